@@ -1,0 +1,23 @@
+# Common compile settings and helpers shared by every deliverable.
+
+add_library(tbx_options INTERFACE)
+target_compile_options(tbx_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                             -Wno-sign-conversion)
+if(TBX_WARNINGS_AS_ERRORS)
+    target_compile_options(tbx_options INTERFACE -Werror)
+endif()
+if(TBX_SANITIZE)
+    target_compile_options(tbx_options INTERFACE -fsanitize=address,undefined
+                                                 -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    target_link_options(tbx_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tbx_add_test(NAME SOURCES... LIBS...): one GoogleTest executable per test folder, run by CTest.
+function(tbx_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE tbx_options ${ARG_LIBS} GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+endfunction()
