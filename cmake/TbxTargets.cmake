@@ -6,10 +6,16 @@ target_compile_options(tbx_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -
 if(TBX_WARNINGS_AS_ERRORS)
     target_compile_options(tbx_options INTERFACE -Werror)
 endif()
-if(TBX_SANITIZE)
-    target_compile_options(tbx_options INTERFACE -fsanitize=address,undefined
-                                                 -fno-omit-frame-pointer -fno-sanitize-recover=all)
-    target_link_options(tbx_options INTERFACE -fsanitize=address,undefined)
+if(TBX_SANITIZE STREQUAL "address")
+    set(TBX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all)
+elseif(TBX_SANITIZE STREQUAL "thread")
+    set(TBX_SANITIZER_FLAGS -fsanitize=thread)
+elseif(NOT TBX_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "TBX_SANITIZE must be address, thread or empty")
+endif()
+if(TBX_SANITIZER_FLAGS)
+    target_compile_options(tbx_options INTERFACE ${TBX_SANITIZER_FLAGS} -fno-omit-frame-pointer)
+    target_link_options(tbx_options INTERFACE ${TBX_SANITIZER_FLAGS})
 endif()
 
 # tbx_add_test(NAME SOURCES... LIBS...): one GoogleTest executable per test folder, run by CTest.
