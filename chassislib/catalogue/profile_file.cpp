@@ -141,22 +141,22 @@ bool ProfileFile::FindValue(const char* section, const char* key, std::string& v
     return true;
 }
 
-int32_t ProfileFile::GetInt(const char* section, const char* key, int32_t fallback) const {
+int32_t ProfileFile::GetNumber(const char* section, const char* key, int32_t fallback,
+                               int base) const {
     std::string value;
     int32_t result = fallback;
-    if (FindValue(section, key, value) && ParseInteger(value, 0, result)) {
+    if (FindValue(section, key, value) && ParseInteger(value, base, result)) {
         return result;
     }
     return fallback;
 }
 
+int32_t ProfileFile::GetInt(const char* section, const char* key, int32_t fallback) const {
+    return GetNumber(section, key, fallback, 0);
+}
+
 int32_t ProfileFile::GetLong(const char* section, const char* key, int32_t fallback) const {
-    std::string value;
-    int32_t result = fallback;
-    if (FindValue(section, key, value) && ParseInteger(value, 10, result)) {
-        return result;
-    }
-    return fallback;
+    return GetNumber(section, key, fallback, 10);
 }
 
 std::string ProfileFile::GetString(const char* section, const char* key,

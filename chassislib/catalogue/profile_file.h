@@ -44,6 +44,8 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    // The value read by strtol in `base` (0: C integer forms), or `fallback`.
+    int32_t GetNumber(const char* section, const char* key, int32_t fallback, int base) const;
     // The raw value of a key (comment cut off), or false when the file, section or key is missing.
     bool FindValue(const char* section, const char* key, std::string& value) const;
 
