@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// The system directory used when TBX_SYSTEM_DIR is not set; a build may choose another.
 #ifndef TBX_DEFAULT_SYSTEM_DIR
-#define TBX_DEFAULT_SYSTEM_DIR ""
+#define TBX_DEFAULT_SYSTEM_DIR "/etc/tarnbox"
 #endif
 
 namespace qvtbx {
@@ -70,7 +71,8 @@ ProfileFile::ProfileFile(const char* name, int32_t* opened) {
     int32_t ok = 0;
     if (name != nullptr) {
         const std::string given(name, strnlen(name, kMaxPath));
-        for (const std::string& candidate : {given, InSystemDirectory(given)}) {
+        const std::string inSystem = InSystemDirectory(given).substr(0, kMaxPath);
+        for (const std::string& candidate : {given, inSystem}) {
             if (candidate.empty()) {
                 continue;
             }
@@ -79,7 +81,7 @@ ProfileFile::ProfileFile(const char* name, int32_t* opened) {
                 file->SetKeySeparator("=");
                 file->SetRecordSeparator("[");
                 file_ = std::move(file);
-                path_ = candidate.substr(0, kMaxPath);
+                path_ = candidate;
                 break;
             }
         }
