@@ -53,6 +53,13 @@ int32_t leadingInt(std::string_view text) {
     return static_cast<int32_t>(negative ? 0U - magnitude : magnitude);
 }
 
+std::string_view trimTrailingBlanks(std::string_view s) {
+    while (!s.empty() && detail::isBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 // Names and values that can stand in a profile line and be found there again.
@@ -65,6 +72,10 @@ bool validKey(std::string_view key) {
            key.front() != '[' && key.front() != ';';
 }
 
+bool isBareName(std::string_view name) {
+    return cutAtNul(name).find_first_of("/\\") == std::string_view::npos;
+}
+
 fs::path tempNameFor(const fs::path& file) {
     return file.parent_path() /
            ("." + file.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
@@ -75,10 +86,12 @@ template <typename Edit> bool editProfile(std::string_view name, Edit edit) {
     const fs::path file = resolve(name);
     const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     std::error_code ec;
-    if (dir == systemDirectory()) {
-        fs::create_directories(dir, ec);
+    if (isBareName(name)) {
+        fs::create_directories(dir, ec); // the system directory is made on first use
     }
     std::lock_guard guard(g_writeMutex);
+    // Without the lock (a directory that cannot be opened) the write still goes ahead; it is
+    // atomic all the same, only a racing writer of another process could then be overwritten.
     const detail::FileLock lock(dir);
     std::optional<std::string> old = detail::readWholeFile(file);
     if (!old && fs::exists(file, ec)) {
@@ -105,10 +118,7 @@ fs::path resolve(std::string_view name) {
             c = '/';
         }
     }
-    if (path.find('/') == std::string::npos) {
-        return systemDirectory() / path;
-    }
-    return fs::path(path);
+    return isBareName(name) ? systemDirectory() / path : fs::path(path);
 }
 
 int32_t getInt(std::string_view file, std::string_view section, std::string_view key,
@@ -122,7 +132,8 @@ std::string getString(std::string_view file, std::string_view section, std::stri
                       std::string_view dflt, std::size_t bufSize) {
     const IniText text = readProfile(resolve(file));
     const auto value = text.value(trimBlanks(cutAtNul(section)), trimBlanks(cutAtNul(key)));
-    const std::string_view chosen = cutAtNul(value ? *value : dflt);
+    // The default loses its trailing blanks, as the value does.
+    const std::string_view chosen = value ? cutAtNul(*value) : trimTrailingBlanks(cutAtNul(dflt));
     return std::string(chosen.substr(0, bufSize == 0 ? 0 : bufSize - 1));
 }
 

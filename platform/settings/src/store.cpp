@@ -44,6 +44,37 @@ struct Stamp {
 
 enum class Outcome { Unchanged, Written, Failed };
 
+// Makes one change on the tree; answers whether anything changed.
+bool makeChange(Tree& tree, const Batch::Change& change) {
+    const Key& key = change.key;
+    bool created = false;
+    switch (change.kind) {
+    case Batch::Kind::CreateKey:
+        tree.create(key.root, key.path, created);
+        return created;
+    case Batch::Kind::SetValue: {
+        Node& node = tree.create(key.root, key.path, created);
+        if (NamedValue* existing = node.value(change.name)) {
+            existing->value = change.value;
+        } else {
+            node.values.push_back(NamedValue{change.name, change.value});
+        }
+        return true;
+    }
+    case Batch::Kind::DeleteValue: {
+        Node* node = tree.find(key.root, key.path);
+        const NamedValue* found = node != nullptr ? node->value(change.name) : nullptr;
+        if (found != nullptr) {
+            node->values.erase(node->values.begin() + (found - node->values.data()));
+        }
+        return found != nullptr;
+    }
+    case Batch::Kind::DeleteTree:
+        return tree.remove(key.root, key.path) != nullptr;
+    }
+    return false;
+}
+
 bool written(Outcome outcome) { return outcome == Outcome::Written; }
 
 fs::path homeDirectory() {
@@ -76,6 +107,7 @@ struct Store::State {
                 loaded = true;
                 readable = true;
             } else {
+                tree = Tree();
                 loaded = false;
                 readable = false;
             }
@@ -113,14 +145,14 @@ struct Store::State {
         detail::ReplaceOptions options;
         options.temp = tempFile;
         options.createMode = 0600;
-        const bool written = detail::replaceFile(file, detail::serialize(tree), options);
+        const bool replaced = detail::replaceFile(file, detail::serialize(tree), options);
         struct stat st {};
-        if (written && ::stat(file.c_str(), &st) == 0) {
+        if (replaced && ::stat(file.c_str(), &st) == 0) {
             stamp = Stamp::of(st);
         } else {
             loaded = false; // the tree in memory is not what the file holds
         }
-        return written ? Outcome::Written : Outcome::Failed;
+        return replaced ? Outcome::Written : Outcome::Failed;
     }
 
     // Runs `read` on the newest tree.
@@ -170,15 +202,14 @@ std::optional<Key> Store::openKey(Root root, std::string_view path) {
 }
 
 std::optional<std::pair<Key, bool>> Store::createKey(Root root, std::string_view path) {
+    Key key{root, std::string(path)};
     const Outcome outcome = state_->mutate([&](Tree& tree) {
-        bool created = false;
-        tree.create(root, path, created);
-        return created;
+        return makeChange(tree, {Batch::Kind::CreateKey, key, {}, {}});
     });
     if (outcome == Outcome::Failed) {
         return std::nullopt;
     }
-    return std::pair{Key{root, std::string(path)}, outcome == Outcome::Written};
+    return std::pair{std::move(key), outcome == Outcome::Written};
 }
 
 bool Store::deleteKey(const Key& key) {
@@ -189,10 +220,7 @@ bool Store::deleteKey(const Key& key) {
     }));
 }
 
-bool Store::deleteTree(const Key& key) {
-    return written(
-        state_->mutate([&](Tree& tree) { return tree.remove(key.root, key.path) != nullptr; }));
-}
+bool Store::deleteTree(const Key& key) { return apply(Batch().deleteTree(key)); }
 
 std::vector<std::string> Store::subKeyNames(const Key& key) {
     return state_->inspect([&](Tree& tree) {
@@ -222,28 +250,41 @@ std::vector<NamedValue> Store::values(const Key& key) {
 }
 
 bool Store::setValue(const Key& key, std::string_view name, Value value) {
-    return written(state_->mutate([&](Tree& tree) {
-        bool created = false;
-        Node& node = tree.create(key.root, key.path, created);
-        if (NamedValue* existing = node.value(name)) {
-            existing->value = std::move(value);
-        } else {
-            node.values.push_back(NamedValue{std::string(name), std::move(value)});
-        }
-        return true;
-    }));
+    return apply(Batch().setValue(key, name, std::move(value)));
 }
 
 bool Store::deleteValue(const Key& key, std::string_view name) {
+    return apply(Batch().deleteValue(key, name));
+}
+
+bool Store::apply(const Batch& batch) {
     return written(state_->mutate([&](Tree& tree) {
-        Node* node = tree.find(key.root, key.path);
-        const NamedValue* found = node != nullptr ? node->value(name) : nullptr;
-        if (found == nullptr) {
-            return false;
+        bool changed = false;
+        for (const Batch::Change& change : batch.changes()) {
+            changed = makeChange(tree, change) || changed;
         }
-        node->values.erase(node->values.begin() + (found - node->values.data()));
-        return true;
+        return changed;
     }));
+}
+
+Batch& Batch::createKey(const Key& key) {
+    changes_.push_back({Kind::CreateKey, key, {}, {}});
+    return *this;
+}
+
+Batch& Batch::setValue(const Key& key, std::string_view name, Value value) {
+    changes_.push_back({Kind::SetValue, key, std::string(name), std::move(value)});
+    return *this;
+}
+
+Batch& Batch::deleteValue(const Key& key, std::string_view name) {
+    changes_.push_back({Kind::DeleteValue, key, std::string(name), {}});
+    return *this;
+}
+
+Batch& Batch::deleteTree(const Key& key) {
+    changes_.push_back({Kind::DeleteTree, key, {}, {}});
+    return *this;
 }
 
 std::optional<std::pair<ValueType, std::string>> Store::queryDefault(const Key& key,

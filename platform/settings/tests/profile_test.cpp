@@ -73,6 +73,8 @@ TEST_F(ProfileTest, GetStringTrimsAndCutsToTheBuffer) {
     EXPECT_EQ(profile::getString(ini, "S", "cr", "", 255), "x");
     EXPECT_EQ(profile::getString(ini, "S", "missing", std::string_view("d\0e", 3), 255), "d");
     EXPECT_EQ(profile::getString(ini, "S", "missing", "1,1,0", 20), "1,1,0");
+    EXPECT_EQ(profile::getString(ini, "S", "missing", " lead and trail \t ", 255),
+              " lead and trail");
     EXPECT_EQ(profile::getString(ini, "S", "long", "", 0), "");
 }
 

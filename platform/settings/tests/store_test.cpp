@@ -1,5 +1,6 @@
 #include "tbx/settings/store.h"
 
+#include "durable_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,39 @@ TEST_F(StoreTest, DeleteKeyRefusesSubkeysAndDeleteTreeTakesThemAll) {
     EXPECT_TRUE(store.openKey(Root::ClassesRoot, "CLSID"));
     EXPECT_FALSE(store.deleteTree(top)) << "nothing left to delete";
     EXPECT_FALSE(store.deleteTree(Key{Root::ClassesRoot, ""})) << "a root stays";
+}
+
+int g_renames = 0;
+void countRenames(detail::WriteStage stage) {
+    g_renames += stage == detail::WriteStage::BeforeRename ? 1 : 0;
+}
+
+TEST_F(StoreTest, ABatchReplacesASubtreeInOneWrite) {
+    const Key clsid{Root::ClassesRoot, "CLSID\\{AAAAAAAA-0000-0000-0000-000000000001}"};
+    const Key server{clsid.root, clsid.path + "\\InprocServer32"};
+    ASSERT_TRUE(store.setValue(Key{clsid.root, clsid.path + "\\Stale"}, "x", int32_t{1}));
+    ASSERT_TRUE(store.setValue(server, "", std::string("/old/lib.so")));
+
+    g_renames = 0;
+    detail::setWriteHook(countRenames);
+    const bool applied =
+        store.apply(Batch()
+                        .deleteTree(clsid)
+                        .setValue(clsid, "", std::string("Calculator Class"))
+                        .setValue(server, "", std::string("/new/lib.so"))
+                        .setValue(server, "ThreadingModel", std::string("Apartment"))
+                        .createKey(Key{clsid.root, clsid.path + "\\Programmable"}));
+    detail::setWriteHook(nullptr);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(g_renames, 1);
+
+    Store reader(file);
+    EXPECT_EQ(reader.subKeyNames(clsid),
+              (std::vector<std::string>{"InprocServer32", "Programmable"}));
+    EXPECT_EQ(names(reader.values(server)), (std::vector<std::string>{"", "ThreadingModel"}));
+    EXPECT_EQ(reader.getValue(server, ""), Value(std::string("/new/lib.so")));
+    EXPECT_FALSE(store.apply(Batch().deleteTree(Key{Root::ClassesRoot, "Nothing"})))
+        << "a batch that changes nothing writes nothing";
 }
 
 TEST_F(StoreTest, SeesChangesOfOtherWriters) {

@@ -44,6 +44,29 @@ struct NamedValue {
     Value value;
 };
 
+// Several changes that readers and other processes see all at once, or, when the store
+// cannot be written, not at all (a class registration replacing its keys whole, for example).
+class Batch {
+public:
+    enum class Kind : uint8_t { CreateKey, SetValue, DeleteValue, DeleteTree };
+    struct Change {
+        Kind kind;
+        Key key;
+        std::string name;
+        Value value;
+    };
+
+    Batch& createKey(const Key& key);
+    Batch& setValue(const Key& key, std::string_view name, Value value);
+    Batch& deleteValue(const Key& key, std::string_view name);
+    Batch& deleteTree(const Key& key);
+
+    const std::vector<Change>& changes() const { return changes_; }
+
+private:
+    std::vector<Change> changes_;
+};
+
 class Store {
 public:
     explicit Store(std::filesystem::path file);
@@ -72,6 +95,9 @@ public:
     std::vector<NamedValue> values(const Key& key);
     bool setValue(const Key& key, std::string_view name, Value value);
     bool deleteValue(const Key& key, std::string_view name);
+
+    // Makes every change of the batch, in order, as one write.
+    bool apply(const Batch& batch);
 
     // The default value of a key.
     bool setDefault(const Key& key, std::string_view text) {
