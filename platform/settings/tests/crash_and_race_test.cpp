@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tbx::settings {
@@ -178,6 +179,31 @@ TEST(RaceTest, TwoProcessesWritingOneProfileLoseNoKey) {
                       j);
         }
     }
+}
+
+TEST(RaceTest, ThreadsSharingOneStoreAndOneProfileLoseNothing) {
+    TempDir dir;
+    Store store(dir / "settings.store");
+    const std::string ini = (dir / "setup.ini").string();
+    const Key key{Root::CurrentUser, "Software\\BrannockSystems\\Rillwy\\Setting"};
+    constexpr int kThreads = 3;
+    constexpr int kWrites = 30;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int j = 0; j < kWrites; ++j) {
+                const std::string name = "t" + std::to_string(t) + "_" + std::to_string(j);
+                store.setValue(key, name, int32_t{j});
+                profile::writeInt(ini, "RESULT", name, j);
+                (void)profile::getInt(ini, "RESULT", "t0_0", 0); // readers run alongside
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(store.values(key).size(), std::size_t{kThreads * kWrites});
+    EXPECT_EQ(profile::keyNames(ini, "RESULT").size(), std::size_t{kThreads * kWrites});
 }
 
 } // namespace
