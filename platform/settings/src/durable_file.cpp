@@ -50,6 +50,16 @@ void syncDirectory(const std::filesystem::path& dir) {
     }
 }
 
+// The file a symbolic link leads to (the path itself when it is no link).
+std::filesystem::path linkTarget(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) {
+        return path;
+    }
+    std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target;
+}
+
 } // namespace
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file, struct stat* info) {
@@ -83,12 +93,15 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, stru
 
 void setWriteHook(WriteHook hook) { g_writeHook.store(hook); }
 
-bool replaceFile(const std::filesystem::path& target, std::string_view bytes,
+bool replaceFile(const std::filesystem::path& link, std::string_view bytes,
                  const ReplaceOptions& options) {
+    const std::filesystem::path target = linkTarget(link);
+    const std::filesystem::path temp =
+        target.parent_path() / ("." + target.filename().string() + options.tempSuffix);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (options.exclusiveTemp ? O_EXCL : O_TRUNC);
-    const int fd = ::open(options.temp.c_str(), flags, options.createMode);
+    const int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, options.createMode);
     if (fd < 0) {
         return false;
     }
@@ -98,10 +111,10 @@ bool replaceFile(const std::filesystem::path& target, std::string_view bytes,
     ok = (::close(fd) == 0) && ok;
     if (ok) {
         reachStage(WriteStage::BeforeRename);
-        ok = ::rename(options.temp.c_str(), target.c_str()) == 0;
+        ok = ::rename(temp.c_str(), target.c_str()) == 0;
     }
     if (!ok) {
-        ::unlink(options.temp.c_str());
+        ::unlink(temp.c_str());
         return false;
     }
     if (options.durable) {

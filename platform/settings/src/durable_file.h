@@ -22,14 +22,14 @@ using WriteHook = void (*)(WriteStage);
 void setWriteHook(WriteHook hook); // test seam; nullptr restores normal operation
 
 struct ReplaceOptions {
-    std::filesystem::path temp; // in the target's directory
-    bool exclusiveTemp = false; // the temporary name must not exist yet
-    mode_t createMode = 0666;   // for a target that does not exist yet (umask applies)
-    bool durable = true;        // fsync the data and the directory
+    std::string tempSuffix;   // temporary file: "." + target name + suffix, beside the target
+    mode_t createMode = 0666; // for a target that does not exist yet (umask applies)
+    bool durable = true;      // fsync the data and the directory
 };
 
-// Writes `bytes` to the temporary file, then renames it over `target`. A target that exists
-// keeps its permission bits. On failure the target is unchanged and false is returned.
+// Writes `bytes` to a temporary file, then renames it over `target`. A target that exists keeps
+// its permission bits; a symbolic link stays one and its file is replaced. On failure the
+// target is unchanged and false is returned.
 bool replaceFile(const std::filesystem::path& target, std::string_view bytes,
                  const ReplaceOptions& options);
 

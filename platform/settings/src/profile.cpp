@@ -76,11 +76,6 @@ bool isBareName(std::string_view name) {
     return cutAtNul(name).find_first_of("/\\") == std::string_view::npos;
 }
 
-fs::path tempNameFor(const fs::path& file) {
-    return file.parent_path() /
-           ("." + file.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-}
-
 // Reads the file, lets `edit` change its text and writes it back when it changed.
 template <typename Edit> bool editProfile(std::string_view name, Edit edit) {
     const fs::path file = resolve(name);
@@ -102,7 +97,7 @@ template <typename Edit> bool editProfile(std::string_view name, Edit edit) {
         return true;
     }
     detail::ReplaceOptions options;
-    options.temp = tempNameFor(file);
+    options.tempSuffix = "." + std::to_string(::getpid()) + ".tmp";
     // Profiles are written one key at a time, often hundreds in a row; the rename alone keeps
     // a crashed writer from leaving half a file, so the data is not forced to disk each time.
     options.durable = false;

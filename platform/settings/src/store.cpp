@@ -90,7 +90,6 @@ fs::path homeDirectory() {
 struct Store::State {
     fs::path file;
     fs::path lockFile;
-    fs::path tempFile;
     std::mutex mutex;
     Tree tree;
     Stamp stamp;
@@ -143,7 +142,7 @@ struct Store::State {
             return Outcome::Unchanged;
         }
         detail::ReplaceOptions options;
-        options.temp = tempFile;
+        options.tempSuffix = ".tmp"; // one writer at a time: the lock file is held
         options.createMode = 0600;
         const bool replaced = detail::replaceFile(file, detail::serialize(tree), options);
         struct stat st {};
@@ -167,8 +166,6 @@ Store::Store(fs::path file) : state_(std::make_unique<State>()) {
     state_->file = std::move(file);
     state_->lockFile = state_->file;
     state_->lockFile += ".lock";
-    state_->tempFile = state_->file;
-    state_->tempFile += ".tmp";
 }
 
 Store::~Store() = default;

@@ -143,6 +143,15 @@ TEST_F(ProfileTest, WritingCreatesTheFileAndKeepsItsMode) {
         << "no temporary file is left behind";
 }
 
+TEST_F(ProfileTest, WritingThroughASymbolicLinkKeepsTheLink) {
+    std::filesystem::create_directory(dir / "real");
+    writeBytes(dir / "real" / "benchkit.ini", "[Setup]\r\nLog=1\r\n");
+    std::filesystem::create_symlink(dir / "real" / "benchkit.ini", dir / "link.ini");
+    ASSERT_TRUE(profile::writeString((dir / "link.ini").string(), "Setup", "Log", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(readBytes(dir / "real" / "benchkit.ini"), "[Setup]\r\nLog=2\r\n");
+}
+
 TEST_F(ProfileTest, ClearAndDeleteSectionsAndKeys) {
     const std::string ini = file("t.ini", "[ElanNames]\r\nElanNames=a,b,\r\n"
                                           "[ELAN a]\r\nLanType=1\r\n; keep me\r\nMtu=2\r\n\r\n"

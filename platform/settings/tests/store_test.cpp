@@ -157,6 +157,18 @@ TEST_F(StoreTest, SeesChangesOfOtherWriters) {
     EXPECT_EQ(names(store.values(key)), (std::vector<std::string>{"n", "m"}));
 }
 
+TEST_F(StoreTest, AStoreReachedThroughASymbolicLinkStaysLinked) {
+    std::filesystem::create_directory(dir / "dotfiles");
+    const auto real = dir / "dotfiles" / "settings.store";
+    const auto link = dir / "linked.store";
+    const Key key{Root::CurrentUser, "Software\\X"};
+    ASSERT_TRUE(Store(real).setValue(key, "a", int32_t{1}));
+    std::filesystem::create_symlink(real, link);
+    ASSERT_TRUE(Store(link).setValue(key, "b", int32_t{2}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(names(Store(real).values(key)), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(StoreTest, AFileItCannotUnderstandIsLeftAlone) {
     const std::string foreign = "not a settings store\n";
     writeBytes(file, foreign);
