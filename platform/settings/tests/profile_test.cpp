@@ -129,6 +129,30 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLineByteForByte) {
                               "n=-3\r\n");
 }
 
+TEST_F(ProfileTest, WritesOnTheEdgesOfTheFile) {
+    struct Case {
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", "S", "k", "v", "[S]\r\nk=v\r\n"},
+        {"[S]", "s", "k", "v", "[S]\r\nk=v\r\n"},
+        {"[S]\nk=old", "S", "K", "new", "[S]\nk=new\r\n"},
+        {"[S]\nk=1\n[T]\nx=2\n", "S", "j", "3", "[S]\nk=1\nj=3\r\n[T]\nx=2\n"},
+        {"; only a comment", "S", "k", "v", "; only a comment\r\n[S]\r\nk=v\r\n"},
+        {"[S]\r\n[s]\r\nk=2\r\n", "S", "k", "1", "[S]\r\nk=1\r\n[s]\r\nk=2\r\n"},
+        {"[ S ]\r\n k = 1 \r\n", "S", "k", " 2", "[ S ]\r\nk= 2\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string ini = file("edge.ini", c.before);
+        ASSERT_TRUE(profile::writeString(ini, c.section, c.key, c.value)) << c.before;
+        EXPECT_EQ(readBytes(ini), c.after) << c.before;
+    }
+}
+
 TEST_F(ProfileTest, WritingCreatesTheFileAndKeepsItsMode) {
     const std::string ini = (dir / "new.ini").string();
     ASSERT_TRUE(profile::writeString(ini, "GENERAL", "ConnectionTimeOut(Seconds)", "30"));
