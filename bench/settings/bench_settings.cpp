@@ -47,39 +47,36 @@ std::string makeProfile(const ScratchDir& dir) {
     return file;
 }
 
-void BM_ProfileGetInt(benchmark::State& state) {
+// Runs `op(file, i)` for keys spread over the whole profile.
+template <typename Op> void onProfileKeys(benchmark::State& state, Op op) {
     const ScratchDir dir;
     const std::string file = makeProfile(dir);
     int i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(profile::getInt(file, sectionName(i), keyName(i), -1));
+        op(file, i);
         i = (i + 337) % kKeys;
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ProfileGetInt(benchmark::State& state) {
+    onProfileKeys(state, [](const std::string& file, int i) {
+        benchmark::DoNotOptimize(profile::getInt(file, sectionName(i), keyName(i), -1));
+    });
 }
 BENCHMARK(BM_ProfileGetInt);
 
 void BM_ProfileGetString(benchmark::State& state) {
-    const ScratchDir dir;
-    const std::string file = makeProfile(dir);
-    int i = 0;
-    for (auto _ : state) {
+    onProfileKeys(state, [](const std::string& file, int i) {
         benchmark::DoNotOptimize(profile::getString(file, sectionName(i), keyName(i), "", 255));
-        i = (i + 337) % kKeys;
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 BENCHMARK(BM_ProfileGetString);
 
 void BM_ProfileWriteString(benchmark::State& state) {
-    const ScratchDir dir;
-    const std::string file = makeProfile(dir);
-    int i = 0;
-    for (auto _ : state) {
+    onProfileKeys(state, [](const std::string& file, int i) {
         profile::writeString(file, sectionName(i), keyName(i), std::to_string(i * 3));
-        i = (i + 337) % kKeys;
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 BENCHMARK(BM_ProfileWriteString);
 
