@@ -7,7 +7,7 @@
 
 // The system directory used when TBX_SYSTEM_DIR is not set; a build may choose another.
 #ifndef TBX_DEFAULT_SYSTEM_DIR
-#define TBX_DEFAULT_SYSTEM_DIR "/etc/tarnbox"
+#error "TBX_DEFAULT_SYSTEM_DIR must name the built-in system directory"
 #endif
 
 namespace qvtbx {
