@@ -13,7 +13,7 @@ namespace qvtbx {
 
 // The directory where settings and defaults files are sought after the name as given: the
 // environment variable TBX_SYSTEM_DIR, else the directory fixed when the library was built
-// (/etc/tarnbox unless the build chose another).
+// (TBX_SYSTEM_DIR_DEFAULT of the build).
 std::string SystemDirectory();
 
 // `name` joined to the system directory (one '/' between them); empty without a directory.
