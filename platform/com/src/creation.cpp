@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "tbx/com/class_registry.h"
+#include "class_keys.h"
 #include "tbx/com/library.h"
 #include "tbx/com/registration.h"
 #include "tbx/com/server_module.h"
@@ -67,12 +67,14 @@ HRESULT classIdFromText(std::string_view text, Guid* clsid) {
         *clsid = *parsed;
         return S_OK;
     }
-    ClassRegistry& reg = classRegistry();
+    if (text.empty()) {
+        return REGDB_E_CLASSNOTREG;
+    }
     std::string progId(text);
-    if (const auto curVer = reg.defaultValue(progId + "\\CurVer"); curVer && !curVer->empty()) {
+    if (const auto curVer = classesText(progId + "\\CurVer"); curVer && !curVer->empty()) {
         progId = *curVer;
     }
-    const auto clsidText = text.empty() ? std::nullopt : reg.defaultValue(progId + "\\CLSID");
+    const auto clsidText = classesText(progId + "\\CLSID");
     const auto parsed = clsidText ? Guid::parse(*clsidText) : std::nullopt;
     if (!parsed) {
         return REGDB_E_CLASSNOTREG;
@@ -87,7 +89,7 @@ HRESULT createInstance(const Guid& clsid, IUnknownLike* outer, uint32_t context,
         return E_POINTER;
     }
     *out = nullptr;
-    const auto path = classRegistry().defaultValue(inprocServerKey(clsid));
+    const auto path = classesText(inprocServerKey(clsid));
     if ((context & CLSCTX_INPROC_SERVER) == 0 || !path || path->empty()) {
         return REGDB_E_CLASSNOTREG;
     }

@@ -1,58 +1,54 @@
 #include "tbx/com/registration.h"
 
 #include <cstdio>
-#include <functional>
-#include <initializer_list>
 
-#include "tbx/com/class_registry.h"
+#include "class_keys.h"
+#include "tbx/settings/store.h"
 
 namespace tbx::com {
 
 namespace {
 
-// Runs the steps in order and answers the first failure.
-HRESULT firstFailure(std::initializer_list<std::function<HRESULT()>> steps) {
-    for (const auto& step : steps) {
-        if (const HRESULT hr = step(); failed(hr)) {
-            return hr;
-        }
-    }
-    return S_OK;
+using settings::Batch;
+using settings::Key;
+using settings::Root;
+
+Key classesKey(std::string_view path) { return Key{Root::ClassesRoot, std::string(path)}; }
+
+void setText(Batch& batch, const std::string& path, std::string_view text,
+             std::string_view name = {}) {
+    batch.setValue(classesKey(path), name, std::string(text));
 }
 
-HRESULT writeProgId(ClassRegistry& reg, const RegistrationScript& s, std::string_view progId,
-                    std::string_view curVer) {
+void addProgId(Batch& batch, const RegistrationScript& s, std::string_view progId,
+               std::string_view curVer) {
     if (progId.empty()) {
-        return S_OK;
+        return;
     }
     const std::string key(progId);
-    const std::string clsid = s.clsid.toString();
-    return firstFailure({
-        [&] { return reg.setDefaultValue(key, s.description); },
-        [&] { return reg.setDefaultValue(key + "\\CLSID", clsid); },
-        [&] { return curVer.empty() ? S_OK : reg.setDefaultValue(key + "\\CurVer", curVer); },
-    });
+    setText(batch, key, s.description);
+    setText(batch, key + "\\CLSID", s.clsid.toString());
+    if (!curVer.empty()) {
+        setText(batch, key + "\\CurVer", curVer);
+    }
 }
 
-HRESULT writeClassKey(ClassRegistry& reg, const RegistrationScript& s,
-                      std::string_view modulePath) {
+void addClassKey(Batch& batch, const RegistrationScript& s, std::string_view modulePath) {
     const std::string key = classKey(s.clsid);
-    const std::string server = inprocServerKey(s.clsid);
-    auto optionalText = [&](const std::string& sub, std::string_view text) {
-        return text.empty() ? S_OK : reg.setDefaultValue(key + sub, text);
-    };
-    return firstFailure({
-        [&] { return reg.deleteTree(key); },
-        [&] { return reg.setDefaultValue(key, s.description); },
-        [&] { return optionalText("\\ProgID", s.progId); },
-        [&] { return optionalText("\\VersionIndependentProgID", s.versionIndependentProgId); },
-        [&] { return reg.createKey(key + "\\Programmable"); },
-        [&] { return reg.setDefaultValue(server, modulePath); },
-        [&] { return reg.setValue(server, "ThreadingModel", s.threadingModel); },
-        [&] {
-            return s.typeLib ? reg.setDefaultValue(key + "\\TypeLib", s.typeLib->toString()) : S_OK;
-        },
-    });
+    batch.deleteTree(classesKey(key));
+    setText(batch, key, s.description);
+    if (!s.progId.empty()) {
+        setText(batch, key + "\\ProgID", s.progId);
+    }
+    if (!s.versionIndependentProgId.empty()) {
+        setText(batch, key + "\\VersionIndependentProgID", s.versionIndependentProgId);
+    }
+    batch.createKey(classesKey(key + "\\Programmable"));
+    setText(batch, inprocServerKey(s.clsid), modulePath);
+    setText(batch, inprocServerKey(s.clsid), s.threadingModel, "ThreadingModel");
+    if (s.typeLib) {
+        setText(batch, key + "\\TypeLib", s.typeLib->toString());
+    }
 }
 
 std::string versionText(const TypeLibDescription& t) {
@@ -67,68 +63,65 @@ std::string directoryOf(std::string_view path) {
                                                        : path.substr(0, slash));
 }
 
+HRESULT applyBatch(const Batch& batch) {
+    return settings::Store::user().apply(batch) ? S_OK : REGDB_E_WRITEREGDB;
+}
+
 } // namespace
 
 std::string classKey(const Guid& clsid) { return "CLSID\\" + clsid.toString(); }
 
 std::string inprocServerKey(const Guid& clsid) { return classKey(clsid) + "\\InprocServer32"; }
 
+std::optional<std::string> classesText(std::string_view path, std::string_view name) {
+    const auto value = settings::Store::user().getValue(classesKey(path), name);
+    const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
+    return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
+}
+
 HRESULT applyRegistrationScript(const RegistrationScript& script, std::string_view modulePath) {
-    ClassRegistry& reg = classRegistry();
-    return firstFailure({
-        [&] { return writeProgId(reg, script, script.progId, {}); },
-        [&] { return writeProgId(reg, script, script.versionIndependentProgId, script.progId); },
-        [&] { return writeClassKey(reg, script, modulePath); },
-    });
+    Batch batch;
+    addProgId(batch, script, script.progId, {});
+    addProgId(batch, script, script.versionIndependentProgId, script.progId);
+    addClassKey(batch, script, modulePath);
+    return applyBatch(batch);
 }
 
 HRESULT removeRegistrationScript(const RegistrationScript& script) {
-    ClassRegistry& reg = classRegistry();
-    return firstFailure({
-        [&] { return script.progId.empty() ? S_OK : reg.deleteTree(script.progId); },
-        [&] {
-            return script.versionIndependentProgId.empty()
-                       ? S_OK
-                       : reg.deleteTree(script.versionIndependentProgId);
-        },
-        [&] { return reg.deleteTree(classKey(script.clsid)); },
-    });
+    Batch batch;
+    for (std::string_view progId : {script.progId, script.versionIndependentProgId}) {
+        if (!progId.empty()) {
+            batch.deleteTree(classesKey(progId));
+        }
+    }
+    batch.deleteTree(classesKey(classKey(script.clsid)));
+    return applyBatch(batch);
 }
 
 HRESULT registerTypeLib(const TypeLibDescription& typeLib, std::string_view modulePath) {
-    ClassRegistry& reg = classRegistry();
     const std::string libid = typeLib.libid.toString();
     const std::string key = "TypeLib\\" + libid + "\\" + versionText(typeLib);
-    HRESULT hr = firstFailure({
-        [&] { return reg.setDefaultValue(key, typeLib.helpString); },
-        [&] { return reg.setDefaultValue(key + "\\0\\linux", modulePath); },
-        [&] { return reg.setDefaultValue(key + "\\FLAGS", "0"); },
-        [&] { return reg.setDefaultValue(key + "\\HELPDIR", directoryOf(modulePath)); },
-    });
+    Batch batch;
+    setText(batch, key, typeLib.helpString);
+    setText(batch, key + "\\0\\linux", modulePath);
+    setText(batch, key + "\\FLAGS", "0");
+    setText(batch, key + "\\HELPDIR", directoryOf(modulePath));
     for (const InterfaceDescription& iface : typeLib.interfaces) {
-        if (failed(hr)) {
-            break;
-        }
         const std::string ikey = "Interface\\" + iface.iid.toString();
-        hr = firstFailure({
-            [&] { return reg.setDefaultValue(ikey, iface.name); },
-            [&] { return reg.setDefaultValue(ikey + "\\TypeLib", libid); },
-            [&] { return reg.setValue(ikey + "\\TypeLib", "Version", versionText(typeLib)); },
-        });
+        setText(batch, ikey, iface.name);
+        setText(batch, ikey + "\\TypeLib", libid);
+        setText(batch, ikey + "\\TypeLib", versionText(typeLib), "Version");
     }
-    return hr;
+    return applyBatch(batch);
 }
 
 HRESULT unregisterTypeLib(const TypeLibDescription& typeLib) {
-    ClassRegistry& reg = classRegistry();
-    HRESULT hr = reg.deleteTree("TypeLib\\" + typeLib.libid.toString());
+    Batch batch;
+    batch.deleteTree(classesKey("TypeLib\\" + typeLib.libid.toString()));
     for (const InterfaceDescription& iface : typeLib.interfaces) {
-        if (failed(hr)) {
-            break;
-        }
-        hr = reg.deleteTree("Interface\\" + iface.iid.toString());
+        batch.deleteTree(classesKey("Interface\\" + iface.iid.toString()));
     }
-    return hr;
+    return applyBatch(batch);
 }
 
 } // namespace tbx::com

@@ -5,13 +5,15 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
-#include "tbx/com/class_registry.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/library.h"
 #include "tbx/com/registration.h"
 #include "tbx/com/server_module.h"
+#include "tbx/settings/store.h"
 #include "widget.h"
 
 namespace com = tbx::com;
@@ -22,6 +24,8 @@ using widget::IWidget;
 
 namespace {
 
+constexpr auto kHkcr = tbx::settings::Root::ClassesRoot;
+
 class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,12 +33,12 @@ protected:
                ("tbxcom-" + std::to_string(getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
+        // A settings store of this test's own.
+        setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         server_ = install(TBX_TEST_SERVER, "widget.so");
-        forgetRegistrations();
     }
     void TearDown() override {
         com::freeUnusedLibraries();
-        forgetRegistrations();
         fs::remove_all(dir_);
     }
 
@@ -46,15 +50,15 @@ protected:
         return fs::canonical(target).string();
     }
 
-    static void forgetRegistrations() {
-        com::ClassRegistry& reg = com::classRegistry();
-        for (const char* key : {widget::kProgId, widget::kVersionIndependentProgId}) {
-            reg.deleteTree(key);
-        }
-        reg.deleteTree(com::classKey(CLSID_Widget));
-        reg.deleteTree("TypeLib\\" + widget::LIBID_Widget.toString());
-        reg.deleteTree("Interface\\" + IWidget::iid.toString());
-        reg.deleteTree("Interface\\" + ICounter::iid.toString());
+    static std::optional<std::string> text(const std::string& key, std::string_view name = {}) {
+        auto value = tbx::settings::Store::user().getValue({kHkcr, key}, name);
+        return value ? std::optional(std::get<std::string>(*value)) : std::nullopt;
+    }
+    static bool hasKey(const std::string& key) {
+        return tbx::settings::Store::user().openKey(kHkcr, key).has_value();
+    }
+    static void setText(const std::string& key, const std::string& value) {
+        tbx::settings::Store::user().setValue({kHkcr, key}, "", value);
     }
 
     // Calls an entry point of the server at `path`, loaded for the call only.
@@ -82,37 +86,34 @@ protected:
 } // namespace
 
 TEST_F(ServerTest, RegistrationEntersTheClassAndReplacesItsKeyWhole) {
-    com::ClassRegistry& reg = com::classRegistry();
     const std::string clsidKey = com::classKey(CLSID_Widget);
-    reg.setDefaultValue(clsidKey + "\\Stale", "left by an older version");
+    setText(clsidKey + "\\Stale", "left by an older version");
 
     ASSERT_EQ(callEntry(server_, "DllRegisterServer"), com::S_OK);
     ASSERT_EQ(callEntry(server_, "DllRegisterServer"), com::S_OK);
 
-    EXPECT_FALSE(reg.hasKey(clsidKey + "\\Stale"));
-    EXPECT_EQ(reg.defaultValue(clsidKey), "Widget Class");
-    EXPECT_EQ(reg.defaultValue(clsidKey + "\\ProgID"), widget::kProgId);
-    EXPECT_EQ(reg.defaultValue(clsidKey + "\\VersionIndependentProgID"),
-              widget::kVersionIndependentProgId);
-    EXPECT_TRUE(reg.hasKey(clsidKey + "\\Programmable"));
-    EXPECT_EQ(reg.defaultValue(clsidKey + "\\InprocServer32"), server_);
-    EXPECT_EQ(reg.value(clsidKey + "\\inprocserver32", "threadingmodel"), "Apartment");
-    EXPECT_EQ(reg.defaultValue(clsidKey + "\\TypeLib"), widget::LIBID_Widget.toString());
-    EXPECT_EQ(reg.defaultValue(std::string(widget::kProgId) + "\\CLSID"), CLSID_Widget.toString());
-    EXPECT_EQ(reg.defaultValue(std::string(widget::kVersionIndependentProgId) + "\\CurVer"),
-              widget::kProgId);
+    EXPECT_FALSE(hasKey(clsidKey + "\\Stale"));
+    EXPECT_EQ(text(clsidKey), "Widget Class");
+    EXPECT_EQ(text(clsidKey + "\\ProgID"), widget::kProgId);
+    EXPECT_EQ(text(clsidKey + "\\VersionIndependentProgID"), widget::kVersionIndependentProgId);
+    EXPECT_TRUE(hasKey(clsidKey + "\\Programmable"));
+    EXPECT_EQ(text(clsidKey + "\\InprocServer32"), server_);
+    EXPECT_EQ(text(clsidKey + "\\inprocserver32", "threadingmodel"), "Apartment");
+    EXPECT_EQ(text(clsidKey + "\\TypeLib"), widget::LIBID_Widget.toString());
+    EXPECT_EQ(text(std::string(widget::kProgId) + "\\CLSID"), CLSID_Widget.toString());
+    EXPECT_EQ(text(std::string(widget::kVersionIndependentProgId) + "\\CurVer"), widget::kProgId);
     const std::string lib = "TypeLib\\" + widget::LIBID_Widget.toString() + "\\1.0";
-    EXPECT_EQ(reg.defaultValue(lib), "Widget 1.0 Type Library");
-    EXPECT_EQ(reg.defaultValue(lib + "\\0\\linux"), server_);
-    EXPECT_EQ(reg.defaultValue("Interface\\" + ICounter::iid.toString()), "ICounter");
+    EXPECT_EQ(text(lib), "Widget 1.0 Type Library");
+    EXPECT_EQ(text(lib + "\\0\\linux"), server_);
+    EXPECT_EQ(text("Interface\\" + ICounter::iid.toString()), "ICounter");
 
     ASSERT_EQ(callEntry(server_, "DllUnregisterServer"), com::S_OK);
-    EXPECT_FALSE(reg.hasKey(clsidKey));
-    EXPECT_FALSE(reg.hasKey(widget::kProgId));
-    EXPECT_FALSE(reg.hasKey(widget::kVersionIndependentProgId));
-    EXPECT_FALSE(reg.hasKey("TypeLib\\" + widget::LIBID_Widget.toString()));
-    EXPECT_FALSE(reg.hasKey("Interface\\" + IWidget::iid.toString()));
-    EXPECT_TRUE(reg.hasKey("CLSID"));
+    EXPECT_FALSE(hasKey(clsidKey));
+    EXPECT_FALSE(hasKey(widget::kProgId));
+    EXPECT_FALSE(hasKey(widget::kVersionIndependentProgId));
+    EXPECT_FALSE(hasKey("TypeLib\\" + widget::LIBID_Widget.toString()));
+    EXPECT_FALSE(hasKey("Interface\\" + IWidget::iid.toString()));
+    EXPECT_TRUE(hasKey("CLSID"));
 }
 
 TEST_F(ServerTest, ClassObjectEntryPointChecksItsArguments) {
@@ -205,7 +206,6 @@ TEST_F(ServerTest, UnregisteredClassGivesClassNotRegistered) {
 
 TEST_F(ServerTest, ServerIsLoadedOnlyFromASafeRecordedPath) {
     ASSERT_EQ(callEntry(server_, "DllRegisterServer"), com::S_OK);
-    com::ClassRegistry& reg = com::classRegistry();
     const std::string serverKey = com::inprocServerKey(CLSID_Widget);
     const std::string plain = install(TBX_TEST_PLAIN, "plain.so");
     const std::string shared = install(TBX_TEST_SERVER, "shared.so");
@@ -225,7 +225,7 @@ TEST_F(ServerTest, ServerIsLoadedOnlyFromASafeRecordedPath) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.recorded);
-        reg.setDefaultValue(serverKey, c.recorded);
+        setText(serverKey, c.recorded);
         com::Ref<IWidget> w;
         EXPECT_EQ(com::createInstance(CLSID_Widget, w), c.expected);
         EXPECT_FALSE(w);
@@ -265,6 +265,37 @@ TEST_F(ServerTest, LoadLibraryReportsTheErrorNumber) {
     EXPECT_EQ(com::modulePath(answer), plain);
     com::freeLibrary(lib);
     EXPECT_FALSE(isLoaded(plain));
+}
+
+TEST_F(ServerTest, RegisteredByAnotherProcessThenCreatedHere) {
+    auto runTool = [](const char* action, const std::string& path) {
+        const char* argv[] = {TBX_TEST_REGISTER_TOOL, action, path.c_str(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            return -1;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(runTool("register", server_), 0);
+
+    com::Ref<IWidget> w;
+    ASSERT_EQ(com::createInstance(widget::kVersionIndependentProgId, w), com::S_OK);
+    int32_t sum = 0;
+    EXPECT_EQ(w->add(1, 1, &sum), com::S_OK);
+    EXPECT_EQ(sum, 2);
+    com::Ref<ICounter> counter = w.as<ICounter>();
+    int32_t value = 0;
+    EXPECT_EQ(counter->next(&value), com::S_OK);
+    EXPECT_EQ(counter->next(&value), com::S_OK);
+    EXPECT_EQ(value, 2); // both interfaces reach one object
+    w.reset();
+    counter.reset();
+
+    ASSERT_EQ(runTool("unregister", server_), 0);
+    EXPECT_EQ(com::createInstance(widget::kProgId, w), com::REGDB_E_CLASSNOTREG);
+    EXPECT_FALSE(hasKey(com::classKey(CLSID_Widget)));
 }
 
 TEST(ModulePath, ProgramForNullOrItsOwnSymbols) {

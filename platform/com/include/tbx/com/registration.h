@@ -1,4 +1,6 @@
-// Self-registration of a class and of a type library in the class registry.
+// Self-registration of a class and of a type library under HKCR of the per-user settings
+// store. Each call is one change of the store: readers see all of it or, when the store cannot
+// be written (REGDB_E_WRITEREGDB), none of it.
 #pragma once
 
 #include <optional>
@@ -24,7 +26,7 @@ struct RegistrationScript {
 // Enters the class: both ProgID keys (description, CLSID, and CurVer for the version
 // independent one) and CLSID\{clsid}, which is first removed whole, with ProgID,
 // VersionIndependentProgID, an empty Programmable key, InprocServer32 = `modulePath`
-// (ThreadingModel value) and TypeLib. Answers the first failing write's result.
+// (ThreadingModel value) and TypeLib.
 HRESULT applyRegistrationScript(const RegistrationScript& script, std::string_view modulePath);
 // Removes the ProgID keys and CLSID\{clsid} whole; the CLSID key itself stays.
 HRESULT removeRegistrationScript(const RegistrationScript& script);
