@@ -108,11 +108,15 @@ HRESULT createInstance(const Guid& clsid, IUnknownLike* outer, uint32_t context,
         if (failed(hr)) {
             return hr;
         }
+        if (!factory) {
+            return E_POINTER;
+        }
+        // Keeps the server loaded until the new object holds it itself.
+        factory->lockServer(true);
     }
-    if (!factory) {
-        return E_POINTER;
-    }
-    return factory->createInstance(outer, iid, out);
+    const HRESULT hr = factory->createInstance(outer, iid, out);
+    factory->lockServer(false);
+    return hr;
 }
 
 void freeUnusedLibraries() {

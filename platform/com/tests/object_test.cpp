@@ -92,6 +92,21 @@ TEST(Ref, AdoptDetachAndPut) {
     EXPECT_EQ(destroyed, 1);
 }
 
+TEST(Ref, DerefOfAnEmptyReferenceFailsLikeACall) {
+    com::Ref<IWidget> never;
+    try {
+        int32_t sum = 0;
+        com::deref(never).add(1, 2, &sum);
+        FAIL() << "no exception";
+    } catch (const com::ComError& e) {
+        EXPECT_EQ(e.hr(), com::E_POINTER);
+        EXPECT_EQ(e.iid(), IWidget::iid);
+    }
+    static_assert(!std::is_constructible_v<com::Ref<IWidget>, com::Ref<com::IUnknownLike>>,
+                  "no implicit downcast");
+    static_assert(std::is_constructible_v<com::Ref<com::IUnknownLike>, com::Ref<IWidget>>);
+}
+
 namespace {
 
 constexpr com::ParamDescription addParams[] = {{"a", "long"}, {"b", "long"}};

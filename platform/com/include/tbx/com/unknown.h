@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "tbx/com/guid.h"
@@ -63,8 +64,12 @@ public:
 
     Ref(const Ref& other) : Ref(other.p_) {}
     Ref(Ref&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
-    template <class U> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
-    template <class U> Ref(Ref<U>&& other) noexcept : p_(other.detach()) {}
+    // From a reference to a derived interface or class (never a downcast: use as<U>()).
+    template <class U>
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
+    template <class U>
+    requires std::is_convertible_v<U*, T*> Ref(Ref<U>&& other)
+    noexcept : p_(other.detach()) {}
     Ref& operator=(Ref other) noexcept {
         std::swap(p_, other.p_);
         return *this;
@@ -104,5 +109,14 @@ public:
 private:
     T* p_ = nullptr;
 };
+
+// The object a reference holds; an empty reference fails like a failed call, with
+// ComError(E_POINTER, T::iid) (a class that was never created answers every call so).
+template <class T> T& deref(const Ref<T>& ref) {
+    if (!ref) {
+        throw ComError(E_POINTER, T::iid);
+    }
+    return *ref;
+}
 
 } // namespace tbx::com
