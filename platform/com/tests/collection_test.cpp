@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "run_time_error.h"
+
 #include <string>
 #include <vector>
 
@@ -27,15 +29,6 @@ std::string order(const Names& names) {
         text += item;
     }
     return text;
-}
-
-template <class Fn> int32_t errorOf(Fn fn) {
-    try {
-        fn();
-    } catch (const ck::Error& e) {
-        return e.code();
-    }
-    return 0;
 }
 
 } // namespace

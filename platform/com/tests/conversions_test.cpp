@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "run_time_error.h"
+
 #include <clocale>
 #include <cmath>
 
@@ -8,20 +10,6 @@
 #include "tbx/ck/variant.h"
 
 namespace ck = tbx::ck;
-
-namespace {
-
-// Runs `fn` and answers the run-time error number it raised (0 for none).
-template <class Fn> int32_t errorOf(Fn fn) {
-    try {
-        fn();
-    } catch (const ck::Error& e) {
-        return e.code();
-    }
-    return 0;
-}
-
-} // namespace
 
 TEST(Conversions, IntegerConversionsRoundHalfToEvenAndOverflow) {
     const struct {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "run_time_error.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,15 +18,6 @@ namespace fs = std::filesystem;
 using ck::Variant;
 
 namespace {
-
-template <class Fn> int32_t errorOf(Fn fn) {
-    try {
-        fn();
-    } catch (const ck::Error& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 // A persistable address set: a text, a number and, optionally, a nested set.
 class Layer3 final : public com::Object<ck::IPersistable> {
