@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "run_time_error.h"
-
 #include <string>
 #include <vector>
 
+#include "run_time_error.h"
 #include "tbx/ck/collection.h"
 
 namespace ck = tbx::ck;

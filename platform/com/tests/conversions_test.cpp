@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "run_time_error.h"
-
 #include <clocale>
 #include <cmath>
 
+#include "run_time_error.h"
 #include "tbx/ck/conversions.h"
 #include "tbx/ck/error.h"
 #include "tbx/ck/variant.h"

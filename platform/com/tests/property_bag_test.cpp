@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "run_time_error.h"
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
 
+#include "run_time_error.h"
 #include "tbx/ck/binary_file.h"
 #include "tbx/ck/error.h"
 #include "tbx/ck/property_bag.h"
