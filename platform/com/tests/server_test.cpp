@@ -234,6 +234,8 @@ TEST_F(ServerTest, ServerIsLoadedOnlyFromASafeRecordedPath) {
 }
 
 TEST_F(ServerTest, LoadLibraryReportsTheErrorNumber) {
+    const std::string fifo = (dir_ / "fifo.so").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const std::string notElf = (dir_ / "text.so").string();
     std::ofstream(notElf) << "not a library";
     fs::permissions(notElf, fs::perms(0644));
