@@ -300,6 +300,43 @@ TEST_F(StructureDefaultsTest, StructuresWithoutALayoutCannotBeFilled) {
     EXPECT_TRUE(untouched.AllEqual(kUntouched, 0, 8));
 }
 
+TEST_F(StructureDefaultsTest, ReadingReportsTheRecordSizeEvenWhenTheBufferIsTooSmall) {
+    struct Case {
+        const char* name;
+        uint32_t size;
+        int32_t result;
+        uint32_t recordSize;
+    };
+    const Case cases[] = {
+        {"ETHTransmit", 2187, 0, 2188},
+        {"ETHTransmit", 2188, 1, 2188},
+        {"ETHTransmit", 2189, 1, 2188}, // read; the whole-records check comes after
+        {"Layer3ModifyStreamArray", 32787, 0, 32788},
+        {"ATMELANDeregister", 0, 0, 1},
+        {"ATMELANDeregister", 1, 1, 1},
+        {"ATModifyVCArray", 32804, 1, 32804}, // begins with ATM: the ATM family reads it
+        {"ATVC", 124, 1, 124},                // begins with AT only: a remaining structure
+        {"POSConfig", 22, 0, 23},
+        {"BKIGMPv3GroupConfig", 4290, 0, 4292},
+        {"UChar", 5, 1, 5},
+        {"ULong", 10, 0, 10},
+        {"ETHTransmitX", 4096, 1, 0}, // a name no family knows reads nothing
+        {"TCPConnectionStatus", 4096, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.size));
+        std::vector<uint8_t> buffer(c.size + 1, kUntouched);
+        uint32_t recordSize = 12345;
+        EXPECT_EQ(defaults_.ReadStructure(c.name, buffer.data(), c.size, &recordSize), c.result);
+        EXPECT_EQ(recordSize, c.recordSize);
+        EXPECT_EQ(buffer[c.size], kUntouched);
+    }
+    uint8_t untouched[4] = {kUntouched, kUntouched, kUntouched, kUntouched};
+    uint32_t recordSize = 7;
+    EXPECT_EQ(defaults_.ReadStructure(nullptr, untouched, 4, &recordSize), 0);
+    EXPECT_EQ(untouched[0], kUntouched);
+}
+
 // The catalogue and the layouts agree: every structure name of the catalogue that is not
 // "0", "Char" or a record the cards only answer has a layout, and the other way round.
 TEST(StructureDefaultsCatalogueTest,
