@@ -10,16 +10,7 @@ struct TbxCRecordLayout {
     void (*fields)(TbxFieldSink sink, void* context);
 };
 
-#undef TBX_RECORD
-#undef TBX_PACKED_RECORD
-#undef TBX_FIELD
-#undef TBX_ARRAY
-#undef TBX_TABLE
-#undef TBX_NESTED
-#undef TBX_NESTED_ARRAY
-#undef TBX_UNREAD_ARRAY
-#undef TBX_END
-#undef TBX_OFFSET
+#include "catalogue/structs/record_macros_undef.h"
 
 /* First pass: one function per record that reports its fields. */
 #define TBX_RECORD(Name)                                                                           \
@@ -37,39 +28,13 @@ struct TbxCRecordLayout {
 #define TBX_END(Name, size) }
 #define TBX_OFFSET(Name, name, offset)
 
-#include "catalogue/structs/atm_hd_structs.def"
-#include "catalogue/structs/atm_structs.def"
-#include "catalogue/structs/capture_structs.def"
-#include "catalogue/structs/eth_structs.def"
-#include "catalogue/structs/fc_structs.def"
-#include "catalogue/structs/fr_structs.def"
-#include "catalogue/structs/fst_structs.def"
-#include "catalogue/structs/gig_structs.def"
-#include "catalogue/structs/igmp_ipv6_structs.def"
-#include "catalogue/structs/l3_structs.def"
-#include "catalogue/structs/layer3_structs.def"
-#include "catalogue/structs/misc_structs.def"
-#include "catalogue/structs/mpls_structs.def"
-#include "catalogue/structs/phy_structs.def"
-#include "catalogue/structs/port_structs.def"
-#include "catalogue/structs/pos_structs.def"
-#include "catalogue/structs/ppp_structs.def"
-#include "catalogue/structs/stream_structs.def"
-#include "catalogue/structs/subprocess_structs.def"
-#include "catalogue/structs/tcp_structs.def"
-#include "catalogue/structs/wan_structs.def"
+#include "catalogue/structs/all_structs.def"
 
-#undef TBX_RECORD
-#undef TBX_FIELD
-#undef TBX_ARRAY
-#undef TBX_TABLE
-#undef TBX_NESTED
-#undef TBX_NESTED_ARRAY
-#undef TBX_UNREAD_ARRAY
-#undef TBX_END
+#include "catalogue/structs/record_macros_undef.h"
 
 /* Second pass: the table of records. */
 #define TBX_RECORD(Name) {#Name, sizeof(Name), tbx_fields_##Name},
+#define TBX_PACKED_RECORD(Name) TBX_RECORD(Name)
 #define TBX_FIELD(tag, name)
 #define TBX_ARRAY(tag, name, n)
 #define TBX_TABLE(tag, name, n, m)
@@ -77,29 +42,10 @@ struct TbxCRecordLayout {
 #define TBX_NESTED_ARRAY(Type, name, n)
 #define TBX_UNREAD_ARRAY(tag, name, n)
 #define TBX_END(Name, size)
+#define TBX_OFFSET(Name, name, offset)
 
 static const struct TbxCRecordLayout kRecords[] = {
-#include "catalogue/structs/atm_hd_structs.def"
-#include "catalogue/structs/atm_structs.def"
-#include "catalogue/structs/capture_structs.def"
-#include "catalogue/structs/eth_structs.def"
-#include "catalogue/structs/fc_structs.def"
-#include "catalogue/structs/fr_structs.def"
-#include "catalogue/structs/fst_structs.def"
-#include "catalogue/structs/gig_structs.def"
-#include "catalogue/structs/igmp_ipv6_structs.def"
-#include "catalogue/structs/l3_structs.def"
-#include "catalogue/structs/layer3_structs.def"
-#include "catalogue/structs/misc_structs.def"
-#include "catalogue/structs/mpls_structs.def"
-#include "catalogue/structs/phy_structs.def"
-#include "catalogue/structs/port_structs.def"
-#include "catalogue/structs/pos_structs.def"
-#include "catalogue/structs/ppp_structs.def"
-#include "catalogue/structs/stream_structs.def"
-#include "catalogue/structs/subprocess_structs.def"
-#include "catalogue/structs/tcp_structs.def"
-#include "catalogue/structs/wan_structs.def"
+#include "catalogue/structs/all_structs.def"
 };
 
 const struct TbxCRecordLayout* TbxCRecordLayouts(size_t* count);
