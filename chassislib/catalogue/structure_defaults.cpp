@@ -7,6 +7,7 @@
 
 #include "catalogue/constant_table.h"
 #include "catalogue/profile_file.h"
+#include "catalogue/qvtbx_constants.h"
 #include "catalogue/record_file.h"
 #include "catalogue/structure_layouts.h"
 
@@ -14,8 +15,6 @@ namespace qvtbx {
 namespace {
 
 constexpr std::size_t kMaxCandidatePath = 259;
-constexpr int32_t kParameterRange = -5;
-constexpr int32_t kFileIoError = -36;
 
 // The raw arrays: the whole buffer is an array of this element, read from this key.
 struct RawArray {
@@ -37,7 +36,7 @@ StructureDefaults::~StructureDefaults() = default;
 
 int32_t StructureDefaults::SetFile(const char* path) {
     if (path == nullptr) {
-        return kParameterRange;
+        return PARAMETER_RANGE;
     }
     const std::string asGiven = std::string(path).substr(0, kMaxCandidatePath);
     const std::string inSystem = InSystemDirectory(path).substr(0, kMaxCandidatePath);
@@ -52,23 +51,23 @@ int32_t StructureDefaults::SetFile(const char* path) {
             return 1;
         }
     }
-    return kFileIoError;
+    return FILE_IO_ERROR;
 }
 
 int32_t StructureDefaults::Fill(const char* command, const char* cardModel, const char* structure,
                                 void* buffer, uint32_t size) {
     if (command == nullptr || cardModel == nullptr) {
-        return kParameterRange;
+        return PARAMETER_RANGE;
     }
     if (file_ == nullptr) {
-        return kFileIoError;
+        return FILE_IO_ERROR;
     }
     const char* const keys[] = {"iType", "iCardModel"};
     const char* const values[] = {command, cardModel};
     if (file_->SelectRecord(keys, values, 2) != 1) {
-        return kParameterRange;
+        return PARAMETER_RANGE;
     }
-    return FillStructure(structure, buffer, size) == 1 ? 1 : kParameterRange;
+    return FillStructure(structure, buffer, size) == 1 ? 1 : PARAMETER_RANGE;
 }
 
 int32_t StructureDefaults::FillStructure(const char* structure, void* buffer, uint32_t size) {
@@ -121,12 +120,14 @@ bool StructureDefaults::ReadOtherStructure(const char* structure, uint8_t* buffe
                ReadRawArray(kULong.key, buffer, kULong.code, size / 4);
     }
     for (const LayoutFamily& family : LayoutFamilies()) {
-        if (*family.prefix == '\0' &&
-            !ReadFamilyStructure(family.layouts(), structure, buffer, size, recordSize)) {
+        if (*family.prefix != '\0') {
+            continue;
+        }
+        if (!ReadFamilyStructure(family.layouts(), structure, buffer, size, recordSize)) {
             return false;
         }
         if (*recordSize != 0) {
-            break;
+            return true;
         }
     }
     return true;
