@@ -25,6 +25,9 @@ bool StartsNumeric(std::string_view text) {
     return !text.empty() && (IsDigit(text.front()) || text.front() == '-');
 }
 
+// Above every base the readers use.
+constexpr uint32_t kNotADigit = 99;
+
 uint32_t DigitValue(char c) {
     if (c >= '0' && c <= '9') {
         return static_cast<uint32_t>(c - '0');
@@ -35,7 +38,7 @@ uint32_t DigitValue(char c) {
     if (c >= 'A' && c <= 'F') {
         return static_cast<uint32_t>(c - 'A' + 10);
     }
-    return 99;
+    return kNotADigit;
 }
 
 // Digits of `base` from `p` on, as far as they go. The value wraps modulo 2^64, so its low bits
