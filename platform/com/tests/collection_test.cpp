@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "run_time_error.h"
 #include "tbx/ck/collection.h"
 
 namespace ck = tbx::ck;
@@ -27,15 +28,6 @@ std::string order(const Names& names) {
         text += item;
     }
     return text;
-}
-
-template <class Fn> int32_t errorOf(Fn fn) {
-    try {
-        fn();
-    } catch (const ck::Error& e) {
-        return e.code();
-    }
-    return 0;
 }
 
 } // namespace

@@ -3,25 +3,12 @@
 #include <clocale>
 #include <cmath>
 
+#include "run_time_error.h"
 #include "tbx/ck/conversions.h"
 #include "tbx/ck/error.h"
 #include "tbx/ck/variant.h"
 
 namespace ck = tbx::ck;
-
-namespace {
-
-// Runs `fn` and answers the run-time error number it raised (0 for none).
-template <class Fn> int32_t errorOf(Fn fn) {
-    try {
-        fn();
-    } catch (const ck::Error& e) {
-        return e.code();
-    }
-    return 0;
-}
-
-} // namespace
 
 TEST(Conversions, IntegerConversionsRoundHalfToEvenAndOverflow) {
     const struct {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "run_time_error.h"
 #include "tbx/ck/binary_file.h"
 #include "tbx/ck/error.h"
 #include "tbx/ck/property_bag.h"
@@ -16,15 +17,6 @@ namespace fs = std::filesystem;
 using ck::Variant;
 
 namespace {
-
-template <class Fn> int32_t errorOf(Fn fn) {
-    try {
-        fn();
-    } catch (const ck::Error& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 // A persistable address set: a text, a number and, optionally, a nested set.
 class Layer3 final : public com::Object<ck::IPersistable> {

@@ -8,6 +8,8 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <vector>
 
 #include "tbx/com/creation.h"
 #include "tbx/com/library.h"
@@ -114,6 +116,36 @@ TEST_F(ServerTest, RegistrationEntersTheClassAndReplacesItsKeyWhole) {
     EXPECT_FALSE(hasKey("TypeLib\\" + widget::LIBID_Widget.toString()));
     EXPECT_FALSE(hasKey("Interface\\" + IWidget::iid.toString()));
     EXPECT_TRUE(hasKey("CLSID"));
+}
+
+TEST_F(ServerTest, RegistrationReportsAStoreThatCannotBeWritten) {
+    // The configuration directory is a plain file: the store cannot be created below it.
+    const fs::path blocked = dir_ / "blocked";
+    std::ofstream(blocked) << "x";
+    setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+    EXPECT_EQ(callEntry(server_, "DllRegisterServer"), com::REGDB_E_WRITEREGDB);
+    com::Ref<IWidget> w;
+    EXPECT_EQ(com::createInstance(widget::kProgId, w), com::REGDB_E_CLASSNOTREG);
+}
+
+TEST_F(ServerTest, FactoryIsCreatedOnceWhateverTheThreads) {
+    com::Library lib = com::loadLibrary(server_);
+    ASSERT_TRUE(lib);
+    auto get = reinterpret_cast<com::DllGetClassObjectFn>(com::symbol(lib, "DllGetClassObject"));
+    std::vector<com::Ref<com::IClassFactory>> factories(8);
+    std::vector<std::thread> threads;
+    for (auto& factory : factories) {
+        threads.emplace_back([&] { get(&CLSID_Widget, &com::IClassFactory::iid, factory.put()); });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    ASSERT_TRUE(factories.front());
+    for (const auto& factory : factories) {
+        EXPECT_EQ(factory.get(), factories.front().get());
+    }
+    factories.clear();
+    com::freeLibrary(lib);
 }
 
 TEST_F(ServerTest, ClassObjectEntryPointChecksItsArguments) {
@@ -234,6 +266,8 @@ TEST_F(ServerTest, ServerIsLoadedOnlyFromASafeRecordedPath) {
 }
 
 TEST_F(ServerTest, LoadLibraryReportsTheErrorNumber) {
+    const std::string fifo = (dir_ / "fifo.so").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const std::string notElf = (dir_ / "text.so").string();
     std::ofstream(notElf) << "not a library";
     fs::permissions(notElf, fs::perms(0644));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <mutex>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -22,10 +23,15 @@ namespace tbx::com {
 // Creates one object of the class for interface `iid`; the object holds `lock` while it lives.
 using CreateObjectFn = HRESULT (*)(LockCount& lock, const Guid& iid, void** out);
 
+// A constructor that throws gives E_OUTOFMEMORY or E_FAIL: no exception leaves a server.
 template <class T> HRESULT createObjectFor(LockCount& lock, const Guid& iid, void** out) {
-    T* object = new (std::nothrow) T();
-    if (object == nullptr) {
+    T* object = nullptr;
+    try {
+        object = new T();
+    } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
     }
     object->holdLock(lock);
     const HRESULT hr = object->queryInterface(iid, out);
