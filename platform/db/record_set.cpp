@@ -156,6 +156,7 @@ struct RecordSet::State {
     bool haveCurrent = false;
     std::vector<Value> current;
     EditMode mode = EditMode::None;
+    std::vector<int32_t> changed; // fields written by the update under way
 };
 
 RecordSet::RecordSet(Database& database) : state_(std::make_unique<State>(database)) {}
@@ -475,13 +476,42 @@ Value RecordSet::memberValue(int32_t index) const {
     return toColumnType(readMember(s.bindings[i]), s.fields[i]);
 }
 
+void RecordSet::bindMember(detail::Statement& statement, int index, int32_t field) const {
+    const State& s = *state_;
+    const auto i = static_cast<size_t>(field);
+    const Binding& b = s.bindings[i];
+    const FieldType type = s.fields[i].type;
+    if ((s.status[i] & kNull) == 0) {
+        // Members that the column stores as they are go straight to the statement; the
+        // statement runs before a member can change, so texts are not copied.
+        if (b.kind == MemberKind::Text && type == FieldType::Text) {
+            statement.bindTextInPlace(index, *static_cast<const std::string*>(b.member));
+            return;
+        }
+        if (b.kind == MemberKind::Double && type == FieldType::Double) {
+            statement.bindReal(index, *static_cast<const double*>(b.member));
+            return;
+        }
+        if (b.kind == MemberKind::Date && type == FieldType::DateTime) {
+            statement.bindReal(index, static_cast<const OleDate*>(b.member)->value);
+            return;
+        }
+        if (b.kind == MemberKind::Long && type == FieldType::Long) {
+            statement.bindInteger(index, *static_cast<const int32_t*>(b.member));
+            return;
+        }
+    }
+    statement.bind(index, memberValue(field));
+}
+
 void RecordSet::update() {
     checkOpen();
     State& s = *state_;
     if (s.mode == EditMode::None) {
         raise(err::kUpdateWithoutAddNew);
     }
-    std::vector<int32_t> changed;
+    std::vector<int32_t>& changed = s.changed;
+    changed.clear();
     for (size_t i = 0; i < s.status.size(); ++i) {
         if ((s.status[i] & kChanged) != 0) {
             if (s.fields[i].counter) {
@@ -525,7 +555,7 @@ void RecordSet::insertRow(const std::vector<int32_t>& changed) {
     Statement& insert = cached->statement;
     int index = 1;
     for (const int32_t i : changed) {
-        insert.bind(index++, memberValue(i));
+        bindMember(insert, index++, i);
     }
     insert.run();
     insert.reset();
@@ -550,7 +580,7 @@ void RecordSet::updateRow(const std::vector<int32_t>& changed) {
                                         " WHERE rowid = ?");
     int index = 1;
     for (const int32_t i : changed) {
-        change.bind(index++, memberValue(i));
+        bindMember(change, index++, i);
     }
     change.bind(index, Value::integer(s.rows[static_cast<size_t>(s.pos)]));
     change.run();
@@ -576,8 +606,10 @@ void RecordSet::deleteRecord() {
 }
 
 int32_t RecordSet::boundFieldCount() {
-    ensureBindings();
-    return static_cast<int32_t>(state_->bindings.size());
+    if (!state_->bound) {
+        ensureBindings();
+    }
+    return static_cast<int32_t>(state_->status.size());
 }
 
 void RecordSet::setFieldDirty(int32_t index, bool dirty) {
@@ -594,6 +626,13 @@ void RecordSet::setFieldNull(int32_t index, bool isNull) {
     }
     uint8_t& st = state_->status[static_cast<size_t>(index)];
     st = static_cast<uint8_t>(isNull ? (st | kNull | kChanged) : (st & ~kNull));
+}
+
+void RecordSet::markFieldsForUpdate(int32_t first) {
+    boundFieldCount();
+    for (size_t i = static_cast<size_t>(std::max(first, 0)); i < state_->status.size(); ++i) {
+        state_->status[i] = kChanged;
+    }
 }
 
 bool RecordSet::isFieldDirty(int32_t index) {

@@ -18,6 +18,7 @@ namespace tbx::db {
 enum class OpenType : int32_t { Table = 1, Dynaset = 2, Snapshot = 4 };
 
 namespace detail {
+class Statement;
 enum class MemberKind { Long, Short, Byte, Single, Double, Text, Date, Bool };
 struct Binding {
     std::string name;
@@ -123,6 +124,9 @@ public:
     int32_t boundFieldCount();
     void setFieldDirty(int32_t index, bool dirty = true);
     void setFieldNull(int32_t index, bool isNull = true); // a null field is also changed
+    // Marks every bound field from `first` on changed and not null (members not assigned since
+    // the last row are then written again with the values they hold).
+    void markFieldsForUpdate(int32_t first);
     bool isFieldDirty(int32_t index);
     bool isFieldNull(int32_t index);
 
@@ -144,6 +148,7 @@ private:
     void insertRow(const std::vector<int32_t>& changed);
     void updateRow(const std::vector<int32_t>& changed);
     Value memberValue(int32_t index) const;
+    void bindMember(detail::Statement& statement, int index, int32_t field) const;
 
     std::unique_ptr<State> state_;
 };

@@ -166,6 +166,28 @@ void Statement::bind(int index, const Value& v) {
     }
 }
 
+void Statement::bindInteger(int index, int64_t v) {
+    const int rc = sqlite3_bind_int64(stmt_, index, v);
+    if (rc != SQLITE_OK) {
+        raiseSqlite(db_, rc);
+    }
+}
+
+void Statement::bindReal(int index, double v) {
+    const int rc = sqlite3_bind_double(stmt_, index, v);
+    if (rc != SQLITE_OK) {
+        raiseSqlite(db_, rc);
+    }
+}
+
+void Statement::bindTextInPlace(int index, const std::string& text) {
+    const int rc =
+        sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) {
+        raiseSqlite(db_, rc);
+    }
+}
+
 void Statement::bindAll(const std::vector<Value>& values, int first) {
     for (size_t i = 0; i < values.size(); ++i) {
         bind(first + static_cast<int>(i), values[i]);

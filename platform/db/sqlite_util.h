@@ -29,6 +29,10 @@ public:
     explicit operator bool() const { return stmt_ != nullptr; }
     void bind(int index, const Value& v); // index from 1
     void bindAll(const std::vector<Value>& values, int first = 1);
+    void bindInteger(int index, int64_t v);
+    void bindReal(int index, double v);
+    // Binds the text without copying it: the text must stay unchanged until the next step.
+    void bindTextInPlace(int index, const std::string& text);
     bool step(); // true while a row is ready
     void run();  // steps to the end
     void reset();

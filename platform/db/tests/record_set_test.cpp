@@ -28,7 +28,7 @@ TEST_F(RecordSetTest, EveryFieldTypeRoundTrips) {
     set.t = when;
     set.x = "ABCDEFGHIJKLM"; // 13 characters in a TEXT(12) column
     set.y = true;
-    set.markFrom(1);
+    set.markFieldsForUpdate(1);
     set.update();
     set.close();
 
@@ -118,7 +118,7 @@ TEST_F(RecordSetTest, OnlyMarkedFieldsAreWrittenAndUnassignedMembersKeepTheirVal
     // previous row are written again.
     set.addNew();
     set.id = 2;
-    set.markFrom(1);
+    set.markFieldsForUpdate(1);
     set.update();
     // Only [ID] marked: the other columns stay null.
     set.addNew();
@@ -128,7 +128,7 @@ TEST_F(RecordSetTest, OnlyMarkedFieldsAreWrittenAndUnassignedMembersKeepTheirVal
     // Marked null.
     set.addNew();
     set.id = 4;
-    set.markFrom(1);
+    set.markFieldsForUpdate(1);
     set.setFieldNull(3);
     set.update();
     set.close();
@@ -294,7 +294,7 @@ TEST_F(RecordSetTest, DateLiteralsAndSelectText) {
         set.addNew();
         ASSERT_TRUE(OleDate::fromParts({2026, 12, day, 12, 0, 0}, set.t));
         set.l = day;
-        set.markFrom(1);
+        set.markFieldsForUpdate(1);
         set.update();
     }
     set.filter = "[T] >= #12/2/2026# AND [T] < #2026-12-03 13:00:00#";

@@ -163,7 +163,7 @@ void fillEveryType(Database& db) {
         ASSERT_TRUE(OleDate::fromParts({2026, 1 + i % 12, 1 + i % 28, i % 24, i, 0}, set.t));
         set.x = std::string(static_cast<size_t>(i), 'x');
         set.y = i % 2 == 0;
-        set.markFrom(1);
+        set.markFieldsForUpdate(1);
         set.update();
     }
     set.moveFirst();

@@ -34,12 +34,6 @@ public:
         fx.field("[X]", x);
         fx.field("[Y]", y);
     }
-    void markFrom(int32_t first) {
-        for (int32_t i = first; i < boundFieldCount(); ++i) {
-            setFieldDirty(i);
-            setFieldNull(i, false);
-        }
-    }
 
     int32_t no = 0;
     uint8_t b = 0;
@@ -68,19 +62,13 @@ public:
         fx.field("[Name]", name);
         fx.field("[Load]", load);
     }
-    void markFrom(int32_t first) {
-        for (int32_t i = first; i < boundFieldCount(); ++i) {
-            setFieldDirty(i);
-            setFieldNull(i, false);
-        }
-    }
     void add(int32_t newId, int32_t newType, const std::string& newName, double newLoad) {
         addNew();
         id = newId;
         type = newType;
         name = newName;
         load = newLoad;
-        markFrom(1);
+        markFieldsForUpdate(1);
         update();
     }
     // Names of the rows under the current filter and sort, in order.
