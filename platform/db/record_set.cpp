@@ -117,6 +117,17 @@ Value readMember(const Binding& b) {
     return {};
 }
 
+// SQLite keeps a whole number in a column of numeric affinity as an integer; values of the
+// floating-point column types are handed out as reals whatever the storage.
+Value fromStorage(Value v, const ColumnInfo& column) {
+    const bool real = column.type == FieldType::Single || column.type == FieldType::Double ||
+                      column.type == FieldType::DateTime;
+    if (real && v.kind() == Value::Kind::Integer) {
+        return Value::real(static_cast<double>(v.asInteger()));
+    }
+    return v;
+}
+
 enum class EditMode { None, Add, Edit };
 
 struct CachedInsert {
@@ -322,7 +333,7 @@ void RecordSet::load() {
     }
     s.current.resize(s.fields.size());
     for (size_t i = 0; i < s.fields.size(); ++i) {
-        s.current[i] = s.fetch.column(static_cast<int>(i));
+        s.current[i] = fromStorage(s.fetch.column(static_cast<int>(i)), s.fields[i]);
     }
     s.fetch.reset();
     s.haveCurrent = true;

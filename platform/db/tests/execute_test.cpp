@@ -1,5 +1,5 @@
 // Statements of the SQL subset run through Database::execute.
-#include "result_tables.h"
+#include "db/template/result_tables.h"
 #include "test_sets.h"
 
 #include <regex>

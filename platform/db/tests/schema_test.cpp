@@ -256,6 +256,23 @@ TEST_F(CompactionTest, FailedSwapPutsTheOriginalBack) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("RillwayNew.mdb")));
 }
 
+TEST_F(CompactionTest, SchemaChangesKeepEveryStoredValueAndTheVersion) {
+    {
+        Database db;
+        db.open(path);
+        db.appendColumn("tblAll", "TxRate", 4);
+        db.setColumnDefault("tblAll", "TxRate", -1);
+        std::vector<std::vector<Value>> widened = everyRow(db);
+        for (std::vector<Value>& row : widened) {
+            EXPECT_TRUE(row.back().isNull()); // stored rows take no default
+            row.pop_back();
+        }
+        EXPECT_EQ(widened, rows);
+        db.dropColumn("tblAll", "TxRate");
+    }
+    expectUnchanged();
+}
+
 TEST(Compaction, AFileThatIsNoDatabaseIsLeftAlone) {
     TempDir dir;
     const std::string path = dir.file("Rillway.mdb");

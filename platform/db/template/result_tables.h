@@ -1,10 +1,14 @@
-// CREATE TABLE statements of the result tables, as the record sets issue them.
+// Layout of the result database: the CREATE TABLE statements the record sets issue, and the
+// tables that only come with the template database (the port error template, the latency
+// snapshot stray frames, the voice-quality results and the tracker tables in the layout the
+// upgrade gives them).
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
-namespace tbx::db::test {
+namespace tbx::db {
 
 inline constexpr std::array<std::string_view, 18> kResultTableStatements{
     "CREATE TABLE [tblFrameLoss] ([No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] TEXT(128),[Time] "
@@ -71,4 +75,43 @@ inline constexpr std::array<std::string_view, 18> kResultTableStatements{
     "DOUBLE,[AveLatency] DOUBLE,[MaxLatency] DOUBLE );",
 };
 
-} // namespace tbx::db::test
+inline constexpr std::array<std::string_view, 6> kTemplateOnlyStatements{
+    "CREATE TABLE [tblPortErrors] ([No] AUTOINCREMENT,[ID] LONG,[Test Type] LONG,[Time] "
+    "DATETIME,[Port Name] TEXT(255),[Error Type] TEXT(255),[Error Count] LONG );",
+    "CREATE TABLE [tblSnapshotRogue] ([No] AUTOINCREMENT,[ID] LONG,[Time] DATETIME,[FrameSize] "
+    "LONG,[Load] DOUBLE,[PortName] TEXT(128),[FlowName] TEXT(128),[SourceIP] TEXT(16),[DestIP] "
+    "TEXT(16),[RxFrames] TEXT(12),[DeltaID] LONG );",
+    "CREATE TABLE [tblVoIP] ([No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] TEXT(255),[Time] "
+    "DATETIME,[FrameSize] LONG,[Load] DOUBLE,[TxFrames] TEXT(255),[RxFrames] "
+    "TEXT(255),[LostFrames] TEXT(255),[StdDeviation] DOUBLE,[PCLost] DOUBLE,[MinLatency] "
+    "DOUBLE,[AveLatency] DOUBLE,[MaxLatency] DOUBLE,[MinPSQM] DOUBLE,[AvePSQM] DOUBLE,[MaxPSQM] "
+    "DOUBLE,[PSQMStd] DOUBLE );",
+    "CREATE TABLE [tblTrackerFlows] ([ID] LONG,[Name] TEXT(128),[Time] DATETIME,[Type] "
+    "BYTE,[FrameSize] LONG,[Load] SINGLE,[TrackValue] LONG,[TxFrames] DOUBLE,[TxRate] "
+    "SINGLE,[RxFrames] DOUBLE,[RxRate] SINGLE,[Txfps] DOUBLE,[Txbps] DOUBLE,[Rxfps] "
+    "DOUBLE,[RxbpsL3] DOUBLE,[RxbpsL2] DOUBLE,[No] AUTOINCREMENT );",
+    "CREATE TABLE [tblTrackerPorts] ([ID] LONG,[Name] TEXT(128),[Time] DATETIME,[Type] "
+    "BYTE,[TrackValue] LONG,[RxFrames] DOUBLE,[RxRate] SINGLE,[Rxfps] DOUBLE,[TxFrames] "
+    "DOUBLE,[TxRate] SINGLE,[Txfps] DOUBLE,[No] AUTOINCREMENT );",
+    "CREATE TABLE [tblTrackerRogue] ([ID] LONG,[Time] DATETIME,[Load] SINGLE,[FrameSize] "
+    "LONG,[PortName] TEXT(128),[FlowName] TEXT(128),[SourceIP] TEXT(50),[DestIP] "
+    "TEXT(50),[RxFrames] DOUBLE,[TrackValue] LONG,[No] AUTOINCREMENT );",
+};
+
+// Column defaults of the template, as the upgrade sets them on the tracker ports table.
+struct TemplateDefault {
+    std::string_view table;
+    std::string_view column;
+    double value;
+};
+
+inline constexpr std::array<TemplateDefault, 3> kTemplateDefaults{
+    TemplateDefault{"tblTrackerPorts", "TxFrames", -1},
+    TemplateDefault{"tblTrackerPorts", "TxRate", -1},
+    TemplateDefault{"tblTrackerPorts", "Txfps", -1},
+};
+
+// Creates the template result database at `path` (the file must not exist).
+void buildResultTemplate(const std::string& path);
+
+} // namespace tbx::db
