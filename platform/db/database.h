@@ -1,5 +1,6 @@
 // A result database file: opening and closing, executing statements of the SQL subset,
 // transactions through the workspace, and the schema services the upgrade uses.
+// A database and the record sets opened on it belong to one thread (the UI thread).
 #pragma once
 
 #include "db/schema_types.h"

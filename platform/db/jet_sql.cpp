@@ -290,6 +290,22 @@ private:
     size_t pos_ = 0;
 };
 
+// "col", "[col]", "t.col", "[t].[col]" as a column of `table` (the table part must name it).
+const ColumnInfo& columnOf(Cursor& in, const TableInfo& table) {
+    std::string name = in.name();
+    if (in.acceptSymbol(".")) {
+        if (!sameName(name, table.name)) {
+            raise(err::kUnknownName, name);
+        }
+        name = in.name();
+    }
+    const ColumnInfo* column = table.find(name);
+    if (column == nullptr) {
+        raise(err::kUnknownName, name);
+    }
+    return *column;
+}
+
 // Recursive-descent translation of a condition into SQLite text with parameters.
 class ConditionTranslator {
 public:
@@ -409,23 +425,7 @@ private:
                 return "tbx_val(" + inner + ')';
             }
         }
-        return columnReference();
-    }
-
-    // "col", "[col]", "t.col", "[t].[col]": the table part must name the set's table.
-    std::string columnReference() {
-        std::string name = in_.name();
-        if (in_.acceptSymbol(".")) {
-            if (!sameName(name, table_.name)) {
-                raise(err::kUnknownName, name);
-            }
-            name = in_.name();
-        }
-        const ColumnInfo* column = table_.find(name);
-        if (column == nullptr) {
-            raise(err::kUnknownName, name);
-        }
-        return quoteName(column->name);
+        return quoteName(columnOf(in_, table_).name);
     }
 
     Cursor& in_;
@@ -581,23 +581,12 @@ std::string translateSort(std::string_view jet, const TableInfo& table) {
     Cursor in(jet, err::kExpressionSyntax);
     std::string out;
     do {
-        std::string name = in.name();
-        if (in.acceptSymbol(".")) {
-            if (!sameName(name, table.name)) {
-                raise(err::kUnknownName, name);
-            }
-            name = in.name();
-        }
-        const ColumnInfo* column = table.find(name);
-        if (column == nullptr) {
-            raise(err::kUnknownName, name);
-        }
+        const ColumnInfo& column = columnOf(in, table);
         const bool descending = in.acceptKeyword("DESC");
         if (!descending) {
             in.acceptKeyword("ASC");
         }
-        out +=
-            (out.empty() ? "" : ", ") + quoteName(column->name) + (descending ? " DESC" : " ASC");
+        out += (out.empty() ? "" : ", ") + quoteName(column.name) + (descending ? " DESC" : " ASC");
     } while (in.acceptSymbol(","));
     if (!in.atEnd()) {
         in.fail();

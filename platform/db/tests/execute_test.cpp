@@ -142,13 +142,7 @@ TEST_F(ExecuteTest, SelectIntoCopiesTypesRowsAndCounter) {
 
     const TableInfo source = db.table("tblPortErrors");
     const TableInfo copy = db.table("tblJumboPortErrors");
-    ASSERT_EQ(copy.columns.size(), source.columns.size());
-    for (size_t i = 0; i < copy.columns.size(); ++i) {
-        EXPECT_EQ(copy.columns[i].name, source.columns[i].name);
-        EXPECT_EQ(copy.columns[i].type, source.columns[i].type);
-        EXPECT_EQ(copy.columns[i].size, source.columns[i].size);
-        EXPECT_EQ(copy.columns[i].counter, source.columns[i].counter);
-    }
+    expectSameLayout(copy, source);
     PortErrors jumbo(db, "tblJumboPortErrors");
     jumbo.open();
     ASSERT_EQ(jumbo.getRecordCount(), 1);

@@ -416,14 +416,7 @@ TEST_F(RecordSetTest, OpeningErrors) {
     RecordSet missing(db);
     EXPECT_EQ(errorOf([&] { missing.open(OpenType::Dynaset, "[tblNone]"); }),
               err::kInputTableMissing);
-    class BadBinding : public RecordSet {
-    public:
-        using RecordSet::RecordSet;
-        std::string defaultSql() const override { return "[tblSample]"; }
-        void doFieldExchange(FieldExchange& fx) override { fx.field("[Nope]", value); }
-        int32_t value = 0;
-    };
-    BadBinding bad(db);
+    LongColumnSet bad(db, "tblSample", "[Nope]");
     EXPECT_EQ(errorOf([&] { bad.open(); }), err::kItemNotFound);
     EXPECT_FALSE(bad.isOpen());
 }

@@ -88,18 +88,11 @@ TEST_F(SchemaTest, DefaultsApplyToRowsAddedLater) {
 TEST_F(SchemaTest, CounterAddedLaterNumbersTheStoredRows) {
     db.execute("CREATE TABLE [tblTrackerRogue] ([ID] LONG,[Name] TEXT(128))");
     RecordSet set(db);
-    class RogueSet : public RecordSet {
-    public:
-        using RecordSet::RecordSet;
-        std::string defaultSql() const override { return "[tblTrackerRogue]"; }
-        void doFieldExchange(FieldExchange& fx) override { fx.field("[ID]", id); }
-        int32_t id = 0;
-    };
-    RogueSet rogue(db);
+    LongColumnSet rogue(db, "tblTrackerRogue", "[ID]");
     rogue.open();
     for (const int32_t id : {30, 10, 20}) {
         rogue.addNew();
-        rogue.id = id;
+        rogue.value = id;
         rogue.setFieldDirty(0);
         rogue.update();
     }
@@ -117,7 +110,7 @@ TEST_F(SchemaTest, CounterAddedLaterNumbersTheStoredRows) {
 
     rogue.open();
     rogue.addNew();
-    rogue.id = 40;
+    rogue.value = 40;
     rogue.setFieldDirty(0);
     rogue.update();
     set.sort = "[No]";
@@ -186,17 +179,6 @@ std::vector<std::vector<Value>> everyRow(Database& db) {
         set.moveNext();
     }
     return rows;
-}
-
-void expectSameLayout(const TableInfo& a, const TableInfo& b) {
-    ASSERT_EQ(a.columns.size(), b.columns.size());
-    for (size_t i = 0; i < a.columns.size(); ++i) {
-        EXPECT_EQ(a.columns[i].name, b.columns[i].name);
-        EXPECT_EQ(a.columns[i].type, b.columns[i].type);
-        EXPECT_EQ(a.columns[i].size, b.columns[i].size);
-        EXPECT_EQ(a.columns[i].counter, b.columns[i].counter);
-        EXPECT_EQ(a.columns[i].defaultValue, b.columns[i].defaultValue);
-    }
 }
 
 class CompactionTest : public ::testing::Test {

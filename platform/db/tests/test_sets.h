@@ -89,6 +89,31 @@ public:
     double load = 0;
 };
 
+// One long column of any table.
+class LongColumnSet : public RecordSet {
+public:
+    LongColumnSet(Database& database, std::string table, std::string column)
+        : RecordSet(database), table_(std::move(table)), column_(std::move(column)) {}
+    std::string defaultSql() const override { return "[" + table_ + "]"; }
+    void doFieldExchange(FieldExchange& fx) override { fx.field(column_, value); }
+    int32_t value = 0;
+
+private:
+    std::string table_;
+    std::string column_;
+};
+
+inline void expectSameLayout(const TableInfo& a, const TableInfo& b) {
+    ASSERT_EQ(a.columns.size(), b.columns.size());
+    for (size_t i = 0; i < a.columns.size(); ++i) {
+        EXPECT_EQ(a.columns[i].name, b.columns[i].name);
+        EXPECT_EQ(a.columns[i].type, b.columns[i].type);
+        EXPECT_EQ(a.columns[i].size, b.columns[i].size);
+        EXPECT_EQ(a.columns[i].counter, b.columns[i].counter);
+        EXPECT_EQ(a.columns[i].defaultValue, b.columns[i].defaultValue);
+    }
+}
+
 // A fresh database file with the sample table.
 class DatabaseTest : public ::testing::Test {
 protected:
