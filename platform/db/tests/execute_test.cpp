@@ -91,6 +91,37 @@ TEST_F(ExecuteTest, DeleteStatementsRemoveTheirRows) {
     }
 }
 
+TEST_F(ExecuteTest, BracketedNamesWithBlanksAndSignsWorkInConditions) {
+    db.execute(std::string(kResultTableStatements[0]), kFailOnError); // tblFrameLoss
+    class LossSet : public RecordSet {
+    public:
+        using RecordSet::RecordSet;
+        std::string defaultSql() const override { return "[tblFrameLoss]"; }
+        void doFieldExchange(FieldExchange& fx) override {
+            fx.field("[Name]", name);
+            fx.field("[Lost (%)]", lost);
+        }
+        std::string name;
+        double lost = 0;
+    };
+    LossSet set(db);
+    set.open();
+    for (const double lost : {-0.01, 0.3, 1.0, 100.0}) {
+        set.addNew();
+        set.name = std::to_string(lost);
+        set.lost = lost;
+        set.markFieldsForUpdate(0);
+        set.update();
+    }
+    set.filter = "([Lost (%)]>=0.300 AND [Lost (%)]<=1.000)";
+    set.sort = "[Lost (%)] DESC";
+    set.requery();
+    ASSERT_EQ(set.getRecordCount(), 2);
+    EXPECT_EQ(set.lost, 1.0);
+    db.execute("DELETE * FROM [tblFrameLoss] WHERE [Lost (%)]<0", kFailOnError);
+    EXPECT_EQ(countRows("tblFrameLoss"), 3);
+}
+
 TEST_F(ExecuteTest, MissingTableIsReportedAs3376) {
     for (const char* statement : {"Delete * from [tblNone];", "DROP TABLE [tblNone]"}) {
         try {
