@@ -2,7 +2,7 @@
 
 #include "db/coerce.h"
 #include "db/db_error.h"
-#include "db/jet_sql.h"
+#include "db/sql_subset.h"
 #include "db/sqlite_util.h"
 
 #include <sqlite3.h>
@@ -281,12 +281,12 @@ Workspace& Database::workspace() {
 
 void Database::setWorkspace(Workspace* workspace) { impl_->active = workspace; }
 
-void Database::execute(const std::string& jetSql, int32_t /*options*/) {
+void Database::execute(const std::string& sql, int32_t /*options*/) {
     sqlite3* db = handle();
-    const detail::JetStatement statement = detail::parseStatement(jetSql);
-    using Kind = detail::JetStatement::Kind;
+    const detail::SubsetStatement statement = detail::parseStatement(sql);
+    using Kind = detail::SubsetStatement::Kind;
     if (statement.kind == Kind::Select) {
-        raise(err::kInvalidStatement, jetSql);
+        raise(err::kInvalidStatement, sql);
     }
     if (statement.kind == Kind::CreateTable) {
         if (detail::readTable(db, statement.table)) {

@@ -53,7 +53,7 @@ public:
     // Runs one statement of the SQL subset: CREATE TABLE, DELETE [*] FROM t [WHERE ...],
     // DROP TABLE t, SELECT t.* INTO n FROM t [WHERE ...]. Errors always throw (the option
     // kFailOnError is what callers pass; kDenyWrite is implied, the statement runs atomically).
-    void execute(const std::string& jetSql, int32_t options = 0);
+    void execute(const std::string& sql, int32_t options = 0);
 
     // The workspace that carries this database's transactions. A test may put its own in
     // front of it (set null to go back to the built-in one).

@@ -2,7 +2,7 @@
 
 #include "db/coerce.h"
 #include "db/db_error.h"
-#include "db/jet_sql.h"
+#include "db/sql_subset.h"
 #include "db/sqlite_util.h"
 
 #include <sqlite3.h>
@@ -207,8 +207,8 @@ void RecordSet::open(OpenType type, const std::string& sql, int32_t options) {
     s.top = -1;
     std::vector<std::string> selected;
     if (tableName.empty()) {
-        detail::JetStatement select = detail::parseStatement(text);
-        if (select.kind != detail::JetStatement::Kind::Select) {
+        detail::SubsetStatement select = detail::parseStatement(text);
+        if (select.kind != detail::SubsetStatement::Kind::Select) {
             raise(err::kInvalidStatement, text);
         }
         tableName = select.table;

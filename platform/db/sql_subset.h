@@ -20,12 +20,12 @@ struct Sql {
 
 // A condition (filter, WHERE clause, find criteria) over the columns of `table`.
 // Unknown names: kUnknownName; malformed text: kExpressionSyntax.
-Sql translateCondition(std::string_view jet, const TableInfo& table);
+Sql translateCondition(std::string_view text, const TableInfo& table);
 
 // A sort list ("[c] ASC", "a, b DESC") over the columns of `table`.
-std::string translateSort(std::string_view jet, const TableInfo& table);
+std::string translateSort(std::string_view text, const TableInfo& table);
 
-struct JetStatement {
+struct SubsetStatement {
     enum class Kind { CreateTable, Delete, DropTable, SelectInto, Select };
     Kind kind = Kind::Select;
     std::string table;                      // the table the statement works on (the target)
@@ -39,7 +39,7 @@ struct JetStatement {
 
 // Parses one statement of the subset; kInvalidStatement when it is none of them,
 // kCreateTableSyntax for a malformed table definition.
-JetStatement parseStatement(std::string_view jet);
+SubsetStatement parseStatement(std::string_view text);
 
 // A table name as a record set's SQL may give it: "[t]" or "t"; empty when the text is
 // something else.

@@ -1,4 +1,4 @@
-#include "db/jet_sql.h"
+#include "db/sql_subset.h"
 
 #include "db/coerce.h"
 #include "db/db_error.h"
@@ -464,12 +464,12 @@ ColumnInfo columnDefinition(Cursor& in) {
     return column;
 }
 
-JetStatement parseCreateTable(std::string_view jet) {
-    Cursor in(jet, err::kCreateTableSyntax);
+SubsetStatement parseCreateTable(std::string_view text) {
+    Cursor in(text, err::kCreateTableSyntax);
     in.expectKeyword("CREATE");
     in.expectKeyword("TABLE");
-    JetStatement out;
-    out.kind = JetStatement::Kind::CreateTable;
+    SubsetStatement out;
+    out.kind = SubsetStatement::Kind::CreateTable;
     out.table = in.name();
     in.expectSymbol("(");
     do {
@@ -490,7 +490,7 @@ JetStatement parseCreateTable(std::string_view jet) {
 }
 
 // Reads "WHERE ..." and "ORDER BY ..." clauses up to the end of the statement.
-void parseTail(Cursor& in, JetStatement& out, bool orderAllowed) {
+void parseTail(Cursor& in, SubsetStatement& out, bool orderAllowed) {
     if (in.acceptKeyword("WHERE")) {
         const size_t end = in.findTopLevel("ORDER");
         out.where = std::string(in.textUntil(end));
@@ -530,9 +530,9 @@ std::vector<std::string> parseSelectList(Cursor& in) {
     return names;
 }
 
-JetStatement parseSelect(Cursor& in) {
-    JetStatement out;
-    out.kind = JetStatement::Kind::Select;
+SubsetStatement parseSelect(Cursor& in) {
+    SubsetStatement out;
+    out.kind = SubsetStatement::Kind::Select;
     if (in.acceptKeyword("TOP")) {
         const Value n = in.peek().kind == Tok::Number ? numberValue(in.take().text) : Value();
         if (n.kind() != Value::Kind::Integer) {
@@ -545,18 +545,18 @@ JetStatement parseSelect(Cursor& in) {
         if (!out.selectColumns.empty() || out.top >= 0) {
             in.fail();
         }
-        out.kind = JetStatement::Kind::SelectInto;
+        out.kind = SubsetStatement::Kind::SelectInto;
         out.table = in.name();
     }
     in.expectKeyword("FROM");
-    (out.kind == JetStatement::Kind::SelectInto ? out.source : out.table) = in.name();
-    parseTail(in, out, out.kind == JetStatement::Kind::Select);
+    (out.kind == SubsetStatement::Kind::SelectInto ? out.source : out.table) = in.name();
+    parseTail(in, out, out.kind == SubsetStatement::Kind::Select);
     return out;
 }
 
-JetStatement parseDelete(Cursor& in) {
-    JetStatement out;
-    out.kind = JetStatement::Kind::Delete;
+SubsetStatement parseDelete(Cursor& in) {
+    SubsetStatement out;
+    out.kind = SubsetStatement::Kind::Delete;
     if (!in.isKeyword("FROM")) {
         parseSelectList(in); // "DELETE *" and "DELETE t.*" name what FROM already says
     }
@@ -568,8 +568,8 @@ JetStatement parseDelete(Cursor& in) {
 
 } // namespace
 
-Sql translateCondition(std::string_view jet, const TableInfo& table) {
-    Cursor in(jet, err::kExpressionSyntax);
+Sql translateCondition(std::string_view text, const TableInfo& table) {
+    Cursor in(text, err::kExpressionSyntax);
     Sql out = ConditionTranslator(in, table).run();
     if (!in.atEnd()) {
         in.fail();
@@ -577,8 +577,8 @@ Sql translateCondition(std::string_view jet, const TableInfo& table) {
     return out;
 }
 
-std::string translateSort(std::string_view jet, const TableInfo& table) {
-    Cursor in(jet, err::kExpressionSyntax);
+std::string translateSort(std::string_view text, const TableInfo& table) {
+    Cursor in(text, err::kExpressionSyntax);
     std::string out;
     do {
         const ColumnInfo& column = columnOf(in, table);
@@ -594,10 +594,10 @@ std::string translateSort(std::string_view jet, const TableInfo& table) {
     return out;
 }
 
-JetStatement parseStatement(std::string_view jet) {
-    Cursor in(jet, err::kInvalidStatement);
+SubsetStatement parseStatement(std::string_view text) {
+    Cursor in(text, err::kInvalidStatement);
     if (in.isKeyword("CREATE") && in.isKeyword("TABLE", 1)) {
-        return parseCreateTable(jet);
+        return parseCreateTable(text);
     }
     if (in.acceptKeyword("DELETE")) {
         return parseDelete(in);
@@ -607,8 +607,8 @@ JetStatement parseStatement(std::string_view jet) {
     }
     if (in.acceptKeyword("DROP")) {
         in.expectKeyword("TABLE");
-        JetStatement out;
-        out.kind = JetStatement::Kind::DropTable;
+        SubsetStatement out;
+        out.kind = SubsetStatement::Kind::DropTable;
         out.table = in.name();
         parseTail(in, out, false);
         if (!out.where.empty()) {
