@@ -25,5 +25,6 @@ struct OleDate {
 
     friend bool operator==(const OleDate&, const OleDate&) = default;
 };
+static_assert(sizeof(OleDate) == sizeof(double));
 
 } // namespace tbx::db
