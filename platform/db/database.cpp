@@ -212,8 +212,9 @@ void Database::open(const std::string& path, bool exclusive, bool readOnly) {
         raise(err::kFileNotFound, path);
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+    // One thread uses a database and its record sets: the connection needs no locking of its own.
+    const int access = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(path.c_str(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     try {
         if (rc != SQLITE_OK) {
             detail::raiseSqlite(nullptr, rc, path);
