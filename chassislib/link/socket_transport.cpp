@@ -126,24 +126,37 @@ void SocketTransport::Finish(int64_t start, int32_t count) {
     last_elapsed_ = static_cast<int32_t>(ElapsedMs(start));
 }
 
+bool SocketTransport::TakeInput(int64_t start, int32_t timeout_ms, int32_t& code) {
+    while (ahead_begin_ == ahead_end_) {
+        const ssize_t got = ::recv(socket_, ahead_.data(), ahead_.size(), MSG_DONTWAIT);
+        if (got > 0) {
+            ahead_begin_ = 0;
+            ahead_end_ = static_cast<size_t>(got);
+            return true;
+        }
+        if (got == 0 || !WouldBlock()) {
+            code = rc::kSocketTimeout; // the controller closed the connection
+            return false;
+        }
+        if (!IdleStep(start, timeout_ms, false, code)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int32_t SocketTransport::ReadChar(int32_t timeout_ms) {
     if (status_ < 0) {
         return status_;
     }
     const int64_t start = GetLinkClock().NowMs();
     int32_t code = 0;
-    for (;;) {
-        char c = 0;
-        const ssize_t got = ::recv(socket_, &c, 1, MSG_DONTWAIT);
-        if (got == 1) {
-            Finish(start, 1);
-            return static_cast<int8_t>(c);
-        }
-        if ((got == 0 || !WouldBlock()) || !IdleStep(start, timeout_ms, false, code)) {
-            Finish(start, 0);
-            return code != 0 ? code : rc::kSocketTimeout;
-        }
+    if (!TakeInput(start, timeout_ms, code)) {
+        Finish(start, 0);
+        return code;
     }
+    Finish(start, 1);
+    return static_cast<int8_t>(ahead_[ahead_begin_++]);
 }
 
 int32_t SocketTransport::WriteChar(char character, int32_t timeout_ms) {
@@ -190,23 +203,16 @@ int32_t SocketTransport::Read(char* buffer, int32_t count, int32_t timeout_ms) {
     const int64_t start = GetLinkClock().NowMs();
     int32_t got_total = 0;
     int32_t code = 0;
-    while (got_total < count) {
-        const ssize_t got = ::recv(socket_, buffer + got_total,
-                                   static_cast<size_t>(count - got_total), MSG_DONTWAIT);
-        if (got > 0) {
-            got_total += static_cast<int32_t>(got);
-            continue;
-        }
-        if ((got == 0 || !WouldBlock()) || !IdleStep(start, timeout_ms, false, code)) {
-            break;
-        }
+    while (got_total < count && TakeInput(start, timeout_ms, code)) {
+        const size_t take =
+            std::min(ahead_end_ - ahead_begin_, static_cast<size_t>(count - got_total));
+        std::memcpy(buffer + got_total, ahead_.data() + ahead_begin_, take);
+        ahead_begin_ += take;
+        got_total += static_cast<int32_t>(take);
     }
     buffer[got_total] = '\0';
     Finish(start, got_total);
-    if (got_total == count) {
-        return 0;
-    }
-    return code != 0 && code != rc::kSocketTimeout ? code : rc::kSocketTimeout;
+    return got_total == count ? 0 : code;
 }
 
 int32_t SocketTransport::ReadUntil(char* buffer, int32_t size, int32_t timeout_ms,
@@ -219,32 +225,29 @@ int32_t SocketTransport::ReadUntil(char* buffer, int32_t size, int32_t timeout_m
     }
     const int64_t start = GetLinkClock().NowMs();
     const size_t term_length = terminator ? std::strlen(terminator) : 0;
+    const char term_last = term_length > 0 ? terminator[term_length - 1] : '\0';
     int32_t stored = 0;
-    int32_t result = 0;
-    int32_t code = 0;
-    for (;;) {
+    int32_t result = 1; // still reading
+    while (result > 0) {
         if (stored >= size - 1) {
-            result = rc::kReplyCut;
+            result = rc::kReplyCut; // the buffer is full before the terminator came
             break;
         }
-        char c = 0;
-        const ssize_t got = ::recv(socket_, &c, 1, MSG_DONTWAIT);
-        if (got != 1) {
-            if ((got == 0 || !WouldBlock()) || !IdleStep(start, timeout_ms, false, code)) {
-                result = code != 0 ? code : rc::kSocketTimeout;
-                break;
-            }
-            continue;
+        int32_t code = 0;
+        if (!TakeInput(start, timeout_ms, code)) {
+            result = code;
+            break;
         }
+        const char c = ahead_[ahead_begin_++];
         if (static_cast<int8_t>(c) < 0) {
             result = static_cast<int8_t>(c);
             break;
         }
         buffer[stored++] = c;
-        if (term_length > 0 && static_cast<size_t>(stored) >= term_length &&
+        if (c == term_last && term_length > 0 && static_cast<size_t>(stored) >= term_length &&
             std::memcmp(buffer + stored - term_length, terminator, term_length) == 0) {
             stored -= static_cast<int32_t>(term_length);
-            break;
+            result = 0;
         }
     }
     buffer[stored] = '\0';

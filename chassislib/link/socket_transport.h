@@ -1,8 +1,11 @@
 // The TCP transport of a text link: one connected, non-blocking socket that moves text one
-// character or one buffer at a time, polling with short waits on the link clock and calling the
-// idle step between tries so that a caller on a user-interface thread stays responsive.
+// character or one buffer at a time, waiting on the link clock and calling the idle step between
+// tries so that a caller on a user-interface thread stays responsive. Reads stop exactly at the
+// end of a reply; what arrived after it waits in the transport for the next read.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace qvtbx {
@@ -56,10 +59,18 @@ protected:
     int32_t status_ = 0;
 
 private:
+    // Makes sure characters that arrived wait in the read-ahead buffer; false with the code
+    // when none came within the time-out.
+    bool TakeInput(int64_t start, int32_t timeout_ms, int32_t& code);
     // Waits one polling step for input; false when the operation must end with its code.
     bool IdleStep(int64_t start, int32_t timeout_ms, bool writable, int32_t& code);
     void Finish(int64_t start, int32_t count);
 
+    // What arrived after the last character an operation took: the next read starts there, as
+    // if it were still in the socket.
+    std::array<char, 4096> ahead_{};
+    size_t ahead_begin_ = 0;
+    size_t ahead_end_ = 0;
     int32_t idle_result_ = 0;
     int32_t background_ = 0;
     int32_t last_count_ = 0;

@@ -45,6 +45,11 @@ void EmulatorTest::StartEmulator(const chassis_sim::ChassisConfig& config) {
     ASSERT_TRUE(emulator->Start(0, error)) << error;
 }
 
+size_t EmulatorTest::CountReceived(const std::string& line) const {
+    const std::vector<std::string> lines = emulator->ReceivedLines();
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
 void EmulatorTest::TearDown() {
     QVUnLinkAll();
     qvtbx::CloseAllLinks(); // whatever a failed log-out left behind

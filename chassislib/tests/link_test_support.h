@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace link_test {
@@ -25,9 +26,10 @@ public:
     void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
                        int32_t milliseconds) override;
     void Advance(int64_t milliseconds) { now_ += milliseconds; }
+    void SetAutoAdvance(bool on) { auto_advance_ = on; }
 
 private:
-    bool auto_advance_;
+    std::atomic<bool> auto_advance_;
     std::atomic<int64_t> now_{1000000};
 };
 
@@ -40,6 +42,8 @@ protected:
     void TearDown() override;
     void StartEmulator(const chassis_sim::ChassisConfig& config);
     int32_t Link() { return QVSocketLink("127.0.0.1", emulator->Port()); }
+    // Number of lines the emulator received that equal the text.
+    size_t CountReceived(const std::string& line) const;
 
     ManualClock clock{true};
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
