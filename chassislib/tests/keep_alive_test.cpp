@@ -24,21 +24,27 @@ protected:
         clock.SetAutoAdvance(false);
         baseline = CountReceived(kStatusQuery);
     }
+    // Advances the clock once the keep-alive thread has started its next wait.
+    void AdvanceWhenWaiting(int64_t milliseconds) {
+        const int64_t waits = clock.ConditionWaits();
+        ASSERT_TRUE(Eventually([&] { return clock.ConditionWaits() > waits + 1; }));
+        clock.Advance(milliseconds);
+    }
     qvtbx::LinkPort* link = nullptr;
     size_t baseline = 0;
 };
 
 TEST_F(KeepAliveTest, PollsOncePerIntervalAndAtOnceWhenTheIntervalShrinks) {
     EXPECT_EQ(link->GetKeepAliveInterval(), 900);
-    clock.Advance(899000);
+    AdvanceWhenWaiting(899000);
     EXPECT_EQ(CountReceived(kStatusQuery), baseline);
     // Shortening the interval ends the current wait: the query follows at once.
     EXPECT_EQ(link->SetKeepAliveInterval(10), 10);
     ASSERT_TRUE(Eventually([&] { return CountReceived(kStatusQuery) == baseline + 1; }));
     EXPECT_EQ(link->SetKeepAliveInterval(0), 10); // 0 keeps the interval
-    clock.Advance(10000);
+    AdvanceWhenWaiting(10000);
     ASSERT_TRUE(Eventually([&] { return CountReceived(kStatusQuery) == baseline + 2; }));
-    clock.Advance(10000);
+    AdvanceWhenWaiting(10000);
     ASSERT_TRUE(Eventually([&] { return CountReceived(kStatusQuery) == baseline + 3; }));
 }
 

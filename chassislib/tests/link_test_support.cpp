@@ -21,6 +21,7 @@ bool ManualClock::WaitReady(int fd, bool writable, int32_t milliseconds) {
 
 void ManualClock::WaitCondition(std::condition_variable& condition,
                                 std::unique_lock<std::mutex>& lock, int32_t /*milliseconds*/) {
+    ++condition_waits_;
     condition.wait_for(lock, std::chrono::milliseconds(1));
 }
 

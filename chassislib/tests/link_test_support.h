@@ -27,10 +27,13 @@ public:
                        int32_t milliseconds) override;
     void Advance(int64_t milliseconds) { now_ += milliseconds; }
     void SetAutoAdvance(bool on) { auto_advance_ = on; }
+    // Number of condition waits begun so far (the keep-alive thread waits this way).
+    int64_t ConditionWaits() const { return condition_waits_.load(); }
 
 private:
     std::atomic<bool> auto_advance_;
     std::atomic<int64_t> now_{1000000};
+    std::atomic<int64_t> condition_waits_{0};
 };
 
 // Waits in real time, bounded, for something another thread does.
