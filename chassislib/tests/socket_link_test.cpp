@@ -323,4 +323,36 @@ TEST_F(SocketLinkTest, CommandLinesLongerThanTheLineBufferAreRefused) {
     EXPECT_EQ(link->SendCommand(qvtbx::kClassCheckedNoReply, "%s", text.substr(1).c_str()), 0);
 }
 
+TEST_F(SocketLinkTest, RawStringsAndTheModeEfGuard) {
+    ASSERT_EQ(Link(), 1);
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    const size_t before = emulator->ReceivedLines().size();
+    // Only a QV-10 controller takes "mode ef" with a value; the others never get it.
+    EXPECT_EQ(link->SendString("Mode EF 01\r\n", ">>"), 0);
+    EXPECT_EQ(emulator->ReceivedLines().size(), before);
+    EXPECT_EQ(link->SendString("OPMODE\r\n", ">>"), 0);
+    EXPECT_EQ(emulator->ReceivedLines().back(), "OPMODE");
+    char reply[64];
+    EXPECT_EQ(link->SendAndReceive("OPMODE\r\n", reply, sizeof reply, ">>"), 10);
+    EXPECT_STREQ(reply, "OPMODE 0\r\n");
+}
+
+int g_pumped = 0;
+void CountPump() { ++g_pumped; }
+
+TEST_F(SocketLinkTest, BackgroundProcessingPumpsEventsWhileWaiting) {
+    ASSERT_EQ(Link(), 1);
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    qvtbx::SetMessagePumpHook(CountPump);
+    EXPECT_EQ(link->GetLinkStatus(), 32000);
+    EXPECT_EQ(g_pumped, 0); // off: waits do not dispatch events
+    EXPECT_EQ(QVEnableBackgroundProcessing(1), 0);
+    link->SetReceiveTimeout(100);
+    emulator->SetReply("OPMODE", std::nullopt);
+    EXPECT_EQ(link->SendLine("OPMODE"), -27);
+    qvtbx::SetMessagePumpHook(nullptr);
+    EXPECT_GE(g_pumped, 10); // every 10 ms step of the 100 ms wait
+    EXPECT_EQ(link->GetLastError(), -27);
+}
+
 } // namespace
