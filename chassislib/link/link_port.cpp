@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 namespace qvtbx {
 namespace {
@@ -40,17 +41,19 @@ LinkPort::LinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t t
     kind_ = kKindTcp;
     reply_ = reply_storage_.get();
     send_ = send_storage_.get();
-    if (socket_->GetStatus() < 0 && socket_->SocketHandle() >= 0) {
-        return; // made but not connected: the caller sees the state and destroys the link
+    if (socket_->GetStatus() < 0) {
+        return; // not connected: the caller sees the state and destroys the link
     }
     std::snprintf(host_name_.data(), host_name_.size(), "%s", host != nullptr ? host : "");
     com_port_ = -1;
     InitSettings(-1);
     command_mode_ = 0;
-    if (socket_->GetStatus() >= 0) {
+    try {
         halt_ = false;
-        keep_alive_started_ = true;
         keep_alive_thread_ = std::thread([this] { KeepAliveLoop(); });
+        keep_alive_started_ = true;
+    } catch (const std::system_error&) {
+        halt_ = true; // a link without its keep-alive thread still works
     }
 }
 
