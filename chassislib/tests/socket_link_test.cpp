@@ -275,6 +275,7 @@ TEST_F(SocketLinkTest, LogInFailuresOfAMisbehavingController) {
         {"not a known controller", {{"VER", std::string("\r\nSomething else\r\n>>")}}, 0, 1},
         {"WHO names hub 4", {{"WHO", std::string("AH FOUND 4 0 0 F 0 Eta660\r\n>>")}}, -2, 0},
         {"LED reply of another hub", {{"LED", std::string("led 3 0\r\n>>")}}, -2, 0},
+        {"LED reply named LEDS", {{"LED", std::string("LEDS 0 0\r\n>>")}}, -2, 0},
         {"reply ends on a byte above 0x7F", {{"SR", std::string("\r\n\xff>>")}}, -1, 0},
     };
     for (const auto& c : cases) {
@@ -353,6 +354,20 @@ TEST_F(SocketLinkTest, BackgroundProcessingPumpsEventsWhileWaiting) {
     qvtbx::SetMessagePumpHook(nullptr);
     EXPECT_GE(g_pumped, 10); // every 10 ms step of the 100 ms wait
     EXPECT_EQ(link->GetLastError(), -27);
+}
+
+TEST_F(SocketLinkTest, HubLedWordsKeepTheirLowTenBits) {
+    ASSERT_EQ(Link(), 1);
+    std::string reply = "LED 0 7FF 00080401";
+    for (int slot = 2; slot < 20; ++slot) {
+        reply += " 0";
+    }
+    emulator->SetReply("LED", reply + "\r\n>>");
+    int32_t words[20] = {};
+    EXPECT_EQ(qvtbx::CurrentLink()->GetHubLEDs(0, words), 0);
+    EXPECT_EQ(words[0], 0x3FF);
+    EXPECT_EQ(words[1], 0x001);
+    EXPECT_EQ(qvtbx::CurrentLink()->GetHubLEDs(0, nullptr), -5);
 }
 
 } // namespace
