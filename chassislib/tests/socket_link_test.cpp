@@ -370,4 +370,25 @@ TEST_F(SocketLinkTest, HubLedWordsKeepTheirLowTenBits) {
     EXPECT_EQ(qvtbx::CurrentLink()->GetHubLEDs(0, nullptr), -5);
 }
 
+TEST_F(SocketLinkTest, LinkWithoutReservationLeavesCardsToTheirOwners) {
+    // Before the multi-user firmware release every link discovers every card.
+    ASSERT_EQ(QVSocketLinkRsvNone("127.0.0.1", emulator->Port()), 1);
+    EXPECT_EQ(qvtbx::CurrentLink()->GetReservationMode(), 1);
+    EXPECT_EQ(qvtbx::CurrentLink()->Cards().CardCount(), 4);
+    EXPECT_EQ(QVUnLink(), 0);
+
+    // A multi-user chassis in a reserving operation mode: no card is asked for.
+    chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
+    config.firmware = "A0050650";
+    config.opmode = 1;
+    StartEmulator(config);
+    ASSERT_EQ(QVSocketLinkRsvNone("127.0.0.1", emulator->Port()), 1);
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    EXPECT_EQ(link->GetReservationMode(), 0);
+    EXPECT_EQ(link->GetMultiUserCapability(), 1);
+    EXPECT_EQ(link->Cards().CardCount(), 0);
+    EXPECT_EQ(CountReceived("AH WHO 0 0 0"), 0u);
+    EXPECT_EQ(CountReceived("OPMODE"), 1u);
+}
+
 } // namespace
