@@ -24,15 +24,6 @@ int32_t PortGroup::Add(int32_t hub, int32_t slot, int32_t port, int32_t card_typ
     return 0;
 }
 
-int32_t PortGroup::Remove(int32_t hub, int32_t slot, int32_t port) {
-    const int32_t index = Index(hub, slot, port);
-    if (index < 0 || !members_.test(static_cast<size_t>(index))) {
-        return 0;
-    }
-    members_.reset(static_cast<size_t>(index));
-    return 1;
-}
-
 bool PortGroup::Contains(int32_t hub, int32_t slot, int32_t port) const {
     const int32_t index = Index(hub, slot, port);
     return index >= 0 && members_.test(static_cast<size_t>(index));

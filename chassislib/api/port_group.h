@@ -15,10 +15,7 @@ public:
     void Clear();
     // 0; -18 for a port outside the hubs, slots and ports a group can hold.
     int32_t Add(int32_t hub, int32_t slot, int32_t port, int32_t card_type);
-    // 1 when the port was a member and has been taken out, else 0.
-    int32_t Remove(int32_t hub, int32_t slot, int32_t port);
     bool Contains(int32_t hub, int32_t slot, int32_t port) const;
-    int32_t MemberCount() const { return static_cast<int32_t>(members_.count()); }
 
 private:
     static int32_t Index(int32_t hub, int32_t slot, int32_t port);

@@ -36,13 +36,11 @@ public:
 
     int32_t GetStatus() const { return status_; }
     int32_t GetModelCode() const { return model_code_; }
-    void SetModelCode(int32_t model_code) { model_code_ = model_code; }
     int32_t GetCardType() const;
     int32_t GetHub() const { return hub_; }
     int32_t GetSlot() const { return slot_; }
     int32_t GetPortCount() const;
     void SetCardFlags(uint32_t flags) { flags_ = flags; }
-    uint32_t GetCardFlags() const { return flags_; }
     // -5 for a port outside the card's ports.
     int32_t SetPortProperty(int32_t port, uint32_t property);
     uint32_t GetPortProperty(int32_t port) const;

@@ -119,18 +119,6 @@ int32_t CardTable::AddCard(int32_t model_code, int32_t hub, int32_t slot) {
     return 1;
 }
 
-int32_t CardTable::RemoveCard(int32_t hub, int32_t slot) {
-    const auto it = std::find_if(cards_.begin(), cards_.end(), [&](const auto& card) {
-        return card->GetHub() == hub && card->GetSlot() == slot;
-    });
-    if (it == cards_.end()) {
-        return rc::kNoSuchPort;
-    }
-    cards_.erase(it);
-    --hub_counts_[static_cast<size_t>(hub)];
-    return 0;
-}
-
 CardDriver* CardTable::FindCard(int32_t hub, int32_t slot) const {
     for (const auto& card : cards_) {
         if (card->GetHub() == hub && card->GetSlot() == slot) {
@@ -140,19 +128,9 @@ CardDriver* CardTable::FindCard(int32_t hub, int32_t slot) const {
     return nullptr;
 }
 
-int32_t CardTable::HubHasCards(int32_t hub) const {
-    return InRange(hub, kHubs) && hub_counts_[static_cast<size_t>(hub)] > 0 ? 1 : 0;
-}
-
 int32_t CardTable::GetCardModel(int32_t hub, int32_t slot) const {
     const CardDriver* card = FindCard(hub, slot);
     return card != nullptr ? card->GetModelCode() : 0;
-}
-
-void CardTable::SetCardModel(int32_t hub, int32_t slot, int32_t model_code) {
-    if (CardDriver* card = FindCard(hub, slot)) {
-        card->SetModelCode(model_code);
-    }
 }
 
 int32_t CardTable::GetCardType(int32_t hub, int32_t slot) const {

@@ -54,13 +54,10 @@ public:
     // 0..3 or a slot outside 0..31; -1 when the hub holds 32 cards; -17 when the slot is taken
     // or the model has no driver.
     int32_t AddCard(int32_t model_code, int32_t hub, int32_t slot);
-    int32_t RemoveCard(int32_t hub, int32_t slot);
     CardDriver* FindCard(int32_t hub, int32_t slot) const;
-    int32_t HubHasCards(int32_t hub) const;
     int32_t CardCount() const { return static_cast<int32_t>(cards_.size()); }
     // Card model (CM_) and card type (CT_) codes; 0 when there is no card.
     int32_t GetCardModel(int32_t hub, int32_t slot) const;
-    void SetCardModel(int32_t hub, int32_t slot, int32_t model_code);
     int32_t GetCardType(int32_t hub, int32_t slot) const;
     void SetCardFlags(uint32_t flags, int32_t hub, int32_t slot);
     // -5 when there is no card or the port is outside the card's ports.

@@ -391,4 +391,17 @@ TEST_F(SocketLinkTest, LinkWithoutReservationLeavesCardsToTheirOwners) {
     EXPECT_EQ(CountReceived("OPMODE"), 1u);
 }
 
+TEST_F(SocketLinkTest, LoggedOutLinkHasNoTransport) {
+    ASSERT_EQ(Link(), 1);
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    EXPECT_EQ(link->Disconnect(), 0);
+    EXPECT_EQ(link->Disconnect(), 0); // already logged out: nothing is sent
+    EXPECT_EQ(link->CheckRemote(), -2);
+    EXPECT_EQ(link->SendLine("ver"), -30);
+    EXPECT_EQ(link->GetTransportStatus(), -30);
+    EXPECT_EQ(QVGetBaud(), -30);
+    EXPECT_EQ(QVGetLinkStatus(), 0);
+    EXPECT_EQ(CountReceived("sm"), 1u);
+}
+
 } // namespace
