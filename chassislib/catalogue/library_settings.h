@@ -41,7 +41,8 @@ std::optional<MessageLinkSettings>
 ReadMessageLinkSettings(const char* fileName = kLibrarySettingsFile);
 
 // The process-wide pause and long reply time-out of the gigabit card drivers' multi-step
-// operations (100 and 30000 ms until a link reads a settings file).
+// operations (100 and 30000 ms until a link reads a settings file; every link that reads one
+// stores its gigabitDelayMs and gigabitV3BDelayMs here).
 struct GigabitPacing {
     int32_t delayMs = 100;
     int32_t v3bDelayMs = 30000;

@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// The system directory used when TBX_SYSTEM_DIR is not set; a build may choose another.
 #ifndef TBX_DEFAULT_SYSTEM_DIR
-#define TBX_DEFAULT_SYSTEM_DIR ""
+#error "TBX_DEFAULT_SYSTEM_DIR must name the built-in system directory"
 #endif
 
 namespace qvtbx {
@@ -70,7 +71,8 @@ ProfileFile::ProfileFile(const char* name, int32_t* opened) {
     int32_t ok = 0;
     if (name != nullptr) {
         const std::string given(name, strnlen(name, kMaxPath));
-        for (const std::string& candidate : {given, InSystemDirectory(given)}) {
+        const std::string inSystem = InSystemDirectory(given).substr(0, kMaxPath);
+        for (const std::string& candidate : {given, inSystem}) {
             if (candidate.empty()) {
                 continue;
             }
@@ -79,7 +81,7 @@ ProfileFile::ProfileFile(const char* name, int32_t* opened) {
                 file->SetKeySeparator("=");
                 file->SetRecordSeparator("[");
                 file_ = std::move(file);
-                path_ = candidate.substr(0, kMaxPath);
+                path_ = candidate;
                 break;
             }
         }
@@ -141,22 +143,22 @@ bool ProfileFile::FindValue(const char* section, const char* key, std::string& v
     return true;
 }
 
-int32_t ProfileFile::GetInt(const char* section, const char* key, int32_t fallback) const {
+int32_t ProfileFile::GetNumber(const char* section, const char* key, int32_t fallback,
+                               int base) const {
     std::string value;
     int32_t result = fallback;
-    if (FindValue(section, key, value) && ParseInteger(value, 0, result)) {
+    if (FindValue(section, key, value) && ParseInteger(value, base, result)) {
         return result;
     }
     return fallback;
 }
 
+int32_t ProfileFile::GetInt(const char* section, const char* key, int32_t fallback) const {
+    return GetNumber(section, key, fallback, 0);
+}
+
 int32_t ProfileFile::GetLong(const char* section, const char* key, int32_t fallback) const {
-    std::string value;
-    int32_t result = fallback;
-    if (FindValue(section, key, value) && ParseInteger(value, 10, result)) {
-        return result;
-    }
-    return fallback;
+    return GetNumber(section, key, fallback, 10);
 }
 
 std::string ProfileFile::GetString(const char* section, const char* key,

@@ -12,8 +12,8 @@
 namespace qvtbx {
 
 // The directory where settings and defaults files are sought after the name as given: the
-// environment variable TBX_SYSTEM_DIR, else the directory fixed when the library was built.
-// Empty when neither is set.
+// environment variable TBX_SYSTEM_DIR, else the directory fixed when the library was built
+// (TBX_SYSTEM_DIR_DEFAULT of the build).
 std::string SystemDirectory();
 
 // `name` joined to the system directory (one '/' between them); empty without a directory.
@@ -23,8 +23,9 @@ class ProfileFile {
 public:
     static constexpr std::size_t kMaxPath = 259;
 
-    // Opens `name` (cut to 259 characters) as given, else in the system directory: *opened is
-    // 1 when one of them opened, else 0 (the lookups then answer their defaults).
+    // Opens `name` (cut to 259 characters) as given, else joined to the system directory (cut
+    // to 259 characters in all): *opened is 1 when one of them opened, else 0 (the lookups then
+    // answer their defaults).
     ProfileFile(const char* name, int32_t* opened);
 
     // The value as a C integer (sign, then decimal, 0x hexadecimal or 0 octal), or `fallback`.
@@ -44,6 +45,8 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    // The value read by strtol in `base` (0: C integer forms), or `fallback`.
+    int32_t GetNumber(const char* section, const char* key, int32_t fallback, int base) const;
     // The raw value of a key (comment cut off), or false when the file, section or key is missing.
     bool FindValue(const char* section, const char* key, std::string& value) const;
 

@@ -173,10 +173,23 @@ TEST(ITypeCatalogue, SpecialStructureNames) {
     }
 }
 
+TEST(ITypeCatalogue, LongestNamesArriveWhole) {
+    char command[qvtbx::kCommandNameSize];
+    char structure[qvtbx::kStructureNameSize];
+    ASSERT_EQ(qvtbx::GetITypeStrings(0x3011, command, sizeof command, structure, sizeof structure),
+              0);
+    EXPECT_STREQ(command, "BK_HIST_MULTICAST_LATENCY_PER_STREAM_INFO");
+    EXPECT_STREQ(structure, "BKHistMulticastLatencyPerStreamInfo");
+    ASSERT_EQ(qvtbx::GetITypeStrings(0x9A1F, command, sizeof command, structure, sizeof structure),
+              0);
+    EXPECT_STREQ(command, "BK_DEFINE_MULTI_IPV6_OVER_IPV4_TUNNELING");
+}
+
 TEST(ITypeCatalogue, UnknownCodesAndSmallBuffers) {
-    // Codes between listed ones, outside 16 bits, and constants that are no iType.
+    // Codes in family gaps, outside 16 bits, and constants of the table that are no row of the
+    // catalogue.
     for (const int32_t unknown :
-         {0x0000, 0x0001, 0x1005 + 0x10000, 0x9999, 0x9800, 0xFFFF, -1, 0x10002}) {
+         {0x0000, 0x0001, 0x0010, 0x1001, 0x9809, 0x981A, 0x9999, 0xFFFF, -1, 0x10002}) {
         SCOPED_TRACE(unknown);
         char command[8] = "keep";
         char structure[8] = "keep";

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue_temp_dir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +18,6 @@ namespace fs = std::filesystem;
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "profileXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         const char* previous = std::getenv("TBX_SYSTEM_DIR");
         hadSystemDir_ = previous != nullptr;
         previousSystemDir_ = hadSystemDir_ ? previous : "";
@@ -30,16 +29,14 @@ protected:
         } else {
             unsetenv("TBX_SYSTEM_DIR");
         }
-        fs::remove_all(dir_);
     }
 
     std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+        return temp_.Write(name, bytes);
     }
 
-    fs::path dir_;
+    CatalogueTempDir temp_;
+    const fs::path& dir_ = temp_.Path();
     bool hadSystemDir_ = false;
     std::string previousSystemDir_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue_temp_dir.h"
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -14,20 +16,12 @@ namespace fs = std::filesystem;
 
 class RecordFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "recfileXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+        return temp_.Write(name, bytes);
     }
 
-    fs::path dir_;
+    CatalogueTempDir temp_;
+    const fs::path& dir_ = temp_.Path();
 };
 
 std::string Value(const qvtbx::RecordFile& file, const char* key) {

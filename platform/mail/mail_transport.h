@@ -1,0 +1,43 @@
+// Delivery of a composed message: handed to the configured mail command (started with an
+// argument vector, never through a shell) or saved into an outbox folder.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tbx::mail {
+
+// Result codes of a send, as the host reports them.
+inline constexpr int kMailSent = 0;
+inline constexpr int kMailCancelled = 1;
+inline constexpr int kMailFailure = 2;
+inline constexpr int kMailDiskFull = 4;
+inline constexpr int kMailAttachmentNotFound = 11;
+
+// The exit status by which a mail command says that the user cancelled.
+inline constexpr int kCommandCancelStatus = 1;
+
+struct MailSettings {
+    // The mail command and its arguments; the message file's path is added as the last one.
+    std::vector<std::string> command;
+    // Where messages are saved when no command is set; with a command, where the message file
+    // handed to it is kept (the temporary directory when empty).
+    std::filesystem::path outbox;
+};
+
+class MailTransport {
+public:
+    virtual ~MailTransport() = default;
+    // 0 when a session is open; else a log-on failure code.
+    virtual int Logon() = 0;
+    // Delivers the message bytes; answers one of the result codes above.
+    virtual int Send(const std::string& messageBytes) = 0;
+    virtual void Logoff() = 0;
+};
+
+// The transport the settings describe, or null when neither a command nor an outbox is set.
+std::unique_ptr<MailTransport> OpenMailTransport(const MailSettings& settings);
+
+} // namespace tbx::mail
