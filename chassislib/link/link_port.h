@@ -218,6 +218,8 @@ private:
     int32_t RunLogin(const char* version_reply, int32_t single_try);
     bool ReadVersionTexts(const char* reply);
     int32_t IdentifyCards();
+    // Sends a text as it stands and reads its reply up to the prompt into the reply buffer.
+    int32_t ExchangeRaw(const char* text);
     int32_t ReadHubLEDs(int32_t hub, uint32_t* words, int32_t count);
     int32_t EnterCard(const char* hardware_id, uint32_t property, uint32_t status, int32_t hub,
                       int32_t slot);
