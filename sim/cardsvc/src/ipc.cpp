@@ -151,11 +151,12 @@ int ipc_msg_process(ipc_handle_t* h) {
     }
     bool stopped;
     {
+        // Notified under the lock: ipc_destroy frees the handle as soon as it sees the loop gone.
         std::lock_guard lock(h->mutex);
         stopped = h->stopping;
         h->running = false;
+        h->idle.notify_all();
     }
-    h->idle.notify_all();
     // The host closing the channel ends the loop normally; a broken channel is a failure.
     return stopped || served == 0 ? 0 : -1;
 }
