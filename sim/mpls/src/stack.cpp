@@ -177,6 +177,17 @@ void GrantSender(SessionId id, std::uint32_t sender, bool refused) {
     Count(s, kIngress, ifIndex);
 }
 
+// The interface a PATH leaves by: the routed one when it is an RSVP interface of the stack,
+// else the one that owns the sender's address.
+std::uint32_t OutInterface(StackState& s, std::uint32_t routed, std::uint32_t sender) {
+    if (s.rows.count({174, {routed}}))
+        return routed;
+    for (const auto& [key, value] : s.objects)
+        if (key.first == 112 && value == sender && !key.second.empty())
+            return key.second[0];
+    return routed;
+}
+
 // The stack asks the daemon for the next hop of a new sender, then waits for the far end.
 void RouteSender(SessionId id, std::uint32_t sender, bool refused) {
     StackState& s = S();
@@ -195,7 +206,7 @@ void RouteSender(SessionId id, std::uint32_t sender, bool refused) {
     auto it = s.senders.find(id);
     if (it == s.senders.end())
         return;
-    it->second.ifIndex = routed ? rdb.out_if_index : 0;
+    it->second.ifIndex = routed ? OutInterface(s, rdb.out_if_index, sender) : 0;
     Count(s, kPathSent, it->second.ifIndex);
     Log(s, "PATH sent");
     Schedule(s, [id, sender, refused = refused || !routed] { GrantSender(id, sender, refused); });
@@ -291,6 +302,14 @@ std::int32_t SetRow(StackState& s, const ObjectKey& key, std::uint32_t value) {
             return HJLMS_NOT_SETTABLE;
         s.rows.erase(key);
         s.objects.erase(key);
+        if (key.first == 174 && !key.second.empty()) // an RSVP interface takes its neighbours along
+            std::erase_if(s.rows, [&](const ObjectKey& row) {
+                bool neighbour =
+                    row.first == 197 && !row.second.empty() && row.second[0] == key.second[0];
+                if (neighbour)
+                    s.objects.erase(row);
+                return neighbour;
+            });
         return HJLMS_OK;
     default:
         return HJLMS_NOT_SETTABLE;
