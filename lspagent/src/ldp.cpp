@@ -194,17 +194,9 @@ int _translate_req_objects(const LspReq& req, const PortLocal& p, std::vector<hj
             LSP_RECORD(kFailure, "FAILED: ldp sender does not support object type: %u\n", ref.kind);
             continue;
         }
-        if (p.pools[ref.kind].used == 0) {
-            LSP_RECORD(kFailure, "FAILED: no object in the %s object pool\n",
-                       KindInfo(ref.kind).name);
+        const std::uint8_t* obj = BoundObject(p, ref);
+        if (!obj)
             continue;
-        }
-        const std::uint8_t* obj = LookupObject(p, ref.kind, ref.index);
-        if (!obj) {
-            LSP_RECORD(kFailure, "FAILED: invalid object idx: %u for %s object pool\n", ref.index,
-                       KindInfo(ref.kind).name);
-            continue;
-        }
         if (ref.kind == kObjExplicitRoute)
             _translate_ero(obj, hops);
         else

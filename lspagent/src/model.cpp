@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace lspagent {
 namespace {
@@ -510,53 +511,45 @@ IfLocal* IfOfHandle(PortLocal& p, std::uint32_t handle) {
     return p.if_list[idx].get();
 }
 
-LspReq* ReqOfHandle(PortLocal& p, std::uint32_t handle) {
-    if (HandleIsDis(handle)) {
-        LSP_RECORD(kFailure, "FAILED: invalid handle (dis handle): %u for port: %u\n", handle,
-                   p.port);
-        return nullptr;
-    }
-    IfLocal* iface = IfAt(p, HandleIfIdx(handle));
-    if (!iface) {
-        LSP_RECORD(kFailure, "FAILED: invalid handle (invalid if): %u for port: %u\n", handle,
-                   p.port);
-        return nullptr;
-    }
-    if (HandleLspIdx(handle) >= iface->max_req) {
-        LSP_RECORD(kFailure, "FAILED: invalid handle(wrong lsp idx): %u for port: %u\n", handle,
-                   p.port);
-        return nullptr;
-    }
-    LspReq* req = iface->lsp_list[HandleLspIdx(handle)].get();
-    if (!req)
-        LSP_RECORD(kFailure, "FAILED: invalid handle(lsp is not initialized): %u for port: %u\n",
-                   handle, p.port);
-    return req;
+namespace {
+
+template <bool Dis> auto& PathList(IfLocal& iface) {
+    if constexpr (Dis)
+        return iface.lsp_dis_list;
+    else
+        return iface.lsp_list;
 }
 
-LspDis* DisOfHandle(PortLocal& p, std::uint32_t handle) {
-    if (!HandleIsDis(handle)) {
+// The request (Dis false) or disposition (Dis true) a handle names, or none after recording why.
+template <bool Dis> auto* PathOfHandle(PortLocal& p, std::uint32_t handle) {
+    using Record = std::conditional_t<Dis, LspDis, LspReq>;
+    if (HandleIsDis(handle) != Dis) {
         LSP_RECORD(kFailure, "FAILED: invalid handle (dis handle): %u for port: %u\n", handle,
                    p.port);
-        return nullptr;
+        return static_cast<Record*>(nullptr);
     }
     IfLocal* iface = IfAt(p, HandleIfIdx(handle));
     if (!iface) {
         LSP_RECORD(kFailure, "FAILED: invalid handle (invalid if): %u for port: %u\n", handle,
                    p.port);
-        return nullptr;
+        return static_cast<Record*>(nullptr);
     }
-    if (HandleLspIdx(handle) >= iface->max_dis) {
+    if (HandleLspIdx(handle) >= (Dis ? iface->max_dis : iface->max_req)) {
         LSP_RECORD(kFailure, "FAILED: invalid handle(wrong lsp idx): %u for port: %u\n", handle,
                    p.port);
-        return nullptr;
+        return static_cast<Record*>(nullptr);
     }
-    LspDis* dis = iface->lsp_dis_list[HandleLspIdx(handle)].get();
-    if (!dis)
+    Record* rec = PathList<Dis>(*iface)[HandleLspIdx(handle)].get();
+    if (!rec)
         LSP_RECORD(kFailure, "FAILED: invalid handle(lsp is not initialized): %u for port: %u\n",
                    handle, p.port);
-    return dis;
+    return rec;
 }
+
+} // namespace
+
+LspReq* ReqOfHandle(PortLocal& p, std::uint32_t handle) { return PathOfHandle<false>(p, handle); }
+LspDis* DisOfHandle(PortLocal& p, std::uint32_t handle) { return PathOfHandle<true>(p, handle); }
 
 IfLocal* IfOfOsIndex(std::uint32_t os_if_index) {
     for (auto& p : TheCard().ports) {

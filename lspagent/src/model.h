@@ -267,6 +267,9 @@ int mpls_remove_objects(std::uint32_t kind, std::uint32_t count, const std::uint
 void destroy_object_pool(PortLocal& p, std::uint32_t kind);
 void destroy_all_object_pools(PortLocal& p);
 const std::uint8_t* LookupObject(const PortLocal& p, std::uint32_t kind, std::uint32_t index);
+// The object a path names by (kind, index) when it is signalled, or none after recording why;
+// the kind must be below kObjectKinds.
+const std::uint8_t* BoundObject(const PortLocal& p, const ObjRef& ref);
 
 // ---- Label tracker (13.106)
 // ----------------------------------------------------------------------

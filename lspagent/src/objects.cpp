@@ -27,17 +27,8 @@ int Swap(std::uint8_t* rec, std::size_t len, std::initializer_list<std::uint16_t
     return swap_data(rec, static_cast<std::uint32_t>(len), desc);
 }
 
-int ConvertErHop(std::uint8_t* rec) {
-    Swap(rec, 28, {2, 2, 1});
-    if (U16At(rec, 2) != 1) {
-        LSP_RECORD(kFailure, "explicit route type: %u is not currently supported\n", U16At(rec, 2));
-        return -1;
-    }
-    return 1;
-}
-
-int ConvertService(std::uint8_t* rec) {
-    Swap(rec, 32, {2, 2});
+// The part of a service record after its index and sub-type.
+int ServiceBody(std::uint8_t* rec) {
     switch (U16At(rec, 2)) {
     case 1:
         Swap(rec + 4, 28, {2, 1, 1});
@@ -51,48 +42,13 @@ int ConvertService(std::uint8_t* rec) {
     }
 }
 
-int ConvertPolicy(std::uint8_t* rec) {
-    Swap(rec, 108, {2, 2, 2});
-    if (U16At(rec, 2) != 1) {
-        LSP_RECORD(kFailure, "policy type: %u is not currently supported\n", U16At(rec, 2));
-        return -1;
-    }
-    return 1;
-}
-
-int ConvertOpaque(std::uint8_t* rec) {
-    Swap(rec, 136, {2, 2, 2});
-    if (U16At(rec, 2) != 1) {
-        LSP_RECORD(kFailure, "opaque type: %u is not currently supported\n", U16At(rec, 2));
-        return -1;
-    }
-    return 1;
-}
-
-int ConvertAttribute(std::uint8_t* rec) {
-    Swap(rec, 108, {2, 2});
-    if (U16At(rec, 2) != 1) {
-        LSP_RECORD(kFailure, "attribute type: %u is not currently supported\n", U16At(rec, 2));
-        return -1;
-    }
-    return 1;
-}
-
-int ConvertFilter(std::uint8_t* rec) {
-    Swap(rec, 12, {2, 2});
-    if (U16At(rec, 2) != 1) {
-        LSP_RECORD(kFailure, "filter type: %u is not currently supported\n", U16At(rec, 2));
-        return -1;
-    }
-    return 1;
-}
-
-int ConvertRange(std::uint8_t* rec) {
-    Swap(rec, 44, {2, 2, 4});
+// The begin, step and count of a range record, of the width its code gives.
+int RangeBody(std::uint8_t* rec) {
     switch (U16At(rec, 2)) {
     case 1:
     case 2:
-        return 1; // single bytes
+    case 128:
+        return 1; // single bytes, or left as received
     case 3:
     case 4:
         Swap(rec + 8, 36, {2, 2, 2});
@@ -101,8 +57,6 @@ int ConvertRange(std::uint8_t* rec) {
     case 6:
         Swap(rec + 8, 36, {4, 4, 4});
         return 1;
-    case 128:
-        return 1; // left as received
     default:
         LSP_RECORD(kFailure, "range type: %u is not currently supported\n", U16At(rec, 2));
         return -1;
@@ -111,14 +65,19 @@ int ConvertRange(std::uint8_t* rec) {
 
 struct KindRow {
     ObjectKindInfo info;
-    int (*convert)(std::uint8_t*);
+    std::uint16_t head[4];      // widths converted from the start: count, then the widths
+    const char* unsupported;    // a sub-type other than 1, when the kind has no body rule
+    int (*body)(std::uint8_t*); // the rest of the record by sub-type, or nullptr
 };
 
 constexpr KindRow kKinds[kObjectKinds] = {
-    {{"er hop", 28}, ConvertErHop},         {{"serivce", 32}, ConvertService},
-    {{"policy", 108}, ConvertPolicy},       {{"opaque", 136}, ConvertOpaque},
-    {{"attribute", 108}, ConvertAttribute}, {{"filter", 12}, ConvertFilter},
-    {{"range", 44}, ConvertRange},
+    {{"er hop", 28}, {3, 2, 2, 1}, "explicit route type: %u is not currently supported\n", nullptr},
+    {{"serivce", 32}, {2, 2, 2}, nullptr, ServiceBody},
+    {{"policy", 108}, {3, 2, 2, 2}, "policy type: %u is not currently supported\n", nullptr},
+    {{"opaque", 136}, {3, 2, 2, 2}, "opaque type: %u is not currently supported\n", nullptr},
+    {{"attribute", 108}, {2, 2, 2}, "attribute type: %u is not currently supported\n", nullptr},
+    {{"filter", 12}, {2, 2, 2}, "filter type: %u is not currently supported\n", nullptr},
+    {{"range", 44}, {3, 2, 2, 4}, nullptr, RangeBody},
 };
 
 } // namespace
@@ -128,7 +87,15 @@ const ObjectKindInfo& KindInfo(std::uint32_t kind) { return kKinds[kind].info; }
 int ConvertObjectRecord(std::uint32_t kind, std::uint8_t* record) {
     if (kind >= kObjectKinds)
         return -1;
-    return kKinds[kind].convert(record);
+    const KindRow& row = kKinds[kind];
+    swap_data(record, row.info.size, row.head);
+    if (row.body)
+        return row.body(record);
+    if (U16At(record, 2) != 1) {
+        LSP_RECORD(kFailure, row.unsupported, U16At(record, 2));
+        return -1;
+    }
+    return 1;
 }
 
 void destroy_object_pool(PortLocal& p, std::uint32_t kind) {
@@ -233,6 +200,19 @@ int mpls_remove_objects(std::uint32_t kind, std::uint32_t count, const std::uint
         }
     }
     return 1;
+}
+
+const std::uint8_t* BoundObject(const PortLocal& p, const ObjRef& ref) {
+    if (p.pools[ref.kind].used == 0) {
+        LSP_RECORD(kFailure, "FAILED: no object in the %s object pool\n",
+                   kKinds[ref.kind].info.name);
+        return nullptr;
+    }
+    const std::uint8_t* obj = LookupObject(p, ref.kind, ref.index);
+    if (!obj)
+        LSP_RECORD(kFailure, "FAILED: invalid object idx: %u for %s object pool\n", ref.index,
+                   kKinds[ref.kind].info.name);
+    return obj;
 }
 
 const std::uint8_t* LookupObject(const PortLocal& p, std::uint32_t kind, std::uint32_t index) {

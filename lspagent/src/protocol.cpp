@@ -143,11 +143,13 @@ int _mpls_config_obj_pools(const Msg& m) {
                                  m.port);
 }
 
-int _mpls_add_objects(const Msg& m) {
-    Bytes in;
+// Assembles an object list request (kind, count, 4 bytes, then the entries): 2 when it is
+// ready in `in`, 1 when more segments are to come, -1 after a recorded failure.
+int LoadObjectList(const Msg& m, const char* loadFail, Bytes& in, std::uint16_t& kind,
+                   std::uint16_t& count) {
     int r = LoadInput(m, in);
     if (r < 0) {
-        LSP_RECORD(kFailure, "load multi segment error for add object\n");
+        LSP_RECORD(kFailure, "%s", loadFail);
         return -1;
     }
     if (r == 1)
@@ -157,11 +159,21 @@ int _mpls_add_objects(const Msg& m) {
                    static_cast<std::uint32_t>(in.size()));
         return -1;
     }
-    std::uint16_t kind = GetU16(in.data()), count = GetU16(in.data() + 2);
+    kind = GetU16(in.data());
+    count = GetU16(in.data() + 2);
     if (kind >= kObjectKinds) {
         LSP_RECORD(kFailure, "FAILED: invalid object type %u\n", kind);
         return -1;
     }
+    return 2;
+}
+
+int _mpls_add_objects(const Msg& m) {
+    Bytes in;
+    std::uint16_t kind = 0, count = 0;
+    int r = LoadObjectList(m, "load multi segment error for add object\n", in, kind, count);
+    if (r != 2)
+        return r;
     const ObjectKindInfo& info = KindInfo(kind);
     std::size_t rest = in.size() - 8;
     if (rest % info.size != 0) {
@@ -185,23 +197,10 @@ int _mpls_add_objects(const Msg& m) {
 
 int _mpls_remove_objects(const Msg& m) {
     Bytes in;
-    int r = LoadInput(m, in);
-    if (r < 0) {
-        LSP_RECORD(kFailure, "load multi segment error\n");
-        return -1;
-    }
-    if (r == 1)
-        return 1;
-    if (in.size() < 8) {
-        LSP_RECORD(kFailure, "FAILED: packet length: %u is too short\n",
-                   static_cast<std::uint32_t>(in.size()));
-        return -1;
-    }
-    std::uint16_t kind = GetU16(in.data()), count = GetU16(in.data() + 2);
-    if (kind >= kObjectKinds) {
-        LSP_RECORD(kFailure, "FAILED: invalid object type %u\n", kind);
-        return -1;
-    }
+    std::uint16_t kind = 0, count = 0;
+    int r = LoadObjectList(m, "load multi segment error\n", in, kind, count);
+    if (r != 2)
+        return r;
     const char* name = KindInfo(kind).name;
     std::size_t rest = in.size() - 8;
     if (rest % 2 != 0) {

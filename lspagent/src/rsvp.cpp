@@ -252,17 +252,9 @@ void TranslateObjects(const LspReq& req, const PortLocal& p, SenderWork& w) {
                        ref.kind);
             continue;
         }
-        if (p.pools[ref.kind].used == 0) {
-            LSP_RECORD(kFailure, "FAILED: no object in the %s object pool\n",
-                       KindInfo(ref.kind).name);
+        const std::uint8_t* obj = BoundObject(p, ref);
+        if (!obj)
             continue;
-        }
-        const std::uint8_t* obj = LookupObject(p, ref.kind, ref.index);
-        if (!obj) {
-            LSP_RECORD(kFailure, "FAILED: invalid object idx: %u for %s object pool\n", ref.index,
-                       KindInfo(ref.kind).name);
-            continue;
-        }
         switch (ref.kind) {
         case kObjExplicitRoute:
             AddErHop(w, obj);

@@ -429,3 +429,52 @@ TEST_F(Ldp, CrLdpCarriesItsExplicitRoute) {
 
 } // namespace
 } // namespace lsptest
+
+namespace lsptest {
+namespace {
+
+TEST(StackStartUp, TermWithoutInitAndCallsWithoutInstance) {
+    EXPECT_EQ(1, lspagent::hj_mpls_term());
+    EXPECT_EQ(nullptr, lspagent::hj_instance_get());
+    std::uint32_t value = 1;
+    EXPECT_EQ(HJLMS_FAIL, hjlms_set_object(lspagent::hj_instance_get(), 16, nullptr, 0, &value, 4));
+    EXPECT_EQ(HJLMS_FAIL, hjlms_get_object(nullptr, 2, nullptr, 0, &value, 4));
+}
+
+class StackLog : public Card {
+protected:
+    void SetUp() override {
+        lspagent::stack_log_enabled = true;
+        Card::SetUp();
+    }
+    void TearDown() override {
+        Card::TearDown();
+        lspagent::stack_log_enabled = false;
+    }
+};
+
+TEST_F(StackLog, SwitchOpensTheLogUnderTheCardRoot) {
+    EXPECT_TRUE(mpls_sim::LogOpen());
+    EXPECT_TRUE(std::filesystem::exists(root_.Path() + "/tmp/mpls.log"));
+    EXPECT_TRUE(mpls_sim::HasLabelRange());
+}
+
+TEST_F(Card, ObjectTableAnswersItsResultCodes) {
+    std::uint32_t value = 1;
+    auto* inst = lspagent::hj_instance_get();
+    EXPECT_EQ(HJLMS_ID_OUT_OF_RANGE, hjlms_set_object(inst, 499, nullptr, 0, &value, 4));
+    EXPECT_EQ(HJLMS_ID_OUT_OF_RANGE, hjlms_get_object(inst, 0, nullptr, 0, &value, 4));
+    EXPECT_EQ(HJLMS_NOT_SETTABLE, hjlms_set_object(inst, 141, nullptr, 0, &value, 4));
+    const std::uint32_t key[1] = {42};
+    EXPECT_EQ(HJLMS_NOT_SETTABLE,
+              hjlms_set_object(inst, 174, key, 1, &value, 4)); // active before created
+    value = HJ_ROW_CREATE_AND_WAIT;
+    EXPECT_EQ(HJLMS_OK, hjlms_set_object(inst, 174, key, 1, &value, 4));
+    EXPECT_EQ(HJLMS_NOT_SETTABLE, hjlms_set_object(inst, 174, key, 1, &value, 4)); // exists already
+    value = HJ_ROW_DESTROY;
+    EXPECT_EQ(HJLMS_OK, hjlms_set_object(inst, 174, key, 1, &value, 4));
+    EXPECT_EQ(HJLMS_NOT_SETTABLE, hjlms_get_object(inst, 174, key, 1, &value, 4));
+}
+
+} // namespace
+} // namespace lsptest
