@@ -326,33 +326,40 @@ std::unique_ptr<LspDis> create_lsp_dis(std::uint32_t protocol, IfLocal* iface) {
     return dis;
 }
 
-std::unique_ptr<LspReq> CloneReq(LspReq& source, IfLocal* iface) {
-    auto made = create_lsp_req(source.protocol, iface);
+namespace {
+
+// A new path of the source's protocol with copies of its lists, state and session key; the
+// label and the handle start afresh.
+template <typename Record> std::unique_ptr<Record> ClonePath(Record& source, IfLocal* iface) {
+    constexpr bool kReq = std::is_same_v<Record, LspReq>;
+    std::unique_ptr<Record> made;
+    if constexpr (kReq)
+        made = create_lsp_req(source.protocol, iface);
+    else
+        made = create_lsp_dis(source.protocol, iface);
     if (!made)
         return nullptr;
     made->objects = source.objects;
-    made->streams = source.streams;
+    if constexpr (kReq)
+        made->streams = source.streams;
     made->state = source.state;
     made->session = source.session;
-    if (made->ops->clone(made.get(), &source) != 1) {
+    if (made->ops->clone(made.get(), &source) == 1)
+        return made;
+    if constexpr (kReq)
         FreeReq(*iface, std::move(made));
-        return nullptr;
-    }
-    return made;
+    else
+        FreeDis(*iface, std::move(made));
+    return nullptr;
 }
 
+} // namespace
+
+std::unique_ptr<LspReq> CloneReq(LspReq& source, IfLocal* iface) {
+    return ClonePath(source, iface);
+}
 std::unique_ptr<LspDis> CloneDis(LspDis& source, IfLocal* iface) {
-    auto made = create_lsp_dis(source.protocol, iface);
-    if (!made)
-        return nullptr;
-    made->objects = source.objects;
-    made->state = source.state;
-    made->session = source.session;
-    if (made->ops->clone(made.get(), &source) != 1) {
-        FreeDis(*iface, std::move(made));
-        return nullptr;
-    }
-    return made;
+    return ClonePath(source, iface);
 }
 
 void FreeReq(IfLocal& iface, std::unique_ptr<LspReq> req) {
@@ -389,18 +396,24 @@ void RemoveDis(IfLocal& iface, std::uint32_t slot) {
 
 namespace {
 
+// The interface a creation record names, or none after recording why.
+IfLocal* IfForNewPath(PortLocal& p, std::uint32_t ifHandle, std::uint32_t port) {
+    if (ifHandle >= kMaxIf) {
+        LSP_RECORD(kFailure, "invalid if handle: %u for port: %u\n", ifHandle, port);
+        return nullptr;
+    }
+    IfLocal* iface = IfAt(p, ifHandle);
+    if (!iface)
+        LSP_RECORD(kFailure, "interface handle: %u for port: %u has not initialized yet\n",
+                   ifHandle, port);
+    return iface;
+}
+
 // Creates one request; the handle, or kNoHandle after recording why not.
 std::uint32_t CreateOneReq(PortLocal& p, const SessionKey& rec, std::uint32_t port) {
-    IfLocal* iface = IfAt(p, rec.if_handle);
-    if (rec.if_handle >= kMaxIf) {
-        LSP_RECORD(kFailure, "invalid if handle: %u for port: %u\n", rec.if_handle, port);
+    IfLocal* iface = IfForNewPath(p, rec.if_handle, port);
+    if (!iface)
         return kNoHandle;
-    }
-    if (!iface) {
-        LSP_RECORD(kFailure, "interface handle: %u for port: %u has not initialized yet\n",
-                   rec.if_handle, port);
-        return kNoHandle;
-    }
     if (iface->req_cnt >= iface->max_req) {
         LSP_RECORD(kFailure, "lsp req pool of interface: %u for port: %u is full\n", rec.if_handle,
                    port);
@@ -435,16 +448,9 @@ std::uint32_t CreateOneReq(PortLocal& p, const SessionKey& rec, std::uint32_t po
 }
 
 std::uint32_t CreateOneDis(PortLocal& p, const DisKey& rec, std::uint32_t port) {
-    IfLocal* iface = IfAt(p, rec.if_handle);
-    if (rec.if_handle >= kMaxIf) {
-        LSP_RECORD(kFailure, "invalid if handle: %u for port: %u\n", rec.if_handle, port);
+    IfLocal* iface = IfForNewPath(p, rec.if_handle, port);
+    if (!iface)
         return kNoHandle;
-    }
-    if (!iface) {
-        LSP_RECORD(kFailure, "interface handle: %u for port: %u has not initialized yet\n",
-                   rec.if_handle, port);
-        return kNoHandle;
-    }
     if (iface->dis_cnt >= iface->max_dis) {
         LSP_RECORD(kFailure, "lsp dis pool of interface: %u for port: %u is full\n", rec.if_handle,
                    port);

@@ -24,4 +24,8 @@ bool CreateStreamTable(const std::string& file, std::uint32_t streams);
 std::optional<std::uint32_t> PortOfInterfaceName(const std::string& name, const std::string& prefix,
                                                  std::uint32_t portCount);
 
+// Whole-buffer socket transfers; RecvAll waits at most timeoutMs for each piece (-1: no limit).
+bool SendAll(int fd, const std::uint8_t* p, std::size_t n);
+bool RecvAll(int fd, std::uint8_t* p, std::size_t n, int timeoutMs);
+
 } // namespace cardsvc::detail

@@ -108,33 +108,11 @@ bool HostChannel::Send(std::uint16_t type, std::uint16_t portId,
     wire::PutU32(&frame[wire::request::kTotal], total);
     if (!segment.empty())
         std::memcpy(frame.data() + wire::kRequestHeaderSize, segment.data(), segment.size());
-    const std::uint8_t* p = frame.data();
-    std::size_t n = frame.size();
-    while (n) {
-        ssize_t r = ::send(fd_, p, n, MSG_NOSIGNAL);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= static_cast<std::size_t>(r);
-    }
-    return true;
+    return detail::SendAll(fd_, frame.data(), frame.size());
 }
 
 bool HostChannel::ReadAll(std::uint8_t* p, std::size_t n) {
-    while (n) {
-        if (!WaitReadable(fd_, timeout_))
-            return false;
-        ssize_t r = ::recv(fd_, p, n, 0);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= static_cast<std::size_t>(r);
-    }
-    return true;
+    return detail::RecvAll(fd_, p, n, static_cast<int>(timeout_.count()));
 }
 
 RawReply HostChannel::Receive() {

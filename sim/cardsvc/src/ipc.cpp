@@ -58,32 +58,6 @@ int Connect(const std::string& path, uint32_t timeoutMs) {
     }
 }
 
-bool ReadAll(int fd, uint8_t* p, std::size_t n) {
-    while (n) {
-        ssize_t r = ::recv(fd, p, n, 0);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const uint8_t* p, std::size_t n) {
-    while (n) {
-        ssize_t r = ::send(fd, p, n, MSG_NOSIGNAL);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
 bool SendReply(int fd, const ipc_reply_hdr_t& hdr, const uint8_t* data) {
     std::vector<uint8_t> frame(wire::kReplyHeaderSize + hdr.len);
     wire::PutU32(&frame[wire::reply::kLength], hdr.len);
@@ -92,13 +66,13 @@ bool SendReply(int fd, const ipc_reply_hdr_t& hdr, const uint8_t* data) {
     frame[wire::reply::kMore] = hdr.more;
     if (hdr.len)
         std::memcpy(frame.data() + wire::kReplyHeaderSize, data, hdr.len);
-    return WriteAll(fd, frame.data(), frame.size());
+    return cardsvc::detail::SendAll(fd, frame.data(), frame.size());
 }
 
 // Serves one request: 1 served, 0 the channel closed, -1 the channel broke.
 int ServeOne(ipc_handle* h) {
     uint8_t head[wire::kRequestHeaderSize];
-    if (!ReadAll(h->fd, head, sizeof head))
+    if (!cardsvc::detail::RecvAll(h->fd, head, sizeof head, -1))
         return 0;
     ipc_msg_hdr_t hdr{wire::GetU16(head + wire::request::kType),
                       wire::GetU16(head + wire::request::kPortId),
@@ -106,7 +80,7 @@ int ServeOne(ipc_handle* h) {
     if (hdr.len > wire::kSegmentSize)
         return -1; // not our framing: drop the channel rather than read an unbounded body
     std::vector<uint8_t> payload(hdr.len);
-    if (hdr.len && !ReadAll(h->fd, payload.data(), hdr.len))
+    if (hdr.len && !cardsvc::detail::RecvAll(h->fd, payload.data(), hdr.len, -1))
         return -1;
     ipc_env_t env{&hdr, payload.data(), head[wire::request::kContinuation],
                   head[wire::request::kMore], wire::GetU32(head + wire::request::kTotal)};
