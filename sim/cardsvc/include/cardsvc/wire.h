@@ -34,6 +34,10 @@ namespace reply {
 inline constexpr std::size_t kLength = 0, kTotal = 4, kError = 8, kMore = 9;
 }
 
+static_assert(request::kTotal + 4 == kRequestHeaderSize, "request header layout");
+static_assert(reply::kMore + 3 == kReplyHeaderSize, "reply header layout");
+static_assert(kSegmentSize <= kMaxAssembled && kPayloadBytes == 128);
+
 inline void PutU16(std::uint8_t* p, std::uint16_t v) {
     p[0] = static_cast<std::uint8_t>(v >> 8);
     p[1] = static_cast<std::uint8_t>(v);
