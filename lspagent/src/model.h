@@ -213,7 +213,6 @@ struct PortLocal {
 struct Card {
     std::recursive_mutex lock;
     card_data_t data{};
-    bool ready = false;
     std::vector<std::unique_ptr<PortLocal>> ports;
     std::unordered_map<std::uint32_t, LspReq*> by_token;
     std::uint32_t next_token = 1;
