@@ -184,6 +184,44 @@ TEST_F(Paths, SpawnClonesWithTunnelRange) {
     }
 }
 
+TEST_F(Paths, EgressRangeStepsEachAddressByteWithoutCarry) {
+    ConfigureIf();
+    ConfigurePools({{6, 2}});
+    // Field type 1 (egress): begin 10.5.0.254, step 0.0.0.3 in the four bytes after the begin.
+    ASSERT_FALSE(AddObjects(6, {Rec(44)
+                                    .U16(0, 0)
+                                    .U16(2, 128)
+                                    .U32(4, 1)
+                                    .Ip(8, Ip(10, 5, 0, 254))
+                                    .Ip(12, Ip(0, 0, 0, 3))})
+                     .error);
+    auto handles = CreateReqs({ReqRecord(0, Ip(10, 1, 0, 1), 1)});
+    Reply r = Send(0xC284, Rec(18).U32(0, handles[0]).U16(8, 2).U16(10, 1).U16(16, 0));
+    ASSERT_FALSE(r.error);
+    CardLock lock(TheCard().lock);
+    const std::uint8_t* first = ReqOfHandle(*FindPort(0), 1)->session.egress;
+    const std::uint8_t* second = ReqOfHandle(*FindPort(0), 2)->session.egress;
+    EXPECT_EQ(Ip(10, 5, 0, 254), ip_uchar_to_ulong(first));
+    EXPECT_EQ(Ip(10, 5, 0, 1), ip_uchar_to_ulong(second)); // 254 + 3 wraps in its byte
+}
+
+TEST_F(Paths, MoreBoundStreamsThanTheCardHasWritesNothing) {
+    ConfigureIf();
+    auto handles = CreateReqs({ReqRecord(0, Ip(10, 1, 0, 1), 1)});
+    cardsvc::StreamTable table(root_.Path(), 0);
+    Bytes frame = Rec(18).U16(12, 0x8847).U32(14, 0x140);
+    ASSERT_TRUE(table.Write(0, frame));
+    Rec bind = Rec(12).U32(0, handles[0]).U16(4, kStreams + 1);
+    for (std::uint16_t i = 0; i <= kStreams; ++i)
+        bind.U16(12 + 2 * i, 0);
+    ASSERT_FALSE(Send(0xC287, bind).error);
+    Send(0xC201, Rec(8).U32(0, 1000));
+    Settle();
+    EXPECT_EQ(0u, Be32(Send(0xC202).payload, 0));
+    EXPECT_TRUE(Recorded("label index is overwritten for port: 0\n"));
+    EXPECT_EQ(frame, *table.Read(0));
+}
+
 TEST_F(Paths, BindingObjectsReplacesTheList) {
     auto handles = ThreeRsvpPaths();
     Bytes rec = Rec(20).U32(0, handles[0]).U16(4, 2).U16(12, 1).U16(14, 3).U16(16, 4).U16(18, 0);
