@@ -441,6 +441,13 @@ TEST(StackStartUp, TermWithoutInitAndCallsWithoutInstance) {
     EXPECT_EQ(HJLMS_FAIL, hjlms_get_object(nullptr, 2, nullptr, 0, &value, 4));
 }
 
+TEST_F(Card, InstanceDestroyLeavesNoInstance) {
+    EXPECT_EQ(1, lspagent::hj_instance_destroy());
+    EXPECT_EQ(nullptr, lspagent::hj_instance_get());
+    EXPECT_EQ(-1, lspagent::hj_instance_destroy());
+    EXPECT_TRUE(Recorded("FAILED: Cannot destroy MPLS stack instance.\n"));
+}
+
 class StackLog : public Card {
 protected:
     void SetUp() override {
