@@ -31,5 +31,5 @@ function(tbx_add_test name)
     target_link_libraries(${name} PRIVATE tbx_options ${ARG_LIBS} GTest::gtest GTest::gmock
                                           GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
 endfunction()
