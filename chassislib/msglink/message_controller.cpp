@@ -131,16 +131,17 @@ void MessageController::ReadStep() {
     const uint16_t id = message->GetMessageId();
     LogPrint(read_log_, kLogDebug, "d: [read] recv msglen %d msgid %d\n", message->Length(), id);
     bool ignore = id == kUnsolicitedId;
-    MessagePtr completed;
+    CardRecord* card = nullptr;
+    bool complete = false;
     if (!MessageBase::IsSpecialId(id)) {
-        CardRecord* card = cards_.Find(message->GetSourceCard());
+        card = cards_.Find(message->GetSourceCard());
         MessageQueue::ReplyMatch match;
         if (card != nullptr) {
             match = card->outstanding.MatchReply(*message);
         }
         if (match.found) {
             ignore = match.no_wait;
-            completed = std::move(match.completed);
+            complete = match.complete;
         } else {
             LogPrint(read_log_, kLogDebug, "d: [read] outstanding msg not found %d\n", id);
         }
@@ -158,9 +159,10 @@ void MessageController::ReadStep() {
         receive_queue_.PushFront(message);
         signal = true;
     }
-    if (completed != nullptr) {
+    if (complete) {
+        // Only now, with the reply queued, may a flush find the card's queues empty.
         LogPrint(read_log_, kLogDebug, "d: [read] removing outstanding msgid %d\n", id);
-        completed.reset();
+        card->outstanding.RemoveCompleted(id);
         write_event_.Set();
         signal = true;
     }

@@ -135,12 +135,20 @@ MessageQueue::ReplyMatch MessageQueue::MatchReply(ControllerMessage& reply) {
         match.no_wait = request.NoWait();
         reply.SetComment(request.Comment());
         request.AccountReplyFragment(reply);
-        if (!request.IsReplyIncomplete()) {
-            match.completed = Unlink(node);
-        }
+        match.complete = !request.IsReplyIncomplete();
         break;
     }
     return match;
+}
+
+MessagePtr MessageQueue::RemoveCompleted(uint16_t id) {
+    std::lock_guard lock(mutex_);
+    for (auto node = nodes_.begin(); node != nodes_.end(); ++node) {
+        if (node->message->GetMessageId() == id && !node->message->IsReplyIncomplete()) {
+            return Unlink(node);
+        }
+    }
+    return nullptr;
 }
 
 std::vector<MessagePtr> MessageQueue::TakeExpired() {
