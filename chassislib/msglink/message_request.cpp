@@ -13,7 +13,7 @@ uint16_t PortMask(int32_t port) {
     if (port == -1) {
         return 0xFFFF;
     }
-    return port >= 0 && port < 16 ? static_cast<uint16_t>(1u << port) : 0;
+    return static_cast<uint16_t>(port >= 0 && port < 16 ? 1u << port : 0u);
 }
 
 uint16_t NextMessageId(uint16_t& counter) {
