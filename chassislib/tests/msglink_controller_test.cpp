@@ -27,11 +27,39 @@ std::vector<uint8_t> BytesOf(const ControllerMessage& message) {
     return {message.Buffer(), message.Buffer() + message.Length()};
 }
 
+// A socket that sends at most 997 bytes a call, as a busy network stack may: a message then takes
+// many sends, and another thread's message could slip between them.
+class ChunkedSocket final : public ControllerSocket {
+public:
+    explicit ChunkedSocket(int fd) : socket_(fd) {}
+    int32_t SetBlocking(bool blocking) override { return socket_.SetBlocking(blocking); }
+    int32_t Send(const uint8_t* bytes, int32_t length) override {
+        std::this_thread::yield();
+        return socket_.Send(bytes, std::min(length, 997));
+    }
+    int32_t Receive(uint8_t* buffer, int32_t length) override {
+        return socket_.Receive(buffer, length);
+    }
+    void Close() override { socket_.Close(); }
+    bool GetPeerAddress(char* text, int32_t size) override {
+        return socket_.GetPeerAddress(text, size);
+    }
+
+private:
+    FdControllerSocket socket_;
+};
+
 class ControllerTest : public ::testing::Test {
 protected:
-    void Make(int32_t log_mask = 31) {
-        controller_ = CreateController(1, std::make_unique<FdControllerSocket>(loop_.TakeNear()),
-                                       log_mask, (temp_.Path() / "cm").c_str(), clock_);
+    void Make(int32_t log_mask = 31, bool chunked = false) {
+        std::unique_ptr<ControllerSocket> socket;
+        if (chunked) {
+            socket = std::make_unique<ChunkedSocket>(loop_.TakeNear());
+        } else {
+            socket = std::make_unique<FdControllerSocket>(loop_.TakeNear());
+        }
+        controller_ =
+            CreateController(1, std::move(socket), log_mask, (temp_.Path() / "cm").c_str(), clock_);
         ASSERT_NE(controller_, nullptr);
         ASSERT_EQ(controller_->Start(), 0);
     }
@@ -51,9 +79,10 @@ protected:
         return loop_.ReadMessage();
     }
 
-    // Advances the clock in steps until the future is ready.
-    template <typename T> T AdvanceUntilReady(std::future<T>& result, uint32_t step) {
-        while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+    // Advances the clock in steps until the future is ready, giving the waiting thread `real`
+    // milliseconds of real time to notice each step.
+    template <typename T> T AdvanceUntilReady(std::future<T>& result, uint32_t step, int real = 1) {
+        while (result.wait_for(std::chrono::milliseconds(real)) != std::future_status::ready) {
             clock_.Advance(step);
         }
         return result.get();
@@ -342,12 +371,14 @@ TEST_F(ControllerTest, AFullOutgoingQueueIsRetriedForSendWaitTimesSevenSeconds) 
         ASSERT_EQ(controller_->Send(MakeRequest(id, 1)), 0);
     }
     ASSERT_TRUE(controller_->Cards().Find(1)->outgoing.IsFull());
-    const uint32_t start = clock_.NowMs();
     std::future<int32_t> result =
         std::async(std::launch::async, [&] { return controller_->Send(MakeRequest(113, 1)); });
-    EXPECT_EQ(AdvanceUntilReady(result, 100), -1);
+    // The retries are timed from just after this line.
+    ASSERT_TRUE(LogHas(".log", "d: send card 1 msgid 113\n"));
+    const uint32_t start = clock_.NowMs();
+    EXPECT_EQ(AdvanceUntilReady(result, 500, 20), -1);
     EXPECT_GE(clock_.NowMs() - start, 7000u);
-    EXPECT_LT(clock_.NowMs() - start, 7500u);
+    EXPECT_LE(clock_.NowMs() - start, 8000u);
 }
 
 TEST_F(ControllerTest, ASocketFailureHaltsTheController) {
@@ -395,17 +426,32 @@ TEST_F(ControllerTest, KeepAliveFollowsTheIntervalAndItsChanges) {
 }
 
 TEST_F(ControllerTest, MessagesOfTheWriteAndKeepAliveThreadsNeverInterleave) {
-    Make(0);
+    Make(0, true);
     const std::vector<uint8_t> large(200000, 0x5A);
     std::future<void> writer = std::async(std::launch::async, [&] {
         for (uint16_t id = 1; id <= 12; ++id) {
             ASSERT_EQ(controller_->Send(MakeRequest(id, 1, 0x0500, large)), 0);
         }
     });
+    // Each change of the interval sends a keep-alive at once, while the large requests go out.
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+        for (int32_t interval = 1; !done; interval = interval % 50 + 1) {
+            controller_->SetKeepAliveInterval(interval);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const struct StopChanger {
+        std::atomic<bool>& done;
+        std::thread& changer;
+        ~StopChanger() {
+            done = true;
+            changer.join();
+        }
+    } stop{done, changer};
     int keep_alives = 0;
     int requests = 0;
-    for (int32_t interval = 1; requests < 12; ++interval) {
-        controller_->SetKeepAliveInterval(interval); // each change sends a keep-alive at once
+    while (requests < 12 || keep_alives < 3) {
         const std::vector<uint8_t> message = loop_.ReadMessage();
         ASSERT_FALSE(message.empty());
         ASSERT_TRUE(StartsWithBin(message.data(), static_cast<int32_t>(message.size())));
@@ -420,7 +466,6 @@ TEST_F(ControllerTest, MessagesOfTheWriteAndKeepAliveThreadsNeverInterleave) {
         }
     }
     writer.get();
-    EXPECT_GT(keep_alives, 0);
 }
 
 TEST_F(ControllerTest, MalformedMessagesAreDroppedAndReadingGoesOn) {
