@@ -69,8 +69,11 @@ void MessageController::WriteStep() {
         if (message->Comment() != nullptr) {
             LogPrint(write_log_, kLogComment, "c: %s\n", message->Comment());
         }
-        LogMessageBytes(write_log_, "o: ", message->Buffer(), message->Length());
-        if (SockWrite(message->Buffer(), message->Length()) < 0) {
+        // The reply may arrive, and the read thread destroy the request, while the last bytes
+        // are still being handed to the socket: write from a copy.
+        const std::vector<uint8_t> bytes(message->Buffer(), message->Buffer() + message->Length());
+        LogMessageBytes(write_log_, "o: ", bytes.data(), static_cast<int32_t>(bytes.size()));
+        if (SockWrite(bytes.data(), static_cast<int32_t>(bytes.size())) < 0) {
             MessagePtr failed = card.outstanding.Remove(message);
             LogPrint(write_log_, kLogError, "e: [write] SockWrite Failed for msgid %d\n", id);
             if (failed != nullptr) {
