@@ -74,7 +74,7 @@ void MessageController::WriteStep() {
         const std::vector<uint8_t> bytes(message->Buffer(), message->Buffer() + message->Length());
         LogMessageBytes(write_log_, "o: ", bytes.data(), static_cast<int32_t>(bytes.size()));
         if (SockWrite(bytes.data(), static_cast<int32_t>(bytes.size())) < 0) {
-            MessagePtr failed = card.outstanding.Remove(message);
+            MessagePtr failed = card.outstanding.RemoveById(id);
             LogPrint(write_log_, kLogError, "e: [write] SockWrite Failed for msgid %d\n", id);
             if (failed != nullptr) {
                 ReturnToCaller(std::move(failed), kMessageSendFailed);

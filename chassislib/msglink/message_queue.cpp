@@ -86,16 +86,6 @@ MessagePtr MessageQueue::RemoveById(uint16_t id) {
     return nullptr;
 }
 
-MessagePtr MessageQueue::Remove(const ControllerMessage* message) {
-    std::lock_guard lock(mutex_);
-    for (auto node = nodes_.begin(); node != nodes_.end(); ++node) {
-        if (node->message == message) {
-            return Unlink(node);
-        }
-    }
-    return nullptr;
-}
-
 ControllerMessage* MessageQueue::TransferFrontTo(MessageQueue& to, int32_t* result) {
     ControllerMessage* message = nullptr;
     {

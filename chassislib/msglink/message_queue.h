@@ -34,8 +34,6 @@ public:
     MessagePtr PopFront();
     // Removes the first message with the identifier.
     MessagePtr RemoveById(uint16_t id);
-    // Removes exactly this message, when it is still held.
-    MessagePtr Remove(const ControllerMessage* message);
 
     // Moves the head message into `to` by priority. It is held by both queues for a moment, so
     // that one who checks this queue and then `to` never finds it in neither. Answers the moved

@@ -27,15 +27,16 @@ std::vector<uint8_t> BytesOf(const ControllerMessage& message) {
     return {message.Buffer(), message.Buffer() + message.Length()};
 }
 
-// A socket that sends at most 997 bytes a call, as a busy network stack may: a message then takes
-// many sends, and another thread's message could slip between them.
+// A socket that sends at most `chunk` bytes a call, as a busy network stack may: a message then
+// takes many sends, and another thread's message could slip between them. A chunk of 0 makes
+// every send fail.
 class ChunkedSocket final : public ControllerSocket {
 public:
-    explicit ChunkedSocket(int fd) : socket_(fd) {}
+    ChunkedSocket(int fd, int32_t chunk) : socket_(fd), chunk_(chunk) {}
     int32_t SetBlocking(bool blocking) override { return socket_.SetBlocking(blocking); }
     int32_t Send(const uint8_t* bytes, int32_t length) override {
         std::this_thread::yield();
-        return socket_.Send(bytes, std::min(length, 997));
+        return chunk_ == 0 ? -1 : socket_.Send(bytes, std::min(length, chunk_));
     }
     int32_t Receive(uint8_t* buffer, int32_t length) override {
         return socket_.Receive(buffer, length);
@@ -47,14 +48,16 @@ public:
 
 private:
     FdControllerSocket socket_;
+    const int32_t chunk_;
 };
 
 class ControllerTest : public ::testing::Test {
 protected:
-    void Make(int32_t log_mask = 31, bool chunked = false) {
+    // A chunk of -1 uses the plain socket; others a ChunkedSocket.
+    void Make(int32_t log_mask = 31, int32_t chunk = -1) {
         std::unique_ptr<ControllerSocket> socket;
-        if (chunked) {
-            socket = std::make_unique<ChunkedSocket>(loop_.TakeNear());
+        if (chunk >= 0) {
+            socket = std::make_unique<ChunkedSocket>(loop_.TakeNear(), chunk);
         } else {
             socket = std::make_unique<FdControllerSocket>(loop_.TakeNear());
         }
@@ -390,6 +393,24 @@ TEST_F(ControllerTest, ASocketFailureHaltsTheController) {
     EXPECT_TRUE(LogHas("r.log", "e: SockRead Failed\n"));
 }
 
+TEST_F(ControllerTest, ARequestThatCannotBeWrittenComesBackAsSendFailed) {
+    Make(31, 0);
+    ASSERT_EQ(controller_->Send(MakeRequest(51, 3)), 0);
+    MessagePtr quiet = MakeRequest(52, 3);
+    quiet->SetNoWait(true);
+    controller_->Flush(); // ends: the failed write halted the controller
+    EXPECT_TRUE(controller_->IsHalted());
+    EXPECT_EQ(controller_->Send(std::move(quiet)), -2);
+    // The halt comes first; the request follows into the receive queue.
+    ASSERT_TRUE(WaitUntil([&] { return controller_->ReceiveQueue().Count() == 1; }));
+    MessagePtr failed = controller_->Receive(51);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->Status(), kMessageSendFailed);
+    const std::string write_log = Log("w.log");
+    EXPECT_NE(write_log.find("e: SockWrite Failed\n"), std::string::npos);
+    EXPECT_NE(write_log.find("e: [write] SockWrite Failed for msgid 51\n"), std::string::npos);
+}
+
 TEST_F(ControllerTest, KeepAliveFollowsTheIntervalAndItsChanges) {
     Make();
     EXPECT_EQ(controller_->KeepAliveInterval(), 900);
@@ -426,7 +447,7 @@ TEST_F(ControllerTest, KeepAliveFollowsTheIntervalAndItsChanges) {
 }
 
 TEST_F(ControllerTest, MessagesOfTheWriteAndKeepAliveThreadsNeverInterleave) {
-    Make(0, true);
+    Make(0, 997);
     const std::vector<uint8_t> large(200000, 0x5A);
     std::future<void> writer = std::async(std::launch::async, [&] {
         for (uint16_t id = 1; id <= 12; ++id) {

@@ -74,11 +74,8 @@ TEST(MessageQueueTest, LimitsAndCounts) {
     spec.total = 6;
     const std::vector<uint8_t> bytes = MakeReply(spec);
     MessagePtr error = CreateControllerMessage(1, bytes.data(), static_cast<int32_t>(bytes.size()));
-    const ControllerMessage* held = error.get();
     EXPECT_EQ(queue.PushFront(error), 0);
     EXPECT_TRUE(queue.HasErrorReply());
-    EXPECT_EQ(queue.Remove(held).get(), held);
-    EXPECT_EQ(queue.Remove(held), nullptr);
 }
 
 TEST(MessageQueueTest, TimeoutSettingsStayBelowTheMaximum) {
