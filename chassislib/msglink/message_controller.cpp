@@ -88,7 +88,7 @@ void MessageController::WriteStep() {
 
 MessagePtr MessageController::ReadMessage(const uint8_t* head) {
     const uint32_t data_length = ReadU32BE(head, wire::kDataLength);
-    if (data_length < wire::kHeaderSize) {
+    if (data_length < wire::MIN_MSG_HDR_SIZE) {
         LogPrint(read_log_, kLogError, "e: [read] dropping msg with data length %" PRIu32 "\n",
                  data_length);
         return nullptr;
@@ -133,7 +133,7 @@ void MessageController::ReadStep() {
     }
     const uint16_t id = message->GetMessageId();
     LogPrint(read_log_, kLogDebug, "d: [read] recv msglen %d msgid %d\n", message->Length(), id);
-    bool ignore = id == kUnsolicitedId;
+    bool ignore_response = id == kUnsolicitedId;
     CardRecord* card = nullptr;
     bool complete = false;
     if (!MessageBase::IsSpecialId(id)) {
@@ -143,7 +143,7 @@ void MessageController::ReadStep() {
             match = card->outstanding.MatchReply(*message);
         }
         if (match.found) {
-            ignore = match.no_wait;
+            ignore_response = match.no_wait;
             complete = match.complete;
         } else {
             LogPrint(read_log_, kLogDebug, "d: [read] outstanding msg not found %d\n", id);
@@ -155,7 +155,7 @@ void MessageController::ReadStep() {
     LogMessageBytes(read_log_, "i: ", message->Buffer(), message->Length(),
                     wire::kRoutingSizeOneDestination);
     bool signal = false;
-    if (ignore && message->GetErrorCode() == 0) {
+    if (ignore_response && message->GetErrorCode() == 0) {
         LogPrint(read_log_, kLogDebug, "d: [read] ignoring msg id %d\n", id);
     } else {
         LogPrint(read_log_, kLogDebug, "d: [read] adding msg to recv queue\n");
