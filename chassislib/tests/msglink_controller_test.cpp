@@ -83,9 +83,16 @@ protected:
     }
 
     // Advances the clock in steps until the future is ready, giving the waiting thread `real`
-    // milliseconds of real time to notice each step.
+    // milliseconds of real time to notice each step. After ten minutes of the clock the wait
+    // has failed: the controller is halted so that the waiting call returns.
     template <typename T> T AdvanceUntilReady(std::future<T>& result, uint32_t step, int real = 1) {
-        while (result.wait_for(std::chrono::milliseconds(real)) != std::future_status::ready) {
+        for (uint32_t advanced = 0;
+             result.wait_for(std::chrono::milliseconds(real)) != std::future_status::ready;
+             advanced += step) {
+            if (advanced > 600000) {
+                ADD_FAILURE() << "still waiting after " << advanced << " ms";
+                controller_->SetHalted(true);
+            }
             clock_.Advance(step);
         }
         return result.get();
@@ -290,6 +297,20 @@ TEST_F(ControllerTest, UnansweredRequestsTimeOut) {
     AdvanceUntilReady(again, 250);
     ReplyBuffer buffer;
     EXPECT_EQ(CollectReply(controller_.get(), 33, buffer, 34, nullptr), -28);
+}
+
+TEST_F(ControllerTest, RequestsTimeOutOnTimeAcrossTheClockWrap) {
+    clock_.Set(0xFFFFFFFFu - 500);
+    Make();
+    controller_->SetOutstandingTimeout(2);
+    const uint32_t start = clock_.NowMs();
+    Exchange(MakeRequest(61, 2));
+    std::future<void> flushed = std::async(std::launch::async, [&] { controller_->Flush(); });
+    AdvanceUntilReady(flushed, 100, 5);
+    const uint32_t waited = clock_.NowMs() - start;
+    EXPECT_GE(waited, 2000u);
+    EXPECT_LE(waited, 5000u); // the writer looks at least every second
+    EXPECT_EQ(controller_->Receive(61)->Status(), kMessageTimedOut);
 }
 
 TEST_F(ControllerTest, OutstandingTimeoutSettings) {
