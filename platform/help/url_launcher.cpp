@@ -1,7 +1,6 @@
 #include "help/url_launcher.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "process/run_program.h"
 
 #include <cstdlib>
 #include <ostream>
@@ -15,27 +14,15 @@ struct StatusAnswer {
 };
 
 // Exit statuses of the desktop opener: 0 done, 1 bad arguments, 2 no such file, 3 no tool
-// for the kind of file, 4 the action failed.
+// for the kind of file, 4 the action failed; 127 the opener itself is missing.
 constexpr StatusAnswer kStatusAnswers[] = {
-    {0, kOpened},        {1, kAssociationInvalid}, {2, kFileNotFound},
-    {3, kNoAssociation}, {4, kAssociationInvalid}, {-1, kOutOfResources},
+    {0, kOpened},          {1, kAssociationInvalid}, {2, kFileNotFound},
+    {3, kNoAssociation},   {4, kAssociationInvalid}, {127, kNoAssociation},
+    {-1, kOutOfResources},
 };
 
 bool HasDesktop() {
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-}
-
-int RunOpener(const std::string& target) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execlp("xdg-open", "xdg-open", target.c_str(), static_cast<char*>(nullptr));
-        _exit(3);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -56,7 +43,7 @@ int DesktopLauncher::Open(const std::string& target) {
         out_ << "Help page: " << target << '\n';
         return kOpened;
     }
-    return AnswerForOpenerStatus(RunOpener(target));
+    return AnswerForOpenerStatus(process::RunProgram({"xdg-open", target}));
 }
 
 } // namespace tbx::help

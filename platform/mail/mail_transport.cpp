@@ -1,7 +1,7 @@
 #include "mail/mail_transport.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
+#include "process/run_program.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,24 +22,6 @@ int WriteMessage(const fs::path& path, const std::string& bytes) {
         return kMailSent;
     }
     return errno == ENOSPC ? kMailDiskFull : kMailFailure;
-}
-
-int RunCommand(std::vector<std::string> args) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 std::string UniqueName() {
@@ -84,7 +66,7 @@ public:
         std::vector<std::string> args = command_;
         args.push_back(file.string());
         // The file stays: a mail client may read it after the command has returned.
-        const int status = RunCommand(args);
+        const int status = process::RunProgram(args);
         if (status == 0) {
             return kMailSent;
         }

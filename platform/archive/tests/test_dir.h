@@ -6,14 +6,10 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "process/run_program.h"
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "process/run_program.h"
 
 class TestDir {
 public:
@@ -41,27 +37,7 @@ inline std::string ReadText(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs a program with an argument vector in `directory`, its output discarded; answers its exit
-// status (-1 when it could not run).
+// Runs a program in `directory`, its output discarded; answers its exit status.
 inline int RunTool(const std::filesystem::path& directory, std::vector<std::string> args) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(directory.c_str()) == 0) {
-            execvp(argv[0], argv.data());
-        }
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
+    return tbx::process::RunProgram(std::move(args), {directory.c_str(), true});
 }

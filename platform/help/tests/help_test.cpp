@@ -75,6 +75,7 @@ TEST(DesktopLauncher, OpenerStatusesAndNoDesktop) {
     EXPECT_EQ(AnswerForOpenerStatus(0), kOpened);
     EXPECT_EQ(AnswerForOpenerStatus(2), kFileNotFound);
     EXPECT_EQ(AnswerForOpenerStatus(3), kNoAssociation);
+    EXPECT_EQ(AnswerForOpenerStatus(127), kNoAssociation);
     EXPECT_EQ(AnswerForOpenerStatus(-1), kOutOfResources);
     EXPECT_EQ(AnswerForOpenerStatus(99), kAssociationInvalid);
 
