@@ -379,6 +379,8 @@ void ControlSet::userType(ControlId id, std::string_view text) {
         return;
     }
     s.text = text;
+    s.selStart = int32_t(s.text.size()); // the caret follows the typing
+    s.selLength = 0;
     changed(id, Property::Text);
     fire(id, Notify::Change);
 }
@@ -424,6 +426,12 @@ void ControlSet::userClick(ControlId id) {
 
 void ControlSet::userSpin(ControlId id, int64_t delta) {
     if (state(id).enabled && applyValue(id, state(id).value + delta)) {
+        fire(id, Notify::Change);
+    }
+}
+
+void ControlSet::userSetValue(ControlId id, int64_t value) {
+    if (state(id).enabled && applyValue(id, value)) {
         fire(id, Notify::Change);
     }
 }

@@ -166,6 +166,7 @@ public:
     void userSelect(ControlId id, int32_t index);
     void userClick(ControlId id);
     void userSpin(ControlId id, int64_t delta);
+    void userSetValue(ControlId id, int64_t value);
     void userFocus(ControlId id) { moveFocus(id); }
 
 private:
