@@ -361,6 +361,7 @@ void Ip4Window::replaceText(std::string_view text) {
 
 void Ip4Window::charTyped(uint8_t c) {
     message(true, [&] {
+        caret_ = normalised(caret_);
         const char ch = static_cast<char>(c);
         if (isDigit(ch)) {
             if (!readOnly()) {
@@ -388,6 +389,7 @@ void Ip4Window::charTyped(uint8_t c) {
 
 void Ip4Window::keyDown(int32_t vk, bool shift) {
     message(true, [&] {
+        caret_ = normalised(caret_);
         const int32_t field = caret_ / 4;
         const int32_t index = caret_ % 4;
         switch (vk) {

@@ -1,0 +1,97 @@
+// The byte editor and address windows shown by Qt on the offscreen platform: keys, mouse and
+// painting reach the models.
+#include "../../qt/control_widgets.h"
+
+#include "tbxctrls/exports.h"
+#include "ui/qt/application.h"
+
+#include <QImage>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using tbxctrls::qt::HexEditorWidget;
+using tbxctrls::qt::Ip4Widget;
+
+class QtControls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "tbxctrls_qt_tests";
+        static char* argv[] = {name, nullptr};
+        app = tbxui::qt::makeApplication(argc, argv).release();
+        tbxctrls::qt::installQtControlServices();
+    }
+    static QApplication* app;
+};
+QApplication* QtControls::app = nullptr;
+
+TEST_F(QtControls, ByteEditorTakesKeysAndPaintsItsSelection) {
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* hex = new HexEditorWidget(&dialog);
+    layout->addWidget(hex);
+    dialog.resize(640, 240);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    const uint8_t frame[20] = {0x00, 0x11, 0x22, 0x33};
+    TbxHexWndSetData(hex, frame, 20);
+    hex->setFocus();
+    QTest::keyClicks(hex, "ab");
+    EXPECT_EQ(TbxHexWndGetData(hex)[0], 0xAB);
+    EXPECT_EQ(TbxHexWndGetCursorOffset(hex, nullptr, nullptr), 1u);
+    QTest::keyClick(hex, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(hex, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(TbxHexWndHasSelection(hex), 1);
+    QTest::keyClick(hex, Qt::Key_Z, Qt::ControlModifier); // undo the typed byte
+    EXPECT_EQ(TbxHexWndGetData(hex)[0], 0xA0);
+
+    // A click on the first byte's cell puts the cursor there.
+    const auto& editor = hex->editor();
+    const int x = editor.margins().left + editor.offsetColumnWidth() + 1;
+    QTest::mouseClick(hex, Qt::LeftButton, {}, QPoint(x, editor.margins().top + 2));
+    EXPECT_EQ(editor.cursor(), 0u);
+
+    TbxHexWndSetSelection(hex, 0, 0);
+    const QImage image = hex->grab().toImage();
+    const QColor selected = image.pixelColor(x + 1, editor.margins().top + 1);
+    EXPECT_EQ(selected, QColor(0x40, 0x40, 0xC0)); // the blue of the standard palette
+}
+
+TEST_F(QtControls, AddressWindowTakesDigitsAndTabs) {
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* address = new Ip4Widget(&dialog);
+    auto* after = new QWidget(&dialog);
+    after->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(address);
+    layout->addWidget(after);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    after->setFocus();
+    address->setFocus(Qt::TabFocusReason); // the first field selected
+    ASSERT_TRUE(address->window().hasSelection());
+    QTest::keyClicks(address, "10.1.20.3");
+    char text[16];
+    TbxIP4WndGetText(address, text, sizeof text);
+    EXPECT_STREQ(text, "10.1.20.3");
+    QTest::keyClicks(address, "x-");
+    TbxIP4WndGetText(address, text, sizeof text);
+    EXPECT_STREQ(text, "10.1.20.3");
+    QTest::keyClick(address, Qt::Key_Tab); // in the last field: the focus leaves
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_FALSE(address->grab().isNull());
+}
+
+} // namespace
