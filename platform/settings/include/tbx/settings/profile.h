@@ -1,0 +1,59 @@
+// Profile files: INI-style settings files read and written one key at a time.
+//
+// Section and key names compare without regard to ASCII case (the first match wins, the
+// spelling first written is kept). Every call reads the file afresh; every write replaces the
+// file atomically and keeps every line it does not change byte for byte. Written lines end
+// with CR LF; LF and CR LF are both read. A missing file reads as empty; writing creates it.
+//
+// File names: a name without a directory part ("benchkit.ini") lies in the system directory
+// (environment variable TBX_SYSTEM_DIR, else the directory fixed at build time); a name with a
+// directory part is taken relative to the current directory (backslashes read as '/').
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tbx::settings {
+
+// The directory in which bare file names lie.
+std::filesystem::path systemDirectory();
+
+namespace profile {
+
+std::filesystem::path resolve(std::string_view name);
+
+// The value's leading decimal integer (blanks skipped, optional '-'); 0 when the value has no
+// digits; `dflt` when the file, the section or the key is missing.
+int32_t getInt(std::string_view file, std::string_view section, std::string_view key, int32_t dflt);
+
+// The value without the blanks around it, or `dflt` when the key is missing; either is cut at
+// its first NUL and to `bufSize` - 1 bytes (the size of the caller's buffer, NUL included).
+std::string getString(std::string_view file, std::string_view section, std::string_view key,
+                      std::string_view dflt, std::size_t bufSize);
+
+// Replaces the key's value in place, or appends the key at the end of its section, or the
+// section at the end of the file. False when the file cannot be written, or when a name or
+// the value cannot stand in a profile line (line breaks; '=' in a key; ']' in a section).
+bool writeString(std::string_view file, std::string_view section, std::string_view key,
+                 std::string_view value);
+bool writeInt(std::string_view file, std::string_view section, std::string_view key, int32_t value);
+
+// Removes every key line of the section and keeps its header (a missing section is created
+// empty).
+bool clearSection(std::string_view file, std::string_view section);
+
+// Removes one key line; removes a section with its header and every line below it. Removing
+// what does not exist succeeds and leaves the file untouched.
+bool deleteKey(std::string_view file, std::string_view section, std::string_view key);
+bool deleteSection(std::string_view file, std::string_view section);
+
+// Names in file order, spelled as in the file; a name repeated in another case is listed once.
+std::vector<std::string> sectionNames(std::string_view file);
+std::vector<std::string> keyNames(std::string_view file, std::string_view section);
+
+} // namespace profile
+} // namespace tbx::settings

@@ -1,0 +1,149 @@
+#include "durable_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tbx::settings::detail {
+
+namespace {
+
+std::atomic<WriteHook> g_writeHook{nullptr};
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+void reachStage(WriteStage stage) {
+    if (WriteHook hook = g_writeHook.load()) {
+        hook(stage);
+    }
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t piece = std::min(bytes.size(), kChunk);
+        const ssize_t n = ::write(fd, bytes.data(), piece);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        reachStage(WriteStage::ChunkWritten);
+    }
+    return true;
+}
+
+int openDirectory(const std::filesystem::path& dir) {
+    const std::string name = dir.empty() ? std::string(".") : dir.string();
+    return ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void syncDirectory(const std::filesystem::path& dir) {
+    const int fd = openDirectory(dir);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The file a symbolic link leads to (the path itself when it is no link).
+std::filesystem::path linkTarget(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) {
+        return path;
+    }
+    std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target;
+}
+
+} // namespace
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, struct stat* info) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    if (info != nullptr && ::fstat(fd, info) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    char buf[kChunk];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        data.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+void setWriteHook(WriteHook hook) { g_writeHook.store(hook); }
+
+bool replaceFile(const std::filesystem::path& link, std::string_view bytes,
+                 const ReplaceOptions& options) {
+    const std::filesystem::path target = linkTarget(link);
+    const std::filesystem::path temp =
+        target.parent_path() / ("." + target.filename().string() + options.tempSuffix);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, options.createMode);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
+    ok = ok && writeAll(fd, bytes);
+    ok = ok && (!options.durable || ::fsync(fd) == 0);
+    ok = (::close(fd) == 0) && ok;
+    if (ok) {
+        reachStage(WriteStage::BeforeRename);
+        ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (options.durable) {
+        syncDirectory(target.parent_path());
+    }
+    return true;
+}
+
+FileLock::FileLock(const std::filesystem::path& path) {
+    std::error_code ec;
+    fd_ = std::filesystem::is_directory(path, ec)
+              ? openDirectory(path)
+              : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        return;
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) {
+        ::close(fd_); // closing the descriptor releases the lock
+    }
+}
+
+} // namespace tbx::settings::detail

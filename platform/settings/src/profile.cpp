@@ -1,0 +1,181 @@
+#include "tbx/settings/profile.h"
+
+#include "ascii_text.h"
+#include "durable_file.h"
+#include "ini_text.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <unistd.h>
+
+#ifndef TBX_DEFAULT_SYSTEM_DIR
+#error "TBX_DEFAULT_SYSTEM_DIR must name the built-in system directory"
+#endif
+
+namespace tbx::settings {
+
+namespace fs = std::filesystem;
+using detail::cutAtNul;
+using detail::IniText;
+using detail::trimBlanks;
+
+fs::path systemDirectory() {
+    const char* env = std::getenv("TBX_SYSTEM_DIR");
+    return fs::path((env != nullptr && *env != '\0') ? env : TBX_DEFAULT_SYSTEM_DIR);
+}
+
+namespace profile {
+
+namespace {
+
+// Writers of one process take turns here; writers of other processes are held off by a lock
+// on the file's directory (the file itself is replaced by each write, so it cannot carry one).
+std::mutex g_writeMutex;
+
+IniText readProfile(const fs::path& file) {
+    return IniText(detail::readWholeFile(file).value_or(std::string()));
+}
+
+int32_t leadingInt(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    uint32_t magnitude = 0; // wraps on overflow, as the 32-bit reader did
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        magnitude = magnitude * 10U + static_cast<uint32_t>(c - '0');
+    }
+    return static_cast<int32_t>(negative ? 0U - magnitude : magnitude);
+}
+
+std::string_view trimTrailingBlanks(std::string_view s) {
+    while (!s.empty() && detail::isBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// Names and values that can stand in a profile line and be found there again.
+bool validSection(std::string_view section) {
+    return !hasLineBreak(section) && section.find(']') == std::string_view::npos;
+}
+
+bool validKey(std::string_view key) {
+    return !key.empty() && !hasLineBreak(key) && key.find('=') == std::string_view::npos &&
+           key.front() != '[' && key.front() != ';';
+}
+
+bool isBareName(std::string_view name) {
+    return cutAtNul(name).find_first_of("/\\") == std::string_view::npos;
+}
+
+// Reads the file, lets `edit` change its text and writes it back when it changed.
+template <typename Edit> bool editProfile(std::string_view name, Edit edit) {
+    const fs::path file = resolve(name);
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::error_code ec;
+    if (isBareName(name)) {
+        fs::create_directories(dir, ec); // the system directory is made on first use
+    }
+    std::lock_guard guard(g_writeMutex);
+    // Without the lock (a directory that cannot be opened) the write still goes ahead; it is
+    // atomic all the same, only a racing writer of another process could then be overwritten.
+    const detail::FileLock lock(dir);
+    std::optional<std::string> old = detail::readWholeFile(file);
+    if (!old && fs::exists(file, ec)) {
+        return false; // present but unreadable: never overwrite what cannot be read
+    }
+    IniText text(old.value_or(std::string()));
+    if (!edit(text)) {
+        return true;
+    }
+    detail::ReplaceOptions options;
+    options.tempSuffix = "." + std::to_string(::getpid()) + ".tmp";
+    // Profiles are written one key at a time, often hundreds in a row; the rename alone keeps
+    // a crashed writer from leaving half a file, so the data is not forced to disk each time.
+    options.durable = false;
+    return detail::replaceFile(file, text.text(), options);
+}
+
+} // namespace
+
+fs::path resolve(std::string_view name) {
+    std::string path(cutAtNul(name));
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return isBareName(name) ? systemDirectory() / path : fs::path(path);
+}
+
+int32_t getInt(std::string_view file, std::string_view section, std::string_view key,
+               int32_t dflt) {
+    const IniText text = readProfile(resolve(file));
+    const auto value = text.value(trimBlanks(cutAtNul(section)), trimBlanks(cutAtNul(key)));
+    return value ? leadingInt(*value) : dflt;
+}
+
+std::string getString(std::string_view file, std::string_view section, std::string_view key,
+                      std::string_view dflt, std::size_t bufSize) {
+    const IniText text = readProfile(resolve(file));
+    const auto value = text.value(trimBlanks(cutAtNul(section)), trimBlanks(cutAtNul(key)));
+    // The default loses its trailing blanks, as the value does.
+    const std::string_view chosen = value ? cutAtNul(*value) : trimTrailingBlanks(cutAtNul(dflt));
+    return std::string(chosen.substr(0, bufSize == 0 ? 0 : bufSize - 1));
+}
+
+bool writeString(std::string_view file, std::string_view section, std::string_view key,
+                 std::string_view value) {
+    section = trimBlanks(cutAtNul(section));
+    key = trimBlanks(cutAtNul(key));
+    value = cutAtNul(value);
+    if (!validSection(section) || !validKey(key) || hasLineBreak(value)) {
+        return false;
+    }
+    return editProfile(file, [&](IniText& text) { return text.setValue(section, key, value); });
+}
+
+bool writeInt(std::string_view file, std::string_view section, std::string_view key,
+              int32_t value) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%" PRId32, value);
+    return writeString(file, section, key, digits);
+}
+
+bool clearSection(std::string_view file, std::string_view section) {
+    section = trimBlanks(cutAtNul(section));
+    if (!validSection(section)) {
+        return false;
+    }
+    return editProfile(file, [&](IniText& text) { return text.clearSection(section); });
+}
+
+bool deleteKey(std::string_view file, std::string_view section, std::string_view key) {
+    section = trimBlanks(cutAtNul(section));
+    key = trimBlanks(cutAtNul(key));
+    return editProfile(file, [&](IniText& text) { return text.removeKey(section, key); });
+}
+
+bool deleteSection(std::string_view file, std::string_view section) {
+    section = trimBlanks(cutAtNul(section));
+    return editProfile(file, [&](IniText& text) { return text.removeSection(section); });
+}
+
+std::vector<std::string> sectionNames(std::string_view file) {
+    return readProfile(resolve(file)).sectionNames();
+}
+
+std::vector<std::string> keyNames(std::string_view file, std::string_view section) {
+    return readProfile(resolve(file)).keyNames(trimBlanks(cutAtNul(section)));
+}
+
+} // namespace profile
+} // namespace tbx::settings
