@@ -228,3 +228,13 @@ TEST(QtChart, ExportedImagesHaveTheAskedSizeWhateverTheView) {
     EXPECT_EQ(jpeg.size(), QSize(500, 400));
     EXPECT_FALSE(writer.writeImage(chart, "/nonexistent-dir/x.png", 500, 400, ImageFormat::Png));
 }
+
+TEST_F(QtGridTest, SelectionsTravelBothWays) {
+    grid.select({1, 1, 2, 2});
+    EXPECT_EQ(view.selectionModel()->selectedIndexes().size(), 4);
+    view.selectionModel()->select(
+        QItemSelection(view.model()->index(3, 1), view.model()->index(3, 3)),
+        QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(grid.selection().size(), 1u);
+    EXPECT_EQ(grid.selection()[0], (CellRange{3, 1, 3, 3}));
+}
