@@ -1,5 +1,7 @@
 #include "ui/core/control_set.h"
 
+#include "ui/core/desktop.h"
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -69,6 +71,20 @@ void ControlSet::on(ControlId id, Notify what, Handler handler) {
 }
 
 void ControlSet::setTabVeto(ControlId id, TabVeto veto) { vetoes_[id] = std::move(veto); }
+
+void ControlSet::setKeyFilter(ControlId id, KeyFilter filter) {
+    state(id); // the control must exist
+    keyFilters_[id] = std::move(filter);
+}
+
+bool ControlSet::userKey(ControlId id, const KeyPress& key) {
+    auto it = keyFilters_.find(id);
+    if (it == keyFilters_.end() || it->second(id, key)) {
+        return true;
+    }
+    desktop().beep(BeepKind::Default);
+    return false;
+}
 
 void ControlSet::addObserver(IControlObserver* observer) { observers_.push_back(observer); }
 

@@ -93,6 +93,14 @@ struct ControlEvent {
     ControlId other = 0; // focus events: the control that takes or gives the focus (0: none)
 };
 
+// A keystroke as key handlers see it: the Windows virtual-key number and the character typed.
+struct KeyPress {
+    int32_t vk = 0;
+    char ch = 0;
+    bool shift = false;
+    bool ctrl = false;
+};
+
 class IControlObserver {
 public:
     virtual ~IControlObserver() = default;
@@ -103,6 +111,8 @@ class ControlSet {
 public:
     using Handler = std::function<void(const ControlEvent&)>;
     using TabVeto = std::function<bool(int32_t from, int32_t to)>;
+    // Asked before the control takes a key; false refuses the key.
+    using KeyFilter = std::function<bool(ControlId id, const KeyPress& key)>;
 
     explicit ControlSet(Regime regime = Regime::ClassLibrary) : regime_(regime) {}
     ControlSet(const ControlSet&) = delete;
@@ -119,6 +129,8 @@ public:
 
     void on(ControlId id, Notify what, Handler handler);
     void setTabVeto(ControlId id, TabVeto veto);
+    void setKeyFilter(ControlId id, KeyFilter filter);
+    bool hasKeyFilter(ControlId id) const { return keyFilters_.contains(id); }
     void addObserver(IControlObserver* observer);
     void removeObserver(IControlObserver* observer);
 
@@ -168,6 +180,8 @@ public:
     void userSpin(ControlId id, int64_t delta);
     void userSetValue(ControlId id, int64_t value);
     void userFocus(ControlId id) { moveFocus(id); }
+    // A keystroke before the control takes it; a refused key beeps and is not taken.
+    bool userKey(ControlId id, const KeyPress& key);
 
 private:
     ControlState& mut(ControlId id);
@@ -184,6 +198,7 @@ private:
     std::vector<ControlId> order_;
     std::map<std::pair<ControlId, Notify>, Handler> handlers_;
     std::map<ControlId, TabVeto> vetoes_;
+    std::map<ControlId, KeyFilter> keyFilters_;
     std::vector<IControlObserver*> observers_;
     ControlId focus_ = 0;
 };

@@ -89,16 +89,13 @@ bool DataExchange::readWhole(ControlId id, int64_t min, int64_t max, int64_t& ou
     return true;
 }
 
-void DataExchange::int32(ControlId id, int32_t& v, int32_t min, int32_t max) {
-    steppedInt32(id, v, min, max, 1);
-}
-
-void DataExchange::steppedInt32(ControlId id, int32_t& v, int32_t min, int32_t max, int32_t step) {
+template <typename T>
+void DataExchange::whole(ControlId id, T& v, int64_t min, int64_t max, int64_t step) {
     if (skip()) {
         return;
     }
     if (!toData_) {
-        controls_.setText(id, formatInt(v));
+        controls_.setText(id, formatInt(int64_t(v)));
         return;
     }
     int64_t read = 0;
@@ -110,43 +107,16 @@ void DataExchange::steppedInt32(ControlId id, int32_t& v, int32_t min, int32_t m
              wholeNumberMessage(min, max) + " It must be a multiple of " + formatInt(step) + ".");
         return;
     }
-    v = int32_t(read);
+    v = T(read);
 }
 
-void DataExchange::uint32(ControlId id, uint32_t& v, uint32_t min, uint32_t max) {
+template <typename T>
+void DataExchange::realNumber(ControlId id, T& v, double min, double max, int32_t digits) {
     if (skip()) {
         return;
     }
     if (!toData_) {
-        controls_.setText(id, formatInt(v));
-        return;
-    }
-    int64_t read = 0;
-    if (readWhole(id, min, max, read)) {
-        v = uint32_t(read);
-    }
-}
-
-void DataExchange::int16(ControlId id, int16_t& v, int16_t min, int16_t max) {
-    if (skip()) {
-        return;
-    }
-    if (!toData_) {
-        controls_.setText(id, formatInt(v));
-        return;
-    }
-    int64_t read = 0;
-    if (readWhole(id, min, max, read)) {
-        v = int16_t(read);
-    }
-}
-
-void DataExchange::real(ControlId id, double& v, double min, double max) {
-    if (skip()) {
-        return;
-    }
-    if (!toData_) {
-        controls_.setText(id, formatGeneral(v, 15));
+        controls_.setText(id, formatGeneral(double(v), digits));
         return;
     }
     auto parsed = parseDouble(controls_.text(id));
@@ -154,23 +124,31 @@ void DataExchange::real(ControlId id, double& v, double min, double max) {
         fail(id, realNumberMessage(min, max));
         return;
     }
-    v = *parsed;
+    v = T(*parsed);
+}
+
+void DataExchange::int32(ControlId id, int32_t& v, int32_t min, int32_t max) {
+    whole(id, v, min, max, 1);
+}
+
+void DataExchange::steppedInt32(ControlId id, int32_t& v, int32_t min, int32_t max, int32_t step) {
+    whole(id, v, min, max, step);
+}
+
+void DataExchange::uint32(ControlId id, uint32_t& v, uint32_t min, uint32_t max) {
+    whole(id, v, min, max, 1);
+}
+
+void DataExchange::int16(ControlId id, int16_t& v, int16_t min, int16_t max) {
+    whole(id, v, min, max, 1);
+}
+
+void DataExchange::real(ControlId id, double& v, double min, double max) {
+    realNumber(id, v, min, max, 15);
 }
 
 void DataExchange::real(ControlId id, float& v, float min, float max) {
-    if (skip()) {
-        return;
-    }
-    if (!toData_) {
-        controls_.setText(id, formatGeneral(double(v), 6));
-        return;
-    }
-    auto parsed = parseDouble(controls_.text(id));
-    if (!parsed || !std::isfinite(*parsed) || *parsed < double(min) || *parsed > double(max)) {
-        fail(id, realNumberMessage(double(min), double(max)));
-        return;
-    }
-    v = float(*parsed);
+    realNumber(id, v, double(min), double(max), 6);
 }
 
 void DataExchange::check(ControlId id, int32_t& v) {

@@ -58,6 +58,9 @@ private:
     bool skip() const { return failed_; }
     void fail(ControlId id, const std::string& message);
     bool readWhole(ControlId id, int64_t min, int64_t max, int64_t& out);
+    template <typename T> void whole(ControlId id, T& v, int64_t min, int64_t max, int64_t step);
+    template <typename T>
+    void realNumber(ControlId id, T& v, double min, double max, int32_t digits);
 
     ControlSet& controls_;
     IPromptService& prompts_;

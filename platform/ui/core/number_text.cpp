@@ -38,12 +38,18 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-std::optional<int64_t> parseInt(std::string_view text) {
+namespace {
+
+// The whole text (blanks around it allowed, a leading '+' too) must be the number.
+template <typename T> std::optional<T> parseWhole(std::string_view text) {
     text = trimBlanks(text);
     if (text.starts_with('+')) {
         text.remove_prefix(1);
+        if (text.starts_with('-')) {
+            return std::nullopt; // one sign only
+        }
     }
-    int64_t v = 0;
+    T v{};
     auto res = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || res.ec != std::errc{} || res.ptr != text.data() + text.size()) {
         return std::nullopt;
@@ -51,17 +57,10 @@ std::optional<int64_t> parseInt(std::string_view text) {
     return v;
 }
 
-std::optional<double> parseDouble(std::string_view text) {
-    text = trimBlanks(text);
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-    }
-    double v = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || res.ec != std::errc{} || res.ptr != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return v;
-}
+} // namespace
+
+std::optional<int64_t> parseInt(std::string_view text) { return parseWhole<int64_t>(text); }
+
+std::optional<double> parseDouble(std::string_view text) { return parseWhole<double>(text); }
 
 } // namespace tbxui

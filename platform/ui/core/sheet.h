@@ -33,6 +33,10 @@ public:
     virtual bool onApply() { return true; }
     // The sheet's enable flag reached this page.
     virtual void onEnable(bool enabled);
+    // Wizard buttons: false keeps the page (after telling the user why).
+    virtual bool onWizardNext() { return true; }
+    virtual bool onWizardBack() { return true; }
+    virtual bool onWizardFinish() { return true; }
 
 private:
     friend class Sheet;
@@ -111,6 +115,17 @@ private:
     MoveHook preMove_;
     MoveHook postMove_;
     std::vector<ISheetObserver*> observers_;
+};
+
+// A sheet walked with Back, Next and Finish in tab order; each button asks the page first.
+class Wizard : public Sheet {
+public:
+    bool next();
+    bool back();
+    // ID_WIZFINISH when the page agrees, 0 when it keeps the wizard open.
+    int32_t finish();
+    bool onFirstPage() const;
+    bool onLastPage() const;
 };
 
 } // namespace tbxui

@@ -1,6 +1,7 @@
 #include "ui/qt/control_binder.h"
 
 #include "ui/core/data_exchange.h"
+#include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
 
@@ -9,6 +10,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -297,13 +299,22 @@ void ControlBinder::push(ControlId id) {
 }
 
 bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        for (const auto& [id, w] : widgets_) {
-            if (w == watched) {
-                controls_.userFocus(id);
-                break;
-            }
+    const bool focus = event->type() == QEvent::FocusIn;
+    const bool key = event->type() == QEvent::KeyPress;
+    if (!focus && !key) {
+        return QObject::eventFilter(watched, event);
+    }
+    for (const auto& [id, w] : widgets_) {
+        if (w != watched) {
+            continue;
         }
+        if (focus) {
+            controls_.userFocus(id);
+        } else if (controls_.hasKeyFilter(id) &&
+                   !controls_.userKey(id, keyPressOf(*static_cast<QKeyEvent*>(event)))) {
+            return true; // refused: the control does not take the key
+        }
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

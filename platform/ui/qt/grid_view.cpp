@@ -198,14 +198,9 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
                     QAbstractItemView::AnyKeyPressed);
     connect(model_, &GridTableModel::layoutNeeded, this, &GridView::applyLayout);
     connect(model_, &GridTableModel::currentMoved, this, &GridView::followCurrent);
+    connect(model_, &GridTableModel::selectionMoved, this, &GridView::followSelection);
     applyLayout();
     followCurrent();
-}
-
-QWidget* GridView::activeEditor() const {
-    return indexWidget(currentIndex()) != nullptr
-               ? indexWidget(currentIndex())
-               : (state() == EditingState ? focusWidget() : nullptr);
 }
 
 void GridView::applyLayout() {
@@ -231,6 +226,19 @@ void GridView::followCurrent() {
         selectionModel()->setCurrentIndex(want, QItemSelectionModel::NoUpdate);
         syncing_ = false;
     }
+}
+
+void GridView::followSelection() {
+    if (syncing_) {
+        return; // the change came from this view
+    }
+    QItemSelection shown;
+    for (const CellRange& r : grid_.selection()) {
+        shown.select(model_->index(r.top, r.left), model_->index(r.bottom, r.right));
+    }
+    syncing_ = true;
+    selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect);
+    syncing_ = false;
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -294,16 +302,13 @@ void GridView::selectionChanged(const QItemSelection& selected, const QItemSelec
     if (syncing_) {
         return;
     }
+    syncing_ = true;
     const QItemSelection all = selectionModel()->selection();
-    if (all.isEmpty()) {
-        grid_.clearSelection();
-        return;
-    }
-    bool first = true;
+    grid_.clearSelection();
     for (const QItemSelectionRange& r : all) {
-        grid_.select({r.top(), r.left(), r.bottom(), r.right()}, !first);
-        first = false;
+        grid_.select({r.top(), r.left(), r.bottom(), r.right()}, true);
     }
+    syncing_ = false;
 }
 
 } // namespace tbxui::qt

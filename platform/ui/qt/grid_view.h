@@ -26,11 +26,12 @@ public:
     void cellsChanged(const CellRange& range) override;
     void structureChanged() override;
     void currentChanged() override;
-    void selectionChanged() override {}
+    void selectionChanged() override { emit selectionMoved(); }
 
 signals:
     void layoutNeeded();
     void currentMoved();
+    void selectionMoved();
 
 private:
     GridModel& grid_;
@@ -59,7 +60,6 @@ class GridView : public QTableView {
 public:
     GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent = nullptr);
     GridModel& grid() { return grid_; }
-    QWidget* activeEditor() const;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -73,6 +73,7 @@ protected:
 private:
     void applyLayout();
     void followCurrent();
+    void followSelection();
 
     GridModel& grid_;
     IClipboard* clipboard_;

@@ -101,6 +101,9 @@ int32_t QtPromptService::askThreeButton(const PromptRecord& box) {
         QPushButton* b = mb.addButton(QString::fromLatin1(text), QMessageBox::ActionRole);
         b->setVisible((box.type & uint32_t(code)) == 0);
         codes[b] = code;
+        if (code == kThreeNo) {
+            mb.setEscapeButton(b); // Escape and the close box answer No, shown or hidden
+        }
     }
     mb.exec();
     auto it = codes.find(mb.clickedButton());
