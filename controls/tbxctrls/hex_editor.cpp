@@ -1,5 +1,7 @@
 #include "tbxctrls/hex_editor.h"
 
+#include "ui/core/desktop.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -145,9 +147,7 @@ bool HexEditor::changeData(const uint8_t* source, uint32_t offset, uint32_t newL
     }
     const int64_t newSize = int64_t(data_.size()) - oldLength + newLength;
     if (newSize < minimumSize_ || newSize > maximumSize_) {
-        if (window_ != nullptr) {
-            window_->beep();
-        }
+        tbxui::desktop().beep(tbxui::BeepKind::Exclamation);
         return false;
     }
     // The source may point into our own bytes (undo): copy it first.

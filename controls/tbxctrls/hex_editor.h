@@ -81,7 +81,6 @@ public:
     virtual ~IHexWindow() = default;
     virtual void redraw() {}
     virtual void relayout() {}
-    virtual void beep() {}
     virtual void setCapture(bool) {}
     virtual void takeFocus() {}
     virtual void caretChanged(const Caret&) {}

@@ -145,8 +145,6 @@ void HexEditorWidget::syncScrollBars() {
     syncing_ = false;
 }
 
-void HexEditorWidget::beep() { QApplication::beep(); }
-
 void HexEditorWidget::printDefault() { TbxHexWndPrintData(this, 0); }
 
 void HexEditorWidget::paintEvent(QPaintEvent*) {

@@ -29,7 +29,6 @@ public:
 
     void redraw() override { update(); }
     void relayout() override;
-    void beep() override;
     void takeFocus() override { setFocus(Qt::MouseFocusReason); }
     void caretChanged(const Caret&) override { update(); }
     void printDefault() override;

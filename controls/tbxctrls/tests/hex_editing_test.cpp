@@ -98,14 +98,15 @@ TEST_F(HexFixture, AChangeBeyondTheLimitsBeepsAndKeepsEverything) {
     editor.setCursorOffset(2, 0, false);
     editor.setOverwrite(false);
     type("9");
-    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(beeps(), 1u);
+    EXPECT_EQ(desktop.beeps[0], tbxui::BeepKind::Exclamation);
     EXPECT_EQ(editor.data(), Bytes(4, 0x33));
     EXPECT_EQ(editor.cursor(), 2u);
     EXPECT_FALSE(editor.canUndo());
     // A range past the end fails without a sound.
     const uint8_t b = 1;
     EXPECT_FALSE(editor.changeData(&b, 3, 1, 2));
-    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(beeps(), 1u);
 }
 
 TEST_F(HexFixture, TypingInTheCharacterColumn) {

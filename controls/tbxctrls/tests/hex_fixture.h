@@ -1,8 +1,9 @@
 // A byte editor on a fixed-pitch test font: every character 8 pixels wide, the blank 7, lines
-// 16 pixels high; the window records beeps and redraws, the parent records notifications.
+// 16 pixels high; the desktop records beeps, the parent records notifications.
 #pragma once
 
 #include "tbxctrls/hex_editor.h"
+#include "ui/core/desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,14 @@ struct FixedFont : IFontMeasure {
 };
 
 struct RecordingWindow : IHexWindow {
-    int beeps = 0;
     int prints = 0;
-    void beep() override { ++beeps; }
     void printDefault() override { ++prints; }
 };
 
 class HexFixture : public ::testing::Test {
 protected:
     HexFixture() {
+        tbxui::installDesktop(&desktop);
         editor.setWindow(&window);
         editor.parent = [this](const HexNotice& n) { notices.push_back(n); };
         editor.setClientSize(800, 600);
@@ -40,6 +40,8 @@ protected:
             editor.charTyped(static_cast<uint8_t>(c));
         }
     }
+    ~HexFixture() override { tbxui::installDesktop(nullptr); }
+    size_t beeps() const { return desktop.beeps.size(); }
     std::vector<int32_t> codes() const {
         std::vector<int32_t> out;
         for (const HexNotice& n : notices) {
@@ -48,6 +50,7 @@ protected:
         return out;
     }
 
+    tbxui::MemoryDesktop desktop;
     FixedFont font;
     tbxui::MemoryClipboard clipboard;
     tbxui::FakeClock clock;
