@@ -1,5 +1,7 @@
 #include "control_widgets.h"
 
+#include "hex_printer.h"
+
 #include "tbxctrls/exports.h"
 #include "ui/qt/services.h"
 
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <array>
@@ -50,7 +53,8 @@ void installQtControlServices() {
     static QtFontMeasure measure;
     static tbxui::qt::QtClipboard clipboard;
     static tbxui::qt::QtTimerService timers;
-    installControlServices({&measure, &clipboard, &timers, nullptr});
+    static QtHexPrinter printer;
+    installControlServices({&measure, &clipboard, &timers, &printer});
 }
 
 int32_t virtualKey(int key) {
@@ -143,6 +147,19 @@ void HexEditorWidget::syncScrollBars() {
     vBar_->setGeometry(width() - vw, 0, vw, height() - hh);
     hBar_->setGeometry(0, height() - hh, width() - vw, hh);
     syncing_ = false;
+}
+
+// The tooltip asks for its text when it is about to show; the parent may set a new one.
+bool HexEditorWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        if (editor_->tipsEnabled()) {
+            const std::string& tip = editor_->needTip();
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                               QString::fromLatin1(tip.c_str()), this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void HexEditorWidget::printDefault() { TbxHexWndPrintData(this, 0); }

@@ -1,10 +1,13 @@
 // The byte editor and address windows shown by Qt on the offscreen platform: keys, mouse and
 // painting reach the models.
 #include "../../qt/control_widgets.h"
+#include "../../qt/hex_printer.h"
 
 #include "tbxctrls/exports.h"
 #include "ui/qt/application.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
@@ -13,6 +16,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +96,31 @@ TEST_F(QtControls, AddressWindowTakesDigitsAndTabs) {
     QTest::keyClick(address, Qt::Key_Tab); // in the last field: the focus leaves
     EXPECT_TRUE(after->hasFocus());
     EXPECT_FALSE(address->grab().isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QtControls, PrintingWritesPagesAndCancelStops) {
+    const QString file = QDir::temp().filePath(QStringLiteral("tbxhex-%1.pdf").arg(getpid()));
+    tbxctrls::qt::QtHexPrinter printer;
+    printer.setOutputFile(file);
+    tbxctrls::HexEditor& editor = tbxctrls::hexEditorFor(&printer);
+    std::vector<uint8_t> data(16 * 150, 0x41);
+    editor.setData(data.data(), uint32_t(data.size()));
+    EXPECT_EQ(tbxctrls::printHexRequest(editor, &printer, {}), 1);
+    EXPECT_GE(printer.pagesPrinted(), 2);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
+    pdf.close();
+
+    printer.onPage = [&printer](int32_t) { printer.cancel(); };
+    EXPECT_EQ(tbxctrls::printHexRequest(editor, &printer, {}), 1); // the user's cancel
+    EXPECT_EQ(printer.pagesPrinted(), 1);
+    tbxctrls::windowDestroyed(&printer);
+    QFile::remove(file);
 }
 
 } // namespace
