@@ -77,6 +77,9 @@ public:
     void save();
     void load();
 
+    // Copy, Paste, Undo and Redo (Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Y) go on to the table.
+    void editCommand(tbxui::CommandId id) { grid_.runCommand(id); }
+
     // The table's total message.
     void showTotal(int64_t totalTimesMillion);
 

@@ -346,7 +346,11 @@ bool UtilizationGrid::checkValue(int32_t r, int32_t c, std::string_view text) {
 }
 
 bool UtilizationGrid::validateCell(int32_t r, int32_t c) {
-    return r < 1 || c < kFrameSize || checkValue(r, c, editorText());
+    const bool ok = r < 1 || c < kFrameSize || checkValue(r, c, editorText());
+    if (ok) {
+        rememberForUndo(); // the value is about to be stored
+    }
+    return ok;
 }
 
 void UtilizationGrid::onEndEditing(int32_t r, int32_t c) {
@@ -432,6 +436,7 @@ bool UtilizationGrid::paste() {
     if (singleSelectedColumn() < 0 || !clipboard_.hasText()) {
         return false;
     }
+    rememberForUndo();
     pasteAtCurrent(clipboard_.text());
     recomputeSelected();
     return true;
@@ -442,6 +447,7 @@ void UtilizationGrid::copyDown() {
     if (col < kFrameSize) {
         return;
     }
+    rememberForUndo();
     for (const tbxui::CellRange& range : effectiveSelection()) {
         const tbxui::CellRange d = clipToData(range);
         const int32_t top = std::max(d.top, 1);
@@ -458,6 +464,7 @@ void UtilizationGrid::fillIncrement(int32_t step) {
     if (col < kFrameSize) {
         return;
     }
+    rememberForUndo();
     const bool real = col == kBits || col == kUtil;
     bool first = true;
     double previous = 0;
@@ -483,6 +490,121 @@ void UtilizationGrid::fillIncrement(int32_t step) {
         }
     }
     recomputeSelected();
+}
+
+StepDialog::StepDialog() {
+    setTitle("Step Value");
+    controls().add(1003, tbxui::ControlKind::Static, "Enter the Step Value :");
+    controls().add(kStepEdit, tbxui::ControlKind::Edit);
+}
+
+void StepDialog::doExchange(tbxui::DataExchange& dx) { dx.int32(kStepEdit, step, 1, 256); }
+
+void UtilizationGrid::fillIncrementAsked() {
+    StepDialog dialog;
+    if (runner_ != nullptr && runner_->runModal(dialog) == tbxui::IDOK) {
+        fillIncrement(dialog.step);
+    }
+}
+
+UtilizationGrid::Snapshot UtilizationGrid::snapshot() const {
+    Snapshot values;
+    for (int32_t r = 1; r <= rowCount(); ++r) {
+        for (int32_t c = kFrameSize; c <= kCells; ++c) {
+            values.push_back(value(r, c));
+        }
+    }
+    return values;
+}
+
+void UtilizationGrid::restore(const Snapshot& values) {
+    size_t i = 0;
+    for (int32_t r = 1; r <= rowCount(); ++r) {
+        for (int32_t c = kFrameSize; c <= kCells; ++c, ++i) {
+            setValue(r, c, i < values.size() ? values[i] : std::string());
+        }
+    }
+}
+
+void UtilizationGrid::rememberForUndo() {
+    constexpr size_t kUndoDepth = 32;
+    undo_.push_back(snapshot());
+    if (undo_.size() > kUndoDepth) {
+        undo_.erase(undo_.begin());
+    }
+    redo_.clear();
+}
+
+void UtilizationGrid::undo() {
+    if (undo_.empty()) {
+        return;
+    }
+    redo_.push_back(snapshot());
+    restore(undo_.back());
+    undo_.pop_back();
+    recomputeSelected();
+}
+
+void UtilizationGrid::redo() {
+    if (redo_.empty()) {
+        return;
+    }
+    undo_.push_back(snapshot());
+    restore(redo_.back());
+    redo_.pop_back();
+    recomputeSelected();
+}
+
+tbxui::MenuTemplate UtilizationGrid::contextMenu(int32_t col) const {
+    const size_t rows = selectedRows().size();
+    tbxui::MenuTemplate menu{tbxui::menuCommand(ID_COPYDOWN, "Copy D&own"),
+                             tbxui::menuCommand(ID_EDIT_COPY, "&Copy\tCtrl+C"),
+                             tbxui::menuCommand(ID_EDIT_PASTE, "&Paste\tCtrl+V"),
+                             tbxui::menuCommand(ID_EDIT_UNDO, "&Undo\tCtrl+Z"),
+                             tbxui::menuCommand(ID_EDIT_REDO, "R&edo\tCtrl+Y"),
+                             tbxui::menuCommand(ID_FILLINCREMENT, "&Fill Increament")};
+    tbxui::greyMenuItem(menu, ID_COPYDOWN, rows < 2);
+    tbxui::greyMenuItem(menu, ID_FILLINCREMENT, rows < 2);
+    tbxui::greyMenuItem(menu, ID_EDIT_PASTE, !canPaste(col));
+    tbxui::greyMenuItem(menu, ID_EDIT_UNDO, !canUndo());
+    tbxui::greyMenuItem(menu, ID_EDIT_REDO, !canRedo());
+    return menu;
+}
+
+void UtilizationGrid::runCommand(tbxui::CommandId id) {
+    switch (id) {
+    case ID_COPYDOWN:
+        copyDown();
+        break;
+    case ID_FILLINCREMENT:
+        fillIncrementAsked();
+        break;
+    case ID_EDIT_COPY:
+        copy();
+        break;
+    case ID_EDIT_PASTE:
+        paste();
+        break;
+    case ID_EDIT_UNDO:
+        undo();
+        break;
+    case ID_EDIT_REDO:
+        redo();
+        break;
+    default:
+        break;
+    }
+}
+
+bool UtilizationGrid::onRightClick(int32_t, int32_t c, bool) {
+    if (menus_ == nullptr || singleSelectedColumn() < 0) {
+        return false;
+    }
+    const tbxui::MenuTemplate menu = contextMenu(c);
+    if (const tbxui::CommandId id = menus_->popup(menu); id != 0) {
+        runCommand(id);
+    }
+    return true;
 }
 
 std::string UtilizationGrid::section() const {

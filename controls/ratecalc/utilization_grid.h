@@ -6,6 +6,8 @@
 
 #include "ratecalc/rate_formulas.h"
 #include "ui/core/clipboard.h"
+#include "ui/core/command_table.h"
+#include "ui/core/dialog.h"
 #include "ui/core/grid_model.h"
 
 #include <cstdint>
@@ -23,6 +25,25 @@ inline constexpr const char* kUtilizationFormat = "Utilization Rate Data";
 inline constexpr double kUtilizationTerminator = -10.0;
 inline constexpr int32_t kMinRows = 16;
 inline constexpr int32_t kMaxRows = 1000;
+
+// Commands of the table's context menu (menu 291).
+inline constexpr tbxui::CommandId ID_COPYDOWN = 32771;
+inline constexpr tbxui::CommandId ID_FILLINCREMENT = 32772;
+inline constexpr tbxui::CommandId ID_EDIT_COPY = 57634;
+inline constexpr tbxui::CommandId ID_EDIT_PASTE = 57637;
+inline constexpr tbxui::CommandId ID_EDIT_UNDO = 57643;
+inline constexpr tbxui::CommandId ID_EDIT_REDO = 57644;
+
+// The "Step Value" dialog (1003): a whole number from 1 to 256.
+class StepDialog : public tbxui::Dialog {
+public:
+    static constexpr tbxui::ControlId kStepEdit = 1004;
+    StepDialog();
+    int32_t step = 1;
+
+protected:
+    void doExchange(tbxui::DataExchange& dx) override;
+};
 
 class UtilizationGrid : public tbxui::GridModel {
 public:
@@ -69,6 +90,20 @@ public:
     // The Copy Down and Fill Increament commands on the selection of one column.
     void copyDown();
     void fillIncrement(int32_t step);
+    // Fill Increament with the step asked in the "Step Value" dialog; Cancel fills nothing.
+    void fillIncrementAsked();
+    // Undo and redo of the changes the user made to values.
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    void undo();
+    void redo();
+
+    // The context menu as it shows over a column, with its items enabled by the rules.
+    tbxui::MenuTemplate contextMenu(int32_t col) const;
+    void runCommand(tbxui::CommandId id);
+    // Where the context menu and the step dialog show (the window's services).
+    void setPopupMenus(tbxui::IPopupMenus* menus) { menus_ = menus; }
+    void setDialogRunner(tbxui::IDialogRunner* runner) { runner_ = runner; }
 
     // The stored inputs of the last calculation.
     double availableRate() const { return rate_; }
@@ -86,6 +121,7 @@ protected:
     void onEndEditing(int32_t r, int32_t c) override;
     void onButtonClicked(int32_t r, int32_t c) override;
     bool onKeyDown(int32_t vk, bool shift) override;
+    bool onRightClick(int32_t r, int32_t c, bool fromEditor) override;
 
 private:
     int32_t smallestFrame() const;
@@ -106,7 +142,17 @@ private:
     std::vector<int32_t> selectedRows() const;
     int32_t singleSelectedColumn() const;
 
+    using Snapshot = std::vector<std::string>;
+    Snapshot snapshot() const;
+    void restore(const Snapshot& values);
+    // Records the values before a change the user can undo.
+    void rememberForUndo();
+
     tbxui::IClipboard& clipboard_;
+    tbxui::IPopupMenus* menus_ = nullptr;
+    tbxui::IDialogRunner* runner_ = nullptr;
+    std::vector<Snapshot> undo_;
+    std::vector<Snapshot> redo_;
     uint32_t format_;
     double rate_ = 0;
     Source source_ = Source::BitRate;

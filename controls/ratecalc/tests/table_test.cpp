@@ -223,3 +223,74 @@ TEST_F(Table, FillIncrementStepsFromTheFirstCell) {
 }
 
 } // namespace
+
+namespace {
+
+struct ChoosingMenus : tbxui::IPopupMenus {
+    tbxui::CommandId choice = 0;
+    tbxui::MenuTemplate shown;
+    tbxui::CommandId popup(const tbxui::MenuTemplate& menu) override {
+        shown = menu;
+        return choice;
+    }
+};
+
+bool greyed(const tbxui::MenuTemplate& menu, tbxui::CommandId id) {
+    for (const tbxui::MenuItem& item : menu) {
+        if (item.id == id) {
+            return item.greyed;
+        }
+    }
+    ADD_FAILURE() << "no item " << id;
+    return false;
+}
+
+TEST_F(Table, ContextMenuRulesAndFillWithTheStepDialog) {
+    ChoosingMenus menus;
+    tbxui::MemoryDialogRunner runner;
+    grid.setPopupMenus(&menus);
+    grid.setDialogRunner(&runner);
+    grid.setSource(rc::Source::Utilization);
+    for (int r = 1; r <= 3; ++r) {
+        type(r, Grid::kFrameSize, "64");
+    }
+    type(1, Grid::kUtil, "1");
+    grid.select({1, Grid::kUtil, 3, Grid::kUtil});
+    menus.choice = rc::ID_FILLINCREMENT;
+    runner.then([](tbxui::Dialog& d) {
+        d.controls().userType(rc::StepDialog::kStepEdit, "7");
+        d.pressOk();
+    });
+    EXPECT_TRUE(grid.rightClick(1, Grid::kUtil, false));
+    EXPECT_FALSE(greyed(menus.shown, rc::ID_COPYDOWN));
+    EXPECT_TRUE(greyed(menus.shown, rc::ID_EDIT_PASTE)); // nothing copied from this column
+    EXPECT_EQ(grid.value(3, Grid::kUtil), "15.000000");
+
+    menus.choice = rc::ID_EDIT_UNDO;
+    grid.rightClick(1, Grid::kUtil, false);
+    EXPECT_FALSE(greyed(menus.shown, rc::ID_EDIT_UNDO));
+    EXPECT_EQ(grid.value(3, Grid::kUtil), "");
+    grid.redo();
+    EXPECT_EQ(grid.value(3, Grid::kUtil), "15.000000");
+
+    grid.select({1, Grid::kUtil, 1, Grid::kUtil});
+    menus.choice = 0;
+    grid.rightClick(1, Grid::kUtil, false);
+    EXPECT_TRUE(greyed(menus.shown, rc::ID_FILLINCREMENT)); // one row
+    grid.select({1, Grid::kBits, 1, Grid::kUtil});
+    EXPECT_FALSE(grid.rightClick(1, Grid::kUtil, false)); // two columns: no menu
+}
+
+TEST_F(Table, UndoOfATypedValueRestoresTheRow) {
+    grid.setSource(rc::Source::Utilization);
+    type(1, Grid::kFrameSize, "64");
+    type(1, Grid::kUtil, "40");
+    type(1, Grid::kUtil, "60");
+    grid.setCurrentCell(1, Grid::kUtil);
+    grid.undo();
+    EXPECT_EQ(grid.value(1, Grid::kUtil), "40");
+    EXPECT_EQ(lastTotal, 40000000);
+    EXPECT_TRUE(grid.canRedo());
+}
+
+} // namespace
