@@ -7,6 +7,11 @@
 #include "tbx/com/server_module.h"
 #include "ui/core/clipboard.h"
 
+#ifdef RATECALC_WITH_QT
+#include "qt/calculator_view.h"
+#include "ui/qt/services.h"
+#endif
+
 #include <memory>
 
 namespace ratecalc {
@@ -14,23 +19,54 @@ namespace {
 
 namespace com = tbx::com;
 
-// Clipboard of the process's UI: the application installs its own through the window's
-// creator; without one the calculator keeps its copies in memory.
-tbxui::MemoryClipboard gClipboard;
-std::unique_ptr<CalculatorWindow> gWindow = std::make_unique<CalculatorWindow>(gClipboard);
+// The desktop's clipboard in a Qt program; in memory without one.
+tbxui::IClipboard& serverClipboard() {
+#ifdef RATECALC_WITH_QT
+    if (qt::widgetApplicationRunning()) {
+        static tbxui::qt::QtClipboard clipboard;
+        return clipboard;
+    }
+#endif
+    static tbxui::MemoryClipboard clipboard;
+    return clipboard;
+}
+
+std::unique_ptr<CalculatorWindow> gWindow = std::make_unique<CalculatorWindow>(serverClipboard());
+#ifdef RATECALC_WITH_QT
+std::unique_ptr<qt::CalculatorView> gView;
+#endif
+
+void showWindow() {
+    gWindow->activate();
+#ifdef RATECALC_WITH_QT
+    if (qt::widgetApplicationRunning()) {
+        if (!gView) {
+            gView = std::make_unique<qt::CalculatorView>(*gWindow, serverClipboard());
+        }
+        gView->activate();
+    }
+#endif
+}
+
+void destroyWindow() {
+#ifdef RATECALC_WITH_QT
+    gView.reset();
+#endif
+    gWindow.reset();
+}
 
 class Calculator final : public com::Object<ICalculator> {
 public:
     Calculator() {
         if (!gWindow) {
-            gWindow = std::make_unique<CalculatorWindow>(gClipboard);
+            gWindow = std::make_unique<CalculatorWindow>(serverClipboard());
         }
     }
-    ~Calculator() override { gWindow.reset(); }
+    ~Calculator() override { destroyWindow(); }
 
     HRESULT ActiveWindow(int32_t bActive) override {
         if (gWindow && bActive != 0) {
-            gWindow->activate();
+            showWindow();
         }
         return com::S_OK;
     }
