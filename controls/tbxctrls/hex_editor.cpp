@@ -1,5 +1,6 @@
 #include "tbxctrls/hex_editor.h"
 
+#include "tbxctrls/virtual_keys.h"
 #include "ui/core/desktop.h"
 
 #include <algorithm>
@@ -10,20 +11,6 @@
 namespace tbxctrls {
 
 namespace {
-
-constexpr int32_t VK_BACK = 8;
-constexpr int32_t VK_SPACE = 32;
-constexpr int32_t VK_PRIOR = 33;
-constexpr int32_t VK_NEXT = 34;
-constexpr int32_t VK_END = 35;
-constexpr int32_t VK_HOME = 36;
-constexpr int32_t VK_LEFT = 37;
-constexpr int32_t VK_UP = 38;
-constexpr int32_t VK_RIGHT = 39;
-constexpr int32_t VK_DOWN = 40;
-constexpr int32_t VK_INSERT = 45;
-constexpr int32_t VK_DELETE = 46;
-constexpr int32_t VK_F6 = 117;
 
 constexpr int32_t kBorder = 1; // SM_CXBORDER and SM_CYBORDER
 
@@ -871,7 +858,7 @@ uint32_t HexEditor::lineStart(uint32_t offset) const {
 void HexEditor::keyDown(int32_t vk, bool shift, bool ctrl) {
     const uint32_t before = cursor_;
     switch (vk) {
-    case VK_INSERT:
+    case vk::Insert:
         if (allowSizeChange_) {
             overwrite_ = !overwrite_;
             onMajorChange();
@@ -879,7 +866,7 @@ void HexEditor::keyDown(int32_t vk, bool shift, bool ctrl) {
             NotifyOverwriteChange();
         }
         break;
-    case VK_DELETE:
+    case vk::Delete:
         if (editable_ && allowSizeChange_) {
             if (hasSelection()) {
                 deleteSelection();
@@ -888,9 +875,9 @@ void HexEditor::keyDown(int32_t vk, bool shift, bool ctrl) {
             }
         }
         break;
-    case VK_BACK:
+    case vk::Back:
         if (!editable_ || !allowSizeChange_) {
-            moveKey(VK_LEFT, shift, ctrl);
+            moveKey(vk::Left, shift, ctrl);
         } else if (hasSelection()) {
             cursor_ = selStart_;
             deleteSelection();
@@ -908,7 +895,7 @@ void HexEditor::keyDown(int32_t vk, bool shift, bool ctrl) {
             }
         }
         break;
-    case VK_F6:
+    case vk::F6:
         if (showAscii_) {
             cursorInAscii_ = !cursorInAscii_;
             nibble_ = 0;
@@ -933,7 +920,7 @@ void HexEditor::moveKey(int32_t vk, bool shift, bool ctrl) {
     const uint32_t last = lastOffset();
     const bool hex = !cursorInAscii_;
     switch (vk) {
-    case VK_LEFT:
+    case vk::Left:
         cursor_ = low;
         if (hex && !ctrl && nibble_ == 1) {
             nibble_ = 0;
@@ -942,12 +929,12 @@ void HexEditor::moveKey(int32_t vk, bool shift, bool ctrl) {
             nibble_ = hex && !ctrl ? 1 : nibble_;
         }
         break;
-    case VK_SPACE:
+    case vk::Space:
         if (!hex) {
             return;
         }
         [[fallthrough]];
-    case VK_RIGHT:
+    case vk::Right:
         cursor_ = high;
         if (hex && !ctrl && nibble_ == 0) {
             nibble_ = 1;
@@ -956,19 +943,19 @@ void HexEditor::moveKey(int32_t vk, bool shift, bool ctrl) {
             nibble_ = hex && !ctrl ? 0 : nibble_;
         }
         break;
-    case VK_UP:
+    case vk::Up:
         cursor_ = low >= 16 ? low - 16 : low;
         break;
-    case VK_DOWN:
+    case vk::Down:
         cursor_ = high + 16 <= last ? high + 16 : high;
         break;
-    case VK_PRIOR:
-    case VK_NEXT: {
+    case vk::Prior:
+    case vk::Next: {
         if (!vBar_.shown) {
             return;
         }
         const auto page = static_cast<uint32_t>(std::max(vBar_.page - 1, 1)) * 16;
-        if (vk == VK_PRIOR) {
+        if (vk == vk::Prior) {
             cursor_ = low < page ? low % 16 : low - page;
         } else {
             cursor_ = high;
@@ -982,11 +969,11 @@ void HexEditor::moveKey(int32_t vk, bool shift, bool ctrl) {
         }
         break;
     }
-    case VK_HOME:
+    case vk::Home:
         cursor_ = ctrl ? 0 : lineStart(low);
         nibble_ = 0;
         break;
-    case VK_END:
+    case vk::End:
         cursor_ = ctrl ? last : std::min(lineStart(high) + 15, last);
         nibble_ = 1;
         break;

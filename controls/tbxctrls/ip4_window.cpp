@@ -1,5 +1,6 @@
 #include "tbxctrls/ip4_window.h"
 
+#include "tbxctrls/virtual_keys.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@ namespace tbxctrls {
 
 namespace {
 
-constexpr int32_t VK_BACK = 8;
-constexpr int32_t VK_TAB = 9;
-constexpr int32_t VK_LEFT = 37;
-constexpr int32_t VK_RIGHT = 39;
-constexpr int32_t VK_DELETE = 46;
 constexpr int32_t kLastPosition = 15;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -393,7 +389,7 @@ void Ip4Window::keyDown(int32_t vk, bool shift) {
         const int32_t field = caret_ / 4;
         const int32_t index = caret_ % 4;
         switch (vk) {
-        case VK_BACK:
+        case vk::Back:
             if (readOnly()) {
                 break;
             }
@@ -403,7 +399,7 @@ void Ip4Window::keyDown(int32_t vk, bool shift) {
                 removeChar(field, index - 1);
             }
             break;
-        case VK_DELETE:
+        case vk::Delete:
             if (readOnly()) {
                 break;
             }
@@ -416,13 +412,13 @@ void Ip4Window::keyDown(int32_t vk, bool shift) {
                 caret_ = nextUsable(caret_);
             }
             break;
-        case VK_TAB:
+        case vk::Tab:
             selectField(std::clamp(field + (shift ? -1 : 1), 0, 3));
             break;
-        case VK_LEFT:
-        case VK_RIGHT: {
+        case vk::Left:
+        case vk::Right: {
             const int32_t previous = caret_;
-            caret_ = vk == VK_RIGHT ? nextUsable(caret_) : previousUsable(caret_);
+            caret_ = vk == vk::Right ? nextUsable(caret_) : previousUsable(caret_);
             if (shift) {
                 extendFrom(previous);
             } else {
