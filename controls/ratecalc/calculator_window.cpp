@@ -1,7 +1,9 @@
 #include "ratecalc/calculator_window.h"
 
+#include "help/help_service.h"
 #include "ratecalc/calc_strings.h"
 #include "ratecalc/text_format.h"
+#include "tbx/com/library.h"
 #include "ui/core/number_text.h"
 #include "ui/core/prompt.h"
 
@@ -271,6 +273,22 @@ void CalculatorWindow::refreshPortionMarks() {
     }
     for (size_t i = 0; i < kAtmControls.size(); ++i) {
         paint(kAtmControls[i].id, *marks(atm_)[i]);
+    }
+}
+
+std::string CalculatorWindow::helpFile() {
+    const std::string module = tbx::com::modulePath(reinterpret_cast<const void*>(&helpFile));
+    const size_t slash = module.find_last_of("/\\");
+    return (slash == std::string::npos ? std::string() : module.substr(0, slash + 1)) +
+           "rillwy.chm";
+}
+
+void CalculatorWindow::showHelp(tbx::help::HelpService& help,
+                                std::optional<uint32_t> context) const {
+    if (context) {
+        help.ShowHelp(helpFile(), *context);
+    } else {
+        help.ShowHelpTopic(helpFile());
     }
 }
 

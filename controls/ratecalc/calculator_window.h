@@ -9,7 +9,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+namespace tbx::help {
+class HelpService;
+}
 
 namespace ratecalc {
 
@@ -79,6 +84,11 @@ public:
 
     // Copy, Paste, Undo and Redo (Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Y) go on to the table.
     void editCommand(tbxui::CommandId id) { grid_.runCommand(id); }
+
+    // "rillwy.chm" in the folder of the module that holds the calculator.
+    static std::string helpFile();
+    // A help request: the context's topic, or the file's default topic.
+    void showHelp(tbx::help::HelpService& help, std::optional<uint32_t> context) const;
 
     // The table's total message.
     void showTotal(int64_t totalTimesMillion);

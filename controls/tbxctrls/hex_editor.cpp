@@ -1012,7 +1012,8 @@ HitResult HexEditor::offsetFromPoint(int32_t x, int32_t y, bool inAscii, bool ke
             hit.valid = false;
         }
     }
-    const int32_t area = hexAreaWidth();
+    // Single-line mode has one hexadecimal area across every byte.
+    const int32_t area = singleLine_ ? std::max(contentWidth(), 1) : hexAreaWidth();
     const bool ascii = showAscii_ && (keepColumn ? inAscii : x > area + m.gw / 2);
     int32_t index = 0;
     if (ascii) {

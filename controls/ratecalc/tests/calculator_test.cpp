@@ -3,6 +3,7 @@
 #include "ratecalc/calculator_window.h"
 #include "ratecalc/icalculator.h"
 
+#include "help/help_service.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/library.h"
 #include "tbx/com/server_module.h"
@@ -220,6 +221,36 @@ TEST_F(Calculator, ComponentIsCreatedByProgIdAndShowsItsWindow) {
               tbx::com::REGDB_E_CLASSNOTREG);
     tbx::com::freeUnusedLibraries();
     unsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace
+
+namespace {
+
+struct RecordingLauncher : tbx::help::UrlLauncher {
+    std::vector<std::string> opened;
+    int Open(const std::string& target) override {
+        opened.push_back(target);
+        return tbx::help::kOpened;
+    }
+};
+
+TEST(CalculatorHelp, TheHelpFileSitsBesideTheModule) {
+    const std::string file = rc::CalculatorWindow::helpFile();
+    EXPECT_TRUE(file.ends_with("/rillwy.chm")) << file;
+    const fs::path dir = fs::path(file).parent_path();
+    fs::create_directories(dir / "rillwy");
+    std::ofstream(dir / "rillwy" / "rillwy.map") << "77=calc.htm\n";
+    RecordingLauncher launcher;
+    tbx::help::HelpService help(launcher);
+    tbxui::MemoryClipboard clipboard;
+    rc::CalculatorWindow window(clipboard);
+    window.showHelp(help, 77u);
+    window.showHelp(help, std::nullopt);
+    fs::remove_all(dir / "rillwy");
+    ASSERT_EQ(launcher.opened.size(), 2u);
+    EXPECT_NE(launcher.opened[0].find("calc.htm"), std::string::npos);
+    EXPECT_NE(launcher.opened[1].find("index.htm"), std::string::npos);
 }
 
 } // namespace

@@ -180,6 +180,11 @@ TEST_F(HexFixture, SingleLineShowsEveryByteOnOneLineAndScrollsWithoutBars) {
     EXPECT_FALSE(editor.hScroll().shown);
     editor.setCursorOffset(90, 0, false);
     EXPECT_GT(editor.lineScrollPos(), 0);
+    // The hit test reaches every byte of the line.
+    const HitResult hit =
+        editor.offsetFromPoint(1 + 95 * 20 + 9 - editor.lineScrollPos(), 5, false, false);
+    EXPECT_EQ(hit.offset, 95u);
+    EXPECT_EQ(hit.nibble, 1);
     EXPECT_EQ(editor.contentWidth(), 100 * (16 + 4) - 4);
 }
 
