@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace tbxctrls {
 
@@ -175,8 +174,14 @@ bool HexEditor::loadData(const std::string& path) {
     if (!in) {
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    // Bytes past the maximum size would be cut off at once: they are not read at all.
+    const auto limit = static_cast<size_t>(std::max(maximumSize_, 0));
+    std::vector<uint8_t> bytes;
+    char chunk[65536];
+    while (bytes.size() < limit && in) {
+        in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, limit - bytes.size())));
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    }
     if (in.bad()) {
         return false;
     }
@@ -1234,12 +1239,14 @@ bool HexEditor::copy() {
     if (!hasSelection()) {
         return false;
     }
-    const uint32_t start = selStart_;
+    // A selection set by the program may reach past the data: only existing bytes are copied.
+    const uint32_t start = std::min(selStart_, size());
     const uint32_t end = std::min(selEnd_, size() - 1);
-    const uint32_t n = start <= end ? end - start + 1 : 0;
+    const uint32_t n = start < size() && start <= end ? end - start + 1 : 0;
+    const uint8_t* first = data_.data() + start;
     tbxui::Bytes block{uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
-    block.insert(block.end(), data_.begin() + start, data_.begin() + start + n);
-    clipboard_.set({{binaryFormat_, std::move(block)}}, hexText(data_.data() + start, n));
+    block.insert(block.end(), first, first + n);
+    clipboard_.set({{binaryFormat_, std::move(block)}}, hexText(first, n));
     NotifyClipboardSave(n);
     return true;
 }

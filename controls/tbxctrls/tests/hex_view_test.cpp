@@ -100,6 +100,13 @@ TEST_F(HexFixture, CopyPutsTheBinaryBlockAndTheHexText) {
     EXPECT_EQ(clipboard.text(), "00 ff");
     editor.clearSelection();
     EXPECT_FALSE(editor.copy());
+    // A selection the program set past the data copies only what exists.
+    editor.setSelection(2, 9);
+    EXPECT_TRUE(editor.copy());
+    EXPECT_EQ(clipboard.get(binary), (Bytes{1, 0, 0, 0, 0x0A}));
+    editor.setSelection(5, 9);
+    EXPECT_TRUE(editor.copy());
+    EXPECT_EQ(clipboard.get(binary), (Bytes{0, 0, 0, 0}));
 }
 
 TEST_F(HexFixture, PasteOfTextTakesDigitPairsAndSkipsLoneDigits) {
@@ -165,6 +172,9 @@ TEST_F(HexFiles, SaveWritesTheBytesAndLoadAppliesTheLimits) {
     ASSERT_TRUE(editor.loadData((dir / "empty.bin").string()));
     EXPECT_EQ(editor.data(), Bytes(64, 0));
     EXPECT_FALSE(editor.loadData((dir / "missing.bin").string()));
+    // An endless file stops at the maximum size.
+    ASSERT_TRUE(editor.loadData("/dev/zero"));
+    EXPECT_EQ(editor.size(), 128u);
     EXPECT_FALSE(editor.saveData((dir / "no" / "x.bin").string()));
 }
 
