@@ -23,19 +23,31 @@ namespace {
 using tbxctrls::qt::HexEditorWidget;
 using tbxctrls::qt::Ip4Widget;
 
-class QtControls : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
+// One application for every test, destroyed after the last one (Qt then frees its caches).
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "tbxctrls_qt_tests";
-        static char* argv[] = {name, nullptr};
-        app = tbxui::qt::makeApplication(argc, argv).release();
+        app_ = tbxui::qt::makeApplication(argc_, argv_);
         tbxctrls::qt::installQtControlServices();
     }
-    static QApplication* app;
+    void TearDown() override {
+        tbxctrls::installControlServices({});
+        app_.reset();
+    }
+
+private:
+    int argc_ = 1;
+    char name_[24] = "tbxctrls_qt_tests";
+    char* args_[2] = {name_, nullptr};
+    char** argv_ = args_;
+    std::unique_ptr<QApplication> app_;
 };
-QApplication* QtControls::app = nullptr;
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+using QtControls = ::testing::Test;
 
 TEST_F(QtControls, ByteEditorTakesKeysAndPaintsItsSelection) {
     QWidget dialog;
