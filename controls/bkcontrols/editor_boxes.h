@@ -52,6 +52,8 @@ public:
     bool constituentEnabled() const { return constituentControls().isEnabled(kText); }
 
     static constexpr tbxui::ControlId kText = 1;
+    // The constituent's control, for the view that shows it.
+    tbxui::ControlSet& constituent() { return constituentControls(); }
 
 protected:
     EditorBox() = default;
