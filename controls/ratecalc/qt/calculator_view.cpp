@@ -19,7 +19,11 @@ CalculatorView::CalculatorView(CalculatorWindow& window, tbxui::IClipboard& clip
     auto* layout = new QHBoxLayout(this);
     auto* binder = new tbxui::qt::ControlBinder(window.controls(), this);
     layout->addWidget(binder->buildForm(this));
-    layout->addWidget(new tbxui::qt::GridView(window.grid(), &clipboard, this), 1);
+    auto* table = new tbxui::qt::GridView(window.grid(), &clipboard, this);
+    layout->addWidget(table, 1);
+    // The width stays as laid out; the height may not leave the table lower than 64 pixels.
+    table->setMinimumHeight(64);
+    setFixedWidth(sizeHint().width());
 }
 
 CalculatorView::~CalculatorView() = default;

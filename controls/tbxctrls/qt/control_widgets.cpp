@@ -254,6 +254,7 @@ void HexEditorWidget::resizeEvent(QResizeEvent*) {
 }
 
 void HexEditorWidget::keyPressEvent(QKeyEvent* event) {
+    QToolTip::hideText(); // a key pops a visible tip
     const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
     const int32_t vk = virtualKey(event->key());
@@ -318,6 +319,21 @@ Ip4Widget::Ip4Widget(QWidget* parent, uint32_t style)
 Ip4Widget::~Ip4Widget() {
     window_->onRedraw = nullptr;
     windowDestroyed(this);
+}
+
+bool Ip4Widget::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        if (window_->tooltip()) {
+            const std::string& tip = window_->needTip();
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                               QString::fromLatin1(tip.c_str()), this);
+        }
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        QToolTip::hideText();
+    }
+    return QWidget::event(event);
 }
 
 void Ip4Widget::paintEvent(QPaintEvent*) {
