@@ -3,6 +3,8 @@
 #include "ratecalc/calculator_window.h"
 #include "ratecalc/icalculator.h"
 
+#include "installed_server.h"
+
 #include "help/help_service.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/library.h"
@@ -187,17 +189,9 @@ TEST_F(Calculator, SaveButtonAsksWithTheCalFilterAndNoOverwriteQuestion) {
 
 // The server registered in a settings store of the test's own, then created by its ProgID.
 TEST_F(Calculator, ComponentIsCreatedByProgIdAndShowsItsWindow) {
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    const fs::path server = dir / "libratecalc.so";
-    fs::copy_file(RATECALC_SERVER, server);
-    fs::permissions(server, fs::perms(0755));
     {
-        tbx::com::Library lib = tbx::com::loadLibrary(fs::canonical(server).string());
-        ASSERT_TRUE(lib) << lib.error;
-        auto reg = reinterpret_cast<tbx::com::DllRegisterServerFn>(
-            tbx::com::symbol(lib, "DllRegisterServer"));
-        ASSERT_NE(reg, nullptr);
-        EXPECT_EQ(reg(), tbx::com::S_OK);
+        tbx::com::Library lib = rc::test::installServer(dir);
+        ASSERT_TRUE(lib);
         auto windowOf =
             reinterpret_cast<rc::CalculatorWindow* (*)()>(tbx::com::symbol(lib, "RateCalcWindow"));
         ASSERT_NE(windowOf, nullptr);

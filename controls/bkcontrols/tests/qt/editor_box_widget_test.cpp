@@ -1,32 +1,11 @@
 // The edit controls on Qt (offscreen): keystrokes go through the controls' filters and checks.
 #include "../../qt/editor_box_widget.h"
 
-#include "ui/qt/application.h"
-
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        app_ = tbxui::qt::makeApplication(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[24] = "bkcontrols_qt_tests";
-    char* args_[2] = {name_, nullptr};
-    char** argv_ = args_;
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 TEST(QtEditorBoxes, NumberBoxClampsWhatIsTypedAndDropsOtherKeys) {
     bkcontrols::NumberEditorBox box;

@@ -2,6 +2,8 @@
 // "Flow Rate Calculator" window, Exit hides it, the last release destroys it.
 #include "ratecalc/icalculator.h"
 
+#include "../installed_server.h"
+
 #include "tbx/com/creation.h"
 #include "tbx/com/library.h"
 #include "tbx/com/server_module.h"
@@ -38,15 +40,8 @@ TEST(CalculatorView, ActiveWindowShowsTheWindowAndReleaseDestroysIt) {
 
     const fs::path dir = fs::temp_directory_path() / ("ratecalc-qt-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    const fs::path server = dir / "libratecalc.so";
-    fs::copy_file(RATECALC_SERVER, server);
-    fs::permissions(server, fs::perms(0755));
-    tbx::com::Library lib = tbx::com::loadLibrary(fs::canonical(server).string());
-    ASSERT_TRUE(lib) << lib.error;
-    auto reg =
-        reinterpret_cast<tbx::com::DllRegisterServerFn>(tbx::com::symbol(lib, "DllRegisterServer"));
-    ASSERT_EQ(reg(), tbx::com::S_OK);
+    tbx::com::Library lib = ratecalc::test::installServer(dir);
+    ASSERT_TRUE(lib);
     {
         tbx::com::Ref<ratecalc::ICalculator> calc;
         ASSERT_EQ(tbx::com::createInstance<ratecalc::ICalculator>("ratecalc.Calculator", calc),

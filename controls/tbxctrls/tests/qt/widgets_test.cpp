@@ -23,31 +23,12 @@ namespace {
 using tbxctrls::qt::HexEditorWidget;
 using tbxctrls::qt::Ip4Widget;
 
-// One application for every test, destroyed after the last one (Qt then frees its caches).
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        app_ = tbxui::qt::makeApplication(argc_, argv_);
-        tbxctrls::qt::installQtControlServices();
-    }
-    void TearDown() override {
-        tbxctrls::installControlServices({});
-        app_.reset();
-    }
-
-private:
-    int argc_ = 1;
-    char name_[24] = "tbxctrls_qt_tests";
-    char* args_[2] = {name_, nullptr};
-    char** argv_ = args_;
-    std::unique_ptr<QApplication> app_;
+// The application comes from the layer's shared test environment; the controls take the Qt
+// services.
+class QtControls : public ::testing::Test {
+protected:
+    void SetUp() override { tbxctrls::qt::installQtControlServices(); }
 };
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-using QtControls = ::testing::Test;
 
 TEST_F(QtControls, ByteEditorTakesKeysAndPaintsItsSelection) {
     QWidget dialog;
