@@ -1,0 +1,30 @@
+// The calculator window on Qt: the window's controls as a form beside the table, hidden
+// instead of closed.
+#pragma once
+
+#include "ratecalc/calculator_window.h"
+
+#include <QDialog>
+
+namespace ratecalc::qt {
+
+class CalculatorView : public QDialog {
+    Q_OBJECT
+public:
+    CalculatorView(CalculatorWindow& window, tbxui::IClipboard& clipboard);
+    ~CalculatorView() override;
+    // Shown, on top and active.
+    void activate();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    CalculatorWindow& window_;
+};
+
+// True when the process runs a Qt widget application (the host); false in tests without one.
+bool widgetApplicationRunning();
+
+} // namespace ratecalc::qt

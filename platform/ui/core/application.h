@@ -1,0 +1,70 @@
+// The program's own facts (path, name, command line, current directory) and the single
+// document the frame windows hold.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tbxui {
+
+std::string programPath(); // from /proc/self/exe
+std::string programDir();
+std::string programBaseName(); // the file name without directory and extension
+
+// The value of a flag given as "/S name", "-S name", "/Sname" or "-Sname", without regard to
+// the flag's case; nothing when the flag is absent or has no value.
+std::optional<std::string> commandLineFlag(const std::vector<std::string>& args, char flag);
+
+std::string currentDirectory();
+bool setCurrentDirectory(const std::string& dir);
+
+// The document's own work; the manager decides when it runs.
+class IDocument {
+public:
+    virtual ~IDocument() = default;
+    virtual void deleteContents() = 0;
+    virtual bool onNew() = 0;
+    virtual bool onOpen(const std::string& path) = 0;
+    virtual bool onSave(const std::string& path) = 0;
+};
+
+class DocumentManager {
+public:
+    static constexpr size_t kRecentFiles = 4;
+
+    explicit DocumentManager(IDocument& document) : document_(document) {}
+
+    // Asked before the save question (a running test may have to stop first); false cancels.
+    std::function<bool()> beforeSaveQuestion;
+
+    bool newDocument();
+    // Opening the path already open (compared without regard to case) asks OK/Cancel first.
+    bool open(const std::string& path);
+    // Saves under the document's path; a never saved document asks askSavePath for one.
+    bool save();
+    std::function<std::optional<std::string>()> askSavePath;
+    bool saveAs(const std::string& path);
+    // The standard save question for a modified document; false when the user cancels.
+    bool saveModified();
+
+    bool modified() const { return modified_; }
+    void setModified(bool modified) { modified_ = modified; }
+    const std::string& path() const { return path_; }
+    std::string title() const; // the file name, or "Untitled"
+    const std::vector<std::string>& recentFiles() const { return recent_; }
+    void setRecentFiles(std::vector<std::string> files);
+
+private:
+    void remember(const std::string& path);
+
+    IDocument& document_;
+    std::string path_;
+    bool modified_ = false;
+    std::vector<std::string> recent_;
+};
+
+} // namespace tbxui

@@ -1,0 +1,114 @@
+#include "ui/core/bars.h"
+
+#include <utility>
+
+namespace tbxui {
+
+void BarModel::changed() {
+    for (IBarObserver* o : std::vector<IBarObserver*>(observers_)) {
+        o->barChanged();
+    }
+}
+
+int32_t ShortcutBar::addGroup(std::string name) {
+    groups_.push_back({std::move(name), {}});
+    if (active_ < 0) {
+        active_ = 0;
+    }
+    changed();
+    return groupCount() - 1;
+}
+
+int32_t ShortcutBar::addItem(int32_t group, std::string text, int32_t image) {
+    auto& items = groups_.at(size_t(group)).items;
+    items.push_back({std::move(text), image});
+    changed();
+    return int32_t(items.size() - 1);
+}
+
+bool ShortcutBar::setActiveGroup(int32_t group) {
+    if (group < 0 || group >= groupCount()) {
+        return false;
+    }
+    if (group == active_) {
+        return true;
+    }
+    if (canSwitch && !canSwitch(group)) {
+        changed(); // views go back to the kept group
+        return false;
+    }
+    active_ = group;
+    changed();
+    return true;
+}
+
+void ShortcutBar::clickItem(int32_t index) {
+    if (active_ < 0) {
+        return;
+    }
+    const auto& items = groups_[size_t(active_)].items;
+    if (index >= 0 && index < int32_t(items.size()) && onItemClick) {
+        onItemClick(items[size_t(index)].text);
+    }
+}
+
+const ToolButton* ToolBar::find(std::string_view key) const {
+    for (const ToolButton& b : buttons_) {
+        if (b.key == key) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+ToolButton* ToolBar::find(std::string_view key) {
+    return const_cast<ToolButton*>(std::as_const(*this).find(key));
+}
+
+void ToolBar::addButton(std::string key, std::string toolTip, int32_t image) {
+    buttons_.push_back({std::move(key), std::move(toolTip), image, true, true});
+    changed();
+}
+
+void ToolBar::setEnabled(std::string_view key, bool enabled) {
+    if (ToolButton* b = find(key)) {
+        b->enabled = enabled;
+        changed();
+    }
+}
+
+bool ToolBar::isEnabled(std::string_view key) const {
+    const ToolButton* b = find(key);
+    return b != nullptr && b->enabled;
+}
+
+void ToolBar::setVisible(std::string_view key, bool visible) {
+    if (ToolButton* b = find(key)) {
+        b->visible = visible;
+        changed();
+    }
+}
+
+void ToolBar::click(std::string_view key) {
+    const ToolButton* b = find(key);
+    if (b != nullptr && b->enabled && b->visible && onClick) {
+        onClick(b->key);
+    }
+}
+
+void StatusBar::setText(int32_t index, std::string text) {
+    panels_.at(size_t(index)).text = std::move(text);
+    changed();
+}
+
+void StatusBar::setToolTip(int32_t index, std::string text) {
+    panels_.at(size_t(index)).toolTip = std::move(text);
+    changed();
+}
+
+void StatusBar::setPicture(int32_t index, int32_t picture) {
+    panels_.at(size_t(index)).picture = picture;
+    changed();
+}
+
+} // namespace tbxui

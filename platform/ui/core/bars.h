@@ -1,0 +1,108 @@
+// Bars of the frame windows: the shortcut bar (groups of items; a group switch can be refused),
+// tool bars with buttons keyed by name, and status bars with panels by index.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tbxui {
+
+class IBarObserver {
+public:
+    virtual ~IBarObserver() = default;
+    virtual void barChanged() = 0;
+};
+
+class BarModel {
+public:
+    void addObserver(IBarObserver* o) { observers_.push_back(o); }
+    void removeObserver(IBarObserver* o) { std::erase(observers_, o); }
+
+protected:
+    void changed();
+
+private:
+    std::vector<IBarObserver*> observers_;
+};
+
+struct ShortcutItem {
+    std::string text;
+    int32_t image = 0;
+};
+
+class ShortcutBar : public BarModel {
+public:
+    int32_t addGroup(std::string name);
+    int32_t addItem(int32_t group, std::string text, int32_t image);
+    int32_t groupCount() const { return int32_t(groups_.size()); }
+    const std::string& groupName(int32_t group) const { return groups_.at(size_t(group)).name; }
+    const std::vector<ShortcutItem>& items(int32_t group) const {
+        return groups_.at(size_t(group)).items;
+    }
+    int32_t activeGroup() const { return active_; }
+    // Asks canSwitch first; a refusal keeps the group.
+    bool setActiveGroup(int32_t group);
+    // The user clicked an item of the active group: onItemClick gets its text.
+    void clickItem(int32_t index);
+
+    std::function<bool(int32_t group)> canSwitch;
+    std::function<void(const std::string& text)> onItemClick;
+
+private:
+    struct Group {
+        std::string name;
+        std::vector<ShortcutItem> items;
+    };
+    std::vector<Group> groups_;
+    int32_t active_ = -1;
+};
+
+struct ToolButton {
+    std::string key;
+    std::string toolTip;
+    int32_t image = 0;
+    bool enabled = true;
+    bool visible = true;
+};
+
+class ToolBar : public BarModel {
+public:
+    void addButton(std::string key, std::string toolTip, int32_t image = 0);
+    const std::vector<ToolButton>& buttons() const { return buttons_; }
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+    void setEnabled(std::string_view key, bool enabled);
+    bool isEnabled(std::string_view key) const;
+    void setVisible(std::string_view key, bool visible);
+    // The user pressed a button: onClick gets its key, unless the button is disabled.
+    void click(std::string_view key);
+    std::function<void(const std::string& key)> onClick;
+
+private:
+    const ToolButton* find(std::string_view key) const;
+    ToolButton* find(std::string_view key);
+    std::vector<ToolButton> buttons_;
+};
+
+struct StatusPanel {
+    std::string text;
+    std::string toolTip;
+    int32_t picture = 0; // a resource number, 0: none
+};
+
+class StatusBar : public BarModel {
+public:
+    explicit StatusBar(int32_t panels) : panels_(size_t(panels)) {}
+    int32_t panelCount() const { return int32_t(panels_.size()); }
+    const StatusPanel& panel(int32_t index) const { return panels_.at(size_t(index)); }
+    void setText(int32_t index, std::string text);
+    void setToolTip(int32_t index, std::string text);
+    void setPicture(int32_t index, int32_t picture);
+
+private:
+    std::vector<StatusPanel> panels_;
+};
+
+} // namespace tbxui

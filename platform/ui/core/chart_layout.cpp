@@ -1,0 +1,282 @@
+#include "ui/core/chart_layout.h"
+
+#include "ui/core/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace tbxui {
+
+namespace {
+
+constexpr std::array<Rgb, 12> kPalette{{
+    {0, 0, 255},
+    {255, 0, 0},
+    {0, 160, 0},
+    {255, 192, 0},
+    {128, 0, 128},
+    {0, 192, 192},
+    {255, 128, 64},
+    {128, 128, 0},
+    {0, 128, 255},
+    {192, 0, 96},
+    {96, 96, 96},
+    {64, 192, 64},
+}};
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kFrame{128, 128, 128};
+constexpr int32_t kYDivisions = 5;
+
+Rgb shade(Rgb c, double factor) {
+    auto f = [&](uint8_t v) { return uint8_t(std::clamp(double(v) * factor, 0.0, 255.0)); };
+    return Rgb{f(c.r), f(c.g), f(c.b)};
+}
+
+struct Plot {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    double yMin = 0;
+    double yMax = 100;
+    double depth = 0; // per series, for the 3-D styles
+    int32_t points = 0;
+    int32_t series = 0;
+
+    double slot() const { return (right - left) / std::max(points, 1); }
+    double slotLeft(int32_t x) const { return left + slot() * x; }
+    double yOf(double v) const {
+        const double range = yMax > yMin ? yMax - yMin : 1.0;
+        return bottom - (std::clamp(v, yMin, yMax) - yMin) / range * (bottom - top);
+    }
+};
+
+class Builder {
+public:
+    Builder(const ChartModel& chart, std::vector<DrawOp>& ops) : chart_(chart), ops_(ops) {}
+
+    void rect(double l, double t, double r, double b, Rgb fill, Rgb pen, int32_t s = -1,
+              int32_t x = -1) {
+        polygon({{l, t}, {r, t}, {r, b}, {l, b}}, fill, pen, s, x);
+    }
+    void polygon(std::vector<PointF> pts, Rgb fill, Rgb pen, int32_t s = -1, int32_t x = -1) {
+        DrawOp op;
+        op.kind = DrawOp::Kind::Polygon;
+        op.points = std::move(pts);
+        op.fill = fill;
+        op.pen = pen;
+        op.series = s;
+        op.x = x;
+        ops_.push_back(std::move(op));
+    }
+    void line(PointF a, PointF b, Rgb pen, int32_t s = -1) {
+        DrawOp op;
+        op.kind = DrawOp::Kind::Line;
+        op.points = {a, b};
+        op.pen = pen;
+        op.series = s;
+        ops_.push_back(std::move(op));
+    }
+    void text(PointF at, std::string t, double size) {
+        if (t.empty()) {
+            return;
+        }
+        DrawOp op;
+        op.kind = DrawOp::Kind::Text;
+        op.anchor = at;
+        op.text = std::move(t);
+        op.size = size;
+        op.pen = kBlack;
+        ops_.push_back(std::move(op));
+    }
+
+    void axes(const Plot& p) {
+        const double back = p.depth * p.series;
+        for (int32_t i = 0; i <= kYDivisions; ++i) {
+            const double v = p.yMin + (p.yMax - p.yMin) * i / kYDivisions;
+            const double y = p.yOf(v);
+            line({p.left, y}, {p.left + back, y - back}, kFrame);
+            line({p.left + back, y - back}, {p.right + back, y - back}, kFrame);
+            text({2, y - 6}, formatGeneral(v, 6), 8);
+        }
+        line({p.left, p.top}, {p.left, p.bottom}, kBlack);
+        line({p.left, p.bottom}, {p.right, p.bottom}, kBlack);
+        for (int32_t x = 0; x < p.points; ++x) {
+            text({p.slotLeft(x) + 2, p.bottom + 4}, chart_.xLabel(0, x), 8);
+        }
+    }
+
+    void bars(const Plot& p, bool stacked) {
+        const double slot = p.slot();
+        const double barW = stacked ? slot * 0.6 : slot * 0.8 / std::max(p.series, 1);
+        for (int32_t x = 0; x < p.points; ++x) {
+            double base = p.yMin;
+            for (int32_t s = 0; s < p.series; ++s) {
+                auto v = chart_.value(x, s);
+                if (!v) {
+                    continue; // an empty point keeps its place and shows nothing
+                }
+                const double l =
+                    stacked ? p.slotLeft(x) + slot * 0.2 : p.slotLeft(x) + slot * 0.1 + barW * s;
+                const double from = stacked ? base : p.yMin;
+                const double to = stacked ? base + *v : *v;
+                rect(l, p.yOf(to), l + barW, p.yOf(from), seriesColour(s), kBlack, s, x);
+                base = stacked ? to : base;
+            }
+        }
+    }
+
+    void lines(const Plot& p) {
+        for (int32_t s = 0; s < p.series; ++s) {
+            for (int32_t x = 0; x + 1 < p.points; ++x) {
+                auto a = chart_.value(x, s);
+                auto b = chart_.value(x + 1, s);
+                if (a && b) {
+                    const double half = p.slot() / 2;
+                    line({p.slotLeft(x) + half, p.yOf(*a)}, {p.slotLeft(x + 1) + half, p.yOf(*b)},
+                         seriesColour(s), s);
+                }
+            }
+        }
+    }
+
+    // Series run along the depth; the back-most series is drawn first.
+    void manhattan(const Plot& p) {
+        const double w = p.slot() * 0.6;
+        const double d = p.depth * 0.8;
+        for (int32_t s = p.series - 1; s >= 0; --s) {
+            const double off = p.depth * s;
+            for (int32_t x = 0; x < p.points; ++x) {
+                auto v = chart_.value(x, s);
+                if (!v) {
+                    continue;
+                }
+                const double l = p.slotLeft(x) + p.slot() * 0.2 + off;
+                const double t = p.yOf(*v) - off;
+                const double b = p.bottom - off;
+                const Rgb c = seriesColour(s);
+                polygon({{l, t}, {l + d, t - d}, {l + w + d, t - d}, {l + w, t}}, shade(c, 1.3),
+                        kBlack, s, x);
+                polygon({{l + w, t}, {l + w + d, t - d}, {l + w + d, b - d}, {l + w, b}},
+                        shade(c, 0.6), kBlack, s, x);
+                rect(l, t, l + w, b, c, kBlack, s, x);
+            }
+        }
+    }
+
+    void ribbon(const Plot& p) {
+        const double d = p.depth * 0.8;
+        const double half = p.slot() / 2;
+        for (int32_t s = p.series - 1; s >= 0; --s) {
+            const double off = p.depth * s;
+            for (int32_t x = 0; x + 1 < p.points; ++x) {
+                auto a = chart_.value(x, s);
+                auto b = chart_.value(x + 1, s);
+                if (!a || !b) {
+                    continue; // an empty point breaks the band
+                }
+                const PointF pa{p.slotLeft(x) + half + off, p.yOf(*a) - off};
+                const PointF pb{p.slotLeft(x + 1) + half + off, p.yOf(*b) - off};
+                polygon({pa, pb, {pb.x + d, pb.y - d}, {pa.x + d, pa.y - d}}, seriesColour(s),
+                        kBlack, s, x);
+            }
+        }
+    }
+
+    void pie(const Plot& p) {
+        double total = 0;
+        for (int32_t x = 0; x < p.points; ++x) {
+            total += std::max(chart_.value(x, 0).value_or(0.0), 0.0);
+        }
+        if (total <= 0) {
+            return;
+        }
+        const PointF c{(p.left + p.right) / 2, (p.top + p.bottom) / 2};
+        const double radius = std::min(p.right - p.left, p.bottom - p.top) * 0.4;
+        double angle = -std::numbers::pi / 2;
+        for (int32_t x = 0; x < p.points; ++x) {
+            const double v = std::max(chart_.value(x, 0).value_or(0.0), 0.0);
+            if (v <= 0) {
+                continue;
+            }
+            const double sweep = 2 * std::numbers::pi * v / total;
+            std::vector<PointF> pts{c};
+            const int32_t steps = std::max(2, int32_t(std::ceil(sweep / 0.08)));
+            for (int32_t k = 0; k <= steps; ++k) {
+                const double a = angle + sweep * k / steps;
+                pts.push_back({c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
+            }
+            polygon(std::move(pts), seriesColour(x), kBlack, 0, x);
+            const double mid = angle + sweep / 2;
+            text({c.x + radius * 1.08 * std::cos(mid), c.y + radius * 1.08 * std::sin(mid)},
+                 chart_.xLabel(0, x), 8);
+            angle += sweep;
+        }
+    }
+
+private:
+    const ChartModel& chart_;
+    std::vector<DrawOp>& ops_;
+};
+
+} // namespace
+
+Rgb seriesColour(int32_t series) { return kPalette[size_t(std::max(series, 0)) % kPalette.size()]; }
+
+std::vector<DrawOp> layoutChart(const ChartModel& chart, double width, double height) {
+    std::vector<DrawOp> ops;
+    Builder b(chart, ops);
+    for (int32_t i = 0; i < chart.componentCount(); ++i) {
+        const ChartComponent& comp = chart.component(i);
+        switch (comp.kind) {
+        case ChartComponent::Kind::Background:
+            b.rect(0, 0, width, height, kWhite, kFrame);
+            break;
+        case ChartComponent::Kind::Label:
+            b.text({comp.x * width / 100, comp.y * height / 100}, comp.text, comp.size);
+            break;
+        case ChartComponent::Kind::Display: {
+            const uint32_t style = graphStyleOf(comp.graphType);
+            const bool threeD =
+                style == graphStyleOf(kGraphManhattan) || style == graphStyleOf(kGraphRibbon);
+            Plot p;
+            const double l = comp.rect.left * width / 100;
+            const double t = comp.rect.top * height / 100;
+            const double r = comp.rect.right * width / 100;
+            const double bt = comp.rect.bottom * height / 100;
+            p.series = chart.displayedSeriesCount();
+            p.points = chart.pointCount();
+            p.yMin = comp.yMin;
+            p.yMax = comp.yMax;
+            p.depth = threeD ? std::min(12.0, (bt - t) * 0.3 / std::max(p.series, 1)) : 0;
+            const double back = p.depth * p.series;
+            p.left = l + (r - l) * 0.12;
+            p.right = r - (r - l) * 0.04 - back;
+            p.top = t + (bt - t) * 0.05 + back;
+            p.bottom = bt - (bt - t) * 0.12;
+            if (style == graphStyleOf(kGraphPie)) {
+                b.pie(p);
+                break;
+            }
+            b.axes(p);
+            if (style == graphStyleOf(kGraphManhattan)) {
+                b.manhattan(p);
+            } else if (style == graphStyleOf(kGraphRibbon)) {
+                b.ribbon(p);
+            } else if (style == graphStyleOf(kGraphLine) || style == graphStyleOf(kGraphThird)) {
+                b.lines(p);
+            } else {
+                b.bars(p, style == graphStyleOf(kGraphStackedBar));
+            }
+            break;
+        }
+        }
+    }
+    return ops;
+}
+
+} // namespace tbxui

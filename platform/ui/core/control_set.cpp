@@ -1,0 +1,455 @@
+#include "ui/core/control_set.h"
+
+#include "ui/core/desktop.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace tbxui {
+
+namespace {
+
+char lowerAscii(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+
+bool isListKind(ControlKind k) {
+    return k == ControlKind::Combo || k == ControlKind::ComboList || k == ControlKind::List ||
+           k == ControlKind::Tab || k == ControlKind::Tree;
+}
+
+bool hasTextOfItem(ControlKind k) {
+    return k == ControlKind::Combo || k == ControlKind::ComboList || k == ControlKind::List;
+}
+
+} // namespace
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lowerAscii(x) == lowerAscii(y);
+           });
+}
+
+bool lessNoCase(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return lowerAscii(x) < lowerAscii(y);
+    });
+}
+
+ControlState& ControlSet::add(ControlId id, ControlKind kind, std::string_view text) {
+    if (controls_.contains(id)) {
+        throw std::logic_error("control id declared twice: " + std::to_string(id));
+    }
+    ControlState& s = controls_[id];
+    s.kind = kind;
+    s.text = text;
+    order_.push_back(id);
+    return s;
+}
+
+void ControlSet::addRadioGroup(const std::vector<ControlId>& ids) {
+    for (ControlId id : ids) {
+        if (!has(id)) {
+            add(id, ControlKind::Radio);
+        }
+        mut(id).group = ids.front();
+    }
+}
+
+const ControlState& ControlSet::state(ControlId id) const {
+    auto it = controls_.find(id);
+    if (it == controls_.end()) {
+        throw std::out_of_range("no control with id " + std::to_string(id));
+    }
+    return it->second;
+}
+
+ControlState& ControlSet::mut(ControlId id) { return const_cast<ControlState&>(state(id)); }
+
+void ControlSet::on(ControlId id, Notify what, Handler handler) {
+    state(id); // the control must exist
+    handlers_[{id, what}] = std::move(handler);
+}
+
+void ControlSet::setTabVeto(ControlId id, TabVeto veto) { vetoes_[id] = std::move(veto); }
+
+void ControlSet::setKeyFilter(ControlId id, KeyFilter filter) {
+    state(id); // the control must exist
+    keyFilters_[id] = std::move(filter);
+}
+
+bool ControlSet::userKey(ControlId id, const KeyPress& key) {
+    auto it = keyFilters_.find(id);
+    if (it == keyFilters_.end() || it->second(id, key)) {
+        return true;
+    }
+    desktop().beep(BeepKind::Default);
+    return false;
+}
+
+void ControlSet::addObserver(IControlObserver* observer) { observers_.push_back(observer); }
+
+void ControlSet::removeObserver(IControlObserver* observer) { std::erase(observers_, observer); }
+
+void ControlSet::changed(ControlId id, Property what) {
+    for (IControlObserver* o : std::vector<IControlObserver*>(observers_)) {
+        o->controlChanged(id, what);
+    }
+}
+
+void ControlSet::fire(ControlId id, Notify what, ControlId other) {
+    auto it = handlers_.find({id, what});
+    if (it != handlers_.end()) {
+        Handler h = it->second; // the handler may replace itself
+        h(ControlEvent{id, what, other});
+    }
+}
+
+void ControlSet::setText(ControlId id, std::string_view text) {
+    ControlState& s = mut(id);
+    if (s.kind == ControlKind::ComboList) {
+        selectText(id, text);
+        return;
+    }
+    const bool differs = s.text != text;
+    s.text = text;
+    changed(id, Property::Text);
+    const bool editable = s.kind == ControlKind::Edit || s.kind == ControlKind::Combo;
+    if (regime_ == Regime::ClassLibrary ? s.kind == ControlKind::Edit : editable && differs) {
+        fire(id, Notify::Change);
+    }
+}
+
+bool ControlSet::selectText(ControlId id, std::string_view text) {
+    const int32_t index = findExact(id, text);
+    if (index < 0) {
+        return false;
+    }
+    if (applySelection(id, index) && regime_ == Regime::Forms) {
+        fire(id, Notify::Click);
+    }
+    return true;
+}
+
+void ControlSet::setEnabled(ControlId id, bool enabled) {
+    mut(id).enabled = enabled;
+    changed(id, Property::Enabled);
+}
+
+void ControlSet::setVisible(ControlId id, bool visible) {
+    mut(id).visible = visible;
+    changed(id, Property::Visible);
+}
+
+void ControlSet::setToolTip(ControlId id, std::string_view tip) {
+    mut(id).toolTip = tip;
+    changed(id, Property::ToolTip);
+}
+
+void ControlSet::setReadOnly(ControlId id, bool readOnly) {
+    mut(id).readOnly = readOnly;
+    changed(id, Property::ReadOnly);
+}
+
+void ControlSet::setMaxLength(ControlId id, size_t maxLength) {
+    mut(id).maxLength = maxLength;
+    changed(id, Property::MaxLength);
+}
+
+void ControlSet::setTextSelection(ControlId id, int32_t start, int32_t length) {
+    ControlState& s = mut(id);
+    const auto size = int32_t(s.text.size());
+    s.selStart = std::clamp(start, 0, size);
+    s.selLength = length < 0 ? size - s.selStart : std::min(length, size - s.selStart);
+    changed(id, Property::TextSelection);
+}
+
+void ControlSet::setColours(ControlId id, std::optional<Rgb> text, std::optional<Rgb> background) {
+    ControlState& s = mut(id);
+    s.textColour = text;
+    s.background = background;
+    changed(id, Property::Colours);
+}
+
+void ControlSet::setPassword(ControlId id, bool password) {
+    mut(id).password = password;
+    changed(id, Property::Text);
+}
+
+int32_t ControlSet::addItem(ControlId id, std::string_view text, uint32_t data, int32_t parent) {
+    ControlState& s = mut(id);
+    auto pos = s.items.end();
+    if (s.sorted) {
+        pos = std::find_if(s.items.begin(), s.items.end(),
+                           [&](const ListItem& item) { return lessNoCase(text, item.text); });
+    }
+    const auto index = int32_t(pos - s.items.begin());
+    s.items.insert(pos, ListItem{std::string(text), data, parent, 0});
+    if (s.selection >= index) {
+        ++s.selection; // the selected item keeps its selection
+    }
+    changed(id, Property::Items);
+    return index;
+}
+
+void ControlSet::clearItems(ControlId id) {
+    ControlState& s = mut(id);
+    s.items.clear();
+    s.selection = -1;
+    if (hasTextOfItem(s.kind)) {
+        s.text.clear();
+    }
+    changed(id, Property::Items);
+}
+
+void ControlSet::removeItem(ControlId id, int32_t index) {
+    ControlState& s = mut(id);
+    if (index < 0 || index >= int32_t(s.items.size())) {
+        return;
+    }
+    s.items.erase(s.items.begin() + index);
+    if (s.selection == index) {
+        s.selection = -1;
+    } else if (s.selection > index) {
+        --s.selection;
+    }
+    changed(id, Property::Items);
+}
+
+const std::string& ControlSet::itemText(ControlId id, int32_t index) const {
+    return state(id).items.at(size_t(index)).text;
+}
+
+uint32_t ControlSet::itemData(ControlId id, int32_t index) const {
+    return state(id).items.at(size_t(index)).data;
+}
+
+void ControlSet::setItemData(ControlId id, int32_t index, uint32_t data) {
+    mut(id).items.at(size_t(index)).data = data;
+}
+
+void ControlSet::setItemCheck(ControlId id, int32_t index, int32_t check) {
+    mut(id).items.at(size_t(index)).check = check;
+    changed(id, Property::Items);
+}
+
+namespace {
+
+int32_t findWrapped(const std::vector<ListItem>& items, int32_t start,
+                    const std::function<bool(const std::string&)>& match) {
+    const auto n = int32_t(items.size());
+    for (int32_t k = 1; k <= n; ++k) {
+        const int32_t i = ((start < 0 ? -1 : start) + k) % n;
+        if (match(items[size_t(i)].text)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+int32_t ControlSet::findExact(ControlId id, std::string_view text, int32_t start) const {
+    return findWrapped(state(id).items, start,
+                       [&](const std::string& item) { return equalsNoCase(item, text); });
+}
+
+int32_t ControlSet::findPrefix(ControlId id, std::string_view text, int32_t start) const {
+    return findWrapped(state(id).items, start, [&](const std::string& item) {
+        return item.size() >= text.size() && equalsNoCase(item.substr(0, text.size()), text);
+    });
+}
+
+bool ControlSet::applySelection(ControlId id, int32_t index) {
+    ControlState& s = mut(id);
+    if (s.selection == index) {
+        return false;
+    }
+    s.selection = index;
+    if (hasTextOfItem(s.kind)) {
+        s.text = index < 0 ? std::string() : s.items[size_t(index)].text;
+    }
+    changed(id, Property::Selection);
+    return true;
+}
+
+bool ControlSet::setSelection(ControlId id, int32_t index) {
+    const ControlState& s = state(id);
+    if (!isListKind(s.kind) || index < -1 || index >= int32_t(s.items.size())) {
+        return false;
+    }
+    if (applySelection(id, index) && regime_ == Regime::Forms) {
+        fire(id, Notify::Click);
+    }
+    return true;
+}
+
+std::vector<ControlId> ControlSet::groupOf(ControlId id) const {
+    std::vector<ControlId> ids;
+    const ControlId group = state(id).group;
+    for (ControlId other : order_) {
+        if (group != 0 && state(other).group == group) {
+            ids.push_back(other);
+        }
+    }
+    return ids;
+}
+
+bool ControlSet::applyCheck(ControlId id, int32_t check) {
+    ControlState& s = mut(id);
+    if (s.kind == ControlKind::Radio && check != 0) {
+        for (ControlId other : groupOf(id)) {
+            if (other != id && state(other).check != 0) {
+                mut(other).check = 0;
+                changed(other, Property::Check);
+            }
+        }
+    }
+    if (s.check == check) {
+        return false;
+    }
+    s.check = check;
+    changed(id, Property::Check);
+    return true;
+}
+
+void ControlSet::setCheck(ControlId id, int32_t check) {
+    const bool changedNow = applyCheck(id, check);
+    const bool radioOff = state(id).kind == ControlKind::Radio && check == 0;
+    if (changedNow && !radioOff && regime_ == Regime::Forms) {
+        fire(id, Notify::Click);
+    }
+}
+
+void ControlSet::setRadioIndex(ControlId firstId, int32_t index) {
+    const std::vector<ControlId> ids = groupOf(firstId);
+    if (index < 0 || index >= int32_t(ids.size())) {
+        for (ControlId id : ids) {
+            applyCheck(id, 0);
+        }
+        return;
+    }
+    setCheck(ids[size_t(index)], 1);
+}
+
+int32_t ControlSet::radioIndex(ControlId firstId) const {
+    const std::vector<ControlId> ids = groupOf(firstId);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (state(ids[i]).check != 0) {
+            return int32_t(i);
+        }
+    }
+    return -1;
+}
+
+void ControlSet::setRange(ControlId id, int64_t minValue, int64_t maxValue) {
+    ControlState& s = mut(id);
+    s.minValue = std::min(minValue, maxValue);
+    s.maxValue = std::max(minValue, maxValue);
+    changed(id, Property::Range);
+    applyValue(id, s.value);
+}
+
+bool ControlSet::applyValue(ControlId id, int64_t value) {
+    ControlState& s = mut(id);
+    value = std::clamp(value, s.minValue, s.maxValue);
+    if (s.value == value) {
+        return false;
+    }
+    s.value = value;
+    changed(id, Property::Value);
+    return true;
+}
+
+void ControlSet::setValue(ControlId id, int64_t value) {
+    if (applyValue(id, value) && regime_ == Regime::Forms) {
+        fire(id, Notify::Change);
+    }
+}
+
+void ControlSet::setFocus(ControlId id) { moveFocus(id); }
+
+void ControlSet::moveFocus(ControlId id) {
+    if (id == focus_ || (id != 0 && !state(id).enabled)) {
+        return;
+    }
+    const ControlId old = focus_;
+    focus_ = id;
+    changed(id != 0 ? id : old, Property::Focus);
+    if (old != 0) {
+        fire(old, Notify::KillFocus, id);
+    }
+    if (id != 0 && focus_ == id) { // a focus-out handler may have taken the focus back
+        fire(id, Notify::SetFocus, old);
+    }
+}
+
+void ControlSet::userType(ControlId id, std::string_view text) {
+    ControlState& s = mut(id);
+    if (!s.enabled || s.readOnly) {
+        return;
+    }
+    if (s.maxLength != 0 && text.size() > s.maxLength) {
+        text = text.substr(0, s.maxLength);
+    }
+    if (s.text == text) {
+        return;
+    }
+    s.text = text;
+    s.selStart = int32_t(s.text.size()); // the caret follows the typing
+    s.selLength = 0;
+    changed(id, Property::Text);
+    fire(id, Notify::Change);
+}
+
+void ControlSet::userSelect(ControlId id, int32_t index) {
+    const ControlState& s = state(id);
+    if (!s.enabled || index < -1 || index >= int32_t(s.items.size())) {
+        return;
+    }
+    if (s.kind == ControlKind::Tab && s.selection != index) {
+        auto veto = vetoes_.find(id);
+        if (veto != vetoes_.end() && !veto->second(s.selection, index)) {
+            changed(id, Property::Selection); // the view goes back to the kept tab
+            return;
+        }
+    }
+    applySelection(id, index);
+    if (regime_ == Regime::Forms) {
+        fire(id, Notify::Click);
+        return;
+    }
+    fire(id, Notify::SelChange);
+    if (s.kind == ControlKind::Combo || s.kind == ControlKind::ComboList) {
+        fire(id, Notify::SelEndOk);
+    }
+}
+
+void ControlSet::userClick(ControlId id) {
+    const ControlState& s = state(id);
+    if (!s.enabled) {
+        return;
+    }
+    bool changedNow = true;
+    if (s.kind == ControlKind::Check) {
+        applyCheck(id, s.tristate ? (s.check + 1) % 3 : (s.check == 1 ? 0 : 1));
+    } else if (s.kind == ControlKind::Radio) {
+        changedNow = applyCheck(id, 1);
+    }
+    if (changedNow || regime_ == Regime::ClassLibrary) {
+        fire(id, Notify::Click);
+    }
+}
+
+void ControlSet::userSpin(ControlId id, int64_t delta) {
+    if (state(id).enabled && applyValue(id, state(id).value + delta)) {
+        fire(id, Notify::Change);
+    }
+}
+
+void ControlSet::userSetValue(ControlId id, int64_t value) {
+    if (state(id).enabled && applyValue(id, value)) {
+        fire(id, Notify::Change);
+    }
+}
+
+} // namespace tbxui

@@ -1,0 +1,210 @@
+// The controls of one window, addressed by id. A presenter reads and writes them from code; a
+// view (the Qt one, or a test standing in for the user) mirrors them and reports what the user
+// did. The notification rules of both event regimes live here, so every back end behaves alike.
+#pragma once
+
+#include "ui/core/ui_types.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tbxui {
+
+enum class ControlKind : uint8_t {
+    Edit,
+    Static,
+    Button,
+    Check,
+    Radio,
+    Combo,     // editable text with a drop-down list
+    ComboList, // drop-down list only
+    List,
+    Spin,
+    DateTime,
+    IpAddress,
+    Progress,
+    Slider,
+    Tree,
+    Tab,
+};
+
+// Class-library regime: code that sets a selection, a check or a tab raises nothing, code that
+// sets an edit's text raises its change notification. Forms regime: a value set by code raises
+// the control's Click/Change exactly when the value changes.
+enum class Regime : uint8_t { ClassLibrary, Forms };
+
+enum class Notify : uint8_t { Change, Click, SelChange, SelEndOk, SetFocus, KillFocus };
+
+enum class Property : uint8_t {
+    Text,
+    Enabled,
+    Visible,
+    Items,
+    Selection,
+    Check,
+    Value,
+    Range,
+    Focus,
+    ToolTip,
+    ReadOnly,
+    MaxLength,
+    TextSelection,
+    Colours,
+};
+
+struct ListItem {
+    std::string text;
+    uint32_t data = 0;
+    int32_t parent = -1; // tree items: index of the parent item, -1 at the root
+    int32_t check = 0;   // check lists: 0, 1 or 2
+};
+
+struct ControlState {
+    ControlKind kind = ControlKind::Edit;
+    std::string text;
+    bool enabled = true;
+    bool visible = true;
+    bool readOnly = false;
+    bool sorted = false;
+    bool password = false;
+    bool tristate = false;
+    std::string toolTip;
+    size_t maxLength = 0; // 0: no limit
+    std::vector<ListItem> items;
+    int32_t selection = -1;
+    int32_t check = 0;
+    int64_t value = 0;
+    int64_t minValue = 0;
+    int64_t maxValue = 100;
+    int32_t selStart = 0;
+    int32_t selLength = 0;
+    std::optional<Rgb> textColour;
+    std::optional<Rgb> background;
+    ControlId group = 0; // radio buttons: the first id of their group
+};
+
+struct ControlEvent {
+    ControlId id = 0;
+    Notify what = Notify::Change;
+    ControlId other = 0; // focus events: the control that takes or gives the focus (0: none)
+};
+
+// A keystroke as key handlers see it: the Windows virtual-key number and the character typed.
+struct KeyPress {
+    int32_t vk = 0;
+    char ch = 0;
+    bool shift = false;
+    bool ctrl = false;
+};
+
+class IControlObserver {
+public:
+    virtual ~IControlObserver() = default;
+    virtual void controlChanged(ControlId id, Property what) = 0;
+};
+
+class ControlSet {
+public:
+    using Handler = std::function<void(const ControlEvent&)>;
+    using TabVeto = std::function<bool(int32_t from, int32_t to)>;
+    // Asked before the control takes a key; false refuses the key.
+    using KeyFilter = std::function<bool(ControlId id, const KeyPress& key)>;
+
+    explicit ControlSet(Regime regime = Regime::ClassLibrary) : regime_(regime) {}
+    ControlSet(const ControlSet&) = delete;
+    ControlSet& operator=(const ControlSet&) = delete;
+
+    Regime regime() const { return regime_; }
+
+    // Declaration, in window order.
+    ControlState& add(ControlId id, ControlKind kind, std::string_view text = {});
+    void addRadioGroup(const std::vector<ControlId>& ids);
+    bool has(ControlId id) const { return controls_.contains(id); }
+    const ControlState& state(ControlId id) const;
+    const std::vector<ControlId>& order() const { return order_; }
+
+    void on(ControlId id, Notify what, Handler handler);
+    void setTabVeto(ControlId id, TabVeto veto);
+    void setKeyFilter(ControlId id, KeyFilter filter);
+    bool hasKeyFilter(ControlId id) const { return keyFilters_.contains(id); }
+    void addObserver(IControlObserver* observer);
+    void removeObserver(IControlObserver* observer);
+
+    // Code side: what a presenter does.
+    void setText(ControlId id, std::string_view text); // list-only combos: see selectText
+    const std::string& text(ControlId id) const { return state(id).text; }
+    bool selectText(ControlId id, std::string_view text); // exact, case-insensitive match
+    void setEnabled(ControlId id, bool enabled);
+    bool isEnabled(ControlId id) const { return state(id).enabled; }
+    void setVisible(ControlId id, bool visible);
+    bool isVisible(ControlId id) const { return state(id).visible; }
+    void setToolTip(ControlId id, std::string_view tip);
+    void setReadOnly(ControlId id, bool readOnly);
+    void setMaxLength(ControlId id, size_t maxLength);
+    void setTextSelection(ControlId id, int32_t start, int32_t length);
+    void setColours(ControlId id, std::optional<Rgb> text, std::optional<Rgb> background);
+    void setPassword(ControlId id, bool password);
+
+    int32_t addItem(ControlId id, std::string_view text, uint32_t data = 0, int32_t parent = -1);
+    void clearItems(ControlId id);
+    void removeItem(ControlId id, int32_t index);
+    int32_t itemCount(ControlId id) const { return int32_t(state(id).items.size()); }
+    const std::string& itemText(ControlId id, int32_t index) const;
+    uint32_t itemData(ControlId id, int32_t index) const;
+    void setItemData(ControlId id, int32_t index, uint32_t data);
+    void setItemCheck(ControlId id, int32_t index, int32_t check);
+    // Search after `start` and wrap around, without regard to case; -1 when nothing matches.
+    int32_t findExact(ControlId id, std::string_view text, int32_t start = -1) const;
+    int32_t findPrefix(ControlId id, std::string_view text, int32_t start = -1) const;
+
+    bool setSelection(ControlId id, int32_t index); // false for an index out of range
+    int32_t selection(ControlId id) const { return state(id).selection; }
+    void setCheck(ControlId id, int32_t check);
+    int32_t check(ControlId id) const { return state(id).check; }
+    void setRadioIndex(ControlId firstId, int32_t index);
+    int32_t radioIndex(ControlId firstId) const;
+    void setRange(ControlId id, int64_t minValue, int64_t maxValue);
+    void setValue(ControlId id, int64_t value);
+    int64_t value(ControlId id) const { return state(id).value; }
+    void setFocus(ControlId id);
+    ControlId focus() const { return focus_; }
+
+    // User side: what a view reports.
+    void userType(ControlId id, std::string_view text);
+    void userSelect(ControlId id, int32_t index);
+    void userClick(ControlId id);
+    void userSpin(ControlId id, int64_t delta);
+    void userSetValue(ControlId id, int64_t value);
+    void userFocus(ControlId id) { moveFocus(id); }
+    // A keystroke before the control takes it; a refused key beeps and is not taken.
+    bool userKey(ControlId id, const KeyPress& key);
+
+private:
+    ControlState& mut(ControlId id);
+    void changed(ControlId id, Property what);
+    void fire(ControlId id, Notify what, ControlId other = 0);
+    bool applySelection(ControlId id, int32_t index);
+    bool applyCheck(ControlId id, int32_t check);
+    bool applyValue(ControlId id, int64_t value);
+    void moveFocus(ControlId id);
+    std::vector<ControlId> groupOf(ControlId id) const;
+
+    Regime regime_;
+    std::map<ControlId, ControlState> controls_;
+    std::vector<ControlId> order_;
+    std::map<std::pair<ControlId, Notify>, Handler> handlers_;
+    std::map<ControlId, TabVeto> vetoes_;
+    std::map<ControlId, KeyFilter> keyFilters_;
+    std::vector<IControlObserver*> observers_;
+    ControlId focus_ = 0;
+};
+
+// Case-insensitive comparison as the list controls use it.
+bool equalsNoCase(std::string_view a, std::string_view b);
+bool lessNoCase(std::string_view a, std::string_view b);
+
+} // namespace tbxui

@@ -1,0 +1,51 @@
+// Desktop services the windows use: beeps, the wait cursor, starting a program, geometry in
+// twips.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tbxui {
+
+enum class BeepKind : uint8_t { Default, Exclamation };
+
+class IDesktop {
+public:
+    virtual ~IDesktop() = default;
+    virtual void beep(BeepKind kind) = 0;
+    // Nestable: the hourglass shows while the count is above zero.
+    virtual void setWaitCursor(bool on) = 0;
+};
+
+// Records what was asked (the default, and what tests look at).
+class MemoryDesktop : public IDesktop {
+public:
+    void beep(BeepKind kind) override { beeps.push_back(kind); }
+    void setWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
+    std::vector<BeepKind> beeps;
+    int32_t waitDepth = 0;
+};
+
+IDesktop& desktop();
+void installDesktop(IDesktop* d); // nullptr: back to the recording default
+
+// Shows the wait cursor for a scope.
+class WaitCursor {
+public:
+    WaitCursor() { desktop().setWaitCursor(true); }
+    ~WaitCursor() { desktop().setWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Starts a program with an argument vector, never through a shell; argv[0] is searched on
+// PATH when it holds no '/'. False when it could not be started.
+bool startProgram(const std::vector<std::string>& argv);
+
+// 1440 twips to the inch.
+inline constexpr int32_t kTwipsPerInch = 1440;
+int32_t twipsToPixels(int32_t twips, double dpi);
+int32_t pixelsToTwips(int32_t pixels, double dpi);
+
+} // namespace tbxui

@@ -1,0 +1,76 @@
+// Dialog presenters and the runner that shows them modally. Presenters never run a modal loop
+// themselves: the runner does, so tests script what the user does.
+#pragma once
+
+#include "ui/core/control_set.h"
+#include "ui/core/data_exchange.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace tbxui {
+
+class Dialog {
+public:
+    explicit Dialog(Regime regime = Regime::ClassLibrary) : controls_(regime) {}
+    virtual ~Dialog() = default;
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    ControlSet& controls() { return controls_; }
+    const ControlSet& controls() const { return controls_; }
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
+    virtual int32_t helpContext() const { return 0; }
+
+    // The runner's side: what happens when the dialog opens and when the user closes it.
+    void begin();
+    void pressOk();
+    void pressCancel(); // Cancel button and Escape
+    void pressClose();  // the close box
+    void endDialog(int32_t code);
+    bool isOpen() const { return open_; }
+    int32_t result() const { return result_; }
+
+    // Runs the bindings of doExchange in one direction.
+    bool exchange(bool toData);
+
+protected:
+    virtual void onInit() { exchange(false); }
+    // False refuses and keeps the dialog open.
+    virtual bool onOK() { return exchange(true); }
+    virtual void onCancel() {}
+    // Whether the close box means OK; most dialogs treat it as Cancel.
+    virtual bool closeMeansOk() const { return false; }
+    virtual void doExchange(DataExchange&) {}
+
+private:
+    ControlSet controls_;
+    std::string title_;
+    bool open_ = false;
+    int32_t result_ = 0;
+};
+
+class IDialogRunner {
+public:
+    virtual ~IDialogRunner() = default;
+    // IDOK, IDCANCEL, ID_WIZFINISH or what the presenter passed to endDialog.
+    virtual int32_t runModal(Dialog& dialog) = 0;
+};
+
+// Test back end: each run plays the next script, which acts as the user (types, clicks, presses
+// OK). A script that leaves the dialog open is a fault of the test.
+class MemoryDialogRunner : public IDialogRunner {
+public:
+    using Script = std::function<void(Dialog&)>;
+    MemoryDialogRunner& then(Script script);
+    int32_t runModal(Dialog& dialog) override;
+    std::vector<std::string> titlesShown;
+
+private:
+    std::deque<Script> scripts_;
+};
+
+} // namespace tbxui

@@ -1,0 +1,659 @@
+#include "ui/core/grid_model.h"
+
+#include "ui/core/control_set.h"
+#include "ui/core/number_text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tbxui {
+
+namespace {
+
+struct KindOfControl {
+    int32_t control;
+    CellKind kind;
+};
+
+constexpr std::array kCellKinds{
+    KindOfControl{kCellEdit, CellKind::Edit},
+    KindOfControl{kCellStatic, CellKind::Static},
+    KindOfControl{kCellCheckBox, CellKind::Check},
+    KindOfControl{kCellCheckBoxNoModify, CellKind::Check},
+    KindOfControl{kCellDropList, CellKind::DropList},
+    KindOfControl{kCellDropListAlt, CellKind::DropList},
+    KindOfControl{kCellDropDown, CellKind::Combo},
+    KindOfControl{kCellComboBox, CellKind::Combo},
+    KindOfControl{kCellUnitCombo, CellKind::Combo},
+    KindOfControl{kCellIpv4, CellKind::IpAddress},
+    KindOfControl{kCellIpv6, CellKind::IpAddress},
+    KindOfControl{kCellPushButton, CellKind::PushButton},
+};
+
+constexpr int32_t kDefaultColWidth = 64;
+constexpr int32_t kDefaultRowHeight = 20;
+
+template <typename T> void overlayField(std::optional<T>& under, const std::optional<T>& over) {
+    if (over) {
+        under = over;
+    }
+}
+
+} // namespace
+
+CellKind cellKindOf(int32_t control) {
+    for (const KindOfControl& k : kCellKinds) {
+        if (k.control == control) {
+            return k.kind;
+        }
+    }
+    return CellKind::Edit;
+}
+
+void CellStyle::overlay(const CellStyle& over) {
+    overlayField(interior, over.interior);
+    overlayField(textColour, over.textColour);
+    overlayField(align, over.align);
+    overlayField(readOnly, over.readOnly);
+    overlayField(enabled, over.enabled);
+    overlayField(toolTip, over.toolTip);
+    overlayField(label, over.label);
+    overlayField(choices, over.choices);
+    overlayField(control, over.control);
+    overlayField(format, over.format);
+    overlayField(styleType, over.styleType);
+}
+
+std::vector<std::string> CellStyle::choiceList() const {
+    std::vector<std::string> out;
+    const std::string& all = choices ? *choices : std::string();
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t nl = all.find('\n', start);
+        if (nl == std::string::npos) {
+            nl = all.size();
+        }
+        out.push_back(all.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return out;
+}
+
+std::vector<std::vector<std::string>> splitTsv(std::string_view text) {
+    std::vector<std::vector<std::string>> rows;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos) {
+            nl = text.size();
+        }
+        std::string_view line = text.substr(start, nl - start);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        std::vector<std::string> cells;
+        size_t cs = 0;
+        for (;;) {
+            const size_t tab = line.find('\t', cs);
+            cells.emplace_back(
+                line.substr(cs, tab == std::string_view::npos ? line.npos : tab - cs));
+            if (tab == std::string_view::npos) {
+                break;
+            }
+            cs = tab + 1;
+        }
+        rows.push_back(std::move(cells));
+        start = nl + 1;
+    }
+    return rows;
+}
+
+void GridModel::notifyCells(const CellRange& range) {
+    if (!locked_) {
+        for (IGridObserver* o : observers_) {
+            o->cellsChanged(range);
+        }
+    }
+}
+
+void GridModel::notifyStructure() {
+    if (!locked_) {
+        for (IGridObserver* o : observers_) {
+            o->structureChanged();
+        }
+    }
+}
+
+void GridModel::notifyCurrent() {
+    for (IGridObserver* o : observers_) {
+        o->currentChanged();
+    }
+}
+
+void GridModel::notifySelection() {
+    for (IGridObserver* o : observers_) {
+        o->selectionChanged();
+    }
+}
+
+bool GridModel::inCounts(int32_t r, int32_t c) const {
+    return r >= 0 && c >= 0 && r <= rows_ && c <= cols_;
+}
+
+void GridModel::setRowCount(int32_t rows) {
+    rows_ = std::max(rows, 0);
+    std::erase_if(values_, [&](const auto& kv) { return kv.first.first > rows_; });
+    std::erase_if(cellStyles_, [&](const auto& kv) { return kv.first.first > rows_; });
+    curRow_ = std::min(curRow_, std::max(rows_, 1));
+    notifyStructure();
+}
+
+void GridModel::setColCount(int32_t cols) {
+    cols_ = std::max(cols, 0);
+    std::erase_if(values_, [&](const auto& kv) { return kv.first.second > cols_; });
+    std::erase_if(cellStyles_, [&](const auto& kv) { return kv.first.second > cols_; });
+    curCol_ = std::min(curCol_, std::max(cols_, 1));
+    notifyStructure();
+}
+
+void GridModel::shiftRows(int32_t from, int32_t delta) {
+    auto shiftMap = [&](auto& m) {
+        std::remove_reference_t<decltype(m)> out;
+        for (auto& [key, v] : m) {
+            auto k = key;
+            if (k.first >= from) {
+                k.first += delta;
+            }
+            out.emplace(k, std::move(v));
+        }
+        m = std::move(out);
+    };
+    shiftMap(values_);
+    shiftMap(cellStyles_);
+    std::map<int32_t, CellStyle> rs;
+    for (auto& [r, s] : rowStyles_) {
+        rs.emplace(r >= from ? r + delta : r, std::move(s));
+    }
+    rowStyles_ = std::move(rs);
+    std::set<int32_t> hidden;
+    for (int32_t r : hiddenRows_) {
+        hidden.insert(r >= from ? r + delta : r);
+    }
+    hiddenRows_ = std::move(hidden);
+}
+
+void GridModel::insertRows(int32_t at, int32_t count) {
+    if (count <= 0 || at < 1 || at > rows_ + 1) {
+        return;
+    }
+    shiftRows(at, count);
+    rows_ += count;
+    notifyStructure();
+}
+
+void GridModel::removeRows(int32_t from, int32_t to) {
+    from = std::max(from, 1);
+    to = std::min(to, rows_);
+    if (from > to) {
+        return;
+    }
+    const int32_t count = to - from + 1;
+    std::erase_if(values_,
+                  [&](const auto& kv) { return kv.first.first >= from && kv.first.first <= to; });
+    std::erase_if(cellStyles_,
+                  [&](const auto& kv) { return kv.first.first >= from && kv.first.first <= to; });
+    for (int32_t r = from; r <= to; ++r) {
+        rowStyles_.erase(r);
+        hiddenRows_.erase(r);
+    }
+    shiftRows(to + 1, -count);
+    rows_ -= count;
+    curRow_ = std::clamp(curRow_, 1, std::max(rows_, 1));
+    notifyStructure();
+}
+
+void GridModel::moveRows(int32_t from, int32_t to, int32_t dest) {
+    if (from < 1 || to > rows_ || from > to || (dest >= from && dest <= to + 1) || dest < 1 ||
+        dest > rows_ + 1) {
+        return;
+    }
+    // Rotate the rows' values and styles.
+    std::vector<int32_t> order;
+    for (int32_t r = 1; r <= rows_; ++r) {
+        order.push_back(r);
+    }
+    auto first = order.begin() + (from - 1);
+    auto last = order.begin() + to;
+    auto d = order.begin() + (dest - 1);
+    if (d < first) {
+        std::rotate(d, first, last);
+    } else {
+        std::rotate(first, last, d);
+    }
+    std::map<std::pair<int32_t, int32_t>, std::string> values;
+    std::map<std::pair<int32_t, int32_t>, CellStyle> styles;
+    std::map<int32_t, int32_t> newRowOf;
+    for (size_t i = 0; i < order.size(); ++i) {
+        newRowOf[order[i]] = int32_t(i + 1);
+    }
+    for (auto& [k, v] : values_) {
+        values.emplace(std::pair{k.first == 0 ? 0 : newRowOf[k.first], k.second}, std::move(v));
+    }
+    for (auto& [k, v] : cellStyles_) {
+        styles.emplace(std::pair{k.first == 0 ? 0 : newRowOf[k.first], k.second}, std::move(v));
+    }
+    values_ = std::move(values);
+    cellStyles_ = std::move(styles);
+    notifyStructure();
+}
+
+std::string GridModel::value(int32_t r, int32_t c) const {
+    auto it = values_.find({r, c});
+    return it == values_.end() ? std::string() : it->second;
+}
+
+void GridModel::setValue(int32_t r, int32_t c, std::string_view text) {
+    if (!inCounts(r, c)) {
+        return;
+    }
+    if (text.empty()) {
+        values_.erase({r, c});
+    } else {
+        values_[{r, c}] = text;
+    }
+    notifyCells({r, c, r, c});
+}
+
+std::string GridModel::displayText(int32_t r, int32_t c) const {
+    const std::string v = value(r, c);
+    const CellStyle s = style(r, c);
+    if (!s.format || !s.format->fixed) {
+        return v;
+    }
+    auto number = parseDouble(v);
+    return number ? formatFixed(*number, s.format->decimals) : v;
+}
+
+void GridModel::setStandardStyle(const CellStyle& s) {
+    standard_.overlay(s);
+    notifyStructure();
+}
+
+void GridModel::setColStyle(int32_t c, const CellStyle& s) {
+    colStyles_[c].overlay(s);
+    notifyStructure();
+}
+
+void GridModel::setRowStyle(int32_t r, const CellStyle& s) {
+    rowStyles_[r].overlay(s);
+    notifyStructure();
+}
+
+void GridModel::setCellStyle(int32_t r, int32_t c, const CellStyle& s) {
+    if (!inCounts(r, c)) {
+        return;
+    }
+    cellStyles_[{r, c}].overlay(s);
+    notifyCells({r, c, r, c});
+}
+
+CellStyle GridModel::style(int32_t r, int32_t c) const {
+    CellStyle s = standard_;
+    if (auto it = colStyles_.find(c); it != colStyles_.end()) {
+        s.overlay(it->second);
+    }
+    if (auto it = rowStyles_.find(r); it != rowStyles_.end()) {
+        s.overlay(it->second);
+    }
+    if (auto it = cellStyles_.find({r, c}); it != cellStyles_.end()) {
+        s.overlay(it->second);
+    }
+    composeStyle(r, c, s);
+    return s;
+}
+
+CellKind GridModel::kindOf(int32_t r, int32_t c) const {
+    return cellKindOf(style(r, c).control.value_or(kCellEdit));
+}
+
+int32_t GridModel::colWidth(int32_t c) const {
+    auto it = colWidths_.find(c);
+    return it == colWidths_.end() ? kDefaultColWidth : it->second;
+}
+
+void GridModel::setColWidth(int32_t c, int32_t width) {
+    colWidths_[c] = std::max(width, 0);
+    notifyStructure();
+}
+
+int32_t GridModel::rowHeight(int32_t r) const {
+    auto it = rowHeights_.find(r);
+    return it == rowHeights_.end() ? kDefaultRowHeight : it->second;
+}
+
+void GridModel::setRowHeight(int32_t r, int32_t height) {
+    rowHeights_[r] = std::max(height, 0);
+    notifyStructure();
+}
+
+void GridModel::setRowHidden(int32_t r, bool hidden) {
+    if (hidden) {
+        hiddenRows_.insert(r);
+    } else {
+        hiddenRows_.erase(r);
+    }
+    notifyStructure();
+}
+
+void GridModel::setColHidden(int32_t c, bool hidden) {
+    if (hidden) {
+        hiddenCols_.insert(c);
+    } else {
+        hiddenCols_.erase(c);
+    }
+    notifyStructure();
+}
+
+int32_t GridModel::nearestVisibleRowAbove(int32_t r) const {
+    for (int32_t i = r - 1; i >= 0; --i) {
+        if (!isRowHidden(i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void GridModel::setCovered(const CellRange& range) {
+    std::erase_if(covered_, [&](const CellRange& c) {
+        return !(c.bottom < range.top || c.top > range.bottom || c.right < range.left ||
+                 c.left > range.right);
+    });
+    if (range.bottom > range.top || range.right > range.left) {
+        covered_.push_back(range);
+    }
+    notifyStructure();
+}
+
+void GridModel::clearCovered(int32_t r, int32_t c) {
+    std::erase_if(covered_, [&](const CellRange& cr) { return cr.contains(r, c); });
+    notifyStructure();
+}
+
+std::optional<CellRange> GridModel::coveringRange(int32_t r, int32_t c) const {
+    for (const CellRange& cr : covered_) {
+        if (cr.contains(r, c)) {
+            return cr;
+        }
+    }
+    return std::nullopt;
+}
+
+void GridModel::setFrozenRows(int32_t rows) {
+    frozenRows_ = std::max(rows, 0);
+    notifyStructure();
+}
+
+bool GridModel::setCurrentCell(int32_t r, int32_t c) {
+    if (!inCounts(r, c)) {
+        return false;
+    }
+    if (editing_ && !endEdit()) {
+        return false;
+    }
+    if (auto cover = coveringRange(r, c)) {
+        r = cover->top;
+        c = cover->left;
+    }
+    curRow_ = r;
+    curCol_ = c;
+    notifyCurrent();
+    return true;
+}
+
+bool GridModel::startEdit() {
+    if (editing_) {
+        return true;
+    }
+    const CellStyle s = style(curRow_, curCol_);
+    const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
+    if (s.isReadOnly() || kind == CellKind::Static || kind == CellKind::Check ||
+        kind == CellKind::PushButton || !inCounts(curRow_, curCol_)) {
+        return false;
+    }
+    editing_ = true;
+    editorText_ = value(curRow_, curCol_);
+    notifyCurrent();
+    return true;
+}
+
+void GridModel::editorTyped(std::string_view text) {
+    if (!editing_) {
+        return;
+    }
+    editorText_ = text;
+    onModifyCell(curRow_, curCol_, editorText_);
+    notifyCurrent();
+}
+
+bool GridModel::endEdit() {
+    if (!editing_) {
+        return true;
+    }
+    const int32_t r = curRow_;
+    const int32_t c = curCol_;
+    if (!validateCell(r, c)) {
+        notifyCurrent(); // the editor stays open and keeps the focus
+        return false;
+    }
+    std::string stored = editorText_;
+    if (!storeValue(r, c, stored, kStoreTyped)) {
+        notifyCurrent();
+        return false;
+    }
+    editing_ = false;
+    setValue(r, c, stored);
+    notifyCurrent();
+    onEndEditing(r, c);
+    return true;
+}
+
+void GridModel::cancelEdit() {
+    if (editing_) {
+        editing_ = false;
+        editorText_.clear();
+        notifyCurrent();
+    }
+}
+
+void GridModel::select(const CellRange& range, bool add) {
+    if (!add) {
+        selection_.clear();
+    }
+    selection_.push_back(range);
+    notifySelection();
+}
+
+void GridModel::clearSelection() {
+    selection_.clear();
+    notifySelection();
+}
+
+void GridModel::selectColumnByHeading(int32_t c) { select({0, c, rows_, c}); }
+
+void GridModel::selectRows(int32_t top, int32_t bottom) { select({top, 0, bottom, cols_}); }
+
+std::vector<CellRange> GridModel::effectiveSelection() const {
+    if (!selection_.empty()) {
+        return selection_;
+    }
+    return {CellRange{curRow_, curCol_, curRow_, curCol_}};
+}
+
+CellRange GridModel::clipToData(const CellRange& range) const {
+    return CellRange{std::max(range.top, 1), std::max(range.left, 1), std::min(range.bottom, rows_),
+                     std::min(range.right, cols_)};
+}
+
+bool GridModel::lockUpdates(bool lock) {
+    const bool was = locked_;
+    locked_ = lock;
+    if (was && !lock) {
+        notifyStructure();
+    }
+    return was;
+}
+
+std::string GridModel::copyText(const CellRange& range) const {
+    std::string out;
+    for (int32_t r = range.top; r <= range.bottom; ++r) {
+        for (int32_t c = range.left; c <= range.right; ++c) {
+            if (c > range.left) {
+                out += '\t';
+            }
+            out += displayText(r, c);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+int32_t GridModel::pasteText(int32_t r, int32_t c, std::string_view text) {
+    int32_t stored = 0;
+    const auto rows = splitTsv(text);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t j = 0; j < rows[i].size(); ++j) {
+            const auto tr = int32_t(r + int32_t(i));
+            const auto tc = int32_t(c + int32_t(j));
+            if (!inCounts(tr, tc) || style(tr, tc).isReadOnly()) {
+                continue;
+            }
+            std::string v = rows[i][j];
+            if (storeValue(tr, tc, v, kStoreTyped)) {
+                setValue(tr, tc, v);
+                ++stored;
+            }
+        }
+    }
+    return stored;
+}
+
+int32_t GridModel::pasteAtCurrent(std::string_view text) {
+    int32_t r = curRow_;
+    int32_t c = curCol_;
+    if (!selection_.empty()) {
+        const CellRange first = clipToData(selection_.front());
+        r = first.top;
+        c = first.left;
+    }
+    return pasteText(r, c, text);
+}
+
+void GridModel::clearCells(const CellRange& range) {
+    const CellRange clipped = clipToData(range);
+    for (int32_t r = clipped.top; r <= clipped.bottom; ++r) {
+        for (int32_t c = clipped.left; c <= clipped.right; ++c) {
+            if (!style(r, c).isReadOnly()) {
+                setValue(r, c, "");
+            }
+        }
+    }
+}
+
+void GridModel::sortRows(int32_t top, int32_t bottom, const std::vector<int32_t>& keys) {
+    top = std::max(top, 1);
+    bottom = std::min(bottom, rows_);
+    if (top >= bottom) {
+        return;
+    }
+    std::vector<int32_t> order;
+    for (int32_t r = top; r <= bottom; ++r) {
+        order.push_back(r);
+    }
+    auto less = [&](int32_t a, int32_t b) {
+        for (int32_t k : keys) {
+            const std::string va = value(a, k);
+            const std::string vb = value(b, k);
+            if (va.empty() != vb.empty()) {
+                return va.empty();
+            }
+            auto na = parseDouble(va);
+            auto nb = parseDouble(vb);
+            if (na && nb) {
+                if (*na != *nb) {
+                    return *na < *nb;
+                }
+            } else if (!equalsNoCase(va, vb)) {
+                return lessNoCase(va, vb);
+            }
+        }
+        return false;
+    };
+    std::stable_sort(order.begin(), order.end(), less);
+    std::map<std::pair<int32_t, int32_t>, std::string> moved;
+    for (size_t i = 0; i < order.size(); ++i) {
+        for (int32_t c = 0; c <= cols_; ++c) {
+            std::string v = value(order[i], c);
+            if (!v.empty()) {
+                moved[{top + int32_t(i), c}] = std::move(v);
+            }
+        }
+    }
+    std::erase_if(
+        values_, [&](const auto& kv) { return kv.first.first >= top && kv.first.first <= bottom; });
+    values_.merge(moved);
+    notifyCells({top, 0, bottom, cols_});
+}
+
+std::optional<std::pair<int32_t, int32_t>> GridModel::find(std::string_view text, int32_t fromRow,
+                                                           int32_t fromCol, bool matchCase) const {
+    for (int32_t r = std::max(fromRow, 1); r <= rows_; ++r) {
+        for (int32_t c = (r == fromRow ? fromCol + 1 : 1); c <= cols_; ++c) {
+            const std::string shown = displayText(r, c);
+            const bool hit =
+                matchCase
+                    ? shown.find(text) != std::string::npos
+                    : std::search(
+                          shown.begin(), shown.end(), text.begin(), text.end(), [](char a, char b) {
+                              return equalsNoCase(std::string_view(&a, 1), std::string_view(&b, 1));
+                          }) != shown.end();
+            if (hit && !text.empty()) {
+                return std::pair{r, c};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void GridModel::keyDown(int32_t vk, bool shift) {
+    if (onKeyDown(vk, shift)) {
+        return;
+    }
+    if (vk == VK_DELETE && !editing_) {
+        for (const CellRange& range : effectiveSelection()) {
+            clearCells(range);
+        }
+    }
+}
+
+void GridModel::clickCell(int32_t r, int32_t c) {
+    if (!setCurrentCell(r, c)) {
+        return;
+    }
+    const CellStyle s = style(r, c);
+    const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
+    if (s.isReadOnly() || (kind != CellKind::Check && kind != CellKind::PushButton)) {
+        return;
+    }
+    if (kind == CellKind::Check) {
+        setValue(r, c, value(r, c) == "1" ? "0" : "1");
+    }
+    onButtonClicked(r, c);
+}
+
+bool GridModel::rightClick(int32_t r, int32_t c, bool fromEditor) {
+    return onRightClick(r, c, fromEditor);
+}
+
+void GridModel::doubleClick(int32_t r, int32_t c) { onDoubleClick(r, c); }
+
+} // namespace tbxui

@@ -1,0 +1,242 @@
+// The grid: row 0 holds the column headings, column 0 the row headings, data starts at (1, 1);
+// the row and column counts are the highest index. Behaviour the windows add goes into the
+// virtual hooks; the view only shows the model and reports what the user did.
+#pragma once
+
+#include "ui/core/ui_types.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tbxui {
+
+struct CellRange {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t bottom = 0;
+    int32_t right = 0;
+    bool contains(int32_t r, int32_t c) const {
+        return r >= top && r <= bottom && c >= left && c <= right;
+    }
+    friend bool operator==(const CellRange&, const CellRange&) = default;
+};
+
+enum class Align : uint8_t { Left, Center, Right };
+
+// How a cell is edited, from the cell control id of its style.
+enum class CellKind : uint8_t { Edit, Static, Check, Combo, DropList, PushButton, IpAddress };
+
+// Cell control ids the windows put into styles.
+inline constexpr int32_t kCellEdit = 52512;
+inline constexpr int32_t kCellStatic = 52514;
+inline constexpr int32_t kCellCheckBox = 52523;
+inline constexpr int32_t kCellCheckBoxNoModify = 20131;
+inline constexpr int32_t kCellDropList = 52528;
+inline constexpr int32_t kCellDropListAlt = 52529;
+inline constexpr int32_t kCellDropDown = 188;
+inline constexpr int32_t kCellComboBox = 176;
+inline constexpr int32_t kCellUnitCombo = 153;
+inline constexpr int32_t kCellIpv4 = 23;
+inline constexpr int32_t kCellIpv6 = 156;
+inline constexpr int32_t kCellPushButton = 52518; // our own id for plain push-button cells
+
+CellKind cellKindOf(int32_t control);
+
+struct NumberFormat {
+    bool fixed = false; // false: the value as stored
+    int32_t decimals = 0;
+    friend bool operator==(const NumberFormat&, const NumberFormat&) = default;
+};
+
+// Every field is optional: a cell's own style sits over its row's, which sits over its
+// column's, which sits over the standard style.
+struct CellStyle {
+    std::optional<Rgb> interior;
+    std::optional<Rgb> textColour;
+    std::optional<Align> align;
+    std::optional<bool> readOnly;
+    std::optional<bool> enabled;
+    std::optional<std::string> toolTip;
+    std::optional<std::string> label;
+    std::optional<std::string> choices; // "a\nb\nc\n"
+    std::optional<int32_t> control;
+    std::optional<NumberFormat> format;
+    std::optional<int32_t> styleType;
+
+    void overlay(const CellStyle& over);
+    bool isReadOnly() const { return readOnly.value_or(false) || !enabled.value_or(true); }
+    std::vector<std::string> choiceList() const;
+};
+
+// storeValue types.
+inline constexpr int32_t kStoreTyped = 1; // a pasted or typed value
+
+class IGridObserver {
+public:
+    virtual ~IGridObserver() = default;
+    virtual void cellsChanged(const CellRange& range) = 0;
+    virtual void structureChanged() = 0; // counts, sizes, spans, hidden rows, styles
+    virtual void currentChanged() = 0;   // current cell, editor open/closed/text
+    virtual void selectionChanged() = 0;
+};
+
+class GridModel {
+public:
+    GridModel() = default;
+    virtual ~GridModel() = default;
+    GridModel(const GridModel&) = delete;
+    GridModel& operator=(const GridModel&) = delete;
+
+    void addObserver(IGridObserver* o) { observers_.push_back(o); }
+    void removeObserver(IGridObserver* o) { std::erase(observers_, o); }
+
+    // Counts and structure.
+    int32_t rowCount() const { return rows_; }
+    int32_t colCount() const { return cols_; }
+    void setRowCount(int32_t rows);
+    void setColCount(int32_t cols);
+    void insertRows(int32_t at, int32_t count);
+    void removeRows(int32_t from, int32_t to);
+    void moveRows(int32_t from, int32_t to, int32_t dest); // dest: index before the move
+
+    // Values.
+    std::string value(int32_t r, int32_t c) const;
+    void setValue(int32_t r, int32_t c, std::string_view text); // from code: no hooks
+    // The text as the grid shows it, after the number format.
+    std::string displayText(int32_t r, int32_t c) const;
+
+    // Styles.
+    void setStandardStyle(const CellStyle& s);
+    void setColStyle(int32_t c, const CellStyle& s);
+    void setRowStyle(int32_t r, const CellStyle& s);
+    void setCellStyle(int32_t r, int32_t c, const CellStyle& s); // overlays the cell's own
+    CellStyle style(int32_t r, int32_t c) const;                 // composed, hook applied
+    CellKind kindOf(int32_t r, int32_t c) const;
+
+    // Layout.
+    int32_t colWidth(int32_t c) const;
+    void setColWidth(int32_t c, int32_t width);
+    int32_t rowHeight(int32_t r) const;
+    void setRowHeight(int32_t r, int32_t height);
+    void setRowHidden(int32_t r, bool hidden);
+    void setColHidden(int32_t c, bool hidden);
+    bool isRowHidden(int32_t r) const { return hiddenRows_.contains(r); }
+    bool isColHidden(int32_t c) const { return hiddenCols_.contains(c); }
+    int32_t nearestVisibleRowAbove(int32_t r) const; // -1 when none
+    void setCovered(const CellRange& range);
+    void clearCovered(int32_t r, int32_t c);
+    std::optional<CellRange> coveringRange(int32_t r, int32_t c) const;
+    const std::vector<CellRange>& coveredRanges() const { return covered_; }
+    void setFrozenRows(int32_t rows);
+    int32_t frozenRows() const { return frozenRows_; }
+
+    // Current cell and editor.
+    int32_t currentRow() const { return curRow_; }
+    int32_t currentCol() const { return curCol_; }
+    // Leaving a cell whose edit is refused keeps the editor and the current cell.
+    bool setCurrentCell(int32_t r, int32_t c);
+    bool startEdit(); // false for read-only, static and button cells
+    bool editorActive() const { return editing_; }
+    const std::string& editorText() const { return editorText_; }
+    // A keystroke or a choice in the editor: onModifyCell may rewrite the text.
+    void editorTyped(std::string_view text);
+    // validateCell, then storeValue, then onEndEditing; false keeps the editor open.
+    bool endEdit();
+    void cancelEdit();
+
+    // Selection.
+    const std::vector<CellRange>& selection() const { return selection_; }
+    void select(const CellRange& range, bool add = false);
+    void clearSelection();
+    void selectColumnByHeading(int32_t c); // rows 0..N of the column
+    void selectRows(int32_t top, int32_t bottom);
+    // The selection, or the current cell when nothing is selected.
+    std::vector<CellRange> effectiveSelection() const;
+    CellRange clipToData(const CellRange& range) const;
+
+    // Programmatic changes: while locked the view is not told, and is refreshed on unlock.
+    bool lockUpdates(bool lock);
+    bool updatesLocked() const { return locked_; }
+
+    // Edit services.
+    std::string copyText(const CellRange& range) const; // TSV, CR LF after every row
+    // Pastes TSV from (r, c); each value passes storeValue(kStoreTyped). Answers the number of
+    // cells stored; cells beyond the counts and read-only cells are skipped.
+    int32_t pasteText(int32_t r, int32_t c, std::string_view text);
+    int32_t pasteAtCurrent(std::string_view text);
+    void clearCells(const CellRange& range);
+    // Stable sort of rows [top, bottom] by key columns, first key primary; empty cells first,
+    // numbers by value, other text without regard to case.
+    void sortRows(int32_t top, int32_t bottom, const std::vector<int32_t>& keys);
+    std::optional<std::pair<int32_t, int32_t>> find(std::string_view text, int32_t fromRow,
+                                                    int32_t fromCol, bool matchCase) const;
+
+    // What the user did, reported by the view.
+    void keyDown(int32_t vk, bool shift);
+    void clickCell(int32_t r, int32_t c); // check boxes toggle, buttons are pressed
+    // Right click on a cell, also from an open editor; answers whether a hook swallowed it.
+    bool rightClick(int32_t r, int32_t c, bool fromEditor);
+    void doubleClick(int32_t r, int32_t c);
+
+protected:
+    // Hooks.
+    virtual void composeStyle(int32_t, int32_t, CellStyle&) const {}
+    virtual void onModifyCell(int32_t, int32_t, std::string&) {}
+    virtual bool validateCell(int32_t, int32_t) { return true; }
+    virtual bool storeValue(int32_t, int32_t, std::string&, int32_t) { return true; }
+    virtual void onEndEditing(int32_t, int32_t) {}
+    virtual void onButtonClicked(int32_t, int32_t) {}
+    virtual bool onRightClick(int32_t, int32_t, bool) { return false; }
+    virtual void onDoubleClick(int32_t, int32_t) {}
+    virtual bool onKeyDown(int32_t, bool) { return false; }
+
+private:
+    void notifyCells(const CellRange& range);
+    void notifyStructure();
+    void notifyCurrent();
+    void notifySelection();
+    bool inCounts(int32_t r, int32_t c) const;
+    void shiftRows(int32_t from, int32_t delta);
+
+    int32_t rows_ = 0;
+    int32_t cols_ = 0;
+    std::map<std::pair<int32_t, int32_t>, std::string> values_;
+    std::map<std::pair<int32_t, int32_t>, CellStyle> cellStyles_;
+    std::map<int32_t, CellStyle> rowStyles_;
+    std::map<int32_t, CellStyle> colStyles_;
+    CellStyle standard_;
+    std::map<int32_t, int32_t> colWidths_;
+    std::map<int32_t, int32_t> rowHeights_;
+    std::set<int32_t> hiddenRows_;
+    std::set<int32_t> hiddenCols_;
+    std::vector<CellRange> covered_;
+    int32_t frozenRows_ = 0;
+    int32_t curRow_ = 1;
+    int32_t curCol_ = 1;
+    bool editing_ = false;
+    std::string editorText_;
+    std::vector<CellRange> selection_;
+    bool locked_ = false;
+    std::vector<IGridObserver*> observers_;
+};
+
+// Holds the update lock for a scope and gives back the previous state.
+class GridUpdateLock {
+public:
+    explicit GridUpdateLock(GridModel& grid) : grid_(grid), was_(grid.lockUpdates(true)) {}
+    ~GridUpdateLock() { grid_.lockUpdates(was_); }
+    GridUpdateLock(const GridUpdateLock&) = delete;
+    GridUpdateLock& operator=(const GridUpdateLock&) = delete;
+
+private:
+    GridModel& grid_;
+    bool was_;
+};
+
+// Splits TSV text into rows of cells; CR LF or LF end a row; a last empty line is dropped.
+std::vector<std::vector<std::string>> splitTsv(std::string_view text);
+
+} // namespace tbxui

@@ -1,0 +1,190 @@
+#include "ui/core/sheet.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tbxui {
+
+void Page::onEnable(bool enabled) {
+    for (ControlId id : controls_.order()) {
+        controls_.setEnabled(id, enabled);
+    }
+}
+
+int32_t tabDropTarget(const std::vector<TabRect>& tabs, int32_t x, int32_t y) {
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        const TabRect& t = tabs[i];
+        if (x >= t.left && x < t.right && y >= t.top && y < t.bottom) {
+            return int32_t(i);
+        }
+    }
+    if (!tabs.empty() && x >= tabs.back().right) {
+        return int32_t(tabs.size());
+    }
+    return x <= 0 ? 0 : -1;
+}
+
+bool tabDragStarted(int32_t pressX, int32_t pressY, int32_t x, int32_t y) {
+    return std::abs(x - pressX) > 2 || std::abs(y - pressY) > 2;
+}
+
+int32_t Sheet::addPage(Page& page) {
+    pages_.push_back(&page);
+    const auto index = int32_t(pages_.size() - 1);
+    tabs_.push_back(index);
+    notifyTabs();
+    if (active_ < 0) {
+        setActivePage(index);
+    }
+    return index;
+}
+
+void Sheet::realise(int32_t page) {
+    Page& p = *pages_.at(size_t(page));
+    if (p.realised_) {
+        return;
+    }
+    p.realised_ = true;
+    p.onCreate();
+    if (!enabled_) {
+        p.enabled_ = false;
+        p.onEnable(false);
+    }
+    for (ISheetObserver* o : observers_) {
+        o->pageRealised(page);
+    }
+}
+
+bool Sheet::setActivePage(int32_t page) {
+    if (page < 0 || page >= pageCount() || tabOfPage(page) < 0) {
+        return false;
+    }
+    if (page == active_) {
+        return true;
+    }
+    if (active_ >= 0 && !pages_[size_t(active_)]->onKillActive()) {
+        for (ISheetObserver* o : observers_) {
+            o->activeChanged(active_); // views go back to the kept tab
+        }
+        return false;
+    }
+    active_ = page;
+    realise(page);
+    pages_[size_t(page)]->onSetActive();
+    for (ISheetObserver* o : observers_) {
+        o->activeChanged(page);
+    }
+    return true;
+}
+
+void Sheet::realiseAll() {
+    for (int32_t i = pageCount() - 1; i >= 0; --i) {
+        if (!setActivePage(i)) {
+            return;
+        }
+    }
+}
+
+void Sheet::enableAll(bool enabled) {
+    enabled_ = enabled;
+    for (Page* p : pages_) {
+        if (p->realised_ && p->enabled_ != enabled) {
+            p->enabled_ = enabled;
+            p->onEnable(enabled);
+        }
+    }
+}
+
+bool Sheet::apply() {
+    for (Page* p : pages_) {
+        if (p->realised_ && !p->onApply()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Sheet::setTabOrder(std::vector<int32_t> order) {
+    tabs_.clear();
+    for (int32_t page : order) {
+        if (page >= 0 && page < pageCount() && tabOfPage(page) < 0) {
+            tabs_.push_back(page);
+        }
+    }
+    notifyTabs();
+}
+
+int32_t Sheet::tabOfPage(int32_t page) const {
+    auto it = std::find(tabs_.begin(), tabs_.end(), page);
+    return it == tabs_.end() ? -1 : int32_t(it - tabs_.begin());
+}
+
+void Sheet::hideTab(int32_t page) {
+    const int32_t tab = tabOfPage(page);
+    if (tab < 0 || tabs_.size() == 1) {
+        return;
+    }
+    tabs_.erase(tabs_.begin() + tab);
+    notifyTabs();
+    if (active_ == page) {
+        active_ = -1; // the hidden page is left without asking it
+        setActivePage(tabs_.front());
+    }
+}
+
+void Sheet::showTab(int32_t page) {
+    if (page >= 0 && page < pageCount() && tabOfPage(page) < 0) {
+        tabs_.push_back(page);
+        notifyTabs();
+    }
+}
+
+int32_t Sheet::moveTab(int32_t source, int32_t target) {
+    const auto count = int32_t(tabs_.size());
+    if (source < 0 || source >= count || target < 0 || target > count || target == source) {
+        return -1;
+    }
+    if (preMove_) {
+        preMove_(target, source);
+    }
+    const int32_t page = tabs_[size_t(source)];
+    tabs_.insert(tabs_.begin() + target, page);
+    tabs_.erase(tabs_.begin() + (target < source ? source + 1 : source));
+    const int32_t landed = target < source ? target : target - 1;
+    notifyTabs();
+    setActivePage(page);
+    if (postMove_) {
+        postMove_(target, source);
+    }
+    return landed;
+}
+
+void Sheet::notifyTabs() {
+    for (ISheetObserver* o : observers_) {
+        o->tabsChanged();
+    }
+}
+
+bool Wizard::onFirstPage() const { return tabOfPage(activePage()) == 0; }
+
+bool Wizard::onLastPage() const {
+    return tabOfPage(activePage()) == int32_t(tabOrder().size()) - 1;
+}
+
+bool Wizard::next() {
+    if (onLastPage() || !page(activePage()).onWizardNext()) {
+        return false;
+    }
+    return setActivePage(tabOrder()[size_t(tabOfPage(activePage()) + 1)]);
+}
+
+bool Wizard::back() {
+    if (onFirstPage() || !page(activePage()).onWizardBack()) {
+        return false;
+    }
+    return setActivePage(tabOrder()[size_t(tabOfPage(activePage()) - 1)]);
+}
+
+int32_t Wizard::finish() { return page(activePage()).onWizardFinish() ? ID_WIZFINISH : 0; }
+
+} // namespace tbxui

@@ -1,0 +1,131 @@
+// Property sheets: pages made on first showing, a current page that may refuse to be left, tabs
+// that can be hidden, shown again and dragged to another place.
+#pragma once
+
+#include "ui/core/control_set.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tbxui {
+
+class Page {
+public:
+    explicit Page(std::string caption, Regime regime = Regime::ClassLibrary)
+        : caption_(std::move(caption)), controls_(regime) {}
+    virtual ~Page() = default;
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption) { caption_ = std::move(caption); }
+    ControlSet& controls() { return controls_; }
+    bool realised() const { return realised_; }
+    bool enabled() const { return enabled_; }
+
+    // Called once, when the page is first shown: its window comes into being.
+    virtual void onCreate() {}
+    // False keeps this page: the other tab does not show.
+    virtual bool onKillActive() { return true; }
+    virtual void onSetActive() {}
+    // Storing the page's values; only pages that were ever shown are asked.
+    virtual bool onApply() { return true; }
+    // The sheet's enable flag reached this page.
+    virtual void onEnable(bool enabled);
+    // Wizard buttons: false keeps the page (after telling the user why).
+    virtual bool onWizardNext() { return true; }
+    virtual bool onWizardBack() { return true; }
+    virtual bool onWizardFinish() { return true; }
+
+private:
+    friend class Sheet;
+    std::string caption_;
+    ControlSet controls_;
+    bool realised_ = false;
+    bool enabled_ = true;
+};
+
+class ISheetObserver {
+public:
+    virtual ~ISheetObserver() = default;
+    virtual void activeChanged(int32_t page) = 0;
+    virtual void tabsChanged() = 0;
+    virtual void pageRealised(int32_t page) = 0;
+};
+
+struct TabRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// Where a dragged tab lands: the tab under the pointer, after the last tab when right of its
+// right edge, tab 0 when x <= 0, else -1.
+int32_t tabDropTarget(const std::vector<TabRect>& tabs, int32_t x, int32_t y);
+// A drag starts only when the pointer left the 2-pixel square around the press.
+bool tabDragStarted(int32_t pressX, int32_t pressY, int32_t x, int32_t y);
+
+class Sheet {
+public:
+    using MoveHook = std::function<void(int32_t target, int32_t source)>;
+
+    // Pages are owned by the caller and must outlive the sheet.
+    int32_t addPage(Page& page);
+    int32_t pageCount() const { return int32_t(pages_.size()); }
+    Page& page(int32_t index) { return *pages_.at(size_t(index)); }
+
+    int32_t activePage() const { return active_; }
+    // Leaves the current page only when its onKillActive agrees; the user's tab clicks and keys
+    // come here too.
+    bool setActivePage(int32_t page);
+    bool pageRealised(int32_t page) const { return pages_.at(size_t(page))->realised_; }
+    // Shows every page once, last to first, so every page window exists; ends on the first.
+    void realiseAll();
+    // Enables or disables every page; pages made later read the flag.
+    void enableAll(bool enabled);
+    bool allEnabled() const { return enabled_; }
+    // Asks every realised page to store its values; false when one refuses.
+    bool apply();
+
+    // Tab positions hold page indices; hidden pages have no tab.
+    const std::vector<int32_t>& tabOrder() const { return tabs_; }
+    void setTabOrder(std::vector<int32_t> order);
+    int32_t tabOfPage(int32_t page) const;
+    void hideTab(int32_t page);
+    void showTab(int32_t page); // re-inserted at the end
+    // Drag rule: pre-move hook (target, source), move, the moved tab selected, post-move hook.
+    // Answers the tab position the page ended at, or -1 when nothing moved.
+    int32_t moveTab(int32_t source, int32_t target);
+    void onPreMove(MoveHook hook) { preMove_ = std::move(hook); }
+    void onPostMove(MoveHook hook) { postMove_ = std::move(hook); }
+
+    void addObserver(ISheetObserver* observer) { observers_.push_back(observer); }
+    void removeObserver(ISheetObserver* observer) { std::erase(observers_, observer); }
+
+private:
+    void realise(int32_t page);
+    void notifyTabs();
+
+    std::vector<Page*> pages_;
+    std::vector<int32_t> tabs_;
+    int32_t active_ = -1;
+    bool enabled_ = true;
+    MoveHook preMove_;
+    MoveHook postMove_;
+    std::vector<ISheetObserver*> observers_;
+};
+
+// A sheet walked with Back, Next and Finish in tab order; each button asks the page first.
+class Wizard : public Sheet {
+public:
+    bool next();
+    bool back();
+    // ID_WIZFINISH when the page agrees, 0 when it keeps the wizard open.
+    int32_t finish();
+    bool onFirstPage() const;
+    bool onLastPage() const;
+};
+
+} // namespace tbxui

@@ -1,0 +1,694 @@
+#include "ui/core/workbook.h"
+
+#include "ui/core/grid_model.h"
+#include "ui/core/number_text.h"
+#include "ui/core/prompt.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace tbxui {
+
+namespace {
+
+struct ErrorText {
+    int32_t error;
+    const char* text;
+};
+
+constexpr std::array kErrorTexts{
+    ErrorText{kWbOk, "No error"},
+    ErrorText{kWbCancelled, "The dialog was cancelled"},
+    ErrorText{kWbBadArgument, "Invalid argument"},
+    ErrorText{kWbCannotRead, "The file cannot be read"},
+    ErrorText{kWbCannotWrite, "The file cannot be written"},
+};
+
+constexpr const char* kMagic = "TBXWORKBOOK 1";
+
+std::string escape(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescape(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char n = s[++i];
+        out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+    }
+    return out;
+}
+
+std::vector<std::string_view> splitTabs(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
+        if (tab == std::string_view::npos) {
+            return out;
+        }
+        start = tab + 1;
+    }
+}
+
+std::string htmlEscape(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+uint32_t fontFlags(const CellFont& f) {
+    return uint32_t(f.bold) | uint32_t(f.italic) << 1 | uint32_t(f.underline) << 2 |
+           uint32_t(f.strikeout) << 3 | uint32_t(f.outline) << 4 | uint32_t(f.shadow) << 5;
+}
+
+void setFontFlags(CellFont& f, uint32_t flags) {
+    f.bold = flags & 1;
+    f.italic = flags & 2;
+    f.underline = flags & 4;
+    f.strikeout = flags & 8;
+    f.outline = flags & 16;
+    f.shadow = flags & 32;
+}
+
+} // namespace
+
+std::string workbookErrorText(int32_t error) {
+    for (const ErrorText& e : kErrorTexts) {
+        if (e.error == error) {
+            return e.text;
+        }
+    }
+    return "Error " + formatInt(error);
+}
+
+std::string formatWithPattern(double v, std::string_view pattern) {
+    if (pattern.find_first_of("#0") == std::string_view::npos) {
+        return formatGeneral(v, 15);
+    }
+    const size_t dot = pattern.find('.');
+    const std::string_view intPat = pattern.substr(0, dot);
+    const std::string_view fracPat =
+        dot == std::string_view::npos ? std::string_view() : pattern.substr(dot + 1);
+    const auto decimals = int32_t(
+        std::count_if(fracPat.begin(), fracPat.end(), [](char c) { return c == '#' || c == '0'; }));
+    const auto minFrac = int32_t(std::count(fracPat.begin(), fracPat.end(), '0'));
+    const auto minInt = size_t(std::count(intPat.begin(), intPat.end(), '0'));
+
+    std::string fixed = formatFixed(std::fabs(v), decimals);
+    const bool negative = v < 0 && fixed.find_first_not_of("0.") != std::string::npos;
+    const size_t fixedDot = fixed.find('.');
+    std::string intDigits = fixed.substr(0, fixedDot);
+    std::string fracDigits = fixedDot == std::string::npos ? "" : fixed.substr(fixedDot + 1);
+    while (int32_t(fracDigits.size()) > minFrac && fracDigits.back() == '0') {
+        fracDigits.pop_back();
+    }
+    if (intDigits == "0" && minInt == 0) {
+        intDigits.clear();
+    }
+    while (intDigits.size() < minInt) {
+        intDigits.insert(0, "0");
+    }
+    std::string out = negative ? "-" : "";
+    out += intDigits;
+    if (dot != std::string_view::npos) {
+        out += "." + fracDigits;
+    }
+    return out;
+}
+
+std::string cellReference(int32_t row, int32_t col) {
+    std::string letters;
+    for (int32_t c = col; c > 0; c = (c - 1) / 26) {
+        letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+    }
+    return letters + formatInt(row);
+}
+
+Workbook::Workbook() { sheets_.push_back(namedSheet("Sheet1")); }
+
+void Workbook::setSheetCount(int32_t n) {
+    n = std::max(n, 1);
+    while (sheetCount() < n) {
+        sheets_.push_back(namedSheet("Sheet" + formatInt(sheetCount() + 1)));
+    }
+    sheets_.resize(size_t(n));
+    current_ = std::min(current_, n);
+}
+
+std::string Workbook::sheetName(int32_t s) const {
+    return s >= 1 && s <= sheetCount() ? sheets_[size_t(s - 1)].name : std::string();
+}
+
+void Workbook::setSheetName(int32_t s, std::string name) {
+    if (s >= 1 && s <= sheetCount()) {
+        sheets_[size_t(s - 1)].name = std::move(name);
+    }
+}
+
+void Workbook::setCurrentSheet(int32_t s) {
+    if (s >= 1 && s <= sheetCount()) {
+        current_ = s;
+    }
+}
+
+bool Workbook::sheetSelected(int32_t s) const {
+    return s >= 1 && s <= sheetCount() && sheets_[size_t(s - 1)].selected;
+}
+
+void Workbook::setSheetSelected(int32_t s, bool selected) {
+    if (s >= 1 && s <= sheetCount()) {
+        sheets_[size_t(s - 1)].selected = selected;
+    }
+}
+
+bool Workbook::inExtent(int32_t r, int32_t c) const {
+    return r >= 1 && c >= 1 && r <= lastRow() && c <= lastCol();
+}
+
+Workbook::Cell* Workbook::cellAt(int32_t r, int32_t c) {
+    auto it = sheet().cells.find({r, c});
+    return it == sheet().cells.end() ? nullptr : &it->second;
+}
+
+const Workbook::Cell* Workbook::cellAt(int32_t r, int32_t c) const {
+    auto it = sheet().cells.find({r, c});
+    return it == sheet().cells.end() ? nullptr : &it->second;
+}
+
+Workbook::Cell& Workbook::makeCell(int32_t r, int32_t c) {
+    // Writing past the extent grows it, so nothing written is lost.
+    sheet().lastRow = std::max(sheet().lastRow, r);
+    sheet().lastCol = std::max(sheet().lastCol, c);
+    return sheet().cells[{r, c}];
+}
+
+void Workbook::setActiveCell(int32_t r, int32_t c) {
+    sheet().activeRow = std::clamp(r, 1, kWorkbookMaxRow);
+    sheet().activeCol = std::clamp(c, 1, kWorkbookMaxCol);
+}
+
+void Workbook::setText(std::string_view text) { setTextAt(row(), col(), text); }
+
+void Workbook::setNumber(double v) { setNumberAt(row(), col(), v); }
+
+void Workbook::setNumberFormat(std::string pattern) {
+    makeCell(row(), col()).format = std::move(pattern);
+}
+
+void Workbook::setTextAt(int32_t r, int32_t c, std::string_view text) {
+    if (r < 1 || c < 1 || r > kWorkbookMaxRow || c > kWorkbookMaxCol) {
+        return;
+    }
+    Cell& cell = makeCell(r, c);
+    cell.text = text;
+    cell.number.reset();
+}
+
+void Workbook::setNumberAt(int32_t r, int32_t c, double v) {
+    if (r < 1 || c < 1 || r > kWorkbookMaxRow || c > kWorkbookMaxCol) {
+        return;
+    }
+    Cell& cell = makeCell(r, c);
+    cell.number = v;
+    cell.text.clear();
+}
+
+std::string Workbook::textAt(int32_t r, int32_t c) const {
+    const Cell* cell = cellAt(r, c);
+    if (cell == nullptr) {
+        return {};
+    }
+    return cell->number ? formatWithPattern(*cell->number, cell->format) : cell->text;
+}
+
+double Workbook::numberAt(int32_t r, int32_t c) const {
+    const Cell* cell = cellAt(r, c);
+    if (cell == nullptr) {
+        return 0;
+    }
+    return cell->number ? *cell->number : parseDouble(cell->text).value_or(0.0);
+}
+
+bool Workbook::isNumber(int32_t r, int32_t c) const {
+    const Cell* cell = cellAt(r, c);
+    return cell != nullptr && cell->number.has_value();
+}
+
+std::string Workbook::formatAt(int32_t r, int32_t c) const {
+    const Cell* cell = cellAt(r, c);
+    return cell == nullptr ? std::string() : cell->format;
+}
+
+void Workbook::setLastRow(int32_t r) { sheet().lastRow = std::clamp(r, 1, kWorkbookMaxRow); }
+
+void Workbook::setLastCol(int32_t c) { sheet().lastCol = std::clamp(c, 1, kWorkbookMaxCol); }
+
+void Workbook::clearRange(int32_t r1, int32_t c1, int32_t r2, int32_t c2, int32_t kind) {
+    const Cell blank;
+    for (auto it = sheet().cells.begin(); it != sheet().cells.end();) {
+        const auto [r, c] = it->first;
+        if (r < r1 || r > r2 || c < c1 || c > c2) {
+            ++it;
+            continue;
+        }
+        Cell& cell = it->second;
+        if (kind == 1 || kind == 3) {
+            cell.text.clear();
+            cell.number.reset();
+        }
+        if (kind == 1 || kind == 2) {
+            cell.format.clear();
+            cell.font = blank.font;
+            cell.fill = blank.fill;
+        }
+        it = kind == 1 ? sheet().cells.erase(it) : std::next(it);
+    }
+}
+
+void Workbook::setColHeading(int32_t c, std::string text) {
+    sheet().colHeadings[c] = std::move(text);
+}
+
+std::string Workbook::colHeading(int32_t c) const {
+    auto it = sheet().colHeadings.find(c);
+    if (it != sheet().colHeadings.end()) {
+        return it->second;
+    }
+    const std::string ref = cellReference(1, c);
+    return ref.substr(0, ref.size() - 1); // the column's letters
+}
+
+void Workbook::setRowHeading(int32_t r, std::string text) {
+    sheet().rowHeadings[r] = std::move(text);
+}
+
+std::string Workbook::rowHeading(int32_t r) const {
+    auto it = sheet().rowHeadings.find(r);
+    return it == sheet().rowHeadings.end() ? formatInt(r) : it->second;
+}
+
+void Workbook::setColWidth(int32_t c, int32_t width256) {
+    sheet().colWidths[c] = std::max(width256, 0);
+}
+
+int32_t Workbook::colWidth(int32_t c) const {
+    auto it = sheet().colWidths.find(c);
+    return it == sheet().colWidths.end() ? 9 * 256 : it->second;
+}
+
+void Workbook::setSelection(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
+    sheet().selection =
+        WbRange{std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+}
+
+CellFill Workbook::fillAt(int32_t r, int32_t c) const {
+    const Cell* cell = cellAt(r, c);
+    return cell == nullptr ? CellFill{} : cell->fill;
+}
+
+CellFont Workbook::fontAt(int32_t r, int32_t c) const {
+    const Cell* cell = cellAt(r, c);
+    return cell == nullptr ? CellFont{} : cell->font;
+}
+
+CellFill Workbook::fill() const { return fillAt(selection().row1, selection().col1); }
+
+void Workbook::setFill(const CellFill& f) {
+    const WbRange s = selection();
+    for (int32_t r = s.row1; r <= s.row2; ++r) {
+        for (int32_t c = s.col1; c <= s.col2; ++c) {
+            makeCell(r, c).fill = f;
+        }
+    }
+}
+
+CellFont Workbook::font(int32_t& sizeTwentieths) const {
+    const CellFont f = fontAt(selection().row1, selection().col1);
+    sizeTwentieths = int32_t(std::lround(f.points * 20));
+    return f;
+}
+
+void Workbook::setFont(const CellFont& f) {
+    const WbRange s = selection();
+    for (int32_t r = s.row1; r <= s.row2; ++r) {
+        for (int32_t c = s.col1; c <= s.col2; ++c) {
+            makeCell(r, c).font = f;
+        }
+    }
+}
+
+std::string Workbook::copySelection() const {
+    const WbRange s = selection();
+    std::string out;
+    for (int32_t r = s.row1; r <= s.row2; ++r) {
+        for (int32_t c = s.col1; c <= s.col2; ++c) {
+            out += (c > s.col1 ? "\t" : "") + textAt(r, c);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+void Workbook::paste(std::string_view tsv) {
+    const auto rows = splitTsv(tsv);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t j = 0; j < rows[i].size(); ++j) {
+            const auto r = int32_t(row() + int32_t(i));
+            const auto c = int32_t(col() + int32_t(j));
+            if (auto n = parseDouble(rows[i][j])) {
+                setNumberAt(r, c, *n);
+            } else {
+                setTextAt(r, c, rows[i][j]);
+            }
+        }
+    }
+}
+
+void Workbook::copyRight() {
+    const WbRange s = selection();
+    for (int32_t r = s.row1; r <= s.row2; ++r) {
+        const Cell* src = cellAt(r, s.col1);
+        for (int32_t c = s.col1 + 1; c <= s.col2; ++c) {
+            if (src != nullptr) {
+                makeCell(r, c) = *cellAt(r, s.col1);
+            } else {
+                sheet().cells.erase({r, c});
+            }
+        }
+    }
+}
+
+void Workbook::copyDown() {
+    const WbRange s = selection();
+    for (int32_t c = s.col1; c <= s.col2; ++c) {
+        const Cell* src = cellAt(s.row1, c);
+        for (int32_t r = s.row1 + 1; r <= s.row2; ++r) {
+            if (src != nullptr) {
+                makeCell(r, c) = *cellAt(s.row1, c);
+            } else {
+                sheet().cells.erase({r, c});
+            }
+        }
+    }
+}
+
+std::string Workbook::writeNative() const {
+    std::ostringstream out;
+    out << kMagic << "\n";
+    for (const Sheet& s : sheets_) {
+        out << "SHEET\t" << escape(s.name) << "\t" << s.lastRow << "\t" << s.lastCol << "\n";
+        out << "CORNER\t" << escape(s.corner) << "\n";
+        for (const auto& [c, t] : s.colHeadings) {
+            out << "COLHEAD\t" << c << "\t" << escape(t) << "\n";
+        }
+        for (const auto& [r, t] : s.rowHeadings) {
+            out << "ROWHEAD\t" << r << "\t" << escape(t) << "\n";
+        }
+        for (const auto& [c, w] : s.colWidths) {
+            out << "WIDTH\t" << c << "\t" << w << "\n";
+        }
+        for (const auto& [rc, cell] : s.cells) {
+            if (rc.first > s.lastRow || rc.second > s.lastCol) {
+                continue; // beyond the extent: not saved
+            }
+            out << "CELL\t" << rc.first << "\t" << rc.second << "\t"
+                << (cell.number ? "N\t" + formatGeneral(*cell.number, 17)
+                                : "T\t" + escape(cell.text))
+                << "\t" << escape(cell.format) << "\t" << escape(cell.font.name) << "\t"
+                << formatGeneral(cell.font.points, 15) << "\t" << fontFlags(cell.font) << "\t"
+                << cell.font.colour.packed() << "\t" << cell.fill.pattern << "\t"
+                << cell.fill.fore.packed() << "\t" << cell.fill.back.packed() << "\n";
+        }
+    }
+    return out.str();
+}
+
+std::string Workbook::writeTab(bool formatted) const {
+    std::string out;
+    const Sheet& s = sheet();
+    for (int32_t r = 1; r <= s.lastRow; ++r) {
+        for (int32_t c = 1; c <= s.lastCol; ++c) {
+            if (c > 1) {
+                out += '\t';
+            }
+            const Cell* cell = cellAt(r, c);
+            if (cell != nullptr) {
+                out += cell->number && !formatted ? formatGeneral(*cell->number, 15) : textAt(r, c);
+            }
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string Workbook::writeHtml(bool whole) const {
+    std::string table = "<table border=\"1\">\r\n";
+    const Sheet& s = sheet();
+    for (int32_t r = 1; r <= s.lastRow; ++r) {
+        table += "<tr>";
+        for (int32_t c = 1; c <= s.lastCol; ++c) {
+            table += "<td>" + htmlEscape(textAt(r, c)) + "</td>";
+        }
+        table += "</tr>\r\n";
+    }
+    table += "</table>\r\n";
+    if (!whole) {
+        return table;
+    }
+    return "<html>\r\n<head><title>" + htmlEscape(s.name) + "</title></head>\r\n<body>\r\n" +
+           table + "</body>\r\n</html>\r\n";
+}
+
+int32_t Workbook::write(const std::string& path, int32_t fileType) const {
+    std::string data;
+    switch (fileType) {
+    case kFileWorkbook:
+        data = writeNative();
+        break;
+    case kFileTabValues:
+    case kFileTabFormatted:
+        data = writeTab(fileType == kFileTabFormatted);
+        break;
+    case kFileHtml:
+    case kFileHtmlData:
+        data = writeHtml(fileType == kFileHtml);
+        break;
+    default:
+        return kWbBadArgument;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), std::streamsize(data.size()));
+    out.close();
+    return out ? kWbOk : kWbCannotWrite;
+}
+
+bool Workbook::readNative(std::string_view data) {
+    std::vector<Sheet> sheets;
+    size_t start = 0;
+    bool first = true;
+    while (start < data.size()) {
+        size_t nl = data.find('\n', start);
+        if (nl == std::string_view::npos) {
+            nl = data.size();
+        }
+        const std::string_view line = data.substr(start, nl - start);
+        start = nl + 1;
+        if (first) {
+            if (line != kMagic) {
+                return false;
+            }
+            first = false;
+            continue;
+        }
+        const auto f = splitTabs(line);
+        auto num = [&](size_t i) { return i < f.size() ? parseInt(f[i]) : std::nullopt; };
+        if (f[0] == "SHEET" && f.size() == 4 && num(2) && num(3)) {
+            sheets.push_back(namedSheet(unescape(f[1])));
+            sheets.back().lastRow = int32_t(std::clamp<int64_t>(*num(2), 1, kWorkbookMaxRow));
+            sheets.back().lastCol = int32_t(std::clamp<int64_t>(*num(3), 1, kWorkbookMaxCol));
+            continue;
+        }
+        if (sheets.empty()) {
+            return false;
+        }
+        Sheet& s = sheets.back();
+        if (f[0] == "CORNER" && f.size() == 2) {
+            s.corner = unescape(f[1]);
+        } else if (f[0] == "COLHEAD" && f.size() == 3 && num(1)) {
+            s.colHeadings[int32_t(*num(1))] = unescape(f[2]);
+        } else if (f[0] == "ROWHEAD" && f.size() == 3 && num(1)) {
+            s.rowHeadings[int32_t(*num(1))] = unescape(f[2]);
+        } else if (f[0] == "WIDTH" && f.size() == 3 && num(1) && num(2)) {
+            s.colWidths[int32_t(*num(1))] = int32_t(*num(2));
+        } else if (f[0] == "CELL" && f.size() == 13 && num(1) && num(2) && num(7) && num(8) &&
+                   num(9) && num(10) && num(11) && num(12)) {
+            const int64_t r = *num(1);
+            const int64_t c = *num(2);
+            if (r < 1 || c < 1 || r > kWorkbookMaxRow || c > kWorkbookMaxCol) {
+                return false;
+            }
+            Cell cell;
+            if (f[3] == "N") {
+                auto v = parseDouble(f[4]);
+                if (!v) {
+                    return false;
+                }
+                cell.number = *v;
+            } else {
+                cell.text = unescape(f[4]);
+            }
+            cell.format = unescape(f[5]);
+            cell.font.name = unescape(f[6]);
+            cell.font.points = parseDouble(f[7]).value_or(10.0);
+            setFontFlags(cell.font, uint32_t(*num(8)));
+            cell.font.colour = Rgb::fromPacked(uint32_t(*num(9)));
+            cell.fill.pattern = int32_t(*num(10));
+            cell.fill.fore = Rgb::fromPacked(uint32_t(*num(11)));
+            cell.fill.back = Rgb::fromPacked(uint32_t(*num(12)));
+            s.cells[{int32_t(r), int32_t(c)}] = std::move(cell);
+        } else if (!line.empty()) {
+            return false;
+        }
+    }
+    if (sheets.empty()) {
+        return false;
+    }
+    sheets_ = std::move(sheets);
+    current_ = 1;
+    return true;
+}
+
+void Workbook::readTab(std::string_view data) {
+    Sheet s = namedSheet("Sheet1");
+    const auto rows = splitTsv(data);
+    for (size_t i = 0; i < rows.size() && i < size_t(kWorkbookMaxRow); ++i) {
+        for (size_t j = 0; j < rows[i].size() && j < size_t(kWorkbookMaxCol); ++j) {
+            if (rows[i][j].empty()) {
+                continue;
+            }
+            Cell cell;
+            if (auto n = parseDouble(rows[i][j])) {
+                cell.number = *n;
+            } else {
+                cell.text = rows[i][j];
+            }
+            s.cells[{int32_t(i + 1), int32_t(j + 1)}] = std::move(cell);
+            s.lastCol = std::max(s.lastCol, int32_t(j + 1));
+        }
+        s.lastRow = std::max(s.lastRow, int32_t(i + 1));
+    }
+    sheets_ = {std::move(s)};
+    current_ = 1;
+}
+
+int32_t Workbook::read(const std::string& path, int32_t& fileType) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return kWbCannotRead;
+    }
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.starts_with(kMagic)) {
+        if (!readNative(data)) {
+            return kWbCannotRead;
+        }
+        fileType = kFileWorkbook;
+        return kWbOk;
+    }
+    // Binary files (the legacy spreadsheet types among them) and HTML are not read.
+    const bool html = data.find_first_not_of(" \t\r\n") != std::string::npos &&
+                      data[data.find_first_not_of(" \t\r\n")] == '<';
+    if (data.find('\0') != std::string::npos || html) {
+        return kWbCannotRead;
+    }
+    readTab(data);
+    fileType = kFileTabValues;
+    return kWbOk;
+}
+
+int32_t Workbook::saveDialog(IPromptService& prompts, const std::string& title, std::string& path,
+                             int32_t& fileType) const {
+    FileRequest request;
+    request.title = title;
+    request.defaultName = std::string(trimBlanks(path));
+    request.filter = "Workbook (*.tbw)|*.tbw|Tab text, values (*.txt)|*.txt|"
+                     "Tab text, as shown (*.txt)|*.txt|HTML page (*.htm)|*.htm|"
+                     "HTML table (*.htm)|*.htm||";
+    request.filterIndex =
+        fileType >= kFileTabValues && fileType <= kFileHtmlData ? fileType : kFileWorkbook;
+    request.defaultExt = "tbw";
+    request.flags = kOverwritePrompt | kHideReadOnly | kPathMustExist;
+    auto answer = prompts.saveFile(request);
+    if (!answer) {
+        return kWbCancelled;
+    }
+    path = answer->path;
+    fileType = answer->filterIndex;
+    return kWbOk;
+}
+
+std::string Workbook::printArea() const { return "A1:" + cellReference(lastRow(), lastCol()); }
+
+bool Workbook::userEndEdit(int32_t r, int32_t c, std::string text) {
+    editRow_ = r;
+    editCol_ = c;
+    bool cancel = false;
+    if (onEndEdit) {
+        onEndEdit(text, cancel);
+    }
+    if (cancel) {
+        return false;
+    }
+    if (auto n = parseDouble(text)) {
+        setNumberAt(r, c, *n);
+    } else {
+        setTextAt(r, c, text);
+    }
+    return true;
+}
+
+} // namespace tbxui

@@ -1,0 +1,322 @@
+#include "ui/qt/control_binder.h"
+
+#include "ui/core/data_exchange.h"
+#include "ui/qt/keys.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace tbxui::qt {
+
+namespace {
+
+QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
+    switch (kind) {
+    case ControlKind::Edit:
+        return new QLineEdit(parent);
+    case ControlKind::Static:
+        return new QLabel(parent);
+    case ControlKind::Button:
+        return new QPushButton(parent);
+    case ControlKind::Check: {
+        auto* box = new QCheckBox(parent);
+        box->setTristate(s.tristate);
+        return box;
+    }
+    case ControlKind::Radio: {
+        auto* radio = new QRadioButton(parent);
+        radio->setAutoExclusive(false); // the control set keeps the group
+        return radio;
+    }
+    case ControlKind::Combo:
+    case ControlKind::ComboList: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(kind == ControlKind::Combo);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        return combo;
+    }
+    case ControlKind::List:
+        return new QListWidget(parent);
+    case ControlKind::Spin:
+        return new WideSpinBox(parent);
+    case ControlKind::DateTime: {
+        auto* date = new QDateEdit(parent);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return date;
+    }
+    case ControlKind::IpAddress: {
+        auto* edit = new QLineEdit(parent);
+        edit->setMaxLength(15);
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+        return edit;
+    }
+    case ControlKind::Progress:
+        return new QProgressBar(parent);
+    case ControlKind::Slider:
+        return new QSlider(Qt::Horizontal, parent);
+    case ControlKind::Tree: {
+        auto* tree = new QTreeWidget(parent);
+        tree->setHeaderHidden(true);
+        return tree;
+    }
+    case ControlKind::Tab:
+        return new VetoTabBar(parent);
+    }
+    return new QWidget(parent);
+}
+
+int clampToInt(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+
+void pushItems(QComboBox* combo, const ControlState& s) {
+    combo->clear();
+    for (const ListItem& item : s.items) {
+        combo->addItem(toQt(item.text));
+    }
+    combo->setCurrentIndex(s.selection); // -1 stays -1: Qt's auto-selection is undone
+    if (combo->isEditable()) {
+        combo->setEditText(toQt(s.text));
+    }
+}
+
+void pushTree(QTreeWidget* tree, const ControlState& s) {
+    tree->clear();
+    std::vector<QTreeWidgetItem*> made;
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const ListItem& item = s.items[i];
+        QTreeWidgetItem* parent = item.parent >= 0 && size_t(item.parent) < made.size()
+                                      ? made[size_t(item.parent)]
+                                      : nullptr;
+        auto* node = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        node->setText(0, toQt(item.text));
+        node->setData(0, Qt::UserRole, int(i));
+        made.push_back(node);
+    }
+    tree->expandAll();
+    if (s.selection >= 0 && size_t(s.selection) < made.size()) {
+        tree->setCurrentItem(made[size_t(s.selection)]);
+    }
+}
+
+void pushColours(QWidget* w, const ControlState& s) {
+    QPalette pal = w->palette();
+    const QPalette standard = w->style()->standardPalette();
+    pal.setColor(QPalette::Text,
+                 s.textColour ? toQColor(*s.textColour) : standard.color(QPalette::Text));
+    pal.setColor(QPalette::WindowText,
+                 s.textColour ? toQColor(*s.textColour) : standard.color(QPalette::WindowText));
+    pal.setColor(QPalette::Base,
+                 s.background ? toQColor(*s.background) : standard.color(QPalette::Base));
+    w->setPalette(pal);
+}
+
+} // namespace
+
+ControlBinder::ControlBinder(ControlSet& controls, QObject* parent)
+    : QObject(parent), controls_(controls) {
+    controls_.addObserver(this);
+}
+
+ControlBinder::~ControlBinder() { controls_.removeObserver(this); }
+
+QWidget* ControlBinder::widget(ControlId id) const {
+    auto it = widgets_.find(id);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+QWidget* ControlBinder::createWidget(ControlId id, QWidget* parent) {
+    const ControlState& s = controls_.state(id);
+    QWidget* w = makeWidget(s.kind, s, parent);
+    w->setObjectName(controlName(id));
+    widgets_[id] = w;
+    w->installEventFilter(this);
+    connectUser(id, w);
+    connect(w, &QObject::destroyed, this, [this, id] { widgets_.erase(id); });
+    push(id);
+    return w;
+}
+
+QWidget* ControlBinder::buildForm(QWidget* parent) {
+    auto* form = new QWidget(parent);
+    auto* layout = new QFormLayout(form);
+    for (ControlId id : controls_.order()) {
+        QWidget* w = createWidget(id, form);
+        const ControlKind k = controls_.state(id).kind;
+        if (k == ControlKind::Check || k == ControlKind::Radio || k == ControlKind::Button ||
+            k == ControlKind::Static) {
+            layout->addRow(w);
+        } else {
+            layout->addRow(QString::number(id), w);
+        }
+    }
+    return form;
+}
+
+void ControlBinder::connectUser(ControlId id, QWidget* w) {
+    ControlSet& c = controls_;
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        connect(edit, &QLineEdit::textEdited, this,
+                [&c, id](const QString& t) { c.userType(id, fromQt(t)); });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        connect(button, &QAbstractButton::clicked, this, [this, id] {
+            controls_.userClick(id);
+            push(id);
+        });
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        connect(combo, &QComboBox::activated, this, [&c, id](int i) { c.userSelect(id, i); });
+        if (combo->isEditable()) {
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                    [&c, id](const QString& t) { c.userType(id, fromQt(t)); });
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        connect(list, &QListWidget::currentRowChanged, this,
+                [&c, id](int row) { c.userSelect(id, row); });
+    } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
+        connect(spin, &WideSpinBox::userChanged, this,
+                [&c, id](qint64 v) { c.userSetValue(id, v); });
+    } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
+        connect(date, &QDateEdit::dateChanged, this, [&c, id](const QDate& d) {
+            c.userType(id, formatDate({d.year(), d.month(), d.day()}));
+        });
+    } else if (auto* slider = qobject_cast<QSlider*>(w)) {
+        connect(slider, &QSlider::valueChanged, this, [&c, id](int v) { c.userSetValue(id, v); });
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        connect(tree, &QTreeWidget::currentItemChanged, this, [&c, id](QTreeWidgetItem* item) {
+            c.userSelect(id, item != nullptr ? item->data(0, Qt::UserRole).toInt() : -1);
+        });
+    } else if (auto* tabs = qobject_cast<VetoTabBar*>(w)) {
+        tabs->onRequest = [this, id](int index) {
+            controls_.userSelect(id, index);
+            push(id);
+        };
+    }
+}
+
+void ControlBinder::controlChanged(ControlId id, Property what) {
+    if (widgets_.contains(id)) {
+        if (what == Property::Focus) {
+            if (controls_.focus() == id) {
+                widgets_[id]->setFocus();
+            }
+            return;
+        }
+        if (what == Property::TextSelection) {
+            if (auto* edit = qobject_cast<QLineEdit*>(widgets_[id])) {
+                const ControlState& s = controls_.state(id);
+                edit->setSelection(s.selStart, s.selLength);
+            }
+            return;
+        }
+        push(id);
+    }
+}
+
+void ControlBinder::push(ControlId id) {
+    QWidget* w = widget(id);
+    if (w == nullptr) {
+        return;
+    }
+    const ControlState& s = controls_.state(id);
+    const QSignalBlocker block(w);
+    w->setEnabled(s.enabled);
+    if (w->parentWidget() != nullptr || !s.visible) {
+        w->setVisible(s.visible); // never opens a top-level window by itself
+    }
+    w->setToolTip(toQt(s.toolTip));
+    const QString text = toQt(s.text);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (edit->text() != text) {
+            edit->setText(text);
+        }
+        if (s.kind == ControlKind::Edit) {
+            edit->setMaxLength(s.maxLength == 0 ? 32767 : int(s.maxLength));
+        }
+        edit->setReadOnly(s.readOnly);
+        edit->setEchoMode(s.password ? QLineEdit::Password : QLineEdit::Normal);
+        pushColours(edit, s);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(text);
+        pushColours(label, s);
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        check->setText(text);
+        check->setCheckState(s.check == 2   ? Qt::PartiallyChecked
+                             : s.check == 1 ? Qt::Checked
+                                            : Qt::Unchecked);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(text);
+        button->setChecked(s.check != 0);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        pushItems(combo, s);
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        list->clear();
+        for (const ListItem& item : s.items) {
+            list->addItem(toQt(item.text));
+        }
+        list->setCurrentRow(s.selection);
+    } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
+        spin->setRange(s.minValue, s.maxValue);
+        spin->setValue(s.value);
+    } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
+        const Date d = parseDate(s.text).value_or(today());
+        date->setDate(QDate(d.year, d.month, d.day));
+    } else if (auto* progress = qobject_cast<QProgressBar*>(w)) {
+        progress->setRange(clampToInt(s.minValue), clampToInt(s.maxValue));
+        progress->setValue(clampToInt(s.value));
+    } else if (auto* slider = qobject_cast<QSlider*>(w)) {
+        slider->setRange(clampToInt(s.minValue), clampToInt(s.maxValue));
+        slider->setValue(clampToInt(s.value));
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        pushTree(tree, s);
+    } else if (auto* tabs = qobject_cast<VetoTabBar*>(w)) {
+        while (tabs->count() > 0) {
+            tabs->removeTab(0);
+        }
+        for (const ListItem& item : s.items) {
+            tabs->addTab(toQt(item.text));
+        }
+        tabs->setCurrentIndex(s.selection);
+    }
+}
+
+bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
+    const bool focus = event->type() == QEvent::FocusIn;
+    const bool key = event->type() == QEvent::KeyPress;
+    if (!focus && !key) {
+        return QObject::eventFilter(watched, event);
+    }
+    for (const auto& [id, w] : widgets_) {
+        if (w != watched) {
+            continue;
+        }
+        if (focus) {
+            controls_.userFocus(id);
+        } else if (controls_.hasKeyFilter(id) &&
+                   !controls_.userKey(id, keyPressOf(*static_cast<QKeyEvent*>(event)))) {
+            return true; // refused: the control does not take the key
+        }
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tbxui::qt

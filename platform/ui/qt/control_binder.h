@@ -1,0 +1,40 @@
+// Shows a control set with Qt widgets. The model is the truth: every push from the model into a
+// widget runs under a signal blocker, so each signal a bound widget emits is the user's doing.
+#pragma once
+
+#include "ui/core/control_set.h"
+
+#include <QObject>
+
+#include <map>
+
+class QWidget;
+
+namespace tbxui::qt {
+
+class ControlBinder : public QObject, public IControlObserver {
+    Q_OBJECT
+public:
+    explicit ControlBinder(ControlSet& controls, QObject* parent = nullptr);
+    ~ControlBinder() override;
+
+    // Makes the widget that suits the control's kind, named "ctl<id>", and binds it.
+    QWidget* createWidget(ControlId id, QWidget* parent);
+    // A form with one row per control in window order.
+    QWidget* buildForm(QWidget* parent);
+    QWidget* widget(ControlId id) const;
+
+    void controlChanged(ControlId id, Property what) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectUser(ControlId id, QWidget* w);
+    void push(ControlId id);
+
+    ControlSet& controls_;
+    std::map<ControlId, QWidget*> widgets_;
+};
+
+} // namespace tbxui::qt

@@ -1,0 +1,45 @@
+// Runs dialog presenters as modal Qt dialogs. OK asks the presenter and stays open when it
+// refuses; Escape is Cancel; the close box follows the presenter's rule.
+#pragma once
+
+#include "ui/core/dialog.h"
+
+#include <QDialog>
+
+#include <functional>
+
+namespace tbxui::qt {
+
+class ControlBinder;
+
+class DialogWindow : public QDialog {
+    Q_OBJECT
+public:
+    DialogWindow(Dialog& dialog, QWidget* parent = nullptr);
+    ~DialogWindow() override;
+    ControlBinder& binder() { return *binder_; }
+    void done(int code) override;
+    void accept() override;
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void finishIfClosed();
+    Dialog& dialog_;
+    ControlBinder* binder_;
+};
+
+class QtDialogRunner : public IDialogRunner {
+public:
+    explicit QtDialogRunner(QWidget* owner = nullptr) : owner_(owner) {}
+    int32_t runModal(Dialog& dialog) override;
+    // Called with each window once it is shown (tests drive it from here).
+    std::function<void(DialogWindow&)> onShown;
+
+private:
+    QWidget* owner_;
+};
+
+} // namespace tbxui::qt

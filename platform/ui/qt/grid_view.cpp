@@ -1,0 +1,314 @@
+#include "ui/qt/grid_view.h"
+
+#include "ui/qt/qt_text.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace tbxui::qt {
+
+GridTableModel::GridTableModel(GridModel& grid, QObject* parent)
+    : QAbstractTableModel(parent), grid_(grid) {
+    grid_.addObserver(this);
+}
+
+GridTableModel::~GridTableModel() { grid_.removeObserver(this); }
+
+int GridTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_.rowCount() + 1;
+}
+
+int GridTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_.colCount() + 1;
+}
+
+QVariant GridTableModel::data(const QModelIndex& index, int role) const {
+    const int32_t r = index.row();
+    const int32_t c = index.column();
+    const CellStyle s = grid_.style(r, c);
+    const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
+    switch (role) {
+    case Qt::DisplayRole:
+        if (kind == CellKind::Check) {
+            return QVariant();
+        }
+        return toQt(kind == CellKind::PushButton ? s.label.value_or(grid_.value(r, c))
+                                                 : grid_.displayText(r, c));
+    case Qt::CheckStateRole:
+        if (kind != CellKind::Check) {
+            return QVariant();
+        }
+        return grid_.value(r, c) == "1" ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole:
+        return s.interior ? QVariant(toQColor(*s.interior)) : QVariant();
+    case Qt::ForegroundRole:
+        return s.textColour ? QVariant(toQColor(*s.textColour)) : QVariant();
+    case Qt::ToolTipRole:
+        return s.toolTip ? QVariant(toQt(*s.toolTip)) : QVariant();
+    case Qt::TextAlignmentRole: {
+        const Align a = s.align.value_or(Align::Left);
+        const Qt::Alignment h = a == Align::Right    ? Qt::AlignRight
+                                : a == Align::Center ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft;
+        return QVariant::fromValue(h | Qt::AlignVCenter);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const CellStyle s = grid_.style(index.row(), index.column());
+    const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
+    if (!s.isReadOnly() && kind != CellKind::Static && kind != CellKind::Check &&
+        kind != CellKind::PushButton) {
+        f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+void GridTableModel::cellsChanged(const CellRange& range) {
+    emit dataChanged(index(range.top, range.left), index(range.bottom, range.right));
+}
+
+void GridTableModel::structureChanged() {
+    beginResetModel();
+    endResetModel();
+    emit layoutNeeded();
+}
+
+void GridTableModel::currentChanged() { emit currentMoved(); }
+
+GridDelegate::GridDelegate(GridModel& grid, QObject* parent)
+    : QStyledItemDelegate(parent), grid_(grid) {}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
+    if (!grid_.setCurrentCell(index.row(), index.column()) || !grid_.startEdit()) {
+        return nullptr;
+    }
+    const CellStyle s = grid_.style(index.row(), index.column());
+    const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
+    auto* self = const_cast<GridDelegate*>(this);
+    if (kind == CellKind::Combo || kind == CellKind::DropList) {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(kind == CellKind::Combo);
+        for (const std::string& choice : s.choiceList()) {
+            combo->addItem(toQt(choice));
+        }
+        connect(combo, &QComboBox::currentTextChanged, self,
+                [this](const QString& t) { grid_.editorTyped(fromQt(t)); });
+        return combo;
+    }
+    auto* edit = new QLineEdit(parent);
+    if (kind == CellKind::IpAddress) {
+        edit->setMaxLength(39);
+    }
+    connect(edit, &QLineEdit::textEdited, self, [this, edit](const QString& t) {
+        grid_.editorTyped(fromQt(t));
+        const QString shown = toQt(grid_.editorText()); // the hook may have rewritten it
+        if (shown != edit->text()) {
+            edit->setText(shown);
+            edit->setCursorPosition(int(shown.size()));
+        }
+    });
+    return edit;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex&) const {
+    const QString text = toQt(grid_.editorText());
+    const QSignalBlocker block(editor);
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const int i = combo->findText(text);
+        if (i >= 0) {
+            combo->setCurrentIndex(i);
+        } else if (combo->isEditable()) {
+            combo->setEditText(text);
+        }
+    }
+}
+
+bool GridDelegate::tryCommit(QWidget* editor, EndEditHint hint) {
+    if (committing_) {
+        return true; // a message box of the check moves the focus: not a second leave
+    }
+    committing_ = true;
+    const bool ok = grid_.endEdit();
+    committing_ = false;
+    if (!ok) {
+        QTimer::singleShot(0, editor, [editor] { editor->setFocus(); });
+        return true;
+    }
+    emit commitData(editor);
+    emit closeEditor(editor, hint);
+    return true;
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor == nullptr || !grid_.editorActive()) {
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return tryCommit(editor, NoHint);
+        case Qt::Key_Tab:
+            return tryCommit(editor, EditNextItem);
+        case Qt::Key_Backtab:
+            return tryCommit(editor, EditPreviousItem);
+        case Qt::Key_Escape:
+            grid_.cancelEdit();
+            emit closeEditor(editor, RevertModelCache);
+            return true;
+        default:
+            break;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (editor->isAncestorOf(QApplication::focusWidget())) {
+            return false; // focus moved inside the editor (a combo's list)
+        }
+        return tryCommit(editor, NoHint);
+    } else if (event->type() == QEvent::ContextMenu) {
+        const QModelIndex at = static_cast<QAbstractItemView*>(parent())->currentIndex();
+        return grid_.rightClick(at.row(), at.column(), true);
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
+    : QTableView(parent), grid_(grid), clipboard_(clipboard),
+      model_(new GridTableModel(grid, this)) {
+    setModel(model_);
+    setItemDelegate(new GridDelegate(grid, this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setSortingEnabled(false);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    connect(model_, &GridTableModel::layoutNeeded, this, &GridView::applyLayout);
+    connect(model_, &GridTableModel::currentMoved, this, &GridView::followCurrent);
+    connect(model_, &GridTableModel::selectionMoved, this, &GridView::followSelection);
+    applyLayout();
+    followCurrent();
+}
+
+void GridView::applyLayout() {
+    clearSpans();
+    for (int32_t c = 0; c <= grid_.colCount(); ++c) {
+        setColumnWidth(c, grid_.colWidth(c));
+        setColumnHidden(c, grid_.isColHidden(c));
+    }
+    for (int32_t r = 0; r <= grid_.rowCount(); ++r) {
+        setRowHeight(r, grid_.rowHeight(r));
+        setRowHidden(r, grid_.isRowHidden(r));
+    }
+    for (const CellRange& cr : grid_.coveredRanges()) {
+        setSpan(cr.top, cr.left, cr.bottom - cr.top + 1, cr.right - cr.left + 1);
+    }
+    followCurrent();
+}
+
+void GridView::followCurrent() {
+    const QModelIndex want = model_->index(grid_.currentRow(), grid_.currentCol());
+    if (want.isValid() && want != currentIndex()) {
+        syncing_ = true;
+        selectionModel()->setCurrentIndex(want, QItemSelectionModel::NoUpdate);
+        syncing_ = false;
+    }
+}
+
+void GridView::followSelection() {
+    if (syncing_) {
+        return; // the change came from this view
+    }
+    QItemSelection shown;
+    for (const CellRange& r : grid_.selection()) {
+        shown.select(model_->index(r.top, r.left), model_->index(r.bottom, r.right));
+    }
+    syncing_ = true;
+    selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect);
+    syncing_ = false;
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (!syncing_ && current.isValid()) {
+        // With a refused edit still open the cell may not be left: stay without asking again.
+        if (grid_.editorActive() || !grid_.setCurrentCell(current.row(), current.column())) {
+            syncing_ = true;
+            selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
+            syncing_ = false;
+            return;
+        }
+    }
+    QTableView::currentChanged(current, previous);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy) && clipboard_ != nullptr) {
+        const CellRange r = grid_.effectiveSelection().front();
+        clipboard_->setText(grid_.copyText(r));
+        return;
+    }
+    if (event->matches(QKeySequence::Paste) && clipboard_ != nullptr) {
+        grid_.pasteAtCurrent(clipboard_->text());
+        return;
+    }
+    if (event->key() == Qt::Key_Delete) {
+        grid_.keyDown(VK_DELETE, (event->modifiers() & Qt::ShiftModifier) != 0);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && event->button() == Qt::LeftButton && !grid_.editorActive()) {
+        const CellKind kind = grid_.kindOf(at.row(), at.column());
+        if (kind == CellKind::Check || kind == CellKind::PushButton) {
+            grid_.clickCell(at.row(), at.column());
+        }
+    }
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid()) {
+        grid_.doubleClick(at.row(), at.column());
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex at = indexAt(event->pos());
+    if (at.isValid()) {
+        grid_.rightClick(at.row(), at.column(), false);
+    }
+}
+
+void GridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTableView::selectionChanged(selected, deselected);
+    if (syncing_) {
+        return;
+    }
+    syncing_ = true;
+    const QItemSelection all = selectionModel()->selection();
+    grid_.clearSelection();
+    for (const QItemSelectionRange& r : all) {
+        grid_.select({r.top(), r.left(), r.bottom(), r.right()}, true);
+    }
+    syncing_ = false;
+}
+
+} // namespace tbxui::qt

@@ -1,0 +1,84 @@
+// Shows a grid model in a table view. Row 0 and column 0 are ordinary cells (Qt's headers are
+// hidden). Editing, refusal, paste, copy and clicks all run in the model; Qt only shows them.
+#pragma once
+
+#include "ui/core/clipboard.h"
+#include "ui/core/grid_model.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace tbxui::qt {
+
+class GridTableModel : public QAbstractTableModel, public IGridObserver {
+    Q_OBJECT
+public:
+    explicit GridTableModel(GridModel& grid, QObject* parent = nullptr);
+    ~GridTableModel() override;
+    GridModel& grid() { return grid_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void cellsChanged(const CellRange& range) override;
+    void structureChanged() override;
+    void currentChanged() override;
+    void selectionChanged() override { emit selectionMoved(); }
+
+signals:
+    void layoutNeeded();
+    void currentMoved();
+    void selectionMoved();
+
+private:
+    GridModel& grid_;
+};
+
+// Editors commit through the model: Enter, Tab, Backtab and focus-out ask validateCell, and a
+// refusal swallows the event and keeps the editor focused.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(GridModel& grid, QObject* parent = nullptr);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    bool eventFilter(QObject* editor, QEvent* event) override;
+
+private:
+    bool tryCommit(QWidget* editor, EndEditHint hint);
+    GridModel& grid_;
+    bool committing_ = false;
+};
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent = nullptr);
+    GridModel& grid() { return grid_; }
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+
+private:
+    void applyLayout();
+    void followCurrent();
+    void followSelection();
+
+    GridModel& grid_;
+    IClipboard* clipboard_;
+    GridTableModel* model_;
+    bool syncing_ = false;
+};
+
+} // namespace tbxui::qt

@@ -1,0 +1,161 @@
+#include "ui/qt/prompt_service.h"
+
+#include "ui/qt/qt_text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <array>
+
+namespace tbxui::qt {
+
+namespace {
+
+struct ButtonText {
+    int32_t code;
+    const char* text;
+};
+
+constexpr std::array kButtonTexts{
+    ButtonText{IDOK, "OK"},        ButtonText{IDCANCEL, "Cancel"},  ButtonText{IDABORT, "&Abort"},
+    ButtonText{IDRETRY, "&Retry"}, ButtonText{IDIGNORE, "&Ignore"}, ButtonText{IDYES, "&Yes"},
+    ButtonText{IDNO, "&No"},
+};
+
+const char* textOf(int32_t code) {
+    for (const ButtonText& b : kButtonTexts) {
+        if (b.code == code) {
+            return b.text;
+        }
+    }
+    return "OK";
+}
+
+QMessageBox::Icon iconOf(uint32_t type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONSTOP:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// "desc|pat;pat" entries as Qt's "desc (pat pat)" name filters.
+QStringList nameFilters(const std::vector<FileFilter>& filters) {
+    QStringList out;
+    for (const FileFilter& f : filters) {
+        QStringList patterns;
+        for (const std::string& p : f.patterns) {
+            patterns << toQt(p);
+        }
+        out << toQt(f.description) + QStringLiteral(" (") +
+                   (patterns.isEmpty() ? QStringLiteral("*") : patterns.join(' ')) +
+                   QStringLiteral(")");
+    }
+    return out;
+}
+
+QString suffixOf(const FileFilter& f) {
+    const std::string withExt = applyFilterExtension("x", f);
+    return withExt.size() > 2 ? toQt(withExt.substr(2)) : QString();
+}
+
+} // namespace
+
+QWidget* QtPromptService::owner() const {
+    return owner_ != nullptr ? owner_ : QApplication::activeWindow();
+}
+
+int32_t QtPromptService::askMessage(const PromptRecord& box) {
+    QMessageBox mb(iconOf(box.type), toQt(box.caption), toQt(box.text), QMessageBox::NoButton,
+                   owner());
+    std::map<QAbstractButton*, int32_t> codes;
+    for (int32_t code : buttonsOf(box.type)) {
+        QPushButton* b = mb.addButton(QString::fromLatin1(textOf(code)), QMessageBox::ActionRole);
+        codes[b] = code;
+        if (escapeAnswer(box.type) == code) {
+            mb.setEscapeButton(b);
+        }
+    }
+    mb.exec();
+    auto it = codes.find(mb.clickedButton());
+    return it != codes.end() ? it->second : escapeAnswer(box.type).value_or(IDCANCEL);
+}
+
+int32_t QtPromptService::askThreeButton(const PromptRecord& box) {
+    QMessageBox mb(QMessageBox::Question, toQt(box.caption), toQt(box.text), QMessageBox::NoButton,
+                   owner());
+    std::map<QAbstractButton*, int32_t> codes;
+    for (const auto& [code, text] : {std::pair{kThreeYes, "&Yes"}, std::pair{kThreeNo, "&No"},
+                                     std::pair{kThreeYesToAll, "Yes To &All"}}) {
+        QPushButton* b = mb.addButton(QString::fromLatin1(text), QMessageBox::ActionRole);
+        b->setVisible((box.type & uint32_t(code)) == 0);
+        codes[b] = code;
+        if (code == kThreeNo) {
+            mb.setEscapeButton(b); // Escape and the close box answer No, shown or hidden
+        }
+    }
+    mb.exec();
+    auto it = codes.find(mb.clickedButton());
+    return it != codes.end() ? it->second : kThreeNo; // Escape and the close box answer No
+}
+
+std::optional<std::string> QtPromptService::askInput(const PromptRecord& box) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner(), toQt(box.caption), toQt(box.text),
+                                               QLineEdit::Normal, QString(), &ok);
+    return ok ? std::optional<std::string>(fromQt(text)) : std::nullopt;
+}
+
+std::optional<FileAnswer> QtPromptService::askFile(const FileRequest& request, bool save) {
+    const std::vector<FileFilter> filters = parseFileFilter(request.filter);
+    QFileDialog dlg(owner(), toQt(request.title),
+                    request.initialDir.empty() ? QDir::currentPath() : toQt(request.initialDir));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save || !(request.flags & kFileMustExist) ? QFileDialog::AnyFile
+                                                              : QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & kOverwritePrompt));
+    const QStringList names = nameFilters(filters);
+    dlg.setNameFilters(names);
+    const int index =
+        std::clamp(request.filterIndex, 1, int32_t(std::max<qsizetype>(names.size(), 1)));
+    if (!names.isEmpty()) {
+        dlg.selectNameFilter(names.at(index - 1));
+    }
+    dlg.setDefaultSuffix(toQt(request.defaultExt));
+    if (!request.defaultName.empty()) {
+        dlg.selectFile(toQt(request.defaultName));
+    }
+    // A change of file type gives the typed name that type's extension.
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&](const QString& chosen) {
+        const auto i = names.indexOf(chosen);
+        if (i >= 0) {
+            dlg.setDefaultSuffix(suffixOf(filters[size_t(i)]));
+        }
+    });
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const auto chosen = names.indexOf(dlg.selectedNameFilter());
+    return FileAnswer{fromQt(dlg.selectedFiles().front()), int32_t(chosen < 0 ? 1 : chosen + 1)};
+}
+
+std::optional<std::string> QtPromptService::askFolder(const PromptRecord& box) {
+    const QString dir = QFileDialog::getExistingDirectory(
+        owner(), toQt(box.caption), toQt(box.text),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    return dir.isEmpty() ? std::nullopt : std::optional<std::string>(fromQt(dir));
+}
+
+} // namespace tbxui::qt

@@ -1,0 +1,27 @@
+// Message boxes and file dialogs on Qt, answering the platform's codes.
+#pragma once
+
+#include "ui/core/prompt.h"
+
+class QWidget;
+
+namespace tbxui::qt {
+
+class QtPromptService : public IPromptService {
+public:
+    explicit QtPromptService(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+protected:
+    int32_t askMessage(const PromptRecord& box) override;
+    int32_t askThreeButton(const PromptRecord& box) override;
+    std::optional<std::string> askInput(const PromptRecord& box) override;
+    std::optional<FileAnswer> askFile(const FileRequest& request, bool save) override;
+    std::optional<std::string> askFolder(const PromptRecord& box) override;
+
+private:
+    QWidget* owner() const;
+    QWidget* owner_;
+};
+
+} // namespace tbxui::qt

@@ -1,0 +1,79 @@
+#include "ui/qt/sheet_view.h"
+
+#include "ui/qt/control_binder.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/widgets.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tbxui::qt {
+
+SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
+    : QWidget(parent), sheet_(sheet), factory_(std::move(factory)), bar_(new VetoTabBar(this)),
+      stack_(new QStackedWidget(this)) {
+    if (!factory_) {
+        factory_ = [](Page&, ControlBinder& binder) { return binder.buildForm(nullptr); };
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(bar_);
+    layout->addWidget(stack_, 1);
+    bar_->onRequest = [this](int tab) { sheet_.setActivePage(sheet_.tabOrder().at(size_t(tab))); };
+    bar_->onMove = [this](int source, int target) { sheet_.moveTab(source, target); };
+    sheet_.addObserver(this);
+    for (int32_t i = 0; i < sheet_.pageCount(); ++i) {
+        if (sheet_.pageRealised(i)) {
+            pageRealised(i);
+        }
+    }
+    tabsChanged();
+}
+
+SheetView::~SheetView() {
+    sheet_.removeObserver(this);
+    binders_.clear();
+}
+
+QWidget* SheetView::pageWidget(int32_t page) const {
+    auto it = pages_.find(page);
+    return it == pages_.end() ? nullptr : it->second;
+}
+
+ControlBinder* SheetView::binder(int32_t page) const {
+    auto it = binders_.find(page);
+    return it == binders_.end() ? nullptr : it->second.get();
+}
+
+void SheetView::pageRealised(int32_t page) {
+    if (pages_.contains(page)) {
+        return;
+    }
+    auto binder = std::make_unique<ControlBinder>(sheet_.page(page).controls());
+    QWidget* w = factory_(sheet_.page(page), *binder);
+    stack_->addWidget(w);
+    pages_[page] = w;
+    binders_[page] = std::move(binder);
+}
+
+void SheetView::activeChanged(int32_t page) {
+    const int32_t tab = sheet_.tabOfPage(page);
+    bar_->setCurrentQuietly(tab);
+    if (QWidget* w = pageWidget(page)) {
+        stack_->setCurrentWidget(w);
+    }
+}
+
+void SheetView::tabsChanged() {
+    const QSignalBlocker block(bar_);
+    while (bar_->count() > 0) {
+        bar_->removeTab(0);
+    }
+    for (int32_t page : sheet_.tabOrder()) {
+        bar_->addTab(toQt(sheet_.page(page).caption()));
+    }
+    if (sheet_.activePage() >= 0) {
+        activeChanged(sheet_.activePage());
+    }
+}
+
+} // namespace tbxui::qt

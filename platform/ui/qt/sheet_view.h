@@ -1,0 +1,46 @@
+// Shows a property sheet: a tab bar that asks the sheet before it changes, over a stack of page
+// widgets made when their page is first shown.
+#pragma once
+
+#include "ui/core/sheet.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QStackedWidget;
+
+namespace tbxui::qt {
+
+class ControlBinder;
+class VetoTabBar;
+
+class SheetView : public QWidget, public ISheetObserver {
+    Q_OBJECT
+public:
+    // Makes the widget of a page; by default a form of the page's controls.
+    using PageFactory = std::function<QWidget*(Page& page, ControlBinder& binder)>;
+
+    explicit SheetView(Sheet& sheet, QWidget* parent = nullptr, PageFactory factory = {});
+    ~SheetView() override;
+
+    VetoTabBar* tabBar() const { return bar_; }
+    QWidget* pageWidget(int32_t page) const;
+    ControlBinder* binder(int32_t page) const;
+
+    void activeChanged(int32_t page) override;
+    void tabsChanged() override;
+    void pageRealised(int32_t page) override;
+
+private:
+    Sheet& sheet_;
+    PageFactory factory_;
+    VetoTabBar* bar_;
+    QStackedWidget* stack_;
+    std::map<int32_t, QWidget*> pages_;
+    std::map<int32_t, std::unique_ptr<ControlBinder>> binders_;
+};
+
+} // namespace tbxui::qt

@@ -1,0 +1,147 @@
+#include "ui/qt/widgets.h"
+
+#include "ui/core/number_text.h"
+#include "ui/core/sheet.h"
+#include "ui/qt/qt_text.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <vector>
+
+namespace tbxui::qt {
+
+VetoTabBar::VetoTabBar(QWidget* parent) : QTabBar(parent) {
+    setMovable(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void VetoTabBar::setCurrentQuietly(int index) {
+    const QSignalBlocker block(this);
+    setCurrentIndex(index);
+}
+
+void VetoTabBar::request(int index) {
+    if (index >= 0 && index < count() && index != currentIndex() && onRequest) {
+        onRequest(index);
+    }
+}
+
+void VetoTabBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const int index = tabAt(event->position().toPoint());
+    pressedOnCurrent_ = index >= 0 && index == currentIndex();
+    pressAt_ = event->position().toPoint();
+    dragging_ = false;
+    request(index);
+}
+
+void VetoTabBar::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (pressedOnCurrent_ && (event->buttons() & Qt::LeftButton) &&
+        tabDragStarted(pressAt_.x(), pressAt_.y(), at.x(), at.y())) {
+        dragging_ = true;
+    }
+}
+
+void VetoTabBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragging_) {
+        pressedOnCurrent_ = false;
+        return;
+    }
+    dragging_ = false;
+    pressedOnCurrent_ = false;
+    std::vector<TabRect> rects;
+    for (int i = 0; i < count(); ++i) {
+        const QRect r = tabRect(i);
+        rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    }
+    const QPoint at = event->position().toPoint();
+    const int32_t target = tabDropTarget(rects, at.x(), at.y());
+    if (target >= 0 && target != currentIndex() && onMove) {
+        onMove(currentIndex(), target);
+    }
+}
+
+void VetoTabBar::keyPressEvent(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step != 0) {
+        request(currentIndex() + step);
+        return;
+    }
+    QTabBar::keyPressEvent(event);
+}
+
+void VetoTabBar::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta != 0) {
+        request(currentIndex() + (delta > 0 ? -1 : 1));
+    }
+}
+
+WideSpinBox::WideSpinBox(QWidget* parent) : QAbstractSpinBox(parent) {
+    lineEdit()->setText(QStringLiteral("0"));
+    connect(this, &QAbstractSpinBox::editingFinished, this, &WideSpinBox::commitText);
+}
+
+void WideSpinBox::setValue(int64_t value) {
+    value_ = std::clamp(value, min_, max_);
+    lineEdit()->setText(toQt(formatInt(value_)));
+}
+
+void WideSpinBox::setRange(int64_t min, int64_t max) {
+    min_ = min;
+    max_ = max;
+    setValue(value_);
+}
+
+void WideSpinBox::stepBy(int steps) {
+    const int64_t next = std::clamp(value_ + steps, min_, max_);
+    if (next != value_) {
+        setValue(next);
+        emit userChanged(next);
+    }
+}
+
+void WideSpinBox::commitText() {
+    auto parsed = parseInt(fromQt(lineEdit()->text()));
+    if (!parsed) {
+        setValue(value_);
+        return;
+    }
+    const int64_t before = value_;
+    setValue(*parsed);
+    if (value_ != before) {
+        emit userChanged(value_);
+    }
+}
+
+QValidator::State WideSpinBox::validate(QString& input, int&) const {
+    if (input.isEmpty() || (input == QStringLiteral("-") && min_ < 0)) {
+        return QValidator::Intermediate;
+    }
+    auto parsed = parseInt(fromQt(input));
+    if (!parsed) {
+        return QValidator::Invalid;
+    }
+    return *parsed >= min_ && *parsed <= max_ ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+QAbstractSpinBox::StepEnabled WideSpinBox::stepEnabled() const {
+    StepEnabled e = StepNone;
+    if (value_ > min_) {
+        e |= StepDownEnabled;
+    }
+    if (value_ < max_) {
+        e |= StepUpEnabled;
+    }
+    return e;
+}
+
+} // namespace tbxui::qt

@@ -1,0 +1,61 @@
+// Widgets for what Qt's own do not offer: a tab bar that asks before it changes and moves tabs by
+// the sheet's drag rule, and a spin box over the whole unsigned 32-bit range.
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QTabBar>
+
+#include <cstdint>
+#include <functional>
+
+namespace tbxui::qt {
+
+// The bar never changes its tab by itself: clicks, keys and the wheel become requests, and the
+// owner sets the current tab once the change is allowed.
+class VetoTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    explicit VetoTabBar(QWidget* parent = nullptr);
+    std::function<void(int index)> onRequest;
+    std::function<void(int source, int target)> onMove; // tab drag of the selected tab
+    void setCurrentQuietly(int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void request(int index);
+    bool pressedOnCurrent_ = false;
+    bool dragging_ = false;
+    QPoint pressAt_;
+};
+
+// Holds values from min to max in 64 bits, so 4294967295 fits.
+class WideSpinBox : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    explicit WideSpinBox(QWidget* parent = nullptr);
+    int64_t value() const { return value_; }
+    void setValue(int64_t value); // no signal
+    void setRange(int64_t min, int64_t max);
+    void stepBy(int steps) override;
+
+signals:
+    void userChanged(qint64 value);
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    StepEnabled stepEnabled() const override;
+
+private:
+    void commitText();
+    int64_t value_ = 0;
+    int64_t min_ = 0;
+    int64_t max_ = 4294967295LL;
+};
+
+} // namespace tbxui::qt

@@ -1,0 +1,164 @@
+#include "ui/qt/workbook_view.h"
+
+#include "ui/qt/keys.h"
+#include "ui/qt/qt_text.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tbxui::qt {
+
+namespace {
+
+// Key presses and right clicks of the table reach the workbook's events.
+class WorkbookTable : public QTableView {
+public:
+    WorkbookTable(Workbook& book, QWidget* parent) : QTableView(parent), book_(book) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        int32_t key = virtualKeyOf(*event);
+        if (book_.onKeyDown && key != 0) {
+            const int32_t shift = (event->modifiers() & Qt::ShiftModifier) ? 1 : 0;
+            book_.onKeyDown(key, shift);
+            if (key == 0) {
+                return; // the handler swallowed the key
+            }
+        }
+        QTableView::keyPressEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        const QModelIndex at = indexAt(event->pos());
+        if (at.isValid() && book_.onRightClick) {
+            book_.onRightClick(at.row() + 1, at.column() + 1);
+        }
+    }
+
+private:
+    Workbook& book_;
+};
+
+} // namespace
+
+int WorkbookTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : book_.lastRow();
+}
+
+int WorkbookTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : book_.lastCol();
+}
+
+QVariant WorkbookTableModel::data(const QModelIndex& index, int role) const {
+    const int32_t r = index.row() + 1;
+    const int32_t c = index.column() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return toQt(book_.textAt(r, c));
+    case Qt::FontRole: {
+        const CellFont f = book_.fontAt(r, c);
+        QFont font(toQt(f.name));
+        font.setPointSizeF(f.points);
+        font.setBold(f.bold);
+        font.setItalic(f.italic);
+        font.setUnderline(f.underline);
+        font.setStrikeOut(f.strikeout);
+        return font;
+    }
+    case Qt::ForegroundRole:
+        return toQColor(book_.fontAt(r, c).colour);
+    case Qt::BackgroundRole: {
+        const CellFill fill = book_.fillAt(r, c);
+        return fill.pattern == 0 ? QVariant() : QVariant(toQColor(fill.fore));
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue((book_.isNumber(r, c) ? Qt::AlignRight : Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant WorkbookTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) {
+        return QVariant();
+    }
+    const std::string text = orientation == Qt::Horizontal ? book_.colHeading(section + 1)
+                                                           : book_.rowHeading(section + 1);
+    return toQt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+Qt::ItemFlags WorkbookTableModel::flags(const QModelIndex&) const {
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+bool WorkbookTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole) {
+        return false;
+    }
+    const bool stored =
+        book_.userEndEdit(index.row() + 1, index.column() + 1, fromQt(value.toString()));
+    emit dataChanged(index, index);
+    return stored;
+}
+
+void WorkbookTableModel::refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+WorkbookView::WorkbookView(Workbook& book, QWidget* parent)
+    : QWidget(parent), book_(book), model_(new WorkbookTableModel(book, this)),
+      table_(new WorkbookTable(book, this)), tabs_(new QTabBar(this)) {
+    table_->setModel(model_);
+    table_->setCornerButtonEnabled(false);
+    tabs_->setShape(QTabBar::RoundedSouth);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table_, 1);
+    layout->addWidget(tabs_);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
+        book_.setCurrentSheet(i + 1);
+        refresh();
+    });
+    connect(table_, &QTableView::clicked, this, [this](const QModelIndex& at) {
+        book_.setActiveCell(at.row() + 1, at.column() + 1);
+        if (book_.onClick) {
+            book_.onClick(at.row() + 1, at.column() + 1);
+        }
+    });
+    connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& at) {
+        if (book_.onDoubleClick) {
+            book_.onDoubleClick(at.row() + 1, at.column() + 1);
+        }
+    });
+    refresh();
+}
+
+void WorkbookView::refresh() {
+    {
+        const QSignalBlocker block(tabs_);
+        while (tabs_->count() > book_.sheetCount()) {
+            tabs_->removeTab(tabs_->count() - 1);
+        }
+        for (int32_t s = 1; s <= book_.sheetCount(); ++s) {
+            if (s > tabs_->count()) {
+                tabs_->addTab(QString());
+            }
+            tabs_->setTabText(s - 1, toQt(book_.sheetName(s)));
+        }
+        tabs_->setCurrentIndex(book_.currentSheet() - 1);
+    }
+    model_->refresh();
+    for (int32_t c = 1; c <= book_.lastCol(); ++c) {
+        // Widths in 1/256 of a character of the standard font.
+        table_->setColumnWidth(c - 1, book_.colWidth(c) * fontMetrics().averageCharWidth() / 256);
+    }
+    table_->setCurrentIndex(model_->index(book_.row() - 1, book_.col() - 1));
+}
+
+} // namespace tbxui::qt

@@ -1,0 +1,47 @@
+// Shows a workbook: one table for the current sheet and the sheet tabs at the bottom. The
+// workbook tells nothing by itself: refresh() repaints after a batch of writes.
+#pragma once
+
+#include "ui/core/workbook.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+class QTabBar;
+class QTableView;
+
+namespace tbxui::qt {
+
+class WorkbookTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit WorkbookTableModel(Workbook& book, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), book_(book) {}
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    void refresh();
+
+private:
+    Workbook& book_;
+};
+
+class WorkbookView : public QWidget {
+    Q_OBJECT
+public:
+    explicit WorkbookView(Workbook& book, QWidget* parent = nullptr);
+    void refresh();
+    QTableView* table() const { return table_; }
+    QTabBar* sheetTabs() const { return tabs_; }
+
+private:
+    Workbook& book_;
+    WorkbookTableModel* model_;
+    QTableView* table_;
+    QTabBar* tabs_;
+};
+
+} // namespace tbxui::qt

@@ -1,0 +1,137 @@
+#include "samples/sample_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tbxui;
+using namespace samples;
+
+namespace {
+
+GridModel& fillGrid(GridModel& g, const std::vector<std::vector<std::string>>& rows) {
+    g.setRowCount(int32_t(rows.size()) - 1);
+    g.setColCount(int32_t(rows[0].size()) - 1);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            g.setValue(int32_t(r), int32_t(c), rows[r][c]);
+        }
+    }
+    return g;
+}
+
+std::vector<const DrawOp*> shapesOf(const std::vector<DrawOp>& ops, int32_t series, int32_t x) {
+    std::vector<const DrawOp*> out;
+    for (const DrawOp& op : ops) {
+        if (op.series == series && op.x == x) {
+            out.push_back(&op);
+        }
+    }
+    return out;
+}
+
+double leftOf(const DrawOp& op) {
+    return std::min_element(op.points.begin(), op.points.end(),
+                            [](PointF a, PointF b) { return a.x < b.x; })
+        ->x;
+}
+
+struct ChartTest : ::testing::Test {
+    ChartModel chart;
+    MemoryChartImageWriter writer;
+    ResultChart presenter{chart, writer};
+    GridModel grid;
+};
+
+} // namespace
+
+TEST_F(ChartTest, EmptyPointsKeepTheirPlaces) {
+    fillGrid(grid, {{"", "64", "128", "256"}, {"Port 1", "10", "n/a", "30"}});
+    presenter.build(grid, "Rate");
+    EXPECT_EQ(chart.pointCount(), 3);
+    EXPECT_EQ(chart.value(1, 0), std::nullopt);
+    EXPECT_EQ(chart.value(2, 0), 30.0);
+
+    presenter.chooseStyle(kGraphBar);
+    const auto withGap = layoutChart(chart, 500, 400);
+    EXPECT_TRUE(shapesOf(withGap, 0, 1).empty());
+    ASSERT_EQ(shapesOf(withGap, 0, 2).size(), 1u);
+
+    grid.setValue(1, 2, "20");
+    presenter.build(grid, "Rate");
+    const auto full = layoutChart(chart, 500, 400);
+    ASSERT_EQ(shapesOf(full, 0, 1).size(), 1u);
+    EXPECT_DOUBLE_EQ(leftOf(*shapesOf(withGap, 0, 2)[0]), leftOf(*shapesOf(full, 0, 2)[0]));
+}
+
+TEST_F(ChartTest, SinglePositionIsDrawnAsManhattanUntilThereAreTwoAgain) {
+    fillGrid(grid, {{"", "64"}, {"Port 1", "10"}});
+    presenter.build(grid, "Rate");
+    EXPECT_EQ(chart.displayGraphType(), kGraphManhattan);
+    fillGrid(grid, {{"", "64", "128"}, {"Port 1", "10", "20"}});
+    presenter.build(grid, "Rate");
+    EXPECT_EQ(chart.displayGraphType(), kGraphRibbon);
+}
+
+TEST_F(ChartTest, OnlyTheShownSeriesAreDrawn) {
+    fillGrid(grid, {{"", "a", "b"}, {"s0", "1", "2"}, {"s1", "3", "4"}, {"s2", "5", "6"}});
+    presenter.chooseStyle(kGraphManhattan);
+    presenter.build(grid, "Rate");
+    chart.showSeries(1);
+    EXPECT_EQ(chart.displayedSeriesCount(), 2);
+    const auto ops = layoutChart(chart, 500, 400);
+    EXPECT_FALSE(shapesOf(ops, 1, 0).empty());
+    EXPECT_TRUE(shapesOf(ops, 2, 0).empty());
+    // Manhattan draws the back-most series first so the front hides it.
+    const auto firstBar =
+        std::find_if(ops.begin(), ops.end(), [](const DrawOp& op) { return op.series >= 0; });
+    EXPECT_EQ(firstBar->series, 1);
+}
+
+TEST_F(ChartTest, ValuesOutsideTheScaleStayInsideThePlot) {
+    fillGrid(grid, {{"", "a", "b"}, {"s0", "-50", "1e9"}});
+    presenter.chooseStyle(kGraphBar);
+    presenter.build(grid, "Rate");
+    for (const DrawOp& op : layoutChart(chart, 500, 400)) {
+        for (PointF p : op.points) {
+            EXPECT_GE(p.y, 0.0);
+            EXPECT_LE(p.y, 400.0);
+        }
+    }
+}
+
+TEST_F(ChartTest, PieSlicesShareTheFullCircle) {
+    chart.addDisplay({0, 0, 100, 100}, 0, 100, kGraphPie);
+    chart.setSlice(0, "TCP", 3);
+    chart.setSlice(1, "UDP", 1);
+    chart.setSlice(2, "Others", 0); // no slice for nothing
+    const auto ops = layoutChart(chart, 400, 400);
+    EXPECT_EQ(shapesOf(ops, 0, 0).size(), 1u);
+    EXPECT_TRUE(shapesOf(ops, 0, 2).empty());
+    const auto countText = std::count_if(ops.begin(), ops.end(), [](const DrawOp& op) {
+        return op.kind == DrawOp::Kind::Text && op.text == "TCP";
+    });
+    EXPECT_EQ(countText, 1);
+}
+
+TEST_F(ChartTest, LabelsAreFoundByNameAndRelabelled) {
+    presenter.build(grid, "Rate");
+    const int32_t title = chart.findByName("YTitle");
+    ASSERT_TRUE(chart.isLabel(title));
+    chart.setLabelText(title, "Rate (kbps)");
+    EXPECT_EQ(chart.component(title).text, "Rate (kbps)");
+    EXPECT_EQ(chart.findByName("nothing"), -1);
+    EXPECT_FALSE(chart.isLabel(99));
+}
+
+TEST_F(ChartTest, ExportIsAlways500By400) {
+    fillGrid(grid, {{"", "64", "128"}, {"Port 1", "10", "20"}});
+    presenter.build(grid, "Rate");
+    EXPECT_TRUE(presenter.exportImage("/tmp/chart.png", ImageFormat::Png));
+    ASSERT_EQ(writer.images.size(), 1u);
+    EXPECT_EQ(writer.images[0].width, 500);
+    EXPECT_EQ(writer.images[0].height, 400);
+    EXPECT_FALSE(writer.images[0].drawing.empty());
+    writer.failWrites = true;
+    EXPECT_FALSE(presenter.exportImage("/nowhere/chart.jpg", ImageFormat::Jpeg));
+}

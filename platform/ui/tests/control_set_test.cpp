@@ -1,0 +1,158 @@
+#include "regime_cases.h"
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+
+TEST(ControlRegimes, ConformanceTable) {
+    for (const regime::Case& tc : regime::cases()) {
+        SCOPED_TRACE(tc.name);
+        ControlSet c(tc.regime);
+        regime::declare(c);
+        std::vector<std::string> log;
+        tc.before(c);
+        regime::watch(c, log);
+        tc.act(c);
+        EXPECT_EQ(log, tc.expected);
+        if (tc.after) {
+            EXPECT_TRUE(tc.after(c));
+        }
+    }
+}
+
+TEST(ControlSet, UserActionsRaiseTheirNotificationsInBothRegimes) {
+    struct Row {
+        Regime regime;
+        std::vector<std::string> expected;
+    };
+    for (const Row& row :
+         {Row{Regime::ClassLibrary, {"SelChange:11", "SelEndOk:11", "Click:13", "Change:10"}},
+          Row{Regime::Forms, {"Click:11", "Click:13", "Change:10"}}}) {
+        ControlSet c(row.regime);
+        regime::declare(c);
+        regime::fill(c, regime::kCombo);
+        std::vector<std::string> log;
+        regime::watch(c, log);
+        c.userSelect(regime::kCombo, 2);
+        c.userClick(regime::kCheck);
+        c.userType(regime::kEdit, "typed");
+        c.userType(regime::kEdit, "typed"); // no change, no notification
+        EXPECT_EQ(log, row.expected);
+        EXPECT_EQ(c.text(regime::kCombo), "gamma");
+        EXPECT_EQ(c.check(regime::kCheck), 1);
+    }
+}
+
+TEST(ControlSet, DisabledOrReadOnlyControlsIgnoreTheUser) {
+    ControlSet c;
+    regime::declare(c);
+    std::vector<std::string> log;
+    regime::watch(c, log);
+    c.setEnabled(regime::kCheck, false);
+    c.setReadOnly(regime::kEdit, true);
+    c.userClick(regime::kCheck);
+    c.userType(regime::kEdit, "x");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(c.check(regime::kCheck), 0);
+    EXPECT_EQ(c.text(regime::kEdit), "");
+}
+
+TEST(ControlSet, TypedTextIsCutToTheMaximumLength) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit).maxLength = 4;
+    c.userType(1, "abcdef");
+    EXPECT_EQ(c.text(1), "abcd");
+    c.setText(1, "abcdef"); // code is not limited
+    EXPECT_EQ(c.text(1), "abcdef");
+}
+
+TEST(ControlSet, SortedInsertionKeepsTheSelectedItem) {
+    ControlSet c;
+    c.add(1, ControlKind::List).sorted = true;
+    c.addItem(1, "delta", 4);
+    c.addItem(1, "Bravo", 2);
+    c.setSelection(1, 1); // delta
+    EXPECT_EQ(c.addItem(1, "alpha", 1), 0);
+    EXPECT_EQ(c.addItem(1, "charlie", 3), 2);
+    EXPECT_EQ(c.selection(1), 3);
+    EXPECT_EQ(c.itemData(1, c.selection(1)), 4u);
+    EXPECT_EQ(c.itemText(1, 1), "Bravo");
+}
+
+TEST(ControlSet, FindWrapsAroundWithoutRegardToCase) {
+    ControlSet c;
+    c.add(1, ControlKind::List);
+    for (const char* t : {"Port 1", "port 2", "Port 1", "Other"}) {
+        c.addItem(1, t);
+    }
+    EXPECT_EQ(c.findExact(1, "PORT 1"), 0);
+    EXPECT_EQ(c.findExact(1, "port 1", 0), 2);
+    EXPECT_EQ(c.findExact(1, "port 1", 2), 0); // wraps
+    EXPECT_EQ(c.findPrefix(1, "port", 2), 0);
+    EXPECT_EQ(c.findPrefix(1, "oth"), 3);
+    EXPECT_EQ(c.findExact(1, "Port"), -1);
+    EXPECT_FALSE(c.setSelection(1, 4));
+    EXPECT_EQ(c.selection(1), -1);
+}
+
+TEST(ControlSet, RefusedTabChangeKeepsTheTab) {
+    ControlSet c;
+    c.add(1, ControlKind::Tab);
+    for (const char* t : {"General", "Ports", "Flows"}) {
+        c.addItem(1, t);
+    }
+    c.setSelection(1, 0);
+    bool allow = false;
+    std::vector<std::pair<int32_t, int32_t>> asked;
+    c.setTabVeto(1, [&](int32_t from, int32_t to) {
+        asked.emplace_back(from, to);
+        return allow;
+    });
+    c.userSelect(1, 2);
+    EXPECT_EQ(c.selection(1), 0);
+    allow = true;
+    c.userSelect(1, 2);
+    EXPECT_EQ(c.selection(1), 2);
+    EXPECT_EQ(asked, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {0, 2}}));
+}
+
+TEST(ControlSet, FocusOutHandlerLearnsTheNewFocusAndMayTakeItBack) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit);
+    c.add(2, ControlKind::Edit);
+    c.add(3, ControlKind::Button, "Cancel");
+    std::vector<std::string> log;
+    c.on(1, Notify::KillFocus, [&](const ControlEvent& e) {
+        log.push_back("kill1->" + std::to_string(e.other));
+        if (e.other != 3 && c.text(1).empty()) {
+            c.setFocus(1); // give the focus back
+        }
+    });
+    c.on(2, Notify::SetFocus, [&](const ControlEvent&) { log.push_back("set2"); });
+    c.userFocus(1);
+    c.userFocus(2);
+    EXPECT_EQ(c.focus(), 1);
+    c.userFocus(3); // going to Cancel skips the check
+    EXPECT_EQ(c.focus(), 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"kill1->2", "kill1->3"}));
+}
+
+TEST(ControlSet, SpinHoldsTheWholeUnsigned32BitRange) {
+    ControlSet c(Regime::Forms);
+    c.add(1, ControlKind::Spin);
+    c.setRange(1, 1, 4294967295LL);
+    int changes = 0;
+    c.on(1, Notify::Change, [&](const ControlEvent&) { ++changes; });
+    c.setValue(1, 4294967294LL);
+    c.userSpin(1, 5);
+    EXPECT_EQ(c.value(1), 4294967295LL);
+    c.userSpin(1, 1); // at the top: no change
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(ControlSet, UnknownIdIsAnErrorNotASilentDefault) {
+    ControlSet c;
+    EXPECT_THROW(c.text(99), std::out_of_range);
+    c.add(1, ControlKind::Edit);
+    EXPECT_THROW(c.add(1, ControlKind::Edit), std::logic_error);
+}

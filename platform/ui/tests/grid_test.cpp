@@ -1,0 +1,188 @@
+#include "samples/sample_grid.h"
+#include "ui/core/prompt.h"
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace samples;
+
+namespace {
+
+struct Recorder : IGridObserver {
+    int cells = 0;
+    int structure = 0;
+    int current = 0;
+    void cellsChanged(const CellRange&) override { ++cells; }
+    void structureChanged() override { ++structure; }
+    void currentChanged() override { ++current; }
+    void selectionChanged() override {}
+};
+
+struct GridTest : ::testing::Test {
+    ScriptedPrompt prompt;
+    PortGrid grid{4};
+    void SetUp() override { installPrompts(&prompt); }
+    void TearDown() override { installPrompts(nullptr); }
+};
+
+} // namespace
+
+TEST_F(GridTest, RefusedCellEditKeepsTheEditorAndTheCurrentCell) {
+    ASSERT_TRUE(grid.setCurrentCell(2, kColRate));
+    ASSERT_TRUE(grid.startEdit());
+    grid.editorTyped("5000");
+    prompt.answer(IDOK).answer(IDOK);
+    EXPECT_FALSE(grid.setCurrentCell(3, kColRate)); // leaving the cell asks validateCell
+    EXPECT_TRUE(grid.editorActive());
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_FALSE(grid.endEdit());
+    EXPECT_EQ(grid.value(2, kColRate), "100");
+    EXPECT_EQ(prompt.asked.at(0).text, "Rate of row 2 must be from 0 to 1000.");
+    EXPECT_EQ(prompt.asked.size(), 2u);
+
+    grid.editorTyped("12.5");
+    EXPECT_TRUE(grid.setCurrentCell(3, kColRate));
+    EXPECT_FALSE(grid.editorActive());
+    EXPECT_EQ(grid.value(2, kColRate), "12.5");
+    EXPECT_EQ(grid.displayText(2, kColRate), "12.50");
+    EXPECT_EQ(grid.endedEdits(), 1);
+}
+
+TEST_F(GridTest, PasteGoesThroughStoreValueAndSkipsWhatItMayNotTouch) {
+    // Two rows of name, rate, enabled, address; the second address is refused, row 0 and the
+    // row-heading column are read-only, and the third row falls beyond the row count.
+    grid.setCurrentCell(3, kColName);
+    const int32_t stored = grid.pasteText(3, kColName,
+                                          "  alpha \t7\t1\t10.1.1.1\r\n"
+                                          "beta\t8\t1\t999.1.1.1\r\n"
+                                          "gamma\t9\r\n");
+    EXPECT_EQ(stored, 7);
+    EXPECT_EQ(grid.value(3, kColName), "alpha"); // storeValue trimmed it
+    EXPECT_EQ(grid.value(3, kColAddress), "10.1.1.1");
+    EXPECT_EQ(grid.value(4, kColAddress), "10.0.0.4");
+    EXPECT_EQ(grid.refusedStores(), 1);
+    EXPECT_EQ(grid.pasteText(0, 1, "x\ty"), 0); // heading row is read-only
+    // A pasted "0" disables the port, so the rest of its row is no longer writable.
+    EXPECT_EQ(grid.pasteText(1, kColEnabled, "0\t10.9.9.9"), 1);
+    EXPECT_EQ(grid.value(1, kColAddress), "10.0.0.1");
+    EXPECT_EQ(grid.value(0, 1), "Name");
+}
+
+TEST_F(GridTest, CopyIsTabSeparatedTextOfTheShownValues) {
+    grid.setValue(1, kColRate, "3.14159");
+    EXPECT_EQ(grid.copyText({1, kColName, 2, kColRate}), "Port 1\t3.14\r\nPort 2\t100.00\r\n");
+    // What is copied pastes back into another place unchanged.
+    const std::string text = grid.copyText({1, kColName, 1, kColName});
+    grid.pasteText(4, kColName, text);
+    EXPECT_EQ(grid.value(4, kColName), "Port 1");
+}
+
+TEST_F(GridTest, ComposedStyleAndCheckBoxClicks) {
+    EXPECT_EQ(grid.kindOf(1, kColEnabled), CellKind::Check);
+    EXPECT_EQ(grid.kindOf(1, kColSpeed), CellKind::DropList);
+    EXPECT_EQ(grid.style(1, kColSpeed).choiceList(),
+              (std::vector<std::string>{"10 Mb", "100 Mb", "1000 Mb"}));
+    EXPECT_EQ(grid.style(0, 2).interior, (Rgb{0, 0, 128}));
+    grid.clickCell(2, kColEnabled);
+    EXPECT_EQ(grid.value(2, kColEnabled), "0");
+    EXPECT_TRUE(grid.style(2, kColAddress).isReadOnly()); // composed by the hook
+    grid.setCurrentCell(2, kColAddress);
+    EXPECT_FALSE(grid.startEdit());
+    grid.setCurrentCell(1, kColEnabled);
+    EXPECT_FALSE(grid.startEdit()); // check boxes are clicked, not edited
+}
+
+TEST_F(GridTest, DeleteClearsTheSelectionOrTheCurrentCell) {
+    grid.setCurrentCell(1, kColName);
+    grid.keyDown(VK_DELETE, false);
+    EXPECT_EQ(grid.value(1, kColName), "");
+    grid.select({0, kColName, 4, kColName}); // heading click: rows 0..N
+    grid.keyDown(VK_DELETE, false);
+    EXPECT_EQ(grid.value(0, kColName), "Name"); // read-only heading kept
+    EXPECT_EQ(grid.value(4, kColName), "");
+    EXPECT_EQ(grid.effectiveSelection().size(), 1u);
+    EXPECT_EQ(grid.clipToData(grid.selection()[0]), (CellRange{1, kColName, 4, kColName}));
+}
+
+TEST(GridModel, RowsInsertRemoveAndMoveCarryTheirCells) {
+    GridModel g;
+    g.setRowCount(4);
+    g.setColCount(1);
+    for (int32_t r = 1; r <= 4; ++r) {
+        g.setValue(r, 1, std::string(1, char('a' + r - 1)));
+    }
+    g.setRowHidden(3, true);
+    g.insertRows(2, 2);
+    EXPECT_EQ(g.rowCount(), 6);
+    EXPECT_EQ(g.value(4, 1), "b");
+    EXPECT_TRUE(g.isRowHidden(5));
+    EXPECT_EQ(g.nearestVisibleRowAbove(6), 4);
+    g.removeRows(2, 3);
+    EXPECT_EQ(g.value(2, 1), "b");
+    g.moveRows(3, 4, 1); // c, d before a
+    std::string order;
+    for (int32_t r = 1; r <= g.rowCount(); ++r) {
+        order += g.value(r, 1);
+    }
+    EXPECT_EQ(order, "cdab");
+    g.setRowCount(2);
+    EXPECT_EQ(g.value(3, 1), "");
+    g.setRowCount(4);
+    EXPECT_EQ(g.value(3, 1), ""); // dropped cells do not come back
+}
+
+TEST(GridModel, SortPutsEmptyCellsFirstAndComparesNumbersByValue) {
+    GridModel g;
+    g.setRowCount(5);
+    g.setColCount(2);
+    const char* keys[] = {"10", "9", "", "b", "9"};
+    for (int32_t r = 1; r <= 5; ++r) {
+        g.setValue(r, 1, keys[r - 1]);
+        g.setValue(r, 2, std::to_string(r));
+    }
+    g.sortRows(1, 5, {1});
+    std::string order;
+    for (int32_t r = 1; r <= 5; ++r) {
+        order += g.value(r, 2);
+    }
+    EXPECT_EQ(order, "32514"); // stable: the two 9s keep their order
+}
+
+TEST(GridModel, CoveredCellsAndLockedUpdates) {
+    GridModel g;
+    Recorder rec;
+    g.addObserver(&rec);
+    {
+        GridUpdateLock lock(g);
+        g.setRowCount(3);
+        g.setColCount(3);
+        g.setValue(1, 1, "x");
+    }
+    EXPECT_EQ(rec.cells, 0);
+    EXPECT_EQ(rec.structure, 1); // one refresh on unlock
+    g.setCovered({1, 1, 2, 3});
+    ASSERT_TRUE(g.coveringRange(2, 2).has_value());
+    g.setCurrentCell(2, 3);
+    EXPECT_EQ(g.currentRow(), 1); // the covering cell becomes current
+    EXPECT_EQ(g.currentCol(), 1);
+    g.setCovered({2, 2, 3, 3}); // overlapping span replaces the old one
+    EXPECT_EQ(g.coveredRanges().size(), 1u);
+    g.removeObserver(&rec);
+}
+
+TEST(GridModel, FindSearchesShownTextAfterAGivenCell) {
+    GridModel g;
+    g.setRowCount(3);
+    g.setColCount(2);
+    g.setValue(1, 2, "Alpha");
+    g.setValue(3, 1, "alphabet");
+    EXPECT_EQ(g.find("ALPHA", 1, 0, false), (std::pair<int32_t, int32_t>{1, 2}));
+    EXPECT_EQ(g.find("ALPHA", 1, 2, false), (std::pair<int32_t, int32_t>{3, 1}));
+    EXPECT_EQ(g.find("ALPHA", 1, 0, true), std::nullopt);
+}
+
+TEST(Tsv, RowsAndCells) {
+    EXPECT_EQ(splitTsv("a\tb\r\nc\n"), (std::vector<std::vector<std::string>>{{"a", "b"}, {"c"}}));
+    EXPECT_EQ(splitTsv("a\t\t"), (std::vector<std::vector<std::string>>{{"a", "", ""}}));
+    EXPECT_TRUE(splitTsv("").empty());
+}

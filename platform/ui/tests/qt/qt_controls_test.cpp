@@ -1,0 +1,189 @@
+#include "regime_cases.h"
+#include "samples/sample_dialog.h"
+#include "ui/core/prompt.h"
+#include "ui/qt/control_binder.h"
+#include "ui/qt/dialog_runner.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/services.h"
+#include "ui/qt/widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+namespace {
+
+template <typename W> W* find(QWidget& root, ControlId id) {
+    return root.findChild<W*>(controlName(id));
+}
+
+// Clicks on the indicator, where a check box or an option button takes the click.
+void clickIndicator(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+} // namespace
+
+TEST(QtControls, RegimeTableHoldsWithWidgetsBound) {
+    for (const regime::Case& tc : regime::cases()) {
+        SCOPED_TRACE(tc.name);
+        ControlSet c(tc.regime);
+        regime::declare(c);
+        ControlBinder binder(c);
+        QWidget host;
+        binder.buildForm(&host);
+        std::vector<std::string> log;
+        tc.before(c);
+        regime::watch(c, log);
+        tc.act(c);
+        QApplication::processEvents();
+        EXPECT_EQ(log, tc.expected);
+        if (tc.after) {
+            EXPECT_TRUE(tc.after(c));
+        }
+        // The widgets show what the model holds, whatever Qt would have chosen itself.
+        EXPECT_EQ(find<QComboBox>(host, regime::kCombo)->currentIndex(),
+                  c.selection(regime::kCombo));
+        EXPECT_EQ(find<QCheckBox>(host, regime::kCheck)->isChecked(), c.check(regime::kCheck) != 0);
+    }
+}
+
+TEST(QtControls, UserActionsOnWidgetsReachTheModel) {
+    ControlSet c(Regime::ClassLibrary);
+    regime::declare(c);
+    regime::fill(c, regime::kCombo);
+    ControlBinder binder(c);
+    QWidget host;
+    binder.buildForm(&host);
+    host.show();
+    std::vector<std::string> log;
+    regime::watch(c, log);
+    QTest::keyClicks(find<QLineEdit>(host, regime::kEdit), "ab");
+    clickIndicator(find<QCheckBox>(host, regime::kCheck));
+    auto* combo = find<QComboBox>(host, regime::kCombo);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down); // the user moves the selection
+    EXPECT_EQ(c.text(regime::kEdit), "ab");
+    EXPECT_EQ(c.check(regime::kCheck), 1);
+    EXPECT_EQ(c.selection(regime::kCombo), 0);
+    // Focus events depend on the window manager; the notifications of the actions must be there.
+    for (const char* want : {"Change:10", "Click:13", "SelChange:11", "SelEndOk:11"}) {
+        EXPECT_NE(std::find(log.begin(), log.end(), want), log.end()) << want;
+    }
+}
+
+TEST(QtControls, WideSpinHoldsTheTopOfTheUnsignedRange) {
+    ControlSet c(Regime::Forms);
+    c.add(1, ControlKind::Spin);
+    c.setRange(1, 1, 4294967295LL);
+    ControlBinder binder(c);
+    QWidget host;
+    binder.buildForm(&host);
+    host.show();
+    auto* spin = find<WideSpinBox>(host, 1);
+    ASSERT_NE(spin, nullptr);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, "4294967294");
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_EQ(c.value(1), 4294967294LL);
+    QTest::keyClick(spin, Qt::Key_Up);
+    QTest::keyClick(spin, Qt::Key_Up); // stops at the top
+    EXPECT_EQ(c.value(1), 4294967295LL);
+    EXPECT_EQ(fromQt(spin->text()), "4294967295");
+}
+
+TEST(QtControls, ApplicationKeepsNumbersInTheCLocale) {
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+namespace {
+
+struct QtDialogTest : ::testing::Test {
+    ScriptedPrompt prompt;
+    QtDialogRunner runner;
+    samples::PortSettings settings;
+    void SetUp() override { installPrompts(&prompt); }
+    void TearDown() override { installPrompts(nullptr); }
+};
+
+void typeInto(QLineEdit* edit, const char* text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+TEST_F(QtDialogTest, SampleDialogStoresWhatIsTypedAndRefusesABadRate) {
+    int shown = 0;
+    runner.onShown = [&](DialogWindow& w) {
+        ++shown;
+        auto* rate = find<QLineEdit>(w, samples::IDC_RATE);
+        ASSERT_NE(rate, nullptr);
+        EXPECT_EQ(rate->text(), QStringLiteral("100"));
+        typeInto(rate, "0");
+        prompt.answer(IDOK);
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible()); // refused: still open
+        EXPECT_EQ(rate->selectedText(), QStringLiteral("0"));
+        typeInto(rate, "4294967295");
+        typeInto(find<QLineEdit>(w, samples::IDC_ADDRESS), "10.1.2.3");
+        clickIndicator(w.findChild<QAbstractButton*>(controlName(samples::IDC_MODE_B)));
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    };
+    samples::PortSettingsDialog dlg(settings);
+    EXPECT_EQ(runner.runModal(dlg), IDOK);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(settings.rate, 4294967295u);
+    EXPECT_EQ(settings.address, (std::array<uint8_t, 4>{10, 1, 2, 3}));
+    EXPECT_EQ(settings.mode, 1);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].text, wholeNumberMessage(1, 4294967295LL));
+}
+
+TEST_F(QtDialogTest, EscapeIsCancel) {
+    runner.onShown = [](DialogWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); };
+    samples::PortSettingsDialog dlg(settings);
+    EXPECT_EQ(runner.runModal(dlg), IDCANCEL);
+}
+
+TEST(QtServices, ClipboardCarriesPrivateFormatsAndText) {
+    QtClipboard clip;
+    const uint32_t fmt = clip.registerFormat("Frame Table cell List");
+    const uint32_t other = clip.registerFormat("Load Table cell List");
+    clip.set({{fmt, Bytes{0, 1, 0xFF}}}, std::string("caf\xE9"));
+    EXPECT_TRUE(clip.has(fmt));
+    EXPECT_FALSE(clip.has(other)); // the two lists never paste into each other
+    EXPECT_EQ(clip.get(fmt), (Bytes{0, 1, 0xFF}));
+    EXPECT_EQ(clip.get(fmt), (Bytes{0, 1, 0xFF}));
+    EXPECT_EQ(clip.text(), "caf\xE9"); // one byte per character both ways
+}
+
+TEST(QtServices, DispatcherRunsWorkerCallsOnTheUiThread) {
+    QtDispatcher d;
+    bool inline_ = false;
+    d.sendBlocking([&] { inline_ = true; });
+    EXPECT_TRUE(inline_);
+    std::vector<bool> onUi;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        d.sendBlocking([&] { onUi.push_back(d.isUiThread()); });
+        done = true;
+    });
+    while (!done) {
+        QCoreApplication::processEvents();
+    }
+    worker.join();
+    EXPECT_EQ(onUi, std::vector<bool>{true});
+}

@@ -1,0 +1,240 @@
+#include "samples/sample_chart.h"
+#include "samples/sample_grid.h"
+#include "samples/sample_sheet.h"
+#include "ui/core/prompt.h"
+#include "ui/qt/chart_view.h"
+#include "ui/qt/control_binder.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/services.h"
+#include "ui/qt/sheet_view.h"
+#include "ui/qt/widgets.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+namespace {
+
+struct PromptFixture : ::testing::Test {
+    ScriptedPrompt prompt;
+    void SetUp() override { installPrompts(&prompt); }
+    void TearDown() override { installPrompts(nullptr); }
+};
+
+struct QtSheetTest : PromptFixture {
+    samples::GeneralPage general;
+    samples::TimingPage timing;
+    Sheet sheet;
+    void SetUp() override {
+        PromptFixture::SetUp();
+        sheet.addPage(general);
+        sheet.addPage(timing);
+    }
+};
+
+QWidget* shownPage(SheetView& view) { return view.findChild<QStackedWidget*>()->currentWidget(); }
+
+} // namespace
+
+TEST_F(QtSheetTest, RefusedPageChangeKeepsTheTabForClickAndKeyboard) {
+    SheetView view(sheet);
+    view.show();
+    VetoTabBar* bar = view.tabBar();
+    ASSERT_EQ(bar->count(), 2);
+
+    prompt.answer(IDOK).answer(IDOK);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(bar->currentIndex(), 0);
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    EXPECT_EQ(sheet.activePage(), 0);
+    EXPECT_EQ(shownPage(view), view.pageWidget(0));
+    EXPECT_EQ(prompt.asked.size(), 2u);
+
+    auto* name = view.pageWidget(0)->findChild<QLineEdit*>(controlName(samples::IDC_TEST_NAME));
+    name->setFocus();
+    QTest::keyClicks(name, "Back to back");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_EQ(sheet.activePage(), 1);
+    ASSERT_NE(view.pageWidget(1), nullptr); // made on first showing
+    EXPECT_EQ(shownPage(view), view.pageWidget(1));
+    auto* spin = view.pageWidget(1)->findChild<WideSpinBox*>(controlName(samples::IDC_DURATION));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->value(), 60);
+}
+
+TEST_F(QtSheetTest, DraggingTheSelectedTabMovesIt) {
+    Page third("Third");
+    sheet.addPage(third);
+    general.controls().setText(samples::IDC_TEST_NAME, "x");
+    SheetView view(sheet);
+    view.resize(600, 300);
+    view.show();
+    VetoTabBar* bar = view.tabBar();
+    const QPoint from = bar->tabRect(0).center();
+    const QPoint to(bar->tabRect(2).right() + 20, from.y());
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), bar->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    EXPECT_EQ(sheet.tabOrder(), (std::vector<int32_t>{1, 2, 0}));
+    EXPECT_EQ(bar->tabText(2), QStringLiteral("General"));
+    EXPECT_EQ(bar->currentIndex(), 2);
+}
+
+namespace {
+
+struct QtGridTest : PromptFixture {
+    samples::PortGrid grid{4};
+    MemoryClipboard clipboard;
+    QWidget window; // owns the view and the other field; the grid outlives them
+    GridView& view = *new GridView(grid, &clipboard, &window);
+    QLineEdit& elsewhere = *new QLineEdit(&window);
+
+    void SetUp() override {
+        PromptFixture::SetUp();
+        elsewhere.move(0, 400);
+        window.resize(600, 500);
+        view.resize(600, 380);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    QLineEdit* openEditor(int32_t r, int32_t c) {
+        grid.setCurrentCell(r, c);
+        view.setFocus();
+        view.edit(view.model()->index(r, c));
+        return view.findChild<QLineEdit*>();
+    }
+};
+
+} // namespace
+
+TEST_F(QtGridTest, RefusedCellEditKeepsTheEditorAfterEnterTabAndFocusOut) {
+    QLineEdit* editor = openEditor(2, samples::kColRate);
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, "5000");
+    EXPECT_EQ(grid.editorText(), "5000");
+
+    prompt.answer(IDOK).answer(IDOK).answer(IDOK);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(grid.editorActive());
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(grid.editorActive());
+    elsewhere.setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.editorActive());
+    EXPECT_TRUE(editor->hasFocus()); // given back to the editor
+    EXPECT_EQ(prompt.asked.size(), 3u);
+    EXPECT_EQ(grid.value(2, samples::kColRate), "100");
+    // A click on another cell cannot leave either: the editor's focus-out asks once more.
+    prompt.answer(IDOK);
+    const QModelIndex other = view.model()->index(3, samples::kColName);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(other).center());
+    QApplication::processEvents();
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_TRUE(prompt.scriptDone());
+
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, "250");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.editorActive());
+    EXPECT_EQ(grid.value(2, samples::kColRate), "250");
+    EXPECT_EQ(view.model()->data(view.model()->index(2, samples::kColRate)).toString(),
+              QStringLiteral("250.00"));
+}
+
+TEST_F(QtGridTest, PasteAndCopyGoThroughTheModel) {
+    grid.setCurrentCell(1, samples::kColName);
+    view.setFocus();
+    view.setCurrentIndex(view.model()->index(1, samples::kColName));
+    clipboard.setText("alpha\t7\r\nbeta\t8\r\n");
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid.value(1, samples::kColName), "alpha");
+    EXPECT_EQ(grid.value(2, samples::kColRate), "8");
+    EXPECT_EQ(view.model()->data(view.model()->index(2, samples::kColRate)).toString(),
+              QStringLiteral("8.00"));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), "alpha\r\n");
+}
+
+TEST_F(QtGridTest, CheckBoxCellsToggleOnClickAndStylesReachTheView) {
+    const QModelIndex check = view.model()->index(2, samples::kColEnabled);
+    EXPECT_EQ(view.model()->data(check, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(check).center());
+    EXPECT_EQ(grid.value(2, samples::kColEnabled), "0");
+    const QModelIndex address = view.model()->index(2, samples::kColAddress);
+    EXPECT_FALSE(view.model()->flags(address) & Qt::ItemIsEditable);
+    EXPECT_EQ(view.model()->data(view.model()->index(0, 1), Qt::BackgroundRole).value<QColor>(),
+              QColor(0, 0, 128));
+}
+
+TEST(QtChart, ExportedImagesHaveTheAskedSizeWhateverTheView) {
+    GridModel grid;
+    grid.setRowCount(1);
+    grid.setColCount(3);
+    const char* cells[2][4] = {{"", "64", "128", "256"}, {"Port 1", "80", "40", "90"}};
+    for (int32_t r = 0; r < 2; ++r) {
+        for (int32_t c = 0; c < 4; ++c) {
+            grid.setValue(r, c, cells[r][c]);
+        }
+    }
+    ChartModel chart;
+    QtChartImageWriter writer;
+    samples::ResultChart presenter(chart, writer);
+    presenter.chooseStyle(kGraphBar);
+    presenter.build(grid, "Rate");
+    ChartWidget widget(chart);
+    widget.resize(300, 200);
+    widget.show();
+
+    QTemporaryDir dir;
+    const std::string png = fromQt(dir.filePath(QStringLiteral("chart.png")));
+    const std::string jpg = fromQt(dir.filePath(QStringLiteral("chart.jpg")));
+    ASSERT_TRUE(presenter.exportImage(png, ImageFormat::Png));
+    ASSERT_TRUE(presenter.exportImage(jpg, ImageFormat::Jpeg));
+    EXPECT_EQ(widget.size(), QSize(300, 200));
+
+    const QImage image(toQt(png));
+    ASSERT_EQ(image.size(), QSize(500, 400));
+    EXPECT_EQ(image.format() == QImage::Format_Invalid, false);
+    EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(Qt::white));
+    // The first bar (80 of 100) is drawn in the first series colour.
+    const auto ops = layoutChart(chart, 500, 400);
+    const auto bar = std::find_if(ops.begin(), ops.end(),
+                                  [](const DrawOp& op) { return op.series == 0 && op.x == 0; });
+    ASSERT_NE(bar, ops.end());
+    const double cx = (bar->points[0].x + bar->points[2].x) / 2;
+    const double cy = (bar->points[0].y + bar->points[2].y) / 2;
+    EXPECT_EQ(QColor(image.pixel(int(cx), int(cy))), toQColor(seriesColour(0)));
+    const QImage jpeg(toQt(jpg));
+    EXPECT_EQ(jpeg.size(), QSize(500, 400));
+    EXPECT_FALSE(writer.writeImage(chart, "/nonexistent-dir/x.png", 500, 400, ImageFormat::Png));
+}
+
+TEST_F(QtGridTest, SelectionsTravelBothWays) {
+    grid.select({1, 1, 2, 2});
+    EXPECT_EQ(view.selectionModel()->selectedIndexes().size(), 4);
+    view.selectionModel()->select(
+        QItemSelection(view.model()->index(3, 1), view.model()->index(3, 3)),
+        QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(grid.selection().size(), 1u);
+    EXPECT_EQ(grid.selection()[0], (CellRange{3, 1, 3, 3}));
+}

@@ -1,0 +1,57 @@
+#include "ui/qt/qt_text.h"
+#include "ui/qt/workbook_view.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+TEST(QtWorkbook, SheetsCellsHeadingsAndTheEndOfAnEdit) {
+    Workbook book;
+    book.setSheetCount(2);
+    book.setSheetName(1, "Report");
+    book.setSheetName(2, "Log-1");
+    book.setLastRow(3);
+    book.setLastCol(2);
+    book.setNumberAt(1, 1, 2.5);
+    book.setActiveCell(1, 1);
+    book.setNumberFormat("####0.00");
+    book.setColHeading(2, "Rate\r\nkbps");
+    book.setCurrentSheet(2);
+    book.setTextAt(1, 1, "on the log");
+    book.setCurrentSheet(1);
+    book.onEndEdit = [](std::string& text, bool&) { text += "!"; };
+    std::vector<std::pair<int32_t, int32_t>> clicks;
+    book.onClick = [&](int32_t r, int32_t c) { clicks.emplace_back(r, c); };
+
+    WorkbookView view(book);
+    view.resize(400, 300);
+    view.show();
+    QAbstractItemModel* m = view.table()->model();
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("2.50"));
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Rate\nkbps"));
+    EXPECT_EQ(view.sheetTabs()->tabText(1), QStringLiteral("Log-1"));
+
+    const QModelIndex cell = m->index(1, 1);
+    QTest::mouseClick(view.table()->viewport(), Qt::LeftButton, {},
+                      view.table()->visualRect(cell).center());
+    EXPECT_EQ(clicks, (std::vector<std::pair<int32_t, int32_t>>{{2, 2}}));
+    view.table()->edit(cell);
+    auto* editor = view.table()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "fast");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the item view commits a closing editor later
+    EXPECT_EQ(book.textAt(2, 2), "fast!");
+
+    QTest::mouseClick(view.sheetTabs(), Qt::LeftButton, {}, view.sheetTabs()->tabRect(1).center());
+    EXPECT_EQ(book.currentSheet(), 2);
+    EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("on the log"));
+}

@@ -1,0 +1,120 @@
+#include "samples/sample_sheet.h"
+#include "ui/core/prompt.h"
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace samples;
+
+namespace {
+
+struct SheetTest : ::testing::Test {
+    ScriptedPrompt prompt;
+    GeneralPage general;
+    TimingPage timing;
+    Page extra{"Extra"};
+    Sheet sheet;
+    void SetUp() override {
+        installPrompts(&prompt);
+        sheet.addPage(general);
+        sheet.addPage(timing);
+        sheet.addPage(extra);
+    }
+    void TearDown() override { installPrompts(nullptr); }
+};
+
+} // namespace
+
+TEST_F(SheetTest, RefusedPageChangeKeepsThePageAndTellsWhy) {
+    prompt.answer(IDOK);
+    EXPECT_FALSE(sheet.setActivePage(1));
+    EXPECT_EQ(sheet.activePage(), 0);
+    EXPECT_FALSE(sheet.pageRealised(1));
+    EXPECT_EQ(prompt.asked.at(0).text, "Enter a test name first.");
+    EXPECT_EQ(general.controls().focus(), IDC_TEST_NAME);
+
+    general.controls().userType(IDC_TEST_NAME, "RFC test");
+    EXPECT_TRUE(sheet.setActivePage(1));
+    EXPECT_TRUE(sheet.pageRealised(1));
+    EXPECT_EQ(timing.activations, 1);
+    EXPECT_EQ(timing.controls().value(IDC_DURATION), 60);
+}
+
+TEST_F(SheetTest, OnlyRealisedPagesCommit) {
+    general.controls().userType(IDC_TEST_NAME, "x");
+    EXPECT_TRUE(sheet.apply());
+    EXPECT_EQ(general.storedName, "x");
+    EXPECT_EQ(timing.storedRuns, 0u); // never shown: nothing stored
+    sheet.realiseAll();
+    EXPECT_EQ(sheet.activePage(), 0);
+    EXPECT_EQ(timing.activations, 1);
+    timing.controls().userType(IDC_RUNS, "4294967295");
+    EXPECT_TRUE(sheet.apply());
+    EXPECT_EQ(timing.storedRuns, 4294967295u);
+}
+
+TEST_F(SheetTest, EnableFlagReachesPagesMadeLater) {
+    sheet.enableAll(false);
+    EXPECT_FALSE(general.controls().isEnabled(IDC_TEST_NAME));
+    general.controls().setEnabled(IDC_TEST_NAME, true);
+    general.controls().setText(IDC_TEST_NAME, "x");
+    sheet.setActivePage(1); // made while the sheet is disabled
+    EXPECT_FALSE(timing.enabled());
+    EXPECT_FALSE(timing.controls().isEnabled(IDC_RUNS));
+    sheet.enableAll(true);
+    EXPECT_TRUE(timing.controls().isEnabled(IDC_RUNS));
+}
+
+TEST_F(SheetTest, HiddenTabComesBackAtTheEnd) {
+    general.controls().setText(IDC_TEST_NAME, "x");
+    sheet.setActivePage(1);
+    sheet.hideTab(1);
+    EXPECT_EQ(sheet.tabOrder(), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(sheet.activePage(), 0);
+    EXPECT_FALSE(sheet.setActivePage(1)); // no tab, no page
+    sheet.showTab(1);
+    EXPECT_EQ(sheet.tabOrder(), (std::vector<int32_t>{0, 2, 1}));
+}
+
+TEST_F(SheetTest, MovedTabFollowsTheDragRuleAndIsSelected) {
+    general.controls().setText(IDC_TEST_NAME, "x");
+    std::vector<std::string> hooks;
+    sheet.onPreMove([&](int32_t t, int32_t s) {
+        hooks.push_back("pre " + std::to_string(t) + "," + std::to_string(s));
+    });
+    sheet.onPostMove([&](int32_t t, int32_t s) {
+        hooks.push_back("post " + std::to_string(t) + "," + std::to_string(s));
+    });
+    struct Row {
+        int32_t source;
+        int32_t target;
+        int32_t landed;
+        std::vector<int32_t> order;
+    };
+    for (const Row& r : {Row{2, 0, 0, {2, 0, 1}}, Row{0, 3, 2, {0, 1, 2}}, Row{1, 1, -1, {0, 1, 2}},
+                         Row{0, 2, 1, {1, 0, 2}}}) {
+        EXPECT_EQ(sheet.moveTab(r.source, r.target), r.landed);
+        EXPECT_EQ(sheet.tabOrder(), r.order);
+        if (r.landed >= 0) {
+            EXPECT_EQ(sheet.tabOfPage(sheet.activePage()), r.landed);
+        }
+    }
+    EXPECT_EQ(hooks.front(), "pre 0,2");
+    EXPECT_EQ(hooks.size(), 6u);
+}
+
+TEST(TabDrag, DropTargetAndThreshold) {
+    const std::vector<TabRect> tabs{{0, 0, 50, 20}, {50, 0, 120, 20}, {120, 0, 160, 20}};
+    struct Row {
+        int32_t x;
+        int32_t y;
+        int32_t target;
+    };
+    for (const Row& r : {Row{10, 5, 0}, Row{60, 5, 1}, Row{159, 19, 2}, Row{170, 5, 3},
+                         Row{-5, 40, 0}, Row{0, 30, 0}, Row{100, 30, -1}}) {
+        SCOPED_TRACE(r.x);
+        EXPECT_EQ(tabDropTarget(tabs, r.x, r.y), r.target);
+    }
+    EXPECT_FALSE(tabDragStarted(10, 10, 12, 8));
+    EXPECT_TRUE(tabDragStarted(10, 10, 13, 10));
+}

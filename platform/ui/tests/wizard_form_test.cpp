@@ -1,0 +1,70 @@
+#include "ui/core/form.h"
+#include "ui/core/sheet.h"
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+
+namespace {
+
+struct StepPage : Page {
+    explicit StepPage(std::string caption) : Page(std::move(caption)) {}
+    bool ready = true;
+    bool onWizardNext() override { return ready; }
+    bool onWizardFinish() override { return ready; }
+};
+
+struct RunningForm : Form {
+    bool testRunning = false;
+    int loads = 0;
+    int unloads = 0;
+    RunningForm() { controls().add(1, ControlKind::Edit); }
+    void onLoad() override { ++loads; }
+    void queryUnload(bool& cancel, UnloadMode) override { cancel = testRunning; }
+    void onUnload() override { ++unloads; }
+};
+
+} // namespace
+
+TEST(Wizard, PagesKeepTheWizardUntilTheyAgree) {
+    StepPage a("Address");
+    StepPage b("Groups");
+    Wizard w;
+    w.addPage(a);
+    w.addPage(b);
+    EXPECT_TRUE(w.onFirstPage());
+    EXPECT_FALSE(w.back());
+    a.ready = false;
+    EXPECT_FALSE(w.next());
+    EXPECT_EQ(w.activePage(), 0);
+    a.ready = true;
+    EXPECT_TRUE(w.next());
+    EXPECT_TRUE(w.onLastPage());
+    EXPECT_FALSE(w.next());
+    b.ready = false;
+    EXPECT_EQ(w.finish(), 0);
+    b.ready = true;
+    EXPECT_EQ(w.finish(), ID_WIZFINISH);
+    EXPECT_TRUE(w.back());
+    EXPECT_EQ(w.activePage(), 0);
+}
+
+TEST(Form, StateOutlivesTheWindowAndUnloadCanBeRefused) {
+    RunningForm f;
+    f.show();
+    EXPECT_TRUE(f.loaded());
+    f.controls().setText(1, "kept");
+    f.testRunning = true;
+    EXPECT_FALSE(f.unload(UnloadMode::CloseBox));
+    EXPECT_TRUE(f.visible());
+    f.testRunning = false;
+    EXPECT_TRUE(f.unload(UnloadMode::CloseBox));
+    EXPECT_FALSE(f.visible());
+    EXPECT_EQ(f.controls().text(1), "kept");
+    EXPECT_EQ(f.unloads, 1);
+    EXPECT_TRUE(f.unload(UnloadMode::Code)); // not loaded: nothing to ask
+    EXPECT_EQ(f.unloads, 1);
+    f.show(); // loading again runs onLoad again; the properties are still there
+    EXPECT_EQ(f.loads, 2);
+    EXPECT_EQ(f.controls().text(1), "kept");
+}

@@ -1,0 +1,228 @@
+#include "temp_dir.h"
+#include "ui/core/prompt.h"
+#include "ui/core/workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace tbxui;
+using uitest::TempDir;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(Workbook, DigitPatterns) {
+    struct Row {
+        const char* pattern;
+        double v;
+        const char* text;
+    };
+    for (const Row& r :
+         {Row{"####0.00", 3.14159, "3.14"}, Row{"####0.00", -2.5, "-2.50"},
+          Row{"####0.00", -0.001, "0.00"}, Row{"#######0", 1234567.2, "1234567"},
+          Row{"###.##", 0.5, ".5"}, Row{"###.##", 3, "3."}, Row{"###.##", 12.345, "12.35"},
+          Row{"000", 7, "007"}, Row{"000", 1234, "1234"}, Row{"", 0.1, "0.1"}}) {
+        SCOPED_TRACE(r.pattern);
+        EXPECT_EQ(formatWithPattern(r.v, r.pattern), r.text);
+    }
+}
+
+TEST(Workbook, ActiveCellTextNumberAndFormat) {
+    Workbook wb;
+    wb.setActiveCell(2, 3);
+    wb.setText("  007 ");
+    EXPECT_EQ(wb.text(), "  007 "); // exactly what was put
+    wb.setActiveCell(3, 3);
+    wb.setNumber(int16_t(-5));
+    EXPECT_DOUBLE_EQ(wb.number(), -5.0);
+    wb.setNumberFormat("####0.00");
+    EXPECT_EQ(wb.text(), "-5.00");
+    EXPECT_EQ(wb.lastRow(), 3); // writing grows the extent
+    EXPECT_EQ(wb.lastCol(), 3);
+}
+
+TEST(Workbook, SheetsAppendOneAtATime) {
+    Workbook wb;
+    wb.setSheetCount(wb.sheetCount() + 1);
+    wb.setSheetName(2, "Log-1");
+    wb.setCurrentSheet(2);
+    wb.setTextAt(1, 1, "on log");
+    wb.setCurrentSheet(1);
+    EXPECT_EQ(wb.textAt(1, 1), "");
+    EXPECT_EQ(wb.sheetName(2), "Log-1");
+    wb.setCurrentSheet(5); // no such sheet
+    EXPECT_EQ(wb.currentSheet(), 1);
+}
+
+TEST(Workbook, ClearKindsAndFontSizes) {
+    Workbook wb;
+    wb.setActiveCell(1, 1);
+    wb.setNumber(1.5);
+    wb.setNumberFormat("0.000");
+    wb.setSelection(1, 1, 1, 1);
+    CellFont f;
+    f.points = 11.5;
+    f.bold = true;
+    wb.setFont(f);
+    wb.clearRange(1, 1, 1, 1, 3); // values go, formats stay
+    EXPECT_EQ(wb.text(), "");
+    wb.setNumber(2);
+    EXPECT_EQ(wb.text(), "2.000");
+    int32_t twentieths = 0;
+    CellFont got = wb.font(twentieths);
+    EXPECT_EQ(twentieths, 230);
+    got.colour = Rgb{255, 0, 0}; // change only the colour: bold is kept
+    got.points = twentieths / 20.0;
+    wb.setFont(got);
+    EXPECT_TRUE(wb.fontAt(1, 1).bold);
+    EXPECT_EQ(wb.fontAt(1, 1).points, 11.5);
+    wb.clearRange(1, 1, 1, 1, 1); // everything goes
+    wb.setNumber(2);
+    EXPECT_EQ(wb.text(), "2");
+    EXPECT_FALSE(wb.fontAt(1, 1).bold);
+}
+
+TEST(Workbook, CopyPasteAndFill) {
+    Workbook wb;
+    wb.setActiveCell(1, 1);
+    wb.paste("a\t1.5\r\nb\t2\r\n");
+    EXPECT_TRUE(wb.isNumber(1, 2));
+    EXPECT_FALSE(wb.isNumber(1, 1));
+    wb.setSelection(1, 1, 2, 2);
+    EXPECT_EQ(wb.copySelection(), "a\t1.5\r\nb\t2\r\n");
+    wb.setSelection(1, 1, 3, 2);
+    wb.copyDown();
+    EXPECT_EQ(wb.textAt(3, 2), "1.5");
+    wb.setSelection(1, 2, 1, 4);
+    wb.copyRight();
+    EXPECT_EQ(wb.textAt(1, 4), "1.5");
+    CellFill locked{1, Rgb{192, 192, 192}, Rgb{0, 0, 0}};
+    wb.setSelection(2, 1, 2, 2);
+    wb.setFill(locked);
+    wb.setSelection(2, 2, 2, 2);
+    EXPECT_EQ(wb.fill(), locked);
+}
+
+TEST(Workbook, NativeFileKeepsEverythingAndTheExtentTrimsTheSave) {
+    TempDir dir;
+    Workbook wb;
+    wb.setTextAt(1, 1, "tab\there\r\nline");
+    wb.setNumberAt(2, 1, 0.1);
+    wb.setActiveCell(2, 1);
+    wb.setNumberFormat("###.##");
+    wb.setColHeading(1, "Rate\r\nkbps");
+    wb.setCornerText("Net IP");
+    wb.setColWidth(1, 3000);
+    wb.setSelection(2, 1, 2, 1);
+    CellFont f;
+    f.name = "Courier";
+    f.italic = true;
+    f.colour = Rgb{1, 2, 3};
+    wb.setFont(f);
+    wb.setTextAt(40, 1, "beyond");
+    wb.setSheetCount(2);
+    wb.setSheetName(2, "Log-2");
+    wb.setLastRow(2); // as Save As trims a sheet
+    ASSERT_EQ(wb.write(dir.file("a.tbw"), kFileWorkbook), kWbOk);
+    wb.setLastRow(40);
+    EXPECT_EQ(wb.textAt(40, 1), "beyond"); // kept in memory
+
+    Workbook back;
+    int32_t type = 0;
+    ASSERT_EQ(back.read(dir.file("a.tbw"), type), kWbOk);
+    EXPECT_EQ(type, kFileWorkbook);
+    EXPECT_EQ(back.sheetCount(), 2);
+    EXPECT_EQ(back.sheetName(2), "Log-2");
+    EXPECT_EQ(back.textAt(1, 1), "tab\there\r\nline");
+    EXPECT_EQ(back.textAt(2, 1), ".1");
+    EXPECT_DOUBLE_EQ(back.numberAt(2, 1), 0.1);
+    EXPECT_EQ(back.colHeading(1), "Rate\r\nkbps");
+    EXPECT_EQ(back.colHeading(2), "B");
+    EXPECT_EQ(back.cornerText(), "Net IP");
+    EXPECT_EQ(back.colWidth(1), 3000);
+    EXPECT_EQ(back.fontAt(2, 1), f);
+    EXPECT_EQ(back.textAt(40, 1), "");
+    EXPECT_EQ(back.printArea(), "A1:A2");
+}
+
+TEST(Workbook, TextAndHtmlFiles) {
+    TempDir dir;
+    Workbook wb;
+    wb.setNumberAt(1, 1, 2);
+    wb.setActiveCell(1, 1);
+    wb.setNumberFormat("0.00");
+    wb.setTextAt(1, 2, "<a&b>");
+    ASSERT_EQ(wb.write(dir.file("v.txt"), kFileTabValues), kWbOk);
+    ASSERT_EQ(wb.write(dir.file("f.txt"), kFileTabFormatted), kWbOk);
+    ASSERT_EQ(wb.write(dir.file("d.htm"), kFileHtmlData), kWbOk);
+    EXPECT_EQ(slurp(dir.file("v.txt")), "2\t<a&b>\r\n");
+    EXPECT_EQ(slurp(dir.file("f.txt")), "2.00\t<a&b>\r\n");
+    EXPECT_EQ(slurp(dir.file("d.htm")),
+              "<table border=\"1\">\r\n<tr><td>2.00</td><td>&lt;a&amp;b&gt;</td></tr>\r\n"
+              "</table>\r\n");
+    EXPECT_EQ(wb.write(dir.file("x"), 99), kWbBadArgument);
+    EXPECT_EQ(wb.write(dir.file("no/such/dir/x.tbw"), kFileWorkbook), kWbCannotWrite);
+
+    Workbook back;
+    int32_t type = 0;
+    ASSERT_EQ(back.read(dir.file("v.txt"), type), kWbOk);
+    EXPECT_EQ(type, kFileTabValues);
+    EXPECT_TRUE(back.isNumber(1, 1));
+}
+
+TEST(Workbook, UnreadableFilesLeaveTheWorkbookAsItWas) {
+    TempDir dir;
+    {
+        std::ofstream(dir.file("legacy.xls"), std::ios::binary) << std::string("\xD0\xCF\0\0x", 5);
+        std::ofstream(dir.file("page.htm")) << "  <html><body>x</body></html>";
+        std::ofstream(dir.file("bad.tbw")) << "TBXWORKBOOK 1\nSHEET\tS\t1\t1\nCELL\t0\t1\tT\tx\n";
+    }
+    Workbook wb;
+    wb.setTextAt(1, 1, "keep");
+    int32_t type = 0;
+    for (const char* name : {"legacy.xls", "page.htm", "bad.tbw", "missing.tbw"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(wb.read(dir.file(name), type), kWbCannotRead);
+        EXPECT_EQ(wb.textAt(1, 1), "keep");
+    }
+    EXPECT_EQ(workbookErrorText(kWbCancelled), "The dialog was cancelled");
+}
+
+TEST(Workbook, SaveDialogPreselectsTheWorkbookTypeAndReportsCancel) {
+    Workbook wb;
+    ScriptedPrompt p;
+    p.answerFile(std::nullopt).answerFile(FileAnswer{"/tmp/r.htm", kFileHtml});
+    std::string path(256, ' ');
+    int32_t type = 0;
+    EXPECT_EQ(wb.saveDialog(p, "", path, type), kWbCancelled);
+    EXPECT_EQ(p.fileRequests.at(0).filterIndex, kFileWorkbook);
+    EXPECT_EQ(p.fileRequests.at(0).defaultName, "");
+    EXPECT_EQ(wb.saveDialog(p, "", path, type), kWbOk);
+    EXPECT_EQ(path, "/tmp/r.htm");
+    EXPECT_EQ(type, kFileHtml);
+}
+
+TEST(Workbook, EndOfEditMayReplaceTheTextOrCancel) {
+    Workbook wb;
+    wb.onEndEdit = [](std::string& text, bool& cancel) {
+        if (text == "no") {
+            cancel = true;
+        }
+        if (text == "5") {
+            text = "6";
+        }
+    };
+    EXPECT_TRUE(wb.userEndEdit(2, 2, "5"));
+    EXPECT_DOUBLE_EQ(wb.numberAt(2, 2), 6);
+    EXPECT_FALSE(wb.userEndEdit(2, 2, "no"));
+    EXPECT_DOUBLE_EQ(wb.numberAt(2, 2), 6);
+    EXPECT_EQ(wb.editRow(), 2);
+    EXPECT_EQ(cellReference(3, 28), "AB3");
+}
