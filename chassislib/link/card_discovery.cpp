@@ -1,0 +1,333 @@
+// Card discovery of a text link: the controller names the card of every hub and slot in its
+// WHO replies; each card found gets its driver in the card table, its ports join the link's
+// port set, and the per-port information table records model, type and property word. Also
+// the hub LED read that discovery and the keep-alive use, and the synchronisation class query.
+#include "api/call_state.h"
+#include "api/result_codes.h"
+#include "link/card_model_table.h"
+#include "link/link_port.h"
+
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvtbx {
+namespace {
+
+constexpr int32_t kMultiUserFirmware = 650;
+constexpr int32_t kSyncFirmware = 612;
+constexpr char kPortLetters[] = "APFTVMSGWN";
+
+// Tokens of a text split at any of the separators.
+std::vector<std::string_view> Tokens(std::string_view text, std::string_view separators) {
+    std::vector<std::string_view> tokens;
+    size_t start = text.find_first_not_of(separators);
+    while (start != std::string_view::npos) {
+        const size_t end = text.find_first_of(separators, start);
+        tokens.push_back(text.substr(start, end - start));
+        start = end == std::string_view::npos ? end : text.find_first_not_of(separators, end);
+    }
+    return tokens;
+}
+
+// A token read as hexadecimal ("%X": leading hexadecimal digits); false when it has none.
+bool ReadHex(std::string_view token, uint32_t& value) {
+    const std::string text(token);
+    return std::sscanf(text.c_str(), "%" SCNx32, &value) == 1;
+}
+
+// The identification text as refined by the slot's status bits.
+std::string RefineHardwareId(std::string_view text, uint32_t status) {
+    if (text == "Omega-450" && (status & 0x2000) != 0) {
+        return (status & 0x4000) != 0 ? "Omega-460B" : "Omega-460A";
+    }
+    if (text == "Theta-750" && (status & 0x80000) != 0) {
+        return "Theta-760";
+    }
+    return std::string(text);
+}
+
+struct SyncReply {
+    const char* text;
+    int32_t sync_class;
+};
+constexpr SyncReply kSyncReplies[] = {
+    {"\r\nGPS MASTER\r\n", 1},
+    {"\r\nINVALID GPS SLAVE\r\n", 2},
+    {"\r\nMASTER\r\n", 3},
+    {"\r\nSLAVE\r\n", 4},
+};
+
+} // namespace
+
+int32_t LinkPort::ReadHubLEDs(int32_t hub, uint32_t* words, int32_t count) {
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    if (hub < 0 || hub >= GetMaxHubs()) {
+        return rc::kBadArgument;
+    }
+    const int32_t result =
+        SendCommand(kClassChecked, "LED %s", FormatHubSlotPort(hub, 0, 0).c_str());
+    if (result < 0) {
+        return result;
+    }
+    const std::vector<std::string_view> tokens = Tokens(reply_, " \t\n");
+    if (tokens.empty()) {
+        return rc::kBadReply;
+    }
+    std::string first(tokens[0].substr(0, 4));
+    for (char& c : first) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    uint32_t reply_hub = 0;
+    if (first != "led" || tokens.size() < 2 || !ReadHex(tokens[1], reply_hub) ||
+        reply_hub >= static_cast<uint32_t>(GetMaxHubs()) ||
+        reply_hub != static_cast<uint32_t>(hub)) {
+        return rc::kBadReply;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const size_t index = static_cast<size_t>(i) + 2;
+        if (index >= tokens.size() || !ReadHex(tokens[index], words[i])) {
+            return rc::kBadReply;
+        }
+    }
+    return result;
+}
+
+int32_t LinkPort::GetHubLEDs(int32_t hub, int32_t* words) {
+    if (words == nullptr) {
+        return rc::kBadArgument;
+    }
+    std::vector<uint32_t> read(static_cast<size_t>(GetMaxSlots()), 0);
+    const int32_t result = ReadHubLEDs(hub, read.data(), GetMaxSlots());
+    for (size_t i = 0; i < read.size(); ++i) {
+        words[i] = static_cast<int32_t>(read[i] & 0x3FF);
+    }
+    return result;
+}
+
+int32_t LinkPort::RecordPortIdentity(const char* hardware_id, uint32_t property, uint32_t status,
+                                     int32_t hub, int32_t slot) {
+    const CardModelRow* row = FindCardModelById(RefineHardwareId(hardware_id, status));
+    if (row == nullptr || row->model_code == 0) {
+        return rc::kNoSuchPort;
+    }
+    PortInfoTable& cells = card_table_.PortInfo();
+    for (int32_t port = 0; port < PortsOfModel(row->model_code); ++port) {
+        if (cells.AllocatePort(hub, slot, port) == 0) {
+            return rc::kNoSuchPort;
+        }
+        cells.SetCardModel(row->model_code, hub, slot, port);
+        cells.SetCardType(LookupCardType(row->model_code), hub, slot, port);
+        cells.SetVersion(property, 0, GetProtocolKind(), hub, slot, port);
+    }
+    return 0;
+}
+
+int32_t LinkPort::EnterCard(const char* hardware_id, uint32_t property, uint32_t status,
+                            int32_t hub, int32_t slot) {
+    const CardModelRow* row = FindCardModelById(RefineHardwareId(hardware_id, status));
+    if (row == nullptr) {
+        return rc::kNoSuchPort;
+    }
+    const int32_t added = card_table_.AddCard(row->model_code, hub, slot);
+    if (added < 0) {
+        return added;
+    }
+    card_table_.SetCardFlags(property, hub, slot);
+    const int32_t card_type = card_table_.GetCardType(hub, slot);
+    for (int32_t port = 0; port < PortsOfModel(row->model_code); ++port) {
+        card_table_.SetPortProperty(hub, slot, port, property);
+        const int32_t joined = port_set_->Add(hub, slot, port, card_type);
+        if (joined < 0) {
+            return joined;
+        }
+    }
+    CardDriver* card = card_table_.FindCard(hub, slot);
+    card->ReadCardInfo();
+    card->Setup();
+    return 0;
+}
+
+int32_t LinkPort::ParseWhoReply(const char* text, const std::vector<uint32_t>& status_words) {
+    const std::string work = std::string("A: ") + text;
+    const std::vector<std::string_view> tokens = Tokens(work, "\r\n ");
+    size_t next = 1; // the first token is the "A:" put in front
+    auto take = [&](std::string_view& token) {
+        if (next >= tokens.size()) {
+            return false;
+        }
+        token = tokens[next++];
+        return true;
+    };
+    while (next < tokens.size()) {
+        std::string_view token;
+        uint32_t found_hub = 0, slot = 0, port = 0, property = 0;
+        std::string_view letter, hardware_id;
+        const bool header = take(token) && token == "AH" && take(token) && token == "FOUND";
+        const bool address = header && take(token) && ReadHex(token, found_hub) &&
+                             found_hub < static_cast<uint32_t>(GetMaxHubs()) && take(token) &&
+                             ReadHex(token, slot) && slot < static_cast<uint32_t>(GetMaxSlots()) &&
+                             take(token) && ReadHex(token, port) &&
+                             port < static_cast<uint32_t>(GetMaxPorts());
+        if (!address || !take(letter) || std::strchr(kPortLetters, letter[0]) == nullptr) {
+            return rc::kFull;
+        }
+        if (letter[0] == 'N') {
+            continue;
+        }
+        if (!take(token) || !ReadHex(token, property) || !take(hardware_id)) {
+            return rc::kFull;
+        }
+        const std::string id(hardware_id);
+        const uint32_t status = status_words[slot];
+        const int32_t card_hub = static_cast<int32_t>(found_hub);
+        const int32_t card_slot = static_cast<int32_t>(slot);
+        if (multi_user_ == 0) {
+            RecordPortIdentity(id.c_str(), property, status, card_hub, card_slot);
+        }
+        EnterCard(id.c_str(), property, status, card_hub, card_slot);
+    }
+    return 0;
+}
+
+int32_t LinkPort::DiscoverCards() {
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    int32_t level = 0;
+    if (std::strlen(firmware_version_.data()) > 5 &&
+        std::sscanf(firmware_version_.data() + 5, "%03d", &level) != 1) {
+        level = 0;
+    }
+    level %= 1000;
+    if (level < kMultiUserFirmware) {
+        multi_user_ = 0;
+        reservation_mode_ = 1;
+    } else {
+        multi_user_ = 1;
+        reply_[0] = '\0';
+        int32_t result = SendText("OPMODE\r\n", 0, transmit_timeout_, nullptr);
+        if (result >= 0) {
+            result = ReceiveText(reply_, kIoBufferSize, receive_timeout_, kPrompt);
+        }
+        if (result < 0) {
+            return result;
+        }
+        int32_t mode = -1;
+        if (std::sscanf(reply_, "OPMODE %d", &mode) == 1 && mode == 0) {
+            reservation_mode_ = 1;
+            multi_user_ = 0;
+        }
+    }
+    if (reservation_mode_ != 1) {
+        if (multi_user_ != 0) {
+            IdentifyReservedSlots();
+        }
+        cards_identified_ = 1;
+        return 0;
+    }
+    const int32_t slots = GetMaxSlots();
+    const int32_t ports = GetMaxPorts();
+    port_set_->Clear();
+    const int32_t who_timeout =
+        kind_ == kKindTcp ? 10 * receive_timeout_
+                          : TransferTimeMs((slots + 1) * 21, GetBaud()) + slots * ports * 125;
+    for (int32_t hub = 0; hub < GetMaxHubs(); ++hub) {
+        std::vector<uint32_t> status_words(static_cast<size_t>(slots), 0);
+        int32_t result = ReadHubLEDs(hub, status_words.data(), slots);
+        if (result < 0) {
+            return result;
+        }
+        result = SendCommandTimed(kClassChecked, transmit_timeout_, who_timeout, "WHO %s",
+                                  FormatHubSlotPort(hub, 0, 0).c_str());
+        if (result < 0) {
+            return result;
+        }
+        result = ParseWhoReply(reply_, status_words);
+        if (result < 0) {
+            return result;
+        }
+    }
+    if (multi_user_ != 0) {
+        IdentifyReservedSlots();
+    }
+    cards_identified_ = 1;
+    return 0;
+}
+
+int32_t LinkPort::IdentifyReservedSlots() {
+    constexpr int32_t kHubs = 4, kSlots = 20;
+    std::vector<std::vector<uint32_t>> status(kHubs, std::vector<uint32_t>(kSlots, 0));
+    for (int32_t hub = 0; hub < kHubs; ++hub) {
+        const int32_t result = ReadHubLEDs(hub, status[static_cast<size_t>(hub)].data(), kSlots);
+        if (result < 0) {
+            return result;
+        }
+    }
+    reply_[0] = '\0';
+    int32_t result = SendText("YOU\r\n", 0, transmit_timeout_, nullptr);
+    if (result >= 0) {
+        result = ReceiveText(reply_, kIoBufferSize, receive_timeout_, kPrompt);
+    }
+    if (result < 0) {
+        return result;
+    }
+    const std::string owners(reply_, strnlen(reply_, kHubs * kSlots));
+    for (size_t position = 0; position < owners.size(); ++position) {
+        if (owners[position] == 'E' || owners[position] == 'e') {
+            continue;
+        }
+        const int32_t hub = static_cast<int32_t>(position) / kSlots;
+        const int32_t slot = static_cast<int32_t>(position) % kSlots;
+        const std::string command = "CARD " + FormatHubSlotPort(hub, slot, 0) + " 0\r\n";
+        char card_reply[512] = {};
+        if (SendText(command.c_str(), 0, transmit_timeout_, nullptr) < 0 ||
+            ReceiveText(card_reply, sizeof card_reply, receive_timeout_, "\r\n") < 0) {
+            return 0;
+        }
+        uint32_t fields[3] = {}, property = 0, number = 0;
+        char hardware_id[128] = {}, extra[128] = {};
+        if (std::sscanf(
+                card_reply,
+                "CARD %" SCNx32 " %" SCNx32 " %" SCNx32 " 0 %127s %8" SCNx32 " %127s %" SCNx32,
+                &fields[0], &fields[1], &fields[2], extra, &property, hardware_id, &number) != 7) {
+            return 0;
+        }
+        RecordPortIdentity(hardware_id, property,
+                           status[static_cast<size_t>(hub)][static_cast<size_t>(slot)], hub, slot);
+    }
+    return 0;
+}
+
+int32_t LinkPort::GetSyncMode() {
+    if (GetFirmwareNumber() < kSyncFirmware) {
+        return 0;
+    }
+    switch (gps_mode_override_) {
+    case 0:
+        break;
+    case 1:
+        return State().current_link.load() == 0 ? 3 : 4;
+    case 2:
+        return 1;
+    default:
+        return 0;
+    }
+    SendLine("GPS MODE");
+    for (const SyncReply& entry : kSyncReplies) {
+        if (std::strcmp(reply_, entry.text) == 0) {
+            return entry.sync_class;
+        }
+    }
+    return 0;
+}
+
+} // namespace qvtbx

@@ -1,0 +1,27 @@
+#include "link/host_hooks.h"
+
+#include <atomic>
+
+namespace qvtbx {
+namespace {
+std::atomic<MessagePumpHook> g_pump{nullptr};
+std::atomic<WindowMessageSender> g_sender{nullptr};
+} // namespace
+
+void SetMessagePumpHook(MessagePumpHook hook) { g_pump.store(hook); }
+
+void RunMessagePump() {
+    if (MessagePumpHook hook = g_pump.load()) {
+        hook();
+    }
+}
+
+void SetWindowMessageSender(WindowMessageSender sender) { g_sender.store(sender); }
+
+void SendWindowMessage(int32_t window, int32_t message, uintptr_t first, uintptr_t second) {
+    if (WindowMessageSender sender = g_sender.load()) {
+        sender(window, message, first, second);
+    }
+}
+
+} // namespace qvtbx

@@ -1,0 +1,284 @@
+// One open link from the library to one chassis controller over the text command protocol. The
+// link table creates it, keeps it in a row until the link is closed, and every exported call
+// reaches the controller through it. It owns its transport, its cards, its port set and current
+// group, its command log, two 1,024,000-byte I/O buffers, its time-outs, the version texts read
+// at log-in and, on a TCP link, a keep-alive thread.
+#pragma once
+
+#include "api/port_group.h"
+#include "cards/card_table.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qvtbx {
+
+class SocketTransport;
+class ClientSocketTransport;
+
+// Command classes of the text protocol: the prefix each sends and whether a reply is read.
+enum CommandClass : int32_t {
+    kClassChecked = 1,          // "AH ", reply read
+    kClassUnchecked = 2,        // "AL ", reply read
+    kClassCheckedNoReply = 3,   // "AH ", no reply
+    kClassUncheckedNoReply = 4, // "AL ", no reply
+    kClassTimedAM = 5,          // "AM " (timed commands only)
+    kClassTimedAN = 6,          // "AN " (timed commands only)
+};
+
+// Text classes of the command log.
+enum LogClass : int32_t { kLogReceived = 0, kLogSent = 1, kLogComment = 2, kLogVersion = 3 };
+
+// The hardware version texts by which the chassis controllers name their chassis model.
+inline constexpr char kTbx40ModelText[] = "TBX-40CC";
+inline constexpr char kTbx50ModelText[] = "TBX-50CC";
+
+inline constexpr int32_t kIoBufferSize = 1024000;
+inline constexpr char kPrompt[] = ">>";
+// What a controller in local operation answers to anything but "sr" and "st".
+inline constexpr char kLocalBanner[] =
+    "\r\nInvalid Command -- Only the following are supported:\r\n sr - change to remote "
+    "operation\r\n st - self test\r\n\r\n";
+
+inline constexpr char kLibraryTitle[] = "Tarnbox Programming Library";
+inline constexpr char kLibraryVersion[] = "3.51-1";
+
+// True on a keep-alive thread while it queries its controller under the API lock.
+bool InKeepAliveQuery();
+
+// Milliseconds to carry that many characters at the baud rate, ten bits a character.
+int32_t TransferTimeMs(int32_t characters, int32_t baud);
+
+class LinkPort {
+public:
+    static constexpr int32_t kKindSerial = 1, kKindTcp = 2;
+
+    // A TCP link: creates the transport, which connects at once; reads the settings and starts
+    // the keep-alive thread when the connection stands. The caller checks GetTransportStatus.
+    LinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t type, int32_t protocol);
+    virtual ~LinkPort();
+    LinkPort(const LinkPort&) = delete;
+    LinkPort& operator=(const LinkPort&) = delete;
+
+    // --- Virtual operations that the TBX-50 link replaces -------------------------------
+    virtual int32_t MapUserToNative(int32_t hub, int32_t slot, int32_t port, int32_t* native_hub,
+                                    int32_t* native_slot, int32_t* native_port);
+    // The status query of the keep-alive: 32000 on a TCP link, 0 when the controller is silent.
+    virtual int32_t GetLinkStatus();
+    virtual int32_t IdentifyController();
+    // The LED words of the hub's slots, each cut to its low 10 bits.
+    virtual int32_t GetHubLEDs(int32_t hub, int32_t* words);
+    virtual int32_t LogComment(const char* text);
+    virtual int32_t WriteLog(int32_t log_class, const char* text);
+    virtual int32_t CommitPortSettings(int32_t hub, int32_t slot, int32_t port);
+    virtual int32_t GetMaxHubs() { return 4; }
+    virtual int32_t GetMaxSlots() { return 20; }
+    virtual int32_t GetMaxPorts() { return 4; }
+    virtual int32_t GetNumHubs();
+    virtual int32_t GetNumSlots(int32_t hub);
+    virtual int32_t GetNumPorts(int32_t hub, int32_t slot);
+    virtual int32_t GetPortCountOfType(int32_t hub, int32_t slot, int32_t model_code);
+    virtual int32_t SetKeepAliveInterval(int32_t seconds);
+    virtual int32_t ReadControllerInfo() { return 0; }
+    virtual int32_t DiscoverCards();
+    virtual int32_t GetSyncMode();
+    virtual int32_t GetCardHWVersionRecord(int32_t* record, int32_t hub, int32_t slot);
+    virtual int32_t SetReservationMode(int32_t mode);
+    virtual int32_t LeaveRemoteMode();
+    virtual int32_t LookupCardType(int32_t model_code);
+    virtual char GetPortTypeLetterOfModel(int32_t model_code);
+    virtual int16_t GetProtocolKind() { return 1; }
+
+    // --- Settings and state ------------------------------------------------------------
+    int32_t GetLinkKind() const { return kind_; }
+    const char* GetHostName() const { return host_name_.data(); }
+    int32_t GetComPortIndex() const { return com_port_; }
+    int32_t GetTransmitTimeout() const { return transmit_timeout_; }
+    int32_t GetReceiveTimeout() const { return receive_timeout_; }
+    void SetTransmitTimeout(int32_t milliseconds) { transmit_timeout_ = milliseconds; }
+    void SetReceiveTimeout(int32_t milliseconds) { receive_timeout_ = milliseconds; }
+    // 0 means no limit; sets both time-outs.
+    int32_t SetTimeouts(int32_t milliseconds);
+    int32_t ScaleTimeouts(int32_t baud);
+    int32_t GetKeepAliveInterval();
+    int32_t SetPortMappingMode(int32_t mode);
+    int32_t GetPortMappingMode() const { return port_mapping_mode_; }
+    int32_t SetCommandMode(int32_t mode);
+    int32_t GetCommandCheckMode() const { return command_check_mode_; }
+    void SetCommandCheckMode(int32_t mode) { command_check_mode_ = mode; }
+    int32_t GetReservationMode() const { return reservation_mode_; }
+    int32_t GetController() const { return controller_model_; }
+    int32_t GetProductFamily() const { return product_family_; }
+    int32_t GetSyncCapability() const { return sync_capability_; }
+    int32_t GetMultiUserCapability() const { return multi_user_; }
+    int32_t GetDiscoveryState() const { return discovery_state_; }
+    int32_t CardsIdentified() const { return cards_identified_; }
+    bool IsLoggedIn() const { return logged_in_ != 0; }
+    bool IsRemote() const { return remote_ != 0; }
+    int32_t GetLastError() const { return last_error_; }
+    const char* GetHardwareVersion() const { return hardware_version_.data(); }
+    const char* GetFirmwareVersion() const { return firmware_version_.data(); }
+    const char* GetFlashVersion() const { return flash_version_.data(); }
+    const char* GetSerialNumber() const { return serial_number_.data(); }
+    // Characters 5 to 7 of an 8-character firmware text as a decimal number; 0 otherwise.
+    int32_t GetFirmwareNumber() const;
+    // 0 when logged in and remote, -4 in local operation, -2 when not logged in.
+    int32_t CheckRemote() const;
+    CardTable& Cards() { return card_table_; }
+    PortGroup* PortSet() { return port_set_.get(); }
+    PortGroup* CurrentGroup() { return current_group_.get(); }
+
+    // --- Buffers -------------------------------------------------------------------------
+    // which 1: the reply buffer, 0: the send buffer. Lends the embedded buffer when it is free
+    // and large enough, else allocates length + 50 bytes; null when that fails.
+    char* GetIoBuffer(int32_t length, int32_t which, int32_t* embedded);
+    void ReleaseIoBuffer(char* buffer, int32_t which, int32_t embedded);
+    static int32_t GetWorkBufferSize(int32_t n);
+    const char* ReplyText() const { return reply_; }
+
+    // --- Transport -----------------------------------------------------------------------
+    int32_t GetTransportStatus() const;
+    int32_t GetBaud() const;
+    int32_t EnableBackgroundProcessing(int32_t on);
+    int32_t ClearPendingOutput();
+    int32_t PendingOutput();
+
+    // --- Text protocol -------------------------------------------------------------------
+    int32_t SendText(const char* text, int32_t length, int32_t timeout_ms, const char* second);
+    int32_t ReceiveText(char* buffer, int32_t size, int32_t timeout_ms, const char* terminator);
+    int32_t SendLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    int32_t SendLineTimed(int32_t send_timeout, int32_t reply_timeout, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+    int32_t SendCommand(int32_t command_class, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
+    int32_t SendCommandTimed(int32_t command_class, int32_t send_timeout, int32_t reply_timeout,
+                             const char* format, ...) __attribute__((format(printf, 5, 6)));
+    // Sends the text as it stands; with a terminator reads the reply into the link's own
+    // 1023-character buffer.
+    int32_t SendString(const char* text, const char* terminator);
+    // Sends the text as it stands; with a terminator reads the reply into the caller's buffer
+    // and returns the number of characters received.
+    int32_t SendAndReceive(const char* text, char* buffer, int32_t size, const char* terminator);
+    int32_t SetIdleMax(uint32_t value);
+    // The first 8-character value of a reply, read in base 16 or 10; 0 when there is none.
+    static uint32_t ParseReplyNumber(const char* text, int32_t base);
+    // "%X %X %X" of a port address.
+    static std::string FormatHubSlotPort(int32_t hub, int32_t slot, int32_t port);
+
+    // --- Log-in and log-out --------------------------------------------------------------
+    int32_t Connect(const char* version_reply, int32_t no_login, int32_t single_try);
+    int32_t SetProductFamily();
+    int32_t Disconnect();
+    void ForgetLogin();
+
+    // --- Command log ---------------------------------------------------------------------
+    int32_t SetCommandLog(int32_t flags, const char* file_name);
+    int32_t GetCommandLogFlags() const { return log_flags_; }
+    const char* GetCommandLogFile() const { return log_file_.data(); }
+    int32_t LogLibraryVersion();
+    int32_t SetCommandWindow(int32_t window, int32_t message);
+    int32_t IsLogClassEnabled(int32_t log_class) const;
+
+    // --- Cards and settings --------------------------------------------------------------
+    int32_t CreatePortGroups();
+    // The steps of card discovery.
+    int32_t IdentifyReservedSlots();
+    // Has every card commit the settings it holds back, port by port; the first negative code.
+    int32_t CommitPendingSettings();
+    int32_t GetHWVersion(uint8_t* record, int32_t hub, int32_t slot, int32_t port);
+
+    // --- Keep-alive ----------------------------------------------------------------------
+    int32_t StopKeepAlive();
+
+private:
+    void InitSettings(int32_t status_port);
+    void ApplySettingsFile();
+    void KeepAliveLoop();
+    bool KeepAliveHalted();
+    // Waits one keep-alive interval; false when the thread must end.
+    bool WaitKeepAliveInterval();
+    int32_t VSendCommandTimed(const char* prefix, int32_t send_timeout, int32_t reply_timeout,
+                              const char* format, va_list args);
+    int32_t FinishReply(int32_t code, const char* format);
+    int32_t RunLogin(const char* version_reply, int32_t single_try);
+    bool ReadVersionTexts(const char* reply);
+    int32_t IdentifyCards();
+    int32_t ReadHubLEDs(int32_t hub, uint32_t* words, int32_t count);
+    int32_t EnterCard(const char* hardware_id, uint32_t property, uint32_t status, int32_t hub,
+                      int32_t slot);
+    int32_t RecordPortIdentity(const char* hardware_id, uint32_t property, uint32_t status,
+                               int32_t hub, int32_t slot);
+    int32_t ParseWhoReply(const char* text, const std::vector<uint32_t>& status_words);
+    int32_t WriteLogPrefix(int32_t log_class, std::FILE* file);
+    void MirrorToWindow(const char* text);
+    void DeliverDeferredMirror();
+
+    std::unique_ptr<ClientSocketTransport> socket_;
+    int32_t kind_ = 0;
+    std::array<char, 20> host_name_{};
+    int32_t com_port_ = -1;
+    int32_t command_mode_ = 0;
+    char* reply_ = nullptr;
+    char* send_ = nullptr;
+    std::unique_ptr<char[]> reply_storage_;
+    std::unique_ptr<char[]> send_storage_;
+    int32_t command_check_mode_ = 1;
+    int32_t discovery_state_ = 0;
+    int32_t requested_send_length_ = 0;
+    int32_t requested_reply_length_ = 0;
+    int32_t send_buffer_busy_ = 0;
+    int32_t reply_buffer_busy_ = 0;
+
+    std::thread keep_alive_thread_;
+    bool keep_alive_started_ = false;
+    bool halt_ = true;
+    std::mutex halt_lock_;
+    std::condition_variable halt_signal_;
+    std::mutex interval_lock_;
+    int32_t keep_alive_interval_ = 0;
+    std::atomic<bool> on_keep_alive_{false};
+
+    std::unique_ptr<PortGroup> port_set_;
+    std::unique_ptr<PortGroup> current_group_;
+    int32_t log_window_ = 0;
+    int32_t log_window_message_ = 0;
+    std::mutex log_lock_;
+    int32_t log_flags_ = 0;
+    std::array<char, 260> log_file_{};
+    std::vector<std::string> deferred_mirror_;
+    std::array<char, 1024> string_reply_{};
+
+    int32_t last_error_ = 0;
+    int32_t logged_in_ = 0;
+    int32_t status_port_ = 0;
+    std::array<char, 9> hardware_version_{};
+    std::array<char, 9> firmware_version_{};
+    std::array<char, 9> flash_version_{};
+    std::array<char, 9> serial_number_{};
+    int32_t transmit_timeout_ = 0;
+    int32_t receive_timeout_ = 0;
+    int32_t base_transmit_timeout_ = 0;
+    int32_t base_receive_timeout_ = 0;
+    int32_t remote_ = 0;
+    int32_t sync_capability_ = 0;
+    int32_t l3_no_data_copy_ = 0;
+    int32_t gps_mode_override_ = 0;
+    int32_t controller_model_ = 0;
+    int32_t product_family_ = 0;
+    int32_t port_mapping_mode_ = 0;
+    CardTable card_table_;
+    int32_t multi_user_ = 0;
+    int32_t reservation_mode_ = 1;
+    int32_t cards_identified_ = 0;
+};
+
+} // namespace qvtbx

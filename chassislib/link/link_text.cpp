@@ -1,0 +1,469 @@
+// The text command protocol of a link: command lines with their class prefix and CR LF,
+// replies up to the prompt, the log-in that identifies the controller, and log-out.
+#include "api/call_state.h"
+#include "api/result_codes.h"
+#include "catalogue/qvtbx_constants.h"
+#include "link/link_port.h"
+#include "link/socket_transport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace qvtbx {
+namespace {
+
+constexpr size_t kLineBuffer = 512;
+constexpr size_t kMaxCommandText = 509; // prefix and text; CR LF and the NUL fill the rest
+
+const char* PrefixOfClass(int32_t command_class) {
+    switch (command_class) {
+    case kClassChecked:
+    case kClassCheckedNoReply:
+        return "AH ";
+    case kClassUnchecked:
+    case kClassUncheckedNoReply:
+        return "AL ";
+    default:
+        return "";
+    }
+}
+
+const char* PrefixOfTimedClass(int32_t command_class) {
+    switch (command_class) {
+    case kClassChecked:
+        return "AH ";
+    case kClassUnchecked:
+        return "AL ";
+    case kClassTimedAM:
+        return "AM ";
+    case kClassTimedAN:
+        return "AN ";
+    default:
+        return "";
+    }
+}
+
+bool IsModeText(const char* text) {
+    return std::strncmp(text, "MODE", 4) == 0 || std::strncmp(text, "mode", 4) == 0;
+}
+
+// The words of a text split at CR, LF and blank.
+std::vector<std::string> SplitWords(const char* text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = text;; ++p) {
+        if (*p == '\0' || *p == '\r' || *p == '\n' || *p == ' ') {
+            if (!word.empty()) {
+                words.push_back(word);
+                word.clear();
+            }
+            if (*p == '\0') {
+                return words;
+            }
+        } else {
+            word.push_back(*p);
+        }
+    }
+}
+
+struct ProductFamilyOfModel {
+    int32_t model;
+    int32_t family;
+};
+constexpr ProductFamilyOfModel kProductFamilies[] = {
+    {CONTROLLER_QV10, FAMILY_QV10},     {CONTROLLER_TBX30, FAMILY_TBX40},
+    {CONTROLLER_TBX40, FAMILY_TBX40},   {CONTROLLER_TBX10, FAMILY_TBX40},
+    {CONTROLLER_TBX50, FAMILY_TBX50},   {CONTROLLER_TBX20, FAMILY_TBX50},
+    {CONTROLLER_TBX50C, FAMILY_TBX50C}, {CONTROLLER_TBX20C, FAMILY_TBX50C},
+};
+
+} // namespace
+
+std::string LinkPort::FormatHubSlotPort(int32_t hub, int32_t slot, int32_t port) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%X %X %X", static_cast<uint32_t>(hub),
+                  static_cast<uint32_t>(slot), static_cast<uint32_t>(port));
+    return text;
+}
+
+uint32_t LinkPort::ParseReplyNumber(const char* text, int32_t base) {
+    constexpr size_t kLongestPiece = 80;
+    const char* p = text;
+    while (*p != '\0') {
+        while (*p == ' ' || *p == '\r' || *p == '\n') {
+            ++p;
+        }
+        const char* start = p;
+        while (*p != '\0' && *p != ' ' && *p != '\r' && *p != '\n') {
+            if (static_cast<size_t>(p - start) >= kLongestPiece) {
+                return 0;
+            }
+            ++p;
+        }
+        if (p - start == 8 && *p != '\0') {
+            char piece[9] = {};
+            std::memcpy(piece, start, 8);
+            uint32_t value = 0;
+            const int read = base == 16 ? std::sscanf(piece, "%" SCNx32, &value)
+                                        : std::sscanf(piece, "%" SCNu32, &value);
+            return read == 1 ? value : 0;
+        }
+    }
+    return 0;
+}
+
+// --- Raw text -----------------------------------------------------------------------------
+
+int32_t LinkPort::SendText(const char* text, int32_t length, int32_t timeout_ms,
+                           const char* second) {
+    if (command_mode_ == 1) {
+        return 0;
+    }
+    if (socket_ == nullptr) {
+        return rc::kNoTransport;
+    }
+    const int32_t result = socket_->Write(text, length, timeout_ms, second);
+    if (result >= 0 && log_flags_ != 0 && command_mode_ != 2 && socket_->LastCount() > 0) {
+        std::string sent(text, length > 0 ? static_cast<size_t>(length) : std::strlen(text));
+        if (second != nullptr) {
+            sent += second;
+        }
+        WriteLog(kLogSent, sent.c_str());
+    }
+    return result;
+}
+
+int32_t LinkPort::ReceiveText(char* buffer, int32_t size, int32_t timeout_ms,
+                              const char* terminator) {
+    if (command_mode_ == 1) {
+        return 0;
+    }
+    if (socket_ == nullptr) {
+        return rc::kNoTransport;
+    }
+    const int32_t result = socket_->ReadUntil(buffer, size, timeout_ms, terminator);
+    if (result >= 0 && log_flags_ != 0 && socket_->LastCount() > 0) {
+        WriteLog(kLogReceived, buffer);
+    }
+    return result;
+}
+
+// --- Commands -----------------------------------------------------------------------------
+
+int32_t LinkPort::FinishReply(int32_t code, const char* format) {
+    if (code < 0 && std::strcmp(reply_, kLocalBanner) == 0) {
+        code = rc::kInvalidBanner;
+    }
+    if (code == rc::kReplyCut && format != nullptr && IsModeText(format)) {
+        code = 0;
+    }
+    if (code < 0) {
+        last_error_ = code;
+    }
+    return code;
+}
+
+int32_t LinkPort::VSendCommandTimed(const char* prefix, int32_t send_timeout, int32_t reply_timeout,
+                                    const char* format, va_list args) {
+    if (send_timeout == -1 && reply_timeout == -1) {
+        return -1;
+    }
+    char line[kLineBuffer];
+    const size_t prefix_length = std::strlen(prefix);
+    std::memcpy(line, prefix, prefix_length);
+    const int text_length =
+        std::vsnprintf(line + prefix_length, sizeof line - prefix_length, format, args);
+    // A command too long for the line buffer is refused before anything is sent.
+    if (text_length < 0 || prefix_length + static_cast<size_t>(text_length) > kMaxCommandText) {
+        last_error_ = rc::kBadArgument;
+        return rc::kBadArgument;
+    }
+    std::memcpy(line + prefix_length + static_cast<size_t>(text_length), "\r\n", 3);
+    int32_t result = 0;
+    if (send_timeout != -1) {
+        result = SendText(line, 0, send_timeout, nullptr);
+        if (result < 0) {
+            last_error_ = result;
+            return result;
+        }
+    }
+    if (reply_timeout == -1) {
+        return result;
+    }
+    reply_[0] = '\0';
+    return ReceiveText(reply_, kIoBufferSize, reply_timeout, kPrompt);
+}
+
+int32_t LinkPort::SendLine(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int32_t result = VSendCommandTimed("", transmit_timeout_, receive_timeout_, format, args);
+    va_end(args);
+    return FinishReply(result, format);
+}
+
+int32_t LinkPort::SendLineTimed(int32_t send_timeout, int32_t reply_timeout, const char* format,
+                                ...) {
+    va_list args;
+    va_start(args, format);
+    const int32_t result = VSendCommandTimed("", send_timeout, reply_timeout, format, args);
+    va_end(args);
+    return FinishReply(result, format);
+}
+
+int32_t LinkPort::SendCommand(int32_t command_class, const char* format, ...) {
+    const bool no_reply =
+        command_class == kClassCheckedNoReply || command_class == kClassUncheckedNoReply;
+    const int32_t per_cards = 5000 * card_table_.CardCount() + TransferTimeMs(3, GetBaud());
+    const int32_t reply_timeout = no_reply ? -1 : std::max(receive_timeout_, per_cards);
+    va_list args;
+    va_start(args, format);
+    const int32_t result = VSendCommandTimed(PrefixOfClass(command_class), transmit_timeout_,
+                                             reply_timeout, format, args);
+    va_end(args);
+    return no_reply ? result : FinishReply(result, nullptr);
+}
+
+int32_t LinkPort::SendCommandTimed(int32_t command_class, int32_t send_timeout,
+                                   int32_t reply_timeout, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int32_t result = VSendCommandTimed(PrefixOfTimedClass(command_class), send_timeout,
+                                             reply_timeout, format, args);
+    va_end(args);
+    return FinishReply(result, nullptr);
+}
+
+int32_t LinkPort::SendString(const char* text, const char* terminator) {
+    if (controller_model_ != CONTROLLER_QV10 && std::strlen(text) > 7) {
+        char head[8] = {};
+        std::transform(text, text + 7, head,
+                       [](char c) { return static_cast<char>(std::toupper(c)); });
+        if (std::strcmp(head, "MODE EF") == 0) {
+            return 0;
+        }
+    }
+    ClearPendingOutput();
+    if (SendText(text, 0, transmit_timeout_, nullptr) < 0) {
+        return rc::kBadReply;
+    }
+    if (terminator == nullptr) {
+        while (PendingOutput() != 0) {
+        }
+        return 0;
+    }
+    int32_t result = ReceiveText(string_reply_.data(), static_cast<int32_t>(string_reply_.size()),
+                                 receive_timeout_, terminator);
+    if (result == rc::kReplyCut && IsModeText(text)) {
+        result = 0;
+    }
+    return result < 0 ? result : 0;
+}
+
+int32_t LinkPort::SendAndReceive(const char* text, char* buffer, int32_t size,
+                                 const char* terminator) {
+    ClearPendingOutput();
+    if (SendText(text, 0, transmit_timeout_, nullptr) < 0) {
+        return rc::kBadReply;
+    }
+    if (terminator == nullptr) {
+        while (PendingOutput() != 0) {
+        }
+        return 0;
+    }
+    const int32_t result = ReceiveText(buffer, size, receive_timeout_, terminator);
+    return result < 0 ? result : socket_->LastCount();
+}
+
+int32_t LinkPort::SetIdleMax(uint32_t value) {
+    const int32_t result =
+        SendLineTimed(transmit_timeout_, receive_timeout_, "IDLEMAX %" PRIu32, value);
+    return result < 0 ? result : 0;
+}
+
+// --- Log-in and log-out -------------------------------------------------------------------
+
+bool LinkPort::ReadVersionTexts(const char* reply) {
+    struct Field {
+        const char* name;
+        std::array<char, 9>* text;
+    };
+    const Field fields[] = {{"HV", &hardware_version_},
+                            {"FV", &firmware_version_},
+                            {"EV", &flash_version_},
+                            {"S/N", &serial_number_}};
+    const std::vector<std::string> words = SplitWords(reply);
+    // The first word is skipped; a field name is followed by a separator word and its value,
+    // which counts only when it is exactly 8 characters long.
+    for (size_t i = 1; i + 2 < words.size(); ++i) {
+        for (const Field& field : fields) {
+            if (words[i] == field.name && words[i + 2].size() == 8) {
+                std::memcpy(field.text->data(), words[i + 2].c_str(), 9);
+            }
+        }
+    }
+    for (const Field& field : fields) {
+        if ((*field.text)[0] == '\0') {
+            return false;
+        }
+    }
+    return true;
+}
+
+int32_t LinkPort::IdentifyController() {
+    const char* hv = hardware_version_.data();
+    const char* ev = flash_version_.data();
+    const bool ev_full = std::strlen(ev) == 8;
+    if (std::strcmp(hv, kTbx40ModelText) == 0) {
+        controller_model_ =
+            ev_full && std::strcmp(ev + 4, "TB10") == 0 ? CONTROLLER_TBX10 : CONTROLLER_TBX40;
+        return 0;
+    }
+    if (std::strcmp(hv, kTbx50ModelText) == 0) {
+        controller_model_ =
+            ev_full && std::strcmp(ev + 4, "TB20") == 0 ? CONTROLLER_TBX20 : CONTROLLER_TBX50;
+        return 0;
+    }
+    const int32_t result = SendLine("mode ff");
+    if (result < 0) {
+        return result;
+    }
+    const uint32_t value = ParseReplyNumber(reply_, 16);
+    controller_model_ = (value & 0xF) == 0xF ? CONTROLLER_TBX30 : CONTROLLER_QV10;
+    return 0;
+}
+
+int32_t LinkPort::SetProductFamily() {
+    product_family_ = 0;
+    for (const ProductFamilyOfModel& entry : kProductFamilies) {
+        if (entry.model == controller_model_) {
+            product_family_ = entry.family;
+        }
+    }
+    return 0;
+}
+
+int32_t LinkPort::IdentifyCards() {
+    if (discovery_state_ != 0 && discovery_state_ != 1) {
+        return 0;
+    }
+    discovery_state_ = 3;
+    int32_t result = ReadControllerInfo();
+    if (result >= 0) {
+        result = CreatePortGroups();
+    }
+    if (result >= 0) {
+        result = DiscoverCards();
+    }
+    if (result < 0) {
+        discovery_state_ = 0;
+        return result;
+    }
+    discovery_state_ = 2;
+    sync_capability_ = GetSyncMode();
+    return 0;
+}
+
+int32_t LinkPort::RunLogin(const char* version_reply, int32_t single_try) {
+    const int32_t baud = GetBaud();
+    const int32_t ver_timeout = TransferTimeMs(200, baud) + receive_timeout_;
+    const char* reply = version_reply;
+    if (reply == nullptr || std::strstr(reply, "QV-10") == nullptr) {
+        const int32_t result = SendLineTimed(transmit_timeout_, ver_timeout, "ver");
+        reply = reply_;
+        if (result < 0 && single_try != 0) {
+            return result;
+        }
+    }
+    if (std::strstr(reply, "QV-10") == nullptr) {
+        return 0; // a controller the library does not recognise: not logged in
+    }
+    hardware_version_.fill('\0');
+    firmware_version_.fill('\0');
+    flash_version_.fill('\0');
+    serial_number_.fill('\0');
+    if (!ReadVersionTexts(reply)) {
+        return rc::kBadReply;
+    }
+    const int32_t identified = IdentifyController();
+    if (identified < 0) {
+        return identified;
+    }
+    SetProductFamily();
+    logged_in_ = 1;
+    remote_ = 1;
+    return 0;
+}
+
+int32_t LinkPort::Connect(const char* version_reply, int32_t no_login, int32_t single_try) {
+    if (logged_in_ != 0) {
+        return 1;
+    }
+    last_error_ = 0;
+    if (no_login != 0) {
+        logged_in_ = 1;
+        remote_ = 1;
+        return 1;
+    }
+    if (GetBaud() < 0) {
+        logged_in_ = 0;
+        return rc::kBadArgument;
+    }
+    int32_t result = RunLogin(version_reply, single_try);
+    if (result < 0) {
+        return result;
+    }
+    if (product_family_ != FAMILY_TBX50) {
+        result = SendLine("sr");
+        if (result >= 0) {
+            result = SendLine("echo off");
+        }
+        if (result < 0) {
+            return result;
+        }
+    }
+    if (logged_in_ == 0) {
+        return 0;
+    }
+    cards_identified_ = 0;
+    if (IdentifyCards() < 0) {
+        socket_.reset();
+        return rc::kNoLink;
+    }
+    result = IdentifyController();
+    if (result < 0) {
+        return result;
+    }
+    SetProductFamily();
+    return State().total_links.load();
+}
+
+int32_t LinkPort::LeaveRemoteMode() { return SendLine("sm"); }
+
+int32_t LinkPort::Disconnect() {
+    if (logged_in_ == 0) {
+        return 0;
+    }
+    const int32_t result = LeaveRemoteMode();
+    LogLibraryVersion();
+    ForgetLogin();
+    if (socket_ != nullptr) {
+        // The link is removed right after log-out: its socket is closed now rather than kept
+        // open until the process ends.
+        socket_.reset();
+    }
+    return result;
+}
+
+void LinkPort::ForgetLogin() {
+    logged_in_ = 0;
+    discovery_state_ = 0;
+    cards_identified_ = 0;
+}
+
+} // namespace qvtbx

@@ -1,0 +1,61 @@
+#include "link_test_support.h"
+
+#include "api/link_table.h"
+
+#include <poll.h>
+
+#include <algorithm>
+
+namespace link_test {
+
+bool ManualClock::WaitReady(int fd, bool writable, int32_t milliseconds) {
+    pollfd entry{fd, static_cast<short>(writable ? POLLOUT : POLLIN), 0};
+    // Real time still passes for the peer to answer: a reply that is on its way arrives well
+    // within this bound, while a wait that is meant to time out ends after it.
+    const bool ready = poll(&entry, 1, std::min(milliseconds, 200)) > 0;
+    if (!ready && auto_advance_) {
+        now_ += milliseconds;
+    }
+    return ready;
+}
+
+void ManualClock::WaitCondition(std::condition_variable& condition,
+                                std::unique_lock<std::mutex>& lock, int32_t /*milliseconds*/) {
+    ++condition_waits_;
+    condition.wait_for(lock, std::chrono::milliseconds(1));
+}
+
+bool Eventually(const std::function<bool()>& condition) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+void EmulatorTest::StartEmulator(const chassis_sim::ChassisConfig& config) {
+    qvtbx::SetLinkClock(&clock);
+    if (emulator) {
+        emulator->Stop();
+    }
+    emulator = std::make_unique<chassis_sim::ChassisEmulator>(config);
+    std::string error;
+    ASSERT_TRUE(emulator->Start(0, error)) << error;
+}
+
+size_t EmulatorTest::CountReceived(const std::string& line) const {
+    const std::vector<std::string> lines = emulator->ReceivedLines();
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+void EmulatorTest::TearDown() {
+    QVUnLinkAll();
+    qvtbx::CloseAllLinks(); // whatever a failed log-out left behind
+    emulator.reset();
+    qvtbx::SetLinkClock(nullptr);
+}
+
+} // namespace link_test

@@ -1,0 +1,55 @@
+// Shared pieces of the tests that talk to the chassis emulator: a link clock the tests drive,
+// and a fixture that starts an emulator in-process and closes every link afterwards.
+#pragma once
+
+#include "api/qvtbxw32.h"
+#include "chassis_emulator.h"
+#include "link/link_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace link_test {
+
+// Time moves only when a test advances it, or, with auto-advance, by the full length of every
+// wait for input that finds none: a reply time-out then passes at once instead of in real time.
+class ManualClock final : public qvtbx::LinkClock {
+public:
+    explicit ManualClock(bool auto_advance) : auto_advance_(auto_advance) {}
+    int64_t NowMs() override { return now_.load(); }
+    bool WaitReady(int fd, bool writable, int32_t milliseconds) override;
+    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                       int32_t milliseconds) override;
+    void Advance(int64_t milliseconds) { now_ += milliseconds; }
+    void SetAutoAdvance(bool on) { auto_advance_ = on; }
+    // Number of condition waits begun so far (the keep-alive thread waits this way).
+    int64_t ConditionWaits() const { return condition_waits_.load(); }
+
+private:
+    std::atomic<bool> auto_advance_;
+    std::atomic<int64_t> now_{1000000};
+    std::atomic<int64_t> condition_waits_{0};
+};
+
+// Waits in real time, bounded, for something another thread does.
+bool Eventually(const std::function<bool()>& condition);
+
+class EmulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartEmulator(chassis_sim::DefaultChassis()); }
+    void TearDown() override;
+    void StartEmulator(const chassis_sim::ChassisConfig& config);
+    int32_t Link() { return QVSocketLink("127.0.0.1", emulator->Port()); }
+    // Number of lines the emulator received that equal the text.
+    size_t CountReceived(const std::string& line) const;
+
+    ManualClock clock{true};
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+};
+
+} // namespace link_test

@@ -1,0 +1,155 @@
+#include "chassis_config.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace chassis_sim {
+namespace {
+
+constexpr int32_t kMaxHubs = 4, kMaxSlots = 20, kMaxPorts = 4;
+constexpr char kPortLetters[] = "APFTVMSGWN";
+
+bool ReadAddress(std::istringstream& in, PortAddress& address, int32_t hubs, int32_t slots) {
+    return static_cast<bool>(in >> address.hub >> address.slot >> address.port) &&
+           address.hub >= 0 && address.hub < hubs && address.slot >= 0 && address.slot < slots &&
+           address.port >= 0 && address.port < kMaxPorts;
+}
+
+bool ReadHexWord(std::istringstream& in, uint32_t& value) {
+    std::string word;
+    if (!(in >> word) || word.empty() || word.size() > 8 ||
+        word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        return false;
+    }
+    value = static_cast<uint32_t>(std::stoul(word, nullptr, 16));
+    return true;
+}
+
+// A version text travels as one word of exactly eight characters.
+bool ReadVersionText(std::istringstream& in, std::string& value) {
+    std::string word;
+    if (!(in >> word) || word.size() != 8) {
+        return false;
+    }
+    value = word;
+    return true;
+}
+
+bool ReadCard(std::istringstream& in, ChassisConfig& config) {
+    CardConfig card;
+    std::string letter;
+    if (!(in >> card.hub >> card.slot >> letter >> card.hardware_id) || card.hub < 0 ||
+        card.hub >= config.hubs || card.slot < 0 || card.slot >= config.slots ||
+        letter.size() != 1 || std::string(kPortLetters).find(letter[0]) == std::string::npos ||
+        !ReadHexWord(in, card.property) || config.FindCard(card.hub, card.slot) != nullptr) {
+        return false;
+    }
+    card.port_letter = letter[0];
+    std::string rest;
+    if (in >> rest) {
+        std::istringstream status(rest);
+        if (!ReadHexWord(status, card.status)) {
+            return false;
+        }
+    }
+    config.cards.push_back(card);
+    return true;
+}
+
+bool ReadRestOfLine(std::istringstream& in, std::string& value) {
+    std::getline(in >> std::ws, value);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) {
+        value.pop_back();
+    }
+    return true;
+}
+
+using KeyReader = std::function<bool(std::istringstream&, ChassisConfig&)>;
+
+const std::map<std::string, KeyReader>& KeyReaders() {
+    static const std::map<std::string, KeyReader> readers = {
+        {"controller", [](auto& in, auto& c) { return ReadVersionText(in, c.controller); }},
+        {"firmware", [](auto& in, auto& c) { return ReadVersionText(in, c.firmware); }},
+        {"flash", [](auto& in, auto& c) { return ReadVersionText(in, c.flash); }},
+        {"serial", [](auto& in, auto& c) { return ReadVersionText(in, c.serial); }},
+        {"mode-ff", [](auto& in, auto& c) { return ReadVersionText(in, c.mode_ff); }},
+        {"opmode", [](auto& in, auto& c) { return static_cast<bool>(in >> c.opmode); }},
+        {"gps-mode", [](auto& in, auto& c) { return ReadRestOfLine(in, c.gps_mode); }},
+        {"hubs",
+         [](auto& in, auto& c) {
+             return static_cast<bool>(in >> c.hubs) && c.hubs >= 1 && c.hubs <= kMaxHubs &&
+                    c.cards.empty();
+         }},
+        {"slots",
+         [](auto& in, auto& c) {
+             return static_cast<bool>(in >> c.slots) && c.slots >= 1 && c.slots <= kMaxSlots &&
+                    c.cards.empty();
+         }},
+        {"card", ReadCard},
+        {"wire",
+         [](auto& in, auto& c) {
+             WireConfig wire;
+             if (!ReadAddress(in, wire.a, c.hubs, c.slots) ||
+                 !ReadAddress(in, wire.b, c.hubs, c.slots)) {
+                 return false;
+             }
+             c.wires.push_back(wire);
+             return true;
+         }},
+    };
+    return readers;
+}
+
+} // namespace
+
+const CardConfig* ChassisConfig::FindCard(int32_t hub, int32_t slot) const {
+    for (const CardConfig& card : cards) {
+        if (card.hub == hub && card.slot == slot) {
+            return &card;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<ChassisConfig> ParseChassisConfig(const std::string& text, std::string& error) {
+    ChassisConfig config;
+    std::istringstream lines(text);
+    std::string line;
+    int32_t number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        std::istringstream in(line);
+        std::string key;
+        if (!(in >> key)) {
+            continue;
+        }
+        const auto reader = KeyReaders().find(key);
+        std::string extra;
+        if (reader == KeyReaders().end() || !reader->second(in, config) || (in >> extra)) {
+            error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            return std::nullopt;
+        }
+    }
+    return config;
+}
+
+std::optional<ChassisConfig> LoadChassisConfig(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseChassisConfig(text.str(), error);
+}
+
+ChassisConfig DefaultChassis() {
+    std::string error;
+    return *ParseChassisConfig(DefaultChassisText(), error);
+}
+
+} // namespace chassis_sim

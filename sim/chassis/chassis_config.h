@@ -1,0 +1,56 @@
+// The description of one emulated chassis: controller model and version texts, hubs and slots,
+// the card in each slot as the controller reports it, and how ports are wired to each other.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace chassis_sim {
+
+struct CardConfig {
+    int32_t hub = 0;
+    int32_t slot = 0;
+    char port_letter = 'N';  // port type letter of the discovery reply
+    std::string hardware_id; // identification word of the discovery reply
+    uint32_t property = 0;   // property word of each port
+    uint32_t status = 0;     // slot status word of the LED reply
+};
+
+struct PortAddress {
+    int32_t hub = 0;
+    int32_t slot = 0;
+    int32_t port = 0;
+    bool operator==(const PortAddress&) const = default;
+};
+
+struct WireConfig {
+    PortAddress a;
+    PortAddress b;
+};
+
+struct ChassisConfig {
+    std::string controller = "TBX-40CC";
+    std::string firmware = "A0050640";
+    std::string flash = "01000000";
+    std::string serial = "00012345";
+    std::string mode_ff = "00000003";
+    int32_t opmode = 0;
+    std::string gps_mode = "GPS MASTER";
+    int32_t hubs = 4;
+    int32_t slots = 20;
+    std::vector<CardConfig> cards;
+    std::vector<WireConfig> wires;
+
+    const CardConfig* FindCard(int32_t hub, int32_t slot) const;
+};
+
+// Parses a chassis description; on failure error names the line and what is wrong.
+std::optional<ChassisConfig> ParseChassisConfig(const std::string& text, std::string& error);
+std::optional<ChassisConfig> LoadChassisConfig(const std::string& path, std::string& error);
+// The chassis shipped with the emulator (default.chassis).
+const std::string& DefaultChassisText();
+ChassisConfig DefaultChassis();
+
+} // namespace chassis_sim

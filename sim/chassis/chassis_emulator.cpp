@@ -1,0 +1,160 @@
+#include "chassis_emulator.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace chassis_sim {
+
+struct ChassisEmulator::Session {
+    int fd = -1;
+    std::thread thread;
+};
+
+ChassisEmulator::ChassisEmulator(ChassisConfig config) : config_(std::move(config)) {}
+
+ChassisEmulator::~ChassisEmulator() { Stop(); }
+
+bool ChassisEmulator::Start(uint16_t port, std::string& error) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 ||
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 16) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::pipe2(wake_pipe_, O_CLOEXEC) != 0) {
+        error = std::string("cannot listen on 127.0.0.1:") + std::to_string(port) + ": " +
+                std::strerror(errno);
+        if (listener_ >= 0) {
+            ::close(listener_);
+            listener_ = -1;
+        }
+        return false;
+    }
+    port_ = ntohs(address.sin_port);
+    accept_thread_ = std::thread([this] { AcceptLoop(); });
+    return true;
+}
+
+void ChassisEmulator::Stop() {
+    if (stopping_.exchange(true) || listener_ < 0) {
+        return;
+    }
+    const char wake = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_pipe_[1], &wake, 1);
+    accept_thread_.join();
+    std::list<std::unique_ptr<Session>> sessions;
+    {
+        std::lock_guard lock(mutex_);
+        sessions.swap(sessions_);
+        for (auto& session : sessions) {
+            ::shutdown(session->fd, SHUT_RDWR);
+        }
+    }
+    for (auto& session : sessions) {
+        session->thread.join();
+        ::close(session->fd);
+    }
+    ::close(listener_);
+    ::close(wake_pipe_[0]);
+    ::close(wake_pipe_[1]);
+    listener_ = -1;
+}
+
+void ChassisEmulator::SetReply(const std::string& command, std::optional<std::string> reply) {
+    std::lock_guard lock(mutex_);
+    overrides_[NormaliseCommand(command)] = std::move(reply);
+}
+
+void ChassisEmulator::ClearReplies() {
+    std::lock_guard lock(mutex_);
+    overrides_.clear();
+}
+
+void ChassisEmulator::SetStartInLocalMode(bool local) {
+    std::lock_guard lock(mutex_);
+    start_local_ = local;
+}
+
+std::vector<std::string> ChassisEmulator::ReceivedLines() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+void ChassisEmulator::AcceptLoop() {
+    for (;;) {
+        pollfd entries[2] = {{listener_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
+        if (::poll(entries, 2, -1) < 0 && errno != EINTR) {
+            return;
+        }
+        if ((entries[1].revents & POLLIN) != 0) {
+            return;
+        }
+        if ((entries[0].revents & POLLIN) == 0) {
+            continue;
+        }
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        std::lock_guard lock(mutex_);
+        auto session = std::make_unique<Session>();
+        session->fd = fd;
+        Session& served = *session;
+        sessions_.push_back(std::move(session));
+        ++connections_;
+        served.thread = std::thread([this, &served] { Serve(served); });
+    }
+}
+
+void ChassisEmulator::Serve(Session& session) {
+    ReplyOverrides overrides;
+    bool start_local = false;
+    {
+        std::lock_guard lock(mutex_);
+        start_local = start_local_;
+    }
+    TextSession text(config_, &overrides, start_local);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::recv(session.fd, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            overrides = overrides_;
+        }
+        const std::string out =
+            text.Receive(buffer, static_cast<size_t>(got), [this](const std::string& line) {
+                std::lock_guard lock(mutex_);
+                received_.push_back(line);
+            });
+        size_t sent = 0;
+        while (sent < out.size()) {
+            const ssize_t n =
+                ::send(session.fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) {
+                return;
+            }
+            sent += static_cast<size_t>(n);
+        }
+    }
+}
+
+} // namespace chassis_sim

@@ -1,0 +1,65 @@
+// The chassis emulator: one emulated chassis controller listening on a loopback TCP port,
+// answering every connection with the text command protocol of the chassis it describes.
+// Several emulators can run at once, each on its own port. Tests can make it misbehave:
+// replace or silence the answer to a command, or start connections in local operation.
+#pragma once
+
+#include "chassis_config.h"
+#include "text_controller.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace chassis_sim {
+
+class ChassisEmulator {
+public:
+    explicit ChassisEmulator(ChassisConfig config = DefaultChassis());
+    ~ChassisEmulator();
+    ChassisEmulator(const ChassisEmulator&) = delete;
+    ChassisEmulator& operator=(const ChassisEmulator&) = delete;
+
+    // Listens on 127.0.0.1 at the port (0: the system chooses); false with error set when the
+    // port cannot be had.
+    bool Start(uint16_t port, std::string& error);
+    void Stop();
+    uint16_t Port() const { return port_; }
+    const ChassisConfig& Config() const { return config_; }
+
+    // Answers a command (as NormaliseCommand names it, or its first word) with these exact
+    // bytes; no value keeps the controller silent. Applies to lines received from now on.
+    void SetReply(const std::string& command, std::optional<std::string> reply);
+    void ClearReplies();
+    // New connections start in local operation (the banner answers all but "sr" and "st").
+    void SetStartInLocalMode(bool local);
+    // Every command line received so far, in order, without CR LF.
+    std::vector<std::string> ReceivedLines() const;
+    int32_t ConnectionCount() const { return connections_.load(); }
+
+private:
+    struct Session;
+    void AcceptLoop();
+    void Serve(Session& session);
+
+    ChassisConfig config_;
+    int listener_ = -1;
+    int wake_pipe_[2] = {-1, -1};
+    uint16_t port_ = 0;
+    std::thread accept_thread_;
+    mutable std::mutex mutex_;
+    std::list<std::unique_ptr<Session>> sessions_;
+    ReplyOverrides overrides_;
+    bool start_local_ = false;
+    std::vector<std::string> received_;
+    std::atomic<int32_t> connections_{0};
+    std::atomic<bool> stopping_{false};
+};
+
+} // namespace chassis_sim

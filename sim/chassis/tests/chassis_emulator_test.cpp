@@ -1,0 +1,128 @@
+// The emulator as a server: several connections and several chassis at once, replies set by a
+// test, and the program's start line and clean exit on a signal.
+#include "chassis_emulator.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+using namespace chassis_sim;
+
+namespace {
+
+int Connect(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+// Sends a text and reads until the answer ends with the text given.
+std::string Exchange(int fd, const std::string& request, const std::string& end = ">>") {
+    EXPECT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    std::string reply;
+    char buffer[4096];
+    while (reply.size() < end.size() ||
+           reply.compare(reply.size() - end.size(), end.size(), end) != 0) {
+        const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            break;
+        }
+        reply.append(buffer, static_cast<size_t>(got));
+    }
+    return reply;
+}
+
+TEST(ChassisEmulator, ServesSeveralConnectionsAndChassisAtOnce) {
+    ChassisConfig second_config = DefaultChassis();
+    second_config.serial = "00099999";
+    ChassisEmulator first, second(second_config);
+    std::string error;
+    ASSERT_TRUE(first.Start(0, error)) << error;
+    ASSERT_TRUE(second.Start(0, error)) << error;
+    EXPECT_NE(first.Port(), second.Port());
+    const int a = Connect(first.Port()), b = Connect(first.Port()), c = Connect(second.Port());
+    EXPECT_NE(Exchange(a, "ver\r\n").find("S/N = 00012345"), std::string::npos);
+    EXPECT_EQ(Exchange(b, "echo off\r\n"), "echo off\r\n\r\n>>");
+    EXPECT_NE(Exchange(c, "ver\r\n").find("S/N = 00099999"), std::string::npos);
+    first.SetReply("ver", std::string("\r\nchanged\r\n>>"));
+    EXPECT_EQ(Exchange(b, "ver\r\n"), "\r\nchanged\r\n>>");
+    EXPECT_EQ(first.ReceivedLines(), (std::vector<std::string>{"ver", "echo off", "ver"}));
+    EXPECT_EQ(first.ConnectionCount(), 2);
+    close(a);
+    close(b);
+    close(c);
+    first.Stop();
+    second.Stop();
+}
+
+TEST(ChassisEmulator, SurvivesRandomBytes) {
+    ChassisEmulator emulator;
+    std::string error;
+    ASSERT_TRUE(emulator.Start(0, error)) << error;
+    const int fd = Connect(emulator.Port());
+    std::mt19937 random(7);
+    std::string noise(20000, '\0');
+    for (char& c : noise) {
+        c = static_cast<char>(random());
+    }
+    ASSERT_EQ(send(fd, noise.data(), noise.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(noise.size()));
+    // Whatever the noise did, a complete command afterwards is answered.
+    const std::string reply = Exchange(fd, "\r\nOPMODE\r\n", "OPMODE 0\r\n>>");
+    EXPECT_NE(reply.find("OPMODE 0\r\n>>"), std::string::npos);
+    close(fd);
+}
+
+TEST(ChassisEmulatorProgram, PrintsItsPortAndEndsCleanlyOnSigterm) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        execl(CHASSIS_EMULATOR_PROGRAM, "chassis-emulator", "--port", "0", nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    char line[128] = {};
+    ASSERT_NE(fgets(line, sizeof line, lines), nullptr);
+    unsigned port = 0;
+    ASSERT_EQ(sscanf(line, "listening on 127.0.0.1:%u\n", &port), 1) << line;
+    const int fd = Connect(static_cast<uint16_t>(port));
+    EXPECT_NE(Exchange(fd, "ver\r\n").find("HV = TBX-40CC"), std::string::npos);
+    close(fd);
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fclose(lines);
+}
+
+TEST(ChassisEmulatorProgram, RefusesABadChassisFile) {
+    const std::string path = ::testing::TempDir() + "bad.chassis";
+    FILE* file = fopen(path.c_str(), "w");
+    fputs("hubs 9\n", file);
+    fclose(file);
+    const std::string command =
+        std::string(CHASSIS_EMULATOR_PROGRAM) + " --config " + path + " 2>/dev/null";
+    EXPECT_NE(system(command.c_str()), 0);
+}
+
+} // namespace

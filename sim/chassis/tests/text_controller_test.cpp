@@ -1,0 +1,99 @@
+#include "text_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace chassis_sim;
+
+namespace {
+
+const std::string kBanner =
+    "\r\nInvalid Command -- Only the following are supported:\r\n sr - change to remote "
+    "operation\r\n st - self test\r\n\r\n";
+
+class TextControllerTest : public ::testing::Test {
+protected:
+    std::string Send(TextSession& session, const std::string& bytes) {
+        return session.Receive(bytes.data(), bytes.size(),
+                               [this](const std::string& line) { lines.push_back(line); });
+    }
+    ChassisConfig config = DefaultChassis();
+    std::vector<std::string> lines;
+};
+
+TEST_F(TextControllerTest, AnswersEchoedCommandsUntilEchoIsOff) {
+    TextSession session(config, nullptr, false);
+    EXPECT_EQ(Send(session, "ver\r\n"),
+              "ver\r\n\r\nQV-10 Chassis Controller\r\nHV = TBX-40CC\r\nFV = A0050640\r\n"
+              "EV = 01000000\r\nS/N = 00012345\r\n>>");
+    EXPECT_EQ(Send(session, "echo off\r\n"), "echo off\r\n\r\n>>");
+    EXPECT_EQ(Send(session, "mode ff\r\n"), "\r\n00000003\r\n>>");
+    EXPECT_EQ(lines, (std::vector<std::string>{"ver", "echo off", "mode ff"}));
+}
+
+TEST_F(TextControllerTest, AnswersDiscoveryFromTheChassisFile) {
+    TextSession session(config, nullptr, false);
+    Send(session, "echo off\r\n");
+    const std::string led = Send(session, "AH LED 0 0 0\r\n");
+    EXPECT_EQ(led.substr(0, 33), "led 0 00000000 00000000 00002000 ");
+    EXPECT_EQ(led.substr(led.size() - 4), "\r\n>>");
+    const std::string who = Send(session, "AH WHO 0 0 0\r\n");
+    EXPECT_EQ(who.substr(0, 68), "AH FOUND 0 0 0 F 00000100 Eta660\r\nAH FOUND 0 1 0 F 00000100 "
+                                 "Eta660\r\n");
+    EXPECT_NE(who.find("AH FOUND 0 2 0 G 00000000 Omega-450\r\n"), std::string::npos);
+    EXPECT_NE(who.find("AH FOUND 0 13 0 N\r\n"), std::string::npos);
+    EXPECT_EQ(Send(session, "AH WHO 3 0 0\r\n"), "AH FOUND 3 0 0 N\r\nAH FOUND 3 1 0 N\r\n"
+                                                 "AH FOUND 3 2 0 N\r\nAH FOUND 3 3 0 N\r\n"
+                                                 "AH FOUND 3 4 0 N\r\nAH FOUND 3 5 0 N\r\n"
+                                                 "AH FOUND 3 6 0 N\r\nAH FOUND 3 7 0 N\r\n"
+                                                 "AH FOUND 3 8 0 N\r\nAH FOUND 3 9 0 N\r\n"
+                                                 "AH FOUND 3 A 0 N\r\nAH FOUND 3 B 0 N\r\n"
+                                                 "AH FOUND 3 C 0 N\r\nAH FOUND 3 D 0 N\r\n"
+                                                 "AH FOUND 3 E 0 N\r\nAH FOUND 3 F 0 N\r\n"
+                                                 "AH FOUND 3 10 0 N\r\nAH FOUND 3 11 0 N\r\n"
+                                                 "AH FOUND 3 12 0 N\r\nAH FOUND 3 13 0 N\r\n>>");
+    EXPECT_EQ(Send(session, "OPMODE\r\n"), "OPMODE 0\r\n>>");
+    EXPECT_EQ(Send(session, "GPS MODE\r\n"), "\r\nGPS MASTER\r\n>>");
+}
+
+TEST_F(TextControllerTest, LocalOperationAnswersTheBannerWithoutPrompt) {
+    TextSession session(config, nullptr, true);
+    EXPECT_EQ(Send(session, "ver\r\n"), kBanner);
+    EXPECT_EQ(Send(session, "st\r\n"), "\r\nSELF TEST PASSED\r\n>>");
+    EXPECT_EQ(Send(session, "sr\r\n"), "\r\n>>");
+    EXPECT_TRUE(session.IsRemote());
+    EXPECT_EQ(Send(session, "sm\r\n"), "sm\r\n\r\n>>");
+    EXPECT_EQ(Send(session, "AH LED 0 0 0\r\n"), kBanner);
+}
+
+TEST_F(TextControllerTest, MalformedLinesGetTheUnknownCommandAnswer) {
+    TextSession session(config, nullptr, false);
+    Send(session, "echo off\r\n");
+    const std::string unknown = "\r\nUNKNOWN COMMAND\r\n>>";
+    const std::vector<std::string> bad = {"FROB\r\n",
+                                          "AH LED 9 0 0\r\n",
+                                          "AH LED 0 0\r\n",
+                                          "AH WHO X Y Z\r\n",
+                                          "\xff\xfe\r\n",
+                                          std::string(600, 'A') + "\r\n",
+                                          std::string("ver\0x", 5) + "\r\n"};
+    for (const std::string& line : bad) {
+        EXPECT_EQ(Send(session, line), unknown) << line.substr(0, 20);
+    }
+    // A command split over several receives is answered once it is complete.
+    EXPECT_EQ(Send(session, "OPM"), "");
+    EXPECT_EQ(Send(session, "ODE\r\n"), "OPMODE 0\r\n>>");
+}
+
+TEST_F(TextControllerTest, OverridesReplaceOrSilenceAnswers) {
+    ReplyOverrides overrides{{"VER", std::string("\r\nno such\r\n>>")}, {"LED", std::nullopt}};
+    TextSession session(config, &overrides, false);
+    Send(session, "echo off\r\n");
+    EXPECT_EQ(Send(session, "ver\r\n"), "\r\nno such\r\n>>");
+    EXPECT_EQ(Send(session, "AH led 0 0 0\r\n"), "");
+    EXPECT_EQ(Send(session, "mode ff\r\n"), "\r\n00000003\r\n>>");
+}
+
+} // namespace
