@@ -1,0 +1,125 @@
+// The controller of a binary message link: it owns the link's connected socket, one outgoing
+// and one outstanding queue per card, the receive queue, three leveled logs and three threads
+// (write, read, keep-alive). Callers post messages and, when they must wait, flush until every
+// queue has drained and take their reply out of the receive queue by identifier. What the
+// threads do in each pass is the concrete controller's.
+#pragma once
+
+#include "msglink/card_list.h"
+#include "msglink/controller_message.h"
+#include "msglink/controller_platform.h"
+#include "msglink/log_file.h"
+#include "msglink/message_queue.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace qvtbx {
+
+class Controller {
+public:
+    static constexpr int32_t kCardOutstandingLimit = 12;
+
+    // Takes over the connected socket (switched to blocking mode). A log mask other than 0
+    // opens the main, write and read logs "<name><peer>.log", "...w.log" and "...r.log", where
+    // every "." of name and peer address becomes "_". The controller starts halted.
+    Controller(std::unique_ptr<ControllerSocket> socket, int32_t log_mask, const char* name,
+               ControllerClock& clock);
+    virtual ~Controller();
+    Controller(const Controller&) = delete;
+    Controller& operator=(const Controller&) = delete;
+
+    virtual void DumpStat();
+
+    // Starts the write, read and keep-alive threads; -1 when one of them failed (the
+    // controller is then halted).
+    int32_t Start();
+    // Halts, closes the socket (ending a blocked read) and joins the three threads.
+    void Shutdown();
+
+    // Queues one message for its first destination card (the controller's record, -1, for a
+    // multi-destination message). 0 when queued; -3 for a missing message, a reserved
+    // identifier or no destination; -2 when halted; -1 when the card's outgoing queue stayed
+    // full for send wait x 7000 ms. The message is destroyed when it is not queued.
+    int32_t Send(MessagePtr message);
+    // Waits until every outgoing and outstanding queue is empty or the controller halts.
+    void Flush();
+    // Takes the first message with the identifier out of the receive queue; never waits.
+    MessagePtr Receive(uint16_t id);
+    bool HasErrorReply() const;
+
+    void SetKeepAliveInterval(int32_t seconds);
+    void SetOutstandingTimeout(int32_t seconds);
+    void SetSendWait(int32_t seconds);
+    bool IsHalted() const;
+    void SetHalted(bool halted);
+
+    // Writes the whole message under the socket write lock, so that the write and keep-alive
+    // threads never interleave their messages; -1 (and halted) on failure.
+    int32_t SockWrite(const uint8_t* bytes, int32_t length);
+    // Reads exactly `length` bytes; -1 (and halted) on failure or after three empty receives.
+    int32_t SockRead(uint8_t* buffer, int32_t length);
+
+    int32_t KeepAliveInterval() const { return keep_alive_seconds_; }
+    int32_t OutstandingTimeout() const { return outstanding_timeout_; }
+    int32_t SendWait() const { return send_wait_; }
+    const CardList& Cards() const { return cards_; }
+    const MessageQueue& ReceiveQueue() const { return receive_queue_; }
+
+protected:
+    virtual void WriteStep() = 0;
+    virtual void ReadStep() = 0;
+    virtual void KeepAliveStep() = 0;
+
+    // Sleeps for `milliseconds` of the controller's clock; returns early when the controller
+    // halts or is woken (a changed keep-alive interval).
+    void Sleep(int32_t milliseconds);
+    // Writes "o: " or "i: " and the message bytes, secrets redacted, as one log line; with a
+    // split, the bytes from there on form a second line.
+    void LogMessageBytes(LogFile& log, const char* letter, const uint8_t* bytes, int32_t length,
+                         int32_t split = -1);
+    // Hands a request that ended without its reply back to its caller with `status`; a request
+    // nobody waits for is destroyed.
+    void ReturnToCaller(MessagePtr request, int32_t status);
+
+    ControllerClock& clock_;
+    CardList cards_;
+    MessageQueue receive_queue_;
+    Event receive_event_;
+    Event write_event_;
+    LogFile main_log_;
+    LogFile write_log_;
+    LogFile read_log_;
+    std::atomic<int32_t> keep_alive_seconds_{1800};
+
+private:
+    int32_t RunSteps(const char* tag, LogFile& log, void (Controller::*step)());
+    int32_t RunKeepAlive();
+    void WaitKeepAliveInterval();
+    bool AllQueuesEmpty() const;
+    void OpenLogs(int32_t log_mask, const char* name);
+
+    std::unique_ptr<ControllerSocket> socket_;
+    std::mutex socket_write_mutex_;
+    mutable std::mutex halt_mutex_;
+    std::condition_variable wake_;
+    bool halted_ = true;
+    uint32_t wake_count_ = 0;
+    bool shut_down_ = false;
+    std::mutex flush_mutex_;
+    std::atomic<int32_t> outstanding_timeout_{30};
+    std::atomic<int32_t> send_wait_{30};
+    Thread write_thread_;
+    Thread read_thread_;
+    Thread keep_thread_;
+};
+
+// Kind 1 makes the controller of the TBX-50 message link; any other kind makes none.
+std::unique_ptr<Controller> CreateController(int32_t kind, std::unique_ptr<ControllerSocket> socket,
+                                             int32_t log_mask, const char* name,
+                                             ControllerClock& clock = SteadyControllerClock());
+
+} // namespace qvtbx
