@@ -43,6 +43,7 @@ class ExactBuffer {
 public:
     explicit ExactBuffer(std::size_t size, uint8_t fill = 0xCC);
     uint8_t* data() { return bytes_.get(); }
+    const uint8_t* data() const { return bytes_.get(); }
     char* chars() { return reinterpret_cast<char*>(bytes_.get()); }
     std::size_t size() const { return size_; }
     // True when a terminating zero stands inside the block.
