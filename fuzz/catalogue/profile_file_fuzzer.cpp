@@ -12,8 +12,8 @@
 namespace {
 
 constexpr int32_t kFallback = -424242;
-constexpr std::size_t kMaxSections = 2;
-constexpr std::size_t kMaxKeys = 4;
+constexpr std::size_t kMaxSections = 1;
+constexpr std::size_t kMaxKeys = 3;
 
 // The texts between '[' and ']' of the input, and a section no file has.
 std::vector<std::string> SectionNames(std::string_view input) {

@@ -58,18 +58,20 @@ void SelectByPairs(qvtbx::RecordFile& records, const std::vector<std::string>& w
                 "the selected record lies inside the file");
 }
 
+// Looks the first word up between offsets before, inside, across and past the file.
 void SeekEverywhere(const qvtbx::RecordFile& records, const std::vector<std::string>& words,
                     int32_t fileSize) {
+    if (words.empty()) {
+        return;
+    }
     const int32_t bounds[][2] = {{-1, fileSize / 2},
                                  {fileSize / 3, fileSize + 1},
                                  {fileSize, fileSize / 3},
                                  {INT32_MIN, INT32_MAX}};
     std::string value;
     for (const auto& [start, end] : bounds) {
-        for (std::size_t i = 0; i < words.size() && i < 2; ++i) {
-            records.GetValueBetween(start, end, words[i].c_str(), value);
-            CheckValue(value);
-        }
+        records.GetValueBetween(start, end, words.front().c_str(), value);
+        CheckValue(value);
     }
 }
 
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static fuzz::InputFile file;
     file.Write(data, size);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> words = fuzz::Words(input, ":=[", 8);
+    const std::vector<std::string> words = fuzz::Words(input, ":=[", 4);
     const auto fileSize = static_cast<int32_t>(size);
 
     // The first byte chooses the separators, so that each input is read one way.

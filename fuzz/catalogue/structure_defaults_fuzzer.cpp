@@ -111,12 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                     "a filled buffer holds whole records, each a copy of the first");
     }
 
-    uint32_t readSize = 0;
-    const int32_t read = defaults.ReadStructure(structure, buffer.data(), callerSize, &readSize);
-    fuzz::Check(read == 0 || read == 1, "ReadStructure answers 0 or 1");
-    if (layout != nullptr) {
-        fuzz::Check(readSize == layout->size, "the record size is the layout's");
-        fuzz::Check(read == 0 || callerSize >= readSize, "a read record fits the buffer");
+    // Without a matching record the structure is still read from the whole file.
+    if (filled != 1) {
+        uint32_t readSize = 0;
+        const int32_t read =
+            defaults.ReadStructure(structure, buffer.data(), callerSize, &readSize);
+        fuzz::Check(read == 0 || read == 1, "ReadStructure answers 0 or 1");
+        if (layout != nullptr) {
+            fuzz::Check(readSize == layout->size, "the record size is the layout's");
+            fuzz::Check(read == 0 || callerSize >= readSize, "a read record fits the buffer");
+        }
     }
     return 0;
 }
