@@ -1,6 +1,6 @@
 // Log-in and card discovery of a text link over arbitrary controller output: the version reply
 // (from the controller, or handed over by the caller), the controller model query, the LED and
-// WHO replies of discovery, then log-out. The controller's side is a loopback connection that has
+// WHO replies of discovery, the LED, YOU and CARD replies of the reserved slots, then log-out. The controller's side is a loopback connection that has
 // sent the input and closed its sending half, so every read ends at once when the input does.
 //
 // Input: byte 0 bit 0 set: the first reply (up to its ">>") is handed to the log-in as the
@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             fuzz::Check(link.GetNumPorts(hub, slot) >= 0, "a slot's port count");
         }
     }
+    link.IdentifyReservedSlots();
     link.Disconnect();
     close(controller);
     return 0;

@@ -1,7 +1,7 @@
 // The readers of received binary ("BIN ") messages over arbitrary bytes: the check of a collected
 // reply against its request (pieces, offsets, totals, error lists) into callers' buffers of many
 // sizes, the error list reader, the field readers of one message, and the message dumps of the
-// logs, which must never show a secret.
+// logs, which must never show a secret, and the CRC of the data records.
 //
 // Input: eight bytes of what the request expects, then the collected reply.
 //   bytes 0-1 function code, 2 data version, 3 source kind, 4 hub, 5 slot,
@@ -14,6 +14,7 @@
 
 #include "fuzz_support.h"
 #include "msglink/controller_message.h"
+#include "msglink/crc16.h"
 #include "msglink/message_dump.h"
 #include "msglink/message_reply.h"
 
@@ -114,6 +115,25 @@ void DumpWithoutSecrets(const fuzz::ExactBuffer& reply) {
     qvtbx::FormatMessageDump(raw, true);
 }
 
+// The 256-byte data records of a reply: a record sealed with its CRC checks good, and one bit
+// changed anywhere after the CRC word makes it check bad.
+void CheckDataRecords(const fuzz::ExactBuffer& reply) {
+    constexpr auto kRecord = static_cast<std::size_t>(qvtbx::kDataRecordSize);
+    for (std::size_t at = 0; at + kRecord <= reply.size(); at += kRecord) {
+        const int32_t found = qvtbx::CheckRecordCrc(reply.data() + at);
+        fuzz::Check(found == 1 || found == -29, "CheckRecordCrc's answer");
+        fuzz::ExactBuffer record(kRecord);
+        std::memcpy(record.data(), reply.data() + at, kRecord);
+        const uint16_t crc = qvtbx::Crc16(record.data() + 2, qvtbx::kDataRecordSize - 2);
+        record.data()[0] = static_cast<uint8_t>(crc >> 8);
+        record.data()[1] = static_cast<uint8_t>(crc);
+        fuzz::Check(qvtbx::CheckRecordCrc(record.data()) == 1, "a sealed record checks good");
+        const std::size_t flipped = 2 + record.data()[2] % (kRecord - 2);
+        record.data()[flipped] ^= 0x01;
+        fuzz::Check(qvtbx::CheckRecordCrc(record.data()) == -29, "a changed bit is detected");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -127,5 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CheckCollectedReply(reply, data);
     ReadFields(reply);
     DumpWithoutSecrets(reply);
+    CheckDataRecords(reply);
     return 0;
 }
