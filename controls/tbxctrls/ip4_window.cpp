@@ -14,6 +14,17 @@ constexpr int32_t kLastPosition = 15;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The number the digits of a field make (blanks skipped).
+int32_t fieldValue(std::string_view field) {
+    int32_t value = 0;
+    for (char c : field) {
+        if (isDigit(c)) {
+            value = value * 10 + (c - '0');
+        }
+    }
+    return value;
+}
+
 } // namespace
 
 std::optional<Ip4Address> parseAddressText(std::string_view text) {
@@ -199,14 +210,9 @@ void Ip4Window::extendFrom(int32_t previousCaret) {
 bool Ip4Window::getAddress(Ip4Address& out) const {
     bool valid = true;
     for (int32_t f = 0; f < 4; ++f) {
-        int32_t value = 0;
-        bool digits = false;
-        for (int32_t i = 0; i < 3; ++i) {
-            if (isDigit(at(f, i))) {
-                value = value * 10 + (at(f, i) - '0');
-                digits = true;
-            }
-        }
+        const std::string_view field = std::string_view(text_).substr(size_t(f * 3), 3);
+        const int32_t value = fieldValue(field);
+        const bool digits = field.find_first_not_of(' ') != std::string_view::npos;
         if (!digits || value > 255) {
             valid = false;
         }
@@ -247,7 +253,7 @@ void Ip4Window::normalise() {
         std::string field = text_.substr(size_t(f * 3), 3);
         if (field == "   ") {
             field = "  0";
-        } else if (std::stoi(field) > 255) {
+        } else if (fieldValue(field) > 255) {
             field = "255";
         }
         if (field != text_.substr(size_t(f * 3), 3)) {

@@ -215,7 +215,9 @@ void HexEditorWidget::paintEvent(QPaintEvent*) {
                 cell(x, y, gap, g, mark, Qt::AlignHCenter);
                 x += gap;
             }
-            const HexStyle s = e.cellStyle(uint32_t(offset), false);
+            // Positions at or beyond the size show two blanks in the normal style.
+            const HexStyle s =
+                offset < e.size() ? e.cellStyle(uint32_t(offset), false) : normalStyle;
             QString pair = QStringLiteral("  ");
             if (offset < e.size()) {
                 const uint8_t b = e.data()[size_t(offset)];

@@ -81,6 +81,12 @@ TEST_F(HexFixture, StylesTakeTheLowestHighlightAndTheCursorsColumn) {
     EXPECT_EQ(editor.cellStyle(6, false), p1.selectedCursorColumn);
     EXPECT_EQ(editor.cellStyle(6, true), p1.selectedOtherColumn);
     EXPECT_TRUE(editor.boldNeeded());
+    // Selection bands run across the gaps inside them and stop at the gap before the first byte.
+    const HexPalette p0 = standardPalette(0);
+    editor.removeHighlight(7);
+    editor.setSelection(16, 18);
+    EXPECT_EQ(editor.gapStyle(17, false, p0.selectedCursorColumn), p0.selectedCursorColumn);
+    EXPECT_EQ(editor.gapStyle(16, false, p0.normal), p0.normal);
     editor.removeHighlight(3);
     EXPECT_EQ(editor.cellStyle(20, false), standardPalette(0).normal);
     EXPECT_FALSE(editor.boldNeeded());
