@@ -2,6 +2,7 @@
 
 #include "api/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/atm_structs.h"
 #include "link/byte_order.h"
 
 #include <algorithm>
@@ -534,6 +535,25 @@ int32_t FrameTable::ModifyFrame(int32_t frame, int32_t code, const uint8_t* byte
 FrameTable& FrameTable::Process() {
     static FrameTable table;
     return table;
+}
+
+// --- Loading a port ---------------------------------------------------------------------------
+
+int32_t MakeAtmFrameDefinition(const std::vector<uint8_t>& bytes, int32_t stream_index,
+                               ATMFrameDefinition* record) {
+    if (bytes.size() > sizeof record->ucFrameData) {
+        return rc::kBadArgument;
+    }
+    std::memset(record, 0, sizeof *record);
+    record->uiStreamIndex = static_cast<uint16_t>(stream_index);
+    record->uiFrameLength = static_cast<uint16_t>(bytes.size());
+    record->uiDataLength = static_cast<uint16_t>(bytes.size());
+    std::memcpy(record->ucFrameData, bytes.data(), bytes.size());
+    return 0;
+}
+
+std::vector<int32_t> MakeFillPattern(const std::vector<uint8_t>& bytes) {
+    return std::vector<int32_t>(bytes.begin(), bytes.end());
 }
 
 } // namespace qvtbx

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+struct ATMFrameDefinition;
+
 namespace qvtbx {
 
 // Fills count bytes by a payload pattern of 0 to 12 or 14 (random bytes, the generator seeded
@@ -84,5 +86,13 @@ private:
     std::map<int32_t, std::unique_ptr<Frame>> frames_;
     int32_t last_number_ = -1;
 };
+
+// The ATM frame definition that loads the bytes into a stream of an ATM signalling port: stream
+// index, frame and data length, fill pattern 0, flags 0, then the bytes. 0, or -5 when the
+// bytes do not fit the definition's data area (never written past it).
+int32_t MakeAtmFrameDefinition(const std::vector<uint8_t>& bytes, int32_t stream_index,
+                               ATMFrameDefinition* record);
+// The fill pattern of the other ports: each byte as one 32-bit value.
+std::vector<int32_t> MakeFillPattern(const std::vector<uint8_t>& bytes);
 
 } // namespace qvtbx

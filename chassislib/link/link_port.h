@@ -201,16 +201,14 @@ public:
     // Has every card commit the settings it holds back, port by port; the first negative code.
     int32_t CommitPendingSettings();
     int32_t GetHWVersion(uint8_t* record, int32_t hub, int32_t slot, int32_t port);
-
-    // --- Keep-alive ----------------------------------------------------------------------
-    int32_t StopKeepAlive();
-
-    // --- Stream definitions --------------------------------------------------------------
-    // Writes a 108-byte host stream record as the 104-byte big-endian wire record of the
+    // Writes a 108-byte host stream definition as the 104-byte big-endian wire record of the
     // stream protocol selector (0 to 4); 104, or 0 with nothing written for another record
     // length or selector. Reads no state of the link.
     static int32_t EncodeStructure(uint8_t* destination, const void* record, int32_t record_length,
                                    uint32_t selector);
+
+    // --- Keep-alive ----------------------------------------------------------------------
+    int32_t StopKeepAlive();
 
 private:
     void InitSettings(int32_t status_port);

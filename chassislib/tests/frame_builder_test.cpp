@@ -1,12 +1,14 @@
 #include "api/frame_builder.h"
 #include "api/frame_exports.h"
 #include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/atm_structs.h"
 #include "link/byte_order.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -526,6 +528,41 @@ TEST(FrameBuilderPcap, DissectorFindsNoMalformedFieldOrBadChecksum) {
     }
     EXPECT_NE(output.find("[Header checksum status: Good]"), std::string::npos);
     EXPECT_NE(output.find("[Checksum Status: Good]"), std::string::npos) << output;
+}
+
+} // namespace
+
+namespace {
+
+using namespace qvtbx;
+
+TEST(FrameBuilderPortLoad, AtmFrameDefinitionCarriesTheBytesAndNeverOverruns) {
+    FrameTable table;
+    const int32_t frame = table.CreateFrame({ENCAP_ATM_PVC, 100, FRAME_PROTOCOL_UDP, PAT_INCB});
+    const std::vector<uint8_t> bytes = table.Find(frame)->Build();
+    ATMFrameDefinition record;
+    std::memset(&record, 0xEE, sizeof record);
+    ASSERT_EQ(MakeAtmFrameDefinition(bytes, 3, &record), 0);
+    EXPECT_EQ(record.uiStreamIndex, 3);
+    EXPECT_EQ(record.uiFrameLength, 100);
+    EXPECT_EQ(record.uiDataLength, 100);
+    EXPECT_EQ(record.uiFrameFillPattern, 0);
+    EXPECT_EQ(record.ulFrameFlags, 0u);
+    EXPECT_EQ(std::memcmp(record.ucFrameData, bytes.data(), 100), 0);
+    EXPECT_EQ(record.ucFrameData[100], 0);
+
+    // A frame longer than the 2048-byte data area is refused, the record untouched.
+    const int32_t jumbo = table.CreateFrame({ENCAP_ATM_PVC, 2049, FRAME_PROTOCOL_NULL, PAT_0000});
+    std::memset(&record, 0xEE, sizeof record);
+    EXPECT_EQ(MakeAtmFrameDefinition(table.Find(jumbo)->Build(), 0, &record), -5);
+    EXPECT_EQ(record.uiStreamIndex, 0xEEEE);
+    const int32_t fits = table.CreateFrame({ENCAP_ATM_PVC, 2048, FRAME_PROTOCOL_NULL, PAT_FFFF});
+    EXPECT_EQ(MakeAtmFrameDefinition(table.Find(fits)->Build(), 0, &record), 0);
+    EXPECT_EQ(record.ucFrameData[2047], 0xFF);
+}
+
+TEST(FrameBuilderPortLoad, FillPatternIsOneWordPerByte) {
+    EXPECT_EQ(MakeFillPattern({0x00, 0x80, 0xFF}), (std::vector<int32_t>{0, 0x80, 0xFF}));
 }
 
 } // namespace
