@@ -446,8 +446,10 @@ std::vector<uint8_t> Frame::Build() const {
     // Writes what fits: a routed frame shorter than its upper header is cut at its length.
     auto put = [&](const uint8_t* source, size_t count) {
         const size_t n = std::min(count, bytes.size() - at);
-        std::memcpy(bytes.data() + at, source, n);
-        at += n;
+        if (n > 0) {
+            std::memcpy(bytes.data() + at, source, n);
+            at += n;
+        }
     };
     if (spec_.iEncapsulation != ENCAP_ROUTE_FR) {
         put(layer2_.data(), static_cast<size_t>(Layer2Size()));
