@@ -87,6 +87,9 @@ std::optional<std::string> PortCommands::Answer(const std::vector<std::string>& 
         return std::nullopt;
     }
     const std::string& command = words[0];
+    if (command == "DFILL" || command == "DFM") {
+        return std::string(); // the data records follow; the end record is answered
+    }
     uint32_t value = 0;
     const bool has_value = words.size() >= 5 && ReadHex(words[4], value);
     if (const auto setter = ValueSetters().find(command); setter != ValueSetters().end()) {
