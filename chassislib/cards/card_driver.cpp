@@ -31,4 +31,25 @@ uint32_t CardDriver::GetPortProperty(int32_t port) const {
     return port_properties_[static_cast<size_t>(port)];
 }
 
+// --- Per-port values of the link's text commands -----------------------------------------
+
+int32_t CardDriver::GetPortSpeed(int32_t port) const {
+    if (port < 0 || port >= GetPortCount() || port >= kMaxPorts) {
+        return rc::kBadArgument;
+    }
+    return port_speeds_[static_cast<size_t>(port)];
+}
+
+int32_t CardDriver::SetPortSpeed(int32_t port, int32_t speed_class) {
+    if (port < 0 || port >= GetPortCount() || port >= kMaxPorts) {
+        return rc::kBadArgument;
+    }
+    port_speeds_[static_cast<size_t>(port)] = speed_class;
+    return 1;
+}
+
+int32_t CardDriver::GetMinAllowableGap(int32_t /*port*/) const { return rc::kNotSupported; }
+int32_t CardDriver::GetMaxAllowableGap(int32_t /*port*/) const { return rc::kNotSupported; }
+int32_t CardDriver::GetMinGapIncrement(int32_t /*port*/) const { return rc::kNotSupported; }
+
 } // namespace qvtbx

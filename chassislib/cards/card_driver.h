@@ -45,6 +45,18 @@ public:
     int32_t SetPortProperty(int32_t port, uint32_t property);
     uint32_t GetPortProperty(int32_t port) const;
 
+    // --- Per-port values of the link's text commands -------------------------------------
+    // Speed class of a port (-1 until set), or -5 for a port outside the card's ports.
+    virtual int32_t GetPortSpeed(int32_t port) const;
+    // 1, or -5 for a port outside the card's ports.
+    int32_t SetPortSpeed(int32_t port, int32_t speed_class);
+    // Gap limits of the card family in nanoseconds; a card without a family of its own cannot
+    // give them and answers -13.
+    virtual int32_t GetMinAllowableGap(int32_t port) const;
+    virtual int32_t GetMaxAllowableGap(int32_t port) const;
+    virtual int32_t GetMinGapIncrement(int32_t port) const;
+    // --- End of per-port values ----------------------------------------------------------
+
 protected:
     LinkPort* link_;
 
@@ -55,6 +67,11 @@ private:
     int32_t status_ = 0;
     uint32_t flags_ = 0;
     std::array<uint32_t, kMaxPorts> port_properties_{};
+    std::array<int32_t, kMaxPorts> port_speeds_ = [] {
+        std::array<int32_t, kMaxPorts> speeds{};
+        speeds.fill(-1);
+        return speeds;
+    }();
 };
 
 } // namespace qvtbx

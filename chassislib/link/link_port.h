@@ -201,9 +201,64 @@ public:
     // Has every card commit the settings it holds back, port by port; the first negative code.
     int32_t CommitPendingSettings();
     int32_t GetHWVersion(uint8_t* record, int32_t hub, int32_t slot, int32_t port);
+    // Writes a 108-byte host stream definition as the 104-byte big-endian wire record of the
+    // stream protocol selector (0 to 4); 104, or 0 with nothing written for another record
+    // length or selector. Reads no state of the link.
+    static int32_t EncodeStructure(uint8_t* destination, const void* record, int32_t record_length,
+                                   uint32_t selector);
 
     // --- Keep-alive ----------------------------------------------------------------------
     int32_t StopKeepAlive();
+
+    // --- Per-port text commands (link/port_commands.cpp, link/port_gaps.cpp) ------------------
+    // Each addresses the native hub, slot and port of the link; 0 or a negative result code.
+    int32_t PortType(int32_t hub, int32_t slot, int32_t port);
+    int32_t ClearPort(int32_t hub, int32_t slot, int32_t port);
+    int32_t GetCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port);
+    int32_t GetEnhancedCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port);
+    int32_t GetEnhancedStatus(uint32_t* word, int32_t hub, int32_t slot, int32_t port);
+    int32_t SetRandomData(int32_t flag, int32_t hub, int32_t slot, int32_t port);
+    int32_t FillPattern(int32_t size, const int32_t* pattern, int32_t hub, int32_t slot,
+                        int32_t port);
+    int32_t ModifyFillPattern(int32_t offset, int32_t count, const int32_t* values, int32_t hub,
+                              int32_t slot, int32_t port);
+    int32_t Gap(int32_t gap, int32_t hub, int32_t slot, int32_t port);
+    int32_t GapAndScale(int32_t gap, int32_t unit, int32_t hub, int32_t slot, int32_t port);
+    int32_t GapScaleAndMode(int32_t gap, int32_t unit, int32_t mode, int32_t hub, int32_t slot,
+                            int32_t port);
+    int32_t BurstGap(int32_t gap, int32_t hub, int32_t slot, int32_t port);
+    int32_t BurstGapAndScale(int32_t gap, int32_t unit, int32_t hub, int32_t slot, int32_t port);
+    int32_t TransmitMode(int32_t mode, int32_t hub, int32_t slot, int32_t port);
+    int32_t Burst(int32_t count, int32_t hub, int32_t slot, int32_t port);
+    int32_t BurstCount(int32_t count, int32_t hub, int32_t slot, int32_t port);
+    int32_t MultiBurstCount(int32_t count, int32_t hub, int32_t slot, int32_t port);
+    int32_t Align(int32_t bits, int32_t hub, int32_t slot, int32_t port);
+    int32_t CRC(int32_t mode, int32_t hub, int32_t slot, int32_t port);
+    int32_t Dribble(int32_t bits, int32_t hub, int32_t slot, int32_t port);
+    int32_t Symbol(int32_t flag, int32_t hub, int32_t slot, int32_t port);
+    int32_t CollisionBackoffAggr(int32_t value, int32_t hub, int32_t slot, int32_t port);
+    int32_t DataLength(int32_t length, int32_t hub, int32_t slot, int32_t port);
+    int32_t Run(int32_t action, int32_t hub, int32_t slot, int32_t port);
+    int32_t SetSeparateHubCommandsMode(int32_t mode);
+    int32_t GetSeparateHubCommandsMode() const { return separate_hub_commands_; }
+
+private:
+    // Discovery finished, a present non-passive port (slot -1 addresses a group cell and skips
+    // the port tests), the controller in remote operation.
+    int32_t CheckPortCommand(int32_t hub, int32_t slot, int32_t port);
+    std::string PortAddressText(int32_t hub, int32_t slot, int32_t port);
+    int32_t CheckedClass() const;
+    // Sends the bytes as hexadecimal data records from the load address on, then the end record.
+    int32_t SendHexRecords(const int32_t* values, int32_t count, int32_t first_address,
+                           bool wait_each);
+    // The gap and burst-gap commands; unit 0 takes the gap in bit times.
+    int32_t SendGap(int32_t gap, int32_t unit, int32_t hub, int32_t slot, int32_t port);
+    int32_t SendBurstGap(int32_t gap, int32_t unit, int32_t hub, int32_t slot, int32_t port);
+    // Converts a gap in bit times or nanoseconds to what the controller takes for this port.
+    int32_t ConvertGap(int64_t ns, bool bit_times, bool burst_gap, int32_t hub, int32_t slot,
+                       int32_t port, uint32_t* converted);
+    int32_t separate_hub_commands_ = 0;
+    // --- End of per-port text commands -----------------------------------------------------------
 
 private:
     void InitSettings(int32_t status_port);

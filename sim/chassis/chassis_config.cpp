@@ -66,6 +66,39 @@ bool ReadRestOfLine(std::istringstream& in, std::string& value) {
     return true;
 }
 
+// "dut HUB SLOT PORT HUB SLOT PORT [capacity FPS] [latency-us N] [jitter-us N] [loss F]
+// [buffer N]": the two ports wired through a device under test.
+bool ReadDutWire(std::istringstream& in, ChassisConfig& config) {
+    DutWireConfig wire;
+    if (!ReadAddress(in, wire.a, config.hubs, config.slots) ||
+        !ReadAddress(in, wire.b, config.hubs, config.slots)) {
+        return false;
+    }
+    std::string name;
+    while (in >> name) {
+        double value = 0.0;
+        if (!(in >> value) || value < 0.0) {
+            return false;
+        }
+        if (name == "capacity") {
+            wire.dut.capacity_fps = value;
+        } else if (name == "latency-us") {
+            wire.dut.latency_ns = static_cast<int64_t>(value * 1000.0);
+        } else if (name == "jitter-us") {
+            wire.dut.jitter_ns = static_cast<int64_t>(value * 1000.0);
+        } else if (name == "loss" && value <= 1.0) {
+            wire.dut.loss = value;
+        } else if (name == "buffer") {
+            wire.dut.buffer_frames = static_cast<uint32_t>(value);
+        } else {
+            return false;
+        }
+    }
+    in.clear(std::ios::eofbit);
+    config.dut_wires.push_back(wire);
+    return true;
+}
+
 using KeyReader = std::function<bool(std::istringstream&, ChassisConfig&)>;
 
 const std::map<std::string, KeyReader>& KeyReaders() {
@@ -88,6 +121,16 @@ const std::map<std::string, KeyReader>& KeyReaders() {
                     c.cards.empty();
          }},
         {"card", ReadCard},
+        {"dut", ReadDutWire},
+        {"loop",
+         [](auto& in, auto& c) {
+             PortAddress port;
+             if (!ReadAddress(in, port, c.hubs, c.slots)) {
+                 return false;
+             }
+             c.loopbacks.push_back(port);
+             return true;
+         }},
         {"wire",
          [](auto& in, auto& c) {
              WireConfig wire;

@@ -30,6 +30,25 @@ struct WireConfig {
     PortAddress b;
 };
 
+// --- Traffic wiring ------------------------------------------------------------------------
+// A simulated device under test between two ports: it forwards at most capacity frames a second
+// (0: no limit), holds up to buffer frames that wait, delays each frame by the latency plus up
+// to the jitter either way, and loses that fraction of what it forwards.
+struct DutConfig {
+    double capacity_fps = 0.0;
+    int64_t latency_ns = 0;
+    int64_t jitter_ns = 0;
+    double loss = 0.0;
+    uint32_t buffer_frames = 0;
+};
+
+struct DutWireConfig {
+    PortAddress a;
+    PortAddress b;
+    DutConfig dut;
+};
+// --- End of traffic wiring -----------------------------------------------------------------
+
 struct ChassisConfig {
     std::string controller = "TBX-40CC";
     std::string firmware = "A0050640";
@@ -42,6 +61,8 @@ struct ChassisConfig {
     int32_t slots = 20;
     std::vector<CardConfig> cards;
     std::vector<WireConfig> wires;
+    std::vector<PortAddress> loopbacks;   // "loop": a port receives what it sends
+    std::vector<DutWireConfig> dut_wires; // "dut": two ports wired through a device under test
 
     const CardConfig* FindCard(int32_t hub, int32_t slot) const;
 };

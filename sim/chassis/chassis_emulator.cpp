@@ -18,7 +18,8 @@ struct ChassisEmulator::Session {
     std::thread thread;
 };
 
-ChassisEmulator::ChassisEmulator(ChassisConfig config) : config_(std::move(config)) {}
+ChassisEmulator::ChassisEmulator(ChassisConfig config)
+    : config_(std::move(config)), traffic_(config_), port_commands_(traffic_) {}
 
 ChassisEmulator::~ChassisEmulator() { Stop(); }
 
@@ -129,7 +130,7 @@ void ChassisEmulator::Serve(Session& session) {
         std::lock_guard lock(mutex_);
         start_local = start_local_;
     }
-    TextSession text(config_, &overrides, start_local);
+    TextSession text(config_, &overrides, start_local, &port_commands_);
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::recv(session.fd, buffer, sizeof buffer, 0);

@@ -6,6 +6,7 @@
 
 #include "chassis_config.h"
 #include "text_controller.h"
+#include "traffic.h"
 
 #include <atomic>
 #include <cstdint>
@@ -42,6 +43,8 @@ public:
     // Every command line received so far, in order, without CR LF.
     std::vector<std::string> ReceivedLines() const;
     int32_t ConnectionCount() const { return connections_.load(); }
+    // The traffic of the chassis, shared by every connection; tests install its clock.
+    TrafficSim& Traffic() { return traffic_; }
 
 private:
     struct Session;
@@ -49,6 +52,8 @@ private:
     void Serve(Session& session);
 
     ChassisConfig config_;
+    TrafficSim traffic_;
+    PortCommands port_commands_;
     int listener_ = -1;
     int wake_pipe_[2] = {-1, -1};
     uint16_t port_ = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "port_commands.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,10 @@ using ReplyOverrides = std::map<std::string, std::optional<std::string>>;
 
 class TextSession {
 public:
-    TextSession(const ChassisConfig& config, const ReplyOverrides* overrides, bool start_local)
-        : config_(config), overrides_(overrides), remote_(!start_local) {}
+    // Port commands go to the chassis's traffic when the session is given it.
+    TextSession(const ChassisConfig& config, const ReplyOverrides* overrides, bool start_local,
+                PortCommands* ports = nullptr)
+        : config_(config), overrides_(overrides), ports_(ports), remote_(!start_local) {}
 
     // Takes received bytes; returns what the controller sends back. Calls on_line with every
     // complete command line (without CR LF) as received.
@@ -46,6 +49,7 @@ private:
 
     const ChassisConfig& config_;
     const ReplyOverrides* overrides_;
+    PortCommands* ports_;
     bool remote_;
     bool echo_ = true;
     bool discarding_ = false;

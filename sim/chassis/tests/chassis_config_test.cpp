@@ -17,8 +17,11 @@ TEST(ChassisConfig, DefaultChassisDescribesATbx40WithCardsAndWires) {
     EXPECT_EQ(gigabit->hardware_id, "Omega-450");
     EXPECT_EQ(gigabit->status, 0x2000u);
     EXPECT_EQ(gigabit->port_letter, 'G');
-    ASSERT_EQ(config.wires.size(), 2u);
-    EXPECT_EQ(config.wires[0].b, (PortAddress{0, 1, 0}));
+    ASSERT_EQ(config.wires.size(), 1u);
+    EXPECT_EQ(config.wires[0].b, (PortAddress{0, 3, 0}));
+    ASSERT_EQ(config.dut_wires.size(), 1u);
+    EXPECT_EQ(config.dut_wires[0].b, (PortAddress{0, 1, 0}));
+    EXPECT_EQ(config.dut_wires[0].dut.capacity_fps, 100000.0);
 }
 
 TEST(ChassisConfig, RefusesMalformedLinesNamingTheLine) {

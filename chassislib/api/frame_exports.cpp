@@ -1,0 +1,86 @@
+#include "api/frame_exports.h"
+
+#include "api/call_state.h"
+#include "api/frame_builder.h"
+#include "api/link_table.h"
+#include "api/result_codes.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/atm_structs.h"
+#include "link/link_port.h"
+
+namespace qvtbx {
+namespace {
+
+// Loads the bytes into the port: an ATM frame definition for the stream on ATM signalling
+// ports, else the port's data length and fill pattern. A data length the port refuses ends the
+// load with that code instead of loading a pattern of another length.
+int32_t LoadPort(LinkPort& link, int32_t hub, int32_t slot, int32_t port,
+                 const std::vector<uint8_t>& bytes, int32_t stream_index) {
+    const int32_t count = static_cast<int32_t>(bytes.size());
+    if (link.Cards().GetCardType(hub, slot) == CT_ATM_SIGNALING) {
+        ATMFrameDefinition record;
+        const int32_t made = MakeAtmFrameDefinition(bytes, stream_index, &record);
+        // No typed-structure path on this link to carry the definition.
+        return made < 0 ? made : rc::kUnsupported;
+    }
+    const int32_t length = link.DataLength(count, hub, slot, port);
+    if (length < 0) {
+        return length;
+    }
+    const std::vector<int32_t> pattern = MakeFillPattern(bytes);
+    return link.FillPattern(count, pattern.data(), hub, slot, port);
+}
+
+} // namespace
+} // namespace qvtbx
+
+using qvtbx::FrameTable;
+
+extern "C" {
+
+int32_t BKCreateFrame(FrameSpec spec) { return FrameTable::Process().CreateFrame(spec); }
+
+int32_t BKSetPayload(int32_t frame, int32_t count, const uint8_t* bytes) {
+    return FrameTable::Process().SetPayload(frame, count, bytes);
+}
+
+int32_t HTFrame(int32_t frame, int32_t hub, int32_t slot, int32_t port, int32_t stream_index) {
+    using namespace qvtbx;
+    const Frame* entry = FrameTable::Process().Find(frame);
+    if (entry == nullptr) {
+        return rc::kBadArgument;
+    }
+    const std::vector<uint8_t> bytes = entry->Build();
+    const int32_t begun = BeginHubCall(hub);
+    if (begun < 0) {
+        return begun;
+    }
+    int32_t native_hub = 0, native_slot = 0, native_port = 0;
+    const int32_t mapped = MapUserPort(hub, slot, port, &native_hub, &native_slot, &native_port);
+    if (mapped < 0) {
+        return mapped; // the mapping has released the call
+    }
+    LinkPort& link = *GetLinkForHub(hub);
+    int32_t result = LoadPort(link, native_hub, native_slot, native_port, bytes, stream_index);
+    if (result >= 0 && Row(HubToLinkIndex(hub)).command_check != 0) {
+        const int32_t committed = link.CommitPendingSettings();
+        if (committed < 0) {
+            result = committed;
+        }
+    }
+    ClearBusyFlag();
+    return result;
+}
+
+int32_t BKDeleteFrame(int32_t frame) { return FrameTable::Process().DeleteFrame(frame); }
+
+int32_t BKCreateFrameAndPayload(FrameSpec spec, int32_t count, const uint8_t* bytes) {
+    const int32_t frame = BKCreateFrame(spec);
+    return frame < 0 ? frame : BKSetPayload(frame, count, bytes);
+}
+
+int32_t BKModifyFrame(int32_t frame, int32_t field_code, const uint8_t* bytes, int32_t count) {
+    return FrameTable::Process().ModifyFrame(frame, field_code, bytes, count);
+}
+
+} // extern "C"

@@ -1,0 +1,345 @@
+#include "traffic.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+namespace chassis_sim {
+namespace {
+
+constexpr int64_t kSecondNs = 1000000000;
+constexpr uint32_t kCrcBytes = 4, kPreambleBytes = 8;
+constexpr uint32_t kMinFrame = 60, kMaxFrame = 1514;
+
+struct LineRate {
+    char letter;
+    double bit_time_ns;
+};
+// Bit times of the port type letters: 10 Mb/s, 100 Mb/s, gigabit, 16 Mb/s token ring, VG.
+constexpr LineRate kLineRates[] = {
+    {'A', 100.0}, {'P', 100.0}, {'F', 10.0}, {'G', 1.0}, {'T', 62.5}, {'V', 10.0},
+};
+
+double BitTimeOf(char letter) {
+    for (const LineRate& rate : kLineRates) {
+        if (rate.letter == letter) {
+            return rate.bit_time_ns;
+        }
+    }
+    return 10.0;
+}
+
+// Nanoseconds from the start of one frame to the start of the next.
+double FramePeriodNs(const PortSettings& settings) {
+    const double bits = (settings.length + kCrcBytes + kPreambleBytes) * 8.0;
+    return bits * settings.bit_time_ns + settings.gap_ns;
+}
+
+// A stretch of time in which the port sends frames at a steady rate.
+struct Segment {
+    double begin;
+    double end;
+};
+
+// The sending stretches of a run, cut at the instant: a callback for each, in time order.
+template <typename Visit>
+void ForEachSegment(const PortSettings& s, bool step, double start, double until, Visit visit) {
+    const double period = FramePeriodNs(s);
+    const double burst_length = period * s.burst;
+    if (step || s.mode == TransmitMode::kBurst) {
+        visit(Segment{start, std::min(until, start + burst_length)});
+        return;
+    }
+    if (s.mode == TransmitMode::kContinuous) {
+        visit(Segment{start, until});
+        return;
+    }
+    if (s.mode == TransmitMode::kEcho) {
+        return;
+    }
+    const double cycle = burst_length + s.burst_gap_ns;
+    const bool repeated = s.mode == TransmitMode::kRepeatedMultiBurst;
+    for (uint64_t k = 0; repeated || k < s.multi_burst; ++k) {
+        const double begin = start + static_cast<double>(k) * cycle;
+        if (begin >= until) {
+            return;
+        }
+        visit(Segment{begin, std::min(until, begin + burst_length)});
+    }
+}
+
+uint64_t FramesIn(double nanoseconds, double period) {
+    return nanoseconds <= 0.0 ? 0 : static_cast<uint64_t>(std::floor(nanoseconds / period + 1e-9));
+}
+
+} // namespace
+
+SimClock& SteadySimClock() {
+    class Steady final : public SimClock {
+    public:
+        int64_t NowNs() override {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        }
+    };
+    static Steady clock;
+    return clock;
+}
+
+int64_t ManualSimClock::NowNs() {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+void ManualSimClock::Advance(int64_t nanoseconds) {
+    std::lock_guard lock(mutex_);
+    now_ += nanoseconds;
+}
+
+void TrafficSim::SetClock(SimClock* clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = clock != nullptr ? clock : &SteadySimClock();
+}
+
+TrafficSim::TrafficSim(const ChassisConfig& config) : clock_(&SteadySimClock()) {
+    for (const CardConfig& card : config.cards) {
+        for (int32_t port = 0; port < 4; ++port) {
+            PortState state;
+            state.settings.bit_time_ns = BitTimeOf(card.port_letter);
+            state.settings.gap_ns = static_cast<uint32_t>(96 * state.settings.bit_time_ns);
+            ports_[(card.hub * 32 + card.slot) * 16 + port] = state;
+        }
+    }
+    for (const WireConfig& wire : config.wires) {
+        paths_.push_back({wire.a, wire.b, std::nullopt});
+        paths_.push_back({wire.b, wire.a, std::nullopt});
+    }
+    for (const PortAddress& port : config.loopbacks) {
+        paths_.push_back({port, port, std::nullopt});
+    }
+    for (const DutWireConfig& wire : config.dut_wires) {
+        paths_.push_back({wire.a, wire.b, wire.dut});
+        paths_.push_back({wire.b, wire.a, wire.dut});
+    }
+}
+
+TrafficSim::PortState* TrafficSim::Find(const PortAddress& port) {
+    return const_cast<PortState*>(std::as_const(*this).Find(port));
+}
+
+const TrafficSim::PortState* TrafficSim::Find(const PortAddress& port) const {
+    if (port.hub < 0 || port.hub > 3 || port.slot < 0 || port.slot > 31 || port.port < 0 ||
+        port.port > 15) {
+        return nullptr;
+    }
+    const auto found = ports_.find((port.hub * 32 + port.slot) * 16 + port.port);
+    return found != ports_.end() ? &found->second : nullptr;
+}
+
+bool TrafficSim::HasPort(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    return Find(port) != nullptr;
+}
+
+std::optional<PortSettings> TrafficSim::Settings(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const PortState* state = Find(port);
+    return state != nullptr ? std::optional(state->settings) : std::nullopt;
+}
+
+bool TrafficSim::Update(const PortAddress& port, const PortSettings& settings) {
+    std::lock_guard lock(mutex_);
+    PortState* state = Find(port);
+    if (state == nullptr) {
+        return false;
+    }
+    state->settings = settings;
+    return true;
+}
+
+bool TrafficSim::Change(const PortAddress& port, void (*change)(PortSettings&, uint32_t),
+                        uint32_t value) {
+    std::lock_guard lock(mutex_);
+    PortState* state = Find(port);
+    if (state == nullptr) {
+        return false;
+    }
+    change(state->settings, value);
+    return true;
+}
+
+void TrafficSim::EndRun(PortState& state, int64_t at) {
+    if (!state.runs.empty() && !state.runs.back().end) {
+        state.runs.back().end = at;
+    }
+}
+
+void TrafficSim::Start(const PortAddress& port) {
+    std::lock_guard lock(mutex_);
+    if (PortState* state = Find(port)) {
+        EndRun(*state, Now());
+        state->runs.push_back({Now(), std::nullopt, state->settings, false});
+    }
+}
+
+void TrafficSim::Step(const PortAddress& port) {
+    std::lock_guard lock(mutex_);
+    if (PortState* state = Find(port)) {
+        EndRun(*state, Now());
+        state->runs.push_back({Now(), std::nullopt, state->settings, true});
+    }
+}
+
+void TrafficSim::Stop(const PortAddress& port) {
+    std::lock_guard lock(mutex_);
+    if (PortState* state = Find(port)) {
+        EndRun(*state, Now());
+    }
+}
+
+bool TrafficSim::IsRunning(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const PortState* state = Find(port);
+    return state != nullptr && !state->runs.empty() && !state->runs.back().end;
+}
+
+uint64_t TrafficSim::Transmitted(const Run& run, int64_t at) {
+    const double until = static_cast<double>(run.end ? std::min(*run.end, at) : at);
+    const double period = FramePeriodNs(run.settings);
+    uint64_t frames = 0;
+    ForEachSegment(
+        run.settings, run.step, static_cast<double>(run.start), until,
+        [&](const Segment& segment) { frames += FramesIn(segment.end - segment.begin, period); });
+    return frames;
+}
+
+uint64_t TrafficSim::Delivered(const Run& run, const DutConfig* dut, int64_t at) {
+    if (dut == nullptr) {
+        return Transmitted(run, at);
+    }
+    const int64_t arrival = at - dut->latency_ns;
+    const uint64_t sent = Transmitted(run, arrival);
+    double forwarded = static_cast<double>(sent);
+    if (dut->capacity_fps > 0.0) {
+        // The device as a queue of frames: it takes what arrives, holds what it cannot forward
+        // yet up to its buffer depth, drops the rest and forwards at its capacity.
+        const double capacity = dut->capacity_fps / static_cast<double>(kSecondNs);
+        const double rate = 1.0 / FramePeriodNs(run.settings);
+        const double buffer = dut->buffer_frames;
+        const double until = static_cast<double>(run.end ? std::min(*run.end, arrival) : arrival);
+        double queue = 0.0, out = 0.0, now = static_cast<double>(run.start);
+        const auto drain = [&](double length) {
+            const double taken = std::min(queue, capacity * length);
+            queue -= taken;
+            out += taken;
+        };
+        ForEachSegment(run.settings, run.step, static_cast<double>(run.start), until,
+                       [&](const Segment& segment) {
+                           drain(segment.begin - now);
+                           const double length = segment.end - segment.begin;
+                           if (rate <= capacity) {
+                               const double empty_after =
+                                   rate < capacity ? queue / (capacity - rate) : 0.0;
+                               const double busy = std::min(length, empty_after);
+                               out += capacity * busy + rate * (length - busy);
+                               queue = std::max(0.0, queue - (capacity - rate) * busy);
+                           } else {
+                               out += capacity * length;
+                               queue = std::min(buffer, queue + (rate - capacity) * length);
+                           }
+                           now = segment.end;
+                       });
+        drain(static_cast<double>(arrival) - now);
+        forwarded = std::min(forwarded, std::floor(out + 1e-6));
+    }
+    return static_cast<uint64_t>(std::floor(forwarded * (1.0 - dut->loss) + 1e-6));
+}
+
+CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
+    CounterSet counters{};
+    const PortState* own = Find(port);
+    if (own == nullptr) {
+        return counters;
+    }
+    for (const Run& run : own->runs) {
+        counters[kTx] += Transmitted(run, at);
+    }
+    for (const Path& path : paths_) {
+        if (!(path.to == port)) {
+            continue;
+        }
+        const PortState* sender = Find(path.from);
+        if (sender == nullptr) {
+            continue;
+        }
+        for (const Run& run : sender->runs) {
+            const uint64_t frames = Delivered(run, path.dut ? &*path.dut : nullptr, at);
+            const PortSettings& s = run.settings;
+            counters[kRx] += frames;
+            counters[kBytes] += frames * (s.length + kCrcBytes);
+            counters[kUndersize] += s.length < kMinFrame ? frames : 0;
+            counters[kOversize] += s.length > kMaxFrame ? frames : 0;
+        }
+    }
+    return counters;
+}
+
+void TrafficSim::Clear(const PortAddress& port) {
+    std::lock_guard lock(mutex_);
+    if (PortState* state = Find(port)) {
+        state->baseline = RawCounters(port, Now());
+    }
+}
+
+CounterSet TrafficSim::Counters(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const PortState* state = Find(port);
+    CounterSet counters = RawCounters(port, Now());
+    if (state != nullptr) {
+        for (size_t i = 0; i < counters.size(); ++i) {
+            counters[i] -= std::min(counters[i], state->baseline[i]);
+        }
+    }
+    return counters;
+}
+
+CounterSet TrafficSim::Rates(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const int64_t now = Now();
+    const CounterSet current = RawCounters(port, now);
+    const CounterSet before = RawCounters(port, now - kSecondNs);
+    CounterSet rates{};
+    for (size_t i = 0; i < rates.size(); ++i) {
+        rates[i] = current[i] - std::min(current[i], before[i]);
+    }
+    return rates;
+}
+
+int64_t TrafficSim::LastLatencyNs(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    for (const Path& path : paths_) {
+        if (!(path.to == port)) {
+            continue;
+        }
+        const PortState* sender = Find(path.from);
+        if (sender == nullptr || sender->runs.empty()) {
+            continue;
+        }
+        const uint64_t frames =
+            Delivered(sender->runs.back(), path.dut ? &*path.dut : nullptr, Now());
+        if (frames == 0) {
+            continue;
+        }
+        if (!path.dut) {
+            return 0;
+        }
+        // A fixed spread of the jitter over the frames, the same on every run.
+        const int64_t spread = static_cast<int64_t>((frames * 7919) % 201) - 100;
+        return path.dut->latency_ns + path.dut->jitter_ns * spread / 100;
+    }
+    return 0;
+}
+
+} // namespace chassis_sim

@@ -1,0 +1,124 @@
+// Traffic of the emulated chassis. Every port keeps its transmit settings (gap, frame length,
+// burst and multi-burst counts, inter-burst gap, run mode) and the runs it was started for; the
+// counters follow from those runs and the time elapsed on the emulator's clock, not frame by
+// frame. A port's frames reach the port it is wired to: back to back, looped to itself, or
+// through a simulated device under test with a forwarding capacity, a latency with jitter, a
+// loss rate and a buffer depth.
+#pragma once
+
+#include "chassis_config.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace chassis_sim {
+
+// The time the traffic runs on, in nanoseconds. The emulator uses the steady clock; tests
+// install a clock they advance by hand.
+class SimClock {
+public:
+    virtual ~SimClock() = default;
+    virtual int64_t NowNs() = 0;
+};
+
+// The steady clock of the process.
+SimClock& SteadySimClock();
+
+class ManualSimClock final : public SimClock {
+public:
+    int64_t NowNs() override;
+    void Advance(int64_t nanoseconds);
+    void AdvanceMs(int64_t milliseconds) { Advance(milliseconds * 1000000); }
+
+private:
+    std::mutex mutex_;
+    int64_t now_ = 0;
+};
+
+// Transmit modes of "MODE": continuous, single burst, multi-burst, continuous multi-burst, echo.
+enum class TransmitMode { kContinuous, kBurst, kMultiBurst, kRepeatedMultiBurst, kEcho };
+
+struct PortSettings {
+    double bit_time_ns = 100.0; // from the port's type letter
+    uint32_t gap_ns = 9600;     // inter-frame gap (96 bit times at first)
+    uint32_t length = 60;       // frame length without the CRC
+    bool random_length = false; // "RLEN ... Y"
+    uint32_t burst = 1;         // frames in a burst
+    uint32_t multi_burst = 1;   // bursts of a multi-burst
+    uint32_t burst_gap_ns = 0;  // gap between the bursts of a multi-burst
+    TransmitMode mode = TransmitMode::kContinuous;
+};
+
+// The nine counters of a port in the order the controller's "coun" and "rate" replies give
+// them: transmitted, received, CRC errors, oversize, undersize, collisions, alignment errors,
+// received triggers, received bytes.
+using CounterSet = std::array<uint64_t, 9>;
+enum CounterIndex { kTx, kRx, kCrc, kOversize, kUndersize, kCollision, kAlign, kTrigger, kBytes };
+
+class TrafficSim {
+public:
+    explicit TrafficSim(const ChassisConfig& config);
+
+    // Ports the chassis has: a configured card at hub and slot with that port.
+    bool HasPort(const PortAddress& port) const;
+    // Settings of a port, to read or change; null for a port the chassis does not have.
+    std::optional<PortSettings> Settings(const PortAddress& port) const;
+    bool Change(const PortAddress& port, void (*change)(PortSettings&, uint32_t), uint32_t value);
+    bool Update(const PortAddress& port, const PortSettings& settings);
+
+    // Actions of "START", "STEP" and "STOP".
+    void Start(const PortAddress& port);
+    void Step(const PortAddress& port);
+    void Stop(const PortAddress& port);
+    bool IsRunning(const PortAddress& port) const;
+    // "CLEAR": the port's counters start again from 0.
+    void Clear(const PortAddress& port);
+    CounterSet Counters(const PortAddress& port) const;
+    // Frames a second at this instant (received bytes a second in the last word).
+    CounterSet Rates(const PortAddress& port) const;
+    // Latency in nanoseconds that the last frame received on the port saw; 0 when none came.
+    int64_t LastLatencyNs(const PortAddress& port) const;
+
+    SimClock& Clock() { return *clock_; }
+    // Installs the clock the traffic runs on from now on; null returns to the steady clock.
+    void SetClock(SimClock* clock);
+
+private:
+    struct Run {
+        int64_t start = 0;
+        std::optional<int64_t> end;
+        PortSettings settings;
+        bool step = false;
+    };
+    struct PortState {
+        PortSettings settings;
+        std::vector<Run> runs;
+        CounterSet baseline{};
+    };
+    struct Path {
+        PortAddress from;
+        PortAddress to;
+        std::optional<DutConfig> dut; // none: wired straight
+    };
+
+    int64_t Now() const { return clock_->NowNs(); }
+    PortState* Find(const PortAddress& port);
+    const PortState* Find(const PortAddress& port) const;
+    CounterSet RawCounters(const PortAddress& port, int64_t at) const;
+    // Frames the run has put on the wire by the instant.
+    static uint64_t Transmitted(const Run& run, int64_t at);
+    // Frames of the run that have arrived at the far end of the path by the instant.
+    static uint64_t Delivered(const Run& run, const DutConfig* dut, int64_t at);
+    void EndRun(PortState& state, int64_t at);
+
+    SimClock* clock_ = nullptr;
+    mutable std::mutex mutex_;
+    std::map<int32_t, PortState> ports_;
+    std::vector<Path> paths_;
+};
+
+} // namespace chassis_sim
