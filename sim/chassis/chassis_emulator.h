@@ -42,6 +42,8 @@ public:
     // Every command line received so far, in order, without CR LF.
     std::vector<std::string> ReceivedLines() const;
     int32_t ConnectionCount() const { return connections_.load(); }
+    // Slot owners and stored structures, shared by every connection (each one a user).
+    ChassisState& State() { return state_; }
 
 private:
     struct Session;
@@ -59,6 +61,7 @@ private:
     bool start_local_ = false;
     std::vector<std::string> received_;
     std::atomic<int32_t> connections_{0};
+    ChassisState state_;
     std::atomic<bool> stopping_{false};
 };
 
