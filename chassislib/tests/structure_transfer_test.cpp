@@ -140,12 +140,12 @@ TEST_F(StructureTransferTest, DownloadLinesOf90BytesAndTheEmptyForm) {
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "AH EDL 0 2 0");
     EXPECT_EQ(lines[1], "3C1005B" + std::string(120, '0'));
-    // The last two bytes, then the checksum of every character before it.
-    const std::string body = "3C1005B" + std::string(120, '0') + "000";
+    // The last byte as two characters, then the checksum of every character before it.
+    const std::string body = "3C1005B" + std::string(120, '0') + "00";
     char checksum[3];
     std::snprintf(checksum, sizeof checksum, "%02X",
                   TextChecksum(body.data(), static_cast<int32_t>(body.size())));
-    EXPECT_EQ(lines[2], std::string("000") + checksum);
+    EXPECT_EQ(lines[2], std::string("00") + checksum);
     EXPECT_EQ(lines[3], "");
     EXPECT_EQ(lines[4], "AH EDL 0 2 0");
     EXPECT_EQ(lines[5], "1E"); // length 0: the code alone, then an empty line
