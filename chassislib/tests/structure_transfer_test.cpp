@@ -210,6 +210,32 @@ TEST_F(StructureTransferTest, TypeStringsAndModelNames) {
     EXPECT_STREQ(constant, "CM_Beta_990");
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// One download of 100 bytes and its upload, as the command log records them.
+TEST_F(StructureTransferTest, DownloadAndUploadMatchTheGoldenLog) {
+    const std::string log = ::testing::TempDir() + "transfer_" + std::to_string(getpid()) + ".log";
+    std::remove(log.c_str());
+    ASSERT_EQ(QVCommandLog(3, log.c_str()), 0);
+    std::vector<uint8_t> sent(100);
+    std::iota(sent.begin(), sent.end(), uint8_t{0x40});
+    ASSERT_GE(HTSetStructure(ETH_FILL_PATTERN, 0, 0, 0, sent.data(), 100, 0, 2, 0), 0);
+    std::vector<uint8_t> read(100);
+    ASSERT_EQ(HTGetStructure(ETH_FILL_PATTERN, 0, 0, 0, read.data(), 100, 0, 2, 0), 100);
+    EXPECT_EQ(read, sent);
+    ASSERT_EQ(QVCommandLog(0, nullptr), 3); // the flags it replaced
+    const std::string written = ReadFile(log);
+    std::remove(log.c_str());
+    const std::string golden = ReadFile(std::string(TBX_TEST_DATA_DIR) + "/structure_transfer.log");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(written, golden);
+}
+
 TEST_F(StructureTransferTest, DefaultsFillFromTheSampleFile) {
     ETHTransmit transmit{};
     // Without a defaults file the fill reports it.
