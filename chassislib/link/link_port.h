@@ -267,6 +267,13 @@ public:
     // --- Per-port text commands (link/port_commands.cpp, link/port_gaps.cpp) ------------------
     // Each addresses the native hub, slot and port of the link; 0 or a negative result code.
     int32_t PortType(int32_t hub, int32_t slot, int32_t port);
+    // 1 when the card of the port carries out the HT per-port commands itself, 0 when the text
+    // commands serve it; -11 before discovery, -2 or -4 when the controller is not usable.
+    int32_t UsesStructurePath(int32_t hub, int32_t slot, int32_t port);
+    // Hands one HT per-port command to the card: the card's answer, -17 without a card, -25
+    // for a card that failed to initialise.
+    int32_t DispatchToCard(int32_t hub, int32_t slot, int32_t port, int32_t code, void* first,
+                           void* second, void* third);
     int32_t ClearPort(int32_t hub, int32_t slot, int32_t port);
     int32_t GetCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port);
     int32_t GetEnhancedCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port);

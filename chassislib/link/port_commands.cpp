@@ -74,6 +74,37 @@ int32_t LinkPort::PortType(int32_t hub, int32_t slot, int32_t port) {
     return card != nullptr && port >= 0 && port < card->GetPortCount() ? card->GetCardType() : 0;
 }
 
+int32_t LinkPort::UsesStructurePath(int32_t hub, int32_t slot, int32_t port) {
+    if (discovery_state_ != 2) {
+        return rc::kNotDiscovered;
+    }
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    CardDriver* card = card_table_.FindCard(hub, slot);
+    return card != nullptr && card->GetStatus() == 0 ? card->UsesStructurePath(port) : 0;
+}
+
+int32_t LinkPort::DispatchToCard(int32_t hub, int32_t slot, int32_t port, int32_t code, void* first,
+                                 void* second, void* third) {
+    if (discovery_state_ != 2) {
+        return rc::kNotDiscovered;
+    }
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    CardDriver* card = card_table_.FindCard(hub, slot);
+    if (card == nullptr) {
+        return rc::kNoSuchPort;
+    }
+    if (card->GetStatus() != 0) {
+        return rc::kCardUnusable;
+    }
+    return card->HandleHTCommand(port, code, first, second, third);
+}
+
 int32_t LinkPort::CheckedClass() const {
     return command_check_mode_ != 0 ? kClassChecked : kClassUnchecked;
 }

@@ -3,6 +3,7 @@
 // emulator carries from one port to another.
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
+#include "api/link_table.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
 
@@ -246,6 +247,16 @@ TEST_F(PortCommandsTest, ReadsBeforeDiscoveryReportItInsteadOfStaleCounters) {
     EXPECT_EQ(link.GetEnhancedCounters(enhanced, 0, 3, 0), -11);
     EXPECT_EQ(link.GetEnhancedStatus(&word, 0, 3, 0), -11);
     EXPECT_EQ(link.Gap(96, 0, 3, 0), -11);
+    EXPECT_EQ(link.UsesStructurePath(0, 3, 0), -11);
+    EXPECT_EQ(link.DispatchToCard(0, 3, 0, 86, nullptr, nullptr, nullptr), -11);
+}
+
+TEST_F(PortCommandsTest, CardsWithoutTheirOwnHandlingLeaveTheCommandsToTheText) {
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->UsesStructurePath(0, 3, 0), 0);
+    EXPECT_EQ(link->UsesStructurePath(0, 9, 0), 0) << "an empty slot";
+    EXPECT_EQ(link->DispatchToCard(0, 9, 0, 86, nullptr, nullptr, nullptr), -17);
 }
 
 TEST_F(PortCommandsTest, BurstAcrossAWireIsCountedWholeOnTheFarPort) {
