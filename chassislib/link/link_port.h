@@ -309,6 +309,9 @@ private:
     int32_t CheckPortCommand(int32_t hub, int32_t slot, int32_t port);
     std::string PortAddressText(int32_t hub, int32_t slot, int32_t port);
     int32_t CheckedClass() const;
+    // "WORD address value" (checked class) after the value's range and the port checks.
+    int32_t SendPortValue(const char* word, int32_t value, int32_t low, int32_t high, int32_t hub,
+                          int32_t slot, int32_t port);
     // Sends the bytes as hexadecimal data records from the load address on, then the end record.
     int32_t SendHexRecords(const int32_t* values, int32_t count, int32_t first_address,
                            bool wait_each);

@@ -445,9 +445,9 @@ bool TakesLargeBursts(int32_t model_code) {
 }
 } // namespace
 
-int32_t LinkPort::BurstCount(int32_t count, int32_t hub, int32_t slot, int32_t port) {
-    const bool large = slot != -1 && TakesLargeBursts(card_table_.GetCardModel(hub, slot));
-    if (count < 0 || (count > kMaxBurst && !large)) {
+int32_t LinkPort::SendPortValue(const char* word, int32_t value, int32_t low, int32_t high,
+                                int32_t hub, int32_t slot, int32_t port) {
+    if (value < low || value > high) {
         return rc::kBadArgument;
     }
     const int32_t checked = CheckPortCommand(hub, slot, port);
@@ -455,52 +455,27 @@ int32_t LinkPort::BurstCount(int32_t count, int32_t hub, int32_t slot, int32_t p
         return checked;
     }
     const int32_t result =
-        SendCommand(CheckedClass(), "BURST %s %" PRIX32, PortAddressText(hub, slot, port).c_str(),
-                    static_cast<uint32_t>(count));
+        SendCommand(CheckedClass(), "%s %s %" PRIX32, word,
+                    PortAddressText(hub, slot, port).c_str(), static_cast<uint32_t>(value));
     return result < 0 ? result : 0;
+}
+
+int32_t LinkPort::BurstCount(int32_t count, int32_t hub, int32_t slot, int32_t port) {
+    const bool large = slot != -1 && TakesLargeBursts(card_table_.GetCardModel(hub, slot));
+    return SendPortValue("BURST", count, 0, large ? INT32_MAX : kMaxBurst, hub, slot, port);
 }
 
 int32_t LinkPort::MultiBurstCount(int32_t count, int32_t hub, int32_t slot, int32_t port) {
     const bool large = slot != -1 && TakesLargeBursts(card_table_.GetCardModel(hub, slot));
-    if (count < 0 || (count > kMaxBurst && !large)) {
-        return rc::kBadArgument;
-    }
-    const int32_t checked = CheckPortCommand(hub, slot, port);
-    if (checked < 0) {
-        return checked;
-    }
-    const int32_t result =
-        SendCommand(CheckedClass(), "MBC %s %" PRIX32, PortAddressText(hub, slot, port).c_str(),
-                    static_cast<uint32_t>(count));
-    return result < 0 ? result : 0;
+    return SendPortValue("MBC", count, 0, large ? INT32_MAX : kMaxBurst, hub, slot, port);
 }
 
 int32_t LinkPort::Align(int32_t bits, int32_t hub, int32_t slot, int32_t port) {
-    if (bits < 0 || bits > 7) {
-        return rc::kBadArgument;
-    }
-    const int32_t checked = CheckPortCommand(hub, slot, port);
-    if (checked < 0) {
-        return checked;
-    }
-    const int32_t result =
-        SendCommand(CheckedClass(), "ALG %s %X", PortAddressText(hub, slot, port).c_str(),
-                    static_cast<uint32_t>(bits));
-    return result < 0 ? result : 0;
+    return SendPortValue("ALG", bits, 0, 7, hub, slot, port);
 }
 
 int32_t LinkPort::Dribble(int32_t bits, int32_t hub, int32_t slot, int32_t port) {
-    if (bits < 0 || bits > 7) {
-        return rc::kBadArgument;
-    }
-    const int32_t checked = CheckPortCommand(hub, slot, port);
-    if (checked < 0) {
-        return checked;
-    }
-    const int32_t result =
-        SendCommand(CheckedClass(), "DRB %s %X", PortAddressText(hub, slot, port).c_str(),
-                    static_cast<uint32_t>(bits));
-    return result < 0 ? result : 0;
+    return SendPortValue("DRB", bits, 0, 7, hub, slot, port);
 }
 
 int32_t LinkPort::CRC(int32_t mode, int32_t hub, int32_t slot, int32_t port) {
