@@ -210,9 +210,75 @@ public:
     // --- Keep-alive ----------------------------------------------------------------------
     int32_t StopKeepAlive();
 
+    // --- Port groups, slot reservation and structure transfer -----------------------------
+    // Each group operation first checks the link is logged in and remote (-2, -4).
+    int32_t ClearGroup();
+    int32_t SetGroupByCardType(int32_t count, const int32_t* flags);
+    int32_t StartSetGroup();
+    int32_t EndSetGroup();
+    // 0; -17 not in the port set, -13 a passive port, -18 refused by the cell rule.
+    int32_t AddToGroup(int32_t hub, int32_t slot, int32_t port);
+    int32_t RemoveFromGroup(int32_t hub, int32_t slot, int32_t port);
+    int32_t RemovePortIdFromGroup(int32_t number);
+    int32_t IsPortIdInGroup(int32_t number);
+    int32_t IsPortInGroup(int32_t hub, int32_t slot, int32_t port);
+    int32_t GetGroupCount();
+    // Clears the group committed flag: the controller's copy of the group is out of date.
+    void MarkGroupChanged() { group_committed_ = 0; }
+    int32_t IsGroupCommitted() const { return group_committed_; }
+    // Raised only while a group structure call drives the first member's card.
+    int32_t IsGroupCall() const { return group_call_; }
+
+    // Slot services of a multi-user controller.
+    virtual int32_t ReserveSlot(int32_t hub, int32_t slot);
+    virtual int32_t ReleaseSlot(int32_t hub, int32_t slot);
+    virtual int32_t GetSlotOwnership(int32_t hub, int32_t slot);
+    // Display name of the port's card model into the buffer (25 bytes); the model code.
+    virtual int32_t GetCardModel(char* name, int32_t hub, int32_t slot, int32_t port);
+    // CM_ constant name of the port's card model (at most 39 characters): 0, or -13.
+    virtual int32_t GetCardModelName(int32_t hub, int32_t slot, int32_t port, char* name);
+
+    // Typed structures routed to the card of hub and slot.
+    int32_t SetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
+                         int32_t size, int32_t hub, int32_t slot, int32_t port);
+    virtual int32_t GetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
+                                 void* data, int32_t size, int32_t hub, int32_t slot, int32_t port);
+    int32_t SetCommand(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
+                       int32_t hub, int32_t slot, int32_t port);
+    int32_t GetStructureSize(int32_t hub, int32_t slot, int32_t port, int32_t iType1,
+                             int32_t iType2, int32_t iType3, int32_t iType4);
+    virtual int32_t DefaultStructure(int32_t iType, void* data, int32_t size, int32_t hub,
+                                     int32_t slot, int32_t port);
+    virtual int32_t GroupSetStructure(int32_t iType1, int32_t iType2, int32_t iType3,
+                                      int32_t iType4, void* data, int32_t size);
+    virtual int32_t GroupSetCommand(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
+                                    void* data);
+
+    // Text structure transfer ("EDL" downloads, "EUL" uploads).
+    int32_t DownloadStructure(int32_t hub, int32_t slot, int32_t port, int32_t code, int32_t mode,
+                              const void* data, int32_t length);
+    int32_t SendStructureData(int32_t code, int32_t mode, const void* data, int32_t length,
+                              int32_t hub, int32_t slot, int32_t port);
+    int32_t DownloadWords(int32_t hub, int32_t slot, int32_t port, int32_t code, int32_t mode,
+                          const uint32_t* values, int32_t count);
+    int32_t UploadStructure(int32_t hub, int32_t slot, int32_t port, int32_t iType, int32_t arg1,
+                            int32_t arg2, int32_t arg3, void* record, int32_t size);
+    // Bytes decoded into the destination (of `capacity` bytes), 0 on any fault.
+    int32_t DecodeHexRecord(const char* text, uint8_t* destination, int32_t capacity,
+                            int32_t expected_length);
+    static int32_t MapITypeToTextCode(int32_t iType, int32_t arg1, int32_t arg2, int32_t arg3);
+    static int32_t MultiLayerTextCode(int32_t iType);
+
     // --- Per-port text commands (link/port_commands.cpp, link/port_gaps.cpp) ------------------
     // Each addresses the native hub, slot and port of the link; 0 or a negative result code.
     int32_t PortType(int32_t hub, int32_t slot, int32_t port);
+    // 1 when the card of the port carries out the HT per-port commands itself, 0 when the text
+    // commands serve it; -11 before discovery, -2 or -4 when the controller is not usable.
+    int32_t UsesStructurePath(int32_t hub, int32_t slot, int32_t port);
+    // Hands one HT per-port command to the card: the card's answer, -17 without a card, -25
+    // for a card that failed to initialise.
+    int32_t DispatchToCard(int32_t hub, int32_t slot, int32_t port, int32_t code, void* first,
+                           void* second, void* third);
     int32_t ClearPort(int32_t hub, int32_t slot, int32_t port);
     int32_t GetCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port);
     int32_t GetEnhancedCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port);
@@ -248,6 +314,9 @@ private:
     int32_t CheckPortCommand(int32_t hub, int32_t slot, int32_t port);
     std::string PortAddressText(int32_t hub, int32_t slot, int32_t port);
     int32_t CheckedClass() const;
+    // "WORD address value" (checked class) after the value's range and the port checks.
+    int32_t SendPortValue(const char* word, int32_t value, int32_t low, int32_t high, int32_t hub,
+                          int32_t slot, int32_t port);
     // Sends the bytes as hexadecimal data records from the load address on, then the end record.
     int32_t SendHexRecords(const int32_t* values, int32_t count, int32_t first_address,
                            bool wait_each);
@@ -280,6 +349,13 @@ private:
                       int32_t slot);
     int32_t RecordPortIdentity(const char* hardware_id, uint32_t property, uint32_t status,
                                int32_t hub, int32_t slot);
+    void RetagByCapability(int32_t hub, int32_t slot);
+    // Reads the "CARD %X %X %X 0 ..." line of a slot: 0 with its property word and text.
+    int32_t QueryCard(int32_t hub, int32_t slot, uint32_t* property, std::string* hardware_id);
+    // The status word of one slot from its "LES" reply; 0 when it cannot be read.
+    uint32_t ReadSlotStatus(int32_t hub, int32_t slot);
+    // Takes the ports of a released slot out of the current group and the port set.
+    void DropSlotPorts(int32_t hub, int32_t slot);
     int32_t ParseWhoReply(const char* text, const std::vector<uint32_t>& status_words);
     int32_t WriteLogPrefix(int32_t log_class, std::FILE* file);
     void MirrorToWindow(const char* text);
@@ -343,6 +419,8 @@ private:
     int32_t multi_user_ = 0;
     int32_t reservation_mode_ = 1;
     int32_t cards_identified_ = 0;
+    int32_t group_committed_ = 0;
+    int32_t group_call_ = 0;
 };
 
 } // namespace qvtbx

@@ -74,6 +74,37 @@ int32_t LinkPort::PortType(int32_t hub, int32_t slot, int32_t port) {
     return card != nullptr && port >= 0 && port < card->GetPortCount() ? card->GetCardType() : 0;
 }
 
+int32_t LinkPort::UsesStructurePath(int32_t hub, int32_t slot, int32_t port) {
+    if (discovery_state_ != 2) {
+        return rc::kNotDiscovered;
+    }
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    CardDriver* card = card_table_.FindCard(hub, slot);
+    return card != nullptr && card->GetStatus() == 0 ? card->UsesStructurePath(port) : 0;
+}
+
+int32_t LinkPort::DispatchToCard(int32_t hub, int32_t slot, int32_t port, int32_t code, void* first,
+                                 void* second, void* third) {
+    if (discovery_state_ != 2) {
+        return rc::kNotDiscovered;
+    }
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    CardDriver* card = card_table_.FindCard(hub, slot);
+    if (card == nullptr) {
+        return rc::kNoSuchPort;
+    }
+    if (card->GetStatus() != 0) {
+        return rc::kCardUnusable;
+    }
+    return card->HandleHTCommand(port, code, first, second, third);
+}
+
 int32_t LinkPort::CheckedClass() const {
     return command_check_mode_ != 0 ? kClassChecked : kClassUnchecked;
 }
@@ -414,9 +445,9 @@ bool TakesLargeBursts(int32_t model_code) {
 }
 } // namespace
 
-int32_t LinkPort::BurstCount(int32_t count, int32_t hub, int32_t slot, int32_t port) {
-    const bool large = slot != -1 && TakesLargeBursts(card_table_.GetCardModel(hub, slot));
-    if (count < 0 || (count > kMaxBurst && !large)) {
+int32_t LinkPort::SendPortValue(const char* word, int32_t value, int32_t low, int32_t high,
+                                int32_t hub, int32_t slot, int32_t port) {
+    if (value < low || value > high) {
         return rc::kBadArgument;
     }
     const int32_t checked = CheckPortCommand(hub, slot, port);
@@ -424,52 +455,27 @@ int32_t LinkPort::BurstCount(int32_t count, int32_t hub, int32_t slot, int32_t p
         return checked;
     }
     const int32_t result =
-        SendCommand(CheckedClass(), "BURST %s %" PRIX32, PortAddressText(hub, slot, port).c_str(),
-                    static_cast<uint32_t>(count));
+        SendCommand(CheckedClass(), "%s %s %" PRIX32, word,
+                    PortAddressText(hub, slot, port).c_str(), static_cast<uint32_t>(value));
     return result < 0 ? result : 0;
+}
+
+int32_t LinkPort::BurstCount(int32_t count, int32_t hub, int32_t slot, int32_t port) {
+    const bool large = slot != -1 && TakesLargeBursts(card_table_.GetCardModel(hub, slot));
+    return SendPortValue("BURST", count, 0, large ? INT32_MAX : kMaxBurst, hub, slot, port);
 }
 
 int32_t LinkPort::MultiBurstCount(int32_t count, int32_t hub, int32_t slot, int32_t port) {
     const bool large = slot != -1 && TakesLargeBursts(card_table_.GetCardModel(hub, slot));
-    if (count < 0 || (count > kMaxBurst && !large)) {
-        return rc::kBadArgument;
-    }
-    const int32_t checked = CheckPortCommand(hub, slot, port);
-    if (checked < 0) {
-        return checked;
-    }
-    const int32_t result =
-        SendCommand(CheckedClass(), "MBC %s %" PRIX32, PortAddressText(hub, slot, port).c_str(),
-                    static_cast<uint32_t>(count));
-    return result < 0 ? result : 0;
+    return SendPortValue("MBC", count, 0, large ? INT32_MAX : kMaxBurst, hub, slot, port);
 }
 
 int32_t LinkPort::Align(int32_t bits, int32_t hub, int32_t slot, int32_t port) {
-    if (bits < 0 || bits > 7) {
-        return rc::kBadArgument;
-    }
-    const int32_t checked = CheckPortCommand(hub, slot, port);
-    if (checked < 0) {
-        return checked;
-    }
-    const int32_t result =
-        SendCommand(CheckedClass(), "ALG %s %X", PortAddressText(hub, slot, port).c_str(),
-                    static_cast<uint32_t>(bits));
-    return result < 0 ? result : 0;
+    return SendPortValue("ALG", bits, 0, 7, hub, slot, port);
 }
 
 int32_t LinkPort::Dribble(int32_t bits, int32_t hub, int32_t slot, int32_t port) {
-    if (bits < 0 || bits > 7) {
-        return rc::kBadArgument;
-    }
-    const int32_t checked = CheckPortCommand(hub, slot, port);
-    if (checked < 0) {
-        return checked;
-    }
-    const int32_t result =
-        SendCommand(CheckedClass(), "DRB %s %X", PortAddressText(hub, slot, port).c_str(),
-                    static_cast<uint32_t>(bits));
-    return result < 0 ? result : 0;
+    return SendPortValue("DRB", bits, 0, 7, hub, slot, port);
 }
 
 int32_t LinkPort::CRC(int32_t mode, int32_t hub, int32_t slot, int32_t port) {

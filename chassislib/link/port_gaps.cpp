@@ -16,6 +16,12 @@ constexpr int32_t kNothingToSend = 1;
 constexpr int32_t kScaleFactors[] = {0, 1, 1000, 1000000}; // units 1 ns, 2 us, 3 ms
 constexpr int32_t kScaleLimits[] = {0, kMaxGapNs, 1600000, 1600};
 
+// A gap in a scale unit (1 ns, 2 us, 3 ms) within its limits; at least lowest.
+bool ScaledGapInRange(int32_t gap, int32_t unit, int32_t lowest) {
+    return gap >= lowest && gap <= kMaxGapNs && unit >= 1 && unit <= 3 &&
+           (gap <= 0 || ((unit != 1 || gap >= 40) && gap <= kScaleLimits[unit]));
+}
+
 int64_t RoundDown(int64_t value, int64_t step) { return step > 0 ? value - value % step : value; }
 
 } // namespace
@@ -96,8 +102,7 @@ int32_t LinkPort::Gap(int32_t gap, int32_t hub, int32_t slot, int32_t port) {
 }
 
 int32_t LinkPort::GapAndScale(int32_t gap, int32_t unit, int32_t hub, int32_t slot, int32_t port) {
-    if (gap < -255 || gap > kMaxGapNs || unit < 1 || unit > 3 ||
-        (gap > 0 && ((unit == 1 && gap < 40) || gap > kScaleLimits[unit]))) {
+    if (!ScaledGapInRange(gap, unit, -255)) {
         return rc::kBadArgument;
     }
     return SendGap(gap, unit, hub, slot, port);
@@ -154,8 +159,7 @@ int32_t LinkPort::BurstGap(int32_t gap, int32_t hub, int32_t slot, int32_t port)
 
 int32_t LinkPort::BurstGapAndScale(int32_t gap, int32_t unit, int32_t hub, int32_t slot,
                                    int32_t port) {
-    if (gap < 0 || gap > kMaxGapNs || unit < 1 || unit > 3 ||
-        (gap > 0 && ((unit == 1 && gap < 40) || gap > kScaleLimits[unit]))) {
+    if (!ScaledGapInRange(gap, unit, 0)) {
         return rc::kBadArgument;
     }
     return SendBurstGap(gap, unit, hub, slot, port);

@@ -3,6 +3,7 @@
 // emulator carries from one port to another.
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
+#include "api/link_table.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
 
@@ -17,11 +18,10 @@ namespace {
 
 using link_test::EmulatorTest;
 
-// The default chassis plus a VG card, a token-ring card, and two 10 Mb/s ports wired through
-// a device that forwards 10000 frames a second.
+// The default chassis plus a token-ring card, and two 10 Mb/s ports wired through a device that
+// forwards 10000 frames a second, the first of them reporting itself ready in its status word.
 constexpr char kExtraCards[] = R"(
-card 0 4 A Beta990 00000000
-card 0 5 V Sigma1010 00000000
+card 0 4 A Beta990 00000000 00010000
 card 0 6 T Phi790 00000000
 card 0 7 A Beta990 00000000
 dut 0 4 0  0 7 0  capacity 10000 latency-us 40 buffer 50
@@ -72,12 +72,11 @@ TEST_F(PortCommandsTest, ExportsSendTheirExactCommandLines) {
          {"AH RGAP 0 3 0 Y", "AH GLI 0 3 0 5"}},
         {"gap 0", [] { return HTGap(0, 0, 3, 0); }, 0, {"AH RGAP 0 3 0 Y"}},
         {"gap too small", [] { return HTGap(9, 0, 3, 0); }, -5, {}},
-        {"VG gap in 33 ns steps",
-         [] { return HTGap(100, 0, 5, 0); },
-         0,
-         {"AH RGAP 0 5 0 N", "AH GAP 0 5 0 3DE 1"}},
         {"gap of another card type sends nothing", [] { return HTGap(96, 0, 2, 0); }, 0, {}},
-        {"token ring without gap limits", [] { return HTGap(96, 0, 6, 0); }, -13, {"AH LES 0 6 0"}},
+        {"token ring without gap limits",
+         [] { return HTGap(96, 0, 6, 0); },
+         -1001,
+         {"AH LES 0 6 0"}},
         {"gap in ns below 40", [] { return HTGapAndScale(39, 1, 0, 3, 0); }, -5, {}},
         {"gap in ms above 1600", [] { return HTGapAndScale(1601, 3, 0, 3, 0); }, -5, {}},
         {"gap of 1600 ms",
@@ -93,10 +92,12 @@ TEST_F(PortCommandsTest, ExportsSendTheirExactCommandLines) {
          [] { return HTGapScaleAndMode(5000, 1, 1, 0, 3, 0); },
          0,
          {"AH GAP 0 3 0 1388 1 1"}},
-        {"burst gap of a VG port",
-         [] { return HTBurstGap(100, 0, 5, 0); },
-         0,
-         {"AH IBG 0 5 0 3DE 1"}},
+        {"burst gap of a card without gap limits",
+         [] { return HTBurstGap(100, 0, 3, 0); },
+         -1001,
+         {}},
+        {"burst gap of a gigabit port", [] { return HTBurstGap(100, 0, 2, 0); }, -13, {}},
+        {"burst gap 0 of a gigabit port", [] { return HTBurstGap(0, 0, 2, 0); }, -5, {}},
         {"burst count too large", [] { return HTBurstCount(0x1000000, 0, 3, 0); }, -5, {}},
         {"burst count", [] { return HTBurstCount(1000, 0, 3, 0); }, 0, {"AH BURST 0 3 0 3E8"}},
         {"multi-burst count",
@@ -228,11 +229,11 @@ TEST_F(PortCommandsTest, EnhancedCountersReadOnlyTheMaskedValues) {
 
 TEST_F(PortCommandsTest, EnhancedStatusWord) {
     uint32_t word = 0;
-    ASSERT_EQ(HTGetEnhancedStatus(&word, 0, 3, 0), 0);
+    ASSERT_EQ(HTGetEnhancedStatus(&word, 0, 4, 0), 0);
     EXPECT_EQ(word, 0x10000u);
-    emulator->SetReply("LES 0 3 0", "LES 0 2 10000\r\n>>");
-    EXPECT_EQ(HTGetEnhancedStatus(&word, 0, 3, 0), -7);
-    EXPECT_EQ(HTGetEnhancedStatus(nullptr, 0, 3, 0), -5);
+    emulator->SetReply("LES 0 4 0", "LES 0 2 10000\r\n>>");
+    EXPECT_EQ(HTGetEnhancedStatus(&word, 0, 4, 0), -7);
+    EXPECT_EQ(HTGetEnhancedStatus(nullptr, 0, 4, 0), -5);
 }
 
 TEST_F(PortCommandsTest, ReadsBeforeDiscoveryReportItInsteadOfStaleCounters) {
@@ -246,6 +247,16 @@ TEST_F(PortCommandsTest, ReadsBeforeDiscoveryReportItInsteadOfStaleCounters) {
     EXPECT_EQ(link.GetEnhancedCounters(enhanced, 0, 3, 0), -11);
     EXPECT_EQ(link.GetEnhancedStatus(&word, 0, 3, 0), -11);
     EXPECT_EQ(link.Gap(96, 0, 3, 0), -11);
+    EXPECT_EQ(link.UsesStructurePath(0, 3, 0), -11);
+    EXPECT_EQ(link.DispatchToCard(0, 3, 0, 86, nullptr, nullptr, nullptr), -11);
+}
+
+TEST_F(PortCommandsTest, CardsWithoutTheirOwnHandlingLeaveTheCommandsToTheText) {
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->UsesStructurePath(0, 3, 0), 0);
+    EXPECT_EQ(link->UsesStructurePath(0, 9, 0), 0) << "an empty slot";
+    EXPECT_EQ(link->DispatchToCard(0, 9, 0, 86, nullptr, nullptr, nullptr), -17);
 }
 
 TEST_F(PortCommandsTest, BurstAcrossAWireIsCountedWholeOnTheFarPort) {

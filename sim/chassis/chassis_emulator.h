@@ -45,6 +45,8 @@ public:
     int32_t ConnectionCount() const { return connections_.load(); }
     // The traffic of the chassis, shared by every connection; tests install its clock.
     TrafficSim& Traffic() { return traffic_; }
+    // Slot owners and stored structures, shared by every connection (each one a user).
+    ChassisState& State() { return state_; }
 
 private:
     struct Session;
@@ -64,6 +66,7 @@ private:
     bool start_local_ = false;
     std::vector<std::string> received_;
     std::atomic<int32_t> connections_{0};
+    ChassisState state_;
     std::atomic<bool> stopping_{false};
 };
 

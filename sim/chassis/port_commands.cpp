@@ -132,10 +132,6 @@ std::optional<std::string> PortCommands::Answer(const std::vector<std::string>& 
             return CounterReply("coun", port, traffic_.Counters(port));
         } else if (command == "RATE") {
             return CounterReply("rate", port, traffic_.Rates(port));
-        } else if (command == "LES") {
-            char text[64];
-            std::snprintf(text, sizeof text, "LES %X %X %X\r\n>>", port.hub, port.slot, 0x10000u);
-            return text;
         }
         if (command == "START" || command == "STEP" || command == "STOP" || command == "CLEAR") {
             return kDone;

@@ -152,7 +152,7 @@ TEST_F(TrafficTest, LossRateDropsThatShareOfTheForwardedFrames) {
 
 TEST_F(TrafficTest, TextCommandsProgramRunAndReadAPort) {
     PortCommands ports(*traffic);
-    TextSession session(config, nullptr, false, &ports);
+    TextSession session(config, nullptr, false, nullptr, 1, &ports);
     std::string out;
     const auto send = [&](const std::string& line) {
         out = session.Receive(line.data(), line.size(), [](const std::string&) {});
@@ -171,7 +171,6 @@ TEST_F(TrafficTest, TextCommandsProgramRunAndReadAPort) {
     EXPECT_EQ(send("AH RATE 0 1 0\r\n"), "rate 0 1 0 0 A 0 0 0 0 0 0 280\r\n>>");
     send("AH CLEAR 0 1 0\r\n");
     EXPECT_EQ(send("AH COUNT 0 1 0\r\n"), "coun 0 1 0 0 0 0 0 0 0 0 0 0\r\n>>");
-    EXPECT_EQ(send("AH LES 0 1 0\r\n"), "LES 0 1 10000\r\n>>");
     EXPECT_EQ(send("AH MODE 0 0 0 Q\r\n"), "\r\nUNKNOWN COMMAND\r\n>>");
     EXPECT_EQ(send("AH COUNT 0 9 0\r\n"), "\r\nUNKNOWN COMMAND\r\n>>") << "no card in slot 9";
 }
