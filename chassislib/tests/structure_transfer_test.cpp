@@ -152,6 +152,21 @@ TEST_F(StructureTransferTest, DownloadLinesOf90BytesAndTheEmptyForm) {
     EXPECT_EQ(lines[6], "");
 }
 
+TEST_F(StructureTransferTest, MultiLayerCardsWriteTheCodeBehindAnA) {
+    LinkPort* link = CurrentLink();
+    ASSERT_EQ(link->Cards().AddCard(CM_Kappa_430, 0, 5), 1);
+    std::vector<uint8_t> bytes(16, 0);
+    EXPECT_EQ(link->DownloadStructure(0, 5, 0, 0xA1, 0, bytes.data(), 16), 0);
+    EXPECT_EQ(link->DownloadStructure(0, 5, 0, 0xA1, 3, bytes.data(), 16), -5);
+    const std::vector<std::string> lines = TransferLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, 8), "AA110010");
+    EXPECT_EQ(emulator->State().Load(0, 5, 0, 0xA1), std::nullopt); // no such card there
+    EXPECT_EQ(LinkPort::MultiLayerTextCode(0x1700), 0xA0);
+    EXPECT_EQ(LinkPort::MapITypeToTextCode(ATM_CARD_CAPABILITY, 0, 0, 0), 0xE0);
+    EXPECT_EQ(LinkPort::MapITypeToTextCode(0x7FFE, 0, 0, 0), 0xFB);
+}
+
 TEST_F(StructureTransferTest, UploadRepliesThatDoNotMatchAreRefused) {
     std::vector<uint8_t> record(16, 0);
     // Nothing stored yet: the upload announces 0 bytes.

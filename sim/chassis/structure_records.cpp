@@ -34,32 +34,30 @@ uint32_t CharacterSum(const std::string& text, size_t count) {
 
 } // namespace
 
-std::optional<StructureRecord> ParseStructureRecord(const std::string& text) {
-    StructureRecord record;
-    uint32_t value = 0;
-    if (text.size() == 2) {
-        if (!ReadHex(text, 0, 2, value)) {
-            return std::nullopt;
-        }
-        record.code = static_cast<int32_t>(value);
-        return record;
-    }
-    // The multi-layer cards' form writes "A" and the code with one digit or more.
-    const size_t header = text.size() > 0 && text[0] == 'A' && text.size() > 8 ? 8 : 7;
-    uint32_t flag = 0, length = 0;
-    if (text.size() < header + 2 || !ReadHex(text, header - 7, 2, value) ||
-        !ReadHex(text, header - 5, 1, flag) || !ReadHex(text, header - 4, 4, length)) {
-        return std::nullopt;
-    }
-    uint32_t checksum = 0;
+namespace {
+
+struct HeaderForm {
+    size_t code_at;
+    size_t code_digits;
+    size_t length; // characters of code, flag and length
+};
+
+// "%02X1%04X", and the multi-layer cards' "A" with the code in one digit or more.
+constexpr HeaderForm kHeaderForms[] = {{0, 2, 7}, {1, 2, 8}, {1, 1, 7}};
+
+std::optional<StructureRecord> ParseWithHeader(const std::string& text, const HeaderForm& form) {
+    uint32_t code = 0, flag = 0, length = 0;
     const size_t body = text.size() - 2;
-    if (!ReadHex(text, body, 2, checksum) || ((~CharacterSum(text, body)) & 0xFFu) != checksum) {
+    if (text.size() < form.length + 2 || (form.code_at == 1 && text[0] != 'A') ||
+        !ReadHex(text, form.code_at, form.code_digits, code) ||
+        !ReadHex(text, form.length - 5, 1, flag) || !ReadHex(text, form.length - 4, 4, length)) {
         return std::nullopt;
     }
-    record.code = static_cast<int32_t>(value);
+    StructureRecord record;
+    record.code = static_cast<int32_t>(code);
     uint32_t bits = 0;
     int held = 0;
-    for (size_t i = header; i < body; ++i) {
+    for (size_t i = form.length; i < body; ++i) {
         const int six = text[i] - 0x30;
         if (six < 0 || six > 0x3F) {
             return std::nullopt;
@@ -76,6 +74,29 @@ std::optional<StructureRecord> ParseStructureRecord(const std::string& text) {
         return std::nullopt;
     }
     return record;
+}
+
+} // namespace
+
+std::optional<StructureRecord> ParseStructureRecord(const std::string& text) {
+    uint32_t value = 0;
+    if (text.size() == 2) {
+        if (!ReadHex(text, 0, 2, value)) {
+            return std::nullopt;
+        }
+        return StructureRecord{static_cast<int32_t>(value), {}};
+    }
+    uint32_t checksum = 0;
+    if (text.size() < 9 || !ReadHex(text, text.size() - 2, 2, checksum) ||
+        ((~CharacterSum(text, text.size() - 2)) & 0xFFu) != checksum) {
+        return std::nullopt;
+    }
+    for (const HeaderForm& form : kHeaderForms) {
+        if (auto record = ParseWithHeader(text, form)) {
+            return record;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string FormatStructureRecord(int32_t code, const std::vector<uint8_t>& data) {
