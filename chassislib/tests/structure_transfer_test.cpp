@@ -225,13 +225,6 @@ TEST_F(StructureTransferTest, TypeStringsAndModelNames) {
     EXPECT_STREQ(constant, "CM_Beta_990");
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // One download of 100 bytes and its upload, as the command log records them.
 TEST_F(StructureTransferTest, DownloadAndUploadMatchTheGoldenLog) {
     const std::string log = ::testing::TempDir() + "transfer_" + std::to_string(getpid()) + ".log";
@@ -244,9 +237,10 @@ TEST_F(StructureTransferTest, DownloadAndUploadMatchTheGoldenLog) {
     ASSERT_EQ(HTGetStructure(ETH_FILL_PATTERN, 0, 0, 0, read.data(), 100, 0, 2, 0), 100);
     EXPECT_EQ(read, sent);
     ASSERT_EQ(QVCommandLog(0, nullptr), 3); // the flags it replaced
-    const std::string written = ReadFile(log);
+    const std::string written = ReadWholeFile(log);
     std::remove(log.c_str());
-    const std::string golden = ReadFile(std::string(TBX_TEST_DATA_DIR) + "/structure_transfer.log");
+    const std::string golden =
+        ReadWholeFile(std::string(TBX_TEST_DATA_DIR) + "/structure_transfer.log");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(written, golden);
 }
