@@ -152,6 +152,21 @@ TEST_F(StructureTransferTest, DownloadLinesOf90BytesAndTheEmptyForm) {
     EXPECT_EQ(lines[6], "");
 }
 
+TEST_F(StructureTransferTest, RecordsThatDoNotFitOrDoNotMatchDecodeToNothing) {
+    LinkPort* link = CurrentLink();
+    const std::vector<uint8_t> bytes = {9, 8, 7, 6, 5};
+    const std::string record = BuildStructureRecord(0x20, bytes.data(), 5);
+    std::vector<uint8_t> out(8, 0xEE);
+    EXPECT_EQ(link->DecodeHexRecord(record.c_str(), out.data(), 8, 5), 5);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), out.begin()));
+    std::fill(out.begin(), out.end(), 0xEE);
+    // Too big for the destination: refused before anything is written.
+    EXPECT_EQ(link->DecodeHexRecord(record.c_str(), out.data(), 4, 0), 0);
+    EXPECT_EQ(out[0], 0xEE);
+    EXPECT_EQ(link->DecodeHexRecord(record.c_str(), out.data(), 8, 6), 0); // length differs
+    EXPECT_EQ(link->DecodeHexRecord(record.substr(0, 8).c_str(), out.data(), 8, 0), 0);
+}
+
 TEST_F(StructureTransferTest, MultiLayerCardsWriteTheCodeBehindAnA) {
     LinkPort* link = CurrentLink();
     ASSERT_EQ(link->Cards().AddCard(CM_Kappa_430, 0, 5), 1);
