@@ -421,14 +421,13 @@ int32_t LinkPort::ReserveSlot(int32_t hub, int32_t slot) {
     if (entered < 0) {
         return entered;
     }
-    const int32_t recorded = RecordPortIdentity(hardware_id.c_str(), property, status, hub, slot);
+    RecordPortIdentity(hardware_id.c_str(), property, status, hub, slot);
     owner = GetSlotOwnership(hub, slot);
     if (owner == 1) {
         return 0;
     }
     // The controller does not show the slot as ours: the card entry is undone and the
-    // reservation reported as failed, whatever recording the ports answered.
-    (void)recorded;
+    // reservation reported as failed.
     DropSlotPorts(hub, slot);
     card_table_.RemoveCard(hub, slot);
     return owner < 0 ? owner : rc::kNoSuchPort;
