@@ -73,15 +73,11 @@ int32_t CardDriver::GetVersionRecord(uint8_t* record) const {
 }
 
 int32_t CardDriver::SetPortProperty(int32_t port, uint32_t value) {
-    if (!IsPort(port)) {
-        return rc::kBadArgument;
-    }
-    ports_[static_cast<size_t>(port)].property = value;
-    return 1;
+    return SetPortField(port, &PortState::property, value);
 }
 
 int32_t CardDriver::GetPortSpeed(int32_t port) const {
-    return IsPort(port) ? ports_[static_cast<size_t>(port)].speed : rc::kBadArgument;
+    return GetPortField<int32_t>(port, &PortState::speed);
 }
 
 // The typed-structure operations belong to the card families; the base refuses them.
@@ -163,68 +159,63 @@ int32_t CardDriver::IsEmptyStreamDefinition(int32_t iType, const void* data, int
     return kind == 0 || kind == 1 ? 1 : 0;
 }
 
+template <typename Field>
+int32_t CardDriver::SetPortField(int32_t port, Field PortState::*field, Field value) {
+    if (!IsPort(port)) {
+        return rc::kBadArgument;
+    }
+    ports_[static_cast<size_t>(port)].*field = value;
+    return 1;
+}
+
+template <typename Answer, typename Field>
+Answer CardDriver::GetPortField(int32_t port, Field PortState::*field) const {
+    return IsPort(port) ? static_cast<Answer>(ports_[static_cast<size_t>(port)].*field)
+                        : static_cast<Answer>(rc::kBadArgument);
+}
+
 char CardDriver::GetPortTypeChar(int32_t port) const {
     return IsPort(port) ? ports_[static_cast<size_t>(port)].letter : 'N';
 }
 
 int64_t CardDriver::GetPortProperty(int32_t port) const {
-    return IsPort(port) ? int64_t{ports_[static_cast<size_t>(port)].property} : rc::kBadArgument;
+    return GetPortField<int64_t>(port, &PortState::property);
 }
 
 int32_t CardDriver::SetPortSpeed(int32_t port, int16_t speed) {
-    if (!IsPort(port)) {
-        return rc::kBadArgument;
-    }
-    ports_[static_cast<size_t>(port)].speed = speed;
-    return 1;
+    return SetPortField(port, &PortState::speed, speed);
 }
 
 int32_t CardDriver::SetPortHalfDuplex(int32_t port, int16_t flag) {
-    if (!IsPort(port)) {
-        return rc::kBadArgument;
-    }
-    ports_[static_cast<size_t>(port)].half_duplex = flag;
-    return 1;
+    return SetPortField(port, &PortState::half_duplex, flag);
 }
 
 int16_t CardDriver::GetPortHalfDuplex(int32_t port) const {
-    return IsPort(port) ? ports_[static_cast<size_t>(port)].half_duplex : int16_t{rc::kBadArgument};
+    return GetPortField<int16_t>(port, &PortState::half_duplex);
 }
 
 int32_t CardDriver::SetTriggerState(int32_t port, uint32_t word) {
-    if (!IsPort(port)) {
-        return rc::kBadArgument;
-    }
-    ports_[static_cast<size_t>(port)].trigger_state = word;
-    return 1;
+    return SetPortField(port, &PortState::trigger_state, word);
 }
 
 int64_t CardDriver::GetTriggerState(int32_t port) const {
-    return IsPort(port) ? int64_t{ports_[static_cast<size_t>(port)].trigger_state}
-                        : rc::kBadArgument;
+    return GetPortField<int64_t>(port, &PortState::trigger_state);
 }
 
 int16_t CardDriver::GetTokenRingFlags(int32_t port) const {
-    return IsPort(port) ? ports_[static_cast<size_t>(port)].token_ring_flags
-                        : int16_t{rc::kBadArgument};
+    return GetPortField<int16_t>(port, &PortState::token_ring_flags);
 }
 
 int16_t CardDriver::GetTokenRingLowByte(int32_t port) const {
-    return IsPort(port) ? ports_[static_cast<size_t>(port)].token_ring_status
-                        : int16_t{rc::kBadArgument};
+    return GetPortField<int16_t>(port, &PortState::token_ring_status);
 }
 
 int32_t CardDriver::SetLatencyMode(int32_t port, int16_t mode) {
-    if (!IsPort(port)) {
-        return rc::kBadArgument;
-    }
-    ports_[static_cast<size_t>(port)].latency_mode = mode;
-    return 1;
+    return SetPortField(port, &PortState::latency_mode, mode);
 }
 
 int16_t CardDriver::GetLatencyMode(int32_t port) const {
-    return IsPort(port) ? ports_[static_cast<size_t>(port)].latency_mode
-                        : int16_t{rc::kBadArgument};
+    return GetPortField<int16_t>(port, &PortState::latency_mode);
 }
 
 uint16_t PackVlanTag(uint32_t priority, uint32_t cfi, uint32_t vlan_id) {

@@ -203,6 +203,13 @@ protected:
     std::vector<PortState> ports_;
 
 private:
+    // 1, or -5 for a port outside the card.
+    template <typename Field>
+    int32_t SetPortField(int32_t port, Field PortState::*field, Field value);
+    // The port's value, or -5 for a port outside the card.
+    template <typename Answer, typename Field>
+    Answer GetPortField(int32_t port, Field PortState::*field) const;
+
     int32_t card_type_ = 0;
     int32_t model_code_;
     int32_t status_ = 0;

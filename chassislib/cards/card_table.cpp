@@ -38,15 +38,6 @@ bool InRange(int32_t value, int32_t limit) { return value >= 0 && value < limit;
 
 } // namespace
 
-void CardTable::Reset() {
-    for (auto& card : cards_) {
-        [[maybe_unused]] CardDriver* kept = card.release();
-    }
-    cards_.clear();
-    hub_counts_.fill(0);
-    link_ = nullptr;
-}
-
 void CardTable::Clear() {
     cards_.clear();
     hub_counts_.fill(0);

@@ -27,8 +27,6 @@ public:
     CardTable& operator=(const CardTable&) = delete;
 
     void SetLink(LinkPort* link) { link_ = link; }
-    // Forgets the cards and the link without deleting a driver (the link is going away).
-    void Reset();
     // Deletes every card driver and empties the port information table.
     void Clear();
 

@@ -421,14 +421,13 @@ int32_t LinkPort::ReserveSlot(int32_t hub, int32_t slot) {
     if (entered < 0) {
         return entered;
     }
-    const int32_t recorded = RecordPortIdentity(hardware_id.c_str(), property, status, hub, slot);
+    RecordPortIdentity(hardware_id.c_str(), property, status, hub, slot);
     owner = GetSlotOwnership(hub, slot);
     if (owner == 1) {
         return 0;
     }
     // The controller does not show the slot as ours: the card entry is undone and the
-    // reservation reported as failed, whatever recording the ports answered.
-    (void)recorded;
+    // reservation reported as failed.
     DropSlotPorts(hub, slot);
     card_table_.RemoveCard(hub, slot);
     return owner < 0 ? owner : rc::kNoSuchPort;
@@ -507,6 +506,86 @@ int32_t LinkPort::GetCardModelName(int32_t hub, int32_t slot, int32_t port, char
     }
     std::snprintf(name, 40, "%s", constant);
     return 0;
+}
+
+int32_t LinkPort::PortType(int32_t hub, int32_t slot, int32_t port) {
+    if (discovery_state_ != 2) {
+        return rc::kNotDiscovered;
+    }
+    if (cards_identified_ == 0) {
+        return rc::kFull;
+    }
+    int32_t card_type = 0;
+    card_table_.PortInfo().GetCardType(&card_type, hub, slot, port);
+    return card_type;
+}
+
+int32_t LinkPort::PortTypeChar(char* letter, int32_t hub, int32_t slot, int32_t port) {
+    if (letter == nullptr) {
+        return rc::kBadArgument;
+    }
+    *letter = card_table_.GetPortTypeChar(hub, slot, port);
+    return *letter == 'N' ? rc::kNoSuchPort : 0;
+}
+
+int32_t LinkPort::PortProperty(uint32_t* word, int32_t hub, int32_t slot, int32_t port) {
+    if (word == nullptr) {
+        return rc::kBadArgument;
+    }
+    const int32_t type = PortType(hub, slot, port);
+    if (type < 0) {
+        return type;
+    }
+    card_table_.PortInfo().GetPropertyWord(word, 0, GetProtocolKind(), hub, slot, port);
+    return type;
+}
+
+int32_t LinkPort::PortAttribute(int32_t attribute, int32_t hub, int32_t slot, int32_t port) {
+    std::array<uint32_t, 2> words{};
+    card_table_.PortInfo().GetPropertyWord(&words[0], 0, GetProtocolKind(), hub, slot, port);
+    card_table_.PortInfo().GetPropertyWord(&words[1], 1, GetProtocolKind(), hub, slot, port);
+    if (attribute >= 1 && attribute <= 31) {
+        return (words[0] >> (attribute - 1)) & 1u;
+    }
+    if (attribute >= 33 && attribute <= 64) {
+        return (words[1] >> (attribute - 33)) & 1u;
+    }
+    return 0;
+}
+
+int32_t LinkPort::GetHubSlotPorts(char* letters) {
+    if (discovery_state_ != 2) {
+        return rc::kNotDiscovered;
+    }
+    if (cards_identified_ == 0) {
+        return rc::kFull;
+    }
+    if (letters == nullptr) {
+        return rc::kBadArgument;
+    }
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    for (int32_t hub = 0; hub < 4; ++hub) {
+        for (int32_t slot = 0; slot < 20; ++slot) {
+            for (int32_t port = 0; port < 4; ++port) {
+                letters[hub * 80 + slot * 4 + port] = card_table_.GetPortTypeChar(hub, slot, port);
+            }
+        }
+    }
+    return 0;
+}
+
+int32_t LinkPort::GetCardFWVersionRecord(int32_t* record, int32_t hub, int32_t slot,
+                                         int32_t /*unused*/) {
+    CardDriver* card = card_table_.FindCard(hub, slot);
+    return card != nullptr ? card->GetVersionInfo(record) : rc::kBadArgument;
+}
+
+int32_t LinkPort::GetCardStandardFWVersionRecord(uint8_t* record, int32_t hub, int32_t slot) {
+    CardDriver* card = card_table_.FindCard(hub, slot);
+    return card != nullptr ? card->GetVersionRecord(record) : rc::kBadArgument;
 }
 
 int32_t LinkPort::GetSyncMode() {

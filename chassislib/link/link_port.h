@@ -237,6 +237,21 @@ public:
     virtual int32_t GetCardModel(char* name, int32_t hub, int32_t slot, int32_t port);
     // CM_ constant name of the port's card model (at most 39 characters): 0, or -13.
     virtual int32_t GetCardModelName(int32_t hub, int32_t slot, int32_t port, char* name);
+    // Port lookups of the port information table: -11 before discovery is done, -1 while the
+    // cards are not identified.
+    int32_t PortType(int32_t hub, int32_t slot, int32_t port);
+    // 0 with the letter; -17 when it is N.
+    int32_t PortTypeChar(char* letter, int32_t hub, int32_t slot, int32_t port);
+    // Property word 0 into *word; answers the port type.
+    int32_t PortProperty(uint32_t* word, int32_t hub, int32_t slot, int32_t port);
+    // 1 when the attribute's bit is set: 1 to 31 name bits 0 to 30 of word 0, 33 to 64 bits 0
+    // to 31 of word 1; every other number names no bit.
+    int32_t PortAttribute(int32_t attribute, int32_t hub, int32_t slot, int32_t port);
+    // The port type letter of every hub 0-3, slot 0-19, port 0-3 at hub*80 + slot*4 + port.
+    virtual int32_t GetHubSlotPorts(char* letters);
+    // The card's version records (-5 without a card).
+    int32_t GetCardFWVersionRecord(int32_t* record, int32_t hub, int32_t slot, int32_t unused);
+    int32_t GetCardStandardFWVersionRecord(uint8_t* record, int32_t hub, int32_t slot);
 
     // Typed structures routed to the card of hub and slot.
     int32_t SetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,

@@ -147,6 +147,29 @@ TEST_F(CardTableTest, DriverBaseKeepsPerPortTablesAndRefusesStructures) {
     EXPECT_EQ(cards->FindCard(1, 3), &card);
 }
 
+TEST_F(CardTableTest, PortLookupsReadThePortInformationTable) {
+    EXPECT_EQ(link->PortType(0, 0, 0), CT_FASTX);
+    EXPECT_EQ(link->PortType(0, 9, 0), 0);
+    char letter = 0;
+    EXPECT_EQ(link->PortTypeChar(&letter, 0, 2, 0), 0);
+    EXPECT_EQ(letter, 'G');
+    EXPECT_EQ(link->PortTypeChar(&letter, 0, 9, 0), -17);
+    EXPECT_EQ(letter, 'N');
+    uint32_t word = 0;
+    EXPECT_EQ(link->PortProperty(&word, 0, 1, 0), CT_FASTX);
+    EXPECT_EQ(word, 0x100u);
+    EXPECT_EQ(link->PortAttribute(9, 0, 1, 0), 1); // bit 8
+    EXPECT_EQ(link->PortAttribute(8, 0, 1, 0), 0);
+    EXPECT_EQ(link->PortAttribute(41, 0, 1, 0), 0); // word 1 stays 0 on a text link
+    EXPECT_EQ(link->PortAttribute(0, 0, 1, 0), 0);
+    char letters[320] = {};
+    EXPECT_EQ(link->GetHubSlotPorts(letters), 0);
+    EXPECT_EQ(std::string(letters, 16), "FNNNFNNNGNNNANNN");
+    int32_t version[5] = {};
+    EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 9, 0), -5);
+    EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 0, 0), -1001); // no version reported
+}
+
 TEST(CardDriverHelpers, StreamKindsVlanTagsAndLimits) {
     EXPECT_EQ(CardDriver::IsEmptyStreamDefinition(BK_DEFINE_IP_STREAM, nullptr, 0), 1);
     EXPECT_EQ(CardDriver::IsEmptyStreamDefinition(BK_MOD_IP_STREAM, nullptr, 0), 0);

@@ -97,13 +97,6 @@ TEST_F(SlotReservationTest, ReleaseNeedsAMultiUserController) {
     EXPECT_EQ(HTSlotRelease(0, 0), -41);
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The log-in of a multi-user link: OPMODE, every hub's LED words, the owner map and one card
 // query per occupied slot; then one reservation.
 TEST_F(SlotReservationTest, MultiUserDiscoveryMatchesTheGoldenLog) {
@@ -119,9 +112,9 @@ TEST_F(SlotReservationTest, MultiUserDiscoveryMatchesTheGoldenLog) {
     EXPECT_EQ(HTSlotReserve(0, 2), 0);
     EXPECT_EQ(QVUnLink(), 0);
     unsetenv("TBX_SYSTEM_DIR");
-    const std::string written = ReadFile(log);
+    const std::string written = ReadWholeFile(log);
     std::system(("rm -rf '" + directory + "'").c_str());
-    const std::string golden = ReadFile(std::string(TBX_TEST_DATA_DIR) + "/multi_user.log");
+    const std::string golden = ReadWholeFile(std::string(TBX_TEST_DATA_DIR) + "/multi_user.log");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(written, golden);
 }

@@ -152,6 +152,36 @@ TEST_F(StructureTransferTest, DownloadLinesOf90BytesAndTheEmptyForm) {
     EXPECT_EQ(lines[6], "");
 }
 
+TEST_F(StructureTransferTest, RecordsThatDoNotFitOrDoNotMatchDecodeToNothing) {
+    LinkPort* link = CurrentLink();
+    const std::vector<uint8_t> bytes = {9, 8, 7, 6, 5};
+    const std::string record = BuildStructureRecord(0x20, bytes.data(), 5);
+    std::vector<uint8_t> out(8, 0xEE);
+    EXPECT_EQ(link->DecodeHexRecord(record.c_str(), out.data(), 8, 5), 5);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), out.begin()));
+    std::fill(out.begin(), out.end(), 0xEE);
+    // Too big for the destination: refused before anything is written.
+    EXPECT_EQ(link->DecodeHexRecord(record.c_str(), out.data(), 4, 0), 0);
+    EXPECT_EQ(out[0], 0xEE);
+    EXPECT_EQ(link->DecodeHexRecord(record.c_str(), out.data(), 8, 6), 0); // length differs
+    EXPECT_EQ(link->DecodeHexRecord(record.substr(0, 8).c_str(), out.data(), 8, 0), 0);
+}
+
+TEST_F(StructureTransferTest, MultiLayerCardsWriteTheCodeBehindAnA) {
+    LinkPort* link = CurrentLink();
+    ASSERT_EQ(link->Cards().AddCard(CM_Kappa_430, 0, 5), 1);
+    std::vector<uint8_t> bytes(16, 0);
+    EXPECT_EQ(link->DownloadStructure(0, 5, 0, 0xA1, 0, bytes.data(), 16), 0);
+    EXPECT_EQ(link->DownloadStructure(0, 5, 0, 0xA1, 3, bytes.data(), 16), -5);
+    const std::vector<std::string> lines = TransferLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, 8), "AA110010");
+    EXPECT_EQ(emulator->State().Load(0, 5, 0, 0xA1), std::nullopt); // no such card there
+    EXPECT_EQ(LinkPort::MultiLayerTextCode(0x1700), 0xA0);
+    EXPECT_EQ(LinkPort::MapITypeToTextCode(ATM_CARD_CAPABILITY, 0, 0, 0), 0xE0);
+    EXPECT_EQ(LinkPort::MapITypeToTextCode(0x7FFE, 0, 0, 0), 0xFB);
+}
+
 TEST_F(StructureTransferTest, UploadRepliesThatDoNotMatchAreRefused) {
     std::vector<uint8_t> record(16, 0);
     // Nothing stored yet: the upload announces 0 bytes.
@@ -210,13 +240,6 @@ TEST_F(StructureTransferTest, TypeStringsAndModelNames) {
     EXPECT_STREQ(constant, "CM_Beta_990");
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // One download of 100 bytes and its upload, as the command log records them.
 TEST_F(StructureTransferTest, DownloadAndUploadMatchTheGoldenLog) {
     const std::string log = ::testing::TempDir() + "transfer_" + std::to_string(getpid()) + ".log";
@@ -229,9 +252,10 @@ TEST_F(StructureTransferTest, DownloadAndUploadMatchTheGoldenLog) {
     ASSERT_EQ(HTGetStructure(ETH_FILL_PATTERN, 0, 0, 0, read.data(), 100, 0, 2, 0), 100);
     EXPECT_EQ(read, sent);
     ASSERT_EQ(QVCommandLog(0, nullptr), 3); // the flags it replaced
-    const std::string written = ReadFile(log);
+    const std::string written = ReadWholeFile(log);
     std::remove(log.c_str());
-    const std::string golden = ReadFile(std::string(TBX_TEST_DATA_DIR) + "/structure_transfer.log");
+    const std::string golden =
+        ReadWholeFile(std::string(TBX_TEST_DATA_DIR) + "/structure_transfer.log");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(written, golden);
 }
