@@ -186,3 +186,36 @@ TEST(Tsv, RowsAndCells) {
     EXPECT_EQ(splitTsv("a\t\t"), (std::vector<std::vector<std::string>>{{"a", "", ""}}));
     EXPECT_TRUE(splitTsv("").empty());
 }
+
+TEST_F(GridTest, UndoAndRedoByNamedTransactions) {
+    grid.beginTransaction("Fill");
+    for (int32_t r = 1; r <= 4; ++r) {
+        grid.setValue(r, samples::kColRate, "7");
+    }
+    grid.commitTransaction();
+    grid.pasteText(1, kColName, "x\ny");
+    EXPECT_EQ(grid.undoName(), "Paste");
+    ASSERT_TRUE(grid.undo());
+    EXPECT_EQ(grid.value(1, kColName), "Port 1");
+    EXPECT_EQ(grid.redoName(), "Paste");
+    EXPECT_EQ(grid.undoName(), "Fill");
+    ASSERT_TRUE(grid.undo()); // "undo twice"
+    EXPECT_EQ(grid.value(4, kColRate), "100");
+    EXPECT_FALSE(grid.undo());
+    ASSERT_TRUE(grid.redo());
+    EXPECT_EQ(grid.value(4, kColRate), "7");
+
+    // A new change clears what could be redone; suspended changes are not recorded.
+    grid.setCurrentCell(2, kColName);
+    ASSERT_TRUE(grid.startEdit());
+    grid.editorTyped("typed");
+    ASSERT_TRUE(grid.endEdit());
+    EXPECT_EQ(grid.undoName(), "Typing");
+    EXPECT_EQ(grid.redoName(), "");
+    grid.suspendUndo(true);
+    grid.pasteText(3, kColName, "quiet");
+    grid.suspendUndo(false);
+    EXPECT_EQ(grid.undoName(), "Typing");
+    grid.removeNewestUndo();
+    EXPECT_EQ(grid.undoName(), "Fill");
+}
