@@ -215,6 +215,63 @@ void ControlSet::removeItem(ControlId id, int32_t index) {
     changed(id, Property::Items);
 }
 
+void ControlSet::setItemEnabled(ControlId id, int32_t index, bool enabled) {
+    mut(id).items.at(size_t(index)).enabled = enabled;
+    changed(id, Property::Items);
+}
+
+void ControlSet::setItemSelected(ControlId id, int32_t index, bool selected) {
+    mut(id).items.at(size_t(index)).selected = selected;
+    changed(id, Property::Selection);
+}
+
+std::vector<int32_t> ControlSet::selectedItems(ControlId id) const {
+    const ControlState& s = state(id);
+    if (!s.multiSelect) {
+        return s.selection < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{s.selection};
+    }
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        if (s.items[i].selected) {
+            out.push_back(int32_t(i));
+        }
+    }
+    return out;
+}
+
+void ControlSet::userSelectItems(ControlId id, const std::vector<int32_t>& indexes) {
+    ControlState& s = mut(id);
+    if (!s.enabled || !s.multiSelect) {
+        return;
+    }
+    bool any = false;
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const bool want = std::find(indexes.begin(), indexes.end(), int32_t(i)) != indexes.end();
+        any = any || s.items[i].selected != want;
+        s.items[i].selected = want;
+    }
+    if (!any) {
+        return;
+    }
+    changed(id, Property::Selection);
+    fire(id, regime_ == Regime::Forms ? Notify::Click : Notify::SelChange);
+}
+
+void ControlSet::userCheckItem(ControlId id, int32_t index, int32_t check) {
+    ControlState& s = mut(id);
+    if (!s.enabled || index < 0 || index >= int32_t(s.items.size())) {
+        return;
+    }
+    ListItem& item = s.items[size_t(index)];
+    if (!item.enabled || item.check == check) {
+        changed(id, Property::Items); // the view shows the kept state again
+        return;
+    }
+    item.check = check;
+    changed(id, Property::Items);
+    fire(id, Notify::CheckChange, index);
+}
+
 const std::string& ControlSet::itemText(ControlId id, int32_t index) const {
     return state(id).items.at(size_t(index)).text;
 }

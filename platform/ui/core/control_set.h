@@ -37,7 +37,15 @@ enum class ControlKind : uint8_t {
 // the control's Click/Change exactly when the value changes.
 enum class Regime : uint8_t { ClassLibrary, Forms };
 
-enum class Notify : uint8_t { Change, Click, SelChange, SelEndOk, SetFocus, KillFocus };
+enum class Notify : uint8_t {
+    Change,
+    Click,
+    SelChange,
+    SelEndOk,
+    SetFocus,
+    KillFocus,
+    CheckChange
+};
 
 enum class Property : uint8_t {
     Text,
@@ -59,8 +67,10 @@ enum class Property : uint8_t {
 struct ListItem {
     std::string text;
     uint32_t data = 0;
-    int32_t parent = -1; // tree items: index of the parent item, -1 at the root
-    int32_t check = 0;   // check lists: 0, 1 or 2
+    int32_t parent = -1;   // tree items: index of the parent item, -1 at the root
+    int32_t check = 0;     // check lists: 0, 1 or 2
+    bool enabled = true;   // check lists: a disabled item swallows clicks
+    bool selected = false; // lists with several selected items
 };
 
 struct ControlState {
@@ -72,6 +82,8 @@ struct ControlState {
     bool sorted = false;
     bool password = false;
     bool tristate = false;
+    bool multiSelect = false; // lists: several items may be selected
+    bool checkList = false;   // lists: every item has a check box
     std::string toolTip;
     size_t maxLength = 0; // 0: no limit
     std::vector<ListItem> items;
@@ -90,7 +102,8 @@ struct ControlState {
 struct ControlEvent {
     ControlId id = 0;
     Notify what = Notify::Change;
-    ControlId other = 0; // focus events: the control that takes or gives the focus (0: none)
+    ControlId other = 0; // focus events: the control that takes or gives the focus (0: none);
+                         // CheckChange: the item whose check changed
 };
 
 // A keystroke as key handlers see it: the Windows virtual-key number and the character typed.
@@ -157,6 +170,9 @@ public:
     uint32_t itemData(ControlId id, int32_t index) const;
     void setItemData(ControlId id, int32_t index, uint32_t data);
     void setItemCheck(ControlId id, int32_t index, int32_t check);
+    void setItemEnabled(ControlId id, int32_t index, bool enabled);
+    void setItemSelected(ControlId id, int32_t index, bool selected);
+    std::vector<int32_t> selectedItems(ControlId id) const; // the caret's item in single lists
     // Search after `start` and wrap around, without regard to case; -1 when nothing matches.
     int32_t findExact(ControlId id, std::string_view text, int32_t start = -1) const;
     int32_t findPrefix(ControlId id, std::string_view text, int32_t start = -1) const;
@@ -179,6 +195,10 @@ public:
     void userClick(ControlId id);
     void userSpin(ControlId id, int64_t delta);
     void userSetValue(ControlId id, int64_t value);
+    // The user's new set of selected items in a list with several selected items.
+    void userSelectItems(ControlId id, const std::vector<int32_t>& indexes);
+    // The user clicked an item's check box; a disabled item takes nothing.
+    void userCheckItem(ControlId id, int32_t index, int32_t check);
     void userFocus(ControlId id) { moveFocus(id); }
     // A keystroke before the control takes it; a refused key beeps and is not taken.
     bool userKey(ControlId id, const KeyPress& key);

@@ -99,6 +99,26 @@ void pushItems(QComboBox* combo, const ControlState& s) {
     }
 }
 
+void pushList(QListWidget* list, const ControlState& s) {
+    list->clear();
+    list->setSelectionMode(s.multiSelect ? QAbstractItemView::ExtendedSelection
+                                         : QAbstractItemView::SingleSelection);
+    for (const ListItem& item : s.items) {
+        auto* row = new QListWidgetItem(toQt(item.text), list);
+        if (s.checkList) {
+            row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+            row->setCheckState(item.check == 2   ? Qt::PartiallyChecked
+                               : item.check == 1 ? Qt::Checked
+                                                 : Qt::Unchecked);
+        }
+        row->setSelected(s.multiSelect && item.selected);
+    }
+    list->setCurrentRow(s.selection, QItemSelectionModel::NoUpdate);
+    if (!s.multiSelect && s.selection >= 0) {
+        list->item(s.selection)->setSelected(true);
+    }
+}
+
 void pushTree(QTreeWidget* tree, const ControlState& s) {
     tree->clear();
     std::vector<QTreeWidgetItem*> made;
@@ -189,8 +209,24 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
                     [&c, id](const QString& t) { c.userType(id, fromQt(t)); });
         }
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        connect(list, &QListWidget::currentRowChanged, this,
-                [&c, id](int row) { c.userSelect(id, row); });
+        connect(list, &QListWidget::currentRowChanged, this, [&c, id](int row) {
+            if (!c.state(id).multiSelect) {
+                c.userSelect(id, row);
+            }
+        });
+        connect(list, &QListWidget::itemSelectionChanged, this, [&c, id, list] {
+            std::vector<int32_t> rows;
+            for (const QListWidgetItem* item : list->selectedItems()) {
+                rows.push_back(list->row(item));
+            }
+            c.userSelectItems(id, rows);
+        });
+        connect(list, &QListWidget::itemChanged, this, [this, id, list](QListWidgetItem* item) {
+            const int32_t check = item->checkState() == Qt::Checked            ? 1
+                                  : item->checkState() == Qt::PartiallyChecked ? 2
+                                                                               : 0;
+            controls_.userCheckItem(id, list->row(item), check);
+        });
     } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
         connect(spin, &WideSpinBox::userChanged, this,
                 [&c, id](qint64 v) { c.userSetValue(id, v); });
@@ -268,11 +304,7 @@ void ControlBinder::push(ControlId id) {
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         pushItems(combo, s);
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        list->clear();
-        for (const ListItem& item : s.items) {
-            list->addItem(toQt(item.text));
-        }
-        list->setCurrentRow(s.selection);
+        pushList(list, s);
     } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
         spin->setRange(s.minValue, s.maxValue);
         spin->setValue(s.value);

@@ -156,3 +156,25 @@ TEST(ControlSet, UnknownIdIsAnErrorNotASilentDefault) {
     c.add(1, ControlKind::Edit);
     EXPECT_THROW(c.add(1, ControlKind::Edit), std::logic_error);
 }
+
+TEST(ControlSet, CheckListsAndListsWithSeveralSelectedItems) {
+    ControlSet c;
+    ControlState& s = c.add(1, ControlKind::List);
+    s.checkList = true;
+    s.multiSelect = true;
+    for (const char* t : {"Port 1", "Port 2", "Port 3"}) {
+        c.addItem(1, t);
+    }
+    c.setItemEnabled(1, 1, false);
+    std::vector<std::string> log;
+    c.on(1, Notify::CheckChange,
+         [&](const ControlEvent& e) { log.push_back("check " + std::to_string(e.other)); });
+    c.on(1, Notify::SelChange, [&](const ControlEvent&) { log.push_back("sel"); });
+    c.userCheckItem(1, 0, 1);
+    c.userCheckItem(1, 1, 1); // disabled: swallowed
+    c.userSelectItems(1, {0, 2});
+    c.userSelectItems(1, {2, 0}); // the same set: nothing new
+    EXPECT_EQ(log, (std::vector<std::string>{"check 0", "sel"}));
+    EXPECT_EQ(c.state(1).items[1].check, 0);
+    EXPECT_EQ(c.selectedItems(1), (std::vector<int32_t>{0, 2}));
+}

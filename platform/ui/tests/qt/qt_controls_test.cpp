@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -186,4 +187,30 @@ TEST(QtServices, DispatcherRunsWorkerCallsOnTheUiThread) {
     }
     worker.join();
     EXPECT_EQ(onUi, std::vector<bool>{true});
+}
+
+TEST(QtControls, CheckListClicksAndSeveralSelectedItemsReachTheModel) {
+    ControlSet c;
+    ControlState& s = c.add(1, ControlKind::List);
+    s.checkList = true;
+    s.multiSelect = true;
+    for (const char* t : {"Port 1", "Port 2", "Port 3"}) {
+        c.addItem(1, t);
+    }
+    c.setItemEnabled(1, 1, false);
+    c.setItemSelected(1, 2, true);
+    ControlBinder binder(c);
+    QWidget host;
+    binder.buildForm(&host);
+    host.show();
+    auto* list = find<QListWidget>(host, 1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->item(2)->isSelected());
+    list->item(0)->setCheckState(Qt::Checked); // as the user's click on the box does
+    list->item(1)->setCheckState(Qt::Checked); // a disabled item keeps its state
+    EXPECT_EQ(c.state(1).items[0].check, 1);
+    EXPECT_EQ(c.state(1).items[1].check, 0);
+    EXPECT_EQ(find<QListWidget>(host, 1)->item(1)->checkState(), Qt::Unchecked);
+    list->item(0)->setSelected(true);
+    EXPECT_EQ(c.selectedItems(1), (std::vector<int32_t>{0, 2}));
 }
