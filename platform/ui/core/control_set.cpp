@@ -35,6 +35,33 @@ bool lessNoCase(std::string_view a, std::string_view b) {
     });
 }
 
+IpFields ipFieldsOf(std::string_view text) {
+    IpFields fields;
+    for (size_t i = 0; i < 4 && !text.empty(); ++i) {
+        const size_t dot = text.find('.');
+        const std::string_view part = text.substr(0, dot);
+        int32_t v = 0;
+        bool digits = !part.empty() && part.size() <= 3;
+        for (char ch : part) {
+            digits = digits && ch >= '0' && ch <= '9';
+            v = v * 10 + (ch - '0');
+        }
+        if (digits) {
+            fields[i] = v;
+        }
+        text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    }
+    return fields;
+}
+
+std::string ipTextOf(const IpFields& fields) {
+    std::string out;
+    for (size_t i = 0; i < 4; ++i) {
+        out += (i > 0 ? "." : "") + (fields[i] ? std::to_string(*fields[i]) : std::string());
+    }
+    return out;
+}
+
 ControlState& ControlSet::add(ControlId id, ControlKind kind, std::string_view text) {
     if (controls_.contains(id)) {
         throw std::logic_error("control id declared twice: " + std::to_string(id));
@@ -421,6 +448,56 @@ void ControlSet::setValue(ControlId id, int64_t value) {
     if (applyValue(id, value) && regime_ == Regime::Forms) {
         fire(id, Notify::Change);
     }
+}
+
+void ControlSet::setIpFieldRange(ControlId id, int32_t field, uint8_t low, uint8_t high) {
+    mut(id).ipRanges.at(size_t(field)) = {std::min(low, high), std::max(low, high)};
+}
+
+void ControlSet::setIpAddress(ControlId id, const std::array<uint8_t, 4>& address) {
+    IpFields fields;
+    for (size_t i = 0; i < 4; ++i) {
+        fields[i] = address[i];
+    }
+    mut(id).text = ipTextOf(fields);
+    changed(id, Property::Text);
+}
+
+std::optional<std::array<uint8_t, 4>> ControlSet::ipAddress(ControlId id) const {
+    const IpFields fields = ipFieldsOf(text(id));
+    std::array<uint8_t, 4> out{};
+    for (size_t i = 0; i < 4; ++i) {
+        if (!fields[i] || *fields[i] > 255) {
+            return std::nullopt;
+        }
+        out[i] = uint8_t(*fields[i]);
+    }
+    return out;
+}
+
+void ControlSet::userSetIpField(ControlId id, int32_t field, std::optional<int32_t> value,
+                                bool complete) {
+    ControlState& s = mut(id);
+    if (!s.enabled || s.readOnly || field < 0 || field > 3) {
+        return;
+    }
+    IpFields fields = ipFieldsOf(s.text);
+    if (value && complete) {
+        const auto [low, high] = s.ipRanges[size_t(field)];
+        const int32_t kept = std::clamp<int32_t>(*value, low, high);
+        if (kept != *value) {
+            desktop().beep(BeepKind::Exclamation);
+        }
+        value = kept;
+    }
+    if (fields[size_t(field)] == value) {
+        changed(id, Property::Text); // the view shows the kept value again
+        return;
+    }
+    fields[size_t(field)] = value;
+    s.text = ipTextOf(fields);
+    changed(id, Property::Text);
+    fire(id, Notify::Change, field);
 }
 
 void ControlSet::setFocus(ControlId id) { moveFocus(id); }

@@ -5,6 +5,7 @@
 
 #include "ui/core/ui_types.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -97,7 +98,14 @@ struct ControlState {
     std::optional<Rgb> textColour;
     std::optional<Rgb> background;
     ControlId group = 0; // radio buttons: the first id of their group
+    // IPv4 address controls: the range of each of the four fields.
+    std::array<std::pair<uint8_t, uint8_t>, 4> ipRanges{{{0, 255}, {0, 255}, {0, 255}, {0, 255}}};
 };
+
+// The four fields of an IPv4 address text ("10.0..1": the third is blank).
+using IpFields = std::array<std::optional<int32_t>, 4>;
+IpFields ipFieldsOf(std::string_view text);
+std::string ipTextOf(const IpFields& fields);
 
 struct ControlEvent {
     ControlId id = 0;
@@ -186,6 +194,10 @@ public:
     void setRange(ControlId id, int64_t minValue, int64_t maxValue);
     void setValue(ControlId id, int64_t value);
     int64_t value(ControlId id) const { return state(id).value; }
+    void setIpFieldRange(ControlId id, int32_t field, uint8_t low, uint8_t high);
+    void setIpAddress(ControlId id, const std::array<uint8_t, 4>& address);
+    // Nothing while a field is blank.
+    std::optional<std::array<uint8_t, 4>> ipAddress(ControlId id) const;
     void setFocus(ControlId id);
     ControlId focus() const { return focus_; }
 
@@ -197,6 +209,11 @@ public:
     void userSetValue(ControlId id, int64_t value);
     // The user's new set of selected items in a list with several selected items.
     void userSelectItems(ControlId id, const std::vector<int32_t>& indexes);
+    // The user typed into one field of an IPv4 address control. Once the field is complete
+    // (three digits, or the user left it) a value beyond its range becomes the nearest end,
+    // with a beep. The change notification carries the field.
+    void userSetIpField(ControlId id, int32_t field, std::optional<int32_t> value,
+                        bool complete = true);
     // The user clicked an item's check box; a disabled item takes nothing.
     void userCheckItem(ControlId id, int32_t index, int32_t check);
     void userFocus(ControlId id) { moveFocus(id); }

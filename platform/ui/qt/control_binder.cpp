@@ -17,7 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTreeWidget>
@@ -64,13 +63,8 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         return date;
     }
-    case ControlKind::IpAddress: {
-        auto* edit = new QLineEdit(parent);
-        edit->setMaxLength(15);
-        edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
-        return edit;
-    }
+    case ControlKind::IpAddress:
+        return new IpAddressEdit(parent);
     case ControlKind::Progress:
         return new QProgressBar(parent);
     case ControlKind::Slider:
@@ -227,6 +221,13 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
                                                                                : 0;
             controls_.userCheckItem(id, list->row(item), check);
         });
+    } else if (auto* ip = qobject_cast<IpAddressEdit*>(w)) {
+        connect(ip, &IpAddressEdit::fieldEdited, this,
+                [&c, id](int field, const QString& t, bool complete) {
+                    c.userSetIpField(id, field,
+                                     t.isEmpty() ? std::nullopt : std::optional<int32_t>(t.toInt()),
+                                     complete);
+                });
     } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
         connect(spin, &WideSpinBox::userChanged, this,
                 [&c, id](qint64 v) { c.userSetValue(id, v); });
@@ -305,6 +306,14 @@ void ControlBinder::push(ControlId id) {
         pushItems(combo, s);
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
         pushList(list, s);
+    } else if (auto* ip = qobject_cast<IpAddressEdit*>(w)) {
+        const IpFields fields = ipFieldsOf(s.text);
+        std::array<QString, 4> texts;
+        for (size_t i = 0; i < 4; ++i) {
+            texts[i] = fields[i] ? QString::number(*fields[i]) : QString();
+        }
+        ip->setFieldsQuietly(texts);
+        ip->setEnabled(s.enabled);
     } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
         spin->setRange(s.minValue, s.maxValue);
         spin->setValue(s.value);

@@ -1,4 +1,5 @@
 #include "regime_cases.h"
+#include "ui/core/desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -177,4 +178,27 @@ TEST(ControlSet, CheckListsAndListsWithSeveralSelectedItems) {
     EXPECT_EQ(log, (std::vector<std::string>{"check 0", "sel"}));
     EXPECT_EQ(c.state(1).items[1].check, 0);
     EXPECT_EQ(c.selectedItems(1), (std::vector<int32_t>{0, 2}));
+}
+
+TEST(ControlSet, IpAddressFieldsKeepTheirRanges) {
+    MemoryDesktop d;
+    installDesktop(&d);
+    ControlSet c;
+    c.add(1, ControlKind::IpAddress);
+    c.setIpFieldRange(1, 0, 224, 239); // a multicast group address
+    std::vector<ControlId> fieldsChanged;
+    c.on(1, Notify::Change, [&](const ControlEvent& e) { fieldsChanged.push_back(e.other); });
+    c.setIpAddress(1, {224, 0, 0, 1});
+    EXPECT_EQ(c.text(1), "224.0.0.1");
+    c.userSetIpField(1, 0, 250);
+    EXPECT_EQ(c.text(1), "239.0.0.1");
+    EXPECT_EQ(d.beeps.size(), 1u);
+    c.userSetIpField(1, 2, std::nullopt);
+    EXPECT_EQ(c.text(1), "239.0..1");
+    EXPECT_EQ(c.ipAddress(1), std::nullopt); // a blank field: no address
+    c.userSetIpField(1, 2, 9);
+    EXPECT_EQ(c.ipAddress(1), (std::array<uint8_t, 4>{239, 0, 9, 1}));
+    EXPECT_EQ(fieldsChanged, (std::vector<ControlId>{0, 2, 2}));
+    EXPECT_EQ(ipFieldsOf("1.x.300"), (IpFields{1, std::nullopt, 300, std::nullopt}));
+    installDesktop(nullptr);
 }

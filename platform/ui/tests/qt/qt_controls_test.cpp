@@ -1,5 +1,6 @@
 #include "regime_cases.h"
 #include "samples/sample_dialog.h"
+#include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
@@ -139,7 +140,11 @@ TEST_F(QtDialogTest, SampleDialogStoresWhatIsTypedAndRefusesABadRate) {
         EXPECT_TRUE(w.isVisible()); // refused: still open
         EXPECT_EQ(rate->selectedText(), QStringLiteral("0"));
         typeInto(rate, "4294967295");
-        typeInto(find<QLineEdit>(w, samples::IDC_ADDRESS), "10.1.2.3");
+        auto* address = w.findChild<IpAddressEdit*>(controlName(samples::IDC_ADDRESS));
+        ASSERT_NE(address, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            typeInto(address->field(i), std::array{"10", "1", "2", "3"}[size_t(i)]);
+        }
         clickIndicator(w.findChild<QAbstractButton*>(controlName(samples::IDC_MODE_B)));
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
     };
@@ -213,4 +218,33 @@ TEST(QtControls, CheckListClicksAndSeveralSelectedItemsReachTheModel) {
     EXPECT_EQ(find<QListWidget>(host, 1)->item(1)->checkState(), Qt::Unchecked);
     list->item(0)->setSelected(true);
     EXPECT_EQ(c.selectedItems(1), (std::vector<int32_t>{0, 2}));
+}
+
+TEST(QtControls, IpAddressFieldsClampToTheirRange) {
+    MemoryDesktop d;
+    installDesktop(&d);
+    ControlSet c;
+    c.add(1, ControlKind::IpAddress);
+    c.setIpFieldRange(1, 0, 224, 239);
+    c.setIpAddress(1, {224, 1, 2, 3});
+    ControlBinder binder(c);
+    QWidget host;
+    binder.buildForm(&host);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    auto* ip = host.findChild<IpAddressEdit*>(controlName(1));
+    ASSERT_NE(ip, nullptr);
+    EXPECT_EQ(ip->field(3)->text(), QStringLiteral("3"));
+    ip->field(0)->setFocus();
+    ip->field(0)->selectAll();
+    QTest::keyClicks(ip->field(0), "25");
+    EXPECT_EQ(c.text(1), "25.1.2.3"); // not complete yet: not clamped
+    QTest::keyClicks(ip->field(0), "0");
+    EXPECT_EQ(c.text(1), "239.1.2.3");
+    EXPECT_TRUE(ip->field(1)->hasFocus()); // three digits move on
+    QTest::keyClick(ip->field(1), Qt::Key_Period);
+    EXPECT_TRUE(ip->field(2)->hasFocus());
+    EXPECT_EQ(ip->field(0)->text(), QStringLiteral("239"));
+    EXPECT_FALSE(d.beeps.empty());
+    installDesktop(nullptr);
 }
