@@ -35,6 +35,25 @@ bool lessNoCase(std::string_view a, std::string_view b) {
     });
 }
 
+std::string maskValue(std::string_view shown, std::string_view mask) {
+    std::string out;
+    for (size_t i = 0; i < mask.size() && i < shown.size(); ++i) {
+        if (mask[i] == 'A') {
+            out += shown[i];
+        }
+    }
+    return out;
+}
+
+std::string maskShow(std::string_view value, std::string_view mask, char prompt) {
+    std::string out;
+    size_t next = 0;
+    for (char m : mask) {
+        out += m != 'A' ? m : next < value.size() ? value[next++] : prompt;
+    }
+    return out;
+}
+
 IpFields ipFieldsOf(std::string_view text) {
     IpFields fields;
     for (size_t i = 0; i < 4 && !text.empty(); ++i) {

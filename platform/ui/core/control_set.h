@@ -98,9 +98,18 @@ struct ControlState {
     std::optional<Rgb> textColour;
     std::optional<Rgb> background;
     ControlId group = 0; // radio buttons: the first id of their group
+    // Masked edits: 'A' holds one typed character, anything else is a literal ("AA-AA");
+    // a position not typed yet shows the prompt character.
+    std::string mask;
+    char maskPrompt = '_';
     // IPv4 address controls: the range of each of the four fields.
     std::array<std::pair<uint8_t, uint8_t>, 4> ipRanges{{{0, 255}, {0, 255}, {0, 255}, {0, 255}}};
 };
+
+// The typed characters of a masked text, literals left out ("00-1A-..." gives "001A...").
+std::string maskValue(std::string_view shown, std::string_view mask);
+// A value shown through a mask; missing characters show the prompt.
+std::string maskShow(std::string_view value, std::string_view mask, char prompt);
 
 // The four fields of an IPv4 address text ("10.0..1": the third is blank).
 using IpFields = std::array<std::optional<int32_t>, 4>;

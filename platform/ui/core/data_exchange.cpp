@@ -268,4 +268,16 @@ void DataExchange::date(ControlId id, Date& v) {
     }
 }
 
+void DataExchange::masked(ControlId id, std::string& v) {
+    if (skip()) {
+        return;
+    }
+    const ControlState& s = controls_.state(id);
+    if (toData_) {
+        v = maskValue(s.text, s.mask);
+    } else {
+        controls_.setText(id, maskShow(v, s.mask, s.maskPrompt));
+    }
+}
+
 } // namespace tbxui

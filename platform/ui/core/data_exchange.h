@@ -53,6 +53,8 @@ public:
     void ip4(ControlId id, std::array<uint8_t, 4>& v);
     void ip4Mask(ControlId id, std::array<uint8_t, 4>& v); // contiguous ones only
     void date(ControlId id, Date& v);                      // unreadable: today
+    // A masked edit's value without the mask's literals ("AA-AA-AA-AA-AA-AA": 12 digits).
+    void masked(ControlId id, std::string& v);
 
 private:
     bool skip() const { return failed_; }

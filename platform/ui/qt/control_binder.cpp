@@ -285,7 +285,17 @@ void ControlBinder::push(ControlId id) {
         if (edit->text() != text) {
             edit->setText(text);
         }
-        if (s.kind == ControlKind::Edit) {
+        if (!s.mask.empty()) {
+            // Any character in each typed place: the window's own change handler judges it.
+            QString qtMask;
+            for (char m : s.mask) {
+                qtMask += m == 'A' ? QStringLiteral("x") : QStringLiteral("\\") + QLatin1Char(m);
+            }
+            if (edit->inputMask() != qtMask + QLatin1Char(';') + QLatin1Char(s.maskPrompt)) {
+                edit->setInputMask(qtMask + QLatin1Char(';') + QLatin1Char(s.maskPrompt));
+                edit->setText(text);
+            }
+        } else if (s.kind == ControlKind::Edit) {
             edit->setMaxLength(s.maxLength == 0 ? 32767 : int(s.maxLength));
         }
         edit->setReadOnly(s.readOnly);

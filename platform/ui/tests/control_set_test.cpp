@@ -202,3 +202,9 @@ TEST(ControlSet, IpAddressFieldsKeepTheirRanges) {
     EXPECT_EQ(ipFieldsOf("1.x.300"), (IpFields{1, std::nullopt, 300, std::nullopt}));
     installDesktop(nullptr);
 }
+
+TEST(ControlSet, MaskedTextsAreExchangedWithoutTheirLiterals) {
+    EXPECT_EQ(maskValue("00-1A-2b-33-44-55", "AA-AA-AA-AA-AA-AA"), "001A2b334455");
+    EXPECT_EQ(maskShow("001A", "AA-AA-AA", '_'), "00-1A-__");
+    EXPECT_EQ(maskShow("", "AA AA", ' '), "     ");
+}

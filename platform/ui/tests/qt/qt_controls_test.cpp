@@ -248,3 +248,28 @@ TEST(QtControls, IpAddressFieldsClampToTheirRange) {
     EXPECT_FALSE(d.beeps.empty());
     installDesktop(nullptr);
 }
+
+TEST(QtControls, MaskedEditShowsTheMaskAndTheValueTravelsWithoutSeparators) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit).mask = "AA-AA-AA-AA-AA-AA";
+    std::string mac = "00A0C9112233";
+    {
+        ScriptedPrompt p;
+        DataExchange out(c, p, false);
+        out.masked(1, mac);
+    }
+    ControlBinder binder(c);
+    QWidget host;
+    binder.buildForm(&host);
+    host.show();
+    auto* edit = find<QLineEdit>(host, 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("00-A0-C9-11-22-33"));
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "ff"); // the mask takes any character; the window judges it
+    EXPECT_EQ(c.text(1), "ff-A0-C9-11-22-33");
+    ScriptedPrompt p;
+    DataExchange in(c, p, true);
+    in.masked(1, mac);
+    EXPECT_EQ(mac, "ffA0C9112233");
+}
