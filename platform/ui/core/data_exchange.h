@@ -61,6 +61,8 @@ private:
     void fail(ControlId id, const std::string& message);
     bool readWhole(ControlId id, int64_t min, int64_t max, int64_t& out);
     template <typename T> void whole(ControlId id, T& v, int64_t min, int64_t max, int64_t step);
+    // Runs load (data to the control) or store (control to the data) as the direction says.
+    template <typename Load, typename Store> void plain(Load load, Store store);
     template <typename T>
     void realNumber(ControlId id, T& v, double min, double max, int32_t digits);
 

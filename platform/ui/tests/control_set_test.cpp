@@ -160,13 +160,7 @@ TEST(ControlSet, UnknownIdIsAnErrorNotASilentDefault) {
 
 TEST(ControlSet, CheckListsAndListsWithSeveralSelectedItems) {
     ControlSet c;
-    ControlState& s = c.add(1, ControlKind::List);
-    s.checkList = true;
-    s.multiSelect = true;
-    for (const char* t : {"Port 1", "Port 2", "Port 3"}) {
-        c.addItem(1, t);
-    }
-    c.setItemEnabled(1, 1, false);
+    regime::declarePortCheckList(c, 1);
     std::vector<std::string> log;
     c.on(1, Notify::CheckChange,
          [&](const ControlEvent& e) { log.push_back("check " + std::to_string(e.other)); });

@@ -1,5 +1,6 @@
 #include "regime_cases.h"
 #include "samples/sample_dialog.h"
+#include "shown_form.h"
 #include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/control_binder.h"
@@ -64,10 +65,8 @@ TEST(QtControls, UserActionsOnWidgetsReachTheModel) {
     ControlSet c(Regime::ClassLibrary);
     regime::declare(c);
     regime::fill(c, regime::kCombo);
-    ControlBinder binder(c);
-    QWidget host;
-    binder.buildForm(&host);
-    host.show();
+    ShownForm form(c);
+    QWidget& host = form.host;
     std::vector<std::string> log;
     regime::watch(c, log);
     QTest::keyClicks(find<QLineEdit>(host, regime::kEdit), "ab");
@@ -88,10 +87,8 @@ TEST(QtControls, WideSpinHoldsTheTopOfTheUnsignedRange) {
     ControlSet c(Regime::Forms);
     c.add(1, ControlKind::Spin);
     c.setRange(1, 1, 4294967295LL);
-    ControlBinder binder(c);
-    QWidget host;
-    binder.buildForm(&host);
-    host.show();
+    ShownForm form(c);
+    QWidget& host = form.host;
     auto* spin = find<WideSpinBox>(host, 1);
     ASSERT_NE(spin, nullptr);
     spin->setFocus();
@@ -196,18 +193,10 @@ TEST(QtServices, DispatcherRunsWorkerCallsOnTheUiThread) {
 
 TEST(QtControls, CheckListClicksAndSeveralSelectedItemsReachTheModel) {
     ControlSet c;
-    ControlState& s = c.add(1, ControlKind::List);
-    s.checkList = true;
-    s.multiSelect = true;
-    for (const char* t : {"Port 1", "Port 2", "Port 3"}) {
-        c.addItem(1, t);
-    }
-    c.setItemEnabled(1, 1, false);
+    regime::declarePortCheckList(c, 1);
     c.setItemSelected(1, 2, true);
-    ControlBinder binder(c);
-    QWidget host;
-    binder.buildForm(&host);
-    host.show();
+    ShownForm form(c);
+    QWidget& host = form.host;
     auto* list = find<QListWidget>(host, 1);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->item(2)->isSelected());
@@ -227,11 +216,8 @@ TEST(QtControls, IpAddressFieldsClampToTheirRange) {
     c.add(1, ControlKind::IpAddress);
     c.setIpFieldRange(1, 0, 224, 239);
     c.setIpAddress(1, {224, 1, 2, 3});
-    ControlBinder binder(c);
-    QWidget host;
-    binder.buildForm(&host);
-    host.show();
-    QApplication::setActiveWindow(&host);
+    ShownForm form(c);
+    QWidget& host = form.host;
     auto* ip = host.findChild<IpAddressEdit*>(controlName(1));
     ASSERT_NE(ip, nullptr);
     EXPECT_EQ(ip->field(3)->text(), QStringLiteral("3"));
@@ -258,10 +244,8 @@ TEST(QtControls, MaskedEditShowsTheMaskAndTheValueTravelsWithoutSeparators) {
         DataExchange out(c, p, false);
         out.masked(1, mac);
     }
-    ControlBinder binder(c);
-    QWidget host;
-    binder.buildForm(&host);
-    host.show();
+    ShownForm form(c);
+    QWidget& host = form.host;
     auto* edit = find<QLineEdit>(host, 1);
     EXPECT_EQ(edit->text(), QStringLiteral("00-A0-C9-11-22-33"));
     edit->setFocus();
