@@ -79,6 +79,24 @@ std::vector<std::string> CellStyle::choiceList() const {
     return out;
 }
 
+GridPageRows gridPageRows(const GridModel& grid, int32_t firstRow, double pageHeight,
+                          double scale) {
+    GridPageRows rows{firstRow, firstRow - 1};
+    double used = grid.rowHeight(0) * scale;
+    for (int32_t r = firstRow; r <= grid.rowCount(); ++r) {
+        if (grid.isRowHidden(r)) {
+            rows.last = r;
+            continue;
+        }
+        used += grid.rowHeight(r) * scale;
+        if (used > pageHeight && rows.last >= rows.first) {
+            break;
+        }
+        rows.last = r;
+    }
+    return rows;
+}
+
 std::vector<std::vector<std::string>> splitTsv(std::string_view text) {
     std::vector<std::vector<std::string>> rows;
     size_t start = 0;

@@ -267,6 +267,14 @@ private:
     bool was_;
 };
 
+// The data rows a printed page holds: from firstRow, every visible row whose height (scaled)
+// still fits under the heading row; at least one row per page so printing always advances.
+struct GridPageRows {
+    int32_t first = 1;
+    int32_t last = 0; // last < first: nothing left to print
+};
+GridPageRows gridPageRows(const GridModel& grid, int32_t firstRow, double pageHeight, double scale);
+
 // Splits TSV text into rows of cells; CR LF or LF end a row; a last empty line is dropped.
 std::vector<std::vector<std::string>> splitTsv(std::string_view text);
 

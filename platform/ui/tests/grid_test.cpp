@@ -219,3 +219,21 @@ TEST_F(GridTest, UndoAndRedoByNamedTransactions) {
     grid.removeNewestUndo();
     EXPECT_EQ(grid.undoName(), "Fill");
 }
+
+TEST(GridModel, PrintedPagesTakeTheRowsThatFitAndAlwaysAdvance) {
+    GridModel g;
+    g.setRowCount(10);
+    g.setColCount(2);
+    g.setRowHidden(3, true);
+    g.setRowHeight(7, 500); // taller than a page
+    struct Row {
+        int32_t first;
+        int32_t last;
+    };
+    // A page of 100 at scale 1: the heading (20) and four rows of 20.
+    for (const Row& r : {Row{1, 5}, Row{6, 6}, Row{7, 7}, Row{8, 10}, Row{11, 10}}) {
+        const GridPageRows rows = gridPageRows(g, r.first, 100, 1.0);
+        EXPECT_EQ(rows.first, r.first);
+        EXPECT_EQ(rows.last, r.last) << r.first;
+    }
+}
