@@ -35,6 +35,52 @@ bool lessNoCase(std::string_view a, std::string_view b) {
     });
 }
 
+std::string maskValue(std::string_view shown, std::string_view mask) {
+    std::string out;
+    for (size_t i = 0; i < mask.size() && i < shown.size(); ++i) {
+        if (mask[i] == 'A') {
+            out += shown[i];
+        }
+    }
+    return out;
+}
+
+std::string maskShow(std::string_view value, std::string_view mask, char prompt) {
+    std::string out;
+    size_t next = 0;
+    for (char m : mask) {
+        out += m != 'A' ? m : next < value.size() ? value[next++] : prompt;
+    }
+    return out;
+}
+
+IpFields ipFieldsOf(std::string_view text) {
+    IpFields fields;
+    for (size_t i = 0; i < 4 && !text.empty(); ++i) {
+        const size_t dot = text.find('.');
+        const std::string_view part = text.substr(0, dot);
+        int32_t v = 0;
+        bool digits = !part.empty() && part.size() <= 3;
+        for (char ch : part) {
+            digits = digits && ch >= '0' && ch <= '9';
+            v = v * 10 + (ch - '0');
+        }
+        if (digits) {
+            fields[i] = v;
+        }
+        text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    }
+    return fields;
+}
+
+std::string ipTextOf(const IpFields& fields) {
+    std::string out;
+    for (size_t i = 0; i < 4; ++i) {
+        out += (i > 0 ? "." : "") + (fields[i] ? std::to_string(*fields[i]) : std::string());
+    }
+    return out;
+}
+
 ControlState& ControlSet::add(ControlId id, ControlKind kind, std::string_view text) {
     if (controls_.contains(id)) {
         throw std::logic_error("control id declared twice: " + std::to_string(id));
@@ -215,6 +261,63 @@ void ControlSet::removeItem(ControlId id, int32_t index) {
     changed(id, Property::Items);
 }
 
+void ControlSet::setItemEnabled(ControlId id, int32_t index, bool enabled) {
+    mut(id).items.at(size_t(index)).enabled = enabled;
+    changed(id, Property::Items);
+}
+
+void ControlSet::setItemSelected(ControlId id, int32_t index, bool selected) {
+    mut(id).items.at(size_t(index)).selected = selected;
+    changed(id, Property::Selection);
+}
+
+std::vector<int32_t> ControlSet::selectedItems(ControlId id) const {
+    const ControlState& s = state(id);
+    if (!s.multiSelect) {
+        return s.selection < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{s.selection};
+    }
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        if (s.items[i].selected) {
+            out.push_back(int32_t(i));
+        }
+    }
+    return out;
+}
+
+void ControlSet::userSelectItems(ControlId id, const std::vector<int32_t>& indexes) {
+    ControlState& s = mut(id);
+    if (!s.enabled || !s.multiSelect) {
+        return;
+    }
+    bool any = false;
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const bool want = std::find(indexes.begin(), indexes.end(), int32_t(i)) != indexes.end();
+        any = any || s.items[i].selected != want;
+        s.items[i].selected = want;
+    }
+    if (!any) {
+        return;
+    }
+    changed(id, Property::Selection);
+    fire(id, regime_ == Regime::Forms ? Notify::Click : Notify::SelChange);
+}
+
+void ControlSet::userCheckItem(ControlId id, int32_t index, int32_t check) {
+    ControlState& s = mut(id);
+    if (!s.enabled || index < 0 || index >= int32_t(s.items.size())) {
+        return;
+    }
+    ListItem& item = s.items[size_t(index)];
+    if (!item.enabled || item.check == check) {
+        changed(id, Property::Items); // the view shows the kept state again
+        return;
+    }
+    item.check = check;
+    changed(id, Property::Items);
+    fire(id, Notify::CheckChange, index);
+}
+
 const std::string& ControlSet::itemText(ControlId id, int32_t index) const {
     return state(id).items.at(size_t(index)).text;
 }
@@ -364,6 +467,56 @@ void ControlSet::setValue(ControlId id, int64_t value) {
     if (applyValue(id, value) && regime_ == Regime::Forms) {
         fire(id, Notify::Change);
     }
+}
+
+void ControlSet::setIpFieldRange(ControlId id, int32_t field, uint8_t low, uint8_t high) {
+    mut(id).ipRanges.at(size_t(field)) = {std::min(low, high), std::max(low, high)};
+}
+
+void ControlSet::setIpAddress(ControlId id, const std::array<uint8_t, 4>& address) {
+    IpFields fields;
+    for (size_t i = 0; i < 4; ++i) {
+        fields[i] = address[i];
+    }
+    mut(id).text = ipTextOf(fields);
+    changed(id, Property::Text);
+}
+
+std::optional<std::array<uint8_t, 4>> ControlSet::ipAddress(ControlId id) const {
+    const IpFields fields = ipFieldsOf(text(id));
+    std::array<uint8_t, 4> out{};
+    for (size_t i = 0; i < 4; ++i) {
+        if (!fields[i] || *fields[i] > 255) {
+            return std::nullopt;
+        }
+        out[i] = uint8_t(*fields[i]);
+    }
+    return out;
+}
+
+void ControlSet::userSetIpField(ControlId id, int32_t field, std::optional<int32_t> value,
+                                bool complete) {
+    ControlState& s = mut(id);
+    if (!s.enabled || s.readOnly || field < 0 || field > 3) {
+        return;
+    }
+    IpFields fields = ipFieldsOf(s.text);
+    if (value && complete) {
+        const auto [low, high] = s.ipRanges[size_t(field)];
+        const int32_t kept = std::clamp<int32_t>(*value, low, high);
+        if (kept != *value) {
+            desktop().beep(BeepKind::Exclamation);
+        }
+        value = kept;
+    }
+    if (fields[size_t(field)] == value) {
+        changed(id, Property::Text); // the view shows the kept value again
+        return;
+    }
+    fields[size_t(field)] = value;
+    s.text = ipTextOf(fields);
+    changed(id, Property::Text);
+    fire(id, Notify::Change, field);
 }
 
 void ControlSet::setFocus(ControlId id) { moveFocus(id); }

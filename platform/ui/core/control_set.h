@@ -5,6 +5,7 @@
 
 #include "ui/core/ui_types.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -37,7 +38,15 @@ enum class ControlKind : uint8_t {
 // the control's Click/Change exactly when the value changes.
 enum class Regime : uint8_t { ClassLibrary, Forms };
 
-enum class Notify : uint8_t { Change, Click, SelChange, SelEndOk, SetFocus, KillFocus };
+enum class Notify : uint8_t {
+    Change,
+    Click,
+    SelChange,
+    SelEndOk,
+    SetFocus,
+    KillFocus,
+    CheckChange
+};
 
 enum class Property : uint8_t {
     Text,
@@ -59,8 +68,10 @@ enum class Property : uint8_t {
 struct ListItem {
     std::string text;
     uint32_t data = 0;
-    int32_t parent = -1; // tree items: index of the parent item, -1 at the root
-    int32_t check = 0;   // check lists: 0, 1 or 2
+    int32_t parent = -1;   // tree items: index of the parent item, -1 at the root
+    int32_t check = 0;     // check lists: 0, 1 or 2
+    bool enabled = true;   // check lists: a disabled item swallows clicks
+    bool selected = false; // lists with several selected items
 };
 
 struct ControlState {
@@ -72,6 +83,8 @@ struct ControlState {
     bool sorted = false;
     bool password = false;
     bool tristate = false;
+    bool multiSelect = false; // lists: several items may be selected
+    bool checkList = false;   // lists: every item has a check box
     std::string toolTip;
     size_t maxLength = 0; // 0: no limit
     std::vector<ListItem> items;
@@ -85,12 +98,29 @@ struct ControlState {
     std::optional<Rgb> textColour;
     std::optional<Rgb> background;
     ControlId group = 0; // radio buttons: the first id of their group
+    // Masked edits: 'A' holds one typed character, anything else is a literal ("AA-AA");
+    // a position not typed yet shows the prompt character.
+    std::string mask;
+    char maskPrompt = '_';
+    // IPv4 address controls: the range of each of the four fields.
+    std::array<std::pair<uint8_t, uint8_t>, 4> ipRanges{{{0, 255}, {0, 255}, {0, 255}, {0, 255}}};
 };
+
+// The typed characters of a masked text, literals left out ("00-1A-..." gives "001A...").
+std::string maskValue(std::string_view shown, std::string_view mask);
+// A value shown through a mask; missing characters show the prompt.
+std::string maskShow(std::string_view value, std::string_view mask, char prompt);
+
+// The four fields of an IPv4 address text ("10.0..1": the third is blank).
+using IpFields = std::array<std::optional<int32_t>, 4>;
+IpFields ipFieldsOf(std::string_view text);
+std::string ipTextOf(const IpFields& fields);
 
 struct ControlEvent {
     ControlId id = 0;
     Notify what = Notify::Change;
-    ControlId other = 0; // focus events: the control that takes or gives the focus (0: none)
+    ControlId other = 0; // focus events: the control that takes or gives the focus (0: none);
+                         // CheckChange: the item whose check changed
 };
 
 // A keystroke as key handlers see it: the Windows virtual-key number and the character typed.
@@ -157,6 +187,9 @@ public:
     uint32_t itemData(ControlId id, int32_t index) const;
     void setItemData(ControlId id, int32_t index, uint32_t data);
     void setItemCheck(ControlId id, int32_t index, int32_t check);
+    void setItemEnabled(ControlId id, int32_t index, bool enabled);
+    void setItemSelected(ControlId id, int32_t index, bool selected);
+    std::vector<int32_t> selectedItems(ControlId id) const; // the caret's item in single lists
     // Search after `start` and wrap around, without regard to case; -1 when nothing matches.
     int32_t findExact(ControlId id, std::string_view text, int32_t start = -1) const;
     int32_t findPrefix(ControlId id, std::string_view text, int32_t start = -1) const;
@@ -170,6 +203,10 @@ public:
     void setRange(ControlId id, int64_t minValue, int64_t maxValue);
     void setValue(ControlId id, int64_t value);
     int64_t value(ControlId id) const { return state(id).value; }
+    void setIpFieldRange(ControlId id, int32_t field, uint8_t low, uint8_t high);
+    void setIpAddress(ControlId id, const std::array<uint8_t, 4>& address);
+    // Nothing while a field is blank.
+    std::optional<std::array<uint8_t, 4>> ipAddress(ControlId id) const;
     void setFocus(ControlId id);
     ControlId focus() const { return focus_; }
 
@@ -179,6 +216,15 @@ public:
     void userClick(ControlId id);
     void userSpin(ControlId id, int64_t delta);
     void userSetValue(ControlId id, int64_t value);
+    // The user's new set of selected items in a list with several selected items.
+    void userSelectItems(ControlId id, const std::vector<int32_t>& indexes);
+    // The user typed into one field of an IPv4 address control. Once the field is complete
+    // (three digits, or the user left it) a value beyond its range becomes the nearest end,
+    // with a beep. The change notification carries the field.
+    void userSetIpField(ControlId id, int32_t field, std::optional<int32_t> value,
+                        bool complete = true);
+    // The user clicked an item's check box; a disabled item takes nothing.
+    void userCheckItem(ControlId id, int32_t index, int32_t check);
     void userFocus(ControlId id) { moveFocus(id); }
     // A keystroke before the control takes it; a refused key beeps and is not taken.
     bool userKey(ControlId id, const KeyPress& key);

@@ -151,48 +151,31 @@ void DataExchange::real(ControlId id, float& v, float min, float max) {
     realNumber(id, v, double(min), double(max), 6);
 }
 
-void DataExchange::check(ControlId id, int32_t& v) {
+template <typename Load, typename Store> void DataExchange::plain(Load load, Store store) {
     if (skip()) {
         return;
     }
     if (toData_) {
-        v = controls_.check(id);
+        store();
     } else {
-        controls_.setCheck(id, v);
+        load();
     }
+}
+
+void DataExchange::check(ControlId id, int32_t& v) {
+    plain([&] { controls_.setCheck(id, v); }, [&] { v = controls_.check(id); });
 }
 
 void DataExchange::radio(ControlId firstId, int32_t& v) {
-    if (skip()) {
-        return;
-    }
-    if (toData_) {
-        v = controls_.radioIndex(firstId);
-    } else {
-        controls_.setRadioIndex(firstId, v);
-    }
+    plain([&] { controls_.setRadioIndex(firstId, v); }, [&] { v = controls_.radioIndex(firstId); });
 }
 
 void DataExchange::comboIndex(ControlId id, int32_t& v) {
-    if (skip()) {
-        return;
-    }
-    if (toData_) {
-        v = controls_.selection(id);
-    } else {
-        controls_.setSelection(id, v);
-    }
+    plain([&] { controls_.setSelection(id, v); }, [&] { v = controls_.selection(id); });
 }
 
 void DataExchange::comboText(ControlId id, std::string& v) {
-    if (skip()) {
-        return;
-    }
-    if (toData_) {
-        v = controls_.text(id);
-    } else {
-        controls_.setText(id, v);
-    }
+    plain([&] { controls_.setText(id, v); }, [&] { v = controls_.text(id); });
 }
 
 namespace {
@@ -258,14 +241,14 @@ void DataExchange::ip4Mask(ControlId id, std::array<uint8_t, 4>& v) {
 }
 
 void DataExchange::date(ControlId id, Date& v) {
-    if (skip()) {
-        return;
-    }
-    if (toData_) {
-        v = parseDate(controls_.text(id)).value_or(today());
-    } else {
-        controls_.setText(id, formatDate(v));
-    }
+    plain([&] { controls_.setText(id, formatDate(v)); },
+          [&] { v = parseDate(controls_.text(id)).value_or(today()); });
+}
+
+void DataExchange::masked(ControlId id, std::string& v) {
+    const ControlState& s = controls_.state(id);
+    plain([&] { controls_.setText(id, maskShow(v, s.mask, s.maskPrompt)); },
+          [&] { v = maskValue(s.text, s.mask); });
 }
 
 } // namespace tbxui

@@ -53,12 +53,16 @@ public:
     void ip4(ControlId id, std::array<uint8_t, 4>& v);
     void ip4Mask(ControlId id, std::array<uint8_t, 4>& v); // contiguous ones only
     void date(ControlId id, Date& v);                      // unreadable: today
+    // A masked edit's value without the mask's literals ("AA-AA-AA-AA-AA-AA": 12 digits).
+    void masked(ControlId id, std::string& v);
 
 private:
     bool skip() const { return failed_; }
     void fail(ControlId id, const std::string& message);
     bool readWhole(ControlId id, int64_t min, int64_t max, int64_t& out);
     template <typename T> void whole(ControlId id, T& v, int64_t min, int64_t max, int64_t step);
+    // Runs load (data to the control) or store (control to the data) as the direction says.
+    template <typename Load, typename Store> void plain(Load load, Store store);
     template <typename T>
     void realNumber(ControlId id, T& v, double min, double max, int32_t digits);
 

@@ -79,6 +79,24 @@ std::vector<std::string> CellStyle::choiceList() const {
     return out;
 }
 
+GridPageRows gridPageRows(const GridModel& grid, int32_t firstRow, double pageHeight,
+                          double scale) {
+    GridPageRows rows{firstRow, firstRow - 1};
+    double used = grid.rowHeight(0) * scale;
+    for (int32_t r = firstRow; r <= grid.rowCount(); ++r) {
+        if (grid.isRowHidden(r)) {
+            rows.last = r;
+            continue;
+        }
+        used += grid.rowHeight(r) * scale;
+        if (used > pageHeight && rows.last >= rows.first) {
+            break;
+        }
+        rows.last = r;
+    }
+    return rows;
+}
+
 std::vector<std::vector<std::string>> splitTsv(std::string_view text) {
     std::vector<std::vector<std::string>> rows;
     size_t start = 0;
@@ -256,6 +274,13 @@ void GridModel::setValue(int32_t r, int32_t c, std::string_view text) {
     if (!inCounts(r, c)) {
         return;
     }
+    if (open_ && !undoSuspended_ && !replaying_) {
+        open_->changes.push_back({r, c, value(r, c), std::string(text)});
+    }
+    storeCell(r, c, text);
+}
+
+void GridModel::storeCell(int32_t r, int32_t c, std::string_view text) {
     if (text.empty()) {
         values_.erase({r, c});
     } else {
@@ -451,7 +476,11 @@ bool GridModel::endEdit() {
         return false;
     }
     editing_ = false;
+    const bool own = autoTransaction("Typing");
     setValue(r, c, stored);
+    if (own) {
+        commitTransaction();
+    }
     notifyCurrent();
     onEndEditing(r, c);
     return true;
@@ -518,6 +547,7 @@ std::string GridModel::copyText(const CellRange& range) const {
 }
 
 int32_t GridModel::pasteText(int32_t r, int32_t c, std::string_view text) {
+    const bool own = autoTransaction("Paste");
     int32_t stored = 0;
     const auto rows = splitTsv(text);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -534,6 +564,9 @@ int32_t GridModel::pasteText(int32_t r, int32_t c, std::string_view text) {
             }
         }
     }
+    if (own) {
+        commitTransaction();
+    }
     return stored;
 }
 
@@ -549,6 +582,7 @@ int32_t GridModel::pasteAtCurrent(std::string_view text) {
 }
 
 void GridModel::clearCells(const CellRange& range) {
+    const bool own = autoTransaction("Clear");
     const CellRange clipped = clipToData(range);
     for (int32_t r = clipped.top; r <= clipped.bottom; ++r) {
         for (int32_t c = clipped.left; c <= clipped.right; ++c) {
@@ -556,6 +590,9 @@ void GridModel::clearCells(const CellRange& range) {
                 setValue(r, c, "");
             }
         }
+    }
+    if (own) {
+        commitTransaction();
     }
 }
 
@@ -655,5 +692,74 @@ bool GridModel::rightClick(int32_t r, int32_t c, bool fromEditor) {
 }
 
 void GridModel::doubleClick(int32_t r, int32_t c) { onDoubleClick(r, c); }
+
+void GridModel::beginTransaction(std::string name) {
+    if (openDepth_++ == 0) {
+        open_ = Transaction{std::move(name), {}};
+    }
+}
+
+void GridModel::commitTransaction() {
+    if (openDepth_ == 0 || --openDepth_ > 0) {
+        return;
+    }
+    if (!open_->changes.empty()) {
+        undo_.push_back(std::move(*open_));
+        redo_.clear();
+    }
+    open_.reset();
+}
+
+bool GridModel::autoTransaction(const char* name) {
+    if (openDepth_ > 0) {
+        return false;
+    }
+    beginTransaction(name);
+    return true;
+}
+
+bool GridModel::undo() {
+    if (undo_.empty() || openDepth_ > 0) {
+        return false;
+    }
+    Transaction t = std::move(undo_.back());
+    undo_.pop_back();
+    replaying_ = true;
+    for (auto it = t.changes.rbegin(); it != t.changes.rend(); ++it) {
+        setValue(it->row, it->col, it->before);
+    }
+    replaying_ = false;
+    redo_.push_back(std::move(t));
+    return true;
+}
+
+bool GridModel::redo() {
+    if (redo_.empty() || openDepth_ > 0) {
+        return false;
+    }
+    Transaction t = std::move(redo_.back());
+    redo_.pop_back();
+    replaying_ = true;
+    for (const CellChange& change : t.changes) {
+        setValue(change.row, change.col, change.after);
+    }
+    replaying_ = false;
+    undo_.push_back(std::move(t));
+    return true;
+}
+
+std::string GridModel::undoName() const {
+    return undo_.empty() ? std::string() : undo_.back().name;
+}
+
+std::string GridModel::redoName() const {
+    return redo_.empty() ? std::string() : redo_.back().name;
+}
+
+void GridModel::removeNewestUndo() {
+    if (!undo_.empty()) {
+        undo_.pop_back();
+    }
+}
 
 } // namespace tbxui

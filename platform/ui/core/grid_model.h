@@ -174,6 +174,17 @@ public:
     std::optional<std::pair<int32_t, int32_t>> find(std::string_view text, int32_t fromRow,
                                                     int32_t fromCol, bool matchCase) const;
 
+    // Undo of cell values, by named transactions. Paste, typing and clearing make their own
+    // transaction unless one is open; changes of counts and styles are not recorded.
+    void beginTransaction(std::string name);
+    void commitTransaction();
+    bool undo();
+    bool redo();
+    std::string undoName() const; // "" when there is nothing to undo
+    std::string redoName() const;
+    void removeNewestUndo();
+    void suspendUndo(bool suspend) { undoSuspended_ = suspend; }
+
     // What the user did, reported by the view.
     void keyDown(int32_t vk, bool shift);
     void clickCell(int32_t r, int32_t c); // check boxes toggle, buttons are pressed
@@ -200,6 +211,20 @@ private:
     void notifySelection();
     bool inCounts(int32_t r, int32_t c) const;
     void shiftRows(int32_t from, int32_t delta);
+    void storeCell(int32_t r, int32_t c, std::string_view text);
+
+    struct CellChange {
+        int32_t row;
+        int32_t col;
+        std::string before;
+        std::string after;
+    };
+    struct Transaction {
+        std::string name;
+        std::vector<CellChange> changes;
+    };
+    // Opens a transaction when none is open; answers whether it did.
+    bool autoTransaction(const char* name);
 
     int32_t rows_ = 0;
     int32_t cols_ = 0;
@@ -221,6 +246,12 @@ private:
     std::vector<CellRange> selection_;
     bool locked_ = false;
     std::vector<IGridObserver*> observers_;
+    std::vector<Transaction> undo_;
+    std::vector<Transaction> redo_;
+    std::optional<Transaction> open_;
+    int32_t openDepth_ = 0;
+    bool undoSuspended_ = false;
+    bool replaying_ = false;
 };
 
 // Holds the update lock for a scope and gives back the previous state.
@@ -235,6 +266,14 @@ private:
     GridModel& grid_;
     bool was_;
 };
+
+// The data rows a printed page holds: from firstRow, every visible row whose height (scaled)
+// still fits under the heading row; at least one row per page so printing always advances.
+struct GridPageRows {
+    int32_t first = 1;
+    int32_t last = 0; // last < first: nothing left to print
+};
+GridPageRows gridPageRows(const GridModel& grid, int32_t firstRow, double pageHeight, double scale);
 
 // Splits TSV text into rows of cells; CR LF or LF end a row; a last empty line is dropped.
 std::vector<std::vector<std::string>> splitTsv(std::string_view text);

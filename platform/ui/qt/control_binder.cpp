@@ -17,7 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTreeWidget>
@@ -64,13 +63,8 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         return date;
     }
-    case ControlKind::IpAddress: {
-        auto* edit = new QLineEdit(parent);
-        edit->setMaxLength(15);
-        edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
-        return edit;
-    }
+    case ControlKind::IpAddress:
+        return new IpAddressEdit(parent);
     case ControlKind::Progress:
         return new QProgressBar(parent);
     case ControlKind::Slider:
@@ -96,6 +90,26 @@ void pushItems(QComboBox* combo, const ControlState& s) {
     combo->setCurrentIndex(s.selection); // -1 stays -1: Qt's auto-selection is undone
     if (combo->isEditable()) {
         combo->setEditText(toQt(s.text));
+    }
+}
+
+void pushList(QListWidget* list, const ControlState& s) {
+    list->clear();
+    list->setSelectionMode(s.multiSelect ? QAbstractItemView::ExtendedSelection
+                                         : QAbstractItemView::SingleSelection);
+    for (const ListItem& item : s.items) {
+        auto* row = new QListWidgetItem(toQt(item.text), list);
+        if (s.checkList) {
+            row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+            row->setCheckState(item.check == 2   ? Qt::PartiallyChecked
+                               : item.check == 1 ? Qt::Checked
+                                                 : Qt::Unchecked);
+        }
+        row->setSelected(s.multiSelect && item.selected);
+    }
+    list->setCurrentRow(s.selection, QItemSelectionModel::NoUpdate);
+    if (!s.multiSelect && s.selection >= 0) {
+        list->item(s.selection)->setSelected(true);
     }
 }
 
@@ -189,8 +203,31 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
                     [&c, id](const QString& t) { c.userType(id, fromQt(t)); });
         }
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        connect(list, &QListWidget::currentRowChanged, this,
-                [&c, id](int row) { c.userSelect(id, row); });
+        connect(list, &QListWidget::currentRowChanged, this, [&c, id](int row) {
+            if (!c.state(id).multiSelect) {
+                c.userSelect(id, row);
+            }
+        });
+        connect(list, &QListWidget::itemSelectionChanged, this, [&c, id, list] {
+            std::vector<int32_t> rows;
+            for (const QListWidgetItem* item : list->selectedItems()) {
+                rows.push_back(list->row(item));
+            }
+            c.userSelectItems(id, rows);
+        });
+        connect(list, &QListWidget::itemChanged, this, [this, id, list](QListWidgetItem* item) {
+            const int32_t check = item->checkState() == Qt::Checked            ? 1
+                                  : item->checkState() == Qt::PartiallyChecked ? 2
+                                                                               : 0;
+            controls_.userCheckItem(id, list->row(item), check);
+        });
+    } else if (auto* ip = qobject_cast<IpAddressEdit*>(w)) {
+        connect(ip, &IpAddressEdit::fieldEdited, this,
+                [&c, id](int field, const QString& t, bool complete) {
+                    c.userSetIpField(id, field,
+                                     t.isEmpty() ? std::nullopt : std::optional<int32_t>(t.toInt()),
+                                     complete);
+                });
     } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
         connect(spin, &WideSpinBox::userChanged, this,
                 [&c, id](qint64 v) { c.userSetValue(id, v); });
@@ -248,7 +285,17 @@ void ControlBinder::push(ControlId id) {
         if (edit->text() != text) {
             edit->setText(text);
         }
-        if (s.kind == ControlKind::Edit) {
+        if (!s.mask.empty()) {
+            // Any character in each typed place: the window's own change handler judges it.
+            QString qtMask;
+            for (char m : s.mask) {
+                qtMask += m == 'A' ? QStringLiteral("x") : QStringLiteral("\\") + QLatin1Char(m);
+            }
+            if (edit->inputMask() != qtMask + QLatin1Char(';') + QLatin1Char(s.maskPrompt)) {
+                edit->setInputMask(qtMask + QLatin1Char(';') + QLatin1Char(s.maskPrompt));
+                edit->setText(text);
+            }
+        } else if (s.kind == ControlKind::Edit) {
             edit->setMaxLength(s.maxLength == 0 ? 32767 : int(s.maxLength));
         }
         edit->setReadOnly(s.readOnly);
@@ -268,11 +315,15 @@ void ControlBinder::push(ControlId id) {
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         pushItems(combo, s);
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        list->clear();
-        for (const ListItem& item : s.items) {
-            list->addItem(toQt(item.text));
+        pushList(list, s);
+    } else if (auto* ip = qobject_cast<IpAddressEdit*>(w)) {
+        const IpFields fields = ipFieldsOf(s.text);
+        std::array<QString, 4> texts;
+        for (size_t i = 0; i < 4; ++i) {
+            texts[i] = fields[i] ? QString::number(*fields[i]) : QString();
         }
-        list->setCurrentRow(s.selection);
+        ip->setFieldsQuietly(texts);
+        ip->setEnabled(s.enabled);
     } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
         spin->setRange(s.minValue, s.maxValue);
         spin->setValue(s.value);

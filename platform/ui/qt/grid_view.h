@@ -9,7 +9,15 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+class QPainter;
+
 namespace tbxui::qt {
+
+// Prints one page of the grid into the body rectangle: the heading row, then the rows from
+// firstRow that fit, columns scaled to the body's width. Answers the first row of the next
+// page (beyond the row count when all is printed).
+int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& body,
+                      int32_t firstRow);
 
 class GridTableModel : public QAbstractTableModel, public IGridObserver {
     Q_OBJECT

@@ -4,9 +4,12 @@
 #include "ui/core/sheet.h"
 #include "ui/qt/qt_text.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
@@ -142,6 +145,59 @@ QAbstractSpinBox::StepEnabled WideSpinBox::stepEnabled() const {
         e |= StepUpEnabled;
     }
     return e;
+}
+
+IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            layout->addWidget(new QLabel(QStringLiteral("."), this));
+        }
+        auto* f = new QLineEdit(this);
+        f->setObjectName(QStringLiteral("f%1").arg(i));
+        f->setMaxLength(3);
+        f->setAlignment(Qt::AlignCenter);
+        f->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), f));
+        f->installEventFilter(this);
+        connect(f, &QLineEdit::editingFinished, this,
+                [this, i, f] { emit fieldEdited(i, f->text(), true); });
+        connect(f, &QLineEdit::textEdited, this, [this, i, f](const QString& t) {
+            emit fieldEdited(i, t, t.size() == 3);
+            if (f->text().size() == 3 && i < 3) {
+                fields_[size_t(i + 1)]->setFocus();
+                fields_[size_t(i + 1)]->selectAll();
+            }
+        });
+        fields_[size_t(i)] = f;
+        layout->addWidget(f);
+    }
+    setFocusProxy(fields_[0]);
+}
+
+void IpAddressEdit::setFieldsQuietly(const std::array<QString, 4>& texts) {
+    for (size_t i = 0; i < 4; ++i) {
+        const QSignalBlocker block(fields_[i]);
+        if (fields_[i]->text() != texts[i]) {
+            fields_[i]->setText(texts[i]);
+        }
+    }
+}
+
+bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        for (int i = 0; i < 3; ++i) {
+            if (watched == fields_[size_t(i)] && (key == Qt::Key_Period || key == Qt::Key_Space)) {
+                fields_[size_t(i + 1)]->setFocus();
+                fields_[size_t(i + 1)]->selectAll();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tbxui::qt

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QTabBar>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -56,6 +58,24 @@ private:
     int64_t value_ = 0;
     int64_t min_ = 0;
     int64_t max_ = 4294967295LL;
+};
+
+// Four fields of an IPv4 address; three digits or a '.' move on to the next field.
+class IpAddressEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit IpAddressEdit(QWidget* parent = nullptr);
+    QLineEdit* field(int index) const { return fields_[size_t(index)]; }
+    void setFieldsQuietly(const std::array<QString, 4>& texts);
+
+signals:
+    void fieldEdited(int field, const QString& text, bool complete);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::array<QLineEdit*, 4> fields_{};
 };
 
 } // namespace tbxui::qt

@@ -1,4 +1,5 @@
 #include "regime_cases.h"
+#include "ui/core/desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +156,49 @@ TEST(ControlSet, UnknownIdIsAnErrorNotASilentDefault) {
     EXPECT_THROW(c.text(99), std::out_of_range);
     c.add(1, ControlKind::Edit);
     EXPECT_THROW(c.add(1, ControlKind::Edit), std::logic_error);
+}
+
+TEST(ControlSet, CheckListsAndListsWithSeveralSelectedItems) {
+    ControlSet c;
+    regime::declarePortCheckList(c, 1);
+    std::vector<std::string> log;
+    c.on(1, Notify::CheckChange,
+         [&](const ControlEvent& e) { log.push_back("check " + std::to_string(e.other)); });
+    c.on(1, Notify::SelChange, [&](const ControlEvent&) { log.push_back("sel"); });
+    c.userCheckItem(1, 0, 1);
+    c.userCheckItem(1, 1, 1); // disabled: swallowed
+    c.userSelectItems(1, {0, 2});
+    c.userSelectItems(1, {2, 0}); // the same set: nothing new
+    EXPECT_EQ(log, (std::vector<std::string>{"check 0", "sel"}));
+    EXPECT_EQ(c.state(1).items[1].check, 0);
+    EXPECT_EQ(c.selectedItems(1), (std::vector<int32_t>{0, 2}));
+}
+
+TEST(ControlSet, IpAddressFieldsKeepTheirRanges) {
+    MemoryDesktop d;
+    installDesktop(&d);
+    ControlSet c;
+    c.add(1, ControlKind::IpAddress);
+    c.setIpFieldRange(1, 0, 224, 239); // a multicast group address
+    std::vector<ControlId> fieldsChanged;
+    c.on(1, Notify::Change, [&](const ControlEvent& e) { fieldsChanged.push_back(e.other); });
+    c.setIpAddress(1, {224, 0, 0, 1});
+    EXPECT_EQ(c.text(1), "224.0.0.1");
+    c.userSetIpField(1, 0, 250);
+    EXPECT_EQ(c.text(1), "239.0.0.1");
+    EXPECT_EQ(d.beeps.size(), 1u);
+    c.userSetIpField(1, 2, std::nullopt);
+    EXPECT_EQ(c.text(1), "239.0..1");
+    EXPECT_EQ(c.ipAddress(1), std::nullopt); // a blank field: no address
+    c.userSetIpField(1, 2, 9);
+    EXPECT_EQ(c.ipAddress(1), (std::array<uint8_t, 4>{239, 0, 9, 1}));
+    EXPECT_EQ(fieldsChanged, (std::vector<ControlId>{0, 2, 2}));
+    EXPECT_EQ(ipFieldsOf("1.x.300"), (IpFields{1, std::nullopt, 300, std::nullopt}));
+    installDesktop(nullptr);
+}
+
+TEST(ControlSet, MaskedTextsAreExchangedWithoutTheirLiterals) {
+    EXPECT_EQ(maskValue("00-1A-2b-33-44-55", "AA-AA-AA-AA-AA-AA"), "001A2b334455");
+    EXPECT_EQ(maskShow("001A", "AA-AA-AA", '_'), "00-1A-__");
+    EXPECT_EQ(maskShow("", "AA AA", ' '), "     ");
 }

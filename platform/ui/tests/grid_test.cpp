@@ -186,3 +186,54 @@ TEST(Tsv, RowsAndCells) {
     EXPECT_EQ(splitTsv("a\t\t"), (std::vector<std::vector<std::string>>{{"a", "", ""}}));
     EXPECT_TRUE(splitTsv("").empty());
 }
+
+TEST_F(GridTest, UndoAndRedoByNamedTransactions) {
+    grid.beginTransaction("Fill");
+    for (int32_t r = 1; r <= 4; ++r) {
+        grid.setValue(r, samples::kColRate, "7");
+    }
+    grid.commitTransaction();
+    grid.pasteText(1, kColName, "x\ny");
+    EXPECT_EQ(grid.undoName(), "Paste");
+    ASSERT_TRUE(grid.undo());
+    EXPECT_EQ(grid.value(1, kColName), "Port 1");
+    EXPECT_EQ(grid.redoName(), "Paste");
+    EXPECT_EQ(grid.undoName(), "Fill");
+    ASSERT_TRUE(grid.undo()); // "undo twice"
+    EXPECT_EQ(grid.value(4, kColRate), "100");
+    EXPECT_FALSE(grid.undo());
+    ASSERT_TRUE(grid.redo());
+    EXPECT_EQ(grid.value(4, kColRate), "7");
+
+    // A new change clears what could be redone; suspended changes are not recorded.
+    grid.setCurrentCell(2, kColName);
+    ASSERT_TRUE(grid.startEdit());
+    grid.editorTyped("typed");
+    ASSERT_TRUE(grid.endEdit());
+    EXPECT_EQ(grid.undoName(), "Typing");
+    EXPECT_EQ(grid.redoName(), "");
+    grid.suspendUndo(true);
+    grid.pasteText(3, kColName, "quiet");
+    grid.suspendUndo(false);
+    EXPECT_EQ(grid.undoName(), "Typing");
+    grid.removeNewestUndo();
+    EXPECT_EQ(grid.undoName(), "Fill");
+}
+
+TEST(GridModel, PrintedPagesTakeTheRowsThatFitAndAlwaysAdvance) {
+    GridModel g;
+    g.setRowCount(10);
+    g.setColCount(2);
+    g.setRowHidden(3, true);
+    g.setRowHeight(7, 500); // taller than a page
+    struct Row {
+        int32_t first;
+        int32_t last;
+    };
+    // A page of 100 at scale 1: the heading (20) and four rows of 20.
+    for (const Row& r : {Row{1, 5}, Row{6, 6}, Row{7, 7}, Row{8, 10}, Row{11, 10}}) {
+        const GridPageRows rows = gridPageRows(g, r.first, 100, 1.0);
+        EXPECT_EQ(rows.first, r.first);
+        EXPECT_EQ(rows.last, r.last) << r.first;
+    }
+}

@@ -53,6 +53,17 @@ inline std::vector<std::string>& watch(ControlSet& c, std::vector<std::string>& 
     return log;
 }
 
+// A check list of three ports with several selected items; port 2 is disabled.
+inline void declarePortCheckList(ControlSet& c, tbxui::ControlId id) {
+    tbxui::ControlState& s = c.add(id, ControlKind::List);
+    s.checkList = true;
+    s.multiSelect = true;
+    for (const char* t : {"Port 1", "Port 2", "Port 3"}) {
+        c.addItem(id, t);
+    }
+    c.setItemEnabled(id, 1, false);
+}
+
 struct Case {
     const char* name;
     Regime regime;

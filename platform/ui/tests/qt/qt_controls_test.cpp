@@ -1,5 +1,7 @@
 #include "regime_cases.h"
 #include "samples/sample_dialog.h"
+#include "shown_form.h"
+#include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,10 +65,8 @@ TEST(QtControls, UserActionsOnWidgetsReachTheModel) {
     ControlSet c(Regime::ClassLibrary);
     regime::declare(c);
     regime::fill(c, regime::kCombo);
-    ControlBinder binder(c);
-    QWidget host;
-    binder.buildForm(&host);
-    host.show();
+    ShownForm form(c);
+    QWidget& host = form.host;
     std::vector<std::string> log;
     regime::watch(c, log);
     QTest::keyClicks(find<QLineEdit>(host, regime::kEdit), "ab");
@@ -86,10 +87,8 @@ TEST(QtControls, WideSpinHoldsTheTopOfTheUnsignedRange) {
     ControlSet c(Regime::Forms);
     c.add(1, ControlKind::Spin);
     c.setRange(1, 1, 4294967295LL);
-    ControlBinder binder(c);
-    QWidget host;
-    binder.buildForm(&host);
-    host.show();
+    ShownForm form(c);
+    QWidget& host = form.host;
     auto* spin = find<WideSpinBox>(host, 1);
     ASSERT_NE(spin, nullptr);
     spin->setFocus();
@@ -138,7 +137,11 @@ TEST_F(QtDialogTest, SampleDialogStoresWhatIsTypedAndRefusesABadRate) {
         EXPECT_TRUE(w.isVisible()); // refused: still open
         EXPECT_EQ(rate->selectedText(), QStringLiteral("0"));
         typeInto(rate, "4294967295");
-        typeInto(find<QLineEdit>(w, samples::IDC_ADDRESS), "10.1.2.3");
+        auto* address = w.findChild<IpAddressEdit*>(controlName(samples::IDC_ADDRESS));
+        ASSERT_NE(address, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            typeInto(address->field(i), std::array{"10", "1", "2", "3"}[size_t(i)]);
+        }
         clickIndicator(w.findChild<QAbstractButton*>(controlName(samples::IDC_MODE_B)));
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
     };
@@ -186,4 +189,71 @@ TEST(QtServices, DispatcherRunsWorkerCallsOnTheUiThread) {
     }
     worker.join();
     EXPECT_EQ(onUi, std::vector<bool>{true});
+}
+
+TEST(QtControls, CheckListClicksAndSeveralSelectedItemsReachTheModel) {
+    ControlSet c;
+    regime::declarePortCheckList(c, 1);
+    c.setItemSelected(1, 2, true);
+    ShownForm form(c);
+    QWidget& host = form.host;
+    auto* list = find<QListWidget>(host, 1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->item(2)->isSelected());
+    list->item(0)->setCheckState(Qt::Checked); // as the user's click on the box does
+    list->item(1)->setCheckState(Qt::Checked); // a disabled item keeps its state
+    EXPECT_EQ(c.state(1).items[0].check, 1);
+    EXPECT_EQ(c.state(1).items[1].check, 0);
+    EXPECT_EQ(find<QListWidget>(host, 1)->item(1)->checkState(), Qt::Unchecked);
+    list->item(0)->setSelected(true);
+    EXPECT_EQ(c.selectedItems(1), (std::vector<int32_t>{0, 2}));
+}
+
+TEST(QtControls, IpAddressFieldsClampToTheirRange) {
+    MemoryDesktop d;
+    installDesktop(&d);
+    ControlSet c;
+    c.add(1, ControlKind::IpAddress);
+    c.setIpFieldRange(1, 0, 224, 239);
+    c.setIpAddress(1, {224, 1, 2, 3});
+    ShownForm form(c);
+    QWidget& host = form.host;
+    auto* ip = host.findChild<IpAddressEdit*>(controlName(1));
+    ASSERT_NE(ip, nullptr);
+    EXPECT_EQ(ip->field(3)->text(), QStringLiteral("3"));
+    ip->field(0)->setFocus();
+    ip->field(0)->selectAll();
+    QTest::keyClicks(ip->field(0), "25");
+    EXPECT_EQ(c.text(1), "25.1.2.3"); // not complete yet: not clamped
+    QTest::keyClicks(ip->field(0), "0");
+    EXPECT_EQ(c.text(1), "239.1.2.3");
+    EXPECT_TRUE(ip->field(1)->hasFocus()); // three digits move on
+    QTest::keyClick(ip->field(1), Qt::Key_Period);
+    EXPECT_TRUE(ip->field(2)->hasFocus());
+    EXPECT_EQ(ip->field(0)->text(), QStringLiteral("239"));
+    EXPECT_FALSE(d.beeps.empty());
+    installDesktop(nullptr);
+}
+
+TEST(QtControls, MaskedEditShowsTheMaskAndTheValueTravelsWithoutSeparators) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit).mask = "AA-AA-AA-AA-AA-AA";
+    std::string mac = "00A0C9112233";
+    {
+        ScriptedPrompt p;
+        DataExchange out(c, p, false);
+        out.masked(1, mac);
+    }
+    ShownForm form(c);
+    QWidget& host = form.host;
+    auto* edit = find<QLineEdit>(host, 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("00-A0-C9-11-22-33"));
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "ff"); // the mask takes any character; the window judges it
+    EXPECT_EQ(c.text(1), "ff-A0-C9-11-22-33");
+    ScriptedPrompt p;
+    DataExchange in(c, p, true);
+    in.masked(1, mac);
+    EXPECT_EQ(mac, "ffA0C9112233");
 }

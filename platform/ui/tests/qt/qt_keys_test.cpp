@@ -1,3 +1,4 @@
+#include "shown_form.h"
 #include "ui/core/desktop.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/keys.h"
@@ -38,10 +39,8 @@ TEST(QtKeys, FilteredEditTakesAKeypadDigitAndRefusesALetter) {
         seen.push_back(k.vk);
         return (k.vk >= 48 && k.vk <= 57) || (k.vk >= 96 && k.vk <= 105);
     });
-    ControlBinder binder(c);
-    QWidget host;
-    binder.buildForm(&host);
-    host.show();
+    ShownForm form(c);
+    QWidget& host = form.host;
     auto* edit = host.findChild<QLineEdit*>(controlName(1));
     QTest::keyClick(edit, Qt::Key_5, Qt::KeypadModifier);
     QTest::keyClick(edit, Qt::Key_G);

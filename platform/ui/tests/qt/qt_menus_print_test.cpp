@@ -1,5 +1,6 @@
 #include "ui/core/prompt.h"
 #include "ui/qt/menus.h"
+#include "ui/qt/print_canvas_qt.h"
 #include "ui/qt/printing.h"
 #include "ui/qt/prompt_service.h"
 #include "ui/qt/qt_text.h"
@@ -147,4 +148,32 @@ TEST(QtServicesTimers, TimersFireOnTheUiThreadAndOneShotsEnd) {
     EXPECT_FALSE(timers.isActive(1));
     EXPECT_FALSE(timers.isActive(2));
     EXPECT_EQ(once, 1);
+}
+
+TEST(QtPrinting, PageFramesInHundredthsOfAMillimetreLandOnThePage) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frame.pdf"));
+    {
+        QPdfWriter pdf(path);
+        pdf.setResolution(300);
+        QtPrintCanvas canvas(pdf);
+        const HiRect page = canvas.pageRect();
+        EXPECT_EQ(page.top, 0);
+        EXPECT_LT(page.bottom, -20000); // a page is taller than 20 cm
+        for (int i = 0; i < 2; ++i) {
+            canvas.startPage();
+            canvas.rectangle({page.left, page.top, page.right - 50, page.bottom + 50});
+            canvas.setFont("DejaVu Sans", 423, 700, false);
+            canvas.text({page.left + 100, page.top - 100, page.right - 100, -2000}, "Company",
+                        kTextCentred);
+            canvas.line(page.left, -2000, page.right, -2000);
+            canvas.endPage();
+        }
+        EXPECT_EQ(canvas.pageNumber(), 2);
+        canvas.endDocument();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 2);
 }

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -237,4 +238,22 @@ TEST_F(QtGridTest, SelectionsTravelBothWays) {
         QItemSelectionModel::ClearAndSelect);
     ASSERT_EQ(grid.selection().size(), 1u);
     EXPECT_EQ(grid.selection()[0], (CellRange{3, 1, 3, 3}));
+}
+
+TEST(QtGridPrint, PagesFollowEachOtherUntilEveryRowIsPrinted) {
+    samples::PortGrid grid(60);
+    QImage page(400, 300, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    int32_t next = 1;
+    int32_t pages = 0;
+    while (next <= grid.rowCount()) {
+        const int32_t after = printGridPage(painter, grid, QRect(10, 10, 380, 280), next);
+        ASSERT_GT(after, next);
+        next = after;
+        ++pages;
+    }
+    EXPECT_GT(pages, 1);
+    // The heading row is navy on every page.
+    EXPECT_EQ(QColor(page.pixel(100, 15)), QColor(0, 0, 128));
 }

@@ -1,0 +1,104 @@
+#include "ui/qt/bar_views.h"
+
+#include "ui/qt/qt_text.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace tbxui::qt {
+
+ShortcutBarView::ShortcutBarView(ShortcutBar& bar, QWidget* parent)
+    : QWidget(parent), bar_(bar), groups_(new QVBoxLayout), list_(new QListWidget(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(groups_);
+    layout->addWidget(list_, 1);
+    connect(list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { bar_.clickItem(list_->row(item)); });
+    bar_.addObserver(this);
+    barChanged();
+}
+
+ShortcutBarView::~ShortcutBarView() { bar_.removeObserver(this); }
+
+void ShortcutBarView::barChanged() {
+    while (QLayoutItem* item = groups_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int32_t g = 0; g < bar_.groupCount(); ++g) {
+        auto* button = new QPushButton(toQt(bar_.groupName(g)), this);
+        button->setObjectName(QStringLiteral("group%1").arg(g));
+        button->setCheckable(true);
+        button->setChecked(g == bar_.activeGroup());
+        // Deferred: the switch rebuilds these buttons, the clicked one among them.
+        connect(button, &QPushButton::clicked, this, [this, g] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, g] {
+                    if (!bar_.setActiveGroup(g)) {
+                        barChanged();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+        groups_->addWidget(button);
+    }
+    const QSignalBlocker block(list_);
+    list_->clear();
+    if (bar_.activeGroup() >= 0) {
+        for (const ShortcutItem& item : bar_.items(bar_.activeGroup())) {
+            list_->addItem(toQt(item.text));
+        }
+    }
+}
+
+ToolBarView::ToolBarView(ToolBar& tools, QWidget* parent) : QToolBar(parent), tools_(tools) {
+    tools_.addObserver(this);
+    barChanged();
+}
+
+ToolBarView::~ToolBarView() { tools_.removeObserver(this); }
+
+void ToolBarView::barChanged() {
+    for (const ToolButton& b : tools_.buttons()) {
+        const QString key = toQt(b.key);
+        QAction* action = findChild<QAction*>(key);
+        if (action == nullptr) {
+            action = addAction(key);
+            action->setObjectName(key);
+            connect(action, &QAction::triggered, this, [this, k = b.key] { tools_.click(k); });
+        }
+        action->setToolTip(toQt(b.toolTip));
+        action->setEnabled(b.enabled);
+        action->setVisible(b.visible);
+    }
+}
+
+StatusBarView::StatusBarView(StatusBar& status, QWidget* parent)
+    : QStatusBar(parent), status_(status) {
+    for (int32_t i = 0; i < status_.panelCount(); ++i) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("panel%1").arg(i));
+        addPermanentWidget(label, i == 0 ? 1 : 0);
+    }
+    status_.addObserver(this);
+    barChanged();
+}
+
+StatusBarView::~StatusBarView() { status_.removeObserver(this); }
+
+void StatusBarView::barChanged() {
+    for (int32_t i = 0; i < status_.panelCount(); ++i) {
+        auto* label = findChild<QLabel*>(QStringLiteral("panel%1").arg(i));
+        const StatusPanel& p = status_.panel(i);
+        label->setText(toQt(p.text));
+        label->setToolTip(toQt(p.toolTip));
+        label->setProperty("picture", p.picture);
+    }
+}
+
+} // namespace tbxui::qt

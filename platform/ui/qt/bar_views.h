@@ -1,0 +1,52 @@
+// Qt views of the bar models: the shortcut bar (its group switch can be refused), tool bars
+// with buttons by key, status bars with panels by index.
+#pragma once
+
+#include "ui/core/bars.h"
+
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWidget>
+
+class QListWidget;
+class QVBoxLayout;
+
+namespace tbxui::qt {
+
+class ShortcutBarView : public QWidget, public IBarObserver {
+    Q_OBJECT
+public:
+    explicit ShortcutBarView(ShortcutBar& bar, QWidget* parent = nullptr);
+    ~ShortcutBarView() override;
+    void barChanged() override;
+    QListWidget* list() const { return list_; }
+
+private:
+    ShortcutBar& bar_;
+    QVBoxLayout* groups_;
+    QListWidget* list_;
+};
+
+class ToolBarView : public QToolBar, public IBarObserver {
+    Q_OBJECT
+public:
+    explicit ToolBarView(ToolBar& tools, QWidget* parent = nullptr);
+    ~ToolBarView() override;
+    void barChanged() override;
+
+private:
+    ToolBar& tools_;
+};
+
+class StatusBarView : public QStatusBar, public IBarObserver {
+    Q_OBJECT
+public:
+    explicit StatusBarView(StatusBar& status, QWidget* parent = nullptr);
+    ~StatusBarView() override;
+    void barChanged() override;
+
+private:
+    StatusBar& status_;
+};
+
+} // namespace tbxui::qt

@@ -1,0 +1,79 @@
+#include "ui/qt/windows.h"
+
+#include "ui/qt/qt_text.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tbxui::qt {
+
+FileDropFilter::FileDropFilter(QWidget& window, std::function<void(const std::string& path)> onDrop)
+    : QObject(&window), onDrop_(std::move(onDrop)) {
+    window.setAcceptDrops(true);
+    window.installEventFilter(this);
+}
+
+namespace {
+
+QString firstLocalFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return {};
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::DragEnter) {
+        auto* e = static_cast<QDragEnterEvent*>(event);
+        if (!firstLocalFile(e->mimeData()).isEmpty()) {
+            e->acceptProposedAction();
+            return true;
+        }
+    } else if (event->type() == QEvent::Drop) {
+        auto* e = static_cast<QDropEvent*>(event);
+        const QString file = firstLocalFile(e->mimeData());
+        if (!file.isEmpty()) {
+            e->acceptProposedAction();
+            onDrop_(fromQt(file));
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+NoticeBox::NoticeBox(const std::string& text, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), label_(new QLabel(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label_);
+    label_->setAlignment(Qt::AlignCenter);
+    setText(text);
+    adjustSize();
+    const QRect around = parent != nullptr ? parent->frameGeometry()
+                         : QGuiApplication::primaryScreen() != nullptr
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 800, 600);
+    move(around.center() - rect().center());
+    show();
+    repaint(); // painted now: the work that follows blocks the event loop
+}
+
+void NoticeBox::setText(const std::string& text) {
+    label_->setText(toQt(text));
+    label_->repaint();
+}
+
+} // namespace tbxui::qt

@@ -1,0 +1,40 @@
+// Frame-window helpers: files dropped on a window, and modeless notice boxes that are painted
+// at once, before the blocking work that follows them.
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QLabel;
+
+namespace tbxui::qt {
+
+// Accepts files dragged onto the watched window; the first dropped file is handed on.
+class FileDropFilter : public QObject {
+    Q_OBJECT
+public:
+    FileDropFilter(QWidget& window, std::function<void(const std::string& path)> onDrop);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(const std::string& path)> onDrop_;
+};
+
+// A frameless notice ("Please wait...") centred on its parent or the screen. It is shown and
+// painted when made, and deletes itself once closed.
+class NoticeBox : public QWidget {
+    Q_OBJECT
+public:
+    NoticeBox(const std::string& text, QWidget* parent = nullptr);
+    void setText(const std::string& text);
+
+private:
+    QLabel* label_;
+};
+
+} // namespace tbxui::qt

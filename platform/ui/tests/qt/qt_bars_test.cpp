@@ -1,0 +1,69 @@
+#include "ui/qt/bar_views.h"
+#include "ui/qt/qt_text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+TEST(QtBars, RefusedGroupSwitchKeepsTheGroupOnScreen) {
+    ShortcutBar bar;
+    bar.addGroup("Setup and Run");
+    bar.addGroup("Results");
+    bar.addItem(0, "Ports", 1);
+    bar.addItem(1, "Throughput", 2);
+    bool allow = false;
+    bar.canSwitch = [&](int32_t) { return allow; };
+    std::vector<std::string> clicked;
+    bar.onItemClick = [&](const std::string& t) { clicked.push_back(t); };
+    ShortcutBarView view(bar);
+    view.show();
+
+    QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("group1")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.activeGroup(), 0);
+    EXPECT_TRUE(view.findChild<QPushButton*>(QStringLiteral("group0"))->isChecked());
+    EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("group1"))->isChecked());
+    allow = true;
+    QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("group1")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.activeGroup(), 1);
+    ASSERT_EQ(view.list()->count(), 1);
+    QListWidget* list = view.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(clicked, std::vector<std::string>{"Throughput"});
+}
+
+TEST(QtBars, ToolButtonsAndStatusPanelsFollowTheirModels) {
+    ToolBar tools;
+    tools.addButton("Connect", "Connect to the chassis");
+    std::vector<std::string> pressed;
+    tools.onClick = [&](const std::string& k) { pressed.push_back(k); };
+    ToolBarView toolView(tools);
+    tools.addButton("Reservation", "Reserve cards");
+    tools.setEnabled("Connect", false);
+    auto* connect = toolView.findChild<QAction*>(QStringLiteral("Connect"));
+    auto* reserve = toolView.findChild<QAction*>(QStringLiteral("Reservation"));
+    ASSERT_NE(reserve, nullptr);
+    EXPECT_FALSE(connect->isEnabled());
+    EXPECT_EQ(reserve->toolTip(), QStringLiteral("Reserve cards"));
+    reserve->trigger();
+    EXPECT_EQ(pressed, std::vector<std::string>{"Reservation"});
+
+    StatusBar status(2);
+    StatusBarView statusView(status);
+    status.setText(1, "Connections = 3");
+    status.setPicture(0, 153);
+    auto* panel1 = statusView.findChild<QLabel*>(QStringLiteral("panel1"));
+    EXPECT_EQ(panel1->text(), QStringLiteral("Connections = 3"));
+    EXPECT_EQ(statusView.findChild<QLabel*>(QStringLiteral("panel0"))->property("picture").toInt(),
+              153);
+}
