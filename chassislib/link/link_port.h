@@ -286,7 +286,8 @@ public:
 
     // --- Per-port text commands (link/port_commands.cpp, link/port_gaps.cpp) ------------------
     // Each addresses the native hub, slot and port of the link; 0 or a negative result code.
-    int32_t PortType(int32_t hub, int32_t slot, int32_t port);
+    // The card type of the port for the per-port commands (0 when there is no such port).
+    int32_t PortCardType(int32_t hub, int32_t slot, int32_t port);
     // 1 when the card of the port carries out the HT per-port commands itself, 0 when the text
     // commands serve it; -11 before discovery, -2 or -4 when the controller is not usable.
     int32_t UsesStructurePath(int32_t hub, int32_t slot, int32_t port);

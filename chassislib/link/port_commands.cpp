@@ -65,7 +65,7 @@ bool ReadHexPiece(const std::string& piece, uint32_t& value) {
 
 } // namespace
 
-int32_t LinkPort::PortType(int32_t hub, int32_t slot, int32_t port) {
+int32_t LinkPort::PortCardType(int32_t hub, int32_t slot, int32_t port) {
     int32_t card_type = 0;
     if (card_table_.PortInfo().GetCardType(&card_type, hub, slot, port) != 0 && card_type != 0) {
         return card_type;
@@ -118,7 +118,7 @@ int32_t LinkPort::CheckPortCommand(int32_t hub, int32_t slot, int32_t port) {
         return rc::kNotDiscovered;
     }
     if (slot != -1) {
-        const int32_t type = PortType(hub, slot, port);
+        const int32_t type = PortCardType(hub, slot, port);
         if (type == CT_NOT_PRESENT) {
             return rc::kNoSuchPort;
         }
@@ -154,7 +154,7 @@ int32_t LinkPort::GetCounters(uint32_t* record, int32_t hub, int32_t slot, int32
     if (checked < 0) {
         return checked;
     }
-    const int32_t type = PortType(hub, slot, port);
+    const int32_t type = PortCardType(hub, slot, port);
     if (type == CT_TOKENRING) {
         for (int32_t kind = 0; kind < 2; ++kind) {
             uint32_t enhanced[68] = {};
@@ -223,7 +223,7 @@ int32_t LinkPort::GetEnhancedCounters(uint32_t* record, int32_t hub, int32_t slo
     if (remote < 0) {
         return remote;
     }
-    const int32_t type = PortType(hub, slot, port);
+    const int32_t type = PortCardType(hub, slot, port);
     record[1] = static_cast<uint32_t>(type);
     if (type == CT_NOT_PRESENT) {
         return rc::kNoSuchPort;
@@ -418,7 +418,7 @@ int32_t LinkPort::TransmitMode(int32_t mode, int32_t hub, int32_t slot, int32_t 
 }
 
 int32_t LinkPort::Burst(int32_t count, int32_t hub, int32_t slot, int32_t port) {
-    if (slot != -1 && PortType(hub, slot, port) == CT_ATM_SIGNALING) {
+    if (slot != -1 && PortCardType(hub, slot, port) == CT_ATM_SIGNALING) {
         return 0;
     }
     if (count < 0 || count > kMaxBurst) {
@@ -506,7 +506,7 @@ int32_t LinkPort::Symbol(int32_t flag, int32_t hub, int32_t slot, int32_t port) 
         return rc::kNotDiscovered;
     }
     if (slot != -1) {
-        const int32_t type = PortType(hub, slot, port);
+        const int32_t type = PortCardType(hub, slot, port);
         if (type != CT_FASTX) {
             return type == CT_NOT_PRESENT ? rc::kNoSuchPort : rc::kNotSupported;
         }
@@ -564,7 +564,7 @@ int32_t LinkPort::Run(int32_t action, int32_t hub, int32_t slot, int32_t port) {
     if (discovery_state_ != 2) {
         return rc::kNotDiscovered;
     }
-    const int32_t type = PortType(hub, slot, port);
+    const int32_t type = PortCardType(hub, slot, port);
     if (type == CT_NOT_PRESENT) {
         return rc::kNoSuchPort;
     }

@@ -28,7 +28,7 @@ int64_t RoundDown(int64_t value, int64_t step) { return step > 0 ? value - value
 
 int32_t LinkPort::ConvertGap(int64_t value, bool bit_times, bool burst_gap, int32_t hub,
                              int32_t slot, int32_t port, uint32_t* converted) {
-    const int32_t type = PortType(hub, slot, port);
+    const int32_t type = PortCardType(hub, slot, port);
     CardDriver* card = card_table_.FindCard(hub, slot);
     const auto allowable = [&](int64_t g) -> int32_t {
         const int32_t low = card != nullptr ? card->GetMinAllowableGap(port) : rc::kBadArgument;
