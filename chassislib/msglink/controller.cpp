@@ -84,7 +84,7 @@ int32_t Controller::RunSteps(const char* tag, LogFile& log, void (Controller::*s
 
 void Controller::WaitKeepAliveInterval() {
     const int32_t interval = keep_alive_seconds_;
-    const uint32_t start = clock_.NowMs();
+    const uint32_t start = keep_alive_from_;
     while (!IsHalted() && keep_alive_seconds_ == interval &&
            ElapsedMs(start, clock_.NowMs()) < static_cast<uint64_t>(interval) * 1000) {
         Sleep(kKeepAliveSleepMs);
@@ -97,6 +97,7 @@ int32_t Controller::RunKeepAlive() {
         if (IsHalted()) {
             break;
         }
+        keep_alive_from_ = clock_.NowMs();
         try {
             KeepAliveStep();
         } catch (...) {
@@ -109,6 +110,7 @@ int32_t Controller::RunKeepAlive() {
 
 int32_t Controller::Start() {
     SetHalted(false);
+    keep_alive_from_ = clock_.NowMs();
     const struct {
         Thread& thread;
         Thread::Routine routine;

@@ -108,6 +108,9 @@ private:
     std::condition_variable wake_;
     bool halted_ = true;
     uint32_t wake_count_ = 0;
+    // Start of the keep-alive interval being waited: the start of the controller, then the
+    // moment each keep-alive is sent.
+    std::atomic<uint32_t> keep_alive_from_{0};
     bool shut_down_ = false;
     std::mutex flush_mutex_;
     std::atomic<int32_t> outstanding_timeout_{30};

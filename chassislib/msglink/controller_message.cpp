@@ -40,7 +40,7 @@ int32_t CardOf(uint8_t kind, const uint8_t* buffer, int32_t address_offset, int3
 
 int32_t ControllerMessage::HeaderOffset() const {
     const int32_t header = wire::RoutingSize(buffer_[wire::kDestinationCount]);
-    return header + wire::kHeaderSize <= Length() ? header : -1;
+    return header + wire::MIN_MSG_HDR_SIZE <= Length() ? header : -1;
 }
 
 int32_t ControllerMessage::GetSourceCard() const {
@@ -75,7 +75,7 @@ uint16_t ControllerMessage::GetErrorCode() const {
     if (header < 0 || (buffer_[header + wire::kProps] & wire::kPropsError) == 0) {
         return 0;
     }
-    const int32_t code = header + wire::kHeaderSize + 4;
+    const int32_t code = header + wire::MIN_MSG_HDR_SIZE + 4;
     return code + 2 <= Length() ? ReadU16BE(buffer_.data(), code) : 0;
 }
 
@@ -102,10 +102,10 @@ int32_t ControllerMessage::GetDataLength() const {
         return 0;
     }
     const uint32_t declared = ReadU32BE(buffer_.data(), wire::kDataLength);
-    const uint32_t held = static_cast<uint32_t>(Length() - header - wire::kHeaderSize);
-    return declared <= wire::kHeaderSize
+    const uint32_t held = static_cast<uint32_t>(Length() - header - wire::MIN_MSG_HDR_SIZE);
+    return declared <= wire::MIN_MSG_HDR_SIZE
                ? 0
-               : static_cast<int32_t>(std::min(declared - wire::kHeaderSize, held));
+               : static_cast<int32_t>(std::min(declared - wire::MIN_MSG_HDR_SIZE, held));
 }
 
 uint16_t ControllerMessage::GetFunctionCode() const {

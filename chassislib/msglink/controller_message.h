@@ -29,10 +29,10 @@ constexpr int32_t kProps = 3;
 constexpr int32_t kSequenceNumber = 4;
 constexpr int32_t kTotalLength = 6;
 constexpr int32_t kOffset = 10;
-constexpr int32_t kHeaderSize = 14; // MIN_MSG_HDR_SIZE: the smallest DATA LENGTH
+constexpr int32_t MIN_MSG_HDR_SIZE = 14; // the header, and the smallest DATA LENGTH
 // A message with one destination, the form of every received message.
 constexpr int32_t kRoutingSizeOneDestination = kRoutingFixedSize + kAddressSize;
-constexpr int32_t kMessageHeadSize = kRoutingSizeOneDestination + kHeaderSize;
+constexpr int32_t kMessageHeadSize = kRoutingSizeOneDestination + MIN_MSG_HDR_SIZE;
 
 constexpr uint8_t kCommandBytes[4] = {'B', 'I', 'N', ' '};
 constexpr uint8_t kPropsError = 0x01;

@@ -69,9 +69,12 @@ void MessageController::WriteStep() {
         if (message->Comment() != nullptr) {
             LogPrint(write_log_, kLogComment, "c: %s\n", message->Comment());
         }
-        LogMessageBytes(write_log_, "o: ", message->Buffer(), message->Length());
-        if (SockWrite(message->Buffer(), message->Length()) < 0) {
-            MessagePtr failed = card.outstanding.Remove(message);
+        // The reply may arrive, and the read thread destroy the request, while the last bytes
+        // are still being handed to the socket: write from a copy.
+        const std::vector<uint8_t> bytes(message->Buffer(), message->Buffer() + message->Length());
+        LogMessageBytes(write_log_, "o: ", bytes.data(), static_cast<int32_t>(bytes.size()));
+        if (SockWrite(bytes.data(), static_cast<int32_t>(bytes.size())) < 0) {
+            MessagePtr failed = card.outstanding.RemoveById(id);
             LogPrint(write_log_, kLogError, "e: [write] SockWrite Failed for msgid %d\n", id);
             if (failed != nullptr) {
                 ReturnToCaller(std::move(failed), kMessageSendFailed);
@@ -85,7 +88,7 @@ void MessageController::WriteStep() {
 
 MessagePtr MessageController::ReadMessage(const uint8_t* head) {
     const uint32_t data_length = ReadU32BE(head, wire::kDataLength);
-    if (data_length < wire::kHeaderSize) {
+    if (data_length < wire::MIN_MSG_HDR_SIZE) {
         LogPrint(read_log_, kLogError, "e: [read] dropping msg with data length %" PRIu32 "\n",
                  data_length);
         return nullptr;
@@ -130,17 +133,18 @@ void MessageController::ReadStep() {
     }
     const uint16_t id = message->GetMessageId();
     LogPrint(read_log_, kLogDebug, "d: [read] recv msglen %d msgid %d\n", message->Length(), id);
-    bool ignore = id == kUnsolicitedId;
-    MessagePtr completed;
+    bool ignore_response = id == kUnsolicitedId;
+    CardRecord* card = nullptr;
+    bool complete = false;
     if (!MessageBase::IsSpecialId(id)) {
-        CardRecord* card = cards_.Find(message->GetSourceCard());
+        card = cards_.Find(message->GetSourceCard());
         MessageQueue::ReplyMatch match;
         if (card != nullptr) {
             match = card->outstanding.MatchReply(*message);
         }
         if (match.found) {
-            ignore = match.no_wait;
-            completed = std::move(match.completed);
+            ignore_response = match.no_wait;
+            complete = match.complete;
         } else {
             LogPrint(read_log_, kLogDebug, "d: [read] outstanding msg not found %d\n", id);
         }
@@ -151,16 +155,17 @@ void MessageController::ReadStep() {
     LogMessageBytes(read_log_, "i: ", message->Buffer(), message->Length(),
                     wire::kRoutingSizeOneDestination);
     bool signal = false;
-    if (ignore && message->GetErrorCode() == 0) {
+    if (ignore_response && message->GetErrorCode() == 0) {
         LogPrint(read_log_, kLogDebug, "d: [read] ignoring msg id %d\n", id);
     } else {
         LogPrint(read_log_, kLogDebug, "d: [read] adding msg to recv queue\n");
         receive_queue_.PushFront(message);
         signal = true;
     }
-    if (completed != nullptr) {
+    if (complete) {
+        // Only now, with the reply queued, may a flush find the card's queues empty.
         LogPrint(read_log_, kLogDebug, "d: [read] removing outstanding msgid %d\n", id);
-        completed.reset();
+        card->outstanding.RemoveCompleted(id);
         write_event_.Set();
         signal = true;
     }

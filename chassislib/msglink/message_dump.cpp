@@ -63,7 +63,7 @@ void RedactSecrets(uint8_t* message, int32_t length) {
         return;
     }
     const int32_t header = wire::RoutingSize(message[wire::kDestinationCount]);
-    const int32_t data = header + wire::kHeaderSize;
+    const int32_t data = header + wire::MIN_MSG_HDR_SIZE;
     if (data > length) {
         return;
     }

@@ -86,16 +86,6 @@ MessagePtr MessageQueue::RemoveById(uint16_t id) {
     return nullptr;
 }
 
-MessagePtr MessageQueue::Remove(const ControllerMessage* message) {
-    std::lock_guard lock(mutex_);
-    for (auto node = nodes_.begin(); node != nodes_.end(); ++node) {
-        if (node->message == message) {
-            return Unlink(node);
-        }
-    }
-    return nullptr;
-}
-
 ControllerMessage* MessageQueue::TransferFrontTo(MessageQueue& to, int32_t* result) {
     ControllerMessage* message = nullptr;
     {
@@ -135,12 +125,20 @@ MessageQueue::ReplyMatch MessageQueue::MatchReply(ControllerMessage& reply) {
         match.no_wait = request.NoWait();
         reply.SetComment(request.Comment());
         request.AccountReplyFragment(reply);
-        if (!request.IsReplyIncomplete()) {
-            match.completed = Unlink(node);
-        }
+        match.complete = !request.IsReplyIncomplete();
         break;
     }
     return match;
+}
+
+MessagePtr MessageQueue::RemoveCompleted(uint16_t id) {
+    std::lock_guard lock(mutex_);
+    for (auto node = nodes_.begin(); node != nodes_.end(); ++node) {
+        if (node->message->GetMessageId() == id && !node->message->IsReplyIncomplete()) {
+            return Unlink(node);
+        }
+    }
+    return nullptr;
 }
 
 std::vector<MessagePtr> MessageQueue::TakeExpired() {

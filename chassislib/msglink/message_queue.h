@@ -34,8 +34,6 @@ public:
     MessagePtr PopFront();
     // Removes the first message with the identifier.
     MessagePtr RemoveById(uint16_t id);
-    // Removes exactly this message, when it is still held.
-    MessagePtr Remove(const ControllerMessage* message);
 
     // Moves the head message into `to` by priority. It is held by both queues for a moment, so
     // that one who checks this queue and then `to` never finds it in neither. Answers the moved
@@ -46,11 +44,14 @@ public:
     struct ReplyMatch {
         bool found = false;
         bool no_wait = false;
-        MessagePtr completed; // the request, removed, once its whole reply has arrived
+        bool complete = false; // the request's whole reply has arrived
     };
     // Finds the first request with the reply's identifier, renews its deadline, gives the reply
-    // a copy of its comment and counts the reply's data against it, all under the lock.
+    // a copy of its comment and counts the reply's data against it, all under the lock. The
+    // request stays in the queue (so that a flush keeps waiting) until RemoveCompleted.
     ReplyMatch MatchReply(ControllerMessage& reply);
+    // Removes the first request with the identifier whose whole reply has arrived.
+    MessagePtr RemoveCompleted(uint16_t id);
 
     // Takes out every message whose deadline has passed, in reverse queue order.
     std::vector<MessagePtr> TakeExpired();

@@ -75,7 +75,7 @@ int32_t CheckReply(const uint8_t* reply, int32_t reply_length, const ReplyExpect
         const int32_t remaining = reply_length - position;
         const uint32_t data_length = ReadU32BE(piece, wire::kDataLength);
         const int32_t header = wire::RoutingSize(piece[wire::kDestinationCount]);
-        if (header + wire::kHeaderSize > remaining || data_length < wire::kHeaderSize ||
+        if (header + wire::MIN_MSG_HDR_SIZE > remaining || data_length < wire::MIN_MSG_HDR_SIZE ||
             data_length > static_cast<uint32_t>(remaining - header)) {
             return COMMAND_RESPONSE_ERROR;
         }
@@ -85,8 +85,8 @@ int32_t CheckReply(const uint8_t* reply, int32_t reply_length, const ReplyExpect
         const uint8_t props = piece[header + wire::kProps];
         const uint32_t total = ReadU32BE(piece, header + wire::kTotalLength);
         const uint32_t offset = ReadU32BE(piece, header + wire::kOffset);
-        const uint8_t* data = piece + header + wire::kHeaderSize;
-        const uint32_t count = data_length - wire::kHeaderSize;
+        const uint8_t* data = piece + header + wire::MIN_MSG_HDR_SIZE;
+        const uint32_t count = data_length - wire::MIN_MSG_HDR_SIZE;
         const bool error_reply = expect.group ? (props & wire::kPropsError) != 0 : props != 0;
         if (error_reply) {
             if (total == 0) {

@@ -13,7 +13,7 @@ uint16_t PortMask(int32_t port) {
     if (port == -1) {
         return 0xFFFF;
     }
-    return port >= 0 && port < 16 ? static_cast<uint16_t>(1u << port) : 0;
+    return static_cast<uint16_t>(port >= 0 && port < 16 ? 1u << port : 0u);
 }
 
 uint16_t NextMessageId(uint16_t& counter) {
@@ -28,12 +28,12 @@ std::vector<uint8_t> BuildMessagePiece(const RequestSpec& spec, uint16_t id, uin
                                        uint32_t offset, const uint8_t* data, int32_t length) {
     const int32_t count = static_cast<int32_t>(spec.addresses.size());
     const int32_t header = wire::RoutingSize(count);
-    std::vector<uint8_t> piece(static_cast<size_t>(header + wire::kHeaderSize + length));
+    std::vector<uint8_t> piece(static_cast<size_t>(header + wire::MIN_MSG_HDR_SIZE + length));
     uint8_t* out = piece.data();
     std::memcpy(out, wire::kCommandBytes, sizeof wire::kCommandBytes);
     PutByte(out, wire::kDestinationKind, spec.destination_kind);
     PutByte(out, wire::kSourceKind, kRouteHost);
-    WriteU32BE(out, wire::kDataLength, static_cast<uint32_t>(wire::kHeaderSize + length));
+    WriteU32BE(out, wire::kDataLength, static_cast<uint32_t>(wire::MIN_MSG_HDR_SIZE + length));
     PutByte(out, wire::kDestinationCount, static_cast<uint8_t>(count));
     PutByte(out, wire::kAddressQualifier, 1);
     for (int32_t i = 0; i < count; ++i) {
@@ -49,7 +49,7 @@ std::vector<uint8_t> BuildMessagePiece(const RequestSpec& spec, uint16_t id, uin
     WriteU32BE(out, header + wire::kTotalLength, total);
     WriteU32BE(out, header + wire::kOffset, offset);
     if (length > 0) {
-        std::memcpy(out + header + wire::kHeaderSize, data, static_cast<size_t>(length));
+        std::memcpy(out + header + wire::MIN_MSG_HDR_SIZE, data, static_cast<size_t>(length));
     }
     return piece;
 }

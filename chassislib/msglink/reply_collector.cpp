@@ -40,7 +40,7 @@ int32_t CollectReply(Controller* controller, uint16_t id, ReplyBuffer& buffer,
         if (piece->Status() != kMessageOk || !StartsWithBin(piece->Buffer(), piece->Length())) {
             return COMMAND_RESPONSE_ERROR;
         }
-        const int64_t data_length = int64_t{piece->GetDataLength()} + wire::kHeaderSize;
+        const int64_t data_length = int64_t{piece->GetDataLength()} + wire::MIN_MSG_HDR_SIZE;
         if (piece->Length() > buffer.Free()) {
             const int64_t needed = int64_t{buffer.Collected()} + piece->Length();
             if (buffer.Grow(std::max(needed, GrownSize(buffer, last_request_length, data_length))) <

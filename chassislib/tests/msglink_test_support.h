@@ -37,6 +37,7 @@ public:
         condition.wait_for(lock, std::chrono::milliseconds(1));
     }
     void Advance(uint32_t milliseconds) { now_ += milliseconds; }
+    void Set(uint32_t now) { now_ = now; }
 
 private:
     std::atomic<uint32_t> now_;

@@ -1,0 +1,163 @@
+// Blocking requests through the message controller (post, write thread, socket, read thread,
+// flush, collect, check) against a peer that answers each at once, beside the bare round trip
+// of the same bytes over the same kind of loopback connection.
+#include "link/byte_order.h"
+#include "msglink/controller.h"
+#include "msglink/message_request.h"
+#include "msglink/reply_collector.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace qvtbx;
+
+constexpr uint16_t kCode = 0x0400;
+constexpr uint16_t kSlot = 3;
+
+// A connected loopback TCP pair without send delays: {near, far}.
+std::pair<int, int> ConnectedPair() {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int near = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(near, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int far = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    const int on = 1;
+    ::setsockopt(near, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(far, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return {near, far};
+}
+
+bool ReadExactly(int fd, uint8_t* buffer, size_t length) {
+    for (size_t got = 0; got < length;) {
+        const ssize_t n = ::recv(fd, buffer + got, length - got, 0);
+        if (n <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
+}
+
+// Reads one request (one destination) and returns it; empty at the end of the stream.
+std::vector<uint8_t> ReadRequest(int fd) {
+    std::vector<uint8_t> message(34);
+    if (!ReadExactly(fd, message.data(), 34)) {
+        return {};
+    }
+    message.resize(20 + ReadU32BE(message.data(), 6));
+    if (!ReadExactly(fd, message.data() + 34, message.size() - 34)) {
+        return {};
+    }
+    return message;
+}
+
+// The card's answer to a request: the same payload back, from the addressed slot and port.
+std::vector<uint8_t> AnswerTo(const std::vector<uint8_t>& request) {
+    std::vector<uint8_t> reply = request;
+    reply[4] = kRouteHost;
+    reply[5] = kRouteCard;
+    WriteU16BE(reply.data(), 16, kSlot);
+    WriteU16BE(reply.data(), 18, PortMask(0));
+    return reply;
+}
+
+// The peer: answers every request until the connection ends.
+void Answer(int fd) {
+    for (std::vector<uint8_t> request = ReadRequest(fd); !request.empty();
+         request = ReadRequest(fd)) {
+        if (!WriteAll(fd, AnswerTo(request))) {
+            return;
+        }
+    }
+}
+
+void BM_BlockingRequestThroughTheController(benchmark::State& state) {
+    const auto [near, far] = ConnectedPair();
+    std::thread peer(Answer, far);
+    std::unique_ptr<Controller> controller =
+        CreateController(1, std::make_unique<FdControllerSocket>(near), 0, "bench");
+    controller->Start();
+    const std::vector<uint8_t> data(static_cast<size_t>(state.range(0)), 0x5A);
+    RequestSpec spec;
+    spec.code = kCode;
+    spec.destination_kind = kRouteCard;
+    spec.addresses = {{kSlot, PortMask(0)}};
+    ReplyExpectation expect;
+    expect.code = kCode;
+    expect.source_kind = kRouteCard;
+    expect.slot = kSlot;
+    std::vector<uint8_t> storage(ReplyBuffer::kStandardSize);
+    std::vector<uint8_t> payload(data.size() + 1);
+    uint16_t counter = 0;
+    for (auto _ : state) {
+        const uint16_t id = NextMessageId(counter);
+        const std::vector<uint8_t> piece =
+            BuildMessagePiece(spec, id, static_cast<uint32_t>(data.size()), 0, data.data(),
+                              static_cast<int32_t>(data.size()));
+        controller->Send(
+            CreateControllerMessage(1, piece.data(), static_cast<int32_t>(piece.size())));
+        controller->Flush();
+        ReplyBuffer reply(storage.data(), static_cast<int32_t>(storage.size()));
+        int32_t length = 0;
+        if (CollectReply(controller.get(), id, reply, static_cast<int32_t>(piece.size()), nullptr) <
+                0 ||
+            CheckReply(reply.Data(), reply.Collected(), expect, payload.data(),
+                       static_cast<int32_t>(payload.size()), &length, nullptr) < 0) {
+            state.SkipWithError("request failed");
+            break;
+        }
+    }
+    state.SetLabel("blocking requests through the message controller");
+    controller.reset();
+    peer.join();
+    ::close(far);
+}
+BENCHMARK(BM_BlockingRequestThroughTheController)->Arg(0)->Arg(256)->Arg(4096)->UseRealTime();
+
+void BM_BareLoopbackRoundTrip(benchmark::State& state) {
+    const auto [near, far] = ConnectedPair();
+    std::thread peer(Answer, far);
+    const std::vector<uint8_t> data(static_cast<size_t>(state.range(0)), 0x5A);
+    RequestSpec spec;
+    spec.code = kCode;
+    spec.destination_kind = kRouteCard;
+    spec.addresses = {{kSlot, PortMask(0)}};
+    const std::vector<uint8_t> piece =
+        BuildMessagePiece(spec, 1, static_cast<uint32_t>(data.size()), 0, data.data(),
+                          static_cast<int32_t>(data.size()));
+    for (auto _ : state) {
+        if (!WriteAll(near, piece) || ReadRequest(near).empty()) {
+            state.SkipWithError("round trip failed");
+            break;
+        }
+    }
+    state.SetLabel("the same bytes over bare loopback TCP");
+    ::shutdown(near, SHUT_RDWR);
+    peer.join();
+    ::close(near);
+    ::close(far);
+}
+BENCHMARK(BM_BareLoopbackRoundTrip)->Arg(0)->Arg(256)->Arg(4096)->UseRealTime();
+
+} // namespace
