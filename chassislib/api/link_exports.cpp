@@ -240,6 +240,10 @@ int32_t BKSetPortMappingMode(int32_t mode) {
     return OnCurrentLink([mode](LinkPort& link) { return link.SetPortMappingMode(mode); });
 }
 
+int32_t BKSetDefaultsFile(const char* file_name) {
+    return OnCurrentLink([file_name](LinkPort& link) { return link.SetDefaultsFile(file_name); });
+}
+
 int32_t BKGetMaxHubs(void) {
     return OnCurrentLink([](LinkPort& link) {
         return IsMappingMode(link, 1) ? link.GetMaxHubs() : link.LinkPort::GetMaxHubs();

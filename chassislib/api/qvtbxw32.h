@@ -55,6 +55,7 @@ int32_t QVCommandLog(int32_t flags, const char* file_name);
 int32_t QVCommandComment(const char* text);
 int32_t QVCommandWindow(int32_t window, int32_t message);
 int32_t BKSetPortMappingMode(int32_t mode);
+int32_t BKSetDefaultsFile(const char* file_name);
 
 // Counts of a chassis.
 int32_t BKGetMaxHubs(void);

@@ -64,6 +64,12 @@ constexpr SyncReply kSyncReplies[] = {
 
 } // namespace
 
+int32_t LinkPort::ExchangeRaw(const char* text) {
+    reply_[0] = '\0';
+    const int32_t result = SendText(text, 0, transmit_timeout_, nullptr);
+    return result < 0 ? result : ReceiveText(reply_, kIoBufferSize, receive_timeout_, kPrompt);
+}
+
 int32_t LinkPort::ReadHubLEDs(int32_t hub, uint32_t* words, int32_t count) {
     const int32_t remote = CheckRemote();
     if (remote < 0) {
@@ -213,11 +219,7 @@ int32_t LinkPort::DiscoverCards() {
         reservation_mode_ = 1;
     } else {
         multi_user_ = 1;
-        reply_[0] = '\0';
-        int32_t result = SendText("OPMODE\r\n", 0, transmit_timeout_, nullptr);
-        if (result >= 0) {
-            result = ReceiveText(reply_, kIoBufferSize, receive_timeout_, kPrompt);
-        }
+        const int32_t result = ExchangeRaw("OPMODE\r\n");
         if (result < 0) {
             return result;
         }
@@ -272,11 +274,7 @@ int32_t LinkPort::IdentifyReservedSlots() {
             return result;
         }
     }
-    reply_[0] = '\0';
-    int32_t result = SendText("YOU\r\n", 0, transmit_timeout_, nullptr);
-    if (result >= 0) {
-        result = ReceiveText(reply_, kIoBufferSize, receive_timeout_, kPrompt);
-    }
+    const int32_t result = ExchangeRaw("YOU\r\n");
     if (result < 0) {
         return result;
     }

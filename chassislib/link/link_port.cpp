@@ -5,6 +5,7 @@
 #include "api/result_codes.h"
 #include "catalogue/library_settings.h"
 #include "catalogue/qvtbx_constants.h"
+#include "catalogue/structure_defaults.h"
 #include "link/card_model_table.h"
 #include "link/link_clock.h"
 #include "link/socket_transport.h"
@@ -62,6 +63,7 @@ LinkPort::~LinkPort() {
     SetCommandLog(0, nullptr);
     port_set_.reset();
     current_group_.reset();
+    defaults_.reset();
     socket_.reset();
     card_table_.Clear();
 }
@@ -97,6 +99,10 @@ void LinkPort::InitSettings(int32_t status_port) {
     controller_model_ = 0;
     product_family_ = 0;
     port_mapping_mode_ = 0;
+
+    // A link without a defaults file works; filling a structure from defaults then reports it.
+    defaults_ = std::make_unique<StructureDefaults>();
+    defaults_->SetFile(kStructureDefaultsFileName);
 
     log_flags_ = 0;
     log_file_.fill('\0');
@@ -305,6 +311,11 @@ int32_t LinkPort::LookupCardType(int32_t model_code) { return CardTypeOfModel(mo
 
 char LinkPort::GetPortTypeLetterOfModel(int32_t model_code) {
     return PortLetterOfModel(model_code);
+}
+
+int32_t LinkPort::SetDefaultsFile(const char* file_name) {
+    const int32_t result = defaults_->SetFile(file_name);
+    return result < 0 ? result : 0;
 }
 
 // --- Cards --------------------------------------------------------------------------------

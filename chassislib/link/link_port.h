@@ -24,6 +24,7 @@ namespace qvtbx {
 
 class SocketTransport;
 class ClientSocketTransport;
+class StructureDefaults;
 
 // Command classes of the text protocol: the prefix each sends and whether a reply is read.
 enum CommandClass : int32_t {
@@ -189,6 +190,11 @@ public:
     int32_t IsLogClassEnabled(int32_t log_class) const;
 
     // --- Cards and settings --------------------------------------------------------------
+    // The structure defaults reader of the link, bound to "toolvane.dft" when it was created.
+    StructureDefaults& Defaults() { return *defaults_; }
+    // Makes the file the link's structure defaults file: 0, -5 for a null name, -36 when it is
+    // found neither as given nor in the system directory.
+    int32_t SetDefaultsFile(const char* file_name);
     int32_t CreatePortGroups();
     // The steps of card discovery.
     int32_t IdentifyReservedSlots();
@@ -212,6 +218,8 @@ private:
     int32_t RunLogin(const char* version_reply, int32_t single_try);
     bool ReadVersionTexts(const char* reply);
     int32_t IdentifyCards();
+    // Sends a text as it stands and reads its reply up to the prompt into the reply buffer.
+    int32_t ExchangeRaw(const char* text);
     int32_t ReadHubLEDs(int32_t hub, uint32_t* words, int32_t count);
     int32_t EnterCard(const char* hardware_id, uint32_t property, uint32_t status, int32_t hub,
                       int32_t slot);
@@ -223,6 +231,7 @@ private:
     void DeliverDeferredMirror();
 
     std::unique_ptr<ClientSocketTransport> socket_;
+    std::unique_ptr<StructureDefaults> defaults_;
     int32_t kind_ = 0;
     std::array<char, 20> host_name_{};
     int32_t com_port_ = -1;

@@ -123,6 +123,7 @@ TEST_F(CommandLogTest, EmptyNameLogsToTheDefaultFile) {
     EXPECT_EQ(ReadFile("QVCMDS.LOG"), "");
     EXPECT_EQ(QVCommandComment("x"), 1);
     EXPECT_EQ(ReadFile("QVCMDS.LOG"), "x");
+    EXPECT_EQ(QVCommandLog(0, ""), 1); // the name is relative: stop before leaving
     ASSERT_EQ(chdir(previous), 0);
 }
 

@@ -1,6 +1,7 @@
 // The link object against the emulator: its settings, time-outs and buffers, and what card
 // discovery makes of the cards a chassis reports.
 #include "api/link_table.h"
+#include "catalogue/structure_defaults.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
 
@@ -126,6 +127,16 @@ TEST_F(LinkPortTest, FirmwareBelowTheSyncReleaseAsksNoSyncMode) {
     EXPECT_EQ(link->GetSyncCapability(), 0);
     EXPECT_EQ(CountReceived("GPS MODE"), 0u);
     EXPECT_EQ(QVIsSyncCapable(), 0);
+}
+
+TEST_F(LinkPortTest, DefaultsFileIsChosenPerLink) {
+    qvtbx::LinkPort* link = LinkedPort();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(BKSetDefaultsFile(nullptr), -5);
+    EXPECT_EQ(BKSetDefaultsFile("no-such-defaults.dft"), -36);
+    const std::string sample = std::string(TBX_TEST_DATA_DIR) + "/../../catalogue/toolvane.dft";
+    EXPECT_EQ(BKSetDefaultsFile(sample.c_str()), 0);
+    EXPECT_TRUE(link->Defaults().HasFile());
 }
 
 } // namespace

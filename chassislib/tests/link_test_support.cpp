@@ -12,7 +12,7 @@ bool ManualClock::WaitReady(int fd, bool writable, int32_t milliseconds) {
     pollfd entry{fd, static_cast<short>(writable ? POLLOUT : POLLIN), 0};
     // Real time still passes for the peer to answer: a reply that is on its way arrives well
     // within this bound, while a wait that is meant to time out ends after it.
-    const bool ready = poll(&entry, 1, std::min(milliseconds, 200)) > 0;
+    const bool ready = poll(&entry, 1, std::min(milliseconds, 500)) > 0;
     if (!ready && auto_advance_) {
         now_ += milliseconds;
     }

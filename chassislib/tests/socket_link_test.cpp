@@ -389,6 +389,13 @@ TEST_F(SocketLinkTest, LinkWithoutReservationLeavesCardsToTheirOwners) {
     EXPECT_EQ(link->Cards().CardCount(), 0);
     EXPECT_EQ(CountReceived("AH WHO 0 0 0"), 0u);
     EXPECT_EQ(CountReceived("OPMODE"), 1u);
+    // The multi-user pass still records what sits in every occupied slot.
+    int32_t model = 0;
+    link->Cards().PortInfo().GetCardModel(&model, 0, 2, 0);
+    EXPECT_EQ(model, 31);
+    EXPECT_EQ(CountReceived("CARD 0 3 0 0"), 1u);
+    EXPECT_EQ(CountReceived("CARD 0 4 0 0"), 0u);
+    EXPECT_EQ(link->GetSyncCapability(), 1); // the exchange after the pass is in step
 }
 
 TEST_F(SocketLinkTest, LoggedOutLinkHasNoTransport) {

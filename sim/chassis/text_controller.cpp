@@ -159,6 +159,12 @@ std::string TextSession::AnswerCommand(const std::string& command) {
     if (words[0] == "IDLEMAX" && words.size() == 2) {
         return std::string("\r\n") + kPrompt;
     }
+    if (command == "YOU") {
+        return OwnerReply() + kPrompt;
+    }
+    if (words[0] == "CARD" && words.size() == 5 && words[4] == "0") {
+        return CardReply(words);
+    }
     if (words[0] == "LED" && ReadHub(words, hub) && hub < 4) {
         return LedReply(hub) + kPrompt;
     }
@@ -175,6 +181,32 @@ std::string TextSession::LedReply(int32_t hub) const {
         reply += Format(" %08X", card != nullptr ? card->status : 0u);
     }
     return reply + "\r\n";
+}
+
+std::string TextSession::OwnerReply() const {
+    std::string owners;
+    for (int32_t hub = 0; hub < 4; ++hub) {
+        for (int32_t slot = 0; slot < 20; ++slot) {
+            const bool present = hub < config_.hubs && config_.FindCard(hub, slot) != nullptr;
+            owners += present ? 'U' : 'E'; // every card is free: nobody has reserved one
+        }
+    }
+    return owners + "\r\n";
+}
+
+std::string TextSession::CardReply(const std::vector<std::string>& words) const {
+    int32_t hub = 0, slot = 0, port = 0;
+    if (!ReadHexNumber(words[1], hub) || !ReadHexNumber(words[2], slot) ||
+        !ReadHexNumber(words[3], port)) {
+        return kUnknown;
+    }
+    const CardConfig* card = config_.FindCard(hub, slot);
+    if (card == nullptr) {
+        return Format("CARD %X %X %X 0 N 00000000 x~x~ 0\r\n", hub, slot, port);
+    }
+    // The card query is answered by one line without a prompt.
+    return Format("CARD %X %X %X 0 %c %08X %s 1\r\n", hub, slot, port, card->port_letter,
+                  card->property, card->hardware_id.c_str());
 }
 
 std::string TextSession::WhoReply(int32_t hub) const {

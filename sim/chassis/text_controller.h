@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace chassis_sim {
 
@@ -39,6 +40,9 @@ private:
     std::string AnswerCommand(const std::string& command);
     std::string LedReply(int32_t hub) const;
     std::string WhoReply(int32_t hub) const;
+    // One character per hub and slot: E no card, U a card nobody has reserved.
+    std::string OwnerReply() const;
+    std::string CardReply(const std::vector<std::string>& words) const;
 
     const ChassisConfig& config_;
     const ReplyOverrides* overrides_;
