@@ -81,7 +81,7 @@ void ReadFields(const fuzz::ExactBuffer& reply) {
         return;
     }
     fuzz::Check(message->GetDataLength() >= 0 &&
-                    message->GetDataLength() <= message->Length() - qvtbx::wire::kHeaderSize,
+                    message->GetDataLength() <= message->Length() - qvtbx::wire::MIN_MSG_HDR_SIZE,
                 "the data length stays inside the message");
     for (int32_t i = -1; i <= message->GetDestinationCount(); ++i) {
         message->GetDestinationCard(i);
