@@ -11,7 +11,9 @@ CardDriver::CardDriver(LinkPort* link, int32_t model_code, int32_t hub, int32_t 
 
 int32_t CardDriver::GetCardType() const { return CardTypeOfModel(model_code_); }
 
-int32_t CardDriver::GetPortCount() const { return PortsOfModel(model_code_); }
+int32_t CardDriver::GetPortCount() const {
+    return port_count_ >= 0 ? port_count_ : PortsOfModel(model_code_);
+}
 
 int32_t CardDriver::ReadCardInfo() {
     std::array<int32_t, 5> record{};

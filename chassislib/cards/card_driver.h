@@ -40,6 +40,8 @@ public:
     int32_t GetHub() const { return hub_; }
     int32_t GetSlot() const { return slot_; }
     int32_t GetPortCount() const;
+    // The number of ports the controller reports for the card, in place of the model's own.
+    void SetPortCount(int32_t count) { port_count_ = count; }
     void SetCardFlags(uint32_t flags) { flags_ = flags; }
     // -5 for a port outside the card's ports.
     int32_t SetPortProperty(int32_t port, uint32_t property);
@@ -53,6 +55,7 @@ private:
     int32_t hub_;
     int32_t slot_;
     int32_t status_ = 0;
+    int32_t port_count_ = -1;
     uint32_t flags_ = 0;
     std::array<uint32_t, kMaxPorts> port_properties_{};
 };

@@ -2,6 +2,7 @@
 
 #include "api/result_codes.h"
 #include "link/card_model_table.h"
+#include "msglink/tbx50_records.h"
 
 #include <algorithm>
 #include <utility>
@@ -108,7 +109,7 @@ int32_t CardTable::AddCard(int32_t model_code, int32_t hub, int32_t slot) {
     // Every model of the card model table is driven by the base driver until its family's
     // driver exists; codes the table does not know have no driver.
     if (FindCard(hub, slot) != nullptr || model_code <= 0 ||
-        FindCardModelByCode(model_code) == nullptr) {
+        (FindCardModelByCode(model_code) == nullptr && FindTbx50Row(model_code) == nullptr)) {
         return rc::kNoSuchPort;
     }
     auto card = std::make_unique<CardDriver>(link_, model_code, hub, slot);
@@ -126,6 +127,18 @@ CardDriver* CardTable::FindCard(int32_t hub, int32_t slot) const {
         }
     }
     return nullptr;
+}
+
+int32_t CardTable::RemoveCard(int32_t hub, int32_t slot) {
+    const auto found = std::find_if(cards_.begin(), cards_.end(), [&](const auto& card) {
+        return card->GetHub() == hub && card->GetSlot() == slot;
+    });
+    if (found == cards_.end()) {
+        return rc::kNoSuchPort;
+    }
+    cards_.erase(found);
+    --hub_counts_[static_cast<size_t>(hub)];
+    return 0;
 }
 
 int32_t CardTable::GetCardModel(int32_t hub, int32_t slot) const {

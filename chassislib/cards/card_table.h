@@ -55,6 +55,8 @@ public:
     // or the model has no driver.
     int32_t AddCard(int32_t model_code, int32_t hub, int32_t slot);
     CardDriver* FindCard(int32_t hub, int32_t slot) const;
+    // Deletes the card driver of the slot; -17 when there is none.
+    int32_t RemoveCard(int32_t hub, int32_t slot);
     int32_t CardCount() const { return static_cast<int32_t>(cards_.size()); }
     // Card model (CM_) and card type (CT_) codes; 0 when there is no card.
     int32_t GetCardModel(int32_t hub, int32_t slot) const;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "tbx50_controller.h"
 #include "text_controller.h"
 
 #include <atomic>
@@ -43,10 +44,19 @@ public:
     std::vector<std::string> ReceivedLines() const;
     int32_t ConnectionCount() const { return connections_.load(); }
 
+    // A TBX-50 chassis (controller TBX-50CC) answers a connection whose first bytes are a
+    // binary message ("BIN ") with its message controller; the state all such sessions share.
+    Tbx50State& Tbx50() { return tbx50_; }
+    // Sends every reply that a Hold fault kept back.
+    void ReleaseHeldReplies();
+
 private:
     struct Session;
     void AcceptLoop();
     void Serve(Session& session);
+    void ServeBinary(Session& session);
+    // Waits for the first bytes of a connection; true when they are a binary message.
+    bool StartsBinary(int fd) const;
 
     ChassisConfig config_;
     int listener_ = -1;
@@ -60,6 +70,7 @@ private:
     std::vector<std::string> received_;
     std::atomic<int32_t> connections_{0};
     std::atomic<bool> stopping_{false};
+    Tbx50State tbx50_{config_};
 };
 
 } // namespace chassis_sim
