@@ -1,36 +1,232 @@
 #include "cards/card_driver.h"
 
 #include "api/result_codes.h"
-#include "link/card_model_table.h"
 #include "link/link_port.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 namespace qvtbx {
+namespace {
 
-CardDriver::CardDriver(LinkPort* link, int32_t model_code, int32_t hub, int32_t slot)
-    : link_(link), model_code_(model_code), hub_(hub), slot_(slot) {}
+struct StreamKind {
+    uint16_t iType;
+    uint8_t kind;
+};
 
-int32_t CardDriver::GetCardType() const { return CardTypeOfModel(model_code_); }
+// iTypes that define or modify streams, by operation kind; every other iType is kind 7.
+constexpr StreamKind kStreamKinds[] = {
+#include "cards/stream_operation_kinds.inc"
+};
 
-int32_t CardDriver::GetPortCount() const {
-    return port_count_ >= 0 ? port_count_ : PortsOfModel(model_code_);
+constexpr int32_t kOtherKind = 7;
+
+} // namespace
+
+CardDriver::CardDriver(int32_t hub, int32_t slot, LinkPort* link, int32_t model_code)
+    : model_code_(model_code), hub_(hub), slot_(slot), link_(link) {
+    card_type_ = link->LookupCardType(model_code);
+    port_count_ = link->GetPortCountOfType(hub, slot, model_code);
+    if (port_count_ <= 0) {
+        // A card without ports stays listed but unusable: no per-port tables.
+        port_count_ = 0;
+        status_ = rc::kCardUnusable;
+        return;
+    }
+    PortState initial;
+    initial.letter = link->GetPortTypeLetterOfModel(model_code);
+    // The port status word would come from the link's enhanced status query, which answers
+    // only for a listed card: it stays 0 until a family reads it.
+    ports_.assign(static_cast<size_t>(port_count_), initial);
 }
 
 int32_t CardDriver::ReadCardInfo() {
-    std::array<int32_t, 5> record{};
-    status_ = link_->GetCardHWVersionRecord(record.data(), hub_, slot_) < 0 ? rc::kCardUnusable : 0;
+    status_ = link_->GetCardHWVersionRecord(version_.data(), hub_, slot_);
     return status_;
 }
 
-int32_t CardDriver::SetPortProperty(int32_t port, uint32_t property) {
-    if (port < 0 || port >= GetPortCount() || port >= kMaxPorts) {
+int32_t CardDriver::GetVersionInfo(int32_t* record) const {
+    if (record == nullptr) {
         return rc::kBadArgument;
     }
-    port_properties_[static_cast<size_t>(port)] = property;
+    if (version_[1] == 0 && version_[2] == 0 && version_[3] == 0) {
+        return rc::kUnsupported;
+    }
+    std::copy(version_.begin(), version_.end(), record);
     return 0;
 }
 
-uint32_t CardDriver::GetPortProperty(int32_t port) const {
-    return port_properties_[static_cast<size_t>(port)];
+int32_t CardDriver::GetVersionRecord(uint8_t* record) const {
+    if (record == nullptr) {
+        return rc::kBadArgument;
+    }
+    if (version_[1] == 0 && version_[2] == 0 && version_[3] == 0) {
+        return rc::kUnsupported;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        const auto word = static_cast<uint16_t>(version_[i]);
+        std::memcpy(record + 2 * i, &word, sizeof word);
+    }
+    std::memset(record + 8, 0, 16);
+    return 0;
+}
+
+int32_t CardDriver::SetPortProperty(int32_t port, uint32_t value) {
+    return SetPortField(port, &PortState::property, value);
+}
+
+int32_t CardDriver::GetPortSpeed(int32_t port) const {
+    return GetPortField<int32_t>(port, &PortState::speed);
+}
+
+// The typed-structure operations belong to the card families; the base refuses them.
+int32_t CardDriver::SetStructure(int32_t, int32_t, int32_t, int32_t, void*, int32_t, int32_t) {
+    return rc::kUnsupported;
+}
+
+int32_t CardDriver::GetStructure(int32_t, int32_t, int32_t, int32_t, void*, int32_t, int32_t) {
+    return rc::kUnsupported;
+}
+
+int32_t CardDriver::SetCommand(int32_t, int32_t, int32_t, int32_t, void*, int32_t) {
+    return rc::kUnsupported;
+}
+
+int32_t CardDriver::GetStructureSize(int32_t, int32_t, int32_t, int32_t) { return 0; }
+
+int32_t CardDriver::Run(int32_t, int32_t) { return rc::kNotSupported; }
+
+int32_t CardDriver::DecodeStructure(int32_t, void*, const uint8_t*, int32_t, int32_t, int32_t,
+                                    int32_t, int32_t) {
+    return rc::kUnsupported;
+}
+
+int32_t CardDriver::EncodeStructure(int32_t*, uint8_t*, const void*, int32_t, int32_t, int32_t,
+                                    int32_t, int32_t) {
+    return rc::kNotSupported;
+}
+
+int32_t CardDriver::MapITypeToMessage(int32_t, int32_t, int32_t, int32_t, uint16_t*) {
+    return rc::kNotSupported;
+}
+
+int32_t CardDriver::GetPppStructureSize(int32_t) { return 0; }
+int32_t CardDriver::GetPppStructureKind(int32_t) { return rc::kUnsupported; }
+int32_t CardDriver::EncodePppStructure(int32_t*, uint8_t*, const void*, int32_t, int32_t) {
+    return rc::kUnsupported;
+}
+int32_t CardDriver::DecodePppStructure(int32_t, void*, const uint8_t*, int32_t, int32_t) {
+    return rc::kUnsupported;
+}
+
+int32_t CardDriver::GetMinAcceptableLength(int32_t) { return rc::kUnsupported; }
+int32_t CardDriver::GetMaxAcceptableLength(int32_t) { return rc::kUnsupported; }
+int32_t CardDriver::GetMinAllowableLength(int32_t) { return rc::kUnsupported; }
+int32_t CardDriver::GetMaxAllowableLength(int32_t) { return rc::kUnsupported; }
+int32_t CardDriver::GetMinAcceptableGap(int32_t) { return rc::kUnsupported; }
+int32_t CardDriver::GetMaxAcceptableGap(int32_t) { return rc::kUnsupported; }
+int32_t CardDriver::GetMinAllowableGap(int32_t) { return rc::kUnsupported; }
+int32_t CardDriver::GetMaxAllowableGap(int32_t) { return rc::kUnsupported; }
+int32_t CardDriver::GetMinGapIncrement(int32_t) { return rc::kUnsupported; }
+
+int32_t CardDriver::CheckIndexLimit(uint32_t index) {
+    const uint32_t limit = GetIndexLimit();
+    return limit == 0 || index <= limit ? 0 : rc::kBadArgument;
+}
+
+int32_t CardDriver::GetHWVersion(uint8_t* record) {
+    if (record != nullptr) {
+        std::memset(record, 0, sizeof(int32_t));
+    }
+    return 0;
+}
+
+int32_t CardDriver::GetStreamOperationKind(int32_t iType) {
+    for (const StreamKind& entry : kStreamKinds) {
+        if (entry.iType == iType) {
+            return entry.kind;
+        }
+    }
+    return kOtherKind;
+}
+
+int32_t CardDriver::IsEmptyStreamDefinition(int32_t iType, const void* data, int32_t size) {
+    if (data != nullptr && size != 0) {
+        return 0;
+    }
+    const int32_t kind = GetStreamOperationKind(iType);
+    return kind == 0 || kind == 1 ? 1 : 0;
+}
+
+template <typename Field>
+int32_t CardDriver::SetPortField(int32_t port, Field PortState::*field, Field value) {
+    if (!IsPort(port)) {
+        return rc::kBadArgument;
+    }
+    ports_[static_cast<size_t>(port)].*field = value;
+    return 1;
+}
+
+template <typename Answer, typename Field>
+Answer CardDriver::GetPortField(int32_t port, Field PortState::*field) const {
+    return IsPort(port) ? static_cast<Answer>(ports_[static_cast<size_t>(port)].*field)
+                        : static_cast<Answer>(rc::kBadArgument);
+}
+
+char CardDriver::GetPortTypeChar(int32_t port) const {
+    return IsPort(port) ? ports_[static_cast<size_t>(port)].letter : 'N';
+}
+
+int64_t CardDriver::GetPortProperty(int32_t port) const {
+    return GetPortField<int64_t>(port, &PortState::property);
+}
+
+int32_t CardDriver::SetPortSpeed(int32_t port, int16_t speed) {
+    return SetPortField(port, &PortState::speed, speed);
+}
+
+int32_t CardDriver::SetPortHalfDuplex(int32_t port, int16_t flag) {
+    return SetPortField(port, &PortState::half_duplex, flag);
+}
+
+int16_t CardDriver::GetPortHalfDuplex(int32_t port) const {
+    return GetPortField<int16_t>(port, &PortState::half_duplex);
+}
+
+int32_t CardDriver::SetTriggerState(int32_t port, uint32_t word) {
+    return SetPortField(port, &PortState::trigger_state, word);
+}
+
+int64_t CardDriver::GetTriggerState(int32_t port) const {
+    return GetPortField<int64_t>(port, &PortState::trigger_state);
+}
+
+int16_t CardDriver::GetTokenRingFlags(int32_t port) const {
+    return GetPortField<int16_t>(port, &PortState::token_ring_flags);
+}
+
+int16_t CardDriver::GetTokenRingLowByte(int32_t port) const {
+    return GetPortField<int16_t>(port, &PortState::token_ring_status);
+}
+
+int32_t CardDriver::SetLatencyMode(int32_t port, int16_t mode) {
+    return SetPortField(port, &PortState::latency_mode, mode);
+}
+
+int16_t CardDriver::GetLatencyMode(int32_t port) const {
+    return GetPortField<int16_t>(port, &PortState::latency_mode);
+}
+
+uint16_t PackVlanTag(uint32_t priority, uint32_t cfi, uint32_t vlan_id) {
+    return static_cast<uint16_t>(((priority & 7u) << 13) | ((cfi & 1u) << 12) | (vlan_id & 0xFFFu));
+}
+
+void SelectTransferLengths(int32_t a, int32_t b, int32_t default_a, int32_t default_b,
+                           uint16_t* out_a, uint16_t* out_b) {
+    const bool given = a > 0 || b > 0;
+    *out_a = static_cast<uint16_t>(given ? a : default_a);
+    *out_b = static_cast<uint16_t>(given ? b : default_b);
 }
 
 } // namespace qvtbx

@@ -1,122 +1,97 @@
 #include "cards/card_table.h"
 
 #include "api/result_codes.h"
-#include "link/card_model_table.h"
-#include "msglink/tbx50_records.h"
 
 #include <algorithm>
-#include <utility>
+#include <new>
 
 namespace qvtbx {
 namespace {
 
-bool InRange(int32_t value, int32_t limit) { return value >= 0 && value < limit; }
+using DriverMaker = std::unique_ptr<CardDriver> (*)(int32_t hub, int32_t slot, LinkPort* link,
+                                                    int32_t model_code);
 
-// Fixed first property words of the gigabit models that report none of their own.
-constexpr std::array<std::pair<int32_t, uint32_t>, 3> kFixedVersionWords{{
-    {14, 0x100F0204u},
-    {31, 0x100B0234u},
-    {37, 0x100B0236u},
-}};
+// Models whose family driver is not built yet get the base driver, which refuses every typed
+// structure. Each family replaces its models' entries with its own maker.
+std::unique_ptr<CardDriver> MakeBaseDriver(int32_t hub, int32_t slot, LinkPort* link,
+                                           int32_t model_code) {
+    return std::unique_ptr<CardDriver>(new (std::nothrow) CardDriver(hub, slot, link, model_code));
+}
+
+constexpr int32_t kHighestModel = 74;
+
+// The maker of each model code 0 to 74; null for a code without a driver class (0, 9, 13, 29,
+// and the retagged ATM codes 33, 39 and 46, which only ever come from codes 12, 19 and 18).
+constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
+    std::array<DriverMaker, kHighestModel + 1> table{};
+    for (int32_t code = 1; code <= kHighestModel; ++code) {
+        table[static_cast<size_t>(code)] = MakeBaseDriver;
+    }
+    for (int32_t code : {9, 13, 29, 33, 39, 46}) {
+        table[static_cast<size_t>(code)] = nullptr;
+    }
+    return table;
+}
+constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();
+
+bool InRange(int32_t value, int32_t limit) { return value >= 0 && value < limit; }
 
 } // namespace
 
-PortInfoTable::Cell* PortInfoTable::Find(int32_t hub, int32_t slot, int32_t port) {
-    return const_cast<Cell*>(std::as_const(*this).Find(hub, slot, port));
-}
-
-const PortInfoTable::Cell* PortInfoTable::Find(int32_t hub, int32_t slot, int32_t port) const {
-    if (!InRange(hub, kHubs) || !InRange(slot, kSlots) || !InRange(port, kPorts)) {
-        return nullptr;
+void CardTable::Reset() {
+    for (auto& card : cards_) {
+        [[maybe_unused]] CardDriver* kept = card.release();
     }
-    const Cell& cell = cells_[static_cast<size_t>((hub * kSlots + slot) * kPorts + port)];
-    return cell.present ? &cell : nullptr;
+    cards_.clear();
+    hub_counts_.fill(0);
+    link_ = nullptr;
 }
 
-int32_t PortInfoTable::AllocatePort(int32_t hub, int32_t slot, int32_t port) {
-    if (!InRange(hub, kHubs) || !InRange(slot, kSlots) || !InRange(port, kPorts)) {
-        return 0;
-    }
-    cells_[static_cast<size_t>((hub * kSlots + slot) * kPorts + port)] = Cell{true, 0, 0, 0};
-    return 1;
+void CardTable::Clear() {
+    cards_.clear();
+    hub_counts_.fill(0);
+    port_info_.Clear();
 }
 
-int32_t PortInfoTable::SetCardModel(int32_t model_code, int32_t hub, int32_t slot, int32_t port) {
-    Cell* cell = Find(hub, slot, port);
-    if (cell == nullptr) {
-        return 0;
-    }
-    cell->model_code = model_code;
-    return 1;
-}
-
-int32_t PortInfoTable::SetCardType(int32_t card_type, int32_t hub, int32_t slot, int32_t port) {
-    Cell* cell = Find(hub, slot, port);
-    if (cell == nullptr) {
-        return 0;
-    }
-    cell->card_type = card_type;
-    return 1;
-}
-
-int32_t PortInfoTable::SetVersion(uint32_t word, int32_t index, int32_t count, int32_t hub,
-                                  int32_t slot, int32_t port) {
-    Cell* cell = Find(hub, slot, port);
-    // The text link keeps one property word per port.
-    if (cell == nullptr || index < 0 || index >= count || index > 0) {
-        return 0;
-    }
-    for (const auto& [model, fixed] : kFixedVersionWords) {
-        if (cell->model_code == model) {
-            word = fixed;
-        }
-    }
-    cell->property = word;
-    return 1;
-}
-
-int32_t PortInfoTable::GetCardModel(int32_t* out, int32_t hub, int32_t slot, int32_t port) const {
-    const Cell* cell = Find(hub, slot, port);
-    *out = cell != nullptr ? cell->model_code : 0;
-    return cell != nullptr ? 1 : 0;
-}
-
-int32_t PortInfoTable::GetCardType(int32_t* out, int32_t hub, int32_t slot, int32_t port) const {
-    const Cell* cell = Find(hub, slot, port);
-    *out = cell != nullptr ? cell->card_type : 0;
-    return cell != nullptr ? 1 : 0;
-}
-
-int32_t PortInfoTable::GetVersion(uint32_t* out, int32_t index, int32_t count, int32_t hub,
-                                  int32_t slot, int32_t port) const {
-    if (index < 0 || index >= count) {
-        return 0;
-    }
-    const Cell* cell = Find(hub, slot, port);
-    *out = (cell != nullptr && index == 0) ? cell->property : 0;
-    return 1;
-}
-
-void PortInfoTable::Clear() { cells_.fill(Cell{}); }
-
-int32_t CardTable::AddCard(int32_t model_code, int32_t hub, int32_t slot) {
+int32_t CardTable::CheckPlace(int32_t hub, int32_t slot) const {
     if (!InRange(hub, kHubs) || !InRange(slot, kSlots)) {
         return rc::kBadArgument;
     }
-    if (hub_counts_[static_cast<size_t>(hub)] >= kSlots) {
+    if (hub_counts_[static_cast<size_t>(hub)] >= kMaxCardsPerHub) {
         return rc::kFull;
     }
-    // Every model of the card model table is driven by the base driver until its family's
-    // driver exists; codes the table does not know have no driver.
-    if (FindCard(hub, slot) != nullptr || model_code <= 0 ||
-        (FindCardModelByCode(model_code) == nullptr && FindTbx50Row(model_code) == nullptr)) {
+    return FindCard(hub, slot) != nullptr ? rc::kNoSuchPort : 0;
+}
+
+int32_t CardTable::CreateCardDriver(int32_t model_code, int32_t hub, int32_t slot,
+                                    std::unique_ptr<CardDriver>& driver) {
+    const int32_t place = CheckPlace(hub, slot);
+    if (place < 0) {
+        return place;
+    }
+    if (!InRange(model_code, kHighestModel + 1) ||
+        kDriverMakers[static_cast<size_t>(model_code)] == nullptr) {
         return rc::kNoSuchPort;
     }
-    auto card = std::make_unique<CardDriver>(link_, model_code, hub, slot);
-    CardDriver* raw = card.get();
-    cards_.push_back(std::move(card));
-    ++hub_counts_[static_cast<size_t>(hub)];
-    raw->Initialize();
+    driver = kDriverMakers[static_cast<size_t>(model_code)](hub, slot, link_, model_code);
+    return driver != nullptr ? 1 : rc::kNoMemory;
+}
+
+int32_t CardTable::AddCard(int32_t model_code, int32_t hub, int32_t slot) {
+    std::unique_ptr<CardDriver> driver;
+    const int32_t made = CreateCardDriver(model_code, hub, slot, driver);
+    return made < 0 ? made : AddDriver(std::move(driver));
+}
+
+int32_t CardTable::AddDriver(std::unique_ptr<CardDriver> driver) {
+    const int32_t place = CheckPlace(driver->GetHub(), driver->GetSlot());
+    if (place < 0) {
+        return place;
+    }
+    CardDriver* listed = driver.get();
+    cards_.push_back(std::move(driver));
+    ++hub_counts_[static_cast<size_t>(listed->GetHub())];
+    listed->Initialize();
     return 1;
 }
 
@@ -138,53 +113,139 @@ int32_t CardTable::RemoveCard(int32_t hub, int32_t slot) {
     }
     cards_.erase(found);
     --hub_counts_[static_cast<size_t>(hub)];
-    return 0;
+    return 1;
 }
 
-int32_t CardTable::GetCardModel(int32_t hub, int32_t slot) const {
-    const CardDriver* card = FindCard(hub, slot);
-    return card != nullptr ? card->GetModelCode() : 0;
+int32_t CardTable::HubHasCards(int32_t hub) const {
+    return InRange(hub, kHubs) && hub_counts_[static_cast<size_t>(hub)] > 0 ? 1 : 0;
 }
 
-int32_t CardTable::GetCardType(int32_t hub, int32_t slot) const {
-    const CardDriver* card = FindCard(hub, slot);
-    return card != nullptr ? card->GetCardType() : 0;
+int32_t CardTable::HubCardCount(int32_t hub) const {
+    return InRange(hub, kHubs) ? hub_counts_[static_cast<size_t>(hub)] : 0;
 }
 
-void CardTable::SetCardFlags(uint32_t flags, int32_t hub, int32_t slot) {
-    if (CardDriver* card = FindCard(hub, slot)) {
-        card->SetCardFlags(flags);
-    }
-}
-
-int32_t CardTable::SetPortProperty(int32_t hub, int32_t slot, int32_t port, uint32_t property) {
+template <typename Answer, typename Operation>
+Answer CardTable::Forward(int32_t hub, int32_t slot, Answer none, Operation operation) const {
     CardDriver* card = FindCard(hub, slot);
-    return card != nullptr ? card->SetPortProperty(port, property) : rc::kBadArgument;
-}
-
-int64_t CardTable::GetPortProperty(int32_t hub, int32_t slot, int32_t port) const {
-    const CardDriver* card = FindCard(hub, slot);
-    if (card == nullptr) {
-        return 0;
-    }
-    if (port < 0 || port >= card->GetPortCount()) {
-        return rc::kBadArgument;
-    }
-    return card->GetPortProperty(port);
+    return card != nullptr ? static_cast<Answer>(operation(*card)) : none;
 }
 
 char CardTable::GetPortTypeChar(int32_t hub, int32_t slot, int32_t port) const {
-    const CardDriver* card = FindCard(hub, slot);
-    if (card == nullptr || port < 0 || port >= card->GetPortCount()) {
-        return 'N';
-    }
-    return PortLetterOfModel(card->GetModelCode());
+    return Forward(hub, slot, 'N', [port](CardDriver& c) { return c.GetPortTypeChar(port); });
 }
 
-void CardTable::Clear() {
-    cards_.clear();
-    hub_counts_.fill(0);
-    port_info_.Clear();
+int64_t CardTable::GetPortProperty(int32_t hub, int32_t slot, int32_t port) const {
+    return Forward(hub, slot, int64_t{0},
+                   [port](CardDriver& c) { return c.GetPortProperty(port); });
 }
+
+int32_t CardTable::SetPortProperty(int32_t hub, int32_t slot, int32_t port, uint32_t value) {
+    return Forward(hub, slot, rc::kBadArgument,
+                   [&](CardDriver& c) { return c.SetPortProperty(port, value); });
+}
+
+int32_t CardTable::GetCardModel(int32_t hub, int32_t slot) const {
+    return Forward(hub, slot, 0, [](CardDriver& c) { return c.GetModelCode(); });
+}
+
+void CardTable::SetCardModel(int32_t hub, int32_t slot, int32_t model_code) {
+    if (CardDriver* card = FindCard(hub, slot)) {
+        card->SetModelCode(model_code);
+    }
+}
+
+int32_t CardTable::GetCardType(int32_t hub, int32_t slot) const {
+    return Forward(hub, slot, 0, [](CardDriver& c) { return c.GetCardType(); });
+}
+
+int32_t CardTable::GetPortCount(int32_t hub, int32_t slot) const {
+    return Forward(hub, slot, rc::kNoSuchPort, [](CardDriver& c) { return c.GetPortCount(); });
+}
+
+int32_t CardTable::GetCardStatus(int32_t hub, int32_t slot) const {
+    return Forward(hub, slot, rc::kBadArgument, [](CardDriver& c) { return c.GetStatus(); });
+}
+
+void CardTable::SetCardFlags(uint32_t value, int32_t hub, int32_t slot) {
+    if (CardDriver* card = FindCard(hub, slot)) {
+        card->SetCardFlags(value);
+    }
+}
+
+uint32_t CardTable::GetCardFlags(int32_t hub, int32_t slot) const {
+    return Forward(hub, slot, 0u, [](CardDriver& c) { return c.GetCardFlags(); });
+}
+
+void CardTable::SetCardContext(int32_t hub, int32_t slot, const uint8_t* record) {
+    if (CardDriver* card = FindCard(hub, slot)) {
+        card->SetCardContext(record);
+    }
+}
+
+int32_t CardTable::GetPortSpeed(int32_t hub, int32_t slot, int32_t port) const {
+    return Forward(hub, slot, rc::kBadArgument,
+                   [port](CardDriver& c) { return c.GetPortSpeed(port); });
+}
+
+int32_t CardTable::SetPortSpeed(int32_t hub, int32_t slot, int32_t port, int16_t speed) {
+    return Forward(hub, slot, rc::kBadArgument,
+                   [&](CardDriver& c) { return c.SetPortSpeed(port, speed); });
+}
+
+int32_t CardTable::SetPortHalfDuplex(int32_t hub, int32_t slot, int32_t port, int16_t flag) {
+    return Forward(hub, slot, rc::kBadArgument,
+                   [&](CardDriver& c) { return c.SetPortHalfDuplex(port, flag); });
+}
+
+int16_t CardTable::GetPortHalfDuplex(int32_t hub, int32_t slot, int32_t port) const {
+    return Forward(hub, slot, int16_t{rc::kBadArgument},
+                   [port](CardDriver& c) { return c.GetPortHalfDuplex(port); });
+}
+
+int32_t CardTable::SetTriggerState(int32_t hub, int32_t slot, int32_t port, uint32_t word) {
+    return Forward(hub, slot, rc::kBadArgument,
+                   [&](CardDriver& c) { return c.SetTriggerState(port, word); });
+}
+
+int64_t CardTable::GetTriggerState(int32_t hub, int32_t slot, int32_t port) const {
+    return Forward(hub, slot, int64_t{rc::kBadArgument},
+                   [port](CardDriver& c) { return c.GetTriggerState(port); });
+}
+
+int16_t CardTable::GetTokenRingFlags(int32_t hub, int32_t slot, int32_t port) const {
+    return Forward(hub, slot, int16_t{rc::kBadArgument},
+                   [port](CardDriver& c) { return c.GetTokenRingFlags(port); });
+}
+
+int16_t CardTable::GetTokenRingLowByte(int32_t hub, int32_t slot, int32_t port) const {
+    return Forward(hub, slot, int16_t{rc::kBadArgument},
+                   [port](CardDriver& c) { return c.GetTokenRingLowByte(port); });
+}
+
+int32_t CardTable::SetLatencyMode(int32_t hub, int32_t slot, int32_t port, int16_t mode) {
+    return Forward(hub, slot, rc::kBadArgument,
+                   [&](CardDriver& c) { return c.SetLatencyMode(port, mode); });
+}
+
+int16_t CardTable::GetLatencyMode(int32_t hub, int32_t slot, int32_t port) const {
+    return Forward(hub, slot, int16_t{rc::kBadArgument},
+                   [port](CardDriver& c) { return c.GetLatencyMode(port); });
+}
+
+#define QVTBX_LIMIT_FORWARDER(Name)                                                                \
+    int32_t CardTable::Name(int32_t hub, int32_t slot, int32_t port) const {                       \
+        return Forward(hub, slot, rc::kBadArgument,                                                \
+                       [port](CardDriver& c) { return c.Name(port); });                            \
+    }
+QVTBX_LIMIT_FORWARDER(GetMinAcceptableLength)
+QVTBX_LIMIT_FORWARDER(GetMaxAcceptableLength)
+QVTBX_LIMIT_FORWARDER(GetMinAllowableLength)
+QVTBX_LIMIT_FORWARDER(GetMaxAllowableLength)
+QVTBX_LIMIT_FORWARDER(GetMinAcceptableGap)
+QVTBX_LIMIT_FORWARDER(GetMaxAcceptableGap)
+QVTBX_LIMIT_FORWARDER(GetMinAllowableGap)
+QVTBX_LIMIT_FORWARDER(GetMaxAllowableGap)
+QVTBX_LIMIT_FORWARDER(GetMinGapIncrement)
+#undef QVTBX_LIMIT_FORWARDER
 
 } // namespace qvtbx

@@ -1,8 +1,12 @@
-// The cards of one link: the card drivers by hub and slot, in the order discovery entered them,
-// and the per-port information table that discovery fills for every occupied slot.
+// The cards of one link: one card driver per occupied hub and slot, kept in the order they were
+// entered, the card counts of the chassis and of each hub, and the link's port information
+// table. The card factory chooses the driver of a new card by its model code; the table finds
+// the driver of a hub and slot for everything the link routes to a card, and forwards the
+// per-port questions to it.
 #pragma once
 
 #include "cards/card_driver.h"
+#include "cards/port_info_table.h"
 
 #include <array>
 #include <cstdint>
@@ -13,69 +17,78 @@ namespace qvtbx {
 
 class LinkPort;
 
-// One cell per hub 0..3, slot 0..31, port 0..15: the card model, card type and property word
-// that discovery recorded for the port.
-class PortInfoTable {
-public:
-    static constexpr int32_t kHubs = 4, kSlots = 32, kPorts = 16;
-
-    // (Re)makes a zeroed cell; 1, or 0 for a cell outside the ranges.
-    int32_t AllocatePort(int32_t hub, int32_t slot, int32_t port);
-    int32_t SetCardModel(int32_t model_code, int32_t hub, int32_t slot, int32_t port);
-    int32_t SetCardType(int32_t card_type, int32_t hub, int32_t slot, int32_t port);
-    // Stores property word `index` (below count); fixed words for the gigabit models 14, 31, 37.
-    int32_t SetVersion(uint32_t word, int32_t index, int32_t count, int32_t hub, int32_t slot,
-                       int32_t port);
-    // Write the cell's value (0 when the cell does not exist); 1 when it exists, else 0.
-    int32_t GetCardModel(int32_t* out, int32_t hub, int32_t slot, int32_t port) const;
-    int32_t GetCardType(int32_t* out, int32_t hub, int32_t slot, int32_t port) const;
-    int32_t GetVersion(uint32_t* out, int32_t index, int32_t count, int32_t hub, int32_t slot,
-                       int32_t port) const;
-    void Clear();
-
-private:
-    struct Cell {
-        bool present = false;
-        int32_t model_code = 0;
-        int32_t card_type = 0;
-        uint32_t property = 0;
-    };
-    Cell* Find(int32_t hub, int32_t slot, int32_t port);
-    const Cell* Find(int32_t hub, int32_t slot, int32_t port) const;
-    std::array<Cell, kHubs * kSlots * kPorts> cells_{};
-};
-
 class CardTable {
 public:
-    static constexpr int32_t kHubs = 4, kSlots = 32;
+    static constexpr int32_t kHubs = 4, kSlots = 32, kMaxCardsPerHub = 32;
+
+    CardTable() = default;
+    ~CardTable() { Clear(); }
+    CardTable(const CardTable&) = delete;
+    CardTable& operator=(const CardTable&) = delete;
 
     void SetLink(LinkPort* link) { link_ = link; }
-    // Makes the card driver of the model and runs its initialisation. 1; -5 for a hub outside
-    // 0..3 or a slot outside 0..31; -1 when the hub holds 32 cards; -17 when the slot is taken
-    // or the model has no driver.
-    int32_t AddCard(int32_t model_code, int32_t hub, int32_t slot);
-    CardDriver* FindCard(int32_t hub, int32_t slot) const;
-    // Deletes the card driver of the slot; -17 when there is none.
-    int32_t RemoveCard(int32_t hub, int32_t slot);
-    int32_t CardCount() const { return static_cast<int32_t>(cards_.size()); }
-    // Card model (CM_) and card type (CT_) codes; 0 when there is no card.
-    int32_t GetCardModel(int32_t hub, int32_t slot) const;
-    int32_t GetCardType(int32_t hub, int32_t slot) const;
-    void SetCardFlags(uint32_t flags, int32_t hub, int32_t slot);
-    // -5 when there is no card or the port is outside the card's ports.
-    int32_t SetPortProperty(int32_t hub, int32_t slot, int32_t port, uint32_t property);
-    // 0 when there is no card, -5 for a port outside the card's ports.
-    int64_t GetPortProperty(int32_t hub, int32_t slot, int32_t port) const;
-    // The port type letter; 'N' when there is no card or no such port.
-    char GetPortTypeChar(int32_t hub, int32_t slot, int32_t port) const;
+    // Forgets the cards and the link without deleting a driver (the link is going away).
+    void Reset();
     // Deletes every card driver and empties the port information table.
     void Clear();
-    // Cards in the order they were entered.
+
+    // The card factory: 1 with a new, unlisted driver; -5 hub or slot out of range, -1 the hub
+    // holds 32 cards, -17 the slot is taken or the model has no driver class, -14 no memory.
+    int32_t CreateCardDriver(int32_t model_code, int32_t hub, int32_t slot,
+                             std::unique_ptr<CardDriver>& driver);
+    // Makes, lists and initialises the card: 1 or the factory's code.
+    int32_t AddCard(int32_t model_code, int32_t hub, int32_t slot);
+    // Lists a driver made elsewhere and initialises it: 1, -5, -1 or -17 as the factory.
+    int32_t AddDriver(std::unique_ptr<CardDriver> driver);
+    CardDriver* FindCard(int32_t hub, int32_t slot) const;
+    CardDriver* GetCard(int32_t hub, int32_t slot) const { return FindCard(hub, slot); }
+    // 1, or -17 when no card is listed there.
+    int32_t RemoveCard(int32_t hub, int32_t slot);
+    int32_t HubHasCards(int32_t hub) const;
+    int32_t CardCount() const { return static_cast<int32_t>(cards_.size()); }
+    int32_t HubCardCount(int32_t hub) const;
     const std::vector<std::unique_ptr<CardDriver>>& Cards() const { return cards_; }
     PortInfoTable& PortInfo() { return port_info_; }
     const PortInfoTable& PortInfo() const { return port_info_; }
 
+    // Forwarders to the card of hub and slot; the comment gives the answer without a card.
+    char GetPortTypeChar(int32_t hub, int32_t slot, int32_t port) const;              // 'N'
+    int64_t GetPortProperty(int32_t hub, int32_t slot, int32_t port) const;           // 0
+    int32_t SetPortProperty(int32_t hub, int32_t slot, int32_t port, uint32_t value); // -5
+    int32_t GetCardModel(int32_t hub, int32_t slot) const;                            // 0
+    void SetCardModel(int32_t hub, int32_t slot, int32_t model_code);                 // nothing
+    int32_t GetCardType(int32_t hub, int32_t slot) const;                             // 0
+    int32_t GetPortCount(int32_t hub, int32_t slot) const;                            // -17
+    int32_t GetCardStatus(int32_t hub, int32_t slot) const;                           // -5
+    void SetCardFlags(uint32_t value, int32_t hub, int32_t slot);                     // nothing
+    uint32_t GetCardFlags(int32_t hub, int32_t slot) const;                           // 0
+    void SetCardContext(int32_t hub, int32_t slot, const uint8_t* record);            // nothing
+    int32_t GetPortSpeed(int32_t hub, int32_t slot, int32_t port) const;              // -5
+    int32_t SetPortSpeed(int32_t hub, int32_t slot, int32_t port, int16_t speed);     // -5
+    int32_t SetPortHalfDuplex(int32_t hub, int32_t slot, int32_t port, int16_t flag); // -5
+    int16_t GetPortHalfDuplex(int32_t hub, int32_t slot, int32_t port) const;         // -5
+    int32_t SetTriggerState(int32_t hub, int32_t slot, int32_t port, uint32_t word);  // -5
+    int64_t GetTriggerState(int32_t hub, int32_t slot, int32_t port) const;           // -5
+    int16_t GetTokenRingFlags(int32_t hub, int32_t slot, int32_t port) const;         // -5
+    int16_t GetTokenRingLowByte(int32_t hub, int32_t slot, int32_t port) const;       // -5
+    int32_t SetLatencyMode(int32_t hub, int32_t slot, int32_t port, int16_t mode);    // -5
+    int16_t GetLatencyMode(int32_t hub, int32_t slot, int32_t port) const;            // -5
+    // The card's frame length and gap limits for the port (-5 without a card).
+    int32_t GetMinAcceptableLength(int32_t hub, int32_t slot, int32_t port) const;
+    int32_t GetMaxAcceptableLength(int32_t hub, int32_t slot, int32_t port) const;
+    int32_t GetMinAllowableLength(int32_t hub, int32_t slot, int32_t port) const;
+    int32_t GetMaxAllowableLength(int32_t hub, int32_t slot, int32_t port) const;
+    int32_t GetMinAcceptableGap(int32_t hub, int32_t slot, int32_t port) const;
+    int32_t GetMaxAcceptableGap(int32_t hub, int32_t slot, int32_t port) const;
+    int32_t GetMinAllowableGap(int32_t hub, int32_t slot, int32_t port) const;
+    int32_t GetMaxAllowableGap(int32_t hub, int32_t slot, int32_t port) const;
+    int32_t GetMinGapIncrement(int32_t hub, int32_t slot, int32_t port) const;
+
 private:
+    int32_t CheckPlace(int32_t hub, int32_t slot) const;
+    template <typename Answer, typename Operation>
+    Answer Forward(int32_t hub, int32_t slot, Answer none, Operation operation) const;
+
     LinkPort* link_ = nullptr;
     std::vector<std::unique_ptr<CardDriver>> cards_;
     std::array<int32_t, kHubs> hub_counts_{};

@@ -4,9 +4,12 @@
 // the hub LED read that discovery and the keep-alive use, and the synchronisation class query.
 #include "api/call_state.h"
 #include "api/result_codes.h"
+#include "catalogue/constant_table.h"
+#include "catalogue/qvtbx_constants.h"
 #include "link/card_model_table.h"
 #include "link/link_port.h"
 
+#include <array>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
@@ -131,7 +134,7 @@ int32_t LinkPort::RecordPortIdentity(const char* hardware_id, uint32_t property,
         }
         cells.SetCardModel(row->model_code, hub, slot, port);
         cells.SetCardType(LookupCardType(row->model_code), hub, slot, port);
-        cells.SetVersion(property, 0, GetProtocolKind(), hub, slot, port);
+        cells.SetPropertyWord(property, 0, GetProtocolKind(), hub, slot, port);
     }
     return 0;
 }
@@ -158,7 +161,32 @@ int32_t LinkPort::EnterCard(const char* hardware_id, uint32_t property, uint32_t
     CardDriver* card = card_table_.FindCard(hub, slot);
     card->ReadCardInfo();
     card->Setup();
+    RetagByCapability(hub, slot);
     return 0;
+}
+
+void LinkPort::RetagByCapability(int32_t hub, int32_t slot) {
+    // ATM cards whose capability record has bit 0 set at offset 20 are the later models.
+    constexpr struct {
+        int32_t model;
+        int32_t retagged;
+    } kRetags[] = {
+        {CM_Zeta_520, CM_Zeta_520C}, {CM_Zeta_510, CM_Zeta_510B}, {CM_Zeta_500, CM_Zeta_500B}};
+    constexpr int32_t kCapabilitySize = 28, kFlagsOffset = 20;
+    for (const auto& retag : kRetags) {
+        if (card_table_.GetCardModel(hub, slot) != retag.model) {
+            continue;
+        }
+        std::array<uint8_t, kCapabilitySize> record{};
+        if (GetStructure(ATM_CARD_CAPABILITY, 0, 0, 0, record.data(), kCapabilitySize, hub, slot,
+                         0) > 0) {
+            uint16_t flags = 0;
+            std::memcpy(&flags, record.data() + kFlagsOffset, sizeof flags);
+            if ((flags & 1u) != 0) {
+                card_table_.SetCardModel(hub, slot, retag.retagged);
+            }
+        }
+    }
 }
 
 int32_t LinkPort::ParseWhoReply(const char* text, const std::vector<uint32_t>& status_words) {
@@ -265,6 +293,26 @@ int32_t LinkPort::DiscoverCards() {
     return 0;
 }
 
+int32_t LinkPort::QueryCard(int32_t hub, int32_t slot, uint32_t* property,
+                            std::string* hardware_id) {
+    const std::string command = "CARD " + FormatHubSlotPort(hub, slot, 0) + " 0\r\n";
+    char reply[512] = {};
+    if (SendText(command.c_str(), 0, transmit_timeout_, nullptr) < 0 ||
+        ReceiveText(reply, sizeof reply - 1, receive_timeout_, "\r\n") < 0) {
+        return rc::kNoSuchPort;
+    }
+    uint32_t fields[3] = {}, number = 0;
+    char id[128] = {}, word[128] = {};
+    // Every text field is read with its width so that no reply overruns its buffer.
+    if (std::sscanf(reply,
+                    "CARD %" SCNx32 " %" SCNx32 " %" SCNx32 " 0 %127s %8" SCNx32 " %127s %" SCNx32,
+                    &fields[0], &fields[1], &fields[2], word, property, id, &number) != 7) {
+        return rc::kNoSuchPort;
+    }
+    *hardware_id = id;
+    return 0;
+}
+
 int32_t LinkPort::IdentifyReservedSlots() {
     constexpr int32_t kHubs = 4, kSlots = 20;
     std::vector<std::vector<uint32_t>> status(kHubs, std::vector<uint32_t>(kSlots, 0));
@@ -285,24 +333,260 @@ int32_t LinkPort::IdentifyReservedSlots() {
         }
         const int32_t hub = static_cast<int32_t>(position) / kSlots;
         const int32_t slot = static_cast<int32_t>(position) % kSlots;
-        const std::string command = "CARD " + FormatHubSlotPort(hub, slot, 0) + " 0\r\n";
-        char card_reply[512] = {};
-        if (SendText(command.c_str(), 0, transmit_timeout_, nullptr) < 0 ||
-            ReceiveText(card_reply, sizeof card_reply, receive_timeout_, "\r\n") < 0) {
+        uint32_t property = 0;
+        std::string hardware_id;
+        if (QueryCard(hub, slot, &property, &hardware_id) < 0) {
             return 0;
         }
-        uint32_t fields[3] = {}, property = 0, number = 0;
-        char hardware_id[128] = {}, extra[128] = {};
-        if (std::sscanf(
-                card_reply,
-                "CARD %" SCNx32 " %" SCNx32 " %" SCNx32 " 0 %127s %8" SCNx32 " %127s %" SCNx32,
-                &fields[0], &fields[1], &fields[2], extra, &property, hardware_id, &number) != 7) {
-            return 0;
-        }
-        RecordPortIdentity(hardware_id, property,
+        RecordPortIdentity(hardware_id.c_str(), property,
                            status[static_cast<size_t>(hub)][static_cast<size_t>(slot)], hub, slot);
     }
     return 0;
+}
+
+int32_t LinkPort::GetSlotOwnership(int32_t hub, int32_t slot) {
+    if (multi_user_ == 0) {
+        return card_table_.FindCard(hub, slot) != nullptr ? 1 : rc::kNoSuchPort;
+    }
+    if (hub < 0 || hub >= 4 || slot < 0 || slot >= 20) {
+        return rc::kBadArgument;
+    }
+    const int32_t result = ExchangeRaw("YOU\r\n");
+    if (result < 0) {
+        return result;
+    }
+    const size_t position = static_cast<size_t>(hub * 20 + slot);
+    if (strnlen(reply_, position + 1) <= position) {
+        return rc::kNoSuchPort;
+    }
+    switch (reply_[position]) {
+    case 'u':
+    case 'U':
+        return 2;
+    case 'y':
+    case 'Y':
+        return 1;
+    case 'o':
+    case 'O':
+        return 0;
+    default:
+        return rc::kNoSuchPort;
+    }
+}
+
+uint32_t LinkPort::ReadSlotStatus(int32_t hub, int32_t slot) {
+    if (SendCommand(kClassChecked, "LES %x %x %x", static_cast<uint32_t>(hub),
+                    static_cast<uint32_t>(slot), 0u) < 0) {
+        return 0;
+    }
+    uint32_t reply_hub = 0, reply_slot = 0, status = 0;
+    const char* text = std::strstr(reply_, "LES");
+    if (text == nullptr ||
+        std::sscanf(text, "LES %" SCNx32 " %" SCNx32 " %" SCNx32, &reply_hub, &reply_slot,
+                    &status) != 3 ||
+        reply_hub != static_cast<uint32_t>(hub) || reply_slot != static_cast<uint32_t>(slot)) {
+        return 0;
+    }
+    return status;
+}
+
+int32_t LinkPort::ReserveSlot(int32_t hub, int32_t slot) {
+    if (multi_user_ == 0) {
+        return 0;
+    }
+    int32_t owner = GetSlotOwnership(hub, slot);
+    if (owner < 0) {
+        return owner;
+    }
+    if (owner != 2) {
+        return owner == 1 ? 0 : rc::kNoSuchPort;
+    }
+    std::string address = FormatHubSlotPort(hub, slot, 0);
+    std::string command = "CARD " + address + " 2\r\n";
+    int32_t result = ExchangeRaw(command.c_str());
+    uint32_t fields[4] = {};
+    if (result < 0 ||
+        std::sscanf(reply_, "CARD %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32, &fields[0],
+                    &fields[1], &fields[2], &fields[3]) != 4 ||
+        fields[3] == 0) {
+        return rc::kNoSuchPort;
+    }
+    uint32_t property = 0;
+    std::string hardware_id;
+    if (QueryCard(hub, slot, &property, &hardware_id) < 0) {
+        return rc::kNoSuchPort;
+    }
+    const uint32_t status = ReadSlotStatus(hub, slot);
+    const int32_t entered = EnterCard(hardware_id.c_str(), property, status, hub, slot);
+    if (entered < 0) {
+        return entered;
+    }
+    const int32_t recorded = RecordPortIdentity(hardware_id.c_str(), property, status, hub, slot);
+    owner = GetSlotOwnership(hub, slot);
+    if (owner == 1) {
+        return 0;
+    }
+    // The controller does not show the slot as ours: the card entry is undone and the
+    // reservation reported as failed, whatever recording the ports answered.
+    (void)recorded;
+    DropSlotPorts(hub, slot);
+    card_table_.RemoveCard(hub, slot);
+    return owner < 0 ? owner : rc::kNoSuchPort;
+}
+
+void LinkPort::DropSlotPorts(int32_t hub, int32_t slot) {
+    const int32_t ports = std::max(card_table_.GetPortCount(hub, slot), 0);
+    for (int32_t port = 0; port < ports; ++port) {
+        if (port_set_->Contains(hub, slot, port) == 0) {
+            continue;
+        }
+        if (current_group_->Remove(hub, slot, port) > 0) {
+            MarkGroupChanged();
+        }
+        port_set_->Remove(hub, slot, port);
+    }
+}
+
+int32_t LinkPort::ReleaseSlot(int32_t hub, int32_t slot) {
+    if (multi_user_ == 0) {
+        return rc::kNotMultiUser;
+    }
+    const int32_t owner = GetSlotOwnership(hub, slot);
+    if (owner < 0) {
+        return owner;
+    }
+    if (owner != 1) {
+        return owner == 0 ? rc::kNoSuchPort : 0;
+    }
+    const std::string command = "CARD " + FormatHubSlotPort(hub, slot, 0) + " 1\r\n";
+    const int32_t result = ExchangeRaw(command.c_str());
+    if (result < 0) {
+        return result;
+    }
+    uint32_t fields[4] = {};
+    if (std::sscanf(reply_, "CARD %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32, &fields[0],
+                    &fields[1], &fields[2], &fields[3]) != 4 ||
+        fields[3] == 0) {
+        return 0;
+    }
+    // Released ports leave the port set whether or not they were in the current group.
+    DropSlotPorts(hub, slot);
+    card_table_.RemoveCard(hub, slot);
+    return 0;
+}
+
+int32_t LinkPort::GetCardModel(char* name, int32_t hub, int32_t slot, int32_t port) {
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    int32_t model = card_table_.GetCardModel(hub, slot);
+    if (model == 0) {
+        card_table_.PortInfo().GetCardModel(&model, hub, slot, port);
+    }
+    const CardModelRow* row = model >= 0 ? FindCardModelByCode(model) : nullptr;
+    const std::string_view text =
+        model < 0 ? "No Card Present" : (row != nullptr ? row->model_name : "Unknown Card");
+    if (name != nullptr) {
+        std::snprintf(name, 25, "%.*s", static_cast<int>(text.size()), text.data());
+    }
+    return model;
+}
+
+int32_t LinkPort::GetCardModelName(int32_t hub, int32_t slot, int32_t port, char* name) {
+    name[0] = '\0';
+    const int32_t model = GetCardModel(nullptr, hub, slot, port);
+    if (model < 0) {
+        return model;
+    }
+    const char* constant = FindCardModelByCode(model) != nullptr
+                               ? CardModelConstantName(model, CardModelNaming::TextLink)
+                               : nullptr;
+    if (constant == nullptr) {
+        return rc::kNotSupported;
+    }
+    std::snprintf(name, 40, "%s", constant);
+    return 0;
+}
+
+int32_t LinkPort::PortType(int32_t hub, int32_t slot, int32_t port) {
+    if (discovery_state_ != 2) {
+        return rc::kNotDiscovered;
+    }
+    if (cards_identified_ == 0) {
+        return rc::kFull;
+    }
+    int32_t card_type = 0;
+    card_table_.PortInfo().GetCardType(&card_type, hub, slot, port);
+    return card_type;
+}
+
+int32_t LinkPort::PortTypeChar(char* letter, int32_t hub, int32_t slot, int32_t port) {
+    if (letter == nullptr) {
+        return rc::kBadArgument;
+    }
+    *letter = card_table_.GetPortTypeChar(hub, slot, port);
+    return *letter == 'N' ? rc::kNoSuchPort : 0;
+}
+
+int32_t LinkPort::PortProperty(uint32_t* word, int32_t hub, int32_t slot, int32_t port) {
+    if (word == nullptr) {
+        return rc::kBadArgument;
+    }
+    const int32_t type = PortType(hub, slot, port);
+    if (type < 0) {
+        return type;
+    }
+    card_table_.PortInfo().GetPropertyWord(word, 0, GetProtocolKind(), hub, slot, port);
+    return type;
+}
+
+int32_t LinkPort::PortAttribute(int32_t attribute, int32_t hub, int32_t slot, int32_t port) {
+    std::array<uint32_t, 2> words{};
+    card_table_.PortInfo().GetPropertyWord(&words[0], 0, GetProtocolKind(), hub, slot, port);
+    card_table_.PortInfo().GetPropertyWord(&words[1], 1, GetProtocolKind(), hub, slot, port);
+    if (attribute >= 1 && attribute <= 31) {
+        return (words[0] >> (attribute - 1)) & 1u;
+    }
+    if (attribute >= 33 && attribute <= 64) {
+        return (words[1] >> (attribute - 33)) & 1u;
+    }
+    return 0;
+}
+
+int32_t LinkPort::GetHubSlotPorts(char* letters) {
+    if (discovery_state_ != 2) {
+        return rc::kNotDiscovered;
+    }
+    if (cards_identified_ == 0) {
+        return rc::kFull;
+    }
+    if (letters == nullptr) {
+        return rc::kBadArgument;
+    }
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    for (int32_t hub = 0; hub < 4; ++hub) {
+        for (int32_t slot = 0; slot < 20; ++slot) {
+            for (int32_t port = 0; port < 4; ++port) {
+                letters[hub * 80 + slot * 4 + port] = card_table_.GetPortTypeChar(hub, slot, port);
+            }
+        }
+    }
+    return 0;
+}
+
+int32_t LinkPort::GetCardFWVersionRecord(int32_t* record, int32_t hub, int32_t slot,
+                                         int32_t /*unused*/) {
+    CardDriver* card = card_table_.FindCard(hub, slot);
+    return card != nullptr ? card->GetVersionInfo(record) : rc::kBadArgument;
+}
+
+int32_t LinkPort::GetCardStandardFWVersionRecord(uint8_t* record, int32_t hub, int32_t slot) {
+    CardDriver* card = card_table_.FindCard(hub, slot);
+    return card != nullptr ? card->GetVersionRecord(record) : rc::kBadArgument;
 }
 
 int32_t LinkPort::GetSyncMode() {

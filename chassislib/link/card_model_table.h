@@ -1,6 +1,7 @@
 // The card models a text controller can name in its discovery replies: model code (CM_ value),
-// display name, the identification word of the controller, card type (CT_ value), the port type
-// letter and the constant name. Several rows may share a model code; the first row wins.
+// display name, the identification word of the controller, card type (CT_ value) and the port
+// type letter. Several rows may share a model code; the first row wins. The CM_ name of a code
+// comes from the constant table (CardModelConstantName).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,6 @@ struct CardModelRow {
     std::string_view hardware_id;
     int32_t card_type;
     char port_letter;
-    std::string_view constant_name;
 };
 
 std::span<const CardModelRow> CardModelRows();

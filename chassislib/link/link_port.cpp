@@ -310,7 +310,7 @@ int32_t LinkPort::MapUserToNative(int32_t hub, int32_t slot, int32_t port, int32
     *native_port = port;
     if (hub < 0 || slot < 0 || port < 0 || hub >= GetNumHubs() || slot >= GetNumSlots(hub) ||
         port >= GetNumPorts(hub, slot) || port_set_ == nullptr ||
-        !port_set_->Contains(hub, slot, port)) {
+        port_set_->Contains(hub, slot, port) == 0) {
         return rc::kNoSuchPort;
     }
     return 0;
@@ -330,8 +330,9 @@ int32_t LinkPort::SetDefaultsFile(const char* file_name) {
 // --- Cards --------------------------------------------------------------------------------
 
 int32_t LinkPort::CreatePortGroups() {
-    port_set_ = std::make_unique<PortGroup>();
-    current_group_ = std::make_unique<PortGroup>();
+    port_set_ = std::make_unique<PortGroup>(GetMaxHubs(), GetMaxSlots(), GetMaxPorts());
+    current_group_ = std::make_unique<PortGroup>(GetMaxHubs(), GetMaxSlots(), GetMaxPorts());
+    group_committed_ = 0;
     return 0;
 }
 

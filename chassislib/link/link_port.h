@@ -205,6 +205,80 @@ public:
     // --- Keep-alive ----------------------------------------------------------------------
     int32_t StopKeepAlive();
 
+    // --- Port groups, slot reservation and structure transfer -----------------------------
+    // Each group operation first checks the link is logged in and remote (-2, -4).
+    int32_t ClearGroup();
+    int32_t SetGroupByCardType(int32_t count, const int32_t* flags);
+    int32_t StartSetGroup();
+    int32_t EndSetGroup();
+    // 0; -17 not in the port set, -13 a passive port, -18 refused by the cell rule.
+    int32_t AddToGroup(int32_t hub, int32_t slot, int32_t port);
+    int32_t RemoveFromGroup(int32_t hub, int32_t slot, int32_t port);
+    int32_t RemovePortIdFromGroup(int32_t number);
+    int32_t IsPortIdInGroup(int32_t number);
+    int32_t IsPortInGroup(int32_t hub, int32_t slot, int32_t port);
+    int32_t GetGroupCount();
+    // Clears the group committed flag: the controller's copy of the group is out of date.
+    void MarkGroupChanged() { group_committed_ = 0; }
+    int32_t IsGroupCommitted() const { return group_committed_; }
+    // Raised only while a group structure call drives the first member's card.
+    int32_t IsGroupCall() const { return group_call_; }
+
+    // Slot services of a multi-user controller.
+    virtual int32_t ReserveSlot(int32_t hub, int32_t slot);
+    virtual int32_t ReleaseSlot(int32_t hub, int32_t slot);
+    virtual int32_t GetSlotOwnership(int32_t hub, int32_t slot);
+    // Display name of the port's card model into the buffer (25 bytes); the model code.
+    virtual int32_t GetCardModel(char* name, int32_t hub, int32_t slot, int32_t port);
+    // CM_ constant name of the port's card model (at most 39 characters): 0, or -13.
+    virtual int32_t GetCardModelName(int32_t hub, int32_t slot, int32_t port, char* name);
+    // Port lookups of the port information table: -11 before discovery is done, -1 while the
+    // cards are not identified.
+    int32_t PortType(int32_t hub, int32_t slot, int32_t port);
+    // 0 with the letter; -17 when it is N.
+    int32_t PortTypeChar(char* letter, int32_t hub, int32_t slot, int32_t port);
+    // Property word 0 into *word; answers the port type.
+    int32_t PortProperty(uint32_t* word, int32_t hub, int32_t slot, int32_t port);
+    // 1 when the attribute's bit is set: 1 to 31 name bits 0 to 30 of word 0, 33 to 64 bits 0
+    // to 31 of word 1; every other number names no bit.
+    int32_t PortAttribute(int32_t attribute, int32_t hub, int32_t slot, int32_t port);
+    // The port type letter of every hub 0-3, slot 0-19, port 0-3 at hub*80 + slot*4 + port.
+    virtual int32_t GetHubSlotPorts(char* letters);
+    // The card's version records (-5 without a card).
+    int32_t GetCardFWVersionRecord(int32_t* record, int32_t hub, int32_t slot, int32_t unused);
+    int32_t GetCardStandardFWVersionRecord(uint8_t* record, int32_t hub, int32_t slot);
+
+    // Typed structures routed to the card of hub and slot.
+    int32_t SetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
+                         int32_t size, int32_t hub, int32_t slot, int32_t port);
+    virtual int32_t GetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
+                                 void* data, int32_t size, int32_t hub, int32_t slot, int32_t port);
+    int32_t SetCommand(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
+                       int32_t hub, int32_t slot, int32_t port);
+    int32_t GetStructureSize(int32_t hub, int32_t slot, int32_t port, int32_t iType1,
+                             int32_t iType2, int32_t iType3, int32_t iType4);
+    virtual int32_t DefaultStructure(int32_t iType, void* data, int32_t size, int32_t hub,
+                                     int32_t slot, int32_t port);
+    virtual int32_t GroupSetStructure(int32_t iType1, int32_t iType2, int32_t iType3,
+                                      int32_t iType4, void* data, int32_t size);
+    virtual int32_t GroupSetCommand(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
+                                    void* data);
+
+    // Text structure transfer ("EDL" downloads, "EUL" uploads).
+    int32_t DownloadStructure(int32_t hub, int32_t slot, int32_t port, int32_t code, int32_t mode,
+                              const void* data, int32_t length);
+    int32_t SendStructureData(int32_t code, int32_t mode, const void* data, int32_t length,
+                              int32_t hub, int32_t slot, int32_t port);
+    int32_t DownloadWords(int32_t hub, int32_t slot, int32_t port, int32_t code, int32_t mode,
+                          const uint32_t* values, int32_t count);
+    int32_t UploadStructure(int32_t hub, int32_t slot, int32_t port, int32_t iType, int32_t arg1,
+                            int32_t arg2, int32_t arg3, void* record, int32_t size);
+    // Bytes decoded into the destination (of `capacity` bytes), 0 on any fault.
+    int32_t DecodeHexRecord(const char* text, uint8_t* destination, int32_t capacity,
+                            int32_t expected_length);
+    static int32_t MapITypeToTextCode(int32_t iType, int32_t arg1, int32_t arg2, int32_t arg3);
+    static int32_t MultiLayerTextCode(int32_t iType);
+
 protected:
     // For a link that speaks its own protocol on the connected socket: hands the socket over,
     // so that its new owner alone closes it; -1 when there is none.
@@ -231,6 +305,13 @@ private:
                       int32_t slot);
     int32_t RecordPortIdentity(const char* hardware_id, uint32_t property, uint32_t status,
                                int32_t hub, int32_t slot);
+    void RetagByCapability(int32_t hub, int32_t slot);
+    // Reads the "CARD %X %X %X 0 ..." line of a slot: 0 with its property word and text.
+    int32_t QueryCard(int32_t hub, int32_t slot, uint32_t* property, std::string* hardware_id);
+    // The status word of one slot from its "LES" reply; 0 when it cannot be read.
+    uint32_t ReadSlotStatus(int32_t hub, int32_t slot);
+    // Takes the ports of a released slot out of the current group and the port set.
+    void DropSlotPorts(int32_t hub, int32_t slot);
     int32_t ParseWhoReply(const char* text, const std::vector<uint32_t>& status_words);
     int32_t WriteLogPrefix(int32_t log_class, std::FILE* file);
     void MirrorToWindow(const char* text);
@@ -294,6 +375,8 @@ private:
     int32_t multi_user_ = 0;
     int32_t reservation_mode_ = 1;
     int32_t cards_identified_ = 0;
+    int32_t group_committed_ = 0;
+    int32_t group_call_ = 0;
 };
 
 } // namespace qvtbx

@@ -92,9 +92,9 @@ public:
     int32_t MapNativeToUser(int32_t hub, int32_t slot, int32_t port, int32_t* user_hub,
                             int32_t* user_slot, int32_t* user_port) const;
     // 2 free, 1 this user's, 0 another user's; or a negative code.
-    int32_t GetSlotOwnership(int32_t hub, int32_t slot);
-    int32_t ReserveSlot(int32_t hub, int32_t slot);
-    int32_t ReleaseSlot(int32_t hub, int32_t slot);
+    int32_t GetSlotOwnership(int32_t hub, int32_t slot) override;
+    int32_t ReserveSlot(int32_t hub, int32_t slot) override;
+    int32_t ReleaseSlot(int32_t hub, int32_t slot) override;
     int32_t RebootSlot(int32_t hub, int32_t slot);
     // Copies a data record (0x8004..0x8006: 260 bytes, 0x8007: the slot's 256 bytes).
     int32_t GetLibData(uint16_t type, void* buffer, int32_t size, int32_t slot);
@@ -114,9 +114,10 @@ public:
     // 1 when this user is the super-user, else 0; or a negative code.
     int32_t RefreshControllerInfo();
     int32_t GetControllerTypeWord() const;
-    // The card model code of the slot's card; 0 when the card table has none.
-    int32_t GetCardModel(int32_t hub, int32_t slot, char* model_name, int32_t name_size);
-    int32_t GetCardModelName(int32_t hub, int32_t slot, char* name, int32_t name_size);
+    // The card model code of the slot's card (0 when the card table has none) and its model
+    // name (at most 39 characters).
+    int32_t GetCardModel(char* model_name, int32_t hub, int32_t slot, int32_t port) override;
+    int32_t GetCardModelName(int32_t hub, int32_t slot, int32_t port, char* name) override;
     // The structures answered from the card record (0x9014, 0x99A5); -13 for any other iType.
     int32_t GetCardRecordStructure(int32_t itype, int32_t hub, int32_t slot, void* record,
                                    int32_t size) const;

@@ -199,8 +199,8 @@ int32_t MessageLinkPort::EnterCard(int32_t slot) {
         info.AllocatePort(0, slot, port);
         info.SetCardModel(model, 0, slot, port);
         info.SetCardType(row != nullptr ? row->card_type : 0, 0, slot, port);
-        info.SetVersion(HostU32(card, host::kCardProperties), 0, 2, 0, slot, port);
-        info.SetVersion(HostU32(card, host::kCardFlags), 1, 2, 0, slot, port);
+        info.SetPropertyWord(HostU32(card, host::kCardProperties), 0, 2, 0, slot, port);
+        info.SetPropertyWord(HostU32(card, host::kCardFlags), 1, 2, 0, slot, port);
     }
     card_records_[static_cast<size_t>(slot)] = std::move(record);
     return 0;
@@ -346,7 +346,7 @@ int32_t MessageLinkPort::ReserveSlot(int32_t hub, int32_t slot) {
         if (added < 0) {
             return added;
         }
-        Cards().FindCard(hub, slot)->SetPortCount(card[host::kCardPortCount]);
+        Cards().SetCardContext(hub, slot, card + host::kCardVersion);
         Cards().SetCardFlags(HostU32(card, host::kCardProperties), hub, slot);
     }
     for (int32_t port = 0; port < card[host::kCardPortCount]; ++port) {
@@ -386,18 +386,10 @@ int32_t MessageLinkPort::ReleaseSlot(int32_t hub, int32_t slot) {
     if (result < 0) {
         return result;
     }
-    // The reserved-port group has no removal: it is made again from the slots still held.
-    PortGroup kept;
-    for (int32_t other = 0; other < kTbx50Slots; ++other) {
-        const uint8_t* card = CardRecordOf(other);
-        for (int32_t port = 0;
-             other != slot && card != nullptr && port < card[host::kCardPortCount]; ++port) {
-            if (PortSet()->Contains(hub, other, port)) {
-                kept.Add(hub, other, port, LookupCardType(Cards().GetCardModel(hub, other)));
-            }
-        }
+    const uint8_t* card = CardRecordOf(slot);
+    for (int32_t port = 0; card != nullptr && port < card[host::kCardPortCount]; ++port) {
+        PortSet()->Remove(hub, slot, port);
     }
-    *PortSet() = kept;
     Cards().RemoveCard(hub, slot);
     return 0;
 }
@@ -466,8 +458,9 @@ int32_t MessageLinkPort::GetControllerTypeWord() const {
     return HostU16(controller_record_.data(), host::kMaxMessageSize);
 }
 
-int32_t MessageLinkPort::GetCardModel(int32_t hub, int32_t slot, char* model_name,
-                                      int32_t name_size) {
+int32_t MessageLinkPort::GetCardModel(char* model_name, int32_t hub, int32_t slot,
+                                      int32_t /*port*/) {
+    constexpr int32_t name_size = 40;
     const int32_t model = Cards().GetCardModel(hub, slot);
     const uint8_t* card = CardRecordOf(slot);
     if (model_name != nullptr && name_size > 0) {
@@ -487,8 +480,8 @@ int32_t MessageLinkPort::GetCardModel(int32_t hub, int32_t slot, char* model_nam
     return model;
 }
 
-int32_t MessageLinkPort::GetCardModelName(int32_t hub, int32_t slot, char* name,
-                                          int32_t name_size) {
+int32_t MessageLinkPort::GetCardModelName(int32_t hub, int32_t slot, int32_t /*port*/, char* name) {
+    constexpr int32_t name_size = 40;
     const Tbx50CardRow* row = FindTbx50Row(Cards().GetCardModel(hub, slot));
     if (row == nullptr) {
         return rc::kNotSupported;

@@ -96,10 +96,10 @@ TEST_F(LinkPortTest, DiscoveryRefinesAndCountsTheCards) {
     EXPECT_EQ(link->GetNumPorts(1, 4), 4);
     EXPECT_EQ(cards.GetPortProperty(1, 4, 3), 0x22);
     uint32_t word = 0;
-    cards.PortInfo().GetVersion(&word, 0, 1, 0, 0, 0);
+    cards.PortInfo().GetPropertyWord(&word, 0, 1, 0, 0, 0);
     EXPECT_EQ(word, 0x100B0236u); // the fixed word of model 37
-    EXPECT_TRUE(link->PortSet()->Contains(1, 4, 3));
-    EXPECT_FALSE(link->PortSet()->Contains(2, 7, 0));
+    EXPECT_EQ(link->PortSet()->Contains(1, 4, 3), 1);
+    EXPECT_EQ(link->PortSet()->Contains(2, 7, 0), 0);
     EXPECT_EQ(link->CardsIdentified(), 1);
     EXPECT_EQ(link->GetDiscoveryState(), 2);
 }

@@ -5,6 +5,8 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace link_test {
 
@@ -23,6 +25,13 @@ void ManualClock::WaitCondition(std::condition_variable& condition,
                                 std::unique_lock<std::mutex>& lock, int32_t /*milliseconds*/) {
     ++condition_waits_;
     condition.wait_for(lock, std::chrono::milliseconds(1));
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 bool Eventually(const std::function<bool()>& condition) {

@@ -36,6 +36,9 @@ private:
     std::atomic<int64_t> condition_waits_{0};
 };
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
 // Waits in real time, bounded, for something another thread does.
 bool Eventually(const std::function<bool()>& condition);
 

@@ -205,15 +205,15 @@ TEST_F(MessageLinkTest, CardModelsFollowTheCardIdTable) {
     EXPECT_EQ(Tbx50ModelOfCardId(0x200C, kRevisionBFlag), 68);
     EXPECT_EQ(Tbx50ModelOfCardId(0x1234, 0), -13);
     char name[64];
-    EXPECT_EQ(link->GetCardModel(0, 5, name, sizeof name), 68);
+    EXPECT_EQ(link->GetCardModel(name, 0, 5, 0), 68);
     EXPECT_STREQ(name, "Delta-310B/110B");
-    EXPECT_EQ(link->GetCardModel(0, 2, name, sizeof name), 49);
+    EXPECT_EQ(link->GetCardModel(name, 0, 2, 0), 49);
     EXPECT_STREQ(name, "Delta-360A");
-    EXPECT_EQ(link->GetCardModel(0, 3, name, sizeof name), 0);
+    EXPECT_EQ(link->GetCardModel(name, 0, 3, 0), 0);
     EXPECT_STREQ(name, "No Card Present");
-    ASSERT_EQ(link->GetCardModelName(0, 5, name, sizeof name), 0);
+    ASSERT_EQ(link->GetCardModelName(0, 5, 0, name), 0);
     EXPECT_STREQ(name, "CM_Delta_310B");
-    ASSERT_EQ(link->GetCardModelName(0, 3, name, sizeof name), 0);
+    ASSERT_EQ(link->GetCardModelName(0, 3, 0, name), 0);
     EXPECT_STREQ(name, "CM_NOT_PRESENT");
 
     // Version word 12345678: 1 → 100, 23 → 23, 456 hundreds capped at 32 → 32000.

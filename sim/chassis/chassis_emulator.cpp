@@ -15,6 +15,7 @@ namespace chassis_sim {
 
 struct ChassisEmulator::Session {
     int fd = -1;
+    int32_t user = 0; // each connection is its own user of the chassis
     std::thread thread;
     std::mutex send_mutex;
     std::unique_ptr<Tbx50Session> binary;
@@ -133,9 +134,9 @@ void ChassisEmulator::AcceptLoop() {
         std::lock_guard lock(mutex_);
         auto session = std::make_unique<Session>();
         session->fd = fd;
+        session->user = ++connections_;
         Session& served = *session;
         sessions_.push_back(std::move(session));
-        ++connections_;
         served.thread = std::thread([this, &served] { Serve(served); });
     }
 }
@@ -198,7 +199,7 @@ void ChassisEmulator::Serve(Session& session) {
         std::lock_guard lock(mutex_);
         start_local = start_local_;
     }
-    TextSession text(config_, &overrides, start_local);
+    TextSession text(config_, &overrides, start_local, &state_, session.user);
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::recv(session.fd, buffer, sizeof buffer, 0);

@@ -43,6 +43,8 @@ public:
     // Every command line received so far, in order, without CR LF.
     std::vector<std::string> ReceivedLines() const;
     int32_t ConnectionCount() const { return connections_.load(); }
+    // Slot owners and stored structures, shared by every connection (each one a user).
+    ChassisState& State() { return state_; }
 
     // A TBX-50 chassis (controller TBX-50CC) answers a connection whose first bytes are a
     // binary message ("BIN ") with its message controller; the state all such sessions share.
@@ -69,6 +71,7 @@ private:
     bool start_local_ = false;
     std::vector<std::string> received_;
     std::atomic<int32_t> connections_{0};
+    ChassisState state_;
     std::atomic<bool> stopping_{false};
     Tbx50State tbx50_{config_};
 };

@@ -1,5 +1,7 @@
 #include "text_controller.h"
 
+#include "structure_records.h"
+
 #include <cctype>
 #include <cstdio>
 #include <sstream>
@@ -104,7 +106,7 @@ std::string TextSession::Receive(const char* data, size_t length,
         const std::string line = line_;
         line_.clear();
         on_line(line);
-        out += Answer(line);
+        out += transfer_ ? ContinueTransfer(line) : Answer(line);
     }
     return out;
 }
@@ -165,6 +167,15 @@ std::string TextSession::AnswerCommand(const std::string& command) {
     if (words[0] == "CARD" && words.size() == 5 && words[4] == "0") {
         return CardReply(words);
     }
+    if (words[0] == "CARD" && words.size() == 5 && (words[4] == "1" || words[4] == "2")) {
+        return ReserveReply(words);
+    }
+    if (words[0] == "LES" && words.size() == 4) {
+        return StatusReply(words);
+    }
+    if ((words[0] == "EDL" || words[0] == "EUL") && words.size() == 4) {
+        return BeginTransfer(words);
+    }
     if (words[0] == "LED" && ReadHub(words, hub) && hub < 4) {
         return LedReply(hub) + kPrompt;
     }
@@ -181,17 +192,6 @@ std::string TextSession::LedReply(int32_t hub) const {
         reply += Format(" %08X", card != nullptr ? card->status : 0u);
     }
     return reply + "\r\n";
-}
-
-std::string TextSession::OwnerReply() const {
-    std::string owners;
-    for (int32_t hub = 0; hub < 4; ++hub) {
-        for (int32_t slot = 0; slot < 20; ++slot) {
-            const bool present = hub < config_.hubs && config_.FindCard(hub, slot) != nullptr;
-            owners += present ? 'U' : 'E'; // every card is free: nobody has reserved one
-        }
-    }
-    return owners + "\r\n";
 }
 
 std::string TextSession::CardReply(const std::vector<std::string>& words) const {
@@ -224,6 +224,100 @@ std::string TextSession::WhoReply(int32_t hub) const {
         }
     }
     return reply;
+}
+
+} // namespace chassis_sim
+
+namespace chassis_sim {
+
+// --- Slot reservation and structure transfer ------------------------------------------------
+
+std::string TextSession::OwnerReply() const {
+    std::string owners;
+    for (int32_t hub = 0; hub < 4; ++hub) {
+        for (int32_t slot = 0; slot < 20; ++slot) {
+            const bool present = hub < config_.hubs && config_.FindCard(hub, slot) != nullptr;
+            const int32_t owner = state_->Owner(hub, slot);
+            owners += !present                         ? 'E'
+                      : owner == ChassisState::kNobody ? 'U'
+                      : owner == user_                 ? 'Y'
+                                                       : 'O';
+        }
+    }
+    return owners + "\r\n";
+}
+
+std::string TextSession::ReserveReply(const std::vector<std::string>& words) {
+    int32_t hub = 0, slot = 0, port = 0;
+    if (!ReadHexNumber(words[1], hub) || !ReadHexNumber(words[2], slot) ||
+        !ReadHexNumber(words[3], port)) {
+        return kUnknown;
+    }
+    bool done = false;
+    if (config_.FindCard(hub, slot) != nullptr) {
+        done =
+            words[4] == "2" ? state_->Reserve(hub, slot, user_) : state_->Release(hub, slot, user_);
+    }
+    return Format("CARD %X %X %X %d\r\n", hub, slot, port, done ? 1 : 0) + kPrompt;
+}
+
+std::string TextSession::StatusReply(const std::vector<std::string>& words) const {
+    int32_t hub = 0, slot = 0, port = 0;
+    if (!ReadHexNumber(words[1], hub) || !ReadHexNumber(words[2], slot) ||
+        !ReadHexNumber(words[3], port)) {
+        return kUnknown;
+    }
+    const CardConfig* card = config_.FindCard(hub, slot);
+    return Format("LES %X %X %X\r\n", hub, slot, card != nullptr ? card->status : 0u) + kPrompt;
+}
+
+std::string TextSession::BeginTransfer(const std::vector<std::string>& words) {
+    Transfer transfer;
+    transfer.upload = words[0] == "EUL";
+    if (!ReadHexNumber(words[1], transfer.hub) || !ReadHexNumber(words[3], transfer.port)) {
+        return kUnknown;
+    }
+    std::istringstream slots(words[2]);
+    for (std::string slot; std::getline(slots, slot, ',');) {
+        int32_t number = 0;
+        if (!ReadHexNumber(slot, number)) {
+            return kUnknown;
+        }
+        transfer.slots.push_back(number);
+    }
+    // The record follows without a prompt in between.
+    transfer_ = transfer;
+    return "";
+}
+
+std::string TextSession::ContinueTransfer(const std::string& line) {
+    if (!line.empty()) {
+        transfer_->record += line;
+        return "";
+    }
+    const Transfer transfer = *transfer_;
+    transfer_.reset();
+    const std::optional<StructureRecord> record = ParseStructureRecord(transfer.record);
+    if (!record) {
+        return std::string("\r\nCHECKSUM ERROR\r\n") + kPrompt;
+    }
+    for (const int32_t slot : transfer.slots) {
+        if (config_.FindCard(transfer.hub, slot) == nullptr) {
+            return kUnknown;
+        }
+    }
+    if (!transfer.upload) {
+        for (const int32_t slot : transfer.slots) {
+            state_->Store(transfer.hub, slot, transfer.port, record->code, record->data);
+        }
+        return std::string("\r\n") + kPrompt;
+    }
+    // An upload answers with the record kept for the port and code (length 0 when none).
+    const int32_t slot = transfer.slots.front();
+    const std::vector<uint8_t> kept = state_->Load(transfer.hub, slot, transfer.port, record->code)
+                                          .value_or(std::vector<uint8_t>{});
+    return Format("EUL %02x %02x %02x ", transfer.hub, slot, transfer.port) +
+           FormatStructureRecord(record->code, kept) + "\r\n\r\n" + kPrompt;
 }
 
 } // namespace chassis_sim

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "chassis_state.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,12 @@ using ReplyOverrides = std::map<std::string, std::optional<std::string>>;
 
 class TextSession {
 public:
-    TextSession(const ChassisConfig& config, const ReplyOverrides* overrides, bool start_local)
-        : config_(config), overrides_(overrides), remote_(!start_local) {}
+    // state: what the chassis keeps across connections (null: this session keeps its own);
+    // user: who this connection is, for slot reservations.
+    TextSession(const ChassisConfig& config, const ReplyOverrides* overrides, bool start_local,
+                ChassisState* state = nullptr, int32_t user = 1)
+        : config_(config), overrides_(overrides), remote_(!start_local),
+          state_(state != nullptr ? state : &own_state_), user_(user) {}
 
     // Takes received bytes; returns what the controller sends back. Calls on_line with every
     // complete command line (without CR LF) as received.
@@ -40,13 +45,32 @@ private:
     std::string AnswerCommand(const std::string& command);
     std::string LedReply(int32_t hub) const;
     std::string WhoReply(int32_t hub) const;
-    // One character per hub and slot: E no card, U a card nobody has reserved.
-    std::string OwnerReply() const;
     std::string CardReply(const std::vector<std::string>& words) const;
+
+    // --- Slot reservation and structure transfer ------------------------------------------
+    // "YOU": E no card, U free, Y this user's, O another user's.
+    std::string OwnerReply() const;
+    std::string ReserveReply(const std::vector<std::string>& words);
+    std::string StatusReply(const std::vector<std::string>& words) const;
+    // "EDL"/"EUL" with a port or group address: the record lines follow up to an empty line.
+    std::string BeginTransfer(const std::vector<std::string>& words);
+    std::string ContinueTransfer(const std::string& line);
+
+    struct Transfer {
+        bool upload = false;
+        int32_t hub = 0;
+        std::vector<int32_t> slots;
+        int32_t port = 0;
+        std::string record;
+    };
 
     const ChassisConfig& config_;
     const ReplyOverrides* overrides_;
     bool remote_;
+    ChassisState own_state_;
+    ChassisState* state_;
+    int32_t user_;
+    std::optional<Transfer> transfer_;
     bool echo_ = true;
     bool discarding_ = false;
     std::string line_;

@@ -1,3 +1,4 @@
+#include "structure_records.h"
 #include "text_controller.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,61 @@ TEST_F(TextControllerTest, OverridesReplaceOrSilenceAnswers) {
     EXPECT_EQ(Send(session, "ver\r\n"), "\r\nno such\r\n>>");
     EXPECT_EQ(Send(session, "AH led 0 0 0\r\n"), "");
     EXPECT_EQ(Send(session, "mode ff\r\n"), "\r\n00000003\r\n>>");
+}
+
+// Two sessions on one chassis state are two users: each sees its own reservations as Y and
+// the other's as O; only the owner releases.
+TEST_F(TextControllerTest, SlotReservationsBelongToTheSessionThatMadeThem) {
+    ChassisState state;
+    TextSession first(config, nullptr, false, &state, 1);
+    TextSession second(config, nullptr, false, &state, 2);
+    Send(first, "echo off\r\n");
+    Send(second, "echo off\r\n");
+    EXPECT_EQ(Send(first, "YOU\r\n").substr(0, 6), "UUUUEE");
+    EXPECT_EQ(Send(first, "CARD 0 1 0 2\r\n"), "CARD 0 1 0 1\r\n>>");
+    EXPECT_EQ(Send(second, "CARD 0 1 0 2\r\n"), "CARD 0 1 0 0\r\n>>");
+    EXPECT_EQ(Send(first, "YOU\r\n").substr(0, 4), "UYUU");
+    EXPECT_EQ(Send(second, "YOU\r\n").substr(0, 4), "UOUU");
+    EXPECT_EQ(Send(second, "CARD 0 1 0 1\r\n"), "CARD 0 1 0 0\r\n>>");
+    EXPECT_EQ(Send(first, "CARD 0 1 0 1\r\n"), "CARD 0 1 0 1\r\n>>");
+    EXPECT_EQ(Send(first, "CARD 0 9 0 2\r\n"), "CARD 0 9 0 0\r\n>>"); // no card there
+    EXPECT_EQ(Send(first, "AH LES 0 2 0\r\n"), "LES 0 2 2000\r\n>>");
+}
+
+TEST_F(TextControllerTest, DownloadsAreKeptPerPortAndCodeAndUploadedBack) {
+    ChassisState state;
+    TextSession session(config, nullptr, false, &state, 1);
+    Send(session, "echo off\r\n");
+    const std::vector<uint8_t> bytes = {0xDE, 0xAD, 0xBE, 0xEF, 0x01};
+    const std::string record = FormatStructureRecord(0x41, bytes);
+    // A group address stores the record for every listed slot.
+    EXPECT_EQ(Send(session, "AM EDL 0 0,1 0\r\n"), "");
+    EXPECT_EQ(Send(session, record + "\r\n\r\n"), "\r\n>>");
+    EXPECT_EQ(state.Load(0, 1, 0, 0x41), bytes);
+    EXPECT_EQ(Send(session, "AH EUL 0 1 0\r\n41\r\n\r\n"), "EUL 00 01 00 " + record + "\r\n\r\n>>");
+    // Nothing kept for the code: an upload of 0 bytes.
+    EXPECT_EQ(Send(session, "AH EUL 0 1 0\r\n42\r\n\r\n"),
+              "EUL 00 01 00 " + FormatStructureRecord(0x42, {}) + "\r\n\r\n>>");
+    // A record whose checksum is wrong is refused and nothing is stored.
+    std::string bad = FormatStructureRecord(0x43, bytes);
+    bad.back() = bad.back() == '0' ? '1' : '0';
+    EXPECT_EQ(Send(session, "AH EDL 0 0 0\r\n" + bad + "\r\n\r\n"), "\r\nCHECKSUM ERROR\r\n>>");
+    EXPECT_FALSE(state.Load(0, 0, 0, 0x43).has_value());
+    // A slot without a card.
+    EXPECT_EQ(Send(session, "AH EDL 0 9 0\r\n" + record + "\r\n\r\n"), "\r\nUNKNOWN COMMAND\r\n>>");
+}
+
+TEST(StructureRecords, ParseWhatIsFormattedAndRefuseDamage) {
+    const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7};
+    const std::string text = FormatStructureRecord(0xA1, bytes);
+    EXPECT_EQ(text.substr(0, 7), "A110007");
+    const auto parsed = ParseStructureRecord(text);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->code, 0xA1);
+    EXPECT_EQ(parsed->data, bytes);
+    EXPECT_EQ(ParseStructureRecord("1E")->code, 0x1E);
+    EXPECT_FALSE(ParseStructureRecord("A11000800").has_value()); // length says 8, no data
+    EXPECT_FALSE(ParseStructureRecord("zz").has_value());
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#include "chassis_state.h"
+
+namespace chassis_sim {
+
+int32_t ChassisState::Owner(int32_t hub, int32_t slot) const {
+    std::lock_guard lock(mutex_);
+    const auto found = owners_.find({hub, slot});
+    return found != owners_.end() ? found->second : kNobody;
+}
+
+bool ChassisState::Reserve(int32_t hub, int32_t slot, int32_t user) {
+    std::lock_guard lock(mutex_);
+    int32_t& owner = owners_[{hub, slot}];
+    if (owner != kNobody && owner != user) {
+        return false;
+    }
+    owner = user;
+    return true;
+}
+
+bool ChassisState::Release(int32_t hub, int32_t slot, int32_t user) {
+    std::lock_guard lock(mutex_);
+    const auto found = owners_.find({hub, slot});
+    if (found == owners_.end() || found->second != user) {
+        return false;
+    }
+    owners_.erase(found);
+    return true;
+}
+
+void ChassisState::Store(int32_t hub, int32_t slot, int32_t port, int32_t code,
+                         std::vector<uint8_t> bytes) {
+    std::lock_guard lock(mutex_);
+    structures_[{hub, slot, port, code}] = std::move(bytes);
+}
+
+std::optional<std::vector<uint8_t>> ChassisState::Load(int32_t hub, int32_t slot, int32_t port,
+                                                       int32_t code) const {
+    std::lock_guard lock(mutex_);
+    const auto found = structures_.find({hub, slot, port, code});
+    if (found == structures_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+} // namespace chassis_sim

@@ -1,0 +1,35 @@
+// What one emulated chassis remembers across its connections: who has reserved each slot, and
+// the typed structures each port was sent, by structure code. Every connection is one user.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace chassis_sim {
+
+class ChassisState {
+public:
+    static constexpr int32_t kNobody = 0;
+
+    // The user holding the slot, or kNobody.
+    int32_t Owner(int32_t hub, int32_t slot) const;
+    // True when the slot is now the user's (it was free or already theirs).
+    bool Reserve(int32_t hub, int32_t slot, int32_t user);
+    // True when the user held the slot and it is now free.
+    bool Release(int32_t hub, int32_t slot, int32_t user);
+
+    void Store(int32_t hub, int32_t slot, int32_t port, int32_t code, std::vector<uint8_t> bytes);
+    std::optional<std::vector<uint8_t>> Load(int32_t hub, int32_t slot, int32_t port,
+                                             int32_t code) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::pair<int32_t, int32_t>, int32_t> owners_;
+    std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, std::vector<uint8_t>> structures_;
+};
+
+} // namespace chassis_sim
