@@ -14,9 +14,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -296,6 +299,31 @@ TEST_F(MessageLinkTest, KeepAlivesFollowTheInterval) {
     EXPECT_EQ(link->SetKeepAliveInterval(5), 5);
     clock.Advance(6000);
     EXPECT_TRUE(msglink_test::WaitUntil([&] { return emulator->Tbx50().KeepAlives() >= 1; }));
+}
+
+TEST_F(MessageLinkTest, ControllerLogsFollowTheCmTypeSetting) {
+    const std::string directory =
+        ::testing::TempDir() + "cm_logs_" + std::to_string(getpid()) + "/";
+    ASSERT_EQ(std::system(("mkdir -p '" + directory + "'").c_str()), 0);
+    std::ofstream(directory + "BKPrgLib.INI") << "[CM IO Logging]\r\nCMType=31\r\n";
+    const std::string before = std::filesystem::current_path().string();
+    std::filesystem::current_path(directory);
+    Open();
+    link.reset();
+    const bool logged = std::filesystem::exists(directory + "cm127_0_0_1.log") &&
+                        std::filesystem::exists(directory + "cm127_0_0_1w.log") &&
+                        std::filesystem::exists(directory + "cm127_0_0_1r.log");
+    std::filesystem::remove(directory + "BKPrgLib.INI");
+    for (const char* log : {"cm127_0_0_1.log", "cm127_0_0_1w.log", "cm127_0_0_1r.log"}) {
+        std::filesystem::remove(directory + log);
+    }
+    Open(); // no settings file: no controller logs
+    link.reset();
+    const bool quiet = !std::filesystem::exists(directory + "cm127_0_0_1.log");
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(directory);
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(quiet);
 }
 
 TEST(Tbx50Records, FlashRecordGoesBackWithItsWidenedFields) {
