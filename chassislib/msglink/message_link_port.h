@@ -153,6 +153,9 @@ private:
                     uint32_t start_offset, uint32_t total, int32_t hub, int32_t slot, int32_t port);
     bool SlotPresent(int32_t hub, int32_t slot) const;
     int32_t UserNumber();
+    // The slot's ownership when this user may change it (1 or 2); -17 for another user's slot
+    // or an absent one.
+    int32_t OwnershipForChange(int32_t hub, int32_t slot);
     int32_t EnterCard(int32_t slot);
     int32_t BuildPortMap();
     void LogMessage(int32_t log_class, const uint8_t* bytes, int32_t length);

@@ -315,16 +315,15 @@ int32_t MessageLinkPort::GetSlotOwnership(int32_t hub, int32_t slot) {
     return owners == (1U << user) ? 1 : 0;
 }
 
-int32_t MessageLinkPort::ReserveSlot(int32_t hub, int32_t slot) {
-    if (!SlotPresent(hub, slot)) {
-        return rc::kNoSuchPort;
-    }
+int32_t MessageLinkPort::OwnershipForChange(int32_t hub, int32_t slot) {
     const int32_t owner = GetSlotOwnership(hub, slot);
+    return owner == 0 ? rc::kNoSuchPort : owner;
+}
+
+int32_t MessageLinkPort::ReserveSlot(int32_t hub, int32_t slot) {
+    const int32_t owner = OwnershipForChange(hub, slot);
     if (owner < 0) {
         return owner;
-    }
-    if (owner == 0) {
-        return rc::kNoSuchPort;
     }
     if (owner == 2) {
         const uint8_t request[] = {1, static_cast<uint8_t>(slot)};
@@ -367,15 +366,9 @@ int32_t MessageLinkPort::ReserveSlot(int32_t hub, int32_t slot) {
 }
 
 int32_t MessageLinkPort::ReleaseSlot(int32_t hub, int32_t slot) {
-    if (!SlotPresent(hub, slot)) {
-        return rc::kNoSuchPort;
-    }
-    const int32_t owner = GetSlotOwnership(hub, slot);
+    const int32_t owner = OwnershipForChange(hub, slot);
     if (owner < 0) {
         return owner;
-    }
-    if (owner == 0) {
-        return rc::kNoSuchPort;
     }
     if (owner == 2) {
         return 0;
