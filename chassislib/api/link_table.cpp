@@ -3,11 +3,14 @@
 #include "api/call_state.h"
 #include "api/result_codes.h"
 #include "link/link_port.h"
+#include "msglink/message_link_port.h"
 
 #include <sys/socket.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace qvtbx {
@@ -56,9 +59,15 @@ bool IsDottedDecimal(const char* host) {
     return dots - (trailing_dot ? 1 : 0) == 3;
 }
 
-// The table holds no link for a TBX-50 chassis until the message link exists.
-std::unique_ptr<LinkPort> MakeMessageLink(const char* /*host*/, int32_t /*port*/) {
-    return nullptr;
+// The link of a TBX-50 chassis: a message link on the same host and port; none when its
+// controller could not be made.
+std::unique_ptr<LinkPort> MakeMessageLink(const char* host, int32_t port) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto link = std::make_unique<MessageLinkPort>(host, port, AF_INET, SOCK_STREAM, 0);
+    if (link->MessageController() == nullptr) {
+        return nullptr;
+    }
+    return link;
 }
 
 } // namespace

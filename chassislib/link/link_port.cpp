@@ -258,6 +258,15 @@ int32_t LinkPort::GetWorkBufferSize(int32_t n) {
 
 // --- Transport ----------------------------------------------------------------------------
 
+int32_t LinkPort::TakeSocketHandle() {
+    if (socket_ == nullptr) {
+        return -1;
+    }
+    const int32_t handle = socket_->SocketHandle();
+    socket_->SetSocketHandle(-1);
+    return handle;
+}
+
 int32_t LinkPort::GetTransportStatus() const {
     return socket_ != nullptr ? socket_->GetStatus() : rc::kNoTransport;
 }

@@ -169,7 +169,7 @@ public:
     // Sends the text as it stands; with a terminator reads the reply into the caller's buffer
     // and returns the number of characters received.
     int32_t SendAndReceive(const char* text, char* buffer, int32_t size, const char* terminator);
-    int32_t SetIdleMax(uint32_t value);
+    virtual int32_t SetIdleMax(uint32_t value);
     // The first 8-character value of a reply, read in base 16 or 10; 0 when there is none.
     static uint32_t ParseReplyNumber(const char* text, int32_t base);
     // "%X %X %X" of a port address.
@@ -344,6 +344,12 @@ private:
                        int32_t port, uint32_t* converted);
     int32_t separate_hub_commands_ = 0;
     // --- End of per-port text commands -----------------------------------------------------------
+
+protected:
+    // For a link that speaks its own protocol on the connected socket: hands the socket over,
+    // so that its new owner alone closes it; -1 when there is none.
+    int32_t TakeSocketHandle();
+    void SetControllerModel(int32_t model) { controller_model_ = model; }
 
 private:
     void InitSettings(int32_t status_port);

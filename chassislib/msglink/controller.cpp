@@ -166,7 +166,7 @@ int32_t Controller::Send(MessagePtr message) {
         record = &cards_.AddOrUpdate(card, kCardOutstandingLimit, outstanding_timeout_);
     }
     if (message->Comment() != nullptr) {
-        LogPrint(main_log_, kLogComment, "c: %s\n", message->Comment());
+        LogPrint(main_log_, kLogCommentLevel, "c: %s\n", message->Comment());
     }
     LogPrint(main_log_, kLogDebug, "d: send card %d msgid %d\n", card, message->GetMessageId());
     const uint64_t limit = static_cast<uint64_t>(send_wait_) * kSendWaitScale;

@@ -11,11 +11,11 @@ namespace qvtbx {
 
 // Levels of a log line; the text itself starts with the matching letter.
 enum LogLevel : uint32_t {
-    kLogDebug = 1,      // "d:" course of events
-    kLogError = 2,      // "e:" failures
-    kLogComment = 4,    // "c:" the comment attached to a message
-    kLogMessage = 8,    // "o:" / "i:" message bytes sent or received
-    kLogStatistics = 16 // "s:" queue statistics
+    kLogDebug = 1,        // "d:" course of events
+    kLogError = 2,        // "e:" failures
+    kLogCommentLevel = 4, // "c:" the comment attached to a message
+    kLogMessage = 8,      // "o:" / "i:" message bytes sent or received
+    kLogStatistics = 16   // "s:" queue statistics
 };
 
 class LogFile {

@@ -67,7 +67,7 @@ void MessageController::WriteStep() {
         LogPrint(write_log_, kLogDebug, "d: [write] send card %d msgid %d ret %d\n", card.card, id,
                  inserted);
         if (message->Comment() != nullptr) {
-            LogPrint(write_log_, kLogComment, "c: %s\n", message->Comment());
+            LogPrint(write_log_, kLogCommentLevel, "c: %s\n", message->Comment());
         }
         // The reply may arrive, and the read thread destroy the request, while the last bytes
         // are still being handed to the socket: write from a copy.
@@ -150,7 +150,7 @@ void MessageController::ReadStep() {
         }
     }
     if (message->Comment() != nullptr) {
-        LogPrint(read_log_, kLogComment, "c: %s\n", message->Comment());
+        LogPrint(read_log_, kLogCommentLevel, "c: %s\n", message->Comment());
     }
     LogMessageBytes(read_log_, "i: ", message->Buffer(), message->Length(),
                     wire::kRoutingSizeOneDestination);

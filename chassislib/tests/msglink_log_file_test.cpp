@@ -31,7 +31,7 @@ protected:
 TEST_F(LogFileTest, WritesOnlyLevelsInTheMask) {
     LogFile log;
     const std::string path = Open(log, "levels.log", 3);
-    LogPrint(log, kLogComment, "c: %s\n", "hidden");
+    LogPrint(log, kLogCommentLevel, "c: %s\n", "hidden");
     LogPrint(log, kLogError, "e: socket %d failed\n", 7);
     LogPrint(log, kLogStatistics, "s: hidden\n");
     LogPrint(log, kLogDebug, "d: shown\n");

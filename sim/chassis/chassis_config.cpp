@@ -58,6 +58,30 @@ bool ReadCard(std::istringstream& in, ChassisConfig& config) {
     return true;
 }
 
+// tbx50-card SLOT CARD-ID PORTS FLAGS PROPERTIES VERSION TYPE [OWNER-MASK]
+bool ReadTbx50Card(std::istringstream& in, ChassisConfig& config) {
+    Tbx50CardConfig card;
+    uint32_t id = 0, owner = 0;
+    if (!(in >> card.slot) || card.slot < 0 || card.slot >= 32 || !ReadHexWord(in, id) ||
+        id > 0xFFFF || !(in >> card.ports) || card.ports < 1 || card.ports > 16 ||
+        !ReadHexWord(in, card.flags) || !ReadHexWord(in, card.properties) ||
+        !ReadHexWord(in, card.version) || !(in >> card.type) ||
+        config.FindTbx50Card(card.slot) != nullptr) {
+        return false;
+    }
+    std::string rest;
+    if (in >> rest) {
+        std::istringstream mask(rest);
+        if (!ReadHexWord(mask, owner) || owner > 0xFFFF) {
+            return false;
+        }
+    }
+    card.card_id = static_cast<uint16_t>(id);
+    card.owner_mask = static_cast<uint16_t>(owner);
+    config.tbx50_cards.push_back(card);
+    return true;
+}
+
 bool ReadRestOfLine(std::istringstream& in, std::string& value) {
     std::getline(in >> std::ws, value);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) {
@@ -131,6 +155,25 @@ const std::map<std::string, KeyReader>& KeyReaders() {
              c.loopbacks.push_back(port);
              return true;
          }},
+        {"tbx50-card", ReadTbx50Card},
+        {"tbx50-max-message",
+         [](auto& in, auto& c) {
+             int32_t size = 0;
+             const bool ok = static_cast<bool>(in >> size) && size >= 200 && size <= 0xFFFF;
+             c.tbx50_max_message = static_cast<uint16_t>(size);
+             return ok;
+         }},
+        {"tbx50-kind",
+         [](auto& in, auto& c) {
+             int32_t kind = 0;
+             const bool ok = static_cast<bool>(in >> kind) && kind >= 0 && kind <= 255;
+             c.tbx50_kind = static_cast<uint8_t>(kind);
+             return ok;
+         }},
+        {"tbx50-password",
+         [](auto& in, auto& c) {
+             return static_cast<bool>(in >> c.tbx50_password) && c.tbx50_password.size() <= 8;
+         }},
         {"wire",
          [](auto& in, auto& c) {
              WireConfig wire;
@@ -150,6 +193,15 @@ const std::map<std::string, KeyReader>& KeyReaders() {
 const CardConfig* ChassisConfig::FindCard(int32_t hub, int32_t slot) const {
     for (const CardConfig& card : cards) {
         if (card.hub == hub && card.slot == slot) {
+            return &card;
+        }
+    }
+    return nullptr;
+}
+
+const Tbx50CardConfig* ChassisConfig::FindTbx50Card(int32_t slot) const {
+    for (const Tbx50CardConfig& card : tbx50_cards) {
+        if (card.slot == slot) {
             return &card;
         }
     }

@@ -18,6 +18,18 @@ struct CardConfig {
     uint32_t status = 0;     // slot status word of the LED reply
 };
 
+// A card of a TBX-50 chassis as its card data record describes it.
+struct Tbx50CardConfig {
+    int32_t slot = 0;        // 0..31
+    uint16_t card_id = 0;    // the controller's card id
+    int32_t ports = 1;       // 1..16
+    uint32_t flags = 0;      // card flags (bit 0x40: B revision)
+    uint32_t properties = 0; // property word of the card and its ports
+    uint32_t version = 0;    // card version word
+    std::string type;        // model name, the first word of the card type text
+    uint16_t owner_mask = 0; // users that hold the slot when the emulator starts
+};
+
 struct PortAddress {
     int32_t hub = 0;
     int32_t slot = 0;
@@ -63,8 +75,15 @@ struct ChassisConfig {
     std::vector<WireConfig> wires;
     std::vector<PortAddress> loopbacks;   // "loop": a port receives what it sends
     std::vector<DutWireConfig> dut_wires; // "dut": two ports wired through a device under test
+    // A TBX-50 controller also speaks the binary message protocol.
+    std::vector<Tbx50CardConfig> tbx50_cards;
+    uint16_t tbx50_max_message = 4096;
+    uint8_t tbx50_kind = 1; // controller kind byte of the controller data record
+    std::string tbx50_password = "super123";
 
     const CardConfig* FindCard(int32_t hub, int32_t slot) const;
+    const Tbx50CardConfig* FindTbx50Card(int32_t slot) const;
+    bool IsTbx50() const { return controller == "TBX-50CC"; }
 };
 
 // Parses a chassis description; on failure error names the line and what is wrong.

@@ -17,7 +17,25 @@ struct ChassisEmulator::Session {
     int fd = -1;
     int32_t user = 0; // each connection is its own user of the chassis
     std::thread thread;
+    std::mutex send_mutex;
+    std::unique_ptr<Tbx50Session> binary;
 };
+
+namespace {
+
+bool SendAll(int fd, const uint8_t* data, size_t length) {
+    size_t sent = 0;
+    while (sent < length) {
+        const ssize_t n = ::send(fd, data + sent, length - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
 
 ChassisEmulator::ChassisEmulator(ChassisConfig config)
     : config_(std::move(config)), traffic_(config_), port_commands_(traffic_) {}
@@ -124,7 +142,58 @@ void ChassisEmulator::AcceptLoop() {
     }
 }
 
+bool ChassisEmulator::StartsBinary(int fd) const {
+    char head[4] = {};
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 5000) <= 0) {
+            return false;
+        }
+        const ssize_t got = ::recv(fd, head, sizeof head, MSG_PEEK);
+        if (got <= 0 || std::memcmp(head, "BIN ", static_cast<size_t>(got)) != 0) {
+            return false;
+        }
+        if (got == sizeof head) {
+            return true;
+        }
+    }
+}
+
+void ChassisEmulator::ServeBinary(Session& session) {
+    {
+        std::lock_guard lock(mutex_);
+        session.binary = std::make_unique<Tbx50Session>(tbx50_);
+    }
+    uint8_t buffer[4096];
+    for (;;) {
+        const ssize_t got = ::recv(session.fd, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            return;
+        }
+        std::lock_guard lock(session.send_mutex);
+        const Bytes out = session.binary->Receive(buffer, static_cast<size_t>(got));
+        if (!SendAll(session.fd, out.data(), out.size())) {
+            return;
+        }
+    }
+}
+
+void ChassisEmulator::ReleaseHeldReplies() {
+    std::lock_guard lock(mutex_);
+    for (auto& session : sessions_) {
+        if (session->binary != nullptr) {
+            std::lock_guard send_lock(session->send_mutex);
+            const Bytes out = session->binary->ReleaseHeld();
+            SendAll(session->fd, out.data(), out.size());
+        }
+    }
+}
+
 void ChassisEmulator::Serve(Session& session) {
+    if (config_.IsTbx50() && StartsBinary(session.fd)) {
+        ServeBinary(session);
+        return;
+    }
     ReplyOverrides overrides;
     bool start_local = false;
     {

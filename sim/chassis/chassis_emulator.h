@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "tbx50_controller.h"
 #include "text_controller.h"
 #include "traffic.h"
 
@@ -48,10 +49,19 @@ public:
     // Slot owners and stored structures, shared by every connection (each one a user).
     ChassisState& State() { return state_; }
 
+    // A TBX-50 chassis (controller TBX-50CC) answers a connection whose first bytes are a
+    // binary message ("BIN ") with its message controller; the state all such sessions share.
+    Tbx50State& Tbx50() { return tbx50_; }
+    // Sends every reply that a Hold fault kept back.
+    void ReleaseHeldReplies();
+
 private:
     struct Session;
     void AcceptLoop();
     void Serve(Session& session);
+    void ServeBinary(Session& session);
+    // Waits for the first bytes of a connection; true when they are a binary message.
+    bool StartsBinary(int fd) const;
 
     ChassisConfig config_;
     TrafficSim traffic_;
@@ -68,6 +78,7 @@ private:
     std::atomic<int32_t> connections_{0};
     ChassisState state_;
     std::atomic<bool> stopping_{false};
+    Tbx50State tbx50_{config_};
 };
 
 } // namespace chassis_sim

@@ -1,0 +1,179 @@
+// The link to a TBX-50 chassis: a LinkPort whose connected socket belongs to a message
+// controller, so that every request travels as binary messages. It keeps the controller's data
+// records (controller, user, flash and one card record per slot), the error list of the last
+// error reply, the port map that discovery builds and the identifier counter of its requests.
+#pragma once
+
+#include "link/link_port.h"
+#include "msglink/controller.h"
+#include "msglink/message_reply.h"
+#include "msglink/tbx50_records.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qvtbx {
+
+// One entry of the port map: the address callers use and the chassis port behind it.
+struct PortMapEntry {
+    int32_t user_hub;
+    int32_t user_slot;
+    int32_t user_port;
+    int32_t native_hub;
+    int32_t native_slot;
+    int32_t native_port;
+};
+static_assert(sizeof(PortMapEntry) == 24);
+
+class MessageLinkPort final : public LinkPort {
+public:
+    static constexpr int32_t kUserSlotsPerHub = 20;
+
+    // Connects as a TCP link does, then hands the connected socket to a message controller
+    // (kind 1, named "cm") with the log mask of section "CM IO Logging", key "CMType" of the
+    // settings file, and starts it with the link's time-outs in whole seconds.
+    MessageLinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t type,
+                    int32_t protocol, ControllerClock& clock = SteadyControllerClock());
+    ~MessageLinkPort() override;
+
+    // --- Requests ------------------------------------------------------------------------
+    // Builds the request and posts its pieces; in a blocking call each piece waits for its
+    // reply, collected into the link's receive buffer.
+    int32_t SendBinaryData(uint16_t code, uint8_t data_version, const uint8_t* data, int32_t length,
+                           uint32_t start_offset, uint32_t total, uint8_t kind, int32_t hub,
+                           int32_t slot, int32_t port);
+    // Checks the collected reply and copies its payload; the payload length or a negative code.
+    int32_t ReceiveBinaryData(uint16_t code, uint8_t data_version, uint8_t* buffer, int32_t size,
+                              uint8_t kind, int32_t hub, int32_t slot, int32_t port,
+                              int32_t* payload_length);
+    // The typed exchange: encodes the request record by code, sends it, and decodes the reply
+    // payload by code into the reply record.
+    int32_t SendMessage(uint16_t code, const void* request, int32_t request_length, void* reply,
+                        int32_t reply_size, uint8_t kind, int32_t hub, int32_t slot, int32_t port);
+    // The exchange without record conversion: the payload up to reply_size; its length.
+    int32_t ControllerFunction(uint16_t code, uint8_t kind, int32_t hub, int32_t slot, int32_t port,
+                               const void* data, int32_t length, void* reply, int32_t reply_size);
+    // Raw data to the controller (kind 2) or a card (kind 1); a reply with data gives -14.
+    int32_t SendControllerData(uint16_t code, const void* data, int32_t length,
+                               uint32_t start_offset, uint32_t total);
+    int32_t SendCardData(uint16_t code, const void* data, int32_t length, uint32_t start_offset,
+                         uint32_t total, int32_t hub, int32_t slot, int32_t port);
+
+    // --- Overrides of the text link -------------------------------------------------------
+    int32_t MapUserToNative(int32_t hub, int32_t slot, int32_t port, int32_t* native_hub,
+                            int32_t* native_slot, int32_t* native_port) override;
+    int32_t GetLinkStatus() override;
+    int32_t IdentifyController() override;
+    int32_t LogComment(const char* text) override;
+    int32_t CommitPortSettings(int32_t hub, int32_t slot, int32_t port) override;
+    int32_t GetMaxHubs() override { return 4; }
+    int32_t GetMaxSlots() override { return kTbx50Slots; }
+    int32_t GetMaxPorts() override { return 16; }
+    int32_t GetNumHubs() override { return 1; }
+    int32_t GetNumSlots(int32_t hub) override;
+    int32_t GetNumPorts(int32_t hub, int32_t slot) override;
+    int32_t GetPortCountOfType(int32_t hub, int32_t slot, int32_t model_code) override;
+    int32_t SetKeepAliveInterval(int32_t seconds) override;
+    int32_t ReadControllerInfo() override;
+    int32_t DiscoverCards() override;
+    int32_t GetSyncMode() override;
+    int32_t GetCardHWVersionRecord(int32_t* record, int32_t hub, int32_t slot) override;
+    int32_t LeaveRemoteMode() override;
+    int32_t LookupCardType(int32_t model_code) override;
+    char GetPortTypeLetterOfModel(int32_t model_code) override;
+    int16_t GetProtocolKind() override { return 2; }
+    int32_t SetIdleMax(uint32_t value) override;
+
+    // --- Services of the TBX-50 controller ------------------------------------------------
+    int32_t MapNativeToUser(int32_t hub, int32_t slot, int32_t port, int32_t* user_hub,
+                            int32_t* user_slot, int32_t* user_port) const;
+    // 2 free, 1 this user's, 0 another user's; or a negative code.
+    int32_t GetSlotOwnership(int32_t hub, int32_t slot) override;
+    int32_t ReserveSlot(int32_t hub, int32_t slot) override;
+    int32_t ReleaseSlot(int32_t hub, int32_t slot) override;
+    int32_t RebootSlot(int32_t hub, int32_t slot);
+    // Copies a data record (0x8004..0x8006: 260 bytes, 0x8007: the slot's 256 bytes).
+    int32_t GetLibData(uint16_t type, void* buffer, int32_t size, int32_t slot);
+    int32_t GetFlashData(void* buffer) const;
+    int32_t GetSuperUserPassword(void* buffer) const;
+    int32_t WriteFlashData(const uint8_t* host_record);
+    int32_t LoginSuperUser(const uint8_t* password);
+    int32_t LogoutSuperUser();
+    int32_t EnableLogin();
+    int32_t DisableLogin();
+    // 8-byte reply: 32-bit value, 16-bit value, 16-bit user number.
+    int32_t WhoAmI(void* buffer);
+    // On a lost link (-26, -27, -28) the caller removes the link that served the request.
+    int32_t RebootChassis();
+    int32_t GetAllLastErrors(void* buffer) const;
+    int32_t GetLastErrorEntry(void* buffer) const;
+    // 1 when this user is the super-user, else 0; or a negative code.
+    int32_t RefreshControllerInfo();
+    int32_t GetControllerTypeWord() const;
+    // The card model code of the slot's card (0 when the card table has none) and its model
+    // name (at most 39 characters).
+    int32_t GetCardModel(char* model_name, int32_t hub, int32_t slot, int32_t port) override;
+    int32_t GetCardModelName(int32_t hub, int32_t slot, int32_t port, char* name) override;
+    // The structures answered from the card record (0x9014, 0x99A5); -13 for any other iType.
+    int32_t GetCardRecordStructure(int32_t itype, int32_t hub, int32_t slot, void* record,
+                                   int32_t size) const;
+
+    // --- State ---------------------------------------------------------------------------
+    Controller* MessageController() const { return controller_.get(); }
+    bool ControllerDataKnown() const { return controller_data_known_; }
+    bool MapBuilt() const { return map_built_; }
+    const std::vector<PortMapEntry>& PortMap() const { return port_map_; }
+    const uint8_t* ControllerRecord() const { return controller_record_.data(); }
+    const uint8_t* UserRecord() const { return user_record_.data(); }
+    const uint8_t* FlashRecord() const { return flash_record_.data(); }
+    // The slot's card record, or null.
+    const uint8_t* CardRecordOf(int32_t slot) const;
+    const ErrorList& Errors() const { return errors_; }
+    uint16_t CurrentMessageId() const { return message_id_; }
+
+private:
+    int32_t PostMessage(const std::vector<uint8_t>& piece);
+    int32_t CollectReply();
+    int32_t PieceSize(uint8_t kind, int32_t slot) const;
+    // Encodes the request by code into out; -5 for a missing record.
+    int32_t EncodeRequest(uint16_t code, const void* request, int32_t length,
+                          std::vector<uint8_t>& out) const;
+    int32_t DecodeReply(uint16_t code, const uint8_t* payload, int32_t length, void* reply,
+                        int32_t reply_size);
+    int32_t Exchange(uint16_t code, const void* request = nullptr, int32_t request_length = 0,
+                     void* reply = nullptr, int32_t reply_size = 0) {
+        return SendMessage(code, request, request_length, reply, reply_size, kRouteController, 0, 0,
+                           0);
+    }
+    int32_t SendRaw(uint16_t code, uint8_t kind, const void* data, int32_t length,
+                    uint32_t start_offset, uint32_t total, int32_t hub, int32_t slot, int32_t port);
+    bool SlotPresent(int32_t hub, int32_t slot) const;
+    int32_t UserNumber();
+    // The slot's ownership when this user may change it (1 or 2); -17 for another user's slot
+    // or an absent one.
+    int32_t OwnershipForChange(int32_t hub, int32_t slot);
+    int32_t EnterCard(int32_t slot);
+    int32_t BuildPortMap();
+    void LogMessage(int32_t log_class, const uint8_t* bytes, int32_t length);
+
+    std::unique_ptr<Controller> controller_;
+    HostRecord controller_record_{};
+    HostRecord user_record_{};
+    HostRecord flash_record_{};
+    bool flash_record_read_ = false;
+    std::array<std::unique_ptr<CardDataRecord>, kTbx50Slots> card_records_;
+    bool controller_data_known_ = false;
+    ErrorList errors_{};
+    uint16_t message_id_ = 0;
+    std::optional<std::string> pending_comment_;
+    std::vector<PortMapEntry> port_map_;
+    bool map_built_ = false;
+    int32_t last_request_length_ = 0;
+    ReplyBuffer reply_buffer_;
+};
+
+} // namespace qvtbx

@@ -1,0 +1,351 @@
+// The TBX-50 link against the emulator's TBX-50 controller: log-in through the version probe,
+// discovery and the port map, slot reservation, data records, error replies and the fault
+// paths (time-out, bad CRC, held and reordered replies).
+#include "api/call_state.h"
+#include "api/link_table.h"
+#include "api/qvtbxw32.h"
+#include "chassis_emulator.h"
+#include "link/byte_order.h"
+#include "msglink/crc16.h"
+#include "msglink/message_link_port.h"
+#include "msglink_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace qvtbx;
+using chassis_sim::ReplyFault;
+
+// Slots 2 and 5 hold cards of 4 and 2 ports; slot 7 belongs to another user (user 2).
+constexpr char kTbx50Chassis[] = R"(controller TBX-50CC
+firmware A0050640
+flash 01000000
+serial 00012345
+tbx50-card 2 2011 4 00000000 00000100 00BC614E Delta-360A
+tbx50-card 5 200C 2 00000040 00000200 00000000 Delta-310A
+tbx50-card 7 2011 1 00000000 00000000 00000000 Delta-360A 0004
+)";
+
+constexpr char kVersionReply[] =
+    "\r\nQV-10 Chassis Controller\r\nHV = TBX-50CC\r\nFV = A0050640\r\nEV = 01000000\r\n"
+    "S/N = 00012345\r\n>>";
+
+chassis_sim::ChassisConfig Tbx50Config() {
+    std::string error;
+    auto config = chassis_sim::ParseChassisConfig(kTbx50Chassis, error);
+    EXPECT_TRUE(config.has_value()) << error;
+    return *config;
+}
+
+int32_t CountRequests(const chassis_sim::ChassisEmulator& emulator, uint16_t code) {
+    int32_t count = 0;
+    for (const auto& request :
+         const_cast<chassis_sim::ChassisEmulator&>(emulator).Tbx50().Requests()) {
+        count += ReadU16BE(request.data(), 20) == code ? 1 : 0;
+    }
+    return count;
+}
+
+class MessageLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(Tbx50Config());
+        std::string error;
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+    }
+    void TearDown() override {
+        link.reset();
+        CloseAllLinks();
+        emulator->Stop();
+    }
+
+    // A message link on the controller clock of the test, logged in and discovered.
+    void Open(int32_t reservation = 1) {
+        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
+                                                 SOCK_STREAM, 0, clock);
+        ASSERT_NE(link->MessageController(), nullptr);
+        link->SetReservationMode(reservation);
+        ASSERT_GE(link->Connect(kVersionReply, 0, 0), 0);
+    }
+
+    // Runs a blocking call while the controller clock moves on, so that a request whose reply
+    // never comes times out.
+    template <typename Call> int32_t WithTimeOut(Call call) {
+        std::atomic<bool> done{false};
+        std::thread advancer([&] {
+            while (!done) {
+                clock.Advance(1000);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        const int32_t result = call();
+        done = true;
+        advancer.join();
+        return result;
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    msglink_test::ManualClock clock;
+    std::unique_ptr<MessageLinkPort> link;
+};
+
+TEST_F(MessageLinkTest, VersionProbeOpensAMessageLinkThatDiscoversTheChassis) {
+    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
+    auto* opened = dynamic_cast<MessageLinkPort*>(CurrentLink());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(QVGetController(), 4);
+    EXPECT_EQ(QVGetProductFamily(), 3);
+    EXPECT_TRUE(opened->MapBuilt());
+    EXPECT_EQ(opened->GetDiscoveryState(), 2);
+    EXPECT_EQ(opened->PortMap().size(), 7U);
+    EXPECT_EQ(opened->GetSlotOwnership(0, 2), 1);
+    EXPECT_EQ(opened->GetSlotOwnership(0, 7), 0);
+}
+
+TEST_F(MessageLinkTest, UserPortsMapToTheReservedPortsInSlotOrder) {
+    Open();
+    struct Case {
+        int32_t user_slot;
+        int32_t result, slot, port;
+    };
+    constexpr Case kCases[] = {
+        {0, 0, 2, 0},   {3, 0, 2, 3},   {4, 0, 5, 0},
+        {5, 0, 5, 1},   {6, -17, 7, 0}, // slot 7 belongs to another user
+        {7, -17, 8, 0},                 // beyond the map: the last entry's slot + 1
+    };
+    for (const Case& c : kCases) {
+        int32_t hub = -1, slot = -1, port = -1;
+        EXPECT_EQ(link->MapUserToNative(0, c.user_slot, 0, &hub, &slot, &port), c.result)
+            << c.user_slot;
+        EXPECT_EQ(slot, c.slot) << c.user_slot;
+        EXPECT_EQ(port, c.port) << c.user_slot;
+    }
+    int32_t hub = -1, slot = -1, port = -1;
+    ASSERT_EQ(link->MapNativeToUser(0, 5, 1, &hub, &slot, &port), 0);
+    EXPECT_EQ(slot, 5);
+    EXPECT_EQ(link->MapNativeToUser(0, -1, 0, &hub, &slot, &port), -5);
+}
+
+TEST_F(MessageLinkTest, ReservationFollowsTheOwnerMasks) {
+    Open(0);
+    int32_t hub, slot, port;
+    EXPECT_EQ(link->MapUserToNative(0, 0, 0, &hub, &slot, &port), -17); // nothing reserved
+    EXPECT_EQ(link->GetSlotOwnership(0, 2), 2);
+    ASSERT_EQ(link->ReserveSlot(0, 2), 0);
+    EXPECT_EQ(emulator->Tbx50().OwnerMask(2), 1U << 1);
+    EXPECT_EQ(link->MapUserToNative(0, 3, 0, &hub, &slot, &port), 0);
+    ASSERT_NE(link->Cards().FindCard(0, 2), nullptr);
+
+    const int32_t reserves = CountRequests(*emulator, 0x8813);
+    EXPECT_EQ(link->ReserveSlot(0, 2), 0); // already this user's: no message
+    EXPECT_EQ(CountRequests(*emulator, 0x8813), reserves);
+    EXPECT_EQ(link->ReserveSlot(0, 7), -17); // another user's
+    EXPECT_EQ(link->ReserveSlot(0, 3), -17); // no card
+    EXPECT_EQ(link->ReserveSlot(1, 2), -17); // no such hub
+
+    ASSERT_EQ(link->ReleaseSlot(0, 2), 0);
+    EXPECT_EQ(emulator->Tbx50().OwnerMask(2), 0);
+    EXPECT_EQ(link->GetSlotOwnership(0, 2), 2);
+    EXPECT_EQ(link->MapUserToNative(0, 3, 0, &hub, &slot, &port), -17);
+    EXPECT_EQ(link->Cards().FindCard(0, 2), nullptr);
+    EXPECT_EQ(link->ReleaseSlot(0, 2), 0); // already free
+}
+
+TEST_F(MessageLinkTest, RecordsArriveConvertedAndThePasswordStaysInside) {
+    Open();
+    EXPECT_EQ(link->GetNumSlots(0), 32);
+    EXPECT_EQ(link->GetNumPorts(0, 2), 4);
+    EXPECT_EQ(link->GetNumPorts(0, 3), 0);
+    EXPECT_EQ(link->GetControllerTypeWord(), 4096);
+    const uint8_t* controller = link->ControllerRecord();
+    EXPECT_EQ(HostU32(controller, host::kCardDataMask), (1U << 2) | (1U << 5) | (1U << 7));
+
+    std::array<uint8_t, 260> flash{};
+    ASSERT_EQ(link->GetLibData(0x8004, flash.data(), 260, 0), 260);
+    EXPECT_EQ(HostU32(flash.data(), host::kIdleValue), 300U);
+    EXPECT_EQ(flash[host::kSlotRows], 4);
+    const std::array<uint8_t, 8> zeros{};
+    EXPECT_EQ(std::memcmp(flash.data() + host::kPassword, zeros.data(), 8), 0);
+    ASSERT_EQ(link->GetFlashData(flash.data()), 0);
+    EXPECT_EQ(std::memcmp(flash.data() + host::kPassword, zeros.data(), 8), 0);
+    std::array<char, 9> password{};
+    ASSERT_EQ(link->GetSuperUserPassword(password.data()), 0);
+    EXPECT_STREQ(password.data(), "super123");
+    EXPECT_EQ(link->LoginSuperUser(reinterpret_cast<const uint8_t*>("super123")), 0);
+    EXPECT_EQ(link->LoginSuperUser(reinterpret_cast<const uint8_t*>("wrongpw!")), -32);
+
+    std::array<uint8_t, 256> card{};
+    ASSERT_EQ(link->GetLibData(0x8007, card.data(), 256, 2), 256);
+    EXPECT_EQ(card[host::kCardPortCount], 4);
+    EXPECT_EQ(link->GetLibData(0x8007, card.data(), 256, 3), -17);
+    EXPECT_EQ(link->GetLibData(0x8007, card.data(), 260, 2), -5);
+}
+
+TEST_F(MessageLinkTest, IdleMaximumUpdateKeepsTheRecordValid) {
+    Open();
+    ASSERT_EQ(link->SetIdleMax(600), 0);
+    std::array<uint8_t, 260> flash{};
+    ASSERT_EQ(link->GetLibData(0x8004, flash.data(), 260, 0), 260);
+    EXPECT_EQ(HostU32(flash.data(), host::kIdleValue), 600U);
+    std::array<char, 9> password{};
+    ASSERT_EQ(link->GetSuperUserPassword(password.data()), 0);
+    EXPECT_STREQ(password.data(), "super123");
+}
+
+TEST_F(MessageLinkTest, CardModelsFollowTheCardIdTable) {
+    Open();
+    EXPECT_EQ(Tbx50ModelOfCardId(0x200C, 0), 40);
+    EXPECT_EQ(Tbx50ModelOfCardId(0x200C, kRevisionBFlag), 68);
+    EXPECT_EQ(Tbx50ModelOfCardId(0x1234, 0), -13);
+    char name[64];
+    EXPECT_EQ(link->GetCardModel(name, 0, 5, 0), 68);
+    EXPECT_STREQ(name, "Delta-310B/110B");
+    EXPECT_EQ(link->GetCardModel(name, 0, 2, 0), 49);
+    EXPECT_STREQ(name, "Delta-360A");
+    EXPECT_EQ(link->GetCardModel(name, 0, 3, 0), 0);
+    EXPECT_STREQ(name, "No Card Present");
+    ASSERT_EQ(link->GetCardModelName(0, 5, 0, name), 0);
+    EXPECT_STREQ(name, "CM_Delta_310B");
+    ASSERT_EQ(link->GetCardModelName(0, 3, 0, name), 0);
+    EXPECT_STREQ(name, "CM_NOT_PRESENT");
+
+    // Version word 12345678: 1 → 100, 23 → 23, 456 hundreds capped at 32 → 32000.
+    std::array<uint8_t, 44> version{};
+    ASSERT_EQ(link->GetCardRecordStructure(0x9014, 0, 2, version.data(), 44), 0);
+    EXPECT_EQ(HostU16(version.data(), 0), 32123);
+    EXPECT_EQ(link->GetCardRecordStructure(0x9014, 0, 2, version.data(), 40), -5);
+    std::array<char, 128> info{};
+    ASSERT_EQ(link->GetCardRecordStructure(0x99A5, 0, 2, info.data(), 128), 0);
+    EXPECT_STREQ(info.data() + 2, "A959447040"); // 0x00003039 with its bytes reversed
+}
+
+TEST_F(MessageLinkTest, ErrorRepliesGiveTheirCodesAndErrorList) {
+    Open();
+    emulator->Tbx50().SetErrorReply(0x8802, {0x0021, 0x0022});
+    EXPECT_EQ(link->LogoutSuperUser(), -32);
+    ErrorList errors{};
+    EXPECT_EQ(link->GetAllLastErrors(&errors), 2);
+    EXPECT_EQ(errors.entries[0].code, 0x0021);
+    EXPECT_EQ(errors.entries[1].code, 0x0022);
+
+    emulator->Tbx50().SetErrorReply(0x0100, {0x0005});
+    EXPECT_EQ(link->SendCardData(0x0100, "x", 1, 0, 0, 0, 2, 0), -33);
+}
+
+TEST_F(MessageLinkTest, FaultyRepliesGiveTimeOutAndCrcCodesAndTheLinkRecovers) {
+    Open();
+    std::array<uint8_t, 260> record{};
+    emulator->Tbx50().SetFault(0x8006, ReplyFault::Corrupt);
+    EXPECT_EQ(link->GetLibData(0x8006, record.data(), 260, 0), -29);
+
+    emulator->Tbx50().SetFault(0x881D, ReplyFault::Drop);
+    EXPECT_EQ(WithTimeOut([&] { return link->WhoAmI(record.data()); }), -28);
+
+    // A reply held past its time-out and delivered later is not taken for a newer request.
+    emulator->Tbx50().SetFault(0x881D, ReplyFault::Hold);
+    EXPECT_EQ(WithTimeOut([&] { return link->WhoAmI(record.data()); }), -28);
+    emulator->ReleaseHeldReplies();
+    EXPECT_EQ(link->WhoAmI(record.data()), 8);
+    EXPECT_EQ(HostU16(record.data(), 6), 1);
+
+    // A reply sent only after the next one: the first request times out, the second succeeds.
+    emulator->Tbx50().SetFault(0x8006, ReplyFault::Reorder);
+    EXPECT_EQ(WithTimeOut([&] { return link->GetLibData(0x8006, record.data(), 260, 0); }), -28);
+    EXPECT_EQ(link->GetLibData(0x8006, record.data(), 260, 0), 260);
+}
+
+TEST_F(MessageLinkTest, CardDataInSeveralPiecesBothWays) {
+    Open();
+    emulator->Tbx50().SetReplyPieceSize(1000);
+    std::vector<uint8_t> data(9000);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<uint8_t>(i * 7);
+    }
+    // The card takes at most 4096 - 100 bytes a piece.
+    const size_t before = emulator->Tbx50().Requests().size();
+    ASSERT_EQ(link->SendCardData(0x0200, data.data(), 9000, 0, 0, 0, 2, 1), 0);
+    EXPECT_EQ(emulator->Tbx50().Requests().size() - before, 3U);
+    std::vector<uint8_t> back(9000);
+    ASSERT_EQ(link->ControllerFunction(0x0200, kRouteCard, 0, 2, 1, nullptr, 0, back.data(), 9000),
+              9000);
+    EXPECT_EQ(back, data);
+    // The 256-byte records in pieces of 1000 still arrive whole.
+    std::array<uint8_t, 260> flash{};
+    EXPECT_EQ(link->GetLibData(0x8004, flash.data(), 260, 0), 260);
+}
+
+TEST_F(MessageLinkTest, DiscoveryDropsASlotWhoseCardRecordFails) {
+    emulator->Tbx50().SetFault(0x8007, ReplyFault::Corrupt);
+    Open();
+    ASSERT_EQ(link->ControllerRecord()[host::kPresentSlotCount], 2);
+    EXPECT_EQ(link->ControllerRecord()[host::kPresentSlots], 5);
+    int32_t hub, slot, port;
+    ASSERT_EQ(link->MapUserToNative(0, 0, 0, &hub, &slot, &port), 0);
+    EXPECT_EQ(slot, 5);
+}
+
+TEST_F(MessageLinkTest, KeepAlivesFollowTheInterval) {
+    Open();
+    EXPECT_EQ(link->SetKeepAliveInterval(5), 5);
+    clock.Advance(6000);
+    EXPECT_TRUE(msglink_test::WaitUntil([&] { return emulator->Tbx50().KeepAlives() >= 1; }));
+}
+
+TEST_F(MessageLinkTest, ControllerLogsFollowTheCmTypeSetting) {
+    const std::string directory =
+        ::testing::TempDir() + "cm_logs_" + std::to_string(getpid()) + "/";
+    ASSERT_EQ(std::system(("mkdir -p '" + directory + "'").c_str()), 0);
+    std::ofstream(directory + "BKPrgLib.INI") << "[CM IO Logging]\r\nCMType=31\r\n";
+    const std::string before = std::filesystem::current_path().string();
+    std::filesystem::current_path(directory);
+    Open();
+    link.reset();
+    const bool logged = std::filesystem::exists(directory + "cm127_0_0_1.log") &&
+                        std::filesystem::exists(directory + "cm127_0_0_1w.log") &&
+                        std::filesystem::exists(directory + "cm127_0_0_1r.log");
+    std::filesystem::remove(directory + "BKPrgLib.INI");
+    for (const char* log : {"cm127_0_0_1.log", "cm127_0_0_1w.log", "cm127_0_0_1r.log"}) {
+        std::filesystem::remove(directory + log);
+    }
+    Open(); // no settings file: no controller logs
+    link.reset();
+    const bool quiet = !std::filesystem::exists(directory + "cm127_0_0_1.log");
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(directory);
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(quiet);
+}
+
+TEST(Tbx50Records, FlashRecordGoesBackWithItsWidenedFields) {
+    std::array<uint8_t, 256> wire{};
+    wire[34] = 7;
+    WriteU16BE(wire.data(), 98, 1234);
+    std::memcpy(wire.data() + 102, "password", 8);
+    HostRecord host_record{};
+    RecordFromWire(RecordKind::Flash, wire.data(), host_record.data());
+    EXPECT_EQ(HostU32(host_record.data(), 36), 7U);
+    EXPECT_EQ(HostU32(host_record.data(), 100), 1234U);
+    std::array<uint8_t, 256> back{};
+    FlashRecordToWire(host_record.data(), back.data());
+    EXPECT_EQ(ReadU32BE(back.data(), 34), 7U);
+    EXPECT_EQ(ReadU32BE(back.data(), 98), 1234U);
+    EXPECT_EQ(std::memcmp(back.data() + 102, "password", 8), 0);
+}
+
+TEST(Tbx50Records, EmulatorAndLibraryAgreeOnTheCrc) {
+    const uint8_t text[] = "123456789";
+    EXPECT_EQ(chassis_sim::RecordCrc16(text, 9), 0xFEE8);
+    EXPECT_EQ(Crc16(text, 9), 0xFEE8);
+}
+
+} // namespace

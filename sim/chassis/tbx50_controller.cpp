@@ -1,0 +1,436 @@
+#include "tbx50_controller.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace chassis_sim {
+namespace {
+
+constexpr size_t kRecordSize = 256;
+constexpr size_t kHeadSize = 34; // routing part with one destination, and the header
+constexpr uint16_t kKeepAlive = 0x881E;
+constexpr uint8_t kHost = 4, kCard = 1;
+
+// Error codes the emulated controller reports.
+constexpr uint16_t kErrorRefused = 0x0010;
+constexpr uint16_t kErrorBadRecord = 0x0011;
+constexpr uint16_t kErrorUnknownCode = 0x0001;
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint32_t Get32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    Put16(p, static_cast<uint16_t>(v >> 16));
+    Put16(p + 2, static_cast<uint16_t>(v));
+}
+
+void Seal(Bytes& record) { Put16(record.data(), RecordCrc16(record.data() + 2, kRecordSize - 2)); }
+
+// The fields of a request that its reply needs.
+struct Request {
+    uint8_t destination_kind;
+    uint16_t slot;
+    uint16_t mask;
+    uint16_t code;
+    uint8_t version;
+    uint16_t id;
+    uint32_t total;
+    uint32_t offset;
+    const uint8_t* data;
+    size_t data_length;
+};
+
+Request Parse(const Bytes& message) {
+    const size_t routing = 16 + 4 * size_t{message[10]};
+    const uint8_t* header = message.data() + routing;
+    return {message[4],
+            Get16(message.data() + 12),
+            Get16(message.data() + 14),
+            Get16(header),
+            header[2],
+            Get16(header + 4),
+            Get32(header + 6),
+            Get32(header + 10),
+            header + 14,
+            message.size() - routing - 14};
+}
+
+Bytes Piece(const Request& request, uint8_t props, uint32_t total, uint32_t offset,
+            const uint8_t* data, size_t length) {
+    Bytes out(kHeadSize + length);
+    std::memcpy(out.data(), "BIN ", 4);
+    out[4] = kHost;
+    out[5] = request.destination_kind;
+    Put32(out.data() + 6, static_cast<uint32_t>(14 + length));
+    out[10] = 1;
+    out[11] = 1;
+    Put16(out.data() + 16, request.slot);
+    Put16(out.data() + 18, request.mask);
+    Put16(out.data() + 20, request.code);
+    out[22] = request.version;
+    out[23] = props;
+    Put16(out.data() + 24, request.id);
+    Put32(out.data() + 26, total);
+    Put32(out.data() + 30, offset);
+    if (length > 0) {
+        std::memcpy(out.data() + kHeadSize, data, length);
+    }
+    return out;
+}
+
+Bytes Reply(const Request& request, const Bytes& data, uint8_t props, int32_t piece_size) {
+    if (data.empty() || piece_size <= 0 || data.size() <= static_cast<size_t>(piece_size)) {
+        return Piece(request, props, static_cast<uint32_t>(data.size()), 0, data.data(),
+                     data.size());
+    }
+    Bytes out;
+    for (size_t at = 0; at < data.size(); at += static_cast<size_t>(piece_size)) {
+        const size_t length = std::min(data.size() - at, static_cast<size_t>(piece_size));
+        const Bytes piece = Piece(request, props, static_cast<uint32_t>(data.size()),
+                                  static_cast<uint32_t>(at), data.data() + at, length);
+        out.insert(out.end(), piece.begin(), piece.end());
+    }
+    return out;
+}
+
+Bytes ErrorList(const std::vector<uint16_t>& errors) {
+    Bytes data(2 + 4 * errors.size());
+    Put16(data.data(), static_cast<uint16_t>(errors.size()));
+    for (size_t i = 0; i < errors.size(); ++i) {
+        Put16(data.data() + 2 + 4 * i + 2, errors[i]);
+    }
+    return data;
+}
+
+} // namespace
+
+uint16_t RecordCrc16(const uint8_t* bytes, size_t length) {
+    uint16_t crc = 0;
+    for (size_t i = 0; i < length; ++i) {
+        crc = static_cast<uint16_t>(crc ^ (bytes[i] << 8));
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = static_cast<uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1);
+        }
+    }
+    return crc;
+}
+
+Tbx50State::Tbx50State(const ChassisConfig& config) : config_(config), flash_(kRecordSize) {
+    flash_[10] = 4; // slot rows
+    flash_[11] = 8; // slot columns
+    Put16(flash_.data() + 98, 300);
+    std::memcpy(flash_.data() + 102, config.tbx50_password.data(),
+                std::min<size_t>(8, config.tbx50_password.size()));
+    for (const Tbx50CardConfig& card : config.tbx50_cards) {
+        owners_[card.slot] = card.owner_mask;
+    }
+}
+
+void Tbx50State::SetFault(uint16_t code, ReplyFault fault, int32_t count) {
+    std::lock_guard lock(mutex_);
+    faults_.push_back({code, fault, count});
+}
+
+void Tbx50State::SetErrorReply(uint16_t code, std::vector<uint16_t> errors) {
+    std::lock_guard lock(mutex_);
+    error_replies_[code] = std::move(errors);
+}
+
+void Tbx50State::ClearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+    error_replies_.clear();
+}
+
+void Tbx50State::SetReplyPieceSize(int32_t bytes) {
+    std::lock_guard lock(mutex_);
+    piece_size_ = bytes;
+}
+
+std::vector<Bytes> Tbx50State::Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+int32_t Tbx50State::KeepAlives() const {
+    std::lock_guard lock(mutex_);
+    return keep_alives_;
+}
+
+uint16_t Tbx50State::OwnerMask(int32_t slot) const {
+    std::lock_guard lock(mutex_);
+    return owners_[slot];
+}
+
+void Tbx50State::SetOwnerMask(int32_t slot, uint16_t mask) {
+    std::lock_guard lock(mutex_);
+    owners_[slot] = mask;
+}
+
+Tbx50Session::Tbx50Session(Tbx50State& state) : state_(state) {
+    std::lock_guard lock(state_.mutex_);
+    user_ = state_.next_user_;
+    state_.next_user_ = state_.next_user_ % 15 + 1;
+}
+
+Bytes Tbx50Session::Receive(const uint8_t* data, size_t length) {
+    input_.insert(input_.end(), data, data + length);
+    Bytes out;
+    for (;;) {
+        if (input_.size() < 12) {
+            break;
+        }
+        const size_t size = 16 + 4 * size_t{input_[10]} + Get32(input_.data() + 6);
+        if (input_.size() < size) {
+            break;
+        }
+        const Bytes message(input_.begin(), input_.begin() + static_cast<ptrdiff_t>(size));
+        input_.erase(input_.begin(), input_.begin() + static_cast<ptrdiff_t>(size));
+        const Bytes reply = Handle(message);
+        out.insert(out.end(), reply.begin(), reply.end());
+    }
+    return out;
+}
+
+Bytes Tbx50Session::ReleaseHeld() {
+    Bytes out;
+    out.swap(held_);
+    return out;
+}
+
+Bytes Tbx50Session::Handle(const Bytes& message) {
+    const Request request = Parse(message);
+    {
+        std::lock_guard lock(state_.mutex_);
+        if (request.code == kKeepAlive) {
+            ++state_.keep_alives_;
+            return {};
+        }
+        state_.requests_.push_back(message);
+    }
+    // A payload in several pieces: each piece but the last is acknowledged without data.
+    Bytes& payload = partial_[request.id];
+    if (payload.size() < request.total) {
+        payload.resize(request.total);
+    }
+    if (request.offset + request.data_length <= payload.size() && request.data_length > 0) {
+        std::memcpy(payload.data() + request.offset, request.data, request.data_length);
+    }
+    if (request.offset + request.data_length < request.total) {
+        return ApplyFault(request.code, Piece(request, 0, 0, 0, nullptr, 0));
+    }
+    const Bytes data = std::move(payload);
+    partial_.erase(request.id);
+
+    std::vector<uint16_t> errors;
+    int32_t piece_size = 0;
+    {
+        std::lock_guard lock(state_.mutex_);
+        const auto configured = state_.error_replies_.find(request.code);
+        if (configured != state_.error_replies_.end()) {
+            errors = configured->second;
+        }
+        piece_size = state_.piece_size_;
+    }
+    bool error = false;
+    Bytes answer;
+    if (errors.empty()) {
+        answer = Answer(request.code, message, data, error);
+    }
+    if (!errors.empty() || error) {
+        return ApplyFault(
+            request.code,
+            Reply(request,
+                  ErrorList(errors.empty() ? std::vector<uint16_t>{kErrorRefused} : errors), 1, 0));
+    }
+    return ApplyFault(request.code, Reply(request, answer, 0, piece_size));
+}
+
+Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& data, bool& error) {
+    const Request request = Parse(message);
+    if (request.destination_kind == kCard) {
+        // A simulated card keeps the last record each code carried and gives it back to a
+        // request of that code without data.
+        std::lock_guard lock(state_.mutex_);
+        auto& stored = state_.card_store_[{request.slot, request.mask, code}];
+        if (!data.empty()) {
+            stored = data;
+            return {};
+        }
+        return stored;
+    }
+    switch (code) {
+    case 0x8004:
+        return FlashRecord();
+    case 0x8005:
+        return ControllerRecord();
+    case 0x8006:
+        return UserRecord();
+    case 0x8007:
+        if (data.size() < 2) {
+            error = true;
+            return {};
+        }
+        return CardRecord(Get16(data.data()));
+    case 0x8204: {
+        if (data.size() != kRecordSize ||
+            Get16(data.data()) != RecordCrc16(data.data() + 2, kRecordSize - 2)) {
+            error = true;
+            return {};
+        }
+        // The controller keeps the idle value (32-bit at 98 as written) in its 16-bit field
+        // and the byte at 34 from the low byte of its 32-bit form.
+        std::lock_guard lock(state_.mutex_);
+        state_.flash_ = data;
+        const uint32_t idle = Get32(data.data() + 98);
+        const uint32_t byte34 = Get32(data.data() + 34);
+        Put32(state_.flash_.data() + 98, 0);
+        Put16(state_.flash_.data() + 98, static_cast<uint16_t>(idle));
+        Put32(state_.flash_.data() + 34, 0);
+        state_.flash_[34] = static_cast<uint8_t>(byte34);
+        return {};
+    }
+    case 0x8813:
+    case 0x8815: {
+        if (data.size() < 2 || data[1] >= 32) {
+            error = true;
+            return {};
+        }
+        std::lock_guard lock(state_.mutex_);
+        uint16_t& owner = state_.owners_[data[1]];
+        const auto mine = static_cast<uint16_t>(1U << user_);
+        if (code == 0x8813 ? owner != 0 : owner != mine) {
+            error = true;
+            return {};
+        }
+        owner = code == 0x8813 ? mine : 0;
+        return {};
+    }
+    case 0x881D: {
+        Bytes who(8);
+        Put16(who.data() + 6, static_cast<uint16_t>(user_));
+        return who;
+    }
+    case 0x8801: {
+        std::lock_guard lock(state_.mutex_);
+        error = data.size() != 8 || std::memcmp(data.data(), state_.flash_.data() + 102, 8) != 0;
+        return {};
+    }
+    case 0x860A: {
+        const std::string text(data.begin(), data.end());
+        const std::string reply = text == "MODE" ? "\r\nMASTER" : "\r\n";
+        return Bytes(reply.begin(), reply.end());
+    }
+    case 0x8816:
+    case 0x8817:
+    case 0x8802:
+    case 0x8803:
+    case 0x881B:
+    case 0x881C:
+        return {};
+    default:
+        error = true;
+        return {};
+    }
+}
+
+Bytes Tbx50Session::CardRecord(int32_t slot) const {
+    Bytes record(kRecordSize);
+    const Tbx50CardConfig* card = state_.config_.FindTbx50Card(slot);
+    if (card == nullptr) {
+        return {};
+    }
+    Put32(record.data() + 4, card->version);
+    Put32(record.data() + 8, card->flags);
+    Put32(record.data() + 12, card->properties);
+    record[17] = static_cast<uint8_t>(card->ports);
+    Put16(record.data() + 18, 0x0102);
+    Put16(record.data() + 24, state_.config_.tbx50_max_message);
+    Put16(record.data() + 30, card->card_id);
+    Put32(record.data() + 32, 0x00003039);
+    const std::string type = card->type + ", emulated card";
+    std::memcpy(record.data() + 42, type.data(), std::min<size_t>(59, type.size()));
+    record[122] = 'A';
+    Seal(record);
+    return record;
+}
+
+Bytes Tbx50Session::ControllerRecord() const {
+    Bytes record(kRecordSize);
+    static constexpr uint8_t kMac[] = {0x00, 0x10, 0x20, 0x30, 0x40, 0x50};
+    std::memcpy(record.data() + 14, kMac, sizeof kMac);
+    Put16(record.data() + 26, state_.config_.tbx50_max_message);
+    record[33] = state_.config_.tbx50_kind;
+    uint32_t mask = 0;
+    for (const Tbx50CardConfig& card : state_.config_.tbx50_cards) {
+        record[200 + record[199]] = static_cast<uint8_t>(card.slot);
+        ++record[199];
+        mask |= 1U << card.slot;
+    }
+    Put32(record.data() + 232, mask);
+    Seal(record);
+    return record;
+}
+
+Bytes Tbx50Session::UserRecord() const {
+    Bytes record(kRecordSize);
+    std::lock_guard lock(state_.mutex_);
+    for (int32_t slot = 0; slot < 32; ++slot) {
+        Put16(record.data() + 170 + 2 * slot, state_.owners_[slot]);
+    }
+    Seal(record);
+    return record;
+}
+
+Bytes Tbx50Session::FlashRecord() const {
+    std::lock_guard lock(state_.mutex_);
+    Bytes record = state_.flash_;
+    Seal(record);
+    return record;
+}
+
+Bytes Tbx50Session::ApplyFault(uint16_t code, Bytes reply) {
+    std::optional<ReplyFault> fault;
+    {
+        std::lock_guard lock(state_.mutex_);
+        for (auto& planned : state_.faults_) {
+            if ((planned.code == code || planned.code == 0) && planned.count > 0) {
+                --planned.count;
+                fault = planned.fault;
+                break;
+            }
+        }
+    }
+    Bytes out;
+    out.swap(reordered_);
+    if (!fault) {
+        reply.insert(reply.end(), out.begin(), out.end());
+        return reply;
+    }
+    switch (*fault) {
+    case ReplyFault::Hold:
+        held_.insert(held_.end(), reply.begin(), reply.end());
+        break;
+    case ReplyFault::Drop:
+        break;
+    case ReplyFault::Corrupt:
+        if (reply.size() > kHeadSize) {
+            reply[kHeadSize] ^= 0xFF;
+        } else {
+            reply[22] ^= 0x0F; // the version byte: the reply no longer matches its request
+        }
+        out.insert(out.begin(), reply.begin(), reply.end());
+        break;
+    case ReplyFault::Reorder:
+        reordered_ = std::move(reply);
+        break;
+    }
+    return out;
+}
+
+} // namespace chassis_sim

@@ -1,0 +1,100 @@
+// The binary message protocol of a TBX-50 controller, as one session sees it: request messages
+// come in as bytes, and the controller answers each with its reply pieces. It serves the data
+// records (flash, controller, user, card) with their CRC-16, who-am-I, slot reservation and
+// release with owner masks shared by all sessions, messages to its simulated cards, and
+// keep-alives. Tests can make it answer a code with an error list, and delay (hold), drop,
+// corrupt or reorder its replies.
+#pragma once
+
+#include "chassis_config.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace chassis_sim {
+
+using Bytes = std::vector<uint8_t>;
+
+// CRC-16 of the data records: polynomial 0x8005, initial value 0, no reflection.
+uint16_t RecordCrc16(const uint8_t* bytes, size_t length);
+
+enum class ReplyFault {
+    Hold,    // kept back until ReleaseHeld
+    Drop,    // never sent
+    Corrupt, // the record's check word (or the first data byte) inverted
+    Reorder, // sent after the next reply
+};
+
+// What every TBX-50 session of one emulator shares: slot owners, the flash record, the fault
+// plan and the replies held back.
+class Tbx50State {
+public:
+    explicit Tbx50State(const ChassisConfig& config);
+
+    // The next `count` replies to `code` (0: to any code except keep-alives) get the fault.
+    void SetFault(uint16_t code, ReplyFault fault, int32_t count = 1);
+    // Requests with that code are answered with an error list of these codes.
+    void SetErrorReply(uint16_t code, std::vector<uint16_t> errors);
+    void ClearFaults();
+    // Replies wider than this many data bytes go in several pieces (0: one piece).
+    void SetReplyPieceSize(int32_t bytes);
+    // Every request message received, in order.
+    std::vector<Bytes> Requests() const;
+    int32_t KeepAlives() const;
+    uint16_t OwnerMask(int32_t slot) const;
+    void SetOwnerMask(int32_t slot, uint16_t mask);
+
+private:
+    friend class Tbx50Session;
+    struct Fault {
+        uint16_t code;
+        ReplyFault fault;
+        int32_t count;
+    };
+
+    const ChassisConfig& config_;
+    mutable std::mutex mutex_;
+    std::vector<Fault> faults_;
+    std::map<uint16_t, std::vector<uint16_t>> error_replies_;
+    std::vector<Bytes> requests_;
+    int32_t keep_alives_ = 0;
+    int32_t piece_size_ = 0;
+    int32_t next_user_ = 1;
+    uint16_t owners_[32] = {};
+    // What the simulated cards keep: the last record of each slot, port mask and code.
+    std::map<std::tuple<uint16_t, uint16_t, uint16_t>, Bytes> card_store_;
+    Bytes flash_; // wire form without its check word
+};
+
+class Tbx50Session {
+public:
+    explicit Tbx50Session(Tbx50State& state);
+
+    // Takes received bytes; returns the bytes to send back now.
+    Bytes Receive(const uint8_t* data, size_t length);
+    // The replies held back by Hold faults, in order; the hold ends.
+    Bytes ReleaseHeld();
+    int32_t User() const { return user_; }
+
+private:
+    Bytes Handle(const Bytes& request);
+    Bytes Answer(uint16_t code, const Bytes& request, const Bytes& data, bool& error);
+    Bytes CardRecord(int32_t slot) const;
+    Bytes ControllerRecord() const;
+    Bytes UserRecord() const;
+    Bytes FlashRecord() const;
+    Bytes ApplyFault(uint16_t code, Bytes reply);
+
+    Tbx50State& state_;
+    int32_t user_;
+    Bytes input_;
+    std::map<uint16_t, Bytes> partial_; // payloads of requests still arriving, by identifier
+    Bytes held_;
+    Bytes reordered_;
+};
+
+} // namespace chassis_sim
