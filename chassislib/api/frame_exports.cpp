@@ -20,8 +20,9 @@ int32_t LoadPort(LinkPort& link, int32_t hub, int32_t slot, int32_t port,
     if (link.Cards().GetCardType(hub, slot) == CT_ATM_SIGNALING) {
         ATMFrameDefinition record;
         const int32_t made = MakeAtmFrameDefinition(bytes, stream_index, &record);
-        // No typed-structure path on this link to carry the definition.
-        return made < 0 ? made : rc::kUnsupported;
+        return made < 0 ? made
+                        : link.SetStructure(ATM_FRAME_DEF, 0, 0, 0, &record,
+                                            static_cast<int32_t>(sizeof record), hub, slot, port);
     }
     const int32_t length = link.DataLength(count, hub, slot, port);
     if (length < 0) {

@@ -80,6 +80,13 @@ TEST_F(FramePortTest, Refusals) {
     // An ATM signalling port takes at most 2048 bytes in its frame definition.
     const int32_t jumbo = BKCreateFrame({ENCAP_ATM_PVC, 2049, FRAME_PROTOCOL_IP, PAT_0000});
     EXPECT_EQ(HTFrame(jumbo, 0, 8, 0, 1), -5);
+    // A frame that fits goes to the card as its frame definition, not as text commands; the
+    // card's driver answers for it (this card model's driver still refuses typed structures).
+    const int32_t cell = BKCreateFrame({ENCAP_ATM_PVC, 64, FRAME_PROTOCOL_IP, PAT_0000});
+    NewLines();
+    EXPECT_EQ(HTFrame(cell, 0, 8, 0, 1), -1001);
+    EXPECT_TRUE(NewLines().empty());
+    BKDeleteFrame(cell);
     // A fill pattern longer than the port takes is refused after the data length.
     const int32_t long_frame = BKCreateFrame({ENCAP_ETHERNET, 2045, FRAME_PROTOCOL_IP, PAT_0000});
     EXPECT_EQ(HTFrame(long_frame, 0, 3, 0, 0), -5);
