@@ -6,6 +6,8 @@
 #include "msglink/message_request.h"
 #include "msglink/reply_collector.h"
 
+#include "../common/loopback_pair.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -22,26 +24,6 @@ using namespace qvtbx;
 
 constexpr uint16_t kCode = 0x0400;
 constexpr uint16_t kSlot = 3;
-
-// A connected loopback TCP pair without send delays: {near, far}.
-std::pair<int, int> ConnectedPair() {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const int near = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::connect(near, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    const int far = ::accept(listener, nullptr, nullptr);
-    ::close(listener);
-    const int on = 1;
-    ::setsockopt(near, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    ::setsockopt(far, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return {near, far};
-}
 
 bool ReadExactly(int fd, uint8_t* buffer, size_t length) {
     for (size_t got = 0; got < length;) {
@@ -93,7 +75,7 @@ void Answer(int fd) {
 }
 
 void BM_BlockingRequestThroughTheController(benchmark::State& state) {
-    const auto [near, far] = ConnectedPair();
+    const auto [near, far] = tbx_bench::ConnectedLoopbackPair();
     std::thread peer(Answer, far);
     std::unique_ptr<Controller> controller =
         CreateController(1, std::make_unique<FdControllerSocket>(near), 0, "bench");
@@ -136,7 +118,7 @@ void BM_BlockingRequestThroughTheController(benchmark::State& state) {
 BENCHMARK(BM_BlockingRequestThroughTheController)->Arg(0)->Arg(256)->Arg(4096)->UseRealTime();
 
 void BM_BareLoopbackRoundTrip(benchmark::State& state) {
-    const auto [near, far] = ConnectedPair();
+    const auto [near, far] = tbx_bench::ConnectedLoopbackPair();
     std::thread peer(Answer, far);
     const std::vector<uint8_t> data(static_cast<size_t>(state.range(0)), 0x5A);
     RequestSpec spec;

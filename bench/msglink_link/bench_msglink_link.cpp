@@ -5,6 +5,8 @@
 #include "chassis_emulator.h"
 #include "msglink/message_link_port.h"
 
+#include "../common/loopback_pair.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -103,21 +105,7 @@ bool ReadExactly(int fd, uint8_t* buffer, size_t length) {
 }
 
 void BM_BareLoopbackRoundTrip(benchmark::State& state) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const int near = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::connect(near, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    const int far = ::accept(listener, nullptr, nullptr);
-    ::close(listener);
-    const int on = 1;
-    ::setsockopt(near, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    ::setsockopt(far, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const auto [near, far] = tbx_bench::ConnectedLoopbackPair();
     const size_t size = kHeadSize + static_cast<size_t>(state.range(0));
     std::thread echo([far, size] {
         std::vector<uint8_t> buffer(size);
