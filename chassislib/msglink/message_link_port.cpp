@@ -13,6 +13,10 @@
 #include <cstring>
 
 namespace qvtbx {
+
+// The command log flag that has binary messages logged field by field.
+constexpr int32_t kLogParseMessages = 0x400;
+
 namespace {
 
 constexpr int32_t kPieceMargin = 100;
@@ -337,7 +341,11 @@ void MessageLinkPort::LogMessage(int32_t log_class, const uint8_t* bytes, int32_
     }
     // Only whole messages carry their secrets where the redaction finds them; the tail of a
     // received message is logged as it stands (it has no routing part).
-    WriteLog(log_class, (MessageDumpText(bytes, length) + "\r\n").c_str());
+    const std::string hex = MessageDumpText(bytes, length);
+    const bool parsed = (GetCommandLogFlags() & kLogParseMessages) != 0 &&
+                        (log_class == kLogReceived || log_class == kLogSent);
+    WriteLog(log_class,
+             ((parsed ? FormatMessageDump(hex, log_class == kLogReceived) : hex) + "\r\n").c_str());
 }
 
 // --- Overrides ---------------------------------------------------------------------------

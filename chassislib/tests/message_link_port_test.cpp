@@ -433,3 +433,25 @@ TEST_F(MessageLinkTest, TypedStructureMessagesRefuseWhatTheyCannotCarry) {
     emulator->Tbx50().ClearFaults();
     EXPECT_GE(card->SendStructureMessage(0x0301, 0, 0, 0, &word, 4, nullptr, 0, 0), 0);
 }
+
+TEST_F(MessageLinkTest, CommandLogParsesMessagesFieldByFieldOnlyWithItsFlag) {
+    Open();
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("msglink_dump_" + std::to_string(getpid()));
+    const auto logged = [&](int32_t flags) {
+        std::filesystem::remove(log);
+        EXPECT_GE(link->SetCommandLog(flags, log.c_str()), 0);
+        std::array<uint8_t, 8> who{};
+        EXPECT_GE(link->WhoAmI(who.data()), 0);
+        link->SetCommandLog(0, log.c_str());
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string parsed = logged(0x401);
+    EXPECT_NE(parsed.find("<FUNCT. CODE:>\t881D"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("<COMMAND:>\t42494E20"), std::string::npos) << parsed;
+    const std::string plain = logged(0x001);
+    EXPECT_EQ(plain.find("<FUNCT. CODE:>"), std::string::npos);
+    EXPECT_NE(plain.find("42494E20"), std::string::npos);
+    std::filesystem::remove(log);
+}
