@@ -399,7 +399,7 @@ int32_t DecodeTxAddress(void* record, int32_t length, const uint8_t* card, int32
         return 1;
     }
     if (facts.letter != 'A') {
-        return rc::kUnsupported;
+        return rc::kNotSupported;
     }
     const int32_t shift = facts.firmware == 117 ? -4 : 0;
     if (card_length < 112 + shift) {

@@ -347,10 +347,10 @@ int32_t ResolveRouteSize(int32_t size, const RecordAddress& address, const Layer
         if (facts.letter == 'F') {
             return 32;
         }
-        return facts.letter != 'A' ? rc::kUnsupported : facts.firmware == 117 ? 108 : 112;
+        return facts.letter != 'A' ? rc::kNotSupported : facts.firmware == 117 ? 108 : 112;
     case kSizeCaptureCount:
         if (facts.letter != 'A' && facts.letter != 'F') {
-            return rc::kUnsupported;
+            return rc::kNotSupported;
         }
         return facts.letter == 'A' && facts.firmware < 117 ? 1 : 2;
     case kSizeMulticast:
