@@ -645,6 +645,12 @@ int32_t DecodeTcpList(const TcpList& list, void* record, int32_t length, const u
                               std::memcpy(to + 105, from + 105, 60);
                               return;
                           }
+                          if (list.iType == 0x7021) {
+                              // An address, six MAC bytes and a type byte.
+                              PutU32(to, 0, ReadU32BE(from, 0));
+                              std::memcpy(to + 4, from + 4, 7);
+                              return;
+                          }
                           const RecordLayout* own = LayoutOfIType(list.iType);
                           if (own != nullptr) {
                               DecodeByLayout(to, list.host, from, list.card, *own);
