@@ -220,15 +220,6 @@ int32_t CardDriver::MapITypeToMessage(int32_t, int32_t, int32_t, int32_t, uint16
     return rc::kNotSupported;
 }
 
-int32_t CardDriver::GetPppStructureSize(int32_t) { return 0; }
-int32_t CardDriver::GetPppStructureKind(int32_t) { return rc::kUnsupported; }
-int32_t CardDriver::EncodePppStructure(int32_t*, uint8_t*, const void*, int32_t, int32_t) {
-    return rc::kUnsupported;
-}
-int32_t CardDriver::DecodePppStructure(int32_t, void*, const uint8_t*, int32_t, int32_t) {
-    return rc::kUnsupported;
-}
-
 int32_t CardDriver::GetMinAcceptableLength(int32_t) { return rc::kUnsupported; }
 int32_t CardDriver::GetMaxAcceptableLength(int32_t) { return rc::kUnsupported; }
 int32_t CardDriver::GetMinAllowableLength(int32_t) { return rc::kUnsupported; }
@@ -266,6 +257,14 @@ int32_t CardDriver::IsEmptyStreamDefinition(int32_t iType, const void* data, int
     }
     const int32_t kind = GetStreamOperationKind(iType);
     return kind == 0 || kind == 1 ? 1 : 0;
+}
+
+void CardDriver::SetFixedPortCount(int32_t count) {
+    if (ports_.empty()) {
+        return;
+    }
+    ports_.resize(static_cast<size_t>(count), ports_.front());
+    port_count_ = count;
 }
 
 template <typename Field>

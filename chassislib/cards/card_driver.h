@@ -105,8 +105,12 @@ public:
     // 19 to 22: the PPP structures answer only while the PPP flag is set.
     virtual int32_t GetPppStructureSize(int32_t iType);
     virtual int32_t GetPppStructureKind(int32_t iType);
-    virtual int32_t EncodePppStructure(int32_t* body_length, uint8_t* body, const void* data,
-                                       int32_t data_size, int32_t iType);
+    // The wire length written to the body (at least kPppWireBufferSize bytes), or a negative
+    // code.
+    virtual int32_t EncodePppStructure(uint8_t* body, const void* data, int32_t data_size,
+                                       int32_t iType, int32_t iType2, int32_t iType3,
+                                       int32_t iType4);
+    // Decodes into at most record_size bytes of the record.
     virtual int32_t DecodePppStructure(int32_t reply_length, void* record, const uint8_t* reply,
                                        int32_t record_size, int32_t iType);
     // 23 to 31: frame length and gap limits of the card family for the port.
@@ -210,6 +214,11 @@ public:
 
 protected:
     bool IsPort(int32_t port) const { return port >= 0 && port < port_count_; }
+    // For families whose construction finds the card failed (-25) or sound (0).
+    void SetStatus(int32_t status) { status_ = status; }
+    // For families with a fixed port count: keeps the per-port tables of that many ports when
+    // the base made them (the first port's values stand for new ones).
+    void SetFixedPortCount(int32_t count);
 
     struct PortState {
         char letter = 'N';
