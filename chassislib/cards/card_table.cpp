@@ -1,7 +1,7 @@
 #include "cards/card_table.h"
 
 #include "api/result_codes.h"
-#include "cards/ethernet/ethernet_card_driver.h"
+#include "cards/ethernet/multi_layer_card_driver.h"
 
 #include <algorithm>
 #include <new>
@@ -43,6 +43,13 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[2] = MakeCard<Gamma1000Card>;
     table[3] = MakeCard<Rho680Card>;
     table[4] = MakeCard<Rho690Card>;
+    // 10/100 Ethernet cards, stream cards and multi-layer cards.
+    table[5] = MakeCard<Eta640Card>;
+    table[6] = MakeCard<Eta660Card>;
+    table[7] = MakeCard<Eta670Card>;
+    table[22] = MakeCard<Eta650Card>;
+    table[23] = MakeCard<Kappa430Card>;
+    table[24] = MakeCard<Kappa420ACard>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

@@ -80,6 +80,12 @@ public:
     virtual int32_t DecodeTransmitWords(const uint32_t* words, void* record, int32_t port);
     // 61: the library's capture status bits of a card's capture status byte.
     virtual int32_t MapCaptureStatus(uint32_t* out, uint8_t status);
+    // Bytes of one card record of the iType as the layer-3 engine sends it; 0 when the family
+    // has no such records.
+    virtual int32_t GetWireItemSize(int32_t /*iType1*/, int32_t /*iType2*/, int32_t /*iType3*/,
+                                    int32_t /*iType4*/) {
+        return 0;
+    }
 
 protected:
     void SetCardFirmwareNumber(uint32_t value) { firmware_number_ = value; }
@@ -124,6 +130,8 @@ protected:
     int32_t PortLinkConfig(bool apply, const void* record, int32_t port);
     // The speed class and duplex setting the link keeps for the port (either may be null).
     int32_t PortSpeedConfig(int32_t port, int32_t* speed, int32_t* duplex) const;
+    // The port's 44-byte layer-3 address record ("MDL ... 0 0 2").
+    int32_t PortLayer3SetAddress(uint8_t* record, int32_t port);
     // The bytes as hexadecimal records after a "V3B" or "DFA" command.
     int32_t PortSendHex(const uint8_t* bytes, int32_t count);
 

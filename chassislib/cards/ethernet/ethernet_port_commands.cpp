@@ -118,6 +118,8 @@ int32_t EthernetCardDriver::PortSpeedConfig(int32_t port, int32_t* speed, int32_
     return 0;
 }
 
+int32_t EthernetCardDriver::PortLayer3SetAddress(uint8_t*, int32_t) { return rc::kUnsupported; }
+
 int32_t EthernetCardDriver::PortSendHex(const uint8_t*, int32_t) { return rc::kUnsupported; }
 
 } // namespace qvtbx
