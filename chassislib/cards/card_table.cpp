@@ -2,6 +2,7 @@
 
 #include "api/result_codes.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
+#include "cards/token_ring/token_ring_card_driver.h"
 
 #include <algorithm>
 #include <new>
@@ -50,6 +51,8 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[22] = MakeCard<Eta650Card>;
     table[23] = MakeCard<Kappa430Card>;
     table[24] = MakeCard<Kappa420ACard>;
+    // Token Ring card.
+    table[8] = MakeCard<Phi790Card>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();
