@@ -103,6 +103,21 @@ int32_t StreamEthernetCardDriver::SendCaptureCommand(int32_t iType1, int32_t iTy
     return result < 0 ? result : 0;
 }
 
+int32_t StreamEthernetCardDriver::GetStructure(int32_t iType1, int32_t iType2, int32_t iType3,
+                                               int32_t iType4, void* record, int32_t size,
+                                               int32_t port) {
+    // A capture upload that the caller's record cannot take is refused before the card is
+    // asked, so that no reply is left unread.
+    const bool too_small = (iType1 == FST_CAPTURE_DATA_INFO && size < kFstDataRecordBytes) ||
+                           (iType1 == BK_CAPTURE_DATA_INFO && size < kBkDataRecordBytes) ||
+                           (iType1 == BK_CAPTURE_STATS_INFO && size < kStatsRecordBytes) ||
+                           (iType1 == FST_CAPTURE_INFO && size < kEntryBytes);
+    if (too_small || (IsCaptureUpload(iType1) && record == nullptr)) {
+        return rc::kBadArgument;
+    }
+    return EthernetCardDriver::GetStructure(iType1, iType2, iType3, iType4, record, size, port);
+}
+
 int32_t StreamEthernetCardDriver::ReceiveStructure(int32_t iType1, int32_t iType2, int32_t iType3,
                                                    int32_t iType4, void* record, int32_t size,
                                                    int32_t port) {

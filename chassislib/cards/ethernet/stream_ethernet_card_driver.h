@@ -21,7 +21,9 @@ public:
 
     using FastEthernetCardDriver::FastEthernetCardDriver;
 
-    int32_t Setup() override;                                                          // 2
+    int32_t Setup() override;                                                            // 2
+    int32_t GetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, // 12
+                         void* record, int32_t size, int32_t port) override;
     int32_t SetCommand(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, // 13
                        void* data, int32_t port) override;
     int32_t GetStructureSize(int32_t iType1, int32_t iType2, int32_t iType3, // 14
