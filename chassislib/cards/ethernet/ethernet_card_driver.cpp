@@ -1,6 +1,7 @@
 #include "cards/ethernet/ethernet_card_driver.h"
 
 #include "api/result_codes.h"
+#include "cards/ethernet/capture_codec.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 
@@ -44,20 +45,6 @@ enum LimitIndex {
     kMinAllowableGap,
     kMaxAllowableGap,
     kMinGapIncrement,
-};
-
-struct StatusBit {
-    uint8_t card;
-    uint32_t library;
-};
-
-// Capture status bits of the card and the library's bits they stand for.
-constexpr StatusBit kCaptureStatusBits[] = {
-    {FST_CAPTURE_STATUS_CRC, BK_CAPTURE_STATUS_CRC_ERROR},
-    {FST_CAPTURE_STATUS_ALIGNMENT, BK_CAPTURE_STATUS_ALIGNMENT_ERROR},
-    {FST_CAPTURE_STATUS_UNDERSIZE, BK_CAPTURE_STATUS_UNDERSIZE},
-    {FST_CAPTURE_STATUS_OVERSIZE, BK_CAPTURE_STATUS_OVERSIZE},
-    {FST_CAPTURE_STATUS_TRIGGER, BK_CAPTURE_STATUS_TRIGGER},
 };
 
 // Tables are read in pieces of at most this many bytes.
@@ -246,14 +233,8 @@ int32_t EthernetCardDriver::DecodeTransmitWords(const uint32_t*, void*, int32_t)
 }
 
 int32_t EthernetCardDriver::MapCaptureStatus(uint32_t* out, uint8_t status) {
-    uint32_t bits = 0;
-    for (const StatusBit& bit : kCaptureStatusBits) {
-        if ((status & bit.card) != 0) {
-            bits |= bit.library;
-        }
-    }
     if (out != nullptr) {
-        *out = bits;
+        *out = MapFastCaptureStatus(status);
     }
     return 0;
 }

@@ -2,10 +2,9 @@
 // controller's reply, and the uploads of capture entries and frame data with their decoders.
 // Every decoder fills no more than the reply holds and the caller's record can take.
 #include "api/result_codes.h"
-#include "api/u64_arith.h"
+#include "cards/ethernet/capture_codec.h"
 #include "cards/ethernet/stream_ethernet_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 
 #include <algorithm>
@@ -21,7 +20,7 @@ constexpr int32_t kEntryBytes = 12, kStatsRecordBytes = 44;
 constexpr int32_t kFrameBytes = 2048;
 constexpr int32_t kFstDataRecordBytes = 4 + kFrameBytes;
 // BKCaptureDataInfo: frame number, start, length asked, length given, then the data.
-constexpr int32_t kBkDataHeader = 32, kBkDataRecordBytes = kBkDataHeader + kFrameBytes;
+constexpr int32_t kBkDataRecordBytes = 32 + kFrameBytes;
 
 bool IsCaptureUpload(int32_t iType) {
     return iType == FST_CAPTURE_INFO || iType == FST_CAPTURE_DATA_INFO ||
@@ -33,16 +32,6 @@ bool IsEthernetCommand(int32_t iType) {
     return (iType >= ETH_CARD_INFO && iType <= ETH_READ_MII_INFO) ||
            iType == ETH_EXTENDED_COUNTER_INFO || iType == ETH_TRANSMIT_INFO ||
            (iType >= ETH_CLEAR_PORT && iType <= ETH_SELECT_TRANSMIT);
-}
-
-void PutU32(uint8_t* record, int32_t offset, uint32_t value) {
-    std::memcpy(record + offset, &value, sizeof value);
-}
-
-uint32_t GetU32(const uint8_t* record, int32_t offset) {
-    uint32_t value = 0;
-    std::memcpy(&value, record + offset, sizeof value);
-    return value;
 }
 
 } // namespace
@@ -168,81 +157,12 @@ int32_t StreamEthernetCardDriver::DecodeStructure(int32_t reply_length, void* re
     if (reply == nullptr || record == nullptr) {
         return 0;
     }
-    auto* out = static_cast<uint8_t*>(record);
     // The body bytes the reply holds, and what the caller's record takes (the body's length
     // when the decoder runs outside an upload of this driver).
     const int32_t body = std::max(0, std::min(reply_length, record_size));
     const int32_t capacity = decode_capacity_ > 0 ? decode_capacity_ : body;
-    switch (iType1) {
-    case BK_CAPTURE_DATA_INFO: {
-        if (capacity < kBkDataRecordBytes || body < 4) {
-            return 0;
-        }
-        const int32_t data = body - 4;
-        uint32_t start = GetU32(out, 4);
-        const uint32_t asked = GetU32(out, 8);
-        if (start >= static_cast<uint32_t>(data)) {
-            start = 0;
-        }
-        uint32_t given = asked != 0 && start + asked <= static_cast<uint32_t>(data)
-                             ? asked
-                             : static_cast<uint32_t>(data) - start;
-        given = std::min<uint32_t>(given, kFrameBytes);
-        PutU32(out, 0, ReadU32BE(reply, 0));
-        PutU32(out, 4, start);
-        PutU32(out, 12, given);
-        std::memset(out + kBkDataHeader, 0, kFrameBytes);
-        std::memcpy(out + kBkDataHeader, reply + 4 + start, given);
-        return 0;
-    }
-    case BK_CAPTURE_STATS_INFO:
-    case FST_CAPTURE_INFO: {
-        if (record_size % kEntryBytes != 0) {
-            return 0;
-        }
-        const bool stats = iType1 == BK_CAPTURE_STATS_INFO;
-        const int32_t record_bytes = stats ? kStatsRecordBytes : kEntryBytes;
-        const int32_t entries = std::min(body / kEntryBytes, capacity / record_bytes);
-        for (int32_t i = 0; i < entries; ++i) {
-            const uint8_t* entry = reply + kEntryBytes * i;
-            uint8_t* to = out + record_bytes * i;
-            if (stats) {
-                std::memset(to, 0, kStatsRecordBytes);
-                uint32_t status = 0;
-                MapCaptureStatus(&status, entry[4]);
-                PutU32(to, 0, ReadU32BE(entry, 0));
-                PutU32(to, 4, ReadU16BE(entry, 6));
-                PutU32(to, 8, status);
-                U64 time{};
-                U64FromProduct(&time, ReadU32BE(entry, 8),
-                               static_cast<uint32_t>(GetTimestampScale()));
-                std::memcpy(to + 12, &time, sizeof time);
-                to[20] = entry[5];
-            } else {
-                PutU32(to, 0, ReadU32BE(entry, 0));
-                to[4] = entry[4];
-                to[5] = entry[5];
-                const uint16_t length = ReadU16BE(entry, 6);
-                std::memcpy(to + 6, &length, sizeof length);
-                PutU32(to, 8, ReadU32BE(entry, 8));
-            }
-        }
-        return kEntryBytes * entries;
-    }
-    case FST_CAPTURE_DATA_INFO: {
-        if (capacity < kFstDataRecordBytes || body < 4) {
-            return 0;
-        }
-        PutU32(out, 0, ReadU32BE(reply, 0));
-        const int32_t data = std::min(body - 4, kFrameBytes);
-        std::memset(out + 4, 0, kFrameBytes);
-        std::memcpy(out + 4, reply + 4, static_cast<size_t>(data));
-        return kFstDataRecordBytes;
-    }
-    default:
-        std::memcpy(out, reply, static_cast<size_t>(std::min(body, capacity)));
-        return 0;
-    }
+    return DecodeCaptureReply(iType1, reply, body, record_size, static_cast<uint8_t*>(record),
+                              capacity, GetTimestampScale());
 }
 
 } // namespace qvtbx
