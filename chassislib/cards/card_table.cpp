@@ -1,6 +1,7 @@
 #include "cards/card_table.h"
 
 #include "api/result_codes.h"
+#include "cards/ethernet/multi_layer_card_driver.h"
 #include "cards/token_ring/token_ring_card_driver.h"
 
 #include <algorithm>
@@ -38,6 +39,18 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     for (int32_t code : {9, 13, 29, 33, 39, 46}) {
         table[static_cast<size_t>(code)] = nullptr;
     }
+    // 10 Mb/s Ethernet cards.
+    table[1] = MakeCard<Beta990Card>;
+    table[2] = MakeCard<Gamma1000Card>;
+    table[3] = MakeCard<Rho680Card>;
+    table[4] = MakeCard<Rho690Card>;
+    // 10/100 Ethernet cards, stream cards and multi-layer cards.
+    table[5] = MakeCard<Eta640Card>;
+    table[6] = MakeCard<Eta660Card>;
+    table[7] = MakeCard<Eta670Card>;
+    table[22] = MakeCard<Eta650Card>;
+    table[23] = MakeCard<Kappa430Card>;
+    table[24] = MakeCard<Kappa420ACard>;
     // Token Ring card.
     table[8] = MakeCard<Phi790Card>;
     return table;

@@ -232,6 +232,9 @@ public:
     // Has every card commit the settings it holds back, port by port; the first negative code.
     int32_t CommitPendingSettings();
     int32_t GetHWVersion(uint8_t* record, int32_t hub, int32_t slot, int32_t port);
+    // The card's version words from "VER": 1 word for card types 1 and 3 (ports whose property
+    // word has bit 0x100), 3 for type 4; the count, or -17, -13, -7 or the command's code.
+    int32_t GetCardVersion(uint32_t* words, int32_t hub, int32_t slot, int32_t port);
     // Writes a 108-byte host stream definition as the 104-byte big-endian wire record of the
     // stream protocol selector (0 to 4); 104, or 0 with nothing written for another record
     // length or selector. Reads no state of the link.

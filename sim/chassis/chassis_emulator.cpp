@@ -206,7 +206,8 @@ void ChassisEmulator::Serve(Session& session) {
         std::lock_guard lock(mutex_);
         start_local = start_local_;
     }
-    TextSession text(config_, &overrides, start_local, &state_, session.user, &port_commands_);
+    TextSession text(config_, &overrides, start_local, &state_, session.user, &port_commands_,
+                     &ethernet_);
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::recv(session.fd, buffer, sizeof buffer, 0);

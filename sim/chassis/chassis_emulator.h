@@ -50,6 +50,8 @@ public:
     TrafficSim& Traffic() { return traffic_; }
     // Slot owners and stored structures, shared by every connection (each one a user).
     ChassisState& State() { return state_; }
+    // The Ethernet cards' port state, shared by every connection.
+    EthernetCardSim& Ethernet() { return ethernet_; }
 
     // A TBX-50 chassis (controller TBX-50CC) answers a connection whose first bytes are a
     // binary message ("BIN ") with its message controller; the state all such sessions share.
@@ -79,6 +81,7 @@ private:
     ChassisConfig config_;
     TrafficSim traffic_;
     PortCommands port_commands_;
+    EthernetCardSim ethernet_{config_, traffic_};
     int listener_ = -1;
     int wake_pipe_[2] = {-1, -1};
     uint16_t port_ = 0;

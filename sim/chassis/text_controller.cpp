@@ -191,6 +191,11 @@ std::string TextSession::AnswerCommand(const std::string& command) {
     if (words[0] == "WHO" && ReadHub(words, hub) && hub < 4) {
         return WhoReply(hub) + kPrompt;
     }
+    if (ethernet_ != nullptr) {
+        if (std::optional<std::string> answer = ethernet_->Answer(words)) {
+            return *answer;
+        }
+    }
     if (std::optional<std::string> answer = AnswerTokenRingCommand(config_, words)) {
         return *answer;
     }
