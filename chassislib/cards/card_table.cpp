@@ -1,6 +1,8 @@
 #include "cards/card_table.h"
 
 #include "api/result_codes.h"
+#include "cards/gigabit/gigabit_models.h"
+#include "catalogue/qvtbx_constants.h"
 
 #include <algorithm>
 #include <new>
@@ -18,6 +20,12 @@ std::unique_ptr<CardDriver> MakeBaseDriver(int32_t hub, int32_t slot, LinkPort* 
     return std::unique_ptr<CardDriver>(new (std::nothrow) CardDriver(hub, slot, link, model_code));
 }
 
+template <typename Driver>
+std::unique_ptr<CardDriver> MakeGigabitDriver(int32_t hub, int32_t slot, LinkPort* link,
+                                              int32_t model_code) {
+    return std::unique_ptr<CardDriver>(new (std::nothrow) Driver(hub, slot, link, model_code));
+}
+
 constexpr int32_t kHighestModel = 74;
 
 // The maker of each model code 0 to 74; null for a code without a driver class (0, 9, 13, 29,
@@ -30,6 +38,8 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     for (int32_t code : {9, 13, 29, 33, 39, 46}) {
         table[static_cast<size_t>(code)] = nullptr;
     }
+    // Gigabit family.
+    table[CM_Omega_450] = MakeGigabitDriver<Omega450Card>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();
