@@ -76,6 +76,7 @@ protected:
         ASSERT_GT(Link(), 0);
         link = CurrentLink();
         ASSERT_NE(link, nullptr);
+        saved_pacing = CurrentGigabitPacing();
         SetGigabitPacing({0, 30000}); // no pauses between structures in tests
         card = std::make_unique<RecordingCard>(0, 2, link, CM_Omega_450);
     }
@@ -96,7 +97,14 @@ protected:
         return codes;
     }
 
+    void TearDown() override {
+        card.reset();
+        SetGigabitPacing(saved_pacing);
+        EmulatorTest::TearDown();
+    }
+
     chassis_sim::ManualSimClock traffic_clock;
+    GigabitPacing saved_pacing{};
     LinkPort* link = nullptr;
     std::unique_ptr<RecordingCard> card;
 };
