@@ -2,6 +2,7 @@
 
 #include "api/result_codes.h"
 #include "cards/gigabit/gigabit_models.h"
+#include "cards/token_ring/token_ring_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 
 #include <algorithm>
@@ -20,10 +21,11 @@ std::unique_ptr<CardDriver> MakeBaseDriver(int32_t hub, int32_t slot, LinkPort* 
     return std::unique_ptr<CardDriver>(new (std::nothrow) CardDriver(hub, slot, link, model_code));
 }
 
-template <typename Driver>
-std::unique_ptr<CardDriver> MakeGigabitDriver(int32_t hub, int32_t slot, LinkPort* link,
-                                              int32_t model_code) {
-    return std::unique_ptr<CardDriver>(new (std::nothrow) Driver(hub, slot, link, model_code));
+// The maker of one model class.
+template <typename Card>
+std::unique_ptr<CardDriver> MakeCard(int32_t hub, int32_t slot, LinkPort* link,
+                                     int32_t model_code) {
+    return std::unique_ptr<CardDriver>(new (std::nothrow) Card(hub, slot, link, model_code));
 }
 
 constexpr int32_t kHighestModel = 74;
@@ -38,8 +40,10 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     for (int32_t code : {9, 13, 29, 33, 39, 46}) {
         table[static_cast<size_t>(code)] = nullptr;
     }
+    // Token Ring card.
+    table[8] = MakeCard<Phi790Card>;
     // Gigabit family.
-    table[CM_Omega_450] = MakeGigabitDriver<Omega450Card>;
+    table[CM_Omega_450] = MakeCard<Omega450Card>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

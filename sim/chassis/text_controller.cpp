@@ -1,7 +1,7 @@
 #include "text_controller.h"
 
 #include "cards/gigabit_card.h"
-
+#include "cards/token_ring_card.h"
 #include "structure_records.h"
 
 #include <cctype>
@@ -183,6 +183,9 @@ std::string TextSession::AnswerCommand(const std::string& command) {
     }
     if (words[0] == "WHO" && ReadHub(words, hub) && hub < 4) {
         return WhoReply(hub) + kPrompt;
+    }
+    if (std::optional<std::string> answer = AnswerTokenRingCommand(config_, words)) {
+        return *answer;
     }
     if (ports_ != nullptr) {
         if (std::optional<std::string> answer = ports_->Answer(words)) {
