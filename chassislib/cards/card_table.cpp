@@ -2,7 +2,9 @@
 
 #include "api/result_codes.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
+#include "cards/gigabit/gigabit_models.h"
 #include "cards/token_ring/token_ring_card_driver.h"
+#include "catalogue/qvtbx_constants.h"
 
 #include <algorithm>
 #include <new>
@@ -53,6 +55,8 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[24] = MakeCard<Kappa420ACard>;
     // Token Ring card.
     table[8] = MakeCard<Phi790Card>;
+    // Gigabit family.
+    table[CM_Omega_450] = MakeCard<Omega450Card>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

@@ -1,5 +1,6 @@
 #include "text_controller.h"
 
+#include "cards/gigabit_card.h"
 #include "cards/token_ring_card.h"
 #include "structure_records.h"
 
@@ -332,6 +333,12 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
         if (config_.FindCard(transfer.hub, slot) == nullptr) {
             return kUnknown;
         }
+    }
+    if (std::optional<std::string> answer = AnswerGigabitTransfer(
+            config_, *state_, ports_ != nullptr ? &ports_->Traffic() : nullptr,
+            {transfer.upload, transfer.hub, transfer.slots, transfer.port, record->code,
+             &record->data})) {
+        return *answer;
     }
     if (!transfer.upload) {
         for (const int32_t slot : transfer.slots) {
