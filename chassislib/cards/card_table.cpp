@@ -2,6 +2,7 @@
 
 #include "api/result_codes.h"
 #include "cards/token_ring/token_ring_card_driver.h"
+#include "cards/wan/wan_card_driver.h"
 
 #include <algorithm>
 #include <new>
@@ -40,6 +41,10 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     }
     // Token Ring card.
     table[8] = MakeCard<Phi790Card>;
+    // Frame-relay WAN cards.
+    table[15] = MakeCard<Lambda580Card>;
+    table[25] = MakeCard<Lambda590Card>;
+    table[26] = MakeCard<Lambda600Card>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();
