@@ -3,6 +3,7 @@
 #include "api/result_codes.h"
 #include "cards/token_ring/token_ring_card_driver.h"
 #include "cards/wan/wan_card_driver.h"
+#include "cards/wan/wan_line_card_driver.h"
 
 #include <algorithm>
 #include <new>
@@ -45,6 +46,10 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[15] = MakeCard<Lambda580Card>;
     table[25] = MakeCard<Lambda590Card>;
     table[26] = MakeCard<Lambda600Card>;
+    // Channelised WAN line cards.
+    table[34] = MakeCard<Lambda630ACard>;
+    table[43] = MakeCard<Lambda620ACard>;
+    table[44] = MakeCard<Lambda610ACard>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

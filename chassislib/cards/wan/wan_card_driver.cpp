@@ -195,12 +195,12 @@ int32_t WanCardDriver::DecodeStructure(int32_t record_size, void* record, const 
         return 0;
     }
     // Inside a read the caller's own record size bounds the decoding.
-    const int32_t capacity = upload_capacity_ > 0 ? upload_capacity_ : record_size;
+    const int32_t capacity = DecodeCapacity(record_size);
     auto* bytes = static_cast<uint8_t*>(record);
-    last_decode_ = row->reply == FrReply::kPpp
-                       ? DecodePppStructure(wire_length, record, wire, capacity, iType)
-                       : DecodeFrReply(*row, bytes, capacity, wire, wire_length, iType, iType2);
-    return last_decode_;
+    return NoteDecodeResult(
+        row->reply == FrReply::kPpp
+            ? DecodePppStructure(wire_length, record, wire, capacity, iType)
+            : DecodeFrReply(*row, bytes, capacity, wire, wire_length, iType, iType2));
 }
 
 } // namespace qvtbx

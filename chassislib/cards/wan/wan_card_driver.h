@@ -64,6 +64,17 @@ protected:
     int32_t Transfer(int32_t iType, int32_t iType2, int32_t iType3, int32_t iType4,
                      const void* record, int32_t size, int32_t port);
 
+    // The record bytes a decoder may fill: the caller's size inside a read, else what the link
+    // handed over.
+    int32_t DecodeCapacity(int32_t handed) const {
+        return upload_capacity_ > 0 ? upload_capacity_ : handed;
+    }
+    // Keeps the decoder's answer for the read in progress.
+    int32_t NoteDecodeResult(int32_t result) {
+        last_decode_ = result;
+        return result;
+    }
+
 private:
     std::array<uint16_t, 3> version_words_{};
     // The caller's record size of the read in progress (0 when none), and what the decoder

@@ -118,6 +118,79 @@ Bytes PppStatus(const ChassisState& state, int32_t hub, int32_t slot, int32_t po
     return reply;
 }
 
+// Text structure codes of the line cards' requests.
+enum WanLineCode : int32_t {
+    kCapabilityCode = 0,
+    kPortInfoCode = 21,
+    kLineStatusCode = 40,
+    kChannelInfoCode = 69,
+    kPvcStatusLineCode = 135,
+    kPppLineConfigCode = 160,
+    kPppLineStatusCode = 166,
+    kPppLineStatsCode = 167,
+    kLmiLineInfoCode = 183,
+    kHistogramLineInfoCode = 229,
+};
+
+bool IsWanLineCard(const CardConfig& card) {
+    return card.hardware_id == "Lambda-630A" || card.hardware_id == "Lambda-620A" ||
+           card.hardware_id == "Lambda-610A";
+}
+
+std::optional<Bytes> AnswerLineCardUpload(const ChassisState& state, int32_t hub, int32_t slot,
+                                          int32_t port, int32_t code, const Bytes& request) {
+    switch (code) {
+    case kVersionCode: {
+        Bytes reply(6, 0);
+        for (size_t i = 0; i < 3; ++i) {
+            Put16(reply, 2 * i, kWanVersionWords[i]);
+        }
+        return reply;
+    }
+    case kCapabilityCode:
+        return Counters(36, 40);
+    case kPortInfoCode: {
+        Bytes reply = Counters(188, 2000 + static_cast<uint32_t>(port));
+        Put32(reply, 4, 1); // one port's information
+        return reply;
+    }
+    case kLineStatusCode: {
+        Bytes reply(16, 0);
+        Put32(reply, 0, Get32(request, 0)); // the line asked for
+        Put32(reply, 4, 1);
+        reply[8] = 1; // in frame sync, no alarm
+        return reply;
+    }
+    case kChannelInfoCode: {
+        Bytes reply = Counters(188, 3000);
+        Put32(reply, 0, Get32(request, 0)); // the line and channel asked for
+        return reply;
+    }
+    case kPvcStatusLineCode: {
+        const uint32_t kind = Get32(request, 8);
+        return Counters(kind >= 1 && kind <= 3 ? 128 * kind : 0, 0x40 * kind);
+    }
+    case kPppLineStatusCode: {
+        const Bytes config = state.Load(hub, slot, port, kPppLineConfigCode).value_or(Bytes{});
+        Bytes reply = Counters(100, 0x100);
+        Put32(reply, 0, Get32(config, 0)); // the session's line and channel address
+        return reply;
+    }
+    case kPppLineStatsCode:
+        return Counters(268, 0x200);
+    case kLmiLineInfoCode: {
+        Bytes reply = Counters(92, 300);
+        Put32(reply, 0, Get32(request, 0));
+        Put32(reply, 4, 1);
+        return reply;
+    }
+    case kHistogramLineInfoCode:
+        return HistogramInfo(state, hub, slot, port, request);
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 bool IsWanCard(const CardConfig& card) {
@@ -130,6 +203,9 @@ std::optional<std::vector<uint8_t>> AnswerWanUpload(const ChassisConfig& config,
                                                     int32_t slot, int32_t port, int32_t code,
                                                     const std::vector<uint8_t>& request) {
     const CardConfig* card = config.FindCard(hub, slot);
+    if (card != nullptr && IsWanLineCard(*card)) {
+        return AnswerLineCardUpload(state, hub, slot, port, code, request);
+    }
     if (card == nullptr || !IsWanCard(*card)) {
         return std::nullopt;
     }

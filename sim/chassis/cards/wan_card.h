@@ -18,7 +18,8 @@ inline constexpr uint16_t kWanVersionWords[3] = {0x0102, 0x0304, 0x0506};
 // Elements in every histogram and summary reply.
 inline constexpr uint32_t kWanHistogramElements = 3;
 
-// True for a card whose identification names a frame-relay WAN model.
+// True for a card whose identification names a frame-relay WAN model (the line cards answer
+// through the same entry).
 bool IsWanCard(const CardConfig& card);
 
 // The reply record of an upload request with that code and body on a WAN card's port; none
