@@ -1,6 +1,7 @@
 #include "cards/card_table.h"
 
 #include "api/result_codes.h"
+#include "cards/token_ring/token_ring_card_driver.h"
 
 #include <algorithm>
 #include <new>
@@ -18,6 +19,13 @@ std::unique_ptr<CardDriver> MakeBaseDriver(int32_t hub, int32_t slot, LinkPort* 
     return std::unique_ptr<CardDriver>(new (std::nothrow) CardDriver(hub, slot, link, model_code));
 }
 
+// The maker of one model class.
+template <typename Card>
+std::unique_ptr<CardDriver> MakeCard(int32_t hub, int32_t slot, LinkPort* link,
+                                     int32_t model_code) {
+    return std::unique_ptr<CardDriver>(new (std::nothrow) Card(hub, slot, link, model_code));
+}
+
 constexpr int32_t kHighestModel = 74;
 
 // The maker of each model code 0 to 74; null for a code without a driver class (0, 9, 13, 29,
@@ -30,6 +38,8 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     for (int32_t code : {9, 13, 29, 33, 39, 46}) {
         table[static_cast<size_t>(code)] = nullptr;
     }
+    // Token Ring card.
+    table[8] = MakeCard<Phi790Card>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

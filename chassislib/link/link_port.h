@@ -279,8 +279,8 @@ public:
     int32_t UploadStructure(int32_t hub, int32_t slot, int32_t port, int32_t iType, int32_t arg1,
                             int32_t arg2, int32_t arg3, void* record, int32_t size);
     // Bytes decoded into the destination (of `capacity` bytes), 0 on any fault.
-    int32_t DecodeHexRecord(const char* text, uint8_t* destination, int32_t capacity,
-                            int32_t expected_length);
+    static int32_t DecodeHexRecord(const char* text, uint8_t* destination, int32_t capacity,
+                                   int32_t expected_length);
     static int32_t MapITypeToTextCode(int32_t iType, int32_t arg1, int32_t arg2, int32_t arg3);
     static int32_t MultiLayerTextCode(int32_t iType);
 

@@ -213,11 +213,15 @@ void ChassisEmulator::Serve(Session& session) {
             std::lock_guard lock(mutex_);
             overrides = overrides_;
         }
-        const std::string out =
+        std::string out =
             text.Receive(buffer, static_cast<size_t>(got), [this](const std::string& line) {
                 std::lock_guard lock(mutex_);
                 received_.push_back(line);
             });
+        const size_t hang_up = out.find(kHangUp);
+        if (hang_up != std::string::npos) {
+            out.resize(hang_up);
+        }
         size_t sent = 0;
         while (sent < out.size()) {
             const ssize_t n =
@@ -226,6 +230,10 @@ void ChassisEmulator::Serve(Session& session) {
                 return;
             }
             sent += static_cast<size_t>(n);
+        }
+        if (hang_up != std::string::npos) {
+            ::shutdown(session.fd, SHUT_RDWR);
+            return;
         }
     }
 }

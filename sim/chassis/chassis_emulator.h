@@ -38,6 +38,8 @@ public:
     // Answers a command (as NormaliseCommand names it, or its first word) with these exact
     // bytes; no value keeps the controller silent. Applies to lines received from now on.
     void SetReply(const std::string& command, std::optional<std::string> reply);
+    // A reply that ends in this marker is sent up to the marker, then the controller hangs up.
+    static constexpr char kHangUp[] = "\x04<hang up>";
     void ClearReplies();
     // New connections start in local operation (the banner answers all but "sr" and "st").
     void SetStartInLocalMode(bool local);

@@ -1,5 +1,6 @@
 #include "text_controller.h"
 
+#include "cards/token_ring_card.h"
 #include "structure_records.h"
 
 #include <cctype>
@@ -181,6 +182,9 @@ std::string TextSession::AnswerCommand(const std::string& command) {
     }
     if (words[0] == "WHO" && ReadHub(words, hub) && hub < 4) {
         return WhoReply(hub) + kPrompt;
+    }
+    if (std::optional<std::string> answer = AnswerTokenRingCommand(config_, words)) {
+        return *answer;
     }
     if (ports_ != nullptr) {
         if (std::optional<std::string> answer = ports_->Answer(words)) {
