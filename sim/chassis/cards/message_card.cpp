@@ -172,38 +172,41 @@ std::optional<MessageCardSim::Bytes> MessageCardSim::Answer(const PortAddress& p
     return std::nullopt;
 }
 
+namespace {
+
+struct CounterWord {
+    size_t word;
+    CounterIndex counter;
+};
+
 // L2StatsInfo: transmitted frames in word 1, received frames, bytes and triggers in words 8, 10
 // and 12, CRC errors, oversize and undersize frames in words 15, 17 and 19.
-MessageCardSim::Bytes MessageCardSim::Counters(const PortAddress& port) const {
-    Bytes reply(80);
-    if (traffic_ != nullptr) {
-        const CounterSet counts = traffic_->Counters(port);
-        PutWord(reply, 1, Low(counts[kTx]));
-        PutWord(reply, 8, Low(counts[kRx]));
-        PutWord(reply, 10, Low(counts[kBytes]));
-        PutWord(reply, 12, Low(counts[kTrigger]));
-        PutWord(reply, 15, Low(counts[kCrc]));
-        PutWord(reply, 17, Low(counts[kOversize]));
-        PutWord(reply, 19, Low(counts[kUndersize]));
+constexpr CounterWord kCountWords[] = {{1, kTx},   {8, kRx},        {10, kBytes},    {12, kTrigger},
+                                       {15, kCrc}, {17, kOversize}, {19, kUndersize}};
+// L2RateInfo: transmit rate in word 0, receive rate, byte rate and trigger rate in words 3 to 5,
+// CRC error, oversize and undersize rates in words 6 to 8.
+constexpr CounterWord kRateWords[] = {{0, kTx},  {3, kRx},       {4, kBytes},    {5, kTrigger},
+                                      {6, kCrc}, {7, kOversize}, {8, kUndersize}};
+
+template <size_t N>
+MessageCardSim::Bytes CounterReply(size_t bytes, const CounterSet& values,
+                                   const CounterWord (&words)[N]) {
+    MessageCardSim::Bytes reply(bytes);
+    for (const CounterWord& word : words) {
+        PutWord(reply, word.word, Low(values[word.counter]));
     }
     return reply;
 }
 
-// L2RateInfo: transmit rate in word 0, receive rate, byte rate and trigger rate in words 3 to 5,
-// CRC error, oversize and undersize rates in words 6 to 8.
+} // namespace
+
+MessageCardSim::Bytes MessageCardSim::Counters(const PortAddress& port) const {
+    return CounterReply(80, traffic_ != nullptr ? traffic_->Counters(port) : CounterSet{},
+                        kCountWords);
+}
+
 MessageCardSim::Bytes MessageCardSim::Rates(const PortAddress& port) const {
-    Bytes reply(36);
-    if (traffic_ != nullptr) {
-        const CounterSet rates = traffic_->Rates(port);
-        PutWord(reply, 0, Low(rates[kTx]));
-        PutWord(reply, 3, Low(rates[kRx]));
-        PutWord(reply, 4, Low(rates[kBytes]));
-        PutWord(reply, 5, Low(rates[kTrigger]));
-        PutWord(reply, 6, Low(rates[kCrc]));
-        PutWord(reply, 7, Low(rates[kOversize]));
-        PutWord(reply, 8, Low(rates[kUndersize]));
-    }
-    return reply;
+    return CounterReply(36, traffic_ != nullptr ? traffic_->Rates(port) : CounterSet{}, kRateWords);
 }
 
 // The tracked streams share the port's transmitted (or received) frames evenly, the first ones
