@@ -490,4 +490,20 @@ TEST_F(PortCommandsTest, InjectedErrorsAndTriggersAreCountedWhereTheFramesArrive
     EXPECT_EQ(received.RcvTrig, 300u);
 }
 
+TEST_F(PortCommandsTest, BuiltInAddressComesInReplyOrderExceptOnTokenRing) {
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    int32_t address[6] = {};
+    ASSERT_EQ(link->GetBuiltInAddress(address, 0, 3, 0), 1);
+    EXPECT_EQ(std::vector<int32_t>(address, address + 6),
+              (std::vector<int32_t>{0x00, 0x10, 0x94, 0x00, 0x03, 0x00}));
+    ASSERT_EQ(link->GetBuiltInAddress(address, 0, 6, 0), 1);
+    EXPECT_EQ(std::vector<int32_t>(address, address + 6),
+              (std::vector<int32_t>{0x00, 0x06, 0x00, 0x94, 0x10, 0x00}));
+    emulator->SetReply("MAG 0 3 0 D", "mag 0 4 0 001094000300\r\n>>");
+    EXPECT_EQ(link->GetBuiltInAddress(address, 0, 3, 0), -7);
+    emulator->SetReply("MAG 0 3 0 D", "mag 0 3 0\r\n>>");
+    EXPECT_EQ(link->GetBuiltInAddress(address, 0, 3, 0), 0) << "too short: nothing read";
+    EXPECT_EQ(link->GetBuiltInAddress(nullptr, 0, 3, 0), -5);
+}
+
 } // namespace
