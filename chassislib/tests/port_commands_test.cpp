@@ -506,4 +506,14 @@ TEST_F(PortCommandsTest, BuiltInAddressComesInReplyOrderExceptOnTokenRing) {
     EXPECT_EQ(link->GetBuiltInAddress(nullptr, 0, 3, 0), -5);
 }
 
+TEST_F(PortCommandsTest, HubIdListsThePortTypeLetterOfEveryPlace) {
+    char letters[320] = {};
+    ASSERT_EQ(HTHubId(letters), 0);
+    EXPECT_EQ(letters[0 * 4], 'F');
+    EXPECT_EQ(letters[3 * 4], 'A');
+    EXPECT_EQ(letters[6 * 4], 'T');
+    EXPECT_EQ(letters[9 * 4], 'N') << "an empty slot";
+    EXPECT_EQ(HTHubId(nullptr), -5);
+}
+
 } // namespace
