@@ -516,4 +516,33 @@ TEST_F(PortCommandsTest, HubIdListsThePortTypeLetterOfEveryPlace) {
     EXPECT_EQ(HTHubId(nullptr), -5);
 }
 
+TEST_F(PortCommandsTest, LatencyTestArmsTheHubAndReadsOneValuePerSlot) {
+    HTLatencyTestArgs test{};
+    test.hub = 0;
+    test.transmitSlot = 4;
+    test.receive[7] = 1;
+    test.offset = 0x20;
+    test.range = 2;
+    test.pattern[0] = 0xAB;
+    test.pattern[11] = 0x01;
+    int32_t results[20] = {};
+    NewLines();
+    ASSERT_EQ(HTLatencyTest(&test, results, 0), 0);
+    const std::string pattern = "AB0000000000000000000001";
+    EXPECT_EQ(NewLines(),
+              (std::vector<std::string>{"AH LTD 0 4 0 20 2 " + pattern, "AH LRD 0 7 " + pattern,
+                                        "AH MFC 0 7 0 L", "AH CLEAR 0 7 0", "AH GSO 0 0 0",
+                                        "AH GSE 0 0 0", "AH LAT 0 0 0"}));
+    // Armed already: only the read.
+    emulator->SetReply("LAT 0 0 0", "TAL 0 1 2 3 4 5 6 7 8 9 A B C D E F 10 11 12 13 14\r\n>>");
+    ASSERT_EQ(HTLatencyTest(&test, results, 1), 0);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH LAT 0 0 0"}));
+    EXPECT_EQ(results[0], 1);
+    EXPECT_EQ(results[19], 0x14);
+    emulator->SetReply("LAT 0 0 0", "TAL 0 1 2 3\r\n>>");
+    EXPECT_EQ(HTLatencyTest(&test, results, 1), -7);
+    EXPECT_EQ(results[10], -1) << "results not read stay -1";
+    EXPECT_EQ(HTLatencyTest(nullptr, results, 1), -5);
+}
+
 } // namespace
