@@ -1,7 +1,9 @@
 #include "cards/card_driver.h"
 
 #include "api/result_codes.h"
+#include "link/byte_order.h"
 #include "link/link_port.h"
+#include "msglink/message_link_port.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,6 +41,113 @@ CardDriver::CardDriver(int32_t hub, int32_t slot, LinkPort* link, int32_t model_
     // The port status word would come from the link's enhanced status query, which answers
     // only for a listed card: it stays 0 until a family reads it.
     ports_.assign(static_cast<size_t>(port_count_), initial);
+}
+
+namespace {
+
+constexpr uint16_t kEnhancedStatusMessage = 0x0620;
+constexpr int32_t kEnhancedStatusReplySize = 1500;
+
+// The link as a binary-protocol link, or null when its controller family speaks text only.
+MessageLinkPort* BinaryLink(LinkPort* link) {
+    const int32_t family = link->GetProductFamily();
+    return family == 3 || family == 4 ? dynamic_cast<MessageLinkPort*>(link) : nullptr;
+}
+
+// An I/O buffer of the link, given back on every way out of the call.
+class LentBuffer {
+public:
+    LentBuffer(LinkPort& link, int32_t size, int32_t which)
+        : link_(link), which_(which), buffer_(link.GetIoBuffer(size, which, &embedded_)) {}
+    ~LentBuffer() {
+        if (buffer_ != nullptr) {
+            link_.ReleaseIoBuffer(buffer_, which_, embedded_);
+        }
+    }
+    LentBuffer(const LentBuffer&) = delete;
+    LentBuffer& operator=(const LentBuffer&) = delete;
+    uint8_t* Bytes() const { return reinterpret_cast<uint8_t*>(buffer_); }
+
+private:
+    LinkPort& link_;
+    int32_t which_;
+    int32_t embedded_ = 0;
+    char* buffer_;
+};
+
+} // namespace
+
+int32_t CardDriver::SendStructureMessage(int32_t iType1, int32_t iType2, int32_t iType3,
+                                         int32_t iType4, const void* data, int32_t data_size,
+                                         void* reply, int32_t reply_size, int32_t port) {
+    const uint32_t larger =
+        std::max(static_cast<uint32_t>(data_size), static_cast<uint32_t>(reply_size));
+    if (larger > static_cast<uint32_t>(kIoBufferSize)) {
+        return rc::kNoMemory;
+    }
+    const int32_t size = LinkPort::GetWorkBufferSize(static_cast<int32_t>(larger));
+    MessageLinkPort* link = BinaryLink(link_);
+    if (link == nullptr) {
+        return rc::kNotSupported;
+    }
+    if (!IsPort(port)) {
+        return rc::kBadArgument;
+    }
+    const LentBuffer transmit(*link, size, 0);
+    if (transmit.Bytes() == nullptr) {
+        return rc::kNoMemory;
+    }
+    uint16_t code = 0;
+    int32_t result = MapITypeToMessage(iType1, iType2, iType3, iType4, &code);
+    if (result < 0) {
+        return result;
+    }
+    int32_t body_length = 0;
+    result = EncodeStructure(&body_length, transmit.Bytes(), data, data_size, iType1, iType2,
+                             iType3, iType4);
+    if (result < 0) {
+        return result;
+    }
+    if (body_length < 0 || body_length > size) {
+        return rc::kBadArgument;
+    }
+    uint8_t sub_address = 0;
+    if (CardDriver* card = link->Cards().FindCard(hub_, slot_); card != nullptr) {
+        result = card->RemapMessage(&code, &sub_address);
+        if (result < 0) {
+            return result;
+        }
+    }
+    // The reply comes back into the transmit buffer, which the encoded body no longer needs.
+    result =
+        link->ExchangeMessage(code, static_cast<uint8_t>(sub_address & 0x0F), kRouteCard, hub_,
+                              slot_, port, transmit.Bytes(), body_length, transmit.Bytes(), size);
+    if (result > size) {
+        return rc::kNoMemory;
+    }
+    if (result >= 0 && reply != nullptr && reply_size > 0) {
+        result = DecodeStructure(result, reply, transmit.Bytes(), reply_size, iType1, iType2,
+                                 iType3, iType4);
+    }
+    return result;
+}
+
+int32_t CardDriver::GetEnhancedStatus(uint32_t* word, int32_t port) {
+    MessageLinkPort* link = BinaryLink(link_);
+    if (link == nullptr) {
+        return rc::kNotSupported;
+    }
+    if (word == nullptr) {
+        return rc::kBadArgument;
+    }
+    std::array<uint8_t, kEnhancedStatusReplySize> reply{};
+    const int32_t result =
+        link->ExchangeMessage(kEnhancedStatusMessage, 0, kRouteCard, hub_, slot_, port, nullptr, 0,
+                              reply.data(), kEnhancedStatusReplySize);
+    if (result >= 0) {
+        *word = ReadU32BE(reply.data(), 0);
+    }
+    return result;
 }
 
 int32_t CardDriver::ReadCardInfo() {
@@ -111,15 +220,6 @@ int32_t CardDriver::MapITypeToMessage(int32_t, int32_t, int32_t, int32_t, uint16
     return rc::kNotSupported;
 }
 
-int32_t CardDriver::GetPppStructureSize(int32_t) { return 0; }
-int32_t CardDriver::GetPppStructureKind(int32_t) { return rc::kUnsupported; }
-int32_t CardDriver::EncodePppStructure(int32_t*, uint8_t*, const void*, int32_t, int32_t) {
-    return rc::kUnsupported;
-}
-int32_t CardDriver::DecodePppStructure(int32_t, void*, const uint8_t*, int32_t, int32_t) {
-    return rc::kUnsupported;
-}
-
 int32_t CardDriver::GetMinAcceptableLength(int32_t) { return rc::kUnsupported; }
 int32_t CardDriver::GetMaxAcceptableLength(int32_t) { return rc::kUnsupported; }
 int32_t CardDriver::GetMinAllowableLength(int32_t) { return rc::kUnsupported; }
@@ -157,6 +257,14 @@ int32_t CardDriver::IsEmptyStreamDefinition(int32_t iType, const void* data, int
     }
     const int32_t kind = GetStreamOperationKind(iType);
     return kind == 0 || kind == 1 ? 1 : 0;
+}
+
+void CardDriver::SetFixedPortCount(int32_t count) {
+    if (ports_.empty()) {
+        return;
+    }
+    ports_.resize(static_cast<size_t>(count), ports_.front());
+    port_count_ = count;
 }
 
 template <typename Field>
@@ -216,6 +324,41 @@ int32_t CardDriver::SetLatencyMode(int32_t port, int16_t mode) {
 
 int16_t CardDriver::GetLatencyMode(int32_t port) const {
     return GetPortField<int16_t>(port, &PortState::latency_mode);
+}
+
+int32_t CardDriver::GetMiiAddress(int32_t port, int32_t* address) const {
+    if (status_ != 0) {
+        return rc::kBadReply;
+    }
+    if (!IsPort(port) || address == nullptr) {
+        return rc::kBadArgument;
+    }
+    *address = ports_[static_cast<size_t>(port)].mii_address;
+    return 0;
+}
+
+int32_t CardDriver::GetMiiControl(int32_t port, uint16_t* control) const {
+    if (status_ != 0) {
+        return rc::kBadReply;
+    }
+    if (!IsPort(port) || control == nullptr) {
+        return rc::kBadArgument;
+    }
+    *control = ports_[static_cast<size_t>(port)].mii_control;
+    return 0;
+}
+
+int32_t CardDriver::SetMiiAddress(int32_t port, int32_t address) {
+    return SetPortField(port, &PortState::mii_address, static_cast<uint16_t>(address));
+}
+
+int32_t CardDriver::SetMiiControl(int32_t port, uint16_t control) {
+    const int32_t kept = SetPortField(port, &PortState::mii_control, control);
+    if (kept > 0) {
+        SetPortSpeed(port, (control & 0x2000) != 0 ? kSpeed100Mhz : kSpeed10Mhz);
+        SetPortHalfDuplex(port, (control & 0x0100) != 0 ? 0 : 1);
+    }
+    return kept;
 }
 
 uint16_t PackVlanTag(uint32_t priority, uint32_t cfi, uint32_t vlan_id) {

@@ -105,8 +105,12 @@ public:
     // 19 to 22: the PPP structures answer only while the PPP flag is set.
     virtual int32_t GetPppStructureSize(int32_t iType);
     virtual int32_t GetPppStructureKind(int32_t iType);
-    virtual int32_t EncodePppStructure(int32_t* body_length, uint8_t* body, const void* data,
-                                       int32_t data_size, int32_t iType);
+    // The wire length written to the body (at least kPppWireBufferSize bytes), or a negative
+    // code.
+    virtual int32_t EncodePppStructure(uint8_t* body, const void* data, int32_t data_size,
+                                       int32_t iType, int32_t iType2, int32_t iType3,
+                                       int32_t iType4);
+    // Decodes into at most record_size bytes of the record.
     virtual int32_t DecodePppStructure(int32_t reply_length, void* record, const uint8_t* reply,
                                        int32_t record_size, int32_t iType);
     // 23 to 31: frame length and gap limits of the card family for the port.
@@ -152,6 +156,20 @@ public:
         return -13;
     }
 
+    // --- Binary-message path -------------------------------------------------------------
+    // Sends one typed structure to the port as a controller message: maps the iType to its
+    // message code (slot 18), encodes the data (slot 17), lets the card listed at this hub and
+    // slot remap the code (slot 44), sends, waits for the reply and, with a reply record,
+    // decodes the reply into it (slot 16), whose answer is then the result. -13 unless the
+    // link speaks the binary protocol (product family 3 or 4), -5 for a port outside the card,
+    // -14 without buffers; else the first negative answer of the chain, or the last answer.
+    int32_t SendStructureMessage(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
+                                 const void* data, int32_t data_size, void* reply,
+                                 int32_t reply_size, int32_t port);
+    // The port's enhanced status word (message 0x0620): the receive's answer, -13 on a link
+    // that does not speak the binary protocol.
+    int32_t GetEnhancedStatus(uint32_t* word, int32_t port);
+
     // --- Shared helpers --------------------------------------------------------------------
     // 0 define, 1 define 128-byte, 2 modify, 3 modify 128-byte, 4 define several, 6 modify an
     // array, 7 anything else.
@@ -185,9 +203,22 @@ public:
     int16_t GetTokenRingLowByte(int32_t port) const;
     int32_t SetLatencyMode(int32_t port, int16_t mode);
     int16_t GetLatencyMode(int32_t port) const;
+    // The port's MII (PHY) address and control word as the link's MII commands last found or
+    // wrote them: 0 with the value; -7 for a card that failed to initialise, -5 for a port
+    // outside the card. Keeping the control word also sets the port's speed class (8 with bit
+    // 0x2000, else 2) and half-duplex flag (bit 0x0100 clear).
+    int32_t GetMiiAddress(int32_t port, int32_t* address) const;
+    int32_t GetMiiControl(int32_t port, uint16_t* control) const;
+    int32_t SetMiiAddress(int32_t port, int32_t address);
+    int32_t SetMiiControl(int32_t port, uint16_t control);
 
 protected:
     bool IsPort(int32_t port) const { return port >= 0 && port < port_count_; }
+    // For families whose construction finds the card failed (-25) or sound (0).
+    void SetStatus(int32_t status) { status_ = status; }
+    // For families with a fixed port count: keeps the per-port tables of that many ports when
+    // the base made them (the first port's values stand for new ones).
+    void SetFixedPortCount(int32_t count);
 
     struct PortState {
         char letter = 'N';
@@ -199,6 +230,8 @@ protected:
         int16_t latency_mode = -1;
         uint32_t trigger_state = 0;
         uint32_t port_status = 0;
+        uint16_t mii_address = 0xFFFF; // none found yet
+        uint16_t mii_control = 0;
     };
     std::vector<PortState> ports_;
 

@@ -13,6 +13,10 @@
 #include <cstring>
 
 namespace qvtbx {
+
+// The command log flag that has binary messages logged field by field.
+constexpr int32_t kLogParseMessages = 0x400;
+
 namespace {
 
 constexpr int32_t kPieceMargin = 100;
@@ -267,6 +271,12 @@ int32_t MessageLinkPort::DecodeReply(uint16_t code, const uint8_t* payload, int3
 int32_t MessageLinkPort::ControllerFunction(uint16_t code, uint8_t kind, int32_t hub, int32_t slot,
                                             int32_t port, const void* data, int32_t length,
                                             void* reply, int32_t reply_size) {
+    return ExchangeMessage(code, 0, kind, hub, slot, port, data, length, reply, reply_size);
+}
+
+int32_t MessageLinkPort::ExchangeMessage(uint16_t code, uint8_t data_version, uint8_t kind,
+                                         int32_t hub, int32_t slot, int32_t port, const void* data,
+                                         int32_t length, void* reply, int32_t reply_size) {
     int32_t embedded = 0;
     const int32_t size = std::max({length, reply_size, kDataRecordSize});
     char* receive = GetIoBuffer(size, 1, &embedded);
@@ -275,12 +285,13 @@ int32_t MessageLinkPort::ControllerFunction(uint16_t code, uint8_t kind, int32_t
     }
     reply_buffer_.Attach(reinterpret_cast<uint8_t*>(receive), size);
     int32_t result =
-        SendBinaryData(code, 0, static_cast<const uint8_t*>(data), length, 0,
+        SendBinaryData(code, data_version, static_cast<const uint8_t*>(data), length, 0,
                        static_cast<uint32_t>(std::max(length, 0)), kind, hub, slot, port);
     if (result >= 0) {
         std::vector<uint8_t> payload(static_cast<size_t>(size));
         int32_t got = 0;
-        result = ReceiveBinaryData(code, 0, payload.data(), size, kind, hub, slot, port, &got);
+        result = ReceiveBinaryData(code, data_version, payload.data(), size, kind, hub, slot, port,
+                                   &got);
         if (result >= 0) {
             const int32_t copied = std::min(got, std::max(reply_size, 0));
             if (reply != nullptr && copied > 0) {
@@ -330,7 +341,11 @@ void MessageLinkPort::LogMessage(int32_t log_class, const uint8_t* bytes, int32_
     }
     // Only whole messages carry their secrets where the redaction finds them; the tail of a
     // received message is logged as it stands (it has no routing part).
-    WriteLog(log_class, (MessageDumpText(bytes, length) + "\r\n").c_str());
+    const std::string hex = MessageDumpText(bytes, length);
+    const bool parsed = (GetCommandLogFlags() & kLogParseMessages) != 0 &&
+                        (log_class == kLogReceived || log_class == kLogSent);
+    WriteLog(log_class,
+             ((parsed ? FormatMessageDump(hex, log_class == kLogReceived) : hex) + "\r\n").c_str());
 }
 
 // --- Overrides ---------------------------------------------------------------------------

@@ -57,6 +57,11 @@ public:
     // The exchange without record conversion: the payload up to reply_size; its length.
     int32_t ControllerFunction(uint16_t code, uint8_t kind, int32_t hub, int32_t slot, int32_t port,
                                const void* data, int32_t length, void* reply, int32_t reply_size);
+    // The same with a data version (a card's sub-address in the low nibble of the version
+    // byte), which the reply must carry too.
+    int32_t ExchangeMessage(uint16_t code, uint8_t data_version, uint8_t kind, int32_t hub,
+                            int32_t slot, int32_t port, const void* data, int32_t length,
+                            void* reply, int32_t reply_size);
     // Raw data to the controller (kind 2) or a card (kind 1); a reply with data gives -14.
     int32_t SendControllerData(uint16_t code, const void* data, int32_t length,
                                uint32_t start_offset, uint32_t total);

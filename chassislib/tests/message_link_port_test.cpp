@@ -349,3 +349,109 @@ TEST(Tbx50Records, EmulatorAndLibraryAgreeOnTheCrc) {
 }
 
 } // namespace
+
+// --- Typed structures as card messages ------------------------------------------------------
+
+namespace {
+
+// A card family in miniature: iType 0x0301 travels as message 0x0300 holding two big-endian
+// words, and the card remaps it to sub-address 5. Its reply decoder reads the words back.
+class WordCard final : public CardDriver {
+public:
+    WordCard(int32_t hub, int32_t slot, LinkPort* link, int32_t model)
+        : CardDriver(hub, slot, link, model) {}
+    int32_t MapITypeToMessage(int32_t iType1, int32_t, int32_t, int32_t, uint16_t* code) override {
+        if (iType1 != 0x0301) {
+            return -1001;
+        }
+        *code = 0x0300;
+        return 0;
+    }
+    int32_t EncodeStructure(int32_t* length, uint8_t* body, const void* data, int32_t size, int32_t,
+                            int32_t, int32_t, int32_t) override {
+        *length = 0;
+        for (int32_t i = 0; data != nullptr && i < size / 4; ++i) {
+            uint32_t word = 0;
+            std::memcpy(&word, static_cast<const uint8_t*>(data) + 4 * i, 4);
+            WriteU32BE(body, 4 * i, word);
+            *length += 4;
+        }
+        return 0;
+    }
+    int32_t DecodeStructure(int32_t reply_length, void* record, const uint8_t* reply,
+                            int32_t record_size, int32_t, int32_t, int32_t, int32_t) override {
+        decoded_length = reply_length;
+        for (int32_t i = 0; i < std::min(reply_length, record_size) / 4; ++i) {
+            const uint32_t word = ReadU32BE(reply, 4 * i);
+            std::memcpy(static_cast<uint8_t*>(record) + 4 * i, &word, 4);
+        }
+        return reply_length / 4;
+    }
+    int32_t RemapMessage(uint16_t*, uint8_t* sub_address) override {
+        *sub_address = 5;
+        return 0;
+    }
+    int32_t decoded_length = -1;
+};
+
+} // namespace
+
+TEST_F(MessageLinkTest, TypedStructuresTravelAsCardMessagesAndComeBackDecoded) {
+    Open();
+    ASSERT_EQ(link->Cards().RemoveCard(0, 2), 1);
+    ASSERT_EQ(link->Cards().AddDriver(std::make_unique<WordCard>(0, 2, link.get(), 1)), 1);
+    auto* card = static_cast<WordCard*>(link->Cards().FindCard(0, 2));
+
+    const uint32_t sent[2] = {0x11223344, 0xA0B0C0D0};
+    ASSERT_GE(card->SendStructureMessage(0x0301, 0, 0, 0, sent, 8, nullptr, 0, 1), 0);
+    const auto& request = emulator->Tbx50().Requests().back();
+    EXPECT_EQ(ReadU16BE(request.data(), 20), 0x0300);
+    EXPECT_EQ(request[22] & 0x0F, 5); // the card's sub-address
+    EXPECT_EQ(ReadU32BE(request.data(), static_cast<int32_t>(request.size()) - 8), 0x11223344U);
+
+    uint32_t back[2] = {};
+    EXPECT_EQ(card->SendStructureMessage(0x0301, 0, 0, 0, nullptr, 0, back, 8, 1), 2);
+    EXPECT_EQ(card->decoded_length, 8);
+    EXPECT_EQ(back[0], sent[0]);
+    EXPECT_EQ(back[1], sent[1]);
+}
+
+TEST_F(MessageLinkTest, TypedStructureMessagesRefuseWhatTheyCannotCarry) {
+    Open();
+    ASSERT_EQ(link->Cards().RemoveCard(0, 2), 1);
+    ASSERT_EQ(link->Cards().AddDriver(std::make_unique<WordCard>(0, 2, link.get(), 1)), 1);
+    CardDriver* card = link->Cards().FindCard(0, 2);
+    const uint32_t word = 1;
+    EXPECT_EQ(card->SendStructureMessage(0x0301, 0, 0, 0, &word, 4, nullptr, 0, 4), -5);
+    EXPECT_EQ(card->SendStructureMessage(0x0999, 0, 0, 0, &word, 4, nullptr, 0, 0), -1001);
+    // The base driver maps no iType to a message.
+    CardDriver plain(0, 5, link.get(), 1);
+    EXPECT_EQ(plain.SendStructureMessage(0x0301, 0, 0, 0, &word, 4, nullptr, 0, 0), -13);
+    // A controller error reply ends the call with its code, and the link goes on working.
+    emulator->Tbx50().SetErrorReply(0x0300, {0x0011});
+    EXPECT_LT(card->SendStructureMessage(0x0301, 0, 0, 0, &word, 4, nullptr, 0, 0), 0);
+    emulator->Tbx50().ClearFaults();
+    EXPECT_GE(card->SendStructureMessage(0x0301, 0, 0, 0, &word, 4, nullptr, 0, 0), 0);
+}
+
+TEST_F(MessageLinkTest, CommandLogParsesMessagesFieldByFieldOnlyWithItsFlag) {
+    Open();
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("msglink_dump_" + std::to_string(getpid()));
+    const auto logged = [&](int32_t flags) {
+        std::filesystem::remove(log);
+        EXPECT_GE(link->SetCommandLog(flags, log.c_str()), 0);
+        std::array<uint8_t, 8> who{};
+        EXPECT_GE(link->WhoAmI(who.data()), 0);
+        link->SetCommandLog(0, log.c_str());
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string parsed = logged(0x401);
+    EXPECT_NE(parsed.find("<FUNCT. CODE:>\t881D"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("<COMMAND:>\t42494E20"), std::string::npos) << parsed;
+    const std::string plain = logged(0x001);
+    EXPECT_EQ(plain.find("<FUNCT. CODE:>"), std::string::npos);
+    EXPECT_NE(plain.find("42494E20"), std::string::npos);
+    std::filesystem::remove(log);
+}

@@ -40,7 +40,9 @@ bool SendAll(int fd, const uint8_t* data, size_t length) {
 } // namespace
 
 ChassisEmulator::ChassisEmulator(ChassisConfig config)
-    : config_(std::move(config)), traffic_(config_), port_commands_(traffic_) {}
+    : config_(std::move(config)), traffic_(config_), port_commands_(traffic_) {
+    tbx50_.AttachTraffic(traffic_);
+}
 
 ChassisEmulator::~ChassisEmulator() { Stop(); }
 
@@ -206,7 +208,8 @@ void ChassisEmulator::Serve(Session& session) {
         std::lock_guard lock(mutex_);
         start_local = start_local_;
     }
-    TextSession text(config_, &overrides, start_local, &state_, session.user, &port_commands_);
+    TextSession text(config_, &overrides, start_local, &state_, session.user, &port_commands_,
+                     &ethernet_);
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::recv(session.fd, buffer, sizeof buffer, 0);
@@ -217,11 +220,15 @@ void ChassisEmulator::Serve(Session& session) {
             std::lock_guard lock(mutex_);
             overrides = overrides_;
         }
-        const std::string out =
+        std::string out =
             text.Receive(buffer, static_cast<size_t>(got), [this](const std::string& line) {
                 std::lock_guard lock(mutex_);
                 received_.push_back(line);
             });
+        const size_t hang_up = out.find(kHangUp);
+        if (hang_up != std::string::npos) {
+            out.resize(hang_up);
+        }
         size_t sent = 0;
         while (sent < out.size()) {
             const ssize_t n =
@@ -230,6 +237,10 @@ void ChassisEmulator::Serve(Session& session) {
                 return;
             }
             sent += static_cast<size_t>(n);
+        }
+        if (hang_up != std::string::npos) {
+            ::shutdown(session.fd, SHUT_RDWR);
+            return;
         }
     }
 }

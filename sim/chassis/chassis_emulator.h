@@ -38,6 +38,8 @@ public:
     // Answers a command (as NormaliseCommand names it, or its first word) with these exact
     // bytes; no value keeps the controller silent. Applies to lines received from now on.
     void SetReply(const std::string& command, std::optional<std::string> reply);
+    // A reply that ends in this marker is sent up to the marker, then the controller hangs up.
+    static constexpr char kHangUp[] = "\x04<hang up>";
     void ClearReplies();
     // New connections start in local operation (the banner answers all but "sr" and "st").
     void SetStartInLocalMode(bool local);
@@ -48,6 +50,8 @@ public:
     TrafficSim& Traffic() { return traffic_; }
     // Slot owners and stored structures, shared by every connection (each one a user).
     ChassisState& State() { return state_; }
+    // The Ethernet cards' port state, shared by every connection.
+    EthernetCardSim& Ethernet() { return ethernet_; }
 
     // A TBX-50 chassis (controller TBX-50CC) answers a connection whose first bytes are a
     // binary message ("BIN ") with its message controller; the state all such sessions share.
@@ -81,6 +85,7 @@ private:
     ChassisConfig config_;
     TrafficSim traffic_;
     PortCommands port_commands_;
+    EthernetCardSim ethernet_{config_, traffic_};
     int listener_ = -1;
     int wake_pipe_[2] = {-1, -1};
     uint16_t port_ = 0;

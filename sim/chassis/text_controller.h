@@ -4,6 +4,7 @@
 // except the local-operation banner, which has none.
 #pragma once
 
+#include "cards/ethernet_cards.h"
 #include "chassis_config.h"
 #include "chassis_state.h"
 #include "port_commands.h"
@@ -32,9 +33,10 @@ public:
     // user: who this connection is, for slot reservations; ports: the chassis's traffic, which
     // takes the per-port commands.
     TextSession(const ChassisConfig& config, const ReplyOverrides* overrides, bool start_local,
-                ChassisState* state = nullptr, int32_t user = 1, PortCommands* ports = nullptr)
-        : config_(config), overrides_(overrides), ports_(ports), remote_(!start_local),
-          state_(state != nullptr ? state : &own_state_), user_(user),
+                ChassisState* state = nullptr, int32_t user = 1, PortCommands* ports = nullptr,
+                EthernetCardSim* ethernet = nullptr)
+        : config_(config), overrides_(overrides), ports_(ports), ethernet_(ethernet),
+          remote_(!start_local), state_(state != nullptr ? state : &own_state_), user_(user),
           qv10_(config.IsQv10() ? std::make_unique<Qv10Controller>(config.qv10_erase_code,
                                                                    config.qv10_load_code)
                                 : nullptr) {}
@@ -80,6 +82,7 @@ private:
     const ChassisConfig& config_;
     const ReplyOverrides* overrides_;
     PortCommands* ports_;
+    EthernetCardSim* ethernet_;
     bool remote_;
     ChassisState own_state_;
     ChassisState* state_;
