@@ -180,6 +180,9 @@ public:
         std::array<int32_t, 6> capture_time{};
     };
     LegacyState& Legacy() { return legacy_; }
+    int32_t GetCommandMode() const { return command_mode_; }
+    // One character with the time-out, logged as input; the transport's time-out code.
+    int32_t ReceiveChar(int32_t timeout_ms);
     char* MutableReply() { return reply_; }
     void ClearLastError() { last_error_ = 0; }
     void SetRemote(bool remote) { remote_ = remote ? 1 : 0; }
