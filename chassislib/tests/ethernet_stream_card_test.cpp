@@ -99,14 +99,14 @@ TEST_F(StreamCardTest, StructureSizesOfTheFastAndStreamFamilies) {
 
 TEST_F(StreamCardTest, GapLimitsFollowThePortSpeed) {
     auto& card = Card<qvtbx::FastEthernetCardDriver>(0);
-    ASSERT_EQ(card.SetMiiControl(0, 0x2100), 0);
+    ASSERT_EQ(card.SetMiiControl(0, 0x2100), 1);
     EXPECT_EQ(card.GetPortSpeed(0), SPEED_100MHZ);
     EXPECT_EQ(card.GetPortHalfDuplex(0), 0);
     EXPECT_EQ(card.GetMinAcceptableGap(0), 960);
     EXPECT_EQ(card.GetMinAllowableGap(0), 40);
     EXPECT_EQ(card.GetMinGapIncrement(0), 40);
     EXPECT_EQ(card.GetMaxAcceptableGap(0), 1600000000);
-    ASSERT_EQ(card.SetMiiControl(0, 0x0000), 0);
+    ASSERT_EQ(card.SetMiiControl(0, 0x0000), 1);
     EXPECT_EQ(card.GetPortSpeed(0), SPEED_10MHZ);
     EXPECT_EQ(card.GetPortHalfDuplex(0), 1);
     EXPECT_EQ(card.GetMinAcceptableGap(0), 9600);
@@ -119,9 +119,9 @@ TEST_F(StreamCardTest, GapLimitsFollowThePortSpeed) {
 TEST_F(StreamCardTest, SpeedChangesThatAreRefusedOrNeedNoWrite) {
     auto& card = Card<qvtbx::FastEthernetCardDriver>(0);
     NewLines();
-    ASSERT_EQ(card.SetMiiAddress(0, 40), 0);
+    ASSERT_EQ(card.SetMiiAddress(0, 40), 1);
     EXPECT_EQ(card.SetSpeed(0, SPEED_100MHZ), 0) << "no PHY address below 32: nothing to write";
-    ASSERT_EQ(card.SetMiiAddress(0, 1), 0);
+    ASSERT_EQ(card.SetMiiAddress(0, 1), 1);
     EXPECT_EQ(card.SetSpeed(0, 5), -5);
     qvtbx::Kappa420ACard ten_megabit(0, 9, link, CM_Kappa_420A);
     ten_megabit.SetMiiAddress(0, 1);

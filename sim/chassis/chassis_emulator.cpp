@@ -1,5 +1,7 @@
 #include "chassis_emulator.h"
 
+#include "serial_line.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -70,7 +72,11 @@ bool ChassisEmulator::Start(uint16_t port, std::string& error) {
 }
 
 void ChassisEmulator::Stop() {
-    if (stopping_.exchange(true) || listener_ < 0) {
+    if (stopping_.exchange(true)) {
+        return;
+    }
+    StopSerial();
+    if (listener_ < 0) {
         return;
     }
     const char wake = 1;

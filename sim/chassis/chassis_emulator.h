@@ -59,8 +59,19 @@ public:
     // Sends every reply that a Hold fault kept back.
     void ReleaseHeldReplies();
 
+    // The controller's serial line (serial_line.cpp): a pseudo-terminal whose device path the
+    // library opens as its COM port. The controller understands only bytes sent at its own
+    // rate (9600 at start; "mode a4" changes it); the rest is line noise it ignores.
+    bool StartSerial(std::string& device_path, std::string& error);
+    void SetSerialBaud(int32_t baud);
+    int32_t SerialBaud() const;
+
 private:
     struct Session;
+    struct SerialLine;
+    void ServeSerial(SerialLine& line);
+    void StopSerial();
+    std::unique_ptr<SerialLine> serial_;
     void AcceptLoop();
     void Serve(Session& session);
     void ServeBinary(Session& session);

@@ -85,7 +85,14 @@ std::string TextSession::Receive(const char* data, size_t length,
         if (echo_ && remote_) {
             out += c;
         }
-        if (c != '\n') {
+        // A QV-10 also ends a line at a CR alone (the records of its downloads end so).
+        const bool cr_ends = qv10_ != nullptr;
+        const bool lf_after_cr = cr_ends && c == '\n' && after_cr_;
+        after_cr_ = c == '\r';
+        if (lf_after_cr) {
+            continue;
+        }
+        if (c != '\n' && !(cr_ends && c == '\r')) {
             if (!discarding_) {
                 line_ += c;
             }
@@ -114,6 +121,7 @@ std::string TextSession::Receive(const char* data, size_t length,
 
 std::string TextSession::Answer(const std::string& line) {
     const std::string command = NormaliseCommand(line);
+    raw_line_ = line;
     if (overrides_ != nullptr) {
         for (const std::string& key : {command, command.substr(0, command.find(' '))}) {
             const auto found = overrides_->find(key);
@@ -190,6 +198,11 @@ std::string TextSession::AnswerCommand(const std::string& command) {
     }
     if (std::optional<std::string> answer = AnswerTokenRingCommand(config_, words)) {
         return *answer;
+    }
+    if (qv10_ != nullptr) {
+        if (std::optional<std::string> answer = qv10_->Answer(raw_line_)) {
+            return *answer;
+        }
     }
     if (ports_ != nullptr) {
         if (std::optional<std::string> answer = ports_->Answer(words)) {

@@ -8,10 +8,12 @@
 #include "chassis_config.h"
 #include "chassis_state.h"
 #include "port_commands.h"
+#include "qv10_controller.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +36,10 @@ public:
                 ChassisState* state = nullptr, int32_t user = 1, PortCommands* ports = nullptr,
                 EthernetCardSim* ethernet = nullptr)
         : config_(config), overrides_(overrides), ports_(ports), ethernet_(ethernet),
-          remote_(!start_local), state_(state != nullptr ? state : &own_state_), user_(user) {}
+          remote_(!start_local), state_(state != nullptr ? state : &own_state_), user_(user),
+          qv10_(config.IsQv10() ? std::make_unique<Qv10Controller>(config.qv10_erase_code,
+                                                                   config.qv10_load_code)
+                                : nullptr) {}
 
     // Takes received bytes; returns what the controller sends back. Calls on_line with every
     // complete command line (without CR LF) as received.
@@ -42,6 +47,12 @@ public:
                         const std::function<void(const std::string&)>& on_line);
 
     bool IsRemote() const { return remote_; }
+    // The line rate a command asked the controller to take, once (QV-10 "mode a4").
+    std::optional<int32_t> TakeBaudChange() {
+        return qv10_ != nullptr ? qv10_->TakeBaudChange() : std::nullopt;
+    }
+    // The single-port controller behind a QV-10 session; null for a chassis controller.
+    Qv10Controller* Qv10() { return qv10_.get(); }
     bool Echoes() const { return echo_; }
 
 private:
@@ -79,6 +90,9 @@ private:
     std::optional<Transfer> transfer_;
     bool echo_ = true;
     bool discarding_ = false;
+    bool after_cr_ = false; // a LF right after a CR ends no line of its own
+    std::string raw_line_;
+    std::unique_ptr<Qv10Controller> qv10_;
     std::string line_;
 };
 

@@ -264,7 +264,9 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
         return counters;
     }
     for (const Run& run : own->runs) {
-        counters[kTx] += Transmitted(run, at);
+        const uint64_t sent = Transmitted(run, at);
+        counters[kTx] += sent;
+        counters[kCollision] += run.settings.collisions ? sent : 0;
     }
     for (const Path& path : paths_) {
         if (!(path.to == port)) {
@@ -281,6 +283,9 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
             counters[kBytes] += frames * (s.length + kCrcBytes);
             counters[kUndersize] += s.length < kMinFrame ? frames : 0;
             counters[kOversize] += s.length > kMaxFrame ? frames : 0;
+            counters[kCrc] += s.crc_errors ? frames : 0;
+            counters[kAlign] += s.align_errors ? frames : 0;
+            counters[kTrigger] += own->settings.trigger ? frames : 0;
         }
     }
     return counters;
