@@ -2,7 +2,11 @@
 
 #include "api/result_codes.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
+#include "cards/gigabit/gigabit_models.h"
 #include "cards/token_ring/token_ring_card_driver.h"
+#include "cards/wan/wan_card_driver.h"
+#include "cards/wan/wan_line_card_driver.h"
+#include "catalogue/qvtbx_constants.h"
 
 #include <algorithm>
 #include <new>
@@ -53,6 +57,16 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[24] = MakeCard<Kappa420ACard>;
     // Token Ring card.
     table[8] = MakeCard<Phi790Card>;
+    // Gigabit family.
+    table[CM_Omega_450] = MakeCard<Omega450Card>;
+    // Frame-relay WAN cards.
+    table[15] = MakeCard<Lambda580Card>;
+    table[25] = MakeCard<Lambda590Card>;
+    table[26] = MakeCard<Lambda600Card>;
+    // Channelised WAN line cards.
+    table[34] = MakeCard<Lambda630ACard>;
+    table[43] = MakeCard<Lambda620ACard>;
+    table[44] = MakeCard<Lambda610ACard>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

@@ -9,6 +9,8 @@
 #include "link/link_port.h"
 #include "link_test_support.h"
 
+#include <memory>
+
 using namespace link_test;
 using qvtbx::CardDriver;
 using qvtbx::CardTable;
@@ -117,7 +119,8 @@ TEST_F(CardTableTest, ForwardersWithoutACardAnswerTheirNoneValue) {
 }
 
 TEST_F(CardTableTest, DriverBaseKeepsPerPortTablesAndRefusesStructures) {
-    ASSERT_EQ(cards->AddCard(CM_Lambda_620A, 1, 3), 1); // four ports
+    // The base driver itself, for a model of four ports.
+    ASSERT_EQ(cards->AddDriver(std::make_unique<CardDriver>(1, 3, link, CM_Lambda_620A)), 1);
     CardDriver& card = *cards->FindCard(1, 3);
     EXPECT_EQ(card.GetPortCount(), 4);
     EXPECT_EQ(card.GetCardType(), CT_WAN_FRAME_RELAY);

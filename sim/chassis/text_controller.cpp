@@ -1,6 +1,8 @@
 #include "text_controller.h"
 
+#include "cards/gigabit_card.h"
 #include "cards/token_ring_card.h"
+#include "cards/wan_card.h"
 #include "structure_records.h"
 
 #include <cctype>
@@ -333,6 +335,12 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
             return kUnknown;
         }
     }
+    if (std::optional<std::string> answer = AnswerGigabitTransfer(
+            config_, *state_, ports_ != nullptr ? &ports_->Traffic() : nullptr,
+            {transfer.upload, transfer.hub, transfer.slots, transfer.port, record->code,
+             &record->data})) {
+        return *answer;
+    }
     if (!transfer.upload) {
         for (const int32_t slot : transfer.slots) {
             state_->Store(transfer.hub, slot, transfer.port, record->code, record->data);
@@ -341,8 +349,11 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     }
     // An upload answers with the record kept for the port and code (length 0 when none).
     const int32_t slot = transfer.slots.front();
-    const std::vector<uint8_t> kept = state_->Load(transfer.hub, slot, transfer.port, record->code)
-                                          .value_or(std::vector<uint8_t>{});
+    const std::vector<uint8_t> kept =
+        AnswerWanUpload(config_, *state_, transfer.hub, slot, transfer.port, record->code,
+                        record->data)
+            .value_or(state_->Load(transfer.hub, slot, transfer.port, record->code)
+                          .value_or(std::vector<uint8_t>{}));
     return Format("EUL %02x %02x %02x ", transfer.hub, slot, transfer.port) +
            FormatStructureRecord(record->code, kept) + "\r\n\r\n" + kPrompt;
 }
