@@ -99,14 +99,14 @@ TEST_F(StreamCardTest, StructureSizesOfTheFastAndStreamFamilies) {
 
 TEST_F(StreamCardTest, GapLimitsFollowThePortSpeed) {
     auto& card = Card<qvtbx::FastEthernetCardDriver>(0);
-    ASSERT_EQ(card.SetMiiControl(0, 0x2100), 0);
+    ASSERT_EQ(card.SetMiiControl(0, 0x2100), 1);
     EXPECT_EQ(card.GetPortSpeed(0), SPEED_100MHZ);
     EXPECT_EQ(card.GetPortHalfDuplex(0), 0);
     EXPECT_EQ(card.GetMinAcceptableGap(0), 960);
     EXPECT_EQ(card.GetMinAllowableGap(0), 40);
     EXPECT_EQ(card.GetMinGapIncrement(0), 40);
     EXPECT_EQ(card.GetMaxAcceptableGap(0), 1600000000);
-    ASSERT_EQ(card.SetMiiControl(0, 0x0000), 0);
+    ASSERT_EQ(card.SetMiiControl(0, 0x0000), 1);
     EXPECT_EQ(card.GetPortSpeed(0), SPEED_10MHZ);
     EXPECT_EQ(card.GetPortHalfDuplex(0), 1);
     EXPECT_EQ(card.GetMinAcceptableGap(0), 9600);
@@ -119,9 +119,9 @@ TEST_F(StreamCardTest, GapLimitsFollowThePortSpeed) {
 TEST_F(StreamCardTest, SpeedChangesThatAreRefusedOrNeedNoWrite) {
     auto& card = Card<qvtbx::FastEthernetCardDriver>(0);
     NewLines();
-    ASSERT_EQ(card.SetMiiAddress(0, 40), 0);
+    ASSERT_EQ(card.SetMiiAddress(0, 40), 1);
     EXPECT_EQ(card.SetSpeed(0, SPEED_100MHZ), 0) << "no PHY address below 32: nothing to write";
-    ASSERT_EQ(card.SetMiiAddress(0, 1), 0);
+    ASSERT_EQ(card.SetMiiAddress(0, 1), 1);
     EXPECT_EQ(card.SetSpeed(0, 5), -5);
     qvtbx::Kappa420ACard ten_megabit(0, 9, link, CM_Kappa_420A);
     ten_megabit.SetMiiAddress(0, 1);
@@ -258,6 +258,50 @@ TEST_F(StreamCardTest, VlanTagsSitInsideTheKeptVariableField) {
     EXPECT_EQ(card.BuildVlanVfd(16, bytes.data(), 8192), -5);
     EXPECT_EQ(card.BuildVlanVfd(0, nullptr, 8192), 0);
     EXPECT_EQ(card.SetVfdBuffer(0, 64, 0, data.data(), 16, 1), -5) << "an item size of 0";
+}
+
+TEST_F(StreamCardTest, VlanFieldAndAlternateFrameReachTheCard) {
+    auto& card = Card<qvtbx::StreamEthernetCardDriver>(7);
+    std::vector<int32_t> data(16);
+    for (int32_t i = 0; i < 16; ++i) {
+        data[static_cast<size_t>(i)] = 0xA0 + i;
+    }
+    ASSERT_EQ(card.SetVfdBuffer(0, 64, 8, data.data(), 16, 1), 0);
+    FSTVLAN entries[2] = {{1, 0x8100, 5, 1, 0x123}, {1, 0x8100, 0, 0, 0x7}};
+    NewLines();
+    ASSERT_EQ(HTSetStructure(FST_VLAN, 0, 0, 0, entries, sizeof entries, 0, 7, 0), 0);
+    std::vector<std::string> lines = NewLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"AH VLA 0 7 0 3 3", "AH V3L 0 7 0 C", "AH V3B 0 7 0 18"}))
+        << "a field of 8-byte items at bit 64 grows by the 4-byte tag";
+    const chassis_sim::EthernetPortState port = emulator->Ethernet().Port({0, 7, 0});
+    EXPECT_EQ(port.vlan_mode, 3u);
+    EXPECT_EQ(port.vfd3_length, 12u);
+    const std::vector<uint8_t> expected = {
+        0xA0, 0xA1, 0xA2, 0xA3, 0x81, 0x00, 0xB1, 0x23, 0xA4, 0xA5, 0xA6, 0xA7,
+        0xA8, 0xA9, 0xAA, 0xAB, 0x81, 0x00, 0x00, 0x07, 0xAC, 0xAD, 0xAE, 0xAF,
+    };
+    EXPECT_EQ(port.vfd3_buffer, expected);
+
+    FSTAlternateTx alternate{};
+    alternate.ucEnabled = 1;
+    alternate.ucCRCErrors = 1;
+    alternate.ucDribble = 1;
+    alternate.ulAlternateCount = 5;
+    alternate.uiDataLength = 3;
+    alternate.ucData[0] = 0xAA;
+    alternate.ucData[1] = 0xBB;
+    alternate.ucData[2] = 0xCC;
+    ASSERT_EQ(HTSetStructure(FST_ALTERNATE_TX, 0, 0, 0, &alternate, sizeof alternate, 0, 7, 0), 0);
+    lines = NewLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"AH ALT 0 7 0 15 1F", "AH ALC 0 7 0 5", "AH DFA 0 7 0 3"}));
+    const chassis_sim::EthernetPortState after = emulator->Ethernet().Port({0, 7, 0});
+    EXPECT_EQ(after.alternate_flags, 0x15u);
+    EXPECT_EQ(after.alternate_count, 5u);
+    EXPECT_EQ(after.alternate_frame, (std::vector<uint8_t>{0xAA, 0xBB, 0xCC}));
 }
 
 TEST_F(StreamCardTest, VlanTablesThatDoNotFitTheBufferAreRefused) {

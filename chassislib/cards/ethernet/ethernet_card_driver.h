@@ -6,32 +6,12 @@
 // its group form, which reaches every port of the link's current group.
 #pragma once
 
+#include "api/port_exports.h"
 #include "cards/card_driver.h"
 
 #include <cstdint>
 
 namespace qvtbx {
-
-// Argument records of the link's variable field, trigger and latency commands.
-struct EthVfdArgs {
-    int32_t mode;
-    int32_t range;
-    int32_t offset;
-    const int32_t* data; // one byte in the low 8 bits of each word
-    int32_t count;
-};
-struct EthTriggerArgs {
-    int32_t offset;
-    int32_t range;
-    int32_t pattern[6]; // the last pattern byte first
-};
-struct EthLatencyArgs {
-    int32_t range;
-    int32_t offset;
-    int32_t pattern[12]; // the last pattern byte first
-    int32_t latency;     // what the report mode reads back
-};
-static_assert(sizeof(EthLatencyArgs) == 60);
 
 class EthernetCardDriver : public CardDriver {
 public:
@@ -114,18 +94,18 @@ protected:
     int32_t PortAlign(int32_t bits, int32_t port);
     int32_t PortDribble(int32_t bits, int32_t port);
     int32_t PortSymbol(int32_t flag, int32_t port);
-    int32_t PortVfd(int32_t number, const EthVfdArgs& vfd, int32_t port);
-    int32_t PortTrigger(int32_t number, int32_t mode, const EthTriggerArgs& trigger, int32_t port);
-    int32_t PortLatency(int32_t mode, EthLatencyArgs* latency, int32_t port);
+    int32_t PortVfd(int32_t number, const HTVfdArgs& vfd, int32_t port);
+    int32_t PortTrigger(int32_t number, int32_t mode, const HTTriggerArgs& trigger, int32_t port);
+    int32_t PortLatency(int32_t mode, HTLatencyArgs* latency, int32_t port);
     int32_t PortCollision(const void* record, int32_t port);
     int32_t PortFillPattern(int32_t size, const int32_t* words, int32_t port);
     int32_t PortClear(int32_t port);
     int32_t PortReset(int32_t kind, int32_t port);
     int32_t PortSelectReceive(int32_t number, int32_t port);
     int32_t PortSelectTransmit(int32_t mode, int32_t port);
-    int32_t PortFindMii(int32_t port, uint16_t* address, uint16_t* control);
-    int32_t PortReadMii(uint16_t address, uint16_t reg, uint16_t* value, int32_t port);
-    int32_t PortWriteMii(uint16_t address, uint16_t reg, uint16_t value, int32_t port);
+    int32_t PortFindMii(int32_t port, int32_t* address, uint16_t* control);
+    int32_t PortReadMii(int32_t address, int32_t reg, uint16_t* value, int32_t port);
+    int32_t PortWriteMii(int32_t address, int32_t reg, int32_t value, int32_t port);
     // Applies (apply) or only checks the port's speed record.
     int32_t PortLinkConfig(bool apply, const void* record, int32_t port);
     // The speed class and duplex setting the link keeps for the port (either may be null).

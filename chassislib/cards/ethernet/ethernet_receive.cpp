@@ -73,7 +73,7 @@ int32_t EthernetCardDriver::ReceiveEthernetInfo(int32_t iType, void* record, int
         if (!Holds(record, size, 4)) {
             return rc::kBadArgument;
         }
-        EthLatencyArgs work{};
+        HTLatencyArgs work{};
         const int32_t result = PortLatency(3, &work, port);
         if (result < 0) {
             return result;

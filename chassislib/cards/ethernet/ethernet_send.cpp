@@ -122,15 +122,15 @@ int32_t EthernetCardDriver::SendTransmit(const void* data, int32_t size, int32_t
     std::array<int32_t, kMaxPatternBytes> pattern1{}, pattern2{};
     ReversePattern(t.ucVFD1Pattern, PatternBytes(t.iVFD1Range), pattern1);
     ReversePattern(t.ucVFD2Pattern, PatternBytes(t.iVFD2Range), pattern2);
-    const EthVfdArgs vfd1{t.ucVFD1Mode, t.iVFD1Range, t.uiVFD1Offset,
-                          t.iVFD1Range > 0 ? pattern1.data() : nullptr, t.uiVFD1CycleCount};
-    const EthVfdArgs vfd2{t.ucVFD2Mode, t.iVFD2Range, t.uiVFD2Offset,
-                          t.iVFD2Range > 0 ? pattern2.data() : nullptr, t.uiVFD2CycleCount};
+    const HTVfdArgs vfd1{t.ucVFD1Mode, t.iVFD1Range, t.uiVFD1Offset,
+                         t.iVFD1Range > 0 ? pattern1.data() : nullptr, t.uiVFD1CycleCount};
+    const HTVfdArgs vfd2{t.ucVFD2Mode, t.iVFD2Range, t.uiVFD2Offset,
+                         t.iVFD2Range > 0 ? pattern2.data() : nullptr, t.uiVFD2CycleCount};
     then([&] { return PortVfd(1, vfd1, port); });
     then([&] { return PortVfd(2, vfd2, port); });
     const int32_t count = std::min<int32_t>(t.uiVFD3DataCount, kMaxVfd3Bytes);
     std::vector<int32_t> buffer(t.ucVFD3Buffer, t.ucVFD3Buffer + count);
-    const EthVfdArgs vfd3{t.ucVFD3Mode, t.uiVFD3Range, t.uiVFD3Offset, buffer.data(), count};
+    const HTVfdArgs vfd3{t.ucVFD3Mode, t.uiVFD3Range, t.uiVFD3Offset, buffer.data(), count};
     then([&] { return PortVfd(3, vfd3, port); });
     if (result < 0) {
         return result;
@@ -154,7 +154,7 @@ int32_t EthernetCardDriver::SendTrigger(int32_t combo, const uint8_t* record, bo
                                         int32_t port) {
     const std::array<int32_t, 2> modes =
         combo >= 1 && combo <= 4 ? kTriggerModes[static_cast<size_t>(combo)] : kTriggerModes[0];
-    EthTriggerArgs triggers[2] = {};
+    HTTriggerArgs triggers[2] = {};
     if (wide) {
         const auto t = Load<BKTrigger>(record);
         triggers[0].offset = static_cast<int32_t>(t.ulTrigger1Offset);
@@ -196,7 +196,7 @@ int32_t EthernetCardDriver::SendLatency(const void* data, int32_t size, int32_t 
     if (InGroupCall()) {
         return kLatencyInGroup;
     }
-    EthLatencyArgs latency{};
+    HTLatencyArgs latency{};
     latency.range = l.uiRange;
     latency.offset = l.uiOffset;
     std::array<int32_t, 12> words{};

@@ -24,13 +24,12 @@ bool DecodedAsTheyStand(int32_t iType) {
 } // namespace
 
 int32_t FastEthernetCardDriver::Initialize() {
-    // The PHY of each port gives its address and control word; a port whose PHY does not
-    // answer keeps address 0 and an empty control word.
-    for (int32_t port = 0; port < GetPortCount() && port < kMiiPorts; ++port) {
-        uint16_t address = 0, control = 0;
+    // The link keeps the PHY address and control word the card reports for each port (and
+    // with them its speed and duplex); a port whose PHY does not answer keeps none.
+    for (int32_t port = 0; port < GetPortCount(); ++port) {
+        int32_t address = 0;
+        uint16_t control = 0;
         PortFindMii(port, &address, &control);
-        SetMiiAddress(port, address);
-        SetMiiControl(port, control);
     }
     return 0;
 }
@@ -68,9 +67,9 @@ bool FastEthernetCardDriver::IsFastPort(int32_t port) const {
     if (!IsPort(port)) {
         return false;
     }
-    const auto index = static_cast<size_t>(port);
-    return ports_[index].speed == SPEED_100MHZ ||
-           (port < kMiiPorts && (mii_control_[index] & kMii100Mb) != 0);
+    uint16_t control = 0;
+    return ports_[static_cast<size_t>(port)].speed == SPEED_100MHZ ||
+           (GetMiiControl(port, &control) >= 0 && (control & kMii100Mb) != 0);
 }
 
 int32_t FastEthernetCardDriver::GetMinAcceptableGap(int32_t port) {
@@ -89,48 +88,9 @@ int32_t FastEthernetCardDriver::GetMinGapIncrement(int32_t port) {
     return IsFastPort(port) ? 40 : 400;
 }
 
-int32_t FastEthernetCardDriver::GetMiiAddress(int32_t port, uint16_t* address) const {
-    if (GetStatus() == rc::kCardUnusable) {
-        return rc::kBadReply;
-    }
-    if (port < 0 || port >= kMiiPorts || address == nullptr) {
-        return rc::kBadArgument;
-    }
-    *address = mii_address_[static_cast<size_t>(port)];
-    return 0;
-}
-
-int32_t FastEthernetCardDriver::GetMiiControl(int32_t port, uint16_t* word) const {
-    if (GetStatus() == rc::kCardUnusable) {
-        return rc::kBadReply;
-    }
-    if (port < 0 || port >= kMiiPorts || word == nullptr) {
-        return rc::kBadArgument;
-    }
-    *word = mii_control_[static_cast<size_t>(port)];
-    return 0;
-}
-
-int32_t FastEthernetCardDriver::SetMiiAddress(int32_t port, uint16_t address) {
-    if (port < 0 || port >= kMiiPorts) {
-        return rc::kBadArgument;
-    }
-    mii_address_[static_cast<size_t>(port)] = address;
-    return 0;
-}
-
-int32_t FastEthernetCardDriver::SetMiiControl(int32_t port, uint16_t word) {
-    if (port < 0 || port >= kMiiPorts) {
-        return rc::kBadArgument;
-    }
-    mii_control_[static_cast<size_t>(port)] = word;
-    SetPortHalfDuplex(port, (word & kMiiFullDuplex) == 0 ? 1 : 0);
-    SetPortSpeed(port, (word & kMii100Mb) != 0 ? kSpeed100Mhz : kSpeed10Mhz);
-    return 0;
-}
-
 int32_t FastEthernetCardDriver::SetSpeed(int32_t port, int32_t speed) {
-    uint16_t address = 0, word = 0;
+    int32_t address = 0;
+    uint16_t word = 0;
     int32_t result = GetMiiAddress(port, &address);
     if (result >= 0) {
         result = GetMiiControl(port, &word);
@@ -138,7 +98,7 @@ int32_t FastEthernetCardDriver::SetSpeed(int32_t port, int32_t speed) {
     if (result < 0) {
         return result;
     }
-    if (address > kMaxPhyAddress) {
+    if (address < 0 || address > kMaxPhyAddress) {
         return 0;
     }
     if (speed == SPEED_100MHZ && GetModelCode() != CM_Kappa_420A) {
@@ -215,7 +175,9 @@ int32_t FastEthernetCardDriver::ReceiveFastInfo(int32_t iType1, int32_t iType2, 
         std::memcpy(&mii, record, sizeof mii);
         int32_t result = 0;
         if (iType1 == ETH_FIND_MII_ADDR_INFO) {
-            result = PortFindMii(port, &mii.uiAddress, &mii.uiValue);
+            int32_t address = 0;
+            result = PortFindMii(port, &address, &mii.uiValue);
+            mii.uiAddress = static_cast<uint16_t>(address);
             mii.uiRegister = 0;
         } else {
             uint16_t address = 0, reg = 0;

@@ -1,20 +1,18 @@
 // The driver of the 10/100 Mb/s Ethernet cards: the 10 Mb driver plus the MII register access of
-// the port PHYs, each port's PHY address and control word (which give its speed and duplex),
+// the port PHYs, each port's PHY address and control word (kept per port by the card, they give
+// its speed and duplex),
 // the transmit settings read back from the card's register dump ("RDP"), and the 10/100 length
 // and gap limits.
 #pragma once
 
 #include "cards/ethernet/ethernet_card_driver.h"
 
-#include <array>
 #include <cstdint>
 
 namespace qvtbx {
 
 class FastEthernetCardDriver : public EthernetCardDriver {
 public:
-    static constexpr int32_t kMiiPorts = 16;
-
     using EthernetCardDriver::EthernetCardDriver;
 
     int32_t Initialize() override;                                           // 1
@@ -41,14 +39,6 @@ public:
     // 63: the frame bits beside preamble and data that the gap calculation counts.
     virtual int32_t GetFrameOverhead(int32_t /*port*/) { return 32; }
 
-    // The kept MII state of ports 0 to 15: -7 for a failed card, -5 for another port.
-    int32_t GetMiiAddress(int32_t port, uint16_t* address) const;
-    int32_t GetMiiControl(int32_t port, uint16_t* word) const;
-    int32_t SetMiiAddress(int32_t port, uint16_t address);
-    // Also sets the port's speed class (8 with bit 0x2000, else 2) and half-duplex flag (bit
-    // 0x0100 clear).
-    int32_t SetMiiControl(int32_t port, uint16_t word);
-
 protected:
     // The 10/100 family's record size; 0 for an iType it does not know.
     static int32_t FastStructureSize(int32_t iType);
@@ -60,10 +50,6 @@ protected:
     // Reads the info structures of this family and the 10 Mb family; -5 for others.
     int32_t ReceiveFastInfo(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
                             void* record, int32_t size, int32_t port);
-
-private:
-    std::array<uint16_t, kMiiPorts> mii_address_{};
-    std::array<uint16_t, kMiiPorts> mii_control_{};
 };
 
 // Models 5 and 6: the 10/100 cards.
