@@ -4,6 +4,7 @@
 #include "cards/card_table.h"
 #include "cards/message/message_map.h"
 #include "link/link_port.h"
+#include "msglink/controller_message.h"
 #include "msglink/message_link_port.h"
 
 #include <algorithm>
@@ -82,9 +83,16 @@ int32_t MessageCardDriver::GetStructureSize(int32_t iType1, int32_t iType2, int3
     return size > 0 ? size : MultiLayerCardDriver::GetStructureSize(iType1, iType2, iType3, iType4);
 }
 
+// A run command goes as a message without a body that waits for the card's answer unless the
+// call does not wait.
 int32_t MessageCardDriver::Run(int32_t mode, int32_t port) {
     const auto code = MessageCardRunMessage(mode);
-    return code ? SendEmptyMessage(*code, port) : rc::kBadArgument;
+    if (!code) {
+        return rc::kBadArgument;
+    }
+    auto* link = dynamic_cast<MessageLinkPort*>(GetLink());
+    return link != nullptr ? link->SendCardData(*code, nullptr, 0, 0, 0, GetHub(), GetSlot(), port)
+                           : rc::kNotSupported;
 }
 
 int32_t MessageCardDriver::DecodeStructure(int32_t reply_length, void* record, const uint8_t* reply,
@@ -145,7 +153,7 @@ int32_t MessageCardDriver::SendEmptyMessage(uint16_t code, int32_t port) {
     if (link == nullptr) {
         return rc::kNotSupported;
     }
-    return link->SendCardData(code, nullptr, 0, 0, 0, GetHub(), GetSlot(), port);
+    return link->SendMessage(code, nullptr, 0, nullptr, 0, kRouteCard, GetHub(), GetSlot(), port);
 }
 
 int32_t MessageCardDriver::CheckTriggerOffset(uint32_t offset) {
