@@ -270,8 +270,10 @@ public:
                                     void* data);
 
     // Text structure transfer ("EDL" downloads, "EUL" uploads).
+    // log_data, when given, holds `length` bytes that the command log shows in place of the
+    // data (a copy whose secrets are masked).
     int32_t DownloadStructure(int32_t hub, int32_t slot, int32_t port, int32_t code, int32_t mode,
-                              const void* data, int32_t length);
+                              const void* data, int32_t length, const void* log_data = nullptr);
     int32_t SendStructureData(int32_t code, int32_t mode, const void* data, int32_t length,
                               int32_t hub, int32_t slot, int32_t port);
     int32_t DownloadWords(int32_t hub, int32_t slot, int32_t port, int32_t code, int32_t mode,
@@ -343,6 +345,9 @@ private:
     int32_t ConvertGap(int64_t ns, bool bit_times, bool burst_gap, int32_t hub, int32_t slot,
                        int32_t port, uint32_t* converted);
     int32_t separate_hub_commands_ = 0;
+    // What the command log shows for the next text sent in place of that text (empty: the
+    // text itself).
+    std::string log_substitute_;
     // --- End of per-port text commands -----------------------------------------------------------
 
 protected:
