@@ -170,7 +170,9 @@ TEST_F(CardTableTest, PortLookupsReadThePortInformationTable) {
     EXPECT_EQ(std::string(letters, 16), "FNNNFNNNGNNNANNN");
     int32_t version[5] = {};
     EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 9, 0), -5);
-    EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 0, 0), -1001); // no version reported
+    EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 3, 0), -1001); // no version reported
+    EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 0, 0), 0);     // "VER" answered 315
+    EXPECT_EQ((std::vector<int32_t>(version, version + 4)), (std::vector<int32_t>{3, 7, 89, 0}));
 }
 
 TEST(CardDriverHelpers, StreamKindsVlanTagsAndLimits) {
