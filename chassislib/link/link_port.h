@@ -317,8 +317,10 @@ public:
                                     void* data);
 
     // Text structure transfer ("EDL" downloads, "EUL" uploads).
+    // log_data, when given, holds `length` bytes that the command log shows in place of the
+    // data (a copy whose secrets are masked).
     int32_t DownloadStructure(int32_t hub, int32_t slot, int32_t port, int32_t code, int32_t mode,
-                              const void* data, int32_t length);
+                              const void* data, int32_t length, const void* log_data = nullptr);
     int32_t SendStructureData(int32_t code, int32_t mode, const void* data, int32_t length,
                               int32_t hub, int32_t slot, int32_t port);
     int32_t DownloadWords(int32_t hub, int32_t slot, int32_t port, int32_t code, int32_t mode,
@@ -537,6 +539,9 @@ private:
                              int32_t slot, int32_t port);
     int32_t separate_hub_commands_ = 0;
     std::array<int32_t, 3> receive_port_{-1, -1, -1};
+    // What the command log shows for the next text sent in place of that text (empty: the
+    // text itself).
+    std::string log_substitute_;
     // --- End of per-port text commands -----------------------------------------------------------
 
 protected:
