@@ -7,6 +7,7 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "sync_services.h"
 
 #include <cstdint>
 #include <map>
@@ -46,6 +47,7 @@ public:
     std::vector<Bytes> Requests() const;
     int32_t KeepAlives() const;
     uint16_t OwnerMask(int32_t slot) const;
+    ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
 
 private:
@@ -68,6 +70,7 @@ private:
     // What the simulated cards keep: the last record of each slot, port mask and code.
     std::map<std::tuple<uint16_t, uint16_t, uint16_t>, Bytes> card_store_;
     Bytes flash_; // wire form without its check word
+    ControllerServices services_;
 };
 
 class Tbx50Session {

@@ -2,6 +2,7 @@
 
 #include "cards/token_ring_card.h"
 #include "structure_records.h"
+#include "sync_services.h"
 
 #include <cctype>
 #include <cstdio>
@@ -184,6 +185,9 @@ std::string TextSession::AnswerCommand(const std::string& command) {
         return WhoReply(hub) + kPrompt;
     }
     if (std::optional<std::string> answer = AnswerTokenRingCommand(config_, words)) {
+        return *answer;
+    }
+    if (std::optional<std::string> answer = AnswerSyncCommand(config_, words)) {
         return *answer;
     }
     if (ports_ != nullptr) {
