@@ -3,6 +3,7 @@
 #include "api/structure_exports.h"
 
 #include "api/call_state.h"
+#include "api/nonblocking.h"
 #include "api/port_call.h"
 #include "api/result_codes.h"
 #include "catalogue/catalogue_itypes.h"
@@ -154,32 +155,10 @@ int32_t ReadInPieces(const PiecewiseReadRule& rule, const NativePort& native, in
     return 1;
 }
 
-} // namespace
-
-extern "C" {
-
-int32_t HTSetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
-                       int32_t size, int32_t hub, int32_t slot, int32_t port) {
-    return OnPort(hub, slot, port, [&](const NativePort& n) {
-        return n.link->SetStructure(iType1, iType2, iType3, iType4, data, size, n.hub, n.slot,
-                                    n.port);
-    });
-}
-
-int32_t HTSetCommand(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
-                     int32_t hub, int32_t slot, int32_t port) {
-    return OnPort(hub, slot, port, [&](const NativePort& n) {
-        return n.link->SetCommand(iType1, iType2, iType3, iType4, data, n.hub, n.slot, n.port);
-    });
-}
-
-int32_t HTGetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
-                       int32_t size, int32_t hub, int32_t slot, int32_t port) {
-    NativePort native;
-    const int32_t begun = BeginPortCall(hub, slot, port, native);
-    if (begun < 0) {
-        return begun;
-    }
+// The get of a typed structure on a mapped port; long table reads of the ATM signalling cards go
+// in pieces. Ends the frame.
+int32_t GetStructureOnPort(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
+                           void* data, int32_t size, const NativePort& native) {
     const auto whole = [&] {
         return EndCall(native.link->GetStructure(iType1, iType2, iType3, iType4, data, size,
                                                  native.hub, native.slot, native.port));
@@ -209,6 +188,60 @@ int32_t HTGetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t i
         ReadInPieces(*rule, native, iType1, iType2, iType3, iType4, record, size);
     ClearBusyFlag();
     return result;
+}
+
+// A typed-structure call on a mapped port: marks the call in the non-blocking state, refuses a
+// set or command with -42 while a controller error is pending, and keeps
+// the call's error record for later reports. The operation ends the frame itself.
+template <typename Operation>
+int32_t TypedStructureCall(int32_t iType, bool refuse_when_pending, int32_t hub, int32_t slot,
+                           int32_t port, Operation operation) {
+    NativePort native;
+    const int32_t begun = BeginPortCall(hub, slot, port, native);
+    if (begun < 0) {
+        return begun;
+    }
+    NonBlockingState& state = GetNonBlockingState();
+    state.BeginCall(iType);
+    int32_t result = 0;
+    // An error of earlier non-blocking commands waits for the caller: a command sent now would
+    // take effect although the call reports it failed.
+    if (refuse_when_pending && (state.ErrorPending() != 0 || GetErrorQueue().ErrorsFound())) {
+        result = EndCall(-42);
+    } else {
+        ErrorContext context = ErrorContext::Begin(hub, slot, port, iType);
+        result = operation(native);
+        context.End();
+    }
+    state.EndCall();
+    return result;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t HTSetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
+                       int32_t size, int32_t hub, int32_t slot, int32_t port) {
+    return TypedStructureCall(iType1, true, hub, slot, port, [&](const NativePort& n) {
+        return EndCall(n.link->SetStructure(iType1, iType2, iType3, iType4, data, size, n.hub,
+                                            n.slot, n.port));
+    });
+}
+
+int32_t HTSetCommand(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
+                     int32_t hub, int32_t slot, int32_t port) {
+    return TypedStructureCall(iType1, true, hub, slot, port, [&](const NativePort& n) {
+        return EndCall(
+            n.link->SetCommand(iType1, iType2, iType3, iType4, data, n.hub, n.slot, n.port));
+    });
+}
+
+int32_t HTGetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
+                       int32_t size, int32_t hub, int32_t slot, int32_t port) {
+    return TypedStructureCall(iType1, false, hub, slot, port, [&](const NativePort& native) {
+        return GetStructureOnPort(iType1, iType2, iType3, iType4, data, size, native);
+    });
 }
 
 int32_t HTGetStructureSize(int32_t iType, int32_t hub, int32_t slot, int32_t port) {

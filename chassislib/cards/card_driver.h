@@ -170,6 +170,14 @@ public:
     // that does not speak the binary protocol.
     int32_t GetEnhancedStatus(uint32_t* word, int32_t port);
 
+    // Bits the card sends before and after each frame of the port, in two pairs: the first for
+    // the POS and 10/100 families, the second for the gigabit and later LAN families. The base
+    // answers the Ethernet preamble (64) and the 32 bits after the frame.
+    virtual int32_t GetOverheadBefore(int32_t /*port*/) { return 64; }
+    virtual int32_t GetOverheadAfter(int32_t /*port*/) { return 32; }
+    virtual int32_t GetLineOverheadBefore(int32_t /*port*/) { return 64; }
+    virtual int32_t GetLineOverheadAfter(int32_t /*port*/) { return 32; }
+
     // --- Shared helpers --------------------------------------------------------------------
     // 0 define, 1 define 128-byte, 2 modify, 3 modify 128-byte, 4 define several, 6 modify an
     // array, 7 anything else.

@@ -5,6 +5,7 @@
 // at log-in and, on a TCP link, a keep-alive thread.
 #pragma once
 
+#include "api/nonblocking.h"
 #include "api/port_group.h"
 #include "cards/card_table.h"
 
@@ -544,6 +545,68 @@ private:
     std::string log_substitute_;
     // --- End of per-port text commands -----------------------------------------------------------
 
+public:
+    // --- Error reports (link/link_errors.cpp) -----------------------------------------------
+    // The caller's error callback: an error code and its text; the low 16 bits of its answer.
+    using ErrorCallback = int32_t (*)(int32_t code, const char* text);
+    void SetErrorCallback(ErrorCallback callback) { error_callback_ = callback; }
+    ErrorCallback GetErrorCallback() const { return error_callback_; }
+    // Level 3 passes the code and its port-speed text to the callback (0 without one) and answers
+    // the low 16 bits of its answer; any other level is answered unchanged.
+    int32_t ReportToCallback(int16_t level, int32_t code);
+    // The callback with a text of the caller's; 0 without a callback.
+    int32_t CallErrorCallback(int32_t code, const char* text);
+    // The error record of the typed-structure call in progress, or null.
+    ErrorRecord* OpenErrorRecord() const { return open_error_record_.get(); }
+    void SetOpenErrorRecord(ErrorRecordPtr record) { open_error_record_ = std::move(record); }
+    ErrorRecordPtr TakeOpenErrorRecord() { return std::move(open_error_record_); }
+    // Error reports of the controller; a text link has none (-30).
+    virtual int32_t ReportError(void* report);
+    virtual int32_t ReportFirstError(void* entry);
+    virtual int32_t GetLastErrorEntry(void* entry);
+    virtual int32_t GetAllLastErrors(void* list);
+
+    // --- GPS time and synchronised start (link/link_gps.cpp) ----------------------------
+    // GPS time record: seconds, minutes, hours, day, month, year, then three fields left 0.
+    using GpsTime = std::array<int32_t, 9>;
+    virtual int32_t GetGPSDateTime(GpsTime* record);
+    virtual int32_t GetGPSStatus();
+    // Arms an in/out slave: action 0 stop, 2 start; a timer other than 0 sets a timed start.
+    virtual int32_t SyncStart(int32_t action, int32_t gps_master_present, uint32_t timer_seconds);
+    // Action 0 stop, 1 step, 2 start at the record's time.
+    virtual int32_t GPSSyncAction(int32_t action, const GpsTime* record);
+    // The GPS date and time texts (20 bytes each).
+    virtual int32_t GetGPSTime(char* date, char* time);
+    int32_t SetGPSDelay(int32_t seconds);
+    int32_t GetGPSDelay() const { return gps_delay_; }
+    int32_t SetGPSActionTime(const char* date, const char* time);
+    // The caller's buffers hold at least 11 and 9 characters.
+    int32_t SetGPSActionTimeWithDelay(char* date, char* time, int32_t delay_seconds);
+    int32_t ArmGPSActionTime(int32_t flag);
+    int32_t IsGPSActionTimeArmed() const { return gps_armed_; }
+    int32_t GetGPSActionTime(GpsTime* record) const;
+    static int32_t ParseGPSTime(const char* date, const char* time, GpsTime* record);
+    static int32_t FormatGPSTime(const GpsTime* record, char* date, char* time);
+    // 1 GPS_OK, 2 GPS_NOT_READY, 3 GPS_NOT_CONNECTED, 0 anything else; -14 for a null text.
+    static int32_t ParseGPSStatus(const char* text);
+    // "F5.F6F7.0F3F4" of the firmware text F0..F7; -1 without one.
+    int32_t GetControllerFWVersionText(char* text) const;
+
+    // --- Hub LEDs, hub clear, receive port and echo (link/link_hub.cpp) -------------------
+    int32_t ClearHub(int32_t hub);
+    int32_t GroupClear();
+    // Legacy port index 1..2048 (two ports a slot, twenty slots a hub); colour 0..3 (c r g b).
+    int32_t SetLED(int32_t index, int32_t colour);
+    int32_t GroupSetLED(int32_t colour);
+    // The slot's LED word of the port's hub.
+    virtual int32_t GetLED(int32_t hub, int32_t slot, int32_t port);
+    // One LED word for every member of the current group, hub by hub, port by port, slot by slot.
+    virtual int32_t GroupGetLEDs(int32_t* words);
+    // Selects the port whose received traffic the hub passes on; -1 in any place deselects.
+    virtual int32_t SelectReceive(int32_t hub, int32_t slot, int32_t port);
+    int32_t Echo(int32_t on, int32_t hub, int32_t slot, int32_t port);
+    int32_t GroupEcho(int32_t on);
+
 protected:
     // For a link that speaks its own protocol on the connected socket: hands the socket over,
     // so that its new owner alone closes it; -1 when there is none.
@@ -648,6 +711,13 @@ private:
     int32_t cards_identified_ = 0;
     int32_t group_committed_ = 0;
     int32_t group_call_ = 0;
+    ErrorCallback error_callback_ = nullptr;
+    ErrorRecordPtr open_error_record_;
+    int32_t gps_delay_ = 0;
+    std::array<char, 20> gps_date_{};
+    std::array<char, 20> gps_time_{};
+    int32_t gps_armed_ = 0;
+    std::array<int32_t, 3> receive_port_{-1, -1, -1};
 };
 
 } // namespace qvtbx

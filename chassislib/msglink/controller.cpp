@@ -20,7 +20,7 @@ constexpr int32_t kPeerTextSize = 64;
 Controller::Controller(std::unique_ptr<ControllerSocket> socket, int32_t log_mask, const char* name,
                        ControllerClock& clock)
     : clock_(clock), cards_(clock), receive_queue_(clock), receive_event_(clock),
-      write_event_(clock), socket_(std::move(socket)) {
+      write_event_(clock), outgoing_space_event_(clock), socket_(std::move(socket)) {
     socket_->SetBlocking(true);
     if (log_mask != 0) {
         OpenLogs(log_mask, name);
@@ -179,7 +179,7 @@ int32_t Controller::Send(MessagePtr message) {
         if (ElapsedMs(start, clock_.NowMs()) >= limit) {
             return -1;
         }
-        Sleep(kSendRetryMs);
+        outgoing_space_event_.Wait(kSendRetryMs);
     }
     return -2;
 }
@@ -263,6 +263,7 @@ void Controller::SetHalted(bool halted) {
         wake_.notify_all();
         write_event_.Set();
         receive_event_.Set();
+        outgoing_space_event_.Set();
     }
 }
 

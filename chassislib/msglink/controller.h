@@ -90,6 +90,9 @@ protected:
     MessageQueue receive_queue_;
     Event receive_event_;
     Event write_event_;
+    // Set whenever the writer takes a message off an outgoing queue: a sender that found its
+    // card's queue full tries again at once instead of after its full retry pause.
+    Event outgoing_space_event_;
     LogFile main_log_;
     LogFile write_log_;
     LogFile read_log_;

@@ -62,6 +62,7 @@ void MessageController::WriteStep() {
         if (message == nullptr) {
             continue;
         }
+        outgoing_space_event_.Set();
         idle = false;
         const uint16_t id = message->GetMessageId();
         LogPrint(write_log_, kLogDebug, "d: [write] send card %d msgid %d ret %d\n", card.card, id,

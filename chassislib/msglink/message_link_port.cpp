@@ -1,6 +1,7 @@
 #include "msglink/message_link_port.h"
 
 #include "api/result_codes.h"
+#include "catalogue/library_settings.h"
 #include "catalogue/profile_file.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/byte_order.h"
@@ -38,6 +39,11 @@ MessageLinkPort::MessageLinkPort(const char* host, int32_t tcp_port, int32_t fam
     : LinkPort(host, tcp_port, family, type, protocol) {
     // The controller keeps the link alive with its own thread.
     StopKeepAlive();
+    if (const std::optional<MessageLinkSettings> settings = ReadMessageLinkSettings()) {
+        GetNonBlockingState().SetMode(settings->queueMode != 0);
+        GetNonBlockingState().SetMaxCallsBeforeErrorCheck(
+            static_cast<uint32_t>(settings->maxConsecutiveNonBlockingCalls));
+    }
     if (GetTransportStatus() < 0) {
         return;
     }
@@ -85,6 +91,12 @@ int32_t MessageLinkPort::SendBinaryData(uint16_t code, uint8_t data_version, con
     }
     if (start_offset == 0) {
         NextMessageId(message_id_);
+        if (ErrorRecord* record = OpenErrorRecord()) {
+            OutstandingMessage sent;
+            sent.message_id = message_id_;
+            sent.message_code = code;
+            record->messages.push_back(sent);
+        }
     }
     RequestSpec spec;
     spec.code = code;
@@ -95,12 +107,17 @@ int32_t MessageLinkPort::SendBinaryData(uint16_t code, uint8_t data_version, con
         SendInPieces(spec, message_id_, data, length, start_offset, total, PieceSize(kind, slot),
                      [this](const std::vector<uint8_t>& piece) {
                          reply_buffer_.Clear();
+                         if (ErrorRecord* record = OpenErrorRecord();
+                             record != nullptr && !record->messages.empty()) {
+                             ++record->messages.back().replies_expected;
+                         }
                          return PostMessage(piece);
                      });
     return sent.result;
 }
 
 int32_t MessageLinkPort::PostMessage(const std::vector<uint8_t>& piece) {
+    const bool no_wait = GetNonBlockingState().IsCallNonBlocking() != 0;
     if (controller_ == nullptr) {
         return rc::kFull;
     }
@@ -114,10 +131,14 @@ int32_t MessageLinkPort::PostMessage(const std::vector<uint8_t>& piece) {
         message->SetComment(pending_comment_->c_str());
         pending_comment_.reset();
     }
+    message->SetNoWait(no_wait);
     LogMessage(kLogSent, piece.data(), static_cast<int32_t>(piece.size()));
     last_request_length_ = static_cast<int32_t>(piece.size() & 0xFFFF);
     if (controller_->Send(std::move(message)) < 0) {
         return rc::kSocketTimeout;
+    }
+    if (no_wait) {
+        return 0;
     }
     controller_->Flush();
     return CollectReply();
@@ -126,6 +147,10 @@ int32_t MessageLinkPort::PostMessage(const std::vector<uint8_t>& piece) {
 int32_t MessageLinkPort::CollectReply() {
     return qvtbx::CollectReply(controller_.get(), message_id_, reply_buffer_, last_request_length_,
                                [this](const ControllerMessage& piece) {
+                                   const int32_t recorded = RecordReplyPiece(piece);
+                                   if (recorded < 0) {
+                                       return recorded;
+                                   }
                                    constexpr int32_t kHead = 20;
                                    const int32_t first = std::min(piece.Length(), kHead);
                                    LogMessage(kLogReceived, piece.Buffer(), first);
@@ -164,6 +189,7 @@ int32_t MessageLinkPort::SendMessage(uint16_t code, const void* request, int32_t
     if (result < 0) {
         return result;
     }
+    CollectWhenMustWait();
     int32_t embedded = 0;
     const int32_t size = std::max({request_length, reply_size, kDataRecordSize});
     char* receive = GetIoBuffer(size, 1, &embedded);
@@ -173,7 +199,7 @@ int32_t MessageLinkPort::SendMessage(uint16_t code, const void* request, int32_t
     reply_buffer_.Attach(reinterpret_cast<uint8_t*>(receive), size);
     result = SendBinaryData(code, 0, encoded.data(), static_cast<int32_t>(encoded.size()), 0,
                             static_cast<uint32_t>(encoded.size()), kind, hub, slot, port);
-    if (result >= 0) {
+    if (result >= 0 && AwaitsReply()) {
         std::vector<uint8_t> payload(static_cast<size_t>(std::max(size, 1)));
         int32_t length = 0;
         result = ReceiveBinaryData(code, 0, payload.data(), static_cast<int32_t>(payload.size()),
@@ -184,7 +210,7 @@ int32_t MessageLinkPort::SendMessage(uint16_t code, const void* request, int32_t
     }
     reply_buffer_.Attach(nullptr, 0);
     ReleaseIoBuffer(receive, 1, embedded);
-    return result;
+    return PendingErrorOr(result);
 }
 
 int32_t MessageLinkPort::EncodeRequest(uint16_t code, const void* request, int32_t length,
@@ -277,6 +303,7 @@ int32_t MessageLinkPort::ControllerFunction(uint16_t code, uint8_t kind, int32_t
 int32_t MessageLinkPort::ExchangeMessage(uint16_t code, uint8_t data_version, uint8_t kind,
                                          int32_t hub, int32_t slot, int32_t port, const void* data,
                                          int32_t length, void* reply, int32_t reply_size) {
+    CollectWhenMustWait();
     int32_t embedded = 0;
     const int32_t size = std::max({length, reply_size, kDataRecordSize});
     char* receive = GetIoBuffer(size, 1, &embedded);
@@ -287,7 +314,7 @@ int32_t MessageLinkPort::ExchangeMessage(uint16_t code, uint8_t data_version, ui
     int32_t result =
         SendBinaryData(code, data_version, static_cast<const uint8_t*>(data), length, 0,
                        static_cast<uint32_t>(std::max(length, 0)), kind, hub, slot, port);
-    if (result >= 0) {
+    if (result >= 0 && AwaitsReply()) {
         std::vector<uint8_t> payload(static_cast<size_t>(size));
         int32_t got = 0;
         result = ReceiveBinaryData(code, data_version, payload.data(), size, kind, hub, slot, port,
@@ -302,12 +329,13 @@ int32_t MessageLinkPort::ExchangeMessage(uint16_t code, uint8_t data_version, ui
     }
     reply_buffer_.Attach(nullptr, 0);
     ReleaseIoBuffer(receive, 1, embedded);
-    return result;
+    return PendingErrorOr(result);
 }
 
 int32_t MessageLinkPort::SendRaw(uint16_t code, uint8_t kind, const void* data, int32_t length,
                                  uint32_t start_offset, uint32_t total, int32_t hub, int32_t slot,
                                  int32_t port) {
+    CollectWhenMustWait();
     int32_t embedded = 0;
     char* receive = GetIoBuffer(kDataRecordSize, 1, &embedded);
     if (receive == nullptr) {
@@ -316,12 +344,12 @@ int32_t MessageLinkPort::SendRaw(uint16_t code, uint8_t kind, const void* data, 
     reply_buffer_.Attach(reinterpret_cast<uint8_t*>(receive), kDataRecordSize);
     int32_t result = SendBinaryData(code, 0, static_cast<const uint8_t*>(data), length,
                                     start_offset, total, kind, hub, slot, port);
-    if (result >= 0) {
+    if (result >= 0 && AwaitsReply()) {
         result = ReceiveBinaryData(code, 0, nullptr, 0, kind, hub, slot, port, nullptr);
     }
     reply_buffer_.Attach(nullptr, 0);
     ReleaseIoBuffer(receive, 1, embedded);
-    return result;
+    return PendingErrorOr(result);
 }
 
 int32_t MessageLinkPort::SendControllerData(uint16_t code, const void* data, int32_t length,
@@ -369,7 +397,8 @@ int32_t MessageLinkPort::IdentifyController() {
 int32_t MessageLinkPort::GetLinkStatus() {
     HostRecord user{};
     const int32_t result = Exchange(tbx50::kReadUserData, nullptr, 0, user.data(), kHostRecordSize);
-    return (result == rc::kSocketTimeout || result == rc::kSocketError) ? 0 : 32000;
+    // Any failure means the controller did not answer as a live controller does.
+    return result < 0 ? 0 : 32000;
 }
 
 int32_t MessageLinkPort::LogComment(const char* text) {

@@ -92,6 +92,15 @@ public:
     char GetPortTypeLetterOfModel(int32_t model_code) override;
     int16_t GetProtocolKind() override { return 2; }
     int32_t SetIdleMax(uint32_t value) override;
+    int32_t GetGPSDateTime(GpsTime* record) override;
+    int32_t GetGPSStatus() override;
+    int32_t SyncStart(int32_t action, int32_t gps_master_present, uint32_t timer_seconds) override;
+    int32_t GPSSyncAction(int32_t action, const GpsTime* record) override;
+    int32_t GetGPSTime(char* date, char* time) override;
+    int32_t GetHubLEDs(int32_t hub, int32_t* words) override;
+    int32_t GetLED(int32_t hub, int32_t slot, int32_t port) override;
+    int32_t GroupGetLEDs(int32_t* words) override;
+    int32_t SelectReceive(int32_t hub, int32_t slot, int32_t port) override;
 
     // --- Services of the TBX-50 controller ------------------------------------------------
     int32_t MapNativeToUser(int32_t hub, int32_t slot, int32_t port, int32_t* user_hub,
@@ -119,8 +128,8 @@ public:
     int32_t WhoAmI(void* buffer);
     // On a lost link (-26, -27, -28) the caller removes the link that served the request.
     int32_t RebootChassis();
-    int32_t GetAllLastErrors(void* buffer) const;
-    int32_t GetLastErrorEntry(void* buffer) const;
+    int32_t GetAllLastErrors(void* buffer) override;
+    int32_t GetLastErrorEntry(void* buffer) override;
     // 1 when this user is the super-user, else 0; or a negative code.
     int32_t RefreshControllerInfo();
     int32_t GetControllerTypeWord() const;
@@ -131,6 +140,39 @@ public:
     // The structures answered from the card record (0x9014, 0x99A5); -13 for any other iType.
     int32_t GetCardRecordStructure(int32_t itype, int32_t hub, int32_t slot, void* record,
                                    int32_t size) const;
+
+    // --- Non-blocking calls and error reports (msglink/message_link_errors.cpp) ----------
+    // Takes one reply of a message that went without waiting out of the receive queue. 0 when
+    // none is there (it can no longer come: the controller was flushed), 1 for a reply without
+    // error, 2 for a failed or error reply: the message then carries its error code, the link's
+    // error list the reply's errors, and the error callback has been told.
+    int32_t TakeOutstandingReply(OutstandingMessage& message, const ErrorRecord& record);
+    // Collects the pending replies, then moves up to 100 queued records into the report; their
+    // count.
+    int32_t ReportError(void* report) override;
+    // Describes the oldest queued record and leaves it queued: 1, or 0 when there is none.
+    int32_t ReportFirstError(void* entry) override;
+
+    // --- NTP, network configuration, IP forwarding and debug console -------------------
+    // (msglink/controller_services.cpp)
+    // An NTP request without a reply record: sub-command and value.
+    int32_t NtpSet(uint16_t sub_command, uint32_t value);
+    int32_t NtpGetClientMode(int32_t* mode);
+    int32_t NtpGetFom(uint32_t* figures);
+    int32_t NtpGetPeerList(void* list);
+    // The client status (peer null) or a peer's status text: its line count, or with records the
+    // number of 200-byte name and value records filled (at most count).
+    int32_t NtpStatus(const uint8_t* peer, void* records, int32_t count);
+    int32_t NtpEnterMode();
+    int32_t NtpExitMode();
+    int32_t SaveControllerConfiguration();
+    // 0x880D netmask, 0x880E gateway: the 4 address bytes.
+    int32_t SetControllerAddress(uint16_t code, const uint8_t* address);
+    // Gives a card port the address of a dotted text (-2 unless it has three dots).
+    int32_t IPForwardLinkByAddress(const char* address, int32_t hub, int32_t slot, int32_t port);
+    int32_t IPForwardUnLink(int32_t hub, int32_t slot);
+    // Sends the text to the card's debug console and prints its replies to standard output.
+    int32_t DebugConsole(const char* text, int32_t hub, int32_t slot, int32_t port);
 
     // --- State ---------------------------------------------------------------------------
     Controller* MessageController() const { return controller_.get(); }
@@ -146,6 +188,15 @@ public:
     uint16_t CurrentMessageId() const { return message_id_; }
 
 private:
+    // Before a command: collects the replies still outstanding when the command must wait.
+    static void CollectWhenMustWait();
+    // False when the current call's command goes without waiting for its reply.
+    static bool AwaitsReply();
+    // -42 when an error from earlier non-blocking commands is pending, else the result.
+    static int32_t PendingErrorOr(int32_t result);
+    // Enters a reply piece of a blocking command in the call's error record: a failed request
+    // marks its message with -28 (the result), else the message takes the piece's error code.
+    int32_t RecordReplyPiece(const ControllerMessage& piece);
     int32_t PostMessage(const std::vector<uint8_t>& piece);
     int32_t CollectReply();
     int32_t PieceSize(uint8_t kind, int32_t slot) const;
@@ -184,6 +235,11 @@ private:
     bool map_built_ = false;
     int32_t last_request_length_ = 0;
     ReplyBuffer reply_buffer_;
+    bool debug_console_fresh_ = true;
+    // Sends a GPS text (0x860A) and copies the reply text, cut at its first CR, into `text`.
+    int32_t GpsText(const char* request, char* text, int32_t size);
+    // The port's enhanced status word (0x0620 to the card).
+    int32_t PortStatusWord(int32_t hub, int32_t slot, int32_t port, uint32_t* word);
 };
 
 } // namespace qvtbx

@@ -417,7 +417,7 @@ int32_t MessageLinkPort::EnableLogin() { return Exchange(tbx50::kEnableLogin); }
 int32_t MessageLinkPort::DisableLogin() { return Exchange(tbx50::kDisableLogin); }
 int32_t MessageLinkPort::RebootChassis() { return Exchange(tbx50::kRebootChassis); }
 
-int32_t MessageLinkPort::GetAllLastErrors(void* buffer) const {
+int32_t MessageLinkPort::GetAllLastErrors(void* buffer) {
     if (buffer == nullptr) {
         return rc::kBadArgument;
     }
@@ -425,7 +425,7 @@ int32_t MessageLinkPort::GetAllLastErrors(void* buffer) const {
     return errors_.count;
 }
 
-int32_t MessageLinkPort::GetLastErrorEntry(void* buffer) const {
+int32_t MessageLinkPort::GetLastErrorEntry(void* buffer) {
     if (buffer == nullptr) {
         return rc::kBadArgument;
     }

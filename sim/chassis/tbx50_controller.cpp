@@ -328,7 +328,12 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     }
     case 0x860A: {
         const std::string text(data.begin(), data.end());
-        const std::string reply = text == "MODE" ? "\r\nMASTER" : "\r\n";
+        std::string reply = text == "MODE" ? "\r\nMASTER" : "\r\n";
+        if (text == "DATE" || text == "TIME") {
+            reply = (text == "DATE" ? GpsDateText() : GpsTimeText()) + "\r\n";
+        } else if (text == "STATUS") {
+            reply = "GPS_OK";
+        }
         return Bytes(reply.begin(), reply.end());
     }
     case 0x8816:
@@ -339,6 +344,9 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     case 0x881C:
         return {};
     default:
+        if (std::optional<Bytes> answer = state_.services_.Answer(code, data, error)) {
+            return *answer;
+        }
         error = true;
         return {};
     }

@@ -8,6 +8,7 @@
 
 #include "cards/message_card.h"
 #include "chassis_config.h"
+#include "sync_services.h"
 
 #include <cstdint>
 #include <map>
@@ -50,6 +51,7 @@ public:
     // The message cards answer from the traffic of the emulator they belong to.
     void AttachTraffic(TrafficSim& traffic) { message_cards_.AttachTraffic(traffic); }
     MessageCardSim& MessageCards() { return message_cards_; }
+    ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
 
 private:
@@ -73,6 +75,7 @@ private:
     std::map<std::tuple<uint16_t, uint16_t, uint16_t>, Bytes> card_store_;
     Bytes flash_; // wire form without its check word
     MessageCardSim message_cards_;
+    ControllerServices services_;
 };
 
 class Tbx50Session {

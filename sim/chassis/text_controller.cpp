@@ -4,6 +4,7 @@
 #include "cards/token_ring_card.h"
 #include "cards/wan_card.h"
 #include "structure_records.h"
+#include "sync_services.h"
 
 #include <cctype>
 #include <cstdio>
@@ -205,6 +206,9 @@ std::string TextSession::AnswerCommand(const std::string& command) {
         if (std::optional<std::string> answer = qv10_->Answer(raw_line_)) {
             return *answer;
         }
+    }
+    if (std::optional<std::string> answer = AnswerSyncCommand(config_, words)) {
+        return *answer;
     }
     if (ports_ != nullptr) {
         if (std::optional<std::string> answer = ports_->Answer(words)) {

@@ -1,0 +1,206 @@
+#include "sync_services.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace chassis_sim {
+namespace {
+
+constexpr char kPrompt[] = ">>";
+constexpr char kNtpGuardText[] = "NTP-MODE";
+
+std::string Ok() { return std::string("\r\n") + kPrompt; }
+
+std::tm UtcNow() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return utc;
+}
+
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, static_cast<uint16_t>(v >> 16));
+    Put16(out, static_cast<uint16_t>(v));
+}
+uint32_t Get32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+bool IsHex(const std::string& word) {
+    return !word.empty() && word.find_first_not_of("0123456789ABCDEF,") == std::string::npos;
+}
+
+} // namespace
+
+std::string GpsDateText() {
+    const std::tm utc = UtcNow();
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_year + 1900);
+    return text;
+}
+
+std::string GpsTimeText() {
+    const std::tm utc = UtcNow();
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
+
+std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config,
+                                             const std::vector<std::string>& words) {
+    const bool gps = config.gps_mode == "GPS MASTER";
+    if (words.size() == 2 && words[0] == "GPS") {
+        if (words[1] == "DATE" || words[1] == "TIME") {
+            if (!gps) {
+                return "\r\nGPS_NOT_READY\r\n" + std::string(kPrompt);
+            }
+            return "\r\n" + (words[1] == "DATE" ? GpsDateText() : GpsTimeText()) + "\r\n" + kPrompt;
+        }
+        if (words[1] == "STATUS") {
+            return std::string(gps ? "\r\nGPS_OK\r\n" : "\r\nGPS_NOT_CONNECTED\r\n") + kPrompt;
+        }
+    }
+    // GPS SYNC START|STEP|STOP date time; GPS SLAVE START|STOP; SYNC START|STOP; tmr seconds.
+    if (words.size() == 5 && words[0] == "GPS" && words[1] == "SYNC") {
+        return Ok();
+    }
+    if ((words.size() == 3 && words[0] == "GPS" && words[1] == "SLAVE") ||
+        (words.size() == 2 && words[0] == "SYNC") || (words.size() == 2 && words[0] == "TMR")) {
+        return Ok();
+    }
+    // Hub commands: hclr hub; hled address colour; RXMUX address [OFF]; hrcv address.
+    if (words.size() == 2 && words[0] == "HCLR" && IsHex(words[1])) {
+        return Ok();
+    }
+    if (words.size() == 5 && words[0] == "HLED" && words[4].size() == 1 &&
+        std::string("CRGB").find(words[4]) != std::string::npos) {
+        return Ok();
+    }
+    if ((words.size() == 4 || (words.size() == 5 && words[4] == "OFF")) && words[0] == "RXMUX") {
+        return Ok();
+    }
+    if (words.size() == 4 && words[0] == "HRCV") {
+        return Ok();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>>
+ControllerServices::Answer(uint16_t code, const std::vector<uint8_t>& data, bool& error) {
+    std::lock_guard lock(mutex_);
+    switch (code) {
+    case 0x860C:
+        return Ntp(data, error);
+    case 0x8831:
+        error = data.size() != 8 || std::memcmp(data.data(), kNtpGuardText, 8) != 0;
+        ntp_mode_ = !error;
+        return std::vector<uint8_t>{};
+    case 0x8832:
+        ntp_mode_ = false;
+        return std::vector<uint8_t>{};
+    case 0x880D:
+    case 0x880E:
+        error = data.size() != 4;
+        return std::vector<uint8_t>{};
+    case 0x880F:
+    case 0x8607:
+    case 0x8608:
+        return std::vector<uint8_t>{};
+    case 0x860E:
+        error = data.size() != 4;
+        return std::vector<uint8_t>{};
+    case 0x8824:
+        error = data.empty() || data.size() != 4 + 36u * data[0];
+        if (!error) {
+            ip_table_ = data;
+        }
+        return std::vector<uint8_t>{};
+    case 0x8825:
+        return ip_table_;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<uint8_t> ControllerServices::Ntp(const std::vector<uint8_t>& data, bool& error) {
+    if (data.size() < 4) {
+        error = true;
+        return {};
+    }
+    const uint16_t sub = static_cast<uint16_t>(data[0] << 8 | data[1]);
+    const uint32_t value = data.size() >= 8 ? Get32(data.data() + 4) : 0;
+    std::vector<uint8_t> reply;
+    Put16(reply, sub);
+    Put16(reply, 0);
+    const auto text = [&reply](const char* lines) {
+        reply.insert(reply.end(), lines, lines + std::strlen(lines));
+    };
+    switch (sub) {
+    case 16:
+        Put32(reply, static_cast<uint32_t>(client_mode_));
+        return reply;
+    case 17:
+        client_mode_ = static_cast<int32_t>(value);
+        return {};
+    case 18:
+        text("offset=12\nstate=locked\n");
+        return reply;
+    case 19:
+        for (uint32_t figure = 1; figure <= 5; ++figure) {
+            Put32(reply, figure);
+        }
+        return reply;
+    case 20:
+        ffom_limit_ = static_cast<int32_t>(value);
+        return {};
+    case 21:
+        tfom_limit_ = static_cast<int32_t>(value);
+        return {};
+    case 33:
+        peers_.push_back(value);
+        return {};
+    case 34:
+        std::erase(peers_, value);
+        return {};
+    case 35:
+        peers_.clear();
+        return {};
+    case 36:
+        Put32(reply, static_cast<uint32_t>(peers_.size()));
+        for (size_t i = 0; i < peers_.size() && i < 5; ++i) {
+            Put32(reply, peers_[i]);
+        }
+        return reply;
+    case 37:
+        Put32(reply, value);
+        text("reach=377\n\ndelay=1\nname=peer\n");
+        return reply;
+    default:
+        error = true;
+        return {};
+    }
+}
+
+std::vector<uint32_t> ControllerServices::Peers() const {
+    std::lock_guard lock(mutex_);
+    return peers_;
+}
+
+int32_t ControllerServices::ClientMode() const {
+    std::lock_guard lock(mutex_);
+    return client_mode_;
+}
+
+bool ControllerServices::InNtpMode() const {
+    std::lock_guard lock(mutex_);
+    return ntp_mode_;
+}
+
+} // namespace chassis_sim

@@ -1,0 +1,48 @@
+// What an emulated controller answers beyond ports and structures: GPS date, time, status and
+// timed actions, synchronised start arming, hub LEDs, hub clear and receive selection (text
+// commands), and the TBX-50 controller's NTP client, network configuration and IP tables
+// (binary messages).
+#pragma once
+
+#include "chassis_config.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace chassis_sim {
+
+// The answer to a text command of upper-case words, or none when it is not one of these.
+std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config,
+                                             const std::vector<std::string>& words);
+
+// "MM/DD/YYYY" and "HH:MM:SS" of the emulator's GPS receiver (the machine's UTC clock).
+std::string GpsDateText();
+std::string GpsTimeText();
+
+// The TBX-50 controller's service state, shared by its sessions.
+class ControllerServices {
+public:
+    // The reply data of a service message, or none when the code is not a service; error set
+    // for a request the controller refuses.
+    std::optional<std::vector<uint8_t>> Answer(uint16_t code, const std::vector<uint8_t>& data,
+                                               bool& error);
+    std::vector<uint32_t> Peers() const;
+    int32_t ClientMode() const;
+    bool InNtpMode() const;
+
+private:
+    std::vector<uint8_t> Ntp(const std::vector<uint8_t>& data, bool& error);
+
+    mutable std::mutex mutex_;
+    int32_t client_mode_ = 0;
+    int32_t ffom_limit_ = 0;
+    int32_t tfom_limit_ = 0;
+    std::vector<uint32_t> peers_;
+    bool ntp_mode_ = false;
+    std::vector<uint8_t> ip_table_;
+};
+
+} // namespace chassis_sim
