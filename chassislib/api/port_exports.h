@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cards/ht_command_args.h"
+
 extern "C" {
 
 // Basic counters of a port: nine counts, then the same nine as rates (per second).
@@ -45,17 +47,6 @@ struct HTEnhancedCountStructure {
 static_assert(sizeof(HTEnhancedCountStructure) == 272);
 static_assert(offsetof(HTEnhancedCountStructure, values) == 16);
 
-// Latency: the pattern length (range), its offset in bits, twelve pattern values (low byte
-// used, the last byte of the pattern first) and the latency that the report mode writes.
-struct HTLatencyArgs {
-    int32_t range;
-    int32_t offset;
-    int32_t pattern[12];
-    int32_t latency;
-};
-static_assert(sizeof(HTLatencyArgs) == 60);
-static_assert(offsetof(HTLatencyArgs, latency) == 56);
-
 // Latency test across a hub: the transmitting slot, one receive flag per slot, the offset and
 // range, and twelve pattern bytes (the last byte of the pattern first).
 struct HTLatencyTestArgs {
@@ -70,15 +61,6 @@ static_assert(sizeof(HTLatencyTestArgs) == 108);
 static_assert(offsetof(HTLatencyTestArgs, offset) == 88);
 static_assert(offsetof(HTLatencyTestArgs, pattern) == 96);
 
-// Trigger: offset in bits, range (0 to 6 pattern bytes), six pattern values (low byte used,
-// the last byte of the pattern first).
-struct HTTriggerArgs {
-    int32_t offset;
-    int32_t range;
-    int32_t pattern[6];
-};
-static_assert(sizeof(HTTriggerArgs) == 32);
-
 // Trigger and mask: word 0, word 1 (0 to 48), six pattern and six mask values (last byte first).
 struct HTTriggerAndMaskArgs {
     int32_t word0;
@@ -87,18 +69,6 @@ struct HTTriggerAndMaskArgs {
     int32_t mask[6];
 };
 static_assert(sizeof(HTTriggerAndMaskArgs) == 56);
-
-// Variable field: its mode, range (bytes, or a negative length in bits), offset in bits, the
-// data values (low byte used) and their count (the cycle count of fields 1 and 2).
-struct HTVfdArgs {
-    int32_t mode;
-    int32_t range;
-    int32_t offset;
-    int32_t* data;
-    int32_t count;
-};
-static_assert(offsetof(HTVfdArgs, data) == 16);
-static_assert(offsetof(HTVfdArgs, count) == 24);
 
 // Collision injection: offset, duration, count and mode (0 off, 1 on).
 struct HTCollisionArgs {

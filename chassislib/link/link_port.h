@@ -28,6 +28,7 @@ namespace qvtbx {
 
 class SocketTransport;
 class ClientSocketTransport;
+class RS232;
 class StructureDefaults;
 
 // Command classes of the text protocol: the prefix each sends and whether a reply is read.
@@ -70,6 +71,9 @@ public:
     // A TCP link: creates the transport, which connects at once; reads the settings and starts
     // the keep-alive thread when the connection stands. The caller checks GetTransportStatus.
     LinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t type, int32_t protocol);
+    // A serial link on the 0-based COM port index at the baud rate; no keep-alive thread. The
+    // caller checks GetTransportStatus.
+    LinkPort(int32_t com_port, int32_t baud);
     virtual ~LinkPort();
     LinkPort(const LinkPort&) = delete;
     LinkPort& operator=(const LinkPort&) = delete;
@@ -156,6 +160,32 @@ public:
     int32_t EnableBackgroundProcessing(int32_t on);
     int32_t ClearPendingOutput();
     int32_t PendingOutput();
+    // Serial link (link/serial_link.cpp): drops what arrived unread (-30 on other links, which
+    // callers ignore); idle wait on the transport; XON/XOFF (-1 asks); a new line rate.
+    int32_t ClearUnreadInput();
+    void IdleWait(int32_t milliseconds);
+    int32_t XonXoff(int32_t flag);
+    int32_t SetLineRate(int32_t baud);
+    // Characters moved by the transport's last operation.
+    int32_t LastTransferCount() const;
+    // Reads and drops characters, each read allowed quiet_ms, until one finds none (1) or the
+    // limit passes while characters keep coming (0).
+    int32_t WaitQuiet(int32_t quiet_ms, int32_t limit_ms);
+    // The state the legacy single-port controller commands keep in the link.
+    struct LegacyState {
+        uint32_t loopback_bits = 0;
+        uint32_t counter_a_mask = 0xFFFFFFFF;
+        uint32_t counter_b_mask = 0xFFFFFFFF;
+        uint32_t capture_errors = 0;
+        std::array<int32_t, 6> capture_time{};
+    };
+    LegacyState& Legacy() { return legacy_; }
+    int32_t GetCommandMode() const { return command_mode_; }
+    // One character with the time-out, logged as input; the transport's time-out code.
+    int32_t ReceiveChar(int32_t timeout_ms);
+    char* MutableReply() { return reply_; }
+    void ClearLastError() { last_error_ = 0; }
+    void SetRemote(bool remote) { remote_ = remote ? 1 : 0; }
 
     // --- Text protocol -------------------------------------------------------------------
     int32_t SendText(const char* text, int32_t length, int32_t timeout_ms, const char* second);
@@ -205,6 +235,9 @@ public:
     // Has every card commit the settings it holds back, port by port; the first negative code.
     int32_t CommitPendingSettings();
     int32_t GetHWVersion(uint8_t* record, int32_t hub, int32_t slot, int32_t port);
+    // The card's version words from "VER": 1 word for card types 1 and 3 (ports whose property
+    // word has bit 0x100), 3 for type 4; the count, or -17, -13, -7 or the command's code.
+    int32_t GetCardVersion(uint32_t* words, int32_t hub, int32_t slot, int32_t port);
     // Writes a 108-byte host stream definition as the 104-byte big-endian wire record of the
     // stream protocol selector (0 to 4); 104, or 0 with nothing written for another record
     // length or selector. Reads no state of the link.
@@ -237,6 +270,16 @@ public:
     virtual int32_t ReserveSlot(int32_t hub, int32_t slot);
     virtual int32_t ReleaseSlot(int32_t hub, int32_t slot);
     virtual int32_t GetSlotOwnership(int32_t hub, int32_t slot);
+    // Card, slot and port information of a shared chassis (link/slot_services.cpp).
+    // The text link has no slot reboot (-30) and no sharing or user information (-1001).
+    virtual int32_t RebootSlot(int32_t hub, int32_t slot);
+    virtual int32_t GetSlotSharingInfo(void* info, int32_t hub, int32_t slot, int32_t port);
+    virtual int32_t GetSlotUserInfo(int32_t hub, int32_t slot, void* info);
+    // The reverse of MapUserToNative; the text link's numbers are the caller's.
+    virtual int32_t MapNativeToUser(int32_t hub, int32_t slot, int32_t port, int32_t* user_hub,
+                                    int32_t* user_slot, int32_t* user_port);
+    // True when the link's port numbers are the caller's, false when the link maps them.
+    virtual bool UsesNativeNumbering() const { return true; }
     // Display name of the port's card model into the buffer (25 bytes); the model code.
     virtual int32_t GetCardModel(char* name, int32_t hub, int32_t slot, int32_t port);
     // CM_ constant name of the port's card model (at most 39 characters): 0, or -13.
@@ -248,8 +291,8 @@ public:
     int32_t PortTypeChar(char* letter, int32_t hub, int32_t slot, int32_t port);
     // Property word 0 into *word; answers the port type.
     int32_t PortProperty(uint32_t* word, int32_t hub, int32_t slot, int32_t port);
-    // 1 when the attribute's bit is set: 1 to 31 name bits 0 to 30 of word 0, 33 to 64 bits 0
-    // to 31 of word 1; every other number names no bit.
+    // 1 when the attribute's bit is set: 1 to 32 name bits 0 to 31 of word 0, 33 to 64 bits 0
+    // to 31 of word 1; every other number names no bit and answers 0.
     int32_t PortAttribute(int32_t attribute, int32_t hub, int32_t slot, int32_t port);
     // The port type letter of every hub 0-3, slot 0-19, port 0-3 at hub*80 + slot*4 + port.
     virtual int32_t GetHubSlotPorts(char* letters);
@@ -513,6 +556,10 @@ private:
                               const char* format, va_list args);
     int32_t FinishReply(int32_t code, const char* format);
     int32_t RunLogin(const char* version_reply, int32_t single_try);
+    // One serial log-in attempt: the wake-up script, then "ver" (link/serial_link.cpp).
+    int32_t SerialWakeUp();
+    // The next rate of the log-in's cycle; false when it is back at the first.
+    bool StepLoginRate(int32_t first_baud);
     bool ReadVersionTexts(const char* reply);
     int32_t IdentifyCards();
     // Sends a text as it stands and reads its reply up to the prompt into the reply buffer.
@@ -535,6 +582,8 @@ private:
     void DeliverDeferredMirror();
 
     std::unique_ptr<ClientSocketTransport> socket_;
+    std::unique_ptr<RS232> serial_;
+    LegacyState legacy_;
     std::unique_ptr<StructureDefaults> defaults_;
     int32_t kind_ = 0;
     std::array<char, 20> host_name_{};

@@ -23,6 +23,7 @@ public:
     // The answer to a command of upper-case words, or none when it is not a port command. The
     // address may name several slots ("H 1,2,A P"): the command acts on each of them.
     std::optional<std::string> Answer(const std::vector<std::string>& words);
+    TrafficSim& Traffic() { return traffic_; }
     GroupCommands& Groups() { return groups_; }
     // Register of the port's PHY (the PHY address is the port number).
     uint16_t MiiRegister(const PortAddress& port, uint32_t reg);

@@ -112,6 +112,12 @@ TrafficSim::TrafficSim(const ChassisConfig& config) : clock_(&SteadySimClock()) 
             ports_[(card.hub * 32 + card.slot) * 16 + port] = state;
         }
     }
+    // The ports of a TBX-50 chassis's cards, in hub 0.
+    for (const Tbx50CardConfig& card : config.tbx50_cards) {
+        for (int32_t port = 0; port < card.ports; ++port) {
+            ports_[card.slot * 16 + port] = PortState{};
+        }
+    }
     for (const WireConfig& wire : config.wires) {
         paths_.push_back({wire.a, wire.b, std::nullopt});
         paths_.push_back({wire.b, wire.a, std::nullopt});
