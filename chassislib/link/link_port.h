@@ -31,6 +31,7 @@ class SocketTransport;
 class ClientSocketTransport;
 class RS232;
 class StructureDefaults;
+class StreamEthernetCardDriver;
 
 // Command classes of the text protocol: the prefix each sends and whether a reply is read.
 enum CommandClass : int32_t {
@@ -534,6 +535,10 @@ private:
     int32_t ResetTokenRing(int32_t kind, int32_t hub, int32_t slot, int32_t port);
     int32_t ResetReceivePort(int32_t hub, int32_t slot, int32_t port);
     void ResetTransmitDefaults(int32_t data_length, int32_t hub, int32_t slot, int32_t port);
+    // The card that keeps the port's third variable field (a 10/100 stream card whose port
+    // reports its own frame overhead), or none: 0, -17 or -25.
+    int32_t CardKeepingVfd(int32_t hub, int32_t slot, int32_t port,
+                           StreamEthernetCardDriver** keeper);
     // The checks of the token-ring and VG setters: record, discovery, identified cards, the
     // values, the port type letter of one port, the controller in remote operation.
     int32_t CheckLineCommand(const void* record, bool values_good, char letter, int32_t hub,

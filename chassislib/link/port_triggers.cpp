@@ -2,6 +2,7 @@
 // of one port (or, with slot -1, of one cell of the current group) on the text link.
 #include "api/port_exports.h"
 #include "api/result_codes.h"
+#include "cards/ethernet/stream_ethernet_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 
@@ -390,6 +391,21 @@ int32_t LinkPort::UsesCardVfdBuffer(int32_t hub, int32_t slot, int32_t port) {
                : 0;
 }
 
+int32_t LinkPort::CardKeepingVfd(int32_t hub, int32_t slot, int32_t port,
+                                 StreamEthernetCardDriver** keeper) {
+    *keeper = nullptr;
+    if (UsesCardVfdBuffer(hub, slot, port) == 0) {
+        return 0;
+    }
+    CardDriver* card = nullptr;
+    const int32_t usable = UsableCard(hub, slot, &card);
+    if (usable < 0) {
+        return usable;
+    }
+    *keeper = dynamic_cast<StreamEthernetCardDriver*>(card);
+    return 0;
+}
+
 int32_t LinkPort::VFD(int32_t number, const ::HTVfdArgs* record, int32_t hub, int32_t slot,
                       int32_t port) {
     if (record == nullptr || number <= 0 || number > 3) {
@@ -418,7 +434,14 @@ int32_t LinkPort::VFD(int32_t number, const ::HTVfdArgs* record, int32_t hub, in
             return result;
         }
         if (record->mode == 0) {
-            return 0;
+            // The card that keeps the field's bytes for its VLAN tags drops its copy.
+            const int32_t first = slot != -1 ? slot : current_group_->GetFirstSlot(hub, port);
+            StreamEthernetCardDriver* card = nullptr;
+            const int32_t kept = first >= 0 ? CardKeepingVfd(hub, first, port, &card) : 0;
+            if (kept < 0 || card == nullptr) {
+                return kept;
+            }
+            return Done(card->SetVfdBuffer(port, 0, 0, nullptr, 0, 0));
         }
         if (record->count > 0 && record->data != nullptr) {
             return Done(SendVfd3Buffer(hub, slot, port, record));
@@ -469,9 +492,30 @@ int32_t LinkPort::SendVfd3Buffer(int32_t hub, int32_t slot, int32_t port,
         return rc::kBadArgument;
     }
     std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(record->count) + 4);
-    for (int32_t i = 0; i < record->count; ++i) {
-        bytes.push_back(static_cast<uint8_t>(record->data[i] & 0xFF));
+    StreamEthernetCardDriver* card = nullptr;
+    const int32_t kept = slot != -1 ? CardKeepingVfd(hub, slot, port, &card) : 0;
+    if (kept < 0) {
+        return kept;
+    }
+    if (card != nullptr) {
+        // The card keeps the field and places the port's VLAN tags inside its bytes.
+        const int32_t stored =
+            card->SetVfdBuffer(port, record->offset, record->range, record->data, record->count, 1);
+        if (stored < 0) {
+            return stored;
+        }
+        bytes.resize(static_cast<size_t>(StreamEthernetCardDriver::kVfdBytes) + 4);
+        const int32_t count =
+            card->GetVfdBytes(port, bytes.data(), static_cast<int32_t>(bytes.size()));
+        if (count < 0) {
+            return count;
+        }
+        bytes.resize(static_cast<size_t>(count));
+    } else {
+        bytes.reserve(static_cast<size_t>(record->count) + 4);
+        for (int32_t i = 0; i < record->count; ++i) {
+            bytes.push_back(static_cast<uint8_t>(record->data[i] & 0xFF));
+        }
     }
     const uint32_t h = static_cast<uint32_t>(hub), s = static_cast<uint32_t>(slot),
                    p = static_cast<uint32_t>(port);

@@ -6,6 +6,7 @@
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
 #include "api/qvtbxw32.h"
+#include "cards/ethernet/stream_ethernet_card_driver.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
 
@@ -20,7 +21,8 @@ namespace {
 
 using link_test::EmulatorTest;
 
-// The default chassis plus a token-ring card, a 10 Mb/s card that makes collisions,
+// The default chassis plus a token-ring card, a 10 Mb/s card that makes collisions, a stream
+// card that keeps its third variable field,
 // and two 10 Mb/s ports wired through a device that forwards 10000 frames a second, the first of
 // them reporting itself ready in its status word.
 constexpr char kExtraCards[] = R"(
@@ -28,6 +30,7 @@ card 0 4 A Beta990 00000000 00010000
 card 0 6 T Phi790 00000000
 card 0 7 A Beta990 00000000
 card 0 10 A Beta990 00001000
+card 0 11 F Eta670 00080100
 dut 0 4 0  0 7 0  capacity 10000 latency-us 40 buffer 50
 )";
 
@@ -543,6 +546,25 @@ TEST_F(PortCommandsTest, LatencyTestArmsTheHubAndReadsOneValuePerSlot) {
     EXPECT_EQ(HTLatencyTest(&test, results, 1), -7);
     EXPECT_EQ(results[10], -1) << "results not read stay -1";
     EXPECT_EQ(HTLatencyTest(nullptr, results, 1), -5);
+}
+
+TEST_F(PortCommandsTest, AStreamCardKeepsTheThirdVariableFieldItDownloads) {
+    static int32_t two[2] = {0xAB, 0xCD};
+    HTVfdArgs third{4, 2, 0x10, two, 2};
+    NewLines();
+    ASSERT_EQ(HTVFD(3, &third, 0, 11, 0), 0);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH V3CONF 0 B 0 E", "AH V3LEN 0 B 0 2",
+                                                    "AH V3OFF 0 B 0 10", "AH V3BUF 0 B 0 2",
+                                                    ":02000000ABCD86\r:00000001FF"}));
+    auto* card = dynamic_cast<qvtbx::StreamEthernetCardDriver*>(
+        qvtbx::CurrentLink()->Cards().FindCard(0, 11));
+    ASSERT_NE(card, nullptr);
+    uint8_t bytes[16] = {};
+    EXPECT_EQ(card->GetVfdBytes(0, bytes, sizeof bytes), 2);
+    third.mode = 0;
+    ASSERT_EQ(HTVFD(3, &third, 0, 11, 0), 0);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH V3CONF 0 B 0 D"}));
+    EXPECT_EQ(card->GetVfdBytes(0, bytes, sizeof bytes), 0) << "the card dropped its copy";
 }
 
 } // namespace
