@@ -90,9 +90,13 @@ Kappa420ACard::Kappa420ACard(int32_t hub, int32_t slot, LinkPort* link, int32_t 
 
 int32_t Kappa420ACard::GetPortSpeed(int32_t) const { return SPEED_10MHZ; }
 
-int32_t MultiLayerCardDriver::Layer3WireItemSize(int32_t iType) const {
-    const int32_t size = layer3_ != nullptr ? layer3_->GetWireItemSize(iType, 0, 0, 0) : 0;
-    return std::max(size, 1);
+int32_t MultiLayerCardDriver::GetWireItemSize(int32_t iType1, int32_t iType2, int32_t iType3,
+                                              int32_t iType4) {
+    return layer3_ != nullptr ? layer3_->GetWireItemSize(iType1, iType2, iType3, iType4) : 0;
+}
+
+int32_t MultiLayerCardDriver::Layer3WireItemSize(int32_t iType) {
+    return std::max(GetWireItemSize(iType, 0, 0, 0), 1);
 }
 
 int32_t MultiLayerCardDriver::GetStructureSize(int32_t iType1, int32_t iType2, int32_t iType3,
