@@ -375,6 +375,10 @@ int32_t HTLatencyTest(HTLatencyTestArgs* record, int32_t* results, int32_t arm) 
     return CurrentLinkCall([&](LinkPort& link) { return link.LatencyTest(record, results, arm); });
 }
 
+int32_t HTHubId(char* letters) {
+    return CurrentLinkCall([&](LinkPort& link) { return link.GetHubSlotPorts(letters); });
+}
+
 int32_t HTGroup(int32_t hub, const char* slots) {
     return HubCall(hub, [&](LinkPort& link, int32_t h) { return link.SetHubGroup(h, slots); });
 }

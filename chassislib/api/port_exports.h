@@ -132,6 +132,9 @@ int32_t HTSelectTMTPort(int32_t number, int32_t mode);
 int32_t HTTriggerAndMask(int32_t count, int32_t* flags, HTTriggerAndMaskArgs* record, int32_t hub,
                          int32_t slot, int32_t port);
 int32_t HTLatencyTest(HTLatencyTestArgs* record, int32_t* results, int32_t arm);
+// The port type letter of every hub 0-3, slot 0-19 and port 0-3 at hub * 80 + slot * 4 + port
+// of the caller's 320-byte buffer.
+int32_t HTHubId(char* letters);
 int32_t HTGroup(int32_t hub, const char* slots);
 int32_t HTGroupStart(int32_t hub);
 int32_t HTGroupStep(int32_t hub);

@@ -180,6 +180,9 @@ public:
         std::array<int32_t, 6> capture_time{};
     };
     LegacyState& Legacy() { return legacy_; }
+    int32_t GetCommandMode() const { return command_mode_; }
+    // One character with the time-out, logged as input; the transport's time-out code.
+    int32_t ReceiveChar(int32_t timeout_ms);
     char* MutableReply() { return reply_; }
     void ClearLastError() { last_error_ = 0; }
     void SetRemote(bool remote) { remote_ = remote ? 1 : 0; }
@@ -314,8 +317,10 @@ public:
                                     void* data);
 
     // Text structure transfer ("EDL" downloads, "EUL" uploads).
+    // log_data, when given, holds `length` bytes that the command log shows in place of the
+    // data (a copy whose secrets are masked).
     int32_t DownloadStructure(int32_t hub, int32_t slot, int32_t port, int32_t code, int32_t mode,
-                              const void* data, int32_t length);
+                              const void* data, int32_t length, const void* log_data = nullptr);
     int32_t SendStructureData(int32_t code, int32_t mode, const void* data, int32_t length,
                               int32_t hub, int32_t slot, int32_t port);
     int32_t DownloadWords(int32_t hub, int32_t slot, int32_t port, int32_t code, int32_t mode,
@@ -534,6 +539,9 @@ private:
                              int32_t slot, int32_t port);
     int32_t separate_hub_commands_ = 0;
     std::array<int32_t, 3> receive_port_{-1, -1, -1};
+    // What the command log shows for the next text sent in place of that text (empty: the
+    // text itself).
+    std::string log_substitute_;
     // --- End of per-port text commands -----------------------------------------------------------
 
 protected:

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvtbx {
@@ -122,6 +123,9 @@ uint32_t LinkPort::ParseReplyNumber(const char* text, int32_t base) {
 
 int32_t LinkPort::SendText(const char* text, int32_t length, int32_t timeout_ms,
                            const char* second) {
+    // A substitute for the log serves this text only.
+    std::string substitute = std::move(log_substitute_);
+    log_substitute_.clear();
     if (command_mode_ == 1) {
         return 0;
     }
@@ -134,7 +138,10 @@ int32_t LinkPort::SendText(const char* text, int32_t length, int32_t timeout_ms,
         return result;
     }
     if (result >= 0 && log_flags_ != 0 && command_mode_ != 2 && LastTransferCount() > 0) {
-        std::string sent(text, length > 0 ? static_cast<size_t>(length) : std::strlen(text));
+        std::string sent =
+            !substitute.empty()
+                ? substitute
+                : std::string(text, length > 0 ? static_cast<size_t>(length) : std::strlen(text));
         if (second != nullptr) {
             sent += second;
         }

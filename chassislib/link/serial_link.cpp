@@ -65,6 +65,17 @@ int32_t LinkPort::LastTransferCount() const {
     return socket_ != nullptr ? socket_->LastCount() : 0;
 }
 
+int32_t LinkPort::ReceiveChar(int32_t timeout_ms) {
+    const int32_t read = serial_ != nullptr   ? serial_->ReadByte(timeout_ms)
+                         : socket_ != nullptr ? socket_->ReadChar(timeout_ms)
+                                              : rc::kNoTransport;
+    if (read >= 0 && log_flags_ != 0) {
+        const char text[2] = {static_cast<char>(read), '\0'};
+        WriteLog(kLogReceived, text);
+    }
+    return read;
+}
+
 int32_t LinkPort::WaitQuiet(int32_t quiet_ms, int32_t limit_ms) {
     // A socket delivers in bursts, so it is allowed twice the limit.
     const int32_t limit = kind_ == kKindTcp ? 2 * limit_ms : limit_ms;

@@ -243,6 +243,13 @@ TEST_F(GroupCommandsTest, StructurePathMembersGetTheCommandThroughTheirCards) {
     EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH BURST 0 3 0 9", "AH BURST 1 0 0 9"}));
     EXPECT_EQ(HGGetGroupCount(), 3);
     EXPECT_EQ(HGIsHubSlotPortInGroup(0, 4, 0), qvtbx::CurrentLink()->PortSet()->GetIdOf(0, 4, 0));
+    // With the current link serving every hub, every member gets the text command.
+    ASSERT_EQ(QVSetLinksHubAccessMode(1), 0);
+    card_log.clear();
+    EXPECT_EQ(HGBurstCount(9), 0);
+    EXPECT_EQ(card_log, std::vector<std::string>{});
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH BURST 0 3,4 0 9", "AH BURST 1 0 0 9"}));
+    ASSERT_EQ(QVSetLinksHubAccessMode(0), 1);
 }
 
 TEST_F(GroupCommandsTest, AFailingCardStopsThePassAndTheGroupIsRestored) {
@@ -297,6 +304,19 @@ TEST_F(GroupRunsAcrossLinks, OneGroupStartStartsThePortsOfEveryLink) {
     HTCountStructure both[2] = {};
     ASSERT_EQ(HGGetCounters(both), 0);
     EXPECT_EQ(both[0].XmtPkt + both[1].XmtPkt, 2000u);
+}
+
+TEST_F(GroupRunsAcrossLinks, TypedCommandsStopAtALinkWhoseGroupIsEmpty) {
+    for (int32_t i = 0; i < 2; ++i) {
+        chassis.push_back(std::make_unique<chassis_sim::ChassisEmulator>(ExtendedChassis()));
+        std::string error;
+        ASSERT_TRUE(chassis.back()->Start(0, error)) << error;
+        ASSERT_EQ(QVSocketLink("127.0.0.1", chassis.back()->Port()), i + 1);
+    }
+    ASSERT_EQ(HGAddtoGroup(4, 3, 0), 0);
+    const size_t before = chassis[1]->ReceivedLines().size();
+    EXPECT_EQ(HGSetCommand(FST_CAPTURE_PARAMS, 0, 0, 0, nullptr), -17);
+    EXPECT_EQ(chassis[1]->ReceivedLines().size(), before) << "the second link got nothing";
 }
 
 TEST_F(GroupRunsAcrossLinks, SynchronisedRunsNeedAValidSetOfChassis) {

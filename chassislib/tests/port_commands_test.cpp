@@ -490,4 +490,59 @@ TEST_F(PortCommandsTest, InjectedErrorsAndTriggersAreCountedWhereTheFramesArrive
     EXPECT_EQ(received.RcvTrig, 300u);
 }
 
+TEST_F(PortCommandsTest, BuiltInAddressComesInReplyOrderExceptOnTokenRing) {
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    int32_t address[6] = {};
+    ASSERT_EQ(link->GetBuiltInAddress(address, 0, 3, 0), 1);
+    EXPECT_EQ(std::vector<int32_t>(address, address + 6),
+              (std::vector<int32_t>{0x00, 0x10, 0x94, 0x00, 0x03, 0x00}));
+    ASSERT_EQ(link->GetBuiltInAddress(address, 0, 6, 0), 1);
+    EXPECT_EQ(std::vector<int32_t>(address, address + 6),
+              (std::vector<int32_t>{0x00, 0x06, 0x00, 0x94, 0x10, 0x00}));
+    emulator->SetReply("MAG 0 3 0 D", "mag 0 4 0 001094000300\r\n>>");
+    EXPECT_EQ(link->GetBuiltInAddress(address, 0, 3, 0), -7);
+    emulator->SetReply("MAG 0 3 0 D", "mag 0 3 0\r\n>>");
+    EXPECT_EQ(link->GetBuiltInAddress(address, 0, 3, 0), 0) << "too short: nothing read";
+    EXPECT_EQ(link->GetBuiltInAddress(nullptr, 0, 3, 0), -5);
+}
+
+TEST_F(PortCommandsTest, HubIdListsThePortTypeLetterOfEveryPlace) {
+    char letters[320] = {};
+    ASSERT_EQ(HTHubId(letters), 0);
+    EXPECT_EQ(letters[0 * 4], 'F');
+    EXPECT_EQ(letters[3 * 4], 'A');
+    EXPECT_EQ(letters[6 * 4], 'T');
+    EXPECT_EQ(letters[9 * 4], 'N') << "an empty slot";
+    EXPECT_EQ(HTHubId(nullptr), -5);
+}
+
+TEST_F(PortCommandsTest, LatencyTestArmsTheHubAndReadsOneValuePerSlot) {
+    HTLatencyTestArgs test{};
+    test.hub = 0;
+    test.transmitSlot = 4;
+    test.receive[7] = 1;
+    test.offset = 0x20;
+    test.range = 2;
+    test.pattern[0] = 0xAB;
+    test.pattern[11] = 0x01;
+    int32_t results[20] = {};
+    NewLines();
+    ASSERT_EQ(HTLatencyTest(&test, results, 0), 0);
+    const std::string pattern = "AB0000000000000000000001";
+    EXPECT_EQ(NewLines(),
+              (std::vector<std::string>{"AH LTD 0 4 0 20 2 " + pattern, "AH LRD 0 7 " + pattern,
+                                        "AH MFC 0 7 0 L", "AH CLEAR 0 7 0", "AH GSO 0 0 0",
+                                        "AH GSE 0 0 0", "AH LAT 0 0 0"}));
+    // Armed already: only the read.
+    emulator->SetReply("LAT 0 0 0", "TAL 0 1 2 3 4 5 6 7 8 9 A B C D E F 10 11 12 13 14\r\n>>");
+    ASSERT_EQ(HTLatencyTest(&test, results, 1), 0);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH LAT 0 0 0"}));
+    EXPECT_EQ(results[0], 1);
+    EXPECT_EQ(results[19], 0x14);
+    emulator->SetReply("LAT 0 0 0", "TAL 0 1 2 3\r\n>>");
+    EXPECT_EQ(HTLatencyTest(&test, results, 1), -7);
+    EXPECT_EQ(results[10], -1) << "results not read stay -1";
+    EXPECT_EQ(HTLatencyTest(nullptr, results, 1), -5);
+}
+
 } // namespace

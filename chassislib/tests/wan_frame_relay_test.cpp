@@ -3,6 +3,7 @@
 // configured and read back through the text structure transfer.
 #include "api/link_table.h"
 #include "api/structure_exports.h"
+#include "cards/ppp/ppp_structures.h"
 #include "cards/wan/fr_codec.h"
 #include "cards/wan/fr_itypes.h"
 #include "cards/wan/wan_card_driver.h"
@@ -13,12 +14,15 @@
 #include "catalogue/structs/stream_structs.h"
 #include "link/byte_order.h"
 #include "link/link_port.h"
+#include "link/structure_transfer.h"
 #include "link_test_support.h"
 
 #include "cards/wan_card.h"
 #include "structure_records.h"
 
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 using qvtbx::FindFrIType;
@@ -406,6 +410,34 @@ TEST_F(WanCardTest, AReadWhoseReplyTheDecoderRefusesFails) {
     std::vector<uint8_t> links(280, 0xCC);
     EXPECT_EQ(HTGetStructure(FR_LINK_INFO, 0, 0, 0, links.data(), 280, 0, kSlot, 0), -7);
     EXPECT_EQ(links[0], 0xCC);
+}
+
+TEST_F(WanCardTest, PppPasswordsNeverReachTheCommandLog) {
+    const std::string path = ::testing::TempDir() + "wan_ppp_" + std::to_string(getpid()) + ".log";
+    ASSERT_GE(qvtbx::CurrentLink()->SetCommandLog(0x3, path.c_str()), 0);
+    PPPParamCfg config{};
+    config.ulpppInstance = 1;
+    std::memcpy(config.ucpppOurID, "operator", 8);
+    std::memcpy(config.ucpppOurPW, "hunter22hunter22", 16);
+    std::memcpy(config.ucpppPeerPW, "letmein!letmein!", 16);
+    std::vector<uint8_t> wire;
+    ASSERT_EQ(card->EncodeStructure(wire, &config, sizeof config, PPP_CONFIG, 0, 0, 0, 0), 0);
+    ASSERT_GE(HTSetStructure(PPP_CONFIG, 0, 0, 0, &config, sizeof config, 0, kSlot, 0), 0);
+    qvtbx::CurrentLink()->SetCommandLog(0, nullptr);
+    const std::string logged = link_test::ReadWholeFile(path);
+    std::remove(path.c_str());
+    ASSERT_FALSE(logged.empty());
+
+    std::vector<uint8_t> masked(wire);
+    qvtbx::MaskPppSecrets(PPP_CONFIG, masked.data(), static_cast<int32_t>(masked.size()));
+    // Each logged data line carries up to 90 bytes; the passwords sit in the first two.
+    for (int32_t line = 0; line < 2; ++line) {
+        char real[130] = {}, shown[130] = {};
+        qvtbx::BinEncode(real, wire.data() + 90 * line, 90);
+        qvtbx::BinEncode(shown, masked.data() + 90 * line, 90);
+        EXPECT_EQ(logged.find(real), std::string::npos) << line;
+        EXPECT_NE(logged.find(shown), std::string::npos) << line;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // cards, the line-card bodies, the information reply decoders and an emulated chassis with a
 // one-line card (slot 6), an E1 card (slot 7) and a T1 card (slot 8).
 #include "api/link_table.h"
+#include "api/port_exports.h"
 #include "api/structure_exports.h"
 #include "cards/wan/wan_line_card_driver.h"
 #include "cards/wan/wn_codec.h"
@@ -301,6 +302,10 @@ TEST_F(WanLineCardTest, CountersComeFromThePortInformation) {
         -5);
     EXPECT_EQ(Card(kOneLineSlot)->HandleHTCommand(0, qvtbx::kHtGap, nullptr, nullptr, nullptr),
               -1001);
+    // The export reaches the card's own counters.
+    HTCountStructure exported{};
+    ASSERT_EQ(HTGetCounters(&exported, 0, kOneLineSlot, 0), 0);
+    EXPECT_EQ(exported.RcvPkt, 2006u);
     int32_t count = 1601;
     int32_t values[1]{};
     EXPECT_EQ(

@@ -65,6 +65,10 @@ public:
     bool StartSerial(std::string& device_path, std::string& error);
     void SetSerialBaud(int32_t baud);
     int32_t SerialBaud() const;
+    // The rates the library sent at, each change once, in order.
+    std::vector<int32_t> SerialRatesSeen() const;
+    // The single-port controller of the serial line's session (QV-10 chassis only).
+    Qv10Controller* SerialQv10();
 
 private:
     struct Session;

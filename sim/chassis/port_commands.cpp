@@ -136,6 +136,14 @@ std::optional<std::string> PortCommands::Answer(const std::vector<std::string>& 
     if (std::optional<std::string> group = groups_.Answer(words)) {
         return group;
     }
+    uint32_t hub = 0, slot = 0;
+    if (words.size() == 4 && words[0] == "LRD" && words[3].size() == 24 && ReadHex(words[1], hub) &&
+        ReadHex(words[2], slot)) {
+        // The latency test's receive set-up names the slot and the pattern, not a port.
+        return traffic_.HasPort({static_cast<int32_t>(hub), static_cast<int32_t>(slot), 0})
+                   ? std::optional<std::string>(kDone)
+                   : std::nullopt;
+    }
     std::vector<PortAddress> ports;
     if (!ReadPorts(words, ports)) {
         return std::nullopt;

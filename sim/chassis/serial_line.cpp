@@ -73,6 +73,8 @@ bool ChassisEmulator::StartSerial(std::string& device_path, std::string& error) 
     ::fcntl(line->master, F_SETFL, ::fcntl(line->master, F_GETFL) | O_NONBLOCK);
     line->path = name;
     device_path = name;
+    line->session = std::make_unique<TextSession>(config_, &line->overrides, false, &state_,
+                                                  kSerialUser, &port_commands_);
     serial_ = std::move(line);
     serial_->thread = std::thread([this] { ServeSerial(*serial_); });
     return true;
@@ -95,13 +97,24 @@ void ChassisEmulator::SetSerialBaud(int32_t baud) {
     }
 }
 
+std::vector<int32_t> ChassisEmulator::SerialRatesSeen() const {
+    if (serial_ == nullptr) {
+        return {};
+    }
+    std::lock_guard lock(serial_->rates_lock);
+    return serial_->rates_seen;
+}
+
+Qv10Controller* ChassisEmulator::SerialQv10() {
+    return serial_ != nullptr ? serial_->session->Qv10() : nullptr;
+}
+
 int32_t ChassisEmulator::SerialBaud() const {
     return serial_ != nullptr ? serial_->baud.load() : 0;
 }
 
 void ChassisEmulator::ServeSerial(SerialLine& line) {
-    ReplyOverrides overrides;
-    TextSession text(config_, &overrides, false, &state_, kSerialUser, &port_commands_);
+    TextSession& text = *line.session;
     char buffer[4096];
     while (!line.stop) {
         pollfd ready{line.master, POLLIN, 0};
@@ -112,13 +125,20 @@ void ChassisEmulator::ServeSerial(SerialLine& line) {
         if (got <= 0) {
             continue;
         }
+        const int32_t sent_at = DeviceBaud(line.slave);
+        {
+            std::lock_guard lock(line.rates_lock);
+            if (line.rates_seen.empty() || line.rates_seen.back() != sent_at) {
+                line.rates_seen.push_back(sent_at);
+            }
+        }
         // Bytes sent at another rate reach the controller as noise it does not answer.
-        if (DeviceBaud(line.slave) != line.baud) {
+        if (sent_at != line.baud) {
             continue;
         }
         {
             std::lock_guard lock(mutex_);
-            overrides = overrides_;
+            line.overrides = overrides_;
         }
         const std::string out =
             text.Receive(buffer, static_cast<size_t>(got), [this](const std::string& received) {

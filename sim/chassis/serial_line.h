@@ -4,8 +4,11 @@
 #include "chassis_emulator.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace chassis_sim {
 
@@ -16,6 +19,10 @@ struct ChassisEmulator::SerialLine {
     std::atomic<int32_t> baud{9600};
     std::atomic<bool> stop{false};
     std::thread thread;
+    std::mutex rates_lock;
+    std::vector<int32_t> rates_seen; // each rate the other end sent at, in order of change
+    ReplyOverrides overrides;
+    std::unique_ptr<TextSession> session;
 };
 
 } // namespace chassis_sim

@@ -3,6 +3,7 @@
 #include "api/result_codes.h"
 #include "cards/ethernet/fast_ethernet_card_driver.h"
 #include "catalogue/structs/eth_structs.h"
+#include "cards/ethernet/transmit_dump_fields.h"
 #include "link/link_port.h"
 
 #include <cinttypes>
@@ -16,14 +17,6 @@ namespace {
 // Characters of "\r\nrdp hh ss pp" in front of the register words.
 constexpr size_t kDumpHeader = 14;
 
-// Register words of variable fields 1 and 2.
-struct VfdWords {
-    size_t mode, offset, range, cycle, block, high, low;
-};
-constexpr VfdWords kVfdWords[] = {{65, 66, 70, 71, 72, 73, 74}, {80, 81, 84, 85, 86, 87, 88}};
-
-uint16_t Low16(uint32_t word) { return static_cast<uint16_t>(word & 0xFFFF); }
-uint8_t Low8(uint32_t word) { return static_cast<uint8_t>(word & 0xFF); }
 
 uint8_t CrcErrors(const uint32_t* w) { return w[22] != 0 ? 2 : w[21] != 0 ? 1 : 0; }
 
@@ -100,20 +93,7 @@ int32_t FastEthernetCardDriver::DecodeTransmitWords(const uint32_t* w, void* rec
     t.ucCRCErrors = CrcErrors(w);
     t.ucAlignErrors = (w[1] & 1) == 0 ? 1 : 0;
     t.uiDribbleBits = Low16(w[24]);
-    struct VfdFields {
-        uint8_t* mode;
-        uint16_t* offset;
-        int16_t* range;
-        uint8_t* pattern;
-        uint16_t* cycle;
-        uint16_t* block;
-    };
-    const VfdFields fields[] = {
-        {&t.ucVFD1Mode, &t.uiVFD1Offset, &t.iVFD1Range, t.ucVFD1Pattern, &t.uiVFD1CycleCount,
-         &t.uiVFD1BlockCount},
-        {&t.ucVFD2Mode, &t.uiVFD2Offset, &t.iVFD2Range, t.ucVFD2Pattern, &t.uiVFD2CycleCount,
-         &t.uiVFD2BlockCount},
-    };
+    const std::array<VfdFields, 2> fields = VfdFieldsOf(t);
     for (size_t i = 0; i < 2; ++i) {
         const VfdWords& at = kVfdWords[i];
         const VfdFields& f = fields[i];

@@ -3,6 +3,7 @@
 #include "api/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"
+#include "cards/ethernet/transmit_dump_fields.h"
 #include "link/link_port.h"
 
 #include <algorithm>
@@ -34,8 +35,6 @@ bool IsPerStreamHistogram(int32_t iType) {
            iType == BK_HIST_LATENCY_OVER_TIME_INFO;
 }
 
-uint16_t Low16(uint32_t word) { return static_cast<uint16_t>(word & 0xFFFF); }
-uint8_t Low8(uint32_t word) { return static_cast<uint8_t>(word & 0xFF); }
 
 // Transmit and variable-field modes as the multi-layer registers hold them.
 uint8_t TransmitModeOf(uint32_t word) {
@@ -46,11 +45,6 @@ uint8_t VfdModeOf(uint32_t word) {
     constexpr uint8_t kModes[] = {0, 1, 2, 3, 5};
     return word < 5 ? kModes[word] : Low8(word);
 }
-
-struct VfdWords {
-    size_t mode, offset, range, cycle, block, high, low;
-};
-constexpr VfdWords kVfdWords[] = {{65, 66, 70, 71, 72, 73, 74}, {80, 81, 84, 85, 86, 87, 88}};
 
 } // namespace
 
@@ -295,20 +289,7 @@ int32_t MultiLayerCardDriver::DecodeTransmitWords(const uint32_t* w, void* recor
     t.ucSymbolErrors = Low8(w[51]);
     t.ucCRCErrors = w[22] != 0 ? 2 : w[21] != 0 ? 1 : 0;
     t.uiDribbleBits = Low16(w[24]);
-    struct VfdFields {
-        uint8_t* mode;
-        uint16_t* offset;
-        int16_t* range;
-        uint8_t* pattern;
-        uint16_t* cycle;
-        uint16_t* block;
-    };
-    const VfdFields fields[] = {
-        {&t.ucVFD1Mode, &t.uiVFD1Offset, &t.iVFD1Range, t.ucVFD1Pattern, &t.uiVFD1CycleCount,
-         &t.uiVFD1BlockCount},
-        {&t.ucVFD2Mode, &t.uiVFD2Offset, &t.iVFD2Range, t.ucVFD2Pattern, &t.uiVFD2CycleCount,
-         &t.uiVFD2BlockCount},
-    };
+    const std::array<VfdFields, 2> fields = VfdFieldsOf(t);
     for (size_t i = 0; i < 2; ++i) {
         const VfdWords& at = kVfdWords[i];
         const VfdFields& f = fields[i];

@@ -4,15 +4,13 @@
 // family's encoder and decoder through the host.
 #pragma once
 
+#include "api/result_codes.h"
 #include "cards/message/tracking_table.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace qvtbx {
-
-// A caller's record whose length does not match its structure.
-inline constexpr int32_t kRecordLengthMismatch = -38;
 
 // What the codec needs of the card driver that owns it.
 class MessageCodecHost {

@@ -62,11 +62,11 @@ constexpr WordListRow kWordLists[] = {
     {BK_IPV6_COUNTER_INFO,
      256,
      256,
-     kRecordLengthMismatch,
+     rc::kLengthMismatch,
      {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
       22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
       44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63}},
-    {BK_IPV6_RATE_INFO, 128, 128, kRecordLengthMismatch, {0,  1,  2,  3,  4,  5,  6,  7,
+    {BK_IPV6_RATE_INFO, 128, 128, rc::kLengthMismatch, {0,  1,  2,  3,  4,  5,  6,  7,
                                                           8,  9,  10, 11, 12, 13, 14, 15,
                                                           16, 17, 18, 19, 20, 21, 22, 23,
                                                           24, 25, 26, 27, 28, 29, 30, 31}},
@@ -203,7 +203,7 @@ int32_t DecodeLayer3Address(const DecodeCall& call) {
 
 int32_t DecodeIpv6Address(const DecodeCall& call) {
     if (!call.SizeMatches() || call.size != static_cast<int32_t>(sizeof(Layer3IPv6Address))) {
-        return kRecordLengthMismatch;
+        return rc::kLengthMismatch;
     }
     if (!Holds(call, 68)) {
         return rc::kBadReply;
@@ -220,7 +220,7 @@ int32_t DecodeIpv6Address(const DecodeCall& call) {
 
 int32_t DecodeDhcpConfig(const DecodeCall& call) {
     if (!call.SizeMatches() || call.size != static_cast<int32_t>(sizeof(Layer3DHCPConfig))) {
-        return kRecordLengthMismatch;
+        return rc::kLengthMismatch;
     }
     if (!Holds(call, call.size)) {
         return rc::kBadReply;
@@ -230,7 +230,7 @@ int32_t DecodeDhcpConfig(const DecodeCall& call) {
 
 int32_t DecodeArpConfig(const DecodeCall& call) {
     if (!call.SizeMatches() || call.size != static_cast<int32_t>(sizeof(BKARPConfig))) {
-        return kRecordLengthMismatch;
+        return rc::kLengthMismatch;
     }
     if (!Holds(call, 20)) {
         return rc::kBadReply;
@@ -244,7 +244,7 @@ int32_t DecodeArpConfig(const DecodeCall& call) {
 
 int32_t DecodeArpStatus(const DecodeCall& call) {
     if (!call.SizeMatches() || call.size != 124) {
-        return kRecordLengthMismatch;
+        return rc::kLengthMismatch;
     }
     if (!Holds(call, 96)) {
         return rc::kBadReply;
@@ -372,7 +372,7 @@ constexpr HistogramRow kHistograms[] = {
 
 int32_t DecodeHistogram(const DecodeCall& call, const HistogramRow& row) {
     if (call.size % row.record_size != 0) {
-        return kRecordLengthMismatch;
+        return rc::kLengthMismatch;
     }
     const int32_t records = std::min(call.size / row.record_size, call.received / row.wire_size);
     for (int32_t r = 0; r < records; ++r) {

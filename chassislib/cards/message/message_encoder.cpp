@@ -547,7 +547,7 @@ int32_t EncodeCaptureSetup(const EncodeCall& call) {
 
 int32_t EncodeTrackingConfig(const EncodeCall& call) {
     if (!call.SizeMatches() || call.data == nullptr) {
-        return kRecordLengthMismatch;
+        return rc::kLengthMismatch;
     }
     const auto& config = As<BKRealTimeTrackingConfig>(call);
     const uint32_t count = config.ulNumStreams;
@@ -582,7 +582,7 @@ void WriteAddressBlock(uint8_t* out, const BKIGMPv3AddressBlock& block) {
 
 int32_t EncodeIgmpV3GroupConfig(const EncodeCall& call) {
     if (!call.SizeMatches() || call.data == nullptr) {
-        return kRecordLengthMismatch;
+        return rc::kLengthMismatch;
     }
     const auto& group = As<BKIGMPv3GroupConfig>(call);
     if (group.ucNumAddressBlock > 100) {
@@ -619,7 +619,7 @@ int32_t EncodeIgmpV3GroupConfig(const EncodeCall& call) {
 }
 
 int32_t EncodeIgmpV3GroupMod(const EncodeCall& call) {
-    return WhenSized(call, kRecordLengthMismatch, 40, [&] {
+    return WhenSized(call, rc::kLengthMismatch, 40, [&] {
         const auto& group = As<BKIGMPv3GroupMod>(call);
         uint8_t* body = call.body;
         std::memcpy(body, group.ucGroupIPAddress, 4);
@@ -637,7 +637,7 @@ int32_t EncodeIgmpV3GroupMod(const EncodeCall& call) {
 }
 
 int32_t EncodeIgmpV3GroupRequest(const EncodeCall& call) {
-    return WhenSized(call, kRecordLengthMismatch, 20, [&] {
+    return WhenSized(call, rc::kLengthMismatch, 20, [&] {
         const auto& head = As<IgmpV3GroupHead>(call);
         uint8_t* body = call.body;
         std::memcpy(body, head.group_address, 4);
@@ -652,7 +652,7 @@ int32_t EncodeIgmpV3GroupRequest(const EncodeCall& call) {
 }
 
 int32_t EncodeIgmpV3Config(const EncodeCall& call) {
-    return WhenSized(call, kRecordLengthMismatch, 20, [&] {
+    return WhenSized(call, rc::kLengthMismatch, 20, [&] {
         const auto& config = As<BKIGMPv3Config>(call);
         uint8_t* body = call.body;
         body[0] = config.ucVersion;
@@ -668,7 +668,7 @@ int32_t EncodeIgmpV3Config(const EncodeCall& call) {
 }
 
 int32_t EncodeArpConfig(const EncodeCall& call) {
-    return WhenSized(call, kRecordLengthMismatch, 20, [&] {
+    return WhenSized(call, rc::kLengthMismatch, 20, [&] {
         const auto& config = As<BKARPConfig>(call);
         call.body[0] = config.ucARPMode;
         call.body[1] = config.ucGratuitousARPEnable;
@@ -678,7 +678,7 @@ int32_t EncodeArpConfig(const EncodeCall& call) {
 }
 
 int32_t EncodeAllGroupInfo(const EncodeCall& call) {
-    return call.size % kIgmpV3GroupInfoSize == 0 ? 0 : kRecordLengthMismatch;
+    return call.size % kIgmpV3GroupInfoSize == 0 ? 0 : rc::kLengthMismatch;
 }
 
 struct SpecialRow {

@@ -123,9 +123,17 @@ int32_t WanCardDriver::EncodeStructure(std::vector<uint8_t>& wire, const void* r
 
 int32_t WanCardDriver::DownloadText(int32_t iType, int32_t iType2, int32_t iType3, int32_t iType4,
                                     const std::vector<uint8_t>& wire, int32_t port) {
+    // The command log shows PPP bodies with their passwords masked.
+    std::vector<uint8_t> shown;
+    const bool ppp = FindPppIType(iType) != nullptr;
+    if (ppp) {
+        shown = wire;
+        MaskPppSecrets(iType, shown.data(), static_cast<int32_t>(shown.size()));
+    }
     return GetLink()->DownloadStructure(
         GetHub(), GetSlot(), port, MapITypeToTextCode(iType, iType2, iType3, iType4),
-        GetTransferMode(iType), wire.data(), static_cast<int32_t>(wire.size()));
+        GetTransferMode(iType), wire.data(), static_cast<int32_t>(wire.size()),
+        ppp ? shown.data() : nullptr);
 }
 
 int32_t WanCardDriver::Transfer(int32_t iType, int32_t iType2, int32_t iType3, int32_t iType4,
