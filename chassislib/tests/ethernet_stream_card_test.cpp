@@ -154,6 +154,33 @@ TEST_F(StreamCardTest, TransmitSettingsAreReadBackFromTheRegisterDump) {
     EXPECT_EQ(HTGetStructure(ETH_TRANSMIT_INFO, 0, 0, 0, &t, 100, 0, 7, 0), -5);
 }
 
+TEST_F(StreamCardTest, TransmitSetUpRunsAndReadsBack) {
+    ETHTransmit t{};
+    t.ucTransmitMode = 1;
+    t.uiDataLength = 128;
+    t.ucDuplexMode = 255;
+    t.ulBurstCount = 12;
+    t.ulMultiBurstCount = 1;
+    t.ulInterFrameGap = 96;
+    t.ulInterBurstGap = 960;
+    t.ucSymbolErrors = 1;
+    ASSERT_EQ(HTSetStructure(ETH_TRANSMIT, 0, 0, 0, &t, sizeof t, 0, 7, 0), 0);
+    EXPECT_EQ(emulator->Ethernet().Port({0, 7, 0}).symbol, 1u)
+        << "a 10/100 card takes symbol errors";
+    ASSERT_EQ(HTSetCommand(ETH_CLEAR_PORT, 0, 0, 0, nullptr, 0, 8, 0), 0);
+    ASSERT_EQ(HTRun(2, 0, 7, 0), 0);
+    traffic_clock.AdvanceMs(100);
+    HTCountStructure received{};
+    ASSERT_EQ(HTGetStructure(ETH_COUNTER_INFO, 0, 0, 0, &received, sizeof received, 0, 8, 0), 0);
+    EXPECT_EQ(received.RcvPkt, 12u);
+    ETHTransmit back{};
+    ASSERT_EQ(HTGetStructure(ETH_TRANSMIT_INFO, 0, 0, 0, &back, sizeof back, 0, 7, 0), 0);
+    EXPECT_EQ(back.ucTransmitMode, 1);
+    EXPECT_EQ(back.uiDataLength, 128);
+    EXPECT_EQ(back.ulBurstCount, 12u);
+    EXPECT_EQ(back.ucSymbolErrors, 1);
+}
+
 TEST_F(StreamCardTest, RegisterDumpsOfAnotherPortOrTooShortAreRefused) {
     ETHTransmit t{};
     emulator->SetReply("RDP 0 7 0", std::string("\r\nrdp 00 08 00 1 2 3\r\n>>"));

@@ -75,6 +75,10 @@ protected:
     static int32_t EthernetStructureSize(int32_t iType);
     // The info iTypes of this family (card, counters, status, latency, transmit read-back).
     static bool IsEthernetInfo(int32_t iType);
+    // Those and the MII reads of the 10/100 family.
+    static bool IsEthernetRead(int32_t iType);
+    // The reads and the port commands (clear, reset, receive and transmit selection).
+    static bool IsEthernetReadOrCommand(int32_t iType);
     // Reads an info structure of this family; -1001 for an iType it does not read.
     int32_t ReceiveEthernetInfo(int32_t iType, void* record, int32_t size, int32_t port);
 

@@ -43,6 +43,14 @@ bool EthernetCardDriver::IsEthernetInfo(int32_t iType) {
            iType == ETH_EXTENDED_COUNTER_INFO || iType == ETH_TRANSMIT_INFO;
 }
 
+bool EthernetCardDriver::IsEthernetRead(int32_t iType) {
+    return IsEthernetInfo(iType) || iType == ETH_FIND_MII_ADDR_INFO || iType == ETH_READ_MII_INFO;
+}
+
+bool EthernetCardDriver::IsEthernetReadOrCommand(int32_t iType) {
+    return IsEthernetRead(iType) || (iType >= ETH_CLEAR_PORT && iType <= ETH_SELECT_TRANSMIT);
+}
+
 int32_t EthernetCardDriver::ReceiveStructure(int32_t iType1, int32_t, int32_t, int32_t,
                                              void* record, int32_t size, int32_t port) {
     return ReceiveEthernetInfo(iType1, record, size, port);

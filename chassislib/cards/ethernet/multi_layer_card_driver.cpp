@@ -17,18 +17,6 @@ constexpr int32_t kEntryBytes = 12, kStatsRecordBytes = 44;
 constexpr int32_t kPieceBytes = 12000;
 constexpr int32_t kLayer3AddressBytes = 44, kControlByte = 24;
 
-// The ETH info and command iTypes, which this card carries out as the 10/100 cards do.
-bool IsEthernetInfoOrCommand(int32_t iType) {
-    return (iType >= ETH_CARD_INFO && iType <= ETH_READ_MII_INFO) ||
-           iType == ETH_EXTENDED_COUNTER_INFO || iType == ETH_TRANSMIT_INFO ||
-           (iType >= ETH_CLEAR_PORT && iType <= ETH_SELECT_TRANSMIT);
-}
-
-bool IsEthernetInfoRead(int32_t iType) {
-    return (iType >= ETH_CARD_INFO && iType <= ETH_READ_MII_INFO) ||
-           iType == ETH_EXTENDED_COUNTER_INFO || iType == ETH_TRANSMIT_INFO;
-}
-
 // Structures the stream family sets on this card; their records go to the card unchanged.
 bool IsStreamSetting(int32_t iType) {
     return iType == FST_VLAN || iType == FST_CONTROL_AUX || iType == FST_ALTERNATE_TX ||
@@ -84,9 +72,13 @@ Kappa420ACard::Kappa420ACard(int32_t hub, int32_t slot, LinkPort* link, int32_t 
 
 int32_t Kappa420ACard::GetPortSpeed(int32_t) const { return SPEED_10MHZ; }
 
-int32_t MultiLayerCardDriver::Layer3WireItemSize(int32_t iType) const {
-    const int32_t size = layer3_ != nullptr ? layer3_->GetWireItemSize(iType, 0, 0, 0) : 0;
-    return std::max(size, 1);
+int32_t MultiLayerCardDriver::GetWireItemSize(int32_t iType1, int32_t iType2, int32_t iType3,
+                                              int32_t iType4) {
+    return layer3_ != nullptr ? layer3_->GetWireItemSize(iType1, iType2, iType3, iType4) : 0;
+}
+
+int32_t MultiLayerCardDriver::Layer3WireItemSize(int32_t iType) {
+    return std::max(GetWireItemSize(iType, 0, 0, 0), 1);
 }
 
 int32_t MultiLayerCardDriver::GetStructureSize(int32_t iType1, int32_t iType2, int32_t iType3,
@@ -100,7 +92,7 @@ int32_t MultiLayerCardDriver::GetStructureSize(int32_t iType1, int32_t iType2, i
 
 int32_t MultiLayerCardDriver::SetCommand(int32_t iType1, int32_t iType2, int32_t iType3,
                                          int32_t iType4, void* data, int32_t port) {
-    if (IsEthernetInfoOrCommand(iType1)) {
+    if (IsEthernetReadOrCommand(iType1)) {
         return EthernetCardDriver::SetCommand(iType1, iType2, iType3, iType4, data, port);
     }
     return layer3_ != nullptr ? layer3_->SetCommand(iType1, iType2, iType3, iType4, data, port)
@@ -137,7 +129,7 @@ int32_t MultiLayerCardDriver::SendStructure(int32_t iType1, int32_t iType2, int3
 int32_t MultiLayerCardDriver::ReceiveStructure(int32_t iType1, int32_t iType2, int32_t iType3,
                                                int32_t iType4, void* record, int32_t size,
                                                int32_t port) {
-    if (IsEthernetInfoRead(iType1)) {
+    if (IsEthernetRead(iType1)) {
         return ReceiveFastInfo(iType1, iType2, iType3, iType4, record, size, port);
     }
     return layer3_ != nullptr

@@ -40,13 +40,16 @@ public:
     int32_t ReceiveStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, // 56
                              void* record, int32_t size, int32_t port) override;
     int32_t DecodeTransmitWords(const uint32_t* words, void* record, int32_t port) override; // 60
+    // The card record size of the embedded layer-3 engine.
+    int32_t GetWireItemSize(int32_t iType1, int32_t iType2, int32_t iType3,
+                            int32_t iType4) override;
 
     // The embedded layer-3 driver; none when it could not be made.
     EthernetCardDriver* Layer3() const { return layer3_.get(); }
 
 protected:
     // The card record size of the embedded layer-3 driver for the iType (at least 1).
-    int32_t Layer3WireItemSize(int32_t iType) const;
+    int32_t Layer3WireItemSize(int32_t iType);
 
 private:
     // The capture count of the port, read through the embedded driver.

@@ -27,18 +27,11 @@ bool IsCaptureUpload(int32_t iType) {
            iType == BK_CAPTURE_STATS_INFO || iType == BK_CAPTURE_DATA_INFO;
 }
 
-// iTypes that the 10 Mb family's command operation carries out.
-bool IsEthernetCommand(int32_t iType) {
-    return (iType >= ETH_CARD_INFO && iType <= ETH_READ_MII_INFO) ||
-           iType == ETH_EXTENDED_COUNTER_INFO || iType == ETH_TRANSMIT_INFO ||
-           (iType >= ETH_CLEAR_PORT && iType <= ETH_SELECT_TRANSMIT);
-}
-
 } // namespace
 
 int32_t StreamEthernetCardDriver::SetCommand(int32_t iType1, int32_t iType2, int32_t iType3,
                                              int32_t iType4, void* data, int32_t port) {
-    if (IsEthernetCommand(iType1)) {
+    if (IsEthernetReadOrCommand(iType1)) {
         return EthernetCardDriver::SetCommand(iType1, iType2, iType3, iType4, data, port);
     }
     return SendCaptureCommand(iType1, iType2, iType3, data, port);
@@ -110,7 +103,7 @@ int32_t StreamEthernetCardDriver::GetStructure(int32_t iType1, int32_t iType2, i
 int32_t StreamEthernetCardDriver::ReceiveStructure(int32_t iType1, int32_t iType2, int32_t iType3,
                                                    int32_t iType4, void* record, int32_t size,
                                                    int32_t port) {
-    if (IsEthernetInfo(iType1) || iType1 == ETH_FIND_MII_ADDR_INFO || iType1 == ETH_READ_MII_INFO) {
+    if (IsEthernetRead(iType1)) {
         return ReceiveFastInfo(iType1, iType2, iType3, iType4, record, size, port);
     }
     return ReceiveCapture(iType1, iType2, iType3, iType4, record, size, port);
