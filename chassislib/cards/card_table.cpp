@@ -44,6 +44,7 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[8] = MakeCard<Phi790Card>;
     // Gigabit family.
     table[CM_Omega_450] = MakeCard<Omega450Card>;
+    table[CM_Delta_150] = MakeCard<Delta150Card>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

@@ -38,7 +38,9 @@ bool SendAll(int fd, const uint8_t* data, size_t length) {
 } // namespace
 
 ChassisEmulator::ChassisEmulator(ChassisConfig config)
-    : config_(std::move(config)), traffic_(config_), port_commands_(traffic_) {}
+    : config_(std::move(config)), traffic_(config_), port_commands_(traffic_) {
+    tbx50_.SetTraffic(&traffic_);
+}
 
 ChassisEmulator::~ChassisEmulator() { Stop(); }
 

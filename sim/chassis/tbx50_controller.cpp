@@ -1,5 +1,7 @@
 #include "tbx50_controller.h"
 
+#include "cards/gigabit_card.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -256,6 +258,10 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     if (request.destination_kind == kCard) {
         // A simulated card keeps the last record each code carried and gives it back to a
         // request of that code without data.
+        if (auto answer = AnswerGigabitMessage(state_.config_, state_.traffic_, request.slot,
+                                               request.mask, code, data)) {
+            return *answer;
+        }
         std::lock_guard lock(state_.mutex_);
         auto& stored = state_.card_store_[{request.slot, request.mask, code}];
         if (!data.empty()) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "traffic.h"
 
 #include <cstdint>
 #include <map>
@@ -46,6 +47,8 @@ public:
     std::vector<Bytes> Requests() const;
     int32_t KeepAlives() const;
     uint16_t OwnerMask(int32_t slot) const;
+    // The chassis traffic that the simulated cards' runs and counters use.
+    void SetTraffic(TrafficSim* traffic) { traffic_ = traffic; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
 
 private:
@@ -57,6 +60,7 @@ private:
     };
 
     const ChassisConfig& config_;
+    TrafficSim* traffic_ = nullptr;
     mutable std::mutex mutex_;
     std::vector<Fault> faults_;
     std::map<uint16_t, std::vector<uint16_t>> error_replies_;

@@ -176,4 +176,42 @@ std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, Ch
     }
 }
 
+std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& config,
+                                                         TrafficSim* traffic, int32_t slot,
+                                                         uint16_t mask, uint16_t code,
+                                                         const std::vector<uint8_t>& data) {
+    constexpr uint32_t kRxLatencyBase = 18, kTxLatencyBase = 3;
+    if (traffic == nullptr || mask == 0 || !IsGigabit(config, 0, slot)) {
+        return std::nullopt;
+    }
+    int32_t number = 0;
+    while ((mask & (1u << number)) == 0) {
+        ++number;
+    }
+    const PortAddress port{0, slot, number};
+    switch (code) {
+    case 0x0250:
+        ApplyGigabitTransmit(*traffic, port, data);
+        return std::nullopt; // kept as well
+    case 0x0210:
+        traffic->Clear(port);
+        return std::vector<uint8_t>{};
+    case 0x0610:
+        return GigabitCounterBody(traffic, port, kRxLatencyBase, kTxLatencyBase);
+    case 0x0611:
+        return GigabitRateBody(traffic, port);
+    case 0x0810:
+        traffic->Stop(port);
+        return std::vector<uint8_t>{};
+    case 0x0811:
+        traffic->Start(port);
+        return std::vector<uint8_t>{};
+    case 0x0812:
+        traffic->Step(port);
+        return std::vector<uint8_t>{};
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace chassis_sim
