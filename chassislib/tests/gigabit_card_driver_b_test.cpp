@@ -8,8 +8,8 @@
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"
 #include "catalogue/structs/fst_structs.h"
+#include "gigabit_test_support.h"
 #include "link/link_port.h"
-#include "link_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -43,21 +43,11 @@ public:
     std::vector<std::pair<int32_t, Bytes>> sent;
 };
 
-class GigabitCardBTest : public link_test::EmulatorTest {
+class GigabitCardBTest : public gigabit_test::GigabitEmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(config) << error;
-        StartEmulator(*config);
-        ASSERT_GT(Link(), 0);
-        saved_pacing = CurrentGigabitPacing();
-        SetGigabitPacing({0, 30000});
+        StartChassis(kChassis);
         a = Install<Omega460ACard>(CM_Omega_460A);
-    }
-    void TearDown() override {
-        SetGigabitPacing(saved_pacing);
-        EmulatorTest::TearDown();
     }
     // Lists a card of the model at hub 0, slot 2 in place of the one discovery made, so that
     // the link's uploads and decodes go to it.
@@ -70,7 +60,6 @@ protected:
         listed->sent.clear();
         return listed;
     }
-    GigabitPacing saved_pacing{};
     // The listed card: installing one removes the other.
     Recording<Omega460BCard>* b = nullptr;
     Recording<Omega460ACard>* a = nullptr;
