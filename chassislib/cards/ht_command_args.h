@@ -5,12 +5,32 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace qvtbx {
+extern "C" {
 
-// HTVFD: configuration (HVFD_NONE to HVFD_STATIC), range in bytes (or a negative length in
-// bits), offset in bits, the data values (low byte used) and their count.
+// Latency: the pattern length (range), its offset in bits, twelve pattern values (low byte
+// used, the last byte of the pattern first) and the latency that the report mode writes.
+struct HTLatencyArgs {
+    int32_t range;
+    int32_t offset;
+    int32_t pattern[12];
+    int32_t latency;
+};
+static_assert(sizeof(HTLatencyArgs) == 60);
+static_assert(offsetof(HTLatencyArgs, latency) == 56);
+
+// Trigger: offset in bits, range (0 to 6 pattern bytes), six pattern values (low byte used,
+// the last byte of the pattern first).
+struct HTTriggerArgs {
+    int32_t offset;
+    int32_t range;
+    int32_t pattern[6];
+};
+static_assert(sizeof(HTTriggerArgs) == 32);
+
+// Variable field: its mode, range (bytes, or a negative length in bits), offset in bits, the
+// data values (low byte used) and their count (the cycle count of fields 1 and 2).
 struct HTVfdArgs {
-    int32_t configuration;
+    int32_t mode;
     int32_t range;
     int32_t offset;
     int32_t* data;
@@ -19,25 +39,9 @@ struct HTVfdArgs {
 static_assert(offsetof(HTVfdArgs, data) == 16);
 static_assert(offsetof(HTVfdArgs, count) == 24);
 
-// HTTrigger: offset in bits, range (pattern bytes 0 to 6) and six pattern values (low byte
-// used).
-struct HTTriggerArgs {
-    int32_t offset;
-    int32_t range;
-    int32_t pattern[6];
-};
-static_assert(sizeof(HTTriggerArgs) == 32);
+} // extern "C"
 
-// HTLatency: pattern length (0 to 12), offset in bits, twelve pattern values (low byte used)
-// and the latency the report mode writes.
-struct HTLatencyArgs {
-    int32_t length;
-    int32_t offset;
-    int32_t pattern[12];
-    uint32_t result;
-};
-static_assert(sizeof(HTLatencyArgs) == 60);
-static_assert(offsetof(HTLatencyArgs, result) == 56);
+namespace qvtbx {
 
 // HTGetCounters: nine counts, then nine rates.
 struct HTCounterArgs {

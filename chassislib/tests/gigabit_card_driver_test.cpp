@@ -216,7 +216,7 @@ TEST_F(GigabitCardTest, VariableFieldsAndFillPattern) {
     EXPECT_EQ(Shadow().transmit.ulVFD1CycleCount, 3u);
     args.range = 7;
     EXPECT_EQ(Ht(kHtVfd, &vfd, &args), -5);
-    args.configuration = HVFD_ENABLED;
+    args.mode = HVFD_ENABLED;
     args.range = 2;
     EXPECT_EQ(Ht(kHtVfd, &vfd, &args), -5);
     vfd = 4;
@@ -307,9 +307,9 @@ TEST_F(GigabitCardTest, LatencyPatternBecomesTriggersAndVfd3) {
     EXPECT_EQ(Shadow().vfd3Data[8], 1);
     EXPECT_EQ(Shadow().vfd3Length, 9u);
     EXPECT_EQ(card->GetLatencyMode(0), HT_LATENCY_RXTX);
-    args.length = 13;
+    args.range = 13;
     EXPECT_EQ(Ht(kHtLatency, &mode, &args), -5);
-    args.length = 0;
+    args.range = 0;
     EXPECT_EQ(Ht(kHtLatency, &mode, &args), -5); // the transmit side needs a pattern
     mode = 5;
     EXPECT_EQ(Ht(kHtLatency, &mode, &args), -5);

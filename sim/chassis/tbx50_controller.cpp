@@ -256,12 +256,18 @@ Bytes Tbx50Session::Handle(const Bytes& message) {
 Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& data, bool& error) {
     const Request request = Parse(message);
     if (request.destination_kind == kCard) {
+        if (IsGigabitSlot(state_.config_, request.slot)) {
+            if (auto answer = AnswerGigabitMessage(state_.config_, state_.traffic_, request.slot,
+                                                   request.mask, code, data)) {
+                return *answer;
+            }
+        } else if (const auto port = MessagePort(request.slot, request.mask)) {
+            if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
+                return *answer;
+            }
+        }
         // A simulated card keeps the last record each code carried and gives it back to a
         // request of that code without data.
-        if (auto answer = AnswerGigabitMessage(state_.config_, state_.traffic_, request.slot,
-                                               request.mask, code, data)) {
-            return *answer;
-        }
         std::lock_guard lock(state_.mutex_);
         auto& stored = state_.card_store_[{request.slot, request.mask, code}];
         if (!data.empty()) {

@@ -293,11 +293,11 @@ int32_t GigabitCardDriver::HtFillPattern(int32_t, GigabitPortShadow& shadow, voi
 int32_t GigabitCardDriver::Vfd3(GigabitPortShadow& shadow, const void* arguments) {
     HTVfdArgs args{};
     std::memcpy(&args, arguments, sizeof args);
-    if (args.configuration != HVFD_NONE && args.configuration != HVFD_ENABLED) {
+    if (args.mode != HVFD_NONE && args.mode != HVFD_ENABLED) {
         return rc::kBadArgument;
     }
     if (args.count != 0) {
-        const bool enabled = args.configuration == HVFD_ENABLED;
+        const bool enabled = args.mode == HVFD_ENABLED;
         if (args.count < 0 || args.count > gig::kVfd3Capacity || args.range <= 0 ||
             (enabled && args.range > kMaxVfd3Range) ||
             IsValidPointer(args.data, args.count, sizeof(int32_t)) == 0) {
@@ -312,21 +312,20 @@ int32_t GigabitCardDriver::Vfd3(GigabitPortShadow& shadow, const void* arguments
         shadow.vfd3Length = static_cast<uint32_t>(args.count);
         shadow.vfd3Pending = 1;
     }
-    shadow.transmit.ucVFD3Mode = args.configuration == HVFD_ENABLED ? GIG_VFD3_ON : GIG_VFD3_OFF;
+    shadow.transmit.ucVFD3Mode = args.mode == HVFD_ENABLED ? GIG_VFD3_ON : GIG_VFD3_OFF;
     return Pending(shadow);
 }
 
 int32_t GigabitCardDriver::Vfd12(GigabitPortShadow& shadow, int32_t number, const void* arguments) {
     HTVfdArgs args{};
     std::memcpy(&args, arguments, sizeof args);
-    if (args.configuration < HVFD_NONE || args.configuration > HVFD_STATIC ||
-        args.configuration == HVFD_ENABLED) {
+    if (args.mode < HVFD_NONE || args.mode > HVFD_STATIC || args.mode == HVFD_ENABLED) {
         return rc::kBadArgument;
     }
     int32_t range = args.range;
     GIGTransmit& tx = shadow.transmit;
     uint8_t* data = number == 1 ? tx.ucVFD1Data : tx.ucVFD2Data;
-    if (args.configuration != HVFD_NONE) {
+    if (args.mode != HVFD_NONE) {
         if (range < 0) {
             range = (-range - 1) / 8 + 1; // a length in bits to bytes
         }
@@ -337,7 +336,7 @@ int32_t GigabitCardDriver::Vfd12(GigabitPortShadow& shadow, int32_t number, cons
         ReversedBytes(data, args.data, range);
     }
     const auto stored_range = static_cast<int16_t>(range);
-    const uint8_t mode = MapVfdMode(args.configuration);
+    const uint8_t mode = MapVfdMode(args.mode);
     const auto offset = static_cast<uint16_t>(args.offset);
     const auto cycles = static_cast<uint32_t>(args.count);
     if (number == 1) {
@@ -421,7 +420,7 @@ int32_t GigabitCardDriver::HtLatency(int32_t port, GigabitPortShadow& shadow, vo
     }
     HTLatencyArgs args{};
     std::memcpy(&args, second, sizeof args);
-    const int32_t n = args.length;
+    const int32_t n = args.range;
     if (mode < HT_LATENCY_OFF || mode > HT_LATENCY_RXTX || args.offset < 0 ||
         args.offset > kMaxLatencyOffset || n < 0 || n > kMaxLatencyBytes) {
         return rc::kBadArgument;
@@ -436,9 +435,11 @@ int32_t GigabitCardDriver::HtLatency(int32_t port, GigabitPortShadow& shadow, vo
         }
         const int16_t kept = GetLatencyMode(port);
         if (kept == HT_LATENCY_RX) {
-            static_cast<HTLatencyArgs*>(second)->result = RxLatencyFromCount(shadow.counters[13]);
+            static_cast<HTLatencyArgs*>(second)->latency =
+                static_cast<int32_t>(RxLatencyFromCount(shadow.counters[13]));
         } else if (kept == HT_LATENCY_TX || kept == HT_LATENCY_RXTX) {
-            static_cast<HTLatencyArgs*>(second)->result = TxLatencyFromCount(shadow.counters[6]);
+            static_cast<HTLatencyArgs*>(second)->latency =
+                static_cast<int32_t>(TxLatencyFromCount(shadow.counters[6]));
         }
         return 0;
     }

@@ -219,6 +219,8 @@ std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, Ch
     }
 }
 
+bool IsGigabitSlot(const ChassisConfig& config, int32_t slot) { return IsGigabit(config, 0, slot); }
+
 std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& config,
                                                          TrafficSim* traffic, int32_t slot,
                                                          uint16_t mask, uint16_t code,
