@@ -59,6 +59,7 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[8] = MakeCard<Phi790Card>;
     // Gigabit family.
     table[CM_Omega_450] = MakeCard<Omega450Card>;
+    table[CM_Delta_150] = MakeCard<Delta150Card>;
     // Frame-relay WAN cards.
     table[15] = MakeCard<Lambda580Card>;
     table[25] = MakeCard<Lambda590Card>;

@@ -9,8 +9,8 @@
 #include "catalogue/library_settings.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/capture_structs.h"
+#include "gigabit_test_support.h"
 #include "link/link_port.h"
-#include "link_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -65,19 +65,13 @@ public:
     int32_t fail_count = 0;
 };
 
-class GigabitCardTest : public link_test::EmulatorTest {
+class GigabitCardTest : public gigabit_test::GigabitEmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(config) << error;
-        StartEmulator(*config);
+        StartChassis(kChassis);
         emulator->Traffic().SetClock(&traffic_clock);
-        ASSERT_GT(Link(), 0);
         link = CurrentLink();
         ASSERT_NE(link, nullptr);
-        saved_pacing = CurrentGigabitPacing();
-        SetGigabitPacing({0, 30000}); // no pauses between structures in tests
         card = std::make_unique<RecordingCard>(0, 2, link, CM_Omega_450);
     }
 
@@ -99,12 +93,10 @@ protected:
 
     void TearDown() override {
         card.reset();
-        SetGigabitPacing(saved_pacing);
-        EmulatorTest::TearDown();
+        GigabitEmulatorTest::TearDown();
     }
 
     chassis_sim::ManualSimClock traffic_clock;
-    GigabitPacing saved_pacing{};
     LinkPort* link = nullptr;
     std::unique_ptr<RecordingCard> card;
 };

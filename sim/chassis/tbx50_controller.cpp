@@ -1,5 +1,7 @@
 #include "tbx50_controller.h"
 
+#include "cards/gigabit_card.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -254,7 +256,12 @@ Bytes Tbx50Session::Handle(const Bytes& message) {
 Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& data, bool& error) {
     const Request request = Parse(message);
     if (request.destination_kind == kCard) {
-        if (const auto port = MessagePort(request.slot, request.mask)) {
+        if (IsGigabitSlot(state_.config_, request.slot)) {
+            if (auto answer = AnswerGigabitMessage(state_.config_, state_.traffic_, request.slot,
+                                                   request.mask, code, data)) {
+                return *answer;
+            }
+        } else if (const auto port = MessagePort(request.slot, request.mask)) {
             if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
                 return *answer;
             }

@@ -9,6 +9,7 @@
 #include "cards/message_card.h"
 #include "chassis_config.h"
 #include "sync_services.h"
+#include "traffic.h"
 
 #include <cstdint>
 #include <map>
@@ -48,8 +49,11 @@ public:
     std::vector<Bytes> Requests() const;
     int32_t KeepAlives() const;
     uint16_t OwnerMask(int32_t slot) const;
-    // The message cards answer from the traffic of the emulator they belong to.
-    void AttachTraffic(TrafficSim& traffic) { message_cards_.AttachTraffic(traffic); }
+    // The message and gigabit cards answer from the traffic of the emulator they belong to.
+    void AttachTraffic(TrafficSim& traffic) {
+        message_cards_.AttachTraffic(traffic);
+        traffic_ = &traffic;
+    }
     MessageCardSim& MessageCards() { return message_cards_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
@@ -63,6 +67,7 @@ private:
     };
 
     const ChassisConfig& config_;
+    TrafficSim* traffic_ = nullptr;
     mutable std::mutex mutex_;
     std::vector<Fault> faults_;
     std::map<uint16_t, std::vector<uint16_t>> error_replies_;

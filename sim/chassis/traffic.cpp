@@ -112,10 +112,11 @@ TrafficSim::TrafficSim(const ChassisConfig& config) : clock_(&SteadySimClock()) 
             ports_[(card.hub * 32 + card.slot) * 16 + port] = state;
         }
     }
-    // The ports of a TBX-50 chassis's cards, in hub 0.
+    // The ports of a TBX-50 chassis's cards, in hub 0 (a card line of the same slot gives
+    // their port type).
     for (const Tbx50CardConfig& card : config.tbx50_cards) {
         for (int32_t port = 0; port < card.ports; ++port) {
-            ports_[card.slot * 16 + port] = PortState{};
+            ports_.try_emplace(card.slot * 16 + port);
         }
     }
     for (const WireConfig& wire : config.wires) {

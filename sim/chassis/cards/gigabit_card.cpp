@@ -23,7 +23,16 @@ enum TextCode : int32_t {
     kCounterInfo = 51,
     kRateInfo = 52,
     kImageVersions = 81,
+    kProtocolParameters = 23,
+    kFindMii = 24,
+    kReadMii = 25,
+    kWriteMii = 26,
+    kProtocolParameterInfo = 151,
 };
+
+// The MII registers of a port are kept under these codes, one a register.
+constexpr int32_t kMiiRegisterCodes = 0x1000;
+constexpr uint32_t kMiiControlDefault = 0x1140;
 
 void Put16(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     bytes[at] = static_cast<uint8_t>(value >> 8);
@@ -59,7 +68,29 @@ std::string UploadReply(const GigabitTransfer& transfer, const std::vector<uint8
 
 // Kind 2 transfers: "EUL" with data that the card takes and answers with the prompt.
 bool IsAnsweredDownload(int32_t code) {
-    return code == kTransmit || (code >= kVfd3First && code <= kVfd3Last);
+    return code == kTransmit || code == kWriteMii || (code >= kVfd3First && code <= kVfd3Last);
+}
+
+// An MII register write (address, register, value) keeps the value; a read answers it.
+void KeepMiiWrite(ChassisState& state, int32_t hub, int32_t slot, int32_t port,
+                  const std::vector<uint8_t>& data) {
+    if (data.size() >= 6) {
+        state.Store(hub, slot, port, kMiiRegisterCodes + static_cast<int32_t>(Get16(data, 2) & 31),
+                    {data[4], data[5]});
+    }
+}
+
+std::vector<uint8_t> MiiReadReply(const ChassisState& state, int32_t hub, int32_t slot,
+                                  int32_t port, const std::vector<uint8_t>& request) {
+    std::vector<uint8_t> reply(6, 0);
+    if (request.size() >= 4) {
+        std::copy(request.begin(), request.begin() + 4, reply.begin());
+    }
+    const uint32_t reg = Get16(reply, 2) & 31;
+    const auto kept = state.Load(hub, slot, port, kMiiRegisterCodes + static_cast<int32_t>(reg));
+    Put16(reply, 4,
+          kept && kept->size() == 2 ? Get16(*kept, 0) : (reg == 0 ? kMiiControlDefault : 0u));
+    return reply;
 }
 
 } // namespace
@@ -152,6 +183,9 @@ std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, Ch
             if (traffic != nullptr && transfer.code == kClearStats) {
                 traffic->Clear(port);
             }
+            if (transfer.code == kWriteMii) {
+                KeepMiiWrite(state, transfer.hub, slot, transfer.port, data);
+            }
         }
         return std::string(kDone);
     }
@@ -163,6 +197,15 @@ std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, Ch
         return UploadReply(transfer, GigabitRateBody(traffic, port));
     case kImageVersions:
         return UploadReply(transfer, GigabitImageVersions());
+    case kFindMii:
+        return UploadReply(transfer, {0, 1, 0, 0, 0x11, 0x40});
+    case kReadMii:
+        return UploadReply(transfer,
+                           MiiReadReply(state, transfer.hub, port.slot, transfer.port, data));
+    case kProtocolParameterInfo:
+        return UploadReply(transfer,
+                           state.Load(transfer.hub, port.slot, transfer.port, kProtocolParameters)
+                               .value_or(std::vector<uint8_t>(48, 0)));
     case kCardInfo: {
         std::vector<uint8_t> info(64, 0);
         Put16(info, 0, 1);
@@ -173,6 +216,46 @@ std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, Ch
         return UploadReply(transfer,
                            state.Load(transfer.hub, port.slot, transfer.port, transfer.code)
                                .value_or(std::vector<uint8_t>{}));
+    }
+}
+
+bool IsGigabitSlot(const ChassisConfig& config, int32_t slot) { return IsGigabit(config, 0, slot); }
+
+std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& config,
+                                                         TrafficSim* traffic, int32_t slot,
+                                                         uint16_t mask, uint16_t code,
+                                                         const std::vector<uint8_t>& data) {
+    constexpr uint32_t kRxLatencyBase = 18, kTxLatencyBase = 3;
+    if (traffic == nullptr || mask == 0 || !IsGigabit(config, 0, slot)) {
+        return std::nullopt;
+    }
+    int32_t number = 0;
+    while ((mask & (1u << number)) == 0) {
+        ++number;
+    }
+    const PortAddress port{0, slot, number};
+    switch (code) {
+    case 0x0250:
+        ApplyGigabitTransmit(*traffic, port, data);
+        return std::nullopt; // kept as well
+    case 0x0210:
+        traffic->Clear(port);
+        return std::vector<uint8_t>{};
+    case 0x0610:
+        return GigabitCounterBody(traffic, port, kRxLatencyBase, kTxLatencyBase);
+    case 0x0611:
+        return GigabitRateBody(traffic, port);
+    case 0x0810:
+        traffic->Stop(port);
+        return std::vector<uint8_t>{};
+    case 0x0811:
+        traffic->Start(port);
+        return std::vector<uint8_t>{};
+    case 0x0812:
+        traffic->Step(port);
+        return std::vector<uint8_t>{};
+    default:
+        return std::nullopt;
     }
 }
 

@@ -33,6 +33,18 @@ std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, Ch
                                                  TrafficSim* traffic,
                                                  const GigabitTransfer& transfer);
 
+// True when the TBX-50 slot holds a gigabit card whose traffic the emulator carries.
+bool IsGigabitSlot(const ChassisConfig& config, int32_t slot);
+
+// What a stream gigabit card behind a TBX-50 controller answers itself to a message for the
+// port (hub 0, the slot, the lowest port of the mask): runs, clears and the counter and rate
+// reads; none for a card the traffic does not know or a code the card only keeps. A transmit
+// body also becomes the port's traffic settings (and is kept like every other body).
+std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& config,
+                                                         TrafficSim* traffic, int32_t slot,
+                                                         uint16_t mask, uint16_t code,
+                                                         const std::vector<uint8_t>& data);
+
 // The port's transmit settings from a 106-byte transmit body; false for a shorter body.
 bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
                           const std::vector<uint8_t>& body);
