@@ -17,6 +17,7 @@ public:
 
     // The answer to a command of upper-case words, or none when it is not a port command.
     std::optional<std::string> Answer(const std::vector<std::string>& words);
+    TrafficSim& Traffic() { return traffic_; }
 
 private:
     TrafficSim& traffic_;
