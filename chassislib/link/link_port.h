@@ -206,6 +206,25 @@ public:
     // and returns the number of characters received.
     int32_t SendAndReceive(const char* text, char* buffer, int32_t size, const char* terminator);
     virtual int32_t SetIdleMax(uint32_t value);
+    // --- Layer-3 services (link/layer3_link_services.cpp) --------------------------------
+    // One character (0 to 255) or a negative code.
+    int32_t ReceiveChar(int32_t timeout_ms);
+    // Drops input until quiet_ms pass without a character (1) or max_ms pass (0; doubled on a
+    // TCP link); negative on transport failure.
+    int32_t WaitQuiet(int32_t quiet_ms, int32_t max_ms);
+    // Waits that long on the link clock while the transport stays serviced.
+    void Pause(int32_t milliseconds);
+    void SetLastError(int32_t code) { last_error_ = code; }
+    // Polls the port's enhanced status (or the group cells' status words) up to six times
+    // 500 ms apart for bit 0x2000: 0, -34 when it never comes, or the code of a failed read.
+    int32_t WaitForPortReady(int32_t hub, int32_t slot, int32_t port);
+    int32_t WaitForGroupReady();
+    // Sends the 44-byte layer-3 address record as "MDL %s 0 0 2 %s".
+    int32_t Layer3SetAddress(void* record, int32_t hub, int32_t slot, int32_t port);
+    // BK_WAIT_FOR_EVENT and BK_RESOLVE_ARPS, carried out by the link itself.
+    int32_t WaitForEvent(void* record, int32_t hub, int32_t slot, int32_t port);
+    int32_t ResolveArps(void* record, int32_t hub, int32_t slot, int32_t port);
+    // --- End of layer-3 services ----------------------------------------------------------
     // The first 8-character value of a reply, read in base 16 or 10; 0 when there is none.
     static uint32_t ParseReplyNumber(const char* text, int32_t base);
     // "%X %X %X" of a port address.

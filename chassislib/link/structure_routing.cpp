@@ -16,9 +16,12 @@ int32_t LinkPort::SetStructure(int32_t iType1, int32_t iType2, int32_t iType3, i
     if (card == nullptr) {
         return rc::kNoSuchPort;
     }
-    if (iType1 == BK_WAIT_FOR_EVENT || iType1 == BK_RESOLVE_ARPS) {
-        // Carried out by the link itself; the waits they need are not offered by this link yet.
-        return rc::kUnsupported;
+    // Carried out by the link itself.
+    if (iType1 == BK_WAIT_FOR_EVENT) {
+        return WaitForEvent(data, hub, slot, port);
+    }
+    if (iType1 == BK_RESOLVE_ARPS) {
+        return ResolveArps(data, hub, slot, port);
     }
     return card->SetStructure(iType1, iType2, iType3, iType4, data, size, port);
 }

@@ -95,7 +95,9 @@ std::string TextSession::Receive(const char* data, size_t length,
         if (lf_after_cr) {
             continue;
         }
-        if (c != '\n' && !(cr_ends && c == '\r')) {
+        bare_return_ = c == '\r' && (i + 1 == length || data[i + 1] != '\n') &&
+                       Layer3Session::EndsAtBareReturn(line_);
+        if (c != '\n' && !(cr_ends && c == '\r') && !bare_return_) {
             if (!discarding_) {
                 line_ += c;
             }
@@ -117,7 +119,9 @@ std::string TextSession::Receive(const char* data, size_t length,
         const std::string line = line_;
         line_.clear();
         on_line(line);
-        out += transfer_ ? ContinueTransfer(line) : Answer(line);
+        out += transfer_               ? ContinueTransfer(line)
+               : layer3_.Downloading() ? layer3_.TakeLine(line, config_, *state_, Traffic())
+                                       : Answer(line);
     }
     return out;
 }
@@ -208,6 +212,10 @@ std::string TextSession::AnswerCommand(const std::string& command) {
         }
     }
     if (std::optional<std::string> answer = AnswerSyncCommand(config_, words)) {
+        return *answer;
+    }
+    if (std::optional<std::string> answer =
+            layer3_.Answer(words, bare_return_, config_, *state_, Traffic())) {
         return *answer;
     }
     if (ports_ != nullptr) {

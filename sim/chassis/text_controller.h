@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cards/ethernet_cards.h"
+#include "cards/layer3_card.h"
 #include "chassis_config.h"
 #include "chassis_state.h"
 #include "port_commands.h"
@@ -61,6 +62,7 @@ private:
     std::string LedReply(int32_t hub) const;
     std::string WhoReply(int32_t hub) const;
     std::string CardReply(const std::vector<std::string>& words) const;
+    TrafficSim* Traffic() { return ports_ != nullptr ? &ports_->Traffic() : nullptr; }
 
     // --- Slot reservation and structure transfer ------------------------------------------
     // "YOU": E no card, U free, Y this user's, O another user's.
@@ -88,6 +90,8 @@ private:
     ChassisState* state_;
     int32_t user_;
     std::optional<Transfer> transfer_;
+    Layer3Session layer3_;
+    bool bare_return_ = false; // the line being answered ended with CR alone
     bool echo_ = true;
     bool discarding_ = false;
     bool after_cr_ = false; // a LF right after a CR ends no line of its own

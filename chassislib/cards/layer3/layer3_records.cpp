@@ -735,7 +735,8 @@ int32_t EncodeLayer3Structure(uint8_t* body, int32_t capacity, const void* recor
     }
     RecordAddress a;
     uint32_t block[2];
-    MapLayer3IType(iType, iType2, iType3, iType4, record, &a, block);
+    // The record's first word names a capture index only when the record holds one.
+    MapLayer3IType(iType, iType2, iType3, iType4, length >= 4 ? record : nullptr, &a, block);
     if (a.cls >= 0x10 && a.cls <= 0x13 && FindLayer3Route(iType) != nullptr) {
         return EncodeStreams(body, capacity, record, length, a, iType2, iType3);
     }

@@ -1,0 +1,259 @@
+// Link services the layer-3 cards rely on: single characters and quiet waits of the transport,
+// the idle wait, port and group readiness, the layer-3 address command, and the two iTypes the
+// link carries out itself by polling the card (waiting for traffic to stop, resolving the
+// streams' addresses).
+#include "api/result_codes.h"
+#include "catalogue/qvtbx_constants.h"
+#include "link/link_clock.h"
+#include "link/link_port.h"
+#include "link/socket_transport.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace qvtbx {
+namespace {
+
+constexpr uint32_t kPortReadyBit = 0x2000;
+constexpr int32_t kReadyPolls = 6;
+constexpr int32_t kPollMs = 500;
+
+} // namespace
+
+void LinkPort::Pause(int32_t milliseconds) {
+    if (socket_ != nullptr) {
+        socket_->IdleWait(milliseconds);
+    }
+}
+
+int32_t LinkPort::ReceiveChar(int32_t timeout_ms) {
+    if (socket_ == nullptr) {
+        return rc::kNoTransport;
+    }
+    const int32_t character = socket_->ReadChar(timeout_ms);
+    if (character >= 0) {
+        const char text[2] = {static_cast<char>(character), '\0'};
+        WriteLog(kLogReceived, text);
+    }
+    return character;
+}
+
+int32_t LinkPort::WaitQuiet(int32_t quiet_ms, int32_t max_ms) {
+    if (socket_ == nullptr) {
+        return rc::kNoTransport;
+    }
+    const int32_t limit = kind_ == kKindTcp ? 2 * max_ms : max_ms;
+    const int64_t start = GetLinkClock().NowMs();
+    while (ElapsedMs(start) < limit) {
+        if (socket_->ReadChar(quiet_ms) < 0) {
+            return socket_->GetStatus() < 0 ? socket_->GetStatus() : 1;
+        }
+    }
+    return 0;
+}
+
+int32_t LinkPort::WaitForPortReady(int32_t hub, int32_t slot, int32_t port) {
+    uint32_t status = 0;
+    int32_t result = GetEnhancedStatus(&status, hub, slot, port);
+    for (int32_t poll = 0; result >= 0 && (status & kPortReadyBit) == 0 && poll < kReadyPolls;
+         ++poll) {
+        Pause(kPollMs);
+        result = GetEnhancedStatus(&status, hub, slot, port);
+    }
+    if (result < 0) {
+        return result;
+    }
+    return (status & kPortReadyBit) != 0 ? 0 : rc::kNoData;
+}
+
+int32_t LinkPort::WaitForGroupReady() {
+    const int32_t slots = GetMaxSlots();
+    for (int32_t hub = 0; hub < GetMaxHubs(); ++hub) {
+        int32_t port = 0;
+        while (port < GetMaxPorts() && current_group_->GetCellCount(hub, port) == 0) {
+            ++port;
+        }
+        if (port == GetMaxPorts()) {
+            continue;
+        }
+        std::array<uint32_t, 20> words{};
+        for (int32_t poll = 0;; ++poll) {
+            const int32_t read = ReadHubLEDs(hub, words.data(), slots < 20 ? slots : 20);
+            if (read < 0) {
+                return read;
+            }
+            bool ready = true;
+            for (int32_t slot = 0; slot < 20 && slot < slots; ++slot) {
+                if (current_group_->Contains(hub, slot, port) != 0 &&
+                    (words[static_cast<size_t>(slot)] & kPortReadyBit) == 0) {
+                    ready = false;
+                }
+            }
+            if (ready) {
+                break;
+            }
+            if (poll == kReadyPolls) {
+                return rc::kNoData;
+            }
+            Pause(kPollMs);
+        }
+    }
+    return 0;
+}
+
+int32_t LinkPort::Layer3SetAddress(void* record, int32_t hub, int32_t slot, int32_t port) {
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    if (record == nullptr) {
+        return rc::kBadArgument;
+    }
+    auto* bytes = static_cast<uint8_t*>(record);
+    int32_t values[5] = {};
+    std::memcpy(values, bytes + 24, sizeof values);
+    if (values[4] != 0) {
+        // A general IP response turns on the first control bit, in the caller's record too.
+        values[0] |= 1;
+        std::memcpy(bytes + 24, &values[0], sizeof values[0]);
+    }
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "%02X%02X %02X%02X%02X%02X %02X%02X%02X%02X %02X%02X%02X%02X %02X%02X%02X%02X "
+                  "%02X%02X%02X%02X %X %X %X %X",
+                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7],
+                  bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
+                  bytes[15], bytes[16], bytes[17], bytes[18], bytes[19], bytes[20], bytes[21],
+                  static_cast<uint32_t>(values[0]), static_cast<uint32_t>(values[1]),
+                  static_cast<uint32_t>(values[2]), static_cast<uint32_t>(values[3]));
+    const int32_t result = SendCommand(kClassChecked, "MDL %s 0 0 2 %s",
+                                       FormatHubSlotPort(hub, slot, port).c_str(), text);
+    return result < 0 ? result : 0;
+}
+
+// --- Waits the link carries out itself ------------------------------------------------------
+
+namespace {
+
+// The two frame counters that BK_WAIT_FOR_EVENT watches in the extended counter record.
+struct EventCounters {
+    double first = 0;
+    double second = 0;
+};
+
+int32_t ReadEventCounters(LinkPort& link, int32_t hub, int32_t slot, int32_t port,
+                          EventCounters* counters) {
+    std::array<uint8_t, 128> record{};
+    const int32_t result = link.GetStructure(ETH_EXTENDED_COUNTER_INFO, 0, 0, 0, record.data(),
+                                             static_cast<int32_t>(record.size()), hub, slot, port);
+    if (result >= 0) {
+        uint64_t values[2] = {};
+        std::memcpy(values, record.data() + 64, sizeof values);
+        counters->first = static_cast<double>(values[0]);
+        counters->second = static_cast<double>(values[1]);
+    }
+    return result;
+}
+
+} // namespace
+
+int32_t LinkPort::WaitForEvent(void* record, int32_t hub, int32_t slot, int32_t port) {
+    if (record == nullptr) {
+        return rc::kBadArgument;
+    }
+    uint32_t fields[3] = {};
+    std::memcpy(fields, record, sizeof fields);
+    const uint32_t wanted = fields[0];
+    fields[2] = 0;
+    std::memcpy(record, fields, sizeof fields);
+    uint32_t budget = fields[1] * 1000u;
+    if (budget < static_cast<uint32_t>(kPollMs)) {
+        budget = 10000;
+    }
+    uint32_t elapsed = 0, achieved = 0;
+    for (;;) {
+        EventCounters before, after;
+        int32_t result = ReadEventCounters(*this, hub, slot, port, &before);
+        if (result < 0) {
+            return result;
+        }
+        Pause(kPollMs);
+        elapsed += kPollMs;
+        result = ReadEventCounters(*this, hub, slot, port, &after);
+        if (result < 0) {
+            return result;
+        }
+        if ((wanted & 1u) != 0 && after.first - before.first <= 1e-6) {
+            achieved |= 1u;
+        }
+        if ((wanted & 2u) != 0 && after.second - before.second <= 1e-6) {
+            achieved |= 2u;
+        }
+        if (achieved == wanted) {
+            fields[2] = 1;
+            std::memcpy(record, fields, sizeof fields);
+            return result;
+        }
+        if (elapsed > budget) {
+            return result;
+        }
+    }
+}
+
+int32_t LinkPort::ResolveArps(void* record, int32_t hub, int32_t slot, int32_t port) {
+    if (record == nullptr) {
+        return rc::kBadArgument;
+    }
+    uint32_t fields[2] = {};
+    std::memcpy(fields, record, sizeof fields);
+    fields[1] = 0;
+    std::memcpy(record, fields, sizeof fields);
+    uint32_t budget = fields[0] * 1000u;
+    if (budget < static_cast<uint32_t>(kPollMs)) {
+        uint32_t streams = 0;
+        const int32_t read =
+            GetStructure(BK_STREAM_COUNT_INFO, 0, 0, 0, &streams, sizeof streams, hub, slot, port);
+        if (read < 0) {
+            return read;
+        }
+        budget = (streams / 100 + 1) * 10000u;
+    }
+    uint32_t status = 0;
+    int32_t result = GetEnhancedStatus(&status, hub, slot, port);
+    if (result < 0) {
+        return result;
+    }
+    bool first = true;
+    uint32_t elapsed = 0;
+    for (;;) {
+        if ((status & L3_ARPS_STILL_TXING) == 0) {
+            const int32_t command = SetCommand(first ? L3_START_ARPS : L3_ARP_UNRESOLVED, 0, 0, 0,
+                                               nullptr, hub, slot, port);
+            if (command < 0) {
+                return command;
+            }
+            first = false;
+        }
+        for (int32_t poll = 0; poll < 10; ++poll) {
+            Pause(kPollMs);
+            elapsed += kPollMs;
+            result = GetEnhancedStatus(&status, hub, slot, port);
+            if (result < 0) {
+                return result;
+            }
+            if ((status & (L3_ARPS_STILL_TXING | L3_ARPS_NOT_RESOLVED)) == 0) {
+                fields[1] = 1;
+                std::memcpy(record, fields, sizeof fields);
+                return result;
+            }
+        }
+        if (elapsed > budget) {
+            return result;
+        }
+    }
+}
+
+} // namespace qvtbx
