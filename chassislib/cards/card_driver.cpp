@@ -80,6 +80,7 @@ private:
 int32_t CardDriver::SendStructureMessage(int32_t iType1, int32_t iType2, int32_t iType3,
                                          int32_t iType4, const void* data, int32_t data_size,
                                          void* reply, int32_t reply_size, int32_t port) {
+    MessageLinkPort::CollectWhenMustWait();
     const uint32_t larger =
         std::max(static_cast<uint32_t>(data_size), static_cast<uint32_t>(reply_size));
     if (larger > static_cast<uint32_t>(kIoBufferSize)) {
@@ -119,17 +120,18 @@ int32_t CardDriver::SendStructureMessage(int32_t iType1, int32_t iType2, int32_t
         }
     }
     // The reply comes back into the transmit buffer, which the encoded body no longer needs.
+    // A call that goes without waiting leaves its reply to the error queue.
     result =
         link->ExchangeMessage(code, static_cast<uint8_t>(sub_address & 0x0F), kRouteCard, hub_,
                               slot_, port, transmit.Bytes(), body_length, transmit.Bytes(), size);
     if (result > size) {
         return rc::kNoMemory;
     }
-    if (result >= 0 && reply != nullptr && reply_size > 0) {
+    if (result >= 0 && MessageLinkPort::AwaitsReply() && reply != nullptr && reply_size > 0) {
         result = DecodeStructure(result, reply, transmit.Bytes(), reply_size, iType1, iType2,
                                  iType3, iType4);
     }
-    return result;
+    return MessageLinkPort::PendingErrorOr(result);
 }
 
 int32_t CardDriver::GetEnhancedStatus(uint32_t* word, int32_t port) {
@@ -140,6 +142,7 @@ int32_t CardDriver::GetEnhancedStatus(uint32_t* word, int32_t port) {
     if (word == nullptr) {
         return rc::kBadArgument;
     }
+    MessageLinkPort::CollectWhenMustWait();
     std::array<uint8_t, kEnhancedStatusReplySize> reply{};
     const int32_t result =
         link->ExchangeMessage(kEnhancedStatusMessage, 0, kRouteCard, hub_, slot_, port, nullptr, 0,
@@ -147,7 +150,7 @@ int32_t CardDriver::GetEnhancedStatus(uint32_t* word, int32_t port) {
     if (result >= 0) {
         *word = ReadU32BE(reply.data(), 0);
     }
-    return result;
+    return MessageLinkPort::PendingErrorOr(result);
 }
 
 int32_t CardDriver::ReadCardInfo() {

@@ -29,32 +29,6 @@ void LinkPort::Pause(int32_t milliseconds) {
     }
 }
 
-int32_t LinkPort::ReceiveChar(int32_t timeout_ms) {
-    if (socket_ == nullptr) {
-        return rc::kNoTransport;
-    }
-    const int32_t character = socket_->ReadChar(timeout_ms);
-    if (character >= 0) {
-        const char text[2] = {static_cast<char>(character), '\0'};
-        WriteLog(kLogReceived, text);
-    }
-    return character;
-}
-
-int32_t LinkPort::WaitQuiet(int32_t quiet_ms, int32_t max_ms) {
-    if (socket_ == nullptr) {
-        return rc::kNoTransport;
-    }
-    const int32_t limit = kind_ == kKindTcp ? 2 * max_ms : max_ms;
-    const int64_t start = GetLinkClock().NowMs();
-    while (ElapsedMs(start) < limit) {
-        if (socket_->ReadChar(quiet_ms) < 0) {
-            return socket_->GetStatus() < 0 ? socket_->GetStatus() : 1;
-        }
-    }
-    return 0;
-}
-
 int32_t LinkPort::WaitForPortReady(int32_t hub, int32_t slot, int32_t port) {
     uint32_t status = 0;
     int32_t result = GetEnhancedStatus(&status, hub, slot, port);

@@ -207,11 +207,6 @@ public:
     int32_t SendAndReceive(const char* text, char* buffer, int32_t size, const char* terminator);
     virtual int32_t SetIdleMax(uint32_t value);
     // --- Layer-3 services (link/layer3_link_services.cpp) --------------------------------
-    // One character (0 to 255) or a negative code.
-    int32_t ReceiveChar(int32_t timeout_ms);
-    // Drops input until quiet_ms pass without a character (1) or max_ms pass (0; doubled on a
-    // TCP link); negative on transport failure.
-    int32_t WaitQuiet(int32_t quiet_ms, int32_t max_ms);
     // Waits that long on the link clock while the transport stays serviced.
     void Pause(int32_t milliseconds);
     void SetLastError(int32_t code) { last_error_ = code; }
@@ -741,7 +736,6 @@ private:
     std::array<char, 20> gps_date_{};
     std::array<char, 20> gps_time_{};
     int32_t gps_armed_ = 0;
-    std::array<int32_t, 3> receive_port_{-1, -1, -1};
 };
 
 } // namespace qvtbx
