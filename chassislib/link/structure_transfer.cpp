@@ -166,7 +166,8 @@ int32_t LinkPort::MapITypeToTextCode(int32_t iType, int32_t /*arg1*/, int32_t /*
 int32_t LinkPort::MultiLayerTextCode(int32_t iType) { return LookUp(kMultiLayerCodes, iType, 0); }
 
 int32_t LinkPort::DownloadStructure(int32_t hub, int32_t slot, int32_t port, int32_t code,
-                                    int32_t mode, const void* data, int32_t length) {
+                                    int32_t mode, const void* data, int32_t length,
+                                    const void* log_data) {
     if (mode < 0 || mode > 2 || length < 0 || length > kStructureBufferSize ||
         (length > 0 && data == nullptr)) {
         return rc::kBadArgument;
@@ -218,6 +219,17 @@ int32_t LinkPort::DownloadStructure(int32_t hub, int32_t slot, int32_t port, int
             }
             text[characters] = '\0';
             while (PendingOutput() > 0) {
+            }
+            if (log_data != nullptr) {
+                // The log shows the substitute bytes in the line's place.
+                char shown[160];
+                int32_t shown_length =
+                    BinEncode(shown, static_cast<const uint8_t*>(log_data) + done - n, n);
+                if (done < length) {
+                    shown[shown_length++] = '\r';
+                    shown[shown_length++] = '\n';
+                }
+                log_substitute_.assign(shown, static_cast<size_t>(shown_length));
             }
             result = SendText(text, 0, transmit_timeout_, nullptr);
         }

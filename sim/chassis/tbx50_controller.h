@@ -6,6 +6,7 @@
 // corrupt or reorder its replies.
 #pragma once
 
+#include "cards/message_card.h"
 #include "chassis_config.h"
 #include "sync_services.h"
 
@@ -48,6 +49,9 @@ public:
     int32_t KeepAlives() const;
     uint16_t OwnerMask(int32_t slot) const;
     ControllerServices& Services() { return services_; }
+    // The message cards answer from the traffic of the emulator they belong to.
+    void AttachTraffic(TrafficSim& traffic) { message_cards_.AttachTraffic(traffic); }
+    MessageCardSim& MessageCards() { return message_cards_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
 
 private:
@@ -71,6 +75,7 @@ private:
     std::map<std::tuple<uint16_t, uint16_t, uint16_t>, Bytes> card_store_;
     Bytes flash_; // wire form without its check word
     ControllerServices services_;
+    MessageCardSim message_cards_;
 };
 
 class Tbx50Session {
