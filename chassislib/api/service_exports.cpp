@@ -2,6 +2,7 @@
 
 #include "api/call_state.h"
 #include "api/link_table.h"
+#include "api/port_call.h"
 #include "api/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
@@ -43,18 +44,14 @@ template <typename Operation> int32_t OnHubMessageLink(int32_t hub, Operation op
 // A service addressed to a card port: the frame of the hub, the port mapped.
 template <typename Operation>
 int32_t OnMappedMessageLink(int32_t hub, int32_t slot, int32_t port, Operation operation) {
-    const int32_t begun = BeginHubCall(hub);
+    NativePort native;
+    const int32_t begun = BeginPortCall(hub, slot, port, native);
     if (begun < 0) {
         return begun;
     }
-    int32_t native_hub = 0, native_slot = 0, native_port = 0;
-    const int32_t mapped = MapUserPort(hub, slot, port, &native_hub, &native_slot, &native_port);
-    if (mapped < 0) {
-        return mapped;
-    }
-    auto* message_link = dynamic_cast<MessageLinkPort*>(GetLinkForHub(hub));
+    auto* message_link = dynamic_cast<MessageLinkPort*>(native.link);
     return EndCall(message_link != nullptr
-                       ? operation(*message_link, native_hub, native_slot, native_port)
+                       ? operation(*message_link, native.hub, native.slot, native.port)
                        : rc::kUnsupported);
 }
 

@@ -79,8 +79,8 @@ private:
     // What the simulated cards keep: the last record of each slot, port mask and code.
     std::map<std::tuple<uint16_t, uint16_t, uint16_t>, Bytes> card_store_;
     Bytes flash_; // wire form without its check word
-    MessageCardSim message_cards_;
     ControllerServices services_;
+    MessageCardSim message_cards_;
 };
 
 class Tbx50Session {

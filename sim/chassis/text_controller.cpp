@@ -206,13 +206,13 @@ std::string TextSession::AnswerCommand(const std::string& command) {
     if (std::optional<std::string> answer = AnswerTokenRingCommand(config_, words)) {
         return *answer;
     }
+    if (std::optional<std::string> answer = AnswerSyncCommand(config_, words)) {
+        return *answer;
+    }
     if (qv10_ != nullptr) {
         if (std::optional<std::string> answer = qv10_->Answer(raw_line_)) {
             return *answer;
         }
-    }
-    if (std::optional<std::string> answer = AnswerSyncCommand(config_, words)) {
-        return *answer;
     }
     if (std::optional<std::string> answer =
             layer3_.Answer(words, bare_return_, config_, *state_, Traffic())) {
