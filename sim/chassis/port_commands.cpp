@@ -1,5 +1,7 @@
 #include "port_commands.h"
 
+#include "cards/phy.h"
+
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -125,8 +127,7 @@ uint16_t PortCommands::MiiRegister(const PortAddress& port, uint32_t reg) {
     if (found != mii_.end()) {
         return found->second[reg & 31];
     }
-    // A PHY at 100 Mb/s full duplex with auto-negotiation, its link up.
-    return reg == 0 ? 0x3100 : reg == 1 ? 0x782D : 0;
+    return InitialPhyRegisters()[reg & 31];
 }
 
 std::optional<std::string> PortCommands::Answer(const std::vector<std::string>& words) {
@@ -260,11 +261,12 @@ std::optional<std::string> PortCommands::AnswerPorts(const std::vector<std::stri
         for (const PortAddress& port : ports) {
             auto [entry, made] = mii_.try_emplace(PortKey(port));
             if (made) {
-                entry->second.fill(0);
-                entry->second[0] = 0x3100;
-                entry->second[1] = 0x782D;
+                entry->second = InitialPhyRegisters();
             }
             entry->second[reg] = static_cast<uint16_t>(word);
+            if (reg != 1) {
+                NegotiatePhy(entry->second);
+            }
         }
         return kDone;
     }

@@ -133,8 +133,13 @@ int32_t EthernetCardDriver::PortWriteMii(int32_t address, int32_t reg, int32_t v
                         WriteMII(address, reg, value, hub, slot, port));
 }
 
-// The link offers no speed record configuration yet.
-int32_t EthernetCardDriver::PortLinkConfig(bool, const void*, int32_t) { return rc::kUnsupported; }
+int32_t EthernetCardDriver::PortLinkConfig(bool apply, const void* record, int32_t port) {
+    // The link sets the port's PHY up (apply) or checks that it came up so; the record is only
+    // read in both.
+    void* link_record = const_cast<void*>(record);
+    return apply ? GetLink()->ConfigurePortSpeed(link_record, GetHub(), GetSlot(), port)
+                 : GetLink()->ValidatePortSpeedConfig(link_record, 0, GetHub(), GetSlot(), port);
+}
 
 // The speed class and duplex the card keeps for the port, as its MII control word gave them.
 int32_t EthernetCardDriver::PortSpeedConfig(int32_t port, int32_t* speed, int32_t* duplex) const {

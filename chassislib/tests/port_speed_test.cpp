@@ -1,0 +1,135 @@
+// Port speed set-up and verification through the PHY registers of the emulator's 10/100 port.
+#include "api/link_table.h"
+#include "api/port_exports.h"
+#include "api/structure_exports.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/eth_structs.h"
+#include "link/link_port.h"
+#include "link/port_speed.h"
+#include "link_test_support.h"
+
+namespace {
+
+constexpr int32_t kHub = 0, kSlot = 4, kPort = 0;
+
+chassis_sim::ChassisConfig ChassisWithMiiPort() {
+    chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
+    config.cards.push_back({0, kSlot, 'F', "Eta660", 0x113, 0});
+    return config;
+}
+
+ETHLink Record(int32_t speed, int32_t duplex, int32_t mode, int32_t decision = 0) {
+    ETHLink link{};
+    link.iSpeed = static_cast<int16_t>(speed);
+    link.iDuplex = static_cast<int16_t>(duplex);
+    link.iMode = static_cast<int16_t>(mode);
+    link.iTimeout = 3;
+    link.iRetryDecision = static_cast<int16_t>(decision);
+    return link;
+}
+
+// The manual clock, except that the test thread's idle waits pass at once.
+class IdleAdvancingClock final : public qvtbx::LinkClock {
+public:
+    int64_t NowMs() override { return inner_.NowMs(); }
+    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
+        return inner_.WaitReady(fd, writable, milliseconds);
+    }
+    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                       int32_t milliseconds) override {
+        if (std::this_thread::get_id() == test_thread_) {
+            inner_.Advance(milliseconds);
+        }
+        inner_.WaitCondition(condition, lock, milliseconds);
+    }
+
+private:
+    link_test::ManualClock inner_{true};
+    std::thread::id test_thread_ = std::this_thread::get_id();
+};
+
+class PortSpeedTest : public link_test::EmulatorTest {
+protected:
+    void SetUp() override {
+        StartEmulator(ChassisWithMiiPort());
+        qvtbx::SetLinkClock(&idle_clock_);
+        ASSERT_EQ(Link(), 1);
+    }
+    IdleAdvancingClock idle_clock_;
+    int32_t Init(ETHLink link) {
+        return HTSetStructure(ETH_LINK_INIT, 0, 0, 0, &link, sizeof link, kHub, kSlot, kPort);
+    }
+    int32_t Verify(ETHLink link) {
+        return HTSetStructure(ETH_LINK_VERIFY, 0, 0, 0, &link, sizeof link, kHub, kSlot, kPort);
+    }
+    uint16_t Register(int32_t reg) {
+        uint16_t value = 0;
+        EXPECT_EQ(HTReadMII(kPort, reg, &value, kHub, kSlot, kPort), 0);
+        return value;
+    }
+};
+
+TEST_F(PortSpeedTest, ConfigurationWritesTheControlWordAndVerifies) {
+    struct Case {
+        int16_t speed, duplex, mode;
+        uint16_t control;
+    };
+    const Case cases[] = {
+        {8, 0, AN_DISABLE_AUTONEGOTIATION, 0x2100},
+        {2, 1, AN_DISABLE_AUTONEGOTIATION, 0x0000},
+        {2, 1, AN_FORCE_AUTONEGOTIATION, 0x1000}, // 0x1200; the restart bit clears itself
+        {8, 0, AN_FORCE_AUTONEGOTIATION, 0x3100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_EQ(HTWriteMII(kPort, 0, 0, kHub, kSlot, kPort), 0);
+        EXPECT_EQ(Init(Record(c.speed, c.duplex, c.mode)), 0);
+        EXPECT_EQ(Register(0), c.control);
+        EXPECT_EQ(Verify(Record(c.speed, c.duplex, c.mode)), 0);
+    }
+    EXPECT_EQ(CountReceived("AH MIW 0 4 0 0 0 1200"), 1u);
+    int32_t speed = 0, duplex = 0;
+    EXPECT_EQ(qvtbx::CurrentLink()->GetPortSpeedConfig(&speed, &duplex, kHub, kSlot, kPort), 0);
+    EXPECT_EQ(speed, 8);
+    EXPECT_EQ(duplex, 0);
+}
+
+TEST_F(PortSpeedTest, PartnerWithoutTheAbilityFailsWithTheMiiCodes) {
+    ASSERT_EQ(HTWriteMII(kPort, 5, 0x0021, kHub, kSlot, kPort), 0); // 10 Mb/s half only
+    EXPECT_EQ(Init(Record(8, 0, AN_FORCE_AUTONEGOTIATION)), 0);
+    EXPECT_EQ(Verify(Record(8, 0, AN_FORCE_AUTONEGOTIATION)), AN_LINK_NOT_NEGOTIATED);
+    // Forced to 100 Mb/s, the port runs at it; a record that says otherwise is not verified.
+    EXPECT_EQ(Init(Record(8, 0, AN_DISABLE_AUTONEGOTIATION)), 0);
+    EXPECT_EQ(Verify(Record(2, 1, AN_REGISTERS_UNTOUCHED)), AN_SETTINGS_NOT_VERIFIED);
+    EXPECT_EQ(Verify(Record(2, 1, AN_REGISTERS_UNTOUCHED, 2)), 0);
+    // A partner that cannot negotiate.
+    ASSERT_EQ(HTWriteMII(kPort, 6, 0, kHub, kSlot, kPort), 0);
+    EXPECT_EQ(Init(Record(8, 0, AN_FORCE_AUTONEGOTIATION)), AN_LINK_PARTNER_INCAPABLE);
+    // A PHY without extended capability: ignored (decision 2) the registers are written.
+    ASSERT_EQ(HTWriteMII(kPort, 1, 0x7828, kHub, kSlot, kPort), 0);
+    EXPECT_EQ(Init(Record(2, 0, AN_FORCE_AUTONEGOTIATION)), AN_NO_EXTENDED_CAPABILITY);
+    EXPECT_EQ(Init(Record(2, 0, AN_FORCE_AUTONEGOTIATION, 2)), 0);
+    EXPECT_EQ(Register(4) & 0x05E0, 0x0040);
+}
+
+TEST_F(PortSpeedTest, BadRecordsAndUntouchedRegisters) {
+    EXPECT_EQ(Init(Record(100, 0, AN_DISABLE_AUTONEGOTIATION)), -5);
+    const size_t before = emulator->ReceivedLines().size();
+    EXPECT_EQ(Init(Record(8, 0, AN_REGISTERS_UNTOUCHED)), 0);
+    EXPECT_EQ(emulator->ReceivedLines().size(), before);
+    // A port without an MII PHY is not configurable here.
+    ETHLink link = Record(8, 0, AN_DISABLE_AUTONEGOTIATION);
+    EXPECT_EQ(qvtbx::CurrentLink()->ConfigurePortSpeed(&link, 0, 0, 0), -13);
+}
+
+TEST(MiiErrorText, IsCutToTheBufferAndAlwaysTerminated) {
+    char text[10] = {'x'};
+    qvtbx::GetMIIErrorText(AN_LINK_PARTNER_INCAPABLE, text, sizeof text);
+    EXPECT_STREQ(text, "Link part");
+    qvtbx::GetMIIErrorText(-1, text, sizeof text);
+    EXPECT_STREQ(text, "");
+    qvtbx::GetMIIErrorText(AN_LINK_NOT_NEGOTIATED, text, 0);
+    EXPECT_STREQ(text, "");
+}
+
+} // namespace

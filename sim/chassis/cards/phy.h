@@ -1,0 +1,18 @@
+// The PHY behind an Ethernet port of the emulated chassis: its 32 MII registers and the
+// auto-negotiation with a simulated link partner whose abilities sit in registers 5, 6 and 10.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace chassis_sim {
+
+using PhyRegisters = std::array<uint16_t, 32>;
+
+// 100 Mb/s full duplex after auto-negotiation with a partner that offers everything.
+PhyRegisters InitialPhyRegisters();
+// Brings the status register in line with the control, advertisement and partner registers
+// after a write; the restart bit of the control register clears itself.
+void NegotiatePhy(PhyRegisters& registers);
+
+} // namespace chassis_sim
