@@ -111,6 +111,22 @@ int32_t MapUserPort(int32_t hub, int32_t slot, int32_t port, int32_t* native_hub
     return 0;
 }
 
+std::vector<LinkPort*> AllLinks() {
+    std::vector<LinkPort*> links;
+    for (int32_t index = 0; index < State().total_links.load(); ++index) {
+        links.push_back(Row(index).link.get());
+    }
+    return links;
+}
+
+std::vector<LinkPort*> VisitedLinks() {
+    const int32_t mode = State().hub_access_mode.load();
+    if (mode == 0) {
+        return AllLinks();
+    }
+    return mode == 1 ? std::vector<LinkPort*>{CurrentLink()} : std::vector<LinkPort*>{};
+}
+
 int32_t GetErrorName(int32_t code, char* text) {
     if (text == nullptr) {
         return 0;

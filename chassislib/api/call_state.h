@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace qvtbx {
 
@@ -43,6 +44,11 @@ int32_t HubWithinLink(int32_t hub);
 LinkPort* GetLinkForHub(int32_t hub);
 // selector: a hub, -1 for the current link, -2 for every link with its command-check flag set.
 int32_t CommitSettingsForHub(int32_t selector);
+// The links a group export visits: every link of the table in hub-access mode 0, the current
+// link in mode 1, none in any other mode.
+std::vector<LinkPort*> VisitedLinks();
+// Every link of the table, in table order, whatever the hub-access mode.
+std::vector<LinkPort*> AllLinks();
 // Copies the name of -27 and -28 into the text; leaves it for other codes. Always 0.
 int32_t GetErrorName(int32_t code, char* text);
 

@@ -96,6 +96,12 @@ bool IsMappingMode(LinkPort& link, int32_t mode) { return link.GetPortMappingMod
 
 extern "C" {
 
+int32_t QVLink(int32_t com_port) { return OpenSerialLink(com_port, false, 0, nullptr); }
+
+int32_t QVDebugLink(int32_t com_port, int32_t log_flags, const char* log_file) {
+    return OpenSerialLink(com_port, true, log_flags, log_file);
+}
+
 int32_t QVSocketLink(const char* host, int32_t tcp_port) {
     return OpenSocketLink(host, tcp_port, 1, 0);
 }

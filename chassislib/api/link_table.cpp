@@ -202,6 +202,52 @@ int32_t OpenSocketLink(const char* host, int32_t port, int32_t reservation, int3
     return EndCall(result);
 }
 
+int32_t OpenSerialLink(int32_t port, bool debug, int32_t log_flags, const char* log_file) {
+    CallState& state = State();
+    const bool no_login = port < 0;
+    const int32_t com_port = no_login ? -port : port;
+    const int32_t index = state.total_links.load();
+    if (index >= kMaxLinks) {
+        return rc::kNoLink;
+    }
+    if (Row(index).link != nullptr) {
+        return rc::kAlreadyLinked;
+    }
+    for (int32_t row = 0; !debug && row < index; ++row) {
+        if (Row(row).kind == LinkRow::kSerial && Row(row).com_port == com_port) {
+            return rc::kAlreadyLinked;
+        }
+    }
+    const int32_t busy = TakeBusyFlag();
+    if (busy < 0) {
+        return busy;
+    }
+    const int32_t baud = Row(index).baud != 0 ? Row(index).baud : 9600;
+    auto link = std::make_unique<LinkPort>(com_port, baud);
+    if (link->GetTransportStatus() < 0) {
+        return EndCall(rc::kNoLink);
+    }
+    LinkRow& row = Row(index);
+    row.kind = LinkRow::kSerial;
+    row.host.reset();
+    row.com_port = com_port;
+    row.command_check = 1;
+    row.baud = 0;
+    row.link = std::move(link);
+    state.current_link.store(index);
+    state.total_links.store(index + 1);
+
+    if (debug) {
+        row.link->SetCommandLog(log_flags, log_file);
+    }
+    row.link->LogLibraryVersion();
+    const int32_t result = row.link->Connect(nullptr, no_login ? 1 : 0, 0);
+    if (result < 0) {
+        RemoveCurrentLink();
+    }
+    return EndCall(result);
+}
+
 void CloseAllLinks() {
     CallState& state = State();
     for (LinkRow& row : TheRows().rows) {

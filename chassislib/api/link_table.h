@@ -32,6 +32,9 @@ LinkPort* CurrentLink();
 // Opens a socket link, logs in and makes it current. The result of the log-in (the number of
 // open links, 0 when the controller was not recognised) or a negative code.
 int32_t OpenSocketLink(const char* host, int32_t port, int32_t reservation, int32_t mapping_mode);
+// Opens a serial link on the COM port index (negative: its magnitude, without log-in), logs in
+// and makes it current. A debug link starts its command log first and may share a COM port.
+int32_t OpenSerialLink(int32_t port, bool debug, int32_t log_flags, const char* log_file);
 // Deletes the current row's link, compacts the table and makes the last row current.
 void RemoveCurrentLink();
 // Drops leading zeros of the parts of a dotted decimal address; false for a malformed text.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cards/ht_command_args.h"
+
 extern "C" {
 
 // Basic counters of a port: nine counts, then the same nine as rates (per second).
@@ -45,6 +47,38 @@ struct HTEnhancedCountStructure {
 static_assert(sizeof(HTEnhancedCountStructure) == 272);
 static_assert(offsetof(HTEnhancedCountStructure, values) == 16);
 
+// Latency test across a hub: the transmitting slot, one receive flag per slot, the offset and
+// range, and twelve pattern bytes (the last byte of the pattern first).
+struct HTLatencyTestArgs {
+    int32_t hub;
+    int32_t transmitSlot;
+    int32_t receive[20];
+    int32_t offset;
+    int32_t range;
+    uint8_t pattern[12];
+};
+static_assert(sizeof(HTLatencyTestArgs) == 108);
+static_assert(offsetof(HTLatencyTestArgs, offset) == 88);
+static_assert(offsetof(HTLatencyTestArgs, pattern) == 96);
+
+// Trigger and mask: word 0, word 1 (0 to 48), six pattern and six mask values (last byte first).
+struct HTTriggerAndMaskArgs {
+    int32_t word0;
+    int32_t word1;
+    int32_t pattern[6];
+    int32_t mask[6];
+};
+static_assert(sizeof(HTTriggerAndMaskArgs) == 56);
+
+// Collision injection: offset, duration, count and mode (0 off, 1 on).
+struct HTCollisionArgs {
+    uint32_t uiOffset;
+    uint32_t uiDuration;
+    uint32_t uiCount;
+    uint32_t uiMode;
+};
+static_assert(sizeof(HTCollisionArgs) == 16);
+
 int32_t HTAlign(int32_t bits, int32_t hub, int32_t slot, int32_t port);
 int32_t HTCRC(int32_t mode, int32_t hub, int32_t slot, int32_t port);
 int32_t HTDribble(int32_t bits, int32_t hub, int32_t slot, int32_t port);
@@ -71,6 +105,40 @@ int32_t HTDataLength(int32_t length, int32_t hub, int32_t slot, int32_t port);
 int32_t HTCollisionBackoffAggressiveness(int32_t value, int32_t hub, int32_t slot, int32_t port);
 int32_t HTGetEnhancedStatus(uint32_t* word, int32_t hub, int32_t slot, int32_t port);
 int32_t HTRun(int32_t action, int32_t hub, int32_t slot, int32_t port);
+int32_t HTDuplexMode(int32_t mode, int32_t hub, int32_t slot, int32_t port);
+int32_t HTSetSpeed(int32_t speed, int32_t hub, int32_t slot, int32_t port);
+int32_t HTResetPort(int32_t kind, int32_t hub, int32_t slot, int32_t port);
+int32_t HTLatency(int32_t mode, HTLatencyArgs* record, int32_t hub, int32_t slot, int32_t port);
+int32_t HTTrigger(int32_t trigger, int32_t mode, HTTriggerArgs* record, int32_t hub, int32_t slot,
+                  int32_t port);
+int32_t HTVFD(int32_t number, HTVfdArgs* record, int32_t hub, int32_t slot, int32_t port);
+int32_t HTFindMIIAddress(int32_t* address, uint16_t* control, int32_t hub, int32_t slot,
+                         int32_t port);
+int32_t HTWriteMII(int32_t address, int32_t reg, int32_t value, int32_t hub, int32_t slot,
+                   int32_t port);
+int32_t HTReadMII(int32_t address, int32_t reg, uint16_t* value, int32_t hub, int32_t slot,
+                  int32_t port);
+int32_t HTCollision(HTCollisionArgs* record, int32_t hub, int32_t slot, int32_t port);
+int32_t HTSetVGProperty(int32_t* record, int32_t hub, int32_t slot, int32_t port);
+int32_t HTSetTokenRingProperty(int32_t* record, int32_t hub, int32_t slot, int32_t port);
+int32_t HTSetTokenRingErrors(int32_t count, int32_t flags, int32_t hub, int32_t slot, int32_t port);
+int32_t HTSetTokenRingLLC(int32_t* record, int32_t hub, int32_t slot, int32_t port);
+int32_t HTSetTokenRingMAC(int32_t* record, int32_t hub, int32_t slot, int32_t port);
+int32_t HTSetTokenRingSrcRouteAddr(int32_t flag, int32_t* route, int32_t hub, int32_t slot,
+                                   int32_t port);
+int32_t HTSetTokenRingAdvancedControl(int32_t* record, int32_t hub, int32_t slot, int32_t port);
+int32_t HTSelectTransmit(int32_t mode, int32_t hub, int32_t slot, int32_t port);
+int32_t HTSelectTMTPort(int32_t number, int32_t mode);
+int32_t HTTriggerAndMask(int32_t count, int32_t* flags, HTTriggerAndMaskArgs* record, int32_t hub,
+                         int32_t slot, int32_t port);
+int32_t HTLatencyTest(HTLatencyTestArgs* record, int32_t* results, int32_t arm);
+// The port type letter of every hub 0-3, slot 0-19 and port 0-3 at hub * 80 + slot * 4 + port
+// of the caller's 320-byte buffer.
+int32_t HTHubId(char* letters);
+int32_t HTGroup(int32_t hub, const char* slots);
+int32_t HTGroupStart(int32_t hub);
+int32_t HTGroupStep(int32_t hub);
+int32_t HTGroupStop(int32_t hub);
 int32_t HTSendCommand(int32_t mode);
 int32_t HTSeparateHubCommands(int32_t mode);
 

@@ -21,31 +21,6 @@ namespace {
 
 constexpr int32_t kNumbersPerLink = 512;
 
-int32_t TotalLinks() { return State().total_links.load(); }
-
-// The links a group export visits: every link in hub-access mode 0, the current one in mode 1,
-// none otherwise.
-std::vector<LinkPort*> VisitedLinks() {
-    std::vector<LinkPort*> links;
-    const int32_t mode = State().hub_access_mode.load();
-    if (mode == 0) {
-        for (int32_t index = 0; index < TotalLinks(); ++index) {
-            links.push_back(Row(index).link.get());
-        }
-    } else if (mode == 1) {
-        links.push_back(CurrentLink());
-    }
-    return links;
-}
-
-std::vector<LinkPort*> AllLinks() {
-    std::vector<LinkPort*> links;
-    for (int32_t index = 0; index < TotalLinks(); ++index) {
-        links.push_back(Row(index).link.get());
-    }
-    return links;
-}
-
 template <typename Operation> int32_t OnCurrentLink(Operation operation) {
     const int32_t begun = BeginLinkCall();
     return begun < 0 ? begun : EndCall(operation(*CurrentLink()));

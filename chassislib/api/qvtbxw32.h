@@ -23,6 +23,9 @@ static_assert(offsetof(BKLibVersionRecord, major) == 64);
 static_assert(offsetof(BKLibVersionRecord, packed) == 72);
 
 // Opening and closing links.
+// A serial link on COM port index (0 is COM1; negative: that port without log-in).
+int32_t QVLink(int32_t com_port);
+int32_t QVDebugLink(int32_t com_port, int32_t log_flags, const char* log_file);
 int32_t QVSocketLink(const char* host, int32_t tcp_port);
 int32_t QVSocketLinkRsvNone(const char* host, int32_t tcp_port);
 int32_t BKSocketLink(const char* host, int32_t tcp_port, int32_t reservation);

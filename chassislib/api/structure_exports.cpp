@@ -3,6 +3,7 @@
 #include "api/structure_exports.h"
 
 #include "api/call_state.h"
+#include "api/port_call.h"
 #include "api/result_codes.h"
 #include "catalogue/catalogue_itypes.h"
 #include "catalogue/qvtbx_constants.h"
@@ -16,53 +17,6 @@
 using namespace qvtbx;
 
 namespace {
-
-struct NativePort {
-    LinkPort* link = nullptr;
-    int32_t hub = 0, slot = 0, port = 0;
-};
-
-// Frame start and port mapping of a call that names a port: 0 with the native port, or the
-// frame's code (the busy flag is then clear).
-int32_t BeginPortCall(int32_t hub, int32_t slot, int32_t port, NativePort& native) {
-    const int32_t begun = BeginHubCall(hub);
-    if (begun < 0) {
-        return begun;
-    }
-    const int32_t mapped = MapUserPort(hub, slot, port, &native.hub, &native.slot, &native.port);
-    if (mapped < 0) {
-        return mapped;
-    }
-    native.link = GetLinkForHub(hub);
-    return 0;
-}
-
-// As BeginPortCall, but the call goes on with the numbers the mapping produced even when it
-// failed.
-int32_t BeginLenientPortCall(int32_t hub, int32_t slot, int32_t port, NativePort& native) {
-    const int32_t begun = BeginHubCall(hub);
-    if (begun < 0) {
-        return begun;
-    }
-    native.link = GetLinkForHub(hub);
-    native.link->MapUserToNative(HubWithinLink(hub), slot, port, &native.hub, &native.slot,
-                                 &native.port);
-    return 0;
-}
-
-template <typename Operation>
-int32_t OnPort(int32_t hub, int32_t slot, int32_t port, Operation operation) {
-    NativePort native;
-    const int32_t begun = BeginPortCall(hub, slot, port, native);
-    return begun < 0 ? begun : EndCall(operation(native));
-}
-
-template <typename Operation>
-int32_t OnPortLenient(int32_t hub, int32_t slot, int32_t port, Operation operation) {
-    NativePort native;
-    const int32_t begun = BeginLenientPortCall(hub, slot, port, native);
-    return begun < 0 ? begun : EndCall(operation(native));
-}
 
 // How a long table read of an ATM signalling card is split.
 struct PiecewiseReadRule {

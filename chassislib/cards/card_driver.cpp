@@ -326,6 +326,41 @@ int16_t CardDriver::GetLatencyMode(int32_t port) const {
     return GetPortField<int16_t>(port, &PortState::latency_mode);
 }
 
+int32_t CardDriver::GetMiiAddress(int32_t port, int32_t* address) const {
+    if (status_ != 0) {
+        return rc::kBadReply;
+    }
+    if (!IsPort(port) || address == nullptr) {
+        return rc::kBadArgument;
+    }
+    *address = ports_[static_cast<size_t>(port)].mii_address;
+    return 0;
+}
+
+int32_t CardDriver::GetMiiControl(int32_t port, uint16_t* control) const {
+    if (status_ != 0) {
+        return rc::kBadReply;
+    }
+    if (!IsPort(port) || control == nullptr) {
+        return rc::kBadArgument;
+    }
+    *control = ports_[static_cast<size_t>(port)].mii_control;
+    return 0;
+}
+
+int32_t CardDriver::SetMiiAddress(int32_t port, int32_t address) {
+    return SetPortField(port, &PortState::mii_address, static_cast<uint16_t>(address));
+}
+
+int32_t CardDriver::SetMiiControl(int32_t port, uint16_t control) {
+    const int32_t kept = SetPortField(port, &PortState::mii_control, control);
+    if (kept > 0) {
+        SetPortSpeed(port, (control & 0x2000) != 0 ? kSpeed100Mhz : kSpeed10Mhz);
+        SetPortHalfDuplex(port, (control & 0x0100) != 0 ? 0 : 1);
+    }
+    return kept;
+}
+
 uint16_t PackVlanTag(uint32_t priority, uint32_t cfi, uint32_t vlan_id) {
     return static_cast<uint16_t>(((priority & 7u) << 13) | ((cfi & 1u) << 12) | (vlan_id & 0xFFFu));
 }

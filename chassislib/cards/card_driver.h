@@ -203,6 +203,14 @@ public:
     int16_t GetTokenRingLowByte(int32_t port) const;
     int32_t SetLatencyMode(int32_t port, int16_t mode);
     int16_t GetLatencyMode(int32_t port) const;
+    // The port's MII (PHY) address and control word as the link's MII commands last found or
+    // wrote them: 0 with the value; -7 for a card that failed to initialise, -5 for a port
+    // outside the card. Keeping the control word also sets the port's speed class (8 with bit
+    // 0x2000, else 2) and half-duplex flag (bit 0x0100 clear).
+    int32_t GetMiiAddress(int32_t port, int32_t* address) const;
+    int32_t GetMiiControl(int32_t port, uint16_t* control) const;
+    int32_t SetMiiAddress(int32_t port, int32_t address);
+    int32_t SetMiiControl(int32_t port, uint16_t control);
 
 protected:
     bool IsPort(int32_t port) const { return port >= 0 && port < port_count_; }
@@ -222,6 +230,8 @@ protected:
         int16_t latency_mode = -1;
         uint32_t trigger_state = 0;
         uint32_t port_status = 0;
+        uint16_t mii_address = 0xFFFF; // none found yet
+        uint16_t mii_control = 0;
     };
     std::vector<PortState> ports_;
 

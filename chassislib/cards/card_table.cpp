@@ -1,7 +1,13 @@
 #include "cards/card_table.h"
 
 #include "api/result_codes.h"
+#include "cards/ethernet/multi_layer_card_driver.h"
+#include "cards/gigabit/gigabit_models.h"
+#include "cards/layer3/layer3_card_driver.h"
 #include "cards/token_ring/token_ring_card_driver.h"
+#include "cards/wan/wan_card_driver.h"
+#include "cards/wan/wan_line_card_driver.h"
+#include "catalogue/qvtbx_constants.h"
 
 #include <algorithm>
 #include <new>
@@ -38,8 +44,33 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     for (int32_t code : {9, 13, 29, 33, 39, 46}) {
         table[static_cast<size_t>(code)] = nullptr;
     }
+    // 10 Mb/s Ethernet cards.
+    table[1] = MakeCard<Beta990Card>;
+    table[2] = MakeCard<Gamma1000Card>;
+    table[3] = MakeCard<Rho680Card>;
+    table[4] = MakeCard<Rho690Card>;
+    // 10/100 Ethernet cards, stream cards and multi-layer cards.
+    table[5] = MakeCard<Eta640Card>;
+    table[6] = MakeCard<Eta660Card>;
+    table[7] = MakeCard<Eta670Card>;
+    table[22] = MakeCard<Eta650Card>;
+    table[23] = MakeCard<Kappa430Card>;
+    table[24] = MakeCard<Kappa420ACard>;
+    // Layer-3 cards.
+    table[CM_Theta_750] = MakeCard<Theta750Card>;
+    table[CM_Theta_760] = MakeCard<Theta760Card>;
     // Token Ring card.
     table[8] = MakeCard<Phi790Card>;
+    // Gigabit family.
+    table[CM_Omega_450] = MakeCard<Omega450Card>;
+    // Frame-relay WAN cards.
+    table[15] = MakeCard<Lambda580Card>;
+    table[25] = MakeCard<Lambda590Card>;
+    table[26] = MakeCard<Lambda600Card>;
+    // Channelised WAN line cards.
+    table[34] = MakeCard<Lambda630ACard>;
+    table[43] = MakeCard<Lambda620ACard>;
+    table[44] = MakeCard<Lambda610ACard>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

@@ -544,7 +544,7 @@ int32_t LinkPort::PortAttribute(int32_t attribute, int32_t hub, int32_t slot, in
     std::array<uint32_t, 2> words{};
     card_table_.PortInfo().GetPropertyWord(&words[0], 0, GetProtocolKind(), hub, slot, port);
     card_table_.PortInfo().GetPropertyWord(&words[1], 1, GetProtocolKind(), hub, slot, port);
-    if (attribute >= 1 && attribute <= 31) {
+    if (attribute >= 1 && attribute <= 32) {
         return (words[0] >> (attribute - 1)) & 1u;
     }
     if (attribute >= 33 && attribute <= 64) {

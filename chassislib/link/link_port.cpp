@@ -8,6 +8,7 @@
 #include "catalogue/structure_defaults.h"
 #include "link/card_model_table.h"
 #include "link/link_clock.h"
+#include "link/serial_transport.h"
 #include "link/socket_transport.h"
 
 #include <algorithm>
@@ -58,12 +59,26 @@ LinkPort::LinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t t
     }
 }
 
+LinkPort::LinkPort(int32_t com_port, int32_t baud)
+    : reply_storage_(std::make_unique<char[]>(kIoBufferSize)),
+      send_storage_(std::make_unique<char[]>(kIoBufferSize)) {
+    card_table_.SetLink(this);
+    serial_ = std::make_unique<TermiosPort>(com_port, baud, 'N', 8, 1, 1, 1, 1, 0, 0, 4096, 2048);
+    kind_ = kKindSerial;
+    com_port_ = com_port;
+    reply_ = reply_storage_.get();
+    send_ = send_storage_.get();
+    command_mode_ = 0;
+    InitSettings(com_port);
+}
+
 LinkPort::~LinkPort() {
     StopKeepAlive();
     SetCommandLog(0, nullptr);
     port_set_.reset();
     current_group_.reset();
     defaults_.reset();
+    serial_.reset();
     socket_.reset();
     card_table_.Clear();
 }
@@ -268,22 +283,39 @@ int32_t LinkPort::TakeSocketHandle() {
 }
 
 int32_t LinkPort::GetTransportStatus() const {
+    if (serial_ != nullptr) {
+        return serial_->GetStatus();
+    }
     return socket_ != nullptr ? socket_->GetStatus() : rc::kNoTransport;
 }
 
 int32_t LinkPort::GetBaud() const {
+    if (serial_ != nullptr) {
+        return serial_->GetBaud();
+    }
     return socket_ != nullptr ? socket_->GetBaud() : rc::kNoTransport;
 }
 
 int32_t LinkPort::EnableBackgroundProcessing(int32_t on) {
+    if (serial_ != nullptr) {
+        return serial_->SetIdle(on);
+    }
     return socket_ != nullptr ? socket_->SetBackgroundProcessing(on) : 0;
 }
 
 int32_t LinkPort::ClearPendingOutput() {
+    if (serial_ != nullptr) {
+        return serial_->FlushTransmit();
+    }
     return socket_ != nullptr ? socket_->WaitWritable() : rc::kNoTransport;
 }
 
-int32_t LinkPort::PendingOutput() { return socket_ != nullptr ? socket_->OutputPending() : 0; }
+int32_t LinkPort::PendingOutput() {
+    if (serial_ != nullptr) {
+        return serial_->TransmitCount() > 0 ? 1 : 0;
+    }
+    return socket_ != nullptr ? socket_->OutputPending() : 0;
+}
 
 // --- Port geometry ------------------------------------------------------------------------
 
@@ -371,7 +403,8 @@ int32_t LinkPort::GetHWVersion(uint8_t* record, int32_t hub, int32_t slot, int32
 }
 
 int32_t LinkPort::GetCardHWVersionRecord(int32_t* record, int32_t hub, int32_t slot) {
-    std::array<uint8_t, 20> hardware{};
+    // Room for the largest hardware version record a card writes (nine 32-bit words).
+    std::array<uint8_t, 36> hardware{};
     if (GetHWVersion(hardware.data(), hub, slot, 0) < 0) {
         std::fill_n(record, 5, 0);
         return rc::kCardUnusable;

@@ -20,10 +20,15 @@
 #include <thread>
 #include <vector>
 
+// Argument record of the variable-field commands (api/port_exports.h).
+struct HTVfdArgs;
+struct HTLatencyTestArgs;
+
 namespace qvtbx {
 
 class SocketTransport;
 class ClientSocketTransport;
+class RS232;
 class StructureDefaults;
 
 // Command classes of the text protocol: the prefix each sends and whether a reply is read.
@@ -66,6 +71,9 @@ public:
     // A TCP link: creates the transport, which connects at once; reads the settings and starts
     // the keep-alive thread when the connection stands. The caller checks GetTransportStatus.
     LinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t type, int32_t protocol);
+    // A serial link on the 0-based COM port index at the baud rate; no keep-alive thread. The
+    // caller checks GetTransportStatus.
+    LinkPort(int32_t com_port, int32_t baud);
     virtual ~LinkPort();
     LinkPort(const LinkPort&) = delete;
     LinkPort& operator=(const LinkPort&) = delete;
@@ -152,6 +160,32 @@ public:
     int32_t EnableBackgroundProcessing(int32_t on);
     int32_t ClearPendingOutput();
     int32_t PendingOutput();
+    // Serial link (link/serial_link.cpp): drops what arrived unread (-30 on other links, which
+    // callers ignore); idle wait on the transport; XON/XOFF (-1 asks); a new line rate.
+    int32_t ClearUnreadInput();
+    void IdleWait(int32_t milliseconds);
+    int32_t XonXoff(int32_t flag);
+    int32_t SetLineRate(int32_t baud);
+    // Characters moved by the transport's last operation.
+    int32_t LastTransferCount() const;
+    // Reads and drops characters, each read allowed quiet_ms, until one finds none (1) or the
+    // limit passes while characters keep coming (0).
+    int32_t WaitQuiet(int32_t quiet_ms, int32_t limit_ms);
+    // The state the legacy single-port controller commands keep in the link.
+    struct LegacyState {
+        uint32_t loopback_bits = 0;
+        uint32_t counter_a_mask = 0xFFFFFFFF;
+        uint32_t counter_b_mask = 0xFFFFFFFF;
+        uint32_t capture_errors = 0;
+        std::array<int32_t, 6> capture_time{};
+    };
+    LegacyState& Legacy() { return legacy_; }
+    int32_t GetCommandMode() const { return command_mode_; }
+    // One character with the time-out, logged as input; the transport's time-out code.
+    int32_t ReceiveChar(int32_t timeout_ms);
+    char* MutableReply() { return reply_; }
+    void ClearLastError() { last_error_ = 0; }
+    void SetRemote(bool remote) { remote_ = remote ? 1 : 0; }
 
     // --- Text protocol -------------------------------------------------------------------
     int32_t SendText(const char* text, int32_t length, int32_t timeout_ms, const char* second);
@@ -171,20 +205,11 @@ public:
     int32_t SendAndReceive(const char* text, char* buffer, int32_t size, const char* terminator);
     virtual int32_t SetIdleMax(uint32_t value);
     // --- Layer-3 services (link/layer3_link_services.cpp) --------------------------------
-    // One character (0 to 255) or a negative code.
-    int32_t ReceiveChar(int32_t timeout_ms);
-    // Drops input until quiet_ms pass without a character (1) or max_ms pass (0; doubled on a
-    // TCP link); negative on transport failure.
-    int32_t WaitQuiet(int32_t quiet_ms, int32_t max_ms);
-    // Waits that long on the link clock while the transport stays serviced.
-    void Pause(int32_t milliseconds);
     void SetLastError(int32_t code) { last_error_ = code; }
     // Polls the port's enhanced status (or the group cells' status words) up to six times
     // 500 ms apart for bit 0x2000: 0, -34 when it never comes, or the code of a failed read.
     int32_t WaitForPortReady(int32_t hub, int32_t slot, int32_t port);
     int32_t WaitForGroupReady();
-    // Sends the 44-byte layer-3 address record as "MDL %s 0 0 2 %s".
-    int32_t Layer3SetAddress(void* record, int32_t hub, int32_t slot, int32_t port);
     // BK_WAIT_FOR_EVENT and BK_RESOLVE_ARPS, carried out by the link itself.
     int32_t WaitForEvent(void* record, int32_t hub, int32_t slot, int32_t port);
     int32_t ResolveArps(void* record, int32_t hub, int32_t slot, int32_t port);
@@ -220,6 +245,9 @@ public:
     // Has every card commit the settings it holds back, port by port; the first negative code.
     int32_t CommitPendingSettings();
     int32_t GetHWVersion(uint8_t* record, int32_t hub, int32_t slot, int32_t port);
+    // The card's version words from "VER": 1 word for card types 1 and 3 (ports whose property
+    // word has bit 0x100), 3 for type 4; the count, or -17, -13, -7 or the command's code.
+    int32_t GetCardVersion(uint32_t* words, int32_t hub, int32_t slot, int32_t port);
     // Writes a 108-byte host stream definition as the 104-byte big-endian wire record of the
     // stream protocol selector (0 to 4); 104, or 0 with nothing written for another record
     // length or selector. Reads no state of the link.
@@ -252,6 +280,16 @@ public:
     virtual int32_t ReserveSlot(int32_t hub, int32_t slot);
     virtual int32_t ReleaseSlot(int32_t hub, int32_t slot);
     virtual int32_t GetSlotOwnership(int32_t hub, int32_t slot);
+    // Card, slot and port information of a shared chassis (link/slot_services.cpp).
+    // The text link has no slot reboot (-30) and no sharing or user information (-1001).
+    virtual int32_t RebootSlot(int32_t hub, int32_t slot);
+    virtual int32_t GetSlotSharingInfo(void* info, int32_t hub, int32_t slot, int32_t port);
+    virtual int32_t GetSlotUserInfo(int32_t hub, int32_t slot, void* info);
+    // The reverse of MapUserToNative; the text link's numbers are the caller's.
+    virtual int32_t MapNativeToUser(int32_t hub, int32_t slot, int32_t port, int32_t* user_hub,
+                                    int32_t* user_slot, int32_t* user_port);
+    // True when the link's port numbers are the caller's, false when the link maps them.
+    virtual bool UsesNativeNumbering() const { return true; }
     // Display name of the port's card model into the buffer (25 bytes); the model code.
     virtual int32_t GetCardModel(char* name, int32_t hub, int32_t slot, int32_t port);
     // CM_ constant name of the port's card model (at most 39 characters): 0, or -13.
@@ -263,8 +301,8 @@ public:
     int32_t PortTypeChar(char* letter, int32_t hub, int32_t slot, int32_t port);
     // Property word 0 into *word; answers the port type.
     int32_t PortProperty(uint32_t* word, int32_t hub, int32_t slot, int32_t port);
-    // 1 when the attribute's bit is set: 1 to 31 name bits 0 to 30 of word 0, 33 to 64 bits 0
-    // to 31 of word 1; every other number names no bit.
+    // 1 when the attribute's bit is set: 1 to 32 name bits 0 to 31 of word 0, 33 to 64 bits 0
+    // to 31 of word 1; every other number names no bit and answers 0.
     int32_t PortAttribute(int32_t attribute, int32_t hub, int32_t slot, int32_t port);
     // The port type letter of every hub 0-3, slot 0-19, port 0-3 at hub*80 + slot*4 + port.
     virtual int32_t GetHubSlotPorts(char* letters);
@@ -317,7 +355,7 @@ public:
     int32_t ClearPort(int32_t hub, int32_t slot, int32_t port);
     int32_t GetCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port);
     int32_t GetEnhancedCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port);
-    int32_t GetEnhancedStatus(uint32_t* word, int32_t hub, int32_t slot, int32_t port);
+    virtual int32_t GetEnhancedStatus(uint32_t* word, int32_t hub, int32_t slot, int32_t port);
     int32_t SetRandomData(int32_t flag, int32_t hub, int32_t slot, int32_t port);
     int32_t FillPattern(int32_t size, const int32_t* pattern, int32_t hub, int32_t slot,
                         int32_t port);
@@ -339,9 +377,126 @@ public:
     int32_t Symbol(int32_t flag, int32_t hub, int32_t slot, int32_t port);
     int32_t CollisionBackoffAggr(int32_t value, int32_t hub, int32_t slot, int32_t port);
     int32_t DataLength(int32_t length, int32_t hub, int32_t slot, int32_t port);
-    int32_t Run(int32_t action, int32_t hub, int32_t slot, int32_t port);
+    virtual int32_t Run(int32_t action, int32_t hub, int32_t slot, int32_t port);
     int32_t SetSeparateHubCommandsMode(int32_t mode);
     int32_t GetSeparateHubCommandsMode() const { return separate_hub_commands_; }
+    // mode 0 full, 1 half duplex.
+    int32_t DuplexMode(int32_t mode, int32_t hub, int32_t slot, int32_t port);
+    int32_t SetSpeed(int32_t speed, int32_t hub, int32_t slot, int32_t port);
+    // The port's MII address and control word; the card keeps both.
+    virtual int32_t FindMIIAddress(int32_t* address, uint16_t* control, int32_t hub, int32_t slot,
+                                   int32_t port);
+    virtual int32_t WriteMII(int32_t address, int32_t reg, int32_t value, int32_t hub, int32_t slot,
+                             int32_t port);
+    virtual int32_t ReadMII(int32_t address, int32_t reg, uint16_t* value, int32_t hub,
+                            int32_t slot, int32_t port);
+    // Record: offset, duration, count, mode (the text path uses count and mode).
+    int32_t Collision(const uint32_t* record, int32_t hub, int32_t slot, int32_t port);
+    // mode 0 transmit off, 1 transmit, 2 transmit and receive (passive ports: hub commands).
+    virtual int32_t SelectTransmit(int32_t mode, int32_t hub, int32_t slot, int32_t port);
+    // Legacy port number 1 to 2048: hub (n-1)/40, slot ((n-1)/2) mod 20, port (n-1) mod 2.
+    virtual int32_t SelectTransmitPort(int32_t number, int32_t mode);
+    // Six address bytes into six words: 1, 0 when the reply has fewer fields, -7.
+    int32_t GetBuiltInAddress(int32_t* record, int32_t hub, int32_t slot, int32_t port);
+    // Word hub * 20 + slot of 80 words: the card model of each hub 0-3 and slot 0-19.
+    virtual int32_t GetCardModels(int32_t* models);
+    // kind 1 resets everything, 2 keeps the MII control word and the token-ring line.
+    int32_t ResetPort(int32_t kind, int32_t hub, int32_t slot, int32_t port);
+    // The 44-byte layer-3 address record ("MDL ... 0 0 2"); sets bit 0 of its control word
+    // when the general IP response word is set.
+    int32_t Layer3SetAddress(uint8_t* record, int32_t hub, int32_t slot, int32_t port);
+    // The link's selected receive port (-1 each when none).
+    void SetReceivePort(int32_t hub, int32_t slot, int32_t port) {
+        receive_port_ = {hub, slot, port};
+    }
+
+    // --- Triggers, latency, variable fields, token ring and VG (link/port_triggers.cpp) ------
+    // Latency record: range, offset, twelve pattern words (last byte first), latency read back.
+    int32_t Latency(int32_t mode, int32_t* record, int32_t hub, int32_t slot, int32_t port);
+    // Test record: hub, transmitting slot, 20 receive flags, offset, range, 12 pattern bytes;
+    // twenty results, one per slot.
+    int32_t LatencyTest(const ::HTLatencyTestArgs* record, int32_t* results, int32_t arm);
+    // Trigger record: offset, range (0..6 bytes), six pattern words (last byte first).
+    int32_t Trigger(int32_t trigger, int32_t mode, const int32_t* record, int32_t hub, int32_t slot,
+                    int32_t port);
+    // Record: word 0, word 1 (0..48), six pattern words, six mask words (last byte first).
+    int32_t TriggerAndMask(int32_t count, const int32_t* flags, const int32_t* record, int32_t hub,
+                           int32_t slot, int32_t port);
+    // Variable field 1 to 3.
+    int32_t VFD(int32_t number, const ::HTVfdArgs* record, int32_t hub, int32_t slot, int32_t port);
+    int32_t SetTokenRingProperty(const int32_t* record, int32_t hub, int32_t slot, int32_t port);
+    int32_t SetTokenRingAdvancedControl(const int32_t* record, int32_t hub, int32_t slot,
+                                        int32_t port);
+    int32_t SetTokenRingErrors(int32_t count, int32_t flags, int32_t hub, int32_t slot,
+                               int32_t port);
+    int32_t SetTokenRingLLC(const int32_t* record, int32_t hub, int32_t slot, int32_t port);
+    int32_t SetTokenRingMAC(const int32_t* record, int32_t hub, int32_t slot, int32_t port);
+    int32_t SetTokenRingSrcRouteAddr(int32_t flag, const int32_t* route, int32_t hub, int32_t slot,
+                                     int32_t port);
+    int32_t SetVGProperty(const int32_t* record, int32_t hub, int32_t slot, int32_t port);
+    // Keeps the trigger state word of the port, or of every member of the group for slot -1.
+    int32_t MarkTriggerState(int32_t trigger, int32_t mode, int32_t hub, int32_t slot,
+                             int32_t port);
+    // 1 when the port's card keeps variable-field buffers of its own (10/100 cards that report
+    // their own frame overhead).
+    int32_t UsesCardVfdBuffer(int32_t hub, int32_t slot, int32_t port);
+    // Downloads the third variable field's bytes: "V3LEN", "V3OFF", "V3BUF" and the records.
+    int32_t SendVfd3Buffer(int32_t hub, int32_t slot, int32_t port, const ::HTVfdArgs* record);
+    // The bytes as hexadecimal data records from load address 0, then the end record; sent
+    // after a "V3B", "V3BUF" or "DFA" command.
+    int32_t SendHexRecords(const uint8_t* bytes, int32_t count);
+
+    // --- Group text commands (link/group_commands.cpp) ---------------------------------------
+    // Sends the current group's definition ("GCO") when it changed since it was last sent.
+    virtual int32_t CommitGroup();
+    virtual int32_t SetGroupBehavior(int32_t behavior);
+    int32_t GroupBurst(int32_t count);
+    int32_t GroupTransmitMode(int32_t mode);
+    int32_t GroupBurstCount(int32_t count);
+    int32_t GroupMultiBurstCount(int32_t count);
+    int32_t GroupGapScaleAndMode(int32_t gap, int32_t unit, int32_t mode);
+    int32_t GroupAlign(int32_t bits);
+    int32_t GroupCRC(int32_t mode);
+    int32_t GroupDribble(int32_t bits);
+    int32_t GroupSymbol(int32_t flag);
+    int32_t GroupCollision(const uint32_t* record);
+    int32_t GroupCollisionBackoffAggr(int32_t value);
+    int32_t GroupTrigger(int32_t trigger, int32_t mode, const int32_t* record);
+    int32_t GroupTriggerAndMask(int32_t count, const int32_t* flags, const int32_t* record);
+    int32_t GroupSetTokenRingSrcRouteAddr(int32_t flag, const int32_t* route);
+    int32_t GroupSetTokenRingAdvancedControl(const int32_t* record);
+    int32_t GroupSetTokenRingProperty(const int32_t* record);
+    int32_t GroupSetTokenRingErrors(int32_t count, int32_t flags);
+    int32_t GroupSetTokenRingLLC(const int32_t* record);
+    int32_t GroupSetTokenRingMAC(const int32_t* record);
+    int32_t GroupSetVGProperty(const int32_t* record);
+    int32_t GroupSetRandomData(int32_t flag);
+    int32_t GroupGap(int32_t gap);
+    int32_t GroupGapAndScale(int32_t gap, int32_t unit);
+    int32_t GroupBurstGap(int32_t gap);
+    int32_t GroupBurstGapAndScale(int32_t gap, int32_t unit);
+    int32_t GroupDuplexMode(int32_t mode);
+    int32_t GroupSetSpeed(int32_t speed);
+    int32_t GroupClearPort();
+    int32_t GroupDataLength(int32_t length);
+    int32_t GroupFillPattern(int32_t size, const int32_t* pattern);
+    int32_t GroupModifyFillPattern(int32_t offset, int32_t count, const int32_t* values);
+    int32_t GroupVFD(int32_t number, const ::HTVfdArgs* record);
+    int32_t GroupWriteMII(int32_t address, int32_t reg, int32_t value);
+    int32_t GroupScheduleMode(int32_t mode);
+    int32_t GroupSelectTransmit(int32_t mode);
+    int32_t GroupResetPort(int32_t kind);
+    // The caller's array position advances by one record (72 or 272 bytes) per member.
+    int32_t GroupGetCounters(uint8_t** position);
+    int32_t GroupGetEnhancedCounters(uint8_t** position);
+    // action 0 stop, 1 step, 2 start.
+    virtual int32_t GroupRun(int32_t action);
+    virtual int32_t GroupRunFixedTime(uint32_t seconds);
+    // The hub's group: "GSART", "GSEP", "GSOP".
+    virtual int32_t GroupStart(int32_t hub);
+    virtual int32_t GroupStep(int32_t hub);
+    virtual int32_t GroupStop(int32_t hub);
+    int32_t SetHubGroup(int32_t hub, const char* slots);
 
 private:
     // Discovery finished, a present non-passive port (slot -1 addresses a group cell and skips
@@ -352,16 +507,46 @@ private:
     // "WORD address value" (checked class) after the value's range and the port checks.
     int32_t SendPortValue(const char* word, int32_t value, int32_t low, int32_t high, int32_t hub,
                           int32_t slot, int32_t port);
-    // Sends the bytes as hexadecimal data records from the load address on, then the end record.
-    int32_t SendHexRecords(const int32_t* values, int32_t count, int32_t first_address,
-                           bool wait_each);
     // The gap and burst-gap commands; unit 0 takes the gap in bit times.
     int32_t SendGap(int32_t gap, int32_t unit, int32_t hub, int32_t slot, int32_t port);
     int32_t SendBurstGap(int32_t gap, int32_t unit, int32_t hub, int32_t slot, int32_t port);
     // Converts a gap in bit times or nanoseconds to what the controller takes for this port.
     int32_t ConvertGap(int64_t ns, bool bit_times, bool burst_gap, int32_t hub, int32_t slot,
                        int32_t port, uint32_t* converted);
+    // The token-ring readiness wait: -22 when bit 0x10000 of the status word stays clear.
+    int32_t WaitTokenRingReady(int32_t hub, int32_t slot, int32_t port);
+    // The card at hub and slot: -17 without one, -25 when it failed to initialise.
+    int32_t UsableCard(int32_t hub, int32_t slot, CardDriver** card);
+    int32_t SendHexRecords(const int32_t* values, int32_t count, int32_t first_address,
+                           bool wait_each, bool end_record);
+    int32_t SendGroupRunCommand(int32_t action, const std::array<bool, 4>& counted,
+                                int32_t counted_hubs, int32_t last_hub);
+    int32_t HubGroupCommand(const char* word, int32_t hub);
+    int32_t GroupCounterRead(uint8_t** position, bool enhanced);
+    // Walks of the current group: each cell with members; each member of each cell (from the
+    // cell's first member slot, refusing passive cells even when empty, or from slot 0); each
+    // member in hub, slot, port order over the link's present ports.
+    template <typename Visit> int32_t CellWalk(bool refuse_passive, Visit visit);
+    template <typename Visit> int32_t MemberWalk(bool from_first, Visit visit);
+    template <typename Visit> int32_t PortWalk(Visit visit);
+    // A per-port setting as an export would send it: through the card when it takes the HT
+    // commands itself, else the text operation with the value.
+    int32_t PortEntry(int32_t code, void* first, int32_t hub, int32_t slot, int32_t port,
+                      int32_t (LinkPort::*text)(int32_t, int32_t, int32_t, int32_t), int32_t value);
+    int32_t TokenRingEntry(int32_t code, int32_t* record, int32_t hub, int32_t slot, int32_t port);
+    // The steps of a port reset by card family.
+    int32_t ResetMiiControl(int32_t kind, uint16_t full_word, int32_t hub, int32_t slot,
+                            int32_t port);
+    int32_t ResetStreamCard(int32_t kind, int32_t model, int32_t hub, int32_t slot, int32_t port);
+    int32_t ResetTokenRing(int32_t kind, int32_t hub, int32_t slot, int32_t port);
+    int32_t ResetReceivePort(int32_t hub, int32_t slot, int32_t port);
+    void ResetTransmitDefaults(int32_t data_length, int32_t hub, int32_t slot, int32_t port);
+    // The checks of the token-ring and VG setters: record, discovery, identified cards, the
+    // values, the port type letter of one port, the controller in remote operation.
+    int32_t CheckLineCommand(const void* record, bool values_good, char letter, int32_t hub,
+                             int32_t slot, int32_t port);
     int32_t separate_hub_commands_ = 0;
+    std::array<int32_t, 3> receive_port_{-1, -1, -1};
     // --- End of per-port text commands -----------------------------------------------------------
 
 protected:
@@ -381,6 +566,10 @@ private:
                               const char* format, va_list args);
     int32_t FinishReply(int32_t code, const char* format);
     int32_t RunLogin(const char* version_reply, int32_t single_try);
+    // One serial log-in attempt: the wake-up script, then "ver" (link/serial_link.cpp).
+    int32_t SerialWakeUp();
+    // The next rate of the log-in's cycle; false when it is back at the first.
+    bool StepLoginRate(int32_t first_baud);
     bool ReadVersionTexts(const char* reply);
     int32_t IdentifyCards();
     // Sends a text as it stands and reads its reply up to the prompt into the reply buffer.
@@ -403,6 +592,8 @@ private:
     void DeliverDeferredMirror();
 
     std::unique_ptr<ClientSocketTransport> socket_;
+    std::unique_ptr<RS232> serial_;
+    LegacyState legacy_;
     std::unique_ptr<StructureDefaults> defaults_;
     int32_t kind_ = 0;
     std::array<char, 20> host_name_{};

@@ -4,6 +4,7 @@
 #include "api/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
+#include "link/serial_transport.h"
 #include "link/socket_transport.h"
 
 #include <algorithm>
@@ -124,11 +125,15 @@ int32_t LinkPort::SendText(const char* text, int32_t length, int32_t timeout_ms,
     if (command_mode_ == 1) {
         return 0;
     }
-    if (socket_ == nullptr) {
-        return rc::kNoTransport;
+    int32_t result = rc::kNoTransport;
+    if (serial_ != nullptr) {
+        result = serial_->Write(text, length, timeout_ms, second);
+    } else if (socket_ != nullptr) {
+        result = socket_->Write(text, length, timeout_ms, second);
+    } else {
+        return result;
     }
-    const int32_t result = socket_->Write(text, length, timeout_ms, second);
-    if (result >= 0 && log_flags_ != 0 && command_mode_ != 2 && socket_->LastCount() > 0) {
+    if (result >= 0 && log_flags_ != 0 && command_mode_ != 2 && LastTransferCount() > 0) {
         std::string sent(text, length > 0 ? static_cast<size_t>(length) : std::strlen(text));
         if (second != nullptr) {
             sent += second;
@@ -143,11 +148,16 @@ int32_t LinkPort::ReceiveText(char* buffer, int32_t size, int32_t timeout_ms,
     if (command_mode_ == 1) {
         return 0;
     }
-    if (socket_ == nullptr) {
-        return rc::kNoTransport;
+    int32_t result = rc::kNoTransport;
+    if (serial_ != nullptr) {
+        // The serial reader stores a NUL after its capacity.
+        result = serial_->ReadUntil(buffer, size - 1, timeout_ms, terminator);
+    } else if (socket_ != nullptr) {
+        result = socket_->ReadUntil(buffer, size, timeout_ms, terminator);
+    } else {
+        return result;
     }
-    const int32_t result = socket_->ReadUntil(buffer, size, timeout_ms, terminator);
-    if (result >= 0 && log_flags_ != 0 && socket_->LastCount() > 0) {
+    if (result >= 0 && log_flags_ != 0 && LastTransferCount() > 0) {
         WriteLog(kLogReceived, buffer);
     }
     return result;
@@ -248,6 +258,7 @@ int32_t LinkPort::SendString(const char* text, const char* terminator) {
             return 0;
         }
     }
+    ClearUnreadInput();
     ClearPendingOutput();
     if (SendText(text, 0, transmit_timeout_, nullptr) < 0) {
         return rc::kBadReply;
@@ -267,6 +278,7 @@ int32_t LinkPort::SendString(const char* text, const char* terminator) {
 
 int32_t LinkPort::SendAndReceive(const char* text, char* buffer, int32_t size,
                                  const char* terminator) {
+    ClearUnreadInput();
     ClearPendingOutput();
     if (SendText(text, 0, transmit_timeout_, nullptr) < 0) {
         return rc::kBadReply;
@@ -277,7 +289,7 @@ int32_t LinkPort::SendAndReceive(const char* text, char* buffer, int32_t size,
         return 0;
     }
     const int32_t result = ReceiveText(buffer, size, receive_timeout_, terminator);
-    return result < 0 ? result : socket_->LastCount();
+    return result < 0 ? result : LastTransferCount();
 }
 
 int32_t LinkPort::SetIdleMax(uint32_t value) {
@@ -371,7 +383,8 @@ int32_t LinkPort::IdentifyCards() {
 
 int32_t LinkPort::RunLogin(const char* version_reply, int32_t single_try) {
     const int32_t baud = GetBaud();
-    const int32_t ver_timeout = TransferTimeMs(200, baud) + receive_timeout_;
+    const int32_t ver_timeout =
+        TransferTimeMs(200, baud) + (kind_ == kKindSerial ? 250 : receive_timeout_);
     const char* reply = version_reply;
     if (reply == nullptr || std::strstr(reply, "QV-10") == nullptr) {
         const int32_t result = SendLineTimed(transmit_timeout_, ver_timeout, "ver");
@@ -410,15 +423,34 @@ int32_t LinkPort::Connect(const char* version_reply, int32_t no_login, int32_t s
         remote_ = 1;
         return 1;
     }
-    if (GetBaud() < 0) {
+    const int32_t first_baud = GetBaud();
+    if (first_baud < 0) {
         logged_in_ = 0;
         return rc::kBadArgument;
     }
-    int32_t result = RunLogin(version_reply, single_try);
-    if (result < 0) {
-        return result;
+    if (first_baud == 0) {
+        SetLineRate(9600);
+        ScaleTimeouts(9600);
     }
-    if (product_family_ != FAMILY_TBX50) {
+    const int32_t start_baud = GetBaud();
+    int32_t result = 0;
+    do {
+        if (kind_ == kKindSerial) {
+            result = SerialWakeUp();
+            if (result < 0) {
+                return result;
+            }
+        }
+        result = RunLogin(version_reply, single_try);
+        if (result < 0) {
+            return result;
+        }
+        if (logged_in_ == 0 && kind_ == kKindSerial && !StepLoginRate(start_baud)) {
+            serial_.reset();
+            return rc::kNoLink;
+        }
+    } while (logged_in_ == 0 && kind_ == kKindSerial && single_try == 0);
+    if (kind_ == kKindTcp && product_family_ != FAMILY_TBX50) {
         result = SendLine("sr");
         if (result >= 0) {
             result = SendLine("echo off");
@@ -430,9 +462,13 @@ int32_t LinkPort::Connect(const char* version_reply, int32_t no_login, int32_t s
     if (logged_in_ == 0) {
         return 0;
     }
+    if (kind_ == kKindSerial) {
+        XonXoff(1);
+    }
     cards_identified_ = 0;
     if (IdentifyCards() < 0) {
         socket_.reset();
+        serial_.reset();
         return rc::kNoLink;
     }
     result = IdentifyController();
@@ -449,6 +485,7 @@ int32_t LinkPort::Disconnect() {
     if (logged_in_ == 0) {
         return 0;
     }
+    ClearUnreadInput();
     const int32_t result = LeaveRemoteMode();
     LogLibraryVersion();
     ForgetLogin();

@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t kMaxPattern = 2044;
 constexpr int32_t kMaxBurst = 0xFFFFFF;
 constexpr int32_t kRecordBytes = 32;
+constexpr int32_t kTokenRingNotReady = -22;
 
 // Position (from 1) of each counter word's value in the controller's "coun" reply.
 constexpr int kCountPositions[9] = {2, 1, 6, 8, 9, 3, 7, 4, 5};
@@ -110,7 +111,17 @@ int32_t LinkPort::CheckedClass() const {
 }
 
 std::string LinkPort::PortAddressText(int32_t hub, int32_t slot, int32_t port) {
-    return FormatHubSlotPort(hub, slot, port);
+    // Slot -1 addresses the current group's cell of that hub and port number.
+    return slot == -1 ? current_group_->GetCellAddressText(hub, port)
+                      : FormatHubSlotPort(hub, slot, port);
+}
+
+int32_t LinkPort::UsableCard(int32_t hub, int32_t slot, CardDriver** card) {
+    *card = card_table_.FindCard(hub, slot);
+    if (*card == nullptr) {
+        return rc::kNoSuchPort;
+    }
+    return (*card)->GetStatus() != 0 ? rc::kCardUnusable : 0;
 }
 
 int32_t LinkPort::CheckPortCommand(int32_t hub, int32_t slot, int32_t port) {
@@ -327,7 +338,7 @@ int32_t LinkPort::SetRandomData(int32_t flag, int32_t hub, int32_t slot, int32_t
 }
 
 int32_t LinkPort::SendHexRecords(const int32_t* values, int32_t count, int32_t first_address,
-                                 bool wait_each) {
+                                 bool wait_each, bool end_record) {
     for (int32_t at = 0; at < count; at += kRecordBytes) {
         const int32_t length = std::min(kRecordBytes, count - at);
         const uint32_t address = static_cast<uint32_t>(first_address + at) & 0xFFFF;
@@ -351,7 +362,7 @@ int32_t LinkPort::SendHexRecords(const int32_t* values, int32_t count, int32_t f
             return sent;
         }
     }
-    return SendLine(":00000001FF");
+    return end_record ? SendLine(":00000001FF") : 0;
 }
 
 int32_t LinkPort::FillPattern(int32_t size, const int32_t* pattern, int32_t hub, int32_t slot,
@@ -374,7 +385,7 @@ int32_t LinkPort::FillPattern(int32_t size, const int32_t* pattern, int32_t hub,
     if (header < 0) {
         return header;
     }
-    return SendHexRecords(pattern, size, 0, true);
+    return SendHexRecords(pattern, size, 0, true, true);
 }
 
 int32_t LinkPort::ModifyFillPattern(int32_t offset, int32_t count, const int32_t* values,
@@ -397,7 +408,7 @@ int32_t LinkPort::ModifyFillPattern(int32_t offset, int32_t count, const int32_t
     if (header < 0) {
         return header;
     }
-    const int32_t result = SendHexRecords(values, count, offset, false);
+    const int32_t result = SendHexRecords(values, count, offset, false, true);
     return result < 0 ? result : 0;
 }
 
@@ -572,16 +583,9 @@ int32_t LinkPort::Run(int32_t action, int32_t hub, int32_t slot, int32_t port) {
         return rc::kNotSupported;
     }
     if (type == CT_TOKENRING) {
-        uint32_t status = 0;
-        GetEnhancedStatus(&status, hub, slot, port);
-        for (int32_t tries = 0; (status & 0x10000) == 0 && tries < 25; ++tries) {
-            if (socket_ != nullptr) {
-                socket_->IdleWait(250);
-            }
-            GetEnhancedStatus(&status, hub, slot, port);
-        }
-        if ((status & 0x10000) == 0) {
-            return -22;
+        const int32_t ready = WaitTokenRingReady(hub, slot, port);
+        if (ready < 0) {
+            return ready;
         }
     }
     const int32_t remote = CheckRemote();
@@ -598,6 +602,18 @@ int32_t LinkPort::Run(int32_t action, int32_t hub, int32_t slot, int32_t port) {
     const int32_t result = SendCommand(kClassChecked, "%s %s", kRunWords[action],
                                        PortAddressText(hub, slot, port).c_str());
     return result < 0 ? result : 0;
+}
+
+int32_t LinkPort::WaitTokenRingReady(int32_t hub, int32_t slot, int32_t port) {
+    uint32_t status = 0;
+    GetEnhancedStatus(&status, hub, slot, port);
+    for (int32_t tries = 0; (status & 0x10000) == 0 && tries < 25; ++tries) {
+        if (socket_ != nullptr) {
+            socket_->IdleWait(250);
+        }
+        GetEnhancedStatus(&status, hub, slot, port);
+    }
+    return (status & 0x10000) == 0 ? kTokenRingNotReady : 0;
 }
 
 int32_t LinkPort::SetSeparateHubCommandsMode(int32_t mode) {

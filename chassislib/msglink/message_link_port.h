@@ -95,12 +95,17 @@ public:
 
     // --- Services of the TBX-50 controller ------------------------------------------------
     int32_t MapNativeToUser(int32_t hub, int32_t slot, int32_t port, int32_t* user_hub,
-                            int32_t* user_slot, int32_t* user_port) const;
+                            int32_t* user_slot, int32_t* user_port) override;
+    bool UsesNativeNumbering() const override { return false; }
     // 2 free, 1 this user's, 0 another user's; or a negative code.
     int32_t GetSlotOwnership(int32_t hub, int32_t slot) override;
     int32_t ReserveSlot(int32_t hub, int32_t slot) override;
     int32_t ReleaseSlot(int32_t hub, int32_t slot) override;
-    int32_t RebootSlot(int32_t hub, int32_t slot);
+    int32_t RebootSlot(int32_t hub, int32_t slot) override;
+    // The slot's sharing entries (at most 4, 4 bytes each) into info; their count.
+    int32_t GetSlotSharingInfo(void* info, int32_t hub, int32_t slot, int32_t port) override;
+    // The owner of the slot: its IPv4 address, port and host name (SlotUserInfo); 0.
+    int32_t GetSlotUserInfo(int32_t hub, int32_t slot, void* info) override;
     // Copies a data record (0x8004..0x8006: 260 bytes, 0x8007: the slot's 256 bytes).
     int32_t GetLibData(uint16_t type, void* buffer, int32_t size, int32_t slot);
     int32_t GetFlashData(void* buffer) const;

@@ -255,7 +255,7 @@ int32_t MessageLinkPort::MapUserToNative(int32_t hub, int32_t slot, int32_t port
 }
 
 int32_t MessageLinkPort::MapNativeToUser(int32_t hub, int32_t slot, int32_t port, int32_t* user_hub,
-                                         int32_t* user_slot, int32_t* user_port) const {
+                                         int32_t* user_slot, int32_t* user_port) {
     if (port_map_.empty()) {
         *user_hub = *user_slot = *user_port = 0;
         return 0;

@@ -9,6 +9,8 @@
 #include "link/link_port.h"
 #include "link_test_support.h"
 
+#include <memory>
+
 using namespace link_test;
 using qvtbx::CardDriver;
 using qvtbx::CardTable;
@@ -117,7 +119,8 @@ TEST_F(CardTableTest, ForwardersWithoutACardAnswerTheirNoneValue) {
 }
 
 TEST_F(CardTableTest, DriverBaseKeepsPerPortTablesAndRefusesStructures) {
-    ASSERT_EQ(cards->AddCard(CM_Lambda_620A, 1, 3), 1); // four ports
+    // The base driver itself, for a model of four ports.
+    ASSERT_EQ(cards->AddDriver(std::make_unique<CardDriver>(1, 3, link, CM_Lambda_620A)), 1);
     CardDriver& card = *cards->FindCard(1, 3);
     EXPECT_EQ(card.GetPortCount(), 4);
     EXPECT_EQ(card.GetCardType(), CT_WAN_FRAME_RELAY);
@@ -167,7 +170,9 @@ TEST_F(CardTableTest, PortLookupsReadThePortInformationTable) {
     EXPECT_EQ(std::string(letters, 16), "FNNNFNNNGNNNANNN");
     int32_t version[5] = {};
     EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 9, 0), -5);
-    EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 0, 0), -1001); // no version reported
+    EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 3, 0), -1001); // no version reported
+    EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 0, 0), 0);     // "VER" answered 315
+    EXPECT_EQ((std::vector<int32_t>(version, version + 4)), (std::vector<int32_t>{3, 7, 89, 0}));
 }
 
 TEST(CardDriverHelpers, StreamKindsVlanTagsAndLimits) {

@@ -1,9 +1,11 @@
 // Per-port commands on a text link against the chassis emulator: the exact command lines each
 // export sends, its argument checks, the counter and status reads, and traffic that the
 // emulator carries from one port to another.
-#include "api/port_exports.h"
-#include "api/qvtbxw32.h"
+#include "api/group_command_exports.h"
 #include "api/link_table.h"
+#include "api/port_exports.h"
+#include "api/port_group_exports.h"
+#include "api/qvtbxw32.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
 
@@ -18,12 +20,14 @@ namespace {
 
 using link_test::EmulatorTest;
 
-// The default chassis plus a token-ring card, and two 10 Mb/s ports wired through a device that
-// forwards 10000 frames a second, the first of them reporting itself ready in its status word.
+// The default chassis plus a token-ring card, a 10 Mb/s card that makes collisions,
+// and two 10 Mb/s ports wired through a device that forwards 10000 frames a second, the first of
+// them reporting itself ready in its status word.
 constexpr char kExtraCards[] = R"(
 card 0 4 A Beta990 00000000 00010000
 card 0 6 T Phi790 00000000
 card 0 7 A Beta990 00000000
+card 0 10 A Beta990 00001000
 dut 0 4 0  0 7 0  capacity 10000 latency-us 40 buffer 50
 )";
 
@@ -92,10 +96,10 @@ TEST_F(PortCommandsTest, ExportsSendTheirExactCommandLines) {
          [] { return HTGapScaleAndMode(5000, 1, 1, 0, 3, 0); },
          0,
          {"AH GAP 0 3 0 1388 1 1"}},
-        {"burst gap of a card without gap limits",
+        {"burst gap in bit times within the 10 Mb/s card's limits",
          [] { return HTBurstGap(100, 0, 3, 0); },
-         -1001,
-         {}},
+         0,
+         {"AH IBG 0 3 0 2710 1"}},
         {"burst gap of a gigabit port", [] { return HTBurstGap(100, 0, 2, 0); }, -13, {}},
         {"burst gap 0 of a gigabit port", [] { return HTBurstGap(0, 0, 2, 0); }, -5, {}},
         {"burst count too large", [] { return HTBurstCount(0x1000000, 0, 3, 0); }, -5, {}},
@@ -286,6 +290,259 @@ TEST_F(PortCommandsTest, DeviceUnderTestLimitsWhatArrives) {
     EXPECT_NEAR(static_cast<double>(sent.XmtPktRate), 14880.0, 1.0);
     EXPECT_GT(sent.XmtPkt - received.RcvPkt, 14000u) << "the excess is lost";
     ASSERT_EQ(HTRun(0, 0, 4, 0), 0);
+}
+
+TEST_F(PortCommandsTest, LineTriggerAndVariableFieldCommandsSendTheirExactLines) {
+    static HTCollisionArgs collide{0, 0, 5, 1}, bad_mode{0, 0, 5, 2};
+    static HTTriggerArgs trigger{0x40, 2, {0xAA, 0xBB, 0, 0, 0, 0}}, wide{0x40, 7, {}};
+    static int32_t mask_flags[3] = {1, 0, 1};
+    static HTTriggerAndMaskArgs mask{5, 8, {1, 2, 3, 4, 5, 6}, {255, 255, 255, 255, 255, 255}};
+    static int32_t six[6] = {1, 2, 3, 4, 5, 6};
+    static int32_t two[2] = {0xAB, 0xCD};
+    static HTVfdArgs off{0, -4, 0, six, 0}, narrow{0, 0, 0, six, 0};
+    static HTVfdArgs cycling{2, 2, 0x30, six, 10}, unknown_mode{4, 2, 0, six, 0};
+    static HTVfdArgs third{4, 2, 0x10, two, 2};
+    static HTLatencyArgs latency{2, 0x20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0};
+    static int32_t token_ring[4] = {1, 0, 1, 1};
+    static int32_t vg[3] = {1, 0, 1}, bad_vg[3] = {2, 0, 0};
+    const CommandCase cases[] = {
+        {"full duplex of a 10 Mb/s port",
+         [] { return HTDuplexMode(0, 0, 3, 0); },
+         0,
+         {"AH DPM 0 3 0 F", "AH LNM 0 3 0 N"}},
+        {"duplex mode 2", [] { return HTDuplexMode(2, 0, 3, 0); }, -5, {}},
+        {"MII write on a 10 Mb/s card", [] { return HTWriteMII(1, 0, 0, 0, 3, 0); }, -13, {}},
+        {"collisions where the port makes none",
+         [] { return HTCollision(&collide, 0, 3, 0); },
+         -13,
+         {}},
+        {"collisions",
+         [] { return HTCollision(&collide, 0, 10, 0); },
+         0,
+         {"AH COL 0 A 0 E", "AH CLD 0 A 0 5"}},
+        {"collision mode 2", [] { return HTCollision(&bad_mode, 0, 10, 0); }, -5, {}},
+        {"transmit selection",
+         [] { return HTSelectTransmit(1, 0, 3, 0); },
+         0,
+         {"AH TXMUX 0 3 0 E"}},
+        {"transmit selection of a 10/100 port",
+         [] { return HTSelectTransmit(1, 0, 0, 0); },
+         -13,
+         {}},
+        {"transmit selection by legacy port number",
+         [] { return HTSelectTMTPort(7, 2); },
+         0,
+         {"AH TXMUX 0 3 0 C"}},
+        {"trigger off",
+         [] { return HTTrigger(1, 0, &trigger, 0, 3, 0); },
+         0,
+         {"AH T1CONF 0 3 0 D"}},
+        {"trigger of either kind on a token-ring port",
+         [] { return HTTrigger(2, 4, &trigger, 0, 6, 0); },
+         0,
+         {"AL T2DATA 0 6 0 10 00000000BBAA", "AL T2OFF 0 6 0 40", "AL T2CONF 0 6 0 E",
+          "AH TCMODE 0 6 0 2"}},
+        {"trigger 3", [] { return HTTrigger(3, 1, &trigger, 0, 3, 0); }, -5, {}},
+        {"trigger range 7", [] { return HTTrigger(1, 1, &wide, 0, 3, 0); }, -5, {}},
+        {"trigger and mask",
+         [] { return HTTriggerAndMask(3, mask_flags, &mask, 0, 3, 0); },
+         0,
+         {"AH TMK 0 3 0 ,1,3 8 5 060504030201 FFFFFFFFFFFF"}},
+        {"trigger and mask of no flags",
+         [] { return HTTriggerAndMask(0, mask_flags, &mask, 0, 3, 0); },
+         -5,
+         {}},
+        {"variable field with a negative range",
+         [] { return HTVFD(1, &off, 0, 3, 0); },
+         0,
+         {"AL V1CONF 0 3 0 8004 O", "AL V1DATA 0 3 0 060504030201", "AH V1OFF 0 3 0 0"}},
+        {"variable field of range 0 when off",
+         [] { return HTVFD(2, &narrow, 0, 3, 0); },
+         0,
+         {"AL V2CONF 0 3 0 1 O", "AL V2DATA 0 3 0 060504030201", "AH V2OFF 0 3 0 0"}},
+        {"cycling variable field",
+         [] { return HTVFD(1, &cycling, 0, 3, 0); },
+         0,
+         {"AL V1CONF 0 3 0 2 I", "AL V1DATA 0 3 0 060504030201", "AH V1OFF 0 3 0 30",
+          "AH V1R 0 3 0 A"}},
+        {"variable field mode 4 on field 1",
+         [] { return HTVFD(1, &unknown_mode, 0, 3, 0); },
+         -5,
+         {}},
+        {"third variable field and its buffer",
+         [] { return HTVFD(3, &third, 0, 3, 0); },
+         0,
+         {"AH V3CONF 0 3 0 E", "AH V3LEN 0 3 0 2", "AH V3OFF 0 3 0 10", "AH V3BUF 0 3 0 2",
+          ":02000000ABCD86\r:00000001FF"}},
+        {"latency on receive",
+         [] { return HTLatency(1, &latency, 0, 3, 0); },
+         0,
+         {"AH LRD 0 3 0 20 2 0C0B0A090807060504030201", "AH MFC 0 3 0 L", "AH CLEAR 0 3 0"}},
+        {"latency off", [] { return HTLatency(0, &latency, 0, 3, 0); }, 0, {"AH MFC 0 3 0 B"}},
+        {"latency mode 5", [] { return HTLatency(5, &latency, 0, 3, 0); }, -5, {}},
+        {"token-ring errors off",
+         [] { return HTSetTokenRingErrors(0, 0x3F, 0, 6, 0); },
+         0,
+         {"AH TRE 0 6 0 N 0 0"}},
+        {"token-ring line",
+         [] { return HTSetTokenRingProperty(token_ring, 0, 6, 0); },
+         0,
+         {"AH TRC 0 6 0 10 N F D "}},
+        {"token-ring line of another port",
+         [] { return HTSetTokenRingProperty(token_ring, 0, 3, 0); },
+         -13,
+         {}},
+        {"VG line of a group cell (a cell has no type letter to check)",
+         [] {
+             HGClearGroup();
+             HGAddtoGroup(0, 3, 0);
+             return HGSetVGProperty(vg);
+         },
+         0,
+         {"AH VEM 0 3 0 M", "AH VPP 0 3 0 D", "AH VET 0 3 0 T"}},
+        {"VG flag 2", [] { return HGSetVGProperty(bad_vg); }, -5, {}},
+        {"reset kind 3", [] { return HTResetPort(3, 0, 3, 0); }, -5, {}},
+    };
+    NewLines();
+    for (const CommandCase& c : cases) {
+        EXPECT_EQ(c.call(), c.result) << c.name;
+        EXPECT_EQ(NewLines(), c.lines) << c.name;
+    }
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    EXPECT_EQ(link->Cards().GetPortSpeed(0, 6, 0), 4) << "the token-ring line runs at 16 Mb/s";
+    EXPECT_EQ(link->Cards().GetTriggerState(0, 6, 0), 2);
+    EXPECT_EQ(link->Cards().GetLatencyMode(0, 3, 0), 1);
+}
+
+TEST_F(PortCommandsTest, MiiRegistersAndDuplexOfA10100Port) {
+    int32_t address = -1;
+    uint16_t control = 0;
+    NewLines();
+    ASSERT_EQ(HTFindMIIAddress(&address, &control, 0, 0, 0), 0);
+    EXPECT_EQ(address, 0);
+    EXPECT_EQ(control, 0x3100);
+    // Half duplex clears the full-duplex and auto-negotiation bits of the PHY's control word.
+    EXPECT_EQ(HTDuplexMode(1, 0, 0, 0), 0);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{
+                              "AH MIF 0 0 0", "AH DPM 0 0 0 H", "AH LNM 0 0 0 Y", "AH DPM 0 0 0 H",
+                              "AH LNM 0 0 0 Y", "AH MIW 0 0 0 0 0 2000", "AH LNM 0 0 0 Y"}));
+    uint16_t value = 0;
+    ASSERT_EQ(HTReadMII(0, 0, &value, 0, 0, 0), 0);
+    EXPECT_EQ(value, 0x2000);
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    EXPECT_EQ(link->Cards().GetPortSpeed(0, 0, 0), 8);
+    EXPECT_EQ(link->Cards().GetPortHalfDuplex(0, 0, 0), 1);
+    // Only the low 16 bits of a written value go out; another PHY address keeps the cache.
+    NewLines();
+    EXPECT_EQ(HTWriteMII(1, 0, 0x12100, 0, 0, 0), 0);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH MIW 0 0 0 1 0 2100"}));
+    EXPECT_EQ(HTReadMII(0, 0, nullptr, 0, 0, 0), -5);
+    emulator->SetReply("MIF 0 0 0", "mif 0 0 0 0 1 3100\r\n>>");
+    EXPECT_EQ(HTFindMIIAddress(&address, &control, 0, 0, 0), -20) << "the PHY reported an error";
+}
+
+TEST_F(PortCommandsTest, ResetBringsA10MbPortBackToItsDefaults) {
+    NewLines();
+    ASSERT_EQ(HTResetPort(1, 0, 3, 0), 0);
+    const std::vector<std::string> lines = NewLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "AH STOP 0 3 0");
+    const std::vector<std::string> expected_in_order = {
+        "AH DPM 0 3 0 H",  "AH GAP 0 3 0 2580 1", "AH TXMUX 0 3 0 A",  "AH MFC 0 3 0 B",
+        "AH MODE 0 3 0 C", "AH LENGTH 0 3 0 3C",  "AH BURST 0 3 0 64", "AH MBC 0 3 0 64",
+        "AH CLEAR 0 3 0",  "AH V3CONF 0 3 0 D",   "AH T2CONF 0 3 0 D", "AH CBA 0 3 0"};
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        if (at < expected_in_order.size() && line == expected_in_order[at]) {
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, expected_in_order.size()) << "missing or out of order: " << expected_in_order[at];
+}
+
+TEST_F(PortCommandsTest, LatencyThroughTheDeviceUnderTestIsReadPerSlot) {
+    ASSERT_EQ(HTBurstCount(100, 0, 4, 0), 0);
+    ASSERT_EQ(HTTransmitMode(1, 0, 4, 0), 0);
+    ASSERT_EQ(HTRun(2, 0, 4, 0), 0);
+    traffic_clock.AdvanceMs(100);
+    HTLatencyArgs latency{};
+    ASSERT_EQ(HTLatency(3, &latency, 0, 7, 0), 0);
+    EXPECT_EQ(latency.latency, 400) << "40 us in units of 100 ns";
+    emulator->SetReply("LAT 0 0 0", "tal 1 0 0\r\n>>");
+    EXPECT_EQ(HTLatency(3, &latency, 0, 7, 0), -7);
+}
+
+TEST_F(PortCommandsTest, InjectedErrorsAndTriggersAreCountedWhereTheFramesArrive) {
+    // The default chassis wires 0/3 (10 Mb/s) and 0/2 back to back.
+    static HTTriggerArgs trigger{0, 1, {0x55}};
+    ASSERT_EQ(HTCRC(1, 0, 3, 0), 0);
+    ASSERT_EQ(HTAlign(3, 0, 3, 0), 0);
+    ASSERT_EQ(HTTrigger(1, 1, &trigger, 0, 2, 0), 0);
+    ASSERT_EQ(HTBurstCount(300, 0, 3, 0), 0);
+    ASSERT_EQ(HTTransmitMode(1, 0, 3, 0), 0);
+    ASSERT_EQ(HTRun(2, 0, 3, 0), 0);
+    traffic_clock.AdvanceMs(1000);
+    HTCountStructure received{};
+    ASSERT_EQ(HTGetCounters(&received, 0, 2, 0), 0);
+    EXPECT_EQ(received.RcvPkt, 300u);
+    EXPECT_EQ(received.CRC, 300u);
+    EXPECT_EQ(received.Align, 300u);
+    EXPECT_EQ(received.RcvTrig, 300u);
+}
+
+TEST_F(PortCommandsTest, BuiltInAddressComesInReplyOrderExceptOnTokenRing) {
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    int32_t address[6] = {};
+    ASSERT_EQ(link->GetBuiltInAddress(address, 0, 3, 0), 1);
+    EXPECT_EQ(std::vector<int32_t>(address, address + 6),
+              (std::vector<int32_t>{0x00, 0x10, 0x94, 0x00, 0x03, 0x00}));
+    ASSERT_EQ(link->GetBuiltInAddress(address, 0, 6, 0), 1);
+    EXPECT_EQ(std::vector<int32_t>(address, address + 6),
+              (std::vector<int32_t>{0x00, 0x06, 0x00, 0x94, 0x10, 0x00}));
+    emulator->SetReply("MAG 0 3 0 D", "mag 0 4 0 001094000300\r\n>>");
+    EXPECT_EQ(link->GetBuiltInAddress(address, 0, 3, 0), -7);
+    emulator->SetReply("MAG 0 3 0 D", "mag 0 3 0\r\n>>");
+    EXPECT_EQ(link->GetBuiltInAddress(address, 0, 3, 0), 0) << "too short: nothing read";
+    EXPECT_EQ(link->GetBuiltInAddress(nullptr, 0, 3, 0), -5);
+}
+
+TEST_F(PortCommandsTest, HubIdListsThePortTypeLetterOfEveryPlace) {
+    char letters[320] = {};
+    ASSERT_EQ(HTHubId(letters), 0);
+    EXPECT_EQ(letters[0 * 4], 'F');
+    EXPECT_EQ(letters[3 * 4], 'A');
+    EXPECT_EQ(letters[6 * 4], 'T');
+    EXPECT_EQ(letters[9 * 4], 'N') << "an empty slot";
+    EXPECT_EQ(HTHubId(nullptr), -5);
+}
+
+TEST_F(PortCommandsTest, LatencyTestArmsTheHubAndReadsOneValuePerSlot) {
+    HTLatencyTestArgs test{};
+    test.hub = 0;
+    test.transmitSlot = 4;
+    test.receive[7] = 1;
+    test.offset = 0x20;
+    test.range = 2;
+    test.pattern[0] = 0xAB;
+    test.pattern[11] = 0x01;
+    int32_t results[20] = {};
+    NewLines();
+    ASSERT_EQ(HTLatencyTest(&test, results, 0), 0);
+    const std::string pattern = "AB0000000000000000000001";
+    EXPECT_EQ(NewLines(),
+              (std::vector<std::string>{"AH LTD 0 4 0 20 2 " + pattern, "AH LRD 0 7 " + pattern,
+                                        "AH MFC 0 7 0 L", "AH CLEAR 0 7 0", "AH GSO 0 0 0",
+                                        "AH GSE 0 0 0", "AH LAT 0 0 0"}));
+    // Armed already: only the read.
+    emulator->SetReply("LAT 0 0 0", "TAL 0 1 2 3 4 5 6 7 8 9 A B C D E F 10 11 12 13 14\r\n>>");
+    ASSERT_EQ(HTLatencyTest(&test, results, 1), 0);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH LAT 0 0 0"}));
+    EXPECT_EQ(results[0], 1);
+    EXPECT_EQ(results[19], 0x14);
+    emulator->SetReply("LAT 0 0 0", "TAL 0 1 2 3\r\n>>");
+    EXPECT_EQ(HTLatencyTest(&test, results, 1), -7);
+    EXPECT_EQ(results[10], -1) << "results not read stay -1";
+    EXPECT_EQ(HTLatencyTest(nullptr, results, 1), -5);
 }
 
 } // namespace

@@ -214,11 +214,11 @@ TEST_F(StructureTransferTest, StructuresNeedACardAndBaseDriversRefuse) {
     uint8_t record[16] = {};
     EXPECT_EQ(HTSetStructure(ETH_TRANSMIT, 0, 0, 0, record, 16, 0, 5, 0), -17);
     // Models whose family driver is not built answer with the base driver's refusal.
-    EXPECT_EQ(HTSetStructure(ETH_TRANSMIT, 0, 0, 0, record, 16, 0, 0, 0), -1001);
-    EXPECT_EQ(HTGetStructure(ETH_TRANSMIT, 0, 0, 0, record, 16, 0, 0, 0), -1001);
-    EXPECT_EQ(HTSetCommand(ETH_TRANSMIT, 0, 0, 0, nullptr, 0, 0, 0), -1001);
-    EXPECT_EQ(HTGetStructureSize(ETH_TRANSMIT, 0, 0, 0), 0);
-    EXPECT_EQ(HTGetStructSize(ETH_TRANSMIT, 0, 0, 0, 0, 0, 0), 0);
+    CardDriver base(0, 9, CurrentLink(), CM_Omega_450);
+    EXPECT_EQ(base.SetStructure(ETH_TRANSMIT, 0, 0, 0, record, 16, 0), -1001);
+    EXPECT_EQ(base.GetStructure(ETH_TRANSMIT, 0, 0, 0, record, 16, 0), -1001);
+    EXPECT_EQ(base.SetCommand(ETH_TRANSMIT, 0, 0, 0, nullptr, 0), -1001);
+    EXPECT_EQ(base.GetStructureSize(ETH_TRANSMIT, 0, 0, 0), 0);
     EXPECT_EQ(HTGetStructure(BK_CARD_HARDWARE_INFO, 0, 0, 0, record, 16, 0, 0, 0), -34);
 }
 

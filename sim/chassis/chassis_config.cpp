@@ -1,5 +1,7 @@
 #include "chassis_config.h"
 
+#include <cstdlib>
+
 #include <fstream>
 #include <functional>
 #include <map>
@@ -245,6 +247,13 @@ std::optional<ChassisConfig> LoadChassisConfig(const std::string& path, std::str
 ChassisConfig DefaultChassis() {
     std::string error;
     return *ParseChassisConfig(DefaultChassisText(), error);
+}
+
+bool ChassisConfig::IsQv10() const {
+    if (controller == "TBX-40CC" || controller == "TBX-50CC" || mode_ff.empty()) {
+        return false;
+    }
+    return (std::strtoul(mode_ff.c_str(), nullptr, 16) & 0xF) != 0xF;
 }
 
 } // namespace chassis_sim

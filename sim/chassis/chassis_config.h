@@ -84,6 +84,11 @@ struct ChassisConfig {
     const CardConfig* FindCard(int32_t hub, int32_t slot) const;
     const Tbx50CardConfig* FindTbx50Card(int32_t slot) const;
     bool IsTbx50() const { return controller == "TBX-50CC"; }
+    // A single-port QV-10: no chassis model text and a "mode ff" value whose low four bits
+    // are not all set.
+    bool IsQv10() const;
+    std::string qv10_erase_code = "ERAS7Q10";
+    std::string qv10_load_code = "PROG7Q10";
 };
 
 // Parses a chassis description; on failure error names the line and what is wrong.

@@ -1,5 +1,7 @@
 #include "chassis_emulator.h"
 
+#include "serial_line.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -38,7 +40,9 @@ bool SendAll(int fd, const uint8_t* data, size_t length) {
 } // namespace
 
 ChassisEmulator::ChassisEmulator(ChassisConfig config)
-    : config_(std::move(config)), traffic_(config_), port_commands_(traffic_) {}
+    : config_(std::move(config)), traffic_(config_), port_commands_(traffic_) {
+    tbx50_.AttachTraffic(traffic_);
+}
 
 ChassisEmulator::~ChassisEmulator() { Stop(); }
 
@@ -70,7 +74,11 @@ bool ChassisEmulator::Start(uint16_t port, std::string& error) {
 }
 
 void ChassisEmulator::Stop() {
-    if (stopping_.exchange(true) || listener_ < 0) {
+    if (stopping_.exchange(true)) {
+        return;
+    }
+    StopSerial();
+    if (listener_ < 0) {
         return;
     }
     const char wake = 1;
@@ -200,7 +208,8 @@ void ChassisEmulator::Serve(Session& session) {
         std::lock_guard lock(mutex_);
         start_local = start_local_;
     }
-    TextSession text(config_, &overrides, start_local, &state_, session.user, &port_commands_);
+    TextSession text(config_, &overrides, start_local, &state_, session.user, &port_commands_,
+                     &ethernet_);
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::recv(session.fd, buffer, sizeof buffer, 0);

@@ -50,6 +50,8 @@ public:
     TrafficSim& Traffic() { return traffic_; }
     // Slot owners and stored structures, shared by every connection (each one a user).
     ChassisState& State() { return state_; }
+    // The Ethernet cards' port state, shared by every connection.
+    EthernetCardSim& Ethernet() { return ethernet_; }
 
     // A TBX-50 chassis (controller TBX-50CC) answers a connection whose first bytes are a
     // binary message ("BIN ") with its message controller; the state all such sessions share.
@@ -57,8 +59,23 @@ public:
     // Sends every reply that a Hold fault kept back.
     void ReleaseHeldReplies();
 
+    // The controller's serial line (serial_line.cpp): a pseudo-terminal whose device path the
+    // library opens as its COM port. The controller understands only bytes sent at its own
+    // rate (9600 at start; "mode a4" changes it); the rest is line noise it ignores.
+    bool StartSerial(std::string& device_path, std::string& error);
+    void SetSerialBaud(int32_t baud);
+    int32_t SerialBaud() const;
+    // The rates the library sent at, each change once, in order.
+    std::vector<int32_t> SerialRatesSeen() const;
+    // The single-port controller of the serial line's session (QV-10 chassis only).
+    Qv10Controller* SerialQv10();
+
 private:
     struct Session;
+    struct SerialLine;
+    void ServeSerial(SerialLine& line);
+    void StopSerial();
+    std::unique_ptr<SerialLine> serial_;
     void AcceptLoop();
     void Serve(Session& session);
     void ServeBinary(Session& session);
@@ -68,6 +85,7 @@ private:
     ChassisConfig config_;
     TrafficSim traffic_;
     PortCommands port_commands_;
+    EthernetCardSim ethernet_{config_, traffic_};
     int listener_ = -1;
     int wake_pipe_[2] = {-1, -1};
     uint16_t port_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <sstream>
 
 namespace chassis_sim {
 namespace {
@@ -18,14 +19,22 @@ bool ReadHex(const std::string& word, uint32_t& value) {
     return true;
 }
 
-bool ReadPort(const std::vector<std::string>& words, PortAddress& port) {
-    uint32_t hub = 0, slot = 0, number = 0;
-    if (words.size() < 4 || !ReadHex(words[1], hub) || !ReadHex(words[2], slot) ||
-        !ReadHex(words[3], number)) {
+// The ports of "CMD hub slots port": one slot, or a comma-separated list of a group cell.
+bool ReadPorts(const std::vector<std::string>& words, std::vector<PortAddress>& ports) {
+    uint32_t hub = 0, number = 0;
+    if (words.size() < 4 || !ReadHex(words[1], hub) || !ReadHex(words[3], number)) {
         return false;
     }
-    port = {static_cast<int32_t>(hub), static_cast<int32_t>(slot), static_cast<int32_t>(number)};
-    return true;
+    std::istringstream slots(words[2]);
+    for (std::string text; std::getline(slots, text, ',');) {
+        uint32_t slot = 0;
+        if (!ReadHex(text, slot)) {
+            return false;
+        }
+        ports.push_back(
+            {static_cast<int32_t>(hub), static_cast<int32_t>(slot), static_cast<int32_t>(number)});
+    }
+    return !ports.empty();
 }
 
 // A setting that takes one hexadecimal value after the address.
@@ -35,9 +44,25 @@ const std::map<std::string, Setter>& ValueSetters() {
         {"BURST", [](PortSettings& s, uint32_t v) { s.burst = v; }},
         {"MBC", [](PortSettings& s, uint32_t v) { s.multi_burst = v; }},
         {"LENGTH", [](PortSettings& s, uint32_t v) { s.length = v; }},
+        {"ALG", [](PortSettings& s, uint32_t v) { s.align_errors = v != 0; }},
     };
     return setters;
 }
+
+// A setting that takes one letter after the address, and the letters that switch it on.
+struct LetterSetting {
+    const char* command;
+    const char* on_letters;
+    const char* all_letters;
+    bool PortSettings::*field;
+};
+constexpr LetterSetting kLetterSettings[] = {
+    {"CRC", "YO", "YON", &PortSettings::crc_errors},
+    {"COL", "E", "ED", &PortSettings::collisions},
+    {"T1CONF", "E", "ED", &PortSettings::trigger},
+    {"T2CONF", "E", "ED", &PortSettings::trigger},
+    {"RLEN", "Y", "YN", &PortSettings::random_length},
+};
 
 const std::map<char, TransmitMode>& ModeLetters() {
     static const std::map<char, TransmitMode> letters = {
@@ -50,12 +75,14 @@ const std::map<char, TransmitMode>& ModeLetters() {
 
 // Commands the controller takes for a present port without the emulator modelling them.
 constexpr const char* kAccepted[] = {
-    "ALG",    "CRC",    "DRB",   "SYM",    "RDA",    "DFILL", "DFM",    "GLI",
-    "DPM",    "LNM",    "CBA",   "COL",    "CLD",    "TXMUX", "MIW",    "TMK",
-    "T1CONF", "T1DATA", "T1OFF", "T2CONF", "T2DATA", "T2OFF", "TCMODE", "V1CONF",
-    "V1DATA", "V1OFF",  "V1R",   "V2CONF", "V2DATA", "V2OFF", "V2R",    "V3CONF",
-    "MFC",    "LRD",    "LTD",   "LXD",    "TRC",    "TRH",   "TRI",    "TRA",
-    "TRE",    "TRL",    "TRM",   "TRS",    "VEM",    "VPP",   "VET",    "DTC"};
+    "DRB",    "SYM",   "RDA",    "GLI",    "DPM",    "LNM",    "CBA",    "CLD",   "TXMUX", "TMK",
+    "T1DATA", "T1OFF", "T2DATA", "T2OFF",  "TCMODE", "V1CONF", "V1DATA", "V1OFF", "V1R",   "V2CONF",
+    "V2DATA", "V2OFF", "V2R",    "V3CONF", "V3LEN",  "V3OFF",  "MFC",    "LRD",   "LTD",   "LXD",
+    "TRC",    "TRH",   "TRI",    "TRA",    "TRE",    "TRL",    "TRM",    "TRS",   "VEM",   "VPP",
+    "VET",    "DTC",   "RXMUX",  "HDIS",   "HENB",   "MDL",    "RGAP"};
+
+// Commands after which hexadecimal data records follow; the end record is answered.
+constexpr const char* kRecordsFollow[] = {"DFILL", "DFM", "V3BUF"};
 
 // Scale of the unit word of "GAP ... gap unit [mode]" and "IBG ... gap unit".
 uint32_t ToNanoseconds(uint32_t value, const std::string& unit) {
@@ -65,82 +92,195 @@ uint32_t ToNanoseconds(uint32_t value, const std::string& unit) {
     return unit == "3" ? value * 1000000u : value;
 }
 
+std::string Format(const char* format, auto... values) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
 std::string CounterReply(const char* word, const PortAddress& port, const CounterSet& values) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s %X %X %X", word, port.hub, port.slot, port.port);
-    std::string reply = text;
+    std::string reply = Format("%s %X %X %X", word, port.hub, port.slot, port.port);
     for (uint64_t value : values) {
-        std::snprintf(text, sizeof text, " %X", static_cast<uint32_t>(value));
-        reply += text;
+        reply += Format(" %X", static_cast<uint32_t>(value));
     }
     return reply + "\r\n>>";
 }
 
+bool Contains(const char* const* words, size_t count, const std::string& word) {
+    for (size_t i = 0; i < count; ++i) {
+        if (word == words[i]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t PortKey(const PortAddress& port) { return (port.hub * 32 + port.slot) * 16 + port.port; }
+
 } // namespace
+
+uint16_t PortCommands::MiiRegister(const PortAddress& port, uint32_t reg) {
+    std::lock_guard lock(mii_mutex_);
+    const auto found = mii_.find(PortKey(port));
+    if (found != mii_.end()) {
+        return found->second[reg & 31];
+    }
+    // A PHY at 100 Mb/s full duplex with auto-negotiation, its link up.
+    return reg == 0 ? 0x3100 : reg == 1 ? 0x782D : 0;
+}
 
 std::optional<std::string> PortCommands::Answer(const std::vector<std::string>& words) {
     if (!words.empty() && !words[0].empty() && words[0][0] == ':') {
         return kDone; // the end of a run of hexadecimal data records
     }
-    PortAddress port;
-    if (!ReadPort(words, port) || !traffic_.HasPort(port)) {
+    if (std::optional<std::string> group = groups_.Answer(words)) {
+        return group;
+    }
+    uint32_t hub = 0, slot = 0;
+    if (words.size() == 4 && words[0] == "LRD" && words[3].size() == 24 && ReadHex(words[1], hub) &&
+        ReadHex(words[2], slot)) {
+        // The latency test's receive set-up names the slot and the pattern, not a port.
+        return traffic_.HasPort({static_cast<int32_t>(hub), static_cast<int32_t>(slot), 0})
+                   ? std::optional<std::string>(kDone)
+                   : std::nullopt;
+    }
+    std::vector<PortAddress> ports;
+    if (!ReadPorts(words, ports)) {
         return std::nullopt;
     }
+    for (const PortAddress& port : ports) {
+        if (!traffic_.HasPort(port)) {
+            return std::nullopt;
+        }
+    }
+    if (ports.size() == 1) {
+        if (std::optional<std::string> answer = AnswerOnePort(words, ports.front())) {
+            return answer;
+        }
+    }
+    return AnswerPorts(words, ports);
+}
+
+std::optional<std::string> PortCommands::AnswerOnePort(const std::vector<std::string>& words,
+                                                       const PortAddress& port) {
     const std::string& command = words[0];
-    if (command == "DFILL" || command == "DFM") {
+    if (words.size() == 4 && (command == "COUNT" || command == "RATE")) {
+        return CounterReply(command == "COUNT" ? "coun" : "rate", port,
+                            command == "COUNT" ? traffic_.Counters(port) : traffic_.Rates(port));
+    }
+    if ((command == "MCO" || command == "MRA") && words.size() == 6) {
+        // The enhanced counters: value n is counter n of the basic set, 0 beyond it.
+        uint32_t masks[2] = {};
+        if (!ReadHex(words[4], masks[0]) || !ReadHex(words[5], masks[1])) {
+            return kRefused;
+        }
+        const CounterSet values = command == "MCO" ? traffic_.Counters(port) : traffic_.Rates(port);
+        std::string reply = Format("%s %X %X %X %X %X", command.c_str(), port.hub, port.slot,
+                                   port.port, masks[0], masks[1]);
+        for (uint32_t bit = 0; bit < 64; ++bit) {
+            if ((masks[bit / 32] & (1u << (bit % 32))) != 0) {
+                reply +=
+                    Format(" %X", bit < values.size() ? static_cast<uint32_t>(values[bit]) : 0u);
+            }
+        }
+        return reply + "\r\n>>";
+    }
+    if (command == "MIF" && words.size() == 4) {
+        return Format("mif %X %X %X %X 0 %X\r\n>>", port.hub, port.slot, port.port, port.port,
+                      MiiRegister(port, 0));
+    }
+    uint32_t address = 0, reg = 0;
+    if (command == "MIR" && words.size() == 6 && ReadHex(words[4], address) &&
+        ReadHex(words[5], reg) && reg < 32) {
+        const uint16_t value =
+            address == static_cast<uint32_t>(port.port) ? MiiRegister(port, reg) : uint16_t{0xFFFF};
+        return Format("mir %X %X %X %X %X %X\r\n>>", port.hub, port.slot, port.port, address, reg,
+                      value);
+    }
+    if (command == "MAG" && words.size() == 5 && words[4] == "D") {
+        return Format("mag %X %X %X 0010940%01X%02X%02X\r\n>>", port.hub, port.slot, port.port,
+                      port.hub, port.slot, port.port);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PortCommands::AnswerPorts(const std::vector<std::string>& words,
+                                                     const std::vector<PortAddress>& ports) {
+    const std::string& command = words[0];
+    if (Contains(kRecordsFollow, std::size(kRecordsFollow), command)) {
         return std::string(); // the data records follow; the end record is answered
     }
     uint32_t value = 0;
     const bool has_value = words.size() >= 5 && ReadHex(words[4], value);
+    const auto change = [&](Setter setter, uint32_t v) {
+        for (const PortAddress& port : ports) {
+            traffic_.Change(port, setter, v);
+        }
+    };
     if (const auto setter = ValueSetters().find(command); setter != ValueSetters().end()) {
-        return has_value && traffic_.Change(port, setter->second, value) ? kDone : kRefused;
+        if (!has_value) {
+            return kRefused;
+        }
+        change(setter->second, value);
+        return kDone;
+    }
+    for (const LetterSetting& setting : kLetterSettings) {
+        if (command != setting.command) {
+            continue;
+        }
+        const std::string all = setting.all_letters;
+        if (words.size() != 5 || words[4].size() != 1 ||
+            all.find(words[4][0]) == std::string::npos) {
+            return kRefused;
+        }
+        const bool on = std::string(setting.on_letters).find(words[4][0]) != std::string::npos;
+        for (const PortAddress& port : ports) {
+            std::optional<PortSettings> settings = traffic_.Settings(port);
+            (*settings).*setting.field = on;
+            traffic_.Update(port, *settings);
+        }
+        return kDone;
     }
     if ((command == "GAP" || command == "IBG") && has_value && words.size() >= 6) {
-        const uint32_t ns = ToNanoseconds(value, words[5]);
-        traffic_.Change(port,
-                        command == "GAP"
-                            ? Setter{[](PortSettings& s, uint32_t v) { s.gap_ns = v; }}
-                            : Setter{[](PortSettings& s, uint32_t v) { s.burst_gap_ns = v; }},
-                        ns);
+        change(command == "GAP" ? Setter{[](PortSettings& s, uint32_t v) { s.gap_ns = v; }}
+                                : Setter{[](PortSettings& s, uint32_t v) { s.burst_gap_ns = v; }},
+               ToNanoseconds(value, words[5]));
         return kDone;
     }
     if (command == "MODE" && words.size() == 5 && words[4].size() == 1 &&
         ModeLetters().count(words[4][0]) != 0) {
-        traffic_.Change(
-            port, [](PortSettings& s, uint32_t v) { s.mode = static_cast<TransmitMode>(v); },
-            static_cast<uint32_t>(ModeLetters().at(words[4][0])));
+        change([](PortSettings& s, uint32_t v) { s.mode = static_cast<TransmitMode>(v); },
+               static_cast<uint32_t>(ModeLetters().at(words[4][0])));
         return kDone;
     }
-    if ((command == "RLEN" || command == "RGAP") && words.size() == 5) {
-        if (command == "RLEN") {
-            traffic_.Change(
-                port, [](PortSettings& s, uint32_t v) { s.random_length = v != 0; },
-                words[4] == "Y" ? 1u : 0u);
+    uint32_t reg = 0, word = 0;
+    if (command == "MIW" && words.size() == 7 && ReadHex(words[5], reg) && reg < 32 &&
+        ReadHex(words[6], word)) {
+        std::lock_guard lock(mii_mutex_);
+        for (const PortAddress& port : ports) {
+            auto [entry, made] = mii_.try_emplace(PortKey(port));
+            if (made) {
+                entry->second.fill(0);
+                entry->second[0] = 0x3100;
+                entry->second[1] = 0x782D;
+            }
+            entry->second[reg] = static_cast<uint16_t>(word);
         }
         return kDone;
     }
-    if (words.size() == 4) {
-        if (command == "START") {
-            traffic_.Start(port);
-        } else if (command == "STEP") {
-            traffic_.Step(port);
-        } else if (command == "STOP") {
-            traffic_.Stop(port);
-        } else if (command == "CLEAR") {
-            traffic_.Clear(port);
-        } else if (command == "COUNT") {
-            return CounterReply("coun", port, traffic_.Counters(port));
-        } else if (command == "RATE") {
-            return CounterReply("rate", port, traffic_.Rates(port));
+    static const std::map<std::string, void (TrafficSim::*)(const PortAddress&)> kActions = {
+        {"START", &TrafficSim::Start},
+        {"STEP", &TrafficSim::Step},
+        {"STOP", &TrafficSim::Stop},
+        {"CLEAR", &TrafficSim::Clear}};
+    if (const auto action = kActions.find(command); action != kActions.end() && words.size() == 4) {
+        for (const PortAddress& port : ports) {
+            (traffic_.*action->second)(port);
         }
-        if (command == "START" || command == "STEP" || command == "STOP" || command == "CLEAR") {
-            return kDone;
-        }
+        return kDone;
     }
-    for (const char* accepted : kAccepted) {
-        if (command == accepted) {
-            return kDone;
-        }
+    if (Contains(kAccepted, std::size(kAccepted), command)) {
+        return kDone;
     }
     return std::nullopt;
 }

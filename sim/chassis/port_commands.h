@@ -1,10 +1,15 @@
-// The per-port text commands of the emulated controller: transmit settings, counters, rates,
-// enhanced status and run actions of one port ("CMD HUB SLOT PORT ..."). Settings and runs go
+// The per-port text commands of the emulated controller: transmit settings, errors to inject,
+// triggers, counters, rates, MII registers, the built-in address and run actions of one port
+// ("CMD HUB SLOT PORT ...") or of a group cell ("CMD HUB 1,2,A PORT ..."). Settings and runs go
 // to the chassis traffic; everything else addressed to a present port is taken as it comes.
 #pragma once
 
+#include "group_commands.h"
 #include "traffic.h"
 
+#include <array>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,14 +18,26 @@ namespace chassis_sim {
 
 class PortCommands {
 public:
-    explicit PortCommands(TrafficSim& traffic) : traffic_(traffic) {}
+    explicit PortCommands(TrafficSim& traffic) : traffic_(traffic), groups_(traffic) {}
 
-    // The answer to a command of upper-case words, or none when it is not a port command.
+    // The answer to a command of upper-case words, or none when it is not a port command. The
+    // address may name several slots ("H 1,2,A P"): the command acts on each of them.
     std::optional<std::string> Answer(const std::vector<std::string>& words);
     TrafficSim& Traffic() { return traffic_; }
+    GroupCommands& Groups() { return groups_; }
+    // Register of the port's PHY (the PHY address is the port number).
+    uint16_t MiiRegister(const PortAddress& port, uint32_t reg);
 
 private:
+    std::optional<std::string> AnswerPorts(const std::vector<std::string>& words,
+                                           const std::vector<PortAddress>& ports);
+    std::optional<std::string> AnswerOnePort(const std::vector<std::string>& words,
+                                             const PortAddress& port);
+
     TrafficSim& traffic_;
+    GroupCommands groups_;
+    std::mutex mii_mutex_;
+    std::map<int32_t, std::array<uint16_t, 32>> mii_;
 };
 
 } // namespace chassis_sim

@@ -254,6 +254,11 @@ Bytes Tbx50Session::Handle(const Bytes& message) {
 Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& data, bool& error) {
     const Request request = Parse(message);
     if (request.destination_kind == kCard) {
+        if (const auto port = MessagePort(request.slot, request.mask)) {
+            if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
+                return *answer;
+            }
+        }
         // A simulated card keeps the last record each code carried and gives it back to a
         // request of that code without data.
         std::lock_guard lock(state_.mutex_);

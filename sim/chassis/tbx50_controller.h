@@ -6,6 +6,7 @@
 // corrupt or reorder its replies.
 #pragma once
 
+#include "cards/message_card.h"
 #include "chassis_config.h"
 
 #include <cstdint>
@@ -46,6 +47,9 @@ public:
     std::vector<Bytes> Requests() const;
     int32_t KeepAlives() const;
     uint16_t OwnerMask(int32_t slot) const;
+    // The message cards answer from the traffic of the emulator they belong to.
+    void AttachTraffic(TrafficSim& traffic) { message_cards_.AttachTraffic(traffic); }
+    MessageCardSim& MessageCards() { return message_cards_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
 
 private:
@@ -68,6 +72,7 @@ private:
     // What the simulated cards keep: the last record of each slot, port mask and code.
     std::map<std::tuple<uint16_t, uint16_t, uint16_t>, Bytes> card_store_;
     Bytes flash_; // wire form without its check word
+    MessageCardSim message_cards_;
 };
 
 class Tbx50Session {

@@ -1,6 +1,8 @@
 #include "text_controller.h"
 
+#include "cards/gigabit_card.h"
 #include "cards/token_ring_card.h"
+#include "cards/wan_card.h"
 #include "structure_records.h"
 
 #include <cctype>
@@ -85,9 +87,17 @@ std::string TextSession::Receive(const char* data, size_t length,
         if (echo_ && remote_) {
             out += c;
         }
+        // A QV-10 also ends a line at a CR alone (the records of its downloads end so).
+        const bool cr_ends = qv10_ != nullptr;
+        const bool lf_after_cr = cr_ends && c == '\n' && after_cr_;
+        after_cr_ = c == '\r';
+        if (lf_after_cr) {
+            continue;
+        }
+        // A layer-3 card's record upload is asked for by a line that ends at a CR alone.
         bare_return_ = c == '\r' && (i + 1 == length || data[i + 1] != '\n') &&
                        Layer3Session::EndsAtBareReturn(line_);
-        if (c != '\n' && !bare_return_) {
+        if (c != '\n' && !(cr_ends && c == '\r') && !bare_return_) {
             if (!discarding_) {
                 line_ += c;
             }
@@ -118,6 +128,7 @@ std::string TextSession::Receive(const char* data, size_t length,
 
 std::string TextSession::Answer(const std::string& line) {
     const std::string command = NormaliseCommand(line);
+    raw_line_ = line;
     if (overrides_ != nullptr) {
         for (const std::string& key : {command, command.substr(0, command.find(' '))}) {
             const auto found = overrides_->find(key);
@@ -187,12 +198,22 @@ std::string TextSession::AnswerCommand(const std::string& command) {
     if (words[0] == "WHO" && ReadHub(words, hub) && hub < 4) {
         return WhoReply(hub) + kPrompt;
     }
+    if (ethernet_ != nullptr) {
+        if (std::optional<std::string> answer = ethernet_->Answer(words)) {
+            return *answer;
+        }
+    }
     if (std::optional<std::string> answer = AnswerTokenRingCommand(config_, words)) {
         return *answer;
     }
     if (std::optional<std::string> answer =
             layer3_.Answer(words, bare_return_, config_, *state_, Traffic())) {
         return *answer;
+    }
+    if (qv10_ != nullptr) {
+        if (std::optional<std::string> answer = qv10_->Answer(raw_line_)) {
+            return *answer;
+        }
     }
     if (ports_ != nullptr) {
         if (std::optional<std::string> answer = ports_->Answer(words)) {
@@ -323,6 +344,12 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
             return kUnknown;
         }
     }
+    if (std::optional<std::string> answer = AnswerGigabitTransfer(
+            config_, *state_, ports_ != nullptr ? &ports_->Traffic() : nullptr,
+            {transfer.upload, transfer.hub, transfer.slots, transfer.port, record->code,
+             &record->data})) {
+        return *answer;
+    }
     if (!transfer.upload) {
         for (const int32_t slot : transfer.slots) {
             state_->Store(transfer.hub, slot, transfer.port, record->code, record->data);
@@ -331,8 +358,11 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     }
     // An upload answers with the record kept for the port and code (length 0 when none).
     const int32_t slot = transfer.slots.front();
-    const std::vector<uint8_t> kept = state_->Load(transfer.hub, slot, transfer.port, record->code)
-                                          .value_or(std::vector<uint8_t>{});
+    const std::vector<uint8_t> kept =
+        AnswerWanUpload(config_, *state_, transfer.hub, slot, transfer.port, record->code,
+                        record->data)
+            .value_or(state_->Load(transfer.hub, slot, transfer.port, record->code)
+                          .value_or(std::vector<uint8_t>{}));
     return Format("EUL %02x %02x %02x ", transfer.hub, slot, transfer.port) +
            FormatStructureRecord(record->code, kept) + "\r\n\r\n" + kPrompt;
 }

@@ -4,14 +4,17 @@
 // except the local-operation banner, which has none.
 #pragma once
 
+#include "cards/ethernet_cards.h"
 #include "cards/layer3_card.h"
 #include "chassis_config.h"
 #include "chassis_state.h"
 #include "port_commands.h"
+#include "qv10_controller.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +34,13 @@ public:
     // user: who this connection is, for slot reservations; ports: the chassis's traffic, which
     // takes the per-port commands.
     TextSession(const ChassisConfig& config, const ReplyOverrides* overrides, bool start_local,
-                ChassisState* state = nullptr, int32_t user = 1, PortCommands* ports = nullptr)
-        : config_(config), overrides_(overrides), ports_(ports), remote_(!start_local),
-          state_(state != nullptr ? state : &own_state_), user_(user) {}
+                ChassisState* state = nullptr, int32_t user = 1, PortCommands* ports = nullptr,
+                EthernetCardSim* ethernet = nullptr)
+        : config_(config), overrides_(overrides), ports_(ports), ethernet_(ethernet),
+          remote_(!start_local), state_(state != nullptr ? state : &own_state_), user_(user),
+          qv10_(config.IsQv10() ? std::make_unique<Qv10Controller>(config.qv10_erase_code,
+                                                                   config.qv10_load_code)
+                                : nullptr) {}
 
     // Takes received bytes; returns what the controller sends back. Calls on_line with every
     // complete command line (without CR LF) as received.
@@ -41,6 +48,12 @@ public:
                         const std::function<void(const std::string&)>& on_line);
 
     bool IsRemote() const { return remote_; }
+    // The line rate a command asked the controller to take, once (QV-10 "mode a4").
+    std::optional<int32_t> TakeBaudChange() {
+        return qv10_ != nullptr ? qv10_->TakeBaudChange() : std::nullopt;
+    }
+    // The single-port controller behind a QV-10 session; null for a chassis controller.
+    Qv10Controller* Qv10() { return qv10_.get(); }
     bool Echoes() const { return echo_; }
 
 private:
@@ -71,6 +84,7 @@ private:
     const ChassisConfig& config_;
     const ReplyOverrides* overrides_;
     PortCommands* ports_;
+    EthernetCardSim* ethernet_;
     bool remote_;
     ChassisState own_state_;
     ChassisState* state_;
@@ -80,6 +94,9 @@ private:
     bool bare_return_ = false; // the line being answered ended with CR alone
     bool echo_ = true;
     bool discarding_ = false;
+    bool after_cr_ = false; // a LF right after a CR ends no line of its own
+    std::string raw_line_;
+    std::unique_ptr<Qv10Controller> qv10_;
     std::string line_;
 };
 

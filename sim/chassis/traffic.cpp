@@ -112,6 +112,12 @@ TrafficSim::TrafficSim(const ChassisConfig& config) : clock_(&SteadySimClock()) 
             ports_[(card.hub * 32 + card.slot) * 16 + port] = state;
         }
     }
+    // The ports of a TBX-50 chassis's cards, in hub 0.
+    for (const Tbx50CardConfig& card : config.tbx50_cards) {
+        for (int32_t port = 0; port < card.ports; ++port) {
+            ports_[card.slot * 16 + port] = PortState{};
+        }
+    }
     for (const WireConfig& wire : config.wires) {
         paths_.push_back({wire.a, wire.b, std::nullopt});
         paths_.push_back({wire.b, wire.a, std::nullopt});
@@ -264,7 +270,9 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
         return counters;
     }
     for (const Run& run : own->runs) {
-        counters[kTx] += Transmitted(run, at);
+        const uint64_t sent = Transmitted(run, at);
+        counters[kTx] += sent;
+        counters[kCollision] += run.settings.collisions ? sent : 0;
     }
     for (const Path& path : paths_) {
         if (!(path.to == port)) {
@@ -281,6 +289,9 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
             counters[kBytes] += frames * (s.length + kCrcBytes);
             counters[kUndersize] += s.length < kMinFrame ? frames : 0;
             counters[kOversize] += s.length > kMaxFrame ? frames : 0;
+            counters[kCrc] += s.crc_errors ? frames : 0;
+            counters[kAlign] += s.align_errors ? frames : 0;
+            counters[kTrigger] += own->settings.trigger ? frames : 0;
         }
     }
     return counters;

@@ -51,6 +51,13 @@ struct PortSettings {
     uint32_t multi_burst = 1;   // bursts of a multi-burst
     uint32_t burst_gap_ns = 0;  // gap between the bursts of a multi-burst
     TransmitMode mode = TransmitMode::kContinuous;
+    // Errors the port puts in what it sends, which the far port counts: CRC errors ("CRC" other
+    // than N), alignment errors ("ALG" above 0), and a collision on every frame ("COL ... E").
+    bool crc_errors = false;
+    bool align_errors = false;
+    bool collisions = false;
+    // A receive trigger is set ("T1CONF" or "T2CONF ... E"): every frame received matches it.
+    bool trigger = false;
 };
 
 // The nine counters of a port in the order the controller's "coun" and "rate" replies give

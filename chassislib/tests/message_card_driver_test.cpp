@@ -1,0 +1,236 @@
+// The message card driver against the emulator's TBX-50 message cards: structures set and read
+// back as controller messages, streams cleared, runs, the HT commands the link hands to the
+// card, and the trigger record as the card receives it.
+#include "api/link_table.h"
+#include "cards/message/message_card_driver.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "chassis_emulator.h"
+#include "link/byte_order.h"
+#include "msglink/message_link_port.h"
+#include "msglink_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace qvtbx;
+
+// Slots 2 and 5 hold two-port cards whose ports 0 are wired to each other.
+constexpr char kChassis[] = R"(controller TBX-50CC
+firmware A0050640
+flash 01000000
+serial 00012345
+tbx50-card 2 2011 2 00000000 00000100 00BC614E Delta-360A
+tbx50-card 5 2011 2 00000000 00000100 00BC614E Delta-360A
+wire 0 2 0  0 5 0
+)";
+
+constexpr char kVersionReply[] =
+    "\r\nQV-10 Chassis Controller\r\nHV = TBX-50CC\r\nFV = A0050640\r\nEV = 01000000\r\n"
+    "S/N = 00012345\r\n>>";
+
+constexpr int64_t kSecond = 1000000000;
+
+// The message card with a stand-in for its layer-3 engine where the multi-layer family has none
+// embedded yet: a read the engine does not encode goes without a body.
+class TestMessageCard final : public MessageCardDriver {
+public:
+    using MessageCardDriver::MessageCardDriver;
+    int32_t EncodeStructure(int32_t* body_length, uint8_t* body, const void* data,
+                            int32_t data_size, int32_t iType1, int32_t iType2, int32_t iType3,
+                            int32_t iType4) override {
+        const int32_t result = MessageCardDriver::EncodeStructure(
+            body_length, body, data, data_size, iType1, iType2, iType3, iType4);
+        if (result == -13 && Layer3() == nullptr) {
+            *body_length = 0;
+            return 0;
+        }
+        return result;
+    }
+};
+
+class MessageCardDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        emulator->Traffic().SetClock(&traffic_clock);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
+                                                 SOCK_STREAM, 0, clock);
+        link->SetReservationMode(1);
+        ASSERT_GE(link->Connect(kVersionReply, 0, 0), 0);
+        for (int32_t slot : {2, 5}) {
+            ASSERT_EQ(link->Cards().RemoveCard(0, slot), 1);
+            ASSERT_EQ(
+                link->Cards().AddDriver(std::make_unique<TestMessageCard>(0, slot, link.get(), 23)),
+                1);
+        }
+        card = static_cast<MessageCardDriver*>(link->Cards().FindCard(0, 2));
+        far = static_cast<MessageCardDriver*>(link->Cards().FindCard(0, 5));
+    }
+    void TearDown() override {
+        link.reset();
+        CloseAllLinks();
+        emulator->Stop();
+    }
+
+    // The codes of the messages the card at slot 2 received since the last call.
+    std::vector<uint16_t> Received() {
+        std::vector<uint16_t> codes;
+        const auto requests = emulator->Tbx50().Requests();
+        for (size_t i = seen; i < requests.size(); ++i) {
+            if (ReadU16BE(requests[i].data(), 12) == 2) {
+                codes.push_back(ReadU16BE(requests[i].data(), 20));
+            }
+        }
+        seen = requests.size();
+        return codes;
+    }
+    std::vector<uint8_t> LastBody() {
+        const auto requests = emulator->Tbx50().Requests();
+        const auto& last = requests.back();
+        return std::vector<uint8_t>(last.begin() + 34, last.end());
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    chassis_sim::ManualSimClock traffic_clock;
+    msglink_test::ManualClock clock;
+    std::unique_ptr<MessageLinkPort> link;
+    MessageCardDriver* card = nullptr;
+    MessageCardDriver* far = nullptr;
+    size_t seen = 0;
+};
+
+TEST_F(MessageCardDriverTest, StructuresTravelAsMessagesAndComeBack) {
+    EXPECT_EQ(card->GetPortCount(), 2);
+    EXPECT_EQ(card->UsesStructurePath(0), 1);
+    Received();
+    uint8_t pattern[64];
+    for (int i = 0; i < 64; ++i) {
+        pattern[i] = static_cast<uint8_t>(0xC0 + i);
+    }
+    ASSERT_GE(card->SetStructure(L3_WRITE_STREAM_BG, 5, 0, 0, pattern, 64, 1), 0);
+    EXPECT_EQ(Received(), std::vector<uint16_t>{0x1014});
+    uint8_t back[64] = {};
+    ASSERT_EQ(card->GetStructure(L3_READ_STREAM_BG, 5, 0, 0, back, 64, 1), 64);
+    EXPECT_EQ(Received(), std::vector<uint16_t>{0x1015});
+    EXPECT_EQ(std::memcmp(back, pattern, 64), 0);
+
+    Layer3Address address{};
+    std::memcpy(address.szMACAddress, "\x00\x10\x20\x30\x40\x50", 6);
+    std::memcpy(address.IP, "\x0A\x00\x00\x01", 4);
+    address.iPingTime = 7;
+    ASSERT_GE(card->SetStructure(L3_TX_ADDRESS, 0, 0, 0, &address, 44, 1), 0);
+    EXPECT_EQ(Received(), std::vector<uint16_t>{0x0702});
+    EXPECT_EQ(LastBody().size(), 36u);
+    Layer3Address read{};
+    ASSERT_EQ(card->GetStructure(L3_TX_ADDRESS_INFO, 0, 0, 0, &read, 44, 1), 44);
+    EXPECT_EQ(Received(), std::vector<uint16_t>{0x070C});
+    EXPECT_EQ(std::memcmp(read.IP, address.IP, 4), 0);
+    EXPECT_EQ(read.iPingTime, 7);
+}
+
+TEST_F(MessageCardDriverTest, ITypesOutsideTheTableTravelUnderTheirOwnNumber) {
+    Received();
+    uint8_t sonet[100] = {};
+    card->GetStructure(0x999A, 0, 0, 0, sonet, 100, 0);
+    EXPECT_EQ(Received(), std::vector<uint16_t>{0x999A});
+}
+
+TEST_F(MessageCardDriverTest, StreamDefinitionWithoutDataClearsTheStreams) {
+    Received();
+    ASSERT_GE(card->SetStructure(BK_DEFINE_IP_STREAM, 0, 0, 0, nullptr, 0, 0), 0);
+    EXPECT_EQ(Received(), std::vector<uint16_t>{0x0724});
+    EXPECT_TRUE(LastBody().empty());
+}
+
+TEST_F(MessageCardDriverTest, RunsAndCountersThroughTheHtCommands) {
+    Received();
+    EXPECT_EQ(card->Run(3, 0), -5);
+    EXPECT_TRUE(Received().empty());
+    ASSERT_GE(card->Run(2, 0), 0);
+    EXPECT_EQ(Received(), std::vector<uint16_t>{0x0811});
+    EXPECT_TRUE(emulator->Traffic().IsRunning(chassis_sim::PortAddress{0, 2, 0}));
+    ASSERT_GE(card->HandleHTCommand(0, kHtResetPort, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Received(), (std::vector<uint16_t>{0x0210, 0x0724}));
+    ASSERT_GE(card->Run(0, 0), 0);
+    EXPECT_EQ(Received(), std::vector<uint16_t>{0x0810});
+    EXPECT_FALSE(emulator->Traffic().IsRunning(chassis_sim::PortAddress{0, 2, 0}));
+    ASSERT_GE(card->Run(1, 0), 0); // one step: one burst
+    ASSERT_GE(card->Run(2, 0), 0);
+    traffic_clock.Advance(kSecond);
+    std::array<uint32_t, 18> sent{}, got{};
+    ASSERT_GE(card->HandleHTCommand(0, kHtGetCounters, sent.data(), nullptr, nullptr), 0);
+    ASSERT_GE(far->HandleHTCommand(0, kHtGetCounters, got.data(), nullptr, nullptr), 0);
+    EXPECT_GT(sent[1], 1000u);
+    EXPECT_EQ(sent[1],
+              emulator->Traffic().Counters(chassis_sim::PortAddress{0, 2, 0})[chassis_sim::kTx]);
+    EXPECT_GT(got[0], 0u);
+    EXPECT_EQ(sent[2], 0u);
+    EXPECT_EQ(sent[14], 0u);
+}
+
+TEST_F(MessageCardDriverTest, FillPatternAndTrigger) {
+    Received();
+    int32_t length = 65;
+    uint8_t pattern[65] = {1, 2, 3};
+    EXPECT_EQ(card->HandleHTCommand(0, kHtFillPattern, &length, pattern, nullptr), -5);
+    EXPECT_TRUE(Received().empty());
+    length = 64;
+    ASSERT_GE(card->HandleHTCommand(0, kHtFillPattern, &length, pattern, nullptr), 0);
+    EXPECT_EQ(Received(), std::vector<uint16_t>{0x1014});
+    EXPECT_EQ(LastBody().size(), 68u);
+
+    int32_t trigger = 1, control = 4;
+    uint32_t parameters[8] = {12801, 3, 0x11, 0x22, 0x33};
+    EXPECT_EQ(card->HandleHTCommand(0, kHtTrigger, &trigger, &control, parameters), -5);
+    parameters[0] = 12800;
+    ASSERT_GE(card->HandleHTCommand(0, kHtTrigger, &trigger, &control, parameters), 0);
+    EXPECT_EQ(Received(), std::vector<uint16_t>{0x0260});
+    std::vector<uint8_t> body = LastBody();
+    ASSERT_EQ(body.size(), 42u);
+    EXPECT_EQ(ReadU16BE(body.data(), 2), 1600); // bytes on the wire
+    EXPECT_EQ(body[4], 0x33);
+    EXPECT_EQ(body[40], 1);
+    EXPECT_EQ(card->GetTriggerState(0), 1);
+
+    // Trigger 1 off while trigger 2 is off: both halves off, still sent.
+    control = 0;
+    ASSERT_GE(card->HandleHTCommand(0, kHtTrigger, &trigger, &control, parameters), 0);
+    body = LastBody();
+    EXPECT_EQ(body[0], 4);
+    EXPECT_EQ(body[20], 4);
+    EXPECT_EQ(body[40], 4);
+    EXPECT_EQ(card->GetTriggerState(0), 0);
+    EXPECT_EQ(card->HandleHTCommand(0, kHtWriteMii, nullptr, nullptr, nullptr), -1001);
+}
+
+TEST_F(MessageCardDriverTest, TrackingRatesFromTheEmulatorsTraffic) {
+    BKRealTimeTrackingConfig config{};
+    config.ulNumStreams = 1;
+    config.ulStreamIndex[0] = 12;
+    ASSERT_GE(
+        card->SetStructure(BK_REAL_TIME_TRACKING_TX_CONFIG, 0, 0, 0, &config, sizeof config, 0), 0);
+    ASSERT_GE(card->Run(2, 0), 0);
+    traffic_clock.Advance(4 * kSecond);
+    std::vector<uint32_t> record(5448 / 4);
+    ASSERT_EQ(
+        card->GetStructure(BK_REAL_TIME_TRACKING_TX_COUNTERS, 0, 0, 0, record.data(), 5448, 0), 56);
+    traffic_clock.Advance(kSecond);
+    ASSERT_EQ(
+        card->GetStructure(BK_REAL_TIME_TRACKING_TX_COUNTERS, 0, 0, 0, record.data(), 5448, 0), 56);
+    EXPECT_EQ(record[4], 1u);
+    const double rate = static_cast<double>(
+        emulator->Traffic().Rates(chassis_sim::PortAddress{0, 2, 0})[chassis_sim::kTx]);
+    EXPECT_NEAR(record[12], rate, 2.0);
+}
+
+} // namespace

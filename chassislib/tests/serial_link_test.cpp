@@ -1,0 +1,186 @@
+// Serial links to the emulator's controller over a pseudo-terminal: the log-in script and its
+// rate cycle, the link table rules of serial links, and the serial reader's edge cases.
+#include "api/info_exports.h"
+#include "link/serial_transport.h"
+#include "link_test_support.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using link_test::EmulatorTest;
+
+// Points COM ports at devices through a settings file in a directory of its own.
+class SerialPortMap {
+public:
+    SerialPortMap() {
+        directory_ =
+            std::filesystem::temp_directory_path() / ("serial_map_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(directory_);
+        setenv("TBX_SYSTEM_DIR", directory_.c_str(), 1);
+    }
+    ~SerialPortMap() {
+        unsetenv("TBX_SYSTEM_DIR");
+        std::filesystem::remove_all(directory_);
+    }
+    void Map(const std::string& lines) {
+        std::ofstream(directory_ / "BKPrgLib.INI") << "[SerialPorts]\r\n" << lines;
+    }
+
+private:
+    std::filesystem::path directory_;
+};
+
+class SerialLinkTest : public EmulatorTest {
+protected:
+    void SetUp() override {
+        EmulatorTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(emulator->StartSerial(device_, error)) << error;
+        map_.Map("COM1=" + device_ + "\r\n");
+    }
+
+    std::string device_;
+    SerialPortMap map_;
+};
+
+TEST_F(SerialLinkTest, LogsInWithTheWakeUpScriptAndIdentifiesTheController) {
+    ASSERT_EQ(QVLink(0), 1);
+    EXPECT_EQ(QVGetController(), 3);
+    EXPECT_EQ(QVGetBaud(), 9600);
+    EXPECT_EQ(QVGetLinkFromIndex(1), 0);
+    EXPECT_EQ(QVGetLinkStatus(), 1); // the COM port index plus one
+    EXPECT_EQ(CountReceived("  Garbage"), 1u);
+    EXPECT_EQ(CountReceived("ver"), 1u);
+    // Card discovery ran over the line as over a socket.
+    char letter = 0;
+    EXPECT_EQ(HTPortTypeChar(&letter, 0, 2, 0), 0);
+    EXPECT_EQ(letter, 'G');
+}
+
+TEST_F(SerialLinkTest, FindsAControllerThatListensAtAnotherRate) {
+    emulator->SetSerialBaud(38400);
+    ASSERT_EQ(QVLink(0), 1);
+    EXPECT_EQ(QVGetBaud(), 38400);
+    const std::vector<int32_t> expected{9600, 19200, 38400};
+    EXPECT_EQ(emulator->SerialRatesSeen(), expected);
+}
+
+TEST_F(SerialLinkTest, SilentControllerMakesTheLogInTryEveryRateAndFail) {
+    emulator->SetSerialBaud(1200); // a rate the log-in never tries
+    EXPECT_EQ(QVLink(0), -2);
+    EXPECT_EQ(QVGetTotalLinks(), 0);
+    const std::vector<int32_t> expected{9600, 19200, 38400, 2400, 4800};
+    EXPECT_EQ(emulator->SerialRatesSeen(), expected);
+}
+
+TEST_F(SerialLinkTest, LinkTableRulesOfSerialPorts) {
+    ASSERT_EQ(QVLink(0), 1);
+    EXPECT_EQ(QVLink(0), -16);                      // already linked
+    EXPECT_EQ(QVDebugLink(0, 0, "unused.log"), -2); // not refused, but the port is in use
+    EXPECT_EQ(QVGetTotalLinks(), 1);
+    EXPECT_EQ(QVUnLink(), 0);
+    EXPECT_EQ(CountReceived("sm"), 1u);
+    // A negative port opens that port without talking to the controller.
+    EXPECT_EQ(QVLink(0), 1);
+}
+
+TEST_F(SerialLinkTest, PortWithoutDeviceCannotBeLinked) {
+    map_.Map("COM1=" + device_ + "\r\nCOM2=/nonexistent/serial\r\n");
+    EXPECT_EQ(QVLink(1), -2);
+    EXPECT_EQ(QVLink(-1), -2);
+    EXPECT_EQ(QVGetTotalLinks(), 0);
+}
+
+// The reader on a bare pseudo-terminal whose other end the test writes.
+class SerialReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvtbx::SetLinkClock(&clock_);
+        termios raw{};
+        cfmakeraw(&raw);
+        ASSERT_EQ(::openpty(&master_, &slave_, name_, &raw, nullptr), 0);
+        map_.Map("COM4=" + std::string(name_) + "\r\n");
+        port_ = std::make_unique<qvtbx::TermiosPort>(3, 9600, 'N', 8, 1, 1, 1, 1, 0, 0, 4096, 2048);
+        ASSERT_EQ(port_->GetStatus(), 0);
+    }
+    void TearDown() override {
+        port_.reset();
+        ::close(master_);
+        ::close(slave_);
+        qvtbx::SetLinkClock(nullptr);
+    }
+    void Feed(const std::string& bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    std::string Drain() {
+        char buffer[4096];
+        const ssize_t got = ::read(master_, buffer, sizeof buffer);
+        return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+    }
+
+    link_test::ManualClock clock_{true};
+    SerialPortMap map_;
+    int master_ = -1, slave_ = -1;
+    char name_[256] = {};
+    std::unique_ptr<qvtbx::TermiosPort> port_;
+};
+
+TEST_F(SerialReaderTest, ReadUntilStopsAtTheTerminatorTheCapacityOrAHighByte) {
+    char buffer[16] = {};
+    Feed("ver\r\n>>");
+    EXPECT_EQ(port_->ReadUntil(buffer, 15, 1000, ">>"), 0);
+    EXPECT_STREQ(buffer, "ver\r\n");
+    EXPECT_EQ(port_->ByteCount(), 5);
+
+    Feed("abcdef");
+    EXPECT_EQ(port_->ReadUntil(buffer, 3, 1000, "zz"), 0);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(port_->ReadUntil(buffer, 3, 1000, "zz"), 0);
+    EXPECT_STREQ(buffer, "def");
+
+    Feed("xy\x80rest");
+    EXPECT_EQ(port_->ReadUntil(buffer, 15, 1000, ">>"), -128);
+    EXPECT_STREQ(buffer, "xy");
+    EXPECT_EQ(port_->ReadUntil(buffer, 15, 1000, ""), 0);
+    EXPECT_STREQ(buffer, "r");
+    Feed("\xFF");
+    port_->FlushReceive();
+    Feed("\xFF");
+    EXPECT_EQ(port_->ReadUntil(buffer, 15, 1000, ">>"), -1);
+}
+
+TEST_F(SerialReaderTest, ReadByteSkipsHighBytesAndTimesOutOnTheClock) {
+    Feed("\x90\xA0Z");
+    EXPECT_EQ(port_->ReadByte(1000), 'Z');
+    const int64_t before = clock_.NowMs();
+    EXPECT_EQ(port_->ReadByte(700), -98);
+    EXPECT_GE(clock_.NowMs() - before, 700);
+}
+
+TEST_F(SerialReaderTest, WriteSendsTheSecondTextAfterTheFirst) {
+    EXPECT_EQ(port_->Write("sr", 0, 1000, "\r\n"), 0);
+    EXPECT_EQ(port_->ByteCount(), 4);
+    EXPECT_EQ(Drain(), "sr\r\n");
+}
+
+TEST_F(SerialReaderTest, SettingsKeepWhatIsNotChangedAndAPortOpensOnce) {
+    EXPECT_EQ(port_->XonXoff(-1), 1);
+    EXPECT_EQ(port_->Set(19200, -1, -1, -1), 0);
+    EXPECT_EQ(port_->GetBaud(), 19200);
+    EXPECT_EQ(port_->Current().parity, 'N');
+    EXPECT_EQ(port_->Current().word_length, 8);
+    EXPECT_EQ(port_->Set(-1, 'x', -1, -1), -200);
+    qvtbx::TermiosPort second(3, 9600, 'N', 8, 1, 1, 1, 1, 0, 0, 4096, 2048);
+    EXPECT_EQ(second.GetStatus(), -200);
+    EXPECT_EQ(port_->Write("ok", 0, 1000, nullptr), 0);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "cards/gigabit_card.h"
+
+#include "structure_records.h"
+
+#include <cstdio>
+#include <map>
+
+namespace chassis_sim {
+namespace {
+
+constexpr char kDone[] = "\r\n>>";
+constexpr uint32_t kGapUnitBits = 32;
+constexpr uint16_t kImageVersion = 1234; // version 2.34, release 1
+constexpr int64_t kLatencyTickNs = 100;
+
+// Text structure codes the card treats itself; every other code is kept and given back.
+enum TextCode : int32_t {
+    kTransmit = 17,
+    kVfd3First = 38,
+    kVfd3Last = 45,
+    kClearStats = 49,
+    kCardInfo = 50,
+    kCounterInfo = 51,
+    kRateInfo = 52,
+    kImageVersions = 81,
+};
+
+void Put16(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    bytes[at] = static_cast<uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<uint8_t>(value);
+}
+
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    }
+}
+
+uint32_t Get16(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes[at] << 8 | bytes[at + 1]);
+}
+
+uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
+    return Get16(bytes, at) << 16 | Get16(bytes, at + 2);
+}
+
+bool IsGigabit(const ChassisConfig& config, int32_t hub, int32_t slot) {
+    const CardConfig* card = config.FindCard(hub, slot);
+    return card != nullptr && card->port_letter == 'G';
+}
+
+std::string UploadReply(const GigabitTransfer& transfer, const std::vector<uint8_t>& bytes) {
+    char head[32];
+    std::snprintf(head, sizeof head, "EUL %02x %02x %02x ", static_cast<unsigned>(transfer.hub),
+                  static_cast<unsigned>(transfer.slots.front()),
+                  static_cast<unsigned>(transfer.port));
+    return head + FormatStructureRecord(transfer.code, bytes) + "\r\n\r\n>>";
+}
+
+// Kind 2 transfers: "EUL" with data that the card takes and answers with the prompt.
+bool IsAnsweredDownload(int32_t code) {
+    return code == kTransmit || (code >= kVfd3First && code <= kVfd3Last);
+}
+
+} // namespace
+
+bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
+                          const std::vector<uint8_t>& body) {
+    std::optional<PortSettings> settings = traffic.Settings(port);
+    if (!settings || body.size() < 106) {
+        return false;
+    }
+    // The card's transmit modes: continuous, single burst, continuous multi-burst, multi-burst.
+    static const std::map<uint32_t, TransmitMode> kModes = {
+        {0, TransmitMode::kContinuous},
+        {1, TransmitMode::kBurst},
+        {2, TransmitMode::kRepeatedMultiBurst},
+        {3, TransmitMode::kMultiBurst},
+    };
+    const double bit_ns = settings->bit_time_ns;
+    settings->length = Get16(body, 0);
+    settings->gap_ns = static_cast<uint32_t>(Get32(body, 4) * kGapUnitBits * bit_ns);
+    settings->burst = Get32(body, 80);
+    settings->multi_burst = Get32(body, 84);
+    settings->burst_gap_ns = static_cast<uint32_t>(Get32(body, 88) * kGapUnitBits * bit_ns);
+    const auto mode = kModes.find(body[92]);
+    settings->mode = body[93] != 0          ? TransmitMode::kEcho
+                     : mode != kModes.end() ? mode->second
+                                            : TransmitMode::kContinuous;
+    settings->random_length = body[97] != 0;
+    return traffic.Update(port, *settings);
+}
+
+std::vector<uint8_t> GigabitCounterBody(TrafficSim* traffic, const PortAddress& port,
+                                        uint32_t rx_latency_base, uint32_t tx_latency_base) {
+    std::vector<uint8_t> body(80, 0);
+    if (traffic == nullptr) {
+        return body;
+    }
+    const CounterSet counts = traffic->Counters(port);
+    // Counter word of each of the emulator's counters (collisions and alignment: none).
+    const std::pair<size_t, CounterIndex> words[] = {{1, kTx},        {8, kRx},   {10, kBytes},
+                                                     {12, kTrigger},  {15, kCrc}, {17, kOversize},
+                                                     {19, kUndersize}};
+    for (const auto& [word, index] : words) {
+        Put32(body, 4 * word, static_cast<uint32_t>(counts[index]));
+    }
+    const auto ticks = static_cast<uint32_t>(traffic->LastLatencyNs(port) / kLatencyTickNs);
+    Put32(body, 4 * 13, rx_latency_base + 2 * ticks);
+    Put32(body, 4 * 6, tx_latency_base + 2 * ticks);
+    return body;
+}
+
+std::vector<uint8_t> GigabitRateBody(TrafficSim* traffic, const PortAddress& port) {
+    std::vector<uint8_t> body(36, 0);
+    if (traffic == nullptr) {
+        return body;
+    }
+    const CounterSet rates = traffic->Rates(port);
+    const std::pair<size_t, CounterIndex> words[] = {
+        {0, kTx}, {3, kRx}, {4, kBytes}, {5, kTrigger}, {6, kCrc}, {7, kOversize}, {8, kUndersize}};
+    for (const auto& [word, index] : words) {
+        Put32(body, 4 * word, static_cast<uint32_t>(rates[index]));
+    }
+    return body;
+}
+
+std::vector<uint8_t> GigabitImageVersions() {
+    std::vector<uint8_t> body(44, 0);
+    for (size_t i = 0; i < 9; ++i) {
+        Put16(body, 2 * i, kImageVersion + static_cast<uint32_t>(i));
+    }
+    return body;
+}
+
+std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, ChassisState& state,
+                                                 TrafficSim* traffic,
+                                                 const GigabitTransfer& transfer) {
+    for (const int32_t slot : transfer.slots) {
+        if (!IsGigabit(config, transfer.hub, slot)) {
+            return std::nullopt;
+        }
+    }
+    const std::vector<uint8_t>& data = *transfer.data;
+    if (!transfer.upload || IsAnsweredDownload(transfer.code)) {
+        for (const int32_t slot : transfer.slots) {
+            const PortAddress port{transfer.hub, slot, transfer.port};
+            state.Store(transfer.hub, slot, transfer.port, transfer.code, data);
+            if (traffic != nullptr && transfer.code == kTransmit) {
+                ApplyGigabitTransmit(*traffic, port, data);
+            }
+            if (traffic != nullptr && transfer.code == kClearStats) {
+                traffic->Clear(port);
+            }
+        }
+        return std::string(kDone);
+    }
+    const PortAddress port{transfer.hub, transfer.slots.front(), transfer.port};
+    switch (transfer.code) {
+    case kCounterInfo:
+        return UploadReply(transfer, GigabitCounterBody(traffic, port, kGigabitRxLatencyBase, 0));
+    case kRateInfo:
+        return UploadReply(transfer, GigabitRateBody(traffic, port));
+    case kImageVersions:
+        return UploadReply(transfer, GigabitImageVersions());
+    case kCardInfo: {
+        std::vector<uint8_t> info(64, 0);
+        Put16(info, 0, 1);
+        Put32(info, 2, 450);
+        return UploadReply(transfer, info);
+    }
+    default:
+        return UploadReply(transfer,
+                           state.Load(transfer.hub, port.slot, transfer.port, transfer.code)
+                               .value_or(std::vector<uint8_t>{}));
+    }
+}
+
+} // namespace chassis_sim

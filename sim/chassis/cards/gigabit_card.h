@@ -1,0 +1,46 @@
+// The simulated gigabit cards: what they answer to the typed structures they are sent, as
+// text structure records (classic cards) or as controller messages (stream cards). A card
+// keeps every structure; the transmit structure becomes the port's traffic settings, so what
+// was committed is what runs; counter, rate, version and card records come from the traffic.
+#pragma once
+
+#include "chassis_config.h"
+#include "chassis_state.h"
+#include "traffic.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace chassis_sim {
+
+// The classic card's base of the receive latency count (a text controller's).
+inline constexpr uint32_t kGigabitRxLatencyBase = 9;
+
+struct GigabitTransfer {
+    bool upload = false; // "EUL"
+    int32_t hub = 0;
+    std::vector<int32_t> slots;
+    int32_t port = 0;
+    int32_t code = 0;
+    const std::vector<uint8_t>* data = nullptr;
+};
+
+// The answer of the gigabit cards of the transfer's slots (text structure codes); none when a
+// slot holds no gigabit card.
+std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, ChassisState& state,
+                                                 TrafficSim* traffic,
+                                                 const GigabitTransfer& transfer);
+
+// The port's transmit settings from a 106-byte transmit body; false for a shorter body.
+bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
+                          const std::vector<uint8_t>& body);
+// The twenty counter words and nine rate words of a port, as the card reports them.
+std::vector<uint8_t> GigabitCounterBody(TrafficSim* traffic, const PortAddress& port,
+                                        uint32_t rx_latency_base, uint32_t tx_latency_base);
+std::vector<uint8_t> GigabitRateBody(TrafficSim* traffic, const PortAddress& port);
+// The 44-byte image versions record.
+std::vector<uint8_t> GigabitImageVersions();
+
+} // namespace chassis_sim

@@ -1,0 +1,90 @@
+// Group commands of the emulated controller: the hub groups the library defines and the runs
+// that act on every port of them, and per-port commands addressed to a group cell.
+#include "port_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace chassis_sim;
+
+namespace {
+
+constexpr char kChassis[] = R"(
+card 0 0 A Beta990 00000000
+card 0 1 A Beta990 00000000
+card 0 2 A Beta990 00000000
+card 1 0 A Beta990 00000000
+card 1 1 A Beta990 00000000
+wire 0 0 0  0 2 0
+)";
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+class EmulatedGroups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto parsed = ParseChassisConfig(kChassis, error);
+        ASSERT_TRUE(parsed) << error;
+        config = *parsed;
+        traffic = std::make_unique<TrafficSim>(config);
+        traffic->SetClock(&clock);
+        ports = std::make_unique<PortCommands>(*traffic);
+    }
+    std::string Send(const std::string& command) {
+        return ports->Answer(Words(command)).value_or("(not a port command)");
+    }
+
+    ChassisConfig config;
+    ManualSimClock clock;
+    std::unique_ptr<TrafficSim> traffic;
+    std::unique_ptr<PortCommands> ports;
+};
+
+TEST_F(EmulatedGroups, ADefinitionOfSeveralCellsAddsUpUntilAnotherCommand) {
+    EXPECT_EQ(Send("GCO 0 0 0 0 1"), "\r\n>>");
+    EXPECT_EQ(Send("GCO 0 0 0 2"), "\r\n>>");
+    EXPECT_EQ(ports->Groups().GroupSlots(0), (std::set<int32_t>{0, 1, 2}));
+    EXPECT_EQ(Send("GCO 1 0 0"), "\r\n>>");
+    EXPECT_EQ(ports->Groups().GroupSlots(1), std::set<int32_t>{});
+    Send("CLEAR 0 0 0");
+    EXPECT_EQ(Send("GCO 0 0 0 1"), "\r\n>>");
+    EXPECT_EQ(ports->Groups().GroupSlots(0), std::set<int32_t>{1}) << "a new definition";
+    EXPECT_EQ(Send("GCONFG 0 0 0 2 0"), "\r\n>>");
+    EXPECT_EQ(ports->Groups().GroupSlots(0), (std::set<int32_t>{0, 2}));
+    EXPECT_EQ(Send("GCO 0 0 0 ZZ"), "\r\nUNKNOWN COMMAND\r\n>>");
+}
+
+TEST_F(EmulatedGroups, RunsActOnEveryPortOfTheGroupAndCellCommandsOnEverySlot) {
+    EXPECT_EQ(Send("BURST 0 0,1 0 A"), "\r\n>>");
+    EXPECT_EQ(Send("MODE 0 0,1 0 B"), "\r\n>>");
+    EXPECT_EQ(traffic->Settings({0, 1, 0})->burst, 10u);
+    EXPECT_EQ(Send("BURST 0 0,7 0 A"), "(not a port command)") << "slot 7 has no card";
+    Send("GCO 0 0 0 0 1");
+    EXPECT_EQ(Send("GSA 0 0 0"), "\r\n>>");
+    EXPECT_TRUE(traffic->IsRunning({0, 0, 0}));
+    EXPECT_TRUE(traffic->IsRunning({0, 1, 0}));
+    EXPECT_FALSE(traffic->IsRunning({0, 2, 0}));
+    EXPECT_FALSE(traffic->IsRunning({1, 0, 0})) << "hub 1 has no group";
+    clock.Advance(1000000000);
+    EXPECT_EQ(traffic->Counters({0, 2, 0})[kRx], 10u);
+    EXPECT_EQ(Send("ASO 0 0 0"), "\r\n>>");
+    EXPECT_FALSE(traffic->IsRunning({0, 0, 0}));
+    Send("GCO 1 0 0 1");
+    EXPECT_EQ(Send("SYNC START"), "\r\n>>");
+    EXPECT_TRUE(traffic->IsRunning({1, 1, 0}));
+    EXPECT_EQ(Send("LAT 0 0 0"), "tal 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n>>");
+}
+
+} // namespace
