@@ -3,6 +3,7 @@
 #include "api/result_codes.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
 #include "cards/gigabit/gigabit_models.h"
+#include "cards/layer3/layer3_card_driver.h"
 #include "cards/token_ring/token_ring_card_driver.h"
 #include "cards/wan/wan_card_driver.h"
 #include "cards/wan/wan_line_card_driver.h"
@@ -55,6 +56,9 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[22] = MakeCard<Eta650Card>;
     table[23] = MakeCard<Kappa430Card>;
     table[24] = MakeCard<Kappa420ACard>;
+    // Layer-3 cards.
+    table[CM_Theta_750] = MakeCard<Theta750Card>;
+    table[CM_Theta_760] = MakeCard<Theta760Card>;
     // Token Ring card.
     table[8] = MakeCard<Phi790Card>;
     // Gigabit family.

@@ -1,12 +1,10 @@
-// Link services the layer-3 cards rely on: single characters and quiet waits of the transport,
-// the idle wait, port and group readiness, the layer-3 address command, and the two iTypes the
-// link carries out itself by polling the card (waiting for traffic to stop, resolving the
-// streams' addresses).
+// Link services the layer-3 cards rely on: port and group readiness, and the two iTypes the link
+// carries out itself by polling the card (waiting for traffic to stop, resolving the streams'
+// addresses).
 #include "api/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
-#include "link/socket_transport.h"
 
 #include <array>
 #include <cstdint>
@@ -23,18 +21,12 @@ constexpr int32_t kPollMs = 500;
 
 } // namespace
 
-void LinkPort::Pause(int32_t milliseconds) {
-    if (socket_ != nullptr) {
-        socket_->IdleWait(milliseconds);
-    }
-}
-
 int32_t LinkPort::WaitForPortReady(int32_t hub, int32_t slot, int32_t port) {
     uint32_t status = 0;
     int32_t result = GetEnhancedStatus(&status, hub, slot, port);
     for (int32_t poll = 0; result >= 0 && (status & kPortReadyBit) == 0 && poll < kReadyPolls;
          ++poll) {
-        Pause(kPollMs);
+        IdleWait(kPollMs);
         result = GetEnhancedStatus(&status, hub, slot, port);
     }
     if (result < 0) {
@@ -72,40 +64,10 @@ int32_t LinkPort::WaitForGroupReady() {
             if (poll == kReadyPolls) {
                 return rc::kNoData;
             }
-            Pause(kPollMs);
+            IdleWait(kPollMs);
         }
     }
     return 0;
-}
-
-int32_t LinkPort::Layer3SetAddress(void* record, int32_t hub, int32_t slot, int32_t port) {
-    const int32_t remote = CheckRemote();
-    if (remote < 0) {
-        return remote;
-    }
-    if (record == nullptr) {
-        return rc::kBadArgument;
-    }
-    auto* bytes = static_cast<uint8_t*>(record);
-    int32_t values[5] = {};
-    std::memcpy(values, bytes + 24, sizeof values);
-    if (values[4] != 0) {
-        // A general IP response turns on the first control bit, in the caller's record too.
-        values[0] |= 1;
-        std::memcpy(bytes + 24, &values[0], sizeof values[0]);
-    }
-    char text[128];
-    std::snprintf(text, sizeof text,
-                  "%02X%02X %02X%02X%02X%02X %02X%02X%02X%02X %02X%02X%02X%02X %02X%02X%02X%02X "
-                  "%02X%02X%02X%02X %X %X %X %X",
-                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7],
-                  bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
-                  bytes[15], bytes[16], bytes[17], bytes[18], bytes[19], bytes[20], bytes[21],
-                  static_cast<uint32_t>(values[0]), static_cast<uint32_t>(values[1]),
-                  static_cast<uint32_t>(values[2]), static_cast<uint32_t>(values[3]));
-    const int32_t result = SendCommand(kClassChecked, "MDL %s 0 0 2 %s",
-                                       FormatHubSlotPort(hub, slot, port).c_str(), text);
-    return result < 0 ? result : 0;
 }
 
 // --- Waits the link carries out itself ------------------------------------------------------
@@ -154,7 +116,7 @@ int32_t LinkPort::WaitForEvent(void* record, int32_t hub, int32_t slot, int32_t 
         if (result < 0) {
             return result;
         }
-        Pause(kPollMs);
+        IdleWait(kPollMs);
         elapsed += kPollMs;
         result = ReadEventCounters(*this, hub, slot, port, &after);
         if (result < 0) {
@@ -212,7 +174,7 @@ int32_t LinkPort::ResolveArps(void* record, int32_t hub, int32_t slot, int32_t p
             first = false;
         }
         for (int32_t poll = 0; poll < 10; ++poll) {
-            Pause(kPollMs);
+            IdleWait(kPollMs);
             elapsed += kPollMs;
             result = GetEnhancedStatus(&status, hub, slot, port);
             if (result < 0) {

@@ -207,15 +207,11 @@ public:
     int32_t SendAndReceive(const char* text, char* buffer, int32_t size, const char* terminator);
     virtual int32_t SetIdleMax(uint32_t value);
     // --- Layer-3 services (link/layer3_link_services.cpp) --------------------------------
-    // Waits that long on the link clock while the transport stays serviced.
-    void Pause(int32_t milliseconds);
     void SetLastError(int32_t code) { last_error_ = code; }
     // Polls the port's enhanced status (or the group cells' status words) up to six times
     // 500 ms apart for bit 0x2000: 0, -34 when it never comes, or the code of a failed read.
     int32_t WaitForPortReady(int32_t hub, int32_t slot, int32_t port);
     int32_t WaitForGroupReady();
-    // Sends the 44-byte layer-3 address record as "MDL %s 0 0 2 %s".
-    int32_t Layer3SetAddress(void* record, int32_t hub, int32_t slot, int32_t port);
     // BK_WAIT_FOR_EVENT and BK_RESOLVE_ARPS, carried out by the link itself.
     int32_t WaitForEvent(void* record, int32_t hub, int32_t slot, int32_t port);
     int32_t ResolveArps(void* record, int32_t hub, int32_t slot, int32_t port);

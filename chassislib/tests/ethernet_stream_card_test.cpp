@@ -123,7 +123,9 @@ TEST_F(StreamCardTest, SpeedChangesThatAreRefusedOrNeedNoWrite) {
     EXPECT_EQ(card.SetSpeed(0, SPEED_100MHZ), 0) << "no PHY address below 32: nothing to write";
     ASSERT_EQ(card.SetMiiAddress(0, 1), 1);
     EXPECT_EQ(card.SetSpeed(0, 5), -5);
+    EXPECT_TRUE(NewLines().empty());
     qvtbx::Kappa420ACard ten_megabit(0, 9, link, CM_Kappa_420A);
+    NewLines(); // its embedded layer-3 engine asks for the card's version
     ten_megabit.SetMiiAddress(0, 1);
     EXPECT_EQ(ten_megabit.SetSpeed(0, SPEED_100MHZ), -5);
     EXPECT_EQ(ten_megabit.GetPortSpeed(0), SPEED_10MHZ);

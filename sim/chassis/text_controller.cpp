@@ -95,6 +95,7 @@ std::string TextSession::Receive(const char* data, size_t length,
         if (lf_after_cr) {
             continue;
         }
+        // A layer-3 card's record upload is asked for by a line that ends at a CR alone.
         bare_return_ = c == '\r' && (i + 1 == length || data[i + 1] != '\n') &&
                        Layer3Session::EndsAtBareReturn(line_);
         if (c != '\n' && !(cr_ends && c == '\r') && !bare_return_) {

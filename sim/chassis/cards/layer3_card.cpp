@@ -15,8 +15,6 @@ constexpr int32_t kDataBytes = 32;
 constexpr int32_t kStreamsCode = 0x4C330100;
 constexpr int32_t kAddressCode = 0x4C330200;
 constexpr int32_t kRecordTypeCode = 0x4C330000;
-// The version word every emulated layer-3 card reports: version 3.120.
-constexpr uint32_t kVersionWord = 3120;
 
 struct ModelId {
     char letter;
@@ -166,9 +164,6 @@ std::optional<std::string> Layer3Session::Answer(const std::vector<std::string>&
     }
     if (!ReadPort(words, 1, port) || Layer3Card(config, port) == nullptr) {
         return std::nullopt;
-    }
-    if (words[0] == "VER" && words.size() == 4) {
-        return Format("VER %X %X %X %X", port.hub, port.slot, port.port, kVersionWord) + kDone;
     }
     if (words[0] == "SRD" && words.size() == 4) {
         download_ = Download{};
