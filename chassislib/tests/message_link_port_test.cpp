@@ -404,7 +404,8 @@ TEST_F(MessageLinkTest, TypedStructuresTravelAsCardMessagesAndComeBackDecoded) {
 
     const uint32_t sent[2] = {0x11223344, 0xA0B0C0D0};
     ASSERT_GE(card->SendStructureMessage(0x0301, 0, 0, 0, sent, 8, nullptr, 0, 1), 0);
-    const auto& request = emulator->Tbx50().Requests().back();
+    const auto requests = emulator->Tbx50().Requests(); // a copy: keep it while it is read
+    const auto& request = requests.back();
     EXPECT_EQ(ReadU16BE(request.data(), 20), 0x0300);
     EXPECT_EQ(request[22] & 0x0F, 5); // the card's sub-address
     EXPECT_EQ(ReadU32BE(request.data(), static_cast<int32_t>(request.size()) - 8), 0x11223344U);
