@@ -21,20 +21,6 @@ constexpr int32_t kPollMs = 500;
 
 } // namespace
 
-int32_t LinkPort::WaitForPortReady(int32_t hub, int32_t slot, int32_t port) {
-    uint32_t status = 0;
-    int32_t result = GetEnhancedStatus(&status, hub, slot, port);
-    for (int32_t poll = 0; result >= 0 && (status & kPortReadyBit) == 0 && poll < kReadyPolls;
-         ++poll) {
-        IdleWait(kPollMs);
-        result = GetEnhancedStatus(&status, hub, slot, port);
-    }
-    if (result < 0) {
-        return result;
-    }
-    return (status & kPortReadyBit) != 0 ? 0 : rc::kNoData;
-}
-
 int32_t LinkPort::WaitForGroupReady() {
     const int32_t slots = GetMaxSlots();
     for (int32_t hub = 0; hub < GetMaxHubs(); ++hub) {

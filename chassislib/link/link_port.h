@@ -400,7 +400,6 @@ public:
                                     int32_t port);
     int32_t GetPortSpeedConfig(int32_t* speed, int32_t* duplex, int32_t hub, int32_t slot,
                                int32_t port);
-    int32_t WaitForPortReady(int32_t hub, int32_t slot, int32_t port);
     // Record: offset, duration, count, mode (the text path uses count and mode).
     int32_t Collision(const uint32_t* record, int32_t hub, int32_t slot, int32_t port);
     // mode 0 transmit off, 1 transmit, 2 transmit and receive (passive ports: hub commands).

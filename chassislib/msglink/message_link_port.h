@@ -187,13 +187,15 @@ public:
     const ErrorList& Errors() const { return errors_; }
     uint16_t CurrentMessageId() const { return message_id_; }
 
-private:
+    // --- The non-blocking bracket of a command (the link's and the cards') ---------------
     // Before a command: collects the replies still outstanding when the command must wait.
     static void CollectWhenMustWait();
     // False when the current call's command goes without waiting for its reply.
     static bool AwaitsReply();
     // -42 when an error from earlier non-blocking commands is pending, else the result.
     static int32_t PendingErrorOr(int32_t result);
+
+private:
     // Enters a reply piece of a blocking command in the call's error record: a failed request
     // marks its message with -28 (the result), else the message takes the piece's error code.
     int32_t RecordReplyPiece(const ControllerMessage& piece);
