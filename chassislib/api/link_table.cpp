@@ -124,9 +124,10 @@ bool OtherLinkLogsTo(const LinkPort* self, const char* file_name) {
     return false;
 }
 
-void RemoveCurrentLink() {
+void RemoveCurrentLink() { RemoveLinkRow(State().current_link.load()); }
+
+void RemoveLinkRow(int32_t removed) {
     CallState& state = State();
-    const int32_t removed = state.current_link.load();
     const int32_t total = state.total_links.load();
     if (removed < 0 || removed >= total) {
         return;

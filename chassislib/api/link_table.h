@@ -37,6 +37,8 @@ int32_t OpenSocketLink(const char* host, int32_t port, int32_t reservation, int3
 int32_t OpenSerialLink(int32_t port, bool debug, int32_t log_flags, const char* log_file);
 // Deletes the current row's link, compacts the table and makes the last row current.
 void RemoveCurrentLink();
+// The same for the link of that row (nothing for a row that holds no link).
+void RemoveLinkRow(int32_t row);
 // Drops leading zeros of the parts of a dotted decimal address; false for a malformed text.
 bool NormaliseHost(const char* host, std::string& normalised);
 // True when a link other than this one logs into a file of that name.

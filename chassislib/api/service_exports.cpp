@@ -279,9 +279,11 @@ int32_t BKRebootChassis(int32_t hub) {
         return EndCall(rc::kNoTransport);
     }
     const int32_t result = link->RebootChassis();
+    // A chassis that went down with its reboot takes the link that served the hub with it,
+    // whichever link is current.
     if (result == rc::kSocketError || result == rc::kSocketTimeout ||
         result == rc::kCommandResponse) {
-        RemoveCurrentLink();
+        RemoveLinkRow(HubToLinkIndex(hub));
     }
     return EndCall(result);
 }

@@ -5,6 +5,7 @@
 #include "link_test_support.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -125,6 +126,18 @@ protected:
         const ssize_t got = ::read(master_, buffer, sizeof buffer);
         return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
     }
+    // What the port wrote, gathered over the terminal's several deliveries until `count`
+    // characters are there (the terminal may hand two writes over one at a time).
+    std::string DrainAtLeast(size_t count) {
+        std::string all;
+        for (int attempt = 0; attempt < 100 && all.size() < count; ++attempt) {
+            pollfd ready{master_, POLLIN, 0};
+            if (::poll(&ready, 1, 20) > 0) {
+                all += Drain();
+            }
+        }
+        return all;
+    }
 
     link_test::ManualClock clock_{true};
     SerialPortMap map_;
@@ -168,7 +181,7 @@ TEST_F(SerialReaderTest, ReadByteSkipsHighBytesAndTimesOutOnTheClock) {
 TEST_F(SerialReaderTest, WriteSendsTheSecondTextAfterTheFirst) {
     EXPECT_EQ(port_->Write("sr", 0, 1000, "\r\n"), 0);
     EXPECT_EQ(port_->ByteCount(), 4);
-    EXPECT_EQ(Drain(), "sr\r\n");
+    EXPECT_EQ(DrainAtLeast(4), "sr\r\n");
 }
 
 TEST_F(SerialReaderTest, SettingsKeepWhatIsNotChangedAndAPortOpensOnce) {

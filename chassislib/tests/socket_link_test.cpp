@@ -216,6 +216,29 @@ TEST_F(SocketLinkTest, KeepsSeveralLinksAndClosesThemInOrder) {
     }
 }
 
+TEST_F(SocketLinkTest, RemovingALinkRowKeepsTheOthersInOrder) {
+    std::vector<std::unique_ptr<chassis_sim::ChassisEmulator>> others;
+    ASSERT_EQ(Link(), 1);
+    for (int i = 0; i < 2; ++i) {
+        others.push_back(std::make_unique<chassis_sim::ChassisEmulator>());
+        std::string error;
+        ASSERT_TRUE(others.back()->Start(0, error)) << error;
+        ASSERT_EQ(QVSocketLink("127.0.0.1", others.back()->Port()), i + 2);
+    }
+    const qvtbx::LinkPort* first = qvtbx::Row(0).link.get();
+    const qvtbx::LinkPort* second = qvtbx::Row(1).link.get();
+    // The link a rebooted hub was served by goes, even when another link is current.
+    ASSERT_EQ(QVSetCurrentLinkByIndex(0), 0);
+    qvtbx::RemoveLinkRow(2);
+    EXPECT_EQ(QVGetTotalLinks(), 2);
+    EXPECT_EQ(qvtbx::Row(0).link.get(), first);
+    EXPECT_EQ(qvtbx::Row(1).link.get(), second);
+    EXPECT_EQ(qvtbx::Row(2).link, nullptr);
+    qvtbx::RemoveLinkRow(5); // no link there: nothing changes
+    EXPECT_EQ(QVGetTotalLinks(), 2);
+    EXPECT_EQ(QVUnLinkAll(), 0);
+}
+
 // The command log's window mirror runs inside the caller's call: a second thread that calls
 // the library meanwhile is refused with -19 at once, and the library is idle afterwards.
 std::promise<int32_t>* g_second_call = nullptr;
