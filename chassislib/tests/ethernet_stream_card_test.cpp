@@ -4,6 +4,7 @@
 #include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/structure_exports.h"
+#include "cards/ethernet/capture_codec.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/capture_structs.h"
@@ -506,3 +507,21 @@ TEST_F(CaptureTest, CaptureCountOfAnotherPortIsRefused) {
 }
 
 } // namespace
+
+// A capture data read that asks for more than the reply holds after its start gets what is left,
+// however large the length asked: a length that wraps the start past the reply never reads on.
+TEST(CaptureCodec, AskedLengthBeyondTheReplyGivesWhatIsLeft) {
+    std::vector<uint8_t> reply(20, 0xAB);
+    std::vector<uint8_t> record(2080, 0);
+    const uint32_t start = 1, asked = 0xFFFFFFFF;
+    std::memcpy(record.data() + 4, &start, 4);
+    std::memcpy(record.data() + 8, &asked, 4);
+    EXPECT_EQ(qvtbx::DecodeCaptureReply(BK_CAPTURE_DATA_INFO, reply.data(), 20, 20, record.data(),
+                                        2080, 100),
+              0);
+    uint32_t given = 0;
+    std::memcpy(&given, record.data() + 12, 4);
+    EXPECT_EQ(given, 15U);
+    EXPECT_EQ(record[32 + 14], 0xAB);
+    EXPECT_EQ(record[32 + 15], 0);
+}

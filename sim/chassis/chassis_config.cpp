@@ -1,5 +1,7 @@
 #include "chassis_config.h"
 
+#include "command_words.h"
+
 #include <cstdlib>
 
 #include <fstream>
@@ -21,12 +23,7 @@ bool ReadAddress(std::istringstream& in, PortAddress& address, int32_t hubs, int
 
 bool ReadHexWord(std::istringstream& in, uint32_t& value) {
     std::string word;
-    if (!(in >> word) || word.empty() || word.size() > 8 ||
-        word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-        return false;
-    }
-    value = static_cast<uint32_t>(std::stoul(word, nullptr, 16));
-    return true;
+    return static_cast<bool>(in >> word) && ParseHexWord(word, value);
 }
 
 // A version text travels as one word of exactly eight characters.

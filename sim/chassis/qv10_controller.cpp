@@ -1,5 +1,7 @@
 #include "qv10_controller.h"
 
+#include "command_words.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -15,24 +17,6 @@ std::string Lower(std::string text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) {
-        words.push_back(word);
-    }
-    return words;
-}
-
-bool Hex(const std::string& word, uint32_t& value) {
-    if (word.empty() || word.size() > 8 ||
-        word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-        return false;
-    }
-    value = static_cast<uint32_t>(std::stoul(word, nullptr, 16));
-    return true;
 }
 
 bool Decimal(const std::string& word, uint32_t& value) {
@@ -94,7 +78,7 @@ std::string Qv10Controller::Setting(const std::string& code) const {
 
 std::optional<std::string> Qv10Controller::Answer(const std::string& line) {
     const std::string lower = Lower(line);
-    const std::vector<std::string> words = Words(lower);
+    const std::vector<std::string> words = SplitWords(lower);
     if (std::optional<std::string> flash = Flash(line, words)) {
         return flash;
     }
@@ -209,7 +193,7 @@ std::optional<std::string> Qv10Controller::Capture(const std::vector<std::string
     if (what == "rxc") {
         return Format("pkc %X\r\n>>", static_cast<uint32_t>(packets_.size()));
     }
-    if ((what == "rxi" || what == "rxg") && words.size() == 3 && Hex(words[2], index)) {
+    if ((what == "rxi" || what == "rxg") && words.size() == 3 && ParseHexWord(words[2], index)) {
         if (index >= packets_.size()) {
             return std::string("\r\nNO PACKET") + kPrompt;
         }

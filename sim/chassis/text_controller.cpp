@@ -1,5 +1,7 @@
 #include "text_controller.h"
 
+#include "command_words.h"
+
 #include "cards/gigabit_card.h"
 #include "cards/token_ring_card.h"
 #include "cards/wan_card.h"
@@ -37,22 +39,13 @@ std::string DropPrefix(const std::string& line) {
     return line;
 }
 
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) {
-        words.push_back(word);
-    }
-    return words;
-}
-
 // A hexadecimal address word as the library writes it ("%X").
 bool ReadHexNumber(const std::string& word, int32_t& value) {
-    if (word.empty() || word.size() > 8 ||
-        word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    uint32_t number = 0;
+    if (!ParseHexWord(word, number)) {
         return false;
     }
-    value = static_cast<int32_t>(std::stoul(word, nullptr, 16));
+    value = static_cast<int32_t>(number);
     return true;
 }
 
@@ -73,7 +66,7 @@ std::string Format(const char* format, auto... values) {
 
 std::string NormaliseCommand(const std::string& line) {
     std::string result;
-    for (const std::string& word : Words(Upper(DropPrefix(line)))) {
+    for (const std::string& word : SplitWords(Upper(DropPrefix(line)))) {
         result += (result.empty() ? "" : " ") + word;
     }
     return result;
@@ -145,7 +138,7 @@ std::string TextSession::Answer(const std::string& line) {
 }
 
 std::string TextSession::AnswerCommand(const std::string& command) {
-    const std::vector<std::string> words = Words(command);
+    const std::vector<std::string> words = SplitWords(command);
     int32_t hub = 0;
     if (command.empty()) {
         return std::string("\r\n") + kPrompt;

@@ -71,9 +71,10 @@ int32_t DecodeCaptureReply(int32_t iType, const uint8_t* reply, int32_t body, in
         if (start >= static_cast<uint32_t>(data)) {
             start = 0;
         }
-        uint32_t given = asked != 0 && start + asked <= static_cast<uint32_t>(data)
-                             ? asked
-                             : static_cast<uint32_t>(data) - start;
+        // What is left of the reply after the start; a length asked beyond it (however
+        // large) gives what is left.
+        const uint32_t left = static_cast<uint32_t>(data) - start;
+        uint32_t given = asked != 0 && asked <= left ? asked : left;
         given = std::min<uint32_t>(given, kFrameBytes);
         PutU32(out, 0, ReadU32BE(reply, 0));
         PutU32(out, 4, start);
