@@ -65,18 +65,50 @@ Qv10Controller::Qv10Controller(std::string erase_code, std::string load_code)
 }
 
 std::optional<int32_t> Qv10Controller::TakeBaudChange() {
+    std::lock_guard lock(mutex_);
     std::optional<int32_t> change = baud_change_;
     baud_change_.reset();
     return change;
 }
 
 std::string Qv10Controller::Setting(const std::string& code) const {
+    std::lock_guard lock(mutex_);
+    return SettingOf(code);
+}
+
+void Qv10Controller::SetCapture(std::vector<Qv10Packet> packets) {
+    std::lock_guard lock(mutex_);
+    packets_ = std::move(packets);
+}
+
+void Qv10Controller::SetCounters(std::vector<uint32_t> values) {
+    std::lock_guard lock(mutex_);
+    counters_ = std::move(values);
+}
+
+std::vector<std::string> Qv10Controller::VariableFieldRecords() const {
+    std::lock_guard lock(mutex_);
+    return vfd_records_;
+}
+
+bool Qv10Controller::FlashErased() const {
+    std::lock_guard lock(mutex_);
+    return flash_erased_;
+}
+
+bool Qv10Controller::FlashLoaded() const {
+    std::lock_guard lock(mutex_);
+    return flash_loaded_;
+}
+
+std::string Qv10Controller::SettingOf(const std::string& code) const {
     const auto found = settings_.find(Lower(code));
     const std::string value = found != settings_.end() ? found->second : "0";
     return std::string(value.size() < 8 ? 8 - value.size() : 0, '0') + value;
 }
 
 std::optional<std::string> Qv10Controller::Answer(const std::string& line) {
+    std::lock_guard lock(mutex_);
     const std::string lower = Lower(line);
     const std::vector<std::string> words = SplitWords(lower);
     if (std::optional<std::string> flash = Flash(line, words)) {
@@ -145,7 +177,7 @@ std::optional<std::string> Qv10Controller::Answer(const std::string& line) {
 std::string Qv10Controller::Mode(const std::vector<std::string>& words) {
     const std::string& code = words[1];
     if (words.size() == 2) {
-        return "\r\n" + Setting(code) + kPrompt;
+        return "\r\n" + SettingOf(code) + kPrompt;
     }
     std::string value = words[2];
     for (char& c : value) {

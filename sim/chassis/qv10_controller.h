@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,13 +29,15 @@ public:
 
     // The value of a numbered setting as the controller reports it (8 characters).
     std::string Setting(const std::string& code) const;
-    void SetCapture(std::vector<Qv10Packet> packets) { packets_ = std::move(packets); }
-    void SetCounters(std::vector<uint32_t> values) { counters_ = std::move(values); }
-    const std::vector<std::string>& VariableFieldRecords() const { return vfd_records_; }
-    bool FlashErased() const { return flash_erased_; }
-    bool FlashLoaded() const { return flash_loaded_; }
+    // What a test sets and reads while the serial line is being served: each under the lock.
+    void SetCapture(std::vector<Qv10Packet> packets);
+    void SetCounters(std::vector<uint32_t> values);
+    std::vector<std::string> VariableFieldRecords() const;
+    bool FlashErased() const;
+    bool FlashLoaded() const;
 
 private:
+    std::string SettingOf(const std::string& code) const;
     std::string Mode(const std::vector<std::string>& words);
     std::string Switch() const;
     std::string Counters() const;
@@ -42,6 +45,8 @@ private:
     std::optional<std::string> Flash(const std::string& line,
                                      const std::vector<std::string>& words);
 
+    // The serial line's thread answers while the test thread looks on.
+    mutable std::mutex mutex_;
     std::string erase_code_;
     std::string load_code_;
     std::map<std::string, std::string> settings_;
