@@ -81,10 +81,10 @@ void BM_BlockingRequestThroughTheController(benchmark::State& state) {
         CreateController(1, std::make_unique<FdControllerSocket>(near), 0, "bench");
     controller->Start();
     const std::vector<uint8_t> data(static_cast<size_t>(state.range(0)), 0x5A);
-    RequestSpec spec;
-    spec.code = kCode;
-    spec.destination_kind = kRouteCard;
-    spec.addresses = {{kSlot, PortMask(0)}};
+    RequestEnvelope envelope;
+    envelope.code = kCode;
+    envelope.destination_kind = kRouteCard;
+    envelope.addresses = {{kSlot, PortMask(0)}};
     ReplyExpectation expect;
     expect.code = kCode;
     expect.source_kind = kRouteCard;
@@ -95,7 +95,7 @@ void BM_BlockingRequestThroughTheController(benchmark::State& state) {
     for (auto _ : state) {
         const uint16_t id = NextMessageId(counter);
         const std::vector<uint8_t> piece =
-            BuildMessagePiece(spec, id, static_cast<uint32_t>(data.size()), 0, data.data(),
+            BuildMessagePiece(envelope, id, static_cast<uint32_t>(data.size()), 0, data.data(),
                               static_cast<int32_t>(data.size()));
         controller->Send(
             CreateControllerMessage(1, piece.data(), static_cast<int32_t>(piece.size())));
@@ -121,12 +121,12 @@ void BM_BareLoopbackRoundTrip(benchmark::State& state) {
     const auto [near, far] = tbx_bench::ConnectedLoopbackPair();
     std::thread peer(Answer, far);
     const std::vector<uint8_t> data(static_cast<size_t>(state.range(0)), 0x5A);
-    RequestSpec spec;
-    spec.code = kCode;
-    spec.destination_kind = kRouteCard;
-    spec.addresses = {{kSlot, PortMask(0)}};
+    RequestEnvelope envelope;
+    envelope.code = kCode;
+    envelope.destination_kind = kRouteCard;
+    envelope.addresses = {{kSlot, PortMask(0)}};
     const std::vector<uint8_t> piece =
-        BuildMessagePiece(spec, 1, static_cast<uint32_t>(data.size()), 0, data.data(),
+        BuildMessagePiece(envelope, 1, static_cast<uint32_t>(data.size()), 0, data.data(),
                           static_cast<int32_t>(data.size()));
     for (auto _ : state) {
         if (!WriteAll(near, piece) || ReadRequest(near).empty()) {

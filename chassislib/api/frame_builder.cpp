@@ -321,39 +321,42 @@ uint16_t FoldChecksum(uint64_t sum) {
 
 // --- Frame -------------------------------------------------------------------------------------
 
-Frame::Frame(const FrameSpec& spec) : spec_(spec) {
-    const Layer2Layout& layer2 = *kLayer2Layouts[static_cast<size_t>(spec.iEncapsulation)];
-    const UpperLayout& upper = kUpperLayouts[static_cast<size_t>(spec.iProtocol)];
+Frame::Frame(const FrameSpec& frame_def) : frame_def_(frame_def) {
+    const Layer2Layout& layer2 = *kLayer2Layouts[static_cast<size_t>(frame_def.iEncapsulation)];
+    const UpperLayout& upper = kUpperLayouts[static_cast<size_t>(frame_def.iProtocol)];
     layer2_ = layer2.defaults;
     type_word_ = upper.type_word;
     upper_ = upper.defaults;
     const int32_t payload_size = PayloadSize();
-    if (spec.iPattern != PAT_CUST && spec.iFrameLength >= UpperSize() && payload_size > 0) {
+    if (frame_def.iPattern != PAT_CUST && frame_def.iFrameLength >= UpperSize() &&
+        payload_size > 0) {
         payload_.resize(static_cast<size_t>(payload_size));
-        FillPayloadPattern(spec.iPattern, payload_.data(), payload_size);
+        FillPayloadPattern(frame_def.iPattern, payload_.data(), payload_size);
     }
-    if (GroupApplies(kIpv4, spec.iProtocol)) {
+    if (GroupApplies(kIpv4, frame_def.iProtocol)) {
         UpdateIpv4Checksum();
     }
     UpdateUpperChecksum();
 }
 
 int32_t Frame::Layer2Size() const {
-    return kLayer2Layouts[static_cast<size_t>(spec_.iEncapsulation)]->size;
+    return kLayer2Layouts[static_cast<size_t>(frame_def_.iEncapsulation)]->size;
 }
 
 int32_t Frame::UpperSize() const {
-    return kUpperLayouts[static_cast<size_t>(spec_.iProtocol)].size;
+    return kUpperLayouts[static_cast<size_t>(frame_def_.iProtocol)].size;
 }
 
 int32_t Frame::FrameSize() const {
-    if (spec_.iEncapsulation == ENCAP_ROUTE_FR) {
-        return spec_.iFrameLength;
+    if (frame_def_.iEncapsulation == ENCAP_ROUTE_FR) {
+        return frame_def_.iFrameLength;
     }
-    return std::max(spec_.iFrameLength, Layer2Size() + UpperSize() + 2);
+    return std::max(frame_def_.iFrameLength, Layer2Size() + UpperSize() + 2);
 }
 
-int32_t Frame::PayloadSize() const { return spec_.iFrameLength - Layer2Size() - UpperSize() - 2; }
+int32_t Frame::PayloadSize() const {
+    return frame_def_.iFrameLength - Layer2Size() - UpperSize() - 2;
+}
 
 int32_t Frame::SentPayloadCount() const {
     return std::clamp(static_cast<int32_t>(payload_.size()), 0, std::max(PayloadSize(), 0));
@@ -371,7 +374,7 @@ void Frame::UpdateIpv4Checksum() {
 }
 
 void Frame::UpdateUpperChecksum() {
-    const UpperChecksum* checksum = FindUpperChecksum(spec_.iProtocol);
+    const UpperChecksum* checksum = FindUpperChecksum(frame_def_.iProtocol);
     if (checksum == nullptr) {
         return;
     }
@@ -380,15 +383,15 @@ void Frame::UpdateUpperChecksum() {
     uint64_t sum = 0;
     int32_t header_start = 0;
     const int32_t payload_count = SentPayloadCount();
-    if (spec_.iProtocol == FRAME_PROTOCOL_UDP || spec_.iProtocol == FRAME_PROTOCOL_TCP) {
+    if (frame_def_.iProtocol == FRAME_PROTOCOL_UDP || frame_def_.iProtocol == FRAME_PROTOCOL_TCP) {
         // Pseudo header: source and destination address, zero, protocol, upper length.
         sum = SumWords(header + 12, 8);
         sum += header[kIpv4ProtocolOffset];
-        sum += spec_.iProtocol == FRAME_PROTOCOL_UDP
+        sum += frame_def_.iProtocol == FRAME_PROTOCOL_UDP
                    ? ReadU16BE(header, 24)
                    : static_cast<uint32_t>(std::max(PayloadSize(), 0) + 20);
     }
-    if (GroupApplies(kIpv4, spec_.iProtocol)) {
+    if (GroupApplies(kIpv4, frame_def_.iProtocol)) {
         header_start = kIpv4Size;
     }
     sum = SumWords(header + header_start, UpperSize() - header_start, sum);
@@ -408,14 +411,14 @@ int32_t Frame::SetField(int32_t code, const uint8_t* bytes, int32_t count) {
 }
 
 int32_t Frame::SetLayer2Field(int32_t code, const uint8_t* bytes, int32_t count) {
-    if (spec_.iEncapsulation == ENCAP_ROUTE_FR) {
+    if (frame_def_.iEncapsulation == ENCAP_ROUTE_FR) {
         return rc::kBadArgument;
     }
     if (code == FRAME_TYPE) { // takes no counted bytes, yet the word is read from two
         type_word_ = ReadU16BE(bytes, 0);
         return 0;
     }
-    const int8_t offset = kLayer2Layouts[static_cast<size_t>(spec_.iEncapsulation)]
+    const int8_t offset = kLayer2Layouts[static_cast<size_t>(frame_def_.iEncapsulation)]
                               ->offsets[static_cast<size_t>(code)];
     if (offset < 0) {
         return rc::kBadArgument;
@@ -425,7 +428,7 @@ int32_t Frame::SetLayer2Field(int32_t code, const uint8_t* bytes, int32_t count)
 }
 
 int32_t Frame::SetUpperField(int32_t code, const uint8_t* bytes, int32_t count) {
-    const UpperField* field = FindUpperField(code, spec_.iProtocol);
+    const UpperField* field = FindUpperField(code, frame_def_.iProtocol);
     if (field == nullptr) {
         return rc::kBadArgument;
     }
@@ -433,7 +436,7 @@ int32_t Frame::SetUpperField(int32_t code, const uint8_t* bytes, int32_t count) 
     if (field->group == kIpv4 && code != FRAME_HEADER_CRC) {
         UpdateIpv4Checksum();
     }
-    const UpperChecksum* checksum = FindUpperChecksum(spec_.iProtocol);
+    const UpperChecksum* checksum = FindUpperChecksum(frame_def_.iProtocol);
     if (checksum != nullptr && code != checksum->code) {
         UpdateUpperChecksum();
     }
@@ -451,7 +454,7 @@ std::vector<uint8_t> Frame::Build() const {
             at += n;
         }
     };
-    if (spec_.iEncapsulation != ENCAP_ROUTE_FR) {
+    if (frame_def_.iEncapsulation != ENCAP_ROUTE_FR) {
         put(layer2_.data(), static_cast<size_t>(Layer2Size()));
         const uint8_t type[2] = {static_cast<uint8_t>(type_word_ >> 8),
                                  static_cast<uint8_t>(type_word_)};
@@ -464,15 +467,15 @@ std::vector<uint8_t> Frame::Build() const {
 
 // --- FrameTable --------------------------------------------------------------------------------
 
-int32_t FrameTable::CreateFrame(const FrameSpec& spec) {
-    if (spec.iEncapsulation < 0 || spec.iEncapsulation >= kEncapsulations || spec.iProtocol < 0 ||
-        spec.iProtocol >= kProtocols || spec.iPattern < 0 || spec.iPattern >= kPatterns ||
-        spec.iFrameLength < 0) {
+int32_t FrameTable::CreateFrame(const FrameSpec& frame_def) {
+    if (frame_def.iEncapsulation < 0 || frame_def.iEncapsulation >= kEncapsulations ||
+        frame_def.iProtocol < 0 || frame_def.iProtocol >= kProtocols || frame_def.iPattern < 0 ||
+        frame_def.iPattern >= kPatterns || frame_def.iFrameLength < 0) {
         return rc::kBadArgument;
     }
     std::unique_ptr<Frame> frame;
     try {
-        frame = std::make_unique<Frame>(spec);
+        frame = std::make_unique<Frame>(frame_def);
     } catch (const std::bad_alloc&) {
         return rc::kBadArgument;
     }
@@ -480,17 +483,17 @@ int32_t FrameTable::CreateFrame(const FrameSpec& spec) {
     Frame& entered = *(frames_[number] = std::move(frame));
     last_number_ = number;
 
-    if (GroupApplies(kIpv4, spec.iProtocol)) {
+    if (GroupApplies(kIpv4, frame_def.iProtocol)) {
         const int32_t layer2 = entered.Layer2Size();
         uint8_t word[2];
         WriteU16BE(word, 0, static_cast<uint16_t>(entered.FrameSize() - layer2 - 2));
         entered.SetField(FRAME_TOTAL_LENGTH, word, 2);
-        if (spec.iProtocol == FRAME_PROTOCOL_UDP) {
+        if (frame_def.iProtocol == FRAME_PROTOCOL_UDP) {
             WriteU16BE(word, 0, static_cast<uint16_t>(entered.FrameSize() - layer2 - 22));
             entered.SetField(FRAME_UDP_HEADER_LENGTH, word, 2);
         }
         constexpr uint8_t kIpProtocols[kProtocols] = {0, 0, 17, 6, 0, 0, 0, 1};
-        const uint8_t ip_protocol = kIpProtocols[spec.iProtocol];
+        const uint8_t ip_protocol = kIpProtocols[frame_def.iProtocol];
         if (ip_protocol != 0) {
             entered.SetField(FRAME_PROTOCOL, &ip_protocol, 1);
         }

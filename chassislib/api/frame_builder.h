@@ -29,10 +29,10 @@ class Frame {
 public:
     static constexpr int32_t kMaxLayer2 = 22, kMaxUpper = 40;
 
-    explicit Frame(const FrameSpec& spec);
+    explicit Frame(const FrameSpec& frame_def);
 
-    int32_t Encapsulation() const { return spec_.iEncapsulation; }
-    int32_t Protocol() const { return spec_.iProtocol; }
+    int32_t Encapsulation() const { return frame_def_.iEncapsulation; }
+    int32_t Protocol() const { return frame_def_.iProtocol; }
     int32_t Layer2Size() const;
     int32_t UpperSize() const;
     // The bytes that go to a port: at least layer-2 header + type word + upper header.
@@ -59,7 +59,7 @@ private:
     void UpdateIpv4Checksum();
     void UpdateUpperChecksum();
 
-    FrameSpec spec_;
+    FrameSpec frame_def_;
     std::array<uint8_t, kMaxLayer2> layer2_{};
     uint16_t type_word_ = 0;
     std::array<uint8_t, kMaxUpper> upper_{};
@@ -72,7 +72,7 @@ class FrameTable {
 public:
     // The new frame number; -5 for an encapsulation, protocol or pattern without a meaning, a
     // negative length, or a frame that cannot get its memory.
-    int32_t CreateFrame(const FrameSpec& spec);
+    int32_t CreateFrame(const FrameSpec& frame_def);
     int32_t SetPayload(int32_t frame, int32_t count, const uint8_t* bytes);
     int32_t DeleteFrame(int32_t frame);
     int32_t ModifyFrame(int32_t frame, int32_t code, const uint8_t* bytes, int32_t count);

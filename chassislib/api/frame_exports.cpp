@@ -39,7 +39,7 @@ using qvtbx::FrameTable;
 
 extern "C" {
 
-int32_t BKCreateFrame(FrameSpec spec) { return FrameTable::Process().CreateFrame(spec); }
+int32_t BKCreateFrame(FrameSpec frame_def) { return FrameTable::Process().CreateFrame(frame_def); }
 
 int32_t BKSetPayload(int32_t frame, int32_t count, const uint8_t* bytes) {
     return FrameTable::Process().SetPayload(frame, count, bytes);
@@ -75,8 +75,8 @@ int32_t HTFrame(int32_t frame, int32_t hub, int32_t slot, int32_t port, int32_t 
 
 int32_t BKDeleteFrame(int32_t frame) { return FrameTable::Process().DeleteFrame(frame); }
 
-int32_t BKCreateFrameAndPayload(FrameSpec spec, int32_t count, const uint8_t* bytes) {
-    const int32_t frame = BKCreateFrame(spec);
+int32_t BKCreateFrameAndPayload(FrameSpec frame_def, int32_t count, const uint8_t* bytes) {
+    const int32_t frame = BKCreateFrame(frame_def);
     return frame < 0 ? frame : BKSetPayload(frame, count, bytes);
 }
 

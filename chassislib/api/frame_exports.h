@@ -17,11 +17,11 @@ struct FrameSpec {
 static_assert(sizeof(FrameSpec) == 16);
 static_assert(offsetof(FrameSpec, iProtocol) == 8);
 
-int32_t BKCreateFrame(FrameSpec spec);
+int32_t BKCreateFrame(FrameSpec frame_def);
 int32_t BKSetPayload(int32_t frame, int32_t count, const uint8_t* bytes);
 int32_t HTFrame(int32_t frame, int32_t hub, int32_t slot, int32_t port, int32_t stream_index);
 int32_t BKDeleteFrame(int32_t frame);
-int32_t BKCreateFrameAndPayload(FrameSpec spec, int32_t count, const uint8_t* bytes);
+int32_t BKCreateFrameAndPayload(FrameSpec frame_def, int32_t count, const uint8_t* bytes);
 int32_t BKModifyFrame(int32_t frame, int32_t field_code, const uint8_t* bytes, int32_t count);
 
 } // extern "C"

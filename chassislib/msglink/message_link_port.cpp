@@ -98,14 +98,14 @@ int32_t MessageLinkPort::SendBinaryData(uint16_t code, uint8_t data_version, con
             record->messages.push_back(sent);
         }
     }
-    RequestSpec spec;
-    spec.code = code;
-    spec.data_version = data_version;
-    spec.destination_kind = kind;
-    spec.addresses = {{static_cast<uint16_t>(hub * kTbx50Slots + slot), PortMask(port)}};
+    RequestEnvelope envelope;
+    envelope.code = code;
+    envelope.data_version = data_version;
+    envelope.destination_kind = kind;
+    envelope.addresses = {{static_cast<uint16_t>(hub * kTbx50Slots + slot), PortMask(port)}};
     const PieceResult sent =
-        SendInPieces(spec, message_id_, data, length, start_offset, total, PieceSize(kind, slot),
-                     [this](const std::vector<uint8_t>& piece) {
+        SendInPieces(envelope, message_id_, data, length, start_offset, total,
+                     PieceSize(kind, slot), [this](const std::vector<uint8_t>& piece) {
                          reply_buffer_.Clear();
                          if (ErrorRecord* record = OpenErrorRecord();
                              record != nullptr && !record->messages.empty()) {

@@ -24,27 +24,27 @@ uint16_t NextMessageId(uint16_t& counter) {
     return counter;
 }
 
-std::vector<uint8_t> BuildMessagePiece(const RequestSpec& spec, uint16_t id, uint32_t total,
+std::vector<uint8_t> BuildMessagePiece(const RequestEnvelope& envelope, uint16_t id, uint32_t total,
                                        uint32_t offset, const uint8_t* data, int32_t length) {
-    const int32_t count = static_cast<int32_t>(spec.addresses.size());
+    const int32_t count = static_cast<int32_t>(envelope.addresses.size());
     const int32_t header = wire::RoutingSize(count);
     std::vector<uint8_t> piece(static_cast<size_t>(header + wire::MIN_MSG_HDR_SIZE + length));
     uint8_t* out = piece.data();
     std::memcpy(out, wire::kCommandBytes, sizeof wire::kCommandBytes);
-    PutByte(out, wire::kDestinationKind, spec.destination_kind);
+    PutByte(out, wire::kDestinationKind, envelope.destination_kind);
     PutByte(out, wire::kSourceKind, kRouteHost);
     WriteU32BE(out, wire::kDataLength, static_cast<uint32_t>(wire::MIN_MSG_HDR_SIZE + length));
     PutByte(out, wire::kDestinationCount, static_cast<uint8_t>(count));
     PutByte(out, wire::kAddressQualifier, 1);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t at = wire::kFirstDestination + wire::kAddressSize * i;
-        WriteU16BE(out, at, spec.addresses[i].slot);
-        WriteU16BE(out, at + 2, spec.addresses[i].port_mask);
+        WriteU16BE(out, at, envelope.addresses[i].slot);
+        WriteU16BE(out, at + 2, envelope.addresses[i].port_mask);
     }
     // The source address (the host's, 0) is already zero.
-    WriteU16BE(out, header + wire::kFunctionCode, spec.code);
-    PutByte(out, header + wire::kVersion, static_cast<uint8_t>(spec.data_version & 0x0F));
-    PutByte(out, header + wire::kProps, spec.group ? wire::kPropsMultiDestination : 0);
+    WriteU16BE(out, header + wire::kFunctionCode, envelope.code);
+    PutByte(out, header + wire::kVersion, static_cast<uint8_t>(envelope.data_version & 0x0F));
+    PutByte(out, header + wire::kProps, envelope.group ? wire::kPropsMultiDestination : 0);
     WriteU16BE(out, header + wire::kSequenceNumber, id);
     WriteU32BE(out, header + wire::kTotalLength, total);
     WriteU32BE(out, header + wire::kOffset, offset);
@@ -54,8 +54,8 @@ std::vector<uint8_t> BuildMessagePiece(const RequestSpec& spec, uint16_t id, uin
     return piece;
 }
 
-PieceResult SendInPieces(const RequestSpec& spec, uint16_t id, const uint8_t* data, int32_t length,
-                         uint32_t start_offset, uint32_t total, int32_t piece_size,
+PieceResult SendInPieces(const RequestEnvelope& envelope, uint16_t id, const uint8_t* data,
+                         int32_t length, uint32_t start_offset, uint32_t total, int32_t piece_size,
                          const PiecePoster& post) {
     PieceResult outcome;
     if (length < 0 || (length > 0 && data == nullptr)) {
@@ -74,7 +74,7 @@ PieceResult SendInPieces(const RequestSpec& spec, uint16_t id, const uint8_t* da
     do {
         const int32_t count = std::min(step, length - sent);
         const std::vector<uint8_t> piece =
-            BuildMessagePiece(spec, id, total, start_offset + static_cast<uint32_t>(sent),
+            BuildMessagePiece(envelope, id, total, start_offset + static_cast<uint32_t>(sent),
                               data == nullptr ? nullptr : data + sent, count);
         ++outcome.pieces;
         outcome.result = post(piece);

@@ -22,7 +22,7 @@ uint16_t PortMask(int32_t port);
 uint16_t NextMessageId(uint16_t& counter);
 
 // What every piece of one request shares.
-struct RequestSpec {
+struct RequestEnvelope {
     uint16_t code = 0;
     uint8_t data_version = 0;     // low nibble of the version byte
     uint8_t destination_kind = 0; // RoutingKind
@@ -31,7 +31,7 @@ struct RequestSpec {
 };
 
 // The wire form of one piece: routing part, header and `length` data bytes.
-std::vector<uint8_t> BuildMessagePiece(const RequestSpec& spec, uint16_t id, uint32_t total,
+std::vector<uint8_t> BuildMessagePiece(const RequestEnvelope& envelope, uint16_t id, uint32_t total,
                                        uint32_t offset, const uint8_t* data, int32_t length);
 
 // Hands one built piece on; answers 0 or a negative result code that ends the request.
@@ -47,8 +47,8 @@ struct PieceResult {
 // (0: the data length). A request without data is one piece. A total below the data length
 // gives -5. A piece size of 0 or less (the controller's limit is not known yet) sends the data
 // as one piece.
-PieceResult SendInPieces(const RequestSpec& spec, uint16_t id, const uint8_t* data, int32_t length,
-                         uint32_t start_offset, uint32_t total, int32_t piece_size,
+PieceResult SendInPieces(const RequestEnvelope& envelope, uint16_t id, const uint8_t* data,
+                         int32_t length, uint32_t start_offset, uint32_t total, int32_t piece_size,
                          const PiecePoster& post);
 
 } // namespace qvtbx

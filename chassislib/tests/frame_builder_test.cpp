@@ -136,12 +136,12 @@ TEST(FrameBuilder, RoutedFrameShorterThanItsHeaderIsCutAtItsLength) {
 TEST(FrameBuilder, FrameNumbersAreNeverReused) {
     FrameTable table;
     EXPECT_EQ(table.DeleteFrame(0), -5); // no frame ever made
-    const FrameSpec spec{ENCAP_ETHERNET, 64, FRAME_PROTOCOL_IP, PAT_0000};
-    EXPECT_EQ(table.CreateFrame(spec), 0);
-    EXPECT_EQ(table.CreateFrame(spec), 1);
-    EXPECT_EQ(table.CreateFrame(spec), 2);
+    const FrameSpec frame_def{ENCAP_ETHERNET, 64, FRAME_PROTOCOL_IP, PAT_0000};
+    EXPECT_EQ(table.CreateFrame(frame_def), 0);
+    EXPECT_EQ(table.CreateFrame(frame_def), 1);
+    EXPECT_EQ(table.CreateFrame(frame_def), 2);
     EXPECT_EQ(table.DeleteFrame(1), 1);
-    EXPECT_EQ(table.CreateFrame(spec), 3);
+    EXPECT_EQ(table.CreateFrame(frame_def), 3);
     EXPECT_EQ(table.DeleteFrame(1), -5);
     EXPECT_EQ(table.ModifyFrame(1, FRAME_TIME_TO_LIVE, Bytes{1}.data(), 1), -5);
     EXPECT_EQ(table.Find(1), nullptr);
@@ -149,10 +149,10 @@ TEST(FrameBuilder, FrameNumbersAreNeverReused) {
 
 TEST(FrameBuilder, SpecsWithoutAMeaningAreRefused) {
     FrameTable table;
-    for (const FrameSpec spec :
+    for (const FrameSpec frame_def :
          {FrameSpec{10, 64, 0, 0}, FrameSpec{-1, 64, 0, 0}, FrameSpec{0, 64, 8, 0},
           FrameSpec{0, 64, 0, 15}, FrameSpec{0, -1, 0, 0}}) {
-        EXPECT_EQ(table.CreateFrame(spec), -5);
+        EXPECT_EQ(table.CreateFrame(frame_def), -5);
     }
     EXPECT_EQ(table.CreateFrame({0, 64, 0, 0}), 0); // refusals took no number
 }
@@ -430,8 +430,8 @@ TEST(FrameBuilderModify, Refusals) {
 
 TEST(FrameExports, CreateWithPayloadModifyAndDelete) {
     const Bytes payload(10, 0x3C);
-    const FrameSpec spec{ENCAP_ETHERNET, 60, FRAME_PROTOCOL_ICMP, PAT_CUST};
-    const int32_t frame = BKCreateFrameAndPayload(spec, 10, payload.data());
+    const FrameSpec frame_def{ENCAP_ETHERNET, 60, FRAME_PROTOCOL_ICMP, PAT_CUST};
+    const int32_t frame = BKCreateFrameAndPayload(frame_def, 10, payload.data());
     ASSERT_GE(frame, 0);
     const uint8_t ttl = 200;
     EXPECT_EQ(BKModifyFrame(frame, FRAME_TIME_TO_LIVE, &ttl, 1), frame);
@@ -441,7 +441,7 @@ TEST(FrameExports, CreateWithPayloadModifyAndDelete) {
     ExpectChecksumsVerify(bytes, FRAME_PROTOCOL_ICMP);
 
     // A refused payload still leaves the new frame behind, as two separate calls would.
-    const int32_t empty = BKCreateFrameAndPayload(spec, 0, payload.data());
+    const int32_t empty = BKCreateFrameAndPayload(frame_def, 0, payload.data());
     EXPECT_EQ(empty, -5);
     EXPECT_EQ(BKDeleteFrame(frame + 1), frame + 1);
     EXPECT_EQ(BKDeleteFrame(frame), frame);

@@ -50,11 +50,11 @@ TEST(MessageIdTest, SkipsReservedIdentifiersAndWraps) {
 }
 
 TEST(MessageBuildTest, RequestWithoutDataIsOne34ByteMessage) {
-    RequestSpec spec;
-    spec.code = 0x8005;
-    spec.destination_kind = kRouteController;
-    spec.addresses = {{0, PortMask(-1)}};
-    const std::vector<uint8_t> piece = BuildMessagePiece(spec, 0x1234, 0, 0, nullptr, 0);
+    RequestEnvelope envelope;
+    envelope.code = 0x8005;
+    envelope.destination_kind = kRouteController;
+    envelope.addresses = {{0, PortMask(-1)}};
+    const std::vector<uint8_t> piece = BuildMessagePiece(envelope, 0x1234, 0, 0, nullptr, 0);
     const std::vector<uint8_t> expected = {'B',  'I',  'N',  ' ',  0x02, 0x04, 0x00, 0x00, 0x00,
                                            0x0E, 0x01, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00,
                                            0x00, 0x00, 0x80, 0x05, 0x00, 0x00, 0x12, 0x34, 0x00,
@@ -63,14 +63,14 @@ TEST(MessageBuildTest, RequestWithoutDataIsOne34ByteMessage) {
 }
 
 TEST(MessageBuildTest, GroupRequestCarriesOneAddressPerSlot) {
-    RequestSpec spec;
-    spec.code = 0x0300;
-    spec.data_version = 1;
-    spec.destination_kind = kRouteCard;
-    spec.group = true;
-    spec.addresses = {{3, 0x0005}, {5, 0x0002}};
+    RequestEnvelope envelope;
+    envelope.code = 0x0300;
+    envelope.data_version = 1;
+    envelope.destination_kind = kRouteCard;
+    envelope.group = true;
+    envelope.addresses = {{3, 0x0005}, {5, 0x0002}};
     const uint8_t data[6] = {1, 2, 3, 4, 5, 6};
-    const std::vector<uint8_t> piece = BuildMessagePiece(spec, 9, 6, 0, data, 6);
+    const std::vector<uint8_t> piece = BuildMessagePiece(envelope, 9, 6, 0, data, 6);
     ASSERT_EQ(piece.size(), 16u + 8 + 14 + 6);
     EXPECT_EQ(piece[10], 2);
     EXPECT_EQ(ReadU32BE(piece.data(), 6), 14u + 6);
@@ -108,13 +108,13 @@ struct PostedPiece {
 
 std::vector<PostedPiece> Cut(const std::vector<uint8_t>& data, uint32_t start, uint32_t total,
                              int32_t piece_size, PieceResult* outcome, int fail_at = -1) {
-    RequestSpec spec;
-    spec.code = 0x0200;
-    spec.destination_kind = kRouteCard;
-    spec.addresses = {{2, PortMask(1)}};
+    RequestEnvelope envelope;
+    envelope.code = 0x0200;
+    envelope.destination_kind = kRouteCard;
+    envelope.addresses = {{2, PortMask(1)}};
     std::vector<PostedPiece> posted;
-    *outcome = SendInPieces(spec, 77, data.data(), static_cast<int32_t>(data.size()), start, total,
-                            piece_size, [&](const std::vector<uint8_t>& piece) {
+    *outcome = SendInPieces(envelope, 77, data.data(), static_cast<int32_t>(data.size()), start,
+                            total, piece_size, [&](const std::vector<uint8_t>& piece) {
                                 posted.push_back({ReadU32BE(piece.data(), 26),
                                                   ReadU32BE(piece.data(), 30),
                                                   ReadU16BE(piece.data(), 24),
@@ -177,10 +177,10 @@ TEST(ControllerMessageTest, CardsOfRoutingKinds) {
     };
     const Case cases[] = {{kRouteCard, 7, 7}, {kRouteController, 7, -1}, {kRouteHost, 7, -2}};
     for (const Case& c : cases) {
-        ReplySpec spec;
-        spec.source_kind = c.source_kind;
-        spec.slot = c.slot;
-        const std::vector<uint8_t> bytes = MakeReply(spec);
+        ReplySpec envelope;
+        envelope.source_kind = c.source_kind;
+        envelope.slot = c.slot;
+        const std::vector<uint8_t> bytes = MakeReply(envelope);
         const MessagePtr message = CreateControllerMessage(1, bytes.data(), 34);
         EXPECT_EQ(message->GetSourceCard(), c.card) << int{c.source_kind};
         EXPECT_EQ(message->GetDestinationCard(0), -2); // replies go to the host
@@ -201,27 +201,27 @@ TEST(ControllerMessageTest, CreationRefusesOtherKindsAndShortMessages) {
 }
 
 TEST(ControllerMessageTest, ErrorCodeAndDataLengthStayInsideTheMessage) {
-    ReplySpec spec;
-    spec.props = 0x01;
-    spec.total = 6;
-    spec.data = {0x00, 0x01, 0xAA, 0xBB, 0x00, 0x14};
-    std::vector<uint8_t> bytes = MakeReply(spec);
+    ReplySpec envelope;
+    envelope.props = 0x01;
+    envelope.total = 6;
+    envelope.data = {0x00, 0x01, 0xAA, 0xBB, 0x00, 0x14};
+    std::vector<uint8_t> bytes = MakeReply(envelope);
     MessagePtr message =
         CreateControllerMessage(1, bytes.data(), static_cast<int32_t>(bytes.size()));
     EXPECT_EQ(message->GetErrorCode(), 0x14);
     EXPECT_EQ(message->GetDataLength(), 6);
 
     // An error reply too short to hold a code, and a DATA LENGTH that claims more than is held.
-    spec.data = {0x00, 0x01};
-    bytes = MakeReply(spec);
+    envelope.data = {0x00, 0x01};
+    bytes = MakeReply(envelope);
     WriteU32BE(bytes.data(), 6, 5000);
     message = CreateControllerMessage(1, bytes.data(), static_cast<int32_t>(bytes.size()));
     EXPECT_EQ(message->GetErrorCode(), 0);
     EXPECT_EQ(message->GetDataLength(), 2);
 
     // An exact header contributes no data; a header beyond the bytes reads as nothing.
-    spec.data.clear();
-    bytes = MakeReply(spec);
+    envelope.data.clear();
+    bytes = MakeReply(envelope);
     message = CreateControllerMessage(1, bytes.data(), 34);
     EXPECT_EQ(message->GetDataLength(), 0);
     bytes[10] = 9;
@@ -234,11 +234,11 @@ TEST(ControllerMessageTest, ErrorCodeAndDataLengthStayInsideTheMessage) {
 TEST(ControllerMessageTest, RequestCountsReplyPiecesAgainstTheTotal) {
     MessagePtr request = msglink_test::MakeRequest(3, 1);
     EXPECT_FALSE(request->IsReplyIncomplete());
-    ReplySpec spec;
-    spec.total = 10;
+    ReplySpec envelope;
+    envelope.total = 10;
     for (int piece = 0; piece < 3; ++piece) {
-        spec.data.assign(piece < 2 ? 4 : 2, 0);
-        const std::vector<uint8_t> bytes = MakeReply(spec);
+        envelope.data.assign(piece < 2 ? 4 : 2, 0);
+        const std::vector<uint8_t> bytes = MakeReply(envelope);
         const MessagePtr reply =
             CreateControllerMessage(1, bytes.data(), static_cast<int32_t>(bytes.size()));
         request->AccountReplyFragment(*reply);
@@ -246,9 +246,9 @@ TEST(ControllerMessageTest, RequestCountsReplyPiecesAgainstTheTotal) {
     }
     // An empty reply completes at once.
     request = msglink_test::MakeRequest(4, 1);
-    spec.total = 0;
-    spec.data.clear();
-    const std::vector<uint8_t> bytes = MakeReply(spec);
+    envelope.total = 0;
+    envelope.data.clear();
+    const std::vector<uint8_t> bytes = MakeReply(envelope);
     request->AccountReplyFragment(*CreateControllerMessage(1, bytes.data(), 34));
     EXPECT_FALSE(request->IsReplyIncomplete());
 }
@@ -257,12 +257,12 @@ TEST(MessageDumpTest, HexAndParsedForms) {
     const std::vector<uint8_t> bytes = {0xAB, 0x01, 0xF0};
     EXPECT_EQ(HexText(bytes.data(), 3), "AB01F0");
 
-    RequestSpec spec;
-    spec.code = 0x8007;
-    spec.destination_kind = kRouteController;
-    spec.addresses = {{0, 0x0001}};
+    RequestEnvelope envelope;
+    envelope.code = 0x8007;
+    envelope.destination_kind = kRouteController;
+    envelope.addresses = {{0, 0x0001}};
     const uint8_t slot[2] = {0x00, 0x05};
-    const std::vector<uint8_t> piece = BuildMessagePiece(spec, 0x0102, 2, 0, slot, 2);
+    const std::vector<uint8_t> piece = BuildMessagePiece(envelope, 0x0102, 2, 0, slot, 2);
     const std::string hex = HexText(piece.data(), static_cast<int32_t>(piece.size()));
     EXPECT_EQ(FormatMessageDump(hex, false),
               "\n<COMMAND:>\t42494E20\n<ROUTING INFO:>\t0204\n<DATA LENGTH:>\t00000010"
@@ -310,29 +310,29 @@ TEST(MessageDumpTest, SecretsAreRedacted) {
 
     // The flash record holds the password at payload bytes 102..109: a piece covering payload
     // 100..119 loses exactly those bytes.
-    ReplySpec spec;
-    spec.code = 0x8004;
-    spec.source_kind = kRouteController;
-    spec.total = 256;
-    spec.offset = 100;
-    spec.data.assign(20, 0x11);
-    std::vector<uint8_t> reply = MakeReply(spec);
+    ReplySpec envelope;
+    envelope.code = 0x8004;
+    envelope.source_kind = kRouteController;
+    envelope.total = 256;
+    envelope.offset = 100;
+    envelope.data.assign(20, 0x11);
+    std::vector<uint8_t> reply = MakeReply(envelope);
     RedactSecrets(reply.data(), static_cast<int32_t>(reply.size()));
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(reply[34 + i], (i >= 2 && i < 10) ? 0 : 0x11) << i;
     }
     // The same for the written record; other codes keep their bytes.
-    spec.code = 0x8204;
-    spec.offset = 0;
-    spec.data.assign(256, 0x22);
-    reply = MakeReply(spec);
+    envelope.code = 0x8204;
+    envelope.offset = 0;
+    envelope.data.assign(256, 0x22);
+    reply = MakeReply(envelope);
     RedactSecrets(reply.data(), static_cast<int32_t>(reply.size()));
     EXPECT_EQ(reply[34 + 101], 0x22);
     EXPECT_EQ(reply[34 + 102], 0);
     EXPECT_EQ(reply[34 + 109], 0);
     EXPECT_EQ(reply[34 + 110], 0x22);
-    spec.code = 0x8005;
-    reply = MakeReply(spec);
+    envelope.code = 0x8005;
+    reply = MakeReply(envelope);
     const std::vector<uint8_t> kept =
         RedactedCopy(reply.data(), static_cast<int32_t>(reply.size()));
     EXPECT_EQ(kept, reply);

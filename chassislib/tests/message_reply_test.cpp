@@ -20,15 +20,15 @@ using msglink_test::ReplySpec;
 
 // A reply from port 2 of slot 6 (hub 0) to request 0x0400.
 ReplySpec CardReply(uint32_t total, uint32_t offset, std::vector<uint8_t> data) {
-    ReplySpec spec;
-    spec.code = 0x0400;
-    spec.source_kind = kRouteCard;
-    spec.slot = 6;
-    spec.mask = 0x0004;
-    spec.total = total;
-    spec.offset = offset;
-    spec.data = std::move(data);
-    return spec;
+    ReplySpec envelope;
+    envelope.code = 0x0400;
+    envelope.source_kind = kRouteCard;
+    envelope.slot = 6;
+    envelope.mask = 0x0004;
+    envelope.total = total;
+    envelope.offset = offset;
+    envelope.data = std::move(data);
+    return envelope;
 }
 
 ReplyExpectation CardExpectation() {
@@ -118,40 +118,40 @@ TEST(CheckReplyTest, PiecesThatFailACheck) {
 TEST(CheckReplyTest, AddressChecksFollowTheRequest) {
     std::vector<uint8_t> buffer(4);
     // Hub 1 slot 3 answers from card 35; every port answers with mask 0xFFFF.
-    ReplySpec spec = CardReply(1, 0, {9});
-    spec.slot = 35;
-    spec.mask = 0xFFFF;
+    ReplySpec envelope = CardReply(1, 0, {9});
+    envelope.slot = 35;
+    envelope.mask = 0xFFFF;
     ReplyExpectation expect = CardExpectation();
     expect.hub = 1;
     expect.slot = 3;
     expect.port = -1;
-    EXPECT_EQ(Check(Join({spec}), expect, buffer), 1);
+    EXPECT_EQ(Check(Join({envelope}), expect, buffer), 1);
     expect.port = 0;
-    EXPECT_EQ(Check(Join({spec}), expect, buffer), -28);
+    EXPECT_EQ(Check(Join({envelope}), expect, buffer), -28);
 
     // A group reply may come from any slot and port, and carries the group bit.
-    spec.slot = 12;
-    spec.mask = 0x0030;
-    spec.props = 0x10;
-    spec.source_kind = kRouteController;
+    envelope.slot = 12;
+    envelope.mask = 0x0030;
+    envelope.props = 0x10;
+    envelope.source_kind = kRouteController;
     expect.group = true;
     expect.port = 4;
-    EXPECT_EQ(Check(Join({spec}), expect, buffer), 1);
+    EXPECT_EQ(Check(Join({envelope}), expect, buffer), 1);
     // Outside group mode the group bit alone makes it an error reply.
-    spec.slot = 35;
-    spec.mask = 0x0010;
-    spec.source_kind = kRouteCard;
+    envelope.slot = 35;
+    envelope.mask = 0x0010;
+    envelope.source_kind = kRouteCard;
     expect.group = false;
-    EXPECT_EQ(Check(Join({spec}), expect, buffer), -33);
+    EXPECT_EQ(Check(Join({envelope}), expect, buffer), -33);
 }
 
 TEST(CheckReplyTest, ErrorRepliesFillTheErrorList) {
     const std::vector<uint8_t> list = {0x00, 0x02, 0xA1, 0xA2, 0x00, 0x13, 0xB1, 0xB2, 0x00, 0x1A};
-    ReplySpec spec = CardReply(static_cast<uint32_t>(list.size()), 0, list);
-    spec.props = 0x01;
+    ReplySpec envelope = CardReply(static_cast<uint32_t>(list.size()), 0, list);
+    envelope.props = 0x01;
     std::vector<uint8_t> buffer(64);
     ErrorList errors{};
-    EXPECT_EQ(Check(Join({spec}), CardExpectation(), buffer, nullptr, &errors), -33);
+    EXPECT_EQ(Check(Join({envelope}), CardExpectation(), buffer, nullptr, &errors), -33);
     ASSERT_EQ(errors.count, 2);
     EXPECT_EQ(errors.entries[0].raw[0], 0xA1);
     EXPECT_EQ(errors.entries[0].raw[1], 0xA2);
@@ -160,19 +160,19 @@ TEST(CheckReplyTest, ErrorRepliesFillTheErrorList) {
     EXPECT_STREQ(errors.entries[1].text, "INVALID_MSG_LEN");
 
     // From the controller: its own texts and -32.
-    spec.source_kind = kRouteController;
-    spec.data = {0x00, 0x01, 0x00, 0x00, 0x00, 0x14};
-    spec.total = 6;
+    envelope.source_kind = kRouteController;
+    envelope.data = {0x00, 0x01, 0x00, 0x00, 0x00, 0x14};
+    envelope.total = 6;
     ReplyExpectation expect = CardExpectation();
     expect.source_kind = kRouteController;
-    EXPECT_EQ(Check(Join({spec}), expect, buffer, nullptr, &errors), -32);
+    EXPECT_EQ(Check(Join({envelope}), expect, buffer, nullptr, &errors), -32);
     ASSERT_EQ(errors.count, 1);
     EXPECT_STREQ(errors.entries[0].text, "Queue Full");
 
     // An error reply without data says nothing usable.
-    spec.data.clear();
-    spec.total = 0;
-    EXPECT_EQ(Check(Join({spec}), expect, buffer, nullptr, &errors), -28);
+    envelope.data.clear();
+    envelope.total = 0;
+    EXPECT_EQ(Check(Join({envelope}), expect, buffer, nullptr, &errors), -28);
 }
 
 TEST(ErrorListTest, CountIsLimitedByTheDataAndByTen) {

@@ -108,7 +108,7 @@ TEST_F(ControllerTest, SendRefusesWhatCannotBeRouted) {
     Make();
     EXPECT_EQ(controller_->Send(nullptr), -3);
     EXPECT_EQ(controller_->Send(MakeRequest(0xFF05, 1)), -3);
-    RequestSpec nowhere;
+    RequestEnvelope nowhere;
     nowhere.destination_kind = kRouteCard;
     const uint8_t data[4] = {};
     const std::vector<uint8_t> bytes = BuildMessagePiece(nowhere, 5, 4, 0, data, 4);
@@ -125,13 +125,13 @@ TEST_F(ControllerTest, RequestAndReplyRoundTrip) {
     const std::vector<uint8_t> sent = BytesOf(*request);
     EXPECT_EQ(Exchange(std::move(request)), sent);
 
-    ReplySpec spec;
-    spec.code = 0x0400;
-    spec.id = 5;
-    spec.slot = 7;
-    spec.total = 2;
-    spec.data = {9, 8};
-    const std::vector<uint8_t> reply = MakeReply(spec);
+    ReplySpec envelope;
+    envelope.code = 0x0400;
+    envelope.id = 5;
+    envelope.slot = 7;
+    envelope.total = 2;
+    envelope.data = {9, 8};
+    const std::vector<uint8_t> reply = MakeReply(envelope);
     loop_.Write(reply);
     controller_->Flush();
     MessagePtr got = controller_->Receive(5);
@@ -168,11 +168,11 @@ TEST_F(ControllerTest, RequestAndReplyRoundTrip) {
 
 TEST_F(ControllerTest, MultiDestinationMessagesGoToTheControllerRecord) {
     Make();
-    RequestSpec spec;
-    spec.destination_kind = kRouteCard;
-    spec.group = true;
-    spec.addresses = {{3, 0x0005}, {5, 0x0002}};
-    const std::vector<uint8_t> bytes = BuildMessagePiece(spec, 8, 0, 0, nullptr, 0);
+    RequestEnvelope envelope;
+    envelope.destination_kind = kRouteCard;
+    envelope.group = true;
+    envelope.addresses = {{3, 0x0005}, {5, 0x0002}};
+    const std::vector<uint8_t> bytes = BuildMessagePiece(envelope, 8, 0, 0, nullptr, 0);
     EXPECT_EQ(controller_->Send(CreateControllerMessage(1, bytes.data(), 38)), 0);
     EXPECT_EQ(loop_.ReadMessage(), bytes);
     EXPECT_NE(controller_->Cards().Find(-1), nullptr);
@@ -183,15 +183,15 @@ TEST_F(ControllerTest, MultiDestinationMessagesGoToTheControllerRecord) {
 TEST_F(ControllerTest, MultiPieceReplyKeepsTheRequestOutstandingUntilItsLastPiece) {
     Make();
     Exchange(MakeRequest(11, 2));
-    ReplySpec spec;
-    spec.id = 11;
-    spec.slot = 2;
-    spec.total = 9;
+    ReplySpec envelope;
+    envelope.id = 11;
+    envelope.slot = 2;
+    envelope.total = 9;
     const CardRecord* card = controller_->Cards().Find(2);
     for (uint32_t piece = 0; piece < 3; ++piece) {
-        spec.offset = piece * 3;
-        spec.data.assign(3, static_cast<uint8_t>(piece));
-        loop_.Write(MakeReply(spec));
+        envelope.offset = piece * 3;
+        envelope.data.assign(3, static_cast<uint8_t>(piece));
+        loop_.Write(MakeReply(envelope));
         ASSERT_TRUE(WaitUntil([&] {
             return controller_->ReceiveQueue().Count() == static_cast<int32_t>(piece) + 1;
         }));
@@ -210,7 +210,7 @@ TEST_F(ControllerTest, MultiPieceReplyKeepsTheRequestOutstandingUntilItsLastPiec
     EXPECT_EQ(buffer.Collected(), 3 * 37);
     EXPECT_GE(buffer.Size(), 3 * 37);
     ReplyExpectation expect;
-    expect.code = spec.code;
+    expect.code = envelope.code;
     expect.source_kind = kRouteCard;
     expect.slot = 2;
     expect.port = -1;
@@ -257,15 +257,15 @@ TEST_F(ControllerTest, AnswersToRequestsNobodyWaitsForAreKeptOnlyForErrors) {
         request->SetNoWait(true);
         Exchange(std::move(request));
     }
-    ReplySpec spec;
-    spec.id = 21;
-    spec.slot = 3;
-    loop_.Write(MakeReply(spec));
-    spec.id = 22;
-    spec.props = 0x01;
-    spec.total = 6;
-    spec.data = {0, 1, 0, 0, 0, 19};
-    loop_.Write(MakeReply(spec));
+    ReplySpec envelope;
+    envelope.id = 21;
+    envelope.slot = 3;
+    loop_.Write(MakeReply(envelope));
+    envelope.id = 22;
+    envelope.props = 0x01;
+    envelope.total = 6;
+    envelope.data = {0, 1, 0, 0, 0, 19};
+    loop_.Write(MakeReply(envelope));
     controller_->Flush();
     EXPECT_TRUE(LogHas("r.log", "d: [read] ignoring msg id 21\n"));
     EXPECT_EQ(controller_->Receive(21), nullptr);
@@ -349,10 +349,10 @@ TEST_F(ControllerTest, ACardKeepsAtMostTwelveRequestsOutstanding) {
     EXPECT_EQ(card->outgoing.Count(), 1);
 
     // One answer makes room for the thirteenth.
-    ReplySpec spec;
-    spec.id = 1;
-    spec.slot = 1;
-    loop_.Write(MakeReply(spec));
+    ReplySpec envelope;
+    envelope.id = 1;
+    envelope.slot = 1;
+    loop_.Write(MakeReply(envelope));
     EXPECT_EQ(ReadU16BE(loop_.ReadMessage().data(), 24), 13);
 }
 
@@ -375,10 +375,10 @@ TEST_F(ControllerTest, WritingPausesWhileMoreThanThirtyRequestsAreOutstanding) {
 
     // One answer brings the sum over slots 1 to 3 to 30 before slot 3 writes; slot 4 sees the
     // same sum (the message just written is counted from the next pass on).
-    ReplySpec spec;
-    spec.id = 100;
-    spec.slot = 1;
-    loop_.Write(MakeReply(spec));
+    ReplySpec envelope;
+    envelope.id = 100;
+    envelope.slot = 1;
+    loop_.Write(MakeReply(envelope));
     EXPECT_EQ(ReadU16BE(loop_.ReadMessage().data(), 24), 309);
     EXPECT_EQ(ReadU16BE(loop_.ReadMessage().data(), 24), 400);
     EXPECT_TRUE(loop_.Quiet(50));
@@ -512,21 +512,21 @@ TEST_F(ControllerTest, MessagesOfTheWriteAndKeepAliveThreadsNeverInterleave) {
 
 TEST_F(ControllerTest, MalformedMessagesAreDroppedAndReadingGoesOn) {
     Make();
-    ReplySpec spec;
-    spec.id = 7;
-    std::vector<uint8_t> short_header = MakeReply(spec);
+    ReplySpec envelope;
+    envelope.id = 7;
+    std::vector<uint8_t> short_header = MakeReply(envelope);
     WriteU32BE(short_header.data(), 6, 10); // DATA LENGTH below the header
     loop_.Write(short_header);
-    std::vector<uint8_t> two_destinations = MakeReply(spec);
+    std::vector<uint8_t> two_destinations = MakeReply(envelope);
     two_destinations[10] = 2;
     loop_.Write(two_destinations);
     EXPECT_TRUE(LogHas("r.log", "e: [read] dropping msg with data length 10\n"));
     EXPECT_TRUE(LogHas("r.log", "e: [read] dropping msg with 2 destinations\n"));
-    loop_.Write(MakeReply(spec));
+    loop_.Write(MakeReply(envelope));
     ASSERT_TRUE(WaitUntil([&] { return controller_->ReceiveQueue().Count() == 1; }));
     EXPECT_FALSE(controller_->IsHalted());
 
-    std::vector<uint8_t> huge = MakeReply(spec);
+    std::vector<uint8_t> huge = MakeReply(envelope);
     WriteU32BE(huge.data(), 6, 0x7FFFFFFF);
     loop_.Write(huge);
     EXPECT_TRUE(WaitUntil([&] { return controller_->IsHalted(); }));
@@ -536,14 +536,14 @@ TEST_F(ControllerTest, SecretsNeverReachTheLogs) {
     Make();
     const std::vector<uint8_t> password = {'T', 'o', 'p', 'S', 'e', 'c', 'r', '8'};
     Exchange(MakeRequest(40, 0, 0x8801, password, kRouteController));
-    ReplySpec spec;
-    spec.code = 0x8004;
-    spec.id = 40;
-    spec.source_kind = kRouteController;
-    spec.total = 256;
-    spec.data.assign(256, 0x11);
-    std::copy(password.begin(), password.end(), spec.data.begin() + 102);
-    loop_.Write(MakeReply(spec));
+    ReplySpec envelope;
+    envelope.code = 0x8004;
+    envelope.id = 40;
+    envelope.source_kind = kRouteController;
+    envelope.total = 256;
+    envelope.data.assign(256, 0x11);
+    std::copy(password.begin(), password.end(), envelope.data.begin() + 102);
+    loop_.Write(MakeReply(envelope));
     controller_->Flush();
     EXPECT_TRUE(LogHas("r.log", "d: [read] removing outstanding msgid 40\n"));
     controller_.reset();

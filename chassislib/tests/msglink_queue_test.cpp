@@ -68,11 +68,11 @@ TEST(MessageQueueTest, LimitsAndCounts) {
     EXPECT_EQ(queue.HighWater(), 2);
     EXPECT_FALSE(queue.HasErrorReply());
 
-    ReplySpec spec;
-    spec.props = 0x01;
-    spec.data = {0, 1, 0, 0, 0, 5};
-    spec.total = 6;
-    const std::vector<uint8_t> bytes = MakeReply(spec);
+    ReplySpec envelope;
+    envelope.props = 0x01;
+    envelope.data = {0, 1, 0, 0, 0, 5};
+    envelope.total = 6;
+    const std::vector<uint8_t> bytes = MakeReply(envelope);
     MessagePtr error = CreateControllerMessage(1, bytes.data(), static_cast<int32_t>(bytes.size()));
     EXPECT_EQ(queue.PushFront(error), 0);
     EXPECT_TRUE(queue.HasErrorReply());
@@ -140,14 +140,14 @@ TEST(MessageQueueTest, ReplyPiecesRenewTheDeadlineUntilTheRequestIsComplete) {
     request->SetComment("read counters");
     EXPECT_EQ(queue.PushByPriority(request), 0);
 
-    ReplySpec spec;
-    spec.id = 42;
-    spec.total = 9;
-    spec.data = {1, 2, 3};
+    ReplySpec envelope;
+    envelope.id = 42;
+    envelope.total = 9;
+    envelope.data = {1, 2, 3};
     for (int piece = 0; piece < 3; ++piece) {
         clock.Advance(9000); // each piece comes just before the deadline
         EXPECT_TRUE(queue.TakeExpired().empty()) << piece;
-        const std::vector<uint8_t> bytes = MakeReply(spec);
+        const std::vector<uint8_t> bytes = MakeReply(envelope);
         MessagePtr reply =
             CreateControllerMessage(1, bytes.data(), static_cast<int32_t>(bytes.size()));
         MessageQueue::ReplyMatch match = queue.MatchReply(*reply);
@@ -159,8 +159,8 @@ TEST(MessageQueueTest, ReplyPiecesRenewTheDeadlineUntilTheRequestIsComplete) {
     }
     EXPECT_TRUE(queue.IsEmpty());
 
-    spec.id = 43;
-    const std::vector<uint8_t> bytes = MakeReply(spec);
+    envelope.id = 43;
+    const std::vector<uint8_t> bytes = MakeReply(envelope);
     MessagePtr stray = CreateControllerMessage(1, bytes.data(), static_cast<int32_t>(bytes.size()));
     EXPECT_FALSE(queue.MatchReply(*stray).found);
     EXPECT_EQ(stray->Comment(), nullptr);

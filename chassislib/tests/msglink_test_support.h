@@ -148,36 +148,36 @@ struct ReplySpec {
     std::vector<uint8_t> data;
 };
 
-inline std::vector<uint8_t> MakeReply(const ReplySpec& spec) {
-    std::vector<uint8_t> bytes(34 + spec.data.size());
+inline std::vector<uint8_t> MakeReply(const ReplySpec& envelope) {
+    std::vector<uint8_t> bytes(34 + envelope.data.size());
     uint8_t* out = bytes.data();
     std::memcpy(out, "BIN ", 4);
     out[4] = kRouteHost;
-    out[5] = spec.source_kind;
-    WriteU32BE(out, 6, static_cast<uint32_t>(14 + spec.data.size()));
+    out[5] = envelope.source_kind;
+    WriteU32BE(out, 6, static_cast<uint32_t>(14 + envelope.data.size()));
     out[10] = 1;
     out[11] = 1;
-    WriteU16BE(out, 16, spec.slot);
-    WriteU16BE(out, 18, spec.mask);
-    WriteU16BE(out, 20, spec.code);
-    out[22] = spec.version;
-    out[23] = spec.props;
-    WriteU16BE(out, 24, spec.id);
-    WriteU32BE(out, 26, spec.total);
-    WriteU32BE(out, 30, spec.offset);
-    std::copy(spec.data.begin(), spec.data.end(), bytes.begin() + 34);
+    WriteU16BE(out, 16, envelope.slot);
+    WriteU16BE(out, 18, envelope.mask);
+    WriteU16BE(out, 20, envelope.code);
+    out[22] = envelope.version;
+    out[23] = envelope.props;
+    WriteU16BE(out, 24, envelope.id);
+    WriteU32BE(out, 26, envelope.total);
+    WriteU32BE(out, 30, envelope.offset);
+    std::copy(envelope.data.begin(), envelope.data.end(), bytes.begin() + 34);
     return bytes;
 }
 
 // A request as the link builds it: to one port of a card (or the controller), with an identifier.
 inline MessagePtr MakeRequest(uint16_t id, int32_t slot, uint16_t code = 0x0100,
                               std::vector<uint8_t> data = {}, uint8_t kind = kRouteCard) {
-    RequestSpec spec;
-    spec.code = code;
-    spec.destination_kind = kind;
-    spec.addresses = {{static_cast<uint16_t>(slot), 0x0001}};
+    RequestEnvelope envelope;
+    envelope.code = code;
+    envelope.destination_kind = kind;
+    envelope.addresses = {{static_cast<uint16_t>(slot), 0x0001}};
     const std::vector<uint8_t> bytes =
-        BuildMessagePiece(spec, id, static_cast<uint32_t>(data.size()), 0, data.data(),
+        BuildMessagePiece(envelope, id, static_cast<uint32_t>(data.size()), 0, data.data(),
                           static_cast<int32_t>(data.size()));
     return CreateControllerMessage(1, bytes.data(), static_cast<int32_t>(bytes.size()));
 }

@@ -14,8 +14,8 @@ std::string formatText(std::string_view format, const std::vector<FormatArg>& ar
             out += format[i];
             continue;
         }
-        const char spec = format[++i];
-        if (spec == '%') {
+        const char shape = format[++i];
+        if (shape == '%') {
             out += '%';
             continue;
         }

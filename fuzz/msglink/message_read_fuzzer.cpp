@@ -111,11 +111,12 @@ struct Request {
 };
 
 qvtbx::MessagePtr MakeRequest(const Request& request) {
-    qvtbx::RequestSpec spec;
-    spec.code = kRequestCode;
-    spec.destination_kind = qvtbx::kRouteCard;
-    spec.addresses = {{request.slot, qvtbx::PortMask(0)}};
-    const std::vector<uint8_t> bytes = qvtbx::BuildMessagePiece(spec, request.id, 0, 0, nullptr, 0);
+    qvtbx::RequestEnvelope envelope;
+    envelope.code = kRequestCode;
+    envelope.destination_kind = qvtbx::kRouteCard;
+    envelope.addresses = {{request.slot, qvtbx::PortMask(0)}};
+    const std::vector<uint8_t> bytes =
+        qvtbx::BuildMessagePiece(envelope, request.id, 0, 0, nullptr, 0);
     return qvtbx::CreateControllerMessage(1, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 

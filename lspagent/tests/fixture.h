@@ -202,8 +202,8 @@ protected:
         return lspagent::mpls_msg_dispatch(nullptr, &env, &reply);
     }
 
-    std::uint32_t ConfigureIf(const IfSpec& spec = {}, std::uint16_t port = 0) {
-        Reply r = Send(0xC241, IfConfig(spec), port);
+    std::uint32_t ConfigureIf(const IfSpec& shape = {}, std::uint16_t port = 0) {
+        Reply r = Send(0xC241, IfConfig(shape), port);
         EXPECT_FALSE(r.error);
         return r.payload.size() >= 4 ? Be32(r.payload, 0) : 0xFFFFFFFFu;
     }

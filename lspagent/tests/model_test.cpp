@@ -84,11 +84,11 @@ TEST_F(Model, RecordConversionPerKind) {
 }
 
 TEST_F(Model, OneInterfacePerPortWithItsDefaultsAndLimits) {
-    IfSpec spec;
-    spec.minLabel = 10;
-    spec.maxLabel = 5000;
-    spec.refreshMs = 30500;
-    EXPECT_EQ(0u, ConfigureIf(spec));
+    IfSpec shape;
+    shape.minLabel = 10;
+    shape.maxLabel = 5000;
+    shape.refreshMs = 30500;
+    EXPECT_EQ(0u, ConfigureIf(shape));
     {
         CardLock lock(TheCard().lock);
         IfLocal& iface = *FindPort(0)->if_list[0];
@@ -102,10 +102,10 @@ TEST_F(Model, OneInterfacePerPortWithItsDefaultsAndLimits) {
     EXPECT_EQ(255, cfg->broadcast[3]);
     EXPECT_EQ(10, cfg->broadcast[0]);
 
-    EXPECT_TRUE(Send(0xC241, IfConfig(spec)).error);
+    EXPECT_TRUE(Send(0xC241, IfConfig(shape)).error);
     EXPECT_TRUE(Recorded("FAILED!, only one interface per port is allowed\n"));
     EXPECT_FALSE(Send(0xC242, Rec(12).U32(0, 0).U32(4, 10)).error);
-    EXPECT_EQ(0u, ConfigureIf(spec));
+    EXPECT_EQ(0u, ConfigureIf(shape));
 
     IfSpec zero;
     zero.maxReq = 0;
@@ -119,19 +119,19 @@ TEST_F(Model, OneInterfacePerPortWithItsDefaultsAndLimits) {
 }
 
 TEST_F(Model, SlotCountsAreCappedToWhatHandlesCanName) {
-    IfSpec spec;
-    spec.maxReq = 0x7FFFFFFF;
-    spec.maxDis = 0;
-    ASSERT_EQ(0u, ConfigureIf(spec));
+    IfSpec shape;
+    shape.maxReq = 0x7FFFFFFF;
+    shape.maxDis = 0;
+    ASSERT_EQ(0u, ConfigureIf(shape));
     CardLock lock(TheCard().lock);
     EXPECT_EQ(kMaxLspSlots, FindPort(0)->if_list[0]->max_req);
 }
 
 TEST_F(Model, RequestCreationFailsPerRecord) {
-    IfSpec spec;
-    spec.maxReq = 2;
-    ConfigureIf(spec);
-    auto handles = CreateReqs({ReqRecord(0, spec.local, 1), ReqRecord(0, Ip(10, 1, 0, 1), 2),
+    IfSpec shape;
+    shape.maxReq = 2;
+    ConfigureIf(shape);
+    auto handles = CreateReqs({ReqRecord(0, shape.local, 1), ReqRecord(0, Ip(10, 1, 0, 1), 2),
                                ReqRecord(0, Ip(10, 1, 0, 1), 3), ReqRecord(0, Ip(10, 1, 0, 1), 4),
                                ReqRecord(4, Ip(10, 1, 0, 1), 5)});
     ASSERT_EQ(5u, handles.size());
@@ -146,9 +146,9 @@ TEST_F(Model, RequestCreationFailsPerRecord) {
 }
 
 TEST_F(Model, FreedSlotIsReusedOnceAllWereUsed) {
-    IfSpec spec;
-    spec.maxReq = 2;
-    ConfigureIf(spec);
+    IfSpec shape;
+    shape.maxReq = 2;
+    ConfigureIf(shape);
     auto first = CreateReqs({ReqRecord(0, Ip(10, 1, 0, 1), 1), ReqRecord(0, Ip(10, 1, 0, 1), 2)});
     ASSERT_EQ((std::vector<std::uint32_t>{0, 1}), first);
     EXPECT_EQ(kNoHandle, CreateReqs({ReqRecord(0, Ip(10, 1, 0, 1), 3)})[0]);
@@ -184,14 +184,14 @@ TEST_F(Model, DispositionsOnlyForRsvpTe) {
 }
 
 TEST_F(Model, TrackerFindsRequestsBySessionAndForgetsRemovedOnes) {
-    IfSpec spec;
-    spec.maxReq = 9;
-    ConfigureIf(spec);
+    IfSpec shape;
+    shape.maxReq = 9;
+    ConfigureIf(shape);
     CreateReqs({ReqRecord(0, Ip(10, 1, 0, 1), 12), ReqRecord(0, Ip(10, 1, 0, 2), 12)});
     CardLock lock(TheCard().lock);
     IfLocal& iface = *FindPort(0)->if_list[0];
-    TrackerKey a = MakeTrackerKey(Ip(10, 1, 0, 1), spec.local, 12),
-               b = MakeTrackerKey(Ip(10, 1, 0, 2), spec.local, 12);
+    TrackerKey a = MakeTrackerKey(Ip(10, 1, 0, 1), shape.local, 12),
+               b = MakeTrackerKey(Ip(10, 1, 0, 2), shape.local, 12);
     LspReq* ra = get_req_obj(iface.req_tracker, &a);
     LspReq* rb = get_req_obj(iface.req_tracker, &b);
     ASSERT_NE(nullptr, ra);

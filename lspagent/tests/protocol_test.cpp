@@ -102,9 +102,9 @@ TEST_F(Protocol, SegmentedRequestIsStoredOnlyWhenComplete) {
 }
 
 TEST_F(Protocol, LongLabelAnswerComesInSegmentsWithoutRecomputing) {
-    IfSpec spec;
-    spec.maxReq = 200;
-    ConfigureIf(spec);
+    IfSpec shape;
+    shape.maxReq = 200;
+    ConfigureIf(shape);
     std::vector<Bytes> reqs;
     for (std::uint16_t i = 0; i < 150; ++i)
         reqs.push_back(ReqRecord(0, Ip(10, 1, 0, 1), i));

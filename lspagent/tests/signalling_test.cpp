@@ -37,10 +37,10 @@ TEST_F(Signalling, StartUpRegistersTheLabelRangeWithoutLog) {
 }
 
 TEST_F(Signalling, RsvpInterfaceSetsItsRowsInOrder) {
-    IfSpec spec;
-    spec.options = MPLS_RSVP_UDP_ENABLE;
-    spec.refreshMs = 0;
-    ConfigureIf(spec);
+    IfSpec shape;
+    shape.options = MPLS_RSVP_UDP_ENABLE;
+    shape.refreshMs = 0;
+    ConfigureIf(shape);
     std::vector<std::uint32_t> ids;
     for (const auto& set : mpls_sim::ObjectSets())
         ids.push_back(set.id);

@@ -355,17 +355,17 @@ int32_t Database::columnType(const std::string& tableName, const std::string& na
     return column(tableName, name).typeCode();
 }
 
-void Database::createTable(const std::string& name, const std::vector<ColumnSpec>& specs) {
+void Database::createTable(const std::string& name, const std::vector<ColumnSpec>& shapes) {
     sqlite3* db = handle();
-    if (specs.empty()) {
+    if (shapes.empty()) {
         raise(err::kInvalidArgument);
     }
     if (detail::readTable(db, name)) {
         raise(err::kTableExists, name);
     }
     std::vector<ColumnInfo> columns;
-    for (const ColumnSpec& spec : specs) {
-        columns.push_back(detail::columnFromSpec(spec));
+    for (const ColumnSpec& shape : shapes) {
+        columns.push_back(detail::columnFromSpec(shape));
     }
     exec(db, createTableSql(name, columns));
 }

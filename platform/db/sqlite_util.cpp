@@ -298,21 +298,21 @@ std::string columnDefinition(const ColumnInfo& column) {
     return out;
 }
 
-ColumnInfo columnFromSpec(const ColumnSpec& spec) {
+ColumnInfo columnFromSpec(const ColumnSpec& shape) {
     ColumnInfo column;
-    column.name = spec.name;
+    column.name = shape.name;
     bool known = false;
     for (const StoredType& s : kStoredTypes) {
-        if (static_cast<int32_t>(s.type) == spec.typeCode) {
+        if (static_cast<int32_t>(s.type) == shape.typeCode) {
             column.type = s.type;
             known = true;
         }
     }
-    if (!known || spec.name.empty()) {
+    if (!known || shape.name.empty()) {
         raise(err::kInvalidArgument);
     }
     if (column.type == FieldType::Text) {
-        column.size = spec.size > 0 ? spec.size : kDefaultTextWidth;
+        column.size = shape.size > 0 ? shape.size : kDefaultTextWidth;
     }
     return column;
 }

@@ -59,7 +59,7 @@ std::optional<TableInfo> readTable(sqlite3* db, std::string_view name);
 std::string columnDefinition(const ColumnInfo& column);
 
 // Column from a catalogue type code and size; kInvalidArgument for an unknown code.
-ColumnInfo columnFromSpec(const ColumnSpec& spec);
+ColumnInfo columnFromSpec(const ColumnSpec& shape);
 
 // Type of a column from a type name of the SQL subset ("LONG", "TEXT", "AUTOINCREMENT", ...);
 // nothing when the name is not a type.

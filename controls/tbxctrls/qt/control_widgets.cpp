@@ -21,15 +21,15 @@ namespace tbxctrls::qt {
 
 namespace {
 
-QFont qfont(const FontSpec& spec, bool bold) {
+QFont qfont(const FontSpec& shape, bool bold) {
     QFont f = QApplication::font();
-    if (!spec.face.empty()) {
-        f = QFont(QString::fromLatin1(spec.face.c_str()));
+    if (!shape.face.empty()) {
+        f = QFont(QString::fromLatin1(shape.face.c_str()));
         f.setStyleHint(QFont::TypeWriter);
         f.setFixedPitch(true);
     }
-    if (spec.height > 0) {
-        f.setPixelSize(spec.height);
+    if (shape.height > 0) {
+        f.setPixelSize(shape.height);
     }
     f.setBold(bold);
     return f;

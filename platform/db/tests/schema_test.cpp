@@ -19,15 +19,15 @@ TEST_F(SchemaTest, LookupsOfMissingTablesAndColumnsFail) {
 }
 
 TEST_F(SchemaTest, CreatedColumnsKeepTheirTypeCodes) {
-    const std::vector<ColumnSpec> specs{
+    const std::vector<ColumnSpec> shapes{
         {"TestID", 17, 0}, {"PortID", 2, 0}, {"Iteration", 3, 0},   {"Load", 4, 0},
         {"TxRate", 5, 0},  {"Time", 7, 0},   {"PortName", 202, 128}};
-    db.createTable("PortProperties", specs);
-    for (const ColumnSpec& spec : specs) {
-        EXPECT_EQ(db.columnType("PortProperties", spec.name), spec.typeCode) << spec.name;
+    db.createTable("PortProperties", shapes);
+    for (const ColumnSpec& shape : shapes) {
+        EXPECT_EQ(db.columnType("PortProperties", shape.name), shape.typeCode) << shape.name;
     }
     EXPECT_EQ(db.column("PortProperties", "PortName").size, 128);
-    EXPECT_EQ(errorOf([&] { db.createTable("portproperties", specs); }), err::kTableExists);
+    EXPECT_EQ(errorOf([&] { db.createTable("portproperties", shapes); }), err::kTableExists);
     EXPECT_EQ(errorOf([&] { db.createTable("t2", {{"A", 6, 0}}); }), err::kInvalidArgument);
     EXPECT_EQ(errorOf([&] { db.appendColumn("PortProperties", "PortID", 2); }), err::kFieldExists);
 }
