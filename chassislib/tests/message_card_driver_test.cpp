@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tbx50_test_chassis.h"
+
 #include <array>
 #include <cstring>
 #include <vector>
@@ -20,21 +22,9 @@ namespace {
 
 using namespace qvtbx;
 
-// Slots 2 and 5 hold two-port cards whose ports 0 are wired to each other.
-constexpr char kChassis[] = R"(controller TBX-50CC
-firmware A0050640
-flash 01000000
-serial 00012345
-tbx50-card 2 2011 2 00000000 00000100 00BC614E Delta-360A
-tbx50-card 5 2011 2 00000000 00000100 00BC614E Delta-360A
-wire 0 2 0  0 5 0
-)";
-
-constexpr char kVersionReply[] =
-    "\r\nQV-10 Chassis Controller\r\nHV = TBX-50CC\r\nFV = A0050640\r\nEV = 01000000\r\n"
-    "S/N = 00012345\r\n>>";
-
-constexpr int64_t kSecond = 1000000000;
+using tbx50_test::kSecond;
+using tbx50_test::kVersionReply;
+constexpr const char* kChassis = tbx50_test::kWiredChassis;
 
 // The message card with a stand-in for its layer-3 engine where the multi-layer family has none
 // embedded yet: a read the engine does not encode goes without a body.
