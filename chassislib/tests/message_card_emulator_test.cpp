@@ -13,10 +13,9 @@
 #include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
+#include "tbx50_test_chassis.h"
 
 #include <gtest/gtest.h>
-
-#include "tbx50_test_chassis.h"
 
 #include <array>
 #include <cstring>
