@@ -127,7 +127,7 @@ std::string TextSession::Answer(const std::string& line) {
         for (const std::string& key : {command, command.substr(0, command.find(' '))}) {
             const auto found = overrides_->find(key);
             if (found != overrides_->end()) {
-                return found->second.value_or("");
+                return ReplacedAnswer(command, found->second);
             }
         }
     }
@@ -135,6 +135,19 @@ std::string TextSession::Answer(const std::string& line) {
         return kLocalBanner;
     }
     return AnswerCommand(command);
+}
+
+// A replaced answer of a structure transfer is given where the controller answers one: after
+// the record lines, so that they are taken as the transfer's and not as commands.
+std::string TextSession::ReplacedAnswer(const std::string& command,
+                                        const std::optional<std::string>& answer) {
+    const std::vector<std::string> words = SplitWords(command);
+    if (words.size() == 4 && (words[0] == "EDL" || words[0] == "EUL") &&
+        BeginTransfer(words).empty()) {
+        transfer_->replaced_answer = answer;
+        return "";
+    }
+    return answer.value_or("");
 }
 
 std::string TextSession::AnswerCommand(const std::string& command) {
@@ -332,6 +345,9 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     }
     const Transfer transfer = *transfer_;
     transfer_.reset();
+    if (transfer.replaced_answer) {
+        return transfer.replaced_answer->value_or("");
+    }
     const std::optional<StructureRecord> record = ParseStructureRecord(transfer.record);
     if (!record) {
         return std::string("\r\nCHECKSUM ERROR\r\n") + kPrompt;

@@ -72,6 +72,8 @@ private:
     // "EDL"/"EUL" with a port or group address: the record lines follow up to an empty line.
     std::string BeginTransfer(const std::vector<std::string>& words);
     std::string ContinueTransfer(const std::string& line);
+    std::string ReplacedAnswer(const std::string& command,
+                               const std::optional<std::string>& answer);
 
     struct Transfer {
         bool upload = false;
@@ -79,6 +81,8 @@ private:
         std::vector<int32_t> slots;
         int32_t port = 0;
         std::string record;
+        // A test's replacement for the answer that ends the transfer (nullopt: silence).
+        std::optional<std::optional<std::string>> replaced_answer;
     };
 
     const ChassisConfig& config_;
