@@ -45,6 +45,20 @@ void AppendField(std::string& out, const char* label, std::string_view digits) {
     out += digits;
 }
 
+// Where the header starts: after the routing part of a message that begins with "BIN ", at the
+// first byte of a received part that the link reads after the routing part; -1 when too short.
+int32_t HeaderStart(const uint8_t* message, int32_t length) {
+    const bool routed =
+        length >= 4 && std::equal(std::begin(wire::kCommandBytes), std::end(wire::kCommandBytes),
+                                  message + wire::kCommand);
+    if (routed) {
+        return length >= wire::kMessageHeadSize
+                   ? wire::RoutingSize(message[wire::kDestinationCount])
+                   : -1;
+    }
+    return length >= wire::MIN_MSG_HDR_SIZE ? 0 : -1;
+}
+
 } // namespace
 
 std::string HexText(const uint8_t* bytes, int32_t length) {
@@ -59,10 +73,13 @@ std::string HexText(const uint8_t* bytes, int32_t length) {
 }
 
 void RedactSecrets(uint8_t* message, int32_t length) {
-    if (message == nullptr || length < wire::kMessageHeadSize) {
+    if (message == nullptr) {
         return;
     }
-    const int32_t header = wire::RoutingSize(message[wire::kDestinationCount]);
+    const int32_t header = HeaderStart(message, length);
+    if (header < 0) {
+        return;
+    }
     const int32_t data = header + wire::MIN_MSG_HDR_SIZE;
     if (data > length) {
         return;

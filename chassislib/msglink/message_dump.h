@@ -12,7 +12,8 @@ namespace qvtbx {
 // Two upper-case hexadecimal digits per byte.
 std::string HexText(const uint8_t* bytes, int32_t length);
 
-// Sets to zero, in a message's bytes, every secret that the message carries: the super-user
+// Sets to zero, in a message (or in the header-led part of a received message that follows its
+// routing part), every secret that it carries: the super-user
 // password of the log-in (0x8801) and of the flash record (0x8004 read, 0x8204 write), and the
 // guard text of the NTP mode command (0x8831).
 void RedactSecrets(uint8_t* message, int32_t length);

@@ -367,8 +367,8 @@ void MessageLinkPort::LogMessage(int32_t log_class, const uint8_t* bytes, int32_
     if (IsLogClassEnabled(log_class) == 0) {
         return;
     }
-    // Only whole messages carry their secrets where the redaction finds them; the tail of a
-    // received message is logged as it stands (it has no routing part).
+    // A received message arrives in two parts, its routing part and then its header and data;
+    // the redaction finds the secrets in either form.
     const std::string hex = MessageDumpText(bytes, length);
     const bool parsed = (GetCommandLogFlags() & kLogParseMessages) != 0 &&
                         (log_class == kLogReceived || log_class == kLogSent);

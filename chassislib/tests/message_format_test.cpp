@@ -336,6 +336,18 @@ TEST(MessageDumpTest, SecretsAreRedacted) {
     const std::vector<uint8_t> kept =
         RedactedCopy(reply.data(), static_cast<int32_t>(reply.size()));
     EXPECT_EQ(kept, reply);
+
+    // The link reads a reply's routing part and then the rest: that rest, header first, loses
+    // the password too, and the routing part alone is left as it is.
+    envelope.code = 0x8004;
+    reply = MakeReply(envelope);
+    std::vector<uint8_t> tail(reply.begin() + 20, reply.end());
+    RedactSecrets(tail.data(), static_cast<int32_t>(tail.size()));
+    EXPECT_EQ(tail[14 + 101], 0x22);
+    EXPECT_EQ(tail[14 + 102], 0);
+    EXPECT_EQ(tail[14 + 109], 0);
+    const std::vector<uint8_t> routing(reply.begin(), reply.begin() + 20);
+    EXPECT_EQ(RedactedCopy(routing.data(), 20), routing);
 }
 
 } // namespace
