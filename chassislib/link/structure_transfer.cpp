@@ -263,7 +263,7 @@ int32_t LinkPort::DownloadWords(int32_t hub, int32_t slot, int32_t port, int32_t
         return 0;
     }
     for (int32_t i = 0; i < count; ++i) {
-        WriteU32BE(bytes.data(), static_cast<size_t>(i) * 4, values[i]);
+        WriteU32BE(bytes.data(), i * 4, values[i]);
     }
     return DownloadStructure(hub, slot, port, code, mode, bytes.data(), count * 4);
 }
