@@ -1,0 +1,97 @@
+// The processors of the emulated processor cards: each card has a directory of its own as its
+// file system root, runs the programs the chassis library starts on it as real child processes
+// (an argument vector, never a shell), and keeps the files the library downloads to it.
+//
+// Messages answered (card ports of the TBX-50 link, big-endian bodies):
+//   0x0830 create   1088-byte body, command line at 64   -> 4 bytes: the process handle
+//   0x0831 destroy  handle                               -> nothing
+//   0x0832 query    handle                               -> 16 bytes: handle, running flag (1 or
+//                   0) at 4, the signal that ended it at 5, process id at 8, exit status at 12
+//   0x0833 read     handle                               -> handle, length n at 4, n bytes at 8
+//   0x0834 write    handle, length n, n bytes            -> nothing
+//   0x0835 signal   handle, signal number                -> nothing
+//   0x0808 download 268-byte header (path, piece length at 128, flags at 132: bit 0 a later
+//                   piece, bit 1 a path under "/usr/") and the piece -> the bytes written (4)
+//   0x0809 upload   268-byte header (path, offset at 132, length at 136, at most 10240)
+//                   -> length n at 0, n bytes at 136
+// Card paths are resolved inside the card's directory: an absolute path from its root, a
+// relative one from "/opt"; a path that would leave the directory is refused.
+#pragma once
+
+#include "chassis_config.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace chassis_sim {
+
+class CardProcessSim {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    // The cards' directories lie below `root`; an empty root is a fresh temporary directory
+    // that goes with this object.
+    explicit CardProcessSim(std::filesystem::path root = {});
+    ~CardProcessSim();
+    CardProcessSim(const CardProcessSim&) = delete;
+    CardProcessSim& operator=(const CardProcessSim&) = delete;
+
+    // True for the message codes above.
+    static bool Handles(uint16_t code);
+    // The reply to one of those messages, or none for another code; `error` is set for a
+    // request the card refuses (an unknown handle or program, a path outside the card).
+    std::optional<Bytes> Answer(const PortAddress& port, uint16_t code, const Bytes& body,
+                                bool& error);
+
+    // A program that a command line may name without a path (as "ls" or "lspagent").
+    void SetProgram(const std::string& name, const std::filesystem::path& executable);
+    // The directory that is the root of the card's file system (created when first used).
+    std::filesystem::path CardDirectory(int32_t hub, int32_t slot);
+    // A card path as the host path it stands for, or none when it leaves the card.
+    std::optional<std::filesystem::path> HostPath(int32_t hub, int32_t slot,
+                                                  const std::string& card_path);
+    // Handles of the processes still known on a card.
+    std::vector<uint32_t> Processes(int32_t hub, int32_t slot) const;
+
+private:
+    struct Process {
+        int32_t hub = 0;
+        int32_t slot = 0;
+        pid_t pid = -1;
+        int input = -1;            // the process's standard input
+        int output = -1;           // its standard output and error
+        bool output_ended = false; // its output reached its end
+        bool ended = false;
+        int status = 0; // waitpid status once ended
+    };
+
+    std::optional<Bytes> Create(const PortAddress& port, const Bytes& body);
+    std::optional<Bytes> Destroy(uint32_t handle);
+    std::optional<Bytes> Query(uint32_t handle);
+    std::optional<Bytes> Read(uint32_t handle);
+    std::optional<Bytes> Write(uint32_t handle, const Bytes& body);
+    std::optional<Bytes> Signal(uint32_t handle, const Bytes& body);
+    std::optional<Bytes> Download(const PortAddress& port, const Bytes& body);
+    std::optional<Bytes> Upload(const PortAddress& port, const Bytes& body);
+
+    Process* Find(uint32_t handle);
+    void Reap(Process& process);
+    static void Close(Process& process);
+    std::optional<std::string> Executable(const PortAddress& port, const std::string& name);
+
+    mutable std::mutex mutex_;
+    std::filesystem::path root_;
+    bool own_root_ = false;
+    std::map<std::string, std::filesystem::path> programs_;
+    std::map<uint32_t, Process> processes_;
+    uint32_t next_handle_ = 0x100;
+};
+
+} // namespace chassis_sim
