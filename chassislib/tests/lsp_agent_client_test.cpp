@@ -154,8 +154,8 @@ protected:
     }
     void CreateLsps(int32_t count, int32_t port = 0) {
         std::vector<MPLSLSP> lsps(static_cast<size_t>(count));
-        ASSERT_GE(Set(MPLS_LSP_CREATE, lsps.data(),
-                      static_cast<int32_t>(count * sizeof(MPLSLSP)), 0, 0, port),
+        ASSERT_GE(Set(MPLS_LSP_CREATE, lsps.data(), static_cast<int32_t>(count * sizeof(MPLSLSP)),
+                      0, 0, port),
                   0);
     }
 
@@ -174,7 +174,7 @@ constexpr ITypeCase kITypes[] = {
     {0x9805, 240, 0xC241, false}, {0x9806, 12, 0xC242, false},  {0x9807, 12, 0xC242, false},
     {0x9808, 68, 0, false},       {0x9809, 68, 0xC281, false},  {0x980A, 0, 0, false},
     {0x980B, 0, 0xC205, true},    {0x980C, 4, 0xC285, false},   {0x980D, 68, 0xC205, false},
-    {0x980E, 168, 0xC205, true},  {0x980F, 140, 0xC205, false}, {0x9810, 44, 0xC205, false},
+    {0x980E, 168, 0xC205, false}, {0x980F, 140, 0xC205, false}, {0x9810, 44, 0xC205, false},
     {0x9811, 60, 0xC205, false},  {0x9812, 60, 0xC284, false},  {0x9813, 8, 0xC243, true},
     {0x9814, 112, 0xC244, true},  {0x9815, 12, 0xC286, true},   {0x9816, 2, 0xC287, false},
     {0x9817, 6, 0xC206, true},    {0x9818, 60, 0xC205, false},  {0x9819, 4, 0xC245, true},
@@ -246,14 +246,14 @@ TEST_F(LspAgentClientTest, RoutingDomainsAreCreatedOneMessageEachWithTheirBody) 
     EXPECT_EQ(Client().HandleAt(1, LspAgentClient::kRoutingDomains, 0), 0x1001u);
 
     const std::vector<uint8_t>& body = daemon_.sent[0].body;
-    ASSERT_EQ(body.size(), 92u);
+    ASSERT_EQ(body.size(), 104u);
     const uint8_t head[] = {0, 0,  0, 1,    0,    0,    1,    2,    0,    0,    0,    0,    10,
                             0, 0,  1, 10,   0,    0,    2,    255,  255,  255,  0,    0,    0,
                             0, 11, 0, 0,    0,    12,   0,    0,    0x75, 0x30, 0x01, 0xF4, 0,
                             2, 0,  3, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
     EXPECT_EQ(std::vector<uint8_t>(body.begin(), body.begin() + 50),
               std::vector<uint8_t>(std::begin(head), std::end(head)));
-    EXPECT_EQ(std::memcmp(body.data() + 50, domains[0].ulReserved, 42), 0);
+    EXPECT_EQ(std::memcmp(body.data() + 50, domains[0].ulReserved, 54), 0);
 }
 
 TEST_F(LspAgentClientTest, AnLspWithObjectsIsCreatedThenBound) {
@@ -304,9 +304,9 @@ TEST_F(LspAgentClientTest, DeleteAllTearsLspsDownInBatchesOf465) {
         }
         MPLSLSPDeleteAll request = {};
         request.ulPacketRate = 1000;
-        ASSERT_GE(daemon.client.SetStructure(MPLS_LSP_DELETE_ALL, 0, 0, 0, &request,
-                                             sizeof request, 2),
-                  0);
+        ASSERT_GE(
+            daemon.client.SetStructure(MPLS_LSP_DELETE_ALL, 0, 0, 0, &request, sizeof request, 2),
+            0);
         ASSERT_EQ(daemon.sent.size(), c.counts.size());
         uint32_t next = 500;
         for (size_t k = 0; k < c.counts.size(); ++k) {
@@ -336,12 +336,13 @@ TEST_F(LspAgentClientTest, DeletingAllDomainsKeepsOrDropsTheLsps) {
     EXPECT_EQ(ReadU32BE(daemon_.sent[1].body.data(), 0), 0x1001u); // domain handle of index 1
     EXPECT_EQ(ReadU32BE(daemon_.sent[1].body.data(), 8), 1u);
     EXPECT_EQ(Client().TableCount(LspAgentClient::kRoutingDomains, 0), 0);
+    // The LSP table keeps its places, but the daemon freed the paths of the destroyed
+    // interfaces: their handles are gone.
     EXPECT_EQ(Client().TableCount(LspAgentClient::kLsps, 0), 3);
-
-    // The LSPs left behind are still found by the info query.
-    uint8_t info[24] = {};
-    EXPECT_EQ(Get(MPLS_LSP_INFO, info, sizeof info, 1, 2), 24);
-    EXPECT_EQ(qvtbx::ReadHostU32(info, 0), 0x1003u + 0x10000u);
+    EXPECT_EQ(Client().HandleAt(1, LspAgentClient::kLsps, 0), 0u);
+    EXPECT_EQ(Client().IndexOfHandle(0x1003, LspAgentClient::kLsps, 0), -1);
+    CreateLsps(1);
+    EXPECT_EQ(Client().HandleAt(3, LspAgentClient::kLsps, 0), 0x1005u);
 
     // A failure stops the expansion and leaves the tables as they were.
     CreateDomains(2);
@@ -349,7 +350,7 @@ TEST_F(LspAgentClientTest, DeletingAllDomainsKeepsOrDropsTheLsps) {
     daemon_.failing_code = 0xC242;
     EXPECT_EQ(Set(MPLS_ROUTING_DOMAIN_DELETE_ALL, &request, sizeof request), -42);
     EXPECT_EQ(Client().TableCount(LspAgentClient::kRoutingDomains, 0), 2);
-    EXPECT_EQ(Client().TableCount(LspAgentClient::kLsps, 0), 3);
+    EXPECT_EQ(Client().TableCount(LspAgentClient::kLsps, 0), 4);
     daemon_.failing_code = 0;
     EXPECT_EQ(Set(MPLS_ROUTING_DOMAIN_DELETE_ALL, &request, sizeof request), 0);
     EXPECT_EQ(Client().TableCount(LspAgentClient::kLsps, 0), 0);
@@ -407,8 +408,7 @@ TEST_F(LspAgentClientTest, ObjectCreatesConfigurePoolsOnceAndNumberTheirRecords)
     EXPECT_EQ(Client().NextObjectIndex(MPLS_SERVICE_OBJECT, 0), 3);
     // Another port has its own pools and counters.
     daemon_.sent.clear();
-    ASSERT_EQ(Set(MPLS_SERVICE_OBJECT_CREATE, services, sizeof(MPLSServiceObject), 0, 0, 3),
-              0);
+    ASSERT_EQ(Set(MPLS_SERVICE_OBJECT_CREATE, services, sizeof(MPLSServiceObject), 0, 0, 3), 0);
     EXPECT_EQ(daemon_.Codes(), (std::vector<uint16_t>{0xC204, 0xC205}));
     EXPECT_EQ(services[0].ulServiceObjectID, 0u);
 }
@@ -459,6 +459,19 @@ TEST_F(LspAgentClientTest, ObjectEntriesOfEveryKind) {
     ASSERT_EQ(named.size(), 8u + 108);
     const uint8_t head[] = {0, 0, 0, 1, 7, 6, 1, 3, 'l', 's', 'p', 0};
     EXPECT_EQ(std::memcmp(named.data() + 8, head, sizeof head), 0);
+
+    MPLSOpaqueObject opaque = {};
+    opaque.uiLength = 0x0102;
+    opaque.ucClassNumber = 9;
+    opaque.ucClassType = 2;
+    std::memset(opaque.ucContents, 0x5A, sizeof opaque.ucContents);
+    ASSERT_EQ(Set(MPLS_OPAQUE_OBJECT_CREATE, &opaque, sizeof opaque), 0);
+    const std::vector<uint8_t>& carried = daemon_.sent.back().body;
+    ASSERT_EQ(carried.size(), 8u + 136);
+    EXPECT_EQ(ReadU16BE(carried.data(), 0), MPLS_OPAQUE_OBJECT);
+    const uint8_t opaque_head[] = {0, 0, 0, 1, 1, 2, 9, 2, 0x5A};
+    EXPECT_EQ(std::memcmp(carried.data() + 8, opaque_head, sizeof opaque_head), 0);
+    EXPECT_EQ(carried[143], 0x5A);
 }
 
 TEST_F(LspAgentClientTest, CopyDeltaSendsItsRangesFirstAndKeepsTheNewHandles) {
@@ -533,23 +546,17 @@ TEST_F(LspAgentClientTest, InfoQueriesReadTheirAnswersWithinTheRecords) {
     uint8_t answer[80] = {};
     uint8_t record[112] = {};
     const int32_t no_port = 0;
-    EXPECT_EQ(
-        Client().DecodeMessage(4, record, answer, 5, MPLS_LSP_NOT_COMPLETE, 0, 0, no_port),
-        -5);
-    EXPECT_EQ(
-        Client().DecodeMessage(79, record, answer, 112, MPLS_RSVP_COUNT_INFO, 0, 0, no_port),
-        -7);
-    EXPECT_EQ(
-        Client().DecodeMessage(3, record, answer, 68, MPLS_CREATE_SINGLE_LSP, 0, 0, no_port),
-        -7);
-    EXPECT_EQ(
-        Client().DecodeMessage(4, record, nullptr, 4, MPLS_LSP_NOT_COMPLETE, 0, 0, no_port),
-        -14);
-    EXPECT_EQ(Client().DecodeMessage(4, record, answer, 12, MPLS_START, 0, 0, no_port),
-              -1001);
+    EXPECT_EQ(Client().DecodeMessage(4, record, answer, 5, MPLS_LSP_NOT_COMPLETE, 0, 0, no_port),
+              -5);
+    EXPECT_EQ(Client().DecodeMessage(79, record, answer, 112, MPLS_RSVP_COUNT_INFO, 0, 0, no_port),
+              -7);
+    EXPECT_EQ(Client().DecodeMessage(3, record, answer, 68, MPLS_CREATE_SINGLE_LSP, 0, 0, no_port),
+              -7);
+    EXPECT_EQ(Client().DecodeMessage(4, record, nullptr, 4, MPLS_LSP_NOT_COMPLETE, 0, 0, no_port),
+              -14);
+    EXPECT_EQ(Client().DecodeMessage(4, record, answer, 12, MPLS_START, 0, 0, no_port), -1001);
     // An answer with fewer entries than records fills only those.
-    EXPECT_EQ(Client().DecodeMessage(40, record, answer, 36, MPLS_LSP_INFO, 0, 0, no_port),
-              24);
+    EXPECT_EQ(Client().DecodeMessage(40, record, answer, 36, MPLS_LSP_INFO, 0, 0, no_port), 24);
 }
 
 TEST_F(LspAgentClientTest, ObjectDeleteReleasesEveryIndexOfItsType) {
@@ -560,16 +567,16 @@ TEST_F(LspAgentClientTest, ObjectDeleteReleasesEveryIndexOfItsType) {
     uint8_t body[64] = {};
     int32_t length = 0;
     ASSERT_EQ(Client().SetCurrentPort(0), 0);
-    ASSERT_EQ(Client().EncodeMessage(&length, body, &request, sizeof request,
-                                     MPLS_OBJECT_DELETE, 0, 0, 0),
+    ASSERT_EQ(Client().EncodeMessage(&length, body, &request, sizeof request, MPLS_OBJECT_DELETE, 0,
+                                     0, 0),
               0);
     const uint8_t expected[] = {0, 4, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2};
     ASSERT_EQ(length, static_cast<int32_t>(sizeof expected));
     EXPECT_EQ(std::memcmp(body, expected, sizeof expected), 0);
     EXPECT_EQ(Client().NextObjectIndex(MPLS_ATTRIBUTE_OBJECT, 0), 0);
     request.uiObjectType = 2;
-    EXPECT_EQ(Client().EncodeMessage(&length, body, &request, sizeof request,
-                                     MPLS_OBJECT_DELETE, 0, 0, 0),
+    EXPECT_EQ(Client().EncodeMessage(&length, body, &request, sizeof request, MPLS_OBJECT_DELETE, 0,
+                                     0, 0),
               -5);
     EXPECT_EQ(Client().SetCurrentPort(6), -5);
 }

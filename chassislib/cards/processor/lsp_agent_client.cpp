@@ -55,9 +55,8 @@ constexpr AgentRow kAgentRows[] = {
 
 // iTypes of the range that the set path refuses: the get-path queries and the unnamed create.
 constexpr int32_t kRefusedOnSet[] = {
-    MPLS_LSP_NOT_COMPLETE, MPLS_UNNAMED_OBJECT_CREATE, MPLS_OPAQUE_OBJECT_CREATE,
-    MPLS_LABEL_DATA_INFO,  MPLS_RSVP_COUNT_INFO,       MPLS_LSP_INFO,
-    MPLS_OBJECT_DELETE,    MPLS_LSP_COUNT_INFO,
+    MPLS_LSP_NOT_COMPLETE, MPLS_UNNAMED_OBJECT_CREATE, MPLS_LABEL_DATA_INFO, MPLS_RSVP_COUNT_INFO,
+    MPLS_LSP_INFO,         MPLS_OBJECT_DELETE,         MPLS_LSP_COUNT_INFO,
 };
 
 // The four queries whose messages address the port of the link's get call.
@@ -251,6 +250,13 @@ int32_t LspAgentClient::SetStructure(int32_t iType, int32_t iType2, int32_t iTyp
     case MPLS_CREATE_SINGLE_LSP:
     case MPLS_LSP_COPY_DELTA:
         return Send(iType, iType2, iType3, iType4, record, size, record, size);
+    case MPLS_ROUTING_DOMAIN_DESTROY: {
+        const int32_t result = Send(iType, iType2, iType3, iType4, record, size, nullptr, 0);
+        if (result >= 0) {
+            DropLspsOf(HandleAt(iType2, kRoutingDomains, port));
+        }
+        return result;
+    }
     case MPLS_LSP_TEARDOWN:
         // No answer is read; the room only sizes the message for a full batch of handles.
         return Send(iType, iType2, iType3, iType4, record, size, nullptr, kTeardownBodyRoom);
@@ -414,8 +420,9 @@ int32_t LspAgentClient::EncodeMessage(int32_t* length, uint8_t* body, void* reco
         WriteU16BE(body, 40, ReadHostU16(bytes, offsetof(D, uiRSVPMaxRetransmitCount)));
         WriteU32BE(body, 42, ReadHostU32(bytes, offsetof(D, ulSummaryMessageTime)));
         WriteU32BE(body, 46, ReadHostU32(bytes, offsetof(D, ulBundleMessageTime)));
-        std::memcpy(body + 50, bytes + offsetof(D, ulReserved), 42);
-        written = 92;
+        // The daemon reads 104 bytes: the reserved words as stored fill the rest.
+        std::memcpy(body + 50, bytes + offsetof(D, ulReserved), 54);
+        written = 104;
         break;
     }
     case MPLS_ROUTING_DOMAIN_DESTROY:
@@ -670,7 +677,7 @@ int32_t LspAgentClient::EncodeTeardown(uint8_t* body, const uint8_t* record, int
 // --- Decoding -------------------------------------------------------------------------------
 
 int32_t LspAgentClient::DecodeMessage(int32_t answer_length, void* record, const uint8_t* answer,
-                                      int32_t size, int32_t iType, int32_t, int32_t iType3,
+                                      int32_t size, int32_t iType, int32_t iType2, int32_t iType3,
                                       int32_t get_port) {
     if (answer == nullptr) {
         return rc::kNoMemory;
@@ -707,7 +714,7 @@ int32_t LspAgentClient::DecodeMessage(int32_t answer_length, void* record, const
     case MPLS_CREATE_SINGLE_LSP:
         return DecodeLspCreate(bytes, answer, answer_length);
     case MPLS_LSP_COPY_DELTA:
-        return DecodeCopyDelta(answer, answer_length, iType3);
+        return DecodeCopyDelta(answer, answer_length, iType2, iType3);
     case MPLS_LABEL_DATA_INFO:
         return DecodeLabelData(bytes, answer, answer_length, size, get_port);
     case MPLS_RSVP_COUNT_INFO:
@@ -737,7 +744,9 @@ int32_t LspAgentClient::DecodeLspCreate(uint8_t* record, const uint8_t* answer,
         return rc::kBadReply;
     }
     const uint32_t handle = ReadU32BE(answer, 0);
-    const int32_t index = AddHandle(handle, kLsps, current_port_);
+    const auto domain =
+        static_cast<int32_t>(ReadHostU32(record, offsetof(MPLSLSP, ulRoutingDomainIndex)));
+    const int32_t index = AddLsp(handle, HandleAt(domain, kRoutingDomains, current_port_));
     WriteHostU32(record, offsetof(MPLSLSP, ulLSPIndex), static_cast<uint32_t>(index));
     const uint16_t objects = ReadHostU16(record, offsetof(MPLSLSP, uiNumberOfObjects));
     if (objects > 0) {
@@ -749,18 +758,23 @@ int32_t LspAgentClient::DecodeLspCreate(uint8_t* record, const uint8_t* answer,
 }
 
 int32_t LspAgentClient::DecodeCopyDelta(const uint8_t* answer, int32_t answer_length,
-                                        int32_t copies) {
+                                        int32_t source, int32_t copies) {
     if (answer_length < 8) {
         return rc::kBadReply;
     }
     const uint32_t first = ReadU32BE(answer, 0);
     const uint32_t last = ReadU32BE(answer, 4);
+    // The copies belong to the interface of the path they copy.
+    const HandleTable* lsps = Table(kLsps, current_port_);
+    const uint32_t domain = source >= 0 && source < static_cast<int32_t>(lsps->domains.size())
+                                ? lsps->domains[static_cast<size_t>(source)]
+                                : 0;
     if (copies > 0) {
         const int32_t count = std::min(copies, kLargestIndex);
         for (int32_t i = 0; i + 1 < count; ++i) {
-            AddHandle(first + static_cast<uint32_t>(i), kLsps, current_port_);
+            AddLsp(first + static_cast<uint32_t>(i), domain);
         }
-        AddHandle(last, kLsps, current_port_);
+        AddLsp(last, domain);
     }
     return 8;
 }
@@ -862,9 +876,29 @@ int32_t LspAgentClient::AddHandle(uint32_t handle, int32_t kind, int32_t port) {
         table->room =
             static_cast<int32_t>(std::min<int64_t>(int64_t{table->room} * 100, int64_t{1} << 26));
         table->handles.reserve(static_cast<size_t>(table->room));
+        table->domains.reserve(static_cast<size_t>(table->room));
     }
     table->handles.push_back(handle);
+    table->domains.push_back(0);
     return static_cast<int32_t>(table->handles.size()) - 1;
+}
+
+int32_t LspAgentClient::AddLsp(uint32_t handle, uint32_t domain) {
+    const int32_t index = AddHandle(handle, kLsps, current_port_);
+    Table(kLsps, current_port_)->domains.back() = domain;
+    return index;
+}
+
+void LspAgentClient::DropLspsOf(uint32_t domain) {
+    if (domain == 0) {
+        return; // no interface the client knows of
+    }
+    HandleTable* lsps = Table(kLsps, current_port_);
+    for (size_t i = 0; i < lsps->handles.size(); ++i) {
+        if (lsps->domains[i] == domain) {
+            lsps->handles[i] = 0;
+        }
+    }
 }
 
 uint32_t LspAgentClient::HandleAt(int32_t index, int32_t kind, int32_t port) const {

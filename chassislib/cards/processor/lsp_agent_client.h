@@ -110,6 +110,7 @@ private:
     // An ordered list of daemon handles; the position is the library's index.
     struct HandleTable {
         std::vector<uint32_t> handles;
+        std::vector<uint32_t> domains; // of an LSP table: the interface each path was made on
         int32_t room = kInitialRoom;
     };
     struct PortState {
@@ -123,6 +124,9 @@ private:
     const HandleTable* Table(int32_t kind, int32_t port) const;
     PortState* Port(int32_t port);
 
+    int32_t AddLsp(uint32_t handle, uint32_t domain);
+    // The daemon frees the paths of an interface it destroys: their handles go too.
+    void DropLspsOf(uint32_t domain);
     int32_t Send(int32_t iType, int32_t iType2, int32_t iType3, int32_t iType4, void* record,
                  int32_t size, void* reply, int32_t reply_size);
     int32_t CreateRoutingDomains(uint8_t* record, int32_t size);
@@ -143,7 +147,8 @@ private:
     void ConfigurePools();
 
     int32_t DecodeLspCreate(uint8_t* record, const uint8_t* answer, int32_t answer_length);
-    int32_t DecodeCopyDelta(const uint8_t* answer, int32_t answer_length, int32_t copies);
+    int32_t DecodeCopyDelta(const uint8_t* answer, int32_t answer_length, int32_t source,
+                            int32_t copies);
     int32_t DecodeLabelData(uint8_t* record, const uint8_t* answer, int32_t answer_length,
                             int32_t size, int32_t port) const;
     static int32_t DecodeLspInfo(uint8_t* record, const uint8_t* answer, int32_t answer_length,
