@@ -360,6 +360,25 @@ TEST_F(LspAgentClientTest, DeletingAllDomainsKeepsOrDropsTheLsps) {
     EXPECT_TRUE(daemon_.sent.empty());
 }
 
+TEST_F(LspAgentClientTest, DestroyingOneInterfaceTakesOnlyItsPaths) {
+    daemon_.next_handle = 0; // the daemon numbers its interfaces and paths from 0
+    CreateDomains(2);
+    MPLSLSP lsps[2] = {};
+    lsps[1].ulRoutingDomainIndex = 1;
+    ASSERT_GE(Set(MPLS_LSP_CREATE, lsps, sizeof lsps), 0);
+    ASSERT_EQ(Client().HandleAt(0, LspAgentClient::kLsps, 0), 2u);
+
+    MPLSRoutingDomainDeleteAll request = {};
+    request.ulLeaveLSPs = 1;
+    ASSERT_EQ(Set(qvtbx::MPLS_ROUTING_DOMAIN_DESTROY, &request, sizeof request), 0);
+    EXPECT_EQ(Client().IndexOfHandle(2, LspAgentClient::kLsps, 0), -1);
+    EXPECT_EQ(Client().HandleAt(1, LspAgentClient::kLsps, 0), 3u);
+    // A failed destroy leaves the paths.
+    daemon_.failing_code = 0xC242;
+    EXPECT_EQ(Set(qvtbx::MPLS_ROUTING_DOMAIN_DESTROY, &request, sizeof request, 1), -42);
+    EXPECT_EQ(Client().IndexOfHandle(3, LspAgentClient::kLsps, 0), 1);
+}
+
 TEST_F(LspAgentClientTest, ObjectCreatesConfigurePoolsOnceAndNumberTheirRecords) {
     MPLSServiceObject services[2] = {};
     services[0].uiObjectType = MPLS_RSVP_SERVICE_COS_OBJECT;

@@ -1,5 +1,8 @@
 #include "card_processes.h"
 
+#include "cardsvc/host.h"
+#include "cardsvc/wire.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -39,6 +42,12 @@ constexpr uint32_t kLargestUpload = 10240;
 constexpr int kReadWaitMs = 2000;
 // How long a process whose output has closed is given to end.
 constexpr int kEndWaitMs = 1000;
+
+// The daemon's messages and its process name.
+constexpr uint16_t kDaemonFirst = 0xC200, kDaemonLast = 0xC2FF;
+constexpr const char* kDaemonName = "lspagent";
+// How long a starting daemon has to connect to its card channel.
+constexpr std::chrono::milliseconds kDaemonConnectWait{5000};
 
 // Programs a command line may name without a path, looked up in the system's directories.
 constexpr const char* kSystemPrograms[] = {"ls", "cat", "echo", "sleep", "true", "false"};
@@ -111,6 +120,7 @@ CardProcessSim::CardProcessSim(fs::path root) : root_(std::move(root)) {
 
 CardProcessSim::~CardProcessSim() {
     std::lock_guard lock(mutex_);
+    daemons_.clear();
     for (auto& [handle, process] : processes_) {
         if (!process.ended) {
             kill(process.pid, SIGKILL);
@@ -126,6 +136,11 @@ CardProcessSim::~CardProcessSim() {
 
 bool CardProcessSim::Handles(uint16_t code) {
     return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
+}
+
+void CardProcessSim::SetPortCounter(std::function<uint32_t(int32_t, int32_t)> ports) {
+    std::lock_guard lock(mutex_);
+    port_counter_ = std::move(ports);
 }
 
 void CardProcessSim::SetProgram(const std::string& name, const fs::path& executable) {
@@ -193,10 +208,19 @@ std::vector<uint32_t> CardProcessSim::Processes(int32_t hub, int32_t slot) const
 
 std::optional<Bytes> CardProcessSim::Answer(const PortAddress& port, uint16_t code,
                                             const Bytes& body, bool& error) {
+    std::lock_guard lock(mutex_);
+    if (code >= kDaemonFirst && code <= kDaemonLast) {
+        const auto daemon = daemons_.find(CardKey(port.hub, port.slot));
+        if (daemon == daemons_.end()) {
+            return std::nullopt;
+        }
+        auto answer = ToDaemon(daemon->second, port, code, body);
+        error = !answer;
+        return answer ? answer : Bytes{};
+    }
     if (!Handles(code)) {
         return std::nullopt;
     }
-    std::lock_guard lock(mutex_);
     std::optional<Bytes> answer;
     const uint32_t handle = Get32(body, 0);
     switch (code) {
@@ -258,6 +282,55 @@ std::optional<Bytes> CardProcessSim::Create(const PortAddress& port, const Bytes
     if (words.empty()) {
         return std::nullopt;
     }
+    if (words[0] == kDaemonName) {
+        return StartDaemon(port, std::move(words));
+    }
+    return Spawn(port, std::move(words), nullptr);
+}
+
+std::optional<Bytes> CardProcessSim::StartDaemon(const PortAddress& port,
+                                                 std::vector<std::string> words) {
+    const int32_t card = CardKey(port.hub, port.slot);
+    if (daemons_.count(card) != 0) {
+        return std::nullopt; // one daemon a card
+    }
+    const std::string root = CardDirectory(port.hub, port.slot).string();
+    cardsvc::CardDescription description;
+    if (port_counter_) {
+        description.portCount = port_counter_(port.hub, port.slot);
+    }
+    if (!cardsvc::PrepareCardRoot(root, description)) {
+        return std::nullopt;
+    }
+    auto channel = std::make_unique<cardsvc::HostChannel>(cardsvc::DefaultChannelPath(root));
+    if (!channel->Listening()) {
+        return std::nullopt;
+    }
+    auto answer = Spawn(port, std::move(words), channel.get());
+    if (!answer) {
+        return std::nullopt;
+    }
+    const uint32_t handle = Get32(*answer, 0);
+    if (!channel->Accept(kDaemonConnectWait)) {
+        Destroy(handle);
+        return std::nullopt;
+    }
+    daemons_[card] = Daemon{handle, std::move(channel)};
+    return answer;
+}
+
+std::optional<Bytes> CardProcessSim::ToDaemon(Daemon& daemon, const PortAddress& port,
+                                              uint16_t code, const Bytes& body) {
+    const cardsvc::Answer answer =
+        daemon.channel->Transact(code, static_cast<uint16_t>(port.port), body);
+    if (!answer.delivered || answer.error) {
+        return std::nullopt;
+    }
+    return answer.payload;
+}
+
+std::optional<Bytes> CardProcessSim::Spawn(const PortAddress& port, std::vector<std::string> words,
+                                           cardsvc::HostChannel* channel) {
     const auto executable = Executable(port, words[0]);
     if (!executable) {
         return std::nullopt;
@@ -278,6 +351,21 @@ std::optional<Bytes> CardProcessSim::Create(const PortAddress& port, const Bytes
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    // The daemon finds its card's root and channel in its environment.
+    std::vector<std::string> settings;
+    const std::string root = CardDirectory(port.hub, port.slot).string();
+    if (channel != nullptr) {
+        settings.push_back(std::string(cardsvc::wire::kRootVariable) + "=" + root);
+        settings.push_back(std::string(cardsvc::wire::kChannelVariable) + "=" + channel->Path());
+    }
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        settings.emplace_back(*entry);
+    }
+    std::vector<char*> environment;
+    for (std::string& setting : settings) {
+        environment.push_back(setting.data());
+    }
+    environment.push_back(nullptr);
 
     int input[2], output[2];
     if (pipe2(input, O_CLOEXEC) != 0) {
@@ -288,15 +376,24 @@ std::optional<Bytes> CardProcessSim::Create(const PortAddress& port, const Bytes
         close(input[1]);
         return std::nullopt;
     }
-    const std::string directory = (CardDirectory(port.hub, port.slot) / "opt").string();
+    const std::string directory = root + "/opt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+    // Nobody reads a daemon's output: it goes to a file on the card.
+    const std::string log = root + "/tmp/" + kDaemonName + ".out";
+    if (channel != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+    }
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(input[0]);
     close(output[1]);
@@ -307,7 +404,7 @@ std::optional<Bytes> CardProcessSim::Create(const PortAddress& port, const Bytes
     }
     fcntl(output[0], F_SETFL, fcntl(output[0], F_GETFL) | O_NONBLOCK);
     const uint32_t handle = next_handle_++;
-    processes_[handle] = Process{port.hub, port.slot, pid, input[1], output[0], false, 0};
+    processes_[handle] = Process{port.hub, port.slot, pid, input[1], output[0], false, false, 0};
     return Word(handle);
 }
 
@@ -347,6 +444,11 @@ std::optional<Bytes> CardProcessSim::Destroy(uint32_t handle) {
     Process* process = Find(handle);
     if (process == nullptr) {
         return std::nullopt;
+    }
+    // The daemon's channel closes first, so that its message loop ends.
+    const auto daemon = daemons_.find(CardKey(process->hub, process->slot));
+    if (daemon != daemons_.end() && daemon->second.handle == handle) {
+        daemons_.erase(daemon);
     }
     if (!process->ended) {
         kill(process->pid, SIGKILL);

@@ -14,6 +14,9 @@
 //                   piece, bit 1 a path under "/usr/") and the piece -> the bytes written (4)
 //   0x0809 upload   268-byte header (path, offset at 132, length at 136, at most 10240)
 //                   -> length n at 0, n bytes at 136
+//   0xC2xx          the label-switching daemon's messages, while a command line beginning with
+//                   "lspagent" runs on the card: the request goes to the daemon over the card
+//                   channel and its whole answer comes back
 // Card paths are resolved inside the card's directory: an absolute path from its root, a
 // relative one from "/opt"; a path that would leave the directory is refused.
 #pragma once
@@ -24,11 +27,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace cardsvc {
+class HostChannel;
+}
 
 namespace chassis_sim {
 
@@ -43,15 +52,18 @@ public:
     CardProcessSim(const CardProcessSim&) = delete;
     CardProcessSim& operator=(const CardProcessSim&) = delete;
 
-    // True for the message codes above.
+    // True for the process and file message codes above.
     static bool Handles(uint16_t code);
-    // The reply to one of those messages, or none for another code; `error` is set for a
-    // request the card refuses (an unknown handle or program, a path outside the card).
+    // The reply to one of those messages or to a daemon message of a card whose daemon runs,
+    // or none for another code; `error` is set for a request the card refuses (an unknown
+    // handle or program, a path outside the card, a daemon that gave no answer).
     std::optional<Bytes> Answer(const PortAddress& port, uint16_t code, const Bytes& body,
                                 bool& error);
 
     // A program that a command line may name without a path (as "ls" or "lspagent").
     void SetProgram(const std::string& name, const std::filesystem::path& executable);
+    // The number of ports of the card in a slot, as its daemon is told (2 when not set).
+    void SetPortCounter(std::function<uint32_t(int32_t hub, int32_t slot)> ports);
     // The directory that is the root of the card's file system (created when first used).
     std::filesystem::path CardDirectory(int32_t hub, int32_t slot);
     // A card path as the host path it stands for, or none when it leaves the card.
@@ -61,6 +73,10 @@ public:
     std::vector<uint32_t> Processes(int32_t hub, int32_t slot) const;
 
 private:
+    struct Daemon {
+        uint32_t handle = 0;
+        std::unique_ptr<cardsvc::HostChannel> channel;
+    };
     struct Process {
         int32_t hub = 0;
         int32_t slot = 0;
@@ -85,12 +101,21 @@ private:
     void Reap(Process& process);
     static void Close(Process& process);
     std::optional<std::string> Executable(const PortAddress& port, const std::string& name);
+    // Starts the process; with a channel, the card's daemon, connected to it.
+    std::optional<Bytes> Spawn(const PortAddress& port, std::vector<std::string> words,
+                               cardsvc::HostChannel* channel);
+    std::optional<Bytes> StartDaemon(const PortAddress& port, std::vector<std::string> words);
+    std::optional<Bytes> ToDaemon(Daemon& daemon, const PortAddress& port, uint16_t code,
+                                  const Bytes& body);
+    static int32_t CardKey(int32_t hub, int32_t slot) { return hub * 32 + slot; }
 
     mutable std::mutex mutex_;
     std::filesystem::path root_;
     bool own_root_ = false;
     std::map<std::string, std::filesystem::path> programs_;
     std::map<uint32_t, Process> processes_;
+    std::map<int32_t, Daemon> daemons_; // by card
+    std::function<uint32_t(int32_t, int32_t)> port_counter_;
     uint32_t next_handle_ = 0x100;
 };
 

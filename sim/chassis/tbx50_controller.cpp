@@ -131,6 +131,14 @@ Tbx50State::Tbx50State(const ChassisConfig& config) : config_(config), flash_(kR
     for (const Tbx50CardConfig& card : config.tbx50_cards) {
         owners_[card.slot] = card.owner_mask;
     }
+    card_processes_.SetPortCounter([&config](int32_t, int32_t slot) {
+        for (const Tbx50CardConfig& card : config.tbx50_cards) {
+            if (card.slot == slot) {
+                return static_cast<uint32_t>(card.ports);
+            }
+        }
+        return 2u;
+    });
 }
 
 void Tbx50State::SetFault(uint16_t code, ReplyFault fault, int32_t count) {
@@ -256,6 +264,12 @@ Bytes Tbx50Session::Handle(const Bytes& message) {
 Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& data, bool& error) {
     const Request request = Parse(message);
     if (request.destination_kind == kCard) {
+        // Only processor cards are sent their process, file and daemon messages.
+        if (const auto port = MessagePort(request.slot, request.mask)) {
+            if (auto answer = state_.card_processes_.Answer(*port, code, data, error)) {
+                return *answer;
+            }
+        }
         if (IsGigabitSlot(state_.config_, request.slot)) {
             if (auto answer = AnswerGigabitMessage(state_.config_, state_.traffic_, request.slot,
                                                    request.mask, code, data)) {

@@ -6,6 +6,7 @@
 // corrupt or reorder its replies.
 #pragma once
 
+#include "card_processes.h"
 #include "cards/message_card.h"
 #include "chassis_config.h"
 #include "sync_services.h"
@@ -55,6 +56,8 @@ public:
         traffic_ = &traffic;
     }
     MessageCardSim& MessageCards() { return message_cards_; }
+    // The processors of the cards: their processes, files and daemons.
+    CardProcessSim& CardProcesses() { return card_processes_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
 
@@ -81,6 +84,7 @@ private:
     Bytes flash_; // wire form without its check word
     ControllerServices services_;
     MessageCardSim message_cards_;
+    CardProcessSim card_processes_;
 };
 
 class Tbx50Session {

@@ -253,7 +253,7 @@ int32_t LspAgentClient::SetStructure(int32_t iType, int32_t iType2, int32_t iTyp
     case MPLS_ROUTING_DOMAIN_DESTROY: {
         const int32_t result = Send(iType, iType2, iType3, iType4, record, size, nullptr, 0);
         if (result >= 0) {
-            DropLspsOf(HandleAt(iType2, kRoutingDomains, port));
+            DropLspsOf(iType2);
         }
         return result;
     }
@@ -746,7 +746,7 @@ int32_t LspAgentClient::DecodeLspCreate(uint8_t* record, const uint8_t* answer,
     const uint32_t handle = ReadU32BE(answer, 0);
     const auto domain =
         static_cast<int32_t>(ReadHostU32(record, offsetof(MPLSLSP, ulRoutingDomainIndex)));
-    const int32_t index = AddLsp(handle, HandleAt(domain, kRoutingDomains, current_port_));
+    const int32_t index = AddLsp(handle, domain);
     WriteHostU32(record, offsetof(MPLSLSP, ulLSPIndex), static_cast<uint32_t>(index));
     const uint16_t objects = ReadHostU16(record, offsetof(MPLSLSP, uiNumberOfObjects));
     if (objects > 0) {
@@ -766,9 +766,10 @@ int32_t LspAgentClient::DecodeCopyDelta(const uint8_t* answer, int32_t answer_le
     const uint32_t last = ReadU32BE(answer, 4);
     // The copies belong to the interface of the path they copy.
     const HandleTable* lsps = Table(kLsps, current_port_);
-    const uint32_t domain = source >= 0 && source < static_cast<int32_t>(lsps->domains.size())
-                                ? lsps->domains[static_cast<size_t>(source)]
-                                : 0;
+    const uint32_t owner = source >= 0 && source < static_cast<int32_t>(lsps->owners.size())
+                               ? lsps->owners[static_cast<size_t>(source)]
+                               : 0;
+    const int32_t domain = owner == 0 || owner == kGone ? -1 : static_cast<int32_t>(owner) - 1;
     if (copies > 0) {
         const int32_t count = std::min(copies, kLargestIndex);
         for (int32_t i = 0; i + 1 < count; ++i) {
@@ -876,34 +877,35 @@ int32_t LspAgentClient::AddHandle(uint32_t handle, int32_t kind, int32_t port) {
         table->room =
             static_cast<int32_t>(std::min<int64_t>(int64_t{table->room} * 100, int64_t{1} << 26));
         table->handles.reserve(static_cast<size_t>(table->room));
-        table->domains.reserve(static_cast<size_t>(table->room));
+        table->owners.reserve(static_cast<size_t>(table->room));
     }
     table->handles.push_back(handle);
-    table->domains.push_back(0);
+    table->owners.push_back(0);
     return static_cast<int32_t>(table->handles.size()) - 1;
 }
 
-int32_t LspAgentClient::AddLsp(uint32_t handle, uint32_t domain) {
+int32_t LspAgentClient::AddLsp(uint32_t handle, int32_t domain_index) {
+    const bool known =
+        domain_index >= 0 && domain_index < TableCount(kRoutingDomains, current_port_);
     const int32_t index = AddHandle(handle, kLsps, current_port_);
-    Table(kLsps, current_port_)->domains.back() = domain;
+    Table(kLsps, current_port_)->owners.back() =
+        known ? static_cast<uint32_t>(domain_index) + 1 : 0;
     return index;
 }
 
-void LspAgentClient::DropLspsOf(uint32_t domain) {
-    if (domain == 0) {
-        return; // no interface the client knows of
-    }
+void LspAgentClient::DropLspsOf(int32_t domain_index) {
     HandleTable* lsps = Table(kLsps, current_port_);
-    for (size_t i = 0; i < lsps->handles.size(); ++i) {
-        if (lsps->domains[i] == domain) {
-            lsps->handles[i] = 0;
+    for (uint32_t& owner : lsps->owners) {
+        if (owner == static_cast<uint32_t>(domain_index) + 1) {
+            owner = kGone;
         }
     }
 }
 
 uint32_t LspAgentClient::HandleAt(int32_t index, int32_t kind, int32_t port) const {
     const HandleTable* table = Table(kind, port);
-    if (table == nullptr || index < 0 || index >= static_cast<int32_t>(table->handles.size())) {
+    if (table == nullptr || index < 0 || index >= static_cast<int32_t>(table->handles.size()) ||
+        table->owners[static_cast<size_t>(index)] == kGone) {
         return 0;
     }
     return table->handles[static_cast<size_t>(index)];
@@ -914,9 +916,12 @@ int32_t LspAgentClient::IndexOfHandle(uint32_t handle, int32_t kind, int32_t por
     if (table == nullptr) {
         return -1;
     }
-    const auto found = std::find(table->handles.begin(), table->handles.end(), handle);
-    return found == table->handles.end() ? -1
-                                         : static_cast<int32_t>(found - table->handles.begin());
+    for (size_t i = 0; i < table->handles.size(); ++i) {
+        if (table->handles[i] == handle && table->owners[i] != kGone) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
 }
 
 int32_t LspAgentClient::TableCount(int32_t kind, int32_t port) const {

@@ -110,7 +110,9 @@ private:
     // An ordered list of daemon handles; the position is the library's index.
     struct HandleTable {
         std::vector<uint32_t> handles;
-        std::vector<uint32_t> domains; // of an LSP table: the interface each path was made on
+        // Of an LSP table: the routing domain index + 1 each path was made on (0 none), or
+        // kGone once the daemon freed the path.
+        std::vector<uint32_t> owners;
         int32_t room = kInitialRoom;
     };
     struct PortState {
@@ -124,9 +126,11 @@ private:
     const HandleTable* Table(int32_t kind, int32_t port) const;
     PortState* Port(int32_t port);
 
-    int32_t AddLsp(uint32_t handle, uint32_t domain);
+    static constexpr uint32_t kGone = 0xFFFFFFFF;
+    // Appends a path made on the routing domain of that index (or none, out of the table).
+    int32_t AddLsp(uint32_t handle, int32_t domain_index);
     // The daemon frees the paths of an interface it destroys: their handles go too.
-    void DropLspsOf(uint32_t domain);
+    void DropLspsOf(int32_t domain_index);
     int32_t Send(int32_t iType, int32_t iType2, int32_t iType3, int32_t iType4, void* record,
                  int32_t size, void* reply, int32_t reply_size);
     int32_t CreateRoutingDomains(uint8_t* record, int32_t size);

@@ -205,5 +205,39 @@ TEST_F(CardProcessTest, PathsNeverLeaveTheCardsDirectory) {
     EXPECT_NE(cards_.CardDirectory(0, 4), card);
 }
 
+TEST_F(CardProcessTest, TheDaemonAnswersItsMessagesWhileItRuns) {
+    Bytes interface(104);
+    Put32(interface, 0, 1);
+    Put32(interface, 12, 0x0A000001);
+    Put32(interface, 16, 0x0A000002);
+    Put32(interface, 20, 0xFFFFFF00);
+    Put32(interface, 24, 8);
+    Put32(interface, 32, 30000);
+    // No daemon yet: the card does not answer its messages.
+    bool refused = false;
+    EXPECT_FALSE(cards_.Answer(port_, 0xC241, interface, refused).has_value());
+
+    cards_.SetProgram("lspagent", LSPAGENT_PROGRAM);
+    const auto daemon = Create("lspagent");
+    ASSERT_TRUE(daemon);
+    EXPECT_FALSE(Create("lspagent")); // one daemon a card
+    const auto created = Send(0xC241, interface);
+    ASSERT_TRUE(created);
+    ASSERT_GE(created->size(), 4u);
+    EXPECT_EQ(Get32(*created, 0), 0u);               // the first interface
+    EXPECT_FALSE(Send(0xC241, Bytes(92), &refused)); // shorter than the daemon reads
+    EXPECT_TRUE(refused);
+    // The daemon was told the card's root and port count.
+    EXPECT_TRUE(std::filesystem::exists(cards_.CardDirectory(0, 3) / "etc" / "cardsvc.conf"));
+
+    ASSERT_TRUE(Send(0x0831, HandleBody(*daemon)));
+    EXPECT_FALSE(cards_.Answer(port_, 0xC241, interface, refused).has_value());
+    // A new daemon starts afresh.
+    ASSERT_TRUE(Create("lspagent"));
+    const auto again = Send(0xC241, interface);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Get32(*again, 0), 0u);
+}
+
 } // namespace
 } // namespace chassis_sim
