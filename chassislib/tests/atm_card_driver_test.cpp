@@ -172,6 +172,89 @@ constexpr AtmRowCase kAtmRows[] = {
     {PPP_STATUS_SEARCH_INFO, kIgnored, 0x6E, 0, 0},
 };
 
+// What each request reads from the emulated card (asked with iType2 5 and iType3 0): the
+// read's answer and one decoded value (record offset, width, value; width 0: the iType has no
+// decoding).
+struct AtmReadCase {
+    int32_t iType;
+    int32_t answer;
+    int32_t offset;
+    int32_t width;
+    uint32_t value;
+};
+
+constexpr AtmReadCase kAtmReads[] = {
+    {ATM_AAL5_INFO, 28, 0, 4, 5000},
+    {ATM_ELAN_INFO, 88, 38, 2, 209},
+    {ATM_ILMI_INFO, 32, 4, 2, 9001},
+    {ATM_CONN_INFO_SUMMARY, 60, 0, 4, 6000},
+    {ATM_SIG_EMUL_INFO, 12, 0, 4, 9200},
+    {ATM_CONN_64_INFO, 8, 0, 4, 0},
+    {ATM_CONN_64_INFO_SUMMARY, 92, 88, 4, 8022},
+    {ATM_UNI_RESTART_ACK_STATS, 1, 0, 1, 1},
+    {ATM_PVCAD_RESPONSE, 68, 2, 2, 9300},
+    {ATM_VCDB_COUNTS, 20, 16, 4, 9404},
+    {ATM_VCDB_LIST_INFO, 12, 0, 4, 5},
+    {ATM_VCC_INFO, 4, 0, 2, 5},
+    {ATM_TRIGGER_INFO, 8, 4, 4, 7001},
+    {ATM_STREAM_DETAIL_INFO, 4, 0, 2, 5},
+    {ATM_STREAM_SEARCH_INFO, 8, 16, 2, 4},
+    {ATM_CLASSICAL_IP_INFO, 12, 6, 2, 9501},
+    {ATM_CARD_CAPABILITY, 32, 0, 4, 0},
+    {ATM_DS3_E3_LINE_INFO, 76, 4, 4, 9601},
+    {ATM_DS1_E1_LINE_INFO, 68, 2, 2, 1},
+    {ATM_LOGFILE_READ_INFO, 8, 6, 2, 0},
+    {ATM_EXT_VCC_INFO, 4, 0, 2, 5},
+    {ATM_STREAM_VCC_INFO, 4, 0, 2, 5},
+    {ATM_STREAM_EXT_VCC_INFO, 4, 0, 2, 5},
+    {ATM_STREAM_TRIGGER_INFO, 4, 0, 2, 5},
+    {ATM_STREAM_TRIGGER_TIME_INFO, 4, 0, 2, 5},
+    {ATM_CARD_TYPE, 24, 0, 2, 9},
+    {ATM_CARD_INFO, 24, 0, 2, 3412},
+    {ATM_SONET_INFO, 36, 4, 4, 3001},
+    {ATM_LAYER_INFO, 48, 44, 4, 4011},
+    {ATM_CONN_TRIGGER_INFO, 4, 0, 2, 5},
+    {ATM_CONN_INFO, 8, 0, 4, 0},
+    {ATM_SAAL_INFO, 32, 4, 4, 9101},
+    {5, 8, 4, 4, 21},
+    {23, 8, 0, 4, 10},
+    {24, 8, 4, 4, 11},
+    {25, 8, 0, 0, 0},
+    {31, 8, 0, 4, 10},
+    {32, 8, 0, 4, 10},
+    {33, 8, 0, 0, 0},
+    {80, 4, 2, 2, 9800},
+    {81, 4, 0, 0, 0},
+    {85, 4, 2, 2, 9800},
+    {86, 4, 2, 2, 9800},
+    {115, 4, 2, 2, 0},
+    {116, 4, 0, 0, 0},
+    {118, 4, 2, 2, 9800},
+    {119, 4, 0, 0, 0},
+    {121, 4, 2, 2, 0},
+    {122, 4, 0, 0, 0},
+    {124, 4, 0, 0, 0},
+    {125, 4, 0, 0, 0},
+    {127, 4, 0, 0, 0},
+    {128, 4, 0, 0, 0},
+    {BK_SONET_ALARM_COUNTER_INFO, 36, 4, 4, 3001},
+};
+
+const AtmReadCase* FindRead(int32_t iType) {
+    for (const AtmReadCase& read : kAtmReads) {
+        if (read.iType == iType) {
+            return &read;
+        }
+    }
+    return nullptr;
+}
+
+uint32_t RecordValue(const uint8_t* record, int32_t offset, int32_t width) {
+    return width == 4   ? RecordWord(record, offset)
+           : width == 2 ? RecordHalf(record, offset)
+                        : record[offset];
+}
+
 std::string Hex(const char* format, int32_t a, int32_t b = 0) {
     char text[32];
     std::snprintf(text, sizeof text, format, static_cast<unsigned>(a), static_cast<unsigned>(b));
@@ -220,14 +303,23 @@ TEST_F(AtmCardTest, EveryITypeMakesItsTransfer) {
         const size_t before = LineCount();
         std::fill(record.begin(), record.end(), 0);
         const int32_t result = row.kind == 1
-                                   ? card->GetStructure(row.iType, 0, 0, 0, record.data(), 80000, 0)
-                                   : card->SetCommand(row.iType, 0, 0, 0, record.data(), 0);
+                                   ? card->GetStructure(row.iType, 5, 0, 0, record.data(), 80000, 0)
+                                   : card->SetCommand(row.iType, 5, 0, 0, record.data(), 0);
         if (row.kind < 0) {
             EXPECT_EQ(result, -5);
             EXPECT_TRUE(LinesSince(before).empty());
             continue;
         }
-        EXPECT_GE(result, 0);
+        if (row.kind == 1) {
+            const AtmReadCase* read = FindRead(row.iType);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(result, read->answer);
+            if (read->width != 0) {
+                EXPECT_EQ(RecordValue(record.data(), read->offset, read->width), read->value);
+            }
+        } else {
+            EXPECT_GE(result, 0);
+        }
         const std::vector<std::string> lines = LinesSince(before);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0],
