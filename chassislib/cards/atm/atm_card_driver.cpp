@@ -6,9 +6,11 @@
 #include "cards/ppp/ppp_structures.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/atm_structs.h"
 #include "link/link_port.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace qvtbx {
@@ -17,23 +19,17 @@ namespace {
 // Ports the structure operations address, whatever the card's own port count.
 constexpr int32_t kAtmAddressablePorts = 4;
 
-// The PPP structures an ATM card takes; their kind, body and decoding are the PPP slots'.
-constexpr int32_t kAtmPppITypes[] = {
-    PPP_CONFIG,           PPP_SET_CTRL,        PPP_STATUS_INFO,        PPP_PARAMS_COPY,
-    PPP_PARAMS_FILL,      PPP_PARAMS_MODIFY,   PPP_CONFIG_INFO,        PPP_OE_STATS_INFO,
-    PPP_OE_SESSION_START, PPP_OE_SESSION_STOP, PPP_STATUS_SEARCH_INFO,
-};
-
 bool IsAtmPpp(int32_t iType) {
-    return std::find(std::begin(kAtmPppITypes), std::end(kAtmPppITypes), iType) !=
-           std::end(kAtmPppITypes);
+    const AtmITypeRow* row = FindAtmIType(iType);
+    return row != nullptr && row->kind == kAtmPpp;
 }
 
 bool IsAddressablePort(int32_t port) { return port >= 0 && port < kAtmAddressablePorts; }
 
-// Record offsets of the burst fields of ATMPerConnBurstCount.
-constexpr int32_t kMultiBurstCountAt = 6;
-constexpr int32_t kInterBurstGapAt = 8;
+constexpr auto kMultiBurstCountAt =
+    static_cast<int32_t>(offsetof(ATMPerConnBurstCount, uiMultiBurstCount));
+constexpr auto kInterBurstGapAt =
+    static_cast<int32_t>(offsetof(ATMPerConnBurstCount, ulInterBurstGap));
 // The burst fields need firmware of minor version 4 or later.
 constexpr int32_t kBurstMinorVersion = 4;
 
@@ -46,11 +42,11 @@ AtmCardDriver::AtmCardDriver(int32_t hub, int32_t slot, LinkPort* link, int32_t 
 }
 
 int32_t AtmCardDriver::GetTransferKind(int32_t iType) {
-    if (IsAtmPpp(iType)) {
-        return GetPppStructureKind(iType);
-    }
     const AtmITypeRow* row = FindAtmIType(iType);
-    return row != nullptr ? row->kind : kAtmNoKind;
+    if (row == nullptr) {
+        return kAtmNoKind;
+    }
+    return row->kind == kAtmPpp ? GetPppStructureKind(iType) : row->kind;
 }
 
 int32_t AtmCardDriver::GetStructureSize(int32_t iType, int32_t, int32_t, int32_t) {

@@ -122,6 +122,18 @@ constexpr AtmITypeRow kRows[] = {
     {127, R, 0},
     {128, R, 0},
     {BK_SONET_ALARM_COUNTER_INFO, R, 0},
+    // PPP sessions over ATM.
+    {PPP_CONFIG, kAtmPpp, 0},
+    {PPP_SET_CTRL, kAtmPpp, 0},
+    {PPP_STATUS_INFO, kAtmPpp, 0},
+    {PPP_PARAMS_COPY, kAtmPpp, 0},
+    {PPP_PARAMS_FILL, kAtmPpp, 0},
+    {PPP_PARAMS_MODIFY, kAtmPpp, 0},
+    {PPP_CONFIG_INFO, kAtmPpp, 0},
+    {PPP_OE_STATS_INFO, kAtmPpp, 0},
+    {PPP_OE_SESSION_START, kAtmPpp, 0},
+    {PPP_OE_SESSION_STOP, kAtmPpp, 0},
+    {PPP_STATUS_SEARCH_INFO, kAtmPpp, 0},
 };
 
 } // namespace

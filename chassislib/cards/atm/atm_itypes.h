@@ -15,6 +15,8 @@ inline constexpr int8_t kAtmSet = 0;
 inline constexpr int8_t kAtmRequest = 1;
 inline constexpr int8_t kAtmControl = 2;
 inline constexpr int8_t kAtmNoKind = -5;
+// A PPP structure: its kind, body and decoding are the card's PPP slots'.
+inline constexpr int8_t kAtmPpp = 3;
 
 struct AtmITypeRow {
     int32_t iType;
