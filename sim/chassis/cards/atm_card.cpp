@@ -20,6 +20,7 @@ enum AtmCode : int32_t {
     kConnCopyCode = 0x13,
     kStreamCode = 0x1D,
     kStreamControlCode = 0x32,
+    kStreamDetailCode = 0x25,
     kConnectionExCode = 0x38,
     kCardInfoCode = 0x20,
     kCapabilityCode = 0xE0,
@@ -223,7 +224,7 @@ Bytes Entry(const EntryInfo& row, uint32_t index, const Bytes& kept) {
     } else if (row.entry >= 8) {
         PutBE32(entry, 4, GetBE32(kept, 80)); // the stream's cell header
     }
-    if (row.code == 0x25) {
+    if (row.code == kStreamDetailCode) {
         PutBE16(entry, 0, index);
         PutBE16(entry, 2, 0);
     }
