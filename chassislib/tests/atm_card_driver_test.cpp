@@ -657,4 +657,20 @@ TEST_F(AtmCardTest, PppSessionsOverAtmWithPasswordsMaskedInTheLog) {
     EXPECT_EQ(HTSetStructure(PPP_CONFIG, 0, 0, 0, &config, 100, 0, kSlot, 0), -38);
 }
 
+// A card whose information the link cannot read at creation is unusable from the start.
+TEST_F(AtmCardTest, ACardWhoseInformationIsUnreadableAtCreationIsUnusable) {
+    QVUnLinkAll();
+    emulator->SetReply("EUL 0 6 0", UploadAnswer(0x21, std::vector<uint8_t>(24, 0)));
+    ASSERT_EQ(Link(), 1);
+    emulator->ClearReplies();
+    card = dynamic_cast<qvtbx::AtmCardDriver*>(qvtbx::CurrentLink()->Cards().FindCard(0, kSlot));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetStatus(), -25);
+    uint16_t words[qvtbx::kAtmCardInfoWords]{};
+    EXPECT_EQ(card->GetCardInfoWords(words), -25);
+    ATMPerConnBurstCount burst{};
+    burst.ulInterBurstGap = 10;
+    EXPECT_EQ(HTSetStructure(ATM_PER_CONN_BURST, 0, 0, 0, &burst, sizeof burst, 0, kSlot, 0), -25);
+}
+
 } // namespace
