@@ -1,6 +1,7 @@
 #include "cards/card_table.h"
 
 #include "api/result_codes.h"
+#include "cards/atm/atm_card_driver.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
 #include "cards/gigabit/gigabit_models.h"
 #include "cards/layer3/layer3_card_driver.h"
@@ -72,6 +73,14 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[34] = MakeCard<Lambda630ACard>;
     table[43] = MakeCard<Lambda620ACard>;
     table[44] = MakeCard<Lambda610ACard>;
+    // ATM cards (33, 39 and 46 are retagged 12, 19 and 18).
+    table[CM_Zeta_490] = MakeCard<Zeta490Card>;
+    table[CM_Zeta_520] = MakeCard<Zeta520Card>;
+    table[CM_Zeta_470] = MakeCard<Zeta470Card>;
+    table[CM_Zeta_480] = MakeCard<Zeta480Card>;
+    table[CM_Zeta_500] = MakeCard<Zeta500Card>;
+    table[CM_Zeta_510] = MakeCard<Zeta510Card>;
+    table[CM_Zeta_530] = MakeCard<Zeta530Card>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

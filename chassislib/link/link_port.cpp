@@ -403,8 +403,9 @@ int32_t LinkPort::GetHWVersion(uint8_t* record, int32_t hub, int32_t slot, int32
 }
 
 int32_t LinkPort::GetCardHWVersionRecord(int32_t* record, int32_t hub, int32_t slot) {
-    // Room for the largest hardware version record a card writes (nine 32-bit words).
-    std::array<uint8_t, 36> hardware{};
+    // Room for the largest hardware version record a card writes (the twelve 32-bit words of
+    // an ATM card's information).
+    std::array<uint8_t, 48> hardware{};
     if (GetHWVersion(hardware.data(), hub, slot, 0) < 0) {
         std::fill_n(record, 5, 0);
         return rc::kCardUnusable;

@@ -80,12 +80,15 @@ TEST_F(FramePortTest, Refusals) {
     // An ATM signalling port takes at most 2048 bytes in its frame definition.
     const int32_t jumbo = BKCreateFrame({ENCAP_ATM_PVC, 2049, FRAME_PROTOCOL_IP, PAT_0000});
     EXPECT_EQ(HTFrame(jumbo, 0, 8, 0, 1), -5);
-    // A frame that fits goes to the card as its frame definition, not as text commands; the
-    // card's driver answers for it (this card model's driver still refuses typed structures).
+    // A frame that fits goes to the card as its frame definition (structure code 1E), not as
+    // text commands.
     const int32_t cell = BKCreateFrame({ENCAP_ATM_PVC, 64, FRAME_PROTOCOL_IP, PAT_0000});
     NewLines();
-    EXPECT_EQ(HTFrame(cell, 0, 8, 0, 1), -1001);
-    EXPECT_TRUE(NewLines().empty());
+    EXPECT_GE(HTFrame(cell, 0, 8, 0, 1), 0);
+    const std::vector<std::string> definition = NewLines();
+    ASSERT_GE(definition.size(), 2u);
+    EXPECT_EQ(definition[0], "AH EDL 0 8 0");
+    EXPECT_EQ(definition[1].rfind("1E1", 0), 0u);
     BKDeleteFrame(cell);
     // A fill pattern longer than the port takes is refused after the data length.
     const int32_t long_frame = BKCreateFrame({ENCAP_ETHERNET, 2045, FRAME_PROTOCOL_IP, PAT_0000});

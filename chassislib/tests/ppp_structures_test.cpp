@@ -416,6 +416,108 @@ TEST(PppDecoding, SessionAndIpv6Statistics) {
     EXPECT_EQ(Decode(PPP_IPV6_STATUS_INFO, status, sizeof status, v6), -5);
 }
 
+// The information records of the catalogue: a record's values sent as the card's reply come
+// back whole through the decoder.
+TEST(PppDecoding, InformationRecordsRoundTripThroughTheirReplies) {
+    const std::pair<int32_t, size_t> sizes[] = {
+        {PPP_STATS_INFO, sizeof(PPPStatsInfo)},
+        {PPP_STATUS_INFO, sizeof(PPPStatusInfo)},
+        {PPP_OE_STATS_INFO, sizeof(PPPoEStatsInfo)},
+        {PPP_STATUS_SEARCH_INFO, sizeof(PPPStatusSearchInfo)},
+        {PPP_IPV6_STATUS_INFO, sizeof(PPPIPv6StatusInfo)},
+        {PPP_SESSION_STATS_INFO, sizeof(PPPSessionStatsInfo)},
+    };
+    for (const auto& [iType, size] : sizes) {
+        EXPECT_EQ(static_cast<size_t>(FindPppIType(iType)->record_size), size) << iType;
+    }
+
+    // Statistics: the reply carries the session and the counters, not line and channel.
+    PPPStatsInfo stats{};
+    stats.ulpppInstance = 0x0305;
+    stats.ulLineNo = 3;
+    stats.ulChannelNo = 5;
+    std::vector<uint8_t> wire(268, 0);
+    WriteU32BE(wire.data(), 0, stats.ulpppInstance);
+    for (uint32_t k = 0; k < 64; ++k) {
+        stats.ulpppCounters[k] = 1000 + k;
+        WriteU32BE(wire.data(), static_cast<int32_t>(4 + 4 * k), 1000 + k);
+    }
+    PPPStatsInfo stats_back{};
+    stats_back.ulLineNo = 3;
+    stats_back.ulChannelNo = 5;
+    EXPECT_EQ(Decode(PPP_STATS_INFO, &stats_back, sizeof stats_back, wire), 268);
+    EXPECT_EQ(std::memcmp(&stats, &stats_back, sizeof stats), 0);
+
+    PPPStatusInfo status{};
+    status.ulpppInstance = 9;
+    wire.assign(100, 0);
+    WriteU32BE(wire.data(), 0, 9);
+    for (uint32_t k = 0; k < 22; ++k) {
+        status.ulpppStatus[k] = 0xA000 + k;
+        WriteU32BE(wire.data(), static_cast<int32_t>(4 + 4 * k), 0xA000 + k);
+    }
+    PPPStatusInfo status_back{};
+    EXPECT_EQ(Decode(PPP_STATUS_INFO, &status_back, sizeof status_back, wire), 100);
+    EXPECT_EQ(std::memcmp(&status, &status_back, sizeof status), 0);
+
+    PPPoEStatsInfo oe{{1, 2, 3, 0xFFFFFFFF}};
+    wire.assign(4 + 16, 0);
+    for (int32_t k = 0; k < 4; ++k) {
+        WriteU32BE(wire.data(), 4 + 4 * k, oe.ulpppoeCounters[k]);
+    }
+    PPPoEStatsInfo oe_back{};
+    EXPECT_EQ(Decode(PPP_OE_STATS_INFO, &oe_back, sizeof oe_back, wire), 1);
+    EXPECT_EQ(std::memcmp(&oe, &oe_back, sizeof oe), 0);
+
+    PPPIPv6StatusInfo v6{};
+    PPPSessionStatsInfo session{};
+    std::vector<uint8_t> v6_wire(116, 0), session_wire(112, 0);
+    for (uint32_t k = 0; k < 29; ++k) {
+        v6.ulpppStatus[k] = 0x600 + k;
+        WriteU32BE(v6_wire.data(), static_cast<int32_t>(4 * k), 0x600 + k);
+        if (k < 28) {
+            session.ulpppCounters[k] = 0x700 + k;
+            WriteU32BE(session_wire.data(), static_cast<int32_t>(4 * k), 0x700 + k);
+        }
+    }
+    PPPIPv6StatusInfo v6_back{};
+    PPPSessionStatsInfo session_back{};
+    EXPECT_EQ(Decode(PPP_IPV6_STATUS_INFO, &v6_back, sizeof v6_back, v6_wire), 116);
+    EXPECT_EQ(Decode(PPP_SESSION_STATS_INFO, &session_back, sizeof session_back, session_wire),
+              112);
+    EXPECT_EQ(std::memcmp(&v6, &v6_back, sizeof v6), 0);
+    EXPECT_EQ(std::memcmp(&session, &session_back, sizeof session), 0);
+
+    // A status search: the request carries the record's item and criteria, the reply its
+    // start, count, item and value size and the values.
+    auto search = std::make_unique<PPPStatusSearchInfo>();
+    search->uiParamItemID = 13;
+    search->uiSearchMode = 2;
+    search->ulCriteria[0] = 0x0A000001;
+    search->ulCriteria[3] = 0x0A0000FF;
+    std::vector<uint8_t> request;
+    ASSERT_EQ(Encode(PPP_STATUS_SEARCH_INFO, search.get(), sizeof *search, request, 4, 2), 24);
+    EXPECT_EQ(ReadU16BE(request.data(), 4), 13);
+    EXPECT_EQ(ReadU16BE(request.data(), 6), 2);
+    EXPECT_EQ(ReadU32BE(request.data(), 8), 0x0A000001u);
+    EXPECT_EQ(ReadU32BE(request.data(), 20), 0x0A0000FFu);
+    std::vector<uint8_t> reply(8 + 2 * 4, 0);
+    WriteU16BE(reply.data(), 0, 4);
+    WriteU16BE(reply.data(), 2, 2);
+    WriteU16BE(reply.data(), 4, 13);
+    WriteU16BE(reply.data(), 6, 4);
+    WriteU32BE(reply.data(), 8, 0x0A000005);
+    WriteU32BE(reply.data(), 12, 0x0A000007);
+    EXPECT_EQ(Decode(PPP_STATUS_SEARCH_INFO, search.get(), sizeof *search, reply), 0);
+    EXPECT_EQ(search->uiStartIndex, 4);
+    EXPECT_EQ(search->uiCount, 2);
+    EXPECT_EQ(search->uiElementSize, 4);
+    EXPECT_EQ(search->uiSearchMode, 2); // the request's criteria stay
+    EXPECT_EQ(search->ulCriteria[3], 0x0A0000FFu);
+    EXPECT_EQ(search->ulValues[1], 0x0A000005u);
+    EXPECT_EQ(search->ulValues[3], 0x0A000007u);
+}
+
 TEST(PppSecrets, PasswordsAreMaskedInALoggedCopy) {
     PPPParamCfg config{};
     std::memcpy(config.ucpppOurID, "alice", 5);

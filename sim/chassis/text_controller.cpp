@@ -2,6 +2,7 @@
 
 #include "command_words.h"
 
+#include "cards/atm_card.h"
 #include "cards/gigabit_card.h"
 #include "cards/token_ring_card.h"
 #include "cards/wan_card.h"
@@ -361,6 +362,12 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
             config_, *state_, ports_ != nullptr ? &ports_->Traffic() : nullptr,
             {transfer.upload, transfer.hub, transfer.slots, transfer.port, record->code,
              &record->data})) {
+        return *answer;
+    }
+    if (std::optional<std::string> answer =
+            AnswerAtmTransfer(config_, *state_,
+                              {transfer.upload, transfer.hub, transfer.slots, transfer.port,
+                               record->code, &record->data})) {
         return *answer;
     }
     if (!transfer.upload) {

@@ -207,7 +207,7 @@ int32_t EncodeEnhancedConfig(const PppEncodeArgs& args, uint8_t* wire) {
 
 // --- Decoders ---------------------------------------------------------------------------------
 
-constexpr int32_t kStatsRecord = 268;
+constexpr int32_t kStatsRecord = sizeof(PPPStatsInfo);
 
 int32_t DecodeStats(uint8_t* record, int32_t record_size, const uint8_t* wire, int32_t length) {
     if (length < kStatsRecord || length % kStatsRecord != 0) {
@@ -233,7 +233,7 @@ int32_t DecodeElements(uint8_t* record, int32_t record_size, int32_t record_stri
     return count;
 }
 
-constexpr int32_t kStatusRecord = 100;
+constexpr int32_t kStatusRecord = sizeof(PPPStatusInfo);
 
 int32_t DecodeStatus(uint8_t* record, int32_t record_size, const uint8_t* wire, int32_t length) {
     if (length % kStatusRecord != 0) {
@@ -264,7 +264,7 @@ int32_t DecodeConfigInfo(uint8_t* record, int32_t record_size, const uint8_t* wi
 }
 
 int32_t DecodeOeStats(uint8_t* record, int32_t record_size, const uint8_t* wire, int32_t length) {
-    constexpr int32_t kSize = 16;
+    constexpr int32_t kSize = sizeof(PPPoEStatsInfo);
     if (length < 4 || (length - 4) % kSize != 0) {
         return rc::kBadArgument;
     }
@@ -272,7 +272,8 @@ int32_t DecodeOeStats(uint8_t* record, int32_t record_size, const uint8_t* wire,
                           [](uint8_t* r, const uint8_t* w) { WordsFromWire(r, 0, w, 0, 4); });
 }
 
-constexpr int32_t kSearchPairs = 28; // record offset of the first pair of value words
+constexpr int32_t kSearchPairs = offsetof(PPPStatusSearchInfo, ulValues);
+static_assert(sizeof(PPPStatusSearchInfo) == kPppStatusSearchRecordSize);
 
 int32_t DecodeStatusSearch(uint8_t* record, int32_t record_size, const uint8_t* wire,
                            int32_t length) {
@@ -318,7 +319,7 @@ int32_t DecodeStatusSearch(uint8_t* record, int32_t record_size, const uint8_t* 
     return 0;
 }
 
-constexpr int32_t kIpv6StatusRecord = 116;
+constexpr int32_t kIpv6StatusRecord = sizeof(PPPIPv6StatusInfo);
 
 int32_t DecodeIpv6Status(uint8_t* record, int32_t record_size, const uint8_t* wire,
                          int32_t length) {
@@ -331,7 +332,7 @@ int32_t DecodeIpv6Status(uint8_t* record, int32_t record_size, const uint8_t* wi
                           [](uint8_t* r, const uint8_t* w) { WordsFromWire(r, 0, w, 0, 29); });
 }
 
-constexpr int32_t kSessionStatsRecord = 112;
+constexpr int32_t kSessionStatsRecord = sizeof(PPPSessionStatsInfo);
 
 int32_t DecodeSessionStats(uint8_t* record, int32_t record_size, const uint8_t* wire,
                            int32_t length) {
