@@ -1330,6 +1330,15 @@ TEST_F(StreamDefinitionTest, ReportedDefinitionsThatLie) {
     EXPECT_EQ(definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, record), 108);
     record = WithCodes({241, 241, 241, 40});
     EXPECT_EQ(definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, record), 164);
+    // A VLAN flag on a form without a VLAN record keeps the plain record.
+    EXPECT_EQ(
+        definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, WithCodes({32, 50}, 1)),
+        108);
+    EXPECT_EQ(out[1], STREAM_PROTOCOL_IPX);
+    EXPECT_EQ(
+        definitions.ConvertDefinitionToStream(0x1075, out.data(), 228, WithCodes({32, 241}, 1)),
+        172);
+    EXPECT_EQ(out[1], STREAM_PROTOCOL_TARNBOX);
     // A code without a layout.
     record = WithCodes({32, 99, 48});
     EXPECT_EQ(definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, record), -7);

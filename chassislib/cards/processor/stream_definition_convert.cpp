@@ -280,8 +280,8 @@ constexpr FormRow Row(StreamForm form, bool vlan, bool wide, uint8_t protocol_ty
 
 constexpr int32_t kNarrow = sizeof(StreamTarnbox), kWide = sizeof(StreamTarnbox128);
 
-// Each form appears with vlan false and true (a form without a VLAN variant twice alike), and
-// for both result sizes; the IPv6 forms only as 128-byte records.
+// The classic records of each form, for the 108-byte and the 128-byte results; a form without a
+// VLAN record stands for both, and the IPv6 forms have only 128-byte records.
 constexpr FormRow kFormRows[] = {
     Row<StreamIP>(StreamForm::kIp, false, false, STREAM_PROTOCOL_IP, 112, kNarrow, false, ""),
     Row<StreamIPVLAN>(StreamForm::kIp, true, false, STREAM_PROTOCOL_IP_VLAN, 112, kNarrow, false,
@@ -289,9 +289,7 @@ constexpr FormRow kFormRows[] = {
     Row<StreamIP>(StreamForm::kIp, false, true, STREAM_PROTOCOL_IP, 112, kWide, false, ""),
     Row<StreamIPVLAN>(StreamForm::kIp, true, true, STREAM_PROTOCOL_IP_VLAN, 112, kWide, false, ""),
     Row<StreamIPX>(StreamForm::kIpx, false, false, STREAM_PROTOCOL_IPX, 108, kNarrow, false, ""),
-    Row<StreamIPX>(StreamForm::kIpx, true, false, STREAM_PROTOCOL_IPX, 108, kNarrow, false, ""),
     Row<StreamIPX>(StreamForm::kIpx, false, true, STREAM_PROTOCOL_IPX, 108, kWide, false, ""),
-    Row<StreamIPX>(StreamForm::kIpx, true, true, STREAM_PROTOCOL_IPX, 108, kWide, false, ""),
     Row<StreamTCP>(StreamForm::kTcp, false, false, STREAM_PROTOCOL_TCP, 108, kNarrow, false, ""),
     Row<StreamTCPVLAN>(StreamForm::kTcp, true, false, STREAM_PROTOCOL_TCP_VLAN, 108, kNarrow, false,
                        ""),
@@ -320,29 +318,26 @@ constexpr FormRow kFormRows[] = {
                            kWide, true, "StreamUDPIPv6VLAN"),
     Row<StreamTarnbox>(StreamForm::kRaw, false, false, STREAM_PROTOCOL_TARNBOX, 108, kNarrow, false,
                        "", 64),
-    Row<StreamTarnbox>(StreamForm::kRaw, true, false, STREAM_PROTOCOL_TARNBOX, 108, kNarrow, false,
-                       "", 64),
     Row<StreamTarnbox128>(StreamForm::kRaw, false, true, STREAM_PROTOCOL_TARNBOX, 172, kWide, false,
-                          "", 128),
-    Row<StreamTarnbox128>(StreamForm::kRaw, true, true, STREAM_PROTOCOL_TARNBOX, 172, kWide, false,
                           "", 128),
     Row<StreamFC>(StreamForm::kFc, false, false, STREAM_PROTOCOL_FC, 164, sizeof(StreamFC), false,
                   "", 64),
-    Row<StreamFC>(StreamForm::kFc, true, false, STREAM_PROTOCOL_FC, 164, sizeof(StreamFC), false,
-                  "", 64),
     Row<StreamFC128>(StreamForm::kFc, false, true, STREAM_PROTOCOL_FC, 228, sizeof(StreamFC128),
-                     false, "", 128),
-    Row<StreamFC128>(StreamForm::kFc, true, true, STREAM_PROTOCOL_FC, 228, sizeof(StreamFC128),
                      false, "", 128),
 };
 
-const FormRow* FindForm(StreamForm form, bool vlan, bool wide) {
+const FormRow* FindRow(StreamForm form, bool vlan, bool wide) {
     for (const FormRow& row : kFormRows) {
         if (row.form == form && row.vlan == vlan && row.wide == wide) {
             return &row;
         }
     }
     return nullptr;
+}
+
+const FormRow* FindForm(StreamForm form, bool vlan, bool wide) {
+    const FormRow* row = FindRow(form, vlan, wide);
+    return row != nullptr || !vlan ? row : FindRow(form, false, wide);
 }
 
 // Header lists and the kind and protocol type they stand for; 0 stands for any first code.
