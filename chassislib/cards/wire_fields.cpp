@@ -1,5 +1,6 @@
 #include "cards/wire_fields.h"
 
+#include "api/result_codes.h"
 #include "catalogue/structure_layouts.h"
 #include "link/byte_order.h"
 
@@ -70,6 +71,31 @@ int32_t FieldsFromWire(const RecordLayout& layout, uint8_t* record, const uint8_
     // The wire is only read on this direction.
     return WalkFields(layout, record, const_cast<uint8_t*>(wire), first, end, shift,
                       Direction::kFromWire);
+}
+
+int32_t PackedFieldsToWire(const RecordLayout& layout, const uint8_t* record, int32_t first,
+                           uint8_t* wire, int32_t room) {
+    int32_t length = 0;
+    for (const FieldLayout& field : layout.fields) {
+        if (static_cast<int32_t>(field.offset) >= first) {
+            length += static_cast<int32_t>(field.size);
+        }
+    }
+    if (length > room) {
+        return rc::kNoMemory;
+    }
+    int32_t at = 0;
+    for (const FieldLayout& field : layout.fields) {
+        if (static_cast<int32_t>(field.offset) < first) {
+            continue;
+        }
+        const uint32_t width = ParserWidth(field.code);
+        // The record is only read on this direction.
+        CopyField(const_cast<uint8_t*>(record) + field.offset, wire + at, field.size,
+                  width == 0 ? 1 : width, Direction::kToWire);
+        at += static_cast<int32_t>(field.size);
+    }
+    return at;
 }
 
 void WordsFromWire(uint8_t* record, int32_t record_offset, const uint8_t* wire, int32_t wire_offset,

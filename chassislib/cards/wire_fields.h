@@ -21,6 +21,12 @@ int32_t FieldsToWire(const RecordLayout& layout, const uint8_t* record, uint8_t*
 int32_t FieldsFromWire(const RecordLayout& layout, uint8_t* record, const uint8_t* wire,
                        int32_t first, int32_t end, int32_t shift);
 
+// Writes the fields that start at record byte `first` or later one after another, without the
+// record's alignment gaps, each integer big-endian; answers the bytes written, or -14 (nothing
+// written) when they would not fit in `room` bytes of the wire.
+int32_t PackedFieldsToWire(const RecordLayout& layout, const uint8_t* record, int32_t first,
+                           uint8_t* wire, int32_t room);
+
 // Big-endian 32-bit words between a wire and a record: count words from wire offset to record
 // offset, or the other way round.
 void WordsFromWire(uint8_t* record, int32_t record_offset, const uint8_t* wire, int32_t wire_offset,
