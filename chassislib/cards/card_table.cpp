@@ -64,6 +64,8 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     // Gigabit family.
     table[CM_Omega_450] = MakeCard<Omega450Card>;
     table[CM_Delta_150] = MakeCard<Delta150Card>;
+    table[CM_Omega_460A] = MakeCard<Omega460ACard>;
+    table[CM_Omega_460B] = MakeCard<Omega460BCard>;
     // Frame-relay WAN cards.
     table[15] = MakeCard<Lambda580Card>;
     table[25] = MakeCard<Lambda590Card>;
