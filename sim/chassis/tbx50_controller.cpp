@@ -256,12 +256,15 @@ Bytes Tbx50Session::Handle(const Bytes& message) {
 Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& data, bool& error) {
     const Request request = Parse(message);
     if (request.destination_kind == kCard) {
-        if (IsGigabitSlot(state_.config_, request.slot)) {
+        const bool gigabit = IsGigabitSlot(state_.config_, request.slot);
+        if (gigabit) {
             if (auto answer = AnswerGigabitMessage(state_.config_, state_.traffic_, request.slot,
                                                    request.mask, code, data)) {
                 return *answer;
             }
-        } else if (const auto port = MessagePort(request.slot, request.mask)) {
+        }
+        const auto port = MessagePort(request.slot, request.mask);
+        if (port && (!gigabit || TakesMessageCardStructures(state_.config_, request.slot))) {
             if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
                 return *answer;
             }
