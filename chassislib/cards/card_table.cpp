@@ -65,6 +65,10 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     // Gigabit family.
     table[CM_Omega_450] = MakeCard<Omega450Card>;
     table[CM_Delta_150] = MakeCard<Delta150Card>;
+    table[CM_Omega_460A] = MakeCard<Omega460ACard>;
+    table[CM_Omega_460B] = MakeCard<Omega460BCard>;
+    table[CM_Delta_160A] = MakeCard<Delta160ACard>;
+    table[CM_Delta_160B] = MakeCard<Delta160BCard>;
     // Frame-relay WAN cards.
     table[15] = MakeCard<Lambda580Card>;
     table[25] = MakeCard<Lambda590Card>;

@@ -1,7 +1,9 @@
 // The later text-protocol gigabit cards: their own structure group (MII, speed, protocol
 // parameters, extended counters), the refusals of what they do not take, and their reset.
 #include "api/link_table.h"
+#include "api/port_exports.h"
 #include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
 #include "cards/gigabit/gigabit_b_structures.h"
 #include "cards/gigabit/gigabit_models.h"
 #include "catalogue/library_settings.h"
@@ -28,6 +30,8 @@ controller TBX-40CC
 hubs 1
 slots 20
 card 0 2 G Omega-450 00000000
+card 0 4 G Omega-450 00000000 00002000
+card 0 5 G Omega-450 00000000 00006000
 )";
 
 // A card whose text sends are recorded on their way to the emulator.
@@ -83,6 +87,29 @@ TEST_F(GigabitCardBTest, ClassificationAndTheModelWords) {
     EXPECT_EQ(b->GetPortProperty(0), 0x100b0236);
     b->SetCardFlags(7);
     EXPECT_EQ(b->GetCardFlags(), 0x100b0236u);
+}
+
+// Discovery turns an "Omega-450" whose status word has 0x2000 into model 31 and one with 0x2000
+// and 0x4000 into model 37; the factory gives each its own class, which reads the card's image
+// versions at once and answers the model's property word for every port.
+TEST_F(GigabitCardBTest, DiscoveryMakesTheLaterModelsTheirOwnDrivers) {
+    CardTable& cards = CurrentLink()->Cards();
+    EXPECT_EQ(cards.GetCardModel(0, 4), CM_Omega_460A);
+    EXPECT_EQ(cards.GetCardModel(0, 5), CM_Omega_460B);
+    auto* model_a = dynamic_cast<Omega460ACard*>(cards.GetCard(0, 4));
+    auto* model_b = dynamic_cast<Omega460BCard*>(cards.GetCard(0, 5));
+    ASSERT_NE(model_a, nullptr);
+    ASSERT_NE(model_b, nullptr);
+    EXPECT_EQ(dynamic_cast<Omega460BCard*>(cards.GetCard(0, 4)), nullptr);
+    EXPECT_EQ(cards.GetPortProperty(0, 4, 0), 0x100b0234);
+    EXPECT_EQ(cards.GetPortProperty(0, 5, 0), 0x100b0236);
+    int32_t versions[9] = {};
+    EXPECT_EQ(model_a->GetImageVersionWords(versions), 9);
+    EXPECT_EQ(model_b->GetImageVersionWords(versions), 9);
+    // The B model's ports run at 100 Mb/s when the status word says so.
+    EXPECT_EQ(HTSetSpeed(8, 0, 5, 0), 0);
+    EXPECT_EQ(emulator->State().Load(0, 5, 0, 27), (Bytes{0, 0, 0xFF, 0xFF, 0, 100}));
+    EXPECT_EQ(HTSetStructure(GIG_STRUC_MAC_CONFIG, 0, 0, 0, nullptr, 0, 0, 4, 0), -1001);
 }
 
 TEST_F(GigabitCardBTest, UnsupportedStructuresAndCommandsAreRefused) {

@@ -23,15 +23,18 @@ using link_test::EmulatorTest;
 
 // The default chassis plus a token-ring card, a 10 Mb/s card that makes collisions, a stream
 // card that keeps its third variable field,
-// and two 10 Mb/s ports wired through a device that forwards 10000 frames a second, the first of
-// them reporting itself ready in its status word.
+// two 10 Mb/s ports wired through a device that forwards 10000 frames a second, the first of
+// them reporting itself ready in its status word, and two 10 Mb/s ports wired back to back.
 constexpr char kExtraCards[] = R"(
 card 0 4 A Beta990 00000000 00010000
 card 0 6 T Phi790 00000000
 card 0 7 A Beta990 00000000
 card 0 10 A Beta990 00001000
 card 0 11 F Eta670 00080100
+card 0 12 A Beta990 00000000
+card 0 13 A Beta990 00000000
 dut 0 4 0  0 7 0  capacity 10000 latency-us 40 buffer 50
+wire 0 12 0  0 13 0
 )";
 
 class PortCommandsTest : public EmulatorTest {
@@ -64,6 +67,15 @@ struct CommandCase {
     std::vector<std::string> lines;
 };
 
+// The gigabit card of slot 2 takes gaps into its port shadow; the end of the call commits the
+// shadow's transmit structure (code 11, gap 96 bit times in 32-bit units) as one transfer.
+const std::vector<std::string> kGigabitTransmitCommit = {
+    "AH EUL 0 2 0",
+    "111006A03`80@0000<0000000000000000000000000000l03`0?"
+    "00l020000H4000000000000000000H61000000000000"
+    "000000<01P000000000001T0000I000",
+    "00<000000000000000000030", ""};
+
 TEST_F(PortCommandsTest, ExportsSendTheirExactCommandLines) {
     static int32_t one_zero[1] = {0};
     static int32_t zeros[33] = {};
@@ -79,7 +91,8 @@ TEST_F(PortCommandsTest, ExportsSendTheirExactCommandLines) {
          {"AH RGAP 0 3 0 Y", "AH GLI 0 3 0 5"}},
         {"gap 0", [] { return HTGap(0, 0, 3, 0); }, 0, {"AH RGAP 0 3 0 Y"}},
         {"gap too small", [] { return HTGap(9, 0, 3, 0); }, -5, {}},
-        {"gap of another card type sends nothing", [] { return HTGap(96, 0, 2, 0); }, 0, {}},
+        {"gap of a gigabit port: its transmit structure is committed",
+         [] { return HTGap(96, 0, 2, 0); }, 0, kGigabitTransmitCommit},
         {"token ring gap in 4 Mb/s bit times",
          [] { return HTGap(96, 0, 6, 0); },
          0,
@@ -103,7 +116,8 @@ TEST_F(PortCommandsTest, ExportsSendTheirExactCommandLines) {
          [] { return HTBurstGap(100, 0, 3, 0); },
          0,
          {"AH IBG 0 3 0 2710 1"}},
-        {"burst gap of a gigabit port", [] { return HTBurstGap(100, 0, 2, 0); }, -13, {}},
+        {"burst gap of a gigabit port", [] { return HTBurstGap(100, 0, 2, 0); }, 0,
+         kGigabitTransmitCommit},
         {"burst gap 0 of a gigabit port", [] { return HTBurstGap(0, 0, 2, 0); }, -5, {}},
         {"burst count too large", [] { return HTBurstCount(0x1000000, 0, 3, 0); }, -5, {}},
         {"burst count", [] { return HTBurstCount(1000, 0, 3, 0); }, 0, {"AH BURST 0 3 0 3E8"}},
@@ -476,17 +490,17 @@ TEST_F(PortCommandsTest, LatencyThroughTheDeviceUnderTestIsReadPerSlot) {
 }
 
 TEST_F(PortCommandsTest, InjectedErrorsAndTriggersAreCountedWhereTheFramesArrive) {
-    // The default chassis wires 0/3 (10 Mb/s) and 0/2 back to back.
+    // Ports 0/12 and 0/13 (10 Mb/s) are wired back to back.
     static HTTriggerArgs trigger{0, 1, {0x55}};
-    ASSERT_EQ(HTCRC(1, 0, 3, 0), 0);
-    ASSERT_EQ(HTAlign(3, 0, 3, 0), 0);
-    ASSERT_EQ(HTTrigger(1, 1, &trigger, 0, 2, 0), 0);
-    ASSERT_EQ(HTBurstCount(300, 0, 3, 0), 0);
-    ASSERT_EQ(HTTransmitMode(1, 0, 3, 0), 0);
-    ASSERT_EQ(HTRun(2, 0, 3, 0), 0);
+    ASSERT_EQ(HTCRC(1, 0, 12, 0), 0);
+    ASSERT_EQ(HTAlign(3, 0, 12, 0), 0);
+    ASSERT_EQ(HTTrigger(1, 1, &trigger, 0, 13, 0), 0);
+    ASSERT_EQ(HTBurstCount(300, 0, 12, 0), 0);
+    ASSERT_EQ(HTTransmitMode(1, 0, 12, 0), 0);
+    ASSERT_EQ(HTRun(2, 0, 12, 0), 0);
     traffic_clock.AdvanceMs(1000);
     HTCountStructure received{};
-    ASSERT_EQ(HTGetCounters(&received, 0, 2, 0), 0);
+    ASSERT_EQ(HTGetCounters(&received, 0, 13, 0), 0);
     EXPECT_EQ(received.RcvPkt, 300u);
     EXPECT_EQ(received.CRC, 300u);
     EXPECT_EQ(received.Align, 300u);

@@ -104,16 +104,20 @@ protected:
         auto driver = std::make_unique<RawTransferCard>(0, 2, link, CM_Omega_460A);
         card = driver.get();
         ASSERT_EQ(link->Cards().AddDriver(std::move(driver)), 1);
+        // Discovery reads the gigabit card's image versions: those transfers are not the test's.
+        setup_lines = emulator->ReceivedLines().size();
     }
-    // Lines received from the first structure command on.
+    // Lines received from the test's first structure command on.
     std::vector<std::string> TransferLines() const {
         std::vector<std::string> lines = emulator->ReceivedLines();
-        const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        const auto from = lines.begin() + static_cast<std::ptrdiff_t>(setup_lines);
+        const auto first = std::find_if(from, lines.end(), [](const std::string& line) {
             return line.rfind("AH EDL", 0) == 0 || line.rfind("AH EUL", 0) == 0;
         });
         return {first, lines.end()};
     }
     RawTransferCard* card = nullptr;
+    size_t setup_lines = 0;
 };
 
 TEST_F(StructureTransferTest, SetAndGetRoundTripThroughEdlAndEul) {

@@ -270,12 +270,15 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
                 return *answer;
             }
         }
-        if (IsGigabitSlot(state_.config_, request.slot)) {
+        const bool gigabit = IsGigabitSlot(state_.config_, request.slot);
+        if (gigabit) {
             if (auto answer = AnswerGigabitMessage(state_.config_, state_.traffic_, request.slot,
                                                    request.mask, code, data)) {
                 return *answer;
             }
-        } else if (const auto port = MessagePort(request.slot, request.mask)) {
+        }
+        const auto port = MessagePort(request.slot, request.mask);
+        if (port && (!gigabit || TakesMessageCardStructures(state_.config_, request.slot))) {
             if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
                 return *answer;
             }

@@ -3,4 +3,5 @@
 
 #include "cards/gigabit/classic_gigabit_card_driver.h"
 #include "cards/gigabit/gigabit_card_driver_b.h"
+#include "cards/gigabit/gigabit_message_card_driver.h"
 #include "cards/gigabit/gigabit_stream_card_driver.h"

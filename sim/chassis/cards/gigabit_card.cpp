@@ -221,6 +221,12 @@ std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, Ch
 
 bool IsGigabitSlot(const ChassisConfig& config, int32_t slot) { return IsGigabit(config, 0, slot); }
 
+bool TakesMessageCardStructures(const ChassisConfig& config, int32_t slot) {
+    const Tbx50CardConfig* card = config.FindTbx50Card(slot);
+    return IsGigabit(config, 0, slot) && card != nullptr &&
+           (card->card_id == 0x2003 || card->card_id == 0x2008);
+}
+
 std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& config,
                                                          TrafficSim* traffic, int32_t slot,
                                                          uint16_t mask, uint16_t code,
@@ -254,6 +260,14 @@ std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& co
     case 0x0812:
         traffic->Step(port);
         return std::vector<uint8_t>{};
+    case 0x0622: {
+        if (!TakesMessageCardStructures(config, slot)) {
+            return std::nullopt;
+        }
+        std::vector<uint8_t> word(4, 0);
+        Put32(word, 0, config.FindCard(0, slot)->status);
+        return word;
+    }
     default:
         return std::nullopt;
     }

@@ -35,11 +35,16 @@ std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, Ch
 
 // True when the TBX-50 slot holds a gigabit card whose traffic the emulator carries.
 bool IsGigabitSlot(const ChassisConfig& config, int32_t slot);
+// True when that gigabit card also takes the message cards' stream, layer-3 and counter
+// messages (the cards of identifiers 2003 and 2008), which the message cards then answer.
+bool TakesMessageCardStructures(const ChassisConfig& config, int32_t slot);
 
 // What a stream gigabit card behind a TBX-50 controller answers itself to a message for the
 // port (hub 0, the slot, the lowest port of the mask): runs, clears and the counter and rate
 // reads; none for a card the traffic does not know or a code the card only keeps. A transmit
-// body also becomes the port's traffic settings (and is kept like every other body).
+// body also becomes the port's traffic settings (and is kept like every other body). A card
+// that takes the message cards' structures also answers its status word (message 0622): the
+// slot's status word of the card line.
 std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& config,
                                                          TrafficSim* traffic, int32_t slot,
                                                          uint16_t mask, uint16_t code,
