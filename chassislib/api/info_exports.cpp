@@ -212,6 +212,12 @@ int32_t HTTcpRecordCount(int32_t iType, int32_t /*unused1*/, int32_t /*unused2*/
     return table->byte_offset < 0 ? 0 : record[static_cast<size_t>(table->byte_offset)];
 }
 
+int32_t HTGetBuiltInAddress(int32_t* record, int32_t hub, int32_t slot, int32_t port) {
+    return OnPort(hub, slot, port, [record](const NativePort& n) {
+        return n.link->GetBuiltInAddress(record, n.hub, n.slot, n.port);
+    });
+}
+
 int32_t HTSlotReboot(int32_t hub, int32_t slot) {
     return OnPortLenient(hub, slot, 0,
                          [](const NativePort& n) { return n.link->RebootSlot(n.hub, n.slot); });
@@ -227,6 +233,17 @@ int32_t HTGetSlotUserInfo(void* info, int32_t hub, int32_t slot) {
     return OnPortLenient(hub, slot, 0, [info](const NativePort& n) {
         return n.link->GetSlotUserInfo(n.hub, n.slot, info);
     });
+}
+
+int32_t HTIPForwardLink(const void* record, int32_t hub, int32_t slot) {
+    return OnPortLenient(hub, slot, 0, [record](const NativePort& n) {
+        return n.link->IPForwardLink(static_cast<const uint8_t*>(record), n.hub, n.slot);
+    });
+}
+
+int32_t HTIPForwardUnLink(int32_t hub, int32_t slot) {
+    return OnPortLenient(
+        hub, slot, 0, [](const NativePort& n) { return n.link->IPForwardUnLink(n.hub, n.slot); });
 }
 
 int32_t HTMapUserToNative(int32_t hub, int32_t slot, int32_t port, int32_t* native_hub,

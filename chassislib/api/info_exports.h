@@ -38,10 +38,17 @@ int32_t HTGetHubLEDs(int32_t hub, int32_t* words);
 int32_t HTTcpRecordCount(int32_t iType, int32_t unused1, int32_t unused2, int32_t selector,
                          int32_t hub, int32_t slot, int32_t port);
 
+// Six 32-bit words, one byte each of the port's built-in MAC address.
+int32_t HTGetBuiltInAddress(int32_t* record, int32_t hub, int32_t slot, int32_t port);
+
 int32_t HTSlotReboot(int32_t hub, int32_t slot);
 int32_t HTSlotSharingInfo(void* info, int32_t hub, int32_t slot);
 // info is a SlotUserInfo record.
 int32_t HTGetSlotUserInfo(void* info, int32_t hub, int32_t slot);
+// Forwards IP traffic of the controller to the slot's card: 12 bytes of IPv4 address, netmask
+// and gateway.
+int32_t HTIPForwardLink(const void* record, int32_t hub, int32_t slot);
+int32_t HTIPForwardUnLink(int32_t hub, int32_t slot);
 
 int32_t HTMapUserToNative(int32_t hub, int32_t slot, int32_t port, int32_t* native_hub,
                           int32_t* native_slot, int32_t* native_port);

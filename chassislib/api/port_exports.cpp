@@ -171,6 +171,20 @@ int32_t HTFillPattern(int32_t length, int32_t* pattern, int32_t hub, int32_t slo
                     });
 }
 
+int32_t HTLayer3SetAddress(void* record, int32_t hub, int32_t slot, int32_t port) {
+    return PortCall(hub, slot, port, {kHtLayer3SetAddress, record},
+                    [&](LinkPort& link, int32_t h, int32_t s, int32_t p) {
+                        return link.Layer3SetAddress(static_cast<uint8_t*>(record), h, s, p);
+                    });
+}
+
+int32_t HTLayer3GetAddress(void* record, int32_t hub, int32_t slot, int32_t port) {
+    return PortCall(hub, slot, port, {kHtLayer3GetAddress, record},
+                    [&](LinkPort& link, int32_t h, int32_t s, int32_t p) {
+                        return link.Layer3GetAddress(static_cast<uint8_t*>(record), h, s, p);
+                    });
+}
+
 int32_t HTModifyFillPattern(int32_t first, int32_t count, int32_t* data, int32_t hub, int32_t slot,
                             int32_t port) {
     int32_t args[] = {first, count, hub, slot, port};

@@ -89,6 +89,9 @@ int32_t HTGetCounters(HTCountStructure* record, int32_t hub, int32_t slot, int32
 int32_t HTGetEnhancedCounters(HTEnhancedCountStructure* record, int32_t hub, int32_t slot,
                               int32_t port);
 int32_t HTFillPattern(int32_t length, int32_t* pattern, int32_t hub, int32_t slot, int32_t port);
+// The port's 44-byte layer-3 address record (Layer3Address).
+int32_t HTLayer3SetAddress(void* record, int32_t hub, int32_t slot, int32_t port);
+int32_t HTLayer3GetAddress(void* record, int32_t hub, int32_t slot, int32_t port);
 int32_t HTModifyFillPattern(int32_t first, int32_t count, int32_t* data, int32_t hub, int32_t slot,
                             int32_t port);
 int32_t HTGap(int32_t gap, int32_t hub, int32_t slot, int32_t port);

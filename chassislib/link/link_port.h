@@ -287,6 +287,10 @@ public:
     virtual int32_t RebootSlot(int32_t hub, int32_t slot);
     virtual int32_t GetSlotSharingInfo(void* info, int32_t hub, int32_t slot, int32_t port);
     virtual int32_t GetSlotUserInfo(int32_t hub, int32_t slot, void* info);
+    // IP forwarding of the controller to a card (record: IPv4 address, netmask, gateway); the
+    // text link has none (-1001).
+    virtual int32_t IPForwardLink(const uint8_t* record, int32_t hub, int32_t slot);
+    virtual int32_t IPForwardUnLink(int32_t hub, int32_t slot);
     // The reverse of MapUserToNative; the text link's numbers are the caller's.
     virtual int32_t MapNativeToUser(int32_t hub, int32_t slot, int32_t port, int32_t* user_hub,
                                     int32_t* user_slot, int32_t* user_port);
@@ -415,6 +419,8 @@ public:
     // The 44-byte layer-3 address record ("MDL ... 0 0 2"); sets bit 0 of its control word
     // when the general IP response word is set.
     int32_t Layer3SetAddress(uint8_t* record, int32_t hub, int32_t slot, int32_t port);
+    // Reads the port's 44-byte layer-3 address record from its card (iType 0x1700).
+    int32_t Layer3GetAddress(uint8_t* record, int32_t hub, int32_t slot, int32_t port);
     // The link's selected receive port (-1 each when none).
     void SetReceivePort(int32_t hub, int32_t slot, int32_t port) {
         receive_port_ = {hub, slot, port};

@@ -637,4 +637,22 @@ int32_t LinkPort::Layer3SetAddress(uint8_t* record, int32_t hub, int32_t slot, i
                             FormatHubSlotPort(hub, slot, port).c_str(), text.c_str()));
 }
 
+int32_t LinkPort::Layer3GetAddress(uint8_t* record, int32_t hub, int32_t slot, int32_t port) {
+    constexpr int32_t kAddressInfo = 0x1700, kAddressSize = 44;
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    if (record == nullptr) {
+        return rc::kBadArgument;
+    }
+    ClearUnreadInput();
+    CardDriver* card = nullptr;
+    const int32_t usable = UsableCard(hub, slot, &card);
+    if (usable < 0) {
+        return usable;
+    }
+    return GetStructure(kAddressInfo, 0, 0, 0, record, kAddressSize, hub, slot, port);
+}
+
 } // namespace qvtbx

@@ -67,14 +67,12 @@ uint16_t AbilityBit(int16_t speed, int16_t duplex) {
 enum class PortKind { Mii100, MiiGigabit, Fibre };
 enum class Decision { Retry, Ignore, Fail };
 
-// What the record's retry decision says after a failed check.
-Decision Decide(const ETHLink& link, int32_t code) {
-    int32_t decision = link.iRetryDecision;
+// What the record's retry decision says after a failed check: decision 3 asks the link's error
+// callback with the code and its text and takes its answer (no callback: 0, which fails).
+Decision Decide(LinkPort& link, const ETHLink& record, int32_t code) {
+    int32_t decision = record.iRetryDecision;
     if (decision == 3) {
-        // No error callback asked: the default decision ends the operation.
-        std::array<char, 64> text{};
-        GetMIIErrorText(code, text.data(), static_cast<int32_t>(text.size()));
-        decision = 0;
+        decision = link.ReportToCallback(3, code);
     }
     return decision == 1 ? Decision::Retry : decision == 2 ? Decision::Ignore : Decision::Fail;
 }
@@ -90,6 +88,7 @@ public:
         }
     }
     bool Gigabit() const { return gigabit_ != nullptr; }
+    LinkPort& Link() const { return link_; }
     int32_t Find(uint16_t* control) {
         return gigabit_ != nullptr ? gigabit_->FindMiiAddress(&address_, control, port_)
                                    : link_.FindMIIAddress(&address_, control, hub_, slot_, port_);
@@ -140,16 +139,9 @@ int32_t CheckETHLink(LinkPort& link, const ETHLink* record, bool skip_checks, Po
     return type < 0 ? type : rc::kNotSupported;
 }
 
-// A missing capability: 1 when the set-up stops there with success, 0 to go on, or the code.
-int32_t OnMissingCapability(const ETHLink& record, int32_t code) {
-    if ((record.iMode == AN_DISABLE_AUTONEGOTIATION && record.iFlowControl == 0) ||
-        record.iMode == AN_REGISTERS_UNTOUCHED) {
-        return 1;
-    }
-    return Decide(record, code) == Decision::Fail ? code : 0;
-}
-
-// Reads a capability register and applies the missing-capability rule (retry: read again once).
+// Reads a capability register and applies the missing-capability rule: 1 when the set-up stops
+// there with success, 0 to go on, or the code. A retry reads the register once more; a second
+// miss gives the code.
 int32_t CheckCapability(MiiPort& mii, const ETHLink& record, int32_t reg, uint16_t bit,
                         int32_t code) {
     for (int32_t attempt = 0; attempt < 2; ++attempt) {
@@ -161,12 +153,19 @@ int32_t CheckCapability(MiiPort& mii, const ETHLink& record, int32_t reg, uint16
         if ((value & bit) != 0) {
             return 0;
         }
-        const int32_t missing = OnMissingCapability(record, code);
-        if (missing != 0 || attempt == 1 || Decide(record, code) != Decision::Retry) {
-            return missing;
+        if ((record.iMode == AN_DISABLE_AUTONEGOTIATION && record.iFlowControl == 0) ||
+            record.iMode == AN_REGISTERS_UNTOUCHED) {
+            return 1;
+        }
+        if (attempt == 1) {
+            break;
+        }
+        const Decision decision = Decide(mii.Link(), record, code);
+        if (decision != Decision::Retry) {
+            return decision == Decision::Ignore ? 0 : code;
         }
     }
-    return 0;
+    return code;
 }
 
 int32_t ConfigureMii(MiiPort& mii, const ETHLink& record, PortKind kind) {
@@ -272,7 +271,11 @@ int32_t CompareAbilities(MiiPort& mii, ETHLink& record, bool report) {
 
 enum class LinkState { Undetermined, Negotiated, Forced };
 
-int32_t ValidateMii(LinkPort& link, MiiPort& mii, ETHLink& record, bool report) {
+// Finds the MII address and reads what the port runs at: negotiated, or forced to the speed and
+// duplex of its control register (written into the record in report mode). Sets mismatch when
+// forced settings differ from the record's.
+int32_t ReadLinkState(MiiPort& mii, ETHLink& record, bool report, LinkState& state,
+                      bool& mismatch) {
     uint16_t control = 0, expansion = 0;
     int32_t result = mii.Find(&control);
     if (result >= 0) {
@@ -281,23 +284,49 @@ int32_t ValidateMii(LinkPort& link, MiiPort& mii, ETHLink& record, bool report) 
     if (result < 0) {
         return result;
     }
+    mismatch = false;
+    if (record.iMode != AN_REGISTERS_UNTOUCHED && !report) {
+        state = LinkState::Undetermined;
+        return 0;
+    }
+    if ((control & MII_CTRL_AUTONEGOTIATE) != 0 && (expansion & 0x0001) != 0) {
+        state = LinkState::Negotiated;
+        return 0;
+    }
+    state = LinkState::Forced;
+    const int16_t duplex = (control & MII_CTRL_DUPLEXMODE) == 0 ? 1 : 0;
+    const int16_t speed = (control & MII_CTRL_SPEED_MSB) != 0   ? kSpeed1000
+                          : (control & MII_CTRL_SPEED_LSB) != 0 ? kSpeed100
+                                                                : kSpeed10;
+    if (report) {
+        record.iSpeed = speed;
+        record.iDuplex = duplex;
+    } else {
+        mismatch = speed != record.iSpeed || duplex != record.iDuplex;
+    }
+    return 0;
+}
+
+int32_t ValidateMii(LinkPort& link, MiiPort& mii, ETHLink& record, bool report) {
     LinkState state = LinkState::Undetermined;
-    if (record.iMode == AN_REGISTERS_UNTOUCHED || report) {
-        if ((control & MII_CTRL_AUTONEGOTIATE) != 0 && (expansion & 0x0001) != 0) {
-            state = LinkState::Negotiated;
-        } else {
-            state = LinkState::Forced;
-            const int16_t duplex = (control & MII_CTRL_DUPLEXMODE) == 0 ? 1 : 0;
-            const int16_t speed = (control & MII_CTRL_SPEED_MSB) != 0   ? kSpeed1000
-                                  : (control & MII_CTRL_SPEED_LSB) != 0 ? kSpeed100
-                                                                        : kSpeed10;
-            if (report) {
-                record.iSpeed = speed;
-                record.iDuplex = duplex;
-            } else if ((speed != record.iSpeed || duplex != record.iDuplex) &&
-                       Decide(record, AN_SETTINGS_NOT_VERIFIED) == Decision::Fail) {
-                return AN_SETTINGS_NOT_VERIFIED;
-            }
+    int32_t result = 0;
+    for (int32_t attempt = 0; attempt < 2; ++attempt) {
+        bool mismatch = false;
+        if ((result = ReadLinkState(mii, record, report, state, mismatch)) < 0) {
+            return result;
+        }
+        if (!mismatch) {
+            break;
+        }
+        if (attempt == 1) {
+            return AN_SETTINGS_NOT_VERIFIED; // a retried check that fails again
+        }
+        const Decision decision = Decide(link, record, AN_SETTINGS_NOT_VERIFIED);
+        if (decision == Decision::Fail) {
+            return AN_SETTINGS_NOT_VERIFIED;
+        }
+        if (decision == Decision::Ignore) {
+            break;
         }
     }
     const bool forced = state == LinkState::Forced || record.iMode == AN_DISABLE_AUTONEGOTIATION;
@@ -322,7 +351,7 @@ int32_t ValidateMii(LinkPort& link, MiiPort& mii, ETHLink& record, bool report) 
                 if (compared >= 0) {
                     return 0;
                 }
-                const Decision decision = Decide(record, compared);
+                const Decision decision = Decide(link, record, compared);
                 if (decision == Decision::Fail ||
                     (decision == Decision::Retry && compare_retried)) {
                     return compared;
@@ -331,7 +360,7 @@ int32_t ValidateMii(LinkPort& link, MiiPort& mii, ETHLink& record, bool report) 
             }
             link.IdleWait(kLinkWaitMs);
         }
-        if (round == 1 || Decide(record, AN_LINK_NOT_NEGOTIATED) != Decision::Retry) {
+        if (round == 1 || Decide(link, record, AN_LINK_NOT_NEGOTIATED) != Decision::Retry) {
             break;
         }
     }
@@ -353,7 +382,7 @@ int32_t ValidateFibre(LinkPort& link, ETHLink& record, bool report, int32_t hub,
             }
             link.IdleWait(kLinkWaitMs);
         }
-        const Decision decision = Decide(record, AN_LINK_NOT_NEGOTIATED);
+        const Decision decision = Decide(link, record, AN_LINK_NOT_NEGOTIATED);
         if (decision == Decision::Ignore) {
             return 0;
         }

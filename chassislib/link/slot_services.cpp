@@ -16,6 +16,12 @@ int32_t LinkPort::GetSlotUserInfo(int32_t /*hub*/, int32_t /*slot*/, void* /*inf
     return rc::kUnsupported;
 }
 
+int32_t LinkPort::IPForwardLink(const uint8_t* /*record*/, int32_t /*hub*/, int32_t /*slot*/) {
+    return rc::kUnsupported;
+}
+
+int32_t LinkPort::IPForwardUnLink(int32_t /*hub*/, int32_t /*slot*/) { return rc::kUnsupported; }
+
 int32_t LinkPort::MapNativeToUser(int32_t hub, int32_t slot, int32_t port, int32_t* user_hub,
                                   int32_t* user_slot, int32_t* user_port) {
     *user_hub = hub;

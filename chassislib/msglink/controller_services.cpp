@@ -285,6 +285,42 @@ int32_t MessageLinkPort::IPForwardLinkByAddress(const char* address, int32_t hub
                               nullptr, 0);
 }
 
+int32_t MessageLinkPort::IPForwardLink(const uint8_t* record, int32_t hub, int32_t slot) {
+    if (record == nullptr) {
+        return rc::kBadArgument;
+    }
+    HostRecord controller{};
+    int32_t result =
+        Exchange(tbx50::kReadControllerData, nullptr, 0, controller.data(), kHostRecordSize);
+    if (result < 0) {
+        return result;
+    }
+    std::vector<uint8_t> table(kIpTableReplySize);
+    result = ControllerFunction(kReadIpTable, kRouteController, hub, slot, 0, nullptr, 0,
+                                table.data(), kIpTableReplySize);
+    if (result < 0) {
+        return result;
+    }
+    IpEntry entry{};
+    std::memcpy(entry.mac, controller.data() + host::kMacAddress, sizeof entry.mac);
+    std::memcpy(entry.address, record, 4);
+    std::memcpy(entry.netmask, record + 4, 4);
+    std::memcpy(entry.gateway, record + 8, 4);
+    entry.slot = static_cast<uint16_t>(slot);
+    entry.enable = 1;
+    entry.flag = 1;
+    entry.one = 1;
+    const auto controller_table = ControllerTable(entry);
+    result = ControllerFunction(kWriteIpTable, kRouteController, hub, slot, 0,
+                                controller_table.data(), kIpTableSize, nullptr, 0);
+    if (result < 0) {
+        return result;
+    }
+    entry.flag = 0;
+    return ControllerFunction(kCardSetIp, kRouteCard, hub, slot, 0, &entry, sizeof entry, nullptr,
+                              0);
+}
+
 int32_t MessageLinkPort::IPForwardUnLink(int32_t hub, int32_t slot) {
     std::vector<uint8_t> table(kIpTableReplySize);
     int32_t result = ControllerFunction(kReadIpTable, kRouteController, hub, slot, 0, nullptr, 0,

@@ -170,7 +170,10 @@ public:
     int32_t SetControllerAddress(uint16_t code, const uint8_t* address);
     // Gives a card port the address of a dotted text (-2 unless it has three dots).
     int32_t IPForwardLinkByAddress(const char* address, int32_t hub, int32_t slot, int32_t port);
-    int32_t IPForwardUnLink(int32_t hub, int32_t slot);
+    // Forwards the controller's IP traffic for the caller's address, netmask and gateway (12
+    // bytes) to the slot's card.
+    int32_t IPForwardLink(const uint8_t* record, int32_t hub, int32_t slot) override;
+    int32_t IPForwardUnLink(int32_t hub, int32_t slot) override;
     // Sends the text to the card's debug console and prints its replies to standard output.
     int32_t DebugConsole(const char* text, int32_t hub, int32_t slot, int32_t port);
 

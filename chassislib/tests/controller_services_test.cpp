@@ -2,11 +2,14 @@
 // keep-alive sweep, GPS time and timed actions, hub LEDs, receive selection and echo on the text
 // link, and the TBX-50 controller's NTP client and IP set-up, against the emulator.
 #include "api/date_time.h"
+#include "api/info_exports.h"
 #include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "api/service_exports.h"
 #include "chassis_emulator.h"
+#include "link/byte_order.h"
 #include "link/link_port.h"
+#include "link/slot_services.h"
 #include "msglink/message_link_port.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +203,9 @@ TEST_F(TextServicesTest, TextLinkHasNoControllerServices) {
     EXPECT_EQ(BKNTPSetClientMode(1), -1001);
     EXPECT_EQ(BKLoginSuperUser("password"), -30);
     EXPECT_EQ(BKIPForwardLink("10.1.2.3", 0, 3), -1001);
+    const uint8_t forward[12] = {10, 1, 2, 3};
+    EXPECT_EQ(HTIPForwardLink(forward, 0, 3), -1001);
+    EXPECT_EQ(HTIPForwardUnLink(0, 3), -1001);
     char text[16] = {};
     ASSERT_EQ(BKGetControllerFWVersion(text), 0);
     EXPECT_STREQ(text, "6.40.050"); // firmware A0050640
@@ -314,6 +320,70 @@ TEST_F(Tbx50ServicesTest, CardPortAddressNeedsThreeDots) {
               (std::vector<uint8_t>{10, 1, 2, 3, 255, 255, 0, 0, 10, 1, 0, 1}));
     EXPECT_EQ(table[4 + 25], 2); // slot, big-endian
     EXPECT_EQ(LastRequestData(0x6020).size(), 36U);
+}
+
+// The controller's table entry: address, netmask and gateway at 8, slot, enable word and flag
+// (big-endian) at 24, 26 and 30, the byte at 34; the card's entry keeps the host's byte order.
+TEST_F(Tbx50ServicesTest, IpForwardingLinksAndUnlinksTheCard) {
+    const uint8_t record[12] = {10, 1, 2, 3, 255, 255, 255, 0, 10, 1, 2, 254};
+    EXPECT_EQ(HTIPForwardLink(nullptr, 0, 0), -5);
+    ASSERT_EQ(HTIPForwardLink(record, 0, 0), 0);
+    EXPECT_EQ(Count(0x8825), 1); // the controller's table is read first
+    std::vector<uint8_t> table = LastRequestData(0x8824);
+    ASSERT_EQ(table.size(), 40U);
+    const uint8_t* entry = table.data() + 4;
+    EXPECT_EQ(std::memcmp(entry, "\x00\x10\x20\x30\x40\x50", 6), 0) << "the controller's MAC";
+    EXPECT_EQ(std::memcmp(entry + 8, record, 12), 0);
+    EXPECT_EQ(ReadU16BE(entry, 24), 2); // user slot 0 is native slot 2
+    EXPECT_EQ(ReadU16BE(entry, 26), 1);
+    EXPECT_EQ(ReadU16BE(entry, 30), 1);
+    std::vector<uint8_t> card = LastRequestData(0x6020);
+    ASSERT_EQ(card.size(), 36U);
+    EXPECT_EQ(std::memcmp(card.data() + 8, record, 12), 0);
+    uint16_t words[5] = {};
+    std::memcpy(words, card.data() + 24, sizeof words);
+    EXPECT_EQ(words[0], 2);
+    EXPECT_EQ(words[3], 0) << "the card's entry has flag 0";
+
+    ASSERT_EQ(HTIPForwardUnLink(0, 0), 0);
+    EXPECT_EQ(Count(0x6021), 1);
+    table = LastRequestData(0x8824);
+    ASSERT_EQ(table.size(), 40U);
+    EXPECT_EQ(std::memcmp(table.data() + 4 + 8, record, 12), 0) << "the card's entry, read back";
+    EXPECT_EQ(ReadU16BE(table.data() + 4, 26), 0xFFFF);
+    EXPECT_EQ(table[4 + 34], 0);
+    card = LastRequestData(0x6020);
+    std::memcpy(words, card.data() + 24, sizeof words);
+    EXPECT_EQ(words[1], 0xFFFF);
+}
+
+// Who holds a slot: the sharing list and the owner's address come from where its connection
+// came from.
+TEST_F(Tbx50ServicesTest, SlotSharingAndUserInformation) {
+    uint32_t sharing[4] = {};
+    ASSERT_EQ(HTSlotSharingInfo(sharing, 0, 0), 1);
+    EXPECT_EQ(sharing[0], 0x7F000001U);
+    EXPECT_EQ(HTSlotSharingInfo(sharing, 0, 4), 0) << "a slot nobody holds";
+    EXPECT_EQ(HTSlotSharingInfo(nullptr, 0, 0), -5);
+
+    SlotUserInfo info{};
+    std::memset(info.host_name, 'x', sizeof info.host_name);
+    ASSERT_EQ(HTGetSlotUserInfo(&info, 0, 0), 0);
+    EXPECT_EQ(std::memcmp(info.address, "\x7F\x00\x00\x01", 4), 0);
+    EXPECT_NE(info.port, 0);
+    EXPECT_LT(std::strlen(info.host_name), sizeof info.host_name);
+}
+
+// A controller that goes down with its reboot drops the connection without a reply: the link
+// that served the hub is removed, and a new link reaches the controller when it is back.
+TEST_F(Tbx50ServicesTest, RebootThatDropsTheConnectionRemovesTheLink) {
+    emulator->Tbx50().HangUpOn(0x8803);
+    const int32_t result = BKRebootChassis(0);
+    EXPECT_TRUE(result == -26 || result == -27 || result == -28) << result;
+    EXPECT_EQ(CurrentLink(), nullptr);
+    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
+    EXPECT_EQ(BKRebootChassis(0), 0) << "a reboot the controller answers keeps the link";
+    EXPECT_NE(CurrentLink(), nullptr);
 }
 
 TEST_F(Tbx50ServicesTest, KeepAliveCountsAnyFailedAnswerAsASilentController) {

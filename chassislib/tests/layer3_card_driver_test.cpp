@@ -4,8 +4,8 @@
 #include "api/call_state.h"
 #include "api/link_table.h"
 #include "api/port_exports.h"
-#include "api/structure_exports.h"
 #include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
 #include "cards/layer3/layer3_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/layer3_structs.h"
@@ -169,6 +169,26 @@ TEST_F(Layer3CardTest, AddressSetAndRead) {
     EXPECT_EQ(read.IP[3], 7);
     EXPECT_EQ(read.iPingTime, 5);
     EXPECT_EQ(read.iControl, 1) << "a general IP response sets the first control bit";
+}
+
+// The per-port exports of the layer-3 address take the text path of the link on this card.
+TEST_F(Layer3CardTest, AddressExportsSetAndReadThePortsRecord) {
+    Layer3Address address{};
+    address.szMACAddress[5] = 0x99;
+    address.Gateway[3] = 1;
+    address.iGeneralIPResponse = 1;
+    ASSERT_EQ(HTLayer3SetAddress(&address, kHub, kSlot, kPort), 0);
+    EXPECT_EQ(address.iControl, 1) << "the caller's record shows the control bit sent";
+    EXPECT_EQ(LinesStartingWith("AH MDL 0 5 0 0 0 2 0000 00000099").size(), 1u);
+    Layer3Address read{};
+    ASSERT_GE(HTLayer3GetAddress(&read, kHub, kSlot, kPort), 0);
+    EXPECT_EQ(read.szMACAddress[5], 0x99);
+    EXPECT_EQ(read.Gateway[3], 1);
+    EXPECT_EQ(HTLayer3GetAddress(nullptr, kHub, kSlot, kPort), -5);
+    EXPECT_EQ(HTLayer3SetAddress(nullptr, kHub, kSlot, kPort), -5);
+    EXPECT_EQ(
+        qvtbx::CurrentLink()->Layer3GetAddress(reinterpret_cast<uint8_t*>(&read), kHub, 9, kPort),
+        -17);
 }
 
 TEST_F(Layer3CardTest, CommandsAndWordLists) {

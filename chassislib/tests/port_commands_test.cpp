@@ -2,6 +2,7 @@
 // export sends, its argument checks, the counter and status reads, and traffic that the
 // emulator carries from one port to another.
 #include "api/group_command_exports.h"
+#include "api/info_exports.h"
 #include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
@@ -521,6 +522,12 @@ TEST_F(PortCommandsTest, BuiltInAddressComesInReplyOrderExceptOnTokenRing) {
     emulator->SetReply("MAG 0 3 0 D", "mag 0 3 0\r\n>>");
     EXPECT_EQ(link->GetBuiltInAddress(address, 0, 3, 0), 0) << "too short: nothing read";
     EXPECT_EQ(link->GetBuiltInAddress(nullptr, 0, 3, 0), -5);
+    // The export maps the port and refuses one that does not exist.
+    emulator->ClearReplies();
+    ASSERT_EQ(HTGetBuiltInAddress(address, 0, 3, 0), 1);
+    EXPECT_EQ(address[5], 0x00);
+    EXPECT_EQ(address[4], 0x03);
+    EXPECT_EQ(HTGetBuiltInAddress(address, 0, 3, 9), -17);
 }
 
 TEST_F(PortCommandsTest, HubIdListsThePortTypeLetterOfEveryPlace) {

@@ -1,4 +1,5 @@
 // Port speed set-up and verification through the PHY registers of the emulator's 10/100 port.
+#include "api/error_exports.h"
 #include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/structure_exports.h"
@@ -7,6 +8,9 @@
 #include "link/link_port.h"
 #include "link/port_speed.h"
 #include "link_test_support.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +124,56 @@ TEST_F(PortSpeedTest, BadRecordsAndUntouchedRegisters) {
     // A port without an MII PHY is not configurable here.
     ETHLink link = Record(8, 0, AN_DISABLE_AUTONEGOTIATION);
     EXPECT_EQ(qvtbx::CurrentLink()->ConfigurePortSpeed(&link, 0, 0, 0), -13);
+}
+
+// The error callback of decision 3: answers what the test set and notes what it was asked.
+struct AskedDecision {
+    int32_t code;
+    std::string text;
+};
+int32_t g_answer = 0;
+std::vector<AskedDecision> g_asked;
+int32_t AnswerDecision(int32_t code, const char* text) {
+    g_asked.push_back({code, text});
+    return g_answer;
+}
+
+TEST_F(PortSpeedTest, DecisionThreeTakesTheErrorCallbacksAnswer) {
+    ASSERT_EQ(HTWriteMII(kPort, 1, 0x7828, kHub, kSlot, kPort), 0); // no extended capability
+    ASSERT_EQ(Init(Record(8, 0, AN_DISABLE_AUTONEGOTIATION)), 0);   // the port runs 100/full
+    struct Case {
+        int32_t answer;
+        int32_t init;   // configuring with the capability missing
+        int32_t verify; // verifying 10/half against the forced 100/full
+    };
+    constexpr Case kCases[] = {
+        {0, AN_NO_EXTENDED_CAPABILITY, AN_SETTINGS_NOT_VERIFIED}, // the default: fail
+        {1, AN_NO_EXTENDED_CAPABILITY, AN_SETTINGS_NOT_VERIFIED}, // retry: misses again
+        {2, 0, 0},                                                // ignore
+        {7, AN_NO_EXTENDED_CAPABILITY, AN_SETTINGS_NOT_VERIFIED}, // any other answer fails
+    };
+    ASSERT_EQ(BKSetErrorCallback(AnswerDecision), 0);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.answer);
+        g_answer = c.answer;
+        g_asked.clear();
+        ASSERT_EQ(HTWriteMII(kPort, 4, 0, kHub, kSlot, kPort), 0);
+        EXPECT_EQ(Init(Record(2, 0, AN_FORCE_AUTONEGOTIATION, 3)), c.init);
+        // Asked once: a retried step that fails again gives the code without asking.
+        ASSERT_EQ(g_asked.size(), 1u);
+        EXPECT_EQ(g_asked[0].code, AN_NO_EXTENDED_CAPABILITY);
+        EXPECT_EQ(g_asked[0].text, "MII extended capability not supported");
+        // Only an ignored miss goes on to advertise 10 Mb/s full duplex.
+        EXPECT_EQ(Register(4) & 0x05E0, c.init == 0 ? 0x0040 : 0);
+        ASSERT_EQ(HTWriteMII(kPort, 0, 0x2100, kHub, kSlot, kPort), 0);
+        g_asked.clear();
+        EXPECT_EQ(Verify(Record(2, 1, AN_REGISTERS_UNTOUCHED, 3)), c.verify);
+        ASSERT_EQ(g_asked.size(), 1u);
+        EXPECT_EQ(g_asked[0].code, AN_SETTINGS_NOT_VERIFIED);
+    }
+    // Without a callback decision 3 fails.
+    ASSERT_EQ(BKSetErrorCallback(nullptr), 0);
+    EXPECT_EQ(Init(Record(2, 0, AN_FORCE_AUTONEGOTIATION, 3)), AN_NO_EXTENDED_CAPABILITY);
 }
 
 TEST(MiiErrorText, IsCutToTheBufferAndAlwaysTerminated) {

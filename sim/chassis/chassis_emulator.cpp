@@ -168,9 +168,15 @@ bool ChassisEmulator::StartsBinary(int fd) const {
 }
 
 void ChassisEmulator::ServeBinary(Session& session) {
+    sockaddr_in peer{};
+    socklen_t peer_length = sizeof peer;
+    std::array<uint8_t, 4> address{};
+    if (::getpeername(session.fd, reinterpret_cast<sockaddr*>(&peer), &peer_length) == 0) {
+        std::memcpy(address.data(), &peer.sin_addr, address.size());
+    }
     {
         std::lock_guard lock(mutex_);
-        session.binary = std::make_unique<Tbx50Session>(tbx50_);
+        session.binary = std::make_unique<Tbx50Session>(tbx50_, address, ntohs(peer.sin_port));
     }
     uint8_t buffer[4096];
     for (;;) {
@@ -181,6 +187,10 @@ void ChassisEmulator::ServeBinary(Session& session) {
         std::lock_guard lock(session.send_mutex);
         const Bytes out = session.binary->Receive(buffer, static_cast<size_t>(got));
         if (!SendAll(session.fd, out.data(), out.size())) {
+            return;
+        }
+        if (session.binary->HungUp()) {
+            ::shutdown(session.fd, SHUT_RDWR);
             return;
         }
     }

@@ -12,6 +12,8 @@ constexpr size_t kRecordSize = 256;
 constexpr size_t kHeadSize = 34; // routing part with one destination, and the header
 constexpr uint16_t kKeepAlive = 0x881E;
 constexpr uint8_t kHost = 4, kCard = 1;
+constexpr size_t kSharingSize = 30;
+constexpr uint16_t kCardSetIp = 0x6020, kCardGetIp = 0x6021;
 
 // Error codes the emulated controller reports.
 constexpr uint16_t kErrorRefused = 0x0010;
@@ -182,10 +184,17 @@ void Tbx50State::SetOwnerMask(int32_t slot, uint16_t mask) {
     owners_[slot] = mask;
 }
 
-Tbx50Session::Tbx50Session(Tbx50State& state) : state_(state) {
+void Tbx50State::HangUpOn(uint16_t code) {
+    std::lock_guard lock(mutex_);
+    hang_up_code_ = code;
+}
+
+Tbx50Session::Tbx50Session(Tbx50State& state, std::array<uint8_t, 4> address, uint16_t port)
+    : state_(state) {
     std::lock_guard lock(state_.mutex_);
     user_ = state_.next_user_;
     state_.next_user_ = state_.next_user_ % 15 + 1;
+    state_.users_[user_] = {address, port};
 }
 
 Bytes Tbx50Session::Receive(const uint8_t* data, size_t length) {
@@ -203,6 +212,9 @@ Bytes Tbx50Session::Receive(const uint8_t* data, size_t length) {
         input_.erase(input_.begin(), input_.begin() + static_cast<ptrdiff_t>(size));
         const Bytes reply = Handle(message);
         out.insert(out.end(), reply.begin(), reply.end());
+        if (hung_up_) {
+            break;
+        }
     }
     return out;
 }
@@ -222,6 +234,11 @@ Bytes Tbx50Session::Handle(const Bytes& message) {
             return {};
         }
         state_.requests_.push_back(message);
+        if (state_.hang_up_code_ == request.code) {
+            state_.hang_up_code_.reset();
+            hung_up_ = true;
+            return {};
+        }
     }
     // A payload in several pieces: each piece but the last is acknowledged without data.
     Bytes& payload = partial_[request.id];
@@ -284,9 +301,10 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
             }
         }
         // A simulated card keeps the last record each code carried and gives it back to a
-        // request of that code without data.
+        // request of that code without data; its IP entry is read with a code of its own.
         std::lock_guard lock(state_.mutex_);
-        auto& stored = state_.card_store_[{request.slot, request.mask, code}];
+        const uint16_t kept = code == kCardGetIp ? kCardSetIp : code;
+        auto& stored = state_.card_store_[{request.slot, request.mask, kept}];
         if (!data.empty()) {
             stored = data;
             return {};
@@ -340,6 +358,12 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
         owner = code == 0x8813 ? mine : 0;
         return {};
     }
+    case 0x8827:
+        if (data.size() < 2 || data[1] >= 32) {
+            error = true;
+            return {};
+        }
+        return SharingRecord(data[1]);
     case 0x881D: {
         Bytes who(8);
         Put16(who.data() + 6, static_cast<uint16_t>(user_));
@@ -417,10 +441,30 @@ Bytes Tbx50Session::ControllerRecord() const {
 Bytes Tbx50Session::UserRecord() const {
     Bytes record(kRecordSize);
     std::lock_guard lock(state_.mutex_);
+    for (int32_t user = 0; user < 16; ++user) {
+        const auto& [address, port] = state_.users_[user];
+        std::memcpy(record.data() + 10 + 4 * user, address.data(), address.size());
+        Put16(record.data() + 74 + 2 * user, port);
+    }
     for (int32_t slot = 0; slot < 32; ++slot) {
         Put16(record.data() + 170 + 2 * slot, state_.owners_[slot]);
     }
     Seal(record);
+    return record;
+}
+
+Bytes Tbx50Session::SharingRecord(int32_t slot) const {
+    // The slot, the number of users holding it, and each one's IPv4 address.
+    Bytes record(kSharingSize);
+    record[0] = static_cast<uint8_t>(slot);
+    std::lock_guard lock(state_.mutex_);
+    for (int32_t user = 1; user < 16; ++user) {
+        const size_t at = 2 + 4 * size_t{record[1]};
+        if ((state_.owners_[slot] & (1U << user)) != 0 && at + 4 <= kSharingSize) {
+            std::memcpy(record.data() + at, state_.users_[user].address.data(), 4);
+            ++record[1];
+        }
+    }
     return record;
 }
 

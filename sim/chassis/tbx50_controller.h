@@ -12,6 +12,7 @@
 #include "sync_services.h"
 #include "traffic.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -60,6 +61,9 @@ public:
     CardProcessSim& CardProcesses() { return card_processes_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
+    // The next request with this code is not answered and its connection closes, as the
+    // connection of a controller that reboots does.
+    void HangUpOn(uint16_t code);
 
 private:
     friend class Tbx50Session;
@@ -79,6 +83,13 @@ private:
     int32_t piece_size_ = 0;
     int32_t next_user_ = 1;
     uint16_t owners_[32] = {};
+    // Where each user (1..15) connects from: IPv4 address and TCP port.
+    struct UserAddress {
+        std::array<uint8_t, 4> address;
+        uint16_t port;
+    };
+    UserAddress users_[16] = {};
+    std::optional<uint16_t> hang_up_code_;
     // What the simulated cards keep: the last record of each slot, port mask and code.
     std::map<std::tuple<uint16_t, uint16_t, uint16_t>, Bytes> card_store_;
     Bytes flash_; // wire form without its check word
@@ -89,13 +100,17 @@ private:
 
 class Tbx50Session {
 public:
-    explicit Tbx50Session(Tbx50State& state);
+    // A session of a user connected from the IPv4 address and TCP port.
+    explicit Tbx50Session(Tbx50State& state, std::array<uint8_t, 4> address = {},
+                          uint16_t port = 0);
 
     // Takes received bytes; returns the bytes to send back now.
     Bytes Receive(const uint8_t* data, size_t length);
     // The replies held back by Hold faults, in order; the hold ends.
     Bytes ReleaseHeld();
     int32_t User() const { return user_; }
+    // True once a request has asked this connection to close (HangUpOn).
+    bool HungUp() const { return hung_up_; }
 
 private:
     Bytes Handle(const Bytes& request);
@@ -104,6 +119,7 @@ private:
     Bytes ControllerRecord() const;
     Bytes UserRecord() const;
     Bytes FlashRecord() const;
+    Bytes SharingRecord(int32_t slot) const;
     Bytes ApplyFault(uint16_t code, Bytes reply);
 
     Tbx50State& state_;
@@ -112,6 +128,7 @@ private:
     std::map<uint16_t, Bytes> partial_; // payloads of requests still arriving, by identifier
     Bytes held_;
     Bytes reordered_;
+    bool hung_up_ = false;
 };
 
 } // namespace chassis_sim
