@@ -1,6 +1,8 @@
 #include "api/date_time.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace qvtbx {
 namespace {
@@ -47,6 +49,15 @@ DateTime FromAbsoluteSeconds(int64_t seconds) {
 }
 
 } // namespace
+
+DateTime DateFromGpsFields(const int32_t* fields) {
+    return {fields[5], fields[4], fields[3], fields[2], fields[1], fields[0]};
+}
+
+void GpsFieldsFromDate(const DateTime& date, int32_t* fields) {
+    const int32_t values[] = {date.second, date.minute, date.hour, date.day, date.month, date.year};
+    std::copy(std::begin(values), std::end(values), fields);
+}
 
 int32_t SecondsOfDay(int32_t hour, int32_t minute, int32_t second) {
     return hour * 3600 + minute * 60 + second;

@@ -23,6 +23,9 @@ DateTime DateFromDayNumber(double day_number);
 void AddSecondsToDate(int64_t seconds, DateTime& date);
 // first - second in whole seconds.
 int64_t DateDifferenceInSeconds(const DateTime& first, const DateTime& second);
+// The six leading fields of a GPS time record (seconds, minutes, hours, day, month, year).
+DateTime DateFromGpsFields(const int32_t* fields);
+void GpsFieldsFromDate(const DateTime& date, int32_t* fields);
 int32_t SecondsOfDay(int32_t hour, int32_t minute, int32_t second);
 void SplitSecondsOfDay(int32_t seconds, int32_t* hour, int32_t* minute, int32_t* second);
 

@@ -8,6 +8,7 @@
 #include "link/link_port.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace qvtbx {
@@ -137,10 +138,13 @@ int32_t OnGroupLinks(bool every_link, int32_t start, Operation operation) {
 
 // The run exports: the synchronised start first when the current link asks for it, then the
 // group run of every link.
-int32_t GroupRunExport(int32_t flags, bool check_gps) {
+int32_t GroupRunExport(int32_t flags, bool check_gps, std::optional<int32_t> gps_delay = {}) {
     const int32_t begun = BeginLinkCall();
     if (begun < 0) {
         return begun;
+    }
+    if (gps_delay) {
+        CurrentLink()->SetGPSDelay(*gps_delay);
     }
     int32_t result = 0;
     if (CurrentLink()->GetSeparateHubCommandsMode() == 3) {
@@ -299,6 +303,48 @@ int32_t HGScheduleMode(int32_t mode) {
     return GroupValue(kHtScheduleMode, &LinkPort::GroupScheduleMode, mode);
 }
 
+int32_t HGClear(void) {
+    return DispatchGroupCommand({kHgClear}, [](LinkPort& link) { return link.GroupClear(); });
+}
+
+int32_t HGSetLED(int32_t colour) { return GroupValue(kHgSetLed, &LinkPort::GroupSetLED, colour); }
+
+int32_t HGEcho(int32_t on) { return GroupValue(kHtEcho, &LinkPort::GroupEcho, on); }
+
+int32_t HGGetLEDs(int32_t* words) {
+    int32_t* position = words;
+    return OnGroupLinks(false, 0, [&](LinkPort& link) {
+        const int32_t result = link.GroupGetLEDs(position);
+        if (result >= 0 && position != nullptr) {
+            position += link.GetGroupCount();
+        }
+        return result;
+    });
+}
+
+int32_t HGSelectReceivePort(int32_t number) {
+    const int32_t begun = BeginLinkCall();
+    return begun < 0 ? begun : EndCall(CurrentLink()->GroupSelectReceivePort(number));
+}
+
+int32_t HGSendCardData(uint16_t code, const void* data, int32_t length, uint32_t start_offset,
+                       uint32_t total) {
+    const int32_t begun = BeginLinkCall();
+    if (begun < 0) {
+        return begun;
+    }
+    for (LinkPort* link : AllLinks()) {
+        if (link->GetProductFamily() == 2) {
+            return EndCall(rc::kNotSupported);
+        }
+    }
+    const int32_t result = RunOnLinks(false, 0, [&](LinkPort& link) {
+        return link.GroupSendCardData(code, data, length, start_offset, total);
+    });
+    ClearBusyFlag();
+    return result;
+}
+
 int32_t HGSelectTMTPort(int32_t mode) {
     return OnGroupLinks(false, 0, [&](LinkPort& link) { return link.GroupSelectTransmit(mode); });
 }
@@ -353,6 +399,10 @@ int32_t HGStart(void) { return GroupRunExport(2, true); }
 int32_t HGStep(void) { return GroupRunExport(1, true); }
 
 int32_t HGStop(void) { return GroupRunExport(0, false); }
+
+int32_t HGRunGPSDelay(int32_t flags, int32_t delay_seconds) {
+    return GroupRunExport(flags, true, delay_seconds);
+}
 
 int32_t HGRunFixedTime(uint32_t seconds) {
     if (seconds == 0) {

@@ -42,7 +42,18 @@ int32_t HGWriteMII(int32_t address, int32_t reg, int32_t value);
 int32_t HGBurst(int32_t count);
 int32_t HGResetPort(int32_t kind);
 int32_t HGScheduleMode(int32_t mode);
+// Hub clear of passive ports, LEDs (colour 0 to 3) and echo of every member.
+int32_t HGClear(void);
+int32_t HGSetLED(int32_t colour);
+int32_t HGEcho(int32_t on);
 
+// One LED word per member of every visited link, link after link; size it with HGGetGroupCount.
+int32_t HGGetLEDs(int32_t* words);
+// The n-th port of the current link (0 ends the receive selection).
+int32_t HGSelectReceivePort(int32_t number);
+// Card data for the cards of the group, addressed through each link's first member.
+int32_t HGSendCardData(uint16_t code, const void* data, int32_t length, uint32_t start_offset,
+                       uint32_t total);
 int32_t HGSelectTMTPort(int32_t mode);
 int32_t HGSelectTransmit(int32_t mode);
 // The array receives one record per member of every visited link, link after link; size it
@@ -62,6 +73,8 @@ int32_t HGRun(int32_t flags);
 int32_t HGStart(void);
 int32_t HGStep(void);
 int32_t HGStop(void);
+// HGRun after the current link's GPS delay is set to the seconds (its action time disarmed).
+int32_t HGRunGPSDelay(int32_t flags, int32_t delay_seconds);
 int32_t HGRunFixedTime(uint32_t seconds);
 
 } // extern "C"

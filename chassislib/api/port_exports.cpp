@@ -409,6 +409,37 @@ int32_t HTGroupStop(int32_t hub) {
     return HubCall(hub, [](LinkPort& link, int32_t h) { return link.GroupStop(h); });
 }
 
+int32_t HTClear(int32_t hub) {
+    return HubCall(hub, [](LinkPort& link, int32_t h) { return link.ClearHub(h); });
+}
+
+int32_t HTSetLED(int32_t number, int32_t colour) {
+    return CurrentLinkCall([&](LinkPort& link) { return link.SetLED(number, colour); });
+}
+
+int32_t HTGetLEDs(int32_t hub, int32_t slot, int32_t port) {
+    return MappedCall(hub, slot, port, [](LinkPort& link, int32_t h, int32_t s, int32_t p) {
+        return link.GetLED(h, s, p);
+    });
+}
+
+int32_t HTSelectReceive(int32_t hub, int32_t slot, int32_t port) {
+    if (hub == -1 || slot == -1 || port == -1) {
+        return CurrentLinkCall([&](LinkPort& link) { return link.SelectReceive(hub, slot, port); });
+    }
+    return MappedCall(hub, slot, port, [](LinkPort& link, int32_t h, int32_t s, int32_t p) {
+        return link.SelectReceive(h, s, p);
+    });
+}
+
+int32_t HTSelectReceivePort(int32_t number) {
+    return CurrentLinkCall([&](LinkPort& link) { return link.SelectReceivePort(number); });
+}
+
+int32_t HTEcho(int32_t on, int32_t hub, int32_t slot, int32_t port) {
+    return ValueCall(kHtEcho, &LinkPort::Echo, on, hub, slot, port);
+}
+
 int32_t HTSendCommand(int32_t mode) {
     const int32_t begun = BeginLinkCall();
     if (begun < 0) {

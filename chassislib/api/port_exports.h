@@ -142,6 +142,15 @@ int32_t HTGroup(int32_t hub, const char* slots);
 int32_t HTGroupStart(int32_t hub);
 int32_t HTGroupStep(int32_t hub);
 int32_t HTGroupStop(int32_t hub);
+// Hub LEDs, hub clear, receive selection and echo. A legacy port number counts two ports a slot
+// and twenty slots a hub from 1; LED colours 0 to 3 are off, red, green and both.
+int32_t HTClear(int32_t hub);
+int32_t HTSetLED(int32_t number, int32_t colour);
+int32_t HTGetLEDs(int32_t hub, int32_t slot, int32_t port);
+// -1 in any place ends the receive selection.
+int32_t HTSelectReceive(int32_t hub, int32_t slot, int32_t port);
+int32_t HTSelectReceivePort(int32_t number);
+int32_t HTEcho(int32_t on, int32_t hub, int32_t slot, int32_t port);
 int32_t HTSendCommand(int32_t mode);
 int32_t HTSeparateHubCommands(int32_t mode);
 

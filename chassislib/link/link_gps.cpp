@@ -3,6 +3,7 @@
 #include "api/date_time.h"
 #include "api/result_codes.h"
 #include "api/text_helpers.h"
+#include "link/link_clock.h"
 #include "link/link_port.h"
 
 #include <cstdio>
@@ -40,20 +41,6 @@ bool ValidDate(int32_t month, int32_t day, int32_t year) {
 
 bool ValidTime(int32_t hour, int32_t minute, int32_t second) {
     return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
-}
-
-DateTime ToDate(const LinkPort::GpsTime& record) {
-    return {record[kYearField],  record[kMonthField],   record[kDayField],
-            record[kHoursField], record[kMinutesField], record[kSecondsField]};
-}
-
-void FromDate(const DateTime& date, LinkPort::GpsTime& record) {
-    record[kYearField] = date.year;
-    record[kMonthField] = date.month;
-    record[kDayField] = date.day;
-    record[kHoursField] = date.hour;
-    record[kMinutesField] = date.minute;
-    record[kSecondsField] = date.second;
 }
 
 // Copies the reply up to its first CR into a 20-byte text.
@@ -180,6 +167,26 @@ int32_t LinkPort::GPSSyncAction(int32_t action, const GpsTime* record) {
                                                                                      : 0;
 }
 
+int32_t LinkPort::PumpMessages(int32_t milliseconds) {
+    if (in_message_pump_.exchange(true)) {
+        return 0;
+    }
+    // No window messages reach a library thread here: the wait is the whole of it, on the link
+    // clock so that tests can move it.
+    constexpr int32_t kStepMs = 50;
+    std::mutex pump_mutex;
+    std::condition_variable never;
+    std::unique_lock lock(pump_mutex);
+    const int64_t start = GetLinkClock().NowMs();
+    while (ElapsedMs(start) < milliseconds) {
+        const int64_t left = milliseconds - ElapsedMs(start);
+        GetLinkClock().WaitCondition(never, lock,
+                                     static_cast<int32_t>(std::min<int64_t>(left, kStepMs)));
+    }
+    in_message_pump_ = false;
+    return 0;
+}
+
 int32_t LinkPort::SetGPSDelay(int32_t seconds) {
     gps_delay_ = seconds;
     gps_armed_ = 0;
@@ -234,9 +241,9 @@ int32_t LinkPort::SetGPSActionTimeWithDelay(char* date, char* time, int32_t dela
         !ValidTime(record[kHoursField], record[kMinutesField], record[kSecondsField])) {
         return rc::kBadArgument;
     }
-    DateTime moved = ToDate(record);
+    DateTime moved = DateFromGpsFields(record.data());
     AddSecondsToDate(delay_seconds, moved);
-    FromDate(moved, record);
+    GpsFieldsFromDate(moved, record.data());
     FormatGPSTime(&record, date, time);
     return SetGPSActionTime(date, time);
 }

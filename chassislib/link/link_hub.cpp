@@ -194,6 +194,37 @@ int32_t LinkPort::SelectReceive(int32_t hub, int32_t slot, int32_t port) {
     return 0;
 }
 
+int32_t LinkPort::SelectReceivePort(int32_t number) {
+    if (number == 0) {
+        return SelectReceive(-1, -1, -1);
+    }
+    if (number < 0 || number > kMaxLegacyIndex) {
+        return rc::kBadArgument;
+    }
+    return SelectReceive((number - 1) / 40, ((number - 1) / 2) % 20, (number - 1) % 2);
+}
+
+int32_t LinkPort::GroupSelectReceivePort(int32_t number) {
+    if (number == 0) {
+        return SelectReceive(-1, -1, -1);
+    }
+    int32_t counted = 0;
+    for (int32_t hub = 0; hub < GetNumHubs(); ++hub) {
+        for (int32_t slot = 0; slot < GetNumSlots(hub); ++slot) {
+            for (int32_t port = 0; port < GetNumPorts(hub, slot); ++port) {
+                const int32_t type = PortType(hub, slot, port);
+                if (type != CT_ACTIVE && type != CT_PASSIVE) {
+                    return rc::kNotSupported;
+                }
+                if (++counted == number) {
+                    return SelectReceive(hub, slot, port);
+                }
+            }
+        }
+    }
+    return rc::kNoSuchPort;
+}
+
 int32_t LinkPort::Echo(int32_t on, int32_t hub, int32_t slot, int32_t port) {
     if (on != 0 && on != 1) {
         return rc::kBadArgument;

@@ -616,6 +616,12 @@ public:
     static int32_t FormatGPSTime(const GpsTime* record, char* date, char* time);
     // 1 GPS_OK, 2 GPS_NOT_READY, 3 GPS_NOT_CONNECTED, 0 anything else; -14 for a null text.
     static int32_t ParseGPSStatus(const char* text);
+    // 1 while the controller still holds a timed action it has not carried out; a text link
+    // cannot ask its controller and answers 0.
+    virtual int32_t QueryControllerFlag() { return 0; }
+    // Lets the calling thread's window messages be handled for the time (on the link clock); a
+    // call made while one is running returns at once.
+    int32_t PumpMessages(int32_t milliseconds);
     // "F5.F6F7.0F3F4" of the firmware text F0..F7; -1 without one.
     int32_t GetControllerFWVersionText(char* text) const;
 
@@ -633,6 +639,19 @@ public:
     virtual int32_t SelectReceive(int32_t hub, int32_t slot, int32_t port);
     int32_t Echo(int32_t on, int32_t hub, int32_t slot, int32_t port);
     int32_t GroupEcho(int32_t on);
+    // Legacy port number 1..2048 as for SetLED; 0 ends the receive selection.
+    int32_t SelectReceivePort(int32_t number);
+    // The n-th port of the link in hub, slot, port order (every port up to it active or
+    // passive); 0 ends the receive selection. The group is not looked at.
+    int32_t GroupSelectReceivePort(int32_t number);
+    // Raw data for the card of a port; a text link has no transport for it (-30).
+    virtual int32_t SendCardData(uint16_t code, const void* data, int32_t length,
+                                 uint32_t start_offset, uint32_t total, int32_t hub, int32_t slot,
+                                 int32_t port);
+    // The card data send for the first member of the current group, with the group addressing
+    // flag raised: -17 for an empty group or no card there, -25 for an unusable card.
+    int32_t GroupSendCardData(uint16_t code, const void* data, int32_t length,
+                              uint32_t start_offset, uint32_t total);
 
 protected:
     // For a link that speaks its own protocol on the connected socket: hands the socket over,
@@ -744,6 +763,7 @@ private:
     std::array<char, 20> gps_date_{};
     std::array<char, 20> gps_time_{};
     int32_t gps_armed_ = 0;
+    std::atomic<bool> in_message_pump_{false};
 };
 
 } // namespace qvtbx

@@ -120,4 +120,23 @@ int32_t LinkPort::GroupSetCommand(int32_t iType1, int32_t iType2, int32_t iType3
                          });
 }
 
+int32_t LinkPort::SendCardData(uint16_t, const void*, int32_t, uint32_t, uint32_t, int32_t, int32_t,
+                               int32_t) {
+    return rc::kNoTransport;
+}
+
+int32_t LinkPort::GroupSendCardData(uint16_t code, const void* data, int32_t length,
+                                    uint32_t start_offset, uint32_t total) {
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
+    ClearUnreadInput();
+    return OnFirstMember(card_table_, *current_group_, group_call_,
+                         [&](CardDriver& card, int32_t port) {
+                             return SendCardData(code, data, length, start_offset, total,
+                                                 card.GetHub(), card.GetSlot(), port);
+                         });
+}
+
 } // namespace qvtbx

@@ -66,7 +66,7 @@ public:
     int32_t SendControllerData(uint16_t code, const void* data, int32_t length,
                                uint32_t start_offset, uint32_t total);
     int32_t SendCardData(uint16_t code, const void* data, int32_t length, uint32_t start_offset,
-                         uint32_t total, int32_t hub, int32_t slot, int32_t port);
+                         uint32_t total, int32_t hub, int32_t slot, int32_t port) override;
 
     // --- Overrides of the text link -------------------------------------------------------
     int32_t MapUserToNative(int32_t hub, int32_t slot, int32_t port, int32_t* native_hub,
@@ -97,6 +97,7 @@ public:
     int32_t SyncStart(int32_t action, int32_t gps_master_present, uint32_t timer_seconds) override;
     int32_t GPSSyncAction(int32_t action, const GpsTime* record) override;
     int32_t GetGPSTime(char* date, char* time) override;
+    int32_t QueryControllerFlag() override;
     int32_t GetHubLEDs(int32_t hub, int32_t* words) override;
     int32_t GetLED(int32_t hub, int32_t slot, int32_t port) override;
     int32_t GroupGetLEDs(int32_t* words) override;

@@ -106,6 +106,16 @@ int32_t MessageLinkPort::GPSSyncAction(int32_t action, const GpsTime* record) {
     return result < 0 ? result : 0;
 }
 
+int32_t MessageLinkPort::QueryControllerFlag() {
+    std::array<uint8_t, kGpsReplySize> reply{};
+    const int32_t result = ControllerFunction(tbx50::kQueryFlag, kRouteController, 0, 0, 0, nullptr,
+                                              0, reply.data(), kGpsReplySize);
+    if (result < 0) {
+        return result;
+    }
+    return (reply[0] | reply[1] | reply[2] | reply[3]) != 0 ? 1 : 0;
+}
+
 // --- Port LEDs and receive selection ---------------------------------------------------------
 
 int32_t MessageLinkPort::PortStatusWord(int32_t hub, int32_t slot, int32_t port, uint32_t* word) {

@@ -44,4 +44,25 @@ std::optional<std::vector<uint8_t>> ChassisState::Load(int32_t hub, int32_t slot
     return found->second;
 }
 
+void ChassisState::SetLed(int32_t hub, int32_t slot, int32_t port, char colour) {
+    std::lock_guard lock(mutex_);
+    leds_[{hub, slot, port}] = colour;
+}
+
+char ChassisState::Led(int32_t hub, int32_t slot, int32_t port) const {
+    std::lock_guard lock(mutex_);
+    const auto found = leds_.find({hub, slot, port});
+    return found != leds_.end() ? found->second : 'C';
+}
+
+void ChassisState::SetReceivePort(std::optional<PortKey> port) {
+    std::lock_guard lock(mutex_);
+    receive_port_ = port;
+}
+
+std::optional<ChassisState::PortKey> ChassisState::ReceivePort() const {
+    std::lock_guard lock(mutex_);
+    return receive_port_;
+}
+
 } // namespace chassis_sim

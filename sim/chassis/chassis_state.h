@@ -26,8 +26,19 @@ public:
     std::optional<std::vector<uint8_t>> Load(int32_t hub, int32_t slot, int32_t port,
                                              int32_t code) const;
 
+    // Front-panel LED colour of a port as "hled" last set it: 'C' (off, also never set), 'R',
+    // 'G' or 'B'.
+    void SetLed(int32_t hub, int32_t slot, int32_t port, char colour);
+    char Led(int32_t hub, int32_t slot, int32_t port) const;
+    // The port whose received traffic the hub passes on ("RXMUX", "hrcv"); none after "OFF".
+    using PortKey = std::tuple<int32_t, int32_t, int32_t>;
+    void SetReceivePort(std::optional<PortKey> port);
+    std::optional<PortKey> ReceivePort() const;
+
 private:
     mutable std::mutex mutex_;
+    std::map<PortKey, char> leds_;
+    std::optional<PortKey> receive_port_;
     std::map<std::pair<int32_t, int32_t>, int32_t> owners_;
     std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, std::vector<uint8_t>> structures_;
 };

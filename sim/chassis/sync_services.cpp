@@ -1,9 +1,12 @@
 #include "sync_services.h"
 
+#include "command_words.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sstream>
 
 namespace chassis_sim {
 namespace {
@@ -36,6 +39,30 @@ bool IsHex(const std::string& word) {
     return !word.empty() && word.find_first_not_of("0123456789ABCDEF,") == std::string::npos;
 }
 
+// The ports a hub command names: hub, slot or comma-separated slot list, port (hexadecimal).
+std::vector<ChassisState::PortKey> AddressedPorts(const std::vector<std::string>& words) {
+    uint32_t hub = 0, port = 0;
+    if (words.size() < 4 || !ParseHexWord(words[1], hub) || !ParseHexWord(words[3], port)) {
+        return {};
+    }
+    std::vector<ChassisState::PortKey> ports;
+    std::istringstream slots(words[2]);
+    for (std::string slot_word; std::getline(slots, slot_word, ',');) {
+        uint32_t slot = 0;
+        if (!ParseHexWord(slot_word, slot)) {
+            return {};
+        }
+        ports.emplace_back(hub, slot, port);
+    }
+    return ports;
+}
+
+int64_t UtcSecondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 std::string GpsDateText() {
@@ -53,7 +80,7 @@ std::string GpsTimeText() {
     return text;
 }
 
-std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config,
+std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config, ChassisState& state,
                                              const std::vector<std::string>& words) {
     const bool gps = config.gps_mode == "GPS MASTER";
     if (words.size() == 2 && words[0] == "GPS") {
@@ -79,14 +106,21 @@ std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config,
     if (words.size() == 2 && words[0] == "HCLR" && IsHex(words[1])) {
         return Ok();
     }
+    const std::vector<ChassisState::PortKey> ports = AddressedPorts(words);
     if (words.size() == 5 && words[0] == "HLED" && words[4].size() == 1 &&
-        std::string("CRGB").find(words[4]) != std::string::npos) {
+        std::string("CRGB").find(words[4]) != std::string::npos && !ports.empty()) {
+        for (const auto& [hub, slot, port] : ports) {
+            state.SetLed(hub, slot, port, words[4][0]);
+        }
         return Ok();
     }
-    if ((words.size() == 4 || (words.size() == 5 && words[4] == "OFF")) && words[0] == "RXMUX") {
+    const bool off = words.size() == 5 && words[4] == "OFF";
+    if ((words.size() == 4 || off) && words[0] == "RXMUX" && ports.size() == 1) {
+        state.SetReceivePort(off ? std::nullopt : std::optional(ports.front()));
         return Ok();
     }
-    if (words.size() == 4 && words[0] == "HRCV") {
+    if (words.size() == 4 && words[0] == "HRCV" && ports.size() == 1) {
+        state.SetReceivePort(ports.front());
         return Ok();
     }
     return std::nullopt;
@@ -109,6 +143,13 @@ ControllerServices::Answer(uint16_t code, const std::vector<uint8_t>& data, bool
     case 0x880E:
         error = data.size() != 4;
         return std::vector<uint8_t>{};
+    case 0x8610: {
+        // The first word is 1 while an armed timed action waits for its time.
+        std::vector<uint8_t> reply;
+        Put32(reply, timed_action_ && UtcSecondsNow() < *timed_action_ ? 1u : 0u);
+        reply.resize(64);
+        return reply;
+    }
     case 0x880F:
     case 0x8607:
     case 0x8608:
@@ -186,6 +227,19 @@ std::vector<uint8_t> ControllerServices::Ntp(const std::vector<uint8_t>& data, b
         error = true;
         return {};
     }
+}
+
+void ControllerServices::NoteGpsText(const std::string& text) {
+    std::tm when{};
+    char action[8] = {};
+    if (std::sscanf(text.c_str(), "SYNC %7s %d/%d/%d %d:%d:%d", action, &when.tm_mon, &when.tm_mday,
+                    &when.tm_year, &when.tm_hour, &when.tm_min, &when.tm_sec) != 7) {
+        return;
+    }
+    when.tm_mon -= 1;
+    when.tm_year -= 1900;
+    std::lock_guard lock(mutex_);
+    timed_action_ = static_cast<int64_t>(timegm(&when));
 }
 
 std::vector<uint32_t> ControllerServices::Peers() const {

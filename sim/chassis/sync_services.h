@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "chassis_state.h"
 
 #include <cstdint>
 #include <mutex>
@@ -15,7 +16,8 @@
 namespace chassis_sim {
 
 // The answer to a text command of upper-case words, or none when it is not one of these.
-std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config,
+// Hub commands keep the ports' LED colours and the receive selection in the chassis state.
+std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config, ChassisState& state,
                                              const std::vector<std::string>& words);
 
 // "MM/DD/YYYY" and "HH:MM:SS" of the emulator's GPS receiver (the machine's UTC clock).
@@ -32,6 +34,9 @@ public:
     std::vector<uint32_t> Peers() const;
     int32_t ClientMode() const;
     bool InNtpMode() const;
+    // A GPS text of the controller (0x860A): "SYNC START|STEP|STOP MM/DD/YYYY HH:MM:SS" arms a
+    // timed action, which stays pending (0x8610) until the GPS clock reaches its time.
+    void NoteGpsText(const std::string& text);
 
 private:
     std::vector<uint8_t> Ntp(const std::vector<uint8_t>& data, bool& error);
@@ -43,6 +48,7 @@ private:
     std::vector<uint32_t> peers_;
     bool ntp_mode_ = false;
     std::vector<uint8_t> ip_table_;
+    std::optional<int64_t> timed_action_; // seconds since 1970 of the armed action
 };
 
 } // namespace chassis_sim

@@ -376,6 +376,7 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     }
     case 0x860A: {
         const std::string text(data.begin(), data.end());
+        state_.services_.NoteGpsText(text);
         std::string reply = text == "MODE" ? "\r\nMASTER" : "\r\n";
         if (text == "DATE" || text == "TIME") {
             reply = (text == "DATE" ? GpsDateText() : GpsTimeText()) + "\r\n";

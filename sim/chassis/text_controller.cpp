@@ -214,7 +214,7 @@ std::string TextSession::AnswerCommand(const std::string& command) {
     if (std::optional<std::string> answer = AnswerTokenRingCommand(config_, words)) {
         return *answer;
     }
-    if (std::optional<std::string> answer = AnswerSyncCommand(config_, words)) {
+    if (std::optional<std::string> answer = AnswerSyncCommand(config_, *state_, words)) {
         return *answer;
     }
     if (qv10_ != nullptr) {
