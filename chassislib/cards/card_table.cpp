@@ -3,6 +3,7 @@
 #include "api/result_codes.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
 #include "cards/gigabit/gigabit_models.h"
+#include "cards/lan/lan_card_driver.h"
 #include "cards/layer3/layer3_card_driver.h"
 #include "cards/token_ring/token_ring_card_driver.h"
 #include "cards/wan/wan_card_driver.h"
@@ -72,6 +73,9 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[34] = MakeCard<Lambda630ACard>;
     table[43] = MakeCard<Lambda620ACard>;
     table[44] = MakeCard<Lambda610ACard>;
+    // 10/100 LAN cards of the message-protocol chassis.
+    table[CM_Delta_100] = MakeCard<Delta100Card>;
+    table[CM_Delta_140A] = MakeCard<Delta140ACard>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

@@ -256,6 +256,14 @@ Bytes Tbx50Session::Handle(const Bytes& message) {
 Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& data, bool& error) {
     const Request request = Parse(message);
     if (request.destination_kind == kCard) {
+        if (IsLanSlot(state_.config_, request.slot)) {
+            const auto port = MessagePort(request.slot, request.mask);
+            if (auto answer = port ? state_.lan_cards_.Answer(*port, code, request.version & 0x0F,
+                                                              data, error)
+                                   : std::nullopt) {
+                return *answer;
+            }
+        }
         if (IsGigabitSlot(state_.config_, request.slot)) {
             if (auto answer = AnswerGigabitMessage(state_.config_, state_.traffic_, request.slot,
                                                    request.mask, code, data)) {

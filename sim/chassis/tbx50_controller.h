@@ -6,6 +6,7 @@
 // corrupt or reorder its replies.
 #pragma once
 
+#include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
 #include "chassis_config.h"
 #include "sync_services.h"
@@ -52,9 +53,11 @@ public:
     // The message and gigabit cards answer from the traffic of the emulator they belong to.
     void AttachTraffic(TrafficSim& traffic) {
         message_cards_.AttachTraffic(traffic);
+        lan_cards_.AttachTraffic(traffic);
         traffic_ = &traffic;
     }
     MessageCardSim& MessageCards() { return message_cards_; }
+    LanCardSim& LanCards() { return lan_cards_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
 
@@ -81,6 +84,7 @@ private:
     Bytes flash_; // wire form without its check word
     ControllerServices services_;
     MessageCardSim message_cards_;
+    LanCardSim lan_cards_{config_};
 };
 
 class Tbx50Session {
