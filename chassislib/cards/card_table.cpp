@@ -4,6 +4,7 @@
 #include "cards/atm/atm_card_driver.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
 #include "cards/gigabit/gigabit_models.h"
+#include "cards/lan/lan_card_driver.h"
 #include "cards/layer3/layer3_card_driver.h"
 #include "cards/token_ring/token_ring_card_driver.h"
 #include "cards/wan/wan_card_driver.h"
@@ -85,6 +86,9 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[CM_Zeta_500] = MakeCard<Zeta500Card>;
     table[CM_Zeta_510] = MakeCard<Zeta510Card>;
     table[CM_Zeta_530] = MakeCard<Zeta530Card>;
+    // 10/100 LAN cards of the message-protocol chassis.
+    table[CM_Delta_100] = MakeCard<Delta100Card>;
+    table[CM_Delta_140A] = MakeCard<Delta140ACard>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

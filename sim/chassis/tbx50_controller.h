@@ -7,6 +7,7 @@
 #pragma once
 
 #include "card_processes.h"
+#include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
 #include "chassis_config.h"
 #include "sync_services.h"
@@ -54,11 +55,13 @@ public:
     // The message and gigabit cards answer from the traffic of the emulator they belong to.
     void AttachTraffic(TrafficSim& traffic) {
         message_cards_.AttachTraffic(traffic);
+        lan_cards_.AttachTraffic(traffic);
         traffic_ = &traffic;
     }
     MessageCardSim& MessageCards() { return message_cards_; }
     // The processors of the cards: their processes, files and daemons.
     CardProcessSim& CardProcesses() { return card_processes_; }
+    LanCardSim& LanCards() { return lan_cards_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
@@ -96,6 +99,7 @@ private:
     ControllerServices services_;
     MessageCardSim message_cards_;
     CardProcessSim card_processes_;
+    LanCardSim lan_cards_{config_};
 };
 
 class Tbx50Session {

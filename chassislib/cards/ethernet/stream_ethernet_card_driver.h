@@ -65,6 +65,12 @@ protected:
     // The capture commands of SetCommand; -5 for other iTypes.
     int32_t SendCaptureCommand(int32_t iType1, int32_t iType2, int32_t iType3, const void* data,
                                int32_t port);
+    // The port's 8-byte capture record that BK_CAPTURE_SETUP keeps; null for another port.
+    const uint8_t* KeptCaptureParams(int32_t port) const {
+        return port >= 0 && port < static_cast<int32_t>(capture_params_.size())
+                   ? capture_params_[static_cast<size_t>(port)].data()
+                   : nullptr;
+    }
     // Capture counts and uploads.
     int32_t ReceiveCapture(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
                            void* record, int32_t size, int32_t port);

@@ -1,0 +1,78 @@
+// The TBX-50 chassis the LAN card tests talk to, and a fixture that links to it: a 10/100 LAN
+// card in slot 3 whose port 0 is wired to port 0 of a second one in slot 4, and a second-family
+// LAN card in slot 6, each with two ports.
+#pragma once
+
+#include "api/link_table.h"
+#include "cards/lan/lan_card_driver.h"
+#include "chassis_emulator.h"
+#include "msglink/message_link_port.h"
+#include "msglink_test_support.h"
+#include "tbx50_test_chassis.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lan_test {
+
+// The card in slot 3 reports firmware word 10204500 (version 1.02, build 45).
+inline constexpr char kLanChassis[] = R"(controller TBX-50CC
+firmware A0050640
+flash 01000000
+serial 00012345
+tbx50-card 3 1001 2 00000000 00080000 009BB554 Delta-100
+tbx50-card 4 1010 2 00000000 00080000 00000000 Delta-140A
+tbx50-card 6 200C 2 00000000 00080000 00A7DF01 Delta-110
+wire 0 3 0  0 4 0
+)";
+
+class LanCardTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(kLanChassis); }
+    void Start(const std::string& text) {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(text, error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        emulator->Traffic().SetClock(&traffic_clock);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        link = std::make_unique<qvtbx::MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
+                                                        SOCK_STREAM, 0, clock);
+        link->SetReservationMode(1);
+        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
+    }
+    void TearDown() override {
+        link.reset();
+        qvtbx::CloseAllLinks();
+        emulator->Stop();
+    }
+
+    template <typename Card = qvtbx::LanCardDriver> Card* CardAt(int32_t slot) {
+        return dynamic_cast<Card*>(link->Cards().FindCard(0, slot));
+    }
+    chassis_sim::LanCardSim& Sim() { return emulator->Tbx50().LanCards(); }
+    // The codes the port received since the last call for it.
+    std::vector<uint16_t> Received(int32_t slot, int32_t port) {
+        const auto all = Sim().Received({0, slot, port});
+        size_t& from = seen[slot * 16 + port];
+        std::vector<uint16_t> codes(all.begin() + static_cast<long>(std::min(from, all.size())),
+                                    all.end());
+        from = all.size();
+        return codes;
+    }
+    std::vector<uint8_t> Kept(int32_t slot, int32_t port, uint16_t code) {
+        return Sim().Kept({0, slot, port}, code);
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    chassis_sim::ManualSimClock traffic_clock;
+    msglink_test::ManualClock clock;
+    std::unique_ptr<qvtbx::MessageLinkPort> link;
+    std::map<int32_t, size_t> seen;
+};
+
+} // namespace lan_test
