@@ -59,6 +59,15 @@ void MainFrame::setFullScreen(bool on) {
     }
 }
 
+bool MainFrame::restoreBarState(const IWindowSettings& settings, std::string_view section) {
+    const auto state = settings.getBinary(section, kBarStateEntry);
+    return state && view_ != nullptr && view_->restoreBarState(*state);
+}
+
+bool MainFrame::saveBarState(IWindowSettings& settings, std::string_view section) const {
+    return view_ != nullptr && settings.writeBinary(section, kBarStateEntry, view_->barState());
+}
+
 bool MainFrame::dispatch(CommandId id) {
     if (commands_.swallows(id)) {
         return false;

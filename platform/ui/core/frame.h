@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tbxui {
@@ -33,6 +34,9 @@ public:
     virtual bool activeIsFrame() const = 0;
     // Hands an edit command to the focused child window; false when nothing took it.
     virtual bool sendToFocused(CommandId id) = 0;
+    // The layout of the docked bars and tool bars, in the window's own format.
+    virtual std::vector<uint8_t> barState() const = 0;
+    virtual bool restoreBarState(const std::vector<uint8_t>& state) = 0;
 };
 
 class MainFrame {
@@ -68,6 +72,12 @@ public:
     std::function<void()> onEnterFullScreen;
     std::function<void()> onLeaveFullScreen;
 
+    // The bars' layout kept under one entry of the section ("State\\2.00.00\\"): restored at
+    // creation (false when nothing usable is stored), saved at close.
+    static constexpr const char* kBarStateEntry = "Layout";
+    bool restoreBarState(const IWindowSettings& settings, std::string_view section);
+    bool saveBarState(IWindowSettings& settings, std::string_view section) const;
+
     // Routes a command: nothing while the table's guard swallows it; Copy, Paste, Undo and
     // Redo go to the focused child while another window than the frame is active; the rest
     // runs through the command table.
@@ -92,6 +102,12 @@ public:
         sentToFocused.push_back(id);
         return true;
     }
+    std::vector<uint8_t> barState() const override { return bars; }
+    bool restoreBarState(const std::vector<uint8_t>& state) override {
+        bars = state;
+        return true;
+    }
+    std::vector<uint8_t> bars;
     bool frameActive = true;
     int32_t changes = 0;
     std::vector<CommandId> sentToFocused;

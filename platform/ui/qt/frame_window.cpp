@@ -123,6 +123,16 @@ bool FrameWindow::sendToFocused(CommandId id) {
     return false;
 }
 
+std::vector<uint8_t> FrameWindow::barState() const {
+    const QByteArray state = saveState();
+    return {state.begin(), state.end()};
+}
+
+bool FrameWindow::restoreBarState(const std::vector<uint8_t>& state) {
+    return restoreState(
+        QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
+}
+
 void FrameWindow::viewsChanged() {
     const int32_t active = views_.active();
     auto it = results_.find(active);

@@ -52,6 +52,8 @@ public:
     void frameChanged() override;
     bool activeIsFrame() const override;
     bool sendToFocused(CommandId id) override;
+    std::vector<uint8_t> barState() const override;
+    bool restoreBarState(const std::vector<uint8_t>& state) override;
     void viewsChanged() override;
 
 protected:

@@ -50,6 +50,20 @@ TEST_F(FrameFixture, CloseIsRefusedUntilAgreedThenLeavesFullScreenAndKeepsThePla
     EXPECT_EQ(restorePosition(settings, "Setting"), (WindowPos{100, 200}));
 }
 
+TEST_F(FrameFixture, BarLayoutIsKeptAsTheWindowsOwnBlob) {
+    EXPECT_FALSE(frame.restoreBarState(settings, "State\\2.00.00\\")); // nothing stored
+    view.bars = {1, 2, 3};
+    frame.onClosing = [&] { frame.saveBarState(settings, "State\\2.00.00\\"); };
+    EXPECT_TRUE(frame.requestClose({0, 0}, false));
+    EXPECT_EQ(settings.getBinary("State\\2.00.00\\", MainFrame::kBarStateEntry),
+              (std::vector<uint8_t>{1, 2, 3}));
+    MemoryFrameView next;
+    MainFrame again(commands);
+    again.setView(&next);
+    EXPECT_TRUE(again.restoreBarState(settings, "State\\2.00.00\\"));
+    EXPECT_EQ(next.bars, (std::vector<uint8_t>{1, 2, 3}));
+}
+
 TEST_F(FrameFixture, AMinimisedFrameClosesWithoutMovingItsPlace) {
     frame.restorePlacement(settings, "Setting");
     EXPECT_TRUE(frame.requestClose({-32000, -32000}, true));

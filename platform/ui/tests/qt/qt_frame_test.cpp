@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -88,4 +89,25 @@ TEST_F(QtFrameTest, EditCommandsReachTheFocusedFieldOfAnotherWindow) {
     EXPECT_EQ(other.text(), QStringLiteral("10.0.0.1"));
     EXPECT_TRUE(frame.dispatch(kCmdEditUndo));
     EXPECT_EQ(other.text(), QString());
+}
+
+TEST_F(QtFrameTest, ToolBarStatesComeBackFromTheStoredBlob) {
+    auto* tools = new QToolBar(QStringLiteral("Default"));
+    tools->setObjectName(QStringLiteral("Default"));
+    window.addToolBar(tools);
+    window.show();
+    tools->hide();
+    ASSERT_TRUE(frame.saveBarState(settings, "State\\2.00.00\\"));
+
+    CommandTable otherCommands;
+    MainFrame otherFrame(otherCommands);
+    ViewStack otherViews;
+    FrameWindow other(otherFrame, otherViews);
+    auto* again = new QToolBar(QStringLiteral("Default"));
+    again->setObjectName(QStringLiteral("Default"));
+    other.addToolBar(again);
+    other.show();
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_TRUE(otherFrame.restoreBarState(settings, "State\\2.00.00\\"));
+    EXPECT_FALSE(again->isVisible());
 }
