@@ -24,7 +24,7 @@ CommandState CommandTable::state(CommandId id) const {
     if (c == nullptr) {
         return CommandState{false, false, true};
     }
-    const bool swallowed = guard_ && guard_(id);
+    const bool swallowed = swallows(id);
     return CommandState{!swallowed && (!c->isEnabled || c->isEnabled()),
                         c->isChecked && c->isChecked(), !c->isVisible || c->isVisible()};
 }

@@ -36,6 +36,7 @@ public:
     // While it answers true, every command is swallowed (for example while connecting).
     void setGuard(std::function<bool(CommandId)> swallow) { guard_ = std::move(swallow); }
 
+    bool swallows(CommandId id) const { return guard_ && guard_(id); }
     CommandState state(CommandId id) const;
     // Runs the command when it exists, is enabled and is not swallowed.
     bool dispatch(CommandId id);

@@ -142,11 +142,11 @@ void ControlSet::changed(ControlId id, Property what) {
     }
 }
 
-void ControlSet::fire(ControlId id, Notify what, ControlId other) {
+void ControlSet::fire(ControlId id, Notify what, ControlId other, bool shift) {
     auto it = handlers_.find({id, what});
     if (it != handlers_.end()) {
         Handler h = it->second; // the handler may replace itself
-        h(ControlEvent{id, what, other});
+        h(ControlEvent{id, what, other, shift});
     }
 }
 
@@ -219,6 +219,13 @@ void ControlSet::setColours(ControlId id, std::optional<Rgb> text, std::optional
 void ControlSet::setPassword(ControlId id, bool password) {
     mut(id).password = password;
     changed(id, Property::Text);
+}
+
+void ControlSet::appendLine(ControlId id, std::string_view text) {
+    std::string all = state(id).text;
+    all.append(text).append("\r\n");
+    setText(id, all);
+    setTextSelection(id, int32_t(all.size()), 0);
 }
 
 int32_t ControlSet::addItem(ControlId id, std::string_view text, uint32_t data, int32_t parent) {
@@ -577,7 +584,7 @@ void ControlSet::userSelect(ControlId id, int32_t index) {
     }
 }
 
-void ControlSet::userClick(ControlId id) {
+void ControlSet::userClick(ControlId id, bool shift) {
     const ControlState& s = state(id);
     if (!s.enabled) {
         return;
@@ -589,7 +596,7 @@ void ControlSet::userClick(ControlId id) {
         changedNow = applyCheck(id, 1);
     }
     if (changedNow || regime_ == Regime::ClassLibrary) {
-        fire(id, Notify::Click);
+        fire(id, Notify::Click, 0, shift);
     }
 }
 

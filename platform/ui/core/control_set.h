@@ -85,6 +85,7 @@ struct ControlState {
     bool tristate = false;
     bool multiSelect = false; // lists: several items may be selected
     bool checkList = false;   // lists: every item has a check box
+    bool multiLine = false;   // edits: several lines (CR LF between them)
     std::string toolTip;
     size_t maxLength = 0; // 0: no limit
     std::vector<ListItem> items;
@@ -121,6 +122,7 @@ struct ControlEvent {
     Notify what = Notify::Change;
     ControlId other = 0; // focus events: the control that takes or gives the focus (0: none);
                          // CheckChange: the item whose check changed
+    bool shift = false;  // clicks: Shift was held (buttons that hand the press on with it)
 };
 
 // A keystroke as key handlers see it: the Windows virtual-key number and the character typed.
@@ -178,6 +180,8 @@ public:
     void setTextSelection(ControlId id, int32_t start, int32_t length);
     void setColours(ControlId id, std::optional<Rgb> text, std::optional<Rgb> background);
     void setPassword(ControlId id, bool password);
+    // A log edit: appends the text and CR LF, and puts the caret at the end.
+    void appendLine(ControlId id, std::string_view text);
 
     int32_t addItem(ControlId id, std::string_view text, uint32_t data = 0, int32_t parent = -1);
     void clearItems(ControlId id);
@@ -213,7 +217,7 @@ public:
     // User side: what a view reports.
     void userType(ControlId id, std::string_view text);
     void userSelect(ControlId id, int32_t index);
-    void userClick(ControlId id);
+    void userClick(ControlId id, bool shift = false);
     void userSpin(ControlId id, int64_t delta);
     void userSetValue(ControlId id, int64_t value);
     // The user's new set of selected items in a list with several selected items.
@@ -232,7 +236,7 @@ public:
 private:
     ControlState& mut(ControlId id);
     void changed(ControlId id, Property what);
-    void fire(ControlId id, Notify what, ControlId other = 0);
+    void fire(ControlId id, Notify what, ControlId other = 0, bool shift = false);
     bool applySelection(ControlId id, int32_t index);
     bool applyCheck(ControlId id, int32_t check);
     bool applyValue(ControlId id, int64_t value);

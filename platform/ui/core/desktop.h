@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tbxui {
@@ -16,6 +19,9 @@ public:
     virtual void beep(BeepKind kind) = 0;
     // Nestable: the hourglass shows while the count is above zero.
     virtual void setWaitCursor(bool on) = 0;
+    // Plays a sound file without waiting for it; a file that cannot be played is silence
+    // (never a default sound) and no error.
+    virtual void playSound(const std::string& path) = 0;
 };
 
 // Records what was asked (the default, and what tests look at).
@@ -23,7 +29,9 @@ class MemoryDesktop : public IDesktop {
 public:
     void beep(BeepKind kind) override { beeps.push_back(kind); }
     void setWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
+    void playSound(const std::string& path) override { sounds.push_back(path); }
     std::vector<BeepKind> beeps;
+    std::vector<std::string> sounds;
     int32_t waitDepth = 0;
 };
 
@@ -42,6 +50,15 @@ public:
 // Starts a program with an argument vector, never through a shell; argv[0] is searched on
 // PATH when it holds no '/'. False when it could not be started.
 bool startProgram(const std::vector<std::string>& argv);
+
+// The program of that name in the directories of a PATH-style list, when one is executable.
+std::optional<std::string> findProgram(std::string_view name, std::string_view searchPath);
+
+using ProgramStarter = std::function<bool(const std::vector<std::string>& argv)>;
+// Hands a readable sound file to the first sound player found on the search path (the
+// environment's PATH when none is given). False when the file or every player is missing.
+bool playSoundFile(const std::string& path, const ProgramStarter& start = startProgram,
+                   std::optional<std::string_view> searchPath = std::nullopt);
 
 // 1440 twips to the inch.
 inline constexpr int32_t kTwipsPerInch = 1440;

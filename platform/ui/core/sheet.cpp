@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 
 namespace tbxui {
 
@@ -186,5 +187,66 @@ bool Wizard::back() {
 }
 
 int32_t Wizard::finish() { return page(activePage()).onWizardFinish() ? ID_WIZFINISH : 0; }
+
+std::string formatPageSequence(const std::vector<int32_t>& tabs) {
+    std::string text;
+    for (int32_t page : tabs) {
+        text += std::to_string(page) + ",";
+    }
+    return text;
+}
+
+namespace {
+
+// The C library's atoi: blanks, a sign, then digits; 0 when no number starts the text.
+int64_t atoiOf(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+        ++i;
+    }
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        ++i;
+    }
+    int64_t v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && v < (int64_t(1) << 40); ++i) {
+        v = v * 10 + (text[i] - '0');
+    }
+    return negative ? -v : v;
+}
+
+std::vector<int32_t> defaultOrder(int32_t pages) {
+    std::vector<int32_t> order(size_t(std::max(pages, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    return order;
+}
+
+} // namespace
+
+PageSequence parsePageSequence(std::string_view text, int32_t pages) {
+    PageSequence seq;
+    for (size_t comma = text.find(','); comma != std::string_view::npos; comma = text.find(',')) {
+        const int64_t page = atoiOf(text.substr(0, comma));
+        text.remove_prefix(comma + 1);
+        if (page < 0 || page >= pages) {
+            return {defaultOrder(pages), pages};
+        }
+        if (int32_t(seq.order.size()) < pages) {
+            seq.order.push_back(int32_t(page));
+        }
+    }
+    seq.listed = int32_t(seq.order.size());
+    for (int32_t page = 0; page < pages; ++page) {
+        if (std::ranges::find(seq.order, page) != seq.order.end()) {
+            continue;
+        }
+        if (int32_t(seq.order.size()) == pages) {
+            seq.order = defaultOrder(pages); // a repeated number took a place
+            break;
+        }
+        seq.order.push_back(page);
+    }
+    return seq;
+}
 
 } // namespace tbxui

@@ -67,6 +67,21 @@ int32_t tabDropTarget(const std::vector<TabRect>& tabs, int32_t x, int32_t y);
 // A drag starts only when the pointer left the 2-pixel square around the press.
 bool tabDragStarted(int32_t pressX, int32_t pressY, int32_t x, int32_t y);
 
+// The tab order as the programs keep it in their settings ("Page Seq"): the number of every
+// page that has a tab, in tab order, each followed by a comma.
+std::string formatPageSequence(const std::vector<int32_t>& tabs);
+
+struct PageSequence {
+    std::vector<int32_t> order; // every page, the listed ones first
+    int32_t listed = 0;         // the first `listed` pages of the order have tabs
+    friend bool operator==(const PageSequence&, const PageSequence&) = default;
+};
+// Reads a stored sequence for a sheet of `pages` pages. Only numbers followed by a comma
+// count (read as by atoi). A number outside 0..pages-1 makes every page listed in the default
+// order; pages not listed follow in ascending order; a repeated number gives the default order
+// with the count of numbers taken left as it was.
+PageSequence parsePageSequence(std::string_view text, int32_t pages);
+
 class Sheet {
 public:
     using MoveHook = std::function<void(int32_t target, int32_t source)>;

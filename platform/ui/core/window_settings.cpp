@@ -14,6 +14,18 @@ bool MemoryWindowSettings::writeInt(std::string_view section, std::string_view e
     return true;
 }
 
+std::optional<std::string> MemoryWindowSettings::getText(std::string_view section,
+                                                         std::string_view entry) const {
+    auto it = texts_.find({std::string(section), std::string(entry)});
+    return it == texts_.end() ? std::nullopt : std::optional(it->second);
+}
+
+bool MemoryWindowSettings::writeText(std::string_view section, std::string_view entry,
+                                     std::string_view value) {
+    texts_[{std::string(section), std::string(entry)}] = value;
+    return true;
+}
+
 std::optional<std::vector<uint8_t>> MemoryWindowSettings::getBinary(std::string_view section,
                                                                     std::string_view entry) const {
     auto it = blobs_.find({std::string(section), std::string(entry)});

@@ -17,6 +17,10 @@ public:
     virtual std::optional<int32_t> getInt(std::string_view section,
                                           std::string_view entry) const = 0;
     virtual bool writeInt(std::string_view section, std::string_view entry, int32_t value) = 0;
+    virtual std::optional<std::string> getText(std::string_view section,
+                                               std::string_view entry) const = 0;
+    virtual bool writeText(std::string_view section, std::string_view entry,
+                           std::string_view value) = 0;
     virtual std::optional<std::vector<uint8_t>> getBinary(std::string_view section,
                                                           std::string_view entry) const = 0;
     virtual bool writeBinary(std::string_view section, std::string_view entry,
@@ -27,6 +31,10 @@ class MemoryWindowSettings : public IWindowSettings {
 public:
     std::optional<int32_t> getInt(std::string_view section, std::string_view entry) const override;
     bool writeInt(std::string_view section, std::string_view entry, int32_t value) override;
+    std::optional<std::string> getText(std::string_view section,
+                                       std::string_view entry) const override;
+    bool writeText(std::string_view section, std::string_view entry,
+                   std::string_view value) override;
     std::optional<std::vector<uint8_t>> getBinary(std::string_view section,
                                                   std::string_view entry) const override;
     bool writeBinary(std::string_view section, std::string_view entry,
@@ -35,6 +43,7 @@ public:
 private:
     using Name = std::pair<std::string, std::string>;
     std::map<Name, int32_t> ints_;
+    std::map<Name, std::string> texts_;
     std::map<Name, std::vector<uint8_t>> blobs_;
 };
 

@@ -23,6 +23,22 @@ bool ProfileWindowSettings::writeInt(std::string_view section, std::string_view 
     return profile_.writeInt(section, entry, value);
 }
 
+std::optional<std::string> ProfileWindowSettings::getText(std::string_view section,
+                                                          std::string_view entry) const {
+    // As for numbers: a value equal to both defaults was stored.
+    std::string first = profile_.getString(section, entry, "\x01");
+    if (first != "\x01") {
+        return first;
+    }
+    return profile_.getString(section, entry, "\x02") == "\x01" ? std::optional<std::string>(first)
+                                                                : std::nullopt;
+}
+
+bool ProfileWindowSettings::writeText(std::string_view section, std::string_view entry,
+                                      std::string_view value) {
+    return profile_.writeString(section, entry, value);
+}
+
 std::optional<std::vector<uint8_t>> ProfileWindowSettings::getBinary(std::string_view section,
                                                                      std::string_view entry) const {
     return profile_.getBinary(section, entry);

@@ -12,6 +12,10 @@ public:
 
     std::optional<int32_t> getInt(std::string_view section, std::string_view entry) const override;
     bool writeInt(std::string_view section, std::string_view entry, int32_t value) override;
+    std::optional<std::string> getText(std::string_view section,
+                                       std::string_view entry) const override;
+    bool writeText(std::string_view section, std::string_view entry,
+                   std::string_view value) override;
     std::optional<std::vector<uint8_t>> getBinary(std::string_view section,
                                                   std::string_view entry) const override;
     bool writeBinary(std::string_view section, std::string_view entry,

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +33,9 @@ namespace {
 QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
     switch (kind) {
     case ControlKind::Edit:
+        if (s.multiLine) {
+            return new QPlainTextEdit(parent);
+        }
         return new QLineEdit(parent);
     case ControlKind::Static:
         return new QLabel(parent);
@@ -81,6 +85,25 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
 }
 
 int clampToInt(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+
+// Lines end in CR LF in the model and in LF in Qt's text documents.
+QString toLines(const std::string& text) {
+    return toQt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+std::string fromLines(const QString& text) {
+    return fromQt(QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+}
+
+// The caret at the model's selection start, whose count includes the CRs Qt does not hold.
+void pushCaret(QPlainTextEdit* lines, const ControlState& s) {
+    const auto start = std::min(size_t(std::max(s.selStart, 0)), s.text.size());
+    const auto crs = std::count(s.text.begin(), s.text.begin() + ptrdiff_t(start), '\r');
+    QTextCursor cursor = lines->textCursor();
+    cursor.setPosition(int(start - size_t(crs)));
+    lines->setTextCursor(cursor);
+    lines->ensureCursorVisible();
+}
 
 void pushItems(QComboBox* combo, const ControlState& s) {
     combo->clear();
@@ -191,9 +214,12 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         connect(edit, &QLineEdit::textEdited, this,
                 [&c, id](const QString& t) { c.userType(id, fromQt(t)); });
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
+        connect(lines, &QPlainTextEdit::textChanged, this,
+                [&c, id, lines] { c.userType(id, fromLines(lines->toPlainText())); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         connect(button, &QAbstractButton::clicked, this, [this, id] {
-            controls_.userClick(id);
+            controls_.userClick(id, (lastModifiers_ & Qt::ShiftModifier) != 0);
             push(id);
         });
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -258,9 +284,11 @@ void ControlBinder::controlChanged(ControlId id, Property what) {
             return;
         }
         if (what == Property::TextSelection) {
+            const ControlState& s = controls_.state(id);
             if (auto* edit = qobject_cast<QLineEdit*>(widgets_[id])) {
-                const ControlState& s = controls_.state(id);
                 edit->setSelection(s.selStart, s.selLength);
+            } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widgets_[id])) {
+                pushCaret(lines, s);
             }
             return;
         }
@@ -301,6 +329,12 @@ void ControlBinder::push(ControlId id) {
         edit->setReadOnly(s.readOnly);
         edit->setEchoMode(s.password ? QLineEdit::Password : QLineEdit::Normal);
         pushColours(edit, s);
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
+        if (fromLines(lines->toPlainText()) != s.text) {
+            lines->setPlainText(toLines(s.text));
+        }
+        lines->setReadOnly(s.readOnly);
+        pushCaret(lines, s);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
         pushColours(label, s);
@@ -350,6 +384,9 @@ void ControlBinder::push(ControlId id) {
 }
 
 bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) {
+        lastModifiers_ = static_cast<QInputEvent*>(event)->modifiers(); // for the click it ends
+    }
     const bool focus = event->type() == QEvent::FocusIn;
     const bool key = event->type() == QEvent::KeyPress;
     if (!focus && !key) {

@@ -35,6 +35,7 @@ private:
 
     ControlSet& controls_;
     std::map<ControlId, QWidget*> widgets_;
+    Qt::KeyboardModifiers lastModifiers_;
 };
 
 } // namespace tbxui::qt

@@ -9,6 +9,7 @@ class QtDesktop : public IDesktop {
 public:
     void beep(BeepKind kind) override;
     void setWaitCursor(bool on) override;
+    void playSound(const std::string& path) override { playSoundFile(path); }
 };
 
 } // namespace tbxui::qt

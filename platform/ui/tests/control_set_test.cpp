@@ -202,3 +202,22 @@ TEST(ControlSet, MaskedTextsAreExchangedWithoutTheirLiterals) {
     EXPECT_EQ(maskShow("001A", "AA-AA-AA", '_'), "00-1A-__");
     EXPECT_EQ(maskShow("", "AA AA", ' '), "     ");
 }
+
+TEST(ControlSet, LogLinesEndInCrLfWithTheCaretAtTheEndAndClicksCarryShift) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit).multiLine = true;
+    c.add(2, ControlKind::Button, "Start");
+    int changes = 0;
+    std::vector<bool> shifts;
+    c.on(1, Notify::Change, [&](const ControlEvent&) { ++changes; });
+    c.on(2, Notify::Click, [&](const ControlEvent& e) { shifts.push_back(e.shift); });
+    c.appendLine(1, "Link up");
+    c.appendLine(1, "Port 1 ready");
+    EXPECT_EQ(c.text(1), "Link up\r\nPort 1 ready\r\n");
+    EXPECT_EQ(c.state(1).selStart, int32_t(c.text(1).size()));
+    EXPECT_EQ(c.state(1).selLength, 0);
+    EXPECT_EQ(changes, 2); // as any text set from code in this regime
+    c.userClick(2);
+    c.userClick(2, true);
+    EXPECT_EQ(shifts, (std::vector<bool>{false, true}));
+}

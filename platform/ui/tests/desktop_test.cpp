@@ -1,6 +1,9 @@
+#include "temp_dir.h"
 #include "ui/core/control_set.h"
 #include "ui/core/desktop.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace tbxui;
@@ -40,4 +43,35 @@ TEST(Desktop, TwipsAtTheScreensDpi) {
     EXPECT_EQ(twipsToPixels(10515, 96), 701);
     EXPECT_EQ(pixelsToTwips(1, 96), 15);
     EXPECT_EQ(pixelsToTwips(448, 96), 6720);
+}
+
+TEST(Desktop, SoundsGoToTheFirstPlayerOnThePathAndMissingFilesAreSilence) {
+    uitest::TempDir dir;
+    const std::string bin = dir.file("bin");
+    std::filesystem::create_directory(bin);
+    const std::string sound = dir.file("Start.wav");
+    std::ofstream(sound) << "RIFF";
+    auto makeProgram = [&](const char* name) {
+        const std::string p = bin + "/" + name;
+        std::ofstream(p) << "#!/bin/sh\n";
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all);
+    };
+    std::vector<std::vector<std::string>> started;
+    auto starter = [&](const std::vector<std::string>& argv) {
+        started.push_back(argv);
+        return true;
+    };
+    const std::string path = "/nonexistent:" + bin;
+
+    EXPECT_FALSE(playSoundFile(sound, starter, path)); // no player
+    makeProgram("aplay");
+    EXPECT_TRUE(playSoundFile(sound, starter, path));
+    makeProgram("paplay");
+    EXPECT_TRUE(playSoundFile(sound, starter, path));
+    EXPECT_FALSE(playSoundFile("ding.wav", starter, path)); // no such file
+    EXPECT_FALSE(playSoundFile("", starter, path));
+    EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{bin + "/aplay", "-q", sound},
+                                                              {bin + "/paplay", sound}}));
+    EXPECT_EQ(findProgram("paplay", "::" + bin), bin + "/paplay");
+    EXPECT_EQ(findProgram("Start.wav", dir.file("")), std::nullopt); // not executable
 }

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -256,4 +257,28 @@ TEST(QtControls, MaskedEditShowsTheMaskAndTheValueTravelsWithoutSeparators) {
     DataExchange in(c, p, true);
     in.masked(1, mac);
     EXPECT_EQ(mac, "ffA0C9112233");
+}
+
+TEST(QtControls, LogEditShowsItsLinesAndShiftedClicksSaySo) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit).multiLine = true;
+    c.setReadOnly(1, true);
+    c.add(2, ControlKind::Button, "Apply");
+    std::vector<bool> shifts;
+    c.on(2, Notify::Click, [&](const ControlEvent& e) { shifts.push_back(e.shift); });
+    ShownForm form(c);
+    auto* log = find<QPlainTextEdit>(form.host, 1);
+    ASSERT_NE(log, nullptr);
+    c.appendLine(1, "Link up");
+    c.appendLine(1, "Port 1 ready");
+    EXPECT_EQ(log->toPlainText(), QStringLiteral("Link up\nPort 1 ready\n"));
+    EXPECT_TRUE(log->isReadOnly());
+    EXPECT_TRUE(log->textCursor().atEnd());
+    c.setTextSelection(1, 9, 0); // after the CR LF of the first line: "P"
+    EXPECT_EQ(log->textCursor().position(), 8);
+
+    auto* button = find<QPushButton>(form.host, 2);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(shifts, (std::vector<bool>{false, true}));
 }
