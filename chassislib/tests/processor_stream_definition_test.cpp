@@ -1330,6 +1330,13 @@ TEST_F(StreamDefinitionTest, ReportedDefinitionsThatLie) {
     EXPECT_EQ(definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, record), 108);
     record = WithCodes({241, 241, 241, 40});
     EXPECT_EQ(definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, record), 164);
+    // ATM, PPP, driver and IP-options headers are stepped over.
+    for (const auto& codes :
+         {std::vector<uint16_t>{42, 48}, std::vector<uint16_t>{42, 33, 48},
+          std::vector<uint16_t>{32, 67, 48}, std::vector<uint16_t>{32, 48, 53}}) {
+        EXPECT_EQ(definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, WithCodes(codes)),
+                  112);
+    }
     // A VLAN flag on a form without a VLAN record keeps the plain record.
     EXPECT_EQ(
         definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, WithCodes({32, 50}, 1)),
