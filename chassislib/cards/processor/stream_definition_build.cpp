@@ -326,8 +326,12 @@ int32_t StreamDefinitions::BuildRewrite(const uint8_t* record, StreamDefinitionH
     int32_t kind = kKindNone;
     encapsulation_ = static_cast<uint8_t>(GetStreamKindOfHeaders(definition, &kind));
     if (HasLabelHeader(definition) != 0) {
+        // The definition's own label header goes out again, unless a label list is being
+        // written, whose labels take its place.
         std::memset(scratch_label_, 0, sizeof scratch_label_);
-        label_source_ = LabelSource::kKept;
+        if (label_source_ != LabelSource::kList) {
+            label_source_ = LabelSource::kKept;
+        }
     }
     // The classic record of the definition, as large as the largest one it converts to.
     uint8_t classic[sizeof(StreamFC)] = {};
