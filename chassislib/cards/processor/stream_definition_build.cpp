@@ -19,8 +19,8 @@ namespace {
 // Kinds that have no definition.
 constexpr int32_t kKindsWithout[] = {9, 26, 27, 28};
 // Models that keep no 128-stream flag.
-constexpr int32_t kModelsWithoutStream128Flag[] = {CM_Delta_110, CM_Iota_540A, 60,
-                                                   61,           CM_Iota_570A, CM_Delta_110B};
+constexpr int32_t kModelsWithoutStream128Flag[] = {CM_Delta_110, CM_Iota_540A, CM_Iota_550A,
+                                                   CM_Iota_560A, CM_Iota_570A, CM_Delta_110B};
 // Models whose firmware version decides the compact blocks.
 constexpr int32_t kModelsByVersion[] = {CM_Chi_830A, CM_Chi_820A};
 
