@@ -1121,6 +1121,24 @@ TEST_F(StreamDefinitionTest, RewriteKeepsTheDefinitionsLabelHeader) {
     EXPECT_EQ(ReadU16BE(body.data(), 2 + list.offsets[1] + 6), 1);
     EXPECT_EQ(ReadU32BE(body.data(), 2 + list.offsets[1] + 8), 0xABCDE1FFu);
     EXPECT_EQ(definitions.PendingLabelList(), nullptr);
+    // A label list being written replaces the definition's labels.
+    BKMPLSList labels{};
+    labels.uiNumLabels = 1;
+    labels.Labels[0] = {0x777, 0, 1, 1};
+    Bytes relabelled;
+    host.rewrite = [&](const uint8_t*, int32_t) {
+        relabelled = Build(kKindRewrite, record, &head);
+        return 0;
+    };
+    int32_t length = 0;
+    EXPECT_EQ(definitions.BuildStreamDefinition(1, kKindLabelList, &labels, sizeof labels, &head,
+                                                nullptr, 0, &length),
+              0);
+    ASSERT_GT(relabelled.size(), 2u);
+    const HeaderList relabelled_list = ReadHeaderList(relabelled.data() + 2);
+    ASSERT_EQ(relabelled_list.codes, (std::vector<uint16_t>{32, 39, 48}));
+    EXPECT_EQ(ReadU32BE(relabelled.data(), 2 + relabelled_list.offsets[1] + 8),
+              (0x777u << 12) | 0x101u);
     // Without a label header none is added.
     const Bytes plain = Build(kKindRewrite, Parsed(ReportedIp(false)), &head);
     EXPECT_EQ(ReadHeaderList(plain.data() + 2).codes, (std::vector<uint16_t>{32, 48}));
@@ -1330,6 +1348,13 @@ TEST_F(StreamDefinitionTest, ReportedDefinitionsThatLie) {
     EXPECT_EQ(definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, record), 108);
     record = WithCodes({241, 241, 241, 40});
     EXPECT_EQ(definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, record), 164);
+    // ATM, PPP, driver and IP-options headers are stepped over.
+    for (const auto& codes :
+         {std::vector<uint16_t>{42, 48}, std::vector<uint16_t>{42, 33, 48},
+          std::vector<uint16_t>{32, 67, 48}, std::vector<uint16_t>{32, 48, 53}}) {
+        EXPECT_EQ(definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, WithCodes(codes)),
+                  112);
+    }
     // A VLAN flag on a form without a VLAN record keeps the plain record.
     EXPECT_EQ(
         definitions.ConvertDefinitionToStream(0x1510, out.data(), 228, WithCodes({32, 50}, 1)),

@@ -43,9 +43,11 @@ public:
     // Fills the head and writes the body (at most `room` bytes) of a definition of the stream
     // built for the kind from the record (`record_length` bytes); `body_length` gets the body's
     // length. 0 or a negative code: -1001 a kind without a definition, -14 no room, -5 a record
-    // the kind refuses (or none), -38 a record shorter than the kind's source record; the kinds
-    // that read and rewrite the stream (4 on cards with long blocks, 8, 24) answer the failure of
-    // the read or the rewrite and write no body.
+    // the kind refuses (or none), -38 a record shorter than the kind's source record. Kind 4 on
+    // cards with long blocks first reads the stream's definition (its failure is the answer).
+    // Kinds 8 (label list) and 24 (IP options) write no body: they read the stream back and have
+    // it rewritten through the host while the list or the options are pending, and answer the
+    // read's failure or the rewrite's answer.
     int32_t BuildStreamDefinition(int32_t stream, int32_t kind, const void* record,
                                   int32_t record_length,
                                   stream_definition::StreamDefinitionHead* head, uint8_t* body,
@@ -58,10 +60,14 @@ public:
                                uint8_t* destination, int32_t room, int32_t* length);
 
     // Turns a reported definition into the classic stream record of the result iType
-    // (L3_STREAM_INFO 0x1510 or L3_STREAM_128_INFO 0x1075) in a destination of `room` bytes: the
-    // result code's record size, or -5 (more than 32 headers), -14 (a header beyond the header
-    // data, or a destination too small), -7 (a header code without a layout), -1001 (nothing that
-    // converts). A label header is kept as the scratch label header.
+    // (L3_STREAM_INFO 0x1510 or L3_STREAM_128_INFO 0x1075; any other iType is taken as 0x1510)
+    // in a destination of `room` bytes, which must hold the whole record (108 or 172 bytes, 164
+    // or 228 for fibre channel). The record size that the form answers (112 for IP, 108 for IPX,
+    // TCP and UDP, 120, 140 and 128 for the IPv6 forms, 108 or 172 raw, 164 or 228 fibre
+    // channel), or -5 (more than 32 headers), -14 (a header beyond the header data, or a
+    // destination too small: nothing written), -7 (a header code without a layout), -1001
+    // (nothing that converts, or an IPv6 form into 0x1510). A label header is kept as the scratch
+    // label header.
     int32_t ConvertDefinitionToStream(int32_t result_iType, void* destination, int32_t room,
                                       const stream_definition::StreamDefinitionRecord& definition);
 

@@ -19,8 +19,8 @@ namespace {
 // Kinds that have no definition.
 constexpr int32_t kKindsWithout[] = {9, 26, 27, 28};
 // Models that keep no 128-stream flag.
-constexpr int32_t kModelsWithoutStream128Flag[] = {CM_Delta_110, CM_Iota_540A, 60,
-                                                   61,           CM_Iota_570A, CM_Delta_110B};
+constexpr int32_t kModelsWithoutStream128Flag[] = {CM_Delta_110, CM_Iota_540A, CM_Iota_550A,
+                                                   CM_Iota_560A, CM_Iota_570A, CM_Delta_110B};
 // Models whose firmware version decides the compact blocks.
 constexpr int32_t kModelsByVersion[] = {CM_Chi_830A, CM_Chi_820A};
 
@@ -326,8 +326,12 @@ int32_t StreamDefinitions::BuildRewrite(const uint8_t* record, StreamDefinitionH
     int32_t kind = kKindNone;
     encapsulation_ = static_cast<uint8_t>(GetStreamKindOfHeaders(definition, &kind));
     if (HasLabelHeader(definition) != 0) {
+        // The definition's own label header goes out again, unless a label list is being
+        // written, whose labels take its place.
         std::memset(scratch_label_, 0, sizeof scratch_label_);
-        label_source_ = LabelSource::kKept;
+        if (label_source_ != LabelSource::kList) {
+            label_source_ = LabelSource::kKept;
+        }
     }
     // The classic record of the definition, as large as the largest one it converts to.
     uint8_t classic[sizeof(StreamFC)] = {};

@@ -47,7 +47,7 @@ struct ParsedHeaders {
     bool has_label = false;
 };
 
-// Where a read header goes, and what it makes of the form.
+// A header of the reported definition, as its wire image.
 template <typename Header> void Take(const uint8_t* wire, Header& header) {
     std::memcpy(&header, wire, sizeof header);
 }
