@@ -4,6 +4,7 @@
 #include "cards/ethernet/multi_layer_card_driver.h"
 #include "cards/gigabit/gigabit_models.h"
 #include "cards/layer3/layer3_card_driver.h"
+#include "cards/processor/card_processor_driver.h"
 #include "cards/token_ring/token_ring_card_driver.h"
 #include "cards/wan/wan_card_driver.h"
 #include "cards/wan/wan_line_card_driver.h"
@@ -72,6 +73,11 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[34] = MakeCard<Lambda630ACard>;
     table[43] = MakeCard<Lambda620ACard>;
     table[44] = MakeCard<Lambda610ACard>;
+    // Processor LAN cards: their processor driver takes their structures until their families
+    // own one.
+    for (int32_t code : {42, 47, 49, 50, 51, 52, 53, 63, 66, 67, 69, 70, 71, 72, 73, 74}) {
+        table[static_cast<size_t>(code)] = MakeCard<CardProcessorDriver>;
+    }
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

@@ -262,6 +262,9 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
                 return *answer;
             }
         } else if (const auto port = MessagePort(request.slot, request.mask)) {
+            if (auto answer = state_.processor_cards_.Answer(*port, code, data, error)) {
+                return *answer;
+            }
             if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
                 return *answer;
             }

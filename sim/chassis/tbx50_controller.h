@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cards/message_card.h"
+#include "cards/processor/processor_card.h"
 #include "chassis_config.h"
 #include "sync_services.h"
 #include "traffic.h"
@@ -52,9 +53,11 @@ public:
     // The message and gigabit cards answer from the traffic of the emulator they belong to.
     void AttachTraffic(TrafficSim& traffic) {
         message_cards_.AttachTraffic(traffic);
+        processor_cards_.AttachTraffic(traffic);
         traffic_ = &traffic;
     }
     MessageCardSim& MessageCards() { return message_cards_; }
+    ProcessorCardSim& ProcessorCards() { return processor_cards_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
 
@@ -81,6 +84,7 @@ private:
     Bytes flash_; // wire form without its check word
     ControllerServices services_;
     MessageCardSim message_cards_;
+    ProcessorCardSim processor_cards_;
 };
 
 class Tbx50Session {
