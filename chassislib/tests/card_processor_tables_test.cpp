@@ -2,9 +2,7 @@
 // message code each iType travels under, and the record sizes it gives.
 #include "cards/processor/card_processor_driver.h"
 #include "catalogue/qvtbx_constants.h"
-#include "msglink/message_link_port.h"
-
-#include <sys/socket.h>
+#include "processor_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -104,23 +102,7 @@ constexpr ITypeSize kOwnSizes[] = {
     {0x9A26, 360}, {0x99E6, 404},  {0x99E4, 512},  {0x99E5, 512},  {0xFFFF, 648}, {0x9A16, 800},
     {0x9A1C, 800}, {0x99B1, 2064}, {0x99B7, 2080}, {0x99F7, 10250}};
 
-// A link that never connects: no card is listed on it, so the driver stands for itself.
-MessageLinkPort& OfflineLink() {
-    static MessageLinkPort link("127.0.0.1", 1, AF_INET, SOCK_STREAM, 0);
-    return link;
-}
-
-class TableProcessor : public CardProcessorDriver {
-public:
-    TableProcessor() : CardProcessorDriver(0, 3, &OfflineLink(), 49) {}
-    void SetInventoryWord(uint32_t word) {
-        std::memcpy(inventory_, &word, sizeof word);
-        SetCardContext(inventory_);
-    }
-
-private:
-    uint8_t inventory_[8] = {};
-};
+using TableProcessor = processor_test::OfflineProcessor;
 
 TEST(CardProcessorTables, OwnITypesTravelUnderTheirMessageCodes) {
     TableProcessor driver;
