@@ -104,6 +104,8 @@ private:
     PmcMessageCodec pmc_;
     std::unique_ptr<ProcessorStreamDefinitions> streams_;
     int32_t last_port_ = 0;
+    // Set while the process being created is the label-switching daemon.
+    bool daemon_starting_ = false;
 };
 
 } // namespace qvtbx

@@ -683,7 +683,10 @@ int32_t CardProcessorDriver::DecodeOwn(int32_t reply_length, uint8_t* record, co
     if (iType1 == BK_CREATE_SUBPROCESS || iType1 == BK_QUERY_SUBPROCESS ||
         iType1 == BK_READ_SUBPROCESS) {
         const int32_t result = DecodeProcess(d, iType1);
-        if (result >= 0 && iType1 == BK_CREATE_SUBPROCESS && lsp_client_.IsDaemonStarted() != 0) {
+        // Only the daemon's own handle becomes the daemon client's: another process started
+        // while the daemon runs leaves it alone.
+        if (result >= 0 && iType1 == BK_CREATE_SUBPROCESS && daemon_starting_ &&
+            lsp_client_.IsDaemonStarted() != 0) {
             lsp_client_.SetDaemonHandle(
                 ReadHostU32(record, offsetof(BKCreateSubprocess, ulSubprocessHandle)));
         }

@@ -587,10 +587,12 @@ int32_t CardProcessorDriver::EncodeOwn(int32_t* body_length, uint8_t* body, int3
             lsp_client_.ResetDaemonState();
         }
         length = ProcessBody(e);
-        if (length >= 0 && iType1 == BK_CREATE_SUBPROCESS &&
-            std::memcmp(data + offsetof(BKCreateSubprocess, ucCommand), kDaemonName,
-                        sizeof kDaemonName - 1) == 0) {
-            lsp_client_.MarkDaemonStarted();
+        if (length >= 0 && iType1 == BK_CREATE_SUBPROCESS) {
+            daemon_starting_ = std::memcmp(data + offsetof(BKCreateSubprocess, ucCommand),
+                                           kDaemonName, sizeof kDaemonName - 1) == 0;
+            if (daemon_starting_) {
+                lsp_client_.MarkDaemonStarted();
+            }
         }
     } else if (iType1 == BK_PORT_TRANSMIT) {
         length = CheckB(e);
