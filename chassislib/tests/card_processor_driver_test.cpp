@@ -295,4 +295,47 @@ TEST_F(CardProcessorDriverTest, AnITypeNoTableListsNeverReachesTheLink) {
     EXPECT_TRUE(Received().empty());
 }
 
+TEST_F(CardProcessorDriverTest, SonetSettingsKeepWhatTheCallerDoesNotSet) {
+    BKSonetConfig sonet{};
+    sonet.ucInterfaceSpeed = 2;
+    sonet.ucFramingMode = 1;
+    sonet.ucPathSignalLabel = 0x16;
+    sonet.ulErrorInjection = 0x01020304;
+    ASSERT_GE(card->SetStructure(BK_SONET_CONFIG, 0, 0, 0, &sonet, 76, 0), 0);
+    Received();
+    sonet.ucInterfaceSpeed = 3;
+    ASSERT_GE(card->SetStructure(BK_SONET_CONFIG, 0, 0, 0, &sonet, 76, 0), 0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].code, 0x4001);
+    EXPECT_EQ(sent[1].code, 0x4000);
+    ASSERT_EQ(sent[1].body.size(), 60u);
+    EXPECT_EQ(sent[1].body[0], 3);
+    EXPECT_EQ(sent[1].body[11], 0x16);
+    EXPECT_EQ(ReadU32BE(sent[1].body.data(), 24), 0x01020304u);
+    BKSonetConfig back{};
+    ASSERT_EQ(card->GetStructure(BK_SONET_CONFIG_INFO, 0, 0, 0, &back, 76, 0), 60);
+    EXPECT_EQ(back.ucInterfaceSpeed, 3);
+    EXPECT_EQ(back.ucFramingMode, 1);
+    EXPECT_EQ(back.ulErrorInjection, 0x01020304u);
+}
+
+TEST_F(CardProcessorDriverTest, A128StreamDefinitionCommitsTheCardWideFlagFirst) {
+    card->SetStreamDefinitions(std::make_unique<processor_test::RecordingStreams>());
+    Received();
+    std::vector<uint8_t> stream(
+        static_cast<size_t>(card->GetStructureSize(BK_DEFINE_TARNBOX_128_STREAM, 0, 0, 0)));
+    ASSERT_GE(card->SetStructure(BK_DEFINE_TARNBOX_128_STREAM, 0, 0, 0, stream.data(),
+                                 static_cast<int32_t>(stream.size()), 0),
+              0);
+    EXPECT_EQ(card->TransmitRecord(0)->stream128, 1);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x0250, 0x1021}));
+    // On another port the first port's record stays pending for the next commit of port 0.
+    ASSERT_GE(card->SetStructure(BK_DEFINE_TARNBOX_128_STREAM, 0, 0, 0, stream.data(),
+                                 static_cast<int32_t>(stream.size()), 1),
+              0);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x1021}));
+    EXPECT_EQ(card->TransmitRecord(0)->pending, 1);
+}
+
 } // namespace

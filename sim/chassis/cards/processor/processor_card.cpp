@@ -38,9 +38,12 @@ enum : uint16_t {
     kSignalProcess = 0x0835,
     kScheduleInfo = 0x1060,
     kSchedule = 0x1061,
+    kSonet = 0x4000,
+    kSonetInfo = 0x4001,
 };
 
 constexpr size_t kTransmitBody = 60;
+constexpr size_t kSonetBody = 60;
 constexpr size_t kCounterBody = 228;
 constexpr uint32_t kRateBit = 0x10000000;
 
@@ -154,6 +157,15 @@ std::optional<Bytes> ProcessorCardSim::Answer(const PortAddress& port, uint16_t 
         return Bytes{};
     case kScheduleInfo:
         return records.schedule.empty() ? Bytes(4) : records.schedule;
+    case kSonet:
+        if (body.size() != kSonetBody) {
+            error = true;
+            return Bytes{};
+        }
+        records.sonet = body;
+        return Bytes{};
+    case kSonetInfo:
+        return records.sonet;
     case kCreateProcess: {
         const uint32_t handle = next_handle_++;
         processes.insert(handle);

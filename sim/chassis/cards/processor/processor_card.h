@@ -1,6 +1,6 @@
 // The processor cards of a TBX-50 chassis as the emulator plays them: each port keeps its port
-// transmit record (which becomes the port's traffic settings), its hardware settings and its
-// stream schedule, reports its counters and rates from the traffic, and the card keeps the
+// transmit record (which becomes the port's traffic settings), its hardware and SONET settings
+// and its stream schedule, reports its counters and rates from the traffic, and the card keeps the
 // handles of the processes it started.
 #pragma once
 
@@ -39,6 +39,7 @@ private:
         Bytes transmit;
         Bytes hardware = Bytes(16);
         Bytes schedule; // count word and entries, as the card reports them
+        Bytes sonet = Bytes(60);
     };
 
     Bytes CounterBody(const PortAddress& port, uint32_t selector) const;
