@@ -593,4 +593,79 @@ TEST_F(ProcessorCodecTest, AnnouncedListsAreHeldToTheCallersRecord) {
     EXPECT_EQ(addresses[10250], kGuard);
 }
 
+TEST_F(ProcessorCodecTest, Ipv6StreamReadsTakeTheReportedHeaders) {
+    auto owned = std::make_unique<RecordingStreams>();
+    RecordingStreams& streams = *owned;
+    driver.SetStreamDefinitions(std::move(owned));
+    Bytes definition(648, 0);
+    const auto host32 = [&](size_t at, uint32_t value) {
+        std::memcpy(definition.data() + at, &value, sizeof value);
+    };
+    host32(4, 0x80000001);
+    host32(8, 0x0D);
+    host32(36, 1280);
+    host32(132, 3);
+    Put16(definition, 136, 32);
+    Put16(definition, 138, 49);
+    Put16(definition, 140, 65);
+    size_t at = 142;
+    std::memcpy(definition.data() + at, "\x01\x01\x01\x01\x01\x01\x02\x02\x02\x02\x02\x02", 12);
+    Put16(definition, at + 12, 0xA00C);
+    definition[at + 14] = 1;
+    at += 16;
+    definition[at] = 0x20;
+    definition[at + 1] = 6;
+    definition[at + 2] = 64;
+    Put32(definition, at + 4, 0x12345);
+    std::memset(definition.data() + at + 8, 0xA1, 16);
+    std::memset(definition.data() + at + 24, 0xB2, 16);
+    at += 68;
+    Put16(definition, at, 1024);
+    Put16(definition, at + 2, 80);
+    Put32(definition, at + 4, 111);
+    Put32(definition, at + 8, 222);
+    definition[at + 13] = 0x18;
+    Put16(definition, at + 14, 8192);
+    streams.reported = definition;
+
+    StreamTCPIPv6VLAN tcp{};
+    const Bytes reply(648, 0);
+    ASSERT_EQ(Decode(BK_TCP_IPV6_STREAM_VLAN_INFO, &tcp, 140, reply), 140);
+    EXPECT_EQ(tcp.ucActive, 1);
+    EXPECT_EQ(tcp.ucProtocolType, 21);
+    EXPECT_EQ(tcp.ucTagField, 1);
+    EXPECT_EQ(tcp.ucRandomLength, 1);
+    EXPECT_EQ(tcp.ucRandomData, 1);
+    EXPECT_EQ(tcp.uiFrameLength, 1280);
+    EXPECT_EQ(tcp.SourceMAC[0], 1);
+    EXPECT_EQ(tcp.DestinationMAC[0], 2);
+    EXPECT_EQ(tcp.VLAN_Pri, 5);
+    EXPECT_EQ(tcp.VLAN_Cfi, 0);
+    EXPECT_EQ(tcp.VLAN_Vid, 12);
+    EXPECT_EQ(tcp.ucTrafficClass, 0x20);
+    EXPECT_EQ(tcp.ucNextHeader, 6);
+    EXPECT_EQ(tcp.ulFlowLabel, 0x12345u);
+    EXPECT_EQ(tcp.SourceIP[15], 0xA1);
+    EXPECT_EQ(tcp.DestinationIP[0], 0xB2);
+    EXPECT_EQ(tcp.SourcePort, 1024);
+    EXPECT_EQ(tcp.DestPort, 80);
+    EXPECT_EQ(tcp.TCPSequence, 111u);
+    EXPECT_EQ(tcp.TCPAck, 222u);
+    EXPECT_EQ(tcp.Flags, 0x18);
+    EXPECT_EQ(tcp.Window, 8192);
+    EXPECT_EQ(Decode(BK_TCP_IPV6_STREAM_VLAN_INFO, &tcp, 132, reply), -14);
+
+    // More than 32 headers, and headers that run past the definition's header bytes.
+    host32(132, 33);
+    streams.reported = definition;
+    StreamIPv6 plain{};
+    EXPECT_EQ(Decode(BK_IPV6_STREAM_INFO, &plain, 116, reply), -5);
+    host32(132, 5);
+    for (size_t code = 0; code < 5; ++code) {
+        Put16(definition, 136 + 2 * code, 241); // five raw headers: 690 bytes
+    }
+    streams.reported = definition;
+    EXPECT_EQ(Decode(BK_IPV6_STREAM_INFO, &plain, 116, reply), -14);
+}
+
 } // namespace

@@ -60,8 +60,13 @@ public:
         std::memset(destination, 0xAB, static_cast<size_t>(convert_size));
         return convert_size;
     }
+    // The reported definition: `reported` when set, else 0x11 bytes.
     int32_t DecodeStreamReadBack(const uint8_t*, int32_t, uint8_t* definition) override {
-        std::memset(definition, 0x11, kStreamDefinitionSize);
+        if (reported.empty()) {
+            std::memset(definition, 0x11, kStreamDefinitionSize);
+        } else {
+            std::memcpy(definition, reported.data(), kStreamDefinitionSize);
+        }
         return 0;
     }
     void SetPlainStreamDefinition(bool value) override { plain.push_back(value); }
@@ -70,6 +75,7 @@ public:
     std::vector<bool> plain;
     int32_t build_result = 0;
     int32_t convert_size = 108;
+    std::vector<uint8_t> reported;
 };
 
 } // namespace processor_test

@@ -94,6 +94,10 @@ private:
                       int32_t record_size, int32_t iType1, int32_t iType2, int32_t iType3);
     int32_t DecodeStreamReadBack(int32_t reply_length, uint8_t* record, const uint8_t* reply,
                                  int32_t record_size, int32_t iType1);
+    static bool IsIpv6StreamRead(int32_t iType);
+    // Fills the caller's IPv6 stream record from a reported definition.
+    int32_t FillIpv6StreamRecord(int32_t iType1, uint8_t* record, int32_t record_size,
+                                 const uint8_t* definition);
     int32_t PortTransmitBody(uint8_t* body, int32_t capacity, const uint8_t* data);
     int32_t DecodePortTransmit(uint8_t* record, int32_t record_size, const uint8_t* reply,
                                int32_t reply_length);

@@ -818,7 +818,8 @@ int32_t CardProcessorDriver::DecodeStreamReadBack(int32_t reply_length, uint8_t*
                                                   const uint8_t* reply, int32_t record_size,
                                                   int32_t iType1) {
     const bool whole = iType1 == kStreamReadBack || iType1 == BK_V2_STREAM_INFO;
-    if (!whole && iType1 != L3_STREAM_INFO && iType1 != L3_STREAM_128_INFO) {
+    const bool ipv6 = IsIpv6StreamRead(iType1);
+    if (!whole && !ipv6 && iType1 != L3_STREAM_INFO && iType1 != L3_STREAM_128_INFO) {
         return rc::kUnsupported;
     }
     constexpr int32_t kClassicSize = 108;
@@ -837,6 +838,9 @@ int32_t CardProcessorDriver::DecodeStreamReadBack(int32_t reply_length, uint8_t*
     const int32_t unpacked = streams_->DecodeStreamReadBack(reply, reply_length, definition.data());
     if (unpacked < 0) {
         return unpacked;
+    }
+    if (ipv6) {
+        return FillIpv6StreamRecord(iType1, record, record_size, definition.data());
     }
     // The classic forms are at most a 128-byte raw stream with its head.
     std::array<uint8_t, 256> converted{};
