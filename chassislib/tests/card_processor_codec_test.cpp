@@ -301,8 +301,10 @@ TEST_F(ProcessorCodecTest, CounterAndRateRequestsNameTheirGroup) {
 }
 
 TEST_F(ProcessorCodecTest, ReadRequestsCarryTheirIndexesAndCounts) {
-    ASSERT_EQ(Encode(L3_STREAM_128_INFO, nullptr, 0, 9), 0);
-    EXPECT_EQ(body, (Bytes{0, 0, 0, 9}));
+    for (int32_t iType : {0x1075, 0x1510, 0x1550, 0xFFFE}) {
+        ASSERT_EQ(Encode(iType, nullptr, 0, 9), 0);
+        EXPECT_EQ(body, (Bytes{0, 0, 0, 9})) << std::hex << iType;
+    }
     ASSERT_EQ(Encode(BK_PER_STREAM_COUNTER_INFO, nullptr, 0, 2, 3), 0);
     EXPECT_EQ(body, (Bytes{0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 3}));
     uint8_t prefixes[96 * 2] = {};

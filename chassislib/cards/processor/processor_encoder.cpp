@@ -279,11 +279,24 @@ constexpr int32_t kEmptyReads[] = {BK_HW_CONFIG_INFO,
                                    BK_SIGNATURE_DETECT_MODE_INFO,
                                    BK_GET_SUBSCRIPTION};
 
+// Every stream read-back names its stream (the classic, whole-definition and variable-field
+// reads among them).
 constexpr int32_t kIndexReads[] = {
-    BK_STREAM_EXTENSION_INFO,    L3_STREAM_128_INFO,           L3_STREAM_BINDING_INFO,
-    L3_CAPTURE_PACKET_DATA_INFO, BK_STREAM_TYPE_INFO,          BK_IPV6_STREAM_INFO,
-    BK_IPV6_STREAM_VLAN_INFO,    BK_UDP_IPV6_STREAM_INFO,      BK_UDP_IPV6_STREAM_VLAN_INFO,
-    BK_TCP_IPV6_STREAM_INFO,     BK_TCP_IPV6_STREAM_VLAN_INFO, kStreamReadBack,
+    L3_STREAM_INFO,
+    BK_V2_STREAM_INFO,
+    L3_VFD_INFO,
+    BK_STREAM_EXTENSION_INFO,
+    L3_STREAM_128_INFO,
+    L3_STREAM_BINDING_INFO,
+    L3_CAPTURE_PACKET_DATA_INFO,
+    BK_STREAM_TYPE_INFO,
+    BK_IPV6_STREAM_INFO,
+    BK_IPV6_STREAM_VLAN_INFO,
+    BK_UDP_IPV6_STREAM_INFO,
+    BK_UDP_IPV6_STREAM_VLAN_INFO,
+    BK_TCP_IPV6_STREAM_INFO,
+    BK_TCP_IPV6_STREAM_VLAN_INFO,
+    kStreamReadBack,
 };
 
 constexpr int32_t kPppSessionReads[] = {PPP_STATS_INFO,       PPP_STATUS_INFO,
