@@ -6,6 +6,7 @@
 #include "cards/gigabit/gigabit_models.h"
 #include "cards/lan/lan_card_driver.h"
 #include "cards/layer3/layer3_card_driver.h"
+#include "cards/processor/card_processor_driver.h"
 #include "cards/token_ring/token_ring_card_driver.h"
 #include "cards/wan/wan_card_driver.h"
 #include "cards/wan/wan_line_card_driver.h"
@@ -89,6 +90,11 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     // 10/100 LAN cards of the message-protocol chassis.
     table[CM_Delta_100] = MakeCard<Delta100Card>;
     table[CM_Delta_140A] = MakeCard<Delta140ACard>;
+    // Processor LAN cards: their processor driver takes their structures until their families
+    // own one.
+    for (int32_t code : {42, 47, 49, 50, 51, 52, 53, 63, 66, 67, 69, 70, 71, 72, 73, 74}) {
+        table[static_cast<size_t>(code)] = MakeCard<CardProcessorDriver>;
+    }
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

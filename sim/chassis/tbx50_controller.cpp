@@ -303,6 +303,11 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
             }
         }
         const auto port = MessagePort(request.slot, request.mask);
+        if (port && !gigabit) {
+            if (auto answer = state_.processor_cards_.Answer(*port, code, data, error)) {
+                return *answer;
+            }
+        }
         if (port && (!gigabit || TakesMessageCardStructures(state_.config_, request.slot))) {
             if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
                 return *answer;

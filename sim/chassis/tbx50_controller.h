@@ -9,6 +9,7 @@
 #include "card_processes.h"
 #include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
+#include "cards/processor/processor_card.h"
 #include "chassis_config.h"
 #include "sync_services.h"
 #include "traffic.h"
@@ -56,12 +57,14 @@ public:
     void AttachTraffic(TrafficSim& traffic) {
         message_cards_.AttachTraffic(traffic);
         lan_cards_.AttachTraffic(traffic);
+        processor_cards_.AttachTraffic(traffic);
         traffic_ = &traffic;
     }
     MessageCardSim& MessageCards() { return message_cards_; }
     // The processors of the cards: their processes, files and daemons.
     CardProcessSim& CardProcesses() { return card_processes_; }
     LanCardSim& LanCards() { return lan_cards_; }
+    ProcessorCardSim& ProcessorCards() { return processor_cards_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
@@ -100,6 +103,7 @@ private:
     MessageCardSim message_cards_;
     CardProcessSim card_processes_;
     LanCardSim lan_cards_{config_};
+    ProcessorCardSim processor_cards_;
 };
 
 class Tbx50Session {

@@ -55,6 +55,10 @@ public:
     void SetJumboFrames(int32_t flag) { jumbo_frames_ = flag != 0 ? 1 : 0; }
     MessageCardCodec& Codec() { return codec_; }
 
+protected:
+    // The port of the latest set or get call, which the call's encoder and decoder serve.
+    int32_t CallPort() const { return current_port_; }
+
 private:
     // MessageCodecHost.
     int32_t CurrentPort() const override { return current_port_; }

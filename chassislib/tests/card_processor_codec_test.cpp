@@ -1,0 +1,673 @@
+// The card processor driver's message bodies and reply decodings, byte by byte, with the counts
+// a reply announces held to the caller's record.
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "link/byte_order.h"
+#include "processor_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qvtbx;
+using processor_test::OfflineProcessor;
+using processor_test::RecordingStreams;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint8_t kGuard = 0x5A;
+
+class ProcessorCodecTest : public ::testing::Test {
+protected:
+    // The body of a structure, or the failure.
+    int32_t Encode(int32_t iType, const void* data, int32_t size, int32_t iType2 = 0,
+                   int32_t iType3 = 0) {
+        body.assign(8192, 0xEE);
+        length = -1;
+        const int32_t result =
+            driver.EncodeStructure(&length, body.data(), data, size, iType, iType2, iType3, 0);
+        if (result == 0) {
+            body.resize(static_cast<size_t>(length));
+        }
+        return result;
+    }
+    int32_t Decode(int32_t iType, void* record, int32_t size, const Bytes& reply,
+                   int32_t iType2 = 0) {
+        return driver.DecodeStructure(static_cast<int32_t>(reply.size()), record, reply.data(),
+                                      size, iType, iType2, 0, 0);
+    }
+    uint32_t Word(size_t at) const { return ReadU32BE(body.data(), static_cast<int32_t>(at)); }
+
+    OfflineProcessor driver;
+    Bytes body;
+    int32_t length = -1;
+};
+
+void Put32(Bytes& bytes, size_t at, uint32_t value) {
+    if (bytes.size() < at + 4) {
+        bytes.resize(at + 4);
+    }
+    WriteU32BE(bytes.data(), static_cast<int32_t>(at), value);
+}
+
+void Put16(Bytes& bytes, size_t at, uint16_t value) {
+    if (bytes.size() < at + 2) {
+        bytes.resize(at + 2);
+    }
+    WriteU16BE(bytes.data(), static_cast<int32_t>(at), value);
+}
+
+template <typename Record> uint32_t HostWord(const Record& record, size_t at) {
+    uint32_t value;
+    std::memcpy(&value, reinterpret_cast<const uint8_t*>(&record) + at, sizeof value);
+    return value;
+}
+
+// --- On-card processes ------------------------------------------------------------------------
+
+TEST_F(ProcessorCodecTest, CreatingAProcessSendsItsCommandLineAndMarksTheDaemon) {
+    BKCreateSubprocess create{};
+    create.ulUserID = 0x01020304;
+    create.ulGroupID = 5;
+    create.uiModuleID = 0xC200;
+    create.ulSharedMemKey = 0x11111111;
+    std::memset(create.ucReserved, 0x77, sizeof create.ucReserved);
+    std::strcpy(reinterpret_cast<char*>(create.ucCommand), "/opt/bin/lspagent -d");
+    EXPECT_EQ(Encode(BK_CREATE_SUBPROCESS, &create, 1095), -38);
+    ASSERT_EQ(Encode(BK_CREATE_SUBPROCESS, &create, 1096), 0);
+    ASSERT_EQ(body.size(), 1088u);
+    EXPECT_EQ(Word(0), 0x01020304u);
+    EXPECT_EQ(Word(4), 5u);
+    EXPECT_EQ(ReadU16BE(body.data(), 8), 0xC200);
+    EXPECT_EQ(ReadU16BE(body.data(), 10), 0);
+    EXPECT_EQ(Word(12), 0x11111111u);
+    EXPECT_EQ(Bytes(body.begin() + 16, body.begin() + 64), Bytes(48, 0));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(body.data() + 64)), "/opt/bin/lspagent -d");
+    // A path before the daemon's name does not start the daemon.
+    EXPECT_EQ(driver.LspClient().DaemonStarted(), false);
+
+    // The handle comes back into the record, and to the daemon client only for the daemon.
+    const Bytes reply{0x00, 0x00, 0x12, 0x34};
+    EXPECT_EQ(Decode(BK_CREATE_SUBPROCESS, &create, 1096, reply), 1096);
+    EXPECT_EQ(create.ulSubprocessHandle, 0x1234u);
+    EXPECT_EQ(driver.LspClient().DaemonHandle(), 0u);
+
+    std::strcpy(reinterpret_cast<char*>(create.ucCommand), "lspagent -d 3");
+    ASSERT_EQ(Encode(BK_CREATE_SUBPROCESS, &create, 1096), 0);
+    EXPECT_EQ(driver.LspClient().DaemonStarted(), true);
+    EXPECT_EQ(Decode(BK_CREATE_SUBPROCESS, &create, 1096, reply), 1096);
+    EXPECT_EQ(driver.LspClient().DaemonHandle(), 0x1234u);
+    EXPECT_EQ(Decode(BK_CREATE_SUBPROCESS, &create, 1095, reply), -5);
+
+    // Destroying another process leaves the daemon alone; destroying the daemon forgets it.
+    uint32_t other = 0x99;
+    ASSERT_EQ(Encode(BK_DESTROY_SUBPROCESS, &other, 4), 0);
+    EXPECT_EQ(Word(0), 0x99u);
+    EXPECT_EQ(driver.LspClient().DaemonStarted(), true);
+    uint32_t daemon = 0x1234;
+    ASSERT_EQ(Encode(BK_DESTROY_SUBPROCESS, &daemon, 4), 0);
+    EXPECT_EQ(driver.LspClient().DaemonStarted(), false);
+    EXPECT_EQ(driver.LspClient().DaemonHandle(), 0u);
+}
+
+TEST_F(ProcessorCodecTest, ProcessReadsAndWritesHoldTheirBufferToItsSize) {
+    BKReadWriteSubprocess write{};
+    write.ulSubprocessHandle = 7;
+    write.ulBufferLen = 1024;
+    std::memset(write.ucBuffer, 'x', sizeof write.ucBuffer);
+    ASSERT_EQ(Encode(BK_WRITE_SUBPROCESS, &write, 1032), 0);
+    EXPECT_EQ(body.size(), 1032u);
+    EXPECT_EQ(Word(4), 1024u);
+    EXPECT_EQ(body[1031], 'x');
+    write.ulBufferLen = 1025;
+    EXPECT_EQ(Encode(BK_WRITE_SUBPROCESS, &write, 1032), -5);
+
+    ASSERT_EQ(Encode(BK_READ_SUBPROCESS, &write, 1032), 0);
+    EXPECT_EQ(body.size(), 4u);
+    BKReadWriteSubprocess read{};
+    Bytes reply(8 + 3);
+    Put32(reply, 4, 3);
+    std::memcpy(reply.data() + 8, "abc", 3);
+    EXPECT_EQ(Decode(BK_READ_SUBPROCESS, &read, 1032, reply), 1032);
+    EXPECT_EQ(read.ulBufferLen, 3u);
+    EXPECT_EQ(std::memcmp(read.ucBuffer, "abc", 3), 0);
+    BKReadWriteSubprocess refused{};
+    Put32(reply, 4, 1025);
+    EXPECT_EQ(Decode(BK_READ_SUBPROCESS, &refused, 1032, reply), -5);
+    EXPECT_EQ(refused.ulBufferLen, 1025u);
+    EXPECT_EQ(refused.ucBuffer[0], 0);
+    // A length the reply does not carry is a malformed reply.
+    Put32(reply, 4, 100);
+    EXPECT_EQ(Decode(BK_READ_SUBPROCESS, &refused, 1032, reply), -7);
+
+    BKSignalSubprocess signal{9, 15};
+    ASSERT_EQ(Encode(BK_SIGNAL_SUBPROCESS, &signal, 8), 0);
+    EXPECT_EQ(body, (Bytes{0, 0, 0, 9, 0, 0, 0, 15}));
+}
+
+// --- Port transmit record and schedules ----------------------------------------------------
+
+TEST_F(ProcessorCodecTest, PortTransmitRecordTranslatesItsModesBothWays) {
+    BKPortTransmit transmit{};
+    transmit.ucScheduleMode = 6;
+    transmit.ulInterFrameGap = 960;
+    transmit.ulInterBurstGap = 1000;
+    transmit.uiGapScale = 3;
+    transmit.ulBurstCount = 10;
+    transmit.ulMultiBurstCount = 20;
+    transmit.ucRandomGapEnable = 1;
+    transmit.ucEnableExtendedPayload = 1;
+    transmit.ulRandomSeed = 77;
+    transmit.ulMinRandomGap = 96;
+    transmit.ulMaxRandomGap = 4000;
+    transmit.ulMinRandomLength = 60;
+    transmit.ulMaxRandomLength = 1500;
+    transmit.ucJumboFrameCountEnable = 1;
+    transmit.ucIncrementEnable = 1;
+    transmit.uiMinIncrementLength = 64;
+    transmit.uiMaxIncrementLength = 128;
+    const std::pair<uint8_t, uint8_t> modes[] = {{0, 0}, {1, 1}, {2, 3}, {3, 2}, {4, 4}, {9, 0}};
+    for (const auto& [mode, wire] : modes) {
+        transmit.ucTransmitMode = mode;
+        ASSERT_EQ(Encode(BK_PORT_TRANSMIT, &transmit, 112), 0);
+        ASSERT_EQ(body.size(), 60u);
+        EXPECT_EQ(body[0], wire) << int{mode};
+    }
+    EXPECT_EQ(Encode(BK_PORT_TRANSMIT, &transmit, 111), -38);
+    const Bytes expected = {4, 6,   0,    0,    0, 0, 0x03, 0xC0, 0, 0, 0x03, 0xE8, 0, 0, 0, 10,
+                            0, 0,   0,    20,   1, 1, 0,    0,    0, 0, 0,    77,   0, 0, 0, 96,
+                            0, 0,   0x0F, 0xA0, 0, 0, 0,    60,   0, 0, 0x05, 0xDC, 1, 1, 0, 64,
+                            0, 128, 0,    0,    0, 0, 0,    0,    0, 0, 0,    0};
+    transmit.ucTransmitMode = 4;
+    ASSERT_EQ(Encode(BK_PORT_TRANSMIT, &transmit, 112), 0);
+    EXPECT_EQ(body, expected);
+
+    // Reading back: wire 3 is multi-burst (2), values without a translation stay.
+    Bytes reply = expected;
+    reply[0] = 3;
+    BKPortTransmit back{};
+    std::memset(&back, 0xFF, sizeof back);
+    EXPECT_EQ(Decode(BK_PORT_TRANSMIT_INFO, &back, 112, reply), 112);
+    EXPECT_EQ(back.ucTransmitMode, 2);
+    EXPECT_EQ(back.ulInterFrameGap, 960u);
+    EXPECT_EQ(back.uiGapScale, 0);
+    EXPECT_EQ(back.ulMaxRandomGap, 4000u);
+    EXPECT_EQ(back.uiMaxIncrementLength, 128);
+    EXPECT_EQ(back.ucReserved[0], 0);
+    reply[0] = 7;
+    EXPECT_EQ(Decode(BK_PORT_TRANSMIT_INFO, &back, 112, reply), 112);
+    EXPECT_EQ(back.ucTransmitMode, 7);
+    EXPECT_EQ(Decode(BK_PORT_TRANSMIT_INFO, &back, 100, reply), -5);
+}
+
+TEST_F(ProcessorCodecTest, StreamSchedules) {
+    const uint16_t entries[5] = {3, 4, 5, 6, 0xFFFF};
+    ASSERT_EQ(Encode(BK_STREAM_SCHEDULE, entries, 10), 0);
+    EXPECT_EQ(body, (Bytes{0, 0, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}));
+
+    std::array<BKStreamScheduleEntry, 4> back{};
+    Bytes reply;
+    Put32(reply, 0, 2);
+    Put16(reply, 4, 8);
+    Put16(reply, 6, 9);
+    Put16(reply, 8, 10);
+    Put16(reply, 10, 11);
+    EXPECT_EQ(Decode(BK_STREAM_SCHEDULE_INFO, back.data(), 16, reply), 8);
+    EXPECT_EQ(back[1].uiStreamIndex, 10);
+    EXPECT_EQ(back[1].uiRepeatCount, 11);
+    Put32(reply, 0, 0);
+    EXPECT_EQ(Decode(BK_STREAM_SCHEDULE_INFO, back.data(), 16, reply), 0);
+    Put32(reply, 0, 2049);
+    EXPECT_EQ(Decode(BK_STREAM_SCHEDULE_INFO, back.data(), 16, reply), -5);
+    Put32(reply, 0, 5); // more entries than the record holds
+    EXPECT_EQ(Decode(BK_STREAM_SCHEDULE_INFO, back.data(), 16, reply), -5);
+}
+
+// --- PPP -------------------------------------------------------------------------------------
+
+TEST_F(ProcessorCodecTest, PppParameterModificationsByItemWidth) {
+    driver.SetPppEnabled(1);
+    PPPParamsModify modify{};
+    modify.uipppStartStrNum = 1;
+    modify.uipppStrCount = 2;
+    modify.uipppParamItemID = 30;
+    modify.uipppParamCount = 3;
+    for (int i = 0; i < 16; ++i) {
+        modify.ucpppData[i] = static_cast<uint8_t>(0xA0 + i);
+    }
+    ASSERT_EQ(Encode(PPP_PARAMS_MODIFY, &modify, sizeof modify), 0);
+    ASSERT_EQ(body.size(), 66u);
+    EXPECT_EQ(ReadU16BE(body.data(), 4), 30);
+    EXPECT_EQ(ReadU16BE(body.data(), 6), 18);
+    for (size_t entry = 0; entry < 3; ++entry) {
+        EXPECT_EQ(ReadU16BE(body.data(), static_cast<int32_t>(12 + 18 * entry)), 16);
+        EXPECT_EQ(std::memcmp(body.data() + 14 + 18 * entry, modify.ucpppData, 16), 0);
+    }
+    modify.uipppParamItemID = 13;
+    ASSERT_EQ(Encode(PPP_PARAMS_MODIFY, &modify, sizeof modify), 0);
+    EXPECT_EQ(body.size(), 12u + 12u);
+    modify.uipppParamItemID = 36;
+    ASSERT_EQ(Encode(PPP_PARAMS_MODIFY, &modify, sizeof modify), 0);
+    EXPECT_TRUE(body.empty());
+    // 59 values of 32 bytes are beyond the 1870 bytes of this card.
+    modify.uipppParamItemID = 6;
+    modify.uipppParamCount = 59;
+    EXPECT_EQ(Encode(PPP_PARAMS_MODIFY, &modify, sizeof modify), -5);
+    EXPECT_EQ(Encode(PPP_PARAMS_MODIFY, &modify, 100), -1001);
+
+    EXPECT_EQ(Encode(PPP_STATS_INFO, nullptr, 0, 4, 7), 0);
+    EXPECT_EQ(body, (Bytes{0, 0, 0, 4, 0, 0, 0, 7}));
+}
+
+TEST_F(ProcessorCodecTest, PppStatisticsFillNoMoreRecordsThanTheCallerHolds) {
+    driver.SetPppEnabled(1);
+    Bytes reply(2 * 268);
+    Put32(reply, 0, 1);
+    Put32(reply, 4, 0xAABBCCDD);
+    Put32(reply, 268, 2);
+    std::vector<uint8_t> record(268 + 8, kGuard);
+    EXPECT_EQ(Decode(PPP_STATS_INFO, record.data(), 268, reply), 268);
+    EXPECT_EQ(HostWord(record[0], 0), 1u);
+    EXPECT_EQ(HostWord(record[0], 12), 0xAABBCCDDu);
+    EXPECT_EQ(record[268], kGuard);
+}
+
+// --- Requests of words -----------------------------------------------------------------------
+
+TEST_F(ProcessorCodecTest, CounterAndRateRequestsNameTheirGroup) {
+    const std::pair<int32_t, uint32_t> cases[] = {
+        {BK_COUNTER_INFO, 0x201},
+        {BK_ETH_PHY_COUNTERS, 0x202},
+        {BK_ETH_PHY_RATES, 0x10000202},
+        {BK_RATE_INFO, 0x10000201},
+        {BK_IPV4_COUNTERS, 0x204},
+        {BK_IPV4_RATES, 0x10000204},
+        {BK_PROTOCOL_COUNTER_INFO, 0x203},
+        {BK_PROT_COUNTERS, 0x203},
+        {BK_PROTOCOL_RATE_INFO, 0x10000203},
+        {BK_PROT_RATES, 0x10000203},
+    };
+    for (const auto& [iType, selector] : cases) {
+        ASSERT_EQ(Encode(iType, nullptr, 0), 0);
+        ASSERT_EQ(body.size(), 8u);
+        EXPECT_EQ(Word(0), 1u);
+        EXPECT_EQ(Word(4), selector) << std::hex << iType;
+    }
+}
+
+TEST_F(ProcessorCodecTest, ReadRequestsCarryTheirIndexesAndCounts) {
+    for (int32_t iType : {0x1075, 0x1510, 0x1550, 0xFFFE}) {
+        ASSERT_EQ(Encode(iType, nullptr, 0, 9), 0);
+        EXPECT_EQ(body, (Bytes{0, 0, 0, 9})) << std::hex << iType;
+    }
+    ASSERT_EQ(Encode(BK_PER_STREAM_COUNTER_INFO, nullptr, 0, 2, 3), 0);
+    EXPECT_EQ(body, (Bytes{0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 3}));
+    uint8_t prefixes[96 * 2] = {};
+    EXPECT_EQ(Encode(BK_IPV6_ROUTER_PREFIX_INFO, prefixes, 192, 0, 2), -5);
+    ASSERT_EQ(Encode(BK_IPV6_ROUTER_PREFIX_INFO, prefixes, 192, 1, 2), 0);
+    EXPECT_EQ(body, (Bytes{0, 0, 0, 1, 0, 0, 0, 2}));
+    EXPECT_EQ(Encode(BK_IPV6_ROUTER_PREFIX_INFO, prefixes, 100, 1, 2), -38);
+    ASSERT_EQ(Encode(BK_IPV6_STATELESS_ADDRESS_COUNT_INFO, prefixes, 20), 0);
+    EXPECT_EQ(body, (Bytes{0, 0, 0, 3}));
+    uint8_t discovery[64 * 3] = {};
+    ASSERT_EQ(Encode(BK_IPV6_ROUTER_DISCOVERY_INFO, discovery, 192), 0);
+    EXPECT_EQ(body, (Bytes{0, 0, 0, 3}));
+    uint8_t hw[22] = {};
+    ASSERT_EQ(Encode(BK_HW_CONFIG_INFO, hw, 22), 0);
+    EXPECT_TRUE(body.empty());
+    // A processor iType with no body of its own goes empty.
+    ASSERT_EQ(Encode(BK_COMMIT_CONFIG, nullptr, 0), 0);
+    EXPECT_TRUE(body.empty());
+}
+
+TEST_F(ProcessorCodecTest, PerStreamHistogramCommandsOnTheProcessor) {
+    driver.SetInventoryWord(10700001);
+    uint32_t intervals[16];
+    for (uint32_t i = 0; i < 16; ++i) {
+        intervals[i] = 100 + i;
+    }
+    ASSERT_EQ(Encode(BK_HIST_COMBO_PER_STREAM, intervals, 64), 0);
+    ASSERT_EQ(body.size(), 68u);
+    EXPECT_EQ(Word(0), 16u);
+    EXPECT_EQ(Word(64), 115u);
+    EXPECT_EQ(Encode(BK_HIST_LATENCY_DIST_PER_STREAM, nullptr, 0), -14);
+    ASSERT_EQ(Encode(BK_HIST_RAW_SIGNATURE, nullptr, 0), 0);
+    EXPECT_EQ(body, (Bytes{0, 0, 0, 15}));
+}
+
+// --- Records moved field by field ----------------------------------------------------------
+
+TEST_F(ProcessorCodecTest, MulticastGroupsCarryTheirVlanTagWord) {
+    BKIGMPv2GroupID group{};
+    std::memcpy(group.ucGroupIPAddress, "\xE0\x00\x00\x05", 4);
+    group.ucVLANEnable = 1;
+    group.ucPRI = 5;
+    group.ucCFI = 1;
+    group.uiVID = 0x123;
+    group.ucPPPMode = 2;
+    group.uiPPPInstance = 0x0102;
+    group.uiVCIndex = 0x0304;
+    std::memcpy(group.ucIPAddress, "\x0A\x00\x00\x01", 4);
+    std::memcpy(group.ucMACAddress, "\x00\x11\x22\x33\x44\x55", 6);
+    ASSERT_EQ(Encode(BK_IGMPV2_JOIN, &group, 76), 0);
+    const Bytes expected = {0xE0, 0, 0, 5, 0, 1,    0xB1, 0x23, 0,    2,    1, 2, 3, 4,
+                            0,    0, 0, 0, 0, 0,    0,    0,    0,    0,    0, 0, 0, 0,
+                            10,   0, 0, 1, 0, 0x11, 0x22, 0x33, 0x44, 0x55, 0, 0};
+    EXPECT_EQ(body, expected);
+    EXPECT_EQ(Encode(BK_IGMPV2_JOIN, &group, 75), -38);
+
+    BKMLDv1Listen listen{};
+    listen.ucAction = 1;
+    listen.ucPRI = 7;
+    listen.uiVID = 0xFFF;
+    ASSERT_EQ(Encode(BK_MLDV1_LISTEN, &listen, 100), 0);
+    ASSERT_EQ(body.size(), 65u);
+    EXPECT_EQ(ReadU16BE(body.data(), 18), 0xEFFF);
+    EXPECT_EQ(body[64], 1);
+}
+
+TEST_F(ProcessorCodecTest, TranslationEntriesTakeTheirAddressLength) {
+    BKIPv6IPv4Translation entries[2]{};
+    entries[0].ulStreamIndex = 1;
+    entries[0].uiDestinationType = 1;
+    std::memset(entries[0].ucIPAddresss, 0x44, 16);
+    entries[1].ulStreamIndex = 2;
+    entries[1].uiDestinationType = 2;
+    std::memset(entries[1].ucIPAddresss, 0x66, 16);
+    ASSERT_EQ(Encode(BK_IPV6_IPV4_TRANSLATION, entries, 80), 0);
+    ASSERT_EQ(body.size(), 40u);
+    EXPECT_EQ(Word(0), 2u);
+    EXPECT_EQ(ReadU16BE(body.data(), 10), 4);
+    EXPECT_EQ(body[15], 0x44);
+    EXPECT_EQ(Word(16), 2u);
+    EXPECT_EQ(ReadU16BE(body.data(), 22), 16);
+    EXPECT_EQ(body[39], 0x66);
+}
+
+TEST_F(ProcessorCodecTest, StreamBindingsInBindModeOne) {
+    L3StreamBinding bindings[2]{};
+    for (auto& binding : bindings) {
+        binding.ucBindMode = 1;
+    }
+    bindings[0].uiBindIndex = 0x0A0B;
+    bindings[1].uiBindIndex = 0x0C0D;
+    bindings[1].uiATMFlags = 0x0E0F;
+    ASSERT_EQ(Encode(L3_DEFINE_STREAM_BINDING, bindings, 124), 0);
+    ASSERT_EQ(body.size(), 84u);
+    EXPECT_EQ(Word(0), 1u);
+    EXPECT_EQ(Word(4), 2u);
+    EXPECT_EQ((Bytes{body[8], body[9], body[10], body[11]}), (Bytes{3, 0, 42, 2}));
+    EXPECT_EQ(ReadU16BE(body.data(), 20), 1);
+    EXPECT_EQ(ReadU16BE(body.data(), 52), 0x0A0B);
+    EXPECT_EQ(ReadU16BE(body.data(), 68), 0x0C0D);
+    EXPECT_EQ(ReadU16BE(body.data(), 70), 0x0E0F);
+    ASSERT_EQ(Encode(L3_DEFINE_MULTI_STREAM_BINDING, bindings, 62, 5, 3), 0);
+    ASSERT_EQ(body.size(), 68u);
+    EXPECT_EQ(Word(0), 5u);
+    EXPECT_EQ(Word(4), 8u);
+    EXPECT_EQ(body[11], 3);
+    EXPECT_EQ(ReadU16BE(body.data(), 36), 0x0A0B);
+    bindings[1].ucBindMode = 0;
+    EXPECT_EQ(Encode(L3_DEFINE_STREAM_BINDING, bindings, 124), -5);
+}
+
+// --- Stream definitions --------------------------------------------------------------------
+
+TEST_F(ProcessorCodecTest, StreamDefinitionsAreFramedAroundTheRoutinesBodies) {
+    EXPECT_EQ(Encode(BK_DEFINE_IP_STREAM, std::array<uint8_t, 108>{}.data(), 108), -1001);
+    auto owned = std::make_unique<RecordingStreams>();
+    RecordingStreams& streams = *owned;
+    driver.SetStreamDefinitions(std::move(owned));
+    std::array<uint8_t, 216> records{};
+    // Define: a head from an empty raw definition, then one definition a record counted from 1.
+    ASSERT_EQ(Encode(BK_DEFINE_IP_STREAM, records.data(), 216), 0);
+    ASSERT_EQ(body.size(), 3u * 28u);
+    EXPECT_EQ(Word(20), 7u);
+    EXPECT_EQ(Word(28), 1u);
+    EXPECT_EQ(Word(48), 0u);
+    EXPECT_EQ(Word(56), 2u);
+    ASSERT_EQ(streams.built.size(), 3u);
+    EXPECT_EQ(streams.built[1].kind, 0);
+    // Modify: from iType2 on, no head.
+    ASSERT_EQ(Encode(BK_MOD_TCP_STREAM, records.data(), 216, 5), 0);
+    ASSERT_EQ(body.size(), 2u * 28u);
+    EXPECT_EQ(Word(0), 5u);
+    EXPECT_EQ(Word(28), 6u);
+    EXPECT_EQ(Word(48), 2u);
+    // Define many: the count word first.
+    ASSERT_EQ(Encode(BK_DEFINE_MULTI_UDP_STREAM, records.data(), 108, 1, 40), 0);
+    ASSERT_EQ(body.size(), 4u + 28u);
+    EXPECT_EQ(Word(0), 40u);
+    EXPECT_EQ(Encode(BK_DEFINE_IP_STREAM, records.data(), 107), -38);
+    // IP options stay with the routines: nothing to send.
+    streams.built.clear();
+    std::array<uint8_t, 182> options{};
+    ASSERT_EQ(Encode(BK_IP_OPTION_CONFIG, options.data(), 182, 3), 0);
+    EXPECT_TRUE(body.empty());
+    ASSERT_EQ(streams.built.size(), 1u);
+    EXPECT_EQ(streams.built[0].kind, 24);
+    streams.build_result = -1001;
+    EXPECT_EQ(Encode(BK_DEFINE_IPV6_EXT_FRAGMENT, records.data(), 32), -1001);
+}
+
+TEST_F(ProcessorCodecTest, StreamReadBacksNeverWriteBeyondTheCallersRecord) {
+    auto owned = std::make_unique<RecordingStreams>();
+    owned->convert_size = 164; // a fibre-channel stream read as the classic record
+    driver.SetStreamDefinitions(std::move(owned));
+    std::vector<uint8_t> record(108 + 8, kGuard);
+    const Bytes reply(648, 0);
+    EXPECT_EQ(Decode(L3_STREAM_INFO, record.data(), 108, reply), 164);
+    EXPECT_EQ(record[107], 0xAB);
+    EXPECT_EQ(record[108], kGuard);
+    EXPECT_EQ(Decode(L3_STREAM_INFO, record.data(), 100, reply), -14);
+    // The whole definition needs a record of its size.
+    std::vector<uint8_t> definition(648, 0);
+    EXPECT_EQ(Decode(BK_V2_STREAM_INFO, definition.data(), 648, reply), 648);
+    EXPECT_EQ(definition[647], 0x11);
+    EXPECT_EQ(Decode(0xFFFE, definition.data(), 108, reply), -14);
+}
+
+// --- Replies -------------------------------------------------------------------------------
+
+TEST_F(ProcessorCodecTest, HardwareSettingsSetTheCardsTimestampScale) {
+    Bytes reply(16, 0);
+    reply[0] = 1;
+    reply[2] = 0x22;
+    reply[3] = 0x33;
+    uint8_t record[22] = {};
+    EXPECT_EQ(Decode(BK_HW_CONFIG_INFO, record, 22, reply), 22);
+    EXPECT_EQ(driver.scale, 25);
+    EXPECT_EQ(record[2], 0x22);
+    reply[0] = 2;
+    EXPECT_EQ(Decode(BK_HW_CONFIG_INFO, record, 22, reply), 22);
+    EXPECT_EQ(driver.scale, 100);
+    EXPECT_EQ(Decode(BK_HW_CONFIG_INFO, record, 21, reply), -38);
+    uint8_t mode[16] = {};
+    EXPECT_EQ(Decode(BK_SIGNATURE_DETECT_MODE_INFO, mode, 16, reply), 16);
+    EXPECT_EQ(mode[0], 0x33);
+    EXPECT_EQ(Decode(BK_TRANSMIT_PADDING_MODE_INFO, mode, 16, reply), 16);
+    EXPECT_EQ(mode[0], 0x22);
+}
+
+TEST_F(ProcessorCodecTest, CapturedFramesAreCutToTheRecord) {
+    Bytes reply(20 + 3000, 0x61);
+    Put16(reply, 6, 3000);
+    std::vector<uint8_t> packet(2050 + 4, kGuard);
+    EXPECT_EQ(Decode(L3_CAPTURE_PACKET_DATA_INFO, packet.data(), 2050, reply), 2050);
+    EXPECT_EQ(HostWord(packet[0], 0) & 0xFFFF, 2048u);
+    EXPECT_EQ(packet[2049], 0x61);
+    EXPECT_EQ(packet[2050], kGuard);
+    EXPECT_EQ(Decode(L3_CAPTURE_PACKET_DATA_INFO, packet.data(), 2049, reply), -14);
+
+    Bytes frame(16 + 300, 0x62);
+    Put32(frame, 12, 3000);
+    std::vector<uint8_t> record(16 + 100 + 4, kGuard);
+    EXPECT_EQ(Decode(BK_CT_CAPTURE_FRAME_INFO, record.data(), 116, frame), 116);
+    EXPECT_EQ(HostWord(record[0], 12), 3000u);
+    EXPECT_EQ(record[115], 0x62);
+    EXPECT_EQ(record[116], kGuard);
+}
+
+TEST_F(ProcessorCodecTest, CounterRepliesLandInTheirRecordWords) {
+    Bytes reply(180, 0);
+    for (uint32_t at = 0; at < 180; at += 4) {
+        Put32(reply, at, 1000 + at);
+    }
+    std::array<uint32_t, 101> counters{};
+    EXPECT_EQ(Decode(BK_COUNTER_INFO, counters.data(), 404, reply), 404);
+    const std::pair<size_t, uint32_t> words[] = {{0, 1020},  {1, 1024}, {28, 1028},
+                                                 {4, 1036},  {5, 1040}, {22, 1056},
+                                                 {35, 1072}, {2, 1076}, {23, 1112}};
+    for (const auto& [word, value] : words) {
+        EXPECT_EQ(counters[word], value) << word;
+    }
+    // Bytes 116 to 179 of the reply are copied as they stand.
+    EXPECT_EQ(
+        std::memcmp(reinterpret_cast<uint8_t*>(counters.data()) + 152, reply.data() + 116, 64), 0);
+    EXPECT_EQ(counters[8], 0u); // left to the groups
+    EXPECT_EQ(Decode(BK_COUNTER_INFO, counters.data(), 400, reply), -5);
+    EXPECT_EQ(Decode(BK_ETH_PHY_COUNTERS, counters.data(), 404, reply), 144);
+    EXPECT_EQ(counters[8], 1044u);
+    EXPECT_EQ(counters[18], 1020u);
+    EXPECT_EQ(driver.DecodeStructure(0, counters.data(), nullptr, 404, BK_IPV4_COUNTERS, 0, 0, 0),
+              -14);
+}
+
+// The router and next-hop lists, and the IGMPv2 and MLD lists, announce more entries than the
+// caller's record holds: only the entries the record holds are written.
+TEST_F(ProcessorCodecTest, AnnouncedListsAreHeldToTheCallersRecord) {
+    Bytes discovery(4 + 3 * 48, 0x21);
+    Put32(discovery, 0, 3);
+    Put16(discovery, 4 + 32, 0xF00A); // priority 7, CFI 1, VLAN 10
+    std::vector<uint8_t> router(64 + 8, kGuard);
+    EXPECT_EQ(Decode(BK_IPV6_ROUTER_DISCOVERY_INFO, router.data(), 64, discovery), 64);
+    EXPECT_EQ(router[21], 7);
+    EXPECT_EQ(router[22], 1);
+    EXPECT_EQ(HostWord(router[0], 24) & 0xFFFF, 10u);
+    EXPECT_EQ(router[64], kGuard);
+    // An announcement beyond the reply stops at the reply's entries.
+    std::vector<uint8_t> routers(64 * 5, kGuard);
+    Put32(discovery, 0, 0x7FFFFFFF);
+    EXPECT_EQ(Decode(BK_IPV6_ROUTER_DISCOVERY_INFO, routers.data(), 320, discovery), 192);
+    EXPECT_EQ(routers[192], kGuard);
+
+    Bytes prefix(8 + 3 * 48, 0x31);
+    Put32(prefix, 4, 3);
+    std::vector<uint8_t> prefixes(96 + 8, kGuard);
+    EXPECT_EQ(Decode(BK_IPV6_ROUTER_PREFIX_INFO, prefixes.data(), 96, prefix), 96);
+    EXPECT_EQ(prefixes[95], 0);
+    EXPECT_EQ(prefixes[96], kGuard);
+
+    Bytes hops(12 + 4 * 32, 0x41);
+    Put32(hops, 8, 4);
+    std::vector<uint8_t> next(36 + 8, kGuard);
+    EXPECT_EQ(Decode(BK_IPV6_NEXT_HOP_RESULTS_INFO, next.data(), 36, hops), 36);
+    EXPECT_EQ(next[35], 0);
+    EXPECT_EQ(next[36], kGuard);
+
+    Bytes groups(3 * 72, 0x51);
+    Put16(groups, 6, 0xE005);
+    std::vector<uint8_t> igmp(88 + 8, kGuard);
+    EXPECT_EQ(Decode(BK_IGMPV2_ALL_INFO, igmp.data(), 88, groups), 88);
+    EXPECT_EQ(igmp[5], 7);
+    EXPECT_EQ(igmp[6], 0);
+    EXPECT_EQ(igmp[88], kGuard);
+    std::vector<uint8_t> two(176, kGuard);
+    EXPECT_EQ(Decode(BK_IGMPV2_INFO, two.data(), 176, groups), 88);
+    EXPECT_EQ(two[88], kGuard);
+
+    Bytes timestamps(2 * 96, 0x61);
+    std::vector<uint8_t> mld(84 + 8, kGuard);
+    EXPECT_EQ(Decode(BK_MLD_TIMESTAMP_INFO, mld.data(), 84, timestamps), 84);
+    EXPECT_EQ(mld[84], kGuard);
+    EXPECT_EQ(Decode(BK_MLD_TIMESTAMP_INFO, mld.data(), 80, timestamps), -5);
+
+    Bytes stateless(8 + 600 * 20, 0x71);
+    Put16(stateless, 6, 600);
+    std::vector<uint8_t> addresses(10250 + 8, kGuard);
+    EXPECT_EQ(Decode(BK_IPV6_STATELESS_ADDRESS_INFO, addresses.data(), 10250, stateless), 10250);
+    EXPECT_EQ(addresses[10249], 0x71);
+    EXPECT_EQ(addresses[10250], kGuard);
+}
+
+TEST_F(ProcessorCodecTest, Ipv6StreamReadsTakeTheReportedHeaders) {
+    auto owned = std::make_unique<RecordingStreams>();
+    RecordingStreams& streams = *owned;
+    driver.SetStreamDefinitions(std::move(owned));
+    Bytes definition(648, 0);
+    const auto host32 = [&](size_t at, uint32_t value) {
+        std::memcpy(definition.data() + at, &value, sizeof value);
+    };
+    host32(4, 0x80000001);
+    host32(8, 0x0D);
+    host32(36, 1280);
+    host32(132, 3);
+    Put16(definition, 136, 32);
+    Put16(definition, 138, 49);
+    Put16(definition, 140, 65);
+    size_t at = 142;
+    std::memcpy(definition.data() + at, "\x01\x01\x01\x01\x01\x01\x02\x02\x02\x02\x02\x02", 12);
+    Put16(definition, at + 12, 0xA00C);
+    definition[at + 14] = 1;
+    at += 16;
+    definition[at] = 0x20;
+    definition[at + 1] = 6;
+    definition[at + 2] = 64;
+    Put32(definition, at + 4, 0x12345);
+    std::memset(definition.data() + at + 8, 0xA1, 16);
+    std::memset(definition.data() + at + 24, 0xB2, 16);
+    at += 68;
+    Put16(definition, at, 1024);
+    Put16(definition, at + 2, 80);
+    Put32(definition, at + 4, 111);
+    Put32(definition, at + 8, 222);
+    definition[at + 13] = 0x18;
+    Put16(definition, at + 14, 8192);
+    streams.reported = definition;
+
+    StreamTCPIPv6VLAN tcp{};
+    const Bytes reply(648, 0);
+    ASSERT_EQ(Decode(BK_TCP_IPV6_STREAM_VLAN_INFO, &tcp, 140, reply), 140);
+    EXPECT_EQ(tcp.ucActive, 1);
+    EXPECT_EQ(tcp.ucProtocolType, 21);
+    EXPECT_EQ(tcp.ucTagField, 1);
+    EXPECT_EQ(tcp.ucRandomLength, 1);
+    EXPECT_EQ(tcp.ucRandomData, 1);
+    EXPECT_EQ(tcp.uiFrameLength, 1280);
+    EXPECT_EQ(tcp.SourceMAC[0], 1);
+    EXPECT_EQ(tcp.DestinationMAC[0], 2);
+    EXPECT_EQ(tcp.VLAN_Pri, 5);
+    EXPECT_EQ(tcp.VLAN_Cfi, 0);
+    EXPECT_EQ(tcp.VLAN_Vid, 12);
+    EXPECT_EQ(tcp.ucTrafficClass, 0x20);
+    EXPECT_EQ(tcp.ucNextHeader, 6);
+    EXPECT_EQ(tcp.ulFlowLabel, 0x12345u);
+    EXPECT_EQ(tcp.SourceIP[15], 0xA1);
+    EXPECT_EQ(tcp.DestinationIP[0], 0xB2);
+    EXPECT_EQ(tcp.SourcePort, 1024);
+    EXPECT_EQ(tcp.DestPort, 80);
+    EXPECT_EQ(tcp.TCPSequence, 111u);
+    EXPECT_EQ(tcp.TCPAck, 222u);
+    EXPECT_EQ(tcp.Flags, 0x18);
+    EXPECT_EQ(tcp.Window, 8192);
+    EXPECT_EQ(Decode(BK_TCP_IPV6_STREAM_VLAN_INFO, &tcp, 132, reply), -14);
+
+    // More than 32 headers, and headers that run past the definition's header bytes.
+    host32(132, 33);
+    streams.reported = definition;
+    StreamIPv6 plain{};
+    EXPECT_EQ(Decode(BK_IPV6_STREAM_INFO, &plain, 116, reply), -5);
+    host32(132, 5);
+    for (size_t code = 0; code < 5; ++code) {
+        Put16(definition, 136 + 2 * code, 241); // five raw headers: 690 bytes
+    }
+    streams.reported = definition;
+    EXPECT_EQ(Decode(BK_IPV6_STREAM_INFO, &plain, 116, reply), -14);
+}
+
+} // namespace

@@ -1,0 +1,342 @@
+// The card processor driver against the emulator's processor cards: HT commands gathered in the
+// port transmit record and committed as one message, the record read back, counters from the
+// traffic, processes started and stopped, PPP arrays read in pieces and the follow-up messages
+// of a structure.
+#include "cards/processor/card_processor_driver.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "chassis_emulator.h"
+#include "link/byte_order.h"
+#include "msglink/message_link_port.h"
+#include "msglink_test_support.h"
+#include "processor_test_support.h"
+#include "tbx50_test_chassis.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace qvtbx;
+
+using tbx50_test::kSecond;
+using tbx50_test::kVersionReply;
+
+class CardProcessorDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(tbx50_test::kWiredChassis, error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        emulator->Traffic().SetClock(&traffic_clock);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
+                                                 SOCK_STREAM, 0, clock);
+        link->SetReservationMode(1);
+        ASSERT_GE(link->Connect(kVersionReply, 0, 0), 0);
+        // The processor LAN cards of the chassis get the processor driver from the card table.
+        card = dynamic_cast<CardProcessorDriver*>(link->Cards().FindCard(0, 2));
+        far = dynamic_cast<CardProcessorDriver*>(link->Cards().FindCard(0, 5));
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(far, nullptr);
+    }
+    void TearDown() override {
+        link.reset();
+        emulator->Stop();
+    }
+
+    struct Sent {
+        uint16_t code;
+        std::vector<uint8_t> body;
+    };
+    // The messages the card at slot 2 received since the last call.
+    std::vector<Sent> Received() {
+        std::vector<Sent> sent;
+        const auto requests = emulator->Tbx50().Requests();
+        for (size_t i = seen; i < requests.size(); ++i) {
+            if (ReadU16BE(requests[i].data(), 12) == 2) {
+                sent.push_back({ReadU16BE(requests[i].data(), 20),
+                                std::vector<uint8_t>(requests[i].begin() + 34, requests[i].end())});
+            }
+        }
+        seen = requests.size();
+        return sent;
+    }
+    std::vector<uint16_t> Codes() {
+        std::vector<uint16_t> codes;
+        for (const Sent& sent : Received()) {
+            codes.push_back(sent.code);
+        }
+        return codes;
+    }
+    int32_t Ht(int32_t code, int32_t value, int32_t port = 0) {
+        return card->HandleHTCommand(port, code, &value, nullptr, nullptr);
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    chassis_sim::ManualSimClock traffic_clock;
+    msglink_test::ManualClock clock;
+    std::unique_ptr<MessageLinkPort> link;
+    CardProcessorDriver* card = nullptr;
+    CardProcessorDriver* far = nullptr;
+    size_t seen = 0;
+};
+
+TEST_F(CardProcessorDriverTest, HtCommandsGatherInThePortRecordUntilItIsCommitted) {
+    Received();
+    const BKPortTransmit& image = card->TransmitRecord(0)->image;
+    EXPECT_EQ(image.ulBurstCount, 100u);
+    EXPECT_EQ(image.ulInterFrameGap, 96u);
+    EXPECT_EQ(image.ulMaxRandomGap, 0x4000000u);
+
+    EXPECT_EQ(Ht(kHtGap, 0), 0);
+    EXPECT_EQ(image.ucRandomGapEnable, 1);
+    EXPECT_EQ(image.ulMaxRandomGap, 0x4000000u);
+    EXPECT_EQ(Ht(kHtGap, -500), 0);
+    EXPECT_EQ(image.ulMaxRandomGap, 500u);
+    EXPECT_EQ(Ht(kHtGap, 500), 0);
+    EXPECT_EQ(image.ucRandomGapEnable, 0);
+    EXPECT_EQ(image.ulInterFrameGap, 500u);
+    EXPECT_EQ(image.uiGapScale, 0);
+    EXPECT_EQ(Ht(kHtTransmitMode, 5), -5);
+    EXPECT_EQ(Ht(kHtBurstCount, -1), -5);
+    EXPECT_EQ(Ht(kHtBurstCount, 0), 0);
+    EXPECT_EQ(Ht(kHtTransmitMode, 2), 0);
+    EXPECT_EQ(Ht(kHtMultiBurstCount, 9), 0);
+    EXPECT_EQ(Ht(kHtScheduleMode, 0x103), 0);
+    EXPECT_EQ(card->HandleHTCommand(0, kHtGap, nullptr, nullptr, nullptr), -5);
+    EXPECT_EQ(Ht(kHtGap, 1, 2), -5);
+    EXPECT_TRUE(Received().empty());
+
+    ASSERT_EQ(card->CommitPortSettings(0), 0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 0x0250);
+    const std::vector<uint8_t> record =
+        emulator->Tbx50().ProcessorCards().TransmitRecord({0, 2, 0});
+    ASSERT_EQ(record, sent[0].body);
+    ASSERT_EQ(record.size(), 60u);
+    EXPECT_EQ(record[0], 3); // multi-burst on the wire
+    EXPECT_EQ(record[1], 3);
+    EXPECT_EQ(ReadU32BE(record.data(), 4), 500u);
+    EXPECT_EQ(ReadU32BE(record.data(), 12), 0u);
+    EXPECT_EQ(ReadU32BE(record.data(), 16), 9u);
+    EXPECT_EQ(ReadU32BE(record.data(), 32), 500u);
+    // Nothing is pending any more.
+    ASSERT_EQ(card->CommitPortSettings(0), 0);
+    EXPECT_TRUE(Received().empty());
+
+    // What the card keeps comes back as the caller's record.
+    BKPortTransmit back{};
+    ASSERT_EQ(card->GetStructure(BK_PORT_TRANSMIT_INFO, 0, 0, 0, &back, 112, 0), 112);
+    EXPECT_EQ(back.ucTransmitMode, 2);
+    EXPECT_EQ(back.ulInterFrameGap, 500u);
+    EXPECT_EQ(back.ulMultiBurstCount, 9u);
+    EXPECT_EQ(back.ucScheduleMode, 3);
+}
+
+TEST_F(CardProcessorDriverTest, AResetRestoresTheDefaultsAndClearsTheTrigger) {
+    ASSERT_EQ(Ht(kHtBurstCount, 7), 0);
+    Received();
+    ASSERT_GE(Ht(kHtResetPort, 1), 0);
+    EXPECT_EQ(card->TransmitRecord(0)->image.ulBurstCount, 100u);
+    EXPECT_EQ(card->TransmitRecord(0)->pending, 1);
+    const auto sent = Received();
+    ASSERT_GE(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 0x0260);
+}
+
+TEST_F(CardProcessorDriverTest, CountersAndRatesComeFromTheTraffic) {
+    ASSERT_EQ(card->CommitPortSettings(0), 0);
+    ASSERT_EQ(Ht(kHtTransmitMode, 0), 0);
+    ASSERT_EQ(card->CommitPortSettings(0), 0);
+    ASSERT_GE(card->Run(2, 0), 0);
+    traffic_clock.Advance(kSecond);
+    ASSERT_GE(card->Run(0, 0), 0);
+    Received();
+
+    std::array<uint32_t, 101> sent{};
+    ASSERT_EQ(card->GetStructure(BK_COUNTER_INFO, 0, 0, 0, sent.data(), 404, 0), 404);
+    const auto requests = Received();
+    ASSERT_EQ(requests.size(), 4u);
+    const uint32_t selectors[] = {0x202, 0x204, 0x203, 0x201};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(requests[i].code, 0x0608);
+        EXPECT_EQ(ReadU32BE(requests[i].body.data(), 4), selectors[i]);
+    }
+    const auto transmitted = emulator->Traffic().Counters({0, 2, 0});
+    ASSERT_GT(transmitted[chassis_sim::kTx], 0u);
+    EXPECT_EQ(sent[0], transmitted[chassis_sim::kTx]);
+
+    std::array<uint32_t, 101> received{};
+    ASSERT_EQ(far->GetStructure(BK_COUNTER_INFO, 0, 0, 0, received.data(), 404, 0), 404);
+    const auto arrived = emulator->Traffic().Counters({0, 5, 0});
+    EXPECT_EQ(received[1], arrived[chassis_sim::kRx]);
+    EXPECT_GT(received[1], 0u);
+    EXPECT_EQ(received[5], static_cast<uint32_t>(arrived[chassis_sim::kBytes]));
+
+    std::array<uint32_t, 90> rates{};
+    ASSERT_EQ(card->GetStructure(BK_RATE_INFO, 0, 0, 0, rates.data(), 360, 0), 360);
+    EXPECT_EQ(rates[0], emulator->Traffic().Rates({0, 2, 0})[chassis_sim::kTx]);
+}
+
+TEST_F(CardProcessorDriverTest, ProcessesStartAndStopWithTheDaemonsState) {
+    emulator->Tbx50().CardProcesses().SetProgram("lspagent", LSPAGENT_PROGRAM);
+    BKCreateSubprocess create{};
+    create.uiModuleID = 0xC200;
+    create.ulSharedMemKey = 0x11111111;
+    std::strcpy(reinterpret_cast<char*>(create.ucCommand), "lspagent");
+    ASSERT_EQ(card->SetStructure(BK_CREATE_SUBPROCESS, 0, 0, 0, &create, 1096, 1), 1096);
+    const uint32_t daemon = create.ulSubprocessHandle;
+    EXPECT_NE(daemon, 0u);
+    EXPECT_EQ(card->LspClient().DaemonStarted(), true);
+    EXPECT_EQ(card->LspClient().DaemonHandle(), daemon);
+    EXPECT_EQ(card->GetLastPort(), 1);
+
+    std::strcpy(reinterpret_cast<char*>(create.ucCommand), "sleep 5");
+    ASSERT_EQ(card->SetStructure(BK_CREATE_SUBPROCESS, 0, 0, 0, &create, 1096, 0), 1096);
+    uint32_t other = create.ulSubprocessHandle;
+    EXPECT_EQ(card->LspClient().DaemonHandle(), daemon);
+    EXPECT_EQ(emulator->Tbx50().CardProcesses().Processes(0, 2),
+              (std::vector<uint32_t>{daemon, other}));
+    ASSERT_GE(card->SetStructure(BK_DESTROY_SUBPROCESS, 0, 0, 0, &other, 4, 0), 0);
+    EXPECT_EQ(card->LspClient().DaemonHandle(), daemon);
+    uint32_t stop = daemon;
+    ASSERT_GE(card->SetStructure(BK_DESTROY_SUBPROCESS, 0, 0, 0, &stop, 4, 0), 0);
+    EXPECT_EQ(card->LspClient().DaemonStarted(), false);
+    EXPECT_TRUE(emulator->Tbx50().CardProcesses().Processes(0, 2).empty());
+    EXPECT_EQ(card->SetStructure(BK_CREATE_SUBPROCESS, 0, 0, 0, nullptr, 0, 0), -5);
+}
+
+TEST_F(CardProcessorDriverTest, PppArraysAreReadInPiecesOfWholeRecords) {
+    card->SetPppEnabled(1);
+    Received();
+    std::vector<uint8_t> stats(10 * 268);
+    ASSERT_GE(card->GetStructure(PPP_STATS_INFO, 0, 0, 0, stats.data(), 10 * 268, 0), 0);
+    auto pieces = Received();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].code, 0x7003);
+    EXPECT_EQ(ReadU32BE(pieces[0].body.data(), 0), 0u);
+    EXPECT_EQ(ReadU32BE(pieces[0].body.data(), 4), 7u);
+    EXPECT_EQ(ReadU32BE(pieces[1].body.data(), 0), 7u);
+    EXPECT_EQ(ReadU32BE(pieces[1].body.data(), 4), 3u);
+    // A session count beyond the caller's buffer asks for no more than it holds.
+    ASSERT_GE(card->GetStructure(PPP_STATS_INFO, 4, 40, 0, stats.data(), 2 * 268, 0), 0);
+    pieces = Received();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(ReadU32BE(pieces[0].body.data(), 0), 4u);
+    EXPECT_EQ(ReadU32BE(pieces[0].body.data(), 4), 2u);
+    EXPECT_EQ(card->GetStructure(PPP_STATS_INFO, 0, 0, 0, stats.data(), 100, 0), -38);
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(CardProcessorDriverTest, StreamExtensionsWithDataGoAsOneModificationEach) {
+    auto streams = std::make_unique<processor_test::RecordingStreams>();
+    auto* routines = streams.get();
+    card->SetStreamDefinitions(std::move(streams));
+    Received();
+    const int32_t size = card->GetStructureSize(BK_DEFINE_STREAM_EXTENSION, 0, 0, 0);
+    ASSERT_GT(size, 0);
+    std::vector<uint8_t> records(static_cast<size_t>(3 * size));
+    EXPECT_EQ(
+        card->SetStructure(BK_DEFINE_STREAM_EXTENSION, 0, 0, 0, records.data(), 3 * size - 1, 0),
+        -5);
+    EXPECT_TRUE(Received().empty());
+    ASSERT_GE(card->SetStructure(BK_DEFINE_STREAM_EXTENSION, 0, 0, 0, records.data(), 3 * size, 0),
+              0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(sent[i].code, 0x1022);
+        EXPECT_EQ(ReadU32BE(sent[i].body.data(), 0), i + 1);
+    }
+    // IP options stay with the routines.
+    std::vector<uint8_t> options(
+        static_cast<size_t>(card->GetStructureSize(BK_IP_OPTION_CONFIG, 0, 0, 0)));
+    EXPECT_EQ(card->SetStructure(BK_IP_OPTION_CONFIG, 1, 0, 0, options.data(),
+                                 static_cast<int32_t>(options.size()), 0),
+              0);
+    EXPECT_TRUE(Received().empty());
+    EXPECT_EQ(routines->built.back().kind, 24);
+}
+
+TEST_F(CardProcessorDriverTest, HardwareSettingsChangeOnlyTheCallersPart) {
+    BKHWConfig hardware{};
+    hardware.ucTimestampClockSource = 1;
+    hardware.ucLaserMode = 2;
+    for (uint8_t i = 0; i < 12; ++i) {
+        hardware.ucReserved[i] = static_cast<uint8_t>(0x40 + i);
+    }
+    ASSERT_GE(card->SetStructure(BK_HW_CONFIG, 0, 0, 0, &hardware, 22, 0), 0);
+    Received();
+    BKSignatureDetectMode mode{};
+    mode.ucMode = 9;
+    ASSERT_GE(card->SetStructure(BK_SIGNATURE_DETECT_MODE, 0, 0, 0, &mode, 16, 0), 0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].code, 0x0653);
+    EXPECT_EQ(sent[1].code, 0x0253);
+    std::vector<uint8_t> expected = {1, 2, 0, 9};
+    for (uint8_t i = 0; i < 12; ++i) {
+        expected.push_back(static_cast<uint8_t>(0x40 + i));
+    }
+    EXPECT_EQ(sent[1].body, expected);
+}
+
+TEST_F(CardProcessorDriverTest, AnITypeNoTableListsNeverReachesTheLink) {
+    Received();
+    uint8_t record[16] = {};
+    EXPECT_EQ(card->SetStructure(0x5000, 0, 0, 0, record, 16, 0), -1001);
+    EXPECT_EQ(card->GetStructure(0x5000, 0, 0, 0, record, 16, 0), -1001);
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(CardProcessorDriverTest, SonetSettingsKeepWhatTheCallerDoesNotSet) {
+    BKSonetConfig sonet{};
+    sonet.ucInterfaceSpeed = 2;
+    sonet.ucFramingMode = 1;
+    sonet.ucPathSignalLabel = 0x16;
+    sonet.ulErrorInjection = 0x01020304;
+    ASSERT_GE(card->SetStructure(BK_SONET_CONFIG, 0, 0, 0, &sonet, 76, 0), 0);
+    Received();
+    sonet.ucInterfaceSpeed = 3;
+    ASSERT_GE(card->SetStructure(BK_SONET_CONFIG, 0, 0, 0, &sonet, 76, 0), 0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].code, 0x4001);
+    EXPECT_EQ(sent[1].code, 0x4000);
+    ASSERT_EQ(sent[1].body.size(), 60u);
+    EXPECT_EQ(sent[1].body[0], 3);
+    EXPECT_EQ(sent[1].body[11], 0x16);
+    EXPECT_EQ(ReadU32BE(sent[1].body.data(), 24), 0x01020304u);
+    BKSonetConfig back{};
+    ASSERT_EQ(card->GetStructure(BK_SONET_CONFIG_INFO, 0, 0, 0, &back, 76, 0), 60);
+    EXPECT_EQ(back.ucInterfaceSpeed, 3);
+    EXPECT_EQ(back.ucFramingMode, 1);
+    EXPECT_EQ(back.ulErrorInjection, 0x01020304u);
+}
+
+TEST_F(CardProcessorDriverTest, A128StreamDefinitionCommitsTheCardWideFlagFirst) {
+    card->SetStreamDefinitions(std::make_unique<processor_test::RecordingStreams>());
+    Received();
+    std::vector<uint8_t> stream(
+        static_cast<size_t>(card->GetStructureSize(BK_DEFINE_TARNBOX_128_STREAM, 0, 0, 0)));
+    ASSERT_GE(card->SetStructure(BK_DEFINE_TARNBOX_128_STREAM, 0, 0, 0, stream.data(),
+                                 static_cast<int32_t>(stream.size()), 0),
+              0);
+    EXPECT_EQ(card->TransmitRecord(0)->stream128, 1);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x0250, 0x1021}));
+    // On another port the first port's record stays pending for the next commit of port 0.
+    ASSERT_GE(card->SetStructure(BK_DEFINE_TARNBOX_128_STREAM, 0, 0, 0, stream.data(),
+                                 static_cast<int32_t>(stream.size()), 1),
+              0);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x1021}));
+    EXPECT_EQ(card->TransmitRecord(0)->pending, 1);
+}
+
+} // namespace

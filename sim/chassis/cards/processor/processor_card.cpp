@@ -1,0 +1,159 @@
+#include "cards/processor/processor_card.h"
+
+#include "traffic.h"
+
+#include <algorithm>
+#include <array>
+
+namespace chassis_sim {
+namespace {
+
+using Bytes = ProcessorCardSim::Bytes;
+
+void Put32(Bytes& bytes, size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    }
+}
+
+uint32_t Get32(const Bytes& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) {
+        value = value << 8 | bytes[at + i];
+    }
+    return value;
+}
+
+enum : uint16_t {
+    kPortTransmit = 0x0250,
+    kHardware = 0x0253,
+    kCounters = 0x0608,
+    kPortTransmitInfo = 0x0650,
+    kHardwareInfo = 0x0653,
+    kScheduleInfo = 0x1060,
+    kSchedule = 0x1061,
+    kSonet = 0x4000,
+    kSonetInfo = 0x4001,
+};
+
+constexpr size_t kTransmitBody = 60;
+constexpr size_t kSonetBody = 60;
+constexpr size_t kCounterBody = 228;
+constexpr uint32_t kRateBit = 0x10000000;
+
+// The card's transmit modes on the wire: continuous, single burst, continuous multi-burst,
+// multi-burst, echo.
+constexpr TransmitMode kModes[] = {TransmitMode::kContinuous, TransmitMode::kBurst,
+                                   TransmitMode::kRepeatedMultiBurst, TransmitMode::kMultiBurst,
+                                   TransmitMode::kEcho};
+
+// The port's traffic from a transmit record: gaps in bit times, burst counts and the mode.
+void ApplyTransmit(TrafficSim& traffic, const PortAddress& port, const Bytes& body) {
+    std::optional<PortSettings> settings = traffic.Settings(port);
+    if (!settings) {
+        return;
+    }
+    const double bit_ns = settings->bit_time_ns;
+    settings->mode = body[0] < std::size(kModes) ? kModes[body[0]] : TransmitMode::kContinuous;
+    settings->gap_ns = static_cast<uint32_t>(Get32(body, 4) * bit_ns);
+    settings->burst_gap_ns = static_cast<uint32_t>(Get32(body, 8) * bit_ns);
+    settings->burst = Get32(body, 12);
+    settings->multi_burst = Get32(body, 16);
+    settings->random_length = Get32(body, 36) != Get32(body, 40) && body[20] != 0;
+    traffic.Update(port, *settings);
+}
+
+// Where the port's counters stand in the counter group's body (0x201 counts, with the rate bit
+// rates): transmitted and received frames, received bytes as a high and low word, CRC errors,
+// oversize and undersize frames, and received triggers.
+struct CounterPlace {
+    size_t offset;
+    CounterIndex counter;
+    bool high_word = false;
+};
+constexpr CounterPlace kCounterPlaces[] = {
+    {20, kTx},  {24, kRx},       {36, kBytes, true}, {40, kBytes},
+    {76, kCrc}, {80, kOversize}, {92, kUndersize},   {96, kTrigger},
+};
+constexpr CounterPlace kRatePlaces[] = {{24, kTx}, {80, kRx}, {40, kBytes}, {32, kCrc}};
+
+} // namespace
+
+void ProcessorCardSim::AttachTraffic(TrafficSim& traffic) {
+    std::lock_guard lock(mutex_);
+    traffic_ = &traffic;
+}
+
+Bytes ProcessorCardSim::TransmitRecord(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const auto found = ports_.find(PortKey(port));
+    return found != ports_.end() ? found->second.transmit : Bytes{};
+}
+
+Bytes ProcessorCardSim::CounterBody(const PortAddress& port, uint32_t selector) const {
+    Bytes body(kCounterBody);
+    if (traffic_ == nullptr || (selector & ~kRateBit) != 0x201) {
+        return body;
+    }
+    const bool rates = (selector & kRateBit) != 0;
+    const CounterSet values = rates ? traffic_->Rates(port) : traffic_->Counters(port);
+    const auto place = [&](const CounterPlace& at) {
+        const uint64_t value = values[at.counter];
+        Put32(body, at.offset, static_cast<uint32_t>(at.high_word ? value >> 32 : value));
+    };
+    if (rates) {
+        std::for_each(std::begin(kRatePlaces), std::end(kRatePlaces), place);
+    } else {
+        std::for_each(std::begin(kCounterPlaces), std::end(kCounterPlaces), place);
+    }
+    return body;
+}
+
+std::optional<Bytes> ProcessorCardSim::Answer(const PortAddress& port, uint16_t code,
+                                              const Bytes& body, bool& error) {
+    std::lock_guard lock(mutex_);
+    PortRecords& records = ports_[PortKey(port)];
+    switch (code) {
+    case kPortTransmit:
+        if (body.size() != kTransmitBody) {
+            error = true;
+            return Bytes{};
+        }
+        records.transmit = body;
+        if (traffic_ != nullptr) {
+            ApplyTransmit(*traffic_, port, body);
+        }
+        return Bytes{};
+    case kPortTransmitInfo:
+        return records.transmit.empty() ? Bytes(kTransmitBody) : records.transmit;
+    case kHardware:
+        if (body.size() != records.hardware.size()) {
+            error = true;
+            return Bytes{};
+        }
+        records.hardware = body;
+        return Bytes{};
+    case kHardwareInfo:
+        return records.hardware;
+    case kCounters:
+        return CounterBody(port, Get32(body, 4));
+    case kSchedule:
+        records.schedule = body;
+        return Bytes{};
+    case kScheduleInfo:
+        return records.schedule.empty() ? Bytes(4) : records.schedule;
+    case kSonet:
+        if (body.size() != kSonetBody) {
+            error = true;
+            return Bytes{};
+        }
+        records.sonet = body;
+        return Bytes{};
+    case kSonetInfo:
+        return records.sonet;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace chassis_sim

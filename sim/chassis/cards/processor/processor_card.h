@@ -1,0 +1,52 @@
+// The processor cards of a TBX-50 chassis as the emulator plays them: each port keeps its port
+// transmit record (which becomes the port's traffic settings), its hardware and SONET settings
+// and its stream schedule, and reports its counters and rates from the traffic. Its processes and
+// files are the card processors' (card_processes.h).
+#pragma once
+
+#include "chassis_config.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace chassis_sim {
+
+class TrafficSim;
+
+class ProcessorCardSim {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    // The traffic the ports run and count; without it they report no traffic.
+    void AttachTraffic(TrafficSim& traffic);
+
+    // The reply to a processor message for the port, or none for a code the processor does not
+    // answer itself. `error` is set for a request the card refuses.
+    std::optional<Bytes> Answer(const PortAddress& port, uint16_t code, const Bytes& body,
+                                bool& error);
+
+    // The 60-byte port transmit record the port last received; empty before the first.
+    Bytes TransmitRecord(const PortAddress& port) const;
+
+private:
+    struct PortRecords {
+        Bytes transmit;
+        Bytes hardware = Bytes(16);
+        Bytes schedule; // count word and entries, as the card reports them
+        Bytes sonet = Bytes(60);
+    };
+
+    Bytes CounterBody(const PortAddress& port, uint32_t selector) const;
+    static int32_t PortKey(const PortAddress& port) {
+        return (port.hub * 32 + port.slot) * 16 + port.port;
+    }
+
+    mutable std::mutex mutex_;
+    TrafficSim* traffic_ = nullptr;
+    std::map<int32_t, PortRecords> ports_;
+};
+
+} // namespace chassis_sim
