@@ -587,6 +587,13 @@ TEST_F(ProcessorCodecTest, AnnouncedListsAreHeldToTheCallersRecord) {
     EXPECT_EQ(mld[84], kGuard);
     EXPECT_EQ(Decode(BK_MLD_TIMESTAMP_INFO, mld.data(), 80, timestamps), -5);
 
+    // Fuzzer findings: a record too short for one entry is written nothing, and a list read
+    // answers only the bytes it filled.
+    std::vector<uint8_t> none(1, kGuard);
+    EXPECT_EQ(Decode(BK_IPV6_STATELESS_ADDRESS_INFO, none.data(), 0, Bytes(48, 0x7F)), -5);
+    EXPECT_EQ(Decode(BK_IPV6_NEXT_HOP_RESULTS_INFO, none.data(), 0, hops), 0);
+    EXPECT_EQ(none[0], kGuard);
+
     Bytes stateless(8 + 600 * 20, 0x71);
     Put16(stateless, 6, 600);
     std::vector<uint8_t> addresses(10250 + 8, kGuard);

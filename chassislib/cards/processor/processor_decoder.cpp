@@ -37,7 +37,10 @@ struct Decoding {
 
 // Check E: exactly one record; check M: a whole number of records.
 int32_t CheckE(const Decoding& d) { return d.size != d.s ? rc::kLengthMismatch : 0; }
-int32_t CheckM(const Decoding& d) { return d.s <= 0 || d.size % d.s != 0 ? rc::kBadArgument : 0; }
+// A record too short for one entry is refused too: nothing may be written beyond it.
+int32_t CheckM(const Decoding& d) {
+    return d.s <= 0 || d.size < d.s || d.size % d.s != 0 ? rc::kBadArgument : 0;
+}
 // A reply body of at least n bytes and a record.
 int32_t Body(const Decoding& d, int32_t n) {
     if (d.reply == nullptr || d.record == nullptr) {
@@ -588,7 +591,7 @@ int32_t DecodeNextHops(const Decoding& d) {
         CopyBytes(record, 4, wire, 4, 28);
         std::memset(record + 32, 0, 4);
     }
-    return kNextHopRecord;
+    return count * kNextHopRecord;
 }
 
 constexpr int32_t kIgmpV2Wire = 72;
