@@ -470,6 +470,10 @@ TEST_F(ProcessorCodecTest, StreamReadBacksNeverWriteBeyondTheCallersRecord) {
     EXPECT_EQ(Decode(BK_V2_STREAM_INFO, definition.data(), 648, reply), 648);
     EXPECT_EQ(definition[647], 0x11);
     EXPECT_EQ(Decode(0xFFFE, definition.data(), 108, reply), -14);
+    // The stream type is the protocol type the header list stands for.
+    uint32_t type = 0;
+    EXPECT_EQ(Decode(BK_STREAM_TYPE_INFO, &type, 4, reply), 4);
+    EXPECT_EQ(type, 4u);
 }
 
 // --- Replies -------------------------------------------------------------------------------

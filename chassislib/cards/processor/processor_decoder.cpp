@@ -822,12 +822,13 @@ int32_t CardProcessorDriver::DecodeStreamReadBack(int32_t reply_length, uint8_t*
                                                   int32_t iType1) {
     const bool whole = iType1 == kStreamReadBack || iType1 == BK_V2_STREAM_INFO;
     const bool ipv6 = IsIpv6StreamRead(iType1);
-    if (!whole && !ipv6 && iType1 != L3_STREAM_INFO && iType1 != L3_STREAM_128_INFO) {
+    const bool type = iType1 == BK_STREAM_TYPE_INFO;
+    if (!whole && !ipv6 && !type && iType1 != L3_STREAM_INFO && iType1 != L3_STREAM_128_INFO) {
         return rc::kUnsupported;
     }
     constexpr int32_t kClassicSize = 108;
-    if (record == nullptr || reply == nullptr ||
-        record_size < (whole ? kStreamDefinitionSize : kClassicSize)) {
+    const int32_t least = whole ? kStreamDefinitionSize : type ? 4 : kClassicSize;
+    if (record == nullptr || reply == nullptr || record_size < least) {
         return rc::kNoMemory;
     }
     if (streams_ == nullptr) {
@@ -844,6 +845,17 @@ int32_t CardProcessorDriver::DecodeStreamReadBack(int32_t reply_length, uint8_t*
     }
     if (ipv6) {
         return FillIpv6StreamRecord(iType1, record, record_size, definition.data());
+    }
+    if (type) {
+        int32_t kind = 0;
+        int32_t protocol_type = 0;
+        const int32_t found =
+            streams_->GetStreamKindOfHeaders(definition.data(), &kind, &protocol_type);
+        if (found < 0) {
+            return found;
+        }
+        WriteHostU32(record, 0, static_cast<uint32_t>(protocol_type));
+        return 4;
     }
     // The classic forms are at most a 128-byte raw stream with its head.
     std::array<uint8_t, 256> converted{};
