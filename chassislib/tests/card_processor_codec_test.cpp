@@ -470,6 +470,10 @@ TEST_F(ProcessorCodecTest, StreamReadBacksNeverWriteBeyondTheCallersRecord) {
     EXPECT_EQ(Decode(BK_V2_STREAM_INFO, definition.data(), 648, reply), 648);
     EXPECT_EQ(definition[647], 0x11);
     EXPECT_EQ(Decode(0xFFFE, definition.data(), 108, reply), -14);
+    // The stream type is the protocol type the header list stands for.
+    uint32_t type = 0;
+    EXPECT_EQ(Decode(BK_STREAM_TYPE_INFO, &type, 4, reply), 4);
+    EXPECT_EQ(type, 4u);
 }
 
 // --- Replies -------------------------------------------------------------------------------
@@ -586,6 +590,13 @@ TEST_F(ProcessorCodecTest, AnnouncedListsAreHeldToTheCallersRecord) {
     EXPECT_EQ(Decode(BK_MLD_TIMESTAMP_INFO, mld.data(), 84, timestamps), 84);
     EXPECT_EQ(mld[84], kGuard);
     EXPECT_EQ(Decode(BK_MLD_TIMESTAMP_INFO, mld.data(), 80, timestamps), -5);
+
+    // Fuzzer findings: a record too short for one entry is written nothing, and a list read
+    // answers only the bytes it filled.
+    std::vector<uint8_t> none(1, kGuard);
+    EXPECT_EQ(Decode(BK_IPV6_STATELESS_ADDRESS_INFO, none.data(), 0, Bytes(48, 0x7F)), -5);
+    EXPECT_EQ(Decode(BK_IPV6_NEXT_HOP_RESULTS_INFO, none.data(), 0, hops), 0);
+    EXPECT_EQ(none[0], kGuard);
 
     Bytes stateless(8 + 600 * 20, 0x71);
     Put16(stateless, 6, 600);

@@ -2,6 +2,9 @@
 // port transmit record and committed as one message, the record read back, counters from the
 // traffic, processes started and stopped, PPP arrays read in pieces and the follow-up messages
 // of a structure.
+#include "api/link_table.h"
+#include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
 #include "cards/processor/card_processor_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -337,6 +341,56 @@ TEST_F(CardProcessorDriverTest, A128StreamDefinitionCommitsTheCardWideFlagFirst)
               0);
     EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x1021}));
     EXPECT_EQ(card->TransmitRecord(0)->pending, 1);
+}
+
+// The whole road: the HT exports reach the processor card's port record through the link (whose
+// user port 0 0 0 is the card at slot 2), and the link commits it.
+class ProcessorCardExportsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(tbx50_test::kWiredChassis, error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        emulator->Traffic().SetClock(&traffic_clock);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
+    }
+    void TearDown() override {
+        CloseAllLinks();
+        emulator->Stop();
+    }
+    std::vector<uint16_t> CodesToSlot2() {
+        std::vector<uint16_t> codes;
+        for (const auto& request : emulator->Tbx50().Requests()) {
+            if (ReadU16BE(request.data(), 12) == 2) {
+                codes.push_back(ReadU16BE(request.data(), 20));
+            }
+        }
+        return codes;
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    chassis_sim::ManualSimClock traffic_clock;
+};
+
+TEST_F(ProcessorCardExportsTest, HtExportsReachThePortRecordAndAreCommittedAfterEachCall) {
+    // The link checks its calls, so each successful one commits the pending record.
+    ASSERT_EQ(HTBurstCount(7, 0, 0, 0), 0);
+    auto codes = CodesToSlot2();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x0250), 1);
+    ASSERT_EQ(HTTransmitMode(1, 0, 0, 0), 0);
+    EXPECT_EQ(HTTransmitMode(5, 0, 0, 0), -5);
+    codes = CodesToSlot2();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x0250), 2);
+    const auto record = emulator->Tbx50().ProcessorCards().TransmitRecord({0, 2, 0});
+    ASSERT_EQ(record.size(), 60u);
+    EXPECT_EQ(record[0], 1);
+    EXPECT_EQ(ReadU32BE(record.data(), 12), 7u);
+    BKPortTransmit back{};
+    ASSERT_EQ(HTGetStructure(BK_PORT_TRANSMIT_INFO, 0, 0, 0, &back, 112, 0, 0, 0), 112);
+    EXPECT_EQ(back.ulBurstCount, 7u);
+    EXPECT_EQ(back.ucTransmitMode, 1);
 }
 
 } // namespace

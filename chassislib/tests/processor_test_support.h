@@ -69,6 +69,11 @@ public:
         }
         return 0;
     }
+    int32_t GetStreamKindOfHeaders(const uint8_t*, int32_t* kind, int32_t* type) override {
+        *kind = 3;
+        *type = 4;
+        return 0;
+    }
     void SetPlainStreamDefinition(bool value) override { plain.push_back(value); }
 
     std::vector<Built> built;

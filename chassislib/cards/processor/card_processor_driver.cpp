@@ -157,6 +157,12 @@ int32_t CardProcessorDriver::GetStructureSize(int32_t iType1, int32_t iType2, in
     return size > 0 ? size : MessageCardDriver::GetStructureSize(iType1, iType2, iType3, iType4);
 }
 
+int32_t CardProcessorDriver::GetStreamKind(int32_t iType) { return ProcessorStreamKind(iType); }
+
+int32_t CardProcessorDriver::IsPlainStreamDefinition(int32_t iType) {
+    return qvtbx::IsPlainStreamDefinition(iType) ? 1 : 0;
+}
+
 int32_t CardProcessorDriver::GetPppWireRecordSize(int32_t iType1, int32_t, int32_t, int32_t) {
     return ProcessorPppWireRecordSize(iType1);
 }

@@ -47,6 +47,11 @@ public:
     virtual int32_t GetPppWireRecordSize(int32_t iType1, int32_t iType2, int32_t iType3,
                                          int32_t iType4);
 
+    // The stream kind of a stream-definition iType (33: none), and whether an iType is one of
+    // the plain definitions an ATM signalling card tells its stream routines about.
+    static int32_t GetStreamKind(int32_t iType);
+    static int32_t IsPlainStreamDefinition(int32_t iType);
+
     // BK_DOWNLOAD_FILE and BK_UPLOAD_FILE.
     int32_t TransferFile(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
                          void* record, int32_t length, int32_t port);

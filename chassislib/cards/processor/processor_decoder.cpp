@@ -37,7 +37,10 @@ struct Decoding {
 
 // Check E: exactly one record; check M: a whole number of records.
 int32_t CheckE(const Decoding& d) { return d.size != d.s ? rc::kLengthMismatch : 0; }
-int32_t CheckM(const Decoding& d) { return d.s <= 0 || d.size % d.s != 0 ? rc::kBadArgument : 0; }
+// A record too short for one entry is refused too: nothing may be written beyond it.
+int32_t CheckM(const Decoding& d) {
+    return d.s <= 0 || d.size < d.s || d.size % d.s != 0 ? rc::kBadArgument : 0;
+}
 // A reply body of at least n bytes and a record.
 int32_t Body(const Decoding& d, int32_t n) {
     if (d.reply == nullptr || d.record == nullptr) {
@@ -588,7 +591,7 @@ int32_t DecodeNextHops(const Decoding& d) {
         CopyBytes(record, 4, wire, 4, 28);
         std::memset(record + 32, 0, 4);
     }
-    return kNextHopRecord;
+    return count * kNextHopRecord;
 }
 
 constexpr int32_t kIgmpV2Wire = 72;
@@ -818,12 +821,13 @@ int32_t CardProcessorDriver::DecodeStreamReadBack(int32_t reply_length, uint8_t*
                                                   int32_t iType1) {
     const bool whole = iType1 == kStreamReadBack || iType1 == BK_V2_STREAM_INFO;
     const bool ipv6 = IsIpv6StreamRead(iType1);
-    if (!whole && !ipv6 && iType1 != L3_STREAM_INFO && iType1 != L3_STREAM_128_INFO) {
+    const bool type = iType1 == BK_STREAM_TYPE_INFO;
+    if (!whole && !ipv6 && !type && iType1 != L3_STREAM_INFO && iType1 != L3_STREAM_128_INFO) {
         return rc::kUnsupported;
     }
     constexpr int32_t kClassicSize = 108;
-    if (record == nullptr || reply == nullptr ||
-        record_size < (whole ? kStreamDefinitionSize : kClassicSize)) {
+    const int32_t least = whole ? kStreamDefinitionSize : type ? 4 : kClassicSize;
+    if (record == nullptr || reply == nullptr || record_size < least) {
         return rc::kNoMemory;
     }
     if (streams_ == nullptr) {
@@ -840,6 +844,17 @@ int32_t CardProcessorDriver::DecodeStreamReadBack(int32_t reply_length, uint8_t*
     }
     if (ipv6) {
         return FillIpv6StreamRecord(iType1, record, record_size, definition.data());
+    }
+    if (type) {
+        int32_t kind = 0;
+        int32_t protocol_type = 0;
+        const int32_t found =
+            streams_->GetStreamKindOfHeaders(definition.data(), &kind, &protocol_type);
+        if (found < 0) {
+            return found;
+        }
+        WriteHostU32(record, 0, static_cast<uint32_t>(protocol_type));
+        return 4;
     }
     // The classic forms are at most a 128-byte raw stream with its head.
     std::array<uint8_t, 256> converted{};

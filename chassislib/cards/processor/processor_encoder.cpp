@@ -794,7 +794,7 @@ int32_t CardProcessorDriver::EncodeStreamDefinitions(int32_t* body_length, uint8
         return rc::kUnsupported;
     }
     if (OwningCard().GetCardType() == CT_ATM_SIGNALING) {
-        streams_->SetPlainStreamDefinition(IsPlainStreamDefinition(iType1));
+        streams_->SetPlainStreamDefinition(IsPlainStreamDefinition(iType1) != 0);
     }
     const bool keep_only = iType1 == BK_IP_OPTION_CONFIG || body == nullptr;
     std::array<uint8_t, kStreamDefinitionBodyRoom> scratch{};
@@ -834,7 +834,7 @@ int32_t CardProcessorDriver::EncodeStreamDefinitions(int32_t* body_length, uint8
         WriteU32BE(body, 0, static_cast<uint32_t>(iType3));
         at = 4;
     }
-    const int32_t kind = ProcessorStreamKind(iType1);
+    const int32_t kind = GetStreamKind(iType1);
     for (int32_t i = 0; i < data_size / record; ++i) {
         const int32_t stream = operation == 0 || operation == 1 ? i + 1 : iType2 + i;
         StreamDefinitionHead head;

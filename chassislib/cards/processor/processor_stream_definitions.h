@@ -38,6 +38,10 @@ public:
     // kStreamDefinitionSize bytes; 0 or more, or a negative code.
     virtual int32_t DecodeStreamReadBack(const uint8_t* reply, int32_t reply_length,
                                          uint8_t* definition) = 0;
+    // The stream kind and the stream protocol type (ucProtocolType) that a reported
+    // definition's header list stands for; 0, or a negative code when the list stands for none.
+    virtual int32_t GetStreamKindOfHeaders(const uint8_t* definition, int32_t* kind,
+                                           int32_t* protocol_type) = 0;
     // An ATM signalling card tells the routines whether the definition on its way is a plain one.
     virtual void SetPlainStreamDefinition(bool plain) = 0;
 };
