@@ -22,8 +22,9 @@ constexpr uint16_t kLayer3ModelWord = 1969;
 constexpr int32_t kPieceBytes = 12000;
 constexpr int32_t kDataBufferSize = kIoBufferSize;
 constexpr int32_t kReplyBufferSize = 4096;
-// A PPP statistics reply holds at most ten records; status and configuration replies at most
-// 2500 bytes of records. A status read that comes back malformed is tried 5 times, 10 ms apart.
+// A PPP statistics read of more than ten records, and status and configuration reads of more
+// than 2500 bytes of records, take more than one reply. A status read that comes back malformed is
+// tried 5 times, 10 ms apart.
 constexpr int32_t kPppStatsBatch = 10;
 constexpr int32_t kPppBatchBytes = 2500;
 constexpr int32_t kPppStatusAttempts = 5;
@@ -203,10 +204,9 @@ int32_t Layer3CardDriver::DecodeStructure(int32_t reply_length, void* record, co
 int32_t Layer3CardDriver::DecodePppBatch(int32_t room, uint8_t* record, const uint8_t* wire,
                                          int32_t wire_length, int32_t iType, int32_t size) {
     if (iType == PPP_STATS_INFO) {
-        // One record at a time through the PPP decoder.
+        // Every record of the reply, one at a time through the PPP decoder.
         int32_t count = 0;
-        for (; count < kPppStatsBatch && (count + 1) * size <= std::min(room, wire_length);
-             ++count) {
+        for (; (count + 1) * size <= std::min(room, wire_length); ++count) {
             const int32_t decoded =
                 DecodePppStructure(size, record + count * size, wire + count * size, size, iType);
             if (decoded < 0) {

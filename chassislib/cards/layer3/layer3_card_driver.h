@@ -78,7 +78,7 @@ private:
     // record wanted has come or a read brings none: the records decoded.
     int32_t DecodePppRecords(int32_t room, void* record, const uint8_t* wire, int32_t wire_length,
                              int32_t iType, int32_t first, int32_t wanted, int32_t iType4);
-    // The records of one batch: at most 10 statistics records, else 2500 bytes' worth.
+    // The records of one reply: every statistics record, else at most 2500 bytes' worth.
     int32_t DecodePppBatch(int32_t room, uint8_t* record, const uint8_t* wire, int32_t wire_length,
                            int32_t iType, int32_t size);
     // One read of the records not received yet; the status read is tried again, 10 ms apart,
