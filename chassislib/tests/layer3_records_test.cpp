@@ -590,9 +590,11 @@ TEST(Layer3Records, ConnectionDataCurvesAreBoundedByTheirRecord) {
     const std::vector<uint8_t> full =
         Encode(TCP_SET_ISP_CONNECTIONDATA_CURVE, curves.get(), sizeof *curves, 0, 0, &result);
     EXPECT_EQ(result, 4 + 8 + 64 * 8);
-    curves->CurveRecords[0].ulNumPoints = 65;
-    Encode(TCP_SET_ISP_CONNECTIONDATA_CURVE, curves.get(), sizeof *curves, 0, 0, &result);
-    EXPECT_EQ(result, 0);
+    for (const uint32_t points : {65u, 0xA46C2600u}) {
+        curves->CurveRecords[0].ulNumPoints = points;
+        Encode(TCP_SET_ISP_CONNECTIONDATA_CURVE, curves.get(), sizeof *curves, 0, 0, &result);
+        EXPECT_EQ(result, 0) << points;
+    }
     curves->CurveRecords[0].ulNumPoints = 2;
     curves->ulRecords = 65;
     Encode(TCP_SET_ISP_CONNECTIONDATA_CURVE, curves.get(), sizeof *curves, 0, 0, &result);

@@ -259,8 +259,11 @@ int32_t EncodeConnectionCurves(uint8_t* body, int32_t capacity, const void* reco
         }
         const uint32_t points =
             word(curve + static_cast<int32_t>(offsetof(TCPISPCurveRecord, ulNumPoints)));
+        if (points > kMaxPoints) {
+            return 0;
+        }
         const int32_t words = 2 + 2 * static_cast<int32_t>(points);
-        if (points > kMaxPoints || curve + 4 * words > length || at + 4 * words > capacity) {
+        if (curve + 4 * words > length || at + 4 * words > capacity) {
             return 0;
         }
         for (int32_t w = 0; w < words; ++w) {
