@@ -369,6 +369,17 @@ TEST_F(Layer3CardTest, PppReadsContinueBeyondOneBatch) {
         EXPECT_EQ(words[0], 4 + i);
         EXPECT_EQ(words[3], (4 + i) * 1000 + 1) << "the first counter";
     }
+    // More statistics than one piece of a read holds: every one in its place.
+    std::vector<StatsInfo> many(60);
+    ASSERT_GE(HTGetStructure(PPP_STATS_INFO, 0, 60, 0, many.data(),
+                             static_cast<int32_t>(many.size() * sizeof(StatsInfo)), kHub, kPppSlot,
+                             0),
+              0);
+    for (uint32_t i = 0; i < 60; ++i) {
+        uint32_t session = 0;
+        std::memcpy(&session, many[i].data(), sizeof session);
+        EXPECT_EQ(session, i);
+    }
     // The card has 64 sessions: from session 50 it gives 14 and then none.
     EXPECT_EQ(HTGetStructure(PPP_STATUS_INFO, 50, 30, 0, status.data(),
                              static_cast<int32_t>(status.size() * sizeof(StatusInfo)), kHub,

@@ -261,7 +261,8 @@ int32_t Layer3CardDriver::DecodePppRecords(int32_t room, void* record, const uin
     reading_ppp_rest_ = true;
     int32_t total = got;
     while (total < limit) {
-        const int32_t rest = limit - total;
+        // One piece at a time, so that the records a reply brings follow those received.
+        const int32_t rest = std::min(limit - total, kPieceBytes / size);
         const int32_t read =
             ReadPppRest(iType, first + total, rest, iType4, bytes + total * size, rest * size);
         if (read < 0 || ppp_batch_records_ <= 0) {
