@@ -258,18 +258,21 @@ TEST_F(GigabitMessageCardTest, StatusWordAndTheHtCommandsTheCardRefuses) {
     EXPECT_EQ(HTGap(96, 0, 4, 0), 0) << "the gigabit commands work as on every gigabit card";
 }
 
-// A port reset goes to the owned driver first, then resets the shadow, whose transmit
-// structure the next commit sends again.
+// A port reset goes to the owned driver first, then resets the shadow, whose parts the next
+// commit sends again in the family's order.
 TEST_F(GigabitMessageCardTest, ResetReachesBothDriversAndTheShadowIsSentAgain) {
     EXPECT_EQ(a->HandleHTCommand(0, kHtResetPort, nullptr, nullptr, nullptr), -5);
     int32_t mode = 1;
     NewCodes();
     ASSERT_EQ(a->HandleHTCommand(0, kHtResetPort, &mode, nullptr, nullptr), 0);
+    // The owned driver clears the counters and the streams.
+    EXPECT_EQ(NewCodes(), (std::vector<uint16_t>{0x0210, 0x0724}));
     EXPECT_EQ(a->Shadow(0)->transmitPending, 1);
     ASSERT_EQ(a->CommitPortSettings(0), 0);
-    const std::vector<uint16_t> codes = NewCodes();
-    ASSERT_FALSE(codes.empty());
-    EXPECT_NE(std::find(codes.begin(), codes.end(), 0x0250), codes.end());
+    // Transmit, trigger, alternate transmit, fill and VFD3, in that order.
+    EXPECT_EQ(NewCodes(), (std::vector<uint16_t>{0x0250, 0x0260, 0x0251, 0x0280, 0x0290}));
+    ASSERT_EQ(a->CommitPortSettings(0), 0);
+    EXPECT_TRUE(NewCodes().empty());
 }
 
 } // namespace

@@ -7,22 +7,27 @@
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "cards/layer3/layer3_card_driver.h"
+#include "cards/layer3/tcp_list_records.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/layer3_structs.h"
+#include "catalogue/structs/ppp_structs.h"
 #include "catalogue/structs/stream_structs.h"
+#include "catalogue/structs/tcp_structs.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int32_t kHub = 0, kSlot = 5, kPort = 0;
+constexpr int32_t kHub = 0, kSlot = 5, kPort = 0, kPppSlot = 7;
 
 // The fixture's clock, whose idle waits also move time on by their length: the readiness and
 // event polls then run without real sleeps.
@@ -51,6 +56,8 @@ protected:
         // one wired back to back with it.
         config.cards.push_back({kHub, kSlot, 'A', "Theta-750", 0x100, 0x2000});
         config.cards.push_back({kHub, 6, 'A', "Theta-760", 0, 0x2000});
+        // A multi-layer card with PPP sessions.
+        config.cards.push_back({kHub, kPppSlot, 'F', "Kappa-420A", 0, 0x2000});
         config.wires.push_back({{kHub, kSlot, 0}, {kHub, 6, 0}});
         StartEmulator(config);
         qvtbx::SetLinkClock(&idle_clock);
@@ -236,6 +243,168 @@ TEST_F(Layer3CardTest, UploadWithABadChecksumFails) {
     EXPECT_GE(
         HTGetStructure(BK_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, kHub, kSlot, kPort), 0)
         << "the next read starts clean";
+}
+
+// Two connections opened on the card come back from the connection list (its summary, then
+// the records), the short connection form, and the transmit and receive logs.
+TEST_F(Layer3CardTest, TcpConnectionsAndTheirLogs) {
+    TCPSetup setup{};
+    setup.ulMeAddress = 0x0A000001;
+    setup.uiMePort = 1024;
+    setup.ulHisAddress = 0x0A000002;
+    setup.uiHisPort = 80;
+    setup.uiWindowSize = 0x2000;
+    setup.ulDataToSend = 5000;
+    ASSERT_GE(HTSetCommand(TCP_CONNECT, 0, 0, 0, &setup, kHub, kSlot, kPort), 0);
+    setup.uiMePort = 80;
+    ASSERT_GE(HTSetCommand(TCP_LISTEN_ONE, 0, 0, 0, &setup, kHub, kSlot, kPort), 0);
+
+    qvtbx::TCPConnectionStatus summary{};
+    ASSERT_GE(
+        HTGetStructure(TCP_GET_CONNECTIONS, 0, 1, 1, &summary, sizeof summary, kHub, kSlot, kPort),
+        0);
+    EXPECT_EQ(summary.uiConnId, 2) << "the number of connections";
+    EXPECT_EQ(summary.ucMore, 1);
+
+    // Room for the summary's place too: the card's window is as long as the caller's record.
+    qvtbx::TCPConnectionStatus connections[3] = {};
+    ASSERT_GE(HTGetStructure(TCP_GET_CONNECTIONS, 0, 3, 0, connections, sizeof connections, kHub,
+                             kSlot, kPort),
+              0);
+    EXPECT_EQ(connections[0].uiConnId, 1);
+    EXPECT_EQ(connections[0].ucState, 4);
+    EXPECT_EQ(connections[0].ulMeAddress, 0x0A000001u);
+    EXPECT_EQ(connections[0].uiMePort, 1024);
+    EXPECT_EQ(connections[0].ulHisAddress, 0x0A000002u);
+    EXPECT_EQ(connections[0].uiHisPort, 80);
+    EXPECT_EQ(connections[0].ulBytesSent, 5000u);
+    EXPECT_EQ(connections[0].ulSendWindow, 0x2000u);
+    EXPECT_EQ(connections[0].ucApplicationState, 1);
+    EXPECT_EQ(connections[1].uiConnId, 2);
+    EXPECT_EQ(connections[1].ucState, 1);
+    EXPECT_EQ(connections[1].uiMePort, 80);
+
+    // The second connection by its number: the window starts at its record.
+    qvtbx::TCPConnectionStatus second{};
+    ASSERT_GE(
+        HTGetStructure(TCP_GET_CONNECTIONS, 2, 1, 0, &second, sizeof second, kHub, kSlot, kPort),
+        0);
+    EXPECT_EQ(second.uiConnId, 2);
+    EXPECT_EQ(second.ucApplicationState, 2);
+
+    // The short form: 75 card bytes a connection, host bytes 74 to 76 cleared.
+    qvtbx::TCPConnectionStatus shorts[3];
+    std::memset(shorts, 0xEE, sizeof shorts);
+    ASSERT_GE(
+        HTGetStructure(TCP_GET_CONNECTION, 0, 3, 0, shorts, sizeof shorts, kHub, kSlot, kPort), 0);
+    EXPECT_EQ(shorts[1].uiConnId, 2);
+    EXPECT_EQ(shorts[1].ulHisAddress, 0x0A000002u);
+    EXPECT_EQ(shorts[1].ucApplicationState, 2);
+    EXPECT_EQ(shorts[1].ucReserved1[3], 0);
+    EXPECT_EQ(shorts[1].ucMore, 0);
+
+    qvtbx::TCPDataLogEventTx sent[3] = {};
+    ASSERT_GE(HTGetStructure(TCP_GET_TX_LOG, 0, 3, 0, sent, sizeof sent, kHub, kSlot, kPort), 0);
+    EXPECT_EQ(sent[0].uiConnId, 1);
+    EXPECT_EQ(sent[0].uiEvent, 1);
+    EXPECT_EQ(sent[0].ulSequence, 1000u);
+    EXPECT_EQ(sent[0].ulLength, 5000u);
+    EXPECT_EQ(sent[0].uiWindow, 0x2000);
+    qvtbx::TCPDataLogEventRx received[3] = {};
+    ASSERT_GE(
+        HTGetStructure(TCP_GET_RX_LOG, 0, 3, 0, received, sizeof received, kHub, kSlot, kPort), 0);
+    EXPECT_EQ(received[1].uiConnId, 2);
+    EXPECT_EQ(received[1].ulAcknowledge, 2000u);
+    EXPECT_EQ(received[1].uiEvent, 2);
+    EXPECT_EQ(received[1].ucFlags, 1);
+
+    // Closing them all empties the list.
+    ASSERT_GE(HTSetCommand(TCP_CLOSE_ALL, 0, 0, 0, nullptr, kHub, kSlot, kPort), 0);
+    ASSERT_GE(
+        HTGetStructure(TCP_GET_CONNECTIONS, 0, 1, 1, &summary, sizeof summary, kHub, kSlot, kPort),
+        0);
+    EXPECT_EQ(summary.uiConnId, 0);
+}
+
+// The connection data curves reach the card as the record count and, for each curve in use,
+// its parameter, its point count and its points in use.
+TEST_F(Layer3CardTest, ConnectionDataCurvesTravelAsTheirPointsInUse) {
+    auto curves = std::make_unique<TCPISPConnectionDataCurve>();
+    std::memset(curves.get(), 0, sizeof *curves);
+    curves->ulRecords = 2;
+    curves->CurveRecords[0] = {7, 2, {{1, 2}, {3, 4}}};
+    curves->CurveRecords[1] = {9, 0, {}};
+    ASSERT_EQ(HTSetStructure(TCP_SET_ISP_CONNECTIONDATA_CURVE, 0, 0, 0, curves.get(),
+                             sizeof *curves, kHub, kSlot, kPort),
+              1);
+    const std::vector<uint8_t> expected = {0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0,
+                                           0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 9, 0, 0, 0, 0};
+    EXPECT_EQ(emulator->State().Load(kHub, kSlot, kPort, 0x4C330000 + 97), expected);
+}
+
+// PPP reads that want more records than one reply carries go on, batch after batch, until
+// every record wanted has come; a batch that brings none ends the read with -34.
+TEST_F(Layer3CardTest, PppReadsContinueBeyondOneBatch) {
+    auto config = std::make_unique<PPPParamCfg>();
+    std::memset(config.get(), 0, sizeof *config);
+    config->ulpppInstance = 0;
+    config->ulpppCount = 20;
+    config->uipppMRU = 1500;
+    ASSERT_GE(HTSetStructure(PPP_CONFIG, 0, 0, 0, config.get(), sizeof *config, kHub, kPppSlot, 0),
+              0);
+
+    std::vector<PPPParamCfg> configs(20);
+    ASSERT_GE(HTGetStructure(PPP_CONFIG_INFO, 0, 20, 0, configs.data(),
+                             static_cast<int32_t>(configs.size() * sizeof(PPPParamCfg)), kHub,
+                             kPppSlot, 0),
+              0);
+    for (uint32_t i = 0; i < 20; ++i) {
+        EXPECT_EQ(configs[i].ulpppInstance, i);
+        EXPECT_EQ(configs[i].uipppMRU, 1500) << i;
+    }
+    // Nine configurations a reply: three word downloads.
+    EXPECT_EQ(LinesStartingWith("AH EUL 0 7 0").size(), 3u);
+
+    // Status records of 100 bytes and statistics records of 268, their first word the session.
+    using StatusInfo = std::array<uint8_t, 100>;
+    using StatsInfo = std::array<uint8_t, 268>;
+    std::vector<StatusInfo> status(30);
+    ASSERT_GE(HTGetStructure(PPP_STATUS_INFO, 0, 30, 0, status.data(),
+                             static_cast<int32_t>(status.size() * sizeof(StatusInfo)), kHub,
+                             kPppSlot, 0),
+              0);
+    std::vector<StatsInfo> stats(23);
+    ASSERT_GE(HTGetStructure(PPP_STATS_INFO, 4, 23, 0, stats.data(),
+                             static_cast<int32_t>(stats.size() * sizeof(StatsInfo)), kHub, kPppSlot,
+                             0),
+              0);
+    for (uint32_t i = 0; i < 30; ++i) {
+        uint32_t session = 0;
+        std::memcpy(&session, status[i].data(), sizeof session);
+        EXPECT_EQ(session, i);
+    }
+    for (uint32_t i = 0; i < 23; ++i) {
+        uint32_t words[4] = {};
+        std::memcpy(words, stats[i].data(), sizeof words);
+        EXPECT_EQ(words[0], 4 + i);
+        EXPECT_EQ(words[3], (4 + i) * 1000 + 1) << "the first counter";
+    }
+    // More statistics than one piece of a read holds: every one in its place.
+    std::vector<StatsInfo> many(60);
+    ASSERT_GE(HTGetStructure(PPP_STATS_INFO, 0, 60, 0, many.data(),
+                             static_cast<int32_t>(many.size() * sizeof(StatsInfo)), kHub, kPppSlot,
+                             0),
+              0);
+    for (uint32_t i = 0; i < 60; ++i) {
+        uint32_t session = 0;
+        std::memcpy(&session, many[i].data(), sizeof session);
+        EXPECT_EQ(session, i);
+    }
+    // The card has 64 sessions: from session 50 it gives 14 and then none.
+    EXPECT_EQ(HTGetStructure(PPP_STATUS_INFO, 50, 30, 0, status.data(),
+                             static_cast<int32_t>(status.size() * sizeof(StatusInfo)), kHub,
+                             kPppSlot, 0),
+              -34);
 }
 
 } // namespace

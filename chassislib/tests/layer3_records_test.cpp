@@ -3,6 +3,8 @@
 #include "cards/layer3/layer3_name_tables.h"
 #include "cards/layer3/layer3_record_codec.h"
 #include "cards/layer3/layer3_records.h"
+#include "cards/layer3/tcp_list_records.h"
+#include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/l3_structs.h"
 #include "catalogue/structs/layer3_structs.h"
 #include "catalogue/structs/stream_structs.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -487,6 +491,118 @@ TEST(Layer3Decoders, CountsAndPackets) {
     uint8_t host[2050] = {};
     EXPECT_EQ(DecodeLayer3Structure(host, 2050, packet, 6, 0x2002, 0, 0, 0, {}), 6);
     EXPECT_EQ(host[5], 4);
+}
+
+// The TCP list records read from an iType2 other than 0 (no summary): every field big-endian at
+// its own width, at most iType3 records, never more than the caller's length holds.
+TEST(Layer3Decoders, TcpListRecords) {
+    struct Case {
+        int32_t iType;
+        std::vector<uint8_t> card;
+        std::function<void(const uint8_t*)> check;
+    };
+    const Case cases[] = {
+        {TCP_GET_RX_LOG_2,
+         {0, 7, 0x80, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0x10, 0, 0x12, 0x34},
+         [](const uint8_t* host) {
+             TCPDataLogEventRx2 event;
+             std::memcpy(&event, host, sizeof event);
+             EXPECT_EQ(event.uiConnId, 7);
+             EXPECT_EQ(event.ulFlags, 0x80000001u);
+             EXPECT_EQ(event.ulTimeStamp, 9u);
+             EXPECT_EQ(event.ulLength, 0x1000u);
+             EXPECT_EQ(event.uiWindow, 0x1234);
+         }},
+        {TCP_GET_TX_TIME_INFO,
+         {0, 1, 0, 3, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 1, 0, 0, 0, 0, 4, 0, 0, 0x0C, 0x80},
+         [](const uint8_t* host) {
+             TCPTransRateInfo rate;
+             std::memcpy(&rate, host, sizeof rate);
+             EXPECT_EQ(rate.uiStatus, 1);
+             EXPECT_EQ(rate.uiConnId, 3);
+             EXPECT_EQ(rate.ulStartTime, 10u);
+             EXPECT_EQ(rate.ulEndTime, 20u);
+             EXPECT_EQ(rate.ulBytes, 256u);
+             EXPECT_EQ(rate.ulFrames, 4u);
+             EXPECT_EQ(rate.ulRate, 3200u);
+         }},
+        {TCP_GET_TX_LOG,
+         {0, 2, 0, 1, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0x40, 0},
+         [](const uint8_t* host) {
+             TCPDataLogEventTx event;
+             std::memcpy(&event, host, sizeof event);
+             EXPECT_EQ(event.uiConnId, 2);
+             EXPECT_EQ(event.uiEvent, 1);
+             EXPECT_EQ(event.ulTimeStamp, 5u);
+             EXPECT_EQ(event.ulSequence, 6u);
+             EXPECT_EQ(event.ulLength, 7u);
+             EXPECT_EQ(event.uiWindow, 0x4000);
+         }},
+    };
+    for (const Case& c : cases) {
+        const auto size = static_cast<int32_t>(c.card.size());
+        // Two card records; the caller wants one and has room for one and a half.
+        std::vector<uint8_t> card = c.card;
+        card.insert(card.end(), c.card.begin(), c.card.end());
+        std::vector<uint8_t> host(static_cast<size_t>(size) * 2, 0xEE);
+        EXPECT_EQ(DecodeLayer3Structure(host.data(), size + size / 2, card.data(), 2 * size,
+                                        c.iType, 1, 1, 0, {}),
+                  1)
+            << c.iType;
+        c.check(host.data());
+        EXPECT_EQ(host[static_cast<size_t>(size)], 0xEE) << "the second record is not written";
+        // A summary asked for: the number and the summary's first byte.
+        std::vector<uint8_t> summary(static_cast<size_t>(size), 0);
+        summary[0] = 1;
+        summary[2] = 5;
+        EXPECT_EQ(
+            DecodeLayer3Structure(host.data(), size, summary.data(), size, c.iType, 0, 1, 1, {}),
+            1);
+    }
+    // The connection information: a connection record, two words and 60 bytes behind it.
+    std::vector<uint8_t> info(165, 0);
+    info[1] = 4;   // connection 4
+    info[100] = 2; // first word
+    info[104] = 3; // second word
+    info[164] = 0x5A;
+    std::vector<uint8_t> host(165, 0);
+    ASSERT_EQ(DecodeLayer3Structure(host.data(), 165, info.data(), 165, TCP_GET_CONNECTIONS_INFO, 1,
+                                    1, 0, {}),
+              1);
+    TCPConnectionStatus connection;
+    std::memcpy(&connection, host.data(), sizeof connection);
+    EXPECT_EQ(connection.uiConnId, 4);
+    uint32_t words[2];
+    std::memcpy(words, host.data() + 97, sizeof words);
+    EXPECT_EQ(words[0], 2u);
+    EXPECT_EQ(words[1], 3u);
+    EXPECT_EQ(host[164], 0x5A);
+}
+
+// Curve counts beyond the record's room, or a record shorter than its counts say, give no body.
+TEST(Layer3Records, ConnectionDataCurvesAreBoundedByTheirRecord) {
+    auto curves = std::make_unique<TCPISPConnectionDataCurve>();
+    std::memset(curves.get(), 0, sizeof *curves);
+    curves->ulRecords = 1;
+    curves->CurveRecords[0].ulCurveParam = 3;
+    curves->CurveRecords[0].ulNumPoints = 64;
+    int32_t result = -1;
+    const std::vector<uint8_t> full =
+        Encode(TCP_SET_ISP_CONNECTIONDATA_CURVE, curves.get(), sizeof *curves, 0, 0, &result);
+    EXPECT_EQ(result, 4 + 8 + 64 * 8);
+    for (const uint32_t points : {65u, 0xA46C2600u}) {
+        curves->CurveRecords[0].ulNumPoints = points;
+        Encode(TCP_SET_ISP_CONNECTIONDATA_CURVE, curves.get(), sizeof *curves, 0, 0, &result);
+        EXPECT_EQ(result, 0) << points;
+    }
+    curves->CurveRecords[0].ulNumPoints = 2;
+    curves->ulRecords = 65;
+    Encode(TCP_SET_ISP_CONNECTIONDATA_CURVE, curves.get(), sizeof *curves, 0, 0, &result);
+    EXPECT_EQ(result, 0);
+    // Two records wanted, but the caller's record ends inside the second one.
+    curves->ulRecords = 2;
+    Encode(TCP_SET_ISP_CONNECTIONDATA_CURVE, curves.get(), 4 + 520 + 4, 0, 0, &result);
+    EXPECT_EQ(result, 0);
 }
 
 } // namespace

@@ -370,6 +370,11 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
                                record->code, &record->data})) {
         return *answer;
     }
+    if (std::optional<std::string> answer = AnswerLayer3PppTransfer(
+            config_, *state_, transfer.upload,
+            {transfer.hub, transfer.slots.front(), transfer.port}, record->code, record->data)) {
+        return *answer;
+    }
     if (!transfer.upload) {
         for (const int32_t slot : transfer.slots) {
             state_->Store(transfer.hub, slot, transfer.port, record->code, record->data);

@@ -133,14 +133,15 @@ int32_t EthernetCardDriver::GetStructure(int32_t iType1, int32_t iType2, int32_t
     if (record == nullptr || size <= 0) {
         return ReceiveStructure(iType1, iType2, iType3, iType4, record, size, port);
     }
-    // A long table is read piece by piece; each piece starts at the entry that follows the
-    // last one read and is decoded into its own part of the caller's record.
+    // A long table is read piece by piece; each piece holds whole entries, starts at the entry
+    // that follows the last one read and is decoded into its own part of the caller's record.
     auto* base = static_cast<uint8_t*>(record);
-    const int32_t entries_per_piece = kPieceBytes / record_size;
+    const int32_t entries_per_piece = std::max(kPieceBytes / record_size, 1);
+    const int32_t piece_bytes = entries_per_piece * record_size;
     int32_t result = 0;
     for (int32_t position = 0, index = 0; position < size;
-         position += kPieceBytes, index += entries_per_piece) {
-        const int32_t piece = std::min(size - position, kPieceBytes);
+         position += piece_bytes, index += entries_per_piece) {
+        const int32_t piece = std::min(size - position, piece_bytes);
         result = SetCommand(iType1, iType2 + index, iType3, iType4, base + position, port);
         if (result < 0) {
             return result;

@@ -6,6 +6,7 @@
 #include "cards/layer3/layer3_srecords.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/byte_order.h"
+#include "link/link_clock.h"
 #include "link/link_port.h"
 
 #include <algorithm>
@@ -21,6 +22,13 @@ constexpr uint16_t kLayer3ModelWord = 1969;
 constexpr int32_t kPieceBytes = 12000;
 constexpr int32_t kDataBufferSize = kIoBufferSize;
 constexpr int32_t kReplyBufferSize = 4096;
+// A PPP statistics read of more than ten records, and status and configuration reads of more
+// than 2500 bytes of records, take more than one reply. A status read that comes back malformed is
+// tried 5 times, 10 ms apart.
+constexpr int32_t kPppStatsBatch = 10;
+constexpr int32_t kPppBatchBytes = 2500;
+constexpr int32_t kPppStatusAttempts = 5;
+constexpr int32_t kPppStatusPauseMs = 10;
 
 struct PppCode {
     int32_t iType;
@@ -178,16 +186,94 @@ int32_t Layer3CardDriver::EncodeStructure(int32_t* body_length, uint8_t* body, c
     return written < 0 ? written : 0;
 }
 
-int32_t Layer3CardDriver::DecodeStructure(int32_t reply_length, void* record,
-                                          const uint8_t* reply, int32_t record_size, int32_t iType1,
-                                          int32_t iType2, int32_t iType3, int32_t iType4) {
+int32_t Layer3CardDriver::DecodeStructure(int32_t reply_length, void* record, const uint8_t* reply,
+                                          int32_t record_size, int32_t iType1, int32_t iType2,
+                                          int32_t iType3, int32_t iType4) {
     if (iType1 == PPP_STATS_INFO || iType1 == PPP_STATUS_INFO || iType1 == PPP_CONFIG_INFO) {
-        return DecodePppStructure(reply_length, record, reply, record_size, iType1);
+        // From the structure upload: the bytes the caller's record takes, then the reply's own
+        // length.
+        return DecodePppRecords(reply_length, record, reply, record_size, iType1, iType2, iType3,
+                                iType4);
     }
     // The card bytes are the data buffer of an upload, or a structure upload's work buffer.
     const int32_t card_length = reply == data_buffer_.data() ? kDataBufferSize : 102400;
     return DecodeLayer3Structure(record, record_size, reply, card_length, iType1, iType2, iType3,
                                  iType4, CodecFacts());
+}
+
+int32_t Layer3CardDriver::DecodePppBatch(int32_t room, uint8_t* record, const uint8_t* wire,
+                                         int32_t wire_length, int32_t iType, int32_t size) {
+    if (iType == PPP_STATS_INFO) {
+        // Every record of the reply, one at a time through the PPP decoder.
+        int32_t count = 0;
+        for (; (count + 1) * size <= std::min(room, wire_length); ++count) {
+            const int32_t decoded =
+                DecodePppStructure(size, record + count * size, wire + count * size, size, iType);
+            if (decoded < 0) {
+                return decoded;
+            }
+        }
+        return count;
+    }
+    const int32_t header = iType == PPP_CONFIG_INFO ? 4 : 0;
+    const int32_t records =
+        std::min({kPppBatchBytes / size, (wire_length - header) / size, room / size});
+    if (records <= 0) {
+        return 0;
+    }
+    const int32_t decoded =
+        DecodePppStructure(header + records * size, record, wire, records * size, iType);
+    return decoded < 0 || iType == PPP_CONFIG_INFO ? decoded : decoded / size;
+}
+
+int32_t Layer3CardDriver::ReadPppRest(int32_t iType, int32_t first, int32_t count, int32_t iType4,
+                                      uint8_t* record, int32_t bytes) {
+    int32_t result = 0;
+    for (int32_t attempt = 0; attempt < kPppStatusAttempts; ++attempt) {
+        if (attempt > 0) {
+            GetLinkClock().WaitReady(-1, false, kPppStatusPauseMs);
+        }
+        ppp_batch_records_ = 0;
+        result = GetStructure(iType, first, count, iType4, record, bytes, receiving_port_);
+        if (result != rc::kBadReply || iType != PPP_STATUS_INFO) {
+            break;
+        }
+    }
+    return result;
+}
+
+int32_t Layer3CardDriver::DecodePppRecords(int32_t room, void* record, const uint8_t* wire,
+                                           int32_t wire_length, int32_t iType, int32_t first,
+                                           int32_t wanted, int32_t iType4) {
+    const int32_t size = GetPppStructureSize(iType);
+    if (size <= 0 || record == nullptr || wire == nullptr || room < 0 || wire_length < 0) {
+        return 0;
+    }
+    auto* bytes = static_cast<uint8_t*>(record);
+    const int32_t got = DecodePppBatch(room, bytes, wire, wire_length, iType, size);
+    ppp_batch_records_ = std::max(got, 0);
+    const int32_t batch = iType == PPP_STATS_INFO ? kPppStatsBatch : kPppBatchBytes / size;
+    // Never more than the caller's record takes (the upload hands over no more than the reply).
+    const int32_t limit = std::min(wanted, receiving_size_ / size);
+    if (got < 0 || reading_ppp_rest_ || wanted <= batch || got >= limit) {
+        return got;
+    }
+    reading_ppp_rest_ = true;
+    int32_t total = got;
+    while (total < limit) {
+        // One piece at a time, so that the records a reply brings follow those received.
+        const int32_t rest = std::min(limit - total, kPieceBytes / size);
+        const int32_t read =
+            ReadPppRest(iType, first + total, rest, iType4, bytes + total * size, rest * size);
+        if (read < 0 || ppp_batch_records_ <= 0) {
+            // A read that fails, or brings no record, ends the reading: no endless round.
+            ppp_rest_result_ = read < 0 ? read : rc::kNoData;
+            break;
+        }
+        total += ppp_batch_records_;
+    }
+    reading_ppp_rest_ = false;
+    return total;
 }
 
 int32_t Layer3CardDriver::GetStructure(int32_t iType1, int32_t iType2, int32_t iType3,
@@ -320,8 +406,13 @@ int32_t Layer3CardDriver::ReceiveStructure(int32_t iType1, int32_t iType2, int32
             ? UsesStructureUpload(iType1) == 1
             : iType1 == PPP_STATS_INFO || iType1 == PPP_STATUS_INFO || iType1 == PPP_CONFIG_INFO;
     if (structure_upload) {
-        return GetLink()->UploadStructure(GetHub(), GetSlot(), 0, iType1, iType2, iType3, iType4,
-                                          record, size);
+        receiving_port_ = port;
+        receiving_size_ = size;
+        ppp_rest_result_ = 0;
+        const int32_t read = GetLink()->UploadStructure(GetHub(), GetSlot(), 0, iType1, iType2,
+                                                        iType3, iType4, record, size);
+        // A failed read of the records behind the first batch fails the whole read.
+        return read >= 0 && ppp_rest_result_ < 0 ? ppp_rest_result_ : read;
     }
     return UploadRecords(GetModelWord(), iType1, iType2, iType3, iType4, record, size, port);
 }

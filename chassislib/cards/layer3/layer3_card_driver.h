@@ -73,6 +73,18 @@ public:
     const char* GetUploadHeaderLine() const { return upload_header_.data(); }
 
 private:
+    // The PPP records of one reply (wire bytes into at most room bytes of the record) and, when
+    // the caller wanted more than one batch holds, the rest read batch after batch until every
+    // record wanted has come or a read brings none: the records decoded.
+    int32_t DecodePppRecords(int32_t room, void* record, const uint8_t* wire, int32_t wire_length,
+                             int32_t iType, int32_t first, int32_t wanted, int32_t iType4);
+    // The records of one reply: every statistics record, else at most 2500 bytes' worth.
+    int32_t DecodePppBatch(int32_t room, uint8_t* record, const uint8_t* wire, int32_t wire_length,
+                           int32_t iType, int32_t size);
+    // One read of the records not received yet; the status read is tried again, 10 ms apart,
+    // up to 5 times while the card answers it malformed.
+    int32_t ReadPppRest(int32_t iType, int32_t first, int32_t count, int32_t iType4,
+                        uint8_t* record, int32_t bytes);
     Layer3CodecFacts CodecFacts() const;
     Layer3CommandFacts CommandFacts(int32_t iType) const;
     // T(n): 5000 ms a card of the link plus n characters at the baud rate, at least the long
@@ -94,6 +106,15 @@ private:
     // The length the caller's read expects of the upload that follows a query.
     int32_t expected_length_ = 0;
     std::vector<uint8_t> data_buffer_;
+    // The port and the caller's length of the structure being received, for the reads that
+    // follow a PPP batch.
+    int32_t receiving_port_ = 0;
+    int32_t receiving_size_ = 0;
+    // Set while the rest of a PPP read is read: those replies are decoded as one batch each.
+    bool reading_ppp_rest_ = false;
+    // The records the last PPP batch decoded, and the first failure of the reads that followed.
+    int32_t ppp_batch_records_ = 0;
+    int32_t ppp_rest_result_ = 0;
 };
 
 // Model 10 (the Theta-750 and Theta-770 cards).

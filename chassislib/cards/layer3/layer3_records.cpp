@@ -4,9 +4,12 @@
 #include "api/u64_arith.h"
 #include "cards/layer3/layer3_name_tables.h"
 #include "cards/layer3/layer3_record_codec.h"
+#include "cards/layer3/tcp_list_records.h"
 #include "catalogue/catalogue_itypes.h"
+#include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/l3_structs.h"
 #include "catalogue/structs/layer3_structs.h"
+#include "catalogue/structs/tcp_structs.h"
 #include "catalogue/structure_layouts.h"
 #include "link/byte_order.h"
 
@@ -222,6 +225,53 @@ int32_t EncodeUrlObjectLengths(uint8_t* body, int32_t capacity, const void* reco
         WriteU32BE(body, 4 * i, value);
     }
     return 4 + 4 * n;
+}
+
+// The connection data curves: the record count, then for each record in use its parameter,
+// its point count and the points in use, 32-bit each. Counts beyond the record's room, or a
+// record that does not hold what its counts say, give no body.
+int32_t EncodeConnectionCurves(uint8_t* body, int32_t capacity, const void* record,
+                               int32_t length) {
+    constexpr int32_t kRecordsAt = offsetof(TCPISPConnectionDataCurve, CurveRecords);
+    constexpr int32_t kCurveSize = sizeof(TCPISPCurveRecord);
+    constexpr int32_t kPointsAt = offsetof(TCPISPCurveRecord, Points);
+    constexpr uint32_t kMaxRecords = std::size(TCPISPConnectionDataCurve{}.CurveRecords);
+    constexpr uint32_t kMaxPoints = std::size(TCPISPCurveRecord{}.Points);
+    const auto* host = static_cast<const uint8_t*>(record);
+    const auto word = [host](int32_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, host + at, sizeof value);
+        return value;
+    };
+    if (record == nullptr || length < kRecordsAt || capacity < 4) {
+        return 0;
+    }
+    const uint32_t records = word(0);
+    if (records > kMaxRecords) {
+        return 0;
+    }
+    WriteU32BE(body, 0, records);
+    int32_t at = 4;
+    for (uint32_t i = 0; i < records; ++i) {
+        const int32_t curve = kRecordsAt + static_cast<int32_t>(i) * kCurveSize;
+        if (curve + kPointsAt > length) {
+            return 0;
+        }
+        const uint32_t points =
+            word(curve + static_cast<int32_t>(offsetof(TCPISPCurveRecord, ulNumPoints)));
+        if (points > kMaxPoints) {
+            return 0;
+        }
+        const int32_t words = 2 + 2 * static_cast<int32_t>(points);
+        if (curve + 4 * words > length || at + 4 * words > capacity) {
+            return 0;
+        }
+        for (int32_t w = 0; w < words; ++w) {
+            WriteU32BE(body, at + 4 * w, word(curve + 4 * w));
+        }
+        at += 4 * words;
+    }
+    return at;
 }
 
 const RecordLayout* LayoutOfIType(int32_t iType) {
@@ -603,7 +653,7 @@ constexpr TcpList kTcpLists[] = {
 int32_t DecodeTcpList(const TcpList& list, void* record, int32_t length, const uint8_t* card,
                       int32_t card_length, int32_t iType2, int32_t iType3, int32_t iType4) {
     auto* host = static_cast<uint8_t*>(record);
-    const RecordLayout* layout = LayoutOfIType(list.iType == 0x7011 ? 0x7007 : list.iType);
+    const std::span<const FieldMap> fields = TcpListFields(list.iType);
     int32_t limit = iType3;
     if (iType2 == 0) {
         if (card_length < list.card || length < list.host) {
@@ -626,36 +676,30 @@ int32_t DecodeTcpList(const TcpList& list, void* record, int32_t length, const u
     }
     return DecodeEach(record, length, card, card_length, list.host, list.card, std::max(limit, 0),
                       [&](uint8_t* to, const uint8_t* from) {
-                          if (list.iType == 0x7008) {
-                              std::vector<uint8_t> full(97, 0);
-                              std::memcpy(full.data(), from, 74);
-                              full[77] = from[74];
-                              std::memset(to, 0, 97);
-                              if (layout != nullptr) {
-                                  DecodeByLayout(to, 97, full.data(), 97, *layout);
-                              }
-                              std::memset(to + 74, 0, 23);
-                              to[77] = from[74];
+                          if (list.iType == TCP_GET_CONNECTION) {
+                              // The card leaves out host bytes 74 to 76: byte 74 is host 77.
+                              std::memset(to, 0, static_cast<size_t>(list.host));
+                              // The fields up to the first that reaches past byte 73; then
+                              // that field's bytes below 74.
+                              DecodeFields(to, 74, from, 74, fields.data(),
+                                           static_cast<int32_t>(fields.size()));
+                              constexpr size_t kTail = offsetof(TCPConnectionStatus, ucReserved1);
+                              std::memcpy(to + kTail, from + kTail, 74 - kTail);
+                              to[offsetof(TCPConnectionStatus, ucApplicationState)] = from[74];
                               return;
                           }
-                          if (list.iType == 0x7011 && layout != nullptr) {
-                              DecodeByLayout(to, 97, from, 97, *layout);
-                              PutU32(to, 97, ReadU32BE(from, 97));
-                              PutU32(to, 101, ReadU32BE(from, 101));
-                              std::memcpy(to + 105, from + 105, 60);
-                              return;
-                          }
-                          if (list.iType == 0x7021) {
+                          if (list.iType == TCP_ARP_GET_ENTRIES) {
                               // An address, six MAC bytes and a type byte.
                               PutU32(to, 0, ReadU32BE(from, 0));
                               std::memcpy(to + 4, from + 4, 7);
                               return;
                           }
-                          const RecordLayout* own = LayoutOfIType(list.iType);
-                          if (own != nullptr) {
-                              DecodeByLayout(to, list.host, from, list.card, *own);
-                          } else {
-                              std::memcpy(to, from, static_cast<size_t>(list.card));
+                          DecodeFields(to, list.host, from, list.card, fields.data(),
+                                       static_cast<int32_t>(fields.size()));
+                          if (list.iType == TCP_GET_CONNECTIONS_INFO) {
+                              PutU32(to, 97, ReadU32BE(from, 97));
+                              PutU32(to, 101, ReadU32BE(from, 101));
+                              std::memcpy(to + 105, from + 105, 60);
                           }
                       });
 }
@@ -792,6 +836,8 @@ int32_t EncodeLayer3Structure(uint8_t* body, int32_t capacity, const void* recor
         return EncodeUrlObjectLengths(body, capacity, record, length);
     case 0x7058:
         return length >= 32 ? EncodeMap(body, capacity, 0, record, length, kHttpExtended, 32) : 0;
+    case TCP_SET_ISP_CONNECTIONDATA_CURVE:
+        return EncodeConnectionCurves(body, capacity, record, length);
     case 0x0062:
         return length >= 1024 ? Copied(body, capacity, record, 1024) : 0;
     case 0x7054:

@@ -221,6 +221,12 @@ std::optional<std::string> Layer3Session::Mdl(const PortAddress& port,
     }
     Selection selection;
     selection.port = port;
+    // The TCP sessions answer class 3 (a set command, or the table of a list query).
+    bool tcp = false;
+    std::optional<std::vector<uint8_t>> tcp_table;
+    if (cls == 3) {
+        tcp_table = AnswerLayer3Tcp(state, port, n, tcp);
+    }
     if (cls == 0 && (kind == 0x1510 || kind == 0x1075) && item == 0xA) {
         selection.table = Streams(state, port);
     } else if (cls == 0 && kind == 0 && item == 0xB) {
@@ -245,6 +251,11 @@ std::optional<std::string> Layer3Session::Mdl(const PortAddress& port,
     } else if (cls == 1 && item == 7) {
         // No capture has been taken.
         selection.table.assign(2, 0);
+    } else if (tcp) {
+        if (!tcp_table) {
+            return std::string(kDone);
+        }
+        selection.table = std::move(*tcp_table);
     } else {
         // Other queries read records the emulated card keeps as zeros.
         selection.table.assign(4096, 0);

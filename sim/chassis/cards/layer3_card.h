@@ -61,4 +61,18 @@ private:
 // The model of a layer-3 card by its discovery reply: 10, 21, 23 or 24; 0 for other cards.
 int32_t Layer3ModelOf(const CardConfig& card);
 
+// The TCP commands of a layer-3 port (class 3 of its "MDL" numbers): a connect, listen, close
+// or reset changes the port's connections (answered set, no table); a list query gives the
+// table the next upload returns. answered stays false for numbers that are not these.
+std::optional<std::vector<uint8_t>> AnswerLayer3Tcp(ChassisState& state, const PortAddress& port,
+                                                    const std::vector<uint32_t>& numbers,
+                                                    bool& answered);
+
+// What a multi-layer card answers to a PPP structure transfer (code 2, A2 behind the multi-layer
+// "A") of its port: a configuration download is kept per session; a read (command, first session,
+// count) comes back as one batch of records under the same code. None for another card or code.
+std::optional<std::string> AnswerLayer3PppTransfer(const ChassisConfig& config, ChassisState& state,
+                                                   bool upload, const PortAddress& port,
+                                                   int32_t code, const std::vector<uint8_t>& data);
+
 } // namespace chassis_sim
