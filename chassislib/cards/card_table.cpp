@@ -3,7 +3,7 @@
 #include "api/result_codes.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
 #include "cards/gigabit/gigabit_models.h"
-#include "cards/lan/lan_card_driver.h"
+#include "cards/lan/lan_card_driver_b.h"
 #include "cards/layer3/layer3_card_driver.h"
 #include "cards/token_ring/token_ring_card_driver.h"
 #include "cards/wan/wan_card_driver.h"
@@ -76,6 +76,8 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     // 10/100 LAN cards of the message-protocol chassis.
     table[CM_Delta_100] = MakeCard<Delta100Card>;
     table[CM_Delta_140A] = MakeCard<Delta140ACard>;
+    table[CM_Delta_110] = MakeCard<LanCardDriverB>;
+    table[CM_Delta_110B] = MakeCard<Delta110BCard>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();
