@@ -8,6 +8,7 @@
 
 #include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
+#include "cards/pos/pos_card.h"
 #include "chassis_config.h"
 #include "sync_services.h"
 #include "traffic.h"
@@ -58,6 +59,7 @@ public:
     }
     MessageCardSim& MessageCards() { return message_cards_; }
     LanCardSim& LanCards() { return lan_cards_; }
+    PosCardSim& PosCards() { return pos_cards_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
 
@@ -85,6 +87,7 @@ private:
     ControllerServices services_;
     MessageCardSim message_cards_;
     LanCardSim lan_cards_{config_};
+    PosCardSim pos_cards_;
 };
 
 class Tbx50Session {
