@@ -197,10 +197,13 @@ TEST_F(LanCardTest, RaisedReplyTimeOutsAreRestoredWhateverTheResult) {
     auto* card = CardAt<LanCardDriverB>(kSlot);
     const int32_t before = link->GetReceiveTimeout();
     ASSERT_LT(before, 60000);
-    uint8_t record[64] = {};
-    card->SetStructure(BK_IGMPV3_GROUP_CONFIG, 0, 0, 0, record, sizeof record, 0);
+    // The card refuses both: the time-outs come back on the failing way out too.
+    emulator->Tbx50().SetErrorReply(0x0745, {0x0010});
+    emulator->Tbx50().SetErrorReply(0x0736, {0x0010});
+    std::vector<uint8_t> record(4292, 0);
+    EXPECT_LT(card->SetStructure(BK_IGMPV3_GROUP_CONFIG, 0, 0, 0, record.data(), 4292, 0), 0);
     EXPECT_EQ(link->GetReceiveTimeout(), before);
-    card->SetCommand(L3_DHCP_GET_ADDRESS_ALL, 0, 0, 0, nullptr, 0);
+    EXPECT_LT(card->SetCommand(L3_DHCP_GET_ADDRESS_ALL, 0, 0, 0, nullptr, 0), 0);
     EXPECT_EQ(link->GetReceiveTimeout(), before);
     EXPECT_EQ(link->MessageController()->OutstandingTimeout(), before / 1000);
 }
@@ -245,6 +248,28 @@ TEST_F(LanCardTest, OwnRepliesAreBoundedByTheReplyAndTheRecord) {
                                     0, 0, 0),
               32);
     EXPECT_EQ(data[32], 0xEE);
+}
+
+TEST_F(LanCardTest, SecondFamilyExtendedCountersComeFromItsOwnMessages) {
+    auto* card = CardAt<LanCardDriverB>(kNewFirmware);
+    std::vector<uint32_t> words(24);
+    for (uint32_t i = 0; i < words.size(); ++i) {
+        words[i] = 100 + i;
+    }
+    Sim().SetExtendedCounters({0, kNewFirmware, 0}, words);
+    uint32_t record[32];
+    std::memset(record, 0xEE, sizeof record);
+    Received(kNewFirmware, 0);
+    ASSERT_EQ(card->GetStructure(ETH_EXTENDED_COUNTER_INFO, 0, 0, 0, record, 128, 0), 128);
+    // The extended counters, then the long counter and rate replies for the added words.
+    EXPECT_EQ(Received(kNewFirmware, 0), (std::vector<uint16_t>{0x0613, 0x0610, 0x0611}));
+    EXPECT_EQ(record[6], 107u);
+    EXPECT_EQ(record[7], 106u);
+    EXPECT_EQ(record[10], 111u);
+    EXPECT_EQ(record[14], 116u);
+    EXPECT_EQ(record[16], 120u);
+    EXPECT_EQ(record[18], 118u);
+    EXPECT_EQ(record[24], 0u); // beyond the reply: left as zero
 }
 
 } // namespace
