@@ -64,8 +64,6 @@ public:
     // The transmitted-byte and extra words of the extended counters, for the current port.
     int32_t AddExtendedCounterWords(uint8_t* record);
 
-    MessageCardDriver* EmbeddedMessageDriver() { return message_.get(); }
-
 private:
     int32_t SendOwn(int32_t iType, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
                     int32_t size, void* reply, int32_t reply_size, int32_t port);

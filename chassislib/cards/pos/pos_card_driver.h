@@ -52,10 +52,6 @@ public:
     // 69: keeps the 4-byte line configuration of the port of the current call.
     virtual int32_t StoreLineConfig(const uint8_t* record);
 
-protected:
-    // The port of the structure call in progress.
-    int32_t PosPort() const { return pos_port_; }
-
 private:
     std::vector<uint32_t> line_configs_;
     int32_t pos_port_ = 0;
