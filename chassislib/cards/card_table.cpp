@@ -4,9 +4,10 @@
 #include "cards/atm/atm_card_driver.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
 #include "cards/gigabit/gigabit_models.h"
-#include "cards/lan/lan_card_driver.h"
+#include "cards/lan/lan_card_driver_b.h"
 #include "cards/layer3/layer3_card_driver.h"
 #include "cards/processor/card_processor_driver.h"
+#include "cards/pos/pos_card_driver.h"
 #include "cards/token_ring/token_ring_card_driver.h"
 #include "cards/wan/wan_card_driver.h"
 #include "cards/wan/wan_line_card_driver.h"
@@ -95,6 +96,19 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     for (int32_t code : {42, 47, 49, 50, 51, 52, 53, 63, 66, 67, 69, 70, 71, 72, 73, 74}) {
         table[static_cast<size_t>(code)] = MakeCard<CardProcessorDriver>;
     }
+    table[CM_Delta_110] = MakeCard<LanCardDriverB>;
+    table[CM_Delta_110B] = MakeCard<Delta110BCard>;
+    // Packet-over-SONET cards.
+    table[CM_Chi_800A] = MakeCard<Chi800ACard>;
+    table[CM_Chi_810A] = MakeCard<Chi810ACard>;
+    table[CM_Chi_800B] = MakeCard<Chi800BCard>;
+    table[CM_Chi_830A] = MakeCard<Chi830ACard>;
+    table[CM_Chi_820A] = MakeCard<Chi820ACard>;
+    table[CM_Chi_870A] = MakeCard<Chi870ACard>;
+    table[CM_Chi_840A] = MakeCard<Chi840ACard>;
+    table[CM_Chi_850A] = MakeCard<Chi850ACard>;
+    table[CM_Chi_880A] = MakeCard<Chi880ACard>;
+    table[CM_Chi_860A] = MakeCard<Chi860ACard>;
     return table;
 }
 constexpr std::array<DriverMaker, kHighestModel + 1> kDriverMakers = MakeDriverTable();

@@ -519,4 +519,23 @@ TEST_F(LanCardTest, CodecBoundsItsBodies) {
     EXPECT_EQ(card->DecodeMessage(0x0643, 0, body.data(), 64, entries, 16), 16);
 }
 
+TEST_F(LanCardTest, PhyAddressSearchFillsNoMoreThanTheRecord) {
+    LanCardDriver* card = CardAt(kSlot);
+    uint8_t short_record[6];
+    std::memset(short_record, 0xEE, sizeof short_record);
+    ASSERT_GE(card->GetStructure(ETH_FIND_MII_ADDR_INFO, 0, 0, 0, short_record, 4, 0), 0);
+    EXPECT_EQ(short_record[4], 0xEE);
+    int32_t address = -1;
+    uint16_t control = 0;
+    ASSERT_GE(card->HandleHTCommand(0, kHtFindMiiAddress, &address, &control, nullptr), 0);
+    EXPECT_EQ(address, 0);
+    EXPECT_EQ(control, Sim().PhyControl({0, kSlot, 0}));
+    int32_t reg = 1;
+    uint16_t status = 0;
+    ASSERT_GE(card->HandleHTCommand(0, kHtReadMii, &address, &reg, &status), 0);
+    EXPECT_NE(status, 0);
+    reg = 32;
+    EXPECT_EQ(card->HandleHTCommand(0, kHtReadMii, &address, &reg, &status), -5);
+}
+
 } // namespace

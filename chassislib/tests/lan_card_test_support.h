@@ -19,7 +19,8 @@
 
 namespace lan_test {
 
-// The card in slot 3 reports firmware word 10204500 (version 1.02, build 45).
+// The card in slot 3 reports firmware word 10204500 (version 1.02, build 45); the second-family
+// cards report 11001601 (slot 6), 13001401 (slot 7, B revision) and 11001600 (slot 8).
 inline constexpr char kLanChassis[] = R"(controller TBX-50CC
 firmware A0050640
 flash 01000000
@@ -27,6 +28,8 @@ serial 00012345
 tbx50-card 3 1001 2 00000000 00080000 009BB554 Delta-100
 tbx50-card 4 1010 2 00000000 00080000 00000000 Delta-140A
 tbx50-card 6 200C 2 00000000 00080000 00A7DF01 Delta-110
+tbx50-card 7 200C 2 00000040 00080000 00C662B9 Delta-110B
+tbx50-card 8 200C 2 00000000 00080000 00A7DF00 Delta-110
 wire 0 3 0  0 4 0
 )";
 

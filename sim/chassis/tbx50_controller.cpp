@@ -295,6 +295,13 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
                 return *answer;
             }
         }
+        if (IsPosSlot(state_.config_, request.slot)) {
+            const auto port = MessagePort(request.slot, request.mask);
+            if (auto answer =
+                    port ? state_.pos_cards_.Answer(*port, code, data, error) : std::nullopt) {
+                return *answer;
+            }
+        }
         const bool gigabit = IsGigabitSlot(state_.config_, request.slot);
         if (gigabit) {
             if (auto answer = AnswerGigabitMessage(state_.config_, state_.traffic_, request.slot,

@@ -10,6 +10,7 @@
 #include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
 #include "cards/processor/processor_card.h"
+#include "cards/pos/pos_card.h"
 #include "chassis_config.h"
 #include "sync_services.h"
 #include "traffic.h"
@@ -65,6 +66,7 @@ public:
     CardProcessSim& CardProcesses() { return card_processes_; }
     LanCardSim& LanCards() { return lan_cards_; }
     ProcessorCardSim& ProcessorCards() { return processor_cards_; }
+    PosCardSim& PosCards() { return pos_cards_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
@@ -104,6 +106,7 @@ private:
     CardProcessSim card_processes_;
     LanCardSim lan_cards_{config_};
     ProcessorCardSim processor_cards_;
+    PosCardSim pos_cards_;
 };
 
 class Tbx50Session {

@@ -16,7 +16,6 @@ namespace qvtbx {
 
 using namespace lan;
 
-
 // A typed structure the LAN path sends: its shortest length (exact when flagged) and whether
 // the port record keeps what reached the card.
 struct LanCardDriver::SetRow {

@@ -85,7 +85,6 @@ public:
 
     // The port's settings record; null for a port outside the card or without records.
     LanPortRecord* PortRecord(int32_t port);
-    int32_t IsCommitting() const { return committing_; }
     // The HT port reset of the port record: defaults, changed flags, PHY, capture, counters.
     int32_t ResetPortRecord(int32_t type, int32_t port);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace qvtbx {
 
@@ -50,18 +51,12 @@ constexpr TriggerChange kTriggerChanges[] = {
     {2, HTTRIGGER_DEPENDENT, {2, 4, 2, 4, 4}},   {2, HTTRIGGER_INDEPENDENT, {2, 3, 2, 3, 3}},
 };
 
-} // namespace
-
 // One HT command of the port record: reads its arguments and changes the record.
 struct LanHtRow {
     int32_t code;
     int32_t (*handle)(LanCardDriver& card, LanPortRecord& record, int32_t port, void* first,
                       void* second, void* third);
 };
-
-namespace {
-
-using Handler = int32_t (*)(LanCardDriver&, LanPortRecord&, int32_t, void*, void*, void*);
 
 // A transmit field set from one value in [low, high]; the record's transmit changed is set.
 template <auto Field, int32_t Low, int32_t High>

@@ -66,6 +66,7 @@ enum : uint16_t {
     kCaptureStart = 0x0813,
     kCaptureStop = 0x0814,
     kCaptureIndexB = 0x1054,
+    kStreamRecord = 0x0748,
 };
 
 // PHY control register bits and the port's reset value: 100 Mb, full duplex, auto-negotiation.
@@ -134,6 +135,11 @@ void LanCardSim::AddCapturedFrame(const PortAddress& port, CapturedFrame frame) 
 void LanCardSim::SetExtendedCounters(const PortAddress& port, const std::vector<uint32_t>& words) {
     std::lock_guard lock(mutex_);
     Port(port).extended = words;
+}
+
+void LanCardSim::SetProcessorStream(const PortAddress& port, uint32_t stream) {
+    std::lock_guard lock(mutex_);
+    Port(port).processor_streams.push_back(stream);
 }
 
 uint16_t LanCardSim::PhyControl(const PortAddress& port) const {
@@ -303,6 +309,18 @@ std::optional<LanCardSim::Bytes> LanCardSim::Answer(const PortAddress& port, uin
             Put32(reply, at + 12, frame.time);
             Put32(reply, at + (second ? 16 : 8), frame.status);
         }
+        return reply;
+    }
+    case kStreamRecord: {
+        if (body.size() < 4) {
+            error = true;
+            return Bytes{};
+        }
+        const uint32_t stream = Get32(body, 0);
+        const auto& streams = state.processor_streams;
+        Bytes reply(20);
+        Put32(reply, 0, stream);
+        Put32(reply, 4, std::find(streams.begin(), streams.end(), stream) != streams.end() ? 1 : 0);
         return reply;
     }
     case kCaptureFrame: {

@@ -47,6 +47,8 @@ public:
     // What tests give the card: frames its capture buffer holds, and the extended counters.
     void AddCapturedFrame(const PortAddress& port, CapturedFrame frame);
     void SetExtendedCounters(const PortAddress& port, const std::vector<uint32_t>& words);
+    // Streams the card's processor sends (the stream record 0x0748 says so).
+    void SetProcessorStream(const PortAddress& port, uint32_t stream);
     // The port's PHY control register.
     uint16_t PhyControl(const PortAddress& port) const;
 
@@ -56,6 +58,7 @@ private:
         std::array<uint16_t, 32> mii{};
         std::vector<CapturedFrame> capture;
         std::vector<uint32_t> extended;
+        std::vector<uint32_t> processor_streams;
         bool capturing = false;
         bool mii_ready = false;
         std::vector<uint16_t> received;

@@ -1,0 +1,268 @@
+// The POS card drivers against the emulator's POS cards: line structures set and read back,
+// the checks of stream arguments, the label stack of a stream, the gap figures, the HT commands
+// that clear the SONET counters, and a run counted on the wired port.
+#include "api/link_table.h"
+#include "cards/pos/pos_card_driver.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "chassis_emulator.h"
+#include "link/byte_order.h"
+#include "msglink/message_link_port.h"
+#include "msglink_test_support.h"
+#include "tbx50_test_chassis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace qvtbx;
+
+// Slots 2 and 5 hold the first and the later POS family, their ports 0 wired to each other;
+// slot 9 holds a card with its own time-stamp scale.
+constexpr char kPosChassis[] = R"(controller TBX-50CC
+firmware A0050640
+flash 01000000
+serial 00012345
+tbx50-card 2 5005 2 00000000 00000000 00BC614E Chi-890A
+tbx50-card 5 500A 2 00000000 00000000 C0BC614E Chi-920A
+tbx50-card 9 5014 2 00000000 00000000 00BC614E Chi-870A
+wire 0 2 0  0 5 0
+)";
+
+constexpr int32_t kFirst = 2, kLater = 5, kScaled = 9;
+
+class PosCardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(kPosChassis, error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        emulator->Traffic().SetClock(&traffic_clock);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
+                                                 SOCK_STREAM, 0, clock);
+        link->SetReservationMode(1);
+        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
+        first = dynamic_cast<PosCardDriver*>(link->Cards().FindCard(0, kFirst));
+        later = dynamic_cast<PosCardDriverB*>(link->Cards().FindCard(0, kLater));
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(later, nullptr);
+        Received();
+    }
+    void TearDown() override {
+        link.reset();
+        CloseAllLinks();
+        emulator->Stop();
+    }
+
+    // Codes and bodies of the messages the cards received since the last call.
+    struct Message {
+        int32_t slot;
+        uint16_t code;
+        std::vector<uint8_t> body;
+    };
+    std::vector<Message> Received() {
+        std::vector<Message> messages;
+        const auto requests = emulator->Tbx50().Requests();
+        for (size_t i = seen; i < requests.size(); ++i) {
+            const auto& r = requests[i];
+            if (r[4] == 1) { // to a card
+                messages.push_back({ReadU16BE(r.data(), 12) % 32, ReadU16BE(r.data(), 20),
+                                    std::vector<uint8_t>(r.begin() + 34, r.end())});
+            }
+        }
+        seen = requests.size();
+        return messages;
+    }
+    std::vector<uint16_t> Codes() {
+        std::vector<uint16_t> codes;
+        for (const Message& m : Received()) {
+            codes.push_back(m.code);
+        }
+        return codes;
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    chassis_sim::ManualSimClock traffic_clock;
+    msglink_test::ManualClock clock;
+    std::unique_ptr<MessageLinkPort> link;
+    PosCardDriver* first = nullptr;
+    PosCardDriverB* later = nullptr;
+    size_t seen = 0;
+};
+
+TEST_F(PosCardTest, PosConfigurationIsSentAndReadBack) {
+    POSConfig config{};
+    config.ucTxClockSource = POS_CLOCK_SOURCE_LOOP_TIMED;
+    config.ucFramingMode = POS_FRAMING_MODE_SDH;
+    config.ucLoopBackMode = POS_LOOPBACK_MODE_REMOTE_PHY;
+    EXPECT_EQ(first->SetStructure(POS_CONFIG, 0, 0, 0, &config, 22, 0), -38);
+    EXPECT_TRUE(Received().empty());
+    ASSERT_GE(first->SetStructure(POS_CONFIG, 0, 0, 0, &config, sizeof config, 0), 0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 0x3000);
+    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{1, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0}));
+
+    POSConfig back{};
+    ASSERT_EQ(first->GetStructure(POS_CONFIG_INFO, 0, 0, 0, &back, sizeof back, 0), 23);
+    EXPECT_EQ(back.ucTxClockSource, POS_CLOCK_SOURCE_LOOP_TIMED);
+    EXPECT_EQ(back.ucFramingMode, POS_FRAMING_MODE_SDH);
+    EXPECT_EQ(back.ucLoopBackMode, POS_LOOPBACK_MODE_REMOTE_PHY);
+
+    POSCardPortEncapsulation encap{7, {}};
+    ASSERT_GE(first->SetStructure(POS_CARD_PORT_ENCAP, 0, 0, 0, &encap, 4, 1), 0);
+    POSCardPortEncapsulation encap_back{};
+    ASSERT_EQ(first->GetStructure(POS_CARD_PORT_ENCAP_INFO, 0, 0, 0, &encap_back, 4, 1), 4);
+    EXPECT_EQ(encap_back.ucEncapStyle, 7);
+    EXPECT_EQ(first->GetStructureSize(POS_CONFIG, 0, 0, 0), 23);
+    EXPECT_EQ(first->GetStructureSize(BK_SONET_COUNTER_INFO, 0, 0, 0), 100);
+}
+
+TEST_F(PosCardTest, LineConfigurationDecidesTheCrcBitsOfItsPort) {
+    EXPECT_EQ(first->GetOverheadBefore(0), 0);
+    EXPECT_EQ(first->GetOverheadAfter(0), 16);
+    POSCardLineConfig line{1, 1, 0x0102};
+    ASSERT_GE(first->SetStructure(POS_CARD_LINE_CONFIG, 0, 0, 0, &line, sizeof line, 1), 0);
+    EXPECT_EQ(Received().back().body, (std::vector<uint8_t>{1, 1, 1, 2}));
+    EXPECT_EQ(first->GetOverheadAfter(1), 32);
+    EXPECT_EQ(first->GetOverheadAfter(0), 16);
+    POSCardLineConfig back{};
+    ASSERT_EQ(first->GetStructure(POS_CARD_LINE_CONFIG_INFO, 0, 0, 0, &back, sizeof back, 1), 4);
+    EXPECT_EQ(back.uiSONETAlarmError, 0x0102);
+
+    // A record of another size goes with an empty body and keeps nothing.
+    ASSERT_GE(first->SetStructure(POS_CARD_LINE_CONFIG, 0, 0, 0, &line, 3, 0), 0);
+    EXPECT_TRUE(Received().back().body.empty());
+    EXPECT_EQ(first->GetOverheadAfter(0), 16);
+}
+
+TEST_F(PosCardTest, SpeedIsCheckedOnTheFirstFamilyOnly) {
+    POSCardSetSpeed speed{3};
+    EXPECT_EQ(first->SetStructure(POS_SET_SPEED, 0, 0, 0, &speed, 2, 0), -5);
+    EXPECT_TRUE(Received().empty());
+    ASSERT_GE(later->SetStructure(POS_SET_SPEED, 0, 0, 0, &speed, 2, 0), 0);
+    EXPECT_EQ(Codes(), std::vector<uint16_t>{0x0726});
+
+    int32_t oc12 = POS_SPEED_OC12;
+    ASSERT_EQ(first->HandleHTCommand(0, kHtSetSpeed, &oc12, nullptr, nullptr), 0);
+    uint16_t read[3] = {};
+    ASSERT_EQ(first->GetStructure(POS_READ_SPEED, 0, 0, 0, read, 6, 0), 6);
+    EXPECT_EQ(read[0], POS_SPEED_OC12);
+    EXPECT_EQ(first->HandleHTCommand(0, kHtSetSpeed, nullptr, nullptr, nullptr), -5);
+}
+
+TEST_F(PosCardTest, StreamArgumentsAreCheckedOnTheFirstFamily) {
+    struct Case {
+        int32_t iType, iType2, iType3;
+        int32_t result;
+    };
+    constexpr Case kCases[] = {
+        {L3_WRITE_STREAM_BG, 16, 0, -5},
+        {L3_WRITE_STREAM_BG, 15, 0, 0},
+        {BK_DEFINE_MULTI_TARNBOX_STREAM, 8000, 200, -5},
+        {BK_DEFINE_MULTI_TARNBOX_STREAM, 8000, 191, 0},
+        {BK_STREAM_EXTENSION_INFO, 8192, 0, -5},
+        {BK_MOD_TARNBOX_STREAM, -1, 0, -5},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(first->ValidateStructure(c.iType, c.iType2, c.iType3, 0, nullptr), c.result)
+            << c.iType << " " << c.iType2 << " " << c.iType3;
+        EXPECT_EQ(later->ValidateStructure(c.iType, c.iType2, c.iType3, 0, nullptr), 0);
+    }
+    uint32_t rate = 30;
+    EXPECT_EQ(first->ValidateStructure(BK_DEFINE_STREAM_EXTENSION, 0, 0, 0, &rate), -5);
+    rate = 31;
+    EXPECT_EQ(first->ValidateStructure(BK_DEFINE_STREAM_EXTENSION, 0, 0, 0, &rate), 0);
+    uint8_t pattern[64] = {};
+    EXPECT_EQ(first->SetStructure(L3_WRITE_STREAM_BG, 16, 0, 0, pattern, 64, 0), -5);
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(PosCardTest, LabelStackEntriesFollowTheMplsLayout) {
+    MPLSItem items[2] = {};
+    items[0] = MPLSItem{16, 5, 1, 64};
+    items[1] = MPLSItem{17, 0, 0, 255};
+    ASSERT_GE(first->SetStructure(L3_DEFINE_STREAM_MPLS, 3, 9, 0, items, sizeof items, 0), 0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 0x072A);
+    const std::vector<uint8_t> expected = {0, 0, 0, 3, 0, 0, 0,    9,    0, 0, 0,    2,
+                                           0, 0, 0, 0, 0, 1, 0x0B, 0x40, 0, 1, 0x10, 0xFF};
+    EXPECT_EQ(sent[0].body, expected);
+    EXPECT_EQ(emulator->Tbx50().PosCards().Kept({0, kFirst, 0}, 0x072A), expected);
+
+    ASSERT_GE(first->SetStructure(L3_DEFINE_STREAM_MPLS, 3, 9, 0, items, 12, 0), 0);
+    EXPECT_TRUE(Received().back().body.empty());
+
+    uint8_t detail[64] = {};
+    EXPECT_EQ(first->GetStructure(L3_CAPTURE_DETAIL_INFO, 0, 0, 0, detail, 64, 0), -1001);
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(PosCardTest, SonetCountersCarryTheAlarmWord) {
+    emulator->Tbx50().PosCards().SetAlarms({0, kFirst, 0}, 0x0A05);
+    uint8_t counters[100];
+    std::memset(counters, 0xEE, sizeof counters);
+    ASSERT_EQ(first->GetStructure(BK_SONET_COUNTER_INFO, 0, 0, 0, counters, 100, 0), 34);
+    EXPECT_EQ(counters[34], 0x0A);
+    EXPECT_EQ(counters[35], 0x05);
+    EXPECT_EQ(counters[36], 0);
+    EXPECT_EQ(counters[97], 0);
+    EXPECT_EQ(counters[98], 0xEE);
+
+    // Clearing the port clears the SONET counters first, then the port's counters.
+    Received();
+    ASSERT_GE(first->HandleHTCommand(0, kHtClearPort, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x3012, 0x0210}));
+    ASSERT_EQ(first->GetStructure(BK_SONET_ALARM_COUNTER_INFO, 0, 0, 0, counters, 100, 0), 34);
+    EXPECT_EQ(counters[35], 0);
+}
+
+TEST_F(PosCardTest, LaterFamilyGapsAndProcessorCommands) {
+    EXPECT_EQ(later->GapToCardUnits(0), 1u);
+    EXPECT_EQ(later->GapToCardUnits(9), 2u);
+    EXPECT_EQ(later->GapFromCardUnits(2), 16u);
+    EXPECT_EQ(later->GetDefaultMaxRandomGap(), 131072);
+    EXPECT_EQ(later->GetIgmpTableSize(), 20000);
+    uint8_t version[4] = {};
+    EXPECT_EQ(later->GetHWVersion(version), 1);
+    uint32_t word = 0;
+    std::memcpy(&word, version, 4);
+    EXPECT_EQ(word, 0x00BC614Eu); // the two top bits cleared
+
+    // The transmit settings and the reset belong to the card's processor, whose driver is not
+    // in place: they are refused, not reported done. The reset clears the SONET counters first.
+    int32_t count = 5;
+    EXPECT_EQ(later->HandleHTCommand(0, kHtBurstCount, &count, nullptr, nullptr), -1001);
+    EXPECT_TRUE(Received().empty());
+    int32_t full = RESET_FULL;
+    EXPECT_EQ(later->HandleHTCommand(0, kHtResetPort, &full, nullptr, nullptr), -1001);
+    EXPECT_EQ(Codes(), std::vector<uint16_t>{0x3012});
+
+    auto* scaled = dynamic_cast<Chi870ACard*>(link->Cards().FindCard(0, kScaled));
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_EQ(scaled->GetTimestampScale(), 100);
+    scaled->SetTimestampScale(7);
+    scaled->ResetPortOptions(0);
+    EXPECT_EQ(scaled->GetTimestampScale(), 100);
+}
+
+TEST_F(PosCardTest, RunIsCountedOnTheWiredPort) {
+    ASSERT_GE(first->HandleHTCommand(0, kHtClearPort, nullptr, nullptr, nullptr), 0);
+    ASSERT_GE(later->HandleHTCommand(0, kHtClearPort, nullptr, nullptr, nullptr), 0);
+    ASSERT_GE(first->Run(HTRUN, 0), 0);
+    traffic_clock.AdvanceMs(10);
+    ASSERT_GE(first->Run(HTSTOP, 0), 0);
+    uint32_t sent[18] = {}, got[18] = {};
+    ASSERT_GE(first->HandleHTCommand(0, kHtGetCounters, sent, nullptr, nullptr), 0);
+    ASSERT_GE(later->HandleHTCommand(0, kHtGetCounters, got, nullptr, nullptr), 0);
+    EXPECT_GT(sent[1], 0u);
+    EXPECT_EQ(got[0], sent[1]);
+}
+
+} // namespace
