@@ -639,6 +639,10 @@ protected:
     // so that its new owner alone closes it; -1 when there is none.
     int32_t TakeSocketHandle();
     void SetControllerModel(int32_t model) { controller_model_ = model; }
+    // The controller has the current group's definition (cleared again when the group changes).
+    void MarkGroupCommitted() { group_committed_ = 1; }
+    // Raised while a structure or command goes to every port of the current group.
+    void SetGroupCall(int32_t flag) { group_call_ = flag; }
 
 private:
     void InitSettings(int32_t status_port);
