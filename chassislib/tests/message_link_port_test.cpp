@@ -6,6 +6,7 @@
 #include "api/qvtbxw32.h"
 #include "chassis_emulator.h"
 #include "link/byte_order.h"
+#include "link/host_hooks.h"
 #include "msglink/crc16.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
@@ -455,3 +456,51 @@ TEST_F(MessageLinkTest, CommandLogParsesMessagesFieldByFieldOnlyWithItsFlag) {
     EXPECT_NE(plain.find("42494E20"), std::string::npos);
     std::filesystem::remove(log);
 }
+
+namespace {
+
+// The window that mirrors the command log sees each message dump as the file does: the sent
+// message whole, a received one as its routing part and the rest.
+std::vector<std::string> g_mirrored;
+void CaptureWindowText(int32_t window, int32_t message, uintptr_t, uintptr_t text) {
+    if (window == 5 && message == 1024) {
+        g_mirrored.emplace_back(reinterpret_cast<const char*>(text));
+    }
+}
+
+TEST_F(MessageLinkTest, MessageDumpsAreMirroredToTheCommandWindow) {
+    Open();
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("msglink_mirror_" + std::to_string(getpid()));
+    ASSERT_GE(link->SetCommandLog(0x001, log.c_str()), 0);
+    ASSERT_EQ(link->SetCommandWindow(5, 1024), 0);
+    SetWindowMessageSender(CaptureWindowText);
+    g_mirrored.clear();
+    std::array<uint8_t, 8> who{};
+    const int32_t result = link->WhoAmI(who.data());
+    SetWindowMessageSender(nullptr);
+    link->SetCommandLog(0, log.c_str());
+    std::ifstream in(log);
+    const std::string file(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove(log);
+    ASSERT_GE(result, 0);
+
+    std::vector<std::string> dumps;
+    for (const std::string& text : g_mirrored) {
+        if (!text.empty()) {
+            dumps.push_back(text);
+        }
+    }
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0].size(), 34u * 2 + 2) << "the request, whole";
+    EXPECT_EQ(dumps[0].substr(0, 8), "42494E20");
+    EXPECT_EQ(dumps[0].substr(40, 4), "881D");
+    EXPECT_EQ(dumps[1].size(), 20u * 2 + 2) << "the reply's routing part";
+    EXPECT_EQ(dumps[2].substr(0, 4), "881D") << "then its header and data";
+    for (const std::string& dump : dumps) {
+        EXPECT_EQ(dump.substr(dump.size() - 2), "\r\n");
+        EXPECT_NE(file.find(dump.substr(0, dump.size() - 2)), std::string::npos) << dump;
+    }
+}
+
+} // namespace
