@@ -129,6 +129,27 @@ public:
     // the mask of its member ports.
     std::vector<MessageAddress> GroupAddresses();
 
+    // --- Ports as callers number them, and port reads (msglink/message_link_ports.cpp) ---
+    // The version (0x9014) and hardware information (0x99A5) structures come from the card
+    // record; every other iType from the card.
+    int32_t GetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
+                         int32_t size, int32_t hub, int32_t slot, int32_t port) override;
+    int32_t GetEnhancedStatus(uint32_t* word, int32_t hub, int32_t slot, int32_t port) override;
+    // The MII registers as the card's typed structures (ETHMII).
+    int32_t FindMIIAddress(int32_t* address, uint16_t* control, int32_t hub, int32_t slot,
+                           int32_t port) override;
+    int32_t WriteMII(int32_t address, int32_t reg, int32_t value, int32_t hub, int32_t slot,
+                     int32_t port) override;
+    int32_t ReadMII(int32_t address, int32_t reg, uint16_t* value, int32_t hub, int32_t slot,
+                    int32_t port) override;
+    // Transmit selection is a text-link notion: -1001.
+    int32_t SelectTransmit(int32_t mode, int32_t hub, int32_t slot, int32_t port) override;
+    int32_t SelectTransmitPort(int32_t number, int32_t mode) override;
+    // The model code behind user port 0 of every user hub 0-3 and slot 0-19.
+    int32_t GetCardModels(int32_t* models) override;
+    // The port type letter behind every user hub 0-3, slot 0-19, port 0-3.
+    int32_t GetHubSlotPorts(char* letters) override;
+
     // --- Services of the TBX-50 controller ------------------------------------------------
     int32_t MapNativeToUser(int32_t hub, int32_t slot, int32_t port, int32_t* user_hub,
                             int32_t* user_slot, int32_t* user_port) override;

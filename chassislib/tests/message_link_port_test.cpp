@@ -221,13 +221,31 @@ TEST_F(MessageLinkTest, CardModelsFollowTheCardIdTable) {
     EXPECT_STREQ(name, "CM_NOT_PRESENT");
 
     // Version word 12345678: 1 → 100, 23 → 23, 456 hundreds capped at 32 → 32000.
+    // Both structures come from the card record without a message.
+    const size_t requests = emulator->Tbx50().Requests().size();
     std::array<uint8_t, 44> version{};
-    ASSERT_EQ(link->GetCardRecordStructure(0x9014, 0, 2, version.data(), 44), 0);
+    ASSERT_EQ(link->GetStructure(0x9014, 0, 0, 0, version.data(), 44, 0, 2, 0), 0);
     EXPECT_EQ(HostU16(version.data(), 0), 32123);
-    EXPECT_EQ(link->GetCardRecordStructure(0x9014, 0, 2, version.data(), 40), -5);
+    EXPECT_EQ(link->GetStructure(0x9014, 0, 0, 0, version.data(), 40, 0, 2, 0), -5);
     std::array<char, 128> info{};
-    ASSERT_EQ(link->GetCardRecordStructure(0x99A5, 0, 2, info.data(), 128), 0);
+    ASSERT_EQ(link->GetStructure(0x99A5, 0, 0, 0, info.data(), 128, 0, 2, 0), 0);
     EXPECT_STREQ(info.data() + 2, "A959447040"); // 0x00003039 with its bytes reversed
+    EXPECT_EQ(emulator->Tbx50().Requests().size(), requests);
+    EXPECT_EQ(link->GetStructure(0x9014, 0, 0, 0, version.data(), 44, 0, 3, 0), -17);
+    EXPECT_EQ(link->GetStructure(0x9014, 0, 0, 0, version.data(), 44, 0, -1, 0), -17);
+
+    // What sits behind the user hubs, slots and ports: slots 2 (4 ports) and 5 (2 ports) are
+    // this user's, slot 7 another user's.
+    std::array<int32_t, 80> models{};
+    ASSERT_EQ(link->GetCardModels(models.data()), 0);
+    EXPECT_EQ(std::vector<int32_t>(models.begin(), models.begin() + 8),
+              (std::vector<int32_t>{49, 49, 49, 49, 68, 68, 0, 0}));
+    std::array<char, 320> letters{};
+    ASSERT_EQ(link->GetHubSlotPorts(letters.data()), 0);
+    EXPECT_EQ(std::string(letters.data(), 28), "GNNNGNNNGNNNGNNNFNNNFNNNNNNN");
+    EXPECT_EQ(link->GetHubSlotPorts(nullptr), -5);
+    EXPECT_EQ(link->SelectTransmit(1, 0, 2, 0), -1001);
+    EXPECT_EQ(link->SelectTransmitPort(1, 1), -1001);
 }
 
 TEST_F(MessageLinkTest, ErrorRepliesGiveTheirCodesAndErrorList) {
