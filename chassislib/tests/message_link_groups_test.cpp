@@ -1,8 +1,11 @@
 // Port groups and runs on the TBX-50 link against the emulator's controller: the group goes to
 // the controller once per change, runs and the group behaviour are controller messages, and a
 // structure set for the group is one message addressed to every member.
+#include "api/group_command_exports.h"
 #include "api/link_table.h"
 #include "api/port_group.h"
+#include "api/port_group_exports.h"
+#include "api/qvtbxw32.h"
 #include "cards/message/message_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
@@ -185,6 +188,26 @@ TEST_F(MessageLinkGroupsTest, APortRunsThroughItsCard) {
     EXPECT_TRUE(emulator->Traffic().IsRunning(chassis_sim::PortAddress{0, 2, 1}));
     ASSERT_EQ(link->Run(0, 0, 2, 1), 0);
     EXPECT_FALSE(emulator->Traffic().IsRunning(chassis_sim::PortAddress{0, 2, 1}));
+}
+
+// Through the exports: callers add ports by their own numbers, the controller gets the native
+// ones.
+TEST(MessageLinkGroupExports, TheControllerGetsTheNativePortsOfTheGroup) {
+    std::string error;
+    auto config = chassis_sim::ParseChassisConfig(tbx50_test::kWiredChassis, error);
+    ASSERT_TRUE(config.has_value()) << error;
+    chassis_sim::ChassisEmulator emulator(*config);
+    ASSERT_TRUE(emulator.Start(0, error)) << error;
+    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator.Port()), 1);
+    EXPECT_EQ(HGAddtoGroup(0, 1, 0), 0); // slot 2 port 1
+    EXPECT_EQ(HGAddtoGroup(0, 2, 0), 0); // slot 5 port 0
+    EXPECT_EQ(HGStart(), 0);
+    EXPECT_EQ(emulator.Tbx50().GroupMembers(), (Members{{2, 0x0002}, {5, 0x0001}}));
+    const auto requests = emulator.Tbx50().Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(ReadU16BE(requests.back().data(), 20), 0x8604);
+    CloseAllLinks();
+    emulator.Stop();
 }
 
 } // namespace
