@@ -201,7 +201,7 @@ public:
                              const char* format, ...) __attribute__((format(printf, 5, 6)));
     // Sends the text as it stands; with a terminator reads the reply into the link's own
     // 1023-character buffer.
-    int32_t SendString(const char* text, const char* terminator);
+    virtual int32_t SendString(const char* text, const char* terminator);
     // Sends the text as it stands; with a terminator reads the reply into the caller's buffer
     // and returns the number of characters received.
     int32_t SendAndReceive(const char* text, char* buffer, int32_t size, const char* terminator);

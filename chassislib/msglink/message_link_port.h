@@ -145,6 +145,8 @@ public:
     // Transmit selection is a text-link notion: -1001.
     int32_t SelectTransmit(int32_t mode, int32_t hub, int32_t slot, int32_t port) override;
     int32_t SelectTransmitPort(int32_t number, int32_t mode) override;
+    // A controller of binary messages takes no raw text: 0, nothing is sent.
+    int32_t SendString(const char* text, const char* terminator) override;
     // The model code behind user port 0 of every user hub 0-3 and slot 0-19.
     int32_t GetCardModels(int32_t* models) override;
     // The port type letter behind every user hub 0-3, slot 0-19, port 0-3.

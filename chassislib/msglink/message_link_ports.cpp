@@ -84,6 +84,8 @@ int32_t MessageLinkPort::SelectTransmit(int32_t, int32_t, int32_t, int32_t) {
 
 int32_t MessageLinkPort::SelectTransmitPort(int32_t, int32_t) { return rc::kUnsupported; }
 
+int32_t MessageLinkPort::SendString(const char*, const char*) { return 0; }
+
 int32_t MessageLinkPort::GetCardModels(int32_t* models) {
     if (models == nullptr) {
         return rc::kBadArgument;

@@ -246,6 +246,8 @@ TEST_F(MessageLinkTest, CardModelsFollowTheCardIdTable) {
     EXPECT_EQ(link->GetHubSlotPorts(nullptr), -5);
     EXPECT_EQ(link->SelectTransmit(1, 0, 2, 0), -1001);
     EXPECT_EQ(link->SelectTransmitPort(1, 1), -1001);
+    EXPECT_EQ(link->SendString("ver\r\n", nullptr), 0);
+    EXPECT_EQ(emulator->Tbx50().Requests().size(), requests) << "nothing was sent";
 }
 
 TEST_F(MessageLinkTest, ErrorRepliesGiveTheirCodesAndErrorList) {
