@@ -313,7 +313,8 @@ public:
     // The port type letter of every hub 0-3, slot 0-19, port 0-3 at hub*80 + slot*4 + port.
     virtual int32_t GetHubSlotPorts(char* letters);
     // The card's version records (-5 without a card).
-    int32_t GetCardFWVersionRecord(int32_t* record, int32_t hub, int32_t slot, int32_t unused);
+    virtual int32_t GetCardFWVersionRecord(int32_t* record, int32_t hub, int32_t slot,
+                                           int32_t unused);
     int32_t GetCardStandardFWVersionRecord(uint8_t* record, int32_t hub, int32_t slot);
 
     // Typed structures routed to the card of hub and slot.

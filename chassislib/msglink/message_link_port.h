@@ -145,6 +145,9 @@ public:
     // Transmit selection is a text-link notion: -1001.
     int32_t SelectTransmit(int32_t mode, int32_t hub, int32_t slot, int32_t port) override;
     int32_t SelectTransmitPort(int32_t number, int32_t mode) override;
+    // The version the card reported, else the version word of its card record.
+    int32_t GetCardFWVersionRecord(int32_t* record, int32_t hub, int32_t slot,
+                                   int32_t unused) override;
     // A controller of binary messages takes no raw text: 0, nothing is sent.
     int32_t SendString(const char* text, const char* terminator) override;
     // The model code behind user port 0 of every user hub 0-3 and slot 0-19.

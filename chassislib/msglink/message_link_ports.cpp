@@ -86,6 +86,13 @@ int32_t MessageLinkPort::SelectTransmitPort(int32_t, int32_t) { return rc::kUnsu
 
 int32_t MessageLinkPort::SendString(const char*, const char*) { return 0; }
 
+int32_t MessageLinkPort::GetCardFWVersionRecord(int32_t* record, int32_t hub, int32_t slot,
+                                                int32_t unused) {
+    const int32_t reported = LinkPort::GetCardFWVersionRecord(record, hub, slot, unused);
+    return reported >= 0 || record == nullptr ? reported
+                                              : GetCardHWVersionRecord(record, hub, slot);
+}
+
 int32_t MessageLinkPort::GetCardModels(int32_t* models) {
     if (models == nullptr) {
         return rc::kBadArgument;

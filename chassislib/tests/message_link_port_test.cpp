@@ -247,6 +247,12 @@ TEST_F(MessageLinkTest, CardModelsFollowTheCardIdTable) {
     EXPECT_EQ(link->SelectTransmit(1, 0, 2, 0), -1001);
     EXPECT_EQ(link->SelectTransmitPort(1, 1), -1001);
     EXPECT_EQ(link->SendString("ver\r\n", nullptr), 0);
+    // A card that reported no version of its own has the one of its card record: 12345678.
+    int32_t firmware[5] = {};
+    ASSERT_EQ(link->GetCardFWVersionRecord(firmware, 0, 2, 0), 0);
+    EXPECT_EQ(std::vector<int32_t>(firmware, firmware + 5),
+              (std::vector<int32_t>{0, 1, 23, 456, 78}));
+    EXPECT_EQ(link->GetCardFWVersionRecord(firmware, 0, 3, 0), -25) << "no card record";
     EXPECT_EQ(emulator->Tbx50().Requests().size(), requests) << "nothing was sent";
 }
 
