@@ -161,6 +161,14 @@ TEST_F(MessageLinkGroupsTest, AGroupStructureIsOneMessageToEveryMember) {
     }
 
     // A member whose card went away refuses the whole group.
+    // The controller's error reply for the group comes back as a card error.
+    emulator->Tbx50().SetErrorReply(0x0702, {19});
+    EXPECT_EQ(link->GroupSetStructure(L3_TX_ADDRESS, 0, 0, 0, &address, sizeof address), -33);
+    ASSERT_EQ(link->Errors().count, 1);
+    EXPECT_EQ(link->Errors().entries[0].code, 19);
+    EXPECT_STREQ(link->Errors().entries[0].text, "ERROR_BAD_CRC");
+    emulator->Tbx50().ClearFaults();
+
     // A command goes the same way.
     Sent();
     ASSERT_GE(link->GroupSetCommand(BK_DEFINE_IP_STREAM, 0, 0, 0, nullptr), 0);
