@@ -374,6 +374,18 @@ TEST_F(Tbx50ServicesTest, SlotSharingAndUserInformation) {
     EXPECT_LT(std::strlen(info.host_name), sizeof info.host_name);
 }
 
+// A slot reboot goes to the card of a slot this user holds.
+TEST_F(Tbx50ServicesTest, SlotRebootGoesToTheCardOfAnOwnedSlot) {
+    ASSERT_EQ(HTSlotReboot(0, 0), 0);
+    const std::vector<uint8_t> requests = emulator->Tbx50().Requests().back();
+    EXPECT_EQ(ReadU16BE(requests.data(), 20), 0x0803);
+    EXPECT_EQ(requests[4], 1) << "to a card";
+    EXPECT_EQ(ReadU16BE(requests.data(), 12), 2);
+    emulator->Tbx50().SetOwnerMask(2, 1U << 9); // now another user's
+    EXPECT_EQ(HTSlotReboot(0, 0), -17);
+    EXPECT_EQ(Count(0x0803), 1);
+}
+
 // A controller that goes down with its reboot drops the connection without a reply: the link
 // that served the hub is removed, and a new link reaches the controller when it is back.
 TEST_F(Tbx50ServicesTest, RebootThatDropsTheConnectionRemovesTheLink) {
