@@ -201,7 +201,7 @@ public:
                              const char* format, ...) __attribute__((format(printf, 5, 6)));
     // Sends the text as it stands; with a terminator reads the reply into the link's own
     // 1023-character buffer.
-    int32_t SendString(const char* text, const char* terminator);
+    virtual int32_t SendString(const char* text, const char* terminator);
     // Sends the text as it stands; with a terminator reads the reply into the caller's buffer
     // and returns the number of characters received.
     int32_t SendAndReceive(const char* text, char* buffer, int32_t size, const char* terminator);
@@ -313,7 +313,8 @@ public:
     // The port type letter of every hub 0-3, slot 0-19, port 0-3 at hub*80 + slot*4 + port.
     virtual int32_t GetHubSlotPorts(char* letters);
     // The card's version records (-5 without a card).
-    int32_t GetCardFWVersionRecord(int32_t* record, int32_t hub, int32_t slot, int32_t unused);
+    virtual int32_t GetCardFWVersionRecord(int32_t* record, int32_t hub, int32_t slot,
+                                           int32_t unused);
     int32_t GetCardStandardFWVersionRecord(uint8_t* record, int32_t hub, int32_t slot);
 
     // Typed structures routed to the card of hub and slot.
@@ -658,6 +659,10 @@ protected:
     // so that its new owner alone closes it; -1 when there is none.
     int32_t TakeSocketHandle();
     void SetControllerModel(int32_t model) { controller_model_ = model; }
+    // The controller has the current group's definition (cleared again when the group changes).
+    void MarkGroupCommitted() { group_committed_ = 1; }
+    // Raised while a structure or command goes to every port of the current group.
+    void SetGroupCall(int32_t flag) { group_call_ = flag; }
 
 private:
     void InitSettings(int32_t status_port);

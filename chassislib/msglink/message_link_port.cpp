@@ -102,7 +102,12 @@ int32_t MessageLinkPort::SendBinaryData(uint16_t code, uint8_t data_version, con
     envelope.code = code;
     envelope.data_version = data_version;
     envelope.destination_kind = kind;
-    envelope.addresses = {{static_cast<uint16_t>(hub * kTbx50Slots + slot), PortMask(port)}};
+    envelope.group = IsGroupCall() != 0;
+    if (envelope.group) {
+        envelope.addresses = GroupAddresses();
+    } else {
+        envelope.addresses = {{static_cast<uint16_t>(hub * kTbx50Slots + slot), PortMask(port)}};
+    }
     const PieceResult sent =
         SendInPieces(envelope, message_id_, data, length, start_offset, total,
                      PieceSize(kind, slot), [this](const std::vector<uint8_t>& piece) {
@@ -172,6 +177,7 @@ int32_t MessageLinkPort::ReceiveBinaryData(uint16_t code, uint8_t data_version, 
     expect.hub = hub;
     expect.slot = slot;
     expect.port = port;
+    expect.group = IsGroupCall() != 0;
     int32_t length = 0;
     const int32_t result = CheckReply(reply_buffer_.Data(), reply_buffer_.Collected(), expect,
                                       buffer, size, &length, &errors_);
@@ -231,6 +237,18 @@ int32_t MessageLinkPort::EncodeRequest(uint16_t code, const void* request, int32
         out.resize(kDataRecordSize);
         FlashRecordToWire(bytes, out.data());
         return 0;
+    case tbx50::kGroupMembers: {
+        // A 16-bit count, then a slot and a port mask per entry.
+        const auto* words = static_cast<const uint16_t*>(request);
+        if (words == nullptr || length < 2 || length < 2 + 4 * words[0]) {
+            return rc::kBadArgument;
+        }
+        out.resize(2 + 4 * size_t{words[0]});
+        for (size_t i = 0; i <= 2 * size_t{words[0]}; ++i) {
+            WriteU16BE(out.data(), static_cast<int32_t>(2 * i), words[i]);
+        }
+        return 0;
+    }
     case tbx50::kTimedStart:
         if (bytes == nullptr) {
             return rc::kBadArgument;

@@ -7,6 +7,7 @@
 #include "link/link_port.h"
 #include "msglink/controller.h"
 #include "msglink/message_reply.h"
+#include "msglink/message_request.h"
 #include "msglink/tbx50_records.h"
 
 #include <array>
@@ -102,6 +103,58 @@ public:
     int32_t GetLED(int32_t hub, int32_t slot, int32_t port) override;
     int32_t GroupGetLEDs(int32_t* words) override;
     int32_t SelectReceive(int32_t hub, int32_t slot, int32_t port) override;
+
+    // --- Port groups and runs (msglink/message_link_groups.cpp) ----------------------------
+    // Sends the current group to the controller once after each change: the group is cleared
+    // (0x860D), then its members are listed slot by slot (0x8601).
+    int32_t CommitGroup() override;
+    // 0 clears (0x882A), 1 sets (0x8828) the group behaviour.
+    int32_t SetGroupBehavior(int32_t behavior) override;
+    // action 0 stop, 1 step, 2 start the current group, or in synchronised mode (3) the
+    // armed slaves.
+    int32_t GroupRun(int32_t action) override;
+    int32_t GroupRunFixedTime(uint32_t seconds) override;
+    // Hub groups are a text-link notion: -5.
+    int32_t GroupStart(int32_t hub) override;
+    int32_t GroupStep(int32_t hub) override;
+    int32_t GroupStop(int32_t hub) override;
+    // One message to every port of the current group, built by the card of its first member
+    // once every slot of the group has a usable card.
+    int32_t GroupSetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
+                              void* data, int32_t size) override;
+    int32_t GroupSetCommand(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
+                            void* data) override;
+    // Starts (2), steps (1) or stops (0) one port through its card.
+    int32_t Run(int32_t action, int32_t hub, int32_t slot, int32_t port) override;
+    // The destinations of a group message: one per slot with members (hub, slot order), with
+    // the mask of its member ports.
+    std::vector<MessageAddress> GroupAddresses();
+
+    // --- Ports as callers number them, and port reads (msglink/message_link_ports.cpp) ---
+    // The version (0x9014) and hardware information (0x99A5) structures come from the card
+    // record; every other iType from the card.
+    int32_t GetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
+                         int32_t size, int32_t hub, int32_t slot, int32_t port) override;
+    int32_t GetEnhancedStatus(uint32_t* word, int32_t hub, int32_t slot, int32_t port) override;
+    // The MII registers as the card's typed structures (ETHMII).
+    int32_t FindMIIAddress(int32_t* address, uint16_t* control, int32_t hub, int32_t slot,
+                           int32_t port) override;
+    int32_t WriteMII(int32_t address, int32_t reg, int32_t value, int32_t hub, int32_t slot,
+                     int32_t port) override;
+    int32_t ReadMII(int32_t address, int32_t reg, uint16_t* value, int32_t hub, int32_t slot,
+                    int32_t port) override;
+    // Transmit selection is a text-link notion: -1001.
+    int32_t SelectTransmit(int32_t mode, int32_t hub, int32_t slot, int32_t port) override;
+    int32_t SelectTransmitPort(int32_t number, int32_t mode) override;
+    // The version the card reported, else the version word of its card record.
+    int32_t GetCardFWVersionRecord(int32_t* record, int32_t hub, int32_t slot,
+                                   int32_t unused) override;
+    // A controller of binary messages takes no raw text: 0, nothing is sent.
+    int32_t SendString(const char* text, const char* terminator) override;
+    // The model code behind user port 0 of every user hub 0-3 and slot 0-19.
+    int32_t GetCardModels(int32_t* models) override;
+    // The port type letter behind every user hub 0-3, slot 0-19, port 0-3.
+    int32_t GetHubSlotPorts(char* letters) override;
 
     // --- Services of the TBX-50 controller ------------------------------------------------
     int32_t MapNativeToUser(int32_t hub, int32_t slot, int32_t port, int32_t* user_hub,

@@ -12,8 +12,6 @@
 namespace qvtbx {
 namespace {
 
-constexpr uint16_t kSlaveStart = 0x8607;
-constexpr uint16_t kSlaveStop = 0x8608;
 constexpr int32_t kGpsReplySize = 64;
 constexpr uint32_t kLedMask = 0x3FF;
 
@@ -86,7 +84,7 @@ int32_t MessageLinkPort::SyncStart(int32_t action, int32_t /*gps_master_present*
     if (timer_seconds != 0) {
         result = Exchange(tbx50::kTimedStart, &timer_seconds, 4);
     } else if (action == 0 || action == 2) {
-        result = Exchange(action == 0 ? kSlaveStop : kSlaveStart);
+        result = Exchange(action == 0 ? tbx50::kSlaveStop : tbx50::kSlaveStart);
     } else {
         return rc::kBadArgument;
     }

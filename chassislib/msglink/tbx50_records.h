@@ -22,6 +22,11 @@ constexpr uint16_t kReadCardData = 0x8007;
 constexpr uint16_t kWriteFlashData = 0x8204;
 constexpr uint16_t kSetControllerId = 0x8205;
 constexpr uint16_t kGroupMembers = 0x8601;
+constexpr uint16_t kGroupStart = 0x8604;
+constexpr uint16_t kGroupStop = 0x8605;
+constexpr uint16_t kGroupStep = 0x8606;
+constexpr uint16_t kSlaveStart = 0x8607;
+constexpr uint16_t kSlaveStop = 0x8608;
 constexpr uint16_t kGpsText = 0x860A;
 constexpr uint16_t kClearGroup = 0x860D;
 constexpr uint16_t kTimedStart = 0x860E;
@@ -37,6 +42,8 @@ constexpr uint16_t kDisableLogin = 0x881B;
 constexpr uint16_t kEnableLogin = 0x881C;
 constexpr uint16_t kWhoAmI = 0x881D;
 constexpr uint16_t kSlotSharing = 0x8827;
+constexpr uint16_t kSetGroupBehavior = 0x8828;
+constexpr uint16_t kClearGroupBehavior = 0x882A;
 constexpr uint16_t kRebootSlot = 0x0803;
 } // namespace tbx50
 

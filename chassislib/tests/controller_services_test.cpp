@@ -374,16 +374,48 @@ TEST_F(Tbx50ServicesTest, SlotSharingAndUserInformation) {
     EXPECT_LT(std::strlen(info.host_name), sizeof info.host_name);
 }
 
+// A slot reboot goes to the card of a slot this user holds.
+TEST_F(Tbx50ServicesTest, SlotRebootGoesToTheCardOfAnOwnedSlot) {
+    ASSERT_EQ(HTSlotReboot(0, 0), 0);
+    const std::vector<uint8_t> requests = emulator->Tbx50().Requests().back();
+    EXPECT_EQ(ReadU16BE(requests.data(), 20), 0x0803);
+    EXPECT_EQ(requests[4], 1) << "to a card";
+    EXPECT_EQ(ReadU16BE(requests.data(), 12), 2);
+    emulator->Tbx50().SetOwnerMask(2, 1U << 9); // now another user's
+    EXPECT_EQ(HTSlotReboot(0, 0), -17);
+    EXPECT_EQ(Count(0x0803), 1);
+}
+
 // A controller that goes down with its reboot drops the connection without a reply: the link
 // that served the hub is removed, and a new link reaches the controller when it is back.
 TEST_F(Tbx50ServicesTest, RebootThatDropsTheConnectionRemovesTheLink) {
     emulator->Tbx50().HangUpOn(0x8803);
-    const int32_t result = BKRebootChassis(0);
-    EXPECT_TRUE(result == -26 || result == -27 || result == -28) << result;
+    EXPECT_EQ(BKRebootChassis(0), -27);
     EXPECT_EQ(CurrentLink(), nullptr);
     ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
     EXPECT_EQ(BKRebootChassis(0), 0) << "a reboot the controller answers keeps the link";
     EXPECT_NE(CurrentLink(), nullptr);
+}
+
+// The link removed is the one that served the rebooted hub, even when another one is current.
+TEST_F(Tbx50ServicesTest, RebootRemovesTheLinkOfTheHubNotTheCurrentOne) {
+    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 2);
+    LinkPort* second = CurrentLink();
+    emulator->Tbx50().HangUpOn(0x8803);
+    EXPECT_EQ(BKRebootChassis(0), -27);
+    EXPECT_EQ(CurrentLink(), second);
+    EXPECT_EQ(Row(0).link.get(), second);
+    EXPECT_EQ(QVGetLinkStatus(), 32000) << "the other link still reaches its controller";
+}
+
+// A connection that drops under a request: the request and every later one fail, and the
+// keep-alive query reports the controller silent.
+TEST_F(Tbx50ServicesTest, ALostConnectionFailsEveryLaterRequest) {
+    emulator->Tbx50().HangUpOn(0x881D);
+    uint8_t who[8] = {};
+    EXPECT_EQ(link->WhoAmI(who), -27);
+    EXPECT_EQ(link->WhoAmI(who), -27);
+    EXPECT_EQ(link->GetLinkStatus(), 0);
 }
 
 TEST_F(Tbx50ServicesTest, KeepAliveCountsAnyFailedAnswerAsASilentController) {

@@ -6,6 +6,7 @@
 #include "api/qvtbxw32.h"
 #include "chassis_emulator.h"
 #include "link/byte_order.h"
+#include "link/host_hooks.h"
 #include "msglink/crc16.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
@@ -220,13 +221,39 @@ TEST_F(MessageLinkTest, CardModelsFollowTheCardIdTable) {
     EXPECT_STREQ(name, "CM_NOT_PRESENT");
 
     // Version word 12345678: 1 → 100, 23 → 23, 456 hundreds capped at 32 → 32000.
+    // Both structures come from the card record without a message.
+    const size_t requests = emulator->Tbx50().Requests().size();
     std::array<uint8_t, 44> version{};
-    ASSERT_EQ(link->GetCardRecordStructure(0x9014, 0, 2, version.data(), 44), 0);
+    ASSERT_EQ(link->GetStructure(0x9014, 0, 0, 0, version.data(), 44, 0, 2, 0), 0);
     EXPECT_EQ(HostU16(version.data(), 0), 32123);
-    EXPECT_EQ(link->GetCardRecordStructure(0x9014, 0, 2, version.data(), 40), -5);
+    EXPECT_EQ(link->GetStructure(0x9014, 0, 0, 0, version.data(), 40, 0, 2, 0), -5);
     std::array<char, 128> info{};
-    ASSERT_EQ(link->GetCardRecordStructure(0x99A5, 0, 2, info.data(), 128), 0);
+    ASSERT_EQ(link->GetStructure(0x99A5, 0, 0, 0, info.data(), 128, 0, 2, 0), 0);
     EXPECT_STREQ(info.data() + 2, "A959447040"); // 0x00003039 with its bytes reversed
+    EXPECT_EQ(emulator->Tbx50().Requests().size(), requests);
+    EXPECT_EQ(link->GetStructure(0x9014, 0, 0, 0, version.data(), 44, 0, 3, 0), -17);
+    EXPECT_EQ(link->GetStructure(0x9014, 0, 0, 0, version.data(), 44, 0, -1, 0), -17);
+
+    // What sits behind the user hubs, slots and ports: slots 2 (4 ports) and 5 (2 ports) are
+    // this user's, slot 7 another user's.
+    std::array<int32_t, 80> models{};
+    ASSERT_EQ(link->GetCardModels(models.data()), 0);
+    EXPECT_EQ(std::vector<int32_t>(models.begin(), models.begin() + 8),
+              (std::vector<int32_t>{49, 49, 49, 49, 68, 68, 0, 0}));
+    std::array<char, 320> letters{};
+    ASSERT_EQ(link->GetHubSlotPorts(letters.data()), 0);
+    EXPECT_EQ(std::string(letters.data(), 28), "GNNNGNNNGNNNGNNNFNNNFNNNNNNN");
+    EXPECT_EQ(link->GetHubSlotPorts(nullptr), -5);
+    EXPECT_EQ(link->SelectTransmit(1, 0, 2, 0), -1001);
+    EXPECT_EQ(link->SelectTransmitPort(1, 1), -1001);
+    EXPECT_EQ(link->SendString("ver\r\n", nullptr), 0);
+    // A card that reported no version of its own has the one of its card record: 12345678.
+    int32_t firmware[5] = {};
+    ASSERT_EQ(link->GetCardFWVersionRecord(firmware, 0, 2, 0), 0);
+    EXPECT_EQ(std::vector<int32_t>(firmware, firmware + 5),
+              (std::vector<int32_t>{0, 1, 23, 456, 78}));
+    EXPECT_EQ(link->GetCardFWVersionRecord(firmware, 0, 3, 0), -25) << "no card record";
+    EXPECT_EQ(emulator->Tbx50().Requests().size(), requests) << "nothing was sent";
 }
 
 TEST_F(MessageLinkTest, ErrorRepliesGiveTheirCodesAndErrorList) {
@@ -455,3 +482,51 @@ TEST_F(MessageLinkTest, CommandLogParsesMessagesFieldByFieldOnlyWithItsFlag) {
     EXPECT_NE(plain.find("42494E20"), std::string::npos);
     std::filesystem::remove(log);
 }
+
+namespace {
+
+// The window that mirrors the command log sees each message dump as the file does: the sent
+// message whole, a received one as its routing part and the rest.
+std::vector<std::string> g_mirrored;
+void CaptureWindowText(int32_t window, int32_t message, uintptr_t, uintptr_t text) {
+    if (window == 5 && message == 1024) {
+        g_mirrored.emplace_back(reinterpret_cast<const char*>(text));
+    }
+}
+
+TEST_F(MessageLinkTest, MessageDumpsAreMirroredToTheCommandWindow) {
+    Open();
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / ("msglink_mirror_" + std::to_string(getpid()));
+    ASSERT_GE(link->SetCommandLog(0x001, log.c_str()), 0);
+    ASSERT_EQ(link->SetCommandWindow(5, 1024), 0);
+    SetWindowMessageSender(CaptureWindowText);
+    g_mirrored.clear();
+    std::array<uint8_t, 8> who{};
+    const int32_t result = link->WhoAmI(who.data());
+    SetWindowMessageSender(nullptr);
+    link->SetCommandLog(0, log.c_str());
+    std::ifstream in(log);
+    const std::string file(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove(log);
+    ASSERT_GE(result, 0);
+
+    std::vector<std::string> dumps;
+    for (const std::string& text : g_mirrored) {
+        if (!text.empty()) {
+            dumps.push_back(text);
+        }
+    }
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0].size(), 34u * 2 + 2) << "the request, whole";
+    EXPECT_EQ(dumps[0].substr(0, 8), "42494E20");
+    EXPECT_EQ(dumps[0].substr(40, 4), "881D");
+    EXPECT_EQ(dumps[1].size(), 20u * 2 + 2) << "the reply's routing part";
+    EXPECT_EQ(dumps[2].substr(0, 4), "881D") << "then its header and data";
+    for (const std::string& dump : dumps) {
+        EXPECT_EQ(dump.substr(dump.size() - 2), "\r\n");
+        EXPECT_NE(file.find(dump.substr(0, dump.size() - 2)), std::string::npos) << dump;
+    }
+}
+
+} // namespace

@@ -11,7 +11,8 @@ namespace {
 constexpr size_t kRecordSize = 256;
 constexpr size_t kHeadSize = 34; // routing part with one destination, and the header
 constexpr uint16_t kKeepAlive = 0x881E;
-constexpr uint8_t kHost = 4, kCard = 1;
+constexpr uint8_t kHost = 4, kCard = 1, kController = 2;
+constexpr uint8_t kPropsGroup = 0x10;
 constexpr size_t kSharingSize = 30;
 constexpr uint16_t kCardSetIp = 0x6020, kCardGetIp = 0x6021;
 
@@ -42,6 +43,7 @@ struct Request {
     uint16_t mask;
     uint16_t code;
     uint8_t version;
+    uint8_t props;
     uint16_t id;
     uint32_t total;
     uint32_t offset;
@@ -57,6 +59,7 @@ Request Parse(const Bytes& message) {
             Get16(message.data() + 14),
             Get16(header),
             header[2],
+            header[3],
             Get16(header + 4),
             Get32(header + 6),
             Get32(header + 10),
@@ -69,7 +72,8 @@ Bytes Piece(const Request& request, uint8_t props, uint32_t total, uint32_t offs
     Bytes out(kHeadSize + length);
     std::memcpy(out.data(), "BIN ", 4);
     out[4] = kHost;
-    out[5] = request.destination_kind;
+    // The controller answers a group message for all its destinations.
+    out[5] = (request.props & kPropsGroup) != 0 ? kController : request.destination_kind;
     Put32(out.data() + 6, static_cast<uint32_t>(14 + length));
     out[10] = 1;
     out[11] = 1;
@@ -172,6 +176,11 @@ std::vector<Bytes> Tbx50State::Requests() const {
 int32_t Tbx50State::KeepAlives() const {
     std::lock_guard lock(mutex_);
     return keep_alives_;
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> Tbx50State::GroupMembers() const {
+    std::lock_guard lock(mutex_);
+    return group_;
 }
 
 uint16_t Tbx50State::OwnerMask(int32_t slot) const {
@@ -278,60 +287,108 @@ Bytes Tbx50Session::Handle(const Bytes& message) {
     return ApplyFault(request.code, Reply(request, answer, 0, piece_size));
 }
 
+Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, uint16_t code,
+                               const Bytes& data, bool& error) {
+    const auto port = MessagePort(slot, mask);
+    // Only processor cards are sent their process, file and daemon messages.
+    if (port) {
+        if (auto answer = state_.card_processes_.Answer(*port, code, data, error)) {
+            return *answer;
+        }
+    }
+    if (port && IsLanSlot(state_.config_, slot)) {
+        if (auto answer = state_.lan_cards_.Answer(*port, code, version, data, error)) {
+            return *answer;
+        }
+    }
+    if (port && IsPosSlot(state_.config_, slot)) {
+        if (auto answer = state_.pos_cards_.Answer(*port, code, data, error)) {
+            return *answer;
+        }
+    }
+    const bool gigabit = IsGigabitSlot(state_.config_, slot);
+    if (gigabit) {
+        if (auto answer =
+                AnswerGigabitMessage(state_.config_, state_.traffic_, slot, mask, code, data)) {
+            return *answer;
+        }
+    }
+    if (port && !gigabit) {
+        if (auto answer = state_.processor_cards_.Answer(*port, code, data, error)) {
+            return *answer;
+        }
+    }
+    if (port && (!gigabit || TakesMessageCardStructures(state_.config_, slot))) {
+        if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
+            return *answer;
+        }
+    }
+    // A simulated card keeps the last record each code carried and gives it back to a
+    // request of that code without data; its IP entry is read with a code of its own.
+    std::lock_guard lock(state_.mutex_);
+    const uint16_t kept = code == kCardGetIp ? kCardSetIp : code;
+    auto& stored = state_.card_store_[{slot, mask, kept}];
+    if (!data.empty()) {
+        stored = data;
+        return {};
+    }
+    return stored;
+}
+
 Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& data, bool& error) {
     const Request request = Parse(message);
     if (request.destination_kind == kCard) {
-        // Only processor cards are sent their process, file and daemon messages.
-        if (const auto port = MessagePort(request.slot, request.mask)) {
-            if (auto answer = state_.card_processes_.Answer(*port, code, data, error)) {
-                return *answer;
+        if ((request.props & kPropsGroup) == 0) {
+            return AnswerCard(request.slot, request.mask,
+                              static_cast<uint8_t>(request.version & 0x0F), code, data, error);
+        }
+        // A group message: every port of every destination takes it; the first answers.
+        std::optional<Bytes> first;
+        for (size_t i = 0; i < message[10]; ++i) {
+            const uint16_t slot = Get16(message.data() + 12 + 4 * i);
+            const uint16_t mask = Get16(message.data() + 14 + 4 * i);
+            for (int32_t port = 0; port < 16; ++port) {
+                if ((mask >> port & 1) != 0) {
+                    Bytes answer =
+                        AnswerCard(slot, static_cast<uint16_t>(1U << port),
+                                   static_cast<uint8_t>(request.version & 0x0F), code, data, error);
+                    if (!first) {
+                        first = std::move(answer);
+                    }
+                }
             }
         }
-        if (IsLanSlot(state_.config_, request.slot)) {
-            const auto port = MessagePort(request.slot, request.mask);
-            if (auto answer = port ? state_.lan_cards_.Answer(*port, code, request.version & 0x0F,
-                                                              data, error)
-                                   : std::nullopt) {
-                return *answer;
-            }
-        }
-        if (IsPosSlot(state_.config_, request.slot)) {
-            const auto port = MessagePort(request.slot, request.mask);
-            if (auto answer =
-                    port ? state_.pos_cards_.Answer(*port, code, data, error) : std::nullopt) {
-                return *answer;
-            }
-        }
-        const bool gigabit = IsGigabitSlot(state_.config_, request.slot);
-        if (gigabit) {
-            if (auto answer = AnswerGigabitMessage(state_.config_, state_.traffic_, request.slot,
-                                                   request.mask, code, data)) {
-                return *answer;
-            }
-        }
-        const auto port = MessagePort(request.slot, request.mask);
-        if (port && !gigabit) {
-            if (auto answer = state_.processor_cards_.Answer(*port, code, data, error)) {
-                return *answer;
-            }
-        }
-        if (port && (!gigabit || TakesMessageCardStructures(state_.config_, request.slot))) {
-            if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
-                return *answer;
-            }
-        }
-        // A simulated card keeps the last record each code carried and gives it back to a
-        // request of that code without data; its IP entry is read with a code of its own.
-        std::lock_guard lock(state_.mutex_);
-        const uint16_t kept = code == kCardGetIp ? kCardSetIp : code;
-        auto& stored = state_.card_store_[{request.slot, request.mask, kept}];
-        if (!data.empty()) {
-            stored = data;
-            return {};
-        }
-        return stored;
+        return first.value_or(Bytes{});
     }
     switch (code) {
+    case 0x860D: {
+        std::lock_guard lock(state_.mutex_);
+        state_.group_.clear();
+        return {};
+    }
+    case 0x8601: {
+        // A count, then a slot and a port mask per entry; an empty list is refused.
+        const size_t count = data.size() >= 2 ? Get16(data.data()) : 0;
+        if (count == 0 || data.size() != 2 + 4 * count) {
+            error = true;
+            return {};
+        }
+        std::lock_guard lock(state_.mutex_);
+        state_.group_.clear();
+        for (size_t i = 0; i < count; ++i) {
+            state_.group_.emplace_back(Get16(data.data() + 2 + 4 * i),
+                                       Get16(data.data() + 4 + 4 * i));
+        }
+        return {};
+    }
+    case 0x8604:
+    case 0x8605:
+    case 0x8606:
+        return {};
+    case 0x8828:
+    case 0x882A:
+        error = data.size() != 2;
+        return {};
     case 0x8004:
         return FlashRecord();
     case 0x8005:

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace chassis_sim {
@@ -54,6 +55,8 @@ public:
     std::vector<Bytes> Requests() const;
     int32_t KeepAlives() const;
     uint16_t OwnerMask(int32_t slot) const;
+    // The port group the controller was last given: slot and port mask of each entry.
+    std::vector<std::pair<uint16_t, uint16_t>> GroupMembers() const;
     // The message and gigabit cards answer from the traffic of the emulator they belong to.
     void AttachTraffic(TrafficSim& traffic) {
         message_cards_.AttachTraffic(traffic);
@@ -98,6 +101,7 @@ private:
     };
     UserAddress users_[16] = {};
     std::optional<uint16_t> hang_up_code_;
+    std::vector<std::pair<uint16_t, uint16_t>> group_;
     // What the simulated cards keep: the last record of each slot, port mask and code.
     std::map<std::tuple<uint16_t, uint16_t, uint16_t>, Bytes> card_store_;
     Bytes flash_; // wire form without its check word
@@ -126,6 +130,10 @@ public:
 private:
     Bytes Handle(const Bytes& request);
     Bytes Answer(uint16_t code, const Bytes& request, const Bytes& data, bool& error);
+    // What the card of a slot answers for the ports of the mask.
+    // A card message to the ports of a slot's mask, with the request's data version.
+    Bytes AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, uint16_t code,
+                     const Bytes& data, bool& error);
     Bytes CardRecord(int32_t slot) const;
     Bytes ControllerRecord() const;
     Bytes UserRecord() const;
