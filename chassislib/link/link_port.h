@@ -610,6 +610,11 @@ public:
     static int32_t FormatGPSTime(const GpsTime* record, char* date, char* time);
     // 1 GPS_OK, 2 GPS_NOT_READY, 3 GPS_NOT_CONNECTED, 0 anything else; -14 for a null text.
     static int32_t ParseGPSStatus(const char* text);
+    // A reply of "GPS DATE" (which 0: month, day, year) or "GPS TIME" (which 1: hours, minutes,
+    // seconds) into the record: 0; -37 for "GPS_NOT_READY"; -7 when not three numbers.
+    static int32_t ReadGPSReply(const char* reply, int32_t which, GpsTime* record);
+    // The same reply as text: its first line, at most 19 characters, into a 20-byte text; 0 or -7.
+    static int32_t CopyGPSReply(const char* reply, int32_t which, char* text);
     // 1 while the controller still holds a timed action it has not carried out; a text link
     // cannot ask its controller and answers 0.
     virtual int32_t QueryControllerFlag() { return 0; }

@@ -103,6 +103,12 @@ TEST_F(HubCommandsTest, HubClearServesOnlyPassivePorts) {
     EXPECT_EQ(HGGetGroupCount(), 1);
 }
 
+TEST_F(HubCommandsTest, GroupCardDataIsRefusedWhileALinkIsOfTheTbx40Family) {
+    Group({{0, 1, 0}});
+    EXPECT_EQ(HGSendCardData(0x0100, "abc", 3, 0, 3), -13);
+    EXPECT_EQ(NewLines(), Lines{});
+}
+
 TEST_F(HubCommandsTest, ReceiveSelectionByPortAndByNumber) {
     EXPECT_EQ(HTSelectReceive(0, 1, 0), 0);
     EXPECT_EQ(emulator->State().ReceivePort(), (chassis_sim::ChassisState::PortKey{0, 1, 0}));
