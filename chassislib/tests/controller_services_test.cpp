@@ -202,6 +202,8 @@ TEST_F(TextServicesTest, TextLinkHasNoControllerServices) {
     EXPECT_EQ(BKNTPGetFOM(figures), -1001);
     EXPECT_EQ(BKNTPSetClientMode(1), -1001);
     EXPECT_EQ(BKLoginSuperUser("password"), -30);
+    EXPECT_EQ(TBXSendCardData(0x0100, "x", 1, 0, 1, 0, 3, 0), -30);
+    EXPECT_EQ(TBXSendCardData(0x0100, "x", 1, 0, 1, 0, 9, 0), -17) << "no card there";
     EXPECT_EQ(BKIPForwardLink("10.1.2.3", 0, 3), -1001);
     char text[16] = {};
     ASSERT_EQ(BKGetControllerFWVersion(text), 0);
@@ -340,6 +342,8 @@ TEST_F(Tbx50ServicesTest, GroupCardDataGoesToTheCardOfTheFirstMember) {
     const std::vector<uint8_t> request = emulator->Tbx50().Requests().back();
     EXPECT_EQ(std::vector<uint8_t>(request.begin() + 12, request.begin() + 16),
               (std::vector<uint8_t>{0, 2, 0, 2}));
+    EXPECT_EQ(TBXSendCardData(0x0100, "xy", 2, 0, 2, 0, 2, 3), 0) << "one port's card data";
+    EXPECT_EQ(LastRequestData(0x0100), (std::vector<uint8_t>{'x', 'y'}));
     ASSERT_EQ(QVSetLinksHubAccessMode(1), 0);
     ASSERT_EQ(HGClearGroup(), 0);
     EXPECT_EQ(HGSendCardData(0x0100, "abc", 3, 0, 3), -17) << "the current link is asked anyway";
