@@ -621,6 +621,7 @@ public:
     // Lets the calling thread's window messages be handled for the time (on the link clock); a
     // call made while one is running returns at once.
     int32_t PumpMessages(int32_t milliseconds);
+    bool IsInMessagePump() const { return in_message_pump_.load(); }
     // "F5.F6F7.0F3F4" of the firmware text F0..F7; -1 without one.
     int32_t GetControllerFWVersionText(char* text) const;
 

@@ -115,12 +115,16 @@ TEST_F(GroupSyncTest, AWaitingStartReturnsOnlyAfterTheDelayAndItsMargin) {
     std::atomic<bool> done{false};
     std::atomic<int32_t> result{1};
     const int64_t start = clock.NowMs();
+    qvtbx::LinkPort* current = qvtbx::CurrentLink();
     std::thread run([&] {
         result = HGRun(2);
         done = true;
     });
+    // Time moves only while the call waits, so that no reply read meanwhile times out.
     while (!done) {
-        clock.Advance(100);
+        if (current->IsInMessagePump()) {
+            clock.Advance(100);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     run.join();
