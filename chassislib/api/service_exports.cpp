@@ -213,12 +213,16 @@ int32_t TBXSendControllerData(int32_t code, const void* data, int32_t length, ui
 
 int32_t TBXSendCardData(int32_t code, const void* data, int32_t length, uint32_t start_offset,
                         uint32_t total, int32_t hub, int32_t slot, int32_t port) {
-    // The data goes to the card behind the caller's port, as every other port call does.
-    return OnMappedMessageLink(hub, slot, port,
-                               [&](MessageLinkPort& link, int32_t h, int32_t s, int32_t p) {
-                                   return link.SendCardData(static_cast<uint16_t>(code), data,
-                                                            length, start_offset, total, h, s, p);
-                               });
+    // The data goes to the card behind the caller's port, as every other port call does; a text
+    // link has no transport for it.
+    NativePort native;
+    const int32_t begun = BeginPortCall(hub, slot, port, native);
+    if (begun < 0) {
+        return begun;
+    }
+    return EndCall(native.link->SendCardData(static_cast<uint16_t>(code), data, length,
+                                             start_offset, total, native.hub, native.slot,
+                                             native.port));
 }
 
 int32_t TBXWriteFlashData(const void* record) {

@@ -50,7 +50,42 @@ void CopyReplyLine(const char* reply, char* text) {
     text[length] = '\0';
 }
 
+// The two GPS queries: the command, the reply's form and the record fields it fills.
+struct GpsQuery {
+    const char* command;
+    const char* format;
+    int32_t first, second, third;
+};
+constexpr GpsQuery kGpsQueries[] = {
+    {"GPS DATE", "%d/%d/%d", kMonthField, kDayField, kYearField},
+    {"GPS TIME", "%d:%d:%d", kHoursField, kMinutesField, kSecondsField}};
+
 } // namespace
+
+int32_t LinkPort::ReadGPSReply(const char* reply, int32_t which, GpsTime* record) {
+    const GpsQuery& query = kGpsQueries[which == 0 ? 0 : 1];
+    if (StartsWith(reply + std::strspn(reply, "\r\n "), kNotReadyText)) {
+        return kGpsNotReady;
+    }
+    int32_t a = 0, b = 0, c = 0;
+    if (std::sscanf(reply, query.format, &a, &b, &c) != 3) {
+        return rc::kBadReply;
+    }
+    (*record)[static_cast<size_t>(query.first)] = a;
+    (*record)[static_cast<size_t>(query.second)] = b;
+    (*record)[static_cast<size_t>(query.third)] = c;
+    return 0;
+}
+
+int32_t LinkPort::CopyGPSReply(const char* reply, int32_t which, char* text) {
+    const GpsQuery& query = kGpsQueries[which == 0 ? 0 : 1];
+    int32_t a = 0, b = 0, c = 0;
+    if (std::sscanf(reply, query.format, &a, &b, &c) != 3) {
+        return rc::kBadReply;
+    }
+    CopyReplyLine(reply + std::strspn(reply, "\r\n"), text);
+    return 0;
+}
 
 int32_t LinkPort::GetGPSDateTime(GpsTime* record) {
     if (GetSyncCapability() != 1) {
@@ -60,28 +95,14 @@ int32_t LinkPort::GetGPSDateTime(GpsTime* record) {
         return rc::kBadArgument;
     }
     record->fill(0);
-    const struct {
-        const char* command;
-        const char* format;
-        int32_t first, second, third;
-    } kQueries[] = {{"GPS DATE", "%d/%d/%d", kMonthField, kDayField, kYearField},
-                    {"GPS TIME", "%d:%d:%d", kHoursField, kMinutesField, kSecondsField}};
-    for (const auto& query : kQueries) {
-        const int32_t sent = SendLine("%s", query.command);
-        if (sent < 0) {
-            return sent;
+    for (int32_t which = 0; which < 2; ++which) {
+        int32_t result = SendLine("%s", kGpsQueries[which].command);
+        if (result >= 0) {
+            result = ReadGPSReply(ReplyText(), which, record);
         }
-        const char* reply = ReplyText();
-        if (StartsWith(reply + std::strspn(reply, "\r\n "), kNotReadyText)) {
-            return kGpsNotReady;
+        if (result < 0) {
+            return result;
         }
-        int32_t a = 0, b = 0, c = 0;
-        if (std::sscanf(reply, query.format, &a, &b, &c) != 3) {
-            return rc::kBadReply;
-        }
-        (*record)[static_cast<size_t>(query.first)] = a;
-        (*record)[static_cast<size_t>(query.second)] = b;
-        (*record)[static_cast<size_t>(query.third)] = c;
     }
     return 0;
 }
@@ -93,21 +114,15 @@ int32_t LinkPort::GetGPSTime(char* date, char* time) {
     if (date == nullptr || time == nullptr) {
         return rc::kBadArgument;
     }
-    const struct {
-        const char* command;
-        const char* format;
-        char* out;
-    } kQueries[] = {{"GPS DATE", "%d/%d/%d", date}, {"GPS TIME", "%d:%d:%d", time}};
-    for (const auto& query : kQueries) {
-        const int32_t sent = SendLine("%s", query.command);
-        if (sent < 0) {
-            return sent;
+    char* texts[] = {date, time};
+    for (int32_t which = 0; which < 2; ++which) {
+        int32_t result = SendLine("%s", kGpsQueries[which].command);
+        if (result >= 0) {
+            result = CopyGPSReply(ReplyText(), which, texts[which]);
         }
-        int32_t a = 0, b = 0, c = 0;
-        if (std::sscanf(ReplyText(), query.format, &a, &b, &c) != 3) {
-            return rc::kBadReply;
+        if (result < 0) {
+            return result;
         }
-        CopyReplyLine(ReplyText() + std::strspn(ReplyText(), "\r\n"), query.out);
     }
     return 0;
 }

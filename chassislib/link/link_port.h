@@ -617,12 +617,18 @@ public:
     static int32_t FormatGPSTime(const GpsTime* record, char* date, char* time);
     // 1 GPS_OK, 2 GPS_NOT_READY, 3 GPS_NOT_CONNECTED, 0 anything else; -14 for a null text.
     static int32_t ParseGPSStatus(const char* text);
+    // A reply of "GPS DATE" (which 0: month, day, year) or "GPS TIME" (which 1: hours, minutes,
+    // seconds) into the record: 0; -37 for "GPS_NOT_READY"; -7 when not three numbers.
+    static int32_t ReadGPSReply(const char* reply, int32_t which, GpsTime* record);
+    // The same reply as text: its first line, at most 19 characters, into a 20-byte text; 0 or -7.
+    static int32_t CopyGPSReply(const char* reply, int32_t which, char* text);
     // 1 while the controller still holds a timed action it has not carried out; a text link
     // cannot ask its controller and answers 0.
     virtual int32_t QueryControllerFlag() { return 0; }
     // Lets the calling thread's window messages be handled for the time (on the link clock); a
     // call made while one is running returns at once.
     int32_t PumpMessages(int32_t milliseconds);
+    bool IsInMessagePump() const { return in_message_pump_.load(); }
     // "F5.F6F7.0F3F4" of the firmware text F0..F7; -1 without one.
     int32_t GetControllerFWVersionText(char* text) const;
 

@@ -3,6 +3,7 @@
 #include "api/result_codes.h"
 #include "link/byte_order.h"
 #include "msglink/message_link_port.h"
+#include "msglink/ntp_status_text.h"
 
 #include <algorithm>
 #include <array>
@@ -30,7 +31,6 @@ constexpr char kNtpGuardText[8] = {'N', 'T', 'P', '-', 'M', 'O', 'D', 'E'};
 constexpr uint16_t kNtpGetClientMode = 16, kNtpClientStatus = 18, kNtpGetFom = 19,
                    kNtpGetPeerList = 36, kNtpPeerStatus = 37;
 constexpr int32_t kStatusTextSize = 32768;
-constexpr int32_t kStatusRecordSize = 200, kStatusFieldSize = 100;
 constexpr int32_t kIpTableReplySize = 1160;
 constexpr int32_t kConsoleReplySize = 5120;
 
@@ -66,36 +66,6 @@ std::array<uint8_t, kIpTableSize> ControllerTable(const IpEntry& entry) {
         WriteU16BE(table.data(), 4 + 24 + static_cast<int32_t>(2 * i), words[i]);
     }
     return table;
-}
-
-// Lines of a status text that are not empty.
-std::vector<std::string> StatusLines(const char* text, int32_t length) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (int32_t i = 0; i <= length; ++i) {
-        if (i == length || text[i] == '\n' || text[i] == '\0') {
-            if (!line.empty()) {
-                lines.push_back(line);
-            }
-            line.clear();
-            if (i < length && text[i] == '\0') {
-                break;
-            }
-            continue;
-        }
-        line += text[i];
-    }
-    return lines;
-}
-
-void FillStatusRecord(const std::string& line, uint8_t* record) {
-    std::memset(record, 0, kStatusRecordSize);
-    const size_t equals = line.find('=');
-    const std::string name = line.substr(0, equals);
-    const std::string value = equals == std::string::npos ? "" : line.substr(equals + 1);
-    std::memcpy(record, name.data(), std::min<size_t>(name.size(), kStatusFieldSize - 1));
-    std::memcpy(record + kStatusFieldSize, value.data(),
-                std::min<size_t>(value.size(), kStatusFieldSize - 1));
 }
 
 // The four numbers of a dotted address with exactly three dots; false otherwise.
@@ -217,19 +187,7 @@ int32_t MessageLinkPort::NtpStatus(const uint8_t* peer, void* records, int32_t c
     if (length <= 0) {
         return rc::kBadArgument;
     }
-    const std::vector<std::string> lines = StatusLines(reply.data() + text_start, length);
-    if (records == nullptr) {
-        return static_cast<int32_t>(lines.size());
-    }
-    if (count <= 0 || lines.empty()) {
-        return rc::kBadArgument;
-    }
-    const int32_t filled = std::min(count, static_cast<int32_t>(lines.size()));
-    for (int32_t i = 0; i < filled; ++i) {
-        FillStatusRecord(lines[static_cast<size_t>(i)],
-                         static_cast<uint8_t*>(records) + i * kStatusRecordSize);
-    }
-    return filled;
+    return ParseNtpStatusText(reply.data() + text_start, length, records, count);
 }
 
 int32_t MessageLinkPort::NtpEnterMode() {

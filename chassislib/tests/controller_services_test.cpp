@@ -2,10 +2,13 @@
 // keep-alive sweep, GPS time and timed actions, hub LEDs, receive selection and echo on the text
 // link, and the TBX-50 controller's NTP client and IP set-up, against the emulator.
 #include "api/date_time.h"
+#include "api/group_command_exports.h"
 #include "api/info_exports.h"
 #include "api/link_table.h"
+#include "api/port_group_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/service_exports.h"
+#include "api/structure_exports.h"
 #include "chassis_emulator.h"
 #include "link/byte_order.h"
 #include "link/link_port.h"
@@ -202,6 +205,8 @@ TEST_F(TextServicesTest, TextLinkHasNoControllerServices) {
     EXPECT_EQ(BKNTPGetFOM(figures), -1001);
     EXPECT_EQ(BKNTPSetClientMode(1), -1001);
     EXPECT_EQ(BKLoginSuperUser("password"), -30);
+    EXPECT_EQ(TBXSendCardData(0x0100, "x", 1, 0, 1, 0, 3, 0), -30);
+    EXPECT_EQ(TBXSendCardData(0x0100, "x", 1, 0, 1, 0, 9, 0), -17) << "no card there";
     EXPECT_EQ(BKIPForwardLink("10.1.2.3", 0, 3), -1001);
     const uint8_t forward[12] = {10, 1, 2, 3};
     EXPECT_EQ(HTIPForwardLink(forward, 0, 3), -1001);
@@ -425,6 +430,28 @@ TEST_F(Tbx50ServicesTest, KeepAliveCountsAnyFailedAnswerAsASilentController) {
     EXPECT_EQ(BKSendKeepAlive(), -2);
 }
 
+TEST_F(Tbx50ServicesTest, GroupCardDataGoesToTheCardOfTheFirstMember) {
+    EXPECT_EQ(HGSendCardData(0x0100, "abc", 3, 0, 3), 0) << "no link has members";
+    EXPECT_EQ(Count(0x0100), 0);
+    ASSERT_EQ(HTSlotReserve(0, 2), 0);
+    link->SetPortMappingMode(1); // the caller's numbers are the chassis's
+    ASSERT_EQ(HGAddtoGroup(0, 2, 3), 0);
+    ASSERT_EQ(HGAddtoGroup(0, 2, 1), 0);
+    EXPECT_EQ(HGSendCardData(0x0100, "abc", 3, 0, 3), 0);
+    EXPECT_EQ(Count(0x0100), 1);
+    EXPECT_EQ(LastRequestData(0x0100), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    // Addressed to port 1, the group's first member: slot 2, port mask 1 << 1.
+    const std::vector<uint8_t> request = emulator->Tbx50().Requests().back();
+    EXPECT_EQ(std::vector<uint8_t>(request.begin() + 12, request.begin() + 16),
+              (std::vector<uint8_t>{0, 2, 0, 2}));
+    EXPECT_EQ(TBXSendCardData(0x0100, "xy", 2, 0, 2, 0, 2, 3), 0) << "one port's card data";
+    EXPECT_EQ(LastRequestData(0x0100), (std::vector<uint8_t>{'x', 'y'}));
+    ASSERT_EQ(QVSetLinksHubAccessMode(1), 0);
+    ASSERT_EQ(HGClearGroup(), 0);
+    EXPECT_EQ(HGSendCardData(0x0100, "abc", 3, 0, 3), -17) << "the current link is asked anyway";
+    ASSERT_EQ(QVSetLinksHubAccessMode(0), 1);
+}
+
 TEST_F(Tbx50ServicesTest, SuperUserAndGpsMessages) {
     EXPECT_EQ(BKLoginSuperUser("wrong123"), -32);
     EXPECT_EQ(BKLoginSuperUser("super123"), 0);
@@ -436,6 +463,13 @@ TEST_F(Tbx50ServicesTest, SuperUserAndGpsMessages) {
     EXPECT_EQ(link->GPSSyncAction(2, &action), 0);
     const std::vector<uint8_t> text = LastRequestData(0x860A);
     EXPECT_EQ(std::string(text.begin(), text.end()), "SYNC START 07/01/2027 00:00:05\r\n");
+    // The controller holds a timed action until its time has come.
+    ASSERT_EQ(LinkPort::ParseGPSTime("01/01/2099", "00:00:00", &action), 0);
+    ASSERT_EQ(link->GPSSyncAction(0, &action), 0);
+    EXPECT_EQ(link->QueryControllerFlag(), 1);
+    ASSERT_EQ(LinkPort::ParseGPSTime("01/01/2001", "00:00:00", &action), 0);
+    ASSERT_EQ(link->GPSSyncAction(2, &action), 0);
+    EXPECT_EQ(link->QueryControllerFlag(), 0);
     EXPECT_EQ(link->SelectReceive(0, 0, 0), -1001);
 }
 

@@ -10,6 +10,7 @@
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "structure_path_card.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 namespace {
 
 using link_test::EmulatorTest;
+using link_test::StructurePathCard;
 
 // Beside the default chassis: 10 Mb/s cards on hub 1 and a looped pair of 10 Mb/s ports.
 constexpr char kExtraCards[] = R"(
@@ -197,25 +199,6 @@ TEST_F(GroupCommandsTest, GroupRunsCarryTrafficAndGroupCountersReadEveryMember) 
     EXPECT_EQ(counters[1].XmtPkt, 0u) << "slot 5 was not in the started group";
     EXPECT_EQ(HGGetCounters(nullptr), -5);
 }
-
-// A card that carries out the HT per-port commands itself and records what it was given.
-class StructurePathCard final : public qvtbx::CardDriver {
-public:
-    StructurePathCard(int32_t hub, int32_t slot, qvtbx::LinkPort* link, int32_t model,
-                      std::vector<std::string>* log, int32_t fail_code = 0)
-        : CardDriver(hub, slot, link, model), log_(log), fail_code_(fail_code) {}
-    int32_t UsesStructurePath(int32_t) override { return 1; }
-    int32_t HandleHTCommand(int32_t port, int32_t code, void* first, void*, void*) override {
-        const int32_t value = first != nullptr ? *static_cast<int32_t*>(first) : -1;
-        log_->push_back(std::to_string(GetSlot()) + "/" + std::to_string(port) + " " +
-                        std::to_string(code) + " " + std::to_string(value));
-        return fail_code_;
-    }
-
-private:
-    std::vector<std::string>* log_;
-    int32_t fail_code_;
-};
 
 TEST_F(GroupCommandsTest, StructurePathMembersGetTheCommandThroughTheirCards) {
     qvtbx::LinkPort* link = qvtbx::CurrentLink();

@@ -1,20 +1,25 @@
 // Hub commands through the HT and HG exports against the chassis emulator: port and group LEDs,
 // the LED words of slots, hub clear, the receive selection by port and by number, and echo mode.
 #include "api/group_command_exports.h"
+#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
+#include "link/link_port.h"
 #include "link_test_support.h"
+#include "structure_path_card.h"
 #include "traffic.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using link_test::EmulatorTest;
+using link_test::StructurePathCard;
 
 // Three 10 Mb/s cards and a 10/100 card on hub 0, one 10 Mb/s card on hub 1; the last word of a
 // card line is the slot's LED word.
@@ -101,6 +106,30 @@ TEST_F(HubCommandsTest, HubClearServesOnlyPassivePorts) {
     EXPECT_EQ(HGClear(), -13) << "a cell of active ports";
     EXPECT_EQ(NewLines(), Lines{});
     EXPECT_EQ(HGGetGroupCount(), 1);
+}
+
+TEST_F(HubCommandsTest, CardsThatTakeTheCommandsThemselvesGetTheirCodes) {
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    std::vector<std::string> card_log;
+    const int32_t model = link->Cards().GetCardModel(0, 2);
+    ASSERT_GE(link->Cards().RemoveCard(0, 2), 0);
+    ASSERT_EQ(
+        link->Cards().AddDriver(std::make_unique<StructurePathCard>(0, 2, link, model, &card_log)),
+        1);
+    EXPECT_EQ(HTEcho(1, 0, 2, 0), 0);
+    Group({{0, 1, 0}, {0, 2, 0}});
+    EXPECT_EQ(HGSetLED(3), 0);
+    EXPECT_EQ(HGEcho(0), 0);
+    EXPECT_EQ(HGClear(), -13) << "slot 1's cell is of active ports";
+    EXPECT_EQ(card_log, (Lines{"2/0 216 1", "2/0 219 3", "2/0 216 0", "2/0 85 -1"}));
+    EXPECT_EQ(NewLines(), (Lines{"hled 0 1 0 b", "AH MODE 0 1 0 C"}));
+    EXPECT_EQ(HGGetGroupCount(), 2);
+}
+
+TEST_F(HubCommandsTest, GroupCardDataIsRefusedWhileALinkIsOfTheTbx40Family) {
+    Group({{0, 1, 0}});
+    EXPECT_EQ(HGSendCardData(0x0100, "abc", 3, 0, 3), -13);
+    EXPECT_EQ(NewLines(), Lines{});
 }
 
 TEST_F(HubCommandsTest, ReceiveSelectionByPortAndByNumber) {

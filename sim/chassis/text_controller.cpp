@@ -76,6 +76,10 @@ std::string NormaliseCommand(const std::string& line) {
 std::string TextSession::Receive(const char* data, size_t length,
                                  const std::function<void(const std::string&)>& on_line) {
     std::string out;
+    // A command whose text already ends in CR LF arrives with a second CR LF; the controller
+    // takes the doubled line end of a command as one and does not answer the empty line it
+    // leaves (the lines of a structure transfer are the transfer's own).
+    bool line_just_ended = false;
     for (size_t i = 0; i < length; ++i) {
         const char c = data[i];
         // A controller in local operation does not echo what the link sends.
@@ -93,6 +97,7 @@ std::string TextSession::Receive(const char* data, size_t length,
         bare_return_ = c == '\r' && (i + 1 == length || data[i + 1] != '\n') &&
                        Layer3Session::EndsAtBareReturn(line_);
         if (c != '\n' && !(cr_ends && c == '\r') && !bare_return_) {
+            line_just_ended = line_just_ended && c == '\r';
             if (!discarding_) {
                 line_ += c;
             }
@@ -114,6 +119,11 @@ std::string TextSession::Receive(const char* data, size_t length,
         const std::string line = line_;
         line_.clear();
         on_line(line);
+        const bool doubled_end = line.empty() && line_just_ended;
+        line_just_ended = true;
+        if (doubled_end && !transfer_ && !layer3_.Downloading()) {
+            continue;
+        }
         out += transfer_               ? ContinueTransfer(line)
                : layer3_.Downloading() ? layer3_.TakeLine(line, config_, *state_, Traffic())
                                        : Answer(line);

@@ -34,6 +34,17 @@ TEST_F(TextControllerTest, AnswersEchoedCommandsUntilEchoIsOff) {
     EXPECT_EQ(lines, (std::vector<std::string>{"ver", "echo off", "mode ff"}));
 }
 
+TEST_F(TextControllerTest, ADoubledLineEndOfACommandIsAnsweredOnce) {
+    ChassisState state;
+    TextSession session(config, nullptr, false, &state);
+    Send(session, "echo off\r\n");
+    EXPECT_EQ(Send(session, "SYNC START\r\n\r\n"), "\r\n>>");
+    EXPECT_EQ(Send(session, "\r\n"), "\r\n>>") << "an empty line of its own is answered";
+    EXPECT_EQ(Send(session, "hled 0 1,2 0 g\r\n"), "\r\n>>");
+    EXPECT_EQ(state.Led(0, 2, 0), 'G');
+    EXPECT_EQ(state.Led(0, 3, 0), 'C');
+}
+
 TEST_F(TextControllerTest, AnswersDiscoveryFromTheChassisFile) {
     TextSession session(config, nullptr, false);
     Send(session, "echo off\r\n");
