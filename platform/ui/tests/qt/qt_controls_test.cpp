@@ -1,6 +1,7 @@
 #include "regime_cases.h"
 #include "samples/sample_dialog.h"
 #include "shown_form.h"
+#include "ui/core/application.h"
 #include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/control_binder.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -103,8 +105,9 @@ TEST(QtControls, WideSpinHoldsTheTopOfTheUnsignedRange) {
     EXPECT_EQ(fromQt(spin->text()), "4294967295");
 }
 
-TEST(QtControls, ApplicationKeepsNumbersInTheCLocale) {
+TEST(QtControls, ApplicationKeepsNumbersInTheCLocaleAndLearnsTheScreenDepth) {
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(platformFacts().screenBitsPerPixel, QGuiApplication::primaryScreen()->depth());
 }
 
 namespace {
