@@ -5,7 +5,9 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -45,4 +47,27 @@ TEST(QtWindows, NoticeIsShownAtOnceAndGoneWhenClosed) {
     notice->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(notice.isNull());
+}
+
+TEST(QtWindows, TheSplashShowsItsPictureUntilTheModelLetsItGo) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("splash.png"));
+    QPixmap picture(64, 48);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(file));
+    tbxui::registerImage(307, fromQt(file));
+    tbxui::FakeClock clock;
+    tbxui::SplashScreen splash(clock);
+    splash.show(307, "Tarnbox", 1000);
+    SplashView view(splash);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(view.pixmap().size(), QSize(64, 48));
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Tarnbox"));
+    clock.advance(1000);
+    EXPECT_FALSE(view.isVisible());
+    splash.show(258, "Tarnbox", 1000); // not registered: a plain panel
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(view.pixmap().isNull());
+    splash.dismiss();
+    EXPECT_FALSE(view.isVisible());
 }
