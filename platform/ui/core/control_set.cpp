@@ -111,6 +111,40 @@ const ControlState& ControlSet::state(ControlId id) const {
 
 ControlState& ControlSet::mut(ControlId id) { return const_cast<ControlState&>(state(id)); }
 
+void ControlSet::defineGroup(std::string name, std::vector<ControlId> ids) {
+    groups_[std::move(name)] = std::move(ids);
+}
+
+std::vector<ControlId> ControlSet::idsAfter(ControlId first) const {
+    auto it = std::find(order_.begin(), order_.end(), first);
+    return it == order_.end() ? std::vector<ControlId>{}
+                              : std::vector<ControlId>(it + 1, order_.end());
+}
+
+std::vector<ControlId> ControlSet::idsFromTo(ControlId first, ControlId last) const {
+    auto from = std::find(order_.begin(), order_.end(), first);
+    auto to = std::find(from, order_.end(), last);
+    return to == order_.end() ? std::vector<ControlId>{} : std::vector<ControlId>(from, to + 1);
+}
+
+const std::vector<ControlId>& ControlSet::group(std::string_view name) const {
+    static const std::vector<ControlId> kNone;
+    auto it = groups_.find(name);
+    return it == groups_.end() ? kNone : it->second;
+}
+
+void ControlSet::setGroupEnabled(std::string_view name, bool enabled) {
+    for (ControlId id : group(name)) {
+        setEnabled(id, enabled);
+    }
+}
+
+void ControlSet::setGroupVisible(std::string_view name, bool visible) {
+    for (ControlId id : group(name)) {
+        setVisible(id, visible);
+    }
+}
+
 void ControlSet::on(ControlId id, Notify what, Handler handler) {
     state(id); // the control must exist
     handlers_[{id, what}] = std::move(handler);

@@ -159,6 +159,16 @@ public:
     const ControlState& state(ControlId id) const;
     const std::vector<ControlId>& order() const { return order_; }
 
+    // Named groups of controls the window acts on together ("every control after X", "every
+    // control from label A to label B"); the ids are taken from window order when defined.
+    void defineGroup(std::string name, std::vector<ControlId> ids);
+    // The ids after `first` in window order, or from `first` to `last` inclusive.
+    std::vector<ControlId> idsAfter(ControlId first) const;
+    std::vector<ControlId> idsFromTo(ControlId first, ControlId last) const;
+    const std::vector<ControlId>& group(std::string_view name) const;
+    void setGroupEnabled(std::string_view name, bool enabled);
+    void setGroupVisible(std::string_view name, bool visible);
+
     void on(ControlId id, Notify what, Handler handler);
     void setTabVeto(ControlId id, TabVeto veto);
     void setKeyFilter(ControlId id, KeyFilter filter);
@@ -246,6 +256,7 @@ private:
     Regime regime_;
     std::map<ControlId, ControlState> controls_;
     std::vector<ControlId> order_;
+    std::map<std::string, std::vector<ControlId>, std::less<>> groups_;
     std::map<std::pair<ControlId, Notify>, Handler> handlers_;
     std::map<ControlId, TabVeto> vetoes_;
     std::map<ControlId, KeyFilter> keyFilters_;

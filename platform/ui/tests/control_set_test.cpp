@@ -221,3 +221,25 @@ TEST(ControlSet, LogLinesEndInCrLfWithTheCaretAtTheEndAndClicksCarryShift) {
     c.userClick(2, true);
     EXPECT_EQ(shifts, (std::vector<bool>{false, true}));
 }
+
+TEST(ControlSet, NamedGroupsComeFromWindowOrderAndActTogether) {
+    ControlSet c;
+    for (ControlId id : {10, 11, 12, 13, 14}) {
+        c.add(id, ControlKind::Edit);
+    }
+    EXPECT_EQ(c.idsAfter(12), (std::vector<ControlId>{13, 14}));
+    EXPECT_EQ(c.idsAfter(14), std::vector<ControlId>{});
+    EXPECT_EQ(c.idsFromTo(11, 13), (std::vector<ControlId>{11, 12, 13}));
+    EXPECT_EQ(c.idsFromTo(13, 11), std::vector<ControlId>{}); // B before A: nothing
+    EXPECT_EQ(c.idsFromTo(99, 11), std::vector<ControlId>{});
+    c.defineGroup("address", c.idsFromTo(11, 13));
+    c.defineGroup("rest", c.idsAfter(13));
+    c.setGroupEnabled("address", false);
+    c.setGroupVisible("rest", false);
+    c.setGroupVisible("unknown", false);
+    EXPECT_TRUE(c.isEnabled(10));
+    EXPECT_FALSE(c.isEnabled(11) || c.isEnabled(12) || c.isEnabled(13));
+    EXPECT_TRUE(c.isVisible(13));
+    EXPECT_FALSE(c.isVisible(14));
+    EXPECT_TRUE(c.group("unknown").empty());
+}
