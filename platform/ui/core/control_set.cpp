@@ -307,6 +307,19 @@ void ControlSet::setItemEnabled(ControlId id, int32_t index, bool enabled) {
     changed(id, Property::Items);
 }
 
+void ControlSet::setItemVisible(ControlId id, int32_t index, bool visible) {
+    mut(id).items.at(size_t(index)).visible = visible;
+    changed(id, Property::Items);
+}
+
+void ControlSet::setItemHelpContext(ControlId id, int32_t index, int32_t context) {
+    mut(id).items.at(size_t(index)).helpContext = context;
+}
+
+int32_t ControlSet::itemHelpContext(ControlId id, int32_t index) const {
+    return state(id).items.at(size_t(index)).helpContext;
+}
+
 void ControlSet::setItemSelected(ControlId id, int32_t index, bool selected) {
     mut(id).items.at(size_t(index)).selected = selected;
     changed(id, Property::Selection);
@@ -601,6 +614,10 @@ void ControlSet::userSelect(ControlId id, int32_t index) {
         return;
     }
     if (s.kind == ControlKind::Tab && s.selection != index) {
+        if (index >= 0 && (!s.items[size_t(index)].enabled || !s.items[size_t(index)].visible)) {
+            changed(id, Property::Selection); // not a tab the user can choose
+            return;
+        }
         auto veto = vetoes_.find(id);
         if (veto != vetoes_.end() && !veto->second(s.selection, index)) {
             changed(id, Property::Selection); // the view goes back to the kept tab

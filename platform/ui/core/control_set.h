@@ -68,10 +68,12 @@ enum class Property : uint8_t {
 struct ListItem {
     std::string text;
     uint32_t data = 0;
-    int32_t parent = -1;   // tree items: index of the parent item, -1 at the root
-    int32_t check = 0;     // check lists: 0, 1 or 2
-    bool enabled = true;   // check lists: a disabled item swallows clicks
-    bool selected = false; // lists with several selected items
+    int32_t parent = -1;     // tree items: index of the parent item, -1 at the root
+    int32_t check = 0;       // check lists: 0, 1 or 2
+    bool enabled = true;     // check lists: a disabled item swallows clicks
+    bool selected = false;   // lists with several selected items
+    bool visible = true;     // tabs: a hidden tab keeps its place and cannot be chosen
+    int32_t helpContext = 0; // tabs: the help topic of the tab's page
 };
 
 struct ControlState {
@@ -201,7 +203,11 @@ public:
     uint32_t itemData(ControlId id, int32_t index) const;
     void setItemData(ControlId id, int32_t index, uint32_t data);
     void setItemCheck(ControlId id, int32_t index, int32_t check);
-    void setItemEnabled(ControlId id, int32_t index, bool enabled);
+    void setItemEnabled(ControlId id, int32_t index, bool enabled); // tabs: disabled ones
+                                                                    // cannot be chosen
+    void setItemVisible(ControlId id, int32_t index, bool visible);
+    void setItemHelpContext(ControlId id, int32_t index, int32_t context);
+    int32_t itemHelpContext(ControlId id, int32_t index) const;
     void setItemSelected(ControlId id, int32_t index, bool selected);
     std::vector<int32_t> selectedItems(ControlId id) const; // the caret's item in single lists
     // Search after `start` and wrap around, without regard to case; -1 when nothing matches.

@@ -377,7 +377,9 @@ void ControlBinder::push(ControlId id) {
             tabs->removeTab(0);
         }
         for (const ListItem& item : s.items) {
-            tabs->addTab(toQt(item.text));
+            const int i = tabs->addTab(toQt(item.text));
+            tabs->setTabEnabled(i, item.enabled);
+            tabs->setTabVisible(i, item.visible);
         }
         tabs->setCurrentIndex(s.selection);
     }

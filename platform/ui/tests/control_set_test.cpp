@@ -243,3 +243,27 @@ TEST(ControlSet, NamedGroupsComeFromWindowOrderAndActTogether) {
     EXPECT_FALSE(c.isVisible(14));
     EXPECT_TRUE(c.group("unknown").empty());
 }
+
+TEST(ControlSet, FormsTabsCanBeHiddenOrDisabledAndCodeSelectionClicksAtOnce) {
+    ControlSet c(Regime::Forms);
+    c.add(1, ControlKind::Tab);
+    for (const char* caption : {"&General", "&EIA Leads", "L&MP"}) {
+        c.addItem(1, caption);
+    }
+    c.setItemHelpContext(1, 0, 508);
+    c.setItemHelpContext(1, 1, 511);
+    std::vector<int32_t> clicks;
+    c.on(1, Notify::Click, [&](const ControlEvent&) { clicks.push_back(c.selection(1)); });
+    c.setSelection(1, 0);
+    c.setItemVisible(1, 1, false);
+    c.setItemEnabled(1, 2, false);
+    c.userSelect(1, 1); // hidden
+    c.userSelect(1, 2); // disabled
+    EXPECT_EQ(c.selection(1), 0);
+    c.setItemVisible(1, 1, true);
+    c.userSelect(1, 1);
+    c.setSelection(1, 2); // code may choose any tab
+    EXPECT_EQ(clicks, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(c.itemHelpContext(1, 1), 511);
+    EXPECT_EQ(c.itemHelpContext(1, 2), 0);
+}

@@ -285,3 +285,25 @@ TEST(QtControls, LogEditShowsItsLinesAndShiftedClicksSaySo) {
     QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(shifts, (std::vector<bool>{false, true}));
 }
+
+TEST(QtControls, HiddenAndDisabledTabsCannotBeChosen) {
+    ControlSet c(Regime::Forms);
+    c.add(1, ControlKind::Tab);
+    for (const char* caption : {"General", "EIA Leads", "LMP"}) {
+        c.addItem(1, caption);
+    }
+    c.setSelection(1, 0);
+    c.setItemVisible(1, 1, false);
+    c.setItemEnabled(1, 2, false);
+    ShownForm form(c);
+    auto* tabs = find<VetoTabBar>(form.host, 1);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_FALSE(tabs->isTabVisible(1));
+    EXPECT_FALSE(tabs->isTabEnabled(2));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(c.selection(1), 0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    c.setItemVisible(1, 1, true);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(c.selection(1), 1);
+}
