@@ -67,3 +67,29 @@ TEST(QtBars, ToolButtonsAndStatusPanelsFollowTheirModels) {
     EXPECT_EQ(statusView.findChild<QLabel*>(QStringLiteral("panel0"))->property("picture").toInt(),
               153);
 }
+
+TEST(QtBars, ShortcutItemsAndGroupButtonsAnswerTheirPlaces) {
+    ShortcutBar bar;
+    bar.addGroup("Setup and Run");
+    bar.addGroup("Results");
+    for (int32_t i = 0; i < 40; ++i) {
+        bar.addItem(0, "Test " + std::to_string(i), 1);
+    }
+    bar.setGroupBackground(0, Rgb::fromPacked(0x808040));
+    ShortcutBarView view(bar);
+    view.resize(150, 300);
+    view.show();
+    const auto first = bar.itemRect(0);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->top, 0);
+    EXPECT_GT(first->height, 0);
+    const auto button = bar.groupButtonRect(1);
+    ASSERT_TRUE(button.has_value());
+    EXPECT_LT(button->top, 0); // the group buttons stand above the list
+    EXPECT_EQ(view.list()->palette().color(QPalette::Base), QColor(0x40, 0x80, 0x80));
+
+    EXPECT_GT(bar.itemRect(39)->top, view.list()->viewport()->height());
+    EXPECT_TRUE(bar.scrollItemIntoView(39));
+    EXPECT_LT(bar.itemRect(39)->top, view.list()->viewport()->height());
+    EXPECT_EQ(bar.itemRect(40), std::nullopt);
+}
