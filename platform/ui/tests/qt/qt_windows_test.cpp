@@ -1,9 +1,11 @@
+#include "ui/qt/desktop_qt.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/windows.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
@@ -70,4 +72,19 @@ TEST(QtWindows, TheSplashShowsItsPictureUntilTheModelLetsItGo) {
     EXPECT_FALSE(view.pixmap().isNull());
     splash.dismiss();
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST(QtWindows, OpenMenusCloseBeforeABoxFromAnotherThread) {
+    tbxui::qt::QtDesktop desktop;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copy"));
+    QMenu* sub = menu.addMenu(QStringLiteral("Fill"));
+    sub->addAction(QStringLiteral("Increment"));
+    menu.popup(QPoint(10, 10));
+    sub->popup(QPoint(60, 10));
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    desktop.closeOpenMenus();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(menu.isVisible());
+    desktop.closeOpenMenus(); // none open: nothing
 }
