@@ -11,7 +11,7 @@ void BarModel::changed() {
 }
 
 int32_t ShortcutBar::addGroup(std::string name) {
-    groups_.push_back({std::move(name), {}, std::nullopt});
+    groups_.push_back({std::move(name), {}, std::nullopt, nullptr, nullptr});
     if (active_ < 0) {
         active_ = 0;
     }
@@ -50,6 +50,13 @@ void ShortcutBar::clickItem(int32_t index) {
     if (index >= 0 && index < int32_t(items.size()) && onItemClick) {
         onItemClick(items[size_t(index)].text);
     }
+}
+
+void ShortcutBar::setGroupImages(int32_t group, const ImageList* large, const ImageList* small) {
+    Group& g = groups_.at(size_t(group));
+    g.large = large;
+    g.small = small;
+    changed();
 }
 
 void ShortcutBar::setGroupBackground(int32_t group, std::optional<Rgb> colour) {

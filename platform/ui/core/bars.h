@@ -2,6 +2,7 @@
 // tool bars with buttons keyed by name, and status bars with panels by index.
 #pragma once
 
+#include "ui/core/image_list.h"
 #include "ui/core/ui_types.h"
 
 #include <cstdint>
@@ -69,6 +70,14 @@ public:
     bool setActiveGroup(int32_t group);
     // The user clicked an item of the active group: onItemClick gets its text.
     void clickItem(int32_t index);
+    // The pictures of a group's items (the caller's lists; nullptr: none).
+    void setGroupImages(int32_t group, const ImageList* large, const ImageList* small);
+    const ImageList* groupSmallImages(int32_t group) const {
+        return groups_.at(size_t(group)).small;
+    }
+    const ImageList* groupLargeImages(int32_t group) const {
+        return groups_.at(size_t(group)).large;
+    }
     // The list's background while the group is active (none: the view's own).
     void setGroupBackground(int32_t group, std::optional<Rgb> colour);
     std::optional<Rgb> groupBackground(int32_t group) const {
@@ -90,6 +99,8 @@ private:
         std::string name;
         std::vector<ShortcutItem> items;
         std::optional<Rgb> background;
+        const ImageList* large = nullptr;
+        const ImageList* small = nullptr;
     };
     std::vector<Group> groups_;
     int32_t active_ = -1;

@@ -312,6 +312,16 @@ void ControlSet::setItemVisible(ControlId id, int32_t index, bool visible) {
     changed(id, Property::Items);
 }
 
+void ControlSet::setImages(ControlId id, const ImageList* images) {
+    mut(id).images = images;
+    changed(id, Property::Items);
+}
+
+void ControlSet::setItemImage(ControlId id, int32_t index, int32_t image) {
+    mut(id).items.at(size_t(index)).image = image;
+    changed(id, Property::Items);
+}
+
 void ControlSet::setItemHelpContext(ControlId id, int32_t index, int32_t context) {
     mut(id).items.at(size_t(index)).helpContext = context;
 }

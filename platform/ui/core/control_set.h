@@ -3,6 +3,7 @@
 // did. The notification rules of both event regimes live here, so every back end behaves alike.
 #pragma once
 
+#include "ui/core/image_list.h"
 #include "ui/core/ui_types.h"
 
 #include <array>
@@ -74,6 +75,7 @@ struct ListItem {
     bool selected = false;   // lists with several selected items
     bool visible = true;     // tabs: a hidden tab keeps its place and cannot be chosen
     int32_t helpContext = 0; // tabs: the help topic of the tab's page
+    int32_t image = -1;      // combos and lists with pictures: the index in their image list
 };
 
 struct ControlState {
@@ -107,6 +109,7 @@ struct ControlState {
     char maskPrompt = '_';
     // IPv4 address controls: the range of each of the four fields.
     std::array<std::pair<uint8_t, uint8_t>, 4> ipRanges{{{0, 255}, {0, 255}, {0, 255}, {0, 255}}};
+    const ImageList* images = nullptr; // combos and lists with pictures (the caller's list)
 };
 
 // The typed characters of a masked text, literals left out ("00-1A-..." gives "001A...").
@@ -206,6 +209,8 @@ public:
     void setItemEnabled(ControlId id, int32_t index, bool enabled); // tabs: disabled ones
                                                                     // cannot be chosen
     void setItemVisible(ControlId id, int32_t index, bool visible);
+    void setImages(ControlId id, const ImageList* images);
+    void setItemImage(ControlId id, int32_t index, int32_t image);
     void setItemHelpContext(ControlId id, int32_t index, int32_t context);
     int32_t itemHelpContext(ControlId id, int32_t index) const;
     void setItemSelected(ControlId id, int32_t index, bool selected);

@@ -1,5 +1,6 @@
 #include "ui/qt/bar_views.h"
 
+#include "ui/qt/image_list_qt.h"
 #include "ui/qt/qt_text.h"
 
 #include <QAction>
@@ -94,8 +95,15 @@ void ShortcutBarView::barChanged() {
     const QSignalBlocker block(list_);
     list_->clear();
     if (bar_.activeGroup() >= 0) {
+        const ImageList* images = bar_.groupLargeImages(bar_.activeGroup());
         for (const ShortcutItem& item : bar_.items(bar_.activeGroup())) {
-            list_->addItem(toQt(item.text));
+            auto* row = new QListWidgetItem(toQt(item.text), list_);
+            if (images != nullptr) {
+                row->setIcon(iconOf(*images, item.image));
+            }
+        }
+        if (images != nullptr) {
+            list_->setIconSize(QSize(images->size(), images->size()));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/qt/control_binder.h"
 
 #include "ui/core/data_exchange.h"
+#include "ui/qt/image_list_qt.h"
 #include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
@@ -108,7 +109,11 @@ void pushCaret(QPlainTextEdit* lines, const ControlState& s) {
 void pushItems(QComboBox* combo, const ControlState& s) {
     combo->clear();
     for (const ListItem& item : s.items) {
-        combo->addItem(toQt(item.text));
+        combo->addItem(s.images != nullptr ? iconOf(*s.images, item.image) : QIcon(),
+                       toQt(item.text));
+    }
+    if (s.images != nullptr) {
+        combo->setIconSize(QSize(s.images->size(), s.images->size()));
     }
     combo->setCurrentIndex(s.selection); // -1 stays -1: Qt's auto-selection is undone
     if (combo->isEditable()) {
@@ -122,6 +127,9 @@ void pushList(QListWidget* list, const ControlState& s) {
                                          : QAbstractItemView::SingleSelection);
     for (const ListItem& item : s.items) {
         auto* row = new QListWidgetItem(toQt(item.text), list);
+        if (s.images != nullptr) {
+            row->setIcon(iconOf(*s.images, item.image));
+        }
         if (s.checkList) {
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(item.check == 2   ? Qt::PartiallyChecked
