@@ -90,6 +90,7 @@ struct ControlState {
     bool multiSelect = false; // lists: several items may be selected
     bool checkList = false;   // lists: every item has a check box
     bool multiLine = false;   // edits: several lines (CR LF between them)
+    bool hyperlink = false;   // statics: underlined, a hand over it, the hover colour, clickable
     std::string toolTip;
     size_t maxLength = 0; // 0: no limit
     std::vector<ListItem> items;

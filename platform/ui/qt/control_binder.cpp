@@ -39,6 +39,9 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         }
         return new QLineEdit(parent);
     case ControlKind::Static:
+        if (s.hyperlink) {
+            return new HyperLinkLabel(parent);
+        }
         return new QLabel(parent);
     case ControlKind::Button:
         return new QPushButton(parent);
@@ -225,6 +228,8 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
         connect(lines, &QPlainTextEdit::textChanged, this,
                 [&c, id, lines] { c.userType(id, fromLines(lines->toPlainText())); });
+    } else if (auto* link = qobject_cast<HyperLinkLabel*>(w)) {
+        connect(link, &HyperLinkLabel::clicked, this, [this, id] { controls_.userClick(id); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         connect(button, &QAbstractButton::clicked, this, [this, id] {
             controls_.userClick(id, (lastModifiers_ & Qt::ShiftModifier) != 0);
@@ -343,8 +348,14 @@ void ControlBinder::push(ControlId id) {
         }
         lines->setReadOnly(s.readOnly);
         pushCaret(lines, s);
+    } else if (auto* link = qobject_cast<HyperLinkLabel*>(w)) {
+        link->setText(text);
+        if (s.textColour) {
+            link->setLinkColour(toQColor(*s.textColour));
+        }
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
+        pushColours(label, s);
         pushColours(label, s);
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->setText(text);

@@ -307,3 +307,30 @@ TEST(QtControls, HiddenAndDisabledTabsCannotBeChosen) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     EXPECT_EQ(c.selection(1), 1);
 }
+
+TEST(QtControls, AHyperlinkIsUnderlinedTurnsOnHoverAndClicks) {
+    ControlSet c;
+    c.add(1000, ControlKind::Static, "www.example.invalid").hyperlink = true;
+    c.add(1001, ControlKind::Static, "Warning");
+    c.setColours(1000, Rgb{85, 26, 139}, std::nullopt); // visited
+    c.setColours(1001, Rgb{255, 0, 0}, std::nullopt);
+    int clicks = 0;
+    c.on(1000, Notify::Click, [&](const ControlEvent&) { ++clicks; });
+    ShownForm form(c);
+    auto* link = find<HyperLinkLabel>(form.host, 1000);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(85, 26, 139));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(link, &enter);
+    EXPECT_EQ(link->palette().color(QPalette::WindowText),
+              link->palette().color(QPalette::Highlight));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(85, 26, 139));
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(find<QLabel>(form.host, 1001)->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0)); // a coloured static
+}
