@@ -28,6 +28,7 @@ struct PlatformFacts {
     int32_t systemMinor = 1;      // IPv6 is offered)
     bool legacyFlowLimit = false; // the older system family that holds at most 32,000 flows
     int32_t screenBitsPerPixel = 24;
+    bool cjkLanguage = false; // the system's language is Chinese, Japanese or Korean
     friend bool operator==(const PlatformFacts&, const PlatformFacts&) = default;
 };
 const PlatformFacts& platformFacts();
