@@ -585,6 +585,24 @@ void ControlSet::userSetIpField(ControlId id, int32_t field, std::optional<int32
 
 void ControlSet::setFocus(ControlId id) { moveFocus(id); }
 
+void ControlSet::setDefaultButton(ControlId id) {
+    const ControlId was = defaultButton_;
+    defaultButton_ = id;
+    for (ControlId changedId : {was, id}) {
+        if (changedId != 0 && has(changedId)) {
+            changed(changedId, Property::DefaultButton);
+        }
+    }
+}
+
+bool ControlSet::userEnter() {
+    if (defaultButton_ == 0 || !has(defaultButton_) || !isEnabled(defaultButton_)) {
+        return false;
+    }
+    userClick(defaultButton_);
+    return true;
+}
+
 void ControlSet::moveFocus(ControlId id) {
     if (id == focus_ || (id != 0 && !state(id).enabled)) {
         return;

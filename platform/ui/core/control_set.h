@@ -64,6 +64,7 @@ enum class Property : uint8_t {
     MaxLength,
     TextSelection,
     Colours,
+    DefaultButton,
 };
 
 struct ListItem {
@@ -235,6 +236,13 @@ public:
     std::optional<std::array<uint8_t, 4>> ipAddress(ControlId id) const;
     void setFocus(ControlId id);
     ControlId focus() const { return focus_; }
+    // The button Enter presses in a dialog (0: none, as on embedded pages); a dialog may move
+    // it as the focus moves.
+    void setDefaultButton(ControlId id);
+    ControlId defaultButton() const { return defaultButton_; }
+    // The user pressed Enter: the default button is clicked when it is enabled; false when
+    // there is none to click.
+    bool userEnter();
 
     // User side: what a view reports.
     void userType(ControlId id, std::string_view text);
@@ -274,6 +282,7 @@ private:
     std::map<ControlId, KeyFilter> keyFilters_;
     std::vector<IControlObserver*> observers_;
     ControlId focus_ = 0;
+    ControlId defaultButton_ = 0;
 };
 
 // Case-insensitive comparison as the list controls use it.

@@ -365,6 +365,10 @@ void ControlBinder::push(ControlId id) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(text);
         button->setChecked(s.check != 0);
+        if (auto* push = qobject_cast<QPushButton*>(button)) {
+            push->setAutoDefault(false); // Enter presses only the chosen default button
+            push->setDefault(controls_.defaultButton() == id);
+        }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         pushItems(combo, s);
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {

@@ -267,3 +267,23 @@ TEST(ControlSet, FormsTabsCanBeHiddenOrDisabledAndCodeSelectionClicksAtOnce) {
     EXPECT_EQ(c.itemHelpContext(1, 1), 511);
     EXPECT_EQ(c.itemHelpContext(1, 2), 0);
 }
+
+TEST(ControlSet, EnterPressesTheDefaultButtonWhenThereIsOne) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit);
+    c.add(2, ControlKind::Button, "Connect");
+    c.add(3, ControlKind::Button, "OK");
+    std::vector<ControlId> clicked;
+    for (ControlId id : {2, 3}) {
+        c.on(id, Notify::Click, [&clicked, id](const ControlEvent&) { clicked.push_back(id); });
+    }
+    EXPECT_FALSE(c.userEnter()); // a page without a default button
+    c.setDefaultButton(3);
+    EXPECT_TRUE(c.userEnter());
+    c.setDefaultButton(2); // moved as the focus moved
+    c.setEnabled(2, false);
+    EXPECT_FALSE(c.userEnter());
+    c.setEnabled(2, true);
+    EXPECT_TRUE(c.userEnter());
+    EXPECT_EQ(clicked, (std::vector<ControlId>{3, 2}));
+}

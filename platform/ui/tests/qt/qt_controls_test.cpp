@@ -334,3 +334,34 @@ TEST(QtControls, AHyperlinkIsUnderlinedTurnsOnHoverAndClicks) {
     EXPECT_EQ(find<QLabel>(form.host, 1001)->palette().color(QPalette::WindowText),
               QColor(255, 0, 0)); // a coloured static
 }
+
+TEST(QtControls, TheDefaultButtonIsTheOneEnterPresses) {
+    struct TwoButtons : Dialog {
+        std::vector<ControlId> clicked;
+        TwoButtons() {
+            controls().add(1, ControlKind::Edit);
+            for (ControlId id : {2, 3}) {
+                controls().add(id, ControlKind::Button, id == 2 ? "Connect" : "Apply");
+                controls().on(id, Notify::Click,
+                              [this, id](const ControlEvent&) { clicked.push_back(id); });
+            }
+            controls().setDefaultButton(3);
+        }
+    } dialog;
+    QtDialogRunner runner;
+    runner.onShown = [&](DialogWindow& w) {
+        auto* apply = w.findChild<QPushButton*>(controlName(3));
+        auto* connect = w.findChild<QPushButton*>(controlName(2));
+        EXPECT_TRUE(apply->isDefault());
+        EXPECT_FALSE(connect->isDefault());
+        dialog.controls().setDefaultButton(2);
+        EXPECT_TRUE(connect->isDefault());
+        EXPECT_FALSE(apply->isDefault());
+        auto* edit = w.findChild<QLineEdit*>(controlName(1));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        w.reject();
+    };
+    runner.runModal(dialog);
+    EXPECT_EQ(dialog.clicked, std::vector<ControlId>{2});
+}
