@@ -138,4 +138,21 @@ bool DocumentManager::saveAs(const std::string& path) {
     return true;
 }
 
+namespace {
+
+PlatformFacts& facts() {
+    static PlatformFacts f;
+    return f;
+}
+
+} // namespace
+
+const PlatformFacts& platformFacts() { return facts(); }
+
+void setPlatformFacts(const PlatformFacts& f) { facts() = f; }
+
+bool versionAtLeast(int32_t major, int32_t minor, int32_t wantMajor, int32_t wantMinor) {
+    return major > wantMajor || (major == wantMajor && minor >= wantMinor);
+}
+
 } // namespace tbxui

@@ -19,6 +19,23 @@ std::string programBaseName(); // the file name without directory and extension
 // the flag's case; nothing when the flag is absent or has no value.
 std::optional<std::string> commandLineFlag(const std::vector<std::string>& args, char flag);
 
+// Facts of the platform that some rules of the programs depend on. This system has every
+// feature those rules look for; tests put in others.
+struct PlatformFacts {
+    int32_t commonControlsMajor = 6; // the common controls' version
+    int32_t commonControlsMinor = 0;
+    int32_t systemMajor = 5;      // the system version the rules compare against (5.1 and later:
+    int32_t systemMinor = 1;      // IPv6 is offered)
+    bool legacyFlowLimit = false; // the older system family that holds at most 32,000 flows
+    int32_t screenBitsPerPixel = 24;
+    bool cjkLanguage = false; // the system's language is Chinese, Japanese or Korean
+    friend bool operator==(const PlatformFacts&, const PlatformFacts&) = default;
+};
+const PlatformFacts& platformFacts();
+void setPlatformFacts(const PlatformFacts& facts);
+// Version comparisons as the rules state them: major above, or equal with minor at least.
+bool versionAtLeast(int32_t major, int32_t minor, int32_t wantMajor, int32_t wantMinor);
+
 std::string currentDirectory();
 bool setCurrentDirectory(const std::string& dir);
 

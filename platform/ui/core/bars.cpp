@@ -11,7 +11,7 @@ void BarModel::changed() {
 }
 
 int32_t ShortcutBar::addGroup(std::string name) {
-    groups_.push_back({std::move(name), {}});
+    groups_.push_back({std::move(name), {}, std::nullopt, nullptr, nullptr});
     if (active_ < 0) {
         active_ = 0;
     }
@@ -50,6 +50,36 @@ void ShortcutBar::clickItem(int32_t index) {
     if (index >= 0 && index < int32_t(items.size()) && onItemClick) {
         onItemClick(items[size_t(index)].text);
     }
+}
+
+void ShortcutBar::setGroupImages(int32_t group, const ImageList* large, const ImageList* small) {
+    Group& g = groups_.at(size_t(group));
+    g.large = large;
+    g.small = small;
+    changed();
+}
+
+void ShortcutBar::setGroupBackground(int32_t group, std::optional<Rgb> colour) {
+    groups_.at(size_t(group)).background = colour;
+    changed();
+}
+
+bool ShortcutBar::hasItem(int32_t index) const {
+    return active_ >= 0 && index >= 0 && index < int32_t(groups_[size_t(active_)].items.size());
+}
+
+std::optional<BarRect> ShortcutBar::itemRect(int32_t index) const {
+    return geometry_ != nullptr && hasItem(index) ? geometry_->itemRect(index) : std::nullopt;
+}
+
+std::optional<BarRect> ShortcutBar::groupButtonRect(int32_t group) const {
+    return geometry_ != nullptr && group >= 0 && group < groupCount()
+               ? geometry_->groupButtonRect(group)
+               : std::nullopt;
+}
+
+bool ShortcutBar::scrollItemIntoView(int32_t index) {
+    return geometry_ != nullptr && hasItem(index) && geometry_->scrollItemIntoView(index);
 }
 
 const ToolButton* ToolBar::find(std::string_view key) const {

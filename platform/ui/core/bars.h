@@ -2,9 +2,13 @@
 // tool bars with buttons keyed by name, and status bars with panels by index.
 #pragma once
 
+#include "ui/core/image_list.h"
+#include "ui/core/ui_types.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,25 @@ private:
     std::vector<IBarObserver*> observers_;
 };
 
+// A rectangle as the automation functions answer it.
+struct BarRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    friend bool operator==(const BarRect&, const BarRect&) = default;
+};
+
+// What only the view of a shortcut bar knows: where its items and group buttons are, in the
+// coordinates of its item list.
+class IShortcutGeometry {
+public:
+    virtual ~IShortcutGeometry() = default;
+    virtual std::optional<BarRect> itemRect(int32_t index) const = 0; // the active group's
+    virtual std::optional<BarRect> groupButtonRect(int32_t group) const = 0;
+    virtual bool scrollItemIntoView(int32_t index) = 0;
+};
+
 struct ShortcutItem {
     std::string text;
     int32_t image = 0;
@@ -47,17 +70,41 @@ public:
     bool setActiveGroup(int32_t group);
     // The user clicked an item of the active group: onItemClick gets its text.
     void clickItem(int32_t index);
+    // The pictures of a group's items (the caller's lists; nullptr: none).
+    void setGroupImages(int32_t group, const ImageList* large, const ImageList* small);
+    const ImageList* groupSmallImages(int32_t group) const {
+        return groups_.at(size_t(group)).small;
+    }
+    const ImageList* groupLargeImages(int32_t group) const {
+        return groups_.at(size_t(group)).large;
+    }
+    // The list's background while the group is active (none: the view's own).
+    void setGroupBackground(int32_t group, std::optional<Rgb> colour);
+    std::optional<Rgb> groupBackground(int32_t group) const {
+        return groups_.at(size_t(group)).background;
+    }
+
+    // Geometry through the view; nothing without a view or for a number out of range.
+    void setGeometry(IShortcutGeometry* geometry) { geometry_ = geometry; }
+    std::optional<BarRect> itemRect(int32_t index) const;
+    std::optional<BarRect> groupButtonRect(int32_t group) const;
+    bool scrollItemIntoView(int32_t index);
 
     std::function<bool(int32_t group)> canSwitch;
     std::function<void(const std::string& text)> onItemClick;
 
 private:
+    bool hasItem(int32_t index) const;
     struct Group {
         std::string name;
         std::vector<ShortcutItem> items;
+        std::optional<Rgb> background;
+        const ImageList* large = nullptr;
+        const ImageList* small = nullptr;
     };
     std::vector<Group> groups_;
     int32_t active_ = -1;
+    IShortcutGeometry* geometry_ = nullptr;
 };
 
 struct ToolButton {

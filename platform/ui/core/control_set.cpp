@@ -111,6 +111,40 @@ const ControlState& ControlSet::state(ControlId id) const {
 
 ControlState& ControlSet::mut(ControlId id) { return const_cast<ControlState&>(state(id)); }
 
+void ControlSet::defineGroup(std::string name, std::vector<ControlId> ids) {
+    groups_[std::move(name)] = std::move(ids);
+}
+
+std::vector<ControlId> ControlSet::idsAfter(ControlId first) const {
+    auto it = std::find(order_.begin(), order_.end(), first);
+    return it == order_.end() ? std::vector<ControlId>{}
+                              : std::vector<ControlId>(it + 1, order_.end());
+}
+
+std::vector<ControlId> ControlSet::idsFromTo(ControlId first, ControlId last) const {
+    auto from = std::find(order_.begin(), order_.end(), first);
+    auto to = std::find(from, order_.end(), last);
+    return to == order_.end() ? std::vector<ControlId>{} : std::vector<ControlId>(from, to + 1);
+}
+
+const std::vector<ControlId>& ControlSet::group(std::string_view name) const {
+    static const std::vector<ControlId> kNone;
+    auto it = groups_.find(name);
+    return it == groups_.end() ? kNone : it->second;
+}
+
+void ControlSet::setGroupEnabled(std::string_view name, bool enabled) {
+    for (ControlId id : group(name)) {
+        setEnabled(id, enabled);
+    }
+}
+
+void ControlSet::setGroupVisible(std::string_view name, bool visible) {
+    for (ControlId id : group(name)) {
+        setVisible(id, visible);
+    }
+}
+
 void ControlSet::on(ControlId id, Notify what, Handler handler) {
     state(id); // the control must exist
     handlers_[{id, what}] = std::move(handler);
@@ -271,6 +305,29 @@ void ControlSet::removeItem(ControlId id, int32_t index) {
 void ControlSet::setItemEnabled(ControlId id, int32_t index, bool enabled) {
     mut(id).items.at(size_t(index)).enabled = enabled;
     changed(id, Property::Items);
+}
+
+void ControlSet::setItemVisible(ControlId id, int32_t index, bool visible) {
+    mut(id).items.at(size_t(index)).visible = visible;
+    changed(id, Property::Items);
+}
+
+void ControlSet::setImages(ControlId id, const ImageList* images) {
+    mut(id).images = images;
+    changed(id, Property::Items);
+}
+
+void ControlSet::setItemImage(ControlId id, int32_t index, int32_t image) {
+    mut(id).items.at(size_t(index)).image = image;
+    changed(id, Property::Items);
+}
+
+void ControlSet::setItemHelpContext(ControlId id, int32_t index, int32_t context) {
+    mut(id).items.at(size_t(index)).helpContext = context;
+}
+
+int32_t ControlSet::itemHelpContext(ControlId id, int32_t index) const {
+    return state(id).items.at(size_t(index)).helpContext;
 }
 
 void ControlSet::setItemSelected(ControlId id, int32_t index, bool selected) {
@@ -528,6 +585,24 @@ void ControlSet::userSetIpField(ControlId id, int32_t field, std::optional<int32
 
 void ControlSet::setFocus(ControlId id) { moveFocus(id); }
 
+void ControlSet::setDefaultButton(ControlId id) {
+    const ControlId was = defaultButton_;
+    defaultButton_ = id;
+    for (ControlId changedId : {was, id}) {
+        if (changedId != 0 && has(changedId)) {
+            changed(changedId, Property::DefaultButton);
+        }
+    }
+}
+
+bool ControlSet::userEnter() {
+    if (defaultButton_ == 0 || !has(defaultButton_) || !isEnabled(defaultButton_)) {
+        return false;
+    }
+    userClick(defaultButton_);
+    return true;
+}
+
 void ControlSet::moveFocus(ControlId id) {
     if (id == focus_ || (id != 0 && !state(id).enabled)) {
         return;
@@ -567,6 +642,10 @@ void ControlSet::userSelect(ControlId id, int32_t index) {
         return;
     }
     if (s.kind == ControlKind::Tab && s.selection != index) {
+        if (index >= 0 && (!s.items[size_t(index)].enabled || !s.items[size_t(index)].visible)) {
+            changed(id, Property::Selection); // not a tab the user can choose
+            return;
+        }
         auto veto = vetoes_.find(id);
         if (veto != vetoes_.end() && !veto->second(s.selection, index)) {
             changed(id, Property::Selection); // the view goes back to the kept tab

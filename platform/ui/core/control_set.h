@@ -3,6 +3,7 @@
 // did. The notification rules of both event regimes live here, so every back end behaves alike.
 #pragma once
 
+#include "ui/core/image_list.h"
 #include "ui/core/ui_types.h"
 
 #include <array>
@@ -63,15 +64,19 @@ enum class Property : uint8_t {
     MaxLength,
     TextSelection,
     Colours,
+    DefaultButton,
 };
 
 struct ListItem {
     std::string text;
     uint32_t data = 0;
-    int32_t parent = -1;   // tree items: index of the parent item, -1 at the root
-    int32_t check = 0;     // check lists: 0, 1 or 2
-    bool enabled = true;   // check lists: a disabled item swallows clicks
-    bool selected = false; // lists with several selected items
+    int32_t parent = -1;     // tree items: index of the parent item, -1 at the root
+    int32_t check = 0;       // check lists: 0, 1 or 2
+    bool enabled = true;     // check lists: a disabled item swallows clicks
+    bool selected = false;   // lists with several selected items
+    bool visible = true;     // tabs: a hidden tab keeps its place and cannot be chosen
+    int32_t helpContext = 0; // tabs: the help topic of the tab's page
+    int32_t image = -1;      // combos and lists with pictures: the index in their image list
 };
 
 struct ControlState {
@@ -86,6 +91,7 @@ struct ControlState {
     bool multiSelect = false; // lists: several items may be selected
     bool checkList = false;   // lists: every item has a check box
     bool multiLine = false;   // edits: several lines (CR LF between them)
+    bool hyperlink = false;   // statics: underlined, a hand over it, the hover colour, clickable
     std::string toolTip;
     size_t maxLength = 0; // 0: no limit
     std::vector<ListItem> items;
@@ -105,6 +111,7 @@ struct ControlState {
     char maskPrompt = '_';
     // IPv4 address controls: the range of each of the four fields.
     std::array<std::pair<uint8_t, uint8_t>, 4> ipRanges{{{0, 255}, {0, 255}, {0, 255}, {0, 255}}};
+    const ImageList* images = nullptr; // combos and lists with pictures (the caller's list)
 };
 
 // The typed characters of a masked text, literals left out ("00-1A-..." gives "001A...").
@@ -159,6 +166,16 @@ public:
     const ControlState& state(ControlId id) const;
     const std::vector<ControlId>& order() const { return order_; }
 
+    // Named groups of controls the window acts on together ("every control after X", "every
+    // control from label A to label B"); the ids are taken from window order when defined.
+    void defineGroup(std::string name, std::vector<ControlId> ids);
+    // The ids after `first` in window order, or from `first` to `last` inclusive.
+    std::vector<ControlId> idsAfter(ControlId first) const;
+    std::vector<ControlId> idsFromTo(ControlId first, ControlId last) const;
+    const std::vector<ControlId>& group(std::string_view name) const;
+    void setGroupEnabled(std::string_view name, bool enabled);
+    void setGroupVisible(std::string_view name, bool visible);
+
     void on(ControlId id, Notify what, Handler handler);
     void setTabVeto(ControlId id, TabVeto veto);
     void setKeyFilter(ControlId id, KeyFilter filter);
@@ -191,7 +208,13 @@ public:
     uint32_t itemData(ControlId id, int32_t index) const;
     void setItemData(ControlId id, int32_t index, uint32_t data);
     void setItemCheck(ControlId id, int32_t index, int32_t check);
-    void setItemEnabled(ControlId id, int32_t index, bool enabled);
+    void setItemEnabled(ControlId id, int32_t index, bool enabled); // tabs: disabled ones
+                                                                    // cannot be chosen
+    void setItemVisible(ControlId id, int32_t index, bool visible);
+    void setImages(ControlId id, const ImageList* images);
+    void setItemImage(ControlId id, int32_t index, int32_t image);
+    void setItemHelpContext(ControlId id, int32_t index, int32_t context);
+    int32_t itemHelpContext(ControlId id, int32_t index) const;
     void setItemSelected(ControlId id, int32_t index, bool selected);
     std::vector<int32_t> selectedItems(ControlId id) const; // the caret's item in single lists
     // Search after `start` and wrap around, without regard to case; -1 when nothing matches.
@@ -213,6 +236,13 @@ public:
     std::optional<std::array<uint8_t, 4>> ipAddress(ControlId id) const;
     void setFocus(ControlId id);
     ControlId focus() const { return focus_; }
+    // The button Enter presses in a dialog (0: none, as on embedded pages); a dialog may move
+    // it as the focus moves.
+    void setDefaultButton(ControlId id);
+    ControlId defaultButton() const { return defaultButton_; }
+    // The user pressed Enter: the default button is clicked when it is enabled; false when
+    // there is none to click.
+    bool userEnter();
 
     // User side: what a view reports.
     void userType(ControlId id, std::string_view text);
@@ -246,11 +276,13 @@ private:
     Regime regime_;
     std::map<ControlId, ControlState> controls_;
     std::vector<ControlId> order_;
+    std::map<std::string, std::vector<ControlId>, std::less<>> groups_;
     std::map<std::pair<ControlId, Notify>, Handler> handlers_;
     std::map<ControlId, TabVeto> vetoes_;
     std::map<ControlId, KeyFilter> keyFilters_;
     std::vector<IControlObserver*> observers_;
     ControlId focus_ = 0;
+    ControlId defaultButton_ = 0;
 };
 
 // Case-insensitive comparison as the list controls use it.

@@ -22,6 +22,8 @@ public:
     // Plays a sound file without waiting for it; a file that cannot be played is silence
     // (never a default sound) and no error.
     virtual void playSound(const std::string& path) = 0;
+    // Leaves menu mode: every open menu and pop-up closes (before a box from another thread).
+    virtual void closeOpenMenus() = 0;
 };
 
 // Records what was asked (the default, and what tests look at).
@@ -30,6 +32,8 @@ public:
     void beep(BeepKind kind) override { beeps.push_back(kind); }
     void setWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
     void playSound(const std::string& path) override { sounds.push_back(path); }
+    void closeOpenMenus() override { ++menuCloses; }
+    int32_t menuCloses = 0;
     std::vector<BeepKind> beeps;
     std::vector<std::string> sounds;
     int32_t waitDepth = 0;

@@ -36,6 +36,10 @@ void Dialog::pressClose() {
 void Dialog::endDialog(int32_t code) {
     open_ = false;
     result_ = code;
+    if (endListener_) {
+        auto listener = endListener_; // the listener may replace itself
+        listener(code);
+    }
 }
 
 bool Dialog::exchange(bool toData) {

@@ -31,6 +31,10 @@ public:
     void pressCancel(); // Cancel button and Escape
     void pressClose();  // the close box
     void endDialog(int32_t code);
+    // The window showing the dialog learns here when the dialog ends, however it ended.
+    void setEndListener(std::function<void(int32_t code)> listener) {
+        endListener_ = std::move(listener);
+    }
     bool isOpen() const { return open_; }
     int32_t result() const { return result_; }
 
@@ -51,6 +55,7 @@ private:
     std::string title_;
     bool open_ = false;
     int32_t result_ = 0;
+    std::function<void(int32_t)> endListener_;
 };
 
 class IDialogRunner {

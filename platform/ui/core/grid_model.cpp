@@ -351,6 +351,23 @@ void GridModel::setColWidth(int32_t c, int32_t width) {
     notifyStructure();
 }
 
+void GridModel::fitColWidths(const CellRange& cells, bool noShrink) {
+    const int32_t lastRow = std::min(cells.bottom, rows_);
+    const int32_t lastCol = std::min(cells.right, cols_);
+    for (int32_t c = std::max(cells.left, 0); c <= lastCol; ++c) {
+        int32_t width = noShrink ? colWidth(c) : 0;
+        for (int32_t r = std::max(cells.top, 0); r <= lastRow; ++r) {
+            if (isRowHidden(r)) {
+                continue;
+            }
+            const std::string text = displayText(r, c);
+            width = std::max(width, measure_ ? measure_(r, c, text) : int32_t(text.size()) * 7 + 6);
+        }
+        colWidths_[c] = width;
+    }
+    notifyStructure();
+}
+
 int32_t GridModel::rowHeight(int32_t r) const {
     auto it = rowHeights_.find(r);
     return it == rowHeights_.end() ? kDefaultRowHeight : it->second;

@@ -5,6 +5,7 @@
 
 #include "ui/core/ui_types.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -130,6 +131,13 @@ public:
     void clearCovered(int32_t r, int32_t c);
     std::optional<CellRange> coveringRange(int32_t r, int32_t c) const;
     const std::vector<CellRange>& coveredRanges() const { return covered_; }
+    // The width a text needs in a cell, in pixels, as the view's font draws it; the view puts
+    // its own in (without one: 7 pixels a character and a 6-pixel margin).
+    using TextMeasure = std::function<int32_t(int32_t r, int32_t c, std::string_view text)>;
+    void setTextMeasure(TextMeasure measure) { measure_ = std::move(measure); }
+    // Fits the widths of the range's columns to the texts of its rows as shown (within the
+    // counts, hidden rows left out); with noShrink a column never gets narrower.
+    void fitColWidths(const CellRange& cells, bool noShrink = true);
     void setFrozenRows(int32_t rows);
     int32_t frozenRows() const { return frozenRows_; }
 
@@ -239,6 +247,7 @@ private:
     std::set<int32_t> hiddenCols_;
     std::vector<CellRange> covered_;
     int32_t frozenRows_ = 0;
+    TextMeasure measure_;
     int32_t curRow_ = 1;
     int32_t curCol_ = 1;
     bool editing_ = false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ui/core/grid_model.h"
+#include "ui/core/image_list.h"
 #include "ui/core/ui_types.h"
 
 #include <functional>
@@ -51,6 +52,12 @@ public:
     ReportOptions& options() { return options_; }
     const ReportOptions& options() const { return options_; }
     void optionsChanged() { notifyList(); }
+    // The small pictures items name by index (the caller's list; nullptr: none).
+    void setSmallImages(const ImageList* images) {
+        images_ = images;
+        notifyList();
+    }
+    const ImageList* smallImages() const { return images_; }
 
     int32_t addColumn(std::string heading, int32_t width, Align align = Align::Left);
     int32_t columnCount() const { return int32_t(columns_.size()); }
@@ -109,6 +116,7 @@ private:
     void notifySelection();
 
     ReportOptions options_;
+    const ImageList* images_ = nullptr;
     std::vector<ReportColumn> columns_;
     std::vector<ReportItem> items_;
     std::vector<IReportListObserver*> observers_;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -167,6 +169,69 @@ std::string cellReference(int32_t row, int32_t col) {
         letters.insert(letters.begin(), char('A' + (c - 1) % 26));
     }
     return letters + formatInt(row);
+}
+
+namespace {
+
+// "B12" into (12, 2); nothing unless letters then digits, both within the sheet's bounds.
+std::optional<std::pair<int32_t, int32_t>> parseCell(std::string_view text) {
+    size_t i = 0;
+    int32_t col = 0;
+    for (; i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])) &&
+           col <= kWorkbookMaxCol;
+         ++i) {
+        col = col * 26 + (std::toupper(static_cast<unsigned char>(text[i])) - 'A' + 1);
+    }
+    int32_t row = 0;
+    const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), row);
+    if (i == 0 || error != std::errc() || end != text.data() + text.size() ||
+        col > kWorkbookMaxCol || row < 1 || row > kWorkbookMaxRow) {
+        return std::nullopt;
+    }
+    return std::pair{row, col};
+}
+
+} // namespace
+
+std::optional<WbRange> parseRangeReference(std::string_view text) {
+    const size_t colon = text.find(':');
+    const auto first = parseCell(text.substr(0, colon));
+    const auto last = colon == std::string_view::npos ? first : parseCell(text.substr(colon + 1));
+    if (!first || !last) {
+        return std::nullopt;
+    }
+    return WbRange{std::min(first->first, last->first), std::min(first->second, last->second),
+                   std::max(first->first, last->first), std::max(first->second, last->second)};
+}
+
+int32_t Workbook::addObject(int32_t kind, double col1, double row1, double col2, double row2) {
+    if (kind != kObjectChart) {
+        return 0;
+    }
+    WbObject o;
+    o.id = nextObject_++;
+    o.kind = kind;
+    o.col1 = col1;
+    o.row1 = row1;
+    o.col2 = col2;
+    o.row2 = row2;
+    o.data = sheet().selection;
+    sheet().objects.push_back(o);
+    return o.id;
+}
+
+WbObject* Workbook::object(int32_t id) {
+    auto& list = sheet().objects;
+    auto it = std::ranges::find(list, id, &WbObject::id);
+    return it == list.end() ? nullptr : &*it;
+}
+
+bool Workbook::selectObject(int32_t id) {
+    if (object(id) == nullptr) {
+        return false;
+    }
+    sheet().selectedObject = id;
+    return true;
 }
 
 Workbook::Workbook() { sheets_.push_back(namedSheet("Sheet1")); }

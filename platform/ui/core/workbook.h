@@ -2,6 +2,7 @@
 // hold text or numbers with digit-pattern formats, fonts and fills; files in a few types.
 #pragma once
 
+#include "ui/core/chart_model.h"
 #include "ui/core/ui_types.h"
 
 #include <functional>
@@ -62,6 +63,21 @@ struct WbRange {
     int32_t row2 = 1;
     int32_t col2 = 1;
     friend bool operator==(const WbRange&, const WbRange&) = default;
+};
+
+// Objects placed over the cells of a sheet; the kinds the control offers.
+inline constexpr int32_t kObjectChart = 5;
+
+struct WbObject {
+    int32_t id = 0;
+    int32_t kind = kObjectChart;
+    // Placement in column and row positions (1.0: the left or top edge of column or row 1).
+    double col1 = 1;
+    double row1 = 1;
+    double col2 = 1;
+    double row2 = 1;
+    WbRange data;                   // charts: the cells they show
+    uint32_t graphType = kGraphBar; // charts: how the chart model draws them
 };
 
 class Workbook {
@@ -143,6 +159,14 @@ public:
                        int32_t& fileType) const;
     std::string printArea() const; // "A1:" and the reference of the last cell
 
+    // Objects of the current sheet. A new chart shows the current selection; answers its id, or
+    // 0 for a kind that is not offered.
+    int32_t addObject(int32_t kind, double col1, double row1, double col2, double row2);
+    const std::vector<WbObject>& objects() const { return sheet().objects; }
+    WbObject* object(int32_t id);
+    bool selectObject(int32_t id); // false when the current sheet has no such object
+    int32_t selectedObject() const { return sheet().selectedObject; }
+
     // Events, raised by the view.
     std::function<void(int32_t row, int32_t col)> onClick;
     std::function<void(int32_t row, int32_t col)> onDoubleClick;
@@ -176,6 +200,8 @@ private:
         int32_t lastCol = 1;
         WbRange selection;
         bool selected = false;
+        std::vector<WbObject> objects;
+        int32_t selectedObject = 0;
     };
 
     static Sheet namedSheet(std::string name) {
@@ -197,11 +223,14 @@ private:
 
     std::vector<Sheet> sheets_;
     int32_t current_ = 1;
+    int32_t nextObject_ = 1;
     int32_t editRow_ = 0;
     int32_t editCol_ = 0;
 };
 
 // "A1" style reference of a cell.
 std::string cellReference(int32_t row, int32_t col);
+// A range written "A1:C5" (or one cell, "B2"); nothing when the text is not one.
+std::optional<WbRange> parseRangeReference(std::string_view text);
 
 } // namespace tbxui

@@ -1,8 +1,10 @@
 #include "ui/qt/bar_views.h"
 
+#include "ui/qt/image_list_qt.h"
 #include "ui/qt/qt_text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,10 +21,47 @@ ShortcutBarView::ShortcutBarView(ShortcutBar& bar, QWidget* parent)
     connect(list_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { bar_.clickItem(list_->row(item)); });
     bar_.addObserver(this);
+    bar_.setGeometry(this);
     barChanged();
 }
 
-ShortcutBarView::~ShortcutBarView() { bar_.removeObserver(this); }
+ShortcutBarView::~ShortcutBarView() {
+    bar_.setGeometry(nullptr);
+    bar_.removeObserver(this);
+}
+
+namespace {
+
+BarRect barRectOf(const QRect& r) { return BarRect{r.left(), r.top(), r.width(), r.height()}; }
+
+} // namespace
+
+std::optional<BarRect> ShortcutBarView::itemRect(int32_t index) const {
+    const QListWidgetItem* item = list_->item(index);
+    if (item == nullptr) {
+        return std::nullopt;
+    }
+    return barRectOf(list_->visualItemRect(item));
+}
+
+std::optional<BarRect> ShortcutBarView::groupButtonRect(int32_t group) const {
+    const auto* button = findChild<QPushButton*>(QStringLiteral("group%1").arg(group));
+    if (button == nullptr) {
+        return std::nullopt;
+    }
+    const QPoint at =
+        button->mapTo(this, QPoint(0, 0)) - list_->viewport()->mapTo(this, QPoint(0, 0));
+    return barRectOf(QRect(at, button->size()));
+}
+
+bool ShortcutBarView::scrollItemIntoView(int32_t index) {
+    QListWidgetItem* item = list_->item(index);
+    if (item == nullptr) {
+        return false;
+    }
+    list_->scrollToItem(item);
+    return list_->viewport()->rect().intersects(list_->visualItemRect(item));
+}
 
 void ShortcutBarView::barChanged() {
     while (QLayoutItem* item = groups_->takeAt(0)) {
@@ -47,11 +86,24 @@ void ShortcutBarView::barChanged() {
         });
         groups_->addWidget(button);
     }
+    const auto background =
+        bar_.activeGroup() >= 0 ? bar_.groupBackground(bar_.activeGroup()) : std::nullopt;
+    QPalette colours = list_->palette();
+    colours.setColor(QPalette::Base, background ? toQColor(*background)
+                                                : QApplication::palette().color(QPalette::Base));
+    list_->setPalette(colours);
     const QSignalBlocker block(list_);
     list_->clear();
     if (bar_.activeGroup() >= 0) {
+        const ImageList* images = bar_.groupLargeImages(bar_.activeGroup());
         for (const ShortcutItem& item : bar_.items(bar_.activeGroup())) {
-            list_->addItem(toQt(item.text));
+            auto* row = new QListWidgetItem(toQt(item.text), list_);
+            if (images != nullptr) {
+                row->setIcon(iconOf(*images, item.image));
+            }
+        }
+        if (images != nullptr) {
+            list_->setIconSize(QSize(images->size(), images->size()));
         }
     }
 }

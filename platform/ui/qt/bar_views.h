@@ -13,12 +13,15 @@ class QVBoxLayout;
 
 namespace tbxui::qt {
 
-class ShortcutBarView : public QWidget, public IBarObserver {
+class ShortcutBarView : public QWidget, public IBarObserver, public IShortcutGeometry {
     Q_OBJECT
 public:
     explicit ShortcutBarView(ShortcutBar& bar, QWidget* parent = nullptr);
     ~ShortcutBarView() override;
     void barChanged() override;
+    std::optional<BarRect> itemRect(int32_t index) const override;
+    std::optional<BarRect> groupButtonRect(int32_t group) const override;
+    bool scrollItemIntoView(int32_t index) override;
     QListWidget* list() const { return list_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/qt/control_binder.h"
 
 #include "ui/core/data_exchange.h"
+#include "ui/qt/image_list_qt.h"
 #include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
@@ -38,6 +39,9 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         }
         return new QLineEdit(parent);
     case ControlKind::Static:
+        if (s.hyperlink) {
+            return new HyperLinkLabel(parent);
+        }
         return new QLabel(parent);
     case ControlKind::Button:
         return new QPushButton(parent);
@@ -108,7 +112,11 @@ void pushCaret(QPlainTextEdit* lines, const ControlState& s) {
 void pushItems(QComboBox* combo, const ControlState& s) {
     combo->clear();
     for (const ListItem& item : s.items) {
-        combo->addItem(toQt(item.text));
+        combo->addItem(s.images != nullptr ? iconOf(*s.images, item.image) : QIcon(),
+                       toQt(item.text));
+    }
+    if (s.images != nullptr) {
+        combo->setIconSize(QSize(s.images->size(), s.images->size()));
     }
     combo->setCurrentIndex(s.selection); // -1 stays -1: Qt's auto-selection is undone
     if (combo->isEditable()) {
@@ -122,6 +130,9 @@ void pushList(QListWidget* list, const ControlState& s) {
                                          : QAbstractItemView::SingleSelection);
     for (const ListItem& item : s.items) {
         auto* row = new QListWidgetItem(toQt(item.text), list);
+        if (s.images != nullptr) {
+            row->setIcon(iconOf(*s.images, item.image));
+        }
         if (s.checkList) {
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(item.check == 2   ? Qt::PartiallyChecked
@@ -217,6 +228,8 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
         connect(lines, &QPlainTextEdit::textChanged, this,
                 [&c, id, lines] { c.userType(id, fromLines(lines->toPlainText())); });
+    } else if (auto* link = qobject_cast<HyperLinkLabel*>(w)) {
+        connect(link, &HyperLinkLabel::clicked, this, [this, id] { controls_.userClick(id); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         connect(button, &QAbstractButton::clicked, this, [this, id] {
             controls_.userClick(id, (lastModifiers_ & Qt::ShiftModifier) != 0);
@@ -335,8 +348,14 @@ void ControlBinder::push(ControlId id) {
         }
         lines->setReadOnly(s.readOnly);
         pushCaret(lines, s);
+    } else if (auto* link = qobject_cast<HyperLinkLabel*>(w)) {
+        link->setText(text);
+        if (s.textColour) {
+            link->setLinkColour(toQColor(*s.textColour));
+        }
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
+        pushColours(label, s);
         pushColours(label, s);
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->setText(text);
@@ -346,6 +365,10 @@ void ControlBinder::push(ControlId id) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(text);
         button->setChecked(s.check != 0);
+        if (auto* push = qobject_cast<QPushButton*>(button)) {
+            push->setAutoDefault(false); // Enter presses only the chosen default button
+            push->setDefault(controls_.defaultButton() == id);
+        }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         pushItems(combo, s);
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
@@ -377,7 +400,9 @@ void ControlBinder::push(ControlId id) {
             tabs->removeTab(0);
         }
         for (const ListItem& item : s.items) {
-            tabs->addTab(toQt(item.text));
+            const int i = tabs->addTab(toQt(item.text));
+            tabs->setTabEnabled(i, item.enabled);
+            tabs->setTabVisible(i, item.visible);
         }
         tabs->setCurrentIndex(s.selection);
     }

@@ -10,6 +10,7 @@ public:
     void beep(BeepKind kind) override;
     void setWaitCursor(bool on) override;
     void playSound(const std::string& path) override { playSoundFile(path); }
+    void closeOpenMenus() override;
 };
 
 } // namespace tbxui::qt

@@ -11,53 +11,47 @@
 
 namespace tbxui::qt {
 
-DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent)
+DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons)
     : QDialog(parent), dialog_(dialog), binder_(new ControlBinder(dialog.controls(), this)) {
     setWindowTitle(toQt(dialog.title()));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(binder_->buildForm(this));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("IDOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("IDCANCEL"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &DialogWindow::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &DialogWindow::reject);
-    layout->addWidget(buttons);
+    if (withButtons) {
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("IDOK"));
+        buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("IDCANCEL"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &DialogWindow::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &DialogWindow::reject);
+        layout->addWidget(buttons);
+    }
+    // However the dialog ends (a button, a control's handler, the presenter), the window closes.
+    dialog_.setEndListener([this](int32_t code) { QDialog::done(code); });
 }
 
-DialogWindow::~DialogWindow() { delete binder_; }
+DialogWindow::~DialogWindow() {
+    dialog_.setEndListener({});
+    delete binder_;
+}
 
-void DialogWindow::finishIfClosed() {
-    if (!dialog_.isOpen()) {
+void DialogWindow::done(int code) {
+    if (dialog_.isOpen()) {
+        dialog_.endDialog(code); // closes the window through the listener
+    } else {
         QDialog::done(dialog_.result());
     }
 }
 
-void DialogWindow::done(int code) {
-    // The presenter ended the dialog itself, or Qt closes it: keep the presenter's view of it.
-    if (dialog_.isOpen()) {
-        dialog_.endDialog(code);
-    }
-    QDialog::done(dialog_.result());
-}
+void DialogWindow::accept() { dialog_.pressOk(); }
 
-void DialogWindow::accept() {
-    dialog_.pressOk();
-    finishIfClosed();
-}
-
-void DialogWindow::reject() {
-    dialog_.pressCancel();
-    finishIfClosed();
-}
+void DialogWindow::reject() { dialog_.pressCancel(); }
 
 void DialogWindow::closeEvent(QCloseEvent* event) {
     dialog_.pressClose();
     if (dialog_.isOpen()) {
         event->ignore();
-        return;
+    } else {
+        event->accept();
     }
-    event->accept();
-    QDialog::done(dialog_.result());
 }
 
 int32_t QtDialogRunner::runModal(Dialog& dialog) {

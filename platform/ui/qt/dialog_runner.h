@@ -15,7 +15,7 @@ class ControlBinder;
 class DialogWindow : public QDialog {
     Q_OBJECT
 public:
-    DialogWindow(Dialog& dialog, QWidget* parent = nullptr);
+    DialogWindow(Dialog& dialog, QWidget* parent = nullptr, bool withButtons = true);
     ~DialogWindow() override;
     ControlBinder& binder() { return *binder_; }
     void done(int code) override;
@@ -26,7 +26,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void finishIfClosed();
     Dialog& dialog_;
     ControlBinder* binder_;
 };

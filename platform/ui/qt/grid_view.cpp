@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -225,6 +226,8 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
+GridView::~GridView() { grid_.setTextMeasure({}); }
+
 GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
     : QTableView(parent), grid_(grid), clipboard_(clipboard),
       model_(new GridTableModel(grid, this)) {
@@ -236,6 +239,15 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     connect(model_, &GridTableModel::layoutNeeded, this, &GridView::applyLayout);
+    // Widths fitted to texts as this view's font draws them, widest line and margins.
+    grid_.setTextMeasure([this](int32_t, int32_t, std::string_view text) {
+        const QFontMetrics metrics(font());
+        int widest = 0;
+        for (const QString& line : toQt(text).split(QLatin1Char('\n'))) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+        return int32_t(widest + 2 * metrics.averageCharWidth() + 4);
+    });
     connect(model_, &GridTableModel::currentMoved, this, &GridView::followCurrent);
     connect(model_, &GridTableModel::selectionMoved, this, &GridView::followSelection);
     applyLayout();

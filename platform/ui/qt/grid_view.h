@@ -67,6 +67,7 @@ class GridView : public QTableView {
     Q_OBJECT
 public:
     GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent = nullptr);
+    ~GridView() override;
     GridModel& grid() { return grid_; }
 
 protected:

@@ -1,5 +1,6 @@
 #include "ui/qt/report_list_view.h"
 
+#include "ui/qt/image_list_qt.h"
 #include "ui/qt/qt_text.h"
 
 #include <QHeaderView>
@@ -67,6 +68,9 @@ void ReportListView::fillItem(QTreeWidgetItem& item, const ReportItem& from) con
         flags |= Qt::ItemIsEditable;
     }
     item.setFlags(flags);
+    if (const ImageList* images = list_.smallImages()) {
+        item.setIcon(0, iconOf(*images, from.image));
+    }
     for (int32_t c = 0; c < list_.columnCount(); ++c) {
         item.setText(c, size_t(c) < from.texts.size() ? toQt(from.texts[size_t(c)]) : QString());
         item.setTextAlignment(c, alignmentOf(list_.column(c).align));

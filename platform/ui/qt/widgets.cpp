@@ -4,6 +4,7 @@
 #include "ui/core/sheet.h"
 #include "ui/qt/qt_text.h"
 
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -198,6 +199,44 @@ bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+HyperLinkLabel::HyperLinkLabel(QWidget* parent) : QLabel(parent), link_(0, 0, 238) {
+    QFont f = font();
+    f.setUnderline(true);
+    setFont(f);
+    setCursor(Qt::PointingHandCursor);
+    paintColour();
+}
+
+void HyperLinkLabel::setLinkColour(const QColor& colour) {
+    link_ = colour;
+    paintColour();
+}
+
+void HyperLinkLabel::paintColour() {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, hovered_ ? p.color(QPalette::Highlight) : link_);
+    setPalette(p);
+}
+
+void HyperLinkLabel::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    paintColour();
+    QLabel::enterEvent(event);
+}
+
+void HyperLinkLabel::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    paintColour();
+    QLabel::leaveEvent(event);
+}
+
+void HyperLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
 }
 
 } // namespace tbxui::qt

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -76,6 +77,29 @@ protected:
 
 private:
     std::array<QLineEdit*, 4> fields_{};
+};
+
+// A static text that acts as a link: underlined, a pointing hand over it, the highlight colour
+// while the mouse is over it, its own colour otherwise; a click inside it is reported.
+class HyperLinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit HyperLinkLabel(QWidget* parent = nullptr);
+    void setLinkColour(const QColor& colour);
+    bool hovered() const { return hovered_; }
+
+signals:
+    void clicked();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void paintColour();
+    QColor link_;
+    bool hovered_ = false;
 };
 
 } // namespace tbxui::qt

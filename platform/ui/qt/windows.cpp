@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
+#include <QPixmap>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -74,6 +75,29 @@ NoticeBox::NoticeBox(const std::string& text, QWidget* parent)
 void NoticeBox::setText(const std::string& text) {
     label_->setText(toQt(text));
     label_->repaint();
+}
+
+SplashView::SplashView(SplashScreen& splash) : splash_(splash) {
+    splash_.onChange = [this] { follow(); };
+    follow();
+}
+
+SplashView::~SplashView() { splash_.onChange = nullptr; }
+
+void SplashView::follow() {
+    if (!splash_.visible()) {
+        hide();
+        return;
+    }
+    QPixmap picture(toQt(imagePath(splash_.bitmap())));
+    if (picture.isNull()) {
+        picture = QPixmap(320, 200);
+        picture.fill(Qt::lightGray);
+    }
+    setPixmap(picture);
+    setWindowTitle(toQt(splash_.caption()));
+    show();
+    repaint(); // painted now: start-up work follows
 }
 
 } // namespace tbxui::qt

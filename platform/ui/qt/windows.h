@@ -2,7 +2,10 @@
 // at once, before the blocking work that follows them.
 #pragma once
 
+#include "ui/core/splash.h"
+
 #include <QObject>
+#include <QSplashScreen>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +38,19 @@ public:
 
 private:
     QLabel* label_;
+};
+
+// Shows a splash model: its picture from the resource table (a plain panel when the picture is
+// missing), painted at once, hidden when the model lets it go.
+class SplashView : public QSplashScreen {
+    Q_OBJECT
+public:
+    explicit SplashView(SplashScreen& splash);
+    ~SplashView() override;
+
+private:
+    void follow();
+    SplashScreen& splash_;
 };
 
 } // namespace tbxui::qt

@@ -1,5 +1,7 @@
 #include "ui/qt/workbook_view.h"
 
+#include "ui/core/workbook_chart.h"
+#include "ui/qt/chart_view.h"
 #include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
 
@@ -159,6 +161,61 @@ void WorkbookView::refresh() {
         table_->setColumnWidth(c - 1, book_.colWidth(c) * fontMetrics().averageCharWidth() / 256);
     }
     table_->setCurrentIndex(model_->index(book_.row() - 1, book_.col() - 1));
+    placeCharts();
+}
+
+namespace {
+
+// The viewport position of a fractional column or row position (1.0: the edge of the first),
+// past the last section in default-sized steps.
+int viewportPosition(const QHeaderView& header, double position) {
+    const int index = std::max(int(position) - 1, 0);
+    const double part = position - 1 - index;
+    const int last = header.count() - 1;
+    if (index <= last) {
+        return header.sectionViewportPosition(index) + int(part * header.sectionSize(index));
+    }
+    const int end = last >= 0 ? header.sectionViewportPosition(last) + header.sectionSize(last) : 0;
+    return end + int((index - last - 1 + part) * header.defaultSectionSize());
+}
+
+} // namespace
+
+WorkbookView::~WorkbookView() {
+    for (PlacedChart& c : charts_) {
+        delete c.widget; // while its model lives
+    }
+}
+
+std::vector<ChartWidget*> WorkbookView::charts() const {
+    std::vector<ChartWidget*> out;
+    for (const PlacedChart& c : charts_) {
+        out.push_back(c.widget);
+    }
+    return out;
+}
+
+void WorkbookView::placeCharts() {
+    for (PlacedChart& c : charts_) {
+        delete c.widget; // before its model goes
+    }
+    charts_.clear();
+    for (const WbObject& o : book_.objects()) {
+        if (o.kind != kObjectChart) {
+            continue;
+        }
+        PlacedChart placed{o.id, std::make_unique<ChartModel>(), nullptr};
+        fillChart(book_, o, *placed.model);
+        placed.widget = new ChartWidget(*placed.model, table_->viewport());
+        const QHeaderView& cols = *table_->horizontalHeader();
+        const QHeaderView& rows = *table_->verticalHeader();
+        const QPoint topLeft(viewportPosition(cols, o.col1), viewportPosition(rows, o.row1));
+        const QPoint bottomRight(viewportPosition(cols, o.col2), viewportPosition(rows, o.row2));
+        placed.widget->setGeometry(
+            QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())));
+        placed.widget->show();
+        charts_.push_back(std::move(placed));
+    }
 }
 
 } // namespace tbxui::qt

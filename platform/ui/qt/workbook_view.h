@@ -7,10 +7,15 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class QTabBar;
 class QTableView;
 
 namespace tbxui::qt {
+
+class ChartWidget;
 
 class WorkbookTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -33,11 +38,21 @@ class WorkbookView : public QWidget {
     Q_OBJECT
 public:
     explicit WorkbookView(Workbook& book, QWidget* parent = nullptr);
+    ~WorkbookView() override;
     void refresh();
     QTableView* table() const { return table_; }
     QTabBar* sheetTabs() const { return tabs_; }
+    // The charts of the current sheet, drawn over their cells, in the sheet's object order.
+    std::vector<ChartWidget*> charts() const;
 
 private:
+    struct PlacedChart {
+        int32_t id = 0;
+        std::unique_ptr<ChartModel> model;
+        ChartWidget* widget = nullptr;
+    };
+    void placeCharts();
+    std::vector<PlacedChart> charts_;
     Workbook& book_;
     WorkbookTableModel* model_;
     QTableView* table_;

@@ -51,6 +51,28 @@ struct DocumentTest : ::testing::Test {
 
 } // namespace
 
+TEST(Application, PlatformFactsOfferEveryFeatureUnlessATestSaysOtherwise) {
+    const PlatformFacts kept = platformFacts();
+    EXPECT_TRUE(versionAtLeast(kept.commonControlsMajor, kept.commonControlsMinor, 4, 72));
+    EXPECT_TRUE(versionAtLeast(kept.systemMajor, kept.systemMinor, 5, 1));
+    EXPECT_FALSE(kept.legacyFlowLimit);
+    EXPECT_GT(kept.screenBitsPerPixel, 7);
+    struct Case {
+        int32_t major, minor;
+        bool atLeast;
+    };
+    for (const Case& c : {Case{4, 72, true}, Case{4, 71, false}, Case{5, 0, true},
+                          Case{4, 100, true}, Case{3, 95, false}}) {
+        EXPECT_EQ(versionAtLeast(c.major, c.minor, 4, 72), c.atLeast) << c.major << "." << c.minor;
+    }
+    PlatformFacts old = kept;
+    old.systemMinor = 0;
+    setPlatformFacts(old);
+    EXPECT_FALSE(versionAtLeast(platformFacts().systemMajor, platformFacts().systemMinor, 5, 1));
+    setPlatformFacts(kept);
+    EXPECT_EQ(platformFacts(), kept);
+}
+
 TEST_F(DocumentTest, ModifiedDocumentAsksBeforeItIsReplaced) {
     ASSERT_TRUE(docs.open("/data/a.flo"));
     docs.setModified(true);

@@ -48,3 +48,36 @@ TEST(ToolAndStatusBars, DisabledButtonsDoNotClickAndPanelsKeepTheirParts) {
     EXPECT_EQ(status.panel(0).picture, 151);
     EXPECT_THROW(status.setText(6, "x"), std::out_of_range);
 }
+
+TEST(ShortcutBar, GeometryComesFromTheViewForNumbersInRangeOnly) {
+    struct FakeGeometry : IShortcutGeometry {
+        std::vector<int32_t> scrolled;
+        std::optional<BarRect> itemRect(int32_t i) const override {
+            return BarRect{0, 40 * i, 150, 40};
+        }
+        std::optional<BarRect> groupButtonRect(int32_t g) const override {
+            return BarRect{0, -24 * (2 - g), 150, 24};
+        }
+        bool scrollItemIntoView(int32_t i) override {
+            scrolled.push_back(i);
+            return true;
+        }
+    };
+    ShortcutBar bar;
+    bar.addGroup("Setup and Run");
+    bar.addGroup("Results");
+    bar.addItem(0, "Throughput", 1);
+    bar.addItem(0, "Latency", 1);
+    bar.setGroupBackground(1, Rgb::fromPacked(0x808040));
+    EXPECT_EQ(bar.groupBackground(1), (Rgb{0x40, 0x80, 0x80}));
+    EXPECT_EQ(bar.itemRect(0), std::nullopt); // no view yet
+    FakeGeometry view;
+    bar.setGeometry(&view);
+    EXPECT_EQ(bar.itemRect(1), (BarRect{0, 40, 150, 40}));
+    EXPECT_EQ(bar.itemRect(2), std::nullopt);
+    EXPECT_EQ(bar.groupButtonRect(1), (BarRect{0, -24, 150, 24}));
+    EXPECT_EQ(bar.groupButtonRect(2), std::nullopt);
+    EXPECT_TRUE(bar.scrollItemIntoView(1));
+    EXPECT_FALSE(bar.scrollItemIntoView(-1));
+    EXPECT_EQ(view.scrolled, std::vector<int32_t>{1});
+}

@@ -221,3 +221,69 @@ TEST(ControlSet, LogLinesEndInCrLfWithTheCaretAtTheEndAndClicksCarryShift) {
     c.userClick(2, true);
     EXPECT_EQ(shifts, (std::vector<bool>{false, true}));
 }
+
+TEST(ControlSet, NamedGroupsComeFromWindowOrderAndActTogether) {
+    ControlSet c;
+    for (ControlId id : {10, 11, 12, 13, 14}) {
+        c.add(id, ControlKind::Edit);
+    }
+    EXPECT_EQ(c.idsAfter(12), (std::vector<ControlId>{13, 14}));
+    EXPECT_EQ(c.idsAfter(14), std::vector<ControlId>{});
+    EXPECT_EQ(c.idsFromTo(11, 13), (std::vector<ControlId>{11, 12, 13}));
+    EXPECT_EQ(c.idsFromTo(13, 11), std::vector<ControlId>{}); // B before A: nothing
+    EXPECT_EQ(c.idsFromTo(99, 11), std::vector<ControlId>{});
+    c.defineGroup("address", c.idsFromTo(11, 13));
+    c.defineGroup("rest", c.idsAfter(13));
+    c.setGroupEnabled("address", false);
+    c.setGroupVisible("rest", false);
+    c.setGroupVisible("unknown", false);
+    EXPECT_TRUE(c.isEnabled(10));
+    EXPECT_FALSE(c.isEnabled(11) || c.isEnabled(12) || c.isEnabled(13));
+    EXPECT_TRUE(c.isVisible(13));
+    EXPECT_FALSE(c.isVisible(14));
+    EXPECT_TRUE(c.group("unknown").empty());
+}
+
+TEST(ControlSet, FormsTabsCanBeHiddenOrDisabledAndCodeSelectionClicksAtOnce) {
+    ControlSet c(Regime::Forms);
+    c.add(1, ControlKind::Tab);
+    for (const char* caption : {"&General", "&EIA Leads", "L&MP"}) {
+        c.addItem(1, caption);
+    }
+    c.setItemHelpContext(1, 0, 508);
+    c.setItemHelpContext(1, 1, 511);
+    std::vector<int32_t> clicks;
+    c.on(1, Notify::Click, [&](const ControlEvent&) { clicks.push_back(c.selection(1)); });
+    c.setSelection(1, 0);
+    c.setItemVisible(1, 1, false);
+    c.setItemEnabled(1, 2, false);
+    c.userSelect(1, 1); // hidden
+    c.userSelect(1, 2); // disabled
+    EXPECT_EQ(c.selection(1), 0);
+    c.setItemVisible(1, 1, true);
+    c.userSelect(1, 1);
+    c.setSelection(1, 2); // code may choose any tab
+    EXPECT_EQ(clicks, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(c.itemHelpContext(1, 1), 511);
+    EXPECT_EQ(c.itemHelpContext(1, 2), 0);
+}
+
+TEST(ControlSet, EnterPressesTheDefaultButtonWhenThereIsOne) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit);
+    c.add(2, ControlKind::Button, "Connect");
+    c.add(3, ControlKind::Button, "OK");
+    std::vector<ControlId> clicked;
+    for (ControlId id : {2, 3}) {
+        c.on(id, Notify::Click, [&clicked, id](const ControlEvent&) { clicked.push_back(id); });
+    }
+    EXPECT_FALSE(c.userEnter()); // a page without a default button
+    c.setDefaultButton(3);
+    EXPECT_TRUE(c.userEnter());
+    c.setDefaultButton(2); // moved as the focus moved
+    c.setEnabled(2, false);
+    EXPECT_FALSE(c.userEnter());
+    c.setEnabled(2, true);
+    EXPECT_TRUE(c.userEnter());
+    EXPECT_EQ(clicked, (std::vector<ControlId>{3, 2}));
+}

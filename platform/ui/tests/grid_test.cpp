@@ -237,3 +237,30 @@ TEST(GridModel, PrintedPagesTakeTheRowsThatFitAndAlwaysAdvance) {
         EXPECT_EQ(rows.last, r.last) << r.first;
     }
 }
+
+TEST(GridLayout, WidthsFitTheShownTextsWithoutNarrowing) {
+    GridModel g;
+    g.setRowCount(40);
+    g.setColCount(3);
+    g.setValue(0, 1, "Port");
+    g.setValue(2, 1, "Ethernet 1/1/12"); // 15 characters
+    g.setValue(35, 1, "a text far beyond the fitted rows");
+    g.setValue(3, 2, "12345678901234567890");
+    g.setRowHidden(3, true);
+    g.setColWidth(3, 200);
+    g.fitColWidths({0, 0, 32, 99});
+    EXPECT_EQ(g.colWidth(1), 15 * 7 + 6);
+    EXPECT_EQ(g.colWidth(2), 64);  // the default stays: a hidden row's text does not count
+    EXPECT_EQ(g.colWidth(3), 200); // never narrower
+    g.fitColWidths({0, 3, 32, 3}, false);
+    EXPECT_EQ(g.colWidth(3), 6);
+
+    std::vector<std::string> measured;
+    g.setTextMeasure([&](int32_t, int32_t, std::string_view text) {
+        measured.emplace_back(text);
+        return int32_t(text.size());
+    });
+    g.fitColWidths({0, 1, 2, 1}, false);
+    EXPECT_EQ(measured, (std::vector<std::string>{"Port", "", "Ethernet 1/1/12"}));
+    EXPECT_EQ(g.colWidth(1), 15);
+}

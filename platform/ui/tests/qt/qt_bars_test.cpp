@@ -1,4 +1,5 @@
 #include "ui/qt/bar_views.h"
+#include "ui/qt/image_list_qt.h"
 #include "ui/qt/qt_text.h"
 
 #include <QAction>
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,4 +68,55 @@ TEST(QtBars, ToolButtonsAndStatusPanelsFollowTheirModels) {
     EXPECT_EQ(panel1->text(), QStringLiteral("Connections = 3"));
     EXPECT_EQ(statusView.findChild<QLabel*>(QStringLiteral("panel0"))->property("picture").toInt(),
               153);
+}
+
+TEST(QtBars, ShortcutItemsAndGroupButtonsAnswerTheirPlaces) {
+    ShortcutBar bar;
+    bar.addGroup("Setup and Run");
+    bar.addGroup("Results");
+    for (int32_t i = 0; i < 40; ++i) {
+        bar.addItem(0, "Test " + std::to_string(i), 1);
+    }
+    bar.setGroupBackground(0, Rgb::fromPacked(0x808040));
+    ShortcutBarView view(bar);
+    view.resize(150, 300);
+    view.show();
+    const auto first = bar.itemRect(0);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->top, 0);
+    EXPECT_GT(first->height, 0);
+    const auto button = bar.groupButtonRect(1);
+    ASSERT_TRUE(button.has_value());
+    EXPECT_LT(button->top, 0); // the group buttons stand above the list
+    EXPECT_EQ(view.list()->palette().color(QPalette::Base), QColor(0x40, 0x80, 0x80));
+
+    EXPECT_GT(bar.itemRect(39)->top, view.list()->viewport()->height());
+    EXPECT_TRUE(bar.scrollItemIntoView(39));
+    EXPECT_LT(bar.itemRect(39)->top, view.list()->viewport()->height());
+    EXPECT_EQ(bar.itemRect(40), std::nullopt);
+}
+
+TEST(QtBars, ItemPicturesComeFromTheImageListWithTheKeyColourClear) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("test.png"));
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 255)); // key colour all round
+    picture.setPixel(16, 16, qRgb(0, 0, 255));
+    ASSERT_TRUE(picture.save(file));
+    ImageList large(32, Rgb{255, 0, 255});
+    large.addFile(fromQt(file));
+
+    const QIcon icon = iconOf(large, 0);
+    ASSERT_FALSE(icon.isNull());
+    const QImage shown = icon.pixmap(32, 32).toImage();
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+    EXPECT_EQ(shown.pixel(16, 16), qRgb(0, 0, 255));
+    EXPECT_TRUE(iconOf(large, 1).isNull());
+
+    ShortcutBar bar;
+    bar.addGroup("Setup and Run");
+    bar.addItem(0, "Throughput", 0);
+    bar.setGroupImages(0, &large, nullptr);
+    ShortcutBarView view(bar);
+    EXPECT_FALSE(view.list()->item(0)->icon().isNull());
 }

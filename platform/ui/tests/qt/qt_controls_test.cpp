@@ -1,6 +1,7 @@
 #include "regime_cases.h"
 #include "samples/sample_dialog.h"
 #include "shown_form.h"
+#include "ui/core/application.h"
 #include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/control_binder.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -103,8 +105,9 @@ TEST(QtControls, WideSpinHoldsTheTopOfTheUnsignedRange) {
     EXPECT_EQ(fromQt(spin->text()), "4294967295");
 }
 
-TEST(QtControls, ApplicationKeepsNumbersInTheCLocale) {
+TEST(QtControls, ApplicationKeepsNumbersInTheCLocaleAndLearnsTheScreenDepth) {
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(platformFacts().screenBitsPerPixel, QGuiApplication::primaryScreen()->depth());
 }
 
 namespace {
@@ -281,4 +284,84 @@ TEST(QtControls, LogEditShowsItsLinesAndShiftedClicksSaySo) {
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(shifts, (std::vector<bool>{false, true}));
+}
+
+TEST(QtControls, HiddenAndDisabledTabsCannotBeChosen) {
+    ControlSet c(Regime::Forms);
+    c.add(1, ControlKind::Tab);
+    for (const char* caption : {"General", "EIA Leads", "LMP"}) {
+        c.addItem(1, caption);
+    }
+    c.setSelection(1, 0);
+    c.setItemVisible(1, 1, false);
+    c.setItemEnabled(1, 2, false);
+    ShownForm form(c);
+    auto* tabs = find<VetoTabBar>(form.host, 1);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_FALSE(tabs->isTabVisible(1));
+    EXPECT_FALSE(tabs->isTabEnabled(2));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(c.selection(1), 0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    c.setItemVisible(1, 1, true);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(c.selection(1), 1);
+}
+
+TEST(QtControls, AHyperlinkIsUnderlinedTurnsOnHoverAndClicks) {
+    ControlSet c;
+    c.add(1000, ControlKind::Static, "www.example.invalid").hyperlink = true;
+    c.add(1001, ControlKind::Static, "Warning");
+    c.setColours(1000, Rgb{85, 26, 139}, std::nullopt); // visited
+    c.setColours(1001, Rgb{255, 0, 0}, std::nullopt);
+    int clicks = 0;
+    c.on(1000, Notify::Click, [&](const ControlEvent&) { ++clicks; });
+    ShownForm form(c);
+    auto* link = find<HyperLinkLabel>(form.host, 1000);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(85, 26, 139));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(link, &enter);
+    EXPECT_EQ(link->palette().color(QPalette::WindowText),
+              link->palette().color(QPalette::Highlight));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(85, 26, 139));
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(find<QLabel>(form.host, 1001)->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0)); // a coloured static
+}
+
+TEST(QtControls, TheDefaultButtonIsTheOneEnterPresses) {
+    struct TwoButtons : Dialog {
+        std::vector<ControlId> clicked;
+        TwoButtons() {
+            controls().add(1, ControlKind::Edit);
+            for (ControlId id : {2, 3}) {
+                controls().add(id, ControlKind::Button, id == 2 ? "Connect" : "Apply");
+                controls().on(id, Notify::Click,
+                              [this, id](const ControlEvent&) { clicked.push_back(id); });
+            }
+            controls().setDefaultButton(3);
+        }
+    } dialog;
+    QtDialogRunner runner;
+    runner.onShown = [&](DialogWindow& w) {
+        auto* apply = w.findChild<QPushButton*>(controlName(3));
+        auto* connect = w.findChild<QPushButton*>(controlName(2));
+        EXPECT_TRUE(apply->isDefault());
+        EXPECT_FALSE(connect->isDefault());
+        dialog.controls().setDefaultButton(2);
+        EXPECT_TRUE(connect->isDefault());
+        EXPECT_FALSE(apply->isDefault());
+        auto* edit = w.findChild<QLineEdit*>(controlName(1));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        w.reject();
+    };
+    runner.runModal(dialog);
+    EXPECT_EQ(dialog.clicked, std::vector<ControlId>{2});
 }

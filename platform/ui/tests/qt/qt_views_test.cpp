@@ -257,3 +257,23 @@ TEST(QtGridPrint, PagesFollowEachOtherUntilEveryRowIsPrinted) {
     // The heading row is navy on every page.
     EXPECT_EQ(QColor(page.pixel(100, 15)), QColor(0, 0, 128));
 }
+
+TEST(QtGridLayout, FittedWidthsFollowTheViewsFont) {
+    GridModel grid;
+    grid.setRowCount(2);
+    grid.setColCount(2);
+    grid.setValue(1, 1, "short");
+    grid.setValue(1, 2, "a much longer text in the cell");
+    {
+        GridView view(grid, nullptr);
+        grid.fitColWidths({0, 1, 2, 2}, false);
+        const QFontMetrics metrics(view.font());
+        EXPECT_GE(grid.colWidth(2),
+                  metrics.horizontalAdvance(QStringLiteral("a much longer text in the cell")));
+        EXPECT_LT(grid.colWidth(1), grid.colWidth(2));
+        view.show();
+        EXPECT_EQ(view.columnWidth(2), grid.colWidth(2));
+    }
+    grid.fitColWidths({0, 1, 2, 1}, false); // the view is gone: the plain measure again
+    EXPECT_EQ(grid.colWidth(1), 5 * 7 + 6);
+}

@@ -1,11 +1,15 @@
+#include "ui/qt/desktop_qt.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/windows.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -45,4 +49,42 @@ TEST(QtWindows, NoticeIsShownAtOnceAndGoneWhenClosed) {
     notice->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(notice.isNull());
+}
+
+TEST(QtWindows, TheSplashShowsItsPictureUntilTheModelLetsItGo) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("splash.png"));
+    QPixmap picture(64, 48);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(file));
+    tbxui::registerImage(307, fromQt(file));
+    tbxui::FakeClock clock;
+    tbxui::SplashScreen splash(clock);
+    splash.show(307, "Tarnbox", 1000);
+    SplashView view(splash);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(view.pixmap().size(), QSize(64, 48));
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Tarnbox"));
+    clock.advance(1000);
+    EXPECT_FALSE(view.isVisible());
+    splash.show(258, "Tarnbox", 1000); // not registered: a plain panel
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(view.pixmap().isNull());
+    splash.dismiss();
+    EXPECT_FALSE(view.isVisible());
+}
+
+TEST(QtWindows, OpenMenusCloseBeforeABoxFromAnotherThread) {
+    tbxui::qt::QtDesktop desktop;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copy"));
+    QMenu* sub = menu.addMenu(QStringLiteral("Fill"));
+    sub->addAction(QStringLiteral("Increment"));
+    menu.popup(QPoint(10, 10));
+    sub->popup(QPoint(60, 10));
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    desktop.closeOpenMenus();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(menu.isVisible());
+    desktop.closeOpenMenus(); // none open: nothing
 }

@@ -1,3 +1,4 @@
+#include "ui/qt/chart_view.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/workbook_view.h"
 
@@ -54,4 +55,40 @@ TEST(QtWorkbook, SheetsCellsHeadingsAndTheEndOfAnEdit) {
     QTest::mouseClick(view.sheetTabs(), Qt::LeftButton, {}, view.sheetTabs()->tabRect(1).center());
     EXPECT_EQ(book.currentSheet(), 2);
     EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("on the log"));
+}
+
+TEST(QtWorkbook, ChartsAreDrawnOverTheirCellsOnTheirOwnSheet) {
+    Workbook book;
+    book.setSheetCount(2);
+    book.setLastRow(30);
+    book.setLastCol(8);
+    for (int32_t r = 1; r <= 4; ++r) {
+        book.setNumberAt(r, 1, r * 1.5);
+        book.setNumberAt(r, 2, r * 2.0);
+    }
+    book.setSelection(1, 1, 4, 2);
+    const int32_t id = book.addObject(kObjectChart, 1.0, 11.0, 8.0, 31.0);
+    book.selectObject(id);
+
+    WorkbookView view(book);
+    view.resize(900, 700);
+    view.show();
+    ASSERT_EQ(view.charts().size(), 1u);
+    ChartWidget* chart = view.charts()[0];
+    QTableView& table = *view.table();
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_EQ(chart->geometry().left(), table.columnViewportPosition(0));
+    EXPECT_EQ(chart->geometry().top(), table.rowViewportPosition(10));
+    EXPECT_EQ(chart->geometry().right() + 1, table.columnViewportPosition(7)); // column 8.0
+    EXPECT_GT(chart->height(), 10 * table.rowHeight(10)); // rows 11 to 31, past the last
+
+    book.object(id)->graphType = kGraphPie; // what the set-up leaves
+    view.refresh();
+    ASSERT_EQ(view.charts().size(), 1u);
+    QImage shot(view.charts()[0]->size(), QImage::Format_RGB32);
+    view.charts()[0]->render(&shot);
+    EXPECT_NE(shot.pixel(shot.width() / 2, shot.height() * 45 / 100), QColor(Qt::white).rgb());
+
+    view.sheetTabs()->setCurrentIndex(1);
+    EXPECT_TRUE(view.charts().empty());
 }

@@ -1,0 +1,27 @@
+#include "ui/core/owner_windows.h"
+
+namespace tbxui {
+
+std::optional<PixelRect> MemoryOwnerWindows::windowRect(WindowHandle window) const {
+    auto it = windows.find(window);
+    return it == windows.end() ? std::nullopt : std::optional(it->second.rect);
+}
+
+bool MemoryOwnerWindows::enableWindow(WindowHandle window, bool enabled) {
+    auto it = windows.find(window);
+    if (it == windows.end()) {
+        return false;
+    }
+    it->second.enabled = enabled;
+    return true;
+}
+
+bool MemoryOwnerWindows::activateWindow(WindowHandle window) {
+    if (!windows.contains(window)) {
+        return false;
+    }
+    active = window;
+    return true;
+}
+
+} // namespace tbxui

@@ -1,0 +1,13 @@
+// Pictures of an image list as Qt icons: scaled to the list's size, the key colour transparent.
+#pragma once
+
+#include "ui/core/image_list.h"
+
+#include <QIcon>
+
+namespace tbxui::qt {
+
+// A null icon for an index without a readable picture.
+QIcon iconOf(const ImageList& images, int32_t index);
+
+} // namespace tbxui::qt

@@ -1,0 +1,67 @@
+#include "ui/qt/control_binder.h"
+#include "ui/qt/dialog_runner.h"
+#include "ui/qt/modeless_qt.h"
+#include "ui/qt/qt_text.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+namespace {
+
+struct StatusPanel : Dialog {
+    static constexpr ControlId kFrames = 105;
+    static constexpr ControlId kStop = 998;
+    int stops = 0;
+    StatusPanel() {
+        setTitle("DefaultStatusPanel");
+        controls().add(kFrames, ControlKind::Static);
+        controls().add(kStop, ControlKind::Button, "Abort");
+        controls().on(kStop, Notify::Click, [this](const ControlEvent&) { pressCancel(); });
+    }
+    void onCancel() override { ++stops; }
+};
+
+} // namespace
+
+TEST(QtModeless, APanelShowsAtOnceFollowsItsFieldsAndClosesFromItsOwnButton) {
+    QtModelessDialogs windows;
+    StatusPanel panel;
+    windows.show(panel, {.frameless = false, .toolWindow = true, .buttons = false});
+    DialogWindow* w = windows.window(panel);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("IDOK")), nullptr);
+
+    panel.controls().setText(StatusPanel::kFrames, "1024");
+    EXPECT_EQ(w->findChild<QLabel*>(controlName(StatusPanel::kFrames))->text(),
+              QStringLiteral("1024"));
+    QTest::mouseClick(w->findChild<QPushButton*>(controlName(StatusPanel::kStop)), Qt::LeftButton);
+    EXPECT_EQ(panel.stops, 1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(windows.visible(panel));
+
+    windows.show(panel);
+    EXPECT_TRUE(windows.visible(panel));
+    windows.destroy(panel);
+    EXPECT_FALSE(windows.exists(panel));
+}
+
+TEST(QtModeless, AModalDialogClosesWhenAControlEndsIt) {
+    StatusPanel panel;
+    QtDialogRunner runner;
+    runner.onShown = [](DialogWindow& w) {
+        QTest::mouseClick(w.findChild<QPushButton*>(controlName(StatusPanel::kStop)),
+                          Qt::LeftButton);
+    };
+    EXPECT_EQ(runner.runModal(panel), IDCANCEL);
+    EXPECT_EQ(panel.stops, 1);
+}
