@@ -679,8 +679,26 @@ void ControlSet::userClick(ControlId id, bool shift) {
     }
 }
 
+void ControlSet::setAcceleration(ControlId id, std::vector<SpinAccel> acceleration) {
+    mut(id).acceleration = std::move(acceleration);
+}
+
+int64_t ControlSet::spinStep(ControlId id, int64_t heldMs) const {
+    int64_t step = 1;
+    for (const SpinAccel& a : state(id).acceleration) {
+        if (heldMs >= a.afterMs) {
+            step = a.step;
+        }
+    }
+    return step;
+}
+
 void ControlSet::userSpin(ControlId id, int64_t delta) {
-    if (state(id).enabled && applyValue(id, state(id).value + delta)) {
+    if (!state(id).enabled || delta == 0) {
+        return;
+    }
+    fire(id, delta > 0 ? Notify::SpinUp : Notify::SpinDown);
+    if (applyValue(id, state(id).value + delta)) {
         fire(id, Notify::Change);
     }
 }

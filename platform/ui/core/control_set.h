@@ -46,7 +46,9 @@ enum class Notify : uint8_t {
     SelEndOk,
     SetFocus,
     KillFocus,
-    CheckChange
+    CheckChange,
+    SpinUp,   // a spin's up arrow was pressed (also at the top of its range)
+    SpinDown, // its down arrow
 };
 
 enum class Property : uint8_t {
@@ -77,6 +79,12 @@ struct ListItem {
     bool visible = true;     // tabs: a hidden tab keeps its place and cannot be chosen
     int32_t helpContext = 0; // tabs: the help topic of the tab's page
     int32_t image = -1;      // combos and lists with pictures: the index in their image list
+};
+
+// Spin acceleration: once an arrow has been held `afterMs`, each step moves by `step`.
+struct SpinAccel {
+    int32_t afterMs = 0;
+    int64_t step = 1;
 };
 
 struct ControlState {
@@ -111,7 +119,8 @@ struct ControlState {
     char maskPrompt = '_';
     // IPv4 address controls: the range of each of the four fields.
     std::array<std::pair<uint8_t, uint8_t>, 4> ipRanges{{{0, 255}, {0, 255}, {0, 255}, {0, 255}}};
-    const ImageList* images = nullptr; // combos and lists with pictures (the caller's list)
+    const ImageList* images = nullptr;   // combos and lists with pictures (the caller's list)
+    std::vector<SpinAccel> acceleration; // spins: ascending times; none: steps of 1
 };
 
 // The typed characters of a masked text, literals left out ("00-1A-..." gives "001A...").
@@ -228,6 +237,9 @@ public:
     void setRadioIndex(ControlId firstId, int32_t index);
     int32_t radioIndex(ControlId firstId) const;
     void setRange(ControlId id, int64_t minValue, int64_t maxValue);
+    void setAcceleration(ControlId id, std::vector<SpinAccel> acceleration);
+    // The step of one press of an arrow held for heldMs.
+    int64_t spinStep(ControlId id, int64_t heldMs) const;
     void setValue(ControlId id, int64_t value);
     int64_t value(ControlId id) const { return state(id).value; }
     void setIpFieldRange(ControlId id, int32_t field, uint8_t low, uint8_t high);

@@ -1,6 +1,24 @@
 #include "ui/core/form.h"
 
+#include <stdexcept>
+
 namespace tbxui {
+
+void Form::changed() {
+    for (IFormObserver* o : std::vector<IFormObserver*>(observers_)) {
+        o->formChanged();
+    }
+}
+
+void Form::setCaption(std::string caption) {
+    caption_ = std::move(caption);
+    changed();
+}
+
+void Form::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    changed();
+}
 
 void Form::load() {
     if (!loaded_) {
@@ -11,7 +29,17 @@ void Form::load() {
 
 void Form::show() {
     load();
-    visible_ = true;
+    if (loaded_ && !visible_) { // onLoad may have unloaded the form again
+        visible_ = true;
+        changed();
+    }
+}
+
+void Form::hide() {
+    if (visible_) {
+        visible_ = false;
+        changed();
+    }
 }
 
 bool Form::unload(UnloadMode mode) {
@@ -26,7 +54,29 @@ bool Form::unload(UnloadMode mode) {
     onUnload();
     loaded_ = false;
     visible_ = false;
+    changed();
     return true;
+}
+
+MemoryFormRunner& MemoryFormRunner::then(Script script) {
+    scripts_.push_back(std::move(script));
+    return *this;
+}
+
+void MemoryFormRunner::showModal(Form& form) {
+    if (scripts_.empty()) {
+        throw std::logic_error("unexpected form: " + form.caption());
+    }
+    Script script = std::move(scripts_.front());
+    scripts_.pop_front();
+    form.show();
+    captionsShown.push_back(form.caption());
+    if (form.visible()) {
+        script(form);
+    }
+    if (form.visible()) {
+        throw std::logic_error("the script left the form showing: " + form.caption());
+    }
 }
 
 } // namespace tbxui

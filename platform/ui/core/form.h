@@ -1,15 +1,31 @@
 // A form of the forms run time: its state object outlives its window, so properties survive
-// unloading; unloading asks queryUnload, which may cancel.
+// unloading; unloading asks queryUnload, which may cancel. A form shows modeless, or modal
+// through a runner that returns once the form is hidden or unloaded.
 #pragma once
 
 #include "ui/core/control_set.h"
 
+#include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tbxui {
 
 // Why a form is being unloaded.
 enum class UnloadMode : int32_t { CloseBox = 0, Code = 1, AppClosing = 2 };
+
+enum class FormBorder : uint8_t {
+    Sizable,
+    Fixed,      // a fixed border without minimise and maximise boxes
+    ToolWindow, // a small caption and no task-bar entry
+};
+
+class IFormObserver {
+public:
+    virtual ~IFormObserver() = default;
+    virtual void formChanged() = 0; // shown, hidden, unloaded, caption, enabled
+};
 
 class Form {
 public:
@@ -20,14 +36,21 @@ public:
 
     ControlSet& controls() { return controls_; }
     const std::string& caption() const { return caption_; }
-    void setCaption(std::string caption) { caption_ = std::move(caption); }
+    void setCaption(std::string caption);
+    FormBorder border() const { return border_; }
+    void setBorder(FormBorder border) { border_ = border; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
 
     bool loaded() const { return loaded_; }
     bool visible() const { return visible_; }
     void load(); // onLoad runs once per loading
-    void show(); // loads first when needed
-    void hide() { visible_ = false; }
+    void show(); // modeless; loads first when needed
+    void hide();
     bool unload(UnloadMode mode); // false when queryUnload cancelled
+
+    void addObserver(IFormObserver* o) { observers_.push_back(o); }
+    void removeObserver(IFormObserver* o) { std::erase(observers_, o); }
 
 protected:
     virtual void onLoad() {}
@@ -35,10 +58,35 @@ protected:
     virtual void onUnload() {}
 
 private:
+    void changed();
+
     ControlSet controls_;
     std::string caption_;
+    FormBorder border_ = FormBorder::Sizable;
+    bool enabled_ = true;
     bool loaded_ = false;
     bool visible_ = false;
+    std::vector<IFormObserver*> observers_;
+};
+
+class IFormRunner {
+public:
+    virtual ~IFormRunner() = default;
+    // Shows the form modal (loading it first) and returns once it is hidden or unloaded.
+    virtual void showModal(Form& form) = 0;
+};
+
+// Test back end: each modal showing plays the next script, which acts as the user and must
+// hide or unload the form.
+class MemoryFormRunner : public IFormRunner {
+public:
+    using Script = std::function<void(Form&)>;
+    MemoryFormRunner& then(Script script);
+    void showModal(Form& form) override;
+    std::vector<std::string> captionsShown;
+
+private:
+    std::deque<Script> scripts_;
 };
 
 } // namespace tbxui

@@ -28,6 +28,8 @@ constexpr std::array kCellKinds{
     KindOfControl{kCellIpv4, CellKind::IpAddress},
     KindOfControl{kCellIpv6, CellKind::IpAddress},
     KindOfControl{kCellPushButton, CellKind::PushButton},
+    KindOfControl{kCellNumeric, CellKind::Numeric},
+    KindOfControl{kCellMacMask, CellKind::Masked},
 };
 
 constexpr int32_t kDefaultColWidth = 64;
@@ -62,6 +64,8 @@ void CellStyle::overlay(const CellStyle& over) {
     overlayField(control, over.control);
     overlayField(format, over.format);
     overlayField(styleType, over.styleType);
+    overlayField(mask, over.mask);
+    overlayField(maskPrompt, over.maskPrompt);
 }
 
 std::vector<std::string> CellStyle::choiceList() const {

@@ -28,7 +28,17 @@ struct CellRange {
 enum class Align : uint8_t { Left, Center, Right };
 
 // How a cell is edited, from the cell control id of its style.
-enum class CellKind : uint8_t { Edit, Static, Check, Combo, DropList, PushButton, IpAddress };
+enum class CellKind : uint8_t {
+    Edit,
+    Static,
+    Check,
+    Combo,
+    DropList,
+    PushButton,
+    IpAddress,
+    Numeric, // digits (and one decimal point unless the format has no decimals)
+    Masked,  // typed places of the style's mask, literals kept
+};
 
 // Cell control ids the windows put into styles.
 inline constexpr int32_t kCellEdit = 52512;
@@ -43,6 +53,8 @@ inline constexpr int32_t kCellUnitCombo = 153;
 inline constexpr int32_t kCellIpv4 = 23;
 inline constexpr int32_t kCellIpv6 = 156;
 inline constexpr int32_t kCellPushButton = 52518; // our own id for plain push-button cells
+inline constexpr int32_t kCellNumeric = 185;
+inline constexpr int32_t kCellMacMask = 11;
 
 CellKind cellKindOf(int32_t control);
 
@@ -66,6 +78,8 @@ struct CellStyle {
     std::optional<int32_t> control;
     std::optional<NumberFormat> format;
     std::optional<int32_t> styleType;
+    std::optional<std::string> mask; // masked cells: 'A' a typed place, anything else literal
+    std::optional<char> maskPrompt;  // what an untyped place shows
 
     void overlay(const CellStyle& over);
     bool isReadOnly() const { return readOnly.value_or(false) || !enabled.value_or(true); }

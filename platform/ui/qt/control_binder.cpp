@@ -270,6 +270,11 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
     } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
         connect(spin, &WideSpinBox::userChanged, this,
                 [&c, id](qint64 v) { c.userSetValue(id, v); });
+        spin->setSteppedByOwner(true);
+        connect(spin, &WideSpinBox::stepRequested, this, [this, id](int steps, qint64 heldMs) {
+            controls_.userSpin(id, steps * controls_.spinStep(id, heldMs));
+            push(id);
+        });
     } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
         connect(date, &QDateEdit::dateChanged, this, [&c, id](const QDate& d) {
             c.userType(id, formatDate({d.year(), d.month(), d.day()}));

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
 namespace tbxui::qt {
@@ -149,6 +150,18 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     auto* edit = new QLineEdit(parent);
     if (kind == CellKind::IpAddress) {
         edit->setMaxLength(39);
+    } else if (kind == CellKind::Numeric) {
+        const bool whole = s.format && s.format->fixed && s.format->decimals == 0;
+        const QRegularExpression digits(whole ? QStringLiteral("\\d*")
+                                              : QStringLiteral("\\d*\\.?\\d*"));
+        edit->setValidator(new QRegularExpressionValidator(digits, edit));
+    } else if (kind == CellKind::Masked) {
+        // Any character in a typed place: the cell's hooks judge and convert it.
+        QString qtMask;
+        for (char m : s.mask.value_or("AA-AA-AA-AA-AA-AA")) {
+            qtMask += m == 'A' ? QStringLiteral("x") : QStringLiteral("\\") + QLatin1Char(m);
+        }
+        edit->setInputMask(qtMask + QLatin1Char(';') + QLatin1Char(s.maskPrompt.value_or(' ')));
     }
     connect(edit, &QLineEdit::textEdited, self, [this, edit](const QString& t) {
         grid_.editorTyped(fromQt(t));

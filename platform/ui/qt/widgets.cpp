@@ -105,7 +105,23 @@ void WideSpinBox::setRange(int64_t min, int64_t max) {
     setValue(value_);
 }
 
+void WideSpinBox::mousePressEvent(QMouseEvent* event) {
+    held_.start(); // auto-repeated steps count from here
+    QAbstractSpinBox::mousePressEvent(event);
+}
+
+void WideSpinBox::keyPressEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat()) {
+        held_.start();
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
 void WideSpinBox::stepBy(int steps) {
+    if (steppedByOwner_) {
+        emit stepRequested(steps, held_.isValid() ? held_.elapsed() : 0);
+        return;
+    }
     const int64_t next = std::clamp(value_ + steps, min_, max_);
     if (next != value_) {
         setValue(next);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -46,9 +47,17 @@ public:
     void setValue(int64_t value); // no signal
     void setRange(int64_t min, int64_t max);
     void stepBy(int steps) override;
+    // The owner applies the steps itself (the spin only reports them, with how long the arrow
+    // has been held).
+    void setSteppedByOwner(bool owner) { steppedByOwner_ = owner; }
 
 signals:
     void userChanged(qint64 value);
+    void stepRequested(int steps, qint64 heldMs);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
@@ -56,6 +65,8 @@ protected:
 
 private:
     void commitText();
+    bool steppedByOwner_ = false;
+    QElapsedTimer held_; // since the arrow was pressed
     int64_t value_ = 0;
     int64_t min_ = 0;
     int64_t max_ = 4294967295LL;

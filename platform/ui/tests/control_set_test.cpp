@@ -287,3 +287,25 @@ TEST(ControlSet, EnterPressesTheDefaultButtonWhenThereIsOne) {
     EXPECT_TRUE(c.userEnter());
     EXPECT_EQ(clicked, (std::vector<ControlId>{3, 2}));
 }
+
+TEST(ControlSet, SpinArrowsReportTheirDirectionAndSpeedUpWhenHeld) {
+    ControlSet c(Regime::Forms);
+    c.add(1, ControlKind::Spin);
+    c.setRange(1, 0, 4294967295LL);
+    c.setAcceleration(1, {{0, 1}, {1000, 100}});
+    std::vector<std::string> log;
+    for (Notify n : {Notify::SpinUp, Notify::SpinDown, Notify::Change}) {
+        c.on(1, n, [&log, n](const ControlEvent&) {
+            log.push_back(n == Notify::SpinUp ? "up" : n == Notify::SpinDown ? "down" : "change");
+        });
+    }
+    EXPECT_EQ(c.spinStep(1, 0), 1);
+    EXPECT_EQ(c.spinStep(1, 999), 1);
+    EXPECT_EQ(c.spinStep(1, 1000), 100);
+    c.userSpin(1, c.spinStep(1, 1500));
+    EXPECT_EQ(c.value(1), 100);
+    c.userSpin(1, -1000); // down to the bottom
+    c.userSpin(1, -1);    // at the bottom: the arrow still reports
+    EXPECT_EQ(c.value(1), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"up", "change", "down", "change", "down"}));
+}

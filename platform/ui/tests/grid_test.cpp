@@ -264,3 +264,24 @@ TEST(GridLayout, WidthsFitTheShownTextsWithoutNarrowing) {
     EXPECT_EQ(measured, (std::vector<std::string>{"Port", "", "Ethernet 1/1/12"}));
     EXPECT_EQ(g.colWidth(1), 15);
 }
+
+TEST(GridCells, NumericAndMaskedCellsAreKnownByTheirControlIds) {
+    EXPECT_EQ(cellKindOf(kCellNumeric), CellKind::Numeric);
+    EXPECT_EQ(cellKindOf(kCellMacMask), CellKind::Masked);
+    GridModel g;
+    g.setRowCount(2);
+    g.setColCount(2);
+    CellStyle column;
+    column.control = kCellMacMask;
+    column.mask = "AA-AA-AA-AA-AA-AA";
+    column.maskPrompt = ' ';
+    column.toolTip = "Press Insert to toggle Insert Mode";
+    g.setColStyle(1, column);
+    CellStyle cell;
+    cell.mask = "AA:AA";
+    g.setCellStyle(2, 1, cell);
+    EXPECT_EQ(g.kindOf(1, 1), CellKind::Masked);
+    EXPECT_EQ(g.style(1, 1).mask, "AA-AA-AA-AA-AA-AA");
+    EXPECT_EQ(g.style(2, 1).mask, "AA:AA"); // the cell's own over its column's
+    EXPECT_EQ(g.style(2, 1).maskPrompt, ' ');
+}

@@ -68,3 +68,30 @@ TEST(Form, StateOutlivesTheWindowAndUnloadCanBeRefused) {
     EXPECT_EQ(f.loads, 2);
     EXPECT_EQ(f.controls().text(1), "kept");
 }
+
+TEST(Form, ModalShowingReturnsOnceTheFormIsHiddenOrUnloaded) {
+    RunningForm f;
+    f.setCaption("Reservation");
+    struct Watch : IFormObserver {
+        int changes = 0;
+        void formChanged() override { ++changes; }
+    } watch;
+    f.addObserver(&watch);
+    MemoryFormRunner runner;
+    runner.then([](Form& form) {
+        form.controls().userType(1, "10.0.0.1");
+        form.hide();
+    });
+    runner.then([](Form& form) { EXPECT_TRUE(form.unload(UnloadMode::CloseBox)); });
+    runner.showModal(f);
+    EXPECT_TRUE(f.loaded());
+    EXPECT_FALSE(f.visible());
+    runner.showModal(f);
+    EXPECT_FALSE(f.loaded());
+    EXPECT_EQ(f.controls().text(1), "10.0.0.1");
+    EXPECT_EQ(runner.captionsShown, (std::vector<std::string>{"Reservation", "Reservation"}));
+    EXPECT_EQ(watch.changes, 4); // shown, hidden, shown, unloaded
+    f.removeObserver(&watch);
+    runner.then([](Form&) {});
+    EXPECT_THROW(runner.showModal(f), std::logic_error); // the script left it showing
+}

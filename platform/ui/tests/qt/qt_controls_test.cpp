@@ -365,3 +365,20 @@ TEST(QtControls, TheDefaultButtonIsTheOneEnterPresses) {
     runner.runModal(dialog);
     EXPECT_EQ(dialog.clicked, std::vector<ControlId>{2});
 }
+
+TEST(QtControls, SpinArrowsGoThroughTheModelWithItsAcceleration) {
+    ControlSet c;
+    c.add(1, ControlKind::Spin);
+    c.setRange(1, 0, 4294967295LL);
+    c.setValue(1, 2147483647LL);
+    c.setAcceleration(1, {{0, 100}}); // already held long enough
+    int ups = 0;
+    c.on(1, Notify::SpinUp, [&](const ControlEvent&) { ++ups; });
+    ShownForm form(c);
+    auto* spin = find<WideSpinBox>(form.host, 1);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(c.value(1), 2147483747LL); // past INT_MAX in steps of 100
+    EXPECT_EQ(spin->value(), 2147483747LL);
+    EXPECT_EQ(ups, 1);
+}

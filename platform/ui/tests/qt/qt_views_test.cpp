@@ -277,3 +277,49 @@ TEST(QtGridLayout, FittedWidthsFollowTheViewsFont) {
     grid.fitColWidths({0, 1, 2, 1}, false); // the view is gone: the plain measure again
     EXPECT_EQ(grid.colWidth(1), 5 * 7 + 6);
 }
+
+TEST(QtGridCells, NumericCellsTakeDigitsAndMaskedCellsShowTheirMask) {
+    GridModel grid;
+    grid.setRowCount(1);
+    grid.setColCount(3);
+    CellStyle numeric;
+    numeric.control = kCellNumeric;
+    grid.setColStyle(1, numeric);
+    numeric.format = NumberFormat{true, 0};
+    grid.setColStyle(2, numeric);
+    CellStyle mac;
+    mac.control = kCellMacMask;
+    mac.mask = "AA-AA-AA-AA-AA-AA";
+    mac.maskPrompt = ' ';
+    grid.setColStyle(3, mac);
+    QWidget window;
+    GridView view(grid, nullptr, &window);
+    view.resize(500, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto editorAt = [&](int32_t c) {
+        grid.setCurrentCell(1, c);
+        view.setFocus();
+        view.edit(view.model()->index(1, c));
+        return qobject_cast<QLineEdit*>(view.indexWidget(view.model()->index(1, c)));
+    };
+    QLineEdit* rate = editorAt(1);
+    ASSERT_NE(rate, nullptr);
+    QTest::keyClicks(rate, "12a.5.");
+    EXPECT_EQ(rate->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(grid.editorText(), "12.5");
+    EXPECT_TRUE(grid.endEdit());
+    QApplication::processEvents();
+
+    QLineEdit* count = editorAt(2);
+    ASSERT_NE(count, nullptr);
+    QTest::keyClicks(count, "4.2");
+    EXPECT_EQ(count->text(), QStringLiteral("42"));
+    EXPECT_TRUE(grid.endEdit());
+    QApplication::processEvents();
+
+    QLineEdit* address = editorAt(3);
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->inputMask(), QStringLiteral("xx\\-xx\\-xx\\-xx\\-xx\\-xx"));
+    EXPECT_EQ(address->displayText(), QStringLiteral("  -  -  -  -  -  "));
+}

@@ -1,0 +1,84 @@
+#include "ui/qt/form_window.h"
+
+#include "ui/qt/control_binder.h"
+#include "ui/qt/qt_text.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tbxui::qt {
+
+namespace {
+
+Qt::WindowFlags flagsOf(FormBorder border) {
+    switch (border) {
+    case FormBorder::Fixed:
+        return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+               Qt::WindowCloseButtonHint;
+    case FormBorder::ToolWindow:
+        return Qt::Tool;
+    case FormBorder::Sizable:
+        break;
+    }
+    return Qt::Window;
+}
+
+} // namespace
+
+FormWindow::FormWindow(Form& form, QWidget* parent)
+    : QWidget(parent, flagsOf(form.border())), form_(form),
+      binder_(new ControlBinder(form.controls(), this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(binder_->buildForm(this));
+    form_.addObserver(this);
+    formChanged();
+}
+
+FormWindow::~FormWindow() {
+    form_.removeObserver(this);
+    delete binder_;
+}
+
+void FormWindow::formChanged() {
+    setWindowTitle(toQt(form_.caption()));
+    setEnabled(form_.enabled());
+    if (form_.visible() != isVisible()) {
+        setVisible(form_.visible());
+    }
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    if (form_.unload(UnloadMode::CloseBox)) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void QtFormRunner::showModal(Form& form) {
+    FormWindow window(form, owner_);
+    window.setWindowModality(Qt::ApplicationModal);
+    struct Ending : IFormObserver {
+        Form& form;
+        QEventLoop loop;
+        explicit Ending(Form& f) : form(f) { form.addObserver(this); }
+        ~Ending() override { form.removeObserver(this); }
+        void formChanged() override {
+            if (!form.visible()) {
+                loop.quit();
+            }
+        }
+    } ending(form);
+    form.show();
+    if (!form.visible()) {
+        return; // unloaded while loading
+    }
+    if (onShown) {
+        QTimer::singleShot(0, &window, [this, &window] { onShown(window); });
+    }
+    ending.loop.exec();
+}
+
+} // namespace tbxui::qt

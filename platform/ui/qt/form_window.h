@@ -1,0 +1,43 @@
+// Forms on Qt: a top-level window per form that follows the form's state (shown, caption,
+// enabled) and asks it before the close box closes it; modal showing runs a local event loop
+// until the form is hidden or unloaded.
+#pragma once
+
+#include "ui/core/form.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace tbxui::qt {
+
+class ControlBinder;
+
+class FormWindow : public QWidget, public IFormObserver {
+    Q_OBJECT
+public:
+    explicit FormWindow(Form& form, QWidget* parent = nullptr);
+    ~FormWindow() override;
+    ControlBinder& binder() { return *binder_; }
+    void formChanged() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Form& form_;
+    ControlBinder* binder_;
+};
+
+class QtFormRunner : public IFormRunner {
+public:
+    explicit QtFormRunner(QWidget* owner = nullptr) : owner_(owner) {}
+    void showModal(Form& form) override;
+    // Called with each window once it is shown (tests act as the user from here).
+    std::function<void(FormWindow&)> onShown;
+
+private:
+    QWidget* owner_;
+};
+
+} // namespace tbxui::qt

@@ -1,0 +1,65 @@
+#include "ui/qt/control_binder.h"
+#include "ui/qt/form_window.h"
+#include "ui/qt/qt_text.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+namespace {
+
+struct ResultsForm : Form {
+    bool testRunning = false;
+    ResultsForm() {
+        setCaption("Results");
+        controls().add(1, ControlKind::Edit);
+    }
+    void queryUnload(bool& cancel, UnloadMode) override { cancel = testRunning; }
+};
+
+} // namespace
+
+TEST(QtForms, TheWindowFollowsTheFormAndTheCloseBoxAsksIt) {
+    ResultsForm form;
+    form.setBorder(FormBorder::ToolWindow);
+    FormWindow window(form);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::Tool));
+    form.show();
+    EXPECT_TRUE(window.isVisible());
+    form.setCaption("Results - run 2");
+    form.setEnabled(false);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Results - run 2"));
+    EXPECT_FALSE(window.isEnabled());
+
+    form.testRunning = true;
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(form.loaded());
+    form.testRunning = false;
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(form.loaded());
+    form.show(); // loaded again: the same window shows it
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(QtForms, AModalFormReturnsWhenTheUserHidesIt) {
+    ResultsForm form;
+    form.setBorder(FormBorder::Fixed);
+    QtFormRunner runner;
+    runner.onShown = [&](FormWindow& w) {
+        EXPECT_TRUE(w.isModal());
+        auto* edit = w.findChild<QLineEdit*>(controlName(1));
+        QTest::keyClicks(edit, "Port 1");
+        w.close(); // the close box: unloads
+    };
+    runner.showModal(form);
+    EXPECT_FALSE(form.loaded());
+    EXPECT_EQ(form.controls().text(1), "Port 1");
+}
