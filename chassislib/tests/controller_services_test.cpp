@@ -430,7 +430,7 @@ TEST_F(Tbx50ServicesTest, KeepAliveCountsAnyFailedAnswerAsASilentController) {
     EXPECT_EQ(BKSendKeepAlive(), -2);
 }
 
-TEST_F(Tbx50ServicesTest, GroupCardDataGoesToTheCardOfTheFirstMember) {
+TEST_F(Tbx50ServicesTest, GroupCardDataGoesToEveryMemberOfTheGroup) {
     EXPECT_EQ(HGSendCardData(0x0100, "abc", 3, 0, 3), 0) << "no link has members";
     EXPECT_EQ(Count(0x0100), 0);
     ASSERT_EQ(HTSlotReserve(0, 2), 0);
@@ -440,10 +440,10 @@ TEST_F(Tbx50ServicesTest, GroupCardDataGoesToTheCardOfTheFirstMember) {
     EXPECT_EQ(HGSendCardData(0x0100, "abc", 3, 0, 3), 0);
     EXPECT_EQ(Count(0x0100), 1);
     EXPECT_EQ(LastRequestData(0x0100), (std::vector<uint8_t>{'a', 'b', 'c'}));
-    // Addressed to port 1, the group's first member: slot 2, port mask 1 << 1.
+    // A group message: slot 2 with the mask of both members, ports 1 and 3.
     const std::vector<uint8_t> request = emulator->Tbx50().Requests().back();
     EXPECT_EQ(std::vector<uint8_t>(request.begin() + 12, request.begin() + 16),
-              (std::vector<uint8_t>{0, 2, 0, 2}));
+              (std::vector<uint8_t>{0, 2, 0, 0x0A}));
     EXPECT_EQ(TBXSendCardData(0x0100, "xy", 2, 0, 2, 0, 2, 3), 0) << "one port's card data";
     EXPECT_EQ(LastRequestData(0x0100), (std::vector<uint8_t>{'x', 'y'}));
     ASSERT_EQ(QVSetLinksHubAccessMode(1), 0);
