@@ -28,6 +28,7 @@ constexpr int32_t kCommandResponse = -28;  // "COMMAND_RESPONSE_ERROR"
 constexpr int32_t kNoTransport = -30;      // no transport, or service not offered by this link
 constexpr int32_t kNoData = -34;           // no data, or a reply that announces none
 constexpr int32_t kLogFileError = -36;     // the command log file could not be opened
+constexpr int32_t kFileIoError = -36;      // a file that could not be written, or a copy cut short
 constexpr int32_t kLengthMismatch = -38;   // a record length that does not match the structure
 constexpr int32_t kNotMultiUser = -41;     // slot release on a chassis not in multi-user mode
 constexpr int32_t kSerialTimeout = -98;    // no reply before the time-out (serial line)

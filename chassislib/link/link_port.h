@@ -90,6 +90,9 @@ public:
     virtual int32_t GetHubLEDs(int32_t hub, int32_t* words);
     virtual int32_t LogComment(const char* text);
     virtual int32_t WriteLog(int32_t log_class, const char* text);
+    // 1 when the link's user holds the controller's super-user right, else 0 (always on a text
+    // link), or a negative code.
+    virtual int32_t IsSuperUser() { return 0; }
     virtual int32_t CommitPortSettings(int32_t hub, int32_t slot, int32_t port);
     virtual int32_t GetMaxHubs() { return 4; }
     virtual int32_t GetMaxSlots() { return 20; }

@@ -186,6 +186,7 @@ public:
     int32_t GetLastErrorEntry(void* buffer) override;
     // 1 when this user is the super-user, else 0; or a negative code.
     int32_t RefreshControllerInfo();
+    int32_t IsSuperUser() override { return RefreshControllerInfo(); }
     int32_t GetControllerTypeWord() const;
     // The card model code of the slot's card (0 when the card table has none) and its model
     // name (at most 39 characters).

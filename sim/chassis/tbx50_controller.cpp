@@ -449,6 +449,14 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     case 0x8801: {
         std::lock_guard lock(state_.mutex_);
         error = data.size() != 8 || std::memcmp(data.data(), state_.flash_.data() + 102, 8) != 0;
+        if (!error) {
+            state_.super_users_ = static_cast<uint16_t>(1U << user_);
+        }
+        return {};
+    }
+    case 0x8802: {
+        std::lock_guard lock(state_.mutex_);
+        state_.super_users_ = static_cast<uint16_t>(state_.super_users_ & ~(1U << user_));
         return {};
     }
     case 0x860A: {
@@ -464,7 +472,6 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     }
     case 0x8816:
     case 0x8817:
-    case 0x8802:
     case 0x8803:
     case 0x881B:
     case 0x881C:
@@ -519,6 +526,7 @@ Bytes Tbx50Session::ControllerRecord() const {
 Bytes Tbx50Session::UserRecord() const {
     Bytes record(kRecordSize);
     std::lock_guard lock(state_.mutex_);
+    Put16(record.data() + 8, state_.super_users_);
     for (int32_t user = 0; user < 16; ++user) {
         const auto& [address, port] = state_.users_[user];
         std::memcpy(record.data() + 10 + 4 * user, address.data(), address.size());

@@ -94,6 +94,7 @@ private:
     int32_t piece_size_ = 0;
     int32_t next_user_ = 1;
     uint16_t owners_[32] = {};
+    uint16_t super_users_ = 0; // a bit per user logged in as the super-user
     // Where each user (1..15) connects from: IPv4 address and TCP port.
     struct UserAddress {
         std::array<uint8_t, 4> address;

@@ -55,6 +55,13 @@ public:
     // BK_DOWNLOAD_FILE and BK_UPLOAD_FILE.
     int32_t TransferFile(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
                          void* record, int32_t length, int32_t port);
+    // On-card processes at the driver's last port (card_processor_transfer.cpp): runs
+    // "command argument", stops a process, reads a process's output once (the fifth of nine
+    // fields, as a listing line gives a file's size), and the size of a file on the card.
+    int32_t CreateSubprocess(const char* argument, const char* command, uint32_t* handle);
+    int32_t DestroySubprocess(uint32_t handle);
+    int32_t ReadSubprocess(uint32_t handle, uint32_t* size);
+    int32_t GetRemoteFileSize(const char* card_path, uint32_t* size);
 
     // The port of the latest SetStructure; the stream routines send their follow-ups to it.
     int32_t GetLastPort() const { return last_port_; }
@@ -88,6 +95,11 @@ private:
     int32_t ReadPppArray(int32_t iType1, int32_t iType2, int32_t iType3, void* record, int32_t size,
                          int32_t port);
     int32_t ResetPort(int32_t port, int32_t mode);
+    int32_t Download(const BKFileTransferStructure& transfer, int32_t port);
+    int32_t Upload(const BKFileTransferStructure& transfer, int32_t port);
+    // A message of the file transfer to the card at the port; the answer's length.
+    int32_t ExchangeFileMessage(uint16_t code, const uint8_t* body, int32_t length, uint8_t* answer,
+                                int32_t answer_size, int32_t port);
 
     // The processor's own bodies (processor_encoder.cpp) and reply decodings
     // (processor_decoder.cpp).

@@ -1,0 +1,238 @@
+// Processes and files of a processor card against the emulator, whose card runs real processes
+// in a directory of its own: files go to the card in pieces of 102400 bytes and come back in
+// pieces of 10240, a listing gives a file's size, and the daemon client follows the daemon.
+#include "cards/processor/card_processor_driver.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "chassis_emulator.h"
+#include "link/byte_order.h"
+#include "link_test_support.h"
+#include "msglink/message_link_port.h"
+#include "tbx50_test_chassis.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qvtbx;
+using link_test::ReadWholeFile;
+namespace fs = std::filesystem;
+
+constexpr int32_t kSlot = 2;
+
+class CardProcessorTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(tbx50_test::kWiredChassis, error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator_ = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        ASSERT_TRUE(emulator_->Start(0, error)) << error;
+        link_ = std::make_unique<MessageLinkPort>("127.0.0.1", emulator_->Port(), AF_INET,
+                                                  SOCK_STREAM, 0);
+        link_->SetReservationMode(1);
+        ASSERT_GE(link_->Connect(tbx50_test::kVersionReply, 0, 0), 0);
+        driver_ = std::make_unique<CardProcessorDriver>(
+            0, kSlot, link_.get(), link_->Cards().FindCard(0, kSlot)->GetModelCode());
+        host_ = fs::temp_directory_path() / ("tbx-transfer-" + std::to_string(getpid()));
+        fs::create_directories(host_);
+        seen_ = emulator_->Tbx50().Requests().size();
+    }
+    void TearDown() override {
+        driver_.reset();
+        link_.reset();
+        emulator_->Stop();
+        fs::remove_all(host_);
+    }
+
+    struct Request {
+        uint32_t total; // the whole message's data length
+        std::vector<uint8_t> body;
+    };
+    // The file and process messages the card received since the last call, by their first
+    // pieces (the link sends long messages in several): the code, the whole length and the
+    // first piece's data.
+    std::vector<Request> Received(uint16_t code) {
+        std::vector<Request> found;
+        const auto requests = emulator_->Tbx50().Requests();
+        for (size_t i = seen_; i < requests.size(); ++i) {
+            if (ReadU16BE(requests[i].data(), 20) == code &&
+                ReadU32BE(requests[i].data(), 30) == 0) {
+                found.push_back(
+                    {ReadU32BE(requests[i].data(), 26),
+                     std::vector<uint8_t>(requests[i].begin() + 34, requests[i].end())});
+            }
+        }
+        return found;
+    }
+    void Forget() { seen_ = emulator_->Tbx50().Requests().size(); }
+
+    std::string HostFile(const std::string& name, size_t size) {
+        std::vector<char> bytes(size);
+        std::mt19937 random(static_cast<uint32_t>(size));
+        for (char& byte : bytes) {
+            byte = static_cast<char>(random());
+        }
+        const fs::path path = host_ / name;
+        std::ofstream(path, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(size));
+        return path.string();
+    }
+    fs::path CardFile(const std::string& card_path) {
+        return *emulator_->Tbx50().CardProcesses().HostPath(0, kSlot, card_path);
+    }
+
+    int32_t Download(const std::string& host, const std::string& card, int32_t size = 512) {
+        BKFileTransferStructure transfer{};
+        std::strncpy(transfer.szSourcePathName, host.c_str(), sizeof transfer.szSourcePathName - 1);
+        std::strncpy(transfer.szDestPathName, card.c_str(), sizeof transfer.szDestPathName - 1);
+        return driver_->SetStructure(BK_DOWNLOAD_FILE, 0, 0, 0, &transfer, size, 1);
+    }
+    int32_t Upload(const std::string& card, const std::string& host) {
+        BKFileTransferStructure transfer{};
+        std::strncpy(transfer.szSourcePathName, card.c_str(), sizeof transfer.szSourcePathName - 1);
+        std::strncpy(transfer.szDestPathName, host.c_str(), sizeof transfer.szDestPathName - 1);
+        return driver_->GetStructure(BK_UPLOAD_FILE, 0, 0, 0, &transfer, sizeof transfer, 1);
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
+    std::unique_ptr<MessageLinkPort> link_;
+    std::unique_ptr<CardProcessorDriver> driver_;
+    fs::path host_;
+    size_t seen_ = 0;
+};
+
+TEST_F(CardProcessorTransferTest, AFileGoesToTheCardInPiecesAndComesBackIdentical) {
+    const std::string original = HostFile("image.bin", 250000);
+    ASSERT_GE(Download(original, "/opt/image.bin"), 0);
+    const auto pieces = Received(0x0808);
+    ASSERT_EQ(pieces.size(), 3u);
+    const uint32_t lengths[] = {102400, 102400, 45200};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(pieces[i].body.data())),
+                  "/opt/image.bin");
+        EXPECT_EQ(ReadU32BE(pieces[i].body.data(), 128), lengths[i]);
+        EXPECT_EQ(ReadU32BE(pieces[i].body.data(), 132), i == 0 ? 0u : 1u);
+        EXPECT_EQ(pieces[i].total, 268 + lengths[i]);
+    }
+    EXPECT_EQ(ReadWholeFile(CardFile("/opt/image.bin").string()), ReadWholeFile(original));
+
+    // Back again: a listing gives the size, then pieces of 10240 bytes at growing offsets.
+    Forget();
+    const std::string copy = (host_ / "copy.bin").string();
+    EXPECT_EQ(Upload("/opt/image.bin", copy), static_cast<int32_t>(250000 % 10240));
+    EXPECT_EQ(ReadWholeFile(copy), ReadWholeFile(original));
+    const auto listing = Received(0x0830);
+    ASSERT_EQ(listing.size(), 1u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(listing[0].body.data() + 64),
+                 "ls -la /opt/image.bin");
+    EXPECT_EQ(Received(0x0831).size(), 1u) << "the listing process is stopped";
+    const auto requests = Received(0x0809);
+    ASSERT_EQ(requests.size(), 25u);
+    EXPECT_EQ(ReadU32BE(requests[1].body.data(), 132), 10240u);
+    EXPECT_EQ(ReadU32BE(requests[24].body.data(), 132), 245760u);
+    EXPECT_EQ(ReadU32BE(requests[24].body.data(), 136), 4240u);
+    EXPECT_TRUE(emulator_->Tbx50().CardProcesses().Processes(0, kSlot).empty());
+}
+
+TEST_F(CardProcessorTransferTest, DownloadEdges) {
+    // Exactly one piece: one message, whose result the call answers.
+    EXPECT_GE(Download(HostFile("one.bin", 102400), "one.bin"), 0);
+    EXPECT_EQ(Received(0x0808).size(), 1u);
+    EXPECT_TRUE(fs::exists(CardFile("/opt/one.bin")));
+    Forget();
+    // Nothing to send: an empty or missing file answers -1; a record of another size answers 0;
+    // an empty card path -5.
+    EXPECT_EQ(Download(HostFile("empty.bin", 0), "/opt/empty.bin"), -1);
+    EXPECT_EQ(Download((host_ / "missing").string(), "/opt/x"), -1);
+    EXPECT_EQ(Download(HostFile("a.bin", 10), "/opt/a.bin", 511), 0);
+    EXPECT_EQ(Download(HostFile("a.bin", 10), ""), -5);
+    EXPECT_EQ(Download(HostFile("a.bin", 10), "/../etc/a"), -5);
+    EXPECT_TRUE(Received(0x0808).empty());
+}
+
+TEST_F(CardProcessorTransferTest, SystemPathsNeedTheSuperUser) {
+    const std::string file = HostFile("tool", 1000);
+    // However the path is written, a destination under /usr/ is checked.
+    for (const char* path : {"/usr/bin/tool", "//usr//bin/tool", "/opt/../usr/bin/tool"}) {
+        EXPECT_EQ(Download(file, path), -5) << path;
+    }
+    EXPECT_TRUE(Received(0x0808).empty());
+
+    ASSERT_EQ(link_->LoginSuperUser(reinterpret_cast<const uint8_t*>("super123")), 0);
+    ASSERT_GE(Download(file, "/opt/../usr/bin/tool"), 0);
+    const auto pieces = Received(0x0808);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(ReadU32BE(pieces[0].body.data(), 132), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pieces[0].body.data())), "/usr/bin/tool");
+    EXPECT_EQ(ReadWholeFile(CardFile("/usr/bin/tool").string()), ReadWholeFile(file));
+}
+
+TEST_F(CardProcessorTransferTest, UploadEdges) {
+    std::ofstream(CardFile("/opt/log.txt"), std::ios::binary) << std::string(25000, 'L');
+    // A relative name is listed behind /opt/ but travels as the caller gave it.
+    const std::string copy = (host_ / "log.txt").string();
+    EXPECT_EQ(Upload("log.txt", copy), 4520);
+    const auto requests = Received(0x0809);
+    ASSERT_EQ(requests.size(), 3u);
+    const uint32_t offsets[] = {0, 10240, 20480};
+    const uint32_t lengths[] = {10240, 10240, 4520};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(requests[i].body.data())), "log.txt");
+        EXPECT_EQ(ReadU32BE(requests[i].body.data(), 132), offsets[i]);
+        EXPECT_EQ(ReadU32BE(requests[i].body.data(), 136), lengths[i]);
+    }
+    EXPECT_EQ(fs::file_size(copy), 25000u);
+    Forget();
+
+    // No such file on the card: its listing line has no size, so nothing is asked for.
+    EXPECT_EQ(Upload("/opt/none.txt", copy), -5);
+    EXPECT_TRUE(Received(0x0809).empty());
+    // A host file that cannot be created fails before the card is asked anything.
+    Forget();
+    EXPECT_EQ(Upload("/opt/log.txt", (host_ / "no-dir" / "x").string()), -36);
+    EXPECT_TRUE(Received(0x0830).empty());
+    EXPECT_EQ(Upload("", copy), -5);
+    // A card that counts more bytes than were asked for fails the copy.
+    emulator_->Tbx50().SetFault(0x0809, chassis_sim::ReplyFault::Corrupt);
+    EXPECT_EQ(Upload("/opt/log.txt", copy), -36);
+}
+
+TEST_F(CardProcessorTransferTest, ProcessHelpersAndSafeListings) {
+    uint32_t handle = 0;
+    ASSERT_GE(driver_->CreateSubprocess("-rw-r--r-- 1 root root 12345 Dec 17 03:50 file", "echo",
+                                        &handle),
+              0);
+    uint32_t size = 0;
+    ASSERT_GE(driver_->ReadSubprocess(handle, &size), 0);
+    EXPECT_EQ(size, 12345u);
+    ASSERT_GE(driver_->DestroySubprocess(handle), 0);
+    // Fewer than nine fields give no size.
+    ASSERT_GE(driver_->CreateSubprocess("a b c", "echo", &handle), 0);
+    ASSERT_GE(driver_->ReadSubprocess(handle, &size), 0);
+    EXPECT_EQ(size, 0u);
+    ASSERT_GE(driver_->DestroySubprocess(handle), 0);
+
+    std::ofstream(CardFile("/opt/sized.bin"), std::ios::binary) << std::string(777, 's');
+    EXPECT_GE(driver_->GetRemoteFileSize("sized.bin", &size), 0);
+    EXPECT_EQ(size, 777u);
+    // A path that a card's shell could read as more than a path is not listed.
+    Forget();
+    for (const char* path : {"/opt/a;reboot", "/opt/a b", "$(reboot)", "/opt/`x`", "a|b"}) {
+        EXPECT_EQ(driver_->GetRemoteFileSize(path, &size), -5) << path;
+    }
+    EXPECT_TRUE(Received(0x0830).empty());
+    EXPECT_TRUE(emulator_->Tbx50().CardProcesses().Processes(0, kSlot).empty());
+}
+
+} // namespace
