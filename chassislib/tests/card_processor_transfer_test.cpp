@@ -235,4 +235,58 @@ TEST_F(CardProcessorTransferTest, ProcessHelpersAndSafeListings) {
     EXPECT_TRUE(emulator_->Tbx50().CardProcesses().Processes(0, kSlot).empty());
 }
 
+TEST_F(CardProcessorTransferTest, TheDaemonStartedOnTheCardAnswersTheMplsRequests) {
+    emulator_->Tbx50().CardProcesses().SetProgram("lspagent", LSPAGENT_PROGRAM);
+    BKCreateSubprocess create{};
+    create.uiModuleID = 0xC200;
+    create.ulSharedMemKey = 0x11111111;
+    std::strcpy(reinterpret_cast<char*>(create.ucCommand), "lspagent");
+    ASSERT_EQ(driver_->SetStructure(BK_CREATE_SUBPROCESS, 0, 0, 0, &create, sizeof create, 0),
+              1096);
+    ASSERT_TRUE(driver_->LspClient().DaemonStarted());
+
+    MPLSRoutingDomain domain{};
+    std::memcpy(domain.ucLocalIPAddress, "\x0A\x00\x00\x01", 4);
+    std::memcpy(domain.ucPeerIPAddress, "\x0A\x00\x00\x02", 4);
+    std::memcpy(domain.ucLocalNetMask, "\xFF\xFF\xFF\x00", 4);
+    domain.ulMaxLSPRequest = 8;
+    domain.ulMeanRefreshInterval = 30000;
+    domain.ulRoutingDomainIndex = 99;
+    ASSERT_GE(driver_->SetStructure(MPLS_ROUTING_DOMAIN_CREATE, 0, 0, 0, &domain, sizeof domain, 0),
+              0);
+    EXPECT_EQ(domain.ulRoutingDomainIndex, 0u);
+
+    MPLSLSP lsps[2]{};
+    for (uint16_t i = 0; i < 2; ++i) {
+        std::memcpy(lsps[i].ucEgressIP, "\x0A\x01\x00\x01", 4);
+        lsps[i].ucEgressIP[3] = static_cast<uint8_t>(1 + i);
+        lsps[i].uiTunnelID = static_cast<uint16_t>(10 + i);
+    }
+    ASSERT_GE(driver_->SetStructure(MPLS_LSP_CREATE, 0, 0, 0, lsps, sizeof lsps, 0), 0);
+    EXPECT_EQ(lsps[1].ulLSPIndex, 1u);
+
+    MPLSStart start{};
+    start.ulPacketRate = 1000;
+    ASSERT_GE(driver_->SetStructure(MPLS_START, 0, 0, 0, &start, sizeof start, 0), 0);
+    // Every poll is one round trip to the daemon, which signals the paths with its peer.
+    uint32_t pending = 1;
+    for (int i = 0; i < 20000 && pending != 0; ++i) {
+        ASSERT_EQ(driver_->GetStructure(MPLS_LSP_NOT_COMPLETE, 0, 0, 0, &pending, 4, 0), 4);
+    }
+    ASSERT_EQ(pending, 0u);
+
+    uint32_t labels[2 * 2] = {};
+    ASSERT_EQ(driver_->GetStructure(MPLS_LABEL_DATA_INFO, 0, 0, 0, labels, sizeof labels, 0), 16);
+    EXPECT_EQ(labels[0], 0u); // the LSP index of the daemon's handle
+    EXPECT_EQ(labels[2], 1u);
+    EXPECT_GE(labels[1], 16u); // labels below 16 are reserved
+    EXPECT_GE(labels[3], 16u);
+
+    // Stopping the daemon resets the client: a new daemon numbers from 0 again.
+    uint32_t handle = create.ulSubprocessHandle;
+    ASSERT_GE(driver_->SetStructure(BK_DESTROY_SUBPROCESS, 0, 0, 0, &handle, 4, 0), 0);
+    EXPECT_FALSE(driver_->LspClient().DaemonStarted());
+    EXPECT_EQ(driver_->LspClient().TableCount(LspAgentClient::kLsps, 0), 0);
+}
+
 } // namespace

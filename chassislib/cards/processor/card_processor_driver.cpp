@@ -260,6 +260,11 @@ int32_t CardProcessorDriver::SetStructure(int32_t iType1, int32_t iType2, int32_
     if (IsDaemonRequest(iType1)) {
         return lsp_client_.SetStructure(iType1, iType2, iType3, iType4, data, size, port);
     }
+    // The object delete takes the driver's own path; its body is the daemon client's, for the
+    // port of this call.
+    if (iType1 == MPLS_OBJECT_DELETE && lsp_client_.SetCurrentPort(port) < 0) {
+        return rc::kBadArgument;
+    }
     if (iType1 == BK_DOWNLOAD_FILE) {
         return TransferFile(iType1, iType2, iType3, iType4, data, size, port);
     }
