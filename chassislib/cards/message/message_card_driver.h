@@ -87,6 +87,8 @@ private:
     uint32_t TriggerState(int32_t port) override;
     void MarkTriggerState(int32_t trigger, int32_t control, int32_t port) override;
     TriggerRecord* PortTrigger(int32_t port) override;
+    using CardDriver::GetVersionInfo;
+    using CardDriver::GetVersionRecord;
     int32_t GetVersionInfo(int32_t* record) override { return CardDriver::GetVersionInfo(record); }
     int32_t GetVersionRecord(uint8_t* record) override {
         return CardDriver::GetVersionRecord(record);

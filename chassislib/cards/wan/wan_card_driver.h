@@ -44,6 +44,7 @@ public:
     // The version words read at initialisation: 3, or -25 for a failed card.
     virtual int32_t GetCardVersionWords(uint16_t* record) const;
     // Encodes the body of a set, command or request into wire: 0 or a negative code.
+    using CardDriver::EncodeStructure;
     virtual int32_t EncodeStructure(std::vector<uint8_t>& wire, const void* record, int32_t size,
                                     int32_t iType, int32_t iType2, int32_t iType3, int32_t iType4,
                                     int32_t port);
