@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace tbxui {
@@ -31,10 +32,12 @@ public:
     void pressCancel(); // Cancel button and Escape
     void pressClose();  // the close box
     void endDialog(int32_t code);
-    // The window showing the dialog learns here when the dialog ends, however it ended.
-    void setEndListener(std::function<void(int32_t code)> listener) {
-        endListener_ = std::move(listener);
+    // Those showing the dialog learn here when it ends, however it ended; one listener per
+    // owner. A listener removed while others run is not called.
+    void addEndListener(const void* owner, std::function<void(int32_t code)> listener) {
+        endListeners_[owner] = std::move(listener);
     }
+    void removeEndListener(const void* owner) { endListeners_.erase(owner); }
     bool isOpen() const { return open_; }
     int32_t result() const { return result_; }
 
@@ -55,7 +58,7 @@ private:
     std::string title_;
     bool open_ = false;
     int32_t result_ = 0;
-    std::function<void(int32_t)> endListener_;
+    std::map<const void*, std::function<void(int32_t)>> endListeners_;
 };
 
 class IDialogRunner {

@@ -25,11 +25,11 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons)
         layout->addWidget(buttons);
     }
     // However the dialog ends (a button, a control's handler, the presenter), the window closes.
-    dialog_.setEndListener([this](int32_t code) { QDialog::done(code); });
+    dialog_.addEndListener(this, [this](int32_t code) { QDialog::done(code); });
 }
 
 DialogWindow::~DialogWindow() {
-    dialog_.setEndListener({});
+    dialog_.removeEndListener(this);
     delete binder_;
 }
 
