@@ -239,7 +239,12 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
-GridView::~GridView() { grid_.setTextMeasure({}); }
+GridView::~GridView() {
+    grid_.setTextMeasure({});
+    // An editor still open closes while the base view goes, and ending its edit moves the
+    // model: nothing of that may reach this view any more.
+    disconnect(model_, nullptr, this, nullptr);
+}
 
 GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
     : QTableView(parent), grid_(grid), clipboard_(clipboard),
