@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -322,4 +323,35 @@ TEST(QtGridCells, NumericCellsTakeDigitsAndMaskedCellsShowTheirMask) {
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(address->inputMask(), QStringLiteral("xx\\-xx\\-xx\\-xx\\-xx\\-xx"));
     EXPECT_EQ(address->displayText(), QStringLiteral("  -  -  -  -  -  "));
+}
+
+TEST(QtGridLayout, FrozenRowsStayOnTopWhileTheRestScrolls) {
+    GridModel grid;
+    grid.setRowCount(60);
+    grid.setColCount(12);
+    for (int32_t r = 0; r <= 60; ++r) {
+        grid.setValue(r, 1, "row " + std::to_string(r));
+    }
+    GridView view(grid, nullptr);
+    view.resize(300, 200);
+    view.show();
+    EXPECT_EQ(view.frozenView(), nullptr);
+    grid.setFrozenRows(2);
+    QTableView* frozen = view.frozenView();
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->height(), grid.rowHeight(0) + grid.rowHeight(1));
+    EXPECT_TRUE(frozen->isRowHidden(2));
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    EXPECT_LT(view.rowViewportPosition(1), 0); // scrolled away below the overlay
+    EXPECT_EQ(frozen->rowViewportPosition(0), 0);
+    EXPECT_EQ(frozen->horizontalScrollBar()->value(), view.horizontalScrollBar()->value());
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
+                      frozen->visualRect(frozen->model()->index(1, 11)).center());
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentCol(), 11);
+    grid.setFrozenRows(0);
+    EXPECT_FALSE(frozen->isVisible());
 }
