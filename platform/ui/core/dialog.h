@@ -25,6 +25,9 @@ public:
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
     virtual int32_t helpContext() const { return 0; }
+    // A dialog of fixed size (about boxes): its window cannot be resized.
+    bool fixedSize() const { return fixedSize_; }
+    void setFixedSize(bool fixed) { fixedSize_ = fixed; }
 
     // The runner's side: what happens when the dialog opens and when the user closes it.
     void begin();
@@ -57,6 +60,7 @@ private:
     ControlSet controls_;
     std::string title_;
     bool open_ = false;
+    bool fixedSize_ = false;
     int32_t result_ = 0;
     std::map<const void*, std::function<void(int32_t)>> endListeners_;
 };

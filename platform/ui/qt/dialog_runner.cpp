@@ -16,6 +16,9 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons)
     setWindowTitle(toQt(dialog.title()));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(binder_->buildForm(this));
+    if (dialog.fixedSize()) {
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
     if (withButtons) {
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("IDOK"));
