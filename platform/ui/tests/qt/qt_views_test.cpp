@@ -355,3 +355,45 @@ TEST(QtGridLayout, FrozenRowsStayOnTopWhileTheRestScrolls) {
     grid.setFrozenRows(0);
     EXPECT_FALSE(frozen->isVisible());
 }
+
+TEST(QtNestedSheet, ASheetInsideAPageSitsInItsBoxAndKeepsItsOwnRefusal) {
+    struct Refusing : Page {
+        using Page::Page;
+        bool allow = false;
+        bool onKillActive() override { return allow; }
+    };
+    Page outerFirst("Parameters");
+    Page outerSecond("Options");
+    Refusing innerUp("UpStream");
+    Page innerDown("DownStream");
+    Sheet outer;
+    outer.addPage(outerFirst);
+    outer.addPage(outerSecond);
+    Sheet inner;
+    inner.addPage(innerUp);
+    inner.addPage(innerDown);
+    inner.setActivePage(0);
+
+    const QRect box(10, 40, 300, 200); // the group box the inner sheet fills
+    SheetView view(outer, nullptr, [&](Page& page, ControlBinder& binder) -> QWidget* {
+        auto* w = binder.buildForm(nullptr);
+        if (&page == &outerFirst) {
+            auto* nested = new SheetView(inner, w);
+            nested->setObjectName(QStringLiteral("nested"));
+            nested->setGeometry(box);
+        }
+        return w;
+    });
+    view.resize(400, 320);
+    view.show();
+    outer.setActivePage(0);
+    auto* nested = view.pageWidget(0)->findChild<SheetView*>(QStringLiteral("nested"));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->geometry(), box);
+    QTest::mouseClick(nested->tabBar(), Qt::LeftButton, {}, nested->tabBar()->tabRect(1).center());
+    EXPECT_EQ(inner.activePage(), 0); // the inner page refused
+    innerUp.allow = true;
+    QTest::mouseClick(nested->tabBar(), Qt::LeftButton, {}, nested->tabBar()->tabRect(1).center());
+    EXPECT_EQ(inner.activePage(), 1);
+    EXPECT_EQ(outer.activePage(), 0);
+}
