@@ -36,9 +36,16 @@ void Dialog::pressClose() {
 void Dialog::endDialog(int32_t code) {
     open_ = false;
     result_ = code;
-    if (endListener_) {
-        auto listener = endListener_; // the listener may replace itself
-        listener(code);
+    std::vector<const void*> owners;
+    for (const auto& [owner, listener] : endListeners_) {
+        owners.push_back(owner);
+    }
+    for (const void* owner : owners) {
+        auto it = endListeners_.find(owner);
+        if (it != endListeners_.end()) {
+            auto listener = it->second; // the listener may replace itself
+            listener(code);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace tbxui {
@@ -24,6 +25,9 @@ public:
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
     virtual int32_t helpContext() const { return 0; }
+    // A dialog of fixed size (about boxes): its window cannot be resized.
+    bool fixedSize() const { return fixedSize_; }
+    void setFixedSize(bool fixed) { fixedSize_ = fixed; }
 
     // The runner's side: what happens when the dialog opens and when the user closes it.
     void begin();
@@ -31,10 +35,12 @@ public:
     void pressCancel(); // Cancel button and Escape
     void pressClose();  // the close box
     void endDialog(int32_t code);
-    // The window showing the dialog learns here when the dialog ends, however it ended.
-    void setEndListener(std::function<void(int32_t code)> listener) {
-        endListener_ = std::move(listener);
+    // Those showing the dialog learn here when it ends, however it ended; one listener per
+    // owner. A listener removed while others run is not called.
+    void addEndListener(const void* owner, std::function<void(int32_t code)> listener) {
+        endListeners_[owner] = std::move(listener);
     }
+    void removeEndListener(const void* owner) { endListeners_.erase(owner); }
     bool isOpen() const { return open_; }
     int32_t result() const { return result_; }
 
@@ -54,8 +60,9 @@ private:
     ControlSet controls_;
     std::string title_;
     bool open_ = false;
+    bool fixedSize_ = false;
     int32_t result_ = 0;
-    std::function<void(int32_t)> endListener_;
+    std::map<const void*, std::function<void(int32_t)>> endListeners_;
 };
 
 class IDialogRunner {

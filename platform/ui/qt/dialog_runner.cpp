@@ -16,6 +16,9 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons)
     setWindowTitle(toQt(dialog.title()));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(binder_->buildForm(this));
+    if (dialog.fixedSize()) {
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
     if (withButtons) {
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("IDOK"));
@@ -25,11 +28,11 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons)
         layout->addWidget(buttons);
     }
     // However the dialog ends (a button, a control's handler, the presenter), the window closes.
-    dialog_.setEndListener([this](int32_t code) { QDialog::done(code); });
+    dialog_.addEndListener(this, [this](int32_t code) { QDialog::done(code); });
 }
 
 DialogWindow::~DialogWindow() {
-    dialog_.setEndListener({});
+    dialog_.removeEndListener(this);
     delete binder_;
 }
 

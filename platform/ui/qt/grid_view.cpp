@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace tbxui::qt {
@@ -239,7 +241,12 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
-GridView::~GridView() { grid_.setTextMeasure({}); }
+GridView::~GridView() {
+    grid_.setTextMeasure({});
+    // An editor still open closes while the base view goes, and ending its edit moves the
+    // model: nothing of that may reach this view any more.
+    disconnect(model_, nullptr, this, nullptr);
+}
 
 GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
     : QTableView(parent), grid_(grid), clipboard_(clipboard),
@@ -280,7 +287,64 @@ void GridView::applyLayout() {
     for (const CellRange& cr : grid_.coveredRanges()) {
         setSpan(cr.top, cr.left, cr.bottom - cr.top + 1, cr.right - cr.left + 1);
     }
+    updateFrozen();
     followCurrent();
+}
+
+void GridView::updateFrozen() {
+    const int32_t rows = std::min(grid_.frozenRows(), grid_.rowCount() + 1);
+    if (rows <= 0) {
+        if (frozen_ != nullptr) {
+            frozen_->hide();
+        }
+        return;
+    }
+    if (frozen_ == nullptr) {
+        // A second view of the same model over the top rows, scrolled sideways with this one.
+        frozen_ = new QTableView(this);
+        frozen_->setModel(model_);
+        frozen_->setSelectionModel(selectionModel());
+        frozen_->horizontalHeader()->hide();
+        frozen_->verticalHeader()->hide();
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setFrameShape(QFrame::NoFrame);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozen_->horizontalScrollBar(),
+                &QScrollBar::setValue);
+        connect(frozen_, &QTableView::clicked, this,
+                [this](const QModelIndex& at) { grid_.setCurrentCell(at.row(), at.column()); });
+    }
+    frozen_->clearSpans();
+    int height = 0;
+    for (int32_t r = 0; r <= grid_.rowCount(); ++r) {
+        frozen_->setRowHeight(r, rowHeight(r));
+        frozen_->setRowHidden(r, r >= rows || isRowHidden(r));
+        if (r < rows && !isRowHidden(r)) {
+            height += rowHeight(r);
+        }
+    }
+    for (int32_t c = 0; c <= grid_.colCount(); ++c) {
+        frozen_->setColumnWidth(c, columnWidth(c));
+        frozen_->setColumnHidden(c, isColumnHidden(c));
+    }
+    for (const CellRange& cr : grid_.coveredRanges()) {
+        if (cr.top < rows) {
+            frozen_->setSpan(cr.top, cr.left, cr.bottom - cr.top + 1, cr.right - cr.left + 1);
+        }
+    }
+    frozen_->setGeometry(viewport()->x(), viewport()->y(), viewport()->width(), height);
+    frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    frozen_->show();
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (frozen_ != nullptr && frozen_->isVisible()) {
+        frozen_->setGeometry(viewport()->x(), viewport()->y(), viewport()->width(),
+                             frozen_->height());
+    }
 }
 
 void GridView::followCurrent() {

@@ -69,8 +69,11 @@ public:
     GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent = nullptr);
     ~GridView() override;
     GridModel& grid() { return grid_; }
+    // The frozen rows shown over the top whatever the scrolling (nullptr without any).
+    QTableView* frozenView() const { return frozen_; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -83,11 +86,13 @@ private:
     void applyLayout();
     void followCurrent();
     void followSelection();
+    void updateFrozen();
 
     GridModel& grid_;
     IClipboard* clipboard_;
     GridTableModel* model_;
     bool syncing_ = false;
+    QTableView* frozen_ = nullptr;
 };
 
 } // namespace tbxui::qt

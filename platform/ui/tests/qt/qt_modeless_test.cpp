@@ -65,3 +65,24 @@ TEST(QtModeless, AModalDialogClosesWhenAControlEndsIt) {
     EXPECT_EQ(runner.runModal(panel), IDCANCEL);
     EXPECT_EQ(panel.stops, 1);
 }
+
+TEST(QtModeless, AFixedSizeDialogCannotBeResizedAndEscapeClosesIt) {
+    struct About : Dialog {
+        About() {
+            setTitle("About Rillway");
+            setFixedSize(true);
+            controls().add(1, ControlKind::Static, "Rillway 3.00");
+        }
+    } about;
+    QtDialogRunner runner;
+    QSize minimum;
+    QSize maximum;
+    runner.onShown = [&](DialogWindow& w) {
+        minimum = w.minimumSize();
+        maximum = w.maximumSize();
+        QTest::keyClick(&w, Qt::Key_Escape);
+    };
+    EXPECT_EQ(runner.runModal(about), IDCANCEL);
+    EXPECT_EQ(minimum, maximum);
+    EXPECT_FALSE(minimum.isEmpty());
+}

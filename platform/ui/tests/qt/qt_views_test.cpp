@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -322,4 +323,77 @@ TEST(QtGridCells, NumericCellsTakeDigitsAndMaskedCellsShowTheirMask) {
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(address->inputMask(), QStringLiteral("xx\\-xx\\-xx\\-xx\\-xx\\-xx"));
     EXPECT_EQ(address->displayText(), QStringLiteral("  -  -  -  -  -  "));
+}
+
+TEST(QtGridLayout, FrozenRowsStayOnTopWhileTheRestScrolls) {
+    GridModel grid;
+    grid.setRowCount(60);
+    grid.setColCount(12);
+    for (int32_t r = 0; r <= 60; ++r) {
+        grid.setValue(r, 1, "row " + std::to_string(r));
+    }
+    GridView view(grid, nullptr);
+    view.resize(300, 200);
+    view.show();
+    EXPECT_EQ(view.frozenView(), nullptr);
+    grid.setFrozenRows(2);
+    QTableView* frozen = view.frozenView();
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->height(), grid.rowHeight(0) + grid.rowHeight(1));
+    EXPECT_TRUE(frozen->isRowHidden(2));
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    EXPECT_LT(view.rowViewportPosition(1), 0); // scrolled away below the overlay
+    EXPECT_EQ(frozen->rowViewportPosition(0), 0);
+    EXPECT_EQ(frozen->horizontalScrollBar()->value(), view.horizontalScrollBar()->value());
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
+                      frozen->visualRect(frozen->model()->index(1, 11)).center());
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentCol(), 11);
+    grid.setFrozenRows(0);
+    EXPECT_FALSE(frozen->isVisible());
+}
+
+TEST(QtNestedSheet, ASheetInsideAPageSitsInItsBoxAndKeepsItsOwnRefusal) {
+    struct Refusing : Page {
+        using Page::Page;
+        bool allow = false;
+        bool onKillActive() override { return allow; }
+    };
+    Page outerFirst("Parameters");
+    Page outerSecond("Options");
+    Refusing innerUp("UpStream");
+    Page innerDown("DownStream");
+    Sheet outer;
+    outer.addPage(outerFirst);
+    outer.addPage(outerSecond);
+    Sheet inner;
+    inner.addPage(innerUp);
+    inner.addPage(innerDown);
+    inner.setActivePage(0);
+
+    const QRect box(10, 40, 300, 200); // the group box the inner sheet fills
+    SheetView view(outer, nullptr, [&](Page& page, ControlBinder& binder) -> QWidget* {
+        auto* w = binder.buildForm(nullptr);
+        if (&page == &outerFirst) {
+            auto* nested = new SheetView(inner, w);
+            nested->setObjectName(QStringLiteral("nested"));
+            nested->setGeometry(box);
+        }
+        return w;
+    });
+    view.resize(400, 320);
+    view.show();
+    outer.setActivePage(0);
+    auto* nested = view.pageWidget(0)->findChild<SheetView*>(QStringLiteral("nested"));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->geometry(), box);
+    QTest::mouseClick(nested->tabBar(), Qt::LeftButton, {}, nested->tabBar()->tabRect(1).center());
+    EXPECT_EQ(inner.activePage(), 0); // the inner page refused
+    innerUp.allow = true;
+    QTest::mouseClick(nested->tabBar(), Qt::LeftButton, {}, nested->tabBar()->tabRect(1).center());
+    EXPECT_EQ(inner.activePage(), 1);
+    EXPECT_EQ(outer.activePage(), 0);
 }

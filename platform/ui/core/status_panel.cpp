@@ -1,0 +1,141 @@
+#include "ui/core/status_panel.h"
+
+#include <atomic>
+#include <utility>
+
+namespace tbxui {
+
+namespace {
+
+std::atomic<IStatusPanels*> installed{nullptr};
+
+MemoryStatusPanels& recording() {
+    static MemoryStatusPanels panels;
+    return panels;
+}
+
+// A panel of labels and value fields, one row each, and the button, which closes it.
+class PanelDialog : public Dialog {
+public:
+    explicit PanelDialog(const StatusPanelLayout& layout) {
+        setTitle(layout.caption);
+        ControlId label = -1; // labels take ids of their own, below every field's
+        for (const StatusPanelLayout::Field& f : layout.fields) {
+            controls().add(label--, ControlKind::Static, f.label);
+            controls().add(f.id, ControlKind::Static);
+        }
+        if (layout.button != 0) {
+            controls().add(layout.button, ControlKind::Button, layout.buttonText);
+            controls().on(layout.button, Notify::Click,
+                          [this](const ControlEvent&) { pressCancel(); });
+        }
+    }
+
+protected:
+    void onInit() override {}
+};
+
+} // namespace
+
+IStatusPanels& statusPanels() {
+    IStatusPanels* p = installed.load();
+    return p != nullptr ? *p : recording();
+}
+
+void installStatusPanels(IStatusPanels* panels) { installed.store(panels); }
+
+bool MemoryStatusPanels::open(const StatusPanelLayout& layout, std::function<void()> onClose) {
+    if (open_) {
+        return false;
+    }
+    open_ = true;
+    texts_.clear();
+    if (layout.button != 0) {
+        texts_[layout.button] = layout.buttonText;
+    }
+    onClose_ = std::move(onClose);
+    opened.push_back(layout.name);
+    return true;
+}
+
+void MemoryStatusPanels::setText(ControlId id, std::string_view text) {
+    if (open_) {
+        texts_[id] = text;
+    }
+}
+
+std::string MemoryStatusPanels::text(ControlId id) const {
+    auto it = texts_.find(id);
+    return it == texts_.end() ? std::string() : it->second;
+}
+
+void MemoryStatusPanels::destroy() {
+    open_ = false;
+    onClose_ = nullptr;
+}
+
+void MemoryStatusPanels::userClose() {
+    if (!open_) {
+        return;
+    }
+    auto handler = std::exchange(onClose_, nullptr);
+    open_ = false;
+    if (handler) {
+        handler();
+    }
+}
+
+DialogStatusPanels::DialogStatusPanels(IModelessDialogs& windows) : windows_(windows) {}
+
+DialogStatusPanels::~DialogStatusPanels() { release(); }
+
+bool DialogStatusPanels::open(const StatusPanelLayout& layout, std::function<void()> onClose) {
+    if (isOpen()) {
+        return false;
+    }
+    release(); // a closed panel's window lingers hidden until now: never inside its own events
+    panel_ = std::make_unique<PanelDialog>(layout);
+    onClose_ = std::move(onClose);
+    panel_->addEndListener(this, [this](int32_t) {
+        // The user closed it: the window hides, then the library hears of it.
+        windows_.hide(*panel_);
+        if (auto handler = std::exchange(onClose_, nullptr)) {
+            handler();
+        }
+    });
+    windows_.show(*panel_, {.frameless = false, .toolWindow = false, .buttons = false});
+    return true;
+}
+
+bool DialogStatusPanels::isOpen() const { return panel_ != nullptr && panel_->isOpen(); }
+
+void DialogStatusPanels::setText(ControlId id, std::string_view text) {
+    if (isOpen() && panel_->controls().has(id)) {
+        panel_->controls().setText(id, text);
+    }
+}
+
+std::string DialogStatusPanels::text(ControlId id) const {
+    return panel_ != nullptr && panel_->controls().has(id) ? panel_->controls().text(id)
+                                                           : std::string();
+}
+
+void DialogStatusPanels::destroy() {
+    if (!isOpen()) {
+        return;
+    }
+    onClose_ = nullptr;
+    panel_->removeEndListener(this);
+    panel_->endDialog(IDCANCEL); // the window closes; it goes at the next open
+    windows_.hide(*panel_);
+}
+
+void DialogStatusPanels::release() {
+    if (panel_ != nullptr) {
+        panel_->removeEndListener(this);
+        windows_.destroy(*panel_);
+        panel_.reset();
+    }
+}
+
+} // namespace tbxui
