@@ -266,6 +266,8 @@ TEST_F(PosCardTest, LaterFamilySendsProcessorStructuresThroughItsProcessor) {
     EXPECT_EQ(later->ClassifyIType(BK_COUNTER_INFO, 0, 0, 0), 4);
     EXPECT_EQ(later->ClassifyIType(POS_CONFIG, 0, 0, 0), 1);
     EXPECT_EQ(later->ClassifyIType(L3_CAPTURE_SETUP, 0, 0, 0), 1);
+    // The card's inventory word (above 10700000) gives the per-stream histograms to the processor.
+    EXPECT_EQ(later->ClassifyIType(BK_HIST_RAW_SIGNATURE_INFO, 0, 0, 0), 4);
     ASSERT_NE(later->Processor(), nullptr);
     const BKPortTransmit& image = later->Processor()->TransmitRecord(1)->image;
     EXPECT_EQ(image.ulInterFrameGap, 8u);
@@ -356,6 +358,18 @@ TEST_F(PosCardTest, LaterFamilyResetGoesThroughItsProcessor) {
     EXPECT_EQ(scaled->GetTimestampScale(), 100);
     EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x3012, 0x0653, 0x0253, 0x0792, 0x0794, 0x0260,
                                               0x0210, 0x0724}));
+}
+
+// Processes on the card run on its processor: the road of the label-switching daemon.
+TEST_F(PosCardTest, LaterFamilyStartsProcessesOnItsProcessor) {
+    BKCreateSubprocess create{};
+    std::strcpy(reinterpret_cast<char*>(create.ucCommand), "sleep 5");
+    ASSERT_EQ(later->SetStructure(BK_CREATE_SUBPROCESS, 0, 0, 0, &create, sizeof create, 0), 1096);
+    uint32_t handle = create.ulSubprocessHandle;
+    EXPECT_EQ(emulator->Tbx50().CardProcesses().Processes(0, kLater),
+              std::vector<uint32_t>{handle});
+    ASSERT_GE(later->SetStructure(BK_DESTROY_SUBPROCESS, 0, 0, 0, &handle, 4, 0), 0);
+    EXPECT_TRUE(emulator->Tbx50().CardProcesses().Processes(0, kLater).empty());
 }
 
 // A card whose processor driver could not be made is unusable: every processor route answers
