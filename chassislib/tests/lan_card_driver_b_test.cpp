@@ -1,5 +1,7 @@
-// The second LAN card driver against the emulator: routing by iType class, the structures it
-// sends itself, the firmware remaps, its resets, and the waits and time-outs it changes.
+// The second LAN card driver against the emulator: routing by iType class (to the LAN path, the
+// embedded message and processor drivers, or its own messages), the structures it sends itself,
+// the firmware remaps, its resets, and the waits and time-outs it changes.
+#include "allocation_fault.h"
 #include "api/call_state.h"
 #include "cards/lan/lan_card_driver_b.h"
 #include "catalogue/qvtbx_constants.h"
@@ -61,8 +63,6 @@ TEST_F(LanCardTest, SecondFamilyRoutesByITypeClass) {
     for (int32_t iType : {ETH_COLLISION, ETH_RSMII, FST_PROTOCOL_PARAMETERS}) {
         EXPECT_EQ(card->SetStructure(iType, 0, 0, 0, any, 52, 0), -1001) << iType;
     }
-    // The card processor's structures are refused until its driver is in place.
-    EXPECT_EQ(card->SetStructure(0x99F0, 0, 0, 0, any, 60, 0), -1001);
     EXPECT_EQ(card->GetStructureSize(0x10A0, 0, 0, 0), 0);
     EXPECT_EQ(card->GetStructureSize(L3_STREAM_TRANSMIT_MODE, 0, 0, 0), 16);
 
@@ -165,8 +165,15 @@ TEST_F(LanCardTest, StreamRecordDecidesWhereAStreamIsRead) {
     EXPECT_EQ(card->IsStreamOnProcessor(5, 0), 1);
     EXPECT_EQ(card->IsStreamOnProcessor(4, 0), 0);
     uint8_t record[172] = {};
-    // The processor's driver is not in place yet: its refusal comes back.
-    EXPECT_EQ(card->GetStructure(L3_STREAM_128_INFO, 5, 0, 0, record, sizeof record, 0), -1001);
+    // A stream the processor sends is read back through the processor (its stream read-back
+    // message), another one through the message driver.
+    Received(kSlot, 0);
+    card->GetStructure(L3_STREAM_128_INFO, 5, 0, 0, record, sizeof record, 0);
+    EXPECT_EQ(Received(kSlot, 0), (std::vector<uint16_t>{0x0748, 0x1020}));
+    card->GetStructure(L3_STREAM_128_INFO, 4, 0, 0, record, sizeof record, 0);
+    const auto other = Received(kSlot, 0);
+    ASSERT_EQ(other.size(), 2u);
+    EXPECT_NE(other[1], 0x1020);
     // A stream record the card refuses gives its error, not a guess.
     emulator->Tbx50().SetErrorReply(0x0748, {0x0010});
     EXPECT_LT(card->IsStreamOnProcessor(5, 0), 0);
@@ -270,6 +277,68 @@ TEST_F(LanCardTest, SecondFamilyExtendedCountersComeFromItsOwnMessages) {
     EXPECT_EQ(record[16], 120u);
     EXPECT_EQ(record[18], 118u);
     EXPECT_EQ(record[24], 0u); // beyond the reply: left as zero
+}
+
+// The processor's structures go to the embedded card processor driver and are read back from
+// the card's processor; the processor's PPP modifications take this card's size limit.
+TEST_F(LanCardTest, SecondFamilyProcessorStructuresReachTheProcessor) {
+    auto* card = CardAt<LanCardDriverB>(kSlot);
+    Received(kSlot, 0);
+    BKIPv6Config config{};
+    config.uiRouterSolicitationInterval = 4000;
+    config.ucMaxRouterSolicitations = 3;
+    config.ulRetransmissionTime = 1000;
+    ASSERT_GE(card->SetStructure(BK_IPV6_CONFIG, 0, 0, 0, &config, sizeof config, 0), 0);
+    BKIPv6Config back{};
+    ASSERT_EQ(card->GetStructure(BK_IPV6_CONFIG_INFO, 0, 0, 0, &back, sizeof back, 0), 92);
+    EXPECT_EQ(Received(kSlot, 0), (std::vector<uint16_t>{0x1092, 0x1093}));
+    EXPECT_EQ(back.uiRouterSolicitationInterval, 4000);
+    EXPECT_EQ(back.ucMaxRouterSolicitations, 3);
+    EXPECT_EQ(back.ulRetransmissionTime, 1000u);
+
+    // 59 values of 32 bytes fit this card's 2048 bytes; 65 do not.
+    PPPParamsModify modify{};
+    modify.uipppParamItemID = 6;
+    modify.uipppParamCount = 59;
+    ASSERT_GE(card->SetStructure(PPP_PARAMS_MODIFY, 0, 0, 0, &modify, sizeof modify, 0), 0);
+    EXPECT_EQ(Received(kSlot, 0), std::vector<uint16_t>{0x7008});
+    modify.uipppParamCount = 65;
+    EXPECT_EQ(card->SetStructure(PPP_PARAMS_MODIFY, 0, 0, 0, &modify, sizeof modify, 0), -5);
+    EXPECT_TRUE(Received(kSlot, 0).empty());
+}
+
+// A card whose embedded processor or message driver could not be made is unusable: the routes
+// that need it answer -25 and send nothing, the others go on.
+TEST_F(LanCardTest, SecondFamilyWithoutAnEmbeddedDriverAnswersUnusable) {
+    uint8_t record[172] = {};
+    Sim().SetProcessorStream({0, kSlot, 0}, 5);
+    {
+        allocation_fault::RefuseNextNothrowAllocation(sizeof(CardProcessorDriver));
+        LanCardDriverB card(0, kSlot, link.get(), CM_Delta_110);
+        ASSERT_FALSE(allocation_fault::RefusalPending());
+        EXPECT_EQ(card.GetStatus(), -25);
+        Received(kSlot, 0);
+        EXPECT_EQ(card.SetStructure(BK_IPV6_CONFIG, 0, 0, 0, record, 92, 0), -25);
+        EXPECT_EQ(card.GetStructure(BK_IPV6_CONFIG_INFO, 0, 0, 0, record, 92, 0), -25);
+        EXPECT_TRUE(Received(kSlot, 0).empty());
+        EXPECT_EQ(card.GetStructure(L3_STREAM_128_INFO, 5, 0, 0, record, sizeof record, 0), -25);
+        EXPECT_EQ(Received(kSlot, 0), std::vector<uint16_t>{0x0748});
+        EXPECT_GE(card.SetCommand(BK_HIST_START, 0, 0, 0, nullptr, 0), 0);
+    }
+    {
+        allocation_fault::RefuseNextNothrowAllocation(sizeof(MessageCardDriver));
+        LanCardDriverB card(0, kSlot, link.get(), CM_Delta_110);
+        ASSERT_FALSE(allocation_fault::RefusalPending());
+        EXPECT_EQ(card.GetStatus(), -25);
+        int32_t full = RESET_FULL;
+        Received(kSlot, 0);
+        EXPECT_EQ(card.SetStructure(L3_CAPTURE_SETUP, 0, 0, 0, record, 24, 0), -25);
+        EXPECT_EQ(card.SetCommand(L3_CAPTURE_OFF_TYPE, 0, 0, 0, nullptr, 0), -25);
+        EXPECT_EQ(card.SetCommand(ETH_RESET_PORT, RESET_FULL, 0, 0, nullptr, 0), -25);
+        EXPECT_EQ(card.HandleHTCommand(0, kHtResetPort, &full, nullptr, nullptr), -25);
+        EXPECT_TRUE(Received(kSlot, 0).empty());
+        EXPECT_GE(card.SetStructure(BK_IPV6_CONFIG, 0, 0, 0, record, 92, 0), 0);
+    }
 }
 
 } // namespace

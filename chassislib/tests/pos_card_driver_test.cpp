@@ -1,6 +1,8 @@
 // The POS card drivers against the emulator's POS cards: line structures set and read back,
 // the checks of stream arguments, the label stack of a stream, the gap figures, the HT commands
-// that clear the SONET counters, and a run counted on the wired port.
+// that clear the SONET counters, a run counted on the wired port, and the later family's
+// processor: its structures, transmit settings, counters and resets.
+#include "allocation_fault.h"
 #include "api/link_table.h"
 #include "cards/pos/pos_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -223,7 +226,7 @@ TEST_F(PosCardTest, SonetCountersCarryTheAlarmWord) {
     EXPECT_EQ(counters[35], 0);
 }
 
-TEST_F(PosCardTest, LaterFamilyGapsAndProcessorCommands) {
+TEST_F(PosCardTest, LaterFamilyGaps) {
     EXPECT_EQ(later->GapToCardUnits(0), 1u);
     EXPECT_EQ(later->GapToCardUnits(9), 2u);
     EXPECT_EQ(later->GapFromCardUnits(2), 16u);
@@ -234,15 +237,6 @@ TEST_F(PosCardTest, LaterFamilyGapsAndProcessorCommands) {
     uint32_t word = 0;
     std::memcpy(&word, version, 4);
     EXPECT_EQ(word, 0x00BC614Eu); // the two top bits cleared
-
-    // The transmit settings and the reset belong to the card's processor, whose driver is not
-    // in place: they are refused, not reported done. The reset clears the SONET counters first.
-    int32_t count = 5;
-    EXPECT_EQ(later->HandleHTCommand(0, kHtBurstCount, &count, nullptr, nullptr), -1001);
-    EXPECT_TRUE(Received().empty());
-    int32_t full = RESET_FULL;
-    EXPECT_EQ(later->HandleHTCommand(0, kHtResetPort, &full, nullptr, nullptr), -1001);
-    EXPECT_EQ(Codes(), std::vector<uint16_t>{0x3012});
 
     auto* scaled = dynamic_cast<Chi870ACard*>(link->Cards().FindCard(0, kScaled));
     ASSERT_NE(scaled, nullptr);
@@ -263,6 +257,148 @@ TEST_F(PosCardTest, RunIsCountedOnTheWiredPort) {
     ASSERT_GE(later->HandleHTCommand(0, kHtGetCounters, got, nullptr, nullptr), 0);
     EXPECT_GT(sent[1], 0u);
     EXPECT_EQ(got[0], sent[1]);
+}
+
+// The later family's processor takes its iTypes; the transmit records started from this card's
+// limits, and their gaps go in this card's units (bytes) both ways.
+TEST_F(PosCardTest, LaterFamilySendsProcessorStructuresThroughItsProcessor) {
+    EXPECT_EQ(later->ClassifyIType(BK_PORT_TRANSMIT, 0, 0, 0), 4);
+    EXPECT_EQ(later->ClassifyIType(BK_COUNTER_INFO, 0, 0, 0), 4);
+    EXPECT_EQ(later->ClassifyIType(POS_CONFIG, 0, 0, 0), 1);
+    EXPECT_EQ(later->ClassifyIType(L3_CAPTURE_SETUP, 0, 0, 0), 1);
+    // The card's inventory word (above 10700000) gives the per-stream histograms to the processor.
+    EXPECT_EQ(later->ClassifyIType(BK_HIST_RAW_SIGNATURE_INFO, 0, 0, 0), 4);
+    ASSERT_NE(later->Processor(), nullptr);
+    const BKPortTransmit& image = later->Processor()->TransmitRecord(1)->image;
+    EXPECT_EQ(image.ulInterFrameGap, 8u);
+    EXPECT_EQ(image.ulMinRandomGap, 992u);
+    EXPECT_EQ(image.ulMaxRandomGap, 131072u);
+    EXPECT_EQ(image.ulMaxRandomLength, 124u);
+
+    BKPortTransmit transmit = image;
+    transmit.ulInterFrameGap = 800;
+    transmit.ulBurstCount = 3;
+    ASSERT_GE(later->SetStructure(BK_PORT_TRANSMIT, 0, 0, 0, &transmit, sizeof transmit, 1), 0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 0x0250);
+    EXPECT_EQ(ReadU32BE(sent[0].body.data(), 4), 100u);
+    EXPECT_EQ(ReadU32BE(sent[0].body.data(), 28), 124u);
+    EXPECT_EQ(emulator->Tbx50().ProcessorCards().TransmitRecord({0, kLater, 1}), sent[0].body);
+    BKPortTransmit back{};
+    ASSERT_EQ(later->GetStructure(BK_PORT_TRANSMIT_INFO, 0, 0, 0, &back, sizeof back, 1), 112);
+    EXPECT_EQ(back.ulInterFrameGap, 800u);
+    EXPECT_EQ(back.ulBurstCount, 3u);
+    EXPECT_EQ(back.ulMinRandomGap, 992u);
+}
+
+TEST_F(PosCardTest, LaterFamilyTransmitCommandsWaitForTheCommit) {
+    int32_t gap = 160, count = 5, mode = 1;
+    ASSERT_EQ(later->HandleHTCommand(0, kHtGap, &gap, nullptr, nullptr), 0);
+    ASSERT_EQ(later->HandleHTCommand(0, kHtBurstCount, &count, nullptr, nullptr), 0);
+    ASSERT_EQ(later->HandleHTCommand(0, kHtTransmitMode, &mode, nullptr, nullptr), 0);
+    EXPECT_TRUE(Received().empty());
+    ASSERT_EQ(later->CommitPortSettings(0), 0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 0x0250);
+    EXPECT_EQ(sent[0].body[0], 1);
+    EXPECT_EQ(ReadU32BE(sent[0].body.data(), 4), 20u);
+    EXPECT_EQ(ReadU32BE(sent[0].body.data(), 12), 5u);
+    ASSERT_EQ(later->CommitPortSettings(0), 0);
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(PosCardTest, LaterFamilyCountersComeFromItsProcessor) {
+    ASSERT_GE(first->HandleHTCommand(0, kHtClearPort, nullptr, nullptr, nullptr), 0);
+    ASSERT_GE(later->HandleHTCommand(0, kHtClearPort, nullptr, nullptr, nullptr), 0);
+    ASSERT_GE(first->Run(HTRUN, 0), 0);
+    traffic_clock.AdvanceMs(10);
+    ASSERT_GE(first->Run(HTSTOP, 0), 0);
+    Received();
+    std::array<uint32_t, 101> counters{};
+    ASSERT_EQ(later->GetStructure(BK_COUNTER_INFO, 0, 0, 0, counters.data(), 404, 0), 404);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x0608, 0x0608, 0x0608, 0x0608}));
+    const auto arrived = emulator->Traffic().Counters({0, kLater, 0});
+    EXPECT_GT(counters[1], 0u);
+    EXPECT_EQ(counters[1], arrived[chassis_sim::kRx]);
+}
+
+// A reset clears the SONET counters, then the processor resets the transmit record to this
+// card's defaults and runs this card's port options; models 56 and 65 take their time-stamp
+// scale back to 100.
+TEST_F(PosCardTest, LaterFamilyResetGoesThroughItsProcessor) {
+    int32_t count = 7;
+    ASSERT_EQ(later->HandleHTCommand(0, kHtBurstCount, &count, nullptr, nullptr), 0);
+    ASSERT_EQ(later->CommitPortSettings(0), 0);
+    Received();
+    int32_t full = RESET_FULL;
+    ASSERT_GE(later->HandleHTCommand(0, kHtResetPort, &full, nullptr, nullptr), 0);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x3012, 0x0792, 0x0794, 0x0260, 0x0210, 0x0724}));
+    BKAlternateKeyHashConfig hash{};
+    ASSERT_GE(
+        later->GetStructure(BK_ALTERNATE_KEY_HASH_CONFIG_INFO, 0, 0, 0, &hash, sizeof hash, 0), 0);
+    EXPECT_EQ(hash.ulKeyArrangement, 1u);
+    Received();
+    ASSERT_EQ(later->CommitPortSettings(0), 0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 0x0250);
+    EXPECT_EQ(ReadU32BE(sent[0].body.data(), 4), 1u);
+    EXPECT_EQ(ReadU32BE(sent[0].body.data(), 12), 100u);
+
+    auto* scaled = dynamic_cast<Chi870ACard*>(link->Cards().FindCard(0, kScaled));
+    ASSERT_NE(scaled, nullptr);
+    BKHWConfig hardware{};
+    hardware.ucTimestampClockSource = 1;
+    ASSERT_GE(scaled->SetStructure(BK_HW_CONFIG, 0, 0, 0, &hardware, sizeof hardware, 0), 0);
+    EXPECT_EQ(scaled->GetTimestampScale(), 25);
+    Received();
+    ASSERT_GE(scaled->HandleHTCommand(0, kHtResetPort, &full, nullptr, nullptr), 0);
+    EXPECT_EQ(scaled->GetTimestampScale(), 100);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x3012, 0x0653, 0x0253, 0x0792, 0x0794, 0x0260,
+                                              0x0210, 0x0724}));
+}
+
+// Processes on the card run on its processor: the road of the label-switching daemon.
+TEST_F(PosCardTest, LaterFamilyStartsProcessesOnItsProcessor) {
+    BKCreateSubprocess create{};
+    std::strcpy(reinterpret_cast<char*>(create.ucCommand), "sleep 5");
+    ASSERT_EQ(later->SetStructure(BK_CREATE_SUBPROCESS, 0, 0, 0, &create, sizeof create, 0), 1096);
+    uint32_t handle = create.ulSubprocessHandle;
+    EXPECT_EQ(emulator->Tbx50().CardProcesses().Processes(0, kLater),
+              std::vector<uint32_t>{handle});
+    ASSERT_GE(later->SetStructure(BK_DESTROY_SUBPROCESS, 0, 0, 0, &handle, 4, 0), 0);
+    EXPECT_TRUE(emulator->Tbx50().CardProcesses().Processes(0, kLater).empty());
+}
+
+// A card whose processor driver could not be made is unusable: every processor route answers
+// -25 and nothing reaches the card.
+TEST_F(PosCardTest, LaterFamilyWithoutItsProcessorAnswersUnusable) {
+    allocation_fault::RefuseNextNothrowAllocation(sizeof(CardProcessorDriver));
+    Chi830ACard card(0, kLater, link.get(), CM_Chi_830A);
+    ASSERT_FALSE(allocation_fault::RefusalPending());
+    EXPECT_EQ(card.GetStatus(), -25);
+    EXPECT_EQ(card.Processor(), nullptr);
+    EXPECT_EQ(card.ClassifyIType(BK_PORT_TRANSMIT, 0, 0, 0), 4);
+    BKPortTransmit transmit{};
+    uint16_t code = 0;
+    int32_t length = 0, value = 5;
+    uint8_t body[128] = {};
+    EXPECT_EQ(card.SetStructure(BK_PORT_TRANSMIT, 0, 0, 0, &transmit, sizeof transmit, 0), -25);
+    EXPECT_EQ(card.GetStructure(BK_PORT_TRANSMIT_INFO, 0, 0, 0, &transmit, sizeof transmit, 0),
+              -25);
+    EXPECT_EQ(card.MapITypeToMessage(BK_PORT_TRANSMIT, 0, 0, 0, &code), -25);
+    EXPECT_EQ(
+        card.EncodeStructure(&length, body, &transmit, sizeof transmit, BK_PORT_TRANSMIT, 0, 0, 0),
+        -25);
+    EXPECT_EQ(
+        card.DecodeStructure(60, &transmit, body, sizeof transmit, BK_PORT_TRANSMIT_INFO, 0, 0, 0),
+        -25);
+    EXPECT_EQ(card.HandleHTCommand(0, kHtGap, &value, nullptr, nullptr), -25);
+    EXPECT_EQ(card.HandleHTCommand(0, kHtResetPort, &value, nullptr, nullptr), -25);
+    EXPECT_EQ(card.CommitPortSettings(0), -25);
+    EXPECT_TRUE(Received().empty());
 }
 
 } // namespace

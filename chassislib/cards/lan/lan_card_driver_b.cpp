@@ -196,11 +196,15 @@ int32_t DecodePppConfigs(uint8_t* record, int32_t record_size, const uint8_t* re
 LanCardDriverB::LanCardDriverB(int32_t hub, int32_t slot, LinkPort* link, int32_t model_code)
     : LanCardDriver(hub, slot, link, model_code),
       message_(new (std::nothrow) MessageCardDriver(hub, slot, link, model_code)),
-      processor_(new (std::nothrow) CardDriver(hub, slot, link, model_code)) {
+      processor_(new (std::nothrow) CardProcessorDriver(hub, slot, link, model_code)) {
     if (message_ == nullptr || processor_ == nullptr) {
         SetStatus(rc::kCardUnusable);
     }
+    // The PPP structures of the card's own path and of its processor (PPP_PARAMS_MODIFY).
     SetPppEnabled(1);
+    if (processor_ != nullptr) {
+        processor_->SetPppEnabled(1);
+    }
 }
 
 LanCardDriverB::~LanCardDriverB() = default;
@@ -228,17 +232,22 @@ int32_t LanCardDriverB::SetStructure(int32_t iType1, int32_t iType2, int32_t iTy
                                      void* data, int32_t size, int32_t port) {
     switch (RouteIType(iType1, iType2, iType3, iType4)) {
     case kLan:
-        if (iType1 == ETH_TRANSMIT && data != nullptr && size >= 2188) {
+        if (iType1 == ETH_TRANSMIT && message_ != nullptr && data != nullptr && size >= 2188) {
             message_->SetJumboFrames(static_cast<const ETHTransmit*>(data)->ucJumboFrameEnable);
         }
         return LanCardDriver::SetStructure(iType1, iType2, iType3, iType4, data, size, port);
     case kMessage: {
+        if (message_ == nullptr) {
+            return rc::kCardUnusable;
+        }
         const RaisedReplyTimeout raised(iType1 == BK_IGMPV3_GROUP_CONFIG ? GetLink() : nullptr,
                                         60000);
         return message_->SetStructure(iType1, iType2, iType3, iType4, data, size, port);
     }
     case kProcessor:
-        return processor_->SetStructure(iType1, iType2, iType3, iType4, data, size, port);
+        return processor_ != nullptr
+                   ? processor_->SetStructure(iType1, iType2, iType3, iType4, data, size, port)
+                   : rc::kCardUnusable;
     case kOwn:
         return SendOwn(iType1, iType2, iType3, iType4, data, size, nullptr, 0, port);
     default:
@@ -259,13 +268,19 @@ int32_t LanCardDriverB::GetStructure(int32_t iType1, int32_t iType2, int32_t iTy
         }
         return LanCardDriver::GetStructure(iType1, iType2, iType3, iType4, record, size, port);
     case kMessage:
+        if (message_ == nullptr) {
+            return rc::kCardUnusable;
+        }
         if (iType1 == L3_STREAM_128_INFO) {
             const int32_t on_processor = IsStreamOnProcessor(iType2, port);
             if (on_processor < 0) {
                 return on_processor;
             }
-            CardDriver& driver = on_processor != 0 ? *processor_ : *message_;
-            return driver.GetStructure(iType1, iType2, iType3, iType4, record, size, port);
+            CardDriver* driver =
+                on_processor != 0 ? static_cast<CardDriver*>(processor_.get()) : message_.get();
+            return driver != nullptr
+                       ? driver->GetStructure(iType1, iType2, iType3, iType4, record, size, port)
+                       : rc::kCardUnusable;
         }
         if (iType1 == BK_CAPTURE_COUNT_INFO || iType1 == 0x99A1) {
             const int32_t stopped = message_->SetCommand(L3_CAPTURE_STOP, 0, 0, 0, nullptr, port);
@@ -276,7 +291,9 @@ int32_t LanCardDriverB::GetStructure(int32_t iType1, int32_t iType2, int32_t iTy
         }
         return message_->GetStructure(iType1, iType2, iType3, iType4, record, size, port);
     case kProcessor:
-        return processor_->GetStructure(iType1, iType2, iType3, iType4, record, size, port);
+        return processor_ != nullptr
+                   ? processor_->GetStructure(iType1, iType2, iType3, iType4, record, size, port)
+                   : rc::kCardUnusable;
     case kOwn:
         return SendOwn(iType1, iType2, iType3, iType4,
                        iType1 == PPP_STATUS_SEARCH_INFO ? record : nullptr,
@@ -296,6 +313,9 @@ int32_t LanCardDriverB::SetCommand(int32_t iType1, int32_t iType2, int32_t iType
         }
         return LanCardDriver::SetCommand(iType1, iType2, iType3, iType4, data, port);
     case kMessage: {
+        if (message_ == nullptr) {
+            return rc::kCardUnusable;
+        }
         const int32_t at_least = iType1 == L3_DHCP_GET_ADDRESS_ALL ? 180000
                                  : iType1 == BK_IGMPV3_LEAVE_ALL   ? 60000
                                                                    : 0;
@@ -319,6 +339,10 @@ int32_t LanCardDriverB::CaptureCommand(int32_t iType, int32_t port) {
         {L3_CAPTURE_BAD_TYPE, 551},
         {L3_CAPTURE_TRIGGERS_TYPE, 64},
     };
+    // Stopping and starting a capture takes the message driver.
+    if (message_ == nullptr) {
+        return rc::kCardUnusable;
+    }
     if (iType == L3_CAPTURE_OFF_TYPE) {
         const int32_t stopped = message_->SetCommand(L3_CAPTURE_STOP, 0, 0, 0, nullptr, port);
         return stopped < 0 ? stopped : SendOwn(iType, 0, 0, 0, nullptr, 0, nullptr, 0, port);
@@ -341,7 +365,7 @@ int32_t LanCardDriverB::GetStructureSize(int32_t iType1, int32_t iType2, int32_t
     case kLan:
         return LanCardDriver::GetStructureSize(iType1, iType2, iType3, iType4);
     case kMessage:
-        return message_->GetStructureSize(iType1, iType2, iType3, iType4);
+        return message_ != nullptr ? message_->GetStructureSize(iType1, iType2, iType3, iType4) : 0;
     case kOwn:
         return iType1 == L3_STREAM_TRANSMIT_MODE ? 16 : GetPppStructureSize(iType1);
     default:
@@ -619,6 +643,9 @@ int32_t LanCardDriverB::GetEnhancedCounters(uint32_t* record, int32_t length, in
         }
     }
     if (second != 0) {
+        if (message_ == nullptr) {
+            return rc::kCardUnusable;
+        }
         uint32_t layer3[24] = {};
         const int32_t result =
             message_->GetStructure(L3_READ_COUNTERS, 0, 0, 0, layer3, sizeof layer3, port);
@@ -695,6 +722,9 @@ int32_t LanCardDriverB::ResetPortTyped(int32_t type, int32_t port) {
     if (record == nullptr) {
         return rc::kBadArgument;
     }
+    if (message_ == nullptr) {
+        return rc::kCardUnusable;
+    }
     if (type != 0) {
         record->ResetSettings(type);
     }
@@ -748,6 +778,10 @@ int32_t LanCardDriverB::ResetPortTyped(int32_t type, int32_t port) {
 
 int32_t LanCardDriverB::HandleHTCommand(int32_t port, int32_t code, void* first, void* second,
                                         void* third) {
+    if (message_ == nullptr &&
+        (code == kHtLayer3SetAddress || code == kHtLayer3GetAddress || code == kHtResetPort)) {
+        return rc::kCardUnusable;
+    }
     switch (code) {
     case kHtLayer3SetAddress:
     case kHtLayer3GetAddress:

@@ -7,6 +7,7 @@
 
 #include "cards/lan/lan_card_driver.h"
 #include "cards/message/message_card_driver.h"
+#include "cards/processor/card_processor_driver.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,10 +73,10 @@ private:
     int32_t ReadCaptureIndexB(int32_t first, int32_t count, void* record, int32_t size,
                               int32_t port);
 
+    // The embedded drivers; either is null when it could not be made (the card is then
+    // unusable, and every route that needs it answers -25).
     std::unique_ptr<MessageCardDriver> message_;
-    // The card's processor. Until its family driver exists, the base driver stands in for it
-    // and refuses every processor iType.
-    std::unique_ptr<CardDriver> processor_;
+    std::unique_ptr<CardProcessorDriver> processor_;
     int32_t current_port_ = 0;
 };
 

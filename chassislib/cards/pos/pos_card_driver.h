@@ -3,11 +3,12 @@
 // configuration, SONET counters), PPP over the line, the MPLS label stack of a stream, a
 // stricter check of stream arguments, and the POS figures of the gap calculation (no preamble,
 // a 16- or 32-bit CRC per port). PosCardDriverB is the later family: a POS driver whose card
-// has its own processor, which handles the per-port transmit records and the processor's
-// structures.
+// has its own processor; an embedded card processor driver for the same slot handles the
+// per-port transmit records and the processor's structures.
 #pragma once
 
 #include "cards/message/message_card_driver.h"
+#include "cards/processor/card_processor_driver.h"
 
 #include <cstdint>
 #include <memory>
@@ -92,10 +93,12 @@ public:
     // 70: 4 for an iType the card's processor handles, else 1.
     virtual int32_t ClassifyIType(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4);
 
+    // The embedded driver of the card's processor; null when it could not be made (the card
+    // is then unusable and every processor route answers -25).
+    CardProcessorDriver* Processor() { return processor_.get(); }
+
 private:
-    // The card's processor. Until its family driver exists, a stand-in refuses everything the
-    // processor would handle.
-    std::unique_ptr<CardDriver> processor_;
+    std::unique_ptr<CardProcessorDriver> processor_;
 };
 
 // Models 30, 35 and 36.

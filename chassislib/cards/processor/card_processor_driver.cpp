@@ -98,8 +98,9 @@ CardDriver& CardProcessorDriver::OwningCard() {
     return listed != nullptr ? *listed : *this;
 }
 
-uint32_t CardProcessorDriver::InventoryWord() const {
-    const uint8_t* inventory = GetCardContext();
+// The card data is the listed card's: an embedded processor is never given it itself.
+uint32_t CardProcessorDriver::InventoryWord() {
+    const uint8_t* inventory = OwningCard().GetCardContext();
     return inventory != nullptr ? ReadHostU32(inventory, 0) : 0;
 }
 

@@ -80,7 +80,7 @@ private:
     int32_t SendAgentMessage(int32_t iType, int32_t iType2, int32_t iType3, int32_t iType4,
                              void* record, int32_t size, void* reply, int32_t reply_size,
                              int32_t port) override;
-    uint32_t InventoryWord() const;
+    uint32_t InventoryWord();
     // 0 for the cards whose 128-stream definitions need no card-wide flag.
     int32_t NeedsStream128Flag();
     // Sends through the binary-message path.

@@ -36,6 +36,19 @@ enum : uint16_t {
     kSonetInfo = 0x4001,
 };
 
+// Read messages that give back the body their set message last carried, with the reply's size
+// before any came: the alternate key and its hash, and the IPv6 configuration.
+struct ReadBack {
+    uint16_t read;
+    uint16_t set;
+    size_t empty_size;
+};
+constexpr ReadBack kReadBacks[] = {
+    {0x0793, 0x0792, 24},
+    {0x0795, 0x0794, 12},
+    {0x1093, 0x1092, 56},
+};
+
 constexpr size_t kTransmitBody = 60;
 constexpr size_t kSonetBody = 60;
 constexpr size_t kCounterBody = 228;
@@ -113,6 +126,16 @@ std::optional<Bytes> ProcessorCardSim::Answer(const PortAddress& port, uint16_t 
                                               const Bytes& body, bool& error) {
     std::lock_guard lock(mutex_);
     PortRecords& records = ports_[PortKey(port)];
+    for (const ReadBack& pair : kReadBacks) {
+        if (code == pair.set) {
+            records.kept[code] = body;
+            return Bytes{};
+        }
+        if (code == pair.read) {
+            const auto found = records.kept.find(pair.set);
+            return found != records.kept.end() ? found->second : Bytes(pair.empty_size);
+        }
+    }
     switch (code) {
     case kPortTransmit:
         if (body.size() != kTransmitBody) {

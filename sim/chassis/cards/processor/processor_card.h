@@ -1,6 +1,7 @@
-// The processor cards of a TBX-50 chassis as the emulator plays them: each port keeps its port
-// transmit record (which becomes the port's traffic settings), its hardware and SONET settings
-// and its stream schedule, and reports its counters and rates from the traffic. Its processes and
+// The processor cards of a TBX-50 chassis as the emulator plays them, and the processors of the
+// later LAN and POS cards: each port keeps its port transmit record (which becomes the port's
+// traffic settings), its hardware and SONET settings, its stream schedule, its alternate keys
+// and IPv6 configuration, and reports its counters and rates from the traffic. Its processes and
 // files are the card processors' (card_processes.h).
 #pragma once
 
@@ -37,6 +38,7 @@ private:
         Bytes hardware = Bytes(16);
         Bytes schedule; // count word and entries, as the card reports them
         Bytes sonet = Bytes(60);
+        std::map<uint16_t, Bytes> kept; // bodies of the set messages read back as they came
     };
 
     Bytes CounterBody(const PortAddress& port, uint32_t selector) const;
