@@ -1,8 +1,8 @@
 // The processor's own message bodies: on-card processes, the port transmit record, stream
 // schedules, PPP requests, counter and rate requests, reads by index and by count, hardware and
 // SONET settings, addresses, capture to card storage, IPv6 and multicast, stream bindings,
-// per-stream histograms, and the framing of stream definitions. A class-4 iType without a rule
-// here goes with an empty body.
+// per-stream histograms, the framing of stream definitions and the stream extension messages. A
+// class-4 iType without a rule here goes with an empty body.
 #include "api/record_bytes.h"
 #include "api/result_codes.h"
 #include "cards/ppp/ppp_structures.h"
@@ -527,8 +527,7 @@ int32_t HistogramCommandBody(const Encoding& e, const HistogramCommand& command)
 
 bool IsStreamDefinition(int32_t iType) {
     const auto code = ProcessorMessageCode(iType);
-    return (code && (*code == 0x1021 || *code == 0x1022 || *code == 0x1023)) ||
-           iType == BK_IP_OPTION_CONFIG;
+    return code && (*code == 0x1021 || *code == 0x1022 || *code == 0x1023);
 }
 
 } // namespace
