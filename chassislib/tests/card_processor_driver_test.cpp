@@ -407,6 +407,37 @@ TEST_F(CardProcessorDriverTest, LabelStacksAndIpOptionsJoinTheStreamsHeaders) {
     EXPECT_EQ(std::memcmp(&back, &ip, sizeof ip), 0);
 }
 
+// A label list written as a definition: the stream is read, read back whole and written again
+// with the list as its label header.
+TEST_F(CardProcessorDriverTest, ALabelListRewritesTheStreamsDefinition) {
+    StreamTCP tcp = stream_records::MakeTcp();
+    ASSERT_GE(card->SetStructure(BK_DEFINE_TCP_STREAM, 0, 0, 0, &tcp, sizeof tcp, 0), 0);
+    Received();
+    BKMPLSList list{};
+    list.uiNumLabels = 2;
+    list.Labels[0] = {16, 0, 0, 64};
+    list.Labels[1] = {17, 5, 1, 255};
+    stream_definition::StreamDefinitionHead head{};
+    std::array<uint8_t, 1024> body{};
+    int32_t length = -1;
+    ASSERT_GE(card->Streams().BuildStreamDefinition(1, stream_definition::kKindLabelList, &list,
+                                                    sizeof list, &head, body.data(),
+                                                    static_cast<int32_t>(body.size()), &length),
+              0);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x1020, 0x1020, 0x1022}));
+    EXPECT_EQ(card->Streams().PendingLabelList(), nullptr);
+    const std::vector<uint8_t> report =
+        emulator->Tbx50().ProcessorCards().StreamDefinition({0, 2, 0}, 1);
+    EXPECT_EQ(ReportedCodes(report), (std::vector<uint16_t>{32, 39, 48, 65}));
+    const int32_t label = 136 + 8 + 16; // behind the codes and the Ethernet header
+    EXPECT_EQ(ReadU16BE(report.data(), label + 6), 2);
+    EXPECT_EQ(ReadU32BE(report.data(), label + 8), 0x00010040u);
+    EXPECT_EQ(ReadU32BE(report.data(), label + 12), 0x00011BFFu);
+    StreamTCP back{};
+    ASSERT_GE(card->GetStructure(L3_STREAM_INFO, 1, 0, 0, &back, sizeof back, 0), 0);
+    EXPECT_EQ(std::memcmp(&back, &tcp, sizeof tcp), 0);
+}
+
 TEST_F(CardProcessorDriverTest, HardwareSettingsChangeOnlyTheCallersPart) {
     BKHWConfig hardware{};
     hardware.ucTimestampClockSource = 1;

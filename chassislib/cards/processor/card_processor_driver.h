@@ -63,6 +63,8 @@ public:
     // The port's transmit record; null without records or for a port outside the card.
     PortTransmitRecord* TransmitRecord(int32_t port);
     LspAgentClient& LspClient() { return lsp_client_; }
+    // The card's stream definitions, which keep the pending label list and IP options.
+    StreamDefinitions& Streams() { return streams_; }
     // The driver the link lists at this hub and slot (this one when the link lists none).
     CardDriver& OwningCard();
 
