@@ -4,6 +4,7 @@
 #include "catalogue/structs/typed_structures.h"
 #include "link/byte_order.h"
 #include "processor_test_support.h"
+#include "stream_record_makers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@ namespace {
 
 using namespace qvtbx;
 using processor_test::OfflineProcessor;
-using processor_test::RecordingStreams;
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint8_t kGuard = 0x5A;
@@ -418,62 +418,186 @@ TEST_F(ProcessorCodecTest, StreamBindingsInBindModeOne) {
 
 // --- Stream definitions --------------------------------------------------------------------
 
-TEST_F(ProcessorCodecTest, StreamDefinitionsAreFramedAroundTheRoutinesBodies) {
-    EXPECT_EQ(Encode(BK_DEFINE_IP_STREAM, std::array<uint8_t, 108>{}.data(), 108), -1001);
-    auto owned = std::make_unique<RecordingStreams>();
-    RecordingStreams& streams = *owned;
-    driver.SetStreamDefinitions(std::move(owned));
-    std::array<uint8_t, 216> records{};
-    // Define: a head from an empty raw definition, then one definition a record counted from 1.
-    ASSERT_EQ(Encode(BK_DEFINE_IP_STREAM, records.data(), 216), 0);
-    ASSERT_EQ(body.size(), 3u * 28u);
-    EXPECT_EQ(Word(20), 7u);
-    EXPECT_EQ(Word(28), 1u);
-    EXPECT_EQ(Word(48), 0u);
-    EXPECT_EQ(Word(56), 2u);
-    ASSERT_EQ(streams.built.size(), 3u);
-    EXPECT_EQ(streams.built[1].kind, 0);
+// A reported definition as the card sends it: control and option words, frame length and the
+// header list (codes, then the headers).
+Bytes Reported(uint32_t control, uint32_t options, const std::vector<uint16_t>& codes,
+               const std::vector<Bytes>& headers) {
+    Bytes reply(648, 0);
+    Put32(reply, 4, control);
+    Put32(reply, 8, options);
+    Put32(reply, 36, 1500);
+    Put32(reply, 132, static_cast<uint32_t>(codes.size()));
+    size_t at = 136 + 2 * codes.size();
+    for (size_t i = 0; i < codes.size(); ++i) {
+        Put16(reply, 136 + 2 * i, codes[i]);
+        std::copy(headers[i].begin(), headers[i].end(), reply.begin() + static_cast<long>(at));
+        at += headers[i].size();
+    }
+    return reply;
+}
+
+TEST_F(ProcessorCodecTest, StreamDefinitionsAreFramedAroundTheirBodies) {
+    std::array<StreamIP, 2> streams{stream_records::MakeIp(), stream_records::MakeIp()};
+    // Define: a head from an empty raw definition (head, codes 7 and 6, the compact block and an
+    // empty raw header), then one definition per record counted from 1 (head and 76 bytes).
+    constexpr size_t kHead = 24 + 4 + 16 + 4 + 2 + 136;
+    ASSERT_EQ(Encode(BK_DEFINE_IP_STREAM, streams.data(), 216), 0);
+    ASSERT_EQ(body.size(), kHead + 2 * 100);
+    EXPECT_EQ(Word(0), 0u);
+    EXPECT_EQ(Word(20), 2u);
+    EXPECT_EQ(ReadU16BE(body.data(), 24), 7);
+    EXPECT_EQ(Word(kHead), 1u);
+    EXPECT_EQ(Word(kHead + 4), 0x80000001u);
+    EXPECT_EQ(Word(kHead + 24 + 4), 1500u); // the compact block's frame length
+    EXPECT_EQ(Word(kHead + 100), 2u);
     // Modify: from iType2 on, no head.
-    ASSERT_EQ(Encode(BK_MOD_TCP_STREAM, records.data(), 216, 5), 0);
-    ASSERT_EQ(body.size(), 2u * 28u);
+    ASSERT_EQ(Encode(BK_MOD_IP_STREAM, streams.data(), 216, 5), 0);
+    ASSERT_EQ(body.size(), 2u * 100u);
     EXPECT_EQ(Word(0), 5u);
-    EXPECT_EQ(Word(28), 6u);
-    EXPECT_EQ(Word(48), 2u);
+    EXPECT_EQ(Word(100), 6u);
     // Define many: the count word first.
-    ASSERT_EQ(Encode(BK_DEFINE_MULTI_UDP_STREAM, records.data(), 108, 1, 40), 0);
-    ASSERT_EQ(body.size(), 4u + 28u);
+    ASSERT_EQ(Encode(BK_DEFINE_MULTI_IP_STREAM, streams.data(), 108, 1, 40), 0);
+    ASSERT_EQ(body.size(), 4u + 100u);
     EXPECT_EQ(Word(0), 40u);
-    EXPECT_EQ(Encode(BK_DEFINE_IP_STREAM, records.data(), 107), -38);
-    // IP options stay with the routines: nothing to send.
-    streams.built.clear();
-    std::array<uint8_t, 182> options{};
-    ASSERT_EQ(Encode(BK_IP_OPTION_CONFIG, options.data(), 182, 3), 0);
-    EXPECT_TRUE(body.empty());
-    ASSERT_EQ(streams.built.size(), 1u);
-    EXPECT_EQ(streams.built[0].kind, 24);
-    streams.build_result = -1001;
-    EXPECT_EQ(Encode(BK_DEFINE_IPV6_EXT_FRAGMENT, records.data(), 32), -1001);
+    EXPECT_EQ(Word(4), 1u);
+    EXPECT_EQ(Encode(BK_DEFINE_IP_STREAM, streams.data(), 107), -38);
+    // A variable field of a type without a block is refused before anything is written.
+    BKVFD field{};
+    field.ucType = 3;
+    EXPECT_EQ(Encode(L3_MOD_VFD, &field, sizeof field, 1), -5);
+}
+
+TEST_F(ProcessorCodecTest, StreamExtensionsGoAsOneExtensionMessage) {
+    uint16_t code = 0;
+    ASSERT_EQ(driver.MapITypeToMessage(L3_DEFINE_MPLS, 0, 0, 0, &code), 0);
+    EXPECT_EQ(code, 0x1026);
+    BKMPLSList list{};
+    list.uiNumLabels = 2;
+    list.Labels[0] = {16, 0, 1, 64};
+    list.Labels[1] = {0xFFFFF, 7, 0, 1};
+    ASSERT_EQ(Encode(L3_DEFINE_MPLS, &list, sizeof list), 0);
+    ASSERT_EQ(body.size(), 428u);
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 20),
+              (Bytes{0, 0, 0, 1, 0, 0, 0, 1, 1, 32, 39, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(body.begin() + 20, body.begin() + 292), Bytes(272, 0));
+    EXPECT_EQ(ReadU16BE(body.data(), 292 + 6), 2);
+    EXPECT_EQ(Word(292 + 8), 0x00010140u);
+    EXPECT_EQ(Word(292 + 12), 0xFFFFFE01u);
+    ASSERT_EQ(Encode(L3_MOD_MPLS, &list, sizeof list, 5), 0);
+    EXPECT_EQ(Word(0), 5u);
+    EXPECT_EQ(Word(4), 5u);
+    EXPECT_EQ(body[11], 4);
+    EXPECT_EQ(Encode(L3_DEFINE_MPLS, &list, sizeof list - 1), -38);
+    EXPECT_EQ(Encode(L3_DEFINE_MPLS, nullptr, sizeof list), -14);
+    // An IPv6 fragment header: 96-byte records after the header and the two leading records.
+    std::array<uint8_t, 32> fragment{};
+    ASSERT_EQ(Encode(BK_DEFINE_IPV6_EXT_FRAGMENT, fragment.data(), 32), 0);
+    ASSERT_EQ(body.size(), 20u + 3u * 96u);
+    EXPECT_EQ(body[9], 54);
+    EXPECT_EQ(body[20], 0xFF);
+    EXPECT_EQ(body[20 + 2 * 96], 44);
 }
 
 TEST_F(ProcessorCodecTest, StreamReadBacksNeverWriteBeyondTheCallersRecord) {
-    auto owned = std::make_unique<RecordingStreams>();
-    owned->convert_size = 164; // a fibre-channel stream read as the classic record
-    driver.SetStreamDefinitions(std::move(owned));
+    Bytes ethernet(16, 0x21);
+    ethernet[14] = 0; // no VLAN tag
+    const Bytes ip = Reported(0x80000001, 0, {32, 48}, {ethernet, Bytes(32, 0x31)});
     std::vector<uint8_t> record(108 + 8, kGuard);
-    const Bytes reply(648, 0);
-    EXPECT_EQ(Decode(L3_STREAM_INFO, record.data(), 108, reply), 164);
-    EXPECT_EQ(record[107], 0xAB);
+    // An IP stream answers the size of its VLAN form; the caller's 108 bytes take what fits.
+    EXPECT_EQ(Decode(L3_STREAM_INFO, record.data(), 108, ip), 112);
+    EXPECT_EQ(record[0], 1);
     EXPECT_EQ(record[108], kGuard);
-    EXPECT_EQ(Decode(L3_STREAM_INFO, record.data(), 100, reply), -14);
+    EXPECT_EQ(Decode(L3_STREAM_INFO, record.data(), 100, ip), -14);
+    EXPECT_EQ(Decode(L3_STREAM_INFO, record.data(), 108, Bytes(600, 0)), -14);
     // The whole definition needs a record of its size.
     std::vector<uint8_t> definition(648, 0);
-    EXPECT_EQ(Decode(BK_V2_STREAM_INFO, definition.data(), 648, reply), 648);
-    EXPECT_EQ(definition[647], 0x11);
-    EXPECT_EQ(Decode(0xFFFE, definition.data(), 108, reply), -14);
+    EXPECT_EQ(Decode(BK_V2_STREAM_INFO, definition.data(), 648, ip), 648);
+    uint32_t control = 0;
+    std::memcpy(&control, definition.data() + 4, sizeof control);
+    EXPECT_EQ(control, 0x80000001u);
+    EXPECT_EQ(Decode(0xFFFE, definition.data(), 108, ip), -14);
     // The stream type is the protocol type the header list stands for.
     uint32_t type = 0;
-    EXPECT_EQ(Decode(BK_STREAM_TYPE_INFO, &type, 4, reply), 4);
-    EXPECT_EQ(type, 4u);
+    EXPECT_EQ(Decode(BK_STREAM_TYPE_INFO, &type, 4, ip), 4);
+    EXPECT_EQ(type, 2u);
+}
+
+TEST_F(ProcessorCodecTest, StreamSettingsReadsTakeTheirPartOfTheDefinition) {
+    Bytes reply = Reported(0x02 | 0x04, 0x02 | 0x40 | 0x100 | 0x800, {42, 32, 48},
+                           {Bytes{0x01, 0x02, 0x03, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                            Bytes(16, 0), Bytes(32, 0)});
+    // The stream block: frame rate, initial sequence number, custom identifier, pattern index.
+    Put32(reply, 32, 1000);
+    Put16(reply, 58, 77);
+    Put32(reply, 60, 0xCAFE);
+    reply[64] = 9;
+    // The second variable field: offset 3 bytes, range 4, the pattern right-aligned.
+    Put16(reply, 104, 3);
+    Put16(reply, 106, 4);
+    Put32(reply, 108, 0x01020304);
+    Put16(reply, 112, 5);
+    reply[114] = 6;
+    reply[115] = 7;
+    reply[116] = 24;
+    reply[117] = 1;
+    const Bytes pattern{0, 0, 0xA1, 0xA2, 0xA3, 0xA4};
+    std::copy(pattern.begin(), pattern.end(), reply.begin() + 118);
+
+    L3StreamExtension extension{};
+    std::memset(&extension, 0x77, sizeof extension);
+    ASSERT_EQ(Decode(BK_STREAM_EXTENSION_INFO, &extension, 64, reply), 64);
+    EXPECT_EQ(extension.ulFrameRate, 1000u);
+    EXPECT_EQ(extension.uiInitialSeqNumber, 77);
+    EXPECT_EQ(extension.ulCustomStreamID, 0xCAFEu);
+    EXPECT_EQ(extension.ulBGPatternIndex, 9u);
+    EXPECT_EQ(extension.ucEnableCustomStreamID, 0);
+    EXPECT_EQ(extension.ucIPHeaderChecksumError, 1);
+    EXPECT_EQ(extension.ucDataIntegrityErrorEnable, 0);
+    EXPECT_EQ(extension.ucCRCErrorEnable, 1);
+    EXPECT_EQ(extension.ucIPTotalLengthError, 1);
+    EXPECT_EQ(extension.ucRandomBGEnable, 0);
+    EXPECT_EQ(extension.ulTxMode, 0u); // the rest is cleared
+    EXPECT_EQ(Decode(BK_STREAM_EXTENSION_INFO, &extension, 63, reply), -14);
+
+    BKVFD field{};
+    field.ucType = 2;
+    std::memset(field.ucReserved, 0x77, sizeof field.ucReserved);
+    ASSERT_EQ(Decode(L3_VFD_INFO, &field, 44, reply), 44);
+    EXPECT_EQ(field.ucType, 2);
+    EXPECT_EQ(field.ucMode, 1);
+    EXPECT_EQ(field.uiOffset, 24);
+    EXPECT_EQ(field.uiRange, 4);
+    EXPECT_EQ(field.ulCycleCount, 0x01020304u);
+    EXPECT_EQ(field.uiBlockCount, 5);
+    EXPECT_EQ(field.ucStepValue, 6);
+    EXPECT_EQ(field.ucStepShift, 7);
+    EXPECT_EQ(field.ucSubnetMaskLength, 24);
+    EXPECT_EQ(field.ucSubnetAware, 1);
+    EXPECT_EQ(field.ucEnableCarryChaining, 1);
+    EXPECT_EQ(Bytes(field.ucPattern, field.ucPattern + 6), (Bytes{0xA1, 0xA2, 0xA3, 0xA4, 0, 0}));
+    EXPECT_EQ(field.ucReserved[0], 0);
+    field.ucType = 1; // the first field is empty, and its subnet bit is clear
+    ASSERT_EQ(Decode(L3_VFD_INFO, &field, 44, reply), 44);
+    EXPECT_EQ(field.ulCycleCount, 0u);
+    EXPECT_EQ(field.ucSubnetAware, 0);
+    field.ucType = 4;
+    EXPECT_EQ(Decode(L3_VFD_INFO, &field, 44, reply), -4);
+    field.ucType = 1;
+    EXPECT_EQ(Decode(L3_VFD_INFO, &field, 43, reply), -14);
+
+    L3StreamBinding binding{};
+    binding.ucBindMode = 1;
+    ASSERT_EQ(Decode(L3_STREAM_BINDING_INFO, &binding, 62, reply), 62);
+    EXPECT_EQ(binding.uiBindIndex, 0x0102);
+    EXPECT_EQ(binding.uiATMFlags, 0x0304);
+    EXPECT_EQ(Decode(L3_STREAM_BINDING_INFO, &binding, 61, reply), -14);
+    binding.ucBindMode = 0;
+    EXPECT_EQ(Decode(L3_STREAM_BINDING_INFO, &binding, 62, reply), -5);
+    // A stream without an ATM header is bound to nothing.
+    binding.ucBindMode = 1;
+    const Bytes unbound = Reported(1, 0, {32, 48}, {Bytes(16, 0), Bytes(32, 0)});
+    ASSERT_EQ(Decode(L3_STREAM_BINDING_INFO, &binding, 62, unbound), 62);
+    EXPECT_EQ(binding.uiBindIndex, 0);
 }
 
 // --- Replies -------------------------------------------------------------------------------
@@ -607,13 +731,8 @@ TEST_F(ProcessorCodecTest, AnnouncedListsAreHeldToTheCallersRecord) {
 }
 
 TEST_F(ProcessorCodecTest, Ipv6StreamReadsTakeTheReportedHeaders) {
-    auto owned = std::make_unique<RecordingStreams>();
-    RecordingStreams& streams = *owned;
-    driver.SetStreamDefinitions(std::move(owned));
     Bytes definition(648, 0);
-    const auto host32 = [&](size_t at, uint32_t value) {
-        std::memcpy(definition.data() + at, &value, sizeof value);
-    };
+    const auto host32 = [&](size_t at, uint32_t value) { Put32(definition, at, value); };
     host32(4, 0x80000001);
     host32(8, 0x0D);
     host32(36, 1280);
@@ -639,10 +758,9 @@ TEST_F(ProcessorCodecTest, Ipv6StreamReadsTakeTheReportedHeaders) {
     Put32(definition, at + 8, 222);
     definition[at + 13] = 0x18;
     Put16(definition, at + 14, 8192);
-    streams.reported = definition;
 
     StreamTCPIPv6VLAN tcp{};
-    const Bytes reply(648, 0);
+    const Bytes& reply = definition;
     ASSERT_EQ(Decode(BK_TCP_IPV6_STREAM_VLAN_INFO, &tcp, 140, reply), 140);
     EXPECT_EQ(tcp.ucActive, 1);
     EXPECT_EQ(tcp.ucProtocolType, 21);
@@ -670,14 +788,12 @@ TEST_F(ProcessorCodecTest, Ipv6StreamReadsTakeTheReportedHeaders) {
 
     // More than 32 headers, and headers that run past the definition's header bytes.
     host32(132, 33);
-    streams.reported = definition;
     StreamIPv6 plain{};
     EXPECT_EQ(Decode(BK_IPV6_STREAM_INFO, &plain, 116, reply), -5);
     host32(132, 5);
     for (size_t code = 0; code < 5; ++code) {
         Put16(definition, 136 + 2 * code, 241); // five raw headers: 690 bytes
     }
-    streams.reported = definition;
     EXPECT_EQ(Decode(BK_IPV6_STREAM_INFO, &plain, 116, reply), -14);
 }
 

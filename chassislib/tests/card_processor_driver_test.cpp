@@ -13,6 +13,7 @@
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
 #include "processor_test_support.h"
+#include "stream_record_makers.h"
 #include "tbx50_test_chassis.h"
 
 #include <gtest/gtest.h>
@@ -240,9 +241,6 @@ TEST_F(CardProcessorDriverTest, PppArraysAreReadInPiecesOfWholeRecords) {
 }
 
 TEST_F(CardProcessorDriverTest, StreamExtensionsWithDataGoAsOneModificationEach) {
-    auto streams = std::make_unique<processor_test::RecordingStreams>();
-    auto* routines = streams.get();
-    card->SetStreamDefinitions(std::move(streams));
     Received();
     const int32_t size = card->GetStructureSize(BK_DEFINE_STREAM_EXTENSION, 0, 0, 0);
     ASSERT_GT(size, 0);
@@ -259,14 +257,185 @@ TEST_F(CardProcessorDriverTest, StreamExtensionsWithDataGoAsOneModificationEach)
         EXPECT_EQ(sent[i].code, 0x1022);
         EXPECT_EQ(ReadU32BE(sent[i].body.data(), 0), i + 1);
     }
-    // IP options stay with the routines.
-    std::vector<uint8_t> options(
-        static_cast<size_t>(card->GetStructureSize(BK_IP_OPTION_CONFIG, 0, 0, 0)));
-    EXPECT_EQ(card->SetStructure(BK_IP_OPTION_CONFIG, 1, 0, 0, options.data(),
-                                 static_cast<int32_t>(options.size()), 0),
+}
+
+// Each classic stream record goes to the card as a definition and comes back from it, through
+// the card's report, as the same record.
+TEST_F(CardProcessorDriverTest, StreamDefinitionsComeBackFromTheCardByteForByte) {
+    using namespace stream_records;
+    struct Case {
+        const char* name;
+        int32_t iType;
+        Bytes record;
+    };
+    const auto bytes = [](const auto& record) {
+        const auto* at = reinterpret_cast<const uint8_t*>(&record);
+        return Bytes(at, at + sizeof record);
+    };
+    const Case cases[] = {
+        {"IP", BK_DEFINE_IP_STREAM, bytes(MakeIp())},
+        {"IP VLAN", BK_DEFINE_IP_STREAM_VLAN, bytes(MakeIpVlan())},
+        {"IPX", BK_DEFINE_IPX_STREAM, bytes(MakeIpx())},
+        {"TCP", BK_DEFINE_TCP_STREAM, bytes(MakeTcp())},
+        {"TCP VLAN", L3_DEFINE_TCP_STREAM_VLAN, bytes(MakeTcpVlan())},
+        {"UDP", BK_DEFINE_UDP_STREAM, bytes(MakeUdp())},
+        {"UDP VLAN", BK_DEFINE_UDP_STREAM_VLAN, bytes(MakeUdpVlan())},
+        {"raw", BK_DEFINE_TARNBOX_STREAM, bytes(MakeRaw(40))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes record = c.record;
+        ASSERT_GE(card->SetStructure(c.iType, 0, 0, 0, record.data(),
+                                     static_cast<int32_t>(record.size()), 0),
+                  0);
+        // The classic read is 108 bytes, whatever the record's own size.
+        Bytes back(108, 0xEE);
+        ASSERT_GE(card->GetStructure(L3_STREAM_INFO, 1, 0, 0, back.data(), 108, 0), 0);
+        record.resize(108);
+        EXPECT_EQ(back, record);
+    }
+}
+
+TEST_F(CardProcessorDriverTest, StreamSettingsAreKeptByTheCardAndReadBack) {
+    StreamIP ip = stream_records::MakeIp();
+    ASSERT_GE(card->SetStructure(BK_DEFINE_IP_STREAM, 0, 0, 0, &ip, sizeof ip, 0), 0);
+
+    L3StreamExtension extension{};
+    extension.ulFrameRate = 2500;
+    extension.uiInitialSeqNumber = 12;
+    extension.ulBGPatternIndex = 3;
+    extension.ulCustomStreamID = 0x00C0FFEE;
+    extension.ucEnableCustomStreamID = 1;
+    extension.ucIPHeaderChecksumError = 1;
+    extension.ucDataCheckEnable = 1;
+    ASSERT_GE(card->SetStructure(BK_MOD_STREAM_EXTENSION, 1, 0, 0, &extension, sizeof extension, 0),
               0);
-    EXPECT_TRUE(Received().empty());
-    EXPECT_EQ(routines->built.back().kind, 24);
+    L3StreamExtension read{};
+    ASSERT_EQ(card->GetStructure(BK_STREAM_EXTENSION_INFO, 1, 0, 0, &read, sizeof read, 0), 64);
+    EXPECT_EQ(read.ulFrameRate, 2500u);
+    EXPECT_EQ(read.uiInitialSeqNumber, 12);
+    EXPECT_EQ(read.ulBGPatternIndex, 3u);
+    EXPECT_EQ(read.ulCustomStreamID, 0x00C0FFEEu);
+    EXPECT_EQ(read.ucEnableCustomStreamID, 1);
+    EXPECT_EQ(read.ucIPHeaderChecksumError, 1);
+    EXPECT_EQ(read.ucDataCheckEnable, 1);
+    EXPECT_EQ(read.ucCRCErrorEnable, 0);
+
+    BKVFD field{};
+    field.ucType = 1;
+    field.ucMode = 1;
+    field.uiOffset = 96;
+    field.uiRange = 3;
+    field.ulCycleCount = 100;
+    field.uiBlockCount = 2;
+    field.ucStepValue = 1;
+    field.ucSubnetAware = 1;
+    field.ucPattern[0] = 0xC1;
+    field.ucPattern[1] = 0xC2;
+    field.ucPattern[2] = 0xC3;
+    ASSERT_GE(card->SetStructure(L3_MOD_VFD, 1, 0, 0, &field, sizeof field, 0), 0);
+    BKVFD field_read{};
+    field_read.ucType = 1;
+    ASSERT_EQ(card->GetStructure(L3_VFD_INFO, 1, 0, 0, &field_read, sizeof field_read, 0), 44);
+    EXPECT_EQ(std::memcmp(&field_read, &field, sizeof field), 0);
+
+    L3StreamBinding binding{};
+    binding.ucBindMode = 1;
+    binding.uiBindIndex = 7;
+    binding.uiATMFlags = 3;
+    ASSERT_GE(card->SetStructure(L3_DEFINE_STREAM_BINDING, 0, 0, 0, &binding, sizeof binding, 0),
+              0);
+    L3StreamBinding binding_read{};
+    binding_read.ucBindMode = 1;
+    ASSERT_EQ(
+        card->GetStructure(L3_STREAM_BINDING_INFO, 1, 0, 0, &binding_read, sizeof binding_read, 0),
+        62);
+    EXPECT_EQ(binding_read.uiBindIndex, 7);
+    EXPECT_EQ(binding_read.uiATMFlags, 3);
+    // The settings leave the stream itself as it was.
+    StreamIP back{};
+    ASSERT_GE(card->GetStructure(L3_STREAM_INFO, 1, 0, 0, &back, sizeof back, 0), 0);
+    EXPECT_EQ(std::memcmp(&back, &ip, sizeof ip), 0);
+}
+
+// The frame headers of the stream that the card reports.
+std::vector<uint16_t> ReportedCodes(const std::vector<uint8_t>& report) {
+    std::vector<uint16_t> codes;
+    for (uint32_t i = 0; i < ReadU32BE(report.data(), 132); ++i) {
+        codes.push_back(ReadU16BE(report.data(), static_cast<int32_t>(136 + 2 * i)));
+    }
+    return codes;
+}
+
+TEST_F(CardProcessorDriverTest, LabelStacksAndIpOptionsJoinTheStreamsHeaders) {
+    StreamIP ip = stream_records::MakeIp();
+    ASSERT_GE(card->SetStructure(BK_DEFINE_IP_STREAM, 0, 0, 0, &ip, sizeof ip, 0), 0);
+    Received();
+    auto& processor = emulator->Tbx50().ProcessorCards();
+    const chassis_sim::PortAddress port{0, 2, 0};
+    EXPECT_EQ(ReportedCodes(processor.StreamDefinition(port, 1)), (std::vector<uint16_t>{32, 48}));
+
+    BKMPLSList list{};
+    list.uiNumLabels = 1;
+    list.Labels[0] = {16, 0, 1, 64};
+    ASSERT_GE(card->SetStructure(L3_DEFINE_MPLS, 0, 0, 0, &list, sizeof list, 0), 0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 0x1026);
+    ASSERT_EQ(sent[0].body.size(), 20u + 3u * 136u);
+    EXPECT_EQ(ReadU32BE(sent[0].body.data(), 20 + 2 * 136 + 8), 0x00010140u);
+    std::vector<uint8_t> report = processor.StreamDefinition(port, 1);
+    EXPECT_EQ(ReportedCodes(report), (std::vector<uint16_t>{32, 39, 48}));
+    EXPECT_EQ(ReadU32BE(report.data(), 136 + 6 + 16 + 8), 0x00010140u);
+
+    // IP options: the definition is read back whole and written again with the options header.
+    BKIPOption options{};
+    options.ucCode = 7;
+    options.uiLength = 11;
+    options.uiPointer = 4;
+    options.uiDataLength = 8;
+    std::memset(options.ucData, 0xD5, 8);
+    ASSERT_GE(card->SetStructure(BK_IP_OPTION_CONFIG, 1, 0, 0, &options, sizeof options, 0), 0);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x1020, 0x1022}));
+    report = processor.StreamDefinition(port, 1);
+    EXPECT_EQ(ReportedCodes(report), (std::vector<uint16_t>{32, 39, 48, 53}));
+    // The label header went out again as the card had it.
+    EXPECT_EQ(ReadU32BE(report.data(), 136 + 8 + 16 + 8), 0x00010140u);
+    EXPECT_EQ(ReadU32BE(report.data(), 36), 1500u);
+    StreamIP back{};
+    ASSERT_GE(card->GetStructure(L3_STREAM_INFO, 1, 0, 0, &back, sizeof back, 0), 0);
+    EXPECT_EQ(std::memcmp(&back, &ip, sizeof ip), 0);
+}
+
+// A label list written as a definition: the stream is read, read back whole and written again
+// with the list as its label header.
+TEST_F(CardProcessorDriverTest, ALabelListRewritesTheStreamsDefinition) {
+    StreamTCP tcp = stream_records::MakeTcp();
+    ASSERT_GE(card->SetStructure(BK_DEFINE_TCP_STREAM, 0, 0, 0, &tcp, sizeof tcp, 0), 0);
+    Received();
+    BKMPLSList list{};
+    list.uiNumLabels = 2;
+    list.Labels[0] = {16, 0, 0, 64};
+    list.Labels[1] = {17, 5, 1, 255};
+    stream_definition::StreamDefinitionHead head{};
+    std::array<uint8_t, 1024> body{};
+    int32_t length = -1;
+    ASSERT_GE(card->Streams().BuildStreamDefinition(1, stream_definition::kKindLabelList, &list,
+                                                    sizeof list, &head, body.data(),
+                                                    static_cast<int32_t>(body.size()), &length),
+              0);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{0x1020, 0x1020, 0x1022}));
+    EXPECT_EQ(card->Streams().PendingLabelList(), nullptr);
+    const std::vector<uint8_t> report =
+        emulator->Tbx50().ProcessorCards().StreamDefinition({0, 2, 0}, 1);
+    EXPECT_EQ(ReportedCodes(report), (std::vector<uint16_t>{32, 39, 48, 65}));
+    const int32_t label = 136 + 8 + 16; // behind the codes and the Ethernet header
+    EXPECT_EQ(ReadU16BE(report.data(), label + 6), 2);
+    EXPECT_EQ(ReadU32BE(report.data(), label + 8), 0x00010040u);
+    EXPECT_EQ(ReadU32BE(report.data(), label + 12), 0x00011BFFu);
+    StreamTCP back{};
+    ASSERT_GE(card->GetStructure(L3_STREAM_INFO, 1, 0, 0, &back, sizeof back, 0), 0);
+    EXPECT_EQ(std::memcmp(&back, &tcp, sizeof tcp), 0);
 }
 
 TEST_F(CardProcessorDriverTest, HardwareSettingsChangeOnlyTheCallersPart) {
@@ -326,7 +495,6 @@ TEST_F(CardProcessorDriverTest, SonetSettingsKeepWhatTheCallerDoesNotSet) {
 }
 
 TEST_F(CardProcessorDriverTest, A128StreamDefinitionCommitsTheCardWideFlagFirst) {
-    card->SetStreamDefinitions(std::make_unique<processor_test::RecordingStreams>());
     Received();
     std::vector<uint8_t> stream(
         static_cast<size_t>(card->GetStructureSize(BK_DEFINE_TARNBOX_128_STREAM, 0, 0, 0)));

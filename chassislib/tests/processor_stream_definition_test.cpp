@@ -9,6 +9,8 @@
 #include "catalogue/structs/stream_structs.h"
 #include "link/byte_order.h"
 
+#include "stream_record_makers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@ namespace {
 using namespace qvtbx;
 using namespace qvtbx::stream_definition;
 using Bytes = std::vector<uint8_t>;
+using namespace stream_records;
 
 // The card processor driver as the definitions see it.
 class FakeHost : public StreamDefinitionHost {
@@ -73,14 +76,6 @@ Bytes Slice(const uint8_t* bytes, size_t offset, size_t count) {
     return Bytes(bytes + offset, bytes + offset + count);
 }
 
-Bytes Counting(size_t count, uint8_t start) {
-    Bytes bytes(count);
-    for (size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<uint8_t>(start + i);
-    }
-    return bytes;
-}
-
 // The frame headers block: count, codes and the offset of each header.
 struct HeaderList {
     std::vector<uint16_t> codes;
@@ -126,179 +121,6 @@ StreamDefinitionRecord WithCodes(std::vector<uint16_t> codes, uint8_t vlan_flag 
     }
     record.headers[2 * codes.size() + 14] = vlan_flag;
     return record;
-}
-
-// --- Stream records with every field the definition carries set ---------------------------
-
-template <typename R> void SetHead(R& r, uint8_t protocol_type) {
-    r.ucActive = 1;
-    r.ucProtocolType = protocol_type;
-    r.ucRandomLength = 1;
-    r.ucTagField = 1;
-    r.uiFrameLength = 0x05DC;
-}
-
-template <typename R> void SetEthernet(R& r) {
-    const Bytes source = Counting(6, 0x10), destination = Counting(6, 0x20);
-    std::memcpy(r.SourceMAC, source.data(), 6);
-    std::memcpy(r.DestinationMAC, destination.data(), 6);
-    if constexpr (requires { r.VLAN_Pri; }) {
-        r.VLAN_Pri = 5;
-        r.VLAN_Cfi = 1;
-        r.VLAN_Vid = 0x123;
-    }
-}
-
-template <typename R> void SetIpv4(R& r) {
-    r.TypeOfService = 0x2E;
-    r.TimeToLive = 0x40;
-    r.InitialSequenceNumber = 0xA1B2;
-    for (int i = 0; i < 4; ++i) {
-        r.DestinationIP[i] = static_cast<uint8_t>(0x30 + i);
-        r.SourceIP[i] = static_cast<uint8_t>(0x40 + i);
-        r.Netmask[i] = static_cast<uint8_t>(0x50 + i);
-        r.Gateway[i] = static_cast<uint8_t>(0x60 + i);
-    }
-}
-
-template <typename R> void SetIpv6(R& r) {
-    r.ucTrafficClass = 0x71;
-    r.ucNextHeader = 0x72;
-    r.ucHopLimit = 0x73;
-    r.ulFlowLabel = 0x000ABCDE;
-    for (int i = 0; i < 16; ++i) {
-        r.SourceIP[i] = static_cast<uint8_t>(0x80 + i);
-        r.DestinationIP[i] = static_cast<uint8_t>(0x90 + i);
-        r.RouterIP[i] = static_cast<uint8_t>(0xA0 + i);
-    }
-    r.ucPayloadLengthError = 1;
-}
-
-template <typename R> void SetTcp(R& r) {
-    r.SourcePort = 0x1F90;
-    r.DestPort = 0x0050;
-    r.TCPSequence = 0x11223344;
-    if constexpr (requires { r.TCPAck; }) {
-        r.TCPAck = 0x55667788;
-    }
-    r.Flags = 0x18;
-    r.Window = 0xFAF0;
-}
-
-template <typename R> void SetUdp(R& r) {
-    r.UDPSrc = 0x0401;
-    r.UDPDest = 0x0402;
-    r.UDPLen = 0x0403;
-}
-
-StreamIP MakeIp() {
-    StreamIP r{};
-    SetHead(r, STREAM_PROTOCOL_IP);
-    SetEthernet(r);
-    SetIpv4(r);
-    r.Protocol = 17;
-    return r;
-}
-
-StreamIPVLAN MakeIpVlan() {
-    StreamIPVLAN r{};
-    SetHead(r, STREAM_PROTOCOL_IP_VLAN);
-    SetEthernet(r);
-    SetIpv4(r);
-    r.Protocol = 6;
-    return r;
-}
-
-StreamIPX MakeIpx() {
-    StreamIPX r{};
-    SetHead(r, STREAM_PROTOCOL_IPX);
-    SetEthernet(r);
-    r.IPXlen = 0x0102;
-    r.IPXhop = 3;
-    r.IPXtype = 4;
-    const Bytes net = Counting(4, 0xB0), host = Counting(6, 0xC0);
-    std::memcpy(r.IPXdst, net.data(), 4);
-    std::memcpy(r.IPXdstHost, host.data(), 6);
-    r.IPXdstSocket = 0x0451;
-    std::memcpy(r.IPXsrc, host.data(), 4);
-    std::memcpy(r.IPXsrcHost, net.data(), 4);
-    r.IPXsrcSocket = 0x0452;
-    return r;
-}
-
-StreamTCP MakeTcp() {
-    StreamTCP r{};
-    SetHead(r, STREAM_PROTOCOL_TCP);
-    SetEthernet(r);
-    SetIpv4(r);
-    SetTcp(r);
-    return r;
-}
-
-StreamTCPVLAN MakeTcpVlan() {
-    StreamTCPVLAN r{};
-    SetHead(r, STREAM_PROTOCOL_TCP_VLAN);
-    SetEthernet(r);
-    SetIpv4(r);
-    SetTcp(r);
-    return r;
-}
-
-StreamUDP MakeUdp() {
-    StreamUDP r{};
-    SetHead(r, STREAM_PROTOCOL_UDP);
-    SetEthernet(r);
-    SetIpv4(r);
-    SetUdp(r);
-    return r;
-}
-
-StreamUDPVLAN MakeUdpVlan() {
-    StreamUDPVLAN r{};
-    SetHead(r, STREAM_PROTOCOL_UDP_VLAN);
-    SetEthernet(r);
-    SetIpv4(r);
-    SetUdp(r);
-    return r;
-}
-
-StreamTarnbox MakeRaw(uint16_t range) {
-    StreamTarnbox r{};
-    SetHead(r, STREAM_PROTOCOL_TARNBOX);
-    r.uiVFD3Range = range;
-    const Bytes data = Counting(std::min<size_t>(range, sizeof r.ProtocolHeader), 1);
-    std::memcpy(r.ProtocolHeader, data.data(), data.size());
-    return r;
-}
-
-StreamFC MakeFc(uint16_t payload) {
-    StreamFC r{};
-    SetHead(r, STREAM_PROTOCOL_FC);
-    r.ucEnableSeqCnt = 1;
-    r.ucCOS = 2;
-    r.ucDuplexMode = 3;
-    r.ucVerifyAL_PD = 4;
-    r.ucVerifyAL_PS = 5;
-    r.ulSOF = 0x0A0B0C0D;
-    r.ucR_CTL = 6;
-    r.u64SourceWWN = {0x10111213, 0x14151617};
-    r.u64DestWWN = {0x20212223, 0x24252627};
-    r.uiCS_CTL = 0x3031;
-    r.ucFCType = 7;
-    r.ulF_CTL = 0x40414243;
-    r.ucSeqID = 8;
-    r.ucDF_CTL = 9;
-    r.uiSeqCnt = 0x5051;
-    r.uiOX_ID = 0x5253;
-    r.uiRX_ID = 0x5455;
-    r.ulParameter = 0x60616263;
-    r.ulEOF = 0x70717273;
-    r.uiPayLoadLength = payload;
-    const Bytes data =
-        Counting(std::min<size_t>(payload, sizeof r - offsetof(StreamFC, ProtocolHeader)), 1);
-    std::memcpy(reinterpret_cast<uint8_t*>(&r) + offsetof(StreamFC, ProtocolHeader), data.data(),
-                data.size());
-    return r;
 }
 
 class StreamDefinitionTest : public ::testing::Test {
@@ -626,34 +448,6 @@ TEST(LabelListHeader, EntriesAndTheCountThatWritesNone) {
         EXPECT_EQ(ReadU32BE(header, 8 + 4 * 29), count <= 30 ? 0x1001u : 0u) << count;
         EXPECT_EQ(Slice(header, 128, 8), Bytes(8, 0));
     }
-}
-
-TEST(HeaderCodes, InsertionPlaces) {
-    struct Case {
-        std::vector<uint16_t> before;
-        uint16_t code;
-        std::vector<uint16_t> after;
-    };
-    const Case cases[] = {
-        {{32, 48, 65}, 39, {32, 39, 48, 65}},
-        {{241}, 39, {241, 39}},
-        {{32, 48, 65}, 42, {42, 32, 48, 65}},
-        {{32, 48, 65}, 53, {32, 48, 53, 65}},
-        {{32, 39, 48}, 53, {32, 39, 48, 53}},
-        {{32, 49, 65}, 53, {32, 49, 65}},
-        {{32, 48}, 64, {32, 48}},
-    };
-    for (const Case& c : cases) {
-        uint16_t codes[8] = {};
-        std::copy(c.before.begin(), c.before.end(), codes);
-        int32_t count = static_cast<int32_t>(c.before.size());
-        EXPECT_EQ(InsertHeaderCode(codes, &count, 8, c.code), 0);
-        EXPECT_EQ(std::vector<uint16_t>(codes, codes + count), c.after);
-    }
-    uint16_t full[2] = {32, 48};
-    int32_t count = 2;
-    EXPECT_EQ(InsertHeaderCode(full, &count, 2, 39), -5);
-    EXPECT_EQ(count, 2);
 }
 
 TEST_F(StreamDefinitionTest, AtmHeaderPlacementByEncapsulation) {
@@ -1112,7 +906,6 @@ TEST_F(StreamDefinitionTest, IpOptionsRefusalsAndFailedReadBack) {
 
 TEST_F(StreamDefinitionTest, RewriteKeepsTheDefinitionsLabelHeader) {
     const StreamDefinitionRecord record = Parsed(ReportedIp(true));
-    EXPECT_EQ(HasLabelHeader(record), 1);
     StreamDefinitionHead head{};
     const Bytes body = Build(kKindRewrite, record, &head);
     ASSERT_GT(body.size(), 2u);
@@ -1457,9 +1250,6 @@ TEST_F(StreamDefinitionTest, StreamKindOfHeaderLists) {
     lying.header_count = 1000;
     EXPECT_EQ(definitions.GetStreamKindOfHeaders(lying, &kind), 0);
     EXPECT_EQ(kind, 33);
-    EXPECT_EQ(HasLabelHeader(lying), 0);
-    EXPECT_EQ(HasLabelHeader(WithCodes({32, 39})), 1);
-    EXPECT_EQ(HasLabelHeader(WithCodes({39})), 0);
 }
 
 } // namespace

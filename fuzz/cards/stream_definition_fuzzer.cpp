@@ -73,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int32_t type = definitions.GetStreamKindOfHeaders(record, &kind);
     fuzz::Check(type >= 0 && type <= 21 && ((kind >= 0 && kind <= 23) || kind == kKindNone),
                 "a header list stands for a known kind or none");
-    HasLabelHeader(record);
 
     fuzz::ExactBuffer destination(room);
     const int32_t converted = definitions.ConvertDefinitionToStream(

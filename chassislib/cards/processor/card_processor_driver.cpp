@@ -68,19 +68,12 @@ template <typename T, size_t N> bool Contains(const T (&list)[N], int32_t value)
 
 } // namespace
 
-// Without stream-definition routines built in, stream definitions are not offered.
-__attribute__((weak)) std::unique_ptr<ProcessorStreamDefinitions>
-MakeProcessorStreamDefinitions(CardProcessorDriver&) {
-    return nullptr;
-}
-
 CardProcessorDriver::CardProcessorDriver(int32_t hub, int32_t slot, LinkPort* link,
                                          int32_t model_code)
     : MessageCardDriver(hub, slot, link, model_code), lsp_client_(*this) {
     const int32_t ports = std::max(GetPortCount(), 0);
     transmit_records_.reset(new (std::nothrow) PortTransmitRecord[static_cast<size_t>(ports)]);
     transmit_record_count_ = transmit_records_ != nullptr ? ports : 0;
-    streams_ = MakeProcessorStreamDefinitions(*this);
 }
 
 CardProcessorDriver::~CardProcessorDriver() = default;
@@ -96,6 +89,39 @@ CardDriver& CardProcessorDriver::OwningCard() {
     LinkPort* link = GetLink();
     CardDriver* listed = link != nullptr ? link->Cards().FindCard(GetHub(), GetSlot()) : nullptr;
     return listed != nullptr ? *listed : *this;
+}
+
+// --- What the stream definitions ask of the card ------------------------------------------
+
+int32_t CardProcessorDriver::CardType() { return OwningCard().GetCardType(); }
+
+int32_t CardProcessorDriver::ModelCode() { return OwningCard().GetModelCode(); }
+
+int32_t CardProcessorDriver::CardVersion(CardVersionRecord* version) {
+    return version != nullptr ? OwningCard().GetVersionInfo(version->data()) : rc::kBadArgument;
+}
+
+int32_t CardProcessorDriver::ReadStream(int32_t iType, int32_t stream, void* record,
+                                        int32_t length) {
+    return GetStructure(iType, stream, 0, 0, record, length, last_port_);
+}
+
+int32_t CardProcessorDriver::SendStreamMessage(int32_t iType, int32_t stream, const void* data,
+                                               int32_t length, void* reply, int32_t reply_length) {
+    return Send(iType, stream, 0, 0, data, length, reply, reply_length, last_port_);
+}
+
+// The stream's definition is read back whole and written again while the label list is
+// pending, so that the rewrite carries the list as its label header.
+int32_t CardProcessorDriver::RewriteWithLabelList(int32_t stream, const uint8_t*, int32_t) {
+    stream_definition::StreamDefinitionRecord current{};
+    const int32_t read = SendStreamMessage(stream_definition::kReadBackIType, stream, nullptr, 0,
+                                           &current, stream_definition::kDefinitionRecordSize);
+    if (read < 0) {
+        return read;
+    }
+    return SendStreamMessage(stream_definition::kRewriteIType, stream, &current,
+                             stream_definition::kDefinitionRecordSize, nullptr, 0);
 }
 
 // The card data is the listed card's: an embedded processor is never given it itself.

@@ -11,14 +11,16 @@
 #include "cards/message/message_card_driver.h"
 #include "cards/processor/lsp_agent_client.h"
 #include "cards/processor/port_transmit_record.h"
-#include "cards/processor/processor_stream_definitions.h"
+#include "cards/processor/stream_definition.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace qvtbx {
 
-class CardProcessorDriver : public MessageCardDriver, private LspAgentOwner {
+class CardProcessorDriver : public MessageCardDriver,
+                            private LspAgentOwner,
+                            private StreamDefinitionHost {
 public:
     CardProcessorDriver(int32_t hub, int32_t slot, LinkPort* link, int32_t model_code);
     ~CardProcessorDriver() override;
@@ -68,14 +70,22 @@ public:
     // The port's transmit record; null without records or for a port outside the card.
     PortTransmitRecord* TransmitRecord(int32_t port);
     LspAgentClient& LspClient() { return lsp_client_; }
-    // Replaces the stream-definition routines (none: stream definitions are not offered).
-    void SetStreamDefinitions(std::unique_ptr<ProcessorStreamDefinitions> routines) {
-        streams_ = std::move(routines);
-    }
+    // The card's stream definitions, which keep the pending label list and IP options.
+    StreamDefinitions& Streams() { return streams_; }
     // The driver the link lists at this hub and slot (this one when the link lists none).
     CardDriver& OwningCard();
 
 private:
+    // What the stream definitions ask of the card, on the port of the latest SetStructure.
+    int32_t CardType() override;
+    int32_t ModelCode() override;
+    int32_t CardVersion(CardVersionRecord* version) override;
+    int32_t ReadStream(int32_t iType, int32_t stream, void* record, int32_t length) override;
+    int32_t SendStreamMessage(int32_t iType, int32_t stream, const void* data, int32_t length,
+                              void* reply, int32_t reply_length) override;
+    int32_t RewriteWithLabelList(int32_t stream, const uint8_t* definition,
+                                 int32_t length) override;
+
     // The daemon client's messages take the family message path.
     int32_t SendAgentMessage(int32_t iType, int32_t iType2, int32_t iType3, int32_t iType4,
                              void* record, int32_t size, void* reply, int32_t reply_size,
@@ -116,6 +126,12 @@ private:
     int32_t DecodeStreamReadBack(int32_t reply_length, uint8_t* record, const uint8_t* reply,
                                  int32_t record_size, int32_t iType1);
     static bool IsIpv6StreamRead(int32_t iType);
+    // The caller-record size of the reads that take settings of a reported definition (stream
+    // type, variable field, binding, extension); 0 for other iTypes.
+    static int32_t StreamSettingsRecordSize(int32_t iType);
+    // Fills the caller's record of such a read; the record size or a negative code.
+    int32_t FillStreamSettings(int32_t iType1, uint8_t* record,
+                               const stream_definition::StreamDefinitionRecord& definition);
     // Fills the caller's IPv6 stream record from a reported definition.
     int32_t FillIpv6StreamRecord(int32_t iType1, uint8_t* record, int32_t record_size,
                                  const uint8_t* definition);
@@ -127,7 +143,7 @@ private:
     int32_t transmit_record_count_ = 0;
     LspAgentClient lsp_client_;
     PmcMessageCodec pmc_;
-    std::unique_ptr<ProcessorStreamDefinitions> streams_;
+    StreamDefinitions streams_{*this};
     int32_t last_port_ = 0;
     // Set while the process being created is the label-switching daemon.
     bool daemon_starting_ = false;

@@ -814,56 +814,54 @@ int32_t CardProcessorDriver::DecodePortTransmit(uint8_t* record, int32_t record_
     return static_cast<int32_t>(sizeof image);
 }
 
-// Stream read-backs: the reported definition is unpacked by the stream-definition routines and,
-// for the classic reads, converted into the caller's record, never beyond its length.
+// Stream read-backs: the reported definition is unpacked and, for the classic reads, converted
+// into the caller's record, never beyond its length.
 int32_t CardProcessorDriver::DecodeStreamReadBack(int32_t reply_length, uint8_t* record,
                                                   const uint8_t* reply, int32_t record_size,
                                                   int32_t iType1) {
+    using stream_definition::kDefinitionRecordSize;
+    using stream_definition::StreamDefinitionRecord;
     const bool whole = iType1 == kStreamReadBack || iType1 == BK_V2_STREAM_INFO;
     const bool ipv6 = IsIpv6StreamRead(iType1);
-    const bool type = iType1 == BK_STREAM_TYPE_INFO;
-    if (!whole && !ipv6 && !type && iType1 != L3_STREAM_INFO && iType1 != L3_STREAM_128_INFO) {
+    const int32_t settings = StreamSettingsRecordSize(iType1);
+    if (!whole && !ipv6 && settings == 0 && iType1 != L3_STREAM_INFO &&
+        iType1 != L3_STREAM_128_INFO) {
         return rc::kUnsupported;
     }
-    constexpr int32_t kClassicSize = 108;
-    const int32_t least = whole ? kStreamDefinitionSize : type ? 4 : kClassicSize;
+    constexpr int32_t kClassicSize = sizeof(StreamTarnbox);
+    const int32_t least = whole ? kDefinitionRecordSize : settings > 0 ? settings : kClassicSize;
     if (record == nullptr || reply == nullptr || record_size < least) {
         return rc::kNoMemory;
     }
-    if (streams_ == nullptr) {
-        return rc::kUnsupported;
-    }
     if (whole) {
-        const int32_t unpacked = streams_->DecodeStreamReadBack(reply, reply_length, record);
-        return unpacked < 0 || iType1 == kStreamReadBack ? unpacked : kStreamDefinitionSize;
+        StreamDefinitionRecord definition{};
+        const int32_t unpacked = qvtbx::DecodeStreamReadBack(reply, reply_length, &definition);
+        if (unpacked >= 0) {
+            std::memcpy(record, &definition, sizeof definition);
+        }
+        return unpacked;
     }
-    std::array<uint8_t, kStreamDefinitionSize> definition{};
-    const int32_t unpacked = streams_->DecodeStreamReadBack(reply, reply_length, definition.data());
+    StreamDefinitionRecord definition{};
+    const int32_t unpacked = qvtbx::DecodeStreamReadBack(reply, reply_length, &definition);
     if (unpacked < 0) {
         return unpacked;
     }
     if (ipv6) {
-        return FillIpv6StreamRecord(iType1, record, record_size, definition.data());
+        return FillIpv6StreamRecord(iType1, record, record_size,
+                                    reinterpret_cast<const uint8_t*>(&definition));
     }
-    if (type) {
-        int32_t kind = 0;
-        int32_t protocol_type = 0;
-        const int32_t found =
-            streams_->GetStreamKindOfHeaders(definition.data(), &kind, &protocol_type);
-        if (found < 0) {
-            return found;
-        }
-        WriteHostU32(record, 0, static_cast<uint32_t>(protocol_type));
-        return 4;
+    if (settings > 0) {
+        return FillStreamSettings(iType1, record, definition);
     }
-    // The classic forms are at most a 128-byte raw stream with its head.
-    std::array<uint8_t, 256> converted{};
+    // The classic forms are at most a 128-byte fibre-channel stream with its head.
+    constexpr size_t kLargestClassic = 228;
+    std::array<uint8_t, kLargestClassic> converted{};
     const int32_t result =
-        streams_->ConvertDefinitionToStream(iType1, converted.data(), definition.data());
+        streams_.ConvertDefinitionToStream(iType1, converted.data(), converted.size(), definition);
     if (result < 0) {
         return result;
     }
-    CopyBytes(record, 0, converted.data(), 0, std::min({result, record_size, 256}));
+    CopyBytes(record, 0, converted.data(), 0, std::min(result, record_size));
     return result;
 }
 

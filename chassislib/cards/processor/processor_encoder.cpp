@@ -1,14 +1,15 @@
 // The processor's own message bodies: on-card processes, the port transmit record, stream
 // schedules, PPP requests, counter and rate requests, reads by index and by count, hardware and
 // SONET settings, addresses, capture to card storage, IPv6 and multicast, stream bindings,
-// per-stream histograms, and the framing of stream definitions. A class-4 iType without a rule
-// here goes with an empty body.
+// per-stream histograms, the framing of stream definitions and the stream extension messages. A
+// class-4 iType without a rule here goes with an empty body.
 #include "api/record_bytes.h"
 #include "api/result_codes.h"
 #include "cards/ppp/ppp_structures.h"
 #include "cards/processor/card_processor_driver.h"
 #include "cards/processor/processor_message_map.h"
 #include "cards/processor/processor_wire_moves.h"
+#include "cards/processor/stream_extensions.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "link/byte_order.h"
@@ -251,19 +252,6 @@ struct Selector {
     int32_t iType;
     uint32_t selector;
 };
-constexpr Selector kCounterSelectors[] = {
-    {BK_COUNTER_INFO, 0x201},
-    {BK_ETH_PHY_COUNTERS, 0x202},
-    {BK_ETH_PHY_RATES, 0x10000202},
-    {BK_RATE_INFO, 0x10000201},
-    {BK_IPV4_COUNTERS, 0x204},
-    {BK_IPV4_RATES, 0x10000204},
-    {BK_PROTOCOL_COUNTER_INFO, 0x203},
-    {BK_PROT_COUNTERS, 0x203},
-    {BK_PROTOCOL_RATE_INFO, 0x10000203},
-    {BK_PROT_RATES, 0x10000203},
-};
-
 constexpr Selector kListCodes[] = {
     {BK_IPV6_ROUTER_DISCOVERY_COUNT_INFO, 2},
     {BK_IPV6_ROUTER_PREFIX_COUNT_INFO, 1},
@@ -539,10 +527,7 @@ int32_t HistogramCommandBody(const Encoding& e, const HistogramCommand& command)
 
 bool IsStreamDefinition(int32_t iType) {
     const auto code = ProcessorMessageCode(iType);
-    return (code && (*code == 0x1021 || *code == 0x1022 || *code == 0x1023)) ||
-           iType == L3_DEFINE_MPLS || iType == L3_MOD_MPLS ||
-           (iType >= BK_DEFINE_IPV6_EXT_HOP_BY_HOP &&
-            iType <= BK_DEFINE_MULTI_IPV6_OVER_IPV4_TUNNELING);
+    return code && (*code == 0x1021 || *code == 0x1022 || *code == 0x1023);
 }
 
 } // namespace
@@ -578,6 +563,15 @@ int32_t CardProcessorDriver::EncodeOwn(int32_t* body_length, uint8_t* body, int3
     }
     if (iType1 >= BK_PMC_DEVICE_INFO && iType1 <= BK_PMC_VPN_HW_TEST_INFO) {
         return pmc_.EncodePmcStructure(body_length, body, data, data_size, iType1);
+    }
+    if (StreamExtensionKind(iType1) != 0) {
+        const int32_t length = EncodeStreamExtension(iType1, iType2, iType3, data, data_size,
+                                                     OwningCard().GetCardType(), body, capacity);
+        if (length < 0) {
+            return length;
+        }
+        *body_length = length;
+        return 0;
     }
     if (IsStreamDefinition(iType1)) {
         return EncodeStreamDefinitions(body_length, body, capacity, data, data_size, iType1, iType2,
@@ -625,8 +619,12 @@ int32_t CardProcessorDriver::EncodeOwn(int32_t* body_length, uint8_t* body, int3
         length = Words(e, {static_cast<uint32_t>(iType2), static_cast<uint32_t>(iType3)});
     } else if (iType1 == PPP_PARAMS_MODIFY) {
         length = PppModifyBody(e, OwningCard().GetModelCode());
-    } else if (const Selector* selector = Find(kCounterSelectors, iType1)) {
-        length = Words(e, {1, selector->selector});
+    } else if (std::array<uint8_t, kCounterRequestSize> request{};
+               EncodeCounterRequest(request.data(), iType1) == kCounterRequestSize) {
+        length = Room(e, kCounterRequestSize);
+        if (length > 0) {
+            std::memcpy(body, request.data(), request.size());
+        }
     } else if (Listed(kEmptyReads, iType1)) {
         length = CheckB(e);
     } else if (Listed(kIndexReads, iType1)) {
@@ -778,11 +776,14 @@ int32_t CardProcessorDriver::EncodeCurrentSettings(int32_t* body_length, uint8_t
 }
 
 // Stream definitions: an optional message head, then for each of the caller's records its
-// definition head (six words) and body as the stream-definition routines build them.
+// definition head (six words) and body as the stream definitions build them.
 int32_t CardProcessorDriver::EncodeStreamDefinitions(int32_t* body_length, uint8_t* body,
                                                      int32_t capacity, const uint8_t* data,
                                                      int32_t data_size, int32_t iType1,
                                                      int32_t iType2, int32_t iType3) {
+    using stream_definition::kBodyRoom;
+    using stream_definition::kHeadSize;
+    using stream_definition::StreamDefinitionHead;
     const int32_t record = GetStructureSize(iType1, iType2, iType3, 0);
     if (record <= 0 || data_size % record != 0) {
         return rc::kLengthMismatch;
@@ -790,42 +791,39 @@ int32_t CardProcessorDriver::EncodeStreamDefinitions(int32_t* body_length, uint8
     if (data == nullptr) {
         return rc::kNoMemory;
     }
-    if (streams_ == nullptr) {
-        return rc::kUnsupported;
-    }
     if (OwningCard().GetCardType() == CT_ATM_SIGNALING) {
-        streams_->SetPlainStreamDefinition(IsPlainStreamDefinition(iType1) != 0);
+        streams_.SetEncapsulationCheck(IsPlainStreamDefinition(iType1));
     }
     const bool keep_only = iType1 == BK_IP_OPTION_CONFIG || body == nullptr;
-    std::array<uint8_t, kStreamDefinitionBodyRoom> scratch{};
+    std::array<uint8_t, kBodyRoom> scratch{};
     int32_t at = 0;
-    const auto append = [&](const StreamDefinitionHead& head, int32_t length) {
-        const int32_t total = 4 * kStreamDefinitionHeadWords + length;
-        if (at + total > capacity) {
-            return rc::kNoMemory;
+    // Builds one definition and, unless nothing is to be sent, appends its head and body.
+    const auto add = [&](int32_t stream, int32_t kind, const uint8_t* source, int32_t length) {
+        StreamDefinitionHead head{};
+        int32_t built_length = 0;
+        const int32_t built = streams_.BuildStreamDefinition(
+            stream, kind, source, length, &head, scratch.data(), kBodyRoom, &built_length);
+        if (built < 0 || keep_only) {
+            return built;
         }
-        for (int32_t w = 0; w < kStreamDefinitionHeadWords; ++w) {
-            WriteU32BE(body, at + 4 * w, head.words[w]);
+        if (at + kHeadSize + built_length > capacity) {
+            return static_cast<int32_t>(rc::kNoMemory);
         }
-        std::memcpy(body + at + 4 * kStreamDefinitionHeadWords, scratch.data(),
-                    static_cast<size_t>(length));
-        at += total;
+        stream_definition::WriteDefinitionHead(head, body + at);
+        std::memcpy(body + at + kHeadSize, scratch.data(), static_cast<size_t>(built_length));
+        at += kHeadSize + built_length;
         return 0;
     };
     const int32_t operation = GetStreamOperationKind(iType1);
     if (!keep_only && (operation == 0 || operation == 1)) {
         // The message head: an empty definition of the raw kind.
-        std::array<uint8_t, 172> empty{};
-        StreamDefinitionHead head;
-        int32_t length = 0;
-        const int32_t built = streams_->BuildStreamDefinition(
-            0, operation == 0 ? 7 : 15, empty.data(), head, scratch.data(), &length);
-        if (built < 0) {
-            return built;
-        }
-        const int32_t appended = append(head, length);
-        if (appended < 0) {
-            return appended;
+        std::array<uint8_t, sizeof(StreamTarnbox128)> empty{};
+        const int32_t added =
+            operation == 0
+                ? add(0, stream_definition::kKindRaw, empty.data(), sizeof(StreamTarnbox))
+                : add(0, stream_definition::kKindRaw128, empty.data(), sizeof(StreamTarnbox128));
+        if (added < 0) {
+            return added;
         }
     } else if (!keep_only && operation == 4) {
         if (capacity < 4) {
@@ -837,18 +835,9 @@ int32_t CardProcessorDriver::EncodeStreamDefinitions(int32_t* body_length, uint8
     const int32_t kind = GetStreamKind(iType1);
     for (int32_t i = 0; i < data_size / record; ++i) {
         const int32_t stream = operation == 0 || operation == 1 ? i + 1 : iType2 + i;
-        StreamDefinitionHead head;
-        int32_t length = 0;
-        const int32_t built = streams_->BuildStreamDefinition(stream, kind, data + i * record, head,
-                                                              scratch.data(), &length);
-        if (built < 0) {
-            return built;
-        }
-        if (!keep_only) {
-            const int32_t appended = append(head, length);
-            if (appended < 0) {
-                return appended;
-            }
+        const int32_t added = add(stream, kind, data + i * record, record);
+        if (added < 0) {
+            return added;
         }
     }
     *body_length = at;

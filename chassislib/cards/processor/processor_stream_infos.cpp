@@ -1,8 +1,10 @@
 // The IPv6 stream reads: a reported definition's frame headers turned into the caller's IPv6,
-// UDP or TCP IPv6 stream record, with or without a VLAN tag.
+// UDP or TCP IPv6 stream record, with or without a VLAN tag. The settings reads: the stream
+// type, a variable field, the binding and the stream extension of a reported definition.
 #include "api/record_bytes.h"
 #include "api/result_codes.h"
 #include "cards/processor/card_processor_driver.h"
+#include "cards/processor/stream_definition_wire.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "link/byte_order.h"
@@ -26,14 +28,6 @@ constexpr int32_t kHeaderBytes = 512;
 constexpr int32_t kMaxHeaders = 32;
 
 enum HeaderCode : uint16_t { kEthernet = 32, kIpv6 = 49, kUdp = 64, kTcp = 65 };
-
-struct HeaderSize {
-    uint16_t code;
-    int32_t size;
-};
-constexpr HeaderSize kHeaderSizes[] = {{32, 16}, {33, 4},  {39, 136}, {40, 68},  {42, 16},
-                                       {48, 32}, {49, 68}, {50, 36},  {53, 48},  {64, 16},
-                                       {65, 32}, {66, 12}, {67, 18},  {241, 136}};
 
 // The stream record of each IPv6 read: its protocol type and whether it carries a VLAN tag.
 struct Ipv6Read {
@@ -129,13 +123,11 @@ int32_t CardProcessorDriver::FillIpv6StreamRecord(int32_t iType1, uint8_t* recor
     int32_t at = 2 * static_cast<int32_t>(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint16_t code = ReadU16BE(headers, static_cast<int32_t>(2 * i));
-        const auto* known =
-            std::find_if(std::begin(kHeaderSizes), std::end(kHeaderSizes),
-                         [code](const HeaderSize& row) { return row.code == code; });
-        if (known == std::end(kHeaderSizes)) {
+        const int32_t header_size = stream_definition::HeaderSize(code);
+        if (header_size == 0) {
             return rc::kUnsupported;
         }
-        if (at + known->size > kHeaderBytes) {
+        if (at + header_size > kHeaderBytes) {
             return rc::kNoMemory;
         }
         const uint8_t* header = headers + at;
@@ -146,9 +138,154 @@ int32_t CardProcessorDriver::FillIpv6StreamRecord(int32_t iType1, uint8_t* recor
         } else if (code == read->transport) {
             code == kUdp ? FillUdp(record, header) : FillTcp(record, header);
         }
-        at += known->size;
+        at += header_size;
     }
     return size;
+}
+
+namespace {
+
+using stream_definition::StreamDefinitionRecord;
+using stream_definition::VariableFieldBlock;
+
+struct SettingsRead {
+    int32_t iType;
+    int32_t size;
+};
+constexpr SettingsRead kSettingsReads[] = {
+    {BK_STREAM_TYPE_INFO, 4},
+    {L3_VFD_INFO, sizeof(BKVFD)},
+    {L3_STREAM_BINDING_INFO, sizeof(L3StreamBinding)},
+    {BK_STREAM_EXTENSION_INFO, sizeof(L3StreamExtension)},
+};
+
+constexpr uint8_t kBoundMode = 1;
+// A variable field other than the first or the second.
+constexpr int32_t kNoSuchVariableField = -4;
+
+// The first header of the code in a reported definition's header list, or null.
+const uint8_t* FindFrameHeader(const StreamDefinitionRecord& definition, uint16_t code) {
+    const uint32_t count = definition.header_count;
+    if (count > static_cast<uint32_t>(kMaxHeaders)) {
+        return nullptr;
+    }
+    int32_t at = 2 * static_cast<int32_t>(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint16_t listed = ReadU16BE(definition.headers, static_cast<int32_t>(2 * i));
+        const int32_t size = stream_definition::HeaderSize(listed);
+        if (size == 0 || at + size > kHeaderBytes) {
+            return nullptr;
+        }
+        if (listed == code) {
+            return definition.headers + at;
+        }
+        at += size;
+    }
+    return nullptr;
+}
+
+template <typename Record> Record Load(const uint8_t* bytes) {
+    Record record;
+    std::memcpy(&record, bytes, sizeof record);
+    return record;
+}
+
+template <typename Record> int32_t Store(uint8_t* bytes, const Record& record) {
+    std::memcpy(bytes, &record, sizeof record);
+    return static_cast<int32_t>(sizeof record);
+}
+
+// The first or second variable field; the pattern goes back from its right-aligned place to the
+// front of the record's pattern.
+int32_t FillVariableField(uint8_t* record, const StreamDefinitionRecord& definition) {
+    using namespace stream_definition;
+    const uint8_t type = record[offsetof(BKVFD, ucType)];
+    if (type != 1 && type != 2) {
+        return kNoSuchVariableField;
+    }
+    const VariableFieldBlock& field = definition.variable_fields[type - 1];
+    const uint32_t options = definition.head[kHeadOptions];
+    const uint32_t subnet_bit = type == 1 ? kOptionSubnetAware1 : kOptionSubnetAware2;
+    BKVFD vfd{};
+    vfd.ucType = type;
+    vfd.ucMode = field.mode;
+    vfd.uiOffset = static_cast<uint16_t>(field.offset * 8);
+    vfd.uiRange = std::min<uint16_t>(field.range, sizeof field.pattern);
+    vfd.ulCycleCount = field.cycle_count;
+    vfd.uiBlockCount = field.block_count;
+    vfd.ucStepValue = field.step_value;
+    vfd.ucStepShift = field.step_shift;
+    vfd.ucSubnetAware = static_cast<uint8_t>((options & subnet_bit) != 0);
+    vfd.ucSubnetMaskLength = field.subnet_mask_length;
+    vfd.ucEnableCarryChaining = static_cast<uint8_t>((options & kOptionCarryChaining) != 0);
+    std::memcpy(vfd.ucPattern, field.pattern + sizeof field.pattern - vfd.uiRange, vfd.uiRange);
+    return Store(record, vfd);
+}
+
+// The binding a card keeps in the stream's ATM header: the bind index and the ATM flags.
+int32_t FillBinding(uint8_t* record, const StreamDefinitionRecord& definition) {
+    if (record[offsetof(L3StreamBinding, ucBindMode)] != kBoundMode) {
+        return rc::kBadArgument;
+    }
+    auto binding = Load<L3StreamBinding>(record);
+    binding.uiBindIndex = 0;
+    binding.uiATMFlags = 0;
+    const uint8_t* atm = FindFrameHeader(definition, stream_definition::kHeaderAtm);
+    if (atm != nullptr) {
+        binding.uiBindIndex = ReadU16BE(atm, 0);
+        binding.uiATMFlags = ReadU16BE(atm, 2);
+    }
+    return Store(record, binding);
+}
+
+int32_t FillExtension(uint8_t* record, const StreamDefinitionRecord& definition) {
+    using namespace stream_definition;
+    const uint32_t control = definition.head[kHeadControl];
+    const uint32_t options = definition.head[kHeadOptions];
+    const auto flag = [](uint32_t word, uint32_t bit) {
+        return static_cast<uint8_t>((word & bit) != 0);
+    };
+    L3StreamExtension extension{};
+    extension.ulFrameRate = definition.block_value;
+    extension.uiInitialSeqNumber = definition.block_halves[1];
+    extension.ulBGPatternIndex = definition.block_byte;
+    extension.ulCustomStreamID = definition.block_word;
+    extension.ucEnableCustomStreamID =
+        static_cast<uint8_t>(flag(control, kControlNoCustomStreamId) == 0);
+    extension.ucIPHeaderChecksumError = flag(control, kControlIpChecksumError);
+    extension.ucDataIntegrityErrorEnable = flag(control, kControlDataIntegrityError);
+    extension.ucIPTotalLengthError = flag(options, kOptionIpTotalLengthError);
+    extension.ucDataCheckEnable = flag(options, kOptionDataCheck);
+    extension.ucCRCErrorEnable = flag(options, kOptionCrcError);
+    extension.ucRandomBGEnable = flag(options, kOptionRandomBackground);
+    return Store(record, extension);
+}
+
+} // namespace
+
+int32_t CardProcessorDriver::StreamSettingsRecordSize(int32_t iType) {
+    const auto* read =
+        std::find_if(std::begin(kSettingsReads), std::end(kSettingsReads),
+                     [iType](const SettingsRead& row) { return row.iType == iType; });
+    return read != std::end(kSettingsReads) ? read->size : 0;
+}
+
+int32_t CardProcessorDriver::FillStreamSettings(int32_t iType1, uint8_t* record,
+                                                const StreamDefinitionRecord& definition) {
+    switch (iType1) {
+    case L3_VFD_INFO:
+        return FillVariableField(record, definition);
+    case L3_STREAM_BINDING_INFO:
+        return FillBinding(record, definition);
+    case BK_STREAM_EXTENSION_INFO:
+        return FillExtension(record, definition);
+    default: {
+        int32_t kind = 0;
+        const int32_t type = streams_.GetStreamKindOfHeaders(definition, &kind);
+        WriteHostU32(record, 0, static_cast<uint32_t>(type));
+        return 4;
+    }
+    }
 }
 
 } // namespace qvtbx

@@ -79,11 +79,6 @@ public:
     // 1 when the card takes the compact blocks 7 and 8.
     int32_t UsesCompactStreamBlocks();
 
-    // Places the ATM header (42) in the header codes by the kept encapsulation byte; `codes` holds
-    // `capacity` entries. 0, or -5 for an encapsulation without a rule while the encapsulation
-    // check is on (or no room for one more code).
-    int32_t PlaceAtmHeader(int32_t kind, uint16_t* codes, int32_t* count, int32_t capacity);
-
     // Set by the encoder on ATM signalling cards for the plain stream definitions.
     void SetEncapsulationCheck(int32_t flag) { encapsulation_check_ = flag != 0 ? 1 : 0; }
     // The stream's encapsulation byte (`ucProtocolType`) kept from the latest classic record.
@@ -147,13 +142,6 @@ int32_t DecodeStreamReadBack(const uint8_t* reply, int32_t reply_length,
 
 // The 136-byte label header of a label list: count, then the entries of a count up to 30.
 void EncodeLabelListHeader(const BKMPLSList& list, uint8_t* destination);
-
-// 1 when the definition's second header code is the label-list code.
-int32_t HasLabelHeader(const stream_definition::StreamDefinitionRecord& definition);
-
-// Inserts 39 after the first code, 42 in front of all, or 53 after the first IPv4 code (nothing
-// without one); other codes change nothing. 0, or -5 when `capacity` leaves no room.
-int32_t InsertHeaderCode(uint16_t* codes, int32_t* count, int32_t capacity, uint16_t code);
 
 // The compact-block rule for a card of the model code with the version record.
 int32_t CompactStreamBlocksFor(int32_t model_code, const CardVersionRecord& version);

@@ -2,6 +2,7 @@
 #include "api/result_codes.h"
 #include "cards/processor/stream_definition.h"
 #include "cards/processor/stream_definition_kinds.h"
+#include "cards/processor/stream_extensions.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/l3_structs.h"
 #include "catalogue/structs/stream_structs.h"
@@ -325,7 +326,11 @@ int32_t StreamDefinitions::BuildRewrite(const uint8_t* record, StreamDefinitionH
     head.words[kHeadBlockCount] = 1;
     int32_t kind = kKindNone;
     encapsulation_ = static_cast<uint8_t>(GetStreamKindOfHeaders(definition, &kind));
-    if (HasLabelHeader(definition) != 0) {
+    // The header count and codes of the definition make a header description.
+    const bool labelled =
+        definition.header_count >= 2 && definition.header_count <= kMaxHeaders &&
+        HasLabelStackCode(reinterpret_cast<const uint8_t*>(&definition.header_count)) != 0;
+    if (labelled) {
         // The definition's own label header goes out again, unless a label list is being
         // written, whose labels take its place.
         std::memset(scratch_label_, 0, sizeof scratch_label_);

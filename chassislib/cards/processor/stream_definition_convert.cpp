@@ -404,13 +404,6 @@ bool Matches(const HeaderListKind& entry, const uint16_t* codes, int32_t count) 
 
 } // namespace
 
-int32_t HasLabelHeader(const StreamDefinitionRecord& definition) {
-    return definition.header_count >= 2 && definition.header_count <= kMaxHeaders &&
-                   ReadU16BE(definition.headers, 2) == kHeaderLabelList
-               ? 1
-               : 0;
-}
-
 int32_t StreamDefinitions::GetStreamKindOfHeaders(const StreamDefinitionRecord& definition,
                                                   int32_t* kind) {
     *kind = kKindNone;

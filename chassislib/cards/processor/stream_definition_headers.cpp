@@ -2,6 +2,7 @@
 // IP options and ATM header that the pending state adds.
 #include "cards/processor/stream_definition.h"
 #include "cards/processor/stream_definition_kinds.h"
+#include "cards/processor/stream_extensions.h"
 
 #include "api/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
@@ -16,30 +17,6 @@ using namespace stream_definition;
 namespace {
 
 inline constexpr int32_t kMaxLabelEntries = 30;
-inline constexpr int32_t kCodeCapacity = 8;
-
-// What PlaceAtmHeader does for an encapsulation byte.
-enum class AtmPlacement : uint8_t { kReplaceFirst, kPppBehindAtm, kInFront };
-
-struct AtmRule {
-    uint8_t encapsulation;
-    AtmPlacement placement;
-};
-
-constexpr AtmRule kAtmRules[] = {
-    {STREAM_PROTOCOL_IP, AtmPlacement::kReplaceFirst},
-    {STREAM_PROTOCOL_UDP, AtmPlacement::kReplaceFirst},
-    {STREAM_PROTOCOL_TCP, AtmPlacement::kReplaceFirst},
-    {STREAM_PROTOCOL_IPV6, AtmPlacement::kReplaceFirst},
-    {STREAM_PROTOCOL_UDP_IPV6, AtmPlacement::kReplaceFirst},
-    {STREAM_PROTOCOL_TCP_IPV6, AtmPlacement::kReplaceFirst},
-    {STREAM_PROTOCOL_IP_PPPOA, AtmPlacement::kPppBehindAtm},
-    {STREAM_PROTOCOL_UDP_PPPOA, AtmPlacement::kPppBehindAtm},
-    {STREAM_PROTOCOL_TCP_PPPOA, AtmPlacement::kPppBehindAtm},
-    {STREAM_PROTOCOL_IP_PPPOAOE, AtmPlacement::kInFront},
-    {STREAM_PROTOCOL_UDP_PPPOAOE, AtmPlacement::kInFront},
-    {STREAM_PROTOCOL_TCP_PPPOAOE, AtmPlacement::kInFront},
-};
 
 void WriteIpOptionsHeader(uint16_t length_words, uint32_t option_word, const uint8_t* data,
                           uint8_t* destination) {
@@ -65,50 +42,6 @@ void EncodeLabelListHeader(const BKMPLSList& list, uint8_t* destination) {
     std::memcpy(destination, &header, sizeof header);
 }
 
-int32_t InsertHeaderCode(uint16_t* codes, int32_t* count, int32_t capacity, uint16_t code) {
-    int32_t at = -1;
-    if (code == kHeaderLabelList) {
-        at = std::min(*count, 1);
-    } else if (code == kHeaderAtm) {
-        at = 0;
-    } else if (code == kHeaderIpOptions) {
-        const uint16_t* ipv4 = std::find(codes, codes + *count, uint16_t{kHeaderIpv4});
-        at = ipv4 != codes + *count ? static_cast<int32_t>(ipv4 - codes) + 1 : -1;
-    }
-    if (at < 0) {
-        return 0;
-    }
-    if (*count >= capacity) {
-        return rc::kBadArgument;
-    }
-    std::copy_backward(codes + at, codes + *count, codes + *count + 1);
-    codes[at] = code;
-    ++*count;
-    return 0;
-}
-
-int32_t StreamDefinitions::PlaceAtmHeader(int32_t kind, uint16_t* codes, int32_t* count,
-                                          int32_t capacity) {
-    if (kind == kKindRaw || kind == kKindRaw128) {
-        return InsertHeaderCode(codes, count, capacity, kHeaderAtm);
-    }
-    const AtmRule* rule =
-        std::find_if(std::begin(kAtmRules), std::end(kAtmRules), [this](const AtmRule& entry) {
-            return entry.encapsulation == encapsulation_;
-        });
-    if (rule == std::end(kAtmRules)) {
-        return encapsulation_check_ != 0 ? rc::kBadArgument : 0;
-    }
-    if (rule->placement != AtmPlacement::kInFront && *count > 0) {
-        codes[0] = rule->placement == AtmPlacement::kReplaceFirst ? uint16_t{kHeaderAtm}
-                                                                  : uint16_t{kHeaderPpp};
-    }
-    if (rule->placement == AtmPlacement::kReplaceFirst) {
-        return 0;
-    }
-    return InsertHeaderCode(codes, count, capacity, kHeaderAtm);
-}
-
 void StreamDefinitions::WriteLabelHeader(uint8_t* destination) const {
     if (label_source_ == LabelSource::kList) {
         EncodeLabelListHeader(pending_labels_, destination);
@@ -128,20 +61,21 @@ int32_t StreamDefinitions::EncodeFrameHeaders(int32_t kind, const void* record,
         return rc::kLengthMismatch;
     }
     const int32_t card_type = host_.CardType();
-    uint16_t codes[kCodeCapacity] = {};
+    uint16_t codes[kProtocolCodeRoom] = {};
     int32_t count = layout->code_count;
     std::copy_n(layout->codes, count, codes);
     if (card_type == CT_POS && layout->ppp_on_pos) {
         codes[0] = kHeaderPpp;
     }
     if (label_source_ != LabelSource::kNone && kind != kKindRaw) {
-        InsertHeaderCode(codes, &count, kCodeCapacity, kHeaderLabelList);
+        InsertProtocolCode(codes, &count, kHeaderLabelList);
     }
     if (ip_options_.pending) {
-        InsertHeaderCode(codes, &count, kCodeCapacity, kHeaderIpOptions);
+        InsertProtocolCode(codes, &count, kHeaderIpOptions);
     }
     if (card_type == CT_ATM_SIGNALING) {
-        const int32_t placed = PlaceAtmHeader(kind, codes, &count, kCodeCapacity);
+        const int32_t placed =
+            AdjustProtocolCodes(kind, codes, &count, encapsulation_, encapsulation_check_ != 0);
         if (placed < 0) {
             return placed;
         }

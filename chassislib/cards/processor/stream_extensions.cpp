@@ -3,6 +3,7 @@
 #include "api/record_bytes.h"
 #include "api/result_codes.h"
 #include "cards/card_driver.h"
+#include "cards/processor/stream_definition.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/igmp_ipv6_structs.h"
 #include "catalogue/structs/mpls_structs.h"
@@ -55,7 +56,7 @@ const ExtensionRow* FindExtension(int32_t iType) {
 }
 
 // Card record sizes by extension kind.
-constexpr int32_t kLabelStackRecord = 136;
+constexpr int32_t kLabelStackRecord = sizeof(stream_definition::LabelListHeader);
 constexpr int32_t kIPv6Record = 96;
 constexpr int32_t kTunnelRecord = 32;
 
@@ -320,27 +321,13 @@ int32_t EncodeExtensionHeader(int32_t iType, uint8_t* body, int32_t iType2, int3
 
 int32_t EncodeLabelStackRecords(uint8_t* body, int32_t offset, const uint8_t* lists,
                                 int32_t count) {
-    constexpr int32_t kMostLabelWords = 30;
     uint8_t* record = body + offset;
     std::memset(record, 0, 2 * kLabelStackRecord);
     record += 2 * kLabelStackRecord;
     for (int32_t i = 0; i < count; ++i, record += kLabelStackRecord) {
-        const uint8_t* list = lists + static_cast<ptrdiff_t>(i) * sizeof(BKMPLSList);
-        std::memset(record, 0, kLabelStackRecord);
-        const uint16_t labels = ReadHostU16(list, offsetof(BKMPLSList, uiNumLabels));
-        WriteU16BE(record, 6, labels);
-        if (labels > kMostLabelWords) {
-            continue; // the count alone
-        }
-        for (int32_t n = 0; n < labels; ++n) {
-            const uint8_t* item = list + offsetof(BKMPLSList, Labels) + n * sizeof(MPLSItem);
-            const uint32_t word =
-                ((ReadHostU32(item, offsetof(MPLSItem, ulLabel)) & 0xFFFFF) << 12) |
-                ((item[offsetof(MPLSItem, ucExperimentalUse)] & 7u) << 9) |
-                ((item[offsetof(MPLSItem, ucBottomStack)] & 1u) << 8) |
-                item[offsetof(MPLSItem, ucTimeToLive)];
-            WriteU32BE(record, 8 + 4 * n, word);
-        }
+        BKMPLSList list;
+        std::memcpy(&list, lists + static_cast<ptrdiff_t>(i) * sizeof list, sizeof list);
+        EncodeLabelListHeader(list, record);
     }
     return (count + 2) * kLabelStackRecord;
 }

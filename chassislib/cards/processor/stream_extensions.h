@@ -40,6 +40,7 @@ int32_t EncodeIPv6ExtensionRecords(int32_t iType, uint8_t* body, int32_t offset,
 int32_t EncodeTunnelRecords(int32_t iType, uint8_t* body, int32_t offset, const uint8_t* tunnels,
                             int32_t count);
 
+inline constexpr int32_t kCounterRequestSize = 8;
 // The 8-byte counter or rate group request of an iType: 8, or -5 for another iType.
 int32_t EncodeCounterRequest(uint8_t* body, int32_t iType);
 

@@ -103,6 +103,11 @@ Bytes ProcessorCardSim::TransmitRecord(const PortAddress& port) const {
     return found != ports_.end() ? found->second.transmit : Bytes{};
 }
 
+Bytes ProcessorCardSim::StreamDefinition(const PortAddress& port, uint32_t stream) const {
+    std::lock_guard lock(mutex_);
+    return streams_.Reported(PortKey(port), stream);
+}
+
 Bytes ProcessorCardSim::CounterBody(const PortAddress& port, uint32_t selector) const {
     Bytes body(kCounterBody);
     if (traffic_ == nullptr || (selector & ~kRateBit) != 0x201) {
@@ -125,6 +130,9 @@ Bytes ProcessorCardSim::CounterBody(const PortAddress& port, uint32_t selector) 
 std::optional<Bytes> ProcessorCardSim::Answer(const PortAddress& port, uint16_t code,
                                               const Bytes& body, bool& error) {
     std::lock_guard lock(mutex_);
+    if (auto answer = streams_.Answer(PortKey(port), code, body, error)) {
+        return answer;
+    }
     PortRecords& records = ports_[PortKey(port)];
     for (const ReadBack& pair : kReadBacks) {
         if (code == pair.set) {

@@ -5,6 +5,7 @@
 // files are the card processors' (card_processes.h).
 #pragma once
 
+#include "cards/processor/processor_streams.h"
 #include "chassis_config.h"
 
 #include <cstdint>
@@ -29,6 +30,9 @@ public:
     std::optional<Bytes> Answer(const PortAddress& port, uint16_t code, const Bytes& body,
                                 bool& error);
 
+    // The stream's definition as the port reports it; empty for a stream never defined.
+    Bytes StreamDefinition(const PortAddress& port, uint32_t stream) const;
+
     // The 60-byte port transmit record the port last received; empty before the first.
     Bytes TransmitRecord(const PortAddress& port) const;
 
@@ -49,6 +53,7 @@ private:
     mutable std::mutex mutex_;
     TrafficSim* traffic_ = nullptr;
     std::map<int32_t, PortRecords> ports_;
+    ProcessorStreams streams_;
 };
 
 } // namespace chassis_sim

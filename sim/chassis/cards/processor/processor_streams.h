@@ -1,0 +1,35 @@
+// The stream definitions a processor card keeps for each port: definitions arrive as heads with
+// numbered blocks (define one, modify, define many), extensions add a label stack or an ATM
+// binding to the frame headers, and a stream is reported back in its 648-byte form.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace chassis_sim {
+
+class ProcessorStreams {
+public:
+    using Bytes = std::vector<uint8_t>;
+    static constexpr size_t kReportSize = 648;
+
+    // The reply to a stream message of the port (key), or none for another code. `error` is set
+    // for a body the card cannot take.
+    std::optional<Bytes> Answer(int32_t port, uint16_t code, const Bytes& body, bool& error);
+
+    // The stream's reported definition; empty when the stream was never defined.
+    Bytes Reported(int32_t port, uint32_t stream) const;
+
+private:
+    using Key = std::pair<int32_t, uint32_t>;
+    // Takes the definitions of a body from `at` on; false for one that does not parse.
+    bool TakeDefinitions(int32_t port, const Bytes& body, size_t at);
+    bool TakeExtension(int32_t port, const Bytes& body);
+
+    std::map<Key, Bytes> streams_;
+};
+
+} // namespace chassis_sim
