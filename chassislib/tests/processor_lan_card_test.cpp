@@ -14,6 +14,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -518,6 +519,23 @@ TEST_F(ProcessorLanCardTest, TheTimestampFactorFollowsTheClockAndResetsWithThePo
     EXPECT_EQ(ten_e->GetTimestampScale(), 100);
     // The reset takes the card's own random gap limit into the port record.
     EXPECT_EQ(ten_e->Processor()->TransmitRecord(0)->image.ulMaxRandomGap, 0x7FFFFFF8u);
+}
+
+TEST_F(ProcessorLanCardTest, CountersOfNewerCopperCardsCarryTheHalfDuplexValues) {
+    std::array<uint32_t, 18> counts{};
+    Received();
+    const int32_t copper_result =
+        copper->HandleHTCommand(0, kHtGetCounters, counts.data(), nullptr, nullptr);
+    const auto copper_codes = Codes();
+    ASSERT_GE(copper_result, 0);
+    // Version 1.23 of model 49: both half-duplex records are read.
+    EXPECT_EQ(std::count(copper_codes.begin(), copper_codes.end(), 0x0609), 2);
+    EXPECT_EQ(counts[2], 0x103u);
+    EXPECT_EQ(counts[9 + 5], 0x203u);
+    ASSERT_GE(fixed->HandleHTCommand(0, kHtGetCounters, counts.data(), nullptr, nullptr), 0);
+    const auto fixed_codes = Codes();
+    EXPECT_EQ(std::count(fixed_codes.begin(), fixed_codes.end(), 0x0609), 0);
+    EXPECT_EQ(copper->HandleHTCommand(0, kHtGetCounters, nullptr, nullptr, nullptr), -5);
 }
 
 } // namespace
