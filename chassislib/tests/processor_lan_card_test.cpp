@@ -29,11 +29,11 @@ constexpr char kChassis[] = R"(controller TBX-50CC
 firmware A0050640
 flash 01000000
 serial 00012345
-tbx50-card 2 2011 2 00000000 00000100 00BC614E Delta-360A
+tbx50-card 2 2011 2 00000000 00020100 00BC614E Delta-360A
 tbx50-card 3 200F 2 00000000 00000100 00BC614E Delta-400A
 tbx50-card 4 2018 2 00000000 00000100 00BC614E Delta-290AS
 tbx50-card 6 2022 2 00000000 00000100 00BC614E Psi-930A
-tbx50-card 7 2026 2 00000000 00000100 00BC614E Delta-230A
+tbx50-card 7 2026 2 00000000 00020100 00BC614E Delta-230A
 )";
 
 class ProcessorLanCardTest : public ::testing::Test {
@@ -536,6 +536,61 @@ TEST_F(ProcessorLanCardTest, CountersOfNewerCopperCardsCarryTheHalfDuplexValues)
     const auto fixed_codes = Codes();
     EXPECT_EQ(std::count(fixed_codes.begin(), fixed_codes.end(), 0x0609), 0);
     EXPECT_EQ(copper->HandleHTCommand(0, kHtGetCounters, nullptr, nullptr, nullptr), -5);
+}
+
+TEST_F(ProcessorLanCardTest, AutoNegotiationOfNewerCopperCardsGoesDirectly) {
+    // Model 49 at version 1.23: the MAC-form message, the shadow left alone.
+    ASSERT_EQ(copper->GetITypeRoute(GIG_STRUC_AUTO_FIBER_NEGOTIATE, 0, 0, 0),
+              ITypeRoute::RouteDirectChecked);
+    GIGAutoFiberNegotiate negotiate{};
+    negotiate.ucMode = 2;
+    negotiate.ucEnableHoldoff = 1;
+    negotiate.uiLinkConfiguration = 0x1234;
+    const auto before = copper->Shadow(0)->autoNegotiate;
+    Received();
+    ASSERT_EQ(copper->SetStructure(GIG_STRUC_AUTO_FIBER_NEGOTIATE, 0, 0, 0, &negotiate, 14, 0), 0);
+    const auto sent = Received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, 0x0100);
+    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0x12, 0x34}));
+    EXPECT_EQ(copper->Shadow(0)->autoNegotiate, before);
+    EXPECT_EQ(copper->SetStructure(GIG_STRUC_AUTO_FIBER_NEGOTIATE, 0, 0, 0, &negotiate, 12, 0),
+              -38);
+    EXPECT_EQ(copper->SetStructure(GIG_STRUC_AUTO_FIBER_NEGOTIATE, 0, 0, 0, nullptr, 14, 0), -5);
+}
+
+TEST_F(ProcessorLanCardTest, RefusalsBeforeAnyMessage) {
+    Received();
+    uint8_t file[512] = {};
+    EXPECT_EQ(copper->SetStructure(BK_DOWNLOAD_FILE, 0, 0, 0, file, 0, 0), -5);
+    EXPECT_EQ(copper->SetStructure(BK_DOWNLOAD_FILE, 0, 0, 0, nullptr, 512, 0), -5);
+    EXPECT_EQ(ten_d->GetStructure(BK_UPLOAD_FILE, 0, 0, 0, file, 512, 0), -1001);
+    EXPECT_EQ(copper->SetStructure(0x7FFF, 0, 0, 0, file, 4, 0), -1001);
+    EXPECT_EQ(copper->SetCommand(BK_DIFF_SERV, 0, 0, 0, nullptr, 0), -1001);
+    BKDiffServ diff{};
+    EXPECT_EQ(copper->SetStructure(BK_DIFF_SERV, 0, 0, 0, nullptr, 28, 0), -5);
+    EXPECT_EQ(copper->SetStructure(BK_DIFF_SERV, 0, 0, 0, &diff, 20, 0), -38);
+    EXPECT_TRUE(Received().empty());
+    EXPECT_EQ(copper->GetStructureSize(BK_PORT_TRANSMIT, 0, 0, 0), 0);
+    EXPECT_EQ(copper->GetStructureSize(BK_DIFF_SERV_RATE_INFO, 0, 0, 0), 1124);
+    // A PHY register reply into a record of another size fills nothing.
+    const uint8_t reply[6] = {0, 1, 0, 2, 0, 3};
+    ETHMII mii{};
+    EXPECT_EQ(ten_e->DecodeStructure(6, &mii, reply, 6, BK_READ_MDIO_INFO, 0, 0, 0), 6);
+    EXPECT_EQ(mii.uiValue, 3);
+    EXPECT_EQ(copper->DecodeStructure(4, &mii, reply, 6, ETH_READ_MII_INFO, 0, 0, 0), -5);
+}
+
+TEST_F(ProcessorLanCardTest, AFailedProcessorResetLeavesTheGigabitShadowAlone) {
+    copper->Shadow(0)->transmit.ulGap = 5000;
+    emulator->Tbx50().SetErrorReply(0x0100, {1});
+    int32_t mode = 1;
+    EXPECT_LT(copper->HandleHTCommand(0, kHtResetPort, &mode, nullptr, nullptr), 0);
+    EXPECT_EQ(copper->Shadow(0)->transmit.ulGap, 5000u);
+    emulator->Tbx50().SetErrorReply(0x0100, {});
+    ASSERT_GE(copper->HandleHTCommand(0, kHtResetPort, &mode, nullptr, nullptr), 0);
+    EXPECT_NE(copper->Shadow(0)->transmit.ulGap, 5000u);
+    EXPECT_EQ(copper->Processor()->TransmitRecord(0)->image.ulBurstCount, 100u);
 }
 
 } // namespace
