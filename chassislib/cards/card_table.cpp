@@ -8,6 +8,7 @@
 #include "cards/layer3/layer3_card_driver.h"
 #include "cards/pos/pos_card_driver.h"
 #include "cards/processor/card_processor_driver.h"
+#include "cards/processor_lan/ten_gigabit_card_drivers.h"
 #include "cards/token_ring/token_ring_card_driver.h"
 #include "cards/wan/wan_card_driver.h"
 #include "cards/wan/wan_line_card_driver.h"
@@ -91,11 +92,23 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     // 10/100 LAN cards of the message-protocol chassis.
     table[CM_Delta_100] = MakeCard<Delta100Card>;
     table[CM_Delta_140A] = MakeCard<Delta140ACard>;
-    // Processor LAN cards: their processor driver takes their structures until their families
-    // own one.
-    for (int32_t code : {42, 47, 49, 50, 51, 52, 53, 63, 66, 67, 69, 70, 71, 72, 73, 74}) {
-        table[static_cast<size_t>(code)] = MakeCard<CardProcessorDriver>;
-    }
+    // Processor LAN cards.
+    table[CM_Delta_180A] = MakeCard<Delta180ACard>;
+    table[CM_Delta_220A] = MakeCard<Delta220ACard>;
+    table[CM_Delta_170A] = MakeCard<Delta170ACard>;
+    table[CM_Delta_210A] = MakeCard<Delta210ACard>;
+    table[CM_Delta_290AS] = MakeCard<Delta290ASCard>;
+    table[CM_Delta_290AL] = MakeCard<Delta290ALCard>;
+    table[CM_Delta_290AE] = MakeCard<Delta290AECard>;
+    table[CM_Delta_190A] = MakeCard<Delta190ACard>;
+    table[CM_Psi_930A] = MakeCard<Psi930ACard>;
+    table[CM_Psi_940A] = MakeCard<Psi940ACard>;
+    table[CM_Delta_230A] = MakeCard<Delta230ACard>;
+    table[CM_Delta_240A] = MakeCard<Delta240ACard>;
+    table[CM_Delta_250A] = MakeCard<Delta250ACard>;
+    table[CM_Delta_260A] = MakeCard<Delta260ACard>;
+    table[CM_Delta_200A] = MakeCard<Delta200ACard>;
+    table[CM_Delta_270A] = MakeCard<Delta270ACard>;
     table[CM_Delta_110] = MakeCard<LanCardDriverB>;
     table[CM_Delta_110B] = MakeCard<Delta110BCard>;
     // Packet-over-SONET cards.

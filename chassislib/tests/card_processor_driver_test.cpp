@@ -6,6 +6,7 @@
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "cards/processor/card_processor_driver.h"
+#include "cards/processor_lan/processor_lan_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
@@ -44,15 +45,19 @@ protected:
                                                  SOCK_STREAM, 0, clock);
         link->SetReservationMode(1);
         ASSERT_GE(link->Connect(kVersionReply, 0, 0), 0);
-        // The processor LAN cards of the chassis get the processor driver from the card table.
-        card = dynamic_cast<CardProcessorDriver*>(link->Cards().FindCard(0, 2));
-        far = dynamic_cast<CardProcessorDriver*>(link->Cards().FindCard(0, 5));
+        // The processor LAN cards of the chassis each own a processor driver.
+        card = ProcessorOf(0, 2);
+        far = ProcessorOf(0, 5);
         ASSERT_NE(card, nullptr);
         ASSERT_NE(far, nullptr);
     }
     void TearDown() override {
         link.reset();
         emulator->Stop();
+    }
+    CardProcessorDriver* ProcessorOf(int32_t hub, int32_t slot) {
+        auto* lan = dynamic_cast<ProcessorLanCardDriver*>(link->Cards().FindCard(hub, slot));
+        return lan != nullptr ? lan->Processor() : nullptr;
     }
 
     struct Sent {
@@ -151,9 +156,12 @@ TEST_F(CardProcessorDriverTest, AResetRestoresTheDefaultsAndClearsTheTrigger) {
     ASSERT_GE(Ht(kHtResetPort, 1), 0);
     EXPECT_EQ(card->TransmitRecord(0)->image.ulBurstCount, 100u);
     EXPECT_EQ(card->TransmitRecord(0)->pending, 1);
+    // The owning card's port defaults (MAC settings first), then the trigger clear.
     const auto sent = Received();
-    ASSERT_GE(sent.size(), 1u);
-    EXPECT_EQ(sent[0].code, 0x0260);
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent.front().code, 0x0100);
+    EXPECT_TRUE(std::any_of(sent.begin() + 1, sent.end(),
+                            [](const Sent& message) { return message.code == 0x0260; }));
 }
 
 TEST_F(CardProcessorDriverTest, CountersAndRatesComeFromTheTraffic) {

@@ -11,6 +11,7 @@
 #include "cards/message_card.h"
 #include "cards/pos/pos_card.h"
 #include "cards/processor/processor_card.h"
+#include "cards/processor_lan/processor_lan_card.h"
 #include "chassis_config.h"
 #include "sync_services.h"
 #include "traffic.h"
@@ -70,6 +71,7 @@ public:
     LanCardSim& LanCards() { return lan_cards_; }
     ProcessorCardSim& ProcessorCards() { return processor_cards_; }
     PosCardSim& PosCards() { return pos_cards_; }
+    ProcessorLanCardSim& ProcessorLanCards() { return processor_lan_cards_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
@@ -112,6 +114,7 @@ private:
     LanCardSim lan_cards_{config_};
     ProcessorCardSim processor_cards_;
     PosCardSim pos_cards_;
+    ProcessorLanCardSim processor_lan_cards_;
 };
 
 class Tbx50Session {

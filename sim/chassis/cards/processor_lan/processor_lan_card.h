@@ -1,0 +1,48 @@
+// The processor LAN cards of a TBX-50 chassis as the emulator plays them: the PHY registers
+// behind MII and MDIO, the MAC form of auto-negotiation, the statistics selectors, the media
+// and XENPAK module settings, the IGMP VLAN messages, and on the 10-gigabit cards the stream
+// schedule, OAM test, raw capture, port transmit record and XAUI test. What a port is given it
+// keeps and reports back on the matching read.
+#pragma once
+
+#include "chassis_config.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace chassis_sim {
+
+// True for the card ids of the processor LAN family.
+bool IsProcessorLanCard(const ChassisConfig& config, int32_t slot);
+
+class ProcessorLanCardSim {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    // The reply to one of the family's messages for the port, or none for another code.
+    std::optional<Bytes> Answer(const PortAddress& port, uint16_t code, const Bytes& body,
+                                bool& error);
+
+    // The PHY register value of the port; 0x1140 (auto-negotiation, 1000 Mb) before a write.
+    uint16_t PhyRegister(const PortAddress& port, uint16_t address, uint16_t reg) const;
+    // The last body the port received with the code; empty before the first.
+    Bytes Received(const PortAddress& port, uint16_t code) const;
+
+private:
+    using Key = std::tuple<int32_t, int32_t, int32_t, uint16_t>;
+    static Key KeyOf(const PortAddress& port, uint16_t code) {
+        return {port.hub, port.slot, port.port, code};
+    }
+    std::optional<Bytes> Generated(uint16_t code, const Bytes& body) const;
+    Bytes ReadPhy(const PortAddress& port, const Bytes& body) const;
+
+    mutable std::mutex mutex_;
+    std::map<Key, Bytes> kept_;
+    std::map<std::tuple<int32_t, int32_t, int32_t, uint32_t>, uint16_t> registers_;
+};
+
+} // namespace chassis_sim
