@@ -540,7 +540,8 @@ int32_t HistogramCommandBody(const Encoding& e, const HistogramCommand& command)
 bool IsStreamDefinition(int32_t iType) {
     const auto code = ProcessorMessageCode(iType);
     return (code && (*code == 0x1021 || *code == 0x1022 || *code == 0x1023)) ||
-           iType == L3_DEFINE_MPLS || iType == L3_MOD_MPLS ||
+           iType == FC_DEFINE_STREAM || iType == FC_DEFINE_STREAM_128 || iType == FC_MOD_STREAM ||
+           iType == FC_DEFINE_MULTI_STREAM || iType == L3_DEFINE_MPLS || iType == L3_MOD_MPLS ||
            (iType >= BK_DEFINE_IPV6_EXT_HOP_BY_HOP &&
             iType <= BK_DEFINE_MULTI_IPV6_OVER_IPV4_TUNNELING);
 }
