@@ -750,7 +750,9 @@ public:
                                   StreamDefinitionHead& head, uint8_t* body,
                                   int32_t* length) override {
         const auto* bytes = static_cast<const uint8_t*>(record);
-        built.push_back({kind, Bytes(bytes, bytes + sizeof(StreamTarnbox))});
+        // A variable field (kind 5) is 44 bytes; every stream record here is at least 108.
+        const size_t size = kind == 5 ? sizeof(BKVFD) : sizeof(StreamTarnbox);
+        built.push_back({kind, Bytes(bytes, bytes + size)});
         head = StreamDefinitionHead{};
         head.words[0] = static_cast<uint32_t>(stream);
         *length = 0;
@@ -841,6 +843,34 @@ TEST_F(FibreChannelTest, ExtendedStreamSetsTheExtendedPayloadOfTheTransmitRecord
     EXPECT_EQ(sent[0].body[21], 1);
     EXPECT_EQ(sent[1].code, 0x1021);
     EXPECT_EQ(xi970->TransmitRecord(1)->pending, 0);
+}
+
+TEST_F(FibreChannelTest, VariableFieldRecordsBecomeVfdModifications) {
+    CapturingStreams& streams = InstallStreams(*xi970);
+    FCVariableField fields[2] = {};
+    fields[1].ucMode = 2;
+    fields[1].ucType = 3;
+    fields[1].uiRange = 6;
+    fields[1].ulCycleCount = 1000;
+    fields[1].uiBlockCount = 4;
+    fields[1].ucStepValue = 1;
+    fields[1].uiOffset = 9; // the record check is not applied on the way to the VFD
+    fields[1].ucData[15] = 0xD5;
+    ASSERT_GE(xi970->SetStructure(0x3512, 0, 0, 0, fields, sizeof fields, 0), 0);
+    EXPECT_EQ(Codes(), std::vector<uint16_t>{0x1022});
+    ASSERT_EQ(streams.built.size(), 2u);
+    BKVFD vfd{};
+    std::memcpy(&vfd, streams.built[1].record.data(), sizeof vfd);
+    EXPECT_EQ(streams.built[1].kind, 5);
+    EXPECT_EQ(vfd.ucMode, 2);
+    EXPECT_EQ(vfd.ucType, 3);
+    EXPECT_EQ(vfd.uiRange, 6);
+    EXPECT_EQ(vfd.ulCycleCount, 1000u);
+    EXPECT_EQ(vfd.uiBlockCount, 4);
+    EXPECT_EQ(vfd.ucStepValue, 1);
+    EXPECT_EQ(vfd.uiOffset, 9);
+    EXPECT_EQ(vfd.ucReserved[15], 0xD5);
+    EXPECT_EQ(vfd.ucPattern[0], 0);
 }
 
 // --- HT commands ---------------------------------------------------------------------------
