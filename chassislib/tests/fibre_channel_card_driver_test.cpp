@@ -699,6 +699,9 @@ TEST_F(FibreChannelTest, DecodersRefuseShortRepliesAndRecordsOfTheWrongSize) {
         Bytes record(static_cast<size_t>(row.record_size));
         EXPECT_EQ(xi970->GetStructure(row.iType, 0, 0, 0, record.data(), row.record_size, 0), -5);
     }
+    // A set-up read with its set message has no reply reading.
+    FCPortConfig config = PortConfig(0x40);
+    EXPECT_EQ(xi970->GetStructure(FC_PORT_CONFIG, 0, 0, 0, &config, sizeof config, 0), -1001);
     // A custom frame read into a record too small for it is refused.
     Bytes small(100);
     EXPECT_EQ(xi970->GetStructure(FC_RECV_CUSTOM, 0, 0, 0, small.data(), 100, 0), -38);

@@ -446,7 +446,7 @@ int32_t DecodeFcPortReply(int32_t iType, int32_t reply_length, const uint8_t* re
                           uint8_t* record, int32_t record_size) {
     const ReplyRow* row = FindRow(kReplies, iType);
     if (row == nullptr) {
-        return 0; // nothing to read
+        return rc::kUnsupported; // a message the card does not answer with a record
     }
     if (record == nullptr || reply == nullptr) {
         return rc::kNoMemory;
