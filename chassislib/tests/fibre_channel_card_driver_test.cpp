@@ -307,6 +307,16 @@ TEST_F(FibreChannelTest, TransmitModeHostAdapterAndHeadersTravelInTheirLayouts) 
     EXPECT_EQ(runs[5], 0x22);
     EXPECT_EQ(ReadU32BE(runs.data(), 12), 0x10000000u);
     EXPECT_EQ(ReadU32BE(runs.data(), 68 + 28), 0x290000u);
+    // A partial second record is left out; a header the card cannot carry is refused.
+    ASSERT_EQ(xi970->SetStructure(FC_DEFINE_HEADER, 0, 0, 0, buffer.data(), 150, 0), 0);
+    EXPECT_EQ(Cards().Kept(Port(kNew970), 0x7111).size(), 68u);
+    FCConfig bad = headers[0];
+    bad.ucCOS = 1;
+    EXPECT_EQ(xi970->SetStructure(FC_DEFINE_HEADER, 0, 0, 0, &bad, sizeof bad, 0), -5);
+    bad = headers[0];
+    bad.ulF_CTL = 0x1000000;
+    EXPECT_EQ(xi970->SetStructure(FC_DEFINE_HEADER, 0, 0, 0, &bad, sizeof bad, 0), -5);
+    ASSERT_EQ(xi970->SetStructure(FC_DEFINE_HEADER, 0, 0, 0, headers, sizeof headers, 0), 0);
     FCConfig read[2] = {};
     ASSERT_EQ(xi970->GetStructure(FC_DEFINE_HEADER_INFO, 0, 0, 0, read, sizeof read, 0), 204);
     EXPECT_EQ(std::memcmp(read, headers, sizeof headers), 0);
@@ -639,6 +649,21 @@ TEST_F(FibreChannelTest, FspfConfigReadsInterOpModeFromByte28) {
     const auto codes = Codes();
     EXPECT_EQ(std::vector<uint16_t>(codes.end() - 2, codes.end()),
               (std::vector<uint16_t>{0xC940, 0xC941}));
+}
+
+TEST_F(FibreChannelTest, FabricSetUpsShorterThanTheirStructureAreRefused) {
+    Bytes short_table(sizeof(FCMultiSwitchConfig) - 1);
+    EXPECT_EQ(xi970->SetStructure(FC_MULTI_SWITCH_CONFIG, 0, 0, 0, short_table.data(),
+                                  static_cast<int32_t>(short_table.size()), 0),
+              -38);
+    EXPECT_EQ(xi970->SetStructure(FC_FSPF_CONFIG, 0, 0, 0, nullptr, sizeof(FCFSPFConfig), 0), -5);
+    EXPECT_TRUE(Received().empty());
+    FCFSPFStatsConfig stats{7, 1, {}};
+    ASSERT_EQ(xi970->SetStructure(FC_FSPF_STATS_CONFIG, 0, 0, 0, &stats, sizeof stats, 0), 0);
+    FCFSPFStatsConfig back{};
+    ASSERT_EQ(xi970->GetStructure(FC_FSPF_STATS_CONFIG_INFO, 0, 0, 0, &back, sizeof back, 0), 68);
+    EXPECT_EQ(back.uiPollingInterval, 7);
+    EXPECT_EQ(back.uiStatsType, 1);
 }
 
 TEST_F(FibreChannelTest, RealTimeStatisticsReadAtMost255Pairs) {
