@@ -3,6 +3,7 @@
 #include "api/result_codes.h"
 #include "cards/atm/atm_card_driver.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
+#include "cards/fibre/fibre_channel_card_driver.h"
 #include "cards/gigabit/gigabit_models.h"
 #include "cards/lan/lan_card_driver_b.h"
 #include "cards/layer3/layer3_card_driver.h"
@@ -109,6 +110,9 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[CM_Delta_260A] = MakeCard<Delta260ACard>;
     table[CM_Delta_200A] = MakeCard<Delta200ACard>;
     table[CM_Delta_270A] = MakeCard<Delta270ACard>;
+    // Fibre-channel cards.
+    table[CM_Xi_970A] = MakeCard<Xi970ACard>;
+    table[CM_Xi_980A] = MakeCard<Xi980ACard>;
     table[CM_Delta_110] = MakeCard<LanCardDriverB>;
     table[CM_Delta_110B] = MakeCard<Delta110BCard>;
     // Packet-over-SONET cards.

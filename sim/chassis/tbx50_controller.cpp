@@ -306,6 +306,11 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
             return *answer;
         }
     }
+    if (port && IsFibreSlot(state_.config_, slot)) {
+        if (auto answer = state_.fibre_cards_.Answer(*port, code, data, error)) {
+            return *answer;
+        }
+    }
     if (port && IsProcessorLanCard(state_.config_, slot)) {
         if (auto answer = state_.processor_lan_cards_.Answer(*port, code, data, error)) {
             return *answer;

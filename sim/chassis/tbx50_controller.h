@@ -7,6 +7,7 @@
 #pragma once
 
 #include "card_processes.h"
+#include "cards/fibre/fibre_card.h"
 #include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
 #include "cards/pos/pos_card.h"
@@ -72,6 +73,7 @@ public:
     ProcessorCardSim& ProcessorCards() { return processor_cards_; }
     PosCardSim& PosCards() { return pos_cards_; }
     ProcessorLanCardSim& ProcessorLanCards() { return processor_lan_cards_; }
+    FibreCardSim& FibreCards() { return fibre_cards_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
@@ -115,6 +117,7 @@ private:
     ProcessorCardSim processor_cards_;
     PosCardSim pos_cards_;
     ProcessorLanCardSim processor_lan_cards_;
+    FibreCardSim fibre_cards_;
 };
 
 class Tbx50Session {

@@ -527,7 +527,10 @@ int32_t HistogramCommandBody(const Encoding& e, const HistogramCommand& command)
 
 bool IsStreamDefinition(int32_t iType) {
     const auto code = ProcessorMessageCode(iType);
-    return code && (*code == 0x1021 || *code == 0x1022 || *code == 0x1023);
+    // The fibre-channel streams are stream definitions of their own codes.
+    return (code && (*code == 0x1021 || *code == 0x1022 || *code == 0x1023)) ||
+           iType == FC_DEFINE_STREAM || iType == FC_DEFINE_STREAM_128 || iType == FC_MOD_STREAM ||
+           iType == FC_DEFINE_MULTI_STREAM;
 }
 
 } // namespace
