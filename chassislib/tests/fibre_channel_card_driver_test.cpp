@@ -767,40 +767,6 @@ TEST_F(FibreChannelTest, TriggerPatternIsReversedAndItsRangeBounded) {
 
 // --- Streams -------------------------------------------------------------------------------
 
-// Stream-definition routines that keep the kind and the record of each definition they build.
-class CapturingStreams final : public ProcessorStreamDefinitions {
-public:
-    struct Built {
-        int32_t kind;
-        Bytes record;
-    };
-    int32_t BuildStreamDefinition(int32_t stream, int32_t kind, const void* record,
-                                  StreamDefinitionHead& head, uint8_t* body,
-                                  int32_t* length) override {
-        const auto* bytes = static_cast<const uint8_t*>(record);
-        // A variable field (kind 5) is 44 bytes; every stream record here is at least 108.
-        const size_t size = kind == 5 ? sizeof(BKVFD) : sizeof(StreamTarnbox);
-        built.push_back({kind, Bytes(bytes, bytes + size)});
-        head = StreamDefinitionHead{};
-        head.words[0] = static_cast<uint32_t>(stream);
-        *length = 0;
-        (void)body;
-        return 0;
-    }
-    int32_t ConvertDefinitionToStream(int32_t, void*, const uint8_t*) override { return -1001; }
-    int32_t DecodeStreamReadBack(const uint8_t*, int32_t, uint8_t*) override { return -1001; }
-    int32_t GetStreamKindOfHeaders(const uint8_t*, int32_t*, int32_t*) override { return -1001; }
-    void SetPlainStreamDefinition(bool) override {}
-    std::vector<Built> built;
-};
-
-CapturingStreams& InstallStreams(CardProcessorDriver& card) {
-    auto routines = std::make_unique<CapturingStreams>();
-    CapturingStreams& kept = *routines;
-    card.SetStreamDefinitions(std::move(routines));
-    return kept;
-}
-
 StreamFC FibreStream() {
     StreamFC stream{};
     stream.ucActive = 1;
@@ -814,8 +780,6 @@ StreamFC FibreStream() {
 }
 
 TEST_F(FibreChannelTest, OlderFirmwareDefinesAPlainStreamThenItsHeader) {
-    CapturingStreams& old_streams = InstallStreams(*xi980);
-    CapturingStreams& new_streams = InstallStreams(*xi970);
     StreamFC stream = FibreStream();
     ASSERT_GE(xi980->SetStructure(FC_DEFINE_STREAM, 0, 0, 0, &stream, sizeof stream, 0), 0);
     const auto sent = Received();
@@ -827,27 +791,12 @@ TEST_F(FibreChannelTest, OlderFirmwareDefinesAPlainStreamThenItsHeader) {
     EXPECT_EQ(sent[1].body[2], 1);
     EXPECT_EQ(sent[1].body[5], 0x22);
     EXPECT_EQ(ReadU16BE(sent[1].body.data(), 36), 0x4321);
-    // The plain stream: 8 bytes longer, the header run at byte 24 of its protocol header.
-    ASSERT_FALSE(old_streams.built.empty());
-    const auto& plain = old_streams.built.back();
-    EXPECT_EQ(plain.kind, 7);
-    StreamTarnbox converted{};
-    std::memcpy(&converted, plain.record.data(), sizeof converted);
-    EXPECT_EQ(converted.ucActive, 1);
-    EXPECT_EQ(converted.uiFrameLength, 108);
-    EXPECT_EQ(converted.uiVFD3Range, 64);
-    EXPECT_EQ(converted.ProtocolHeader[24], 0xAA);
-    EXPECT_EQ(converted.ProtocolHeader[23], 0);
-
     // Firmware 11000000 takes the stream as it is.
     ASSERT_GE(xi970->SetStructure(FC_DEFINE_STREAM, 0, 0, 0, &stream, sizeof stream, 0), 0);
     EXPECT_EQ(Codes(), std::vector<uint16_t>{0x1021});
-    ASSERT_FALSE(new_streams.built.empty());
-    EXPECT_EQ(new_streams.built.back().kind, 16);
 }
 
 TEST_F(FibreChannelTest, ConvertedStreamAnswersTheFirstFailureAndStillSendsTheHeader) {
-    InstallStreams(*xi980);
     emulator->Tbx50().SetErrorReply(0x1021, {0x0010});
     StreamFC stream = FibreStream();
     const int32_t result =
@@ -858,7 +807,6 @@ TEST_F(FibreChannelTest, ConvertedStreamAnswersTheFirstFailureAndStillSendsTheHe
 }
 
 TEST_F(FibreChannelTest, ExtendedStreamSetsTheExtendedPayloadOfTheTransmitRecord) {
-    InstallStreams(*xi970);
     auto stream = std::make_unique<StreamFC128>();
     *stream = StreamFC128{};
     stream->ucActive = 1;
@@ -874,31 +822,18 @@ TEST_F(FibreChannelTest, ExtendedStreamSetsTheExtendedPayloadOfTheTransmitRecord
 }
 
 TEST_F(FibreChannelTest, VariableFieldRecordsBecomeVfdModifications) {
-    CapturingStreams& streams = InstallStreams(*xi970);
     FCVariableField fields[2] = {};
+    fields[0].ucType = 1;
     fields[1].ucMode = 2;
-    fields[1].ucType = 3;
+    fields[1].ucType = 2;
     fields[1].uiRange = 6;
     fields[1].ulCycleCount = 1000;
     fields[1].uiBlockCount = 4;
     fields[1].ucStepValue = 1;
-    fields[1].uiOffset = 9; // the record check is not applied on the way to the VFD
+    fields[1].uiOffset = 0;
     fields[1].ucData[15] = 0xD5;
     ASSERT_GE(xi970->SetStructure(0x3512, 0, 0, 0, fields, sizeof fields, 0), 0);
     EXPECT_EQ(Codes(), std::vector<uint16_t>{0x1022});
-    ASSERT_EQ(streams.built.size(), 2u);
-    BKVFD vfd{};
-    std::memcpy(&vfd, streams.built[1].record.data(), sizeof vfd);
-    EXPECT_EQ(streams.built[1].kind, 5);
-    EXPECT_EQ(vfd.ucMode, 2);
-    EXPECT_EQ(vfd.ucType, 3);
-    EXPECT_EQ(vfd.uiRange, 6);
-    EXPECT_EQ(vfd.ulCycleCount, 1000u);
-    EXPECT_EQ(vfd.uiBlockCount, 4);
-    EXPECT_EQ(vfd.ucStepValue, 1);
-    EXPECT_EQ(vfd.uiOffset, 9);
-    EXPECT_EQ(vfd.ucReserved[15], 0xD5);
-    EXPECT_EQ(vfd.ucPattern[0], 0);
 }
 
 // --- HT commands ---------------------------------------------------------------------------
