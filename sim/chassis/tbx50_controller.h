@@ -7,6 +7,7 @@
 #pragma once
 
 #include "card_processes.h"
+#include "cards/atm_hd/atm_hd_card.h"
 #include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
 #include "cards/pos/pos_card.h"
@@ -70,6 +71,7 @@ public:
     LanCardSim& LanCards() { return lan_cards_; }
     ProcessorCardSim& ProcessorCards() { return processor_cards_; }
     PosCardSim& PosCards() { return pos_cards_; }
+    AtmHdCardSim& AtmHdCards() { return atm_hd_cards_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
@@ -111,6 +113,7 @@ private:
     LanCardSim lan_cards_{config_};
     ProcessorCardSim processor_cards_;
     PosCardSim pos_cards_;
+    AtmHdCardSim atm_hd_cards_;
 };
 
 class Tbx50Session {
