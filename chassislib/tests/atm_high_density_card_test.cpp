@@ -341,6 +341,25 @@ TEST_F(AtmHdCardTest, CommitRaisesTheReplyTimeOutForItsCallOnly) {
     EXPECT_EQ(link->GetReceiveTimeout(), 120000);
 }
 
+TEST_F(AtmHdCardTest, ProcessorReadsGoOutAsTheProcessorWouldSendThem) {
+    std::vector<uint8_t> through_card(20, 0), direct(20, 0);
+    ASSERT_GE(card->GetStructure(BK_CAPTURE_COUNT_INFO, 0, 0, 0, through_card.data(), 20, 1), 0);
+    const auto first = Received();
+    ASSERT_GE(card->Processor()->GetStructure(BK_CAPTURE_COUNT_INFO, 0, 0, 0, direct.data(), 20, 1),
+              0);
+    const auto second = Received();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0].code, second[0].code);
+    EXPECT_EQ(first[0].body, second[0].body);
+    EXPECT_EQ(through_card, direct);
+
+    // HTGetCounters is the processor's.
+    std::vector<int32_t> counters(18, -1);
+    ASSERT_GE(card->HandleHTCommand(0, kHtGetCounters, counters.data(), nullptr, nullptr), 0);
+    EXPECT_FALSE(Received().empty());
+}
+
 std::unique_ptr<CardProcessorDriver> NoProcessor(int32_t, int32_t, LinkPort*, int32_t) {
     return nullptr;
 }
