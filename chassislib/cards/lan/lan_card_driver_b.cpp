@@ -11,7 +11,6 @@
 #include "link/host_hooks.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
-#include "msglink/controller.h"
 #include "msglink/message_link_port.h"
 
 #include <algorithm>
