@@ -2,6 +2,9 @@
 // read back, counters, speed, run control, the port commands, the commit time-out, the iTypes
 // the card ignores or refuses, and a card whose processor driver could not be made.
 #include "api/link_table.h"
+#include "api/port_exports.h"
+#include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
 #include "cards/atm_hd/atm_high_density_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
@@ -387,6 +390,52 @@ TEST_F(AtmHdCardTest, CardWithoutItsProcessorDriverAnswersMinus25ForProcessorWor
     ATCardSetSpeed speed{AT_SPEED_OC3};
     EXPECT_EQ(failed.SetStructure(AT_SET_SPEED, 0, 0, 0, &speed, sizeof speed, 0), 0);
     EXPECT_TRUE((Codes() == std::vector<uint16_t>{0x0726}));
+}
+
+// Through the library's exported functions: user slot 1 is port 1 of the card in slot 3.
+class AtmHdCardExportsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(kAtmHdChassis, error);
+        ASSERT_TRUE(config) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
+    }
+    void TearDown() override {
+        QVUnLinkAll();
+        CloseAllLinks();
+        emulator->Stop();
+    }
+    chassis_sim::AtmHdCardSim::PortView View() {
+        return emulator->Tbx50().AtmHdCards().View({0, kSlot, 1});
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+};
+
+constexpr int32_t kUserSlot = 1;
+
+TEST_F(AtmHdCardExportsTest, PortsAreConfiguredRunAndResetThroughTheHtFunctions) {
+    ATVC vc = SampleVc();
+    ASSERT_EQ(HTSetStructure(AT_VC_CREATE, 5, 0, 0, &vc, sizeof vc, 0, kUserSlot, 0), 0);
+    ATVC back{};
+    ASSERT_EQ(HTGetStructure(AT_VC_INFO, 5, 0, 0, &back, sizeof back, 0, kUserSlot, 0), 80);
+    EXPECT_EQ(back.uiVCI, vc.uiVCI);
+    EXPECT_EQ(HTGetStructureSize(AT_VC_INFO, 0, kUserSlot, 0), 124);
+
+    ASSERT_GE(HTSetSpeed(65536, 0, kUserSlot, 0), 0);
+    EXPECT_EQ(View().speed, 2);
+    ASSERT_GE(HTRun(HTRUN, 0, kUserSlot, 0), 0);
+    EXPECT_TRUE(View().running);
+    ASSERT_GE(HTRun(HTSTOP, 0, kUserSlot, 0), 0);
+    EXPECT_FALSE(View().running);
+
+    ASSERT_GE(HTResetPort(RESET_FULL, 0, kUserSlot, 0), 0);
+    EXPECT_TRUE(View().vcs.empty());
+    EXPECT_EQ(View().port_config.size(), 64u);
+    EXPECT_EQ(View().sonet_clears, 1u);
 }
 
 } // namespace
