@@ -2,6 +2,7 @@
 
 #include "api/result_codes.h"
 #include "cards/atm/atm_card_driver.h"
+#include "cards/atm_hd/atm_high_density_card_driver.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
 #include "cards/fibre/fibre_channel_card_driver.h"
 #include "cards/gigabit/gigabit_models.h"
@@ -115,6 +116,11 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[CM_Xi_980A] = MakeCard<Xi980ACard>;
     table[CM_Delta_110] = MakeCard<LanCardDriverB>;
     table[CM_Delta_110B] = MakeCard<Delta110BCard>;
+    // High-density ATM cards.
+    table[CM_Iota_540A] = MakeCard<Iota540ACard>;
+    table[CM_Iota_550A] = MakeCard<Iota550ACard>;
+    table[CM_Iota_560A] = MakeCard<Iota560ACard>;
+    table[CM_Iota_570A] = MakeCard<Iota570ACard>;
     // Packet-over-SONET cards.
     table[CM_Chi_800A] = MakeCard<Chi800ACard>;
     table[CM_Chi_810A] = MakeCard<Chi810ACard>;

@@ -301,6 +301,11 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
             return *answer;
         }
     }
+    if (port && IsAtmHdSlot(state_.config_, slot)) {
+        if (auto answer = state_.atm_hd_cards_.Answer(*port, code, data, error)) {
+            return *answer;
+        }
+    }
     if (port && IsPosSlot(state_.config_, slot)) {
         if (auto answer = state_.pos_cards_.Answer(*port, code, data, error)) {
             return *answer;

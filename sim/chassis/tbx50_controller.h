@@ -7,6 +7,7 @@
 #pragma once
 
 #include "card_processes.h"
+#include "cards/atm_hd/atm_hd_card.h"
 #include "cards/fibre/fibre_card.h"
 #include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
@@ -74,6 +75,7 @@ public:
     PosCardSim& PosCards() { return pos_cards_; }
     ProcessorLanCardSim& ProcessorLanCards() { return processor_lan_cards_; }
     FibreCardSim& FibreCards() { return fibre_cards_; }
+    AtmHdCardSim& AtmHdCards() { return atm_hd_cards_; }
     ControllerServices& Services() { return services_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
@@ -118,6 +120,7 @@ private:
     PosCardSim pos_cards_;
     ProcessorLanCardSim processor_lan_cards_;
     FibreCardSim fibre_cards_;
+    AtmHdCardSim atm_hd_cards_;
 };
 
 class Tbx50Session {

@@ -3,6 +3,7 @@
 #include "api/call_state.h"
 #include "api/result_codes.h"
 #include "cards/ppp/ppp_structures.h"
+#include "cards/raised_reply_timeout.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
@@ -10,7 +11,6 @@
 #include "link/host_hooks.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
-#include "msglink/controller.h"
 #include "msglink/message_link_port.h"
 
 #include <algorithm>
@@ -101,40 +101,6 @@ constexpr OwnMessage kOwnMessages[] = {
 // Message codes this card changes by its firmware word.
 constexpr uint32_t kLongCountersFirmware = 11001600;
 constexpr uint32_t kNewMessagesFirmware = 13001401;
-
-// The long-reply time-out of the link raised to at least a value for the time of one call,
-// passed to the message controller in whole seconds, and restored on every way out.
-class RaisedReplyTimeout {
-public:
-    RaisedReplyTimeout(LinkPort* link, int32_t at_least) : link_(link) {
-        if (link_ == nullptr || link_->GetReceiveTimeout() >= at_least) {
-            link_ = nullptr;
-            return;
-        }
-        saved_ = link_->GetReceiveTimeout();
-        Set(at_least);
-    }
-    ~RaisedReplyTimeout() {
-        if (link_ != nullptr) {
-            Set(saved_);
-        }
-    }
-    RaisedReplyTimeout(const RaisedReplyTimeout&) = delete;
-    RaisedReplyTimeout& operator=(const RaisedReplyTimeout&) = delete;
-
-private:
-    void Set(int32_t milliseconds) {
-        link_->SetReceiveTimeout(milliseconds);
-        if (auto* message_link = dynamic_cast<MessageLinkPort*>(link_)) {
-            if (Controller* controller = message_link->MessageController()) {
-                controller->SetOutstandingTimeout(milliseconds / 1000);
-            }
-        }
-    }
-
-    LinkPort* link_;
-    int32_t saved_ = 0;
-};
 
 uint32_t Word(const void* record, int32_t index) {
     uint32_t value;

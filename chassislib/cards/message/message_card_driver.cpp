@@ -44,6 +44,12 @@ int32_t MessageCardDriver::Send(int32_t iType1, int32_t iType2, int32_t iType3, 
                                 port);
 }
 
+void MessageCardDriver::NoteOwnerCall(int32_t port, int32_t requested_size) {
+    current_port_ = port;
+    requested_reply_size_ = requested_size;
+    body_capacity_ = LinkPort::GetWorkBufferSize(std::max(requested_size, 0));
+}
+
 int32_t MessageCardDriver::SetStructure(int32_t iType1, int32_t iType2, int32_t iType3,
                                         int32_t iType4, void* data, int32_t size, int32_t port) {
     current_port_ = port;

@@ -54,6 +54,9 @@ public:
     // Set by an embedding LAN driver from the jumbo-frame enable of each transmit setting.
     void SetJumboFrames(int32_t flag) { jumbo_frames_ = flag != 0 ? 1 : 0; }
     MessageCardCodec& Codec() { return codec_; }
+    // A driver that embeds this one and sends a call through its own message path notes the
+    // call's port and requested size here first, as this driver's own get call would.
+    void NoteOwnerCall(int32_t port, int32_t requested_size);
 
 protected:
     // The port of the latest set or get call, which the call's encoder and decoder serve.

@@ -9,10 +9,10 @@
 namespace qvtbx {
 namespace {
 
-constexpr uint32_t kDefaultGap = 96;
-constexpr uint32_t kDefaultMaxRandomGap = 0x4000000;
-constexpr uint32_t kDefaultMinRandomLength = 60;
-constexpr uint32_t kDefaultMaxRandomLength = 124;
+constexpr uint32_t kDefaultGap = kProcessorDefaultGap;
+constexpr uint32_t kDefaultMaxRandomGap = kProcessorDefaultMaxRandomGap;
+constexpr uint32_t kDefaultMinRandomLength = kProcessorDefaultMinRandomLength;
+constexpr uint32_t kDefaultMaxRandomLength = kProcessorDefaultMaxRandomLength;
 constexpr uint32_t kDefaultBurstCount = 100;
 
 } // namespace

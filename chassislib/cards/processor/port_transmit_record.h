@@ -11,6 +11,12 @@ namespace qvtbx {
 
 class CardDriver;
 
+// The on-card processor family's transmit defaults.
+inline constexpr uint32_t kProcessorDefaultGap = 96;
+inline constexpr uint32_t kProcessorDefaultMaxRandomGap = 0x4000000;
+inline constexpr uint32_t kProcessorDefaultMinRandomLength = 60;
+inline constexpr uint32_t kProcessorDefaultMaxRandomLength = 124;
+
 struct PortTransmitRecord {
     PortTransmitRecord() { Reset(1, nullptr); }
 
