@@ -538,6 +538,18 @@ TEST_F(ProcessorLanCardTest, CountersOfNewerCopperCardsCarryTheHalfDuplexValues)
     EXPECT_EQ(copper->HandleHTCommand(0, kHtGetCounters, nullptr, nullptr, nullptr), -5);
 }
 
+TEST(ProcessorLanVersionTest, DirectNegotiationComparesVersionsAsVersions) {
+    struct Case {
+        int32_t major, minor;
+        bool later;
+    };
+    constexpr Case kCases[] = {{1, 7, true}, {1, 23, true}, {2, 0, true},  {2, 3, true},
+                               {2, 6, true}, {3, 0, true},  {1, 6, false}, {0, 9, false}};
+    for (const Case& c : kCases) {
+        EXPECT_EQ(IsVersionAtLeast1Point7(c.major, c.minor), c.later) << c.major << "." << c.minor;
+    }
+}
+
 TEST_F(ProcessorLanCardTest, AutoNegotiationOfNewerCopperCardsGoesDirectly) {
     // Model 49 at version 1.23: the MAC-form message, the shadow left alone.
     ASSERT_EQ(copper->GetITypeRoute(GIG_STRUC_AUTO_FIBER_NEGOTIATE, 0, 0, 0),

@@ -193,6 +193,10 @@ int32_t ProcessorLanCardDriverC::SetDuplexMode(int32_t port, int32_t mode) {
     return HandleHTCommand(port, kHtDuplexMode, &mode, nullptr, nullptr);
 }
 
+bool IsVersionAtLeast1Point7(int32_t major, int32_t minor) {
+    return major > 1 || (major == 1 && minor >= 7);
+}
+
 ITypeRoute ProcessorLanCardDriverC::GetITypeRoute(int32_t iType1, int32_t iType2, int32_t iType3,
                                                   int32_t iType4) {
     if (iType1 == ETH_WRITE_MII || iType1 == ETH_FIND_MII_ADDR_INFO ||
@@ -200,9 +204,9 @@ ITypeRoute ProcessorLanCardDriverC::GetITypeRoute(int32_t iType1, int32_t iType2
         return ITypeRoute::RouteGigabit;
     }
     if (iType1 == GIG_STRUC_AUTO_FIBER_NEGOTIATE && IsOneOf(kAutoFiberModels, GetModelCode())) {
-        // Major and minor part each on their own: 2.3 does not qualify.
         CardVersionRecord version{};
-        if (GetVersionInfo(version.data()) >= 0 && version[1] >= 1 && version[2] >= 7) {
+        if (GetVersionInfo(version.data()) >= 0 &&
+            IsVersionAtLeast1Point7(version[1], version[2])) {
             return ITypeRoute::RouteDirectChecked;
         }
     }

@@ -38,6 +38,10 @@ public:
     int32_t ReadMii(int32_t address, int32_t reg, uint16_t* value, int32_t port) override;
 };
 
+// True when a card's version (major and minor part) is 1.7 or later, compared as a version:
+// 2.0 to 2.6 are later than 1.7.
+bool IsVersionAtLeast1Point7(int32_t major, int32_t minor);
+
 class ProcessorLanCardDriverC : public ProcessorLanCardDriverB {
 public:
     using ProcessorLanCardDriverB::ProcessorLanCardDriverB;
