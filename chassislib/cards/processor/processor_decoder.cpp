@@ -5,6 +5,7 @@
 #include "cards/card_driver.h"
 #include "cards/processor/card_processor_driver.h"
 #include "cards/processor/processor_message_map.h"
+#include "cards/processor/processor_shared_moves.h"
 #include "cards/processor/processor_wire_moves.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
@@ -77,38 +78,6 @@ void SplitTag(uint16_t tag, uint8_t* record, int32_t priority, int32_t cfi, int3
 // --- Move tables ---------------------------------------------------------------------------
 
 #define AT(Record, field) static_cast<int16_t>(offsetof(Record, field))
-
-constexpr WireMove kPortAddress[] = {
-    {0, AT(BKPortAddress, ucMACAddress), K::kCopy, 6},
-    {6, AT(BKPortAddress, uiVCI), K::kHalf},
-    {8, AT(BKPortAddress, ucIPAddress), K::kCopy, 16},
-    {24, AT(BKPortAddress, uiControl), K::kHalf},
-    {26, AT(BKPortAddress, uiPingTime), K::kHalf},
-    {28, AT(BKPortAddress, uiSNMPTime), K::kHalf},
-    {30, AT(BKPortAddress, uiRIPTime), K::kHalf},
-    {32, 32, K::kCopy, 4},
-};
-constexpr WireMove kIpv6Config[] = {
-    {0, AT(BKIPv6Config, ucSAAInterfaceIDGenMode), K::kByte},
-    {1, AT(BKIPv6Config, ucSAAInterfaceIDBitValue), K::kByte},
-    {2, AT(BKIPv6Config, uiRouterSolicitationInterval), K::kHalf},
-    {4, AT(BKIPv6Config, ucMaxRouterSolicitations), K::kByte},
-    {5, AT(BKIPv6Config, ucVLANRouterSolicitationEnable), K::kByte},
-    {6, AT(BKIPv6Config, uiVLANRouterSolicitationGap), K::kHalf},
-    {8, AT(BKIPv6Config, ucReserved), K::kByte},
-    {9, AT(BKIPv6Config, ucSendNeighborAdvertisementEnable), K::kByte},
-    {10, AT(BKIPv6Config, ucNextHopDeterminationMode), K::kByte},
-    {11, AT(BKIPv6Config, ucEnableSourceStreamAddressSelection), K::kByte},
-    {12, AT(BKIPv6Config, ucMaxDADNeighborSolicitations), K::kByte},
-    {13, AT(BKIPv6Config, ucVerifyLinkLocalEnable), K::kByte},
-    {14, AT(BKIPv6Config, uiDADNeighborSolicitationsGap), K::kHalf},
-    {16, AT(BKIPv6Config, ulRetransmissionTime), K::kWord},
-    {20, AT(BKIPv6Config, ucSourceAddressFirstChoice), K::kByte},
-    {21, AT(BKIPv6Config, ucSourceAddressSecondChoice), K::kByte},
-    {22, AT(BKIPv6Config, ucSourceAddressThirdChoice), K::kByte},
-    {23, AT(BKIPv6Config, ucSourceAddressSelectByDestination), K::kByte},
-    {24, AT(BKIPv6Config, ucReserved) + 1, K::kCopy, 32},
-};
 
 #undef AT
 
