@@ -205,7 +205,7 @@ int32_t LanCardDriver::BuildTransmitMessages(ETHTransmit& t, uint32_t vfd1_cycle
     v3.offset = static_cast<uint16_t>(t.uiVFD3Offset / 8);
     v3.range = t.uiVFD3Range;
     v3.patternCount =
-        t.uiVFD3Range == 0 ? 0 : static_cast<uint16_t>(t.uiVFD3DataCount / t.uiVFD3Range);
+        static_cast<uint16_t>(t.uiVFD3Range == 0 ? 0 : t.uiVFD3DataCount / t.uiVFD3Range);
     v3.enable = t.ucVFD3Mode == HVFD_ENABLED ? 8 : 0;
     return 0;
 }
