@@ -101,8 +101,9 @@ protected:
     MessageQueue receive_queue_;
     Event receive_event_;
     Event write_event_;
-    // Set whenever the writer takes a message off an outgoing queue: a sender that found its
-    // card's queue full tries again at once instead of after its full retry pause.
+    // Set when the writer has taken messages off an outgoing queue until at most half of it is
+    // used: a sender that found its card's queue full tries again then, instead of after its
+    // full retry pause, and fills the room in one run.
     Event outgoing_space_event_;
     LogFile main_log_;
     LogFile write_log_;
