@@ -119,13 +119,12 @@ private:
 
     // Fills the receive buffer with what one receive brings; its result.
     int32_t FillReadBuffer();
-
-    std::unique_ptr<ControllerSocket> socket_;
-    std::mutex socket_write_mutex_;
     // Sends all the bytes; -1 (and halted) on failure. Under socket_write_mutex_.
     int32_t SendWhole(const uint8_t* bytes, size_t length);
     int32_t SendHeldWrites();
 
+    std::unique_ptr<ControllerSocket> socket_;
+    std::mutex socket_write_mutex_;
     std::vector<uint8_t> held_writes_; // whole messages, under socket_write_mutex_
     bool writer_signal_due_ = false;   // read thread only
     std::vector<uint8_t> read_buffer_;
