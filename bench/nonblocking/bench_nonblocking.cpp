@@ -1,6 +1,6 @@
 // Stream definitions sent to the emulator's TBX-50 controller through HTSetStructure, blocking
 // (each call waits for its reply) beside non-blocking (the calls go without waiting and the
-// replies are checked every 50 calls and once at the end of the run).
+// replies are checked every 50 calls and once at the end of the run, inside the time counted).
 #include "api/error_exports.h"
 #include "api/link_table.h"
 #include "api/qvtbxw32.h"
@@ -76,14 +76,17 @@ void RunStreamDefinitions(benchmark::State& state, int32_t non_blocking) {
     }
     BKSetNonBlockingMode(non_blocking);
     uint8_t record[108] = {};
+    benchmark::IterationCount calls = 0;
     for (auto _ : state) {
         if (HTSetStructure(kDefineIpStream, 0, 0, 0, record, sizeof record, 0, 0, 0) != 0) {
             state.SkipWithError("a stream definition failed");
             break;
         }
-    }
-    if (BKWaitForResponse() != 0) {
-        state.SkipWithError("a reply reported an error");
+        // The last call of the run also waits for every reply still outstanding, so that the
+        // time counted covers all the work the controller did.
+        if (++calls == state.max_iterations && BKWaitForResponse() != 0) {
+            state.SkipWithError("a reply reported an error");
+        }
     }
     BKSetNonBlockingMode(0);
     state.SetItemsProcessed(state.iterations());

@@ -3,6 +3,7 @@
 #include "msglink/message_dump.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace qvtbx {
@@ -14,6 +15,8 @@ constexpr int32_t kFlushRecheckMs = 500;
 constexpr int32_t kKeepAliveSleepMs = 500;
 constexpr int32_t kEmptyReceivesAllowed = 3;
 constexpr int32_t kPeerTextSize = 64;
+constexpr size_t kReadBufferSize = 64 * 1024;
+constexpr size_t kHeldWritesLimit = 64 * 1024;
 
 } // namespace
 
@@ -280,35 +283,83 @@ void Controller::Sleep(int32_t milliseconds) {
     }
 }
 
-int32_t Controller::SockWrite(const uint8_t* bytes, int32_t length) {
-    std::lock_guard lock(socket_write_mutex_);
-    for (int32_t sent = 0; sent < length;) {
-        const int32_t result = socket_->Send(bytes + sent, length - sent);
-        if (result <= 0 || result > length - sent) {
+int32_t Controller::SendWhole(const uint8_t* bytes, size_t length) {
+    for (size_t sent = 0; sent < length;) {
+        const int32_t part = static_cast<int32_t>(std::min<size_t>(length - sent, INT32_MAX));
+        const int32_t result = socket_->Send(bytes + sent, part);
+        if (result <= 0 || result > part) {
             LogPrint(write_log_, kLogError, "e: SockWrite Failed\n");
             SetHalted(true);
             LogPrint(write_log_, kLogError, "e: SockWrite Failed\n");
             return -1;
         }
-        sent += result;
+        sent += static_cast<size_t>(result);
     }
     return 0;
+}
+
+int32_t Controller::SendHeldWrites() {
+    if (held_writes_.empty()) {
+        return 0;
+    }
+    const int32_t result = SendWhole(held_writes_.data(), held_writes_.size());
+    held_writes_.clear();
+    return result;
+}
+
+int32_t Controller::SockWrite(const uint8_t* bytes, int32_t length, bool more_follows) {
+    std::lock_guard lock(socket_write_mutex_);
+    if (length <= 0) {
+        return 0;
+    }
+    if (more_follows || !held_writes_.empty()) {
+        // Whole messages only: the held bytes never end inside a message.
+        held_writes_.insert(held_writes_.end(), bytes, bytes + length);
+        return more_follows && held_writes_.size() < kHeldWritesLimit ? 0 : SendHeldWrites();
+    }
+    return SendWhole(bytes, static_cast<size_t>(length));
+}
+
+void Controller::PushHeldWrites() {
+    std::lock_guard lock(socket_write_mutex_);
+    SendHeldWrites();
+}
+
+int32_t Controller::FillReadBuffer() {
+    if (writer_signal_due_) {
+        writer_signal_due_ = false;
+        write_event_.Set();
+    }
+    if (read_buffer_.empty()) {
+        read_buffer_.resize(kReadBufferSize);
+    }
+    const int32_t result =
+        socket_->Receive(read_buffer_.data(), static_cast<int32_t>(read_buffer_.size()));
+    read_from_ = 0;
+    read_to_ = result > 0 ? static_cast<size_t>(result) : 0;
+    return result;
 }
 
 int32_t Controller::SockRead(uint8_t* buffer, int32_t length) {
     int32_t empty = 0;
     for (int32_t received = 0; received < length;) {
-        const int32_t result = socket_->Receive(buffer + received, length - received);
-        if (result < 0 || (result == 0 && ++empty >= kEmptyReceivesAllowed)) {
-            LogPrint(read_log_, kLogError, "e: SockRead Failed\n");
-            SetHalted(true);
-            LogPrint(read_log_, kLogError, "e: SockRead Failed\n");
-            return -1;
+        if (read_from_ == read_to_) {
+            const int32_t result = FillReadBuffer();
+            if (result < 0 || (result == 0 && ++empty >= kEmptyReceivesAllowed)) {
+                LogPrint(read_log_, kLogError, "e: SockRead Failed\n");
+                SetHalted(true);
+                LogPrint(read_log_, kLogError, "e: SockRead Failed\n");
+                return -1;
+            }
+            if (result > 0) {
+                empty = 0;
+            }
         }
-        if (result > 0) {
-            empty = 0;
-            received += result;
-        }
+        const size_t taken =
+            std::min(read_to_ - read_from_, static_cast<size_t>(length - received));
+        std::memcpy(buffer + received, read_buffer_.data() + read_from_, taken);
+        read_from_ += taken;
+        received += static_cast<int32_t>(taken);
     }
     return 0;
 }

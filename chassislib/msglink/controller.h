@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace qvtbx {
 
@@ -58,9 +59,15 @@ public:
     void SetHalted(bool halted);
 
     // Writes the whole message under the socket write lock, so that the write and keep-alive
-    // threads never interleave their messages; -1 (and halted) on failure.
-    int32_t SockWrite(const uint8_t* bytes, int32_t length);
+    // threads never interleave their messages; -1 (and halted) on failure. With `more_follows`
+    // the message may be held back and go out with the next message written without it, or at
+    // PushHeldWrites: a burst of messages then takes one send.
+    int32_t SockWrite(const uint8_t* bytes, int32_t length, bool more_follows = false);
+    // Sends the messages SockWrite held back, if any.
+    void PushHeldWrites();
     // Reads exactly `length` bytes; -1 (and halted) on failure or after three empty receives.
+    // The bytes come through a receive buffer, so that a burst of replies takes few receives.
+    // Only the read thread reads.
     int32_t SockRead(uint8_t* buffer, int32_t length);
 
     int32_t KeepAliveInterval() const { return keep_alive_seconds_; }
@@ -84,14 +91,19 @@ protected:
     // Hands a request that ended without its reply back to its caller with `status`; a request
     // nobody waits for is destroyed.
     void ReturnToCaller(MessagePtr request, int32_t status);
+    // Read thread: signals the write event once the replies already received have been read,
+    // at the latest before the next receive, so that a burst of completed requests wakes the
+    // writer once and it refills the freed places together.
+    void SignalWriterAfterReceived() { writer_signal_due_ = true; }
 
     ControllerClock& clock_;
     CardList cards_;
     MessageQueue receive_queue_;
     Event receive_event_;
     Event write_event_;
-    // Set whenever the writer takes a message off an outgoing queue: a sender that found its
-    // card's queue full tries again at once instead of after its full retry pause.
+    // Set when the writer has taken messages off an outgoing queue until at most half of it is
+    // used: a sender that found its card's queue full tries again then, instead of after its
+    // full retry pause, and fills the room in one run.
     Event outgoing_space_event_;
     LogFile main_log_;
     LogFile write_log_;
@@ -105,8 +117,19 @@ private:
     bool AllQueuesEmpty() const;
     void OpenLogs(int32_t log_mask, const char* name);
 
+    // Fills the receive buffer with what one receive brings; its result.
+    int32_t FillReadBuffer();
+    // Sends all the bytes; -1 (and halted) on failure. Under socket_write_mutex_.
+    int32_t SendWhole(const uint8_t* bytes, size_t length);
+    int32_t SendHeldWrites();
+
     std::unique_ptr<ControllerSocket> socket_;
     std::mutex socket_write_mutex_;
+    std::vector<uint8_t> held_writes_; // whole messages, under socket_write_mutex_
+    bool writer_signal_due_ = false;   // read thread only
+    std::vector<uint8_t> read_buffer_;
+    size_t read_from_ = 0; // the unread bytes of the receive buffer: [read_from_, read_to_)
+    size_t read_to_ = 0;
     mutable std::mutex halt_mutex_;
     std::condition_variable wake_;
     bool halted_ = true;

@@ -62,7 +62,12 @@ void MessageController::WriteStep() {
         if (message == nullptr) {
             continue;
         }
-        outgoing_space_event_.Set();
+        const int32_t waiting = card.outgoing.Count();
+        // A sender waiting for room is woken once the queue has room for a run of messages, not
+        // for every single message taken.
+        if (waiting <= card.outgoing.Limit() / 2) {
+            outgoing_space_event_.Set();
+        }
         idle = false;
         const uint16_t id = message->GetMessageId();
         LogPrint(write_log_, kLogDebug, "d: [write] send card %d msgid %d ret %d\n", card.card, id,
@@ -74,7 +79,9 @@ void MessageController::WriteStep() {
         // are still being handed to the socket: write from a copy.
         const std::vector<uint8_t> bytes(message->Buffer(), message->Buffer() + message->Length());
         LogMessageBytes(write_log_, "o: ", bytes.data(), static_cast<int32_t>(bytes.size()));
-        if (SockWrite(bytes.data(), static_cast<int32_t>(bytes.size())) < 0) {
+        // While more messages wait, the messages are held and leave together in one send; the
+        // writer pushes what it holds before it goes idle.
+        if (SockWrite(bytes.data(), static_cast<int32_t>(bytes.size()), waiting > 0) < 0) {
             MessagePtr failed = card.outstanding.RemoveById(id);
             LogPrint(write_log_, kLogError, "e: [write] SockWrite Failed for msgid %d\n", id);
             if (failed != nullptr) {
@@ -83,6 +90,7 @@ void MessageController::WriteStep() {
         }
     }
     if (idle) {
+        PushHeldWrites();
         write_event_.Wait(kWriterIdleWaitMs);
     }
 }
@@ -167,7 +175,7 @@ void MessageController::ReadStep() {
         // Only now, with the reply queued, may a flush find the card's queues empty.
         LogPrint(read_log_, kLogDebug, "d: [read] removing outstanding msgid %d\n", id);
         card->outstanding.RemoveCompleted(id);
-        write_event_.Set();
+        SignalWriterAfterReceived();
         signal = true;
     }
     if (signal) {

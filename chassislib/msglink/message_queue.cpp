@@ -43,6 +43,10 @@ MessagePtr MessageQueue::Unlink(std::list<Node>::iterator node) {
 }
 
 std::list<MessageQueue::Node>::iterator MessageQueue::InsertByPriority(ControllerMessage* message) {
+    // Most messages share one priority: they go to the end without a walk.
+    if (nodes_.empty() || nodes_.back().message->Priority() >= message->Priority()) {
+        return nodes_.insert(nodes_.end(), Node{message});
+    }
     auto at = nodes_.begin();
     while (at != nodes_.end() && at->message->Priority() >= message->Priority()) {
         ++at;

@@ -8,6 +8,7 @@
 #include "catalogue_temp_dir.h"
 #include "msglink_test_support.h"
 
+#include <atomic>
 #include <future>
 #include <string>
 #include <vector>
@@ -430,6 +431,92 @@ TEST_F(ControllerTest, ARequestThatCannotBeWrittenComesBackAsSendFailed) {
     const std::string write_log = Log("w.log");
     EXPECT_NE(write_log.find("e: SockWrite Failed\n"), std::string::npos);
     EXPECT_NE(write_log.find("e: [write] SockWrite Failed for msgid 51\n"), std::string::npos);
+}
+
+// Counts the sends that reach the socket.
+class CountingSocket final : public ControllerSocket {
+public:
+    explicit CountingSocket(int fd) : socket_(fd) {}
+    int32_t SetBlocking(bool blocking) override { return socket_.SetBlocking(blocking); }
+    int32_t Send(const uint8_t* bytes, int32_t length) override {
+        ++sends;
+        return socket_.Send(bytes, length);
+    }
+    int32_t Receive(uint8_t* buffer, int32_t length) override {
+        return socket_.Receive(buffer, length);
+    }
+    void Close() override { socket_.Close(); }
+    bool GetPeerAddress(char* text, int32_t size) override {
+        return socket_.GetPeerAddress(text, size);
+    }
+    std::atomic<int32_t> sends{0};
+
+private:
+    FdControllerSocket socket_;
+};
+
+TEST_F(ControllerTest, HeldMessagesLeaveWholeAndInOrderWithOneSend) {
+    auto socket = std::make_unique<CountingSocket>(loop_.TakeNear());
+    const CountingSocket& counted = *socket;
+    // Not started: no thread of its own writes.
+    controller_ = CreateController(1, std::move(socket), 0, "cm", clock_);
+    ASSERT_NE(controller_, nullptr);
+    std::vector<std::vector<uint8_t>> burst;
+    for (uint16_t id = 1; id <= 4; ++id) {
+        burst.push_back(BytesOf(*MakeRequest(id, 1, 0x0400, {static_cast<uint8_t>(id)})));
+    }
+    const auto write = [&](const std::vector<uint8_t>& bytes, bool more_follows) {
+        return controller_->SockWrite(bytes.data(), static_cast<int32_t>(bytes.size()),
+                                      more_follows);
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(write(burst[i], true), 0);
+    }
+    EXPECT_EQ(counted.sends, 0);
+    ASSERT_EQ(write(burst[3], false), 0);
+    EXPECT_EQ(counted.sends, 1);
+    for (const std::vector<uint8_t>& message : burst) {
+        EXPECT_EQ(loop_.ReadMessage(), message);
+    }
+
+    // What is held goes at a push; a push with nothing held sends nothing.
+    ASSERT_EQ(write(burst[0], true), 0);
+    controller_->PushHeldWrites();
+    controller_->PushHeldWrites();
+    EXPECT_EQ(counted.sends, 2);
+    EXPECT_EQ(loop_.ReadMessage(), burst[0]);
+}
+
+TEST_F(ControllerTest, RepliesArrivingTogetherAreEachMatched) {
+    Make();
+    for (uint16_t id = 21; id <= 24; ++id) {
+        Exchange(MakeRequest(id, 4));
+    }
+    // Three whole replies and the head of the fourth in one write, the fourth's rest later.
+    std::vector<uint8_t> replies;
+    size_t fourth_at = 0;
+    for (uint16_t id = 21; id <= 24; ++id) {
+        ReplySpec envelope;
+        envelope.id = id;
+        envelope.slot = 4;
+        envelope.total = 2;
+        envelope.data = {static_cast<uint8_t>(id), 0};
+        const std::vector<uint8_t> reply = MakeReply(envelope);
+        fourth_at = replies.size();
+        replies.insert(replies.end(), reply.begin(), reply.end());
+    }
+    const auto split = replies.begin() + static_cast<ptrdiff_t>(fourth_at) + 10;
+    loop_.Write({replies.begin(), split});
+    const CardRecord* card = controller_->Cards().Find(4);
+    ASSERT_TRUE(WaitUntil([&] { return controller_->ReceiveQueue().Count() == 3; }));
+    EXPECT_EQ(card->outstanding.Count(), 1);
+    loop_.Write({split, replies.end()});
+    controller_->Flush();
+    for (uint16_t id = 21; id <= 24; ++id) {
+        MessagePtr reply = controller_->Receive(id);
+        ASSERT_NE(reply, nullptr) << id;
+        EXPECT_EQ(reply->Buffer()[34], id);
+    }
 }
 
 TEST_F(ControllerTest, KeepAliveFollowsTheIntervalAndItsChanges) {

@@ -46,16 +46,17 @@ public:
 };
 
 // The controller's end of the connection: swallows what the link writes and, once the link has
-// written its requests, hands over the scripted stream in pieces, then reports the peer closed.
+// written its requests (counted in bytes: several messages may leave in one send), hands over the
+// scripted stream in pieces, then reports the peer closed.
 class ScriptedSocket final : public qvtbx::ControllerSocket {
 public:
     ScriptedSocket(const uint8_t* bytes, std::size_t size, std::size_t piece)
         : stream_(bytes, bytes + size), piece_(std::max<std::size_t>(piece, 1)) {}
 
-    // The stream starts flowing once `requests` messages have been written.
-    void StartAfter(int32_t requests) {
+    // The stream starts flowing once `bytes` have been written.
+    void StartAfter(int64_t bytes) {
         std::lock_guard lock(mutex_);
-        expected_ = requests;
+        expected_ = bytes;
         released_ = true;
         changed_.notify_all();
     }
@@ -66,7 +67,7 @@ public:
         if (closed_) {
             return -1;
         }
-        ++sent_;
+        sent_ += length;
         changed_.notify_all();
         return length;
     }
@@ -98,8 +99,8 @@ private:
     std::size_t at_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
-    int32_t sent_ = 0;
-    int32_t expected_ = 0;
+    int64_t sent_ = 0;
+    int64_t expected_ = 0;
     bool released_ = false;
     bool closed_ = false;
 };
@@ -166,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::Check(controller != nullptr && controller->Start() == 0, "the controller starts");
 
     std::vector<Request> requests;
+    int64_t requestBytes = 0;
     for (int32_t i = 0; i < requestCount; ++i) {
         const Request request{static_cast<uint16_t>(i + 1), static_cast<uint16_t>(data[2 + i] % 64),
                               0};
@@ -173,9 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const int32_t length = message->Length();
         if (controller->Send(std::move(message)) == 0) {
             requests.push_back({request.id, request.slot, length});
+            requestBytes += length;
         }
     }
-    script.StartAfter(static_cast<int32_t>(requests.size()));
+    script.StartAfter(requestBytes);
 
     const auto limit = std::chrono::steady_clock::now() + kLongestRun;
     while (!controller->IsHalted()) {

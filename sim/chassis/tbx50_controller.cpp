@@ -170,7 +170,7 @@ void Tbx50State::SetReplyPieceSize(int32_t bytes) {
 
 std::vector<Bytes> Tbx50State::Requests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return {requests_.begin(), requests_.end()};
 }
 
 int32_t Tbx50State::KeepAlives() const {
@@ -241,6 +241,9 @@ Bytes Tbx50Session::Handle(const Bytes& message) {
         if (request.code == kKeepAlive) {
             ++state_.keep_alives_;
             return {};
+        }
+        if (state_.requests_.size() == Tbx50State::kKeptRequests) {
+            state_.requests_.pop_front();
         }
         state_.requests_.push_back(message);
         if (state_.hang_up_code_ == request.code) {

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -54,8 +55,9 @@ public:
     void ClearFaults();
     // Replies wider than this many data bytes go in several pieces (0: one piece).
     void SetReplyPieceSize(int32_t bytes);
-    // Every request message received, in order.
+    // The request messages received, in order: the last kKeptRequests of them.
     std::vector<Bytes> Requests() const;
+    static constexpr size_t kKeptRequests = 10000;
     int32_t KeepAlives() const;
     uint16_t OwnerMask(int32_t slot) const;
     // The port group the controller was last given: slot and port mask of each entry.
@@ -95,7 +97,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<Fault> faults_;
     std::map<uint16_t, std::vector<uint16_t>> error_replies_;
-    std::vector<Bytes> requests_;
+    // A long-running emulator keeps only the latest requests; their memory is reused.
+    std::deque<Bytes> requests_;
     int32_t keep_alives_ = 0;
     int32_t piece_size_ = 0;
     int32_t next_user_ = 1;

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -85,6 +86,39 @@ TEST(ChassisEmulator, SurvivesRandomBytes) {
     const std::string reply = Exchange(fd, "\r\nOPMODE\r\n", "OPMODE 0\r\n>>");
     EXPECT_NE(reply.find("OPMODE 0\r\n>>"), std::string::npos);
     close(fd);
+}
+
+TEST(Tbx50Session, KeepsOnlyTheLatestRequests) {
+    std::string error;
+    const std::optional<ChassisConfig> config =
+        ParseChassisConfig("controller TBX-50CC\nfirmware A0050640\n", error);
+    ASSERT_TRUE(config.has_value()) << error;
+    Tbx50State state(*config);
+    Tbx50Session session(state);
+    // Requests to the controller without data, numbered by their identifier.
+    const auto request = [](uint16_t id) {
+        Bytes bytes(34);
+        std::memcpy(bytes.data(), "BIN ", 4);
+        bytes[4] = 2;  // to the controller
+        bytes[5] = 4;  // from the host
+        bytes[9] = 14; // DATA LENGTH
+        bytes[10] = 1;
+        bytes[11] = 1;
+        bytes[20] = 0x86; // message code 0x8604
+        bytes[21] = 0x04;
+        bytes[24] = static_cast<uint8_t>(id >> 8);
+        bytes[25] = static_cast<uint8_t>(id);
+        return bytes;
+    };
+    const auto kept = static_cast<uint16_t>(Tbx50State::kKeptRequests);
+    for (uint16_t id = 1; id <= kept + 5; ++id) {
+        const Bytes bytes = request(id);
+        EXPECT_EQ(session.Receive(bytes.data(), bytes.size()).size(), 34u);
+    }
+    const std::vector<Bytes> requests = state.Requests();
+    ASSERT_EQ(requests.size(), Tbx50State::kKeptRequests);
+    EXPECT_EQ(requests.front(), request(6));
+    EXPECT_EQ(requests.back(), request(kept + 5));
 }
 
 TEST(ChassisEmulatorProgram, PrintsItsPortAndEndsCleanlyOnSigterm) {
