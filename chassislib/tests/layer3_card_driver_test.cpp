@@ -123,10 +123,10 @@ TEST_F(Layer3CardTest, StreamsDefinedAndReadBack) {
     StreamIP second{};
     ASSERT_EQ(HTGetStructure(L3_STREAM_INFO, 1, 0, 0, &second, sizeof second, kHub, kSlot, kPort),
               108);
-    EXPECT_EQ(second.uiFrameLength, 0x80);
-    EXPECT_EQ(second.DestinationIP[3], 2);
-    EXPECT_EQ(second.TimeToLive, 64);
-    EXPECT_EQ(second.ulARPGap, 1000u);
+    EXPECT_EQ(+second.uiFrameLength, 0x80);
+    EXPECT_EQ(+second.DestinationIP[3], 2);
+    EXPECT_EQ(+second.TimeToLive, 64);
+    EXPECT_EQ(+second.ulARPGap, 1000u);
     // The window asked for the second record: 104 bytes from 104.
     EXPECT_EQ(LinesStartingWith("AH MDL 0 5 0 1 0 8 68 68").size(), 1u);
 }
@@ -149,7 +149,7 @@ TEST_F(Layer3CardTest, TransmitSetUpRunAndCounters) {
     ASSERT_EQ(HTGetCounters(&sent, kHub, kSlot, kPort), 0);
     ASSERT_EQ(HTGetCounters(&received, kHub, 6, 0), 0);
     EXPECT_GT(sent.XmtPkt, 0u);
-    EXPECT_EQ(received.RcvPkt, sent.XmtPkt);
+    EXPECT_EQ(+received.RcvPkt, sent.XmtPkt);
 
     // Traffic has stopped: the wait for the end of transmission ends in its first round.
     uint32_t wait[3] = {1, 2, 0};
@@ -173,9 +173,9 @@ TEST_F(Layer3CardTest, AddressSetAndRead) {
     ASSERT_GE(HTGetStructure(L3_TX_ADDRESS_INFO, 0, 0, 0, &read, sizeof read, kHub, kSlot, kPort),
               0);
     EXPECT_EQ(0, std::memcmp(read.szMACAddress, mac, 6));
-    EXPECT_EQ(read.IP[3], 7);
-    EXPECT_EQ(read.iPingTime, 5);
-    EXPECT_EQ(read.iControl, 1) << "a general IP response sets the first control bit";
+    EXPECT_EQ(+read.IP[3], 7);
+    EXPECT_EQ(+read.iPingTime, 5);
+    EXPECT_EQ(+read.iControl, 1) << "a general IP response sets the first control bit";
 }
 
 // The per-port exports of the layer-3 address take the text path of the link on this card.
@@ -185,12 +185,12 @@ TEST_F(Layer3CardTest, AddressExportsSetAndReadThePortsRecord) {
     address.Gateway[3] = 1;
     address.iGeneralIPResponse = 1;
     ASSERT_EQ(HTLayer3SetAddress(&address, kHub, kSlot, kPort), 0);
-    EXPECT_EQ(address.iControl, 1) << "the caller's record shows the control bit sent";
+    EXPECT_EQ(+address.iControl, 1) << "the caller's record shows the control bit sent";
     EXPECT_EQ(LinesStartingWith("AH MDL 0 5 0 0 0 2 0000 00000099").size(), 1u);
     Layer3Address read{};
     ASSERT_GE(HTLayer3GetAddress(&read, kHub, kSlot, kPort), 0);
-    EXPECT_EQ(read.szMACAddress[5], 0x99);
-    EXPECT_EQ(read.Gateway[3], 1);
+    EXPECT_EQ(+read.szMACAddress[5], 0x99);
+    EXPECT_EQ(+read.Gateway[3], 1);
     EXPECT_EQ(HTLayer3GetAddress(nullptr, kHub, kSlot, kPort), -5);
     EXPECT_EQ(HTLayer3SetAddress(nullptr, kHub, kSlot, kPort), -5);
     EXPECT_EQ(
@@ -263,67 +263,67 @@ TEST_F(Layer3CardTest, TcpConnectionsAndTheirLogs) {
     ASSERT_GE(
         HTGetStructure(TCP_GET_CONNECTIONS, 0, 1, 1, &summary, sizeof summary, kHub, kSlot, kPort),
         0);
-    EXPECT_EQ(summary.uiConnId, 2) << "the number of connections";
-    EXPECT_EQ(summary.ucMore, 1);
+    EXPECT_EQ(+summary.uiConnId, 2) << "the number of connections";
+    EXPECT_EQ(+summary.ucMore, 1);
 
     // Room for the summary's place too: the card's window is as long as the caller's record.
     qvtbx::TCPConnectionStatus connections[3] = {};
     ASSERT_GE(HTGetStructure(TCP_GET_CONNECTIONS, 0, 3, 0, connections, sizeof connections, kHub,
                              kSlot, kPort),
               0);
-    EXPECT_EQ(connections[0].uiConnId, 1);
-    EXPECT_EQ(connections[0].ucState, 4);
-    EXPECT_EQ(connections[0].ulMeAddress, 0x0A000001u);
-    EXPECT_EQ(connections[0].uiMePort, 1024);
-    EXPECT_EQ(connections[0].ulHisAddress, 0x0A000002u);
-    EXPECT_EQ(connections[0].uiHisPort, 80);
-    EXPECT_EQ(connections[0].ulBytesSent, 5000u);
-    EXPECT_EQ(connections[0].ulSendWindow, 0x2000u);
-    EXPECT_EQ(connections[0].ucApplicationState, 1);
-    EXPECT_EQ(connections[1].uiConnId, 2);
-    EXPECT_EQ(connections[1].ucState, 1);
-    EXPECT_EQ(connections[1].uiMePort, 80);
+    EXPECT_EQ(+connections[0].uiConnId, 1);
+    EXPECT_EQ(+connections[0].ucState, 4);
+    EXPECT_EQ(+connections[0].ulMeAddress, 0x0A000001u);
+    EXPECT_EQ(+connections[0].uiMePort, 1024);
+    EXPECT_EQ(+connections[0].ulHisAddress, 0x0A000002u);
+    EXPECT_EQ(+connections[0].uiHisPort, 80);
+    EXPECT_EQ(+connections[0].ulBytesSent, 5000u);
+    EXPECT_EQ(+connections[0].ulSendWindow, 0x2000u);
+    EXPECT_EQ(+connections[0].ucApplicationState, 1);
+    EXPECT_EQ(+connections[1].uiConnId, 2);
+    EXPECT_EQ(+connections[1].ucState, 1);
+    EXPECT_EQ(+connections[1].uiMePort, 80);
 
     // The second connection by its number: the window starts at its record.
     qvtbx::TCPConnectionStatus second{};
     ASSERT_GE(
         HTGetStructure(TCP_GET_CONNECTIONS, 2, 1, 0, &second, sizeof second, kHub, kSlot, kPort),
         0);
-    EXPECT_EQ(second.uiConnId, 2);
-    EXPECT_EQ(second.ucApplicationState, 2);
+    EXPECT_EQ(+second.uiConnId, 2);
+    EXPECT_EQ(+second.ucApplicationState, 2);
 
     // The short form: 75 card bytes a connection, host bytes 74 to 76 cleared.
     qvtbx::TCPConnectionStatus shorts[3];
     std::memset(shorts, 0xEE, sizeof shorts);
     ASSERT_GE(
         HTGetStructure(TCP_GET_CONNECTION, 0, 3, 0, shorts, sizeof shorts, kHub, kSlot, kPort), 0);
-    EXPECT_EQ(shorts[1].uiConnId, 2);
-    EXPECT_EQ(shorts[1].ulHisAddress, 0x0A000002u);
-    EXPECT_EQ(shorts[1].ucApplicationState, 2);
-    EXPECT_EQ(shorts[1].ucReserved1[3], 0);
-    EXPECT_EQ(shorts[1].ucMore, 0);
+    EXPECT_EQ(+shorts[1].uiConnId, 2);
+    EXPECT_EQ(+shorts[1].ulHisAddress, 0x0A000002u);
+    EXPECT_EQ(+shorts[1].ucApplicationState, 2);
+    EXPECT_EQ(+shorts[1].ucReserved1[3], 0);
+    EXPECT_EQ(+shorts[1].ucMore, 0);
 
     qvtbx::TCPDataLogEventTx sent[3] = {};
     ASSERT_GE(HTGetStructure(TCP_GET_TX_LOG, 0, 3, 0, sent, sizeof sent, kHub, kSlot, kPort), 0);
-    EXPECT_EQ(sent[0].uiConnId, 1);
-    EXPECT_EQ(sent[0].uiEvent, 1);
-    EXPECT_EQ(sent[0].ulSequence, 1000u);
-    EXPECT_EQ(sent[0].ulLength, 5000u);
-    EXPECT_EQ(sent[0].uiWindow, 0x2000);
+    EXPECT_EQ(+sent[0].uiConnId, 1);
+    EXPECT_EQ(+sent[0].uiEvent, 1);
+    EXPECT_EQ(+sent[0].ulSequence, 1000u);
+    EXPECT_EQ(+sent[0].ulLength, 5000u);
+    EXPECT_EQ(+sent[0].uiWindow, 0x2000);
     qvtbx::TCPDataLogEventRx received[3] = {};
     ASSERT_GE(
         HTGetStructure(TCP_GET_RX_LOG, 0, 3, 0, received, sizeof received, kHub, kSlot, kPort), 0);
-    EXPECT_EQ(received[1].uiConnId, 2);
-    EXPECT_EQ(received[1].ulAcknowledge, 2000u);
-    EXPECT_EQ(received[1].uiEvent, 2);
-    EXPECT_EQ(received[1].ucFlags, 1);
+    EXPECT_EQ(+received[1].uiConnId, 2);
+    EXPECT_EQ(+received[1].ulAcknowledge, 2000u);
+    EXPECT_EQ(+received[1].uiEvent, 2);
+    EXPECT_EQ(+received[1].ucFlags, 1);
 
     // Closing them all empties the list.
     ASSERT_GE(HTSetCommand(TCP_CLOSE_ALL, 0, 0, 0, nullptr, kHub, kSlot, kPort), 0);
     ASSERT_GE(
         HTGetStructure(TCP_GET_CONNECTIONS, 0, 1, 1, &summary, sizeof summary, kHub, kSlot, kPort),
         0);
-    EXPECT_EQ(summary.uiConnId, 0);
+    EXPECT_EQ(+summary.uiConnId, 0);
 }
 
 // The connection data curves reach the card as the record count and, for each curve in use,

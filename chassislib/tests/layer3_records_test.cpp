@@ -169,7 +169,7 @@ TEST(Layer3StreamRecords, InformationReadInvertsTheEncoding) {
     StreamTCP tcp{};
     ASSERT_EQ(DecodeLayer3Structure(&tcp, sizeof tcp, card.data(), 104, 0x1510, 11, 0, 0, {}), 1);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(&tcp)[44], 40);
-    EXPECT_EQ(tcp.uiFrameLength, 0x0405);
+    EXPECT_EQ(+tcp.uiFrameLength, 0x0405);
 }
 
 TEST(Layer3Records, StreamExtensionAndGroups) {
@@ -381,9 +381,9 @@ TEST(Layer3Decoders, TransmitAddressByCard) {
     Layer3CodecFacts facts;
     facts.card = {'F', 0, 23, 0, 0};
     ASSERT_EQ(DecodeLayer3Structure(&address, 44, card.data(), 32, 0x1700, 0, 0, 0, facts), 1);
-    EXPECT_EQ(address.szMACAddress[5], 0x42);
-    EXPECT_EQ(address.iControl, 3);
-    EXPECT_EQ(address.iGeneralIPResponse, 1);
+    EXPECT_EQ(+address.szMACAddress[5], 0x42);
+    EXPECT_EQ(+address.iControl, 3);
+    EXPECT_EQ(+address.iGeneralIPResponse, 1);
     // An older layer-3 card keeps the address further in and its settings in single bytes.
     std::vector<uint8_t> old(112, 0);
     old[80 + 5] = 0x24;
@@ -393,15 +393,15 @@ TEST(Layer3Decoders, TransmitAddressByCard) {
     old[102] = 6;
     facts.card = {'A', 100, 10, 0, 0};
     ASSERT_EQ(DecodeLayer3Structure(&address, 44, old.data(), 112, 0x1700, 0, 0, 0, facts), 1);
-    EXPECT_EQ(address.szMACAddress[5], 0x24);
-    EXPECT_EQ(address.iControl, 5);
-    EXPECT_EQ(address.iPingTime, 9);
-    EXPECT_EQ(address.iGeneralIPResponse, 6);
+    EXPECT_EQ(+address.szMACAddress[5], 0x24);
+    EXPECT_EQ(+address.iControl, 5);
+    EXPECT_EQ(+address.iPingTime, 9);
+    EXPECT_EQ(+address.iGeneralIPResponse, 6);
     facts.card = {'A', 117, 10, 0, 0};
     std::vector<uint8_t> shifted(108, 0);
     shifted[76 + 5] = 0x17;
     ASSERT_EQ(DecodeLayer3Structure(&address, 44, shifted.data(), 108, 0x1700, 0, 0, 0, facts), 1);
-    EXPECT_EQ(address.szMACAddress[5], 0x17);
+    EXPECT_EQ(+address.szMACAddress[5], 0x17);
     facts.card = {'G', 0, 10, 0, 0};
     EXPECT_EQ(DecodeLayer3Structure(&address, 44, old.data(), 112, 0x1700, 0, 0, 0, facts), -13);
 }
@@ -455,8 +455,8 @@ TEST(Layer3Decoders, TcpListSummary) {
     // The entries behind the summary, no more than the summary names.
     std::memset(entries, 0, sizeof entries);
     EXPECT_EQ(DecodeLayer3Structure(entries, 44, card.data(), 33, 0x7021, 0, 10, 0, {}), 2);
-    EXPECT_EQ(entries[0].ulIpAddress, 0x0A000001u);
-    EXPECT_EQ(entries[1].ulIpAddress, 0x0A000002u);
+    EXPECT_EQ(+entries[0].ulIpAddress, 0x0A000001u);
+    EXPECT_EQ(+entries[1].ulIpAddress, 0x0A000002u);
 }
 
 TEST(Layer3Decoders, DhcpExtendedOnAMultiLayerCard) {
@@ -507,36 +507,36 @@ TEST(Layer3Decoders, TcpListRecords) {
          [](const uint8_t* host) {
              TCPDataLogEventRx2 event;
              std::memcpy(&event, host, sizeof event);
-             EXPECT_EQ(event.uiConnId, 7);
-             EXPECT_EQ(event.ulFlags, 0x80000001u);
-             EXPECT_EQ(event.ulTimeStamp, 9u);
-             EXPECT_EQ(event.ulLength, 0x1000u);
-             EXPECT_EQ(event.uiWindow, 0x1234);
+             EXPECT_EQ(+event.uiConnId, 7);
+             EXPECT_EQ(+event.ulFlags, 0x80000001u);
+             EXPECT_EQ(+event.ulTimeStamp, 9u);
+             EXPECT_EQ(+event.ulLength, 0x1000u);
+             EXPECT_EQ(+event.uiWindow, 0x1234);
          }},
         {TCP_GET_TX_TIME_INFO,
          {0, 1, 0, 3, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 1, 0, 0, 0, 0, 4, 0, 0, 0x0C, 0x80},
          [](const uint8_t* host) {
              TCPTransRateInfo rate;
              std::memcpy(&rate, host, sizeof rate);
-             EXPECT_EQ(rate.uiStatus, 1);
-             EXPECT_EQ(rate.uiConnId, 3);
-             EXPECT_EQ(rate.ulStartTime, 10u);
-             EXPECT_EQ(rate.ulEndTime, 20u);
-             EXPECT_EQ(rate.ulBytes, 256u);
-             EXPECT_EQ(rate.ulFrames, 4u);
-             EXPECT_EQ(rate.ulRate, 3200u);
+             EXPECT_EQ(+rate.uiStatus, 1);
+             EXPECT_EQ(+rate.uiConnId, 3);
+             EXPECT_EQ(+rate.ulStartTime, 10u);
+             EXPECT_EQ(+rate.ulEndTime, 20u);
+             EXPECT_EQ(+rate.ulBytes, 256u);
+             EXPECT_EQ(+rate.ulFrames, 4u);
+             EXPECT_EQ(+rate.ulRate, 3200u);
          }},
         {TCP_GET_TX_LOG,
          {0, 2, 0, 1, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0x40, 0},
          [](const uint8_t* host) {
              TCPDataLogEventTx event;
              std::memcpy(&event, host, sizeof event);
-             EXPECT_EQ(event.uiConnId, 2);
-             EXPECT_EQ(event.uiEvent, 1);
-             EXPECT_EQ(event.ulTimeStamp, 5u);
-             EXPECT_EQ(event.ulSequence, 6u);
-             EXPECT_EQ(event.ulLength, 7u);
-             EXPECT_EQ(event.uiWindow, 0x4000);
+             EXPECT_EQ(+event.uiConnId, 2);
+             EXPECT_EQ(+event.uiEvent, 1);
+             EXPECT_EQ(+event.ulTimeStamp, 5u);
+             EXPECT_EQ(+event.ulSequence, 6u);
+             EXPECT_EQ(+event.ulLength, 7u);
+             EXPECT_EQ(+event.uiWindow, 0x4000);
          }},
     };
     for (const Case& c : cases) {
@@ -571,7 +571,7 @@ TEST(Layer3Decoders, TcpListRecords) {
               1);
     TCPConnectionStatus connection;
     std::memcpy(&connection, host.data(), sizeof connection);
-    EXPECT_EQ(connection.uiConnId, 4);
+    EXPECT_EQ(+connection.uiConnId, 4);
     uint32_t words[2];
     std::memcpy(words, host.data() + 97, sizeof words);
     EXPECT_EQ(words[0], 2u);

@@ -161,7 +161,7 @@ inline StreamTarnbox MakeRaw(uint16_t range) {
     SetHead(r, STREAM_PROTOCOL_TARNBOX);
     r.uiVFD3Range = range;
     const Bytes data = Counting(std::min<size_t>(range, sizeof r.ProtocolHeader), 1);
-    std::memcpy(r.ProtocolHeader, data.data(), data.size());
+    std::copy(data.begin(), data.end(), r.ProtocolHeader);
     return r;
 }
 
@@ -190,8 +190,8 @@ inline StreamFC MakeFc(uint16_t payload) {
     r.uiPayLoadLength = payload;
     const Bytes data =
         Counting(std::min<size_t>(payload, sizeof r - offsetof(StreamFC, ProtocolHeader)), 1);
-    std::memcpy(reinterpret_cast<uint8_t*>(&r) + offsetof(StreamFC, ProtocolHeader), data.data(),
-                data.size());
+    std::copy(data.begin(), data.end(),
+              reinterpret_cast<uint8_t*>(&r) + offsetof(StreamFC, ProtocolHeader));
     return r;
 }
 
