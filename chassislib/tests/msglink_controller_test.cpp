@@ -508,8 +508,10 @@ TEST_F(ControllerTest, RepliesArrivingTogetherAreEachMatched) {
     const auto split = replies.begin() + static_cast<ptrdiff_t>(fourth_at) + 10;
     loop_.Write({replies.begin(), split});
     const CardRecord* card = controller_->Cards().Find(4);
-    ASSERT_TRUE(WaitUntil([&] { return controller_->ReceiveQueue().Count() == 3; }));
-    EXPECT_EQ(card->outstanding.Count(), 1);
+    // The reader files each reply and then drops it from the card's outstanding requests.
+    ASSERT_TRUE(WaitUntil([&] {
+        return controller_->ReceiveQueue().Count() == 3 && card->outstanding.Count() == 1;
+    }));
     loop_.Write({split, replies.end()});
     controller_->Flush();
     for (uint16_t id = 21; id <= 24; ++id) {
