@@ -8,9 +8,19 @@
 
 #include "cards/fibre/fibre_channel_routes.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace qvtbx {
+
+// The row of a codec table for an iType, or null.
+template <typename Row, size_t N> const Row* FindFcRow(const Row (&rows)[N], int32_t iType) {
+    const Row* found = std::find_if(std::begin(rows), std::end(rows),
+                                    [iType](const Row& row) { return row.iType == iType; });
+    return found != std::end(rows) ? found : nullptr;
+}
 
 // Writes the body of a port-message iType; 0 with the body length, or a negative code.
 int32_t EncodeFcPortBody(int32_t iType, const uint8_t* data, int32_t size, uint8_t* body,

@@ -297,18 +297,12 @@ constexpr ReplyRow kReplies[] = {
     {FC_FSPF_REAL_TIME_STATS_INFO, 2048, RealTimeStatsReply},
 };
 
-template <typename Row, size_t N> const Row* FindRow(const Row (&rows)[N], int32_t iType) {
-    const Row* found = std::find_if(std::begin(rows), std::end(rows),
-                                    [iType](const Row& row) { return row.iType == iType; });
-    return found != std::end(rows) ? found : nullptr;
-}
-
 } // namespace
 
 int32_t EncodeFcFabricBody(int32_t iType, const uint8_t* data, int32_t size, uint8_t* body,
                            int32_t* length) {
     *length = 0;
-    const BodyRow* row = FindRow(kBodies, iType);
+    const BodyRow* row = FindFcRow(kBodies, iType);
     if (row == nullptr) {
         return 0; // a command or request without a body
     }
@@ -328,7 +322,7 @@ int32_t EncodeFcFabricBody(int32_t iType, const uint8_t* data, int32_t size, uin
 
 int32_t DecodeFcFabricReply(int32_t iType, int32_t reply_length, const uint8_t* reply,
                             uint8_t* record, int32_t record_size) {
-    const ReplyRow* row = FindRow(kReplies, iType);
+    const ReplyRow* row = FindFcRow(kReplies, iType);
     if (row == nullptr) {
         return rc::kUnsupported; // a message the card does not answer with a record
     }
