@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "cards/processor/stream_definition_wire.h"
+
 namespace qvtbx {
 
 // The internal pair that reads back and rewrites one whole stream definition (648 bytes).
-inline constexpr int32_t kStreamReadBack = 0xFFFE;
-inline constexpr int32_t kStreamRewrite = 0xFFFF;
+inline constexpr int32_t kStreamReadBack = stream_definition::kReadBackIType;
+inline constexpr int32_t kStreamRewrite = stream_definition::kRewriteIType;
 // The current SONET settings that a SONET configuration reads before it goes out.
 inline constexpr int32_t kSonetCurrentSettings = 0x999F;
 // Placeholder message code of BK_PORT_TRANSMIT: the card listed at the slot names its own.
