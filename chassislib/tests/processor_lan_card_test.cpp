@@ -2,6 +2,7 @@
 // reaches, how the transmit settings gather in the processor's port record, and the PHY,
 // statistics, media, 10-gigabit and module structures configured and read back from the
 // emulated cards.
+#include "allocation_fault.h"
 #include "cards/processor_lan/ten_gigabit_card_drivers.h"
 #include "catalogue/qvtbx_constants.h"
 #include "chassis_emulator.h"
@@ -603,6 +604,27 @@ TEST_F(ProcessorLanCardTest, AFailedProcessorResetLeavesTheGigabitShadowAlone) {
     ASSERT_GE(copper->HandleHTCommand(0, kHtResetPort, &mode, nullptr, nullptr), 0);
     EXPECT_NE(copper->Shadow(0)->transmit.ulGap, 5000u);
     EXPECT_EQ(copper->Processor()->TransmitRecord(0)->image.ulBurstCount, 100u);
+}
+
+// A card whose processor driver could not be made is unusable: the processor's routes answer -25
+// and send nothing; the gigabit routes still reach the card.
+TEST_F(ProcessorLanCardTest, ACardWithoutItsProcessorAnswersUnusable) {
+    allocation_fault::RefuseNextNothrowAllocation(sizeof(CardProcessorDriver));
+    Delta170ACard card(0, 2, link.get(), CM_Delta_170A);
+    ASSERT_FALSE(allocation_fault::RefusalPending());
+    EXPECT_EQ(card.GetStatus(), -25);
+    uint8_t record[512] = {};
+    int32_t mode = 1;
+    Received();
+    EXPECT_EQ(card.SetStructure(BK_HW_CONFIG, 0, 0, 0, record, 64, 0), -25);
+    EXPECT_EQ(card.GetStructure(BK_STREAM_COUNT_INFO, 0, 0, 0, record, sizeof record, 0), -25);
+    EXPECT_EQ(card.SetCommand(BK_HIST_START, 0, 0, 0, nullptr, 0), -25);
+    EXPECT_EQ(card.HandleHTCommand(0, kHtResetPort, &mode, nullptr, nullptr), -25);
+    EXPECT_TRUE(Received().empty());
+    EXPECT_EQ(Ht(&card, kHtBurstCount, 5), -25);
+    // The gigabit road still reaches the card.
+    card.SetStructure(GIG_STRUC_TX, 0, 0, 0, record, sizeof(GIGTransmit), 0);
+    EXPECT_EQ(Codes().size(), 1u);
 }
 
 } // namespace

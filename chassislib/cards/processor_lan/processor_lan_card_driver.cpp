@@ -273,7 +273,10 @@ int32_t ProcessorLanCardDriver::HandleHTCommand(int32_t port, int32_t code, void
 
 int32_t ProcessorLanCardDriver::HandleTransmitRecord(int32_t port, int32_t code, void* first,
                                                      void* second, void* third) {
-    PortTransmitRecord* record = processor_ != nullptr ? processor_->TransmitRecord(port) : nullptr;
+    if (processor_ == nullptr) {
+        return rc::kCardUnusable;
+    }
+    PortTransmitRecord* record = processor_->TransmitRecord(port);
     GigabitPortShadow* shadow = Shadow(port);
     if (record == nullptr || shadow == nullptr) {
         return rc::kNoSuchPort;
