@@ -588,19 +588,25 @@ int32_t LinkPort::GetCardStandardFWVersionRecord(uint8_t* record, int32_t hub, i
     return card != nullptr ? card->GetVersionRecord(record) : rc::kBadArgument;
 }
 
-int32_t LinkPort::GetSyncMode() {
-    if (GetFirmwareNumber() < kSyncFirmware) {
-        return 0;
-    }
+int32_t LinkPort::SyncModeFromSetting() const {
     switch (gps_mode_override_) {
     case 0:
-        break;
+        return -1;
     case 1:
         return State().current_link.load() == 0 ? 3 : 4;
     case 2:
         return 1;
     default:
         return 0;
+    }
+}
+
+int32_t LinkPort::GetSyncMode() {
+    if (GetFirmwareNumber() < kSyncFirmware) {
+        return 0;
+    }
+    if (const int32_t fixed = SyncModeFromSetting(); fixed >= 0) {
+        return fixed;
     }
     SendLine("GPS MODE");
     for (const SyncReply& entry : kSyncReplies) {

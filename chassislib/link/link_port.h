@@ -672,6 +672,9 @@ protected:
     void MarkGroupCommitted() { group_committed_ = 1; }
     // Raised while a structure or command goes to every port of the current group.
     void SetGroupCall(int32_t flag) { group_call_ = flag; }
+    // The synchronisation class that the link's role setting fixes, or -1 when the controller
+    // is to be asked.
+    int32_t SyncModeFromSetting() const;
 
 private:
     void InitSettings(int32_t status_port);

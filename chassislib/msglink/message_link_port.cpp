@@ -468,6 +468,9 @@ int32_t MessageLinkPort::SetKeepAliveInterval(int32_t seconds) {
 int32_t MessageLinkPort::GetSyncMode() {
     static constexpr std::pair<const char*, int32_t> kModes[] = {
         {"\r\nGPS MASTER", 1}, {"\r\nINVALID GPS SLAVE", 2}, {"\r\nMASTER", 3}, {"\r\nSLAVE", 4}};
+    if (const int32_t fixed = SyncModeFromSetting(); fixed >= 0) {
+        return fixed;
+    }
     std::array<char, 65> text{};
     const int32_t result =
         Exchange(tbx50::kGpsText, "MODE", 4, text.data(), static_cast<int32_t>(text.size()) - 1);

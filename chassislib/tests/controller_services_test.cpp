@@ -9,6 +9,7 @@
 #include "api/qvtbxw32.h"
 #include "api/service_exports.h"
 #include "api/structure_exports.h"
+#include "catalogue_temp_dir.h"
 #include "chassis_emulator.h"
 #include "link/byte_order.h"
 #include "link/link_port.h"
@@ -18,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -450,6 +453,23 @@ TEST_F(Tbx50ServicesTest, GroupCardDataGoesToEveryMemberOfTheGroup) {
     ASSERT_EQ(HGClearGroup(), 0);
     EXPECT_EQ(HGSendCardData(0x0100, "abc", 3, 0, 3), -17) << "the current link is asked anyway";
     ASSERT_EQ(QVSetLinksHubAccessMode(0), 1);
+}
+
+// The link's synchronisation role setting fixes the mode without asking the controller: role 1
+// answers in/out master on the library's first link and slave on the others, role 2 GPS master,
+// any other role none.
+TEST_F(Tbx50ServicesTest, TheSyncRoleSettingAnswersWithoutAskingTheController) {
+    const CatalogueTempDir directory;
+    setenv("TBX_SYSTEM_DIR", directory.Path().c_str(), 1);
+    for (const auto& [role, mode] : {std::pair{"1", 4}, {"2", 1}, {"7", 0}}) {
+        directory.Write("BKPrgLib.INI", std::string("[SyncParams]\r\nGPSModeCmd=") + role + "\r\n");
+        ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 2);
+        const int32_t asked = Count(0x860A);
+        EXPECT_EQ(CurrentLink()->GetSyncMode(), mode) << "role " << role;
+        EXPECT_EQ(Count(0x860A), asked) << "role " << role;
+        ASSERT_EQ(QVUnLink(), 0);
+    }
+    unsetenv("TBX_SYSTEM_DIR");
 }
 
 TEST_F(Tbx50ServicesTest, SuperUserAndGpsMessages) {
