@@ -131,7 +131,18 @@ TEST_F(QtReportTest, HitTestsFollowTheShownRowsAndTheOwnerMaySwallowPresses) {
     EXPECT_NE(std::ranges::find(seen, "1@1"), seen.end());
     EXPECT_EQ(events, std::vector<std::string>{"double 1"});
 
+    // Scrolled down, the rows answer for the items they show.
+    for (uint32_t d = 4; d < 40; ++d) {
+        list.insertItem("flow" + std::to_string(d), d);
+    }
+    view.scrollToBottom();
+    seen.clear();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.visualItemRect(view.topLevelItem(38)).center());
+    EXPECT_EQ(seen, std::vector<std::string>{"0@38"});
+
     // Client points count the heading row; without one the first row starts at the top.
+    view.scrollToTop();
     EXPECT_EQ(list.hitTest({10, 2}), -1);
     list.options().noHeader = true;
     list.optionsChanged();
@@ -153,6 +164,9 @@ TEST_F(QtReportTest, CodeOpensTheEditorReadsItAndClosesIt) {
     view.show();
     QApplication::setActiveWindow(&view);
     const auto editorOn = [&](int row) { return view.indexWidget(view.model()->index(row, 0)); };
+    view.editItem(view.topLevelItem(1), 1); // only the label column is edited in place
+    EXPECT_EQ(view.indexWidget(view.model()->index(1, 1)), nullptr);
+    EXPECT_EQ(list.editingItem(), -1);
 
     ASSERT_TRUE(list.editLabel(1));
     auto* editor = qobject_cast<QLineEdit*>(editorOn(1));
