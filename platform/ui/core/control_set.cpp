@@ -293,12 +293,28 @@ void ControlSet::removeItem(ControlId id, int32_t index) {
     if (index < 0 || index >= int32_t(s.items.size())) {
         return;
     }
-    s.items.erase(s.items.begin() + index);
-    if (s.selection == index) {
-        s.selection = -1;
-    } else if (s.selection > index) {
-        --s.selection;
+    // A tree item goes with its descendants (a parent always comes before its children).
+    std::vector<int32_t> newIndex(s.items.size());
+    int32_t kept = 0;
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const int32_t parent = s.items[i].parent;
+        const bool goes =
+            int32_t(i) == index || (s.kind == ControlKind::Tree && parent >= 0 &&
+                                    size_t(parent) < i && newIndex[size_t(parent)] < 0);
+        newIndex[i] = goes ? -1 : kept++;
     }
+    std::vector<ListItem> items;
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        if (newIndex[i] >= 0) {
+            items.push_back(std::move(s.items[i]));
+            int32_t& parent = items.back().parent;
+            if (parent >= 0 && size_t(parent) < i) {
+                parent = newIndex[size_t(parent)];
+            }
+        }
+    }
+    s.items = std::move(items);
+    s.selection = s.selection >= 0 ? newIndex[size_t(s.selection)] : -1;
     changed(id, Property::Items);
 }
 

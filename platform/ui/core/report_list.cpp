@@ -119,6 +119,37 @@ bool ReportList::applySelection(const std::vector<int32_t>& items) {
     return changed;
 }
 
+int32_t ReportList::hitTest(ClientPoint p) const {
+    if (hitTest_ != nullptr) {
+        return hitTest_->itemAt(p);
+    }
+    int32_t width = 0;
+    for (const ReportColumn& c : columns_) {
+        width += c.width;
+    }
+    const int32_t top = options_.noHeader ? 0 : kReportHeaderHeight;
+    if (p.x < 0 || p.x >= width || p.y < top) {
+        return -1;
+    }
+    const int32_t row = (p.y - top) / kReportRowHeight;
+    return row < itemCount() ? row : -1;
+}
+
+bool ReportList::editLabel(int32_t item) {
+    if (!userBeginLabelEdit(item)) {
+        return false;
+    }
+    notifyLabelEdit();
+    return true;
+}
+
+void ReportList::cancelLabelEdit() {
+    if (editing_ >= 0) {
+        userCancelLabelEdit();
+        notifyLabelEdit();
+    }
+}
+
 void ReportList::sortByData(const std::function<int(uint32_t a, uint32_t b)>& compare) {
     std::ranges::stable_sort(items_, [&](const ReportItem& a, const ReportItem& b) {
         return compare(a.data, b.data) < 0;
@@ -154,15 +185,43 @@ void ReportList::userDoubleClick(int32_t item) {
     }
 }
 
+bool ReportList::userMouse(ListMouse what, ClientPoint p) { return !onMouse || onMouse(what, p); }
+
 bool ReportList::userBeginLabelEdit(int32_t item) {
-    return options_.editLabels && item >= 0 && item < itemCount() &&
-           (!onBeginLabelEdit || onBeginLabelEdit(item));
+    if (item >= 0 && item == editing_) {
+        return true; // opened from code, now shown
+    }
+    if (!options_.editLabels || item < 0 || item >= itemCount() ||
+        (onBeginLabelEdit && !onBeginLabelEdit(item))) {
+        return false;
+    }
+    editing_ = item;
+    editText_ = text(item, 0);
+    cutToLimit(editText_);
+    return true;
 }
 
-bool ReportList::userEndLabelEdit(int32_t item, std::string text) {
+void ReportList::userTypeLabel(std::string text) {
+    if (editing_ >= 0) {
+        cutToLimit(text);
+        editText_ = std::move(text);
+    }
+}
+
+void ReportList::userCancelLabelEdit() {
+    editing_ = -1;
+    editText_.clear();
+}
+
+void ReportList::cutToLimit(std::string& text) const {
     if (options_.labelLimit > 0 && text.size() > options_.labelLimit) {
         text.resize(options_.labelLimit);
     }
+}
+
+bool ReportList::userEndLabelEdit(int32_t item, std::string text) {
+    userCancelLabelEdit();
+    cutToLimit(text);
     if (onEndLabelEdit && !onEndLabelEdit(item, text)) {
         notifyItem(item); // the view shows the kept label again
         return false;
@@ -172,6 +231,7 @@ bool ReportList::userEndLabelEdit(int32_t item, std::string text) {
 }
 
 void ReportList::notifyList() {
+    userCancelLabelEdit(); // items moved or went: an open editor closes with the old rows
     for (IReportListObserver* o : std::vector<IReportListObserver*>(observers_)) {
         o->listChanged();
     }
@@ -186,6 +246,12 @@ void ReportList::notifyItem(int32_t item) {
 void ReportList::notifySelection() {
     for (IReportListObserver* o : std::vector<IReportListObserver*>(observers_)) {
         o->selectionChanged();
+    }
+}
+
+void ReportList::notifyLabelEdit() {
+    for (IReportListObserver* o : std::vector<IReportListObserver*>(observers_)) {
+        o->labelEditChanged();
     }
 }
 

@@ -1,7 +1,8 @@
 // A list view in report form: columns with headings and widths, items with a text per column,
 // 32-bit data, a check box, an image and a background colour; one or several selected items;
-// in-place editing of an item's label with a length limit; sorting by item data. Code that
-// changes the list raises nothing; what the user does reaches the handlers.
+// in-place editing of an item's label with a length limit, opened by the user or by code;
+// sorting by item data; the item at a point. Code that changes the list raises nothing; what
+// the user does reaches the handlers.
 #pragma once
 
 #include "ui/core/grid_model.h"
@@ -37,6 +38,29 @@ struct ReportOptions {
     bool multiSelect = false;
     size_t labelLimit = 0; // characters an edited label may hold; 0: no limit
     bool editLabels = false;
+    bool noHeader = false; // no heading row above the items
+};
+
+// A point of the list's client area in pixels, the heading row included.
+struct ClientPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// The mouse actions the list's owner sees before the list handles them.
+enum class ListMouse : uint8_t { LeftDown, LeftDoubleClick, RightDoubleClick, Move };
+
+// The layout hit tests are answered from while no view shows the list: the heading row on top
+// (none with noHeader), then one row per item from the first, nothing scrolled. Each row is as
+// wide as the columns together; the space to their right and below the last row is empty.
+inline constexpr int32_t kReportHeaderHeight = 20;
+inline constexpr int32_t kReportRowHeight = 16;
+
+// A view that shows the list answers hit tests from its real geometry.
+class IReportHitTest {
+public:
+    virtual ~IReportHitTest() = default;
+    virtual int32_t itemAt(ClientPoint p) const = 0; // -1: no item there
 };
 
 class IReportListObserver {
@@ -45,6 +69,7 @@ public:
     virtual void listChanged() = 0; // columns, items or options
     virtual void itemChanged(int32_t item) = 0;
     virtual void selectionChanged() = 0;
+    virtual void labelEditChanged() {} // an editor opened or closed from code
 };
 
 class ReportList {
@@ -83,6 +108,19 @@ public:
     void setSelected(int32_t item, bool selected);
     std::vector<int32_t> selectedItems() const;
 
+    // The item at a point of the client area, -1 for none (heading row, empty space).
+    int32_t hitTest(ClientPoint p) const;
+    void setHitTest(const IReportHitTest* view) { hitTest_ = view; }
+    const IReportHitTest* hitTester() const { return hitTest_; }
+
+    // Opens the in-place editor on an item's label as a user's edit would open (the begin
+    // handler is asked); false when it does not open.
+    bool editLabel(int32_t item);
+    int32_t editingItem() const { return editing_; } // -1 while no editor is open
+    const std::string& editText() const { return editText_; }
+    // Closes the open editor: the label stays and the end handler is not called.
+    void cancelLabelEdit();
+
     // Stable sort by item data; a negative answer puts a before b. Selection travels along.
     void sortByData(const std::function<int(uint32_t a, uint32_t b)>& compare);
 
@@ -91,8 +129,12 @@ public:
     void userCheck(int32_t item, bool checked);
     void userClickHeading(int32_t col);
     void userDoubleClick(int32_t item);
+    // What the owner makes of a mouse action; false: the list does not handle it.
+    bool userMouse(ListMouse what, ClientPoint p);
     // In-place label editing: false when editing is off or the begin handler refused.
     bool userBeginLabelEdit(int32_t item);
+    void userTypeLabel(std::string text); // the editor's text as the user types it
+    void userCancelLabelEdit();
     // The typed text, cut to the label limit; the end handler may change it or refuse it (the
     // label stays). Answers whether the label took the text.
     bool userEndLabelEdit(int32_t item, std::string text);
@@ -103,6 +145,7 @@ public:
     std::function<void(int32_t item)> onDoubleClick;
     std::function<bool(int32_t item)> onBeginLabelEdit;
     std::function<bool(int32_t item, std::string& text)> onEndLabelEdit;
+    std::function<bool(ListMouse what, ClientPoint p)> onMouse;
 
     void addObserver(IReportListObserver* o) { observers_.push_back(o); }
     void removeObserver(IReportListObserver* o) { std::erase(observers_, o); }
@@ -114,12 +157,17 @@ private:
     void notifyList();
     void notifyItem(int32_t item);
     void notifySelection();
+    void notifyLabelEdit();
+    void cutToLimit(std::string& text) const;
 
     ReportOptions options_;
     const ImageList* images_ = nullptr;
     std::vector<ReportColumn> columns_;
     std::vector<ReportItem> items_;
     std::vector<IReportListObserver*> observers_;
+    const IReportHitTest* hitTest_ = nullptr;
+    int32_t editing_ = -1;
+    std::string editText_;
 };
 
 } // namespace tbxui

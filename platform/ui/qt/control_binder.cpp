@@ -22,9 +22,11 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <vector>
 
 namespace tbxui::qt {
@@ -147,22 +149,51 @@ void pushList(QListWidget* list, const ControlState& s) {
     }
 }
 
-void pushTree(QTreeWidget* tree, const ControlState& s) {
-    tree->clear();
-    std::vector<QTreeWidgetItem*> made;
-    for (size_t i = 0; i < s.items.size(); ++i) {
-        const ListItem& item = s.items[i];
-        QTreeWidgetItem* parent = item.parent >= 0 && size_t(item.parent) < made.size()
-                                      ? made[size_t(item.parent)]
-                                      : nullptr;
-        auto* node = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-        node->setText(0, toQt(item.text));
-        node->setData(0, Qt::UserRole, int(i));
-        made.push_back(node);
+// The nodes of a tree by item index; nothing when they no longer show the items.
+std::optional<std::vector<QTreeWidgetItem*>> shownNodes(QTreeWidget* tree, const ControlState& s) {
+    std::vector<QTreeWidgetItem*> nodes(s.items.size(), nullptr);
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        const int i = (*it)->data(0, Qt::UserRole).toInt();
+        if (i < 0 || size_t(i) >= nodes.size() || nodes[size_t(i)] != nullptr ||
+            (*it)->text(0) != toQt(s.items[size_t(i)].text)) {
+            return std::nullopt;
+        }
+        nodes[size_t(i)] = *it;
     }
-    tree->expandAll();
-    if (s.selection >= 0 && size_t(s.selection) < made.size()) {
-        tree->setCurrentItem(made[size_t(s.selection)]);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const int32_t parent = s.items[i].parent;
+        if (nodes[i] == nullptr ||
+            nodes[i]->parent() !=
+                (parent >= 0 && size_t(parent) < i ? nodes[size_t(parent)] : nullptr)) {
+            return std::nullopt;
+        }
+    }
+    return nodes;
+}
+
+// Rebuilds the nodes only when the items changed: a selection pushed while Qt reports the
+// user's own leaves the nodes Qt works with in place.
+void pushTree(QTreeWidget* tree, const ControlState& s) {
+    std::optional<std::vector<QTreeWidgetItem*>> shown = shownNodes(tree, s);
+    if (!shown) {
+        tree->clear();
+        shown.emplace();
+        for (const ListItem& item : s.items) {
+            QTreeWidgetItem* parent = item.parent >= 0 && size_t(item.parent) < shown->size()
+                                          ? (*shown)[size_t(item.parent)]
+                                          : nullptr;
+            auto* node =
+                parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+            node->setText(0, toQt(item.text));
+            node->setData(0, Qt::UserRole, int(shown->size()));
+            shown->push_back(node);
+        }
+        tree->expandAll();
+    }
+    if (s.selection >= 0 && size_t(s.selection) < shown->size()) {
+        tree->setCurrentItem((*shown)[size_t(s.selection)]);
+    } else {
+        tree->clearSelection();
     }
 }
 
@@ -282,8 +313,11 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
     } else if (auto* slider = qobject_cast<QSlider*>(w)) {
         connect(slider, &QSlider::valueChanged, this, [&c, id](int v) { c.userSetValue(id, v); });
     } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
-        connect(tree, &QTreeWidget::currentItemChanged, this, [&c, id](QTreeWidgetItem* item) {
-            c.userSelect(id, item != nullptr ? item->data(0, Qt::UserRole).toInt() : -1);
+        // The selection, not the current item: Qt makes the first item current when the tree
+        // takes the focus, which the user did not choose.
+        connect(tree, &QTreeWidget::itemSelectionChanged, this, [&c, id, tree] {
+            const QList<QTreeWidgetItem*> picked = tree->selectedItems();
+            c.userSelect(id, picked.isEmpty() ? -1 : picked.front()->data(0, Qt::UserRole).toInt());
         });
     } else if (auto* tabs = qobject_cast<VetoTabBar*>(w)) {
         tabs->onRequest = [this, id](int index) {

@@ -309,3 +309,31 @@ TEST(ControlSet, SpinArrowsReportTheirDirectionAndSpeedUpWhenHeld) {
     EXPECT_EQ(c.value(1), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"up", "change", "down", "change", "down"}));
 }
+
+TEST(ControlSet, TreeItemsKeepTheirParentsAndDataAndOnlyTheUserRaisesAChange) {
+    ControlSet c;
+    c.add(698, ControlKind::Tree);
+    const int32_t portA = c.addItem(698, "Port A", 0);
+    c.addItem(698, "010.000.000.000", 0, portA);
+    const int32_t grandParent = c.addItem(698, "010.000.001.000", 2, portA);
+    c.addItem(698, "deeper", 7, grandParent);
+    const int32_t portB = c.addItem(698, "Port B", 3);
+    const int32_t net = c.addItem(698, "192.168.001.000", 1, portB);
+    c.addItem(698, "added later", 9, portA);
+    std::vector<int32_t> seen;
+    c.on(698, Notify::SelChange, [&](const ControlEvent&) { seen.push_back(c.selection(698)); });
+    c.setSelection(698, 2); // from code: nothing raised
+    c.userSelect(698, net);
+    EXPECT_EQ(seen, std::vector<int32_t>{net});
+    EXPECT_EQ(c.itemData(698, c.state(698).items[size_t(net)].parent), 3u);
+
+    // A removed item takes its descendants along; later items keep their parents.
+    c.removeItem(698, portA);
+    ASSERT_EQ(c.itemCount(698), 2);
+    EXPECT_EQ(c.itemText(698, 1), "192.168.001.000");
+    EXPECT_EQ(c.state(698).items[1].parent, 0);
+    EXPECT_EQ(c.selection(698), 1); // the selected network moved up with its port
+    c.removeItem(698, 0);
+    EXPECT_EQ(c.itemCount(698), 0);
+    EXPECT_EQ(c.selection(698), -1);
+}

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -381,4 +382,35 @@ TEST(QtControls, SpinArrowsGoThroughTheModelWithItsAcceleration) {
     EXPECT_EQ(c.value(1), 2147483747LL); // past INT_MAX in steps of 100
     EXPECT_EQ(spin->value(), 2147483747LL);
     EXPECT_EQ(ups, 1);
+}
+
+TEST(QtControls, TreeShowsItemsUnderTheirParentsAndReportsTheUsersChoice) {
+    ControlSet c;
+    c.add(698, ControlKind::Tree);
+    const int32_t portA = c.addItem(698, "Port A", 0);
+    const int32_t portB = c.addItem(698, "Port B", 3);
+    c.addItem(698, "010.000.000.000", 0, portA);
+    const int32_t net = c.addItem(698, "192.168.001.000", 1, portB);
+    c.addItem(698, "010.000.001.000", 2, portA); // added late, shown under its parent
+    std::vector<int32_t> seen;
+    c.on(698, Notify::SelChange, [&](const ControlEvent&) { seen.push_back(c.selection(698)); });
+    ShownForm form(c);
+    auto* tree = find<QTreeWidget>(form.host, 698);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->child(1)->text(0), QStringLiteral("010.000.001.000"));
+
+    c.setSelection(698, 4); // from code: shown, nothing raised
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(1));
+    QTreeWidgetItem* target = tree->topLevelItem(1)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(target).center());
+    EXPECT_EQ(c.selection(698), net);
+    EXPECT_EQ(seen, std::vector<int32_t>{net});
+    EXPECT_EQ(tree->currentItem(), target); // the nodes stay while only the selection changes
+
+    c.removeItem(698, portA); // its networks go along
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("192.168.001.000"));
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(0));
 }
