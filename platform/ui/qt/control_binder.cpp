@@ -273,17 +273,18 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
                     [&c, id](const QString& t) { c.userType(id, fromQt(t)); });
         }
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        connect(list, &QListWidget::currentRowChanged, this, [&c, id](int row) {
-            if (!c.state(id).multiSelect) {
-                c.userSelect(id, row);
-            }
-        });
+        // The selection, not the current row: Qt makes the first row current when the list
+        // takes the focus, which the user did not choose.
         connect(list, &QListWidget::itemSelectionChanged, this, [&c, id, list] {
             std::vector<int32_t> rows;
             for (const QListWidgetItem* item : list->selectedItems()) {
                 rows.push_back(list->row(item));
             }
-            c.userSelectItems(id, rows);
+            if (c.state(id).multiSelect) {
+                c.userSelectItems(id, rows);
+            } else if (!rows.empty()) {
+                c.userSelect(id, rows.front());
+            }
         });
         connect(list, &QListWidget::itemChanged, this, [this, id, list](QListWidgetItem* item) {
             const int32_t check = item->checkState() == Qt::Checked            ? 1

@@ -214,6 +214,33 @@ TEST(QtControls, CheckListClicksAndSeveralSelectedItemsReachTheModel) {
     EXPECT_EQ(c.selectedItems(1), (std::vector<int32_t>{0, 2}));
 }
 
+// Qt makes a list's first row current when the list takes the focus; that is not the user's
+// choice: nothing is selected and nothing raised until the user picks a row.
+TEST(QtControls, ASingleSelectionListReportsOnlyTheRowTheUserPicks) {
+    ControlSet c;
+    c.add(1, ControlKind::List);
+    for (const char* text : {"Port A", "Port B", "Port C"}) {
+        c.addItem(1, text, 0);
+    }
+    std::vector<int32_t> seen;
+    c.on(1, Notify::SelChange, [&](const ControlEvent&) { seen.push_back(c.selection(1)); });
+    ShownForm form(c);
+    auto* list = find<QListWidget>(form.host, 1);
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.selection(1), -1);
+    EXPECT_TRUE(seen.empty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(2)).center());
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(c.selection(1), 1);
+    EXPECT_EQ(seen, (std::vector<int32_t>{2, 1}));
+    c.setSelection(1, 0); // from code: shown, nothing raised
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST(QtControls, IpAddressFieldsClampToTheirRange) {
     MemoryDesktop d;
     installDesktop(&d);
