@@ -34,10 +34,17 @@ int32_t TransferTimeMs(int32_t characters, int32_t baud) {
     return static_cast<int32_t>(static_cast<double>(characters) / tenth * 1000.0);
 }
 
+LinkPort::IoStorage LinkPort::MakeZeroedIoStorage() {
+    IoStorage storage(static_cast<char*>(std::calloc(kIoBufferSize, 1)));
+    if (storage == nullptr) {
+        throw std::bad_alloc();
+    }
+    return storage;
+}
+
 LinkPort::LinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t type,
                    int32_t protocol)
-    : reply_storage_(std::make_unique<char[]>(kIoBufferSize)),
-      send_storage_(std::make_unique<char[]>(kIoBufferSize)) {
+    : reply_storage_(MakeZeroedIoStorage()), send_storage_(MakeZeroedIoStorage()) {
     card_table_.SetLink(this);
     socket_ = std::make_unique<ClientSocketTransport>(host, tcp_port, family, type, protocol);
     kind_ = kKindTcp;
@@ -60,8 +67,7 @@ LinkPort::LinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t t
 }
 
 LinkPort::LinkPort(int32_t com_port, int32_t baud)
-    : reply_storage_(std::make_unique<char[]>(kIoBufferSize)),
-      send_storage_(std::make_unique<char[]>(kIoBufferSize)) {
+    : reply_storage_(MakeZeroedIoStorage()), send_storage_(MakeZeroedIoStorage()) {
     card_table_.SetLink(this);
     serial_ = std::make_unique<TermiosPort>(com_port, baud, 'N', 8, 1, 1, 1, 1, 0, 0, 4096, 2048);
     kind_ = kKindSerial;
@@ -124,8 +130,7 @@ void LinkPort::InitSettings(int32_t status_port) {
     log_window_ = 0;
     log_window_message_ = 0;
 
-    std::memset(reply_, 0, kIoBufferSize);
-    std::memset(send_, 0, kIoBufferSize);
+    // Both I/O buffers are zero: their storage came zeroed from the allocator.
     reply_buffer_busy_ = 0;
     send_buffer_busy_ = 0;
 

@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -722,8 +723,15 @@ private:
     int32_t command_mode_ = 0;
     char* reply_ = nullptr;
     char* send_ = nullptr;
-    std::unique_ptr<char[]> reply_storage_;
-    std::unique_ptr<char[]> send_storage_;
+    // The embedded I/O buffers, zero from the allocator: pages the link never uses are never
+    // written.
+    struct FreeStorage {
+        void operator()(char* storage) const { std::free(storage); }
+    };
+    using IoStorage = std::unique_ptr<char[], FreeStorage>;
+    static IoStorage MakeZeroedIoStorage();
+    IoStorage reply_storage_;
+    IoStorage send_storage_;
     int32_t command_check_mode_ = 1;
     int32_t discovery_state_ = 0;
     int32_t requested_send_length_ = 0;
