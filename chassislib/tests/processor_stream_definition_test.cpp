@@ -46,7 +46,7 @@ public:
     int32_t rewrites = 0;
 
     int32_t CardType() override { return card_type; }
-    int32_t ModelCode() override { return model; }
+    int32_t CardModelCode() override { return model; }
     int32_t CardVersion(CardVersionRecord* record) override {
         *record = version;
         return version_answer;

@@ -22,7 +22,7 @@ class ReplyHost : public StreamDefinitionHost {
 public:
     explicit ReplyHost(int32_t card_type) : card_type_(card_type) {}
     int32_t CardType() override { return card_type_; }
-    int32_t ModelCode() override { return CM_Chi_830A; }
+    int32_t CardModelCode() override { return CM_Chi_830A; }
     int32_t CardVersion(CardVersionRecord* version) override {
         *version = {0, 1, 2, 8, 0};
         return 0;

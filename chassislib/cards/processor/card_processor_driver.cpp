@@ -95,7 +95,7 @@ CardDriver& CardProcessorDriver::OwningCard() {
 
 int32_t CardProcessorDriver::CardType() { return OwningCard().GetCardType(); }
 
-int32_t CardProcessorDriver::ModelCode() { return OwningCard().GetModelCode(); }
+int32_t CardProcessorDriver::CardModelCode() { return OwningCard().GetModelCode(); }
 
 int32_t CardProcessorDriver::CardVersion(CardVersionRecord* version) {
     return version != nullptr ? OwningCard().GetVersionInfo(version->data()) : rc::kBadArgument;

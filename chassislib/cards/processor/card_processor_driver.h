@@ -78,7 +78,7 @@ public:
 private:
     // What the stream definitions ask of the card, on the port of the latest SetStructure.
     int32_t CardType() override;
-    int32_t ModelCode() override;
+    int32_t CardModelCode() override;
     int32_t CardVersion(CardVersionRecord* version) override;
     int32_t ReadStream(int32_t iType, int32_t stream, void* record, int32_t length) override;
     int32_t SendStreamMessage(int32_t iType, int32_t stream, const void* data, int32_t length,

@@ -23,7 +23,7 @@ public:
     virtual int32_t CardType() = 0;
     // The card's model code and version record, as the link keeps them; a negative answer of
     // CardVersion says there is none.
-    virtual int32_t ModelCode() = 0;
+    virtual int32_t CardModelCode() = 0;
     virtual int32_t CardVersion(CardVersionRecord* version) = 0;
     // The driver's own structure read for the stream (iType2) on its last port.
     virtual int32_t ReadStream(int32_t iType, int32_t stream, void* record, int32_t length) = 0;

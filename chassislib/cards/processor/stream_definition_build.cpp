@@ -70,7 +70,7 @@ int32_t CompactStreamBlocksFor(int32_t model_code, const CardVersionRecord& vers
 }
 
 int32_t StreamDefinitions::UsesCompactStreamBlocks() {
-    const int32_t model_code = host_.ModelCode();
+    const int32_t model_code = host_.CardModelCode();
     if (!Contains(kModelsByVersion, model_code)) {
         return 1;
     }

@@ -17,8 +17,8 @@
 namespace qvtbx {
 namespace {
 
-// Operation kinds of CardDriver::GetStreamOperationKind.
-constexpr int32_t kDefine = 0, kModify = 2, kMultiDefine = 4;
+// Operation kinds of CardDriver::GetStreamOperationKind (0 is a plain define).
+constexpr int32_t kModify = 2, kMultiDefine = 4;
 
 struct ExtensionRow {
     int32_t iType;
