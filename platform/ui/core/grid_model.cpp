@@ -434,6 +434,77 @@ std::optional<CellRange> GridModel::coveringRange(int32_t r, int32_t c) const {
     return std::nullopt;
 }
 
+int32_t GridModel::composedColWidth(int32_t c) const {
+    int32_t width = colWidth(c);
+    composeColWidth(c, width);
+    return width;
+}
+
+int32_t GridModel::lastShownCol() const {
+    int32_t c = cols_;
+    while (c >= 0 && isColHidden(c)) {
+        --c;
+    }
+    return c;
+}
+
+int32_t GridModel::lastShownRow() const {
+    int32_t r = rows_;
+    while (r >= 0 && isRowHidden(r)) {
+        --r;
+    }
+    return r;
+}
+
+void GridModel::widenLastColumn() {
+    const int32_t last = lastShownCol();
+    if (last < 0) {
+        return;
+    }
+    int32_t used = 0;
+    for (int32_t c = 0; c <= cols_; ++c) {
+        used += isColHidden(c) ? 0 : composedColWidth(c);
+    }
+    const int32_t left = clientSize().width - used;
+    if (left > 0) {
+        setColWidth(last, colWidth(last) + left);
+    }
+}
+
+void GridModel::setFillLastColumn(bool fill) {
+    fillLastCol_ = fill;
+    notifyStructure();
+}
+
+void GridModel::setFillLastRow(bool fill) {
+    fillLastRow_ = fill;
+    notifyStructure();
+}
+
+int32_t GridModel::shownColWidth(int32_t c) const {
+    const int32_t width = composedColWidth(c);
+    if (!fillLastCol_ || c != lastShownCol()) {
+        return width;
+    }
+    int32_t others = 0;
+    for (int32_t i = 0; i < c; ++i) {
+        others += isColHidden(i) ? 0 : composedColWidth(i);
+    }
+    return std::max(width, clientSize().width - others);
+}
+
+int32_t GridModel::shownRowHeight(int32_t r) const {
+    const int32_t height = rowHeight(r);
+    if (!fillLastRow_ || r != lastShownRow()) {
+        return height;
+    }
+    int32_t others = 0;
+    for (int32_t i = 0; i < r; ++i) {
+        others += isRowHidden(i) ? 0 : rowHeight(i);
+    }
+    return std::max(height, clientSize().height - others);
+}
+
 void GridModel::setFrozenRows(int32_t rows) {
     frozenRows_ = std::max(rows, 0);
     notifyStructure();

@@ -86,6 +86,13 @@ struct CellStyle {
     std::vector<std::string> choiceList() const;
 };
 
+// The size of a grid view's client area in pixels.
+struct GridClientSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    friend bool operator==(const GridClientSize&, const GridClientSize&) = default;
+};
+
 // storeValue types.
 inline constexpr int32_t kStoreTyped = 1; // a pasted or typed value
 
@@ -154,6 +161,20 @@ public:
     void fitColWidths(const CellRange& cells, bool noShrink = true);
     void setFrozenRows(int32_t rows);
     int32_t frozenRows() const { return frozenRows_; }
+    // The view answers its client size (0 x 0 without a view).
+    using ClientSizeQuery = std::function<GridClientSize()>;
+    void setClientSizeQuery(ClientSizeQuery query) { clientQuery_ = std::move(query); }
+    GridClientSize clientSize() const { return clientQuery_ ? clientQuery_() : GridClientSize{}; }
+    // Widens the last shown column once so that the shown columns fill the client width.
+    void widenLastColumn();
+    // While set, the last shown column (row) is shown wide (tall) enough to fill the client
+    // area whatever its size; the stored width (height) stays, and printing and fitting use it.
+    void setFillLastColumn(bool fill);
+    void setFillLastRow(bool fill);
+    bool fillsLastRow() const { return fillLastRow_; }
+    // The sizes the view gives a column or row: composeColWidth applied, then the filling.
+    int32_t shownColWidth(int32_t c) const;
+    int32_t shownRowHeight(int32_t r) const;
 
     // Current cell and editor.
     int32_t currentRow() const { return curRow_; }
@@ -225,6 +246,8 @@ protected:
     virtual bool onRightClick(int32_t, int32_t, bool) { return false; }
     virtual void onDoubleClick(int32_t, int32_t) {}
     virtual bool onKeyDown(int32_t, bool) { return false; }
+    // The width a column is shown with, from its stored width.
+    virtual void composeColWidth(int32_t, int32_t&) const {}
 
 private:
     void notifyCells(const CellRange& range);
@@ -234,6 +257,9 @@ private:
     bool inCounts(int32_t r, int32_t c) const;
     void shiftRows(int32_t from, int32_t delta);
     void storeCell(int32_t r, int32_t c, std::string_view text);
+    int32_t composedColWidth(int32_t c) const;
+    int32_t lastShownCol() const;
+    int32_t lastShownRow() const;
 
     struct CellChange {
         int32_t row;
@@ -262,6 +288,9 @@ private:
     std::vector<CellRange> covered_;
     int32_t frozenRows_ = 0;
     TextMeasure measure_;
+    ClientSizeQuery clientQuery_;
+    bool fillLastCol_ = false;
+    bool fillLastRow_ = false;
     int32_t curRow_ = 1;
     int32_t curCol_ = 1;
     bool editing_ = false;

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -243,6 +242,7 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
 
 GridView::~GridView() {
     grid_.setTextMeasure({});
+    grid_.setClientSizeQuery({});
     // An editor still open closes while the base view goes, and ending its edit moves the
     // model: nothing of that may reach this view any more.
     disconnect(model_, nullptr, this, nullptr);
@@ -268,22 +268,33 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
         }
         return int32_t(widest + 2 * metrics.averageCharWidth() + 4);
     });
+    grid_.setClientSizeQuery([this] {
+        return GridClientSize{int32_t(viewport()->width()), int32_t(viewport()->height())};
+    });
     connect(model_, &GridTableModel::currentMoved, this, &GridView::followCurrent);
     connect(model_, &GridTableModel::selectionMoved, this, &GridView::followSelection);
     applyLayout();
     followCurrent();
 }
 
+void GridView::applySizes(bool rows) {
+    for (int32_t c = 0; c <= grid_.colCount(); ++c) {
+        setColumnWidth(c, grid_.shownColWidth(c));
+    }
+    for (int32_t r = 0; rows && r <= grid_.rowCount(); ++r) {
+        setRowHeight(r, grid_.shownRowHeight(r));
+    }
+}
+
 void GridView::applyLayout() {
     clearSpans();
     for (int32_t c = 0; c <= grid_.colCount(); ++c) {
-        setColumnWidth(c, grid_.colWidth(c));
         setColumnHidden(c, grid_.isColHidden(c));
     }
     for (int32_t r = 0; r <= grid_.rowCount(); ++r) {
-        setRowHeight(r, grid_.rowHeight(r));
         setRowHidden(r, grid_.isRowHidden(r));
     }
+    applySizes(true);
     for (const CellRange& cr : grid_.coveredRanges()) {
         setSpan(cr.top, cr.left, cr.bottom - cr.top + 1, cr.right - cr.left + 1);
     }
@@ -339,12 +350,13 @@ void GridView::updateFrozen() {
     frozen_->show();
 }
 
-void GridView::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
-    if (frozen_ != nullptr && frozen_->isVisible()) {
-        frozen_->setGeometry(viewport()->x(), viewport()->y(), viewport()->width(),
-                             frozen_->height());
+bool GridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        // A filled last column or row follows the client area, the frozen rows its width.
+        applySizes(true);
+        updateFrozen();
     }
+    return QTableView::viewportEvent(event);
 }
 
 void GridView::followCurrent() {

@@ -73,7 +73,7 @@ public:
     QTableView* frozenView() const { return frozen_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -84,6 +84,7 @@ protected:
 
 private:
     void applyLayout();
+    void applySizes(bool rows);
     void followCurrent();
     void followSelection();
     void updateFrozen();

@@ -356,6 +356,25 @@ TEST(QtGridLayout, FrozenRowsStayOnTopWhileTheRestScrolls) {
     EXPECT_FALSE(frozen->isVisible());
 }
 
+TEST(QtGridLayout, TheLastColumnFillsTheViewAsItsSizeChanges) {
+    GridModel grid;
+    grid.setRowCount(3);
+    grid.setColCount(3);
+    grid.setFrozenRows(1);
+    GridView view(grid, nullptr);
+    view.resize(400, 200);
+    view.show();
+    EXPECT_EQ(grid.clientSize().width, view.viewport()->width());
+    grid.setFillLastColumn(true);
+    auto filled = [&] { return view.viewport()->width() - 3 * grid.colWidth(0); };
+    EXPECT_EQ(view.columnWidth(3), filled());
+    view.resize(520, 200);
+    EXPECT_EQ(view.columnWidth(3), filled());
+    EXPECT_EQ(view.frozenView()->columnWidth(3), filled()); // the frozen rows line up
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid.colWidth(3), 64);
+}
+
 TEST(QtNestedSheet, ASheetInsideAPageSitsInItsBoxAndKeepsItsOwnRefusal) {
     struct Refusing : Page {
         using Page::Page;
