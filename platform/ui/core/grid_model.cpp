@@ -101,6 +101,18 @@ GridPageRows gridPageRows(const GridModel& grid, int32_t firstRow, double pageHe
     return rows;
 }
 
+int32_t offsetShowingRow(int32_t top, int32_t height, int32_t offset, int32_t frozenHeight,
+                         int32_t viewHeight) {
+    const int32_t highest = top - frozenHeight; // the row just below the frozen band
+    if (top - offset < frozenHeight) {
+        return std::max(highest, 0);
+    }
+    if (top + height - offset > viewHeight) {
+        return std::max(std::min(top + height - viewHeight, highest), 0);
+    }
+    return offset;
+}
+
 std::vector<std::vector<std::string>> splitTsv(std::string_view text) {
     std::vector<std::vector<std::string>> rows;
     size_t start = 0;
@@ -524,6 +536,16 @@ bool GridModel::setCurrentCell(int32_t r, int32_t c) {
     curRow_ = r;
     curCol_ = c;
     notifyCurrent();
+    return true;
+}
+
+bool GridModel::scrollCellIntoView(int32_t r, int32_t c) {
+    if (!inCounts(r, c)) {
+        return false;
+    }
+    for (IGridObserver* o : observers_) {
+        o->scrollRequested(r, c);
+    }
     return true;
 }
 

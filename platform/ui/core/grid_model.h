@@ -103,6 +103,7 @@ public:
     virtual void structureChanged() = 0; // counts, sizes, spans, hidden rows, styles
     virtual void currentChanged() = 0;   // current cell, editor open/closed/text
     virtual void selectionChanged() = 0;
+    virtual void scrollRequested(int32_t /*r*/, int32_t /*c*/) {} // bring the cell into view
 };
 
 class GridModel {
@@ -179,8 +180,11 @@ public:
     // Current cell and editor.
     int32_t currentRow() const { return curRow_; }
     int32_t currentCol() const { return curCol_; }
-    // Leaving a cell whose edit is refused keeps the editor and the current cell.
+    // Leaving a cell whose edit is refused keeps the editor and the current cell. The view
+    // scrolls the new current cell into view.
     bool setCurrentCell(int32_t r, int32_t c);
+    // Asks the view to scroll the cell into view; false for a cell outside the counts.
+    bool scrollCellIntoView(int32_t r, int32_t c);
     bool startEdit(); // false for read-only, static and button cells
     bool editorActive() const { return editing_; }
     const std::string& editorText() const { return editorText_; }
@@ -326,6 +330,13 @@ struct GridPageRows {
     int32_t last = 0; // last < first: nothing left to print
 };
 GridPageRows gridPageRows(const GridModel& grid, int32_t firstRow, double pageHeight, double scale);
+
+// The vertical scroll offset (in pixels of the content) that shows a row lying at content
+// position top with the given height, in a view of viewHeight pixels whose top frozenHeight
+// pixels are covered by the frozen rows: a row under that band or above the view comes just
+// below the band, a row below the view comes up to its bottom edge but never under the band.
+int32_t offsetShowingRow(int32_t top, int32_t height, int32_t offset, int32_t frozenHeight,
+                         int32_t viewHeight);
 
 // Splits TSV text into rows of cells; CR LF or LF end a row; a last empty line is dropped.
 std::vector<std::vector<std::string>> splitTsv(std::string_view text);

@@ -273,6 +273,8 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
     });
     connect(model_, &GridTableModel::currentMoved, this, &GridView::followCurrent);
     connect(model_, &GridTableModel::selectionMoved, this, &GridView::followSelection);
+    connect(model_, &GridTableModel::scrollWanted, this,
+            [this](int32_t r, int32_t c) { scrollTo(model_->index(r, c)); });
     applyLayout();
     followCurrent();
 }
@@ -307,9 +309,11 @@ void GridView::updateFrozen() {
     if (rows <= 0) {
         if (frozen_ != nullptr) {
             frozen_->hide();
+            setVerticalScrollMode(ScrollPerItem);
         }
         return;
     }
+    setVerticalScrollMode(ScrollPerPixel); // rows come to rest just below the frozen ones
     if (frozen_ == nullptr) {
         // A second view of the same model over the top rows, scrolled sideways with this one.
         frozen_ = new QTableView(this);
@@ -357,6 +361,22 @@ bool GridView::viewportEvent(QEvent* event) {
         updateFrozen();
     }
     return QTableView::viewportEvent(event);
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int before = verticalOffset();
+    QTableView::scrollTo(index, hint);
+    if (frozen_ == nullptr || !frozen_->isVisible() || !index.isValid()) {
+        return;
+    }
+    if (index.row() < grid_.frozenRows()) {
+        verticalScrollBar()->setValue(before); // always in view: only sideways
+        return;
+    }
+    const int offset = verticalOffset();
+    verticalScrollBar()->setValue(offsetShowingRow(rowViewportPosition(index.row()) + offset,
+                                                   rowHeight(index.row()), offset,
+                                                   frozen_->height(), viewport()->height()));
 }
 
 void GridView::followCurrent() {

@@ -35,11 +35,13 @@ public:
     void structureChanged() override;
     void currentChanged() override;
     void selectionChanged() override { emit selectionMoved(); }
+    void scrollRequested(int32_t r, int32_t c) override { emit scrollWanted(r, c); }
 
 signals:
     void layoutNeeded();
     void currentMoved();
     void selectionMoved();
+    void scrollWanted(int32_t r, int32_t c);
 
 private:
     GridModel& grid_;
@@ -71,6 +73,8 @@ public:
     GridModel& grid() { return grid_; }
     // The frozen rows shown over the top whatever the scrolling (nullptr without any).
     QTableView* frozenView() const { return frozen_; }
+    // Keeps the cell clear of the frozen rows: it comes just below them, never under them.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     bool viewportEvent(QEvent* event) override;

@@ -347,3 +347,41 @@ TEST(GridLayout, ComposedWidthsCountWhenTheLastColumnFills) {
     EXPECT_EQ(g.shownColWidth(2), 334);
     EXPECT_EQ(g.colWidth(0), 50); // what printing uses
 }
+
+TEST(GridScroll, ACellComesToRestJustBelowTheFrozenRows) {
+    // A view of 200 pixels whose top 40 are covered by the frozen rows; rows of 20.
+    struct Case {
+        int32_t top;
+        int32_t height;
+        int32_t offset;
+        int32_t want;
+        const char* what;
+    };
+    for (const Case& k : {
+             Case{100, 20, 0, 0, "in view"},
+             Case{100, 20, 70, 60, "under the frozen rows"},
+             Case{100, 20, 200, 60, "above the view"},
+             Case{300, 20, 0, 120, "below the view: up to its bottom edge"},
+             Case{40, 20, 500, 0, "the first row below the frozen ones"},
+             Case{300, 400, 0, 260, "taller than the view: its top just below them"},
+         }) {
+        EXPECT_EQ(offsetShowingRow(k.top, k.height, k.offset, 40, 200), k.want) << k.what;
+    }
+    EXPECT_EQ(offsetShowingRow(100, 20, 90, 0, 200), 90); // no frozen rows: at the very top
+}
+
+TEST(GridScroll, ScrollingACellIntoViewIsAskedOfTheView) {
+    struct Scrolls : Recorder {
+        std::vector<std::pair<int32_t, int32_t>> asked;
+        void scrollRequested(int32_t r, int32_t c) override { asked.emplace_back(r, c); }
+    } rec;
+    GridModel g;
+    g.setRowCount(5);
+    g.setColCount(2);
+    g.addObserver(&rec);
+    EXPECT_TRUE(g.scrollCellIntoView(5, 2));
+    EXPECT_FALSE(g.scrollCellIntoView(6, 1));
+    EXPECT_FALSE(g.scrollCellIntoView(1, -1));
+    EXPECT_EQ(rec.asked, (std::vector<std::pair<int32_t, int32_t>>{{5, 2}}));
+    g.removeObserver(&rec);
+}

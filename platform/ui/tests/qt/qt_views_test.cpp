@@ -356,6 +356,40 @@ TEST(QtGridLayout, FrozenRowsStayOnTopWhileTheRestScrolls) {
     EXPECT_FALSE(frozen->isVisible());
 }
 
+TEST(QtGridLayout, TheCurrentCellNeverHidesUnderTheFrozenRows) {
+    GridModel grid;
+    grid.setRowCount(60);
+    grid.setColCount(3);
+    grid.setFrozenRows(2);
+    GridView view(grid, nullptr);
+    view.resize(300, 200);
+    view.show();
+    const int band = view.frozenView()->height();
+    QScrollBar* bar = view.verticalScrollBar();
+
+    // Row 20 sits at the very top of the view, under the frozen rows: made current by code,
+    // it comes down just below them.
+    bar->setValue(bar->value() + view.rowViewportPosition(20));
+    ASSERT_EQ(view.rowViewportPosition(20), 0);
+    grid.setCurrentCell(20, 1);
+    EXPECT_EQ(view.rowViewportPosition(20), band);
+    // Moving up by keyboard keeps each row clear of them too.
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(grid.currentRow(), 19);
+    EXPECT_EQ(view.rowViewportPosition(19), band);
+    // Scrolling from code: a row below the view comes up to its bottom edge; a frozen row
+    // needs no scrolling.
+    EXPECT_TRUE(grid.scrollCellIntoView(50, 1));
+    EXPECT_EQ(view.rowViewportPosition(50) + view.rowHeight(50), view.viewport()->height());
+    const int offset = bar->value();
+    grid.scrollCellIntoView(1, 1);
+    EXPECT_EQ(bar->value(), offset);
+    grid.setCurrentCell(2, 1);
+    EXPECT_EQ(view.rowViewportPosition(2), band);
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST(QtGridLayout, TheLastColumnFillsTheViewAsItsSizeChanges) {
     GridModel grid;
     grid.setRowCount(3);
