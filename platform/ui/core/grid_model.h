@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -104,6 +105,9 @@ public:
     virtual void currentChanged() = 0;   // current cell, editor open/closed/text
     virtual void selectionChanged() = 0;
     virtual void scrollRequested(int32_t /*r*/, int32_t /*c*/) {} // bring the cell into view
+    // Rows were expanded or collapsed; told before a child grid is destroyed.
+    virtual void hierarchyChanged() {}
+    virtual void childGridChanged(int32_t /*r*/) {} // the child grid of row r reported a change
 };
 
 class GridModel {
@@ -176,6 +180,29 @@ public:
     // The sizes the view gives a column or row: composeColWidth applied, then the filling.
     int32_t shownColWidth(int32_t c) const;
     int32_t shownRowHeight(int32_t r) const;
+
+    // Hierarchy: a row may hold a child grid with columns of its own. The grid makes it with
+    // its child factory when the row is expanded, and destroys it when the row is collapsed or
+    // goes. A child grid reports its changes (its structure changes report themselves) to the
+    // grid holding it.
+    using ChildGridFactory = std::function<std::unique_ptr<GridModel>(int32_t row)>;
+    void setChildGridFactory(ChildGridFactory factory) { childFactory_ = std::move(factory); }
+    bool hasChildGrids() const { return bool(childFactory_); }
+    // A row whose expand button is disabled cannot be expanded; a child grid it holds stays.
+    void setExpandEnabled(int32_t r, bool enabled);
+    bool expandEnabled(int32_t r) const { return !expandOff_.contains(r); }
+    bool expandRow(int32_t r); // answers whether the row is expanded
+    void collapseRow(int32_t r);
+    // Destroys the row's child grid and, when the row was expanded, expands it again.
+    void recreateChildGrid(int32_t r);
+    void expandAll(bool deep); // deep: the rows of the child grids too
+    void collapseAll();
+    bool isRowExpanded(int32_t r) const { return children_.contains(r); }
+    std::vector<int32_t> expandedRows() const; // ascending
+    GridModel* childGrid(int32_t r) const;
+    GridModel* parentGrid() const { return parent_; }
+    int32_t parentRow() const { return parentRow_; }
+    void reportChangeToParent();
 
     // Current cell and editor.
     int32_t currentRow() const { return curRow_; }
@@ -250,6 +277,10 @@ protected:
     virtual bool onRightClick(int32_t, int32_t, bool) { return false; }
     virtual void onDoubleClick(int32_t, int32_t) {}
     virtual bool onKeyDown(int32_t, bool) { return false; }
+    // A child grid placed under its row: it fills itself.
+    virtual void onInitialUpdate() {}
+    // The child grid of row r reported a change.
+    virtual void onChildGridChanged(int32_t) {}
     // The width a column is shown with, from its stored width.
     virtual void composeColWidth(int32_t, int32_t&) const {}
 
@@ -258,6 +289,10 @@ private:
     void notifyStructure();
     void notifyCurrent();
     void notifySelection();
+    void notifyHierarchy();
+    void childChanged(int32_t row);
+    // Takes the child grids of rows [from, to] out of the grid.
+    std::vector<std::unique_ptr<GridModel>> takeChildren(int32_t from, int32_t to);
     bool inCounts(int32_t r, int32_t c) const;
     void shiftRows(int32_t from, int32_t delta);
     void storeCell(int32_t r, int32_t c, std::string_view text);
@@ -295,6 +330,11 @@ private:
     ClientSizeQuery clientQuery_;
     bool fillLastCol_ = false;
     bool fillLastRow_ = false;
+    ChildGridFactory childFactory_;
+    std::map<int32_t, std::unique_ptr<GridModel>> children_;
+    std::set<int32_t> expandOff_;
+    GridModel* parent_ = nullptr;
+    int32_t parentRow_ = -1;
     int32_t curRow_ = 1;
     int32_t curCol_ = 1;
     bool editing_ = false;
