@@ -1,5 +1,6 @@
 #include "samples/sample_chart.h"
 #include "samples/sample_grid.h"
+#include "samples/sample_hierarchy.h"
 #include "samples/sample_sheet.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/chart_view.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -407,6 +409,73 @@ TEST(QtGridLayout, TheLastColumnFillsTheViewAsItsSizeChanges) {
     EXPECT_EQ(view.frozenView()->columnWidth(3), filled()); // the frozen rows line up
     EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(grid.colWidth(3), 64);
+}
+
+TEST(QtGridHierarchy, ChildGridsAreViewsInSpanningRowsMadeOnExpand) {
+    using samples::LinkKind;
+    std::vector<samples::LineRecord> lines{
+        {{{LinkKind::Framed, 3}, {LinkKind::Plain, 0}}},
+        {{{LinkKind::Framed, 2}}},
+    };
+    samples::LineGrid grid(lines);
+    GridView view(grid, nullptr);
+    view.resize(500, 400);
+    view.show();
+    auto* table = static_cast<GridTableModel*>(view.model());
+    auto clickButton = [](GridView& in, const QModelIndex& heading) {
+        QTest::mouseClick(in.viewport(), Qt::LeftButton, {},
+                          in.visualRect(heading).topLeft() + QPoint(5, 5));
+    };
+
+    // The expand button of line 1 makes its channel grid, shown in a row below it.
+    clickButton(view, table->cellIndex(1, 0));
+    ASSERT_TRUE(grid.isRowExpanded(1));
+    GridView* channels = view.childView(1);
+    ASSERT_NE(channels, nullptr);
+    EXPECT_EQ(&channels->grid(), grid.childGrid(1));
+    EXPECT_EQ(view.indexWidget(table->index(2, 0)), channels);
+    EXPECT_EQ(view.columnSpan(2, 0), grid.colCount() + 1);
+    EXPECT_EQ(view.rowHeight(2), channels->contentHeight());
+    EXPECT_EQ(table->index(3, 0).data().toString(), QStringLiteral("Line 2"));
+
+    // A plain channel's button does nothing; a circuit grid made by code grows the line's row.
+    auto* channelTable = static_cast<GridTableModel*>(channels->model());
+    clickButton(*channels, channelTable->cellIndex(2, 0));
+    EXPECT_FALSE(grid.childGrid(1)->isRowExpanded(2));
+    const int before = view.rowHeight(2);
+    grid.childGrid(1)->expandRow(1);
+    ASSERT_NE(channels->childView(1), nullptr);
+    EXPECT_EQ(channels->childView(1)->grid().rowCount(), 3);
+    EXPECT_GT(view.rowHeight(2), before);
+    EXPECT_EQ(view.rowHeight(2), channels->contentHeight());
+
+    // A change of the line grid's structure keeps the child views where they are.
+    grid.setColWidth(1, 90);
+    EXPECT_EQ(view.childView(1), channels);
+    EXPECT_TRUE(channels->isVisible());
+    EXPECT_EQ(view.indexWidget(table->index(2, 0)), channels);
+
+    // The keyboard steps over the child grid's row.
+    grid.setCurrentCell(1, 1);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 2);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(grid.currentRow(), 1);
+
+    // Collapsing, or removing the row, takes the views away with their grids.
+    const QPointer<GridView> first(channels);
+    clickButton(view, table->cellIndex(1, 0));
+    EXPECT_FALSE(grid.isRowExpanded(1));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(samples::CircuitGrid::alive(), 0);
+    EXPECT_EQ(table->rowCount(), 3);
+    grid.expandRow(2);
+    const QPointer<GridView> second(view.childView(2));
+    ASSERT_FALSE(second.isNull());
+    grid.removeRows(2, 2);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(table->rowCount(), 2);
 }
 
 TEST(QtNestedSheet, ASheetInsideAPageSitsInItsBoxAndKeepsItsOwnRefusal) {
