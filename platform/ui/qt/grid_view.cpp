@@ -84,7 +84,7 @@ int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& bod
 }
 
 GridTableModel::GridTableModel(GridModel& grid, QObject* parent)
-    : QAbstractTableModel(parent), grid_(grid) {
+    : QAbstractTableModel(parent), grid_(grid), expanded_(grid.expandedRows()) {
     grid_.addObserver(this);
 }
 
@@ -320,7 +320,8 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
 
 GridView::~GridView() {
     for (const auto& [child, view] : childViews_) {
-        delete view; // while its grid still exists
+        // Qt lets go of the view and deletes it while its grid still exists.
+        setIndexWidget(model_->index(model_->qtRow(child->parentRow()) + 1, 0), nullptr);
     }
     grid_.setTextMeasure({});
     grid_.setClientSizeQuery({});
@@ -466,7 +467,6 @@ void GridView::updateFrozen() {
         height += shown ? rowHeight(q) : 0;
     }
     for (int32_t c = 0; c <= grid_.colCount(); ++c) {
-        frozen_->setColumnWidth(c, columnWidth(c));
         frozen_->setColumnHidden(c, isColumnHidden(c));
     }
     for (const CellRange& cr : grid_.coveredRanges()) {
@@ -476,16 +476,26 @@ void GridView::updateFrozen() {
                              cr.right - cr.left + 1);
         }
     }
-    frozen_->setGeometry(viewport()->x(), viewport()->y(), viewport()->width(), height);
-    frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    frozen_->resize(frozen_->width(), height);
+    placeFrozen();
     frozen_->show();
+}
+
+void GridView::placeFrozen() {
+    for (int32_t c = 0; c <= grid_.colCount(); ++c) {
+        frozen_->setColumnWidth(c, columnWidth(c));
+    }
+    frozen_->setGeometry(viewport()->x(), viewport()->y(), viewport()->width(), frozen_->height());
+    frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
 }
 
 bool GridView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Resize) {
         // A filled last column or row follows the client area, the frozen rows its width.
-        applySizes(true);
-        updateFrozen();
+        applySizes(grid_.fillsLastRow());
+        if (frozen_ != nullptr && frozen_->isVisible()) {
+            placeFrozen();
+        }
     }
     return QTableView::viewportEvent(event);
 }

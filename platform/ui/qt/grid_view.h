@@ -120,6 +120,7 @@ private:
     void followCurrent();
     void followSelection();
     void updateFrozen();
+    void placeFrozen(); // widths and place of the frozen rows' view after a size change
     void placeChildViews();
     void resizeChildRow(int32_t r);
 

@@ -476,6 +476,16 @@ TEST(QtGridHierarchy, ChildGridsAreViewsInSpanningRowsMadeOnExpand) {
     grid.removeRows(2, 2);
     EXPECT_TRUE(second.isNull());
     EXPECT_EQ(table->rowCount(), 2);
+
+    // A view that goes first leaves its grids whole.
+    grid.expandAll(true);
+    {
+        GridView other(grid, nullptr);
+        other.show();
+        ASSERT_NE(other.childView(1), nullptr);
+    }
+    grid.collapseAll();
+    EXPECT_EQ(samples::CircuitGrid::alive(), 0);
 }
 
 TEST(QtNestedSheet, ASheetInsideAPageSitsInItsBoxAndKeepsItsOwnRefusal) {
