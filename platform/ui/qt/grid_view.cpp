@@ -572,12 +572,13 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     QModelIndex to = QTableView::moveCursor(action, modifiers);
-    if (model_->gridRowOf(to) < 0 && to.isValid()) {
+    if (to.isValid() && model_->gridRowOf(to) < 0) {
         // Over the row of a child grid to the next grid row in the same direction.
         const int step = to.row() > currentIndex().row() ? 1 : -1;
-        to = model_->index(to.row() + step, to.column());
+        const QModelIndex next = model_->index(to.row() + step, to.column());
+        to = next.isValid() ? next : currentIndex();
     }
-    return to.isValid() ? to : currentIndex();
+    return to;
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
