@@ -392,7 +392,7 @@ TEST(QtGridLayout, TheCurrentCellNeverHidesUnderTheFrozenRows) {
     EXPECT_EQ(bar->value(), 0);
 }
 
-TEST(QtGridLayout, TheLastColumnFillsTheViewAsItsSizeChanges) {
+TEST(QtGridLayout, TheLastColumnAndRowFillTheViewAsItsSizeChanges) {
     GridModel grid;
     grid.setRowCount(3);
     grid.setColCount(3);
@@ -409,6 +409,13 @@ TEST(QtGridLayout, TheLastColumnFillsTheViewAsItsSizeChanges) {
     EXPECT_EQ(view.frozenView()->columnWidth(3), filled()); // the frozen rows line up
     EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(grid.colWidth(3), 64);
+
+    grid.setFillLastRow(true);
+    auto taller = [&] { return view.viewport()->height() - 3 * grid.rowHeight(0); };
+    EXPECT_EQ(view.rowHeight(3), taller());
+    view.resize(520, 260);
+    EXPECT_EQ(view.rowHeight(3), taller());
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
 }
 
 TEST(QtGridHierarchy, ChildGridsAreViewsInSpanningRowsMadeOnExpand) {
