@@ -101,6 +101,18 @@ GridPageRows gridPageRows(const GridModel& grid, int32_t firstRow, double pageHe
     return rows;
 }
 
+int32_t offsetShowingRow(int32_t top, int32_t height, int32_t offset, int32_t frozenHeight,
+                         int32_t viewHeight) {
+    const int32_t highest = top - frozenHeight; // the row just below the frozen band
+    if (top - offset < frozenHeight) {
+        return std::max(highest, 0);
+    }
+    if (top + height - offset > viewHeight) {
+        return std::max(std::min(top + height - viewHeight, highest), 0);
+    }
+    return offset;
+}
+
 std::vector<std::vector<std::string>> splitTsv(std::string_view text) {
     std::vector<std::vector<std::string>> rows;
     size_t start = 0;
@@ -143,7 +155,15 @@ void GridModel::notifyStructure() {
         for (IGridObserver* o : observers_) {
             o->structureChanged();
         }
+        reportChangeToParent();
     }
+}
+
+void GridModel::notifyHierarchy() {
+    for (IGridObserver* o : observers_) {
+        o->hierarchyChanged();
+    }
+    reportChangeToParent();
 }
 
 void GridModel::notifyCurrent() {
@@ -164,6 +184,11 @@ bool GridModel::inCounts(int32_t r, int32_t c) const {
 
 void GridModel::setRowCount(int32_t rows) {
     rows_ = std::max(rows, 0);
+    const auto gone = takeChildren(rows_ + 1, INT32_MAX);
+    std::erase_if(expandOff_, [&](int32_t r) { return r > rows_; });
+    if (!gone.empty()) {
+        notifyHierarchy();
+    }
     std::erase_if(values_, [&](const auto& kv) { return kv.first.first > rows_; });
     std::erase_if(cellStyles_, [&](const auto& kv) { return kv.first.first > rows_; });
     curRow_ = std::min(curRow_, std::max(rows_, 1));
@@ -197,11 +222,21 @@ void GridModel::shiftRows(int32_t from, int32_t delta) {
         rs.emplace(r >= from ? r + delta : r, std::move(s));
     }
     rowStyles_ = std::move(rs);
-    std::set<int32_t> hidden;
-    for (int32_t r : hiddenRows_) {
-        hidden.insert(r >= from ? r + delta : r);
+    auto shiftSet = [&](std::set<int32_t>& rows) {
+        std::set<int32_t> out;
+        for (int32_t r : rows) {
+            out.insert(r >= from ? r + delta : r);
+        }
+        rows = std::move(out);
+    };
+    shiftSet(hiddenRows_);
+    shiftSet(expandOff_);
+    std::map<int32_t, std::unique_ptr<GridModel>> children;
+    for (auto& [r, child] : children_) {
+        child->parentRow_ = r >= from ? r + delta : r;
+        children.emplace(child->parentRow_, std::move(child));
     }
-    hiddenRows_ = std::move(hidden);
+    children_ = std::move(children);
 }
 
 void GridModel::insertRows(int32_t at, int32_t count) {
@@ -227,10 +262,15 @@ void GridModel::removeRows(int32_t from, int32_t to) {
     for (int32_t r = from; r <= to; ++r) {
         rowStyles_.erase(r);
         hiddenRows_.erase(r);
+        expandOff_.erase(r);
     }
+    const auto gone = takeChildren(from, to);
     shiftRows(to + 1, -count);
     rows_ -= count;
     curRow_ = std::clamp(curRow_, 1, std::max(rows_, 1));
+    if (!gone.empty()) {
+        notifyHierarchy(); // the views let go of the child grids before they are destroyed
+    }
     notifyStructure();
 }
 
@@ -266,6 +306,17 @@ void GridModel::moveRows(int32_t from, int32_t to, int32_t dest) {
     }
     values_ = std::move(values);
     cellStyles_ = std::move(styles);
+    std::map<int32_t, std::unique_ptr<GridModel>> children;
+    for (auto& [r, child] : children_) {
+        child->parentRow_ = newRowOf[r];
+        children.emplace(child->parentRow_, std::move(child));
+    }
+    children_ = std::move(children);
+    std::set<int32_t> expandOff;
+    for (int32_t r : expandOff_) {
+        expandOff.insert(newRowOf[r]);
+    }
+    expandOff_ = std::move(expandOff);
     notifyStructure();
 }
 
@@ -434,9 +485,177 @@ std::optional<CellRange> GridModel::coveringRange(int32_t r, int32_t c) const {
     return std::nullopt;
 }
 
+int32_t GridModel::composedColWidth(int32_t c) const {
+    int32_t width = colWidth(c);
+    composeColWidth(c, width);
+    return width;
+}
+
+int32_t GridModel::lastShownCol() const {
+    int32_t c = cols_;
+    while (c >= 0 && isColHidden(c)) {
+        --c;
+    }
+    return c;
+}
+
+int32_t GridModel::lastShownRow() const {
+    int32_t r = rows_;
+    while (r >= 0 && isRowHidden(r)) {
+        --r;
+    }
+    return r;
+}
+
+void GridModel::widenLastColumn() {
+    const int32_t last = lastShownCol();
+    if (last < 0) {
+        return;
+    }
+    int32_t used = 0;
+    for (int32_t c = 0; c <= cols_; ++c) {
+        used += isColHidden(c) ? 0 : composedColWidth(c);
+    }
+    const int32_t left = clientSize().width - used;
+    if (left > 0) {
+        setColWidth(last, colWidth(last) + left);
+    }
+}
+
+void GridModel::setFillLastColumn(bool fill) {
+    fillLastCol_ = fill;
+    notifyStructure();
+}
+
+void GridModel::setFillLastRow(bool fill) {
+    fillLastRow_ = fill;
+    notifyStructure();
+}
+
+int32_t GridModel::shownColWidth(int32_t c) const {
+    const int32_t width = composedColWidth(c);
+    if (!fillLastCol_ || c != lastShownCol()) {
+        return width;
+    }
+    int32_t others = 0;
+    for (int32_t i = 0; i < c; ++i) {
+        others += isColHidden(i) ? 0 : composedColWidth(i);
+    }
+    return std::max(width, clientSize().width - others);
+}
+
+int32_t GridModel::shownRowHeight(int32_t r) const {
+    const int32_t height = rowHeight(r);
+    if (!fillLastRow_ || r != lastShownRow()) {
+        return height;
+    }
+    int32_t others = 0;
+    for (int32_t i = 0; i < r; ++i) {
+        others += isRowHidden(i) ? 0 : rowHeight(i);
+    }
+    return std::max(height, clientSize().height - others);
+}
+
 void GridModel::setFrozenRows(int32_t rows) {
     frozenRows_ = std::max(rows, 0);
     notifyStructure();
+}
+
+std::vector<std::unique_ptr<GridModel>> GridModel::takeChildren(int32_t from, int32_t to) {
+    std::vector<std::unique_ptr<GridModel>> taken;
+    for (auto it = children_.lower_bound(from); it != children_.end() && it->first <= to;) {
+        taken.push_back(std::move(it->second));
+        it = children_.erase(it);
+    }
+    return taken;
+}
+
+void GridModel::setExpandEnabled(int32_t r, bool enabled) {
+    if (enabled) {
+        expandOff_.erase(r);
+    } else {
+        expandOff_.insert(r);
+    }
+    notifyCells({r, 0, r, 0});
+}
+
+bool GridModel::expandRow(int32_t r) {
+    if (isRowExpanded(r)) {
+        return true;
+    }
+    if (!childFactory_ || r < 1 || r > rows_ || !expandEnabled(r)) {
+        return false;
+    }
+    std::unique_ptr<GridModel> child = childFactory_(r);
+    if (child == nullptr) {
+        return false;
+    }
+    child->parent_ = this;
+    child->parentRow_ = r;
+    GridModel& made = *child;
+    children_.emplace(r, std::move(child));
+    made.onInitialUpdate();
+    notifyHierarchy();
+    return true;
+}
+
+void GridModel::collapseRow(int32_t r) {
+    const auto gone = takeChildren(r, r);
+    if (!gone.empty()) {
+        notifyHierarchy();
+    }
+}
+
+void GridModel::recreateChildGrid(int32_t r) {
+    const bool expanded = isRowExpanded(r);
+    collapseRow(r);
+    if (expanded) {
+        expandRow(r);
+    }
+}
+
+void GridModel::expandAll(bool deep) {
+    for (int32_t r = 1; r <= rows_; ++r) {
+        if (expandRow(r) && deep) {
+            childGrid(r)->expandAll(true);
+        }
+    }
+}
+
+void GridModel::collapseAll() {
+    const auto gone = takeChildren(0, INT32_MAX);
+    if (!gone.empty()) {
+        notifyHierarchy();
+    }
+}
+
+std::vector<int32_t> GridModel::expandedRows() const {
+    std::vector<int32_t> rows;
+    for (const auto& [r, child] : children_) {
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+GridModel* GridModel::childGrid(int32_t r) const {
+    auto it = children_.find(r);
+    return it == children_.end() ? nullptr : it->second.get();
+}
+
+void GridModel::reportChangeToParent() {
+    if (parent_ != nullptr) {
+        parent_->childChanged(parentRow_);
+    }
+}
+
+void GridModel::childChanged(int32_t row) {
+    if (!locked_) {
+        for (IGridObserver* o : observers_) {
+            o->childGridChanged(row);
+        }
+    }
+    onChildGridChanged(row);
+    reportChangeToParent(); // this grid's height changed with it
 }
 
 bool GridModel::setCurrentCell(int32_t r, int32_t c) {
@@ -453,6 +672,16 @@ bool GridModel::setCurrentCell(int32_t r, int32_t c) {
     curRow_ = r;
     curCol_ = c;
     notifyCurrent();
+    return true;
+}
+
+bool GridModel::scrollCellIntoView(int32_t r, int32_t c) {
+    if (!inCounts(r, c)) {
+        return false;
+    }
+    for (IGridObserver* o : observers_) {
+        o->scrollRequested(r, c);
+    }
     return true;
 }
 

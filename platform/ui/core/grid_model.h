@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -86,6 +87,13 @@ struct CellStyle {
     std::vector<std::string> choiceList() const;
 };
 
+// The size of a grid view's client area in pixels.
+struct GridClientSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    friend bool operator==(const GridClientSize&, const GridClientSize&) = default;
+};
+
 // storeValue types.
 inline constexpr int32_t kStoreTyped = 1; // a pasted or typed value
 
@@ -96,6 +104,10 @@ public:
     virtual void structureChanged() = 0; // counts, sizes, spans, hidden rows, styles
     virtual void currentChanged() = 0;   // current cell, editor open/closed/text
     virtual void selectionChanged() = 0;
+    virtual void scrollRequested(int32_t /*r*/, int32_t /*c*/) {} // bring the cell into view
+    // Rows were expanded or collapsed; told before a child grid is destroyed.
+    virtual void hierarchyChanged() {}
+    virtual void childGridChanged(int32_t /*r*/) {} // the child grid of row r reported a change
 };
 
 class GridModel {
@@ -154,12 +166,52 @@ public:
     void fitColWidths(const CellRange& cells, bool noShrink = true);
     void setFrozenRows(int32_t rows);
     int32_t frozenRows() const { return frozenRows_; }
+    // The view answers its client size (0 x 0 without a view).
+    using ClientSizeQuery = std::function<GridClientSize()>;
+    void setClientSizeQuery(ClientSizeQuery query) { clientQuery_ = std::move(query); }
+    GridClientSize clientSize() const { return clientQuery_ ? clientQuery_() : GridClientSize{}; }
+    // Widens the last shown column once so that the shown columns fill the client width.
+    void widenLastColumn();
+    // While set, the last shown column (row) is shown wide (tall) enough to fill the client
+    // area whatever its size; the stored width (height) stays, and printing and fitting use it.
+    void setFillLastColumn(bool fill);
+    void setFillLastRow(bool fill);
+    bool fillsLastRow() const { return fillLastRow_; }
+    // The sizes the view gives a column or row: composeColWidth applied, then the filling.
+    int32_t shownColWidth(int32_t c) const;
+    int32_t shownRowHeight(int32_t r) const;
+
+    // Hierarchy: a row may hold a child grid with columns of its own. The grid makes it with
+    // its child factory when the row is expanded, and destroys it when the row is collapsed or
+    // goes. A child grid reports its changes (its structure changes report themselves) to the
+    // grid holding it.
+    using ChildGridFactory = std::function<std::unique_ptr<GridModel>(int32_t row)>;
+    void setChildGridFactory(ChildGridFactory factory) { childFactory_ = std::move(factory); }
+    bool hasChildGrids() const { return bool(childFactory_); }
+    // A row whose expand button is disabled cannot be expanded; a child grid it holds stays.
+    void setExpandEnabled(int32_t r, bool enabled);
+    bool expandEnabled(int32_t r) const { return !expandOff_.contains(r); }
+    bool expandRow(int32_t r); // answers whether the row is expanded
+    void collapseRow(int32_t r);
+    // Destroys the row's child grid and, when the row was expanded, expands it again.
+    void recreateChildGrid(int32_t r);
+    void expandAll(bool deep); // deep: the rows of the child grids too
+    void collapseAll();
+    bool isRowExpanded(int32_t r) const { return children_.contains(r); }
+    std::vector<int32_t> expandedRows() const; // ascending
+    GridModel* childGrid(int32_t r) const;
+    GridModel* parentGrid() const { return parent_; }
+    int32_t parentRow() const { return parentRow_; }
+    void reportChangeToParent();
 
     // Current cell and editor.
     int32_t currentRow() const { return curRow_; }
     int32_t currentCol() const { return curCol_; }
-    // Leaving a cell whose edit is refused keeps the editor and the current cell.
+    // Leaving a cell whose edit is refused keeps the editor and the current cell. The view
+    // scrolls the new current cell into view.
     bool setCurrentCell(int32_t r, int32_t c);
+    // Asks the view to scroll the cell into view; false for a cell outside the counts.
+    bool scrollCellIntoView(int32_t r, int32_t c);
     bool startEdit(); // false for read-only, static and button cells
     bool editorActive() const { return editing_; }
     const std::string& editorText() const { return editorText_; }
@@ -225,15 +277,28 @@ protected:
     virtual bool onRightClick(int32_t, int32_t, bool) { return false; }
     virtual void onDoubleClick(int32_t, int32_t) {}
     virtual bool onKeyDown(int32_t, bool) { return false; }
+    // A child grid placed under its row: it fills itself.
+    virtual void onInitialUpdate() {}
+    // The child grid of row r reported a change.
+    virtual void onChildGridChanged(int32_t) {}
+    // The width a column is shown with, from its stored width.
+    virtual void composeColWidth(int32_t, int32_t&) const {}
 
 private:
     void notifyCells(const CellRange& range);
     void notifyStructure();
     void notifyCurrent();
     void notifySelection();
+    void notifyHierarchy();
+    void childChanged(int32_t row);
+    // Takes the child grids of rows [from, to] out of the grid.
+    std::vector<std::unique_ptr<GridModel>> takeChildren(int32_t from, int32_t to);
     bool inCounts(int32_t r, int32_t c) const;
     void shiftRows(int32_t from, int32_t delta);
     void storeCell(int32_t r, int32_t c, std::string_view text);
+    int32_t composedColWidth(int32_t c) const;
+    int32_t lastShownCol() const;
+    int32_t lastShownRow() const;
 
     struct CellChange {
         int32_t row;
@@ -262,6 +327,14 @@ private:
     std::vector<CellRange> covered_;
     int32_t frozenRows_ = 0;
     TextMeasure measure_;
+    ClientSizeQuery clientQuery_;
+    bool fillLastCol_ = false;
+    bool fillLastRow_ = false;
+    ChildGridFactory childFactory_;
+    std::map<int32_t, std::unique_ptr<GridModel>> children_;
+    std::set<int32_t> expandOff_;
+    GridModel* parent_ = nullptr;
+    int32_t parentRow_ = -1;
     int32_t curRow_ = 1;
     int32_t curCol_ = 1;
     bool editing_ = false;
@@ -297,6 +370,13 @@ struct GridPageRows {
     int32_t last = 0; // last < first: nothing left to print
 };
 GridPageRows gridPageRows(const GridModel& grid, int32_t firstRow, double pageHeight, double scale);
+
+// The vertical scroll offset (in pixels of the content) that shows a row lying at content
+// position top with the given height, in a view of viewHeight pixels whose top frozenHeight
+// pixels are covered by the frozen rows: a row under that band or above the view comes just
+// below the band, a row below the view comes up to its bottom edge but never under the band.
+int32_t offsetShowingRow(int32_t top, int32_t height, int32_t offset, int32_t frozenHeight,
+                         int32_t viewHeight);
 
 // Splits TSV text into rows of cells; CR LF or LF end a row; a last empty line is dropped.
 std::vector<std::vector<std::string>> splitTsv(std::string_view text);

@@ -10,12 +10,40 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegularExpressionValidator>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tbxui::qt {
+
+namespace {
+
+// Child grid views carry this property; their view keeps them over model resets.
+constexpr const char* kChildGridView = "tbxChildGridView";
+// The expand button at the left of a row heading.
+constexpr int kExpandButtonWidth = 15;
+
+QPixmap expandButton(bool expanded, bool enabled) {
+    QPixmap button(11, 11);
+    button.fill(Qt::transparent);
+    QPainter painter(&button);
+    painter.setPen(enabled ? Qt::black : Qt::gray);
+    painter.drawRect(0, 0, 10, 10);
+    painter.drawLine(2, 5, 8, 5);
+    if (!expanded) {
+        painter.drawLine(5, 2, 5, 8);
+    }
+    return button;
+}
+
+int32_t gridRowAt(const QModelIndex& at) {
+    return static_cast<const GridTableModel*>(at.model())->gridRowOf(at);
+}
+
+} // namespace
 
 int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& body,
                       int32_t firstRow) {
@@ -56,14 +84,43 @@ int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& bod
 }
 
 GridTableModel::GridTableModel(GridModel& grid, QObject* parent)
-    : QAbstractTableModel(parent), grid_(grid) {
+    : QAbstractTableModel(parent), grid_(grid), expanded_(grid.expandedRows()) {
     grid_.addObserver(this);
 }
 
 GridTableModel::~GridTableModel() { grid_.removeObserver(this); }
 
 int GridTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : grid_.rowCount() + 1;
+    return parent.isValid() ? 0 : grid_.rowCount() + 1 + int(expanded_.size());
+}
+
+GridTableModel::RowAt GridTableModel::rowAt(int qtRow) const {
+    int32_t shift = 0;
+    for (int32_t r : expanded_) {
+        const int at = r + shift;
+        if (qtRow <= at) {
+            break;
+        }
+        if (qtRow == at + 1) {
+            return {r, true};
+        }
+        ++shift;
+    }
+    return {qtRow - shift, false};
+}
+
+int GridTableModel::qtRow(int32_t r) const {
+    return r + int(std::lower_bound(expanded_.begin(), expanded_.end(), r) - expanded_.begin());
+}
+
+int32_t GridTableModel::gridRow(int qtRow) const {
+    const RowAt at = rowAt(qtRow);
+    return at.child ? -1 : at.row;
+}
+
+int32_t GridTableModel::childOwner(int qtRow) const {
+    const RowAt at = rowAt(qtRow);
+    return at.child ? at.row : -1;
 }
 
 int GridTableModel::columnCount(const QModelIndex& parent) const {
@@ -71,8 +128,16 @@ int GridTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridTableModel::data(const QModelIndex& index, int role) const {
-    const int32_t r = index.row();
+    const int32_t r = gridRow(index.row());
     const int32_t c = index.column();
+    if (r < 0) {
+        return QVariant(); // the child grid's view shows it
+    }
+    if (role == Qt::DecorationRole) {
+        return c == 0 && r > 0 && grid_.hasChildGrids()
+                   ? QVariant(expandButton(grid_.isRowExpanded(r), grid_.expandEnabled(r)))
+                   : QVariant();
+    }
     const CellStyle s = grid_.style(r, c);
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     switch (role) {
@@ -106,8 +171,12 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
+    const int32_t r = gridRow(index.row());
+    if (r < 0) {
+        return Qt::ItemIsEnabled;
+    }
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    const CellStyle s = grid_.style(index.row(), index.column());
+    const CellStyle s = grid_.style(r, index.column());
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (!s.isReadOnly() && kind != CellKind::Static && kind != CellKind::Check &&
         kind != CellKind::PushButton) {
@@ -117,11 +186,12 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
 }
 
 void GridTableModel::cellsChanged(const CellRange& range) {
-    emit dataChanged(index(range.top, range.left), index(range.bottom, range.right));
+    emit dataChanged(cellIndex(range.top, range.left), cellIndex(range.bottom, range.right));
 }
 
 void GridTableModel::structureChanged() {
     beginResetModel();
+    expanded_ = grid_.expandedRows();
     endResetModel();
     emit layoutNeeded();
 }
@@ -133,10 +203,11 @@ GridDelegate::GridDelegate(GridModel& grid, QObject* parent)
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                     const QModelIndex& index) const {
-    if (!grid_.setCurrentCell(index.row(), index.column()) || !grid_.startEdit()) {
+    const int32_t r = gridRowAt(index);
+    if (r < 0 || !grid_.setCurrentCell(r, index.column()) || !grid_.startEdit()) {
         return nullptr;
     }
-    const CellStyle s = grid_.style(index.row(), index.column());
+    const CellStyle s = grid_.style(r, index.column());
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     auto* self = const_cast<GridDelegate*>(this);
     if (kind == CellKind::Combo || kind == CellKind::DropList) {
@@ -191,6 +262,12 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex&) const {
     }
 }
 
+void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (!editor->property(kChildGridView).toBool()) {
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+}
+
 bool GridDelegate::tryCommit(QWidget* editor, EndEditHint hint) {
     if (committing_) {
         return true; // a message box of the check moves the focus: not a second leave
@@ -236,13 +313,18 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
         return tryCommit(editor, NoHint);
     } else if (event->type() == QEvent::ContextMenu) {
         const QModelIndex at = static_cast<QAbstractItemView*>(parent())->currentIndex();
-        return grid_.rightClick(at.row(), at.column(), true);
+        return grid_.rightClick(gridRowAt(at), at.column(), true);
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
 GridView::~GridView() {
+    for (const auto& [child, view] : childViews_) {
+        // Qt lets go of the view and deletes it while its grid still exists.
+        setIndexWidget(model_->index(model_->qtRow(child->parentRow()) + 1, 0), nullptr);
+    }
     grid_.setTextMeasure({});
+    grid_.setClientSizeQuery({});
     // An editor still open closes while the base view goes, and ending its edit moves the
     // model: nothing of that may reach this view any more.
     disconnect(model_, nullptr, this, nullptr);
@@ -268,27 +350,83 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
         }
         return int32_t(widest + 2 * metrics.averageCharWidth() + 4);
     });
+    grid_.setClientSizeQuery([this] {
+        return GridClientSize{int32_t(viewport()->width()), int32_t(viewport()->height())};
+    });
     connect(model_, &GridTableModel::currentMoved, this, &GridView::followCurrent);
     connect(model_, &GridTableModel::selectionMoved, this, &GridView::followSelection);
+    connect(model_, &GridTableModel::scrollWanted, this,
+            [this](int32_t r, int32_t c) { scrollTo(model_->cellIndex(r, c)); });
+    connect(model_, &GridTableModel::childResized, this, &GridView::resizeChildRow);
     applyLayout();
     followCurrent();
+}
+
+void GridView::applySizes(bool rows) {
+    for (int32_t c = 0; c <= grid_.colCount(); ++c) {
+        setColumnWidth(c, grid_.shownColWidth(c));
+    }
+    for (int32_t r = 0; rows && r <= grid_.rowCount(); ++r) {
+        setRowHeight(model_->qtRow(r), grid_.shownRowHeight(r));
+    }
 }
 
 void GridView::applyLayout() {
     clearSpans();
     for (int32_t c = 0; c <= grid_.colCount(); ++c) {
-        setColumnWidth(c, grid_.colWidth(c));
         setColumnHidden(c, grid_.isColHidden(c));
     }
     for (int32_t r = 0; r <= grid_.rowCount(); ++r) {
-        setRowHeight(r, grid_.rowHeight(r));
-        setRowHidden(r, grid_.isRowHidden(r));
+        setRowHidden(model_->qtRow(r), grid_.isRowHidden(r));
     }
+    applySizes(true);
     for (const CellRange& cr : grid_.coveredRanges()) {
-        setSpan(cr.top, cr.left, cr.bottom - cr.top + 1, cr.right - cr.left + 1);
+        const int top = model_->qtRow(cr.top);
+        setSpan(top, cr.left, model_->qtRow(cr.bottom) - top + 1, cr.right - cr.left + 1);
     }
+    placeChildViews();
     updateFrozen();
     followCurrent();
+}
+
+GridView* GridView::childView(int32_t r) const {
+    auto it = childViews_.find(grid_.childGrid(r));
+    return it == childViews_.end() ? nullptr : it->second;
+}
+
+int GridView::contentHeight() const { return verticalHeader()->length() + 2 * frameWidth(); }
+
+void GridView::placeChildViews() {
+    std::map<const GridModel*, GridView*> placed;
+    for (int32_t r : model_->expandedRows()) {
+        GridModel* child = grid_.childGrid(r);
+        GridView* view = nullptr;
+        if (auto it = childViews_.find(child); it != childViews_.end()) {
+            view = it->second;
+            childViews_.erase(it);
+        } else {
+            view = new GridView(*child, clipboard_, viewport());
+            view->setProperty(kChildGridView, true);
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        const int row = model_->qtRow(r) + 1;
+        setSpan(row, 0, 1, model_->columnCount());
+        setRowHidden(row, grid_.isRowHidden(r));
+        setRowHeight(row, view->contentHeight());
+        setIndexWidget(model_->index(row, 0), view);
+        placed.emplace(child, view);
+    }
+    for (const auto& [child, view] : childViews_) {
+        delete view; // its grid is being destroyed
+    }
+    childViews_ = std::move(placed);
+}
+
+void GridView::resizeChildRow(int32_t r) {
+    if (GridView* view = childView(r)) {
+        setRowHeight(model_->qtRow(r) + 1, view->contentHeight());
+    }
 }
 
 void GridView::updateFrozen() {
@@ -296,9 +434,11 @@ void GridView::updateFrozen() {
     if (rows <= 0) {
         if (frozen_ != nullptr) {
             frozen_->hide();
+            setVerticalScrollMode(ScrollPerItem);
         }
         return;
     }
+    setVerticalScrollMode(ScrollPerPixel); // rows come to rest just below the frozen ones
     if (frozen_ == nullptr) {
         // A second view of the same model over the top rows, scrolled sideways with this one.
         frozen_ = new QTableView(this);
@@ -313,42 +453,71 @@ void GridView::updateFrozen() {
         frozen_->setFrameShape(QFrame::NoFrame);
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozen_->horizontalScrollBar(),
                 &QScrollBar::setValue);
-        connect(frozen_, &QTableView::clicked, this,
-                [this](const QModelIndex& at) { grid_.setCurrentCell(at.row(), at.column()); });
+        connect(frozen_, &QTableView::clicked, this, [this](const QModelIndex& at) {
+            grid_.setCurrentCell(model_->gridRowOf(at), at.column());
+        });
     }
     frozen_->clearSpans();
     int height = 0;
-    for (int32_t r = 0; r <= grid_.rowCount(); ++r) {
-        frozen_->setRowHeight(r, rowHeight(r));
-        frozen_->setRowHidden(r, r >= rows || isRowHidden(r));
-        if (r < rows && !isRowHidden(r)) {
-            height += rowHeight(r);
-        }
+    for (int q = 0; q < model_->rowCount(); ++q) {
+        const int32_t r = model_->gridRow(q);
+        const bool shown = r >= 0 && r < rows && !isRowHidden(q);
+        frozen_->setRowHeight(q, rowHeight(q));
+        frozen_->setRowHidden(q, !shown);
+        height += shown ? rowHeight(q) : 0;
     }
     for (int32_t c = 0; c <= grid_.colCount(); ++c) {
-        frozen_->setColumnWidth(c, columnWidth(c));
         frozen_->setColumnHidden(c, isColumnHidden(c));
     }
     for (const CellRange& cr : grid_.coveredRanges()) {
         if (cr.top < rows) {
-            frozen_->setSpan(cr.top, cr.left, cr.bottom - cr.top + 1, cr.right - cr.left + 1);
+            const int top = model_->qtRow(cr.top);
+            frozen_->setSpan(top, cr.left, model_->qtRow(cr.bottom) - top + 1,
+                             cr.right - cr.left + 1);
         }
     }
-    frozen_->setGeometry(viewport()->x(), viewport()->y(), viewport()->width(), height);
-    frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    frozen_->resize(frozen_->width(), height);
+    placeFrozen();
     frozen_->show();
 }
 
-void GridView::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
-    if (frozen_ != nullptr && frozen_->isVisible()) {
-        frozen_->setGeometry(viewport()->x(), viewport()->y(), viewport()->width(),
-                             frozen_->height());
+void GridView::placeFrozen() {
+    for (int32_t c = 0; c <= grid_.colCount(); ++c) {
+        frozen_->setColumnWidth(c, columnWidth(c));
     }
+    frozen_->setGeometry(viewport()->x(), viewport()->y(), viewport()->width(), frozen_->height());
+    frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        // A filled last column or row follows the client area, the frozen rows its width.
+        applySizes(grid_.fillsLastRow());
+        if (frozen_ != nullptr && frozen_->isVisible()) {
+            placeFrozen();
+        }
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int before = verticalOffset();
+    QTableView::scrollTo(index, hint);
+    if (frozen_ == nullptr || !frozen_->isVisible() || !index.isValid()) {
+        return;
+    }
+    if (const int32_t r = model_->gridRowOf(index); r >= 0 && r < grid_.frozenRows()) {
+        verticalScrollBar()->setValue(before); // always in view: only sideways
+        return;
+    }
+    const int offset = verticalOffset();
+    verticalScrollBar()->setValue(offsetShowingRow(rowViewportPosition(index.row()) + offset,
+                                                   rowHeight(index.row()), offset,
+                                                   frozen_->height(), viewport()->height()));
 }
 
 void GridView::followCurrent() {
-    const QModelIndex want = model_->index(grid_.currentRow(), grid_.currentCol());
+    const QModelIndex want = model_->cellIndex(grid_.currentRow(), grid_.currentCol());
     if (want.isValid() && want != currentIndex()) {
         syncing_ = true;
         selectionModel()->setCurrentIndex(want, QItemSelectionModel::NoUpdate);
@@ -362,7 +531,7 @@ void GridView::followSelection() {
     }
     QItemSelection shown;
     for (const CellRange& r : grid_.selection()) {
-        shown.select(model_->index(r.top, r.left), model_->index(r.bottom, r.right));
+        shown.select(model_->cellIndex(r.top, r.left), model_->cellIndex(r.bottom, r.right));
     }
     syncing_ = true;
     selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect);
@@ -372,7 +541,9 @@ void GridView::followSelection() {
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     if (!syncing_ && current.isValid()) {
         // With a refused edit still open the cell may not be left: stay without asking again.
-        if (grid_.editorActive() || !grid_.setCurrentCell(current.row(), current.column())) {
+        // A row holding a child grid is never current.
+        const int32_t r = model_->gridRowOf(current);
+        if (r < 0 || grid_.editorActive() || !grid_.setCurrentCell(r, current.column())) {
             syncing_ = true;
             selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
             syncing_ = false;
@@ -399,29 +570,51 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    QModelIndex to = QTableView::moveCursor(action, modifiers);
+    if (to.isValid() && model_->gridRowOf(to) < 0) {
+        // Over the row of a child grid to the next grid row in the same direction.
+        const int step = to.row() > currentIndex().row() ? 1 : -1;
+        const QModelIndex next = model_->index(to.row() + step, to.column());
+        to = next.isValid() ? next : currentIndex();
+    }
+    return to;
+}
+
 void GridView::mousePressEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    const QModelIndex at = indexAt(point);
+    const int32_t r = model_->gridRowOf(at);
+    if (event->button() == Qt::LeftButton && r > 0 && at.column() == 0 && grid_.hasChildGrids() &&
+        point.x() - visualRect(at).left() < kExpandButtonWidth) {
+        if (grid_.isRowExpanded(r)) {
+            grid_.collapseRow(r);
+        } else {
+            grid_.expandRow(r);
+        }
+        return;
+    }
     QTableView::mousePressEvent(event);
-    const QModelIndex at = indexAt(event->position().toPoint());
-    if (at.isValid() && event->button() == Qt::LeftButton && !grid_.editorActive()) {
-        const CellKind kind = grid_.kindOf(at.row(), at.column());
+    if (r >= 0 && event->button() == Qt::LeftButton && !grid_.editorActive()) {
+        const CellKind kind = grid_.kindOf(r, at.column());
         if (kind == CellKind::Check || kind == CellKind::PushButton) {
-            grid_.clickCell(at.row(), at.column());
+            grid_.clickCell(r, at.column());
         }
     }
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex at = indexAt(event->position().toPoint());
-    if (at.isValid()) {
-        grid_.doubleClick(at.row(), at.column());
+    if (const int32_t r = model_->gridRowOf(at); r >= 0) {
+        grid_.doubleClick(r, at.column());
     }
     QTableView::mouseDoubleClickEvent(event);
 }
 
 void GridView::contextMenuEvent(QContextMenuEvent* event) {
     const QModelIndex at = indexAt(event->pos());
-    if (at.isValid()) {
-        grid_.rightClick(at.row(), at.column(), false);
+    if (const int32_t r = model_->gridRowOf(at); r >= 0) {
+        grid_.rightClick(r, at.column(), false);
     }
 }
 
@@ -434,7 +627,14 @@ void GridView::selectionChanged(const QItemSelection& selected, const QItemSelec
     const QItemSelection all = selectionModel()->selection();
     grid_.clearSelection();
     for (const QItemSelectionRange& r : all) {
-        grid_.select({r.top(), r.left(), r.bottom(), r.right()}, true);
+        // Rows holding child grids are not the grid's: the range keeps the grid rows inside.
+        const int32_t topOwner = model_->childOwner(r.top());
+        const int32_t bottomOwner = model_->childOwner(r.bottom());
+        const int32_t top = topOwner >= 0 ? topOwner + 1 : model_->gridRow(r.top());
+        const int32_t bottom = bottomOwner >= 0 ? bottomOwner : model_->gridRow(r.bottom());
+        if (top <= bottom) {
+            grid_.select({top, r.left(), bottom, r.right()}, true);
+        }
     }
     syncing_ = false;
 }

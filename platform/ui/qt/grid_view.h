@@ -9,6 +9,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <map>
+
 class QPainter;
 
 namespace tbxui::qt {
@@ -31,18 +33,39 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The table's rows: the grid's rows, and below each expanded row one that holds its child
+    // grid.
+    int qtRow(int32_t r) const;
+    int32_t gridRow(int qtRow) const;    // -1 for a row holding a child grid
+    int32_t childOwner(int qtRow) const; // the grid row whose child grid the row holds, or -1
+    int32_t gridRowOf(const QModelIndex& at) const { return at.isValid() ? gridRow(at.row()) : -1; }
+    QModelIndex cellIndex(int32_t r, int32_t c) const { return index(qtRow(r), c); }
+    const std::vector<int32_t>& expandedRows() const { return expanded_; }
+
     void cellsChanged(const CellRange& range) override;
     void structureChanged() override;
+    void hierarchyChanged() override { structureChanged(); }
+    void childGridChanged(int32_t r) override { emit childResized(r); }
     void currentChanged() override;
     void selectionChanged() override { emit selectionMoved(); }
+    void scrollRequested(int32_t r, int32_t c) override { emit scrollWanted(r, c); }
 
 signals:
     void layoutNeeded();
     void currentMoved();
     void selectionMoved();
+    void scrollWanted(int32_t r, int32_t c);
+    void childResized(int32_t r);
 
 private:
+    struct RowAt {
+        int32_t row;
+        bool child; // the row holds the child grid of grid row `row`
+    };
+    RowAt rowAt(int qtRow) const;
+
     GridModel& grid_;
+    std::vector<int32_t> expanded_;
 };
 
 // Editors commit through the model: Enter, Tab, Backtab and focus-out ask validateCell, and a
@@ -55,6 +78,8 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    // Child grid views stay with their view when Qt lets go of its cell widgets.
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
@@ -71,11 +96,18 @@ public:
     GridModel& grid() { return grid_; }
     // The frozen rows shown over the top whatever the scrolling (nullptr without any).
     QTableView* frozenView() const { return frozen_; }
+    // The view of the child grid of row r (nullptr while the row is collapsed).
+    GridView* childView(int32_t r) const;
+    // The height that shows every row, child grids included.
+    int contentHeight() const;
+    // Keeps the cell clear of the frozen rows: it comes just below them, never under them.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -84,15 +116,20 @@ protected:
 
 private:
     void applyLayout();
+    void applySizes(bool rows);
     void followCurrent();
     void followSelection();
     void updateFrozen();
+    void placeFrozen(); // widths and place of the frozen rows' view after a size change
+    void placeChildViews();
+    void resizeChildRow(int32_t r);
 
     GridModel& grid_;
     IClipboard* clipboard_;
     GridTableModel* model_;
     bool syncing_ = false;
     QTableView* frozen_ = nullptr;
+    std::map<const GridModel*, GridView*> childViews_;
 };
 
 } // namespace tbxui::qt

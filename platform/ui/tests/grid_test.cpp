@@ -285,3 +285,103 @@ TEST(GridCells, NumericAndMaskedCellsAreKnownByTheirControlIds) {
     EXPECT_EQ(g.style(2, 1).mask, "AA:AA"); // the cell's own over its column's
     EXPECT_EQ(g.style(2, 1).maskPrompt, ' ');
 }
+
+TEST(GridLayout, TheLastShownColumnAndRowFillTheClientArea) {
+    GridModel g;
+    g.setRowCount(4);
+    g.setColCount(3);
+    g.setColWidth(0, 50);
+    g.setColHidden(3, true); // the last shown column is 2
+    g.setRowHidden(4, true);
+    GridClientSize client{400, 200};
+    g.setClientSizeQuery([&] { return client; });
+
+    // Once: the stored width takes what the shown columns leave, and never narrows.
+    g.widenLastColumn();
+    EXPECT_EQ(g.colWidth(2), 400 - 50 - 64);
+    client.width = 300;
+    g.widenLastColumn();
+    EXPECT_EQ(g.colWidth(2), 286);
+
+    // Continuously: only the shown size follows the client area; the stored one stays.
+    g.setColWidth(2, 64);
+    g.setFillLastColumn(true);
+    g.setFillLastRow(true);
+    struct Case {
+        GridClientSize client;
+        int32_t lastCol;
+        int32_t lastRow;
+    };
+    for (const Case& k : {Case{{400, 200}, 286, 140}, Case{{500, 90}, 386, 30},
+                          Case{{100, 40}, 64, 20}, Case{{}, 64, 20}}) {
+        client = k.client;
+        EXPECT_EQ(g.shownColWidth(2), k.lastCol) << k.client.width;
+        EXPECT_EQ(g.shownRowHeight(3), k.lastRow) << k.client.height;
+        EXPECT_EQ(g.shownColWidth(1), 64);
+        EXPECT_EQ(g.shownRowHeight(2), 20);
+    }
+    EXPECT_EQ(g.colWidth(2), 64);
+    g.setClientSizeQuery({});
+    EXPECT_EQ(g.clientSize(), GridClientSize{});
+}
+
+TEST(GridLayout, ComposedWidthsCountWhenTheLastColumnFills) {
+    // Every column at least an equal share of the client width, the last filling the rest.
+    struct ShareGrid : GridModel {
+        void composeColWidth(int32_t, int32_t& width) const override {
+            width = std::max(width, clientSize().width / (colCount() + 1));
+        }
+    } g;
+    g.setRowCount(1);
+    g.setColCount(2);
+    g.setColWidth(0, 50);
+    g.setColWidth(1, 300);
+    int32_t width = 600;
+    g.setClientSizeQuery([&] { return GridClientSize{width, 100}; });
+    g.setFillLastColumn(true);
+    EXPECT_EQ(g.shownColWidth(0), 200);
+    EXPECT_EQ(g.shownColWidth(1), 300);
+    EXPECT_EQ(g.shownColWidth(2), 200); // at least its share, though 100 would fill
+    width = 1000; // shares of 333, and one pixel left over for the last column
+    EXPECT_EQ(g.shownColWidth(1), 333);
+    EXPECT_EQ(g.shownColWidth(2), 334);
+    EXPECT_EQ(g.colWidth(0), 50); // what printing uses
+}
+
+TEST(GridScroll, ACellComesToRestJustBelowTheFrozenRows) {
+    // A view of 200 pixels whose top 40 are covered by the frozen rows; rows of 20.
+    struct Case {
+        int32_t top;
+        int32_t height;
+        int32_t offset;
+        int32_t want;
+        const char* what;
+    };
+    for (const Case& k : {
+             Case{100, 20, 0, 0, "in view"},
+             Case{100, 20, 70, 60, "under the frozen rows"},
+             Case{100, 20, 200, 60, "above the view"},
+             Case{300, 20, 0, 120, "below the view: up to its bottom edge"},
+             Case{40, 20, 500, 0, "the first row below the frozen ones"},
+             Case{300, 400, 0, 260, "taller than the view: its top just below them"},
+         }) {
+        EXPECT_EQ(offsetShowingRow(k.top, k.height, k.offset, 40, 200), k.want) << k.what;
+    }
+    EXPECT_EQ(offsetShowingRow(100, 20, 90, 0, 200), 90); // no frozen rows: at the very top
+}
+
+TEST(GridScroll, ScrollingACellIntoViewIsAskedOfTheView) {
+    struct Scrolls : Recorder {
+        std::vector<std::pair<int32_t, int32_t>> asked;
+        void scrollRequested(int32_t r, int32_t c) override { asked.emplace_back(r, c); }
+    } rec;
+    GridModel g;
+    g.setRowCount(5);
+    g.setColCount(2);
+    g.addObserver(&rec);
+    EXPECT_TRUE(g.scrollCellIntoView(5, 2));
+    EXPECT_FALSE(g.scrollCellIntoView(6, 1));
+    EXPECT_FALSE(g.scrollCellIntoView(1, -1));
+    EXPECT_EQ(rec.asked, (std::vector<std::pair<int32_t, int32_t>>{{5, 2}}));
+    g.removeObserver(&rec);
+}

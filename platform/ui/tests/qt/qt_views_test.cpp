@@ -1,5 +1,6 @@
 #include "samples/sample_chart.h"
 #include "samples/sample_grid.h"
+#include "samples/sample_hierarchy.h"
 #include "samples/sample_sheet.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/chart_view.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -354,6 +356,143 @@ TEST(QtGridLayout, FrozenRowsStayOnTopWhileTheRestScrolls) {
     EXPECT_EQ(grid.currentCol(), 11);
     grid.setFrozenRows(0);
     EXPECT_FALSE(frozen->isVisible());
+}
+
+TEST(QtGridLayout, TheCurrentCellNeverHidesUnderTheFrozenRows) {
+    GridModel grid;
+    grid.setRowCount(60);
+    grid.setColCount(3);
+    grid.setFrozenRows(2);
+    GridView view(grid, nullptr);
+    view.resize(300, 200);
+    view.show();
+    const int band = view.frozenView()->height();
+    QScrollBar* bar = view.verticalScrollBar();
+
+    // Row 20 sits at the very top of the view, under the frozen rows: made current by code,
+    // it comes down just below them.
+    bar->setValue(bar->value() + view.rowViewportPosition(20));
+    ASSERT_EQ(view.rowViewportPosition(20), 0);
+    grid.setCurrentCell(20, 1);
+    EXPECT_EQ(view.rowViewportPosition(20), band);
+    // Moving up by keyboard keeps each row clear of them too.
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(grid.currentRow(), 19);
+    EXPECT_EQ(view.rowViewportPosition(19), band);
+    // Scrolling from code: a row below the view comes up to its bottom edge; a frozen row
+    // needs no scrolling.
+    EXPECT_TRUE(grid.scrollCellIntoView(50, 1));
+    EXPECT_EQ(view.rowViewportPosition(50) + view.rowHeight(50), view.viewport()->height());
+    const int offset = bar->value();
+    grid.scrollCellIntoView(1, 1);
+    EXPECT_EQ(bar->value(), offset);
+    grid.setCurrentCell(2, 1);
+    EXPECT_EQ(view.rowViewportPosition(2), band);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST(QtGridLayout, TheLastColumnAndRowFillTheViewAsItsSizeChanges) {
+    GridModel grid;
+    grid.setRowCount(3);
+    grid.setColCount(3);
+    grid.setFrozenRows(1);
+    GridView view(grid, nullptr);
+    view.resize(400, 200);
+    view.show();
+    EXPECT_EQ(grid.clientSize().width, view.viewport()->width());
+    grid.setFillLastColumn(true);
+    auto filled = [&] { return view.viewport()->width() - 3 * grid.colWidth(0); };
+    EXPECT_EQ(view.columnWidth(3), filled());
+    view.resize(520, 200);
+    EXPECT_EQ(view.columnWidth(3), filled());
+    EXPECT_EQ(view.frozenView()->columnWidth(3), filled()); // the frozen rows line up
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid.colWidth(3), 64);
+
+    grid.setFillLastRow(true);
+    auto taller = [&] { return view.viewport()->height() - 3 * grid.rowHeight(0); };
+    EXPECT_EQ(view.rowHeight(3), taller());
+    view.resize(520, 260);
+    EXPECT_EQ(view.rowHeight(3), taller());
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+}
+
+TEST(QtGridHierarchy, ChildGridsAreViewsInSpanningRowsMadeOnExpand) {
+    using samples::LinkKind;
+    std::vector<samples::LineRecord> lines{
+        {{{LinkKind::Framed, 3}, {LinkKind::Plain, 0}}},
+        {{{LinkKind::Framed, 2}}},
+    };
+    samples::LineGrid grid(lines);
+    GridView view(grid, nullptr);
+    view.resize(500, 400);
+    view.show();
+    auto* table = static_cast<GridTableModel*>(view.model());
+    auto clickButton = [](GridView& in, const QModelIndex& heading) {
+        QTest::mouseClick(in.viewport(), Qt::LeftButton, {},
+                          in.visualRect(heading).topLeft() + QPoint(5, 5));
+    };
+
+    // The expand button of line 1 makes its channel grid, shown in a row below it.
+    clickButton(view, table->cellIndex(1, 0));
+    ASSERT_TRUE(grid.isRowExpanded(1));
+    GridView* channels = view.childView(1);
+    ASSERT_NE(channels, nullptr);
+    EXPECT_EQ(&channels->grid(), grid.childGrid(1));
+    EXPECT_EQ(view.indexWidget(table->index(2, 0)), channels);
+    EXPECT_EQ(view.columnSpan(2, 0), grid.colCount() + 1);
+    EXPECT_EQ(view.rowHeight(2), channels->contentHeight());
+    EXPECT_EQ(table->index(3, 0).data().toString(), QStringLiteral("Line 2"));
+
+    // A plain channel's button does nothing; a circuit grid made by code grows the line's row.
+    auto* channelTable = static_cast<GridTableModel*>(channels->model());
+    clickButton(*channels, channelTable->cellIndex(2, 0));
+    EXPECT_FALSE(grid.childGrid(1)->isRowExpanded(2));
+    const int before = view.rowHeight(2);
+    grid.childGrid(1)->expandRow(1);
+    ASSERT_NE(channels->childView(1), nullptr);
+    EXPECT_EQ(channels->childView(1)->grid().rowCount(), 3);
+    EXPECT_GT(view.rowHeight(2), before);
+    EXPECT_EQ(view.rowHeight(2), channels->contentHeight());
+
+    // A change of the line grid's structure keeps the child views where they are.
+    grid.setColWidth(1, 90);
+    EXPECT_EQ(view.childView(1), channels);
+    EXPECT_TRUE(channels->isVisible());
+    EXPECT_EQ(view.indexWidget(table->index(2, 0)), channels);
+
+    // The keyboard steps over the child grid's row.
+    grid.setCurrentCell(1, 1);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 2);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(grid.currentRow(), 1);
+
+    // Collapsing, or removing the row, takes the views away with their grids.
+    const QPointer<GridView> first(channels);
+    clickButton(view, table->cellIndex(1, 0));
+    EXPECT_FALSE(grid.isRowExpanded(1));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(samples::CircuitGrid::alive(), 0);
+    EXPECT_EQ(table->rowCount(), 3);
+    grid.expandRow(2);
+    const QPointer<GridView> second(view.childView(2));
+    ASSERT_FALSE(second.isNull());
+    grid.removeRows(2, 2);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(table->rowCount(), 2);
+
+    // A view that goes first leaves its grids whole.
+    grid.expandAll(true);
+    {
+        GridView other(grid, nullptr);
+        other.show();
+        ASSERT_NE(other.childView(1), nullptr);
+    }
+    grid.collapseAll();
+    EXPECT_EQ(samples::CircuitGrid::alive(), 0);
 }
 
 TEST(QtNestedSheet, ASheetInsideAPageSitsInItsBoxAndKeepsItsOwnRefusal) {
