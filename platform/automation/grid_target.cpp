@@ -46,23 +46,24 @@ GridTarget::GridTarget(tbxui::GridModel& grid) : grid_(grid) {}
 
 std::optional<CellRect> GridTarget::Rect(int32_t row, int32_t col) const {
     const auto top = Offset(
-        row, grid_.rowCount(), [&](int32_t r) { return grid_.rowHeight(r); },
+        row, grid_.rowCount(), [&](int32_t r) { return grid_.shownRowHeight(r); },
         [&](int32_t r) { return grid_.isRowHidden(r); });
     const auto left = Offset(
-        col, grid_.colCount(), [&](int32_t c) { return grid_.colWidth(c); },
+        col, grid_.colCount(), [&](int32_t c) { return grid_.shownColWidth(c); },
         [&](int32_t c) { return grid_.isColHidden(c); });
     if (!top || !left) {
         return std::nullopt;
     }
-    return CellRect{*left, *top, *left + grid_.colWidth(col), *top + grid_.rowHeight(row)};
+    return CellRect{*left, *top, *left + grid_.shownColWidth(col),
+                    *top + grid_.shownRowHeight(row)};
 }
 
 std::optional<std::pair<int32_t, int32_t>> GridTarget::CellAt(Point point) const {
     const int32_t row = IndexAt(
-        point.y, grid_.rowCount(), [&](int32_t r) { return grid_.rowHeight(r); },
+        point.y, grid_.rowCount(), [&](int32_t r) { return grid_.shownRowHeight(r); },
         [&](int32_t r) { return grid_.isRowHidden(r); });
     const int32_t col = IndexAt(
-        point.x, grid_.colCount(), [&](int32_t c) { return grid_.colWidth(c); },
+        point.x, grid_.colCount(), [&](int32_t c) { return grid_.shownColWidth(c); },
         [&](int32_t c) { return grid_.isColHidden(c); });
     if (row < 0 || col < 0) {
         return std::nullopt;

@@ -52,6 +52,11 @@ TEST_F(GridTargetTest, RectanglesFollowTheVisibleLayout) {
     EXPECT_EQ(target_.CellAt({60, 45}), std::make_pair(2, 2));
     EXPECT_FALSE(target_.CellAt({500, 5}));
     EXPECT_FALSE(target_.Rect(9, 1));
+    // A last column kept filling a 400-pixel view reaches its right edge.
+    grid_.setClientSizeQuery([] { return tbxui::GridClientSize{400, 300}; });
+    grid_.setFillLastColumn(true);
+    EXPECT_EQ(target_.Rect(2, 2)->right, 400);
+    EXPECT_EQ(target_.CellAt({380, 45}), std::make_pair(2, 2));
 }
 
 TEST_F(GridTargetTest, ADropDownIsWalkedByKeysAndStoredByEnter) {
