@@ -556,6 +556,29 @@ int32_t GridModel::shownRowHeight(int32_t r) const {
     return std::max(height, clientSize().height - others);
 }
 
+void GridModel::scrollBarsNeeded(bool horizontal, bool vertical) {
+    const bool horizontalChanged = needsHorizontalBar_ != horizontal;
+    const bool verticalChanged = needsVerticalBar_ != vertical;
+    needsHorizontalBar_ = horizontal;
+    needsVerticalBar_ = vertical;
+    if (horizontalChanged && verticalChanged && horizontal == vertical) {
+        showScrollBars(ScrollBars::Both, vertical);
+        return;
+    }
+    if (horizontalChanged) {
+        showScrollBars(ScrollBars::Horizontal, horizontal);
+    }
+    if (verticalChanged) {
+        showScrollBars(ScrollBars::Vertical, vertical);
+    }
+}
+
+void GridModel::showViewScrollBars(ScrollBars which, bool show) {
+    for (IGridObserver* o : observers_) {
+        o->scrollBarsShown(which, show);
+    }
+}
+
 void GridModel::setFrozenRows(int32_t rows) {
     frozenRows_ = std::max(rows, 0);
     notifyStructure();

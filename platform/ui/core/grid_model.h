@@ -94,6 +94,13 @@ struct GridClientSize {
     friend bool operator==(const GridClientSize&, const GridClientSize&) = default;
 };
 
+// The scroll bars of a grid's view.
+enum class ScrollBars : uint8_t { Horizontal, Vertical, Both };
+
+// How the user scrolled the view: which way, and by a line, a page or to the end.
+enum class ScrollDirection : uint8_t { Left, Right, Up, Down };
+enum class ScrollStep : uint8_t { Line, Page, End };
+
 // storeValue types.
 inline constexpr int32_t kStoreTyped = 1; // a pasted or typed value
 
@@ -108,6 +115,8 @@ public:
     // Rows were expanded or collapsed; told before a child grid is destroyed.
     virtual void hierarchyChanged() {}
     virtual void childGridChanged(int32_t /*r*/) {} // the child grid of row r reported a change
+    // Show (or hide) these scroll bars whatever the content needs.
+    virtual void scrollBarsShown(ScrollBars /*which*/, bool /*show*/) {}
 };
 
 class GridModel {
@@ -180,6 +189,11 @@ public:
     // The sizes the view gives a column or row: composeColWidth applied, then the filling.
     int32_t shownColWidth(int32_t c) const;
     int32_t shownRowHeight(int32_t r) const;
+    // The view tells whether its content needs each scroll bar; every change asks
+    // showScrollBars, a change of both at once in one call.
+    void scrollBarsNeeded(bool horizontal, bool vertical);
+    // Shows or hides the view's own scroll bars; they no longer follow the content.
+    void showViewScrollBars(ScrollBars which, bool show);
 
     // Hierarchy: a row may hold a child grid with columns of its own. The grid makes it with
     // its child factory when the row is expanded, and destroys it when the row is collapsed or
@@ -265,6 +279,7 @@ public:
     // Right click on a cell, also from an open editor; answers whether a hook swallowed it.
     bool rightClick(int32_t r, int32_t c, bool fromEditor);
     void doubleClick(int32_t r, int32_t c);
+    void userScrolled(ScrollDirection direction, ScrollStep step) { onScroll(direction, step); }
 
 protected:
     // Hooks.
@@ -283,6 +298,11 @@ protected:
     virtual void onChildGridChanged(int32_t) {}
     // The width a column is shown with, from its stored width.
     virtual void composeColWidth(int32_t, int32_t&) const {}
+    // The user scrolled the view; the view shows the new place already.
+    virtual void onScroll(ScrollDirection, ScrollStep) {}
+    // The content's need of scroll bars changed. By default the view shows its scroll bars as
+    // the content needs them; a grid may decide itself through showViewScrollBars.
+    virtual void showScrollBars(ScrollBars, bool) {}
 
 private:
     void notifyCells(const CellRange& range);
@@ -330,6 +350,8 @@ private:
     ClientSizeQuery clientQuery_;
     bool fillLastCol_ = false;
     bool fillLastRow_ = false;
+    std::optional<bool> needsHorizontalBar_;
+    std::optional<bool> needsVerticalBar_;
     ChildGridFactory childFactory_;
     std::map<int32_t, std::unique_ptr<GridModel>> children_;
     std::set<int32_t> expandOff_;

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 
 namespace tbxui::qt {
 
@@ -37,6 +38,45 @@ QPixmap expandButton(bool expanded, bool enabled) {
         painter.drawLine(5, 2, 5, 8);
     }
     return button;
+}
+
+// Scroll bar actions the grid hears of: forward is right or down.
+struct ScrollAction {
+    int action;
+    ScrollStep step;
+    bool forward;
+};
+constexpr std::array kScrollActions{
+    ScrollAction{QAbstractSlider::SliderSingleStepSub, ScrollStep::Line, false},
+    ScrollAction{QAbstractSlider::SliderSingleStepAdd, ScrollStep::Line, true},
+    ScrollAction{QAbstractSlider::SliderPageStepSub, ScrollStep::Page, false},
+    ScrollAction{QAbstractSlider::SliderPageStepAdd, ScrollStep::Page, true},
+    ScrollAction{QAbstractSlider::SliderToMinimum, ScrollStep::End, false},
+    ScrollAction{QAbstractSlider::SliderToMaximum, ScrollStep::End, true},
+};
+
+// Keys whose cursor moves scroll the view, and by what step.
+struct ScrollKey {
+    int key;
+    ScrollStep step;
+};
+constexpr std::array kScrollKeys{
+    ScrollKey{Qt::Key_Left, ScrollStep::Line},   ScrollKey{Qt::Key_Right, ScrollStep::Line},
+    ScrollKey{Qt::Key_Up, ScrollStep::Line},     ScrollKey{Qt::Key_Down, ScrollStep::Line},
+    ScrollKey{Qt::Key_Tab, ScrollStep::Line},    ScrollKey{Qt::Key_Backtab, ScrollStep::Line},
+    ScrollKey{Qt::Key_PageUp, ScrollStep::Page}, ScrollKey{Qt::Key_PageDown, ScrollStep::Page},
+    ScrollKey{Qt::Key_Home, ScrollStep::End},    ScrollKey{Qt::Key_End, ScrollStep::End},
+};
+
+ScrollDirection scrollDirection(Qt::Orientation orientation, bool forward) {
+    if (orientation == Qt::Horizontal) {
+        return forward ? ScrollDirection::Right : ScrollDirection::Left;
+    }
+    return forward ? ScrollDirection::Down : ScrollDirection::Up;
+}
+
+Qt::ScrollBarPolicy barPolicy(bool show) {
+    return show ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
 }
 
 int32_t gridRowAt(const QModelIndex& at) {
@@ -333,6 +373,8 @@ GridView::~GridView() {
 GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
     : QTableView(parent), grid_(grid), clipboard_(clipboard),
       model_(new GridTableModel(grid, this)) {
+    // Connected first: the grid may ask for its bars while the view sets itself up.
+    connect(model_, &GridTableModel::barsWanted, this, &GridView::showScrollBars);
     setModel(model_);
     setItemDelegate(new GridDelegate(grid, this));
     horizontalHeader()->hide();
@@ -358,6 +400,10 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
     connect(model_, &GridTableModel::scrollWanted, this,
             [this](int32_t r, int32_t c) { scrollTo(model_->cellIndex(r, c)); });
     connect(model_, &GridTableModel::childResized, this, &GridView::resizeChildRow);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { scrollBarAction(Qt::Horizontal, action); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { scrollBarAction(Qt::Vertical, action); });
     applyLayout();
     followCurrent();
 }
@@ -489,6 +535,66 @@ void GridView::placeFrozen() {
     frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
 }
 
+void GridView::updateGeometries() {
+    QTableView::updateGeometries();
+    reportScrollBarNeeds();
+}
+
+void GridView::reportScrollBarNeeds() {
+    if (reportingBars_ || property(kChildGridView).toBool()) {
+        return; // a child grid's view never shows scroll bars
+    }
+    // Showing or hiding a bar resizes the viewport, which may change the other bar's need:
+    // report again until the needs settle (a bar shown never makes the content fit, so one
+    // round per bar and one to see them settled).
+    reportingBars_ = true;
+    for (int round = 0; round < 3; ++round) {
+        const bool horizontal = horizontalScrollBar()->maximum() > 0;
+        const bool vertical = verticalScrollBar()->maximum() > 0;
+        grid_.scrollBarsNeeded(horizontal, vertical);
+        if (horizontal == (horizontalScrollBar()->maximum() > 0) &&
+            vertical == (verticalScrollBar()->maximum() > 0)) {
+            break;
+        }
+    }
+    reportingBars_ = false;
+}
+
+void GridView::showScrollBars(ScrollBars which, bool show) {
+    if (which != ScrollBars::Vertical) {
+        setHorizontalScrollBarPolicy(barPolicy(show));
+    }
+    if (which != ScrollBars::Horizontal) {
+        setVerticalScrollBarPolicy(barPolicy(show));
+    }
+}
+
+void GridView::scrollBarAction(Qt::Orientation orientation, int action) {
+    const auto known = std::ranges::find(kScrollActions, action, &ScrollAction::action);
+    if (known == kScrollActions.end()) {
+        return; // a drag or the wheel
+    }
+    // The bar moves its value only after this signal: let the view show the new place first.
+    QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+    bar->setValue(bar->sliderPosition());
+    grid_.userScrolled(scrollDirection(orientation, known->forward), known->step);
+}
+
+void GridView::reportKeyScroll(int key, const QPoint& before) {
+    const auto known = std::ranges::find(kScrollKeys, key, &ScrollKey::key);
+    if (known == kScrollKeys.end()) {
+        return;
+    }
+    const int across = horizontalScrollBar()->value() - before.x();
+    const int down = verticalScrollBar()->value() - before.y();
+    if (across != 0) {
+        grid_.userScrolled(scrollDirection(Qt::Horizontal, across > 0), known->step);
+    }
+    if (down != 0) {
+        grid_.userScrolled(scrollDirection(Qt::Vertical, down > 0), known->step);
+    }
+}
+
 bool GridView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Resize) {
         // A filled last column or row follows the client area, the frozen rows its width.
@@ -567,7 +673,9 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         grid_.keyDown(VK_DELETE, (event->modifiers() & Qt::ShiftModifier) != 0);
         return;
     }
+    const QPoint before(horizontalScrollBar()->value(), verticalScrollBar()->value());
     QTableView::keyPressEvent(event);
+    reportKeyScroll(event->key(), before);
 }
 
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

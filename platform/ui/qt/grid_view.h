@@ -49,6 +49,7 @@ public:
     void currentChanged() override;
     void selectionChanged() override { emit selectionMoved(); }
     void scrollRequested(int32_t r, int32_t c) override { emit scrollWanted(r, c); }
+    void scrollBarsShown(ScrollBars which, bool show) override { emit barsWanted(which, show); }
 
 signals:
     void layoutNeeded();
@@ -56,6 +57,7 @@ signals:
     void selectionMoved();
     void scrollWanted(int32_t r, int32_t c);
     void childResized(int32_t r);
+    void barsWanted(ScrollBars which, bool show);
 
 private:
     struct RowAt {
@@ -107,6 +109,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tells the grid whether the content needs each scroll bar once Qt has set their ranges.
+    void updateGeometries() override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -123,11 +127,17 @@ private:
     void placeFrozen(); // widths and place of the frozen rows' view after a size change
     void placeChildViews();
     void resizeChildRow(int32_t r);
+    void reportScrollBarNeeds();
+    void showScrollBars(ScrollBars which, bool show);
+    // The user scrolled with a scroll bar (action) or by keyboard (from the offsets before).
+    void scrollBarAction(Qt::Orientation orientation, int action);
+    void reportKeyScroll(int key, const QPoint& before);
 
     GridModel& grid_;
     IClipboard* clipboard_;
     GridTableModel* model_;
     bool syncing_ = false;
+    bool reportingBars_ = false;
     QTableView* frozen_ = nullptr;
     std::map<const GridModel*, GridView*> childViews_;
 };

@@ -385,3 +385,48 @@ TEST(GridScroll, ScrollingACellIntoViewIsAskedOfTheView) {
     EXPECT_EQ(rec.asked, (std::vector<std::pair<int32_t, int32_t>>{{5, 2}}));
     g.removeObserver(&rec);
 }
+
+TEST(GridScroll, AGridShowsAndHidesItsViewsScrollBarsAsTheirNeedChanges) {
+    using Shown = std::vector<std::pair<ScrollBars, bool>>;
+    // A grid acting on its view's bars itself; the plain grid leaves them to the view.
+    struct OwnBars : GridModel {
+        void showScrollBars(ScrollBars which, bool show) override {
+            showViewScrollBars(which, show);
+        }
+    } own;
+    GridModel plain;
+    struct Bars : Recorder {
+        Shown shown;
+        void scrollBarsShown(ScrollBars which, bool show) override {
+            shown.emplace_back(which, show);
+        }
+    } ownView, plainView;
+    own.addObserver(&ownView);
+    plain.addObserver(&plainView);
+
+    struct Step {
+        bool horizontal;
+        bool vertical;
+        Shown want;
+        const char* what;
+    };
+    for (const Step& k : {
+             Step{true,
+                  false,
+                  {{ScrollBars::Horizontal, true}, {ScrollBars::Vertical, false}},
+                  "first report: every bar is asked"},
+             Step{true, false, {}, "no change: nothing asked"},
+             Step{true, true, {{ScrollBars::Vertical, true}}, "the rows outgrow the view"},
+             Step{false, false, {{ScrollBars::Both, false}}, "everything fits"},
+             Step{true, true, {{ScrollBars::Both, true}}, "both needed again"},
+             Step{true, false, {{ScrollBars::Vertical, false}}, "the rows fit again"},
+         }) {
+        ownView.shown.clear();
+        own.scrollBarsNeeded(k.horizontal, k.vertical);
+        plain.scrollBarsNeeded(k.horizontal, k.vertical);
+        EXPECT_EQ(ownView.shown, k.want) << k.what;
+        EXPECT_TRUE(plainView.shown.empty()) << k.what;
+    }
+    own.removeObserver(&ownView);
+    plain.removeObserver(&plainView);
+}

@@ -536,3 +536,156 @@ TEST(QtNestedSheet, ASheetInsideAPageSitsInItsBoxAndKeepsItsOwnRefusal) {
     EXPECT_EQ(inner.activePage(), 1);
     EXPECT_EQ(outer.activePage(), 0);
 }
+
+namespace {
+
+// A grid that hears of the user's scrolling, and shows or hides its view's bars itself.
+struct ScrollingGrid : GridModel {
+    struct Scroll {
+        ScrollDirection direction;
+        ScrollStep step;
+        int offset; // what the view showed when told
+        friend bool operator==(const Scroll&, const Scroll&) = default;
+    };
+    std::function<int(ScrollDirection)> offsetOf;
+    std::vector<Scroll> scrolls;
+    std::vector<std::pair<ScrollBars, bool>> asked;
+
+    void onScroll(ScrollDirection direction, ScrollStep step) override {
+        scrolls.push_back({direction, step, offsetOf ? offsetOf(direction) : 0});
+    }
+    void showScrollBars(ScrollBars which, bool show) override {
+        asked.emplace_back(which, show);
+        showViewScrollBars(which, show);
+    }
+};
+
+void fillRows(GridModel& grid, int32_t rows, int32_t cols) {
+    grid.setRowCount(rows);
+    grid.setColCount(cols);
+    for (int32_t r = 0; r <= rows; ++r) {
+        grid.setValue(r, 1, "row " + std::to_string(r));
+    }
+}
+
+} // namespace
+
+TEST(QtGridScroll, ScrollBarActionsAndKeyboardScrollingReachTheGrid) {
+    ScrollingGrid grid;
+    fillRows(grid, 60, 12);
+    GridView view(grid, nullptr);
+    view.resize(300, 200);
+    view.show();
+    QScrollBar* across = view.horizontalScrollBar();
+    QScrollBar* down = view.verticalScrollBar();
+    grid.offsetOf = [&](ScrollDirection d) {
+        const bool sideways = d == ScrollDirection::Left || d == ScrollDirection::Right;
+        return sideways ? across->value() : down->value();
+    };
+    using A = QAbstractSlider::SliderAction;
+    struct Case {
+        QScrollBar* bar;
+        A action;
+        ScrollDirection direction;
+        ScrollStep step;
+    };
+    for (const Case& k : {
+             Case{across, A::SliderToMaximum, ScrollDirection::Right, ScrollStep::End},
+             Case{across, A::SliderSingleStepSub, ScrollDirection::Left, ScrollStep::Line},
+             Case{across, A::SliderPageStepSub, ScrollDirection::Left, ScrollStep::Page},
+             Case{across, A::SliderToMinimum, ScrollDirection::Left, ScrollStep::End},
+             Case{across, A::SliderSingleStepAdd, ScrollDirection::Right, ScrollStep::Line},
+             Case{down, A::SliderPageStepAdd, ScrollDirection::Down, ScrollStep::Page},
+             Case{down, A::SliderSingleStepAdd, ScrollDirection::Down, ScrollStep::Line},
+             Case{down, A::SliderSingleStepSub, ScrollDirection::Up, ScrollStep::Line},
+             Case{down, A::SliderToMaximum, ScrollDirection::Down, ScrollStep::End},
+         }) {
+        grid.scrolls.clear();
+        k.bar->triggerAction(k.action);
+        // Told once, with the view already at its new place.
+        EXPECT_EQ(grid.scrolls,
+                  std::vector<ScrollingGrid::Scroll>({{k.direction, k.step, k.bar->value()}}))
+            << int(k.action);
+    }
+    grid.scrolls.clear();
+    down->triggerAction(A::SliderMove); // a drag
+    EXPECT_TRUE(grid.scrolls.empty());
+
+    // Keys that move the current cell tell the grid only when the view scrolls.
+    down->setValue(0);
+    across->setValue(0);
+    grid.setCurrentCell(1, 1);
+    view.setFocus();
+    struct KeyCase {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::pair<ScrollDirection, ScrollStep>> want;
+    };
+    for (const KeyCase& k : {
+             KeyCase{Qt::Key_Down, {}, {}},
+             KeyCase{Qt::Key_PageDown, {}, {{ScrollDirection::Down, ScrollStep::Page}}},
+             KeyCase{Qt::Key_End, {}, {{ScrollDirection::Right, ScrollStep::End}}},
+             KeyCase{Qt::Key_Left, {}, {}},
+             KeyCase{Qt::Key_Home, {}, {{ScrollDirection::Left, ScrollStep::End}}},
+             KeyCase{Qt::Key_End,
+                     Qt::ControlModifier,
+                     {{ScrollDirection::Right, ScrollStep::End},
+                      {ScrollDirection::Down, ScrollStep::End}}},
+         }) {
+        grid.scrolls.clear();
+        QTest::keyClick(&view, k.key, k.modifiers);
+        std::vector<std::pair<ScrollDirection, ScrollStep>> seen;
+        for (const ScrollingGrid::Scroll& s : grid.scrolls) {
+            seen.emplace_back(s.direction, s.step);
+        }
+        EXPECT_EQ(seen, k.want) << k.key;
+    }
+}
+
+TEST(QtGridScroll, AGridWhoseRowsAllFitHidesTheVerticalBarUntilItGrows) {
+    ScrollingGrid grid;
+    fillRows(grid, 3, 2);
+    GridView view(grid, nullptr);
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    QScrollBar* bar = view.verticalScrollBar();
+    EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+
+    grid.asked.clear();
+    fillRows(grid, 40, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(grid.asked, (std::vector<std::pair<ScrollBars, bool>>{{ScrollBars::Vertical, true}}));
+    grid.setCurrentCell(40, 1); // the bar scrolls as usual
+    EXPECT_GT(bar->value(), 0);
+
+    fillRows(grid, 5, 2);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+
+    // Columns that just fill the view: the vertical bar, once shown, makes them need the
+    // horizontal one too.
+    grid.setColWidth(2, view.viewport()->width() - 2 * grid.colWidth(0));
+    QApplication::processEvents();
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+    grid.asked.clear();
+    fillRows(grid, 40, 2); // settled at once, without waiting for the view's own relayout
+    EXPECT_EQ(grid.asked, (std::vector<std::pair<ScrollBars, bool>>{
+                              {ScrollBars::Vertical, true}, {ScrollBars::Horizontal, true}}));
+    EXPECT_TRUE(view.horizontalScrollBar()->isVisible());
+
+    // The plain grid leaves the bars to the view, shown as the content needs them.
+    GridModel plain;
+    fillRows(plain, 40, 2);
+    GridView plainView(plain, nullptr);
+    plainView.resize(400, 300);
+    plainView.show();
+    QApplication::processEvents();
+    EXPECT_EQ(plainView.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_TRUE(plainView.verticalScrollBar()->isVisible());
+}
