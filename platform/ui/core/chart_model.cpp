@@ -144,6 +144,11 @@ void ChartModel::setDisplayGraphType(uint32_t graphType) {
     }
 }
 
+void ChartModel::print(const HiRect& rect, bool printFlag) {
+    printRect_ = rect;
+    printFlag_ = printFlag;
+}
+
 void ChartModel::invalidate() {
     for (IChartObserver* o : observers_) {
         o->chartChanged();

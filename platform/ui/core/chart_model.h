@@ -3,6 +3,7 @@
 // positions keep their places.
 #pragma once
 
+#include "ui/core/print_canvas.h"
 #include "ui/core/ui_types.h"
 
 #include <map>
@@ -89,7 +90,17 @@ public:
     uint32_t displayGraphType() const;
     void setDisplayGraphType(uint32_t graphType);
 
+    // Every view showing the chart draws it again: invalidate() after a change of components or
+    // data, recompute() after a batch of values, redraw() after a change of style.
     void invalidate();
+    void recompute() { invalidate(); }
+    void redraw() { invalidate(); }
+
+    // The page target: with the print flag set, drawing on a print canvas fills the rectangle
+    // (a page's drawing rectangle); a print job clears the flag before its first page.
+    void print(const HiRect& rect, bool printFlag);
+    bool printFlag() const { return printFlag_; }
+    const HiRect& printRect() const { return printRect_; }
 
 private:
     void grow(int32_t x, int32_t series);
@@ -102,6 +113,8 @@ private:
     int32_t seriesCount_ = 0;
     int32_t pointCount_ = 0;
     int32_t lastShown_ = -1;
+    HiRect printRect_;
+    bool printFlag_ = false;
     std::vector<IChartObserver*> observers_;
 };
 

@@ -19,6 +19,10 @@ std::string rectText(const HiRect& r) {
            "," + std::to_string(r.bottom);
 }
 
+std::string colourText(Rgb c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
 } // namespace
 
 DeviceRect hiToDevice(const HiRect& r, double dpiX, double dpiY) {
@@ -44,6 +48,20 @@ void MemoryPrintCanvas::rectangle(const HiRect& r) { steps.push_back("rect " + r
 
 void MemoryPrintCanvas::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     steps.push_back("line " + rectText({x1, y1, x2, y2}));
+}
+
+void MemoryPrintCanvas::setPen(Rgb colour) { steps.push_back("pen " + colourText(colour)); }
+
+void MemoryPrintCanvas::fillRect(const HiRect& r, Rgb colour) {
+    steps.push_back("fill " + rectText(r) + " " + colourText(colour));
+}
+
+void MemoryPrintCanvas::polygon(const std::vector<HiPoint>& points, Rgb fill, Rgb pen) {
+    std::string s = "polygon " + colourText(fill) + " " + colourText(pen);
+    for (HiPoint p : points) {
+        s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    }
+    steps.push_back(std::move(s));
 }
 
 void MemoryPrintCanvas::startPage() {

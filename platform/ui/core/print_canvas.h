@@ -3,6 +3,8 @@
 // back end converts to device units; the drawing itself is never flipped (text would mirror).
 #pragma once
 
+#include "ui/core/ui_types.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +18,12 @@ struct HiRect {
     int32_t right = 0;
     int32_t bottom = 0; // below the top: smaller
     friend bool operator==(const HiRect&, const HiRect&) = default;
+};
+
+struct HiPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(const HiPoint&, const HiPoint&) = default;
 };
 
 // A rectangle in device units, y growing downward.
@@ -52,6 +60,12 @@ public:
     virtual void text(const HiRect& r, std::string_view text, uint32_t flags) = 0;
     virtual void rectangle(const HiRect& r) = 0;
     virtual void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
+    // The colour of later text, lines and outlines (black at the start of a job).
+    virtual void setPen(Rgb colour) = 0;
+    // A rectangle filled with the colour, without an outline.
+    virtual void fillRect(const HiRect& r, Rgb colour) = 0;
+    // A closed polygon filled with `fill` and outlined with `pen`.
+    virtual void polygon(const std::vector<HiPoint>& points, Rgb fill, Rgb pen) = 0;
     virtual void startPage() = 0;
     virtual void endPage() = 0;
     virtual void endDocument() = 0;
@@ -72,6 +86,9 @@ public:
     void text(const HiRect& r, std::string_view text, uint32_t flags) override;
     void rectangle(const HiRect& r) override;
     void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void setPen(Rgb colour) override;
+    void fillRect(const HiRect& r, Rgb colour) override;
+    void polygon(const std::vector<HiPoint>& points, Rgb fill, Rgb pen) override;
     void startPage() override;
     void endPage() override { steps.push_back("end page"); }
     void endDocument() override { steps.push_back("end document"); }

@@ -3,6 +3,7 @@
 #include "ui/qt/qt_text.h"
 
 #include <QPagedPaintDevice>
+#include <QPolygon>
 
 #include <algorithm>
 
@@ -53,6 +54,25 @@ void QtPrintCanvas::rectangle(const HiRect& r) { painter_.drawRect(toQt(r)); }
 void QtPrintCanvas::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const DeviceRect d = hiToDevice({x1, y1, x2, y2}, dpiX(), dpiY());
     painter_.drawLine(d.left, d.top, d.right, d.bottom);
+}
+
+void QtPrintCanvas::setPen(Rgb colour) { painter_.setPen(toQColor(colour)); }
+
+void QtPrintCanvas::fillRect(const HiRect& r, Rgb colour) {
+    painter_.fillRect(toQt(r), toQColor(colour));
+}
+
+void QtPrintCanvas::polygon(const std::vector<HiPoint>& points, Rgb fill, Rgb pen) {
+    QPolygon poly;
+    for (HiPoint p : points) {
+        const DeviceRect d = hiToDevice({p.x, p.y, p.x, p.y}, dpiX(), dpiY());
+        poly << QPoint(d.left, d.top);
+    }
+    painter_.save();
+    painter_.setPen(toQColor(pen));
+    painter_.setBrush(toQColor(fill));
+    painter_.drawPolygon(poly);
+    painter_.restore();
 }
 
 void QtPrintCanvas::startPage() {

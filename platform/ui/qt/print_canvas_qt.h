@@ -24,6 +24,9 @@ public:
     void text(const HiRect& r, std::string_view text, uint32_t flags) override;
     void rectangle(const HiRect& r) override;
     void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void setPen(Rgb colour) override;
+    void fillRect(const HiRect& r, Rgb colour) override;
+    void polygon(const std::vector<HiPoint>& points, Rgb fill, Rgb pen) override;
     void startPage() override;
     void endPage() override {}
     void endDocument() override;
