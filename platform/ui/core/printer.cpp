@@ -90,6 +90,12 @@ bool printDocument(IPrintService& printer, const std::string& documentName, IPri
     });
 }
 
+bool printDocumentNow(IPrintService& printer, const std::string& documentName,
+                      IPrintable& document) {
+    return printer.print(documentName,
+                         [&](IPrintCanvas& canvas) { return printPages(canvas, document, 1, 0); });
+}
+
 void previewDocument(IPrintService& printer, const std::string& documentName,
                      IPrintable& document) {
     printer.preview(documentName,

@@ -89,5 +89,8 @@ public:
 bool printDocument(IPrintService& printer, const std::string& documentName, IPrintable& document,
                    uint32_t dialogFlags);
 void previewDocument(IPrintService& printer, const std::string& documentName, IPrintable& document);
+// Printing without a dialog: every page on the current printer. False when aborted.
+bool printDocumentNow(IPrintService& printer, const std::string& documentName,
+                      IPrintable& document);
 
 } // namespace tbxui

@@ -1,0 +1,41 @@
+// Printing a grid on print pages: the heading row on every page, then as many rows as fit,
+// the columns scaled to the width of the rectangle the page gives the grid.
+#pragma once
+
+#include "ui/core/grid_model.h"
+#include "ui/core/printer.h"
+
+#include <vector>
+
+namespace tbxui {
+
+// Prints one page of the grid into the rectangle (0.01 mm, y up): the heading row, then the
+// rows from firstRow that fit. Answers the first row of the next page (beyond the row count
+// when everything is printed).
+int32_t printGridPage(IPrintCanvas& canvas, const GridModel& grid, const HiRect& body,
+                      int32_t firstRow);
+
+// A grid as a printable document. The pages are counted at the start of the job, so a job
+// may start at any page; a view frames each page by overriding the two hooks.
+class GridPrintJob : public IPrintable {
+public:
+    explicit GridPrintJob(const GridModel& grid) : grid_(grid) {}
+
+    void beginPrinting(IPrintCanvas& canvas) override;
+    bool printPage(IPrintCanvas& canvas, int32_t page) override;
+    bool hasPage(int32_t page) const override;
+    int32_t pageCount() const { return int32_t(firstRows_.size()); }
+
+protected:
+    // The rectangle the grid prints into, inside a page rectangle: the whole page by default.
+    virtual HiRect pageBody(const HiRect& page) const { return page; }
+    // Draws whatever surrounds the grid on the page.
+    virtual void printFrame(IPrintCanvas&, int32_t /*page*/, const HiRect& /*body*/) {}
+
+private:
+    const GridModel& grid_;
+    HiRect body_;
+    std::vector<int32_t> firstRows_; // the first data row of each page
+};
+
+} // namespace tbxui
