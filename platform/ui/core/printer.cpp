@@ -77,23 +77,24 @@ bool printPages(IPrintCanvas& canvas, IPrintable& document, int32_t first, int32
 
 } // namespace
 
-bool printDocument(IPrintService& printer, const std::string& documentName, IPrintable& document,
-                   uint32_t dialogFlags) {
-    const auto choice = printer.printDialog(dialogFlags);
-    if (!choice) {
-        return false;
-    }
-    const int32_t first = choice->fromPage > 0 ? choice->fromPage : 1;
-    const int32_t last = choice->fromPage > 0 ? choice->toPage : 0;
+bool printDocumentPages(IPrintService& printer, const std::string& documentName,
+                        IPrintable& document, const PrintChoice& choice) {
+    const int32_t first = choice.fromPage > 0 ? choice.fromPage : 1;
+    const int32_t last = choice.fromPage > 0 ? choice.toPage : 0;
     return printer.print(documentName, [&](IPrintCanvas& canvas) {
         return printPages(canvas, document, first, last);
     });
 }
 
+bool printDocument(IPrintService& printer, const std::string& documentName, IPrintable& document,
+                   uint32_t dialogFlags) {
+    const auto choice = printer.printDialog(dialogFlags);
+    return choice && printDocumentPages(printer, documentName, document, *choice);
+}
+
 bool printDocumentNow(IPrintService& printer, const std::string& documentName,
                       IPrintable& document) {
-    return printer.print(documentName,
-                         [&](IPrintCanvas& canvas) { return printPages(canvas, document, 1, 0); });
+    return printDocumentPages(printer, documentName, document, PrintChoice{});
 }
 
 void previewDocument(IPrintService& printer, const std::string& documentName,

@@ -89,6 +89,9 @@ public:
 bool printDocument(IPrintService& printer, const std::string& documentName, IPrintable& document,
                    uint32_t dialogFlags);
 void previewDocument(IPrintService& printer, const std::string& documentName, IPrintable& document);
+// The pages of a choice (from the print dialog) on the current printer. False when aborted.
+bool printDocumentPages(IPrintService& printer, const std::string& documentName,
+                        IPrintable& document, const PrintChoice& choice);
 // Printing without a dialog: every page on the current printer. False when aborted.
 bool printDocumentNow(IPrintService& printer, const std::string& documentName,
                       IPrintable& document);

@@ -27,6 +27,7 @@ constexpr std::array kErrorTexts{
     ErrorText{kWbBadArgument, "Invalid argument"},
     ErrorText{kWbCannotRead, "The file cannot be read"},
     ErrorText{kWbCannotWrite, "The file cannot be written"},
+    ErrorText{kWbCannotPrint, "The sheet could not be printed"},
 };
 
 constexpr const char* kMagic = "TBXWORKBOOK 1";
@@ -735,8 +736,6 @@ int32_t Workbook::saveDialog(IPromptService& prompts, const std::string& title, 
     fileType = answer->filterIndex;
     return kWbOk;
 }
-
-std::string Workbook::printArea() const { return "A1:" + cellReference(lastRow(), lastCol()); }
 
 bool Workbook::userEndEdit(int32_t r, int32_t c, std::string text) {
     editRow_ = r;

@@ -14,6 +14,7 @@
 namespace tbxui {
 
 class IPromptService;
+class IPrintService;
 
 inline constexpr int32_t kWorkbookMaxRow = 16384;
 inline constexpr int32_t kWorkbookMaxCol = 256;
@@ -31,6 +32,7 @@ inline constexpr int32_t kWbBadArgument = 20002;
 inline constexpr int32_t kWbCancelled = 23;
 inline constexpr int32_t kWbCannotRead = 20010;
 inline constexpr int32_t kWbCannotWrite = 20011;
+inline constexpr int32_t kWbCannotPrint = 20012;
 std::string workbookErrorText(int32_t error);
 
 struct CellFont {
@@ -157,7 +159,13 @@ public:
     // The save dialog: asks through the prompt service; 23 when cancelled.
     int32_t saveDialog(IPromptService& prompts, const std::string& title, std::string& path,
                        int32_t& fileType) const;
-    std::string printArea() const; // "A1:" and the reference of the last cell
+    // The print area of the current sheet: "A1:" and the reference of the last cell until one
+    // is set ("A1:C20"); a text that is no range is refused with kWbBadArgument.
+    std::string printArea() const;
+    int32_t setPrintArea(std::string_view reference);
+    // Prints the print area of the current sheet page by page, the column headings on every
+    // page; with a dialog first when asked (kWbCancelled when the user cancels it).
+    int32_t print(IPrintService& printer, bool withDialog) const;
 
     // Objects of the current sheet. A new chart shows the current selection; answers its id, or
     // 0 for a kind that is not offered.
@@ -202,6 +210,7 @@ private:
         bool selected = false;
         std::vector<WbObject> objects;
         int32_t selectedObject = 0;
+        std::optional<WbRange> printArea;
     };
 
     static Sheet namedSheet(std::string name) {
