@@ -737,6 +737,18 @@ int32_t Workbook::saveDialog(IPromptService& prompts, const std::string& title, 
     return kWbOk;
 }
 
+void Workbook::startEdit() const {
+    if (control_) {
+        control_->startEdit();
+    }
+}
+
+void Workbook::takeFocus() const {
+    if (control_) {
+        control_->takeFocus();
+    }
+}
+
 bool Workbook::userEndEdit(int32_t r, int32_t c, std::string text) {
     editRow_ = r;
     editCol_ = c;

@@ -82,6 +82,15 @@ struct WbObject {
     uint32_t graphType = kGraphBar; // charts: how the chart model draws them
 };
 
+// What a view showing a workbook does when code asks for it.
+class IWorkbookControl {
+public:
+    virtual ~IWorkbookControl() = default;
+    // Opens the editor in the active cell with its content; arrow keys move inside the text.
+    virtual void startEdit() = 0;
+    virtual void takeFocus() = 0;
+};
+
 class Workbook {
 public:
     Workbook();
@@ -175,7 +184,12 @@ public:
     bool selectObject(int32_t id); // false when the current sheet has no such object
     int32_t selectedObject() const { return sheet().selectedObject; }
 
-    // Events, raised by the view.
+    // The view that shows the workbook; without one, editing and focus requests do nothing.
+    void attachControl(IWorkbookControl* control) { control_ = control; }
+    void startEdit() const;
+    void takeFocus() const;
+
+    // Events, raised by the view. A right click on a column heading reports row 0.
     std::function<void(int32_t row, int32_t col)> onClick;
     std::function<void(int32_t row, int32_t col)> onDoubleClick;
     std::function<void(std::string& text, bool& cancel)> onEndEdit;
@@ -235,6 +249,7 @@ private:
     int32_t nextObject_ = 1;
     int32_t editRow_ = 0;
     int32_t editCol_ = 0;
+    IWorkbookControl* control_ = nullptr;
 };
 
 // "A1" style reference of a cell.

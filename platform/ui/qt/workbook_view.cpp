@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -43,6 +44,23 @@ protected:
 
 private:
     Workbook& book_;
+};
+
+// Up and down stay in the cell being edited instead of moving to the next row.
+class WorkbookCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
 };
 
 } // namespace
@@ -118,7 +136,16 @@ WorkbookView::WorkbookView(Workbook& book, QWidget* parent)
     : QWidget(parent), book_(book), model_(new WorkbookTableModel(book, this)),
       table_(new WorkbookTable(book, this)), tabs_(new QTabBar(this)) {
     table_->setModel(model_);
+    table_->setItemDelegate(new WorkbookCellDelegate(table_));
     table_->setCornerButtonEnabled(false);
+    table_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint& at) {
+                const int col = table_->horizontalHeader()->logicalIndexAt(at);
+                if (col >= 0 && book_.onRightClick) {
+                    book_.onRightClick(0, col + 1); // row 0: the heading row
+                }
+            });
     tabs_->setShape(QTabBar::RoundedSouth);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_, 1);
@@ -139,7 +166,16 @@ WorkbookView::WorkbookView(Workbook& book, QWidget* parent)
         }
     });
     refresh();
+    book_.attachControl(this);
 }
+
+void WorkbookView::startEdit() {
+    const QModelIndex at = model_->index(book_.row() - 1, book_.col() - 1);
+    table_->setCurrentIndex(at);
+    table_->edit(at);
+}
+
+void WorkbookView::takeFocus() { table_->setFocus(Qt::OtherFocusReason); }
 
 void WorkbookView::refresh() {
     {
@@ -182,6 +218,7 @@ int viewportPosition(const QHeaderView& header, double position) {
 } // namespace
 
 WorkbookView::~WorkbookView() {
+    book_.attachControl(nullptr);
     for (PlacedChart& c : charts_) {
         delete c.widget; // while its model lives
     }

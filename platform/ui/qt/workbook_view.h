@@ -34,12 +34,14 @@ private:
     Workbook& book_;
 };
 
-class WorkbookView : public QWidget {
+class WorkbookView : public QWidget, public IWorkbookControl {
     Q_OBJECT
 public:
     explicit WorkbookView(Workbook& book, QWidget* parent = nullptr);
     ~WorkbookView() override;
     void refresh();
+    void startEdit() override;
+    void takeFocus() override;
     QTableView* table() const { return table_; }
     QTabBar* sheetTabs() const { return tabs_; }
     // The charts of the current sheet, drawn over their cells, in the sheet's object order.

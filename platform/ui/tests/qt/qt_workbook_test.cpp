@@ -3,6 +3,8 @@
 #include "ui/qt/workbook_view.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTableView>
@@ -91,4 +93,52 @@ TEST(QtWorkbook, ChartsAreDrawnOverTheirCellsOnTheirOwnSheet) {
 
     view.sheetTabs()->setCurrentIndex(1);
     EXPECT_TRUE(view.charts().empty());
+}
+
+TEST(QtWorkbook, CodeStartsEditingAndTakesFocusAndHeadingsReportRowZero) {
+    Workbook book;
+    book.setLastRow(3);
+    book.setLastCol(3);
+    book.setTextAt(2, 3, "10.1.1.1");
+    std::vector<std::pair<int32_t, int32_t>> rightClicks;
+    book.onRightClick = [&](int32_t r, int32_t c) { rightClicks.emplace_back(r, c); };
+    {
+        WorkbookView view(book);
+        view.resize(400, 300);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+
+        book.takeFocus();
+        EXPECT_TRUE(view.table()->hasFocus());
+
+        book.setActiveCell(2, 3);
+        book.startEdit();
+        auto* editor = view.table()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QStringLiteral("10.1.1.1")); // the content is kept
+        editor->end(false);
+        QTest::keyClick(editor, Qt::Key_Left);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_Up);
+        EXPECT_EQ(view.table()->indexWidget(view.table()->model()->index(1, 2)), editor);
+        EXPECT_EQ(view.table()->currentIndex().row(), 1);
+        QTest::keyClicks(editor, "0");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(book.textAt(2, 3), "10.1.1.01");
+
+        QHeaderView* heading = view.table()->horizontalHeader();
+        const QPoint at(heading->sectionViewportPosition(1) + 5, heading->height() / 2);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, heading->mapToGlobal(at));
+        QApplication::sendEvent(heading->viewport(), &menu);
+        const QModelIndex cell = view.table()->model()->index(2, 0);
+        const QPoint inCell = view.table()->visualRect(cell).center();
+        QContextMenuEvent onCell(QContextMenuEvent::Mouse, inCell,
+                                 view.table()->viewport()->mapToGlobal(inCell));
+        QApplication::sendEvent(view.table()->viewport(), &onCell);
+        EXPECT_EQ(rightClicks, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {3, 1}}));
+    }
+    book.startEdit(); // the view is gone: nothing happens
+    book.takeFocus();
 }
