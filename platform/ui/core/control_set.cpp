@@ -526,7 +526,11 @@ void ControlSet::setItemData(ControlId id, int32_t index, uint32_t data) {
 }
 
 void ControlSet::setItemCheck(ControlId id, int32_t index, int32_t check) {
-    mut(id).items.at(size_t(index)).check = check;
+    ControlState& s = mut(id);
+    if (s.checkList && !s.tristate && check == 2) {
+        return; // a two-state check list has no indeterminate state
+    }
+    s.items.at(size_t(index)).check = check;
     changed(id, Property::Items);
 }
 

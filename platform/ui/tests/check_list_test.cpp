@@ -43,6 +43,9 @@ TEST(CheckList, ClicksOnTheCheckBoxCycle) {
     EXPECT_TRUE(two.c.userCheckClick(1, 2, true));
     EXPECT_EQ(two.checks(), (std::vector<int32_t>{0, 0, 0, 0}));
     EXPECT_EQ(two.notified, (std::vector<int32_t>{2, 2}));
+    two.c.setItemCheck(1, 1, 1);
+    two.c.setItemCheck(1, 1, 2); // refused: no third state
+    EXPECT_EQ(two.c.state(1).items[1].check, 1);
 
     CheckList three(false, false, true);
     for (int32_t want : {1, 2, 0}) {
@@ -50,6 +53,9 @@ TEST(CheckList, ClicksOnTheCheckBoxCycle) {
         EXPECT_EQ(three.c.state(1).items[0].check, want);
     }
     EXPECT_EQ(three.notified.size(), 3U);
+    three.c.setItemCheck(1, 3, 2);
+    EXPECT_EQ(three.c.state(1).items[3].check, 2);
+    three.c.setItemCheck(1, 3, 0);
 
     EXPECT_TRUE(three.c.userCheckClick(1, 1, false)); // beside the box: a selection click only
     three.c.setReadOnly(1, true);
