@@ -202,6 +202,7 @@ public:
     // A filter that sees each key of an edit with its text and caret and may rewrite both;
     // it runs after the key filter, when that one accepts the key.
     void setEditFilter(ControlId id, std::shared_ptr<const EditFilter> filter);
+    bool hasEditFilter(ControlId id) const { return editFilters_.contains(id); }
     void addObserver(IControlObserver* observer);
     void removeObserver(IControlObserver* observer);
 
