@@ -1,6 +1,7 @@
 #include "ui/core/control_set.h"
 
 #include "ui/core/desktop.h"
+#include "ui/core/edit_filters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -157,13 +158,53 @@ void ControlSet::setKeyFilter(ControlId id, KeyFilter filter) {
     keyFilters_[id] = std::move(filter);
 }
 
+void ControlSet::setEditFilter(ControlId id, std::shared_ptr<const EditFilter> filter) {
+    state(id); // the control must exist
+    editFilters_[id] = std::move(filter);
+}
+
 bool ControlSet::userKey(ControlId id, const KeyPress& key) {
     auto it = keyFilters_.find(id);
-    if (it == keyFilters_.end() || it->second(id, key)) {
-        return true;
+    if (it != keyFilters_.end() && !it->second(id, key)) {
+        desktop().beep(BeepKind::Default);
+        return false;
     }
-    desktop().beep(BeepKind::Default);
-    return false;
+    return applyEditFilter(id, key);
+}
+
+bool ControlSet::applyEditFilter(ControlId id, const KeyPress& key) {
+    auto it = editFilters_.find(id);
+    ControlState& s = mut(id);
+    if (it == editFilters_.end() || !s.enabled || s.readOnly || s.locked) {
+        return true; // nothing to judge: the edit takes nothing from the user anyway
+    }
+    EditBuffer edit{s.text, s.selStart, s.selLength, s.maxLength};
+    switch (it->second->key(key, edit)) {
+    case KeyResult::Take:
+        return true;
+    case KeyResult::Drop:
+        return false;
+    case KeyResult::Refuse:
+        desktop().beep(BeepKind::Default);
+        return false;
+    case KeyResult::Warn:
+        desktop().beep(BeepKind::Exclamation);
+        return false;
+    case KeyResult::Done:
+        break;
+    }
+    const bool textChanged = edit.text != s.text;
+    s.text = std::move(edit.text);
+    s.selStart = edit.selStart;
+    s.selLength = edit.selLength;
+    if (textChanged) {
+        changed(id, Property::Text);
+    }
+    changed(id, Property::TextSelection);
+    if (textChanged) {
+        fire(id, Notify::Change);
+    }
+    return false; // applied here: the view shows the result
 }
 
 void ControlSet::addObserver(IControlObserver* observer) { observers_.push_back(observer); }
@@ -228,6 +269,11 @@ void ControlSet::setToolTip(ControlId id, std::string_view tip) {
 void ControlSet::setReadOnly(ControlId id, bool readOnly) {
     mut(id).readOnly = readOnly;
     changed(id, Property::ReadOnly);
+}
+
+void ControlSet::setLocked(ControlId id, bool locked) {
+    mut(id).locked = locked;
+    changed(id, Property::Locked);
 }
 
 void ControlSet::setMaxLength(ControlId id, size_t maxLength) {
@@ -398,6 +444,75 @@ void ControlSet::userCheckItem(ControlId id, int32_t index, int32_t check) {
     fire(id, Notify::CheckChange, index);
 }
 
+namespace {
+
+// The check a click or Space gives: unchecked, checked and, in tristate lists, indeterminate,
+// round again.
+int32_t nextCheck(const ControlState& s, int32_t check) {
+    return (check + 1) % (s.tristate ? 3 : 2);
+}
+
+// Every selected enabled item takes the check.
+void checkSelected(ControlState& s, int32_t check) {
+    for (ListItem& item : s.items) {
+        if (item.selected && item.enabled) {
+            item.check = check;
+        }
+    }
+}
+
+} // namespace
+
+bool ControlSet::userCheckClick(ControlId id, int32_t index, bool onCheck) {
+    ControlState& s = mut(id);
+    if (!s.enabled || index < 0 || index >= int32_t(s.items.size()) ||
+        !s.items[size_t(index)].enabled) {
+        return false;
+    }
+    if (!onCheck || s.readOnly) {
+        return true;
+    }
+    ListItem& item = s.items[size_t(index)];
+    item.check = nextCheck(s, item.check);
+    const bool wholeSelection = s.multiSelect && item.selected;
+    if (wholeSelection) {
+        checkSelected(s, item.check);
+    }
+    changed(id, Property::Items);
+    fire(id, Notify::CheckChange, index);
+    return !wholeSelection; // the selection stays as it is when the check spread over it
+}
+
+bool ControlSet::userCheckSpace(ControlId id, int32_t caret) {
+    ControlState& s = mut(id);
+    if (!s.enabled || s.readOnly || caret < 0 || caret >= int32_t(s.items.size())) {
+        return false;
+    }
+    ListItem& item = s.items[size_t(caret)];
+    if (!item.enabled) {
+        item.selected = false;
+        if (s.selection == caret) {
+            s.selection = -1;
+        }
+        changed(id, Property::Selection);
+        return true;
+    }
+    const bool checks = !s.multiSelect || s.extendedSelect || item.selected;
+    if (checks) {
+        item.check = nextCheck(s, item.check);
+        if (s.multiSelect && s.extendedSelect) {
+            checkSelected(s, item.check);
+        }
+        changed(id, Property::Items);
+        fire(id, Notify::CheckChange, caret);
+    }
+    if (s.multiSelect && !s.extendedSelect) {
+        item.selected = !item.selected; // Space also toggles the caret item's selection
+        changed(id, Property::Selection);
+    }
+    return true;
+}
+
 const std::string& ControlSet::itemText(ControlId id, int32_t index) const {
     return state(id).items.at(size_t(index)).text;
 }
@@ -411,7 +526,11 @@ void ControlSet::setItemData(ControlId id, int32_t index, uint32_t data) {
 }
 
 void ControlSet::setItemCheck(ControlId id, int32_t index, int32_t check) {
-    mut(id).items.at(size_t(index)).check = check;
+    ControlState& s = mut(id);
+    if (s.checkList && !s.tristate && check == 2) {
+        return; // a two-state check list has no indeterminate state
+    }
+    s.items.at(size_t(index)).check = check;
     changed(id, Property::Items);
 }
 
@@ -636,7 +755,7 @@ void ControlSet::moveFocus(ControlId id) {
 
 void ControlSet::userType(ControlId id, std::string_view text) {
     ControlState& s = mut(id);
-    if (!s.enabled || s.readOnly) {
+    if (!s.enabled || s.readOnly || s.locked) {
         return;
     }
     if (s.maxLength != 0 && text.size() > s.maxLength) {

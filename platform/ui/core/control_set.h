@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,7 @@ enum class Property : uint8_t {
     TextSelection,
     Colours,
     DefaultButton,
+    Locked,
 };
 
 struct ListItem {
@@ -121,6 +123,10 @@ struct ControlState {
     std::array<std::pair<uint8_t, uint8_t>, 4> ipRanges{{{0, 255}, {0, 255}, {0, 255}, {0, 255}}};
     const ImageList* images = nullptr;   // combos and lists with pictures (the caller's list)
     std::vector<SpinAccel> acceleration; // spins: ascending times; none: steps of 1
+    bool locked = false;                 // forms edits: the box takes no typing while locked
+    // Lists with several selected items: a plain click selects one item and Shift or Ctrl
+    // extend the selection; without it every click toggles its item.
+    bool extendedSelect = false;
 };
 
 // The typed characters of a masked text, literals left out ("00-1A-..." gives "001A...").
@@ -148,6 +154,8 @@ struct KeyPress {
     bool shift = false;
     bool ctrl = false;
 };
+
+class EditFilter;
 
 class IControlObserver {
 public:
@@ -188,7 +196,13 @@ public:
     void on(ControlId id, Notify what, Handler handler);
     void setTabVeto(ControlId id, TabVeto veto);
     void setKeyFilter(ControlId id, KeyFilter filter);
-    bool hasKeyFilter(ControlId id) const { return keyFilters_.contains(id); }
+    bool hasKeyFilter(ControlId id) const {
+        return keyFilters_.contains(id) || editFilters_.contains(id);
+    }
+    // A filter that sees each key of an edit with its text and caret and may rewrite both;
+    // it runs after the key filter, when that one accepts the key.
+    void setEditFilter(ControlId id, std::shared_ptr<const EditFilter> filter);
+    bool hasEditFilter(ControlId id) const { return editFilters_.contains(id); }
     void addObserver(IControlObserver* observer);
     void removeObserver(IControlObserver* observer);
 
@@ -206,6 +220,8 @@ public:
     void setTextSelection(ControlId id, int32_t start, int32_t length);
     void setColours(ControlId id, std::optional<Rgb> text, std::optional<Rgb> background);
     void setPassword(ControlId id, bool password);
+    void setLocked(ControlId id, bool locked);
+    bool isLocked(ControlId id) const { return state(id).locked; }
     // A log edit: appends the text and CR LF, and puts the caret at the end.
     void appendLine(ControlId id, std::string_view text);
 
@@ -271,6 +287,15 @@ public:
                         bool complete = true);
     // The user clicked an item's check box; a disabled item takes nothing.
     void userCheckItem(ControlId id, int32_t index, int32_t check);
+    // The user pressed the mouse on an item of a check list, on its check box or elsewhere.
+    // The check goes to the next state of its cycle (with a third, indeterminate state when
+    // tristate; read-only lists keep their checks); a selected item of a list with several
+    // selected items passes its state to every selected enabled item. A disabled item
+    // swallows the press. True when the view still handles the press as a selection click.
+    bool userCheckClick(ControlId id, int32_t index, bool onCheck);
+    // The user pressed Space in a check list whose caret is on `caret`; false when the view
+    // handles the key itself.
+    bool userCheckSpace(ControlId id, int32_t caret);
     void userFocus(ControlId id) { moveFocus(id); }
     // A keystroke before the control takes it; a refused key beeps and is not taken.
     bool userKey(ControlId id, const KeyPress& key);
@@ -282,6 +307,7 @@ private:
     bool applySelection(ControlId id, int32_t index);
     bool applyCheck(ControlId id, int32_t check);
     bool applyValue(ControlId id, int64_t value);
+    bool applyEditFilter(ControlId id, const KeyPress& key);
     void moveFocus(ControlId id);
     std::vector<ControlId> groupOf(ControlId id) const;
 
@@ -292,6 +318,7 @@ private:
     std::map<std::pair<ControlId, Notify>, Handler> handlers_;
     std::map<ControlId, TabVeto> vetoes_;
     std::map<ControlId, KeyFilter> keyFilters_;
+    std::map<ControlId, std::shared_ptr<const EditFilter>> editFilters_;
     std::vector<IControlObserver*> observers_;
     ControlId focus_ = 0;
     ControlId defaultButton_ = 0;

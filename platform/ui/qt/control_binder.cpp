@@ -15,12 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -127,23 +129,27 @@ void pushItems(QComboBox* combo, const ControlState& s) {
 }
 
 void pushList(QListWidget* list, const ControlState& s) {
+    const int caret = list->currentRow(); // lists with several selected items keep it
     list->clear();
-    list->setSelectionMode(s.multiSelect ? QAbstractItemView::ExtendedSelection
-                                         : QAbstractItemView::SingleSelection);
+    list->setSelectionMode(!s.multiSelect     ? QAbstractItemView::SingleSelection
+                           : s.extendedSelect ? QAbstractItemView::ExtendedSelection
+                                              : QAbstractItemView::MultiSelection);
     for (const ListItem& item : s.items) {
         auto* row = new QListWidgetItem(toQt(item.text), list);
         if (s.images != nullptr) {
             row->setIcon(iconOf(*s.images, item.image));
         }
         if (s.checkList) {
-            row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+            // Shown only: the binder takes the user's clicks and keys to the model.
+            row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
             row->setCheckState(item.check == 2   ? Qt::PartiallyChecked
                                : item.check == 1 ? Qt::Checked
                                                  : Qt::Unchecked);
         }
         row->setSelected(s.multiSelect && item.selected);
     }
-    list->setCurrentRow(s.selection, QItemSelectionModel::NoUpdate);
+    list->setCurrentRow(s.multiSelect && caret < list->count() ? caret : s.selection,
+                        QItemSelectionModel::NoUpdate);
     if (!s.multiSelect && s.selection >= 0) {
         list->item(s.selection)->setSelected(true);
     }
@@ -229,6 +235,9 @@ QWidget* ControlBinder::createWidget(ControlId id, QWidget* parent) {
     w->setObjectName(controlName(id));
     widgets_[id] = w;
     w->installEventFilter(this);
+    if (auto* list = qobject_cast<QListWidget*>(w); list != nullptr && s.checkList) {
+        list->viewport()->installEventFilter(this); // presses on the check boxes
+    }
     connectUser(id, w);
     connect(w, &QObject::destroyed, this, [this, id] { widgets_.erase(id); });
     push(id);
@@ -379,7 +388,7 @@ void ControlBinder::push(ControlId id) {
         } else if (s.kind == ControlKind::Edit) {
             edit->setMaxLength(s.maxLength == 0 ? 32767 : int(s.maxLength));
         }
-        edit->setReadOnly(s.readOnly);
+        edit->setReadOnly(s.readOnly || s.locked);
         edit->setEchoMode(s.password ? QLineEdit::Password : QLineEdit::Normal);
         pushColours(edit, s);
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
@@ -448,9 +457,54 @@ void ControlBinder::push(ControlId id) {
     }
 }
 
+bool ControlBinder::userKey(ControlId id, const QKeyEvent& key) {
+    auto* edit = qobject_cast<QLineEdit*>(widget(id));
+    if (edit != nullptr && controls_.hasEditFilter(id)) {
+        const bool selected = edit->hasSelectedText();
+        controls_.setTextSelection(id, selected ? edit->selectionStart() : edit->cursorPosition(),
+                                   selected ? int32_t(edit->selectedText().size()) : 0);
+    }
+    return controls_.userKey(id, keyPressOf(key));
+}
+
+bool ControlBinder::checkListPress(ControlId id, QListWidget* list, const QMouseEvent& press) {
+    const QPoint at = press.position().toPoint();
+    QListWidgetItem* item = list->itemAt(at);
+    if (press.button() != Qt::LeftButton || item == nullptr) {
+        return false;
+    }
+    const QStyle* style = list->style();
+    const int checkWidth = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list) +
+                           2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 2;
+    const bool onCheck = at.x() - list->visualItemRect(item).left() < checkWidth;
+    if (press.type() == QEvent::MouseButtonDblClick && !onCheck) {
+        return false;
+    }
+    list->setFocus();
+    return !controls_.userCheckClick(id, list->row(item), onCheck);
+}
+
 bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) {
         lastModifiers_ = static_cast<QInputEvent*>(event)->modifiers(); // for the click it ends
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        for (const auto& [id, w] : widgets_) {
+            auto* list = qobject_cast<QListWidget*>(w);
+            if (list != nullptr && list->viewport() == watched) {
+                return checkListPress(id, list, *static_cast<QMouseEvent*>(event));
+            }
+        }
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        for (const auto& [id, w] : widgets_) {
+            auto* list = qobject_cast<QListWidget*>(w);
+            if (list != nullptr && list == watched && controls_.state(id).checkList &&
+                controls_.userCheckSpace(id, list->currentRow())) {
+                return true;
+            }
+        }
     }
     const bool focus = event->type() == QEvent::FocusIn;
     const bool key = event->type() == QEvent::KeyPress;
@@ -463,8 +517,7 @@ bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
         }
         if (focus) {
             controls_.userFocus(id);
-        } else if (controls_.hasKeyFilter(id) &&
-                   !controls_.userKey(id, keyPressOf(*static_cast<QKeyEvent*>(event)))) {
+        } else if (controls_.hasKeyFilter(id) && !userKey(id, *static_cast<QKeyEvent*>(event))) {
             return true; // refused: the control does not take the key
         }
         break;

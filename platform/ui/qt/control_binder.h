@@ -8,6 +8,9 @@
 
 #include <map>
 
+class QKeyEvent;
+class QListWidget;
+class QMouseEvent;
 class QWidget;
 
 namespace tbxui::qt {
@@ -32,6 +35,10 @@ protected:
 private:
     void connectUser(ControlId id, QWidget* w);
     void push(ControlId id);
+    // A press on an item of a check list; true when it is used up.
+    bool checkListPress(ControlId id, QListWidget* list, const QMouseEvent& press);
+    // A key for the model's filters, with the caret the edit shows; false when refused.
+    bool userKey(ControlId id, const QKeyEvent& key);
 
     ControlSet& controls_;
     std::map<ControlId, QWidget*> widgets_;
