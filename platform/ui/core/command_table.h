@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tbxui {
@@ -15,6 +17,7 @@ struct CommandState {
     bool enabled = true;
     bool checked = false;
     bool visible = true;
+    friend bool operator==(const CommandState&, const CommandState&) = default;
 };
 
 struct Command {
@@ -27,9 +30,26 @@ struct Command {
     std::function<bool()> isVisible;
 };
 
+struct MenuItem;
+using MenuTemplate = std::vector<MenuItem>;
+
+// Commands of a range (test names, recent files, the help of each snap-in) run one handler with
+// the chosen id; their menu items are made at run time by `fill`, asked each time a menu holding
+// one of the range's ids shows. Empty parts are allowed: a range without fill only routes.
+struct CommandRange {
+    CommandId first = 0;
+    CommandId last = 0;
+    std::function<void(CommandId)> handler;
+    std::function<MenuTemplate()> fill;
+    bool contains(CommandId id) const { return id != 0 && id >= first && id <= last; }
+};
+
 class CommandTable {
 public:
     void add(Command command);
+    void addRange(CommandRange range);
+    // The range an id falls in, this table's first, then the tables it forwards to.
+    const CommandRange* rangeOf(CommandId id) const;
     bool has(CommandId id) const;
     // Hands the commands this table does not know to another table (the active view's).
     void forwardTo(CommandTable* next) { next_ = next; }
@@ -45,6 +65,7 @@ private:
     const Command* find(CommandId id) const;
 
     std::map<CommandId, Command> commands_;
+    std::vector<CommandRange> ranges_;
     CommandTable* next_ = nullptr;
     std::function<bool(CommandId)> guard_;
 };
@@ -57,8 +78,6 @@ struct MenuItem {
     bool checked = false;
     bool isSeparator() const { return id == 0 && text.empty() && submenu.empty(); }
 };
-
-using MenuTemplate = std::vector<MenuItem>;
 
 inline MenuItem menuCommand(CommandId id, std::string text) {
     return MenuItem{id, std::move(text), {}, false, false};
@@ -73,8 +92,24 @@ bool removeMenuItem(MenuTemplate& menu, CommandId id);
 bool greyMenuItem(MenuTemplate& menu, CommandId id, bool greyed = true);
 // Drops separators at either end and doubled ones, as a pruned menu needs.
 void tidySeparators(MenuTemplate& menu);
-// Applies the command states to a template before it shows: greyed, checked, hidden removed.
+// Replaces each run of a range's items by what the range's fill answers now; the filled items
+// keep their own states, greyed as well while the table swallows their ids.
+void fillMenuRanges(MenuTemplate& menu, const CommandTable& commands);
+// Applies the command states to a template before it shows: ranges filled, greyed, checked,
+// hidden removed.
 void applyCommandStates(MenuTemplate& menu, const CommandTable& commands);
+// A run-time item's text: the first ten numbered for the keyboard ("&1 " ... "&10 ").
+std::string numberedMenuText(int32_t index, std::string_view text);
+
+// Menu templates by resource id; each load is a copy that pruning may reduce.
+class MenuTemplates {
+public:
+    void add(int32_t resourceId, MenuTemplate menu);
+    std::optional<MenuTemplate> load(int32_t resourceId) const;
+
+private:
+    std::map<int32_t, MenuTemplate> menus_;
+};
 
 // Shows a pop-up at the cursor and answers the chosen command, 0 when dismissed.
 class IPopupMenus {
