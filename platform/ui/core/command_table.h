@@ -111,11 +111,40 @@ private:
     std::map<int32_t, MenuTemplate> menus_;
 };
 
-// Shows a pop-up at the cursor and answers the chosen command, 0 when dismissed.
+// A place on the screen, in pixels.
+struct ScreenPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+struct ScreenRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Where the view shows a window's controls; nothing for a control it does not show.
+class IControlPlaces {
+public:
+    virtual ~IControlPlaces() = default;
+    virtual std::optional<ScreenRect> screenRect(ControlId id) const = 0;
+};
+
+// The point `gap` pixels below a rectangle's bottom edge, at its left edge (a menu that drops
+// from a button).
+inline ScreenPoint belowLeftOf(const ScreenRect& r, int32_t gap) {
+    return ScreenPoint{r.left, r.top + r.height + gap};
+}
+
+// Shows a pop-up with right-button tracking and answers the chosen command, 0 when dismissed:
+// at the cursor, or with its top-left corner at a given point.
 class IPopupMenus {
 public:
     virtual ~IPopupMenus() = default;
     virtual CommandId popup(const MenuTemplate& menu) = 0;
+    virtual CommandId popupAt(const MenuTemplate& menu, ScreenPoint at) = 0;
 };
 
 } // namespace tbxui

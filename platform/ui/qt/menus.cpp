@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QWidget>
 
 namespace tbxui::qt {
 
@@ -114,13 +115,28 @@ void fillMenu(QMenu& menu, const MenuTemplate& items, CommandTable& commands) {
                      [&commands](QAction* a) { commands.dispatch(CommandId(a->data().toUInt())); });
 }
 
-CommandId QtPopupMenus::popup(const MenuTemplate& items) {
+CommandId QtPopupMenus::exec(const MenuTemplate& items, const QPoint& at) {
     MenuTemplate shown = items;
     applyCommandStates(shown, commands_);
     QMenu menu;
     addItems(menu, shown, nullptr);
-    QAction* chosen = menu.exec(QCursor::pos());
+    QAction* chosen = menu.exec(at);
     return chosen != nullptr ? CommandId(chosen->data().toUInt()) : 0;
+}
+
+CommandId QtPopupMenus::popup(const MenuTemplate& items) { return exec(items, QCursor::pos()); }
+
+CommandId QtPopupMenus::popupAt(const MenuTemplate& items, ScreenPoint at) {
+    return exec(items, QPoint(at.x, at.y));
+}
+
+std::optional<ScreenRect> WidgetPlaces::screenRect(ControlId id) const {
+    const QWidget* w = widgetOf_ ? widgetOf_(id) : nullptr;
+    if (w == nullptr || !w->isVisible()) {
+        return std::nullopt;
+    }
+    const QPoint topLeft = w->mapToGlobal(QPoint(0, 0));
+    return ScreenRect{topLeft.x(), topLeft.y(), w->width(), w->height()};
 }
 
 } // namespace tbxui::qt

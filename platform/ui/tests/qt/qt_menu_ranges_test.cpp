@@ -1,7 +1,11 @@
 #include "ui/qt/menus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -97,4 +101,51 @@ TEST(QtMenuRanges, ARangeInsideASubmenuIsRefilledWhenItsMenuShows) {
     emit view.aboutToShow();
     EXPECT_EQ(shownTexts(*results), (QStringList{"d"}));
     EXPECT_EQ(results->actions().size(), 2); // the hidden place and one item, nothing left over
+}
+
+TEST(QtMenuRanges, AFindMenuDropsTwoPixelsBelowItsButtonAndAnswersTheChosenCommand) {
+    QWidget band;
+    band.move(40, 30);
+    auto* iteration = new QPushButton(QStringLiteral("&Next"), &band);
+    iteration->setGeometry(10, 5, 60, 22);
+    auto* hidden = new QPushButton(&band);
+    hidden->hide();
+    band.show();
+    const WidgetPlaces places([&](ControlId id) -> QWidget* {
+        return id == 1044 ? iteration : id == 1045 ? hidden : nullptr;
+    });
+    const auto rect = places.screenRect(1044);
+    ASSERT_TRUE(rect.has_value());
+    EXPECT_FALSE(places.screenRect(1045).has_value()); // hidden
+    EXPECT_FALSE(places.screenRect(9999).has_value());
+    const ScreenPoint at = belowLeftOf(*rect, 2);
+    const QPoint bottomLeft = iteration->mapToGlobal(QPoint(0, iteration->height()));
+    EXPECT_EQ(at, (ScreenPoint{bottomLeft.x(), bottomLeft.y() + 2}));
+
+    CommandTable table;
+    table.add({33290, "", "", [] {}, [] { return false; }, nullptr, nullptr});
+    QtPopupMenus popups(table);
+    QPoint shownAt;
+    bool previousGreyed = false;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(shown, nullptr);
+        shownAt = shown->pos();
+        for (QAction* a : shown->actions()) {
+            if (a->data().toUInt() == 33290) {
+                previousGreyed = !a->isEnabled();
+            }
+            if (a->data().toUInt() == 33291) {
+                shown->setActiveAction(a);
+            }
+        }
+        QTest::keyClick(shown, Qt::Key_Return);
+    });
+    const CommandId chosen = popups.popupAt({menuCommand(33290, "Go to &Previous Iteration"),
+                                             menuCommand(33289, "Go to &Next Iteration"),
+                                             menuCommand(33291, "Go to P&age #")},
+                                            at);
+    EXPECT_EQ(chosen, 33291u);
+    EXPECT_EQ(shownAt, QPoint(at.x, at.y));
+    EXPECT_TRUE(previousGreyed); // the table's states apply as at the cursor
 }
