@@ -170,6 +170,11 @@ const CommandButton* CommandToolBar::button(CommandId id) const {
     return nullptr;
 }
 
+void CommandToolBar::setImages(const ImageList* images) {
+    images_ = images;
+    changed();
+}
+
 void CommandToolBar::updateStates() {
     bool any = false;
     for (CommandButton& b : buttons_) {

@@ -158,6 +158,9 @@ public:
     void addSeparator();
     const std::vector<CommandButton>& buttons() const { return buttons_; }
     const CommandButton* button(CommandId id) const;
+    // The pictures the buttons' image numbers index (the caller's list; nullptr: none).
+    void setImages(const ImageList* images);
+    const ImageList* images() const { return images_; }
     // Asks the table for every button's state; observers hear of it only when one changed.
     void updateStates();
     // The user pressed a button: runs its command unless the button is disabled; answers
@@ -167,6 +170,7 @@ public:
 private:
     CommandTable& commands_;
     std::vector<CommandButton> buttons_;
+    const ImageList* images_ = nullptr;
 };
 
 struct StatusPanel {

@@ -172,11 +172,15 @@ CommandToolBarView::CommandToolBarView(CommandToolBar& tools, QWidget* parent)
 CommandToolBarView::~CommandToolBarView() { tools_.removeObserver(this); }
 
 void CommandToolBarView::barChanged() {
+    if (tools_.images() != nullptr) {
+        setIconSize(QSize(tools_.images()->size(), tools_.images()->size()));
+    }
     for (const CommandButton& b : tools_.buttons()) {
         if (b.isSeparator()) {
             continue;
         }
         QAction* action = findChild<QAction*>(QStringLiteral("command%1").arg(b.id));
+        action->setIcon(tools_.images() != nullptr ? iconOf(*tools_.images(), b.image) : QIcon());
         action->setEnabled(b.state.enabled);
         action->setCheckable(b.state.checked || action->isCheckable());
         action->setChecked(b.state.checked);

@@ -1,7 +1,10 @@
 #include "ui/qt/bar_views.h"
+#include "ui/qt/qt_text.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,29 @@ TEST(QtCommandToolBar, ButtonsTakeTheTableStatesAndRunTheirCommands) {
     tools.updateStates();
     EXPECT_TRUE(connect->isEnabled());
     EXPECT_FALSE(full->isChecked());
+}
+
+TEST(QtCommandToolBar, ButtonsShowThePicturesTheirNumbersName) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("connect.png"));
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(QColor(192, 192, 192));
+    picture.setPixel(4, 4, qRgb(0, 128, 0));
+    ASSERT_TRUE(picture.save(file));
+    ImageList images(16, Rgb{192, 192, 192});
+    images.addFile(fromQt(file));
+
+    CommandTable table;
+    CommandToolBar tools(table);
+    tools.addButton(32771, "Connect", 0);
+    tools.addButton(32772, "Disconnect", 1); // no such picture
+    CommandToolBarView view(tools);
+    auto* connect = view.findChild<QAction*>(QStringLiteral("command32771"));
+    EXPECT_TRUE(connect->icon().isNull());
+    tools.setImages(&images);
+    EXPECT_FALSE(connect->icon().isNull());
+    EXPECT_TRUE(view.findChild<QAction*>(QStringLiteral("command32772"))->icon().isNull());
+    EXPECT_EQ(view.iconSize(), QSize(16, 16));
 }
 
 TEST(QtCommandToolBar, TheFormsTextBoxIsReadOnlyAndFollowsItsText) {
