@@ -2,6 +2,7 @@
 // menu shows, and menu templates that pruning functions reduce.
 #pragma once
 
+#include "ui/core/owner_windows.h"
 #include "ui/core/ui_types.h"
 
 #include <functional>
@@ -118,24 +119,17 @@ struct ScreenPoint {
     friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
-struct ScreenRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-};
-
 // Where the view shows a window's controls; nothing for a control it does not show.
 class IControlPlaces {
 public:
     virtual ~IControlPlaces() = default;
-    virtual std::optional<ScreenRect> screenRect(ControlId id) const = 0;
+    virtual std::optional<PixelRect> screenRect(ControlId id) const = 0;
 };
 
 // The point `gap` pixels below a rectangle's bottom edge, at its left edge (a menu that drops
 // from a button).
-inline ScreenPoint belowLeftOf(const ScreenRect& r, int32_t gap) {
-    return ScreenPoint{r.left, r.top + r.height + gap};
+inline ScreenPoint belowLeftOf(const PixelRect& r, int32_t gap) {
+    return ScreenPoint{r.left, r.bottom + gap};
 }
 
 // Shows a pop-up with right-button tracking and answers the chosen command, 0 when dismissed:

@@ -130,13 +130,13 @@ CommandId QtPopupMenus::popupAt(const MenuTemplate& items, ScreenPoint at) {
     return exec(items, QPoint(at.x, at.y));
 }
 
-std::optional<ScreenRect> WidgetPlaces::screenRect(ControlId id) const {
+std::optional<PixelRect> WidgetPlaces::screenRect(ControlId id) const {
     const QWidget* w = widgetOf_ ? widgetOf_(id) : nullptr;
     if (w == nullptr || !w->isVisible()) {
         return std::nullopt;
     }
     const QPoint topLeft = w->mapToGlobal(QPoint(0, 0));
-    return ScreenRect{topLeft.x(), topLeft.y(), w->width(), w->height()};
+    return PixelRect{topLeft.x(), topLeft.y(), topLeft.x() + w->width(), topLeft.y() + w->height()};
 }
 
 } // namespace tbxui::qt

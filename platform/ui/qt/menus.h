@@ -29,7 +29,7 @@ class WidgetPlaces : public IControlPlaces {
 public:
     explicit WidgetPlaces(std::function<QWidget*(ControlId)> widgetOf)
         : widgetOf_(std::move(widgetOf)) {}
-    std::optional<ScreenRect> screenRect(ControlId id) const override;
+    std::optional<PixelRect> screenRect(ControlId id) const override;
 
 private:
     std::function<QWidget*(ControlId)> widgetOf_;
