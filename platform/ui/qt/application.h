@@ -14,8 +14,9 @@ namespace tbxui::qt {
 std::unique_ptr<QApplication> makeApplication(int& argc, char** argv);
 
 // The application's event pump for presenters. Called off the UI thread it runs no events (a
-// worker has none of its own), and a wait there just lets the time pass. Qt has no single-event dispatch: pumpOne makes one
-// pass of the event dispatcher without waiting, which runs what is pending at that moment.
+// worker has none of its own), and a wait there just lets the time pass. Qt has no single-event
+// dispatch: pumpOne makes one pass of the event dispatcher without waiting, which runs what is
+// pending at that moment.
 class QtEventPump : public IEventPump {
 public:
     bool pumpOne() override;
