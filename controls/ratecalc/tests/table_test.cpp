@@ -233,6 +233,9 @@ struct ChoosingMenus : tbxui::IPopupMenus {
         shown = menu;
         return choice;
     }
+    tbxui::CommandId popupAt(const tbxui::MenuTemplate& menu, tbxui::ScreenPoint) override {
+        return popup(menu);
+    }
 };
 
 bool greyed(const tbxui::MenuTemplate& menu, tbxui::CommandId id) {

@@ -96,8 +96,33 @@ ToolButton* ToolBar::find(std::string_view key) {
 }
 
 void ToolBar::addButton(std::string key, std::string toolTip, int32_t image) {
-    buttons_.push_back({std::move(key), std::move(toolTip), image, true, true});
+    ToolButton b;
+    b.key = std::move(key);
+    b.toolTip = std::move(toolTip);
+    b.image = image;
+    buttons_.push_back(std::move(b));
     changed();
+}
+
+void ToolBar::addTextBox(std::string key) {
+    ToolButton b;
+    b.key = std::move(key);
+    b.textBox = true;
+    buttons_.push_back(std::move(b));
+    changed();
+}
+
+void ToolBar::setText(std::string_view key, std::string text) {
+    ToolButton* b = find(key);
+    if (b != nullptr && b->textBox) {
+        b->text = std::move(text);
+        changed();
+    }
+}
+
+std::string ToolBar::text(std::string_view key) const {
+    const ToolButton* b = find(key);
+    return b != nullptr ? b->text : std::string();
 }
 
 void ToolBar::setEnabled(std::string_view key, bool enabled) {
@@ -121,9 +146,59 @@ void ToolBar::setVisible(std::string_view key, bool visible) {
 
 void ToolBar::click(std::string_view key) {
     const ToolButton* b = find(key);
-    if (b != nullptr && b->enabled && b->visible && onClick) {
+    if (b != nullptr && !b->textBox && b->enabled && b->visible && onClick) {
         onClick(b->key);
     }
+}
+
+void CommandToolBar::addButton(CommandId id, std::string toolTip, int32_t image) {
+    buttons_.push_back({id, std::move(toolTip), image, commands_.state(id)});
+    changed();
+}
+
+void CommandToolBar::addSeparator() {
+    buttons_.push_back({});
+    changed();
+}
+
+const CommandButton* CommandToolBar::button(CommandId id) const {
+    for (const CommandButton& b : buttons_) {
+        if (!b.isSeparator() && b.id == id) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+void CommandToolBar::setImages(const ImageList* images) {
+    images_ = images;
+    changed();
+}
+
+void CommandToolBar::updateStates() {
+    bool any = false;
+    for (CommandButton& b : buttons_) {
+        if (b.isSeparator()) {
+            continue;
+        }
+        const CommandState s = commands_.state(b.id);
+        if (s != b.state) {
+            b.state = s;
+            any = true;
+        }
+    }
+    if (any) {
+        changed();
+    }
+}
+
+bool CommandToolBar::click(CommandId id) {
+    const CommandButton* b = button(id);
+    if (b == nullptr || !b->state.enabled || !b->state.visible) {
+        return false;
+    }
+    // The table has the last word: the state may have changed since the last update.
+    return commands_.dispatch(id);
 }
 
 void StatusBar::setText(int32_t index, std::string text) {

@@ -2,6 +2,7 @@
 // tool bars with buttons keyed by name, and status bars with panels by index.
 #pragma once
 
+#include "ui/core/command_table.h"
 #include "ui/core/image_list.h"
 #include "ui/core/ui_types.h"
 
@@ -113,6 +114,8 @@ struct ToolButton {
     int32_t image = 0;
     bool enabled = true;
     bool visible = true;
+    bool textBox = false; // a read-only text box placed among the buttons
+    std::string text;
 };
 
 class ToolBar : public BarModel {
@@ -123,6 +126,10 @@ public:
     void setEnabled(std::string_view key, bool enabled);
     bool isEnabled(std::string_view key) const;
     void setVisible(std::string_view key, bool visible);
+    // A read-only text box among the buttons; only code sets its text.
+    void addTextBox(std::string key);
+    void setText(std::string_view key, std::string text);
+    std::string text(std::string_view key) const;
     // The user pressed a button: onClick gets its key, unless the button is disabled.
     void click(std::string_view key);
     std::function<void(const std::string& key)> onClick;
@@ -131,6 +138,39 @@ private:
     const ToolButton* find(std::string_view key) const;
     ToolButton* find(std::string_view key);
     std::vector<ToolButton> buttons_;
+};
+
+// A tool bar of commands: buttons bound to command ids and separators (id 0) in resource order.
+// A click runs the command through the table; the states are the table's, pulled whenever
+// updateStates runs (the frame calls it when the UI thread falls idle).
+struct CommandButton {
+    CommandId id = 0;
+    std::string toolTip;
+    int32_t image = 0;
+    CommandState state;
+    bool isSeparator() const { return id == 0; }
+};
+
+class CommandToolBar : public BarModel {
+public:
+    explicit CommandToolBar(CommandTable& commands) : commands_(commands) {}
+    void addButton(CommandId id, std::string toolTip, int32_t image);
+    void addSeparator();
+    const std::vector<CommandButton>& buttons() const { return buttons_; }
+    const CommandButton* button(CommandId id) const;
+    // The pictures the buttons' image numbers index (the caller's list; nullptr: none).
+    void setImages(const ImageList* images);
+    const ImageList* images() const { return images_; }
+    // Asks the table for every button's state; observers hear of it only when one changed.
+    void updateStates();
+    // The user pressed a button: runs its command unless the button is disabled; answers
+    // whether it ran.
+    bool click(CommandId id);
+
+private:
+    CommandTable& commands_;
+    std::vector<CommandButton> buttons_;
+    const ImageList* images_ = nullptr;
 };
 
 struct StatusPanel {

@@ -384,6 +384,13 @@ void ControlSet::setItemImage(ControlId id, int32_t index, int32_t image) {
     changed(id, Property::Items);
 }
 
+void ControlSet::setButtonImage(ControlId id, const ImageList* images, int32_t image) {
+    ControlState& s = mut(id);
+    s.images = images;
+    s.image = image;
+    changed(id, Property::Items);
+}
+
 void ControlSet::setItemHelpContext(ControlId id, int32_t index, int32_t context) {
     mut(id).items.at(size_t(index)).helpContext = context;
 }

@@ -122,6 +122,7 @@ struct ControlState {
     // IPv4 address controls: the range of each of the four fields.
     std::array<std::pair<uint8_t, uint8_t>, 4> ipRanges{{{0, 255}, {0, 255}, {0, 255}, {0, 255}}};
     const ImageList* images = nullptr;   // combos and lists with pictures (the caller's list)
+    int32_t image = -1;                  // buttons with a picture: its index in images
     std::vector<SpinAccel> acceleration; // spins: ascending times; none: steps of 1
     bool locked = false;                 // forms edits: the box takes no typing while locked
     // Lists with several selected items: a plain click selects one item and Shift or Ctrl
@@ -238,6 +239,8 @@ public:
     void setItemVisible(ControlId id, int32_t index, bool visible);
     void setImages(ControlId id, const ImageList* images);
     void setItemImage(ControlId id, int32_t index, int32_t image);
+    // A button that shows a picture of the caller's list (-1: none) beside its text.
+    void setButtonImage(ControlId id, const ImageList* images, int32_t image);
     void setItemHelpContext(ControlId id, int32_t index, int32_t context);
     int32_t itemHelpContext(ControlId id, int32_t index) const;
     void setItemSelected(ControlId id, int32_t index, bool selected);

@@ -1,5 +1,6 @@
 #include "ui/core/dispatch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -36,19 +37,27 @@ size_t QueueDispatcher::runPending() {
         throw std::logic_error("runPending called off the UI thread");
     }
     size_t ran = 0;
-    for (;;) {
-        std::function<void()> fn;
-        {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty()) {
-                return ran;
-            }
-            fn = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        fn();
+    while (pumpOne()) {
         ++ran;
     }
+    return ran;
+}
+
+bool QueueDispatcher::pumpOne() {
+    if (!isUiThread()) {
+        throw std::logic_error("pumpOne called off the UI thread");
+    }
+    std::function<void()> fn;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) {
+            return false;
+        }
+        fn = std::move(queue_.front());
+        queue_.pop_front();
+    }
+    fn();
+    return true;
 }
 
 void QueueDispatcher::waitForWork() {
@@ -111,6 +120,14 @@ void pumpedWait(const Clock& clock, int64_t ms, const std::function<void()>& pum
     const int64_t start = clock.nowMs();
     while (clock.nowMs() - start < ms) {
         pump();
+    }
+}
+
+void QueueEventPump::waitPumping(int64_t ms) {
+    dispatcher_.runPending();
+    for (int64_t left = ms; left > 0; left -= kSliceMs) {
+        clock_.advance(std::min(left, kSliceMs));
+        dispatcher_.runPending();
     }
 }
 

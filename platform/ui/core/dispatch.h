@@ -32,6 +32,8 @@ public:
     bool isUiThread() const override { return std::this_thread::get_id() == uiThread_; }
     // Runs the queued work in order, including work queued while it runs; answers how much ran.
     size_t runPending();
+    // Runs at most the oldest queued work; answers whether there was any.
+    bool pumpOne();
     // Blocks the UI thread until work arrives (tests that wait for a worker's call).
     void waitForWork();
     size_t pending() const;
@@ -90,5 +92,35 @@ private:
 
 // Returns once `ms` have passed on the clock, calling pump meanwhile so events keep flowing.
 void pumpedWait(const Clock& clock, int64_t ms, const std::function<void()>& pump);
+
+// The UI thread's events as presenters let them run during their own long work (a connect
+// routine that checks for Cancel, forms that let pending messages run, pumped waits).
+class IEventPump {
+public:
+    virtual ~IEventPump() = default;
+    // Dispatches at most one pending event; answers whether one ran.
+    virtual bool pumpOne() = 0;
+    // Runs every pending event.
+    virtual void processEvents() = 0;
+    // Returns after ms on the pump's clock while events keep flowing.
+    virtual void waitPumping(int64_t ms) = 0;
+};
+
+// The in-memory pump: events are the dispatcher's queued work, time is the fake clock's, and a
+// wait moves the clock in slices with the queued work run after each, so timers and posted
+// work interleave as they would while a real wait pumps.
+class QueueEventPump : public IEventPump {
+public:
+    static constexpr int64_t kSliceMs = 10;
+    QueueEventPump(QueueDispatcher& dispatcher, FakeClock& clock)
+        : dispatcher_(dispatcher), clock_(clock) {}
+    bool pumpOne() override { return dispatcher_.pumpOne(); }
+    void processEvents() override { dispatcher_.runPending(); }
+    void waitPumping(int64_t ms) override;
+
+private:
+    QueueDispatcher& dispatcher_;
+    FakeClock& clock_;
+};
 
 } // namespace tbxui

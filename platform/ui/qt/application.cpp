@@ -1,11 +1,17 @@
 #include "ui/qt/application.h"
 
 #include "ui/core/application.h"
+#include "ui/qt/services.h"
+
+#include <QAbstractEventDispatcher>
+#include <QThread>
 
 #include <QLocale>
 #include <QScreen>
 
+#include <chrono>
 #include <clocale>
+#include <thread>
 
 namespace tbxui::qt {
 
@@ -21,6 +27,34 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
                         language == QLocale::Korean;
     setPlatformFacts(facts);
     return app;
+}
+
+namespace {
+
+bool onUiThread() {
+    return QCoreApplication::instance() != nullptr &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+} // namespace
+
+bool QtEventPump::pumpOne() {
+    QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+    return onUiThread() && events != nullptr && events->processEvents(QEventLoop::AllEvents);
+}
+
+void QtEventPump::processEvents() {
+    if (onUiThread()) {
+        tbxui::qt::processEvents();
+    }
+}
+
+void QtEventPump::waitPumping(int64_t ms) {
+    if (onUiThread()) {
+        tbxui::qt::waitPumping(ms);
+    } else if (ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
 }
 
 } // namespace tbxui::qt

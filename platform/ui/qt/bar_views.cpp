@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tbxui::qt {
@@ -118,6 +120,20 @@ ToolBarView::~ToolBarView() { tools_.removeObserver(this); }
 void ToolBarView::barChanged() {
     for (const ToolButton& b : tools_.buttons()) {
         const QString key = toQt(b.key);
+        if (b.textBox) {
+            auto* box = findChild<QLineEdit*>(key);
+            if (box == nullptr) {
+                box = new QLineEdit(this);
+                box->setObjectName(key);
+                box->setReadOnly(true);
+                box->setFrame(false);
+                box->setFocusPolicy(Qt::NoFocus);
+                box->setProperty("toolAction", QVariant::fromValue(addWidget(box)));
+            }
+            box->setText(toQt(b.text));
+            box->property("toolAction").value<QAction*>()->setVisible(b.visible);
+            continue;
+        }
         QAction* action = findChild<QAction*>(key);
         if (action == nullptr) {
             action = addAction(key);
@@ -127,6 +143,48 @@ void ToolBarView::barChanged() {
         action->setToolTip(toQt(b.toolTip));
         action->setEnabled(b.enabled);
         action->setVisible(b.visible);
+    }
+}
+
+CommandToolBarView::CommandToolBarView(CommandToolBar& tools, QWidget* parent)
+    : QToolBar(parent), tools_(tools) {
+    for (const CommandButton& b : tools_.buttons()) {
+        if (b.isSeparator()) {
+            addSeparator();
+            continue;
+        }
+        QAction* action = addAction(toQt(b.toolTip));
+        action->setObjectName(QStringLiteral("command%1").arg(b.id));
+        action->setData(b.id);
+        action->setToolTip(toQt(b.toolTip));
+        connect(action, &QAction::triggered, this, [this, id = b.id] {
+            tools_.click(id);
+            tools_.updateStates();
+        });
+    }
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, [this] { tools_.updateStates(); });
+    idle->start(kUpdateMs);
+    tools_.addObserver(this);
+    barChanged();
+}
+
+CommandToolBarView::~CommandToolBarView() { tools_.removeObserver(this); }
+
+void CommandToolBarView::barChanged() {
+    if (tools_.images() != nullptr) {
+        setIconSize(QSize(tools_.images()->size(), tools_.images()->size()));
+    }
+    for (const CommandButton& b : tools_.buttons()) {
+        if (b.isSeparator()) {
+            continue;
+        }
+        QAction* action = findChild<QAction*>(QStringLiteral("command%1").arg(b.id));
+        action->setIcon(tools_.images() != nullptr ? iconOf(*tools_.images(), b.image) : QIcon());
+        action->setEnabled(b.state.enabled);
+        action->setCheckable(b.state.checked || action->isCheckable());
+        action->setChecked(b.state.checked);
+        action->setVisible(b.state.visible);
     }
 }
 

@@ -41,6 +41,20 @@ private:
     ToolBar& tools_;
 };
 
+// Buttons of commands; their states follow the table while the UI thread is idle (Qt has no
+// idle update, so a short timer stands in) and whenever the model says they changed.
+class CommandToolBarView : public QToolBar, public IBarObserver {
+    Q_OBJECT
+public:
+    static constexpr int kUpdateMs = 200;
+    explicit CommandToolBarView(CommandToolBar& tools, QWidget* parent = nullptr);
+    ~CommandToolBarView() override;
+    void barChanged() override;
+
+private:
+    CommandToolBar& tools_;
+};
+
 class StatusBarView : public QStatusBar, public IBarObserver {
     Q_OBJECT
 public:

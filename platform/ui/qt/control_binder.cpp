@@ -414,6 +414,10 @@ void ControlBinder::push(ControlId id) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(text);
         button->setChecked(s.check != 0);
+        button->setIcon(s.images != nullptr && s.image >= 0 ? iconOf(*s.images, s.image) : QIcon());
+        if (s.images != nullptr) {
+            button->setIconSize(QSize(s.images->size(), s.images->size()));
+        }
         if (auto* push = qobject_cast<QPushButton*>(button)) {
             push->setAutoDefault(false); // Enter presses only the chosen default button
             push->setDefault(controls_.defaultButton() == id);

@@ -5,29 +5,90 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QWidget>
 
 namespace tbxui::qt {
 
 namespace {
 
-void addItems(QMenu& menu, const MenuTemplate& items) {
-    for (const MenuItem& item : items) {
-        if (item.isSeparator()) {
-            menu.addSeparator();
-        } else if (!item.submenu.empty()) {
-            addItems(*menu.addMenu(toQt(item.text)), item.submenu);
-        } else {
-            QAction* a = menu.addAction(toQt(item.text));
-            a->setData(item.id);
-            a->setEnabled(!item.greyed);
-            a->setCheckable(item.checked);
-            a->setChecked(item.checked);
+// A hidden action marks where a range's items go; the items made from its fill carry the
+// range's first id so that the next showing replaces them.
+constexpr const char* kRangeMarker = "tbxRangeMarker";
+constexpr const char* kRangeItem = "tbxRangeItem";
+
+QAction* makeAction(QMenu& menu, const MenuItem& item, QAction* before) {
+    if (item.isSeparator()) {
+        return menu.insertSeparator(before);
+    }
+    if (!item.submenu.empty()) {
+        auto* sub = new QMenu(toQt(item.text), &menu);
+        return menu.insertMenu(before, sub);
+    }
+    auto* a = new QAction(toQt(item.text), &menu);
+    a->setData(item.id);
+    a->setEnabled(!item.greyed);
+    a->setCheckable(item.checked);
+    a->setChecked(item.checked);
+    menu.insertAction(before, a);
+    return a;
+}
+
+// With a table, a run of items of a range that has a fill becomes a marker; without one (a
+// template already filled) every item is made as it is.
+void addItems(QMenu& menu, const MenuTemplate& items, const CommandTable* commands) {
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        const CommandRange* range = commands != nullptr ? commands->rangeOf(it->id) : nullptr;
+        if (range != nullptr && range->fill) {
+            QAction* marker = menu.addAction(QString());
+            marker->setVisible(false);
+            marker->setProperty(kRangeMarker, range->first);
+            while (std::next(it) != items.end() && range->contains(std::next(it)->id)) {
+                ++it;
+            }
+            continue;
+        }
+        QAction* a = makeAction(menu, *it, nullptr);
+        if (a->menu() != nullptr) {
+            addItems(*a->menu(), it->submenu, commands);
+        }
+    }
+}
+
+void refillRange(QMenu& menu, QAction* marker, const CommandTable& commands) {
+    const auto first = CommandId(marker->property(kRangeMarker).toUInt());
+    for (QAction* a : menu.actions()) {
+        const QVariant owner = a->property(kRangeItem);
+        if (owner.isValid() && owner.toUInt() == first) {
+            // The menu is not showing yet: nothing refers to the old items.
+            if (QMenu* sub = a->menu()) {
+                delete sub;
+            } else {
+                delete a;
+            }
+        }
+    }
+    const CommandRange* range = commands.rangeOf(first);
+    MenuTemplate filled = range->fill();
+    for (MenuItem& item : filled) {
+        item.greyed = item.greyed || commands.swallows(item.id);
+        QAction* a = makeAction(menu, item, marker);
+        a->setProperty(kRangeItem, first);
+        if (a->menu() != nullptr) {
+            addItems(*a->menu(), item.submenu, nullptr);
         }
     }
 }
 
 void applyStates(QMenu& menu, const CommandTable& commands) {
     for (QAction* a : menu.actions()) {
+        if (a->property(kRangeMarker).isValid()) {
+            refillRange(menu, a, commands);
+        }
+    }
+    for (QAction* a : menu.actions()) {
+        if (a->property(kRangeItem).isValid()) {
+            continue;
+        }
         if (a->menu() != nullptr) {
             applyStates(*a->menu(), commands);
             continue;
@@ -47,20 +108,35 @@ void applyStates(QMenu& menu, const CommandTable& commands) {
 } // namespace
 
 void fillMenu(QMenu& menu, const MenuTemplate& items, CommandTable& commands) {
-    addItems(menu, items);
+    addItems(menu, items, &commands);
     QObject::connect(&menu, &QMenu::aboutToShow, &menu,
                      [&menu, &commands] { applyStates(menu, commands); });
     QObject::connect(&menu, &QMenu::triggered, &menu,
                      [&commands](QAction* a) { commands.dispatch(CommandId(a->data().toUInt())); });
 }
 
-CommandId QtPopupMenus::popup(const MenuTemplate& items) {
+CommandId QtPopupMenus::exec(const MenuTemplate& items, const QPoint& at) {
     MenuTemplate shown = items;
     applyCommandStates(shown, commands_);
     QMenu menu;
-    addItems(menu, shown);
-    QAction* chosen = menu.exec(QCursor::pos());
+    addItems(menu, shown, nullptr);
+    QAction* chosen = menu.exec(at);
     return chosen != nullptr ? CommandId(chosen->data().toUInt()) : 0;
+}
+
+CommandId QtPopupMenus::popup(const MenuTemplate& items) { return exec(items, QCursor::pos()); }
+
+CommandId QtPopupMenus::popupAt(const MenuTemplate& items, ScreenPoint at) {
+    return exec(items, QPoint(at.x, at.y));
+}
+
+std::optional<PixelRect> WidgetPlaces::screenRect(ControlId id) const {
+    const QWidget* w = widgetOf_ ? widgetOf_(id) : nullptr;
+    if (w == nullptr || !w->isVisible()) {
+        return std::nullopt;
+    }
+    const QPoint topLeft = w->mapToGlobal(QPoint(0, 0));
+    return PixelRect{topLeft.x(), topLeft.y(), topLeft.x() + w->width(), topLeft.y() + w->height()};
 }
 
 } // namespace tbxui::qt

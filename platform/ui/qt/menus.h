@@ -5,19 +5,34 @@
 #include "ui/core/command_table.h"
 
 class QMenu;
+class QPoint;
+class QWidget;
 
 namespace tbxui::qt {
 
 void fillMenu(QMenu& menu, const MenuTemplate& items, CommandTable& commands);
 
-// Pop-ups at the cursor; the chosen command is answered, not run.
+// Pop-ups at the cursor or at a point; the chosen command is answered, not run.
 class QtPopupMenus : public IPopupMenus {
 public:
     explicit QtPopupMenus(CommandTable& commands) : commands_(commands) {}
     CommandId popup(const MenuTemplate& menu) override;
+    CommandId popupAt(const MenuTemplate& menu, ScreenPoint at) override;
 
 private:
+    CommandId exec(const MenuTemplate& items, const QPoint& at);
     CommandTable& commands_;
+};
+
+// Screen places of the widgets a lookup gives for control ids (a control binder's).
+class WidgetPlaces : public IControlPlaces {
+public:
+    explicit WidgetPlaces(std::function<QWidget*(ControlId)> widgetOf)
+        : widgetOf_(std::move(widgetOf)) {}
+    std::optional<PixelRect> screenRect(ControlId id) const override;
+
+private:
+    std::function<QWidget*(ControlId)> widgetOf_;
 };
 
 } // namespace tbxui::qt
