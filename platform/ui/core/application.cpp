@@ -149,6 +149,19 @@ PlatformFacts& facts() {
 
 const PlatformFacts& platformFacts() { return facts(); }
 
+namespace {
+
+std::string& helpFileSetting() {
+    static std::string path;
+    return path;
+}
+
+} // namespace
+
+const std::string& applicationHelpFile() { return helpFileSetting(); }
+
+void setApplicationHelpFile(std::string path) { helpFileSetting() = std::move(path); }
+
 void setPlatformFacts(const PlatformFacts& f) { facts() = f; }
 
 bool versionAtLeast(int32_t major, int32_t minor, int32_t wantMajor, int32_t wantMinor) {

@@ -36,6 +36,10 @@ void setPlatformFacts(const PlatformFacts& facts);
 // Version comparisons as the rules state them: major above, or equal with minor at least.
 bool versionAtLeast(int32_t major, int32_t minor, int32_t wantMajor, int32_t wantMinor);
 
+// The program's help file (the forms' App.HelpFile; dialogs open it unless they have their own).
+const std::string& applicationHelpFile();
+void setApplicationHelpFile(std::string path);
+
 std::string currentDirectory();
 bool setCurrentDirectory(const std::string& dir);
 
