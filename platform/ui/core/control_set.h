@@ -121,6 +121,7 @@ struct ControlState {
     std::array<std::pair<uint8_t, uint8_t>, 4> ipRanges{{{0, 255}, {0, 255}, {0, 255}, {0, 255}}};
     const ImageList* images = nullptr;   // combos and lists with pictures (the caller's list)
     std::vector<SpinAccel> acceleration; // spins: ascending times; none: steps of 1
+    std::string name; // the name focus-out rules compare ("CommandOK"); may be empty
 };
 
 // The typed characters of a masked text, literals left out ("00-1A-..." gives "001A...").
@@ -139,6 +140,9 @@ struct ControlEvent {
     ControlId other = 0; // focus events: the control that takes or gives the focus (0: none);
                          // CheckChange: the item whose check changed
     bool shift = false;  // clicks: Shift was held (buttons that hand the press on with it)
+    // Focus events: the name of that control, or of the window's widget outside the set that
+    // takes the focus (the dialog's "IDOK"); empty for none, another window, or no name.
+    std::string otherName;
 };
 
 // A keystroke as key handlers see it: the Windows virtual-key number and the character typed.
@@ -271,18 +275,24 @@ public:
                         bool complete = true);
     // The user clicked an item's check box; a disabled item takes nothing.
     void userCheckItem(ControlId id, int32_t index, int32_t check);
-    void userFocus(ControlId id) { moveFocus(id); }
+    // The focus moved within the set. While a focus-out handler runs (and the message box it
+    // shows moves the focus about), focus moves are kept without raising anything, so a
+    // handler that gives the focus back is not called again for it.
+    void userFocus(ControlId id) { moveFocus(id, {}); }
+    // The focus left the set: to a widget of the window with that name, or elsewhere ("").
+    void userFocusAway(std::string_view takerName = {}) { moveFocus(0, takerName); }
     // A keystroke before the control takes it; a refused key beeps and is not taken.
     bool userKey(ControlId id, const KeyPress& key);
 
 private:
     ControlState& mut(ControlId id);
     void changed(ControlId id, Property what);
-    void fire(ControlId id, Notify what, ControlId other = 0, bool shift = false);
+    void fire(ControlId id, Notify what, ControlId other = 0, bool shift = false,
+              std::string otherName = {});
     bool applySelection(ControlId id, int32_t index);
     bool applyCheck(ControlId id, int32_t check);
     bool applyValue(ControlId id, int64_t value);
-    void moveFocus(ControlId id);
+    void moveFocus(ControlId id, std::string_view takerName);
     std::vector<ControlId> groupOf(ControlId id) const;
 
     Regime regime_;
@@ -295,6 +305,7 @@ private:
     std::vector<IControlObserver*> observers_;
     ControlId focus_ = 0;
     ControlId defaultButton_ = 0;
+    bool inFocusOut_ = false;
 };
 
 // Case-insensitive comparison as the list controls use it.

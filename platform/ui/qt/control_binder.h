@@ -32,6 +32,8 @@ protected:
 private:
     void connectUser(ControlId id, QWidget* w);
     void push(ControlId id);
+    void focusLeft(const QWidget* from, Qt::FocusReason reason);
+    bool isBound(const QWidget* w) const;
 
     ControlSet& controls_;
     std::map<ControlId, QWidget*> widgets_;
