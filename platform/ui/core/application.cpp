@@ -1,6 +1,7 @@
 #include "ui/core/application.h"
 
 #include "ui/core/control_set.h"
+#include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>
@@ -157,6 +158,23 @@ std::string& helpFileSetting() {
 }
 
 } // namespace
+
+int32_t screenWidthTwips() { return pixelsToTwips(facts().screenWidth, facts().screenDpiX); }
+
+int32_t screenHeightTwips() { return pixelsToTwips(facts().screenHeight, facts().screenDpiY); }
+
+namespace {
+
+ProgramVersion& version() {
+    static ProgramVersion v;
+    return v;
+}
+
+} // namespace
+
+const ProgramVersion& programVersion() { return version(); }
+
+void setProgramVersion(const ProgramVersion& v) { version() = v; }
 
 const std::string& applicationHelpFile() { return helpFileSetting(); }
 
