@@ -20,6 +20,19 @@ void Form::setEnabled(bool enabled) {
     changed();
 }
 
+void Form::move(int32_t left, int32_t top) {
+    placement_.left = left;
+    placement_.top = top;
+    moved_ = true;
+    changed();
+}
+
+void Form::setSize(int32_t width, int32_t height) {
+    placement_.width = width;
+    placement_.height = height;
+    changed();
+}
+
 void Form::load() {
     if (!loaded_) {
         loaded_ = true;

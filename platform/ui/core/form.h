@@ -19,6 +19,16 @@ enum class FormBorder : uint8_t {
     Sizable,
     Fixed,      // a fixed border without minimise and maximise boxes
     ToolWindow, // a small caption and no task-bar entry
+    None,       // no border and no title bar, no task-bar entry (wait notices)
+};
+
+// A window's place on the screen and its size, in twips (the forms' Left, Top, Width, Height).
+struct TwipsRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
 };
 
 class IFormObserver {
@@ -41,6 +51,12 @@ public:
     void setBorder(FormBorder border) { border_ = border; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
+    // Until the form is moved the window stands where the system puts it; a size of 0 leaves
+    // the window the size its controls give it.
+    const TwipsRect& placement() const { return placement_; }
+    bool moved() const { return moved_; }
+    void move(int32_t left, int32_t top);
+    void setSize(int32_t width, int32_t height);
 
     bool loaded() const { return loaded_; }
     bool visible() const { return visible_; }
@@ -64,6 +80,8 @@ private:
     std::string caption_;
     FormBorder border_ = FormBorder::Sizable;
     bool enabled_ = true;
+    TwipsRect placement_;
+    bool moved_ = false;
     bool loaded_ = false;
     bool visible_ = false;
     std::vector<IFormObserver*> observers_;

@@ -1,5 +1,6 @@
 #include "ui/qt/form_window.h"
 
+#include "ui/core/desktop.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/qt_text.h"
 
@@ -19,6 +20,8 @@ Qt::WindowFlags flagsOf(FormBorder border) {
                Qt::WindowCloseButtonHint;
     case FormBorder::ToolWindow:
         return Qt::Tool;
+    case FormBorder::None:
+        return Qt::Tool | Qt::FramelessWindowHint;
     case FormBorder::Sizable:
         break;
     }
@@ -44,6 +47,14 @@ FormWindow::~FormWindow() {
 void FormWindow::formChanged() {
     setWindowTitle(toQt(form_.caption()));
     setEnabled(form_.enabled());
+    // Twips become pixels with the screen's logical dots per inch.
+    const TwipsRect& at = form_.placement();
+    if (at.width > 0 && at.height > 0) {
+        resize(twipsToPixels(at.width, logicalDpiX()), twipsToPixels(at.height, logicalDpiY()));
+    }
+    if (form_.moved()) {
+        move(twipsToPixels(at.left, logicalDpiX()), twipsToPixels(at.top, logicalDpiY()));
+    }
     if (form_.visible() != isVisible()) {
         setVisible(form_.visible());
     }
