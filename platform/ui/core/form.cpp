@@ -1,5 +1,7 @@
 #include "ui/core/form.h"
 
+#include "ui/core/help.h"
+
 #include <stdexcept>
 
 namespace tbxui {
@@ -31,6 +33,12 @@ void Form::setSize(int32_t width, int32_t height) {
     placement_.width = width;
     placement_.height = height;
     changed();
+}
+
+void Form::pressHelp() {
+    if (visible_) {
+        help().showHelp(helpFilePath(), uint32_t(helpContext_));
+    }
 }
 
 void Form::load() {

@@ -3,6 +3,7 @@
 // through a runner that returns once the form is hidden or unloaded.
 #pragma once
 
+#include "ui/core/application.h"
 #include "ui/core/control_set.h"
 
 #include <deque>
@@ -58,6 +59,13 @@ public:
     void move(int32_t left, int32_t top);
     void setSize(int32_t width, int32_t height);
 
+    // What F1 opens: the program's help file unless the form has its own, at the form's help
+    // context (0: the file's default topic).
+    virtual std::string helpFilePath() const { return applicationHelpFile(); }
+    int32_t helpContext() const { return helpContext_; }
+    void setHelpContext(int32_t context) { helpContext_ = context; }
+    void pressHelp(); // F1 while the form is shown
+
     bool loaded() const { return loaded_; }
     bool visible() const { return visible_; }
     void load(); // onLoad runs once per loading
@@ -81,6 +89,7 @@ private:
     FormBorder border_ = FormBorder::Sizable;
     bool enabled_ = true;
     TwipsRect placement_;
+    int32_t helpContext_ = 0;
     bool moved_ = false;
     bool loaded_ = false;
     bool visible_ = false;

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,6 +36,8 @@ FormWindow::FormWindow(Form& form, QWidget* parent)
       binder_(new ControlBinder(form.controls(), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(binder_->buildForm(this));
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { form_.pressHelp(); });
     form_.addObserver(this);
     formChanged();
 }

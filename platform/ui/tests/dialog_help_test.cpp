@@ -1,5 +1,6 @@
 #include "temp_dir.h"
 #include "ui/core/dialog.h"
+#include "ui/core/form.h"
 #include "ui/core/help.h"
 #include "ui/help/help_pages.h"
 
@@ -64,6 +65,19 @@ TEST_F(DialogHelpTest, ClosedDialogAsksNoHelp) {
     runner_.runModal(d);
     d.pressHelp();
     EXPECT_TRUE(help_.requests.empty());
+}
+
+TEST_F(DialogHelpTest, ShownFormOpensItsContext) {
+    Form form;
+    form.setHelpContext(508);
+    form.pressHelp(); // not shown yet
+    form.show();
+    form.pressHelp();
+    form.setHelpContext(511); // a later setter wins
+    form.pressHelp();
+    const std::vector<MemoryHelp::Request> want = {{"/opt/tbx/rillwy.chm", 508},
+                                                   {"/opt/tbx/rillwy.chm", 511}};
+    EXPECT_EQ(help_.requests, want);
 }
 
 class RecordingLauncher final : public tbx::help::UrlLauncher {

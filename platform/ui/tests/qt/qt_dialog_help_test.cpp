@@ -1,7 +1,9 @@
 #include "ui/core/application.h"
 #include "ui/core/help.h"
 #include "ui/qt/dialog_runner.h"
+#include "ui/qt/form_window.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,4 +64,15 @@ TEST_F(QtDialogHelpTest, DialogWithoutTopicHasNoHelpButton) {
     };
     runner.runModal(d);
     EXPECT_FALSE(hasButton);
+}
+
+TEST_F(QtDialogHelpTest, F1InAFormAsksItsContext) {
+    Form form;
+    form.setHelpContext(508);
+    FormWindow window(form);
+    form.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(help.requests, (std::vector<MemoryHelp::Request>{{"rillwy.chm", 508}}));
 }
