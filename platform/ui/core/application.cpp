@@ -1,6 +1,7 @@
 #include "ui/core/application.h"
 
 #include "ui/core/control_set.h"
+#include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>
@@ -148,6 +149,36 @@ PlatformFacts& facts() {
 } // namespace
 
 const PlatformFacts& platformFacts() { return facts(); }
+
+namespace {
+
+std::string& helpFileSetting() {
+    static std::string path;
+    return path;
+}
+
+} // namespace
+
+int32_t screenWidthTwips() { return pixelsToTwips(facts().screenWidth, facts().screenDpiX); }
+
+int32_t screenHeightTwips() { return pixelsToTwips(facts().screenHeight, facts().screenDpiY); }
+
+namespace {
+
+ProgramVersion& version() {
+    static ProgramVersion v;
+    return v;
+}
+
+} // namespace
+
+const ProgramVersion& programVersion() { return version(); }
+
+void setProgramVersion(const ProgramVersion& v) { version() = v; }
+
+const std::string& applicationHelpFile() { return helpFileSetting(); }
+
+void setApplicationHelpFile(std::string path) { helpFileSetting() = std::move(path); }
 
 void setPlatformFacts(const PlatformFacts& f) { facts() = f; }
 

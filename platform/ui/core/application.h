@@ -29,12 +29,36 @@ struct PlatformFacts {
     bool legacyFlowLimit = false; // the older system family that holds at most 32,000 flows
     int32_t screenBitsPerPixel = 24;
     bool cjkLanguage = false; // the system's language is Chinese, Japanese or Korean
+    // The primary screen: its size in pixels and its logical dots per inch.
+    int32_t screenWidth = 1024;
+    int32_t screenHeight = 768;
+    double screenDpiX = 96;
+    double screenDpiY = 96;
     friend bool operator==(const PlatformFacts&, const PlatformFacts&) = default;
 };
 const PlatformFacts& platformFacts();
 void setPlatformFacts(const PlatformFacts& facts);
+// The primary screen's size in twips, the unit forms place windows in.
+int32_t screenWidthTwips();
+int32_t screenHeightTwips();
+
+// The program's own version (the forms' App.Major, App.Minor and App.Revision); each program
+// sets it at start-up.
+struct ProgramVersion {
+    int32_t major = 0;
+    int32_t minor = 0;
+    int32_t revision = 0;
+    friend bool operator==(const ProgramVersion&, const ProgramVersion&) = default;
+};
+const ProgramVersion& programVersion();
+void setProgramVersion(const ProgramVersion& version);
+
 // Version comparisons as the rules state them: major above, or equal with minor at least.
 bool versionAtLeast(int32_t major, int32_t minor, int32_t wantMajor, int32_t wantMinor);
+
+// The program's help file (the forms' App.HelpFile; dialogs open it unless they have their own).
+const std::string& applicationHelpFile();
+void setApplicationHelpFile(std::string path);
 
 std::string currentDirectory();
 bool setCurrentDirectory(const std::string& dir);

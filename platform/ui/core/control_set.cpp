@@ -217,11 +217,12 @@ void ControlSet::changed(ControlId id, Property what) {
     }
 }
 
-void ControlSet::fire(ControlId id, Notify what, ControlId other, bool shift) {
+void ControlSet::fire(ControlId id, Notify what, ControlId other, bool shift,
+                      std::string otherName) {
     auto it = handlers_.find({id, what});
     if (it != handlers_.end()) {
         Handler h = it->second; // the handler may replace itself
-        h(ControlEvent{id, what, other, shift});
+        h(ControlEvent{id, what, other, shift, std::move(otherName)});
     }
 }
 
@@ -725,7 +726,7 @@ void ControlSet::userSetIpField(ControlId id, int32_t field, std::optional<int32
     fire(id, Notify::Change, field);
 }
 
-void ControlSet::setFocus(ControlId id) { moveFocus(id); }
+void ControlSet::setFocus(ControlId id) { moveFocus(id, {}); }
 
 void ControlSet::setDefaultButton(ControlId id) {
     const ControlId was = defaultButton_;
@@ -745,18 +746,26 @@ bool ControlSet::userEnter() {
     return true;
 }
 
-void ControlSet::moveFocus(ControlId id) {
+void ControlSet::moveFocus(ControlId id, std::string_view takerName) {
     if (id == focus_ || (id != 0 && !state(id).enabled)) {
         return;
     }
     const ControlId old = focus_;
     focus_ = id;
     changed(id != 0 ? id : old, Property::Focus);
+    if (inFocusOut_) {
+        return;
+    }
     if (old != 0) {
-        fire(old, Notify::KillFocus, id);
+        inFocusOut_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{inFocusOut_};
+        fire(old, Notify::KillFocus, id, false, id != 0 ? state(id).name : std::string(takerName));
     }
     if (id != 0 && focus_ == id) { // a focus-out handler may have taken the focus back
-        fire(id, Notify::SetFocus, old);
+        fire(id, Notify::SetFocus, old, false, old != 0 ? state(old).name : std::string());
     }
 }
 

@@ -128,6 +128,7 @@ struct ControlState {
     // Lists with several selected items: a plain click selects one item and Shift or Ctrl
     // extend the selection; without it every click toggles its item.
     bool extendedSelect = false;
+    std::string name; // the name focus-out rules compare ("CommandOK"); may be empty
 };
 
 // The typed characters of a masked text, literals left out ("00-1A-..." gives "001A...").
@@ -146,6 +147,9 @@ struct ControlEvent {
     ControlId other = 0; // focus events: the control that takes or gives the focus (0: none);
                          // CheckChange: the item whose check changed
     bool shift = false;  // clicks: Shift was held (buttons that hand the press on with it)
+    // Focus events: the name of that control, or of the window's widget outside the set that
+    // takes the focus (the dialog's "IDOK"); empty for none, another window, or no name.
+    std::string otherName;
 };
 
 // A keystroke as key handlers see it: the Windows virtual-key number and the character typed.
@@ -299,19 +303,25 @@ public:
     // The user pressed Space in a check list whose caret is on `caret`; false when the view
     // handles the key itself.
     bool userCheckSpace(ControlId id, int32_t caret);
-    void userFocus(ControlId id) { moveFocus(id); }
+    // The focus moved within the set. While a focus-out handler runs (and the message box it
+    // shows moves the focus about), focus moves are kept without raising anything, so a
+    // handler that gives the focus back is not called again for it.
+    void userFocus(ControlId id) { moveFocus(id, {}); }
+    // The focus left the set: to a widget of the window with that name, or elsewhere ("").
+    void userFocusAway(std::string_view takerName = {}) { moveFocus(0, takerName); }
     // A keystroke before the control takes it; a refused key beeps and is not taken.
     bool userKey(ControlId id, const KeyPress& key);
 
 private:
     ControlState& mut(ControlId id);
     void changed(ControlId id, Property what);
-    void fire(ControlId id, Notify what, ControlId other = 0, bool shift = false);
+    void fire(ControlId id, Notify what, ControlId other = 0, bool shift = false,
+              std::string otherName = {});
     bool applySelection(ControlId id, int32_t index);
     bool applyCheck(ControlId id, int32_t check);
     bool applyValue(ControlId id, int64_t value);
     bool applyEditFilter(ControlId id, const KeyPress& key);
-    void moveFocus(ControlId id);
+    void moveFocus(ControlId id, std::string_view takerName);
     std::vector<ControlId> groupOf(ControlId id) const;
 
     Regime regime_;
@@ -325,6 +335,7 @@ private:
     std::vector<IControlObserver*> observers_;
     ControlId focus_ = 0;
     ControlId defaultButton_ = 0;
+    bool inFocusOut_ = false;
 };
 
 // Case-insensitive comparison as the list controls use it.

@@ -1,5 +1,6 @@
 #include "ui/core/dialog.h"
 
+#include "ui/core/help.h"
 #include "ui/core/prompt.h"
 
 #include <stdexcept>
@@ -30,6 +31,12 @@ void Dialog::pressClose() {
         pressOk();
     } else {
         pressCancel();
+    }
+}
+
+void Dialog::pressHelp() {
+    if (open_) {
+        help().showHelp(helpFilePath(), uint32_t(helpContext()));
     }
 }
 

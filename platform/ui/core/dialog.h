@@ -2,6 +2,7 @@
 // themselves: the runner does, so tests script what the user does.
 #pragma once
 
+#include "ui/core/application.h"
 #include "ui/core/control_set.h"
 #include "ui/core/data_exchange.h"
 
@@ -24,6 +25,9 @@ public:
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
+    // What Help opens: the program's help file unless the dialog has its own, at the dialog's
+    // context (0: the file's default topic).
+    virtual std::string helpFilePath() const { return applicationHelpFile(); }
     virtual int32_t helpContext() const { return 0; }
     // A dialog of fixed size (about boxes): its window cannot be resized.
     bool fixedSize() const { return fixedSize_; }
@@ -34,6 +38,7 @@ public:
     void pressOk();
     void pressCancel(); // Cancel button and Escape
     void pressClose();  // the close box
+    void pressHelp();   // the Help button and command 57670 (F1)
     void endDialog(int32_t code);
     // Those showing the dialog learn here when it ends, however it ended; one listener per
     // owner. A listener removed while others run is not called.

@@ -1,5 +1,7 @@
 #include "ui/core/form.h"
 
+#include "ui/core/help.h"
+
 #include <stdexcept>
 
 namespace tbxui {
@@ -18,6 +20,25 @@ void Form::setCaption(std::string caption) {
 void Form::setEnabled(bool enabled) {
     enabled_ = enabled;
     changed();
+}
+
+void Form::move(int32_t left, int32_t top) {
+    placement_.left = left;
+    placement_.top = top;
+    moved_ = true;
+    changed();
+}
+
+void Form::setSize(int32_t width, int32_t height) {
+    placement_.width = width;
+    placement_.height = height;
+    changed();
+}
+
+void Form::pressHelp() {
+    if (visible_) {
+        help().showHelp(helpFilePath(), uint32_t(helpContext_));
+    }
 }
 
 void Form::load() {

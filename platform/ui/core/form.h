@@ -3,6 +3,7 @@
 // through a runner that returns once the form is hidden or unloaded.
 #pragma once
 
+#include "ui/core/application.h"
 #include "ui/core/control_set.h"
 
 #include <deque>
@@ -19,6 +20,16 @@ enum class FormBorder : uint8_t {
     Sizable,
     Fixed,      // a fixed border without minimise and maximise boxes
     ToolWindow, // a small caption and no task-bar entry
+    None,       // no border and no title bar, no task-bar entry (wait notices)
+};
+
+// A window's place on the screen and its size, in twips (the forms' Left, Top, Width, Height).
+struct TwipsRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
 };
 
 class IFormObserver {
@@ -41,6 +52,19 @@ public:
     void setBorder(FormBorder border) { border_ = border; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
+    // Until the form is moved the window stands where the system puts it; a size of 0 leaves
+    // the window the size its controls give it.
+    const TwipsRect& placement() const { return placement_; }
+    bool moved() const { return moved_; }
+    void move(int32_t left, int32_t top);
+    void setSize(int32_t width, int32_t height);
+
+    // What F1 opens: the program's help file unless the form has its own, at the form's help
+    // context (0: the file's default topic).
+    virtual std::string helpFilePath() const { return applicationHelpFile(); }
+    int32_t helpContext() const { return helpContext_; }
+    void setHelpContext(int32_t context) { helpContext_ = context; }
+    void pressHelp(); // F1 while the form is shown
 
     bool loaded() const { return loaded_; }
     bool visible() const { return visible_; }
@@ -64,6 +88,9 @@ private:
     std::string caption_;
     FormBorder border_ = FormBorder::Sizable;
     bool enabled_ = true;
+    TwipsRect placement_;
+    int32_t helpContext_ = 0;
+    bool moved_ = false;
     bool loaded_ = false;
     bool visible_ = false;
     std::vector<IFormObserver*> observers_;

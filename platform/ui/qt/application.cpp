@@ -21,6 +21,10 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     PlatformFacts facts = platformFacts();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         facts.screenBitsPerPixel = screen->depth();
+        facts.screenWidth = screen->geometry().width();
+        facts.screenHeight = screen->geometry().height();
+        facts.screenDpiX = screen->logicalDotsPerInchX();
+        facts.screenDpiY = screen->logicalDotsPerInchY();
     }
     const QLocale::Language language = QLocale::system().language();
     facts.cjkLanguage = language == QLocale::Chinese || language == QLocale::Japanese ||

@@ -6,10 +6,12 @@
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -488,6 +490,32 @@ bool ControlBinder::checkListPress(ControlId id, QListWidget* list, const QMouse
     return !controls_.userCheckClick(id, list->row(item), onCheck);
 }
 
+bool ControlBinder::isBound(const QWidget* w) const {
+    for (; w != nullptr; w = w->parentWidget()) {
+        if (std::ranges::any_of(widgets_, [w](const auto& entry) { return entry.second == w; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A control of the set lost the focus to something outside the set (the window's own buttons,
+// another window of the program); a move to a bound widget is reported by its FocusIn. A
+// control's own pop-up (a combo's list), a window that is going away and the program losing
+// the activation to another program move no focus within it.
+void ControlBinder::focusLeft(const QWidget* from, Qt::FocusReason reason) {
+    if (from == nullptr || reason == Qt::PopupFocusReason || !from->window()->isVisible()) {
+        return;
+    }
+    const QWidget* to = QApplication::focusWidget();
+    if ((to == nullptr && reason == Qt::ActiveWindowFocusReason) ||
+        (to != nullptr && isBound(to))) {
+        return;
+    }
+    const bool sameWindow = to != nullptr && to->window() == from->window();
+    controls_.userFocusAway(sameWindow ? fromQt(to->objectName()) : std::string());
+}
+
 bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) {
         lastModifiers_ = static_cast<QInputEvent*>(event)->modifiers(); // for the click it ends
@@ -509,6 +537,10 @@ bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        focusLeft(qobject_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+        return QObject::eventFilter(watched, event);
     }
     const bool focus = event->type() == QEvent::FocusIn;
     const bool key = event->type() == QEvent::KeyPress;

@@ -39,6 +39,8 @@ private:
     bool checkListPress(ControlId id, QListWidget* list, const QMouseEvent& press);
     // A key for the model's filters, with the caret the edit shows; false when refused.
     bool userKey(ControlId id, const QKeyEvent& key);
+    void focusLeft(const QWidget* from, Qt::FocusReason reason);
+    bool isBound(const QWidget* w) const;
 
     ControlSet& controls_;
     std::map<ControlId, QWidget*> widgets_;

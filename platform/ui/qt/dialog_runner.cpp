@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,10 +24,18 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons)
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("IDOK"));
         buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("IDCANCEL"));
+        // A dialog with a help topic of its own offers the Help button.
+        if (dialog.helpContext() != 0) {
+            buttons->addButton(QDialogButtonBox::Help)->setObjectName(QStringLiteral("IDHELP"));
+        }
         connect(buttons, &QDialogButtonBox::accepted, this, &DialogWindow::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &DialogWindow::reject);
+        connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { dialog_.pressHelp(); });
         layout->addWidget(buttons);
     }
+    // F1 is the Help command in every dialog.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { dialog_.pressHelp(); });
     // However the dialog ends (a button, a control's handler, the presenter), the window closes.
     dialog_.addEndListener(this, [this](int32_t code) { QDialog::done(code); });
 }

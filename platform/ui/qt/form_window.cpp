@@ -1,10 +1,12 @@
 #include "ui/qt/form_window.h"
 
+#include "ui/core/desktop.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/qt_text.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,6 +21,8 @@ Qt::WindowFlags flagsOf(FormBorder border) {
                Qt::WindowCloseButtonHint;
     case FormBorder::ToolWindow:
         return Qt::Tool;
+    case FormBorder::None:
+        return Qt::Tool | Qt::FramelessWindowHint;
     case FormBorder::Sizable:
         break;
     }
@@ -32,6 +36,8 @@ FormWindow::FormWindow(Form& form, QWidget* parent)
       binder_(new ControlBinder(form.controls(), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(binder_->buildForm(this));
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { form_.pressHelp(); });
     form_.addObserver(this);
     formChanged();
 }
@@ -44,6 +50,14 @@ FormWindow::~FormWindow() {
 void FormWindow::formChanged() {
     setWindowTitle(toQt(form_.caption()));
     setEnabled(form_.enabled());
+    // Twips become pixels with the screen's logical dots per inch.
+    const TwipsRect& at = form_.placement();
+    if (at.width > 0 && at.height > 0) {
+        resize(twipsToPixels(at.width, logicalDpiX()), twipsToPixels(at.height, logicalDpiY()));
+    }
+    if (form_.moved()) {
+        move(twipsToPixels(at.left, logicalDpiX()), twipsToPixels(at.top, logicalDpiY()));
+    }
     if (form_.visible() != isVisible()) {
         setVisible(form_.visible());
     }

@@ -1,7 +1,9 @@
-// Text crosses into Qt in one fixed single-byte code page (Latin-1), never the user's locale:
-// every byte maps to one character and back unchanged.
+// Text crosses into Qt in the one fixed single-byte code page of stored texts, never the user's
+// locale: every byte maps to one character and back unchanged; a character the code page lacks
+// comes back as '?'.
 #pragma once
 
+#include "ui/core/code_page.h"
 #include "ui/core/ui_types.h"
 
 #include <QColor>
@@ -13,10 +15,29 @@
 namespace tbxui::qt {
 
 inline QString toQt(std::string_view text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    QString out(qsizetype(text.size()), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (char c : text) {
+        *to++ = QChar(codePageToUnicode(uint8_t(c)));
+    }
+    return out;
 }
 
-inline std::string fromQt(const QString& text) { return text.toLatin1().toStdString(); }
+// A pair of surrogates is one character outside the code page: one '?'.
+inline std::string fromQt(const QString& text) {
+    std::string out;
+    out.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            out += '?';
+            continue;
+        }
+        out += char(unicodeToCodePage(c.unicode()));
+    }
+    return out;
+}
 
 inline QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 

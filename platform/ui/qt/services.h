@@ -30,7 +30,8 @@ private:
     std::map<int32_t, QTimer*> timers_;
 };
 
-// Private formats travel as "application/x-tbx-<format name>", text as Latin-1 plain text.
+// Private formats travel as "application/x-tbx-<format name>", text as plain text in the code
+// page of stored texts.
 class QtClipboard : public IClipboard {
 public:
     void set(const std::map<uint32_t, Bytes>& formats,

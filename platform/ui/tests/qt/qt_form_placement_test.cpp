@@ -1,0 +1,32 @@
+#include "ui/core/desktop.h"
+#include "ui/qt/form_window.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+// A frameless wait notice of 4020 x 780 twips centred on an owner window of 200..800 x
+// 100..500 pixels, as a caller computes it in twips at 15 twips per pixel.
+TEST(QtForms, AFramelessNoticeStandsWhereItsTwipsSay) {
+    Form notice;
+    notice.setBorder(FormBorder::None);
+    notice.setSize(4020, 780);
+    FormWindow window(notice);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::Tool)); // no task-bar entry
+    const int32_t left = (800 * 15 - 200 * 15 - 4020) / 2 + 200 * 15;
+    const int32_t top = (500 * 15 - 100 * 15 - 780) / 2 + 100 * 15;
+    notice.move(left, top);
+    notice.show();
+    const double dpiX = window.logicalDpiX();
+    const double dpiY = window.logicalDpiY();
+    EXPECT_EQ(window.pos(), QPoint(twipsToPixels(left, dpiX), twipsToPixels(top, dpiY)));
+    EXPECT_EQ(window.size(), QSize(twipsToPixels(4020, dpiX), twipsToPixels(780, dpiY)));
+    if (dpiX == 96 && dpiY == 96) {
+        EXPECT_EQ(window.geometry(), QRect(366, 274, 268, 52)); // centred on the owner
+    }
+    EXPECT_EQ(notice.placement(), (TwipsRect{left, top, 4020, 780}));
+}

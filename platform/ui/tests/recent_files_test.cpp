@@ -1,0 +1,60 @@
+#include "ui/core/recent_files.h"
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+
+namespace {
+
+struct OpenedDocument : IDocument {
+    std::vector<std::string> opened;
+    void deleteContents() override {}
+    bool onNew() override { return true; }
+    bool onOpen(const std::string& path) override {
+        opened.push_back(path);
+        return true;
+    }
+    bool onSave(const std::string&) override { return true; }
+};
+
+} // namespace
+
+TEST(RecentFiles, EntriesOpenTheirFileAndAreDisabledWhileRunning) {
+    OpenedDocument doc;
+    DocumentManager docs(doc);
+    docs.setRecentFiles({"/p/b.tbx", "/p/a.tbx"});
+    CommandTable commands;
+    bool running = false;
+    addRecentFileCommands(commands, docs, [&] { return running; });
+
+    EXPECT_TRUE(commands.state(57616).enabled);
+    EXPECT_TRUE(commands.state(57617).enabled);
+    EXPECT_FALSE(commands.state(57618).enabled); // no third file
+    running = true;
+    for (CommandId id : {57616u, 57617u}) {
+        EXPECT_FALSE(commands.state(id).enabled) << id;
+        EXPECT_FALSE(commands.dispatch(id)) << id;
+    }
+    EXPECT_TRUE(doc.opened.empty());
+    running = false;
+    EXPECT_TRUE(commands.dispatch(57617));
+    EXPECT_EQ(doc.opened, std::vector<std::string>{"/p/a.tbx"});
+    EXPECT_EQ(docs.recentFiles(), (std::vector<std::string>{"/p/a.tbx", "/p/b.tbx"}));
+}
+
+TEST(RecentFiles, MenuShowsNumberedEntriesOrOneGreyedItem) {
+    OpenedDocument doc;
+    DocumentManager docs(doc);
+    const MenuTemplate none = recentFileMenuItems(docs);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].id, 57616u);
+    EXPECT_EQ(none[0].text, "Recent File");
+    EXPECT_TRUE(none[0].greyed);
+    docs.setRecentFiles({"/p/b.tbx", "/p/a.tbx"});
+    const MenuTemplate two = recentFileMenuItems(docs);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].text, "&1 /p/b.tbx");
+    EXPECT_EQ(two[1].id, 57617u);
+    EXPECT_EQ(two[1].text, "&2 /p/a.tbx");
+    EXPECT_FALSE(two[1].greyed);
+}
