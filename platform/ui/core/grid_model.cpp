@@ -1,5 +1,6 @@
 #include "ui/core/grid_model.h"
 
+#include "ui/core/application.h"
 #include "ui/core/control_set.h"
 #include "ui/core/number_text.h"
 
@@ -30,6 +31,7 @@ constexpr std::array kCellKinds{
     KindOfControl{kCellPushButton, CellKind::PushButton},
     KindOfControl{kCellNumeric, CellKind::Numeric},
     KindOfControl{kCellMacMask, CellKind::Masked},
+    KindOfControl{kCellPassword, CellKind::Password},
 };
 
 constexpr int32_t kDefaultColWidth = 64;
@@ -329,10 +331,26 @@ void GridModel::setValue(int32_t r, int32_t c, std::string_view text) {
     if (!inCounts(r, c)) {
         return;
     }
+    std::string stored(text);
+    CellStyle own = ownStyle(r, c);
+    const CellStyle before = own;
+    storeStyle(r, c, own, stored);
+    if (own != before) {
+        cellStyles_[{r, c}] = std::move(own);
+    }
+    recordAndStore(r, c, stored);
+}
+
+void GridModel::recordAndStore(int32_t r, int32_t c, const std::string& text) {
     if (open_ && !undoSuspended_ && !replaying_) {
-        open_->changes.push_back({r, c, value(r, c), std::string(text)});
+        open_->changes.push_back({r, c, value(r, c), text});
     }
     storeCell(r, c, text);
+}
+
+CellStyle GridModel::ownStyle(int32_t r, int32_t c) const {
+    auto it = cellStyles_.find({r, c});
+    return it == cellStyles_.end() ? CellStyle{} : it->second;
 }
 
 void GridModel::storeCell(int32_t r, int32_t c, std::string_view text) {
@@ -347,6 +365,9 @@ void GridModel::storeCell(int32_t r, int32_t c, std::string_view text) {
 std::string GridModel::displayText(int32_t r, int32_t c) const {
     const std::string v = value(r, c);
     const CellStyle s = style(r, c);
+    if (cellKindOf(s.control.value_or(kCellEdit)) == CellKind::Password) {
+        return std::string(v.size(), '*');
+    }
     if (!s.format || !s.format->fixed) {
         return v;
     }
@@ -373,7 +394,15 @@ void GridModel::setCellStyle(int32_t r, int32_t c, const CellStyle& s) {
     if (!inCounts(r, c)) {
         return;
     }
-    cellStyles_[{r, c}].overlay(s);
+    CellStyle own = ownStyle(r, c);
+    own.overlay(s);
+    std::string v = value(r, c);
+    const std::string was = v;
+    storeStyle(r, c, own, v);
+    cellStyles_[{r, c}] = std::move(own);
+    if (v != was) {
+        recordAndStore(r, c, v);
+    }
     notifyCells({r, c, r, c});
 }
 
@@ -389,6 +418,9 @@ CellStyle GridModel::style(int32_t r, int32_t c) const {
         s.overlay(it->second);
     }
     composeStyle(r, c, s);
+    if (s.styleType == kStyleHighlight) {
+        s.interior = kHighlightInterior;
+    }
     return s;
 }
 
@@ -407,6 +439,9 @@ void GridModel::setColWidth(int32_t c, int32_t width) {
 }
 
 void GridModel::fitColWidths(const CellRange& cells, bool noShrink) {
+    if (platformFacts().cjkLanguage) {
+        return; // fitted widths cut those scripts' texts short
+    }
     const int32_t lastRow = std::min(cells.bottom, rows_);
     const int32_t lastCol = std::min(cells.right, cols_);
     for (int32_t c = std::max(cells.left, 0); c <= lastCol; ++c) {
@@ -708,6 +743,17 @@ bool GridModel::scrollCellIntoView(int32_t r, int32_t c) {
     return true;
 }
 
+std::optional<PixelRect> GridModel::cellRect(int32_t r, int32_t c) const {
+    return cellRectQuery_ && inCounts(r, c) ? cellRectQuery_(r, c) : std::nullopt;
+}
+
+void GridModel::scrollToTop() {
+    clearSelection();
+    for (IGridObserver* o : observers_) {
+        o->scrolledToTop();
+    }
+}
+
 bool GridModel::startEdit() {
     if (editing_) {
         return true;
@@ -854,6 +900,16 @@ int32_t GridModel::pasteAtCurrent(std::string_view text) {
     return pasteText(r, c, text);
 }
 
+bool GridModel::canPaste(bool clipboardHasText) {
+    return clipboardHasText && !editing_ && onCanPaste();
+}
+
+PixelRect GridModel::printRect(const PixelRect& page) const {
+    PixelRect rect = page;
+    onPrintRect(rect);
+    return rect;
+}
+
 void GridModel::clearCells(const CellRange& range) {
     const bool own = autoTransaction("Clear");
     const CellRange clipped = clipToData(range);
@@ -934,19 +990,27 @@ std::optional<std::pair<int32_t, int32_t>> GridModel::find(std::string_view text
     return std::nullopt;
 }
 
-void GridModel::keyDown(int32_t vk, bool shift) {
+bool GridModel::keyDown(int32_t vk, bool shift) {
     if (onKeyDown(vk, shift)) {
-        return;
+        return true;
     }
-    if (vk == VK_DELETE && !editing_) {
-        for (const CellRange& range : effectiveSelection()) {
-            clearCells(range);
-        }
+    if (vk != VK_DELETE || editing_) {
+        return false;
     }
+    for (const CellRange& range : effectiveSelection()) {
+        clearCells(range);
+    }
+    return true;
 }
 
-void GridModel::clickCell(int32_t r, int32_t c) {
-    if (!setCurrentCell(r, c)) {
+void GridModel::clickCell(int32_t r, int32_t c, bool shift) {
+    if (shift) {
+        if (!inCounts(r, c) || (editing_ && !endEdit())) {
+            return;
+        }
+        select({std::min(curRow_, r), std::min(curCol_, c), std::max(curRow_, r),
+                std::max(curCol_, c)});
+    } else if (!setCurrentCell(r, c)) {
         return;
     }
     const CellStyle s = style(r, c);

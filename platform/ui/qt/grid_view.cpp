@@ -1,5 +1,6 @@
 #include "ui/qt/grid_view.h"
 
+#include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
@@ -83,10 +84,21 @@ int32_t gridRowAt(const QModelIndex& at) {
     return static_cast<const GridTableModel*>(at.model())->gridRowOf(at);
 }
 
+PixelRect pixelRect(const QRect& rect) {
+    return PixelRect{rect.left(), rect.top(), rect.left() + rect.width(),
+                     rect.top() + rect.height()};
+}
+
+QRect qtRect(const PixelRect& rect) {
+    return QRect(QPoint(rect.left, rect.top),
+                 QSize(rect.right - rect.left, rect.bottom - rect.top));
+}
+
 } // namespace
 
-int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& body,
+int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& page,
                       int32_t firstRow) {
+    const QRect body = qtRect(grid.printRect(pixelRect(page)));
     double width = 0;
     for (int32_t c = 0; c <= grid.colCount(); ++c) {
         width += grid.isColHidden(c) ? 0 : grid.colWidth(c);
@@ -258,6 +270,11 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         }
         connect(combo, &QComboBox::currentTextChanged, self,
                 [this](const QString& t) { grid_.editorTyped(fromQt(t)); });
+        if (s.control == kCellUnitCombo) {
+            // A unit is taken as soon as it is chosen.
+            connect(combo, &QComboBox::activated, self,
+                    [self, combo] { self->tryCommit(combo, NoHint); });
+        }
         return combo;
     }
     auto* edit = new QLineEdit(parent);
@@ -365,6 +382,7 @@ GridView::~GridView() {
     }
     grid_.setTextMeasure({});
     grid_.setClientSizeQuery({});
+    grid_.setCellRectQuery({});
     // An editor still open closes while the base view goes, and ending its edit moves the
     // model: nothing of that may reach this view any more.
     disconnect(model_, nullptr, this, nullptr);
@@ -400,6 +418,11 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
     connect(model_, &GridTableModel::scrollWanted, this,
             [this](int32_t r, int32_t c) { scrollTo(model_->cellIndex(r, c)); });
     connect(model_, &GridTableModel::childResized, this, &GridView::resizeChildRow);
+    connect(model_, &GridTableModel::topWanted, this, [this] {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    });
+    grid_.setCellRectQuery([this](int32_t r, int32_t c) { return cellRectOf(r, c); });
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { scrollBarAction(Qt::Horizontal, action); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
@@ -502,6 +525,7 @@ void GridView::updateFrozen() {
         connect(frozen_, &QTableView::clicked, this, [this](const QModelIndex& at) {
             grid_.setCurrentCell(model_->gridRowOf(at), at.column());
         });
+        frozen_->viewport()->installEventFilter(this);
     }
     frozen_->clearSpans();
     int height = 0;
@@ -660,17 +684,19 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
+    const int32_t vk = virtualKeyOf(*event);
+    if (vk != 0 && grid_.keyDown(vk, (event->modifiers() & Qt::ShiftModifier) != 0)) {
+        return;
+    }
     if (event->matches(QKeySequence::Copy) && clipboard_ != nullptr) {
         const CellRange r = grid_.effectiveSelection().front();
         clipboard_->setText(grid_.copyText(r));
         return;
     }
-    if (event->matches(QKeySequence::Paste) && clipboard_ != nullptr) {
-        grid_.pasteAtCurrent(clipboard_->text());
-        return;
-    }
-    if (event->key() == Qt::Key_Delete) {
-        grid_.keyDown(VK_DELETE, (event->modifiers() & Qt::ShiftModifier) != 0);
+    if (event->matches(QKeySequence::Paste)) {
+        if (clipboard_ != nullptr && grid_.canPaste(clipboard_->hasText())) {
+            grid_.pasteAtCurrent(clipboard_->text());
+        }
         return;
     }
     const QPoint before(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -702,6 +728,9 @@ void GridView::mousePressEvent(QMouseEvent* event) {
         }
         return;
     }
+    if (event->button() == Qt::LeftButton && pressCell(at, event->modifiers())) {
+        return;
+    }
     QTableView::mousePressEvent(event);
     if (r >= 0 && event->button() == Qt::LeftButton && !grid_.editorActive()) {
         const CellKind kind = grid_.kindOf(r, at.column());
@@ -709,6 +738,55 @@ void GridView::mousePressEvent(QMouseEvent* event) {
             grid_.clickCell(r, at.column());
         }
     }
+}
+
+bool GridView::pressCell(const QModelIndex& at, Qt::KeyboardModifiers modifiers) {
+    const int32_t r = model_->gridRowOf(at);
+    const int32_t c = at.column();
+    if (r < 0) {
+        return false;
+    }
+    if ((modifiers & Qt::ShiftModifier) != 0) {
+        setFocus();
+        grid_.clickCell(r, c, true);
+        return true;
+    }
+    if (r == 0 && c > 0) {
+        setFocus();
+        grid_.selectColumnByHeading(c);
+        return true;
+    }
+    if (c == 0 && r > 0) {
+        setFocus();
+        grid_.selectRows(r, r);
+        return true;
+    }
+    return false;
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (frozen_ != nullptr && watched == frozen_->viewport() &&
+        event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton &&
+            pressCell(frozen_->indexAt(press->position().toPoint()), press->modifiers())) {
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+std::optional<PixelRect> GridView::cellRectOf(int32_t r, int32_t c) const {
+    const QModelIndex at = model_->cellIndex(r, c);
+    // The frozen rows are shown by their own view over the top of this one's client area.
+    const bool frozen = frozen_ != nullptr && frozen_->isVisible() && r < grid_.frozenRows();
+    const QRect rect = frozen ? frozen_->visualRect(at).translated(frozen_->geometry().topLeft() -
+                                                                   viewport()->geometry().topLeft())
+                              : visualRect(at);
+    if (!rect.isValid()) {
+        return std::nullopt;
+    }
+    return pixelRect(rect); // the grid lines lie outside the cell's rectangle
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -15,10 +15,10 @@ class QPainter;
 
 namespace tbxui::qt {
 
-// Prints one page of the grid into the body rectangle: the heading row, then the rows from
-// firstRow that fit, columns scaled to the body's width. Answers the first row of the next
-// page (beyond the row count when all is printed).
-int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& body,
+// Prints one page of the grid into the rectangle the grid makes of the page (printRect): the
+// heading row, then the rows from firstRow that fit, columns scaled to its width. Answers the
+// first row of the next page (beyond the row count when all is printed).
+int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& page,
                       int32_t firstRow);
 
 class GridTableModel : public QAbstractTableModel, public IGridObserver {
@@ -50,6 +50,7 @@ public:
     void selectionChanged() override { emit selectionMoved(); }
     void scrollRequested(int32_t r, int32_t c) override { emit scrollWanted(r, c); }
     void scrollBarsShown(ScrollBars which, bool show) override { emit barsWanted(which, show); }
+    void scrolledToTop() override { emit topWanted(); }
 
 signals:
     void layoutNeeded();
@@ -58,6 +59,7 @@ signals:
     void scrollWanted(int32_t r, int32_t c);
     void childResized(int32_t r);
     void barsWanted(ScrollBars which, bool show);
+    void topWanted();
 
 private:
     struct RowAt {
@@ -107,6 +109,8 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    // Presses on the frozen rows' view act as on this one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Tells the grid whether the content needs each scroll bar once Qt has set their ranges.
@@ -119,6 +123,10 @@ protected:
                           const QItemSelection& deselected) override;
 
 private:
+    // A left press on a cell: Shift completes a range, a heading selects its column or row.
+    // Answers whether the grid took the press.
+    bool pressCell(const QModelIndex& at, Qt::KeyboardModifiers modifiers);
+    std::optional<PixelRect> cellRectOf(int32_t r, int32_t c) const;
     void applyLayout();
     void applySizes(bool rows);
     void followCurrent();
