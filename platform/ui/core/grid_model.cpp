@@ -32,6 +32,7 @@ constexpr std::array kCellKinds{
     KindOfControl{kCellNumeric, CellKind::Numeric},
     KindOfControl{kCellMacMask, CellKind::Masked},
     KindOfControl{kCellPassword, CellKind::Password},
+    KindOfControl{kCellButtonEdit, CellKind::ButtonEdit},
 };
 
 constexpr int32_t kDefaultColWidth = 64;
@@ -1020,6 +1021,14 @@ void GridModel::clickCell(int32_t r, int32_t c, bool shift) {
     }
     if (kind == CellKind::Check) {
         setValue(r, c, value(r, c) == "1" ? "0" : "1");
+    }
+    onButtonClicked(r, c);
+}
+
+void GridModel::clickCellButton(int32_t r, int32_t c) {
+    if (!inCounts(r, c) || kindOf(r, c) != CellKind::ButtonEdit ||
+        !style(r, c).enabled.value_or(true) || !setCurrentCell(r, c)) {
+        return;
     }
     onButtonClicked(r, c);
 }

@@ -38,9 +38,10 @@ enum class CellKind : uint8_t {
     DropList,
     PushButton,
     IpAddress,
-    Numeric,  // digits (and one decimal point unless the format has no decimals)
-    Masked,   // typed places of the style's mask, literals kept
-    Password, // typed in plain, shown masked
+    Numeric,    // digits (and one decimal point unless the format has no decimals)
+    Masked,     // typed places of the style's mask, literals kept
+    Password,   // typed in plain, shown masked
+    ButtonEdit, // an edit with a button at its right
 };
 
 // Cell control ids the windows put into styles.
@@ -58,7 +59,8 @@ inline constexpr int32_t kCellIpv6 = 156;
 inline constexpr int32_t kCellPushButton = 52518; // our own id for plain push-button cells
 inline constexpr int32_t kCellNumeric = 185;
 inline constexpr int32_t kCellMacMask = 11;
-inline constexpr int32_t kCellPassword = 52519; // our own id for password cells
+inline constexpr int32_t kCellPassword = 52519;   // our own id for password cells
+inline constexpr int32_t kCellButtonEdit = 52520; // our own id for the "Port" button edit
 
 CellKind cellKindOf(int32_t control);
 
@@ -304,6 +306,9 @@ public:
     // Check boxes toggle, buttons are pressed. With shift the click completes a range from
     // the current cell, which stays, before the cell acts.
     void clickCell(int32_t r, int32_t c, bool shift = false);
+    // The button of a button-edit cell: an open edit ends first (a refusal stops the click),
+    // then the cell becomes current and onButtonClicked runs. Disabled cells do nothing.
+    void clickCellButton(int32_t r, int32_t c);
     // Right click on a cell, also from an open editor; answers whether a hook swallowed it.
     bool rightClick(int32_t r, int32_t c, bool fromEditor);
     void doubleClick(int32_t r, int32_t c);

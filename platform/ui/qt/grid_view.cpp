@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,6 +29,12 @@ namespace {
 constexpr const char* kChildGridView = "tbxChildGridView";
 // The expand button at the left of a row heading.
 constexpr int kExpandButtonWidth = 15;
+// The button at the right of a button-edit cell.
+constexpr int kCellButtonWidth = 18;
+
+QRect cellButtonRect(const QRect& cell) {
+    return QRect(cell.right() - kCellButtonWidth + 1, cell.top(), kCellButtonWidth, cell.height());
+}
 
 QPixmap expandButton(bool expanded, bool enabled) {
     QPixmap button(11, 11);
@@ -316,6 +324,32 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex&) const {
         } else if (combo->isEditable()) {
             combo->setEditText(text);
         }
+    }
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const int32_t r = gridRowAt(index);
+    if (r < 0 || grid_.kindOf(r, index.column()) != CellKind::ButtonEdit) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem text = option;
+    text.rect.setRight(option.rect.right() - kCellButtonWidth);
+    QStyledItemDelegate::paint(painter, text, index);
+    QStyleOptionButton button;
+    button.rect = cellButtonRect(option.rect);
+    button.text = QStringLiteral("...");
+    button.state = option.state & QStyle::State_Enabled;
+    QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    const int32_t r = gridRowAt(index);
+    if (r >= 0 && grid_.kindOf(r, index.column()) == CellKind::ButtonEdit) {
+        editor->setGeometry(editor->geometry().adjusted(0, 0, -kCellButtonWidth, 0));
     }
 }
 
@@ -725,6 +759,15 @@ void GridView::mousePressEvent(QMouseEvent* event) {
             grid_.collapseRow(r);
         } else {
             grid_.expandRow(r);
+        }
+        return;
+    }
+    if (event->button() == Qt::LeftButton && r >= 0 &&
+        grid_.kindOf(r, at.column()) == CellKind::ButtonEdit &&
+        cellButtonRect(visualRect(at)).contains(point)) {
+        setFocus(); // an open editor leaves first and may refuse
+        if (!grid_.editorActive()) {
+            grid_.clickCellButton(r, at.column());
         }
         return;
     }

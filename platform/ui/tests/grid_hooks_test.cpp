@@ -216,3 +216,22 @@ TEST(GridLayout, CellRectanglesComeFromTheView) {
     EXPECT_EQ(grid.cellRect(2, 3), (PixelRect{30, 10, 39, 14}));
     EXPECT_FALSE(grid.cellRect(6, 1)); // beyond the counts
 }
+
+TEST(GridCells, AButtonEditCellsButtonEndsTheEditFirst) {
+    HookedGrid grid;
+    grid.setColStyle(1, styled<&CellStyle::control>(kCellButtonEdit));
+    EXPECT_EQ(grid.kindOf(2, 1), CellKind::ButtonEdit);
+    grid.setCurrentCell(2, 1);
+    ASSERT_TRUE(grid.startEdit()); // its text is edited like any other
+    grid.editorTyped("port 7");
+    grid.clickCellButton(3, 1);
+    EXPECT_FALSE(grid.editorActive());
+    EXPECT_EQ(grid.value(2, 1), "port 7");
+    EXPECT_EQ(grid.currentRow(), 3);
+    EXPECT_EQ(grid.selectionAtButton.size(), 1u);
+    grid.clickCellButton(3, 2); // an ordinary edit cell has no button
+    grid.setCellStyle(4, 1, styled<&CellStyle::enabled>(false));
+    grid.clickCellButton(4, 1);
+    EXPECT_EQ(grid.selectionAtButton.size(), 1u);
+    EXPECT_EQ(grid.currentRow(), 3);
+}

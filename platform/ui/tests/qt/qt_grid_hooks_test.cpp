@@ -223,3 +223,40 @@ TEST(QtGridPrintRect, APagePrintsIntoTheRectangleTheGridMakes) {
     EXPECT_TRUE(columnBlank(355));
     EXPECT_FALSE(columnBlank(50)); // the first cell's border
 }
+
+TEST_F(QtGridHooksTest, TheButtonOfAButtonEditCellIsPressedBesideItsText) {
+    struct ButtonGrid : WatchedGrid {
+        std::vector<std::pair<int32_t, int32_t>> pressed;
+        void onButtonClicked(int32_t r, int32_t c) override { pressed.emplace_back(r, c); }
+    };
+    ButtonGrid buttons;
+    buttons.setColStyle(1, withControl(kCellButtonEdit));
+    GridView own(buttons, nullptr);
+    own.resize(500, 300);
+    own.show();
+    QApplication::setActiveWindow(&own);
+    const QRect cell = own.visualRect(own.model()->index(2, 1));
+    QTest::mouseClick(own.viewport(), Qt::LeftButton, {},
+                      QPoint(cell.left() + 5, cell.center().y()));
+    EXPECT_TRUE(buttons.pressed.empty()); // the text part
+    QTest::mouseClick(own.viewport(), Qt::LeftButton, {},
+                      QPoint(cell.right() - 3, cell.center().y()));
+    EXPECT_EQ(buttons.pressed, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}}));
+
+    // An open editor leaves room for the button and its text is stored before the press.
+    buttons.setCurrentCell(3, 1);
+    own.setFocus();
+    own.edit(own.model()->index(3, 1));
+    auto* editor = own.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    const QRect row3 = own.visualRect(own.model()->index(3, 1));
+    EXPECT_LT(editor->geometry().right(), row3.right() - 10);
+    editor->setFocus();
+    QTest::keyClicks(editor, "eth0");
+    QTest::mouseClick(own.viewport(), Qt::LeftButton, {},
+                      QPoint(row3.right() - 3, row3.center().y()));
+    QApplication::processEvents();
+    EXPECT_FALSE(buttons.editorActive());
+    EXPECT_EQ(buttons.value(3, 1), "eth0");
+    EXPECT_EQ(buttons.pressed.size(), 2u);
+}
