@@ -33,6 +33,7 @@ constexpr std::array kCellKinds{
     KindOfControl{kCellMacMask, CellKind::Masked},
     KindOfControl{kCellPassword, CellKind::Password},
     KindOfControl{kCellButtonEdit, CellKind::ButtonEdit},
+    KindOfControl{kCellExpandEdit, CellKind::ExpandEdit},
 };
 
 constexpr int32_t kDefaultColWidth = 64;
@@ -762,7 +763,8 @@ bool GridModel::startEdit() {
     const CellStyle s = style(curRow_, curCol_);
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (s.isReadOnly() || kind == CellKind::Static || kind == CellKind::Check ||
-        kind == CellKind::PushButton || !inCounts(curRow_, curCol_)) {
+        kind == CellKind::PushButton || kind == CellKind::ExpandEdit ||
+        !inCounts(curRow_, curCol_)) {
         return false;
     }
     editing_ = true;
@@ -1031,6 +1033,43 @@ void GridModel::clickCellButton(int32_t r, int32_t c) {
         return;
     }
     onButtonClicked(r, c);
+}
+
+void GridModel::clickExpandButton(int32_t r, int32_t c) {
+    if (inCounts(r, c) && kindOf(r, c) == CellKind::ExpandEdit &&
+        expandButtonOf(r, c) != ExpandButton::None) {
+        onExpandButton(r, c);
+    }
+}
+
+GridPageRows GridModel::rowsBelow(int32_t r, int32_t c) const {
+    GridPageRows rows{r + 1, r};
+    while (rows.last < rows_ && value(rows.last + 1, c).empty()) {
+        ++rows.last;
+    }
+    return rows;
+}
+
+ExpandButton GridModel::expandButtonState(int32_t r, int32_t c) const {
+    const GridPageRows rows = rowsBelow(r, c);
+    if (rows.last < rows.first) {
+        return ExpandButton::None;
+    }
+    for (int32_t i = rows.first; i <= rows.last; ++i) {
+        if (isRowHidden(i)) {
+            return ExpandButton::Collapsed;
+        }
+    }
+    return ExpandButton::Expanded;
+}
+
+void GridModel::toggleRowsBelow(int32_t r, int32_t c) {
+    const GridPageRows rows = rowsBelow(r, c);
+    const bool hide = expandButtonState(r, c) == ExpandButton::Expanded;
+    GridUpdateLock lock(*this);
+    for (int32_t i = rows.first; i <= rows.last; ++i) {
+        setRowHidden(i, hide);
+    }
 }
 
 bool GridModel::rightClick(int32_t r, int32_t c, bool fromEditor) {

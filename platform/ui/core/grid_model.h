@@ -42,6 +42,7 @@ enum class CellKind : uint8_t {
     Masked,     // typed places of the style's mask, literals kept
     Password,   // typed in plain, shown masked
     ButtonEdit, // an edit with a button at its right
+    ExpandEdit, // a static text with an expand button at its left
 };
 
 // Cell control ids the windows put into styles.
@@ -61,6 +62,10 @@ inline constexpr int32_t kCellNumeric = 185;
 inline constexpr int32_t kCellMacMask = 11;
 inline constexpr int32_t kCellPassword = 52519;   // our own id for password cells
 inline constexpr int32_t kCellButtonEdit = 52520; // our own id for the "Port" button edit
+inline constexpr int32_t kCellExpandEdit = 184;
+
+// The expand button of an expand-edit cell.
+enum class ExpandButton : uint8_t { None, Collapsed, Expanded };
 
 CellKind cellKindOf(int32_t control);
 
@@ -113,6 +118,12 @@ inline constexpr int32_t kStoreTyped = 1; // a pasted or typed value
 // Style type 1 marks a cell highlighted: its interior becomes this colour whatever else.
 inline constexpr int32_t kStyleHighlight = 1;
 inline constexpr Rgb kHighlightInterior{255, 128, 64};
+
+// A run of rows.
+struct GridPageRows {
+    int32_t first = 1;
+    int32_t last = 0; // last < first: nothing left to print
+};
 
 class IGridObserver {
 public:
@@ -309,6 +320,14 @@ public:
     // The button of a button-edit cell: an open edit ends first (a refusal stops the click),
     // then the cell becomes current and onButtonClicked runs. Disabled cells do nothing.
     void clickCellButton(int32_t r, int32_t c);
+    // The expand button of an expand-edit cell; onExpandButton acts on it.
+    ExpandButton expandButtonOf(int32_t r, int32_t c) const { return expandButtonState(r, c); }
+    void clickExpandButton(int32_t r, int32_t c);
+    // The rows below r down to the next row whose cell in column c is not empty (last < first
+    // when there are none).
+    GridPageRows rowsBelow(int32_t r, int32_t c) const;
+    // Hides the rows below r when all are shown, else shows them.
+    void toggleRowsBelow(int32_t r, int32_t c);
     // Right click on a cell, also from an open editor; answers whether a hook swallowed it.
     bool rightClick(int32_t r, int32_t c, bool fromEditor);
     void doubleClick(int32_t r, int32_t c);
@@ -331,6 +350,11 @@ protected:
     virtual bool onCanPaste() { return true; }
     // The rectangle a page is printed into, from the page's own.
     virtual void onPrintRect(PixelRect&) const {}
+    // The button an expand-edit cell shows: by default from the rows below it, none without
+    // any, collapsed while one of them is hidden.
+    virtual ExpandButton expandButtonState(int32_t r, int32_t c) const;
+    // Its button was clicked: by default the rows below are hidden or shown.
+    virtual void onExpandButton(int32_t r, int32_t c) { toggleRowsBelow(r, c); }
     // A child grid placed under its row: it fills itself.
     virtual void onInitialUpdate() {}
     // The child grid of row r reported a change.
@@ -429,10 +453,6 @@ private:
 
 // The data rows a printed page holds: from firstRow, every visible row whose height (scaled)
 // still fits under the heading row; at least one row per page so printing always advances.
-struct GridPageRows {
-    int32_t first = 1;
-    int32_t last = 0; // last < first: nothing left to print
-};
 GridPageRows gridPageRows(const GridModel& grid, int32_t firstRow, double pageHeight, double scale);
 
 // The vertical scroll offset (in pixels of the content) that shows a row lying at content

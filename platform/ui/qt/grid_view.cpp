@@ -194,9 +194,15 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
         return QVariant(); // the child grid's view shows it
     }
     if (role == Qt::DecorationRole) {
-        return c == 0 && r > 0 && grid_.hasChildGrids()
-                   ? QVariant(expandButton(grid_.isRowExpanded(r), grid_.expandEnabled(r)))
-                   : QVariant();
+        if (c == 0 && r > 0 && grid_.hasChildGrids()) {
+            return QVariant(expandButton(grid_.isRowExpanded(r), grid_.expandEnabled(r)));
+        }
+        const ExpandButton button = grid_.kindOf(r, c) == CellKind::ExpandEdit
+                                        ? grid_.expandButtonOf(r, c)
+                                        : ExpandButton::None;
+        return button == ExpandButton::None
+                   ? QVariant()
+                   : QVariant(expandButton(button == ExpandButton::Expanded, true));
     }
     const CellStyle s = grid_.style(r, c);
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
@@ -239,7 +245,7 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
     const CellStyle s = grid_.style(r, index.column());
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (!s.isReadOnly() && kind != CellKind::Static && kind != CellKind::Check &&
-        kind != CellKind::PushButton) {
+        kind != CellKind::PushButton && kind != CellKind::ExpandEdit) {
         f |= Qt::ItemIsEditable;
     }
     return f;
@@ -760,6 +766,12 @@ void GridView::mousePressEvent(QMouseEvent* event) {
         } else {
             grid_.expandRow(r);
         }
+        return;
+    }
+    if (event->button() == Qt::LeftButton && r >= 0 &&
+        grid_.kindOf(r, at.column()) == CellKind::ExpandEdit &&
+        point.x() - visualRect(at).left() < kExpandButtonWidth) {
+        grid_.clickExpandButton(r, at.column());
         return;
     }
     if (event->button() == Qt::LeftButton && r >= 0 &&

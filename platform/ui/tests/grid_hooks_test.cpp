@@ -235,3 +235,36 @@ TEST(GridCells, AButtonEditCellsButtonEndsTheEditFirst) {
     EXPECT_EQ(grid.selectionAtButton.size(), 1u);
     EXPECT_EQ(grid.currentRow(), 3);
 }
+
+TEST(GridCells, ExpandEditButtonsHideAndShowTheRowsOfTheirBlock) {
+    struct Blocks : HookedGrid {
+        std::vector<int32_t> striped;
+        void onExpandButton(int32_t r, int32_t c) override {
+            toggleRowsBelow(r, c);
+            striped.push_back(r + 1); // a grid adds its own step after the rows moved
+        }
+    } grid;
+    grid.setColStyle(0, styled<&CellStyle::control>(kCellExpandEdit));
+    grid.setValue(1, 0, "group A"); // rows 2 and 3 belong to it
+    grid.setValue(4, 0, "group B"); // row 5, the last, belongs to it
+    grid.setValue(5, 0, "");
+    grid.setCurrentCell(1, 0);
+    EXPECT_FALSE(grid.startEdit()); // a static text
+    EXPECT_EQ(grid.expandButtonOf(1, 0), ExpandButton::Expanded);
+    EXPECT_EQ(grid.expandButtonOf(3, 0), ExpandButton::None); // the next cell below is filled
+    EXPECT_EQ(grid.expandButtonOf(5, 0), ExpandButton::None); // nothing below the last row
+    grid.clickExpandButton(1, 0);
+    EXPECT_TRUE(grid.isRowHidden(2));
+    EXPECT_TRUE(grid.isRowHidden(3));
+    EXPECT_FALSE(grid.isRowHidden(4));
+    EXPECT_EQ(grid.expandButtonOf(1, 0), ExpandButton::Collapsed);
+    grid.setRowHidden(5, true); // one hidden row makes the block collapsed: a click shows all
+    EXPECT_EQ(grid.expandButtonOf(4, 0), ExpandButton::Collapsed);
+    grid.clickExpandButton(4, 0);
+    EXPECT_FALSE(grid.isRowHidden(5));
+    grid.clickExpandButton(1, 0);
+    EXPECT_FALSE(grid.isRowHidden(2));
+    grid.clickExpandButton(3, 0); // no button: nothing
+    grid.clickExpandButton(1, 2); // not an expand-edit cell
+    EXPECT_EQ(grid.striped, (std::vector<int32_t>{2, 5, 2}));
+}

@@ -260,3 +260,26 @@ TEST_F(QtGridHooksTest, TheButtonOfAButtonEditCellIsPressedBesideItsText) {
     EXPECT_EQ(buttons.value(3, 1), "eth0");
     EXPECT_EQ(buttons.pressed.size(), 2u);
 }
+
+TEST_F(QtGridHooksTest, ExpandEditButtonsDrawTheirStateAndFoldTheirBlock) {
+    CellStyle expand = withControl(kCellExpandEdit);
+    grid.setColStyle(1, expand);
+    grid.setValue(4, 1, "block");
+    grid.setValue(7, 1, "next");
+    const QModelIndex head = view.model()->index(4, 1);
+    EXPECT_TRUE(view.model()->data(head, Qt::DecorationRole).isValid());
+    EXPECT_FALSE(view.model()->data(view.model()->index(6, 1), Qt::DecorationRole).isValid());
+    EXPECT_FALSE(view.model()->flags(head) & Qt::ItemIsEditable);
+    const QRect cell = view.visualRect(head);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(cell.left() + 6, cell.center().y()));
+    EXPECT_TRUE(view.isRowHidden(5));
+    EXPECT_TRUE(view.isRowHidden(6));
+    EXPECT_FALSE(view.isRowHidden(7));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(cell.right() - 4, cell.center().y()));
+    EXPECT_TRUE(view.isRowHidden(5)); // beside the button: only a click on the text
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(cell.left() + 6, cell.center().y()));
+    EXPECT_FALSE(view.isRowHidden(5));
+}
