@@ -993,6 +993,76 @@ std::optional<std::pair<int32_t, int32_t>> GridModel::find(std::string_view text
     return std::nullopt;
 }
 
+namespace {
+
+// Where text occurs in value from position from, with or without regard to case.
+size_t findText(std::string_view value, std::string_view text, size_t from, bool matchCase) {
+    if (matchCase) {
+        return value.find(text, from);
+    }
+    const auto at = std::search(
+        value.begin() + ptrdiff_t(from), value.end(), text.begin(), text.end(), [](char a, char b) {
+            return equalsNoCase(std::string_view(&a, 1), std::string_view(&b, 1));
+        });
+    return at == value.end() ? std::string_view::npos : size_t(at - value.begin());
+}
+
+} // namespace
+
+bool GridModel::findNext(const FindRequest& request) {
+    lastFind_ = request;
+    const auto hit = find(request.text, curRow_, curCol_, request.matchCase);
+    return hit && setCurrentCell(hit->first, hit->second);
+}
+
+bool GridModel::repeatFind() { return lastFind_ && findNext(*lastFind_); }
+
+bool GridModel::replaceIn(int32_t r, int32_t c, const FindRequest& request) {
+    std::string v = value(r, c);
+    if (request.text.empty() || style(r, c).isReadOnly() ||
+        findText(v, request.text, 0, request.matchCase) == std::string::npos) {
+        return false;
+    }
+    for (size_t at = findText(v, request.text, 0, request.matchCase); at != std::string::npos;
+         at = findText(v, request.text, at + request.replacement.size(), request.matchCase)) {
+        v.replace(at, request.text.size(), request.replacement);
+    }
+    if (!storeValue(r, c, v, kStoreTyped)) {
+        return false;
+    }
+    const bool own = autoTransaction("Replace");
+    setValue(r, c, v);
+    if (own) {
+        commitTransaction();
+    }
+    return true;
+}
+
+bool GridModel::replaceNext(const FindRequest& request) {
+    if (!editing_ || endEdit()) {
+        replaceIn(curRow_, curCol_, request);
+    }
+    return findNext(request);
+}
+
+int32_t GridModel::replaceAll(const FindRequest& request) {
+    if (editing_ && !endEdit()) {
+        return 0;
+    }
+    lastFind_ = request;
+    const bool own = autoTransaction("Replace");
+    int32_t changed = 0;
+    for (int32_t r = 1; r <= rows_; ++r) {
+        for (int32_t c = 1; c <= cols_; ++c) {
+            changed += replaceIn(r, c, request) ? 1 : 0;
+        }
+    }
+    if (own) {
+        commitTransaction();
+    }
+    return changed;
+}
+
 bool GridModel::keyDown(int32_t vk, bool shift) {
     if (onKeyDown(vk, shift)) {
         return true;

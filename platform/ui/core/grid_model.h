@@ -125,6 +125,13 @@ struct GridPageRows {
     int32_t last = 0; // last < first: nothing left to print
 };
 
+// A search of the find-and-replace dialog.
+struct FindRequest {
+    std::string text;
+    std::string replacement;
+    bool matchCase = false;
+};
+
 class IGridObserver {
 public:
     virtual ~IGridObserver() = default;
@@ -295,6 +302,14 @@ public:
     void sortRows(int32_t top, int32_t bottom, const std::vector<int32_t>& keys);
     std::optional<std::pair<int32_t, int32_t>> find(std::string_view text, int32_t fromRow,
                                                     int32_t fromCol, bool matchCase) const;
+    // Finds the next cell after the current one showing the text and makes it current;
+    // the request is kept for repeatFind. False when nothing more is found.
+    bool findNext(const FindRequest& request);
+    bool repeatFind(); // the last search again; false without one
+    // Replaces every match in the current cell's value when it shows one (read-only cells and
+    // values storeValue refuses stay), then finds the next.
+    bool replaceNext(const FindRequest& request);
+    int32_t replaceAll(const FindRequest& request); // answers the cells changed
 
     // Undo of cell values, by named transactions. Paste, typing and clearing make their own
     // transaction unless one is open; changes of counts and styles are not recorded.
@@ -436,6 +451,8 @@ private:
     int32_t openDepth_ = 0;
     bool undoSuspended_ = false;
     bool replaying_ = false;
+    std::optional<FindRequest> lastFind_;
+    bool replaceIn(int32_t r, int32_t c, const FindRequest& request);
 };
 
 // Holds the update lock for a scope and gives back the previous state.

@@ -268,3 +268,39 @@ TEST(GridCells, ExpandEditButtonsHideAndShowTheRowsOfTheirBlock) {
     grid.clickExpandButton(1, 2); // not an expand-edit cell
     EXPECT_EQ(grid.striped, (std::vector<int32_t>{2, 5, 2}));
 }
+
+TEST(GridFind, FindRepeatAndReplaceWalkTheCellsAfterTheCurrentOne) {
+    HookedGrid grid;
+    grid.setValue(1, 2, "eth1");
+    grid.setValue(2, 1, "ETH2");
+    grid.setValue(3, 3, "pos1");
+    grid.setValue(4, 4, "eth3 eth4");
+    grid.setCellStyle(4, 4, styled<&CellStyle::readOnly>(true));
+    EXPECT_FALSE(grid.repeatFind()); // nothing searched yet
+    grid.setCurrentCell(1, 1);
+    ASSERT_TRUE(grid.findNext({"eth", "", false}));
+    EXPECT_EQ(std::pair(grid.currentRow(), grid.currentCol()), std::pair(1, 2));
+    ASSERT_TRUE(grid.repeatFind());
+    EXPECT_EQ(std::pair(grid.currentRow(), grid.currentCol()), std::pair(2, 1));
+    ASSERT_TRUE(grid.repeatFind());
+    EXPECT_EQ(std::pair(grid.currentRow(), grid.currentCol()), std::pair(4, 4));
+    EXPECT_FALSE(grid.repeatFind());                // no wrap
+    EXPECT_FALSE(grid.findNext({"eth", "", true})); // nothing after with that case
+
+    // Replace changes the current cell's match, then goes to the next one.
+    grid.setCurrentCell(2, 1);
+    EXPECT_TRUE(grid.replaceNext({"eth", "ge", false}));
+    EXPECT_EQ(grid.value(2, 1), "ge2");
+    EXPECT_EQ(std::pair(grid.currentRow(), grid.currentCol()), std::pair(4, 4));
+    EXPECT_FALSE(grid.replaceNext({"eth", "ge", false}));
+    EXPECT_EQ(grid.value(4, 4), "eth3 eth4"); // read-only
+
+    grid.setValue(5, 1, "eth5eth");
+    EXPECT_EQ(grid.replaceAll({"eth", "ethernet", false}), 2);
+    EXPECT_EQ(grid.value(1, 2), "ethernet1");
+    EXPECT_EQ(grid.value(5, 1), "ethernet5ethernet");
+    EXPECT_EQ(grid.undoName(), "Replace");
+    grid.undo(); // one step for all of them
+    EXPECT_EQ(grid.value(1, 2), "eth1");
+    EXPECT_EQ(grid.value(5, 1), "eth5eth");
+}
