@@ -1,5 +1,6 @@
 #include "ui/qt/grid_view.h"
 
+#include "ui/qt/grid_find_dialog.h"
 #include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
 
@@ -793,6 +794,14 @@ void GridView::mousePressEvent(QMouseEvent* event) {
             grid_.clickCell(r, at.column());
         }
     }
+}
+
+GridFindDialog* GridView::showFind(bool replace) {
+    delete find_;
+    find_ = new GridFindDialog(grid_, replace, this);
+    find_->setAttribute(Qt::WA_DeleteOnClose);
+    find_->show();
+    return find_;
 }
 
 bool GridView::pressCell(const QModelIndex& at, Qt::KeyboardModifiers modifiers) {

@@ -6,6 +6,7 @@
 #include "ui/core/grid_model.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -97,6 +98,8 @@ private:
     bool committing_ = false;
 };
 
+class GridFindDialog;
+
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -111,6 +114,8 @@ public:
     int contentHeight() const;
     // Keeps the cell clear of the frozen rows: it comes just below them, never under them.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Opens the find-and-replace dialog (one at a time) in find or replace mode.
+    GridFindDialog* showFind(bool replace);
 
 protected:
     bool viewportEvent(QEvent* event) override;
@@ -153,6 +158,7 @@ private:
     bool reportingBars_ = false;
     QTableView* frozen_ = nullptr;
     std::map<const GridModel*, GridView*> childViews_;
+    QPointer<GridFindDialog> find_;
 };
 
 } // namespace tbxui::qt

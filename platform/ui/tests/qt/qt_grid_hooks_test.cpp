@@ -1,10 +1,13 @@
 #include "ui/core/clipboard.h"
+#include "ui/qt/grid_find_dialog.h"
 #include "ui/qt/grid_view.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -282,4 +285,28 @@ TEST_F(QtGridHooksTest, ExpandEditButtonsDrawTheirStateAndFoldTheirBlock) {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
                       QPoint(cell.left() + 6, cell.center().y()));
     EXPECT_FALSE(view.isRowHidden(5));
+}
+
+TEST_F(QtGridHooksTest, TheFindDialogSearchesAndReplacesThroughTheGrid) {
+    grid.setValue(2, 3, "eth1");
+    grid.setValue(5, 2, "eth2");
+    grid.setCurrentCell(1, 1);
+    GridFindDialog* find = view.showFind(false);
+    EXPECT_FALSE(find->replaceButton()->isVisible());
+    find->findField()->setText(QStringLiteral("ETH"));
+    find->findNextButton()->click();
+    EXPECT_EQ(std::pair(grid.currentRow(), grid.currentCol()), std::pair(2, 3));
+    EXPECT_EQ(view.currentIndex(), view.model()->index(2, 3));
+    EXPECT_TRUE(grid.repeatFind()); // the dialog's search is the one repeated
+    EXPECT_EQ(grid.currentRow(), 5);
+
+    GridFindDialog* replace = view.showFind(true); // the find dialog makes way
+    EXPECT_TRUE(replace->replaceAllButton()->isVisible());
+    replace->findField()->setText(QStringLiteral("eth"));
+    replace->replaceField()->setText(QStringLiteral("ge"));
+    replace->matchCaseBox()->setChecked(true);
+    replace->replaceAllButton()->click();
+    EXPECT_EQ(grid.value(2, 3), "ge1");
+    EXPECT_EQ(grid.value(5, 2), "ge2");
+    EXPECT_EQ(view.findChildren<GridFindDialog*>().size(), 1);
 }
