@@ -1122,20 +1122,15 @@ GridPageRows GridModel::rowsBelow(int32_t r, int32_t c) const {
 
 ExpandButton GridModel::expandButtonState(int32_t r, int32_t c) const {
     const GridPageRows rows = rowsBelow(r, c);
-    if (rows.last < rows.first) {
+    if (value(r, c).empty() || rows.last < rows.first) {
         return ExpandButton::None;
     }
-    for (int32_t i = rows.first; i <= rows.last; ++i) {
-        if (isRowHidden(i)) {
-            return ExpandButton::Collapsed;
-        }
-    }
-    return ExpandButton::Expanded;
+    return isRowHidden(r + 1) ? ExpandButton::Collapsed : ExpandButton::Expanded;
 }
 
 void GridModel::toggleRowsBelow(int32_t r, int32_t c) {
     const GridPageRows rows = rowsBelow(r, c);
-    const bool hide = expandButtonState(r, c) == ExpandButton::Expanded;
+    const bool hide = !isRowHidden(r + 1);
     GridUpdateLock lock(*this);
     for (int32_t i = rows.first; i <= rows.last; ++i) {
         setRowHidden(i, hide);

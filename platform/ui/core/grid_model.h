@@ -341,7 +341,7 @@ public:
     // The rows below r down to the next row whose cell in column c is not empty (last < first
     // when there are none).
     GridPageRows rowsBelow(int32_t r, int32_t c) const;
-    // Hides the rows below r when all are shown, else shows them.
+    // Hides the rows below r when the next row is shown, else shows them.
     void toggleRowsBelow(int32_t r, int32_t c);
     // Right click on a cell, also from an open editor; answers whether a hook swallowed it.
     bool rightClick(int32_t r, int32_t c, bool fromEditor);
@@ -365,8 +365,8 @@ protected:
     virtual bool onCanPaste() { return true; }
     // The rectangle a page is printed into, from the page's own.
     virtual void onPrintRect(PixelRect&) const {}
-    // The button an expand-edit cell shows: by default from the rows below it, none without
-    // any, collapsed while one of them is hidden.
+    // The button an expand-edit cell shows: by default none for an empty cell or without rows
+    // below it, else collapsed while the next row is hidden.
     virtual ExpandButton expandButtonState(int32_t r, int32_t c) const;
     // Its button was clicked: by default the rows below are hidden or shown.
     virtual void onExpandButton(int32_t r, int32_t c) { toggleRowsBelow(r, c); }

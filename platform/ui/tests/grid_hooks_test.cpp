@@ -253,20 +253,26 @@ TEST(GridCells, ExpandEditButtonsHideAndShowTheRowsOfTheirBlock) {
     EXPECT_EQ(grid.expandButtonOf(1, 0), ExpandButton::Expanded);
     EXPECT_EQ(grid.expandButtonOf(3, 0), ExpandButton::None); // the next cell below is filled
     EXPECT_EQ(grid.expandButtonOf(5, 0), ExpandButton::None); // nothing below the last row
+    EXPECT_EQ(grid.expandButtonOf(2, 0), ExpandButton::None); // an empty cell
     grid.clickExpandButton(1, 0);
     EXPECT_TRUE(grid.isRowHidden(2));
     EXPECT_TRUE(grid.isRowHidden(3));
     EXPECT_FALSE(grid.isRowHidden(4));
     EXPECT_EQ(grid.expandButtonOf(1, 0), ExpandButton::Collapsed);
-    grid.setRowHidden(5, true); // one hidden row makes the block collapsed: a click shows all
+    grid.setRowHidden(5, true); // the next row hidden: collapsed, and a click shows the block
     EXPECT_EQ(grid.expandButtonOf(4, 0), ExpandButton::Collapsed);
     grid.clickExpandButton(4, 0);
     EXPECT_FALSE(grid.isRowHidden(5));
     grid.clickExpandButton(1, 0);
     EXPECT_FALSE(grid.isRowHidden(2));
+    grid.setRowHidden(3, true); // only the next row decides
+    EXPECT_EQ(grid.expandButtonOf(1, 0), ExpandButton::Expanded);
+    grid.clickExpandButton(1, 0);
+    EXPECT_TRUE(grid.isRowHidden(2));
+    EXPECT_TRUE(grid.isRowHidden(3));
     grid.clickExpandButton(3, 0); // no button: nothing
     grid.clickExpandButton(1, 2); // not an expand-edit cell
-    EXPECT_EQ(grid.striped, (std::vector<int32_t>{2, 5, 2}));
+    EXPECT_EQ(grid.striped, (std::vector<int32_t>{2, 5, 2, 2}));
 }
 
 TEST(GridFind, FindRepeatAndReplaceWalkTheCellsAfterTheCurrentOne) {
