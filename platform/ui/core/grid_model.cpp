@@ -1,5 +1,6 @@
 #include "ui/core/grid_model.h"
 
+#include "ui/core/application.h"
 #include "ui/core/control_set.h"
 #include "ui/core/number_text.h"
 
@@ -30,6 +31,9 @@ constexpr std::array kCellKinds{
     KindOfControl{kCellPushButton, CellKind::PushButton},
     KindOfControl{kCellNumeric, CellKind::Numeric},
     KindOfControl{kCellMacMask, CellKind::Masked},
+    KindOfControl{kCellPassword, CellKind::Password},
+    KindOfControl{kCellButtonEdit, CellKind::ButtonEdit},
+    KindOfControl{kCellExpandEdit, CellKind::ExpandEdit},
 };
 
 constexpr int32_t kDefaultColWidth = 64;
@@ -329,10 +333,26 @@ void GridModel::setValue(int32_t r, int32_t c, std::string_view text) {
     if (!inCounts(r, c)) {
         return;
     }
+    std::string stored(text);
+    CellStyle own = ownStyle(r, c);
+    const CellStyle before = own;
+    storeStyle(r, c, own, stored);
+    if (own != before) {
+        cellStyles_[{r, c}] = std::move(own);
+    }
+    recordAndStore(r, c, stored);
+}
+
+void GridModel::recordAndStore(int32_t r, int32_t c, const std::string& text) {
     if (open_ && !undoSuspended_ && !replaying_) {
-        open_->changes.push_back({r, c, value(r, c), std::string(text)});
+        open_->changes.push_back({r, c, value(r, c), text});
     }
     storeCell(r, c, text);
+}
+
+CellStyle GridModel::ownStyle(int32_t r, int32_t c) const {
+    auto it = cellStyles_.find({r, c});
+    return it == cellStyles_.end() ? CellStyle{} : it->second;
 }
 
 void GridModel::storeCell(int32_t r, int32_t c, std::string_view text) {
@@ -347,6 +367,9 @@ void GridModel::storeCell(int32_t r, int32_t c, std::string_view text) {
 std::string GridModel::displayText(int32_t r, int32_t c) const {
     const std::string v = value(r, c);
     const CellStyle s = style(r, c);
+    if (cellKindOf(s.control.value_or(kCellEdit)) == CellKind::Password) {
+        return std::string(v.size(), '*');
+    }
     if (!s.format || !s.format->fixed) {
         return v;
     }
@@ -373,7 +396,15 @@ void GridModel::setCellStyle(int32_t r, int32_t c, const CellStyle& s) {
     if (!inCounts(r, c)) {
         return;
     }
-    cellStyles_[{r, c}].overlay(s);
+    CellStyle own = ownStyle(r, c);
+    own.overlay(s);
+    std::string v = value(r, c);
+    const std::string was = v;
+    storeStyle(r, c, own, v);
+    cellStyles_[{r, c}] = std::move(own);
+    if (v != was) {
+        recordAndStore(r, c, v);
+    }
     notifyCells({r, c, r, c});
 }
 
@@ -389,6 +420,9 @@ CellStyle GridModel::style(int32_t r, int32_t c) const {
         s.overlay(it->second);
     }
     composeStyle(r, c, s);
+    if (s.styleType == kStyleHighlight) {
+        s.interior = kHighlightInterior;
+    }
     return s;
 }
 
@@ -407,6 +441,9 @@ void GridModel::setColWidth(int32_t c, int32_t width) {
 }
 
 void GridModel::fitColWidths(const CellRange& cells, bool noShrink) {
+    if (platformFacts().cjkLanguage) {
+        return; // fitted widths cut those scripts' texts short
+    }
     const int32_t lastRow = std::min(cells.bottom, rows_);
     const int32_t lastCol = std::min(cells.right, cols_);
     for (int32_t c = std::max(cells.left, 0); c <= lastCol; ++c) {
@@ -708,6 +745,17 @@ bool GridModel::scrollCellIntoView(int32_t r, int32_t c) {
     return true;
 }
 
+std::optional<PixelRect> GridModel::cellRect(int32_t r, int32_t c) const {
+    return cellRectQuery_ && inCounts(r, c) ? cellRectQuery_(r, c) : std::nullopt;
+}
+
+void GridModel::scrollToTop() {
+    clearSelection();
+    for (IGridObserver* o : observers_) {
+        o->scrolledToTop();
+    }
+}
+
 bool GridModel::startEdit() {
     if (editing_) {
         return true;
@@ -715,7 +763,8 @@ bool GridModel::startEdit() {
     const CellStyle s = style(curRow_, curCol_);
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (s.isReadOnly() || kind == CellKind::Static || kind == CellKind::Check ||
-        kind == CellKind::PushButton || !inCounts(curRow_, curCol_)) {
+        kind == CellKind::PushButton || kind == CellKind::ExpandEdit ||
+        !inCounts(curRow_, curCol_)) {
         return false;
     }
     editing_ = true;
@@ -854,6 +903,16 @@ int32_t GridModel::pasteAtCurrent(std::string_view text) {
     return pasteText(r, c, text);
 }
 
+bool GridModel::canPaste(bool clipboardHasText) {
+    return clipboardHasText && !editing_ && onCanPaste();
+}
+
+PixelRect GridModel::printRect(const PixelRect& page) const {
+    PixelRect rect = page;
+    onPrintRect(rect);
+    return rect;
+}
+
 void GridModel::clearCells(const CellRange& range) {
     const bool own = autoTransaction("Clear");
     const CellRange clipped = clipToData(range);
@@ -934,19 +993,97 @@ std::optional<std::pair<int32_t, int32_t>> GridModel::find(std::string_view text
     return std::nullopt;
 }
 
-void GridModel::keyDown(int32_t vk, bool shift) {
-    if (onKeyDown(vk, shift)) {
-        return;
+namespace {
+
+// Where text occurs in value from position from, with or without regard to case.
+size_t findText(std::string_view value, std::string_view text, size_t from, bool matchCase) {
+    if (matchCase) {
+        return value.find(text, from);
     }
-    if (vk == VK_DELETE && !editing_) {
-        for (const CellRange& range : effectiveSelection()) {
-            clearCells(range);
-        }
-    }
+    const auto at = std::search(
+        value.begin() + ptrdiff_t(from), value.end(), text.begin(), text.end(), [](char a, char b) {
+            return equalsNoCase(std::string_view(&a, 1), std::string_view(&b, 1));
+        });
+    return at == value.end() ? std::string_view::npos : size_t(at - value.begin());
 }
 
-void GridModel::clickCell(int32_t r, int32_t c) {
-    if (!setCurrentCell(r, c)) {
+} // namespace
+
+bool GridModel::findNext(const FindRequest& request) {
+    lastFind_ = request;
+    const auto hit = find(request.text, curRow_, curCol_, request.matchCase);
+    return hit && setCurrentCell(hit->first, hit->second);
+}
+
+bool GridModel::repeatFind() { return lastFind_ && findNext(*lastFind_); }
+
+bool GridModel::replaceIn(int32_t r, int32_t c, const FindRequest& request) {
+    std::string v = value(r, c);
+    if (request.text.empty() || style(r, c).isReadOnly() ||
+        findText(v, request.text, 0, request.matchCase) == std::string::npos) {
+        return false;
+    }
+    for (size_t at = findText(v, request.text, 0, request.matchCase); at != std::string::npos;
+         at = findText(v, request.text, at + request.replacement.size(), request.matchCase)) {
+        v.replace(at, request.text.size(), request.replacement);
+    }
+    if (!storeValue(r, c, v, kStoreTyped)) {
+        return false;
+    }
+    const bool own = autoTransaction("Replace");
+    setValue(r, c, v);
+    if (own) {
+        commitTransaction();
+    }
+    return true;
+}
+
+bool GridModel::replaceNext(const FindRequest& request) {
+    if (!editing_ || endEdit()) {
+        replaceIn(curRow_, curCol_, request);
+    }
+    return findNext(request);
+}
+
+int32_t GridModel::replaceAll(const FindRequest& request) {
+    if (editing_ && !endEdit()) {
+        return 0;
+    }
+    lastFind_ = request;
+    const bool own = autoTransaction("Replace");
+    int32_t changed = 0;
+    for (int32_t r = 1; r <= rows_; ++r) {
+        for (int32_t c = 1; c <= cols_; ++c) {
+            changed += replaceIn(r, c, request) ? 1 : 0;
+        }
+    }
+    if (own) {
+        commitTransaction();
+    }
+    return changed;
+}
+
+bool GridModel::keyDown(int32_t vk, bool shift) {
+    if (onKeyDown(vk, shift)) {
+        return true;
+    }
+    if (vk != VK_DELETE || editing_) {
+        return false;
+    }
+    for (const CellRange& range : effectiveSelection()) {
+        clearCells(range);
+    }
+    return true;
+}
+
+void GridModel::clickCell(int32_t r, int32_t c, bool shift) {
+    if (shift) {
+        if (!inCounts(r, c) || (editing_ && !endEdit())) {
+            return;
+        }
+        select({std::min(curRow_, r), std::min(curCol_, c), std::max(curRow_, r),
+                std::max(curCol_, c)});
+    } else if (!setCurrentCell(r, c)) {
         return;
     }
     const CellStyle s = style(r, c);
@@ -958,6 +1095,46 @@ void GridModel::clickCell(int32_t r, int32_t c) {
         setValue(r, c, value(r, c) == "1" ? "0" : "1");
     }
     onButtonClicked(r, c);
+}
+
+void GridModel::clickCellButton(int32_t r, int32_t c) {
+    if (!inCounts(r, c) || kindOf(r, c) != CellKind::ButtonEdit ||
+        !style(r, c).enabled.value_or(true) || !setCurrentCell(r, c)) {
+        return;
+    }
+    onButtonClicked(r, c);
+}
+
+void GridModel::clickExpandButton(int32_t r, int32_t c) {
+    if (inCounts(r, c) && kindOf(r, c) == CellKind::ExpandEdit &&
+        expandButtonOf(r, c) != ExpandButton::None) {
+        onExpandButton(r, c);
+    }
+}
+
+GridPageRows GridModel::rowsBelow(int32_t r, int32_t c) const {
+    GridPageRows rows{r + 1, r};
+    while (rows.last < rows_ && value(rows.last + 1, c).empty()) {
+        ++rows.last;
+    }
+    return rows;
+}
+
+ExpandButton GridModel::expandButtonState(int32_t r, int32_t c) const {
+    const GridPageRows rows = rowsBelow(r, c);
+    if (value(r, c).empty() || rows.last < rows.first) {
+        return ExpandButton::None;
+    }
+    return isRowHidden(r + 1) ? ExpandButton::Collapsed : ExpandButton::Expanded;
+}
+
+void GridModel::toggleRowsBelow(int32_t r, int32_t c) {
+    const GridPageRows rows = rowsBelow(r, c);
+    const bool hide = !isRowHidden(r + 1);
+    GridUpdateLock lock(*this);
+    for (int32_t i = rows.first; i <= rows.last; ++i) {
+        setRowHidden(i, hide);
+    }
 }
 
 bool GridModel::rightClick(int32_t r, int32_t c, bool fromEditor) {

@@ -3,6 +3,7 @@
 // virtual hooks; the view only shows the model and reports what the user did.
 #pragma once
 
+#include "ui/core/owner_windows.h"
 #include "ui/core/ui_types.h"
 
 #include <functional>
@@ -37,8 +38,11 @@ enum class CellKind : uint8_t {
     DropList,
     PushButton,
     IpAddress,
-    Numeric, // digits (and one decimal point unless the format has no decimals)
-    Masked,  // typed places of the style's mask, literals kept
+    Numeric,    // digits (and one decimal point unless the format has no decimals)
+    Masked,     // typed places of the style's mask, literals kept
+    Password,   // typed in plain, shown masked
+    ButtonEdit, // an edit with a button at its right
+    ExpandEdit, // a static text with an expand button at its left
 };
 
 // Cell control ids the windows put into styles.
@@ -56,6 +60,12 @@ inline constexpr int32_t kCellIpv6 = 156;
 inline constexpr int32_t kCellPushButton = 52518; // our own id for plain push-button cells
 inline constexpr int32_t kCellNumeric = 185;
 inline constexpr int32_t kCellMacMask = 11;
+inline constexpr int32_t kCellPassword = 52519;   // our own id for password cells
+inline constexpr int32_t kCellButtonEdit = 52520; // our own id for the "Port" button edit
+inline constexpr int32_t kCellExpandEdit = 184;
+
+// The expand button of an expand-edit cell.
+enum class ExpandButton : uint8_t { None, Collapsed, Expanded };
 
 CellKind cellKindOf(int32_t control);
 
@@ -82,6 +92,7 @@ struct CellStyle {
     std::optional<std::string> mask; // masked cells: 'A' a typed place, anything else literal
     std::optional<char> maskPrompt;  // what an untyped place shows
 
+    friend bool operator==(const CellStyle&, const CellStyle&) = default;
     void overlay(const CellStyle& over);
     bool isReadOnly() const { return readOnly.value_or(false) || !enabled.value_or(true); }
     std::vector<std::string> choiceList() const;
@@ -104,6 +115,23 @@ enum class ScrollStep : uint8_t { Line, Page, End };
 // storeValue types.
 inline constexpr int32_t kStoreTyped = 1; // a pasted or typed value
 
+// Style type 1 marks a cell highlighted: its interior becomes this colour whatever else.
+inline constexpr int32_t kStyleHighlight = 1;
+inline constexpr Rgb kHighlightInterior{255, 128, 64};
+
+// A run of rows.
+struct GridPageRows {
+    int32_t first = 1;
+    int32_t last = 0; // last < first: nothing left to print
+};
+
+// A search of the find-and-replace dialog.
+struct FindRequest {
+    std::string text;
+    std::string replacement;
+    bool matchCase = false;
+};
+
 class IGridObserver {
 public:
     virtual ~IGridObserver() = default;
@@ -117,6 +145,8 @@ public:
     virtual void childGridChanged(int32_t /*r*/) {} // the child grid of row r reported a change
     // Show (or hide) these scroll bars whatever the content needs.
     virtual void scrollBarsShown(ScrollBars /*which*/, bool /*show*/) {}
+    // Show the first row and column (the frozen rows stay where they are).
+    virtual void scrolledToTop() {}
 };
 
 class GridModel {
@@ -171,7 +201,8 @@ public:
     using TextMeasure = std::function<int32_t(int32_t r, int32_t c, std::string_view text)>;
     void setTextMeasure(TextMeasure measure) { measure_ = std::move(measure); }
     // Fits the widths of the range's columns to the texts of its rows as shown (within the
-    // counts, hidden rows left out); with noShrink a column never gets narrower.
+    // counts, hidden rows left out); with noShrink a column never gets narrower. Nothing
+    // changes when the system's language is Chinese, Japanese or Korean.
     void fitColWidths(const CellRange& cells, bool noShrink = true);
     void setFrozenRows(int32_t rows);
     int32_t frozenRows() const { return frozenRows_; }
@@ -179,6 +210,11 @@ public:
     using ClientSizeQuery = std::function<GridClientSize()>;
     void setClientSizeQuery(ClientSizeQuery query) { clientQuery_ = std::move(query); }
     GridClientSize clientSize() const { return clientQuery_ ? clientQuery_() : GridClientSize{}; }
+    // The view answers where a cell lies in its client area, inside the cell's border lines
+    // (nothing for a cell it does not show, or without a view).
+    using CellRectQuery = std::function<std::optional<PixelRect>(int32_t r, int32_t c)>;
+    void setCellRectQuery(CellRectQuery query) { cellRectQuery_ = std::move(query); }
+    std::optional<PixelRect> cellRect(int32_t r, int32_t c) const;
     // Widens the last shown column once so that the shown columns fill the client width.
     void widenLastColumn();
     // While set, the last shown column (row) is shown wide (tall) enough to fill the client
@@ -226,6 +262,8 @@ public:
     bool setCurrentCell(int32_t r, int32_t c);
     // Asks the view to scroll the cell into view; false for a cell outside the counts.
     bool scrollCellIntoView(int32_t r, int32_t c);
+    // Clears the selection and shows the first row and column; the current cell stays.
+    void scrollToTop();
     bool startEdit(); // false for read-only, static and button cells
     bool editorActive() const { return editing_; }
     const std::string& editorText() const { return editorText_; }
@@ -255,12 +293,23 @@ public:
     // cells stored; cells beyond the counts and read-only cells are skipped.
     int32_t pasteText(int32_t r, int32_t c, std::string_view text);
     int32_t pasteAtCurrent(std::string_view text);
+    // Whether a paste may go ahead: the clipboard offers text, no editor is open, and the
+    // grid's onCanPaste agrees.
+    bool canPaste(bool clipboardHasText);
     void clearCells(const CellRange& range);
     // Stable sort of rows [top, bottom] by key columns, first key primary; empty cells first,
     // numbers by value, other text without regard to case.
     void sortRows(int32_t top, int32_t bottom, const std::vector<int32_t>& keys);
     std::optional<std::pair<int32_t, int32_t>> find(std::string_view text, int32_t fromRow,
                                                     int32_t fromCol, bool matchCase) const;
+    // Finds the next cell after the current one showing the text and makes it current;
+    // the request is kept for repeatFind. False when nothing more is found.
+    bool findNext(const FindRequest& request);
+    bool repeatFind(); // the last search again; false without one
+    // Replaces every match in the current cell's value when it shows one (read-only cells and
+    // values storeValue refuses stay), then finds the next.
+    bool replaceNext(const FindRequest& request);
+    int32_t replaceAll(const FindRequest& request); // answers the cells changed
 
     // Undo of cell values, by named transactions. Paste, typing and clearing make their own
     // transaction unless one is open; changes of counts and styles are not recorded.
@@ -273,9 +322,27 @@ public:
     void removeNewestUndo();
     void suspendUndo(bool suspend) { undoSuspended_ = suspend; }
 
+    // The rectangle a page of the grid is printed into, as the grid's onPrintRect makes it.
+    PixelRect printRect(const PixelRect& page) const;
+
     // What the user did, reported by the view.
-    void keyDown(int32_t vk, bool shift);
-    void clickCell(int32_t r, int32_t c); // check boxes toggle, buttons are pressed
+    // Every key reaches onKeyDown first; answers whether the key was taken (the hook
+    // swallowed it, or Delete cleared cells) so that the view does nothing more with it.
+    bool keyDown(int32_t vk, bool shift);
+    // Check boxes toggle, buttons are pressed. With shift the click completes a range from
+    // the current cell, which stays, before the cell acts.
+    void clickCell(int32_t r, int32_t c, bool shift = false);
+    // The button of a button-edit cell: an open edit ends first (a refusal stops the click),
+    // then the cell becomes current and onButtonClicked runs. Disabled cells do nothing.
+    void clickCellButton(int32_t r, int32_t c);
+    // The expand button of an expand-edit cell; onExpandButton acts on it.
+    ExpandButton expandButtonOf(int32_t r, int32_t c) const { return expandButtonState(r, c); }
+    void clickExpandButton(int32_t r, int32_t c);
+    // The rows below r down to the next row whose cell in column c is not empty (last < first
+    // when there are none).
+    GridPageRows rowsBelow(int32_t r, int32_t c) const;
+    // Hides the rows below r when the next row is shown, else shows them.
+    void toggleRowsBelow(int32_t r, int32_t c);
     // Right click on a cell, also from an open editor; answers whether a hook swallowed it.
     bool rightClick(int32_t r, int32_t c, bool fromEditor);
     void doubleClick(int32_t r, int32_t c);
@@ -292,6 +359,17 @@ protected:
     virtual bool onRightClick(int32_t, int32_t, bool) { return false; }
     virtual void onDoubleClick(int32_t, int32_t) {}
     virtual bool onKeyDown(int32_t, bool) { return false; }
+    // A cell's value or own style is about to be stored: the hook may change both.
+    virtual void storeStyle(int32_t, int32_t, CellStyle&, std::string&) {}
+    // Asked when the grid's own conditions for a paste hold; false forbids it.
+    virtual bool onCanPaste() { return true; }
+    // The rectangle a page is printed into, from the page's own.
+    virtual void onPrintRect(PixelRect&) const {}
+    // The button an expand-edit cell shows: by default none for an empty cell or without rows
+    // below it, else collapsed while the next row is hidden.
+    virtual ExpandButton expandButtonState(int32_t r, int32_t c) const;
+    // Its button was clicked: by default the rows below are hidden or shown.
+    virtual void onExpandButton(int32_t r, int32_t c) { toggleRowsBelow(r, c); }
     // A child grid placed under its row: it fills itself.
     virtual void onInitialUpdate() {}
     // The child grid of row r reported a change.
@@ -316,6 +394,8 @@ private:
     bool inCounts(int32_t r, int32_t c) const;
     void shiftRows(int32_t from, int32_t delta);
     void storeCell(int32_t r, int32_t c, std::string_view text);
+    void recordAndStore(int32_t r, int32_t c, const std::string& text); // undo log, then store
+    CellStyle ownStyle(int32_t r, int32_t c) const; // the cell's own, without the others
     int32_t composedColWidth(int32_t c) const;
     int32_t lastShownCol() const;
     int32_t lastShownRow() const;
@@ -348,6 +428,7 @@ private:
     int32_t frozenRows_ = 0;
     TextMeasure measure_;
     ClientSizeQuery clientQuery_;
+    CellRectQuery cellRectQuery_;
     bool fillLastCol_ = false;
     bool fillLastRow_ = false;
     std::optional<bool> needsHorizontalBar_;
@@ -370,6 +451,8 @@ private:
     int32_t openDepth_ = 0;
     bool undoSuspended_ = false;
     bool replaying_ = false;
+    std::optional<FindRequest> lastFind_;
+    bool replaceIn(int32_t r, int32_t c, const FindRequest& request);
 };
 
 // Holds the update lock for a scope and gives back the previous state.
@@ -387,10 +470,6 @@ private:
 
 // The data rows a printed page holds: from firstRow, every visible row whose height (scaled)
 // still fits under the heading row; at least one row per page so printing always advances.
-struct GridPageRows {
-    int32_t first = 1;
-    int32_t last = 0; // last < first: nothing left to print
-};
 GridPageRows gridPageRows(const GridModel& grid, int32_t firstRow, double pageHeight, double scale);
 
 // The vertical scroll offset (in pixels of the content) that shows a row lying at content

@@ -1,5 +1,7 @@
 #include "ui/qt/grid_view.h"
 
+#include "ui/qt/grid_find_dialog.h"
+#include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,6 +30,12 @@ namespace {
 constexpr const char* kChildGridView = "tbxChildGridView";
 // The expand button at the left of a row heading.
 constexpr int kExpandButtonWidth = 15;
+// The button at the right of a button-edit cell.
+constexpr int kCellButtonWidth = 18;
+
+QRect cellButtonRect(const QRect& cell) {
+    return QRect(cell.right() - kCellButtonWidth + 1, cell.top(), kCellButtonWidth, cell.height());
+}
 
 QPixmap expandButton(bool expanded, bool enabled) {
     QPixmap button(11, 11);
@@ -83,10 +93,21 @@ int32_t gridRowAt(const QModelIndex& at) {
     return static_cast<const GridTableModel*>(at.model())->gridRowOf(at);
 }
 
+PixelRect pixelRect(const QRect& rect) {
+    return PixelRect{rect.left(), rect.top(), rect.left() + rect.width(),
+                     rect.top() + rect.height()};
+}
+
+QRect qtRect(const PixelRect& rect) {
+    return QRect(QPoint(rect.left, rect.top),
+                 QSize(rect.right - rect.left, rect.bottom - rect.top));
+}
+
 } // namespace
 
-int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& body,
+int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& page,
                       int32_t firstRow) {
+    const QRect body = qtRect(grid.printRect(pixelRect(page)));
     double width = 0;
     for (int32_t c = 0; c <= grid.colCount(); ++c) {
         width += grid.isColHidden(c) ? 0 : grid.colWidth(c);
@@ -174,9 +195,15 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
         return QVariant(); // the child grid's view shows it
     }
     if (role == Qt::DecorationRole) {
-        return c == 0 && r > 0 && grid_.hasChildGrids()
-                   ? QVariant(expandButton(grid_.isRowExpanded(r), grid_.expandEnabled(r)))
-                   : QVariant();
+        if (c == 0 && r > 0 && grid_.hasChildGrids()) {
+            return QVariant(expandButton(grid_.isRowExpanded(r), grid_.expandEnabled(r)));
+        }
+        const ExpandButton button = grid_.kindOf(r, c) == CellKind::ExpandEdit
+                                        ? grid_.expandButtonOf(r, c)
+                                        : ExpandButton::None;
+        return button == ExpandButton::None
+                   ? QVariant()
+                   : QVariant(expandButton(button == ExpandButton::Expanded, true));
     }
     const CellStyle s = grid_.style(r, c);
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
@@ -219,7 +246,7 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
     const CellStyle s = grid_.style(r, index.column());
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (!s.isReadOnly() && kind != CellKind::Static && kind != CellKind::Check &&
-        kind != CellKind::PushButton) {
+        kind != CellKind::PushButton && kind != CellKind::ExpandEdit) {
         f |= Qt::ItemIsEditable;
     }
     return f;
@@ -258,6 +285,11 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         }
         connect(combo, &QComboBox::currentTextChanged, self,
                 [this](const QString& t) { grid_.editorTyped(fromQt(t)); });
+        if (s.control == kCellUnitCombo) {
+            // A unit is taken as soon as it is chosen.
+            connect(combo, &QComboBox::activated, self,
+                    [self, combo] { self->tryCommit(combo, NoHint); });
+        }
         return combo;
     }
     auto* edit = new QLineEdit(parent);
@@ -299,6 +331,32 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex&) const {
         } else if (combo->isEditable()) {
             combo->setEditText(text);
         }
+    }
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const int32_t r = gridRowAt(index);
+    if (r < 0 || grid_.kindOf(r, index.column()) != CellKind::ButtonEdit) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem text = option;
+    text.rect.setRight(option.rect.right() - kCellButtonWidth);
+    QStyledItemDelegate::paint(painter, text, index);
+    QStyleOptionButton button;
+    button.rect = cellButtonRect(option.rect);
+    button.text = QStringLiteral("...");
+    button.state = option.state & QStyle::State_Enabled;
+    QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    const int32_t r = gridRowAt(index);
+    if (r >= 0 && grid_.kindOf(r, index.column()) == CellKind::ButtonEdit) {
+        editor->setGeometry(editor->geometry().adjusted(0, 0, -kCellButtonWidth, 0));
     }
 }
 
@@ -365,6 +423,7 @@ GridView::~GridView() {
     }
     grid_.setTextMeasure({});
     grid_.setClientSizeQuery({});
+    grid_.setCellRectQuery({});
     // An editor still open closes while the base view goes, and ending its edit moves the
     // model: nothing of that may reach this view any more.
     disconnect(model_, nullptr, this, nullptr);
@@ -400,6 +459,11 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
     connect(model_, &GridTableModel::scrollWanted, this,
             [this](int32_t r, int32_t c) { scrollTo(model_->cellIndex(r, c)); });
     connect(model_, &GridTableModel::childResized, this, &GridView::resizeChildRow);
+    connect(model_, &GridTableModel::topWanted, this, [this] {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    });
+    grid_.setCellRectQuery([this](int32_t r, int32_t c) { return cellRectOf(r, c); });
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { scrollBarAction(Qt::Horizontal, action); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
@@ -502,6 +566,7 @@ void GridView::updateFrozen() {
         connect(frozen_, &QTableView::clicked, this, [this](const QModelIndex& at) {
             grid_.setCurrentCell(model_->gridRowOf(at), at.column());
         });
+        frozen_->viewport()->installEventFilter(this);
     }
     frozen_->clearSpans();
     int height = 0;
@@ -660,17 +725,19 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
+    const int32_t vk = virtualKeyOf(*event);
+    if (vk != 0 && grid_.keyDown(vk, (event->modifiers() & Qt::ShiftModifier) != 0)) {
+        return;
+    }
     if (event->matches(QKeySequence::Copy) && clipboard_ != nullptr) {
         const CellRange r = grid_.effectiveSelection().front();
         clipboard_->setText(grid_.copyText(r));
         return;
     }
-    if (event->matches(QKeySequence::Paste) && clipboard_ != nullptr) {
-        grid_.pasteAtCurrent(clipboard_->text());
-        return;
-    }
-    if (event->key() == Qt::Key_Delete) {
-        grid_.keyDown(VK_DELETE, (event->modifiers() & Qt::ShiftModifier) != 0);
+    if (event->matches(QKeySequence::Paste)) {
+        if (clipboard_ != nullptr && grid_.canPaste(clipboard_->hasText())) {
+            grid_.pasteAtCurrent(clipboard_->text());
+        }
         return;
     }
     const QPoint before(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -702,6 +769,24 @@ void GridView::mousePressEvent(QMouseEvent* event) {
         }
         return;
     }
+    if (event->button() == Qt::LeftButton && r >= 0 &&
+        grid_.kindOf(r, at.column()) == CellKind::ExpandEdit &&
+        point.x() - visualRect(at).left() < kExpandButtonWidth) {
+        grid_.clickExpandButton(r, at.column());
+        return;
+    }
+    if (event->button() == Qt::LeftButton && r >= 0 &&
+        grid_.kindOf(r, at.column()) == CellKind::ButtonEdit &&
+        cellButtonRect(visualRect(at)).contains(point)) {
+        setFocus(); // an open editor leaves first and may refuse
+        if (!grid_.editorActive()) {
+            grid_.clickCellButton(r, at.column());
+        }
+        return;
+    }
+    if (event->button() == Qt::LeftButton && pressCell(at, event->modifiers())) {
+        return;
+    }
     QTableView::mousePressEvent(event);
     if (r >= 0 && event->button() == Qt::LeftButton && !grid_.editorActive()) {
         const CellKind kind = grid_.kindOf(r, at.column());
@@ -709,6 +794,63 @@ void GridView::mousePressEvent(QMouseEvent* event) {
             grid_.clickCell(r, at.column());
         }
     }
+}
+
+GridFindDialog* GridView::showFind(bool replace) {
+    delete find_;
+    find_ = new GridFindDialog(grid_, replace, this);
+    find_->setAttribute(Qt::WA_DeleteOnClose);
+    find_->show();
+    return find_;
+}
+
+bool GridView::pressCell(const QModelIndex& at, Qt::KeyboardModifiers modifiers) {
+    const int32_t r = model_->gridRowOf(at);
+    const int32_t c = at.column();
+    if (r < 0) {
+        return false;
+    }
+    if ((modifiers & Qt::ShiftModifier) != 0) {
+        setFocus();
+        grid_.clickCell(r, c, true);
+        return true;
+    }
+    if (r == 0 && c > 0) {
+        setFocus();
+        grid_.selectColumnByHeading(c);
+        return true;
+    }
+    if (c == 0 && r > 0) {
+        setFocus();
+        grid_.selectRows(r, r);
+        return true;
+    }
+    return false;
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (frozen_ != nullptr && watched == frozen_->viewport() &&
+        event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton &&
+            pressCell(frozen_->indexAt(press->position().toPoint()), press->modifiers())) {
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+std::optional<PixelRect> GridView::cellRectOf(int32_t r, int32_t c) const {
+    const QModelIndex at = model_->cellIndex(r, c);
+    // The frozen rows are shown by their own view over the top of this one's client area.
+    const bool frozen = frozen_ != nullptr && frozen_->isVisible() && r < grid_.frozenRows();
+    const QRect rect = frozen ? frozen_->visualRect(at).translated(frozen_->geometry().topLeft() -
+                                                                   viewport()->geometry().topLeft())
+                              : visualRect(at);
+    if (!rect.isValid()) {
+        return std::nullopt;
+    }
+    return pixelRect(rect); // the grid lines lie outside the cell's rectangle
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include "ui/core/grid_model.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -15,10 +16,10 @@ class QPainter;
 
 namespace tbxui::qt {
 
-// Prints one page of the grid into the body rectangle: the heading row, then the rows from
-// firstRow that fit, columns scaled to the body's width. Answers the first row of the next
-// page (beyond the row count when all is printed).
-int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& body,
+// Prints one page of the grid into the rectangle the grid makes of the page (printRect): the
+// heading row, then the rows from firstRow that fit, columns scaled to its width. Answers the
+// first row of the next page (beyond the row count when all is printed).
+int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& page,
                       int32_t firstRow);
 
 class GridTableModel : public QAbstractTableModel, public IGridObserver {
@@ -50,6 +51,7 @@ public:
     void selectionChanged() override { emit selectionMoved(); }
     void scrollRequested(int32_t r, int32_t c) override { emit scrollWanted(r, c); }
     void scrollBarsShown(ScrollBars which, bool show) override { emit barsWanted(which, show); }
+    void scrolledToTop() override { emit topWanted(); }
 
 signals:
     void layoutNeeded();
@@ -58,6 +60,7 @@ signals:
     void scrollWanted(int32_t r, int32_t c);
     void childResized(int32_t r);
     void barsWanted(ScrollBars which, bool show);
+    void topWanted();
 
 private:
     struct RowAt {
@@ -80,6 +83,11 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    // Button-edit cells show their button at the right, beside the text or the editor.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
     // Child grid views stay with their view when Qt lets go of its cell widgets.
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     bool eventFilter(QObject* editor, QEvent* event) override;
@@ -89,6 +97,8 @@ private:
     GridModel& grid_;
     bool committing_ = false;
 };
+
+class GridFindDialog;
 
 class GridView : public QTableView {
     Q_OBJECT
@@ -104,9 +114,13 @@ public:
     int contentHeight() const;
     // Keeps the cell clear of the frozen rows: it comes just below them, never under them.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Opens the find-and-replace dialog (one at a time) in find or replace mode.
+    GridFindDialog* showFind(bool replace);
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    // Presses on the frozen rows' view act as on this one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Tells the grid whether the content needs each scroll bar once Qt has set their ranges.
@@ -119,6 +133,10 @@ protected:
                           const QItemSelection& deselected) override;
 
 private:
+    // A left press on a cell: Shift completes a range, a heading selects its column or row.
+    // Answers whether the grid took the press.
+    bool pressCell(const QModelIndex& at, Qt::KeyboardModifiers modifiers);
+    std::optional<PixelRect> cellRectOf(int32_t r, int32_t c) const;
     void applyLayout();
     void applySizes(bool rows);
     void followCurrent();
@@ -140,6 +158,7 @@ private:
     bool reportingBars_ = false;
     QTableView* frozen_ = nullptr;
     std::map<const GridModel*, GridView*> childViews_;
+    QPointer<GridFindDialog> find_;
 };
 
 } // namespace tbxui::qt
