@@ -166,28 +166,6 @@ void Sheet::notifyTabs() {
     }
 }
 
-bool Wizard::onFirstPage() const { return tabOfPage(activePage()) == 0; }
-
-bool Wizard::onLastPage() const {
-    return tabOfPage(activePage()) == int32_t(tabOrder().size()) - 1;
-}
-
-bool Wizard::next() {
-    if (onLastPage() || !page(activePage()).onWizardNext()) {
-        return false;
-    }
-    return setActivePage(tabOrder()[size_t(tabOfPage(activePage()) + 1)]);
-}
-
-bool Wizard::back() {
-    if (onFirstPage() || !page(activePage()).onWizardBack()) {
-        return false;
-    }
-    return setActivePage(tabOrder()[size_t(tabOfPage(activePage()) - 1)]);
-}
-
-int32_t Wizard::finish() { return page(activePage()).onWizardFinish() ? ID_WIZFINISH : 0; }
-
 std::string formatPageSequence(const std::vector<int32_t>& tabs) {
     std::string text;
     for (int32_t page : tabs) {

@@ -38,12 +38,26 @@ public:
     virtual bool onWizardBack() { return true; }
     virtual bool onWizardFinish() { return true; }
 
+    // In a wizard: the header's title and subtitle, and the buttons the page offers (a mix of
+    // kWizardBack, kWizardNext and kWizardFinish; 0 leaves the wizard's choice for its place).
+    const std::string& headerTitle() const { return headerTitle_; }
+    const std::string& headerSubtitle() const { return headerSubtitle_; }
+    void setHeader(std::string title, std::string subtitle) {
+        headerTitle_ = std::move(title);
+        headerSubtitle_ = std::move(subtitle);
+    }
+    uint32_t wizardButtons() const { return wizardButtons_; }
+    void setWizardButtons(uint32_t buttons) { wizardButtons_ = buttons; }
+
 private:
     friend class Sheet;
     std::string caption_;
     ControlSet controls_;
     bool realised_ = false;
     bool enabled_ = true;
+    std::string headerTitle_;
+    std::string headerSubtitle_;
+    uint32_t wizardButtons_ = 0;
 };
 
 class ISheetObserver {
@@ -90,6 +104,7 @@ public:
     int32_t addPage(Page& page);
     int32_t pageCount() const { return int32_t(pages_.size()); }
     Page& page(int32_t index) { return *pages_.at(size_t(index)); }
+    const Page& page(int32_t index) const { return *pages_.at(size_t(index)); }
 
     int32_t activePage() const { return active_; }
     // Leaves the current page only when its onKillActive agrees; the user's tab clicks and keys
@@ -130,17 +145,6 @@ private:
     MoveHook preMove_;
     MoveHook postMove_;
     std::vector<ISheetObserver*> observers_;
-};
-
-// A sheet walked with Back, Next and Finish in tab order; each button asks the page first.
-class Wizard : public Sheet {
-public:
-    bool next();
-    bool back();
-    // ID_WIZFINISH when the page agrees, 0 when it keeps the wizard open.
-    int32_t finish();
-    bool onFirstPage() const;
-    bool onLastPage() const;
 };
 
 } // namespace tbxui
