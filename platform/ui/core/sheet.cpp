@@ -155,7 +155,7 @@ int32_t Sheet::moveTab(int32_t source, int32_t target) {
     notifyTabs();
     setActivePage(page);
     if (postMove_) {
-        postMove_(target, source);
+        postMoveUi_->post([hook = postMove_, target, source] { hook(target, source); });
     }
     return landed;
 }

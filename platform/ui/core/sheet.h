@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/core/control_set.h"
+#include "ui/core/dispatch.h"
 
 #include <functional>
 #include <string>
@@ -125,11 +126,15 @@ public:
     int32_t tabOfPage(int32_t page) const;
     void hideTab(int32_t page);
     void showTab(int32_t page); // re-inserted at the end
-    // Drag rule: pre-move hook (target, source), move, the moved tab selected, post-move hook.
+    // Drag rule: pre-move hook (target, source), move, the moved tab selected, then the
+    // post-move hook posted to the UI thread, so it runs once the move has returned.
     // Answers the tab position the page ended at, or -1 when nothing moved.
     int32_t moveTab(int32_t source, int32_t target);
     void onPreMove(MoveHook hook) { preMove_ = std::move(hook); }
-    void onPostMove(MoveHook hook) { postMove_ = std::move(hook); }
+    void onPostMove(UiDispatcher& ui, MoveHook hook) {
+        postMoveUi_ = &ui;
+        postMove_ = std::move(hook);
+    }
 
     void addObserver(ISheetObserver* observer) { observers_.push_back(observer); }
     void removeObserver(ISheetObserver* observer) { std::erase(observers_, observer); }
@@ -144,6 +149,7 @@ private:
     bool enabled_ = true;
     MoveHook preMove_;
     MoveHook postMove_;
+    UiDispatcher* postMoveUi_ = nullptr;
     std::vector<ISheetObserver*> observers_;
 };
 
