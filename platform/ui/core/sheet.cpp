@@ -25,6 +25,18 @@ int32_t tabDropTarget(const std::vector<TabRect>& tabs, int32_t x, int32_t y) {
     return x <= 0 ? 0 : -1;
 }
 
+TabRect fitTabControl(const TabRect& tabs, int32_t cx, int32_t cy) {
+    return fitPage(tabs, cx, cy, 0);
+}
+
+TabRect fitPage(const TabRect& page, int32_t cx, int32_t cy, int32_t inset) {
+    return {page.left, page.top, std::max(cx - inset, page.left), std::max(cy - inset, page.top)};
+}
+
+TabRect nestedSheetRect(const TabRect& frame, int32_t sheetHeight) {
+    return {frame.left, frame.top, frame.right, frame.top + std::max(sheetHeight, 0)};
+}
+
 bool tabDragStarted(int32_t pressX, int32_t pressY, int32_t x, int32_t y) {
     return std::abs(x - pressX) > 2 || std::abs(y - pressY) > 2;
 }

@@ -74,7 +74,17 @@ struct TabRect {
     int32_t top = 0;
     int32_t right = 0;
     int32_t bottom = 0;
+    friend bool operator==(const TabRect&, const TabRect&) = default;
 };
+
+// A resized sheet of client size cx × cy: its tab control keeps its top-left corner and reaches
+// cx and cy; a page whose window exists keeps its top-left corner and ends `inset` short of
+// them (10 on the main set-up sheet, 5 on the flow sheet). Sizes never go below 0.
+TabRect fitTabControl(const TabRect& tabs, int32_t cx, int32_t cy);
+TabRect fitPage(const TabRect& page, int32_t cx, int32_t cy, int32_t inset);
+// A sheet nested in a page at a frame box: the box's left, top and width, the sheet's own
+// height.
+TabRect nestedSheetRect(const TabRect& frame, int32_t sheetHeight);
 
 // Where a dragged tab lands: the tab under the pointer, after the last tab when right of its
 // right edge, tab 0 when x <= 0, else -1.
