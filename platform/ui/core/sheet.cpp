@@ -117,6 +117,17 @@ bool Sheet::apply() {
     return true;
 }
 
+int32_t Sheet::querySiblings(int64_t wParam, int64_t lParam) {
+    for (Page* p : pages_) {
+        if (p->realised_) {
+            if (const int32_t answer = p->onQuerySiblings(wParam, lParam)) {
+                return answer;
+            }
+        }
+    }
+    return 0;
+}
+
 void Sheet::setTabOrder(std::vector<int32_t> order) {
     tabs_.clear();
     for (int32_t page : order) {

@@ -32,6 +32,8 @@ public:
     virtual void onSetActive() {}
     // Storing the page's values; only pages that were ever shown are asked.
     virtual bool onApply() { return true; }
+    // A page's message to its siblings (see Sheet::querySiblings); non-zero ends the round.
+    virtual int32_t onQuerySiblings(int64_t /*wParam*/, int64_t /*lParam*/) { return 0; }
     // The sheet's enable flag reached this page.
     virtual void onEnable(bool enabled);
     // Wizard buttons: false keeps the page (after telling the user why).
@@ -129,6 +131,9 @@ public:
     bool allEnabled() const { return enabled_; }
     // Asks every realised page to store its values; false when one refuses.
     bool apply();
+    // Hands a message to every page whose window exists, in page order, until one answers
+    // non-zero; answers that answer, or 0.
+    int32_t querySiblings(int64_t wParam, int64_t lParam);
 
     // Tab positions hold page indices; hidden pages have no tab.
     const std::vector<int32_t>& tabOrder() const { return tabs_; }

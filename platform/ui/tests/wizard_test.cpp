@@ -115,3 +115,28 @@ TEST(Wizard, PagesWithoutTheirOwnButtonsGetThoseOfTheirPlace) {
         EXPECT_EQ(w.buttons(), r.buttons) << r.page;
     }
 }
+
+TEST(Wizard, SiblingsHearThePagesMessageOnceTheyExist) {
+    struct Sibling : Page {
+        explicit Sibling(int32_t reply) : Page("p"), answer(reply) {}
+        int32_t answer;
+        std::vector<int64_t> heard;
+        int32_t onQuerySiblings(int64_t wParam, int64_t) override {
+            heard.push_back(wParam);
+            return answer;
+        }
+    };
+    Sibling port(0), vlan(0), rate(7), last(0);
+    Wizard w;
+    for (Page* p : {static_cast<Page*>(&port), static_cast<Page*>(&vlan), static_cast<Page*>(&rate),
+                    static_cast<Page*>(&last)}) {
+        w.addPage(*p);
+    }
+    EXPECT_EQ(w.querySiblings(1, 0), 0); // only the first page exists yet
+    EXPECT_EQ(port.heard, std::vector<int64_t>{1});
+    EXPECT_TRUE(vlan.heard.empty());
+    w.realiseAll();
+    EXPECT_EQ(w.querySiblings(1, 0), 7); // the rate page's answer ends the round
+    EXPECT_EQ(vlan.heard, (std::vector<int64_t>{1}));
+    EXPECT_TRUE(last.heard.empty());
+}
