@@ -97,3 +97,21 @@ TEST_F(QtWizardTest, CancelAndThePresenterEndTheRun) {
     runner.onWizardShown = [&](WizardWindow&) { wizard.endDialog(IDCANCEL); };
     EXPECT_EQ(runner.runModal(wizard), IDCANCEL);
 }
+
+TEST_F(QtWizardTest, APageMayOfferFinishBeforeTheLastPage) {
+    CheckedPage waterfall{"Group Wizard - Characteristics",
+                          kWizardBack | kWizardNext | kWizardFinish};
+    Wizard three;
+    three.addPage(port);
+    three.addPage(waterfall);
+    three.addPage(rate);
+    runner.onWizardShown = [&](WizardWindow& w) {
+        press(w, QWizard::NextButton);
+        ASSERT_EQ(w.currentId(), 1);
+        EXPECT_TRUE(w.button(QWizard::NextButton)->isVisible());
+        EXPECT_TRUE(w.button(QWizard::FinishButton)->isVisible());
+        press(w, QWizard::FinishButton);
+    };
+    EXPECT_EQ(runner.runModal(three), ID_WIZFINISH);
+    EXPECT_EQ(three.activePage(), 1);
+}
