@@ -48,6 +48,9 @@ WizardWindow::WizardWindow(Wizard& wizard, QWidget* parent, SheetView::PageFacto
     QAbstractButton* backButton = button(QWizard::BackButton);
     disconnect(backButton, &QAbstractButton::clicked, this, nullptr);
     connect(backButton, &QAbstractButton::clicked, this, [this] { backRequested(); });
+    // Qt enables Back wherever there is history; the page's own choice comes after it.
+    connect(this, &QWizard::currentIdChanged, this,
+            [this, backButton] { backButton->setEnabled((wizard_.buttons() & kWizardBack) != 0); });
     wizard_.addObserver(this);
     wizard_.addEndListener(this, [this](int32_t code) { QDialog::done(code); });
     for (int32_t i = 0; i < wizard_.pageCount(); ++i) {

@@ -108,10 +108,27 @@ TEST_F(QtWizardTest, APageMayOfferFinishBeforeTheLastPage) {
     runner.onWizardShown = [&](WizardWindow& w) {
         press(w, QWizard::NextButton);
         ASSERT_EQ(w.currentId(), 1);
+        EXPECT_TRUE(w.button(QWizard::BackButton)->isEnabled());
         EXPECT_TRUE(w.button(QWizard::NextButton)->isVisible());
         EXPECT_TRUE(w.button(QWizard::FinishButton)->isVisible());
         press(w, QWizard::FinishButton);
     };
     EXPECT_EQ(runner.runModal(three), ID_WIZFINISH);
     EXPECT_EQ(three.activePage(), 1);
+}
+
+TEST_F(QtWizardTest, BackIsOfferedOnlyWhereThePageOffersIt) {
+    CheckedPage noBack{"Group Wizard - Multiple Flows", kWizardNext};
+    Wizard three;
+    three.addPage(port);
+    three.addPage(noBack);
+    three.addPage(rate);
+    runner.onWizardShown = [&](WizardWindow& w) {
+        press(w, QWizard::NextButton);
+        EXPECT_FALSE(w.button(QWizard::BackButton)->isEnabled());
+        press(w, QWizard::NextButton);
+        EXPECT_TRUE(w.button(QWizard::BackButton)->isEnabled());
+        w.reject();
+    };
+    EXPECT_EQ(runner.runModal(three), IDCANCEL);
 }
