@@ -1,8 +1,12 @@
+#include "ui/qt/services.h"
 #include "ui/qt/sheet_view.h"
 #include "ui/qt/widgets.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -42,4 +46,31 @@ TEST(QtSheetSizing, ANestedSheetSitsOnItsFrameBox) {
     placeInFrame(nested, *frame);
     EXPECT_EQ(nested.parentWidget(), &page);
     EXPECT_EQ(nested.geometry(), QRect(20, 30, 250, nested.sizeHint().height()));
+}
+
+TEST(QtSheetMove, TheNoticeAfterADragComesOnceTheDropIsDone) {
+    Page first("First"), second("Second"), third("Third");
+    Sheet sheet;
+    for (Page* p : {&first, &second, &third}) {
+        sheet.addPage(*p);
+    }
+    QtDispatcher ui;
+    std::vector<int> shownWhenNoticed;
+    SheetView view(sheet);
+    sheet.onPostMove(
+        ui, [&](int32_t, int32_t) { shownWhenNoticed.push_back(view.tabBar()->currentIndex()); });
+    view.resize(600, 300);
+    view.show();
+    VetoTabBar* bar = view.tabBar();
+    const QPoint from = bar->tabRect(0).center();
+    const QPoint to(bar->tabRect(2).right() + 20, from.y());
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), bar->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    EXPECT_TRUE(shownWhenNoticed.empty());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownWhenNoticed, std::vector<int>{2});
 }
