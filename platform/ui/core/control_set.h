@@ -102,6 +102,8 @@ struct ControlState {
     bool checkList = false;   // lists: every item has a check box
     bool multiLine = false;   // edits: several lines (CR LF between them)
     bool hyperlink = false;   // statics: underlined, a hand over it, the hover colour, clickable
+    bool tabsBelow = false;   // tabs: the tabs under the pages
+    int32_t tabsPerRow = 0;   // tabs: rows of this many tabs; 0 keeps them in one row
     std::string toolTip;
     size_t maxLength = 0; // 0: no limit
     std::vector<ListItem> items;

@@ -25,6 +25,18 @@ int32_t tabDropTarget(const std::vector<TabRect>& tabs, int32_t x, int32_t y) {
     return x <= 0 ? 0 : -1;
 }
 
+TabRect fitTabControl(const TabRect& tabs, int32_t cx, int32_t cy) {
+    return fitPage(tabs, cx, cy, 0);
+}
+
+TabRect fitPage(const TabRect& page, int32_t cx, int32_t cy, int32_t inset) {
+    return {page.left, page.top, std::max(cx - inset, page.left), std::max(cy - inset, page.top)};
+}
+
+TabRect nestedSheetRect(const TabRect& frame, int32_t sheetHeight) {
+    return {frame.left, frame.top, frame.right, frame.top + std::max(sheetHeight, 0)};
+}
+
 bool tabDragStarted(int32_t pressX, int32_t pressY, int32_t x, int32_t y) {
     return std::abs(x - pressX) > 2 || std::abs(y - pressY) > 2;
 }
@@ -105,6 +117,17 @@ bool Sheet::apply() {
     return true;
 }
 
+int32_t Sheet::querySiblings(int64_t wParam, int64_t lParam) {
+    for (Page* p : pages_) {
+        if (p->realised_) {
+            if (const int32_t answer = p->onQuerySiblings(wParam, lParam)) {
+                return answer;
+            }
+        }
+    }
+    return 0;
+}
+
 void Sheet::setTabOrder(std::vector<int32_t> order) {
     tabs_.clear();
     for (int32_t page : order) {
@@ -155,7 +178,7 @@ int32_t Sheet::moveTab(int32_t source, int32_t target) {
     notifyTabs();
     setActivePage(page);
     if (postMove_) {
-        postMove_(target, source);
+        postMoveUi_->post([hook = postMove_, target, source] { hook(target, source); });
     }
     return landed;
 }
@@ -165,28 +188,6 @@ void Sheet::notifyTabs() {
         o->tabsChanged();
     }
 }
-
-bool Wizard::onFirstPage() const { return tabOfPage(activePage()) == 0; }
-
-bool Wizard::onLastPage() const {
-    return tabOfPage(activePage()) == int32_t(tabOrder().size()) - 1;
-}
-
-bool Wizard::next() {
-    if (onLastPage() || !page(activePage()).onWizardNext()) {
-        return false;
-    }
-    return setActivePage(tabOrder()[size_t(tabOfPage(activePage()) + 1)]);
-}
-
-bool Wizard::back() {
-    if (onFirstPage() || !page(activePage()).onWizardBack()) {
-        return false;
-    }
-    return setActivePage(tabOrder()[size_t(tabOfPage(activePage()) - 1)]);
-}
-
-int32_t Wizard::finish() { return page(activePage()).onWizardFinish() ? ID_WIZFINISH : 0; }
 
 std::string formatPageSequence(const std::vector<int32_t>& tabs) {
     std::string text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/core/control_set.h"
+#include "ui/core/dispatch.h"
 
 #include <functional>
 #include <string>
@@ -31,6 +32,8 @@ public:
     virtual void onSetActive() {}
     // Storing the page's values; only pages that were ever shown are asked.
     virtual bool onApply() { return true; }
+    // A page's message to its siblings (see Sheet::querySiblings); non-zero ends the round.
+    virtual int32_t onQuerySiblings(int64_t /*wParam*/, int64_t /*lParam*/) { return 0; }
     // The sheet's enable flag reached this page.
     virtual void onEnable(bool enabled);
     // Wizard buttons: false keeps the page (after telling the user why).
@@ -38,12 +41,26 @@ public:
     virtual bool onWizardBack() { return true; }
     virtual bool onWizardFinish() { return true; }
 
+    // In a wizard: the header's title and subtitle, and the buttons the page offers (a mix of
+    // kWizardBack, kWizardNext and kWizardFinish; 0 leaves the wizard's choice for its place).
+    const std::string& headerTitle() const { return headerTitle_; }
+    const std::string& headerSubtitle() const { return headerSubtitle_; }
+    void setHeader(std::string title, std::string subtitle) {
+        headerTitle_ = std::move(title);
+        headerSubtitle_ = std::move(subtitle);
+    }
+    uint32_t wizardButtons() const { return wizardButtons_; }
+    void setWizardButtons(uint32_t buttons) { wizardButtons_ = buttons; }
+
 private:
     friend class Sheet;
     std::string caption_;
     ControlSet controls_;
     bool realised_ = false;
     bool enabled_ = true;
+    std::string headerTitle_;
+    std::string headerSubtitle_;
+    uint32_t wizardButtons_ = 0;
 };
 
 class ISheetObserver {
@@ -59,7 +76,17 @@ struct TabRect {
     int32_t top = 0;
     int32_t right = 0;
     int32_t bottom = 0;
+    friend bool operator==(const TabRect&, const TabRect&) = default;
 };
+
+// A resized sheet of client size cx × cy: its tab control keeps its top-left corner and reaches
+// cx and cy; a page whose window exists keeps its top-left corner and ends `inset` short of
+// them (10 on the main set-up sheet, 5 on the flow sheet). Sizes never go below 0.
+TabRect fitTabControl(const TabRect& tabs, int32_t cx, int32_t cy);
+TabRect fitPage(const TabRect& page, int32_t cx, int32_t cy, int32_t inset);
+// A sheet nested in a page at a frame box: the box's left, top and width, the sheet's own
+// height.
+TabRect nestedSheetRect(const TabRect& frame, int32_t sheetHeight);
 
 // Where a dragged tab lands: the tab under the pointer, after the last tab when right of its
 // right edge, tab 0 when x <= 0, else -1.
@@ -90,6 +117,7 @@ public:
     int32_t addPage(Page& page);
     int32_t pageCount() const { return int32_t(pages_.size()); }
     Page& page(int32_t index) { return *pages_.at(size_t(index)); }
+    const Page& page(int32_t index) const { return *pages_.at(size_t(index)); }
 
     int32_t activePage() const { return active_; }
     // Leaves the current page only when its onKillActive agrees; the user's tab clicks and keys
@@ -103,6 +131,9 @@ public:
     bool allEnabled() const { return enabled_; }
     // Asks every realised page to store its values; false when one refuses.
     bool apply();
+    // Hands a message to every page whose window exists, in page order, until one answers
+    // non-zero; answers that answer, or 0.
+    int32_t querySiblings(int64_t wParam, int64_t lParam);
 
     // Tab positions hold page indices; hidden pages have no tab.
     const std::vector<int32_t>& tabOrder() const { return tabs_; }
@@ -110,11 +141,15 @@ public:
     int32_t tabOfPage(int32_t page) const;
     void hideTab(int32_t page);
     void showTab(int32_t page); // re-inserted at the end
-    // Drag rule: pre-move hook (target, source), move, the moved tab selected, post-move hook.
+    // Drag rule: pre-move hook (target, source), move, the moved tab selected, then the
+    // post-move hook posted to the UI thread, so it runs once the move has returned.
     // Answers the tab position the page ended at, or -1 when nothing moved.
     int32_t moveTab(int32_t source, int32_t target);
     void onPreMove(MoveHook hook) { preMove_ = std::move(hook); }
-    void onPostMove(MoveHook hook) { postMove_ = std::move(hook); }
+    void onPostMove(UiDispatcher& ui, MoveHook hook) {
+        postMoveUi_ = &ui;
+        postMove_ = std::move(hook);
+    }
 
     void addObserver(ISheetObserver* observer) { observers_.push_back(observer); }
     void removeObserver(ISheetObserver* observer) { std::erase(observers_, observer); }
@@ -129,18 +164,8 @@ private:
     bool enabled_ = true;
     MoveHook preMove_;
     MoveHook postMove_;
+    UiDispatcher* postMoveUi_ = nullptr;
     std::vector<ISheetObserver*> observers_;
-};
-
-// A sheet walked with Back, Next and Finish in tab order; each button asks the page first.
-class Wizard : public Sheet {
-public:
-    bool next();
-    bool back();
-    // ID_WIZFINISH when the page agrees, 0 when it keeps the wizard open.
-    int32_t finish();
-    bool onFirstPage() const;
-    bool onLastPage() const;
 };
 
 } // namespace tbxui

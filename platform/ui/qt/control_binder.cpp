@@ -4,6 +4,7 @@
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/tab_rows.h"
 #include "ui/qt/widgets.h"
 
 #include <QApplication>
@@ -89,6 +90,9 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         return tree;
     }
     case ControlKind::Tab:
+        if (s.tabsPerRow > 0) {
+            return new TabRows(s.tabsBelow, parent);
+        }
         return new VetoTabBar(parent);
     }
     return new QWidget(parent);
@@ -336,6 +340,11 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
             controls_.userSelect(id, index);
             push(id);
         };
+    } else if (auto* rows = qobject_cast<TabRows*>(w)) {
+        rows->onRequest = [this, id](int index) {
+            controls_.userSelect(id, index);
+            push(id);
+        };
     }
 }
 
@@ -454,12 +463,22 @@ void ControlBinder::push(ControlId id) {
         while (tabs->count() > 0) {
             tabs->removeTab(0);
         }
+        tabs->setShape(s.tabsBelow ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+        if (s.images != nullptr) {
+            tabs->setIconSize(QSize(s.images->size(), s.images->size()));
+        }
         for (const ListItem& item : s.items) {
             const int i = tabs->addTab(toQt(item.text));
             tabs->setTabEnabled(i, item.enabled);
             tabs->setTabVisible(i, item.visible);
+            if (s.images != nullptr) {
+                tabs->setTabIcon(i, iconOf(*s.images, item.image));
+            }
         }
         tabs->setCurrentIndex(s.selection);
+    } else if (auto* rows = qobject_cast<TabRows*>(w)) {
+        rows->setTabs(s.items, s.images, s.tabsPerRow);
+        rows->setCurrent(s.selection);
     }
 }
 

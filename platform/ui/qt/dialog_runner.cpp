@@ -2,6 +2,7 @@
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/wizard_window.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -67,6 +68,9 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 }
 
 int32_t QtDialogRunner::runModal(Dialog& dialog) {
+    if (auto* wizard = dynamic_cast<Wizard*>(&dialog)) {
+        return runWizard(*wizard);
+    }
     dialog.begin();
     if (!dialog.isOpen()) {
         return dialog.result();
@@ -77,6 +81,19 @@ int32_t QtDialogRunner::runModal(Dialog& dialog) {
     }
     window.exec();
     return dialog.result();
+}
+
+int32_t QtDialogRunner::runWizard(Wizard& wizard) {
+    wizard.begin();
+    if (!wizard.isOpen()) {
+        return wizard.result();
+    }
+    WizardWindow window(wizard, owner_);
+    if (onWizardShown) {
+        QTimer::singleShot(0, &window, [this, &window] { onWizardShown(window); });
+    }
+    window.exec();
+    return wizard.result();
 }
 
 } // namespace tbxui::qt

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/core/dialog.h"
+#include "ui/core/wizard.h"
 
 #include <QDialog>
 
@@ -11,6 +12,7 @@
 namespace tbxui::qt {
 
 class ControlBinder;
+class WizardWindow;
 
 class DialogWindow : public QDialog {
     Q_OBJECT
@@ -36,8 +38,11 @@ public:
     int32_t runModal(Dialog& dialog) override;
     // Called with each window once it is shown (tests drive it from here).
     std::function<void(DialogWindow&)> onShown;
+    // The same for wizards, which run in a wizard window.
+    std::function<void(WizardWindow&)> onWizardShown;
 
 private:
+    int32_t runWizard(Wizard& wizard);
     QWidget* owner_;
 };
 

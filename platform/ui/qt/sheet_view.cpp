@@ -4,6 +4,7 @@
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
 
+#include <QLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -32,6 +33,11 @@ SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
 SheetView::~SheetView() {
     sheet_.removeObserver(this);
     binders_.clear();
+}
+
+void SheetView::setPageInset(int inset) {
+    layout()->setContentsMargins(0, 0, 0, 0); // the tab control reaches the edges
+    stack_->setContentsMargins(0, 0, inset, inset);
 }
 
 QWidget* SheetView::pageWidget(int32_t page) const {
@@ -74,6 +80,16 @@ void SheetView::tabsChanged() {
     if (sheet_.activePage() >= 0) {
         activeChanged(sheet_.activePage());
     }
+}
+
+void placeInFrame(QWidget& sheet, const QWidget& frame) {
+    sheet.setParent(frame.parentWidget());
+    sheet.ensurePolished(); // the style settles the sheet's own height
+    const QRect box = frame.geometry();
+    const TabRect r = nestedSheetRect({box.left(), box.top(), box.left() + box.width(), 0},
+                                      sheet.sizeHint().height());
+    sheet.setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    sheet.show();
 }
 
 } // namespace tbxui::qt

@@ -27,6 +27,8 @@ public:
     ~SheetView() override;
 
     VetoTabBar* tabBar() const { return bar_; }
+    // The pages end this many pixels short of the view's right and bottom edges.
+    void setPageInset(int inset);
     QWidget* pageWidget(int32_t page) const;
     ControlBinder* binder(int32_t page) const;
 
@@ -42,5 +44,9 @@ private:
     std::map<int32_t, QWidget*> pages_;
     std::map<int32_t, std::unique_ptr<ControlBinder>> binders_;
 };
+
+// Places a sheet nested in a page over the page's frame box: the box's left, top and width,
+// the sheet's own height.
+void placeInFrame(QWidget& sheet, const QWidget& frame);
 
 } // namespace tbxui::qt

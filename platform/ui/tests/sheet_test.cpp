@@ -82,7 +82,8 @@ TEST_F(SheetTest, MovedTabFollowsTheDragRuleAndIsSelected) {
     sheet.onPreMove([&](int32_t t, int32_t s) {
         hooks.push_back("pre " + std::to_string(t) + "," + std::to_string(s));
     });
-    sheet.onPostMove([&](int32_t t, int32_t s) {
+    QueueDispatcher ui;
+    sheet.onPostMove(ui, [&](int32_t t, int32_t s) {
         hooks.push_back("post " + std::to_string(t) + "," + std::to_string(s));
     });
     struct Row {
@@ -100,7 +101,11 @@ TEST_F(SheetTest, MovedTabFollowsTheDragRuleAndIsSelected) {
         }
     }
     EXPECT_EQ(hooks.front(), "pre 0,2");
-    EXPECT_EQ(hooks.size(), 6u);
+    // The post-move notices wait until the moves have returned, then come in order.
+    EXPECT_EQ(hooks.size(), 3u);
+    EXPECT_EQ(ui.runPending(), 3u);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"pre 0,2", "pre 3,0", "pre 2,0", "post 0,2",
+                                               "post 3,0", "post 2,0"}));
 }
 
 TEST(TabDrag, DropTargetAndThreshold) {

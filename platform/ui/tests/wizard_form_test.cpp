@@ -1,5 +1,5 @@
 #include "ui/core/form.h"
-#include "ui/core/sheet.h"
+#include "ui/core/wizard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,76 @@
+#include "ui/qt/services.h"
+#include "ui/qt/sheet_view.h"
+#include "ui/qt/widgets.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+TEST(QtSheetSizing, PagesEndTheInsetShortOfTheEdgesAndTheTabsReachThem) {
+    Page flow("Flow");
+    Page traffic("Traffic");
+    Sheet sheet;
+    sheet.addPage(flow);
+    sheet.addPage(traffic);
+    SheetView view(sheet);
+    for (int inset : {10, 5}) {
+        SCOPED_TRACE(inset);
+        view.setPageInset(inset);
+        view.resize(400, 300);
+        view.show();
+        view.layout()->activate();
+        const QRect page(view.pageWidget(0)->mapTo(&view, QPoint(0, 0)),
+                         view.pageWidget(0)->size());
+        EXPECT_EQ(page.x() + page.width(), 400 - inset);
+        EXPECT_EQ(page.y() + page.height(), 300 - inset);
+        EXPECT_EQ(view.tabBar()->geometry().left(), 0);
+    }
+}
+
+TEST(QtSheetSizing, ANestedSheetSitsOnItsFrameBox) {
+    Page general("General");
+    Sheet options;
+    options.addPage(general);
+    QWidget page;
+    auto* frame = new QGroupBox(&page);
+    frame->setGeometry(20, 30, 250, 90);
+    frame->hide();
+    SheetView nested(options);
+    placeInFrame(nested, *frame);
+    EXPECT_EQ(nested.parentWidget(), &page);
+    EXPECT_EQ(nested.geometry(), QRect(20, 30, 250, nested.sizeHint().height()));
+}
+
+TEST(QtSheetMove, TheNoticeAfterADragComesOnceTheDropIsDone) {
+    Page first("First"), second("Second"), third("Third");
+    Sheet sheet;
+    for (Page* p : {&first, &second, &third}) {
+        sheet.addPage(*p);
+    }
+    QtDispatcher ui;
+    std::vector<int> shownWhenNoticed;
+    SheetView view(sheet);
+    sheet.onPostMove(
+        ui, [&](int32_t, int32_t) { shownWhenNoticed.push_back(view.tabBar()->currentIndex()); });
+    view.resize(600, 300);
+    view.show();
+    VetoTabBar* bar = view.tabBar();
+    const QPoint from = bar->tabRect(0).center();
+    const QPoint to(bar->tabRect(2).right() + 20, from.y());
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), bar->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    EXPECT_TRUE(shownWhenNoticed.empty());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownWhenNoticed, std::vector<int>{2});
+}
