@@ -1,7 +1,8 @@
 #include "ui/core/desktop.h"
 
+#include "ui/core/installed_service.h"
+
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <spawn.h>
@@ -15,21 +16,13 @@ namespace tbxui {
 
 namespace {
 
-MemoryDesktop& recordingDesktop() {
-    static MemoryDesktop d;
-    return d;
-}
-
-std::atomic<IDesktop*> installedDesktop{nullptr};
+InstalledService<IDesktop, MemoryDesktop> installedDesktop;
 
 } // namespace
 
-IDesktop& desktop() {
-    IDesktop* d = installedDesktop.load();
-    return d != nullptr ? *d : recordingDesktop();
-}
+IDesktop& desktop() { return installedDesktop.get(); }
 
-void installDesktop(IDesktop* d) { installedDesktop.store(d); }
+void installDesktop(IDesktop* d) { installedDesktop.install(d); }
 
 bool startProgram(const std::vector<std::string>& argv) {
     if (argv.empty() || argv[0].empty()) {

@@ -1,25 +1,17 @@
 #include "ui/core/help.h"
 
-#include <atomic>
+#include "ui/core/installed_service.h"
 
 namespace tbxui {
 
 namespace {
 
-MemoryHelp& recordingHelp() {
-    static MemoryHelp h;
-    return h;
-}
-
-std::atomic<IHelp*> installedHelp{nullptr};
+InstalledService<IHelp, MemoryHelp> installedHelp;
 
 } // namespace
 
-IHelp& help() {
-    IHelp* h = installedHelp.load();
-    return h != nullptr ? *h : recordingHelp();
-}
+IHelp& help() { return installedHelp.get(); }
 
-void installHelp(IHelp* h) { installedHelp.store(h); }
+void installHelp(IHelp* h) { installedHelp.install(h); }
 
 } // namespace tbxui

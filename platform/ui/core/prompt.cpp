@@ -1,5 +1,7 @@
 #include "ui/core/prompt.h"
 
+#include "ui/core/installed_service.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -152,21 +154,13 @@ std::optional<std::string> IPromptService::chooseFolder(std::string_view title,
 
 namespace {
 
-PolicyPrompt& policyPrompt() {
-    static PolicyPrompt policy;
-    return policy;
-}
-
-std::atomic<IPromptService*> installed{nullptr};
+InstalledService<IPromptService, PolicyPrompt> installedPrompts;
 
 } // namespace
 
-IPromptService& prompts() {
-    IPromptService* p = installed.load();
-    return p != nullptr ? *p : policyPrompt();
-}
+IPromptService& prompts() { return installedPrompts.get(); }
 
-void installPrompts(IPromptService* service) { installed.store(service); }
+void installPrompts(IPromptService* service) { installedPrompts.install(service); }
 
 int32_t PolicyPrompt::askMessage(const PromptRecord& box) {
     asked.push_back(box);

@@ -1,18 +1,14 @@
 #include "ui/core/status_panel.h"
 
-#include <atomic>
+#include "ui/core/installed_service.h"
+
 #include <utility>
 
 namespace tbxui {
 
 namespace {
 
-std::atomic<IStatusPanels*> installed{nullptr};
-
-MemoryStatusPanels& recording() {
-    static MemoryStatusPanels panels;
-    return panels;
-}
+InstalledService<IStatusPanels, MemoryStatusPanels> installedPanels;
 
 // A panel of labels and value fields, one row each, and the button, which closes it.
 class PanelDialog : public Dialog {
@@ -37,12 +33,9 @@ protected:
 
 } // namespace
 
-IStatusPanels& statusPanels() {
-    IStatusPanels* p = installed.load();
-    return p != nullptr ? *p : recording();
-}
+IStatusPanels& statusPanels() { return installedPanels.get(); }
 
-void installStatusPanels(IStatusPanels* panels) { installed.store(panels); }
+void installStatusPanels(IStatusPanels* panels) { installedPanels.install(panels); }
 
 bool MemoryStatusPanels::open(const StatusPanelLayout& layout, std::function<void()> onClose) {
     if (open_) {
