@@ -392,6 +392,11 @@ void ControlSet::setButtonImage(ControlId id, const ImageList* images, int32_t i
     changed(id, Property::Items);
 }
 
+void ControlSet::setPicture(ControlId id, int32_t resource) {
+    mut(id).picture = resource;
+    changed(id, Property::Items);
+}
+
 void ControlSet::setItemHelpContext(ControlId id, int32_t index, int32_t context) {
     mut(id).items.at(size_t(index)).helpContext = context;
 }

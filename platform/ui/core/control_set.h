@@ -131,6 +131,8 @@ struct ControlState {
     // extend the selection; without it every click toggles its item.
     bool extendedSelect = false;
     std::string name; // the name focus-out rules compare ("CommandOK"); may be empty
+    // Statics: the resource number of the bitmap or icon shown instead of the text (0: none).
+    int32_t picture = 0;
 };
 
 // The typed characters of a masked text, literals left out ("00-1A-..." gives "001A...").
@@ -247,6 +249,8 @@ public:
     void setItemImage(ControlId id, int32_t index, int32_t image);
     // A button that shows a picture of the caller's list (-1: none) beside its text.
     void setButtonImage(ControlId id, const ImageList* images, int32_t image);
+    // A static that shows the picture registered under a resource number (0: its text again).
+    void setPicture(ControlId id, int32_t resource);
     void setItemHelpContext(ControlId id, int32_t index, int32_t context);
     int32_t itemHelpContext(ControlId id, int32_t index) const;
     void setItemSelected(ControlId id, int32_t index, bool selected);

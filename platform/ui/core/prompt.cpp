@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace tbxui {
 
@@ -79,12 +80,13 @@ std::string applyFilterExtension(std::string_view name, const FileFilter& filter
     if (dot == std::string::npos || pattern.find_first_of("*?", dot) != std::string::npos) {
         return std::string(name); // "*.*" or "*": no extension to give
     }
+    if (name.empty()) {
+        return "*" + pattern.substr(dot); // an empty name field shows the type's pattern
+    }
+    // Everything from the first dot of the file's own name goes: "test.old.ksc" gives "test".
     const size_t slash = name.find_last_of('/');
-    const size_t nameDot = name.rfind('.');
-    const bool hasExt =
-        nameDot != std::string_view::npos && (slash == std::string_view::npos || nameDot > slash);
-    std::string out(hasExt ? name.substr(0, nameDot) : name);
-    return out + pattern.substr(dot);
+    const size_t nameDot = name.find('.', slash == std::string_view::npos ? 0 : slash + 1);
+    return std::string(name.substr(0, nameDot)) + pattern.substr(dot);
 }
 
 std::vector<int32_t> buttonsOf(uint32_t type) {
@@ -121,9 +123,25 @@ int32_t IPromptService::messageBox(std::string_view text, std::string_view capti
 int32_t IPromptService::threeButtonBox(std::string_view text, std::string_view caption,
                                        uint32_t hideMask) {
     DepthGuard guard(depth_);
-    return askThreeButton({PromptRecord::Kind::ThreeButton,
-                           std::string(text.substr(0, kThreeButtonTextMax)), captionOr(caption),
-                           hideMask});
+    PromptRecord box{PromptRecord::Kind::ThreeButton,
+                     std::string(text.substr(0, kThreeButtonTextMax)), captionOr(caption),
+                     hideMask};
+    PromptRecord* const outer = std::exchange(shownThree_, &box);
+    struct Restore {
+        PromptRecord*& shown;
+        PromptRecord* outer;
+        ~Restore() { shown = outer; }
+    } restore{shownThree_, outer};
+    return askThreeButton(box);
+}
+
+bool IPromptService::hideThreeButton(uint32_t buttons) {
+    if (shownThree_ == nullptr) {
+        return false;
+    }
+    shownThree_->type |= buttons & uint32_t(kThreeYes | kThreeNo | kThreeYesToAll);
+    threeButtonsHidden(*shownThree_);
+    return true;
 }
 
 std::optional<std::string> IPromptService::inputBox(std::string_view prompt,
@@ -188,18 +206,18 @@ std::optional<std::string> PolicyPrompt::askFolder(const PromptRecord& box) {
     return std::nullopt;
 }
 
-ScriptedPrompt& ScriptedPrompt::answer(int32_t code) {
-    script_.push_back({code, std::nullopt, std::nullopt});
+ScriptedPrompt& ScriptedPrompt::answer(int32_t code, std::function<void()> whileShown) {
+    script_.push_back({code, std::nullopt, std::nullopt, std::move(whileShown)});
     return *this;
 }
 
 ScriptedPrompt& ScriptedPrompt::answerText(std::optional<std::string> text) {
-    script_.push_back({IDOK, std::move(text), std::nullopt});
+    script_.push_back({IDOK, std::move(text), std::nullopt, {}});
     return *this;
 }
 
 ScriptedPrompt& ScriptedPrompt::answerFile(std::optional<FileAnswer> file) {
-    script_.push_back({IDOK, std::nullopt, std::move(file)});
+    script_.push_back({IDOK, std::nullopt, std::move(file), {}});
     return *this;
 }
 
@@ -222,7 +240,18 @@ int32_t ScriptedPrompt::askMessage(const PromptRecord& box) {
     return code;
 }
 
-int32_t ScriptedPrompt::askThreeButton(const PromptRecord& box) { return next(box).code; }
+int32_t ScriptedPrompt::askThreeButton(const PromptRecord& box) {
+    const Answer a = next(box);
+    if (a.whileShown) {
+        a.whileShown();
+        asked.back().type = box.type; // the record keeps the mask the box was answered with
+    }
+    // Escape and the close box answer No even when it is hidden; the others need their button.
+    if ((a.code == kThreeYes || a.code == kThreeYesToAll) && (box.type & uint32_t(a.code)) != 0) {
+        throw std::logic_error("scripted answer is a hidden button: " + box.text);
+    }
+    return a.code;
+}
 
 std::optional<std::string> ScriptedPrompt::askInput(const PromptRecord& box) {
     return next(box).text;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,7 +44,8 @@ struct FileFilter {
 
 // "desc|pat;pat|desc|pat||" into its entries; an empty pattern shows all files.
 std::vector<FileFilter> parseFileFilter(std::string_view filter);
-// The typed name with the extension of the newly chosen file type ("*.cal" gives ".cal").
+// The typed name with the extension of the newly chosen file type ("*.cal" gives ".cal"): the
+// name up to its first dot, then the extension; an empty name becomes the type's pattern.
 std::string applyFilterExtension(std::string_view name, const FileFilter& filter);
 
 // The answers a box of this type offers, in button order.
@@ -73,6 +75,10 @@ public:
     std::optional<FileAnswer> saveFile(const FileRequest& request);
     std::optional<std::string> chooseFolder(std::string_view title, std::string_view initial);
 
+    // Hides buttons (kThreeYes, kThreeNo, kThreeYesToAll) of the three-button box being shown,
+    // at once; false when none is shown (a box yet to show takes its hide mask when asked).
+    bool hideThreeButton(uint32_t buttons);
+
     // Used when a box is given no caption: the program's title.
     void setDefaultCaption(std::string_view caption) { defaultCaption_ = caption; }
     const std::string& defaultCaption() const { return defaultCaption_; }
@@ -86,9 +92,13 @@ protected:
     virtual std::optional<std::string> askInput(const PromptRecord& box) = 0;
     virtual std::optional<FileAnswer> askFile(const FileRequest& request, bool save) = 0;
     virtual std::optional<std::string> askFolder(const PromptRecord& box) = 0;
+    // The hide mask of the shown three-button box changed; back ends with a view update it.
+    virtual void threeButtonsHidden(const PromptRecord& box) { (void)box; }
 
 private:
     std::string captionOr(std::string_view caption) const;
+
+    PromptRecord* shownThree_ = nullptr;
 
     std::string defaultCaption_;
     std::atomic<int> depth_{0};
@@ -116,12 +126,13 @@ protected:
 class ScriptedPrompt : public IPromptService {
 public:
     struct Answer {
-        int32_t code = IDOK;             // message and three-button boxes
-        std::optional<std::string> text; // input boxes and folders; nullopt = cancel
-        std::optional<FileAnswer> file;  // file dialogs; nullopt = cancel
+        int32_t code = IDOK;              // message and three-button boxes
+        std::optional<std::string> text;  // input boxes and folders; nullopt = cancel
+        std::optional<FileAnswer> file;   // file dialogs; nullopt = cancel
+        std::function<void()> whileShown; // three-button boxes: runs before the answer
     };
 
-    ScriptedPrompt& answer(int32_t code);
+    ScriptedPrompt& answer(int32_t code, std::function<void()> whileShown = {});
     ScriptedPrompt& answerText(std::optional<std::string> text);
     ScriptedPrompt& answerFile(std::optional<FileAnswer> file);
     bool scriptDone() const { return script_.empty(); }

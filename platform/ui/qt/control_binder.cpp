@@ -1,6 +1,7 @@
 #include "ui/qt/control_binder.h"
 
 #include "ui/core/data_exchange.h"
+#include "ui/core/splash.h"
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -414,7 +416,11 @@ void ControlBinder::push(ControlId id) {
             link->setLinkColour(toQColor(*s.textColour));
         }
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        label->setText(text);
+        if (s.picture != 0) {
+            label->setPixmap(QPixmap(toQt(imagePath(s.picture))));
+        } else {
+            label->setText(text);
+        }
         pushColours(label, s);
         pushColours(label, s);
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {

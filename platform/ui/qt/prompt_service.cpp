@@ -3,13 +3,16 @@
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <array>
+#include <utility>
 
 namespace tbxui::qt {
 
@@ -99,15 +102,23 @@ int32_t QtPromptService::askThreeButton(const PromptRecord& box) {
     for (const auto& [code, text] : {std::pair{kThreeYes, "&Yes"}, std::pair{kThreeNo, "&No"},
                                      std::pair{kThreeYesToAll, "Yes To &All"}}) {
         QPushButton* b = mb.addButton(QString::fromLatin1(text), QMessageBox::ActionRole);
-        b->setVisible((box.type & uint32_t(code)) == 0);
         codes[b] = code;
         if (code == kThreeNo) {
             mb.setEscapeButton(b); // Escape and the close box answer No, shown or hidden
         }
     }
+    const auto outer = std::exchange(threeButtons_, codes);
+    threeButtonsHidden(box);
     mb.exec();
+    threeButtons_ = outer;
     auto it = codes.find(mb.clickedButton());
     return it != codes.end() ? it->second : kThreeNo; // Escape and the close box answer No
+}
+
+void QtPromptService::threeButtonsHidden(const PromptRecord& box) {
+    for (const auto& [button, code] : threeButtons_) {
+        button->setVisible((box.type & uint32_t(code)) == 0);
+    }
 }
 
 std::optional<std::string> QtPromptService::askInput(const PromptRecord& box) {
@@ -137,11 +148,23 @@ std::optional<FileAnswer> QtPromptService::askFile(const FileRequest& request, b
     if (!request.defaultName.empty()) {
         dlg.selectFile(toQt(request.defaultName));
     }
-    // A change of file type gives the typed name that type's extension.
+    // A change of file type gives the typed name that type's extension. The dialog rewrites
+    // the name itself before it reports the change, so the name is taken as the user left it.
+    auto* nameEdit = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* typeCombo = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QString typed;
+    if (nameEdit != nullptr && typeCombo != nullptr) {
+        QObject::connect(typeCombo, &QComboBox::currentIndexChanged, &dlg,
+                         [&typed, nameEdit] { typed = nameEdit->text(); });
+    }
     QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&](const QString& chosen) {
         const auto i = names.indexOf(chosen);
-        if (i >= 0) {
-            dlg.setDefaultSuffix(suffixOf(filters[size_t(i)]));
+        if (i < 0) {
+            return;
+        }
+        dlg.setDefaultSuffix(suffixOf(filters[size_t(i)]));
+        if (save && nameEdit != nullptr) {
+            nameEdit->setText(toQt(applyFilterExtension(fromQt(typed), filters[size_t(i)])));
         }
     });
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {

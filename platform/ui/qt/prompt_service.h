@@ -3,6 +3,9 @@
 
 #include "ui/core/prompt.h"
 
+#include <map>
+
+class QAbstractButton;
 class QWidget;
 
 namespace tbxui::qt {
@@ -18,10 +21,12 @@ protected:
     std::optional<std::string> askInput(const PromptRecord& box) override;
     std::optional<FileAnswer> askFile(const FileRequest& request, bool save) override;
     std::optional<std::string> askFolder(const PromptRecord& box) override;
+    void threeButtonsHidden(const PromptRecord& box) override;
 
 private:
     QWidget* owner() const;
     QWidget* owner_;
+    std::map<QAbstractButton*, int32_t> threeButtons_; // the shown three-button box's buttons
 };
 
 } // namespace tbxui::qt

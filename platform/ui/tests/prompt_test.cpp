@@ -45,6 +45,8 @@ TEST(Prompt, ChangingTheFileTypeRewritesTheExtension) {
     EXPECT_EQ(applyFilterExtension("report.html", jpeg), "report.jpg");
     EXPECT_EQ(applyFilterExtension("report", jpeg), "report.jpg");
     EXPECT_EQ(applyFilterExtension("dir.v2/report", jpeg), "dir.v2/report.jpg");
+    EXPECT_EQ(applyFilterExtension("test.old.ksc", FileFilter{"KSC File", {"*.ksc"}}), "test.ksc");
+    EXPECT_EQ(applyFilterExtension("", FileFilter{"KSC File", {"*.ksc"}}), "*.ksc");
     EXPECT_EQ(applyFilterExtension("report.html", FileFilter{"All", {"*.*"}}), "report.html");
 }
 
@@ -63,6 +65,19 @@ TEST(Prompt, ScriptAnswersInOrderAndRecordsEveryBox) {
     EXPECT_EQ(p.asked[3].text.size(), kThreeButtonTextMax);
     EXPECT_EQ(p.asked[3].type, uint32_t(kThreeNo));
     EXPECT_TRUE(p.scriptDone());
+}
+
+TEST(Prompt, ThreeButtonBoxHidesButtonsWhileShown) {
+    ScriptedPrompt p;
+    EXPECT_FALSE(p.hideThreeButton(kThreeYes)); // no box shown
+    p.answer(kThreeNo, [&] {
+         EXPECT_TRUE(p.hideThreeButton(kThreeYesToAll));
+     }).answer(kThreeYes, [&] { p.hideThreeButton(kThreeYes); });
+    EXPECT_EQ(p.threeButtonBox("Delete?", {}, kThreeYes), kThreeNo);
+    EXPECT_EQ(p.asked.back().type, uint32_t(kThreeYes | kThreeYesToAll));
+    // The user cannot press a button hidden while the box is shown.
+    EXPECT_THROW(p.threeButtonBox("Delete?"), std::logic_error);
+    EXPECT_FALSE(p.hideThreeButton(kThreeNo)); // the box is gone again
 }
 
 TEST(Prompt, UnexpectedBoxesAndImpossibleAnswersThrow) {

@@ -1,0 +1,94 @@
+#include "ui/core/prompt.h"
+#include "ui/qt/prompt_service.h"
+#include "ui/qt/qt_text.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+namespace {
+
+QPushButton* buttonOf(QWidget* box, const QString& text) {
+    for (QPushButton* b : box->findChildren<QPushButton*>()) {
+        if (b->text() == text) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(QtPromptDialogs, ThreeButtonBoxHidesButtonsWhileShown) {
+    QtPromptService p;
+    QTimer::singleShot(0, [&p] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QPushButton* yes = buttonOf(box, QStringLiteral("&Yes"));
+        QPushButton* all = buttonOf(box, QStringLiteral("Yes To &All"));
+        ASSERT_NE(yes, nullptr);
+        ASSERT_NE(all, nullptr);
+        EXPECT_TRUE(yes->isVisible());
+        EXPECT_TRUE(p.hideThreeButton(kThreeYes));
+        EXPECT_FALSE(yes->isVisible());
+        EXPECT_TRUE(all->isVisible());
+        all->click();
+    });
+    EXPECT_EQ(p.threeButtonBox("Delete all?"), kThreeYesToAll);
+    EXPECT_FALSE(p.hideThreeButton(kThreeNo)); // nothing shown any more
+
+    // A mask given before showing still hides its buttons.
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(buttonOf(box, QStringLiteral("&No"))->isVisible());
+        buttonOf(box, QStringLiteral("&Yes"))->click();
+    });
+    EXPECT_EQ(p.threeButtonBox("Delete?", {}, kThreeNo), kThreeYes);
+}
+
+TEST(QtPromptDialogs, ChangingTheFileTypeRewritesTheTypedName) {
+    QTemporaryDir dir;
+    QtPromptService p;
+    FileRequest request;
+    request.initialDir = fromQt(dir.path());
+    request.defaultName = "untitled.html";
+    request.filter = "HTML (*.html)|*.html|KSC File (*.ksc)|*.ksc|All Files (*.*)|*.*||";
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* types = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(types, nullptr);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("test.old.html"));
+        QTest::keyClick(types, Qt::Key_Down); // the user picks "KSC File"
+        EXPECT_EQ(name->text(), QStringLiteral("test.ksc"));
+        QTest::keyClick(types, Qt::Key_Down); // "All Files" has no extension to give
+        EXPECT_EQ(name->text(), QStringLiteral("test.ksc"));
+        QTest::keyClick(types, Qt::Key_Up);
+        name->clear();
+        QTest::keyClick(types, Qt::Key_Up); // an empty name shows the type's pattern
+        EXPECT_EQ(name->text(), QStringLiteral("*.html"));
+        name->setText(QStringLiteral("report"));
+        QTest::keyClick(types, Qt::Key_Down);
+        EXPECT_EQ(name->text(), QStringLiteral("report.ksc"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const auto answer = p.saveFile(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->path, fromQt(QDir(dir.path()).filePath(QStringLiteral("report.ksc"))));
+    EXPECT_EQ(answer->filterIndex, 2);
+}
