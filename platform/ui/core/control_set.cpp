@@ -808,6 +808,9 @@ void ControlSet::userSelect(ControlId id, int32_t index) {
             return;
         }
     }
+    if (s.kind == ControlKind::Tree && regime_ == Regime::ClassLibrary && s.selection != index) {
+        fire(id, Notify::SelChanging);
+    }
     applySelection(id, index);
     if (regime_ == Regime::Forms) {
         fire(id, Notify::Click);
@@ -817,6 +820,16 @@ void ControlSet::userSelect(ControlId id, int32_t index) {
     if (s.kind == ControlKind::Combo || s.kind == ControlKind::ComboList) {
         fire(id, Notify::SelEndOk);
     }
+}
+
+void ControlSet::userExpand(ControlId id, int32_t index, bool expanded) {
+    const ControlState& s = state(id);
+    if (s.kind != ControlKind::Tree || !s.enabled || index < 0 ||
+        index >= int32_t(s.items.size()) || s.items[size_t(index)].expanded == expanded) {
+        return;
+    }
+    mut(id).items[size_t(index)].expanded = expanded;
+    fire(id, Notify::ItemExpanded, index);
 }
 
 void ControlSet::userClick(ControlId id, bool shift) {

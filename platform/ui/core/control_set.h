@@ -50,6 +50,10 @@ enum class Notify : uint8_t {
     CheckChange,
     SpinUp,   // a spin's up arrow was pressed (also at the top of its range)
     SpinDown, // its down arrow
+    // Trees, from the user only: the selection is about to move (the old one still holds),
+    // and an item was opened or closed (the event's `other` is the item).
+    SelChanging,
+    ItemExpanded,
 };
 
 enum class Property : uint8_t {
@@ -81,6 +85,7 @@ struct ListItem {
     bool visible = true;     // tabs: a hidden tab keeps its place and cannot be chosen
     int32_t helpContext = 0; // tabs: the help topic of the tab's page
     int32_t image = -1;      // combos and lists with pictures: the index in their image list
+    bool expanded = true;    // tree items: the children show
 };
 
 // Spin acceleration: once an arrow has been held `afterMs`, each step moves by `step`.
@@ -298,6 +303,8 @@ public:
     // with a beep. The change notification carries the field.
     void userSetIpField(ControlId id, int32_t field, std::optional<int32_t> value,
                         bool complete = true);
+    // The user opened or closed a tree item.
+    void userExpand(ControlId id, int32_t index, bool expanded);
     // The user clicked an item's check box; a disabled item takes nothing.
     void userCheckItem(ControlId id, int32_t index, int32_t check);
     // The user pressed the mouse on an item of a check list, on its check box or elsewhere.

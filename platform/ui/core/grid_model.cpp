@@ -34,6 +34,18 @@ constexpr std::array kCellKinds{
     KindOfControl{kCellPassword, CellKind::Password},
     KindOfControl{kCellButtonEdit, CellKind::ButtonEdit},
     KindOfControl{kCellExpandEdit, CellKind::ExpandEdit},
+    KindOfControl{kCellBitmapText, CellKind::BitmapText},
+};
+
+// The expand button's pictures for no block, a hidden block and a shown block.
+struct ButtonPicture {
+    ExpandButton state;
+    int32_t picture;
+};
+constexpr std::array kExpandPictures{
+    ButtonPicture{ExpandButton::None, 287},
+    ButtonPicture{ExpandButton::Collapsed, 284},
+    ButtonPicture{ExpandButton::Expanded, 285},
 };
 
 constexpr int32_t kDefaultColWidth = 64;
@@ -54,6 +66,22 @@ CellKind cellKindOf(int32_t control) {
         }
     }
     return CellKind::Edit;
+}
+
+int32_t expandButtonPicture(ExpandButton button) {
+    return std::ranges::find(kExpandPictures, button, &ButtonPicture::state)->picture;
+}
+
+std::vector<PixelRect> cellButtonRects(const PixelRect& cell, int32_t count, int32_t size) {
+    const int32_t top = cell.top + std::max((cell.bottom - cell.top - size) / 2, 0);
+    std::vector<PixelRect> rects;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t left = cell.left + kCellButtonGap + i * size;
+        rects.push_back(PixelRect{std::min(left, cell.right), std::min(top, cell.bottom),
+                                  std::min(left + size, cell.right),
+                                  std::min(top + size, cell.bottom)});
+    }
+    return rects;
 }
 
 void CellStyle::overlay(const CellStyle& over) {
@@ -453,7 +481,9 @@ void GridModel::fitColWidths(const CellRange& cells, bool noShrink) {
                 continue;
             }
             const std::string text = displayText(r, c);
-            width = std::max(width, measure_ ? measure_(r, c, text) : int32_t(text.size()) * 7 + 6);
+            const int32_t textWidth =
+                measure_ ? measure_(r, c, text) : int32_t(text.size()) * 7 + 6;
+            width = std::max(width, textWidth + cellButtonsWidth(r, c));
         }
         colWidths_[c] = width;
     }
@@ -764,7 +794,7 @@ bool GridModel::startEdit() {
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (s.isReadOnly() || kind == CellKind::Static || kind == CellKind::Check ||
         kind == CellKind::PushButton || kind == CellKind::ExpandEdit ||
-        !inCounts(curRow_, curCol_)) {
+        kind == CellKind::BitmapText || !inCounts(curRow_, curCol_)) {
         return false;
     }
     editing_ = true;
@@ -1110,6 +1140,36 @@ void GridModel::clickExpandButton(int32_t r, int32_t c) {
         expandButtonOf(r, c) != ExpandButton::None) {
         onExpandButton(r, c);
     }
+}
+
+void GridModel::setBitmapTextPictures(int32_t first, int32_t second, int32_t third) {
+    bitmapPictures_ = {first};
+    for (int32_t picture : {second, third}) {
+        if (picture != 0) {
+            bitmapPictures_.push_back(picture);
+        }
+    }
+    notifyStructure();
+}
+
+int32_t GridModel::cellButtonsWidth(int32_t r, int32_t c) const {
+    switch (kindOf(r, c)) {
+    case CellKind::ExpandEdit:
+        return kExpandButtonSize + kCellButtonGap;
+    case CellKind::BitmapText:
+        return int32_t(bitmapPictures_.size()) * kPictureButtonSize + kCellButtonGap;
+    default:
+        return 0;
+    }
+}
+
+void GridModel::clickBitmapButton(int32_t r, int32_t c, int32_t button) {
+    if (!inCounts(r, c) || kindOf(r, c) != CellKind::BitmapText || button < 0 ||
+        button >= int32_t(bitmapPictures_.size()) || !style(r, c).enabled.value_or(true) ||
+        !setCurrentCell(r, c)) {
+        return;
+    }
+    onButtonClicked(r, c);
 }
 
 GridPageRows GridModel::rowsBelow(int32_t r, int32_t c) const {

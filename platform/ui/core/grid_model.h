@@ -43,6 +43,7 @@ enum class CellKind : uint8_t {
     Password,   // typed in plain, shown masked
     ButtonEdit, // an edit with a button at its right
     ExpandEdit, // a static text with an expand button at its left
+    BitmapText, // a static text with picture buttons in front of it
 };
 
 // Cell control ids the windows put into styles.
@@ -63,11 +64,23 @@ inline constexpr int32_t kCellMacMask = 11;
 inline constexpr int32_t kCellPassword = 52519;   // our own id for password cells
 inline constexpr int32_t kCellButtonEdit = 52520; // our own id for the "Port" button edit
 inline constexpr int32_t kCellExpandEdit = 184;
+inline constexpr int32_t kCellBitmapText = 52521; // our own id for the picture-button text
+
+// The picture buttons of a bitmap-text cell sit side by side this far from the cell's left
+// edge, vertically centred; the text follows them after the same gap.
+inline constexpr int32_t kCellButtonGap = 3;
+inline constexpr int32_t kPictureButtonSize = 16;
+// The expand button of an expand-edit cell is this wide.
+inline constexpr int32_t kExpandButtonSize = 11;
 
 // The expand button of an expand-edit cell.
 enum class ExpandButton : uint8_t { None, Collapsed, Expanded };
 
 CellKind cellKindOf(int32_t control);
+// The picture an expand button shows in each state.
+int32_t expandButtonPicture(ExpandButton button);
+// The rectangles of count buttons of the given size in a cell, each clipped to the cell.
+std::vector<PixelRect> cellButtonRects(const PixelRect& cell, int32_t count, int32_t size);
 
 struct NumberFormat {
     bool fixed = false; // false: the value as stored
@@ -338,6 +351,15 @@ public:
     // The expand button of an expand-edit cell; onExpandButton acts on it.
     ExpandButton expandButtonOf(int32_t r, int32_t c) const { return expandButtonState(r, c); }
     void clickExpandButton(int32_t r, int32_t c);
+    // The pictures of the grid's bitmap-text buttons: a first, and a second and a third where
+    // not 0.
+    void setBitmapTextPictures(int32_t first, int32_t second = 0, int32_t third = 0);
+    const std::vector<int32_t>& bitmapTextPictures() const { return bitmapPictures_; }
+    // The width a cell's buttons add in front of its text (0 for cells without any).
+    int32_t cellButtonsWidth(int32_t r, int32_t c) const;
+    // A picture button of a bitmap-text cell (0 the first): the cell becomes current and
+    // onButtonClicked runs. Disabled cells and buttons the cell lacks do nothing.
+    void clickBitmapButton(int32_t r, int32_t c, int32_t button);
     // The rows below r down to the next row whose cell in column c is not empty (last < first
     // when there are none).
     GridPageRows rowsBelow(int32_t r, int32_t c) const;
@@ -436,6 +458,7 @@ private:
     ChildGridFactory childFactory_;
     std::map<int32_t, std::unique_ptr<GridModel>> children_;
     std::set<int32_t> expandOff_;
+    std::vector<int32_t> bitmapPictures_;
     GridModel* parent_ = nullptr;
     int32_t parentRow_ = -1;
     int32_t curRow_ = 1;

@@ -202,7 +202,9 @@ void pushTree(QTreeWidget* tree, const ControlState& s) {
             node->setData(0, Qt::UserRole, int(shown->size()));
             shown->push_back(node);
         }
-        tree->expandAll();
+    }
+    for (size_t i = 0; i < shown->size(); ++i) {
+        (*shown)[i]->setExpanded(s.items[i].expanded);
     }
     if (s.selection >= 0 && size_t(s.selection) < shown->size()) {
         tree->setCurrentItem((*shown)[size_t(s.selection)]);
@@ -336,6 +338,12 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
         connect(tree, &QTreeWidget::itemSelectionChanged, this, [&c, id, tree] {
             const QList<QTreeWidgetItem*> picked = tree->selectedItems();
             c.userSelect(id, picked.isEmpty() ? -1 : picked.front()->data(0, Qt::UserRole).toInt());
+        });
+        connect(tree, &QTreeWidget::itemExpanded, this, [&c, id](QTreeWidgetItem* item) {
+            c.userExpand(id, item->data(0, Qt::UserRole).toInt(), true);
+        });
+        connect(tree, &QTreeWidget::itemCollapsed, this, [&c, id](QTreeWidgetItem* item) {
+            c.userExpand(id, item->data(0, Qt::UserRole).toInt(), false);
         });
     } else if (auto* tabs = qobject_cast<VetoTabBar*>(w)) {
         tabs->onRequest = [this, id](int index) {

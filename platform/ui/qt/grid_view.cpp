@@ -1,5 +1,6 @@
 #include "ui/qt/grid_view.h"
 
+#include "ui/core/splash.h"
 #include "ui/qt/grid_find_dialog.h"
 #include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
@@ -28,7 +29,7 @@ namespace {
 
 // Child grid views carry this property; their view keeps them over model resets.
 constexpr const char* kChildGridView = "tbxChildGridView";
-// The expand button at the left of a row heading.
+// The expand button at the left of a row heading, and of an expand-edit cell.
 constexpr int kExpandButtonWidth = 15;
 // The button at the right of a button-edit cell.
 constexpr int kCellButtonWidth = 18;
@@ -48,6 +49,20 @@ QPixmap expandButton(bool expanded, bool enabled) {
         painter.drawLine(5, 2, 5, 8);
     }
     return button;
+}
+
+// The picture an expand-edit cell's button shows, at its own size clipped to a button of the
+// given height (its lower part kept when the button is lower); the drawn box where the
+// programs registered no picture.
+QPixmap expandEditPicture(ExpandButton state, int height) {
+    const QPixmap picture(toQt(imagePath(expandButtonPicture(state))));
+    if (picture.isNull()) {
+        return state == ExpandButton::None ? QPixmap()
+                                           : expandButton(state == ExpandButton::Expanded, true);
+    }
+    const int shown = std::min(picture.height(), height);
+    return picture.copy(0, picture.height() - shown, std::min(picture.width(), kExpandButtonSize),
+                        shown);
 }
 
 // Scroll bar actions the grid hears of: forward is right or down.
@@ -198,12 +213,12 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
         if (c == 0 && r > 0 && grid_.hasChildGrids()) {
             return QVariant(expandButton(grid_.isRowExpanded(r), grid_.expandEnabled(r)));
         }
-        const ExpandButton button = grid_.kindOf(r, c) == CellKind::ExpandEdit
-                                        ? grid_.expandButtonOf(r, c)
-                                        : ExpandButton::None;
-        return button == ExpandButton::None
-                   ? QVariant()
-                   : QVariant(expandButton(button == ExpandButton::Expanded, true));
+        if (grid_.kindOf(r, c) != CellKind::ExpandEdit) {
+            return QVariant();
+        }
+        const QPixmap picture =
+            expandEditPicture(grid_.expandButtonOf(r, c), grid_.shownRowHeight(r));
+        return picture.isNull() ? QVariant() : QVariant(picture);
     }
     const CellStyle s = grid_.style(r, c);
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
@@ -246,7 +261,8 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
     const CellStyle s = grid_.style(r, index.column());
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (!s.isReadOnly() && kind != CellKind::Static && kind != CellKind::Check &&
-        kind != CellKind::PushButton && kind != CellKind::ExpandEdit) {
+        kind != CellKind::PushButton && kind != CellKind::ExpandEdit &&
+        kind != CellKind::BitmapText) {
         f |= Qt::ItemIsEditable;
     }
     return f;
@@ -337,6 +353,10 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex&) const {
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
     const int32_t r = gridRowAt(index);
+    if (r >= 0 && grid_.kindOf(r, index.column()) == CellKind::BitmapText) {
+        paintBitmapText(painter, option, index);
+        return;
+    }
     if (r < 0 || grid_.kindOf(r, index.column()) != CellKind::ButtonEdit) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -349,6 +369,24 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     button.text = QStringLiteral("...");
     button.state = option.state & QStyle::State_Enabled;
     QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+}
+
+void GridDelegate::paintBitmapText(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    const int32_t r = gridRowAt(index);
+    QStyleOptionViewItem text = option;
+    text.rect.setLeft(option.rect.left() + grid_.cellButtonsWidth(r, index.column()));
+    QStyledItemDelegate::paint(painter, text, index);
+    const std::vector<int32_t>& pictures = grid_.bitmapTextPictures();
+    const std::vector<PixelRect> buttons =
+        cellButtonRects(pixelRect(option.rect), int32_t(pictures.size()), kPictureButtonSize);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const QRect button = qtRect(buttons[i]);
+        painter->save();
+        painter->setClipRect(button);
+        painter->drawPixmap(button.topLeft(), QPixmap(toQt(imagePath(pictures[i]))));
+        painter->restore();
+    }
 }
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
@@ -774,6 +812,21 @@ void GridView::mousePressEvent(QMouseEvent* event) {
         point.x() - visualRect(at).left() < kExpandButtonWidth) {
         grid_.clickExpandButton(r, at.column());
         return;
+    }
+    if (event->button() == Qt::LeftButton && r >= 0 &&
+        grid_.kindOf(r, at.column()) == CellKind::BitmapText) {
+        const std::vector<PixelRect> buttons =
+            cellButtonRects(pixelRect(visualRect(at)), int32_t(grid_.bitmapTextPictures().size()),
+                            kPictureButtonSize);
+        const auto hit = std::ranges::find_if(
+            buttons, [&](const PixelRect& b) { return qtRect(b).contains(point); });
+        if (hit != buttons.end()) {
+            setFocus(); // an open editor leaves first and may refuse
+            if (!grid_.editorActive()) {
+                grid_.clickBitmapButton(r, at.column(), int32_t(hit - buttons.begin()));
+            }
+            return;
+        }
     }
     if (event->button() == Qt::LeftButton && r >= 0 &&
         grid_.kindOf(r, at.column()) == CellKind::ButtonEdit &&

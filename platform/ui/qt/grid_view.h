@@ -83,7 +83,8 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
-    // Button-edit cells show their button at the right, beside the text or the editor.
+    // Button-edit cells show their button at the right, beside the text or the editor;
+    // bitmap-text cells their pictures in front of the text.
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
@@ -94,6 +95,8 @@ public:
 
 private:
     bool tryCommit(QWidget* editor, EndEditHint hint);
+    void paintBitmapText(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const;
     GridModel& grid_;
     bool committing_ = false;
 };

@@ -310,6 +310,37 @@ TEST(ControlSet, SpinArrowsReportTheirDirectionAndSpeedUpWhenHeld) {
     EXPECT_EQ(log, (std::vector<std::string>{"up", "change", "down", "change", "down"}));
 }
 
+TEST(ControlSet, TreesTellOfTheSelectionBeforeItMovesAndOfItemsTheUserOpens) {
+    ControlSet c;
+    c.add(698, ControlKind::Tree);
+    const int32_t portA = c.addItem(698, "Port A", 0);
+    c.addItem(698, "010.000.000.000", 0, portA);
+    const int32_t portB = c.addItem(698, "Port B", 1);
+    const int32_t net = c.addItem(698, "192.168.001.000", 0, portB);
+    std::vector<std::string> log;
+    c.on(698, Notify::SelChanging, [&](const ControlEvent&) {
+        log.push_back("leaving " + std::to_string(c.selection(698)));
+    });
+    c.on(698, Notify::SelChange,
+         [&](const ControlEvent&) { log.push_back("at " + std::to_string(c.selection(698))); });
+    c.on(698, Notify::ItemExpanded, [&](const ControlEvent& e) {
+        const bool open = c.state(698).items[size_t(e.other)].expanded;
+        log.push_back((open ? "opened " : "closed ") + std::to_string(e.other));
+    });
+    EXPECT_TRUE(c.state(698).items[size_t(portA)].expanded); // items show their children
+    c.setSelection(698, 1);                                  // from code: nothing raised
+    c.userSelect(698, net);
+    c.userSelect(698, net); // the same item: nothing is left
+    c.userExpand(698, portB, false);
+    c.userExpand(698, portB, false); // closed already
+    c.userExpand(698, 9, false);     // no such item
+    c.userExpand(698, portB, true);
+    c.setEnabled(698, false);
+    c.userExpand(698, portA, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"leaving 1", "at 3", "at 3", "closed 2", "opened 2"}));
+    EXPECT_TRUE(c.state(698).items[size_t(portA)].expanded);
+}
+
 TEST(ControlSet, TreeItemsKeepTheirParentsAndDataAndOnlyTheUserRaisesAChange) {
     ControlSet c;
     c.add(698, ControlKind::Tree);

@@ -275,6 +275,60 @@ TEST(GridCells, ExpandEditButtonsHideAndShowTheRowsOfTheirBlock) {
     EXPECT_EQ(grid.striped, (std::vector<int32_t>{2, 5, 2, 2}));
 }
 
+TEST(GridCells, ExpandButtonsShowOnePicturePerState) {
+    EXPECT_EQ(expandButtonPicture(ExpandButton::None), 287);
+    EXPECT_EQ(expandButtonPicture(ExpandButton::Collapsed), 284);
+    EXPECT_EQ(expandButtonPicture(ExpandButton::Expanded), 285);
+}
+
+TEST(GridCells, BitmapTextButtonsWidenTheCellAndReachTheButtonHook) {
+    HookedGrid grid;
+    grid.setColStyle(1, styled<&CellStyle::control>(kCellBitmapText));
+    grid.setColStyle(2, styled<&CellStyle::control>(kCellExpandEdit));
+    grid.setBitmapTextPictures(301, 0, 303); // a missing second picture is left out
+    EXPECT_EQ(grid.bitmapTextPictures(), (std::vector<int32_t>{301, 303}));
+    EXPECT_EQ(grid.kindOf(2, 1), CellKind::BitmapText);
+    grid.setCurrentCell(2, 1);
+    EXPECT_FALSE(grid.startEdit()); // a static text
+
+    grid.setBitmapTextPictures(301);
+    for (int32_t c = 1; c <= 3; ++c) {
+        grid.setValue(1, c, "abcd");
+    }
+    grid.fitColWidths({1, 1, 1, 3}, false);
+    EXPECT_EQ(grid.colWidth(1), grid.colWidth(3) + 19); // one picture button
+    EXPECT_EQ(grid.colWidth(2), grid.colWidth(3) + 14); // the expand button
+
+    grid.clickBitmapButton(3, 1, 0);
+    EXPECT_EQ(grid.currentRow(), 3);
+    EXPECT_EQ(grid.selectionAtButton.size(), 1u);
+    grid.clickBitmapButton(4, 1, 1); // the cell has one button only
+    grid.clickBitmapButton(4, 1, -1);
+    grid.clickBitmapButton(4, 3, 0); // not a bitmap-text cell
+    grid.setCellStyle(4, 1, styled<&CellStyle::enabled>(false));
+    grid.clickBitmapButton(4, 1, 0);
+    EXPECT_EQ(grid.selectionAtButton.size(), 1u);
+    EXPECT_EQ(grid.currentRow(), 3);
+}
+
+TEST(GridCells, CellButtonsSitSideBySideCentredAndClippedToTheCell) {
+    struct Case {
+        PixelRect cell;
+        int32_t count;
+        int32_t size;
+        std::vector<PixelRect> rects;
+    };
+    const Case cases[] = {
+        {{10, 20, 100, 40}, 2, 16, {{13, 22, 29, 38}, {29, 22, 45, 38}}},
+        {{10, 20, 100, 31}, 1, 11, {{13, 20, 24, 31}}}, // exactly as high: top stays
+        {{10, 20, 100, 30}, 1, 16, {{13, 20, 29, 30}}}, // lower than the button: clipped
+        {{0, 0, 30, 20}, 2, 16, {{3, 2, 19, 18}, {19, 2, 30, 18}}}, // narrow: clipped
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(cellButtonRects(k.cell, k.count, k.size), k.rects);
+    }
+}
+
 TEST(GridFind, FindRepeatAndReplaceWalkTheCellsAfterTheCurrentOne) {
     HookedGrid grid;
     grid.setValue(1, 2, "eth1");

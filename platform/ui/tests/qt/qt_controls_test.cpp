@@ -411,6 +411,42 @@ TEST(QtControls, SpinArrowsGoThroughTheModelWithItsAcceleration) {
     EXPECT_EQ(ups, 1);
 }
 
+TEST(QtControls, TreeReportsTheUsersOpeningAndClosingButNotTheCodes) {
+    ControlSet c;
+    c.add(698, ControlKind::Tree);
+    const int32_t portA = c.addItem(698, "Port A", 0);
+    c.addItem(698, "010.000.000.000", 0, portA);
+    const int32_t portB = c.addItem(698, "Port B", 1);
+    c.addItem(698, "192.168.001.000", 0, portB);
+    std::vector<std::string> log;
+    c.on(698, Notify::SelChanging, [&](const ControlEvent&) {
+        log.push_back("leaving " + std::to_string(c.selection(698)));
+    });
+    c.on(698, Notify::ItemExpanded, [&](const ControlEvent& e) {
+        const bool open = c.state(698).items[size_t(e.other)].expanded;
+        log.push_back((open ? "opened " : "closed ") + std::to_string(e.other));
+    });
+    ShownForm form(c);
+    auto* tree = find<QTreeWidget>(form.host, 698);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(log.empty()); // showing the opened items raises nothing
+
+    tree->setFocus();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(tree->topLevelItem(0)).center());
+    QTest::keyClick(tree, Qt::Key_Left);
+    EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(c.state(698).items[size_t(portA)].expanded);
+
+    c.addItem(698, "192.168.002.000", 0, portB); // rebuilt from code: Port A stays closed
+    EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
+    QTest::keyClick(tree, Qt::Key_Right);
+    EXPECT_TRUE(c.state(698).items[size_t(portA)].expanded);
+    EXPECT_EQ(log, (std::vector<std::string>{"leaving -1", "closed 0", "opened 0"}));
+}
+
 TEST(QtControls, TreeShowsItemsUnderTheirParentsAndReportsTheUsersChoice) {
     ControlSet c;
     c.add(698, ControlKind::Tree);

@@ -1,6 +1,8 @@
 #include "ui/core/clipboard.h"
+#include "ui/core/splash.h"
 #include "ui/qt/grid_find_dialog.h"
 #include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -285,6 +288,75 @@ TEST_F(QtGridHooksTest, ExpandEditButtonsDrawTheirStateAndFoldTheirBlock) {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
                       QPoint(cell.left() + 6, cell.center().y()));
     EXPECT_FALSE(view.isRowHidden(5));
+}
+
+namespace {
+
+// Registers a picture of one colour, or of two halves (upper, lower) one above the other.
+void registerPicture(const QTemporaryDir& dir, int32_t id, QSize size, QColor upper, QColor lower) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(upper);
+    QPainter(&picture).fillRect(0, size.height() / 2, size.width(), size.height(), lower);
+    const QString file = dir.filePath(QString::number(id) + QStringLiteral(".png"));
+    ASSERT_TRUE(picture.save(file));
+    registerImage(id, fromQt(file));
+}
+
+} // namespace
+
+TEST_F(QtGridHooksTest, BitmapTextCellsDrawTheirPicturesAndPressTheButtonUnderTheMouse) {
+    struct ButtonGrid : WatchedGrid {
+        std::vector<std::pair<int32_t, int32_t>> pressed;
+        void onButtonClicked(int32_t r, int32_t c) override { pressed.emplace_back(r, c); }
+    };
+    QTemporaryDir dir;
+    registerPicture(dir, 3101, {16, 16}, Qt::red, Qt::red);
+    registerPicture(dir, 3102, {16, 16}, Qt::blue, Qt::blue);
+    ButtonGrid buttons;
+    buttons.setColStyle(1, withControl(kCellBitmapText));
+    buttons.setBitmapTextPictures(3101, 3102);
+    buttons.setValue(2, 1, "rate");
+    GridView own(buttons, nullptr);
+    own.resize(500, 300);
+    own.show();
+    QApplication::setActiveWindow(&own);
+    const QModelIndex at = own.model()->index(2, 1);
+    EXPECT_FALSE(own.model()->flags(at) & Qt::ItemIsEditable);
+    const QRect cell = own.visualRect(at);
+    const QImage shown = own.viewport()->grab().toImage();
+    const QPoint first(cell.left() + 3 + 8, cell.center().y());
+    const QPoint second = first + QPoint(16, 0);
+    EXPECT_EQ(QColor(shown.pixel(first)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(second)), QColor(Qt::blue));
+
+    QTest::mouseClick(own.viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(buttons.pressed, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}}));
+    EXPECT_EQ(buttons.currentRow(), 2);
+    QTest::mouseClick(own.viewport(), Qt::LeftButton, {},
+                      QPoint(cell.right() - 4, cell.center().y()));
+    EXPECT_EQ(buttons.pressed.size(), 1u); // the text has no button
+}
+
+TEST_F(QtGridHooksTest, ExpandEditButtonsShowTheProgramsPicturesLowerPartFirst) {
+    QTemporaryDir dir;
+    registerPicture(dir, 284, {11, 11}, Qt::blue, Qt::blue);
+    registerPicture(dir, 285, {11, 60}, Qt::green, Qt::yellow); // taller than the row
+    registerPicture(dir, 287, {11, 11}, Qt::gray, Qt::gray);
+    grid.setColStyle(1, withControl(kCellExpandEdit));
+    grid.setValue(4, 1, "block");
+    grid.setValue(7, 1, "next");
+    auto picture = [&](int32_t r) {
+        return view.model()->data(view.model()->index(r, 1), Qt::DecorationRole).value<QPixmap>();
+    };
+    const QImage shown = picture(4).toImage();
+    EXPECT_EQ(shown.size(), QSize(11, grid.shownRowHeight(4)));
+    EXPECT_EQ(QColor(shown.pixel(5, 0)), QColor(Qt::yellow));
+    EXPECT_EQ(QColor(picture(6).toImage().pixel(5, 5)), QColor(Qt::gray)); // no block below
+    grid.clickExpandButton(4, 1);
+    EXPECT_EQ(QColor(picture(4).toImage().pixel(5, 5)), QColor(Qt::blue));
+    for (int32_t id : {284, 285, 287}) {
+        registerImage(id, ""); // the other tests draw the plain button
+    }
 }
 
 TEST_F(QtGridHooksTest, TheFindDialogSearchesAndReplacesThroughTheGrid) {
