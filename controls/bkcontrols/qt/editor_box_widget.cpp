@@ -1,5 +1,7 @@
 #include "editor_box_widget.h"
 
+#include "ui/qt/qt_text.h"
+
 #include <QKeyEvent>
 
 namespace bkcontrols::qt {
@@ -57,7 +59,7 @@ void EditorBoxWidget::controlChanged(tbxui::ControlId, tbxui::Property) { mirror
 
 void EditorBoxWidget::mirror() {
     const tbxui::ControlState& s = box_.constituent().state(EditorBox::kText);
-    const QString text = QString::fromLatin1(s.text.data(), qsizetype(s.text.size()));
+    const QString text = tbxui::qt::toQt(s.text);
     if (this->text() != text) {
         setText(text);
     }
@@ -80,8 +82,8 @@ void EditorBoxWidget::keyPressEvent(QKeyEvent* event) {
         ascii = 8;
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         ascii = 13;
-    } else if (!event->text().isEmpty() && event->text()[0].unicode() < 256) {
-        ascii = static_cast<int16_t>(event->text()[0].unicode());
+    } else if (!event->text().isEmpty()) {
+        ascii = static_cast<uint8_t>(tbxui::qt::codePageCharOf(event->text()[0]).value_or(0));
     }
     if (ascii != 0) {
         box_.keyPress(ascii);
@@ -104,8 +106,8 @@ void EditorBoxWidget::focusOutEvent(QFocusEvent* event) {
 // Composed text bypasses the key filter in a plain line edit; here it goes through it.
 void EditorBoxWidget::inputMethodEvent(QInputMethodEvent* event) {
     for (QChar c : event->commitString()) {
-        if (c.unicode() < 256) {
-            box_.keyPress(static_cast<int16_t>(c.unicode()));
+        if (const auto byte = tbxui::qt::codePageCharOf(c)) {
+            box_.keyPress(static_cast<uint8_t>(*byte));
         }
     }
     event->accept();

@@ -2,6 +2,7 @@
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,7 +16,7 @@ bool widgetApplicationRunning() {
 
 CalculatorView::CalculatorView(CalculatorWindow& window, tbxui::IClipboard& clipboard)
     : window_(window) {
-    setWindowTitle(QString::fromStdString(window.title()));
+    setWindowTitle(tbxui::qt::toQt(window.title()));
     auto* layout = new QHBoxLayout(this);
     auto* binder = new tbxui::qt::ControlBinder(window.controls(), this);
     layout->addWidget(binder->buildForm(this));

@@ -3,6 +3,7 @@
 #include "hex_printer.h"
 
 #include "tbxctrls/exports.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/services.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ namespace {
 QFont qfont(const FontSpec& shape, bool bold) {
     QFont f = QApplication::font();
     if (!shape.face.empty()) {
-        f = QFont(QString::fromLatin1(shape.face.c_str()));
+        f = QFont(tbxui::qt::toQt(shape.face));
         f.setStyleHint(QFont::TypeWriter);
         f.setFixedPitch(true);
     }
@@ -42,7 +43,7 @@ QColor colour(uint32_t bgr) {
 } // namespace
 
 int32_t QtFontMeasure::charWidth(const FontSpec& font, bool bold, uint8_t c) const {
-    return QFontMetrics(qfont(font, bold)).horizontalAdvance(QChar(char16_t(c)));
+    return QFontMetrics(qfont(font, bold)).horizontalAdvance(QChar(tbxui::codePageToUnicode(c)));
 }
 
 int32_t QtFontMeasure::lineHeight(const FontSpec& font) const {
@@ -93,10 +94,9 @@ uint8_t typedChar(const QKeyEvent& event) {
         return key >= Qt::Key_A && key <= Qt::Key_Z ? uint8_t(key - Qt::Key_A + 1) : 0;
     }
     const QString text = event.text();
-    if (text.isEmpty() || text[0].unicode() > 255 || text[0].unicode() < 32) {
-        return 0;
-    }
-    return uint8_t(text[0].unicode());
+    const uint8_t byte =
+        text.isEmpty() ? 0 : uint8_t(tbxui::qt::codePageCharOf(text[0]).value_or(0));
+    return byte < 32 ? 0 : byte;
 }
 
 // ---- byte editor ----
@@ -154,8 +154,8 @@ bool HexEditorWidget::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         if (editor_->tipsEnabled()) {
             const std::string& tip = editor_->needTip();
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                               QString::fromLatin1(tip.c_str()), this);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tbxui::qt::toQt(tip),
+                               this);
         }
         return true;
     }
@@ -195,8 +195,10 @@ void HexEditorWidget::paintEvent(QPaintEvent*) {
         const HexStyle normalStyle = e.defaultPalette().normal;
         if (e.showOffset()) {
             cell(x, y, 4 * m.cw + m.separatorWidth, normalStyle,
-                 QString::fromLatin1(e.offsetLabel(uint32_t(line)).c_str()) +
-                     (e.offsetSeparator() != 0 ? QChar(char16_t(e.offsetSeparator())) : QChar()),
+                 tbxui::qt::toQt(e.offsetLabel(uint32_t(line))) +
+                     (e.offsetSeparator() != 0
+                          ? QChar(tbxui::codePageToUnicode(e.offsetSeparator()))
+                          : QChar()),
                  Qt::AlignLeft);
             x += 4 * m.cw + m.separatorWidth;
             cell(x, y, m.gw, normalStyle, {}, Qt::AlignLeft);
@@ -210,7 +212,7 @@ void HexEditorWidget::paintEvent(QPaintEvent*) {
                 const int gap = wide ? m.gw : m.sw;
                 const HexStyle g = e.gapStyle(uint32_t(offset), false, current);
                 const QString mark = !wide && e.spaceChar() >= 32
-                                         ? QString(QChar(char16_t(e.spaceChar())))
+                                         ? QString(QChar(tbxui::codePageToUnicode(e.spaceChar())))
                                          : QString();
                 cell(x, y, gap, g, mark, Qt::AlignHCenter);
                 x += gap;
@@ -236,7 +238,7 @@ void HexEditorWidget::paintEvent(QPaintEvent*) {
                 QString ch(' ');
                 if (offset < e.size()) {
                     const uint8_t b = e.data()[size_t(offset)];
-                    ch = QChar(char16_t(b < 32 ? '.' : b));
+                    ch = QChar(tbxui::codePageToUnicode(b < 32 ? '.' : b));
                 }
                 cell(x, y, m.aw, e.cellStyle(uint32_t(offset), true), ch, Qt::AlignHCenter);
                 x += m.aw;
@@ -327,8 +329,8 @@ bool Ip4Widget::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         if (window_->tooltip()) {
             const std::string& tip = window_->needTip();
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                               QString::fromLatin1(tip.c_str()), this);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tbxui::qt::toQt(tip),
+                               this);
         }
         return true;
     }

@@ -1,5 +1,7 @@
 #include "hex_printer.h"
 
+#include "ui/qt/qt_text.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -10,6 +12,9 @@
 #include <QVBoxLayout>
 
 namespace tbxctrls::qt {
+
+using tbxui::qt::fromQt;
+using tbxui::qt::toQt;
 
 QtHexPrinter::QtHexPrinter(QWidget* owner) : owner_(owner) { printer_.setFullPage(true); }
 
@@ -32,8 +37,8 @@ std::optional<PrintRequest> QtHexPrinter::choose(bool showDialog, bool allowSele
         }
         request.selectionOnly = printer_.printRange() == QPrinter::Selection;
     }
-    request.printer = printer_.printerName().toStdString().substr(0, 32);
-    request.port = printer_.outputFileName().toStdString();
+    request.printer = fromQt(printer_.printerName()).substr(0, 32);
+    request.port = fromQt(printer_.outputFileName());
     return request;
 }
 
@@ -47,10 +52,9 @@ public:
         : QDialog(owner) {
         setWindowTitle(QApplication::applicationName());
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(QString::fromStdString(title), this));
-        layout->addWidget(new QLabel(QString::fromStdString(request.printer), this));
-        layout->addWidget(
-            new QLabel(QStringLiteral("on %1").arg(QString::fromStdString(request.port)), this));
+        layout->addWidget(new QLabel(toQt(title), this));
+        layout->addWidget(new QLabel(toQt(request.printer), this));
+        layout->addWidget(new QLabel(QStringLiteral("on %1").arg(toQt(request.port)), this));
         page_ = new QLabel(this);
         layout->addWidget(page_);
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -71,7 +75,7 @@ PrintOutcome QtHexPrinter::print(const PrintRequest& request, const std::string&
     cancelled_ = false;
     StatusBox status(owner_, request, docTitle, cancelled_);
     status.show();
-    printer_.setDocName(QString::fromStdString(docTitle));
+    printer_.setDocName(toQt(docTitle));
     QPainter painter;
     if (!painter.begin(&printer_)) {
         return PrintOutcome::Failed;
@@ -111,7 +115,7 @@ PrintOutcome QtHexPrinter::print(const PrintRequest& request, const std::string&
         int x = dpiX;
         for (const PrintRun& run : line) {
             painter.setFont(run.bold ? bold : normal);
-            const QString text = QString::fromLatin1(run.text.data(), qsizetype(run.text.size()));
+            const QString text = toQt(run.text);
             const int width = QFontMetrics(painter.font(), &printer_).horizontalAdvance(text);
             painter.fillRect(QRect(x, y - fontHeight, width, fontHeight),
                              run.grey ? QColor(0xE0, 0xE0, 0xE0) : QColor(Qt::white));

@@ -18,6 +18,24 @@ void addRecentFileCommands(CommandTable& commands, DocumentManager& documents,
         };
         commands.add(std::move(c));
     }
+    addRecentFileRange(commands, documents, std::move(running));
+}
+
+void addRecentFileRange(CommandTable& commands, const DocumentManager& documents,
+                        std::function<bool()> running) {
+    CommandRange range;
+    range.first = ID_FILE_MRU_FIRST;
+    range.last = ID_FILE_MRU_LAST;
+    range.fill = [&documents, running = std::move(running)] {
+        MenuTemplate items = recentFileMenuItems(documents);
+        if (running && running()) {
+            for (MenuItem& item : items) {
+                item.greyed = true;
+            }
+        }
+        return items;
+    };
+    commands.addRange(std::move(range));
 }
 
 MenuTemplate recentFileMenuItems(const DocumentManager& documents) {

@@ -1,5 +1,7 @@
 #include "ui/qt/keys.h"
 
+#include "ui/qt/qt_text.h"
+
 #include <QKeyEvent>
 
 #include <array>
@@ -53,7 +55,7 @@ int32_t virtualKeyOf(const QKeyEvent& event) {
 
 KeyPress keyPressOf(const QKeyEvent& event) {
     const QString text = event.text();
-    const char ch = text.size() == 1 && text.at(0).unicode() < 256 ? char(text.at(0).unicode()) : 0;
+    const char ch = text.size() == 1 ? codePageCharOf(text.at(0)).value_or(0) : 0;
     return KeyPress{virtualKeyOf(event), ch, (event.modifiers() & Qt::ShiftModifier) != 0,
                     (event.modifiers() & Qt::ControlModifier) != 0};
 }

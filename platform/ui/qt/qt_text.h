@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,15 @@ inline std::string fromQt(const QString& text) {
         out += char(unicodeToCodePage(c.unicode()));
     }
     return out;
+}
+
+// One typed character as its code-page byte; nothing for a character the code page lacks.
+inline std::optional<char> codePageCharOf(QChar c) {
+    const uint8_t byte = unicodeToCodePage(c.unicode());
+    if (byte == '?' && c != QLatin1Char('?')) {
+        return std::nullopt;
+    }
+    return char(byte);
 }
 
 inline QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }

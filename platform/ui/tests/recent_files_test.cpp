@@ -58,3 +58,43 @@ TEST(RecentFiles, MenuShowsNumberedEntriesOrOneGreyedItem) {
     EXPECT_EQ(two[1].text, "&2 /p/a.tbx");
     EXPECT_FALSE(two[1].greyed);
 }
+
+TEST(RecentFiles, FileMenuRunShowsTheListAsItIsNowAndGreysItWhileRunning) {
+    OpenedDocument doc;
+    DocumentManager docs(doc);
+    CommandTable commands;
+    bool running = false;
+    addRecentFileCommands(commands, docs, [&] { return running; });
+    const MenuTemplate file{menuCommand(57601, "&Open..."), menuSeparator(),
+                            menuCommand(ID_FILE_MRU_FIRST, "Recent File"), menuSeparator(),
+                            menuCommand(57665, "E&xit")};
+    auto shown = [&] {
+        MenuTemplate m = file;
+        applyCommandStates(m, commands);
+        std::vector<std::pair<std::string, bool>> out; // text, greyed
+        for (const MenuItem& item : m) {
+            out.emplace_back(item.isSeparator() ? "-" : item.text, item.greyed);
+        }
+        return out;
+    };
+    using Items = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(shown(), (Items{{"&Open...", false},
+                              {"-", false},
+                              {"Recent File", true},
+                              {"-", false},
+                              {"E&xit", false}}));
+    docs.setRecentFiles({"/p/b.tbx", "/p/a.tbx"});
+    EXPECT_EQ(shown(), (Items{{"&Open...", false},
+                              {"-", false},
+                              {"&1 /p/b.tbx", false},
+                              {"&2 /p/a.tbx", false},
+                              {"-", false},
+                              {"E&xit", false}}));
+    running = true;
+    EXPECT_EQ(shown(), (Items{{"&Open...", false},
+                              {"-", false},
+                              {"&1 /p/b.tbx", true},
+                              {"&2 /p/a.tbx", true},
+                              {"-", false},
+                              {"E&xit", false}}));
+}

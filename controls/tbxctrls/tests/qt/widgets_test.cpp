@@ -8,8 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -114,6 +117,37 @@ TEST_F(QtControls, PrintingWritesPagesAndCancelStops) {
     EXPECT_EQ(printer.pagesPrinted(), 1);
     tbxctrls::windowDestroyed(&printer);
     QFile::remove(file);
+}
+
+} // namespace
+
+namespace {
+
+// Bytes 0x80-0x9F are the code page's own characters (0x80 is the euro sign), both ways.
+TEST_F(QtControls, ByteEditorShowsAndTakesCodePageCharacters) {
+    HexEditorWidget hex;
+    hex.resize(640, 120);
+    hex.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hex));
+
+    TbxHexWndSetEnableTips(&hex, 1);
+    TbxHexWndSetTipMessage(&hex, "\x80 5 \x93ok\x94");
+    QHelpEvent tip(QEvent::ToolTip, QPoint(4, 4), hex.mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(&hex, &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral(u"\u20AC 5 \u201Cok\u201D"));
+
+    const uint8_t frame[4] = {0x41, 0x41, 0x41, 0x41};
+    TbxHexWndSetData(&hex, frame, 4);
+    TbxHexWndSetCursorOffset(&hex, 0, 0, 1);
+    hex.setFocus();
+    for (char16_t c : {u'\u20AC', u'\u2122', u'\u4E00'}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(&hex, &press);
+    }
+    const uint8_t* data = TbxHexWndGetData(&hex);
+    EXPECT_EQ(data[0], 0x80);
+    EXPECT_EQ(data[1], 0x99);
+    EXPECT_EQ(data[2], 0x41); // a character the code page lacks is not typed
 }
 
 } // namespace

@@ -29,6 +29,20 @@ TEST(QtKeys, VirtualKeyNumbersOfQtKeys) {
     }
 }
 
+// The typed character is its code-page byte; one the code page lacks types nothing.
+TEST(QtKeys, TypedCharacterIsItsCodePageByte) {
+    struct Row {
+        char16_t typed;
+        char ch;
+    };
+    for (const Row& r :
+         {Row{u'a', 'a'}, Row{u'?', '?'}, Row{u'\u00E9', '\xE9'}, Row{u'\u20AC', '\x80'},
+          Row{u'\u2122', '\x99'}, Row{u'\u0080', 0}, Row{u'\u4E00', 0}}) {
+        const QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, {}, QString(QChar(r.typed)));
+        EXPECT_EQ(keyPressOf(e).ch, r.ch) << int(r.typed);
+    }
+}
+
 TEST(QtKeys, FilteredEditTakesAKeypadDigitAndRefusesALetter) {
     MemoryDesktop d;
     installDesktop(&d);
