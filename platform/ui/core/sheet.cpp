@@ -43,6 +43,7 @@ bool tabDragStarted(int32_t pressX, int32_t pressY, int32_t x, int32_t y) {
 
 int32_t Sheet::addPage(Page& page) {
     pages_.push_back(&page);
+    items_.push_back({page.caption()});
     const auto index = int32_t(pages_.size() - 1);
     tabs_.push_back(index);
     notifyTabs();
@@ -143,11 +144,20 @@ int32_t Sheet::tabOfPage(int32_t page) const {
     return it == tabs_.end() ? -1 : int32_t(it - tabs_.begin());
 }
 
+void Sheet::setTabItem(int32_t page, TabItem item) {
+    items_.at(size_t(page)) = std::move(item);
+    if (tabOfPage(page) >= 0) {
+        notifyTabs();
+    }
+}
+
 void Sheet::hideTab(int32_t page) {
     const int32_t tab = tabOfPage(page);
     if (tab < 0 || tabs_.size() == 1) {
         return;
     }
+    std::string& text = items_[size_t(page)].text;
+    text.resize(std::min(text.size(), kSavedTabText));
     tabs_.erase(tabs_.begin() + tab);
     notifyTabs();
     if (active_ == page) {

@@ -109,8 +109,20 @@ struct PageSequence {
 // with the count of numbers taken left as it was.
 PageSequence parsePageSequence(std::string_view text, int32_t pages);
 
+// What a tab shows: its text, an image number in the sheet's image list (-1 none) and the
+// caller's value.
+struct TabItem {
+    std::string text;
+    int32_t image = -1;
+    int64_t data = 0;
+    friend bool operator==(const TabItem&, const TabItem&) = default;
+};
+
 class Sheet {
 public:
+    // A hidden tab's saved item keeps this much of its text.
+    static constexpr size_t kSavedTabText = 260;
+
     using MoveHook = std::function<void(int32_t target, int32_t source)>;
 
     // Pages are owned by the caller and must outlive the sheet.
@@ -139,8 +151,13 @@ public:
     const std::vector<int32_t>& tabOrder() const { return tabs_; }
     void setTabOrder(std::vector<int32_t> order);
     int32_t tabOfPage(int32_t page) const;
+    // A page's tab item; a new page's tab shows its caption.
+    const TabItem& tabItem(int32_t page) const { return items_.at(size_t(page)); }
+    void setTabItem(int32_t page, TabItem item);
+    // Hiding saves the tab's item (text cut to kSavedTabText); showing re-inserts the tab at
+    // the end with that item.
     void hideTab(int32_t page);
-    void showTab(int32_t page); // re-inserted at the end
+    void showTab(int32_t page);
     // Drag rule: pre-move hook (target, source), move, the moved tab selected, then the
     // post-move hook posted to the UI thread, so it runs once the move has returned.
     // Answers the tab position the page ended at, or -1 when nothing moved.
@@ -159,6 +176,7 @@ private:
     void notifyTabs();
 
     std::vector<Page*> pages_;
+    std::vector<TabItem> items_; // per page
     std::vector<int32_t> tabs_;
     int32_t active_ = -1;
     bool enabled_ = true;

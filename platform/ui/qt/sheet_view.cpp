@@ -5,6 +5,7 @@
 #include "ui/qt/widgets.h"
 
 #include <QLayout>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@ SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
     layout->addWidget(stack_, 1);
     bar_->onRequest = [this](int tab) { sheet_.setActivePage(sheet_.tabOrder().at(size_t(tab))); };
     bar_->onMove = [this](int source, int target) { sheet_.moveTab(source, target); };
+    addPageKeys();
     sheet_.addObserver(this);
     for (int32_t i = 0; i < sheet_.pageCount(); ++i) {
         if (sheet_.pageRealised(i)) {
@@ -33,6 +35,40 @@ SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
 SheetView::~SheetView() {
     sheet_.removeObserver(this);
     binders_.clear();
+}
+
+namespace {
+
+struct PageKey {
+    QKeyCombination key;
+    int step;
+};
+constexpr PageKey kPageKeys[] = {
+    {Qt::CTRL | Qt::Key_Tab, 1},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+    {Qt::CTRL | Qt::Key_PageDown, 1},
+    {Qt::CTRL | Qt::Key_PageUp, -1},
+};
+
+} // namespace
+
+void SheetView::addPageKeys() {
+    for (const PageKey& k : kPageKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(k.key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = k.step] { stepPage(step); });
+    }
+}
+
+void SheetView::stepPage(int step) {
+    const auto tabs = int32_t(sheet_.tabOrder().size());
+    if (tabs < 2) {
+        return;
+    }
+    const int32_t from = std::max(sheet_.tabOfPage(sheet_.activePage()), 0);
+    const int32_t to = (from + step + tabs) % tabs; // the keys go round
+    sheet_.setActivePage(sheet_.tabOrder()[size_t(to)]);
 }
 
 void SheetView::setPageInset(int inset) {
@@ -75,7 +111,9 @@ void SheetView::tabsChanged() {
         bar_->removeTab(0);
     }
     for (int32_t page : sheet_.tabOrder()) {
-        bar_->addTab(toQt(sheet_.page(page).caption()));
+        const TabItem& item = sheet_.tabItem(page);
+        const int tab = bar_->addTab(toQt(item.text));
+        bar_->setTabData(tab, QVariant::fromValue(qint64(item.data)));
     }
     if (sheet_.activePage() >= 0) {
         activeChanged(sheet_.activePage());

@@ -37,6 +37,11 @@ public:
     void pageRealised(int32_t page) override;
 
 private:
+    // Ctrl+Tab / Ctrl+PgDn and Ctrl+Shift+Tab / Ctrl+PgUp step through the tabs, asking the
+    // current page first like a click does.
+    void addPageKeys();
+    void stepPage(int step);
+
     Sheet& sheet_;
     PageFactory factory_;
     VetoTabBar* bar_;

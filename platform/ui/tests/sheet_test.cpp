@@ -76,6 +76,24 @@ TEST_F(SheetTest, HiddenTabComesBackAtTheEnd) {
     EXPECT_EQ(sheet.tabOrder(), (std::vector<int32_t>{0, 2, 1}));
 }
 
+TEST_F(SheetTest, HiddenTabKeepsItsItem) {
+    EXPECT_EQ(sheet.tabItem(2), (TabItem{"Extra", -1, 0})); // a new tab shows the caption
+    const std::string longText(300, 'L');
+    const struct {
+        std::string text;
+        std::string kept;
+    } rows[] = {{"Multicast", "Multicast"},
+                {std::string(260, 'M'), std::string(260, 'M')},
+                {longText, longText.substr(0, 260)}};
+    for (const auto& row : rows) {
+        sheet.setTabItem(2, {row.text, 5, 0x1234'5678'9ALL});
+        sheet.hideTab(2);
+        sheet.showTab(2);
+        EXPECT_EQ(sheet.tabOrder().back(), 2);
+        EXPECT_EQ(sheet.tabItem(2), (TabItem{row.kept, 5, 0x1234'5678'9ALL})) << row.text.size();
+    }
+}
+
 TEST_F(SheetTest, MovedTabFollowsTheDragRuleAndIsSelected) {
     general.controls().setText(IDC_TEST_NAME, "x");
     std::vector<std::string> hooks;

@@ -79,6 +79,57 @@ TEST_F(QtSheetTest, RefusedPageChangeKeepsTheTabForClickAndKeyboard) {
     EXPECT_EQ(spin->value(), 60);
 }
 
+TEST_F(QtSheetTest, PageKeysAskThePageAndGoRound) {
+    Page third("Third");
+    sheet.addPage(third);
+    SheetView view(sheet);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    VetoTabBar* bar = view.tabBar();
+    auto* name = view.pageWidget(0)->findChild<QLineEdit*>(controlName(samples::IDC_TEST_NAME));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } refused[] = {{Qt::Key_Tab, Qt::ControlModifier},
+                   {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+                   {Qt::Key_PageDown, Qt::ControlModifier},
+                   {Qt::Key_PageUp, Qt::ControlModifier}};
+    for (const auto& k : refused) {
+        prompt.answer(IDOK);
+        QTest::keyClick(name, k.key, k.modifiers);
+        EXPECT_EQ(bar->currentIndex(), 0) << k.key;
+        EXPECT_EQ(sheet.activePage(), 0) << k.key;
+        EXPECT_EQ(shownPage(view), view.pageWidget(0)) << k.key;
+    }
+    EXPECT_EQ(prompt.asked.size(), std::size(refused)); // every key asked the page
+
+    QTest::keyClicks(name, "Back to back");
+    QTest::keyClick(name, Qt::Key_PageUp, Qt::ControlModifier); // from the first to the last
+    EXPECT_EQ(sheet.activePage(), 2);
+    EXPECT_EQ(bar->currentIndex(), 2);
+    QTest::keyClick(bar, Qt::Key_Tab, Qt::ControlModifier); // from the last to the first
+    EXPECT_EQ(sheet.activePage(), 0);
+    QTest::keyClick(bar, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(sheet.activePage(), 1);
+    EXPECT_EQ(shownPage(view), view.pageWidget(1));
+}
+
+TEST_F(QtSheetTest, ShownAgainTabBringsItsTextAndDataToTheEnd) {
+    Page third("Third");
+    sheet.addPage(third);
+    SheetView view(sheet);
+    sheet.setTabItem(0, {"Setup", 2, 77});
+    sheet.hideTab(0);
+    sheet.showTab(0);
+    VetoTabBar* bar = view.tabBar();
+    ASSERT_EQ(bar->count(), 3);
+    EXPECT_EQ(bar->tabText(2), QStringLiteral("Setup"));
+    EXPECT_EQ(bar->tabData(2).toLongLong(), 77);
+}
+
 TEST_F(QtSheetTest, DraggingTheSelectedTabMovesIt) {
     Page third("Third");
     sheet.addPage(third);
