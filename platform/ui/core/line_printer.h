@@ -2,7 +2,10 @@
 // on request, and no blank page at the end of the job.
 #pragma once
 
+#include "ui/core/printer.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,5 +49,36 @@ public:
     std::vector<std::vector<std::string>> pages;
     int32_t ended = 0;
 };
+
+// The font of printed lines: a face and a height in 0.01 mm (also the height of a line).
+struct LineFont {
+    std::string face;
+    int32_t height = 0;
+};
+
+// Draws the lines of a LinePrinter on a print canvas, one inch in from each edge of the page;
+// bold lines in the bold weight of the same font.
+class CanvasLineSink : public ILineSink {
+public:
+    CanvasLineSink(IPrintCanvas& canvas, LineFont font);
+    int32_t pageHeight() const; // the printable height inside the margins
+    int32_t lineHeight() const { return font_.height; }
+
+    void startPage(int32_t page) override;
+    void printLine(int32_t y, std::string_view text, bool bold) override;
+    void endPage() override;
+
+private:
+    IPrintCanvas& canvas_;
+    LineFont font_;
+};
+
+// Writes the lines of a job; false aborts the job.
+using LineSource = std::function<bool(LinePrinter&)>;
+
+// A job of lines on the current printer. True when it was completed; false when the source or
+// the printer aborted it (the printer then drops the job).
+bool printLines(IPrintService& printer, const std::string& documentName, const LineFont& font,
+                const LineSource& write);
 
 } // namespace tbxui
