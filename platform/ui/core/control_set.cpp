@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <stdexcept>
 
 namespace tbxui {
@@ -658,6 +660,10 @@ int32_t ControlSet::radioIndex(ControlId firstId) const {
 
 void ControlSet::setRange(ControlId id, int64_t minValue, int64_t maxValue) {
     ControlState& s = mut(id);
+    if (s.buddy != 0) {
+        minValue = std::clamp<int64_t>(minValue, INT32_MIN, INT32_MAX);
+        maxValue = std::clamp<int64_t>(maxValue, INT32_MIN, INT32_MAX);
+    }
     s.minValue = std::min(minValue, maxValue);
     s.maxValue = std::max(minValue, maxValue);
     changed(id, Property::Range);
@@ -679,6 +685,7 @@ void ControlSet::setValue(ControlId id, int64_t value) {
     if (applyValue(id, value) && regime_ == Regime::Forms) {
         fire(id, Notify::Change);
     }
+    showInBuddy(id);
 }
 
 void ControlSet::setIpFieldRange(ControlId id, int32_t field, uint8_t low, uint8_t high) {
@@ -838,6 +845,9 @@ void ControlSet::userClick(ControlId id, bool shift) {
         return;
     }
     bool changedNow = true;
+    if (s.kind == ControlKind::Static && !s.notify && !s.hyperlink) {
+        return; // a plain static takes no clicks
+    }
     if (s.kind == ControlKind::Check) {
         applyCheck(id, s.tristate ? (s.check + 1) % 3 : (s.check == 1 ? 0 : 1));
     } else if (s.kind == ControlKind::Radio) {
@@ -862,14 +872,47 @@ int64_t ControlSet::spinStep(ControlId id, int64_t heldMs) const {
     return step;
 }
 
+void ControlSet::setBuddy(ControlId spin, ControlId edit) {
+    state(edit); // an unknown edit is an error
+    ControlState& s = mut(spin);
+    s.buddy = edit;
+    setRange(spin, s.minValue, s.maxValue);
+}
+
+// The number the buddy edit shows, or the spin's own value when it shows none.
+int64_t ControlSet::buddyValue(ControlId id) const {
+    const ControlState& s = state(id);
+    if (s.buddy == 0) {
+        return s.value;
+    }
+    const std::string& text = state(s.buddy).text;
+    uint64_t number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() ||
+        number > uint64_t(INT64_MAX)) {
+        return s.value;
+    }
+    return int64_t(number);
+}
+
+void ControlSet::showInBuddy(ControlId id) {
+    const ControlState& s = state(id);
+    if (s.buddy != 0 && state(s.buddy).text != std::to_string(s.value)) {
+        setText(s.buddy, std::to_string(s.value));
+    }
+}
+
 void ControlSet::userSpin(ControlId id, int64_t delta) {
     if (!state(id).enabled || delta == 0) {
         return;
     }
     fire(id, delta > 0 ? Notify::SpinUp : Notify::SpinDown);
-    if (applyValue(id, state(id).value + delta)) {
+    const int64_t from = buddyValue(id);
+    const int64_t to = delta > INT64_MAX - from ? INT64_MAX : from + delta;
+    if (applyValue(id, to)) {
         fire(id, Notify::Change);
     }
+    showInBuddy(id);
 }
 
 void ControlSet::userSetValue(ControlId id, int64_t value) {

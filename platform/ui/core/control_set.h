@@ -138,6 +138,10 @@ struct ControlState {
     std::string name; // the name focus-out rules compare ("CommandOK"); may be empty
     // Statics: the resource number of the bitmap or icon shown instead of the text (0: none).
     int32_t picture = 0;
+    bool notify = false; // statics: a click raises Click (as hyperlinks do)
+    // Spins: the edit that shows the value (0: none). The edit may hold more than the spin,
+    // whose own range stays within 32 signed bits.
+    ControlId buddy = 0;
 };
 
 // The typed characters of a masked text, literals left out ("00-1A-..." gives "001A...").
@@ -272,6 +276,9 @@ public:
     int32_t radioIndex(ControlId firstId) const;
     void setRange(ControlId id, int64_t minValue, int64_t maxValue);
     void setAcceleration(ControlId id, std::vector<SpinAccel> acceleration);
+    // Pairs a spin with the edit that shows its value: the arrows step from the edit's number
+    // and write the result back into it; the spin's range is held to 32 signed bits.
+    void setBuddy(ControlId spin, ControlId edit);
     // The step of one press of an arrow held for heldMs.
     int64_t spinStep(ControlId id, int64_t heldMs) const;
     void setValue(ControlId id, int64_t value);
@@ -334,6 +341,8 @@ private:
     bool applyCheck(ControlId id, int32_t check);
     bool applyValue(ControlId id, int64_t value);
     bool applyEditFilter(ControlId id, const KeyPress& key);
+    int64_t buddyValue(ControlId id) const;
+    void showInBuddy(ControlId id);
     void moveFocus(ControlId id, std::string_view takerName);
     std::vector<ControlId> groupOf(ControlId id) const;
 

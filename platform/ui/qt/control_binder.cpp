@@ -51,6 +51,9 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         if (s.hyperlink) {
             return new HyperLinkLabel(parent);
         }
+        if (s.notify) {
+            return new ClickLabel(parent);
+        }
         return new QLabel(parent);
     case ControlKind::Button:
         return new QPushButton(parent);
@@ -153,6 +156,9 @@ void pushList(QListWidget* list, const ControlState& s) {
             row->setCheckState(item.check == 2   ? Qt::PartiallyChecked
                                : item.check == 1 ? Qt::Checked
                                                  : Qt::Unchecked);
+        }
+        if (!item.enabled) {
+            row->setFlags(row->flags() & ~Qt::ItemIsEnabled); // greyed
         }
         row->setSelected(s.multiSelect && item.selected);
     }
@@ -280,6 +286,8 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
                 [&c, id, lines] { c.userType(id, fromLines(lines->toPlainText())); });
     } else if (auto* link = qobject_cast<HyperLinkLabel*>(w)) {
         connect(link, &HyperLinkLabel::clicked, this, [this, id] { controls_.userClick(id); });
+    } else if (auto* cell = qobject_cast<ClickLabel*>(w)) {
+        connect(cell, &ClickLabel::clicked, this, [this, id] { controls_.userClick(id); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         connect(button, &QAbstractButton::clicked, this, [this, id] {
             controls_.userClick(id, (lastModifiers_ & Qt::ShiftModifier) != 0);
@@ -462,6 +470,7 @@ void ControlBinder::push(ControlId id) {
     } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
         spin->setRange(s.minValue, s.maxValue);
         spin->setValue(s.value);
+        spin->setArrowsOnly(s.buddy != 0); // paired with an edit that shows the number
     } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
         const Date d = parseDate(s.text).value_or(today());
         date->setDate(QDate(d.year, d.month, d.day));

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -105,6 +106,14 @@ void WideSpinBox::setRange(int64_t min, int64_t max) {
     setValue(value_);
 }
 
+void WideSpinBox::setArrowsOnly(bool only) {
+    bothArrows_ = only;
+    lineEdit()->setVisible(!only);
+    const int arrows = style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    setMaximumWidth(only ? arrows : QWIDGETSIZE_MAX);
+}
+
 void WideSpinBox::mousePressEvent(QMouseEvent* event) {
     held_.start(); // auto-repeated steps count from here
     QAbstractSpinBox::mousePressEvent(event);
@@ -154,6 +163,9 @@ QValidator::State WideSpinBox::validate(QString& input, int&) const {
 }
 
 QAbstractSpinBox::StepEnabled WideSpinBox::stepEnabled() const {
+    if (bothArrows_) {
+        return StepUpEnabled | StepDownEnabled;
+    }
     StepEnabled e = StepNone;
     if (value_ > min_) {
         e |= StepDownEnabled;
@@ -249,6 +261,13 @@ void HyperLinkLabel::leaveEvent(QEvent* event) {
 }
 
 void HyperLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         emit clicked();

@@ -50,6 +50,10 @@ public:
     // The owner applies the steps itself (the spin only reports them, with how long the arrow
     // has been held).
     void setSteppedByOwner(bool owner) { steppedByOwner_ = owner; }
+    // Only the arrows show (the number shows in a paired edit) and both stay usable whatever
+    // the value: the owner keeps it in range.
+    void setArrowsOnly(bool only);
+    bool arrowsOnly() const { return bothArrows_; }
 
 signals:
     void userChanged(qint64 value);
@@ -66,6 +70,7 @@ protected:
 private:
     void commitText();
     bool steppedByOwner_ = false;
+    bool bothArrows_ = false;
     QElapsedTimer held_; // since the arrow was pressed
     int64_t value_ = 0;
     int64_t min_ = 0;
@@ -111,6 +116,19 @@ private:
     void paintColour();
     QColor link_;
     bool hovered_ = false;
+};
+
+// A static that reports a left click on it (cells the user toggles by clicking).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 } // namespace tbxui::qt

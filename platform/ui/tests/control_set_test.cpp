@@ -368,3 +368,54 @@ TEST(ControlSet, TreeItemsKeepTheirParentsAndDataAndOnlyTheUserRaisesAChange) {
     EXPECT_EQ(c.itemCount(698), 0);
     EXPECT_EQ(c.selection(698), -1);
 }
+
+TEST(ControlSet, BuddySpinStepsFromTheEditAndStopsAtTheTopOfItsRange) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit, "5");
+    c.add(2, ControlKind::Spin);
+    c.setBuddy(2, 1);
+    c.setRange(2, 1, 4294967295LL); // the spin's own range stays within 32 signed bits
+    EXPECT_EQ(c.state(2).maxValue, 2147483647);
+    c.setAcceleration(2, {{1000, 100}});
+    int edits = 0;
+    c.on(1, Notify::Change, [&](const ControlEvent&) { ++edits; });
+    struct Case {
+        const char* typed;
+        int64_t delta;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"5", 1, "6"},
+        {"5", c.spinStep(2, 1500) * -1, "1"}, // held: steps of 100, down to the bottom
+        {"2147483600", 100, "2147483647"},    // the spin stops at INT_MAX
+        {"3000000000", -1, "2147483647"},     // an edit above the spin's range
+        {"4294967295", 1, "2147483647"},      // the top of the edit's own range
+        {"x", 1, "2147483647"},               // no number: from the spin's own value
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.typed);
+        c.userType(1, tc.typed);
+        c.userSpin(2, tc.delta);
+        EXPECT_EQ(c.text(1), tc.shown);
+    }
+    // The edit holds values above INT_MAX that the spin cannot reach.
+    c.userType(1, "4294967295");
+    EXPECT_EQ(c.text(1), "4294967295");
+    edits = 0;
+    c.setValue(2, 7); // the code's value shows in the edit, which reports the change
+    EXPECT_EQ(c.text(1), "7");
+    EXPECT_EQ(edits, 1);
+}
+
+TEST(ControlSet, OnlyStaticsThatNotifyReportClicks) {
+    ControlSet c;
+    c.add(1, ControlKind::Static, "plain");
+    c.add(2, ControlKind::Static, "cell").notify = true;
+    c.add(3, ControlKind::Static, "link").hyperlink = true;
+    std::vector<ControlId> clicked;
+    for (ControlId id : {1, 2, 3}) {
+        c.on(id, Notify::Click, [&](const ControlEvent& e) { clicked.push_back(e.id); });
+        c.userClick(id);
+    }
+    EXPECT_EQ(clicked, (std::vector<ControlId>{2, 3}));
+}
