@@ -1,3 +1,4 @@
+#include "ui/core/splash.h"
 #include "ui/qt/bar_views.h"
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/qt_text.h"
@@ -63,11 +64,67 @@ TEST(QtBars, ToolButtonsAndStatusPanelsFollowTheirModels) {
     StatusBar status(2);
     StatusBarView statusView(status);
     status.setText(1, "Connections = 3");
-    status.setPicture(0, 153);
     auto* panel1 = statusView.findChild<QLabel*>(QStringLiteral("panel1"));
     EXPECT_EQ(panel1->text(), QStringLiteral("Connections = 3"));
-    EXPECT_EQ(statusView.findChild<QLabel*>(QStringLiteral("panel0"))->property("picture").toInt(),
-              153);
+}
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// A one-colour picture registered under a resource number.
+void registerFilled(const QTemporaryDir& dir, int32_t id, QColor colour) {
+    const QString file = dir.filePath(QStringLiteral("%1.png").arg(id));
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(file));
+    registerImage(id, fromQt(file));
+}
+
+} // namespace
+
+TEST(QtBars, StatusPanelPictureIsPaintedAtOnceBesideItsText) {
+    QTemporaryDir dir;
+    registerFilled(dir, 151, Qt::green);
+    registerFilled(dir, 153, Qt::red);
+    StatusBar status(2);
+    StatusBarView view(status);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* picture = view.findChild<QLabel*>(QStringLiteral("picture1"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isHidden());
+    PaintCounter counter;
+    picture->installEventFilter(&counter);
+
+    const struct {
+        int32_t picture;
+        const char* text;
+        QColor colour;
+    } kStates[] = {{151, "Connected", Qt::green}, {153, "Disconnected", Qt::red}};
+    for (const auto& state : kStates) {
+        const int before = counter.paints;
+        status.setText(1, state.text);
+        status.setPicture(1, state.picture);
+        // No event loop between: the new picture is already on screen.
+        EXPECT_GT(counter.paints, before) << state.picture;
+        ASSERT_FALSE(picture->pixmap().isNull()) << state.picture;
+        EXPECT_EQ(picture->pixmap().toImage().pixelColor(8, 8), state.colour);
+        EXPECT_FALSE(picture->isHidden());
+        EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("panel1"))->text(),
+                  QString::fromLatin1(state.text));
+    }
+    status.setPicture(1, 0);
+    EXPECT_TRUE(picture->isHidden());
+    EXPECT_TRUE(picture->pixmap().isNull());
 }
 
 TEST(QtBars, ShortcutItemsAndGroupButtonsAnswerTheirPlaces) {
