@@ -120,6 +120,9 @@ ToolBarView::ToolBarView(ToolBar& tools, QWidget* parent) : QToolBar(parent), to
 ToolBarView::~ToolBarView() { tools_.removeObserver(this); }
 
 void ToolBarView::barChanged() {
+    if (tools_.images() != nullptr) {
+        setIconSize(QSize(tools_.images()->size(), tools_.images()->size()));
+    }
     for (const ToolButton& b : tools_.buttons()) {
         const QString key = toQt(b.key);
         if (b.textBox) {
@@ -142,6 +145,7 @@ void ToolBarView::barChanged() {
             action->setObjectName(key);
             connect(action, &QAction::triggered, this, [this, k = b.key] { tools_.click(k); });
         }
+        action->setIcon(tools_.images() != nullptr ? iconOf(*tools_.images(), b.image) : QIcon());
         action->setToolTip(toQt(b.toolTip));
         action->setEnabled(b.enabled);
         action->setVisible(b.visible);

@@ -177,3 +177,30 @@ TEST(QtBars, ItemPicturesComeFromTheImageListWithTheKeyColourClear) {
     ShortcutBarView view(bar);
     EXPECT_FALSE(view.list()->item(0)->icon().isNull());
 }
+
+TEST(QtBars, ToolButtonsShowThePicturesOfTheirImageList) {
+    QTemporaryDir dir;
+    registerFilled(dir, 151, Qt::green);
+    registerFilled(dir, 153, Qt::red);
+    ImageList images(16, Rgb{128, 128, 128});
+    images.addResource(151);
+    images.addResource(153);
+    ToolBar tools;
+    tools.addButton("Connect", "Connect to the chassis", 0);
+    tools.addButton("Disconnect", "Disconnect from the chassis", 1);
+    ToolBarView view(tools);
+    auto* disconnect = view.findChild<QAction*>(QStringLiteral("Disconnect"));
+    EXPECT_TRUE(disconnect->icon().isNull());
+
+    tools.setImages(&images);
+    const QImage shown = disconnect->icon().pixmap(16, 16).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(view.findChild<QAction*>(QStringLiteral("Connect"))
+                  ->icon()
+                  .pixmap(16, 16)
+                  .toImage()
+                  .pixelColor(8, 8),
+              QColor(Qt::green));
+    EXPECT_EQ(view.iconSize(), QSize(16, 16));
+}
