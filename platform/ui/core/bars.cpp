@@ -144,6 +144,11 @@ void ToolBar::setVisible(std::string_view key, bool visible) {
     }
 }
 
+void ToolBar::setImages(const ImageList* images) {
+    images_ = images;
+    changed();
+}
+
 void ToolBar::click(std::string_view key) {
     const ToolButton* b = find(key);
     if (b != nullptr && !b->textBox && b->enabled && b->visible && onClick) {

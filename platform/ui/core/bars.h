@@ -133,11 +133,15 @@ public:
     // The user pressed a button: onClick gets its key, unless the button is disabled.
     void click(std::string_view key);
     std::function<void(const std::string& key)> onClick;
+    // The pictures the buttons' image numbers index (the caller's list; nullptr: none).
+    void setImages(const ImageList* images);
+    const ImageList* images() const { return images_; }
 
 private:
     const ToolButton* find(std::string_view key) const;
     ToolButton* find(std::string_view key);
     std::vector<ToolButton> buttons_;
+    const ImageList* images_ = nullptr;
 };
 
 // A tool bar of commands: buttons bound to command ids and separators (id 0) in resource order.

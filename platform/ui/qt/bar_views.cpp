@@ -1,10 +1,12 @@
 #include "ui/qt/bar_views.h"
 
+#include "ui/core/splash.h"
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/qt_text.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -118,6 +120,9 @@ ToolBarView::ToolBarView(ToolBar& tools, QWidget* parent) : QToolBar(parent), to
 ToolBarView::~ToolBarView() { tools_.removeObserver(this); }
 
 void ToolBarView::barChanged() {
+    if (tools_.images() != nullptr) {
+        setIconSize(QSize(tools_.images()->size(), tools_.images()->size()));
+    }
     for (const ToolButton& b : tools_.buttons()) {
         const QString key = toQt(b.key);
         if (b.textBox) {
@@ -140,6 +145,7 @@ void ToolBarView::barChanged() {
             action->setObjectName(key);
             connect(action, &QAction::triggered, this, [this, k = b.key] { tools_.click(k); });
         }
+        action->setIcon(tools_.images() != nullptr ? iconOf(*tools_.images(), b.image) : QIcon());
         action->setToolTip(toQt(b.toolTip));
         action->setEnabled(b.enabled);
         action->setVisible(b.visible);
@@ -190,10 +196,20 @@ void CommandToolBarView::barChanged() {
 
 StatusBarView::StatusBarView(StatusBar& status, QWidget* parent)
     : QStatusBar(parent), status_(status) {
+    // A panel is its picture (hidden while it has none) followed by its text.
     for (int32_t i = 0; i < status_.panelCount(); ++i) {
-        auto* label = new QLabel(this);
+        auto* box = new QWidget(this);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* picture = new QLabel(box);
+        picture->setObjectName(QStringLiteral("picture%1").arg(i));
+        picture->setProperty("picture", 0);
+        picture->hide();
+        auto* label = new QLabel(box);
         label->setObjectName(QStringLiteral("panel%1").arg(i));
-        addPermanentWidget(label, i == 0 ? 1 : 0);
+        row->addWidget(picture);
+        row->addWidget(label, 1);
+        addPermanentWidget(box, i == 0 ? 1 : 0);
     }
     status_.addObserver(this);
     barChanged();
@@ -203,11 +219,19 @@ StatusBarView::~StatusBarView() { status_.removeObserver(this); }
 
 void StatusBarView::barChanged() {
     for (int32_t i = 0; i < status_.panelCount(); ++i) {
-        auto* label = findChild<QLabel*>(QStringLiteral("panel%1").arg(i));
         const StatusPanel& p = status_.panel(i);
+        auto* label = findChild<QLabel*>(QStringLiteral("panel%1").arg(i));
         label->setText(toQt(p.text));
-        label->setToolTip(toQt(p.toolTip));
-        label->setProperty("picture", p.picture);
+        label->parentWidget()->setToolTip(toQt(p.toolTip));
+        auto* picture = findChild<QLabel*>(QStringLiteral("picture%1").arg(i));
+        if (picture->property("picture").toInt() == p.picture) {
+            continue;
+        }
+        // A new picture is painted at once, not when the event loop comes round.
+        picture->setProperty("picture", p.picture);
+        picture->setPixmap(p.picture != 0 ? QPixmap(toQt(imagePath(p.picture))) : QPixmap());
+        picture->setVisible(p.picture != 0);
+        picture->repaint();
     }
 }
 

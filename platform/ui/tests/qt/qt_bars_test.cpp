@@ -1,3 +1,4 @@
+#include "ui/core/splash.h"
 #include "ui/qt/bar_views.h"
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/qt_text.h"
@@ -63,11 +64,67 @@ TEST(QtBars, ToolButtonsAndStatusPanelsFollowTheirModels) {
     StatusBar status(2);
     StatusBarView statusView(status);
     status.setText(1, "Connections = 3");
-    status.setPicture(0, 153);
     auto* panel1 = statusView.findChild<QLabel*>(QStringLiteral("panel1"));
     EXPECT_EQ(panel1->text(), QStringLiteral("Connections = 3"));
-    EXPECT_EQ(statusView.findChild<QLabel*>(QStringLiteral("panel0"))->property("picture").toInt(),
-              153);
+}
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// A one-colour picture registered under a resource number.
+void registerFilled(const QTemporaryDir& dir, int32_t id, QColor colour) {
+    const QString file = dir.filePath(QStringLiteral("%1.png").arg(id));
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(file));
+    registerImage(id, fromQt(file));
+}
+
+} // namespace
+
+TEST(QtBars, StatusPanelPictureIsPaintedAtOnceBesideItsText) {
+    QTemporaryDir dir;
+    registerFilled(dir, 151, Qt::green);
+    registerFilled(dir, 153, Qt::red);
+    StatusBar status(2);
+    StatusBarView view(status);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* picture = view.findChild<QLabel*>(QStringLiteral("picture1"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isHidden());
+    PaintCounter counter;
+    picture->installEventFilter(&counter);
+
+    const struct {
+        int32_t picture;
+        const char* text;
+        QColor colour;
+    } kStates[] = {{151, "Connected", Qt::green}, {153, "Disconnected", Qt::red}};
+    for (const auto& state : kStates) {
+        const int before = counter.paints;
+        status.setText(1, state.text);
+        status.setPicture(1, state.picture);
+        // No event loop between: the new picture is already on screen.
+        EXPECT_GT(counter.paints, before) << state.picture;
+        ASSERT_FALSE(picture->pixmap().isNull()) << state.picture;
+        EXPECT_EQ(picture->pixmap().toImage().pixelColor(8, 8), state.colour);
+        EXPECT_FALSE(picture->isHidden());
+        EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("panel1"))->text(),
+                  QString::fromLatin1(state.text));
+    }
+    status.setPicture(1, 0);
+    EXPECT_TRUE(picture->isHidden());
+    EXPECT_TRUE(picture->pixmap().isNull());
 }
 
 TEST(QtBars, ShortcutItemsAndGroupButtonsAnswerTheirPlaces) {
@@ -119,4 +176,31 @@ TEST(QtBars, ItemPicturesComeFromTheImageListWithTheKeyColourClear) {
     bar.setGroupImages(0, &large, nullptr);
     ShortcutBarView view(bar);
     EXPECT_FALSE(view.list()->item(0)->icon().isNull());
+}
+
+TEST(QtBars, ToolButtonsShowThePicturesOfTheirImageList) {
+    QTemporaryDir dir;
+    registerFilled(dir, 151, Qt::green);
+    registerFilled(dir, 153, Qt::red);
+    ImageList images(16, Rgb{128, 128, 128});
+    images.addResource(151);
+    images.addResource(153);
+    ToolBar tools;
+    tools.addButton("Connect", "Connect to the chassis", 0);
+    tools.addButton("Disconnect", "Disconnect from the chassis", 1);
+    ToolBarView view(tools);
+    auto* disconnect = view.findChild<QAction*>(QStringLiteral("Disconnect"));
+    EXPECT_TRUE(disconnect->icon().isNull());
+
+    tools.setImages(&images);
+    const QImage shown = disconnect->icon().pixmap(16, 16).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(view.findChild<QAction*>(QStringLiteral("Connect"))
+                  ->icon()
+                  .pixmap(16, 16)
+                  .toImage()
+                  .pixelColor(8, 8),
+              QColor(Qt::green));
+    EXPECT_EQ(view.iconSize(), QSize(16, 16));
 }
