@@ -68,6 +68,24 @@ CellKind cellKindOf(int32_t control) {
     return CellKind::Edit;
 }
 
+const EditFilter* cellEditFilter(int32_t control) {
+    static const IpAddressFilter ipv4(false);
+    static const IpAddressFilter ipv6(true);
+    switch (control) {
+    case kCellIpv4:
+        return &ipv4;
+    case kCellIpv6:
+        return &ipv6;
+    default:
+        return nullptr;
+    }
+}
+
+size_t cellEditLimit(int32_t control) {
+    const auto* ip = dynamic_cast<const IpAddressFilter*>(cellEditFilter(control));
+    return ip != nullptr ? ip->limit() : 0;
+}
+
 int32_t expandButtonPicture(ExpandButton button) {
     return std::ranges::find(kExpandPictures, button, &ButtonPicture::state)->picture;
 }
@@ -838,6 +856,32 @@ bool GridModel::endEdit() {
     return true;
 }
 
+KeyResult GridModel::editorKey(const KeyPress& key, EditBuffer& edit) const {
+    const EditFilter* filter = cellEditFilter(style(curRow_, curCol_).control.value_or(kCellEdit));
+    return filter != nullptr && editing_ ? filter->key(key, edit) : KeyResult::Take;
+}
+
+bool GridModel::transferEditorText() {
+    std::string stored = editorText_;
+    if (!editing_ || !storeValue(curRow_, curCol_, stored, kStoreTyped)) {
+        return false;
+    }
+    const bool own = autoTransaction("Typing");
+    setValue(curRow_, curCol_, stored);
+    if (own) {
+        commitTransaction();
+    }
+    return true;
+}
+
+void GridModel::refreshEditor() {
+    if (editing_) {
+        editorText_ = value(curRow_, curCol_);
+        notifyCells({curRow_, curCol_, curRow_, curCol_});
+        notifyCurrent();
+    }
+}
+
 void GridModel::cancelEdit() {
     if (editing_) {
         editing_ = false;
@@ -935,6 +979,16 @@ int32_t GridModel::pasteAtCurrent(std::string_view text) {
 
 bool GridModel::canPaste(bool clipboardHasText) {
     return clipboardHasText && !editing_ && onCanPaste();
+}
+
+std::string GridModel::cutCells(const CellRange& range) {
+    std::string text = copyText(range);
+    const bool own = autoTransaction("Cut");
+    clearCells(range);
+    if (own) {
+        commitTransaction();
+    }
+    return text;
 }
 
 PixelRect GridModel::printRect(const PixelRect& page) const {

@@ -3,6 +3,7 @@
 // virtual hooks; the view only shows the model and reports what the user did.
 #pragma once
 
+#include "ui/core/edit_filters.h"
 #include "ui/core/owner_windows.h"
 #include "ui/core/ui_types.h"
 
@@ -77,6 +78,10 @@ inline constexpr int32_t kExpandButtonSize = 11;
 enum class ExpandButton : uint8_t { None, Collapsed, Expanded };
 
 CellKind cellKindOf(int32_t control);
+// The key filter of a cell control's editor (nullptr: the editor takes every key) and the
+// longest text the editor takes (0: no limit).
+const EditFilter* cellEditFilter(int32_t control);
+size_t cellEditLimit(int32_t control);
 // The picture an expand button shows in each state.
 int32_t expandButtonPicture(ExpandButton button);
 // The rectangles of count buttons of the given size in a cell, each clipped to the cell.
@@ -285,6 +290,13 @@ public:
     // validateCell, then storeValue, then onEndEditing; false keeps the editor open.
     bool endEdit();
     void cancelEdit();
+    // A key in the editor, judged by the current cell's filter with the editor's text and caret.
+    KeyResult editorKey(const KeyPress& key, EditBuffer& edit) const;
+    // Stores the editor text into the cell through storeValue (one "Typing" step) while the
+    // editor stays open; false without an editor or when storeValue refuses.
+    bool transferEditorText();
+    // The editor shows the cell again as it is stored and styled now.
+    void refreshEditor();
 
     // Selection.
     const std::vector<CellRange>& selection() const { return selection_; }
@@ -310,6 +322,8 @@ public:
     // grid's onCanPaste agrees.
     bool canPaste(bool clipboardHasText);
     void clearCells(const CellRange& range);
+    // Copies the range (as copyText) and clears it, as one "Cut" step.
+    std::string cutCells(const CellRange& range);
     // Stable sort of rows [top, bottom] by key columns, first key primary; empty cells first,
     // numbers by value, other text without regard to case.
     void sortRows(int32_t top, int32_t bottom, const std::vector<int32_t>& keys);
