@@ -527,12 +527,13 @@ TEST_F(ControllerTest, KeepAliveFollowsTheIntervalAndItsChanges) {
     const std::vector<uint8_t> keep_alive(MessageController::kKeepAliveMessage,
                                           MessageController::kKeepAliveMessage + 34);
     // Fake milliseconds advanced until the next keep-alive arrives: first `quiet_ms` at once
-    // (nothing may come), then 100 ms steps.
+    // (nothing may come), then 100 ms steps, each given ample real time for the keep-alive
+    // thread to wake on a loaded machine.
     const auto time_to_keep_alive = [&](uint32_t quiet_ms) {
         clock_.Advance(quiet_ms);
         EXPECT_TRUE(loop_.Quiet(20));
         uint32_t advanced = quiet_ms;
-        while (loop_.Quiet(5) && advanced < quiet_ms + 10000) {
+        while (loop_.Quiet(100) && advanced < quiet_ms + 10000) {
             clock_.Advance(100);
             advanced += 100;
         }
