@@ -259,6 +259,9 @@ void Workbook::setSheetName(int32_t s, std::string name) {
 void Workbook::setCurrentSheet(int32_t s) {
     if (s >= 1 && s <= sheetCount()) {
         current_ = s;
+        if (control_) {
+            control_->currentSheetChanged();
+        }
     }
 }
 
@@ -296,6 +299,9 @@ Workbook::Cell& Workbook::makeCell(int32_t r, int32_t c) {
 void Workbook::setActiveCell(int32_t r, int32_t c) {
     sheet().activeRow = std::clamp(r, 1, kWorkbookMaxRow);
     sheet().activeCol = std::clamp(c, 1, kWorkbookMaxCol);
+    if (control_) {
+        control_->selectionChanged();
+    }
 }
 
 void Workbook::setText(std::string_view text) { setTextAt(row(), col(), text); }
@@ -410,6 +416,9 @@ int32_t Workbook::colWidth(int32_t c) const {
 void Workbook::setSelection(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
     sheet().selection =
         WbRange{std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+    if (control_) {
+        control_->selectionChanged();
+    }
 }
 
 CellFill Workbook::fillAt(int32_t r, int32_t c) const {
@@ -746,6 +755,12 @@ void Workbook::startEdit() const {
 void Workbook::takeFocus() const {
     if (control_) {
         control_->takeFocus();
+    }
+}
+
+void Workbook::refresh() const {
+    if (control_) {
+        control_->refresh();
     }
 }
 

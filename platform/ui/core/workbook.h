@@ -89,6 +89,12 @@ public:
     // Opens the editor in the active cell with its content; arrow keys move inside the text.
     virtual void startEdit() = 0;
     virtual void takeFocus() = 0;
+    // Repaints everything from the workbook (after a batch of writes).
+    virtual void refresh() = 0;
+    // The current sheet was put: the view shows that sheet.
+    virtual void currentSheetChanged() = 0;
+    // The active cell or the selection was put by code: the view shows them.
+    virtual void selectionChanged() = 0;
 };
 
 class Workbook {
@@ -188,6 +194,7 @@ public:
     void attachControl(IWorkbookControl* control) { control_ = control; }
     void startEdit() const;
     void takeFocus() const;
+    void refresh() const;
 
     // Events, raised by the view. A right click on a column heading reports row 0.
     std::function<void(int32_t row, int32_t col)> onClick;

@@ -5,10 +5,14 @@
 #include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
 
+#include <QAbstractButton>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -60,6 +64,29 @@ protected:
             }
         }
         return QStyledItemDelegate::eventFilter(editor, event);
+    }
+};
+
+// Paints the table's corner button as a heading carrying the button's text.
+class CornerTextPainter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) {
+            return false;
+        }
+        auto* button = static_cast<QAbstractButton*>(watched);
+        QStyleOptionHeader option;
+        option.initFrom(button);
+        option.rect = button->rect();
+        option.text = button->text();
+        option.textAlignment = Qt::AlignCenter;
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        QPainter painter(button);
+        button->style()->drawControl(QStyle::CE_Header, &option, &painter, button);
+        return true;
     }
 };
 
@@ -150,10 +177,15 @@ WorkbookView::WorkbookView(Workbook& book, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_, 1);
     layout->addWidget(tabs_);
-    connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
-        book_.setCurrentSheet(i + 1);
-        refresh();
-    });
+    connect(tabs_, &QTabBar::currentChanged, this,
+            [this](int i) { book_.setCurrentSheet(i + 1); }); // the workbook has us show it
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& at) { userMovedCurrent(at); });
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { userSelected(); });
+    if (auto* corner = table_->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        corner->installEventFilter(new CornerTextPainter(corner));
+    }
     connect(table_, &QTableView::clicked, this, [this](const QModelIndex& at) {
         book_.setActiveCell(at.row() + 1, at.column() + 1);
         if (book_.onClick) {
@@ -177,7 +209,63 @@ void WorkbookView::startEdit() {
 
 void WorkbookView::takeFocus() { table_->setFocus(Qt::OtherFocusReason); }
 
+void WorkbookView::currentSheetChanged() { refresh(); }
+
+void WorkbookView::selectionChanged() {
+    if (!showing_) {
+        showSelection();
+    }
+}
+
+void WorkbookView::userMovedCurrent(const QModelIndex& at) {
+    if (showing_ || !at.isValid()) {
+        return;
+    }
+    const QScopedValueRollback<bool> guard(showing_, true);
+    book_.setActiveCell(at.row() + 1, at.column() + 1);
+}
+
+void WorkbookView::userSelected() {
+    const QItemSelection selected = table_->selectionModel()->selection();
+    if (showing_ || selected.isEmpty()) {
+        return;
+    }
+    const QScopedValueRollback<bool> guard(showing_, true);
+    const QItemSelectionRange& range = selected.first();
+    book_.setSelection(range.top() + 1, range.left() + 1, range.bottom() + 1, range.right() + 1);
+}
+
+void WorkbookView::showSelection() {
+    const QScopedValueRollback<bool> guard(showing_, true);
+    QItemSelectionModel& shown = *table_->selectionModel();
+    shown.setCurrentIndex(model_->index(book_.row() - 1, book_.col() - 1),
+                          QItemSelectionModel::NoUpdate);
+    const WbRange s = book_.selection();
+    const QModelIndex first = model_->index(s.row1 - 1, s.col1 - 1);
+    if (!first.isValid()) {
+        shown.clearSelection(); // the selection lies beyond the extent
+        return;
+    }
+    const QModelIndex last =
+        model_->index(std::min(s.row2, book_.lastRow()) - 1, std::min(s.col2, book_.lastCol()) - 1);
+    shown.select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+}
+
+void WorkbookView::showCorner() {
+    auto* corner = table_->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (corner == nullptr) {
+        return;
+    }
+    const QString text = toQt(book_.cornerText());
+    corner->setText(text);
+    // The row headings are at least as wide as the corner text.
+    table_->verticalHeader()->setMinimumWidth(
+        text.isEmpty() ? 0 : table_->verticalHeader()->fontMetrics().horizontalAdvance(text) + 8);
+    corner->update();
+}
+
 void WorkbookView::refresh() {
+    const QScopedValueRollback<bool> guard(showing_, true);
     {
         const QSignalBlocker block(tabs_);
         while (tabs_->count() > book_.sheetCount()) {
@@ -196,7 +284,8 @@ void WorkbookView::refresh() {
         // Widths in 1/256 of a character of the standard font.
         table_->setColumnWidth(c - 1, book_.colWidth(c) * fontMetrics().averageCharWidth() / 256);
     }
-    table_->setCurrentIndex(model_->index(book_.row() - 1, book_.col() - 1));
+    showSelection();
+    showCorner();
     placeCharts();
 }
 

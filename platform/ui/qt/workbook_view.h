@@ -1,5 +1,7 @@
 // Shows a workbook: one table for the current sheet and the sheet tabs at the bottom. The
-// workbook tells nothing by itself: refresh() repaints after a batch of writes.
+// workbook tells the view when code puts the current sheet, the active cell or the selection;
+// refresh() repaints after a batch of cell writes. The user's moves of the current cell and
+// range selections go back to the workbook.
 #pragma once
 
 #include "ui/core/workbook.h"
@@ -39,9 +41,11 @@ class WorkbookView : public QWidget, public IWorkbookControl {
 public:
     explicit WorkbookView(Workbook& book, QWidget* parent = nullptr);
     ~WorkbookView() override;
-    void refresh();
+    void refresh() override;
     void startEdit() override;
     void takeFocus() override;
+    void currentSheetChanged() override;
+    void selectionChanged() override;
     QTableView* table() const { return table_; }
     QTabBar* sheetTabs() const { return tabs_; }
     // The charts of the current sheet, drawn over their cells, in the sheet's object order.
@@ -54,6 +58,11 @@ private:
         ChartWidget* widget = nullptr;
     };
     void placeCharts();
+    void showSelection();
+    void showCorner();
+    void userMovedCurrent(const QModelIndex& at);
+    void userSelected();
+    bool showing_ = false; // the view is showing the workbook's state: nothing goes back
     std::vector<PlacedChart> charts_;
     Workbook& book_;
     WorkbookTableModel* model_;

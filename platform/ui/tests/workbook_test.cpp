@@ -226,3 +226,37 @@ TEST(Workbook, EndOfEditMayReplaceTheTextOrCancel) {
     EXPECT_EQ(wb.editRow(), 2);
     EXPECT_EQ(cellReference(3, 28), "AB3");
 }
+
+namespace {
+
+// Records what the workbook asks of its view.
+struct RecordingControl : IWorkbookControl {
+    std::vector<std::string> calls;
+    void startEdit() override { calls.push_back("edit"); }
+    void takeFocus() override { calls.push_back("focus"); }
+    void refresh() override { calls.push_back("refresh"); }
+    void currentSheetChanged() override { calls.push_back("sheet"); }
+    void selectionChanged() override { calls.push_back("selection"); }
+};
+
+} // namespace
+
+TEST(Workbook, CodeThatPutsTheSheetTheCellsOrTheSelectionTellsTheView) {
+    Workbook book;
+    book.setSheetCount(2);
+    RecordingControl view;
+    book.refresh(); // without a view nothing happens
+    book.attachControl(&view);
+    book.setCurrentSheet(2);
+    book.setCurrentSheet(3); // no such sheet: nothing to show
+    book.setActiveCell(4, 2);
+    book.setSelection(5, 3, 2, 1);
+    book.setTextAt(1, 1, "batch"); // cell writes wait for the presenter's refresh
+    book.refresh();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"sheet", "selection", "selection", "refresh"}));
+    EXPECT_EQ(book.currentSheet(), 2);
+    EXPECT_EQ(book.selection(), (WbRange{2, 1, 5, 3}));
+    book.attachControl(nullptr);
+    book.setCurrentSheet(1);
+    EXPECT_EQ(view.calls.size(), 4u);
+}

@@ -2,9 +2,12 @@
 #include "ui/qt/qt_text.h"
 #include "ui/qt/workbook_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTableView>
@@ -141,4 +144,109 @@ TEST(QtWorkbook, CodeStartsEditingAndTakesFocusAndHeadingsReportRowZero) {
     }
     book.startEdit(); // the view is gone: nothing happens
     book.takeFocus();
+}
+
+namespace {
+
+// A shown view of a 6 x 4 sheet, every cell at hand.
+struct ShownWorkbook {
+    Workbook book;
+    std::unique_ptr<WorkbookView> view;
+    ShownWorkbook() {
+        book.setSheetCount(2);
+        book.setLastRow(6);
+        book.setLastCol(4);
+        view = std::make_unique<WorkbookView>(book);
+        view->resize(600, 400);
+        view->show();
+    }
+    QTableView& table() { return *view->table(); }
+    QPoint centre(int row, int col) {
+        return table().visualRect(table().model()->index(row - 1, col - 1)).center();
+    }
+    std::vector<QModelIndex> selected() {
+        QModelIndexList list = table().selectionModel()->selectedIndexes();
+        std::sort(list.begin(), list.end());
+        return {list.begin(), list.end()};
+    }
+};
+
+} // namespace
+
+TEST(QtWorkbook, KeyboardMovesAndRangeSelectionsReachTheWorkbook) {
+    ShownWorkbook w;
+    QWidget* cells = w.table().viewport();
+    QTest::mouseClick(cells, Qt::LeftButton, {}, w.centre(2, 2));
+    QTest::keyClick(&w.table(), Qt::Key_Down);
+    QTest::keyClick(&w.table(), Qt::Key_Right);
+    EXPECT_EQ(std::pair(w.book.row(), w.book.col()), std::pair(3, 3));
+    EXPECT_EQ(w.book.selection(), (WbRange{3, 3, 3, 3}));
+
+    QTest::keyClick(&w.table(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&w.table(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(w.book.selection(), (WbRange{3, 3, 4, 4}));
+    EXPECT_EQ(std::pair(w.book.row(), w.book.col()), std::pair(4, 4));
+
+    QTest::mouseClick(cells, Qt::LeftButton, {}, w.centre(5, 1));
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, w.centre(2, 3));
+    EXPECT_EQ(w.book.selection(), (WbRange{2, 1, 5, 3}));
+
+    QTest::mousePress(cells, Qt::LeftButton, {}, w.centre(1, 2));
+    QMouseEvent move(QEvent::MouseMove, w.centre(3, 4), cells->mapToGlobal(w.centre(3, 4)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cells, &move);
+    QTest::mouseRelease(cells, Qt::LeftButton, {}, w.centre(3, 4));
+    EXPECT_EQ(w.book.selection(), (WbRange{1, 2, 3, 4}));
+}
+
+TEST(QtWorkbook, ActiveCellAndSelectionPutByCodeShowInTheView) {
+    ShownWorkbook w;
+    w.book.setSelection(4, 3, 2, 2);
+    w.book.setActiveCell(2, 2);
+    const QAbstractItemModel& m = *w.table().model();
+    EXPECT_EQ(w.table().currentIndex(), m.index(1, 1));
+    EXPECT_EQ(w.selected(),
+              (std::vector<QModelIndex>{m.index(1, 1), m.index(1, 2), m.index(2, 1), m.index(2, 2),
+                                        m.index(3, 1), m.index(3, 2)}));
+    // Showing them does not echo back into the workbook.
+    EXPECT_EQ(w.book.selection(), (WbRange{2, 2, 4, 3}));
+
+    w.book.setSelection(5, 4, 9, 9); // past the extent: shown up to its edge
+    EXPECT_EQ(w.selected(), (std::vector<QModelIndex>{m.index(4, 3), m.index(5, 3)}));
+    EXPECT_EQ(w.book.selection(), (WbRange{5, 4, 9, 9}));
+}
+
+TEST(QtWorkbook, RefreshAndPuttingTheCurrentSheetFromTheWorkbookShowThem) {
+    ShownWorkbook w;
+    const QAbstractItemModel& m = *w.table().model();
+    w.book.setTextAt(1, 1, "first");
+    w.book.setSheetName(2, "Log-2");
+    w.book.setLastRow(8);
+    w.book.refresh();
+    EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("first"));
+    EXPECT_EQ(m.rowCount(), 8);
+    EXPECT_EQ(w.view->sheetTabs()->tabText(1), QStringLiteral("Log-2"));
+
+    w.book.setCurrentSheet(2);
+    w.book.setTextAt(1, 1, "second");
+    w.book.refresh();
+    EXPECT_EQ(w.view->sheetTabs()->currentIndex(), 1);
+    EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("second"));
+    w.book.setCurrentSheet(1);
+    EXPECT_EQ(w.view->sheetTabs()->currentIndex(), 0);
+    EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("first"));
+}
+
+TEST(QtWorkbook, TheCornerShowsItsText) {
+    ShownWorkbook w;
+    auto* corner = w.table().findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(corner, nullptr);
+    const QImage blank = corner->grab().toImage();
+    w.book.setCornerText("Net IP");
+    w.book.refresh();
+    QApplication::processEvents();
+    EXPECT_EQ(corner->text(), QStringLiteral("Net IP"));
+    EXPECT_GE(w.table().verticalHeader()->width(),
+              w.table().verticalHeader()->fontMetrics().horizontalAdvance("Net IP"));
+    EXPECT_NE(corner->grab().toImage(), blank);
 }
