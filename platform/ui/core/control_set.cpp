@@ -845,9 +845,6 @@ void ControlSet::userClick(ControlId id, bool shift) {
         return;
     }
     bool changedNow = true;
-    if (s.kind == ControlKind::Static && !s.notify && !s.hyperlink) {
-        return; // a plain static takes no clicks
-    }
     if (s.kind == ControlKind::Check) {
         applyCheck(id, s.tristate ? (s.check + 1) % 3 : (s.check == 1 ? 0 : 1));
     } else if (s.kind == ControlKind::Radio) {

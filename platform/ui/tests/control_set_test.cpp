@@ -407,15 +407,3 @@ TEST(ControlSet, BuddySpinStepsFromTheEditAndStopsAtTheTopOfItsRange) {
     EXPECT_EQ(edits, 1);
 }
 
-TEST(ControlSet, OnlyStaticsThatNotifyReportClicks) {
-    ControlSet c;
-    c.add(1, ControlKind::Static, "plain");
-    c.add(2, ControlKind::Static, "cell").notify = true;
-    c.add(3, ControlKind::Static, "link").hyperlink = true;
-    std::vector<ControlId> clicked;
-    for (ControlId id : {1, 2, 3}) {
-        c.on(id, Notify::Click, [&](const ControlEvent& e) { clicked.push_back(e.id); });
-        c.userClick(id);
-    }
-    EXPECT_EQ(clicked, (std::vector<ControlId>{2, 3}));
-}
