@@ -406,4 +406,3 @@ TEST(ControlSet, BuddySpinStepsFromTheEditAndStopsAtTheTopOfItsRange) {
     EXPECT_EQ(c.text(1), "7");
     EXPECT_EQ(edits, 1);
 }
-
