@@ -4,7 +4,6 @@
 #include "ui/qt/services.h"
 
 #include <QAbstractEventDispatcher>
-#include <QThread>
 
 #include <QLocale>
 #include <QScreen>
@@ -33,25 +32,12 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     return app;
 }
 
-namespace {
-
-bool onUiThread() {
-    return QCoreApplication::instance() != nullptr &&
-           QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-} // namespace
-
 bool QtEventPump::pumpOne() {
     QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
     return onUiThread() && events != nullptr && events->processEvents(QEventLoop::AllEvents);
 }
 
-void QtEventPump::processEvents() {
-    if (onUiThread()) {
-        tbxui::qt::processEvents();
-    }
-}
+void QtEventPump::processEvents() { tbxui::qt::processEvents(); }
 
 void QtEventPump::waitPumping(int64_t ms) {
     if (onUiThread()) {

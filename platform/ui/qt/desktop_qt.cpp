@@ -1,5 +1,7 @@
 #include "ui/qt/desktop_qt.h"
 
+#include "ui/qt/services.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QWidget>
@@ -8,11 +10,25 @@ namespace tbxui::qt {
 
 void QtDesktop::beep(BeepKind) { QApplication::beep(); }
 
-void QtDesktop::setWaitCursor(bool on) {
+namespace {
+
+void applyWaitCursor(bool on) {
     if (on) {
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     } else {
         QApplication::restoreOverrideCursor();
+    }
+}
+
+} // namespace
+
+void QtDesktop::setWaitCursor(bool on) {
+    // The cursor belongs to the UI thread: a worker's request is carried out there, in order.
+    if (onUiThread()) {
+        applyWaitCursor(on);
+    } else {
+        QMetaObject::invokeMethod(
+            qApp, [on] { applyWaitCursor(on); }, Qt::QueuedConnection);
     }
 }
 

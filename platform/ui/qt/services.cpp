@@ -31,9 +31,9 @@ void QtDispatcher::sendBlocking(std::function<void()> fn) {
     QMetaObject::invokeMethod(qApp, std::move(fn), Qt::BlockingQueuedConnection);
 }
 
-bool QtDispatcher::isUiThread() const {
-    return qApp != nullptr && QThread::currentThread() == qApp->thread();
-}
+bool QtDispatcher::isUiThread() const { return onUiThread(); }
+
+bool onUiThread() { return qApp != nullptr && QThread::currentThread() == qApp->thread(); }
 
 QtTimerService::~QtTimerService() {
     for (auto& [id, timer] : timers_) {
@@ -101,7 +101,11 @@ bool QtClipboard::hasText() const {
 
 std::string QtClipboard::text() const { return fromQt(QApplication::clipboard()->text()); }
 
-void processEvents() { QCoreApplication::processEvents(); }
+void processEvents() {
+    if (onUiThread()) {
+        QCoreApplication::processEvents();
+    }
+}
 
 void waitPumping(int64_t ms) {
     const SteadyClock clock;

@@ -42,7 +42,10 @@ public:
     std::string text() const override;
 };
 
-// Runs the UI thread's pending events (the pump hook of waits on the UI thread).
+// True on the thread that runs the application's event loop.
+bool onUiThread();
+// Runs the UI thread's pending events (the pump hook of waits on the UI thread); does nothing on
+// any other thread, whose calls must not run the UI's events.
 void processEvents();
 // Returns after ms on the steady clock while events keep flowing.
 void waitPumping(int64_t ms);

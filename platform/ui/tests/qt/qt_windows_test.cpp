@@ -1,8 +1,10 @@
 #include "ui/qt/desktop_qt.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/services.h"
 #include "ui/qt/windows.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +13,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -87,4 +91,24 @@ TEST(QtWindows, OpenMenusCloseBeforeABoxFromAnotherThread) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_FALSE(menu.isVisible());
     desktop.closeOpenMenus(); // none open: nothing
+}
+
+TEST(QtWindows, WorkerThreadsNeitherPumpNorSetTheCursorThemselves) {
+    tbxui::qt::QtDesktop desktop;
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+    std::thread worker([&desktop] {
+        tbxui::qt::processEvents(); // must not run the UI thread's events here
+        desktop.setWaitCursor(true);
+    });
+    worker.join();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    tbxui::qt::processEvents();
+    EXPECT_TRUE(ran);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    desktop.setWaitCursor(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
