@@ -1,3 +1,4 @@
+#include "recorded_document.h"
 #include "ui/core/application.h"
 #include "ui/core/prompt.h"
 
@@ -22,28 +23,9 @@ TEST(Application, ProgramFactsAndCommandLine) {
 
 namespace {
 
-struct FakeDocument : IDocument {
-    std::vector<std::string> calls;
-    bool openWorks = true;
-    bool saveWorks = true;
-    void deleteContents() override { calls.push_back("delete"); }
-    bool onNew() override {
-        calls.push_back("new");
-        return true;
-    }
-    bool onOpen(const std::string& path) override {
-        calls.push_back("open " + path);
-        return openWorks;
-    }
-    bool onSave(const std::string& path) override {
-        calls.push_back("save " + path);
-        return saveWorks;
-    }
-};
-
 struct DocumentTest : ::testing::Test {
     ScriptedPrompt prompt;
-    FakeDocument doc;
+    RecordedDocument doc;
     DocumentManager docs{doc};
     void SetUp() override { installPrompts(&prompt); }
     void TearDown() override { installPrompts(nullptr); }

@@ -1,26 +1,12 @@
+#include "recorded_document.h"
 #include "ui/core/recent_files.h"
 
 #include <gtest/gtest.h>
 
 using namespace tbxui;
 
-namespace {
-
-struct OpenedDocument : IDocument {
-    std::vector<std::string> opened;
-    void deleteContents() override {}
-    bool onNew() override { return true; }
-    bool onOpen(const std::string& path) override {
-        opened.push_back(path);
-        return true;
-    }
-    bool onSave(const std::string&) override { return true; }
-};
-
-} // namespace
-
 TEST(RecentFiles, EntriesOpenTheirFileAndAreDisabledWhileRunning) {
-    OpenedDocument doc;
+    RecordedDocument doc;
     DocumentManager docs(doc);
     docs.setRecentFiles({"/p/b.tbx", "/p/a.tbx"});
     CommandTable commands;
@@ -35,15 +21,15 @@ TEST(RecentFiles, EntriesOpenTheirFileAndAreDisabledWhileRunning) {
         EXPECT_FALSE(commands.state(id).enabled) << id;
         EXPECT_FALSE(commands.dispatch(id)) << id;
     }
-    EXPECT_TRUE(doc.opened.empty());
+    EXPECT_TRUE(doc.calls.empty());
     running = false;
     EXPECT_TRUE(commands.dispatch(57617));
-    EXPECT_EQ(doc.opened, std::vector<std::string>{"/p/a.tbx"});
+    EXPECT_EQ(doc.calls, (std::vector<std::string>{"delete", "open /p/a.tbx"}));
     EXPECT_EQ(docs.recentFiles(), (std::vector<std::string>{"/p/a.tbx", "/p/b.tbx"}));
 }
 
 TEST(RecentFiles, MenuShowsNumberedEntriesOrOneGreyedItem) {
-    OpenedDocument doc;
+    RecordedDocument doc;
     DocumentManager docs(doc);
     const MenuTemplate none = recentFileMenuItems(docs);
     ASSERT_EQ(none.size(), 1u);
@@ -60,7 +46,7 @@ TEST(RecentFiles, MenuShowsNumberedEntriesOrOneGreyedItem) {
 }
 
 TEST(RecentFiles, FileMenuRunShowsTheListAsItIsNowAndGreysItWhileRunning) {
-    OpenedDocument doc;
+    RecordedDocument doc;
     DocumentManager docs(doc);
     CommandTable commands;
     bool running = false;

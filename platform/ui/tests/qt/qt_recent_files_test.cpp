@@ -1,4 +1,5 @@
 // The File menu on Qt: its recent files are the list as it is each time the menu opens.
+#include "recorded_document.h"
 #include "ui/core/recent_files.h"
 #include "ui/qt/menus.h"
 
@@ -10,17 +11,6 @@
 using namespace tbxui;
 
 namespace {
-
-struct OpenedDocument : IDocument {
-    std::vector<std::string> opened;
-    void deleteContents() override {}
-    bool onNew() override { return true; }
-    bool onOpen(const std::string& path) override {
-        opened.push_back(path);
-        return true;
-    }
-    bool onSave(const std::string&) override { return true; }
-};
 
 // Visible items as "text" or "text (greyed)", separators as "-".
 QStringList shownItems(const QMenu& menu) {
@@ -45,7 +35,7 @@ QAction* actionOf(const QMenu& menu, CommandId id) {
 }
 
 TEST(QtRecentFiles, TheFileMenuShowsTheCurrentListEachTimeAndGreysItWhileRunning) {
-    OpenedDocument doc;
+    RecordedDocument doc;
     DocumentManager docs(doc);
     CommandTable commands;
     bool running = false;
@@ -67,7 +57,7 @@ TEST(QtRecentFiles, TheFileMenuShowsTheCurrentListEachTimeAndGreysItWhileRunning
               (QStringList{"&Open...", "-", "&1 /p/b.tbx", QString::fromUtf16(u"&2 /p/\u20AC.tbx"),
                            "-", "E&xit"}));
     actionOf(file, ID_FILE_MRU_FIRST + 1)->trigger();
-    EXPECT_EQ(doc.opened, std::vector<std::string>{"/p/\x80.tbx"});
+    EXPECT_EQ(doc.calls, (std::vector<std::string>{"delete", "open /p/\x80.tbx"}));
 
     emit file.aboutToShow(); // opening moved the file to the top
     EXPECT_EQ(shownItems(file),
@@ -80,7 +70,7 @@ TEST(QtRecentFiles, TheFileMenuShowsTheCurrentListEachTimeAndGreysItWhileRunning
               (QStringList{"&Open...", "-", QString::fromUtf16(u"&1 /p/\u20AC.tbx (greyed)"),
                            "&2 /p/b.tbx (greyed)", "-", "E&xit"}));
     actionOf(file, ID_FILE_MRU_FIRST)->trigger(); // a stale click while running opens nothing
-    EXPECT_EQ(doc.opened.size(), 1u);
+    EXPECT_EQ(doc.calls.size(), 2u);
 }
 
 } // namespace
