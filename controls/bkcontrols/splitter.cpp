@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace bkcontrols {
 
@@ -32,6 +33,7 @@ void BKSplitter::readProperties(const ck::PropertyBag& bag) {
     backColor_ = colour;
     v_.backColor = colour;
     h_.backColor = colour;
+    redraw();
 }
 
 void BKSplitter::writeProperties(ck::PropertyBag& bag) const {
@@ -54,6 +56,7 @@ void BKSplitter::setBackColor(uint32_t colour) {
     backColor_ = colour;
     v_.backColor = colour;
     h_.backColor = colour;
+    redraw();
     propertyChanged("BackColor");
 }
 
@@ -121,20 +124,21 @@ void BKSplitter::layout() {
     v_.height = scaleHeight();
     h_.left = 0;
     h_.width = scaleWidth();
+    std::optional<int16_t> split;
     if (direction_ == Vertical) {
         v_.visible = true;
         h_.visible = false;
         paneLayout(v_.left, v_.width, true);
-        if (onSplitting) {
-            onSplitting(ck::cInt(v_.left));
-        }
+        split = ck::cInt(v_.left);
     } else if (direction_ == Horizontal) {
         v_.visible = false;
         h_.visible = true;
         paneLayout(h_.top, h_.height, false);
-        if (onSplitting) {
-            onSplitting(ck::cInt(h_.top));
-        }
+        split = ck::cInt(h_.top);
+    }
+    redraw();
+    if (split && onSplitting) {
+        onSplitting(*split);
     }
 }
 

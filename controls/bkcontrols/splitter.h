@@ -37,6 +37,8 @@ public:
     static constexpr int16_t kDefaultBar = 90;
 
     std::function<void(int16_t pos)> onSplitting;
+    // The bars changed place, size, visibility or colour: the view draws them again.
+    std::function<void()> onRedraw;
 
     void initProperties();
     void readProperties(const tbx::ck::PropertyBag& bag);
@@ -81,6 +83,11 @@ protected:
 private:
     void dragBar(double& position, double size, double extent, float at);
     void paneLayout(double split, double barSize, bool vertical);
+    void redraw() const {
+        if (onRedraw) {
+            onRedraw();
+        }
+    }
     static void place(IContainedControl* c, double left, double top, double width, double height);
 
     bool dragging_ = false;
