@@ -118,6 +118,13 @@ void ChartModel::setSlice(int32_t index, std::string label, double v) {
 
 void ChartModel::showSeries(int32_t last) { lastShown_ = last; }
 
+void ChartModel::capSeriesToScreen(int32_t screenWidth) {
+    const int32_t last = std::max(screenWidth, 0) / kPixelsPerSeries;
+    if (seriesCount_ > last) {
+        showSeries(last);
+    }
+}
+
 int32_t ChartModel::displayedSeriesCount() const {
     return lastShown_ < 0 ? seriesCount_ : std::min(seriesCount_, lastShown_ + 1);
 }

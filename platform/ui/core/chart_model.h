@@ -83,6 +83,10 @@ public:
 
     // Only series 0..last are displayed; -1 shows every series.
     void showSeries(int32_t last);
+    // The results charts' cap for a screen `screenWidth` pixels wide: with more than
+    // N = screenWidth / kPixelsPerSeries series, only series 0..N are displayed.
+    static constexpr int32_t kPixelsPerSeries = 30;
+    void capSeriesToScreen(int32_t screenWidth);
     int32_t lastShownSeries() const { return lastShown_; }
     int32_t displayedSeriesCount() const;
 

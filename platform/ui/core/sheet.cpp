@@ -151,6 +151,11 @@ void Sheet::setTabItem(int32_t page, TabItem item) {
     }
 }
 
+void Sheet::setImages(const ImageList* images) {
+    images_ = images;
+    notifyTabs();
+}
+
 void Sheet::hideTab(int32_t page) {
     const int32_t tab = tabOfPage(page);
     if (tab < 0 || tabs_.size() == 1) {

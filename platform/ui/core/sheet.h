@@ -4,6 +4,7 @@
 
 #include "ui/core/control_set.h"
 #include "ui/core/dispatch.h"
+#include "ui/core/image_list.h"
 
 #include <functional>
 #include <string>
@@ -153,6 +154,9 @@ public:
     int32_t tabOfPage(int32_t page) const;
     // A page's tab item; a new page's tab shows its caption.
     const TabItem& tabItem(int32_t page) const { return items_.at(size_t(page)); }
+    // The pictures the tab items name (the caller's list; nullptr for none).
+    void setImages(const ImageList* images);
+    const ImageList* images() const { return images_; }
     void setTabItem(int32_t page, TabItem item);
     // Hiding saves the tab's item (text cut to kSavedTabText); showing re-inserts the tab at
     // the end with that item.
@@ -178,6 +182,7 @@ private:
     std::vector<Page*> pages_;
     std::vector<TabItem> items_; // per page
     std::vector<int32_t> tabs_;
+    const ImageList* images_ = nullptr;
     int32_t active_ = -1;
     bool enabled_ = true;
     MoveHook preMove_;

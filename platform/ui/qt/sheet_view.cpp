@@ -1,6 +1,7 @@
 #include "ui/qt/sheet_view.h"
 
 #include "ui/qt/control_binder.h"
+#include "ui/qt/image_list_qt.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
 
@@ -114,6 +115,7 @@ void SheetView::tabsChanged() {
         const TabItem& item = sheet_.tabItem(page);
         const int tab = bar_->addTab(toQt(item.text));
         bar_->setTabData(tab, QVariant::fromValue(qint64(item.data)));
+        setTabPicture(*bar_, tab, sheet_.images(), item.image);
     }
     if (sheet_.activePage() >= 0) {
         activeChanged(sheet_.activePage());

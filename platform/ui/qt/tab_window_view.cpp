@@ -34,8 +34,7 @@ void TabWindowView::tabsChanged() {
             page = new QWidget(this); // shown empty until the program gives its widget
             widgets_[tab.view] = page;
         }
-        const QIcon icon = tabs_.images() != nullptr ? iconOf(*tabs_.images(), tab.icon) : QIcon();
-        addTab(page, icon, toQt(tab.label));
+        setTabPicture(*tabBar(), addTab(page, toQt(tab.label)), tabs_.images(), tab.icon);
     }
     setCurrentIndex(tabs_.active());
 }

@@ -1,4 +1,5 @@
 #include "samples/sample_chart.h"
+#include "ui/core/application.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,40 @@ TEST_F(ChartTest, OnlyTheShownSeriesAreDrawn) {
     const auto firstBar =
         std::find_if(ops.begin(), ops.end(), [](const DrawOp& op) { return op.series >= 0; });
     EXPECT_EQ(firstBar->series, 1);
+}
+
+TEST_F(ChartTest, TheScreensWidthCapsTheSeriesAtOnePerThirtyPixels) {
+    const PlatformFacts kept = platformFacts();
+    const struct {
+        int32_t width;
+        int32_t series;
+        int32_t last; // -1: every series shown
+    } cases[] = {{1280, 50, 42}, {1280, 44, 42}, {1280, 42, -1}, {1024, 40, 34},
+                 {1919, 70, 63}, {29, 3, 0},     {1280, 2, -1}};
+    const auto build = [&](int32_t width, int32_t series) {
+        PlatformFacts f = kept;
+        f.screenWidth = width;
+        setPlatformFacts(f);
+        std::vector<std::vector<std::string>> rows{{"", "64", "128"}};
+        for (int32_t s = 0; s < series; ++s) {
+            rows.push_back({"Port " + std::to_string(s), "1", "2"});
+        }
+        presenter.build(fillGrid(grid, rows), "Rate");
+        setPlatformFacts(kept);
+    };
+    for (const auto& c : cases) {
+        build(c.width, c.series);
+        EXPECT_EQ(chart.seriesCount(), c.series) << c.width;
+        EXPECT_EQ(chart.lastShownSeries(), c.last) << c.width << " " << c.series;
+        EXPECT_EQ(chart.displayedSeriesCount(), c.last < 0 ? c.series : c.last + 1) << c.width;
+    }
+
+    presenter.chooseStyle(kGraphManhattan);
+    build(1280, 50);
+    const auto ops = layoutChart(chart, 500, 400);
+    EXPECT_FALSE(shapesOf(ops, 42, 0).empty());
+    EXPECT_TRUE(shapesOf(ops, 43, 0).empty());
+    EXPECT_TRUE(shapesOf(ops, 49, 1).empty());
 }
 
 TEST_F(ChartTest, ValuesOutsideTheScaleStayInsideThePlot) {

@@ -1,7 +1,10 @@
+#include "ui/qt/qt_text.h"
 #include "ui/qt/tab_window_view.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,4 +41,24 @@ TEST(QtTabWindow, ViewsShowTheirWidgetsAndTheUsersTabIsTheActiveOne) {
     tabs.activate(0);
     EXPECT_EQ(view.currentIndex(), 0);
     EXPECT_EQ(summary.activations, 2);
+}
+
+TEST(QtTabWindow, TabsShowThePicturesOfTheWindowsImageList) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("chart.png"));
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(file));
+    ImageList images(16, Rgb{192, 192, 192});
+    images.addFile(fromQt(file));
+
+    Counted summary, chart;
+    TabWindow tabs;
+    tabs.setImages(&images);
+    TabWindowView view(tabs);
+    tabs.addTab("Summary", -1, summary);
+    tabs.addTab("Chart", 0, chart);
+    ASSERT_EQ(view.count(), 2);
+    EXPECT_TRUE(view.tabIcon(0).isNull());
+    EXPECT_EQ(view.tabIcon(1).pixmap(16, 16).toImage().pixel(8, 8), qRgb(0, 0, 255));
 }

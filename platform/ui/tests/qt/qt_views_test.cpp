@@ -130,6 +130,64 @@ TEST_F(QtSheetTest, ShownAgainTabBringsItsTextAndDataToTheEnd) {
     EXPECT_EQ(bar->tabData(2).toLongLong(), 77);
 }
 
+namespace {
+
+// Pixels of a colour inside a tab as the bar draws it.
+int pixelsOf(QTabBar& bar, int tab, QRgb colour) {
+    const QImage shown = bar.grab().toImage();
+    const QRect r = bar.tabRect(tab);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            n += shown.pixel(x, y) == colour ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(QtSheetTest, TabsDrawTheirPicturesThroughChangesAndHiding) {
+    QTemporaryDir dir;
+    ImageList images(16, Rgb{192, 192, 192});
+    for (QRgb colour : {qRgb(255, 0, 0), qRgb(0, 0, 255)}) {
+        const QString file = dir.filePath(QString::number(images.count()) + ".png");
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(file));
+        images.addFile(fromQt(file));
+    }
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    Page third("Third");
+    sheet.addPage(third);
+    SheetView view(sheet);
+    view.resize(600, 300);
+    view.show();
+    VetoTabBar* bar = view.tabBar();
+    sheet.setTabItem(0, {"General", 0, 10});
+    EXPECT_TRUE(bar->tabIcon(0).isNull()); // no list yet
+    sheet.setImages(&images);              // the list reaches tabs already shown
+    EXPECT_FALSE(bar->tabIcon(0).isNull());
+    EXPECT_GT(pixelsOf(*bar, 0, red), 0);
+    EXPECT_TRUE(bar->tabIcon(1).isNull()); // a tab without a picture
+
+    sheet.setTabItem(0, {"General", 1, 10});
+    EXPECT_EQ(pixelsOf(*bar, 0, red), 0);
+    EXPECT_GT(pixelsOf(*bar, 0, blue), 0);
+
+    sheet.setTabItem(2, {"Third", 0, 30});
+    sheet.hideTab(2);
+    sheet.hideTab(0);
+    sheet.showTab(0);
+    sheet.showTab(2);
+    ASSERT_EQ(bar->count(), 3);
+    EXPECT_EQ(bar->tabText(1), QStringLiteral("General"));
+    EXPECT_GT(pixelsOf(*bar, 1, blue), 0);
+    EXPECT_EQ(bar->tabText(2), QStringLiteral("Third"));
+    EXPECT_GT(pixelsOf(*bar, 2, red), 0);
+    EXPECT_TRUE(bar->tabIcon(0).isNull());
+}
+
 TEST_F(QtSheetTest, DraggingTheSelectedTabMovesIt) {
     Page third("Third");
     sheet.addPage(third);

@@ -1,5 +1,6 @@
 #include "samples/sample_chart.h"
 
+#include "ui/core/application.h"
 #include "ui/core/number_text.h"
 
 namespace samples {
@@ -24,6 +25,7 @@ void ResultChart::build(const GridModel& grid, const std::string& yTitle) {
         }
     }
     chart_.setDisplayGraphType(chart_.pointCount() < 2 ? kGraphManhattan : style_);
+    chart_.capSeriesToScreen(platformFacts().screenWidth);
 }
 
 void ResultChart::chooseStyle(uint32_t graphType) {

@@ -12,7 +12,7 @@ public:
         : chart_(chart), writer_(writer) {}
 
     // Rebuilds the chart. A single x position is drawn as Manhattan bars; the chosen style
-    // returns once there are two or more positions again.
+    // returns once there are two or more positions again. The screen's width caps the series.
     void build(const tbxui::GridModel& grid, const std::string& yTitle);
     void chooseStyle(uint32_t graphType);
     bool exportImage(const std::string& path, tbxui::ImageFormat format);
