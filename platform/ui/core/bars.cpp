@@ -59,6 +59,13 @@ void ShortcutBar::setGroupImages(int32_t group, const ImageList* large, const Im
     changed();
 }
 
+void ShortcutBar::setSmallIcons(bool on) {
+    if (on != smallIcons_) {
+        smallIcons_ = on;
+        changed();
+    }
+}
+
 void ShortcutBar::setGroupBackground(int32_t group, std::optional<Rgb> colour) {
     groups_.at(size_t(group)).background = colour;
     changed();

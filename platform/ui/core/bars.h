@@ -79,6 +79,13 @@ public:
     const ImageList* groupLargeImages(int32_t group) const {
         return groups_.at(size_t(group)).large;
     }
+    // The list's small-icon mode: items show their small pictures instead of the large ones.
+    void setSmallIcons(bool on);
+    bool smallIcons() const { return smallIcons_; }
+    // The pictures a group's items show in the current mode.
+    const ImageList* groupShownImages(int32_t group) const {
+        return smallIcons_ ? groupSmallImages(group) : groupLargeImages(group);
+    }
     // The list's background while the group is active (none: the view's own).
     void setGroupBackground(int32_t group, std::optional<Rgb> colour);
     std::optional<Rgb> groupBackground(int32_t group) const {
@@ -105,6 +112,7 @@ private:
     };
     std::vector<Group> groups_;
     int32_t active_ = -1;
+    bool smallIcons_ = false;
     IShortcutGeometry* geometry_ = nullptr;
 };
 

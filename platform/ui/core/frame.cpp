@@ -59,6 +59,34 @@ void MainFrame::setFullScreen(bool on) {
     }
 }
 
+void MainFrame::addDockBar(DockBar bar) {
+    const int32_t id = bar.id;
+    commands_.add({bar.command,
+                   "",
+                   "",
+                   [this, id] { setDockBarVisible(id, !dockBar(id)->visible); },
+                   {},
+                   [this, id] { return dockBar(id)->visible; },
+                   {}});
+    dockBars_.push_back(std::move(bar));
+}
+
+const DockBar* MainFrame::dockBar(int32_t id) const {
+    const auto it = std::ranges::find(dockBars_, id, &DockBar::id);
+    return it != dockBars_.end() ? &*it : nullptr;
+}
+
+void MainFrame::setDockBarVisible(int32_t id, bool visible) {
+    const auto it = std::ranges::find(dockBars_, id, &DockBar::id);
+    if (it == dockBars_.end() || it->visible == visible) {
+        return;
+    }
+    it->visible = visible;
+    if (view_ != nullptr) {
+        view_->frameChanged();
+    }
+}
+
 bool MainFrame::restoreBarState(const IWindowSettings& settings, std::string_view section) {
     const auto state = settings.getBinary(section, kBarStateEntry);
     return state && view_ != nullptr && view_->restoreBarState(*state);

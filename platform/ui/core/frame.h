@@ -23,13 +23,29 @@ inline constexpr CommandId kCmdEditPaste = 57637;
 inline constexpr CommandId kCmdEditUndo = 57643;
 inline constexpr CommandId kCmdEditRedo = 57644;
 inline constexpr CommandId kCmdFullScreen = 32781;
+inline constexpr CommandId kCmdShortcutBar = 32773;
 bool isEditCommand(CommandId id);
+
+enum class DockSide : uint8_t { Left, Right, Top, Bottom };
+
+// A control bar docked at one side of the frame, spanning the whole side. Its command shows or
+// hides it and is checked while it shows; the bar's own close button and a restored layout
+// change its visibility too (the window reports those through setDockBarVisible).
+struct DockBar {
+    int32_t id = 0;
+    std::string title;
+    DockSide side = DockSide::Left;
+    std::vector<DockSide> allowedSides; // where the user may dock it
+    int32_t thickness = 0;              // pixels across the side
+    CommandId command = 0;
+    bool visible = true;
+};
 
 // What the frame asks of the window that shows it.
 class IFrameView {
 public:
     virtual ~IFrameView() = default;
-    virtual void frameChanged() = 0; // title or full screen
+    virtual void frameChanged() = 0; // title, full screen or a docked bar's visibility
     // Whether the active window is the frame or its active view.
     virtual bool activeIsFrame() const = 0;
     // Hands an edit command to the focused child window; false when nothing took it.
@@ -72,6 +88,12 @@ public:
     std::function<void()> onEnterFullScreen;
     std::function<void()> onLeaveFullScreen;
 
+    // Adds a docked bar and its command to the table.
+    void addDockBar(DockBar bar);
+    const std::vector<DockBar>& dockBars() const { return dockBars_; }
+    const DockBar* dockBar(int32_t id) const;
+    void setDockBarVisible(int32_t id, bool visible);
+
     // The bars' layout kept under one entry of the section ("State\\2.00.00\\"): restored at
     // creation (false when nothing usable is stored), saved at close.
     static constexpr const char* kBarStateEntry = "Layout";
@@ -91,6 +113,7 @@ private:
     std::string section_;
     bool closed_ = false;
     bool fullScreen_ = false;
+    std::vector<DockBar> dockBars_;
 };
 
 // Test back end of the frame's window.

@@ -99,7 +99,7 @@ void ShortcutBarView::barChanged() {
     const QSignalBlocker block(list_);
     list_->clear();
     if (bar_.activeGroup() >= 0) {
-        const ImageList* images = bar_.groupLargeImages(bar_.activeGroup());
+        const ImageList* images = bar_.groupShownImages(bar_.activeGroup());
         for (const ShortcutItem& item : bar_.items(bar_.activeGroup())) {
             auto* row = new QListWidgetItem(toQt(item.text), list_);
             if (images != nullptr) {

@@ -4,13 +4,47 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QScrollBar>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 namespace tbxui::qt {
+
+namespace {
+
+// Where a bar of each side docks, the corners it takes to span the whole side, and the
+// direction its thickness is measured in.
+struct SidePlace {
+    DockSide side;
+    Qt::DockWidgetArea area;
+    std::array<Qt::Corner, 2> corners;
+    Qt::Orientation across;
+};
+constexpr std::array<SidePlace, 4> kSidePlaces{{
+    {DockSide::Left,
+     Qt::LeftDockWidgetArea,
+     {Qt::TopLeftCorner, Qt::BottomLeftCorner},
+     Qt::Horizontal},
+    {DockSide::Right,
+     Qt::RightDockWidgetArea,
+     {Qt::TopRightCorner, Qt::BottomRightCorner},
+     Qt::Horizontal},
+    {DockSide::Top, Qt::TopDockWidgetArea, {Qt::TopLeftCorner, Qt::TopRightCorner}, Qt::Vertical},
+    {DockSide::Bottom,
+     Qt::BottomDockWidgetArea,
+     {Qt::BottomLeftCorner, Qt::BottomRightCorner},
+     Qt::Vertical},
+}};
+
+const SidePlace& placeOf(DockSide side) {
+    return *std::ranges::find(kSidePlaces, side, &SidePlace::side);
+}
+
+} // namespace
 
 SetupScrollArea::SetupScrollArea(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(false);
@@ -87,8 +121,41 @@ void FrameWindow::setResultsWidget(int32_t index, QWidget* widget) {
 
 QWidget* FrameWindow::currentView() const { return stack_->currentWidget(); }
 
+QDockWidget* FrameWindow::dockBar(int32_t id, QWidget* content) {
+    const DockBar* bar = frame_.dockBar(id);
+    if (bar == nullptr) {
+        return nullptr;
+    }
+    auto* dock = new QDockWidget(toQt(bar->title), this);
+    dock->setObjectName(QStringLiteral("dock%1").arg(id)); // its key in the saved layout
+    dock->setWidget(content);
+    Qt::DockWidgetAreas allowed = placeOf(bar->side).area;
+    for (DockSide side : bar->allowedSides) {
+        allowed |= placeOf(side).area;
+    }
+    dock->setAllowedAreas(allowed);
+    const SidePlace& place = placeOf(bar->side);
+    for (Qt::Corner corner : place.corners) {
+        setCorner(corner, place.area);
+    }
+    addDockWidget(place.area, dock);
+    resizeDocks({dock}, {bar->thickness}, place.across);
+    dock->setVisible(bar->visible);
+    // Only a hide of the bar itself counts, not that of the window around it.
+    connect(dock, &QDockWidget::visibilityChanged, this,
+            [this, id, dock] { frame_.setDockBarVisible(id, !dock->isHidden()); });
+    docks_[id] = dock;
+    return dock;
+}
+
 void FrameWindow::frameChanged() {
     setWindowTitle(toQt(frame_.title()));
+    for (const auto& [id, dock] : docks_) {
+        const bool visible = frame_.dockBar(id)->visible;
+        if (dock->isHidden() == visible) {
+            dock->setVisible(visible);
+        }
+    }
     if (frame_.fullScreen() != isFullScreen()) {
         if (frame_.fullScreen()) {
             showFullScreen();

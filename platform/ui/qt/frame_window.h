@@ -1,6 +1,6 @@
 // The main frame on Qt: a main window whose close asks the frame model, a stack showing the
-// set-up view or one results view, the scrolling status text, full screen, and the edit
-// commands handed to the focused child.
+// set-up view or one results view, the scrolling status text, full screen, the docked bars, and
+// the edit commands handed to the focused child.
 #pragma once
 
 #include "ui/core/frame.h"
@@ -11,6 +11,7 @@
 
 #include <map>
 
+class QDockWidget;
 class QStackedWidget;
 
 namespace tbxui::qt {
@@ -48,6 +49,9 @@ public:
     // The widget that shows results view `index` (owned by the window from now on).
     void setResultsWidget(int32_t index, QWidget* widget);
     QWidget* currentView() const;
+    // Docks `content` (owned by the window from now on) as the frame's bar `id`, at its side and
+    // thickness; nullptr when the frame has no such bar.
+    QDockWidget* dockBar(int32_t id, QWidget* content);
 
     void frameChanged() override;
     bool activeIsFrame() const override;
@@ -65,6 +69,7 @@ private:
     QStackedWidget* stack_;
     SetupScrollArea* setup_;
     std::map<int32_t, QWidget*> results_;
+    std::map<int32_t, QDockWidget*> docks_;
 };
 
 } // namespace tbxui::qt

@@ -87,6 +87,35 @@ TEST_F(FrameFixture, EditCommandsGoToTheFocusedChildOnlyWhenAnotherWindowIsActiv
     EXPECT_EQ(ran.size(), 2u);
 }
 
+TEST_F(FrameFixture, DockedBarCommandShowsAndHidesTheBarAndIsCheckedWhileItShows) {
+    frame.addDockBar({103, "Shortcuts", DockSide::Left, {DockSide::Right}, 150, kCmdShortcutBar});
+    const MenuTemplate viewMenu{menuCommand(kCmdShortcutBar, "Short&cut Bar")};
+    auto checkedInMenu = [&] {
+        MenuTemplate shown = viewMenu;
+        applyCommandStates(shown, commands);
+        return shown.at(0).checked;
+    };
+    EXPECT_TRUE(frame.dockBar(103)->visible);
+    EXPECT_TRUE(checkedInMenu());
+
+    const int32_t before = view.changes;
+    EXPECT_TRUE(frame.dispatch(kCmdShortcutBar));
+    EXPECT_FALSE(frame.dockBar(103)->visible);
+    EXPECT_FALSE(checkedInMenu());
+    EXPECT_EQ(view.changes, before + 1);
+
+    frame.setDockBarVisible(103, true); // the window showed it (a restored layout)
+    EXPECT_TRUE(checkedInMenu());
+    frame.setDockBarVisible(103, true);
+    EXPECT_EQ(view.changes, before + 2); // no change, no news
+    frame.setDockBarVisible(7, false);   // no such bar
+    EXPECT_EQ(frame.dockBar(7), nullptr);
+
+    commands.setGuard([](CommandId) { return true; }); // connecting
+    EXPECT_FALSE(frame.dispatch(kCmdShortcutBar));
+    EXPECT_TRUE(frame.dockBar(103)->visible);
+}
+
 TEST(ViewStack, ShowsOneViewAndFallsBackToTheSetupView) {
     ViewStack stack;
     EXPECT_EQ(stack.active(), ViewStack::kSetupView);

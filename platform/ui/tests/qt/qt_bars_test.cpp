@@ -204,3 +204,53 @@ TEST(QtBars, ToolButtonsShowThePicturesOfTheirImageList) {
               QColor(Qt::green));
     EXPECT_EQ(view.iconSize(), QSize(16, 16));
 }
+
+namespace {
+
+// A square picture of the key colour with one dot of another colour at its centre.
+std::string savedKeyedPicture(const QTemporaryDir& dir, int size, QColor key, QColor dot) {
+    const QString file = dir.filePath(QStringLiteral("keyed%1.png").arg(size));
+    QImage picture(size, size, QImage::Format_RGB32);
+    picture.fill(key);
+    picture.setPixelColor(size / 2, size / 2, dot);
+    EXPECT_TRUE(picture.save(file));
+    return fromQt(file);
+}
+
+} // namespace
+
+TEST(QtBars, SmallIconModeShowsTheSmallPicturesAndResultsPaintTheirBackground) {
+    QTemporaryDir dir;
+    ImageList large(32, Rgb{255, 0, 255});
+    large.addFile(savedKeyedPicture(dir, 32, QColor(255, 0, 255), Qt::blue));
+    ImageList small(16, Rgb{128, 128, 128});
+    small.addFile(savedKeyedPicture(dir, 16, QColor(128, 128, 128), Qt::green));
+    ShortcutBar bar;
+    for (const char* name : {"Setup and Run", "Results"}) {
+        const int32_t group = bar.addGroup(name);
+        bar.addItem(group, "Throughput", 0);
+        bar.setGroupImages(group, &large, &small);
+    }
+    bar.setGroupBackground(1, Rgb::fromPacked(0x808040));
+    ShortcutBarView view(bar);
+    view.resize(150, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QListWidget* list = view.list();
+    EXPECT_EQ(list->iconSize(), QSize(32, 32));
+    EXPECT_EQ(list->item(0)->icon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::blue));
+
+    bar.setSmallIcons(true);
+    EXPECT_EQ(list->iconSize(), QSize(16, 16));
+    const QImage shown = list->item(0)->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0); // the grey key is clear
+    EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::green));
+
+    // Below the items, the list shows its own background, then that of the Results group.
+    const QPoint empty(list->viewport()->width() - 2, list->viewport()->height() - 2);
+    const QColor own = list->viewport()->grab().toImage().pixelColor(empty);
+    ASSERT_TRUE(bar.setActiveGroup(1));
+    EXPECT_EQ(list->viewport()->grab().toImage().pixelColor(empty), QColor(0x40, 0x80, 0x80));
+    ASSERT_TRUE(bar.setActiveGroup(0));
+    EXPECT_EQ(list->viewport()->grab().toImage().pixelColor(empty), own);
+}

@@ -1,9 +1,11 @@
 #include "ui/qt/frame_window.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -110,4 +112,46 @@ TEST_F(QtFrameTest, ToolBarStatesComeBackFromTheStoredBlob) {
     EXPECT_TRUE(again->isVisible());
     EXPECT_TRUE(otherFrame.restoreBarState(settings, "State\\2.00.00\\"));
     EXPECT_FALSE(again->isVisible());
+}
+
+TEST_F(QtFrameTest, ShortcutBarDocksLeftAndItsCommandFollowsEveryWayOfHidingIt) {
+    frame.addDockBar({103, "Shortcuts", DockSide::Left, {DockSide::Right}, 150, kCmdShortcutBar});
+    auto* content = new QLabel(QStringLiteral("Setup and Run"));
+    QDockWidget* dock = window.dockBar(103, content);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(window.dockBar(104, new QLabel), nullptr);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(dock->widget(), content);
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Shortcuts"));
+    EXPECT_EQ(window.dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    EXPECT_EQ(window.corner(Qt::TopLeftCorner), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(window.corner(Qt::BottomLeftCorner), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(dock->width(), 150);
+    EXPECT_EQ(dock->x(), 0);
+
+    auto checked = [&] { return commands.state(kCmdShortcutBar).checked; };
+    EXPECT_TRUE(checked());
+    EXPECT_TRUE(frame.dispatch(kCmdShortcutBar));
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_TRUE(frame.dispatch(kCmdShortcutBar));
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(checked());
+
+    dock->close(); // the bar's own close button
+    EXPECT_FALSE(frame.dockBar(103)->visible);
+    EXPECT_FALSE(checked());
+    ASSERT_TRUE(frame.saveBarState(settings, "State\\2.00.00\\"));
+    EXPECT_TRUE(frame.dispatch(kCmdShortcutBar));
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(frame.restoreBarState(settings, "State\\2.00.00\\"));
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_FALSE(checked());
+
+    EXPECT_TRUE(frame.dispatch(kCmdShortcutBar));
+    window.hide(); // the window going away leaves the bar's state alone
+    EXPECT_TRUE(frame.dockBar(103)->visible);
+    EXPECT_TRUE(checked());
 }
