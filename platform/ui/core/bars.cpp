@@ -89,6 +89,12 @@ bool ShortcutBar::scrollItemIntoView(int32_t index) {
     return geometry_ != nullptr && hasItem(index) && geometry_->scrollItemIntoView(index);
 }
 
+void ShortcutBar::focusList() {
+    if (geometry_ != nullptr) {
+        geometry_->focusList();
+    }
+}
+
 const ToolButton* ToolBar::find(std::string_view key) const {
     for (const ToolButton& b : buttons_) {
         if (b.key == key) {

@@ -43,13 +43,14 @@ struct BarRect {
 };
 
 // What only the view of a shortcut bar knows: where its items and group buttons are, in the
-// coordinates of its item list.
+// coordinates of its item list; and the list's keyboard focus.
 class IShortcutGeometry {
 public:
     virtual ~IShortcutGeometry() = default;
     virtual std::optional<BarRect> itemRect(int32_t index) const = 0; // the active group's
     virtual std::optional<BarRect> groupButtonRect(int32_t group) const = 0;
     virtual bool scrollItemIntoView(int32_t index) = 0;
+    virtual void focusList() = 0;
 };
 
 struct ShortcutItem {
@@ -97,6 +98,8 @@ public:
     std::optional<BarRect> itemRect(int32_t index) const;
     std::optional<BarRect> groupButtonRect(int32_t group) const;
     bool scrollItemIntoView(int32_t index);
+    // Gives the keyboard focus back to the item list (after an item click's work).
+    void focusList();
 
     std::function<bool(int32_t group)> canSwitch;
     std::function<void(const std::string& text)> onItemClick;

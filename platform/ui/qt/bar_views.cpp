@@ -67,6 +67,8 @@ bool ShortcutBarView::scrollItemIntoView(int32_t index) {
     return list_->viewport()->rect().intersects(list_->visualItemRect(item));
 }
 
+void ShortcutBarView::focusList() { list_->setFocus(Qt::OtherFocusReason); }
+
 void ShortcutBarView::barChanged() {
     while (QLayoutItem* item = groups_->takeAt(0)) {
         delete item->widget();

@@ -22,6 +22,7 @@ public:
     std::optional<BarRect> itemRect(int32_t index) const override;
     std::optional<BarRect> groupButtonRect(int32_t group) const override;
     bool scrollItemIntoView(int32_t index) override;
+    void focusList() override;
     QListWidget* list() const { return list_; }
 
 private:

@@ -62,6 +62,8 @@ TEST(ShortcutBar, GeometryComesFromTheViewForNumbersInRangeOnly) {
             scrolled.push_back(i);
             return true;
         }
+        void focusList() override { ++focused; }
+        int focused = 0;
     };
     ShortcutBar bar;
     bar.addGroup("Setup and Run");
@@ -80,4 +82,6 @@ TEST(ShortcutBar, GeometryComesFromTheViewForNumbersInRangeOnly) {
     EXPECT_TRUE(bar.scrollItemIntoView(1));
     EXPECT_FALSE(bar.scrollItemIntoView(-1));
     EXPECT_EQ(view.scrolled, std::vector<int32_t>{1});
+    bar.focusList();
+    EXPECT_EQ(view.focused, 1);
 }

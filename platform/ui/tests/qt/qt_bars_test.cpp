@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,10 +25,17 @@ TEST(QtBars, RefusedGroupSwitchKeepsTheGroupOnScreen) {
     bar.addItem(1, "Throughput", 2);
     bool allow = false;
     bar.canSwitch = [&](int32_t) { return allow; };
-    std::vector<std::string> clicked;
-    bar.onItemClick = [&](const std::string& t) { clicked.push_back(t); };
     ShortcutBarView view(bar);
+    QLineEdit results(
+        &view); // the view an item click shows takes the focus; the list takes it back
+    std::vector<std::string> clicked;
+    bar.onItemClick = [&](const std::string& t) {
+        clicked.push_back(t);
+        results.setFocus();
+        bar.focusList();
+    };
     view.show();
+    QApplication::setActiveWindow(&view);
 
     QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("group1")), Qt::LeftButton);
     QApplication::processEvents();
@@ -43,6 +51,7 @@ TEST(QtBars, RefusedGroupSwitchKeepsTheGroupOnScreen) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());
     EXPECT_EQ(clicked, std::vector<std::string>{"Throughput"});
+    EXPECT_TRUE(list->hasFocus());
 }
 
 TEST(QtBars, ToolButtonsAndStatusPanelsFollowTheirModels) {
