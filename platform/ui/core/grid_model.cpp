@@ -991,8 +991,8 @@ std::string GridModel::cutCells(const CellRange& range) {
     return text;
 }
 
-PixelRect GridModel::printRect(const PixelRect& page) const {
-    PixelRect rect = page;
+HiRect GridModel::printRect(const HiRect& page) const {
+    HiRect rect = page;
     onPrintRect(rect);
     return rect;
 }

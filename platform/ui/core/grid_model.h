@@ -5,6 +5,7 @@
 
 #include "ui/core/edit_filters.h"
 #include "ui/core/owner_windows.h"
+#include "ui/core/print_canvas.h"
 #include "ui/core/ui_types.h"
 
 #include <functional>
@@ -349,8 +350,9 @@ public:
     void removeNewestUndo();
     void suspendUndo(bool suspend) { undoSuspended_ = suspend; }
 
-    // The rectangle a page of the grid is printed into, as the grid's onPrintRect makes it.
-    PixelRect printRect(const PixelRect& page) const;
+    // The rectangle (0.01 mm, y up) a page of the grid is printed into, as the grid's
+    // onPrintRect makes it of the page's own.
+    HiRect printRect(const HiRect& page) const;
 
     // What the user did, reported by the view.
     // Every key reaches onKeyDown first; answers whether the key was taken (the hook
@@ -399,8 +401,8 @@ protected:
     virtual void storeStyle(int32_t, int32_t, CellStyle&, std::string&) {}
     // Asked when the grid's own conditions for a paste hold; false forbids it.
     virtual bool onCanPaste() { return true; }
-    // The rectangle a page is printed into, from the page's own.
-    virtual void onPrintRect(PixelRect&) const {}
+    // The rectangle each page is printed into, from the page's own (0.01 mm, y up).
+    virtual void onPrintRect(HiRect&) const {}
     // The button an expand-edit cell shows: by default none for an empty cell or without rows
     // below it, else collapsed while the next row is hidden.
     virtual ExpandButton expandButtonState(int32_t r, int32_t c) const;

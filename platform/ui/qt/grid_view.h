@@ -16,12 +16,6 @@ class QPainter;
 
 namespace tbxui::qt {
 
-// Prints one page of the grid into the rectangle the grid makes of the page (printRect): the
-// heading row, then the rows from firstRow that fit, columns scaled to its width. Answers the
-// first row of the next page (beyond the row count when all is printed).
-int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& page,
-                      int32_t firstRow);
-
 class GridTableModel : public QAbstractTableModel, public IGridObserver {
     Q_OBJECT
 public:
