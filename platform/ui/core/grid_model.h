@@ -166,6 +166,10 @@ public:
     virtual void scrollBarsShown(ScrollBars /*which*/, bool /*show*/) {}
     // Show the first row and column (the frozen rows stay where they are).
     virtual void scrolledToTop() {}
+    // Drawing was switched off (paint nothing new) or on (paint the grid once).
+    virtual void drawingSwitched(bool /*on*/) {}
+    // Paint the whole grid now.
+    virtual void redrawNow() {}
 };
 
 class GridModel {
@@ -312,6 +316,12 @@ public:
     // Programmatic changes: while locked the view is not told, and is refreshed on unlock.
     bool lockUpdates(bool lock);
     bool updatesLocked() const { return locked_; }
+    // Drawing on or off: while off the view paints nothing new, whatever changes; switching it
+    // on paints the grid once. Answers the previous state.
+    bool setDrawing(bool on);
+    bool drawingOn() const { return drawing_; }
+    // Paints the grid now; nothing while drawing is off (switching it on paints).
+    void redraw();
 
     // Edit services.
     std::string copyText(const CellRange& range) const; // TSV, CR LF after every row
@@ -483,6 +493,7 @@ private:
     std::string editorText_;
     std::vector<CellRange> selection_;
     bool locked_ = false;
+    bool drawing_ = true;
     std::vector<IGridObserver*> observers_;
     std::vector<Transaction> undo_;
     std::vector<Transaction> redo_;

@@ -463,6 +463,15 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
         verticalScrollBar()->setValue(verticalScrollBar()->minimum());
     });
     grid_.setCellRectQuery([this](int32_t r, int32_t c) { return cellRectOf(r, c); });
+    // Qt holds back painting while updates are off and paints once when they come back on.
+    setUpdatesEnabled(grid_.drawingOn());
+    connect(model_, &GridTableModel::drawingWanted, this, &QWidget::setUpdatesEnabled);
+    connect(model_, &GridTableModel::redrawWanted, this, [this] {
+        viewport()->repaint();
+        if (frozen_ != nullptr && frozen_->isVisible()) {
+            frozen_->viewport()->repaint();
+        }
+    });
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { scrollBarAction(Qt::Horizontal, action); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,

@@ -46,6 +46,8 @@ public:
     void scrollRequested(int32_t r, int32_t c) override { emit scrollWanted(r, c); }
     void scrollBarsShown(ScrollBars which, bool show) override { emit barsWanted(which, show); }
     void scrolledToTop() override { emit topWanted(); }
+    void drawingSwitched(bool on) override { emit drawingWanted(on); }
+    void redrawNow() override { emit redrawWanted(); }
 
 signals:
     void layoutNeeded();
@@ -55,6 +57,8 @@ signals:
     void childResized(int32_t r);
     void barsWanted(ScrollBars which, bool show);
     void topWanted();
+    void drawingWanted(bool on);
+    void redrawWanted();
 
 private:
     struct RowAt {
