@@ -928,6 +928,25 @@ bool GridModel::lockUpdates(bool lock) {
     return was;
 }
 
+bool GridModel::setDrawing(bool on) {
+    const bool was = drawing_;
+    drawing_ = on;
+    if (was != on) {
+        for (IGridObserver* o : observers_) {
+            o->drawingSwitched(on);
+        }
+    }
+    return was;
+}
+
+void GridModel::redraw() {
+    if (drawing_) {
+        for (IGridObserver* o : observers_) {
+            o->redrawNow();
+        }
+    }
+}
+
 std::string GridModel::copyText(const CellRange& range) const {
     std::string out;
     for (int32_t r = range.top; r <= range.bottom; ++r) {
@@ -991,8 +1010,8 @@ std::string GridModel::cutCells(const CellRange& range) {
     return text;
 }
 
-PixelRect GridModel::printRect(const PixelRect& page) const {
-    PixelRect rect = page;
+HiRect GridModel::printRect(const HiRect& page) const {
+    HiRect rect = page;
     onPrintRect(rect);
     return rect;
 }

@@ -5,6 +5,7 @@
 
 #include "ui/core/edit_filters.h"
 #include "ui/core/owner_windows.h"
+#include "ui/core/print_canvas.h"
 #include "ui/core/ui_types.h"
 
 #include <functional>
@@ -165,6 +166,10 @@ public:
     virtual void scrollBarsShown(ScrollBars /*which*/, bool /*show*/) {}
     // Show the first row and column (the frozen rows stay where they are).
     virtual void scrolledToTop() {}
+    // Drawing was switched off (paint nothing new) or on (paint the grid once).
+    virtual void drawingSwitched(bool /*on*/) {}
+    // Paint the whole grid now.
+    virtual void redrawNow() {}
 };
 
 class GridModel {
@@ -311,6 +316,12 @@ public:
     // Programmatic changes: while locked the view is not told, and is refreshed on unlock.
     bool lockUpdates(bool lock);
     bool updatesLocked() const { return locked_; }
+    // Drawing on or off: while off the view paints nothing new, whatever changes; switching it
+    // on paints the grid once. Answers the previous state.
+    bool setDrawing(bool on);
+    bool drawingOn() const { return drawing_; }
+    // Paints the grid now; nothing while drawing is off (switching it on paints).
+    void redraw();
 
     // Edit services.
     std::string copyText(const CellRange& range) const; // TSV, CR LF after every row
@@ -349,8 +360,9 @@ public:
     void removeNewestUndo();
     void suspendUndo(bool suspend) { undoSuspended_ = suspend; }
 
-    // The rectangle a page of the grid is printed into, as the grid's onPrintRect makes it.
-    PixelRect printRect(const PixelRect& page) const;
+    // The rectangle (0.01 mm, y up) a page of the grid is printed into, as the grid's
+    // onPrintRect makes it of the page's own.
+    HiRect printRect(const HiRect& page) const;
 
     // What the user did, reported by the view.
     // Every key reaches onKeyDown first; answers whether the key was taken (the hook
@@ -399,8 +411,8 @@ protected:
     virtual void storeStyle(int32_t, int32_t, CellStyle&, std::string&) {}
     // Asked when the grid's own conditions for a paste hold; false forbids it.
     virtual bool onCanPaste() { return true; }
-    // The rectangle a page is printed into, from the page's own.
-    virtual void onPrintRect(PixelRect&) const {}
+    // The rectangle each page is printed into, from the page's own (0.01 mm, y up).
+    virtual void onPrintRect(HiRect&) const {}
     // The button an expand-edit cell shows: by default none for an empty cell or without rows
     // below it, else collapsed while the next row is hidden.
     virtual ExpandButton expandButtonState(int32_t r, int32_t c) const;
@@ -481,6 +493,7 @@ private:
     std::string editorText_;
     std::vector<CellRange> selection_;
     bool locked_ = false;
+    bool drawing_ = true;
     std::vector<IGridObserver*> observers_;
     std::vector<Transaction> undo_;
     std::vector<Transaction> redo_;

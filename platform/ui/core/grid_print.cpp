@@ -27,8 +27,9 @@ uint32_t textFlags(const CellStyle& s) {
 
 } // namespace
 
-int32_t printGridPage(IPrintCanvas& canvas, const GridModel& grid, const HiRect& body,
+int32_t printGridPage(IPrintCanvas& canvas, const GridModel& grid, const HiRect& page,
                       int32_t firstRow) {
+    const HiRect body = grid.printRect(page);
     const double scale = scaleFor(grid, body);
     const GridPageRows rows = gridPageRows(grid, firstRow, body.top - body.bottom, scale);
     canvas.save();
@@ -68,12 +69,13 @@ int32_t printGridPage(IPrintCanvas& canvas, const GridModel& grid, const HiRect&
 }
 
 void GridPrintJob::beginPrinting(IPrintCanvas& canvas) {
-    body_ = pageBody(canvas.pageRect());
-    const double scale = scaleFor(grid_, body_);
+    page_ = canvas.pageRect();
+    const HiRect body = grid_.printRect(page_);
+    const double scale = scaleFor(grid_, body);
     firstRows_ = {1};
     for (;;) {
         const GridPageRows rows =
-            gridPageRows(grid_, firstRows_.back(), body_.top - body_.bottom, scale);
+            gridPageRows(grid_, firstRows_.back(), body.top - body.bottom, scale);
         if (rows.last >= grid_.rowCount()) {
             break;
         }
@@ -84,8 +86,8 @@ void GridPrintJob::beginPrinting(IPrintCanvas& canvas) {
 bool GridPrintJob::hasPage(int32_t page) const { return page >= 1 && page <= pageCount(); }
 
 bool GridPrintJob::printPage(IPrintCanvas& canvas, int32_t page) {
-    printFrame(canvas, page, body_);
-    printGridPage(canvas, grid_, body_, firstRows_[size_t(page - 1)]);
+    printFrame(canvas, page, grid_.printRect(page_));
+    printGridPage(canvas, grid_, page_, firstRows_[size_t(page - 1)]);
     return true;
 }
 

@@ -1,5 +1,5 @@
 // Printing a grid on print pages: the heading row on every page, then as many rows as fit,
-// the columns scaled to the width of the rectangle the page gives the grid.
+// the columns scaled to the width of the rectangle the grid makes of the page (onPrintRect).
 #pragma once
 
 #include "ui/core/grid_model.h"
@@ -9,14 +9,14 @@
 
 namespace tbxui {
 
-// Prints one page of the grid into the rectangle (0.01 mm, y up): the heading row, then the
-// rows from firstRow that fit. Answers the first row of the next page (beyond the row count
-// when everything is printed).
-int32_t printGridPage(IPrintCanvas& canvas, const GridModel& grid, const HiRect& body,
+// Prints one page of the grid into the rectangle the grid makes of the page (0.01 mm, y up):
+// the heading row, then the rows from firstRow that fit. Answers the first row of the next
+// page (beyond the row count when everything is printed).
+int32_t printGridPage(IPrintCanvas& canvas, const GridModel& grid, const HiRect& page,
                       int32_t firstRow);
 
 // A grid as a printable document. The pages are counted at the start of the job, so a job
-// may start at any page; a view frames each page by overriding the two hooks.
+// may start at any page; a view frames each page by overriding printFrame.
 class GridPrintJob : public IPrintable {
 public:
     explicit GridPrintJob(const GridModel& grid) : grid_(grid) {}
@@ -27,14 +27,12 @@ public:
     int32_t pageCount() const { return int32_t(firstRows_.size()); }
 
 protected:
-    // The rectangle the grid prints into, inside a page rectangle: the whole page by default.
-    virtual HiRect pageBody(const HiRect& page) const { return page; }
-    // Draws whatever surrounds the grid on the page.
+    // Draws whatever surrounds the grid on the page; body is where the grid prints.
     virtual void printFrame(IPrintCanvas&, int32_t /*page*/, const HiRect& /*body*/) {}
 
 private:
     const GridModel& grid_;
-    HiRect body_;
+    HiRect page_;
     std::vector<int32_t> firstRows_; // the first data row of each page
 };
 

@@ -120,45 +120,6 @@ QRect qtRect(const PixelRect& rect) {
 
 } // namespace
 
-int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& page,
-                      int32_t firstRow) {
-    const QRect body = qtRect(grid.printRect(pixelRect(page)));
-    double width = 0;
-    for (int32_t c = 0; c <= grid.colCount(); ++c) {
-        width += grid.isColHidden(c) ? 0 : grid.colWidth(c);
-    }
-    const double scale = width > 0 ? body.width() / width : 1.0;
-    const GridPageRows rows = gridPageRows(grid, firstRow, body.height(), scale);
-    double y = body.top();
-    auto drawRow = [&](int32_t r) {
-        const double h = grid.rowHeight(r) * scale;
-        double x = body.left();
-        for (int32_t c = 0; c <= grid.colCount(); ++c) {
-            if (grid.isColHidden(c)) {
-                continue;
-            }
-            const double w = grid.colWidth(c) * scale;
-            const QRectF cell(x, y, w, h);
-            const CellStyle s = grid.style(r, c);
-            if (s.interior) {
-                painter.fillRect(cell, toQColor(*s.interior));
-            }
-            painter.drawRect(cell);
-            painter.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                             toQt(grid.displayText(r, c)));
-            x += w;
-        }
-        y += h;
-    };
-    drawRow(0);
-    for (int32_t r = rows.first; r <= rows.last; ++r) {
-        if (!grid.isRowHidden(r)) {
-            drawRow(r);
-        }
-    }
-    return rows.last + 1;
-}
-
 GridTableModel::GridTableModel(GridModel& grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid), expanded_(grid.expandedRows()) {
     grid_.addObserver(this);
@@ -502,6 +463,15 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
         verticalScrollBar()->setValue(verticalScrollBar()->minimum());
     });
     grid_.setCellRectQuery([this](int32_t r, int32_t c) { return cellRectOf(r, c); });
+    // Qt holds back painting while updates are off and paints once when they come back on.
+    setUpdatesEnabled(grid_.drawingOn());
+    connect(model_, &GridTableModel::drawingWanted, this, &QWidget::setUpdatesEnabled);
+    connect(model_, &GridTableModel::redrawWanted, this, [this] {
+        viewport()->repaint();
+        if (frozen_ != nullptr && frozen_->isVisible()) {
+            frozen_->viewport()->repaint();
+        }
+    });
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { scrollBarAction(Qt::Horizontal, action); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,

@@ -16,12 +16,6 @@ class QPainter;
 
 namespace tbxui::qt {
 
-// Prints one page of the grid into the rectangle the grid makes of the page (printRect): the
-// heading row, then the rows from firstRow that fit, columns scaled to its width. Answers the
-// first row of the next page (beyond the row count when all is printed).
-int32_t printGridPage(QPainter& painter, const GridModel& grid, const QRect& page,
-                      int32_t firstRow);
-
 class GridTableModel : public QAbstractTableModel, public IGridObserver {
     Q_OBJECT
 public:
@@ -52,6 +46,8 @@ public:
     void scrollRequested(int32_t r, int32_t c) override { emit scrollWanted(r, c); }
     void scrollBarsShown(ScrollBars which, bool show) override { emit barsWanted(which, show); }
     void scrolledToTop() override { emit topWanted(); }
+    void drawingSwitched(bool on) override { emit drawingWanted(on); }
+    void redrawNow() override { emit redrawWanted(); }
 
 signals:
     void layoutNeeded();
@@ -61,6 +57,8 @@ signals:
     void childResized(int32_t r);
     void barsWanted(ScrollBars which, bool show);
     void topWanted();
+    void drawingWanted(bool on);
+    void redrawWanted();
 
 private:
     struct RowAt {

@@ -9,7 +9,9 @@
 
 namespace tbxui::qt {
 
-QtPrintCanvas::QtPrintCanvas(QPagedPaintDevice& device) : device_(device) {}
+QtPrintCanvas::QtPrintCanvas(QPagedPaintDevice& device) : device_(device), paged_(&device) {}
+
+QtPrintCanvas::QtPrintCanvas(QPaintDevice& page) : device_(page) {}
 
 QtPrintCanvas::~QtPrintCanvas() {
     if (painter_.isActive()) {
@@ -78,8 +80,8 @@ void QtPrintCanvas::polygon(const std::vector<HiPoint>& points, Rgb fill, Rgb pe
 void QtPrintCanvas::startPage() {
     if (++page_ == 1) {
         painter_.begin(&device_);
-    } else {
-        device_.newPage();
+    } else if (paged_ != nullptr) {
+        paged_->newPage();
     }
 }
 

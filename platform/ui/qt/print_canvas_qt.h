@@ -1,4 +1,5 @@
-// The printer page of 0.01 mm units on a Qt paged device (a printer or a PDF writer).
+// The printer page of 0.01 mm units on a Qt paged device (a printer or a PDF writer), or on a
+// single page (an image), which every page of the document is drawn onto.
 #pragma once
 
 #include "ui/core/print_canvas.h"
@@ -12,6 +13,7 @@ namespace tbxui::qt {
 class QtPrintCanvas : public IPrintCanvas {
 public:
     explicit QtPrintCanvas(QPagedPaintDevice& device);
+    explicit QtPrintCanvas(QPaintDevice& page);
     ~QtPrintCanvas() override;
     QPainter& painter() { return painter_; } // for views drawing into a body rectangle
 
@@ -35,7 +37,8 @@ public:
 
 private:
     QRect toQt(const HiRect& r) const;
-    QPagedPaintDevice& device_;
+    QPaintDevice& device_;
+    QPagedPaintDevice* paged_ = nullptr; // nullptr: a single page
     QPainter painter_;
     int32_t page_ = 0;
 };

@@ -31,7 +31,7 @@ protected:
     }
     void onButtonClicked(int32_t, int32_t) override { selectionAtButton.push_back(selection()); }
     bool onCanPaste() override { return pasteAllowed; }
-    void onPrintRect(PixelRect& rect) const override {
+    void onPrintRect(HiRect& rect) const override {
         rect.left += printMargin;
         rect.right -= printMargin;
     }
@@ -149,10 +149,10 @@ TEST(GridHooks, PasteNeedsTextNoOpenEditorAndTheGridsConsent) {
 
 TEST(GridHooks, EachPrintedPageTakesTheRectangleTheGridMakes) {
     HookedGrid grid;
-    const PixelRect page{100, 50, 1100, 800};
+    const HiRect page{100, -50, 1100, -800};
     EXPECT_EQ(grid.printRect(page), page);
     grid.printMargin = 10;
-    EXPECT_EQ(grid.printRect(page), (PixelRect{110, 50, 1090, 800}));
+    EXPECT_EQ(grid.printRect(page), (HiRect{110, -50, 1090, -800}));
 }
 
 TEST(GridStyles, HighlightedCellsShowTheHighlightOverAnyShading) {

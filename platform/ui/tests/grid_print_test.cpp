@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace tbxui;
@@ -36,17 +37,19 @@ std::map<int32_t, std::vector<std::string>> textsByPage(const std::vector<std::s
     return out;
 }
 
-struct BodyOnly : GridPrintJob {
-    using GridPrintJob::GridPrintJob;
-    HiRect pageBody(const HiRect&) const override { return kBody; }
+// A grid printing every page into the body.
+struct BodyGrid : GridModel {
+    void onPrintRect(HiRect& rect) const override { rect = kBody; }
 };
 
-// A view's frame: a border round the page, the grid 1 cm in from the page's edges.
+// A grid printing 1 cm in from the page's edges, and a view's frame round it.
+struct InsetGrid : GridModel {
+    void onPrintRect(HiRect& p) const override {
+        p = {p.left + 1000, p.top - 1000, p.right - 1000, p.bottom + 1000};
+    }
+};
 struct Framed : GridPrintJob {
     using GridPrintJob::GridPrintJob;
-    HiRect pageBody(const HiRect& p) const override {
-        return {p.left + 1000, p.top - 1000, p.right - 1000, p.bottom + 1000};
-    }
     void printFrame(IPrintCanvas& canvas, int32_t page, const HiRect& body) override {
         canvas.rectangle(body);
         canvas.text(body, "frame " + std::to_string(page), kTextCentred);
@@ -56,9 +59,9 @@ struct Framed : GridPrintJob {
 } // namespace
 
 TEST(GridPrint, EveryRowIsPrintedOnceUnderTheHeadingOfEachPage) {
-    GridModel grid;
+    BodyGrid grid;
     fill(grid, 60); // a detail grid prints at least 60 rows
-    BodyOnly job(grid);
+    GridPrintJob job(grid);
     MemoryPrintService printer;
     ASSERT_TRUE(printDocumentNow(printer, "Detail", job));
     EXPECT_TRUE(printer.dialogs.empty());
@@ -106,7 +109,7 @@ TEST(GridPrint, ColumnsFillTheBodyAndHiddenOnesAreLeftOut) {
 }
 
 TEST(GridPrint, AJobStartingLaterPrintsThatPagesRowsInsideItsFrame) {
-    GridModel grid;
+    InsetGrid grid;
     fill(grid, 60);
     Framed job(grid);
     MemoryPrintService printer;
@@ -122,14 +125,18 @@ TEST(GridPrint, AJobStartingLaterPrintsThatPagesRowsInsideItsFrame) {
     const int32_t perPage = (int32_t(texts.size()) - 1) / 3 - 1;
     ASSERT_GT(perPage, 1);
     EXPECT_EQ(texts.at(5), "row" + std::to_string(2 * perPage + 1));
-    // The frame's border is the body the grid fills.
+    // The frame's border is the body the grid fills: its first cell starts at the body's corner.
     EXPECT_EQ(steps.at(1), "rect 1000,-1000,20000,-28700");
+    const auto cell = std::find_if(steps.begin() + 2, steps.end(),
+                                   [](const std::string& s) { return s.starts_with("rect "); });
+    ASSERT_NE(cell, steps.end());
+    EXPECT_TRUE(cell->starts_with("rect 1000,-1000,")) << *cell;
 }
 
 TEST(GridPrint, AnEmptyGridPrintsItsHeadingOnOnePage) {
-    GridModel grid;
+    BodyGrid grid;
     fill(grid, 0);
-    BodyOnly job(grid);
+    GridPrintJob job(grid);
     MemoryPrintService printer;
     ASSERT_TRUE(printDocumentNow(printer, "Empty", job));
     const auto pages = textsByPage(printer.jobs.at(0).steps);

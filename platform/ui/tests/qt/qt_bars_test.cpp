@@ -1,3 +1,4 @@
+#include "paint_counter.h"
 #include "ui/core/splash.h"
 #include "ui/qt/bar_views.h"
 #include "ui/qt/image_list_qt.h"
@@ -78,16 +79,6 @@ TEST(QtBars, ToolButtonsAndStatusPanelsFollowTheirModels) {
 }
 
 namespace {
-
-// Counts the paints a widget gets.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
 
 // A one-colour picture registered under a resource number.
 void registerFilled(const QTemporaryDir& dir, int32_t id, QColor colour) {

@@ -1,7 +1,9 @@
 #include "ui/core/clipboard.h"
+#include "ui/core/grid_print.h"
 #include "ui/core/splash.h"
 #include "ui/qt/grid_find_dialog.h"
 #include "ui/qt/grid_view.h"
+#include "ui/qt/print_canvas_qt.h"
 #include "ui/qt/qt_text.h"
 
 #include <QCheckBox>
@@ -47,7 +49,7 @@ protected:
         return swallowed.contains(vk);
     }
     bool onCanPaste() override { return pasteAllowed; }
-    void onPrintRect(PixelRect& rect) const override {
+    void onPrintRect(HiRect& rect) const override {
         rect.left += printMargin;
         rect.right -= printMargin;
     }
@@ -210,12 +212,16 @@ TEST_F(QtGridHooksTest, CellRectanglesAndScrollingToTheTop) {
 
 TEST(QtGridPrintRect, APagePrintsIntoTheRectangleTheGridMakes) {
     WatchedGrid grid;
-    grid.printMargin = 50;
+    grid.printMargin = 500; // 5 mm: 50 pixels of a page at 10 pixels a millimetre
     QImage page(400, 300, QImage::Format_RGB32);
+    page.setDotsPerMeterX(10000);
+    page.setDotsPerMeterY(10000);
     page.fill(Qt::white);
     {
-        QPainter painter(&page);
-        printGridPage(painter, grid, QRect(0, 0, 400, 300), 1);
+        QtPrintCanvas canvas(page);
+        canvas.startPage();
+        printGridPage(canvas, grid, canvas.pageRect(), 1);
+        canvas.endDocument();
     }
     auto columnBlank = [&](int x) {
         for (int y = 0; y < page.height(); ++y) {

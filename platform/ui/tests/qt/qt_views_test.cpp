@@ -2,10 +2,12 @@
 #include "samples/sample_grid.h"
 #include "samples/sample_hierarchy.h"
 #include "samples/sample_sheet.h"
+#include "ui/core/grid_print.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/chart_view.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/grid_view.h"
+#include "ui/qt/print_canvas_qt.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/services.h"
 #include "ui/qt/sheet_view.h"
@@ -15,7 +17,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -354,17 +355,21 @@ TEST_F(QtGridTest, SelectionsTravelBothWays) {
 
 TEST(QtGridPrint, PagesFollowEachOtherUntilEveryRowIsPrinted) {
     samples::PortGrid grid(60);
-    QImage page(400, 300, QImage::Format_RGB32);
+    QImage page(400, 300, QImage::Format_RGB32); // 10 pixels a millimetre
+    page.setDotsPerMeterX(10000);
+    page.setDotsPerMeterY(10000);
     page.fill(Qt::white);
-    QPainter painter(&page);
+    QtPrintCanvas canvas(page);
     int32_t next = 1;
     int32_t pages = 0;
     while (next <= grid.rowCount()) {
-        const int32_t after = printGridPage(painter, grid, QRect(10, 10, 380, 280), next);
+        canvas.startPage(); // every page is drawn onto the one image
+        const int32_t after = printGridPage(canvas, grid, {100, -100, 3900, -2900}, next);
         ASSERT_GT(after, next);
         next = after;
         ++pages;
     }
+    canvas.endDocument();
     EXPECT_GT(pages, 1);
     // The heading row is navy on every page.
     EXPECT_EQ(QColor(page.pixel(100, 15)), QColor(0, 0, 128));
