@@ -17,7 +17,6 @@ namespace {
 
 std::atomic<int32_t> gSmallestAtmFrame{46};
 
-constexpr int32_t kNumericEditControl = 9;
 constexpr tbxui::Rgb kWhite{255, 255, 255};
 constexpr tbxui::Rgb kEvenRow = tbxui::Rgb::fromPacked(0xFFFF64);
 constexpr tbxui::Rgb kButtonFace{240, 240, 240};
@@ -283,7 +282,7 @@ void UtilizationGrid::composeStyle(int32_t r, int32_t c, tbxui::CellStyle& s) co
     if (c == kFlows) {
         return;
     }
-    s.control = kNumericEditControl;
+    s.control = tbxui::kCellNumericEdit;
     const bool editable = c == kFrameSize || c == columnOf(source_);
     s.readOnly = !editable;
     s.interior = !editable ? kButtonFace : (r % 2 == 1 ? kWhite : kEvenRow);

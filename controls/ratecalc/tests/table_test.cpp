@@ -297,3 +297,12 @@ TEST_F(Table, UndoOfATypedValueRestoresTheRow) {
 }
 
 } // namespace
+
+TEST_F(Table, ValueCellsTakeDigitsAndOneDecimalPoint) {
+    grid.setCurrentCell(1, Grid::kBits);
+    ASSERT_TRUE(grid.startEdit());
+    tbxui::EditBuffer edit{"1.5", 3};
+    EXPECT_EQ(grid.editorKey(tbxui::KeyPress{0, '7'}, edit), tbxui::KeyResult::Take);
+    EXPECT_EQ(grid.editorKey(tbxui::KeyPress{0, '.'}, edit), tbxui::KeyResult::Drop);
+    EXPECT_EQ(grid.editorKey(tbxui::KeyPress{0, 'k'}, edit), tbxui::KeyResult::Drop);
+}

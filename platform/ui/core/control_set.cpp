@@ -181,19 +181,8 @@ bool ControlSet::applyEditFilter(ControlId id, const KeyPress& key) {
         return true; // nothing to judge: the edit takes nothing from the user anyway
     }
     EditBuffer edit{s.text, s.selStart, s.selLength, s.maxLength};
-    switch (it->second->key(key, edit)) {
-    case KeyResult::Take:
-        return true;
-    case KeyResult::Drop:
-        return false;
-    case KeyResult::Refuse:
-        desktop().beep(BeepKind::Default);
-        return false;
-    case KeyResult::Warn:
-        desktop().beep(BeepKind::Exclamation);
-        return false;
-    case KeyResult::Done:
-        break;
+    if (const KeyResult result = it->second->key(key, edit); result != KeyResult::Done) {
+        return editTakesKey(result);
     }
     const bool textChanged = edit.text != s.text;
     s.text = std::move(edit.text);

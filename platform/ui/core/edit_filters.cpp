@@ -1,5 +1,7 @@
 #include "ui/core/edit_filters.h"
 
+#include "ui/core/desktop.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -12,6 +14,13 @@ bool isBackspace(const KeyPress& key) { return key.ch == '\b'; }
 bool isPrintable(char ch) { return std::isprint(static_cast<unsigned char>(ch)) != 0; }
 
 } // namespace
+
+bool editTakesKey(KeyResult result) {
+    if (result == KeyResult::Refuse || result == KeyResult::Warn) {
+        desktop().beep(result == KeyResult::Refuse ? BeepKind::Default : BeepKind::Exclamation);
+    }
+    return result == KeyResult::Take;
+}
 
 void EditBuffer::defaultKey(const KeyPress& key) {
     const auto size = int32_t(text.size());

@@ -36,6 +36,10 @@ struct EditBuffer {
     void defaultKey(const KeyPress& key);
 };
 
+// Sounds the beep a filter's answer asks for; answers whether the edit takes the key as usual
+// (false for a refusal, and for Done: the filter has applied the key itself).
+bool editTakesKey(KeyResult result);
+
 // The character a key types, if it types one the filters judge (Delete types none).
 inline bool typesCharacter(const KeyPress& key) { return key.ch != 0 && key.ch != '\x7f'; }
 

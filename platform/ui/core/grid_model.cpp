@@ -30,6 +30,7 @@ constexpr std::array kCellKinds{
     KindOfControl{kCellIpv6, CellKind::IpAddress},
     KindOfControl{kCellPushButton, CellKind::PushButton},
     KindOfControl{kCellNumeric, CellKind::Numeric},
+    KindOfControl{kCellNumericEdit, CellKind::Numeric},
     KindOfControl{kCellMacMask, CellKind::Masked},
     KindOfControl{kCellPassword, CellKind::Password},
     KindOfControl{kCellButtonEdit, CellKind::ButtonEdit},
@@ -71,11 +72,14 @@ CellKind cellKindOf(int32_t control) {
 const EditFilter* cellEditFilter(int32_t control) {
     static const IpAddressFilter ipv4(false);
     static const IpAddressFilter ipv6(true);
+    static const NumericFilter numeric;
     switch (control) {
     case kCellIpv4:
         return &ipv4;
     case kCellIpv6:
         return &ipv6;
+    case kCellNumericEdit:
+        return &numeric;
     default:
         return nullptr;
     }
@@ -861,6 +865,18 @@ KeyResult GridModel::editorKey(const KeyPress& key, EditBuffer& edit) const {
     return filter != nullptr && editing_ ? filter->key(key, edit) : KeyResult::Take;
 }
 
+bool GridModel::userEditorKey(const KeyPress& key, int32_t& selStart, int32_t& selLength) {
+    const int32_t control = style(curRow_, curCol_).control.value_or(kCellEdit);
+    EditBuffer edit{editorText_, selStart, selLength, cellEditLimit(control)};
+    if (const KeyResult result = editorKey(key, edit); result != KeyResult::Done) {
+        return editTakesKey(result);
+    }
+    selStart = edit.selStart;
+    selLength = edit.selLength;
+    editorTyped(edit.text);
+    return false;
+}
+
 bool GridModel::transferEditorText() {
     std::string stored = editorText_;
     if (!editing_ || !storeValue(curRow_, curCol_, stored, kStoreTyped)) {
@@ -1170,7 +1186,7 @@ bool GridModel::keyDown(int32_t vk, bool shift) {
     if (onKeyDown(vk, shift)) {
         return true;
     }
-    if (vk != VK_DELETE || editing_) {
+    if (vk != VK_DELETE || shift || editing_) {
         return false;
     }
     for (const CellRange& range : effectiveSelection()) {

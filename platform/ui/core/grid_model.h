@@ -62,6 +62,8 @@ inline constexpr int32_t kCellIpv4 = 23;
 inline constexpr int32_t kCellIpv6 = 156;
 inline constexpr int32_t kCellPushButton = 52518; // our own id for plain push-button cells
 inline constexpr int32_t kCellNumeric = 185;
+// The rate calculator's numeric cell: digits and at most one decimal point in the whole text.
+inline constexpr int32_t kCellNumericEdit = 9;
 inline constexpr int32_t kCellMacMask = 11;
 inline constexpr int32_t kCellPassword = 52519;   // our own id for password cells
 inline constexpr int32_t kCellButtonEdit = 52520; // our own id for the "Port" button edit
@@ -297,6 +299,11 @@ public:
     void cancelEdit();
     // A key in the editor, judged by the current cell's filter with the editor's text and caret.
     KeyResult editorKey(const KeyPress& key, EditBuffer& edit) const;
+    // A key the user typed into the editor, whose selection the view gives: judged against the
+    // editor text as editorKey does, a refusal sounding its beep. Answers whether the editor
+    // takes the key as usual; a key the filter applied itself has reached the editor text
+    // (through editorTyped) and moved the selection.
+    bool userEditorKey(const KeyPress& key, int32_t& selStart, int32_t& selLength);
     // Stores the editor text into the cell through storeValue (one "Typing" step) while the
     // editor stays open; false without an editor or when storeValue refuses.
     bool transferEditorText();
@@ -367,6 +374,7 @@ public:
     // What the user did, reported by the view.
     // Every key reaches onKeyDown first; answers whether the key was taken (the hook
     // swallowed it, or Delete cleared cells) so that the view does nothing more with it.
+    // Shift+Delete clears nothing here: it is the view's Cut.
     bool keyDown(int32_t vk, bool shift);
     // Check boxes toggle, buttons are pressed. With shift the click completes a range from
     // the current cell, which stays, before the cell acts.

@@ -508,9 +508,8 @@ void ControlBinder::push(ControlId id) {
 bool ControlBinder::userKey(ControlId id, const QKeyEvent& key) {
     auto* edit = qobject_cast<QLineEdit*>(widget(id));
     if (edit != nullptr && controls_.hasEditFilter(id)) {
-        const bool selected = edit->hasSelectedText();
-        controls_.setTextSelection(id, selected ? edit->selectionStart() : edit->cursorPosition(),
-                                   selected ? int32_t(edit->selectedText().size()) : 0);
+        const EditSelection selection = editSelectionOf(*edit);
+        controls_.setTextSelection(id, selection.start, selection.length);
     }
     return controls_.userKey(id, keyPressOf(key));
 }

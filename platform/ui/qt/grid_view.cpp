@@ -270,9 +270,11 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return combo;
     }
     auto* edit = new QLineEdit(parent);
-    if (kind == CellKind::IpAddress) {
-        edit->setMaxLength(39);
-    } else if (kind == CellKind::Numeric) {
+    // Keys reach the cell's filter in eventFilter; pasted text stops at the same limit.
+    if (const size_t limit = cellEditLimit(s.control.value_or(kCellEdit)); limit != 0) {
+        edit->setMaxLength(int(limit));
+    }
+    if (kind == CellKind::Numeric) {
         const bool whole = s.format && s.format->fixed && s.format->decimals == 0;
         const QRegularExpression digits(whole ? QStringLiteral("\\d*")
                                               : QStringLiteral("\\d*\\.?\\d*"));
@@ -381,6 +383,20 @@ bool GridDelegate::tryCommit(QWidget* editor, EndEditHint hint) {
     return true;
 }
 
+bool GridDelegate::editorTakesKey(QLineEdit& edit, const QKeyEvent& key) {
+    const EditSelection before = editSelectionOf(edit);
+    EditSelection after = before;
+    if (grid_.userEditorKey(keyPressOf(key), after.start, after.length)) {
+        return true;
+    }
+    const QString shown = toQt(grid_.editorText()); // the filter may have applied the key
+    if (shown != edit.text() || after != before) {
+        edit.setText(shown);
+        edit.setSelection(after.start, after.length);
+    }
+    return false;
+}
+
 bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(object);
     if (editor == nullptr || !grid_.editorActive()) {
@@ -401,6 +417,10 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
             emit closeEditor(editor, RevertModelCache);
             return true;
         default:
+            if (auto* edit = qobject_cast<QLineEdit*>(editor);
+                edit != nullptr && !editorTakesKey(*edit, *static_cast<QKeyEvent*>(event))) {
+                return true;
+            }
             break;
         }
     } else if (event->type() == QEvent::FocusOut) {
@@ -740,6 +760,12 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy) && clipboard_ != nullptr) {
         const CellRange r = grid_.effectiveSelection().front();
         clipboard_->setText(grid_.copyText(r));
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        if (clipboard_ != nullptr) {
+            clipboard_->setText(grid_.cutCells(grid_.effectiveSelection().front()));
+        }
         return;
     }
     if (event->matches(QKeySequence::Paste)) {

@@ -12,6 +12,8 @@
 
 #include <map>
 
+class QKeyEvent;
+class QLineEdit;
 class QPainter;
 
 namespace tbxui::qt {
@@ -93,6 +95,9 @@ public:
 
 private:
     bool tryCommit(QWidget* editor, EndEditHint hint);
+    // A key for the cell's filter, with the editor's selection; false when the editor must
+    // not take it (refused, or applied by the filter).
+    bool editorTakesKey(QLineEdit& edit, const QKeyEvent& key);
     void paintBitmapText(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const;
     GridModel& grid_;

@@ -3,6 +3,7 @@
 #include "ui/qt/qt_text.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <array>
 
@@ -58,6 +59,13 @@ KeyPress keyPressOf(const QKeyEvent& event) {
     const char ch = text.size() == 1 ? codePageCharOf(text.at(0)).value_or(0) : 0;
     return KeyPress{virtualKeyOf(event), ch, (event.modifiers() & Qt::ShiftModifier) != 0,
                     (event.modifiers() & Qt::ControlModifier) != 0};
+}
+
+EditSelection editSelectionOf(const QLineEdit& edit) {
+    if (!edit.hasSelectedText()) {
+        return {int32_t(edit.cursorPosition()), 0};
+    }
+    return {int32_t(edit.selectionStart()), int32_t(edit.selectedText().size())};
 }
 
 } // namespace tbxui::qt

@@ -1,3 +1,4 @@
+#include "ui/core/desktop.h"
 #include "ui/core/grid_model.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +104,54 @@ TEST(GridEditor, CutCopiesAndClearsAsOneUndoStep) {
     EXPECT_EQ(g.value(1, 2), "b");
     EXPECT_EQ(g.value(2, 1), "c");
     EXPECT_EQ(g.undoName(), "");
+}
+
+TEST(GridEditor, NumericEditCellsTakeDigitsAndOneDecimalPoint) {
+    GridModel g;
+    g.setRowCount(1);
+    g.setColCount(1);
+    CellStyle numeric;
+    numeric.control = kCellNumericEdit;
+    g.setColStyle(1, numeric);
+    EXPECT_EQ(g.kindOf(1, 1), CellKind::Numeric);
+    ASSERT_TRUE(g.startEdit());
+    EXPECT_EQ(typeInto(g, "12a.5.3-e"), "12.53");
+    EXPECT_EQ(typeInto(g, "1.5\b\b.2"), "1.2"); // a point erased may be typed again
+    EXPECT_EQ(cellEditLimit(kCellNumericEdit), 0U);
+}
+
+TEST(GridEditor, UserKeysBeepWhenRefusedAndReachTheEditorWhenTaken) {
+    MemoryDesktop desktop;
+    installDesktop(&desktop);
+    AddressGrid g;
+    int32_t start = 0;
+    int32_t length = 0;
+    ASSERT_TRUE(g.setCurrentCell(1, 1));
+    EXPECT_TRUE(g.userEditorKey(KeyPress{0, 'x'}, start, length)); // no editor: no filter
+    ASSERT_TRUE(g.startEdit());
+    EXPECT_TRUE(g.userEditorKey(KeyPress{97, '1'}, start, length));
+    EXPECT_FALSE(g.userEditorKey(KeyPress{71, 'g'}, start, length));
+    EXPECT_EQ(desktop.beeps, std::vector<BeepKind>{BeepKind::Exclamation});
+    EXPECT_TRUE(g.userEditorKey(KeyPress{86, '\x16', false, true}, start, length)); // Ctrl+V
+
+    // A full address takes no more characters, silently, unless they replace a selection.
+    g.editorTyped("255.255.255.255");
+    start = 15;
+    EXPECT_FALSE(g.userEditorKey(KeyPress{0, '1'}, start, length));
+    start = 12;
+    length = 3;
+    EXPECT_TRUE(g.userEditorKey(KeyPress{0, '1'}, start, length));
+    EXPECT_EQ(desktop.beeps.size(), 1U);
+    EXPECT_EQ(g.editorText(), "255.255.255.255"); // judged only: the editor types the key
+    installDesktop(nullptr);
+}
+
+TEST(GridEditor, ShiftDeleteIsLeftToTheViewsCut) {
+    AddressGrid g;
+    g.setValue(1, 3, "kept");
+    ASSERT_TRUE(g.setCurrentCell(1, 3));
+    EXPECT_FALSE(g.keyDown(VK_DELETE, true));
+    EXPECT_EQ(g.value(1, 3), "kept");
+    EXPECT_TRUE(g.keyDown(VK_DELETE, false));
+    EXPECT_EQ(g.value(1, 3), "");
 }

@@ -1,0 +1,135 @@
+#include "ui/core/desktop.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+namespace {
+
+// Columns 1 to 4: an IPv4 cell, an IPv6 cell, a numeric edit cell and a plain edit cell.
+struct QtGridEditors : ::testing::Test {
+    MemoryDesktop desktop;
+    GridModel grid;
+    MemoryClipboard clipboard;
+    QWidget window;
+    GridView* view = nullptr;
+
+    void SetUp() override {
+        installDesktop(&desktop);
+        grid.setRowCount(3);
+        grid.setColCount(4);
+        constexpr int32_t kControls[]{kCellIpv4, kCellIpv6, kCellNumericEdit, kCellEdit};
+        for (int32_t c = 1; c <= 4; ++c) {
+            CellStyle s;
+            s.control = kControls[c - 1];
+            grid.setColStyle(c, s);
+        }
+        view = new GridView(grid, &clipboard, &window);
+        view->resize(500, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    void TearDown() override { installDesktop(nullptr); }
+
+    QLineEdit* openEditor(int32_t c) {
+        grid.setCurrentCell(1, c);
+        view->setFocus();
+        view->edit(view->model()->index(1, c));
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(view->model()->index(1, c)));
+        if (editor != nullptr) {
+            editor->setFocus();
+        }
+        return editor;
+    }
+};
+
+} // namespace
+
+TEST_F(QtGridEditors, AddressCellEditorsTakeKeysAsTheGridsFilterDoes) {
+    QLineEdit* v4 = openEditor(1);
+    ASSERT_NE(v4, nullptr);
+    EXPECT_EQ(v4->maxLength(), 15);
+    QTest::keyClicks(v4, "192.168.1.g");
+    EXPECT_EQ(desktop.beeps, std::vector<BeepKind>{BeepKind::Exclamation});
+    QTest::keyClick(v4, Qt::Key_2, Qt::KeypadModifier);
+    QTest::keyClick(v4, Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(v4->text(), QStringLiteral("192.168.1.25"));
+    EXPECT_EQ(grid.editorText(), "192.168.1.25");
+    QTest::keyClicks(v4, "4.1"); // 15 characters: the rest is dropped silently
+    EXPECT_EQ(v4->text(), QStringLiteral("192.168.1.254.1"));
+    EXPECT_EQ(desktop.beeps.size(), 1U);
+    v4->setSelection(12, 3); // a selection is replaced even in a full editor
+    QTest::keyClick(v4, Qt::Key_9);
+    EXPECT_EQ(grid.editorText(), "192.168.1.259");
+    QTest::keyClick(v4, Qt::Key_Return);
+    EXPECT_EQ(grid.value(1, 1), "192.168.1.259");
+
+    QLineEdit* v6 = openEditor(2);
+    ASSERT_NE(v6, nullptr);
+    EXPECT_EQ(v6->maxLength(), 39);
+    QTest::keyClicks(v6, "fe80::g1");
+    EXPECT_EQ(v6->text(), QStringLiteral("fe80::1"));
+    QTest::keyClick(v6, Qt::Key_Return);
+
+    // A plain cell's editor takes every key.
+    QLineEdit* plain = openEditor(4);
+    ASSERT_NE(plain, nullptr);
+    QTest::keyClicks(plain, "any g");
+    EXPECT_EQ(plain->text(), QStringLiteral("any g"));
+    EXPECT_EQ(desktop.beeps.size(), 2U);
+}
+
+TEST_F(QtGridEditors, TheKeyThatOpensAnAddressEditorIsFilteredToo) {
+    grid.setCurrentCell(1, 1);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_G);
+    ASSERT_TRUE(grid.editorActive());
+    EXPECT_EQ(grid.editorText(), "");
+    EXPECT_EQ(desktop.beeps, std::vector<BeepKind>{BeepKind::Exclamation});
+}
+
+TEST_F(QtGridEditors, NumericEditCellsTakeDigitsAndOneDecimalPoint) {
+    QLineEdit* rate = openEditor(3);
+    ASSERT_NE(rate, nullptr);
+    QTest::keyClicks(rate, "12a.5.-");
+    QTest::keyClick(rate, Qt::Key_3, Qt::KeypadModifier);
+    EXPECT_EQ(rate->text(), QStringLiteral("12.53"));
+    EXPECT_TRUE(desktop.beeps.empty()); // refused silently
+    QTest::keyClick(rate, Qt::Key_Return);
+    EXPECT_EQ(grid.value(1, 3), "12.53");
+}
+
+TEST_F(QtGridEditors, CutEmptiesTheCellsOntoTheClipboardAsOneUndoStep) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c :
+         {Case{Qt::Key_X, Qt::ControlModifier}, Case{Qt::Key_Delete, Qt::ShiftModifier}}) {
+        grid.setValue(1, 3, "1.5");
+        grid.setValue(1, 4, "a");
+        grid.setValue(2, 3, "2");
+        grid.setValue(2, 4, "b");
+        grid.setCurrentCell(1, 3);
+        grid.select({1, 3, 2, 4});
+        view->setFocus();
+        QTest::keyClick(view, c.key, c.modifiers);
+        EXPECT_EQ(clipboard.text(), "1.5\ta\r\n2\tb\r\n") << c.key;
+        EXPECT_EQ(grid.value(1, 3), "");
+        EXPECT_EQ(grid.value(2, 4), "");
+        EXPECT_EQ(view->model()->data(view->model()->index(2, 4)).toString(), QString());
+        ASSERT_TRUE(grid.undo());
+        EXPECT_EQ(grid.value(1, 3), "1.5");
+        EXPECT_EQ(grid.value(1, 4), "a");
+        EXPECT_EQ(grid.value(2, 3), "2");
+        EXPECT_EQ(grid.value(2, 4), "b");
+        EXPECT_EQ(grid.undoName(), "");
+    }
+}
