@@ -82,7 +82,7 @@ public:
     void save();
     void load();
 
-    // Copy, Paste, Undo and Redo (Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Y) go on to the table.
+    // Copy, Cut, Paste, Undo and Redo (Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z, Ctrl+Y) go on to the table.
     void editCommand(tbxui::CommandId id) { grid_.runCommand(id); }
 
     // "rillwy.chm" in the folder of the module that holds the calculator.

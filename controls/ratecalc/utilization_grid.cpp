@@ -427,6 +427,19 @@ void UtilizationGrid::copy() {
     clipboard_.set(formats, text);
 }
 
+void UtilizationGrid::cut() {
+    const auto ranges = effectiveSelection();
+    if (ranges.empty()) {
+        return;
+    }
+    rememberForUndo();
+    std::string text;
+    for (const tbxui::CellRange& range : ranges) {
+        text += cutCells(clipToData(range));
+    }
+    clipboard_.set({}, text);
+}
+
 bool UtilizationGrid::canPaste(int32_t col) const {
     return clipboard_.hasText() && col == copiedColumn_;
 }
@@ -580,6 +593,9 @@ void UtilizationGrid::runCommand(tbxui::CommandId id) {
         break;
     case ID_EDIT_COPY:
         copy();
+        break;
+    case ID_EDIT_CUT:
+        cut();
         break;
     case ID_EDIT_PASTE:
         paste();

@@ -30,6 +30,7 @@ inline constexpr int32_t kMaxRows = 1000;
 inline constexpr tbxui::CommandId ID_COPYDOWN = 32771;
 inline constexpr tbxui::CommandId ID_FILLINCREMENT = 32772;
 inline constexpr tbxui::CommandId ID_EDIT_COPY = 57634;
+inline constexpr tbxui::CommandId ID_EDIT_CUT = 57635;
 inline constexpr tbxui::CommandId ID_EDIT_PASTE = 57637;
 inline constexpr tbxui::CommandId ID_EDIT_UNDO = 57643;
 inline constexpr tbxui::CommandId ID_EDIT_REDO = 57644;
@@ -86,6 +87,8 @@ public:
 
     // Edit commands of the calculator window.
     void copy();
+    // The selection's text to the clipboard, its cells emptied; nothing recomputed.
+    void cut();
     bool paste();
     // The Copy Down and Fill Increament commands on the selection of one column.
     void copyDown();

@@ -151,6 +151,20 @@ TEST_F(Table, CopyOfTheUtilizationColumnPutsDoublesAndTheTerminator) {
     EXPECT_FALSE(clipboard.has(clipboard.registerFormat(rc::kUtilizationFormat)));
 }
 
+TEST_F(Table, CutTakesTheTextAndEmptiesTheCellsAsOneUndoStep) {
+    grid.setSource(rc::Source::Utilization);
+    type(1, Grid::kFrameSize, "64");
+    type(2, Grid::kFrameSize, "128");
+    grid.select({1, Grid::kFrameSize, 2, Grid::kFrameSize});
+    grid.runCommand(rc::ID_EDIT_CUT);
+    EXPECT_EQ(clipboard.text(), "64\r\n128\r\n");
+    EXPECT_EQ(grid.value(1, Grid::kFrameSize), "");
+    EXPECT_EQ(grid.value(2, Grid::kFrameSize), "");
+    grid.undo();
+    EXPECT_EQ(grid.value(1, Grid::kFrameSize), "64");
+    EXPECT_EQ(grid.value(2, Grid::kFrameSize), "128");
+}
+
 TEST_F(Table, ACalculationReplacesSizesOutsideTheMediumsRange) {
     type(1, Grid::kFrameSize, "64");
     rc::setSmallestAtmFrame(46);
