@@ -5,6 +5,7 @@
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/spin_button.h"
 #include "ui/qt/tab_rows.h"
 #include "ui/qt/widgets.h"
 
@@ -99,6 +100,8 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
             return new TabRows(s.tabsBelow, parent);
         }
         return new VetoTabBar(parent);
+    case ControlKind::SpinButton:
+        return new SpinButton(parent);
     }
     return new QWidget(parent);
 }
@@ -334,6 +337,9 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
             controls_.userSpin(id, steps * controls_.spinStep(id, heldMs));
             push(id);
         });
+    } else if (auto* arrows = qobject_cast<SpinButton*>(w)) {
+        connect(arrows, &SpinButton::spun, this,
+                [&c, id](int direction) { c.userSpin(id, direction); });
     } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
         connect(date, &QDateEdit::dateChanged, this, [&c, id](const QDate& d) {
             c.userType(id, formatDate({d.year(), d.month(), d.day()}));
