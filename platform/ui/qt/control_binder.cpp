@@ -452,7 +452,13 @@ void ControlBinder::push(ControlId id) {
             label->setText(text);
         }
         pushColours(label, s);
-        pushColours(label, s);
+        // A background of its own fills the whole static (the calculator's portion marks).
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Window,
+                     s.background ? toQColor(*s.background)
+                                  : label->style()->standardPalette().color(QPalette::Window));
+        label->setPalette(pal);
+        label->setAutoFillBackground(s.background.has_value());
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->setText(text);
         check->setCheckState(s.check == 2   ? Qt::PartiallyChecked
