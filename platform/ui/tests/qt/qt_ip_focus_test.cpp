@@ -26,6 +26,7 @@ struct ConnectionEntry {
     std::vector<std::string> log;
     QWidget window;
     ControlBinder* binder;
+    QPushButton* help; // the window's own, no control of the set
 
     ConnectionEntry() {
         c.add(kNumberBox, ControlKind::Edit, "16385").name = "NumberBox";
@@ -47,6 +48,9 @@ struct ConnectionEntry {
         binder = new ControlBinder(c, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(binder->buildForm(&window));
+        help = new QPushButton(QStringLiteral("Help"), &window);
+        help->setObjectName(QStringLiteral("IDHELP"));
+        layout->addWidget(help);
         window.show();
         QApplication::setActiveWindow(&window);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -98,4 +102,10 @@ TEST(QtIpFocus, LeavingTheControlIsCheckedUnlessTheFocusGoesToOkOrCancel) {
                                                "out:NumberBox"}));
     EXPECT_EQ(f.c.focus(), kNumberBox);
     EXPECT_TRUE(f.control(kNumberBox)->hasFocus());
+
+    f.ip()->field(0)->setFocus(Qt::MouseFocusReason);
+    f.help->setFocus(Qt::TabFocusReason); // out of the set, from inside a field
+    QApplication::processEvents();
+    EXPECT_EQ(f.log.back(), "out:IDHELP");
+    EXPECT_EQ(f.c.focus(), 0);
 }
