@@ -92,10 +92,10 @@ void CalculatorWindow::addControls() {
     c.add(IDC_TOTAL, ControlKind::Static, "0%");
     c.add(IDC_SONET, ControlKind::Check, "Sonet Overhead");
     for (const PortionControl& p : kEthernetControls) {
-        c.add(p.id, ControlKind::Static, p.text);
+        c.add(p.id, ControlKind::Static, p.text).notify = true; // clicked to toggle
     }
     for (const PortionControl& p : kAtmControls) {
-        c.add(p.id, ControlKind::Static, p.text);
+        c.add(p.id, ControlKind::Static, p.text).notify = true;
     }
     c.add(IDC_ENCAP_LABEL, ControlKind::Static, "Encapsulation:");
     c.add(IDC_ENCAPSULATION, ControlKind::ComboList);

@@ -893,6 +893,9 @@ void ControlSet::userSpin(ControlId id, int64_t delta) {
         return;
     }
     fire(id, delta > 0 ? Notify::SpinUp : Notify::SpinDown);
+    if (state(id).kind == ControlKind::SpinButton) {
+        return; // the form's code does all the stepping
+    }
     const int64_t from = buddyValue(id);
     const int64_t to = delta > INT64_MAX - from ? INT64_MAX : from + delta;
     if (applyValue(id, to)) {

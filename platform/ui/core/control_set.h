@@ -33,6 +33,7 @@ enum class ControlKind : uint8_t {
     Slider,
     Tree,
     Tab,
+    SpinButton, // the forms' arrow pair: no value of its own, only its up and down presses
 };
 
 // Class-library regime: code that sets a selection, a check or a tab raises nothing, code that

@@ -5,6 +5,7 @@
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/spin_button.h"
 #include "ui/qt/tab_rows.h"
 #include "ui/qt/widgets.h"
 
@@ -99,6 +100,8 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
             return new TabRows(s.tabsBelow, parent);
         }
         return new VetoTabBar(parent);
+    case ControlKind::SpinButton:
+        return new SpinButton(parent);
     }
     return new QWidget(parent);
 }
@@ -254,6 +257,11 @@ QWidget* ControlBinder::createWidget(ControlId id, QWidget* parent) {
     if (auto* list = qobject_cast<QListWidget*>(w); list != nullptr && s.checkList) {
         list->viewport()->installEventFilter(this); // presses on the check boxes
     }
+    if (auto* ip = qobject_cast<IpAddressEdit*>(w)) {
+        for (int i = 0; i < 4; ++i) {
+            ip->field(i)->installEventFilter(this); // its fields take the focus
+        }
+    }
     connectUser(id, w);
     connect(w, &QObject::destroyed, this, [this, id] { widgets_.erase(id); });
     push(id);
@@ -334,6 +342,9 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
             controls_.userSpin(id, steps * controls_.spinStep(id, heldMs));
             push(id);
         });
+    } else if (auto* arrows = qobject_cast<SpinButton*>(w)) {
+        connect(arrows, &SpinButton::spun, this,
+                [&c, id](int direction) { c.userSpin(id, direction); });
     } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
         connect(date, &QDateEdit::dateChanged, this, [&c, id](const QDate& d) {
             c.userType(id, formatDate({d.year(), d.month(), d.day()}));
@@ -369,8 +380,11 @@ void ControlBinder::connectUser(ControlId id, QWidget* w) {
 void ControlBinder::controlChanged(ControlId id, Property what) {
     if (widgets_.contains(id)) {
         if (what == Property::Focus) {
-            if (controls_.focus() == id) {
-                widgets_[id]->setFocus();
+            QWidget* w = widgets_[id];
+            // A control made of fields keeps the field the user is in.
+            if (controls_.focus() == id && !w->hasFocus() &&
+                !w->isAncestorOf(QApplication::focusWidget())) {
+                w->setFocus();
             }
             return;
         }
@@ -438,7 +452,13 @@ void ControlBinder::push(ControlId id) {
             label->setText(text);
         }
         pushColours(label, s);
-        pushColours(label, s);
+        // A background of its own fills the whole static (the calculator's portion marks).
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Window,
+                     s.background ? toQColor(*s.background)
+                                  : label->style()->standardPalette().color(QPalette::Window));
+        label->setPalette(pal);
+        label->setAutoFillBackground(s.background.has_value());
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->setText(text);
         check->setCheckState(s.check == 2   ? Qt::PartiallyChecked
@@ -531,13 +551,15 @@ bool ControlBinder::checkListPress(ControlId id, QListWidget* list, const QMouse
     return !controls_.userCheckClick(id, list->row(item), onCheck);
 }
 
-bool ControlBinder::isBound(const QWidget* w) const {
+std::optional<ControlId> ControlBinder::controlHolding(const QWidget* w) const {
     for (; w != nullptr; w = w->parentWidget()) {
-        if (std::ranges::any_of(widgets_, [w](const auto& entry) { return entry.second == w; })) {
-            return true;
+        const auto it =
+            std::ranges::find_if(widgets_, [w](const auto& e) { return e.second == w; });
+        if (it != widgets_.end()) {
+            return it->first;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 // A control of the set lost the focus to something outside the set (the window's own buttons,
@@ -550,7 +572,7 @@ void ControlBinder::focusLeft(const QWidget* from, Qt::FocusReason reason) {
     }
     const QWidget* to = QApplication::focusWidget();
     if ((to == nullptr && reason == Qt::ActiveWindowFocusReason) ||
-        (to != nullptr && isBound(to))) {
+        (to != nullptr && controlHolding(to))) {
         return;
     }
     const bool sameWindow = to != nullptr && to->window() == from->window();
@@ -583,21 +605,24 @@ bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
         focusLeft(qobject_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
         return QObject::eventFilter(watched, event);
     }
-    const bool focus = event->type() == QEvent::FocusIn;
-    const bool key = event->type() == QEvent::KeyPress;
-    if (!focus && !key) {
+    if (event->type() == QEvent::FocusIn) {
+        // The focus entering a control or one of its fields; moving between the fields of one
+        // control leaves the model's focus where it is.
+        if (const std::optional<ControlId> id = controlHolding(qobject_cast<QWidget*>(watched))) {
+            controls_.userFocus(*id);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress) {
         return QObject::eventFilter(watched, event);
     }
     for (const auto& [id, w] : widgets_) {
-        if (w != watched) {
-            continue;
+        if (w == watched) {
+            if (controls_.hasKeyFilter(id) && !userKey(id, *static_cast<QKeyEvent*>(event))) {
+                return true; // refused: the control does not take the key
+            }
+            break;
         }
-        if (focus) {
-            controls_.userFocus(id);
-        } else if (controls_.hasKeyFilter(id) && !userKey(id, *static_cast<QKeyEvent*>(event))) {
-            return true; // refused: the control does not take the key
-        }
-        break;
     }
     return QObject::eventFilter(watched, event);
 }

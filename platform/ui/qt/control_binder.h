@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <map>
+#include <optional>
 
 class QKeyEvent;
 class QListWidget;
@@ -40,7 +41,8 @@ private:
     // A key for the model's filters, with the caret the edit shows; false when refused.
     bool userKey(ControlId id, const QKeyEvent& key);
     void focusLeft(const QWidget* from, Qt::FocusReason reason);
-    bool isBound(const QWidget* w) const;
+    // The control a widget shows, or the control it is a part of.
+    std::optional<ControlId> controlHolding(const QWidget* w) const;
 
     ControlSet& controls_;
     std::map<ControlId, QWidget*> widgets_;

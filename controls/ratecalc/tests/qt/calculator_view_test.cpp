@@ -1,5 +1,7 @@
 // The calculator component in a Qt program on the offscreen platform: ActiveWindow shows the
-// "Flow Rate Calculator" window, Exit hides it, the last release destroys it.
+// "Flow Rate Calculator" window, Exit hides it, the last release destroys it; the portion marks
+// take clicks on screen.
+#include "ratecalc/calculator_window.h"
 #include "ratecalc/icalculator.h"
 
 #include "../installed_server.h"
@@ -10,12 +12,15 @@
 #include "ui/qt/application.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -31,17 +36,34 @@ QWidget* calculatorWindow() {
     return nullptr;
 }
 
-TEST(CalculatorView, ActiveWindowShowsTheWindowAndReleaseDestroysIt) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+// A Qt program with the calculator server installed in a folder of its own.
+struct QtHost {
     int argc = 1;
-    char name[] = "ratecalc_qt_tests";
-    char* argv[] = {name, nullptr};
-    auto app = tbxui::qt::makeApplication(argc, argv);
+    char name[18] = "ratecalc_qt_tests";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    fs::path dir = fs::temp_directory_path() / ("ratecalc-qt-" + std::to_string(getpid()));
+    tbx::com::Library lib;
 
-    const fs::path dir = fs::temp_directory_path() / ("ratecalc-qt-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    tbx::com::Library lib = ratecalc::test::installServer(dir);
-    ASSERT_TRUE(lib);
+    QtHost() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        app = tbxui::qt::makeApplication(argc, argv);
+        fs::create_directories(dir);
+        lib = ratecalc::test::installServer(dir);
+    }
+    ~QtHost() {
+        if (lib) {
+            tbx::com::freeLibrary(lib);
+        }
+        fs::remove_all(dir);
+    }
+    QtHost(const QtHost&) = delete;
+    QtHost& operator=(const QtHost&) = delete;
+};
+
+TEST(CalculatorView, ActiveWindowShowsTheWindowAndReleaseDestroysIt) {
+    QtHost host;
+    ASSERT_TRUE(host.lib);
     {
         tbx::com::Ref<ratecalc::ICalculator> calc;
         ASSERT_EQ(tbx::com::createInstance<ratecalc::ICalculator>("ratecalc.Calculator", calc),
@@ -58,8 +80,42 @@ TEST(CalculatorView, ActiveWindowShowsTheWindowAndReleaseDestroysIt) {
         EXPECT_FALSE(window->grab().isNull());
     }
     EXPECT_EQ(calculatorWindow(), nullptr);
-    tbx::com::freeLibrary(lib);
-    fs::remove_all(dir);
+}
+
+TEST(CalculatorView, AClickOnAPortionMarkTogglesItsPortionAndItsColour) {
+    QtHost host;
+    ASSERT_TRUE(host.lib);
+    tbx::com::Ref<ratecalc::ICalculator> calc;
+    ASSERT_EQ(tbx::com::createInstance<ratecalc::ICalculator>("ratecalc.Calculator", calc),
+              tbx::com::S_OK);
+    ASSERT_EQ(calc->ActiveWindow(1), tbx::com::S_OK);
+    auto* model = reinterpret_cast<ratecalc::CalculatorWindow* (*)()>(
+        tbx::com::symbol(host.lib, "RateCalcWindow"))();
+    ASSERT_NE(model, nullptr);
+    QWidget* window = calculatorWindow();
+    ASSERT_NE(window, nullptr);
+    auto mark = [window](tbxui::ControlId id) {
+        return window->findChild<QLabel*>(QStringLiteral("ctl%1").arg(id));
+    };
+    auto fill = [window, &mark](tbxui::ControlId id) { // as the window shows it
+        const QPoint corner = mark(id)->mapTo(window, QPoint(0, 0));
+        return window->grab(QRect(corner, QSize(1, 1))).toImage().pixel(0, 0) & 0xFFFFFFu;
+    };
+    constexpr QRgb selected = 0x64FF64;
+    constexpr QRgb notSelected = 0xA0A0A0;
+
+    ASSERT_NE(mark(ratecalc::IDC_CRC), nullptr);
+    EXPECT_EQ(fill(ratecalc::IDC_CRC), selected);
+    QTest::mouseClick(mark(ratecalc::IDC_CRC), Qt::LeftButton);
+    EXPECT_FALSE(model->ethernetPortions().crc);
+    EXPECT_EQ(fill(ratecalc::IDC_CRC), notSelected);
+    QTest::mouseClick(mark(ratecalc::IDC_CRC), Qt::LeftButton);
+    EXPECT_TRUE(model->ethernetPortions().crc);
+    EXPECT_EQ(fill(ratecalc::IDC_CRC), selected);
+
+    QTest::mouseClick(mark(ratecalc::IDC_PAYLOAD), Qt::LeftButton); // always counted
+    EXPECT_TRUE(model->ethernetPortions().payload);
+    EXPECT_EQ(fill(ratecalc::IDC_PAYLOAD), selected);
 }
 
 } // namespace
