@@ -18,6 +18,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The edit keys on the table become the window's edit commands.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:

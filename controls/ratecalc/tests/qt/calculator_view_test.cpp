@@ -10,10 +10,13 @@
 #include "tbx/com/library.h"
 #include "tbx/com/server_module.h"
 #include "ui/qt/application.h"
+#include "ui/qt/grid_view.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
 
@@ -116,6 +119,38 @@ TEST(CalculatorView, AClickOnAPortionMarkTogglesItsPortionAndItsColour) {
     QTest::mouseClick(mark(ratecalc::IDC_PAYLOAD), Qt::LeftButton); // always counted
     EXPECT_TRUE(model->ethernetPortions().payload);
     EXPECT_EQ(fill(ratecalc::IDC_PAYLOAD), selected);
+}
+
+TEST(CalculatorView, EditKeysOnTheTableRunTheTablesCommands) {
+    QtHost host;
+    ASSERT_TRUE(host.lib);
+    tbx::com::Ref<ratecalc::ICalculator> calc;
+    ASSERT_EQ(tbx::com::createInstance<ratecalc::ICalculator>("ratecalc.Calculator", calc),
+              tbx::com::S_OK);
+    ASSERT_EQ(calc->ActiveWindow(1), tbx::com::S_OK);
+    auto* model = reinterpret_cast<ratecalc::CalculatorWindow* (*)()>(
+        tbx::com::symbol(host.lib, "RateCalcWindow"))();
+    ASSERT_NE(model, nullptr);
+    auto* table = calculatorWindow()->findChild<tbxui::qt::GridView*>();
+    ASSERT_NE(table, nullptr);
+    using Grid = ratecalc::UtilizationGrid;
+    Grid& grid = model->grid();
+    grid.setValue(1, Grid::kFrameSize, "64");
+    grid.setValue(2, Grid::kFrameSize, "128");
+    grid.select({1, Grid::kFrameSize, 2, Grid::kFrameSize});
+    table->setFocus();
+
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier); // the table's copy: with its data
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    EXPECT_TRUE(copied->hasFormat(QStringLiteral("application/x-tbx-Utilization Rate Data")));
+    EXPECT_EQ(copied->text(), QStringLiteral("64\r\n128\r\n"));
+    QTest::keyClick(table, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(grid.value(1, Grid::kFrameSize), "");
+    EXPECT_EQ(grid.value(2, Grid::kFrameSize), "");
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(grid.value(1, Grid::kFrameSize), "64");
+    QTest::keyClick(table, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(grid.value(2, Grid::kFrameSize), "");
 }
 
 } // namespace
