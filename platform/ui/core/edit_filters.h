@@ -47,6 +47,9 @@ class EditFilter {
 public:
     virtual ~EditFilter() = default;
     virtual KeyResult key(const KeyPress& key, EditBuffer& edit) const = 0;
+    // Whether the edit may hold a text, checked on every text an edit would produce (a key
+    // taken, a paste); a refused text is not taken.
+    virtual bool acceptsText(std::string_view /*text*/) const { return true; }
 };
 
 // Which typed characters an edit lets through; keys that type no character always pass.

@@ -2,6 +2,7 @@
 
 #include "ui/core/application.h"
 #include "ui/core/control_set.h"
+#include "ui/core/grid_cell_filters.h"
 #include "ui/core/number_text.h"
 
 #include <algorithm>
@@ -69,25 +70,24 @@ CellKind cellKindOf(int32_t control) {
     return CellKind::Edit;
 }
 
-const EditFilter* cellEditFilter(int32_t control) {
-    static const IpAddressFilter ipv4(false);
-    static const IpAddressFilter ipv6(true);
-    static const NumericFilter numeric;
+const EditFilter* cellEditFilter(int32_t control, bool integerOnly) {
+    static const GridIpFilter ipv4(false);
+    static const GridIpFilter ipv6(true);
+    static const GridNumericFilter decimals(false);
+    static const GridNumericFilter wholeNumbers(true);
+    static const NumericFilter numericEdit;
     switch (control) {
     case kCellIpv4:
         return &ipv4;
     case kCellIpv6:
         return &ipv6;
+    case kCellNumeric:
+        return integerOnly ? &wholeNumbers : &decimals;
     case kCellNumericEdit:
-        return &numeric;
+        return &numericEdit;
     default:
         return nullptr;
     }
-}
-
-size_t cellEditLimit(int32_t control) {
-    const auto* ip = dynamic_cast<const IpAddressFilter*>(cellEditFilter(control));
-    return ip != nullptr ? ip->limit() : 0;
 }
 
 int32_t expandButtonPicture(ExpandButton button) {
@@ -480,6 +480,15 @@ CellKind GridModel::kindOf(int32_t r, int32_t c) const {
     return cellKindOf(style(r, c).control.value_or(kCellEdit));
 }
 
+const EditFilter* GridModel::editFilter(int32_t r, int32_t c) const {
+    return cellEditFilter(style(r, c).control.value_or(kCellEdit), numericIntegerOnly_);
+}
+
+bool GridModel::acceptsText(int32_t r, int32_t c, std::string_view text) const {
+    const EditFilter* filter = editFilter(r, c);
+    return filter == nullptr || filter->acceptsText(text);
+}
+
 int32_t GridModel::colWidth(int32_t c) const {
     auto it = colWidths_.find(c);
     return it == colWidths_.end() ? kDefaultColWidth : it->second;
@@ -829,6 +838,10 @@ void GridModel::editorTyped(std::string_view text) {
     if (!editing_) {
         return;
     }
+    if (!acceptsText(curRow_, curCol_, text)) {
+        notifyCurrent(); // the editor shows its text again
+        return;
+    }
     editorText_ = text;
     onModifyCell(curRow_, curCol_, editorText_);
     notifyCurrent();
@@ -861,13 +874,22 @@ bool GridModel::endEdit() {
 }
 
 KeyResult GridModel::editorKey(const KeyPress& key, EditBuffer& edit) const {
-    const EditFilter* filter = cellEditFilter(style(curRow_, curCol_).control.value_or(kCellEdit));
-    return filter != nullptr && editing_ ? filter->key(key, edit) : KeyResult::Take;
+    const EditFilter* filter = editFilter(curRow_, curCol_);
+    if (filter == nullptr || !editing_) {
+        return KeyResult::Take;
+    }
+    const KeyResult result = filter->key(key, edit);
+    if (result != KeyResult::Take || key.ctrl) {
+        return result; // a Ctrl chord is a command; a paste it makes is checked as typed text
+    }
+    EditBuffer after = edit;
+    after.defaultKey(key);
+    return after.text == edit.text || filter->acceptsText(after.text) ? KeyResult::Take
+                                                                      : KeyResult::Drop;
 }
 
 bool GridModel::userEditorKey(const KeyPress& key, int32_t& selStart, int32_t& selLength) {
-    const int32_t control = style(curRow_, curCol_).control.value_or(kCellEdit);
-    EditBuffer edit{editorText_, selStart, selLength, cellEditLimit(control)};
+    EditBuffer edit{editorText_, selStart, selLength};
     if (const KeyResult result = editorKey(key, edit); result != KeyResult::Done) {
         return editTakesKey(result);
     }
@@ -989,7 +1011,7 @@ int32_t GridModel::pasteText(int32_t r, int32_t c, std::string_view text) {
                 continue;
             }
             std::string v = rows[i][j];
-            if (storeValue(tr, tc, v, kStoreTyped)) {
+            if (acceptsText(tr, tc, v) && storeValue(tr, tc, v, kStoreTyped)) {
                 setValue(tr, tc, v);
                 ++stored;
             }
@@ -1146,7 +1168,7 @@ bool GridModel::replaceIn(int32_t r, int32_t c, const FindRequest& request) {
          at = findText(v, request.text, at + request.replacement.size(), request.matchCase)) {
         v.replace(at, request.text.size(), request.replacement);
     }
-    if (!storeValue(r, c, v, kStoreTyped)) {
+    if (!acceptsText(r, c, v) || !storeValue(r, c, v, kStoreTyped)) {
         return false;
     }
     const bool own = autoTransaction("Replace");

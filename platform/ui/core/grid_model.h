@@ -81,10 +81,9 @@ inline constexpr int32_t kExpandButtonSize = 11;
 enum class ExpandButton : uint8_t { None, Collapsed, Expanded };
 
 CellKind cellKindOf(int32_t control);
-// The key filter of a cell control's editor (nullptr: the editor takes every key) and the
-// longest text the editor takes (0: no limit).
-const EditFilter* cellEditFilter(int32_t control);
-size_t cellEditLimit(int32_t control);
+// The key filter and text check of a cell control's editor (nullptr: the editor takes every
+// key and every text). integerOnly: the numeric cells take no decimal point.
+const EditFilter* cellEditFilter(int32_t control, bool integerOnly = false);
 // The picture an expand button shows in each state.
 int32_t expandButtonPicture(ExpandButton button);
 // The rectangles of count buttons of the given size in a cell, each clipped to the cell.
@@ -206,6 +205,9 @@ public:
     void setCellStyle(int32_t r, int32_t c, const CellStyle& s); // overlays the cell's own
     CellStyle style(int32_t r, int32_t c) const;                 // composed, hook applied
     CellKind kindOf(int32_t r, int32_t c) const;
+    // The grid's numeric cells (kCellNumeric) take whole numbers only, without a decimal point.
+    void setNumericIntegerOnly(bool integerOnly) { numericIntegerOnly_ = integerOnly; }
+    bool numericIntegerOnly() const { return numericIntegerOnly_; }
 
     // Layout.
     int32_t colWidth(int32_t c) const;
@@ -292,12 +294,14 @@ public:
     bool startEdit(); // false for read-only, static and button cells
     bool editorActive() const { return editing_; }
     const std::string& editorText() const { return editorText_; }
-    // A keystroke or a choice in the editor: onModifyCell may rewrite the text.
+    // A keystroke or a choice in the editor: onModifyCell may rewrite the text. A text the
+    // cell's filter refuses is not taken: the editor keeps its text.
     void editorTyped(std::string_view text);
     // validateCell, then storeValue, then onEndEditing; false keeps the editor open.
     bool endEdit();
     void cancelEdit();
-    // A key in the editor, judged by the current cell's filter with the editor's text and caret.
+    // A key in the editor, judged by the current cell's filter with the editor's text and caret;
+    // a key the filter lets through is dropped when the text it would leave is refused.
     KeyResult editorKey(const KeyPress& key, EditBuffer& edit) const;
     // A key the user typed into the editor, whose selection the view gives: judged against the
     // editor text as editorKey does, a refusal sounding its beep. Answers whether the editor
@@ -332,8 +336,9 @@ public:
 
     // Edit services.
     std::string copyText(const CellRange& range) const; // TSV, CR LF after every row
-    // Pastes TSV from (r, c); each value passes storeValue(kStoreTyped). Answers the number of
-    // cells stored; cells beyond the counts and read-only cells are skipped.
+    // Pastes TSV from (r, c); each value passes the cell's text check and storeValue(kStoreTyped).
+    // Answers the number of cells stored; cells beyond the counts and read-only cells are
+    // skipped.
     int32_t pasteText(int32_t r, int32_t c, std::string_view text);
     int32_t pasteAtCurrent(std::string_view text);
     // Whether a paste may go ahead: the clipboard offers text, no editor is open, and the
@@ -448,6 +453,8 @@ private:
     // Takes the child grids of rows [from, to] out of the grid.
     std::vector<std::unique_ptr<GridModel>> takeChildren(int32_t from, int32_t to);
     bool inCounts(int32_t r, int32_t c) const;
+    const EditFilter* editFilter(int32_t r, int32_t c) const; // the cell's, nullptr for none
+    bool acceptsText(int32_t r, int32_t c, std::string_view text) const;
     void shiftRows(int32_t from, int32_t delta);
     void storeCell(int32_t r, int32_t c, std::string_view text);
     void recordAndStore(int32_t r, int32_t c, const std::string& text); // undo log, then store
@@ -498,6 +505,7 @@ private:
     int32_t curRow_ = 1;
     int32_t curCol_ = 1;
     bool editing_ = false;
+    bool numericIntegerOnly_ = false;
     std::string editorText_;
     std::vector<CellRange> selection_;
     bool locked_ = false;

@@ -270,11 +270,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return combo;
     }
     auto* edit = new QLineEdit(parent);
-    // Keys reach the cell's filter in eventFilter; pasted text stops at the same limit.
-    if (const size_t limit = cellEditLimit(s.control.value_or(kCellEdit)); limit != 0) {
-        edit->setMaxLength(int(limit));
-    }
-    if (kind == CellKind::Numeric) {
+    // Keys reach the cell's filter in eventFilter, and the grid checks every text edited.
+    if (s.control == kCellNumericEdit) {
         const bool whole = s.format && s.format->fixed && s.format->decimals == 0;
         const QRegularExpression digits(whole ? QStringLiteral("\\d*")
                                               : QStringLiteral("\\d*\\.?\\d*"));

@@ -38,7 +38,7 @@ std::string typeInto(GridModel& g, std::string_view keys) {
 
 } // namespace
 
-TEST(GridEditor, AddressCellsTakeOnlyAddressCharactersUpToTheirLimit) {
+TEST(GridEditor, AddressCellsTakeOnlyKeysThatLeaveAddressText) {
     struct Case {
         int32_t col;
         std::string_view typed;
@@ -46,9 +46,16 @@ TEST(GridEditor, AddressCellsTakeOnlyAddressCharactersUpToTheirLimit) {
     };
     constexpr Case kCases[]{
         {1, "192.168.1.1x", "192.168.1.1"},
-        {1, "255.255.255.2551", "255.255.255.255"}, // 15 characters at most
+        {1, "255.255.255.2551", "255.255.255.255"}, // a fourth digit in a run
+        {1, "1.2.3.4.5", "1.2.3.45"},               // a fourth period
+        {1, "1-2 .3,4", "12.34"},
+        {1, "1234", "123"},
         {2, "fe80::1:g2", "fe80::1:2"},
         {2, "1111:2222:3333:4444:5555:6666:7777:88889", "1111:2222:3333:4444:5555:6666:7777:8888"},
+        {2, "1:::2", "1::2"},
+        {2, "fe80::1::2", "fe80::1:2"},
+        {2, "::1.2.3.4:5", "::1.2.3.45"},
+        {2, "::1.2.3.256", "::1.2.3.25"},
         {3, "any text", "any text"}, // a plain edit cell is not filtered
     };
     for (const Case& c : kCases) {
@@ -57,9 +64,51 @@ TEST(GridEditor, AddressCellsTakeOnlyAddressCharactersUpToTheirLimit) {
         ASSERT_TRUE(g.startEdit());
         EXPECT_EQ(typeInto(g, c.typed), c.kept) << c.typed;
     }
-    EXPECT_EQ(cellEditLimit(kCellIpv4), 15U);
-    EXPECT_EQ(cellEditLimit(kCellIpv6), 39U);
-    EXPECT_EQ(cellEditLimit(kCellEdit), 0U);
+}
+
+TEST(GridEditor, AddressTextIsCheckedWhateverTheEditDoes) {
+    AddressGrid g;
+    ASSERT_TRUE(g.setCurrentCell(1, 1));
+    ASSERT_TRUE(g.startEdit());
+    g.editorTyped("123.456");
+    // Backspace after the period would join the runs into one of six digits.
+    int32_t start = 4;
+    int32_t length = 0;
+    EXPECT_FALSE(g.userEditorKey(KeyPress{kVkBack, '\b'}, start, length));
+    start = 7;
+    EXPECT_TRUE(g.userEditorKey(KeyPress{kVkBack, '\b'}, start, length));
+    start = 0;
+    length = 7; // typing over the whole text
+    EXPECT_TRUE(g.userEditorKey(KeyPress{0, '9'}, start, length));
+
+    // Text the editor was given another way (a paste into it) is not taken when refused.
+    g.editorTyped("1.2.3.4.5");
+    EXPECT_EQ(g.editorText(), "123.456");
+    g.editorTyped("");
+    EXPECT_EQ(g.editorText(), "");
+    ASSERT_TRUE(g.setCurrentCell(1, 2));
+    ASSERT_TRUE(g.startEdit());
+    g.editorTyped("fe80:::1");
+    EXPECT_EQ(g.editorText(), "");
+    g.editorTyped("::ffff:10.0.0.1");
+    EXPECT_TRUE(g.endEdit());
+    EXPECT_EQ(g.value(1, 2), "::ffff:10.0.0.1");
+}
+
+TEST(GridEditor, PastedAndReplacedTextIsCheckedByTheCell) {
+    AddressGrid g;
+    g.setValue(1, 1, "10.0.0.1");
+    EXPECT_EQ(g.pasteText(1, 1, "1.2.3.4.5\t1::2::3\tfree text\r\n10.0.0.2\tfe80::1\r\n"), 3);
+    EXPECT_EQ(g.value(1, 1), "10.0.0.1");
+    EXPECT_EQ(g.value(1, 2), "");
+    EXPECT_EQ(g.value(1, 3), "free text");
+    EXPECT_EQ(g.value(2, 1), "10.0.0.2");
+    EXPECT_EQ(g.value(2, 2), "fe80::1");
+
+    // A replacement that would leave no address is not made.
+    EXPECT_EQ(g.replaceAll(FindRequest{"0.0", "0.x"}), 0);
+    EXPECT_EQ(g.replaceAll(FindRequest{"10.", "192."}), 2);
+    EXPECT_EQ(g.value(1, 1), "192.0.0.1");
 }
 
 TEST(GridEditor, TransferStoresTheEditorTextAndKeepsTheEditorOpen) {
@@ -117,10 +166,9 @@ TEST(GridEditor, NumericEditCellsTakeDigitsAndOneDecimalPoint) {
     ASSERT_TRUE(g.startEdit());
     EXPECT_EQ(typeInto(g, "12a.5.3-e"), "12.53");
     EXPECT_EQ(typeInto(g, "1.5\b\b.2"), "1.2"); // a point erased may be typed again
-    EXPECT_EQ(cellEditLimit(kCellNumericEdit), 0U);
 }
 
-TEST(GridEditor, UserKeysBeepWhenRefusedAndReachTheEditorWhenTaken) {
+TEST(GridEditor, UserKeysAreRefusedSilentlyAndReachTheEditorWhenTaken) {
     MemoryDesktop desktop;
     installDesktop(&desktop);
     AddressGrid g;
@@ -131,19 +179,43 @@ TEST(GridEditor, UserKeysBeepWhenRefusedAndReachTheEditorWhenTaken) {
     ASSERT_TRUE(g.startEdit());
     EXPECT_TRUE(g.userEditorKey(KeyPress{97, '1'}, start, length));
     EXPECT_FALSE(g.userEditorKey(KeyPress{71, 'g'}, start, length));
-    EXPECT_EQ(desktop.beeps, std::vector<BeepKind>{BeepKind::Exclamation});
     EXPECT_TRUE(g.userEditorKey(KeyPress{86, '\x16', false, true}, start, length)); // Ctrl+V
+    EXPECT_TRUE(g.userEditorKey(KeyPress{65, 'a', false, true}, start, length));    // Ctrl+A
 
-    // A full address takes no more characters, silently, unless they replace a selection.
+    // A full address takes no more characters unless they replace a selection.
     g.editorTyped("255.255.255.255");
     start = 15;
     EXPECT_FALSE(g.userEditorKey(KeyPress{0, '1'}, start, length));
     start = 12;
     length = 3;
     EXPECT_TRUE(g.userEditorKey(KeyPress{0, '1'}, start, length));
-    EXPECT_EQ(desktop.beeps.size(), 1U);
+    EXPECT_TRUE(desktop.beeps.empty());
     EXPECT_EQ(g.editorText(), "255.255.255.255"); // judged only: the editor types the key
     installDesktop(nullptr);
+}
+
+TEST(GridEditor, NumericCellsTakeADecimalPointUnlessTheGridWantsWholeNumbers) {
+    GridModel g;
+    g.setRowCount(2);
+    g.setColCount(1);
+    CellStyle numeric;
+    numeric.control = kCellNumeric;
+    g.setColStyle(1, numeric);
+    ASSERT_TRUE(g.startEdit());
+    EXPECT_EQ(typeInto(g, "12a.5.3-e "), "12.53");
+    EXPECT_EQ(typeInto(g, "1.5\b\b.2"), "1.2");
+    EXPECT_EQ(g.pasteText(1, 1, "1.5\r\n1.5.2\r\n"), 1);
+    EXPECT_EQ(g.value(1, 1), "1.5");
+    EXPECT_EQ(g.value(2, 1), "");
+
+    g.setNumericIntegerOnly(true);
+    EXPECT_EQ(typeInto(g, "12.5"), "125");
+    EXPECT_EQ(g.pasteText(1, 1, "2.5\r\n42\r\n"), 1);
+    EXPECT_EQ(g.value(1, 1), "1.5");
+    EXPECT_EQ(g.value(2, 1), "42");
+    g.editorTyped("7");
+    g.editorTyped("7.");
+    EXPECT_EQ(g.editorText(), "7");
 }
 
 TEST(GridEditor, ShiftDeleteIsLeftToTheViewsCut) {

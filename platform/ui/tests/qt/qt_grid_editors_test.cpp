@@ -3,6 +3,7 @@
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -55,35 +56,46 @@ struct QtGridEditors : ::testing::Test {
 TEST_F(QtGridEditors, AddressCellEditorsTakeKeysAsTheGridsFilterDoes) {
     QLineEdit* v4 = openEditor(1);
     ASSERT_NE(v4, nullptr);
-    EXPECT_EQ(v4->maxLength(), 15);
     QTest::keyClicks(v4, "192.168.1.g");
-    EXPECT_EQ(desktop.beeps, std::vector<BeepKind>{BeepKind::Exclamation});
     QTest::keyClick(v4, Qt::Key_2, Qt::KeypadModifier);
     QTest::keyClick(v4, Qt::Key_5, Qt::KeypadModifier);
     EXPECT_EQ(v4->text(), QStringLiteral("192.168.1.25"));
     EXPECT_EQ(grid.editorText(), "192.168.1.25");
-    QTest::keyClicks(v4, "4.1"); // 15 characters: the rest is dropped silently
-    EXPECT_EQ(v4->text(), QStringLiteral("192.168.1.254.1"));
-    EXPECT_EQ(desktop.beeps.size(), 1U);
-    v4->setSelection(12, 3); // a selection is replaced even in a full editor
+    QTest::keyClicks(v4, "4.1"); // a fourth period and a fourth digit in a run are refused
+    EXPECT_EQ(v4->text(), QStringLiteral("192.168.1.254"));
+    v4->setSelection(10, 3); // a selection is replaced even in a full run
     QTest::keyClick(v4, Qt::Key_9);
-    EXPECT_EQ(grid.editorText(), "192.168.1.259");
+    EXPECT_EQ(grid.editorText(), "192.168.1.9");
     QTest::keyClick(v4, Qt::Key_Return);
-    EXPECT_EQ(grid.value(1, 1), "192.168.1.259");
+    EXPECT_EQ(grid.value(1, 1), "192.168.1.9");
 
     QLineEdit* v6 = openEditor(2);
     ASSERT_NE(v6, nullptr);
-    EXPECT_EQ(v6->maxLength(), 39);
-    QTest::keyClicks(v6, "fe80::g1");
+    QTest::keyClicks(v6, "fe80:::g1");
     EXPECT_EQ(v6->text(), QStringLiteral("fe80::1"));
     QTest::keyClick(v6, Qt::Key_Return);
+    EXPECT_EQ(grid.value(1, 2), "fe80::1");
 
     // A plain cell's editor takes every key.
     QLineEdit* plain = openEditor(4);
     ASSERT_NE(plain, nullptr);
     QTest::keyClicks(plain, "any g");
     EXPECT_EQ(plain->text(), QStringLiteral("any g"));
-    EXPECT_EQ(desktop.beeps.size(), 2U);
+    EXPECT_TRUE(desktop.beeps.empty()); // refused silently
+}
+
+TEST_F(QtGridEditors, AnAddressEditorKeepsItsTextWhenAPasteWouldSpoilIt) {
+    QLineEdit* v4 = openEditor(1);
+    ASSERT_NE(v4, nullptr);
+    QTest::keyClicks(v4, "10.1");
+    QApplication::clipboard()->setText(QStringLiteral(".2.3.4"));
+    QTest::keyClick(v4, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(v4->text(), QStringLiteral("10.1"));
+    EXPECT_EQ(grid.editorText(), "10.1");
+    QApplication::clipboard()->setText(QStringLiteral(".2.3"));
+    QTest::keyClick(v4, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(v4->text(), QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(grid.editorText(), "10.1.2.3");
 }
 
 TEST_F(QtGridEditors, TheKeyThatOpensAnAddressEditorIsFilteredToo) {
@@ -92,7 +104,7 @@ TEST_F(QtGridEditors, TheKeyThatOpensAnAddressEditorIsFilteredToo) {
     QTest::keyClick(view, Qt::Key_G);
     ASSERT_TRUE(grid.editorActive());
     EXPECT_EQ(grid.editorText(), "");
-    EXPECT_EQ(desktop.beeps, std::vector<BeepKind>{BeepKind::Exclamation});
+    EXPECT_TRUE(desktop.beeps.empty());
 }
 
 TEST_F(QtGridEditors, NumericEditCellsTakeDigitsAndOneDecimalPoint) {

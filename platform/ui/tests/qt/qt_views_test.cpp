@@ -402,7 +402,6 @@ TEST(QtGridCells, NumericCellsTakeDigitsAndMaskedCellsShowTheirMask) {
     CellStyle numeric;
     numeric.control = kCellNumeric;
     grid.setColStyle(1, numeric);
-    numeric.format = NumberFormat{true, 0};
     grid.setColStyle(2, numeric);
     CellStyle mac;
     mac.control = kCellMacMask;
@@ -428,6 +427,7 @@ TEST(QtGridCells, NumericCellsTakeDigitsAndMaskedCellsShowTheirMask) {
     EXPECT_TRUE(grid.endEdit());
     QApplication::processEvents();
 
+    grid.setNumericIntegerOnly(true);
     QLineEdit* count = editorAt(2);
     ASSERT_NE(count, nullptr);
     QTest::keyClicks(count, "4.2");
