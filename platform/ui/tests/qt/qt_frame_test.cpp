@@ -119,7 +119,8 @@ TEST_F(QtFrameTest, ShortcutBarDocksLeftAndItsCommandFollowsEveryWayOfHidingIt) 
     auto* content = new QLabel(QStringLiteral("Setup and Run"));
     QDockWidget* dock = window.dockBar(103, content);
     ASSERT_NE(dock, nullptr);
-    EXPECT_EQ(window.dockBar(104, new QLabel), nullptr);
+    QLabel unknown;
+    EXPECT_EQ(window.dockBar(104, &unknown), nullptr);
     window.resize(1000, 700);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
