@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,4 +92,49 @@ TEST(QtPromptDialogs, ChangingTheFileTypeRewritesTheTypedName) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->path, fromQt(QDir(dir.path()).filePath(QStringLiteral("report.ksc"))));
     EXPECT_EQ(answer->filterIndex, 2);
+}
+
+TEST(QtPromptDialogs, ANameInAMissingFolderIsRefusedOnlyWhenThePathMustExist) {
+    QTemporaryDir dir;
+    QtPromptService p;
+    FileRequest request;
+    request.initialDir = fromQt(dir.path());
+    request.filter = "Workbook (*.tbw)|*.tbw||";
+    request.flags = kPathMustExist;
+    const QString missing = QDir(dir.path()).filePath(QStringLiteral("gone/r.tbw"));
+    bool warned = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(missing);
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            warned = true;
+            box->accept();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(warned);
+        EXPECT_TRUE(dlg->isVisible()); // the dialog stays for another name
+        name->setText(QStringLiteral("r.tbw"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    auto answer = p.saveFile(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->path, fromQt(QDir(dir.path()).filePath(QStringLiteral("r.tbw"))));
+
+    // Without the flag the same name is taken as typed.
+    request.flags = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(missing);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    answer = p.saveFile(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->path, fromQt(missing));
 }
