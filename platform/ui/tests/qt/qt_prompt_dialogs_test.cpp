@@ -138,3 +138,33 @@ TEST(QtPromptDialogs, ANameInAMissingFolderIsRefusedOnlyWhenThePathMustExist) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->path, fromQt(missing));
 }
+
+TEST(QtPromptDialogs, TheFolderDialogShowsItsEditBoxAndRefusesAMissingFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    QtPromptService p;
+    bool warned = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Select target directory"));
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name->isVisible());
+        name->setText(QStringLiteral("missing"));
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            warned = true;
+            box->accept();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(warned);
+        EXPECT_TRUE(dlg->isVisible());
+        name->setText(QStringLiteral("out"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const auto folder = p.chooseFolder("Select target directory", fromQt(dir.path()));
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_EQ(*folder, fromQt(QDir(dir.path()).filePath(QStringLiteral("out"))));
+}
