@@ -273,3 +273,13 @@ TEST(QtWorkbook, AKeyTheHandlerSwallowsStartsNoEdit) {
     EXPECT_EQ(editor->text(), QStringLiteral("7"));
     EXPECT_EQ(keys, (std::vector<std::pair<int32_t, int32_t>>{{'7', 0}, {'A', 1}, {'7', 0}}));
 }
+
+TEST(QtWorkbook, ADoubleClickReportsItsCell) {
+    ShownWorkbook w;
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    w.book.onDoubleClick = [&](int32_t r, int32_t c) { cells.emplace_back(r, c); };
+    // A double click comes after the press and release of its first click.
+    QTest::mouseClick(w.table().viewport(), Qt::LeftButton, {}, w.centre(3, 2));
+    QTest::mouseDClick(w.table().viewport(), Qt::LeftButton, {}, w.centre(3, 2));
+    EXPECT_EQ(cells, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}}));
+}
