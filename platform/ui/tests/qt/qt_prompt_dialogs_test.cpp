@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -167,4 +168,38 @@ TEST(QtPromptDialogs, TheFolderDialogShowsItsEditBoxAndRefusesAMissingFolder) {
     const auto folder = p.chooseFolder("Select target directory", fromQt(dir.path()));
     ASSERT_TRUE(folder.has_value());
     EXPECT_EQ(*folder, fromQt(QDir(dir.path()).filePath(QStringLiteral("out"))));
+}
+
+TEST(QtPromptDialogs, AnExistingFileIsReplacedWithoutAQuestionUnlessOneIsAsked) {
+    QTemporaryDir dir;
+    QFile old(QDir(dir.path()).filePath(QStringLiteral("old.cal")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    QtPromptService p;
+    FileRequest request;
+    request.initialDir = fromQt(dir.path());
+    request.filter = "ratecalc Files (*.cal)||";
+    for (const bool ask : {false, true}) {
+        SCOPED_TRACE(ask);
+        request.flags = ask ? uint32_t(kOverwritePrompt) : 0u;
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("old.cal"));
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    asked = true;
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const auto answer = p.saveFile(request);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->path, fromQt(old.fileName()));
+        EXPECT_EQ(asked, ask);
+    }
 }
