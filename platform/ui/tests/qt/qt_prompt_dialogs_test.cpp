@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -201,5 +202,61 @@ TEST(QtPromptDialogs, AnExistingFileIsReplacedWithoutAQuestionUnlessOneIsAsked) 
         ASSERT_TRUE(answer.has_value());
         EXPECT_EQ(answer->path, fromQt(old.fileName()));
         EXPECT_EQ(asked, ask);
+    }
+}
+
+TEST(QtPromptDialogs, AnOpenDialogForAFileThatMustExistRefusesAMissingOne) {
+    QTemporaryDir dir;
+    QFile sig(QDir(dir.path()).filePath(QStringLiteral("a.sig")));
+    ASSERT_TRUE(sig.open(QIODevice::WriteOnly));
+    sig.close();
+    QtPromptService p;
+    FileRequest request;
+    request.initialDir = fromQt(dir.path());
+    request.filter = "Signal Files (*.sig)|*.sig";
+    request.flags = kFileMustExist | kHideReadOnly;
+    bool warned = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("b.sig"));
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            warned = true;
+            box->accept();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(warned);
+        name->setText(QStringLiteral("a.sig"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const auto answer = p.openFile(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->path, fromQt(sig.fileName()));
+    EXPECT_EQ(answer->filterIndex, 1);
+}
+
+TEST(QtPromptDialogs, AnEmptyInputAnswersLikeCancel) {
+    QtPromptService p;
+    struct Row {
+        const char* typed;
+        bool ok;
+        std::optional<std::string> answer;
+    };
+    for (const Row& r : {Row{"config.sig", true, "config.sig"}, Row{"", true, std::nullopt},
+                         Row{"config.sig", false, std::nullopt}}) {
+        SCOPED_TRACE(r.typed);
+        QTimer::singleShot(0, [&r] {
+            auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Filename"));
+            EXPECT_EQ(dlg->labelText(), QStringLiteral("Please input the filename: "));
+            dlg->setTextValue(QString::fromLatin1(r.typed));
+            r.ok ? dlg->accept() : dlg->reject();
+        });
+        EXPECT_EQ(p.inputBox("Please input the filename: ", "Filename"), r.answer);
     }
 }
