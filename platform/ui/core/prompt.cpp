@@ -29,6 +29,13 @@ struct DepthGuard {
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
+FileRequest withNameCut(FileRequest request) {
+    if (request.defaultName.size() > kFileNameMax) {
+        request.defaultName.resize(kFileNameMax);
+    }
+    return request;
+}
+
 std::vector<std::string> splitBars(std::string_view text) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -156,12 +163,12 @@ std::optional<std::string> IPromptService::inputBox(std::string_view prompt,
 
 std::optional<FileAnswer> IPromptService::openFile(const FileRequest& request) {
     DepthGuard guard(depth_);
-    return askFile(request, false);
+    return askFile(withNameCut(request), false);
 }
 
 std::optional<FileAnswer> IPromptService::saveFile(const FileRequest& request) {
     DepthGuard guard(depth_);
-    return askFile(request, true);
+    return askFile(withNameCut(request), true);
 }
 
 std::optional<std::string> IPromptService::chooseFolder(std::string_view title,

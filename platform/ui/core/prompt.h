@@ -54,6 +54,9 @@ std::vector<int32_t> buttonsOf(uint32_t type);
 std::optional<int32_t> escapeAnswer(uint32_t type);
 // The three-button box shows at most this many characters of its text.
 inline constexpr size_t kThreeButtonTextMax = 200;
+// A file dialog starts with at most this many bytes of its default name (the rest of a
+// 256-byte name buffer holds the terminator).
+inline constexpr size_t kFileNameMax = 255;
 
 struct PromptRecord {
     enum class Kind : uint8_t { Message, ThreeButton, Input, OpenFile, SaveFile, Folder };

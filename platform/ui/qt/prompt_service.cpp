@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -67,6 +68,24 @@ QStringList nameFilters(const std::vector<FileFilter>& filters) {
     }
     return out;
 }
+
+// A file dialog that refuses a name in a folder that does not exist, when asked to; it stays
+// open after saying so, as the folder check of the platform's dialogs does.
+class PathCheckingFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    bool pathMustExist = false;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (pathMustExist && !files.isEmpty() && !QFileInfo(files.front()).dir().exists()) {
+            QMessageBox::warning(this, windowTitle(),
+                                 files.front() + QStringLiteral("\nThe path does not exist."));
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 QString suffixOf(const FileFilter& f) {
     const std::string withExt = applyFilterExtension("x", f);
@@ -130,8 +149,10 @@ std::optional<std::string> QtPromptService::askInput(const PromptRecord& box) {
 
 std::optional<FileAnswer> QtPromptService::askFile(const FileRequest& request, bool save) {
     const std::vector<FileFilter> filters = parseFileFilter(request.filter);
-    QFileDialog dlg(owner(), toQt(request.title),
-                    request.initialDir.empty() ? QDir::currentPath() : toQt(request.initialDir));
+    PathCheckingFileDialog dlg(owner(), toQt(request.title),
+                               request.initialDir.empty() ? QDir::currentPath()
+                                                          : toQt(request.initialDir));
+    dlg.pathMustExist = (request.flags & kPathMustExist) != 0;
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save || !(request.flags & kFileMustExist) ? QFileDialog::AnyFile

@@ -9,6 +9,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+
 namespace tbxui::qt {
 
 namespace {
@@ -109,8 +112,14 @@ void processEvents() {
 
 void waitPumping(int64_t ms) {
     const SteadyClock clock;
-    pumpedWait(clock, ms, [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    const int64_t end = clock.nowMs() + ms;
+    pumpedWait(clock, ms, [&clock, end] {
+        // The event loop sleeps until an event comes or the wait is over; processing events
+        // with a time limit would never sleep and keep a processor busy for the whole wait.
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::milliseconds(std::max<int64_t>(end - clock.nowMs(), 1)),
+                           Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
     });
 }
 

@@ -41,10 +41,12 @@ void VetoTabBar::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const int index = tabAt(event->position().toPoint());
-    pressedOnCurrent_ = index >= 0 && index == currentIndex();
     pressAt_ = event->position().toPoint();
     dragging_ = false;
     request(index);
+    // The press selects its tab first, unless the page shown refuses; a tab that is selected
+    // afterwards can be dragged in the same gesture.
+    pressedOnCurrent_ = index >= 0 && index == currentIndex();
 }
 
 void VetoTabBar::mouseMoveEvent(QMouseEvent* event) {

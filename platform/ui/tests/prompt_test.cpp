@@ -67,6 +67,20 @@ TEST(Prompt, ScriptAnswersInOrderAndRecordsEveryBox) {
     EXPECT_TRUE(p.scriptDone());
 }
 
+TEST(Prompt, FileDialogsStartWithAtMost255BytesOfTheDefaultName) {
+    ScriptedPrompt p;
+    p.answerFile(std::nullopt).answerFile(std::nullopt).answerFile(std::nullopt);
+    FileRequest request;
+    for (const size_t length : {size_t(255), size_t(256), size_t(400)}) {
+        request.defaultName = std::string(length, 'n');
+        EXPECT_FALSE(p.saveFile(request).has_value());
+    }
+    ASSERT_EQ(p.fileRequests.size(), 3u);
+    EXPECT_EQ(p.fileRequests[0].defaultName.size(), kFileNameMax);
+    EXPECT_EQ(p.fileRequests[1].defaultName.size(), kFileNameMax);
+    EXPECT_EQ(p.fileRequests[2].defaultName.size(), kFileNameMax);
+}
+
 TEST(Prompt, ThreeButtonBoxHidesButtonsWhileShown) {
     ScriptedPrompt p;
     EXPECT_FALSE(p.hideThreeButton(kThreeYes)); // no box shown

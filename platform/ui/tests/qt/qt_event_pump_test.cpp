@@ -1,10 +1,12 @@
 #include "ui/qt/application.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace tbxui::qt;
@@ -31,4 +33,22 @@ TEST(QtEventPump, PendingWorkRunsWhenPumpedOnTheUiThreadOnly) {
         &receiver, [&] { ++ran; }, Qt::QueuedConnection);
     pump.processEvents();
     EXPECT_EQ(ran, 3);
+}
+
+TEST(QtEventPump, AWaitLetsEventsRunAndSleepsBetweenThem) {
+    QtEventPump pump;
+    QObject receiver;
+    int ran = 0;
+    QMetaObject::invokeMethod(
+        &receiver, [&] { ++ran; }, Qt::QueuedConnection);
+    QTimer::singleShot(10, &receiver, [&] { ++ran; });
+    int sleeps = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &receiver, [&] { ++sleeps; });
+    const auto start = std::chrono::steady_clock::now();
+    pump.waitPumping(40);
+    // The wait counts whole milliseconds, so it may end within the last one.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(39));
+    EXPECT_EQ(ran, 2);    // posted work and timers run during the wait
+    EXPECT_GT(sleeps, 0); // and between them the wait sleeps instead of spinning
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tbxui;
 using namespace tbxui::qt;
 
@@ -148,6 +150,22 @@ TEST(QtServicesTimers, TimersFireOnTheUiThreadAndOneShotsEnd) {
     EXPECT_FALSE(timers.isActive(1));
     EXPECT_FALSE(timers.isActive(2));
     EXPECT_EQ(once, 1);
+}
+
+TEST(QtServicesTimers, RestartingAnIdReplacesItsTimerEvenFromItsOwnCallback) {
+    QtTimerService timers;
+    int slow = 0;
+    int fast = 0;
+    timers.start(1004, 60000, true, [&] { ++slow; });
+    std::function<void()> again = [&] {
+        if (++fast < 3) {
+            timers.start(1004, 1, false, again); // a one-shot that starts itself anew
+        }
+    };
+    timers.start(1004, 1, false, again);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fast == 3; }));
+    EXPECT_EQ(slow, 0);
+    EXPECT_FALSE(timers.isActive(1004));
 }
 
 TEST(QtPrinting, PageFramesInHundredthsOfAMillimetreLandOnThePage) {

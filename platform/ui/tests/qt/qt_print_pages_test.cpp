@@ -1,11 +1,15 @@
 #include "ui/core/chart_print.h"
 #include "ui/core/grid_print.h"
+#include "ui/core/printer.h"
+#include "ui/core/workbook.h"
 #include "ui/qt/print_service.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tbxui;
 using namespace tbxui::qt;
@@ -69,4 +73,27 @@ TEST(QtPrintPages, GridAndChartPagesReachThePrinter) {
     service.printer().setOutputFileName(chartPdf);
     ASSERT_TRUE(printDocumentNow(service, "Chart", chartJob));
     EXPECT_EQ(pdfPages(chartPdf), 1);
+}
+
+TEST(QtPrintPages, AWorkbookPrintsItsAreaOnAsManyPagesAsItNeeds) {
+    Workbook book;
+    book.setColHeading(1, "Port");
+    for (int32_t r = 1; r <= 150; ++r) {
+        book.setNumberAt(r, 1, r);
+    }
+    ASSERT_EQ(book.setPrintArea("A1:A150"), kWbOk);
+    MemoryPrintService recorded;
+    ASSERT_EQ(book.print(recorded, false), kWbOk);
+    const auto& steps = recorded.jobs.at(0).steps;
+    const auto pages = int(std::count_if(
+        steps.begin(), steps.end(), [](const std::string& s) { return s.starts_with("page "); }));
+    EXPECT_GT(pages, 1);
+
+    QTemporaryDir dir;
+    QtPrintService service;
+    service.printer().setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
+    service.printer().setOutputFileName(pdf);
+    ASSERT_EQ(book.print(service, false), kWbOk);
+    EXPECT_EQ(pdfPages(pdf), pages);
 }

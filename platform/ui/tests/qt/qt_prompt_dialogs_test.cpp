@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,4 +94,169 @@ TEST(QtPromptDialogs, ChangingTheFileTypeRewritesTheTypedName) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->path, fromQt(QDir(dir.path()).filePath(QStringLiteral("report.ksc"))));
     EXPECT_EQ(answer->filterIndex, 2);
+}
+
+TEST(QtPromptDialogs, ANameInAMissingFolderIsRefusedOnlyWhenThePathMustExist) {
+    QTemporaryDir dir;
+    QtPromptService p;
+    FileRequest request;
+    request.initialDir = fromQt(dir.path());
+    request.filter = "Workbook (*.tbw)|*.tbw||";
+    request.flags = kPathMustExist;
+    const QString missing = QDir(dir.path()).filePath(QStringLiteral("gone/r.tbw"));
+    bool warned = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(missing);
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            warned = true;
+            box->accept();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(warned);
+        EXPECT_TRUE(dlg->isVisible()); // the dialog stays for another name
+        name->setText(QStringLiteral("r.tbw"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    auto answer = p.saveFile(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->path, fromQt(QDir(dir.path()).filePath(QStringLiteral("r.tbw"))));
+
+    // Without the flag the same name is taken as typed.
+    request.flags = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(missing);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    answer = p.saveFile(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->path, fromQt(missing));
+}
+
+TEST(QtPromptDialogs, TheFolderDialogShowsItsEditBoxAndRefusesAMissingFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    QtPromptService p;
+    bool warned = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Select target directory"));
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name->isVisible());
+        name->setText(QStringLiteral("missing"));
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            warned = true;
+            box->accept();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(warned);
+        EXPECT_TRUE(dlg->isVisible());
+        name->setText(QStringLiteral("out"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const auto folder = p.chooseFolder("Select target directory", fromQt(dir.path()));
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_EQ(*folder, fromQt(QDir(dir.path()).filePath(QStringLiteral("out"))));
+}
+
+TEST(QtPromptDialogs, AnExistingFileIsReplacedWithoutAQuestionUnlessOneIsAsked) {
+    QTemporaryDir dir;
+    QFile old(QDir(dir.path()).filePath(QStringLiteral("old.cal")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    QtPromptService p;
+    FileRequest request;
+    request.initialDir = fromQt(dir.path());
+    request.filter = "ratecalc Files (*.cal)||";
+    for (const bool ask : {false, true}) {
+        SCOPED_TRACE(ask);
+        request.flags = ask ? uint32_t(kOverwritePrompt) : 0u;
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("old.cal"));
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    asked = true;
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const auto answer = p.saveFile(request);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->path, fromQt(old.fileName()));
+        EXPECT_EQ(asked, ask);
+    }
+}
+
+TEST(QtPromptDialogs, AnOpenDialogForAFileThatMustExistRefusesAMissingOne) {
+    QTemporaryDir dir;
+    QFile sig(QDir(dir.path()).filePath(QStringLiteral("a.sig")));
+    ASSERT_TRUE(sig.open(QIODevice::WriteOnly));
+    sig.close();
+    QtPromptService p;
+    FileRequest request;
+    request.initialDir = fromQt(dir.path());
+    request.filter = "Signal Files (*.sig)|*.sig";
+    request.flags = kFileMustExist | kHideReadOnly;
+    bool warned = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("b.sig"));
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            warned = true;
+            box->accept();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(warned);
+        name->setText(QStringLiteral("a.sig"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const auto answer = p.openFile(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->path, fromQt(sig.fileName()));
+    EXPECT_EQ(answer->filterIndex, 1);
+}
+
+TEST(QtPromptDialogs, AnEmptyInputAnswersLikeCancel) {
+    QtPromptService p;
+    struct Row {
+        const char* typed;
+        bool ok;
+        std::optional<std::string> answer;
+    };
+    for (const Row& r : {Row{"config.sig", true, "config.sig"}, Row{"", true, std::nullopt},
+                         Row{"config.sig", false, std::nullopt}}) {
+        SCOPED_TRACE(r.typed);
+        QTimer::singleShot(0, [&r] {
+            auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Filename"));
+            EXPECT_EQ(dlg->labelText(), QStringLiteral("Please input the filename: "));
+            dlg->setTextValue(QString::fromLatin1(r.typed));
+            r.ok ? dlg->accept() : dlg->reject();
+        });
+        EXPECT_EQ(p.inputBox("Please input the filename: ", "Filename"), r.answer);
+    }
 }

@@ -209,6 +209,34 @@ TEST_F(QtSheetTest, DraggingTheSelectedTabMovesIt) {
     EXPECT_EQ(bar->currentIndex(), 2);
 }
 
+TEST_F(QtSheetTest, APressSelectsItsTabAndDragsItUnlessThePageRefuses) {
+    Page third("Third");
+    sheet.addPage(third);
+    SheetView view(sheet);
+    view.resize(600, 300);
+    view.show();
+    VetoTabBar* bar = view.tabBar();
+    auto drag = [bar](int from, int to) {
+        const QPoint a = bar->tabRect(from).center();
+        const QPoint b = bar->tabRect(to).center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, a);
+        QMouseEvent move(QEvent::MouseMove, QPointF(b), bar->mapToGlobal(QPointF(b)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, b);
+    };
+    prompt.answer(IDOK); // the first page refuses to be left without a test name
+    drag(2, 0);
+    EXPECT_EQ(sheet.tabOrder(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(bar->currentIndex(), 0);
+
+    general.controls().setText(samples::IDC_TEST_NAME, "x");
+    drag(2, 0);
+    EXPECT_EQ(sheet.tabOrder(), (std::vector<int32_t>{2, 0, 1}));
+    EXPECT_EQ(bar->tabText(0), QStringLiteral("Third"));
+    EXPECT_EQ(bar->currentIndex(), 0);
+}
+
 namespace {
 
 struct QtGridTest : PromptFixture {

@@ -250,3 +250,36 @@ TEST(QtWorkbook, TheCornerShowsItsText) {
               w.table().verticalHeader()->fontMetrics().horizontalAdvance("Net IP"));
     EXPECT_NE(corner->grab().toImage(), blank);
 }
+
+TEST(QtWorkbook, AKeyTheHandlerSwallowsStartsNoEdit) {
+    ShownWorkbook w;
+    std::vector<std::pair<int32_t, int32_t>> keys;
+    w.book.onKeyDown = [&](int32_t& key, int32_t shift) {
+        keys.emplace_back(key, shift);
+        if (w.book.row() == 2 && w.book.col() == 2) {
+            key = 0; // a locked cell
+        }
+    };
+    QTest::mouseClick(w.table().viewport(), Qt::LeftButton, {}, w.centre(2, 2));
+    QTest::keyClick(&w.table(), Qt::Key_7);
+    QTest::keyClick(&w.table(), Qt::Key_A, Qt::ShiftModifier);
+    EXPECT_EQ(w.table().findChild<QLineEdit*>(), nullptr); // no editor opened
+    EXPECT_EQ(w.book.textAt(2, 2), "");
+
+    QTest::mouseClick(w.table().viewport(), Qt::LeftButton, {}, w.centre(3, 3));
+    QTest::keyClick(&w.table(), Qt::Key_7);
+    auto* editor = w.table().findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("7"));
+    EXPECT_EQ(keys, (std::vector<std::pair<int32_t, int32_t>>{{'7', 0}, {'A', 1}, {'7', 0}}));
+}
+
+TEST(QtWorkbook, ADoubleClickReportsItsCell) {
+    ShownWorkbook w;
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    w.book.onDoubleClick = [&](int32_t r, int32_t c) { cells.emplace_back(r, c); };
+    // A double click comes after the press and release of its first click.
+    QTest::mouseClick(w.table().viewport(), Qt::LeftButton, {}, w.centre(3, 2));
+    QTest::mouseDClick(w.table().viewport(), Qt::LeftButton, {}, w.centre(3, 2));
+    EXPECT_EQ(cells, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}}));
+}
