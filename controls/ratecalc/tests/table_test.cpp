@@ -4,6 +4,7 @@
 
 #include "ratecalc/rate_formulas.h"
 #include "ui/core/prompt.h"
+#include "ui/core/scripted_popup_menus.h"
 
 #include <gtest/gtest.h>
 
@@ -240,18 +241,6 @@ TEST_F(Table, FillIncrementStepsFromTheFirstCell) {
 
 namespace {
 
-struct ChoosingMenus : tbxui::IPopupMenus {
-    tbxui::CommandId choice = 0;
-    tbxui::MenuTemplate shown;
-    tbxui::CommandId popup(const tbxui::MenuTemplate& menu) override {
-        shown = menu;
-        return choice;
-    }
-    tbxui::CommandId popupAt(const tbxui::MenuTemplate& menu, tbxui::ScreenPoint) override {
-        return popup(menu);
-    }
-};
-
 bool greyed(const tbxui::MenuTemplate& menu, tbxui::CommandId id) {
     for (const tbxui::MenuItem& item : menu) {
         if (item.id == id) {
@@ -263,7 +252,8 @@ bool greyed(const tbxui::MenuTemplate& menu, tbxui::CommandId id) {
 }
 
 TEST_F(Table, ContextMenuRulesAndFillWithTheStepDialog) {
-    ChoosingMenus menus;
+    tbxui::ScriptedPopupMenus menus;
+    auto lastShown = [&menus] { return menus.shown.back().menu; };
     tbxui::MemoryDialogRunner runner;
     grid.setPopupMenus(&menus);
     grid.setDialogRunner(&runner);
@@ -273,27 +263,26 @@ TEST_F(Table, ContextMenuRulesAndFillWithTheStepDialog) {
     }
     type(1, Grid::kUtil, "1");
     grid.select({1, Grid::kUtil, 3, Grid::kUtil});
-    menus.choice = rc::ID_FILLINCREMENT;
+    menus.answers = {rc::ID_FILLINCREMENT};
     runner.then([](tbxui::Dialog& d) {
         d.controls().userType(rc::StepDialog::kStepEdit, "7");
         d.pressOk();
     });
     EXPECT_TRUE(grid.rightClick(1, Grid::kUtil, false));
-    EXPECT_FALSE(greyed(menus.shown, rc::ID_COPYDOWN));
-    EXPECT_TRUE(greyed(menus.shown, rc::ID_EDIT_PASTE)); // nothing copied from this column
+    EXPECT_FALSE(greyed(lastShown(), rc::ID_COPYDOWN));
+    EXPECT_TRUE(greyed(lastShown(), rc::ID_EDIT_PASTE)); // nothing copied from this column
     EXPECT_EQ(grid.value(3, Grid::kUtil), "15.000000");
 
-    menus.choice = rc::ID_EDIT_UNDO;
+    menus.answers = {rc::ID_EDIT_UNDO};
     grid.rightClick(1, Grid::kUtil, false);
-    EXPECT_FALSE(greyed(menus.shown, rc::ID_EDIT_UNDO));
+    EXPECT_FALSE(greyed(lastShown(), rc::ID_EDIT_UNDO));
     EXPECT_EQ(grid.value(3, Grid::kUtil), "");
     grid.redo();
     EXPECT_EQ(grid.value(3, Grid::kUtil), "15.000000");
 
     grid.select({1, Grid::kUtil, 1, Grid::kUtil});
-    menus.choice = 0;
     grid.rightClick(1, Grid::kUtil, false);
-    EXPECT_TRUE(greyed(menus.shown, rc::ID_FILLINCREMENT)); // one row
+    EXPECT_TRUE(greyed(lastShown(), rc::ID_FILLINCREMENT)); // one row
     grid.select({1, Grid::kBits, 1, Grid::kUtil});
     EXPECT_FALSE(grid.rightClick(1, Grid::kUtil, false)); // two columns: no menu
 }
