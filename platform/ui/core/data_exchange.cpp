@@ -69,6 +69,9 @@ void DataExchange::text(ControlId id, std::string& v, size_t maxLength) {
     }
     if (!toData_) {
         controls_.setText(id, v);
+        if (maxLength != 0) {
+            controls_.setMaxLength(id, maxLength); // the user types no more from now on
+        }
         return;
     }
     const std::string& t = controls_.text(id);
