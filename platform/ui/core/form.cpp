@@ -35,6 +35,13 @@ void Form::setSize(int32_t width, int32_t height) {
     changed();
 }
 
+void Form::setMousePointer(int32_t pointer) {
+    if (pointer != mousePointer_) {
+        mousePointer_ = pointer;
+        changed();
+    }
+}
+
 void Form::pressHelp() {
     if (visible_) {
         help().showHelp(helpFilePath(), uint32_t(helpContext_));

@@ -58,6 +58,12 @@ public:
     bool moved() const { return moved_; }
     void move(int32_t left, int32_t top);
     void setSize(int32_t width, int32_t height);
+    // The pointer shown over the form (the forms' MousePointer): set, not counted, so one 0 ends
+    // any number of 11s.
+    static constexpr int32_t kPointerDefault = 0;
+    static constexpr int32_t kPointerHourglass = 11;
+    int32_t mousePointer() const { return mousePointer_; }
+    void setMousePointer(int32_t pointer);
 
     // What F1 opens: the program's help file unless the form has its own, at the form's help
     // context (0: the file's default topic).
@@ -90,6 +96,7 @@ private:
     bool enabled_ = true;
     TwipsRect placement_;
     int32_t helpContext_ = 0;
+    int32_t mousePointer_ = kPointerDefault;
     bool moved_ = false;
     bool loaded_ = false;
     bool visible_ = false;

@@ -50,6 +50,11 @@ FormWindow::~FormWindow() {
 void FormWindow::formChanged() {
     setWindowTitle(toQt(form_.caption()));
     setEnabled(form_.enabled());
+    if (form_.mousePointer() == Form::kPointerHourglass) {
+        setCursor(Qt::WaitCursor);
+    } else {
+        unsetCursor();
+    }
     // Twips become pixels with the screen's logical dots per inch.
     const TwipsRect& at = form_.placement();
     if (at.width > 0 && at.height > 0) {
