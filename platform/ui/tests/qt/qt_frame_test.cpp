@@ -155,3 +155,19 @@ TEST_F(QtFrameTest, ShortcutBarDocksLeftAndItsCommandFollowsEveryWayOfHidingIt) 
     EXPECT_TRUE(frame.dockBar(103)->visible);
     EXPECT_TRUE(checked());
 }
+
+TEST(QtMarquee, ThePaneShowsTheScrolledTextOnlyWhileItIsShown) {
+    Marquee marquee;
+    QWidget bar;
+    auto* pane = new MarqueeLabel(marquee, &bar);
+    bar.show();
+    EXPECT_FALSE(pane->isVisible());
+    marquee.setText("Running Test..." + std::string(10, ' '));
+    marquee.setVisible(true);
+    EXPECT_TRUE(pane->isVisible());
+    marquee.step();
+    EXPECT_EQ(pane->text(), QStringLiteral("unning Test...          R"));
+    EXPECT_EQ(pane->palette().color(QPalette::Window), QColor(Qt::white));
+    marquee.setVisible(false); // the run ended
+    EXPECT_FALSE(pane->isVisible());
+}
