@@ -22,6 +22,11 @@ void Form::setEnabled(bool enabled) {
     changed();
 }
 
+void Form::setBackColour(std::optional<Rgb> colour) {
+    backColour_ = colour;
+    changed();
+}
+
 void Form::move(int32_t left, int32_t top) {
     placement_.left = left;
     placement_.top = top;

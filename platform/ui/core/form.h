@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     void setBorder(FormBorder border) { border_ = border; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
+    // The form's background (the forms' BackColor); none: the system's window colour.
+    const std::optional<Rgb>& backColour() const { return backColour_; }
+    void setBackColour(std::optional<Rgb> colour);
     // Until the form is moved the window stands where the system puts it; a size of 0 leaves
     // the window the size its controls give it.
     const TwipsRect& placement() const { return placement_; }
@@ -94,6 +98,7 @@ private:
     std::string caption_;
     FormBorder border_ = FormBorder::Sizable;
     bool enabled_ = true;
+    std::optional<Rgb> backColour_;
     TwipsRect placement_;
     int32_t helpContext_ = 0;
     int32_t mousePointer_ = kPointerDefault;
