@@ -60,6 +60,13 @@ TEST_F(QtFrameTest, TheStackShowsTheActiveViewAndFullScreenFollowsTheFrame) {
     EXPECT_EQ(hidden, 1);
     frame.toggleFullScreen();
     EXPECT_FALSE(window.isFullScreen());
+
+    window.showMaximized();
+    frame.toggleFullScreen();
+    EXPECT_TRUE(window.isFullScreen());
+    frame.toggleFullScreen();
+    EXPECT_FALSE(window.isFullScreen());
+    EXPECT_TRUE(window.isMaximized()); // back as it was
 }
 
 TEST_F(QtFrameTest, ASmallViewScrollsOverTheWholeSetupScreen) {
