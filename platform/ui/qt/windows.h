@@ -29,8 +29,8 @@ private:
 };
 
 // Shows a window and paints it before returning, for boxes that stand while blocking work runs.
-// A window the system has not exposed yet cannot paint, so this waits for that (window-system
-// and posted events only, never the user's input, for at most kExposeWaitMs).
+// A window the system has not exposed yet cannot paint, so this waits for that, for at most
+// kExposeWaitMs; meanwhile every event but the user's input is handled (posted calls, timers).
 inline constexpr int kExposeWaitMs = 500;
 void showPainted(QWidget& window);
 
