@@ -2,6 +2,8 @@
 // document the frame windows hold.
 #pragma once
 
+#include "ui/core/ui_types.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,6 +36,9 @@ struct PlatformFacts {
     int32_t screenHeight = 768;
     double screenDpiX = 96;
     double screenDpiY = 96;
+    // The system's desktop colour (wait notices are painted in it); this system has none of its
+    // own, so the classic one stands.
+    Rgb desktopColour{58, 110, 165};
     friend bool operator==(const PlatformFacts&, const PlatformFacts&) = default;
 };
 const PlatformFacts& platformFacts();

@@ -69,6 +69,9 @@ void DataExchange::text(ControlId id, std::string& v, size_t maxLength) {
     }
     if (!toData_) {
         controls_.setText(id, v);
+        if (maxLength != 0) {
+            controls_.setMaxLength(id, maxLength); // the user types no more from now on
+        }
         return;
     }
     const std::string& t = controls_.text(id);
@@ -89,8 +92,7 @@ bool DataExchange::readWhole(ControlId id, int64_t min, int64_t max, int64_t& ou
     return true;
 }
 
-template <typename T>
-void DataExchange::whole(ControlId id, T& v, int64_t min, int64_t max, int64_t step) {
+template <typename T> void DataExchange::whole(ControlId id, T& v, int64_t min, int64_t max) {
     if (skip()) {
         return;
     }
@@ -99,15 +101,9 @@ void DataExchange::whole(ControlId id, T& v, int64_t min, int64_t max, int64_t s
         return;
     }
     int64_t read = 0;
-    if (!readWhole(id, min, max, read)) {
-        return;
+    if (readWhole(id, min, max, read)) {
+        v = T(read);
     }
-    if (step > 1 && (read - min) % step != 0) {
-        fail(id,
-             wholeNumberMessage(min, max) + " It must be a multiple of " + formatInt(step) + ".");
-        return;
-    }
-    v = T(read);
 }
 
 template <typename T>
@@ -128,19 +124,15 @@ void DataExchange::realNumber(ControlId id, T& v, double min, double max, int32_
 }
 
 void DataExchange::int32(ControlId id, int32_t& v, int32_t min, int32_t max) {
-    whole(id, v, min, max, 1);
-}
-
-void DataExchange::steppedInt32(ControlId id, int32_t& v, int32_t min, int32_t max, int32_t step) {
-    whole(id, v, min, max, step);
+    whole(id, v, min, max);
 }
 
 void DataExchange::uint32(ControlId id, uint32_t& v, uint32_t min, uint32_t max) {
-    whole(id, v, min, max, 1);
+    whole(id, v, min, max);
 }
 
 void DataExchange::int16(ControlId id, int16_t& v, int16_t min, int16_t max) {
-    whole(id, v, min, max, 1);
+    whole(id, v, min, max);
 }
 
 void DataExchange::real(ControlId id, double& v, double min, double max) {

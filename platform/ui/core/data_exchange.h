@@ -40,12 +40,11 @@ public:
                 uint32_t max = std::numeric_limits<uint32_t>::max());
     void int16(ControlId id, int16_t& v, int16_t min = std::numeric_limits<int16_t>::min(),
                int16_t max = std::numeric_limits<int16_t>::max());
-    // Written as "%.15g"; with a step, the value must also be a multiple of it.
+    // Written as "%.15g".
     void real(ControlId id, double& v, double min = std::numeric_limits<double>::lowest(),
               double max = std::numeric_limits<double>::max());
     void real(ControlId id, float& v, float min = std::numeric_limits<float>::lowest(),
               float max = std::numeric_limits<float>::max()); // "%.6g"
-    void steppedInt32(ControlId id, int32_t& v, int32_t min, int32_t max, int32_t step);
     void check(ControlId id, int32_t& v);
     void radio(ControlId firstId, int32_t& v);
     void comboIndex(ControlId id, int32_t& v);
@@ -60,7 +59,7 @@ private:
     bool skip() const { return failed_; }
     void fail(ControlId id, const std::string& message);
     bool readWhole(ControlId id, int64_t min, int64_t max, int64_t& out);
-    template <typename T> void whole(ControlId id, T& v, int64_t min, int64_t max, int64_t step);
+    template <typename T> void whole(ControlId id, T& v, int64_t min, int64_t max);
     // Runs load (data to the control) or store (control to the data) as the direction says.
     template <typename Load, typename Store> void plain(Load load, Store store);
     template <typename T>

@@ -22,6 +22,11 @@ void Form::setEnabled(bool enabled) {
     changed();
 }
 
+void Form::setBackColour(std::optional<Rgb> colour) {
+    backColour_ = colour;
+    changed();
+}
+
 void Form::move(int32_t left, int32_t top) {
     placement_.left = left;
     placement_.top = top;
@@ -33,6 +38,13 @@ void Form::setSize(int32_t width, int32_t height) {
     placement_.width = width;
     placement_.height = height;
     changed();
+}
+
+void Form::setMousePointer(int32_t pointer) {
+    if (pointer != mousePointer_) {
+        mousePointer_ = pointer;
+        changed();
+    }
 }
 
 void Form::pressHelp() {

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,21 @@ public:
     void setBorder(FormBorder border) { border_ = border; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
+    // The form's background (the forms' BackColor); none: the system's window colour.
+    const std::optional<Rgb>& backColour() const { return backColour_; }
+    void setBackColour(std::optional<Rgb> colour);
     // Until the form is moved the window stands where the system puts it; a size of 0 leaves
     // the window the size its controls give it.
     const TwipsRect& placement() const { return placement_; }
     bool moved() const { return moved_; }
     void move(int32_t left, int32_t top);
     void setSize(int32_t width, int32_t height);
+    // The pointer shown over the form (the forms' MousePointer): set, not counted, so one 0 ends
+    // any number of 11s.
+    static constexpr int32_t kPointerDefault = 0;
+    static constexpr int32_t kPointerHourglass = 11;
+    int32_t mousePointer() const { return mousePointer_; }
+    void setMousePointer(int32_t pointer);
 
     // What F1 opens: the program's help file unless the form has its own, at the form's help
     // context (0: the file's default topic).
@@ -88,8 +98,10 @@ private:
     std::string caption_;
     FormBorder border_ = FormBorder::Sizable;
     bool enabled_ = true;
+    std::optional<Rgb> backColour_;
     TwipsRect placement_;
     int32_t helpContext_ = 0;
+    int32_t mousePointer_ = kPointerDefault;
     bool moved_ = false;
     bool loaded_ = false;
     bool visible_ = false;

@@ -13,6 +13,10 @@ bool isEditCommand(CommandId id) {
     return std::ranges::find(kEdit, id) != kEdit.end();
 }
 
+MainFrame::MainFrame(CommandTable& commands) : commands_(commands) {
+    commands_.add({kCmdFullScreen, "", "", [this] { toggleFullScreen(); }, {}, {}, {}});
+}
+
 void MainFrame::setTitle(std::string title) {
     title_ = std::move(title);
     if (view_ != nullptr) {

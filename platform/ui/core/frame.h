@@ -60,7 +60,8 @@ public:
     static constexpr int32_t kMinWidth = 960;
     static constexpr int32_t kMinHeight = 600;
 
-    explicit MainFrame(CommandTable& commands) : commands_(commands) {}
+    // Adds the full-screen command to the table.
+    explicit MainFrame(CommandTable& commands);
     MainFrame(const MainFrame&) = delete;
     MainFrame& operator=(const MainFrame&) = delete;
 

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -50,6 +51,17 @@ FormWindow::~FormWindow() {
 void FormWindow::formChanged() {
     setWindowTitle(toQt(form_.caption()));
     setEnabled(form_.enabled());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, form_.backColour()
+                                       ? toQColor(*form_.backColour())
+                                       : style()->standardPalette().color(QPalette::Window));
+    setPalette(pal);
+    setAutoFillBackground(form_.backColour().has_value());
+    if (form_.mousePointer() == Form::kPointerHourglass) {
+        setCursor(Qt::WaitCursor);
+    } else {
+        unsetCursor();
+    }
     // Twips become pixels with the screen's logical dots per inch.
     const TwipsRect& at = form_.placement();
     if (at.width > 0 && at.height > 0) {

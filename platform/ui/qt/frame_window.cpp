@@ -157,10 +157,10 @@ void FrameWindow::frameChanged() {
         }
     }
     if (frame_.fullScreen() != isFullScreen()) {
-        if (frame_.fullScreen()) {
-            showFullScreen();
-        } else {
-            showNormal();
+        // Only the full-screen bit: a maximised frame is maximised again when it leaves.
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+        if (isHidden()) {
+            show();
         }
     }
 }

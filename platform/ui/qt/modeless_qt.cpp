@@ -1,6 +1,7 @@
 #include "ui/qt/modeless_qt.h"
 
 #include "ui/qt/dialog_runner.h"
+#include "ui/qt/windows.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -37,8 +38,7 @@ void QtModelessDialogs::show(Dialog& dialog, ModelessStyle style) {
                          : screen != nullptr ? screen->availableGeometry()
                                              : QRect(0, 0, 800, 600);
     window->move(around.center() - window->rect().center());
-    window->show();
-    window->repaint(); // painted now: the work that follows blocks the event loop
+    showPainted(*window); // the work that follows blocks the event loop
 }
 
 void QtModelessDialogs::hide(Dialog& dialog) {

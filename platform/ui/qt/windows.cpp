@@ -4,13 +4,16 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tbxui::qt {
 
@@ -34,7 +37,36 @@ QString firstLocalFile(const QMimeData* data) {
     return {};
 }
 
+// Ends a local loop once the watched window is exposed.
+class ExposeWatch : public QObject {
+public:
+    explicit ExposeWatch(QEventLoop& loop) : loop_(loop) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            loop_.quit();
+        }
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
 } // namespace
+
+void showPainted(QWidget& window) {
+    window.show();
+    QWindow* handle = window.window()->windowHandle();
+    if (handle != nullptr && !handle->isExposed()) {
+        QEventLoop loop;
+        ExposeWatch watch(loop);
+        handle->installEventFilter(&watch);
+        QTimer::singleShot(kExposeWaitMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        handle->removeEventFilter(&watch);
+    }
+    window.repaint();
+}
 
 bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::DragEnter) {
@@ -68,8 +100,7 @@ NoticeBox::NoticeBox(const std::string& text, QWidget* parent)
                              ? QGuiApplication::primaryScreen()->availableGeometry()
                              : QRect(0, 0, 800, 600);
     move(around.center() - rect().center());
-    show();
-    repaint(); // painted now: the work that follows blocks the event loop
+    showPainted(*this); // the work that follows blocks the event loop
 }
 
 void NoticeBox::setText(const std::string& text) {
@@ -96,8 +127,7 @@ void SplashView::follow() {
     }
     setPixmap(picture);
     setWindowTitle(toQt(splash_.caption()));
-    show();
-    repaint(); // painted now: start-up work follows
+    showPainted(*this); // start-up work follows
 }
 
 } // namespace tbxui::qt

@@ -28,6 +28,12 @@ private:
     std::function<void(const std::string& path)> onDrop_;
 };
 
+// Shows a window and paints it before returning, for boxes that stand while blocking work runs.
+// A window the system has not exposed yet cannot paint, so this waits for that, for at most
+// kExposeWaitMs; meanwhile every event but the user's input is handled (posted calls, timers).
+inline constexpr int kExposeWaitMs = 500;
+void showPainted(QWidget& window);
+
 // A frameless notice ("Please wait...") centred on its parent or the screen. It is shown and
 // painted when made, and deletes itself once closed.
 class NoticeBox : public QWidget {

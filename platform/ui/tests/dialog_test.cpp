@@ -115,6 +115,39 @@ TEST_F(DialogTest, CheckClickEnablesDependentFieldsAndEditChangesAreSeen) {
     EXPECT_EQ(dlg.changeCount(), 1);
 }
 
+namespace {
+
+// A dialog whose close box means OK: closing stores like OK and stays open when OK is refused.
+struct CloseIsOk : Dialog {
+    bool refuse = true;
+    int32_t oks = 0;
+    int32_t cancels = 0;
+    bool closeMeansOk() const override { return true; }
+    bool onOK() override {
+        ++oks;
+        return !refuse;
+    }
+    void onCancel() override { ++cancels; }
+};
+
+} // namespace
+
+TEST_F(DialogTest, CloseBoxMeansOkWhereTheDialogSaysSo) {
+    CloseIsOk dlg;
+    runner.then([&](Dialog& d) {
+        d.pressClose();
+        EXPECT_TRUE(d.isOpen());
+        dlg.refuse = false;
+        d.pressClose();
+    });
+    EXPECT_EQ(runner.runModal(dlg), IDOK);
+    EXPECT_EQ(dlg.oks, 2);
+    runner.then([](Dialog& d) { d.pressCancel(); }); // Escape and Cancel stay Cancel
+    EXPECT_EQ(runner.runModal(dlg), IDCANCEL);
+    EXPECT_EQ(dlg.cancels, 1);
+    EXPECT_EQ(dlg.oks, 2);
+}
+
 TEST_F(DialogTest, ScriptLeavingTheDialogOpenIsAFault) {
     runner.then([](Dialog&) {});
     PortSettingsDialog dlg(settings);

@@ -50,6 +50,21 @@ TEST_F(FrameFixture, CloseIsRefusedUntilAgreedThenLeavesFullScreenAndKeepsThePla
     EXPECT_EQ(restorePosition(settings, "Setting"), (WindowPos{100, 200}));
 }
 
+TEST_F(FrameFixture, FullScreenCommandTogglesThroughTheHooksUnlessSwallowed) {
+    std::vector<std::string> hooks;
+    frame.onEnterFullScreen = [&] { hooks.push_back("bars hidden"); };
+    frame.onLeaveFullScreen = [&] { hooks.push_back("bars shown"); };
+    EXPECT_TRUE(frame.dispatch(kCmdFullScreen));
+    EXPECT_TRUE(frame.fullScreen());
+    EXPECT_TRUE(frame.dispatch(kCmdFullScreen));
+    EXPECT_FALSE(frame.fullScreen());
+    EXPECT_EQ(hooks, (std::vector<std::string>{"bars hidden", "bars shown"}));
+    EXPECT_TRUE(commands.state(kCmdFullScreen).enabled);
+    commands.setGuard([](CommandId) { return true; }); // connecting
+    EXPECT_FALSE(frame.dispatch(kCmdFullScreen));
+    EXPECT_FALSE(frame.fullScreen());
+}
+
 TEST_F(FrameFixture, BarLayoutIsKeptAsTheWindowsOwnBlob) {
     EXPECT_FALSE(frame.restoreBarState(settings, "State\\2.00.00\\")); // nothing stored
     view.bars = {1, 2, 3};

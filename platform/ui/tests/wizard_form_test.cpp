@@ -69,6 +69,28 @@ TEST(Form, StateOutlivesTheWindowAndUnloadCanBeRefused) {
     EXPECT_EQ(f.controls().text(1), "kept");
 }
 
+// The forms set the pointer, they do not count it: a command that sets 11 inside another that
+// did leaves one 0 enough, and the pointer is a property that survives unloading.
+TEST(Form, MousePointerIsSetNotCounted) {
+    RunningForm f;
+    struct Count : IFormObserver {
+        int32_t changes = 0;
+        void formChanged() override { ++changes; }
+    } seen;
+    f.addObserver(&seen);
+    f.setMousePointer(Form::kPointerHourglass);
+    f.setMousePointer(Form::kPointerHourglass);
+    EXPECT_EQ(seen.changes, 1);
+    f.setMousePointer(Form::kPointerDefault);
+    EXPECT_EQ(f.mousePointer(), Form::kPointerDefault);
+    EXPECT_EQ(seen.changes, 2);
+    f.setMousePointer(Form::kPointerHourglass);
+    f.show();
+    EXPECT_TRUE(f.unload(UnloadMode::Code));
+    EXPECT_EQ(f.mousePointer(), Form::kPointerHourglass);
+    f.removeObserver(&seen);
+}
+
 TEST(Form, ModalShowingReturnsOnceTheFormIsHiddenOrUnloaded) {
     RunningForm f;
     f.setCaption("Reservation");

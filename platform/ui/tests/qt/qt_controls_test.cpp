@@ -166,6 +166,24 @@ TEST_F(QtDialogTest, EscapeIsCancel) {
     EXPECT_EQ(runner.runModal(dlg), IDCANCEL);
 }
 
+TEST_F(QtDialogTest, TheCloseBoxFollowsTheDialogsRule) {
+    struct CloseIsOk : Dialog {
+        bool refuse = true;
+        bool closeMeansOk() const override { return true; }
+        bool onOK() override { return !refuse; }
+    } closeIsOk;
+    runner.onShown = [&](DialogWindow& w) {
+        EXPECT_FALSE(w.close()); // OK refused: the window stays
+        EXPECT_TRUE(w.isVisible());
+        closeIsOk.refuse = false;
+        EXPECT_TRUE(w.close());
+    };
+    EXPECT_EQ(runner.runModal(closeIsOk), IDOK);
+    runner.onShown = [](DialogWindow& w) { w.close(); };
+    samples::PortSettingsDialog plain(settings);
+    EXPECT_EQ(runner.runModal(plain), IDCANCEL);
+}
+
 TEST(QtServices, ClipboardCarriesPrivateFormatsAndText) {
     QtClipboard clip;
     const uint32_t fmt = clip.registerFormat("Frame Table cell List");

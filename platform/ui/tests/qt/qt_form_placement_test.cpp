@@ -1,6 +1,9 @@
 #include "ui/core/desktop.h"
 #include "ui/qt/form_window.h"
+#include "ui/qt/qt_text.h"
 
+#include <QImage>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,4 +32,24 @@ TEST(QtForms, AFramelessNoticeStandsWhereItsTwipsSay) {
         EXPECT_EQ(window.geometry(), QRect(366, 274, 268, 52)); // centred on the owner
     }
     EXPECT_EQ(notice.placement(), (TwipsRect{left, top, 4020, 780}));
+}
+
+// The busy notice of the benchmark program: its form and the frame inside it in the desktop
+// colour; a form without a colour of its own paints nothing over the window colour.
+TEST(QtForms, ANoticeIsPaintedInTheDesktopColour) {
+    Form notice;
+    notice.setBorder(FormBorder::None);
+    notice.controls().add(1, ControlKind::Static);
+    const Rgb desktop = platformFacts().desktopColour;
+    notice.setBackColour(desktop);
+    notice.controls().setColours(1, std::nullopt, desktop);
+    FormWindow window(notice);
+    notice.show();
+    QImage shot = window.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(1, 1), toQColor(desktop));
+    EXPECT_EQ(shot.pixelColor(shot.width() - 2, shot.height() - 2), toQColor(desktop));
+    notice.setBackColour(std::nullopt);
+    EXPECT_FALSE(window.autoFillBackground());
+    EXPECT_EQ(window.palette().color(QPalette::Window),
+              window.style()->standardPalette().color(QPalette::Window));
 }

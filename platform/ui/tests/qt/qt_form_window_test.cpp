@@ -49,6 +49,19 @@ TEST(QtForms, TheWindowFollowsTheFormAndTheCloseBoxAsksIt) {
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST(QtForms, TheHourglassShowsOverTheFormUntilItsPointerIsDefaultAgain) {
+    ResultsForm form;
+    FormWindow window(form);
+    form.show();
+    form.setMousePointer(Form::kPointerHourglass);
+    EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
+    form.setMousePointer(Form::kPointerDefault);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    form.setMousePointer(Form::kPointerHourglass);
+    FormWindow again(form); // a window made later shows the form's pointer too
+    EXPECT_EQ(again.cursor().shape(), Qt::WaitCursor);
+}
+
 TEST(QtForms, AModalFormReturnsWhenTheUserHidesIt) {
     ResultsForm form;
     form.setBorder(FormBorder::Fixed);

@@ -60,6 +60,13 @@ TEST_F(QtFrameTest, TheStackShowsTheActiveViewAndFullScreenFollowsTheFrame) {
     EXPECT_EQ(hidden, 1);
     frame.toggleFullScreen();
     EXPECT_FALSE(window.isFullScreen());
+
+    window.showMaximized();
+    frame.toggleFullScreen();
+    EXPECT_TRUE(window.isFullScreen());
+    frame.toggleFullScreen();
+    EXPECT_FALSE(window.isFullScreen());
+    EXPECT_TRUE(window.isMaximized()); // back as it was
 }
 
 TEST_F(QtFrameTest, ASmallViewScrollsOverTheWholeSetupScreen) {
@@ -155,4 +162,20 @@ TEST_F(QtFrameTest, ShortcutBarDocksLeftAndItsCommandFollowsEveryWayOfHidingIt) 
     window.hide(); // the window going away leaves the bar's state alone
     EXPECT_TRUE(frame.dockBar(103)->visible);
     EXPECT_TRUE(checked());
+}
+
+TEST(QtMarquee, ThePaneShowsTheScrolledTextOnlyWhileItIsShown) {
+    Marquee marquee;
+    QWidget bar;
+    auto* pane = new MarqueeLabel(marquee, &bar);
+    bar.show();
+    EXPECT_FALSE(pane->isVisible());
+    marquee.setText("Running Test..." + std::string(10, ' '));
+    marquee.setVisible(true);
+    EXPECT_TRUE(pane->isVisible());
+    marquee.step();
+    EXPECT_EQ(pane->text(), QStringLiteral("unning Test...          R"));
+    EXPECT_EQ(pane->palette().color(QPalette::Window), QColor(Qt::white));
+    marquee.setVisible(false); // the run ended
+    EXPECT_FALSE(pane->isVisible());
 }

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -85,4 +87,41 @@ TEST(QtModeless, AFixedSizeDialogCannotBeResizedAndEscapeClosesIt) {
     EXPECT_EQ(runner.runModal(about), IDCANCEL);
     EXPECT_EQ(minimum, maximum);
     EXPECT_FALSE(minimum.isEmpty());
+}
+
+// A progress box is painted before show returns (the blocking work follows at once), and stands
+// centred on its owner, or on the screen when it has none.
+TEST(QtModeless, ABoxIsPaintedAtOnceAndCentredOnItsOwnerOrTheScreen) {
+    struct PanelPaints : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Paint && w != nullptr &&
+                w->window()->windowTitle() == QStringLiteral("DefaultStatusPanel")) {
+                ++paints;
+            }
+            return false;
+        }
+    } counter;
+    StatusPanel panel; // the presenters outlive their windows
+    StatusPanel other;
+    QWidget owner;
+    owner.setGeometry(200, 100, 600, 400);
+    owner.show();
+    QtModelessDialogs windows(&owner);
+    qApp->installEventFilter(&counter);
+    windows.show(panel, {.frameless = true, .toolWindow = true, .buttons = false});
+    qApp->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints, 0);
+    const QPoint offset =
+        windows.window(panel)->frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2);
+
+    QtModelessDialogs unowned;
+    unowned.show(other);
+    const QPoint fromScreen = unowned.window(other)->frameGeometry().center() -
+                              QGuiApplication::primaryScreen()->availableGeometry().center();
+    // A framed window is placed by its inside; the frame the system adds may shift its centre.
+    const QMargins frame = unowned.window(other)->windowHandle()->frameMargins();
+    EXPECT_LE(fromScreen.manhattanLength(), 2 + frame.left() + frame.top());
 }

@@ -45,7 +45,19 @@ TEST(QtWindows, TheFirstDroppedFileOpens) {
 }
 
 TEST(QtWindows, NoticeIsShownAtOnceAndGoneWhenClosed) {
+    struct NoticePaints : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* w = qobject_cast<QWidget*>(watched);
+            paints += event->type() == QEvent::Paint && w != nullptr &&
+                      qobject_cast<NoticeBox*>(w->window()) != nullptr;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
     QPointer<NoticeBox> notice = new NoticeBox("Please wait...");
+    qApp->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints, 0); // before any event loop runs
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->findChild<QLabel*>()->text(), QStringLiteral("Please wait..."));
     notice->setText("Resizing columns...");
