@@ -136,7 +136,7 @@ TEST_F(ChartTest, ValuesOutsideTheScaleStayInsideThePlot) {
 }
 
 TEST_F(ChartTest, PieSlicesShareTheFullCircle) {
-    chart.addDisplay({0, 0, 100, 100}, 0, 100, kGraphPie);
+    chart.addDisplay({0, 0, 100, 100}, 0, 100, 0x0D0000); // the pie view's style word
     chart.setSlice(0, "TCP", 3);
     chart.setSlice(1, "UDP", 1);
     chart.setSlice(2, "Others", 0); // no slice for nothing
