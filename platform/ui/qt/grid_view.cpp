@@ -186,7 +186,7 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (kind == CellKind::Check) {
-            return QVariant();
+            return s.label ? QVariant(toQt(*s.label)) : QVariant(); // the text beside the box
         }
         return toQt(kind == CellKind::PushButton ? s.label.value_or(grid_.value(r, c))
                                                  : grid_.displayText(r, c));

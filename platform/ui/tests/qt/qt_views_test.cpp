@@ -294,6 +294,11 @@ TEST_F(QtGridTest, CheckBoxCellsToggleOnClickAndStylesReachTheView) {
     EXPECT_EQ(view.model()->data(check, Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(check).center());
     EXPECT_EQ(grid.value(2, samples::kColEnabled), "0");
+    EXPECT_FALSE(view.model()->data(check).isValid());
+    CellStyle labelled;
+    labelled.label = "Enabled";
+    grid.setCellStyle(2, samples::kColEnabled, labelled);
+    EXPECT_EQ(view.model()->data(check).toString(), QStringLiteral("Enabled"));
     const QModelIndex address = view.model()->index(2, samples::kColAddress);
     EXPECT_FALSE(view.model()->flags(address) & Qt::ItemIsEditable);
     EXPECT_EQ(view.model()->data(view.model()->index(0, 1), Qt::BackgroundRole).value<QColor>(),
