@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -17,6 +18,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 
 using namespace tbxui;
 using namespace tbxui::qt;
@@ -31,6 +35,15 @@ struct WatchedGrid : GridModel {
     int32_t printMargin = 0;
     std::vector<std::pair<int32_t, int32_t>> endedEdits;
     std::vector<std::string> valueAtEnd;
+    struct Click {
+        int32_t r, c;
+        bool fromEditor;
+        friend bool operator==(const Click&, const Click&) = default;
+    };
+    std::vector<Click> rightClicks;
+    bool swallowRightClick = true;
+    std::vector<std::pair<int32_t, int32_t>> doubleClicks;
+    bool upperCase = false;
 
     WatchedGrid() {
         setRowCount(30);
@@ -56,6 +69,17 @@ protected:
     void onEndEditing(int32_t r, int32_t c) override {
         endedEdits.emplace_back(r, c);
         valueAtEnd.push_back(value(r, c));
+    }
+    bool onRightClick(int32_t r, int32_t c, bool fromEditor) override {
+        rightClicks.push_back({r, c, fromEditor});
+        return swallowRightClick;
+    }
+    void onDoubleClick(int32_t r, int32_t c) override { doubleClicks.emplace_back(r, c); }
+    void onModifyCell(int32_t, int32_t, std::string& text) override {
+        if (upperCase) {
+            std::ranges::transform(text, text.begin(),
+                                   [](char ch) { return char(std::toupper(ch)); });
+        }
     }
 };
 
@@ -387,4 +411,49 @@ TEST_F(QtGridHooksTest, TheFindDialogSearchesAndReplacesThroughTheGrid) {
     EXPECT_EQ(grid.value(2, 3), "ge1");
     EXPECT_EQ(grid.value(5, 2), "ge2");
     EXPECT_EQ(view.findChildren<GridFindDialog*>().size(), 1);
+}
+
+TEST_F(QtGridHooksTest, RightClicksReachTheHookFromTheCellsAndFromAnOpenEditor) {
+    QContextMenuEvent onCell(QContextMenuEvent::Mouse, centre(3, 2),
+                             view.viewport()->mapToGlobal(centre(3, 2)));
+    QApplication::sendEvent(view.viewport(), &onCell);
+
+    grid.setCurrentCell(2, 5);
+    view.edit(view.model()->index(2, 5));
+    auto* editor = view.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    // The hook swallows the editor's own menu...
+    QContextMenuEvent inEditor(QContextMenuEvent::Mouse, QPoint(2, 2),
+                               editor->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(editor, &inEditor);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(grid.editorActive());
+    // ...or leaves it to the editor, whose menu then opens.
+    grid.swallowRightClick = false;
+    QApplication::sendEvent(editor, &inEditor);
+    QWidget* menu = QApplication::activePopupWidget();
+    EXPECT_NE(menu, nullptr);
+    if (menu != nullptr) {
+        menu->close();
+    }
+    using Click = WatchedGrid::Click;
+    EXPECT_EQ(grid.rightClicks, (std::vector<Click>{{3, 2, false}, {2, 5, true}, {2, 5, true}}));
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, centre(4, 1));
+    EXPECT_EQ(grid.doubleClicks, (std::vector<std::pair<int32_t, int32_t>>{{4, 1}}));
+}
+
+TEST_F(QtGridHooksTest, TheModifyHookRewritesTheEditorAtEveryKeystroke) {
+    grid.upperCase = true;
+    grid.setCurrentCell(1, 2);
+    view.edit(view.model()->index(1, 2));
+    auto* editor = view.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("ab"));
+    EXPECT_EQ(editor->text(), QStringLiteral("AB"));
+    EXPECT_EQ(editor->cursorPosition(), 2);
+    EXPECT_EQ(grid.editorText(), "AB");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(grid.value(1, 2), "AB");
 }
