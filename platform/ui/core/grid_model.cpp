@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 
 namespace tbxui {
 
@@ -978,9 +980,34 @@ std::string GridModel::copyText(const CellRange& range) const {
 }
 
 int32_t GridModel::pasteText(int32_t r, int32_t c, std::string_view text) {
+    return pasteRows(r, c, splitTsv(text));
+}
+
+bool GridModel::pasteTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto rows = splitTsv(text);
+    size_t widest = 0;
+    for (const auto& row : rows) {
+        widest = std::max(widest, row.size());
+    }
+    if (int32_t(rows.size()) - 1 > rows_) {
+        setRowCount(int32_t(rows.size()) - 1);
+    }
+    if (int32_t(widest) - 1 > cols_) {
+        setColCount(int32_t(widest) - 1);
+    }
+    pasteRows(0, 0, rows);
+    return true;
+}
+
+int32_t GridModel::pasteRows(int32_t r, int32_t c,
+                             const std::vector<std::vector<std::string>>& rows) {
     const bool own = autoTransaction("Paste");
     int32_t stored = 0;
-    const auto rows = splitTsv(text);
     for (size_t i = 0; i < rows.size(); ++i) {
         for (size_t j = 0; j < rows[i].size(); ++j) {
             const auto tr = int32_t(r + int32_t(i));

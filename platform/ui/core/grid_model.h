@@ -336,6 +336,10 @@ public:
     // cells stored; cells beyond the counts and read-only cells are skipped.
     int32_t pasteText(int32_t r, int32_t c, std::string_view text);
     int32_t pasteAtCurrent(std::string_view text);
+    // Reads a text file whole and pastes it as pasteText does from (0, 0): one line per row,
+    // tab-separated cells. The counts first grow so that every line and cell fits. False when
+    // the file cannot be read.
+    bool pasteTextFile(const std::string& path);
     // Whether a paste may go ahead: the clipboard offers text, no editor is open, and the
     // grid's onCanPaste agrees.
     bool canPaste(bool clipboardHasText);
@@ -451,6 +455,7 @@ private:
     void shiftRows(int32_t from, int32_t delta);
     void storeCell(int32_t r, int32_t c, std::string_view text);
     void recordAndStore(int32_t r, int32_t c, const std::string& text); // undo log, then store
+    int32_t pasteRows(int32_t r, int32_t c, const std::vector<std::vector<std::string>>& rows);
     CellStyle ownStyle(int32_t r, int32_t c) const; // the cell's own, without the others
     int32_t composedColWidth(int32_t c) const;
     int32_t lastShownCol() const;

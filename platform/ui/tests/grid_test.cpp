@@ -1,7 +1,10 @@
 #include "samples/sample_grid.h"
+#include "temp_dir.h"
 #include "ui/core/prompt.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace tbxui;
 using namespace samples;
@@ -429,4 +432,26 @@ TEST(GridScroll, AGridShowsAndHidesItsViewsScrollBarsAsTheirNeedChanges) {
     }
     own.removeObserver(&ownView);
     plain.removeObserver(&plainView);
+}
+
+TEST(GridModel, ATextFileIsPastedFromTheCornerAndTheCountsGrowToHoldIt) {
+    uitest::TempDir dir;
+    const std::string path = dir.file("Rogue.txt");
+    std::ofstream(path, std::ios::binary) << "No\tFrames\r\n1\t10\n2\t20\t7\r\n";
+    GridModel off;
+    ASSERT_TRUE(off.pasteTextFile(path));
+    EXPECT_EQ(off.rowCount(), 2);
+    EXPECT_EQ(off.colCount(), 2);
+    EXPECT_EQ(off.copyText({0, 0, 2, 2}), "No\tFrames\t\r\n1\t10\t\r\n2\t20\t7\r\n");
+
+    GridModel larger; // a grid already large enough keeps its counts
+    larger.setRowCount(5);
+    larger.setColCount(4);
+    ASSERT_TRUE(larger.pasteTextFile(path));
+    EXPECT_EQ(larger.rowCount(), 5);
+    EXPECT_EQ(larger.colCount(), 4);
+    EXPECT_EQ(larger.value(2, 2), "7");
+
+    EXPECT_FALSE(off.pasteTextFile(dir.file("missing.txt")));
+    EXPECT_EQ(off.rowCount(), 2);
 }
