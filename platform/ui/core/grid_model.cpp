@@ -278,6 +278,11 @@ void GridModel::shiftRows(int32_t from, int32_t delta) {
         rs.emplace(r >= from ? r + delta : r, std::move(s));
     }
     rowStyles_ = std::move(rs);
+    std::map<int32_t, int32_t> heights;
+    for (auto [r, h] : rowHeights_) {
+        heights.emplace(r >= from ? r + delta : r, h);
+    }
+    rowHeights_ = std::move(heights);
     auto shiftSet = [&](std::set<int32_t>& rows) {
         std::set<int32_t> out;
         for (int32_t r : rows) {
@@ -317,6 +322,7 @@ void GridModel::removeRows(int32_t from, int32_t to) {
                   [&](const auto& kv) { return kv.first.first >= from && kv.first.first <= to; });
     for (int32_t r = from; r <= to; ++r) {
         rowStyles_.erase(r);
+        rowHeights_.erase(r);
         hiddenRows_.erase(r);
         expandOff_.erase(r);
     }
@@ -335,7 +341,6 @@ void GridModel::moveRows(int32_t from, int32_t to, int32_t dest) {
         dest > rows_ + 1) {
         return;
     }
-    // Rotate the rows' values and styles.
     std::vector<int32_t> order;
     for (int32_t r = 1; r <= rows_; ++r) {
         order.push_back(r);
@@ -348,32 +353,50 @@ void GridModel::moveRows(int32_t from, int32_t to, int32_t dest) {
     } else {
         std::rotate(first, last, d);
     }
-    std::map<std::pair<int32_t, int32_t>, std::string> values;
-    std::map<std::pair<int32_t, int32_t>, CellStyle> styles;
     std::map<int32_t, int32_t> newRowOf;
     for (size_t i = 0; i < order.size(); ++i) {
         newRowOf[order[i]] = int32_t(i + 1);
     }
-    for (auto& [k, v] : values_) {
-        values.emplace(std::pair{k.first == 0 ? 0 : newRowOf[k.first], k.second}, std::move(v));
-    }
-    for (auto& [k, v] : cellStyles_) {
-        styles.emplace(std::pair{k.first == 0 ? 0 : newRowOf[k.first], k.second}, std::move(v));
-    }
-    values_ = std::move(values);
-    cellStyles_ = std::move(styles);
-    std::map<int32_t, std::unique_ptr<GridModel>> children;
-    for (auto& [r, child] : children_) {
-        child->parentRow_ = newRowOf[r];
-        children.emplace(child->parentRow_, std::move(child));
-    }
-    children_ = std::move(children);
-    std::set<int32_t> expandOff;
-    for (int32_t r : expandOff_) {
-        expandOff.insert(newRowOf[r]);
-    }
-    expandOff_ = std::move(expandOff);
+    permuteRows(newRowOf);
     notifyStructure();
+}
+
+void GridModel::permuteRows(const std::map<int32_t, int32_t>& newRowOf) {
+    auto to = [&](int32_t r) {
+        auto it = newRowOf.find(r);
+        return it == newRowOf.end() ? r : it->second;
+    };
+    auto remapCells = [&](auto& m) {
+        std::remove_reference_t<decltype(m)> out;
+        for (auto& [k, v] : m) {
+            out.emplace(std::pair{to(k.first), k.second}, std::move(v));
+        }
+        m = std::move(out);
+    };
+    auto remapRows = [&](auto& m) {
+        std::remove_reference_t<decltype(m)> out;
+        for (auto& [r, v] : m) {
+            out.emplace(to(r), std::move(v));
+        }
+        m = std::move(out);
+    };
+    auto remapSet = [&](std::set<int32_t>& rows) {
+        std::set<int32_t> out;
+        for (int32_t r : rows) {
+            out.insert(to(r));
+        }
+        rows = std::move(out);
+    };
+    remapCells(values_);
+    remapCells(cellStyles_);
+    remapRows(rowStyles_);
+    remapRows(rowHeights_);
+    remapSet(hiddenRows_);
+    remapSet(expandOff_);
+    remapRows(children_);
+    for (auto& [r, child] : children_) {
+        child->parentRow_ = r;
+    }
 }
 
 std::string GridModel::value(int32_t r, int32_t c) const {
@@ -1104,19 +1127,12 @@ void GridModel::sortRows(int32_t top, int32_t bottom, const std::vector<int32_t>
         return false;
     };
     std::stable_sort(order.begin(), order.end(), less);
-    std::map<std::pair<int32_t, int32_t>, std::string> moved;
+    std::map<int32_t, int32_t> newRowOf;
     for (size_t i = 0; i < order.size(); ++i) {
-        for (int32_t c = 0; c <= cols_; ++c) {
-            std::string v = value(order[i], c);
-            if (!v.empty()) {
-                moved[{top + int32_t(i), c}] = std::move(v);
-            }
-        }
+        newRowOf[order[i]] = top + int32_t(i);
     }
-    std::erase_if(
-        values_, [&](const auto& kv) { return kv.first.first >= top && kv.first.first <= bottom; });
-    values_.merge(moved);
-    notifyCells({top, 0, bottom, cols_});
+    permuteRows(newRowOf);
+    notifyStructure();
 }
 
 std::optional<std::pair<int32_t, int32_t>> GridModel::find(std::string_view text, int32_t fromRow,

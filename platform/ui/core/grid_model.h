@@ -347,7 +347,7 @@ public:
     // Copies the range (as copyText) and clears it, as one "Cut" step.
     std::string cutCells(const CellRange& range);
     // Stable sort of rows [top, bottom] by key columns, first key primary; empty cells first,
-    // numbers by value, other text without regard to case.
+    // numbers by value, other text without regard to case. Rows carry their styles along.
     void sortRows(int32_t top, int32_t bottom, const std::vector<int32_t>& keys);
     std::optional<std::pair<int32_t, int32_t>> find(std::string_view text, int32_t fromRow,
                                                     int32_t fromCol, bool matchCase) const;
@@ -453,6 +453,8 @@ private:
     std::vector<std::unique_ptr<GridModel>> takeChildren(int32_t from, int32_t to);
     bool inCounts(int32_t r, int32_t c) const;
     void shiftRows(int32_t from, int32_t delta);
+    // Moves every row r that the map holds, with all it carries, to newRowOf[r].
+    void permuteRows(const std::map<int32_t, int32_t>& newRowOf);
     void storeCell(int32_t r, int32_t c, std::string_view text);
     void recordAndStore(int32_t r, int32_t c, const std::string& text); // undo log, then store
     int32_t pasteRows(int32_t r, int32_t c, const std::vector<std::vector<std::string>>& rows);

@@ -115,19 +115,29 @@ TEST(GridModel, RowsInsertRemoveAndMoveCarryTheirCells) {
         g.setValue(r, 1, std::string(1, char('a' + r - 1)));
     }
     g.setRowHidden(3, true);
+    g.setRowHeight(4, 40);
+    CellStyle grey;
+    grey.interior = Rgb{192, 192, 192};
+    g.setRowStyle(4, grey);
     g.insertRows(2, 2);
     EXPECT_EQ(g.rowCount(), 6);
     EXPECT_EQ(g.value(4, 1), "b");
     EXPECT_TRUE(g.isRowHidden(5));
+    EXPECT_EQ(g.rowHeight(6), 40);
+    EXPECT_EQ(g.rowHeight(4), g.rowHeight(1));
     EXPECT_EQ(g.nearestVisibleRowAbove(6), 4);
     g.removeRows(2, 3);
     EXPECT_EQ(g.value(2, 1), "b");
-    g.moveRows(3, 4, 1); // c, d before a
+    EXPECT_EQ(g.rowHeight(4), 40);
+    g.moveRows(3, 4, 1); // c, d before a: the hidden row and the tall grey row go with them
     std::string order;
     for (int32_t r = 1; r <= g.rowCount(); ++r) {
-        order += g.value(r, 1);
+        order += g.value(r, 1) + (g.isRowHidden(r) ? "-" : "");
     }
-    EXPECT_EQ(order, "cdab");
+    EXPECT_EQ(order, "c-dab");
+    EXPECT_EQ(g.rowHeight(2), 40);
+    EXPECT_EQ(g.style(2, 1).interior, grey.interior);
+    EXPECT_FALSE(g.style(4, 1).interior);
     g.setRowCount(2);
     EXPECT_EQ(g.value(3, 1), "");
     g.setRowCount(4);
@@ -143,12 +153,17 @@ TEST(GridModel, SortPutsEmptyCellsFirstAndComparesNumbersByValue) {
         g.setValue(r, 1, keys[r - 1]);
         g.setValue(r, 2, std::to_string(r));
     }
+    CellStyle marked;
+    marked.styleType = kStyleHighlight;
+    g.setCellStyle(4, 2, marked); // the row of "b"
     g.sortRows(1, 5, {1});
     std::string order;
     for (int32_t r = 1; r <= 5; ++r) {
         order += g.value(r, 2);
     }
-    EXPECT_EQ(order, "32514"); // stable: the two 9s keep their order
+    EXPECT_EQ(order, "32514");                             // stable: the two 9s keep their order
+    EXPECT_EQ(g.style(5, 2).interior, kHighlightInterior); // the cell's style went with it
+    EXPECT_FALSE(g.style(4, 2).interior);
 }
 
 TEST(GridModel, CoveredCellsAndLockedUpdates) {
