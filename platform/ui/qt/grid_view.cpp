@@ -474,6 +474,7 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
         return GridClientSize{int32_t(viewport()->width()), int32_t(viewport()->height())};
     });
     connect(model_, &GridTableModel::currentMoved, this, &GridView::followCurrent);
+    connect(model_, &GridTableModel::currentMoved, this, &GridView::followEditor);
     connect(model_, &GridTableModel::selectionMoved, this, &GridView::followSelection);
     connect(model_, &GridTableModel::scrollWanted, this,
             [this](int32_t r, int32_t c) { scrollTo(model_->cellIndex(r, c)); });
@@ -722,6 +723,33 @@ void GridView::followCurrent() {
         selectionModel()->setCurrentIndex(want, QItemSelectionModel::NoUpdate);
         syncing_ = false;
     }
+}
+
+void GridView::followEditor() {
+    if (editorCheckPending_) {
+        return;
+    }
+    // Once the user's own key or commit has run its course, only what code did remains.
+    editorCheckPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        editorCheckPending_ = false;
+        const QModelIndex at = currentIndex();
+        QWidget* editor = state() == EditingState ? indexWidget(at) : nullptr;
+        if (editor == nullptr) {
+            return;
+        }
+        if (!grid_.editorActive()) {
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return;
+        }
+        const QString text = toQt(grid_.editorText());
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        if ((edit != nullptr && edit->text() != text) ||
+            (combo != nullptr && combo->currentText() != text)) {
+            itemDelegate()->setEditorData(editor, at);
+        }
+    });
 }
 
 void GridView::followSelection() {

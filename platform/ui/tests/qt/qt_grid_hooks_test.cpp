@@ -457,3 +457,30 @@ TEST_F(QtGridHooksTest, TheModifyHookRewritesTheEditorAtEveryKeystroke) {
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(grid.value(1, 2), "AB");
 }
+
+TEST_F(QtGridHooksTest, AnOpenEditorFollowsWhatCodeDoesToTheEdit) {
+    grid.setCurrentCell(1, 2);
+    view.edit(view.model()->index(1, 2));
+    auto* editor = view.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    grid.editorTyped("from code");
+    QApplication::processEvents();
+    EXPECT_EQ(editor->text(), QStringLiteral("from code"));
+    QTest::keyClick(editor, Qt::Key_X); // the user goes on from there
+    EXPECT_EQ(grid.editorText(), "from codex");
+
+    ASSERT_TRUE(grid.endEdit());
+    QApplication::processEvents();
+    EXPECT_EQ(view.indexWidget(view.model()->index(1, 2)), nullptr); // the editor closed
+    EXPECT_EQ(view.model()->data(view.model()->index(1, 2)).toString(),
+              QStringLiteral("from codex"));
+
+    // A user's Tab still moves the edit on to the next cell.
+    view.edit(view.model()->index(1, 2));
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.currentCol(), 3);
+    EXPECT_NE(view.indexWidget(view.model()->index(1, 3)), nullptr);
+    EXPECT_TRUE(grid.editorActive());
+}
