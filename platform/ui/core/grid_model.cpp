@@ -442,7 +442,11 @@ void GridModel::storeCell(int32_t r, int32_t c, std::string_view text) {
 std::string GridModel::displayText(int32_t r, int32_t c) const {
     const std::string v = value(r, c);
     const CellStyle s = style(r, c);
-    if (cellKindOf(s.control.value_or(kCellEdit)) == CellKind::Password) {
+    const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
+    if (s.label && kind != CellKind::Check) {
+        return *s.label;
+    }
+    if (kind == CellKind::Password) {
         return std::string(v.size(), '*');
     }
     if (!s.format || !s.format->fixed) {

@@ -105,6 +105,8 @@ struct CellStyle {
     std::optional<bool> readOnly;
     std::optional<bool> enabled;
     std::optional<std::string> toolTip;
+    // A check box's text; any other cell shows it in place of its value (a button's caption,
+    // or what the compose hook shows instead, such as "N/A" or nothing).
     std::optional<std::string> label;
     std::optional<std::string> choices; // "a\nb\nc\n"
     std::optional<int32_t> control;

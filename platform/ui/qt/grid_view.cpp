@@ -188,8 +188,7 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
         if (kind == CellKind::Check) {
             return s.label ? QVariant(toQt(*s.label)) : QVariant(); // the text beside the box
         }
-        return toQt(kind == CellKind::PushButton ? s.label.value_or(grid_.value(r, c))
-                                                 : grid_.displayText(r, c));
+        return toQt(grid_.displayText(r, c));
     case Qt::CheckStateRole:
         if (kind != CellKind::Check) {
             return QVariant();
