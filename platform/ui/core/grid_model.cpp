@@ -541,6 +541,25 @@ void GridModel::fitColWidths(const CellRange& cells, bool noShrink) {
     notifyStructure();
 }
 
+void GridModel::fitRowHeights(const CellRange& cells, bool noShrink) {
+    const int32_t lastRow = std::min(cells.bottom, rows_);
+    const int32_t lastCol = std::min(cells.right, cols_);
+    for (int32_t r = std::max(cells.top, 0); r <= lastRow; ++r) {
+        int32_t height = noShrink ? rowHeight(r) : 0;
+        for (int32_t c = std::max(cells.left, 0); c <= lastCol; ++c) {
+            if (isColHidden(c)) {
+                continue;
+            }
+            const std::string text = displayText(r, c);
+            height = std::max(height, heightMeasure_
+                                          ? heightMeasure_(r, c, text)
+                                          : int32_t(std::ranges::count(text, '\n') + 1) * 16 + 4);
+        }
+        rowHeights_[r] = height;
+    }
+    notifyStructure();
+}
+
 int32_t GridModel::rowHeight(int32_t r) const {
     auto it = rowHeights_.find(r);
     return it == rowHeights_.end() ? kDefaultRowHeight : it->second;

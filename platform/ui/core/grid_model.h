@@ -231,6 +231,12 @@ public:
     // counts, hidden rows left out); with noShrink a column never gets narrower. Nothing
     // changes when the system's language is Chinese, Japanese or Korean.
     void fitColWidths(const CellRange& cells, bool noShrink = true);
+    // The height a text needs in a cell, in pixels, as the view's font draws its lines; the
+    // view puts its own in (without one: 16 pixels a line and a 4-pixel margin).
+    void setTextHeightMeasure(TextMeasure measure) { heightMeasure_ = std::move(measure); }
+    // Fits the heights of the range's rows to the texts of its columns as shown (within the
+    // counts, hidden columns left out); with noShrink a row never gets lower.
+    void fitRowHeights(const CellRange& cells, bool noShrink = true);
     void setFrozenRows(int32_t rows);
     int32_t frozenRows() const { return frozenRows_; }
     // The view answers its client size (0 x 0 without a view).
@@ -492,6 +498,7 @@ private:
     std::vector<CellRange> covered_;
     int32_t frozenRows_ = 0;
     TextMeasure measure_;
+    TextMeasure heightMeasure_;
     ClientSizeQuery clientQuery_;
     CellRectQuery cellRectQuery_;
     bool fillLastCol_ = false;

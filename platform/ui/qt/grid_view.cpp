@@ -440,6 +440,7 @@ GridView::~GridView() {
         setIndexWidget(model_->index(model_->qtRow(child->parentRow()) + 1, 0), nullptr);
     }
     grid_.setTextMeasure({});
+    grid_.setTextHeightMeasure({});
     grid_.setClientSizeQuery({});
     grid_.setCellRectQuery({});
     // An editor still open closes while the base view goes, and ending its edit moves the
@@ -468,6 +469,10 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
             widest = std::max(widest, metrics.horizontalAdvance(line));
         }
         return int32_t(widest + 2 * metrics.averageCharWidth() + 4);
+    });
+    grid_.setTextHeightMeasure([this](int32_t, int32_t, std::string_view text) {
+        const QFontMetrics metrics(font());
+        return int32_t(toQt(text).count(QLatin1Char('\n')) + 1) * metrics.lineSpacing() + 6;
     });
     grid_.setClientSizeQuery([this] {
         return GridClientSize{int32_t(viewport()->width()), int32_t(viewport()->height())};

@@ -283,6 +283,27 @@ TEST(GridLayout, WidthsFitTheShownTextsWithoutNarrowing) {
     EXPECT_EQ(g.colWidth(1), 15);
 }
 
+TEST(GridLayout, HeightsFitTheLinesOfTheShownTextsWithoutLowering) {
+    GridModel g;
+    g.setRowCount(3);
+    g.setColCount(3);
+    g.setValue(0, 1, "Tx\nFrames");
+    g.setValue(0, 2, "Rx\nL3\nMbps"); // hidden: does not count
+    g.setColHidden(2, true);
+    g.setRowHeight(2, 90);
+    g.fitRowHeights({0, 0, 2, 3});
+    EXPECT_EQ(g.rowHeight(0), 2 * 16 + 4);
+    EXPECT_EQ(g.rowHeight(1), 20); // the default is never lowered
+    EXPECT_EQ(g.rowHeight(2), 90);
+    g.fitRowHeights({1, 0, 1, 3}, false);
+    EXPECT_EQ(g.rowHeight(1), 16 + 4);
+
+    g.setTextHeightMeasure(
+        [](int32_t, int32_t, std::string_view text) { return int32_t(text.size()); });
+    g.fitRowHeights({0, 0, 0, 3}, false);
+    EXPECT_EQ(g.rowHeight(0), 9);
+}
+
 TEST(GridCells, NumericAndMaskedCellsAreKnownByTheirControlIds) {
     EXPECT_EQ(cellKindOf(kCellNumeric), CellKind::Numeric);
     EXPECT_EQ(cellKindOf(kCellMacMask), CellKind::Masked);

@@ -395,6 +395,10 @@ TEST(QtGridLayout, FittedWidthsFollowTheViewsFont) {
         EXPECT_LT(grid.colWidth(1), grid.colWidth(2));
         view.show();
         EXPECT_EQ(view.columnWidth(2), grid.colWidth(2));
+        grid.setValue(0, 2, "Tx\nFrames");
+        grid.fitRowHeights({0, 0, 0, 2}, false);
+        EXPECT_GE(grid.rowHeight(0), 2 * metrics.lineSpacing());
+        EXPECT_EQ(view.rowHeight(0), grid.rowHeight(0));
     }
     grid.fitColWidths({0, 1, 2, 1}, false); // the view is gone: the plain measure again
     EXPECT_EQ(grid.colWidth(1), 5 * 7 + 6);
