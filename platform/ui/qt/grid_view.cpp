@@ -308,6 +308,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex&) const {
             combo->setCurrentIndex(i);
         } else if (combo->isEditable()) {
             combo->setEditText(text);
+        } else {
+            combo->setCurrentIndex(-1); // not the first choice Qt selected on its own
         }
     }
 }

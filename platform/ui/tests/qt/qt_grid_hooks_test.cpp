@@ -484,3 +484,26 @@ TEST_F(QtGridHooksTest, AnOpenEditorFollowsWhatCodeDoesToTheEdit) {
     EXPECT_NE(view.indexWidget(view.model()->index(1, 3)), nullptr);
     EXPECT_TRUE(grid.editorActive());
 }
+
+TEST_F(QtGridHooksTest, ADropListWhoseValueIsNoChoiceShowsNoneUntilOneIsPicked) {
+    CellStyle list = withControl(kCellDropList);
+    list.choices = "10 Mb\n100 Mb\n";
+    grid.setCellStyle(2, 6, list);
+    grid.setCurrentCell(2, 6);
+    view.edit(view.model()->index(2, 6));
+    auto* combo = view.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_FALSE(grid.editorActive());
+    EXPECT_EQ(grid.value(2, 6), ""); // nothing picked, nothing stored
+
+    grid.setValue(2, 6, "100 Mb");
+    view.edit(view.model()->index(2, 6));
+    combo = nullptr;
+    for (QComboBox* c : view.findChildren<QComboBox*>()) {
+        combo = c->isVisible() ? c : combo;
+    }
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentIndex(), 1);
+}
