@@ -247,6 +247,9 @@ void GridModel::setRowCount(int32_t rows) {
     }
     std::erase_if(values_, [&](const auto& kv) { return kv.first.first > rows_; });
     std::erase_if(cellStyles_, [&](const auto& kv) { return kv.first.first > rows_; });
+    std::erase_if(rowStyles_, [&](const auto& kv) { return kv.first > rows_; });
+    std::erase_if(rowHeights_, [&](const auto& kv) { return kv.first > rows_; });
+    std::erase_if(hiddenRows_, [&](int32_t r) { return r > rows_; });
     curRow_ = std::min(curRow_, std::max(rows_, 1));
     notifyStructure();
 }
@@ -255,6 +258,9 @@ void GridModel::setColCount(int32_t cols) {
     cols_ = std::max(cols, 0);
     std::erase_if(values_, [&](const auto& kv) { return kv.first.second > cols_; });
     std::erase_if(cellStyles_, [&](const auto& kv) { return kv.first.second > cols_; });
+    std::erase_if(colStyles_, [&](const auto& kv) { return kv.first > cols_; });
+    std::erase_if(colWidths_, [&](const auto& kv) { return kv.first > cols_; });
+    std::erase_if(hiddenCols_, [&](int32_t c) { return c > cols_; });
     curCol_ = std::min(curCol_, std::max(cols_, 1));
     notifyStructure();
 }

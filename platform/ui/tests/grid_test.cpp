@@ -138,10 +138,18 @@ TEST(GridModel, RowsInsertRemoveAndMoveCarryTheirCells) {
     EXPECT_EQ(g.rowHeight(2), 40);
     EXPECT_EQ(g.style(2, 1).interior, grey.interior);
     EXPECT_FALSE(g.style(4, 1).interior);
+    g.setRowHidden(4, true);
+    g.setRowHeight(3, 35);
+    g.setColWidth(1, 90);
     g.setRowCount(2);
+    g.setColCount(0);
     EXPECT_EQ(g.value(3, 1), "");
     g.setRowCount(4);
-    EXPECT_EQ(g.value(3, 1), ""); // dropped cells do not come back
+    g.setColCount(1);
+    EXPECT_EQ(g.value(3, 1), ""); // dropped rows and columns come back new
+    EXPECT_FALSE(g.isRowHidden(4));
+    EXPECT_EQ(g.rowHeight(3), g.rowHeight(1));
+    EXPECT_EQ(g.colWidth(1), g.colWidth(0));
 }
 
 TEST(GridModel, SortPutsEmptyCellsFirstAndComparesNumbersByValue) {
