@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 using namespace tbxui;
 using namespace tbxui::qt;
@@ -44,6 +45,7 @@ struct WatchedGrid : GridModel {
     bool swallowRightClick = true;
     std::vector<std::pair<int32_t, int32_t>> doubleClicks;
     bool upperCase = false;
+    std::optional<std::string> refused; // an editor text validateCell refuses
 
     WatchedGrid() {
         setRowCount(30);
@@ -75,6 +77,7 @@ protected:
         return swallowRightClick;
     }
     void onDoubleClick(int32_t r, int32_t c) override { doubleClicks.emplace_back(r, c); }
+    bool validateCell(int32_t, int32_t) override { return editorText() != refused; }
     void onModifyCell(int32_t, int32_t, std::string& text) override {
         if (upperCase) {
             std::ranges::transform(text, text.begin(),
@@ -506,4 +509,36 @@ TEST_F(QtGridHooksTest, ADropListWhoseValueIsNoChoiceShowsNoneUntilOneIsPicked) 
     }
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentIndex(), 1);
+}
+
+TEST_F(QtGridHooksTest, ARefusedTextTypedIntoAComboKeepsItsEditorOpen) {
+    CellStyle combo = withControl(kCellComboBox);
+    combo.choices = "a\nb\n";
+    grid.setCellStyle(3, 3, combo);
+    grid.refused = "bad";
+    grid.setCurrentCell(3, 3);
+    view.edit(view.model()->index(3, 3));
+    auto* editor = view.findChild<QComboBox*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->lineEdit(), nullptr);
+    editor->lineEdit()->selectAll();
+    QTest::keyClicks(editor->lineEdit(), QStringLiteral("bad"));
+    EXPECT_EQ(grid.editorText(), "bad");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        QTest::keyClick(editor->lineEdit(), key);
+        EXPECT_TRUE(grid.editorActive()) << key;
+        EXPECT_EQ(grid.currentRow(), 3);
+        EXPECT_EQ(grid.currentCol(), 3);
+    }
+    // Leaving by a click on another cell is refused too, and the editor has the focus again.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(6, 1));
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.editorActive());
+    EXPECT_EQ(grid.currentRow(), 3);
+    EXPECT_TRUE(editor->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == editor);
+    QTest::keyClicks(editor->lineEdit(), QStringLiteral("!"));
+    QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(grid.editorActive());
+    EXPECT_EQ(grid.value(3, 3), "bad!");
 }
