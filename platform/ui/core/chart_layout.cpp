@@ -30,6 +30,8 @@ constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kFrame{128, 128, 128};
 constexpr int32_t kYDivisions = 5;
+constexpr double kKeyWidth = 90; // the series labels of the 2-D styles
+constexpr double kKeyLine = 10;
 
 Rgb shade(Rgb c, double factor) {
     auto f = [&](uint8_t v) { return uint8_t(std::clamp(double(v) * factor, 0.0, 255.0)); };
@@ -81,7 +83,7 @@ public:
         op.series = s;
         ops_.push_back(std::move(op));
     }
-    void text(PointF at, std::string t, double size) {
+    void text(PointF at, std::string t, double size, Rgb pen = kBlack) {
         if (t.empty()) {
             return;
         }
@@ -90,8 +92,19 @@ public:
         op.anchor = at;
         op.text = std::move(t);
         op.size = size;
-        op.pen = kBlack;
+        op.pen = pen;
         ops_.push_back(std::move(op));
+    }
+
+    // The labels of the shown series in their colours: beside the back of each series' lane
+    // in the 3-D styles, else one under the other at the plot's top right.
+    void seriesLabels(const Plot& p, bool threeD) {
+        for (int32_t s = 0; s < p.series; ++s) {
+            const double off = p.depth * s;
+            const PointF at = threeD ? PointF{p.right + off + p.depth, p.bottom - off - p.depth}
+                                     : PointF{p.right - kKeyWidth, p.top + kKeyLine * s};
+            text(at, chart_.seriesLabel(s), 7, seriesColour(s));
+        }
     }
 
     void axes(const Plot& p) {
@@ -272,6 +285,7 @@ std::vector<DrawOp> layoutChart(const ChartModel& chart, double width, double he
             } else {
                 b.bars(p, style == graphStyleOf(kGraphStackedBar));
             }
+            b.seriesLabels(p, threeD);
             break;
         }
         }

@@ -17,9 +17,9 @@ namespace tbxui {
 inline constexpr uint32_t kGraphBar = 0x10000;
 inline constexpr uint32_t kGraphStackedBar = 0x20000;
 inline constexpr uint32_t kGraphLine = 0x30000;
-inline constexpr uint32_t kGraphPie = 0x40000;
 inline constexpr uint32_t kGraphManhattan = 0x90000; // 3-D bars, series along the depth
 inline constexpr uint32_t kGraphThird = 0xA0000;     // drawn as 2-D lines
+inline constexpr uint32_t kGraphPie = 0xD0000;       // the slices of series 0
 inline constexpr uint32_t kGraphRibbon = 0x110000;   // a band per series along the depth
 
 inline constexpr uint32_t graphStyleOf(uint32_t graphType) { return (graphType >> 16) & 0xFF; }

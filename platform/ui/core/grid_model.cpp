@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 
 namespace tbxui {
 
@@ -245,6 +247,9 @@ void GridModel::setRowCount(int32_t rows) {
     }
     std::erase_if(values_, [&](const auto& kv) { return kv.first.first > rows_; });
     std::erase_if(cellStyles_, [&](const auto& kv) { return kv.first.first > rows_; });
+    std::erase_if(rowStyles_, [&](const auto& kv) { return kv.first > rows_; });
+    std::erase_if(rowHeights_, [&](const auto& kv) { return kv.first > rows_; });
+    std::erase_if(hiddenRows_, [&](int32_t r) { return r > rows_; });
     curRow_ = std::min(curRow_, std::max(rows_, 1));
     notifyStructure();
 }
@@ -253,6 +258,9 @@ void GridModel::setColCount(int32_t cols) {
     cols_ = std::max(cols, 0);
     std::erase_if(values_, [&](const auto& kv) { return kv.first.second > cols_; });
     std::erase_if(cellStyles_, [&](const auto& kv) { return kv.first.second > cols_; });
+    std::erase_if(colStyles_, [&](const auto& kv) { return kv.first > cols_; });
+    std::erase_if(colWidths_, [&](const auto& kv) { return kv.first > cols_; });
+    std::erase_if(hiddenCols_, [&](int32_t c) { return c > cols_; });
     curCol_ = std::min(curCol_, std::max(cols_, 1));
     notifyStructure();
 }
@@ -276,6 +284,11 @@ void GridModel::shiftRows(int32_t from, int32_t delta) {
         rs.emplace(r >= from ? r + delta : r, std::move(s));
     }
     rowStyles_ = std::move(rs);
+    std::map<int32_t, int32_t> heights;
+    for (auto [r, h] : rowHeights_) {
+        heights.emplace(r >= from ? r + delta : r, h);
+    }
+    rowHeights_ = std::move(heights);
     auto shiftSet = [&](std::set<int32_t>& rows) {
         std::set<int32_t> out;
         for (int32_t r : rows) {
@@ -315,6 +328,7 @@ void GridModel::removeRows(int32_t from, int32_t to) {
                   [&](const auto& kv) { return kv.first.first >= from && kv.first.first <= to; });
     for (int32_t r = from; r <= to; ++r) {
         rowStyles_.erase(r);
+        rowHeights_.erase(r);
         hiddenRows_.erase(r);
         expandOff_.erase(r);
     }
@@ -333,7 +347,6 @@ void GridModel::moveRows(int32_t from, int32_t to, int32_t dest) {
         dest > rows_ + 1) {
         return;
     }
-    // Rotate the rows' values and styles.
     std::vector<int32_t> order;
     for (int32_t r = 1; r <= rows_; ++r) {
         order.push_back(r);
@@ -346,32 +359,50 @@ void GridModel::moveRows(int32_t from, int32_t to, int32_t dest) {
     } else {
         std::rotate(first, last, d);
     }
-    std::map<std::pair<int32_t, int32_t>, std::string> values;
-    std::map<std::pair<int32_t, int32_t>, CellStyle> styles;
     std::map<int32_t, int32_t> newRowOf;
     for (size_t i = 0; i < order.size(); ++i) {
         newRowOf[order[i]] = int32_t(i + 1);
     }
-    for (auto& [k, v] : values_) {
-        values.emplace(std::pair{k.first == 0 ? 0 : newRowOf[k.first], k.second}, std::move(v));
-    }
-    for (auto& [k, v] : cellStyles_) {
-        styles.emplace(std::pair{k.first == 0 ? 0 : newRowOf[k.first], k.second}, std::move(v));
-    }
-    values_ = std::move(values);
-    cellStyles_ = std::move(styles);
-    std::map<int32_t, std::unique_ptr<GridModel>> children;
-    for (auto& [r, child] : children_) {
-        child->parentRow_ = newRowOf[r];
-        children.emplace(child->parentRow_, std::move(child));
-    }
-    children_ = std::move(children);
-    std::set<int32_t> expandOff;
-    for (int32_t r : expandOff_) {
-        expandOff.insert(newRowOf[r]);
-    }
-    expandOff_ = std::move(expandOff);
+    permuteRows(newRowOf);
     notifyStructure();
+}
+
+void GridModel::permuteRows(const std::map<int32_t, int32_t>& newRowOf) {
+    auto to = [&](int32_t r) {
+        auto it = newRowOf.find(r);
+        return it == newRowOf.end() ? r : it->second;
+    };
+    auto remapCells = [&](auto& m) {
+        std::remove_reference_t<decltype(m)> out;
+        for (auto& [k, v] : m) {
+            out.emplace(std::pair{to(k.first), k.second}, std::move(v));
+        }
+        m = std::move(out);
+    };
+    auto remapRows = [&](auto& m) {
+        std::remove_reference_t<decltype(m)> out;
+        for (auto& [r, v] : m) {
+            out.emplace(to(r), std::move(v));
+        }
+        m = std::move(out);
+    };
+    auto remapSet = [&](std::set<int32_t>& rows) {
+        std::set<int32_t> out;
+        for (int32_t r : rows) {
+            out.insert(to(r));
+        }
+        rows = std::move(out);
+    };
+    remapCells(values_);
+    remapCells(cellStyles_);
+    remapRows(rowStyles_);
+    remapRows(rowHeights_);
+    remapSet(hiddenRows_);
+    remapSet(expandOff_);
+    remapRows(children_);
+    for (auto& [r, child] : children_) {
+        child->parentRow_ = r;
+    }
 }
 
 std::string GridModel::value(int32_t r, int32_t c) const {
@@ -417,7 +448,11 @@ void GridModel::storeCell(int32_t r, int32_t c, std::string_view text) {
 std::string GridModel::displayText(int32_t r, int32_t c) const {
     const std::string v = value(r, c);
     const CellStyle s = style(r, c);
-    if (cellKindOf(s.control.value_or(kCellEdit)) == CellKind::Password) {
+    const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
+    if (s.label && kind != CellKind::Check) {
+        return *s.label;
+    }
+    if (kind == CellKind::Password) {
         return std::string(v.size(), '*');
     }
     if (!s.format || !s.format->fixed) {
@@ -517,6 +552,25 @@ void GridModel::fitColWidths(const CellRange& cells, bool noShrink) {
             width = std::max(width, textWidth + cellButtonsWidth(r, c));
         }
         colWidths_[c] = width;
+    }
+    notifyStructure();
+}
+
+void GridModel::fitRowHeights(const CellRange& cells, bool noShrink) {
+    const int32_t lastRow = std::min(cells.bottom, rows_);
+    const int32_t lastCol = std::min(cells.right, cols_);
+    for (int32_t r = std::max(cells.top, 0); r <= lastRow; ++r) {
+        int32_t height = noShrink ? rowHeight(r) : 0;
+        for (int32_t c = std::max(cells.left, 0); c <= lastCol; ++c) {
+            if (isColHidden(c)) {
+                continue;
+            }
+            const std::string text = displayText(r, c);
+            height = std::max(height, heightMeasure_
+                                          ? heightMeasure_(r, c, text)
+                                          : int32_t(std::ranges::count(text, '\n') + 1) * 16 + 4);
+        }
+        rowHeights_[r] = height;
     }
     notifyStructure();
 }
@@ -1000,9 +1054,34 @@ std::string GridModel::copyText(const CellRange& range) const {
 }
 
 int32_t GridModel::pasteText(int32_t r, int32_t c, std::string_view text) {
+    return pasteRows(r, c, splitTsv(text));
+}
+
+bool GridModel::pasteTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto rows = splitTsv(text);
+    size_t widest = 0;
+    for (const auto& row : rows) {
+        widest = std::max(widest, row.size());
+    }
+    if (int32_t(rows.size()) - 1 > rows_) {
+        setRowCount(int32_t(rows.size()) - 1);
+    }
+    if (int32_t(widest) - 1 > cols_) {
+        setColCount(int32_t(widest) - 1);
+    }
+    pasteRows(0, 0, rows);
+    return true;
+}
+
+int32_t GridModel::pasteRows(int32_t r, int32_t c,
+                             const std::vector<std::vector<std::string>>& rows) {
     const bool own = autoTransaction("Paste");
     int32_t stored = 0;
-    const auto rows = splitTsv(text);
     for (size_t i = 0; i < rows.size(); ++i) {
         for (size_t j = 0; j < rows[i].size(); ++j) {
             const auto tr = int32_t(r + int32_t(i));
@@ -1099,19 +1178,12 @@ void GridModel::sortRows(int32_t top, int32_t bottom, const std::vector<int32_t>
         return false;
     };
     std::stable_sort(order.begin(), order.end(), less);
-    std::map<std::pair<int32_t, int32_t>, std::string> moved;
+    std::map<int32_t, int32_t> newRowOf;
     for (size_t i = 0; i < order.size(); ++i) {
-        for (int32_t c = 0; c <= cols_; ++c) {
-            std::string v = value(order[i], c);
-            if (!v.empty()) {
-                moved[{top + int32_t(i), c}] = std::move(v);
-            }
-        }
+        newRowOf[order[i]] = top + int32_t(i);
     }
-    std::erase_if(
-        values_, [&](const auto& kv) { return kv.first.first >= top && kv.first.first <= bottom; });
-    values_.merge(moved);
-    notifyCells({top, 0, bottom, cols_});
+    permuteRows(newRowOf);
+    notifyStructure();
 }
 
 std::optional<std::pair<int32_t, int32_t>> GridModel::find(std::string_view text, int32_t fromRow,

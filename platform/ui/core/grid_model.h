@@ -104,6 +104,8 @@ struct CellStyle {
     std::optional<bool> readOnly;
     std::optional<bool> enabled;
     std::optional<std::string> toolTip;
+    // A check box's text; any other cell shows it in place of its value (a button's caption,
+    // or what the compose hook shows instead, such as "N/A" or nothing).
     std::optional<std::string> label;
     std::optional<std::string> choices; // "a\nb\nc\n"
     std::optional<int32_t> control;
@@ -231,6 +233,12 @@ public:
     // counts, hidden rows left out); with noShrink a column never gets narrower. Nothing
     // changes when the system's language is Chinese, Japanese or Korean.
     void fitColWidths(const CellRange& cells, bool noShrink = true);
+    // The height a text needs in a cell, in pixels, as the view's font draws its lines; the
+    // view puts its own in (without one: 16 pixels a line and a 4-pixel margin).
+    void setTextHeightMeasure(TextMeasure measure) { heightMeasure_ = std::move(measure); }
+    // Fits the heights of the range's rows to the texts of its columns as shown (within the
+    // counts, hidden columns left out); with noShrink a row never gets lower.
+    void fitRowHeights(const CellRange& cells, bool noShrink = true);
     void setFrozenRows(int32_t rows);
     int32_t frozenRows() const { return frozenRows_; }
     // The view answers its client size (0 x 0 without a view).
@@ -341,6 +349,10 @@ public:
     // skipped.
     int32_t pasteText(int32_t r, int32_t c, std::string_view text);
     int32_t pasteAtCurrent(std::string_view text);
+    // Reads a text file whole and pastes it as pasteText does from (0, 0): one line per row,
+    // tab-separated cells. The counts first grow so that every line and cell fits. False when
+    // the file cannot be read.
+    bool pasteTextFile(const std::string& path);
     // Whether a paste may go ahead: the clipboard offers text, no editor is open, and the
     // grid's onCanPaste agrees.
     bool canPaste(bool clipboardHasText);
@@ -348,7 +360,7 @@ public:
     // Copies the range (as copyText) and clears it, as one "Cut" step.
     std::string cutCells(const CellRange& range);
     // Stable sort of rows [top, bottom] by key columns, first key primary; empty cells first,
-    // numbers by value, other text without regard to case.
+    // numbers by value, other text without regard to case. Rows carry their styles along.
     void sortRows(int32_t top, int32_t bottom, const std::vector<int32_t>& keys);
     std::optional<std::pair<int32_t, int32_t>> find(std::string_view text, int32_t fromRow,
                                                     int32_t fromCol, bool matchCase) const;
@@ -456,8 +468,11 @@ private:
     const EditFilter* editFilter(int32_t r, int32_t c) const; // the cell's, nullptr for none
     bool acceptsText(int32_t r, int32_t c, std::string_view text) const;
     void shiftRows(int32_t from, int32_t delta);
+    // Moves every row r that the map holds, with all it carries, to newRowOf[r].
+    void permuteRows(const std::map<int32_t, int32_t>& newRowOf);
     void storeCell(int32_t r, int32_t c, std::string_view text);
     void recordAndStore(int32_t r, int32_t c, const std::string& text); // undo log, then store
+    int32_t pasteRows(int32_t r, int32_t c, const std::vector<std::vector<std::string>>& rows);
     CellStyle ownStyle(int32_t r, int32_t c) const; // the cell's own, without the others
     int32_t composedColWidth(int32_t c) const;
     int32_t lastShownCol() const;
@@ -490,6 +505,7 @@ private:
     std::vector<CellRange> covered_;
     int32_t frozenRows_ = 0;
     TextMeasure measure_;
+    TextMeasure heightMeasure_;
     ClientSizeQuery clientQuery_;
     CellRectQuery cellRectQuery_;
     bool fillLastCol_ = false;

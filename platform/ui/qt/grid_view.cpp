@@ -186,10 +186,9 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (kind == CellKind::Check) {
-            return QVariant();
+            return s.label ? QVariant(toQt(*s.label)) : QVariant(); // the text beside the box
         }
-        return toQt(kind == CellKind::PushButton ? s.label.value_or(grid_.value(r, c))
-                                                 : grid_.displayText(r, c));
+        return toQt(grid_.displayText(r, c));
     case Qt::CheckStateRole:
         if (kind != CellKind::Check) {
             return QVariant();
@@ -306,6 +305,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex&) const {
             combo->setCurrentIndex(i);
         } else if (combo->isEditable()) {
             combo->setEditText(text);
+        } else {
+            combo->setCurrentIndex(-1); // not the first choice Qt selected on its own
         }
     }
 }
@@ -438,6 +439,7 @@ GridView::~GridView() {
         setIndexWidget(model_->index(model_->qtRow(child->parentRow()) + 1, 0), nullptr);
     }
     grid_.setTextMeasure({});
+    grid_.setTextHeightMeasure({});
     grid_.setClientSizeQuery({});
     grid_.setCellRectQuery({});
     // An editor still open closes while the base view goes, and ending its edit moves the
@@ -467,10 +469,15 @@ GridView::GridView(GridModel& grid, IClipboard* clipboard, QWidget* parent)
         }
         return int32_t(widest + 2 * metrics.averageCharWidth() + 4);
     });
+    grid_.setTextHeightMeasure([this](int32_t, int32_t, std::string_view text) {
+        const QFontMetrics metrics(font());
+        return int32_t(toQt(text).count(QLatin1Char('\n')) + 1) * metrics.lineSpacing() + 6;
+    });
     grid_.setClientSizeQuery([this] {
         return GridClientSize{int32_t(viewport()->width()), int32_t(viewport()->height())};
     });
     connect(model_, &GridTableModel::currentMoved, this, &GridView::followCurrent);
+    connect(model_, &GridTableModel::currentMoved, this, &GridView::followEditor);
     connect(model_, &GridTableModel::selectionMoved, this, &GridView::followSelection);
     connect(model_, &GridTableModel::scrollWanted, this,
             [this](int32_t r, int32_t c) { scrollTo(model_->cellIndex(r, c)); });
@@ -719,6 +726,33 @@ void GridView::followCurrent() {
         selectionModel()->setCurrentIndex(want, QItemSelectionModel::NoUpdate);
         syncing_ = false;
     }
+}
+
+void GridView::followEditor() {
+    if (editorCheckPending_) {
+        return;
+    }
+    // Once the user's own key or commit has run its course, only what code did remains.
+    editorCheckPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        editorCheckPending_ = false;
+        const QModelIndex at = currentIndex();
+        QWidget* editor = state() == EditingState ? indexWidget(at) : nullptr;
+        if (editor == nullptr) {
+            return;
+        }
+        if (!grid_.editorActive()) {
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return;
+        }
+        const QString text = toQt(grid_.editorText());
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        if ((edit != nullptr && edit->text() != text) ||
+            (combo != nullptr && combo->currentText() != text)) {
+            itemDelegate()->setEditorData(editor, at);
+        }
+    });
 }
 
 void GridView::followSelection() {

@@ -146,6 +146,8 @@ private:
     void applyLayout();
     void applySizes(bool rows);
     void followCurrent();
+    // An open editor shows the text code put into the grid's edit, and closes when code ended it.
+    void followEditor();
     void followSelection();
     void updateFrozen();
     void placeFrozen(); // widths and place of the frozen rows' view after a size change
@@ -162,6 +164,7 @@ private:
     GridTableModel* model_;
     bool syncing_ = false;
     bool reportingBars_ = false;
+    bool editorCheckPending_ = false;
     QTableView* frozen_ = nullptr;
     std::map<const GridModel*, GridView*> childViews_;
     QPointer<GridFindDialog> find_;

@@ -89,6 +89,25 @@ TEST_F(ChartTest, OnlyTheShownSeriesAreDrawn) {
     EXPECT_EQ(firstBar->series, 1);
 }
 
+TEST_F(ChartTest, TheShownSeriesAreLabelledInTheirColoursWithTheirLineBreaks) {
+    fillGrid(grid, {{"", "a", "b"}, {"s0", "1", "2"}, {"s1\n-long", "3", "4"}, {"s2", "5", "6"}});
+    for (const uint32_t style : {kGraphManhattan, kGraphRibbon, kGraphBar, kGraphLine}) {
+        presenter.chooseStyle(style);
+        presenter.build(grid, "Rate");
+        chart.showSeries(1);
+        const auto ops = layoutChart(chart, 500, 400);
+        const auto labelOf = [&](const std::string& text) {
+            return std::find_if(ops.begin(), ops.end(), [&](const DrawOp& op) {
+                return op.kind == DrawOp::Kind::Text && op.text == text;
+            });
+        };
+        ASSERT_NE(labelOf("s1\n-long"), ops.end()) << style;
+        EXPECT_EQ(labelOf("s1\n-long")->pen, seriesColour(1));
+        EXPECT_NE(labelOf("s0"), ops.end());
+        EXPECT_EQ(labelOf("s2"), ops.end()); // not shown
+    }
+}
+
 TEST_F(ChartTest, TheScreensWidthCapsTheSeriesAtOnePerThirtyPixels) {
     const PlatformFacts kept = platformFacts();
     const struct {
@@ -136,7 +155,7 @@ TEST_F(ChartTest, ValuesOutsideTheScaleStayInsideThePlot) {
 }
 
 TEST_F(ChartTest, PieSlicesShareTheFullCircle) {
-    chart.addDisplay({0, 0, 100, 100}, 0, 100, kGraphPie);
+    chart.addDisplay({0, 0, 100, 100}, 0, 100, 0x0D0000); // the pie view's style word
     chart.setSlice(0, "TCP", 3);
     chart.setSlice(1, "UDP", 1);
     chart.setSlice(2, "Others", 0); // no slice for nothing

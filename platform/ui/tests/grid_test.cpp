@@ -1,7 +1,10 @@
 #include "samples/sample_grid.h"
+#include "temp_dir.h"
 #include "ui/core/prompt.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace tbxui;
 using namespace samples;
@@ -112,23 +115,41 @@ TEST(GridModel, RowsInsertRemoveAndMoveCarryTheirCells) {
         g.setValue(r, 1, std::string(1, char('a' + r - 1)));
     }
     g.setRowHidden(3, true);
+    g.setRowHeight(4, 40);
+    CellStyle grey;
+    grey.interior = Rgb{192, 192, 192};
+    g.setRowStyle(4, grey);
     g.insertRows(2, 2);
     EXPECT_EQ(g.rowCount(), 6);
     EXPECT_EQ(g.value(4, 1), "b");
     EXPECT_TRUE(g.isRowHidden(5));
+    EXPECT_EQ(g.rowHeight(6), 40);
+    EXPECT_EQ(g.rowHeight(4), g.rowHeight(1));
     EXPECT_EQ(g.nearestVisibleRowAbove(6), 4);
     g.removeRows(2, 3);
     EXPECT_EQ(g.value(2, 1), "b");
-    g.moveRows(3, 4, 1); // c, d before a
+    EXPECT_EQ(g.rowHeight(4), 40);
+    g.moveRows(3, 4, 1); // c, d before a: the hidden row and the tall grey row go with them
     std::string order;
     for (int32_t r = 1; r <= g.rowCount(); ++r) {
-        order += g.value(r, 1);
+        order += g.value(r, 1) + (g.isRowHidden(r) ? "-" : "");
     }
-    EXPECT_EQ(order, "cdab");
+    EXPECT_EQ(order, "c-dab");
+    EXPECT_EQ(g.rowHeight(2), 40);
+    EXPECT_EQ(g.style(2, 1).interior, grey.interior);
+    EXPECT_FALSE(g.style(4, 1).interior);
+    g.setRowHidden(4, true);
+    g.setRowHeight(3, 35);
+    g.setColWidth(1, 90);
     g.setRowCount(2);
+    g.setColCount(0);
     EXPECT_EQ(g.value(3, 1), "");
     g.setRowCount(4);
-    EXPECT_EQ(g.value(3, 1), ""); // dropped cells do not come back
+    g.setColCount(1);
+    EXPECT_EQ(g.value(3, 1), ""); // dropped rows and columns come back new
+    EXPECT_FALSE(g.isRowHidden(4));
+    EXPECT_EQ(g.rowHeight(3), g.rowHeight(1));
+    EXPECT_EQ(g.colWidth(1), g.colWidth(0));
 }
 
 TEST(GridModel, SortPutsEmptyCellsFirstAndComparesNumbersByValue) {
@@ -140,12 +161,17 @@ TEST(GridModel, SortPutsEmptyCellsFirstAndComparesNumbersByValue) {
         g.setValue(r, 1, keys[r - 1]);
         g.setValue(r, 2, std::to_string(r));
     }
+    CellStyle marked;
+    marked.styleType = kStyleHighlight;
+    g.setCellStyle(4, 2, marked); // the row of "b"
     g.sortRows(1, 5, {1});
     std::string order;
     for (int32_t r = 1; r <= 5; ++r) {
         order += g.value(r, 2);
     }
-    EXPECT_EQ(order, "32514"); // stable: the two 9s keep their order
+    EXPECT_EQ(order, "32514");                             // stable: the two 9s keep their order
+    EXPECT_EQ(g.style(5, 2).interior, kHighlightInterior); // the cell's style went with it
+    EXPECT_FALSE(g.style(4, 2).interior);
 }
 
 TEST(GridModel, CoveredCellsAndLockedUpdates) {
@@ -263,6 +289,27 @@ TEST(GridLayout, WidthsFitTheShownTextsWithoutNarrowing) {
     g.fitColWidths({0, 1, 2, 1}, false);
     EXPECT_EQ(measured, (std::vector<std::string>{"Port", "", "Ethernet 1/1/12"}));
     EXPECT_EQ(g.colWidth(1), 15);
+}
+
+TEST(GridLayout, HeightsFitTheLinesOfTheShownTextsWithoutLowering) {
+    GridModel g;
+    g.setRowCount(3);
+    g.setColCount(3);
+    g.setValue(0, 1, "Tx\nFrames");
+    g.setValue(0, 2, "Rx\nL3\nMbps"); // hidden: does not count
+    g.setColHidden(2, true);
+    g.setRowHeight(2, 90);
+    g.fitRowHeights({0, 0, 2, 3});
+    EXPECT_EQ(g.rowHeight(0), 2 * 16 + 4);
+    EXPECT_EQ(g.rowHeight(1), 20); // the default is never lowered
+    EXPECT_EQ(g.rowHeight(2), 90);
+    g.fitRowHeights({1, 0, 1, 3}, false);
+    EXPECT_EQ(g.rowHeight(1), 16 + 4);
+
+    g.setTextHeightMeasure(
+        [](int32_t, int32_t, std::string_view text) { return int32_t(text.size()); });
+    g.fitRowHeights({0, 0, 0, 3}, false);
+    EXPECT_EQ(g.rowHeight(0), 9);
 }
 
 TEST(GridCells, NumericAndMaskedCellsAreKnownByTheirControlIds) {
@@ -429,4 +476,26 @@ TEST(GridScroll, AGridShowsAndHidesItsViewsScrollBarsAsTheirNeedChanges) {
     }
     own.removeObserver(&ownView);
     plain.removeObserver(&plainView);
+}
+
+TEST(GridModel, ATextFileIsPastedFromTheCornerAndTheCountsGrowToHoldIt) {
+    uitest::TempDir dir;
+    const std::string path = dir.file("Rogue.txt");
+    std::ofstream(path, std::ios::binary) << "No\tFrames\r\n1\t10\n2\t20\t7\r\n";
+    GridModel off;
+    ASSERT_TRUE(off.pasteTextFile(path));
+    EXPECT_EQ(off.rowCount(), 2);
+    EXPECT_EQ(off.colCount(), 2);
+    EXPECT_EQ(off.copyText({0, 0, 2, 2}), "No\tFrames\t\r\n1\t10\t\r\n2\t20\t7\r\n");
+
+    GridModel larger; // a grid already large enough keeps its counts
+    larger.setRowCount(5);
+    larger.setColCount(4);
+    ASSERT_TRUE(larger.pasteTextFile(path));
+    EXPECT_EQ(larger.rowCount(), 5);
+    EXPECT_EQ(larger.colCount(), 4);
+    EXPECT_EQ(larger.value(2, 2), "7");
+
+    EXPECT_FALSE(off.pasteTextFile(dir.file("missing.txt")));
+    EXPECT_EQ(off.rowCount(), 2);
 }

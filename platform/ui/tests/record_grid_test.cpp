@@ -83,7 +83,8 @@ TEST_F(RecordGridTest, FieldsAreColumnsRecordsAreRowsAndRefreshReadsAgain) {
     EXPECT_EQ(row(grid, 0), (std::vector<std::string>{"", "Port", "Name", "Value"}));
     EXPECT_EQ(row(grid, 1), (std::vector<std::string>{"", "1", "a", "1.5"}));
     EXPECT_EQ(row(grid, 2), (std::vector<std::string>{"", "2", "", "-1"}));
-    EXPECT_EQ(grid.style(2, 3).label, "N/A");
+    EXPECT_EQ(grid.displayText(2, 3), "N/A"); // the value stays
+    EXPECT_EQ(grid.copyText({1, 3, 2, 3}), "1.5\r\nN/A\r\n");
 
     add(3, "c", 0.1);
     EXPECT_EQ(grid.rowCount(), 2); // shows the last reading until refreshed

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -17,6 +18,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
 
 using namespace tbxui;
 using namespace tbxui::qt;
@@ -31,6 +36,16 @@ struct WatchedGrid : GridModel {
     int32_t printMargin = 0;
     std::vector<std::pair<int32_t, int32_t>> endedEdits;
     std::vector<std::string> valueAtEnd;
+    struct Click {
+        int32_t r, c;
+        bool fromEditor;
+        friend bool operator==(const Click&, const Click&) = default;
+    };
+    std::vector<Click> rightClicks;
+    bool swallowRightClick = true;
+    std::vector<std::pair<int32_t, int32_t>> doubleClicks;
+    bool upperCase = false;
+    std::optional<std::string> refused; // an editor text validateCell refuses
 
     WatchedGrid() {
         setRowCount(30);
@@ -56,6 +71,18 @@ protected:
     void onEndEditing(int32_t r, int32_t c) override {
         endedEdits.emplace_back(r, c);
         valueAtEnd.push_back(value(r, c));
+    }
+    bool onRightClick(int32_t r, int32_t c, bool fromEditor) override {
+        rightClicks.push_back({r, c, fromEditor});
+        return swallowRightClick;
+    }
+    void onDoubleClick(int32_t r, int32_t c) override { doubleClicks.emplace_back(r, c); }
+    bool validateCell(int32_t, int32_t) override { return editorText() != refused; }
+    void onModifyCell(int32_t, int32_t, std::string& text) override {
+        if (upperCase) {
+            std::ranges::transform(text, text.begin(),
+                                   [](char ch) { return char(std::toupper(ch)); });
+        }
     }
 };
 
@@ -387,4 +414,131 @@ TEST_F(QtGridHooksTest, TheFindDialogSearchesAndReplacesThroughTheGrid) {
     EXPECT_EQ(grid.value(2, 3), "ge1");
     EXPECT_EQ(grid.value(5, 2), "ge2");
     EXPECT_EQ(view.findChildren<GridFindDialog*>().size(), 1);
+}
+
+TEST_F(QtGridHooksTest, RightClicksReachTheHookFromTheCellsAndFromAnOpenEditor) {
+    QContextMenuEvent onCell(QContextMenuEvent::Mouse, centre(3, 2),
+                             view.viewport()->mapToGlobal(centre(3, 2)));
+    QApplication::sendEvent(view.viewport(), &onCell);
+
+    grid.setCurrentCell(2, 5);
+    view.edit(view.model()->index(2, 5));
+    auto* editor = view.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    // The hook swallows the editor's own menu...
+    QContextMenuEvent inEditor(QContextMenuEvent::Mouse, QPoint(2, 2),
+                               editor->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(editor, &inEditor);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(grid.editorActive());
+    // ...or leaves it to the editor, whose menu then opens.
+    grid.swallowRightClick = false;
+    QApplication::sendEvent(editor, &inEditor);
+    QWidget* menu = QApplication::activePopupWidget();
+    EXPECT_NE(menu, nullptr);
+    if (menu != nullptr) {
+        menu->close();
+    }
+    using Click = WatchedGrid::Click;
+    EXPECT_EQ(grid.rightClicks, (std::vector<Click>{{3, 2, false}, {2, 5, true}, {2, 5, true}}));
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, centre(4, 1));
+    EXPECT_EQ(grid.doubleClicks, (std::vector<std::pair<int32_t, int32_t>>{{4, 1}}));
+}
+
+TEST_F(QtGridHooksTest, TheModifyHookRewritesTheEditorAtEveryKeystroke) {
+    grid.upperCase = true;
+    grid.setCurrentCell(1, 2);
+    view.edit(view.model()->index(1, 2));
+    auto* editor = view.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("ab"));
+    EXPECT_EQ(editor->text(), QStringLiteral("AB"));
+    EXPECT_EQ(editor->cursorPosition(), 2);
+    EXPECT_EQ(grid.editorText(), "AB");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(grid.value(1, 2), "AB");
+}
+
+TEST_F(QtGridHooksTest, AnOpenEditorFollowsWhatCodeDoesToTheEdit) {
+    grid.setCurrentCell(1, 2);
+    view.edit(view.model()->index(1, 2));
+    auto* editor = view.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    grid.editorTyped("from code");
+    QApplication::processEvents();
+    EXPECT_EQ(editor->text(), QStringLiteral("from code"));
+    QTest::keyClick(editor, Qt::Key_X); // the user goes on from there
+    EXPECT_EQ(grid.editorText(), "from codex");
+
+    ASSERT_TRUE(grid.endEdit());
+    QApplication::processEvents();
+    EXPECT_EQ(view.indexWidget(view.model()->index(1, 2)), nullptr); // the editor closed
+    EXPECT_EQ(view.model()->data(view.model()->index(1, 2)).toString(),
+              QStringLiteral("from codex"));
+
+    // A user's Tab still moves the edit on to the next cell.
+    view.edit(view.model()->index(1, 2));
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.currentCol(), 3);
+    EXPECT_NE(view.indexWidget(view.model()->index(1, 3)), nullptr);
+    EXPECT_TRUE(grid.editorActive());
+}
+
+TEST_F(QtGridHooksTest, ADropListWhoseValueIsNoChoiceShowsNoneUntilOneIsPicked) {
+    CellStyle list = withControl(kCellDropList);
+    list.choices = "10 Mb\n100 Mb\n";
+    grid.setCellStyle(2, 6, list);
+    grid.setCurrentCell(2, 6);
+    view.edit(view.model()->index(2, 6));
+    auto* combo = view.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_FALSE(grid.editorActive());
+    EXPECT_EQ(grid.value(2, 6), ""); // nothing picked, nothing stored
+
+    grid.setValue(2, 6, "100 Mb");
+    view.edit(view.model()->index(2, 6));
+    combo = nullptr;
+    for (QComboBox* c : view.findChildren<QComboBox*>()) {
+        combo = c->isVisible() ? c : combo;
+    }
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentIndex(), 1);
+}
+
+TEST_F(QtGridHooksTest, ARefusedTextTypedIntoAComboKeepsItsEditorOpen) {
+    CellStyle combo = withControl(kCellComboBox);
+    combo.choices = "a\nb\n";
+    grid.setCellStyle(3, 3, combo);
+    grid.refused = "bad";
+    grid.setCurrentCell(3, 3);
+    view.edit(view.model()->index(3, 3));
+    auto* editor = view.findChild<QComboBox*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->lineEdit(), nullptr);
+    editor->lineEdit()->selectAll();
+    QTest::keyClicks(editor->lineEdit(), QStringLiteral("bad"));
+    EXPECT_EQ(grid.editorText(), "bad");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        QTest::keyClick(editor->lineEdit(), key);
+        EXPECT_TRUE(grid.editorActive()) << key;
+        EXPECT_EQ(grid.currentRow(), 3);
+        EXPECT_EQ(grid.currentCol(), 3);
+    }
+    // Leaving by a click on another cell is refused too, and the editor has the focus again.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(6, 1));
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.editorActive());
+    EXPECT_EQ(grid.currentRow(), 3);
+    EXPECT_TRUE(editor->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == editor);
+    QTest::keyClicks(editor->lineEdit(), QStringLiteral("!"));
+    QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(grid.editorActive());
+    EXPECT_EQ(grid.value(3, 3), "bad!");
 }

@@ -322,6 +322,11 @@ TEST_F(QtGridTest, CheckBoxCellsToggleOnClickAndStylesReachTheView) {
     EXPECT_EQ(view.model()->data(check, Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(check).center());
     EXPECT_EQ(grid.value(2, samples::kColEnabled), "0");
+    EXPECT_FALSE(view.model()->data(check).isValid());
+    CellStyle labelled;
+    labelled.label = "Enabled";
+    grid.setCellStyle(2, samples::kColEnabled, labelled);
+    EXPECT_EQ(view.model()->data(check).toString(), QStringLiteral("Enabled"));
     const QModelIndex address = view.model()->index(2, samples::kColAddress);
     EXPECT_FALSE(view.model()->flags(address) & Qt::ItemIsEditable);
     EXPECT_EQ(view.model()->data(view.model()->index(0, 1), Qt::BackgroundRole).value<QColor>(),
@@ -418,6 +423,10 @@ TEST(QtGridLayout, FittedWidthsFollowTheViewsFont) {
         EXPECT_LT(grid.colWidth(1), grid.colWidth(2));
         view.show();
         EXPECT_EQ(view.columnWidth(2), grid.colWidth(2));
+        grid.setValue(0, 2, "Tx\nFrames");
+        grid.fitRowHeights({0, 0, 0, 2}, false);
+        EXPECT_GE(grid.rowHeight(0), 2 * metrics.lineSpacing());
+        EXPECT_EQ(view.rowHeight(0), grid.rowHeight(0));
     }
     grid.fitColWidths({0, 1, 2, 1}, false); // the view is gone: the plain measure again
     EXPECT_EQ(grid.colWidth(1), 5 * 7 + 6);
