@@ -161,7 +161,10 @@ void CalculatorWindow::onInit() {
     c.setSelection(IDC_PORTSPEED, 2);
     c.setSelection(IDC_RATEUNIT, 0);
     c.setSelection(IDC_ENCAPSULATION, 0);
+    c.setBuddy(IDC_IFG_SPIN, IDC_IFG);
+    c.setBuddy(IDC_TABLESIZE_SPIN, IDC_TABLESIZE);
     c.setRange(IDC_IFG_SPIN, 96, 409600);
+    c.setAcceleration(IDC_IFG_SPIN, {{0, 4}}); // whole bytes of gap
     c.setRange(IDC_TABLESIZE_SPIN, kMinRows, kMaxRows);
     exchange(false);
     refreshPortionMarks();

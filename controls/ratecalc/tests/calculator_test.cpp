@@ -70,6 +70,16 @@ TEST_F(Calculator, DefaultsGiveOneGigabitAndShowTheTotal) {
     EXPECT_FALSE(window->visible());
 }
 
+TEST_F(Calculator, SpinsStepTheirEditsWithinTheirRanges) {
+    tbxui::ControlSet& c = window->controls();
+    c.userSpin(rc::IDC_IFG_SPIN, c.spinStep(rc::IDC_IFG_SPIN, 0));
+    EXPECT_EQ(c.text(rc::IDC_IFG), "100");
+    c.userSpin(rc::IDC_IFG_SPIN, -2 * c.spinStep(rc::IDC_IFG_SPIN, 0));
+    EXPECT_EQ(c.text(rc::IDC_IFG), "96"); // the range's low end
+    c.userSpin(rc::IDC_TABLESIZE_SPIN, c.spinStep(rc::IDC_TABLESIZE_SPIN, 0));
+    EXPECT_EQ(c.text(rc::IDC_TABLESIZE), "17");
+}
+
 TEST_F(Calculator, AtmSwitchShowsCellsAndUsesTheSonetLine) {
     chooseSpeed(4); // OC3C
     EXPECT_EQ(window->medium(), rc::Medium::Atm);
