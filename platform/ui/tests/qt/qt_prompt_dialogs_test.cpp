@@ -31,6 +31,32 @@ QPushButton* buttonOf(QWidget* box, const QString& text) {
     return nullptr;
 }
 
+// The name box of the file dialog that shows (null when none shows).
+QLineEdit* shownNameBox() {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return dlg != nullptr ? dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+}
+
+void enterName(QLineEdit& name, const QString& text) {
+    name.setText(text);
+    QTest::keyClick(&name, Qt::Key_Return);
+}
+
+// Enters a name the dialog refuses: a warning shows (and is closed here) and the dialog stays
+// for another name.
+void enterRefusedName(QLineEdit& name, const QString& text) {
+    bool warned = false;
+    QTimer::singleShot(0, [&warned] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        warned = true;
+        box->accept();
+    });
+    enterName(name, text);
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(name.window()->isVisible());
+}
+
 } // namespace
 
 TEST(QtPromptDialogs, ThreeButtonBoxHidesButtonsWhileShown) {
@@ -69,11 +95,9 @@ TEST(QtPromptDialogs, ChangingTheFileTypeRewritesTheTypedName) {
     request.defaultName = "untitled.html";
     request.filter = "HTML (*.html)|*.html|KSC File (*.ksc)|*.ksc|All Files (*.*)|*.*||";
     QTimer::singleShot(0, [] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* types = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QLineEdit* name = shownNameBox();
         ASSERT_NE(name, nullptr);
+        auto* types = name->window()->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(types, nullptr);
         name->clear();
         QTest::keyClicks(name, QStringLiteral("test.old.html"));
@@ -104,24 +128,11 @@ TEST(QtPromptDialogs, ANameInAMissingFolderIsRefusedOnlyWhenThePathMustExist) {
     request.filter = "Workbook (*.tbw)|*.tbw||";
     request.flags = kPathMustExist;
     const QString missing = QDir(dir.path()).filePath(QStringLiteral("gone/r.tbw"));
-    bool warned = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QLineEdit* name = shownNameBox();
         ASSERT_NE(name, nullptr);
-        name->setText(missing);
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            warned = true;
-            box->accept();
-        });
-        QTest::keyClick(name, Qt::Key_Return);
-        EXPECT_TRUE(warned);
-        EXPECT_TRUE(dlg->isVisible()); // the dialog stays for another name
-        name->setText(QStringLiteral("r.tbw"));
-        QTest::keyClick(name, Qt::Key_Return);
+        enterRefusedName(*name, missing);
+        enterName(*name, QStringLiteral("r.tbw"));
     });
     auto answer = p.saveFile(request);
     ASSERT_TRUE(answer.has_value());
@@ -130,11 +141,9 @@ TEST(QtPromptDialogs, ANameInAMissingFolderIsRefusedOnlyWhenThePathMustExist) {
     // Without the flag the same name is taken as typed.
     request.flags = 0;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(missing);
-        QTest::keyClick(name, Qt::Key_Return);
+        QLineEdit* name = shownNameBox();
+        ASSERT_NE(name, nullptr);
+        enterName(*name, missing);
     });
     answer = p.saveFile(request);
     ASSERT_TRUE(answer.has_value());
@@ -145,26 +154,13 @@ TEST(QtPromptDialogs, TheFolderDialogShowsItsEditBoxAndRefusesAMissingFolder) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
     QtPromptService p;
-    bool warned = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Select target directory"));
-        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QLineEdit* name = shownNameBox();
         ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->window()->windowTitle(), QStringLiteral("Select target directory"));
         EXPECT_TRUE(name->isVisible());
-        name->setText(QStringLiteral("missing"));
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            warned = true;
-            box->accept();
-        });
-        QTest::keyClick(name, Qt::Key_Return);
-        EXPECT_TRUE(warned);
-        EXPECT_TRUE(dlg->isVisible());
-        name->setText(QStringLiteral("out"));
-        QTest::keyClick(name, Qt::Key_Return);
+        enterRefusedName(*name, QStringLiteral("missing"));
+        enterName(*name, QStringLiteral("out"));
     });
     const auto folder = p.chooseFolder("Select target directory", fromQt(dir.path()));
     ASSERT_TRUE(folder.has_value());
@@ -185,18 +181,15 @@ TEST(QtPromptDialogs, AnExistingFileIsReplacedWithoutAQuestionUnlessOneIsAsked) 
         request.flags = ask ? uint32_t(kOverwritePrompt) : 0u;
         bool asked = false;
         QTimer::singleShot(0, [&] {
-            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr);
-            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QLineEdit* name = shownNameBox();
             ASSERT_NE(name, nullptr);
-            name->setText(QStringLiteral("old.cal"));
             QTimer::singleShot(0, [&] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                     asked = true;
                     box->button(QMessageBox::Yes)->click();
                 }
             });
-            QTest::keyClick(name, Qt::Key_Return);
+            enterName(*name, QStringLiteral("old.cal"));
         });
         const auto answer = p.saveFile(request);
         ASSERT_TRUE(answer.has_value());
@@ -215,23 +208,11 @@ TEST(QtPromptDialogs, AnOpenDialogForAFileThatMustExistRefusesAMissingOne) {
     request.initialDir = fromQt(dir.path());
     request.filter = "Signal Files (*.sig)|*.sig";
     request.flags = kFileMustExist | kHideReadOnly;
-    bool warned = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QLineEdit* name = shownNameBox();
         ASSERT_NE(name, nullptr);
-        name->setText(QStringLiteral("b.sig"));
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            warned = true;
-            box->accept();
-        });
-        QTest::keyClick(name, Qt::Key_Return);
-        EXPECT_TRUE(warned);
-        name->setText(QStringLiteral("a.sig"));
-        QTest::keyClick(name, Qt::Key_Return);
+        enterRefusedName(*name, QStringLiteral("b.sig"));
+        enterName(*name, QStringLiteral("a.sig"));
     });
     const auto answer = p.openFile(request);
     ASSERT_TRUE(answer.has_value());
