@@ -85,22 +85,32 @@ TEST(CalculatorView, ActiveWindowShowsTheWindowAndReleaseDestroysIt) {
     EXPECT_EQ(calculatorWindow(), nullptr);
 }
 
-TEST(CalculatorView, AClickOnAPortionMarkTogglesItsPortionAndItsColour) {
+// The calculator's window shown, with the server's model of it.
+class ShownCalculator : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.lib);
+        ASSERT_EQ(tbx::com::createInstance<ratecalc::ICalculator>("ratecalc.Calculator", calc),
+                  tbx::com::S_OK);
+        ASSERT_EQ(calc->ActiveWindow(1), tbx::com::S_OK);
+        model = reinterpret_cast<ratecalc::CalculatorWindow* (*)()>(
+            tbx::com::symbol(host.lib, "RateCalcWindow"))();
+        ASSERT_NE(model, nullptr);
+        window = calculatorWindow();
+        ASSERT_NE(window, nullptr);
+    }
+
     QtHost host;
-    ASSERT_TRUE(host.lib);
     tbx::com::Ref<ratecalc::ICalculator> calc;
-    ASSERT_EQ(tbx::com::createInstance<ratecalc::ICalculator>("ratecalc.Calculator", calc),
-              tbx::com::S_OK);
-    ASSERT_EQ(calc->ActiveWindow(1), tbx::com::S_OK);
-    auto* model = reinterpret_cast<ratecalc::CalculatorWindow* (*)()>(
-        tbx::com::symbol(host.lib, "RateCalcWindow"))();
-    ASSERT_NE(model, nullptr);
-    QWidget* window = calculatorWindow();
-    ASSERT_NE(window, nullptr);
-    auto mark = [window](tbxui::ControlId id) {
+    ratecalc::CalculatorWindow* model = nullptr;
+    QWidget* window = nullptr;
+};
+
+TEST_F(ShownCalculator, AClickOnAPortionMarkTogglesItsPortionAndItsColour) {
+    auto mark = [this](tbxui::ControlId id) {
         return window->findChild<QLabel*>(QStringLiteral("ctl%1").arg(id));
     };
-    auto fill = [window, &mark](tbxui::ControlId id) { // as the window shows it
+    auto fill = [this, &mark](tbxui::ControlId id) { // as the window shows it
         const QPoint corner = mark(id)->mapTo(window, QPoint(0, 0));
         return window->grab(QRect(corner, QSize(1, 1))).toImage().pixel(0, 0) & 0xFFFFFFu;
     };
@@ -121,17 +131,8 @@ TEST(CalculatorView, AClickOnAPortionMarkTogglesItsPortionAndItsColour) {
     EXPECT_EQ(fill(ratecalc::IDC_PAYLOAD), selected);
 }
 
-TEST(CalculatorView, EditKeysOnTheTableRunTheTablesCommands) {
-    QtHost host;
-    ASSERT_TRUE(host.lib);
-    tbx::com::Ref<ratecalc::ICalculator> calc;
-    ASSERT_EQ(tbx::com::createInstance<ratecalc::ICalculator>("ratecalc.Calculator", calc),
-              tbx::com::S_OK);
-    ASSERT_EQ(calc->ActiveWindow(1), tbx::com::S_OK);
-    auto* model = reinterpret_cast<ratecalc::CalculatorWindow* (*)()>(
-        tbx::com::symbol(host.lib, "RateCalcWindow"))();
-    ASSERT_NE(model, nullptr);
-    auto* table = calculatorWindow()->findChild<tbxui::qt::GridView*>();
+TEST_F(ShownCalculator, EditKeysOnTheTableRunTheTablesCommands) {
+    auto* table = window->findChild<tbxui::qt::GridView*>();
     ASSERT_NE(table, nullptr);
     using Grid = ratecalc::UtilizationGrid;
     Grid& grid = model->grid();
