@@ -1,4 +1,5 @@
 #include "paint_counter.h"
+#include "picture_files.h"
 #include "ui/core/splash.h"
 #include "ui/qt/bar_views.h"
 #include "ui/qt/image_list_qt.h"
@@ -155,13 +156,10 @@ TEST(QtBars, ShortcutItemsAndGroupButtonsAnswerTheirPlaces) {
 
 TEST(QtBars, ItemPicturesComeFromTheImageListWithTheKeyColourClear) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("test.png"));
-    QImage picture(32, 32, QImage::Format_RGB32);
-    picture.fill(QColor(255, 0, 255)); // key colour all round
+    QImage picture = test::solidPicture(32, QColor(255, 0, 255)); // key colour all round
     picture.setPixel(16, 16, qRgb(0, 0, 255));
-    ASSERT_TRUE(picture.save(file));
     ImageList large(32, Rgb{255, 0, 255});
-    large.addFile(fromQt(file));
+    ASSERT_EQ(test::addPictureFile(large, dir, picture), 0);
 
     const QIcon icon = iconOf(large, 0);
     ASSERT_FALSE(icon.isNull());

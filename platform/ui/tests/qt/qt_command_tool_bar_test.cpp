@@ -1,3 +1,4 @@
+#include "picture_files.h"
 #include "ui/qt/bar_views.h"
 #include "ui/qt/qt_text.h"
 
@@ -51,13 +52,10 @@ TEST(QtCommandToolBar, ButtonsTakeTheTableStatesAndRunTheirCommands) {
 
 TEST(QtCommandToolBar, ButtonsShowThePicturesTheirNumbersName) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("connect.png"));
-    QImage picture(16, 16, QImage::Format_RGB32);
-    picture.fill(QColor(192, 192, 192));
+    QImage picture = test::solidPicture(16, QColor(192, 192, 192));
     picture.setPixel(4, 4, qRgb(0, 128, 0));
-    ASSERT_TRUE(picture.save(file));
     ImageList images(16, Rgb{192, 192, 192});
-    images.addFile(fromQt(file));
+    ASSERT_EQ(test::addPictureFile(images, dir, picture), 0);
 
     CommandTable table;
     CommandToolBar tools(table);

@@ -1,3 +1,4 @@
+#include "picture_files.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/qt_text.h"
 
@@ -12,13 +13,10 @@ using namespace tbxui::qt;
 
 TEST(QtPictureButtons, PageButtonsShowTheirPictureAndKeepTheirText) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("first.png"));
-    QImage picture(16, 16, QImage::Format_RGB32);
-    picture.fill(QColor(192, 192, 192));
+    QImage picture = test::solidPicture(16, QColor(192, 192, 192));
     picture.setPixel(8, 8, qRgb(0, 0, 0));
-    ASSERT_TRUE(picture.save(file));
     ImageList pages(16, Rgb{192, 192, 192});
-    pages.addFile(fromQt(file));
+    ASSERT_EQ(test::addPictureFile(pages, dir, picture), 0);
 
     ControlSet controls;
     controls.add(1029, ControlKind::Button, "First");

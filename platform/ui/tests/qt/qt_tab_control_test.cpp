@@ -1,3 +1,4 @@
+#include "picture_files.h"
 #include "shown_form.h"
 #include "ui/core/image_list.h"
 #include "ui/qt/tab_rows.h"
@@ -66,12 +67,8 @@ TEST(QtTabControl, SixteenTabsInTwoRowsOfEightWithTheUnusedOnesDisabled) {
 
 TEST(QtTabControl, TabsShowTheirPicturesAndMaySitBelowThePages) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("giga.png"));
-    QImage picture(16, 16, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(file));
     ImageList images(16, Rgb{192, 192, 192});
-    images.addFile(fromQt(file));
+    ASSERT_EQ(test::addPictureFile(images, dir, test::solidPicture(16, Qt::red)), 0);
 
     ControlSet c(Regime::Forms);
     ControlState& strip = c.add(2, ControlKind::Tab);

@@ -1,3 +1,4 @@
+#include "picture_files.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/tab_window_view.h"
 
@@ -45,12 +46,8 @@ TEST(QtTabWindow, ViewsShowTheirWidgetsAndTheUsersTabIsTheActiveOne) {
 
 TEST(QtTabWindow, TabsShowThePicturesOfTheWindowsImageList) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("chart.png"));
-    QImage picture(16, 16, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(file));
     ImageList images(16, Rgb{192, 192, 192});
-    images.addFile(fromQt(file));
+    ASSERT_EQ(test::addPictureFile(images, dir, test::solidPicture(16, Qt::blue)), 0);
 
     Counted summary, chart;
     TabWindow tabs;

@@ -1,3 +1,4 @@
+#include "picture_files.h"
 #include "samples/sample_chart.h"
 #include "samples/sample_grid.h"
 #include "samples/sample_hierarchy.h"
@@ -152,11 +153,7 @@ TEST_F(QtSheetTest, TabsDrawTheirPicturesThroughChangesAndHiding) {
     QTemporaryDir dir;
     ImageList images(16, Rgb{192, 192, 192});
     for (QRgb colour : {qRgb(255, 0, 0), qRgb(0, 0, 255)}) {
-        const QString file = dir.filePath(QString::number(images.count()) + ".png");
-        QImage picture(16, 16, QImage::Format_RGB32);
-        picture.fill(colour);
-        ASSERT_TRUE(picture.save(file));
-        images.addFile(fromQt(file));
+        ASSERT_GE(test::addPictureFile(images, dir, test::solidPicture(16, colour)), 0);
     }
     const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
     Page third("Third");
