@@ -406,3 +406,22 @@ TEST(ControlSet, BuddySpinStepsFromTheEditAndStopsAtTheTopOfItsRange) {
     EXPECT_EQ(c.text(1), "7");
     EXPECT_EQ(edits, 1);
 }
+
+TEST(ControlSet, CheckBoxClicksGoUncheckedCheckedGreyAndAGreyTwoStateBoxBecomesChecked) {
+    for (Regime regime : {Regime::ClassLibrary, Regime::Forms}) {
+        ControlSet c(regime);
+        c.add(1, ControlKind::Check).tristate = true;
+        c.add(2, ControlKind::Check);
+        std::vector<int32_t> seen;
+        c.on(1, Notify::Click, [&](const ControlEvent&) { seen.push_back(c.check(1)); });
+        for (int i = 0; i < 4; ++i) {
+            c.userClick(1);
+        }
+        EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 0, 1}));
+        c.setCheck(2, 2); // grey from code
+        c.userClick(2);
+        EXPECT_EQ(c.check(2), 1);
+        c.userClick(2);
+        EXPECT_EQ(c.check(2), 0);
+    }
+}
