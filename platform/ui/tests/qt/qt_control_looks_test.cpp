@@ -1,0 +1,148 @@
+// What edits, check boxes, date pickers and combos with pictures show and take on Qt.
+#include "shown_form.h"
+#include "ui/core/data_exchange.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+namespace {
+
+template <typename W> W* find(QWidget& root, ControlId id) {
+    return root.findChild<W*>(controlName(id));
+}
+
+void clickIndicator(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+} // namespace
+
+TEST(QtControlLooks, EditsEchoPasswordsShowTheirColoursAndMayBeReadOnly) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit, "secret");
+    c.add(2, ControlKind::Edit, "1234567");
+    c.add(3, ControlKind::Edit, "line one\r\nline two").multiLine = true;
+    ShownForm form(c);
+    auto* password = find<QLineEdit>(form.host, 1);
+    auto* hold = find<QLineEdit>(form.host, 2);
+    auto* log = find<QPlainTextEdit>(form.host, 3);
+    ASSERT_NE(password, nullptr);
+    ASSERT_NE(hold, nullptr);
+    ASSERT_NE(log, nullptr);
+
+    c.setPassword(1, true);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password->text(), QStringLiteral("secret")); // only the echo hides it
+    QTest::keyClicks(password, "!");
+    EXPECT_EQ(c.text(1), "secret!");
+    c.setPassword(1, false);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+
+    const QColor standardBase = hold->style()->standardPalette().color(QPalette::Base);
+    c.setColours(2, Rgb{255, 255, 255}, Rgb{255, 0, 0}); // an invalid value shows red
+    EXPECT_EQ(hold->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_EQ(hold->palette().color(QPalette::Text), QColor(255, 255, 255));
+    c.setColours(2, std::nullopt, std::nullopt);
+    EXPECT_EQ(hold->palette().color(QPalette::Base), standardBase);
+
+    c.setReadOnly(2, true);
+    EXPECT_TRUE(hold->isReadOnly());
+    QTest::keyClicks(hold, "8");
+    EXPECT_EQ(c.text(2), "1234567");
+
+    c.setReadOnly(3, true);
+    EXPECT_TRUE(log->isReadOnly());
+    EXPECT_EQ(log->toPlainText(), QStringLiteral("line one\nline two"));
+}
+
+// Qt's own three-state box goes unchecked, grey, checked; the programs' boxes go unchecked,
+// checked, grey, and a grey two-state box becomes checked.
+TEST(QtControlLooks, CheckBoxesCycleInTheProgramsOrder) {
+    ControlSet c;
+    c.add(1, ControlKind::Check, "Connect at start-up").tristate = true;
+    c.add(2, ControlKind::Check, "Plain");
+    std::vector<int32_t> clicked;
+    c.on(1, Notify::Click, [&](const ControlEvent&) { clicked.push_back(c.check(1)); });
+    ShownForm form(c);
+    auto* three = find<QCheckBox>(form.host, 1);
+    auto* two = find<QCheckBox>(form.host, 2);
+    ASSERT_NE(three, nullptr);
+    ASSERT_NE(two, nullptr);
+
+    const Qt::CheckState shown[] = {Qt::Checked, Qt::PartiallyChecked, Qt::Unchecked};
+    for (Qt::CheckState want : shown) {
+        clickIndicator(three);
+        EXPECT_EQ(three->checkState(), want);
+    }
+    EXPECT_EQ(clicked, (std::vector<int32_t>{1, 2, 0}));
+
+    c.setCheck(2, 2);
+    EXPECT_EQ(two->checkState(), Qt::PartiallyChecked);
+    clickIndicator(two);
+    EXPECT_EQ(c.check(2), 1);
+    EXPECT_EQ(two->checkState(), Qt::Checked);
+    clickIndicator(two);
+    EXPECT_EQ(c.check(2), 0);
+    EXPECT_EQ(two->checkState(), Qt::Unchecked);
+}
+
+TEST(QtControlLooks, DatePickerShowsTheModelsDateAndReportsTheUsers) {
+    ControlSet c;
+    c.add(1, ControlKind::DateTime, "2026-03-05");
+    int changes = 0;
+    c.on(1, Notify::Change, [&](const ControlEvent&) { ++changes; });
+    ShownForm form(c);
+    auto* date = find<QDateEdit>(form.host, 1);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->date(), QDate(2026, 3, 5));
+
+    c.setText(1, "2025-12-31");
+    EXPECT_EQ(date->date(), QDate(2025, 12, 31));
+    EXPECT_EQ(changes, 0); // code raises nothing
+
+    date->setFocus();
+    date->setCurrentSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(date, Qt::Key_Down);
+    EXPECT_EQ(c.text(1), "2025-11-30"); // the day held to the month's last
+    EXPECT_EQ(changes, 1);
+
+    c.setText(1, "not a date"); // an unreadable text shows today
+    const Date now = today();
+    EXPECT_EQ(date->date(), QDate(now.year, now.month, now.day));
+}
+
+TEST(QtControlLooks, ComboItemsShowPicturesOfTheListsSize) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("port.png"));
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(file));
+    ImageList images(20, Rgb{192, 192, 192});
+    images.addFile(fromQt(file));
+
+    ControlSet c;
+    c.add(1, ControlKind::ComboList);
+    c.setImages(1, &images);
+    c.addItem(1, "Port 1", 7);
+    c.addItem(1, "None", 0);
+    c.setItemImage(1, 0, 0);
+    ShownForm form(c);
+    auto* combo = find<QComboBox>(form.host, 1);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->iconSize(), QSize(20, 20));
+    EXPECT_FALSE(combo->itemIcon(0).isNull());
+    EXPECT_TRUE(combo->itemIcon(1).isNull());
+    EXPECT_EQ(combo->currentIndex(), -1); // filling selects nothing
+}
