@@ -74,10 +74,19 @@ void VetoTabBar::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+int VetoTabBar::nextChoosable(int step) const {
+    for (int i = currentIndex() + step; i >= 0 && i < count(); i += step) {
+        if (isTabEnabled(i) && isTabVisible(i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void VetoTabBar::keyPressEvent(QKeyEvent* event) {
     const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
     if (step != 0) {
-        request(currentIndex() + step);
+        request(nextChoosable(step));
         return;
     }
     QTabBar::keyPressEvent(event);
@@ -86,7 +95,7 @@ void VetoTabBar::keyPressEvent(QKeyEvent* event) {
 void VetoTabBar::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta != 0) {
-        request(currentIndex() + (delta > 0 ? -1 : 1));
+        request(nextChoosable(delta > 0 ? -1 : 1));
     }
 }
 

@@ -33,6 +33,9 @@ protected:
 
 private:
     void request(int index);
+    // The next tab the user can choose from the current one in a direction (hidden and
+    // disabled ones are passed over); -1 when there is none.
+    int nextChoosable(int step) const;
     bool pressedOnCurrent_ = false;
     bool dragging_ = false;
     QPoint pressAt_;
