@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QWheelEvent>
@@ -90,6 +91,22 @@ void VetoTabBar::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTabBar::keyPressEvent(event);
+}
+
+bool VetoTabBar::event(QEvent* event) {
+    if (event->type() != QEvent::Shortcut) {
+        return QTabBar::event(event);
+    }
+    const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+    for (int i = 0; i < count(); ++i) {
+        if (QKeySequence::mnemonic(tabText(i)) == key) {
+            if (isTabEnabled(i) && isTabVisible(i)) {
+                request(i);
+            }
+            break;
+        }
+    }
+    return true; // the tab changes only when its owner allows it
 }
 
 void VetoTabBar::wheelEvent(QWheelEvent* event) {

@@ -30,6 +30,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // A tab's mnemonic (Alt and its "&" letter) asks for the tab as a click does.
+    bool event(QEvent* event) override;
 
 private:
     void request(int index);

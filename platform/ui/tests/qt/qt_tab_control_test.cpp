@@ -134,3 +134,36 @@ TEST(QtTabControl, ArrowKeysAndTheWheelPassOverHiddenAndDisabledTabs) {
     EXPECT_EQ(c.selection(kTabs), 3);
     EXPECT_EQ(clicks, 3);
 }
+
+// A tab's mnemonic chooses it the way a click does: the tab control's own rules decide.
+TEST(QtTabControl, AMnemonicChoosesItsTabThroughTheControl) {
+    ControlSet c(Regime::Forms);
+    c.add(kTabs, ControlKind::Tab);
+    for (const char* caption : {"General", "&EIA Leads", "L&MP"}) {
+        c.addItem(kTabs, caption);
+    }
+    c.setSelection(kTabs, 0);
+    c.setItemEnabled(kTabs, 2, false);
+    int clicks = 0;
+    c.on(kTabs, Notify::Click, [&](const ControlEvent&) { ++clicks; });
+    ShownForm form(c);
+    auto* bar = find<VetoTabBar>(form.host, kTabs);
+    ASSERT_NE(bar, nullptr);
+    bar->setFocus();
+
+    QTest::keyClick(bar, Qt::Key_M, Qt::AltModifier); // a disabled tab
+    EXPECT_EQ(c.selection(kTabs), 0);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    QTest::keyClick(bar, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(c.selection(kTabs), 1);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+
+    c.setItemVisible(kTabs, 1, false); // hidden while current: its mnemonic does nothing
+    c.setSelection(kTabs, 0);
+    clicks = 0;
+    QTest::keyClick(bar, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(c.selection(kTabs), 0);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    EXPECT_EQ(clicks, 0);
+}
