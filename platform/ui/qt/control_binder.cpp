@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -81,6 +82,7 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         return new WideSpinBox(parent);
     case ControlKind::DateTime: {
         auto* date = new QDateEdit(parent);
+        date->setLocale(QLocale::c()); // plain digits, whatever the user's locale
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         return date;
     }

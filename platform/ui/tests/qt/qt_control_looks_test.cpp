@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -145,4 +146,17 @@ TEST(QtControlLooks, ComboItemsShowPicturesOfTheListsSize) {
     EXPECT_FALSE(combo->itemIcon(0).isNull());
     EXPECT_TRUE(combo->itemIcon(1).isNull());
     EXPECT_EQ(combo->currentIndex(), -1); // filling selects nothing
+}
+
+// The picker's text is the one fixed format in plain digits whatever the user's locale.
+TEST(QtControlLooks, DatePickerDigitsDoNotFollowTheLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    ControlSet c;
+    c.add(1, ControlKind::DateTime, "2026-03-05");
+    ShownForm form(c);
+    QLocale::setDefault(before);
+    auto* date = find<QDateEdit>(form.host, 1);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->text(), QStringLiteral("2026-03-05"));
 }
