@@ -2,6 +2,7 @@
 #include "shown_form.h"
 #include "ui/core/data_exchange.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -159,4 +160,52 @@ TEST(QtControlLooks, DatePickerDigitsDoNotFollowTheLocale) {
     auto* date = find<QDateEdit>(form.host, 1);
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->text(), QStringLiteral("2026-03-05"));
+}
+
+// A combo reports the focus it takes, in either form, and its own drop-down list moves none.
+TEST(QtControlLooks, CombosReportTheFocusTheyTakeButNotTheirDropDown) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit);
+    c.add(2, ControlKind::Combo);
+    c.add(3, ControlKind::ComboList);
+    for (ControlId id : {ControlId(2), ControlId(3)}) {
+        c.addItem(id, "10 Mbps");
+        c.addItem(id, "100 Mbps");
+    }
+    std::vector<std::string> seen;
+    for (ControlId id : {ControlId(2), ControlId(3)}) {
+        for (Notify what : {Notify::SetFocus, Notify::KillFocus, Notify::SelEndOk}) {
+            c.on(id, what, [&seen, what](const ControlEvent& e) {
+                const char* name = what == Notify::SetFocus    ? "SetFocus"
+                                   : what == Notify::KillFocus ? "KillFocus"
+                                                               : "SelEndOk";
+                seen.push_back(std::string(name) + ":" + std::to_string(e.id));
+            });
+        }
+    }
+    ShownForm form(c);
+    find<QLineEdit>(form.host, 1)->setFocus();
+    QApplication::processEvents();
+
+    auto* editable = find<QComboBox>(form.host, 2);
+    auto* listOnly = find<QComboBox>(form.host, 3);
+    ASSERT_NE(editable, nullptr);
+    ASSERT_NE(listOnly, nullptr);
+    editable->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(c.focus(), 2);
+    listOnly->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(c.focus(), 3);
+
+    listOnly->showPopup();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(listOnly->view(), Qt::Key_Down);
+    QTest::keyClick(listOnly->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(c.selection(3), 1);
+    EXPECT_EQ(c.focus(), 3);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"SetFocus:2", "KillFocus:2", "SetFocus:3", "SelEndOk:3"}));
 }
