@@ -209,3 +209,42 @@ TEST(QtControlLooks, CombosReportTheFocusTheyTakeButNotTheirDropDown) {
     EXPECT_EQ(seen,
               (std::vector<std::string>{"SetFocus:2", "KillFocus:2", "SetFocus:3", "SelEndOk:3"}));
 }
+
+// An editable combo: the typed text, a picked item's text and the code's text all travel.
+TEST(QtControlLooks, AnEditableComboCarriesTypedAndPickedTexts) {
+    ControlSet c;
+    c.add(1, ControlKind::Combo);
+    c.addItem(1, "10 Mbps", 10);
+    c.addItem(1, "100 Mbps", 100);
+    std::vector<std::string> seen;
+    for (Notify what : {Notify::Change, Notify::SelEndOk}) {
+        c.on(1, what, [&seen, &c, what](const ControlEvent&) {
+            seen.push_back((what == Notify::Change ? "Change:" : "SelEndOk:") + c.text(1));
+        });
+    }
+    ShownForm form(c);
+    auto* combo = find<QComboBox>(form.host, 1);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isEditable());
+    EXPECT_EQ(combo->currentText(), QString());
+
+    combo->setFocus();
+    QTest::keyClicks(combo->lineEdit(), "1000");
+    EXPECT_EQ(c.text(1), "1000");
+
+    combo->showPopup();
+    QApplication::processEvents();
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_EQ(c.selection(1), 1);
+    EXPECT_EQ(c.text(1), "100 Mbps");
+    EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("100 Mbps"));
+
+    c.setText(1, "Auto"); // the code's text shows without a selection of its own
+    EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("Auto"));
+    c.setSelection(1, 0);
+    EXPECT_EQ(c.text(1), "10 Mbps");
+    EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("10 Mbps"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Change:1", "Change:10", "Change:100", "Change:1000",
+                                              "SelEndOk:100 Mbps"}));
+}
