@@ -74,6 +74,9 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         auto* combo = new QComboBox(parent);
         combo->setEditable(kind == ControlKind::Combo);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        if (combo->isEditable()) {
+            combo->setCompleter(nullptr); // the box holds what was typed, completed by nothing
+        }
         return combo;
     }
     case ControlKind::List:

@@ -248,3 +248,23 @@ TEST(QtControlLooks, AnEditableComboCarriesTypedAndPickedTexts) {
     EXPECT_EQ(seen, (std::vector<std::string>{"Change:1", "Change:10", "Change:100", "Change:1000",
                                               "SelEndOk:100 Mbps"}));
 }
+
+// The programs' editable combos complete nothing: what the user typed is what the box holds.
+TEST(QtControlLooks, AnEditableComboCompletesNothing) {
+    ControlSet c;
+    c.add(1, ControlKind::Combo);
+    c.add(2, ControlKind::Edit);
+    c.addItem(1, "10 Mbps");
+    c.addItem(1, "100 Mbps");
+    ShownForm form(c);
+    auto* combo = find<QComboBox>(form.host, 1);
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus();
+    QTest::keyClicks(combo->lineEdit(), "10");
+    EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("10"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("10"));
+    EXPECT_EQ(c.text(1), "10");
+    EXPECT_EQ(c.selection(1), -1);
+}
