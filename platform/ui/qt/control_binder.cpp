@@ -75,6 +75,7 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         combo->setEditable(kind == ControlKind::Combo);
         combo->setInsertPolicy(QComboBox::NoInsert);
         if (combo->isEditable()) {
+            combo->setLineEdit(new ComboLineEdit(combo));
             combo->setCompleter(nullptr); // the box holds what was typed, completed by nothing
         }
         return combo;

@@ -136,4 +136,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// The edit of an editable combo: Enter goes on to the window (its default button) instead of
+// picking the item whose text the edit holds.
+class ComboLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 } // namespace tbxui::qt

@@ -1,6 +1,8 @@
 // What edits, check boxes, date pickers and combos with pictures show and take on Qt.
 #include "shown_form.h"
 #include "ui/core/data_exchange.h"
+#include "ui/core/dialog.h"
+#include "ui/qt/dialog_runner.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -267,4 +269,40 @@ TEST(QtControlLooks, AnEditableComboCompletesNothing) {
     EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("10"));
     EXPECT_EQ(c.text(1), "10");
     EXPECT_EQ(c.selection(1), -1);
+
+    // Enter picks no item either, even when the text names one.
+    int picks = 0;
+    c.on(1, Notify::SelEndOk, [&](const ControlEvent&) { ++picks; });
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "100 Mbps");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("100 Mbps"));
+    EXPECT_EQ(c.text(1), "100 Mbps");
+    EXPECT_EQ(c.selection(1), -1);
+    EXPECT_EQ(picks, 0);
+}
+
+TEST(QtControlLooks, EnterInAnEditableComboPressesTheDefaultButton) {
+    struct ComboDialog : Dialog {
+        int connects = 0;
+        ComboDialog() {
+            controls().add(1, ControlKind::Combo);
+            controls().addItem(1, "10 Mbps");
+            controls().add(2, ControlKind::Button, "Connect");
+            controls().on(2, Notify::Click, [this](const ControlEvent&) { ++connects; });
+            controls().setDefaultButton(2);
+        }
+    } dialog;
+    QtDialogRunner runner;
+    runner.onShown = [&](DialogWindow& w) {
+        auto* combo = w.findChild<QComboBox*>(controlName(1));
+        combo->setFocus();
+        QTest::keyClicks(combo->lineEdit(), "10 Mbps");
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        w.reject();
+    };
+    runner.runModal(dialog);
+    EXPECT_EQ(dialog.connects, 1);
+    EXPECT_EQ(dialog.controls().selection(1), -1);
 }
