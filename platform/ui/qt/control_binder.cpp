@@ -271,7 +271,29 @@ QWidget* ControlBinder::createWidget(ControlId id, QWidget* parent) {
     connectUser(id, w);
     connect(w, &QObject::destroyed, this, [this, id] { widgets_.erase(id); });
     push(id);
+    linkBuddies();
     return w;
+}
+
+void ControlBinder::linkBuddies() {
+    std::vector<QLabel*> waiting; // statics before the next control
+    for (ControlId id : controls_.order()) {
+        QWidget* w = widget(id);
+        if (w == nullptr) {
+            continue;
+        }
+        if (controls_.state(id).kind == ControlKind::Static) {
+            auto* label = qobject_cast<QLabel*>(w);
+            if (label != nullptr && qobject_cast<HyperLinkLabel*>(label) == nullptr) {
+                waiting.push_back(label);
+            }
+            continue;
+        }
+        for (QLabel* l : waiting) {
+            l->setBuddy(w);
+        }
+        waiting.clear();
+    }
 }
 
 QWidget* ControlBinder::buildForm(QWidget* parent) {

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -305,4 +306,27 @@ TEST(QtControlLooks, EnterInAnEditableComboPressesTheDefaultButton) {
     runner.runModal(dialog);
     EXPECT_EQ(dialog.connects, 1);
     EXPECT_EQ(dialog.controls().selection(1), -1);
+}
+
+// A static's mnemonic hides its "&" and takes the focus to the control after it.
+TEST(QtControlLooks, AStaticsMnemonicFocusesTheNextControl) {
+    ControlSet c;
+    c.add(1, ControlKind::Static, "Off&set (bytes):");
+    c.add(2, ControlKind::Edit, "0");
+    c.add(3, ControlKind::Static, "Row count :");
+    c.add(4, ControlKind::Static, "&Length:");
+    c.add(5, ControlKind::Edit, "64");
+    ShownForm form(c);
+    auto* offset = find<QLabel>(form.host, 1);
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset->buddy(), find<QLineEdit>(form.host, 2));
+    EXPECT_EQ(find<QLabel>(form.host, 4)->buddy(), find<QLineEdit>(form.host, 5));
+
+    find<QLineEdit>(form.host, 5)->setFocus();
+    QTest::keyClick(&form.host, Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(c.focus(), 2);
+    QTest::keyClick(&form.host, Qt::Key_L, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(c.focus(), 5);
 }
