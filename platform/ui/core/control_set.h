@@ -231,6 +231,11 @@ public:
     bool selectText(ControlId id, std::string_view text); // exact, case-insensitive match
     void setEnabled(ControlId id, bool enabled);
     bool isEnabled(ControlId id) const { return state(id).enabled; }
+    // The window holding the controls, enabled or disabled as a whole: every control keeps its
+    // own flag (isEnabled answers it and it comes back with the window), and none takes the
+    // user's input while the window is disabled.
+    void setWindowEnabled(bool enabled);
+    bool windowEnabled() const { return windowEnabled_; }
     void setVisible(ControlId id, bool visible);
     bool isVisible(ControlId id) const { return state(id).visible; }
     void setToolTip(ControlId id, std::string_view tip);
@@ -346,6 +351,7 @@ private:
     void showInBuddy(ControlId id);
     void moveFocus(ControlId id, std::string_view takerName);
     std::vector<ControlId> groupOf(ControlId id) const;
+    bool takesInput(const ControlState& s) const { return s.enabled && windowEnabled_; }
 
     Regime regime_;
     std::map<ControlId, ControlState> controls_;
@@ -359,6 +365,7 @@ private:
     ControlId focus_ = 0;
     ControlId defaultButton_ = 0;
     bool inFocusOut_ = false;
+    bool windowEnabled_ = true;
 };
 
 // Case-insensitive comparison as the list controls use it.

@@ -436,7 +436,8 @@ void ControlBinder::push(ControlId id) {
     }
     const ControlState& s = controls_.state(id);
     const QSignalBlocker block(w);
-    w->setEnabled(s.enabled);
+    const bool enabled = s.enabled && controls_.windowEnabled();
+    w->setEnabled(enabled);
     if (w->parentWidget() != nullptr || !s.visible) {
         w->setVisible(s.visible); // never opens a top-level window by itself
     }
@@ -514,7 +515,7 @@ void ControlBinder::push(ControlId id) {
             texts[i] = fields[i] ? QString::number(*fields[i]) : QString();
         }
         ip->setFieldsQuietly(texts);
-        ip->setEnabled(s.enabled);
+        ip->setEnabled(enabled);
     } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
         spin->setRange(s.minValue, s.maxValue);
         spin->setValue(s.value);

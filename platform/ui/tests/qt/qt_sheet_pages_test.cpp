@@ -64,8 +64,9 @@ TEST(QtSheetEnable, PagesFollowTheFlagAndPagesMadeLaterTakeIt) {
     QTest::keyClicks(editOf(view, 1), "x");
     EXPECT_EQ(second.controls().text(1), "text");
 
+    first.controls().setEnabled(1, false); // the page's own rule, run while locked
     sheet.enableAll(true);
-    EXPECT_TRUE(editOf(view, 0)->isEnabled());
+    EXPECT_FALSE(editOf(view, 0)->isEnabled()); // back as the page left it
     EXPECT_TRUE(editOf(view, 1)->isEnabled());
 }
 
