@@ -166,6 +166,13 @@ void ControlSet::setEditFilter(ControlId id, std::shared_ptr<const EditFilter> f
 }
 
 bool ControlSet::userKey(ControlId id, const KeyPress& key) {
+    constexpr int32_t kVkUp = 38;
+    constexpr int32_t kVkDown = 40;
+    if (auto spin = arrowBuddies_.find(id);
+        spin != arrowBuddies_.end() && (key.vk == kVkUp || key.vk == kVkDown)) {
+        userSpin(spin->second, key.vk == kVkUp ? 1 : -1);
+        return false; // the spin took the key
+    }
     auto it = keyFilters_.find(id);
     if (it != keyFilters_.end() && !it->second(id, key)) {
         desktop().beep(BeepKind::Default);
@@ -868,11 +875,16 @@ int64_t ControlSet::spinStep(ControlId id, int64_t heldMs) const {
     return step;
 }
 
-void ControlSet::setBuddy(ControlId spin, ControlId edit) {
+void ControlSet::setBuddy(ControlId spin, ControlId edit, bool arrowKeys) {
     state(edit); // an unknown edit is an error
     ControlState& s = mut(spin);
     s.buddy = edit;
     setRange(spin, s.minValue, s.maxValue);
+    if (arrowKeys) {
+        arrowBuddies_[edit] = spin;
+    } else {
+        arrowBuddies_.erase(edit);
+    }
 }
 
 // The number the buddy edit shows, or the spin's own value when it shows none.

@@ -215,8 +215,9 @@ public:
     void on(ControlId id, Notify what, Handler handler);
     void setTabVeto(ControlId id, TabVeto veto);
     void setKeyFilter(ControlId id, KeyFilter filter);
+    // Whether the control's keys go through the set first (userKey) before it takes them.
     bool hasKeyFilter(ControlId id) const {
-        return keyFilters_.contains(id) || editFilters_.contains(id);
+        return keyFilters_.contains(id) || editFilters_.contains(id) || arrowBuddies_.contains(id);
     }
     // A filter that sees each key of an edit with its text and caret and may rewrite both;
     // it runs after the key filter, when that one accepts the key.
@@ -283,8 +284,9 @@ public:
     void setRange(ControlId id, int64_t minValue, int64_t maxValue);
     void setAcceleration(ControlId id, std::vector<SpinAccel> acceleration);
     // Pairs a spin with the edit that shows its value: the arrows step from the edit's number
-    // and write the result back into it; the spin's range is held to 32 signed bits.
-    void setBuddy(ControlId spin, ControlId edit);
+    // and write the result back into it; the spin's range is held to 32 signed bits. With
+    // arrowKeys, Up and Down in the edit press the spin's arrows.
+    void setBuddy(ControlId spin, ControlId edit, bool arrowKeys = false);
     // The step of one press of an arrow held for heldMs.
     int64_t spinStep(ControlId id, int64_t heldMs) const;
     void setValue(ControlId id, int64_t value);
@@ -361,6 +363,7 @@ private:
     std::map<ControlId, TabVeto> vetoes_;
     std::map<ControlId, KeyFilter> keyFilters_;
     std::map<ControlId, std::shared_ptr<const EditFilter>> editFilters_;
+    std::map<ControlId, ControlId> arrowBuddies_; // edit -> the spin its Up and Down keys press
     std::vector<IControlObserver*> observers_;
     ControlId focus_ = 0;
     ControlId defaultButton_ = 0;

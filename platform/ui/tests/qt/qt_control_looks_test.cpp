@@ -330,3 +330,23 @@ TEST(QtControlLooks, AStaticsMnemonicFocusesTheNextControl) {
     QApplication::processEvents();
     EXPECT_EQ(c.focus(), 5);
 }
+
+TEST(QtControlLooks, UpAndDownInABuddyEditStepItsSpin) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit, "56");
+    c.add(2, ControlKind::Spin);
+    c.setRange(2, 40, 16388);
+    c.setBuddy(2, 1, true);
+    ShownForm form(c);
+    auto* edit = find<QLineEdit>(form.host, 1);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Up);
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(edit->text(), QStringLiteral("58"));
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(c.text(1), "57");
+    EXPECT_EQ(edit->text(), QStringLiteral("57"));
+    QTest::keyClicks(edit, "0"); // typing still reaches the edit
+    EXPECT_EQ(c.text(1), "570");
+}
