@@ -166,6 +166,13 @@ void ControlSet::setEditFilter(ControlId id, std::shared_ptr<const EditFilter> f
 }
 
 bool ControlSet::userKey(ControlId id, const KeyPress& key) {
+    constexpr int32_t kVkUp = 38;
+    constexpr int32_t kVkDown = 40;
+    if (auto spin = arrowBuddies_.find(id);
+        spin != arrowBuddies_.end() && (key.vk == kVkUp || key.vk == kVkDown)) {
+        userSpin(spin->second, key.vk == kVkUp ? 1 : -1);
+        return false; // the spin took the key
+    }
     auto it = keyFilters_.find(id);
     if (it != keyFilters_.end() && !it->second(id, key)) {
         desktop().beep(BeepKind::Default);
@@ -177,7 +184,7 @@ bool ControlSet::userKey(ControlId id, const KeyPress& key) {
 bool ControlSet::applyEditFilter(ControlId id, const KeyPress& key) {
     auto it = editFilters_.find(id);
     ControlState& s = mut(id);
-    if (it == editFilters_.end() || !s.enabled || s.readOnly || s.locked) {
+    if (it == editFilters_.end() || !takesInput(s) || s.readOnly || s.locked) {
         return true; // nothing to judge: the edit takes nothing from the user anyway
     }
     EditBuffer edit{s.text, s.selStart, s.selLength, s.maxLength};
@@ -246,6 +253,16 @@ bool ControlSet::selectText(ControlId id, std::string_view text) {
 void ControlSet::setEnabled(ControlId id, bool enabled) {
     mut(id).enabled = enabled;
     changed(id, Property::Enabled);
+}
+
+void ControlSet::setWindowEnabled(bool enabled) {
+    if (windowEnabled_ == enabled) {
+        return;
+    }
+    windowEnabled_ = enabled;
+    for (ControlId id : order_) {
+        changed(id, Property::Enabled);
+    }
 }
 
 void ControlSet::setVisible(ControlId id, bool visible) {
@@ -417,7 +434,7 @@ std::vector<int32_t> ControlSet::selectedItems(ControlId id) const {
 
 void ControlSet::userSelectItems(ControlId id, const std::vector<int32_t>& indexes) {
     ControlState& s = mut(id);
-    if (!s.enabled || !s.multiSelect) {
+    if (!takesInput(s) || !s.multiSelect) {
         return;
     }
     bool any = false;
@@ -435,7 +452,7 @@ void ControlSet::userSelectItems(ControlId id, const std::vector<int32_t>& index
 
 void ControlSet::userCheckItem(ControlId id, int32_t index, int32_t check) {
     ControlState& s = mut(id);
-    if (!s.enabled || index < 0 || index >= int32_t(s.items.size())) {
+    if (!takesInput(s) || index < 0 || index >= int32_t(s.items.size())) {
         return;
     }
     ListItem& item = s.items[size_t(index)];
@@ -469,7 +486,7 @@ void checkSelected(ControlState& s, int32_t check) {
 
 bool ControlSet::userCheckClick(ControlId id, int32_t index, bool onCheck) {
     ControlState& s = mut(id);
-    if (!s.enabled || index < 0 || index >= int32_t(s.items.size()) ||
+    if (!takesInput(s) || index < 0 || index >= int32_t(s.items.size()) ||
         !s.items[size_t(index)].enabled) {
         return false;
     }
@@ -489,7 +506,7 @@ bool ControlSet::userCheckClick(ControlId id, int32_t index, bool onCheck) {
 
 bool ControlSet::userCheckSpace(ControlId id, int32_t caret) {
     ControlState& s = mut(id);
-    if (!s.enabled || s.readOnly || caret < 0 || caret >= int32_t(s.items.size())) {
+    if (!takesInput(s) || s.readOnly || caret < 0 || caret >= int32_t(s.items.size())) {
         return false;
     }
     ListItem& item = s.items[size_t(caret)];
@@ -705,7 +722,7 @@ std::optional<std::array<uint8_t, 4>> ControlSet::ipAddress(ControlId id) const 
 void ControlSet::userSetIpField(ControlId id, int32_t field, std::optional<int32_t> value,
                                 bool complete) {
     ControlState& s = mut(id);
-    if (!s.enabled || s.readOnly || field < 0 || field > 3) {
+    if (!takesInput(s) || s.readOnly || field < 0 || field > 3) {
         return;
     }
     IpFields fields = ipFieldsOf(s.text);
@@ -740,7 +757,7 @@ void ControlSet::setDefaultButton(ControlId id) {
 }
 
 bool ControlSet::userEnter() {
-    if (defaultButton_ == 0 || !has(defaultButton_) || !isEnabled(defaultButton_)) {
+    if (defaultButton_ == 0 || !has(defaultButton_) || !takesInput(state(defaultButton_))) {
         return false;
     }
     userClick(defaultButton_);
@@ -748,7 +765,7 @@ bool ControlSet::userEnter() {
 }
 
 void ControlSet::moveFocus(ControlId id, std::string_view takerName) {
-    if (id == focus_ || (id != 0 && !state(id).enabled)) {
+    if (id == focus_ || (id != 0 && !takesInput(state(id)))) {
         return;
     }
     const ControlId old = focus_;
@@ -772,7 +789,7 @@ void ControlSet::moveFocus(ControlId id, std::string_view takerName) {
 
 void ControlSet::userType(ControlId id, std::string_view text) {
     ControlState& s = mut(id);
-    if (!s.enabled || s.readOnly || s.locked) {
+    if (!takesInput(s) || s.readOnly || s.locked) {
         return;
     }
     if (s.maxLength != 0 && text.size() > s.maxLength) {
@@ -790,7 +807,7 @@ void ControlSet::userType(ControlId id, std::string_view text) {
 
 void ControlSet::userSelect(ControlId id, int32_t index) {
     const ControlState& s = state(id);
-    if (!s.enabled || index < -1 || index >= int32_t(s.items.size())) {
+    if (!takesInput(s) || index < -1 || index >= int32_t(s.items.size())) {
         return;
     }
     if (s.kind == ControlKind::Tab && s.selection != index) {
@@ -820,7 +837,7 @@ void ControlSet::userSelect(ControlId id, int32_t index) {
 
 void ControlSet::userExpand(ControlId id, int32_t index, bool expanded) {
     const ControlState& s = state(id);
-    if (s.kind != ControlKind::Tree || !s.enabled || index < 0 ||
+    if (s.kind != ControlKind::Tree || !takesInput(s) || index < 0 ||
         index >= int32_t(s.items.size()) || s.items[size_t(index)].expanded == expanded) {
         return;
     }
@@ -830,7 +847,7 @@ void ControlSet::userExpand(ControlId id, int32_t index, bool expanded) {
 
 void ControlSet::userClick(ControlId id, bool shift) {
     const ControlState& s = state(id);
-    if (!s.enabled) {
+    if (!takesInput(s)) {
         return;
     }
     bool changedNow = true;
@@ -858,11 +875,16 @@ int64_t ControlSet::spinStep(ControlId id, int64_t heldMs) const {
     return step;
 }
 
-void ControlSet::setBuddy(ControlId spin, ControlId edit) {
+void ControlSet::setBuddy(ControlId spin, ControlId edit, bool arrowKeys) {
     state(edit); // an unknown edit is an error
     ControlState& s = mut(spin);
     s.buddy = edit;
     setRange(spin, s.minValue, s.maxValue);
+    if (arrowKeys) {
+        arrowBuddies_[edit] = spin;
+    } else {
+        arrowBuddies_.erase(edit);
+    }
 }
 
 // The number the buddy edit shows, or the spin's own value when it shows none.
@@ -889,7 +911,7 @@ void ControlSet::showInBuddy(ControlId id) {
 }
 
 void ControlSet::userSpin(ControlId id, int64_t delta) {
-    if (!state(id).enabled || delta == 0) {
+    if (!takesInput(state(id)) || delta == 0) {
         return;
     }
     fire(id, delta > 0 ? Notify::SpinUp : Notify::SpinDown);
@@ -905,7 +927,7 @@ void ControlSet::userSpin(ControlId id, int64_t delta) {
 }
 
 void ControlSet::userSetValue(ControlId id, int64_t value) {
-    if (state(id).enabled && applyValue(id, value)) {
+    if (takesInput(state(id)) && applyValue(id, value)) {
         fire(id, Notify::Change);
     }
 }

@@ -215,8 +215,9 @@ public:
     void on(ControlId id, Notify what, Handler handler);
     void setTabVeto(ControlId id, TabVeto veto);
     void setKeyFilter(ControlId id, KeyFilter filter);
+    // Whether the control's keys go through the set first (userKey) before it takes them.
     bool hasKeyFilter(ControlId id) const {
-        return keyFilters_.contains(id) || editFilters_.contains(id);
+        return keyFilters_.contains(id) || editFilters_.contains(id) || arrowBuddies_.contains(id);
     }
     // A filter that sees each key of an edit with its text and caret and may rewrite both;
     // it runs after the key filter, when that one accepts the key.
@@ -231,6 +232,11 @@ public:
     bool selectText(ControlId id, std::string_view text); // exact, case-insensitive match
     void setEnabled(ControlId id, bool enabled);
     bool isEnabled(ControlId id) const { return state(id).enabled; }
+    // The window holding the controls, enabled or disabled as a whole: every control keeps its
+    // own flag (isEnabled answers it and it comes back with the window), and none takes the
+    // user's input while the window is disabled.
+    void setWindowEnabled(bool enabled);
+    bool windowEnabled() const { return windowEnabled_; }
     void setVisible(ControlId id, bool visible);
     bool isVisible(ControlId id) const { return state(id).visible; }
     void setToolTip(ControlId id, std::string_view tip);
@@ -278,8 +284,9 @@ public:
     void setRange(ControlId id, int64_t minValue, int64_t maxValue);
     void setAcceleration(ControlId id, std::vector<SpinAccel> acceleration);
     // Pairs a spin with the edit that shows its value: the arrows step from the edit's number
-    // and write the result back into it; the spin's range is held to 32 signed bits.
-    void setBuddy(ControlId spin, ControlId edit);
+    // and write the result back into it; the spin's range is held to 32 signed bits. With
+    // arrowKeys, Up and Down in the edit press the spin's arrows.
+    void setBuddy(ControlId spin, ControlId edit, bool arrowKeys = false);
     // The step of one press of an arrow held for heldMs.
     int64_t spinStep(ControlId id, int64_t heldMs) const;
     void setValue(ControlId id, int64_t value);
@@ -346,6 +353,7 @@ private:
     void showInBuddy(ControlId id);
     void moveFocus(ControlId id, std::string_view takerName);
     std::vector<ControlId> groupOf(ControlId id) const;
+    bool takesInput(const ControlState& s) const { return s.enabled && windowEnabled_; }
 
     Regime regime_;
     std::map<ControlId, ControlState> controls_;
@@ -355,10 +363,12 @@ private:
     std::map<ControlId, TabVeto> vetoes_;
     std::map<ControlId, KeyFilter> keyFilters_;
     std::map<ControlId, std::shared_ptr<const EditFilter>> editFilters_;
+    std::map<ControlId, ControlId> arrowBuddies_; // edit -> the spin its Up and Down keys press
     std::vector<IControlObserver*> observers_;
     ControlId focus_ = 0;
     ControlId defaultButton_ = 0;
     bool inFocusOut_ = false;
+    bool windowEnabled_ = true;
 };
 
 // Case-insensitive comparison as the list controls use it.

@@ -6,11 +6,7 @@
 
 namespace tbxui {
 
-void Page::onEnable(bool enabled) {
-    for (ControlId id : controls_.order()) {
-        controls_.setEnabled(id, enabled);
-    }
-}
+void Page::onEnable(bool enabled) { controls_.setWindowEnabled(enabled); }
 
 int32_t tabDropTarget(const std::vector<TabRect>& tabs, int32_t x, int32_t y) {
     for (size_t i = 0; i < tabs.size(); ++i) {

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -73,6 +74,10 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         auto* combo = new QComboBox(parent);
         combo->setEditable(kind == ControlKind::Combo);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        if (combo->isEditable()) {
+            combo->setLineEdit(new ComboLineEdit(combo));
+            combo->setCompleter(nullptr); // the box holds what was typed, completed by nothing
+        }
         return combo;
     }
     case ControlKind::List:
@@ -81,6 +86,7 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         return new WideSpinBox(parent);
     case ControlKind::DateTime: {
         auto* date = new QDateEdit(parent);
+        date->setLocale(QLocale::c()); // plain digits, whatever the user's locale
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         return date;
     }
@@ -265,7 +271,29 @@ QWidget* ControlBinder::createWidget(ControlId id, QWidget* parent) {
     connectUser(id, w);
     connect(w, &QObject::destroyed, this, [this, id] { widgets_.erase(id); });
     push(id);
+    linkBuddies();
     return w;
+}
+
+void ControlBinder::linkBuddies() {
+    std::vector<QLabel*> waiting; // statics before the next control
+    for (ControlId id : controls_.order()) {
+        QWidget* w = widget(id);
+        if (w == nullptr) {
+            continue;
+        }
+        if (controls_.state(id).kind == ControlKind::Static) {
+            auto* label = qobject_cast<QLabel*>(w);
+            if (label != nullptr && qobject_cast<HyperLinkLabel*>(label) == nullptr) {
+                waiting.push_back(label);
+            }
+            continue;
+        }
+        for (QLabel* l : waiting) {
+            l->setBuddy(w);
+        }
+        waiting.clear();
+    }
 }
 
 QWidget* ControlBinder::buildForm(QWidget* parent) {
@@ -408,7 +436,8 @@ void ControlBinder::push(ControlId id) {
     }
     const ControlState& s = controls_.state(id);
     const QSignalBlocker block(w);
-    w->setEnabled(s.enabled);
+    const bool enabled = s.enabled && controls_.windowEnabled();
+    w->setEnabled(enabled);
     if (w->parentWidget() != nullptr || !s.visible) {
         w->setVisible(s.visible); // never opens a top-level window by itself
     }
@@ -486,7 +515,7 @@ void ControlBinder::push(ControlId id) {
             texts[i] = fields[i] ? QString::number(*fields[i]) : QString();
         }
         ip->setFieldsQuietly(texts);
-        ip->setEnabled(s.enabled);
+        ip->setEnabled(enabled);
     } else if (auto* spin = qobject_cast<WideSpinBox*>(w)) {
         spin->setRange(s.minValue, s.maxValue);
         spin->setValue(s.value);

@@ -36,6 +36,9 @@ protected:
 private:
     void connectUser(ControlId id, QWidget* w);
     void push(ControlId id);
+    // A static's mnemonic ("Off&set") takes the focus to the next control after it in window
+    // order, as on the platform: each plain static gets that control's widget as its buddy.
+    void linkBuddies();
     // A press on an item of a check list; true when it is used up.
     bool checkListPress(ControlId id, QListWidget* list, const QMouseEvent& press);
     // A key for the model's filters, with the caret the edit shows; false when refused.

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QWheelEvent>
@@ -76,19 +77,44 @@ void VetoTabBar::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+int VetoTabBar::nextChoosable(int step) const {
+    for (int i = currentIndex() + step; i >= 0 && i < count(); i += step) {
+        if (isTabEnabled(i) && isTabVisible(i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void VetoTabBar::keyPressEvent(QKeyEvent* event) {
     const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
     if (step != 0) {
-        request(currentIndex() + step);
+        request(nextChoosable(step));
         return;
     }
     QTabBar::keyPressEvent(event);
 }
 
+bool VetoTabBar::event(QEvent* event) {
+    if (event->type() != QEvent::Shortcut) {
+        return QTabBar::event(event);
+    }
+    const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+    for (int i = 0; i < count(); ++i) {
+        if (QKeySequence::mnemonic(tabText(i)) == key) {
+            if (isTabEnabled(i) && isTabVisible(i)) {
+                request(i);
+            }
+            break;
+        }
+    }
+    return true; // the tab changes only when its owner allows it
+}
+
 void VetoTabBar::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta != 0) {
-        request(currentIndex() + (delta > 0 ? -1 : 1));
+        request(nextChoosable(delta > 0 ? -1 : 1));
     }
 }
 
@@ -274,6 +300,14 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         emit clicked();
     }
+}
+
+void ComboLineEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 } // namespace tbxui::qt

@@ -30,9 +30,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // A tab's mnemonic (Alt and its "&" letter) asks for the tab as a click does.
+    bool event(QEvent* event) override;
 
 private:
     void request(int index);
+    // The next tab the user can choose from the current one in a direction (hidden and
+    // disabled ones are passed over); -1 when there is none.
+    int nextChoosable(int step) const;
     bool pressedOnCurrent_ = false;
     bool dragging_ = false;
     QPoint pressAt_;
@@ -129,6 +134,17 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The edit of an editable combo: Enter goes on to the window (its default button) instead of
+// picking the item whose text the edit holds.
+class ComboLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace tbxui::qt

@@ -406,3 +406,55 @@ TEST(ControlSet, BuddySpinStepsFromTheEditAndStopsAtTheTopOfItsRange) {
     EXPECT_EQ(c.text(1), "7");
     EXPECT_EQ(edits, 1);
 }
+
+TEST(ControlSet, CheckBoxClicksGoUncheckedCheckedGreyAndAGreyTwoStateBoxBecomesChecked) {
+    for (Regime regime : {Regime::ClassLibrary, Regime::Forms}) {
+        ControlSet c(regime);
+        c.add(1, ControlKind::Check).tristate = true;
+        c.add(2, ControlKind::Check);
+        std::vector<int32_t> seen;
+        c.on(1, Notify::Click, [&](const ControlEvent&) { seen.push_back(c.check(1)); });
+        for (int i = 0; i < 4; ++i) {
+            c.userClick(1);
+        }
+        EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 0, 1}));
+        c.setCheck(2, 2); // grey from code
+        c.userClick(2);
+        EXPECT_EQ(c.check(2), 1);
+        c.userClick(2);
+        EXPECT_EQ(c.check(2), 0);
+    }
+}
+
+TEST(ControlSet, ArrowKeysInABuddyEditPressTheSpinsArrowsWhenAsked) {
+    constexpr KeyPress kUp{38, 0};
+    constexpr KeyPress kDown{40, 0};
+    ControlSet c;
+    c.add(1, ControlKind::Edit, "56");
+    c.add(2, ControlKind::Spin);
+    c.add(3, ControlKind::Edit, "7");
+    c.add(4, ControlKind::Spin);
+    c.setRange(2, 40, 16388);
+    c.setBuddy(2, 1, true);
+    c.setBuddy(4, 3); // without arrow keys
+    std::vector<std::string> seen;
+    c.on(2, Notify::SpinUp, [&](const ControlEvent&) { seen.push_back("up"); });
+    c.on(2, Notify::SpinDown, [&](const ControlEvent&) { seen.push_back("down"); });
+
+    EXPECT_TRUE(c.hasKeyFilter(1));
+    EXPECT_FALSE(c.userKey(1, kUp)); // the spin took it
+    EXPECT_EQ(c.text(1), "57");
+    EXPECT_FALSE(c.userKey(1, kDown));
+    EXPECT_FALSE(c.userKey(1, kDown));
+    EXPECT_EQ(c.text(1), "55");
+    EXPECT_EQ(seen, (std::vector<std::string>{"up", "down", "down"}));
+    EXPECT_TRUE(c.userKey(1, KeyPress{52, '4'})); // other keys reach the edit
+
+    c.userType(1, "40");
+    c.userKey(1, kDown); // the bottom of the range holds
+    EXPECT_EQ(c.text(1), "40");
+
+    EXPECT_FALSE(c.hasKeyFilter(3));
+    EXPECT_TRUE(c.userKey(3, kUp));
+    EXPECT_EQ(c.text(3), "7");
+}

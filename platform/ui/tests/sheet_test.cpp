@@ -55,14 +55,22 @@ TEST_F(SheetTest, OnlyRealisedPagesCommit) {
 
 TEST_F(SheetTest, EnableFlagReachesPagesMadeLater) {
     sheet.enableAll(false);
-    EXPECT_FALSE(general.controls().isEnabled(IDC_TEST_NAME));
-    general.controls().setEnabled(IDC_TEST_NAME, true);
-    general.controls().setText(IDC_TEST_NAME, "x");
-    sheet.setActivePage(1); // made while the sheet is disabled
+    EXPECT_FALSE(general.controls().windowEnabled());
+    EXPECT_TRUE(general.controls().isEnabled(IDC_TEST_NAME)); // its own flag stays
+    general.controls().userType(IDC_TEST_NAME, "typed");
+    EXPECT_EQ(general.controls().text(IDC_TEST_NAME), ""); // the user cannot reach it
+    general.controls().setText(IDC_TEST_NAME, "x");        // the code can
+    sheet.setActivePage(1);                                // made while the sheet is disabled
     EXPECT_FALSE(timing.enabled());
-    EXPECT_FALSE(timing.controls().isEnabled(IDC_RUNS));
+    EXPECT_FALSE(timing.controls().windowEnabled());
+    timing.controls().userType(IDC_RUNS, "7");
+    EXPECT_EQ(timing.controls().text(IDC_RUNS), "1");
+    timing.controls().setEnabled(IDC_DURATION, false); // the page's own rule, run while locked
     sheet.enableAll(true);
-    EXPECT_TRUE(timing.controls().isEnabled(IDC_RUNS));
+    EXPECT_TRUE(timing.controls().windowEnabled());
+    EXPECT_FALSE(timing.controls().isEnabled(IDC_DURATION)); // back as the page left it
+    timing.controls().userType(IDC_RUNS, "7");
+    EXPECT_EQ(timing.controls().text(IDC_RUNS), "7");
 }
 
 TEST_F(SheetTest, HiddenTabComesBackAtTheEnd) {

@@ -98,3 +98,69 @@ TEST(QtTabControl, TabsShowTheirPicturesAndMaySitBelowThePages) {
     rows->layout()->activate();
     EXPECT_GT(rows->tabButton(0)->y(), rows->page(0)->mapTo(rows, QPoint(0, 0)).y());
 }
+
+TEST(QtTabControl, ArrowKeysAndTheWheelPassOverHiddenAndDisabledTabs) {
+    ControlSet c(Regime::Forms);
+    c.add(kTabs, ControlKind::Tab);
+    for (const char* caption : {"General", "&EIA Leads", "L&MP", "Options"}) {
+        c.addItem(kTabs, caption);
+    }
+    c.setSelection(kTabs, 0);
+    c.setItemVisible(kTabs, 1, false);
+    c.setItemEnabled(kTabs, 2, false);
+    int clicks = 0;
+    c.on(kTabs, Notify::Click, [&](const ControlEvent&) { ++clicks; });
+    ShownForm form(c);
+    auto* bar = find<VetoTabBar>(form.host, kTabs);
+    ASSERT_NE(bar, nullptr);
+    bar->setFocus();
+
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(c.selection(kTabs), 3);
+    EXPECT_EQ(bar->currentIndex(), 3);
+    QTest::keyClick(bar, Qt::Key_Right); // the last tab: nowhere to go
+    EXPECT_EQ(c.selection(kTabs), 3);
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(c.selection(kTabs), 0);
+    EXPECT_EQ(clicks, 2);
+
+    const QPointF at = bar->tabRect(0).center();
+    QWheelEvent down(at, bar->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &down);
+    EXPECT_EQ(c.selection(kTabs), 3);
+    EXPECT_EQ(clicks, 3);
+}
+
+// A tab's mnemonic chooses it the way a click does: the tab control's own rules decide.
+TEST(QtTabControl, AMnemonicChoosesItsTabThroughTheControl) {
+    ControlSet c(Regime::Forms);
+    c.add(kTabs, ControlKind::Tab);
+    for (const char* caption : {"General", "&EIA Leads", "L&MP"}) {
+        c.addItem(kTabs, caption);
+    }
+    c.setSelection(kTabs, 0);
+    c.setItemEnabled(kTabs, 2, false);
+    int clicks = 0;
+    c.on(kTabs, Notify::Click, [&](const ControlEvent&) { ++clicks; });
+    ShownForm form(c);
+    auto* bar = find<VetoTabBar>(form.host, kTabs);
+    ASSERT_NE(bar, nullptr);
+    bar->setFocus();
+
+    QTest::keyClick(bar, Qt::Key_M, Qt::AltModifier); // a disabled tab
+    EXPECT_EQ(c.selection(kTabs), 0);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    QTest::keyClick(bar, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(c.selection(kTabs), 1);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+
+    c.setItemVisible(kTabs, 1, false); // hidden while current: its mnemonic does nothing
+    c.setSelection(kTabs, 0);
+    clicks = 0;
+    QTest::keyClick(bar, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(c.selection(kTabs), 0);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    EXPECT_EQ(clicks, 0);
+}
