@@ -240,7 +240,10 @@ Workbook::Workbook() { sheets_.push_back(namedSheet("Sheet1")); }
 void Workbook::setSheetCount(int32_t n) {
     n = std::max(n, 1);
     while (sheetCount() < n) {
+        // An appended sheet offers every row, so a writer that checks the last row (a log
+        // filling row after row) is not turned away.
         sheets_.push_back(namedSheet("Sheet" + formatInt(sheetCount() + 1)));
+        sheets_.back().lastRow = kWorkbookMaxRow;
     }
     sheets_.resize(size_t(n));
     current_ = std::min(current_, n);

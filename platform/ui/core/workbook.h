@@ -103,7 +103,8 @@ public:
 
     // Sheets, from 1.
     int32_t sheetCount() const { return int32_t(sheets_.size()); }
-    // Only n + 1 appends one sheet; fewer sheets drop the last ones (at least one stays).
+    // Only n + 1 appends one sheet, with every row in its extent; fewer sheets drop the last
+    // ones (at least one stays).
     void setSheetCount(int32_t n);
     std::string sheetName(int32_t sheet) const;
     void setSheetName(int32_t sheet, std::string name);

@@ -62,7 +62,7 @@ TEST_F(WorkbookPrintTest, ASetAreaLimitsThePrintedCells) {
     EXPECT_EQ(book.printArea(), "A1:A2");
     book.setSheetCount(2);
     book.setCurrentSheet(2);
-    EXPECT_EQ(book.printArea(), "A1:A1"); // each sheet has its own area
+    EXPECT_EQ(book.printArea(), "A1:A16384"); // each sheet has its own area
 }
 
 TEST_F(WorkbookPrintTest, TheDialogCanCancelOrChoosePages) {

@@ -57,8 +57,11 @@ TEST(Workbook, SheetsAppendOneAtATime) {
     wb.setCurrentSheet(1);
     EXPECT_EQ(wb.textAt(1, 1), "");
     EXPECT_EQ(wb.sheetName(2), "Log-1");
+    // A log appended this way takes rows up to the last one before it checks the extent.
+    wb.setCurrentSheet(2);
+    EXPECT_EQ(wb.lastRow(), kWorkbookMaxRow);
     wb.setCurrentSheet(5); // no such sheet
-    EXPECT_EQ(wb.currentSheet(), 1);
+    EXPECT_EQ(wb.currentSheet(), 2);
 }
 
 TEST(Workbook, ClearKindsAndFontSizes) {
