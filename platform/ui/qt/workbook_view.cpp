@@ -22,6 +22,16 @@ namespace tbxui::qt {
 
 namespace {
 
+// Reports a key press to the workbook's key-down event; true when the handler swallowed it.
+bool keySwallowed(Workbook& book, const QKeyEvent& press) {
+    int32_t key = virtualKeyOf(press);
+    if (!book.onKeyDown || key == 0) {
+        return false;
+    }
+    book.onKeyDown(key, (press.modifiers() & Qt::ShiftModifier) ? 1 : 0);
+    return key == 0;
+}
+
 // Key presses and right clicks of the table reach the workbook's events.
 class WorkbookTable : public QTableView {
 public:
@@ -29,14 +39,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        int32_t key = virtualKeyOf(*event);
-        if (book_.onKeyDown && key != 0) {
-            const int32_t shift = (event->modifiers() & Qt::ShiftModifier) ? 1 : 0;
-            book_.onKeyDown(key, shift);
-            if (key == 0) {
-                return; // the handler swallowed the key
-            }
+        // While a cell is edited, keys come here only when the editor passed them on, after
+        // reporting them itself.
+        if (state() != EditingState && keySwallowed(book_, *event)) {
+            return;
         }
+        // A key that opens the editor is handed on to it: it was reported here already.
+        const QScopedValueRollback<bool> handing(handingOn_, true);
         QTableView::keyPressEvent(event);
     }
     void contextMenuEvent(QContextMenuEvent* event) override {
@@ -46,25 +55,38 @@ protected:
         }
     }
 
+public:
+    bool handingOn() const { return handingOn_; }
+
 private:
     Workbook& book_;
+    bool handingOn_ = false;
 };
 
-// Up and down stay in the cell being edited instead of moving to the next row.
+// Keys typed into the cell being edited reach the workbook's key-down event too, which may
+// swallow them; up and down stay in the cell instead of moving to the next row.
 class WorkbookCellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    WorkbookCellDelegate(Workbook& book, WorkbookTable* table)
+        : QStyledItemDelegate(table), book_(book), table_(*table) {}
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const auto& press = static_cast<const QKeyEvent&>(*event);
+            if (!table_.handingOn() && keySwallowed(book_, press)) {
+                return true;
+            }
+            if (press.key() == Qt::Key_Up || press.key() == Qt::Key_Down) {
                 return true;
             }
         }
         return QStyledItemDelegate::eventFilter(editor, event);
     }
+
+private:
+    Workbook& book_;
+    const WorkbookTable& table_;
 };
 
 // Paints the table's corner button as a heading carrying the button's text.
@@ -163,7 +185,7 @@ WorkbookView::WorkbookView(Workbook& book, QWidget* parent)
     : QWidget(parent), book_(book), model_(new WorkbookTableModel(book, this)),
       table_(new WorkbookTable(book, this)), tabs_(new QTabBar(this)) {
     table_->setModel(model_);
-    table_->setItemDelegate(new WorkbookCellDelegate(table_));
+    table_->setItemDelegate(new WorkbookCellDelegate(book, static_cast<WorkbookTable*>(table_)));
     table_->setCornerButtonEnabled(false);
     table_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table_->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,

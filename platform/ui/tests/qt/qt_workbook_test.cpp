@@ -283,3 +283,27 @@ TEST(QtWorkbook, ADoubleClickReportsItsCell) {
     QTest::mouseDClick(w.table().viewport(), Qt::LeftButton, {}, w.centre(3, 2));
     EXPECT_EQ(cells, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}}));
 }
+
+TEST(QtWorkbook, KeysTypedIntoTheCellEditorReachTheKeyHandler) {
+    ShownWorkbook w;
+    std::vector<int32_t> keys;
+    // A number-only filter: digits, A to F, keypad digits and the decimal points.
+    w.book.onKeyDown = [&](int32_t& key, int32_t) {
+        keys.push_back(key);
+        const bool accepted = key < 58 || (key >= 65 && key <= 70) || (key >= 96 && key <= 105) ||
+                              key == 110 || key == 190;
+        if (!accepted) {
+            key = 0;
+        }
+    };
+    w.book.onClick = [&](int32_t, int32_t) { w.book.startEdit(); }; // editing starts at once
+    QTest::mouseClick(w.table().viewport(), Qt::LeftButton, {}, w.centre(2, 2));
+    auto* editor = w.table().findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "1x.5g");
+    EXPECT_EQ(editor->text(), QStringLiteral("1.5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w.book.textAt(2, 2), "1.5");
+    EXPECT_EQ(keys, (std::vector<int32_t>{'1', 'X', 190, '5', 'G', 13}));
+}
