@@ -118,6 +118,28 @@ void setFontFlags(CellFont& f, uint32_t flags) {
     f.shadow = flags & 32;
 }
 
+// The number an entry typed or pasted into a cell stands for. Only a plain decimal that the cell
+// can show back digit for digit becomes a number: an exponent, a leading zero before another
+// digit (network numbers, codes) or more than 15 significant digits keep the entry as text.
+std::optional<double> entryNumber(std::string_view text) {
+    std::string_view t = trimBlanks(text);
+    if (t.starts_with('-') || t.starts_with('+')) {
+        t.remove_prefix(1);
+    }
+    const size_t dot = t.find('.');
+    const std::string_view whole = t.substr(0, dot);
+    const std::string_view frac = dot == std::string_view::npos ? "" : t.substr(dot + 1);
+    const auto digits = [](std::string_view s) {
+        return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const size_t lead = std::min(whole.find_first_not_of('0'), whole.size());
+    if ((whole.empty() && frac.empty()) || !digits(whole) || !digits(frac) ||
+        (whole.size() > 1 && whole[0] == '0') || whole.size() - lead + frac.size() > 15) {
+        return std::nullopt;
+    }
+    return parseDouble(text);
+}
+
 } // namespace
 
 std::string workbookErrorText(int32_t error) {
@@ -478,7 +500,7 @@ void Workbook::paste(std::string_view tsv) {
         for (size_t j = 0; j < rows[i].size(); ++j) {
             const auto r = int32_t(row() + int32_t(i));
             const auto c = int32_t(col() + int32_t(j));
-            if (auto n = parseDouble(rows[i][j])) {
+            if (auto n = entryNumber(rows[i][j])) {
                 setNumberAt(r, c, *n);
             } else {
                 setTextAt(r, c, rows[i][j]);
@@ -777,7 +799,7 @@ bool Workbook::userEndEdit(int32_t r, int32_t c, std::string text) {
     if (cancel) {
         return false;
     }
-    if (auto n = parseDouble(text)) {
+    if (auto n = entryNumber(text)) {
         setNumberAt(r, c, *n);
     } else {
         setTextAt(r, c, text);

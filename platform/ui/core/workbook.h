@@ -164,9 +164,10 @@ public:
 
     // Clipboard text.
     std::string copySelection() const; // TSV of the shown texts, CR LF after every row
-    void paste(std::string_view tsv);  // from the active cell, numbers stay numbers
-    void copyRight();                  // the selection's first column into the others
-    void copyDown();                   // the selection's first row into the others
+    // From the active cell; plain decimals become numbers, other entries stay as written.
+    void paste(std::string_view tsv);
+    void copyRight(); // the selection's first column into the others
+    void copyDown();  // the selection's first row into the others
 
     // Files.
     int32_t write(const std::string& path, int32_t fileType) const;
@@ -203,7 +204,8 @@ public:
     std::function<void(std::string& text, bool& cancel)> onEndEdit;
     std::function<void(int32_t& key, int32_t shift)> onKeyDown;
     std::function<void(int32_t row, int32_t col)> onRightClick;
-    // The user finished editing a cell: the handler may replace the text or cancel.
+    // The user finished editing a cell: the handler may replace the text or cancel. The text
+    // is then stored like a pasted entry.
     bool userEndEdit(int32_t row, int32_t col, std::string text);
     int32_t editRow() const { return editRow_; }
     int32_t editCol() const { return editCol_; }

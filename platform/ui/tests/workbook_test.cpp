@@ -1,4 +1,5 @@
 #include "temp_dir.h"
+#include "ui/core/number_text.h"
 #include "ui/core/prompt.h"
 #include "ui/core/workbook.h"
 
@@ -228,6 +229,37 @@ TEST(Workbook, EndOfEditMayReplaceTheTextOrCancel) {
     EXPECT_DOUBLE_EQ(wb.numberAt(2, 2), 6);
     EXPECT_EQ(wb.editRow(), 2);
     EXPECT_EQ(cellReference(3, 28), "AB3");
+}
+
+TEST(Workbook, OnlyPlainDecimalsTypedOrPastedBecomeNumbers) {
+    struct Entry {
+        const char* typed;
+        bool number;
+        const char* shown; // under the format "000"
+    };
+    constexpr Entry kEntries[] = {
+        {"8000", true, "8000"},
+        {"1", true, "001"},
+        {"-2.7", true, "-003"},
+        {"50.0", true, "050"},
+        {"0.25", true, "000"},
+        {"0123456789", false, "0123456789"}, // a network number keeps its zero
+        {"1e10", false, "1e10"},             // hexadecimal digits, not an exponent
+        {"12345678901234567890", false, "12345678901234567890"},
+        {"1.2.3", false, "1.2.3"},
+        {"", false, ""},
+    };
+    for (const Entry& e : kEntries) {
+        Workbook wb;
+        wb.setActiveCell(1, 1);
+        wb.setNumberFormat("000");
+        EXPECT_TRUE(wb.userEndEdit(1, 1, e.typed));
+        EXPECT_EQ(wb.isNumber(1, 1), e.number) << e.typed;
+        EXPECT_EQ(wb.textAt(1, 1), e.shown) << e.typed;
+        wb.paste(std::string(e.typed) + "\t" + e.typed);
+        EXPECT_EQ(wb.isNumber(1, 2), e.number) << e.typed;
+        EXPECT_EQ(wb.textAt(1, 2), e.number ? formatGeneral(wb.numberAt(1, 2), 15) : e.typed);
+    }
 }
 
 namespace {
