@@ -5,13 +5,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -306,4 +309,32 @@ TEST(QtWorkbook, KeysTypedIntoTheCellEditorReachTheKeyHandler) {
     QApplication::processEvents();
     EXPECT_EQ(w.book.textAt(2, 2), "1.5");
     EXPECT_EQ(keys, (std::vector<int32_t>{'1', 'X', 190, '5', 'G', 13}));
+}
+
+TEST(QtWorkbook, ReturnEndsTheCellEditWithoutPressingTheDialogsDefaultButton) {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    Workbook book;
+    book.setLastRow(3);
+    book.setLastCol(2);
+    auto* view = new WorkbookView(book, &dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    layout->addWidget(view);
+    layout->addWidget(ok);
+    int accepted = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++accepted; });
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    book.setActiveCell(2, 1);
+    book.startEdit();
+    auto* editor = view->table()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "64");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(book.textAt(2, 1), "64");
+    EXPECT_EQ(accepted, 0);
+    EXPECT_TRUE(dialog.isVisible());
 }
