@@ -496,10 +496,11 @@ std::string Workbook::copySelection() const {
 
 void Workbook::paste(std::string_view tsv) {
     const auto rows = splitTsv(tsv);
+    const WbRange at = selection();
     for (size_t i = 0; i < rows.size(); ++i) {
         for (size_t j = 0; j < rows[i].size(); ++j) {
-            const auto r = int32_t(row() + int32_t(i));
-            const auto c = int32_t(col() + int32_t(j));
+            const auto r = int32_t(at.row1 + int32_t(i));
+            const auto c = int32_t(at.col1 + int32_t(j));
             if (auto n = entryNumber(rows[i][j])) {
                 setNumberAt(r, c, *n);
             } else {

@@ -164,7 +164,8 @@ public:
 
     // Clipboard text.
     std::string copySelection() const; // TSV of the shown texts, CR LF after every row
-    // From the active cell; plain decimals become numbers, other entries stay as written.
+    // At the selection's first cell, wherever the active cell is; plain decimals become numbers,
+    // other entries stay as written.
     void paste(std::string_view tsv);
     void copyRight(); // the selection's first column into the others
     void copyDown();  // the selection's first row into the others

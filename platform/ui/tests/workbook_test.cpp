@@ -99,6 +99,14 @@ TEST(Workbook, CopyPasteAndFill) {
     wb.paste("a\t1.5\r\nb\t2\r\n");
     EXPECT_TRUE(wb.isNumber(1, 2));
     EXPECT_FALSE(wb.isNumber(1, 1));
+    // A right click inside a selection makes that cell active; the paste still goes to the
+    // selection.
+    wb.setSelection(5, 2, 6, 3);
+    wb.setActiveCell(6, 3);
+    wb.paste("x\ty\r\n");
+    EXPECT_EQ(wb.textAt(5, 2), "x");
+    EXPECT_EQ(wb.textAt(5, 3), "y");
+    EXPECT_EQ(wb.textAt(6, 3), "");
     wb.setSelection(1, 1, 2, 2);
     EXPECT_EQ(wb.copySelection(), "a\t1.5\r\nb\t2\r\n");
     wb.setSelection(1, 1, 3, 2);
