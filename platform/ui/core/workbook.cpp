@@ -269,6 +269,7 @@ void Workbook::setSheetCount(int32_t n) {
     }
     sheets_.resize(size_t(n));
     current_ = std::min(current_, n);
+    changed();
 }
 
 std::string Workbook::sheetName(int32_t s) const {
@@ -278,6 +279,7 @@ std::string Workbook::sheetName(int32_t s) const {
 void Workbook::setSheetName(int32_t s, std::string name) {
     if (s >= 1 && s <= sheetCount()) {
         sheets_[size_t(s - 1)].name = std::move(name);
+        changed();
     }
 }
 
@@ -318,6 +320,7 @@ Workbook::Cell& Workbook::makeCell(int32_t r, int32_t c) {
     // Writing past the extent grows it, so nothing written is lost.
     sheet().lastRow = std::max(sheet().lastRow, r);
     sheet().lastCol = std::max(sheet().lastCol, c);
+    changed();
     return sheet().cells[{r, c}];
 }
 
@@ -381,9 +384,15 @@ std::string Workbook::formatAt(int32_t r, int32_t c) const {
     return cell == nullptr ? std::string() : cell->format;
 }
 
-void Workbook::setLastRow(int32_t r) { sheet().lastRow = std::clamp(r, 1, kWorkbookMaxRow); }
+void Workbook::setLastRow(int32_t r) {
+    sheet().lastRow = std::clamp(r, 1, kWorkbookMaxRow);
+    changed();
+}
 
-void Workbook::setLastCol(int32_t c) { sheet().lastCol = std::clamp(c, 1, kWorkbookMaxCol); }
+void Workbook::setLastCol(int32_t c) {
+    sheet().lastCol = std::clamp(c, 1, kWorkbookMaxCol);
+    changed();
+}
 
 void Workbook::clearRange(int32_t r1, int32_t c1, int32_t r2, int32_t c2, int32_t kind) {
     const Cell blank;
@@ -405,10 +414,12 @@ void Workbook::clearRange(int32_t r1, int32_t c1, int32_t r2, int32_t c2, int32_
         }
         it = kind == 1 ? sheet().cells.erase(it) : std::next(it);
     }
+    changed();
 }
 
 void Workbook::setColHeading(int32_t c, std::string text) {
     sheet().colHeadings[c] = std::move(text);
+    changed();
 }
 
 std::string Workbook::colHeading(int32_t c) const {
@@ -422,6 +433,7 @@ std::string Workbook::colHeading(int32_t c) const {
 
 void Workbook::setRowHeading(int32_t r, std::string text) {
     sheet().rowHeadings[r] = std::move(text);
+    changed();
 }
 
 std::string Workbook::rowHeading(int32_t r) const {
@@ -431,6 +443,7 @@ std::string Workbook::rowHeading(int32_t r) const {
 
 void Workbook::setColWidth(int32_t c, int32_t width256) {
     sheet().colWidths[c] = std::max(width256, 0);
+    changed();
 }
 
 int32_t Workbook::colWidth(int32_t c) const {
@@ -522,6 +535,7 @@ void Workbook::copyRight() {
             }
         }
     }
+    changed();
 }
 
 void Workbook::copyDown() {
@@ -536,6 +550,7 @@ void Workbook::copyDown() {
             }
         }
     }
+    changed();
 }
 
 std::string Workbook::writeNative() const {
@@ -738,6 +753,7 @@ int32_t Workbook::read(const std::string& path, int32_t& fileType) {
             return kWbCannotRead;
         }
         fileType = kFileWorkbook;
+        changed();
         return kWbOk;
     }
     // Binary files (the legacy spreadsheet types among them) and HTML are not read.
@@ -748,6 +764,7 @@ int32_t Workbook::read(const std::string& path, int32_t& fileType) {
     }
     readTab(data);
     fileType = kFileTabValues;
+    changed();
     return kWbOk;
 }
 

@@ -95,6 +95,9 @@ public:
     virtual void currentSheetChanged() = 0;
     // The active cell or the selection was put by code: the view shows them.
     virtual void selectionChanged() = 0;
+    // Code wrote cells, headings or the extent: the view shows them without waiting for a
+    // refresh (a batch of writes is shown once).
+    virtual void contentChanged() = 0;
 };
 
 class Workbook {
@@ -144,7 +147,10 @@ public:
     std::string colHeading(int32_t col) const;
     void setRowHeading(int32_t row, std::string text);
     std::string rowHeading(int32_t row) const;
-    void setCornerText(std::string text) { sheet().corner = std::move(text); }
+    void setCornerText(std::string text) {
+        sheet().corner = std::move(text);
+        changed();
+    }
     const std::string& cornerText() const { return sheet().corner; }
     void setColWidth(int32_t col, int32_t width256); // in 1/256 of a character
     int32_t colWidth(int32_t col) const;
@@ -249,6 +255,11 @@ private:
     Cell* cellAt(int32_t row, int32_t col);
     const Cell* cellAt(int32_t row, int32_t col) const;
     Cell& makeCell(int32_t row, int32_t col);
+    void changed() const {
+        if (control_) {
+            control_->contentChanged();
+        }
+    }
     std::string writeNative() const;
     std::string writeTab(bool formatted) const;
     std::string writeHtml(bool whole) const;

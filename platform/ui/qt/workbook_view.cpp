@@ -239,6 +239,27 @@ void WorkbookView::selectionChanged() {
     }
 }
 
+void WorkbookView::contentChanged() {
+    if (!contentQueued_) {
+        contentQueued_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { showContent(); }, Qt::QueuedConnection);
+    }
+}
+
+void WorkbookView::showContent() {
+    contentQueued_ = false;
+    if (table_->indexWidget(table_->currentIndex()) == nullptr) {
+        refresh(); // extent, sheets, widths and cells all at once
+        return;
+    }
+    // The user is typing into a cell: building the view again would close the editor, so the
+    // cells and headings are only painted again.
+    table_->viewport()->update();
+    table_->horizontalHeader()->viewport()->update();
+    table_->verticalHeader()->viewport()->update();
+}
+
 void WorkbookView::userMovedCurrent(const QModelIndex& at) {
     if (showing_ || !at.isValid()) {
         return;

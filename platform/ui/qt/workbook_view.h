@@ -46,6 +46,7 @@ public:
     void takeFocus() override;
     void currentSheetChanged() override;
     void selectionChanged() override;
+    void contentChanged() override;
     QTableView* table() const { return table_; }
     QTabBar* sheetTabs() const { return tabs_; }
     // The charts of the current sheet, drawn over their cells, in the sheet's object order.
@@ -62,7 +63,9 @@ private:
     void showCorner();
     void userMovedCurrent(const QModelIndex& at);
     void userSelected();
-    bool showing_ = false; // the view is showing the workbook's state: nothing goes back
+    void showContent();
+    bool showing_ = false;       // the view is showing the workbook's state: nothing goes back
+    bool contentQueued_ = false; // a batch of writes is waiting to be shown
     std::vector<PlacedChart> charts_;
     Workbook& book_;
     WorkbookTableModel* model_;

@@ -280,6 +280,7 @@ struct RecordingControl : IWorkbookControl {
     void refresh() override { calls.push_back("refresh"); }
     void currentSheetChanged() override { calls.push_back("sheet"); }
     void selectionChanged() override { calls.push_back("selection"); }
+    void contentChanged() override { calls.push_back("content"); }
 };
 
 } // namespace
@@ -294,12 +295,14 @@ TEST(Workbook, CodeThatPutsTheSheetTheCellsOrTheSelectionTellsTheView) {
     book.setCurrentSheet(3); // no such sheet: nothing to show
     book.setActiveCell(4, 2);
     book.setSelection(5, 3, 2, 1);
-    book.setTextAt(1, 1, "batch"); // cell writes wait for the presenter's refresh
+    book.setTextAt(1, 1, "batch");
+    book.setLastRow(9);
     book.refresh();
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"sheet", "selection", "selection", "refresh"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"sheet", "selection", "selection", "content",
+                                                    "content", "refresh"}));
     EXPECT_EQ(book.currentSheet(), 2);
     EXPECT_EQ(book.selection(), (WbRange{2, 1, 5, 3}));
     book.attachControl(nullptr);
     book.setCurrentSheet(1);
-    EXPECT_EQ(view.calls.size(), 4u);
+    EXPECT_EQ(view.calls.size(), 6u);
 }

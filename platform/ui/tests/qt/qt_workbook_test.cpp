@@ -1,3 +1,4 @@
+#include "paint_counter.h"
 #include "ui/qt/chart_view.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/workbook_view.h"
@@ -337,4 +338,28 @@ TEST(QtWorkbook, ReturnEndsTheCellEditWithoutPressingTheDialogsDefaultButton) {
     EXPECT_EQ(book.textAt(2, 1), "64");
     EXPECT_EQ(accepted, 0);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(QtWorkbook, WritesByCodeShowWithoutARefreshOnceTheBatchIsDone) {
+    ShownWorkbook w;
+    QHeaderView& rows = *w.table().verticalHeader();
+    w.book.setLastRow(7);
+    w.book.setTextAt(7, 1, "new row");
+    w.book.setSheetName(2, "Log-1");
+    EXPECT_EQ(rows.count(), 6); // nothing is rebuilt in the middle of a batch
+    QApplication::processEvents();
+    EXPECT_EQ(rows.count(), 7);
+    EXPECT_EQ(w.view->sheetTabs()->tabText(1), QStringLiteral("Log-1"));
+
+    // A cell the user is typing into keeps its editor while code writes other cells.
+    w.book.setActiveCell(2, 2);
+    w.book.startEdit();
+    auto* editor = w.table().findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    PaintCounter painted;
+    w.table().viewport()->installEventFilter(&painted);
+    w.book.setTextAt(1, 1, "beside");
+    QApplication::processEvents();
+    EXPECT_EQ(w.table().indexWidget(w.table().model()->index(1, 1)), editor);
+    EXPECT_GT(painted.paints, 0);
 }
