@@ -6,6 +6,7 @@
 #include "ui/core/print_canvas.h"
 #include "ui/core/ui_types.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -105,6 +106,10 @@ public:
     void print(const HiRect& rect, bool printFlag);
     bool printFlag() const { return printFlag_; }
     const HiRect& printRect() const { return printRect_; }
+
+    // The user pressed the right button over a view of the chart (its pop-up menu opens at the
+    // cursor); left-button presses are not reported.
+    std::function<void()> onRightButton;
 
 private:
     void grow(int32_t x, int32_t series);

@@ -3,6 +3,7 @@
 #include "ui/qt/qt_text.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -58,6 +59,14 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     drawChart(painter, chart_, QRectF(rect()));
+}
+
+void ChartWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && chart_.onRightButton) {
+        chart_.onRightButton();
+        return;
+    }
+    QWidget::mousePressEvent(event); // passed on to what lies beneath
 }
 
 bool QtChartImageWriter::writeImage(const ChartModel& chart, const std::string& path, int32_t width,

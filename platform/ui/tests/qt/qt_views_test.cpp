@@ -837,3 +837,19 @@ TEST(QtGridScroll, AGridWhoseRowsAllFitHidesTheVerticalBarUntilItGrows) {
     EXPECT_EQ(plainView.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_TRUE(plainView.verticalScrollBar()->isVisible());
 }
+
+TEST(QtChart, ARightButtonPressReachesTheChartAndALeftOneDoesNot) {
+    ChartModel chart;
+    int pressed = 0;
+    chart.onRightButton = [&] { ++pressed; };
+    ChartWidget widget(chart);
+    widget.resize(300, 200);
+    widget.show();
+    QTest::mousePress(&widget, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(pressed, 0);
+    QTest::mousePress(&widget, Qt::RightButton, {}, QPoint(60, 40));
+    EXPECT_EQ(pressed, 1); // on the press, before any release
+    QTest::mouseRelease(&widget, Qt::RightButton, {}, QPoint(60, 40));
+    EXPECT_EQ(pressed, 1);
+}
