@@ -3,6 +3,7 @@
 // positions keep their places.
 #pragma once
 
+#include "ui/core/command_table.h"
 #include "ui/core/print_canvas.h"
 #include "ui/core/ui_types.h"
 
@@ -107,9 +108,9 @@ public:
     bool printFlag() const { return printFlag_; }
     const HiRect& printRect() const { return printRect_; }
 
-    // The user pressed the right button over a view of the chart (its pop-up menu opens at the
-    // cursor); left-button presses are not reported.
-    std::function<void()> onRightButton;
+    // The user pressed the right button over a view of the chart, at that point of the screen
+    // (where its pop-up menu opens); left-button presses are not reported.
+    std::function<void(ScreenPoint at)> onRightButton;
 
 private:
     void grow(int32_t x, int32_t series);

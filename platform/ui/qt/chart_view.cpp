@@ -63,7 +63,8 @@ void ChartWidget::paintEvent(QPaintEvent*) {
 
 void ChartWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton && chart_.onRightButton) {
-        chart_.onRightButton();
+        const QPoint at = event->globalPosition().toPoint();
+        chart_.onRightButton(ScreenPoint{at.x(), at.y()});
         return;
     }
     QWidget::mousePressEvent(event); // passed on to what lies beneath

@@ -841,7 +841,11 @@ TEST(QtGridScroll, AGridWhoseRowsAllFitHidesTheVerticalBarUntilItGrows) {
 TEST(QtChart, ARightButtonPressReachesTheChartAndALeftOneDoesNot) {
     ChartModel chart;
     int pressed = 0;
-    chart.onRightButton = [&] { ++pressed; };
+    ScreenPoint where;
+    chart.onRightButton = [&](ScreenPoint at) {
+        ++pressed;
+        where = at;
+    };
     ChartWidget widget(chart);
     widget.resize(300, 200);
     widget.show();
@@ -850,6 +854,8 @@ TEST(QtChart, ARightButtonPressReachesTheChartAndALeftOneDoesNot) {
     EXPECT_EQ(pressed, 0);
     QTest::mousePress(&widget, Qt::RightButton, {}, QPoint(60, 40));
     EXPECT_EQ(pressed, 1); // on the press, before any release
+    const QPoint at = widget.mapToGlobal(QPoint(60, 40));
+    EXPECT_EQ(where, (ScreenPoint{at.x(), at.y()}));
     QTest::mouseRelease(&widget, Qt::RightButton, {}, QPoint(60, 40));
     EXPECT_EQ(pressed, 1);
 }
