@@ -205,7 +205,8 @@ public:
     void takeFocus() const;
     void refresh() const;
 
-    // Events, raised by the view. A right click on a column heading reports row 0.
+    // Events, raised by the view. A right click on a column heading reports row 0, one on a row
+    // heading column 0.
     std::function<void(int32_t row, int32_t col)> onClick;
     std::function<void(int32_t row, int32_t col)> onDoubleClick;
     std::function<void(std::string& text, bool& cancel)> onEndEdit;

@@ -195,6 +195,14 @@ WorkbookView::WorkbookView(Workbook& book, QWidget* parent)
                     book_.onRightClick(0, col + 1); // row 0: the heading row
                 }
             });
+    table_->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_->verticalHeader(), &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint& at) {
+                const int row = table_->verticalHeader()->logicalIndexAt(at);
+                if (row >= 0 && book_.onRightClick) {
+                    book_.onRightClick(row + 1, 0); // column 0: the row headings
+                }
+            });
     tabs_->setShape(QTabBar::RoundedSouth);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_, 1);

@@ -144,7 +144,11 @@ TEST(QtWorkbook, CodeStartsEditingAndTakesFocusAndHeadingsReportRowZero) {
         QContextMenuEvent onCell(QContextMenuEvent::Mouse, inCell,
                                  view.table()->viewport()->mapToGlobal(inCell));
         QApplication::sendEvent(view.table()->viewport(), &onCell);
-        EXPECT_EQ(rightClicks, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {3, 1}}));
+        QHeaderView* rowHeadings = view.table()->verticalHeader();
+        const QPoint onRow(rowHeadings->width() / 2, rowHeadings->sectionViewportPosition(1) + 3);
+        QContextMenuEvent rowMenu(QContextMenuEvent::Mouse, onRow, rowHeadings->mapToGlobal(onRow));
+        QApplication::sendEvent(rowHeadings->viewport(), &rowMenu);
+        EXPECT_EQ(rightClicks, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {3, 1}, {2, 0}}));
     }
     book.startEdit(); // the view is gone: nothing happens
     book.takeFocus();
