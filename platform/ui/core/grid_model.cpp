@@ -524,6 +524,23 @@ bool GridModel::acceptsText(int32_t r, int32_t c, std::string_view text) const {
     return filter == nullptr || filter->acceptsText(text);
 }
 
+std::string GridModel::editorShows(int32_t r, int32_t c) const {
+    const CellStyle s = style(r, c);
+    if (cellKindOf(s.control.value_or(kCellEdit)) != CellKind::Masked) {
+        return value(r, c);
+    }
+    return maskShow(value(r, c), s.mask.value_or(std::string(kMacCellMask)),
+                    s.maskPrompt.value_or(' '));
+}
+
+std::string GridModel::editorStores(int32_t r, int32_t c) const {
+    const CellStyle s = style(r, c);
+    if (cellKindOf(s.control.value_or(kCellEdit)) != CellKind::Masked) {
+        return editorText_;
+    }
+    return maskValue(editorText_, s.mask.value_or(std::string(kMacCellMask)));
+}
+
 int32_t GridModel::colWidth(int32_t c) const {
     auto it = colWidths_.find(c);
     return it == colWidths_.end() ? kDefaultColWidth : it->second;
@@ -883,7 +900,7 @@ bool GridModel::startEdit() {
         return false;
     }
     editing_ = true;
-    editorText_ = value(curRow_, curCol_);
+    editorText_ = editorShows(curRow_, curCol_);
     notifyCurrent();
     return true;
 }
@@ -892,11 +909,21 @@ void GridModel::editorTyped(std::string_view text) {
     if (!editing_) {
         return;
     }
-    if (!acceptsText(curRow_, curCol_, text)) {
+    std::string typed(text);
+    if (const CellStyle s = style(curRow_, curCol_); s.control == kCellMacMask) {
+        const std::optional<std::string> mac = macMaskText(
+            text, s.mask.value_or(std::string(kMacCellMask)), s.maskPrompt.value_or(' '));
+        if (!mac) {
+            notifyCurrent(); // the editor shows its text again
+            return;
+        }
+        typed = *mac;
+    }
+    if (!acceptsText(curRow_, curCol_, typed)) {
         notifyCurrent(); // the editor shows its text again
         return;
     }
-    editorText_ = text;
+    editorText_ = std::move(typed);
     onModifyCell(curRow_, curCol_, editorText_);
     notifyCurrent();
 }
@@ -911,7 +938,7 @@ bool GridModel::endEdit() {
         notifyCurrent(); // the editor stays open and keeps the focus
         return false;
     }
-    std::string stored = editorText_;
+    std::string stored = editorStores(r, c);
     if (!storeValue(r, c, stored, kStoreTyped)) {
         notifyCurrent();
         return false;
@@ -954,7 +981,7 @@ bool GridModel::userEditorKey(const KeyPress& key, int32_t& selStart, int32_t& s
 }
 
 bool GridModel::transferEditorText() {
-    std::string stored = editorText_;
+    std::string stored = editorStores(curRow_, curCol_);
     if (!editing_ || !storeValue(curRow_, curCol_, stored, kStoreTyped)) {
         return false;
     }
@@ -968,7 +995,7 @@ bool GridModel::transferEditorText() {
 
 void GridModel::refreshEditor() {
     if (editing_) {
-        editorText_ = value(curRow_, curCol_);
+        editorText_ = editorShows(curRow_, curCol_);
         notifyCells({curRow_, curCol_, curRow_, curCol_});
         notifyCurrent();
     }

@@ -34,6 +34,12 @@ constexpr int kExpandButtonWidth = 15;
 // The button at the right of a button-edit cell.
 constexpr int kCellButtonWidth = 18;
 
+// The text of a line editor as the grid holds it: a masked editor's with its prompts in the
+// untyped places (Qt's text() leaves them out and so shifts the places after them).
+QString editorTextOf(const QLineEdit& edit) {
+    return edit.inputMask().isEmpty() ? edit.text() : edit.displayText();
+}
+
 QRect cellButtonRect(const QRect& cell) {
     return QRect(cell.right() - kCellButtonWidth + 1, cell.top(), kCellButtonWidth, cell.height());
 }
@@ -276,19 +282,26 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                               : QStringLiteral("\\d*\\.?\\d*"));
         edit->setValidator(new QRegularExpressionValidator(digits, edit));
     } else if (kind == CellKind::Masked) {
-        // Any character in a typed place: the cell's hooks judge and convert it.
-        QString qtMask;
-        for (char m : s.mask.value_or("AA-AA-AA-AA-AA-AA")) {
-            qtMask += m == 'A' ? QStringLiteral("x") : QStringLiteral("\\") + QLatin1Char(m);
+        // A MAC address cell takes hexadecimal digits in upper case; other masked cells any
+        // character in a typed place, which the cell's hooks judge and convert.
+        const bool mac = s.control == kCellMacMask;
+        QString qtMask = mac ? QStringLiteral(">") : QString();
+        for (char m : s.mask.value_or(std::string(kMacCellMask))) {
+            qtMask += m != 'A' ? QStringLiteral("\\") + QLatin1Char(m)
+                      : mac    ? QStringLiteral("h")
+                               : QStringLiteral("x");
         }
         edit->setInputMask(qtMask + QLatin1Char(';') + QLatin1Char(s.maskPrompt.value_or(' ')));
     }
-    connect(edit, &QLineEdit::textEdited, self, [this, edit](const QString& t) {
-        grid_.editorTyped(fromQt(t));
+    connect(edit, &QLineEdit::textEdited, self, [this, edit] {
+        grid_.editorTyped(fromQt(editorTextOf(*edit)));
         const QString shown = toQt(grid_.editorText()); // the hook may have rewritten it
-        if (shown != edit->text()) {
+        if (shown != editorTextOf(*edit)) {
+            // A masked editor keeps its caret: its places stay where they are.
+            const int caret =
+                edit->inputMask().isEmpty() ? int(shown.size()) : edit->cursorPosition();
             edit->setText(shown);
-            edit->setCursorPosition(int(shown.size()));
+            edit->setCursorPosition(caret);
         }
     });
     return edit;
@@ -748,7 +761,7 @@ void GridView::followEditor() {
         const QString text = toQt(grid_.editorText());
         auto* edit = qobject_cast<QLineEdit*>(editor);
         auto* combo = qobject_cast<QComboBox*>(editor);
-        if ((edit != nullptr && edit->text() != text) ||
+        if ((edit != nullptr && editorTextOf(*edit) != text) ||
             (combo != nullptr && combo->currentText() != text)) {
             itemDelegate()->setEditorData(editor, at);
         }

@@ -227,3 +227,40 @@ TEST(GridEditor, ShiftDeleteIsLeftToTheViewsCut) {
     EXPECT_TRUE(g.keyDown(VK_DELETE, false));
     EXPECT_EQ(g.value(1, 3), "");
 }
+
+TEST(GridEditor, MacCellsEditTheirValueThroughTheMaskInUpperCaseHex) {
+    struct MacGrid : GridModel {
+        std::vector<std::string> stored;
+        bool storeValue(int32_t, int32_t, std::string& value, int32_t) override {
+            stored.push_back(value);
+            return true;
+        }
+    } g;
+    g.setRowCount(1);
+    g.setColCount(1);
+    CellStyle mac;
+    mac.control = kCellMacMask;
+    mac.mask = "AA-AA-AA-AA-AA-AA";
+    mac.maskPrompt = ' ';
+    g.setColStyle(1, mac);
+    g.setValue(1, 1, "0A  0C0D0E0F");
+    ASSERT_TRUE(g.setCurrentCell(1, 1));
+    ASSERT_TRUE(g.startEdit());
+    EXPECT_EQ(g.editorText(), "0A-  -0C-0D-0E-0F");
+
+    g.editorTyped("gA-  -0C-0D-0E-0F"); // not a hexadecimal digit: refused
+    EXPECT_EQ(g.editorText(), "0A-  -0C-0D-0E-0F");
+    g.editorTyped("bA-  -0C-0D-0E-0F");
+    EXPECT_EQ(g.editorText(), "BA-  -0C-0D-0E-0F");
+    g.editorTyped("BA-1 -0C-0D-0E-0F");
+
+    // The cell keeps the typed places only, as storeValue is given them.
+    ASSERT_TRUE(g.endEdit());
+    EXPECT_EQ(g.stored, std::vector<std::string>{"BA1 0C0D0E0F"});
+    EXPECT_EQ(g.value(1, 1), "BA1 0C0D0E0F");
+    ASSERT_TRUE(g.startEdit());
+    EXPECT_EQ(g.editorText(), "BA-1 -0C-0D-0E-0F");
+    g.editorTyped("BA-12-0C-0D-0E-0F");
+    EXPECT_TRUE(g.transferEditorText());
+    EXPECT_EQ(g.value(1, 1), "BA120C0D0E0F");
+}

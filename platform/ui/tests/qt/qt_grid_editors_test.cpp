@@ -118,6 +118,25 @@ TEST_F(QtGridEditors, NumericEditCellsTakeDigitsAndOneDecimalPoint) {
     EXPECT_EQ(grid.value(1, 3), "12.53");
 }
 
+TEST_F(QtGridEditors, MacCellsOverwriteTheirPlacesInUpperCaseHexAndKeepTheBlankOnes) {
+    CellStyle mac;
+    mac.control = kCellMacMask;
+    mac.mask = "AA-AA-AA-AA-AA-AA";
+    mac.maskPrompt = ' ';
+    grid.setColStyle(4, mac);
+    grid.setValue(1, 4, "0A  0C0D0E0F");
+    QLineEdit* address = openEditor(4);
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->inputMask(), QStringLiteral(">hh\\-hh\\-hh\\-hh\\-hh\\-hh"));
+    EXPECT_EQ(address->displayText(), QStringLiteral("0A-  -0C-0D-0E-0F"));
+    address->setCursorPosition(0);
+    QTest::keyClicks(address, "bcg1");
+    EXPECT_EQ(address->displayText(), QStringLiteral("BC-1 -0C-0D-0E-0F"));
+    EXPECT_EQ(grid.editorText(), "BC-1 -0C-0D-0E-0F");
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_EQ(grid.value(1, 4), "BC1 0C0D0E0F");
+}
+
 TEST_F(QtGridEditors, CutEmptiesTheCellsOntoTheClipboardAsOneUndoStep) {
     struct Case {
         Qt::Key key;
