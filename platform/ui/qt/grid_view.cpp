@@ -835,6 +835,12 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        // A right click moves neither the current cell nor the selection: the right-click
+        // hook reads them as they were and decides.
+        event->accept();
+        return;
+    }
     const QPoint point = event->position().toPoint();
     const QModelIndex at = indexAt(point);
     const int32_t r = model_->gridRowOf(at);
@@ -925,6 +931,9 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
     if (frozen_ != nullptr && watched == frozen_->viewport() &&
         event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton) {
+            return true; // as on the view's own cells
+        }
         if (press->button() == Qt::LeftButton &&
             pressCell(frozen_->indexAt(press->position().toPoint()), press->modifiers())) {
             return true;

@@ -447,6 +447,21 @@ TEST_F(QtGridHooksTest, RightClicksReachTheHookFromTheCellsAndFromAnOpenEditor) 
     EXPECT_EQ(grid.doubleClicks, (std::vector<std::pair<int32_t, int32_t>>{{4, 1}}));
 }
 
+TEST_F(QtGridHooksTest, ARightButtonPressLeavesTheCurrentCellAndTheSelectionToTheHook) {
+    grid.setCurrentCell(1, 2);
+    grid.select({1, 2, 3, 2});
+    QTest::mousePress(view.viewport(), Qt::RightButton, {}, centre(5, 4));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, centre(5, 4),
+                           view.viewport()->mapToGlobal(centre(5, 4)));
+    QApplication::sendEvent(view.viewport(), &menu);
+    QTest::mouseRelease(view.viewport(), Qt::RightButton, {}, centre(5, 4));
+    using Click = WatchedGrid::Click;
+    EXPECT_EQ(grid.rightClicks, (std::vector<Click>{{5, 4, false}}));
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentCol(), 2);
+    EXPECT_EQ(grid.selection(), (std::vector<CellRange>{{1, 2, 3, 2}}));
+}
+
 TEST_F(QtGridHooksTest, TheModifyHookRewritesTheEditorAtEveryKeystroke) {
     grid.upperCase = true;
     grid.setCurrentCell(1, 2);
