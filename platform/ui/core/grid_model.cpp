@@ -1323,7 +1323,9 @@ void GridModel::clickCell(int32_t r, int32_t c, bool shift) {
         }
         select({std::min(curRow_, r), std::min(curCol_, c), std::max(curRow_, r),
                 std::max(curCol_, c)});
-    } else if (!setCurrentCell(r, c)) {
+    } else if (setCurrentCell(r, c)) {
+        clearSelection(); // a plain click selects nothing: the current cell stands for it
+    } else {
         return;
     }
     const CellStyle s = style(r, c);

@@ -978,6 +978,12 @@ void GridView::selectionChanged(const QItemSelection& selected, const QItemSelec
     syncing_ = true;
     const QItemSelection all = selectionModel()->selection();
     grid_.clearSelection();
+    if (all.size() == 1 && all.front().width() == 1 && all.front().height() == 1) {
+        // Qt selects the cell a plain click or a cursor key makes current; the grid selects
+        // nothing then, its current cell standing for the selection.
+        syncing_ = false;
+        return;
+    }
     for (const QItemSelectionRange& r : all) {
         // Rows holding child grids are not the grid's: the range keeps the grid rows inside.
         const int32_t topOwner = model_->childOwner(r.top());

@@ -160,6 +160,9 @@ TEST_F(QtGridHooksTest, ShiftClickCompletesTheRangeFromTheCurrentCell) {
     EXPECT_EQ(grid.currentRow(), 3);
     EXPECT_EQ(grid.currentCol(), 4);
     EXPECT_EQ(view.selectionModel()->selectedIndexes().size(), 9);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(2, 2));
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_TRUE(grid.selection().empty()); // the current cell stands for the selection
 }
 
 TEST_F(QtGridHooksTest, HighlightedAndPasswordCellsAsTheViewShowsThem) {
