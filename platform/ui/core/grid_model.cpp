@@ -934,7 +934,11 @@ bool GridModel::endEdit() {
     }
     const int32_t r = curRow_;
     const int32_t c = curCol_;
-    if (!validateCell(r, c)) {
+    const bool valid = validateCell(r, c);
+    if (!editing_) {
+        return true; // the check ended or cancelled the edit itself: nothing more to store
+    }
+    if (!valid) {
         notifyCurrent(); // the editor stays open and keeps the focus
         return false;
     }

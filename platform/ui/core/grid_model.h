@@ -310,7 +310,8 @@ public:
     // A keystroke or a choice in the editor: onModifyCell may rewrite the text. A text the
     // cell's filter refuses is not taken: the editor keeps its text.
     void editorTyped(std::string_view text);
-    // validateCell, then storeValue, then onEndEditing; false keeps the editor open.
+    // validateCell, then storeValue, then onEndEditing; false keeps the editor open. A
+    // validateCell that ends or cancels the edit itself stores nothing more.
     bool endEdit();
     void cancelEdit();
     // A key in the editor, judged by the current cell's filter with the editor's text and caret;

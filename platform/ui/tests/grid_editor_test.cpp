@@ -264,3 +264,34 @@ TEST(GridEditor, MacCellsEditTheirValueThroughTheMaskInUpperCaseHex) {
     EXPECT_TRUE(g.transferEditorText());
     EXPECT_EQ(g.value(1, 1), "BA120C0D0E0F");
 }
+
+TEST(GridEditor, AValidationThatCancelsTheEditLeavesTheCellAsItWas) {
+    struct CancellingGrid : GridModel {
+        int32_t stores = 0;
+        int32_t ends = 0;
+        bool validateCell(int32_t, int32_t) override {
+            if (editorText() == "9") {
+                cancelEdit(); // a refused value cancels the edit
+            }
+            return true;
+        }
+        bool storeValue(int32_t, int32_t, std::string&, int32_t) override {
+            ++stores;
+            return true;
+        }
+        void onEndEditing(int32_t, int32_t) override { ++ends; }
+    } g;
+    g.setRowCount(2);
+    g.setColCount(2);
+    g.setValue(1, 1, "56");
+    ASSERT_TRUE(g.setCurrentCell(1, 1));
+    ASSERT_TRUE(g.startEdit());
+    g.editorTyped("9");
+    EXPECT_TRUE(g.endEdit());
+    EXPECT_FALSE(g.editorActive());
+    EXPECT_EQ(g.value(1, 1), "56");
+    EXPECT_EQ(g.stores, 0);
+    EXPECT_EQ(g.ends, 0);
+    EXPECT_EQ(g.undoName(), "");
+    EXPECT_TRUE(g.setCurrentCell(2, 1));
+}

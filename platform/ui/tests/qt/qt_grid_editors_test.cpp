@@ -164,3 +164,34 @@ TEST_F(QtGridEditors, CutEmptiesTheCellsOntoTheClipboardAsOneUndoStep) {
         EXPECT_EQ(grid.undoName(), "");
     }
 }
+
+TEST(QtGridEditing, AValidationThatCancelsTheEditClosesTheEditorAndKeepsTheCell) {
+    struct CancellingGrid : GridModel {
+        bool validateCell(int32_t, int32_t) override {
+            if (editorText() == "9") {
+                cancelEdit();
+            }
+            return true;
+        }
+    } grid;
+    grid.setRowCount(2);
+    grid.setColCount(2);
+    grid.setValue(1, 1, "56");
+    GridView view(grid, nullptr);
+    view.resize(300, 200);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    grid.setCurrentCell(1, 1);
+    view.setFocus();
+    view.edit(view.model()->index(1, 1));
+    auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(view.model()->index(1, 1)));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "9");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.editorActive());
+    EXPECT_EQ(view.indexWidget(view.model()->index(1, 1)), nullptr);
+    EXPECT_EQ(grid.value(1, 1), "56");
+    EXPECT_EQ(view.model()->data(view.model()->index(1, 1)).toString(), QStringLiteral("56"));
+}
