@@ -9,6 +9,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace tbxui {
 
@@ -956,6 +957,13 @@ bool GridModel::endEdit() {
     notifyCurrent();
     onEndEditing(r, c);
     return true;
+}
+
+bool GridModel::endEditLosingFocus() {
+    const bool was = std::exchange(losingFocus_, true);
+    const bool ended = endEdit();
+    losingFocus_ = was;
+    return ended;
 }
 
 KeyResult GridModel::editorKey(const KeyPress& key, EditBuffer& edit) const {

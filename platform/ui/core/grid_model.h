@@ -314,6 +314,10 @@ public:
     // validateCell that ends or cancels the edit itself stores nothing more.
     bool endEdit();
     void cancelEdit();
+    // The grid's window is losing the keyboard focus: an open edit ends as endEdit ends it,
+    // losingFocus() answering true meanwhile (a grid may leave its cell checks out then).
+    bool endEditLosingFocus();
+    bool losingFocus() const { return losingFocus_; }
     // A key in the editor, judged by the current cell's filter with the editor's text and caret;
     // a key the filter lets through is dropped when the text it would leave is refused.
     KeyResult editorKey(const KeyPress& key, EditBuffer& edit) const;
@@ -529,6 +533,7 @@ private:
     int32_t curRow_ = 1;
     int32_t curCol_ = 1;
     bool editing_ = false;
+    bool losingFocus_ = false;
     bool numericIntegerOnly_ = false;
     std::string editorText_;
     std::vector<CellRange> selection_;

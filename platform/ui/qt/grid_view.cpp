@@ -378,12 +378,12 @@ void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
     }
 }
 
-bool GridDelegate::tryCommit(QWidget* editor, EndEditHint hint) {
+bool GridDelegate::tryCommit(QWidget* editor, EndEditHint hint, bool leavingGrid) {
     if (committing_) {
         return true; // a message box of the check moves the focus: not a second leave
     }
     committing_ = true;
-    const bool ok = grid_.endEdit();
+    const bool ok = leavingGrid ? grid_.endEditLosingFocus() : grid_.endEdit();
     committing_ = false;
     if (!ok) {
         QTimer::singleShot(0, editor, [editor] { editor->setFocus(); });
@@ -435,10 +435,12 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
             break;
         }
     } else if (event->type() == QEvent::FocusOut) {
-        if (editor->isAncestorOf(QApplication::focusWidget())) {
+        QWidget* to = QApplication::focusWidget();
+        if (editor->isAncestorOf(to)) {
             return false; // focus moved inside the editor (a combo's list)
         }
-        return tryCommit(editor, NoHint);
+        auto* view = static_cast<QWidget*>(parent());
+        return tryCommit(editor, NoHint, to == nullptr || !(to == view || view->isAncestorOf(to)));
     } else if (event->type() == QEvent::ContextMenu) {
         const QModelIndex at = static_cast<QAbstractItemView*>(parent())->currentIndex();
         return grid_.rightClick(gridRowAt(at), at.column(), true);

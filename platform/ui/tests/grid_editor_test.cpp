@@ -295,3 +295,23 @@ TEST(GridEditor, AValidationThatCancelsTheEditLeavesTheCellAsItWas) {
     EXPECT_EQ(g.undoName(), "");
     EXPECT_TRUE(g.setCurrentCell(2, 1));
 }
+
+TEST(GridEditor, ACheckMayLetTheEditThroughWhileTheGridLosesTheFocus) {
+    struct CheckedGrid : GridModel {
+        std::vector<bool> losing;
+        bool validateCell(int32_t, int32_t) override {
+            losing.push_back(losingFocus());
+            return losingFocus() || editorText() != "200";
+        }
+    } g;
+    g.setRowCount(1);
+    g.setColCount(1);
+    ASSERT_TRUE(g.setCurrentCell(1, 1));
+    ASSERT_TRUE(g.startEdit());
+    g.editorTyped("200");
+    EXPECT_FALSE(g.endEdit());
+    EXPECT_TRUE(g.endEditLosingFocus());
+    EXPECT_FALSE(g.losingFocus());
+    EXPECT_EQ(g.value(1, 1), "200");
+    EXPECT_EQ(g.losing, (std::vector<bool>{false, true}));
+}

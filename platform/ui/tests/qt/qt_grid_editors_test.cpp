@@ -195,3 +195,36 @@ TEST(QtGridEditing, AValidationThatCancelsTheEditClosesTheEditorAndKeepsTheCell)
     EXPECT_EQ(grid.value(1, 1), "56");
     EXPECT_EQ(view.model()->data(view.model()->index(1, 1)).toString(), QStringLiteral("56"));
 }
+
+TEST(QtGridEditing, LeavingTheGridForAnotherWindowEndsTheEditAsLosingTheFocus) {
+    struct CheckedGrid : GridModel {
+        std::vector<bool> losing;
+        bool validateCell(int32_t, int32_t) override {
+            losing.push_back(losingFocus());
+            return losingFocus() || editorText() != "200";
+        }
+    } grid;
+    grid.setRowCount(2);
+    grid.setColCount(2);
+    QWidget window;
+    GridView view(grid, nullptr, &window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 220);
+    view.resize(300, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    grid.setCurrentCell(1, 1);
+    view.setFocus();
+    view.edit(view.model()->index(1, 1));
+    auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(view.model()->index(1, 1)));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClicks(editor, "200");
+    QTest::keyClick(editor, Qt::Key_Tab); // within the grid: checked and refused
+    EXPECT_TRUE(grid.editorActive());
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.editorActive());
+    EXPECT_EQ(grid.value(1, 1), "200");
+    EXPECT_EQ(grid.losing, (std::vector<bool>{false, true}));
+}
