@@ -40,4 +40,18 @@ bool GridNumericFilter::acceptsText(std::string_view text) const {
            std::ranges::count(text, '.') <= 1;
 }
 
+std::optional<std::string> macMaskText(std::string_view shown, std::string_view mask, char prompt) {
+    std::string text(shown);
+    for (size_t i = 0; i < text.size() && i < mask.size(); ++i) {
+        if (mask[i] != 'A' || text[i] == prompt) {
+            continue;
+        }
+        if (std::isxdigit(static_cast<unsigned char>(text[i])) == 0) {
+            return std::nullopt;
+        }
+        text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    }
+    return text;
+}
+
 } // namespace tbxui

@@ -4,6 +4,9 @@
 
 #include "ui/core/edit_filters.h"
 
+#include <optional>
+#include <string>
+
 namespace tbxui {
 
 // An IPv4 or IPv6 address cell. IPv4: a typed letter is dropped, every other key goes to the
@@ -29,5 +32,9 @@ public:
 private:
     bool integerOnly_;
 };
+
+// The text of a MAC address cell's editor as the grid takes it: every typed place (an 'A' of
+// the mask) holds a hexadecimal digit, upper case, or the prompt; nothing for any other text.
+std::optional<std::string> macMaskText(std::string_view shown, std::string_view mask, char prompt);
 
 } // namespace tbxui

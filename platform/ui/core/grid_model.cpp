@@ -9,6 +9,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace tbxui {
 
@@ -524,6 +525,23 @@ bool GridModel::acceptsText(int32_t r, int32_t c, std::string_view text) const {
     return filter == nullptr || filter->acceptsText(text);
 }
 
+std::string GridModel::editorShows(int32_t r, int32_t c) const {
+    const CellStyle s = style(r, c);
+    if (cellKindOf(s.control.value_or(kCellEdit)) != CellKind::Masked) {
+        return value(r, c);
+    }
+    return maskShow(value(r, c), s.mask.value_or(std::string(kMacCellMask)),
+                    s.maskPrompt.value_or(' '));
+}
+
+std::string GridModel::editorStores(int32_t r, int32_t c) const {
+    const CellStyle s = style(r, c);
+    if (cellKindOf(s.control.value_or(kCellEdit)) != CellKind::Masked) {
+        return editorText_;
+    }
+    return maskValue(editorText_, s.mask.value_or(std::string(kMacCellMask)));
+}
+
 int32_t GridModel::colWidth(int32_t c) const {
     auto it = colWidths_.find(c);
     return it == colWidths_.end() ? kDefaultColWidth : it->second;
@@ -883,7 +901,7 @@ bool GridModel::startEdit() {
         return false;
     }
     editing_ = true;
-    editorText_ = value(curRow_, curCol_);
+    editorText_ = editorShows(curRow_, curCol_);
     notifyCurrent();
     return true;
 }
@@ -892,11 +910,21 @@ void GridModel::editorTyped(std::string_view text) {
     if (!editing_) {
         return;
     }
-    if (!acceptsText(curRow_, curCol_, text)) {
+    std::string typed(text);
+    if (const CellStyle s = style(curRow_, curCol_); s.control == kCellMacMask) {
+        const std::optional<std::string> mac = macMaskText(
+            text, s.mask.value_or(std::string(kMacCellMask)), s.maskPrompt.value_or(' '));
+        if (!mac) {
+            notifyCurrent(); // the editor shows its text again
+            return;
+        }
+        typed = *mac;
+    }
+    if (!acceptsText(curRow_, curCol_, typed)) {
         notifyCurrent(); // the editor shows its text again
         return;
     }
-    editorText_ = text;
+    editorText_ = std::move(typed);
     onModifyCell(curRow_, curCol_, editorText_);
     notifyCurrent();
 }
@@ -907,11 +935,15 @@ bool GridModel::endEdit() {
     }
     const int32_t r = curRow_;
     const int32_t c = curCol_;
-    if (!validateCell(r, c)) {
+    const bool valid = validateCell(r, c);
+    if (!editing_) {
+        return true; // the check ended or cancelled the edit itself: nothing more to store
+    }
+    if (!valid) {
         notifyCurrent(); // the editor stays open and keeps the focus
         return false;
     }
-    std::string stored = editorText_;
+    std::string stored = editorStores(r, c);
     if (!storeValue(r, c, stored, kStoreTyped)) {
         notifyCurrent();
         return false;
@@ -925,6 +957,13 @@ bool GridModel::endEdit() {
     notifyCurrent();
     onEndEditing(r, c);
     return true;
+}
+
+bool GridModel::endEditLosingFocus() {
+    const bool was = std::exchange(losingFocus_, true);
+    const bool ended = endEdit();
+    losingFocus_ = was;
+    return ended;
 }
 
 KeyResult GridModel::editorKey(const KeyPress& key, EditBuffer& edit) const {
@@ -954,7 +993,7 @@ bool GridModel::userEditorKey(const KeyPress& key, int32_t& selStart, int32_t& s
 }
 
 bool GridModel::transferEditorText() {
-    std::string stored = editorText_;
+    std::string stored = editorStores(curRow_, curCol_);
     if (!editing_ || !storeValue(curRow_, curCol_, stored, kStoreTyped)) {
         return false;
     }
@@ -968,7 +1007,7 @@ bool GridModel::transferEditorText() {
 
 void GridModel::refreshEditor() {
     if (editing_) {
-        editorText_ = value(curRow_, curCol_);
+        editorText_ = editorShows(curRow_, curCol_);
         notifyCells({curRow_, curCol_, curRow_, curCol_});
         notifyCurrent();
     }
@@ -1296,7 +1335,9 @@ void GridModel::clickCell(int32_t r, int32_t c, bool shift) {
         }
         select({std::min(curRow_, r), std::min(curCol_, c), std::max(curRow_, r),
                 std::max(curCol_, c)});
-    } else if (!setCurrentCell(r, c)) {
+    } else if (setCurrentCell(r, c)) {
+        clearSelection(); // a plain click selects nothing: the current cell stands for it
+    } else {
         return;
     }
     const CellStyle s = style(r, c);

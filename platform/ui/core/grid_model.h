@@ -65,6 +65,8 @@ inline constexpr int32_t kCellNumeric = 185;
 // The rate calculator's numeric cell: digits and at most one decimal point in the whole text.
 inline constexpr int32_t kCellNumericEdit = 9;
 inline constexpr int32_t kCellMacMask = 11;
+// The mask of a masked cell whose style gives none.
+inline constexpr std::string_view kMacCellMask = "AA-AA-AA-AA-AA-AA";
 inline constexpr int32_t kCellPassword = 52519;   // our own id for password cells
 inline constexpr int32_t kCellButtonEdit = 52520; // our own id for the "Port" button edit
 inline constexpr int32_t kCellExpandEdit = 184;
@@ -111,8 +113,11 @@ struct CellStyle {
     std::optional<int32_t> control;
     std::optional<NumberFormat> format;
     std::optional<int32_t> styleType;
-    std::optional<std::string> mask; // masked cells: 'A' a typed place, anything else literal
-    std::optional<char> maskPrompt;  // what an untyped place shows
+    // Masked cells: 'A' a typed place, anything else literal. The cell's value holds the typed
+    // places only; its editor shows the value through the mask. A MAC address cell
+    // (kCellMacMask) takes hexadecimal digits only, and letters in upper case.
+    std::optional<std::string> mask;
+    std::optional<char> maskPrompt; // what an untyped place shows
 
     friend bool operator==(const CellStyle&, const CellStyle&) = default;
     void overlay(const CellStyle& over);
@@ -305,9 +310,14 @@ public:
     // A keystroke or a choice in the editor: onModifyCell may rewrite the text. A text the
     // cell's filter refuses is not taken: the editor keeps its text.
     void editorTyped(std::string_view text);
-    // validateCell, then storeValue, then onEndEditing; false keeps the editor open.
+    // validateCell, then storeValue, then onEndEditing; false keeps the editor open. A
+    // validateCell that ends or cancels the edit itself stores nothing more.
     bool endEdit();
     void cancelEdit();
+    // The grid's window is losing the keyboard focus: an open edit ends as endEdit ends it,
+    // losingFocus() answering true meanwhile (a grid may leave its cell checks out then).
+    bool endEditLosingFocus();
+    bool losingFocus() const { return losingFocus_; }
     // A key in the editor, judged by the current cell's filter with the editor's text and caret;
     // a key the filter lets through is dropped when the text it would leave is refused.
     KeyResult editorKey(const KeyPress& key, EditBuffer& edit) const;
@@ -467,6 +477,8 @@ private:
     bool inCounts(int32_t r, int32_t c) const;
     const EditFilter* editFilter(int32_t r, int32_t c) const; // the cell's, nullptr for none
     bool acceptsText(int32_t r, int32_t c, std::string_view text) const;
+    std::string editorShows(int32_t r, int32_t c) const;  // the value as the cell's editor shows it
+    std::string editorStores(int32_t r, int32_t c) const; // the value the editor's text stands for
     void shiftRows(int32_t from, int32_t delta);
     // Moves every row r that the map holds, with all it carries, to newRowOf[r].
     void permuteRows(const std::map<int32_t, int32_t>& newRowOf);
@@ -521,6 +533,7 @@ private:
     int32_t curRow_ = 1;
     int32_t curCol_ = 1;
     bool editing_ = false;
+    bool losingFocus_ = false;
     bool numericIntegerOnly_ = false;
     std::string editorText_;
     std::vector<CellRange> selection_;

@@ -34,6 +34,12 @@ constexpr int kExpandButtonWidth = 15;
 // The button at the right of a button-edit cell.
 constexpr int kCellButtonWidth = 18;
 
+// The text of a line editor as the grid holds it: a masked editor's with its prompts in the
+// untyped places (Qt's text() leaves them out and so shifts the places after them).
+QString editorTextOf(const QLineEdit& edit) {
+    return edit.inputMask().isEmpty() ? edit.text() : edit.displayText();
+}
+
 QRect cellButtonRect(const QRect& cell) {
     return QRect(cell.right() - kCellButtonWidth + 1, cell.top(), kCellButtonWidth, cell.height());
 }
@@ -276,19 +282,26 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                               : QStringLiteral("\\d*\\.?\\d*"));
         edit->setValidator(new QRegularExpressionValidator(digits, edit));
     } else if (kind == CellKind::Masked) {
-        // Any character in a typed place: the cell's hooks judge and convert it.
-        QString qtMask;
-        for (char m : s.mask.value_or("AA-AA-AA-AA-AA-AA")) {
-            qtMask += m == 'A' ? QStringLiteral("x") : QStringLiteral("\\") + QLatin1Char(m);
+        // A MAC address cell takes hexadecimal digits in upper case; other masked cells any
+        // character in a typed place, which the cell's hooks judge and convert.
+        const bool mac = s.control == kCellMacMask;
+        QString qtMask = mac ? QStringLiteral(">") : QString();
+        for (char m : s.mask.value_or(std::string(kMacCellMask))) {
+            qtMask += m != 'A' ? QStringLiteral("\\") + QLatin1Char(m)
+                      : mac    ? QStringLiteral("h")
+                               : QStringLiteral("x");
         }
         edit->setInputMask(qtMask + QLatin1Char(';') + QLatin1Char(s.maskPrompt.value_or(' ')));
     }
-    connect(edit, &QLineEdit::textEdited, self, [this, edit](const QString& t) {
-        grid_.editorTyped(fromQt(t));
+    connect(edit, &QLineEdit::textEdited, self, [this, edit] {
+        grid_.editorTyped(fromQt(editorTextOf(*edit)));
         const QString shown = toQt(grid_.editorText()); // the hook may have rewritten it
-        if (shown != edit->text()) {
+        if (shown != editorTextOf(*edit)) {
+            // A masked editor keeps its caret: its places stay where they are.
+            const int caret =
+                edit->inputMask().isEmpty() ? int(shown.size()) : edit->cursorPosition();
             edit->setText(shown);
-            edit->setCursorPosition(int(shown.size()));
+            edit->setCursorPosition(caret);
         }
     });
     return edit;
@@ -365,12 +378,12 @@ void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
     }
 }
 
-bool GridDelegate::tryCommit(QWidget* editor, EndEditHint hint) {
+bool GridDelegate::tryCommit(QWidget* editor, EndEditHint hint, bool leavingGrid) {
     if (committing_) {
         return true; // a message box of the check moves the focus: not a second leave
     }
     committing_ = true;
-    const bool ok = grid_.endEdit();
+    const bool ok = leavingGrid ? grid_.endEditLosingFocus() : grid_.endEdit();
     committing_ = false;
     if (!ok) {
         QTimer::singleShot(0, editor, [editor] { editor->setFocus(); });
@@ -422,10 +435,12 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
             break;
         }
     } else if (event->type() == QEvent::FocusOut) {
-        if (editor->isAncestorOf(QApplication::focusWidget())) {
+        QWidget* to = QApplication::focusWidget();
+        if (editor->isAncestorOf(to)) {
             return false; // focus moved inside the editor (a combo's list)
         }
-        return tryCommit(editor, NoHint);
+        auto* view = static_cast<QWidget*>(parent());
+        return tryCommit(editor, NoHint, to == nullptr || !(to == view || view->isAncestorOf(to)));
     } else if (event->type() == QEvent::ContextMenu) {
         const QModelIndex at = static_cast<QAbstractItemView*>(parent())->currentIndex();
         return grid_.rightClick(gridRowAt(at), at.column(), true);
@@ -748,7 +763,7 @@ void GridView::followEditor() {
         const QString text = toQt(grid_.editorText());
         auto* edit = qobject_cast<QLineEdit*>(editor);
         auto* combo = qobject_cast<QComboBox*>(editor);
-        if ((edit != nullptr && edit->text() != text) ||
+        if ((edit != nullptr && editorTextOf(*edit) != text) ||
             (combo != nullptr && combo->currentText() != text)) {
             itemDelegate()->setEditorData(editor, at);
         }
@@ -822,6 +837,12 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        // A right click moves neither the current cell nor the selection: the right-click
+        // hook reads them as they were and decides.
+        event->accept();
+        return;
+    }
     const QPoint point = event->position().toPoint();
     const QModelIndex at = indexAt(point);
     const int32_t r = model_->gridRowOf(at);
@@ -912,6 +933,9 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
     if (frozen_ != nullptr && watched == frozen_->viewport() &&
         event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton) {
+            return true; // as on the view's own cells
+        }
         if (press->button() == Qt::LeftButton &&
             pressCell(frozen_->indexAt(press->position().toPoint()), press->modifiers())) {
             return true;
@@ -956,6 +980,12 @@ void GridView::selectionChanged(const QItemSelection& selected, const QItemSelec
     syncing_ = true;
     const QItemSelection all = selectionModel()->selection();
     grid_.clearSelection();
+    if (all.size() == 1 && all.front().width() == 1 && all.front().height() == 1) {
+        // Qt selects the cell a plain click or a cursor key makes current; the grid selects
+        // nothing then, its current cell standing for the selection.
+        syncing_ = false;
+        return;
+    }
     for (const QItemSelectionRange& r : all) {
         // Rows holding child grids are not the grid's: the range keeps the grid rows inside.
         const int32_t topOwner = model_->childOwner(r.top());

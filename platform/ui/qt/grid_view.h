@@ -94,7 +94,8 @@ public:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
-    bool tryCommit(QWidget* editor, EndEditHint hint);
+    // leavingGrid: the focus goes to a window outside the grid's view.
+    bool tryCommit(QWidget* editor, EndEditHint hint, bool leavingGrid = false);
     // A key for the cell's filter, with the editor's selection; false when the editor must
     // not take it (refused, or applied by the filter).
     bool editorTakesKey(QLineEdit& edit, const QKeyEvent& key);

@@ -227,3 +227,91 @@ TEST(GridEditor, ShiftDeleteIsLeftToTheViewsCut) {
     EXPECT_TRUE(g.keyDown(VK_DELETE, false));
     EXPECT_EQ(g.value(1, 3), "");
 }
+
+TEST(GridEditor, MacCellsEditTheirValueThroughTheMaskInUpperCaseHex) {
+    struct MacGrid : GridModel {
+        std::vector<std::string> stored;
+        bool storeValue(int32_t, int32_t, std::string& value, int32_t) override {
+            stored.push_back(value);
+            return true;
+        }
+    } g;
+    g.setRowCount(1);
+    g.setColCount(1);
+    CellStyle mac;
+    mac.control = kCellMacMask;
+    mac.mask = "AA-AA-AA-AA-AA-AA";
+    mac.maskPrompt = ' ';
+    g.setColStyle(1, mac);
+    g.setValue(1, 1, "0A  0C0D0E0F");
+    ASSERT_TRUE(g.setCurrentCell(1, 1));
+    ASSERT_TRUE(g.startEdit());
+    EXPECT_EQ(g.editorText(), "0A-  -0C-0D-0E-0F");
+
+    g.editorTyped("gA-  -0C-0D-0E-0F"); // not a hexadecimal digit: refused
+    EXPECT_EQ(g.editorText(), "0A-  -0C-0D-0E-0F");
+    g.editorTyped("bA-  -0C-0D-0E-0F");
+    EXPECT_EQ(g.editorText(), "BA-  -0C-0D-0E-0F");
+    g.editorTyped("BA-1 -0C-0D-0E-0F");
+
+    // The cell keeps the typed places only, as storeValue is given them.
+    ASSERT_TRUE(g.endEdit());
+    EXPECT_EQ(g.stored, std::vector<std::string>{"BA1 0C0D0E0F"});
+    EXPECT_EQ(g.value(1, 1), "BA1 0C0D0E0F");
+    ASSERT_TRUE(g.startEdit());
+    EXPECT_EQ(g.editorText(), "BA-1 -0C-0D-0E-0F");
+    g.editorTyped("BA-12-0C-0D-0E-0F");
+    EXPECT_TRUE(g.transferEditorText());
+    EXPECT_EQ(g.value(1, 1), "BA120C0D0E0F");
+}
+
+TEST(GridEditor, AValidationThatCancelsTheEditLeavesTheCellAsItWas) {
+    struct CancellingGrid : GridModel {
+        int32_t stores = 0;
+        int32_t ends = 0;
+        bool validateCell(int32_t, int32_t) override {
+            if (editorText() == "9") {
+                cancelEdit(); // a refused value cancels the edit
+            }
+            return true;
+        }
+        bool storeValue(int32_t, int32_t, std::string&, int32_t) override {
+            ++stores;
+            return true;
+        }
+        void onEndEditing(int32_t, int32_t) override { ++ends; }
+    } g;
+    g.setRowCount(2);
+    g.setColCount(2);
+    g.setValue(1, 1, "56");
+    ASSERT_TRUE(g.setCurrentCell(1, 1));
+    ASSERT_TRUE(g.startEdit());
+    g.editorTyped("9");
+    EXPECT_TRUE(g.endEdit());
+    EXPECT_FALSE(g.editorActive());
+    EXPECT_EQ(g.value(1, 1), "56");
+    EXPECT_EQ(g.stores, 0);
+    EXPECT_EQ(g.ends, 0);
+    EXPECT_EQ(g.undoName(), "");
+    EXPECT_TRUE(g.setCurrentCell(2, 1));
+}
+
+TEST(GridEditor, ACheckMayLetTheEditThroughWhileTheGridLosesTheFocus) {
+    struct CheckedGrid : GridModel {
+        std::vector<bool> losing;
+        bool validateCell(int32_t, int32_t) override {
+            losing.push_back(losingFocus());
+            return losingFocus() || editorText() != "200";
+        }
+    } g;
+    g.setRowCount(1);
+    g.setColCount(1);
+    ASSERT_TRUE(g.setCurrentCell(1, 1));
+    ASSERT_TRUE(g.startEdit());
+    g.editorTyped("200");
+    EXPECT_FALSE(g.endEdit());
+    EXPECT_TRUE(g.endEditLosingFocus());
+    EXPECT_FALSE(g.losingFocus());
+    EXPECT_EQ(g.value(1, 1), "200");
+    EXPECT_EQ(g.losing, (std::vector<bool>{false, true}));
+}

@@ -107,6 +107,10 @@ TEST(GridHooks, ShiftClickCompletesARangeFromTheCurrentCell) {
     EXPECT_EQ(grid.selectionAtButton.size(), 2u);
     grid.clickCell(9, 1, true); // beyond the counts: nothing
     EXPECT_EQ(grid.selection(), (std::vector<CellRange>{{4, 1, 4, 3}}));
+    grid.clickCell(2, 3); // a plain click ends the range before the button acts
+    EXPECT_TRUE(grid.selection().empty());
+    ASSERT_EQ(grid.selectionAtButton.size(), 3u);
+    EXPECT_TRUE(grid.selectionAtButton[2].empty());
 }
 
 TEST(GridHooks, StoredValuesAndStylesPassTheStoreHook) {

@@ -118,6 +118,25 @@ TEST_F(QtGridEditors, NumericEditCellsTakeDigitsAndOneDecimalPoint) {
     EXPECT_EQ(grid.value(1, 3), "12.53");
 }
 
+TEST_F(QtGridEditors, MacCellsOverwriteTheirPlacesInUpperCaseHexAndKeepTheBlankOnes) {
+    CellStyle mac;
+    mac.control = kCellMacMask;
+    mac.mask = "AA-AA-AA-AA-AA-AA";
+    mac.maskPrompt = ' ';
+    grid.setColStyle(4, mac);
+    grid.setValue(1, 4, "0A  0C0D0E0F");
+    QLineEdit* address = openEditor(4);
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->inputMask(), QStringLiteral(">hh\\-hh\\-hh\\-hh\\-hh\\-hh"));
+    EXPECT_EQ(address->displayText(), QStringLiteral("0A-  -0C-0D-0E-0F"));
+    address->setCursorPosition(0);
+    QTest::keyClicks(address, "bcg1");
+    EXPECT_EQ(address->displayText(), QStringLiteral("BC-1 -0C-0D-0E-0F"));
+    EXPECT_EQ(grid.editorText(), "BC-1 -0C-0D-0E-0F");
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_EQ(grid.value(1, 4), "BC1 0C0D0E0F");
+}
+
 TEST_F(QtGridEditors, CutEmptiesTheCellsOntoTheClipboardAsOneUndoStep) {
     struct Case {
         Qt::Key key;
@@ -144,4 +163,68 @@ TEST_F(QtGridEditors, CutEmptiesTheCellsOntoTheClipboardAsOneUndoStep) {
         EXPECT_EQ(grid.value(2, 4), "b");
         EXPECT_EQ(grid.undoName(), "");
     }
+}
+
+TEST(QtGridEditing, AValidationThatCancelsTheEditClosesTheEditorAndKeepsTheCell) {
+    struct CancellingGrid : GridModel {
+        bool validateCell(int32_t, int32_t) override {
+            if (editorText() == "9") {
+                cancelEdit();
+            }
+            return true;
+        }
+    } grid;
+    grid.setRowCount(2);
+    grid.setColCount(2);
+    grid.setValue(1, 1, "56");
+    GridView view(grid, nullptr);
+    view.resize(300, 200);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    grid.setCurrentCell(1, 1);
+    view.setFocus();
+    view.edit(view.model()->index(1, 1));
+    auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(view.model()->index(1, 1)));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "9");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.editorActive());
+    EXPECT_EQ(view.indexWidget(view.model()->index(1, 1)), nullptr);
+    EXPECT_EQ(grid.value(1, 1), "56");
+    EXPECT_EQ(view.model()->data(view.model()->index(1, 1)).toString(), QStringLiteral("56"));
+}
+
+TEST(QtGridEditing, LeavingTheGridForAnotherWindowEndsTheEditAsLosingTheFocus) {
+    struct CheckedGrid : GridModel {
+        std::vector<bool> losing;
+        bool validateCell(int32_t, int32_t) override {
+            losing.push_back(losingFocus());
+            return losingFocus() || editorText() != "200";
+        }
+    } grid;
+    grid.setRowCount(2);
+    grid.setColCount(2);
+    QWidget window;
+    GridView view(grid, nullptr, &window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 220);
+    view.resize(300, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    grid.setCurrentCell(1, 1);
+    view.setFocus();
+    view.edit(view.model()->index(1, 1));
+    auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(view.model()->index(1, 1)));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClicks(editor, "200");
+    QTest::keyClick(editor, Qt::Key_Tab); // within the grid: checked and refused
+    EXPECT_TRUE(grid.editorActive());
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.editorActive());
+    EXPECT_EQ(grid.value(1, 1), "200");
+    EXPECT_EQ(grid.losing, (std::vector<bool>{false, true}));
 }

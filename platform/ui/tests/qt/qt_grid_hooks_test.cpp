@@ -160,6 +160,9 @@ TEST_F(QtGridHooksTest, ShiftClickCompletesTheRangeFromTheCurrentCell) {
     EXPECT_EQ(grid.currentRow(), 3);
     EXPECT_EQ(grid.currentCol(), 4);
     EXPECT_EQ(view.selectionModel()->selectedIndexes().size(), 9);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(2, 2));
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_TRUE(grid.selection().empty()); // the current cell stands for the selection
 }
 
 TEST_F(QtGridHooksTest, HighlightedAndPasswordCellsAsTheViewShowsThem) {
@@ -445,6 +448,21 @@ TEST_F(QtGridHooksTest, RightClicksReachTheHookFromTheCellsAndFromAnOpenEditor) 
     QTest::keyClick(editor, Qt::Key_Escape);
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, centre(4, 1));
     EXPECT_EQ(grid.doubleClicks, (std::vector<std::pair<int32_t, int32_t>>{{4, 1}}));
+}
+
+TEST_F(QtGridHooksTest, ARightButtonPressLeavesTheCurrentCellAndTheSelectionToTheHook) {
+    grid.setCurrentCell(1, 2);
+    grid.select({1, 2, 3, 2});
+    QTest::mousePress(view.viewport(), Qt::RightButton, {}, centre(5, 4));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, centre(5, 4),
+                           view.viewport()->mapToGlobal(centre(5, 4)));
+    QApplication::sendEvent(view.viewport(), &menu);
+    QTest::mouseRelease(view.viewport(), Qt::RightButton, {}, centre(5, 4));
+    using Click = WatchedGrid::Click;
+    EXPECT_EQ(grid.rightClicks, (std::vector<Click>{{5, 4, false}}));
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentCol(), 2);
+    EXPECT_EQ(grid.selection(), (std::vector<CellRange>{{1, 2, 3, 2}}));
 }
 
 TEST_F(QtGridHooksTest, TheModifyHookRewritesTheEditorAtEveryKeystroke) {

@@ -471,7 +471,7 @@ TEST(QtGridCells, NumericCellsTakeDigitsAndMaskedCellsShowTheirMask) {
 
     QLineEdit* address = editorAt(3);
     ASSERT_NE(address, nullptr);
-    EXPECT_EQ(address->inputMask(), QStringLiteral("xx\\-xx\\-xx\\-xx\\-xx\\-xx"));
+    EXPECT_EQ(address->inputMask(), QStringLiteral(">hh\\-hh\\-hh\\-hh\\-hh\\-hh"));
     EXPECT_EQ(address->displayText(), QStringLiteral("  -  -  -  -  -  "));
 }
 
