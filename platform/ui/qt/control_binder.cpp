@@ -485,9 +485,9 @@ void ControlBinder::push(ControlId id) {
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
         if (fromLines(lines->toPlainText()) != s.text) {
             lines->setPlainText(toLines(s.text));
+            pushCaret(lines, s); // the user's own typing keeps the caret where it is
         }
         lines->setReadOnly(s.readOnly);
-        pushCaret(lines, s);
     } else if (auto* link = qobject_cast<HyperLinkLabel*>(w)) {
         link->setText(text);
         if (s.textColour) {

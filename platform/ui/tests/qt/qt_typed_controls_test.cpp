@@ -3,8 +3,8 @@
 #include "ui/qt/qt_text.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,4 +46,18 @@ TEST(QtTypedControls, TypingInsideAnEditKeepsTheCaret) {
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClicks(edit, "23");
     EXPECT_EQ(c.text(1), "2315");
+}
+
+TEST(QtTypedControls, TypingInsideAMultiLineEditKeepsTheCaret) {
+    ControlSet c;
+    c.add(1, ControlKind::Edit).multiLine = true;
+    ShownForm form(c);
+    auto* lines = find<QPlainTextEdit>(form.host, 1);
+    lines->setFocus();
+    QTest::keyClicks(lines, "ab");
+    QTest::keyClick(lines, Qt::Key_Return);
+    QTest::keyClicks(lines, "cd");
+    QTest::keyClick(lines, Qt::Key_Home);
+    QTest::keyClicks(lines, "xy");
+    EXPECT_EQ(c.text(1), "ab\r\nxycd");
 }
