@@ -29,6 +29,7 @@ struct ReportItem {
     int32_t image = -1; // index into the small image list, -1: none
     std::optional<Rgb> background;
     bool selected = false;
+    bool dimmed = false; // drawn greyed, as an item not at hand; the user may still select it
 };
 
 struct ReportOptions {
@@ -102,6 +103,7 @@ public:
     void setChecked(int32_t item, bool checked);
     void setImage(int32_t item, int32_t image);
     void setBackground(int32_t item, std::optional<Rgb> colour);
+    void setDimmed(int32_t item, bool dimmed);
     int32_t findData(uint32_t data) const; // -1 when no item holds it
 
     // Selection from code; without multiSelect, selecting one item clears the others.

@@ -43,6 +43,12 @@ TEST_F(QtReportTest, TheViewMirrorsTheModelAndReportsTheUser) {
     ASSERT_EQ(view.topLevelItemCount(), 3);
     EXPECT_EQ(view.topLevelItem(0)->text(1), QStringLiteral("3"));
     EXPECT_EQ(view.topLevelItem(1)->background(0).color(), QColor(136, 255, 170));
+    list.setDimmed(2, true); // greyed, yet selectable
+    EXPECT_EQ(view.topLevelItem(2)->foreground(1).color(),
+              view.palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_TRUE(view.topLevelItem(2)->flags() & Qt::ItemIsSelectable);
+    list.setDimmed(2, false);
+    EXPECT_EQ(view.topLevelItem(2)->foreground(1).style(), Qt::NoBrush);
 
     list.setSelected(2, true); // from code: shown, no notification
     EXPECT_TRUE(view.topLevelItem(2)->isSelected());
