@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -60,4 +61,22 @@ TEST(QtTypedControls, TypingInsideAMultiLineEditKeepsTheCaret) {
     QTest::keyClick(lines, Qt::Key_Home);
     QTest::keyClicks(lines, "xy");
     EXPECT_EQ(c.text(1), "ab\r\nxycd");
+}
+
+TEST(QtTypedControls, ShiftClickExtendsTheSelectionOfAList) {
+    ControlSet c(Regime::Forms);
+    auto& s = c.add(1, ControlKind::List);
+    s.multiSelect = true;
+    s.extendedSelect = true;
+    for (const char* t : {"a", "b", "c", "d"}) {
+        c.addItem(1, t);
+    }
+    ShownForm form(c);
+    auto* list = find<QListWidget>(form.host, 1);
+    auto at = [&](int row) { return list->visualItemRect(list->item(row)).center(); };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(2));
+    EXPECT_EQ(c.selectedItems(1), (std::vector<int32_t>{0, 1, 2}));
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(c.selectedItems(1), (std::vector<int32_t>{0, 1, 2, 3}));
 }
