@@ -481,6 +481,12 @@ void ControlBinder::push(ControlId id) {
         }
         edit->setReadOnly(s.readOnly || s.locked);
         edit->setEchoMode(s.password ? QLineEdit::Password : QLineEdit::Normal);
+        // A star for each character, not the style's own dot.
+        if (const QString sheet =
+                s.password ? QStringLiteral("lineedit-password-character: 42") : QString();
+            edit->styleSheet() != sheet) {
+            edit->setStyleSheet(sheet);
+        }
         pushColours(edit, s);
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
         if (fromLines(lines->toPlainText()) != s.text) {

@@ -80,3 +80,18 @@ TEST(QtTypedControls, ShiftClickExtendsTheSelectionOfAList) {
     QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(c.selectedItems(1), (std::vector<int32_t>{0, 1, 2, 3}));
 }
+
+// A password box shows a star for each character, on its own background colour.
+TEST(QtTypedControls, APasswordShowsStars) {
+    ControlSet c(Regime::Forms);
+    c.add(1, ControlKind::Edit, "secret");
+    c.setPassword(1, true);
+    c.setColours(1, std::nullopt, Rgb{255, 0, 0});
+    ShownForm form(c);
+    auto* edit = find<QLineEdit>(form.host, 1);
+    EXPECT_EQ(edit->displayText(), QStringLiteral("******"));
+    const QImage shot = edit->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() - 6, shot.height() / 2), QColor(255, 0, 0));
+    c.setPassword(1, false);
+    EXPECT_EQ(edit->displayText(), QStringLiteral("secret"));
+}
