@@ -254,6 +254,13 @@ void ReportList::notifySelection() {
     }
 }
 
+void ReportList::ensureVisible(int32_t item) {
+    item_(item); // the item must exist
+    for (IReportListObserver* o : std::vector<IReportListObserver*>(observers_)) {
+        o->showItem(item);
+    }
+}
+
 void ReportList::notifyLabelEdit() {
     for (IReportListObserver* o : std::vector<IReportListObserver*>(observers_)) {
         o->labelEditChanged();

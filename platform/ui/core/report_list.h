@@ -70,7 +70,8 @@ public:
     virtual void listChanged() = 0; // columns, items or options
     virtual void itemChanged(int32_t item) = 0;
     virtual void selectionChanged() = 0;
-    virtual void labelEditChanged() {} // an editor opened or closed from code
+    virtual void labelEditChanged() {}         // an editor opened or closed from code
+    virtual void showItem(int32_t /*item*/) {} // scroll so that the item is in view
 };
 
 class ReportList {
@@ -108,6 +109,8 @@ public:
 
     // Selection from code; without multiSelect, selecting one item clears the others.
     void setSelected(int32_t item, bool selected);
+    // Scrolls the shown list, as little as needed, so that the item is in view.
+    void ensureVisible(int32_t item);
     std::vector<int32_t> selectedItems() const;
 
     // The item at a point of the client area, -1 for none (heading row, empty space).

@@ -138,6 +138,12 @@ void ReportListView::selectionChanged() {
     }
 }
 
+void ReportListView::showItem(int32_t item) {
+    if (QTreeWidgetItem* shown = topLevelItem(item)) {
+        scrollToItem(shown, QAbstractItemView::EnsureVisible);
+    }
+}
+
 void ReportListView::labelEditChanged() {
     const int32_t editing = list_.editingItem();
     if (editing >= 0) {

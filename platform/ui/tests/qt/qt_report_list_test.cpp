@@ -204,3 +204,21 @@ TEST_F(QtReportTest, CodeOpensTheEditorReadsItAndClosesIt) {
     EXPECT_EQ(view.topLevelItem(1)->text(0), QStringLiteral("flow1"));
     EXPECT_EQ(list.editingItem(), -1);
 }
+
+TEST_F(QtReportTest, CodeScrollsAnItemIntoView) {
+    for (int i = 0; i < 60; ++i) {
+        list.insertItem("more" + std::to_string(i));
+    }
+    ReportListView view(list);
+    view.resize(200, 120);
+    view.show();
+    const auto inView = [&](int32_t i) {
+        return view.viewport()->rect().contains(view.visualItemRect(view.topLevelItem(i)));
+    };
+    EXPECT_FALSE(inView(50));
+    list.setSelected(50, true);
+    EXPECT_FALSE(inView(50)); // selecting from code scrolls nothing
+    list.ensureVisible(50);
+    EXPECT_TRUE(inView(50));
+    EXPECT_THROW(list.ensureVisible(99), std::out_of_range);
+}
