@@ -757,10 +757,17 @@ void ControlSet::setDefaultButton(ControlId id) {
 }
 
 bool ControlSet::userEnter() {
-    if (defaultButton_ == 0 || !has(defaultButton_) || !takesInput(state(defaultButton_))) {
+    const bool onButton = focus_ != 0 && has(focus_) && state(focus_).kind == ControlKind::Button;
+    return pressButton(onButton ? focus_ : defaultButton_);
+}
+
+bool ControlSet::userEscape() { return pressButton(cancelButton_); }
+
+bool ControlSet::pressButton(ControlId id) {
+    if (id == 0 || !has(id) || !takesInput(state(id))) {
         return false;
     }
-    userClick(defaultButton_);
+    userClick(id);
     return true;
 }
 

@@ -301,9 +301,15 @@ public:
     // it as the focus moves.
     void setDefaultButton(ControlId id);
     ControlId defaultButton() const { return defaultButton_; }
-    // The user pressed Enter: the default button is clicked when it is enabled; false when
-    // there is none to click.
+    // The user pressed Enter: a button that has the focus is clicked, else the default button;
+    // only an enabled one; false when there is none to click.
     bool userEnter();
+    // The button Escape presses (the forms' Cancel button; 0: none).
+    void setCancelButton(ControlId id) { cancelButton_ = id; }
+    ControlId cancelButton() const { return cancelButton_; }
+    // The user pressed Escape: the cancel button is clicked when it is enabled; false when
+    // there is none to click.
+    bool userEscape();
 
     // User side: what a view reports.
     void userType(ControlId id, std::string_view text);
@@ -349,6 +355,7 @@ private:
     bool applyCheck(ControlId id, int32_t check);
     bool applyValue(ControlId id, int64_t value);
     bool applyEditFilter(ControlId id, const KeyPress& key);
+    bool pressButton(ControlId id); // Enter and Escape
     int64_t buddyValue(ControlId id) const;
     void showInBuddy(ControlId id);
     void moveFocus(ControlId id, std::string_view takerName);
@@ -367,6 +374,7 @@ private:
     std::vector<IControlObserver*> observers_;
     ControlId focus_ = 0;
     ControlId defaultButton_ = 0;
+    ControlId cancelButton_ = 0;
     bool inFocusOut_ = false;
     bool windowEnabled_ = true;
 };

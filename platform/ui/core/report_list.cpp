@@ -72,6 +72,11 @@ void ReportList::setBackground(int32_t item, std::optional<Rgb> colour) {
     notifyItem(item);
 }
 
+void ReportList::setDimmed(int32_t item, bool dimmed) {
+    mut(item).dimmed = dimmed;
+    notifyItem(item);
+}
+
 int32_t ReportList::findData(uint32_t data) const {
     auto it = std::ranges::find(items_, data, &ReportItem::data);
     return it == items_.end() ? -1 : int32_t(it - items_.begin());
@@ -246,6 +251,13 @@ void ReportList::notifyItem(int32_t item) {
 void ReportList::notifySelection() {
     for (IReportListObserver* o : std::vector<IReportListObserver*>(observers_)) {
         o->selectionChanged();
+    }
+}
+
+void ReportList::ensureVisible(int32_t item) {
+    item_(item); // the item must exist
+    for (IReportListObserver* o : std::vector<IReportListObserver*>(observers_)) {
+        o->showItem(item);
     }
 }
 

@@ -29,6 +29,7 @@ struct ReportItem {
     int32_t image = -1; // index into the small image list, -1: none
     std::optional<Rgb> background;
     bool selected = false;
+    bool dimmed = false; // drawn greyed, as an item not at hand; the user may still select it
 };
 
 struct ReportOptions {
@@ -69,7 +70,8 @@ public:
     virtual void listChanged() = 0; // columns, items or options
     virtual void itemChanged(int32_t item) = 0;
     virtual void selectionChanged() = 0;
-    virtual void labelEditChanged() {} // an editor opened or closed from code
+    virtual void labelEditChanged() {}         // an editor opened or closed from code
+    virtual void showItem(int32_t /*item*/) {} // scroll so that the item is in view
 };
 
 class ReportList {
@@ -102,10 +104,13 @@ public:
     void setChecked(int32_t item, bool checked);
     void setImage(int32_t item, int32_t image);
     void setBackground(int32_t item, std::optional<Rgb> colour);
+    void setDimmed(int32_t item, bool dimmed);
     int32_t findData(uint32_t data) const; // -1 when no item holds it
 
     // Selection from code; without multiSelect, selecting one item clears the others.
     void setSelected(int32_t item, bool selected);
+    // Scrolls the shown list, as little as needed, so that the item is in view.
+    void ensureVisible(int32_t item);
     std::vector<int32_t> selectedItems() const;
 
     // The item at a point of the client area, -1 for none (heading row, empty space).

@@ -133,17 +133,35 @@ void pushCaret(QPlainTextEdit* lines, const ControlState& s) {
     lines->ensureCursorVisible();
 }
 
+bool showsItems(const QComboBox* combo, const ControlState& s) {
+    if (combo->count() != int(s.items.size())) {
+        return false;
+    }
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) != toQt(s.items[size_t(i)].text)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The items are refilled only when they changed, and the edit text set only when it differs:
+// either would put the caret of a box the user is typing in at the end.
 void pushItems(QComboBox* combo, const ControlState& s) {
-    combo->clear();
-    for (const ListItem& item : s.items) {
-        combo->addItem(s.images != nullptr ? iconOf(*s.images, item.image) : QIcon(),
-                       toQt(item.text));
+    if (!showsItems(combo, s) || s.images != nullptr) {
+        combo->clear();
+        for (const ListItem& item : s.items) {
+            combo->addItem(s.images != nullptr ? iconOf(*s.images, item.image) : QIcon(),
+                           toQt(item.text));
+        }
     }
     if (s.images != nullptr) {
         combo->setIconSize(QSize(s.images->size(), s.images->size()));
     }
-    combo->setCurrentIndex(s.selection); // -1 stays -1: Qt's auto-selection is undone
-    if (combo->isEditable()) {
+    if (combo->currentIndex() != s.selection) {
+        combo->setCurrentIndex(s.selection); // -1 stays -1: Qt's auto-selection is undone
+    }
+    if (combo->isEditable() && combo->currentText() != toQt(s.text)) {
         combo->setEditText(toQt(s.text));
     }
 }
@@ -457,18 +475,25 @@ void ControlBinder::push(ControlId id) {
                 edit->setInputMask(qtMask + QLatin1Char(';') + QLatin1Char(s.maskPrompt));
                 edit->setText(text);
             }
-        } else if (s.kind == ControlKind::Edit) {
-            edit->setMaxLength(s.maxLength == 0 ? 32767 : int(s.maxLength));
+        } else if (const int most = s.maxLength == 0 ? 32767 : int(s.maxLength);
+                   s.kind == ControlKind::Edit && edit->maxLength() != most) {
+            edit->setMaxLength(most); // sets the text again, the caret at its end
         }
         edit->setReadOnly(s.readOnly || s.locked);
         edit->setEchoMode(s.password ? QLineEdit::Password : QLineEdit::Normal);
+        // A star for each character, not the style's own dot.
+        if (const QString sheet =
+                s.password ? QStringLiteral("lineedit-password-character: 42") : QString();
+            edit->styleSheet() != sheet) {
+            edit->setStyleSheet(sheet);
+        }
         pushColours(edit, s);
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
         if (fromLines(lines->toPlainText()) != s.text) {
             lines->setPlainText(toLines(s.text));
+            pushCaret(lines, s); // the user's own typing keeps the caret where it is
         }
         lines->setReadOnly(s.readOnly);
-        pushCaret(lines, s);
     } else if (auto* link = qobject_cast<HyperLinkLabel*>(w)) {
         link->setText(text);
         if (s.textColour) {

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -65,6 +66,15 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
     } else {
         event->accept();
     }
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (plain && enter && dialog_.controls().userEnter()) {
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 int32_t QtDialogRunner::runModal(Dialog& dialog) {

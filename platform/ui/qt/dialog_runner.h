@@ -26,6 +26,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter presses the dialog's button that has the focus, else its default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Dialog& dialog_;

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -81,6 +82,17 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (plain && ((enter && form_.controls().userEnter()) ||
+                  (key == Qt::Key_Escape && form_.controls().userEscape()))) {
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void QtFormRunner::showModal(Form& form) {

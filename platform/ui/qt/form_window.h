@@ -23,6 +23,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter and Escape that no control took press the form's default and cancel buttons.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Form& form_;

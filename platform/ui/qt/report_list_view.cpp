@@ -85,6 +85,8 @@ void ReportListView::fillItem(QTreeWidgetItem& item, const ReportItem& from) con
         item.setText(c, size_t(c) < from.texts.size() ? toQt(from.texts[size_t(c)]) : QString());
         item.setTextAlignment(c, alignmentOf(list_.column(c).align));
         item.setBackground(c, from.background ? QBrush(toQColor(*from.background)) : QBrush());
+        item.setForeground(c, from.dimmed ? palette().brush(QPalette::Disabled, QPalette::Text)
+                                          : QBrush());
     }
 }
 
@@ -133,6 +135,12 @@ void ReportListView::selectionChanged() {
         if (QTreeWidgetItem* shown = topLevelItem(i)) {
             shown->setSelected(list_.item(i).selected);
         }
+    }
+}
+
+void ReportListView::showItem(int32_t item) {
+    if (QTreeWidgetItem* shown = topLevelItem(item)) {
+        scrollToItem(shown, QAbstractItemView::EnsureVisible);
     }
 }
 

@@ -25,6 +25,7 @@ public:
     void itemChanged(int32_t item) override;
     void selectionChanged() override;
     void labelEditChanged() override;
+    void showItem(int32_t item) override;
     int32_t itemAt(ClientPoint p) const override;
     using QTreeWidget::itemAt;
 

@@ -285,7 +285,23 @@ TEST(ControlSet, EnterPressesTheDefaultButtonWhenThereIsOne) {
     EXPECT_FALSE(c.userEnter());
     c.setEnabled(2, true);
     EXPECT_TRUE(c.userEnter());
-    EXPECT_EQ(clicked, (std::vector<ControlId>{3, 2}));
+    c.userFocus(3); // a button with the focus takes Enter itself
+    EXPECT_TRUE(c.userEnter());
+    EXPECT_EQ(clicked, (std::vector<ControlId>{3, 2, 3}));
+}
+
+TEST(ControlSet, EscapePressesTheCancelButtonWhenThereIsOne) {
+    ControlSet c(Regime::Forms);
+    c.add(1, ControlKind::Edit);
+    c.add(2, ControlKind::Button, "Cancel");
+    int clicks = 0;
+    c.on(2, Notify::Click, [&](const ControlEvent&) { ++clicks; });
+    EXPECT_FALSE(c.userEscape());
+    c.setCancelButton(2);
+    EXPECT_TRUE(c.userEscape());
+    c.setEnabled(2, false);
+    EXPECT_FALSE(c.userEscape());
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(ControlSet, SpinArrowsReportTheirDirectionAndSpeedUpWhenHeld) {

@@ -406,10 +406,13 @@ TEST(QtControls, TheDefaultButtonIsTheOneEnterPresses) {
         auto* edit = w.findChild<QLineEdit*>(controlName(1));
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::setActiveWindow(&w);
+        apply->setFocus(); // a button with the focus takes Enter itself
+        QTest::keyClick(apply, Qt::Key_Return);
         w.reject();
     };
     runner.runModal(dialog);
-    EXPECT_EQ(dialog.clicked, std::vector<ControlId>{2});
+    EXPECT_EQ(dialog.clicked, (std::vector<ControlId>{2, 3}));
 }
 
 TEST(QtControls, SpinArrowsGoThroughTheModelWithItsAcceleration) {

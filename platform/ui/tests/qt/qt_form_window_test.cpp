@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,4 +76,31 @@ TEST(QtForms, AModalFormReturnsWhenTheUserHidesIt) {
     runner.showModal(form);
     EXPECT_FALSE(form.loaded());
     EXPECT_EQ(form.controls().text(1), "Port 1");
+}
+
+// A form's default button answers Enter and its cancel button Escape, as in a dialog; a button
+// with the focus takes Enter itself.
+TEST(QtForms, EnterAndEscapePressTheFormsDefaultAndCancelButtons) {
+    ResultsForm form;
+    std::vector<ControlId> clicked;
+    for (ControlId id : {2, 3}) {
+        form.controls().add(id, ControlKind::Button, id == 2 ? "Add" : "Cancel");
+        form.controls().on(id, Notify::Click,
+                           [&clicked, id](const ControlEvent&) { clicked.push_back(id); });
+    }
+    form.controls().setDefaultButton(2);
+    form.controls().setCancelButton(3);
+    FormWindow window(form);
+    form.show();
+    QApplication::setActiveWindow(&window);
+    auto* edit = window.findChild<QLineEdit*>(controlName(1));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    auto* cancel = window.findChild<QPushButton*>(controlName(3));
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_EQ(clicked, (std::vector<ControlId>{2, 2, 3, 3}));
+    EXPECT_EQ(edit->text(), QString()); // the edit took none of the keys
 }

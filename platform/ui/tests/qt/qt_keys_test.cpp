@@ -23,7 +23,10 @@ TEST(QtKeys, VirtualKeyNumbersOfQtKeys) {
           Row{Qt::Key_Plus, Qt::KeypadModifier, 107}, Row{Qt::Key_Minus, Qt::KeypadModifier, 109},
           Row{Qt::Key_Period, Qt::KeypadModifier, 110}, Row{Qt::Key_Period, {}, 190},
           Row{Qt::Key_Comma, {}, 188}, Row{Qt::Key_Backspace, {}, 8}, Row{Qt::Key_Delete, {}, 46},
-          Row{Qt::Key_F8, Qt::ShiftModifier, 119}}) {
+          Row{Qt::Key_F8, Qt::ShiftModifier, 119}, Row{Qt::Key_Shift, Qt::ShiftModifier, 16},
+          Row{Qt::Key_Equal, {}, 187}, Row{Qt::Key_Less, Qt::ShiftModifier, 188},
+          Row{Qt::Key_Underscore, Qt::ShiftModifier, 189}, Row{Qt::Key_BracketLeft, {}, 219},
+          Row{Qt::Key_QuoteDbl, Qt::ShiftModifier, 222}, Row{Qt::Key_QuoteLeft, {}, 192}}) {
         const QKeyEvent e(QEvent::KeyPress, r.key, r.mods);
         EXPECT_EQ(virtualKeyOf(e), r.vk) << r.key;
     }

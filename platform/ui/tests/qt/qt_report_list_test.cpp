@@ -43,6 +43,12 @@ TEST_F(QtReportTest, TheViewMirrorsTheModelAndReportsTheUser) {
     ASSERT_EQ(view.topLevelItemCount(), 3);
     EXPECT_EQ(view.topLevelItem(0)->text(1), QStringLiteral("3"));
     EXPECT_EQ(view.topLevelItem(1)->background(0).color(), QColor(136, 255, 170));
+    list.setDimmed(2, true); // greyed, yet selectable
+    EXPECT_EQ(view.topLevelItem(2)->foreground(1).color(),
+              view.palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_TRUE(view.topLevelItem(2)->flags() & Qt::ItemIsSelectable);
+    list.setDimmed(2, false);
+    EXPECT_EQ(view.topLevelItem(2)->foreground(1).style(), Qt::NoBrush);
 
     list.setSelected(2, true); // from code: shown, no notification
     EXPECT_TRUE(view.topLevelItem(2)->isSelected());
@@ -197,4 +203,22 @@ TEST_F(QtReportTest, CodeOpensTheEditorReadsItAndClosesIt) {
     EXPECT_EQ(view.topLevelItem(0)->text(0), QStringLiteral("flow0"));
     EXPECT_EQ(view.topLevelItem(1)->text(0), QStringLiteral("flow1"));
     EXPECT_EQ(list.editingItem(), -1);
+}
+
+TEST_F(QtReportTest, CodeScrollsAnItemIntoView) {
+    for (int i = 0; i < 60; ++i) {
+        list.insertItem("more" + std::to_string(i));
+    }
+    ReportListView view(list);
+    view.resize(200, 120);
+    view.show();
+    const auto inView = [&](int32_t i) {
+        return view.viewport()->rect().contains(view.visualItemRect(view.topLevelItem(i)));
+    };
+    EXPECT_FALSE(inView(50));
+    list.setSelected(50, true);
+    EXPECT_FALSE(inView(50)); // selecting from code scrolls nothing
+    list.ensureVisible(50);
+    EXPECT_TRUE(inView(50));
+    EXPECT_THROW(list.ensureVisible(99), std::out_of_range);
 }

@@ -279,7 +279,9 @@ TEST(QtWorkbook, AKeyTheHandlerSwallowsStartsNoEdit) {
     auto* editor = w.table().findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("7"));
-    EXPECT_EQ(keys, (std::vector<std::pair<int32_t, int32_t>>{{'7', 0}, {'A', 1}, {'7', 0}}));
+    // Shift held down is a key of its own, as on the platform.
+    EXPECT_EQ(keys,
+              (std::vector<std::pair<int32_t, int32_t>>{{'7', 0}, {16, 1}, {'A', 1}, {'7', 0}}));
 }
 
 TEST(QtWorkbook, ADoubleClickReportsItsCell) {
