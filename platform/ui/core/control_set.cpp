@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 namespace tbxui {
 
@@ -308,6 +309,21 @@ void ControlSet::setColours(ControlId id, std::optional<Rgb> text, std::optional
 void ControlSet::setPassword(ControlId id, bool password) {
     mut(id).password = password;
     changed(id, Property::Text);
+}
+
+void ControlSet::setFont(ControlId id, ControlFont font) {
+    mut(id).font = std::move(font);
+    changed(id, Property::Font);
+}
+
+void ControlSet::setAlignment(ControlId id, TextAlign align) {
+    mut(id).align = align;
+    changed(id, Property::Alignment);
+}
+
+void ControlSet::setHideSelection(ControlId id, bool hide) {
+    mut(id).hideSelection = hide;
+    changed(id, Property::HideSelection);
 }
 
 void ControlSet::appendLine(ControlId id, std::string_view text) {

@@ -74,6 +74,9 @@ enum class Property : uint8_t {
     Colours,
     DefaultButton,
     Locked,
+    Font,
+    Alignment,
+    HideSelection,
 };
 
 struct ListItem {
@@ -88,6 +91,17 @@ struct ListItem {
     int32_t image = -1;      // combos and lists with pictures: the index in their image list
     bool expanded = true;    // tree items: the children show
 };
+
+// A control's own font, in place of the window's.
+struct ControlFont {
+    std::string face;   // "Courier New"
+    int32_t points = 0; // the size in points
+    bool bold = false;
+    friend bool operator==(const ControlFont&, const ControlFont&) = default;
+};
+
+// Where the text of an edit or a static lies across the control.
+enum class TextAlign : uint8_t { Left, Centre, Right };
 
 // Spin acceleration: once an arrow has been held `afterMs`, each step moves by `step`.
 struct SpinAccel {
@@ -143,6 +157,9 @@ struct ControlState {
     // Spins: the edit that shows the value (0: none). The edit may hold more than the spin,
     // whose own range stays within 32 signed bits.
     ControlId buddy = 0;
+    std::optional<ControlFont> font;   // nothing: the window's font
+    TextAlign align = TextAlign::Left; // edits and statics
+    bool hideSelection = false;        // edits: the selection shows only while focused
 };
 
 // The typed characters of a masked text, literals left out ("00-1A-..." gives "001A...").
@@ -245,6 +262,9 @@ public:
     void setTextSelection(ControlId id, int32_t start, int32_t length);
     void setColours(ControlId id, std::optional<Rgb> text, std::optional<Rgb> background);
     void setPassword(ControlId id, bool password);
+    void setFont(ControlId id, ControlFont font);
+    void setAlignment(ControlId id, TextAlign align);
+    void setHideSelection(ControlId id, bool hide);
     void setLocked(ControlId id, bool locked);
     bool isLocked(ControlId id) const { return state(id).locked; }
     // A log edit: appends the text and CR LF, and puts the caret at the end.

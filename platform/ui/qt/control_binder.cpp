@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFont>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <optional>
 #include <vector>
@@ -258,6 +260,42 @@ void pushColours(QWidget* w, const ControlState& s) {
     w->setPalette(pal);
 }
 
+constexpr std::array<Qt::Alignment, 3> kAlignments{Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+
+Qt::Alignment alignmentOf(const ControlState& s) {
+    return kAlignments[size_t(s.align)] | Qt::AlignVCenter;
+}
+
+void pushFont(QWidget* w, const ControlState& s) {
+    if (!s.font) {
+        return;
+    }
+    QFont font = w->font(); // a hyperlink keeps its underline
+    font.setFamily(toQt(s.font->face));
+    if (s.font->points > 0) {
+        font.setPointSize(s.font->points);
+    }
+    font.setBold(s.font->bold);
+    w->setFont(font);
+}
+
+// Qt draws a selection set by code in an edit without the focus, and the one kept while the
+// window is inactive; an edit that hides its selection shows it as plain text then.
+void pushSelectionLook(QLineEdit* edit, const ControlState& s) {
+    QPalette pal = edit->palette();
+    const QPalette standard = edit->style()->standardPalette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const bool hide = s.hideSelection && (group == QPalette::Inactive || !edit->hasFocus());
+        pal.setColor(group, QPalette::Highlight,
+                     hide ? pal.color(group, QPalette::Base)
+                          : standard.color(group, QPalette::Highlight));
+        pal.setColor(group, QPalette::HighlightedText,
+                     hide ? pal.color(group, QPalette::Text)
+                          : standard.color(group, QPalette::HighlightedText));
+    }
+    edit->setPalette(pal);
+}
+
 } // namespace
 
 ControlBinder::ControlBinder(ControlSet& controls, QObject* parent)
@@ -460,6 +498,7 @@ void ControlBinder::push(ControlId id) {
         w->setVisible(s.visible); // never opens a top-level window by itself
     }
     w->setToolTip(toQt(s.toolTip));
+    pushFont(w, s);
     const QString text = toQt(s.text);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (edit->text() != text) {
@@ -488,6 +527,8 @@ void ControlBinder::push(ControlId id) {
             edit->setStyleSheet(sheet);
         }
         pushColours(edit, s);
+        pushSelectionLook(edit, s);
+        edit->setAlignment(alignmentOf(s));
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
         if (fromLines(lines->toPlainText()) != s.text) {
             lines->setPlainText(toLines(s.text));
@@ -513,6 +554,7 @@ void ControlBinder::push(ControlId id) {
                                   : label->style()->standardPalette().color(QPalette::Window));
         label->setPalette(pal);
         label->setAutoFillBackground(s.background.has_value());
+        label->setAlignment(alignmentOf(s));
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->setText(text);
         check->setCheckState(s.check == 2   ? Qt::PartiallyChecked
@@ -653,6 +695,13 @@ bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
                 controls_.userCheckSpace(id, list->currentRow())) {
                 return true;
             }
+        }
+    }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        const std::optional<ControlId> id = controlHolding(edit);
+        if (id && widget(*id) == edit && controls_.state(*id).hideSelection) {
+            pushSelectionLook(edit, controls_.state(*id));
         }
     }
     if (event->type() == QEvent::FocusOut) {

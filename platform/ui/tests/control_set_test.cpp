@@ -474,3 +474,37 @@ TEST(ControlSet, ArrowKeysInABuddyEditPressTheSpinsArrowsWhenAsked) {
     EXPECT_TRUE(c.userKey(3, kUp));
     EXPECT_EQ(c.text(3), "7");
 }
+
+TEST(ControlSet, FontAlignmentAndHiddenSelectionAreLooksThatRaiseNothing) {
+    struct Seen : IControlObserver {
+        std::vector<std::pair<ControlId, Property>> changes;
+        void controlChanged(ControlId id, Property what) override {
+            changes.emplace_back(id, what);
+        }
+    } seen;
+    for (Regime regime : {Regime::ClassLibrary, Regime::Forms}) {
+        ControlSet c(regime);
+        c.add(1, ControlKind::Edit, "3F");
+        c.setTextSelection(1, 0, 2);
+        std::vector<Notify> raised;
+        c.on(1, Notify::Change, [&](const ControlEvent& e) { raised.push_back(e.what); });
+        c.addObserver(&seen);
+        seen.changes.clear();
+
+        const ControlFont bytes{"Courier New", 8, true};
+        c.setFont(1, bytes);
+        c.setAlignment(1, TextAlign::Centre);
+        c.setHideSelection(1, true);
+        EXPECT_EQ(c.state(1).font, bytes);
+        EXPECT_EQ(c.state(1).align, TextAlign::Centre);
+        EXPECT_TRUE(c.state(1).hideSelection);
+        EXPECT_EQ(seen.changes,
+                  (std::vector<std::pair<ControlId, Property>>{{1, Property::Font},
+                                                               {1, Property::Alignment},
+                                                               {1, Property::HideSelection}}));
+        EXPECT_TRUE(raised.empty());
+        EXPECT_EQ(c.text(1), "3F"); // the selection stays, only not shown unfocused
+        EXPECT_EQ(c.state(1).selLength, 2);
+        c.removeObserver(&seen);
+    }
+}
