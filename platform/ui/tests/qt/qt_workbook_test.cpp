@@ -319,9 +319,9 @@ TEST(QtWorkbook, KeysTypedIntoTheCellEditorReachTheKeyHandler) {
 }
 
 TEST(QtWorkbook, ReturnEndsTheCellEditWithoutPressingTheDialogsDefaultButton) {
+    Workbook book; // outlives its view
     QDialog dialog;
     auto* layout = new QVBoxLayout(&dialog);
-    Workbook book;
     book.setLastRow(3);
     book.setLastCol(2);
     auto* view = new WorkbookView(book, &dialog);
