@@ -22,18 +22,6 @@
 using namespace tbxui;
 using namespace tbxui::qt;
 
-namespace {
-
-template <typename W> W* find(QWidget& root, ControlId id) {
-    return root.findChild<W*>(controlName(id));
-}
-
-void clickIndicator(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-} // namespace
-
 TEST(QtControlLooks, EditsEchoPasswordsShowTheirColoursAndMayBeReadOnly) {
     ControlSet c;
     c.add(1, ControlKind::Edit, "secret");

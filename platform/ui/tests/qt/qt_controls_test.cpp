@@ -28,19 +28,6 @@
 using namespace tbxui;
 using namespace tbxui::qt;
 
-namespace {
-
-template <typename W> W* find(QWidget& root, ControlId id) {
-    return root.findChild<W*>(controlName(id));
-}
-
-// Clicks on the indicator, where a check box or an option button takes the click.
-void clickIndicator(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-} // namespace
-
 TEST(QtControls, RegimeTableHoldsWithWidgetsBound) {
     for (const regime::Case& tc : regime::cases()) {
         SCOPED_TRACE(tc.name);

@@ -15,10 +15,6 @@ using namespace tbxui::qt;
 
 namespace {
 
-template <typename W> W* find(QWidget& root, ControlId id) {
-    return root.findChild<W*>(controlName(id));
-}
-
 void retype(QLineEdit* edit, const char* text) {
     edit->selectAll();
     QTest::keyClicks(edit, text);

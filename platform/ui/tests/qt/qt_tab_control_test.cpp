@@ -17,10 +17,6 @@ using namespace tbxui::qt;
 
 namespace {
 
-template <typename W> W* find(QWidget& root, ControlId id) {
-    return root.findChild<W*>(controlName(id));
-}
-
 constexpr ControlId kTabs = 1;
 
 } // namespace

@@ -13,14 +13,6 @@
 using namespace tbxui;
 using namespace tbxui::qt;
 
-namespace {
-
-template <typename W> W* find(QWidget& root, ControlId id) {
-    return root.findChild<W*>(controlName(id));
-}
-
-} // namespace
-
 TEST(QtTypedControls, TypingInsideAnEditableComboKeepsTheCaretWhereTheUserPutIt) {
     ControlSet c;
     c.add(1, ControlKind::Combo);
