@@ -1,3 +1,4 @@
+#include "qt_probes.h"
 #include "ui/qt/menus.h"
 
 #include <QAction>
@@ -10,10 +11,12 @@
 #include <gtest/gtest.h>
 
 using namespace tbxui;
+using tbxui::test::actionOf;
 using namespace tbxui::qt;
 
 namespace {
 
+// The visible items' texts, greyed or not, separators as "-".
 QStringList shownTexts(const QMenu& menu) {
     QStringList out;
     for (QAction* a : menu.actions()) {
@@ -22,15 +25,6 @@ QStringList shownTexts(const QMenu& menu) {
         }
     }
     return out;
-}
-
-QAction* actionOf(const QMenu& menu, CommandId id) {
-    for (QAction* a : menu.actions()) {
-        if (a->isVisible() && a->data().toUInt() == id) {
-            return a;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace

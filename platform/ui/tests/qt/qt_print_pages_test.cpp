@@ -1,3 +1,4 @@
+#include "qt_probes.h"
 #include "ui/core/chart_print.h"
 #include "ui/core/grid_print.h"
 #include "ui/core/printer.h"
@@ -12,18 +13,10 @@
 #include <algorithm>
 
 using namespace tbxui;
+using tbxui::test::pdfPages;
 using namespace tbxui::qt;
 
 namespace {
-
-int pdfPages(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray pdf = file.readAll();
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "));
-}
 
 // A chart page: the chart fills the page 2 cm in from its edges.
 struct ChartPage : IPrintable {

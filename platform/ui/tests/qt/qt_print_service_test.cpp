@@ -1,3 +1,4 @@
+#include "qt_probes.h"
 #include "ui/qt/print_service.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace tbxui;
+using tbxui::test::pdfPages;
 using namespace tbxui::qt;
 
 namespace {
@@ -23,15 +25,6 @@ struct TwoPages : IPrintable {
         return true;
     }
 };
-
-int pdfPages(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray pdf = file.readAll();
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "));
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "qt_probes.h"
 // The File menu on Qt: its recent files are the list as it is each time the menu opens.
 #include "recorded_document.h"
 #include "ui/core/recent_files.h"
@@ -9,30 +10,10 @@
 #include <gtest/gtest.h>
 
 using namespace tbxui;
+using tbxui::test::actionOf;
+using tbxui::test::shownItems;
 
 namespace {
-
-// Visible items as "text" or "text (greyed)", separators as "-".
-QStringList shownItems(const QMenu& menu) {
-    QStringList out;
-    for (QAction* a : menu.actions()) {
-        if (a->isVisible()) {
-            out << (a->isSeparator() ? QStringLiteral("-")
-                    : a->isEnabled() ? a->text()
-                                     : a->text() + QStringLiteral(" (greyed)"));
-        }
-    }
-    return out;
-}
-
-QAction* actionOf(const QMenu& menu, CommandId id) {
-    for (QAction* a : menu.actions()) {
-        if (a->isVisible() && a->data().toUInt() == id) {
-            return a;
-        }
-    }
-    return nullptr;
-}
 
 TEST(QtRecentFiles, TheFileMenuShowsTheCurrentListEachTimeAndGreysItWhileRunning) {
     RecordedDocument doc;

@@ -1,3 +1,4 @@
+#include "qt_probes.h"
 #include "ui/qt/services.h"
 #include "ui/qt/sheet_view.h"
 #include "ui/qt/widgets.h"
@@ -64,11 +65,7 @@ TEST(QtSheetMove, TheNoticeAfterADragComesOnceTheDropIsDone) {
     VetoTabBar* bar = view.tabBar();
     const QPoint from = bar->tabRect(0).center();
     const QPoint to(bar->tabRect(2).right() + 20, from.y());
-    QTest::mousePress(bar, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), bar->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &move);
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    test::dragTab(*bar, from, to);
     EXPECT_TRUE(shownWhenNoticed.empty());
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "picture_files.h"
+#include "qt_probes.h"
 #include "samples/sample_chart.h"
 #include "samples/sample_grid.h"
 #include "samples/sample_hierarchy.h"
@@ -196,11 +197,7 @@ TEST_F(QtSheetTest, DraggingTheSelectedTabMovesIt) {
     VetoTabBar* bar = view.tabBar();
     const QPoint from = bar->tabRect(0).center();
     const QPoint to(bar->tabRect(2).right() + 20, from.y());
-    QTest::mousePress(bar, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), bar->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &move);
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    test::dragTab(*bar, from, to);
     EXPECT_EQ(sheet.tabOrder(), (std::vector<int32_t>{1, 2, 0}));
     EXPECT_EQ(bar->tabText(2), QStringLiteral("General"));
     EXPECT_EQ(bar->currentIndex(), 2);
@@ -214,13 +211,7 @@ TEST_F(QtSheetTest, APressSelectsItsTabAndDragsItUnlessThePageRefuses) {
     view.show();
     VetoTabBar* bar = view.tabBar();
     auto drag = [bar](int from, int to) {
-        const QPoint a = bar->tabRect(from).center();
-        const QPoint b = bar->tabRect(to).center();
-        QTest::mousePress(bar, Qt::LeftButton, {}, a);
-        QMouseEvent move(QEvent::MouseMove, QPointF(b), bar->mapToGlobal(QPointF(b)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &move);
-        QTest::mouseRelease(bar, Qt::LeftButton, {}, b);
+        test::dragTab(*bar, bar->tabRect(from).center(), bar->tabRect(to).center());
     };
     prompt.answer(IDOK); // the first page refuses to be left without a test name
     drag(2, 0);
