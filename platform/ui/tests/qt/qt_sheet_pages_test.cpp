@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace tbxui;
 using namespace tbxui::qt;
 
@@ -41,57 +43,58 @@ QLineEdit* editOf(const SheetView& view, int32_t page) {
     return w == nullptr ? nullptr : w->findChild<QLineEdit*>(controlName(1));
 }
 
+// A sheet of two edit pages shown, the first active.
+struct ShownTwoPages : ::testing::Test {
+    EditPage first{"Ports"};
+    EditPage second{"Flows"};
+    Sheet sheet;
+    std::optional<SheetView> shown; // made once the sheet holds its pages
+
+    void SetUp() override {
+        sheet.addPage(first);
+        sheet.addPage(second);
+        sheet.setActivePage(0);
+        shown.emplace(sheet);
+        shown->show();
+    }
+    SheetView& view() { return *shown; }
+};
+
 } // namespace
 
-TEST(QtSheetEnable, PagesFollowTheFlagAndPagesMadeLaterTakeIt) {
-    EditPage first("Ports");
-    EditPage second("Flows");
-    Sheet sheet;
-    sheet.addPage(first);
-    sheet.addPage(second);
-    sheet.setActivePage(0);
-    SheetView view(sheet);
-    view.show();
-    ASSERT_NE(editOf(view, 0), nullptr);
-    EXPECT_EQ(editOf(view, 1), nullptr); // not shown yet, so not made
+TEST_F(ShownTwoPages, PagesFollowTheFlagAndPagesMadeLaterTakeIt) {
+    ASSERT_NE(editOf(view(), 0), nullptr);
+    EXPECT_EQ(editOf(view(), 1), nullptr); // not shown yet, so not made
 
     sheet.enableAll(false);
-    EXPECT_FALSE(editOf(view, 0)->isEnabled());
-    QTest::mouseClick(view.tabBar(), Qt::LeftButton, {}, view.tabBar()->tabRect(1).center());
+    EXPECT_FALSE(editOf(view(), 0)->isEnabled());
+    QTest::mouseClick(view().tabBar(), Qt::LeftButton, {}, view().tabBar()->tabRect(1).center());
     ASSERT_EQ(sheet.activePage(), 1);
-    ASSERT_NE(editOf(view, 1), nullptr);
-    EXPECT_FALSE(editOf(view, 1)->isEnabled());
-    QTest::keyClicks(editOf(view, 1), "x");
+    ASSERT_NE(editOf(view(), 1), nullptr);
+    EXPECT_FALSE(editOf(view(), 1)->isEnabled());
+    QTest::keyClicks(editOf(view(), 1), "x");
     EXPECT_EQ(second.controls().text(1), "text");
 
     first.controls().setEnabled(1, false); // the page's own rule, run while locked
     sheet.enableAll(true);
-    EXPECT_FALSE(editOf(view, 0)->isEnabled()); // back as the page left it
-    EXPECT_TRUE(editOf(view, 1)->isEnabled());
+    EXPECT_FALSE(editOf(view(), 0)->isEnabled()); // back as the page left it
+    EXPECT_TRUE(editOf(view(), 1)->isEnabled());
 }
 
-TEST(QtSheetWheel, TheWheelAsksTheCurrentPageBeforeItTurns) {
-    EditPage first("Ports");
-    EditPage second("Flows");
-    Sheet sheet;
-    sheet.addPage(first);
-    sheet.addPage(second);
-    sheet.setActivePage(0);
-    SheetView view(sheet);
-    view.show();
+TEST_F(ShownTwoPages, TheWheelAsksTheCurrentPageBeforeItTurns) {
 
     first.mayLeave = false;
-    wheel(*view.tabBar(), -120);
+    wheel(*view().tabBar(), -120);
     EXPECT_EQ(first.asked, 1);
     EXPECT_EQ(sheet.activePage(), 0);
-    EXPECT_EQ(view.tabBar()->currentIndex(), 0);
-    EXPECT_EQ(view.pageWidget(1), nullptr);
+    EXPECT_EQ(view().tabBar()->currentIndex(), 0);
+    EXPECT_EQ(view().pageWidget(1), nullptr);
 
     first.mayLeave = true;
-    wheel(*view.tabBar(), -120);
+    wheel(*view().tabBar(), -120);
     EXPECT_EQ(sheet.activePage(), 1);
-    EXPECT_EQ(view.tabBar()->currentIndex(), 1);
-    wheel(*view.tabBar(), 120); // back up
+    EXPECT_EQ(view().tabBar()->currentIndex(), 1);
+    wheel(*view().tabBar(), 120); // back up
     EXPECT_EQ(second.asked, 1);
     EXPECT_EQ(sheet.activePage(), 0);
 }
