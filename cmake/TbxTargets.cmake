@@ -24,12 +24,37 @@ if(TBX_SANITIZER_FLAGS)
     target_link_options(tbx_options INTERFACE ${TBX_SANITIZER_FLAGS})
 endif()
 
+# Test programs are compiled without optimisation: the code under test keeps its build's level,
+# and the test code itself (assertion macros expanded many times over) builds several times
+# faster. The headers every test program parses are precompiled once per program.
+set(TBX_TEST_CODE_OPTIONS -O0)
+set(TBX_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>
+                                 <functional>)
+
 # tbx_add_test(NAME SOURCES... LIBS...): one GoogleTest executable per test folder, run by CTest.
 function(tbx_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE tbx_options ${ARG_LIBS} GTest::gtest GTest::gmock
                                           GTest::gtest_main)
+    target_compile_options(${name} PRIVATE ${TBX_TEST_CODE_OPTIONS})
+    target_precompile_headers(${name} PRIVATE ${TBX_TEST_PRECOMPILED_HEADERS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
+endfunction()
+
+# tbx_test_paths(TARGET NAME VALUE [NAME VALUE]...): paths a test program needs at run time (its
+# data folder, the programs and modules it starts or loads) as macros of the generated header
+# "test_paths.h". Only the sources that include it carry this checkout's folders, so the compiler
+# cache serves every other source to any checkout of the same code.
+function(tbx_test_paths target)
+    set(content "// Run-time paths of ${target}, written by the build.\n#pragma once\n")
+    set(pairs ${ARGN})
+    while(pairs)
+        list(POP_FRONT pairs name value)
+        string(APPEND content "#define ${name} \"${value}\"\n")
+    endwhile()
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+    file(GENERATE OUTPUT ${dir}/test_paths.h CONTENT "${content}")
+    target_include_directories(${target} PRIVATE ${dir})
 endfunction()

@@ -16,6 +16,7 @@
 #include "processor_test_support.h"
 #include "stream_record_makers.h"
 #include "tbx50_test_chassis.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "link_test_support.h"
 #include "msglink/message_link_port.h"
 #include "tbx50_test_chassis.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -3,6 +3,7 @@
 #include "api/link_table.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "test_paths.h"
 
 #include <unistd.h>
 

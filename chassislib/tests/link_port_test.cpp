@@ -4,6 +4,7 @@
 #include "catalogue/structure_defaults.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "test_paths.h"
 
 #include <unistd.h>
 

@@ -7,6 +7,7 @@
 #include "api/structure_exports.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "test_paths.h"
 
 #include <unistd.h>
 

@@ -15,6 +15,7 @@
 #include "catalogue/structure_defaults.h"
 #include "catalogue/structure_layouts.h"
 #include "catalogue_temp_dir.h"
+#include "test_paths.h"
 
 namespace qvtbx {
 namespace {

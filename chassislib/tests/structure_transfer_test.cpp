@@ -9,6 +9,7 @@
 #include "link/link_port.h"
 #include "link/structure_transfer.h"
 #include "link_test_support.h"
+#include "test_paths.h"
 
 #include <unistd.h>
 

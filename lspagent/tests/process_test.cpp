@@ -2,6 +2,7 @@
 // starts the daemon and drives a whole path road through it.
 #include "cardsvc/host.h"
 #include "cardsvc/wire.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 

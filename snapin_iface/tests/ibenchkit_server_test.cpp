@@ -15,6 +15,7 @@
 #include "tbx/com/registration.h"
 #include "tbx/com/server_module.h"
 #include "tbx/settings/store.h"
+#include "test_paths.h"
 
 namespace ib = ibenchkit;
 namespace com = tbx::com;

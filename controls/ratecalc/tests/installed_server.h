@@ -4,6 +4,7 @@
 
 #include "tbx/com/library.h"
 #include "tbx/com/server_module.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 

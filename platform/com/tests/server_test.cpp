@@ -16,6 +16,7 @@
 #include "tbx/com/registration.h"
 #include "tbx/com/server_module.h"
 #include "tbx/settings/store.h"
+#include "test_paths.h"
 #include "widget.h"
 
 namespace com = tbx::com;

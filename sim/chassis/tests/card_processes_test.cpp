@@ -1,6 +1,7 @@
 // The processor cards' processes and files: real child processes in the card's directory,
 // files confined to it.
 #include "card_processes.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 

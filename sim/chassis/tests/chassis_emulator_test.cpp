@@ -1,6 +1,7 @@
 // The emulator as a server: several connections and several chassis at once, replies set by a
 // test, and the program's start line and clean exit on a signal.
 #include "chassis_emulator.h"
+#include "test_paths.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
