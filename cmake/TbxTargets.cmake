@@ -26,10 +26,10 @@ endif()
 
 # Test programs are compiled without optimisation: the code under test keeps its build's level,
 # and the test code itself (assertion macros expanded many times over) builds several times
-# faster. The headers every test program parses are precompiled once per program.
+# faster. The headers every C++ test source parses are precompiled once per program.
 set(TBX_TEST_CODE_OPTIONS -O0)
-set(TBX_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>
-                                 <functional>)
+set(TBX_TEST_PRECOMPILED_HEADERS
+    "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>;<string$<ANGLE-R>;<vector$<ANGLE-R>>")
 
 # tbx_add_test(NAME SOURCES... LIBS...): one GoogleTest executable per test folder, run by CTest.
 function(tbx_add_test name)
