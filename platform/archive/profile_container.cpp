@@ -46,6 +46,13 @@ bool MatchesAny(const std::string& name, const std::vector<std::string>& pattern
     return false;
 }
 
+// A database whose write-ahead log still holds rows: packed alone, the file would lack them.
+bool HasPendingLog(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(fs::path(file.string() + "-wal"), ec);
+    return !ec && size > 0;
+}
+
 // Writes one member below `root`; refuses to follow a link planted at the target.
 bool WriteMember(const fs::path& root, const ZipMember& member) {
     const fs::path relative = SafeMemberPath(member.name);
@@ -135,7 +142,7 @@ bool ProfileContainer::Pack(const fs::path& profilePath, const fs::path& baseDir
             continue;
         }
         const auto data = ReadWholeFile(it->path());
-        if (!data) {
+        if (!data || HasPendingLog(it->path())) {
             return false;
         }
         writer.Add(fs::relative(it->path(), baseDir).generic_string(), *data);

@@ -35,7 +35,8 @@ public:
 
     // Packs the files below `baseDir` whose names match one of `patterns` ('*' and '?',
     // compared without regard to case), with their paths relative to `baseDir`. The profile is
-    // replaced only when the whole archive was written.
+    // replaced only when the whole archive was written. A file beside which a non-empty
+    // write-ahead log ("<name>-wal") lies is a database still open: packing refuses it.
     bool Pack(const std::filesystem::path& profilePath, const std::filesystem::path& baseDir,
               const std::vector<std::string>& patterns) const;
 
