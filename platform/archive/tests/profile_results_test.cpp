@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/record_set.h"
 #include "test_dir.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,18 @@ using namespace tbx;
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kProfilePatterns = {"setup.*", "Rillway.mdb"};
+
+class SampleSet : public db::RecordSet {
+public:
+    using RecordSet::RecordSet;
+    std::string defaultSql() const override { return "[tblSample]"; }
+    void doFieldExchange(db::FieldExchange& fx) override {
+        fx.field("[ID]", id);
+        fx.field("[Name]", name);
+    }
+    int32_t id = 0;
+    std::string name;
+};
 
 class RowSet : public db::RecordSet {
 public:
@@ -81,6 +94,26 @@ TEST_F(ProfileResults, ADatabaseStillOpenIsNotPacked) {
     ASSERT_TRUE(container.Pack(profile, dir.path() / "session", kProfilePatterns));
     ASSERT_TRUE(container.Expand(profile, dir.path() / "out"));
     EXPECT_EQ(rowsIn(dir.path() / "out/Rillway.mdb"), 10);
+}
+
+// Written by the archive's earlier zip writer: setup.ini stored, setup.bin and a result
+// database of three rows deflated.
+TEST(ProfileContainer, AProfileWrittenBeforeStillOpens) {
+    TestDir dir;
+    const fs::path session = dir.path() / "session";
+    ASSERT_TRUE(archive::ProfileContainer().Expand(
+        fs::path(TBX_TEST_DATA_DIR) / "early-profile.flo", session));
+    EXPECT_EQ(ReadText(session / "setup.ini"),
+              "[GENERAL]\r\nSignature=Sample\r\nVersion=1350101\r\n");
+    EXPECT_EQ(ReadText(session / "setup.bin"), std::string(300, 'Z'));
+    db::Database results;
+    results.open((session / "Rillway.mdb").string());
+    SampleSet set(results);
+    set.open(db::OpenType::Snapshot);
+    ASSERT_EQ(set.getRecordCount(), 3);
+    set.moveLast();
+    EXPECT_EQ(set.id, 3);
+    EXPECT_EQ(set.name, "row 3");
 }
 
 } // namespace
