@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <span>
@@ -84,7 +85,10 @@ void RemoveMade(std::vector<fs::path>& made, size_t mark) {
 
 // The claimed size is one that deflate (or storing) can yield from the packed data.
 bool ClaimFitsPackedSize(const ZipEntry& entry) {
-    return entry.size <= entry.packedSize * kMaxInflateRatio + kInflateSlack;
+    constexpr uint64_t kLargestPacked =
+        (std::numeric_limits<uint64_t>::max() - kInflateSlack) / kMaxInflateRatio;
+    return entry.packedSize > kLargestPacked ||
+           entry.size <= entry.packedSize * kMaxInflateRatio + kInflateSlack;
 }
 
 // Streams member `index` into a fresh file that takes the target's name once complete;
