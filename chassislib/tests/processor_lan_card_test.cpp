@@ -441,7 +441,7 @@ TEST_F(ProcessorLanCardTest, OamAndCaptureStructures) {
               2050);
 }
 
-TEST_F(ProcessorLanCardTest, ATriggerRangeBeyondThePatternIsRefused) {
+TEST_F(ProcessorLanCardTest, ATenGigabitTriggerGoesInCardFormWithItsRangeAsGiven) {
     GIGTrigger trigger{};
     trigger.ucTriggerMode = 4;
     trigger.ucTrigger1Range = 3;
@@ -456,8 +456,16 @@ TEST_F(ProcessorLanCardTest, ATriggerRangeBeyondThePatternIsRefused) {
     EXPECT_EQ(body[12], 0xFF);
     EXPECT_EQ(body[40], 3);
     trigger.ucTrigger2Range = 9;
-    EXPECT_EQ(
-        ten_d->EncodeStructure(&length, body.data(), &trigger, 42, GIG_STRUC_TRIGGER, 0, 0, 0), -5);
+    ASSERT_EQ(
+        ten_d->EncodeStructure(&length, body.data(), &trigger, 42, GIG_STRUC_TRIGGER, 0, 0, 0), 0);
+    EXPECT_EQ(body[21], 0);
+    trigger.ucTriggerMode = 1;
+    ASSERT_EQ(
+        ten_d->EncodeStructure(&length, body.data(), &trigger, 42, GIG_STRUC_TRIGGER, 0, 0, 0), 0);
+    EXPECT_EQ(length, 42);
+    EXPECT_EQ(body[1], 3);
+    EXPECT_EQ(body[21], 9);
+    EXPECT_EQ(body[40], 1);
 }
 
 TEST_F(ProcessorLanCardTest, XenpakNvrWritesStayInTheCustomerArea) {
