@@ -343,6 +343,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     }
     // A simulated card keeps the last record each code carried and gives it back to a
     // request of that code without data; its IP entry is read with a code of its own.
+    if (code != kCardSetIp && code != kCardGetIp && state_.unknown_ != nullptr) {
+        state_.unknown_->NoteMessage(code, "the card in slot " + std::to_string(slot));
+    }
     std::lock_guard lock(state_.mutex_);
     const uint16_t kept = code == kCardGetIp ? kCardSetIp : code;
     auto& stored = state_.card_store_[{slot, mask, kept}];
@@ -497,6 +500,9 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     default:
         if (std::optional<Bytes> answer = state_.services_.Answer(code, data, error)) {
             return *answer;
+        }
+        if (state_.unknown_ != nullptr) {
+            state_.unknown_->NoteMessage(code, "the controller");
         }
         error = true;
         return {};
