@@ -423,8 +423,9 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
         }
         return CardRecord(Get16(data.data()));
     case 0x8204: {
-        if (data.size() != kRecordSize ||
-            Get16(data.data()) != RecordCrc16(data.data() + 2, kRecordSize - 2)) {
+        // The host sends the first word as it stands in its record; the controller computes
+        // the check word itself when it hands the record out.
+        if (data.size() != kRecordSize) {
             error = true;
             return {};
         }
