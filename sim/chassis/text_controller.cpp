@@ -24,6 +24,9 @@ constexpr char kLocalBanner[] =
 constexpr char kUnknown[] = "\r\nUNKNOWN COMMAND\r\n>>";
 constexpr const char* kPrefixes[] = {"AH ", "AL ", "AM ", "AN "};
 constexpr char kOverlongLine[] = "(a line of more than 512 characters)";
+// The line a serial log-in sends to wake the controller up; that it is not a command is the
+// point of it, so it does not count as one the controller failed to understand.
+constexpr char kWakeUpLine[] = "GARBAGE";
 
 std::string Upper(std::string text) {
     for (char& c : text) {
@@ -148,7 +151,7 @@ std::string TextSession::Answer(const std::string& line) {
         return kLocalBanner;
     }
     std::string answer = AnswerCommand(command);
-    if (answer == kUnknown) {
+    if (answer == kUnknown && command != kWakeUpLine) {
         NoteUnknown(command);
     }
     return answer;
