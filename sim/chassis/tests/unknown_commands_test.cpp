@@ -147,8 +147,10 @@ TEST(UnknownMessages, CountsTheCodesWithoutAnAnswerByDestination) {
     UnknownCommandLog log;
     state.SetUnknownCommandLog(&log);
     Tbx50Session session(state);
-    for (const Bytes& request : {Message(2, 0, 0, 0x8005), Message(2, 0, 0, 0x8FFE),
-                                 Message(1, 3, 1, 0x7ABC), Message(2, 0, 0, 0x8FFE)}) {
+    // A controller record, a fill pattern the card keeps, and codes that nobody takes.
+    for (const Bytes& request :
+         {Message(2, 0, 0, 0x8005), Message(2, 0, 0, 0x8FFE), Message(1, 3, 1, 0x0280),
+          Message(1, 3, 1, 0x7ABC), Message(2, 0, 0, 0x8FFE)}) {
         session.Receive(request.data(), request.size());
     }
     EXPECT_EQ(log.List(), (std::vector<UnknownCommand>{{"the controller", 0x8FFE, 2},
