@@ -19,7 +19,10 @@ using link_test::EmulatorTest;
 class MultiLayerTest : public EmulatorTest {
 protected:
     void SetUp() override {
-        EmulatorTest::SetUp();
+        // The chassis holds the multi-layer card that the tests drive in slot 9.
+        chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
+        config.cards.push_back({0, 9, 'F', "Kappa-430", 0x100, 0});
+        StartEmulator(config);
         ASSERT_GT(Link(), 0);
         link = qvtbx::CurrentLink();
     }

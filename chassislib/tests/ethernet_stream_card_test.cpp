@@ -26,9 +26,11 @@ using link_test::EmulatorTest;
 
 // Two stream cards wired to each other beside the default chassis (whose slots 0 and 1 hold
 // 10/100 cards).
+// Slot 9 holds the multi-layer card whose drivers some tests make themselves.
 constexpr char kStreamCards[] = R"(
 card 0 7 F Eta670 00080100
 card 0 8 F Eta670 00080100
+card 0 9 F Kappa-420A 00000100
 wire 0 7 0  0 8 0
 )";
 

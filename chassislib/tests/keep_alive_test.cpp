@@ -8,6 +8,8 @@
 #include "link_test_support.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using namespace link_test;
 
@@ -58,13 +60,17 @@ TEST_F(KeepAliveTest, WaitsWhileACallIsBusy) {
 }
 
 std::atomic<int32_t> g_result_in_mirror{1};
-std::atomic<int32_t> g_mirrored{0};
+std::atomic<bool> g_mirrored{false};
+std::mutex g_mirror_mutex;
+std::condition_variable g_mirror_signal;
 
 // A window that asks the library for something while it shows a log line.
 void WindowCallingTheLibrary(int32_t, int32_t, uintptr_t, uintptr_t text) {
     if (std::string(reinterpret_cast<const char*>(text)).rfind("AH LED", 0) == 0) {
         g_result_in_mirror = QVGetController();
-        ++g_mirrored;
+        std::lock_guard lock(g_mirror_mutex);
+        g_mirrored = true;
+        g_mirror_signal.notify_all();
     }
 }
 
@@ -74,7 +80,14 @@ TEST_F(KeepAliveTest, MirrorsItsLogLinesWithoutHoldingTheLibraryLock) {
     ASSERT_EQ(QVCommandWindow(5, 1024), 0);
     qvtbx::SetWindowMessageSender(WindowCallingTheLibrary);
     EXPECT_EQ(link->SetKeepAliveInterval(10), 10);
-    ASSERT_TRUE(Eventually([&] { return g_mirrored.load() > 0; }));
+    // Whenever the keep-alive thread began its wait, a step of the test clock past the
+    // interval ends it; the clock moves on until the window has shown the query's line.
+    std::unique_lock lock(g_mirror_mutex);
+    while (!g_mirror_signal.wait_for(lock, std::chrono::milliseconds(1),
+                                     [] { return g_mirrored.load(); })) {
+        clock.Advance(10000);
+    }
+    lock.unlock();
     qvtbx::SetWindowMessageSender(nullptr);
     // The query was over and the lock released: the window's call went through.
     EXPECT_EQ(g_result_in_mirror.load(), 3);

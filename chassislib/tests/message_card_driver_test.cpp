@@ -128,6 +128,7 @@ TEST_F(MessageCardDriverTest, StructuresTravelAsMessagesAndComeBack) {
 }
 
 TEST_F(MessageCardDriverTest, ITypesOutsideTheTableTravelUnderTheirOwnNumber) {
+    emulator->ExpectUnknownCommands(); // no card takes the iType's own number
     Received();
     uint8_t sonet[100] = {};
     card->GetStructure(0x999A, 0, 0, 0, sonet, 100, 0);

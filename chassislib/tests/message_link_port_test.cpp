@@ -293,6 +293,7 @@ TEST_F(MessageLinkTest, FaultyRepliesGiveTimeOutAndCrcCodesAndTheLinkRecovers) {
 
 TEST_F(MessageLinkTest, CardDataInSeveralPiecesBothWays) {
     Open();
+    emulator->ExpectUnknownCommands(); // the pieces carry a code of no card's
     emulator->Tbx50().SetReplyPieceSize(1000);
     std::vector<uint8_t> data(9000);
     for (size_t i = 0; i < data.size(); ++i) {
@@ -425,6 +426,7 @@ public:
 
 TEST_F(MessageLinkTest, TypedStructuresTravelAsCardMessagesAndComeBackDecoded) {
     Open();
+    emulator->ExpectUnknownCommands(); // the stand-in card's message is no card's
     ASSERT_EQ(link->Cards().RemoveCard(0, 2), 1);
     ASSERT_EQ(link->Cards().AddDriver(std::make_unique<WordCard>(0, 2, link.get(), 1)), 1);
     auto* card = static_cast<WordCard*>(link->Cards().FindCard(0, 2));
@@ -445,6 +447,7 @@ TEST_F(MessageLinkTest, TypedStructuresTravelAsCardMessagesAndComeBackDecoded) {
 
 TEST_F(MessageLinkTest, TypedStructureMessagesRefuseWhatTheyCannotCarry) {
     Open();
+    emulator->ExpectUnknownCommands(); // the stand-in card's message is no card's
     ASSERT_EQ(link->Cards().RemoveCard(0, 2), 1);
     ASSERT_EQ(link->Cards().AddDriver(std::make_unique<WordCard>(0, 2, link.get(), 1)), 1);
     CardDriver* card = link->Cards().FindCard(0, 2);

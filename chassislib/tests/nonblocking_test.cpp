@@ -138,6 +138,8 @@ protected:
         auto config = chassis_sim::ParseChassisConfig(kTbx50Chassis, error);
         ASSERT_TRUE(config.has_value()) << error;
         emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        // The stand-in card below sends iTypes as message codes, which no card takes.
+        emulator->ExpectUnknownCommands();
         ASSERT_TRUE(emulator->Start(0, error)) << error;
         ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
         link = dynamic_cast<MessageLinkPort*>(CurrentLink());

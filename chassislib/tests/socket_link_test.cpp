@@ -340,6 +340,7 @@ TEST_F(SocketLinkTest, ReplyReaderStaysInsideItsBuffer) {
 
 TEST_F(SocketLinkTest, CommandLinesLongerThanTheLineBufferAreRefused) {
     ASSERT_EQ(Link(), 1);
+    emulator->ExpectUnknownCommands(); // the longest line that fits is no command
     qvtbx::LinkPort* link = qvtbx::CurrentLink();
     const size_t before = emulator->ReceivedLines().size();
     const std::string text(507, 'A'); // "AH " + 507 = 510 characters

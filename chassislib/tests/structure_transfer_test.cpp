@@ -174,6 +174,8 @@ TEST_F(StructureTransferTest, RecordsThatDoNotFitOrDoNotMatchDecodeToNothing) {
 
 TEST_F(StructureTransferTest, MultiLayerCardsWriteTheCodeBehindAnA) {
     LinkPort* link = CurrentLink();
+    // The library is told of a card the chassis does not have: the chassis refuses its commands.
+    emulator->ExpectUnknownCommands();
     ASSERT_EQ(link->Cards().AddCard(CM_Kappa_430, 0, 5), 1);
     std::vector<uint8_t> bytes(16, 0);
     EXPECT_EQ(link->DownloadStructure(0, 5, 0, 0xA1, 0, bytes.data(), 16), 0);

@@ -37,14 +37,40 @@ bool SendAll(int fd, const uint8_t* data, size_t length) {
     return true;
 }
 
+std::mutex g_check_mutex;
+ChassisEmulator::UnknownCommandCheck& Check() {
+    static ChassisEmulator::UnknownCommandCheck check;
+    return check;
+}
+
 } // namespace
 
 ChassisEmulator::ChassisEmulator(ChassisConfig config)
     : config_(std::move(config)), traffic_(config_), port_commands_(traffic_) {
     tbx50_.AttachTraffic(traffic_);
+    tbx50_.SetUnknownCommandLog(&unknown_);
 }
 
-ChassisEmulator::~ChassisEmulator() { Stop(); }
+ChassisEmulator::~ChassisEmulator() {
+    Stop();
+    const std::vector<UnknownCommand> unknown = unknown_.List();
+    if (unknown.empty() || expect_unknown_) {
+        return;
+    }
+    UnknownCommandCheck check;
+    {
+        std::lock_guard lock(g_check_mutex);
+        check = Check();
+    }
+    if (check) {
+        check(unknown);
+    }
+}
+
+void ChassisEmulator::SetUnknownCommandCheck(UnknownCommandCheck check) {
+    std::lock_guard lock(g_check_mutex);
+    Check() = std::move(check);
+}
 
 bool ChassisEmulator::Start(uint16_t port, std::string& error) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -220,6 +246,7 @@ void ChassisEmulator::Serve(Session& session) {
     }
     TextSession text(config_, &overrides, start_local, &state_, session.user, &port_commands_,
                      &ethernet_);
+    text.SetUnknownCommandLog(&unknown_);
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::recv(session.fd, buffer, sizeof buffer, 0);

@@ -8,9 +8,11 @@
 #include "tbx50_controller.h"
 #include "text_controller.h"
 #include "traffic.h"
+#include "unknown_commands.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -52,6 +54,18 @@ public:
     ChassisState& State() { return state_; }
     // The Ethernet cards' port state, shared by every connection.
     EthernetCardSim& Ethernet() { return ethernet_; }
+
+    // The text commands and message codes this chassis did not understand, each with its count,
+    // in the order first met. The controller answers such a text command "UNKNOWN COMMAND" and
+    // such a message with an error list.
+    std::vector<UnknownCommand> UnknownCommands() const { return unknown_.List(); }
+    // The test means to send this chassis what it does not understand: the check made when the
+    // emulator ends lets its unknown commands pass.
+    void ExpectUnknownCommands() { expect_unknown_ = true; }
+    // Called (on the destroying thread) by every emulator that ends with unknown commands it was
+    // not told to expect; the test programs fail the running test from it. Null: no check.
+    using UnknownCommandCheck = std::function<void(const std::vector<UnknownCommand>&)>;
+    static void SetUnknownCommandCheck(UnknownCommandCheck check);
 
     // A TBX-50 chassis (controller TBX-50CC) answers a connection whose first bytes are a
     // binary message ("BIN ") with its message controller; the state all such sessions share.
@@ -98,6 +112,8 @@ private:
     std::atomic<int32_t> connections_{0};
     ChassisState state_;
     std::atomic<bool> stopping_{false};
+    UnknownCommandLog unknown_;
+    std::atomic<bool> expect_unknown_{false};
     Tbx50State tbx50_{config_};
 };
 

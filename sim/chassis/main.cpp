@@ -1,7 +1,8 @@
 // chassis-emulator: serves one emulated chassis on a loopback TCP port until SIGTERM or SIGINT.
 //   chassis-emulator [--config FILE] [--port N]
 // Without --config the default chassis is served; port 0 (the default) lets the system choose.
-// The first line of standard output is "listening on 127.0.0.1:PORT".
+// The first line of standard output is "listening on 127.0.0.1:PORT". When it ends, it prints the
+// commands and message codes it did not understand to standard error, one line each.
 #include "chassis_emulator.h"
 
 #include <csignal>
@@ -74,5 +75,10 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&signals, &received);
     emulator.Stop();
+    const std::vector<chassis_sim::UnknownCommand> unknown = emulator.UnknownCommands();
+    if (!unknown.empty()) {
+        std::fprintf(stderr, "chassis-emulator: commands not understood:\n%s",
+                     chassis_sim::DescribeUnknownCommands(unknown).c_str());
+    }
     return 0;
 }

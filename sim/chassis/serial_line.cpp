@@ -74,7 +74,8 @@ bool ChassisEmulator::StartSerial(std::string& device_path, std::string& error) 
     line->path = name;
     device_path = name;
     line->session = std::make_unique<TextSession>(config_, &line->overrides, false, &state_,
-                                                  kSerialUser, &port_commands_);
+                                                  kSerialUser, &port_commands_, &ethernet_);
+    line->session->SetUnknownCommandLog(&unknown_);
     serial_ = std::move(line);
     serial_->thread = std::thread([this] { ServeSerial(*serial_); });
     return true;

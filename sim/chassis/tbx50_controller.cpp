@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace chassis_sim {
 namespace {
@@ -15,6 +16,33 @@ constexpr uint8_t kHost = 4, kCard = 1, kController = 2;
 constexpr uint8_t kPropsGroup = 0x10;
 constexpr size_t kSharingSize = 30;
 constexpr uint16_t kCardSetIp = 0x6020, kCardGetIp = 0x6021;
+
+// Card messages that the emulated cards take without modelling them further: a message with a
+// record keeps it, and a message of the same code without one gets the kept record back.
+constexpr uint16_t kKeptCardMessages[] = {
+    0x0250, // transmit configuration
+    0x0251, // port configuration
+    0x0260, // trigger
+    0x0280, // fill pattern
+    0x0290, // third variable field's data
+    0x0717, // IGMP join
+    0x070A, // stream read-back
+    0x0784, // histogram start
+    0x0803, // slot reboot
+    0x101F, // port reset of the second LAN family
+    0x1050, // capture off
+    0x1052, // capture stop
+    0x10A0, // configuration commit
+    0x5015, // MII address and control word
+    0x7003, // PPP statistics
+    0x7008, // PPP parameters
+    kCardSetIp, kCardGetIp,
+};
+
+bool IsKeptCardMessage(uint16_t code) {
+    return std::find(std::begin(kKeptCardMessages), std::end(kKeptCardMessages), code) !=
+           std::end(kKeptCardMessages);
+}
 
 // Error codes the emulated controller reports.
 constexpr uint16_t kErrorRefused = 0x0010;
@@ -342,7 +370,11 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         }
     }
     // A simulated card keeps the last record each code carried and gives it back to a
-    // request of that code without data; its IP entry is read with a code of its own.
+    // request of that code without data; its IP entry is read with a code of its own. A code
+    // that no card takes is counted as not understood.
+    if (!IsKeptCardMessage(code) && state_.unknown_ != nullptr) {
+        state_.unknown_->NoteMessage(code, "the card in slot " + std::to_string(slot));
+    }
     std::lock_guard lock(state_.mutex_);
     const uint16_t kept = code == kCardGetIp ? kCardSetIp : code;
     auto& stored = state_.card_store_[{slot, mask, kept}];
@@ -420,8 +452,9 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
         }
         return CardRecord(Get16(data.data()));
     case 0x8204: {
-        if (data.size() != kRecordSize ||
-            Get16(data.data()) != RecordCrc16(data.data() + 2, kRecordSize - 2)) {
+        // The host sends the first word as it stands in its record; the controller computes
+        // the check word itself when it hands the record out.
+        if (data.size() != kRecordSize) {
             error = true;
             return {};
         }
@@ -497,6 +530,9 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     default:
         if (std::optional<Bytes> answer = state_.services_.Answer(code, data, error)) {
             return *answer;
+        }
+        if (state_.unknown_ != nullptr) {
+            state_.unknown_->NoteMessage(code, "the controller");
         }
         error = true;
         return {};

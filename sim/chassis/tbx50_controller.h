@@ -17,6 +17,7 @@
 #include "chassis_config.h"
 #include "sync_services.h"
 #include "traffic.h"
+#include "unknown_commands.h"
 
 #include <array>
 #include <cstdint>
@@ -83,6 +84,8 @@ public:
     // The next request with this code is not answered and its connection closes, as the
     // connection of a controller that reboots does.
     void HangUpOn(uint16_t code);
+    // Where the message codes no session has an answer for are counted (null: nowhere).
+    void SetUnknownCommandLog(UnknownCommandLog* log) { unknown_ = log; }
 
 private:
     friend class Tbx50Session;
@@ -94,6 +97,7 @@ private:
 
     const ChassisConfig& config_;
     TrafficSim* traffic_ = nullptr;
+    UnknownCommandLog* unknown_ = nullptr;
     mutable std::mutex mutex_;
     std::vector<Fault> faults_;
     std::map<uint16_t, std::vector<uint16_t>> error_replies_;

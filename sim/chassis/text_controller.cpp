@@ -23,6 +23,10 @@ constexpr char kLocalBanner[] =
     "operation\r\n st - self test\r\n\r\n";
 constexpr char kUnknown[] = "\r\nUNKNOWN COMMAND\r\n>>";
 constexpr const char* kPrefixes[] = {"AH ", "AL ", "AM ", "AN "};
+constexpr char kOverlongLine[] = "(a line of more than 512 characters)";
+// The line a serial log-in sends to wake the controller up; that it is not a command is the
+// point of it, so it does not count as one the controller failed to understand.
+constexpr char kWakeUpLine[] = "GARBAGE";
 
 std::string Upper(std::string text) {
     for (char& c : text) {
@@ -113,6 +117,7 @@ std::string TextSession::Receive(const char* data, size_t length,
         }
         if (discarding_) {
             discarding_ = false;
+            NoteUnknown(kOverlongLine);
             out += kUnknown;
             continue;
         }
@@ -145,7 +150,17 @@ std::string TextSession::Answer(const std::string& line) {
     if (!remote_ && command != "SR" && command != "ST") {
         return kLocalBanner;
     }
-    return AnswerCommand(command);
+    std::string answer = AnswerCommand(command);
+    if (answer == kUnknown && command != kWakeUpLine) {
+        NoteUnknown(command);
+    }
+    return answer;
+}
+
+void TextSession::NoteUnknown(const std::string& command) {
+    if (unknown_ != nullptr) {
+        unknown_->NoteText(command);
+    }
 }
 
 // A replaced answer of a structure transfer is given where the controller answers one: after
@@ -332,6 +347,7 @@ std::string TextSession::StatusReply(const std::vector<std::string>& words) cons
 
 std::string TextSession::BeginTransfer(const std::vector<std::string>& words) {
     Transfer transfer;
+    transfer.command = words[0] + " " + words[1] + " " + words[2] + " " + words[3];
     transfer.upload = words[0] == "EUL";
     if (!ReadHexNumber(words[1], transfer.hub) || !ReadHexNumber(words[3], transfer.port)) {
         return kUnknown;
@@ -365,6 +381,7 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     }
     for (const int32_t slot : transfer.slots) {
         if (config_.FindCard(transfer.hub, slot) == nullptr) {
+            NoteUnknown(transfer.command);
             return kUnknown;
         }
     }

@@ -10,6 +10,7 @@
 #include "chassis_state.h"
 #include "port_commands.h"
 #include "qv10_controller.h"
+#include "unknown_commands.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,8 @@ public:
     // The single-port controller behind a QV-10 session; null for a chassis controller.
     Qv10Controller* Qv10() { return qv10_.get(); }
     bool Echoes() const { return echo_; }
+    // Where the commands this session answers as unknown are counted (null: nowhere).
+    void SetUnknownCommandLog(UnknownCommandLog* log) { unknown_ = log; }
 
 private:
     std::string Answer(const std::string& line);
@@ -74,8 +77,10 @@ private:
     std::string ContinueTransfer(const std::string& line);
     std::string ReplacedAnswer(const std::string& command,
                                const std::optional<std::string>& answer);
+    void NoteUnknown(const std::string& command);
 
     struct Transfer {
+        std::string command; // the "EDL"/"EUL" line that began it
         bool upload = false;
         int32_t hub = 0;
         std::vector<int32_t> slots;
@@ -102,6 +107,7 @@ private:
     std::string raw_line_;
     std::unique_ptr<Qv10Controller> qv10_;
     std::string line_;
+    UnknownCommandLog* unknown_ = nullptr;
 };
 
 // A command as the overrides name it: upper case, class prefix dropped, blanks collapsed.

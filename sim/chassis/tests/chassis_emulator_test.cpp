@@ -73,6 +73,7 @@ TEST(ChassisEmulator, ServesSeveralConnectionsAndChassisAtOnce) {
 
 TEST(ChassisEmulator, SurvivesRandomBytes) {
     ChassisEmulator emulator;
+    emulator.ExpectUnknownCommands();
     std::string error;
     ASSERT_TRUE(emulator.Start(0, error)) << error;
     const int fd = Connect(emulator.Port());
@@ -122,18 +123,22 @@ TEST(Tbx50Session, KeepsOnlyTheLatestRequests) {
     EXPECT_EQ(requests.back(), request(kept + 5));
 }
 
-TEST(ChassisEmulatorProgram, PrintsItsPortAndEndsCleanlyOnSigterm) {
-    int out[2];
+TEST(ChassisEmulatorProgram, PrintsItsPortAndEndsCleanlyOnSigtermWithWhatItDidNotUnderstand) {
+    int out[2], err[2];
     ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
         close(out[0]);
+        close(err[0]);
         execl(CHASSIS_EMULATOR_PROGRAM, "chassis-emulator", "--port", "0", nullptr);
         _exit(127);
     }
     close(out[1]);
+    close(err[1]);
     FILE* lines = fdopen(out[0], "r");
     char line[128] = {};
     ASSERT_NE(fgets(line, sizeof line, lines), nullptr);
@@ -141,6 +146,9 @@ TEST(ChassisEmulatorProgram, PrintsItsPortAndEndsCleanlyOnSigterm) {
     ASSERT_EQ(sscanf(line, "listening on 127.0.0.1:%u\n", &port), 1) << line;
     const int fd = Connect(static_cast<uint16_t>(port));
     EXPECT_NE(Exchange(fd, "ver\r\n").find("HV = TBX-40CC"), std::string::npos);
+    for (const char* command : {"AH FROB 0 0 0\r\n", "sr\r\n", "AH FROB 0 0 0\r\n", "NIX\r\n"}) {
+        Exchange(fd, command);
+    }
     close(fd);
     kill(child, SIGTERM);
     int status = 0;
@@ -148,6 +156,15 @@ TEST(ChassisEmulatorProgram, PrintsItsPortAndEndsCleanlyOnSigterm) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     fclose(lines);
+    std::string printed;
+    char buffer[256];
+    for (ssize_t got = 0; (got = read(err[0], buffer, sizeof buffer)) > 0;) {
+        printed.append(buffer, static_cast<size_t>(got));
+    }
+    close(err[0]);
+    EXPECT_EQ(printed, "chassis-emulator: commands not understood:\n"
+                       "     2 x FROB 0 0 0\n"
+                       "     1 x NIX\n");
 }
 
 TEST(ChassisEmulatorProgram, RefusesABadChassisFile) {
