@@ -393,7 +393,9 @@ QLayout* ControlBinder::buildLayout(const LayoutNode& node, QWidget* host) {
     }
     case LayoutKind::Field: {
         auto* line = new QHBoxLayout;
-        line->addWidget(buildLabel(node, host));
+        if (QWidget* label = buildLabel(node, host)) {
+            line->addWidget(label);
+        }
         line->addLayout(buildFieldControl(node, host), 1);
         return line;
     }
@@ -419,7 +421,9 @@ QLayout* ControlBinder::buildLayout(const LayoutNode& node, QWidget* host) {
 void ControlBinder::addToGrid(QGridLayout* grid, const LayoutNode& node, int row, QWidget* host) {
     const int rows = std::max(node.rowSpan, 1);
     if (node.kind == LayoutKind::Field) {
-        grid->addWidget(buildLabel(node, host), row, node.column, rows, 1);
+        if (QWidget* label = buildLabel(node, host)) {
+            grid->addWidget(label, row, node.column, rows, 1);
+        }
         grid->addLayout(buildFieldControl(node, host), row, node.column + 1, rows, node.columnSpan);
     } else if (node.kind == LayoutKind::Stretch) {
         grid->setRowStretch(row, node.stretch);
@@ -466,6 +470,9 @@ QWidget* ControlBinder::buildLabel(const LayoutNode& field, QWidget* host) {
     if (field.labelStatic != 0) {
         labelledBy_[field.labelStatic] = field.control;
         return createWidget(field.labelStatic, host);
+    }
+    if (field.text.empty()) {
+        return nullptr;
     }
     auto* label = new QLabel(toQt(field.text), host);
     followers_[field.control].push_back(label);

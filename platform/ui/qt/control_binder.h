@@ -57,7 +57,8 @@ private:
     QLayout* buildLayout(const LayoutNode& node, QWidget* host);
     void addToGrid(QGridLayout* grid, const LayoutNode& node, int row, QWidget* host);
     QWidget* buildWidget(const LayoutNode& node, QWidget* host);
-    // A field's label: its text, or the static of the set that names the control.
+    // A field's label: its text, or the static of the set that names the control; nullptr for
+    // a field without one.
     QWidget* buildLabel(const LayoutNode& field, QWidget* host);
     // The control with its spin arrows right beside it.
     QLayout* buildFieldControl(const LayoutNode& field, QWidget* host);
