@@ -130,11 +130,20 @@ void descriptionFaults(QWidget& window, const ControlSet& controls, const Layout
     }
 }
 
+// Scroll areas and windows that keep their own bars (the byte editor) alike.
 void scrollFaults(QWidget& window, std::vector<std::string>& faults) {
-    for (const QAbstractScrollArea* area : window.findChildren<QAbstractScrollArea*>()) {
-        if (area->isVisibleTo(&window) && area->horizontalScrollBar()->isVisibleTo(&window)) {
-            faults.push_back(nameOf(area) + " scrolls sideways at its default size");
+    for (const QScrollBar* bar : window.findChildren<QScrollBar*>()) {
+        if (bar->orientation() != Qt::Horizontal || !bar->isVisibleTo(&window)) {
+            continue;
         }
+        const QWidget* owner = bar->parentWidget();
+        while (owner != nullptr && owner->parentWidget() != nullptr &&
+               qobject_cast<const QAbstractScrollArea*>(owner) == nullptr &&
+               owner->objectName().isEmpty() && owner != &window) {
+            owner = owner->parentWidget(); // past a scroll area's bar container
+        }
+        faults.push_back(nameOf(owner != nullptr ? owner : bar) +
+                         " scrolls sideways at its default size");
     }
 }
 
@@ -206,7 +215,14 @@ std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* control
 }
 
 void showForGallery(GallerySample& sample) {
-    sample.window->show();
+    QWidget& window = *sample.window;
+    if (!window.testAttribute(Qt::WA_Resized)) {
+        // A window sized by its layout, as on a desktop large enough for it: Qt would otherwise
+        // hold it to two thirds of the (small) offscreen screen.
+        window.ensurePolished();
+        window.resize(window.sizeHint().expandedTo(window.minimumSizeHint()));
+    }
+    window.show();
     // Layouts settle through posted events; two rounds let nested ones follow their parents.
     for (int round = 0; round < 2; ++round) {
         QCoreApplication::sendPostedEvents();
