@@ -26,19 +26,44 @@ endif()
 
 # Test programs are compiled without optimisation: the code under test keeps its build's level,
 # and the test code itself (assertion macros expanded many times over) builds several times
-# faster. The headers every C++ test source parses are precompiled once per program.
+# faster.
 set(TBX_TEST_CODE_OPTIONS -O0)
 set(TBX_TEST_PRECOMPILED_HEADERS
     "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>;<string$<ANGLE-R>;<vector$<ANGLE-R>>")
 
-# tbx_add_test(NAME SOURCES... LIBS...): one GoogleTest executable per test folder, run by CTest.
-function(tbx_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+# The headers every C++ test source parses are precompiled once per build, by a program of their
+# own, and reused by each test program that compiles with the same code-generation options:
+# tbx_test_headers for plain test programs, tbx_qt_test_headers (position-independent, as Qt
+# asks) for the Qt ones.
+# tbx_add_test_header_program(NAME LIBS...)
+function(tbx_add_test_header_program name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+    file(GENERATE OUTPUT ${source} CONTENT "// Holds the test programs' precompiled headers.\n")
+    add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE tbx_options ${ARG_LIBS} GTest::gtest GTest::gmock
                                           GTest::gtest_main)
     target_compile_options(${name} PRIVATE ${TBX_TEST_CODE_OPTIONS})
     target_precompile_headers(${name} PRIVATE ${TBX_TEST_PRECOMPILED_HEADERS})
+endfunction()
+
+# tbx_add_test(NAME SOURCES... LIBS... [HEADERS_FROM holder | OWN_PRECOMPILED_HEADERS]): one
+# GoogleTest executable per test folder, run by CTest. A program with headers of its own to
+# precompile says OWN_PRECOMPILED_HEADERS and adds them after the test headers.
+function(tbx_add_test name)
+    cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "HEADERS_FROM" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE tbx_options ${ARG_LIBS} GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
+    # A precompiled header the compiler cannot use is an error, not a silent slow build.
+    target_compile_options(${name} PRIVATE ${TBX_TEST_CODE_OPTIONS} -Winvalid-pch)
+    if(ARG_OWN_PRECOMPILED_HEADERS)
+        target_precompile_headers(${name} PRIVATE ${TBX_TEST_PRECOMPILED_HEADERS})
+    elseif(ARG_HEADERS_FROM)
+        target_precompile_headers(${name} REUSE_FROM ${ARG_HEADERS_FROM})
+    else()
+        target_precompile_headers(${name} REUSE_FROM tbx_test_headers)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
 endfunction()
