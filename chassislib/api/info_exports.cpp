@@ -141,17 +141,9 @@ int32_t HTCardModels(int32_t* models) {
     if (models == nullptr) {
         return rc::kBadArgument;
     }
+    // The link's own table: a TBX-50 link lists the native slot behind each user slot.
     const int32_t begun = BeginLinkCall();
-    if (begun < 0) {
-        return begun;
-    }
-    LinkPort& link = *CurrentLink();
-    for (int32_t hub = 0; hub < kHubs; ++hub) {
-        for (int32_t slot = 0; slot < kSlots; ++slot) {
-            models[hub * kSlots + slot] = link.GetCardModel(nullptr, hub, slot, 0);
-        }
-    }
-    return EndCall(0);
+    return begun < 0 ? begun : EndCall(CurrentLink()->GetCardModels(models));
 }
 
 int32_t HTHubSlotPorts(int32_t* types) {

@@ -3,6 +3,7 @@
 #include "api/call_state.h"
 #include "api/group_sync.h"
 #include "api/link_table.h"
+#include "api/nonblocking.h"
 #include "api/result_codes.h"
 #include "cards/card_driver.h"
 #include "link/link_port.h"
@@ -24,14 +25,10 @@ struct CardCommand {
 // The frame of a per-port export: the hub's link, the caller's port mapped to the native port,
 // the card's own handling when it takes the command as a structure, else the link's text
 // operation, and the cards' held-back settings committed after a success while the link's
-// command-check flag is set.
+// command-check flag is set. This part runs after the frame start.
 template <typename Operation>
-int32_t PortCall(int32_t hub, int32_t slot, int32_t port, const CardCommand& command,
-                 Operation operation) {
-    const int32_t begun = BeginHubCall(hub);
-    if (begun < 0) {
-        return begun;
-    }
+int32_t MappedPortCall(int32_t hub, int32_t slot, int32_t port, const CardCommand& command,
+                       Operation operation) {
     int32_t native_hub = 0, native_slot = 0, native_port = 0;
     const int32_t mapped = MapUserPort(hub, slot, port, &native_hub, &native_slot, &native_port);
     if (mapped < 0) {
@@ -56,6 +53,17 @@ int32_t PortCall(int32_t hub, int32_t slot, int32_t port, const CardCommand& com
     }
     ClearBusyFlag();
     return result;
+}
+
+// A per-port export from its frame start on.
+template <typename Operation>
+int32_t PortCall(int32_t hub, int32_t slot, int32_t port, const CardCommand& command,
+                 Operation operation) {
+    const int32_t begun = BeginHubCall(hub);
+    if (begun < 0) {
+        return begun;
+    }
+    return MappedPortCall(hub, slot, port, command, operation);
 }
 
 // A per-port export whose text path is one link operation taking the value first.
@@ -195,7 +203,18 @@ int32_t HTModifyFillPattern(int32_t first, int32_t count, int32_t* data, int32_t
 }
 
 int32_t HTGap(int32_t gap, int32_t hub, int32_t slot, int32_t port) {
-    return ValueCall(kHtGap, &LinkPort::Gap, gap, hub, slot, port);
+    // Alone among the per-port commands, the gap keeps an error record for the error reports.
+    const int32_t begun = BeginHubCall(hub);
+    if (begun < 0) {
+        return begun;
+    }
+    ErrorContext context = ErrorContext::Begin(hub, slot, port, 0);
+    int32_t args[] = {gap, hub, slot, port};
+    const int32_t result = MappedPortCall(
+        hub, slot, port, {kHtGap, args},
+        [&](LinkPort& link, int32_t h, int32_t s, int32_t p) { return link.Gap(gap, h, s, p); });
+    context.End();
+    return result;
 }
 
 int32_t HTGapAndScale(int32_t gap, int32_t unit, int32_t hub, int32_t slot, int32_t port) {

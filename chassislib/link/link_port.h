@@ -673,6 +673,8 @@ protected:
     void MarkGroupCommitted() { group_committed_ = 1; }
     // Raised while a structure or command goes to every port of the current group.
     void SetGroupCall(int32_t flag) { group_call_ = flag; }
+    // Card discovery has identified the cards: the port lookups answer from now on.
+    void MarkCardsIdentified() { cards_identified_ = 1; }
     // The synchronisation class that the link's role setting fixes, or -1 when the controller
     // is to be asked.
     int32_t SyncModeFromSetting() const;

@@ -5,7 +5,6 @@
 #include "api/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
-#include "link/socket_transport.h"
 
 #include <cctype>
 #include <cinttypes>
@@ -21,6 +20,7 @@ constexpr int32_t kMaxPattern = 2044;
 constexpr int32_t kMaxBurst = 0xFFFFFF;
 constexpr int32_t kRecordBytes = 32;
 constexpr int32_t kTokenRingNotReady = -22;
+constexpr int32_t kTokenRingReadyWaitMs = 250;
 
 // Position (from 1) of each counter word's value in the controller's "coun" reply.
 constexpr int kCountPositions[9] = {2, 1, 6, 8, 9, 3, 7, 4, 5};
@@ -608,9 +608,7 @@ int32_t LinkPort::WaitTokenRingReady(int32_t hub, int32_t slot, int32_t port) {
     uint32_t status = 0;
     GetEnhancedStatus(&status, hub, slot, port);
     for (int32_t tries = 0; (status & 0x10000) == 0 && tries < 25; ++tries) {
-        if (socket_ != nullptr) {
-            socket_->IdleWait(250);
-        }
+        IdleWait(kTokenRingReadyWaitMs);
         GetEnhancedStatus(&status, hub, slot, port);
     }
     return (status & 0x10000) == 0 ? kTokenRingNotReady : 0;

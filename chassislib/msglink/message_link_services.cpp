@@ -177,6 +177,7 @@ int32_t MessageLinkPort::DiscoverCards() {
         }
     }
     map_built_ = true;
+    MarkCardsIdentified();
     return 0;
 }
 

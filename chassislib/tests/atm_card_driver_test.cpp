@@ -571,6 +571,15 @@ TEST_F(AtmCardTest, BurstFieldsNeedFirmwareOfMinorVersionFour) {
     burst.ulInterBurstGap = 0;
     EXPECT_GE(HTSetStructure(ATM_PER_CONN_BURST, 0, 0, 0, &burst, sizeof burst, 0, kSlot, 0), 0);
 
+    // The top bit of the version word is no digit: 0x8000 + 412 is minor 4.
+    info[0] = (0x8000 + 412) >> 8;
+    info[1] = (0x8000 + 412) & 0xFF;
+    emulator->SetReply("EUL 0 6 0", UploadAnswer(0x20, info));
+    ASSERT_EQ(card->ReadCardInfoBlock(), 24);
+    emulator->ClearReplies();
+    burst.uiMultiBurstCount = 5;
+    EXPECT_GE(HTSetStructure(ATM_PER_STREAM_BURST, 0, 0, 0, &burst, sizeof burst, 0, kSlot, 0), 0);
+
     // A card whose information cannot be read is unusable.
     emulator->SetReply("EUL 0 6 0", UploadAnswer(0x21, info));
     EXPECT_EQ(card->ReadCardInfoBlock(), -7);

@@ -10,6 +10,7 @@
 #include "link_test_support.h"
 
 #include <memory>
+#include <utility>
 
 using namespace link_test;
 using qvtbx::CardDriver;
@@ -55,6 +56,15 @@ TEST(PortInfoTable, PropertyWordsByIndexAndTheFixedGigabitWord) {
     EXPECT_EQ(word, 0x100B0234u);
     table.GetPropertyWord(&word, 1, 2, 0, 1, 0);
     EXPECT_EQ(word, 0u);
+    // Each gigabit model has its own fixed word.
+    const std::pair<int32_t, uint32_t> kFixed[] = {
+        {CM_Omega_450, 0x100F0204u}, {CM_Omega_460A, 0x100B0234u}, {CM_Omega_460B, 0x100B0236u}};
+    for (const auto& [fixed_model, fixed_word] : kFixed) {
+        table.SetCardModel(fixed_model, 0, 1, 0);
+        EXPECT_EQ(table.SetPropertyWord(0x1234, 0, 2, 0, 1, 0), 1);
+        table.GetPropertyWord(&word, 0, 2, 0, 1, 0);
+        EXPECT_EQ(word, fixed_word) << fixed_model;
+    }
     EXPECT_EQ(table.FreePort(0, 1, 0), 1);
     EXPECT_EQ(table.HasPort(0, 1, 0), 0);
 }

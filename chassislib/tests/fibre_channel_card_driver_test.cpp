@@ -392,6 +392,31 @@ TEST_F(FibreChannelTest, NameTableReadsBackBlockByBlock) {
     EXPECT_EQ(count.ulWWNCount, 120u);
 }
 
+// Each block's names go to the table from index 50 x b on, whatever the blocks before it held;
+// the read then copies as many bytes from the table's start as the blocks answered.
+TEST_F(FibreChannelTest, ShortBlockLeavesTheRestOfItsPlaceInTheTable) {
+    Bytes reply(1028);
+    WriteU32BE(reply.data(), 8, 10); // every block answers ten names
+    for (uint32_t k = 0; k < 10; ++k) {
+        WriteU32BE(reply.data(), 28 + 20 * k + 4, 0x100 + k);
+    }
+    Cards().SetReadReply(Port(kNew970), 0x7104, reply);
+    std::vector<FCWWN> names(120);
+    for (FCWWN& name : names) {
+        name.u64WWN.low = 0xEEEE;
+    }
+    ASSERT_EQ(xi970->GetStructure(FC_WWN_INFO, 0, 0, 0, names.data(), 120 * 20, 0), 30 * 20);
+    ASSERT_EQ(Received().size(), 3u);
+    for (uint32_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(names[i].u64WWN.low, 0x100 + i) << i;
+    }
+    // Names 10 to 29 come from the empty part of the first block's place.
+    for (size_t i = 10; i < 30; ++i) {
+        EXPECT_EQ(names[i].u64WWN.low, 0u) << i;
+    }
+    EXPECT_EQ(names[30].u64WWN.low, 0xEEEEu);
+}
+
 TEST_F(FibreChannelTest, NameReplyWithMoreNamesThanRoomIsRefused) {
     // The card answers five names to a request for three.
     Bytes reply(1028);

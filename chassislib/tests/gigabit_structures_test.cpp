@@ -224,6 +224,9 @@ TEST(GigabitEncoder, VlanTagsAreCountedCappedAndPacked) {
     // A partial tag at the end is not sent; less than one tag sends nothing.
     EXPECT_EQ(Encode(ETH_VLAN, tags.data(), 7), (Bytes{0, 1, 0xB1, 0x23}));
     EXPECT_TRUE(Encode(ETH_VLAN, tags.data(), 5).empty());
+    // All twelve bits of the VLAN id travel: its top four in the low half of the first byte.
+    const ETHVLAN widest{0x8100, 0, 0, 0xFFF};
+    EXPECT_EQ(Encode(ETH_VLAN, &widest, 6), (Bytes{0, 1, 0x0F, 0xFF}));
 }
 
 TEST(GigabitEncoder, TriggerBody) {

@@ -196,6 +196,25 @@ TEST(ErrorListTest, CountIsLimitedByTheDataAndByTen) {
     EXPECT_EQ(errors.count, 0);
 }
 
+TEST(ErrorListTest, OnlyDataPastTheListsOwnSizeCountsAsTen) {
+    struct Case {
+        size_t length;
+        uint8_t count;
+        uint16_t kept;
+    };
+    constexpr Case kCases[] = {
+        {2601, 1, 1}, {2602, 1, 1}, {2603, 1, 10}, {2603, 0, 10}, {2602, 11, 10},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.length);
+        std::vector<uint8_t> data(c.length, 0);
+        data[1] = c.count;
+        ErrorList errors{};
+        ReadErrorList(data.data(), static_cast<int32_t>(data.size()), 1, errors);
+        EXPECT_EQ(errors.count, c.kept);
+    }
+}
+
 TEST(ErrorTextTest, ControllerTextsAndCardNames) {
     struct Case {
         int32_t code;

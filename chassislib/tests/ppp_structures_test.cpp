@@ -207,6 +207,11 @@ TEST(PppEncoding, ParameterFillAndModifyFollowTheItemSize) {
     EXPECT_EQ(wire[2057], 0x42);
     modify->uipppParamCount = 342;
     EXPECT_EQ(Encode(PPP_PARAMS_MODIFY, modify.get(), sizeof *modify, wire), 12);
+    modify->uipppParamItemID = PPP_LOCAL_AUTH_ID; // 32-byte values: 64 of them fill the data
+    modify->uipppParamCount = 64;
+    EXPECT_EQ(Encode(PPP_PARAMS_MODIFY, modify.get(), sizeof *modify, wire), 12 + 2048);
+    modify->uipppParamCount = 65;
+    EXPECT_EQ(Encode(PPP_PARAMS_MODIFY, modify.get(), sizeof *modify, wire), 12);
     modify->uipppParamItemID = 36;
     EXPECT_EQ(Encode(PPP_PARAMS_MODIFY, modify.get(), sizeof *modify, wire), 0);
 }

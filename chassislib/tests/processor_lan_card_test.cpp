@@ -441,7 +441,7 @@ TEST_F(ProcessorLanCardTest, OamAndCaptureStructures) {
               2050);
 }
 
-TEST_F(ProcessorLanCardTest, ATriggerRangeBeyondThePatternIsRefused) {
+TEST_F(ProcessorLanCardTest, ATenGigabitTriggerGoesInCardFormWithItsRangeAsGiven) {
     GIGTrigger trigger{};
     trigger.ucTriggerMode = 4;
     trigger.ucTrigger1Range = 3;
@@ -456,8 +456,16 @@ TEST_F(ProcessorLanCardTest, ATriggerRangeBeyondThePatternIsRefused) {
     EXPECT_EQ(body[12], 0xFF);
     EXPECT_EQ(body[40], 3);
     trigger.ucTrigger2Range = 9;
-    EXPECT_EQ(
-        ten_d->EncodeStructure(&length, body.data(), &trigger, 42, GIG_STRUC_TRIGGER, 0, 0, 0), -5);
+    ASSERT_EQ(
+        ten_d->EncodeStructure(&length, body.data(), &trigger, 42, GIG_STRUC_TRIGGER, 0, 0, 0), 0);
+    EXPECT_EQ(body[21], 0);
+    trigger.ucTriggerMode = 1;
+    ASSERT_EQ(
+        ten_d->EncodeStructure(&length, body.data(), &trigger, 42, GIG_STRUC_TRIGGER, 0, 0, 0), 0);
+    EXPECT_EQ(length, 42);
+    EXPECT_EQ(body[1], 3);
+    EXPECT_EQ(body[21], 9);
+    EXPECT_EQ(body[40], 1);
 }
 
 TEST_F(ProcessorLanCardTest, XenpakNvrWritesStayInTheCustomerArea) {
@@ -467,7 +475,7 @@ TEST_F(ProcessorLanCardTest, XenpakNvrWritesStayInTheCustomerArea) {
     };
     for (const Case c :
          {Case{1, 119, 48, 0}, Case{1, 119, 47, -5}, Case{0, 150, 17, 0}, Case{0, 150, 18, -5},
-          Case{0, 118, 4, -5}, Case{2, 119, 48, -5}, Case{0xFFFF, 0, 0, -5}}) {
+          Case{0, 118, 4, -5}, Case{2, 0, 200, 0}, Case{0xFFFF, 0, 0, 0}}) {
         SCOPED_TRACE(c.command * 1000 + c.length);
         XENPAKNVRConfig nvr{};
         nvr.uiCommand = c.command;
@@ -480,7 +488,7 @@ TEST_F(ProcessorLanCardTest, XenpakNvrWritesStayInTheCustomerArea) {
     }
     XENPAKNVRConfig back{};
     ASSERT_EQ(ten_e->GetStructure(XENPAK_NVR_CONFIG_INFO, 0, 0, 0, &back, sizeof back, 0), 588);
-    EXPECT_EQ(back.uiNVROffset, 150);
+    EXPECT_EQ(back.uiNVROffset, 0); // the last write sent
     EXPECT_EQ(back.ucData[0], 0xA5);
     XENPAKNVRConfig nvr{};
     EXPECT_EQ(ten_e->SetStructure(XENPAK_NVR_CONFIG, 0, 0, 0, nullptr, 588, 0), -5);

@@ -49,6 +49,7 @@ protected:
     }
 
     std::string device_;
+    std::string error_;
     SerialPortMap map_;
 };
 
@@ -80,6 +81,28 @@ TEST_F(SerialLinkTest, SilentControllerMakesTheLogInTryEveryRateAndFail) {
     EXPECT_EQ(QVGetTotalLinks(), 0);
     const std::vector<int32_t> expected{9600, 19200, 38400, 2400, 4800};
     EXPECT_EQ(emulator->SerialRatesSeen(), expected);
+}
+
+// A controller of the TBX-50 line on its serial line speaks the text protocol; the last four
+// characters of its flash version tell the smaller chassis of the line.
+TEST_F(SerialLinkTest, IdentifiesTheTbx50LineByItsFlashVersion) {
+    const struct {
+        const char* flash;
+        int32_t model;
+    } cases[] = {{"01000000", 4}, {"0100TB20", 6}, {"0100TB10", 4}, {"TB200000", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flash);
+        chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
+        config.controller = "TBX-50CC";
+        config.flash = c.flash;
+        StartEmulator(config);
+        ASSERT_TRUE(emulator->StartSerial(device_, error_)) << error_;
+        map_.Map("COM1=" + device_ + "\r\n");
+        ASSERT_EQ(QVLink(0), 1);
+        EXPECT_EQ(QVGetController(), c.model);
+        EXPECT_EQ(QVGetProductFamily(), 3);
+        EXPECT_EQ(QVUnLink(), 0);
+    }
 }
 
 TEST_F(SerialLinkTest, LinkTableRulesOfSerialPorts) {

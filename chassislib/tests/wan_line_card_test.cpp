@@ -297,6 +297,12 @@ TEST_F(WanLineCardTest, CountersComeFromThePortInformation) {
     EXPECT_EQ(counters[2], 0u);
     EXPECT_EQ(counters[10], 2003u);
     EXPECT_EQ(counters[17], 2004u);
+    // The whole record: port information words 5, 29, -, 8, 6, -, 11, 10, 13, 29, 2, then
+    // nothing but words 4 and 3 at the end.
+    const uint32_t expected[18] = {2006, 2030, 0, 2009, 2007, 0, 2012, 2011, 2014,
+                                   2030, 2003, 0, 0,    0,    0, 0,    2005, 2004};
+    EXPECT_EQ(std::vector<uint32_t>(counters, counters + 18),
+              std::vector<uint32_t>(expected, expected + 18));
     EXPECT_EQ(
         Card(kOneLineSlot)->HandleHTCommand(0, qvtbx::kHtGetCounters, nullptr, nullptr, nullptr),
         -5);

@@ -74,6 +74,7 @@ std::string afterEquals(std::string_view line) {
 CalculatorWindow::CalculatorWindow(tbxui::IClipboard& clipboard) : grid_(clipboard) {
     setTitle("Flow Rate Calculator");
     addControls();
+    describeLayout();
     wire();
     grid_.onTotal = [this](int64_t total) { showTotal(total); };
     begin(); // created at once, hidden
@@ -112,6 +113,40 @@ void CalculatorWindow::addControls() {
                                 IDC_ENCAP_LABEL, IDC_ENCAPSULATION, IDC_NOTE, IDC_SONET}) {
         c.setVisible(id, false);
     }
+}
+
+// The settings above the table, the note and the file buttons below it; the table takes the
+// height the window gains.
+void CalculatorWindow::describeLayout() {
+    using namespace tbxui;
+    std::vector<LayoutNode> portions;
+    for (const PortionControl& p : kEthernetControls) {
+        portions.push_back(control(p.id).stretched(1));
+    }
+    for (const PortionControl& p : kAtmControls) {
+        portions.push_back(control(p.id).stretched(1));
+    }
+    LayoutNode settings = tbxui::grid({
+        field("Port Speed :", IDC_PORTSPEED).at(0, 0),
+        field("Rate Unit :", IDC_RATEUNIT).at(0, 2),
+        field("Port Load(%) :", IDC_PORTLOAD).at(1, 0),
+        field("Bit Time IFG :", IDC_IFG, IDC_IFG_SPIN).at(1, 2),
+        control(IDC_SONET).at(2, 0, 1, 2),
+        fieldOfStatic(IDC_ENCAP_LABEL, IDC_ENCAPSULATION).at(2, 2),
+    });
+    LayoutNode table = row({
+        group("Table Size",
+              row({field({}, IDC_TABLESIZE, IDC_TABLESIZE_SPIN), control(IDC_RESIZE)})),
+        stretch(),
+        field("Total :", IDC_TOTAL),
+        control(IDC_CALCULATE),
+    });
+    controls().setLayout(
+        {column({group("Global Setting", std::move(settings)),
+                 group("Frame Portion Selections", row(std::move(portions))), std::move(table),
+                 slot(IDC_GRID).stretched(1), control(IDC_NOTE).wrapped(),
+                 buttonRow({IDC_SAVE, IDC_LOAD, IDC_CLEARALL, IDC_EXIT})}),
+         kCalculatorSize});
 }
 
 void CalculatorWindow::wire() {
@@ -236,9 +271,8 @@ void CalculatorWindow::switchMedium() {
     }
     c.setEnabled(IDC_IFG, !atm);
     grid_.setMedium(m);
-    constexpr int32_t kNarrower = 16;
     for (int32_t col = 0; col < UtilizationGrid::kCells; ++col) {
-        grid_.setColWidth(col, grid_.colWidth(col) + (atm ? -kNarrower : kNarrower));
+        grid_.setColWidth(col, grid_.colWidth(col) + (atm ? -kAtmNarrower : kAtmNarrower));
     }
 }
 

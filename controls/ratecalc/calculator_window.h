@@ -21,6 +21,7 @@ namespace ratecalc {
 enum CalcId : tbxui::ControlId {
     IDC_EXIT = 2,
     IDC_CLEARALL = 3,
+    IDC_GRID = 1000, // the utilisation table
     IDC_CALCULATE = 1001,
     IDC_PORTSPEED = 1002,
     IDC_PORTLOAD = 1003,
@@ -54,6 +55,10 @@ inline constexpr std::array<const char*, 2> kRateUnits{"Kbps", "Mbps"};
 inline constexpr size_t kPortSpeedMax = 14;
 inline constexpr size_t kTotalMax = 256;
 inline constexpr const char* kCalFilter = "ratecalc Files (*.cal)||";
+// How much narrower each of the table's first five columns is for ATM, in pixels.
+inline constexpr int32_t kAtmNarrower = 16;
+// The window's size in dialog units.
+inline constexpr tbxui::DialogUnits kCalculatorSize{320, 332};
 
 class CalculatorWindow : public tbxui::Dialog {
 public:
@@ -100,6 +105,7 @@ protected:
 
 private:
     void addControls();
+    void describeLayout();
     void wire();
     void switchMedium();
     void encapsulationChanged();

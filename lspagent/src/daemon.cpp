@@ -95,8 +95,16 @@ constexpr MaskOption kMaskOptions[] = {
     {'8', kTeardown},
 };
 
+// Where the options sent the debug output: the last mask handed over and whether a trace file
+// took the place of standard error.
+struct DebugOutput {
+    std::uint32_t mask = 0;
+    bool toFile = false;
+    bool ShowsFailuresOnStderr() const { return (mask & kFailure) && !toFile; }
+};
+
 // Applies the options; the exit status when the program must end now.
-std::optional<int> ApplyOptions(int argc, char** argv) {
+std::optional<int> ApplyOptions(int argc, char** argv, DebugOutput& output) {
     optind = 0; // a fresh scan
     opterr = 0;
     int c;
@@ -105,6 +113,7 @@ std::optional<int> ApplyOptions(int argc, char** argv) {
         for (const auto& opt : kMaskOptions) {
             if (c == opt.letter) {
                 lib_debug_flags_set(opt.mask);
+                output.mask = opt.mask;
                 handled = true;
             }
         }
@@ -114,7 +123,9 @@ std::optional<int> ApplyOptions(int argc, char** argv) {
             enable_print_stack();
         if (c == 't') {
             lib_debug_flags_set(kAllClasses);
-            lib_debug_file_setup(optarg);
+            output.mask = kAllClasses;
+            if (lib_debug_file_setup(optarg) == 0)
+                output.toFile = true;
         }
         if (!handled && (c == 'h' || c == '?' || c == ':')) {
             Usage(argv[0]);
@@ -257,25 +268,32 @@ void mpls_card_term() {
 
 int RunDaemon(int argc, char** argv) {
     set_func_tag("mpls");
-    ReadDebugConfig();
-    if (auto status = ApplyOptions(argc, argv))
+    DebugOutput output;
+    output.toFile = ReadDebugConfig().traceFileOpened;
+    if (auto status = ApplyOptions(argc, argv, output))
         return *status;
     InstallHandler();
     set_last_error_filter(kFailure);
+    // Until the message loop can start, a failure reaches standard error once, whatever the mask.
+    EchoFailuresToStderr(!output.ShowsFailuresOnStderr());
     if (mpls_card_init() != 1) {
         LSP_RECORD(kFailure, "can not init card\n");
+        EchoFailuresToStderr(false);
         return kEndStatus;
     }
     if (WaitWake(1000) == kWakeSignal) {
+        EchoFailuresToStderr(false);
         mpls_card_term();
         return Terminated(nullptr);
     }
     ipc_handle_t* ipc = nullptr;
     if (ipc_create(1, mpls_msg_dispatch, 0x11111111, 0, 2048, 5000, &ipc) != 0) {
         LSP_RECORD(kFailure, "Failed: ipc_create\n");
+        EchoFailuresToStderr(false);
         mpls_card_term();
         return kEndStatus;
     }
+    EchoFailuresToStderr(false);
     if (WaitWake(1000) == kWakeSignal) {
         Terminated(ipc);
         mpls_card_term();

@@ -14,6 +14,12 @@ constexpr const char* kUnit = "mpls_lsp";
 
 enum class Step { Next, Started, Failed, EndOfInterface };
 
+// Only a request that was never started or that went down is signalled: an established one keeps
+// the label the host has written into its streams, and a signalling one is already under way.
+bool AwaitsEstablishment(const LspReq& req) {
+    return req.state == MPLS_LSP_INITIALIZED || req.state == MPLS_LSP_DOWN;
+}
+
 // Starts the request in one slot of one interface, under the card lock.
 Step EstablishSlot(std::uint32_t port, std::uint32_t ifSlot, std::uint32_t slot) {
     CardLock lock(TheCard().lock);
@@ -22,7 +28,7 @@ Step EstablishSlot(std::uint32_t port, std::uint32_t ifSlot, std::uint32_t slot)
     if (!iface || slot >= iface->max_req)
         return Step::EndOfInterface;
     LspReq* req = iface->lsp_list[slot].get();
-    if (!req)
+    if (!req || !AwaitsEstablishment(*req))
         return Step::Next;
     req->state = MPLS_LSP_SIGNALING;
     if (req->ops->establish(req, iface) != 1) {

@@ -2,11 +2,19 @@
 
 #include "cardsvc/brannock.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
 namespace lspagent {
+namespace {
+
+std::atomic<bool> echoFailures{false};
+
+} // namespace
+
+void EchoFailuresToStderr(bool on) { echoFailures = on; }
 
 void RecordAt(std::uint32_t cls, const char* unit, int line, const char* fmt, ...) {
     char pos[96];
@@ -24,6 +32,8 @@ void RecordAt(std::uint32_t cls, const char* unit, int line, const char* fmt, ..
     text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     set_last_error_msg(cls, pos, "%s", text.c_str());
     lib_debug_printf(cls, pos, "%s", text.c_str());
+    if ((cls & kFailure) && echoFailures)
+        std::fprintf(stderr, "%s: %s", pos, text.c_str());
 }
 
 FuncTrace::FuncTrace(const char* unit, const char* function) : unit_(unit) {

@@ -15,6 +15,10 @@ inline constexpr std::uint32_t kFailure = 0x40000;
 void RecordAt(std::uint32_t cls, const char* unit, int line, const char* fmt, ...)
     __attribute__((format(printf, 4, 5)));
 
+// While on, failure records also go to standard error, whatever the debug mask: start-up turns
+// it on so that a daemon that cannot start always says why.
+void EchoFailuresToStderr(bool on);
+
 // Brackets a function with the card services' function trace.
 class FuncTrace {
 public:

@@ -30,8 +30,14 @@ TEST_F(Paths, EstablishPacesByRate) {
         std::vector<std::uint32_t> pauses;
     };
     const Case cases[] = {{4, {250000, 250000, 250000}}, {500, {2000, 2000, 2000}}, {600, {}}};
-    ThreeRsvpPaths();
+    ConfigureIf();
+    std::uint16_t tunnel = 1;
     for (const auto& c : cases) {
+        // Fresh paths each time: the ones established before are not started again.
+        CreateReqs({ReqRecord(0, Ip(10, 1, 0, 1), tunnel),
+                    ReqRecord(0, Ip(10, 1, 0, 1), tunnel + 1),
+                    ReqRecord(0, Ip(10, 1, 0, 1), tunnel + 2)});
+        tunnel += 3;
         ClearRecorded();
         ASSERT_FALSE(Establish(c.rate).error);
         Settle();

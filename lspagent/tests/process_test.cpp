@@ -65,7 +65,8 @@ protected:
         std::filesystem::remove_all(root_, ec);
     }
 
-    void Start(std::vector<std::string> args) {
+    // The daemon reaches the host through `channel`, the test host's own channel when empty.
+    void Start(std::vector<std::string> args, std::string channel = {}) {
         args.insert(args.begin(), "lspagent");
         std::vector<char*> argv;
         for (auto& a : args)
@@ -73,7 +74,7 @@ protected:
         argv.push_back(nullptr);
         std::vector<std::string> env = {std::string(cardsvc::wire::kRootVariable) + "=" + root_,
                                         std::string(cardsvc::wire::kChannelVariable) + "=" +
-                                            host_->Path()};
+                                            (channel.empty() ? host_->Path() : channel)};
         for (char** e = environ; *e; ++e)
             env.emplace_back(*e);
         std::vector<char*> envp;
@@ -233,6 +234,40 @@ TEST_F(Daemon, StartWithoutCardDescriptionFails) {
     Start({"-t", root_ + "/trace.txt"});
     EXPECT_EQ(1, Wait());
     EXPECT_NE(std::string::npos, File("/trace.txt").find("can not init card\n"));
+}
+
+// Without options the debug mask is empty, yet a daemon that cannot start says why, once; with
+// the failure class already shown on standard error the line is not doubled.
+TEST_F(Daemon, StartUpFailuresReachStandardError) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"no card data", {}, {"FAILED: cannot get card data\n", "can not init card\n"}},
+        {"no card data, -1", {"-1"}, {"FAILED: cannot get card data\n", "can not init card\n"}},
+        {"no host channel", {}, {"Failed: ipc_create\n"}},
+    };
+    const std::string cardFile = root_ + cardsvc::wire::kCardFile;
+    const std::string cardText = File(cardsvc::wire::kCardFile);
+    // A channel name longer than a socket address can hold: no peer can ever answer there.
+    const std::string noPeer = root_ + "/" + std::string(200, 'x');
+    for (const auto& c : cases) {
+        const bool noCard = std::string(c.what).starts_with("no card data");
+        if (noCard)
+            std::filesystem::remove(cardFile);
+        else
+            std::ofstream(cardFile) << cardText;
+        Start(c.args, noCard ? std::string() : noPeer);
+        EXPECT_EQ(1, Wait()) << c.what;
+        const std::string err = File("/stderr.txt");
+        for (const auto& line : c.lines) {
+            const std::size_t at = err.find(line);
+            EXPECT_NE(std::string::npos, at) << c.what << ": " << line << " in " << err;
+            EXPECT_EQ(std::string::npos, err.find(line, at + 1)) << c.what << ": doubled";
+        }
+    }
 }
 
 } // namespace

@@ -5,49 +5,59 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 namespace tbx::archive {
+namespace {
 
-std::optional<std::vector<unsigned char>> ReadWholeFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        return std::nullopt;
+constexpr mode_t kFileMode = 0644;
+
+} // namespace
+
+TempFile::TempFile(const std::filesystem::path& target) : target_(target) {
+    std::string name = target.string() + ".XXXXXX";
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ >= 0) {
+        path_ = name;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path,
-                         const std::vector<unsigned char>& bytes) {
-    std::string temp = path.string() + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+TempFile::~TempFile() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+    if (!committed_ && !path_.empty()) {
+        std::remove(path_.c_str());
+    }
+}
+
+bool TempFile::Write(const unsigned char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd_, data, size);
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool TempFile::Commit() {
+    if (fd_ < 0 || close(fd_) != 0) {
+        fd_ = -1;
+        return false;
+    }
+    fd_ = -1;
+    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         return false;
     }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0) {
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool ok = written == bytes.size() && fsync(fd) == 0;
-    fchmod(fd, 0644);
-    if (close(fd) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+    const bool flushed = fsync(fd) == 0 && fchmod(fd, kFileMode) == 0;
+    if (close(fd) != 0 || !flushed || std::rename(path_.c_str(), target_.c_str()) != 0) {
         return false;
     }
+    committed_ = true;
     return true;
 }
 

@@ -5,6 +5,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <optional>
+#include <span>
 
 namespace tbx::archive {
 namespace fs = std::filesystem;
@@ -46,23 +50,94 @@ bool MatchesAny(const std::string& name, const std::vector<std::string>& pattern
     return false;
 }
 
-// Writes one member below `root`; refuses to follow a link planted at the target.
-bool WriteMember(const fs::path& root, const ZipMember& member) {
-    const fs::path relative = SafeMemberPath(member.name);
-    if (relative.empty()) {
-        return false;
-    }
-    const fs::path target = root / relative;
+// A database whose write-ahead log still holds rows: packed alone, the file would lack them.
+bool HasPendingLog(const fs::path& file) {
     std::error_code ec;
-    if (member.name.back() == '/') {
-        fs::create_directories(target, ec);
-        return !ec;
+    const auto size = fs::file_size(fs::path(file.string() + "-wal"), ec);
+    return !ec && size > 0;
+}
+
+// Makes `folder` and the folders above it that are missing; the topmost one made joins `made`.
+bool MakeFolders(const fs::path& folder, std::vector<fs::path>& made) {
+    std::error_code ec;
+    fs::path top;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        top = p;
+        if (p == p.parent_path()) {
+            break;
+        }
     }
-    fs::create_directories(target.parent_path(), ec);
-    if (ec || fs::is_symlink(target, ec)) {
+    if (!top.empty()) {
+        made.push_back(top);
+    }
+    fs::create_directories(folder, ec);
+    return !ec && fs::is_directory(folder, ec);
+}
+
+// Removes what was made from position `mark` of `made` on, newest first.
+void RemoveMade(std::vector<fs::path>& made, size_t mark) {
+    std::error_code ec;
+    while (made.size() > mark) {
+        fs::remove_all(made.back(), ec);
+        made.pop_back();
+    }
+}
+
+// The claimed size is one that deflate (or storing) can yield from the packed data.
+bool ClaimFitsPackedSize(const ZipEntry& entry) {
+    constexpr uint64_t kLargestPacked =
+        (std::numeric_limits<uint64_t>::max() - kInflateSlack) / kMaxInflateRatio;
+    return entry.packedSize > kLargestPacked ||
+           entry.size <= entry.packedSize * kMaxInflateRatio + kInflateSlack;
+}
+
+// Streams member `index` into a fresh file that takes the target's name once complete;
+// refuses to write through a link planted at the target.
+bool WriteMember(const ZipReader& archive, size_t index, const fs::path& target,
+                 std::vector<fs::path>& made) {
+    const size_t mark = made.size();
+    std::error_code ec;
+    if (!MakeFolders(target.parent_path(), made) || fs::is_symlink(target, ec)) {
+        RemoveMade(made, mark);
         return false;
     }
-    return WriteFileAtomically(target, member.data);
+    TempFile file(target);
+    const bool written = file.IsOpen() &&
+                         archive.Extract(index,
+                                         [&](std::span<const unsigned char> piece) {
+                                             return file.Write(piece.data(), piece.size());
+                                         }) &&
+                         file.Commit();
+    if (!written) {
+        RemoveMade(made, mark);
+        return false;
+    }
+    made.push_back(target);
+    return true;
+}
+
+// Writes the members that pass every check below `root`; what was written joins `made`.
+void ExpandMembers(const fs::path& profilePath, const fs::path& root,
+                   const FreeSpaceQuery& freeSpace, std::vector<fs::path>& made) {
+    const ZipReader archive(profilePath);
+    uint64_t room = freeSpace(root);
+    for (size_t i = 0; i < archive.Count(); ++i) {
+        const std::optional<ZipEntry> entry = archive.Entry(i);
+        const fs::path relative = entry ? SafeMemberPath(entry->name) : fs::path();
+        if (relative.empty()) {
+            continue;
+        }
+        if (entry->name.back() == '/') {
+            MakeFolders(root / relative, made);
+            continue;
+        }
+        if (!entry->readable || !ClaimFitsPackedSize(*entry) || entry->size > room) {
+            continue;
+        }
+        if (WriteMember(archive, i, root / relative, made)) {
+            room -= entry->size;
+        }
+    }
 }
 
 } // namespace
@@ -108,16 +183,28 @@ fs::path SafeMemberPath(const std::string& memberName) {
     return relative;
 }
 
-ProfileContainer::ProfileContainer(std::function<bool()> available)
-    : available_(std::move(available)) {}
+uint64_t SystemFreeSpace(const fs::path& directory) {
+    std::error_code ec;
+    fs::path existing = directory;
+    while (!existing.empty() && !fs::exists(existing, ec) && existing != existing.parent_path()) {
+        existing = existing.parent_path();
+    }
+    const fs::space_info space = fs::space(existing.empty() ? fs::path(".") : existing, ec);
+    return ec ? 0 : space.available;
+}
+
+ProfileContainer::ProfileContainer(std::function<bool()> available, FreeSpaceQuery freeSpace)
+    : available_(std::move(available)), freeSpace_(std::move(freeSpace)) {}
 
 bool ProfileContainer::Expand(const fs::path& profilePath, const fs::path& sessionDir) const {
     if (!Available()) {
         return false;
     }
-    const ZipReadResult archive = ReadZipFile(profilePath);
-    for (const ZipMember& member : archive.members) {
-        WriteMember(sessionDir, member);
+    std::vector<fs::path> made;
+    try {
+        ExpandMembers(profilePath, sessionDir, freeSpace_, made);
+    } catch (const std::bad_alloc&) {
+        RemoveMade(made, 0); // answered as a damaged profile
     }
     return true;
 }
@@ -134,11 +221,10 @@ bool ProfileContainer::Pack(const fs::path& profilePath, const fs::path& baseDir
         if (!it->is_regular_file(ec) || !MatchesAny(it->path().filename().string(), patterns)) {
             continue;
         }
-        const auto data = ReadWholeFile(it->path());
-        if (!data) {
+        if (HasPendingLog(it->path()) ||
+            !writer.AddFile(it->path().lexically_relative(baseDir).generic_string(), it->path())) {
             return false;
         }
-        writer.Add(fs::relative(it->path(), baseDir).generic_string(), *data);
     }
     return !ec && writer.Save(profilePath);
 }

@@ -2,6 +2,7 @@
 // file, and unpacked again into a session directory.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,28 +20,45 @@ size_t ExpandCommandLength(const std::string& programPath, const std::string& pr
 size_t PackCommandLength(const std::string& programPath, const std::string& profilePath,
                          const std::vector<std::string>& patterns);
 
+// Bytes that may still be written below a directory (the nearest existing one is asked).
+using FreeSpaceQuery = std::function<uint64_t(const std::filesystem::path& directory)>;
+uint64_t SystemFreeSpace(const std::filesystem::path& directory);
+
+// Deflate yields at most about 1032 bytes for each packed byte: a member that claims more
+// (beyond a little slack for the smallest streams) is forged and is never inflated.
+inline constexpr uint64_t kMaxInflateRatio = 1032;
+inline constexpr uint64_t kInflateSlack = 1024;
+
 class ProfileContainer {
 public:
     // `available` answers whether the container component is installed (the start-up check).
-    explicit ProfileContainer(std::function<bool()> available = [] { return true; });
+    explicit ProfileContainer(
+        std::function<bool()> available = [] { return true; },
+        FreeSpaceQuery freeSpace = SystemFreeSpace);
 
     bool Available() const { return available_(); }
 
-    // Unpacks every member, with its relative path, into `sessionDir`. Answers true whenever
-    // the component could run, even for a damaged archive: the caller then finds its files
-    // missing. Members with absolute paths or ".." are never written, nor anything outside
-    // `sessionDir`.
+    // Unpacks every member, with its relative path, into `sessionDir`, streaming each into its
+    // file. Answers true whenever the component could run, even for a damaged archive: the
+    // caller then finds its files missing. A profile is outside input (it is mailed between
+    // users), so a member is refused, and nothing of it written, when its path is absolute,
+    // climbs with "..", or leaves `sessionDir`; when its data is damaged, encrypted or packed
+    // other than stored or deflated; when it claims more than deflate can yield from its
+    // packed size; or when the members so far would take more than the free space. Memory
+    // running out is answered as a damaged profile: the members written are removed.
     bool Expand(const std::filesystem::path& profilePath,
                 const std::filesystem::path& sessionDir) const;
 
     // Packs the files below `baseDir` whose names match one of `patterns` ('*' and '?',
     // compared without regard to case), with their paths relative to `baseDir`. The profile is
-    // replaced only when the whole archive was written.
+    // replaced only when the whole archive was written. A file beside which a non-empty
+    // write-ahead log ("<name>-wal") lies is a database still open: packing refuses it.
     bool Pack(const std::filesystem::path& profilePath, const std::filesystem::path& baseDir,
               const std::vector<std::string>& patterns) const;
 
 private:
     std::function<bool()> available_;
+    FreeSpaceQuery freeSpace_;
 };
 
 // Whether `name` matches the wildcard `pattern`, without regard to case.

@@ -1,6 +1,5 @@
 #include "archive/zip_library.h"
 
-#include "archive/file_util.h"
 #include "archive/zip_file.h"
 
 #include <filesystem>
@@ -37,12 +36,9 @@ private:
             report(kZipErrorUnreadableFile, "name too long: " + name);
             return;
         }
-        const auto data = ReadWholeFile(name);
-        if (!data) {
+        if (!writer.AddFile(std::filesystem::path(name).filename().string(), name)) {
             report(kZipErrorUnreadableFile, "cannot read " + name);
-            return;
         }
-        writer.Add(std::filesystem::path(name).filename().string(), *data);
     }
 };
 

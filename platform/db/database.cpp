@@ -2,6 +2,7 @@
 
 #include "db/coerce.h"
 #include "db/db_error.h"
+#include "db/record_set.h"
 #include "db/sql_subset.h"
 #include "db/sqlite_util.h"
 
@@ -172,19 +173,34 @@ private:
     sqlite3* const& connection_; // the owning database's connection, null while closed
 };
 
+// The write-ahead log beside a database file still holds rows that the file lacks.
+bool logHoldsRows(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path + "-wal", ec);
+    return !ec && size > 0;
+}
+
 } // namespace
 
 struct Database::Impl {
     sqlite3* db = nullptr;
     std::string path;
+    bool readOnly = false;
     uint64_t generation = 0;
     BuiltInWorkspace builtIn{db};
     Workspace* active = nullptr;
+    std::vector<RecordSet*> openSets;
 };
 
 Database::Database() : impl_(std::make_unique<Impl>()) {}
 
-Database::~Database() { close(); }
+Database::~Database() {
+    try {
+        close();
+    } catch (const DbError&) {
+        // Nothing is lost: the log left beside the file is replayed at the next open.
+    }
+}
 
 void Database::create(const std::string& path) {
     std::error_code ec;
@@ -248,20 +264,47 @@ void Database::open(const std::string& path, bool exclusive, bool readOnly) {
     }
     impl_->db = db;
     impl_->path = path;
+    impl_->readOnly = readOnly;
     impl_->generation = nextGeneration++;
 }
 
 void Database::close() {
-    if (impl_->db == nullptr) {
+    sqlite3* db = impl_->db;
+    if (db == nullptr) {
         return;
     }
-    if (sqlite3_get_autocommit(impl_->db) == 0) {
-        sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(db) == 0) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    sqlite3_close_v2(impl_->db);
+    // A statement left unfinalised would keep the connection open past sqlite3_close_v2, and
+    // the log with it: the file alone would then lack the rows committed through it.
+    std::vector<RecordSet*> sets;
+    sets.swap(impl_->openSets);
+    for (RecordSet* set : sets) {
+        set->release();
+    }
+    int checkpoint = SQLITE_OK;
+    if (!impl_->readOnly) {
+        checkpoint =
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    if (sqlite3_close(db) != SQLITE_OK) {
+        sqlite3_close_v2(db); // a statement outside the record sets still runs: close after it
+    }
     impl_->db = nullptr;
     impl_->generation = 0;
+    if (impl_->readOnly || !logHoldsRows(impl_->path)) {
+        return;
+    }
+    if (checkpoint != SQLITE_OK) {
+        detail::raiseSqlite(nullptr, checkpoint, impl_->path);
+    }
+    raise(err::kLocked, impl_->path);
 }
+
+void Database::attach(RecordSet* set) { impl_->openSets.push_back(set); }
+
+void Database::detach(RecordSet* set) { std::erase(impl_->openSets, set); }
 
 bool Database::isOpen() const { return impl_->db != nullptr; }
 

@@ -14,6 +14,8 @@ struct sqlite3;
 
 namespace tbx::db {
 
+class RecordSet;
+
 // Options of execute() and RecordSet::open().
 inline constexpr int32_t kDenyWrite = 1;
 inline constexpr int32_t kReadOnly = 4;
@@ -41,11 +43,20 @@ public:
     static void create(const std::string& path);
 
     // Opens an existing file (kFileNotFound when missing; kUnrecognizedFormat when the file is
-    // not a database of this layer, such as one written by the earlier engine). A writable
-    // database keeps a write-ahead log so that a crash loses no committed row.
+    // not a database of this layer, such as one written by the earlier engine).
+    //
+    // Durability: a writable database keeps a write-ahead log ("<file>-wal") with
+    // synchronous = NORMAL. A crash of the process loses no committed row; a power loss or a
+    // crash of the system may lose the last commits made since the log was last copied into
+    // the file (the file itself stays sound). FULL would cost a disk flush for every row that
+    // a record set adds outside a transaction; close() copies the log into the file and
+    // flushes it, so a closed database, and a profile packed from it, holds every commit.
     void open(const std::string& path, bool exclusive = false, bool readOnly = false);
-    // Rolls back an uncommitted transaction and closes the file. Record sets opened on the
-    // database become invalid.
+    // Rolls back an uncommitted transaction, closes the record sets still open on the
+    // database (they then answer as closed), copies the write-ahead log into the file and
+    // closes it. The database is closed in every case; kLocked (another connection still
+    // reads the file) or a disk error is raised afterwards when the log could not be emptied,
+    // since the file alone then lacks committed rows.
     void close();
     bool isOpen() const;
     const std::string& path() const;
@@ -87,6 +98,9 @@ public:
 private:
     friend class RecordSet;
     sqlite3* handle() const; // kObjectInvalid when closed
+    // Record sets holding statements on the open connection; close() releases them.
+    void attach(RecordSet* set);
+    void detach(RecordSet* set);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

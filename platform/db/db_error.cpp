@@ -35,6 +35,8 @@ constexpr std::array kErrorTexts{
     ErrorText{err::kCreateTableSyntax, "Syntax error in CREATE TABLE statement '%'."},
     ErrorText{err::kUnrecognizedFormat, "Unrecognized database format '%'."},
     ErrorText{err::kNumericOverflow, "Numeric field overflow."},
+    ErrorText{err::kQueryTooComplex,
+              "Query is too complex: its conditions nest more than % levels deep."},
     ErrorText{err::kTableMissing, "Table '%' does not exist."},
     ErrorText{err::kFieldExists, "Field '%' already exists."},
     ErrorText{err::kObjectInvalid, "Object invalid or no longer set."},

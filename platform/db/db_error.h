@@ -35,6 +35,7 @@ inline constexpr int32_t kItemNotFound = 3265;
 inline constexpr int32_t kCreateTableSyntax = 3290;
 inline constexpr int32_t kUnrecognizedFormat = 3343;
 inline constexpr int32_t kNumericOverflow = 3349;
+inline constexpr int32_t kQueryTooComplex = 3360;
 inline constexpr int32_t kTableMissing = 3376;
 inline constexpr int32_t kFieldExists = 3380;
 inline constexpr int32_t kObjectInvalid = 3420;

@@ -150,6 +150,7 @@ struct RecordSet::State {
     std::vector<uint8_t> status;
 
     bool open = false;
+    bool attached = false; // listed by the database as holding statements on its connection
     uint64_t generation = 0;
     bool readOnly = false;
     bool appendOnly = false;
@@ -172,7 +173,11 @@ struct RecordSet::State {
 
 RecordSet::RecordSet(Database& database) : state_(std::make_unique<State>(database)) {}
 
-RecordSet::~RecordSet() = default;
+RecordSet::~RecordSet() {
+    if (state_->attached) {
+        state_->db.detach(this);
+    }
+}
 
 std::string RecordSet::defaultSql() const { return {}; }
 
@@ -249,6 +254,8 @@ void RecordSet::open(OpenType type, const std::string& sql, int32_t options) {
     s.appendOnly = (options & kAppendOnly) != 0;
     s.generation = s.db.generation();
     s.open = true;
+    s.db.attach(this);
+    s.attached = true;
     try {
         queryRows();
     } catch (...) {
@@ -267,7 +274,15 @@ void RecordSet::requery() {
 }
 
 void RecordSet::close() {
+    if (state_->attached) {
+        state_->db.detach(this);
+    }
+    release();
+}
+
+void RecordSet::release() {
     State& s = *state_;
+    s.attached = false;
     s.open = false;
     s.fetch = Statement();
     s.inserts.clear();

@@ -138,7 +138,10 @@ public:
     Value getFieldValue(const std::string& name) const;
 
 private:
+    friend class Database;
     struct State;
+    // Finalises the set's statements and leaves it closed (the database closes under it).
+    void release();
     void ensureBindings();
     void checkOpen() const;
     void queryRows();

@@ -306,7 +306,9 @@ const ColumnInfo& columnOf(Cursor& in, const TableInfo& table) {
     return *column;
 }
 
-// Recursive-descent translation of a condition into SQLite text with parameters.
+// Recursive-descent translation of a condition into SQLite text with parameters. Each
+// parenthesis, NOT, Val() and sign nests one level deeper; the depth is bounded so that no
+// filter text can exhaust the stack.
 class ConditionTranslator {
 public:
     ConditionTranslator(Cursor& cursor, const TableInfo& table) : in_(cursor), table_(table) {}
@@ -335,6 +337,7 @@ private:
 
     std::string notExpression() {
         if (in_.acceptKeyword("NOT")) {
+            const Nesting nesting(*this);
             return "(NOT " + notExpression() + ')';
         }
         return comparison();
@@ -387,6 +390,7 @@ private:
     }
 
     std::string symbolOperand() {
+        const Nesting nesting(*this);
         if (in_.acceptSymbol("(")) {
             std::string inner = orExpression();
             in_.expectSymbol(")");
@@ -418,6 +422,7 @@ private:
                 return "NULL";
             }
             if (in_.isKeyword("VAL") && in_.isSymbol("(", 1)) {
+                const Nesting nesting(*this);
                 in_.take();
                 in_.take();
                 std::string inner = orExpression();
@@ -428,9 +433,25 @@ private:
         return quoteName(columnOf(in_, table_).name);
     }
 
+    class Nesting {
+    public:
+        explicit Nesting(ConditionTranslator& owner) : owner_(owner) {
+            if (++owner_.depth_ > kMaxConditionDepth) {
+                raise(err::kQueryTooComplex, std::to_string(kMaxConditionDepth));
+            }
+        }
+        ~Nesting() { --owner_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        ConditionTranslator& owner_;
+    };
+
     Cursor& in_;
     const TableInfo& table_;
     std::vector<Value> params_;
+    int32_t depth_ = 0;
 };
 
 ColumnInfo columnDefinition(Cursor& in) {

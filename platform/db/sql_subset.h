@@ -18,8 +18,12 @@ struct Sql {
     std::vector<Value> params;
 };
 
+// Deepest nesting of parentheses, NOT, Val() and signs that a condition may have.
+inline constexpr int32_t kMaxConditionDepth = 256;
+
 // A condition (filter, WHERE clause, find criteria) over the columns of `table`.
-// Unknown names: kUnknownName; malformed text: kExpressionSyntax.
+// Unknown names: kUnknownName; malformed text: kExpressionSyntax; nested deeper than
+// kMaxConditionDepth: kQueryTooComplex.
 Sql translateCondition(std::string_view text, const TableInfo& table);
 
 // A sort list ("[c] ASC", "a, b DESC") over the columns of `table`.

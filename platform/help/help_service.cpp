@@ -58,6 +58,36 @@ bool InsideFolder(const std::string& page) {
     return true;
 }
 
+bool IsKeptInUrlPath(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
+}
+
+// A path as it stands in a URL: every byte but the unreserved characters and the separator
+// percent-encoded, so that "#", "%", "?" and blanks in folder names keep their meaning as letters.
+std::string EncodePath(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsKeptInUrlPath(c)) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
+// The file URL of a page of the folder; the page's "#anchor" stays the URL's fragment.
+std::string PageUrl(const fs::path& folder, const std::string& page) {
+    const size_t hash = page.find('#');
+    const std::string anchor = hash == std::string::npos ? std::string() : page.substr(hash);
+    return "file://" + EncodePath(folder.string() + "/" + page.substr(0, hash)) + anchor;
+}
+
 } // namespace
 
 HelpService::HelpService(UrlLauncher& launcher) : launcher_(launcher) {}
@@ -75,7 +105,7 @@ std::optional<std::string> HelpService::PageFor(const std::string& helpFile,
     if (page.empty() || !InsideFolder(page)) {
         page = kDefaultTopic;
     }
-    return "file://" + fs::absolute(folder, ec).string() + "/" + page;
+    return PageUrl(fs::absolute(folder, ec), page);
 }
 
 bool HelpService::ShowHelp(const std::string& helpFile, uint32_t context) {

@@ -2,23 +2,27 @@
 
 #include "process/run_program.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ostream>
 
 namespace tbx::help {
 namespace {
 
-struct StatusAnswer {
-    int status;
+struct ErrorAnswer {
+    int error;
     int answer;
 };
 
-// Exit statuses of the desktop opener: 0 done, 1 bad arguments, 2 no such file, 3 no tool
-// for the kind of file, 4 the action failed; 127 the opener itself is missing.
-constexpr StatusAnswer kStatusAnswers[] = {
-    {0, kOpened},          {1, kAssociationInvalid}, {2, kFileNotFound},
-    {3, kNoAssociation},   {4, kAssociationInvalid}, {127, kNoAssociation},
-    {-1, kOutOfResources},
+// Why the opener could not start: it is missing (no application to open anything with), or the
+// system has no room for another process.
+constexpr ErrorAnswer kErrorAnswers[] = {
+    {0, kOpened},
+    {ENOENT, kNoAssociation},
+    {EACCES, kNoAssociation},
+    {ENOEXEC, kNoAssociation},
+    {ENOMEM, kOutOfResources},
+    {EAGAIN, kOutOfResources},
 };
 
 bool HasDesktop() {
@@ -27,9 +31,9 @@ bool HasDesktop() {
 
 } // namespace
 
-int AnswerForOpenerStatus(int status) {
-    for (const StatusAnswer& row : kStatusAnswers) {
-        if (row.status == status) {
+int AnswerForStartError(int error) {
+    for (const ErrorAnswer& row : kErrorAnswers) {
+        if (row.error == error) {
             return row.answer;
         }
     }
@@ -43,7 +47,7 @@ int DesktopLauncher::Open(const std::string& target) {
         out_ << "Help page: " << target << '\n';
         return kOpened;
     }
-    return AnswerForOpenerStatus(process::RunProgram({"xdg-open", target}));
+    return AnswerForStartError(process::StartProgram({"xdg-open", target}));
 }
 
 } // namespace tbx::help

@@ -20,8 +20,9 @@ public:
     virtual int Open(const std::string& target) = 0;
 };
 
-// Starts the desktop opener with an argument vector. Without a desktop session it prints where
-// the page is on `out` instead and answers success.
+// Starts the desktop opener with an argument vector and returns at once, so that a browser kept
+// in the foreground never holds up the caller; the answer tells whether the opener started.
+// Without a desktop session it prints where the page is on `out` instead and answers success.
 class DesktopLauncher final : public UrlLauncher {
 public:
     explicit DesktopLauncher(std::ostream& out);
@@ -31,7 +32,7 @@ private:
     std::ostream& out_;
 };
 
-// The answer for an exit status of the desktop opener (-1: it could not be started).
-int AnswerForOpenerStatus(int status);
+// The answer for the errno value that kept the desktop opener from starting (0: it started).
+int AnswerForStartError(int error);
 
 } // namespace tbx::help

@@ -2,26 +2,88 @@
 
 #include "process/run_program.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 
 namespace tbx::mail {
 namespace fs = std::filesystem;
 
 namespace {
 
-int WriteMessage(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (out) {
+constexpr mode_t kSharedFileMode = 0666; // the umask decides, as for any saved file
+constexpr mode_t kPrivateFileMode = 0600;
+constexpr mode_t kPrivateFolderMode = 0700;
+constexpr mode_t kGroupAndOtherBits = 0077;
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes a new file (never an existing one, never through a link) with `mode`; a file that could
+// not be written whole is removed.
+int WriteMessage(const fs::path& path, const std::string& bytes, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return errno == ENOSPC ? kMailDiskFull : kMailFailure;
+    }
+    int error = WriteAll(fd, bytes) ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0) {
         return kMailSent;
     }
-    return errno == ENOSPC ? kMailDiskFull : kMailFailure;
+    ::unlink(path.c_str());
+    return error == ENOSPC ? kMailDiskFull : kMailFailure;
+}
+
+fs::path HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return home;
+    }
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw != nullptr && pw->pw_dir != nullptr ? fs::path(pw->pw_dir) : fs::path();
+}
+
+// Makes `folder` (and what leads to it) when missing; true when it is a real folder of ours that
+// only we may enter, its permissions narrowed when they were wider.
+bool MakePrivateFolder(const fs::path& folder) {
+    if (folder.empty() || !folder.is_absolute()) {
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+        return false;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+    if (ok && (st.st_mode & kGroupAndOtherBits) != 0) {
+        ok = ::fchmod(fd, kPrivateFolderMode) == 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 std::string UniqueName() {
@@ -40,7 +102,7 @@ public:
         return 0;
     }
     int Send(const std::string& bytes) override {
-        return WriteMessage(folder_ / UniqueName(), bytes);
+        return WriteMessage(folder_ / UniqueName(), bytes, kSharedFileMode);
     }
     void Logoff() override {}
 
@@ -48,25 +110,36 @@ private:
     fs::path folder_;
 };
 
+// Where a mail command finds its message file: a folder the user chose, where the file is kept,
+// or the private spool, where it lives only while the command runs.
+struct Spool {
+    fs::path folder;
+    bool isPrivate = false;
+};
+
 class CommandTransport final : public MailTransport {
 public:
-    CommandTransport(std::vector<std::string> command, fs::path spool)
+    CommandTransport(std::vector<std::string> command, Spool spool)
         : command_(std::move(command)), spool_(std::move(spool)) {}
     int Logon() override { return 0; }
 
     int Send(const std::string& bytes) override {
-        std::error_code ec;
-        fs::create_directories(spool_, ec);
-        const fs::path file = spool_ / UniqueName();
-        const int written = WriteMessage(file, bytes);
+        if (!PrepareFolder()) {
+            return kMailFailure;
+        }
+        const fs::path file = spool_.folder / UniqueName();
+        const int written =
+            WriteMessage(file, bytes, spool_.isPrivate ? kPrivateFileMode : kSharedFileMode);
         if (written != kMailSent) {
-            fs::remove(file);
             return written;
         }
         std::vector<std::string> args = command_;
         args.push_back(file.string());
-        // The file stays: a mail client may read it after the command has returned.
         const int status = process::RunProgram(args);
+        if (spool_.isPrivate) {
+            std::error_code ec;
+            fs::remove(file, ec); // handed over: the command has read it
+        }
         if (status == 0) {
             return kMailSent;
         }
@@ -75,16 +148,33 @@ public:
     void Logoff() override {}
 
 private:
+    bool PrepareFolder() const {
+        if (spool_.isPrivate) {
+            return MakePrivateFolder(spool_.folder);
+        }
+        std::error_code ec;
+        fs::create_directories(spool_.folder, ec);
+        return true;
+    }
+
     std::vector<std::string> command_;
-    fs::path spool_;
+    Spool spool_;
 };
 
 } // namespace
 
+fs::path PrivateSpoolFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const fs::path data = (xdg != nullptr && fs::path(xdg).is_absolute())
+                              ? fs::path(xdg)
+                              : HomeDirectory() / ".local" / "share";
+    return data / "BrannockSystems" / "mailspool";
+}
+
 std::unique_ptr<MailTransport> OpenMailTransport(const MailSettings& settings) {
     if (!settings.command.empty()) {
-        const fs::path spool =
-            settings.outbox.empty() ? fs::temp_directory_path() : settings.outbox;
+        const Spool spool = settings.outbox.empty() ? Spool{PrivateSpoolFolder(), true}
+                                                    : Spool{settings.outbox, false};
         return std::make_unique<CommandTransport>(settings.command, spool);
     }
     if (!settings.outbox.empty()) {

@@ -23,7 +23,8 @@ struct MailSettings {
     // The mail command and its arguments; the message file's path is added as the last one.
     std::vector<std::string> command;
     // Where messages are saved when no command is set; with a command, where the message file
-    // handed to it is kept (the temporary directory when empty).
+    // handed to it is kept. Empty with a command: the file goes into the user's private spool
+    // folder (PrivateSpoolFolder) and is removed once the command has returned.
     std::filesystem::path outbox;
 };
 
@@ -36,6 +37,11 @@ public:
     virtual int Send(const std::string& messageBytes) = 0;
     virtual void Logoff() = 0;
 };
+
+// The spool folder of message files handed to a mail command: "BrannockSystems/mailspool" in
+// the user's data folder ($XDG_DATA_HOME when absolute, else ~/.local/share). Only its owner may
+// enter it (0700) and its files are only the owner's to read (0600).
+std::filesystem::path PrivateSpoolFolder();
 
 // The transport the settings describe, or null when neither a command nor an outbox is set.
 std::unique_ptr<MailTransport> OpenMailTransport(const MailSettings& settings);

@@ -65,4 +65,18 @@ std::optional<ChassisState::PortKey> ChassisState::ReceivePort() const {
     return receive_port_;
 }
 
+void ChassisState::SetComingUpUntil(int32_t hub, int32_t slot, int64_t ready_ns) {
+    std::lock_guard lock(mutex_);
+    coming_up_[{hub, slot}] = ready_ns;
+}
+
+uint32_t ChassisState::SlotStatus(int32_t hub, int32_t slot, uint32_t configured,
+                                  int64_t now_ns) const {
+    constexpr uint32_t kSlotReady = 0x2000;
+    std::lock_guard lock(mutex_);
+    const auto found = coming_up_.find({hub, slot});
+    return found != coming_up_.end() && now_ns < found->second ? configured & ~kSlotReady
+                                                               : configured;
+}
+
 } // namespace chassis_sim

@@ -34,11 +34,18 @@ public:
     using PortKey = std::tuple<int32_t, int32_t, int32_t>;
     void SetReceivePort(std::optional<PortKey> port);
     std::optional<PortKey> ReceivePort() const;
+    // A slot whose ports are still coming up: its status word lacks the ready bit until the
+    // chassis clock reaches the time given (nanoseconds of the traffic clock).
+    void SetComingUpUntil(int32_t hub, int32_t slot, int64_t ready_ns);
+    // The slot's status word at the time now: the configured word, without the ready bit while
+    // the slot is coming up.
+    uint32_t SlotStatus(int32_t hub, int32_t slot, uint32_t configured, int64_t now_ns) const;
 
 private:
     mutable std::mutex mutex_;
     std::map<PortKey, char> leds_;
     std::optional<PortKey> receive_port_;
+    std::map<std::pair<int32_t, int32_t>, int64_t> coming_up_;
     std::map<std::pair<int32_t, int32_t>, int32_t> owners_;
     std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, std::vector<uint8_t>> structures_;
 };

@@ -259,11 +259,10 @@ std::string TextSession::AnswerCommand(const std::string& command) {
     return kUnknown;
 }
 
-std::string TextSession::LedReply(int32_t hub) const {
+std::string TextSession::LedReply(int32_t hub) {
     std::string reply = Format("led %X", hub);
     for (int32_t slot = 0; slot < 20; ++slot) {
-        const CardConfig* card = config_.FindCard(hub, slot);
-        reply += Format(" %08X", card != nullptr ? card->status : 0u);
+        reply += Format(" %08X", SlotStatus(hub, slot));
     }
     return reply + "\r\n";
 }
@@ -335,14 +334,24 @@ std::string TextSession::ReserveReply(const std::vector<std::string>& words) {
     return Format("CARD %X %X %X %d\r\n", hub, slot, port, done ? 1 : 0) + kPrompt;
 }
 
-std::string TextSession::StatusReply(const std::vector<std::string>& words) const {
+uint32_t TextSession::SlotStatus(int32_t hub, int32_t slot) {
+    const CardConfig* card = config_.FindCard(hub, slot);
+    if (card == nullptr) {
+        return 0;
+    }
+    TrafficSim* traffic = Traffic();
+    return traffic != nullptr
+               ? state_->SlotStatus(hub, slot, card->status, traffic->Clock().NowNs())
+               : card->status;
+}
+
+std::string TextSession::StatusReply(const std::vector<std::string>& words) {
     int32_t hub = 0, slot = 0, port = 0;
     if (!ReadHexNumber(words[1], hub) || !ReadHexNumber(words[2], slot) ||
         !ReadHexNumber(words[3], port)) {
         return kUnknown;
     }
-    const CardConfig* card = config_.FindCard(hub, slot);
-    return Format("LES %X %X %X\r\n", hub, slot, card != nullptr ? card->status : 0u) + kPrompt;
+    return Format("LES %X %X %X\r\n", hub, slot, SlotStatus(hub, slot)) + kPrompt;
 }
 
 std::string TextSession::BeginTransfer(const std::vector<std::string>& words) {

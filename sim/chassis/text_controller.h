@@ -62,7 +62,9 @@ public:
 private:
     std::string Answer(const std::string& line);
     std::string AnswerCommand(const std::string& command);
-    std::string LedReply(int32_t hub) const;
+    std::string LedReply(int32_t hub);
+    // The status word of a slot as the controller reports it now.
+    uint32_t SlotStatus(int32_t hub, int32_t slot);
     std::string WhoReply(int32_t hub) const;
     std::string CardReply(const std::vector<std::string>& words) const;
     TrafficSim* Traffic() { return ports_ != nullptr ? &ports_->Traffic() : nullptr; }
@@ -71,7 +73,7 @@ private:
     // "YOU": E no card, U free, Y this user's, O another user's.
     std::string OwnerReply() const;
     std::string ReserveReply(const std::vector<std::string>& words);
-    std::string StatusReply(const std::vector<std::string>& words) const;
+    std::string StatusReply(const std::vector<std::string>& words);
     // "EDL"/"EUL" with a port or group address: the record lines follow up to an empty line.
     std::string BeginTransfer(const std::vector<std::string>& words);
     std::string ContinueTransfer(const std::string& line);

@@ -267,9 +267,13 @@ int32_t GigabitCardDriver::SendStructureText(int32_t iType1, int32_t, int32_t, i
                                              const void* data, int32_t length, int32_t port) {
     switch (iType1) {
     case ETH_LINK_INIT:
-    case ETH_LINK_VERIFY:
-        // The port speed set-up of the link is not offered by this link.
-        return rc::kUnsupported;
+    case ETH_LINK_VERIFY: {
+        // The link sets the port's PHY up or checks that it came up so; the record is only read.
+        void* link_record = const_cast<void*>(data);
+        return iType1 == ETH_LINK_INIT
+                   ? GetLink()->ConfigurePortSpeed(link_record, GetHub(), GetSlot(), port)
+                   : GetLink()->ValidatePortSpeedConfig(link_record, 0, GetHub(), GetSlot(), port);
+    }
     case BK_CAPTURE_SETUP:
         return 0;
     default:

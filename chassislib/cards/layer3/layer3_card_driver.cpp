@@ -22,6 +22,9 @@ constexpr uint16_t kLayer3ModelWord = 1969;
 constexpr int32_t kPieceBytes = 12000;
 constexpr int32_t kDataBufferSize = kIoBufferSize;
 constexpr int32_t kReplyBufferSize = 4096;
+// Fields of a complete upload probe reply: the echoed word, hub, slot and port, and the five
+// fields of its header record.
+constexpr int32_t kProbeReplyFields = 9;
 // A PPP statistics read of more than ten records, and status and configuration reads of more
 // than 2500 bytes of records, take more than one reply. A status read that comes back malformed is
 // tried 5 times, 10 ms apart.
@@ -567,7 +570,7 @@ int32_t Layer3CardDriver::UploadRecords(uint16_t model_word, int32_t iType1, int
             return Fail(result);
         }
         uint32_t base = 0, available = 0;
-        if (ParseUploadProbe(reply.data(), &base, &available) < 8) {
+        if (ParseUploadProbe(reply.data(), &base, &available) < kProbeReplyFields) {
             return rc::kBadReply;
         }
         if (wire > 0 && host > 0) {

@@ -219,6 +219,10 @@ int32_t ProcessorLanCardDriverC::SetStructure(int32_t iType1, int32_t iType2, in
     if (iType1 == ETH_SET_SPEED) {
         return SetSpeedThroughPhy(data, size, port);
     }
+    if (iType1 == ETH_LINK_INIT || iType1 == ETH_LINK_VERIFY) {
+        // The gigabit family's own set path: the link sets the port up through the PHY.
+        return GigabitCardDriver::SetStructure(iType1, iType2, iType3, iType4, data, size, port);
+    }
     return ProcessorLanCardDriverB::SetStructure(iType1, iType2, iType3, iType4, data, size, port);
 }
 

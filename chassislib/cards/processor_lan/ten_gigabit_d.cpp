@@ -113,12 +113,9 @@ void SetHostWord(void* record, int32_t offset, uint32_t value) {
     std::memcpy(static_cast<uint8_t*>(record) + offset, &value, sizeof value);
 }
 
-// One trigger of the 10-gigabit trigger body; -5 for a range beyond the pattern.
-int32_t PutTrigger(uint8_t* body, uint8_t mode, uint8_t range, uint16_t offset, const uint8_t* data,
-                   const uint8_t* mask, bool off) {
-    if (range > kTriggerPatternBytes) {
-        return rc::kBadArgument;
-    }
+// One trigger of the 10-gigabit trigger body; its range goes as given, 0 with triggers off.
+void PutTrigger(uint8_t* body, uint8_t mode, uint8_t range, uint16_t offset, const uint8_t* data,
+                const uint8_t* mask, bool off) {
     body[0] = mode;
     body[1] = off ? 0 : range;
     WriteU16BE(body, 2, static_cast<uint16_t>(offset >> 3));
@@ -130,7 +127,6 @@ int32_t PutTrigger(uint8_t* body, uint8_t mode, uint8_t range, uint16_t offset, 
     } else {
         std::memcpy(body + 12, mask, kTriggerPatternBytes);
     }
-    return 0;
 }
 
 int32_t EncodeTrigger(int32_t* body_length, uint8_t* body, const void* data, int32_t data_size) {
@@ -141,17 +137,10 @@ int32_t EncodeTrigger(int32_t* body_length, uint8_t* body, const void* data, int
     GIGTrigger trigger{};
     std::memcpy(&trigger, data, sizeof trigger);
     const bool off = trigger.ucTriggerMode == kTriggerModeOff;
-    int32_t result =
-        PutTrigger(body, trigger.ucTrigger1Mode, trigger.ucTrigger1Range, trigger.uiTrigger1Offset,
-                   trigger.ucTrigger1Data, trigger.ucTrigger1Mask, off);
-    if (result >= 0) {
-        result = PutTrigger(body + 20, trigger.ucTrigger2Mode, trigger.ucTrigger2Range,
-                            trigger.uiTrigger2Offset, trigger.ucTrigger2Data,
-                            trigger.ucTrigger2Mask, off);
-    }
-    if (result < 0) {
-        return result;
-    }
+    PutTrigger(body, trigger.ucTrigger1Mode, trigger.ucTrigger1Range, trigger.uiTrigger1Offset,
+               trigger.ucTrigger1Data, trigger.ucTrigger1Mask, off);
+    PutTrigger(body + 20, trigger.ucTrigger2Mode, trigger.ucTrigger2Range, trigger.uiTrigger2Offset,
+               trigger.ucTrigger2Data, trigger.ucTrigger2Mask, off);
     body[40] = off ? 3 : trigger.ucTriggerMode;
     body[41] = trigger.ucReserved;
     *body_length = kTriggerSize;

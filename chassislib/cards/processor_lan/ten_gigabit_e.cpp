@@ -71,7 +71,7 @@ const ModuleRow* FindModuleRow(int32_t iType) {
     return row != std::end(kModuleRows) ? row : nullptr;
 }
 
-// Only the module's customer area may be written, with a known command.
+// The two write commands stay in the module's customer area; the card judges any other command.
 bool InCustomerArea(const XENPAKNVRConfig& nvr) {
     if (nvr.uiCommand == XENPAK_ALL_FIELD) {
         return nvr.uiLength == XENPAK_MAX_NVR_CUSTOMER_SIZE &&
@@ -81,7 +81,7 @@ bool InCustomerArea(const XENPAKNVRConfig& nvr) {
         return nvr.uiNVROffset >= XENPAK_NVR_CUSTOMER_AREA &&
                int32_t{nvr.uiNVROffset} + int32_t{nvr.uiLength} <= XENPAK_NVR_VENDOR_SPECIFIC;
     }
-    return false;
+    return true;
 }
 
 // The 64-bit counter of a typed record: its high 32 bits first.

@@ -1,4 +1,4 @@
-// The calculator window on Qt: the window's controls as a form beside the table, hidden
+// The calculator window on Qt: the window's controls laid out around the table, hidden
 // instead of closed.
 #pragma once
 

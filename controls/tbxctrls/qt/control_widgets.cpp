@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -120,6 +124,18 @@ HexEditorWidget::HexEditorWidget(QWidget* parent)
     relayout();
 }
 
+namespace {
+// The lines a byte editor shows at its preferred size.
+constexpr int kPreferredLines = 8;
+} // namespace
+
+QSize HexEditorWidget::sizeHint() const {
+    const HexEditor::Margins& m = editor_->margins();
+    const int lines = std::max(editor_->metrics().lineHeight, 1) * kPreferredLines;
+    return {editor_->contentWidth() + m.left + m.right + vBar_->sizeHint().width(),
+            lines + m.top + m.bottom};
+}
+
 HexEditorWidget::~HexEditorWidget() {
     editor_->setWindow(nullptr);
     windowDestroyed(this);
@@ -127,6 +143,7 @@ HexEditorWidget::~HexEditorWidget() {
 
 void HexEditorWidget::relayout() {
     syncScrollBars();
+    updateGeometry(); // the font or the columns may have changed the preferred size
     update();
 }
 
@@ -317,7 +334,27 @@ Ip4Widget::Ip4Widget(QWidget* parent, uint32_t style)
     : QWidget(parent), window_(&ip4WindowFor(this, style)) {
     setFocusPolicy(Qt::StrongFocus);
     window_->onRedraw = [this] { update(); };
-    setMinimumSize(16 * window_->digitWidth() + 2, window_->textHeight() + 2);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+namespace {
+// The sunken edge around the client area, as an edit control has it, in pixels.
+constexpr int kSunkenEdge = 2;
+// Room above and below the text inside the edge.
+constexpr int kTextMargin = 1;
+} // namespace
+
+QSize Ip4Widget::sizeHint() const {
+    // The model draws the fields from x = 1 over a digit width a position (four fields of three
+    // digits and a dot's room each) and the text from y = 1.
+    const int clientWidth = Ip4Window::kPositions * window_->digitWidth() + 2;
+    const int clientHeight = window_->textHeight() + 2;
+    return {clientWidth + 2 * kSunkenEdge, clientHeight + 2 * (kSunkenEdge + kTextMargin)};
+}
+
+QPoint Ip4Widget::clientOrigin() const {
+    const int spare = height() - 2 * kSunkenEdge - (window_->textHeight() + 2);
+    return {kSunkenEdge, kSunkenEdge + std::max(spare, 0) / 2};
 }
 
 Ip4Widget::~Ip4Widget() {
@@ -343,6 +380,15 @@ bool Ip4Widget::event(QEvent* event) {
 void Ip4Widget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.lineWidth = kSunkenEdge;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    frame.frameShape = QFrame::StyledPanel;
+    style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    p.setClipRect(rect().adjusted(kSunkenEdge, kSunkenEdge, -kSunkenEdge, -kSunkenEdge));
+    p.translate(clientOrigin());
     const Ip4Window& w = *window_;
     const int h = w.textHeight();
     const bool showSelection = hasFocus() && w.hasSelection();
@@ -392,7 +438,7 @@ bool Ip4Widget::focusNextPrevChild(bool next) {
 }
 
 void Ip4Widget::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = event->position().toPoint() - clientOrigin();
     if (event->button() == Qt::RightButton) {
         setFocus(Qt::MouseFocusReason);
         const QPoint global = event->globalPosition().toPoint();
@@ -404,17 +450,17 @@ void Ip4Widget::mousePressEvent(QMouseEvent* event) {
 }
 
 void Ip4Widget::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = event->position().toPoint() - clientOrigin();
     window_->mouseMove(at.x(), at.y());
 }
 
 void Ip4Widget::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = event->position().toPoint() - clientOrigin();
     window_->leftButtonUp(at.x(), at.y());
 }
 
 void Ip4Widget::mouseDoubleClickEvent(QMouseEvent* event) {
-    window_->leftButtonDoubleClick(event->position().toPoint().x(), 0);
+    window_->leftButtonDoubleClick(event->position().toPoint().x() - clientOrigin().x(), 0);
 }
 
 void Ip4Widget::focusInEvent(QFocusEvent* event) {

@@ -26,6 +26,9 @@ public:
     explicit HexEditorWidget(QWidget* parent = nullptr);
     ~HexEditorWidget() override;
     HexEditor& editor() { return *editor_; }
+    // A whole line of bytes across, with the margins and room for the vertical scroll bar, and
+    // a few lines down.
+    QSize sizeHint() const override;
 
     void redraw() override { update(); }
     void relayout() override;
@@ -60,6 +63,11 @@ public:
     explicit Ip4Widget(QWidget* parent = nullptr, uint32_t style = 0);
     ~Ip4Widget() override;
     Ip4Window& window() { return *window_; }
+    // The fields and dots with the margins the model keeps, inside the sunken frame.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Where the model's client area begins: inside the frame, the text centred down.
+    QPoint clientOrigin() const;
 
 protected:
     bool event(QEvent* event) override;

@@ -1,6 +1,6 @@
 #include "archive/profile_container.h"
-#include "archive/zip_file.h"
 #include "test_dir.h"
+#include "zip_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +40,14 @@ TEST(ProfileContainer, DamagedArchiveStillStartsButLeavesNoSettings) {
 
 TEST(ProfileContainer, MembersNeverLandOutsideTheSession) {
     TestDir dir;
-    ZipWriter writer;
-    const std::vector<unsigned char> evil = {'e'};
+    std::vector<RawMember> members;
     for (const char* name :
          {"../escape.txt", "a/../../escape2.txt", "/tmp/abs.txt", "..\\win.txt", "C:evil.txt"}) {
-        writer.Add(name, evil);
+        members.push_back(Stored(name, Bytes("e")));
     }
-    writer.Add("ok/setup.ini", evil);
-    const fs::path profile = dir.path() / "evil.flo";
-    ASSERT_TRUE(writer.Save(profile));
+    members.push_back(Stored("ok/setup.ini", Bytes("e")));
+    const auto bytes = BuildZip(members);
+    const fs::path profile = dir.Write("evil.flo", std::string(bytes.begin(), bytes.end()));
     EXPECT_TRUE(ProfileContainer().Expand(profile, dir.path() / "session/inner"));
     EXPECT_TRUE(fs::exists(dir.path() / "session/inner/ok/setup.ini"));
     std::size_t files = 0;

@@ -1,43 +1,70 @@
 #include "archive/zip_file.h"
 #include "archive/zip_library.h"
 #include "test_dir.h"
+#include "zip_fixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace tbx::archive;
-
-std::vector<unsigned char> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+namespace fs = std::filesystem;
 
 TEST(Zip, RoundTripOfStoredAndDeflatedMembers) {
+    TestDir dir;
     ZipWriter writer;
-    writer.Add("a.txt", Bytes("x"));
-    writer.Add("dir/b.txt", Bytes(std::string(5000, 'b')));
-    writer.Add("empty", {});
-    const ZipReadResult read = ReadZip(writer.Finish());
-    ASSERT_TRUE(read.readable);
-    ASSERT_EQ(read.members.size(), 3u);
-    EXPECT_EQ(read.members[0].name, "a.txt");
-    EXPECT_EQ(read.members[1].data, Bytes(std::string(5000, 'b')));
-    EXPECT_TRUE(read.members[2].data.empty());
+    EXPECT_TRUE(writer.AddFile("a.txt", dir.Write("a.txt", "x")));
+    EXPECT_TRUE(writer.AddFile("dir/b.txt", dir.Write("b.txt", std::string(5000, 'b'))));
+    EXPECT_TRUE(writer.AddFile("empty", dir.Write("empty", "")));
+    // A missing file, a folder and a name taken already are refused at once.
+    EXPECT_FALSE(writer.AddFile("missing", dir.path() / "missing"));
+    EXPECT_FALSE(writer.AddFile("folder", dir.path()));
+    EXPECT_FALSE(writer.AddFile("a.txt", dir.path() / "b.txt"));
+    EXPECT_EQ(writer.Count(), 3u);
+    const fs::path archive = dir.path() / "out.zip";
+    ASSERT_TRUE(writer.Save(archive));
+
+    const auto members = ReadAll(archive);
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members.at("a.txt"), Bytes("x"));
+    EXPECT_EQ(members.at("dir/b.txt"), Bytes(std::string(5000, 'b')));
+    EXPECT_TRUE(members.at("empty").empty());
+    EXPECT_EQ(fs::status(archive).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4)
+        << "a temporary file was left beside the archive";
+}
+
+TEST(Zip, ArchiveWithoutMembersIsStandard) {
+    TestDir dir;
+    const fs::path archive = dir.path() / "empty.zip";
+    ASSERT_TRUE(ZipWriter().Save(archive));
+    const ZipReader zip(archive);
+    EXPECT_TRUE(zip.Readable());
+    EXPECT_EQ(zip.Count(), 0u);
 }
 
 TEST(Zip, DamageIsDetectedNotTrusted) {
+    TestDir dir;
     ZipWriter writer;
-    writer.Add("a.txt", Bytes(std::string(300, 'a')));
-    std::vector<unsigned char> archive = writer.Finish();
-    std::vector<unsigned char> corrupt = archive;
-    corrupt[40] ^= 0xFF; // inside the packed data
-    const ZipReadResult bad = ReadZip(corrupt);
-    EXPECT_TRUE(bad.readable);
-    EXPECT_TRUE(bad.members.empty());
-    EXPECT_EQ(bad.damaged, 1u);
-    // Truncated anywhere: never read past the buffer.
-    for (size_t cut = 0; cut < archive.size(); ++cut) {
-        const std::vector<unsigned char> part(archive.begin(),
-                                              archive.begin() + static_cast<std::ptrdiff_t>(cut));
-        EXPECT_TRUE(ReadZip(part).members.empty()) << cut;
+    ASSERT_TRUE(writer.AddFile("a.txt", dir.Write("a.txt", std::string(300, 'a'))));
+    const fs::path archive = dir.path() / "a.zip";
+    ASSERT_TRUE(writer.Save(archive));
+    const std::string bytes = ReadText(archive);
+
+    std::string corrupt = bytes;
+    const size_t dataStart = 30 + static_cast<unsigned char>(bytes[26]) +
+                             static_cast<unsigned char>(bytes[28]) +
+                             256 * static_cast<unsigned char>(bytes[29]);
+    corrupt[dataStart + 2] = static_cast<char>(corrupt[dataStart + 2] ^ 0xFF);
+    const ZipReader bad(dir.Write("corrupt.zip", corrupt));
+    ASSERT_TRUE(bad.Readable());
+    EXPECT_FALSE(ExtractBytes(bad, 0));
+
+    // Truncated anywhere: nothing reads back, and nothing is read past the end.
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        EXPECT_TRUE(ReadAll(dir.Write("cut.zip", bytes.substr(0, cut))).empty()) << cut;
     }
 }
 
@@ -56,23 +83,16 @@ TEST(Zip, ArchiveIsStandard) {
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(RunTool(dir.path(), {"unzip", "-t", zip}), 0);
     // Members are stored under their base names.
-    const ZipReadResult read = ReadZipFile(zip);
-    ASSERT_EQ(read.members.size(), 2u);
-    EXPECT_EQ(read.members[1].name, "two.bin");
+    const auto members = ReadAll(zip);
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members.count("two.bin"), 1u);
 
     // An archive made by the standard tool reads back.
     const auto made = (dir.path() / "made.zip").string();
     ASSERT_EQ(RunTool(dir.path(), {"zip", "-r", "made.zip", "one.txt", "sub"}), 0);
-    const ZipReadResult theirs = ReadZipFile(made);
-    ASSERT_TRUE(theirs.readable);
-    bool found = false;
-    for (const ZipMember& m : theirs.members) {
-        if (m.name == "sub/two.bin") {
-            found = true;
-            EXPECT_EQ(m.data, std::vector<unsigned char>(10000, 0x7f));
-        }
-    }
-    EXPECT_TRUE(found);
+    const auto theirs = ReadAll(made);
+    ASSERT_EQ(theirs.count("sub/two.bin"), 1u);
+    EXPECT_EQ(theirs.at("sub/two.bin"), std::vector<unsigned char>(10000, 0x7f));
 }
 
 TEST(ZipLibrary, MissingFileIsReportedAndCounted) {

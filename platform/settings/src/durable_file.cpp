@@ -1,9 +1,11 @@
 #include "durable_file.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +62,55 @@ std::filesystem::path linkTarget(const std::filesystem::path& path) {
     return ec ? path : target;
 }
 
+constexpr std::size_t kRandomPartLength = 10;
+constexpr int kCreateAttempts = 64;
+constexpr std::string_view kNameAlphabet =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// A part of a file name nobody can guess; empty when the system has no random bytes to give.
+std::string randomNamePart() {
+    std::array<unsigned char, kRandomPartLength> bytes{};
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return {};
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    std::string part;
+    for (unsigned char b : bytes) {
+        part += kNameAlphabet[b % kNameAlphabet.size()];
+    }
+    return part;
+}
+
+// Creates a new temporary file beside `target` with `mode` (umask applies); never opens a file
+// or follows a link that is already there. The descriptor, or -1 with `temp` cleared.
+int createTemporary(const std::filesystem::path& target, const std::string& suffix, mode_t mode,
+                    std::filesystem::path& temp) {
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        const std::string part = randomNamePart();
+        if (part.empty()) {
+            break;
+        }
+        temp = target.parent_path() / ("." + target.filename().string() + "." + part + suffix);
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            return fd;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    temp.clear();
+    return -1;
+}
+
 } // namespace
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file, struct stat* info) {
@@ -96,12 +147,10 @@ void setWriteHook(WriteHook hook) { g_writeHook.store(hook); }
 bool replaceFile(const std::filesystem::path& link, std::string_view bytes,
                  const ReplaceOptions& options) {
     const std::filesystem::path target = linkTarget(link);
-    const std::filesystem::path temp =
-        target.parent_path() / ("." + target.filename().string() + options.tempSuffix);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    const int fd =
-        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, options.createMode);
+    std::filesystem::path temp;
+    const int fd = createTemporary(target, options.tempSuffix, options.createMode, temp);
     if (fd < 0) {
         return false;
     }

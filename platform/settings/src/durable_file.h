@@ -22,14 +22,16 @@ using WriteHook = void (*)(WriteStage);
 void setWriteHook(WriteHook hook); // test seam; nullptr restores normal operation
 
 struct ReplaceOptions {
-    std::string tempSuffix;   // temporary file: "." + target name + suffix, beside the target
+    // Temporary file, beside the target: "." + target name + "." + a fresh random part + suffix.
+    std::string tempSuffix;
     mode_t createMode = 0666; // for a target that does not exist yet (umask applies)
     bool durable = true;      // fsync the data and the directory
 };
 
-// Writes `bytes` to a temporary file, then renames it over `target`. A target that exists keeps
-// its permission bits; a symbolic link stays one and its file is replaced. On failure the
-// target is unchanged and false is returned.
+// Writes `bytes` to a temporary file, then renames it over `target`. The temporary file is always
+// a new one (never an existing file or a link planted under its name). A target that exists keeps
+// its permission bits; a symbolic link stays one and its file is replaced. On failure the target
+// is unchanged and false is returned.
 bool replaceFile(const std::filesystem::path& target, std::string_view bytes,
                  const ReplaceOptions& options);
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <unistd.h>
 
 #ifndef TBX_DEFAULT_SYSTEM_DIR
 #error "TBX_DEFAULT_SYSTEM_DIR must name the built-in system directory"
@@ -97,7 +96,7 @@ template <typename Edit> bool editProfile(std::string_view name, Edit edit) {
         return true;
     }
     detail::ReplaceOptions options;
-    options.tempSuffix = "." + std::to_string(::getpid()) + ".tmp";
+    options.tempSuffix = ".tmp";
     // Profiles are written one key at a time, often hundreds in a row; the rename alone keeps
     // a crashed writer from leaving half a file, so the data is not forced to disk each time.
     options.durable = false;

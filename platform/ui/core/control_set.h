@@ -5,6 +5,7 @@
 
 #include "ui/core/image_list.h"
 #include "ui/core/ui_types.h"
+#include "ui/core/window_layout.h"
 
 #include <array>
 #include <functional>
@@ -218,6 +219,10 @@ public:
     bool has(ControlId id) const { return controls_.contains(id); }
     const ControlState& state(ControlId id) const;
     const std::vector<ControlId>& order() const { return order_; }
+    // How the window lays its controls out; without a description of its own, the default one.
+    void setLayout(WindowLayout layout) { layout_ = std::move(layout); }
+    bool hasLayout() const { return layout_.has_value(); }
+    WindowLayout layout() const { return layout_ ? *layout_ : defaultLayout(*this); }
 
     // Named groups of controls the window acts on together ("every control after X", "every
     // control from label A to label B"); the ids are taken from window order when defined.
@@ -397,6 +402,7 @@ private:
     ControlId cancelButton_ = 0;
     bool inFocusOut_ = false;
     bool windowEnabled_ = true;
+    std::optional<WindowLayout> layout_;
 };
 
 // Case-insensitive comparison as the list controls use it.

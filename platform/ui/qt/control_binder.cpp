@@ -16,7 +16,10 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
-#include <QFormLayout>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +36,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -352,20 +356,177 @@ void ControlBinder::linkBuddies() {
     }
 }
 
-QWidget* ControlBinder::buildForm(QWidget* parent) {
+QWidget* ControlBinder::buildForm(QWidget* parent, const std::map<ControlId, QWidget*>& supplied) {
     auto* form = new QWidget(parent);
-    auto* layout = new QFormLayout(form);
-    for (ControlId id : controls_.order()) {
-        QWidget* w = createWidget(id, form);
-        const ControlKind k = controls_.state(id).kind;
-        if (k == ControlKind::Check || k == ControlKind::Radio || k == ControlKind::Button ||
-            k == ControlKind::Static) {
-            layout->addRow(w);
+    supplied_ = &supplied;
+    const WindowLayout description = controls_.layout();
+    QLayout* layout = buildLayout(description.root, form);
+    supplied_ = nullptr;
+    layout->setContentsMargins(0, 0, 0, 0);
+    form->setLayout(layout);
+    for (const auto& [id, w] : widgets_) {
+        showFollowers(id);
+    }
+    linkBuddies();
+    return form;
+}
+
+QLayout* ControlBinder::buildLayout(const LayoutNode& node, QWidget* host) {
+    switch (node.kind) {
+    case LayoutKind::Grid: {
+        auto* grid = new QGridLayout;
+        int next = 0;
+        for (const LayoutNode& child : node.children) {
+            const int row = child.row >= 0 ? child.row : next;
+            addToGrid(grid, child, row, host);
+            next = std::max(next, row + std::max(child.rowSpan, 1));
+        }
+        return grid;
+    }
+    case LayoutKind::Buttons: {
+        auto* line = new QHBoxLayout;
+        line->addStretch(1);
+        for (ControlId id : node.buttons) {
+            line->addWidget(createWidget(id, host));
+        }
+        return line;
+    }
+    case LayoutKind::Field: {
+        auto* line = new QHBoxLayout;
+        if (QWidget* label = buildLabel(node, host)) {
+            line->addWidget(label);
+        }
+        line->addLayout(buildFieldControl(node, host), 1);
+        return line;
+    }
+    default:
+        break;
+    }
+    QBoxLayout* box =
+        node.kind == LayoutKind::Row ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
+    const std::vector<LayoutNode> single{node};
+    const bool container = node.kind == LayoutKind::Row || node.kind == LayoutKind::Column;
+    for (const LayoutNode& child : container ? node.children : single) {
+        if (child.kind == LayoutKind::Stretch) {
+            box->addStretch(child.stretch);
+        } else if (QWidget* w = buildWidget(child, host)) {
+            box->addWidget(w, child.stretch);
         } else {
-            layout->addRow(QString::number(id), w);
+            box->addLayout(buildLayout(child, host), child.stretch);
         }
     }
-    return form;
+    return box;
+}
+
+void ControlBinder::addToGrid(QGridLayout* grid, const LayoutNode& node, int row, QWidget* host) {
+    const int rows = std::max(node.rowSpan, 1);
+    if (node.kind == LayoutKind::Field) {
+        if (QWidget* label = buildLabel(node, host)) {
+            grid->addWidget(label, row, node.column, rows, 1);
+        }
+        grid->addLayout(buildFieldControl(node, host), row, node.column + 1, rows, node.columnSpan);
+    } else if (node.kind == LayoutKind::Stretch) {
+        grid->setRowStretch(row, node.stretch);
+    } else if (QWidget* w = buildWidget(node, host)) {
+        grid->addWidget(w, row, node.column, rows, node.columnSpan);
+    } else {
+        grid->addLayout(buildLayout(node, host), row, node.column, rows, node.columnSpan);
+    }
+}
+
+// The widget a node stands for; nullptr for the nodes that are layouts.
+QWidget* ControlBinder::buildWidget(const LayoutNode& node, QWidget* host) {
+    switch (node.kind) {
+    case LayoutKind::Control: {
+        QWidget* w = createWidget(node.control, host);
+        if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && node.wrap) {
+            label->setWordWrap(true);
+        }
+        return w;
+    }
+    case LayoutKind::Group: {
+        auto* box = new QGroupBox(toQt(node.text), host);
+        QLayout* inner =
+            node.children.empty() ? new QVBoxLayout : buildLayout(node.children[0], box);
+        box->setLayout(inner);
+        return box;
+    }
+    case LayoutKind::Slot: {
+        const auto it = supplied_->find(node.control);
+        if (it == supplied_->end()) {
+            auto* empty = new QWidget(host); // keeps the place of what the view did not supply
+            empty->setObjectName(controlName(node.control));
+            return empty;
+        }
+        it->second->setParent(host);
+        return it->second;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+QWidget* ControlBinder::buildLabel(const LayoutNode& field, QWidget* host) {
+    if (field.labelStatic != 0) {
+        labelledBy_[field.labelStatic] = field.control;
+        return createWidget(field.labelStatic, host);
+    }
+    if (field.text.empty()) {
+        return nullptr;
+    }
+    auto* label = new QLabel(toQt(field.text), host);
+    followers_[field.control].push_back(label);
+    return label;
+}
+
+QLayout* ControlBinder::buildFieldControl(const LayoutNode& field, QWidget* host) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(0); // the arrows stand against their edit
+    QWidget* w = createWidget(field.control, host);
+    if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && field.wrap) {
+        label->setWordWrap(true);
+    }
+    line->addWidget(w, 1);
+    if (field.spin != 0) {
+        line->addWidget(createWidget(field.spin, host));
+    }
+    for (QWidget* follower : followers_[field.control]) {
+        if (auto* label = qobject_cast<QLabel*>(follower)) {
+            label->setBuddy(w);
+        }
+    }
+    return line;
+}
+
+bool ControlBinder::shown(ControlId id) const {
+    const auto leader = labelledBy_.find(id);
+    return controls_.state(id).visible &&
+           (leader == labelledBy_.end() || controls_.state(leader->second).visible);
+}
+
+// The labels of a control show and hide with it, so a hidden control leaves no label behind.
+void ControlBinder::showFollowers(ControlId id) {
+    const bool visible = shown(id);
+    for (QWidget* follower : followers_[id]) {
+        if (follower != nullptr) {
+            follower->setVisible(visible);
+        }
+    }
+    for (const auto& [label, named] : labelledBy_) {
+        if (named == id) {
+            if (QWidget* w = widget(label)) {
+                w->setVisible(shown(label));
+            }
+        }
+    }
+}
+
+QSize pixelsOf(DialogUnits units, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int average = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    const PixelSize px = toPixels(units, average, metrics.height());
+    return {px.width, px.height};
 }
 
 void ControlBinder::connectUser(ControlId id, QWidget* w) {
@@ -494,9 +655,11 @@ void ControlBinder::push(ControlId id) {
     const QSignalBlocker block(w);
     const bool enabled = s.enabled && controls_.windowEnabled();
     w->setEnabled(enabled);
-    if (w->parentWidget() != nullptr || !s.visible) {
-        w->setVisible(s.visible); // never opens a top-level window by itself
+    const bool visible = shown(id);
+    if (w->parentWidget() != nullptr || !visible) {
+        w->setVisible(visible); // never opens a top-level window by itself
     }
+    showFollowers(id);
     w->setToolTip(toQt(s.toolTip));
     pushFont(w, s);
     const QString text = toQt(s.text);

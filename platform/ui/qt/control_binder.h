@@ -5,11 +5,16 @@
 #include "ui/core/control_set.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QSize>
 
 #include <map>
 #include <optional>
 
+class QFont;
+class QGridLayout;
 class QKeyEvent;
+class QLayout;
 class QListWidget;
 class QMouseEvent;
 class QWidget;
@@ -24,8 +29,9 @@ public:
 
     // Makes the widget that suits the control's kind, named "ctl<id>", and binds it.
     QWidget* createWidget(ControlId id, QWidget* parent);
-    // A form with one row per control in window order.
-    QWidget* buildForm(QWidget* parent);
+    // The controls laid out as the set's layout description says (its default one without a
+    // description), with Qt layouts and group boxes; `supplied` holds the widgets of its slots.
+    QWidget* buildForm(QWidget* parent, const std::map<ControlId, QWidget*>& supplied = {});
     QWidget* widget(ControlId id) const;
 
     void controlChanged(ControlId id, Property what) override;
@@ -47,9 +53,29 @@ private:
     // The control a widget shows, or the control it is a part of.
     std::optional<ControlId> controlHolding(const QWidget* w) const;
 
+    // Building the layout description.
+    QLayout* buildLayout(const LayoutNode& node, QWidget* host);
+    void addToGrid(QGridLayout* grid, const LayoutNode& node, int row, QWidget* host);
+    QWidget* buildWidget(const LayoutNode& node, QWidget* host);
+    // A field's label: its text, or the static of the set that names the control; nullptr for
+    // a field without one.
+    QWidget* buildLabel(const LayoutNode& field, QWidget* host);
+    // The control with its spin arrows right beside it.
+    QLayout* buildFieldControl(const LayoutNode& field, QWidget* host);
+    // Whether a control shows: its own flag, and the flag of the control it labels.
+    bool shown(ControlId id) const;
+    void showFollowers(ControlId id);
+
     ControlSet& controls_;
     std::map<ControlId, QWidget*> widgets_;
+    std::map<ControlId, ControlId> labelledBy_; // a label static -> the control it names
+    std::map<ControlId, std::vector<QPointer<QWidget>>> followers_; // labels hidden with a control
+    const std::map<ControlId, QWidget*>* supplied_ = nullptr;
     Qt::KeyboardModifiers lastModifiers_;
 };
+
+// A size in dialog units in pixels of a font: its average character width (of the 52 letters, as
+// the platform measures it) and its height.
+QSize pixelsOf(DialogUnits units, const QFont& font);
 
 } // namespace tbxui::qt

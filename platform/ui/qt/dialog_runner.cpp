@@ -35,6 +35,10 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons)
         connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { dialog_.pressHelp(); });
         layout->addWidget(buttons);
     }
+    // A dialog with a size of its own opens at it, in dialog units of its font.
+    if (const std::optional<DialogUnits> size = dialog.controls().layout().size) {
+        resize(pixelsOf(*size, font()).expandedTo(sizeHint()));
+    }
     // F1 is the Help command in every dialog.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [this] { dialog_.pressHelp(); });

@@ -10,13 +10,18 @@
 #include "tbx/com/library.h"
 #include "tbx/com/server_module.h"
 #include "ui/qt/application.h"
+#include "ui/qt/control_binder.h"
+#include "ui/qt/gallery.h"
 #include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -152,6 +157,70 @@ TEST_F(ShownCalculator, EditKeysOnTheTableRunTheTablesCommands) {
     EXPECT_EQ(grid.value(1, Grid::kFrameSize), "64");
     QTest::keyClick(table, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(grid.value(2, Grid::kFrameSize), "");
+}
+
+// In both media the labels stand in their group boxes, each spin against its edit, every column
+// of the table shows without a sideways scroll bar, and the ATM note wraps whole inside the
+// window's fixed width.
+TEST_F(ShownCalculator, BothMediaShowTheirLabelsGroupsSpinsColumnsAndNote) {
+    auto* table = window->findChild<tbxui::qt::GridView*>();
+    ASSERT_NE(table, nullptr);
+    auto control = [this](tbxui::ControlId id) {
+        return window->findChild<QWidget*>(tbxui::qt::controlName(id));
+    };
+    auto group = [this](const QString& title) -> QGroupBox* {
+        for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+            if (box->title() == title) {
+                return box;
+            }
+        }
+        return nullptr;
+    };
+    const int width = window->width();
+    for (const int speed : {2, 4}) {
+        SCOPED_TRACE(speed);
+        model->controls().userSelect(ratecalc::IDC_PORTSPEED, speed);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        for (const std::string& fault : tbxui::qt::layoutFaults(*window, &model->controls())) {
+            ADD_FAILURE() << fault;
+        }
+        EXPECT_EQ(window->width(), width); // fixed for both media
+        ASSERT_NE(group(QStringLiteral("Global Setting")), nullptr);
+        EXPECT_TRUE(group(QStringLiteral("Global Setting"))
+                        ->isAncestorOf(control(ratecalc::IDC_PORTSPEED)));
+        EXPECT_TRUE(
+            group(QStringLiteral("Table Size"))->isAncestorOf(control(ratecalc::IDC_TABLESIZE)));
+        EXPECT_TRUE(group(QStringLiteral("Frame Portion Selections"))
+                        ->isAncestorOf(control(ratecalc::IDC_PREAMBLE)));
+        for (const auto& [edit, spin] :
+             {std::pair{ratecalc::IDC_IFG, ratecalc::IDC_IFG_SPIN},
+              std::pair{ratecalc::IDC_TABLESIZE, ratecalc::IDC_TABLESIZE_SPIN}}) {
+            const QRect e = control(edit)->geometry();
+            const QRect s = control(spin)->geometry();
+            EXPECT_EQ(s.left(), e.right() + 1) << edit;
+            EXPECT_LE(std::abs(s.center().y() - e.center().y()), 2) << edit;
+        }
+        int last = 0;
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            if (!table->isColumnHidden(c)) {
+                last = c;
+            }
+        }
+        EXPECT_EQ(last, speed == 4 ? ratecalc::UtilizationGrid::kCells
+                                   : ratecalc::UtilizationGrid::kFrames);
+        EXPECT_LE(table->columnViewportPosition(last) + table->columnWidth(last),
+                  table->viewport()->width());
+        EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+        auto* note = qobject_cast<QLabel*>(control(ratecalc::IDC_NOTE));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->isVisible(), speed == 4);
+        if (speed == 4) {
+            EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+            EXPECT_LE(note->mapTo(window, QPoint(note->width(), 0)).x(), window->width());
+            EXPECT_GE(table->width(), table->minimumWidth()); // not squeezed by the note
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+// Speed and duplex set-up of a gigabit copper port through the card's own MII operations: the
+// 1000BASE-T abilities go into register 9, the lower speeds into register 4.
+#include "cards/processor_lan/processor_lan_variants.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/eth_structs.h"
+#include "chassis_emulator.h"
+#include "msglink/message_link_port.h"
+#include "msglink_test_support.h"
+#include "tbx50_test_chassis.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <memory>
+
+namespace {
+
+using namespace qvtbx;
+
+// Slot 2: a copper LAN card whose ports are gigabit MII ports (property bits 0x20000, 0x10 and
+// 0x01) without a separate PHY set-up record.
+constexpr char kChassis[] = R"(controller TBX-50CC
+firmware A0050640
+flash 01000000
+serial 00012345
+tbx50-card 2 2011 2 00000000 00020111 00BC614E Delta-360A
+)";
+
+class GigabitPortSpeedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
+                                                 SOCK_STREAM, 0, clock);
+        link->SetReservationMode(1);
+        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
+        card = dynamic_cast<ProcessorLanCardDriverC*>(link->Cards().FindCard(0, 2));
+        ASSERT_NE(card, nullptr);
+        uint16_t control = 0;
+        ASSERT_GE(card->FindMiiAddress(&address, &control, 0), 0);
+    }
+    void TearDown() override {
+        link.reset();
+        emulator->Stop();
+    }
+    int32_t Init(int16_t speed, int16_t duplex, int16_t mode) {
+        ETHLink record{};
+        record.iSpeed = speed;
+        record.iDuplex = duplex;
+        record.iMode = mode;
+        record.iTimeout = 1;
+        return card->SetStructure(ETH_LINK_INIT, 0, 0, 0, &record, sizeof record, 0);
+    }
+    uint16_t Register(int32_t reg) {
+        uint16_t value = 0;
+        EXPECT_GE(card->ReadMii(address, reg, &value, 0), 0);
+        return value;
+    }
+    void Write(int32_t reg, uint16_t value) {
+        ASSERT_GE(card->WriteMii(address, reg, value, 0), 0);
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    msglink_test::ManualClock clock;
+    std::unique_ptr<MessageLinkPort> link;
+    ProcessorLanCardDriverC* card = nullptr;
+    int32_t address = 0;
+};
+
+TEST_F(GigabitPortSpeedTest, AdvertisesTheChosenSpeedInRegisterFourOrNine) {
+    Write(1, MII_STATUS_EXT_CAP);
+    Write(4, 0x05E1); // everything offered, flow control included
+    Write(9, 0x0F00); // both gigabit abilities
+    struct Case {
+        int16_t speed, duplex;
+        uint16_t register4, register9, control;
+    };
+    constexpr Case kCases[] = {
+        {64, 0, 0x0001, 0x0E00, 0x1340}, // 1000 full: only its bit of the gigabit pair
+        {64, 1, 0x0001, 0x0D00, 0x1240},
+        {8, 0, 0x0101, 0x0C00, 0x3300}, // 100 full: no gigabit ability left
+        {2, 1, 0x0021, 0x0C00, 0x1200},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.speed * 10 + c.duplex);
+        EXPECT_EQ(Init(c.speed, c.duplex, AN_FORCE_AUTONEGOTIATION), 0);
+        EXPECT_EQ(Register(4), c.register4);
+        EXPECT_EQ(Register(9), c.register9);
+        EXPECT_EQ(Register(0), c.control);
+    }
+    // Forced to 1000 Mb/s full duplex: speed bit 0x0040 and the duplex bit, no negotiation.
+    Write(0, 0x1000);
+    EXPECT_EQ(Init(64, 0, AN_DISABLE_AUTONEGOTIATION), 0);
+    EXPECT_EQ(Register(9), 0x0E00);
+    EXPECT_EQ(Register(0), 0x0140);
+}
+
+} // namespace

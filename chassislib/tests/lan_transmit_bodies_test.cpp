@@ -1,0 +1,72 @@
+// The trigger and variable-field bodies of the LAN cards: each trigger mode of ETHTrigger has
+// its own combination byte, and each VFD mode its own enable and kind bytes.
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "lan_card_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qvtbx;
+using lan_test::LanCardTest;
+
+constexpr int32_t kSlot = 3;
+constexpr size_t kCombinationByte = 19, kEnableByte = 17, kKindByte = 18;
+
+TEST_F(LanCardTest, EachTriggerModeSendsItsCombination) {
+    LanCardDriver* card = CardAt(kSlot);
+    ASSERT_NE(card, nullptr);
+    const std::pair<uint8_t, uint8_t> kModes[] = {
+        {ETH_TRIGGERS_OFF, 0},
+        {ETH_TRIGGER1_ONLY, 0x24},
+        {ETH_TRIGGER2_ONLY, 0x25},
+        {ETH_TRIGGER1_OR_TRIGGER2, 0x27},
+        {ETH_TRIGGER1_AND_TRIGGER2, 0x26},
+    };
+    for (const auto& [mode, combination] : kModes) {
+        ETHTrigger trigger{};
+        trigger.ucTriggerMode = mode;
+        trigger.uiTrigger1Range = 1;
+        ASSERT_GE(card->SetStructure(ETH_TRIGGER, 0, 0, 0, &trigger, sizeof trigger, 0), 0);
+        const auto body = Kept(kSlot, 0, 0x0260);
+        ASSERT_EQ(body.size(), 20u);
+        EXPECT_EQ(body[kCombinationByte], combination) << int{mode};
+    }
+    Received(kSlot, 0);
+    ETHTrigger unknown{};
+    unknown.ucTriggerMode = 5;
+    EXPECT_EQ(card->SetStructure(ETH_TRIGGER, 0, 0, 0, &unknown, sizeof unknown, 0), -5);
+    EXPECT_TRUE(Received(kSlot, 0).empty());
+}
+
+TEST_F(LanCardTest, EachVfdModeSendsItsEnableAndKind) {
+    LanCardDriver* card = CardAt(kSlot);
+    ASSERT_NE(card, nullptr);
+    struct Mode {
+        uint8_t mode, enable, kind;
+    };
+    constexpr Mode kModes[] = {
+        {HVFD_NONE, 0, 0}, {HVFD_RANDOM, 3, 3}, {HVFD_INCR, 3, 1},
+        {HVFD_DECR, 3, 2}, {HVFD_STATIC, 3, 0},
+    };
+    for (const Mode& m : kModes) {
+        ETHTransmit t{};
+        t.uiDataLength = 60;
+        t.ucSpeed = SPEED_100MHZ;
+        t.ulBurstCount = 1;
+        t.ulInterFrameGap = 960;
+        t.uiInterFrameGapScale = NANO_SCALE;
+        t.ulInterBurstGap = 960;
+        t.uiInterBurstGapScale = NANO_SCALE;
+        t.ucVFD2Mode = m.mode;
+        t.iVFD2Range = 2;
+        ASSERT_GE(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, sizeof t, 0), 0) << int{m.mode};
+        const auto vfd = Kept(kSlot, 0, 0x0262);
+        ASSERT_EQ(vfd.size(), 20u);
+        EXPECT_EQ(vfd[kEnableByte], m.enable) << int{m.mode};
+        EXPECT_EQ(vfd[kKindByte], m.kind) << int{m.mode};
+    }
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// Counters of the processor LAN cards whose firmware keeps half-duplex counts: from version 1.7
+// on, the copper models read the half-duplex counter and rate records into the third count and
+// the sixth rate; earlier firmware and the other models leave those words 0.
+#include "cards/card_driver.h"
+#include "chassis_emulator.h"
+#include "link/byte_order.h"
+#include "msglink/message_link_port.h"
+#include "msglink_test_support.h"
+#include "tbx50_test_chassis.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace {
+
+using namespace qvtbx;
+
+// Card 200B is model 42, 200F model 47, 2011 model 49. Versions: 1.6.999.99, 1.7, 2.0.
+constexpr char kChassis[] = R"(controller TBX-50CC
+firmware A0050640
+flash 01000000
+serial 00012345
+tbx50-card 2 200B 2 00000000 00020100 00A344DF Delta-370A
+tbx50-card 3 200B 2 00000000 00020100 00A344E0 Delta-370A
+tbx50-card 4 200B 2 00000000 00020100 01312D00 Delta-370A
+tbx50-card 5 200F 2 00000000 00000100 01312D00 Delta-400A
+tbx50-card 6 2011 2 00000000 00020100 00A344DF Delta-360A
+tbx50-card 7 2011 2 00000000 00020100 00A344E0 Delta-360A
+)";
+
+constexpr uint16_t kHalfDuplexMessage = 0x0609;
+
+class ProcessorLanHalfDuplexTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
+                                                 SOCK_STREAM, 0, clock);
+        link->SetReservationMode(1);
+        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
+    }
+    void TearDown() override {
+        link.reset();
+        emulator->Stop();
+    }
+    // Half-duplex messages sent since the last call.
+    long HalfDuplexReads() {
+        const auto requests = emulator->Tbx50().Requests();
+        long reads = 0;
+        for (size_t i = seen; i < requests.size(); ++i) {
+            reads += ReadU16BE(requests[i].data(), 20) == kHalfDuplexMessage ? 1 : 0;
+        }
+        seen = requests.size();
+        return reads;
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    msglink_test::ManualClock clock;
+    std::unique_ptr<MessageLinkPort> link;
+    size_t seen = 0;
+};
+
+TEST_F(ProcessorLanHalfDuplexTest, FirmwareFromOnePointSevenAddsTheHalfDuplexWords) {
+    struct Case {
+        int32_t slot;
+        const char* what;
+        bool read;
+    };
+    constexpr Case kCases[] = {
+        {2, "model 42 at 1.6", false}, {3, "model 42 at 1.7", true},  {4, "model 42 at 2.0", true},
+        {5, "model 47 at 2.0", false}, {6, "model 49 at 1.6", false}, {7, "model 49 at 1.7", true},
+    };
+    HalfDuplexReads();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        CardDriver* card = link->Cards().FindCard(0, c.slot);
+        ASSERT_NE(card, nullptr);
+        std::array<uint32_t, 18> counts{};
+        ASSERT_GE(card->HandleHTCommand(0, kHtGetCounters, counts.data(), nullptr, nullptr), 0);
+        EXPECT_EQ(HalfDuplexReads(), c.read ? 2 : 0);
+        EXPECT_EQ(counts[2], c.read ? 0x103u : 0u);
+        EXPECT_EQ(counts[9 + 5], c.read ? 0x203u : 0u);
+    }
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+// Gaps of token-ring ports on a text link: a gap in bit times or in a scale unit becomes
+// nanoseconds, rounded down to a whole number of bit times (250 ns at 4 Mb/s, 62 ns at 16 Mb/s)
+// and held to the card's allowable range.
+#include "api/port_exports.h"
+#include "link_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Slot 6: a ring at 4 Mb/s; slot 8: one whose status word reports 16 Mb/s.
+constexpr char kRings[] = R"(
+card 0 6 T Phi790 00000000
+card 0 8 T Phi790 00000000 00008000
+)";
+
+class TokenRingGapTest : public link_test::EmulatorTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto config =
+            chassis_sim::ParseChassisConfig(chassis_sim::DefaultChassisText() + kRings, error);
+        ASSERT_TRUE(config) << error;
+        StartEmulator(*config);
+        ASSERT_GT(Link(), 0);
+        seen = emulator->ReceivedLines().size();
+    }
+    std::vector<std::string> NewLines() {
+        const std::vector<std::string> lines = emulator->ReceivedLines();
+        std::vector<std::string> fresh(lines.begin() + static_cast<ptrdiff_t>(seen), lines.end());
+        seen = lines.size();
+        return fresh;
+    }
+    size_t seen = 0;
+};
+
+TEST_F(TokenRingGapTest, GapsAreRoundedToWholeBitTimes) {
+    struct Case {
+        const char* name;
+        std::function<int32_t()> call;
+        int32_t result;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"16 Mb/s, 97 bit times: 6062 ns down to 97 x 62",
+         [] { return HTGap(97, 0, 8, 0); },
+         0,
+         {"AH LES 0 8 0", "AH RGAP 0 8 0 N", "AH GAP 0 8 0 177E 1"}},
+        {"16 Mb/s, 10 bit times: 625 ns down to 620",
+         [] { return HTGap(10, 0, 8, 0); },
+         0,
+         {"AH LES 0 8 0", "AH RGAP 0 8 0 N", "AH GAP 0 8 0 26C 1"}},
+        {"16 Mb/s, 3001 ns down to 48 x 62",
+         [] { return HTGapAndScale(3001, 1, 0, 8, 0); },
+         0,
+         {"AH LES 0 8 0", "AH RGAP 0 8 0 N", "AH GAP 0 8 0 BA0 1"}},
+        {"16 Mb/s burst gap, 97 bit times",
+         [] { return HTBurstGap(97, 0, 8, 0); },
+         0,
+         {"AH LES 0 8 0", "AH IBG 0 8 0 177E 1"}},
+        {"16 Mb/s burst gap, 5 us down to 80 x 62",
+         [] { return HTBurstGapAndScale(5, 2, 0, 8, 0); },
+         0,
+         {"AH LES 0 8 0", "AH IBG 0 8 0 1360 1"}},
+        {"4 Mb/s, 97 bit times",
+         [] { return HTGap(97, 0, 6, 0); },
+         0,
+         {"AH LES 0 6 0", "AH RGAP 0 6 0 N", "AH GAP 0 6 0 5EBA 1"}},
+        {"4 Mb/s, 2999 ns down to 11 x 250",
+         [] { return HTGapAndScale(2999, 1, 0, 6, 0); },
+         0,
+         {"AH LES 0 6 0", "AH RGAP 0 6 0 N", "AH GAP 0 6 0 ABE 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(), c.result);
+        EXPECT_EQ(NewLines(), c.lines);
+    }
+}
+
+} // namespace

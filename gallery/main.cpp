@@ -1,0 +1,43 @@
+// ui-gallery --out DIR [--check]: renders every registered window offscreen, one PNG a window
+// and state, and DIR/index.html listing them with their sizes and any layout faults. With
+// --check the exit status is 1 when a window has a fault.
+#include "ui/qt/application.h"
+#include "ui/qt/gallery.h"
+#include "ui/qt/qt_text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+    std::string out;
+    bool check = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            out = argv[++i];
+        } else if (std::strcmp(argv[i], "--check") == 0) {
+            check = true;
+        } else {
+            out.clear();
+            break;
+        }
+    }
+    if (out.empty()) {
+        std::fprintf(stderr, "usage: ui-gallery --out DIR [--check]\n");
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1); // never a window on the desktop
+    int qtArgc = 1;
+    const auto app = tbxui::qt::makeApplication(qtArgc, argv);
+    bool faulty = false;
+    for (const tbxui::qt::GalleryShot& shot : tbxui::qt::renderGallery(tbxui::qt::toQt(out))) {
+        std::printf("%s [%s] %dx%d %s\n", shot.window.c_str(), shot.state.c_str(), shot.width,
+                    shot.height, tbxui::qt::fromQt(shot.file).c_str());
+        for (const std::string& fault : shot.faults) {
+            std::printf("  fault: %s\n", fault.c_str());
+            faulty = true;
+        }
+    }
+    return check && faulty ? 1 : 0;
+}

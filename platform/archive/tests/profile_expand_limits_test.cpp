@@ -1,0 +1,117 @@
+// A profile is outside input: forged sizes and damaged data are refused before anything is
+// inflated or written, and what is refused leaves nothing on disk.
+#include "archive/profile_container.h"
+#include "test_dir.h"
+#include "zip_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+namespace {
+
+using namespace tbx::archive;
+namespace fs = std::filesystem;
+
+std::vector<unsigned char> Noise(size_t size) {
+    std::vector<unsigned char> bytes(size);
+    uint32_t state = 12345;
+    for (unsigned char& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(state >> 24);
+    }
+    return bytes;
+}
+
+// Relative paths of every file and folder below `root`.
+std::vector<std::string> Contents(const fs::path& root) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        found.push_back(it->path().lexically_relative(root).generic_string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+class ProfileExpandLimits : public ::testing::Test {
+protected:
+    fs::path Profile(const std::vector<RawMember>& members) {
+        const auto bytes = BuildZip(members);
+        return dir.Write("p.flo", std::string(bytes.begin(), bytes.end()));
+    }
+
+    TestDir dir;
+    const fs::path session = dir.path() / "session";
+};
+
+TEST_F(ProfileExpandLimits, MembersClaimingMoreThanDeflateYieldsAreNeverInflated) {
+    // Five members of a few dozen packed bytes, each claiming 0xF0000000 bytes.
+    std::vector<RawMember> members;
+    for (const char* name : {"setup.ini", "setup.bin", "Rillway.mdb", "a", "b"}) {
+        RawMember m = Deflated(name, std::vector<unsigned char>(20000, 0));
+        m.size = 0xF0000000;
+        members.push_back(m);
+    }
+    const fs::path profile = Profile(members);
+    ASSERT_LT(fs::file_size(profile), 1000u);
+
+    EXPECT_TRUE(ProfileContainer().Expand(profile, session));
+    EXPECT_EQ(Contents(session), std::vector<std::string>{});
+}
+
+TEST_F(ProfileExpandLimits, ForgedOrDamagedMembersLeaveNothingBehind) {
+    const std::vector<unsigned char> data = Noise(5000);
+    struct Row {
+        const char* what;
+        RawMember member;
+    };
+    std::vector<Row> rows = {
+        {"claims fewer bytes than it holds", Deflated("m", data)},
+        {"claims more bytes than it holds", Deflated("m", data)},
+        {"stored, claims more than it holds", Stored("m", data)},
+        {"wrong CRC", Deflated("m", data)},
+        {"packed by an unknown method", Deflated("m", data)},
+        {"in a folder of its own, damaged", Deflated("new/deeper/m", data)},
+    };
+    rows[0].member.size = 4000;
+    rows[1].member.size = 6000;
+    rows[2].member.size = 6000;
+    rows[3].member.crc ^= 1;
+    rows[4].member.method = 12;
+    rows[5].member.crc ^= 1;
+    for (const Row& row : rows) {
+        const fs::path out = session / row.what;
+        EXPECT_TRUE(ProfileContainer().Expand(
+            Profile({Stored("setup.ini", Bytes("ok")), row.member}), out));
+        EXPECT_EQ(Contents(out), std::vector<std::string>{"setup.ini"}) << row.what;
+    }
+}
+
+TEST_F(ProfileExpandLimits, MembersBeyondTheFreeSpaceAreRefused) {
+    const fs::path profile = Profile(
+        {Deflated("setup.ini", Bytes("[GENERAL]\r\n")), Deflated("Rillway.mdb", Noise(20000))});
+    const auto limitedTo = [&](uint64_t bytes) {
+        return [&, bytes](const fs::path& directory) {
+            EXPECT_EQ(directory, session);
+            return bytes;
+        };
+    };
+    EXPECT_TRUE(ProfileContainer([] { return true; }, limitedTo(20000)).Expand(profile, session));
+    EXPECT_EQ(Contents(session), std::vector<std::string>{"setup.ini"});
+    fs::remove_all(session);
+    EXPECT_TRUE(ProfileContainer([] { return true; }, limitedTo(20011)).Expand(profile, session));
+    EXPECT_EQ(Contents(session), (std::vector<std::string>{"Rillway.mdb", "setup.ini"}));
+    EXPECT_EQ(ReadText(session / "Rillway.mdb").size(), 20000u);
+}
+
+TEST_F(ProfileExpandLimits, MemoryRunningOutIsADamagedProfile) {
+    const fs::path profile = Profile({Deflated("setup.ini", Bytes("[GENERAL]\r\n"))});
+    const ProfileContainer container([] { return true; },
+                                     [](const fs::path&) -> uint64_t { throw std::bad_alloc(); });
+    EXPECT_TRUE(container.Expand(profile, session));
+    EXPECT_FALSE(fs::exists(session / "setup.ini"));
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+#include "ui/qt/gallery.h"
+
+#include "ui/qt/control_binder.h"
+#include "ui/qt/qt_text.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace tbxui::qt {
+
+namespace {
+
+// How far a window's size may be off the one its description gives.
+constexpr double kSizeTolerance = 0.10;
+
+std::vector<GalleryEntry>& entries() {
+    static std::vector<GalleryEntry> all;
+    return all;
+}
+
+// The text as shown: "&&" is an ampersand, a single "&" marks the mnemonic and is not drawn.
+QString shownText(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+bool bareNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+std::string nameOf(const QWidget* w) {
+    const QString name = w->objectName().isEmpty()
+                             ? QString::fromLatin1(w->metaObject()->className())
+                             : w->objectName();
+    return fromQt(name);
+}
+
+// The text a widget shows as its own and whether its widget cuts it; nothing for the others.
+std::optional<std::pair<QString, bool>> shownTextOf(const QWidget* w) {
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty() || label->textFormat() == Qt::RichText) {
+            return std::nullopt;
+        }
+        const bool cut = label->wordWrap() ? label->height() < label->heightForWidth(label->width())
+                                           : label->width() < label->minimumSizeHint().width() ||
+                                                 label->height() < label->fontMetrics().height();
+        return std::pair{label->buddy() != nullptr ? shownText(label->text()) : label->text(), cut};
+    }
+    if (qobject_cast<const QCheckBox*>(w) != nullptr ||
+        qobject_cast<const QRadioButton*>(w) != nullptr) {
+        const auto* button = static_cast<const QAbstractButton*>(w);
+        return std::pair{shownText(button->text()), w->width() < w->sizeHint().width()};
+    }
+    if (const auto* push = qobject_cast<const QPushButton*>(w)) {
+        const QString text = shownText(push->text());
+        const int margin = push->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push);
+        const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + margin;
+        return std::pair{text, push->width() <
+                                   push->fontMetrics().horizontalAdvance(text) + icon + 2 * margin};
+    }
+    if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
+        return std::pair{shownText(box->title()), box->width() < box->minimumSizeHint().width()};
+    }
+    return std::nullopt;
+}
+
+void textFaults(QWidget& window, std::vector<std::string>& faults) {
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window)) {
+            continue;
+        }
+        const auto shown = shownTextOf(w);
+        if (!shown) {
+            continue;
+        }
+        if (bareNumber(shown->first)) {
+            faults.push_back(nameOf(w) + " shows a bare number: \"" + fromQt(shown->first) + "\"");
+        }
+        if (shown->second) {
+            faults.push_back(nameOf(w) + " cuts its text \"" + fromQt(shown->first) + "\"");
+        }
+    }
+}
+
+template <class W, class Text>
+bool visibleWithText(QWidget& window, const std::string& text, Text textOf) {
+    for (const W* w : window.findChildren<W*>()) {
+        if (w->isVisibleTo(&window) && textOf(w) == toQt(text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void descriptionFaults(QWidget& window, const ControlSet& controls, const LayoutNode& node,
+                       std::vector<std::string>& faults) {
+    if (node.kind == LayoutKind::Group &&
+        !visibleWithText<QGroupBox>(window, node.text,
+                                    [](const QGroupBox* b) { return b->title(); })) {
+        faults.push_back("no visible group box \"" + node.text + "\"");
+    }
+    if (node.kind == LayoutKind::Field && !node.text.empty() && controls.has(node.control) &&
+        controls.isVisible(node.control) &&
+        !visibleWithText<QLabel>(window, node.text, [](const QLabel* l) { return l->text(); })) {
+        faults.push_back("no visible label \"" + node.text + "\"");
+    }
+    for (const LayoutNode& child : node.children) {
+        descriptionFaults(window, controls, child, faults);
+    }
+}
+
+// Scroll areas and windows that keep their own bars (the byte editor) alike.
+void scrollFaults(QWidget& window, std::vector<std::string>& faults) {
+    for (const QScrollBar* bar : window.findChildren<QScrollBar*>()) {
+        if (bar->orientation() != Qt::Horizontal || !bar->isVisibleTo(&window)) {
+            continue;
+        }
+        const QWidget* owner = bar->parentWidget();
+        while (owner != nullptr && owner->parentWidget() != nullptr &&
+               qobject_cast<const QAbstractScrollArea*>(owner) == nullptr &&
+               owner->objectName().isEmpty() && owner != &window) {
+            owner = owner->parentWidget(); // past a scroll area's bar container
+        }
+        faults.push_back(nameOf(owner != nullptr ? owner : bar) +
+                         " scrolls sideways at its default size");
+    }
+}
+
+void sizeFaults(QWidget& window, const WindowLayout& layout, std::vector<std::string>& faults) {
+    if (!layout.size) {
+        return;
+    }
+    const QSize expected = pixelsOf(*layout.size, window.font());
+    const auto off = [](int actual, int wanted) {
+        return std::abs(actual - wanted) > kSizeTolerance * wanted;
+    };
+    if (off(window.width(), expected.width()) || off(window.height(), expected.height())) {
+        faults.push_back("size " + std::to_string(window.width()) + "x" +
+                         std::to_string(window.height()) + " is more than 10 % off " +
+                         std::to_string(expected.width()) + "x" +
+                         std::to_string(expected.height()));
+    }
+}
+
+QString slug(const std::string& text) {
+    QString out;
+    for (const QChar c : toQt(text).toLower()) {
+        out += c.isLetterOrNumber() ? c : QLatin1Char('-');
+    }
+    return out;
+}
+
+QString escaped(const std::string& text) { return toQt(text).toHtmlEscaped(); }
+
+void writeIndex(const QString& dir, const std::vector<GalleryShot>& shots) {
+    QFile file(QDir(dir).filePath(QStringLiteral("index.html")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        return;
+    }
+    QTextStream out(&file);
+    out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>UI gallery</title></head>"
+           "\n<body>\n<h1>UI gallery</h1>\n<table border=\"1\">\n"
+           "<tr><th>Window</th><th>State</th><th>Size</th><th>Faults</th><th>Picture</th></tr>\n";
+    for (const GalleryShot& s : shots) {
+        out << "<tr><td>" << escaped(s.window) << "</td><td>" << escaped(s.state) << "</td><td>"
+            << s.width << " x " << s.height << "</td><td>";
+        for (const std::string& fault : s.faults) {
+            out << escaped(fault) << "<br>";
+        }
+        out << "</td><td><img src=\"" << s.file.toHtmlEscaped() << "\"></td></tr>\n";
+    }
+    out << "</table>\n</body></html>\n";
+}
+
+} // namespace
+
+const std::vector<GalleryEntry>& galleryEntries() { return entries(); }
+
+void registerGalleryEntry(GalleryEntry entry) { entries().push_back(std::move(entry)); }
+
+std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* controls,
+                                      bool horizontalScrollAllowed) {
+    std::vector<std::string> faults;
+    textFaults(window, faults);
+    if (!horizontalScrollAllowed) {
+        scrollFaults(window, faults);
+    }
+    if (controls != nullptr) {
+        const WindowLayout layout = controls->layout();
+        descriptionFaults(window, *controls, layout.root, faults);
+        sizeFaults(window, layout, faults);
+    }
+    return faults;
+}
+
+void showForGallery(GallerySample& sample) {
+    QWidget& window = *sample.window;
+    if (!window.testAttribute(Qt::WA_Resized)) {
+        // A window sized by its layout, as on a desktop large enough for it: Qt would otherwise
+        // hold it to two thirds of the (small) offscreen screen.
+        window.ensurePolished();
+        window.resize(window.sizeHint().expandedTo(window.minimumSizeHint()));
+    }
+    window.show();
+    // Layouts settle through posted events; two rounds let nested ones follow their parents.
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QString galleryFileName(const GalleryEntry& entry) {
+    return slug(entry.window) + QStringLiteral("--") + slug(entry.state) + QStringLiteral(".png");
+}
+
+std::vector<GalleryShot> renderGallery(const QString& dir) {
+    QDir().mkpath(dir);
+    std::vector<GalleryShot> shots;
+    for (const GalleryEntry& entry : galleryEntries()) {
+        GallerySample sample = entry.make();
+        showForGallery(sample);
+        GalleryShot shot{
+            entry.window,
+            entry.state,
+            galleryFileName(entry),
+            sample.window->width(),
+            sample.window->height(),
+            layoutFaults(*sample.window, sample.controls, sample.horizontalScrollAllowed)};
+        sample.window->grab().save(QDir(dir).filePath(shot.file));
+        shots.push_back(std::move(shot));
+    }
+    writeIndex(dir, shots);
+    return shots;
+}
+
+} // namespace tbxui::qt

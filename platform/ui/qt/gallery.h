@@ -1,0 +1,70 @@
+// The UI gallery: every window registers itself, where it is defined, with the sample states that
+// matter; the gallery shows each offscreen, checks it against its layout description and writes
+// a picture of it.
+#pragma once
+
+#include "ui/core/control_set.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace tbxui::qt {
+
+// A window shown in one state. The window goes before what it shows (`keep`: the presenter and
+// whatever it needs).
+struct GallerySample {
+    std::shared_ptr<void> keep;
+    std::unique_ptr<QWidget> window;
+    const ControlSet* controls = nullptr; // the set whose description the window is built from
+    bool horizontalScrollAllowed = false; // the window's table may scroll sideways at its size
+};
+
+struct GalleryEntry {
+    std::string window; // "Flow Rate Calculator"
+    std::string state;  // "Ethernet"
+    std::function<GallerySample()> make;
+};
+
+const std::vector<GalleryEntry>& galleryEntries();
+void registerGalleryEntry(GalleryEntry entry);
+
+// Registers at load time: a static object beside the window's code.
+struct GalleryRegistration {
+    GalleryRegistration(std::string window, std::string state,
+                        std::function<GallerySample()> make) {
+        registerGalleryEntry({std::move(window), std::move(state), std::move(make)});
+    }
+};
+
+// What is wrong with a shown window: a visible text that is a bare number, a label or group
+// title of its description not on a visible widget, a text cut by its widget, a table or list
+// scrolling sideways, a size more than 10 % off the description's dialog units.
+std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* controls,
+                                      bool horizontalScrollAllowed = false);
+
+// A sample shown and laid out as on screen, ready to be checked and grabbed.
+void showForGallery(GallerySample& sample);
+
+// The picture's file name of an entry: "flow-rate-calculator--ethernet.png".
+QString galleryFileName(const GalleryEntry& entry);
+
+struct GalleryShot {
+    std::string window;
+    std::string state;
+    QString file;
+    int width = 0;
+    int height = 0;
+    std::vector<std::string> faults;
+};
+
+// Renders every registered entry into `dir`, one PNG each, and writes "index.html" listing them.
+std::vector<GalleryShot> renderGallery(const QString& dir);
+
+} // namespace tbxui::qt

@@ -1,0 +1,116 @@
+// Layout descriptions built with Qt: labels are the description's texts (never an id), a hidden
+// control takes its label along, group boxes hold their controls, spin arrows stand against
+// their edits.
+#include "shown_form.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace tbxui;
+using namespace tbxui::qt;
+
+namespace {
+
+QLabel* labelShowing(QWidget& root, const QString& text) {
+    for (QLabel* l : root.findChildren<QLabel*>()) {
+        if (l->text() == text) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+
+bool showsANumber(QWidget& root) {
+    for (QLabel* l : root.findChildren<QLabel*>()) {
+        bool number = false;
+        l->text().toLongLong(&number);
+        if (number && l->isVisibleTo(&root)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void declare(ControlSet& c) {
+    c.add(1002, ControlKind::Combo);
+    c.add(1004, ControlKind::Edit);
+    c.add(1006, ControlKind::Spin).buddy = 1004;
+    c.add(1035, ControlKind::Static, "Encapsulation:");
+    c.add(1034, ControlKind::ComboList);
+    c.add(1, ControlKind::Button, "OK");
+}
+
+} // namespace
+
+TEST(QtWindowLayout, TheDefaultLayoutShowsNoIdsAndHidesARowWhole) {
+    ControlSet c;
+    declare(c);
+    ShownForm form(c);
+    EXPECT_FALSE(showsANumber(form.host));
+    QLabel* encapsulation = find<QLabel>(form.host, 1035);
+    ASSERT_NE(encapsulation, nullptr);
+    EXPECT_EQ(encapsulation->buddy(), find<QWidget>(form.host, 1034));
+
+    c.setVisible(1034, false);
+    EXPECT_FALSE(encapsulation->isVisible()); // its label goes with it
+    EXPECT_FALSE(showsANumber(form.host));
+    c.setVisible(1034, true);
+    EXPECT_TRUE(encapsulation->isVisible());
+    c.setVisible(1035, false); // the label on its own may hide
+    EXPECT_FALSE(encapsulation->isVisible());
+    EXPECT_TRUE(find<QWidget>(form.host, 1034)->isVisible());
+}
+
+TEST(QtWindowLayout, ADescriptionBuildsGroupsLabelsAndSpinsBesideTheirEdits) {
+    ControlSet c;
+    declare(c);
+    c.setLayout({column({group("Global Setting", grid({field("Port Speed :", 1002),
+                                                       field("Bit Time IFG :", 1004, 1006),
+                                                       fieldOfStatic(1035, 1034)})),
+                         buttonRow({1})}),
+                 std::nullopt});
+    ShownForm form(c);
+    EXPECT_FALSE(showsANumber(form.host));
+    auto* box = form.host.findChild<QGroupBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title(), QStringLiteral("Global Setting"));
+    for (ControlId id : {1002, 1004, 1006, 1034, 1035}) {
+        EXPECT_TRUE(box->isAncestorOf(find<QWidget>(form.host, id))) << id;
+    }
+    EXPECT_FALSE(box->isAncestorOf(find<QWidget>(form.host, 1)));
+
+    QLabel* speed = labelShowing(form.host, QStringLiteral("Port Speed :"));
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->buddy(), find<QWidget>(form.host, 1002));
+    auto* edit = find<QLineEdit>(form.host, 1004);
+    auto* spin = find<QWidget>(form.host, 1006);
+    const QRect e = edit->geometry();
+    const QRect s = spin->geometry();
+    EXPECT_EQ(s.left(), e.right() + 1); // against the edit, on its line
+    EXPECT_LT(std::abs(s.center().y() - e.center().y()), 3);
+    QLabel* ifg = labelShowing(form.host, QStringLiteral("Bit Time IFG :"));
+    ASSERT_NE(ifg, nullptr);
+    EXPECT_LT(ifg->geometry().right(), e.left()); // the label before it, on the same row
+    EXPECT_LT(std::abs(ifg->geometry().center().y() - e.center().y()), 3);
+
+    c.setVisible(1004, false);
+    EXPECT_FALSE(ifg->isVisible());
+    c.setVisible(1034, false);
+    EXPECT_FALSE(find<QWidget>(form.host, 1035)->isVisible()); // a static label too
+}
+
+TEST(QtWindowLayout, DialogUnitsFollowTheFontsAverageWidthAndHeight) {
+    QFont font = QApplication::font();
+    const QFontMetrics m(font);
+    const int average = (m.horizontalAdvance(QStringLiteral(
+                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                             26 +
+                         1) /
+                        2;
+    EXPECT_EQ(pixelsOf({320, 332}, font), QSize(320 * average / 4, 332 * m.height() / 8));
+    font.setPointSize(font.pointSize() * 2);
+    EXPECT_GT(pixelsOf({320, 332}, font).width(), 320 * average / 4);
+}
