@@ -20,7 +20,7 @@ constexpr size_t kDumpWords = 154;
 class RegisterDumpWordsTest : public link_test::EmulatorTest {
 protected:
     void SetUp() override {
-        EmulatorTest::SetUp();
+        StartEmulator(link_test::ChassisWithMultiLayerCard());
         ASSERT_GT(Link(), 0);
         link = qvtbx::CurrentLink();
         ASSERT_NE(link, nullptr);
