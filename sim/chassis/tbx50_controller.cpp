@@ -34,7 +34,10 @@ constexpr uint16_t kKeptCardMessages[] = {
     0x1052, // capture stop
     0x10A0, // configuration commit
     0x5015, // MII address and control word
+    0x7001, // PPP configuration
     0x7003, // PPP statistics
+    0x7005, // PPP status
+    0x7006, // PPP control
     0x7008, // PPP parameters
     kCardSetIp, kCardGetIp,
 };
