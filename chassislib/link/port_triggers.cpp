@@ -368,7 +368,7 @@ int32_t LinkPort::TriggerAndMask(int32_t count, const int32_t* flags, const int3
         return checked;
     }
     std::string list;
-    char number[8];
+    char number[12]; // ",FFFFFFFF" and its end
     for (int32_t i = 1; i <= count; ++i) {
         if (flags[i - 1] != 0) {
             std::snprintf(number, sizeof number, ",%1" PRIX32, static_cast<uint32_t>(i));

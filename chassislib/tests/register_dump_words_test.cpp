@@ -15,12 +15,16 @@
 namespace {
 
 constexpr int32_t kFastSlot = 0; // a 10/100 card of the default chassis
+constexpr int32_t kLayeredSlot = 9;
 constexpr size_t kDumpWords = 154;
 
 class RegisterDumpWordsTest : public link_test::EmulatorTest {
 protected:
     void SetUp() override {
-        StartEmulator(link_test::ChassisWithMultiLayerCard());
+        // The chassis holds the multi-layer card whose dump layout the test reads in slot 9.
+        chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
+        config.cards.push_back({0, kLayeredSlot, 'F', "Kappa-430", 0x100, 0});
+        StartEmulator(config);
         ASSERT_GT(Link(), 0);
         link = qvtbx::CurrentLink();
         ASSERT_NE(link, nullptr);
@@ -44,7 +48,7 @@ constexpr DumpCase kCases[] = {
 TEST_F(RegisterDumpWordsTest, EachFieldComesFromItsOwnWordInBothLayouts) {
     auto& fast =
         dynamic_cast<qvtbx::FastEthernetCardDriver&>(*link->Cards().FindCard(0, kFastSlot));
-    qvtbx::Kappa430Card layered(0, 9, link, CM_Kappa_430);
+    qvtbx::Kappa430Card layered(0, kLayeredSlot, link, CM_Kappa_430);
     for (const DumpCase& c : kCases) {
         std::array<uint32_t, kDumpWords> w{};
         w[1] = c.w1;
