@@ -19,10 +19,7 @@ using link_test::EmulatorTest;
 class MultiLayerTest : public EmulatorTest {
 protected:
     void SetUp() override {
-        // The chassis holds the multi-layer card that the tests drive in slot 9.
-        chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
-        config.cards.push_back({0, 9, 'F', "Kappa-430", 0x100, 0});
-        StartEmulator(config);
+        StartEmulator(link_test::ChassisWithMultiLayerCard());
         ASSERT_GT(Link(), 0);
         link = qvtbx::CurrentLink();
     }

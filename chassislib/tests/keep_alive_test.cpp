@@ -56,7 +56,12 @@ TEST_F(KeepAliveTest, WaitsWhileACallIsBusy) {
     clock.Advance(20000);
     EXPECT_EQ(CountReceived(kStatusQuery), baseline);
     qvtbx::ClearBusyFlag();
-    ASSERT_TRUE(Eventually([&] { return CountReceived(kStatusQuery) == baseline + 1; }));
+    // The thread may have begun its wait only after the clock moved: the clock moves on until
+    // the query has gone out.
+    while (CountReceived(kStatusQuery) == baseline) {
+        clock.Advance(10000);
+        std::this_thread::yield();
+    }
 }
 
 std::atomic<int32_t> g_result_in_mirror{1};

@@ -45,6 +45,12 @@ bool Eventually(const std::function<bool()>& condition) {
     return condition();
 }
 
+chassis_sim::ChassisConfig ChassisWithMultiLayerCard() {
+    chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
+    config.cards.push_back({0, 9, 'F', "Kappa-430", 0x100, 0});
+    return config;
+}
+
 void EmulatorTest::StartEmulator(const chassis_sim::ChassisConfig& config) {
     qvtbx::SetLinkClock(&clock);
     if (emulator) {

@@ -42,6 +42,10 @@ std::string ReadWholeFile(const std::string& path);
 // Waits in real time, bounded, for something another thread does.
 bool Eventually(const std::function<bool()>& condition);
 
+// The default chassis with a multi-layer card in hub 0, slot 9, where tests make drivers of that
+// family themselves.
+chassis_sim::ChassisConfig ChassisWithMultiLayerCard();
+
 class EmulatorTest : public ::testing::Test {
 protected:
     void SetUp() override { StartEmulator(chassis_sim::DefaultChassis()); }

@@ -67,9 +67,11 @@ ChassisEmulator::~ChassisEmulator() {
     }
 }
 
-void ChassisEmulator::SetUnknownCommandCheck(UnknownCommandCheck check) {
+ChassisEmulator::UnknownCommandCheck
+ChassisEmulator::SetUnknownCommandCheck(UnknownCommandCheck check) {
     std::lock_guard lock(g_check_mutex);
-    Check() = std::move(check);
+    std::swap(Check(), check);
+    return check;
 }
 
 bool ChassisEmulator::Start(uint16_t port, std::string& error) {

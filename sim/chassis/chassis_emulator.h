@@ -64,8 +64,9 @@ public:
     void ExpectUnknownCommands() { expect_unknown_ = true; }
     // Called (on the destroying thread) by every emulator that ends with unknown commands it was
     // not told to expect; the test programs fail the running test from it. Null: no check.
+    // Returns the check it replaces.
     using UnknownCommandCheck = std::function<void(const std::vector<UnknownCommand>&)>;
-    static void SetUnknownCommandCheck(UnknownCommandCheck check);
+    static UnknownCommandCheck SetUnknownCommandCheck(UnknownCommandCheck check);
 
     // A TBX-50 chassis (controller TBX-50CC) answers a connection whose first bytes are a
     // binary message ("BIN ") with its message controller; the state all such sessions share.

@@ -20,23 +20,41 @@ constexpr uint16_t kCardSetIp = 0x6020, kCardGetIp = 0x6021;
 // Card messages that the emulated cards take without modelling them further: a message with a
 // record keeps it, and a message of the same code without one gets the kept record back.
 constexpr uint16_t kKeptCardMessages[] = {
+    // Settings of a LAN or gigabit port.
+    0x0240, // capture set-up
     0x0250, // transmit configuration
     0x0251, // port configuration
+    0x0255, // ARP and ping parameters
     0x0260, // trigger
+    0x0261, // first variable field
+    0x0262, // second variable field
+    0x0263, // third variable field
+    0x0264, // alternate transmit
     0x0280, // fill pattern
+    0x0281, // alternate frame data
     0x0290, // third variable field's data
-    0x0717, // IGMP join
+    0x0291, // VLAN tag list
+    0x02A1, // MII write
+    0x0813, // capture start
+    0x0814, // capture stop
+    // Streams, histograms and captures of the layer-3 engines.
     0x070A, // stream read-back
+    0x0717, // IGMP join
     0x0784, // histogram start
-    0x0803, // slot reboot
     0x101F, // port reset of the second LAN family
     0x1050, // capture off
     0x1052, // capture stop
     0x10A0, // configuration commit
+    // The card as a whole.
+    0x0803, // slot reboot
     0x5015, // MII address and control word
-    0x7003, // PPP statistics
-    0x7008, // PPP parameters
     kCardSetIp, kCardGetIp,
+    // PPP.
+    0x7001, // configuration
+    0x7003, // statistics
+    0x7005, // status
+    0x7006, // control
+    0x7008, // parameters
 };
 
 bool IsKeptCardMessage(uint16_t code) {

@@ -52,15 +52,12 @@ void SendLines(int fd, const std::vector<std::string>& lines) {
 class UnknownCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ChassisEmulator::SetUnknownCommandCheck(
+        failing_check = ChassisEmulator::SetUnknownCommandCheck(
             [this](const std::vector<UnknownCommand>& unknown) { reported.push_back(unknown); });
+        ASSERT_TRUE(failing_check) << "the test program checks every emulator it ends";
     }
-    void TearDown() override {
-        // Back to the check that fails a test.
-        ChassisEmulator::SetUnknownCommandCheck([](const std::vector<UnknownCommand>& unknown) {
-            ADD_FAILURE() << DescribeUnknownCommands(unknown);
-        });
-    }
+    void TearDown() override { ChassisEmulator::SetUnknownCommandCheck(failing_check); }
+    ChassisEmulator::UnknownCommandCheck failing_check;
     std::vector<std::vector<UnknownCommand>> reported;
 };
 
