@@ -1,6 +1,7 @@
-// Gaps of token-ring ports on a text link: a gap in bit times or in a scale unit becomes
+// Token-ring ports on a text link. Gaps: a gap in bit times or in a scale unit becomes
 // nanoseconds, rounded down to a whole number of bit times (250 ns at 4 Mb/s, 62 ns at 16 Mb/s)
-// and held to the card's allowable range.
+// and held to the card's allowable range. Duplex: the ring's speed and the mode go to the ring
+// in one more command.
 #include "api/port_exports.h"
 #include "link_test_support.h"
 
@@ -18,7 +19,7 @@ card 0 6 T Phi790 00000000
 card 0 8 T Phi790 00000000 00008000
 )";
 
-class TokenRingGapTest : public link_test::EmulatorTest {
+class TokenRingPortTest : public link_test::EmulatorTest {
 protected:
     void SetUp() override {
         std::string error;
@@ -38,7 +39,7 @@ protected:
     size_t seen = 0;
 };
 
-TEST_F(TokenRingGapTest, GapsAreRoundedToWholeBitTimes) {
+TEST_F(TokenRingPortTest, GapsAreRoundedToWholeBitTimes) {
     struct Case {
         const char* name;
         std::function<int32_t()> call;
@@ -80,6 +81,17 @@ TEST_F(TokenRingGapTest, GapsAreRoundedToWholeBitTimes) {
         EXPECT_EQ(c.call(), c.result);
         EXPECT_EQ(NewLines(), c.lines);
     }
+}
+
+TEST_F(TokenRingPortTest, DuplexTellsTheRingItsSpeedAndMode) {
+    EXPECT_EQ(HTDuplexMode(1, 0, 6, 0), 0);
+    EXPECT_EQ(NewLines(),
+              (std::vector<std::string>{"AH DPM 0 6 0 H", "AH LNM 0 6 0 Y", "AH TRC 0 6 0 4 N H"}));
+    ASSERT_GE(HTSetSpeed(4, 0, 8, 0), 0); // 16 Mb/s
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH TRC 0 8 0 10"}));
+    EXPECT_EQ(HTDuplexMode(0, 0, 8, 0), 0);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH DPM 0 8 0 F", "AH LNM 0 8 0 N",
+                                                    "AH TRC 0 8 0 10 N F"}));
 }
 
 } // namespace
