@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,6 +93,28 @@ TEST_F(TokenRingPortTest, DuplexTellsTheRingItsSpeedAndMode) {
     EXPECT_EQ(HTDuplexMode(0, 0, 8, 0), 0);
     EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH DPM 0 8 0 F", "AH LNM 0 8 0 N",
                                                     "AH TRC 0 8 0 10 N F"}));
+}
+
+// The counter record of a ring comes from its enhanced counts and rates, each word from the
+// value the ring reports at its own position.
+TEST_F(TokenRingPortTest, CountersComeFromTheEnhancedCountsAndRates) {
+    for (const char* kind : {"MCO", "MRA"}) {
+        std::string reply = std::string(kind) + " 0 6 0 7ff 0";
+        for (int32_t n = 0; n < 11; ++n) {
+            reply += " " + std::to_string((kind[1] == 'C' ? 100 : 200) + n);
+        }
+        emulator->SetReply(kind, reply + "\r\n>>");
+    }
+    HTCountStructure counts{};
+    ASSERT_EQ(HTGetCounters(&counts, 0, 6, 0), 0);
+    uint32_t record[18] = {};
+    std::memcpy(record, &counts, sizeof record);
+    // Hexadecimal values: counts 0x100 + n, rates 0x200 + n.
+    const uint32_t expected[18] = {0x103, 0x100, 0x110, 0x105, 0x104, 0x106, 0x107, 0x109, 0x108,
+                                   0x200, 0x203, 0x206, 0x209, 0x208, 0x210, 0x207, 0x205, 0x204};
+    for (size_t i = 0; i < 18; ++i) {
+        EXPECT_EQ(record[i], expected[i]) << "word " << i;
+    }
 }
 
 } // namespace
