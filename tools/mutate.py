@@ -44,11 +44,23 @@ def code_part(line):
     return line
 
 
+def string_spans(code):
+    """(start, end) of every string or character literal of the line."""
+    return [m.span() for m in re.finditer(r'"(?:\\.|[^"\\])*"|\'(?:\\.|[^\'\\])*\'', code)]
+
+
+def in_literal(spans, position):
+    return any(start <= position < end for start, end in spans)
+
+
 def mutants(line):
     """Every (description, mutated line) of one source line."""
     code = code_part(line)
+    literals = string_spans(code)
     found = []
     for match in OPERATOR.finditer(code):
+        if in_literal(literals, match.start()):
+            continue
         op = match.group(1)
         # Template brackets and include lines are not comparisons.
         if op in ("<", ">") and re.search(r"#include|template|static_cast|std::\w+<", code):
@@ -58,6 +70,8 @@ def mutants(line):
         found.append((f"'{op}' -> '{replacement}' at column {match.start() + 1}", mutated))
     if not code.lstrip().startswith("#"):
         for match in INTEGER.finditer(code):
+            if in_literal(literals, match.start()):
+                continue
             text = match.group(1)
             value = int(text, 16) if text.lower().startswith("0x") else int(text)
             for delta in (1, -1):

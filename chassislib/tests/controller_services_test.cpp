@@ -115,6 +115,16 @@ TEST_F(TextServicesTest, GapFromRateOrLoadByCardType) {
     }
 }
 
+TEST_F(TextServicesTest, GpsTimeTextsKeepNineteenCharactersOfTheReplyLine) {
+    emulator.SetReply("GPS DATE", std::string("\r\n12/31/2026 from the receiver\r\n>>"));
+    char date[32], time[32];
+    std::memset(date, 'x', sizeof date);
+    std::memset(time, 'x', sizeof time);
+    ASSERT_EQ(QVGetGPSTime(date, time), 0);
+    EXPECT_STREQ(date, "12/31/2026 from the");
+    EXPECT_EQ(date[20], 'x');
+}
+
 TEST_F(TextServicesTest, GpsTimeStatusAndTheActionTimeSetWithADelay) {
     char date[20] = {}, time[20] = {};
     ASSERT_EQ(QVGetGPSTime(date, time), 0);

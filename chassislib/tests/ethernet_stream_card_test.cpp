@@ -527,3 +527,36 @@ TEST(CaptureCodec, AskedLengthBeyondTheReplyGivesWhatIsLeft) {
     EXPECT_EQ(record[32 + 14], 0xAB);
     EXPECT_EQ(record[32 + 15], 0);
 }
+
+TEST(CaptureCodec, LengthGivenIsTheLengthAskedWhenItFitsAfterTheStart) {
+    struct Case {
+        uint32_t start, asked, given_start, given;
+    };
+    // A reply of 16 data bytes behind the frame number.
+    constexpr Case kCases[] = {
+        {0, 0, 0, 16}, // nothing asked: the rest of the reply
+        {0, 1, 0, 1},   {2, 14, 2, 14},
+        {2, 15, 2, 14}, {16, 3, 0, 3}, // a start at the end of the data starts again at 0
+    };
+    std::vector<uint8_t> reply(20);
+    for (size_t i = 0; i < reply.size(); ++i) {
+        reply[i] = static_cast<uint8_t>(i);
+    }
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.start * 100 + c.asked);
+        std::vector<uint8_t> record(2080, 0xEE);
+        std::memcpy(record.data() + 4, &c.start, 4);
+        std::memcpy(record.data() + 8, &c.asked, 4);
+        ASSERT_EQ(qvtbx::DecodeCaptureReply(BK_CAPTURE_DATA_INFO, reply.data(), 20, 20,
+                                            record.data(), 2080, 100),
+                  0);
+        uint32_t start = 0, given = 0;
+        std::memcpy(&start, record.data() + 4, 4);
+        std::memcpy(&given, record.data() + 12, 4);
+        EXPECT_EQ(start, c.given_start);
+        EXPECT_EQ(given, c.given);
+        EXPECT_EQ(record[32], 4 + c.given_start);
+        EXPECT_EQ(record[32 + c.given - 1], 4 + c.given_start + c.given - 1);
+        EXPECT_EQ(record[32 + c.given], 0);
+    }
+}

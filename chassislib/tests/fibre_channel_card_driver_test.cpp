@@ -251,6 +251,28 @@ TEST_F(FibreChannelTest, PortConfigGoesOutAndReadsBack) {
     EXPECT_EQ(info.ucSpeed, 0x40);
 }
 
+TEST_F(FibreChannelTest, PortConfigGapFieldsKeepTheirOwnPlaces) {
+    FCPortConfig config = PortConfig(0x80);
+    config.ulRRDYGap = 0; // random gaps between the minimum and the maximum instead
+    config.ulRRDYGapRandomEnable = 1;
+    config.ulRRDYGapSeed = 0x0222222;
+    config.ulRRDYGapMin = 0x0333333;
+    config.ulRRDYGapMax = 0x0444444;
+    ASSERT_EQ(xi980->SetStructure(FC_PORT_CONFIG, 0, 0, 0, &config, sizeof config, 1), 0);
+    const Bytes body = Cards().Kept(Port(kOld980, 1), 0x7101);
+    ASSERT_EQ(body.size(), 57u);
+    const uint32_t words[] = {0, 1, 0x0222222, 0x0333333, 0x0444444, 0, 0, 0};
+    for (int32_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(ReadU32BE(body.data(), 8 + 4 * i), words[i]) << "byte " << 8 + 4 * i;
+    }
+    FCPortConfigInfo info{};
+    ASSERT_EQ(xi980->GetStructure(FC_PORT_CONFIG_INFO, 0, 0, 0, &info, sizeof info, 1), 57);
+    EXPECT_EQ(info.ulRRDYGapRandomEnable, 1u);
+    EXPECT_EQ(info.ulRRDYGapSeed, 0x0222222u);
+    EXPECT_EQ(info.ulRRDYGapMin, 0x0333333u);
+    EXPECT_EQ(info.ulRRDYGapMax, 0x0444444u);
+}
+
 TEST_F(FibreChannelTest, PortConfigChecksRefuseBeforeSending) {
     FCPortConfig config = PortConfig(0x80);
     EXPECT_EQ(xi970->SetStructure(FC_PORT_CONFIG, 0, 0, 0, &config, sizeof config, 0), -5);

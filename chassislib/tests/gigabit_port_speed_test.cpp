@@ -4,6 +4,7 @@
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"
 #include "chassis_emulator.h"
+#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
 #include "tbx50_test_chassis.h"
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,70 @@ TEST_F(GigabitPortSpeedTest, AdvertisesTheChosenSpeedInRegisterFourOrNine) {
     EXPECT_EQ(Init(64, 0, AN_DISABLE_AUTONEGOTIATION), 0);
     EXPECT_EQ(Register(9), 0x0E00);
     EXPECT_EQ(Register(0), 0x0140);
+}
+
+// Reading back what a negotiated port runs at: the best ability both ends offer, the gigabit
+// pair (register 9 against the partner's register 10, two bits higher) before the others.
+TEST_F(GigabitPortSpeedTest, ReportsTheBestCommonAbilityOfANegotiatedPort) {
+    Write(0, MII_CTRL_AUTONEGOTIATE);
+    Write(1, MII_STATUS_EXT_CAP | MII_STATUS_LINK | MII_STATUS_AN_COMPLETE);
+    Write(6, 0x0001); // the partner negotiates
+    Write(4, 0x01E0); // 10 and 100 Mb/s, both duplexes
+    Write(5, 0x01E0);
+    struct Case {
+        uint16_t advertised, partner;
+        int32_t speed, duplex;
+    };
+    constexpr Case kCases[] = {
+        {0x0200, 0x0800, 64, 0}, // 1000 full on both ends
+        {0x0300, 0x0400, 64, 1}, // the partner offers 1000 half only
+        {0x0200, 0x0400, 8, 0},  // no gigabit ability in common
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.advertised * 0x10000 + c.partner);
+        Write(9, c.advertised);
+        Write(10, c.partner);
+        int32_t speed = 0, duplex = 0;
+        EXPECT_EQ(link->GetPortSpeedConfig(&speed, &duplex, 0, 2, 0), 0);
+        EXPECT_EQ(speed, c.speed);
+        EXPECT_EQ(duplex, c.duplex);
+    }
+}
+
+// A PHY register read takes its address and register from the second and third iType when
+// either is positive, else from the caller's record; a write always sends the record.
+TEST_F(GigabitPortSpeedTest, PhyReadTakesItsRegisterFromTheArgumentsWhenGiven) {
+    struct Case {
+        int32_t iType, iType2, iType3;
+        uint16_t address, reg;
+    };
+    constexpr Case kCases[] = {
+        {ETH_READ_MII_INFO, 0, 0, 1, 4}, {ETH_READ_MII_INFO, 3, 0, 3, 0},
+        {ETH_READ_MII_INFO, 0, 1, 0, 1}, {ETH_READ_MII_INFO, 0, 5, 0, 5},
+        {ETH_WRITE_MII, 3, 5, 1, 4},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.iType2 * 10 + c.iType3);
+        ETHMII mii{1, 4, 0x55};
+        const size_t before = emulator->Tbx50().Requests().size();
+        if (c.iType == ETH_WRITE_MII) {
+            ASSERT_GE(card->SetStructure(c.iType, c.iType2, c.iType3, 0, &mii, sizeof mii, 0), 0);
+        } else {
+            ASSERT_GE(card->GetStructure(c.iType, c.iType2, c.iType3, 0, &mii, sizeof mii, 0), 0);
+        }
+        const auto requests = emulator->Tbx50().Requests();
+        std::vector<std::vector<uint8_t>> card_messages;
+        for (size_t i = before; i < requests.size(); ++i) {
+            if (ReadU16BE(requests[i].data(), 20) < 0x8000) {
+                card_messages.push_back(requests[i]);
+            }
+        }
+        ASSERT_EQ(card_messages.size(), 1u);
+        const auto& body = card_messages[0];
+        ASSERT_GE(body.size(), 34u + 8u);
+        EXPECT_EQ(ReadU16BE(body.data(), 34), c.address);
+        EXPECT_EQ(ReadU16BE(body.data(), 36), c.reg);
+    }
 }
 
 } // namespace

@@ -449,6 +449,18 @@ TEST(GigabitDecoder, CaptureStatisticsScaleTheTime) {
     EXPECT_EQ(Decode(BK_CAPTURE_STATS_INFO, reply, small.data(), 44, 40, 20), 20);
 }
 
+TEST(GigabitDecoder, CaptureStatisticsKeepBothHalvesOfALongTime) {
+    Bytes reply(20, 0);
+    reply[11] = 0x02; // time 0x2_80000001
+    reply[12] = 0x80;
+    reply[15] = 0x01;
+    std::vector<uint32_t> record(11, 0);
+    ASSERT_EQ(Decode(BK_CAPTURE_STATS_INFO, reply, record.data(), 44, 20, 20), 20);
+    // Scaled by 100: 0xFA_00000064.
+    EXPECT_EQ(record[3], 0xFAu);
+    EXPECT_EQ(record[4], 0x64u);
+}
+
 TEST(GigabitDecoder, CaptureDataHonoursStartAndLength) {
     Bytes reply = {0, 0, 0, 7};
     for (uint8_t i = 0; i < 10; ++i) {

@@ -519,6 +519,37 @@ TEST_F(LanCardTest, CodecBoundsItsBodies) {
     EXPECT_EQ(card->DecodeMessage(0x0643, 0, body.data(), 64, entries, 16), 16);
 }
 
+TEST_F(LanCardTest, CaptureFrameReplyTakesItsWordAndTheBytesBothEndsHold) {
+    LanCardDriver* card = CardAt(kSlot);
+    std::vector<uint8_t> body(16);
+    for (size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<uint8_t>(0x10 + i);
+    }
+    struct Case {
+        int32_t body_length, record_size, result;
+    };
+    constexpr Case kCases[] = {
+        {3, 16, -5}, {16, 3, -5}, {4, 16, 4}, {16, 4, 4}, {9, 16, 9}, {16, 10, 10},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.body_length * 100 + c.record_size);
+        std::vector<uint8_t> record(16, 0xEE);
+        EXPECT_EQ(card->DecodeMessage(0x0644, 0, body.data(), c.body_length, record.data(),
+                                      c.record_size),
+                  c.result);
+        if (c.result < 0) {
+            continue;
+        }
+        uint32_t word = 0;
+        std::memcpy(&word, record.data(), 4);
+        EXPECT_EQ(word, 0x10111213u);
+        if (c.result > 4) { // the frame's bytes follow the word as they came
+            EXPECT_EQ(record[static_cast<size_t>(c.result) - 1], 0x10 + c.result - 1);
+        }
+        EXPECT_EQ(record[static_cast<size_t>(c.result)], 0xEE);
+    }
+}
+
 TEST_F(LanCardTest, PhyAddressSearchFillsNoMoreThanTheRecord) {
     LanCardDriver* card = CardAt(kSlot);
     uint8_t short_record[6];

@@ -113,6 +113,26 @@ TEST(Layer3StreamRecords, VlanTagWord) {
     EXPECT_EQ(rtp_card[103], 0);
 }
 
+TEST(Layer3StreamRecords, VlanTagWordReadsBackIntoItsThreeFields) {
+    struct Case {
+        uint16_t tag;
+        uint16_t priority, cfi, vid;
+    };
+    constexpr Case kCases[] = {
+        {0x1000, 0, 1, 0}, {0x2800, 1, 0, 0x800}, {0xB123, 5, 1, 0x123}, {0xEFFF, 7, 0, 0xFFF}};
+    constexpr int32_t kRtpVlanKind = 14;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.tag);
+        std::vector<uint8_t> card(104, 0);
+        WriteU16BE(card.data(), 78, c.tag);
+        StreamRTPVLAN rtp{};
+        ASSERT_GT(qvtbx::DecodeStreamRecord(&rtp, sizeof rtp, card.data(), kRtpVlanKind), 0);
+        EXPECT_EQ(rtp.VLAN_Pri, c.priority);
+        EXPECT_EQ(rtp.VLAN_Cfi, c.cfi);
+        EXPECT_EQ(rtp.VLAN_Vid, c.vid);
+    }
+}
+
 TEST(Layer3StreamRecords, BodiesByOperation) {
     StreamIP ip = IpStream();
     StreamIP two[2] = {ip, ip};

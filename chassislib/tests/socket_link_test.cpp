@@ -363,6 +363,35 @@ TEST_F(SocketLinkTest, RawStringsAndTheModeEfGuard) {
     EXPECT_STREQ(reply, "OPMODE 0\r\n");
 }
 
+// The guard holds back only texts longer than "MODE EF" itself, and never on a QV-10; an empty
+// command text is still a command.
+TEST_F(SocketLinkTest, ModeEfGuardBoundsAndAnEmptyCommand) {
+    ASSERT_EQ(Link(), 1);
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    size_t before = emulator->ReceivedLines().size();
+    EXPECT_EQ(link->SendString("MODE EF", nullptr), 0);
+    ASSERT_EQ(emulator->ReceivedLines().size(), before);
+    EXPECT_EQ(link->SendString("\r\n", ">>"), 0); // ends the line the bare text began
+    ASSERT_GT(emulator->ReceivedLines().size(), before);
+    EXPECT_EQ(emulator->ReceivedLines()[before], "MODE EF");
+    before = emulator->ReceivedLines().size();
+    EXPECT_EQ(link->SendCommand(qvtbx::kClassCheckedNoReply, "%s", ""), 0);
+    ASSERT_TRUE(link_test::Eventually([&] { return emulator->ReceivedLines().size() > before; }));
+    EXPECT_EQ(emulator->ReceivedLines()[before], "AH ");
+    EXPECT_EQ(QVUnLink(), 0);
+
+    chassis_sim::ChassisConfig qv10 = chassis_sim::DefaultChassis();
+    qv10.controller = "QV10CTRL";
+    qv10.mode_ff = "00000003";
+    StartEmulator(qv10);
+    ASSERT_EQ(Link(), 1);
+    ASSERT_EQ(QVGetController(), 1);
+    before = emulator->ReceivedLines().size();
+    qvtbx::CurrentLink()->SendString("Mode EF 01\r\n", ">>");
+    ASSERT_GT(emulator->ReceivedLines().size(), before);
+    EXPECT_EQ(emulator->ReceivedLines()[before], "Mode EF 01");
+}
+
 int g_pumped = 0;
 void CountPump() { ++g_pumped; }
 

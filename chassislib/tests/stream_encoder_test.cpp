@@ -94,6 +94,18 @@ TEST(StreamEncoder, IpRecord) {
     EXPECT_EQ(Slice(wire, 100, 4), (Bytes{0x00, 0x01, 0x86, 0xA0}));
 }
 
+TEST(StreamEncoder, IpRecordClearsWhatLiesBetweenProtocolAndArpRangeInAUsedBuffer) {
+    StreamIP record = Filled<StreamIP>(0xEE);
+    SetHead(record);
+    SetIpv4Run(record);
+    record.ulARPStart = 0xC0000001;
+    Wire wire;
+    wire.fill(0x5A); // what an earlier record left there
+    ASSERT_EQ(LinkPort::EncodeStructure(wire.data(), &record, 108, STREAM_PROTOCOL_IP), 104);
+    EXPECT_EQ(Slice(wire, 73, 19), Bytes(19, 0));
+    EXPECT_EQ(Slice(wire, 92, 4), (Bytes{0xC0, 0, 0, 1}));
+}
+
 TEST(StreamEncoder, UdpRecord) {
     StreamUDP record = Filled<StreamUDP>(0xEE);
     SetHead(record);

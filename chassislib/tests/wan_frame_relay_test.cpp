@@ -20,6 +20,7 @@
 #include "cards/wan_card.h"
 #include "structure_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -194,6 +195,32 @@ TEST(FrEncoding, LineCardAndPvcBodies) {
     EXPECT_EQ(ReadU16BE(wire.data(), 0), 0x123);
     EXPECT_EQ(wire[2], 1);
     EXPECT_EQ(ReadU32BE(wire.data(), 18), 0xA1B2C3D4u);
+}
+
+TEST(FrEncoding, DuplicatePvcBodyPlacesEveryField) {
+    FRPvcTableEntry pvc{};
+    pvc.ulCIR = 0x01020304;
+    pvc.uiDLCI = 0x0506;
+    pvc.uiFrameSize = 0x0708;
+    pvc.ulBc = 0x090A0B0C;
+    pvc.ulAccessRate = 0x0D0E0F10;
+    pvc.ulBe = 0x11121314;
+    pvc.uiFrameRate = 0x1516;
+    pvc.uiStreamCount = 0x1718;
+    std::memset(pvc.ucReserved, 0x5A, sizeof pvc.ucReserved);
+    const std::vector<uint8_t> wire = Body(FR_DUP_PVC, &pvc, sizeof pvc, 0x0102, 0x0304);
+    ASSERT_EQ(wire.size(), 42u);
+    EXPECT_EQ(ReadU16BE(wire.data(), 0), 0x0102);
+    EXPECT_EQ(ReadU16BE(wire.data(), 2), 0x0304);
+    EXPECT_EQ(ReadU32BE(wire.data(), 4), 0x01020304u);
+    EXPECT_EQ(ReadU16BE(wire.data(), 8), 0x0506);
+    EXPECT_EQ(ReadU16BE(wire.data(), 10), 0x0708);
+    EXPECT_EQ(ReadU32BE(wire.data(), 12), 0x090A0B0Cu);
+    EXPECT_EQ(ReadU32BE(wire.data(), 16), 0x0D0E0F10u);
+    EXPECT_EQ(ReadU32BE(wire.data(), 20), 0x11121314u);
+    EXPECT_EQ(ReadU16BE(wire.data(), 24), 0x1516);
+    EXPECT_EQ(ReadU16BE(wire.data(), 26), 0x1718);
+    EXPECT_EQ(std::count(wire.begin() + 28, wire.begin() + 40, 0x5A), 12);
 }
 
 TEST(FrEncoding, SubnetsFillPatternsAndRequests) {

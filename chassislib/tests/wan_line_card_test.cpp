@@ -352,6 +352,28 @@ int32_t Decode(int32_t iType, void* record, int32_t capacity, const std::vector<
                                 wire.data(), static_cast<int32_t>(wire.size()));
 }
 
+TEST(WnEncoding, FillPatternTakesUpTo1600Bytes) {
+    struct Case {
+        int32_t size;
+        int32_t result;
+    };
+    constexpr Case kCases[] = {{0, 0}, {1, 0}, {1600, 0}, {1601, -38}, {-1, -5}};
+    std::vector<uint8_t> pattern(1601, 0x3C);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.size);
+        std::vector<uint8_t> wire;
+        const qvtbx::WnRequest request{pattern.data(), c.size, WN_FILL_PATTERN, 0, 0, 0};
+        ASSERT_EQ(qvtbx::EncodeWnBody(*qvtbx::FindWnIType(WN_FILL_PATTERN), request, wire),
+                  c.result);
+        if (c.result < 0) {
+            continue;
+        }
+        ASSERT_EQ(wire.size(), static_cast<size_t>(12 + c.size));
+        EXPECT_EQ(qvtbx::ReadU32BE(wire.data(), 4), 1u);
+        EXPECT_EQ(qvtbx::ReadU32BE(wire.data(), 8), static_cast<uint32_t>(c.size));
+    }
+}
+
 TEST(WnDecoding, LengthRulesAndCountFields) {
     std::vector<uint8_t> record(2 * 192, 0xAB);
     EXPECT_EQ(Decode(WN_LMI_INFO, record.data(), 108, std::vector<uint8_t>(100, 1)), -38);

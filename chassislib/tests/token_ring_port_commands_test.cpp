@@ -1,11 +1,13 @@
-// Gaps of token-ring ports on a text link: a gap in bit times or in a scale unit becomes
+// Token-ring ports on a text link. Gaps: a gap in bit times or in a scale unit becomes
 // nanoseconds, rounded down to a whole number of bit times (250 ns at 4 Mb/s, 62 ns at 16 Mb/s)
-// and held to the card's allowable range.
+// and held to the card's allowable range. Duplex: the ring's speed and the mode go to the ring
+// in one more command.
 #include "api/port_exports.h"
 #include "link_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ card 0 6 T Phi790 00000000
 card 0 8 T Phi790 00000000 00008000
 )";
 
-class TokenRingGapTest : public link_test::EmulatorTest {
+class TokenRingPortTest : public link_test::EmulatorTest {
 protected:
     void SetUp() override {
         std::string error;
@@ -38,7 +40,7 @@ protected:
     size_t seen = 0;
 };
 
-TEST_F(TokenRingGapTest, GapsAreRoundedToWholeBitTimes) {
+TEST_F(TokenRingPortTest, GapsAreRoundedToWholeBitTimes) {
     struct Case {
         const char* name;
         std::function<int32_t()> call;
@@ -79,6 +81,39 @@ TEST_F(TokenRingGapTest, GapsAreRoundedToWholeBitTimes) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.call(), c.result);
         EXPECT_EQ(NewLines(), c.lines);
+    }
+}
+
+TEST_F(TokenRingPortTest, DuplexTellsTheRingItsSpeedAndMode) {
+    EXPECT_EQ(HTDuplexMode(1, 0, 6, 0), 0);
+    EXPECT_EQ(NewLines(),
+              (std::vector<std::string>{"AH DPM 0 6 0 H", "AH LNM 0 6 0 Y", "AH TRC 0 6 0 4 N H"}));
+    ASSERT_GE(HTSetSpeed(4, 0, 8, 0), 0); // 16 Mb/s
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH TRC 0 8 0 10"}));
+    EXPECT_EQ(HTDuplexMode(0, 0, 8, 0), 0);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"AH DPM 0 8 0 F", "AH LNM 0 8 0 N",
+                                                    "AH TRC 0 8 0 10 N F"}));
+}
+
+// The counter record of a ring comes from its enhanced counts and rates, each word from the
+// value the ring reports at its own position.
+TEST_F(TokenRingPortTest, CountersComeFromTheEnhancedCountsAndRates) {
+    for (const char* kind : {"MCO", "MRA"}) {
+        std::string reply = std::string(kind) + " 0 6 0 7ff 0";
+        for (int32_t n = 0; n < 11; ++n) {
+            reply += " " + std::to_string((kind[1] == 'C' ? 100 : 200) + n);
+        }
+        emulator->SetReply(kind, reply + "\r\n>>");
+    }
+    HTCountStructure counts{};
+    ASSERT_EQ(HTGetCounters(&counts, 0, 6, 0), 0);
+    uint32_t record[18] = {};
+    std::memcpy(record, &counts, sizeof record);
+    // Hexadecimal values: counts 0x100 + n, rates 0x200 + n.
+    const uint32_t expected[18] = {0x103, 0x100, 0x110, 0x105, 0x104, 0x106, 0x107, 0x109, 0x108,
+                                   0x200, 0x203, 0x206, 0x209, 0x208, 0x210, 0x207, 0x205, 0x204};
+    for (size_t i = 0; i < 18; ++i) {
+        EXPECT_EQ(record[i], expected[i]) << "word " << i;
     }
 }
 
