@@ -199,6 +199,20 @@ TEST_F(ProcessorCodecTest, PortTransmitRecordTranslatesItsModesBothWays) {
     EXPECT_EQ(back.ulMaxRandomGap, 4000u);
     EXPECT_EQ(back.uiMaxIncrementLength, 128);
     EXPECT_EQ(back.ucReserved[0], 0);
+    // Every other field comes back from its own place of the body.
+    EXPECT_EQ(back.ucScheduleMode, transmit.ucScheduleMode);
+    EXPECT_EQ(back.ulInterBurstGap, transmit.ulInterBurstGap);
+    EXPECT_EQ(back.ulBurstCount, 10u);
+    EXPECT_EQ(back.ulMultiBurstCount, 20u);
+    EXPECT_EQ(back.ucRandomGapEnable, 1);
+    EXPECT_EQ(back.ucEnableExtendedPayload, 1);
+    EXPECT_EQ(back.ulRandomSeed, 77u);
+    EXPECT_EQ(back.ulMinRandomGap, 96u);
+    EXPECT_EQ(back.ulMinRandomLength, 60u);
+    EXPECT_EQ(back.ulMaxRandomLength, 1500u);
+    EXPECT_EQ(back.ucJumboFrameCountEnable, 1);
+    EXPECT_EQ(back.ucIncrementEnable, 1);
+    EXPECT_EQ(back.uiMinIncrementLength, 64);
     reply[0] = 7;
     EXPECT_EQ(Decode(BK_PORT_TRANSMIT_INFO, &back, 112, reply), 112);
     EXPECT_EQ(back.ucTransmitMode, 7);
