@@ -525,3 +525,31 @@ TEST(CaptureCodec, AskedLengthBeyondTheReplyGivesWhatIsLeft) {
     EXPECT_EQ(record[32 + 14], 0xAB);
     EXPECT_EQ(record[32 + 15], 0);
 }
+
+// The start and the length asked of a capture data read against a reply of 16 frame bytes: a
+// start at or past the data reads from 0, no length asked gives the rest from the start, and a
+// length that does not fit gives what fits.
+TEST(CaptureCodec, StartAndLengthOfACaptureDataRead) {
+    std::vector<uint8_t> reply(20, 0);
+    for (uint8_t i = 0; i < 16; ++i) {
+        reply[4 + i] = static_cast<uint8_t>(i + 1);
+    }
+    struct Case {
+        uint32_t start, asked, given_start, given;
+    };
+    const Case kCases[] = {
+        {4, 0, 4, 12}, {16, 0, 0, 16}, {17, 3, 0, 3}, {4, 8, 4, 8}, {10, 8, 10, 6}};
+    for (const Case& c : kCases) {
+        std::vector<uint8_t> record(2080, 0xEE);
+        std::memcpy(record.data() + 4, &c.start, 4);
+        std::memcpy(record.data() + 8, &c.asked, 4);
+        ASSERT_EQ(qvtbx::DecodeCaptureReply(BK_CAPTURE_DATA_INFO, reply.data(), 20, 20,
+                                            record.data(), 2080, 100),
+                  0);
+        uint32_t given = 0;
+        std::memcpy(&given, record.data() + 12, 4);
+        EXPECT_EQ(given, c.given) << c.start << " " << c.asked;
+        EXPECT_EQ(record[32], c.given_start + 1) << c.start << " " << c.asked;
+        EXPECT_EQ(record[32 + c.given], 0) << "the rest of the data area is cleared";
+    }
+}
