@@ -379,6 +379,46 @@ TEST(AtmReplies, FixedRepliesFillTheirRecordsAndRefuseOtherLengths) {
     EXPECT_EQ(DecodeAtmReply(ATM_CONN_PARAMS_RESET, record, 100, reply.data(), 8), 0);
 }
 
+// Information replies whose fields change width or place: reply byte i holds i + 1.
+TEST(AtmReplies, InformationFieldsLandAtTheirRecordOffsets) {
+    Bytes reply(88);
+    std::iota(reply.begin(), reply.end(), 1);
+    uint8_t record[100];
+
+    std::memset(record, 0xEE, sizeof record);
+    ASSERT_EQ(DecodeAtmReply(ATM_CARD_CAPABILITY, record, 28, reply.data(), 32), 28);
+    EXPECT_EQ(qvtbx::RecordWord(record, 0), 0x01020304u);
+    EXPECT_EQ(qvtbx::RecordHalf(record, 4), 0x0506);
+    EXPECT_EQ(qvtbx::RecordHalf(record, 24), 0x191A);
+    EXPECT_EQ(record[26], 29);
+
+    std::memset(record, 0xEE, sizeof record);
+    ASSERT_EQ(DecodeAtmReply(ATM_ELAN_INFO, record, 86, reply.data(), 88), 86);
+    EXPECT_EQ(record[35], 36);
+    EXPECT_EQ(qvtbx::RecordHalf(record, 36), 0x2526);
+    EXPECT_EQ(qvtbx::RecordHalf(record, 44), 0x2D2E);
+    EXPECT_EQ(record[46], 49);
+    EXPECT_EQ(record[65], 68);
+    EXPECT_EQ(record[66], 69);
+    EXPECT_EQ(record[85], 88);
+
+    std::memset(record, 0xEE, sizeof record);
+    ASSERT_EQ(DecodeAtmReply(ATM_ILMI_INFO, record, 30, reply.data(), 32), 30);
+    EXPECT_EQ(record[0], 1);
+    EXPECT_EQ(record[1], 0xEE);
+    EXPECT_EQ(qvtbx::RecordHalf(record, 2), 0x0506);
+    EXPECT_EQ(qvtbx::RecordHalf(record, 8), 0x0B0C);
+    EXPECT_EQ(record[10], 13);
+    EXPECT_EQ(record[29], 32);
+
+    std::memset(record, 0xEE, sizeof record);
+    ASSERT_EQ(DecodeAtmReply(ATM_SAAL_INFO, record, 32, reply.data(), 32), 32);
+    EXPECT_EQ(record[1], 2);
+    EXPECT_EQ(record[2], 0xEE);
+    EXPECT_EQ(qvtbx::RecordWord(record, 4), 0x05060708u);
+    EXPECT_EQ(qvtbx::RecordWord(record, 28), 0x1D1E1F20u);
+}
+
 TEST(AtmReplies, EntriesFollowTheReplyLengthAndStayInsideTheRecord) {
     Bytes record(32804, 0xEE);
     Bytes reply(4 + 16 * 3);

@@ -199,6 +199,20 @@ TEST_F(ProcessorCodecTest, PortTransmitRecordTranslatesItsModesBothWays) {
     EXPECT_EQ(back.ulMaxRandomGap, 4000u);
     EXPECT_EQ(back.uiMaxIncrementLength, 128);
     EXPECT_EQ(back.ucReserved[0], 0);
+    // Every other field comes back from its own place of the body.
+    EXPECT_EQ(back.ucScheduleMode, transmit.ucScheduleMode);
+    EXPECT_EQ(back.ulInterBurstGap, transmit.ulInterBurstGap);
+    EXPECT_EQ(back.ulBurstCount, 10u);
+    EXPECT_EQ(back.ulMultiBurstCount, 20u);
+    EXPECT_EQ(back.ucRandomGapEnable, 1);
+    EXPECT_EQ(back.ucEnableExtendedPayload, 1);
+    EXPECT_EQ(back.ulRandomSeed, 77u);
+    EXPECT_EQ(back.ulMinRandomGap, 96u);
+    EXPECT_EQ(back.ulMinRandomLength, 60u);
+    EXPECT_EQ(back.ulMaxRandomLength, 1500u);
+    EXPECT_EQ(back.ucJumboFrameCountEnable, 1);
+    EXPECT_EQ(back.ucIncrementEnable, 1);
+    EXPECT_EQ(back.uiMinIncrementLength, 64);
     reply[0] = 7;
     EXPECT_EQ(Decode(BK_PORT_TRANSMIT_INFO, &back, 112, reply), 112);
     EXPECT_EQ(back.ucTransmitMode, 7);
@@ -664,6 +678,83 @@ TEST_F(ProcessorCodecTest, CounterRepliesLandInTheirRecordWords) {
     EXPECT_EQ(counters[18], 1020u);
     EXPECT_EQ(driver.DecodeStructure(0, counters.data(), nullptr, 404, BK_IPV4_COUNTERS, 0, 0, 0),
               -14);
+}
+
+// Every word of the counter record, of its group reads and of the rate record comes from its own
+// place of the reply; the reply's word at byte k holds 1000 + k.
+TEST_F(ProcessorCodecTest, EveryCounterAndRateWordHasItsPlace) {
+    Bytes reply(240, 0);
+    for (uint32_t at = 0; at < 240; at += 4) {
+        Put32(reply, at, 1000 + at);
+    }
+    struct Read {
+        int32_t iType;
+        int32_t length, result;
+        std::vector<std::pair<size_t, uint32_t>> words; // record word, reply byte
+    };
+    const Read reads[] = {
+        {BK_COUNTER_INFO, 404, 404, {{0, 20},  {1, 24},   {28, 28},  {29, 32}, {4, 36},  {5, 40},
+                                     {26, 44}, {27, 48},  {22, 56},  {32, 60}, {33, 64}, {34, 68},
+                                     {35, 72}, {2, 76},   {3, 80},   {30, 84}, {31, 88}, {6, 92},
+                                     {7, 96},  {16, 100}, {17, 104}, {23, 112}}},
+        {BK_ETH_PHY_COUNTERS,
+         404,
+         144,
+         {{18, 20},
+          {19, 24},
+          {12, 36},
+          {13, 40},
+          {8, 44},
+          {9, 48},
+          {10, 52},
+          {11, 56},
+          {20, 76},
+          {21, 80}}},
+        {BK_ETH_PHY_RATES, 360, 144, {{10, 24}, {6, 40}, {4, 48}, {5, 56}, {11, 80}}},
+        {BK_IPV4_COUNTERS, 404, 216, {{36, 28}, {37, 32}}},
+        {BK_IPV4_RATES, 360, 216, {{14, 32}}},
+        {BK_PROT_COUNTERS, 404, 240, {{14, 76}, {15, 80}}},
+        {BK_PROT_RATES, 360, 240, {{7, 80}}},
+        {BK_RATE_INFO,
+         360,
+         360,
+         {{0, 24}, {12, 32}, {2, 40}, {8, 48}, {1, 80}, {13, 88}, {3, 96}, {9, 104}}},
+    };
+    for (const Read& read : reads) {
+        std::array<uint32_t, 101> record{};
+        ASSERT_EQ(Decode(read.iType, record.data(), read.length, reply), read.result)
+            << std::hex << read.iType;
+        for (const auto& [word, at] : read.words) {
+            EXPECT_EQ(record[word], 1000 + at)
+                << std::hex << read.iType << std::dec << " word " << word;
+        }
+    }
+}
+
+// An IGMPv2 group entry: every field of the 88-byte record from its place of the 72-byte entry
+// (entry byte i holds i, the tag word at 6 aside).
+TEST_F(ProcessorCodecTest, IgmpV2GroupFieldsHaveTheirPlaces) {
+    Bytes entry(72);
+    for (size_t i = 0; i < entry.size(); ++i) {
+        entry[i] = static_cast<uint8_t>(i);
+    }
+    Put16(entry, 6, 0xA123); // priority 5, CFI 0, VLAN 0x123
+    std::vector<uint8_t> record(88, kGuard);
+    ASSERT_EQ(Decode(BK_IGMPV2_INFO, record.data(), 88, entry), 88);
+    EXPECT_EQ(Bytes(record.begin(), record.begin() + 4), (Bytes{0, 1, 2, 3}));
+    EXPECT_EQ(record[4], 5);
+    EXPECT_EQ(record[5], 5);
+    EXPECT_EQ(record[6], 0);
+    EXPECT_EQ(HostWord(record[0], 8) & 0xFFFF, 0x123u);
+    EXPECT_EQ(record[10], 9);
+    EXPECT_EQ(HostWord(record[0], 12) & 0xFFFF, 0x0A0Bu);
+    EXPECT_EQ(HostWord(record[0], 12) >> 16, 0x0C0Du);
+    EXPECT_EQ(Bytes(record.begin() + 16, record.begin() + 22), (Bytes{32, 33, 34, 35, 36, 37}));
+    EXPECT_EQ(Bytes(record.begin() + 22, record.begin() + 26), (Bytes{28, 29, 30, 31}));
+    EXPECT_EQ(HostWord(record[0], 28), 0x28292A2Bu);
+    EXPECT_EQ(HostWord(record[0], 32), 0x2C2D2E2Fu);
+    EXPECT_EQ(record[36], 48);
+    EXPECT_EQ(record[59], 71);
 }
 
 // The router and next-hop lists, and the IGMPv2 and MLD lists, announce more entries than the

@@ -247,6 +247,14 @@ TEST_F(CardProcessorDriverTest, PppArraysAreReadInPiecesOfWholeRecords) {
     EXPECT_EQ(ReadU32BE(pieces[0].body.data(), 4), 2u);
     EXPECT_EQ(card->GetStructure(PPP_STATS_INFO, 0, 0, 0, stats.data(), 100, 0), -38);
     EXPECT_TRUE(Received().empty());
+    // Status records of 100 wire bytes: 19 make the largest piece.
+    std::vector<uint8_t> status(20 * 100);
+    ASSERT_GE(card->GetStructure(PPP_STATUS_INFO, 0, 0, 0, status.data(), 20 * 100, 0), 0);
+    pieces = Received();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(ReadU32BE(pieces[0].body.data(), 4), 19u);
+    EXPECT_EQ(ReadU32BE(pieces[1].body.data(), 0), 19u);
+    EXPECT_EQ(ReadU32BE(pieces[1].body.data(), 4), 1u);
 }
 
 TEST_F(CardProcessorDriverTest, StreamExtensionsWithDataGoAsOneModificationEach) {

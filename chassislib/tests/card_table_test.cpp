@@ -9,6 +9,7 @@
 #include "link/link_port.h"
 #include "link_test_support.h"
 
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -183,11 +184,21 @@ TEST_F(CardTableTest, PortLookupsReadThePortInformationTable) {
     EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 3, 0), -1001); // no version reported
     EXPECT_EQ(link->GetCardFWVersionRecord(version, 0, 0, 0), 0);     // "VER" answered 315
     EXPECT_EQ((std::vector<int32_t>(version, version + 4)), (std::vector<int32_t>{3, 7, 89, 0}));
+    // The 24-byte form: the low halves of the format word and three version numbers, then 16
+    // zero bytes.
+    uint8_t record[24];
+    std::memset(record, 0xEE, sizeof record);
+    ASSERT_EQ(link->Cards().FindCard(0, 0)->GetVersionRecord(record), 0);
+    const uint16_t words[4] = {3, 7, 89, 0};
+    EXPECT_EQ(std::memcmp(record, words, sizeof words), 0);
+    EXPECT_EQ(std::vector<uint8_t>(record + 8, record + 24), std::vector<uint8_t>(16, 0));
 }
 
 TEST(CardDriverHelpers, StreamKindsVlanTagsAndLimits) {
     EXPECT_EQ(CardDriver::IsEmptyStreamDefinition(BK_DEFINE_IP_STREAM, nullptr, 0), 1);
     EXPECT_EQ(CardDriver::IsEmptyStreamDefinition(BK_MOD_IP_STREAM, nullptr, 0), 0);
+    EXPECT_EQ(CardDriver::IsEmptyStreamDefinition(BK_DEFINE_TARNBOX_128_STREAM, nullptr, 0), 1);
+    EXPECT_EQ(CardDriver::IsEmptyStreamDefinition(BK_MOD_TARNBOX_128_STREAM, nullptr, 0), 0);
     int32_t data = 0;
     EXPECT_EQ(CardDriver::IsEmptyStreamDefinition(BK_DEFINE_IP_STREAM, &data, 4), 0);
     const struct {

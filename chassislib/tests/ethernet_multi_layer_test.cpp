@@ -73,6 +73,15 @@ TEST_F(MultiLayerTest, CaptureEntriesAreReadOneByOneUpToWhatTheCaptureHolds) {
     EXPECT_EQ(card.reads[1], (RecordingCard::Call{FST_CAPTURE_INFO, 10, 1, 12}));
     EXPECT_EQ(card.reads.back(), (RecordingCard::Call{FST_CAPTURE_INFO, 49, 1, 12}));
 
+    // A capture that holds more than one reply's 96 entries is read 96 entries at a time.
+    card.reads.clear();
+    card.captured = 500;
+    EXPECT_EQ(card.GetStructure(FST_CAPTURE_INFO, 0, 200, 0, entries.data(),
+                                static_cast<int32_t>(entries.size()), 0),
+              96 * 12);
+    EXPECT_EQ(card.reads.back(), (RecordingCard::Call{FST_CAPTURE_INFO, 95, 1, 12}));
+    card.captured = 50;
+
     card.reads.clear();
     std::vector<uint8_t> small(3 * 12);
     EXPECT_EQ(card.GetStructure(FST_CAPTURE_INFO, 0, 200, 0, small.data(), 36, 0), 36)

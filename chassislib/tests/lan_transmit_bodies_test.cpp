@@ -1,6 +1,8 @@
-// The trigger and variable-field bodies of the LAN cards: each trigger mode of ETHTrigger has
-// its own combination byte, and each VFD mode its own enable and kind bytes.
+// Bodies of the LAN cards' transmit messages: each trigger mode of ETHTrigger has its own
+// combination byte, each VFD mode its own enable and kind bytes, and the port configuration and
+// alternate transmit bodies carry each of their flags in its own byte.
 #include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/fst_structs.h"
 #include "catalogue/structs/typed_structures.h"
 #include "lan_card_test_support.h"
 
@@ -66,6 +68,66 @@ TEST_F(LanCardTest, EachVfdModeSendsItsEnableAndKind) {
         ASSERT_EQ(vfd.size(), 20u);
         EXPECT_EQ(vfd[kEnableByte], m.enable) << int{m.mode};
         EXPECT_EQ(vfd[kKindByte], m.kind) << int{m.mode};
+    }
+}
+
+ETHTransmit PlainTransmit() {
+    ETHTransmit t{};
+    t.uiDataLength = 60;
+    t.ucSpeed = SPEED_100MHZ;
+    t.ulBurstCount = 1;
+    t.ulInterFrameGap = 960;
+    t.uiInterFrameGapScale = NANO_SCALE;
+    t.ulInterBurstGap = 960;
+    t.uiInterBurstGapScale = NANO_SCALE;
+    return t;
+}
+
+TEST_F(LanCardTest, PortConfigurationFlagsHaveTheirOwnBytes) {
+    LanCardDriver* card = CardAt(kSlot);
+    ASSERT_NE(card, nullptr);
+    constexpr size_t kCrc16Byte = 2, kBackoffByte = 8, kAntiPartitioningByte = 13;
+    struct Case {
+        uint8_t crc, anti_partitioning;
+        uint8_t crc16;
+    };
+    for (const Case& c : {Case{0, 1, 0}, Case{1, 0, 0}, Case{2, 1, 1}}) {
+        ETHTransmit t = PlainTransmit();
+        t.ucCRCErrors = c.crc;
+        t.ucAntiPartitioningEnable = c.anti_partitioning;
+        t.uiCollisionBackoffAggressiveness = 0x1207;
+        ASSERT_GE(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, sizeof t, 0), 0);
+        const auto config = Kept(kSlot, 0, 0x0251);
+        ASSERT_EQ(config.size(), 20u);
+        EXPECT_EQ(config[kCrc16Byte], c.crc16) << int{c.crc};
+        EXPECT_EQ(config[kAntiPartitioningByte], c.anti_partitioning) << int{c.crc};
+        EXPECT_EQ(config[kBackoffByte], 0x07);
+    }
+}
+
+TEST_F(LanCardTest, AlternateTransmitFlagsAnyErrorOfItsThree) {
+    LanCardDriver* card = CardAt(kSlot);
+    ASSERT_NE(card, nullptr);
+    constexpr size_t kAnyErrorByte = 11, kEnabledByte = 12;
+    struct Case {
+        uint8_t crc, symbol, dribble, any;
+    };
+    for (const Case& c : {Case{0, 0, 0, 0}, Case{1, 0, 0, 1}, Case{0, 1, 0, 1}, Case{0, 0, 1, 1}}) {
+        FSTAlternateTx alternate{};
+        alternate.ucEnabled = 1;
+        alternate.ucCRCErrors = c.crc;
+        alternate.ucErrorSymbol = c.symbol;
+        alternate.ucDribble = c.dribble;
+        alternate.ulAlternateCount = 3;
+        ASSERT_GE(card->SetStructure(FST_ALTERNATE_TX, 0, 0, 0, &alternate, sizeof alternate, 0),
+                  0);
+        const auto body = Kept(kSlot, 0, 0x0264);
+        ASSERT_EQ(body.size(), 16u);
+        EXPECT_EQ(body[7], c.crc);
+        EXPECT_EQ(body[8], c.symbol);
+        EXPECT_EQ(body[9], c.dribble);
+        EXPECT_EQ(body[kAnyErrorByte], c.any);
+        EXPECT_EQ(body[kEnabledByte], 1);
     }
 }
 

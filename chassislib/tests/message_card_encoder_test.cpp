@@ -176,6 +176,12 @@ TEST_F(MessageCardEncoder, ModifyStreamArrayWidthFollowsTheField) {
               Hex("00000005 00000002 00000029 00000000 00000000 00000100"));
     EXPECT_EQ(Bytes(body.end() - 4, body.end()), Hex("0000010F"));
 
+    // The other two wide fields, the destination address and the router address.
+    for (uint32_t wide : {40u, 42u}) {
+        array->ulField = wide;
+        EXPECT_EQ(EncodeRecord(0x1050, *array), 84) << wide;
+    }
+
     array->ulField = 7;
     ASSERT_EQ(EncodeRecord(0x1050, *array), 28);
     EXPECT_EQ(Bytes(body.begin() + 20, body.end()), Hex("00000100 00000101"));
@@ -359,6 +365,12 @@ TEST_F(MessageCardEncoder, TrackingConfigurationChecksStreamsAndResetsTheRow) {
     EXPECT_EQ(EncodeRecord(0x99B4, config), -5);
     config.ulNumStreams = 65;
     EXPECT_EQ(EncodeRecord(0x99B4, config), -5);
+    // Sixty-four different streams are the most a configuration takes.
+    config.ulNumStreams = 64;
+    for (uint32_t i = 0; i < 64; ++i) {
+        config.ulStreamIndex[i] = 100 + i;
+    }
+    EXPECT_EQ(EncodeRecord(0x99B4, config), 4 + 4 * 64);
     EXPECT_EQ(Encode(0x99B4, &config, 276), -38);
 }
 

@@ -283,6 +283,13 @@ TEST(FrEncoding, HistogramSelectsAndRequests) {
     EXPECT_EQ(ReadU32BE(wire.data(), 8), 9u);
     wire = Body(FR_HIST_SUMMARY_INFO, nullptr, 0, FR_AGGR_LATENCY_INFO, 0, FR_AGGR_RAW_TAGS_INFO);
     EXPECT_EQ(ReadU32BE(wire.data(), 0), 5u);
+    // The multicast latency per stream and the 32-bit latency per stream share type code 17.
+    wire = Body(0x3011, nullptr, 0, 5, 9);
+    ASSERT_EQ(wire.size(), 12u);
+    EXPECT_EQ(ReadU32BE(wire.data(), 0), 17u);
+    wire = Body(0x3211, nullptr, 0);
+    ASSERT_EQ(wire.size(), 72u);
+    EXPECT_EQ(ReadU32BE(wire.data(), 0), 17u);
 }
 
 int32_t Decode(int32_t iType, void* record, int32_t capacity, const std::vector<uint8_t>& wire,

@@ -226,6 +226,43 @@ TEST_F(WanLineCardTest, LineCardBodies) {
     trigger.ucTriggerCombo = BK_TRIGGER1_AND_TRIGGER2;
     EXPECT_EQ(Encode(kOneLineSlot, BK_TRIGGER_CONFIG, &trigger, sizeof trigger)[10], 3);
 
+    // Every setting of a stream extension and of a trigger has its own place in the body.
+    WNStreamExtCfg extension{};
+    extension.ulDLCI = 77;
+    extension.ulLineNo = 1;
+    extension.ulChannelNo = 2;
+    extension.ucEncapType = 1;
+    extension.ucDE = 1;
+    extension.ulFrameRate = 5000;
+    extension.ucIPManipulateMode = 3;
+    extension.ucStepCount = 4;
+    extension.uiIPLimitCount = 0x1234;
+    wire = Encode(kOneLineSlot, WN_STREAM_EXT_CFG, &extension, sizeof extension, 9);
+    ASSERT_EQ(wire.size(), 48u);
+    EXPECT_EQ(ReadU32BE(wire.data(), 0), 9u);
+    EXPECT_EQ(ReadU32BE(wire.data(), 8), 77u); // the DLCI: not an RFC 1662 encapsulation
+    EXPECT_EQ(ReadU32BE(wire.data(), 12), 0x102u);
+    EXPECT_EQ(wire[16], 1);
+    EXPECT_EQ(wire[23], 1);
+    EXPECT_EQ(ReadU32BE(wire.data(), 24), 5000u);
+    EXPECT_EQ(wire[28], 3);
+    EXPECT_EQ(wire[29], 4);
+    EXPECT_EQ(ReadU16BE(wire.data(), 30), 0x1234);
+
+    WNTriggerCfg wn_trigger{};
+    wn_trigger.uiTrig2Offset = 8;
+    wn_trigger.uiTrig2Range = 2;
+    std::memset(wn_trigger.ucTrig2Pattern, 0x5A, sizeof wn_trigger.ucTrig2Pattern);
+    std::memset(wn_trigger.ucTrig2Mask, 0xA5, sizeof wn_trigger.ucTrig2Mask);
+    wire = Encode(kOneLineSlot, WN_TRIGGER_CFG, &wn_trigger, sizeof wn_trigger);
+    ASSERT_EQ(wire.size(), 44u);
+    EXPECT_EQ(ReadU16BE(wire.data(), 28), 8);
+    EXPECT_EQ(ReadU16BE(wire.data(), 30), 2);
+    EXPECT_EQ(wire[32], 0x5A);
+    EXPECT_EQ(wire[37], 0x5A);
+    EXPECT_EQ(wire[38], 0xA5);
+    EXPECT_EQ(wire[43], 0xA5);
+
     Layer3CaptureSetup capture{};
     capture.ulCaptureEvents = CAPTURE_EVENTS_ABORT;
     capture.uiFilterFrameLength = 64;

@@ -1,6 +1,6 @@
-// The scaled gaps of the gigabit family at every port speed: HTGapAndScale converts a gap given
-// in nano-, micro-, milli- or picoseconds into bit times at the port's speed, raised first to the
-// smallest gap the card can send.
+// Conversions of the gigabit family: HTGapAndScale turns a gap given in nano-, micro-, milli- or
+// picoseconds into bit times at the port's speed, raised first to the smallest gap the card can
+// send; a latency report turns a counter word into a latency past the link's latency base.
 #include "api/link_table.h"
 #include "cards/gigabit/classic_gigabit_card_driver.h"
 #include "cards/ht_command_args.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -31,7 +32,7 @@ public:
     int32_t speed = SPEED_1GHZ;
 };
 
-class GigabitGapScalesTest : public gigabit_test::GigabitEmulatorTest {
+class GigabitConversionsTest : public gigabit_test::GigabitEmulatorTest {
 protected:
     void SetUp() override {
         StartChassis(kChassis);
@@ -66,7 +67,7 @@ constexpr ScaleCase kCases[] = {
     {SPEED_10GHZ, PICO_SCALE, 5, 64},
 };
 
-TEST_F(GigabitGapScalesTest, EveryScaleAtEverySpeed) {
+TEST_F(GigabitConversionsTest, EveryScaleAtEverySpeed) {
     for (const ScaleCase& c : kCases) {
         SCOPED_TRACE(::testing::Message()
                      << "speed " << c.speed << " scale " << c.scale << " gap " << c.gap);
@@ -81,6 +82,19 @@ TEST_F(GigabitGapScalesTest, EveryScaleAtEverySpeed) {
     int32_t gap = 100, scale = NANO_SCALE;
     EXPECT_EQ(card->HandleHTCommand(0, kHtGapAndScale, &gap, &scale, nullptr), -5)
         << "a speed class without a conversion";
+}
+
+// On a text link the transmit latency counts from 0 and the receive latency from 9, in units of
+// two counts; a count below the base is no latency.
+TEST_F(GigabitConversionsTest, LatencyFromCountersPastTheTextLinkBase) {
+    const std::pair<uint32_t, uint32_t> kTransmit[] = {{0, 0}, {7, 3}, {30, 15}};
+    for (const auto& [count, latency] : kTransmit) {
+        EXPECT_EQ(card->TxLatencyFromCount(count), latency) << count;
+    }
+    const std::pair<uint32_t, uint32_t> kReceive[] = {{8, 0}, {9, 0}, {10, 0}, {11, 1}, {30, 10}};
+    for (const auto& [count, latency] : kReceive) {
+        EXPECT_EQ(card->RxLatencyFromCount(count), latency) << count;
+    }
 }
 
 } // namespace
