@@ -85,7 +85,18 @@ std::optional<std::pair<QString, bool>> shownTextOf(const QWidget* w) {
     return std::nullopt;
 }
 
-void textFaults(QWidget& window, std::vector<std::string>& faults) {
+// A static of the set showing the text its presenter gave it: a value ("1518"), not a label.
+bool presentersValue(const QWidget* w, const ControlSet* controls) {
+    const QString name = w->objectName();
+    bool numbered = false;
+    const ControlId id = name.startsWith(QStringLiteral("ctl")) ? name.mid(3).toInt(&numbered) : 0;
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return controls != nullptr && numbered && label != nullptr && controls->has(id) &&
+           controls->state(id).kind == ControlKind::Static &&
+           toQt(controls->text(id)) == label->text();
+}
+
+void textFaults(QWidget& window, const ControlSet* controls, std::vector<std::string>& faults) {
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&window)) {
             continue;
@@ -94,7 +105,7 @@ void textFaults(QWidget& window, std::vector<std::string>& faults) {
         if (!shown) {
             continue;
         }
-        if (bareNumber(shown->first)) {
+        if (bareNumber(shown->first) && !presentersValue(w, controls)) {
             faults.push_back(nameOf(w) + " shows a bare number: \"" + fromQt(shown->first) + "\"");
         }
         if (shown->second) {
@@ -202,7 +213,7 @@ void registerGalleryEntry(GalleryEntry entry) { entries().push_back(std::move(en
 std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* controls,
                                       bool horizontalScrollAllowed) {
     std::vector<std::string> faults;
-    textFaults(window, faults);
+    textFaults(window, controls, faults);
     if (!horizontalScrollAllowed) {
         scrollFaults(window, faults);
     }

@@ -99,6 +99,13 @@ TEST(GalleryChecks, TheDescriptionsLabelsGroupsAndSizeAreChecked) {
     form.host.findChild<QGroupBox*>()->setTitle(QStringLiteral("Other"));
     EXPECT_TRUE(mentions(layoutFaults(form.host, &c), "no visible group box \"Settings\""));
 
+    ControlSet shown;
+    shown.add(12, ControlKind::Static, "1518"); // a value its presenter shows, not a label
+    ShownForm values(shown);
+    settle(values.host);
+    EXPECT_FALSE(mentions(layoutFaults(values.host, &shown), "bare number"));
+    EXPECT_TRUE(mentions(layoutFaults(values.host, nullptr), "bare number"));
+
     form.host.resize(size.width() * 12 / 10, size.height());
     EXPECT_TRUE(mentions(layoutFaults(form.host, &c), "10 % off"));
 }
