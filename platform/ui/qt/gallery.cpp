@@ -234,6 +234,10 @@ void showForGallery(GallerySample& sample) {
         window.resize(window.sizeHint().expandedTo(window.minimumSizeHint()));
     }
     window.show();
+    QCoreApplication::sendPostedEvents();
+    if (sample.shown) {
+        sample.shown();
+    }
     // Layouts settle through posted events; two rounds let nested ones follow their parents.
     for (int round = 0; round < 2; ++round) {
         QCoreApplication::sendPostedEvents();

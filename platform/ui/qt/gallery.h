@@ -24,6 +24,7 @@ struct GallerySample {
     std::unique_ptr<QWidget> window;
     const ControlSet* controls = nullptr; // the set whose description the window is built from
     bool horizontalScrollAllowed = false; // the window's table may scroll sideways at its size
+    std::function<void()> shown;          // brings the state about once the window shows
 };
 
 struct GalleryEntry {
