@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextStream>
 
 #include <cmath>
@@ -74,10 +75,14 @@ std::optional<std::pair<QString, bool>> shownTextOf(const QWidget* w) {
     }
     if (const auto* push = qobject_cast<const QPushButton*>(w)) {
         const QString text = shownText(push->text());
-        const int margin = push->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push);
-        const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + margin;
-        return std::pair{text, push->width() <
-                                   push->fontMetrics().horizontalAdvance(text) + icon + 2 * margin};
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        const QRect contents =
+            push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+        const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
+        return std::pair{text,
+                         contents.width() < push->fontMetrics().horizontalAdvance(text) + icon};
     }
     if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
         return std::pair{shownText(box->title()), box->width() < box->minimumSizeHint().width()};
@@ -227,14 +232,14 @@ std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* control
 
 void showForGallery(GallerySample& sample) {
     QWidget& window = *sample.window;
-    if (!window.testAttribute(Qt::WA_Resized)) {
-        // A window sized by its layout, as on a desktop large enough for it: Qt would otherwise
-        // hold it to two thirds of the (small) offscreen screen.
-        window.ensurePolished();
-        window.resize(window.sizeHint().expandedTo(window.minimumSizeHint()));
-    }
+    const bool sized = window.testAttribute(Qt::WA_Resized);
     window.show();
     QCoreApplication::sendPostedEvents();
+    if (!sized) {
+        // A window sized by its layout, as on a desktop large enough for it: Qt holds it to two
+        // thirds of the (small) offscreen screen.
+        window.resize(window.size().expandedTo(window.sizeHint()));
+    }
     if (sample.shown) {
         sample.shown();
     }

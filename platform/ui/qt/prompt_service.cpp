@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <array>
 #include <memory>
@@ -178,28 +179,41 @@ std::optional<std::string> QtPromptService::askInput(const PromptRecord& box) {
     return fromQt(dlg->textValue());
 }
 
-std::optional<FileAnswer> QtPromptService::askFile(const FileRequest& request, bool save) {
-    const std::vector<FileFilter> filters = parseFileFilter(request.filter);
-    PathCheckingFileDialog dlg(owner(), toQt(request.title),
-                               request.initialDir.empty() ? QDir::currentPath()
-                                                          : toQt(request.initialDir));
-    dlg.pathMustExist = (request.flags & kPathMustExist) != 0;
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save || !(request.flags & kFileMustExist) ? QFileDialog::AnyFile
-                                                              : QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & kOverwritePrompt));
-    const QStringList names = nameFilters(filters);
-    dlg.setNameFilters(names);
+namespace {
+
+// The file dialog of a request: its folder, mode, checks, file types and initial name.
+std::unique_ptr<PathCheckingFileDialog> buildFileDialog(const FileRequest& request, bool save,
+                                                        QWidget* owner) {
+    auto dlg = std::make_unique<PathCheckingFileDialog>(
+        owner, toQt(request.title),
+        request.initialDir.empty() ? QDir::currentPath() : toQt(request.initialDir));
+    dlg->pathMustExist = (request.flags & kPathMustExist) != 0;
+    dlg->setOption(QFileDialog::DontUseNativeDialog);
+    dlg->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg->setFileMode(save || !(request.flags & kFileMustExist) ? QFileDialog::AnyFile
+                                                               : QFileDialog::ExistingFile);
+    dlg->setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & kOverwritePrompt));
+    const QStringList names = nameFilters(parseFileFilter(request.filter));
+    dlg->setNameFilters(names);
     const int index =
         std::clamp(request.filterIndex, 1, int32_t(std::max<qsizetype>(names.size(), 1)));
     if (!names.isEmpty()) {
-        dlg.selectNameFilter(names.at(index - 1));
+        dlg->selectNameFilter(names.at(index - 1));
     }
-    dlg.setDefaultSuffix(toQt(request.defaultExt));
+    dlg->setDefaultSuffix(toQt(request.defaultExt));
     if (!request.defaultName.empty()) {
-        dlg.selectFile(toQt(request.defaultName));
+        dlg->selectFile(toQt(request.defaultName));
     }
+    return dlg;
+}
+
+} // namespace
+
+std::optional<FileAnswer> QtPromptService::askFile(const FileRequest& request, bool save) {
+    const std::vector<FileFilter> filters = parseFileFilter(request.filter);
+    const QStringList names = nameFilters(filters);
+    const std::unique_ptr<PathCheckingFileDialog> shown = buildFileDialog(request, save, owner());
+    PathCheckingFileDialog& dlg = *shown;
     // A change of file type gives the typed name that type's extension. The dialog rewrites
     // the name itself before it reports the change, so the name is taken as the user left it.
     auto* nameEdit = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -271,6 +285,23 @@ GallerySample inputSample() {
         {PromptRecord::Kind::Input, "Enter the name of the new group:", "New Group", 0}, nullptr));
 }
 
+// The calculator's settings files asked for in an empty folder of their own.
+GallerySample fileSample(bool save) {
+    auto folder = std::make_shared<QTemporaryDir>();
+    FileRequest request;
+    request.defaultName = "*.cal";
+    request.defaultExt = "cal";
+    request.filter = "ratecalc Files (*.cal)|*.cal|All Files (*.*)|*.*||";
+    request.initialDir = fromQt(folder->path());
+    request.flags = save ? 0 : kHideReadOnly | kOverwritePrompt;
+    GallerySample s;
+    s.window = buildFileDialog(request, save, nullptr);
+    s.keep = std::move(folder);
+    return s;
+}
+
+const GalleryRegistration kOpen("File dialog", "open", [] { return fileSample(false); });
+const GalleryRegistration kSave("File dialog", "save", [] { return fileSample(true); });
 const GalleryRegistration kQuestion("Message box", "question, Yes and No", questionSample);
 const GalleryRegistration kStop("Message box", "stop, OK", stopSample);
 const GalleryRegistration kThree("Message box", "Yes, No and Yes To All", threeButtonSample);

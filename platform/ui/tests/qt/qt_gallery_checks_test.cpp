@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -59,6 +60,24 @@ TEST(GalleryChecks, BareNumbersAndCutTextsAreFaults) {
             EXPECT_TRUE(mentions(faults, tc.fault));
         }
     }
+}
+
+TEST(GalleryChecks, ButtonsAndGroupBoxesNarrowerThanTheirTextsAreFaults) {
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Replace &All"), &window);
+    auto* box = new QGroupBox(QStringLiteral("Frame Portion Selections"), &window);
+    button->adjustSize();
+    box->resize(box->minimumSizeHint());
+    box->move(0, 40);
+    settle(window);
+    for (const std::string& fault : layoutFaults(window, nullptr)) {
+        ADD_FAILURE() << fault;
+    }
+    button->resize(30, button->height());
+    box->resize(40, box->height());
+    const std::vector<std::string> faults = layoutFaults(window, nullptr);
+    EXPECT_TRUE(mentions(faults, "cuts its text \"Replace All\""));
+    EXPECT_TRUE(mentions(faults, "cuts its text \"Frame Portion Selections\""));
 }
 
 TEST(GalleryChecks, ATableScrollingSidewaysIsAFaultUnlessAllowed) {
