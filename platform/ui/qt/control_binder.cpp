@@ -371,6 +371,14 @@ QWidget* ControlBinder::buildForm(QWidget* parent, const std::map<ControlId, QWi
     return form;
 }
 
+QWidget* ControlBinder::buildPage(QWidget* parent) {
+    QWidget* page = buildForm(parent);
+    if (const std::optional<DialogUnits> size = controls_.layout().size) {
+        page->setMinimumSize(pixelsOf(*size, page->font()));
+    }
+    return page;
+}
+
 QLayout* ControlBinder::buildLayout(const LayoutNode& node, QWidget* host) {
     switch (node.kind) {
     case LayoutKind::Grid: {

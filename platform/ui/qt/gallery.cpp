@@ -163,7 +163,8 @@ void scrollFaults(QWidget& window, std::vector<std::string>& faults) {
     }
 }
 
-void sizeFaults(QWidget& window, const WindowLayout& layout, std::vector<std::string>& faults) {
+void sizeFaults(const QWidget& window, const WindowLayout& layout,
+                std::vector<std::string>& faults) {
     if (!layout.size) {
         return;
     }
@@ -215,8 +216,13 @@ const std::vector<GalleryEntry>& galleryEntries() { return entries(); }
 
 void registerGalleryEntry(GalleryEntry entry) { entries().push_back(std::move(entry)); }
 
+std::vector<std::string> layoutFaults(GallerySample& sample) {
+    return layoutFaults(*sample.window, sample.controls, sample.horizontalScrollAllowed,
+                        sample.sized);
+}
+
 std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* controls,
-                                      bool horizontalScrollAllowed) {
+                                      bool horizontalScrollAllowed, const QWidget* sized) {
     std::vector<std::string> faults;
     textFaults(window, controls, faults);
     if (!horizontalScrollAllowed) {
@@ -225,7 +231,7 @@ std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* control
     if (controls != nullptr) {
         const WindowLayout layout = controls->layout();
         descriptionFaults(window, *controls, layout.root, faults);
-        sizeFaults(window, layout, faults);
+        sizeFaults(sized != nullptr ? *sized : window, layout, faults);
     }
     return faults;
 }
@@ -260,13 +266,12 @@ std::vector<GalleryShot> renderGallery(const QString& dir) {
     for (const GalleryEntry& entry : galleryEntries()) {
         GallerySample sample = entry.make();
         showForGallery(sample);
-        GalleryShot shot{
-            entry.window,
-            entry.state,
-            galleryFileName(entry),
-            sample.window->width(),
-            sample.window->height(),
-            layoutFaults(*sample.window, sample.controls, sample.horizontalScrollAllowed)};
+        GalleryShot shot{entry.window,
+                         entry.state,
+                         galleryFileName(entry),
+                         sample.window->width(),
+                         sample.window->height(),
+                         layoutFaults(sample)};
         sample.window->grab().save(QDir(dir).filePath(shot.file));
         shots.push_back(std::move(shot));
     }

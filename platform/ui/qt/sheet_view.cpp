@@ -17,7 +17,7 @@ SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
     : QWidget(parent), sheet_(sheet), factory_(std::move(factory)), bar_(new VetoTabBar(this)),
       stack_(new QStackedWidget(this)) {
     if (!factory_) {
-        factory_ = [](Page&, ControlBinder& binder) { return binder.buildForm(nullptr); };
+        factory_ = [](Page&, ControlBinder& binder) { return binder.buildPage(nullptr); };
     }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar_);

@@ -33,7 +33,7 @@ QPixmap pictureOf(int32_t id) { return id ? QPixmap(toQt(imagePath(id))) : QPixm
 WizardWindow::WizardWindow(Wizard& wizard, QWidget* parent, SheetView::PageFactory factory)
     : QWizard(parent), wizard_(wizard), factory_(std::move(factory)) {
     if (!factory_) {
-        factory_ = [](Page&, ControlBinder& binder) { return binder.buildForm(nullptr); };
+        factory_ = [](Page&, ControlBinder& binder) { return binder.buildPage(nullptr); };
     }
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::NoBackButtonOnStartPage);

@@ -113,4 +113,12 @@ TEST(QtWindowLayout, DialogUnitsFollowTheFontsAverageWidthAndHeight) {
     EXPECT_EQ(pixelsOf({320, 332}, font), QSize(320 * average / 4, 332 * m.height() / 8));
     font.setPointSize(font.pointSize() * 2);
     EXPECT_GT(pixelsOf({320, 332}, font).width(), 320 * average / 4);
+
+    // A page of a sheet is at least its own size.
+    ControlSet c;
+    c.add(1, ControlKind::Edit);
+    c.setLayout({grid({field("Name :", 1)}), DialogUnits{200, 120}});
+    ControlBinder binder(c);
+    const std::unique_ptr<QWidget> page(binder.buildPage(nullptr));
+    EXPECT_EQ(page->minimumSize(), pixelsOf({200, 120}, page->font()));
 }
