@@ -362,6 +362,19 @@ QWidget* ControlBinder::buildForm(QWidget* parent, const std::map<ControlId, QWi
     const WindowLayout description = controls_.layout();
     QLayout* layout = buildLayout(description.root, form);
     supplied_ = nullptr;
+    // A control the description leaves out still shows, on a row of its own below.
+    std::vector<LayoutNode> left;
+    for (ControlId id : controls_.order()) {
+        if (!widgets_.contains(id)) {
+            left.push_back(control(id).at(-1, 0, 1, -1));
+        }
+    }
+    if (!left.empty()) {
+        auto* outer = new QVBoxLayout;
+        outer->addLayout(layout, 1);
+        outer->addLayout(buildLayout(grid(std::move(left)), form));
+        layout = outer;
+    }
     layout->setContentsMargins(0, 0, 0, 0);
     form->setLayout(layout);
     for (const auto& [id, w] : widgets_) {

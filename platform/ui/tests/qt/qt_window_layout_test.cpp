@@ -102,6 +102,18 @@ TEST(QtWindowLayout, ADescriptionBuildsGroupsLabelsAndSpinsBesideTheirEdits) {
     EXPECT_FALSE(find<QWidget>(form.host, 1035)->isVisible()); // a static label too
 }
 
+TEST(QtWindowLayout, AControlTheDescriptionLeavesOutStillShows) {
+    ControlSet c;
+    declare(c);
+    c.setLayout({grid({field("Port Speed :", 1002)}), std::nullopt});
+    ShownForm form(c);
+    for (ControlId id : c.order()) {
+        ASSERT_NE(find<QWidget>(form.host, id), nullptr) << id;
+        EXPECT_TRUE(find<QWidget>(form.host, id)->isVisible()) << id;
+    }
+    EXPECT_FALSE(showsANumber(form.host));
+}
+
 TEST(QtWindowLayout, DialogUnitsFollowTheFontsAverageWidthAndHeight) {
     QFont font = QApplication::font();
     const QFontMetrics m(font);
