@@ -154,9 +154,8 @@ struct SampleWizard {
 GallerySample wizardSample(int32_t page) {
     auto sample = std::make_shared<SampleWizard>();
     GallerySample s;
-    auto window = std::make_unique<WizardWindow>(sample->wizard);
-    sample->wizard.setActivePage(page);
-    s.window = std::move(window);
+    sample->wizard.setActivePage(page); // the window starts at the active page
+    s.window = std::make_unique<WizardWindow>(sample->wizard);
     s.controls = &sample->wizard.page(page).controls();
     s.keep = std::move(sample);
     return s;
