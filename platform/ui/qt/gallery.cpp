@@ -19,6 +19,7 @@
 #include <QStyleOptionButton>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tbxui::qt {
@@ -262,8 +263,15 @@ QString galleryFileName(const GalleryEntry& entry) {
 
 std::vector<GalleryShot> renderGallery(const QString& dir) {
     QDir().mkpath(dir);
-    std::vector<GalleryShot> shots;
+    // By window, each window's states in the order they were registered.
+    std::vector<const GalleryEntry*> sorted;
     for (const GalleryEntry& entry : galleryEntries()) {
+        sorted.push_back(&entry);
+    }
+    std::ranges::stable_sort(sorted, {}, &GalleryEntry::window);
+    std::vector<GalleryShot> shots;
+    for (const GalleryEntry* listed : sorted) {
+        const GalleryEntry& entry = *listed;
         GallerySample sample = entry.make();
         showForGallery(sample);
         GalleryShot shot{entry.window,
