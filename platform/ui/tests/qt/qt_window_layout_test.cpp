@@ -114,6 +114,19 @@ TEST(QtWindowLayout, AControlTheDescriptionLeavesOutStillShows) {
     EXPECT_FALSE(showsANumber(form.host));
 }
 
+TEST(QtWindowLayout, AnAddressFieldIsAsWideAsThreeDigits) {
+    ControlSet c;
+    c.add(1, ControlKind::Static, "&Address:");
+    c.add(2, ControlKind::IpAddress);
+    c.setIpAddress(2, {255, 255, 255, 255});
+    ShownForm form(c);
+    for (QLineEdit* field : find<QWidget>(form.host, 2)->findChildren<QLineEdit*>()) {
+        const int digits = field->fontMetrics().horizontalAdvance(QStringLiteral("255"));
+        EXPECT_GE(field->contentsRect().width(), digits);
+        EXPECT_LT(field->width(), 3 * digits); // not a line of text
+    }
+}
+
 TEST(QtWindowLayout, DialogUnitsFollowTheFontsAverageWidthAndHeight) {
     QFont font = QApplication::font();
     const QFontMetrics m(font);
