@@ -381,6 +381,12 @@ QWidget* ControlBinder::buildForm(QWidget* parent, const std::map<ControlId, QWi
         showFollowers(id);
     }
     linkBuddies();
+    // A static the description ties to a control names that control, wherever it stands.
+    for (const auto& [label, named] : labelledBy_) {
+        if (auto* l = qobject_cast<QLabel*>(widget(label)); l != nullptr && widget(named)) {
+            l->setBuddy(widget(named));
+        }
+    }
     return form;
 }
 

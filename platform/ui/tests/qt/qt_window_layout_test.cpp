@@ -67,10 +67,13 @@ TEST(QtWindowLayout, TheDefaultLayoutShowsNoIdsAndHidesARowWhole) {
 TEST(QtWindowLayout, ADescriptionBuildsGroupsLabelsAndSpinsBesideTheirEdits) {
     ControlSet c;
     declare(c);
+    c.add(1040, ControlKind::Static, "&Mode:"); // names 1042, not the edit after it
+    c.add(1041, ControlKind::Edit);
+    c.add(1042, ControlKind::ComboList);
     c.setLayout({column({group("Global Setting", grid({field("Port Speed :", 1002),
                                                        field("Bit Time IFG :", 1004, 1006),
                                                        fieldOfStatic(1035, 1034)})),
-                         buttonRow({1})}),
+                         grid({fieldOfStatic(1040, 1042), control(1041)}), buttonRow({1})}),
                  std::nullopt});
     ShownForm form(c);
     EXPECT_FALSE(showsANumber(form.host));
@@ -95,6 +98,9 @@ TEST(QtWindowLayout, ADescriptionBuildsGroupsLabelsAndSpinsBesideTheirEdits) {
     ASSERT_NE(ifg, nullptr);
     EXPECT_LT(ifg->geometry().right(), e.left()); // the label before it, on the same row
     EXPECT_LT(std::abs(ifg->geometry().center().y() - e.center().y()), 3);
+
+    EXPECT_EQ(find<QLabel>(form.host, 1035)->buddy(), find<QWidget>(form.host, 1034));
+    EXPECT_EQ(find<QLabel>(form.host, 1040)->buddy(), find<QWidget>(form.host, 1042));
 
     c.setVisible(1004, false);
     EXPECT_FALSE(ifg->isVisible());
