@@ -21,9 +21,7 @@ TEST(Gallery, EveryWindowInEveryStateIsLaidOutWithoutFaults) {
         SCOPED_TRACE(entry.window + " [" + entry.state + "]");
         GallerySample sample = entry.make();
         showForGallery(sample);
-        const std::vector<std::string> faults =
-            layoutFaults(*sample.window, sample.controls, sample.horizontalScrollAllowed);
-        for (const std::string& fault : faults) {
+        for (const std::string& fault : layoutFaults(sample)) {
             ADD_FAILURE() << fault;
         }
     }

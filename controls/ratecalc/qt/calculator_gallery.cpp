@@ -3,6 +3,7 @@
 #include "ratecalc/qt/calculator_view.h"
 
 #include "ui/core/clipboard.h"
+#include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
 
 namespace ratecalc::qt {
@@ -31,6 +32,19 @@ const tbxui::qt::GalleryRegistration kEthernet("Flow Rate Calculator", "Ethernet
                                                [] { return sample(kOneGigabit); });
 const tbxui::qt::GalleryRegistration kAtm("Flow Rate Calculator", "ATM (OC3C)",
                                           [] { return sample(kOc3c); });
+
+// The table's "Step Value" dialog, as Fill Increament opens it.
+tbxui::qt::GallerySample stepSample() {
+    auto dialog = std::make_shared<StepDialog>();
+    dialog->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
+    s.controls = &dialog->controls();
+    s.keep = std::move(dialog);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kStep("Step Value", "opened", stepSample);
 
 } // namespace
 

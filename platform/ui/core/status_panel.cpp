@@ -10,21 +10,28 @@ namespace {
 
 InstalledService<IStatusPanels, MemoryStatusPanels> installedPanels;
 
-// A panel of labels and value fields, one row each, and the button, which closes it.
 class PanelDialog : public Dialog {
 public:
     explicit PanelDialog(const StatusPanelLayout& layout) {
         setTitle(layout.caption);
+        std::vector<LayoutNode> rows;
+        int32_t row = -1;
         ControlId label = -1; // labels take ids of their own, below every field's
         for (const StatusPanelLayout::Field& f : layout.fields) {
-            controls().add(label--, ControlKind::Static, f.label);
+            controls().add(label, ControlKind::Static, f.label);
             controls().add(f.id, ControlKind::Static);
+            const bool beside = f.besidePrevious && row >= 0;
+            row += beside ? 0 : 1;
+            rows.push_back(fieldOfStatic(label--, f.id).at(row, beside ? 2 : 0));
         }
+        std::vector<LayoutNode> panel{grid(std::move(rows))};
         if (layout.button != 0) {
             controls().add(layout.button, ControlKind::Button, layout.buttonText);
             controls().on(layout.button, Notify::Click,
                           [this](const ControlEvent&) { pressCancel(); });
+            panel.push_back(tbxui::row({stretch(), control(layout.button), stretch()}));
         }
+        controls().setLayout({column(std::move(panel)), layout.size});
     }
 
 protected:
@@ -32,6 +39,10 @@ protected:
 };
 
 } // namespace
+
+std::unique_ptr<Dialog> makeStatusPanel(const StatusPanelLayout& layout) {
+    return std::make_unique<PanelDialog>(layout);
+}
 
 IStatusPanels& statusPanels() { return installedPanels.get(); }
 
@@ -87,7 +98,7 @@ bool DialogStatusPanels::open(const StatusPanelLayout& layout, std::function<voi
         return false;
     }
     release(); // a closed panel's window lingers hidden until now: never inside its own events
-    panel_ = std::make_unique<PanelDialog>(layout);
+    panel_ = makeStatusPanel(layout);
     onClose_ = std::move(onClose);
     panel_->addEndListener(this, [this](int32_t) {
         // The user closed it: the window hides, then the library hears of it.

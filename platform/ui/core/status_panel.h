@@ -5,10 +5,12 @@
 
 #include "ui/core/modeless.h"
 #include "ui/core/ui_types.h"
+#include "ui/core/window_layout.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +23,17 @@ struct StatusPanelLayout {
     struct Field {
         std::string label;
         ControlId id = 0;
+        bool besidePrevious = false; // on the row of the field before it ("Rep:" after the trial)
     };
     std::vector<Field> fields;
-    ControlId button = 0;
+    ControlId button = 0; // centred under the fields
     std::string buttonText;
+    std::optional<DialogUnits> size = std::nullopt; // the panel's own size, if any
 };
+
+// The panel's dialog: a label and a value static for each field, by rows, and the button, which
+// closes it.
+std::unique_ptr<Dialog> makeStatusPanel(const StatusPanelLayout& layout);
 
 class IStatusPanels {
 public:

@@ -362,13 +362,40 @@ QWidget* ControlBinder::buildForm(QWidget* parent, const std::map<ControlId, QWi
     const WindowLayout description = controls_.layout();
     QLayout* layout = buildLayout(description.root, form);
     supplied_ = nullptr;
+    // A control the description leaves out still shows, on a row of its own below.
+    std::vector<LayoutNode> left;
+    for (ControlId id : controls_.order()) {
+        if (!widgets_.contains(id)) {
+            left.push_back(control(id).at(-1, 0, 1, -1));
+        }
+    }
+    if (!left.empty()) {
+        auto* outer = new QVBoxLayout;
+        outer->addLayout(layout, 1);
+        outer->addLayout(buildLayout(grid(std::move(left)), form));
+        layout = outer;
+    }
     layout->setContentsMargins(0, 0, 0, 0);
     form->setLayout(layout);
     for (const auto& [id, w] : widgets_) {
         showFollowers(id);
     }
     linkBuddies();
+    // A static the description ties to a control names that control, wherever it stands.
+    for (const auto& [label, named] : labelledBy_) {
+        if (auto* l = qobject_cast<QLabel*>(widget(label)); l != nullptr && widget(named)) {
+            l->setBuddy(widget(named));
+        }
+    }
     return form;
+}
+
+QWidget* ControlBinder::buildPage(QWidget* parent) {
+    QWidget* page = buildForm(parent);
+    if (const std::optional<DialogUnits> size = controls_.layout().size) {
+        page->setMinimumSize(pixelsOf(*size, page->font()));
+    }
+    return page;
 }
 
 QLayout* ControlBinder::buildLayout(const LayoutNode& node, QWidget* host) {

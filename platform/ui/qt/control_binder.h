@@ -32,6 +32,8 @@ public:
     // The controls laid out as the set's layout description says (its default one without a
     // description), with Qt layouts and group boxes; `supplied` holds the widgets of its slots.
     QWidget* buildForm(QWidget* parent, const std::map<ControlId, QWidget*>& supplied = {});
+    // A page of a sheet or wizard: the form, at least as large as the page's own size.
+    QWidget* buildPage(QWidget* parent);
     QWidget* widget(ControlId id) const;
 
     void controlChanged(ControlId id, Property what) override;

@@ -1,6 +1,8 @@
 #include "ui/qt/dialog_runner.h"
 
+#include "ui/core/status_panel.h"
 #include "ui/qt/control_binder.h"
+#include "ui/qt/gallery.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/wizard_window.h"
 
@@ -109,5 +111,45 @@ int32_t QtDialogRunner::runWizard(Wizard& wizard) {
     window.exec();
     return wizard.result();
 }
+
+namespace {
+
+// The benchmark library's status panel in the UI gallery, as it opens and while a test runs.
+const StatusPanelLayout kBenchPanel{"DefaultStatusPanel",
+                                    "Status Panel",
+                                    {{"Packet Size:", 113},
+                                     {"Total Trials:", 115},
+                                     {"Current Trial :", 106},
+                                     {"Rep:", 114, true},
+                                     {"Activity:", 105},
+                                     {"Last Failed :", 107},
+                                     {"    Current :", 108},
+                                     {"Last Passed :", 109}},
+                                    998,
+                                    "&Abort",
+                                    DialogUnits{149, 138}};
+
+GallerySample panelSample(bool running) {
+    std::shared_ptr<Dialog> panel = makeStatusPanel(kBenchPanel);
+    if (running) {
+        for (const auto& [id, text] :
+             {std::pair{113, "1518"}, std::pair{115, "20"}, std::pair{106, "3"},
+              std::pair{114, "1"}, std::pair{105, "Transmitting"}, std::pair{107, "100.00 %"},
+              std::pair{108, "75.00 %"}, std::pair{109, "50.00 %"}}) {
+            panel->controls().setText(id, text);
+        }
+    }
+    GallerySample s;
+    s.window = std::make_unique<DialogWindow>(*panel, nullptr, false);
+    s.controls = &panel->controls();
+    s.keep = std::move(panel);
+    return s;
+}
+
+const GalleryRegistration kPanelOpened("Status panel", "opened", [] { return panelSample(false); });
+const GalleryRegistration kPanelRunning("Status panel", "running",
+                                        [] { return panelSample(true); });
+
+} // namespace
 
 } // namespace tbxui::qt

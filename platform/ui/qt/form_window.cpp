@@ -2,6 +2,7 @@
 
 #include "ui/core/desktop.h"
 #include "ui/qt/control_binder.h"
+#include "ui/qt/gallery.h"
 #include "ui/qt/qt_text.h"
 
 #include <QCloseEvent>
@@ -118,5 +119,30 @@ void QtFormRunner::showModal(Form& form) {
     }
     ending.loop.exec();
 }
+
+namespace {
+
+// A form in the UI gallery: labelled boxes, a check box and its buttons, in the default layout.
+GallerySample formSample() {
+    auto form = std::make_shared<Form>();
+    ControlSet& c = form->controls();
+    c.add(1, ControlKind::Static, "Chassis &name:");
+    c.add(2, ControlKind::Edit, "lab-chassis-1");
+    c.add(3, ControlKind::Static, "&Address:");
+    c.add(4, ControlKind::IpAddress);
+    c.add(5, ControlKind::Check, "Connect at start-up");
+    c.add(6, ControlKind::Button, "Connect");
+    c.add(7, ControlKind::Button, "Close");
+    form->setCaption("Connection");
+    GallerySample s;
+    s.window = std::make_unique<FormWindow>(*form);
+    s.controls = &form->controls();
+    s.keep = std::move(form);
+    return s;
+}
+
+const GalleryRegistration kForm("Form", "connection", formSample);
+
+} // namespace
 
 } // namespace tbxui::qt

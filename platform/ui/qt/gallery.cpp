@@ -16,8 +16,10 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tbxui::qt {
@@ -74,10 +76,14 @@ std::optional<std::pair<QString, bool>> shownTextOf(const QWidget* w) {
     }
     if (const auto* push = qobject_cast<const QPushButton*>(w)) {
         const QString text = shownText(push->text());
-        const int margin = push->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push);
-        const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + margin;
-        return std::pair{text, push->width() <
-                                   push->fontMetrics().horizontalAdvance(text) + icon + 2 * margin};
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        const QRect contents =
+            push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+        const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
+        return std::pair{text,
+                         contents.width() < push->fontMetrics().horizontalAdvance(text) + icon};
     }
     if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
         return std::pair{shownText(box->title()), box->width() < box->minimumSizeHint().width()};
@@ -85,7 +91,18 @@ std::optional<std::pair<QString, bool>> shownTextOf(const QWidget* w) {
     return std::nullopt;
 }
 
-void textFaults(QWidget& window, std::vector<std::string>& faults) {
+// A static of the set showing the text its presenter gave it: a value ("1518"), not a label.
+bool presentersValue(const QWidget* w, const ControlSet* controls) {
+    const QString name = w->objectName();
+    bool numbered = false;
+    const ControlId id = name.startsWith(QStringLiteral("ctl")) ? name.mid(3).toInt(&numbered) : 0;
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return controls != nullptr && numbered && label != nullptr && controls->has(id) &&
+           controls->state(id).kind == ControlKind::Static &&
+           toQt(controls->text(id)) == label->text();
+}
+
+void textFaults(QWidget& window, const ControlSet* controls, std::vector<std::string>& faults) {
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&window)) {
             continue;
@@ -94,7 +111,7 @@ void textFaults(QWidget& window, std::vector<std::string>& faults) {
         if (!shown) {
             continue;
         }
-        if (bareNumber(shown->first)) {
+        if (bareNumber(shown->first) && !presentersValue(w, controls)) {
             faults.push_back(nameOf(w) + " shows a bare number: \"" + fromQt(shown->first) + "\"");
         }
         if (shown->second) {
@@ -147,7 +164,8 @@ void scrollFaults(QWidget& window, std::vector<std::string>& faults) {
     }
 }
 
-void sizeFaults(QWidget& window, const WindowLayout& layout, std::vector<std::string>& faults) {
+void sizeFaults(const QWidget& window, const WindowLayout& layout,
+                std::vector<std::string>& faults) {
     if (!layout.size) {
         return;
     }
@@ -199,30 +217,39 @@ const std::vector<GalleryEntry>& galleryEntries() { return entries(); }
 
 void registerGalleryEntry(GalleryEntry entry) { entries().push_back(std::move(entry)); }
 
+std::vector<std::string> layoutFaults(GallerySample& sample) {
+    return layoutFaults(*sample.window, sample.controls, sample.horizontalScrollAllowed,
+                        sample.sized);
+}
+
 std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* controls,
-                                      bool horizontalScrollAllowed) {
+                                      bool horizontalScrollAllowed, const QWidget* sized) {
     std::vector<std::string> faults;
-    textFaults(window, faults);
+    textFaults(window, controls, faults);
     if (!horizontalScrollAllowed) {
         scrollFaults(window, faults);
     }
     if (controls != nullptr) {
         const WindowLayout layout = controls->layout();
         descriptionFaults(window, *controls, layout.root, faults);
-        sizeFaults(window, layout, faults);
+        sizeFaults(sized != nullptr ? *sized : window, layout, faults);
     }
     return faults;
 }
 
 void showForGallery(GallerySample& sample) {
     QWidget& window = *sample.window;
-    if (!window.testAttribute(Qt::WA_Resized)) {
-        // A window sized by its layout, as on a desktop large enough for it: Qt would otherwise
-        // hold it to two thirds of the (small) offscreen screen.
-        window.ensurePolished();
-        window.resize(window.sizeHint().expandedTo(window.minimumSizeHint()));
-    }
+    const bool sized = window.testAttribute(Qt::WA_Resized);
     window.show();
+    QCoreApplication::sendPostedEvents();
+    if (!sized) {
+        // A window sized by its layout, as on a desktop large enough for it: Qt holds it to two
+        // thirds of the (small) offscreen screen.
+        window.resize(window.size().expandedTo(window.sizeHint()));
+    }
+    if (sample.shown) {
+        sample.shown();
+    }
     // Layouts settle through posted events; two rounds let nested ones follow their parents.
     for (int round = 0; round < 2; ++round) {
         QCoreApplication::sendPostedEvents();
@@ -236,17 +263,23 @@ QString galleryFileName(const GalleryEntry& entry) {
 
 std::vector<GalleryShot> renderGallery(const QString& dir) {
     QDir().mkpath(dir);
-    std::vector<GalleryShot> shots;
+    // By window, each window's states in the order they were registered.
+    std::vector<const GalleryEntry*> sorted;
     for (const GalleryEntry& entry : galleryEntries()) {
+        sorted.push_back(&entry);
+    }
+    std::ranges::stable_sort(sorted, {}, &GalleryEntry::window);
+    std::vector<GalleryShot> shots;
+    for (const GalleryEntry* listed : sorted) {
+        const GalleryEntry& entry = *listed;
         GallerySample sample = entry.make();
         showForGallery(sample);
-        GalleryShot shot{
-            entry.window,
-            entry.state,
-            galleryFileName(entry),
-            sample.window->width(),
-            sample.window->height(),
-            layoutFaults(*sample.window, sample.controls, sample.horizontalScrollAllowed)};
+        GalleryShot shot{entry.window,
+                         entry.state,
+                         galleryFileName(entry),
+                         sample.window->width(),
+                         sample.window->height(),
+                         layoutFaults(sample)};
         sample.window->grab().save(QDir(dir).filePath(shot.file));
         shots.push_back(std::move(shot));
     }

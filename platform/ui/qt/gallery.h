@@ -24,6 +24,9 @@ struct GallerySample {
     std::unique_ptr<QWidget> window;
     const ControlSet* controls = nullptr; // the set whose description the window is built from
     bool horizontalScrollAllowed = false; // the window's table may scroll sideways at its size
+    std::function<void()> shown;          // brings the state about once the window shows
+    // The widget the description's size is that of (a sheet's page); nullptr: the window.
+    const QWidget* sized = nullptr;
 };
 
 struct GalleryEntry {
@@ -43,11 +46,15 @@ struct GalleryRegistration {
     }
 };
 
-// What is wrong with a shown window: a visible text that is a bare number, a label or group
+// What is wrong with a shown window: a visible text that is a bare number (other than a value
+// the presenter put into a static of the set), a label or group
 // title of its description not on a visible widget, a text cut by its widget, a table or list
 // scrolling sideways, a size more than 10 % off the description's dialog units.
 std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* controls,
-                                      bool horizontalScrollAllowed = false);
+                                      bool horizontalScrollAllowed = false,
+                                      const QWidget* sized = nullptr);
+// The faults of a shown sample.
+std::vector<std::string> layoutFaults(GallerySample& sample);
 
 // A sample shown and laid out as on screen, ready to be checked and grabbed.
 void showForGallery(GallerySample& sample);

@@ -1,5 +1,6 @@
 #include "ui/qt/grid_find_dialog.h"
 
+#include "ui/qt/gallery.h"
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
@@ -57,5 +58,21 @@ FindRequest GridFindDialog::request() const {
 }
 
 void GridFindDialog::notFound() { QApplication::beep(); }
+
+namespace {
+
+// The dialog in the UI gallery, in both modes.
+GallerySample findSample(bool replace) {
+    auto grid = std::make_shared<GridModel>();
+    GallerySample s;
+    s.window = std::make_unique<GridFindDialog>(*grid, replace);
+    s.keep = std::move(grid);
+    return s;
+}
+
+const GalleryRegistration kFind("Find dialog", "find", [] { return findSample(false); });
+const GalleryRegistration kReplace("Find dialog", "replace", [] { return findSample(true); });
+
+} // namespace
 
 } // namespace tbxui::qt

@@ -1,5 +1,6 @@
 #include "ui/qt/print_service.h"
 
+#include "ui/qt/gallery.h"
 #include "ui/qt/print_canvas_qt.h"
 #include "ui/qt/qt_text.h"
 
@@ -72,5 +73,22 @@ void QtPrintService::preview(const std::string& documentName, const PrintDrawing
                      [&draw](QPrinter* shown) { drawJob(*shown, draw); });
     run(dialog);
 }
+
+namespace {
+
+// The printing dialogs in the UI gallery, over a printer of their own.
+template <class D> GallerySample printerSample() {
+    auto printer = std::make_shared<QPrinter>();
+    GallerySample s;
+    s.window = std::make_unique<D>(printer.get());
+    s.keep = std::move(printer);
+    return s;
+}
+
+const GalleryRegistration kPageSetup("Page set-up dialog", "default printer",
+                                     printerSample<QPageSetupDialog>);
+const GalleryRegistration kPrint("Print dialog", "default printer", printerSample<QPrintDialog>);
+
+} // namespace
 
 } // namespace tbxui::qt

@@ -1,6 +1,7 @@
 #include "ui/qt/sheet_view.h"
 
 #include "ui/qt/control_binder.h"
+#include "ui/qt/gallery.h"
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
@@ -16,7 +17,7 @@ SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
     : QWidget(parent), sheet_(sheet), factory_(std::move(factory)), bar_(new VetoTabBar(this)),
       stack_(new QStackedWidget(this)) {
     if (!factory_) {
-        factory_ = [](Page&, ControlBinder& binder) { return binder.buildForm(nullptr); };
+        factory_ = [](Page&, ControlBinder& binder) { return binder.buildPage(nullptr); };
     }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar_);
@@ -131,5 +132,48 @@ void placeInFrame(QWidget& sheet, const QWidget& frame) {
     sheet.setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     sheet.show();
 }
+
+namespace {
+
+// A property sheet in the UI gallery: a page of labelled fields and a page of choices.
+struct SampleSheet {
+    Page port{"Port"};
+    Page traffic{"Traffic"};
+    Sheet sheet;
+
+    SampleSheet() {
+        port.controls().add(2001, ControlKind::Static, "&Speed:");
+        port.controls().add(2002, ControlKind::ComboList);
+        port.controls().addItem(2002, "1 Gb");
+        port.controls().addItem(2002, "10 Gb");
+        port.controls().setSelection(2002, 0);
+        port.controls().add(2003, ControlKind::Static, "&Address:");
+        port.controls().add(2004, ControlKind::IpAddress);
+        port.controls().add(2005, ControlKind::Check, "Auto-negotiation");
+        traffic.controls().add(2011, ControlKind::Radio, "Continuous");
+        traffic.controls().add(2012, ControlKind::Radio, "Single burst");
+        traffic.controls().addRadioGroup({2011, 2012});
+        traffic.controls().add(2013, ControlKind::Static, "&Frames per burst:");
+        traffic.controls().add(2014, ControlKind::Edit, "100");
+        sheet.addPage(port);
+        sheet.addPage(traffic);
+    }
+};
+
+GallerySample sheetSample(int32_t page) {
+    auto sample = std::make_shared<SampleSheet>();
+    GallerySample s;
+    s.window = std::make_unique<SheetView>(sample->sheet);
+    sample->sheet.setActivePage(page);
+    s.controls = &sample->sheet.page(page).controls();
+    s.keep = std::move(sample);
+    return s;
+}
+
+const GalleryRegistration kFirstPage("Property sheet", "first page", [] { return sheetSample(0); });
+const GalleryRegistration kSecondPage("Property sheet", "second page",
+                                      [] { return sheetSample(1); });
+
+} // namespace
 
 } // namespace tbxui::qt

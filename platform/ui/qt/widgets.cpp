@@ -14,6 +14,7 @@
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -204,6 +205,24 @@ QAbstractSpinBox::StepEnabled WideSpinBox::stepEnabled() const {
     return e;
 }
 
+namespace {
+
+// The width of a line edit that shows three digits inside its frame and margins.
+int threeDigitsWidth(const QLineEdit& edit) {
+    const QFontMetrics metrics(edit.font());
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QMargins text = edit.textMargins();
+    // Qt keeps two pixels of room on either side of a line edit's text.
+    const QSize digits(metrics.horizontalAdvance(QStringLiteral("000")) + text.left() +
+                           text.right() + 4,
+                       metrics.height());
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, digits, &edit).width();
+}
+
+} // namespace
+
 IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -216,6 +235,7 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent) {
         f->setObjectName(QStringLiteral("f%1").arg(i));
         f->setMaxLength(3);
         f->setAlignment(Qt::AlignCenter);
+        f->setFixedWidth(threeDigitsWidth(*f)); // as wide as a field holds, not a line of text
         f->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), f));
         f->installEventFilter(this);

@@ -1,7 +1,10 @@
 #include "ui/qt/wizard_window.h"
 
+#include "ui/core/wizard.h"
+
 #include "ui/core/splash.h"
 #include "ui/qt/control_binder.h"
+#include "ui/qt/gallery.h"
 #include "ui/qt/qt_text.h"
 
 #include <QAbstractButton>
@@ -30,7 +33,7 @@ QPixmap pictureOf(int32_t id) { return id ? QPixmap(toQt(imagePath(id))) : QPixm
 WizardWindow::WizardWindow(Wizard& wizard, QWidget* parent, SheetView::PageFactory factory)
     : QWizard(parent), wizard_(wizard), factory_(std::move(factory)) {
     if (!factory_) {
-        factory_ = [](Page&, ControlBinder& binder) { return binder.buildForm(nullptr); };
+        factory_ = [](Page&, ControlBinder& binder) { return binder.buildPage(nullptr); };
     }
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::NoBackButtonOnStartPage);
@@ -123,5 +126,44 @@ void WizardWindow::pageRealised(int32_t page) {
     pages_[page] = w;
     binders_[page] = std::move(binder);
 }
+
+namespace {
+
+// A two-page wizard in the UI gallery: labelled fields on the first page, choices on the last.
+struct SampleWizard {
+    Page name{"Group"};
+    Page options{"Options"};
+    Wizard wizard;
+
+    SampleWizard() {
+        name.controls().add(1001, ControlKind::Static, "&Group name:");
+        name.controls().add(1002, ControlKind::Edit, "Group 1");
+        name.controls().add(1003, ControlKind::Static, "&Number of flows:");
+        name.controls().add(1004, ControlKind::Edit, "16");
+        name.controls().add(1005, ControlKind::Spin).buddy = 1004;
+        options.controls().add(1011, ControlKind::Check, "Start the flows at once");
+        options.controls().add(1012, ControlKind::Radio, "Constant rate");
+        options.controls().add(1013, ControlKind::Radio, "Burst");
+        options.controls().addRadioGroup({1012, 1013});
+        wizard.setTitle("New Group Wizard");
+        wizard.addPage(name);
+        wizard.addPage(options);
+    }
+};
+
+GallerySample wizardSample(int32_t page) {
+    auto sample = std::make_shared<SampleWizard>();
+    GallerySample s;
+    sample->wizard.setActivePage(page); // the window starts at the active page
+    s.window = std::make_unique<WizardWindow>(sample->wizard);
+    s.controls = &sample->wizard.page(page).controls();
+    s.keep = std::move(sample);
+    return s;
+}
+
+const GalleryRegistration kFirst("Wizard", "first page", [] { return wizardSample(0); });
+const GalleryRegistration kLast("Wizard", "last page", [] { return wizardSample(1); });
+
+} // namespace
 
 } // namespace tbxui::qt

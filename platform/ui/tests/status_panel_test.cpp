@@ -64,3 +64,21 @@ TEST(StatusPanels, TheProgramShowsThemAsModelessDialogs) {
     EXPECT_FALSE(windows.visible(*panels.panel()));
     installStatusPanels(nullptr);
 }
+
+TEST(StatusPanels, APanelLaysItsFieldsOutByRowsWithTheButtonBelow) {
+    StatusPanelLayout layout = benchPanel();
+    layout.fields.insert(layout.fields.begin() + 1, {"Rep:", 114, true});
+    layout.size = DialogUnits{149, 138};
+    const std::unique_ptr<Dialog> panel = makeStatusPanel(layout);
+    const WindowLayout shown = panel->controls().layout();
+    EXPECT_EQ(shown.size, layout.size);
+    EXPECT_EQ(labelOf(shown, panel->controls(), 113), "Packet Size:");
+    EXPECT_EQ(labelOf(shown, panel->controls(), 114), "Rep:");
+    const LayoutNode* size = findControl(shown.root, 113);
+    const LayoutNode* rep = findControl(shown.root, 114);
+    const LayoutNode* activity = findControl(shown.root, 105);
+    EXPECT_EQ(rep->row, size->row); // beside the field before it
+    EXPECT_GT(rep->column, size->column);
+    EXPECT_EQ(activity->row, size->row + 1);
+    EXPECT_EQ(findControl(shown.root, 998)->kind, LayoutKind::Control);
+}

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -61,6 +62,24 @@ TEST(GalleryChecks, BareNumbersAndCutTextsAreFaults) {
     }
 }
 
+TEST(GalleryChecks, ButtonsAndGroupBoxesNarrowerThanTheirTextsAreFaults) {
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Replace &All"), &window);
+    auto* box = new QGroupBox(QStringLiteral("Frame Portion Selections"), &window);
+    button->adjustSize();
+    box->resize(box->minimumSizeHint());
+    box->move(0, 40);
+    settle(window);
+    for (const std::string& fault : layoutFaults(window, nullptr)) {
+        ADD_FAILURE() << fault;
+    }
+    button->resize(30, button->height());
+    box->resize(40, box->height());
+    const std::vector<std::string> faults = layoutFaults(window, nullptr);
+    EXPECT_TRUE(mentions(faults, "cuts its text \"Replace All\""));
+    EXPECT_TRUE(mentions(faults, "cuts its text \"Frame Portion Selections\""));
+}
+
 TEST(GalleryChecks, ATableScrollingSidewaysIsAFaultUnlessAllowed) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -98,6 +117,13 @@ TEST(GalleryChecks, TheDescriptionsLabelsGroupsAndSizeAreChecked) {
     EXPECT_TRUE(mentions(layoutFaults(form.host, &c), "no visible label \"Name :\""));
     form.host.findChild<QGroupBox*>()->setTitle(QStringLiteral("Other"));
     EXPECT_TRUE(mentions(layoutFaults(form.host, &c), "no visible group box \"Settings\""));
+
+    ControlSet shown;
+    shown.add(12, ControlKind::Static, "1518"); // a value its presenter shows, not a label
+    ShownForm values(shown);
+    settle(values.host);
+    EXPECT_FALSE(mentions(layoutFaults(values.host, &shown), "bare number"));
+    EXPECT_TRUE(mentions(layoutFaults(values.host, nullptr), "bare number"));
 
     form.host.resize(size.width() * 12 / 10, size.height());
     EXPECT_TRUE(mentions(layoutFaults(form.host, &c), "10 % off"));

@@ -67,10 +67,13 @@ TEST(QtWindowLayout, TheDefaultLayoutShowsNoIdsAndHidesARowWhole) {
 TEST(QtWindowLayout, ADescriptionBuildsGroupsLabelsAndSpinsBesideTheirEdits) {
     ControlSet c;
     declare(c);
+    c.add(1040, ControlKind::Static, "&Mode:"); // names 1042, not the edit after it
+    c.add(1041, ControlKind::Edit);
+    c.add(1042, ControlKind::ComboList);
     c.setLayout({column({group("Global Setting", grid({field("Port Speed :", 1002),
                                                        field("Bit Time IFG :", 1004, 1006),
                                                        fieldOfStatic(1035, 1034)})),
-                         buttonRow({1})}),
+                         grid({fieldOfStatic(1040, 1042), control(1041)}), buttonRow({1})}),
                  std::nullopt});
     ShownForm form(c);
     EXPECT_FALSE(showsANumber(form.host));
@@ -96,10 +99,38 @@ TEST(QtWindowLayout, ADescriptionBuildsGroupsLabelsAndSpinsBesideTheirEdits) {
     EXPECT_LT(ifg->geometry().right(), e.left()); // the label before it, on the same row
     EXPECT_LT(std::abs(ifg->geometry().center().y() - e.center().y()), 3);
 
+    EXPECT_EQ(find<QLabel>(form.host, 1035)->buddy(), find<QWidget>(form.host, 1034));
+    EXPECT_EQ(find<QLabel>(form.host, 1040)->buddy(), find<QWidget>(form.host, 1042));
+
     c.setVisible(1004, false);
     EXPECT_FALSE(ifg->isVisible());
     c.setVisible(1034, false);
     EXPECT_FALSE(find<QWidget>(form.host, 1035)->isVisible()); // a static label too
+}
+
+TEST(QtWindowLayout, AControlTheDescriptionLeavesOutStillShows) {
+    ControlSet c;
+    declare(c);
+    c.setLayout({grid({field("Port Speed :", 1002)}), std::nullopt});
+    ShownForm form(c);
+    for (ControlId id : c.order()) {
+        ASSERT_NE(find<QWidget>(form.host, id), nullptr) << id;
+        EXPECT_TRUE(find<QWidget>(form.host, id)->isVisible()) << id;
+    }
+    EXPECT_FALSE(showsANumber(form.host));
+}
+
+TEST(QtWindowLayout, AnAddressFieldIsAsWideAsThreeDigits) {
+    ControlSet c;
+    c.add(1, ControlKind::Static, "&Address:");
+    c.add(2, ControlKind::IpAddress);
+    c.setIpAddress(2, {255, 255, 255, 255});
+    ShownForm form(c);
+    for (QLineEdit* field : find<QWidget>(form.host, 2)->findChildren<QLineEdit*>()) {
+        const int digits = field->fontMetrics().horizontalAdvance(QStringLiteral("255"));
+        EXPECT_GE(field->contentsRect().width(), digits);
+        EXPECT_LT(field->width(), 3 * digits); // not a line of text
+    }
 }
 
 TEST(QtWindowLayout, DialogUnitsFollowTheFontsAverageWidthAndHeight) {
@@ -113,4 +144,12 @@ TEST(QtWindowLayout, DialogUnitsFollowTheFontsAverageWidthAndHeight) {
     EXPECT_EQ(pixelsOf({320, 332}, font), QSize(320 * average / 4, 332 * m.height() / 8));
     font.setPointSize(font.pointSize() * 2);
     EXPECT_GT(pixelsOf({320, 332}, font).width(), 320 * average / 4);
+
+    // A page of a sheet is at least its own size.
+    ControlSet c;
+    c.add(1, ControlKind::Edit);
+    c.setLayout({grid({field("Name :", 1)}), DialogUnits{200, 120}});
+    ControlBinder binder(c);
+    const std::unique_ptr<QWidget> page(binder.buildPage(nullptr));
+    EXPECT_EQ(page->minimumSize(), pixelsOf({200, 120}, page->font()));
 }
