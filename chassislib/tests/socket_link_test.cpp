@@ -368,6 +368,7 @@ TEST_F(SocketLinkTest, RawStringsAndTheModeEfGuard) {
 TEST_F(SocketLinkTest, ModeEfGuardBoundsAndAnEmptyCommand) {
     ASSERT_EQ(Link(), 1);
     qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    emulator->ExpectUnknownCommands(); // "MODE EF" without its value is no command
     size_t before = emulator->ReceivedLines().size();
     EXPECT_EQ(link->SendString("MODE EF", nullptr), 0);
     ASSERT_EQ(emulator->ReceivedLines().size(), before);
