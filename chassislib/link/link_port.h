@@ -523,6 +523,9 @@ private:
     // Discovery finished, a present non-passive port (slot -1 addresses a group cell and skips
     // the port tests), the controller in remote operation.
     int32_t CheckPortCommand(int32_t hub, int32_t slot, int32_t port);
+    // The counter record of a WAN port from its port or link information structure; 0 with
+    // nothing read while the port information table knows no model for the slot.
+    int32_t GetWanCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port);
     std::string PortAddressText(int32_t hub, int32_t slot, int32_t port);
     int32_t CheckedClass() const;
     // "WORD address value" (checked class) after the value's range and the port checks.
