@@ -227,6 +227,14 @@ int32_t LinkPort::CheckRemote() const {
     return remote_ != 0 ? 0 : rc::kLocalOperation;
 }
 
+int32_t LinkPort::CheckRemoteAndDiscard() {
+    const int32_t remote = CheckRemote();
+    if (remote == 0) {
+        ClearUnreadInput(); // -30 on a socket link, which has nothing to drop
+    }
+    return remote;
+}
+
 // --- Buffers ------------------------------------------------------------------------------
 
 char* LinkPort::GetIoBuffer(int32_t length, int32_t which, int32_t* embedded) {

@@ -148,6 +148,9 @@ public:
     int32_t GetFirmwareNumber() const;
     // 0 when logged in and remote, -4 in local operation, -2 when not logged in.
     int32_t CheckRemote() const;
+    // CheckRemote; when the link is ready, what arrived unread on a serial line is dropped so
+    // that the next reply read is the reply to the next command.
+    int32_t CheckRemoteAndDiscard();
     CardTable& Cards() { return card_table_; }
     PortGroup* PortSet() { return port_set_.get(); }
     PortGroup* CurrentGroup() { return current_group_.get(); }

@@ -95,7 +95,7 @@ int32_t LinkPort::UsesStructurePath(int32_t hub, int32_t slot, int32_t port) {
     if (discovery_state_ != 2) {
         return rc::kNotDiscovered;
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -108,7 +108,7 @@ int32_t LinkPort::DispatchToCard(int32_t hub, int32_t slot, int32_t port, int32_
     if (discovery_state_ != 2) {
         return rc::kNotDiscovered;
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -153,7 +153,7 @@ int32_t LinkPort::CheckPortCommand(int32_t hub, int32_t slot, int32_t port) {
             return rc::kNotSupported;
         }
     }
-    return CheckRemote();
+    return CheckRemoteAndDiscard();
 }
 
 int32_t LinkPort::ClearPort(int32_t hub, int32_t slot, int32_t port) {
@@ -269,7 +269,7 @@ int32_t LinkPort::GetEnhancedCounters(uint32_t* record, int32_t hub, int32_t slo
     if (discovery_state_ != 2) {
         return rc::kNotDiscovered;
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -561,7 +561,7 @@ int32_t LinkPort::Symbol(int32_t flag, int32_t hub, int32_t slot, int32_t port) 
             return type == CT_NOT_PRESENT ? rc::kNoSuchPort : rc::kNotSupported;
         }
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -627,7 +627,7 @@ int32_t LinkPort::Run(int32_t action, int32_t hub, int32_t slot, int32_t port) {
             return ready;
         }
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
