@@ -169,6 +169,9 @@ public:
     int32_t EnableBackgroundProcessing(int32_t on);
     int32_t ClearPendingOutput();
     int32_t PendingOutput();
+    // Waits on the transport until its pending output has gone, at most the link's transmit
+    // time-out (a line held off by flow control): 0, or the transport's time-out code.
+    int32_t WaitForPendingOutput();
     // Serial link (link/serial_link.cpp): drops what arrived unread (-30 on other links, which
     // callers ignore); idle wait on the transport; XON/XOFF (-1 asks); a new line rate.
     int32_t ClearUnreadInput();

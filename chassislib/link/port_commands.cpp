@@ -393,7 +393,9 @@ int32_t LinkPort::SendHexRecords(const int32_t* values, int32_t count, int32_t f
         std::snprintf(record + written, sizeof record - static_cast<size_t>(written),
                       "%02" PRIX32 "\r", (0x100 - (sum & 0xFF)) & 0xFF);
         if (wait_each) {
-            while (PendingOutput() != 0) {
+            const int32_t drained = WaitForPendingOutput();
+            if (drained < 0) {
+                return drained;
             }
         }
         const int32_t sent = SendText(record, 0, transmit_timeout_, nullptr);
