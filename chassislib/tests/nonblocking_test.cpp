@@ -9,6 +9,8 @@
 #include "api/structure_exports.h"
 #include "cards/card_driver.h"
 #include "chassis_emulator.h"
+#include "msglink/card_list.h"
+#include "msglink/controller.h"
 #include "msglink/message_link_port.h"
 #include "msglink/message_reply.h"
 #include "msglink_test_support.h"
@@ -378,7 +380,15 @@ TEST_F(NonBlockingLateReplyTest, CleanReplyAfterItsTimeOutIsNoError) {
         return false;
     }));
     clock.Advance(60 * 1000);
-    link->MessageController()->Flush();
+    ASSERT_TRUE(msglink_test::WaitUntil([&] {
+        const CardList& cards = link->MessageController()->Cards();
+        for (auto card = cards.Begin(); !card.AtEnd(); card.Next()) {
+            if (!card.Current().outstanding.IsEmpty()) {
+                return false;
+            }
+        }
+        return true;
+    }));
     emulator->ReleaseHeldReplies();
     ASSERT_TRUE(msglink_test::WaitUntil(
         [&] { return link->MessageController()->ReceiveQueue().Count() > 0; }));
