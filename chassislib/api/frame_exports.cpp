@@ -3,6 +3,7 @@
 #include "api/call_state.h"
 #include "api/frame_builder.h"
 #include "api/link_table.h"
+#include "api/port_exports.h"
 #include "api/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/atm_structs.h"
@@ -12,24 +13,27 @@ namespace qvtbx {
 namespace {
 
 // Loads the bytes into the port: an ATM frame definition for the stream on ATM signalling
-// ports, else the port's data length and fill pattern. A data length the port refuses ends the
-// load with that code instead of loading a pattern of another length.
-int32_t LoadPort(LinkPort& link, int32_t hub, int32_t slot, int32_t port,
-                 const std::vector<uint8_t>& bytes, int32_t stream_index) {
+// ports, else the port's data length and fill pattern, each through the per-port operation
+// that serves the port's card. A data length the port refuses ends the load with that code
+// instead of loading a pattern of another length.
+int32_t LoadPort(const PortCommandTarget& target, const std::vector<uint8_t>& bytes,
+                 int32_t stream_index) {
+    LinkPort& link = *target.link;
     const int32_t count = static_cast<int32_t>(bytes.size());
-    if (link.Cards().GetCardType(hub, slot) == CT_ATM_SIGNALING) {
+    if (link.Cards().GetCardType(target.native_hub, target.native_slot) == CT_ATM_SIGNALING) {
         ATMFrameDefinition record;
         const int32_t made = MakeAtmFrameDefinition(bytes, stream_index, &record);
         return made < 0 ? made
                         : link.SetStructure(ATM_FRAME_DEF, 0, 0, 0, &record,
-                                            static_cast<int32_t>(sizeof record), hub, slot, port);
+                                            static_cast<int32_t>(sizeof record), target.native_hub,
+                                            target.native_slot, target.native_port);
     }
-    const int32_t length = link.DataLength(count, hub, slot, port);
+    const int32_t length = PortDataLength(target, count);
     if (length < 0) {
         return length;
     }
-    const std::vector<int32_t> pattern = MakeFillPattern(bytes);
-    return link.FillPattern(count, pattern.data(), hub, slot, port);
+    std::vector<int32_t> pattern = MakeFillPattern(bytes);
+    return PortFillPattern(target, count, pattern.data());
 }
 
 } // namespace
@@ -62,7 +66,8 @@ int32_t HTFrame(int32_t frame, int32_t hub, int32_t slot, int32_t port, int32_t 
         return mapped; // the mapping has released the call
     }
     LinkPort& link = *GetLinkForHub(hub);
-    int32_t result = LoadPort(link, native_hub, native_slot, native_port, bytes, stream_index);
+    const PortCommandTarget target{&link, native_hub, native_slot, native_port, hub, slot, port};
+    int32_t result = LoadPort(target, bytes, stream_index);
     if (result >= 0 && Row(HubToLinkIndex(hub)).command_check != 0) {
         const int32_t committed = link.CommitPendingSettings();
         if (committed < 0) {

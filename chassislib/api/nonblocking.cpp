@@ -156,7 +156,10 @@ int32_t ErrorQueue::Scan() {
                 }
                 const int32_t missing = message.replies_expected - message.replies_received;
                 for (int32_t i = 0; i < missing; ++i) {
-                    if (link.TakeOutstandingReply(message, record) > 0) {
+                    // A late reply without error completes its message; only a failed or
+                    // error reply keeps the record.
+                    if (link.TakeOutstandingReply(message, record) ==
+                        MessageLinkPort::kErrorReply) {
                         keep = true;
                         errors_found_ = 1;
                     }

@@ -22,6 +22,22 @@ struct CardCommand {
     void* third = nullptr;
 };
 
+// One per-port command on the native port: the card's own handling when it takes the command
+// as a structure, else the link's text operation.
+template <typename Operation>
+int32_t CardOrText(LinkPort& link, int32_t hub, int32_t slot, int32_t port,
+                   const CardCommand& command, Operation operation) {
+    int32_t result = 0;
+    if (command.code != kNoCardPath) {
+        result = link.UsesStructurePath(hub, slot, port);
+    }
+    if (result > 0) {
+        return link.DispatchToCard(hub, slot, port, command.code, command.first, command.second,
+                                   command.third);
+    }
+    return result == 0 ? operation(link, hub, slot, port) : result;
+}
+
 // The frame of a per-port export: the hub's link, the caller's port mapped to the native port,
 // the card's own handling when it takes the command as a structure, else the link's text
 // operation, and the cards' held-back settings committed after a success while the link's
@@ -35,16 +51,7 @@ int32_t MappedPortCall(int32_t hub, int32_t slot, int32_t port, const CardComman
         return mapped; // the mapping has released the call
     }
     LinkPort& link = *GetLinkForHub(hub);
-    int32_t result = 0;
-    if (command.code != kNoCardPath) {
-        result = link.UsesStructurePath(native_hub, native_slot, native_port);
-    }
-    if (result > 0) {
-        result = link.DispatchToCard(native_hub, native_slot, native_port, command.code,
-                                     command.first, command.second, command.third);
-    } else if (result == 0) {
-        result = operation(link, native_hub, native_slot, native_port);
-    }
+    int32_t result = CardOrText(link, native_hub, native_slot, native_port, command, operation);
     if (result >= 0 && Row(HubToLinkIndex(hub)).command_check != 0) {
         const int32_t committed = link.CommitPendingSettings();
         if (committed < 0) {
@@ -123,6 +130,24 @@ template <typename Operation> int32_t CurrentLinkCall(Operation operation) {
 }
 
 } // namespace
+
+int32_t PortDataLength(const PortCommandTarget& target, int32_t length) {
+    int32_t args[] = {length, target.hub, target.slot, target.port};
+    return CardOrText(*target.link, target.native_hub, target.native_slot, target.native_port,
+                      {kHtDataLength, args}, [&](LinkPort& link, int32_t h, int32_t s, int32_t p) {
+                          return link.DataLength(length, h, s, p);
+                      });
+}
+
+int32_t PortFillPattern(const PortCommandTarget& target, int32_t length, int32_t* pattern) {
+    int32_t args[] = {length, target.hub, target.slot, target.port};
+    return CardOrText(*target.link, target.native_hub, target.native_slot, target.native_port,
+                      {kHtFillPattern, args, pattern},
+                      [&](LinkPort& link, int32_t h, int32_t s, int32_t p) {
+                          return link.FillPattern(length, pattern, h, s, p);
+                      });
+}
+
 } // namespace qvtbx
 
 using namespace qvtbx;

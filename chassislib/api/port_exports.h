@@ -155,3 +155,23 @@ int32_t HTSendCommand(int32_t mode);
 int32_t HTSeparateHubCommands(int32_t mode);
 
 } // extern "C"
+
+namespace qvtbx {
+
+class LinkPort;
+
+// A port for the per-port operations below: the link and the native port on it, and the
+// caller's numbers, which a card that takes the command itself reads behind the export's value.
+struct PortCommandTarget {
+    LinkPort* link = nullptr;
+    int32_t native_hub = 0, native_slot = 0, native_port = 0;
+    int32_t hub = 0, slot = 0, port = 0;
+};
+
+// The data-length and fill-pattern operations of HTDataLength and HTFillPattern for a caller
+// already inside a call frame: the card's own handling on a structure-path card, else the
+// link's text commands.
+int32_t PortDataLength(const PortCommandTarget& target, int32_t length);
+int32_t PortFillPattern(const PortCommandTarget& target, int32_t length, int32_t* pattern);
+
+} // namespace qvtbx

@@ -34,7 +34,7 @@ int32_t SendReceiveSelection(LinkPort& link, int32_t hub, int32_t slot, int32_t 
 } // namespace
 
 int32_t LinkPort::ClearHub(int32_t hub) {
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -63,7 +63,7 @@ int32_t LinkPort::GroupClear() {
 }
 
 int32_t LinkPort::SetLED(int32_t index, int32_t colour) {
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -77,7 +77,7 @@ int32_t LinkPort::SetLED(int32_t index, int32_t colour) {
 }
 
 int32_t LinkPort::GroupSetLED(int32_t colour) {
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -239,7 +239,7 @@ int32_t LinkPort::Echo(int32_t on, int32_t hub, int32_t slot, int32_t port) {
     if (type == CT_PASSIVE) {
         return rc::kNotSupported;
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -255,7 +255,7 @@ int32_t LinkPort::GroupEcho(int32_t on) {
     if (GetDiscoveryState() != 2) {
         return rc::kNotDiscovered;
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }

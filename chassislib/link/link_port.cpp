@@ -22,6 +22,8 @@ namespace qvtbx {
 namespace {
 
 constexpr int32_t kKeepAliveStepMs = 500;
+// The longest single wait for pending output before the link looks again.
+constexpr int32_t kOutputWaitStepMs = 100;
 constexpr int32_t kNoLimit = 2147483647;
 
 } // namespace
@@ -227,6 +229,14 @@ int32_t LinkPort::CheckRemote() const {
     return remote_ != 0 ? 0 : rc::kLocalOperation;
 }
 
+int32_t LinkPort::CheckRemoteAndDiscard() {
+    const int32_t remote = CheckRemote();
+    if (remote == 0) {
+        ClearUnreadInput(); // -30 on a socket link, which has nothing to drop
+    }
+    return remote;
+}
+
 // --- Buffers ------------------------------------------------------------------------------
 
 char* LinkPort::GetIoBuffer(int32_t length, int32_t which, int32_t* embedded) {
@@ -320,6 +330,24 @@ int32_t LinkPort::PendingOutput() {
         return serial_->TransmitCount() > 0 ? 1 : 0;
     }
     return socket_ != nullptr ? socket_->OutputPending() : 0;
+}
+
+int32_t LinkPort::WaitForPendingOutput() {
+    const int64_t start = GetLinkClock().NowMs();
+    while (PendingOutput() != 0) {
+        const int64_t left = transmit_timeout_ - ElapsedMs(start);
+        if (transmit_timeout_ >= 0 && left <= 0) {
+            return serial_ != nullptr ? rc::kSerialTimeout : rc::kSocketTimeout;
+        }
+        const int32_t step = static_cast<int32_t>(
+            transmit_timeout_ < 0 ? kOutputWaitStepMs : std::min<int64_t>(left, kOutputWaitStepMs));
+        if (socket_ != nullptr) {
+            socket_->WaitOutputRoom(step);
+        } else {
+            IdleWait(step);
+        }
+    }
+    return 0;
 }
 
 // --- Port geometry ------------------------------------------------------------------------

@@ -148,6 +148,9 @@ public:
     int32_t GetFirmwareNumber() const;
     // 0 when logged in and remote, -4 in local operation, -2 when not logged in.
     int32_t CheckRemote() const;
+    // CheckRemote; when the link is ready, what arrived unread on a serial line is dropped so
+    // that the next reply read is the reply to the next command.
+    int32_t CheckRemoteAndDiscard();
     CardTable& Cards() { return card_table_; }
     PortGroup* PortSet() { return port_set_.get(); }
     PortGroup* CurrentGroup() { return current_group_.get(); }
@@ -166,6 +169,9 @@ public:
     int32_t EnableBackgroundProcessing(int32_t on);
     int32_t ClearPendingOutput();
     int32_t PendingOutput();
+    // Waits on the transport until its pending output has gone, at most the link's transmit
+    // time-out (a line held off by flow control): 0, or the transport's time-out code.
+    int32_t WaitForPendingOutput();
     // Serial link (link/serial_link.cpp): drops what arrived unread (-30 on other links, which
     // callers ignore); idle wait on the transport; XON/XOFF (-1 asks); a new line rate.
     int32_t ClearUnreadInput();
@@ -523,6 +529,9 @@ private:
     // Discovery finished, a present non-passive port (slot -1 addresses a group cell and skips
     // the port tests), the controller in remote operation.
     int32_t CheckPortCommand(int32_t hub, int32_t slot, int32_t port);
+    // The counter record of a WAN port from its port or link information structure; 0 with
+    // nothing read while the port information table knows no model for the slot.
+    int32_t GetWanCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port);
     std::string PortAddressText(int32_t hub, int32_t slot, int32_t port);
     int32_t CheckedClass() const;
     // "WORD address value" (checked class) after the value's range and the port checks.

@@ -271,9 +271,7 @@ int32_t LinkPort::SendString(const char* text, const char* terminator) {
         return rc::kBadReply;
     }
     if (terminator == nullptr) {
-        while (PendingOutput() != 0) {
-        }
-        return 0;
+        return WaitForPendingOutput();
     }
     int32_t result = ReceiveText(string_reply_.data(), static_cast<int32_t>(string_reply_.size()),
                                  receive_timeout_, terminator);
@@ -291,9 +289,7 @@ int32_t LinkPort::SendAndReceive(const char* text, char* buffer, int32_t size,
         return rc::kBadReply;
     }
     if (terminator == nullptr) {
-        while (PendingOutput() != 0) {
-        }
-        return 0;
+        return WaitForPendingOutput();
     }
     const int32_t result = ReceiveText(buffer, size, receive_timeout_, terminator);
     return result < 0 ? result : LastTransferCount();

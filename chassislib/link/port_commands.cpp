@@ -6,6 +6,8 @@
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
@@ -27,6 +29,20 @@ constexpr int kCountPositions[9] = {2, 1, 6, 8, 9, 3, 7, 4, 5};
 // Enhanced-counter values read back for the token-ring counter words, counts then rates.
 constexpr int kTokenRingCounts[9] = {3, 0, 10, 5, 4, 6, 7, 9, 8};
 constexpr int kTokenRingRates[9] = {0, 3, 6, 9, 8, 10, 7, 5, 4};
+
+// The WAN cards' counters: a port information structure (line card models) or the link
+// information of a frame-relay port, and the byte offset of the 32-bit value behind each
+// counter word (-1: the word stays 0).
+struct WanCounterSource {
+    int32_t iType2, iType3, iType4;
+    int32_t size;
+    std::array<int32_t, 18> offsets;
+};
+constexpr WanCounterSource kWanPortInfo{
+    0, 1, 0, 188, {20, 116, -1, 32, 24, -1, -1, -1, -1, 104, 8, -1, -1, -1, -1, -1, 16, 12}};
+constexpr WanCounterSource kFrLinkInfo{
+    0, 0, 0, 280, {36, 140, -1, 48, 40, -1, 60, -1, -1, 120, 4, -1, -1, -1, -1, 28, 16, 8}};
+constexpr int32_t kWanPortInfoModels[] = {CM_Lambda_630A, CM_Lambda_620A, CM_Lambda_610A};
 
 constexpr const char* kTransmitModeLetters[] = {"C", "B", "M", "N", "E"};
 constexpr const char* kRunWords[] = {"STOP", "STEP", "START"};
@@ -79,7 +95,7 @@ int32_t LinkPort::UsesStructurePath(int32_t hub, int32_t slot, int32_t port) {
     if (discovery_state_ != 2) {
         return rc::kNotDiscovered;
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -92,7 +108,7 @@ int32_t LinkPort::DispatchToCard(int32_t hub, int32_t slot, int32_t port, int32_
     if (discovery_state_ != 2) {
         return rc::kNotDiscovered;
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -137,7 +153,7 @@ int32_t LinkPort::CheckPortCommand(int32_t hub, int32_t slot, int32_t port) {
             return rc::kNotSupported;
         }
     }
-    return CheckRemote();
+    return CheckRemoteAndDiscard();
 }
 
 int32_t LinkPort::ClearPort(int32_t hub, int32_t slot, int32_t port) {
@@ -182,8 +198,7 @@ int32_t LinkPort::GetCounters(uint32_t* record, int32_t hub, int32_t slot, int32
         return 0;
     }
     if (type == CT_WAN_FRAME_RELAY) {
-        // The WAN cards report their counters as typed structures that their own driver reads.
-        return rc::kUnsupported;
+        return GetWanCounters(record, hub, slot, port);
     }
     const char* words[2] = {"COUNT", "RATE"};
     const char* replies[2] = {"coun", "rate"};
@@ -223,6 +238,30 @@ int32_t LinkPort::GetCounters(uint32_t* record, int32_t hub, int32_t slot, int32
     return 0;
 }
 
+int32_t LinkPort::GetWanCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port) {
+    int32_t model = 0;
+    if (card_table_.PortInfo().GetCardModel(&model, hub, slot, 0) == 0 || model == 0) {
+        return 0;
+    }
+    const bool line_card = std::find(std::begin(kWanPortInfoModels), std::end(kWanPortInfoModels),
+                                     model) != std::end(kWanPortInfoModels);
+    const WanCounterSource& source = line_card ? kWanPortInfo : kFrLinkInfo;
+    std::vector<uint8_t> info(static_cast<size_t>(source.size));
+    const int32_t iType = line_card ? int32_t{WN_PORT_INFO} : int32_t{FR_LINK_INFO};
+    if (GetStructure(iType, source.iType2, source.iType3, source.iType4, info.data(), source.size,
+                     hub, slot, port) < 0) {
+        return rc::kBadReply;
+    }
+    for (size_t word = 0; word < source.offsets.size(); ++word) {
+        const int32_t offset = source.offsets[word];
+        record[word] = 0;
+        if (offset >= 0) {
+            std::memcpy(&record[word], info.data() + offset, sizeof record[word]);
+        }
+    }
+    return 0;
+}
+
 int32_t LinkPort::GetEnhancedCounters(uint32_t* record, int32_t hub, int32_t slot, int32_t port) {
     if (record == nullptr) {
         return rc::kBadArgument;
@@ -230,7 +269,7 @@ int32_t LinkPort::GetEnhancedCounters(uint32_t* record, int32_t hub, int32_t slo
     if (discovery_state_ != 2) {
         return rc::kNotDiscovered;
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -354,7 +393,9 @@ int32_t LinkPort::SendHexRecords(const int32_t* values, int32_t count, int32_t f
         std::snprintf(record + written, sizeof record - static_cast<size_t>(written),
                       "%02" PRIX32 "\r", (0x100 - (sum & 0xFF)) & 0xFF);
         if (wait_each) {
-            while (PendingOutput() != 0) {
+            const int32_t drained = WaitForPendingOutput();
+            if (drained < 0) {
+                return drained;
             }
         }
         const int32_t sent = SendText(record, 0, transmit_timeout_, nullptr);
@@ -522,7 +563,7 @@ int32_t LinkPort::Symbol(int32_t flag, int32_t hub, int32_t slot, int32_t port) 
             return type == CT_NOT_PRESENT ? rc::kNoSuchPort : rc::kNotSupported;
         }
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -588,7 +629,7 @@ int32_t LinkPort::Run(int32_t action, int32_t hub, int32_t slot, int32_t port) {
             return ready;
         }
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }

@@ -49,6 +49,16 @@ int32_t LinkPort::ConvertGap(int64_t value, bool bit_times, bool burst_gap, int3
         check = burst_gap ? allowable(g) : (g >= 1000 && g <= kMaxGapNs ? 0 : rc::kBadArgument);
         break;
     case CT_FASTX: {
+        // Every gap of a fast Ethernet port but the plain one in bit times first reads the
+        // port's MII address, which the card then keeps.
+        if (!bit_times || burst_gap) {
+            int32_t address = 0;
+            uint16_t control = 0;
+            const int32_t found = FindMIIAddress(&address, &control, hub, slot, port);
+            if (found < 0) {
+                return found;
+            }
+        }
         if (card == nullptr) {
             return rc::kNoSuchPort;
         }

@@ -164,7 +164,7 @@ int32_t LinkPort::FindMIIAddress(int32_t* address, uint16_t* control, int32_t hu
     if (!IsMiiCardType(card_type)) {
         return card_type == CT_NOT_PRESENT ? rc::kNoSuchPort : rc::kNotSupported;
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -205,7 +205,7 @@ int32_t LinkPort::WriteMII(int32_t address, int32_t reg, int32_t value, int32_t 
     if (!IsMiiCardType(card_type)) {
         return card_type == CT_NOT_PRESENT ? rc::kNoSuchPort : rc::kNotSupported;
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -255,7 +255,7 @@ int32_t LinkPort::ReadMII(int32_t address, int32_t reg, uint16_t* value, int32_t
     if (!IsMiiCardType(card_type)) {
         return card_type == CT_NOT_PRESENT ? rc::kNoSuchPort : rc::kNotSupported;
     }
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -324,7 +324,7 @@ int32_t LinkPort::Collision(const uint32_t* record, int32_t hub, int32_t slot, i
 // --- Transmit selection and built-in address -----------------------------------------------
 
 int32_t LinkPort::SelectTransmit(int32_t mode, int32_t hub, int32_t slot, int32_t port) {
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -606,7 +606,7 @@ void LinkPort::ResetTransmitDefaults(int32_t data_length, int32_t hub, int32_t s
 // --- Layer-3 address ----------------------------------------------------------------------
 
 int32_t LinkPort::Layer3SetAddress(uint8_t* record, int32_t hub, int32_t slot, int32_t port) {
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }

@@ -271,11 +271,17 @@ int32_t CompareAbilities(MiiPort& mii, ETHLink& record, bool report) {
 
 enum class LinkState { Undetermined, Negotiated, Forced };
 
+// The forced settings that differ from the record's.
+struct Mismatch {
+    bool speed = false;
+    bool duplex = false;
+};
+
 // Finds the MII address and reads what the port runs at: negotiated, or forced to the speed and
-// duplex of its control register (written into the record in report mode). Sets mismatch when
-// forced settings differ from the record's.
+// duplex of its control register (written into the record in report mode). Marks each forced
+// setting that differs from the record's.
 int32_t ReadLinkState(MiiPort& mii, ETHLink& record, bool report, LinkState& state,
-                      bool& mismatch) {
+                      Mismatch& mismatch) {
     uint16_t control = 0, expansion = 0;
     int32_t result = mii.Find(&control);
     if (result >= 0) {
@@ -284,7 +290,7 @@ int32_t ReadLinkState(MiiPort& mii, ETHLink& record, bool report, LinkState& sta
     if (result < 0) {
         return result;
     }
-    mismatch = false;
+    mismatch = {};
     if (record.iMode != AN_REGISTERS_UNTOUCHED && !report) {
         state = LinkState::Undetermined;
         return 0;
@@ -302,31 +308,35 @@ int32_t ReadLinkState(MiiPort& mii, ETHLink& record, bool report, LinkState& sta
         record.iSpeed = speed;
         record.iDuplex = duplex;
     } else {
-        mismatch = speed != record.iSpeed || duplex != record.iDuplex;
+        mismatch.speed = speed != record.iSpeed;
+        mismatch.duplex = duplex != record.iDuplex;
     }
     return 0;
 }
 
 int32_t ValidateMii(LinkPort& link, MiiPort& mii, ETHLink& record, bool report) {
     LinkState state = LinkState::Undetermined;
-    int32_t result = 0;
-    for (int32_t attempt = 0; attempt < 2; ++attempt) {
-        bool mismatch = false;
-        if ((result = ReadLinkState(mii, record, report, state, mismatch)) < 0) {
-            return result;
-        }
-        if (!mismatch) {
-            break;
-        }
-        if (attempt == 1) {
-            return AN_SETTINGS_NOT_VERIFIED; // a retried check that fails again
-        }
-        const Decision decision = Decide(link, record, AN_SETTINGS_NOT_VERIFIED);
-        if (decision == Decision::Fail) {
-            return AN_SETTINGS_NOT_VERIFIED;
-        }
-        if (decision == Decision::Ignore) {
-            break;
+    Mismatch mismatch;
+    int32_t result = ReadLinkState(mii, record, report, state, mismatch);
+    if (result < 0) {
+        return result;
+    }
+    // Each forced setting that differs from the record is a decision of its own.
+    for (bool Mismatch::*setting : {&Mismatch::speed, &Mismatch::duplex}) {
+        for (int32_t attempt = 0; mismatch.*setting; ++attempt) {
+            if (attempt == 1) {
+                return AN_SETTINGS_NOT_VERIFIED; // a retried check that fails again
+            }
+            const Decision decision = Decide(link, record, AN_SETTINGS_NOT_VERIFIED);
+            if (decision == Decision::Fail) {
+                return AN_SETTINGS_NOT_VERIFIED;
+            }
+            if (decision == Decision::Ignore) {
+                break;
+            }
+            if ((result = ReadLinkState(mii, record, report, state, mismatch)) < 0) {
+                return result;
+            }
         }
     }
     const bool forced = state == LinkState::Forced || record.iMode == AN_DISABLE_AUTONEGOTIATION;

@@ -87,7 +87,7 @@ constexpr char kVfdModeLetters[] = {'O', 'R', 'I', 'D', '\0', 'S'};
 // --- Latency ------------------------------------------------------------------------------
 
 int32_t LinkPort::Latency(int32_t mode, int32_t* record, int32_t hub, int32_t slot, int32_t port) {
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -165,7 +165,7 @@ int32_t LinkPort::Latency(int32_t mode, int32_t* record, int32_t hub, int32_t sl
 }
 
 int32_t LinkPort::LatencyTest(const ::HTLatencyTestArgs* record, int32_t* results, int32_t arm) {
-    const int32_t remote = CheckRemote();
+    const int32_t remote = CheckRemoteAndDiscard();
     if (remote < 0) {
         return remote;
     }
@@ -563,7 +563,7 @@ int32_t LinkPort::CheckLineCommand(const void* record, bool values_good, char le
     if (slot != -1 && card_table_.GetPortTypeChar(hub, slot, port) != letter) {
         return rc::kNotSupported;
     }
-    return CheckRemote();
+    return CheckRemoteAndDiscard();
 }
 
 int32_t LinkPort::SetTokenRingProperty(const int32_t* record, int32_t hub, int32_t slot,

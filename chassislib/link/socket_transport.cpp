@@ -267,6 +267,10 @@ int32_t SocketTransport::OutputPending() {
     return GetLinkClock().WaitReady(socket_, true, 0) ? 0 : 1;
 }
 
+bool SocketTransport::WaitOutputRoom(int32_t milliseconds) {
+    return GetLinkClock().WaitReady(socket_, true, milliseconds);
+}
+
 void SocketTransport::IdleWait(int32_t milliseconds) {
     const int64_t start = GetLinkClock().NowMs();
     std::mutex idle_mutex;

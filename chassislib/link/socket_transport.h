@@ -41,6 +41,8 @@ public:
     int32_t WaitWritable();
     // 1 while the socket cannot take output, else 0.
     int32_t OutputPending();
+    // Waits at most milliseconds on the link clock for room to write; true when there is.
+    bool WaitOutputRoom(int32_t milliseconds);
     // Runs the idle step for that long, stopping early on a negative answer.
     void IdleWait(int32_t milliseconds);
 

@@ -218,7 +218,9 @@ int32_t LinkPort::DownloadStructure(int32_t hub, int32_t slot, int32_t port, int
                 text[characters++] = '\n';
             }
             text[characters] = '\0';
-            while (PendingOutput() > 0) {
+            result = WaitForPendingOutput();
+            if (result < 0) {
+                break;
             }
             if (log_data != nullptr) {
                 // The log shows the substitute bytes in the line's place.

@@ -65,11 +65,11 @@ int32_t MessageLinkPort::RecordReplyPiece(const ControllerMessage& piece) {
 int32_t MessageLinkPort::TakeOutstandingReply(OutstandingMessage& message,
                                               const ErrorRecord& record) {
     if (controller_ == nullptr) {
-        return 0;
+        return kNoReply;
     }
     MessagePtr reply = controller_->Receive(message.message_id);
     if (reply == nullptr) {
-        return 0;
+        return kNoReply;
     }
     const int32_t head = std::min(reply->Length(), kLoggedHead);
     LogMessage(kLogReceived, reply->Buffer(), head);
@@ -87,7 +87,7 @@ int32_t MessageLinkPort::TakeOutstandingReply(OutstandingMessage& message,
         ReadErrorList(reply->Buffer() + data, reply->Length() - data, message.error_source,
                       errors_);
     } else {
-        return 1;
+        return kCleanReply;
     }
     char text[kErrorTextSize];
     DescribeError(message.error_code, message.error_source, text);
@@ -95,7 +95,7 @@ int32_t MessageLinkPort::TakeOutstandingReply(OutstandingMessage& message,
     std::snprintf(report, sizeof report, "%s hub %d slot %d port %d: %s", record.description,
                   record.hub, record.slot, record.port, text);
     CallErrorCallback(message.error_code, report);
-    return 2;
+    return kErrorReply;
 }
 
 // --- Error reports -----------------------------------------------------------------------

@@ -201,6 +201,9 @@ public:
     // none is there (it can no longer come: the controller was flushed), 1 for a reply without
     // error, 2 for a failed or error reply: the message then carries its error code, the link's
     // error list the reply's errors, and the error callback has been told.
+    static constexpr int32_t kNoReply = 0;
+    static constexpr int32_t kCleanReply = 1;
+    static constexpr int32_t kErrorReply = 2;
     int32_t TakeOutstandingReply(OutstandingMessage& message, const ErrorRecord& record);
     // Collects the pending replies, then moves up to 100 queued records into the report; their
     // count.

@@ -401,6 +401,9 @@ TEST_F(EthernetCardTest, LongTablesAreReadInPiecesOfTwelveThousandBytes) {
         {72, 72, {5}, {{0, 72}}},
         {100, 30000, {5, 125, 245}, {{0, 12000}, {12000, 12000}, {24000, 6000}}},
         {100, 12000, {5}, {{0, 12000}}},
+        // A record size that does not divide 12000: each piece holds whole entries (69 of 172
+        // bytes), so every entry lands at its own offset of the caller's table.
+        {172, 17200, {5, 74}, {{0, 11868}, {11868, 5332}}},
     };
     for (const Case& c : cases) {
         PieceRecorder card(0, 5, link, CM_Beta_990);

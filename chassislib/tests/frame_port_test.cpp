@@ -2,6 +2,7 @@
 // them.
 #include "api/frame_builder.h"
 #include "api/frame_exports.h"
+#include "catalogue/library_settings.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link_test_support.h"
 
@@ -9,6 +10,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,29 @@ TEST_F(FramePortTest, LoadsDataLengthAndFillPatternOfTheFrame) {
               (std::vector<std::string>{"AH RLEN 0 3 0 N", "AH LENGTH 0 3 0 40", "AH RDA 0 3 0 N",
                                         "AH DFILL 0 3 0 40", HexRecords(bytes)}));
     BKDeleteFrame(frame);
+}
+
+TEST_F(FramePortTest, StructurePathCardTakesLengthAndPatternAsItsOwnCommands) {
+    const qvtbx::GigabitPacing saved = qvtbx::CurrentGigabitPacing();
+    qvtbx::SetGigabitPacing({0, saved.v3bDelayMs});
+    const int32_t frame = BKCreateFrame({ENCAP_ETHERNET, 100, FRAME_PROTOCOL_UDP, PAT_INCB});
+    ASSERT_GE(frame, 0);
+    // Slot 2 holds the gigabit card: it keeps both values and commits them as its transmit
+    // structure; no per-port text command reaches the controller.
+    EXPECT_EQ(HTFrame(frame, 0, 2, 0, 0), 0);
+    const std::vector<std::string> lines = NewLines();
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        for (const char* word : {"RLEN", "LENGTH", "RDA", "DFILL"}) {
+            EXPECT_EQ(line.find(word), std::string::npos) << line;
+        }
+    }
+    const std::optional<chassis_sim::PortSettings> settings =
+        emulator->Traffic().Settings({0, 2, 0});
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->length, 100u);
+    BKDeleteFrame(frame);
+    qvtbx::SetGigabitPacing(saved);
 }
 
 TEST_F(FramePortTest, Refusals) {

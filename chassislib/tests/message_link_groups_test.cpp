@@ -169,10 +169,11 @@ TEST_F(MessageLinkGroupsTest, AGroupStructureIsOneMessageToEveryMember) {
     EXPECT_STREQ(link->Errors().entries[0].text, "ERROR_BAD_CRC");
     emulator->Tbx50().ClearFaults();
 
-    // A command goes the same way.
+    // A command goes the same way: through the member's card, which sends it under the message
+    // code it gives the iType in a group call (0x071D for a stream definition, not 0x1002).
     Sent();
     ASSERT_GE(link->GroupSetCommand(BK_DEFINE_IP_STREAM, 0, 0, 0, nullptr), 0);
-    EXPECT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent(), std::vector<uint16_t>{0x071D});
     EXPECT_EQ(LastRequest()[10], 2);
     EXPECT_EQ(link->IsGroupCall(), 0);
 

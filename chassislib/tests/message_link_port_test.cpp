@@ -162,6 +162,24 @@ TEST_F(MessageLinkTest, ReservationFollowsTheOwnerMasks) {
     EXPECT_EQ(link->ReleaseSlot(0, 2), 0); // already free
 }
 
+TEST_F(MessageLinkTest, ReservingAnOwnSlotAgainSendsNothingButTheOwnershipRead) {
+    Open(0);
+    ASSERT_EQ(link->ReserveSlot(0, 2), 0);
+    const auto sent = [&] { return emulator->Tbx50().Requests().size(); };
+    size_t before = sent();
+    ASSERT_EQ(link->GetSlotOwnership(0, 2), 1);
+    const size_t ownership_read = sent() - before;
+    before = sent();
+    EXPECT_EQ(link->ReserveSlot(0, 2), 0);
+    EXPECT_EQ(sent() - before, ownership_read);
+    // A slot already this user's whose card the card table does not hold gets its card again.
+    ASSERT_EQ(link->Cards().RemoveCard(0, 2), 1);
+    EXPECT_EQ(link->ReserveSlot(0, 2), 0);
+    EXPECT_NE(link->Cards().FindCard(0, 2), nullptr);
+    int32_t hub, slot, port;
+    EXPECT_EQ(link->MapUserToNative(0, 3, 0, &hub, &slot, &port), 0);
+}
+
 TEST_F(MessageLinkTest, RecordsArriveConvertedAndThePasswordStaysInside) {
     Open();
     EXPECT_EQ(link->GetNumSlots(0), 32);

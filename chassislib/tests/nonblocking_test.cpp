@@ -9,8 +9,12 @@
 #include "api/structure_exports.h"
 #include "cards/card_driver.h"
 #include "chassis_emulator.h"
+#include "msglink/card_list.h"
+#include "msglink/controller.h"
 #include "msglink/message_link_port.h"
 #include "msglink/message_reply.h"
+#include "msglink_test_support.h"
+#include "tbx50_test_chassis.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +317,90 @@ TEST_F(NonBlockingLinkTest, LevelThreeReportsPassTheSpeedTextToTheCallback) {
     EXPECT_EQ(callbacks.calls[1].second, "");
     ASSERT_EQ(BKSetErrorCallback(nullptr), 0);
     EXPECT_EQ(link->ReportToCallback(3, -1100), 0);
+}
+
+// The same chassis behind a link whose message controller runs on a clock the test moves, so
+// that a reply can come after its message has timed out.
+class NonBlockingLateReplyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetNonBlocking();
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(kTbx50Chassis, error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        auto made = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
+                                                      SOCK_STREAM, 0, clock);
+        link = made.get();
+        link->SetReservationMode(1);
+        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
+        const int32_t model = link->Cards().GetCardModel(0, 2);
+        ASSERT_GT(link->Cards().RemoveCard(0, 2), -1);
+        ASSERT_EQ(link->Cards().AddDriver(std::make_unique<MessageCard>(0, 2, link, model)), 1);
+        MakeCurrent(std::move(made));
+        g_callbacks = &callbacks;
+        ASSERT_EQ(BKSetErrorCallback(RecordCallback), 0);
+    }
+    void TearDown() override {
+        g_callbacks = nullptr;
+        CloseAllLinks();
+        emulator->Stop();
+        ResetNonBlocking();
+    }
+    // Enters the link in the link table as its only, current row.
+    static void MakeCurrent(std::unique_ptr<MessageLinkPort> made) {
+        LinkRow& row = Row(0);
+        row.kind = LinkRow::kSocket;
+        row.host = std::make_unique<std::string>("127.0.0.1");
+        row.com_port = LinkRow::kSocketComPort;
+        row.command_check = 1;
+        row.link = std::move(made);
+        State().current_link.store(0);
+        State().total_links.store(1);
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    msglink_test::ManualClock clock;
+    MessageLinkPort* link = nullptr;
+    CallbackLog callbacks;
+};
+
+TEST_F(NonBlockingLateReplyTest, CleanReplyAfterItsTimeOutIsNoError) {
+    emulator->Tbx50().SetFault(kDefine, chassis_sim::ReplyFault::Hold);
+    ASSERT_EQ(BKSetNonBlockingMode(1), 0);
+    uint8_t record[64] = {};
+    ASSERT_EQ(HTSetStructure(kDefine, 0, 0, 0, record, sizeof record, 0, 0, 0), 0);
+    ASSERT_EQ(GetErrorQueue().Count(), 1);
+    // Once sent, the message times out unanswered; its reply, without error, comes afterwards.
+    ASSERT_TRUE(msglink_test::WaitUntil([&] {
+        for (const auto& request : emulator->Tbx50().Requests()) {
+            if ((request[20] << 8 | request[21]) == kDefine) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    clock.Advance(60 * 1000);
+    ASSERT_TRUE(msglink_test::WaitUntil([&] {
+        const CardList& cards = link->MessageController()->Cards();
+        for (auto card = cards.Begin(); !card.AtEnd(); card.Next()) {
+            if (!card.Current().outstanding.IsEmpty()) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    emulator->ReleaseHeldReplies();
+    ASSERT_TRUE(msglink_test::WaitUntil(
+        [&] { return link->MessageController()->ReceiveQueue().Count() > 0; }));
+
+    EXPECT_EQ(BKWaitForResponse(), 0);
+    EXPECT_EQ(GetErrorQueue().Count(), 0);
+    EXPECT_TRUE(callbacks.calls.empty());
+    auto report = std::make_unique<BKErrorReport>();
+    EXPECT_EQ(BKReportError(report.get()), 0);
+    EXPECT_EQ(HTSetStructure(kDefine, 0, 0, 0, record, sizeof record, 0, 1, 0), 0);
 }
 
 TEST(ErrorExports, WithoutALinkOrOnATextLink) {

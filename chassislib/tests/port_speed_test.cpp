@@ -166,10 +166,18 @@ TEST_F(PortSpeedTest, DecisionThreeTakesTheErrorCallbacksAnswer) {
         // Only an ignored miss goes on to advertise 10 Mb/s full duplex.
         EXPECT_EQ(Register(4) & 0x05E0, c.init == 0 ? 0x0040 : 0);
         ASSERT_EQ(HTWriteMII(kPort, 0, 0x2100, kHub, kSlot, kPort), 0);
+        // Speed and duplex both differ: each is a decision of its own, so an ignored speed
+        // asks again for the duplex.
         g_asked.clear();
         EXPECT_EQ(Verify(Record(2, 1, AN_REGISTERS_UNTOUCHED, 3)), c.verify);
-        ASSERT_EQ(g_asked.size(), 1u);
-        EXPECT_EQ(g_asked[0].code, AN_SETTINGS_NOT_VERIFIED);
+        ASSERT_EQ(g_asked.size(), c.answer == 2 ? 2u : 1u);
+        for (const AskedDecision& asked : g_asked) {
+            EXPECT_EQ(asked.code, AN_SETTINGS_NOT_VERIFIED);
+        }
+        // Only the duplex differs: one decision.
+        g_asked.clear();
+        EXPECT_EQ(Verify(Record(8, 1, AN_REGISTERS_UNTOUCHED, 3)), c.verify);
+        EXPECT_EQ(g_asked.size(), 1u);
     }
     // Without a callback decision 3 fails.
     ASSERT_EQ(BKSetErrorCallback(nullptr), 0);

@@ -277,6 +277,31 @@ TEST_F(ProcessorLanCardTest, TheRecordFollowsTheGigabitShadow) {
     EXPECT_EQ(copper->HandleHTCommand(0, kHtScheduleMode, nullptr, nullptr, nullptr), -5);
 }
 
+// The port record's random-gap flag follows HTGap alone: the scaled gaps neither set it (a
+// scaled gap of 0 is refused) nor clear it.
+TEST_F(ProcessorLanCardTest, TheRandomGapFlagFollowsHtGapAlone) {
+    const PortTransmitRecord* record = copper->Processor()->TransmitRecord(0);
+    ASSERT_NE(record, nullptr);
+    const auto scaled = [&](int32_t code, int32_t gap) {
+        int32_t unit = NANO_SCALE;
+        return copper->HandleHTCommand(0, code, &gap, &unit, nullptr);
+    };
+    ASSERT_EQ(Ht(copper, kHtGap, 200), 0);
+    EXPECT_EQ(record->image.ucRandomGapEnable, 0);
+    EXPECT_EQ(scaled(kHtGapAndScale, 0), -5);
+    EXPECT_EQ(scaled(kHtBurstGapAndScale, 0), -5);
+    EXPECT_EQ(record->image.ucRandomGapEnable, 0);
+    ASSERT_EQ(Ht(copper, kHtGap, 0), 0);
+    EXPECT_EQ(record->image.ucRandomGapEnable, 1);
+    ASSERT_EQ(scaled(kHtGapAndScale, 500), 0);
+    ASSERT_EQ(scaled(kHtBurstGapAndScale, 500), 0);
+    EXPECT_EQ(record->image.ucRandomGapEnable, 1);
+    ASSERT_EQ(Ht(copper, kHtGap, -20), 0);
+    EXPECT_EQ(record->image.ucRandomGapEnable, 1);
+    ASSERT_EQ(Ht(copper, kHtGap, 500), 0);
+    EXPECT_EQ(record->image.ucRandomGapEnable, 0);
+}
+
 TEST_F(ProcessorLanCardTest, IgmpVlanMessagesTakeTheCardsCodesWithVariantOne) {
     struct Case {
         uint16_t in, out;

@@ -111,8 +111,12 @@ int32_t EthernetCardDriver::PortReset(int32_t kind, int32_t port) {
     QVTBX_PORT_OR_GROUP(GroupResetPort(kind), ResetPort(kind, hub, slot, port));
 }
 
-// The link offers no receive selection by port number yet.
-int32_t EthernetCardDriver::PortSelectReceive(int32_t, int32_t) { return rc::kUnsupported; }
+// The receive selection names a port by number, not by this card's address: a legacy port
+// number, or in the group form a port counted over the link.
+int32_t EthernetCardDriver::PortSelectReceive(int32_t number, int32_t /*port*/) {
+    LinkPort* link = GetLink();
+    return InGroupCall() ? link->GroupSelectReceivePort(number) : link->SelectReceivePort(number);
+}
 
 int32_t EthernetCardDriver::PortSelectTransmit(int32_t mode, int32_t port) {
     QVTBX_PORT_OR_GROUP(GroupSelectTransmit(mode), SelectTransmit(mode, hub, slot, port));
