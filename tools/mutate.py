@@ -88,7 +88,7 @@ def mutants(line):
     return found
 
 
-TEST_TIME_LIMIT_S = 600  # a mutant that makes a wait endless counts as killed
+TEST_TIME_LIMIT_S = 180  # a mutant that makes a wait endless counts as killed (the whole suite takes about a minute)
 
 
 def run(command, log, time_limit=None):
