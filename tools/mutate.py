@@ -88,9 +88,18 @@ def mutants(line):
     return found
 
 
-def run(command, log):
-    result = subprocess.run(command, cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            text=True, check=False)
+TEST_TIME_LIMIT_S = 180  # a mutant that makes a wait endless counts as killed (the whole suite takes about a minute)
+
+
+def run(command, log, time_limit=None):
+    """The command's exit code; None when it ran past the time limit and was stopped."""
+    try:
+        result = subprocess.run(command, cwd=ROOT, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True, check=False,
+                                timeout=time_limit)
+    except subprocess.TimeoutExpired as expired:
+        log.write(expired.stdout or "")
+        return None
     log.write(result.stdout)
     return result.returncode
 
@@ -107,7 +116,10 @@ def try_mutant(path, lines, index, mutated, args, log):
             return "killed (build)"
         test = ["taskset", "-c", CPUS, str(Path(args.build) / "tests" / args.target),
                 f"--gtest_filter={args.filter}", "--gtest_brief=1"]
-        return "killed (tests)" if run(test, log) != 0 else "SURVIVED"
+        code = run(test, log, TEST_TIME_LIMIT_S)
+        if code is None:
+            return "killed (time-out)"
+        return "killed (tests)" if code != 0 else "SURVIVED"
     finally:
         lines[index] = original
         path.write_text("".join(lines))

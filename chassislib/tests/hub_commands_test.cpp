@@ -73,6 +73,8 @@ TEST_F(HubCommandsTest, PortAndGroupLedsAreSetAndReadBack) {
     EXPECT_EQ(HTSetLED(0, 0), -5);
     EXPECT_EQ(HTSetLED(1, 4), -5);
     EXPECT_EQ(NewLines(), Lines{});
+    EXPECT_EQ(HTSetLED(2048, 1), 0) << "the last legacy index: hub 0x33, slot 3, port 1";
+    EXPECT_EQ(NewLines(), (Lines{"hled 33 3 1 r"}));
 
     Group({{0, 1, 0}, {0, 2, 0}, {1, 0, 0}});
     EXPECT_EQ(HGSetLED(1), 0);

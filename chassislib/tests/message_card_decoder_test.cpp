@@ -144,6 +144,19 @@ TEST_F(MessageCardDecoder, StreamExtensionHasNoPacketTypeOnTheWire) {
     EXPECT_EQ(extension.ucReserved[2], 0x77);
 }
 
+TEST_F(MessageCardDecoder, StreamExtensionWordsLandInTheirOwnFields) {
+    Bytes reply = Counting(15); // word n is 0x100 + n
+    reply.resize(59);
+    L3StreamExtension extension{};
+    ASSERT_EQ(Decode(0x0720, reply, &extension, 64), 60);
+    EXPECT_EQ(extension.ulFrameRate, 0x100u);
+    EXPECT_EQ(extension.ulTxMode, 0x101u);
+    EXPECT_EQ(extension.ulBurstCount, 0x102u);
+    EXPECT_EQ(extension.ulMBurstCount, 0x103u);
+    EXPECT_EQ(extension.ulBurstGap, 0x104u);
+    EXPECT_EQ(extension.ulStartOffset, 0x107u);
+}
+
 TEST_F(MessageCardDecoder, AddressRecords) {
     Layer3Address address{};
     address.iGeneralIPResponse = 5;

@@ -207,6 +207,12 @@ TEST_F(SerialReaderTest, WriteSendsTheSecondTextAfterTheFirst) {
     EXPECT_EQ(DrainAtLeast(4), "sr\r\n");
 }
 
+TEST_F(SerialReaderTest, OneCharacterTextsAreWrittenToo) {
+    EXPECT_EQ(port_->Write("s", 0, 1000, "\n"), 0);
+    EXPECT_EQ(port_->ByteCount(), 2);
+    EXPECT_EQ(DrainAtLeast(2), "s\n");
+}
+
 TEST_F(SerialReaderTest, SettingsKeepWhatIsNotChangedAndAPortOpensOnce) {
     EXPECT_EQ(port_->XonXoff(-1), 1);
     EXPECT_EQ(port_->Set(19200, -1, -1, -1), 0);
