@@ -329,6 +329,8 @@ protected:
         auto config = chassis_sim::ParseChassisConfig(kTbx50Chassis, error);
         ASSERT_TRUE(config.has_value()) << error;
         emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        // The stand-in card below sends iTypes as message codes, which no card takes.
+        emulator->ExpectUnknownCommands();
         ASSERT_TRUE(emulator->Start(0, error)) << error;
         auto made = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
                                                       SOCK_STREAM, 0, clock);

@@ -16,6 +16,7 @@ enum : uint16_t {
     kWriteMii = 0x02A1,
     kReadMii = 0x06A1,
     kFindMii = 0x06A2,
+    kPhyStatus = 0x0620,
     kStatistics = 0x0609,
     kOamCounters = 0x0616,
     kOamRates = 0x0617,
@@ -27,6 +28,11 @@ enum : uint16_t {
 
 constexpr uint16_t kPhyDefault = 0x1140;
 constexpr uint16_t kPhyAddress = 1;
+
+// The PHY status word's speed and duplex bits, as the PHY's control register sets them.
+constexpr uint16_t kControlAutoNegotiate = 0x1000, kControl100Mb = 0x2000,
+                   kControlFullDuplex = 0x100;
+constexpr uint32_t kStatus100Mb = 0x40, kStatusFullDuplex = 0x100;
 
 // Settings the card keeps, and the code that reads them back with the reply's least length.
 struct KeptRow {
@@ -98,6 +104,9 @@ std::optional<Bytes> ProcessorLanCardSim::Answer(const PortAddress& port, uint16
     if (code == kReadMii) {
         return ReadPhy(port, body);
     }
+    if (code == kPhyStatus) {
+        return PhyStatus(port);
+    }
     for (const KeptRow& row : kKeptRows) {
         if (code == row.set) {
             kept_[KeyOf(port, code)] = body;
@@ -153,6 +162,18 @@ Bytes ProcessorLanCardSim::ReadPhy(const PortAddress& port, const Bytes& body) c
     const auto found = registers_.find({port.hub, port.slot, port.port, address_register});
     PutBE32(out, 0, address_register);
     PutBE16(out, 4, found != registers_.end() ? found->second : kPhyDefault);
+    return out;
+}
+
+Bytes ProcessorLanCardSim::PhyStatus(const PortAddress& port) const {
+    const auto found =
+        registers_.find({port.hub, port.slot, port.port, uint32_t{kPhyAddress} << 16});
+    const uint16_t control = found != registers_.end() ? found->second : kPhyDefault;
+    const bool autoneg = (control & kControlAutoNegotiate) != 0;
+    Bytes out(4, 0);
+    PutBE32(out, 0,
+            (autoneg || (control & kControl100Mb) != 0 ? kStatus100Mb : 0) |
+                (autoneg || (control & kControlFullDuplex) != 0 ? kStatusFullDuplex : 0));
     return out;
 }
 

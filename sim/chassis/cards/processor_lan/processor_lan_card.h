@@ -39,6 +39,8 @@ private:
     }
     std::optional<Bytes> Generated(uint16_t code, const Bytes& body) const;
     Bytes ReadPhy(const PortAddress& port, const Bytes& body) const;
+    // The PHY status word (speed and duplex) as the port's PHY control register sets it.
+    Bytes PhyStatus(const PortAddress& port) const;
 
     mutable std::mutex mutex_;
     std::map<Key, Bytes> kept_;
