@@ -350,26 +350,19 @@ TEST_F(AtmHdCardTest, CardWithoutItsProcessorDriverAnswersMinus25ForProcessorWor
 }
 
 // Through the library's exported functions: user slot 1 is port 1 of the card in slot 3.
-class AtmHdCardExportsTest : public ::testing::Test {
+class AtmHdCardExportsTest : public tbx50_test::EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kAtmHdChassis, error);
-        ASSERT_TRUE(config) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(StartEmulator(kAtmHdChassis));
         ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
     }
     void TearDown() override {
         QVUnLinkAll();
-        CloseAllLinks();
-        emulator->Stop();
+        EmulatorTest::TearDown();
     }
     chassis_sim::AtmHdCardSim::PortView View() {
         return emulator->Tbx50().AtmHdCards().View({0, kSlot, 1});
     }
-
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
 };
 
 constexpr int32_t kUserSlot = 1;

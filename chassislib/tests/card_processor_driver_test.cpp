@@ -510,20 +510,12 @@ TEST_F(CardProcessorDriverTest, A128StreamDefinitionCommitsTheCardWideFlagFirst)
 
 // The whole road: the HT exports reach the processor card's port record through the link (whose
 // user port 0 0 0 is the card at slot 2), and the link commits it.
-class ProcessorCardExportsTest : public ::testing::Test {
+class ProcessorCardExportsTest : public tbx50_test::EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(tbx50_test::kWiredChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        emulator->Traffic().SetClock(&traffic_clock);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(
+            StartEmulator(tbx50_test::kWiredChassis, tbx50_test::TrafficClock::kManual));
         ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
-    }
-    void TearDown() override {
-        CloseAllLinks();
-        emulator->Stop();
     }
     std::vector<uint16_t> CodesToSlot2() {
         std::vector<uint16_t> codes;
@@ -534,9 +526,6 @@ protected:
         }
         return codes;
     }
-
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    chassis_sim::ManualSimClock traffic_clock;
 };
 
 TEST_F(ProcessorCardExportsTest, HtExportsReachThePortRecordAndAreCommittedAfterEachCall) {

@@ -180,22 +180,18 @@ TEST_F(MessageLinkGroupsTest, APortRunsThroughItsCard) {
 
 // Through the exports: callers add ports by their own numbers, the controller gets the native
 // ones.
-TEST(MessageLinkGroupExports, TheControllerGetsTheNativePortsOfTheGroup) {
-    std::string error;
-    auto config = chassis_sim::ParseChassisConfig(tbx50_test::kWiredChassis, error);
-    ASSERT_TRUE(config.has_value()) << error;
-    chassis_sim::ChassisEmulator emulator(*config);
-    ASSERT_TRUE(emulator.Start(0, error)) << error;
-    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator.Port()), 1);
+using MessageLinkGroupExports = tbx50_test::EmulatorTest;
+
+TEST_F(MessageLinkGroupExports, TheControllerGetsTheNativePortsOfTheGroup) {
+    ASSERT_NO_FATAL_FAILURE(StartEmulator(tbx50_test::kWiredChassis));
+    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
     EXPECT_EQ(HGAddtoGroup(0, 1, 0), 0); // slot 2 port 1
     EXPECT_EQ(HGAddtoGroup(0, 2, 0), 0); // slot 5 port 0
     EXPECT_EQ(HGStart(), 0);
-    EXPECT_EQ(emulator.Tbx50().GroupMembers(), (Members{{2, 0x0002}, {5, 0x0001}}));
-    const auto requests = emulator.Tbx50().Requests();
+    EXPECT_EQ(emulator->Tbx50().GroupMembers(), (Members{{2, 0x0002}, {5, 0x0001}}));
+    const auto requests = emulator->Tbx50().Requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(ReadU16BE(requests.back().data(), 20), 0x8604);
-    CloseAllLinks();
-    emulator.Stop();
 }
 
 } // namespace

@@ -22,7 +22,7 @@ constexpr int32_t kCodeOffset = wire::kRoutingSizeOneDestination + wire::kFuncti
 
 } // namespace
 
-void SessionTest::OpenSession(const char* chassis, TrafficClock traffic) {
+void EmulatorTest::StartEmulator(const char* chassis, TrafficClock traffic) {
     std::string error;
     auto config = chassis_sim::ParseChassisConfig(chassis, error);
     ASSERT_TRUE(config.has_value()) << error;
@@ -31,6 +31,17 @@ void SessionTest::OpenSession(const char* chassis, TrafficClock traffic) {
         emulator->Traffic().SetClock(&traffic_clock);
     }
     ASSERT_TRUE(emulator->Start(0, error)) << error;
+}
+
+void EmulatorTest::TearDown() {
+    qvtbx::CloseAllLinks();
+    if (emulator != nullptr) {
+        emulator->Stop();
+    }
+}
+
+void SessionTest::OpenSession(const char* chassis, TrafficClock traffic) {
+    ASSERT_NO_FATAL_FAILURE(StartEmulator(chassis, traffic));
     link = std::make_unique<qvtbx::MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
                                                     SOCK_STREAM, 0, clock);
     link->SetReservationMode(1);
@@ -39,10 +50,7 @@ void SessionTest::OpenSession(const char* chassis, TrafficClock traffic) {
 
 void SessionTest::TearDown() {
     link.reset();
-    qvtbx::CloseAllLinks();
-    if (emulator != nullptr) {
-        emulator->Stop();
-    }
+    EmulatorTest::TearDown();
 }
 
 std::vector<std::vector<uint8_t>> SessionTest::NewRequests() {

@@ -1,4 +1,4 @@
-// A fixture for the tests that talk to an emulated TBX-50 chassis: the emulator started on a
+// Fixtures for the tests that talk to an emulated TBX-50 chassis: the emulator started on a
 // loopback port from the test's chassis text, and a reserving message link to it that runs on
 // the test clock.
 #pragma once
@@ -19,12 +19,26 @@ namespace tbx50_test {
 // What the emulator's traffic runs on: real time, or the fixture's `traffic_clock`.
 enum class TrafficClock { kReal, kManual };
 
-class SessionTest : public ::testing::Test {
+// The emulator alone, for the tests that link to it through the exported functions.
+class EmulatorTest : public ::testing::Test {
 protected:
-    // Starts the emulator on `chassis` and connects the link to it. Call it under
-    // ASSERT_NO_FATAL_FAILURE: a step that fails ends the set-up.
+    // Starts the emulator on `chassis`. Call it under ASSERT_NO_FATAL_FAILURE: a step that fails
+    // ends the set-up.
+    void StartEmulator(const char* chassis, TrafficClock traffic = TrafficClock::kReal);
+    // Closes every exported link, then stops the emulator.
+    void TearDown() override;
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    chassis_sim::ManualSimClock traffic_clock;
+};
+
+// The emulator and a message link of the test's own.
+class SessionTest : public EmulatorTest {
+protected:
+    // Starts the emulator on `chassis` and connects the link to it, under
+    // ASSERT_NO_FATAL_FAILURE as StartEmulator.
     void OpenSession(const char* chassis, TrafficClock traffic = TrafficClock::kReal);
-    // Closes the link and every exported one, then stops the emulator.
+    // Closes the link, then as EmulatorTest.
     void TearDown() override;
 
     // The driver the link made for the card in hub 0 at `slot`; null when it is of another class.
@@ -34,8 +48,6 @@ protected:
     // The requests the emulator received since the last call.
     std::vector<std::vector<uint8_t>> NewRequests();
 
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    chassis_sim::ManualSimClock traffic_clock;
     msglink_test::ManualClock clock;
     std::unique_ptr<qvtbx::MessageLinkPort> link;
 
