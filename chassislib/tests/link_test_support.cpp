@@ -27,6 +27,18 @@ void ManualClock::WaitCondition(std::condition_variable& condition,
     condition.wait_for(lock, std::chrono::milliseconds(1));
 }
 
+void TestThreadAdvancingClock::WaitCondition(std::condition_variable& condition,
+                                             std::unique_lock<std::mutex>& lock,
+                                             int32_t milliseconds) {
+    if (std::this_thread::get_id() == test_thread_) {
+        inner_.Advance(milliseconds);
+        if (chassis_ != nullptr) {
+            chassis_->AdvanceMs(milliseconds);
+        }
+    }
+    inner_.WaitCondition(condition, lock, milliseconds);
+}
+
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -49,6 +61,13 @@ chassis_sim::ChassisConfig ChassisWithMultiLayerCard() {
     chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
     config.cards.push_back({0, 9, 'F', "Kappa-430", 0x100, 0});
     return config;
+}
+
+void Layer3CardLinkTest::SetUp() {
+    chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
+    config.cards.push_back({kHub, kSlot, 'A', "Theta-750", 0, 0x2000});
+    StartEmulator(config);
+    ASSERT_GE(Link(), 0);
 }
 
 void EmulatorTest::StartEmulator(const chassis_sim::ChassisConfig& config) {
