@@ -80,6 +80,22 @@ void EmulatorTest::StartEmulator(const chassis_sim::ChassisConfig& config) {
     ASSERT_TRUE(emulator->Start(0, error)) << error;
 }
 
+void EmulatorTest::StartWithCards(const std::string& card_lines) {
+    std::string error;
+    const auto config =
+        chassis_sim::ParseChassisConfig(chassis_sim::DefaultChassisText() + card_lines, error);
+    ASSERT_TRUE(config.has_value()) << error;
+    StartEmulator(*config);
+}
+
+std::vector<std::string> EmulatorTest::NewLines() {
+    std::vector<std::string> lines = emulator->ReceivedLines();
+    const size_t from = std::min(seen_lines_, lines.size());
+    seen_lines_ = lines.size();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(from));
+    return lines;
+}
+
 size_t EmulatorTest::CountReceived(const std::string& line) const {
     const std::vector<std::string> lines = emulator->ReceivedLines();
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace link_test {
 
@@ -71,12 +72,20 @@ protected:
     void SetUp() override { StartEmulator(chassis_sim::DefaultChassis()); }
     void TearDown() override;
     void StartEmulator(const chassis_sim::ChassisConfig& config);
+    // Starts the emulator on the default chassis with these card lines added. Call it under
+    // ASSERT_NO_FATAL_FAILURE: a text that does not parse ends the set-up.
+    void StartWithCards(const std::string& card_lines);
     int32_t Link() { return QVSocketLink("127.0.0.1", emulator->Port()); }
     // Number of lines the emulator received that equal the text.
     size_t CountReceived(const std::string& line) const;
+    // The lines the emulator received since the last call.
+    std::vector<std::string> NewLines();
 
     ManualClock clock{true};
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+
+private:
+    size_t seen_lines_ = 0;
 };
 
 // The default chassis with a layer-3 card (a Theta-750) whose port is ready, linked.
