@@ -12,7 +12,6 @@
 #include "test_paths.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>

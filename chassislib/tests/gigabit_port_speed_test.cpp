@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
 #include <memory>
 #include <vector>
 

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
