@@ -12,7 +12,7 @@
 #include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
 
@@ -37,62 +37,19 @@ tbx50-card 6 301E 2 00000000 00000000 00BC614E Iota-570A
 
 constexpr int32_t kSlot = 3;
 
-class AtmHdCardTest : public ::testing::Test {
+class AtmHdCardTest : public tbx50_test::CardMessageTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kAtmHdChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                 SOCK_STREAM, 0, clock);
-        link->SetReservationMode(1);
-        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
-        card = dynamic_cast<AtmHighDensityCardDriver*>(link->Cards().FindCard(0, kSlot));
+        ASSERT_NO_FATAL_FAILURE(OpenSession(kAtmHdChassis));
+        card = CardAt<AtmHighDensityCardDriver>(kSlot);
         ASSERT_NE(card, nullptr);
         Received();
-    }
-    void TearDown() override {
-        link.reset();
-        CloseAllLinks();
-        emulator->Stop();
-    }
-
-    struct Message {
-        uint16_t code;
-        std::vector<uint8_t> body;
-    };
-    // The messages the cards received since the last call.
-    std::vector<Message> Received() {
-        std::vector<Message> messages;
-        const auto requests = emulator->Tbx50().Requests();
-        for (size_t i = seen; i < requests.size(); ++i) {
-            const auto& r = requests[i];
-            if (r[4] == 1) {
-                messages.push_back(
-                    {ReadU16BE(r.data(), 20), std::vector<uint8_t>(r.begin() + 34, r.end())});
-            }
-        }
-        seen = requests.size();
-        return messages;
-    }
-    std::vector<uint16_t> Codes() {
-        std::vector<uint16_t> codes;
-        for (const Message& m : Received()) {
-            codes.push_back(m.code);
-        }
-        return codes;
     }
     chassis_sim::AtmHdCardSim::PortView View(int32_t port = 0) {
         return emulator->Tbx50().AtmHdCards().View({0, kSlot, port});
     }
 
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    msglink_test::ManualClock clock;
-    std::unique_ptr<MessageLinkPort> link;
     AtmHighDensityCardDriver* card = nullptr;
-    size_t seen = 0;
 };
 
 ATVC SampleVc() {
@@ -393,26 +350,19 @@ TEST_F(AtmHdCardTest, CardWithoutItsProcessorDriverAnswersMinus25ForProcessorWor
 }
 
 // Through the library's exported functions: user slot 1 is port 1 of the card in slot 3.
-class AtmHdCardExportsTest : public ::testing::Test {
+class AtmHdCardExportsTest : public tbx50_test::EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kAtmHdChassis, error);
-        ASSERT_TRUE(config) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(StartEmulator(kAtmHdChassis));
         ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
     }
     void TearDown() override {
         QVUnLinkAll();
-        CloseAllLinks();
-        emulator->Stop();
+        EmulatorTest::TearDown();
     }
     chassis_sim::AtmHdCardSim::PortView View() {
         return emulator->Tbx50().AtmHdCards().View({0, kSlot, 1});
     }
-
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
 };
 
 constexpr int32_t kUserSlot = 1;

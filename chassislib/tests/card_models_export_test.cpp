@@ -4,7 +4,7 @@
 #include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "catalogue/qvtbx_constants.h"
-#include "chassis_emulator.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,11 @@ tbx50-card 2 2011 4 00000000 00000100 00BC614E Delta-360A
 tbx50-card 5 200C 2 00000040 00000200 00000000 Delta-310A
 )";
 
-TEST(CardModelsExport, Tbx50ArrayFollowsThePortMap) {
-    std::string error;
-    auto config = chassis_sim::ParseChassisConfig(kTbx50Chassis, error);
-    ASSERT_TRUE(config.has_value()) << error;
-    chassis_sim::ChassisEmulator emulator(*config);
-    ASSERT_TRUE(emulator.Start(0, error)) << error;
-    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator.Port()), 1);
+using CardModelsExport = tbx50_test::EmulatorTest;
+
+TEST_F(CardModelsExport, Tbx50ArrayFollowsThePortMap) {
+    ASSERT_NO_FATAL_FAILURE(StartEmulator(kTbx50Chassis));
+    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
 
     std::array<int32_t, 80> models{};
     models.fill(-99);
@@ -46,9 +44,6 @@ TEST(CardModelsExport, Tbx50ArrayFollowsThePortMap) {
         EXPECT_EQ(models[user_slot], expected[user_slot]) << "user slot " << user_slot;
     }
     EXPECT_EQ(models[20], 0); // user hub 1 has no ports
-
-    qvtbx::CloseAllLinks();
-    emulator.Stop();
 }
 
 } // namespace

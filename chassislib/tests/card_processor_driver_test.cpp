@@ -15,7 +15,7 @@
 #include "msglink_test_support.h"
 #include "processor_test_support.h"
 #include "stream_record_makers.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 #include "test_paths.h"
 
 #include <gtest/gtest.h>
@@ -31,30 +31,17 @@ namespace {
 using namespace qvtbx;
 
 using tbx50_test::kSecond;
-using tbx50_test::kVersionReply;
 
-class CardProcessorDriverTest : public ::testing::Test {
+class CardProcessorDriverTest : public tbx50_test::SessionTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(tbx50_test::kWiredChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        emulator->Traffic().SetClock(&traffic_clock);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                 SOCK_STREAM, 0, clock);
-        link->SetReservationMode(1);
-        ASSERT_GE(link->Connect(kVersionReply, 0, 0), 0);
+        ASSERT_NO_FATAL_FAILURE(
+            OpenSession(tbx50_test::kWiredChassis, tbx50_test::TrafficClock::kManual));
         // The processor LAN cards of the chassis each own a processor driver.
         card = ProcessorOf(0, 2);
         far = ProcessorOf(0, 5);
         ASSERT_NE(card, nullptr);
         ASSERT_NE(far, nullptr);
-    }
-    void TearDown() override {
-        link.reset();
-        emulator->Stop();
     }
     CardProcessorDriver* ProcessorOf(int32_t hub, int32_t slot) {
         auto* lan = dynamic_cast<ProcessorLanCardDriver*>(link->Cards().FindCard(hub, slot));
@@ -68,14 +55,12 @@ protected:
     // The messages the card at slot 2 received since the last call.
     std::vector<Sent> Received() {
         std::vector<Sent> sent;
-        const auto requests = emulator->Tbx50().Requests();
-        for (size_t i = seen; i < requests.size(); ++i) {
-            if (ReadU16BE(requests[i].data(), 12) == 2) {
-                sent.push_back({ReadU16BE(requests[i].data(), 20),
-                                std::vector<uint8_t>(requests[i].begin() + 34, requests[i].end())});
+        for (const auto& request : NewRequests()) {
+            if (ReadU16BE(request.data(), 12) == 2) {
+                sent.push_back({ReadU16BE(request.data(), 20),
+                                std::vector<uint8_t>(request.begin() + 34, request.end())});
             }
         }
-        seen = requests.size();
         return sent;
     }
     std::vector<uint16_t> Codes() {
@@ -89,13 +74,8 @@ protected:
         return card->HandleHTCommand(port, code, &value, nullptr, nullptr);
     }
 
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    chassis_sim::ManualSimClock traffic_clock;
-    msglink_test::ManualClock clock;
-    std::unique_ptr<MessageLinkPort> link;
     CardProcessorDriver* card = nullptr;
     CardProcessorDriver* far = nullptr;
-    size_t seen = 0;
 };
 
 TEST_F(CardProcessorDriverTest, HtCommandsGatherInThePortRecordUntilItIsCommitted) {
@@ -530,20 +510,12 @@ TEST_F(CardProcessorDriverTest, A128StreamDefinitionCommitsTheCardWideFlagFirst)
 
 // The whole road: the HT exports reach the processor card's port record through the link (whose
 // user port 0 0 0 is the card at slot 2), and the link commits it.
-class ProcessorCardExportsTest : public ::testing::Test {
+class ProcessorCardExportsTest : public tbx50_test::EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(tbx50_test::kWiredChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        emulator->Traffic().SetClock(&traffic_clock);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(
+            StartEmulator(tbx50_test::kWiredChassis, tbx50_test::TrafficClock::kManual));
         ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
-    }
-    void TearDown() override {
-        CloseAllLinks();
-        emulator->Stop();
     }
     std::vector<uint16_t> CodesToSlot2() {
         std::vector<uint16_t> codes;
@@ -554,9 +526,6 @@ protected:
         }
         return codes;
     }
-
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    chassis_sim::ManualSimClock traffic_clock;
 };
 
 TEST_F(ProcessorCardExportsTest, HtExportsReachThePortRecordAndAreCommittedAfterEachCall) {

@@ -8,11 +8,10 @@
 #include "link/byte_order.h"
 #include "link_test_support.h"
 #include "msglink/message_link_port.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 #include "test_paths.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -31,28 +30,19 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kSlot = 2;
 
-class CardProcessorTransferTest : public ::testing::Test {
+class CardProcessorTransferTest : public tbx50_test::SessionTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(tbx50_test::kWiredChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator_ = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        ASSERT_TRUE(emulator_->Start(0, error)) << error;
-        link_ = std::make_unique<MessageLinkPort>("127.0.0.1", emulator_->Port(), AF_INET,
-                                                  SOCK_STREAM, 0);
-        link_->SetReservationMode(1);
-        ASSERT_GE(link_->Connect(tbx50_test::kVersionReply, 0, 0), 0);
+        ASSERT_NO_FATAL_FAILURE(OpenSession(tbx50_test::kWiredChassis));
         driver_ = std::make_unique<CardProcessorDriver>(
-            0, kSlot, link_.get(), link_->Cards().FindCard(0, kSlot)->GetModelCode());
+            0, kSlot, link.get(), link->Cards().FindCard(0, kSlot)->GetModelCode());
         host_ = fs::temp_directory_path() / ("tbx-transfer-" + std::to_string(getpid()));
         fs::create_directories(host_);
-        seen_ = emulator_->Tbx50().Requests().size();
+        seen_ = emulator->Tbx50().Requests().size();
     }
     void TearDown() override {
         driver_.reset();
-        link_.reset();
-        emulator_->Stop();
+        SessionTest::TearDown();
         fs::remove_all(host_);
     }
 
@@ -65,7 +55,7 @@ protected:
     // first piece's data.
     std::vector<Request> Received(uint16_t code) {
         std::vector<Request> found;
-        const auto requests = emulator_->Tbx50().Requests();
+        const auto requests = emulator->Tbx50().Requests();
         for (size_t i = seen_; i < requests.size(); ++i) {
             if (ReadU16BE(requests[i].data(), 20) == code &&
                 ReadU32BE(requests[i].data(), 30) == 0) {
@@ -76,7 +66,7 @@ protected:
         }
         return found;
     }
-    void Forget() { seen_ = emulator_->Tbx50().Requests().size(); }
+    void Forget() { seen_ = emulator->Tbx50().Requests().size(); }
 
     std::string HostFile(const std::string& name, size_t size) {
         std::vector<char> bytes(size);
@@ -90,7 +80,7 @@ protected:
         return path.string();
     }
     fs::path CardFile(const std::string& card_path) {
-        return *emulator_->Tbx50().CardProcesses().HostPath(0, kSlot, card_path);
+        return *emulator->Tbx50().CardProcesses().HostPath(0, kSlot, card_path);
     }
 
     int32_t Download(const std::string& host, const std::string& card, int32_t size = 512) {
@@ -106,8 +96,6 @@ protected:
         return driver_->GetStructure(BK_UPLOAD_FILE, 0, 0, 0, &transfer, sizeof transfer, 1);
     }
 
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
-    std::unique_ptr<MessageLinkPort> link_;
     std::unique_ptr<CardProcessorDriver> driver_;
     fs::path host_;
     size_t seen_ = 0;
@@ -143,7 +131,7 @@ TEST_F(CardProcessorTransferTest, AFileGoesToTheCardInPiecesAndComesBackIdentica
     EXPECT_EQ(ReadU32BE(requests[1].body.data(), 132), 10240u);
     EXPECT_EQ(ReadU32BE(requests[24].body.data(), 132), 245760u);
     EXPECT_EQ(ReadU32BE(requests[24].body.data(), 136), 4240u);
-    EXPECT_TRUE(emulator_->Tbx50().CardProcesses().Processes(0, kSlot).empty());
+    EXPECT_TRUE(emulator->Tbx50().CardProcesses().Processes(0, kSlot).empty());
 }
 
 TEST_F(CardProcessorTransferTest, DownloadEdges) {
@@ -170,7 +158,7 @@ TEST_F(CardProcessorTransferTest, SystemPathsNeedTheSuperUser) {
     }
     EXPECT_TRUE(Received(0x0808).empty());
 
-    ASSERT_EQ(link_->LoginSuperUser(reinterpret_cast<const uint8_t*>("super123")), 0);
+    ASSERT_EQ(link->LoginSuperUser(reinterpret_cast<const uint8_t*>("super123")), 0);
     ASSERT_GE(Download(file, "/opt/../usr/bin/tool"), 0);
     const auto pieces = Received(0x0808);
     ASSERT_EQ(pieces.size(), 1u);
@@ -205,7 +193,7 @@ TEST_F(CardProcessorTransferTest, UploadEdges) {
     EXPECT_TRUE(Received(0x0830).empty());
     EXPECT_EQ(Upload("", copy), -5);
     // A card that counts more bytes than were asked for fails the copy.
-    emulator_->Tbx50().SetFault(0x0809, chassis_sim::ReplyFault::Corrupt);
+    emulator->Tbx50().SetFault(0x0809, chassis_sim::ReplyFault::Corrupt);
     EXPECT_EQ(Upload("/opt/log.txt", copy), -36);
 }
 
@@ -233,11 +221,11 @@ TEST_F(CardProcessorTransferTest, ProcessHelpersAndSafeListings) {
         EXPECT_EQ(driver_->GetRemoteFileSize(path, &size), -5) << path;
     }
     EXPECT_TRUE(Received(0x0830).empty());
-    EXPECT_TRUE(emulator_->Tbx50().CardProcesses().Processes(0, kSlot).empty());
+    EXPECT_TRUE(emulator->Tbx50().CardProcesses().Processes(0, kSlot).empty());
 }
 
 TEST_F(CardProcessorTransferTest, TheDaemonStartedOnTheCardAnswersTheMplsRequests) {
-    emulator_->Tbx50().CardProcesses().SetProgram("lspagent", LSPAGENT_PROGRAM);
+    emulator->Tbx50().CardProcesses().SetProgram("lspagent", LSPAGENT_PROGRAM);
     BKCreateSubprocess create{};
     create.uiModuleID = 0xC200;
     create.ulSharedMemKey = 0x11111111;

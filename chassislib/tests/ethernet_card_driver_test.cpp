@@ -37,21 +37,11 @@ wire 0 5 0  0 6 0
 class EthernetCardTest : public EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(
-            chassis_sim::DefaultChassisText() + kEthernetCards, error);
-        ASSERT_TRUE(config) << error;
-        StartEmulator(*config);
+        ASSERT_NO_FATAL_FAILURE(StartWithCards(kEthernetCards));
         emulator->Traffic().SetClock(&traffic_clock);
         ASSERT_GT(Link(), 0);
         link = qvtbx::CurrentLink();
         ASSERT_NE(link, nullptr);
-    }
-    std::vector<std::string> NewLines() {
-        const std::vector<std::string> lines = emulator->ReceivedLines();
-        std::vector<std::string> fresh(lines.begin() + static_cast<ptrdiff_t>(seen), lines.end());
-        seen = lines.size();
-        return fresh;
     }
     qvtbx::EthernetCardDriver& Card(int32_t slot) {
         return dynamic_cast<qvtbx::EthernetCardDriver&>(*link->Cards().FindCard(0, slot));
@@ -59,7 +49,6 @@ protected:
 
     chassis_sim::ManualSimClock traffic_clock;
     qvtbx::LinkPort* link = nullptr;
-    size_t seen = 0;
 };
 
 TEST_F(EthernetCardTest, TenMegabitModelsGetTheEthernetDriver) {

@@ -21,11 +21,7 @@ card 0 5 A Beta990 10001100
 class EthernetExtendedCountersTest : public link_test::EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config =
-            chassis_sim::ParseChassisConfig(chassis_sim::DefaultChassisText() + kCard, error);
-        ASSERT_TRUE(config) << error;
-        StartEmulator(*config);
+        ASSERT_NO_FATAL_FAILURE(StartWithCards(kCard));
         ASSERT_GT(Link(), 0);
     }
 };

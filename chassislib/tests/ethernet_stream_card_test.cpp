@@ -37,21 +37,11 @@ wire 0 7 0  0 8 0
 class StreamCardTest : public EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(
-            chassis_sim::DefaultChassisText() + kStreamCards, error);
-        ASSERT_TRUE(config) << error;
-        StartEmulator(*config);
+        ASSERT_NO_FATAL_FAILURE(StartWithCards(kStreamCards));
         emulator->Traffic().SetClock(&traffic_clock);
         ASSERT_GT(Link(), 0);
         link = qvtbx::CurrentLink();
         ASSERT_NE(link, nullptr);
-    }
-    std::vector<std::string> NewLines() {
-        const std::vector<std::string> lines = emulator->ReceivedLines();
-        std::vector<std::string> fresh(lines.begin() + static_cast<ptrdiff_t>(seen), lines.end());
-        seen = lines.size();
-        return fresh;
     }
     template <typename Driver> Driver& Card(int32_t slot) {
         return dynamic_cast<Driver&>(*link->Cards().FindCard(0, slot));
@@ -59,7 +49,6 @@ protected:
 
     chassis_sim::ManualSimClock traffic_clock;
     qvtbx::LinkPort* link = nullptr;
-    size_t seen = 0;
 };
 
 TEST_F(StreamCardTest, ModelsGetTheirFamilyDrivers) {

@@ -12,7 +12,7 @@
 #include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
 
@@ -37,65 +37,21 @@ tbx50-card 4 600E 2 00000000 00000000 80A7D8BF Xi-980A
 
 constexpr int32_t kNew970 = 2, kOld980 = 4;
 
-class FibreChannelTest : public ::testing::Test {
+class FibreChannelTest : public tbx50_test::CardMessageTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kFibreChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                 SOCK_STREAM, 0, clock);
-        link->SetReservationMode(1);
-        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
-        xi970 = dynamic_cast<Xi970ACard*>(link->Cards().FindCard(0, kNew970));
-        xi980 = dynamic_cast<Xi980ACard*>(link->Cards().FindCard(0, kOld980));
+        ASSERT_NO_FATAL_FAILURE(OpenSession(kFibreChassis));
+        xi970 = CardAt<Xi970ACard>(kNew970);
+        xi980 = CardAt<Xi980ACard>(kOld980);
         ASSERT_NE(xi970, nullptr);
         ASSERT_NE(xi980, nullptr);
         Received();
     }
-    void TearDown() override {
-        link.reset();
-        CloseAllLinks();
-        emulator->Stop();
-    }
-
-    struct Message {
-        int32_t slot;
-        uint16_t code;
-        Bytes body;
-    };
-    // The messages the cards received since the last call.
-    std::vector<Message> Received() {
-        std::vector<Message> messages;
-        const auto requests = emulator->Tbx50().Requests();
-        for (size_t i = seen; i < requests.size(); ++i) {
-            const auto& r = requests[i];
-            if (r[4] == 1) {
-                messages.push_back({ReadU16BE(r.data(), 12) % 32, ReadU16BE(r.data(), 20),
-                                    Bytes(r.begin() + 34, r.end())});
-            }
-        }
-        seen = requests.size();
-        return messages;
-    }
-    std::vector<uint16_t> Codes() {
-        std::vector<uint16_t> codes;
-        for (const Message& m : Received()) {
-            codes.push_back(m.code);
-        }
-        return codes;
-    }
     chassis_sim::FibreCardSim& Cards() { return emulator->Tbx50().FibreCards(); }
     static chassis_sim::PortAddress Port(int32_t slot, int32_t port = 0) { return {0, slot, port}; }
 
-    msglink_test::ManualClock clock;
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    std::unique_ptr<MessageLinkPort> link;
     Xi970ACard* xi970 = nullptr;
     Xi980ACard* xi980 = nullptr;
-    size_t seen = 0;
 };
 
 // --- Route table ---------------------------------------------------------------------------

@@ -24,22 +24,10 @@ constexpr char kAtmCard[] = "card 0 8 S Zeta490 00000000\n";
 class FramePortTest : public EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config =
-            chassis_sim::ParseChassisConfig(chassis_sim::DefaultChassisText() + kAtmCard, error);
-        ASSERT_TRUE(config) << error;
-        StartEmulator(*config);
+        ASSERT_NO_FATAL_FAILURE(StartWithCards(kAtmCard));
         ASSERT_GT(Link(), 0);
-        seen = emulator->ReceivedLines().size();
+        NewLines();
     }
-    std::vector<std::string> NewLines() {
-        const std::vector<std::string> lines = emulator->ReceivedLines();
-        std::vector<std::string> fresh(lines.begin() + static_cast<ptrdiff_t>(seen), lines.end());
-        seen = lines.size();
-        return fresh;
-    }
-
-    size_t seen = 0;
 };
 
 // The bytes as hexadecimal data records of 32 bytes, then the end record.

@@ -7,8 +7,8 @@
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "cards/card_driver.h"
-#include "chassis_emulator.h"
 #include "msglink/message_link_port.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
 
@@ -46,20 +46,18 @@ private:
     MessageLinkPort* link_;
 };
 
-TEST(GapErrorRecord, CardErrorOfTheGapIsQueuedWithTheCallersPort) {
+using GapErrorRecord = tbx50_test::EmulatorTest;
+
+TEST_F(GapErrorRecord, CardErrorOfTheGapIsQueuedWithTheCallersPort) {
     GetErrorQueue().Clear();
-    std::string error;
-    auto config = chassis_sim::ParseChassisConfig(kTbx50Chassis, error);
-    ASSERT_TRUE(config.has_value()) << error;
-    chassis_sim::ChassisEmulator emulator(*config);
-    ASSERT_TRUE(emulator.Start(0, error)) << error;
-    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator.Port()), 1);
+    ASSERT_NO_FATAL_FAILURE(StartEmulator(kTbx50Chassis));
+    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
     auto* link = dynamic_cast<MessageLinkPort*>(CurrentLink());
     ASSERT_NE(link, nullptr);
     const int32_t model = link->Cards().GetCardModel(0, 2);
     ASSERT_GT(link->Cards().RemoveCard(0, 2), -1);
     ASSERT_EQ(link->Cards().AddDriver(std::make_unique<GapMessageCard>(0, 2, link, model)), 1);
-    emulator.Tbx50().SetErrorReply(kGapMessage, {kBadCrc});
+    emulator->Tbx50().SetErrorReply(kGapMessage, {kBadCrc});
 
     // User slot 3 is the card's fourth port.
     EXPECT_EQ(HTGap(960, 0, 3, 0), -33);
@@ -71,9 +69,6 @@ TEST(GapErrorRecord, CardErrorOfTheGapIsQueuedWithTheCallersPort) {
     EXPECT_EQ(first.slot, 3);
     EXPECT_EQ(first.port, 0);
     EXPECT_EQ(first.error_code, kBadCrc);
-
-    CloseAllLinks();
-    emulator.Stop();
     GetErrorQueue().Clear();
 }
 

@@ -7,11 +7,9 @@
 #include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/socket.h>
 
 #include <memory>
 #include <vector>
@@ -29,26 +27,14 @@ serial 00012345
 tbx50-card 2 2011 2 00000000 00020111 00BC614E Delta-360A
 )";
 
-class GigabitPortSpeedTest : public ::testing::Test {
+class GigabitPortSpeedTest : public tbx50_test::SessionTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                 SOCK_STREAM, 0, clock);
-        link->SetReservationMode(1);
-        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
-        card = dynamic_cast<ProcessorLanCardDriverC*>(link->Cards().FindCard(0, 2));
+        ASSERT_NO_FATAL_FAILURE(OpenSession(kChassis));
+        card = CardAt<ProcessorLanCardDriverC>(2);
         ASSERT_NE(card, nullptr);
         uint16_t control = 0;
         ASSERT_GE(card->FindMiiAddress(&address, &control, 0), 0);
-    }
-    void TearDown() override {
-        link.reset();
-        emulator->Stop();
     }
     int32_t Init(int16_t speed, int16_t duplex, int16_t mode) {
         ETHLink record{};
@@ -67,9 +53,6 @@ protected:
         ASSERT_GE(card->WriteMii(address, reg, value, 0), 0);
     }
 
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    msglink_test::ManualClock clock;
-    std::unique_ptr<MessageLinkPort> link;
     ProcessorLanCardDriverC* card = nullptr;
     int32_t address = 0;
 };

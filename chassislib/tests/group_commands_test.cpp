@@ -52,12 +52,6 @@ protected:
         ASSERT_GT(Link(), 0);
         NewLines();
     }
-    std::vector<std::string> NewLines() {
-        const std::vector<std::string> lines = emulator->ReceivedLines();
-        std::vector<std::string> fresh(lines.begin() + static_cast<ptrdiff_t>(seen), lines.end());
-        seen = lines.size();
-        return fresh;
-    }
     // Puts the ports into the current group and forgets the lines that sent.
     void Group(const std::vector<std::array<int32_t, 3>>& ports) {
         ASSERT_EQ(HGClearGroup(), 0);
@@ -68,7 +62,6 @@ protected:
     }
 
     chassis_sim::ManualSimClock traffic_clock;
-    size_t seen = 0;
 };
 
 struct GroupCase {

@@ -47,12 +47,6 @@ protected:
         ASSERT_GT(Link(), 0);
         NewLines();
     }
-    std::vector<std::string> NewLines() {
-        const std::vector<std::string> lines = emulator->ReceivedLines();
-        std::vector<std::string> fresh(lines.begin() + static_cast<ptrdiff_t>(seen), lines.end());
-        seen = lines.size();
-        return fresh;
-    }
     void Group(const std::vector<std::array<int32_t, 3>>& ports) {
         ASSERT_EQ(HGClearGroup(), 0);
         for (const auto& [hub, slot, port] : ports) {
@@ -61,7 +55,6 @@ protected:
         NewLines();
     }
     using Lines = std::vector<std::string>;
-    size_t seen = 0;
 };
 
 TEST_F(HubCommandsTest, PortAndGroupLedsAreSetAndReadBack) {

@@ -21,25 +21,17 @@ namespace {
 
 using namespace qvtbx;
 
-class LanCardExportsTest : public ::testing::Test {
+class LanCardExportsTest : public tbx50_test::EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(lan_test::kLanChassis, error);
-        ASSERT_TRUE(config) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        emulator->Traffic().SetClock(&traffic_clock);
+        ASSERT_NO_FATAL_FAILURE(
+            StartEmulator(lan_test::kLanChassis, tbx50_test::TrafficClock::kManual));
         ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
     }
     void TearDown() override {
         QVUnLinkAll();
-        CloseAllLinks();
-        emulator->Stop();
+        EmulatorTest::TearDown();
     }
-
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    chassis_sim::ManualSimClock traffic_clock;
 };
 
 // Callers number the ports one a slot: port 0 of the card in slot 3 is user slot 0, port 0 of

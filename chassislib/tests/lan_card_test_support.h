@@ -8,7 +8,7 @@
 #include "chassis_emulator.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
 
@@ -33,29 +33,14 @@ tbx50-card 8 200C 2 00000000 00080000 00A7DF00 Delta-110
 wire 0 3 0  0 4 0
 )";
 
-class LanCardTest : public ::testing::Test {
+class LanCardTest : public tbx50_test::SessionTest {
 protected:
-    void SetUp() override { Start(kLanChassis); }
-    void Start(const std::string& text) {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(text, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        emulator->Traffic().SetClock(&traffic_clock);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        link = std::make_unique<qvtbx::MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                        SOCK_STREAM, 0, clock);
-        link->SetReservationMode(1);
-        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
-    }
-    void TearDown() override {
-        link.reset();
-        qvtbx::CloseAllLinks();
-        emulator->Stop();
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(OpenSession(kLanChassis, tbx50_test::TrafficClock::kManual));
     }
 
     template <typename Card = qvtbx::LanCardDriver> Card* CardAt(int32_t slot) {
-        return dynamic_cast<Card*>(link->Cards().FindCard(0, slot));
+        return SessionTest::CardAt<Card>(slot);
     }
     chassis_sim::LanCardSim& Sim() { return emulator->Tbx50().LanCards(); }
     // The codes the port received since the last call for it.
@@ -71,10 +56,6 @@ protected:
         return Sim().Kept({0, slot, port}, code);
     }
 
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    chassis_sim::ManualSimClock traffic_clock;
-    msglink_test::ManualClock clock;
-    std::unique_ptr<qvtbx::MessageLinkPort> link;
     std::map<int32_t, size_t> seen;
 };
 

@@ -42,6 +42,19 @@ TEST_F(LanCardTest, EachTriggerModeSendsItsCombination) {
     EXPECT_TRUE(Received(kSlot, 0).empty());
 }
 
+// A single-burst transmit of 60-byte frames at 100 Mb/s with 960 ns gaps.
+ETHTransmit PlainTransmit() {
+    ETHTransmit t{};
+    t.uiDataLength = 60;
+    t.ucSpeed = SPEED_100MHZ;
+    t.ulBurstCount = 1;
+    t.ulInterFrameGap = 960;
+    t.uiInterFrameGapScale = NANO_SCALE;
+    t.ulInterBurstGap = 960;
+    t.uiInterBurstGapScale = NANO_SCALE;
+    return t;
+}
+
 TEST_F(LanCardTest, EachVfdModeSendsItsEnableAndKind) {
     LanCardDriver* card = CardAt(kSlot);
     ASSERT_NE(card, nullptr);
@@ -53,14 +66,7 @@ TEST_F(LanCardTest, EachVfdModeSendsItsEnableAndKind) {
         {HVFD_DECR, 3, 2}, {HVFD_STATIC, 3, 0},
     };
     for (const Mode& m : kModes) {
-        ETHTransmit t{};
-        t.uiDataLength = 60;
-        t.ucSpeed = SPEED_100MHZ;
-        t.ulBurstCount = 1;
-        t.ulInterFrameGap = 960;
-        t.uiInterFrameGapScale = NANO_SCALE;
-        t.ulInterBurstGap = 960;
-        t.uiInterBurstGapScale = NANO_SCALE;
+        ETHTransmit t = PlainTransmit();
         t.ucVFD2Mode = m.mode;
         t.iVFD2Range = 2;
         ASSERT_GE(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, sizeof t, 0), 0) << int{m.mode};
@@ -69,18 +75,6 @@ TEST_F(LanCardTest, EachVfdModeSendsItsEnableAndKind) {
         EXPECT_EQ(vfd[kEnableByte], m.enable) << int{m.mode};
         EXPECT_EQ(vfd[kKindByte], m.kind) << int{m.mode};
     }
-}
-
-ETHTransmit PlainTransmit() {
-    ETHTransmit t{};
-    t.uiDataLength = 60;
-    t.ucSpeed = SPEED_100MHZ;
-    t.ulBurstCount = 1;
-    t.ulInterFrameGap = 960;
-    t.uiInterFrameGapScale = NANO_SCALE;
-    t.ulInterBurstGap = 960;
-    t.uiInterBurstGapScale = NANO_SCALE;
-    return t;
 }
 
 TEST_F(LanCardTest, PortConfigurationFlagsHaveTheirOwnBytes) {

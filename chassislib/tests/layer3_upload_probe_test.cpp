@@ -11,18 +11,10 @@
 
 namespace {
 
-constexpr int32_t kHub = 0, kSlot = 5, kPort = 0;
+constexpr int32_t kPort = 0;
 
-class Layer3UploadProbeTest : public link_test::EmulatorTest {
+class Layer3UploadProbeTest : public link_test::Layer3CardLinkTest {
 protected:
-    void SetUp() override {
-        chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
-        // A layer-3 card whose port is ready.
-        config.cards.push_back({kHub, kSlot, 'A', "Theta-750", 0, 0x2000});
-        StartEmulator(config);
-        ASSERT_GE(Link(), 0);
-    }
-
     size_t WindowSelections() const {
         size_t count = 0;
         for (const std::string& line : emulator->ReceivedLines()) {

@@ -12,17 +12,7 @@
 
 namespace {
 
-constexpr int32_t kHub = 0, kSlot = 5;
-
-class Layer3VersionWordTest : public link_test::EmulatorTest {
-protected:
-    void SetUp() override {
-        chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
-        config.cards.push_back({kHub, kSlot, 'A', "Theta-750", 0, 0x2000});
-        StartEmulator(config);
-        ASSERT_GE(Link(), 0);
-    }
-};
+using Layer3VersionWordTest = link_test::Layer3CardLinkTest;
 
 struct VersionCase {
     const char* word;

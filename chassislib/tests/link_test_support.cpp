@@ -27,6 +27,18 @@ void ManualClock::WaitCondition(std::condition_variable& condition,
     condition.wait_for(lock, std::chrono::milliseconds(1));
 }
 
+void TestThreadAdvancingClock::WaitCondition(std::condition_variable& condition,
+                                             std::unique_lock<std::mutex>& lock,
+                                             int32_t milliseconds) {
+    if (std::this_thread::get_id() == test_thread_) {
+        inner_.Advance(milliseconds);
+        if (chassis_ != nullptr) {
+            chassis_->AdvanceMs(milliseconds);
+        }
+    }
+    inner_.WaitCondition(condition, lock, milliseconds);
+}
+
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -51,6 +63,13 @@ chassis_sim::ChassisConfig ChassisWithMultiLayerCard() {
     return config;
 }
 
+void Layer3CardLinkTest::SetUp() {
+    chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
+    config.cards.push_back({kHub, kSlot, 'A', "Theta-750", 0, 0x2000});
+    StartEmulator(config);
+    ASSERT_GE(Link(), 0);
+}
+
 void EmulatorTest::StartEmulator(const chassis_sim::ChassisConfig& config) {
     qvtbx::SetLinkClock(&clock);
     if (emulator) {
@@ -59,6 +78,22 @@ void EmulatorTest::StartEmulator(const chassis_sim::ChassisConfig& config) {
     emulator = std::make_unique<chassis_sim::ChassisEmulator>(config);
     std::string error;
     ASSERT_TRUE(emulator->Start(0, error)) << error;
+}
+
+void EmulatorTest::StartWithCards(const std::string& card_lines) {
+    std::string error;
+    const auto config =
+        chassis_sim::ParseChassisConfig(chassis_sim::DefaultChassisText() + card_lines, error);
+    ASSERT_TRUE(config.has_value()) << error;
+    StartEmulator(*config);
+}
+
+std::vector<std::string> EmulatorTest::NewLines() {
+    std::vector<std::string> lines = emulator->ReceivedLines();
+    const size_t from = std::min(seen_lines_, lines.size());
+    seen_lines_ = lines.size();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(from));
+    return lines;
 }
 
 size_t EmulatorTest::CountReceived(const std::string& line) const {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace link_test {
 
@@ -36,6 +37,26 @@ private:
     std::atomic<int64_t> condition_waits_{0};
 };
 
+// The manual clock, except that the idle waits of the thread that made it pass at once, moving
+// it on by their length; with a chassis clock, they move the emulator's time on as well (a slot
+// that is coming up then comes up while the link waits for it).
+class TestThreadAdvancingClock final : public qvtbx::LinkClock {
+public:
+    explicit TestThreadAdvancingClock(chassis_sim::ManualSimClock* chassis = nullptr)
+        : chassis_(chassis) {}
+    int64_t NowMs() override { return inner_.NowMs(); }
+    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
+        return inner_.WaitReady(fd, writable, milliseconds);
+    }
+    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                       int32_t milliseconds) override;
+
+private:
+    chassis_sim::ManualSimClock* chassis_;
+    ManualClock inner_{true};
+    std::thread::id test_thread_ = std::this_thread::get_id();
+};
+
 // The whole content of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 
@@ -51,12 +72,27 @@ protected:
     void SetUp() override { StartEmulator(chassis_sim::DefaultChassis()); }
     void TearDown() override;
     void StartEmulator(const chassis_sim::ChassisConfig& config);
+    // Starts the emulator on the default chassis with these card lines added. Call it under
+    // ASSERT_NO_FATAL_FAILURE: a text that does not parse ends the set-up.
+    void StartWithCards(const std::string& card_lines);
     int32_t Link() { return QVSocketLink("127.0.0.1", emulator->Port()); }
     // Number of lines the emulator received that equal the text.
     size_t CountReceived(const std::string& line) const;
+    // The lines the emulator received since the last call.
+    std::vector<std::string> NewLines();
 
     ManualClock clock{true};
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+
+private:
+    size_t seen_lines_ = 0;
+};
+
+// The default chassis with a layer-3 card (a Theta-750) whose port is ready, linked.
+class Layer3CardLinkTest : public EmulatorTest {
+protected:
+    static constexpr int32_t kHub = 0, kSlot = 5;
+    void SetUp() override;
 };
 
 } // namespace link_test

@@ -9,7 +9,7 @@
 #include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,6 @@ namespace {
 using namespace qvtbx;
 
 using tbx50_test::kSecond;
-using tbx50_test::kVersionReply;
 constexpr const char* kChassis = tbx50_test::kWiredChassis;
 
 // The message card with a stand-in for its layer-3 engine where the multi-layer family has none
@@ -43,19 +42,10 @@ public:
     }
 };
 
-class MessageCardDriverTest : public ::testing::Test {
+class MessageCardDriverTest : public tbx50_test::SessionTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        emulator->Traffic().SetClock(&traffic_clock);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                 SOCK_STREAM, 0, clock);
-        link->SetReservationMode(1);
-        ASSERT_GE(link->Connect(kVersionReply, 0, 0), 0);
+        ASSERT_NO_FATAL_FAILURE(OpenSession(kChassis, tbx50_test::TrafficClock::kManual));
         for (int32_t slot : {2, 5}) {
             ASSERT_EQ(link->Cards().RemoveCard(0, slot), 1);
             ASSERT_EQ(
@@ -65,22 +55,15 @@ protected:
         card = static_cast<MessageCardDriver*>(link->Cards().FindCard(0, 2));
         far = static_cast<MessageCardDriver*>(link->Cards().FindCard(0, 5));
     }
-    void TearDown() override {
-        link.reset();
-        CloseAllLinks();
-        emulator->Stop();
-    }
 
     // The codes of the messages the card at slot 2 received since the last call.
     std::vector<uint16_t> Received() {
         std::vector<uint16_t> codes;
-        const auto requests = emulator->Tbx50().Requests();
-        for (size_t i = seen; i < requests.size(); ++i) {
-            if (ReadU16BE(requests[i].data(), 12) == 2) {
-                codes.push_back(ReadU16BE(requests[i].data(), 20));
+        for (const auto& request : NewRequests()) {
+            if (ReadU16BE(request.data(), 12) == 2) {
+                codes.push_back(ReadU16BE(request.data(), 20));
             }
         }
-        seen = requests.size();
         return codes;
     }
     std::vector<uint8_t> LastBody() {
@@ -89,13 +72,8 @@ protected:
         return std::vector<uint8_t>(last.begin() + 34, last.end());
     }
 
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    chassis_sim::ManualSimClock traffic_clock;
-    msglink_test::ManualClock clock;
-    std::unique_ptr<MessageLinkPort> link;
     MessageCardDriver* card = nullptr;
     MessageCardDriver* far = nullptr;
-    size_t seen = 0;
 };
 
 TEST_F(MessageCardDriverTest, StructuresTravelAsMessagesAndComeBack) {

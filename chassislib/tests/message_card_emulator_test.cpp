@@ -13,7 +13,7 @@
 #include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,6 @@ namespace {
 using namespace qvtbx;
 
 using tbx50_test::kSecond;
-using tbx50_test::kVersionReply;
 constexpr const char* kChassis = tbx50_test::kWiredChassis;
 
 // The message card's tables and codec on the driver base, without the multi-layer family: of
@@ -126,19 +125,10 @@ private:
     std::array<TriggerRecord, 2> triggers_{};
 };
 
-class MessageCardEmulatorTest : public ::testing::Test {
+class MessageCardEmulatorTest : public tbx50_test::SessionTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        emulator->Traffic().SetClock(&traffic_clock);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                 SOCK_STREAM, 0, clock);
-        link->SetReservationMode(1);
-        ASSERT_GE(link->Connect(kVersionReply, 0, 0), 0);
+        ASSERT_NO_FATAL_FAILURE(OpenSession(kChassis, tbx50_test::TrafficClock::kManual));
         for (int32_t slot : {2, 5}) {
             ASSERT_EQ(link->Cards().RemoveCard(0, slot), 1);
             ASSERT_EQ(link->Cards().AddDriver(std::make_unique<CodecCard>(slot, link.get())), 1);
@@ -146,16 +136,7 @@ protected:
         sender = static_cast<CodecCard*>(link->Cards().FindCard(0, 2));
         receiver = static_cast<CodecCard*>(link->Cards().FindCard(0, 5));
     }
-    void TearDown() override {
-        link.reset();
-        CloseAllLinks();
-        emulator->Stop();
-    }
 
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    chassis_sim::ManualSimClock traffic_clock;
-    msglink_test::ManualClock clock;
-    std::unique_ptr<MessageLinkPort> link;
     CodecCard* sender = nullptr;
     CodecCard* receiver = nullptr;
 };

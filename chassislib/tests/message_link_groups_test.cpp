@@ -13,7 +13,7 @@
 #include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +27,10 @@ using namespace qvtbx;
 
 using Members = std::vector<std::pair<uint16_t, uint16_t>>;
 
-class MessageLinkGroupsTest : public ::testing::Test {
+class MessageLinkGroupsTest : public tbx50_test::SessionTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(tbx50_test::kWiredChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                 SOCK_STREAM, 0, clock);
-        link->SetReservationMode(1);
-        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
+        ASSERT_NO_FATAL_FAILURE(OpenSession(tbx50_test::kWiredChassis));
         // The slots' cards as message cards (their own family drivers keep to the base).
         for (int32_t slot : {2, 5}) {
             ASSERT_EQ(link->Cards().RemoveCard(0, slot), 1);
@@ -46,11 +38,6 @@ protected:
                           std::make_unique<MessageCardDriver>(0, slot, link.get(), 23)),
                       1);
         }
-    }
-    void TearDown() override {
-        link.reset();
-        CloseAllLinks();
-        emulator->Stop();
     }
 
     void AddMember(int32_t slot, int32_t port) {
@@ -60,19 +47,12 @@ protected:
     // The codes of the requests since the last call.
     std::vector<uint16_t> Sent() {
         std::vector<uint16_t> codes;
-        const auto requests = emulator->Tbx50().Requests();
-        for (size_t i = seen; i < requests.size(); ++i) {
-            codes.push_back(ReadU16BE(requests[i].data(), 16 + 4 * requests[i][10]));
+        for (const auto& request : NewRequests()) {
+            codes.push_back(ReadU16BE(request.data(), 16 + 4 * request[10]));
         }
-        seen = requests.size();
         return codes;
     }
     std::vector<uint8_t> LastRequest() { return emulator->Tbx50().Requests().back(); }
-
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    msglink_test::ManualClock clock;
-    std::unique_ptr<MessageLinkPort> link;
-    size_t seen = 0;
 };
 
 TEST_F(MessageLinkGroupsTest, TheGroupGoesOnceAndRunsAsControllerMessages) {
@@ -201,22 +181,18 @@ TEST_F(MessageLinkGroupsTest, APortRunsThroughItsCard) {
 
 // Through the exports: callers add ports by their own numbers, the controller gets the native
 // ones.
-TEST(MessageLinkGroupExports, TheControllerGetsTheNativePortsOfTheGroup) {
-    std::string error;
-    auto config = chassis_sim::ParseChassisConfig(tbx50_test::kWiredChassis, error);
-    ASSERT_TRUE(config.has_value()) << error;
-    chassis_sim::ChassisEmulator emulator(*config);
-    ASSERT_TRUE(emulator.Start(0, error)) << error;
-    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator.Port()), 1);
+using MessageLinkGroupExports = tbx50_test::EmulatorTest;
+
+TEST_F(MessageLinkGroupExports, TheControllerGetsTheNativePortsOfTheGroup) {
+    ASSERT_NO_FATAL_FAILURE(StartEmulator(tbx50_test::kWiredChassis));
+    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
     EXPECT_EQ(HGAddtoGroup(0, 1, 0), 0); // slot 2 port 1
     EXPECT_EQ(HGAddtoGroup(0, 2, 0), 0); // slot 5 port 0
     EXPECT_EQ(HGStart(), 0);
-    EXPECT_EQ(emulator.Tbx50().GroupMembers(), (Members{{2, 0x0002}, {5, 0x0001}}));
-    const auto requests = emulator.Tbx50().Requests();
+    EXPECT_EQ(emulator->Tbx50().GroupMembers(), (Members{{2, 0x0002}, {5, 0x0001}}));
+    const auto requests = emulator->Tbx50().Requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(ReadU16BE(requests.back().data(), 20), 0x8604);
-    CloseAllLinks();
-    emulator.Stop();
 }
 
 } // namespace

@@ -41,24 +41,12 @@ wire 0 12 0  0 13 0
 class PortCommandsTest : public EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config =
-            chassis_sim::ParseChassisConfig(chassis_sim::DefaultChassisText() + kExtraCards, error);
-        ASSERT_TRUE(config) << error;
-        StartEmulator(*config);
+        ASSERT_NO_FATAL_FAILURE(StartWithCards(kExtraCards));
         emulator->Traffic().SetClock(&traffic_clock);
         ASSERT_GT(Link(), 0);
     }
-    // Lines the emulator received since the last call.
-    std::vector<std::string> NewLines() {
-        const std::vector<std::string> lines = emulator->ReceivedLines();
-        std::vector<std::string> fresh(lines.begin() + static_cast<ptrdiff_t>(seen), lines.end());
-        seen = lines.size();
-        return fresh;
-    }
 
     chassis_sim::ManualSimClock traffic_clock;
-    size_t seen = 0;
 };
 
 struct CommandCase {

@@ -13,30 +13,6 @@ namespace {
 constexpr int32_t kHub = 0, kSlot = 4, kPort = 0;
 constexpr int32_t kNotReady = -34;
 
-// The manual link clock; every idle wait of the test thread also moves the chassis clock on by
-// its length, so the emulated slot comes up while the link waits.
-class ChassisAdvancingClock final : public qvtbx::LinkClock {
-public:
-    explicit ChassisAdvancingClock(chassis_sim::ManualSimClock& chassis) : chassis_(chassis) {}
-    int64_t NowMs() override { return inner_.NowMs(); }
-    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
-        return inner_.WaitReady(fd, writable, milliseconds);
-    }
-    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
-                       int32_t milliseconds) override {
-        if (std::this_thread::get_id() == test_thread_) {
-            inner_.Advance(milliseconds);
-            chassis_.AdvanceMs(milliseconds);
-        }
-        inner_.WaitCondition(condition, lock, milliseconds);
-    }
-
-private:
-    chassis_sim::ManualSimClock& chassis_;
-    link_test::ManualClock inner_{true};
-    std::thread::id test_thread_ = std::this_thread::get_id();
-};
-
 class PortReadinessTest : public link_test::EmulatorTest {
 protected:
     void SetUp() override {
@@ -54,7 +30,7 @@ protected:
     }
 
     chassis_sim::ManualSimClock chassis_clock_;
-    ChassisAdvancingClock waiting_clock_{chassis_clock_};
+    link_test::TestThreadAdvancingClock waiting_clock_{&chassis_clock_};
 };
 
 TEST_F(PortReadinessTest, PortHasSixHalfSecondWaitsToComeUp) {

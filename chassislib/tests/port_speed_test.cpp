@@ -32,26 +32,6 @@ ETHLink Record(int32_t speed, int32_t duplex, int32_t mode, int32_t decision = 0
     return link;
 }
 
-// The manual clock, except that the test thread's idle waits pass at once.
-class IdleAdvancingClock final : public qvtbx::LinkClock {
-public:
-    int64_t NowMs() override { return inner_.NowMs(); }
-    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
-        return inner_.WaitReady(fd, writable, milliseconds);
-    }
-    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
-                       int32_t milliseconds) override {
-        if (std::this_thread::get_id() == test_thread_) {
-            inner_.Advance(milliseconds);
-        }
-        inner_.WaitCondition(condition, lock, milliseconds);
-    }
-
-private:
-    link_test::ManualClock inner_{true};
-    std::thread::id test_thread_ = std::this_thread::get_id();
-};
-
 class PortSpeedTest : public link_test::EmulatorTest {
 protected:
     void SetUp() override {
@@ -59,7 +39,7 @@ protected:
         qvtbx::SetLinkClock(&idle_clock_);
         ASSERT_EQ(Link(), 1);
     }
-    IdleAdvancingClock idle_clock_;
+    link_test::TestThreadAdvancingClock idle_clock_;
     int32_t Init(ETHLink link) {
         return HTSetStructure(ETH_LINK_INIT, 0, 0, 0, &link, sizeof link, kHub, kSlot, kPort);
     }

@@ -11,7 +11,7 @@
 #include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
 
@@ -37,65 +37,19 @@ wire 0 2 0  0 5 0
 
 constexpr int32_t kFirst = 2, kLater = 5, kScaled = 9;
 
-class PosCardTest : public ::testing::Test {
+class PosCardTest : public tbx50_test::CardMessageTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kPosChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        emulator->Traffic().SetClock(&traffic_clock);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                 SOCK_STREAM, 0, clock);
-        link->SetReservationMode(1);
-        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
-        first = dynamic_cast<PosCardDriver*>(link->Cards().FindCard(0, kFirst));
-        later = dynamic_cast<PosCardDriverB*>(link->Cards().FindCard(0, kLater));
+        ASSERT_NO_FATAL_FAILURE(OpenSession(kPosChassis, tbx50_test::TrafficClock::kManual));
+        first = CardAt<PosCardDriver>(kFirst);
+        later = CardAt<PosCardDriverB>(kLater);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(later, nullptr);
         Received();
     }
-    void TearDown() override {
-        link.reset();
-        CloseAllLinks();
-        emulator->Stop();
-    }
 
-    // Codes and bodies of the messages the cards received since the last call.
-    struct Message {
-        int32_t slot;
-        uint16_t code;
-        std::vector<uint8_t> body;
-    };
-    std::vector<Message> Received() {
-        std::vector<Message> messages;
-        const auto requests = emulator->Tbx50().Requests();
-        for (size_t i = seen; i < requests.size(); ++i) {
-            const auto& r = requests[i];
-            if (r[4] == 1) { // to a card
-                messages.push_back({ReadU16BE(r.data(), 12) % 32, ReadU16BE(r.data(), 20),
-                                    std::vector<uint8_t>(r.begin() + 34, r.end())});
-            }
-        }
-        seen = requests.size();
-        return messages;
-    }
-    std::vector<uint16_t> Codes() {
-        std::vector<uint16_t> codes;
-        for (const Message& m : Received()) {
-            codes.push_back(m.code);
-        }
-        return codes;
-    }
-
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    chassis_sim::ManualSimClock traffic_clock;
-    msglink_test::ManualClock clock;
-    std::unique_ptr<MessageLinkPort> link;
     PosCardDriver* first = nullptr;
     PosCardDriverB* later = nullptr;
-    size_t seen = 0;
 };
 
 TEST_F(PosCardTest, PosConfigurationIsSentAndReadBack) {

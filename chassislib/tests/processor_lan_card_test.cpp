@@ -9,11 +9,9 @@
 #include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -37,28 +35,16 @@ tbx50-card 6 2022 2 00000000 00000100 00BC614E Psi-930A
 tbx50-card 7 2026 2 00000000 00020100 00BC614E Delta-230A
 )";
 
-class ProcessorLanCardTest : public ::testing::Test {
+class ProcessorLanCardTest : public tbx50_test::SessionTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                 SOCK_STREAM, 0, clock);
-        link->SetReservationMode(1);
-        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
-        copper = dynamic_cast<Delta170ACard*>(link->Cards().FindCard(0, 2));
-        fixed = dynamic_cast<Delta220ACard*>(link->Cards().FindCard(0, 3));
-        ten_d = dynamic_cast<Delta290ASCard*>(link->Cards().FindCard(0, 4));
-        ten_e = dynamic_cast<Psi930ACard*>(link->Cards().FindCard(0, 6));
-        dual = dynamic_cast<Delta230ACard*>(link->Cards().FindCard(0, 7));
+        ASSERT_NO_FATAL_FAILURE(OpenSession(kChassis));
+        copper = CardAt<Delta170ACard>(2);
+        fixed = CardAt<Delta220ACard>(3);
+        ten_d = CardAt<Delta290ASCard>(4);
+        ten_e = CardAt<Psi930ACard>(6);
+        dual = CardAt<Delta230ACard>(7);
         ASSERT_TRUE(copper && fixed && ten_d && ten_e && dual);
-    }
-    void TearDown() override {
-        link.reset();
-        emulator->Stop();
     }
 
     struct Sent {
@@ -70,16 +56,14 @@ protected:
     // The card messages received since the last call.
     std::vector<Sent> Received() {
         std::vector<Sent> sent;
-        const auto requests = emulator->Tbx50().Requests();
-        for (size_t i = seen; i < requests.size(); ++i) {
-            const uint16_t code = ReadU16BE(requests[i].data(), 20);
+        for (const auto& request : NewRequests()) {
+            const uint16_t code = ReadU16BE(request.data(), 20);
             if (code < 0x8000) {
-                sent.push_back({ReadU16BE(requests[i].data(), 12), code,
-                                static_cast<uint8_t>(requests[i][22] & 0x0F),
-                                std::vector<uint8_t>(requests[i].begin() + 34, requests[i].end())});
+                sent.push_back({ReadU16BE(request.data(), 12), code,
+                                static_cast<uint8_t>(request[22] & 0x0F),
+                                std::vector<uint8_t>(request.begin() + 34, request.end())});
             }
         }
-        seen = requests.size();
         return sent;
     }
     std::vector<uint16_t> Codes() {
@@ -93,15 +77,11 @@ protected:
         return card->HandleHTCommand(port, code, &value, nullptr, nullptr);
     }
 
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    msglink_test::ManualClock clock;
-    std::unique_ptr<MessageLinkPort> link;
     Delta170ACard* copper = nullptr;
     Delta220ACard* fixed = nullptr;
     Delta290ASCard* ten_d = nullptr;
     Psi930ACard* ten_e = nullptr;
     Delta230ACard* dual = nullptr;
-    size_t seen = 0;
 };
 
 // --- Route tables ------------------------------------------------------------------------

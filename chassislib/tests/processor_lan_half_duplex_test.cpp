@@ -6,11 +6,9 @@
 #include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -35,38 +33,17 @@ tbx50-card 7 2011 2 00000000 00020100 00A344E0 Delta-360A
 
 constexpr uint16_t kHalfDuplexMessage = 0x0609;
 
-class ProcessorLanHalfDuplexTest : public ::testing::Test {
+class ProcessorLanHalfDuplexTest : public tbx50_test::SessionTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                 SOCK_STREAM, 0, clock);
-        link->SetReservationMode(1);
-        ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);
-    }
-    void TearDown() override {
-        link.reset();
-        emulator->Stop();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenSession(kChassis)); }
     // Half-duplex messages sent since the last call.
     long HalfDuplexReads() {
-        const auto requests = emulator->Tbx50().Requests();
         long reads = 0;
-        for (size_t i = seen; i < requests.size(); ++i) {
-            reads += ReadU16BE(requests[i].data(), 20) == kHalfDuplexMessage ? 1 : 0;
+        for (const auto& request : NewRequests()) {
+            reads += ReadU16BE(request.data(), 20) == kHalfDuplexMessage ? 1 : 0;
         }
-        seen = requests.size();
         return reads;
     }
-
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-    msglink_test::ManualClock clock;
-    std::unique_ptr<MessageLinkPort> link;
-    size_t seen = 0;
 };
 
 TEST_F(ProcessorLanHalfDuplexTest, FirmwareFromOnePointSevenAddsTheHalfDuplexWords) {

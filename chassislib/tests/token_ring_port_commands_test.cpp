@@ -23,21 +23,10 @@ card 0 8 T Phi790 00000000 00008000
 class TokenRingPortTest : public link_test::EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config =
-            chassis_sim::ParseChassisConfig(chassis_sim::DefaultChassisText() + kRings, error);
-        ASSERT_TRUE(config) << error;
-        StartEmulator(*config);
+        ASSERT_NO_FATAL_FAILURE(StartWithCards(kRings));
         ASSERT_GT(Link(), 0);
-        seen = emulator->ReceivedLines().size();
+        NewLines();
     }
-    std::vector<std::string> NewLines() {
-        const std::vector<std::string> lines = emulator->ReceivedLines();
-        std::vector<std::string> fresh(lines.begin() + static_cast<ptrdiff_t>(seen), lines.end());
-        seen = lines.size();
-        return fresh;
-    }
-    size_t seen = 0;
 };
 
 TEST_F(TokenRingPortTest, GapsAreRoundedToWholeBitTimes) {

@@ -1,35 +1,24 @@
 // The emulator as a server: several connections and several chassis at once, replies set by a
 // test, and the program's start line and clean exit on a signal.
 #include "chassis_emulator.h"
+#include "sim_test_support.h"
 #include "test_paths.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
 
 using namespace chassis_sim;
+using sim_test::Connect;
 
 namespace {
-
-int Connect(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    return fd;
-}
 
 // Sends a text and reads until the answer ends with the text given.
 std::string Exchange(int fd, const std::string& request, const std::string& end = ">>") {
@@ -99,18 +88,7 @@ TEST(Tbx50Session, KeepsOnlyTheLatestRequests) {
     Tbx50Session session(state);
     // Requests to the controller without data, numbered by their identifier.
     const auto request = [](uint16_t id) {
-        Bytes bytes(34);
-        std::memcpy(bytes.data(), "BIN ", 4);
-        bytes[4] = 2;  // to the controller
-        bytes[5] = 4;  // from the host
-        bytes[9] = 14; // DATA LENGTH
-        bytes[10] = 1;
-        bytes[11] = 1;
-        bytes[20] = 0x86; // message code 0x8604
-        bytes[21] = 0x04;
-        bytes[24] = static_cast<uint8_t>(id >> 8);
-        bytes[25] = static_cast<uint8_t>(id);
-        return bytes;
+        return sim_test::HostRequest(sim_test::kToController, 0, 0, 0x8604, id);
     };
     const auto kept = static_cast<uint16_t>(Tbx50State::kKeptRequests);
     for (uint16_t id = 1; id <= kept + 5; ++id) {

@@ -1,5 +1,6 @@
 // The flash record of a TBX-50 controller: the host writes it with whatever first word its own
 // record holds, and reads it back with the controller's check word in front.
+#include "sim_test_support.h"
 #include "tbx50_controller.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,7 @@ namespace {
 
 // A request to the controller with a payload.
 Bytes ControllerRequest(uint16_t code, const Bytes& data) {
-    Bytes bytes(34);
-    std::memcpy(bytes.data(), "BIN ", 4);
-    bytes[4] = 2; // to the controller
-    bytes[5] = 4; // from the host
-    const uint32_t length = static_cast<uint32_t>(14 + data.size());
-    bytes[8] = static_cast<uint8_t>(length >> 8);
-    bytes[9] = static_cast<uint8_t>(length);
-    bytes[10] = 1;
-    bytes[11] = 1;
-    bytes[20] = static_cast<uint8_t>(code >> 8);
-    bytes[21] = static_cast<uint8_t>(code);
-    bytes[28] = static_cast<uint8_t>(data.size() >> 8); // total payload
-    bytes[29] = static_cast<uint8_t>(data.size());
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return bytes;
+    return sim_test::HostRequest(sim_test::kToController, 0, 0, code, 0, data);
 }
 
 TEST(Tbx50Flash, TakesTheRecordWhateverItsFirstWordAndSealsItOnReading) {

@@ -1,14 +1,12 @@
 // What the emulated controller did not understand: counted per chassis, text commands by their
 // command text and messages by code and destination, and reported when the emulator ends.
 #include "chassis_emulator.h"
+#include "sim_test_support.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -19,18 +17,9 @@ void PrintTo(const UnknownCommand& unknown, std::ostream* out) {
 } // namespace chassis_sim
 
 using namespace chassis_sim;
+using sim_test::Connect;
 
 namespace {
-
-int Connect(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    return fd;
-}
 
 // Sends the lines one by one, each read up to its prompt.
 void SendLines(int fd, const std::vector<std::string>& lines) {
@@ -117,20 +106,7 @@ TEST_F(UnknownCommandsTest, ReportsThemWhenTheEmulatorEndsUnlessTheTestExpectsTh
 
 // A binary request from the host: to the controller (kind 2) or to a card's ports (kind 1).
 Bytes Message(uint8_t kind, uint16_t slot, uint16_t mask, uint16_t code) {
-    Bytes bytes(34);
-    std::memcpy(bytes.data(), "BIN ", 4);
-    bytes[4] = kind;
-    bytes[5] = 4; // from the host
-    bytes[9] = 14;
-    bytes[10] = 1;
-    bytes[11] = 1;
-    bytes[12] = static_cast<uint8_t>(slot >> 8);
-    bytes[13] = static_cast<uint8_t>(slot);
-    bytes[14] = static_cast<uint8_t>(mask >> 8);
-    bytes[15] = static_cast<uint8_t>(mask);
-    bytes[20] = static_cast<uint8_t>(code >> 8);
-    bytes[21] = static_cast<uint8_t>(code);
-    return bytes;
+    return sim_test::HostRequest(kind, slot, mask, code);
 }
 
 TEST(UnknownMessages, CountsTheCodesWithoutAnAnswerByDestination) {
