@@ -139,12 +139,13 @@ int32_t RS232::ReadByte(int32_t timeout_ms) {
             byte_count_ = 1;
             return byte;
         }
-        if (byte != kSerialTimeoutCode) {
-            continue; // a byte of 0x80 or above counts as nothing received
-        }
+        // A byte of 0x80 or above counts as nothing received.
         const int32_t left = Remaining(start, timeout_ms);
         if (left == 0) {
             return kSerialTimeoutCode;
+        }
+        if (byte != kSerialTimeoutCode) {
+            continue;
         }
         WaitReady(false, left == kNoLimit ? kUnlimitedStepMs : left);
         Idle();

@@ -219,4 +219,12 @@ TEST_F(SerialReaderTest, SettingsKeepWhatIsNotChangedAndAPortOpensOnce) {
     EXPECT_EQ(port_->Write("ok", 0, 1000, nullptr), 0);
 }
 
+// A high byte counts as nothing received: the time-out is looked at after it as after an empty
+// queue, so a line that sends nothing but high bytes cannot hold the read.
+TEST_F(SerialReaderTest, ReadByteLooksAtTheTimeOutAfterAHighByte) {
+    Feed("\x80Z");
+    EXPECT_EQ(port_->ReadByte(0), -98);
+    EXPECT_EQ(port_->ReadByte(0), 'Z');
+}
+
 } // namespace
