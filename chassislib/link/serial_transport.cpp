@@ -310,9 +310,14 @@ TermiosPort::TermiosPort(int32_t port_index, int32_t baud, char parity, int32_t 
         status_ = kSerialGeneralError;
         return;
     }
-    // The settings found on the device are put back at closing; the caller's are applied now.
-    current_ = PortSettings{};
-    current_.xon_xoff = 0;
+    // The line layer starts at 9600 baud, no parity, 8 data bits, 1 stop bit, with DTR and RTS
+    // raised and no flow control; the caller's line settings come first, and what the device
+    // then holds is put back at closing. The caller's nine values are applied last.
+    line_ = PortSettings{};
+    current_ = line_;
+    current_.Update(baud, parity, data_bits, stop_bits, -1, -1, -1, -1, -1);
+    ApplySettings();
+    current_ = line_;
     saved_ = current_;
     current_.Update(baud, parity, data_bits, stop_bits, dtr, rts, xon_xoff, rts_cts, dtr_dsr);
     ApplySettings();
@@ -373,24 +378,17 @@ int32_t TermiosPort::ApplySettings() {
     attributes.c_cc[VTIME] = 0;
     attributes.c_cc[VSTART] = 0x11;
     attributes.c_cc[VSTOP] = 0x13;
+    if (TakeLineSettings() != 0) {
+        result = kSerialGeneralError;
+    }
     tcflag_t line = 0;
-    const int32_t refused = LineFlags(current_, line);
-    if (refused != 0) {
-        device_error_ = refused;
-        result = kSerialGeneralError;
-    } else {
-        attributes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
-        attributes.c_cflag |= line;
-    }
-    attributes.c_cflag |= CREAD | CLOCAL;
+    LineFlags(line_, line);
+    attributes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    attributes.c_cflag |= line | CREAD | CLOCAL;
     speed_t speed = B9600;
-    if (SpeedOfBaud(current_.baud, speed)) {
-        cfsetispeed(&attributes, speed);
-        cfsetospeed(&attributes, speed);
-    } else {
-        device_error_ = kDeviceCallFailed;
-        result = kSerialGeneralError;
-    }
+    SpeedOfBaud(line_.baud, speed);
+    cfsetispeed(&attributes, speed);
+    cfsetospeed(&attributes, speed);
     // Flow control, first match wins: RTS/CTS, then DTR/DSR (which the line cannot do in
     // hardware, so none), then XON/XOFF.
     attributes.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
@@ -408,6 +406,40 @@ int32_t TermiosPort::ApplySettings() {
     SetModemLine(TIOCM_RTS, current_.rts != 0);
     SetModemLine(TIOCM_DTR, current_.dtr != 0);
     return result;
+}
+
+int32_t TermiosPort::TakeLineSettings() {
+    // Baud rate, parity, stop bits and data bits go to the line one after another, each with
+    // the others in force; a value the line cannot take leaves that field as it was.
+    const auto offer = [this](const PortSettings& trial, bool speed_known) {
+        tcflag_t flags = 0;
+        const int32_t refused = speed_known ? LineFlags(trial, flags) : kDeviceCallFailed;
+        if (refused != 0) {
+            device_error_ = refused;
+            return;
+        }
+        line_ = trial;
+    };
+    const int32_t before = device_error_;
+    device_error_ = 0;
+    speed_t speed = B9600;
+    PortSettings trial = line_;
+    trial.baud = current_.baud;
+    offer(trial, SpeedOfBaud(trial.baud, speed));
+    trial = line_;
+    trial.parity = current_.parity;
+    offer(trial, true);
+    trial = line_;
+    trial.stop_bits = current_.stop_bits;
+    offer(trial, true);
+    trial = line_;
+    trial.word_length = current_.word_length;
+    offer(trial, true);
+    const int32_t refused = device_error_;
+    if (refused == 0) {
+        device_error_ = before;
+    }
+    return refused;
 }
 
 void TermiosPort::SetModemLine(int bit, bool raised) {

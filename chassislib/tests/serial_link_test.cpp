@@ -227,4 +227,32 @@ TEST_F(SerialReaderTest, ReadByteLooksAtTheTimeOutAfterAHighByte) {
     EXPECT_EQ(port_->ReadByte(0), 'Z');
 }
 
+// The line layer takes each of baud rate, parity, stop bits and data bits on its own: a refused
+// one keeps its previous value on the device while the others change. (A pseudo-terminal keeps
+// rate and stop bits but always reports 8 data bits and no parity.)
+TEST_F(SerialReaderTest, ARefusedLineSettingLeavesTheOthersApplied) {
+    EXPECT_EQ(port_->Set(19200, 'x', -1, 2), -200);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(slave_, &line), 0);
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
+    EXPECT_EQ(line.c_cflag & CSTOPB, static_cast<tcflag_t>(CSTOPB));
+    EXPECT_EQ(port_->GetBaud(), 19200);
+}
+
+// Closing puts back the settings read from the device after the caller's line settings were
+// applied (its rate, not the line layer's starting rate), with flow control off.
+TEST_F(SerialReaderTest, ClosingPutsBackTheRateTheLinkOpenedWith) {
+    port_.reset();
+    map_.Map("COM4=" + std::string(name_) + "\r\n");
+    port_ = std::make_unique<qvtbx::TermiosPort>(3, 19200, 'N', 8, 2, 1, 1, 1, 0, 0, 4096, 2048);
+    ASSERT_EQ(port_->GetStatus(), 0);
+    EXPECT_EQ(port_->Set(38400, -1, -1, -1), 0);
+    port_.reset();
+    termios line{};
+    ASSERT_EQ(::tcgetattr(slave_, &line), 0);
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
+    EXPECT_EQ(line.c_cflag & CSTOPB, static_cast<tcflag_t>(CSTOPB));
+    EXPECT_EQ(line.c_iflag & (IXON | IXOFF), 0u);
+}
+
 } // namespace
