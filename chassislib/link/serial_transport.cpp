@@ -342,20 +342,24 @@ TermiosPort::~TermiosPort() {
 }
 
 bool TermiosPort::Open() {
-    {
-        std::lock_guard lock(g_open_lock);
-        if (port_index_ < 0 || static_cast<size_t>(port_index_) >= kPortIndexes ||
-            g_open_count[static_cast<size_t>(port_index_)] != 0) {
-            device_error_ = kDeviceAlreadyOpen;
-            return false;
-        }
-        ++g_open_count[static_cast<size_t>(port_index_)];
-        counted_ = true;
+    // The index counts as open only once its device opened; the lock is held until then so
+    // that two links cannot both take it.
+    std::lock_guard lock(g_open_lock);
+    if (port_index_ < 0 || static_cast<size_t>(port_index_) >= kPortIndexes ||
+        g_open_count[static_cast<size_t>(port_index_)] != 0) {
+        device_error_ = kDeviceAlreadyOpen;
+        return false;
     }
     path_ = SerialDevicePath(port_index_);
     fd_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        device_error_ = kDeviceCallFailed;
+        return false;
+    }
+    ++g_open_count[static_cast<size_t>(port_index_)];
+    counted_ = true;
     termios attributes{};
-    if (fd_ < 0 || tcgetattr(fd_, &attributes) != 0) {
+    if (tcgetattr(fd_, &attributes) != 0) {
         device_error_ = kDeviceCallFailed;
         return false;
     }

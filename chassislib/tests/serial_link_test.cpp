@@ -255,4 +255,17 @@ TEST_F(SerialReaderTest, ClosingPutsBackTheRateTheLinkOpenedWith) {
     EXPECT_EQ(line.c_iflag & (IXON | IXOFF), 0u);
 }
 
+// A device that could not be opened does not count as open: once it is there, it opens.
+TEST_F(SerialReaderTest, AFailedOpenLeavesThePortIndexFree) {
+    map_.Map("COM4=" + std::string(name_) + "\r\nCOM6=/nonexistent/serial\r\n");
+    {
+        qvtbx::TermiosPort missing(5, 9600, 'N', 8, 1, 1, 1, 1, 0, 0, 4096, 2048);
+        EXPECT_EQ(missing.GetStatus(), -200);
+    }
+    port_.reset();
+    map_.Map("COM6=" + std::string(name_) + "\r\n");
+    qvtbx::TermiosPort present(5, 9600, 'N', 8, 1, 1, 1, 1, 0, 0, 4096, 2048);
+    EXPECT_EQ(present.GetStatus(), 0);
+}
+
 } // namespace
