@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -266,6 +267,33 @@ TEST_F(SerialReaderTest, AFailedOpenLeavesThePortIndexFree) {
     map_.Map("COM6=" + std::string(name_) + "\r\n");
     qvtbx::TermiosPort present(5, 9600, 'N', 8, 1, 1, 1, 1, 0, 0, 4096, 2048);
     EXPECT_EQ(present.GetStatus(), 0);
+}
+
+// A receive queue more than three quarters full under XON/XOFF is emptied, and flow control
+// switched off on the line, when the link asks how much output is waiting; the settings still
+// say XON/XOFF. Up to three quarters nothing happens.
+TEST_F(SerialReaderTest, TransmitCountEmptiesANearlyFullReceiveQueueUnderXonXoff) {
+    const struct {
+        size_t waiting;
+        bool emptied;
+    } cases[] = {{3072, false}, {3073, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.waiting);
+        Feed(std::string(c.waiting, 'a'));
+        // The terminal hands the bytes over in parts.
+        ASSERT_TRUE(link_test::Eventually([&] {
+            int waiting = 0;
+            return ::ioctl(slave_, FIONREAD, &waiting) == 0 &&
+                   waiting == static_cast<int>(c.waiting);
+        }));
+        EXPECT_EQ(port_->TransmitCount(), 0);
+        termios line{};
+        ASSERT_EQ(::tcgetattr(slave_, &line), 0);
+        EXPECT_EQ((line.c_iflag & IXON) == 0, c.emptied);
+        EXPECT_EQ(port_->ReadByte(0), c.emptied ? -98 : 'a');
+        EXPECT_EQ(port_->XonXoff(-1), 1);
+        port_->FlushReceive();
+    }
 }
 
 } // namespace
