@@ -145,6 +145,13 @@ protected:
     void Feed(const std::string& bytes) {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
+    // Waits until the port's side holds `count` bytes (the terminal hands them over in parts).
+    void WaitDelivered(size_t count) {
+        ASSERT_TRUE(link_test::Eventually([&] {
+            int waiting = 0;
+            return ::ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == static_cast<int>(count);
+        }));
+    }
     std::string Drain() {
         char buffer[4096];
         const ssize_t got = ::read(master_, buffer, sizeof buffer);
@@ -224,6 +231,7 @@ TEST_F(SerialReaderTest, SettingsKeepWhatIsNotChangedAndAPortOpensOnce) {
 // queue, so a line that sends nothing but high bytes cannot hold the read.
 TEST_F(SerialReaderTest, ReadByteLooksAtTheTimeOutAfterAHighByte) {
     Feed("\x80Z");
+    WaitDelivered(2);
     EXPECT_EQ(port_->ReadByte(0), -98);
     EXPECT_EQ(port_->ReadByte(0), 'Z');
 }
@@ -280,12 +288,7 @@ TEST_F(SerialReaderTest, TransmitCountEmptiesANearlyFullReceiveQueueUnderXonXoff
     for (const auto& c : cases) {
         SCOPED_TRACE(c.waiting);
         Feed(std::string(c.waiting, 'a'));
-        // The terminal hands the bytes over in parts.
-        ASSERT_TRUE(link_test::Eventually([&] {
-            int waiting = 0;
-            return ::ioctl(slave_, FIONREAD, &waiting) == 0 &&
-                   waiting == static_cast<int>(c.waiting);
-        }));
+        WaitDelivered(c.waiting);
         EXPECT_EQ(port_->TransmitCount(), 0);
         termios line{};
         ASSERT_EQ(::tcgetattr(slave_, &line), 0);
