@@ -87,6 +87,25 @@ int32_t LineFlags(const PortSettings& settings, tcflag_t& flags) {
     return 0;
 }
 
+// Puts a line setting into the attributes: 0, or the device error of a setting the line cannot
+// take (the attributes are then unchanged).
+int32_t PutLine(const PortSettings& line, termios& attributes) {
+    tcflag_t flags = 0;
+    speed_t speed = B9600;
+    if (!SpeedOfBaud(line.baud, speed)) {
+        return kDeviceCallFailed;
+    }
+    const int32_t refused = LineFlags(line, flags);
+    if (refused != 0) {
+        return refused;
+    }
+    attributes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    attributes.c_cflag |= flags;
+    cfsetispeed(&attributes, speed);
+    cfsetospeed(&attributes, speed);
+    return 0;
+}
+
 } // namespace
 
 void PortSettings::Update(int32_t new_baud, int32_t new_parity, int32_t new_word_length,
@@ -382,17 +401,11 @@ int32_t TermiosPort::ApplySettings() {
     attributes.c_cc[VTIME] = 0;
     attributes.c_cc[VSTART] = 0x11;
     attributes.c_cc[VSTOP] = 0x13;
-    if (TakeLineSettings() != 0) {
+    attributes.c_cflag |= CREAD | CLOCAL;
+    PutLine(line_, attributes);
+    if (TakeLineSettings(attributes) != 0) {
         result = kSerialGeneralError;
     }
-    tcflag_t line = 0;
-    LineFlags(line_, line);
-    attributes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
-    attributes.c_cflag |= line | CREAD | CLOCAL;
-    speed_t speed = B9600;
-    SpeedOfBaud(line_.baud, speed);
-    cfsetispeed(&attributes, speed);
-    cfsetospeed(&attributes, speed);
     // Flow control, first match wins: RTS/CTS, then DTR/DSR (which the line cannot do in
     // hardware, so none), then XON/XOFF.
     attributes.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
@@ -412,33 +425,35 @@ int32_t TermiosPort::ApplySettings() {
     return result;
 }
 
-int32_t TermiosPort::TakeLineSettings() {
+int32_t TermiosPort::TakeLineSettings(termios& attributes) {
     // Baud rate, parity, stop bits and data bits go to the line one after another, each with
-    // the others in force; a value the line cannot take leaves that field as it was.
-    const auto offer = [this](const PortSettings& trial, bool speed_known) {
-        tcflag_t flags = 0;
-        const int32_t refused = speed_known ? LineFlags(trial, flags) : kDeviceCallFailed;
+    // the others in force; a value the line refuses leaves that field as it was.
+    const auto offer = [&](const PortSettings& trial) {
+        termios changed = attributes;
+        const int32_t refused = PutLine(trial, changed);
         if (refused != 0) {
             device_error_ = refused;
-            return;
+        } else if (tcsetattr(fd_, TCSANOW, &changed) != 0) {
+            device_error_ = kDeviceCallFailed;
+        } else {
+            line_ = trial;
+            attributes = changed;
         }
-        line_ = trial;
     };
     const int32_t before = device_error_;
     device_error_ = 0;
-    speed_t speed = B9600;
     PortSettings trial = line_;
     trial.baud = current_.baud;
-    offer(trial, SpeedOfBaud(trial.baud, speed));
+    offer(trial);
     trial = line_;
     trial.parity = current_.parity;
-    offer(trial, true);
+    offer(trial);
     trial = line_;
     trial.stop_bits = current_.stop_bits;
-    offer(trial, true);
+    offer(trial);
     trial = line_;
     trial.word_length = current_.word_length;
-    offer(trial, true);
+    offer(trial);
     const int32_t refused = device_error_;
     if (refused == 0) {
         device_error_ = before;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+struct termios;
+
 namespace qvtbx {
 
 // Status codes of the transport.
@@ -134,9 +136,9 @@ private:
     bool Open();
     int32_t WaitingInput() const;
     void SetFlowOff();
-    // Takes the current line settings into the line, field by field: 0, or the device error of
-    // the last field it refused.
-    int32_t TakeLineSettings();
+    // Takes the current line settings into the line, field by field, on top of the attributes
+    // (which end as the line holds them): 0, or the device error of the last field refused.
+    int32_t TakeLineSettings(termios& attributes);
     void SetModemLine(int bit, bool raised);
 
     int32_t port_index_;

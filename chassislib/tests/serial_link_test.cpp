@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -296,6 +297,52 @@ TEST_F(SerialReaderTest, TransmitCountEmptiesANearlyFullReceiveQueueUnderXonXoff
         EXPECT_EQ(port_->ReadByte(0), c.emptied ? -98 : 'a');
         EXPECT_EQ(port_->XonXoff(-1), 1);
         port_->FlushReceive();
+    }
+}
+
+// A counted read stores a NUL after what it read, also when it runs out of time, and counts it.
+TEST_F(SerialReaderTest, ReadTerminatesWhatItReadAndKeepsItOnTimeOut) {
+    char buffer[8];
+    std::memset(buffer, '#', sizeof buffer);
+    Feed("abcdef");
+    WaitDelivered(6);
+    EXPECT_EQ(port_->Read(buffer, 4, 1000), 0);
+    EXPECT_STREQ(buffer, "abcd");
+    EXPECT_EQ(port_->ByteCount(), 4);
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(port_->Read(buffer, 5, 300), -98);
+    EXPECT_STREQ(buffer, "ef");
+    EXPECT_EQ(port_->ByteCount(), 2);
+}
+
+// What the settings put on the line: the parity letter in upper case, XON/XOFF stored as 1, one
+// and a half stop bits (marked as two) with five data bits, and flow control by first match:
+// RTS/CTS, then DTR/DSR (no hardware flow on this line), then XON/XOFF.
+TEST_F(SerialReaderTest, SettingsReachTheLineAsTheyAreMeant) {
+    // A pseudo-terminal refuses parity: the setting keeps the letter, the line its old parity,
+    // and the settings that follow still reach the line.
+    EXPECT_EQ(port_->Set(-1, 'e', -1, -1), -200);
+    EXPECT_EQ(port_->Current().parity, 'E');
+    EXPECT_EQ(port_->Set(-1, 'N', -1, -1), 0);
+    EXPECT_EQ(port_->XonXoff(5), 1);
+    EXPECT_EQ(port_->Current().xon_xoff, 1);
+    EXPECT_EQ(port_->Set(-1, 'N', 5, 1), 0);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(slave_, &line), 0);
+    EXPECT_EQ(line.c_cflag & CSTOPB, static_cast<tcflag_t>(CSTOPB));
+    port_.reset();
+
+    const struct {
+        int32_t rts_cts, dtr_dsr;
+        bool hardware, xon;
+    } cases[] = {{1, 0, true, false}, {0, 1, false, false}, {0, 0, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rts_cts << c.dtr_dsr);
+        qvtbx::TermiosPort port(3, 9600, 'N', 8, 1, 1, 1, 1, c.rts_cts, c.dtr_dsr, 4096, 2048);
+        ASSERT_EQ(port.GetStatus(), 0);
+        ASSERT_EQ(::tcgetattr(slave_, &line), 0);
+        EXPECT_EQ((line.c_cflag & CRTSCTS) != 0, c.hardware);
+        EXPECT_EQ((line.c_iflag & IXON) != 0, c.xon);
     }
 }
 
