@@ -87,6 +87,25 @@ int32_t LineFlags(const PortSettings& settings, tcflag_t& flags) {
     return 0;
 }
 
+// Puts a line setting into the attributes: 0, or the device error of a setting the line cannot
+// take (the attributes are then unchanged).
+int32_t PutLine(const PortSettings& line, termios& attributes) {
+    tcflag_t flags = 0;
+    speed_t speed = B9600;
+    if (!SpeedOfBaud(line.baud, speed)) {
+        return kDeviceCallFailed;
+    }
+    const int32_t refused = LineFlags(line, flags);
+    if (refused != 0) {
+        return refused;
+    }
+    attributes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    attributes.c_cflag |= flags;
+    cfsetispeed(&attributes, speed);
+    cfsetospeed(&attributes, speed);
+    return 0;
+}
+
 } // namespace
 
 void PortSettings::Update(int32_t new_baud, int32_t new_parity, int32_t new_word_length,
@@ -139,12 +158,13 @@ int32_t RS232::ReadByte(int32_t timeout_ms) {
             byte_count_ = 1;
             return byte;
         }
-        if (byte != kSerialTimeoutCode) {
-            continue; // a byte of 0x80 or above counts as nothing received
-        }
+        // A byte of 0x80 or above counts as nothing received.
         const int32_t left = Remaining(start, timeout_ms);
         if (left == 0) {
             return kSerialTimeoutCode;
+        }
+        if (byte != kSerialTimeoutCode) {
+            continue;
         }
         WaitReady(false, left == kNoLimit ? kUnlimitedStepMs : left);
         Idle();
@@ -309,9 +329,14 @@ TermiosPort::TermiosPort(int32_t port_index, int32_t baud, char parity, int32_t 
         status_ = kSerialGeneralError;
         return;
     }
-    // The settings found on the device are put back at closing; the caller's are applied now.
-    current_ = PortSettings{};
-    current_.xon_xoff = 0;
+    // The line layer starts at 9600 baud, no parity, 8 data bits, 1 stop bit, with DTR and RTS
+    // raised and no flow control; the caller's line settings come first, and what the device
+    // then holds is put back at closing. The caller's nine values are applied last.
+    line_ = PortSettings{};
+    current_ = line_;
+    current_.Update(baud, parity, data_bits, stop_bits, -1, -1, -1, -1, -1);
+    ApplySettings();
+    current_ = line_;
     saved_ = current_;
     current_.Update(baud, parity, data_bits, stop_bits, dtr, rts, xon_xoff, rts_cts, dtr_dsr);
     ApplySettings();
@@ -336,20 +361,24 @@ TermiosPort::~TermiosPort() {
 }
 
 bool TermiosPort::Open() {
-    {
-        std::lock_guard lock(g_open_lock);
-        if (port_index_ < 0 || static_cast<size_t>(port_index_) >= kPortIndexes ||
-            g_open_count[static_cast<size_t>(port_index_)] != 0) {
-            device_error_ = kDeviceAlreadyOpen;
-            return false;
-        }
-        ++g_open_count[static_cast<size_t>(port_index_)];
-        counted_ = true;
+    // The index counts as open only once its device opened; the lock is held until then so
+    // that two links cannot both take it.
+    std::lock_guard lock(g_open_lock);
+    if (port_index_ < 0 || static_cast<size_t>(port_index_) >= kPortIndexes ||
+        g_open_count[static_cast<size_t>(port_index_)] != 0) {
+        device_error_ = kDeviceAlreadyOpen;
+        return false;
     }
     path_ = SerialDevicePath(port_index_);
     fd_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        device_error_ = kDeviceCallFailed;
+        return false;
+    }
+    ++g_open_count[static_cast<size_t>(port_index_)];
+    counted_ = true;
     termios attributes{};
-    if (fd_ < 0 || tcgetattr(fd_, &attributes) != 0) {
+    if (tcgetattr(fd_, &attributes) != 0) {
         device_error_ = kDeviceCallFailed;
         return false;
     }
@@ -372,22 +401,9 @@ int32_t TermiosPort::ApplySettings() {
     attributes.c_cc[VTIME] = 0;
     attributes.c_cc[VSTART] = 0x11;
     attributes.c_cc[VSTOP] = 0x13;
-    tcflag_t line = 0;
-    const int32_t refused = LineFlags(current_, line);
-    if (refused != 0) {
-        device_error_ = refused;
-        result = kSerialGeneralError;
-    } else {
-        attributes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
-        attributes.c_cflag |= line;
-    }
     attributes.c_cflag |= CREAD | CLOCAL;
-    speed_t speed = B9600;
-    if (SpeedOfBaud(current_.baud, speed)) {
-        cfsetispeed(&attributes, speed);
-        cfsetospeed(&attributes, speed);
-    } else {
-        device_error_ = kDeviceCallFailed;
+    PutLine(line_, attributes);
+    if (TakeLineSettings(attributes) != 0) {
         result = kSerialGeneralError;
     }
     // Flow control, first match wins: RTS/CTS, then DTR/DSR (which the line cannot do in
@@ -407,6 +423,42 @@ int32_t TermiosPort::ApplySettings() {
     SetModemLine(TIOCM_RTS, current_.rts != 0);
     SetModemLine(TIOCM_DTR, current_.dtr != 0);
     return result;
+}
+
+int32_t TermiosPort::TakeLineSettings(termios& attributes) {
+    // Baud rate, parity, stop bits and data bits go to the line one after another, each with
+    // the others in force; a value the line refuses leaves that field as it was.
+    const auto offer = [&](const PortSettings& trial) {
+        termios changed = attributes;
+        const int32_t refused = PutLine(trial, changed);
+        if (refused != 0) {
+            device_error_ = refused;
+        } else if (tcsetattr(fd_, TCSANOW, &changed) != 0) {
+            device_error_ = kDeviceCallFailed;
+        } else {
+            line_ = trial;
+            attributes = changed;
+        }
+    };
+    const int32_t before = device_error_;
+    device_error_ = 0;
+    PortSettings trial = line_;
+    trial.baud = current_.baud;
+    offer(trial);
+    trial = line_;
+    trial.parity = current_.parity;
+    offer(trial);
+    trial = line_;
+    trial.stop_bits = current_.stop_bits;
+    offer(trial);
+    trial = line_;
+    trial.word_length = current_.word_length;
+    offer(trial);
+    const int32_t refused = device_error_;
+    if (refused == 0) {
+        device_error_ = before;
+    }
+    return refused;
 }
 
 void TermiosPort::SetModemLine(int bit, bool raised) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+struct termios;
+
 namespace qvtbx {
 
 // Status codes of the transport.
@@ -134,6 +136,9 @@ private:
     bool Open();
     int32_t WaitingInput() const;
     void SetFlowOff();
+    // Takes the current line settings into the line, field by field, on top of the attributes
+    // (which end as the line holds them): 0, or the device error of the last field refused.
+    int32_t TakeLineSettings(termios& attributes);
     void SetModemLine(int bit, bool raised);
 
     int32_t port_index_;
@@ -142,6 +147,8 @@ private:
     bool counted_ = false;
     int32_t device_error_ = 0;
     bool send_flow_xon_ = false;
+    // Baud rate, parity, data bits and stop bits in force on the line.
+    PortSettings line_;
 };
 
 // The device path of a 0-based serial port index.

@@ -824,6 +824,40 @@ TEST_F(FibreChannelTest, ExtendedStreamSetsTheExtendedPayloadOfTheTransmitRecord
     EXPECT_EQ(xi970->TransmitRecord(1)->pending, 0);
 }
 
+// A fibre-channel stream defined on its own goes behind an empty fibre-channel definition (four
+// blocks: 1, 2, 3 and the frame headers 40 and 241), not behind an empty raw one.
+TEST_F(FibreChannelTest, DefinedStreamsGoBehindAnEmptyFibreChannelDefinition) {
+    constexpr int32_t kHeaders = 24 + 8 + 44 + 28 + 28;
+    constexpr size_t kHead = kHeaders + 4 + 4 + 68 + 136;
+    auto wide = std::make_unique<StreamFC128>();
+    *wide = StreamFC128{};
+    StreamFC stream = FibreStream();
+    const struct {
+        int32_t iType;
+        void* record;
+        int32_t size;
+    } cases[] = {{FC_DEFINE_STREAM, &stream, sizeof stream},
+                 {FC_DEFINE_STREAM_128, wide.get(), sizeof *wide}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iType);
+        ASSERT_GE(xi970->SetStructure(c.iType, 0, 0, 0, c.record, c.size, 0), 0);
+        const auto sent = Received();
+        ASSERT_FALSE(sent.empty());
+        const Bytes& body = sent.back().body;
+        ASSERT_EQ(sent.back().code, 0x1021);
+        ASSERT_GT(body.size(), kHead);
+        EXPECT_EQ(ReadU32BE(body.data(), 20), 4u);
+        const uint16_t codes[] = {1, 2, 3, 6};
+        for (int32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(ReadU16BE(body.data(), 24 + 2 * i), codes[i]);
+        }
+        EXPECT_EQ(ReadU32BE(body.data(), kHeaders), 2u);
+        EXPECT_EQ(ReadU16BE(body.data(), kHeaders + 4), 40);
+        EXPECT_EQ(ReadU16BE(body.data(), kHeaders + 6), 241);
+        EXPECT_EQ(ReadU32BE(body.data(), static_cast<int32_t>(kHead)), 1u); // the caller's stream
+    }
+}
+
 TEST_F(FibreChannelTest, VariableFieldRecordsBecomeVfdModifications) {
     FCVariableField fields[2] = {};
     fields[0].ucType = 1;

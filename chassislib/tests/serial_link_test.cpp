@@ -7,10 +7,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -144,6 +146,13 @@ protected:
     void Feed(const std::string& bytes) {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
+    // Waits until the port's side holds `count` bytes (the terminal hands them over in parts).
+    void WaitDelivered(size_t count) {
+        ASSERT_TRUE(link_test::Eventually([&] {
+            int waiting = 0;
+            return ::ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == static_cast<int>(count);
+        }));
+    }
     std::string Drain() {
         char buffer[4096];
         const ssize_t got = ::read(master_, buffer, sizeof buffer);
@@ -223,6 +232,124 @@ TEST_F(SerialReaderTest, SettingsKeepWhatIsNotChangedAndAPortOpensOnce) {
     qvtbx::TermiosPort second(3, 9600, 'N', 8, 1, 1, 1, 1, 0, 0, 4096, 2048);
     EXPECT_EQ(second.GetStatus(), -200);
     EXPECT_EQ(port_->Write("ok", 0, 1000, nullptr), 0);
+}
+
+// A high byte counts as nothing received: the time-out is looked at after it as after an empty
+// queue, so a line that sends nothing but high bytes cannot hold the read.
+TEST_F(SerialReaderTest, ReadByteLooksAtTheTimeOutAfterAHighByte) {
+    Feed("\x80Z");
+    WaitDelivered(2);
+    EXPECT_EQ(port_->ReadByte(0), -98);
+    EXPECT_EQ(port_->ReadByte(0), 'Z');
+}
+
+// The line layer takes each of baud rate, parity, stop bits and data bits on its own: a refused
+// one keeps its previous value on the device while the others change. (A pseudo-terminal keeps
+// rate and stop bits but always reports 8 data bits and no parity.)
+TEST_F(SerialReaderTest, ARefusedLineSettingLeavesTheOthersApplied) {
+    EXPECT_EQ(port_->Set(19200, 'x', -1, 2), -200);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(slave_, &line), 0);
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
+    EXPECT_EQ(line.c_cflag & CSTOPB, static_cast<tcflag_t>(CSTOPB));
+    EXPECT_EQ(port_->GetBaud(), 19200);
+}
+
+// Closing puts back the settings read from the device after the caller's line settings were
+// applied (its rate, not the line layer's starting rate), with flow control off.
+TEST_F(SerialReaderTest, ClosingPutsBackTheRateTheLinkOpenedWith) {
+    port_.reset();
+    map_.Map("COM4=" + std::string(name_) + "\r\n");
+    port_ = std::make_unique<qvtbx::TermiosPort>(3, 19200, 'N', 8, 2, 1, 1, 1, 0, 0, 4096, 2048);
+    ASSERT_EQ(port_->GetStatus(), 0);
+    EXPECT_EQ(port_->Set(38400, -1, -1, -1), 0);
+    port_.reset();
+    termios line{};
+    ASSERT_EQ(::tcgetattr(slave_, &line), 0);
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
+    EXPECT_EQ(line.c_cflag & CSTOPB, static_cast<tcflag_t>(CSTOPB));
+    EXPECT_EQ(line.c_iflag & (IXON | IXOFF), 0u);
+}
+
+// A device that could not be opened does not count as open: once it is there, it opens.
+TEST_F(SerialReaderTest, AFailedOpenLeavesThePortIndexFree) {
+    map_.Map("COM4=" + std::string(name_) + "\r\nCOM6=/nonexistent/serial\r\n");
+    {
+        qvtbx::TermiosPort missing(5, 9600, 'N', 8, 1, 1, 1, 1, 0, 0, 4096, 2048);
+        EXPECT_EQ(missing.GetStatus(), -200);
+    }
+    port_.reset();
+    map_.Map("COM6=" + std::string(name_) + "\r\n");
+    qvtbx::TermiosPort present(5, 9600, 'N', 8, 1, 1, 1, 1, 0, 0, 4096, 2048);
+    EXPECT_EQ(present.GetStatus(), 0);
+}
+
+// A receive queue more than three quarters full under XON/XOFF is emptied, and flow control
+// switched off on the line, when the link asks how much output is waiting; the settings still
+// say XON/XOFF. Up to three quarters nothing happens.
+TEST_F(SerialReaderTest, TransmitCountEmptiesANearlyFullReceiveQueueUnderXonXoff) {
+    const struct {
+        size_t waiting;
+        bool emptied;
+    } cases[] = {{3072, false}, {3073, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.waiting);
+        Feed(std::string(c.waiting, 'a'));
+        WaitDelivered(c.waiting);
+        EXPECT_EQ(port_->TransmitCount(), 0);
+        termios line{};
+        ASSERT_EQ(::tcgetattr(slave_, &line), 0);
+        EXPECT_EQ((line.c_iflag & IXON) == 0, c.emptied);
+        EXPECT_EQ(port_->ReadByte(0), c.emptied ? -98 : 'a');
+        EXPECT_EQ(port_->XonXoff(-1), 1);
+        port_->FlushReceive();
+    }
+}
+
+// A counted read stores a NUL after what it read, also when it runs out of time, and counts it.
+TEST_F(SerialReaderTest, ReadTerminatesWhatItReadAndKeepsItOnTimeOut) {
+    char buffer[8];
+    std::memset(buffer, '#', sizeof buffer);
+    Feed("abcdef");
+    WaitDelivered(6);
+    EXPECT_EQ(port_->Read(buffer, 4, 1000), 0);
+    EXPECT_STREQ(buffer, "abcd");
+    EXPECT_EQ(port_->ByteCount(), 4);
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(port_->Read(buffer, 5, 300), -98);
+    EXPECT_STREQ(buffer, "ef");
+    EXPECT_EQ(port_->ByteCount(), 2);
+}
+
+// What the settings put on the line: the parity letter in upper case, XON/XOFF stored as 1, one
+// and a half stop bits (marked as two) with five data bits, and flow control by first match:
+// RTS/CTS, then DTR/DSR (no hardware flow on this line), then XON/XOFF.
+TEST_F(SerialReaderTest, SettingsReachTheLineAsTheyAreMeant) {
+    // A pseudo-terminal refuses parity: the setting keeps the letter, the line its old parity,
+    // and the settings that follow still reach the line.
+    EXPECT_EQ(port_->Set(-1, 'e', -1, -1), -200);
+    EXPECT_EQ(port_->Current().parity, 'E');
+    EXPECT_EQ(port_->Set(-1, 'N', -1, -1), 0);
+    EXPECT_EQ(port_->XonXoff(5), 1);
+    EXPECT_EQ(port_->Current().xon_xoff, 1);
+    EXPECT_EQ(port_->Set(-1, 'N', 5, 1), 0);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(slave_, &line), 0);
+    EXPECT_EQ(line.c_cflag & CSTOPB, static_cast<tcflag_t>(CSTOPB));
+    port_.reset();
+
+    const struct {
+        int32_t rts_cts, dtr_dsr;
+        bool hardware, xon;
+    } cases[] = {{1, 0, true, false}, {0, 1, false, false}, {0, 0, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rts_cts << c.dtr_dsr);
+        qvtbx::TermiosPort port(3, 9600, 'N', 8, 1, 1, 1, 1, c.rts_cts, c.dtr_dsr, 4096, 2048);
+        ASSERT_EQ(port.GetStatus(), 0);
+        ASSERT_EQ(::tcgetattr(slave_, &line), 0);
+        EXPECT_EQ((line.c_cflag & CRTSCTS) != 0, c.hardware);
+        EXPECT_EQ((line.c_iflag & IXON) != 0, c.xon);
+    }
 }
 
 } // namespace

@@ -149,13 +149,18 @@ constexpr WireMove kMldCounters[] = {W(0, 0),  W(4, 2),  W(8, 3),
                                      W(12, 1), W(16, 4), W(20, 5),
                                      W(24, 6), W(28, 7), {32, 32, K::kCopy, 24}};
 
-// Fixed replies: the record size they need, the reply bytes they read, the moves and the result.
+// Fixed replies: the record size they need, the reply bytes they read, the moves, the result and
+// a run of record bytes they clear.
 struct FixedReply {
     int32_t iType;
-    char check; // 'E', 'M' or 0: the record holds at least `result` bytes
+    // 'E', 'M', 'X' (exactly `result` bytes, else -5) or 0: the record holds at least `result`
+    // bytes
+    char check;
     int32_t reply_bytes;
     std::span<const WireMove> moves;
     int32_t result;
+    int16_t cleared_at = 0;
+    int16_t cleared_bytes = 0;
 };
 
 constexpr WireMove kFfsInfo[] = {W(0, 0), W(4, 1), W(8, 2), {12, 12, K::kCopy, 52}};
@@ -203,7 +208,7 @@ constexpr FixedReply kFixedReplies[] = {
     {BK_FFS_INFO, 'E', 64, kFfsInfo, 64},
     {kSonetCurrentSettings, 0, 60, kSonetCurrent, 60},
     {BK_SONET_CONFIG_INFO, 'E', 28, kSonetConfig, 60},
-    {BK_SONET_COUNTER_INFO, 'E', 35, kSonetCounters, 100},
+    {BK_SONET_COUNTER_INFO, 'E', 35, kSonetCounters, 100, 35, 64},
     {BK_PORT_ADDRESS_INFO, 'E', 36, kPortAddress, 82},
     {BK_ALTERNATE_KEY_CONFIG_INFO, 'M', 24, kAlternateKey, 32},
     {BK_ALTERNATE_KEY_HASH_CONFIG_INFO, 'M', 12, kAlternateKeyHash, 20},
@@ -222,7 +227,7 @@ constexpr FixedReply kFixedReplies[] = {
     {BK_IPV6_CONFIG_INFO, 'E', 56, kIpv6Config, 92},
     {BK_IPV6_IPV4_ADDRESS_MAP_INFO, 'M', 2, kAddressMap, 112},
     {BK_CT_CAPTURE_FRAME_COUNT_INFO, 0, 4, kFrameCount, 4},
-    {BK_STREAM_SCHEDULE_COUNT_INFO, 0, 4, kScheduleCount, 4},
+    {BK_STREAM_SCHEDULE_COUNT_INFO, 'X', 4, kScheduleCount, 4},
 };
 
 constexpr int32_t kCountReplies[] = {
@@ -243,7 +248,10 @@ template <size_t N> bool Listed(const int32_t (&list)[N], int32_t iType) {
 }
 
 int32_t FixedDecode(const Decoding& d, const FixedReply& row) {
-    const int32_t check = row.check == 'E' ? CheckE(d) : row.check == 'M' ? CheckM(d) : 0;
+    const int32_t check = row.check == 'E'                           ? CheckE(d)
+                          : row.check == 'M'                         ? CheckM(d)
+                          : row.check == 'X' && d.size != row.result ? rc::kBadArgument
+                                                                     : 0;
     // The record holds at least the bytes the decoding fills (a read of several records fills
     // its first one).
     const int32_t failed =
@@ -252,6 +260,7 @@ int32_t FixedDecode(const Decoding& d, const FixedReply& row) {
         return failed;
     }
     MovesFromWire(row.moves, d.reply, d.record);
+    std::memset(d.record + row.cleared_at, 0, static_cast<size_t>(row.cleared_bytes));
     return row.result;
 }
 

@@ -787,12 +787,20 @@ int32_t CardProcessorDriver::EncodeStreamDefinitions(int32_t* body_length, uint8
     };
     const int32_t operation = GetStreamOperationKind(iType1);
     if (!keep_only && (operation == 0 || operation == 1)) {
-        // The message head: an empty definition of the raw kind.
+        // The message head: an empty definition of the raw kind, or of the fibre-channel kind
+        // for a fibre-channel stream defined on its own.
         std::array<uint8_t, sizeof(StreamTarnbox128)> empty{};
-        const int32_t added =
-            operation == 0
-                ? add(0, stream_definition::kKindRaw, empty.data(), sizeof(StreamTarnbox))
-                : add(0, stream_definition::kKindRaw128, empty.data(), sizeof(StreamTarnbox128));
+        const bool fibre =
+            operation == 0 && (iType1 == FC_DEFINE_STREAM || iType1 == FC_DEFINE_STREAM_128);
+        int32_t added = 0;
+        if (fibre) {
+            empty[offsetof(StreamFC, ucProtocolType)] = STREAM_PROTOCOL_FC;
+            added = add(0, stream_definition::kKindFibreChannel, empty.data(), sizeof(StreamFC));
+        } else if (operation == 0) {
+            added = add(0, stream_definition::kKindRaw, empty.data(), sizeof(StreamTarnbox));
+        } else {
+            added = add(0, stream_definition::kKindRaw128, empty.data(), sizeof(StreamTarnbox128));
+        }
         if (added < 0) {
             return added;
         }
