@@ -1,16 +1,12 @@
 #include "ui/core/desktop.h"
 
+#include "process/run_program.h"
 #include "ui/core/installed_service.h"
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tbxui {
 
@@ -25,20 +21,7 @@ IDesktop& desktop() { return installedDesktop.get(); }
 void installDesktop(IDesktop* d) { installedDesktop.install(d); }
 
 bool startProgram(const std::vector<std::string>& argv) {
-    if (argv.empty() || argv[0].empty()) {
-        return false;
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
-        return false;
-    }
-    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach(); // no zombie left behind
-    return true;
+    return tbx::process::StartProgram(argv) == 0;
 }
 
 std::optional<std::string> findProgram(std::string_view name, std::string_view searchPath) {
