@@ -444,6 +444,14 @@ TEST(Layer3Decoders, HistogramRecords) {
     EXPECT_EQ(host[6], 5u);
     EXPECT_EQ(host[7], 0xCCCCCCCCu); // not named: stays
     EXPECT_EQ(host[41], 11u);        // second record
+    // Latency over time: four words, then the fifth card word as a 64-bit counter whose high
+    // word is cleared even where the caller's record held something.
+    std::vector<uint32_t> over_time(38, 0xCCCCCCCC);
+    EXPECT_EQ(DecodeLayer3Structure(over_time.data(), 152, card, 20, 0x3027, 0, 0, 0, {}), 1);
+    EXPECT_EQ(over_time[3], 0xEEEEEEEEu);
+    EXPECT_EQ(over_time[4], 0u);
+    EXPECT_EQ(over_time[5], 5u);
+    EXPECT_EQ(over_time[6], 0xCCCCCCCCu);
     // Latency per stream: card 14 bytes into host 16.
     uint8_t latency[14] = {};
     WriteU32BE(latency, 0, 7);

@@ -357,7 +357,7 @@ std::vector<FieldMap> HistogramFields(int32_t index) {
         break;
     case 0x3027:
         AddWords(maps, 4, 0, 0);
-        maps.push_back({16, 20, FieldOp::kU32, 4});
+        AddWide(maps, 1, 16, 16);
         break;
     case 0x3028:
         AddWide(maps, 3, 0, 0);
