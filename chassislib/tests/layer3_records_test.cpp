@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -262,6 +263,24 @@ TEST(Layer3Records, WordListsAndArrays) {
     EXPECT_EQ(ReadU32BE(body.data(), 20), 0xAABBCCDDu);
     array[3] = 1000; // more values than the record holds
     EXPECT_EQ(Encode(0x1050, array.data(), static_cast<int32_t>(array.size() * 4)).size(), 0u);
+}
+
+// The connection data: 34 words big-endian, the URL as it stands, then zeros where the
+// record's reserved bytes are, whatever the caller left in them.
+TEST(Layer3Records, ConnectionDataSendsZerosForItsReservedBytes) {
+    TCPISPConnectionData data;
+    std::memset(&data, 0x55, sizeof data);
+    data.ulType = 0x01020304;
+    data.ulDataExpected = 0x0A0B0C0D;
+    std::memcpy(data.ucURL, "www.example.test/a1", 20);
+    int32_t n = 0;
+    const std::vector<uint8_t> body =
+        Encode(TCP_SET_ISP_CONNECTIONDATA, &data, sizeof data, 0, 0, &n);
+    ASSERT_EQ(n, 284);
+    EXPECT_EQ(ReadU32BE(body.data(), 0), 0x01020304u);
+    EXPECT_EQ(ReadU32BE(body.data(), 132), 0x0A0B0C0Du);
+    EXPECT_EQ(std::memcmp(body.data() + 136, "www.example.test/a1", 20), 0);
+    EXPECT_EQ(std::count(body.begin() + 156, body.end(), 0), 128);
 }
 
 struct UrlRecord {
