@@ -317,6 +317,42 @@ TEST(AtmRequestBodies, BuiltFromTheSecondAndThirdWords) {
               (Bytes{0, 0, 0, 7, 0x44, 0, 0, 0, 0, 0, 0, 3}));
 }
 
+// A request sent with a record of another size than its own goes without a body, unless the
+// request is built from the iType words alone.
+TEST(AtmRequestBodies, RecordOfTheWrongSizeEmptiesAllButTheArgumentRequests) {
+    struct Case {
+        int32_t iType;
+        int32_t record_size;
+        size_t body; // with a record of another size
+    } const cases[] = {
+        {5, 8, 0},
+        {6, 8, 0},
+        {ATM_ELAN_INFO, 86, 0},
+        {ATM_VCC_INFO, 32804, 0},
+        {ATM_STREAM_VCC_INFO, 32804, 0},
+        {ATM_EXT_VCC_INFO, 73804, 0},
+        {ATM_STREAM_EXT_VCC_INFO, 73804, 0},
+        {ATM_STREAM_DETAIL_INFO, 49156, 0},
+        {ATM_STREAM_SEARCH_INFO, 8212, 0},
+        {ATM_VCDB_LIST_INFO, 57356, 0},
+        {ATM_LOGFILE_READ_INFO, 75784, 0},
+        {ATM_START_SETUP, 8, 8},
+        {ATM_CONN_INFO, 0, 8},
+        {ATM_STREAM_TRIGGER_INFO, 0, 4},
+        {25, 0, 8},
+    };
+    const Bytes record(75784 + 4, 0);
+    for (const Case& c : cases) {
+        Bytes wire{1};
+        EncodeAtmBody({record.data(), 2, c.iType, 7, 3}, wire);
+        EXPECT_EQ(wire.size(), c.body) << c.iType;
+        if (c.record_size != 0) {
+            EncodeAtmBody({record.data(), c.record_size, c.iType, 7, 3}, wire);
+            EXPECT_FALSE(wire.empty()) << c.iType;
+        }
+    }
+}
+
 // Sets read back through their replies: what the encoder sent, the decoder restores.
 TEST(AtmReplies, SetRecordsRoundTripThroughTheirReplies) {
     const int32_t iTypes[] = {ATM_LINE,
