@@ -405,6 +405,17 @@ TEST(Layer3Decoders, CaptureStatistics) {
     EXPECT_EQ(words[2], 0x0008u);
     EXPECT_EQ(words[3], 0u);   // high half of the scaled time stamp
     EXPECT_EQ(words[4], 300u); // low half
+    // The older capture information: index, status byte and a zero, length, raw time stamp.
+    uint8_t fst[12];
+    std::memset(fst, 0xCC, sizeof fst);
+    ASSERT_EQ(DecodeLayer3Structure(fst, 12, card, sizeof card, 0x0506, 9, 0, 0, facts), 1);
+    EXPECT_EQ(fst[4], 0x01);
+    EXPECT_EQ(fst[5], 0);
+    uint16_t length = 0;
+    std::memcpy(&length, fst + 6, 2);
+    EXPECT_EQ(length, 4u);
+    std::memcpy(words, fst + 8, 4);
+    EXPECT_EQ(words[0], 3u);
     // A length that runs past the card bytes is a malformed reply.
     WriteU16BE(card, 0, 200);
     EXPECT_EQ(DecodeLayer3Structure(host, 44, card, sizeof card, 0x2004, 9, 0, 0, facts), -7);
@@ -426,13 +437,17 @@ TEST(Layer3Decoders, TransmitAddressByCard) {
     // An older layer-3 card keeps the address further in and its settings in single bytes.
     std::vector<uint8_t> old(112, 0);
     old[80 + 5] = 0x24;
-    old[107] = 1;
+    old[106] = 1;
     old[108] = 1;
     old[111] = 9;
     old[102] = 6;
     facts.card = {'A', 100, 10, 0, 0};
     ASSERT_EQ(DecodeLayer3Structure(&address, 44, old.data(), 112, 0x1700, 0, 0, 0, facts), 1);
     EXPECT_EQ(+address.szMACAddress[5], 0x24);
+    EXPECT_EQ(+address.iControl, 6);
+    old[106] = 0;
+    old[107] = 1;
+    ASSERT_EQ(DecodeLayer3Structure(&address, 44, old.data(), 112, 0x1700, 0, 0, 0, facts), 1);
     EXPECT_EQ(+address.iControl, 5);
     EXPECT_EQ(+address.iPingTime, 9);
     EXPECT_EQ(+address.iGeneralIPResponse, 6);
@@ -504,6 +519,44 @@ TEST(Layer3Decoders, TcpListSummary) {
     EXPECT_EQ(DecodeLayer3Structure(entries, 44, card.data(), 33, 0x7021, 0, 10, 0, {}), 2);
     EXPECT_EQ(+entries[0].ulIpAddress, 0x0A000001u);
     EXPECT_EQ(+entries[1].ulIpAddress, 0x0A000002u);
+}
+
+// The summary byte and count land where each list keeps them, at their own widths.
+TEST(Layer3Decoders, TcpListSummaryPlaces) {
+    std::vector<uint8_t> card(37, 0);
+    card[0] = 0x5A;
+    WriteU16BE(card.data(), 1, 3);
+    std::vector<uint8_t> host(37, 0xCC);
+    // The second receive log: the count at 0, the byte widened to 32 bits at 2.
+    EXPECT_EQ(DecodeLayer3Structure(host.data(), 16, card.data(), 16, 0x700B, 0, 1, 1, {}), 1);
+    uint16_t number = 0;
+    std::memcpy(&number, host.data(), 2);
+    EXPECT_EQ(number, 3u);
+    uint32_t byte = 0;
+    std::memcpy(&byte, host.data() + 2, 4);
+    EXPECT_EQ(byte, 0x5Au);
+    // The receive log: the count at 20, the byte at 36.
+    std::fill(host.begin(), host.end(), 0xCC);
+    EXPECT_EQ(DecodeLayer3Structure(host.data(), 37, card.data(), 37, 0x700A, 0, 1, 1, {}), 1);
+    std::memcpy(&number, host.data() + 20, 2);
+    EXPECT_EQ(number, 3u);
+    EXPECT_EQ(host[36], 0x5A);
+}
+
+// IGMP time stamps: the address, then the two times; the long record clears what lies between.
+TEST(Layer3Decoders, IgmpTimeStamps) {
+    uint8_t card[12] = {10, 0, 0, 1};
+    WriteU32BE(card, 4, 7);
+    WriteU32BE(card, 8, 9);
+    std::vector<uint8_t> host(40, 0xCC);
+    EXPECT_EQ(DecodeLayer3Structure(host.data(), 40, card, 12, 0x7019, 0, 0, 0, {}), 40);
+    EXPECT_EQ(host[3], 1);
+    EXPECT_EQ(std::count(host.begin() + 4, host.begin() + 16, 0), 12);
+    uint32_t times[2];
+    std::memcpy(times, host.data() + 16, 8);
+    EXPECT_EQ(times[0], 7u);
+    EXPECT_EQ(times[1], 9u);
+    EXPECT_EQ(host[24], 0xCC);
 }
 
 TEST(Layer3Decoders, DhcpExtendedOnAMultiLayerCard) {
