@@ -447,6 +447,14 @@ TEST(AtmReplies, InformationFieldsLandAtTheirRecordOffsets) {
     EXPECT_EQ(record[10], 13);
     EXPECT_EQ(record[29], 32);
 
+    // Codes 115 and 121 repeat their one 16-bit value.
+    for (const int32_t code : {115, 121}) {
+        std::memset(record, 0xEE, sizeof record);
+        ASSERT_EQ(DecodeAtmReply(code, record, 4, reply.data(), 4), 4) << code;
+        EXPECT_EQ(qvtbx::RecordHalf(record, 0), 0x0102) << code;
+        EXPECT_EQ(qvtbx::RecordHalf(record, 2), 0x0102) << code;
+    }
+
     std::memset(record, 0xEE, sizeof record);
     ASSERT_EQ(DecodeAtmReply(ATM_SAAL_INFO, record, 32, reply.data(), 32), 32);
     EXPECT_EQ(record[1], 2);
@@ -476,6 +484,24 @@ TEST(AtmReplies, EntriesFollowTheReplyLengthAndStayInsideTheRecord) {
                              static_cast<int32_t>(big.size())),
               kAtmRejected);
     EXPECT_EQ(untouched, Bytes(32804, 0xEE));
+}
+
+// A stream detail entry moves two of its bytes: record 9 from reply 11, record 16 to 18 from
+// reply 17 to 19.
+TEST(AtmReplies, StreamDetailEntriesMoveTheirBytes) {
+    Bytes reply(4 + 24);
+    std::iota(reply.begin(), reply.end(), 1);
+    Bytes record(49156, 0xEE);
+    ASSERT_EQ(DecodeAtmReply(ATM_STREAM_DETAIL_INFO, record.data(), 49156, reply.data(), 28),
+              49156);
+    const uint8_t* entry = record.data() + 4;
+    EXPECT_EQ(qvtbx::RecordWord(entry, 4), 0x090A0B0Cu);
+    EXPECT_EQ(entry[8], 13);
+    EXPECT_EQ(entry[9], 16);
+    EXPECT_EQ(entry[10], 0xEE);
+    EXPECT_EQ(entry[16], 22);
+    EXPECT_EQ(entry[18], 24);
+    EXPECT_EQ(qvtbx::RecordWord(entry, 20), 0x191A1B1Cu);
 }
 
 TEST(AtmReplies, ConnectionEntriesDropTheirFirstWord) {
