@@ -389,7 +389,19 @@ TEST_F(MessageCardEncoder, IgmpV3GroupConfigAndModification) {
     group->ucNumAddressBlock = 2;
     std::memcpy(group->IPAddressBlock[1].ucAddress1, "\x0A\x00\x00\x01", 4);
     group->IPAddressBlock[1].uiValue2 = 0x0304;
+    std::memcpy(group->ucIPAddress, "\xC0\xA8\x00\x01", 4);
+    std::memcpy(group->ucMACAddress, "\x00\x11\x22\x33\x44\x55", 6);
+    group->uiNumInterface = 0x0A0B;
+    group->uiIPAddressStepCount = 0x0C0D;
+    group->uiPPPInstance = 0x1112;
+    group->uiPPPInstanceStepCount = 0x1314;
+    group->uiMACStepCount = 0x1516;
+    group->uiVIDStepCount = 0x1718;
+    group->uiGroupIPStepCount = 0x191A;
     ASSERT_EQ(EncodeRecord(0x99CD, *group), 80);
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 56),
+              Hex("E0010203 00 01 EABC C0A80001 001122334455 0002 0A0B 0C0D 00 01 1112 1314 0102"
+                  " 0000000000000000 11223344 1516 1718 0005 191A 000000 02"));
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), Hex("E0010203 00 01 EABC"));
     EXPECT_EQ(Bytes(body.begin() + 18, body.begin() + 20), Hex("0002"));
     EXPECT_EQ(body[25], 1);
@@ -408,9 +420,15 @@ TEST_F(MessageCardEncoder, IgmpV3GroupConfigAndModification) {
     mod.ucPPPMode = 2;
     mod.uiPPPInstance = 0x0708;
     std::memcpy(mod.IPAddressBlockChange.ucAddress2, "\x01\x02\x03\x04", 4);
+    std::memcpy(mod.ucGroupIPAddress, "\xE0\x00\x00\x01", 4);
+    mod.ucVLANEnable = 1;
+    std::memcpy(mod.ucIPAddress, "\x0A\x00\x00\x02", 4);
+    std::memcpy(mod.ucMACAddress, "\xAA\xBB\xCC\xDD\xEE\xFF", 6);
+    mod.uiFilterMode = 3;
+    mod.uiVCIndex = 0x090A;
     ASSERT_EQ(EncodeRecord(0x99CE, mod), 40);
-    EXPECT_EQ(Bytes(body.begin() + 4, body.begin() + 8), Hex("00 00 1005"));
-    EXPECT_EQ(Bytes(body.begin() + 20, body.begin() + 24), Hex("00 02 0708"));
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 28),
+              Hex("E0000001 00 01 1005 0A000002 AABBCCDDEEFF 0003 00 02 0708 090A 0000"));
     EXPECT_EQ(Bytes(body.begin() + 28, body.end()), Hex("00000000 01020304 0000 0000"));
     EXPECT_EQ(Encode(0x99CE, &mod, 100), -38);
 }
