@@ -21,6 +21,7 @@
 #include <vector>
 
 extern "C" int32_t BKClearURLTable();
+extern "C" int32_t BKClearURITable();
 
 namespace qvtbx {
 namespace {
@@ -181,6 +182,21 @@ TEST(Layer3StreamRecords, InformationReadInvertsTheEncoding) {
         std::vector<uint8_t> card_again = Encode(c.define, again.data(), c.size);
         EXPECT_EQ(card_again, card) << c.kind;
     }
+    // IPX records carry no ARP words: their last 24 card bytes are zero.
+    std::vector<uint8_t> ipx(108, 0x5A);
+    ipx[1] = 3;
+    const std::vector<uint8_t> ipx_card = Encode(0x1003, ipx.data(), 108);
+    ASSERT_EQ(ipx_card.size(), 104u);
+    EXPECT_EQ(std::count(ipx_card.begin() + 80, ipx_card.end(), 0), 24);
+    // IP and UDP reads take the card's running sequence number from card bytes 90 and 91.
+    std::vector<uint8_t> ip_card(104, 0);
+    ip_card[1] = 2;
+    ip_card[90] = 0x12;
+    ip_card[91] = 0x34;
+    StreamIP read{};
+    ASSERT_EQ(DecodeLayer3Structure(&read, sizeof read, ip_card.data(), 104, 0x1510, 2, 0, 0, {}),
+              1);
+    EXPECT_EQ(std::memcmp(&read.uiActualSequenceNumber, "\x12\x34", 2), 0);
     // Other kinds come back with their 64 protocol bytes as the card holds them.
     std::vector<uint8_t> card(104);
     for (size_t i = 0; i < card.size(); ++i) {
@@ -350,6 +366,44 @@ TEST(Layer3NameTables, UrlTable) {
     const UrlRecord again = Urls({"zz"});
     body = Encode(0x0063, &again, sizeof again, 0, 0, &n);
     EXPECT_EQ(ReadU16BE(body.data(), 6), 0);
+}
+
+// URIs travel as their host part and the rest, each under the name's one index.
+TEST(Layer3NameTables, UriTableSplitsHostAndRest) {
+    BKClearURITable();
+    TCPURIArray uris{};
+    uris.ulNumOfURIElements = 2;
+    std::strcpy(uris.URI[0], "host.test/a/b");
+    std::strcpy(uris.URI[1], "plain");
+    int32_t n = 0;
+    std::vector<uint8_t> body = Encode(0x7051, &uris, sizeof uris, 0, 0, &n);
+    ASSERT_EQ(n, 4 + 2 * 8 + 13 + 5);
+    EXPECT_EQ(ReadU32BE(body.data(), 0), 2u);
+    const uint16_t heads[8] = {9, 0, 4, 0, 5, 1, 0, 1};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(ReadU16BE(body.data(), 4 + 2 * i), heads[i]) << i;
+    }
+    EXPECT_EQ(std::string(body.begin() + 20, body.end()), "host.test/a/bplain");
+    EXPECT_EQ(NameCount(NameTable::kUri), 2);
+    BKClearURITable();
+    EXPECT_EQ(NameCount(NameTable::kUri), 0);
+}
+
+// The card's data length bounds the start: a start at the length itself begins at 0.
+TEST(Layer3Decoders, CaptureDataStartAtTheLength) {
+    std::vector<uint8_t> card(2 + 2048, 9);
+    WriteU16BE(card.data(), 0, 100);
+    std::vector<uint8_t> host(2080, 0xCC);
+    const uint32_t start = 100, requested = 0;
+    std::memcpy(host.data() + 4, &start, 4);
+    std::memcpy(host.data() + 8, &requested, 4);
+    ASSERT_EQ(DecodeLayer3Structure(host.data(), 2080, card.data(),
+                                    static_cast<int32_t>(card.size()), 0x2005, 7, 0, 0, {}),
+              1);
+    uint32_t words[4];
+    std::memcpy(words, host.data(), 16);
+    EXPECT_EQ(words[1], 0u);
+    EXPECT_EQ(words[3], 100u);
 }
 
 TEST(Layer3Decoders, CaptureData) {
