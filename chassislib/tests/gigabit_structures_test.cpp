@@ -207,6 +207,8 @@ TEST(GigabitEncoder, CaptureInfoRequestTakesIndexesFromArgumentsOrRecord) {
     ASSERT_EQ(body.size(), 8u);
     EXPECT_EQ(Be32(body, 0), 10u);
     EXPECT_EQ(Be32(body, 4), 106u); // at most 96 frames past the start
+    const GIGCaptureInfoRequest exact{10, 106};
+    EXPECT_EQ(Be32(Encode(GIG_STRUC_CAP_INFO_REQUEST, &exact, sizeof exact), 4), 106u);
     body = Encode(GIG_STRUC_CAP_INFO_REQUEST, &request, sizeof request, 5, 7);
     EXPECT_EQ(Be32(body, 0), 5u);
     EXPECT_EQ(Be32(body, 4), 7u);
@@ -279,6 +281,7 @@ TEST(GigabitEncoder, TriggerConfigurationCombinations) {
         BKTrigger config{};
         config.ucTriggerCombo = c.combo;
         config.uiTrigger1Range = 2;
+        config.uiTrigger2Range = 2;
         config.ulTrigger1Offset = 64;
         config.ucTrigger1Data[0] = 0xA5;
         config.ucTrigger2Mask[5] = 0x5A;
@@ -286,13 +289,23 @@ TEST(GigabitEncoder, TriggerConfigurationCombinations) {
         ASSERT_EQ(body.size(), 42u);
         EXPECT_EQ(body[0], 0);
         EXPECT_EQ(body[1], c.range1);
+        EXPECT_EQ(body[21], c.range1);
         EXPECT_EQ(Be16(body, 2), 8u);
         EXPECT_EQ(body[4], 0xA5);
         EXPECT_EQ(body[12], 0xFF);
         EXPECT_EQ(body[14], 0); // a 2-byte range
-        EXPECT_EQ(body[37], 0x5A);
+        EXPECT_EQ(body[33], 0xFF);
+        EXPECT_EQ(body[34], 0);
         EXPECT_EQ(body[40], c.mode);
     }
+    // A trigger without a range sends its own mask.
+    BKTrigger masked{};
+    masked.ucTriggerCombo = 1;
+    masked.ucTrigger2Mask[5] = 0x5A;
+    const Bytes body = Encode(BK_TRIGGER_CONFIG, &masked, sizeof masked);
+    ASSERT_EQ(body.size(), 42u);
+    EXPECT_EQ(body[21], 0);
+    EXPECT_EQ(body[37], 0x5A);
     BKTrigger two[2]{};
     EXPECT_EQ(Encode(BK_TRIGGER_CONFIG, two, sizeof two).size(), 42u);
     EXPECT_TRUE(Encode(BK_TRIGGER_CONFIG, two, 100).empty());
@@ -470,8 +483,11 @@ TEST(GigabitDecoder, CaptureDataHonoursStartAndLength) {
         uint32_t start, wanted, kept_start, count;
         uint8_t first;
     };
-    const Case cases[] = {
-        {2, 3, 2, 3, 0x12}, {2, 0, 2, 8, 0x12}, {20, 3, 0, 3, 0x10}, {8, 5, 8, 2, 0x18}};
+    const Case cases[] = {{2, 3, 2, 3, 0x12},
+                          {2, 0, 2, 8, 0x12},
+                          {20, 3, 0, 3, 0x10},
+                          {8, 5, 8, 2, 0x18},
+                          {10, 0, 0, 10, 0x10}};
     for (const Case& c : cases) {
         std::vector<uint8_t> record(2080, 0xCC);
         uint32_t words[4] = {0, c.start, c.wanted, 0};
