@@ -240,11 +240,13 @@ TEST(Layer3Records, StreamExtensionAndGroups) {
 
     Layer3StreamGroup stream_group{};
     stream_group.ulFrameGap = 96;
+    stream_group.uiNumberOfStreams = 0x0102;
     stream_group.uiMembers[0] = 7;
     const std::vector<uint8_t> defined = Encode(0x7102, &stream_group, sizeof stream_group, 6);
     ASSERT_EQ(defined.size(), 217u);
     EXPECT_EQ(defined[4], 6);
     EXPECT_EQ(ReadU32BE(defined.data(), 9), 96u);
+    EXPECT_EQ(ReadU16BE(defined.data(), 13), 0x0102);
     EXPECT_EQ(ReadU16BE(defined.data(), 17), 7);
     EXPECT_EQ(Encode(0x7102, &stream_group, 211, 6).size(), 0u);
     const std::vector<uint8_t> removed = Encode(0x7103, nullptr, 0, 0x12);
@@ -297,6 +299,35 @@ TEST(Layer3Records, ConnectionDataSendsZerosForItsReservedBytes) {
     EXPECT_EQ(ReadU32BE(body.data(), 132), 0x0A0B0C0Du);
     EXPECT_EQ(std::memcmp(body.data() + 136, "www.example.test/a1", 20), 0);
     EXPECT_EQ(std::count(body.begin() + 156, body.end(), 0), 128);
+}
+
+// TCP configuration bodies: the extended HTTP settings as eight 16-bit words, at most 20 URL
+// object lengths, and the distribution questions counting the host records the link expects.
+TEST(Layer3Records, HttpBodiesAndDistributionQuestions) {
+    TCPHTTPExtendedConfig extended{};
+    extended.uiExtendedTestMode = 0x0102;
+    extended.uiKeepAlive = 0x0F10;
+    int32_t n = 0;
+    std::vector<uint8_t> body = Encode(0x7058, &extended, sizeof extended, 0, 0, &n);
+    ASSERT_EQ(n, 32);
+    EXPECT_EQ(ReadU16BE(body.data(), 0), 0x0102);
+    EXPECT_EQ(ReadU16BE(body.data(), 14), 0x0F10);
+    EXPECT_EQ(std::count(body.begin() + 16, body.end(), 0), 16);
+
+    std::vector<uint32_t> lengths(1 + 30, 5);
+    lengths[0] = 25;
+    body = Encode(0x7056, lengths.data(), static_cast<int32_t>(lengths.size() * 4), 0, 0, &n);
+    ASSERT_EQ(n, 4 + 20 * 4);
+    EXPECT_EQ(ReadU32BE(body.data(), 0), 20u);
+
+    for (const auto& [iType, record] : {std::pair{0x7054, 132}, std::pair{0x709C, 12}}) {
+        std::vector<uint8_t> question(16, 0xAA);
+        Layer3CodecFacts facts;
+        facts.expected_length = 3 * record;
+        ASSERT_EQ(EncodeLayer3Structure(question.data(), 16, nullptr, 0, iType, 9, 0, 0, facts), 8);
+        EXPECT_EQ(ReadU32BE(question.data(), 0), 9u);
+        EXPECT_EQ(ReadU32BE(question.data(), 4), 3u) << std::hex << iType;
+    }
 }
 
 struct UrlRecord {
@@ -553,6 +584,77 @@ TEST(Layer3Decoders, HistogramRecords) {
     EXPECT_EQ(DecodeLayer3Structure(out, 15, latency, 14, 0x3004, 0, 0, 0, {}), 0);
 }
 
+// Card byte i holds i + 1: each case names host places and the card bytes they must hold.
+TEST(Layer3Decoders, RecordFieldsByIType) {
+    std::vector<uint8_t> card(400);
+    for (size_t i = 0; i < card.size(); ++i) {
+        card[i] = static_cast<uint8_t>(i + 1);
+    }
+    struct Check {
+        int32_t host;
+        int32_t width; // 1, 2 or 4 bytes, host order
+        uint32_t value;
+    };
+    struct Case {
+        int32_t iType;
+        int32_t iType2;
+        int32_t host_length;
+        int32_t card_length;
+        int32_t result;
+        std::vector<Check> checks;
+    };
+    const Case cases[] = {
+        {0x8705, 0, 36, 36, 1, {{28, 2, 0x1D1E}, {30, 2, 0x1F20}, {32, 4, 0x21222324}}},
+        {0x8704, 0, 24, 24, 1, {{4, 2, 0x0506}, {22, 2, 0x1718}}},
+        {0x1519, 0, 24, 24, 1, {{20, 4, 0x15161718}}},
+        {0x2003, 0, 120, 120, 1, {{20, 4, 0x15161718}, {119, 1, 120}}},
+        {0x7029, 0, 6, 6, 2, {{0, 2, 0x0102}, {2, 1, 3}, {5, 1, 6}}},
+        {0x7021, 1, 11, 11, 1, {{0, 4, 0x01020304}, {9, 1, 10}, {10, 1, 11}}},
+        {0x3003, 0, 12, 12, 1, {{0, 2, 0x0102}, {2, 2, 0x0304}, {8, 4, 0x090A0B0C}}},
+        // Combination per stream: card 20, 24, 32, 28 as 64-bit counters at host 24 to 48.
+        {0x3026,
+         0,
+         308,
+         100,
+         1,
+         {{28, 4, 0x15161718},
+          {36, 4, 0x191A1B1C},
+          {40, 4, 0},
+          {44, 4, 0x21222324},
+          {52, 4, 0x1D1E1F20},
+          {60, 4, 0x25262728}}},
+        // Multicast latency per stream: card 32 is not read; the 16 values start at card 36.
+        {0x3011, 0, 356, 100, 1, {{44, 4, 0x1D1E1F20}, {48, 4, 0}, {52, 4, 0x25262728}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> host(static_cast<size_t>(c.host_length), 0xCC);
+        EXPECT_EQ(DecodeLayer3Structure(host.data(), c.host_length, card.data(), c.card_length,
+                                        c.iType, c.iType2, 5, 0, {}),
+                  c.result)
+            << std::hex << c.iType;
+        for (const Check& check : c.checks) {
+            uint32_t value = 0;
+            if (check.width == 1) {
+                value = host[static_cast<size_t>(check.host)];
+            } else if (check.width == 2) {
+                uint16_t half = 0;
+                std::memcpy(&half, host.data() + check.host, 2);
+                value = half;
+            } else {
+                std::memcpy(&value, host.data() + check.host, 4);
+            }
+            EXPECT_EQ(value, check.value)
+                << std::hex << c.iType << " at " << std::dec << check.host;
+        }
+    }
+    // A packet is at most 2048 bytes, whatever length the card states.
+    std::vector<uint8_t> packet(2 + 3000, 7);
+    WriteU16BE(packet.data(), 0, 3000);
+    std::vector<uint8_t> host(2 + 3000, 0);
+    EXPECT_EQ(DecodeLayer3Structure(host.data(), 3002, packet.data(), 3002, 0x2002, 0, 0, 0, {}),
+              2050);
+}
+
 TEST(Layer3Decoders, TcpListSummary) {
     std::vector<uint8_t> card(11 * 3, 0);
     card[0] = 0x5A;
@@ -571,6 +673,8 @@ TEST(Layer3Decoders, TcpListSummary) {
     // The entries behind the summary, no more than the summary names.
     std::memset(entries, 0, sizeof entries);
     EXPECT_EQ(DecodeLayer3Structure(entries, 44, card.data(), 33, 0x7021, 0, 10, 0, {}), 2);
+    // The summary counts as the first of the iType3 records asked for.
+    EXPECT_EQ(DecodeLayer3Structure(entries, 44, card.data(), 33, 0x7021, 0, 2, 0, {}), 1);
     EXPECT_EQ(+entries[0].ulIpAddress, 0x0A000001u);
     EXPECT_EQ(+entries[1].ulIpAddress, 0x0A000002u);
 }
