@@ -101,6 +101,26 @@ TEST(AtmSetBodies, ReservedFieldsTravelAsZero) {
     conn.ulFrameBurstSize = 7;
     EXPECT_EQ(Encode(ATM_PER_STREAM_BURST, conn),
               (Bytes{1, 2, 0, 3, 4, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7}));
+
+    // Records without a catalogue layout: every byte their body does not name goes as zero.
+    struct Case {
+        int32_t iType;
+        int32_t size;
+        Bytes body; // of a record whose byte i holds i + 1
+    } const cases[] = {
+        {ATM_SCHED_PARAMS, 16, {4, 3, 2, 1, 6, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {ATM_PVCAD_SEND_GETNEXT, 8, {0, 2, 4, 3, 0, 0, 0, 0}},
+        {ATM_LOGFILE_CONTROL, 8, {1, 0, 0, 0, 8, 7, 6, 5}},
+        {ATM_PROTOCOL_TRACE_CONTROL, 24, {0,  0,  0,  0,  0,  0,  0,  0,  12, 11, 10, 9,
+                                          16, 15, 14, 13, 20, 19, 18, 17, 24, 23, 22, 21}},
+    };
+    for (const Case& c : cases) {
+        Bytes record(static_cast<std::size_t>(c.size));
+        std::iota(record.begin(), record.end(), 1);
+        Bytes wire;
+        EncodeAtmBody({record.data(), c.size, c.iType, 0, 0}, wire);
+        EXPECT_EQ(wire, c.body) << c.iType;
+    }
 }
 
 TEST(AtmSetBodies, LineParametersAndTriggersWidenToTheirBodies) {
@@ -523,9 +543,11 @@ TEST(AtmReplies, ConnectionEntriesDropTheirFirstWord) {
 TEST(AtmReplies, CountedRepliesMustMatchTheirHeaderCount) {
     Bytes reply(12 + 112 * 2, 0);
     qvtbx::WriteU32BE(reply.data(), 8, 2);
+    reply[4] = 0x3C;             // the header byte
     reply[12 + 112 + 84] = 0x61; // the second entry's address
     Bytes record(57356, 0xEE);
     ASSERT_EQ(DecodeAtmReply(ATM_VCDB_LIST_INFO, record.data(), 57356, reply.data(), 236), 57356);
+    EXPECT_EQ(record[4], 0x3C);
     EXPECT_EQ(record[12 + 112 + 84], 0x61);
     EXPECT_EQ(record[12 + 10], 0xEE); // entry byte 10 is not read
 
@@ -533,6 +555,15 @@ TEST(AtmReplies, CountedRepliesMustMatchTheirHeaderCount) {
     qvtbx::WriteU32BE(reply.data(), 8, 3);
     EXPECT_EQ(DecodeAtmReply(ATM_VCDB_LIST_INFO, untouched.data(), 57356, reply.data(), 236),
               kAtmRejected);
+    // A log entry: two words, then 140 bytes as they stand.
+    Bytes entry_log(8 + 148, 0x33);
+    qvtbx::WriteU16BE(entry_log.data(), 6, 1);
+    Bytes log_record(75784, 0xEE);
+    ASSERT_EQ(
+        DecodeAtmReply(ATM_LOGFILE_READ_INFO, log_record.data(), 75784, entry_log.data(), 156),
+        75784);
+    EXPECT_EQ(log_record[8 + 147], 0x33);
+    EXPECT_EQ(log_record[8 + 148], 0xEE);
     Bytes log(8, 0);
     qvtbx::WriteU16BE(log.data(), 6, 600); // a count above the capacity, with no entries
     EXPECT_EQ(DecodeAtmReply(ATM_LOGFILE_READ_INFO, untouched.data(), 75784, log.data(), 8),
