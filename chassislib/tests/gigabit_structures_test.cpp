@@ -189,6 +189,9 @@ TEST(GigabitEncoder, TransmitBodyFieldsAtTheirOffsets) {
     EXPECT_EQ(body[97], 1);
     EXPECT_EQ(Be16(body, 102), 0x0102u);
     EXPECT_EQ(body[105], 0x5A);
+    // A multiburst count of 0 goes as 1 too.
+    tx.ulMultiburstCount = 0;
+    EXPECT_EQ(Be32(Encode(GIG_STRUC_TX, &tx, sizeof tx), 84), 1u);
     // A record of the wrong length sends nothing.
     EXPECT_TRUE(Encode(GIG_STRUC_TX, &tx, sizeof tx - 1).empty());
 }
@@ -242,8 +245,10 @@ TEST(GigabitEncoder, TriggerBody) {
     trigger.ucTrigger2Mask[1] = 0x22; // kept: no range
     trigger.uiTrigger2Offset = 16;
     trigger.ucTriggerMode = GIG_TRIGGER1_ONLY;
+    trigger.ucReserved = 0x6B;
     Bytes body = Encode(GIG_STRUC_TRIGGER, &trigger, sizeof trigger);
     ASSERT_EQ(body.size(), 42u);
+    EXPECT_EQ(body[41], 0x6B);
     EXPECT_EQ(body[1], 3);
     EXPECT_EQ(Be16(body, 2), 12u);
     EXPECT_EQ(body[4], 0x11);
@@ -533,6 +538,19 @@ TEST(GigabitDecoder, WordRecordsAndTheirLengthChecks) {
     std::memcpy(&second, card + 4, 4);
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 9u);
+}
+
+// Capture data words: the frame word, then as many bytes as the length argument leaves.
+TEST(GigabitDecoder, CaptureDataWordsFollowTheLengthArgument) {
+    Bytes reply = {0, 0, 0, 5};
+    reply.resize(4 + 16, 0x44);
+    std::vector<uint8_t> record(2052, 0xCC);
+    EXPECT_EQ(Decode(GIG_STRUC_CAP_DATA_INFO, reply, record.data(), 2052, 4 + 8, 4), 2052);
+    uint32_t word = 0;
+    std::memcpy(&word, record.data(), 4);
+    EXPECT_EQ(word, 5u);
+    EXPECT_EQ(record[4 + 7], 0x44);
+    EXPECT_EQ(record[4 + 8], 0xCC);
 }
 
 TEST(GigabitDecoder, ImageVersionsAndConfigurationReadBacks) {
