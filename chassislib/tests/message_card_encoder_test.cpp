@@ -55,6 +55,9 @@ TEST_F(MessageCardEncoder, RequestsThatCarryTheirArgumentsAndFixedBodies) {
         {"TCP start test", 0x700C, 0x01020304, 0, 0, "01020304"},
         {"RTP counters take the count", 0x1519, 5, 9, 0, "00000009"},
         {"connections", 0x7007, 3, 4, 0, "00000003 00000004"},
+        {"connections information", 0x7011, 3, 4, 0, "00000003 00000004"},
+        {"ARP entries", 0x7021, 3, 4, 0, "00000003 00000004"},
+        {"all connections status", 0x7029, 3, 4, 0, "00000003 00000004"},
         {"histogram count given", 0x3025, 2, 7, 0, "00000002 00000007"},
         {"histogram count from the reply size", 0x3025, 2, 0, 0, "00000002 00000005"},
         {"DHCP count at least one", 0x8700, 1, 0, 0, "00000001 00000001"},
@@ -113,6 +116,24 @@ TEST_F(MessageCardEncoder, HistogramParameters) {
     EXPECT_EQ(Bytes(body.begin() + 64, body.end()), Hex("1000000F"));
     EXPECT_EQ(Encode(0x3207, nullptr, 0), -14);
     EXPECT_EQ(Encode(0x3202, nullptr, 0), -14);
+
+    // Every histogram command: its kind and what of the record follows it.
+    struct Case {
+        int32_t iType;
+        uint32_t kind;
+        int32_t length;
+    } const cases[] = {
+        {0x3201, 1, 4},   {0x3023, 1, 4},  {0x3202, 2, 8},   {0x3203, 3, 4},  {0x3204, 4, 68},
+        {0x3024, 4, 68},  {0x3212, 4, 68}, {0x3020, 5, 4},   {0x3205, 5, 4},  {0x3206, 6, 8},
+        {0x3022, 6, 8},   {0x3207, 7, 68}, {0x3021, 7, 68},  {0x3211, 10, 4}, {0x3209, 11, 68},
+        {0x3252, 11, 68}, {0x3214, 12, 4}, {0x3213, 14, 68},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Encode(c.iType, &wide, 0), c.length) << std::hex << c.iType;
+        const uint32_t kind =
+            static_cast<uint32_t>(body[0]) << 24 | body[1] << 16 | body[2] << 8 | body[3];
+        EXPECT_EQ(kind, c.kind) << std::hex << c.iType;
+    }
 }
 
 TEST_F(MessageCardEncoder, StructuresSentFieldByField) {
