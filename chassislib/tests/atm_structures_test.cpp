@@ -101,6 +101,26 @@ TEST(AtmSetBodies, ReservedFieldsTravelAsZero) {
     conn.ulFrameBurstSize = 7;
     EXPECT_EQ(Encode(ATM_PER_STREAM_BURST, conn),
               (Bytes{1, 2, 0, 3, 4, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7}));
+
+    // Records without a catalogue layout: every byte their body does not name goes as zero.
+    struct Case {
+        int32_t iType;
+        int32_t size;
+        Bytes body; // of a record whose byte i holds i + 1
+    } const cases[] = {
+        {ATM_SCHED_PARAMS, 16, {4, 3, 2, 1, 6, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {ATM_PVCAD_SEND_GETNEXT, 8, {0, 2, 4, 3, 0, 0, 0, 0}},
+        {ATM_LOGFILE_CONTROL, 8, {1, 0, 0, 0, 8, 7, 6, 5}},
+        {ATM_PROTOCOL_TRACE_CONTROL, 24, {0,  0,  0,  0,  0,  0,  0,  0,  12, 11, 10, 9,
+                                          16, 15, 14, 13, 20, 19, 18, 17, 24, 23, 22, 21}},
+    };
+    for (const Case& c : cases) {
+        Bytes record(static_cast<std::size_t>(c.size));
+        std::iota(record.begin(), record.end(), 1);
+        Bytes wire;
+        EncodeAtmBody({record.data(), c.size, c.iType, 0, 0}, wire);
+        EXPECT_EQ(wire, c.body) << c.iType;
+    }
 }
 
 TEST(AtmSetBodies, LineParametersAndTriggersWidenToTheirBodies) {
@@ -317,6 +337,42 @@ TEST(AtmRequestBodies, BuiltFromTheSecondAndThirdWords) {
               (Bytes{0, 0, 0, 7, 0x44, 0, 0, 0, 0, 0, 0, 3}));
 }
 
+// A request sent with a record of another size than its own goes without a body, unless the
+// request is built from the iType words alone.
+TEST(AtmRequestBodies, RecordOfTheWrongSizeEmptiesAllButTheArgumentRequests) {
+    struct Case {
+        int32_t iType;
+        int32_t record_size;
+        size_t body; // with a record of another size
+    } const cases[] = {
+        {5, 8, 0},
+        {6, 8, 0},
+        {ATM_ELAN_INFO, 86, 0},
+        {ATM_VCC_INFO, 32804, 0},
+        {ATM_STREAM_VCC_INFO, 32804, 0},
+        {ATM_EXT_VCC_INFO, 73804, 0},
+        {ATM_STREAM_EXT_VCC_INFO, 73804, 0},
+        {ATM_STREAM_DETAIL_INFO, 49156, 0},
+        {ATM_STREAM_SEARCH_INFO, 8212, 0},
+        {ATM_VCDB_LIST_INFO, 57356, 0},
+        {ATM_LOGFILE_READ_INFO, 75784, 0},
+        {ATM_START_SETUP, 8, 8},
+        {ATM_CONN_INFO, 0, 8},
+        {ATM_STREAM_TRIGGER_INFO, 0, 4},
+        {25, 0, 8},
+    };
+    const Bytes record(75784 + 4, 0);
+    for (const Case& c : cases) {
+        Bytes wire{1};
+        EncodeAtmBody({record.data(), 2, c.iType, 7, 3}, wire);
+        EXPECT_EQ(wire.size(), c.body) << c.iType;
+        if (c.record_size != 0) {
+            EncodeAtmBody({record.data(), c.record_size, c.iType, 7, 3}, wire);
+            EXPECT_FALSE(wire.empty()) << c.iType;
+        }
+    }
+}
+
 // Sets read back through their replies: what the encoder sent, the decoder restores.
 TEST(AtmReplies, SetRecordsRoundTripThroughTheirReplies) {
     const int32_t iTypes[] = {ATM_LINE,
@@ -411,6 +467,14 @@ TEST(AtmReplies, InformationFieldsLandAtTheirRecordOffsets) {
     EXPECT_EQ(record[10], 13);
     EXPECT_EQ(record[29], 32);
 
+    // Codes 115 and 121 repeat their one 16-bit value.
+    for (const int32_t code : {115, 121}) {
+        std::memset(record, 0xEE, sizeof record);
+        ASSERT_EQ(DecodeAtmReply(code, record, 4, reply.data(), 4), 4) << code;
+        EXPECT_EQ(qvtbx::RecordHalf(record, 0), 0x0102) << code;
+        EXPECT_EQ(qvtbx::RecordHalf(record, 2), 0x0102) << code;
+    }
+
     std::memset(record, 0xEE, sizeof record);
     ASSERT_EQ(DecodeAtmReply(ATM_SAAL_INFO, record, 32, reply.data(), 32), 32);
     EXPECT_EQ(record[1], 2);
@@ -442,6 +506,24 @@ TEST(AtmReplies, EntriesFollowTheReplyLengthAndStayInsideTheRecord) {
     EXPECT_EQ(untouched, Bytes(32804, 0xEE));
 }
 
+// A stream detail entry moves two of its bytes: record 9 from reply 11, record 16 to 18 from
+// reply 17 to 19.
+TEST(AtmReplies, StreamDetailEntriesMoveTheirBytes) {
+    Bytes reply(4 + 24);
+    std::iota(reply.begin(), reply.end(), 1);
+    Bytes record(49156, 0xEE);
+    ASSERT_EQ(DecodeAtmReply(ATM_STREAM_DETAIL_INFO, record.data(), 49156, reply.data(), 28),
+              49156);
+    const uint8_t* entry = record.data() + 4;
+    EXPECT_EQ(qvtbx::RecordWord(entry, 4), 0x090A0B0Cu);
+    EXPECT_EQ(entry[8], 13);
+    EXPECT_EQ(entry[9], 16);
+    EXPECT_EQ(entry[10], 0xEE);
+    EXPECT_EQ(entry[16], 22);
+    EXPECT_EQ(entry[18], 24);
+    EXPECT_EQ(qvtbx::RecordWord(entry, 20), 0x191A1B1Cu);
+}
+
 TEST(AtmReplies, ConnectionEntriesDropTheirFirstWord) {
     Bytes reply(8 + 84, 0);
     qvtbx::WriteU32BE(reply.data(), 0, 77);
@@ -461,9 +543,11 @@ TEST(AtmReplies, ConnectionEntriesDropTheirFirstWord) {
 TEST(AtmReplies, CountedRepliesMustMatchTheirHeaderCount) {
     Bytes reply(12 + 112 * 2, 0);
     qvtbx::WriteU32BE(reply.data(), 8, 2);
+    reply[4] = 0x3C;             // the header byte
     reply[12 + 112 + 84] = 0x61; // the second entry's address
     Bytes record(57356, 0xEE);
     ASSERT_EQ(DecodeAtmReply(ATM_VCDB_LIST_INFO, record.data(), 57356, reply.data(), 236), 57356);
+    EXPECT_EQ(record[4], 0x3C);
     EXPECT_EQ(record[12 + 112 + 84], 0x61);
     EXPECT_EQ(record[12 + 10], 0xEE); // entry byte 10 is not read
 
@@ -471,6 +555,15 @@ TEST(AtmReplies, CountedRepliesMustMatchTheirHeaderCount) {
     qvtbx::WriteU32BE(reply.data(), 8, 3);
     EXPECT_EQ(DecodeAtmReply(ATM_VCDB_LIST_INFO, untouched.data(), 57356, reply.data(), 236),
               kAtmRejected);
+    // A log entry: two words, then 140 bytes as they stand.
+    Bytes entry_log(8 + 148, 0x33);
+    qvtbx::WriteU16BE(entry_log.data(), 6, 1);
+    Bytes log_record(75784, 0xEE);
+    ASSERT_EQ(
+        DecodeAtmReply(ATM_LOGFILE_READ_INFO, log_record.data(), 75784, entry_log.data(), 156),
+        75784);
+    EXPECT_EQ(log_record[8 + 147], 0x33);
+    EXPECT_EQ(log_record[8 + 148], 0xEE);
     Bytes log(8, 0);
     qvtbx::WriteU16BE(log.data(), 6, 600); // a count above the capacity, with no entries
     EXPECT_EQ(DecodeAtmReply(ATM_LOGFILE_READ_INFO, untouched.data(), 75784, log.data(), 8),

@@ -189,6 +189,9 @@ TEST(GigabitEncoder, TransmitBodyFieldsAtTheirOffsets) {
     EXPECT_EQ(body[97], 1);
     EXPECT_EQ(Be16(body, 102), 0x0102u);
     EXPECT_EQ(body[105], 0x5A);
+    // A multiburst count of 0 goes as 1 too.
+    tx.ulMultiburstCount = 0;
+    EXPECT_EQ(Be32(Encode(GIG_STRUC_TX, &tx, sizeof tx), 84), 1u);
     // A record of the wrong length sends nothing.
     EXPECT_TRUE(Encode(GIG_STRUC_TX, &tx, sizeof tx - 1).empty());
 }
@@ -207,6 +210,8 @@ TEST(GigabitEncoder, CaptureInfoRequestTakesIndexesFromArgumentsOrRecord) {
     ASSERT_EQ(body.size(), 8u);
     EXPECT_EQ(Be32(body, 0), 10u);
     EXPECT_EQ(Be32(body, 4), 106u); // at most 96 frames past the start
+    const GIGCaptureInfoRequest exact{10, 106};
+    EXPECT_EQ(Be32(Encode(GIG_STRUC_CAP_INFO_REQUEST, &exact, sizeof exact), 4), 106u);
     body = Encode(GIG_STRUC_CAP_INFO_REQUEST, &request, sizeof request, 5, 7);
     EXPECT_EQ(Be32(body, 0), 5u);
     EXPECT_EQ(Be32(body, 4), 7u);
@@ -240,8 +245,10 @@ TEST(GigabitEncoder, TriggerBody) {
     trigger.ucTrigger2Mask[1] = 0x22; // kept: no range
     trigger.uiTrigger2Offset = 16;
     trigger.ucTriggerMode = GIG_TRIGGER1_ONLY;
+    trigger.ucReserved = 0x6B;
     Bytes body = Encode(GIG_STRUC_TRIGGER, &trigger, sizeof trigger);
     ASSERT_EQ(body.size(), 42u);
+    EXPECT_EQ(body[41], 0x6B);
     EXPECT_EQ(body[1], 3);
     EXPECT_EQ(Be16(body, 2), 12u);
     EXPECT_EQ(body[4], 0x11);
@@ -279,6 +286,7 @@ TEST(GigabitEncoder, TriggerConfigurationCombinations) {
         BKTrigger config{};
         config.ucTriggerCombo = c.combo;
         config.uiTrigger1Range = 2;
+        config.uiTrigger2Range = 2;
         config.ulTrigger1Offset = 64;
         config.ucTrigger1Data[0] = 0xA5;
         config.ucTrigger2Mask[5] = 0x5A;
@@ -286,13 +294,23 @@ TEST(GigabitEncoder, TriggerConfigurationCombinations) {
         ASSERT_EQ(body.size(), 42u);
         EXPECT_EQ(body[0], 0);
         EXPECT_EQ(body[1], c.range1);
+        EXPECT_EQ(body[21], c.range1);
         EXPECT_EQ(Be16(body, 2), 8u);
         EXPECT_EQ(body[4], 0xA5);
         EXPECT_EQ(body[12], 0xFF);
         EXPECT_EQ(body[14], 0); // a 2-byte range
-        EXPECT_EQ(body[37], 0x5A);
+        EXPECT_EQ(body[33], 0xFF);
+        EXPECT_EQ(body[34], 0);
         EXPECT_EQ(body[40], c.mode);
     }
+    // A trigger without a range sends its own mask.
+    BKTrigger masked{};
+    masked.ucTriggerCombo = 1;
+    masked.ucTrigger2Mask[5] = 0x5A;
+    const Bytes body = Encode(BK_TRIGGER_CONFIG, &masked, sizeof masked);
+    ASSERT_EQ(body.size(), 42u);
+    EXPECT_EQ(body[21], 0);
+    EXPECT_EQ(body[37], 0x5A);
     BKTrigger two[2]{};
     EXPECT_EQ(Encode(BK_TRIGGER_CONFIG, two, sizeof two).size(), 42u);
     EXPECT_TRUE(Encode(BK_TRIGGER_CONFIG, two, 100).empty());
@@ -470,8 +488,11 @@ TEST(GigabitDecoder, CaptureDataHonoursStartAndLength) {
         uint32_t start, wanted, kept_start, count;
         uint8_t first;
     };
-    const Case cases[] = {
-        {2, 3, 2, 3, 0x12}, {2, 0, 2, 8, 0x12}, {20, 3, 0, 3, 0x10}, {8, 5, 8, 2, 0x18}};
+    const Case cases[] = {{2, 3, 2, 3, 0x12},
+                          {2, 0, 2, 8, 0x12},
+                          {20, 3, 0, 3, 0x10},
+                          {8, 5, 8, 2, 0x18},
+                          {10, 0, 0, 10, 0x10}};
     for (const Case& c : cases) {
         std::vector<uint8_t> record(2080, 0xCC);
         uint32_t words[4] = {0, c.start, c.wanted, 0};
@@ -517,6 +538,19 @@ TEST(GigabitDecoder, WordRecordsAndTheirLengthChecks) {
     std::memcpy(&second, card + 4, 4);
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 9u);
+}
+
+// Capture data words: the frame word, then as many bytes as the length argument leaves.
+TEST(GigabitDecoder, CaptureDataWordsFollowTheLengthArgument) {
+    Bytes reply = {0, 0, 0, 5};
+    reply.resize(4 + 16, 0x44);
+    std::vector<uint8_t> record(2052, 0xCC);
+    EXPECT_EQ(Decode(GIG_STRUC_CAP_DATA_INFO, reply, record.data(), 2052, 4 + 8, 4), 2052);
+    uint32_t word = 0;
+    std::memcpy(&word, record.data(), 4);
+    EXPECT_EQ(word, 5u);
+    EXPECT_EQ(record[4 + 7], 0x44);
+    EXPECT_EQ(record[4 + 8], 0xCC);
 }
 
 TEST(GigabitDecoder, ImageVersionsAndConfigurationReadBacks) {

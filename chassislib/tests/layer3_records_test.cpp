@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <vector>
 
 extern "C" int32_t BKClearURLTable();
+extern "C" int32_t BKClearURITable();
 
 namespace qvtbx {
 namespace {
@@ -180,6 +182,21 @@ TEST(Layer3StreamRecords, InformationReadInvertsTheEncoding) {
         std::vector<uint8_t> card_again = Encode(c.define, again.data(), c.size);
         EXPECT_EQ(card_again, card) << c.kind;
     }
+    // IPX records carry no ARP words: their last 24 card bytes are zero.
+    std::vector<uint8_t> ipx(108, 0x5A);
+    ipx[1] = 3;
+    const std::vector<uint8_t> ipx_card = Encode(0x1003, ipx.data(), 108);
+    ASSERT_EQ(ipx_card.size(), 104u);
+    EXPECT_EQ(std::count(ipx_card.begin() + 80, ipx_card.end(), 0), 24);
+    // IP and UDP reads take the card's running sequence number from card bytes 90 and 91.
+    std::vector<uint8_t> ip_card(104, 0);
+    ip_card[1] = 2;
+    ip_card[90] = 0x12;
+    ip_card[91] = 0x34;
+    StreamIP read{};
+    ASSERT_EQ(DecodeLayer3Structure(&read, sizeof read, ip_card.data(), 104, 0x1510, 2, 0, 0, {}),
+              1);
+    EXPECT_EQ(std::memcmp(&read.uiActualSequenceNumber, "\x12\x34", 2), 0);
     // Other kinds come back with their 64 protocol bytes as the card holds them.
     std::vector<uint8_t> card(104);
     for (size_t i = 0; i < card.size(); ++i) {
@@ -223,11 +240,13 @@ TEST(Layer3Records, StreamExtensionAndGroups) {
 
     Layer3StreamGroup stream_group{};
     stream_group.ulFrameGap = 96;
+    stream_group.uiNumberOfStreams = 0x0102;
     stream_group.uiMembers[0] = 7;
     const std::vector<uint8_t> defined = Encode(0x7102, &stream_group, sizeof stream_group, 6);
     ASSERT_EQ(defined.size(), 217u);
     EXPECT_EQ(defined[4], 6);
     EXPECT_EQ(ReadU32BE(defined.data(), 9), 96u);
+    EXPECT_EQ(ReadU16BE(defined.data(), 13), 0x0102);
     EXPECT_EQ(ReadU16BE(defined.data(), 17), 7);
     EXPECT_EQ(Encode(0x7102, &stream_group, 211, 6).size(), 0u);
     const std::vector<uint8_t> removed = Encode(0x7103, nullptr, 0, 0x12);
@@ -262,6 +281,53 @@ TEST(Layer3Records, WordListsAndArrays) {
     EXPECT_EQ(ReadU32BE(body.data(), 20), 0xAABBCCDDu);
     array[3] = 1000; // more values than the record holds
     EXPECT_EQ(Encode(0x1050, array.data(), static_cast<int32_t>(array.size() * 4)).size(), 0u);
+}
+
+// The connection data: 34 words big-endian, the URL as it stands, then zeros where the
+// record's reserved bytes are, whatever the caller left in them.
+TEST(Layer3Records, ConnectionDataSendsZerosForItsReservedBytes) {
+    TCPISPConnectionData data;
+    std::memset(&data, 0x55, sizeof data);
+    data.ulType = 0x01020304;
+    data.ulDataExpected = 0x0A0B0C0D;
+    std::memcpy(data.ucURL, "www.example.test/a1", 20);
+    int32_t n = 0;
+    const std::vector<uint8_t> body =
+        Encode(TCP_SET_ISP_CONNECTIONDATA, &data, sizeof data, 0, 0, &n);
+    ASSERT_EQ(n, 284);
+    EXPECT_EQ(ReadU32BE(body.data(), 0), 0x01020304u);
+    EXPECT_EQ(ReadU32BE(body.data(), 132), 0x0A0B0C0Du);
+    EXPECT_EQ(std::memcmp(body.data() + 136, "www.example.test/a1", 20), 0);
+    EXPECT_EQ(std::count(body.begin() + 156, body.end(), 0), 128);
+}
+
+// TCP configuration bodies: the extended HTTP settings as eight 16-bit words, at most 20 URL
+// object lengths, and the distribution questions counting the host records the link expects.
+TEST(Layer3Records, HttpBodiesAndDistributionQuestions) {
+    TCPHTTPExtendedConfig extended{};
+    extended.uiExtendedTestMode = 0x0102;
+    extended.uiKeepAlive = 0x0F10;
+    int32_t n = 0;
+    std::vector<uint8_t> body = Encode(0x7058, &extended, sizeof extended, 0, 0, &n);
+    ASSERT_EQ(n, 32);
+    EXPECT_EQ(ReadU16BE(body.data(), 0), 0x0102);
+    EXPECT_EQ(ReadU16BE(body.data(), 14), 0x0F10);
+    EXPECT_EQ(std::count(body.begin() + 16, body.end(), 0), 16);
+
+    std::vector<uint32_t> lengths(1 + 30, 5);
+    lengths[0] = 25;
+    body = Encode(0x7056, lengths.data(), static_cast<int32_t>(lengths.size() * 4), 0, 0, &n);
+    ASSERT_EQ(n, 4 + 20 * 4);
+    EXPECT_EQ(ReadU32BE(body.data(), 0), 20u);
+
+    for (const auto& [iType, record] : {std::pair{0x7054, 132}, std::pair{0x709C, 12}}) {
+        std::vector<uint8_t> question(16, 0xAA);
+        Layer3CodecFacts facts;
+        facts.expected_length = 3 * record;
+        ASSERT_EQ(EncodeLayer3Structure(question.data(), 16, nullptr, 0, iType, 9, 0, 0, facts), 8);
+        EXPECT_EQ(ReadU32BE(question.data(), 0), 9u);
+        EXPECT_EQ(ReadU32BE(question.data(), 4), 3u) << std::hex << iType;
+    }
 }
 
 struct UrlRecord {
@@ -333,6 +399,44 @@ TEST(Layer3NameTables, UrlTable) {
     EXPECT_EQ(ReadU16BE(body.data(), 6), 0);
 }
 
+// URIs travel as their host part and the rest, each under the name's one index.
+TEST(Layer3NameTables, UriTableSplitsHostAndRest) {
+    BKClearURITable();
+    TCPURIArray uris{};
+    uris.ulNumOfURIElements = 2;
+    std::strcpy(uris.URI[0], "host.test/a/b");
+    std::strcpy(uris.URI[1], "plain");
+    int32_t n = 0;
+    std::vector<uint8_t> body = Encode(0x7051, &uris, sizeof uris, 0, 0, &n);
+    ASSERT_EQ(n, 4 + 2 * 8 + 13 + 5);
+    EXPECT_EQ(ReadU32BE(body.data(), 0), 2u);
+    const uint16_t heads[8] = {9, 0, 4, 0, 5, 1, 0, 1};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(ReadU16BE(body.data(), 4 + 2 * i), heads[i]) << i;
+    }
+    EXPECT_EQ(std::string(body.begin() + 20, body.end()), "host.test/a/bplain");
+    EXPECT_EQ(NameCount(NameTable::kUri), 2);
+    BKClearURITable();
+    EXPECT_EQ(NameCount(NameTable::kUri), 0);
+}
+
+// The card's data length bounds the start: a start at the length itself begins at 0.
+TEST(Layer3Decoders, CaptureDataStartAtTheLength) {
+    std::vector<uint8_t> card(2 + 2048, 9);
+    WriteU16BE(card.data(), 0, 100);
+    std::vector<uint8_t> host(2080, 0xCC);
+    const uint32_t start = 100, requested = 0;
+    std::memcpy(host.data() + 4, &start, 4);
+    std::memcpy(host.data() + 8, &requested, 4);
+    ASSERT_EQ(DecodeLayer3Structure(host.data(), 2080, card.data(),
+                                    static_cast<int32_t>(card.size()), 0x2005, 7, 0, 0, {}),
+              1);
+    uint32_t words[4];
+    std::memcpy(words, host.data(), 16);
+    EXPECT_EQ(words[1], 0u);
+    EXPECT_EQ(words[3], 100u);
+}
+
 TEST(Layer3Decoders, CaptureData) {
     std::vector<uint8_t> card(2 + 2048, 0);
     WriteU16BE(card.data(), 0, 100);
@@ -386,6 +490,17 @@ TEST(Layer3Decoders, CaptureStatistics) {
     EXPECT_EQ(words[2], 0x0008u);
     EXPECT_EQ(words[3], 0u);   // high half of the scaled time stamp
     EXPECT_EQ(words[4], 300u); // low half
+    // The older capture information: index, status byte and a zero, length, raw time stamp.
+    uint8_t fst[12];
+    std::memset(fst, 0xCC, sizeof fst);
+    ASSERT_EQ(DecodeLayer3Structure(fst, 12, card, sizeof card, 0x0506, 9, 0, 0, facts), 1);
+    EXPECT_EQ(fst[4], 0x01);
+    EXPECT_EQ(fst[5], 0);
+    uint16_t length = 0;
+    std::memcpy(&length, fst + 6, 2);
+    EXPECT_EQ(length, 4u);
+    std::memcpy(words, fst + 8, 4);
+    EXPECT_EQ(words[0], 3u);
     // A length that runs past the card bytes is a malformed reply.
     WriteU16BE(card, 0, 200);
     EXPECT_EQ(DecodeLayer3Structure(host, 44, card, sizeof card, 0x2004, 9, 0, 0, facts), -7);
@@ -407,13 +522,17 @@ TEST(Layer3Decoders, TransmitAddressByCard) {
     // An older layer-3 card keeps the address further in and its settings in single bytes.
     std::vector<uint8_t> old(112, 0);
     old[80 + 5] = 0x24;
-    old[107] = 1;
+    old[106] = 1;
     old[108] = 1;
     old[111] = 9;
     old[102] = 6;
     facts.card = {'A', 100, 10, 0, 0};
     ASSERT_EQ(DecodeLayer3Structure(&address, 44, old.data(), 112, 0x1700, 0, 0, 0, facts), 1);
     EXPECT_EQ(+address.szMACAddress[5], 0x24);
+    EXPECT_EQ(+address.iControl, 6);
+    old[106] = 0;
+    old[107] = 1;
+    ASSERT_EQ(DecodeLayer3Structure(&address, 44, old.data(), 112, 0x1700, 0, 0, 0, facts), 1);
     EXPECT_EQ(+address.iControl, 5);
     EXPECT_EQ(+address.iPingTime, 9);
     EXPECT_EQ(+address.iGeneralIPResponse, 6);
@@ -444,6 +563,14 @@ TEST(Layer3Decoders, HistogramRecords) {
     EXPECT_EQ(host[6], 5u);
     EXPECT_EQ(host[7], 0xCCCCCCCCu); // not named: stays
     EXPECT_EQ(host[41], 11u);        // second record
+    // Latency over time: four words, then the fifth card word as a 64-bit counter whose high
+    // word is cleared even where the caller's record held something.
+    std::vector<uint32_t> over_time(38, 0xCCCCCCCC);
+    EXPECT_EQ(DecodeLayer3Structure(over_time.data(), 152, card, 20, 0x3027, 0, 0, 0, {}), 1);
+    EXPECT_EQ(over_time[3], 0xEEEEEEEEu);
+    EXPECT_EQ(over_time[4], 0u);
+    EXPECT_EQ(over_time[5], 5u);
+    EXPECT_EQ(over_time[6], 0xCCCCCCCCu);
     // Latency per stream: card 14 bytes into host 16.
     uint8_t latency[14] = {};
     WriteU32BE(latency, 0, 7);
@@ -455,6 +582,77 @@ TEST(Layer3Decoders, HistogramRecords) {
     EXPECT_EQ(out[3], 9u);
     // The caller's length bounds the records decoded.
     EXPECT_EQ(DecodeLayer3Structure(out, 15, latency, 14, 0x3004, 0, 0, 0, {}), 0);
+}
+
+// Card byte i holds i + 1: each case names host places and the card bytes they must hold.
+TEST(Layer3Decoders, RecordFieldsByIType) {
+    std::vector<uint8_t> card(400);
+    for (size_t i = 0; i < card.size(); ++i) {
+        card[i] = static_cast<uint8_t>(i + 1);
+    }
+    struct Check {
+        int32_t host;
+        int32_t width; // 1, 2 or 4 bytes, host order
+        uint32_t value;
+    };
+    struct Case {
+        int32_t iType;
+        int32_t iType2;
+        int32_t host_length;
+        int32_t card_length;
+        int32_t result;
+        std::vector<Check> checks;
+    };
+    const Case cases[] = {
+        {0x8705, 0, 36, 36, 1, {{28, 2, 0x1D1E}, {30, 2, 0x1F20}, {32, 4, 0x21222324}}},
+        {0x8704, 0, 24, 24, 1, {{4, 2, 0x0506}, {22, 2, 0x1718}}},
+        {0x1519, 0, 24, 24, 1, {{20, 4, 0x15161718}}},
+        {0x2003, 0, 120, 120, 1, {{20, 4, 0x15161718}, {119, 1, 120}}},
+        {0x7029, 0, 6, 6, 2, {{0, 2, 0x0102}, {2, 1, 3}, {5, 1, 6}}},
+        {0x7021, 1, 11, 11, 1, {{0, 4, 0x01020304}, {9, 1, 10}, {10, 1, 11}}},
+        {0x3003, 0, 12, 12, 1, {{0, 2, 0x0102}, {2, 2, 0x0304}, {8, 4, 0x090A0B0C}}},
+        // Combination per stream: card 20, 24, 32, 28 as 64-bit counters at host 24 to 48.
+        {0x3026,
+         0,
+         308,
+         100,
+         1,
+         {{28, 4, 0x15161718},
+          {36, 4, 0x191A1B1C},
+          {40, 4, 0},
+          {44, 4, 0x21222324},
+          {52, 4, 0x1D1E1F20},
+          {60, 4, 0x25262728}}},
+        // Multicast latency per stream: card 32 is not read; the 16 values start at card 36.
+        {0x3011, 0, 356, 100, 1, {{44, 4, 0x1D1E1F20}, {48, 4, 0}, {52, 4, 0x25262728}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> host(static_cast<size_t>(c.host_length), 0xCC);
+        EXPECT_EQ(DecodeLayer3Structure(host.data(), c.host_length, card.data(), c.card_length,
+                                        c.iType, c.iType2, 5, 0, {}),
+                  c.result)
+            << std::hex << c.iType;
+        for (const Check& check : c.checks) {
+            uint32_t value = 0;
+            if (check.width == 1) {
+                value = host[static_cast<size_t>(check.host)];
+            } else if (check.width == 2) {
+                uint16_t half = 0;
+                std::memcpy(&half, host.data() + check.host, 2);
+                value = half;
+            } else {
+                std::memcpy(&value, host.data() + check.host, 4);
+            }
+            EXPECT_EQ(value, check.value)
+                << std::hex << c.iType << " at " << std::dec << check.host;
+        }
+    }
+    // A packet is at most 2048 bytes, whatever length the card states.
+    std::vector<uint8_t> packet(2 + 3000, 7);
+    WriteU16BE(packet.data(), 0, 3000);
+    std::vector<uint8_t> host(2 + 3000, 0);
+    EXPECT_EQ(DecodeLayer3Structure(host.data(), 3002, packet.data(), 3002, 0x2002, 0, 0, 0, {}),
+              2050);
 }
 
 TEST(Layer3Decoders, TcpListSummary) {
@@ -475,8 +673,48 @@ TEST(Layer3Decoders, TcpListSummary) {
     // The entries behind the summary, no more than the summary names.
     std::memset(entries, 0, sizeof entries);
     EXPECT_EQ(DecodeLayer3Structure(entries, 44, card.data(), 33, 0x7021, 0, 10, 0, {}), 2);
+    // The summary counts as the first of the iType3 records asked for.
+    EXPECT_EQ(DecodeLayer3Structure(entries, 44, card.data(), 33, 0x7021, 0, 2, 0, {}), 1);
     EXPECT_EQ(+entries[0].ulIpAddress, 0x0A000001u);
     EXPECT_EQ(+entries[1].ulIpAddress, 0x0A000002u);
+}
+
+// The summary byte and count land where each list keeps them, at their own widths.
+TEST(Layer3Decoders, TcpListSummaryPlaces) {
+    std::vector<uint8_t> card(37, 0);
+    card[0] = 0x5A;
+    WriteU16BE(card.data(), 1, 3);
+    std::vector<uint8_t> host(37, 0xCC);
+    // The second receive log: the count at 0, the byte widened to 32 bits at 2.
+    EXPECT_EQ(DecodeLayer3Structure(host.data(), 16, card.data(), 16, 0x700B, 0, 1, 1, {}), 1);
+    uint16_t number = 0;
+    std::memcpy(&number, host.data(), 2);
+    EXPECT_EQ(number, 3u);
+    uint32_t byte = 0;
+    std::memcpy(&byte, host.data() + 2, 4);
+    EXPECT_EQ(byte, 0x5Au);
+    // The receive log: the count at 20, the byte at 36.
+    std::fill(host.begin(), host.end(), 0xCC);
+    EXPECT_EQ(DecodeLayer3Structure(host.data(), 37, card.data(), 37, 0x700A, 0, 1, 1, {}), 1);
+    std::memcpy(&number, host.data() + 20, 2);
+    EXPECT_EQ(number, 3u);
+    EXPECT_EQ(host[36], 0x5A);
+}
+
+// IGMP time stamps: the address, then the two times; the long record clears what lies between.
+TEST(Layer3Decoders, IgmpTimeStamps) {
+    uint8_t card[12] = {10, 0, 0, 1};
+    WriteU32BE(card, 4, 7);
+    WriteU32BE(card, 8, 9);
+    std::vector<uint8_t> host(40, 0xCC);
+    EXPECT_EQ(DecodeLayer3Structure(host.data(), 40, card, 12, 0x7019, 0, 0, 0, {}), 40);
+    EXPECT_EQ(host[3], 1);
+    EXPECT_EQ(std::count(host.begin() + 4, host.begin() + 16, 0), 12);
+    uint32_t times[2];
+    std::memcpy(times, host.data() + 16, 8);
+    EXPECT_EQ(times[0], 7u);
+    EXPECT_EQ(times[1], 9u);
+    EXPECT_EQ(host[24], 0xCC);
 }
 
 TEST(Layer3Decoders, DhcpExtendedOnAMultiLayerCard) {

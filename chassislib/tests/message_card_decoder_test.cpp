@@ -125,6 +125,12 @@ TEST_F(MessageCardDecoder, StreamExtensionHasNoPacketTypeOnTheWire) {
     reply[20] = 0x12; // uiInitialSeqNumber
     reply[21] = 0x34;
     reply[25] = 1;    // ucIncUDPPort
+    reply[26] = 0x02; // uiIPLimitCount
+    reply[27] = 0x03;
+    reply[32] = 0x44; // ulBGPatternIndex
+    reply[43] = 6;    // ucIPOptionsCount
+    reply[44] = 0xC1; // ulCustomStreamID
+    reply[47] = 0xC4;
     reply[48] = 1;    // ucEnableCustomStreamID
     reply[49] = 9;    // ucStepCount2
     reply[54] = 0x0A; // uiBlockCount2
@@ -137,6 +143,10 @@ TEST_F(MessageCardDecoder, StreamExtensionHasNoPacketTypeOnTheWire) {
     EXPECT_EQ(extension.ulFrameRate, 1000u);
     EXPECT_EQ(extension.uiInitialSeqNumber, 0x1234);
     EXPECT_EQ(extension.ucIncUDPPort, 1);
+    EXPECT_EQ(extension.uiIPLimitCount, 0x0203);
+    EXPECT_EQ(extension.ulBGPatternIndex, 0x44000000u);
+    EXPECT_EQ(extension.ucIPOptionsCount, 6);
+    EXPECT_EQ(extension.ulCustomStreamID, 0xC10000C4u);
     EXPECT_EQ(extension.ucEnableCustomStreamID, 1);
     EXPECT_EQ(extension.ucOAMHeaderPacketType, 0x5C);
     EXPECT_EQ(extension.ucStepCount2, 9);

@@ -55,6 +55,9 @@ TEST_F(MessageCardEncoder, RequestsThatCarryTheirArgumentsAndFixedBodies) {
         {"TCP start test", 0x700C, 0x01020304, 0, 0, "01020304"},
         {"RTP counters take the count", 0x1519, 5, 9, 0, "00000009"},
         {"connections", 0x7007, 3, 4, 0, "00000003 00000004"},
+        {"connections information", 0x7011, 3, 4, 0, "00000003 00000004"},
+        {"ARP entries", 0x7021, 3, 4, 0, "00000003 00000004"},
+        {"all connections status", 0x7029, 3, 4, 0, "00000003 00000004"},
         {"histogram count given", 0x3025, 2, 7, 0, "00000002 00000007"},
         {"histogram count from the reply size", 0x3025, 2, 0, 0, "00000002 00000005"},
         {"DHCP count at least one", 0x8700, 1, 0, 0, "00000001 00000001"},
@@ -113,6 +116,24 @@ TEST_F(MessageCardEncoder, HistogramParameters) {
     EXPECT_EQ(Bytes(body.begin() + 64, body.end()), Hex("1000000F"));
     EXPECT_EQ(Encode(0x3207, nullptr, 0), -14);
     EXPECT_EQ(Encode(0x3202, nullptr, 0), -14);
+
+    // Every histogram command: its kind and what of the record follows it.
+    struct Case {
+        int32_t iType;
+        uint32_t kind;
+        int32_t length;
+    } const cases[] = {
+        {0x3201, 1, 4},   {0x3023, 1, 4},  {0x3202, 2, 8},   {0x3203, 3, 4},  {0x3204, 4, 68},
+        {0x3024, 4, 68},  {0x3212, 4, 68}, {0x3020, 5, 4},   {0x3205, 5, 4},  {0x3206, 6, 8},
+        {0x3022, 6, 8},   {0x3207, 7, 68}, {0x3021, 7, 68},  {0x3211, 10, 4}, {0x3209, 11, 68},
+        {0x3252, 11, 68}, {0x3214, 12, 4}, {0x3213, 14, 68},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Encode(c.iType, &wide, 0), c.length) << std::hex << c.iType;
+        const uint32_t kind =
+            static_cast<uint32_t>(body[0]) << 24 | body[1] << 16 | body[2] << 8 | body[3];
+        EXPECT_EQ(kind, c.kind) << std::hex << c.iType;
+    }
 }
 
 TEST_F(MessageCardEncoder, StructuresSentFieldByField) {
@@ -389,7 +410,19 @@ TEST_F(MessageCardEncoder, IgmpV3GroupConfigAndModification) {
     group->ucNumAddressBlock = 2;
     std::memcpy(group->IPAddressBlock[1].ucAddress1, "\x0A\x00\x00\x01", 4);
     group->IPAddressBlock[1].uiValue2 = 0x0304;
+    std::memcpy(group->ucIPAddress, "\xC0\xA8\x00\x01", 4);
+    std::memcpy(group->ucMACAddress, "\x00\x11\x22\x33\x44\x55", 6);
+    group->uiNumInterface = 0x0A0B;
+    group->uiIPAddressStepCount = 0x0C0D;
+    group->uiPPPInstance = 0x1112;
+    group->uiPPPInstanceStepCount = 0x1314;
+    group->uiMACStepCount = 0x1516;
+    group->uiVIDStepCount = 0x1718;
+    group->uiGroupIPStepCount = 0x191A;
     ASSERT_EQ(EncodeRecord(0x99CD, *group), 80);
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 56),
+              Hex("E0010203 00 01 EABC C0A80001 001122334455 0002 0A0B 0C0D 00 01 1112 1314 0102"
+                  " 0000000000000000 11223344 1516 1718 0005 191A 000000 02"));
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), Hex("E0010203 00 01 EABC"));
     EXPECT_EQ(Bytes(body.begin() + 18, body.begin() + 20), Hex("0002"));
     EXPECT_EQ(body[25], 1);
@@ -408,9 +441,15 @@ TEST_F(MessageCardEncoder, IgmpV3GroupConfigAndModification) {
     mod.ucPPPMode = 2;
     mod.uiPPPInstance = 0x0708;
     std::memcpy(mod.IPAddressBlockChange.ucAddress2, "\x01\x02\x03\x04", 4);
+    std::memcpy(mod.ucGroupIPAddress, "\xE0\x00\x00\x01", 4);
+    mod.ucVLANEnable = 1;
+    std::memcpy(mod.ucIPAddress, "\x0A\x00\x00\x02", 4);
+    std::memcpy(mod.ucMACAddress, "\xAA\xBB\xCC\xDD\xEE\xFF", 6);
+    mod.uiFilterMode = 3;
+    mod.uiVCIndex = 0x090A;
     ASSERT_EQ(EncodeRecord(0x99CE, mod), 40);
-    EXPECT_EQ(Bytes(body.begin() + 4, body.begin() + 8), Hex("00 00 1005"));
-    EXPECT_EQ(Bytes(body.begin() + 20, body.begin() + 24), Hex("00 02 0708"));
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 28),
+              Hex("E0000001 00 01 1005 0A000002 AABBCCDDEEFF 0003 00 02 0708 090A 0000"));
     EXPECT_EQ(Bytes(body.begin() + 28, body.end()), Hex("00000000 01020304 0000 0000"));
     EXPECT_EQ(Encode(0x99CE, &mod, 100), -38);
 }

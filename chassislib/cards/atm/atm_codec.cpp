@@ -322,10 +322,11 @@ int32_t EncodeAtmBody(const AtmRequest& request, std::vector<uint8_t>& wire) {
     if (row == nullptr) {
         return Resize(wire, 0);
     }
-    if (FromArguments(row->form)) {
-        return EncodeRequest(*row, request, wire);
-    }
     const bool size_ok = request.size == 0 || request.size == row->record_size;
+    if (FromArguments(row->form)) {
+        return size_ok || row->record_size == 0 ? EncodeRequest(*row, request, wire)
+                                                : Resize(wire, 0);
+    }
     if (!size_ok || request.record == nullptr) {
         return Resize(wire, 0);
     }

@@ -44,7 +44,8 @@ enum class AtmBody : uint8_t {
 struct AtmSetRow {
     int32_t iType;
     const char* structure; // catalogue layout of a kRule / kCallSetup body
-    int32_t record_size;   // the size a non-zero caller size must match
+    int32_t record_size;   // the size a non-zero caller size must match; 0: any size (a
+                           // request built from the iType words alone)
     int32_t body_length;   // fixed body length (0 for the variable forms)
     AtmBody form;
     std::span<const AtmSegment> segments;

@@ -130,6 +130,7 @@ struct StreamKindCodec {
     bool decodes_fields; // an information read decodes the fields, else copies 64 bytes
 };
 
+// Host sizes as every size lookup of the driver gives them (an ICMP VLAN record is 124 bytes).
 const StreamKindCodec kStreamCodecs[] = {
     {0, 108, kRawHeader, false}, {1, 108, kRawHeader, false}, {2, 108, kIp, true},
     {3, 108, kIpx, true},        {4, 108, kUdp, true},        {6, 112, kIpVlan, false},

@@ -357,7 +357,7 @@ std::vector<FieldMap> HistogramFields(int32_t index) {
         break;
     case 0x3027:
         AddWords(maps, 4, 0, 0);
-        maps.push_back({16, 20, FieldOp::kU32, 4});
+        AddWide(maps, 1, 16, 16);
         break;
     case 0x3028:
         AddWide(maps, 3, 0, 0);
@@ -838,6 +838,15 @@ int32_t EncodeLayer3Structure(uint8_t* body, int32_t capacity, const void* recor
         return length >= 32 ? EncodeMap(body, capacity, 0, record, length, kHttpExtended, 32) : 0;
     case TCP_SET_ISP_CONNECTIONDATA_CURVE:
         return EncodeConnectionCurves(body, capacity, record, length);
+    case TCP_SET_ISP_CONNECTIONDATA: {
+        // The card takes zeros where the record keeps its reserved bytes.
+        constexpr size_t kReservedAt = offsetof(TCPISPConnectionData, ucReserved);
+        const int32_t written = EncodeByFamilyRule(body, capacity, record, length, iType);
+        if (written == static_cast<int32_t>(sizeof(TCPISPConnectionData))) {
+            std::memset(body + kReservedAt, 0, sizeof(TCPISPConnectionData::ucReserved));
+        }
+        return written;
+    }
     case 0x0062:
         return length >= 1024 ? Copied(body, capacity, record, 1024) : 0;
     case 0x7054:
