@@ -682,7 +682,7 @@ int32_t CardProcessorDriver::PortTransmitBody(uint8_t* body, int32_t capacity,
     body[20] = image.ucRandomGapEnable;
     const int32_t model = owner.GetModelCode();
     body[21] = model == CM_Xi_970A || model == CM_Xi_980A
-                   ? (transmit_records_ != nullptr && transmit_records_[0].stream128 == 1 ? 1 : 0)
+                   ? (transmit_record_count_ > 0 && transmit_records_[0].stream128 == 1 ? 1 : 0)
                    : image.ucEnableExtendedPayload;
     WriteU32BE(body, 24, image.ulRandomSeed);
     WriteU32BE(body, 28, owner.GapToCardUnits(image.ulMinRandomGap));
