@@ -14,7 +14,7 @@
 #include "msglink/message_link_port.h"
 #include "msglink/message_reply.h"
 #include "msglink_test_support.h"
-#include "tbx50_test_chassis.h"
+#include "tbx50_session.h"
 
 #include <gtest/gtest.h>
 
@@ -134,17 +134,13 @@ TEST(ErrorQueue, RefusesNullAndOverflowAndDropsTheOldestOnlyThroughTheContext) {
     EXPECT_EQ(queue.First()->port, 1);
 }
 
-class NonBlockingLinkTest : public ::testing::Test {
+class NonBlockingLinkTest : public tbx50_test::EmulatorTest {
 protected:
     void SetUp() override {
         ResetNonBlocking();
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kTbx50Chassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        ASSERT_NO_FATAL_FAILURE(StartEmulator(kTbx50Chassis));
         // The stand-in card below sends iTypes as message codes, which no card takes.
         emulator->ExpectUnknownCommands();
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
         ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
         link = dynamic_cast<MessageLinkPort*>(CurrentLink());
         ASSERT_NE(link, nullptr);
@@ -160,8 +156,7 @@ protected:
     }
     void TearDown() override {
         g_callbacks = nullptr;
-        CloseAllLinks();
-        emulator->Stop();
+        EmulatorTest::TearDown();
         ResetNonBlocking();
     }
 
@@ -177,7 +172,6 @@ protected:
         return count;
     }
 
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
     MessageLinkPort* link = nullptr;
     CallbackLog callbacks;
 };
@@ -321,17 +315,13 @@ TEST_F(NonBlockingLinkTest, LevelThreeReportsPassTheSpeedTextToTheCallback) {
 
 // The same chassis behind a link whose message controller runs on a clock the test moves, so
 // that a reply can come after its message has timed out.
-class NonBlockingLateReplyTest : public ::testing::Test {
+class NonBlockingLateReplyTest : public tbx50_test::EmulatorTest {
 protected:
     void SetUp() override {
         ResetNonBlocking();
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kTbx50Chassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        ASSERT_NO_FATAL_FAILURE(StartEmulator(kTbx50Chassis));
         // The stand-in card below sends iTypes as message codes, which no card takes.
         emulator->ExpectUnknownCommands();
-        ASSERT_TRUE(emulator->Start(0, error)) << error;
         auto made = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
                                                       SOCK_STREAM, 0, clock);
         link = made.get();
@@ -346,8 +336,7 @@ protected:
     }
     void TearDown() override {
         g_callbacks = nullptr;
-        CloseAllLinks();
-        emulator->Stop();
+        EmulatorTest::TearDown();
         ResetNonBlocking();
     }
     // Enters the link in the link table as its only, current row.
@@ -362,7 +351,6 @@ protected:
         State().total_links.store(1);
     }
 
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
     msglink_test::ManualClock clock;
     MessageLinkPort* link = nullptr;
     CallbackLog callbacks;
