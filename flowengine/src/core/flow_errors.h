@@ -151,6 +151,8 @@ namespace detail {
 // One failed round of a chassis call: raises -500 and dumps the error list on -42. Returns
 // true when the frame should leave with the failed result (ignore answer).
 bool ReportFailedChassisCall(const char* callText, int32_t result);
+void ResetStatusState();
+void ResetErrorState();
 } // namespace detail
 
 // Runs a chassis library call in the frame: up to 3 tries 200 ms apart; then error -500 with the
