@@ -35,8 +35,8 @@ void InstallPump(PumpHook pump);
 // Runs the installed pump once.
 void BenchPump();
 
-// Waits `milliseconds` on the library's clock in short sleeps, pumping before each one; the wait
-// does not end early on a stop.
-void BenchPumpWait(int64_t milliseconds);
+// Waits `milliseconds` on the library's clock in short sleeps (never spinning), pumping before
+// each one; the wait does not end early on a stop.
+void PumpMessagesFor(int64_t milliseconds);
 
 } // namespace benchlib
