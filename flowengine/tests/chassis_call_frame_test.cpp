@@ -1,6 +1,7 @@
 // The frame around every chassis library call, against the emulator: three tries 200 ms apart on
 // the engine's clock (tied to the emulator's manual clock), the -500 report and what each answer
 // does, stop requests, and the dump of the library's queued errors on -42.
+#include "core/flow_utils.h"
 #include "core_test_support.h"
 
 #include "api/error_exports.h"
@@ -12,6 +13,7 @@
 #include "chassis_emulator.h"
 #include "traffic.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -161,6 +163,22 @@ TEST_F(ChassisCallFrameTest, PendingNonBlockingErrorsAreDumpedAsWarnings) {
                   HTSetStructure(BK_DEFINE_IP_STREAM, 1, 0, 0, &stream, sizeof stream, 0, 1, 0)),
               0);
     EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(ChassisCallFrameTest, LongWaitsTouchEveryLinkEveryFifteenMinutes) {
+    ASSERT_NO_FATAL_FAILURE(StartChassis(chassis_sim::DefaultChassisText()));
+    const auto statusQueries = [this] {
+        const std::vector<std::string> lines = emulator->ReceivedLines();
+        return std::count(lines.begin(), lines.end(), "AH LED 0 0 0");
+    };
+    const auto before = statusQueries();
+    WaitWithProgress(449 * 2000 + 1999);
+    EXPECT_EQ(statusQueries(), before);
+    // 450 slices of 2 s: the link's controller (type 3) is asked for its status once.
+    WaitWithProgress(450 * 2000);
+    EXPECT_EQ(statusQueries(), before + 1);
+    EXPECT_EQ(EmulatorMs(), (449 * 2000 + 1999) + 450 * 2000);
+    EXPECT_TRUE(errors.empty());
 }
 
 } // namespace
