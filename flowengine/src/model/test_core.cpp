@@ -1,0 +1,263 @@
+#include "model/test_core.h"
+
+#include "core/text_log.h"
+#include "model/learning_parameters.h"
+#include "model/not_built.h"
+#include "model/test_results.h"
+
+namespace RillwayApi {
+
+namespace {
+
+constexpr char kDumpRule[] = "=========================\n";
+constexpr char kLineEnd[] = "\n";
+
+const char* TrueFalse(bool value) { return value ? "true" : "false"; }
+
+CTextLog& WriteUnsignedLine(CTextLog& log, const char* label, uint32_t value) {
+    return log.WriteText(label).WriteUnsigned(value).WriteText(kLineEnd);
+}
+
+CTextLog& WriteTextLine(CTextLog& log, const char* label, std::string_view value) {
+    return log.WriteText(label).WriteText(value).WriteText(kLineEnd);
+}
+
+} // namespace
+
+CTestCore::CTestCore() = default;
+
+CTestCore::~CTestCore() { CTestCore::Reset(); }
+
+CTextLog& CTestCore::Describe(CTextLog& log) {
+    const FlowLearningParameters& learning = LearningParameters();
+    log.WriteText(kDumpRule);
+    WriteTextLine(log, "TestName: ", mTestName);
+    log.WriteText(kDumpRule);
+    WriteUnsignedLine(log, "Duration: ", mDuration);
+    log.WriteText("TestType: ").WriteInt(mTestType).WriteText(kLineEnd);
+    WriteUnsignedLine(log, "LinkType: ", mLinkType);
+    log.WriteText("ReportFlag").WriteInt(mReportFlags).WriteText(kLineEnd);
+    WriteTextLine(log, "LogFileName: ", mLogFileName);
+    WriteTextLine(log, "LogReportFileName: ", mResultReportFileName);
+    WriteTextLine(log, "DebugFileName: ", mDebugFileName);
+    WriteUnsignedLine(log, "Step Count: ", mStepCount);
+    WriteUnsignedLine(log, "TrainingCount: ", learning.TrainingCount);
+    WriteUnsignedLine(log, "TrainingRate: ", learning.TrainingRate);
+    WriteUnsignedLine(log, "TrainingMethod: ", learning.TrainingMethod);
+    WriteTextLine(
+        log, "Training with customized frame length: ", TrueFalse(learning.customFrameLength != 0));
+    WriteUnsignedLine(log, "Training's customized frame length: ", learning.frameLength);
+    log.WriteText("Packet rate sampling interval: ")
+        .WriteUnsigned(mSamplingInterval)
+        .WriteText(" (sec)")
+        .WriteText(kLineEnd);
+    WriteTextLine(log, "Continuous mode: ", TrueFalse(mContinuousMode != 0));
+    WriteUnsignedLine(log, "Before transmit waiting time: ", mBeforeTransmitWaitingTime);
+    WriteTextLine(log, "Offered Load: ", TrueFalse(mOfferedLoad != 0));
+    log.WriteText("Test stop waiting time: ").WriteInt(mTestStopWaitingTime).WriteText(kLineEnd);
+
+    log.WriteText("Frame Length Automation Values:").WriteText(kLineEnd);
+    for (size_t n = 0; n < mAutomationValues.size(); ++n) {
+        log.WriteText("Test set ")
+            .WriteUnsigned(static_cast<uint32_t>(n + 1))
+            .WriteText(": ")
+            .WriteUnsigned(mAutomationValues[n])
+            .WriteText(kLineEnd);
+    }
+    if (mAutomationValues.empty()) {
+        log.WriteText("None").WriteText(kLineEnd);
+    }
+    log.WriteText(kLineEnd);
+
+    log.WriteText("Customized Frame Length table: ").WriteText(kLineEnd);
+    for (const auto& row : mFrameSizeTable) {
+        for (const CustomFrameSizeCell& cell : row) {
+            log.WriteUnsigned(cell.length).WriteText(" ");
+        }
+        log.WriteText(kLineEnd);
+    }
+    if (mFrameSizeTable.empty()) {
+        log.WriteText("None").WriteText(kLineEnd);
+    }
+
+    log.WriteText("Customized Load Utilization Table: ").WriteText(kLineEnd);
+    for (const auto& row : mLoadTable) {
+        for (const CustomLoadCell& cell : row) {
+            log.WriteDouble(cell.load).WriteText(" ");
+        }
+        log.WriteText(kLineEnd);
+    }
+    if (mLoadTable.empty()) {
+        log.WriteText("None").WriteText(kLineEnd);
+    }
+    return log.WriteText(kLineEnd);
+}
+
+void CTestCore::Validate() { RaiseNotBuilt("CTestCore::Validate"); }
+void CTestCore::Setup(FlowSetupRecord* /*record*/) { RaiseNotBuilt("CTestCore::Setup"); }
+void CTestCore::PrepareRun() { RaiseNotBuilt("CTestCore::PrepareRun"); }
+void CTestCore::DefineFlows() { RaiseNotBuilt("CTestCore::DefineFlows"); }
+void CTestCore::Run() { RaiseNotBuilt("CTestCore::Run"); }
+void CTestCore::Stop() { EndRun(); }
+
+void CTestCore::Reset() {
+    mResult.reset();
+    mReportDatabase.reset();
+    mRogueDatabase.reset();
+    CloseOwnedFiles();
+    mAutomationValues.clear();
+    mAutomationIndex = 0;
+    mFrameSizeTable.clear();
+    mLoadTable.clear();
+    mRateLists.clear();
+    mLongestRateList = 0;
+    mMonitoredPorts.clear();
+    mSampleBuffer.clear();
+    mSampleBuffer.shrink_to_fit();
+    mPortsInBuffer = 0;
+    mInSampleIteration = 0;
+    mLibraryVersion.fill(0);
+    mResetCounter = 0;
+    mLoadStepIndex = 0;
+    mFrameLengthWarnings.fill(0);
+    mAlternateKeyHashAnswer = 0;
+    mAlternateKeyHashValid = 0;
+    mStreamEnableRequest = 0;
+    mHasDelta160FamilyCards = 0;
+    mLatencyOptionSent = 0;
+    mCustomFrames.clear();
+}
+
+void CTestCore::CloseOwnedFiles() {
+    if (mResultReportFile != nullptr) {
+        std::fclose(mResultReportFile);
+        mResultReportFile = nullptr;
+    }
+    if (mMplsLabelsFile != nullptr) {
+        std::fclose(mMplsLabelsFile);
+        mMplsLabelsFile = nullptr;
+    }
+    if (mPortCountersReport.is_open()) {
+        mPortCountersReport.close();
+    }
+}
+
+void CTestCore::PreRunHook() {}
+void CTestCore::FormatReport() { RaiseNotBuilt("CTestCore::FormatReport"); }
+void CTestCore::CloseReport() { RaiseNotBuilt("CTestCore::CloseReport"); }
+
+uint64_t CTestCore::FlowTxCount(CFlow* /*flow*/) {
+    RaiseNotBuilt("CTestCore::FlowTxCount");
+    return 0;
+}
+
+uint32_t CTestCore::GetLoadStepIndex() { return mLoadStepIndex; }
+uint32_t CTestCore::GetFrameSizeIndex() { return mFrameSizeIndex; }
+
+uint32_t CTestCore::GetIteration() {
+    RaiseNotBuilt("CTestCore::GetIteration");
+    return 0;
+}
+
+void CTestCore::IterationHook() {}
+void CTestCore::CheckIterations() { RaiseNotBuilt("CTestCore::CheckIterations"); }
+void CTestCore::EndRun() { RaiseNotBuilt("CTestCore::EndRun"); }
+void CTestCore::AllocateResults() { RaiseNotBuilt("CTestCore::AllocateResults"); }
+void CTestCore::PromptBeforeTransmit() { RaiseNotBuilt("CTestCore::PromptBeforeTransmit"); }
+void CTestCore::WaitTransmit() { RaiseNotBuilt("CTestCore::WaitTransmit"); }
+void CTestCore::AfterTransmitHook() {}
+
+bool CTestCore::IsGpsMode() {
+    RaiseNotBuilt("CTestCore::IsGpsMode");
+    return false;
+}
+
+void CTestCore::SetupVoiceTest(RW_CPort* /*port*/) { RaiseNotBuilt("CTestCore::SetupVoiceTest"); }
+
+void CTestCore::SetupWanHistograms(RW_CPort* /*port*/) {
+    RaiseNotBuilt("CTestCore::SetupWanHistograms");
+}
+
+void CTestCore::PortHistogramHook(RW_CPort* /*port*/) {}
+
+void CTestCore::SetLatencyOption(RW_CPort* /*port*/) {
+    RaiseNotBuilt("CTestCore::SetLatencyOption");
+}
+
+void CTestCore::HistogramInfoHook(RW_CPort* /*port*/) {}
+
+CFlow* CTestCore::DescribeStrayStream(StrayStreamEntry* /*entry*/) {
+    RaiseNotBuilt("CTestCore::DescribeStrayStream");
+    return nullptr;
+}
+
+void CTestCore::CollectCounters(RW_CPort* /*txPort*/) {
+    RaiseNotBuilt("CTestCore::CollectCounters");
+}
+
+void CTestCore::AssignTxCounts() { RaiseNotBuilt("CTestCore::AssignTxCounts"); }
+void CTestCore::StatusSuffix(std::string& /*out*/) { RaiseNotBuilt("CTestCore::StatusSuffix"); }
+void CTestCore::WriteSampleHeader() { RaiseNotBuilt("CTestCore::WriteSampleHeader"); }
+void CTestCore::StartSampling() { RaiseNotBuilt("CTestCore::StartSampling"); }
+
+void CTestCore::SamplePacketRates(uint32_t /*elapsedMs*/) {
+    RaiseNotBuilt("CTestCore::SamplePacketRates");
+}
+
+void CTestCore::WriteGroupRecords() { RaiseNotBuilt("CTestCore::WriteGroupRecords"); }
+void CTestCore::WriteFlowRecords() { RaiseNotBuilt("CTestCore::WriteFlowRecords"); }
+
+void CTestCore::WriteMulticastGroupRecords() {
+    RaiseNotBuilt("CTestCore::WriteMulticastGroupRecords");
+}
+
+void CTestCore::WriteStreamRecords() { RaiseNotBuilt("CTestCore::WriteStreamRecords"); }
+void CTestCore::WritePortRecords() { RaiseNotBuilt("CTestCore::WritePortRecords"); }
+void CTestCore::PostIterationResults() { RaiseNotBuilt("CTestCore::PostIterationResults"); }
+void CTestCore::PostStrayResults() { RaiseNotBuilt("CTestCore::PostStrayResults"); }
+void CTestCore::PostPortErrorRecords() { RaiseNotBuilt("CTestCore::PostPortErrorRecords"); }
+void* CTestCore::GetStrayRecords() { return nullptr; }
+
+void CTestCore::WriteJumboHistogram64(RW_CPort* /*port*/, const void* /*records*/,
+                                      uint32_t /*count*/) {
+    RaiseNotBuilt("CTestCore::WriteJumboHistogram64");
+}
+
+void CTestCore::WriteVoiceHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                    uint32_t /*count*/) {
+    RaiseNotBuilt("CTestCore::WriteVoiceHistogram");
+}
+
+void CTestCore::WriteLatencyOverTimeHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                              uint32_t /*count*/) {
+    RaiseNotBuilt("CTestCore::WriteLatencyOverTimeHistogram");
+}
+
+void CTestCore::WriteLatencySnapshotHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                              uint32_t /*count*/) {
+    RaiseNotBuilt("CTestCore::WriteLatencySnapshotHistogram");
+}
+
+void CTestCore::WriteLatencyDistributionHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                                  uint32_t /*count*/) {
+    RaiseNotBuilt("CTestCore::WriteLatencyDistributionHistogram");
+}
+
+void CTestCore::WriteLatencyHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                      uint32_t /*count*/) {
+    RaiseNotBuilt("CTestCore::WriteLatencyHistogram");
+}
+
+void CTestCore::WriteFrameLossHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                        uint32_t /*count*/) {
+    RaiseNotBuilt("CTestCore::WriteFrameLossHistogram");
+}
+
+void CTestCore::WriteJumboHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                    uint32_t /*count*/) {
+    RaiseNotBuilt("CTestCore::WriteJumboHistogram");
+}
+
+void CTestCore::ResetPortFlags() { RaiseNotBuilt("CTestCore::ResetPortFlags"); }
+
+} // namespace RillwayApi
