@@ -90,10 +90,10 @@ protected:
         directory_ = std::filesystem::temp_directory_path() /
                      ("flowengine_test_core_" + std::to_string(::getpid()));
         std::filesystem::create_directories(directory_);
-        LearningParameters() = {};
+        EngineLearningParameters() = {};
     }
     void TearDown() override {
-        LearningParameters() = {};
+        EngineLearningParameters() = {};
         std::filesystem::remove_all(directory_);
     }
 
@@ -116,7 +116,7 @@ protected:
 TEST_F(TestCoreTest, DescribeWritesTheConfigurationDumpByteForByte) {
     StateTest test;
     test.FillDumpState();
-    LearningParameters() = {2, 100, 3, 1, 128};
+    EngineLearningParameters() = {2, 100, 3, 1, 128};
     EXPECT_EQ(Dump(test), WithCrLf("=========================\n"
                                    "TestName: Latency A\n"
                                    "=========================\n"
@@ -192,7 +192,7 @@ TEST_F(TestCoreTest, TheLearningBlockOfTheSetupRecordFeedsTheDump) {
     record->trainingCustomLength = 1;
     record->trainingFrameLength = 256;
     TakeLearningParameters(*record);
-    const FlowLearningParameters& taken = LearningParameters();
+    const FlowLearningParameters& taken = EngineLearningParameters();
     EXPECT_EQ(taken.TrainingCount, 7U);
     EXPECT_EQ(taken.TrainingRate, 50U);
     EXPECT_EQ(taken.TrainingMethod, 1U);

@@ -11,20 +11,20 @@ CFlow::CFlow() = default;
 CFlow::~CFlow() = default;
 
 CTextLog& CFlow::Describe(CTextLog& log) {
-    RaiseNotBuilt("CFlow::Describe");
+    RaiseOperationNotBuilt("CFlow::Describe");
     return log;
 }
 
-void CFlow::Validate() { RaiseNotBuilt("CFlow::Validate"); }
+void CFlow::Validate() { RaiseOperationNotBuilt("CFlow::Validate"); }
 
 void CFlow::Reset() { mRxPorts.clear(); }
 
-void CFlow::ValidateStutter() { RaiseNotBuilt("CFlow::ValidateStutter"); }
+void CFlow::ValidateStutter() { RaiseOperationNotBuilt("CFlow::ValidateStutter"); }
 
 void CFlow::DefineStreamObjects(uint32_t /*firstStreamIndex*/) {}
 
 uint32_t CFlow::RxStreamCount(uint32_t /*rxPortIndex*/) {
-    RaiseNotBuilt("CFlow::RxStreamCount");
+    RaiseOperationNotBuilt("CFlow::RxStreamCount");
     return 0;
 }
 
@@ -44,18 +44,18 @@ void CFlow::SetFrameLength(uint32_t /*length*/, uint8_t /*fromRandom*/) {}
 uint32_t CFlow::FrameLength() { return 0; }
 
 void CFlow::ValidatePacketLength(uint32_t /*length*/) {
-    RaiseNotBuilt("CFlow::ValidatePacketLength");
+    RaiseOperationNotBuilt("CFlow::ValidatePacketLength");
 }
 
 uint8_t CFlow::IsVlanTagged() { return 0; }
 
 bool CFlow::HasProtocolFeature(uint16_t /*mask*/) {
-    RaiseNotBuilt("CFlow::HasProtocolFeature");
+    RaiseOperationNotBuilt("CFlow::HasProtocolFeature");
     return false;
 }
 
 int16_t CFlow::HeaderOverhead() {
-    RaiseNotBuilt("CFlow::HeaderOverhead");
+    RaiseOperationNotBuilt("CFlow::HeaderOverhead");
     return 0;
 }
 
@@ -65,7 +65,7 @@ bool CFlow::IsMplsFlow() const {
 }
 
 bool FlowUsesIPv6(CFlow* /*flow*/) {
-    RaiseNotBuilt("FlowUsesIPv6");
+    RaiseOperationNotBuilt("FlowUsesIPv6");
     return false;
 }
 

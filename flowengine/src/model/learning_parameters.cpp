@@ -2,13 +2,13 @@
 
 namespace RillwayApi {
 
-FlowLearningParameters& LearningParameters() {
+FlowLearningParameters& EngineLearningParameters() {
     static FlowLearningParameters parameters;
     return parameters;
 }
 
 void TakeLearningParameters(const FlowSetupRecord& record) {
-    FlowLearningParameters& parameters = LearningParameters();
+    FlowLearningParameters& parameters = EngineLearningParameters();
     parameters.TrainingCount = record.TrainingCount;
     parameters.TrainingRate = record.TrainingRate;
     parameters.TrainingMethod = record.TrainingMethod;

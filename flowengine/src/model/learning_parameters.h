@@ -16,7 +16,7 @@ struct FlowLearningParameters {
     uint32_t frameLength = 0;
 };
 
-FlowLearningParameters& LearningParameters();
+FlowLearningParameters& EngineLearningParameters();
 // Copies the set-up record's training block.
 void TakeLearningParameters(const FlowSetupRecord& record);
 

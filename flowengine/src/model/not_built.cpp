@@ -6,7 +6,7 @@
 
 namespace RillwayApi {
 
-void RaiseNotBuilt(std::string_view operation) {
+void RaiseOperationNotBuilt(std::string_view operation) {
     RaiseFlowError("Internal Error: " + std::string(operation) + " not built", kSeverityError,
                    kErrorInternal, true);
 }

@@ -8,6 +8,6 @@ namespace RillwayApi {
 
 // Raises "Internal Error: <operation> not built" (-502, severity 1, with throw); returns when the
 // answer lets the caller go on.
-void RaiseNotBuilt(std::string_view operation);
+void RaiseOperationNotBuilt(std::string_view operation);
 
 } // namespace RillwayApi

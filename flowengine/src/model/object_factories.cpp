@@ -157,7 +157,7 @@ CIPTrainer* CreateTrainerByDutType(int32_t dutType) {
 }
 
 CDhcpStream* CreateDhcpStream() {
-    RaiseNotBuilt("CreateDhcpStream");
+    RaiseOperationNotBuilt("CreateDhcpStream");
     return nullptr;
 }
 

@@ -16,10 +16,10 @@ constexpr double kHighRateFactor = 32.0;
 
 } // namespace
 
-void CheckWanFrameSizes() { RaiseNotBuilt("CheckWanFrameSizes"); }
+void CheckWanFrameSizes() { RaiseOperationNotBuilt("CheckWanFrameSizes"); }
 
 bool IsLoadAbove100(RW_CPort* /*port*/, double /*value*/, int32_t /*unit*/) {
-    RaiseNotBuilt("IsLoadAbove100");
+    RaiseOperationNotBuilt("IsLoadAbove100");
     return false;
 }
 

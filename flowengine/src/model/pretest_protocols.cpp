@@ -23,15 +23,15 @@ std::unique_ptr<CDhcpManager>& DhcpManagerSlot() {
 } // namespace
 
 void CBgpProxy::Configure(const BgpSetupRecord* /*block*/) {
-    RaiseNotBuilt("CBgpProxy::Configure");
+    RaiseOperationNotBuilt("CBgpProxy::Configure");
 }
-void CBgpProxy::Start() { RaiseNotBuilt("CBgpProxy::Start"); }
-void CBgpProxy::Stop() { RaiseNotBuilt("CBgpProxy::Stop"); }
-void CBgpProxy::ValidateRoutes() { RaiseNotBuilt("CBgpProxy::ValidateRoutes"); }
-void CBgpProxy::ResetFlapTimers() { RaiseNotBuilt("CBgpProxy::ResetFlapTimers"); }
-void CBgpProxy::SaveFlapState() { RaiseNotBuilt("CBgpProxy::SaveFlapState"); }
+void CBgpProxy::Start() { RaiseOperationNotBuilt("CBgpProxy::Start"); }
+void CBgpProxy::Stop() { RaiseOperationNotBuilt("CBgpProxy::Stop"); }
+void CBgpProxy::ValidateRoutes() { RaiseOperationNotBuilt("CBgpProxy::ValidateRoutes"); }
+void CBgpProxy::ResetFlapTimers() { RaiseOperationNotBuilt("CBgpProxy::ResetFlapTimers"); }
+void CBgpProxy::SaveFlapState() { RaiseOperationNotBuilt("CBgpProxy::SaveFlapState"); }
 void CBgpProxy::CheckFlapTimers(uint32_t /*elapsedMs*/) {
-    RaiseNotBuilt("CBgpProxy::CheckFlapTimers");
+    RaiseOperationNotBuilt("CBgpProxy::CheckFlapTimers");
 }
 
 CBgpProxy* CreateBgpProxy() {
@@ -54,23 +54,23 @@ CDhcpManager& CDhcpManager::Create() {
 void CDhcpManager::TakeBlock(const FlowDhcpBlock& block) { block_ = block; }
 
 void CDhcpManager::OpenLog(const std::string& /*directory*/) {
-    RaiseNotBuilt("CDhcpManager::OpenLog");
+    RaiseOperationNotBuilt("CDhcpManager::OpenLog");
 }
 
 void CDhcpManager::CloseLog() {}
 
 int32_t CDhcpManager::Run(bool /*dhcpOnly*/) {
-    RaiseNotBuilt("CDhcpManager::Run");
+    RaiseOperationNotBuilt("CDhcpManager::Run");
     return -1;
 }
 
 int32_t CDhcpManager::Release() {
-    RaiseNotBuilt("CDhcpManager::Release");
+    RaiseOperationNotBuilt("CDhcpManager::Release");
     return -1;
 }
 
 int32_t RunDutTraining() {
-    RaiseNotBuilt("RunDutTraining");
+    RaiseOperationNotBuilt("RunDutTraining");
     return -1;
 }
 
@@ -90,11 +90,11 @@ uint16_t LearningRateDivisor(const uint32_t* streamCount, uint32_t* runningMaxim
 }
 
 void DumpIPv4Destination(std::ostream& /*text*/, const uint8_t* /*address*/, RW_CPort* /*port*/) {
-    RaiseNotBuilt("DumpIPv4Destination");
+    RaiseOperationNotBuilt("DumpIPv4Destination");
 }
 
 void DumpIPv6Destination(std::ostream& /*text*/, const uint8_t* /*address*/, RW_CPort* /*port*/) {
-    RaiseNotBuilt("DumpIPv6Destination");
+    RaiseOperationNotBuilt("DumpIPv6Destination");
 }
 
 CMplsLSPRegistry& CMplsLSPRegistry::Instance() {
@@ -107,7 +107,7 @@ void CMplsLSPRegistry::Add(std::unique_ptr<CMplsLSP> path) { paths_.push_back(st
 void CMplsLSPRegistry::Clear() { paths_.clear(); }
 
 int32_t AddMplsLsp(const FlowLspRecord* /*record*/) {
-    RaiseNotBuilt("AddMplsLsp");
+    RaiseOperationNotBuilt("AddMplsLsp");
     return 0;
 }
 

@@ -29,7 +29,7 @@ CTestCore::CTestCore() = default;
 CTestCore::~CTestCore() { CTestCore::Reset(); }
 
 CTextLog& CTestCore::Describe(CTextLog& log) {
-    const FlowLearningParameters& learning = LearningParameters();
+    const FlowLearningParameters& learning = EngineLearningParameters();
     log.WriteText(kDumpRule);
     WriteTextLine(log, "TestName: ", mTestName);
     log.WriteText(kDumpRule);
@@ -93,11 +93,11 @@ CTextLog& CTestCore::Describe(CTextLog& log) {
     return log.WriteText(kLineEnd);
 }
 
-void CTestCore::Validate() { RaiseNotBuilt("CTestCore::Validate"); }
-void CTestCore::Setup(FlowSetupRecord* /*record*/) { RaiseNotBuilt("CTestCore::Setup"); }
-void CTestCore::PrepareRun() { RaiseNotBuilt("CTestCore::PrepareRun"); }
-void CTestCore::DefineFlows() { RaiseNotBuilt("CTestCore::DefineFlows"); }
-void CTestCore::Run() { RaiseNotBuilt("CTestCore::Run"); }
+void CTestCore::Validate() { RaiseOperationNotBuilt("CTestCore::Validate"); }
+void CTestCore::Setup(FlowSetupRecord* /*record*/) { RaiseOperationNotBuilt("CTestCore::Setup"); }
+void CTestCore::PrepareRun() { RaiseOperationNotBuilt("CTestCore::PrepareRun"); }
+void CTestCore::DefineFlows() { RaiseOperationNotBuilt("CTestCore::DefineFlows"); }
+void CTestCore::Run() { RaiseOperationNotBuilt("CTestCore::Run"); }
 void CTestCore::Stop() { EndRun(); }
 
 void CTestCore::Reset() {
@@ -143,11 +143,11 @@ void CTestCore::CloseOwnedFiles() {
 }
 
 void CTestCore::PreRunHook() {}
-void CTestCore::FormatReport() { RaiseNotBuilt("CTestCore::FormatReport"); }
-void CTestCore::CloseReport() { RaiseNotBuilt("CTestCore::CloseReport"); }
+void CTestCore::FormatReport() { RaiseOperationNotBuilt("CTestCore::FormatReport"); }
+void CTestCore::CloseReport() { RaiseOperationNotBuilt("CTestCore::CloseReport"); }
 
 uint64_t CTestCore::FlowTxCount(CFlow* /*flow*/) {
-    RaiseNotBuilt("CTestCore::FlowTxCount");
+    RaiseOperationNotBuilt("CTestCore::FlowTxCount");
     return 0;
 }
 
@@ -155,109 +155,119 @@ uint32_t CTestCore::GetLoadStepIndex() { return mLoadStepIndex; }
 uint32_t CTestCore::GetFrameSizeIndex() { return mFrameSizeIndex; }
 
 uint32_t CTestCore::GetIteration() {
-    RaiseNotBuilt("CTestCore::GetIteration");
+    RaiseOperationNotBuilt("CTestCore::GetIteration");
     return 0;
 }
 
 void CTestCore::IterationHook() {}
-void CTestCore::CheckIterations() { RaiseNotBuilt("CTestCore::CheckIterations"); }
-void CTestCore::EndRun() { RaiseNotBuilt("CTestCore::EndRun"); }
-void CTestCore::AllocateResults() { RaiseNotBuilt("CTestCore::AllocateResults"); }
-void CTestCore::PromptBeforeTransmit() { RaiseNotBuilt("CTestCore::PromptBeforeTransmit"); }
-void CTestCore::WaitTransmit() { RaiseNotBuilt("CTestCore::WaitTransmit"); }
+void CTestCore::CheckIterations() { RaiseOperationNotBuilt("CTestCore::CheckIterations"); }
+void CTestCore::EndRun() { RaiseOperationNotBuilt("CTestCore::EndRun"); }
+void CTestCore::AllocateResults() { RaiseOperationNotBuilt("CTestCore::AllocateResults"); }
+void CTestCore::PromptBeforeTransmit() {
+    RaiseOperationNotBuilt("CTestCore::PromptBeforeTransmit");
+}
+void CTestCore::WaitTransmit() { RaiseOperationNotBuilt("CTestCore::WaitTransmit"); }
 void CTestCore::AfterTransmitHook() {}
 
 bool CTestCore::IsGpsMode() {
-    RaiseNotBuilt("CTestCore::IsGpsMode");
+    RaiseOperationNotBuilt("CTestCore::IsGpsMode");
     return false;
 }
 
-void CTestCore::SetupVoiceTest(RW_CPort* /*port*/) { RaiseNotBuilt("CTestCore::SetupVoiceTest"); }
+void CTestCore::SetupVoiceTest(RW_CPort* /*port*/) {
+    RaiseOperationNotBuilt("CTestCore::SetupVoiceTest");
+}
 
 void CTestCore::SetupWanHistograms(RW_CPort* /*port*/) {
-    RaiseNotBuilt("CTestCore::SetupWanHistograms");
+    RaiseOperationNotBuilt("CTestCore::SetupWanHistograms");
 }
 
 void CTestCore::PortHistogramHook(RW_CPort* /*port*/) {}
 
 void CTestCore::SetLatencyOption(RW_CPort* /*port*/) {
-    RaiseNotBuilt("CTestCore::SetLatencyOption");
+    RaiseOperationNotBuilt("CTestCore::SetLatencyOption");
 }
 
 void CTestCore::HistogramInfoHook(RW_CPort* /*port*/) {}
 
 CFlow* CTestCore::DescribeStrayStream(StrayStreamEntry* /*entry*/) {
-    RaiseNotBuilt("CTestCore::DescribeStrayStream");
+    RaiseOperationNotBuilt("CTestCore::DescribeStrayStream");
     return nullptr;
 }
 
 void CTestCore::CollectCounters(RW_CPort* /*txPort*/) {
-    RaiseNotBuilt("CTestCore::CollectCounters");
+    RaiseOperationNotBuilt("CTestCore::CollectCounters");
 }
 
-void CTestCore::AssignTxCounts() { RaiseNotBuilt("CTestCore::AssignTxCounts"); }
-void CTestCore::StatusSuffix(std::string& /*out*/) { RaiseNotBuilt("CTestCore::StatusSuffix"); }
-void CTestCore::WriteSampleHeader() { RaiseNotBuilt("CTestCore::WriteSampleHeader"); }
-void CTestCore::StartSampling() { RaiseNotBuilt("CTestCore::StartSampling"); }
+void CTestCore::AssignTxCounts() { RaiseOperationNotBuilt("CTestCore::AssignTxCounts"); }
+void CTestCore::StatusSuffix(std::string& /*out*/) {
+    RaiseOperationNotBuilt("CTestCore::StatusSuffix");
+}
+void CTestCore::WriteSampleHeader() { RaiseOperationNotBuilt("CTestCore::WriteSampleHeader"); }
+void CTestCore::StartSampling() { RaiseOperationNotBuilt("CTestCore::StartSampling"); }
 
 void CTestCore::SamplePacketRates(uint32_t /*elapsedMs*/) {
-    RaiseNotBuilt("CTestCore::SamplePacketRates");
+    RaiseOperationNotBuilt("CTestCore::SamplePacketRates");
 }
 
-void CTestCore::WriteGroupRecords() { RaiseNotBuilt("CTestCore::WriteGroupRecords"); }
-void CTestCore::WriteFlowRecords() { RaiseNotBuilt("CTestCore::WriteFlowRecords"); }
+void CTestCore::WriteGroupRecords() { RaiseOperationNotBuilt("CTestCore::WriteGroupRecords"); }
+void CTestCore::WriteFlowRecords() { RaiseOperationNotBuilt("CTestCore::WriteFlowRecords"); }
 
 void CTestCore::WriteMulticastGroupRecords() {
-    RaiseNotBuilt("CTestCore::WriteMulticastGroupRecords");
+    RaiseOperationNotBuilt("CTestCore::WriteMulticastGroupRecords");
 }
 
-void CTestCore::WriteStreamRecords() { RaiseNotBuilt("CTestCore::WriteStreamRecords"); }
-void CTestCore::WritePortRecords() { RaiseNotBuilt("CTestCore::WritePortRecords"); }
-void CTestCore::PostIterationResults() { RaiseNotBuilt("CTestCore::PostIterationResults"); }
-void CTestCore::PostStrayResults() { RaiseNotBuilt("CTestCore::PostStrayResults"); }
-void CTestCore::PostPortErrorRecords() { RaiseNotBuilt("CTestCore::PostPortErrorRecords"); }
+void CTestCore::WriteStreamRecords() { RaiseOperationNotBuilt("CTestCore::WriteStreamRecords"); }
+void CTestCore::WritePortRecords() { RaiseOperationNotBuilt("CTestCore::WritePortRecords"); }
+void CTestCore::PostIterationResults() {
+    RaiseOperationNotBuilt("CTestCore::PostIterationResults");
+}
+void CTestCore::PostStrayResults() { RaiseOperationNotBuilt("CTestCore::PostStrayResults"); }
+void CTestCore::PostPortErrorRecords() {
+    RaiseOperationNotBuilt("CTestCore::PostPortErrorRecords");
+}
 void* CTestCore::GetStrayRecords() { return nullptr; }
 
 void CTestCore::WriteJumboHistogram64(RW_CPort* /*port*/, const void* /*records*/,
                                       uint32_t /*count*/) {
-    RaiseNotBuilt("CTestCore::WriteJumboHistogram64");
+    RaiseOperationNotBuilt("CTestCore::WriteJumboHistogram64");
 }
 
 void CTestCore::WriteVoiceHistogram(RW_CPort* /*port*/, const void* /*records*/,
                                     uint32_t /*count*/) {
-    RaiseNotBuilt("CTestCore::WriteVoiceHistogram");
+    RaiseOperationNotBuilt("CTestCore::WriteVoiceHistogram");
 }
 
 void CTestCore::WriteLatencyOverTimeHistogram(RW_CPort* /*port*/, const void* /*records*/,
                                               uint32_t /*count*/) {
-    RaiseNotBuilt("CTestCore::WriteLatencyOverTimeHistogram");
+    RaiseOperationNotBuilt("CTestCore::WriteLatencyOverTimeHistogram");
 }
 
 void CTestCore::WriteLatencySnapshotHistogram(RW_CPort* /*port*/, const void* /*records*/,
                                               uint32_t /*count*/) {
-    RaiseNotBuilt("CTestCore::WriteLatencySnapshotHistogram");
+    RaiseOperationNotBuilt("CTestCore::WriteLatencySnapshotHistogram");
 }
 
 void CTestCore::WriteLatencyDistributionHistogram(RW_CPort* /*port*/, const void* /*records*/,
                                                   uint32_t /*count*/) {
-    RaiseNotBuilt("CTestCore::WriteLatencyDistributionHistogram");
+    RaiseOperationNotBuilt("CTestCore::WriteLatencyDistributionHistogram");
 }
 
 void CTestCore::WriteLatencyHistogram(RW_CPort* /*port*/, const void* /*records*/,
                                       uint32_t /*count*/) {
-    RaiseNotBuilt("CTestCore::WriteLatencyHistogram");
+    RaiseOperationNotBuilt("CTestCore::WriteLatencyHistogram");
 }
 
 void CTestCore::WriteFrameLossHistogram(RW_CPort* /*port*/, const void* /*records*/,
                                         uint32_t /*count*/) {
-    RaiseNotBuilt("CTestCore::WriteFrameLossHistogram");
+    RaiseOperationNotBuilt("CTestCore::WriteFrameLossHistogram");
 }
 
 void CTestCore::WriteJumboHistogram(RW_CPort* /*port*/, const void* /*records*/,
                                     uint32_t /*count*/) {
-    RaiseNotBuilt("CTestCore::WriteJumboHistogram");
+    RaiseOperationNotBuilt("CTestCore::WriteJumboHistogram");
 }
 
-void CTestCore::ResetPortFlags() { RaiseNotBuilt("CTestCore::ResetPortFlags"); }
+void CTestCore::ResetPortFlags() { RaiseOperationNotBuilt("CTestCore::ResetPortFlags"); }
 
 } // namespace RillwayApi

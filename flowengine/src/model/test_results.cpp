@@ -53,12 +53,12 @@ int32_t CPortLoadMonitor::Update(CObservedSubject* subject) {
         return -3;
     }
     // Converting the load and setting it are the port's.
-    RaiseNotBuilt("CPortLoadMonitor::Update");
+    RaiseOperationNotBuilt("CPortLoadMonitor::Update");
     return -4;
 }
 
 bool IsVoiceCapableCard(RW_CPort* /*port*/) {
-    RaiseNotBuilt("IsVoiceCapableCard");
+    RaiseOperationNotBuilt("IsVoiceCapableCard");
     return false;
 }
 
