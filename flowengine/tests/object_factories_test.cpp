@@ -205,7 +205,7 @@ TEST_F(FlowTablesTest, ARecordingFlowTakesItsRecordThroughTheReaders) {
     EXPECT_EQ(flow->Record(), &record);
     EXPECT_EQ(flow->FlowType(), kFlowIp);
     EXPECT_EQ(flow->RxPortNames(), (std::vector<std::string>{"Rx-1", "Rx-2"}));
-    EXPECT_EQ(flow->VariableCount(), 65536U);
+    EXPECT_EQ(flow->GetVariableCount(), 65536U);
     EXPECT_EQ(flow->SecondVariableCount(), 2U);
     EXPECT_EQ(flow->Calls(), std::vector<std::string>{"Configure"});
     EXPECT_EQ(errors.Errors().size(), 1U) << "the source-side range message";

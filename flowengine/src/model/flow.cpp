@@ -17,7 +17,11 @@ CTextLog& CFlow::Describe(CTextLog& log) {
 
 void CFlow::Validate() { RaiseOperationNotBuilt("CFlow::Validate"); }
 
-void CFlow::Reset() { mRxPorts.clear(); }
+void CFlow::Reset() {
+    mRxPorts.clear();
+    mRxPortIndex.clear();
+    mLoads.clear();
+}
 
 void CFlow::ValidateStutter() { RaiseOperationNotBuilt("CFlow::ValidateStutter"); }
 
@@ -42,6 +46,30 @@ bool CFlow::GetDestinationIp(uint8_t* /*address*/) { return false; }
 uint16_t CFlow::VlanId() { return kFlowNoVlanId; }
 void CFlow::SetFrameLength(uint32_t /*length*/, uint8_t /*fromRandom*/) {}
 uint32_t CFlow::FrameLength() { return 0; }
+
+int32_t CFlow::CrcAdjustment() {
+    RaiseOperationNotBuilt("CFlow::CrcAdjustment");
+    return 0;
+}
+
+uint32_t CFlow::GetCrcSize() {
+    RaiseOperationNotBuilt("CFlow::GetCrcSize");
+    return 0;
+}
+
+float CFlow::LoadForIteration(uint32_t /*iteration*/) {
+    RaiseOperationNotBuilt("CFlow::LoadForIteration");
+    return 0.0F;
+}
+
+void CFlow::CallPerStreamSetup(uint32_t /*streamIndex*/) {
+    RaiseOperationNotBuilt("CFlow::CallPerStreamSetup");
+}
+
+long double CFlow::TxLineRate() {
+    RaiseOperationNotBuilt("CFlow::TxLineRate");
+    return 0.0L;
+}
 
 void CFlow::ValidatePacketLength(uint32_t /*length*/) {
     RaiseOperationNotBuilt("CFlow::ValidatePacketLength");

@@ -65,6 +65,8 @@ public:
     virtual void SetFrameLength(uint32_t length, uint8_t fromRandom);
     // Frame length without CRC.
     virtual uint32_t FrameLength();
+    // CRC size of a POS Tx port (2 or 4), 0 on every other port.
+    virtual int32_t CrcAdjustment();
     virtual void ValidatePacketLength(uint32_t length);
     virtual uint8_t IsVlanTagged();
     virtual bool HasProtocolFeature(uint16_t mask);
@@ -84,6 +86,20 @@ public:
     const std::vector<uint32_t>& StreamIds() const { return mStreamIds; }
     std::vector<FlowStreamResult>& Results() { return mResults; }
     bool IsMplsFlow() const;
+    // Streams after the first: 0 for a high-density flow, else the first variable count.
+    uint32_t GetVariableCount() const { return mHighDensity != 0 ? 0 : mVariableCount; }
+    uint32_t CyclicVariableCount() const { return mHighDensity != 0 ? mVariableCount : 0; }
+    uint32_t CyclicSecondVariableCount() const {
+        return mHighDensity != 0 ? mSecondVariableCount : 0;
+    }
+    // CRC length of the flow's port or WAN channel (4 bytes on LAN, ATM and POS ports).
+    uint32_t GetCrcSize();
+    // The flow's rate for an iteration from its per-iteration rate list.
+    float LoadForIteration(uint32_t iteration);
+    // The express-mode stream hook: gives the stream its id.
+    void CallPerStreamSetup(uint32_t streamIndex);
+    // The rate the flow's load refers to (line, channel or virtual-channel rate).
+    long double TxLineRate();
 
 protected:
     FlowFlowRecord* mRecord = nullptr;
@@ -92,11 +108,22 @@ protected:
     uint32_t mCastType = 0;
     RW_CPort* mTxPort = nullptr;
     std::vector<RW_CPort*> mRxPorts;
+    std::map<RW_CPort*, int32_t> mRxPortIndex;
+    uint32_t mVariableCount = 0;
+    uint32_t mSecondVariableCount = 0;
+    int32_t mSteps[kFlowVariableSteps] = {};
+    uint8_t mHighDensity = 0;
+    double mWeight = 0.0;
     int32_t mFlowType = 0;
+    uint16_t mVlanId = kFlowNoVlanId;
     std::vector<uint32_t> mStreamIds;
     std::vector<FlowStreamResult> mResults;
     std::string mTxPortName;
     std::vector<std::string> mRxPortNames;
+    std::vector<float> mLoads;
+    uint8_t mRandomLength = 0;
+    uint8_t mRateIsSpecial = 0;
+    uint8_t mRatePerFlow = 0;
 };
 
 // True when the flow's Tx port and its first Rx port are both in IPv6 mode.

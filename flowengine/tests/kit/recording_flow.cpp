@@ -33,8 +33,11 @@ void RecordingFlow::Configure(FlowFlowRecord* record) {
     mName = RillwayApi::ReadRecordText(record->flowName, kFlowNameSize);
     mTxPortName = RillwayApi::ReadRecordText(record->txPortName, kFlowPortNameSize);
     mRxPortNames = RillwayApi::ReadRxPortNames(*record);
-    variableCount_ = RillwayApi::ReadVariableCount(record->variableCount, false, mName);
-    secondVariableCount_ = RillwayApi::ReadVariableCount(record->secondVariableCount, true, mName);
+    mHighDensity = record->highDensity != 0 ? 1 : 0;
+    mVariableCount = RillwayApi::ReadVariableCount(record->variableCount, false, mName);
+    mSecondVariableCount = RillwayApi::ReadVariableCount(record->secondVariableCount, true, mName);
+    mWeight = record->weight;
+    mVlanId = record->vlanId;
 }
 
 void RecordingFlow::DefineStreams(uint32_t firstStreamIndex) {

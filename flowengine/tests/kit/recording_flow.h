@@ -26,8 +26,7 @@ public:
 
     // Operations called, in order ("Configure", "DefineStreams 5", ...).
     const std::vector<std::string>& Calls() const { return calls_; }
-    uint32_t VariableCount() const { return variableCount_; }
-    uint32_t SecondVariableCount() const { return secondVariableCount_; }
+    uint32_t SecondVariableCount() const { return mSecondVariableCount; }
 
     // Flows alive now; a destroyed flow leaves the count.
     static int LiveCount();
@@ -39,8 +38,6 @@ private:
     static std::unique_ptr<RillwayApi::CFlow> Create();
 
     std::vector<std::string> calls_;
-    uint32_t variableCount_ = 0;
-    uint32_t secondVariableCount_ = 0;
     uint8_t header_[64] = {};
 };
 
