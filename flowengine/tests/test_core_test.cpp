@@ -47,6 +47,13 @@ public:
         mMplsLabelsFile = std::fopen((directory / "labels.txt").c_str(), "w");
         mPortCountersReport.open(directory / "counters.txt");
     }
+    // Writes a line into the histogram dump and the packet-rate report, left in their buffers.
+    void OpenReportFiles(const std::filesystem::path& directory) {
+        mHistogramFile = std::fopen((directory / "histlog.csv").c_str(), "w");
+        mPacketRateReportFile = std::fopen((directory / "rates.txt").c_str(), "w");
+        std::fputs("buffered\n", mHistogramFile);
+        std::fputs("buffered\n", mPacketRateReportFile);
+    }
     bool AnyResultFileOpen() const {
         return mResultReportFile != nullptr || mMplsLabelsFile != nullptr ||
                mPortCountersReport.is_open();
@@ -229,6 +236,19 @@ TEST_F(TestCoreTest, ResetDeletesResultObjectsClosesFilesAndClearsTheRunState) {
         test.OpenResultFiles(directory_);
     }
     EXPECT_EQ(flowkit::LiveResultObjects(), before) << "the destructor resets too";
+}
+
+TEST_F(TestCoreTest, ATestGoneWithoutItsReportCloseStillClosesItsReportFiles) {
+    {
+        StateTest test;
+        test.OpenReportFiles(directory_);
+    }
+    for (const char* name : {"histlog.csv", "rates.txt"}) {
+        std::ifstream in(directory_ / name);
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "buffered") << name;
+    }
 }
 
 TEST_F(TestCoreTest, StopEndsTheRunAndTheEmptyHooksDoNothing) {

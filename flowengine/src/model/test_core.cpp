@@ -5,6 +5,8 @@
 #include "model/not_built.h"
 #include "model/test_results.h"
 
+#include <initializer_list>
+
 namespace RillwayApi {
 
 namespace {
@@ -26,7 +28,17 @@ CTextLog& WriteTextLine(CTextLog& log, const char* label, std::string_view value
 
 CTestCore::CTestCore() = default;
 
-CTestCore::~CTestCore() { CTestCore::Reset(); }
+CTestCore::~CTestCore() {
+    CTestCore::Reset();
+    // The histogram dump and the packet-rate report are the test's too; the report's close
+    // normally ends them, but a test that goes without it must not leave them open.
+    for (std::FILE** file : {&mHistogramFile, &mPacketRateReportFile}) {
+        if (*file != nullptr) {
+            std::fclose(*file);
+            *file = nullptr;
+        }
+    }
+}
 
 CTextLog& CTestCore::Describe(CTextLog& log) {
     const FlowLearningParameters& learning = EngineLearningParameters();
