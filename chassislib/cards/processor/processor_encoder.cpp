@@ -544,6 +544,14 @@ int32_t CardProcessorDriver::EncodeOwn(int32_t* body_length, uint8_t* body, int3
         *body_length = length;
         return 0;
     }
+    if (iType1 == kStreamObjectDefine || iType1 == kStreamObjectModify) {
+        if (data == nullptr || data_size <= 0 || data_size > capacity) {
+            return rc::kBadArgument;
+        }
+        std::memcpy(body, data, static_cast<size_t>(data_size));
+        *body_length = data_size;
+        return 0;
+    }
     if (IsStreamDefinition(iType1)) {
         return EncodeStreamDefinitions(body_length, body, capacity, data, data_size, iType1, iType2,
                                        iType3);

@@ -95,6 +95,8 @@ constexpr ITypeCode kProcessorCodes[] = {
     {BK_MOD_ICMP_IPV6_STREAM_VLAN, 0x1022},
     {BK_IP_OPTION_CONFIG, 0x1022},
     {kStreamRewrite, 0x1022},
+    {kStreamObjectDefine, 0x1021},
+    {kStreamObjectModify, 0x1022},
     {BK_DEFINE_MULTI_TARNBOX_STREAM, 0x1023},
     {BK_DEFINE_MULTI_IP_STREAM, 0x1023},
     {BK_DEFINE_MULTI_IPX_STREAM, 0x1023},
