@@ -50,6 +50,8 @@
 // L3_MOD_STREAMS_ARRAY records of up to 8192 words.
 #pragma once
 
+#include "catalogue/structs/stream_object_structs.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -131,9 +133,32 @@ struct BKTxConfigRequest {
 static_assert(sizeof(BKTxConfigRequest) == 40);
 static_assert(offsetof(BKTxConfigRequest, uiCount) == 6);
 
-// The transmit configuration of a stream.
+// BKUpdateVFD.
+struct BKVFDUpdate {
+    uint32_t ulHandle;
+    uint16_t uiStreamIndex;
+    uint8_t ucVFDNumber; // 0 or 1
+    uint8_t ucEnable;    // 1 set, 0 clear
+    uint8_t ucReserved[4];
+};
+static_assert(sizeof(BKVFDUpdate) == 12);
+static_assert(offsetof(BKVFDUpdate, ucVFDNumber) == 6 && offsetof(BKVFDUpdate, ucEnable) == 7);
+
+// BKCommitStreamConfigObject.
+struct BKStreamConfigCommit {
+    uint32_t ulHandle;
+    int32_t iHub;
+    int32_t iSlot;
+    int32_t iPort;
+    uint8_t ucReserved[32];
+};
+static_assert(sizeof(BKStreamConfigCommit) == 48);
+static_assert(offsetof(BKStreamConfigCommit, iHub) == 4 &&
+              offsetof(BKStreamConfigCommit, iPort) == 12);
+
+// BKUpdateTxConfig: the transmit configuration of a stream; ucMode is kept with the stream.
 struct BKTxConfig {
-    uint8_t ucMode; // kept with the stream
+    uint8_t ucMode;
     uint8_t ucReserved1[3];
     uint32_t ulFrameLength;
     uint32_t ulReserved2;
@@ -158,18 +183,7 @@ static_assert(offsetof(BKTxConfig, ulFrameLength) == 4 && offsetof(BKTxConfig, u
               offsetof(BKTxConfig, ucDataCheck) == 26 &&
               offsetof(BKTxConfig, ucDataIntegrityError) == 27);
 
-// BKUpdateVFD.
-struct BKVFDUpdate {
-    uint32_t ulHandle;
-    uint16_t uiStreamIndex;
-    uint8_t ucVFDNumber; // 0 or 1
-    uint8_t ucEnable;    // 1 set, 0 clear
-    uint8_t ucReserved[4];
-};
-static_assert(sizeof(BKVFDUpdate) == 12);
-static_assert(offsetof(BKVFDUpdate, ucVFDNumber) == 6 && offsetof(BKVFDUpdate, ucEnable) == 7);
-
-// One variable field: the fields of BKVFD after its type byte.
+// BKUpdateVFD: one variable field, the fields of BKVFD after its type byte.
 struct BKVFDConfig {
     uint8_t ucMode;
     uint8_t ucReserved1;
@@ -194,19 +208,9 @@ static_assert(offsetof(BKVFDConfig, uiOffset) == 2 && offsetof(BKVFDConfig, ulCy
               offsetof(BKVFDConfig, ucEnableCarryChaining) == 18 &&
               offsetof(BKVFDConfig, ucPattern) == 19);
 
-// BKCommitStreamConfigObject.
-struct BKStreamConfigCommit {
-    uint32_t ulHandle;
-    int32_t iHub;
-    int32_t iSlot;
-    int32_t iPort;
-    uint8_t ucReserved[32];
-};
-static_assert(sizeof(BKStreamConfigCommit) == 48);
-static_assert(offsetof(BKStreamConfigCommit, iHub) == 4 &&
-              offsetof(BKStreamConfigCommit, iPort) == 12);
-
 // --- Header records (numbers in the host's order, addresses as bytes in network order) ------
+// BKIPv4Header (kind 3) and BKIPv6Header (kind 5) are the catalogue's records of the header
+// reads (catalogue/structs/stream_object_structs.def).
 
 struct BKEthernetHeader { // kind 1
     uint8_t ucSourceMAC[6];
@@ -230,40 +234,6 @@ struct BKVLANHeaderList { // kind 2
     uint8_t ucReserved[4];
 };
 static_assert(sizeof(BKVLANHeaderList) == 468 && offsetof(BKVLANHeaderList, Tags) == 2);
-
-struct BKIPv4Header { // kind 3
-    uint8_t ucTypeOfService;
-    uint8_t ucTimeToLive;
-    uint16_t uiInitialSequenceNumber;
-    uint8_t ucDestinationIP[4];
-    uint8_t ucSourceIP[4];
-    uint8_t ucNetmask[4];
-    uint8_t ucGateway[4];
-    uint8_t ucProtocol;
-    uint8_t ucReserved[21];
-};
-static_assert(sizeof(BKIPv4Header) == 42);
-static_assert(offsetof(BKIPv4Header, ucDestinationIP) == 4 &&
-              offsetof(BKIPv4Header, ucSourceIP) == 8 && offsetof(BKIPv4Header, ucGateway) == 16 &&
-              offsetof(BKIPv4Header, ucProtocol) == 20);
-
-struct BKIPv6Header { // kind 5
-    uint8_t ucTrafficClass;
-    uint8_t ucNextHeader;
-    uint8_t ucHopLimit;
-    uint8_t ucReserved1;
-    uint32_t ulFlowLabel;
-    uint8_t ucSourceIP[16];
-    uint8_t ucDestinationIP[16];
-    uint8_t ucRouterIP[16];
-    uint8_t ucPayloadLengthError;
-    uint8_t ucReserved[19];
-};
-static_assert(sizeof(BKIPv6Header) == 76);
-static_assert(offsetof(BKIPv6Header, ulFlowLabel) == 4 && offsetof(BKIPv6Header, ucSourceIP) == 8 &&
-              offsetof(BKIPv6Header, ucDestinationIP) == 24 &&
-              offsetof(BKIPv6Header, ucRouterIP) == 40 &&
-              offsetof(BKIPv6Header, ucPayloadLengthError) == 56);
 
 struct BKTCPHeader { // kind 6
     uint16_t uiSourcePort;
