@@ -44,6 +44,7 @@ struct KeptRow {
 };
 constexpr KeptRow kKeptRows[] = {
     {0x0100, 0, 0},        // auto-negotiation in MAC form
+    {0x0270, 0, 0},        // fibre auto-negotiation
     {0x0254, 0x0654, 64},  // media and XENPAK PHY settings
     {0x0294, 0, 0},        // OAM configuration
     {0x0295, 0, 0},        // OAM pattern
