@@ -18,7 +18,7 @@ using benchlib::BenchPort;
 
 // User slot 0 is port 0 of the dual-media card in native slot 2.
 constexpr chassis_sim::PortAddress kNativePort{0, 2, 0};
-constexpr uint16_t kSetMediaCode = 0x0254;
+constexpr uint16_t kSetMediaCode = 0x0254, kReadMediaCode = 0x0654;
 constexpr size_t kActiveMediaByte = 8;
 
 class PortMediaTest : public bench_test::ChassisTest {
@@ -75,6 +75,13 @@ TEST_F(PortMediaTest, APortThatKeepsTheOtherMediumFailsAfterThreeRounds) {
 
     Cards().SetRefusesMedia(kNativePort, false);
     EXPECT_EQ(port.ConfigurePort(Record(FIBER_MODE)), 1);
+}
+
+TEST_F(PortMediaTest, AMediumThatCannotBeReadBackIsNotConfirmed) {
+    emulator->Tbx50().SetErrorReply(kReadMediaCode, {0x0010});
+    BenchPort port(1);
+    EXPECT_EQ(port.ConfigurePort(Record(COPPER_MODE)), benchlib::kActiveMediaFailed);
+    EXPECT_EQ(MediaSettings(), 3);
 }
 
 TEST_F(PortMediaTest, TheExportGivesTheLastSetResultOnARefusingPort) {

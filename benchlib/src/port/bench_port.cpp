@@ -291,8 +291,11 @@ int32_t BenchPort::SetActiveMedia() {
         result =
             HTSetStructure(BK_PHY_CONFIG, 0, 0, 0, &config, sizeof(config), iHub, iSlot, iPort);
         PumpMessagesFor(kMediaWaitMs);
-        HTGetStructure(BK_PHY_CONFIG_INFO, 0, 0, 0, &config, sizeof(config), iHub, iSlot, iPort);
-        if (config.ucActiveMedia == ucMediaType) {
+        // Only a medium the port reported confirms it: a failed read leaves the requested one
+        // in the record.
+        const int32_t read = HTGetStructure(BK_PHY_CONFIG_INFO, 0, 0, 0, &config, sizeof(config),
+                                            iHub, iSlot, iPort);
+        if (read >= 0 && config.ucActiveMedia == ucMediaType) {
             return 1;
         }
     }
