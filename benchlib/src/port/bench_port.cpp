@@ -13,7 +13,6 @@
 #include "catalogue/structs/phy_structs.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 namespace benchlib {
@@ -46,7 +45,7 @@ constexpr std::string_view kDualMediaModels[] = {"Delta-230A", "Delta-240A", "De
 // Models whose fibre auto-negotiation is sent when the port type is read.
 constexpr std::string_view kFibreNegotiationModels[] = {"150", "160", "210", "220"};
 
-// The speed of a card model at a speed level (0 slowest, 2 or more fastest); -1: not set.
+// The speed of a card model at speed levels 0, 1 and 2 or more; other models keep theirs.
 struct SpeedRow {
     std::string_view model;
     int32_t speeds[3];

@@ -163,7 +163,6 @@ public:
     GIGAutoFiberNegotiate AFN{};
 
 private:
-    friend class PortChassisCall;
     // The card model's display name; empty when it cannot be read.
     std::string ReadCardModel();
     void CopyRecord(const PortStructure& record);
