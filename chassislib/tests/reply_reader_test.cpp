@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -132,6 +134,141 @@ TEST(ReplyReader, ScanFormReadsAsTheScanFormat) {
         }
         for (int i = 0; i + 1 < read; ++i) {
             EXPECT_EQ(values[i], expected[i]) << reply << " number " << i;
+        }
+    }
+}
+
+// One conversion at the start of a text, by sscanf with "%n" and by the reader: whether it read,
+// the value and where it stopped.
+struct Conversion {
+    bool read = false;
+    int64_t value = 0;
+    size_t stop = 0;
+    bool operator==(const Conversion&) const = default;
+};
+
+Conversion ByScan(const std::string& text, const std::string& conversion) {
+    Conversion done;
+    int stop = 0;
+    uint32_t unsigned_value = 0;
+    int32_t signed_value = 0;
+    const std::string format = conversion + "%n";
+    const bool is_signed = conversion.back() == 'd';
+    done.read =
+        (is_signed ? std::sscanf(text.c_str(), format.c_str(), &signed_value, &stop)
+                   : std::sscanf(text.c_str(), format.c_str(), &unsigned_value, &stop)) == 1;
+    if (done.read) {
+        done.value = is_signed ? int64_t{signed_value} : int64_t{unsigned_value};
+        done.stop = static_cast<size_t>(stop);
+    }
+    return done;
+}
+
+TEST(ReplyReader, WidthsSignedNumbersAndCharactersReadAsTheScanConversions) {
+    const struct {
+        const char* text;
+        const char* conversion; // "%x", "%2x", "%4x", "%u" or "%d"
+    } cases[] = {
+        {"1A0100", "%2x"},
+        {"0x12", "%2x"},
+        {"-1F", "%2x"},
+        {"+", "%2x"},
+        {"  7F", "%2x"},
+        {"F", "%2x"},
+        {"00A5Z", "%4x"},
+        {"0X1234", "%4x"},
+        {"-0x1", "%4x"},
+        {"G", "%4x"},
+        {"12 34", "%x"},
+        {"0x", "%x"},
+        {"77\r\n>>", "%u"},
+        {"-5", "%d"},
+        {"+7", "%d"},
+        {"  12x", "%d"},
+        {"x", "%d"},
+        {"2147483648", "%d"},
+        {"-2147483649", "%d"},
+        {"9223372036854775807", "%d"},
+        {"9223372036854775808", "%d"},
+        {"-9223372036854775809", "%d"},
+        {"99999999999999999999", "%d"},
+    };
+    for (const auto& c : cases) {
+        const std::string conversion = c.conversion;
+        ReplyReader reader(c.text);
+        Conversion read;
+        if (conversion == "%d") {
+            int32_t value = 0;
+            read.read = reader.ScanSigned(value);
+            read.value = value;
+        } else {
+            const int32_t width =
+                conversion.size() == 3 ? conversion[1] - '0' : ReplyReader::kNoWidth;
+            uint32_t value = 0;
+            read.read = reader.ScanNumber(conversion.back() == 'x' ? 16 : 10, value, width);
+            read.value = value;
+        }
+        if (read.read) {
+            read.stop = std::strlen(c.text) - reader.Rest().size();
+        }
+        EXPECT_EQ(read, ByScan(c.text, conversion)) << c.text << " as " << conversion;
+    }
+}
+
+// Reply forms with literal words, characters and widths, read by the reader and by sscanf.
+TEST(ReplyReader, StructureUploadAndAddressRepliesReadAsTheirScanForms) {
+    const char* uploads[] = {
+        "EUL 00 05 01 1A 0100\r\n", "EUL 0 5 1 1A,0100",  "EUL 00 05 01 1A0100",
+        "EULX 00 05 01 1A 0100",    "EUL 00 05 01",       "EUL 00 05 01 1A",
+        "EUL 123 05 01 1A 0100",    "UPLOADED 1 2 3 4 5",
+    };
+    for (const char* reply : uploads) {
+        char keyword[8] = {}, flag = 0;
+        uint32_t numbers[5] = {};
+        const int fields = std::sscanf(reply, "%7s %02x %02x %02x %02x%c%04x", keyword, &numbers[0],
+                                       &numbers[1], &numbers[2], &numbers[3], &flag, &numbers[4]);
+        char read_keyword[8] = {}, read_flag = 0;
+        uint32_t read_numbers[5] = {};
+        uint32_t* const address[] = {&read_numbers[0], &read_numbers[1], &read_numbers[2],
+                                     &read_numbers[3]};
+        ReplyReader reader(reply);
+        const bool read = reader.ScanWord(read_keyword, sizeof read_keyword) &&
+                          reader.ScanHexFields(address, 2) && reader.ScanChar(read_flag) &&
+                          reader.ScanHex(read_numbers[4], 4);
+        EXPECT_EQ(read, fields == 7) << reply;
+        if (read) {
+            EXPECT_STREQ(read_keyword, keyword) << reply;
+            EXPECT_EQ(read_flag, flag) << reply;
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(read_numbers[i], numbers[i]) << reply << " number " << i;
+            }
+        }
+    }
+    // " mag %x %x %x" and six "%02x" on the reply turned to lower case; the reader folds case.
+    const char* addresses[] = {"MAG 0 1 0 00A0C9123456\r\n", "\r\nmag 0 1 0 00 a0 c9 12 34 56",
+                               "MAG 0 1 0 00A0C91234", "MAGIC 0 1 0 00A0C9123456",
+                               "mag 0 1 0 0xA0C9123456"};
+    for (const char* reply : addresses) {
+        std::string lower = reply;
+        for (char& c : lower) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        uint32_t numbers[9] = {};
+        const int fields =
+            std::sscanf(lower.c_str(), " mag %x %x %x %02x%02x%02x%02x%02x%02x", &numbers[0],
+                        &numbers[1], &numbers[2], &numbers[3], &numbers[4], &numbers[5],
+                        &numbers[6], &numbers[7], &numbers[8]);
+        uint32_t read_numbers[9] = {};
+        uint32_t* const echo[] = {&read_numbers[0], &read_numbers[1], &read_numbers[2]};
+        uint32_t* const bytes[] = {&read_numbers[3], &read_numbers[4], &read_numbers[5],
+                                   &read_numbers[6], &read_numbers[7], &read_numbers[8]};
+        ReplyReader reader(reply);
+        reader.SkipSpace();
+        const bool read = reader.ScanLiteral("mag", true) && reader.ScanHexFields(echo) &&
+                          reader.ScanHexFields(bytes, 2);
+        EXPECT_EQ(read, fields == 9) << reply;
+        for (int i = 0; read && i < 9; ++i) {
+            EXPECT_EQ(read_numbers[i], numbers[i]) << reply << " number " << i;
         }
     }
 }
