@@ -273,6 +273,30 @@ TEST(ReplyReader, StructureUploadAndAddressRepliesReadAsTheirScanForms) {
     }
 }
 
+// The GPS date and time replies, "%d/%d/%d" and "%d:%d:%d", read as sscanf reads them.
+TEST(ReplyReader, GpsRepliesReadAsTheirScanForms) {
+    const char* replies[] = {
+        "12/31/2026\r\n", "\r\n 1/ 2/3", "1 /2/3",          "-1/+2/0x3", "12/31",
+        "12-31-2026",     "23:59:58",    "99999999999/1/1", "",          "/1/2"};
+    for (int32_t which = 0; which < 2; ++which) {
+        const char* format = which == 0 ? "%d/%d/%d" : "%d:%d:%d";
+        for (const char* reply : replies) {
+            int32_t numbers[3] = {};
+            const bool scanned =
+                std::sscanf(reply, format, &numbers[0], &numbers[1], &numbers[2]) == 3;
+            qvtbx::LinkPort::GpsTime record{};
+            EXPECT_EQ(qvtbx::LinkPort::ReadGPSReply(reply, which, &record), scanned ? 0 : -7)
+                << reply;
+            const int32_t read[3] = {which == 0 ? record[4] : record[2],
+                                     which == 0 ? record[3] : record[1],
+                                     which == 0 ? record[5] : record[0]};
+            for (int i = 0; scanned && i < 3; ++i) {
+                EXPECT_EQ(read[i], numbers[i]) << reply << " number " << i;
+            }
+        }
+    }
+}
+
 TEST(ReplyReader, WordsCompareWithoutRegardToCase) {
     EXPECT_TRUE(qvtbx::EqualsNoCase("LeD", "led"));
     EXPECT_FALSE(qvtbx::EqualsNoCase("LEDS", "led"));
