@@ -128,6 +128,7 @@ TEST_F(BenchEntryPointsTest, TablesBeyondSixtyTrialsOrThreeHundredTwentyPairsAre
     pairs.resize(321, pairs[0]);
     EXPECT_EQ(Start(BENCH_BACK_TO_BACK), -5);
     EXPECT_EQ(DE1242RaduRezur(BENCH_BACK_TO_BACK, pairs.data(), 1, nullptr, nullptr, nullptr), -5);
+    EXPECT_EQ(DE1242RaduRezur(BENCH_BACK_TO_BACK, pairs.data(), -1, &params, nullptr, nullptr), -5);
     EXPECT_EQ(emulator->ConnectionCount(), 0);
     EXPECT_EQ(counts.built, 0);
 }
