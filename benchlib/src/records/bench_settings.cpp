@@ -8,8 +8,6 @@
 
 namespace benchlib {
 
-BenchSettings* BenchCurrentSettings = nullptr;
-
 namespace {
 
 // Corrections of the caller's scalars.
