@@ -7,7 +7,6 @@
 #include <cstring>
 
 namespace benchlib {
-
 namespace {
 
 // Corrections of the caller's scalars.
