@@ -7,6 +7,9 @@
 #include <cstring>
 
 namespace benchlib {
+
+BenchSettings* BenchCurrentSettings = nullptr;
+
 namespace {
 
 // Corrections of the caller's scalars.

@@ -83,6 +83,10 @@ struct BenchSettings {
 // report index.
 std::unique_ptr<BenchSettings> BuildBenchSettings(const TestParamStruct& params);
 
+// The settings of the running test (the engine sets it while it holds them); null outside a
+// test.
+extern BenchSettings* BenchCurrentSettings;
+
 // The text of a fixed field: up to its terminator, at most `max` characters.
 std::string BenchFieldText(const char* field, size_t size, size_t max);
 
