@@ -32,3 +32,23 @@ public:
 };
 
 } // namespace connkit_test
+
+#include "connkit/qv10.h"
+
+namespace connkit_test {
+
+// Puts another function in front of one entry of the chassis library table for the life of the
+// object; the function may call the library's own through `original()`.
+class LibraryOverride {
+public:
+    LibraryOverride() : saved_(connkit::qv()) {}
+    ~LibraryOverride() { connkit::qv() = saved_; }
+    LibraryOverride(const LibraryOverride&) = delete;
+    LibraryOverride& operator=(const LibraryOverride&) = delete;
+    const connkit::ChassisLibrary& original() const { return saved_; }
+
+private:
+    connkit::ChassisLibrary saved_;
+};
+
+} // namespace connkit_test
