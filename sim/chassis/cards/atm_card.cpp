@@ -307,8 +307,6 @@ std::optional<Bytes> Information(const Port& at, int32_t code, const Bytes& requ
     switch (code) {
     case kCardInfoCode:
         return CardInfo();
-    case kCapabilityCode:
-        return Bytes(32, 0); // no later-model flags
     case kElanInfoCode: {
         Bytes reply = Counters(88, 200);
         reply[0] = request.empty() ? 0 : request[0]; // the instance asked for
@@ -335,6 +333,14 @@ std::optional<Bytes> Information(const Port& at, int32_t code, const Bytes& requ
     default:
         return std::nullopt;
     }
+}
+
+// The capability record: the card's flags word at byte 20, the rest zero.
+Bytes CapabilityRecord(const CardConfig& card) {
+    constexpr size_t kCapabilitySize = 32, kFlagsAt = 20;
+    Bytes reply(kCapabilitySize, 0);
+    PutBE16(reply, kFlagsAt, card.atm_capability);
+    return reply;
 }
 
 bool IsAtm(const ChassisConfig& config, int32_t hub, int32_t slot) {
@@ -368,6 +374,10 @@ std::optional<std::string> AnswerAtmTransfer(const ChassisConfig& config, Chassi
             KeepIndexed(at, transfer.code, data);
         }
         return std::string(kDone);
+    }
+    if (transfer.code == kCapabilityCode) {
+        return UploadReply(first, transfer.code,
+                           CapabilityRecord(*config.FindCard(transfer.hub, first.slot)));
     }
     return UploadReply(first, transfer.code,
                        Information(first, transfer.code, data)
