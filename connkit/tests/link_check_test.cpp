@@ -7,6 +7,11 @@
 
 #include "api/qvtbxw32.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace com = tbx::com;
 using namespace connkit;
 
@@ -84,6 +89,44 @@ TEST_F(LinkCheckTest, ALostTcpLinkIsReportedWithItsAddress) {
                                        "Investigate and take corrective action.");
     EXPECT_EQ(prompts.asked()[0].type, tbxui::MB_OK | tbxui::MB_ICONINFORMATION);
     EXPECT_TRUE(b->getIsOpen()); // the open marks are neither read nor changed
+}
+
+// COM2 is the emulator's serial line, through a settings file of the test's own.
+class SerialLinkCheckTest : public LinkCheckTest {
+protected:
+    void SetUp() override {
+        LinkCheckTest::SetUp();
+        directory_ = std::filesystem::temp_directory_path() /
+                     ("connkit_serial_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(directory_);
+        setenv("TBX_SYSTEM_DIR", directory_.c_str(), 1);
+        std::string device, error;
+        auto& chassis = Start(ChassisFile("tbx40-640.chassis"));
+        ASSERT_TRUE(chassis.StartSerial(device, error)) << error;
+        std::ofstream(directory_ / "BKPrgLib.INI") << "[SerialPorts]\r\nCOM2=" << device << "\r\n";
+    }
+    void TearDown() override {
+        LinkCheckTest::TearDown();
+        unsetenv("TBX_SYSTEM_DIR");
+        std::filesystem::remove_all(directory_);
+    }
+    std::filesystem::path directory_;
+};
+
+TEST_F(SerialLinkCheckTest, ALostSerialLinkIsReportedByItsComPort) {
+    const auto serial = com::makeObject<Tarnbox>();
+    serial->AssignProperties("1 COM 2 Speed 9600    bench");
+    list->Add(serial);
+    ASSERT_TRUE(list->ConnectAllEx(0)) << list->getFailedString();
+    EXPECT_EQ(serial->getControllerType(), "TBX 40");
+    EXPECT_EQ(list->IsStillLinked2(), "");
+    emulators.back()->SetReply("LED", std::nullopt);
+    EXPECT_EQ(list->IsStillLinked2(), "Com1");
+    ASSERT_EQ(prompts.asked().size(), 1U);
+    EXPECT_EQ(prompts.asked()[0].text,
+              "Communication with Tarnbox (COM2) lost. Investigate and take corrective action.");
+    serial->TBXClose();
+    EXPECT_EQ(QVGetTotalLinks(), 0);
 }
 
 TEST_F(LinkCheckTest, ASerialConnectionWithoutItsLinkIsReportedByItsComPort) {
