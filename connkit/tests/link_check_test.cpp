@@ -58,6 +58,24 @@ TEST_F(LinkCheckTest, AFailedOpenClosesNothingThatWasOpenBefore) {
     EXPECT_TRUE(answers("127.0.0.1"));
 }
 
+TEST_F(LinkCheckTest, AFailedBackgroundStartClosesTheNewLinkOnly) {
+    const auto& emulator = Start(ChassisFile("tbx30.chassis"));
+    const auto before = Connection(emulator, "before");
+    before->TBXOpen();
+    connkit_test::LibraryOverride library;
+    qv().QVEnableBackgroundProcessing = [](int32_t) { return -2; };
+    const auto refused = Connection(emulator, "refused");
+    refused->TBXOpenEx(1);
+    EXPECT_FALSE(refused->getIsOpen());
+    ASSERT_EQ(prompts.asked().size(), 1U);
+    EXPECT_EQ(prompts.asked()[0].text,
+              "QVEnableBackgroundProcessing returned error. Connection will be closed");
+    EXPECT_EQ(prompts.asked()[0].type, tbxui::MB_OK);
+    EXPECT_EQ(QVGetTotalLinks(), 1);
+    list->Add(before);
+    EXPECT_EQ(list->IsStillLinked2(), "");
+}
+
 TEST_F(LinkCheckTest, ClosingAConnectionWithoutALinkClosesNobodyElses) {
     const auto& emulator = Start(ChassisFile("tbx30.chassis"));
     const auto open = Connection(emulator, "open");
