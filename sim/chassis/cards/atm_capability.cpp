@@ -24,14 +24,17 @@ constexpr CapabilityRow kRows[] = {
 
 } // namespace
 
-std::vector<uint8_t> AtmCapabilityRecord(const std::string& hardware_id) {
+std::vector<uint8_t> AtmCapabilityRecord(const std::string& hardware_id,
+                                         uint16_t configured_features) {
     std::vector<uint8_t> record(kCapabilityLength, 0);
+    uint32_t features = configured_features;
     for (const CapabilityRow& row : kRows) {
         if (row.hardware_id == hardware_id) {
             PutBE32(record, 0, row.cell_rate);
-            PutBE16(record, kFeaturesOffset, row.features);
+            features |= row.features;
         }
     }
+    PutBE16(record, kFeaturesOffset, features);
     return record;
 }
 

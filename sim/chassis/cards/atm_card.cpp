@@ -369,8 +369,9 @@ std::optional<std::string> AnswerAtmTransfer(const ChassisConfig& config, Chassi
         return std::string(kDone);
     }
     if (transfer.code == kCapabilityCode) {
-        const CardConfig* card = config.FindCard(transfer.hub, transfer.slots.front());
-        return UploadReply(first, transfer.code, AtmCapabilityRecord(card->hardware_id));
+        const CardConfig* card = config.FindCard(transfer.hub, first.slot);
+        return UploadReply(first, transfer.code,
+                           AtmCapabilityRecord(card->hardware_id, card->atm_capability));
     }
     return UploadReply(first, transfer.code,
                        Information(first, transfer.code, data)
