@@ -62,15 +62,17 @@ TEST_F(PortSetupTest, ConfiguringReadsTheCardTypeAndSetsEachFamilyUp) {
         int16_t duplex;
         int32_t cardType;
         const char* line; // a line the port must send, or empty
+        bool setsDuplex;
     };
     const Case cases[] = {
-        {kFastSlot, 1, CT_FASTX, ""},
-        {kActiveSlot, 1, CT_ACTIVE, "AH DPM 0 1 0 F"},
-        {kActiveSlot, 2, CT_ACTIVE, "AH DPM 0 1 0 H"},
-        {kGigabitSlot, 0, CT_GIGABIT, "AH EDL 0 2 0"},
-        {kTokenRingSlot, 0, CT_TOKENRING, ""},
-        {kAtm25Slot, 0, CT_ATM_SIGNALING, ""},
-        {kWanSlot, 0, CT_WAN_FRAME_RELAY, ""},
+        {kFastSlot, 1, CT_FASTX, "", false},
+        {kActiveSlot, 1, CT_ACTIVE, "AH DPM 0 1 0 F", true},
+        {kActiveSlot, 2, CT_ACTIVE, "AH DPM 0 1 0 H", true},
+        {kFixedSlot, 1, CT_ACTIVE, "", false},
+        {kGigabitSlot, 0, CT_GIGABIT, "AH EDL 0 2 0", false},
+        {kTokenRingSlot, 0, CT_TOKENRING, "", false},
+        {kAtm25Slot, 0, CT_ATM_SIGNALING, "", false},
+        {kWanSlot, 0, CT_WAN_FRAME_RELAY, "", false},
     };
     for (const Case& c : cases) {
         PortStructure record = MakeRecord(c.slot, kContentIp);
@@ -80,7 +82,7 @@ TEST_F(PortSetupTest, ConfiguringReadsTheCardTypeAndSetsEachFamilyUp) {
         EXPECT_EQ(port->uiPortType, c.cardType) << "slot " << c.slot;
         EXPECT_EQ(port->uiPortIndex, c.slot + 1);
         EXPECT_EQ(port->uiPortNumber, c.slot);
-        EXPECT_EQ(HasLine(lines, "AH DPM"), c.cardType == CT_ACTIVE) << "slot " << c.slot;
+        EXPECT_EQ(HasLine(lines, "AH DPM"), c.setsDuplex) << "slot " << c.slot;
         if (*c.line != '\0') {
             EXPECT_TRUE(HasLine(lines, c.line)) << c.line;
         }
@@ -200,6 +202,10 @@ TEST_F(PortSetupTest, SpeedLevelsOfTheOmegaCardAndItsPauseHoldOff) {
         ASSERT_EQ(alternate.size(), 8u);
         EXPECT_EQ(alternate, (Bytes{0, 0, 0, 0, 1, 0, 0, 0}));
     }
+    auto other = Configure(MakeRecord(kGigabitSlot, kContentIp));
+    EXPECT_EQ(other->ConfigureSpeed(), 1);
+    EXPECT_FALSE(Kept(kGigabitSlot, kAlternateTransmitCode).empty());
+    EXPECT_TRUE(Kept(kGigabitSlot, kSpeedCode).empty()) << "a model outside the table";
     auto ethernet = Configure(MakeRecord(kFastSlot, kContentIp));
     EXPECT_EQ(ethernet->ConfigureSpeed(), 1);
     const auto lines = NewLines();
