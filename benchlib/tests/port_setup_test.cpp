@@ -324,18 +324,24 @@ TEST_F(PortSetupTest, LineBitsByLineSpeedAndCardType) {
 }
 
 TEST_F(PortSetupTest, KappaCardsRefuseMoreFramesThanTheyCanSchedule) {
-    auto kappa = Configure(MakeRecord(kKappaSlot, kContentIp));
-    EXPECT_EQ(kappa->SetBurstCount(16777216), 1);
-    EXPECT_EQ(kappa->GetBurstCount(), 16777216u);
-    EXPECT_TRUE(g_messages.empty());
-    EXPECT_EQ(kappa->SetBurstCount(16777217), 0);
-    EXPECT_EQ(kappa->GetBurstCount(), 16777216u);
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_NE(g_messages[0].find("Port(1,8,1): The number of frames scheduled is more than the "
-                                 "maximum of 16,777,216 supported by the card.\nPlease reduce"),
-              std::string::npos)
-        << g_messages[0];
-    EXPECT_EQ(benchlib::BenchRunStatus, -100);
+    for (const auto& [slot, place] :
+         {std::pair{kKappaSlot, "Port(1,8,1)"}, std::pair{kKappaASlot, "Port(1,12,1)"}}) {
+        g_messages.clear();
+        benchlib::BenchRunStatus = 0;
+        auto kappa = Configure(MakeRecord(slot, kContentIp));
+        EXPECT_EQ(kappa->SetBurstCount(16777216), 1);
+        EXPECT_EQ(kappa->GetBurstCount(), 16777216u);
+        EXPECT_TRUE(g_messages.empty());
+        EXPECT_EQ(kappa->SetBurstCount(16777217), 0);
+        EXPECT_EQ(kappa->GetBurstCount(), 16777216u);
+        ASSERT_EQ(g_messages.size(), 1u);
+        EXPECT_NE(g_messages[0].find(std::string(place) +
+                                     ": The number of frames scheduled is more than the maximum "
+                                     "of 16,777,216 supported by the card.\nPlease reduce"),
+                  std::string::npos)
+            << g_messages[0];
+        EXPECT_EQ(benchlib::BenchRunStatus, -100);
+    }
 
     benchlib::BenchRunStatus = 0;
     auto other = Configure(MakeRecord(kFastSlot, kContentIp));
