@@ -55,14 +55,22 @@ TEST(ObjectFactoryTest, AnAbortAnswerToAnUnknownTypeUnwinds) {
 
 TEST(ObjectFactoryTest, OneTestObjectServesEveryCreationOfItsType) {
     MinimalTest::InstallFor(kFlowTestJitter);
+    MinimalTest::InstallFor(kFlowTestJumbo);
     ErrorRecorder errors;
     CTestCore* first = CreateTestByType(kFlowTestJitter);
     ASSERT_NE(first, nullptr);
     EXPECT_NE(dynamic_cast<MinimalTest*>(first), nullptr);
+    EXPECT_EQ(CurrentTest(), first);
+    CTestCore* other = CreateTestByType(kFlowTestJumbo);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(CurrentTest(), other);
     EXPECT_EQ(CreateTestByType(kFlowTestJitter), first);
-    EXPECT_TRUE(errors.Errors().empty());
+    EXPECT_EQ(CurrentTest(), first);
+    EXPECT_EQ(CreateTestByType(1), nullptr);
+    EXPECT_EQ(CurrentTest(), first) << "a refused type leaves the current test";
+    EXPECT_EQ(errors.Errors().size(), 1U);
 
-    SetCurrentTest(first);
+    MinimalTest::UninstallFor(kFlowTestJumbo);
     MinimalTest::UninstallFor(kFlowTestJitter);
     EXPECT_EQ(CurrentTest(), nullptr) << "the dropped object stays no current test";
     EXPECT_EQ(CreateTestByType(kFlowTestJitter), nullptr);
