@@ -14,6 +14,13 @@ namespace RillwayApi {
 
 namespace {
 
+// One row of a factory table: the code, the class it selects and how to make it.
+template <typename Creator> struct FactoryRow {
+    int32_t code;
+    std::string_view className;
+    Creator create;
+};
+
 // The classes of each code. A null creator: the class is not part of the engine yet.
 constexpr FactoryRow<TestCreator> kTestClasses[] = {
     {kFlowTestLatency, "CFlowLatencyTest", nullptr},
