@@ -176,16 +176,32 @@ TEST_F(FlowTablesTest, TwoFlowsOfOneNameLeaveTheLaterInTheNameTable) {
 TEST_F(FlowTablesTest, ClearingTheListDeletesItsFlowsAndForgetsTheirStreamIds) {
     FlowFlowRecord record = flowkit::MakeFlowRecord(kFlowIp, "F1", "Tx");
     const int before = RecordingFlow::LiveCount();
+    FlowFlowRecord second = flowkit::MakeFlowRecord(kFlowIp, "F2", "Tx");
     CFlow* flow = AddFlow(record);
     FlowList::Instance().RegisterStreamId(0x00250001, flow);
-    EXPECT_EQ(FlowList::Instance().FindById(0x00250001), flow);
+    FlowList::Instance().RegisterStreamId(0x00250001, AddFlow(second));
+    EXPECT_EQ(FlowList::Instance().FindById(0x00250001), flow) << "the first registration stays";
     EXPECT_EQ(FlowList::Instance().FindById(0x00250002), nullptr);
-    EXPECT_EQ(RecordingFlow::LiveCount(), before + 1);
+    EXPECT_EQ(RecordingFlow::LiveCount(), before + 2);
 
     FlowList::Instance().Clear();
     EXPECT_EQ(RecordingFlow::LiveCount(), before);
     EXPECT_EQ(FlowList::Instance().Count(), 0U);
     EXPECT_EQ(FlowList::Instance().FindById(0x00250001), nullptr);
+}
+
+TEST_F(FlowTablesTest, TheListCountsItsMulticastFlowsUntilCleared) {
+    FlowList& list = FlowList::Instance();
+    for (uint32_t castType : {kFlowCastUnicast, kFlowCastMulticast, kFlowCastUnicast, 0U}) {
+        auto flow = std::make_unique<RecordingFlow>();
+        flow->SetCastType(castType);
+        list.Add(std::move(flow));
+    }
+    EXPECT_EQ(list.Count(), 4U);
+    EXPECT_EQ(list.MulticastFlowCount(), 1U);
+    list.Clear();
+    EXPECT_EQ(list.MulticastFlowCount(), 0U);
+    EXPECT_EQ(list.Count(), 0U);
 }
 
 TEST_F(FlowTablesTest, TheListMakesOneFlowAtATime) {

@@ -111,11 +111,20 @@ std::unique_ptr<CFlow> FlowList::Create(int32_t flowTypeCode, int32_t count) {
     return CreateFlowByProtocol(flowTypeCode);
 }
 
-void FlowList::Add(std::unique_ptr<CFlow> flow) { flows_.push_back(std::move(flow)); }
+void FlowList::Add(std::unique_ptr<CFlow> flow) {
+    if (flow->CastType() == kFlowCastMulticast) {
+        ++multicastFlowCount_;
+    }
+    flows_.push_back(std::move(flow));
+}
 
 void FlowList::Clear() {
     flowsByStreamId_.clear();
+    for (auto& flow : flows_) {
+        flow.reset();
+    }
     flows_.clear();
+    multicastFlowCount_ = 0;
 }
 
 CFlow* FlowList::FindById(uint32_t streamId) const {
@@ -124,7 +133,7 @@ CFlow* FlowList::FindById(uint32_t streamId) const {
 }
 
 void FlowList::RegisterStreamId(uint32_t streamId, CFlow* flow) {
-    flowsByStreamId_[streamId] = flow;
+    flowsByStreamId_.emplace(streamId, flow);
 }
 
 void FlowList::ClearResultRecords() {

@@ -137,15 +137,18 @@ public:
 
     // The new flow for a flow type code (null after an error); count must be 1.
     std::unique_ptr<CFlow> Create(int32_t flowTypeCode, int32_t count);
+    // Appends the flow (the list owns it) and counts it when it is a multicast flow.
     void Add(std::unique_ptr<CFlow> flow);
-    // Deletes every flow and forgets every stream id.
+    // Deletes every flow in list order and forgets every stream id.
     void Clear();
     CFlow* FindById(uint32_t streamId) const;
+    // An id registered before keeps its first flow.
     void RegisterStreamId(uint32_t streamId, CFlow* flow);
     // Empties every flow's list of per-stream result objects (the objects stay).
     void ClearResultRecords();
 
     size_t Count() const { return flows_.size(); }
+    uint32_t MulticastFlowCount() const { return multicastFlowCount_; }
     auto begin() const { return flows_.begin(); }
     auto end() const { return flows_.end(); }
 
@@ -153,6 +156,7 @@ private:
     FlowList() = default;
 
     std::vector<std::unique_ptr<CFlow>> flows_;
+    uint32_t multicastFlowCount_ = 0;
     std::map<uint32_t, CFlow*> flowsByStreamId_;
 };
 
