@@ -192,7 +192,7 @@ TEST_F(FlowTablesTest, ClearingTheListDeletesItsFlowsAndForgetsTheirStreamIds) {
 
 TEST_F(FlowTablesTest, TheListCountsItsMulticastFlowsUntilCleared) {
     FlowList& list = FlowList::Instance();
-    for (uint32_t castType : {kFlowCastUnicast, kFlowCastMulticast, kFlowCastUnicast, 0U}) {
+    for (uint32_t castType : {1U, 2U, 1U, 0U}) {
         auto flow = std::make_unique<RecordingFlow>();
         flow->SetCastType(castType);
         list.Add(std::move(flow));
