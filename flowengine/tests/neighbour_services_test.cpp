@@ -1,4 +1,4 @@
-// The small pieces of the neighbours' services that the engine's core already relies on: the
+// The neighbours' services that the engine's core already relies on: the
 // low-rate clock factor, the learning-rate divisor, and the observed test load.
 #include "kit/error_recorder.h"
 #include "model/pos_wan.h"
