@@ -235,6 +235,39 @@ TEST_F(FlowTablesTest, ARecordingFlowTakesItsRecordThroughTheReaders) {
     EXPECT_EQ(errors.Errors().size(), 1U) << "the source-side range message";
 }
 
+TEST_F(FlowTablesTest, AHighDensityFlowIsOneStreamWhateverItsCounts) {
+    FlowFlowRecord record = flowkit::MakeFlowRecord(kFlowIp, "F1", "Tx");
+    record.variableCount = 5;
+    record.secondVariableCount = 3;
+    CFlow* cyclic = AddFlow(record);
+    EXPECT_EQ(cyclic->GetVariableCount(), 4U);
+    EXPECT_EQ(cyclic->CyclicVariableCount(), 0U);
+
+    FlowFlowRecord dense = record;
+    dense.highDensity = 1;
+    CFlow* flow = AddFlow(dense);
+    EXPECT_EQ(flow->GetVariableCount(), 0U);
+    EXPECT_EQ(flow->CyclicVariableCount(), 4U);
+    EXPECT_EQ(flow->CyclicSecondVariableCount(), 2U);
+}
+
+TEST_F(FlowTablesTest, TheFlowBaseAnswersTheDefaultsOfItsClass) {
+    RecordingFlow flow;
+    EXPECT_TRUE(flow.HasProtocolFeature(CFlow::kFeatureModifiableLength));
+    EXPECT_TRUE(flow.HasProtocolFeature(CFlow::kFeatureIpHeader));
+    EXPECT_FALSE(flow.HasProtocolFeature(CFlow::kFeatureUdpPayload | CFlow::kFeatureIcmp));
+    EXPECT_EQ(flow.HeaderOverhead(), 0);
+    EXPECT_EQ(flow.VlanId(), kFlowNoVlanId);
+    EXPECT_EQ(flow.IsVlanTagged(), 0);
+    uint8_t address[4] = {};
+    EXPECT_FALSE(flow.GetDestinationIp(address));
+    for (int32_t type : {kFlowMplsIp, kFlowMplsUdp, kFlowPosMplsIp, kFlowPosMplsUdp, kFlowIp}) {
+        FlowFlowRecord record = flowkit::MakeFlowRecord(type, "M", "Tx");
+        flow.Configure(&record);
+        EXPECT_EQ(flow.IsMplsFlow(), type != kFlowIp) << type;
+    }
+}
+
 TEST_F(FlowTablesTest, GroupsTakeTheirRecordAndKeepListOrder) {
     const char names[2][kFlowGroupNameSize] = {"F1", "F2"};
     FlowGroupRecord record{};

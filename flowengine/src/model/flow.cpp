@@ -75,17 +75,11 @@ void CFlow::ValidatePacketLength(uint32_t /*length*/) {
     RaiseOperationNotBuilt("CFlow::ValidatePacketLength");
 }
 
-uint8_t CFlow::IsVlanTagged() { return 0; }
+uint8_t CFlow::IsVlanTagged() { return mVlanTagged; }
 
-bool CFlow::HasProtocolFeature(uint16_t /*mask*/) {
-    RaiseOperationNotBuilt("CFlow::HasProtocolFeature");
-    return false;
-}
+bool CFlow::HasProtocolFeature(uint16_t mask) { return (mProtocolFeatures & mask) != 0; }
 
-int16_t CFlow::HeaderOverhead() {
-    RaiseOperationNotBuilt("CFlow::HeaderOverhead");
-    return 0;
-}
+int16_t CFlow::HeaderOverhead() { return mHeaderOverhead; }
 
 bool CFlow::IsMplsFlow() const {
     return mFlowType == kFlowMplsIp || mFlowType == kFlowMplsUdp || mFlowType == kFlowPosMplsIp ||

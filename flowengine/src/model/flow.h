@@ -27,6 +27,15 @@ struct FlowStreamResult {
 
 class CFlow {
 public:
+    // Feature bits of HasProtocolFeature.
+    static constexpr uint16_t kFeatureUdpPayload = 1;
+    static constexpr uint16_t kFeatureIpHeader = 2;
+    static constexpr uint16_t kFeatureIcmp = 4;
+    static constexpr uint16_t kFeatureModifiableLength = 8;
+    static constexpr uint16_t kDefaultProtocolFeatures =
+        kFeatureIpHeader | kFeatureModifiableLength;
+    static constexpr uint32_t kUnsetMinFrameLength = 0xFFFFFFFFU;
+
     CFlow();
     CFlow(const CFlow&) = delete;
     CFlow& operator=(const CFlow&) = delete;
@@ -124,6 +133,15 @@ protected:
     uint8_t mRandomLength = 0;
     uint8_t mRateIsSpecial = 0;
     uint8_t mRatePerFlow = 0;
+
+    // Limits and properties of the flow's class, set by each class's constructor.
+    uint32_t mMaxFrameLength = 0;
+    uint32_t mMinFrameLength = kUnsetMinFrameLength;
+    uint8_t mVlanTagged = 0;
+    uint16_t mProtocolFeatures = kDefaultProtocolFeatures;
+    int16_t mHeaderOverhead = 0;
+    uint8_t mIPv6 = 0;
+    uint8_t mSignature = 1;
 };
 
 // True when the flow's Tx port and its first Rx port are both in IPv6 mode.
