@@ -5,6 +5,7 @@
 #include "kit/recording_flow.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
+#include "model/model_loading.h"
 #include "model/object_factories.h"
 #include "model/test_core.h"
 
@@ -145,15 +146,8 @@ protected:
         RecordingFlow::UninstallFor(kFlowIp);
     }
 
-    // What FlowAddFlow does with a record.
     CFlow* AddFlow(FlowFlowRecord& record) {
-        std::unique_ptr<CFlow> flow = FlowList::Instance().Create(record.flowType, 1);
-        CFlow* added = flow.get();
-        flow->SetRecord(&record);
-        flow->Configure(&record);
-        FlowList::Instance().Add(std::move(flow));
-        FlowRegistry::Instance().AddFlow(added->Name(), added);
-        return added;
+        return AddFlowFromRecord(&record, static_cast<uint32_t>(FlowList::Instance().Count()));
     }
 
     ErrorRecorder errors;
@@ -171,6 +165,37 @@ TEST_F(FlowTablesTest, TwoFlowsOfOneNameLeaveTheLaterInTheNameTable) {
     EXPECT_EQ(FindFlowByName("Other"), third);
     EXPECT_EQ(FindFlowByName("Missing"), nullptr);
     EXPECT_EQ(FlowList::Instance().Count(), 3U);
+}
+
+TEST_F(FlowTablesTest, AFlowTheFactoryOrItsRecordRefusesIsNotAdded) {
+    const int before = RecordingFlow::LiveCount();
+    FlowFlowRecord unknown = flowkit::MakeFlowRecord(1011, "U", "Tx");
+    EXPECT_EQ(AddFlowFromRecord(&unknown, 0), nullptr);
+    EXPECT_EQ(errors.Texts(),
+              std::vector<std::string>{"Protocol: 1011 is not currently supported"});
+
+    FlowFlowRecord tooMany = flowkit::MakeFlowRecord(kFlowIp, "T", "Tx");
+    tooMany.variableCount = 70000;
+    errors.AnswerNext({ErrorRecorder::kAbort});
+    EXPECT_THROW(AddFlowFromRecord(&tooMany, 0), CStopOnError);
+    EXPECT_EQ(FlowList::Instance().Count(), 0U);
+    EXPECT_EQ(FindFlowByName("T"), nullptr);
+    EXPECT_EQ(RecordingFlow::LiveCount(), before) << "the refused flow is deleted";
+}
+
+TEST_F(FlowTablesTest, FlowsAndGroupsTakeTheirIds) {
+    FlowFlowRecord record = flowkit::MakeFlowRecord(kFlowIp, "F1", "Tx");
+    CFlow* flow = AddFlowFromRecord(&record, 7);
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->FlowId(), 7U);
+    EXPECT_EQ(flow->Record(), &record);
+    FlowGroupRecord group{};
+    std::strcpy(group.groupName, "G");
+    CGroup* added = AddGroupFromRecord(&group, 3);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GroupId(), 3);
+    EXPECT_EQ(added->Name(), "G");
+    EXPECT_EQ(GroupList::Instance().Count(), 1U);
 }
 
 TEST_F(FlowTablesTest, ClearingTheListDeletesItsFlowsAndForgetsTheirStreamIds) {
