@@ -7,6 +7,7 @@
 #include "connkit/qv10.h"
 
 #include "tbx/ck/conversions.h"
+#include "tbx/ck/error.h"
 
 #include <algorithm>
 #include <array>
@@ -76,6 +77,15 @@ bool contains(const std::string& text, const char* part) {
 }
 
 std::string aliasNumber(int32_t n) { return ck::format(n, "000"); }
+
+// Runs a step whose failure discovery passes over.
+template <class Step> void passOver(Step step) {
+    try {
+        step();
+    } catch (const ck::Error&) {
+        // the field keeps its value
+    }
+}
 
 } // namespace
 
@@ -190,11 +200,12 @@ void PortList::discoverConnection(ITarnbox& conn, int32_t position, int32_t& por
                         }
                     }
                     ++portIndex;
-                    port->putHubNum(ck::cByte(hub));
-                    port->putSlotNum(ck::cByte(s));
-                    port->putPortNum(ck::cByte(p));
+                    // A number too wide for its field is not stored; the port is still listed.
+                    passOver([&] { port->putHubNum(ck::cByte(hub)); });
+                    passOver([&] { port->putSlotNum(ck::cByte(s)); });
+                    passOver([&] { port->putPortNum(ck::cByte(p)); });
                     port->putCardType(type);
-                    port->putPortIndex(ck::cInt(portIndex));
+                    passOver([&] { port->putPortIndex(ck::cInt(portIndex)); });
                     port->putCardProperty(static_cast<int32_t>(word));
                     const bool fibre = (word & CA_CONNECT_FIBER) != 0;
                     std::string model =

@@ -84,7 +84,7 @@ void Tarnbox::AssignProperties(const std::string& strConn) {
     const std::vector<std::string> tokens = splitTokens(strConn, " ");
     if (token(tokens, kKind) == "COM") {
         isIP_ = false;
-        commPort_ = ck::cLng(ck::val(token(tokens, kAddress)) - 1);
+        commPort_ = ck::cLng(ck::cLng(ck::val(token(tokens, kAddress))) - 1.0);
         commSpeed_ = ck::cLng(ck::val(token(tokens, kNumber)));
     } else {
         isIP_ = true;
