@@ -14,11 +14,9 @@ namespace connkit::qt {
 
 void useQtWindows() {
     static tbxui::qt::QtOwnerWindows owners;
-    static tbxui::qt::QtFormRunner runner;
     static std::map<tbxui::Form*, std::unique_ptr<tbxui::qt::FormWindow>> windows;
     ComponentUi& ui = componentUi();
     ui.owners = &owners;
-    ui.runner = &runner;
     ui.doEvents = [] { QCoreApplication::processEvents(); };
     ui.makeView = [](tbxui::Form& form) {
         std::unique_ptr<tbxui::qt::FormWindow>& window = windows[&form];
