@@ -106,6 +106,17 @@ TEST_F(DiscoveryTest, SlotsOfAnotherUserFreeSlotsAndOwnSlotsSideBySide) {
     EXPECT_EQ(ports->Item(7)->getCardProperty(), 0);
 }
 
+TEST_F(DiscoveryTest, AFreeAtmSignallingSlotReadsNoCapability) {
+    auto& chassis = Start(ChassisFile("tbx40-650.chassis"));
+    list->Add(Connection(chassis, "Lab"));
+    ASSERT_TRUE(list->ConnectAllEx(0));
+    ports->RealizePorts(list);
+    const std::vector<Listed> found = listed();
+    ASSERT_EQ(found.size(), 7U);
+    EXPECT_EQ(found[5], (Listed{"Lab - Port006", 6, 1, 0, 0, kFree, 0, "Zeta-490"}));
+    EXPECT_EQ(ports->Item(6)->getCardProperty(), 0); // its flags are odd, but it is not ours
+}
+
 TEST_F(DiscoveryTest, OwnSlotsFollowTheControllerKind) {
     auto& kind4 = Start(ChassisFile("tbx50.chassis"));
     auto& kind6 = Start(ChassisFile("tbx20.chassis"));
