@@ -183,6 +183,20 @@ TEST_F(DiscoveryTest, PassiveAndAtmPortsOfThisUserAreLeftOutWithoutGaps) {
     EXPECT_EQ(found[0].alias, "Box1 - Port001");
 }
 
+TEST_F(DiscoveryTest, TheThousandthPortOfAConnectionIsNumberedWithFourDigits) {
+    // No emulated chassis holds a thousand ports: hub 0 answers 20 slots of 50 free ports.
+    connkit_test::LibraryOverride library;
+    qv().BKGetNumSlots = [](int32_t hub) { return hub == 0 ? 20 : 0; };
+    qv().BKGetNumPorts = [](int32_t, int32_t) { return 50; };
+    qv().HTSlotOwnership = [](int32_t, int32_t) { return 2; };
+    auto& chassis = Start(ChassisFile("tbx30.chassis"));
+    discover({&chassis});
+    ASSERT_EQ(ports->getCount(), 1000);
+    EXPECT_EQ(ports->Item(999)->getPortAlias(), "Box1 - Port999");
+    EXPECT_EQ(ports->Item(1000)->getPortAlias(), "Box1 - Port1000");
+    EXPECT_EQ(ports->Item(1000)->getPortIndex(), 1000);
+}
+
 TEST_F(DiscoveryTest, ANewDiscoveryReplacesTheListAndHeldPortsKeepTheirValues) {
     auto& chassis = Start(ChassisFile("tbx30.chassis"));
     discover({&chassis});
