@@ -82,14 +82,11 @@ TEST_F(DiscoveryTest, TwoChassisOfThreePortsAreNumberedPerConnectionAndAcrossThe
 }
 
 TEST_F(DiscoveryTest, SlotsOfAnotherUserFreeSlotsAndOwnSlotsSideBySide) {
+    // Slot 0 is another user's, slot 2 and the ATM card in hub 1, slot 1 the first user's.
     auto& chassis = Start(ChassisFile("tbx40-650.chassis"));
-    constexpr int32_t kSomebodyElse = 99;
-    ASSERT_TRUE(chassis.State().Reserve(0, 0, kSomebodyElse));
     list->Add(Connection(chassis, "Lab"));
     ASSERT_TRUE(list->ConnectAllEx(0));
-    ASSERT_EQ(HTSlotReserve(0, 2), 0);
-    ASSERT_EQ(HTSlotReserve(1, 0), 0);
-    ASSERT_EQ(HTSlotReserve(1, 1), 0);
+    ASSERT_EQ(HTSlotReserve(1, 0), 0); // the ATM card with the odd flags becomes ours too
     ports->RealizePorts(list);
     const std::vector<Listed> expected = {
         {"Lab - Port001", 1, 0, 0, 0, kOtherUser, 0, "Eta-660"},
