@@ -355,6 +355,11 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
             return *answer;
         }
     }
+    if (port) {
+        if (auto answer = state_.stream_traffic_.Answer(*port, code, data, error)) {
+            return *answer;
+        }
+    }
     if (port && IsLanSlot(state_.config_, slot)) {
         if (auto answer = state_.lan_cards_.Answer(*port, code, version, data, error)) {
             return *answer;
@@ -389,6 +394,11 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     }
     if (port && !gigabit) {
         if (auto answer = state_.processor_cards_.Answer(*port, code, data, error)) {
+            if (!error) {
+                state_.stream_traffic_.TakeDefinitions(*port, code, data, [&](uint32_t stream) {
+                    return state_.processor_cards_.StreamDefinition(*port, stream);
+                });
+            }
             return *answer;
         }
     }
@@ -396,6 +406,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
             return *answer;
         }
+    }
+    if (port && state_.stream_traffic_.TakesQuietly(*port, code)) {
+        return {};
     }
     // A simulated card keeps the last record each code carried and gives it back to a
     // request of that code without data; its IP entry is read with a code of its own. A code

@@ -15,6 +15,7 @@
 #include "cards/processor/processor_card.h"
 #include "cards/processor_lan/processor_lan_card.h"
 #include "chassis_config.h"
+#include "stream_traffic.h"
 #include "sync_services.h"
 #include "traffic.h"
 #include "unknown_commands.h"
@@ -73,6 +74,7 @@ public:
         message_cards_.AttachTraffic(traffic);
         lan_cards_.AttachTraffic(traffic);
         processor_cards_.AttachTraffic(traffic);
+        stream_traffic_.AttachTraffic(traffic);
         traffic_ = &traffic;
     }
     MessageCardSim& MessageCards() { return message_cards_; }
@@ -85,6 +87,8 @@ public:
     FibreCardSim& FibreCards() { return fibre_cards_; }
     AtmHdCardSim& AtmHdCards() { return atm_hd_cards_; }
     ControllerServices& Services() { return services_; }
+    // The stream tables and per-stream traffic of the stream cards' ports.
+    StreamTrafficSim& StreamTraffic() { return stream_traffic_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
     // connection of a controller that reboots does.
@@ -135,6 +139,7 @@ private:
     ProcessorLanCardSim processor_lan_cards_;
     FibreCardSim fibre_cards_;
     AtmHdCardSim atm_hd_cards_;
+    StreamTrafficSim stream_traffic_{config_};
 };
 
 class Tbx50Session {

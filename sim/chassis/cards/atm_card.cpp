@@ -1,5 +1,6 @@
 #include "cards/atm_card.h"
 
+#include "cards/atm_capability.h"
 #include "cards/big_endian.h"
 #include "structure_records.h"
 
@@ -335,14 +336,6 @@ std::optional<Bytes> Information(const Port& at, int32_t code, const Bytes& requ
     }
 }
 
-// The capability record: the card's flags word at byte 20, the rest zero.
-Bytes CapabilityRecord(const CardConfig& card) {
-    constexpr size_t kCapabilitySize = 32, kFlagsAt = 20;
-    Bytes reply(kCapabilitySize, 0);
-    PutBE16(reply, kFlagsAt, card.atm_capability);
-    return reply;
-}
-
 bool IsAtm(const ChassisConfig& config, int32_t hub, int32_t slot) {
     const CardConfig* card = config.FindCard(hub, slot);
     return card != nullptr && card->port_letter == 'S';
@@ -376,8 +369,9 @@ std::optional<std::string> AnswerAtmTransfer(const ChassisConfig& config, Chassi
         return std::string(kDone);
     }
     if (transfer.code == kCapabilityCode) {
+        const CardConfig* card = config.FindCard(transfer.hub, first.slot);
         return UploadReply(first, transfer.code,
-                           CapabilityRecord(*config.FindCard(transfer.hub, first.slot)));
+                           AtmCapabilityRecord(card->hardware_id, card->atm_capability));
     }
     return UploadReply(first, transfer.code,
                        Information(first, transfer.code, data)
