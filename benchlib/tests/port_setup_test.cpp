@@ -253,6 +253,32 @@ TEST_F(PortSetupTest, PartialLoadGapsFollowTheCardsGapSteps) {
     }
 }
 
+// The ATM signalling tests address a card by a 1-based index instead of a record.
+TEST(PortIndexTest, AnIndexNamesHubAndSlotAndClearsTheFirstDestinations) {
+    BenchPort port(0);
+    port.iProtocol = kContentUdp;
+    port.iSpeedLevel = 2;
+    port.ulCallCount = 9;
+    port.uiDestCount = 3;
+    port.uiDest.fill(7);
+    EXPECT_EQ(port.SetPortIndex(45), 1);
+    EXPECT_EQ(port.iHub, 2);
+    EXPECT_EQ(port.iSlot, 4);
+    EXPECT_EQ(port.iPort, 0);
+    EXPECT_EQ(port.uiPortIndex, 45);
+    EXPECT_EQ(port.uiPortNumber, 45);
+    EXPECT_EQ(port.CalcPortIndex(), 45);
+    EXPECT_EQ(port.iProtocol, 0);
+    EXPECT_EQ(port.iSpeedLevel, 0);
+    EXPECT_EQ(port.ulCallCount, 0u);
+    EXPECT_EQ(port.uiDestCount, 0);
+    EXPECT_EQ(port.uiDest[19], 0);
+    EXPECT_EQ(port.uiDest[20], 7) << "the second half stays";
+    EXPECT_EQ(port.SetPortIndex(20), 1);
+    EXPECT_EQ(port.iHub, 0);
+    EXPECT_EQ(port.iSlot, 19);
+}
+
 TEST(GigabitGapGranularityTest, ByModelName) {
     struct Case {
         const char* model;
