@@ -154,8 +154,7 @@ int32_t DefaultErrorCallback(FlowErrorRecord* record) {
 }
 
 void DumpChassisErrorLog() {
-    auto report = std::make_unique<BKErrorReport>();
-    std::memset(report.get(), 0, sizeof(BKErrorReport));
+    auto report = std::make_unique<BKErrorReport>(); // value-initialised: count 0
     BKReportError(report.get());
     const size_t count = std::min<size_t>(report->count, kMaxQueuedErrors);
     for (size_t i = 0; i < count; ++i) {
