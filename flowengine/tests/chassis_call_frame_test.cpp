@@ -6,6 +6,7 @@
 
 #include "api/error_exports.h"
 #include "api/link_table.h"
+#include "api/nonblocking.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
@@ -133,7 +134,18 @@ TEST_F(ChassisCallFrameTest, SuccessOnALaterTryIsNotReported) {
     EXPECT_EQ(time.sleeps, (std::vector<uint32_t>{200, 200}));
 }
 
+// The library's non-blocking mode as a fresh process has it: no queued errors, nothing counted.
+void ResetNonBlockingState() {
+    qvtbx::GetErrorQueue().Clear();
+    qvtbx::NonBlockingState& state = qvtbx::GetNonBlockingState();
+    state.SetMode(false);
+    state.SetMaxCallsBeforeErrorCheck(qvtbx::NonBlockingState::kDefaultCheckPeriod);
+    state.BeginCall(0);
+    state.EndCall();
+}
+
 TEST_F(ChassisCallFrameTest, PendingNonBlockingErrorsAreDumpedAsWarnings) {
+    ResetNonBlockingState();
     ASSERT_NO_FATAL_FAILURE(StartChassis(kTbx50Chassis));
     emulator->Tbx50().SetErrorReply(kStreamMessage, {kBadCrc});
     StreamIP stream{};

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace RillwayApi {
 namespace {
@@ -74,7 +75,9 @@ void SetCallerContext(uintptr_t context) {
     StatusRecord().callerContext = context;
 }
 
-void SetStopCurrentTestHook(StopCurrentTestHook hook) { State().stopCurrentTest = hook; }
+StopCurrentTestHook SetStopCurrentTestHook(StopCurrentTestHook hook) {
+    return std::exchange(State().stopCurrentTest, hook);
+}
 
 namespace detail {
 void ResetErrorState() {
