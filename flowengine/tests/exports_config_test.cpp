@@ -12,6 +12,7 @@
 #include "model/object_factories.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -25,7 +26,14 @@ constexpr int32_t kTestType = kFlowTestFrameLoss;
 // The minimal test with an iteration and a report of its own.
 class ReportingTest : public MinimalTest {
 public:
+    void Reset() override {
+        MinimalTest::Reset();
+        if (failReset) {
+            throw std::runtime_error("reset failed");
+        }
+    }
     void FormatReport() override { calls.push_back("FormatReport"); }
+    bool failReset = false;
     uint32_t GetIteration() override { return 4; }
     static std::unique_ptr<CTestCore> Create() { return std::make_unique<ReportingTest>(); }
 };
@@ -144,6 +152,23 @@ TEST_F(ExportConfigTest, SetupMakesTheTestCurrentAndASecondSetupResetsTheSameTes
     EXPECT_EQ(CurrentTest(), nullptr);
     EXPECT_EQ(test->calls, (std::vector<std::string>{"Reset"}));
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ExportConfigTest, AnUnexpectedExceptionInFlowClearIsReportedAndTheClearFinishes) {
+    FlowFlowRecord flow = flowkit::MakeFlowRecord(kFlowIp, "Flow A", "Port 1");
+    ASSERT_EQ(FlowAddFlow(&flow), 1);
+    ASSERT_EQ(FlowAddSetup(record.get()), 1);
+    Current()->failReset = true;
+    EXPECT_EQ(FlowClear(), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, -502);
+    EXPECT_EQ(errors[0].severity, 1);
+    EXPECT_EQ(errors[0].text, "Unknown exception");
+    EXPECT_EQ(CurrentTest(), nullptr);
+    EXPECT_EQ(FlowList::Instance().Count(), 0u);
+    EXPECT_EQ(ApiReadyFlag().load(), kApiIdle);
+    EXPECT_FALSE(Session().setupAdded);
+    static_cast<ReportingTest*>(CreateTestByType(kTestType))->failReset = false;
 }
 
 TEST_F(ExportConfigTest, BgpBlockAttachesTheProcessProxy) {
