@@ -75,6 +75,7 @@ TEST_F(ExportConfigTest, FlowsTakeIdsAndNamesAndFlowClearDropsThem) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->FlowId(), 1u);
     EXPECT_EQ(found->TxPortName(), "Port 2");
+    EXPECT_EQ(found->Record(), &second); // the flow keeps the caller's record
     EXPECT_EQ(RecordingFlow::LiveCount(), 2);
 
     EXPECT_EQ(FlowClear(), 1);

@@ -5,10 +5,9 @@
 #include "flowengine/flow_exports.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
+#include "model/model_loading.h"
 #include "model/pretest_protocols.h"
 #include "model/test_core.h"
-
-#include <memory>
 
 namespace RillwayApi {
 namespace {
@@ -35,28 +34,20 @@ void ClearConfiguration() {
 int32_t AddFlow(FlowFlowRecord* record) {
     EngineSession& session = Session();
     session.validated = false;
-    std::unique_ptr<CFlow> flow = FlowList::Instance().Create(record->flowType, 1);
-    if (flow == nullptr) {
+    if (AddFlowFromRecord(record, static_cast<uint32_t>(session.nextFlowId)) == nullptr) {
         return kExportFailed;
     }
-    flow->Configure(record);
-    flow->SetFlowId(static_cast<uint32_t>(session.nextFlowId++));
-    CFlow* added = flow.get();
-    FlowList::Instance().Add(std::move(flow));
-    FlowRegistry::Instance().AddFlow(added->Name(), added);
+    ++session.nextFlowId;
     return kExportSucceeded;
 }
 
 int32_t AddGroup(const FlowGroupRecord* record) {
     EngineSession& session = Session();
     session.validated = false;
-    std::unique_ptr<CGroup> group = GroupList::Instance().Create(1);
-    if (group == nullptr) {
+    if (AddGroupFromRecord(record, session.nextGroupId) == nullptr) {
         return kExportFailed;
     }
-    group->Init(record);
-    group->SetGroupId(session.nextGroupId++);
-    GroupList::Instance().Add(std::move(group));
+    ++session.nextGroupId;
     return kExportSucceeded;
 }
 
