@@ -33,6 +33,7 @@ tbx50-card 5 200C 2 00000040 00000200 00000000 Delta-310A
 
 constexpr uint16_t kDefineCode = 0x1021;
 constexpr uint16_t kModifyCode = 0x1022;
+constexpr uint16_t kDefineManyCode = 0x1023;
 
 class StreamConfigCommitTest : public tbx50_test::EmulatorTest {
 protected:
@@ -150,8 +151,45 @@ protected:
     size_t seen = 0;
 };
 
-TEST_F(StreamConfigCommitTest, CommittedCopiesAreTheCardsStreamsWithSteppedAddresses) {
+TEST_F(StreamConfigCommitTest, CopiesThatStillHoldGoAsTheirCountAndSteps) {
     ASSERT_NO_FATAL_FAILURE(BuildFlow(2046));
+    ASSERT_EQ(Commit(0), 0);
+    const auto messages = NewMessagesToCard();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].code, kDefineCode);
+    ASSERT_EQ(messages[1].code, kDefineManyCode);
+    // The count, then the steps as a definition of stream 1: head, the codes of the stream,
+    // extension and header blocks, and the headers whose fields hold the steps.
+    const std::vector<uint8_t>& body = messages[1].body;
+    EXPECT_EQ(ReadU32BE(body.data(), 0), 2046u);
+    const uint8_t* head = body.data() + 4;
+    EXPECT_EQ(ReadU32BE(head, 0), 1u);
+    EXPECT_EQ(ReadU32BE(head, 4), stream_definition::kControlFullDefinition);
+    ASSERT_EQ(ReadU32BE(head, 20), 3u);
+    const uint8_t* codes = head + stream_definition::kHeadSize;
+    EXPECT_EQ(ReadU16BE(codes, 0), stream_definition::kBlockStreamCompact);
+    EXPECT_EQ(ReadU16BE(codes, 2), stream_definition::kBlockExtensionCompact);
+    EXPECT_EQ(ReadU16BE(codes, 4), stream_definition::kBlockFrameHeaders);
+    const uint8_t* extension = codes + 6 + 16;
+    EXPECT_EQ(ReadU32BE(extension, 24), 1u) << "custom stream id step";
+    const uint8_t* headers = extension + 40;
+    ASSERT_EQ(ReadU32BE(headers, 0), 2u);
+    const uint8_t* ip = headers + 8 + sizeof(stream_definition::EthernetHeader);
+    EXPECT_EQ(ReadU32BE(ip, 8), 1u) << "source IP step";
+    EXPECT_EQ(ReadU32BE(ip, 4), 0u) << "destination IP step";
+    EXPECT_EQ(ip[1], 0) << "no TTL step";
+    EXPECT_EQ(body.size(), 4u + 24 + 6 + 16 + 40 + 8 + 16 + 32);
+}
+
+TEST_F(StreamConfigCommitTest, CopiesChangedAfterCopyingAreSentStreamByStream) {
+    ASSERT_NO_FATAL_FAILURE(BuildFlow(2046));
+    BKTxConfigRequest update{};
+    update.ulHandle = handle;
+    update.uiStreamIndex = 300;
+    update.uiCount = 1;
+    BKTxConfig tx{};
+    tx.ulFrameLength = 256;
+    ASSERT_EQ(BKUpdateTxConfig(&update, &tx, sizeof tx), 0);
     ASSERT_EQ(Commit(0), 0);
     // The first message starts the port's table, the others add 256 streams each.
     std::vector<uint16_t> expected(8, kModifyCode);
@@ -163,8 +201,14 @@ TEST_F(StreamConfigCommitTest, CommittedCopiesAreTheCardsStreamsWithSteppedAddre
         const auto offset = static_cast<uint32_t>(stream - 1);
         EXPECT_EQ(record.head[0], static_cast<uint32_t>(stream));
         EXPECT_NE(record.head[1] & stream_definition::kControlActive, 0u);
-        EXPECT_EQ(record.frame_length, 128u);
-        EXPECT_EQ(record.block_word, 1000 + offset) << "custom stream id of " << stream;
+        if (stream == 300) {
+            EXPECT_EQ(record.frame_length, 256u);
+            EXPECT_EQ(record.head[1] & stream_definition::kControlNoCustomStreamId,
+                      stream_definition::kControlNoCustomStreamId);
+        } else {
+            EXPECT_EQ(record.frame_length, 128u);
+            EXPECT_EQ(record.block_word, 1000 + offset) << "custom stream id of " << stream;
+        }
         ASSERT_EQ(record.header_count, 2u);
         EXPECT_EQ(ReadU16BE(record.headers, 0), stream_definition::kHeaderEthernet);
         EXPECT_EQ(ReadU16BE(record.headers, 2), stream_definition::kHeaderIpv4);
@@ -204,7 +248,21 @@ TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {
 }
 
 TEST_F(StreamConfigCommitTest, VfdUpdateOfACommittedStreamChangesThatStreamOnTheCard) {
-    ASSERT_NO_FATAL_FAILURE(BuildFlow(1));
+    // Two streams with their own Ethernet and IPv4 headers, one header request each.
+    BKStreamRequest streams{};
+    streams.ulHandle = handle;
+    streams.uiCount = 2;
+    ASSERT_EQ(BKCreateStream(&streams), 1);
+    BKProtocolHeaderRequest header{};
+    header.ulHandle = handle;
+    header.uiStreamIndex = 1;
+    header.uiCount = 2;
+    header.uiHeaderKind = BK_HEADER_ETHERNET;
+    std::array<BKEthernetHeader, 2> ethernet{};
+    ASSERT_EQ(BKCreateProtocolHeader(&header, ethernet.data(), sizeof ethernet), 0);
+    header.uiHeaderKind = BK_HEADER_IPV4;
+    std::array<BKIPv4Header, 2> ip{};
+    ASSERT_EQ(BKCreateProtocolHeader(&header, ip.data(), sizeof ip), 0);
     ASSERT_EQ(Commit(0), 0);
     BKVFDUpdate update{};
     update.ulHandle = handle;
