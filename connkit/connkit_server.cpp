@@ -9,6 +9,12 @@
 
 #include "tbx/com/server_module.h"
 
+#ifdef CONNKIT_WITH_QT
+#include "connkit/qt/qt_windows.h"
+
+#include <QApplication>
+#endif
+
 namespace connkit {
 namespace {
 
@@ -31,6 +37,17 @@ const com::ClassEntry kClasses[] = {
 };
 
 com::ServerModule module(kClasses, &connkitTypeLibrary());
+
+#ifdef CONNKIT_WITH_QT
+// Loaded into a Qt program, the component's forms show as its windows.
+const bool kQtWindows = [] {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        qt::useQtWindows();
+        return true;
+    }
+    return false;
+}();
+#endif
 
 } // namespace
 } // namespace connkit

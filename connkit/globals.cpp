@@ -188,8 +188,8 @@ bool FirmwareAtLeast(IPort& port, int16_t major, int16_t minor, int16_t /*build*
 
 std::string CardModelText(int16_t hub, int16_t slot, int16_t port) {
     constexpr size_t kModelField = 20;
-    // The library writes up to 25 bytes; only the first 20 are the model field.
-    std::array<char, 32> buffer{};
+    // The library writes up to 40 bytes on some links; only the first 20 are the model field.
+    std::array<char, 64> buffer{};
     qv().HTGetCardModel(buffer.data(), hub, slot, port);
     const std::string model(buffer.data(), strnlen(buffer.data(), kModelField));
     if (model.find("160B") != std::string::npos) {

@@ -10,6 +10,7 @@
 #include "tbx/ck/variant.h"
 #include "tbx/com/object.h"
 #include "tbx/com/unknown.h"
+#include "ui/core/owner_windows.h"
 
 #include <cstdint>
 #include <string>
@@ -145,7 +146,8 @@ public:
     virtual com::Ref<IEnumVariant> NewEnum() const = 0;
     virtual bool ConnectAll() = 0;
     virtual bool ConnectAllEx(int16_t iConnectOption) = 0;
-    virtual bool ConnectAllEx2(int16_t iConnectOption, int32_t hwnd) = 0;
+    // The caller's window travels as the program's window handle (wide enough for an address).
+    virtual bool ConnectAllEx2(int16_t iConnectOption, tbxui::WindowHandle hwnd) = 0;
     virtual bool DisconnectAll() = 0;
     virtual bool RemoveAll() = 0;
     virtual std::string getFailedString() const = 0;

@@ -13,6 +13,15 @@ LinkBook& linkBook() {
 
 void LinkBook::opened(const void* owner) {
     forget(owner);
+    // Links opened or closed behind the book leave rows it cannot name: it starts again from
+    // the library's count, knowing only the link just opened.
+    const int32_t total = qv().QVGetTotalLinks();
+    if (total < 1) {
+        return;
+    }
+    if (static_cast<int32_t>(rows_.size()) != total - 1) {
+        rows_.assign(static_cast<size_t>(total - 1), nullptr);
+    }
     rows_.push_back(owner);
 }
 

@@ -12,7 +12,8 @@ namespace connkit {
 
 class LinkBook {
 public:
-    // The link the library opened last (its last row) belongs to `owner`.
+    // The link the library opened last (its last row) belongs to `owner`. A book that lost
+    // step with the library (links opened or closed behind it) forgets the other rows.
     void opened(const void* owner);
     // Makes owner's link current; false (and nothing selected) when the book has no link of
     // the owner or no longer matches the library's table.

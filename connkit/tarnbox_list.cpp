@@ -158,9 +158,8 @@ bool TarnboxList::ConnectAllEx(int16_t iConnectOption) {
     return connect(Opening::WithOption, iConnectOption);
 }
 
-bool TarnboxList::ConnectAllEx2(int16_t iConnectOption, int32_t hwnd) {
+bool TarnboxList::ConnectAllEx2(int16_t iConnectOption, tbxui::WindowHandle window) {
     ComponentUi& ui = componentUi();
-    const auto window = static_cast<tbxui::WindowHandle>(static_cast<uint32_t>(hwnd));
     FormConnecting& wait = formConnecting();
     if (ui.owners != nullptr) {
         if (const std::optional<tbxui::PixelRect> r = ui.owners->windowRect(window)) {

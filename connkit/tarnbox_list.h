@@ -25,7 +25,7 @@ public:
     com::Ref<IEnumVariant> NewEnum() const override;
     bool ConnectAll() override;
     bool ConnectAllEx(int16_t iConnectOption) override;
-    bool ConnectAllEx2(int16_t iConnectOption, int32_t hwnd) override;
+    bool ConnectAllEx2(int16_t iConnectOption, tbxui::WindowHandle hwnd) override;
     bool DisconnectAll() override;
     bool RemoveAll() override;
     std::string getFailedString() const override { return failed_; }

@@ -65,8 +65,9 @@ protected:
     tbxui::ScriptedPrompt prompts;
 };
 
-// Native slots 2 and 3 hold two-port dual-media cards (user slots 0 to 3). The link reserves
-// nothing: a test reserves the user slots it means to own.
+// Native slots 2 and 3 hold two-port dual-media cards (user slots 0 to 3), slots 4 and 5 one-port
+// cards that the classic tests cannot drive (user slots 4 and 5); user slot 6 on is empty. The
+// link reserves nothing: a test reserves the user slots it means to own.
 class ChassisTest : public LibraryTest {
 protected:
     void SetUp() override;

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 namespace qvtbx {
 namespace {
@@ -129,25 +129,6 @@ char* PutHex(char* out, uint32_t value) {
 
 bool IsModeText(const char* text) {
     return std::strncmp(text, "MODE", 4) == 0 || std::strncmp(text, "mode", 4) == 0;
-}
-
-// The words of a text split at CR, LF and blank.
-std::vector<std::string> SplitWords(const char* text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* p = text;; ++p) {
-        if (*p == '\0' || *p == '\r' || *p == '\n' || *p == ' ') {
-            if (!word.empty()) {
-                words.push_back(word);
-                word.clear();
-            }
-            if (*p == '\0') {
-                return words;
-            }
-        } else {
-            word.push_back(*p);
-        }
-    }
 }
 
 struct ProductFamilyOfModel {
@@ -393,15 +374,25 @@ bool LinkPort::ReadVersionTexts(const char* reply) {
                             {"FV", &firmware_version_},
                             {"EV", &flash_version_},
                             {"S/N", &serial_number_}};
-    const std::vector<std::string> words = SplitWords(reply);
-    // The first word is skipped; a field name is followed by a separator word and its value,
-    // which counts only when it is exactly 8 characters long.
-    for (size_t i = 1; i + 2 < words.size(); ++i) {
+    // The words split at CR, LF and blank, read in one pass. The first word is skipped; a field
+    // name is followed by a separator word and its value, which counts only when it is exactly 8
+    // characters long.
+    constexpr std::string_view kSeparators = " \r\n";
+    constexpr size_t kValueLength = 8;
+    ReplyReader reader(reply);
+    reader.NextField(kSeparators);
+    std::string_view name = reader.NextField(kSeparators);
+    std::string_view separator = reader.NextField(kSeparators);
+    for (std::string_view value = reader.NextField(kSeparators); !value.empty();
+         value = reader.NextField(kSeparators)) {
         for (const Field& field : fields) {
-            if (words[i] == field.name && words[i + 2].size() == 8) {
-                std::memcpy(field.text->data(), words[i + 2].c_str(), 9);
+            if (name == field.name && value.size() == kValueLength) {
+                std::memcpy(field.text->data(), value.data(), kValueLength);
+                (*field.text)[kValueLength] = '\0';
             }
         }
+        name = separator;
+        separator = value;
     }
     for (const Field& field : fields) {
         if ((*field.text)[0] == '\0') {

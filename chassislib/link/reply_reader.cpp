@@ -23,28 +23,43 @@ int32_t DigitValue(char c, int32_t base) {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Reads a number from p as the scan conversions do; returns where it stopped, or null when
-// there was no digit.
-const char* ReadNumberAt(const char* p, const char* end, int32_t base, uint32_t& value) {
+// A number as the scan conversions read it: its sign, its magnitude (all ones past 64 bits)
+// and where it stopped; stop is null when there was no digit.
+struct ScannedNumber {
+    bool negative = false;
+    bool overflow = false;
+    uint64_t magnitude = 0;
+    const char* stop = nullptr;
+};
+
+// Width counts the characters taken after the white space (sign and "0x" included); a
+// negative width is no limit.
+ScannedNumber ScanNumberAt(const char* p, const char* end, int32_t base, int32_t width) {
+    ScannedNumber scanned;
     while (p < end && IsReplySpace(*p)) {
         ++p;
     }
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) {
-        negative = *p == '-';
+    if (width < 0) {
+        width = std::numeric_limits<int32_t>::max();
+    }
+    if (width > 0 && p < end && (*p == '-' || *p == '+')) {
+        scanned.negative = *p == '-';
         ++p;
+        --width;
     }
     bool any_digit = false;
-    if (p < end && *p == '0') {
+    if (width > 0 && p < end && *p == '0') {
         any_digit = true;
         ++p;
-        if (base == 16 && p < end && Lower(*p) == 'x') {
+        --width;
+        if (base == 16 && width > 0 && p < end && Lower(*p) == 'x') {
             ++p;
+            --width;
         }
     }
     uint64_t number = 0;
     bool overflow = false;
-    for (; p < end; ++p) {
+    for (; width > 0 && p < end; ++p, --width) {
         const int32_t digit = DigitValue(*p, base);
         if (digit < 0) {
             break;
@@ -58,22 +73,32 @@ const char* ReadNumberAt(const char* p, const char* end, int32_t base, uint32_t&
             number = number * wide_base + wide_digit;
         }
     }
-    if (!any_digit) {
-        return nullptr;
+    if (any_digit) {
+        scanned.overflow = overflow;
+        scanned.magnitude = overflow ? kAllOnes : number;
+        scanned.stop = p;
     }
-    if (overflow) {
-        number = kAllOnes;
-    } else if (negative) {
-        number = 0 - number;
+    return scanned;
+}
+
+// "%x" and "%u": an unsigned 64-bit value (all ones past 64 bits, negated after a minus sign),
+// of which the low 32 bits are kept.
+const char* ReadNumberAt(const char* p, const char* end, int32_t base, uint32_t& value,
+                         int32_t width) {
+    const ScannedNumber scanned = ScanNumberAt(p, end, base, width);
+    if (scanned.stop != nullptr) {
+        const uint64_t number =
+            scanned.negative && !scanned.overflow ? 0 - scanned.magnitude : scanned.magnitude;
+        value = static_cast<uint32_t>(number);
     }
-    value = static_cast<uint32_t>(number);
-    return p;
+    return scanned.stop;
 }
 
 } // namespace
 
 bool ReadNumberField(std::string_view field, int32_t base, uint32_t& value) {
-    return ReadNumberAt(field.data(), field.data() + field.size(), base, value) != nullptr;
+    return ReadNumberAt(field.data(), field.data() + field.size(), base, value,
+                        ReplyReader::kNoWidth) != nullptr;
 }
 
 bool EqualsNoCase(std::string_view field, std::string_view word) {
@@ -99,12 +124,73 @@ void ReplyReader::SkipSpace() {
     }
 }
 
-bool ReplyReader::ScanNumber(int32_t base, uint32_t& value) {
-    const char* after = ReadNumberAt(next_, end_, base, value);
+size_t ReadFields(std::string_view text, std::string_view separators,
+                  std::span<std::string_view> fields) {
+    ReplyReader reader(text);
+    size_t count = 0;
+    while (count < fields.size()) {
+        const std::string_view field = reader.NextField(separators);
+        if (field.empty()) {
+            break;
+        }
+        fields[count++] = field;
+    }
+    return count;
+}
+
+bool ReplyReader::ScanNumber(int32_t base, uint32_t& value, int32_t width) {
+    const char* after = ReadNumberAt(next_, end_, base, value, width);
     if (after == nullptr) {
         return false;
     }
     next_ = after;
+    return true;
+}
+
+bool ReplyReader::ScanHexFields(std::span<uint32_t* const> values, int32_t width) {
+    for (uint32_t* value : values) {
+        if (!ScanHex(*value, width)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReplyReader::ScanSigned(int32_t& value) {
+    constexpr int32_t kDecimal = 10;
+    const ScannedNumber scanned = ScanNumberAt(next_, end_, kDecimal, kNoWidth);
+    if (scanned.stop == nullptr) {
+        return false;
+    }
+    // The largest and smallest 64-bit values bound the number before it is cut to 32 bits.
+    constexpr uint64_t kLargest = std::numeric_limits<int64_t>::max();
+    uint64_t number = 0;
+    if (scanned.negative) {
+        number = scanned.magnitude > kLargest + 1 ? kLargest + 1 : scanned.magnitude;
+        number = 0 - number;
+    } else {
+        number = std::min(scanned.magnitude, kLargest);
+    }
+    value = static_cast<int32_t>(static_cast<uint32_t>(number));
+    next_ = scanned.stop;
+    return true;
+}
+
+bool ReplyReader::ScanChar(char& c) {
+    if (next_ == end_) {
+        return false;
+    }
+    c = *next_++;
+    return true;
+}
+
+bool ReplyReader::ScanLiteral(std::string_view literal, bool fold_case) {
+    for (const char expected : literal) {
+        if (next_ == end_ || (fold_case ? Lower(*next_) != Lower(expected) : *next_ != expected)) {
+            return false;
+        }
+        ++next_;
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace qvtbx {
@@ -25,6 +26,11 @@ inline bool ReadHexField(std::string_view field, uint32_t& value) {
 // True when the field equals the word, letters compared without regard to case.
 bool EqualsNoCase(std::string_view field, std::string_view word);
 
+// Stores the text's first fields between separators, at most as many as there are places;
+// returns how many it stored.
+size_t ReadFields(std::string_view text, std::string_view separators,
+                  std::span<std::string_view> fields);
+
 class ReplyReader {
 public:
     explicit ReplyReader(std::string_view text)
@@ -35,10 +41,25 @@ public:
     // The next field between separators; empty when only separators are left.
     std::string_view NextField(std::string_view separators);
 
-    // As the conversion " %x" (base 16) or " %u" (base 10) of a scan format: white space, then
-    // a number; the reader stays after its last digit. False when there is no digit.
-    bool ScanNumber(int32_t base, uint32_t& value);
-    bool ScanHex(uint32_t& value) { return ScanNumber(16, value); }
+    static constexpr int32_t kNoWidth = -1;
+    // As the conversion "%x" (base 16) or "%u" (base 10) of a scan format, with a field width
+    // when given ("%02x"): white space, then a number of at most width characters (sign and
+    // "0x" count); the reader stays after its last character. False when there is no digit.
+    bool ScanNumber(int32_t base, uint32_t& value, int32_t width = kNoWidth);
+    bool ScanHex(uint32_t& value, int32_t width = kNoWidth) { return ScanNumber(16, value, width); }
+    // ScanHex into every place in turn; false at the first number missing.
+    bool ScanHexFields(std::span<uint32_t* const> values, int32_t width = kNoWidth);
+    // As "%d": white space, then a signed decimal number; beyond 64 bits it becomes the largest
+    // or smallest 64-bit value, and the result keeps the low 32 bits.
+    bool ScanSigned(int32_t& value);
+    // As "%c": the next character, white space included; false at the end of the text.
+    bool ScanChar(char& c);
+    // As a blank of a scan format: any white space, also none.
+    void SkipSpace();
+    // As the literal characters of a scan format, letters compared without regard to case when
+    // asked (as on a reply turned to lower case); the reader stays after the match. False, with
+    // the reader after the characters that matched, when one differs.
+    bool ScanLiteral(std::string_view literal, bool fold_case = false);
     // As " %Ns" with N the capacity less one: white space, then at most capacity - 1 characters
     // up to the next white space, NUL-terminated; the reader stays after the last one taken.
     // False when the text has ended.
@@ -47,7 +68,6 @@ public:
     std::string_view Rest() const { return {next_, static_cast<size_t>(end_ - next_)}; }
 
 private:
-    void SkipSpace();
     const char* next_;
     const char* end_;
 };

@@ -84,6 +84,8 @@ protected:
 
     // The answers the error callback gives, in order; the last one repeats.
     std::vector<int32_t> errorAnswers{RillwayApi::kAnswerIgnore};
+    // Runs inside the error callback, before it answers.
+    std::function<void()> onError;
     int32_t statusAnswer = 1;
     std::vector<ErrorCall> errors;
     std::vector<StatusCall> statuses;
@@ -102,6 +104,9 @@ private:
         EngineCoreTest& test = *current_;
         test.errors.push_back(
             {record->code, record->severity, record->text, record->callerContext});
+        if (test.onError) {
+            test.onError();
+        }
         const size_t index = std::min(test.errors.size(), test.errorAnswers.size()) - 1;
         return test.errorAnswers[index];
     }

@@ -36,9 +36,11 @@ bool ValidType(int32_t testType) { return testType >= kFirstTestType && testType
 
 TestSlot& SlotOf(int32_t testType) { return Slots()[static_cast<size_t>(testType - 1)]; }
 
-// The per-trial stores and the pair tables hold 60 trials and 320 pairs.
+// The per-trial stores and the pair tables hold 60 trials and 320 pairs (a negative count would
+// size them beyond any memory).
 bool WithinTables(const PortPairStruct* pairs, int32_t pairCount, const TestParamStruct* params) {
-    if (params == nullptr || pairCount > kMaxPairs || (pairCount > 0 && pairs == nullptr)) {
+    if (params == nullptr || pairCount < 0 || pairCount > kMaxPairs ||
+        (pairCount > 0 && pairs == nullptr)) {
         return false;
     }
     return params->NumberofTrials <= kMaxTrials;

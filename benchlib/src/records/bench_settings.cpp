@@ -42,9 +42,12 @@ void CorrectScalars(const TestParamStruct& p, BenchSettings& s) {
     s.LearningMode = std::min(p.LearningMode, kLearnBeforeEveryTrial);
     s.FrameSize = std::clamp(p.FrameSize, kMinFrameSize, kMaxFrameSize);
     s.StepPercent = PositiveOr(p.StepPercent, kDefaultStepPercent);
-    s.Tolerance = std::max(p.Tolerance, 0.0);
+    // The doubles of the packed record sit at 4-byte offsets: read by value, never by reference.
+    const double tolerance = p.Tolerance;
+    const double max_rate = p.MaxRate;
+    s.Tolerance = std::max(tolerance, 0.0);
     s.MinRate = PositiveOr(p.MinRate, kLeastRate);
-    s.MaxRate = std::min(p.MaxRate, kFullRate);
+    s.MaxRate = std::min(max_rate, kFullRate);
     s.TestRate = PositiveOr(p.TestRate, kLeastRate);
     s.DelayAfterTransmit = PositiveOr(p.DelayAfterTransmit, kDefaultDelayAfterTransmit);
     s.DisableQVDisplay = p.DisableQVDisplay;

@@ -83,7 +83,8 @@ struct BenchSettings {
 // report index.
 std::unique_ptr<BenchSettings> BuildBenchSettings(const TestParamStruct& params);
 
-// The settings of the running test; null outside a test.
+// The settings of the running test (the engine sets it while it holds them); null outside a
+// test.
 extern BenchSettings* BenchCurrentSettings;
 
 // The text of a fixed field: up to its terminator, at most `max` characters.
