@@ -302,24 +302,37 @@ std::vector<uint32_t> ArrayRecord(uint32_t first, uint32_t count, uint32_t field
 }
 
 TEST_F(StreamConfigCommitTest, StreamArrayChangeGoesOutInPiecesOfOneValuePerStream) {
-    emulator->ExpectUnknownCommands(); // the emulated card does not take stream arrays yet
+    ASSERT_NO_FATAL_FAILURE(BuildFlow(2046));
+    ASSERT_EQ(Commit(0), 0);
+    NewMessagesToCard();
     constexpr int32_t kFullSize = BK_MOD_STREAM_ARRAY_WORDS * 4;
-    auto record = ArrayRecord(5, 9000, L3MS_FIELD_SIP, {0x0A000001, 0x0A000002}, 4500);
+    // Two source addresses for 2000 streams, 1000 streams each: one piece of one value per stream.
+    auto record = ArrayRecord(5, 2000, L3MS_FIELD_SIP, {0x0A000001, 0x0A000002}, 1000);
     ASSERT_EQ(BKModStreamArrayConfig(record.data(), kFullSize, 0, 0, 0), 0);
+    // Two IPv6 addresses of 8 words for 1500 streams: 1024 streams fill a piece.
+    std::vector<uint32_t> addresses(16);
+    addresses[3] = 1;
+    addresses[8 + 3] = 2;
+    auto wide = ArrayRecord(5, 1500, L3MS_FIELD_DIPV6, addresses, 750);
+    ASSERT_EQ(BKModStreamArrayConfig(wide.data(), kFullSize, 0, 0, 0), 0);
     std::vector<std::vector<uint8_t>> bodies;
     for (const Message& message : NewMessagesToCard()) {
         if (message.code == 0x0728) {
             bodies.push_back(message.body);
         }
     }
-    ASSERT_EQ(bodies.size(), 2u);
+    ASSERT_EQ(bodies.size(), 3u);
     EXPECT_EQ(ReadU32BE(bodies[0].data(), 0), 5u);
-    EXPECT_EQ(ReadU32BE(bodies[0].data(), 4), 8192u);
+    EXPECT_EQ(ReadU32BE(bodies[0].data(), 4), 2000u);
     EXPECT_EQ(ReadU32BE(bodies[0].data(), 8), static_cast<uint32_t>(L3MS_FIELD_SIP));
-    EXPECT_EQ(ReadU32BE(bodies[0].data(), 20 + 4 * 4499), 0x0A000001u);
-    EXPECT_EQ(ReadU32BE(bodies[0].data(), 20 + 4 * 4500), 0x0A000002u);
-    EXPECT_EQ(ReadU32BE(bodies[1].data(), 0), 5u + 8192);
-    EXPECT_EQ(ReadU32BE(bodies[1].data(), 4), 9000u - 8192);
+    EXPECT_EQ(ReadU32BE(bodies[0].data(), 20 + 4 * 999), 0x0A000001u);
+    EXPECT_EQ(ReadU32BE(bodies[0].data(), 20 + 4 * 1000), 0x0A000002u);
+    EXPECT_EQ(ReadU32BE(bodies[1].data(), 4), 1024u);
+    EXPECT_EQ(ReadU32BE(bodies[1].data(), 20 + 32 * 749 + 12), 1u);
+    EXPECT_EQ(ReadU32BE(bodies[1].data(), 20 + 32 * 750 + 12), 2u);
+    EXPECT_EQ(ReadU32BE(bodies[2].data(), 0), 5u + 1024);
+    EXPECT_EQ(ReadU32BE(bodies[2].data(), 4), 1500u - 1024);
+    EXPECT_EQ(ReadU32BE(bodies[2].data(), 20 + 12), 2u);
 
     // Refused before anything is read past the record or sent.
     const struct {
@@ -340,9 +353,9 @@ TEST_F(StreamConfigCommitTest, StreamArrayChangeGoesOutInPiecesOfOneValuePerStre
     record[3] = 2;
     record[1] = 0;
     EXPECT_EQ(BKModStreamArrayConfig(record.data(), kFullSize, 0, 0, 0), -5) << "no streams";
-    auto wide = ArrayRecord(1, 2, L3MS_FIELD_DIPV6, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1);
-    wide[3] = 2;
-    EXPECT_EQ(BKModStreamArrayConfig(wide.data(), 4 * (5 + 9), 0, 0, 0), -5)
+    auto short_wide = ArrayRecord(1, 2, L3MS_FIELD_DIPV6, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1);
+    short_wide[3] = 2;
+    EXPECT_EQ(BKModStreamArrayConfig(short_wide.data(), 4 * (5 + 9), 0, 0, 0), -5)
         << "the second IPv6 address runs past the record";
 }
 
