@@ -5,8 +5,9 @@
 //
 // How an object works
 // - BKCreateStreamConfigObject makes an empty object and answers its handle (1 and up; handles
-//   are never reused while the library is loaded). BKDestroyStreamConfigObject frees it; a handle
-//   of 0 is ignored (a port may destroy the handle it never got).
+//   are never reused while the library is loaded; -1 once every handle has been given).
+//   BKDestroyStreamConfigObject frees it; a handle of 0 is ignored (a port may destroy the
+//   handle it never got).
 // - The object holds streams numbered from 1. Stream n of the object becomes stream n of the port
 //   it is committed to. A stream holds its protocol headers in creation order (outermost first),
 //   its transmit configuration (BKTxConfig) and two variable fields (VFD 0 and 1).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -379,6 +380,9 @@ StreamConfigTable& StreamConfigTable::Instance() {
 
 uint32_t StreamConfigTable::Create() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (next_handle_ > static_cast<uint32_t>(INT32_MAX)) {
+        return 0; // every handle a result can carry has been given
+    }
     const uint32_t handle = next_handle_++;
     objects_.emplace(handle, std::make_unique<StreamConfigObject>());
     return handle;

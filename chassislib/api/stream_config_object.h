@@ -106,6 +106,7 @@ class StreamConfigTable {
 public:
     static StreamConfigTable& Instance();
 
+    // A new object's handle; 0 when no handle is left.
     uint32_t Create();
     // 0 when the handle was live or is 0, -5 otherwise.
     int32_t Destroy(uint32_t handle);
