@@ -286,6 +286,7 @@ struct Message {
     std::vector<uint8_t> body;
     uint32_t definitions = 0;
 };
+
 // The message head of a define: an empty definition of the raw kind, as the classic defines.
 int32_t AppendDefineHead(CardProcessorDriver& card_processor, std::vector<uint8_t>& out) {
     StreamTarnbox empty{};
