@@ -1,5 +1,7 @@
 #include "cards/processor/processor_streams.h"
 
+#include "cards/processor/definition_steps.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -224,16 +226,20 @@ bool ProcessorStreams::TakeDefinitions(int32_t port, const Bytes& body, size_t a
     return true;
 }
 
+// The definition after the count holds the steps that copy k adds k times to the stream.
 bool ProcessorStreams::TakeCopies(int32_t port, const Bytes& body) {
     constexpr size_t kFirst = 4;
-    if (body.size() < kFirst + kHeadSize || !TakeDefinitions(port, body, kFirst)) {
+    Bytes steps(kReportSize);
+    if (body.size() < kFirst + kHeadSize || ApplyDefinition(steps, body, kFirst) == 0) {
         return false;
     }
     const uint32_t first = Get32(body, kFirst);
-    const Bytes source = streams_[{port, first}];
+    Bytes& source = streams_[{port, first}];
+    source.resize(kReportSize);
+    const Bytes base = source;
     for (uint32_t k = 1; k <= Get32(body, 0); ++k) {
         Bytes& copy = streams_[{port, first + k}];
-        copy = source;
+        copy = SteppedDefinition(base, steps, k);
         Put32(copy, 0, first + k);
     }
     return true;
