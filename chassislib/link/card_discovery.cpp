@@ -87,7 +87,7 @@ int32_t LinkPort::ReadHubLEDs(int32_t hub, uint32_t* words, int32_t count) {
     // One pass over the reply: "LED", the hub, then the words, split at blanks, tabs and line
     // feeds; each field reads as hexadecimal up to its first character that is not a digit.
     ReplyReader reader(reply_);
-    constexpr std::string_view kSeparators = " \t\n";
+    constexpr FieldSeparators kSeparators(" \t\n");
     uint32_t reply_hub = 0;
     if (!EqualsNoCase(reader.NextField(kSeparators), "led") ||
         !ReadHexField(reader.NextField(kSeparators), reply_hub) ||
