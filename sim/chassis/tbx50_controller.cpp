@@ -234,6 +234,16 @@ uint16_t Tbx50State::OwnerMask(int32_t slot) const {
     return owners_[slot];
 }
 
+int32_t Tbx50State::ControllerId() const {
+    std::lock_guard lock(mutex_);
+    return controller_id_;
+}
+
+void Tbx50State::SetWhoAmIAnswer(std::optional<uint16_t> user) {
+    std::lock_guard lock(mutex_);
+    who_am_i_answer_ = user;
+}
+
 void Tbx50State::SetOwnerMask(int32_t slot, uint16_t mask) {
     std::lock_guard lock(mutex_);
     owners_[slot] = mask;
@@ -345,6 +355,11 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
             return *answer;
         }
     }
+    if (port) {
+        if (auto answer = state_.stream_traffic_.Answer(*port, code, data, error)) {
+            return *answer;
+        }
+    }
     if (port && IsLanSlot(state_.config_, slot)) {
         if (auto answer = state_.lan_cards_.Answer(*port, code, version, data, error)) {
             return *answer;
@@ -379,6 +394,11 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     }
     if (port && !gigabit) {
         if (auto answer = state_.processor_cards_.Answer(*port, code, data, error)) {
+            if (!error) {
+                state_.stream_traffic_.TakeDefinitions(*port, code, data, [&](uint32_t stream) {
+                    return state_.processor_cards_.StreamDefinition(*port, stream);
+                });
+            }
             return *answer;
         }
     }
@@ -386,6 +406,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
             return *answer;
         }
+    }
+    if (port && state_.stream_traffic_.TakesQuietly(*port, code)) {
+        return {};
     }
     // A simulated card keeps the last record each code carried and gives it back to a
     // request of that code without data; its IP entry is read with a code of its own. A code
@@ -512,8 +535,17 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
         return SharingRecord(data[1]);
     case 0x881D: {
         Bytes who(8);
-        Put16(who.data() + 6, static_cast<uint16_t>(user_));
+        std::lock_guard lock(state_.mutex_);
+        Put16(who.data() + 6, state_.who_am_i_answer_.value_or(static_cast<uint16_t>(user_)));
         return who;
+    }
+    case 0x8205: { // the controller id of this connection's list position
+        error = data.size() != 1;
+        std::lock_guard lock(state_.mutex_);
+        if (!error) {
+            state_.controller_id_ = data[0];
+        }
+        return {};
     }
     case 0x8801: {
         std::lock_guard lock(state_.mutex_);

@@ -15,6 +15,7 @@
 #include "cards/processor/processor_card.h"
 #include "cards/processor_lan/processor_lan_card.h"
 #include "chassis_config.h"
+#include "stream_traffic.h"
 #include "sync_services.h"
 #include "traffic.h"
 #include "unknown_commands.h"
@@ -60,6 +61,11 @@ public:
     std::vector<Bytes> Requests() const;
     static constexpr size_t kKeptRequests = 10000;
     int32_t KeepAlives() const;
+    // The controller id the last 0x8205 message handed over; -1 before any.
+    int32_t ControllerId() const;
+    // The user number that who-am-I (0x881D) answers from now on; nothing: each session's own.
+    // 0 is no valid user session.
+    void SetWhoAmIAnswer(std::optional<uint16_t> user);
     uint16_t OwnerMask(int32_t slot) const;
     // The port group the controller was last given: slot and port mask of each entry.
     std::vector<std::pair<uint16_t, uint16_t>> GroupMembers() const;
@@ -68,6 +74,7 @@ public:
         message_cards_.AttachTraffic(traffic);
         lan_cards_.AttachTraffic(traffic);
         processor_cards_.AttachTraffic(traffic);
+        stream_traffic_.AttachTraffic(traffic);
         traffic_ = &traffic;
     }
     MessageCardSim& MessageCards() { return message_cards_; }
@@ -80,6 +87,8 @@ public:
     FibreCardSim& FibreCards() { return fibre_cards_; }
     AtmHdCardSim& AtmHdCards() { return atm_hd_cards_; }
     ControllerServices& Services() { return services_; }
+    // The stream tables and per-stream traffic of the stream cards' ports.
+    StreamTrafficSim& StreamTraffic() { return stream_traffic_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
     // connection of a controller that reboots does.
@@ -106,6 +115,8 @@ private:
     int32_t keep_alives_ = 0;
     int32_t piece_size_ = 0;
     int32_t next_user_ = 1;
+    int32_t controller_id_ = -1;
+    std::optional<uint16_t> who_am_i_answer_;
     uint16_t owners_[32] = {};
     uint16_t super_users_ = 0; // a bit per user logged in as the super-user
     // Where each user (1..15) connects from: IPv4 address and TCP port.
@@ -128,6 +139,7 @@ private:
     ProcessorLanCardSim processor_lan_cards_;
     FibreCardSim fibre_cards_;
     AtmHdCardSim atm_hd_cards_;
+    StreamTrafficSim stream_traffic_{config_};
 };
 
 class Tbx50Session {

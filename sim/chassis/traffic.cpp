@@ -329,6 +329,24 @@ CounterSet TrafficSim::Rates(const PortAddress& port) const {
     return rates;
 }
 
+std::vector<TrafficSim::Arrival> TrafficSim::Arrivals(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const int64_t now = Now();
+    std::vector<Arrival> arrivals;
+    for (const Path& path : paths_) {
+        const PortState* sender = path.to == port ? Find(path.from) : nullptr;
+        if (sender == nullptr) {
+            continue;
+        }
+        Arrival arrival{path.from, 0, path.dut};
+        for (const Run& run : sender->runs) {
+            arrival.frames += Delivered(run, path.dut ? &*path.dut : nullptr, now);
+        }
+        arrivals.push_back(arrival);
+    }
+    return arrivals;
+}
+
 int64_t TrafficSim::LastLatencyNs(const PortAddress& port) const {
     std::lock_guard lock(mutex_);
     for (const Path& path : paths_) {

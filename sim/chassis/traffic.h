@@ -87,6 +87,14 @@ public:
     CounterSet Counters(const PortAddress& port) const;
     // Frames a second at this instant (received bytes a second in the last word).
     CounterSet Rates(const PortAddress& port) const;
+    // What reached the port from each port wired to it, since the emulator started: the
+    // sender, its frames delivered, and the device under test between them (none: wired straight).
+    struct Arrival {
+        PortAddress from;
+        uint64_t frames = 0;
+        std::optional<DutConfig> dut;
+    };
+    std::vector<Arrival> Arrivals(const PortAddress& port) const;
     // Latency in nanoseconds that the last frame received on the port saw; 0 when none came.
     int64_t LastLatencyNs(const PortAddress& port) const;
 

@@ -224,6 +224,43 @@ bool ProcessorStreams::TakeDefinitions(int32_t port, const Bytes& body, size_t a
     return true;
 }
 
+bool ProcessorStreams::TakeCopies(int32_t port, const Bytes& body) {
+    constexpr size_t kFirst = 4;
+    if (body.size() < kFirst + kHeadSize || !TakeDefinitions(port, body, kFirst)) {
+        return false;
+    }
+    const uint32_t first = Get32(body, kFirst);
+    const Bytes source = streams_[{port, first}];
+    for (uint32_t k = 1; k <= Get32(body, 0); ++k) {
+        Bytes& copy = streams_[{port, first + k}];
+        copy = source;
+        Put32(copy, 0, first + k);
+    }
+    return true;
+}
+
+std::vector<uint32_t> ProcessorStreams::NamedStreams(uint16_t code, const Bytes& body) {
+    std::vector<uint32_t> named;
+    Bytes scratch(kReportSize);
+    size_t at = code == kDefineMany ? 4 : 0;
+    if (code == kDefineOne) {
+        at = ApplyDefinition(scratch, body, 0);
+    } else if (code != kModify && code != kDefineMany) {
+        return named;
+    }
+    while (at != 0 && at + kHeadSize <= body.size()) {
+        named.push_back(Get32(body, at));
+        const size_t length = ApplyDefinition(scratch, body, at);
+        at = length != 0 ? at + length : 0;
+    }
+    if (code == kDefineMany && !named.empty()) {
+        for (uint32_t k = 1; k <= Get32(body, 0); ++k) {
+            named.push_back(named.front() + k);
+        }
+    }
+    return named;
+}
+
 // A label stack or an ATM binding goes into the frame headers of each stream it names; the
 // IPv6 extension headers and tunnels are taken as they come.
 bool ProcessorStreams::TakeExtension(int32_t port, const Bytes& body) {
@@ -265,13 +302,15 @@ std::optional<Bytes> ProcessorStreams::Answer(int32_t port, uint16_t code, const
     case kDefineOne:
     case kModify:
     case kDefineMany: {
+        if (code == kDefineMany) {
+            error = !TakeCopies(port, body);
+            return Bytes{};
+        }
         size_t at = 0;
         if (code == kDefineOne) {
             // The message head: an empty definition that defines no stream.
             Bytes ignored(kReportSize);
             at = ApplyDefinition(ignored, body, 0);
-        } else if (code == kDefineMany) {
-            at = 4;
         }
         error = (code == kDefineOne && at == 0) || !TakeDefinitions(port, body, at);
         return Bytes{};

@@ -23,11 +23,17 @@ public:
     // The stream's reported definition; empty when the stream was never defined.
     Bytes Reported(int32_t port, uint32_t stream) const;
 
+    // The streams a definition message (define one, modify, define many) names, in order: for
+    // define many, the stream it copies and then its copies.
+    static std::vector<uint32_t> NamedStreams(uint16_t code, const Bytes& body);
+
 private:
     using Key = std::pair<int32_t, uint32_t>;
     // Takes the definitions of a body from `at` on; false for one that does not parse.
     bool TakeDefinitions(int32_t port, const Bytes& body, size_t at);
     bool TakeExtension(int32_t port, const Bytes& body);
+    // Define many: the stream it defines, copied into the streams that follow it.
+    bool TakeCopies(int32_t port, const Bytes& body);
 
     std::map<Key, Bytes> streams_;
 };

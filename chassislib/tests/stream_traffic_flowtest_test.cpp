@@ -1,0 +1,201 @@
+// Traffic per stream on the flow-test chassis, through the library's exported functions: a
+// stream-object card's port sends three streams of 64, 512 and 1518 bytes defined with typed
+// stream structures, to a port wired back to back and through a device under test; the sender's
+// per-stream counters and the receiver's latency-per-stream records tell the streams apart.
+#include "api/link_table.h"
+#include "api/port_exports.h"
+#include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "chassis_emulator.h"
+#include "tbx50_session.h"
+#include "test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qvtbx;
+
+std::string FlowtestChassis() {
+    std::ifstream file(FLOWTEST_CHASSIS);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The Delta-230A card in slot 4 has four ports: callers address them as user slots 16 to 19.
+constexpr int32_t kSender = 16, kWiredReceiver = 17, kDutSender = 18, kDutReceiver = 19;
+constexpr int32_t kDelta230A = 69;
+constexpr uint32_t kLengths[] = {64, 512, 1518};
+constexpr size_t kPerStreamEntry = 144, kLatencyRecord = 100;
+
+uint32_t HostWord(const uint8_t* bytes, size_t at) {
+    uint32_t value;
+    std::memcpy(&value, bytes + at, sizeof value);
+    return value;
+}
+
+uint64_t HighFirst(const uint8_t* bytes, size_t at) {
+    return uint64_t{HostWord(bytes, at)} << 32 | HostWord(bytes, at + 4);
+}
+
+// The caller's stream id: the card's slot and port in the upper half, the index in the lower.
+uint32_t StreamId(int32_t hub, int32_t slot, int32_t port, uint32_t index) {
+    return static_cast<uint32_t>(slot + (hub % 4) * 20 + port * 32 + (hub / 4) * 256) << 16 | index;
+}
+
+struct Latency {
+    uint64_t sum;
+    uint32_t minimum;
+    uint32_t maximum;
+    uint32_t frames;
+};
+
+class StreamTrafficFlowtestTest : public tbx50_test::EmulatorTest {
+protected:
+    void SetUp() override {
+        const std::string chassis = FlowtestChassis();
+        ASSERT_FALSE(chassis.empty());
+        ASSERT_NO_FATAL_FAILURE(StartEmulator(chassis.c_str(), tbx50_test::TrafficClock::kManual));
+        ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
+    }
+    void TearDown() override {
+        QVUnLinkAll();
+        EmulatorTest::TearDown();
+    }
+
+    // Three active IPv4 streams of the lengths, defined from the first.
+    static void DefineStreams(int32_t slot) {
+        std::array<StreamIP, 3> streams{};
+        for (size_t i = 0; i < streams.size(); ++i) {
+            streams[i].ucActive = 1;
+            streams[i].ucProtocolType = STREAM_PROTOCOL_IP;
+            streams[i].uiFrameLength = static_cast<uint16_t>(kLengths[i]);
+            streams[i].SourceIP[0] = 10;
+            streams[i].SourceIP[3] = static_cast<uint8_t>(i + 1);
+        }
+        ASSERT_EQ(
+            HTSetStructure(L3_DEFINE_IP_STREAM, 0, 0, 0, nullptr, sizeof(StreamIP), 0, slot, 0), 0);
+        ASSERT_EQ(HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, streams.data(), sizeof streams, 0,
+                                 slot, 0),
+                  0);
+        uint32_t count = 0;
+        ASSERT_GE(
+            HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, 0, slot, 0),
+            0);
+        ASSERT_EQ(count, 3u);
+    }
+
+    static void StartLatencyPerStream(int32_t slot) {
+        std::array<uint32_t, 16> intervals{};
+        ASSERT_EQ(
+            HTSetCommand(L3_HIST_V2_LATENCY_PER_STREAM, 0, 0, 0, intervals.data(), 0, slot, 0), 0);
+        ASSERT_EQ(HTSetCommand(L3_HIST_START, 0, 0, 0, nullptr, 0, slot, 0), 0);
+    }
+
+    // Runs the sender for the time on the emulator's clock.
+    void Run(int32_t slot, int64_t milliseconds) {
+        ASSERT_GE(HTRun(HTRUN, 0, slot, 0), 0);
+        traffic_clock.AdvanceMs(milliseconds);
+        ASSERT_GE(HTRun(HTSTOP, 0, slot, 0), 0);
+        traffic_clock.AdvanceMs(1); // the last frames arrive
+    }
+
+    static std::vector<uint64_t> SentPerStream(int32_t slot) {
+        std::vector<uint8_t> entries(3 * kPerStreamEntry);
+        EXPECT_GE(HTGetStructure(BK_PER_STREAM_COUNTER_INFO, 1, 3, 0, entries.data(),
+                                 static_cast<int32_t>(entries.size()), 0, slot, 0),
+                  0);
+        std::vector<uint64_t> sent;
+        for (size_t i = 0; i < 3; ++i) {
+            sent.push_back(HighFirst(entries.data(), i * kPerStreamEntry + 8));
+        }
+        return sent;
+    }
+
+    static std::map<uint32_t, Latency> ReceivedPerStream(int32_t slot) {
+        uint32_t active[2] = {};
+        EXPECT_GE(
+            HTGetStructure(L3_HIST_ACTIVE_TEST_INFO, 0, 0, 0, active, sizeof active, 0, slot, 0),
+            0);
+        std::vector<uint8_t> records(kLatencyRecord * active[1]);
+        const int32_t got =
+            HTGetStructure(L3_HIST_V2_LATENCY_PER_STREAM_INFO, 0, active[1], 0, records.data(),
+                           static_cast<int32_t>(records.size()), 0, slot, 0);
+        EXPECT_GE(got, 0);
+        std::map<uint32_t, Latency> received;
+        for (size_t at = 0; at < records.size(); at += kLatencyRecord) {
+            received[HostWord(records.data(), at)] = {
+                HighFirst(records.data(), at + 4), HostWord(records.data(), at + 12),
+                HostWord(records.data(), at + 16), HostWord(records.data(), at + 20)};
+        }
+        return received;
+    }
+};
+
+TEST_F(StreamTrafficFlowtestTest, BackToBackStreamsAreCountedAlikeAtBothEnds) {
+    ASSERT_NO_FATAL_FAILURE(DefineStreams(kSender));
+    ASSERT_NO_FATAL_FAILURE(StartLatencyPerStream(kWiredReceiver));
+    ASSERT_NO_FATAL_FAILURE(Run(kSender, 10));
+
+    HTCountStructure port{};
+    ASSERT_GE(HTGetCounters(&port, 0, kSender, 0), 0);
+    const std::vector<uint64_t> sent = SentPerStream(kSender);
+    ASSERT_GT(port.XmtPkt, 1000u);
+    EXPECT_EQ(std::accumulate(sent.begin(), sent.end(), uint64_t{0}), port.XmtPkt);
+    // Equal shares: the floor, one frame more for the first streams.
+    EXPECT_LE(sent[0] - sent[2], 1u);
+    EXPECT_GE(sent[0], sent[1]);
+    EXPECT_GE(sent[1], sent[2]);
+
+    const std::map<uint32_t, Latency> received = ReceivedPerStream(kWiredReceiver);
+    ASSERT_EQ(received.size(), 3u);
+    for (uint32_t index = 1; index <= 3; ++index) {
+        const auto found = received.find(StreamId(0, kSender, 0, index));
+        ASSERT_NE(found, received.end()) << index;
+        EXPECT_EQ(found->second.frames, sent[index - 1]) << index;
+    }
+}
+
+TEST_F(StreamTrafficFlowtestTest, DeviceUnderTestForwardsItsCapacitySplitByTheRule) {
+    ASSERT_NO_FATAL_FAILURE(DefineStreams(kDutSender));
+    ASSERT_NO_FATAL_FAILURE(StartLatencyPerStream(kDutReceiver));
+    ASSERT_NO_FATAL_FAILURE(Run(kDutSender, 1000));
+
+    const std::map<uint32_t, Latency> received = ReceivedPerStream(kDutReceiver);
+    ASSERT_EQ(received.size(), 3u);
+    std::vector<uint64_t> frames;
+    for (uint32_t index = 1; index <= 3; ++index) {
+        const Latency& latency = received.at(StreamId(0, kDutSender, 0, index));
+        frames.push_back(latency.frames);
+        // 40 us with 4 us of jitter either way, in ticks of 100 ns.
+        ASSERT_GT(latency.frames, 0u);
+        const double mean = static_cast<double>(latency.sum) / latency.frames;
+        EXPECT_GE(mean, 360.0);
+        EXPECT_LE(mean, 440.0);
+        EXPECT_GE(latency.minimum, 360u);
+        EXPECT_LE(latency.maximum, 440u);
+    }
+    const uint64_t total = std::accumulate(frames.begin(), frames.end(), uint64_t{0});
+    EXPECT_NEAR(static_cast<double>(total), 100000.0, 100.0);
+    EXPECT_LE(frames[0] - frames[2], 1u);
+    EXPECT_GE(frames[0], frames[1]);
+    EXPECT_GE(frames[1], frames[2]);
+    const std::vector<uint64_t> sent = SentPerStream(kDutSender);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_GT(sent[i], frames[i]); // the device drops what passes its capacity
+    }
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "stream_table.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace chassis_sim {
+namespace {
+
+struct ModelLimit {
+    int32_t first;
+    int32_t last;
+    uint32_t limit;
+};
+constexpr ModelLimit kModelLimits[] = {
+    {23, 24, 999},  {40, 40, 999},  {68, 68, 999},  {32, 32, 8000}, {38, 38, 8000}, {59, 62, 8191},
+    {41, 42, 2047}, {47, 50, 2047}, {56, 58, 2047}, {63, 63, 2047}, {65, 67, 2047}, {69, 76, 2047},
+};
+constexpr uint32_t kOtherCards = 511;
+
+void Apply(StreamEntry& stream, uint32_t field, uint32_t value) {
+    switch (field) {
+    case kFieldDestinationIp:
+        stream.destination_ip = value;
+        break;
+    case kFieldSourceIp:
+        stream.source_ip = value;
+        break;
+    case kFieldNetmask:
+        stream.netmask = value;
+        break;
+    case kFieldGateway:
+        stream.gateway = value;
+        break;
+    case kFieldFrameLength:
+        stream.length = value;
+        break;
+    case kFieldActive:
+        stream.active = value != 0;
+        break;
+    default:
+        stream.kept[field] = value;
+        break;
+    }
+}
+
+} // namespace
+
+uint32_t StreamLimitOfModel(int32_t model) {
+    const auto* row = std::find_if(
+        std::begin(kModelLimits), std::end(kModelLimits),
+        [model](const ModelLimit& limit) { return model >= limit.first && model <= limit.last; });
+    return row != std::end(kModelLimits) ? row->limit : kOtherCards;
+}
+
+bool StreamTable::Define(uint32_t index, const StreamEntry& stream) {
+    if (index == 0 || index > limit_ || index > Count() + 1) {
+        return false;
+    }
+    if (index == Count() + 1) {
+        streams_.push_back(stream);
+    } else {
+        streams_[index - 1] = stream;
+    }
+    return true;
+}
+
+StreamEntry* StreamTable::Find(uint32_t index) {
+    return index >= 1 && index <= Count() ? &streams_[index - 1] : nullptr;
+}
+
+bool StreamTable::Copy(uint32_t first, uint32_t copies) {
+    if (first == 0 || first > Count() || copies > limit_ - first) {
+        return false;
+    }
+    const StreamEntry source = streams_[first - 1];
+    const uint32_t end = first + copies;
+    if (end > Count()) {
+        streams_.resize(end);
+    }
+    std::fill(streams_.begin() + first, streams_.begin() + end, source);
+    return true;
+}
+
+bool StreamTable::SetField(uint32_t first, uint32_t count, uint32_t field,
+                           const std::vector<uint32_t>& values) {
+    if (first == 0 || values.empty() || first > Count() || count > Count() - first + 1) {
+        return false;
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+        Apply(streams_[first - 1 + k], field, values[k % values.size()]);
+    }
+    return true;
+}
+
+} // namespace chassis_sim

@@ -1,0 +1,83 @@
+// The stream table of one emulated port: the streams its typed stream structures and stream
+// definitions describe, numbered from 1, never more than the card holds. Each stream keeps what
+// its traffic needs (active flag, frame length, rate, custom stream id), its protocol headers and
+// IPv4 addresses, and the values of the other per-stream fields an array modification set.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace chassis_sim {
+
+// Protocol header kinds of a stream, outermost first.
+enum HeaderKind : uint16_t {
+    kHeaderEthernet = 1,
+    kHeaderVlan = 2,
+    kHeaderIpv4 = 3,
+    kHeaderIpv6 = 5,
+    kHeaderTcp = 6,
+    kHeaderUdp = 7,
+    kHeaderIcmp = 9,
+    kHeaderMpls = 10,
+};
+
+// Field codes of a stream-array modification that the traffic or the read-back use; the others
+// are kept as given.
+enum StreamField : uint32_t {
+    kFieldDestinationIp = 4,
+    kFieldSourceIp = 5,
+    kFieldNetmask = 6,
+    kFieldGateway = 7,
+    kFieldFrameLength = 10,
+    kFieldActive = 28,
+};
+
+struct StreamEntry {
+    bool active = false;
+    uint32_t length = 64; // frame length with the CRC
+    uint32_t rate = 0;    // frames a second its extension asks for; 0: none
+    bool custom_id_enabled = false;
+    uint32_t custom_id = 0;
+    uint32_t destination_ip = 0; // IPv4 addresses, the first byte in the high bits
+    uint32_t source_ip = 0;
+    uint32_t netmask = 0;
+    uint32_t gateway = 0;
+    std::vector<uint16_t> headers;     // HeaderKind values
+    std::map<uint32_t, uint32_t> kept; // other array fields by code
+};
+
+// The most streams a port of the card model holds: 999 on the 10/100 multi-layer and Delta-110
+// cards, 8000 on the Delta-160 cards, 8191 on the high-density ATM cards, 2047 on the other
+// stream-object cards and 511 on the rest.
+uint32_t StreamLimitOfModel(int32_t model);
+
+class StreamTable {
+public:
+    explicit StreamTable(uint32_t limit = 511) : limit_(limit) {}
+
+    uint32_t Count() const { return static_cast<uint32_t>(streams_.size()); }
+    uint32_t Limit() const { return limit_; }
+    const std::vector<StreamEntry>& Streams() const { return streams_; }
+    void Clear() { streams_.clear(); }
+
+    // Defines stream `index` (1-based): an existing one is replaced, the next one added; false
+    // beyond that or beyond the limit.
+    bool Define(uint32_t index, const StreamEntry& stream);
+    // The defined stream `index`, or null.
+    StreamEntry* Find(uint32_t index);
+    // Copies stream `first` into the `copies` streams that follow it; false, and nothing
+    // changes, when `first` is not defined or the copies would pass the limit.
+    bool Copy(uint32_t first, uint32_t copies);
+    // Writes field `field` of `count` streams from `first` on, stream k taking value k of the
+    // values (repeated from the first when fewer are given); false, and nothing changes, for a
+    // range that does not lie within the defined streams or without values.
+    bool SetField(uint32_t first, uint32_t count, uint32_t field,
+                  const std::vector<uint32_t>& values);
+
+private:
+    uint32_t limit_;
+    std::vector<StreamEntry> streams_;
+};
+
+} // namespace chassis_sim

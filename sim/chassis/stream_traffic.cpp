@@ -1,0 +1,643 @@
+#include "stream_traffic.h"
+
+#include "cards/processor/processor_streams.h"
+#include "traffic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numeric>
+#include <utility>
+
+namespace chassis_sim {
+namespace {
+
+using Bytes = StreamTrafficSim::Bytes;
+
+uint32_t Get32(const Bytes& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        value = value << 8 | (at + i < bytes.size() ? bytes[at + i] : 0);
+    }
+    return value;
+}
+
+uint16_t Get16(const Bytes& bytes, size_t at) {
+    return static_cast<uint16_t>(Get32(bytes, at) >> 16);
+}
+
+void Put32(Bytes& bytes, size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    }
+}
+
+void Put64(Bytes& bytes, size_t at, uint64_t value) {
+    Put32(bytes, at, static_cast<uint32_t>(value >> 32));
+    Put32(bytes, at + 4, static_cast<uint32_t>(value));
+}
+
+// Messages of the stream cards' ports.
+enum : uint16_t {
+    kStreamCount = 0x070B,
+    kDefineStream = 0x071D,
+    kModifyStream = 0x071E,
+    kCopyStreams = 0x071F,
+    kDefineExtension = 0x0721,
+    kModifyExtension = 0x0722,
+    kCopyExtension = 0x0723,
+    kClearStreams = 0x0724,
+    kModifyArray = 0x0728,
+    kPerStreamCounters = 0x0609,
+    kHardware = 0x0253,
+    kKeyHash = 0x0794,
+    kHistogramSetUp = 0x0783,
+    kHistogramStart = 0x0784,
+    kHistogramActive = 0x0789,
+    kHistogramRecords = 0x078F,
+    kProcessorCopies = 0x1023,
+};
+
+// Where the message form of a classic stream record keeps its fields.
+constexpr size_t kRecordActive = 0, kRecordProtocol = 1, kRecordLength = 4;
+constexpr size_t kRecordDestinationIp = 56, kRecordSourceIp = 60, kRecordNetmask = 64,
+                 kRecordGateway = 68;
+// And the message form of a stream extension.
+constexpr size_t kExtensionRecord = 60;
+constexpr size_t kExtensionRate = 0, kExtensionCustomId = 44, kExtensionCustomIdOn = 48;
+
+// Where a processor's stored definition keeps them: head words 1 (control bits) and 3 (their
+// mask), the extension's rate and custom id, the frame length, and the frame headers.
+constexpr size_t kReportControl = 4, kReportRate = 32, kReportLength = 36, kReportCustomId = 60,
+                 kReportHeaderCount = 132, kReportHeaders = 136;
+constexpr uint32_t kActiveBit = 0x80000000, kNoCustomIdBit = 0x02;
+
+// The header kinds of the classic stream protocols.
+struct ProtocolHeaders {
+    uint8_t protocol;
+    std::vector<uint16_t> headers;
+};
+const ProtocolHeaders kProtocolHeaders[] = {
+    {2, {kHeaderEthernet, kHeaderIpv4}},
+    {4, {kHeaderEthernet, kHeaderIpv4, kHeaderUdp}},
+    {6, {kHeaderEthernet, kHeaderVlan, kHeaderIpv4}},
+    {7, {kHeaderEthernet, kHeaderVlan, kHeaderIpv4, kHeaderUdp}},
+    {10, {kHeaderEthernet, kHeaderVlan, kHeaderIpv4, kHeaderTcp}},
+    {11, {kHeaderEthernet, kHeaderIpv4, kHeaderTcp}},
+    {16, {kHeaderEthernet, kHeaderIpv6}},
+    {17, {kHeaderEthernet, kHeaderIpv6, kHeaderUdp}},
+    {18, {kHeaderEthernet, kHeaderIpv6, kHeaderTcp}},
+    {19, {kHeaderEthernet, kHeaderVlan, kHeaderIpv6}},
+    {20, {kHeaderEthernet, kHeaderVlan, kHeaderIpv6, kHeaderUdp}},
+    {21, {kHeaderEthernet, kHeaderVlan, kHeaderIpv6, kHeaderTcp}},
+};
+
+// The processor's header codes, their sizes and kinds.
+struct DefinitionHeader {
+    uint16_t code;
+    size_t size;
+    uint16_t kind;
+};
+constexpr DefinitionHeader kDefinitionHeaders[] = {
+    {32, 16, kHeaderEthernet},
+    {33, 4, 0},
+    {39, 136, kHeaderMpls},
+    {40, 68, 0},
+    {42, 16, 0},
+    {48, 32, kHeaderIpv4},
+    {49, 68, kHeaderIpv6},
+    {50, 36, 0},
+    {53, 48, 0},
+    {64, 16, kHeaderUdp},
+    {65, 32, kHeaderTcp},
+    {66, 12, kHeaderIcmp},
+    {67, 18, 0},
+    {241, 136, 0},
+};
+constexpr size_t kEthernetVlanFlag = 14;
+constexpr size_t kIpv4Destination = 4, kIpv4Source = 8, kIpv4Netmask = 12, kIpv4Gateway = 16;
+
+StreamEntry FromRecord(const Bytes& body, size_t at) {
+    StreamEntry stream;
+    stream.active = body[at + kRecordActive] != 0;
+    stream.length = Get16(body, at + kRecordLength);
+    const uint8_t protocol = body[at + kRecordProtocol];
+    for (const ProtocolHeaders& row : kProtocolHeaders) {
+        if (row.protocol == protocol) {
+            stream.headers = row.headers;
+        }
+    }
+    if (stream.headers.empty()) {
+        stream.headers = {kHeaderEthernet};
+    }
+    if (std::find(stream.headers.begin(), stream.headers.end(), kHeaderIpv4) !=
+        stream.headers.end()) {
+        stream.destination_ip = Get32(body, at + kRecordDestinationIp);
+        stream.source_ip = Get32(body, at + kRecordSourceIp);
+        stream.netmask = Get32(body, at + kRecordNetmask);
+        stream.gateway = Get32(body, at + kRecordGateway);
+    }
+    return stream;
+}
+
+void ApplyExtension(StreamEntry& stream, const Bytes& body, size_t at) {
+    stream.rate = Get32(body, at + kExtensionRate);
+    stream.custom_id = Get32(body, at + kExtensionCustomId);
+    stream.custom_id_enabled = body[at + kExtensionCustomIdOn] != 0;
+}
+
+StreamEntry FromReport(const Bytes& report) {
+    StreamEntry stream;
+    const uint32_t control = Get32(report, kReportControl);
+    stream.active = (control & kActiveBit) != 0;
+    stream.length = Get32(report, kReportLength);
+    stream.rate = Get32(report, kReportRate);
+    // A definition leaves the custom id 0 and its bit clear; an extension that does not enable
+    // the custom id sets the bit.
+    stream.custom_id = Get32(report, kReportCustomId);
+    stream.custom_id_enabled = (control & kNoCustomIdBit) == 0 && stream.custom_id != 0;
+    const uint32_t count = std::min<uint32_t>(Get32(report, kReportHeaderCount), 32);
+    size_t at = kReportHeaders + 2 * size_t{count};
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint16_t code = Get16(report, kReportHeaders + 2 * i);
+        const auto* row =
+            std::find_if(std::begin(kDefinitionHeaders), std::end(kDefinitionHeaders),
+                         [code](const DefinitionHeader& header) { return header.code == code; });
+        if (row == std::end(kDefinitionHeaders) || at + row->size > report.size()) {
+            break;
+        }
+        if (row->kind == kHeaderEthernet) {
+            stream.headers.push_back(kHeaderEthernet);
+            if (report[at + kEthernetVlanFlag] != 0) {
+                stream.headers.push_back(kHeaderVlan);
+            }
+        } else if (row->kind != 0) {
+            stream.headers.push_back(row->kind);
+        }
+        if (row->kind == kHeaderIpv4) {
+            stream.destination_ip = Get32(report, at + kIpv4Destination);
+            stream.source_ip = Get32(report, at + kIpv4Source);
+            stream.netmask = Get32(report, at + kIpv4Netmask);
+            stream.gateway = Get32(report, at + kIpv4Gateway);
+        }
+        at += row->size;
+    }
+    return stream;
+}
+
+struct CardModel {
+    uint16_t card_id;
+    int32_t model;
+};
+constexpr CardModel kStreamCards[] = {
+    {0x200C, 40}, {0x2003, 32}, {0x2008, 38}, {0x200F, 47}, {0x2022, 66},
+    {0x2023, 67}, {0x2026, 69}, {0x2027, 70}, {0x2028, 71}, {0x2029, 72},
+    {0x202B, 74}, {0x301B, 59}, {0x301C, 60}, {0x301D, 61}, {0x301E, 62},
+};
+constexpr uint32_t kRevisionB = 0x40;
+constexpr int32_t kDelta110B = 68;
+
+// Bit times of the processor cards' ports, by model: gigabit, and 10-gigabit on the Psi cards.
+struct ModelSpeed {
+    int32_t first;
+    int32_t last;
+    double bit_time_ns;
+};
+constexpr ModelSpeed kModelSpeeds[] = {{47, 47, 1.0}, {66, 67, 0.1}, {69, 74, 1.0}};
+constexpr double kGapBitTimes = 96.0;
+
+constexpr int32_t kShortIdModels[] = {23, 24, 34, 43, 44};
+constexpr int32_t kUserSlotsPerHub = 20;
+
+// The latency-per-stream histogram and its 100-byte records: the stream id, the latency sum
+// (64 bits), minimum and maximum, and the frames received, in ticks of 100 ns (25 ns on the
+// 40 MHz timestamp clock).
+constexpr uint32_t kLatencyPerStream = 7;
+constexpr size_t kLatencyRecord = 100;
+constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kRecordFrames = 20;
+constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
+
+constexpr uint32_t kPerStreamSelector = 4;
+constexpr size_t kPerStreamEntry = 144;
+constexpr uint32_t kMostPerStreamEntries = 1000;
+constexpr size_t kArrayHead = 20;
+constexpr uint32_t kMostArrayValues = 8192;
+constexpr uint32_t kCrcBytes = 4;
+
+} // namespace
+
+uint32_t MakeStreamId(int32_t hub, int32_t slot, int32_t port, uint32_t index, int32_t model) {
+    const bool short_layout = std::find(std::begin(kShortIdModels), std::end(kShortIdModels),
+                                        model) != std::end(kShortIdModels);
+    const int32_t upper = slot + (hub % 4) * 20 + (short_layout ? 0 : port * 32) + (hub / 4) * 256;
+    return static_cast<uint32_t>(upper) << 16 | (index & 0xFFFF);
+}
+
+uint32_t AlternateKeyStreamId(uint32_t id) {
+    return ((((id >> 1) & 0x1800000) | (id & 0x7F0000)) >> 8) | (id & 0xFF);
+}
+
+int32_t StreamCardModel(const Tbx50CardConfig& card) {
+    for (const CardModel& row : kStreamCards) {
+        if (row.card_id == card.card_id) {
+            return row.model == 40 && (card.flags & kRevisionB) != 0 ? kDelta110B : row.model;
+        }
+    }
+    return 0;
+}
+
+void StreamTrafficSim::AttachTraffic(TrafficSim& traffic) {
+    std::lock_guard lock(mutex_);
+    traffic_ = &traffic;
+}
+
+int32_t StreamTrafficSim::ModelOf(const PortAddress& port) const {
+    const Tbx50CardConfig* card = port.hub == 0 ? config_.FindTbx50Card(port.slot) : nullptr;
+    return card != nullptr && port.port < card->ports ? StreamCardModel(*card) : 0;
+}
+
+PortAddress StreamTrafficSim::UserAddress(const PortAddress& port) const {
+    int32_t index = 0;
+    for (int32_t slot = 0; slot < port.slot; ++slot) {
+        if (const Tbx50CardConfig* card = config_.FindTbx50Card(slot)) {
+            index += card->ports;
+        }
+    }
+    index += port.port;
+    return {index / kUserSlotsPerHub, index % kUserSlotsPerHub, 0};
+}
+
+StreamTrafficSim::PortStreams& StreamTrafficSim::Port(const PortAddress& port) {
+    auto found = ports_.find(Key(port));
+    if (found == ports_.end()) {
+        PortStreams streams;
+        streams.table = StreamTable(StreamLimitOfModel(ModelOf(port)));
+        found = ports_.emplace(Key(port), std::move(streams)).first;
+        SetModelSpeed(port);
+    }
+    return found->second;
+}
+
+const StreamTrafficSim::PortStreams* StreamTrafficSim::Find(const PortAddress& port) const {
+    const auto found = ports_.find(Key(port));
+    return found != ports_.end() ? &found->second : nullptr;
+}
+
+uint32_t StreamTrafficSim::IdOf(const PortAddress& sender, const StreamEntry& stream,
+                                uint32_t index) const {
+    if (stream.custom_id_enabled) {
+        return stream.custom_id;
+    }
+    const PortAddress user = UserAddress(sender);
+    return MakeStreamId(user.hub, user.slot, user.port, index, ModelOf(sender));
+}
+
+// The floor of each active stream's share, then one frame more for the first streams until
+// all are given out; inactive streams get none.
+std::vector<uint64_t> StreamTrafficSim::Shares(const PortAddress& port, uint64_t frames) const {
+    const PortStreams* streams = Find(port);
+    if (streams == nullptr) {
+        return {};
+    }
+    const std::vector<StreamEntry>& entries = streams->table.Streams();
+    const bool all_rated = std::all_of(entries.begin(), entries.end(), [](const StreamEntry& s) {
+        return !s.active || s.rate != 0;
+    });
+    std::vector<uint64_t> weights(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        weights[i] = entries[i].active ? (all_rated ? entries[i].rate : 1) : 0;
+    }
+    const uint64_t total = std::accumulate(weights.begin(), weights.end(), uint64_t{0});
+    std::vector<uint64_t> shares(entries.size());
+    if (total == 0) {
+        return shares;
+    }
+    uint64_t given = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        shares[i] = static_cast<uint64_t>(
+            std::floor(static_cast<long double>(frames) * static_cast<long double>(weights[i]) /
+                       static_cast<long double>(total)));
+        given += shares[i];
+    }
+    for (size_t i = 0; i < entries.size() && given < frames; ++i) {
+        if (weights[i] != 0) {
+            ++shares[i];
+            ++given;
+        }
+    }
+    return shares;
+}
+
+void StreamTrafficSim::SetModelSpeed(const PortAddress& port) {
+    const int32_t model = ModelOf(port);
+    const auto* row = std::find_if(
+        std::begin(kModelSpeeds), std::end(kModelSpeeds),
+        [model](const ModelSpeed& speed) { return model >= speed.first && model <= speed.last; });
+    std::optional<PortSettings> settings =
+        traffic_ != nullptr ? traffic_->Settings(port) : std::nullopt;
+    if (row == std::end(kModelSpeeds) || !settings || config_.FindCard(port.hub, port.slot)) {
+        return; // a card line gives the port's speed
+    }
+    settings->bit_time_ns = row->bit_time_ns;
+    settings->gap_ns = static_cast<uint32_t>(kGapBitTimes * row->bit_time_ns);
+    traffic_->Update(port, *settings);
+}
+
+void StreamTrafficSim::UpdateLength(const PortAddress& port) {
+    const PortStreams* streams = Find(port);
+    std::optional<PortSettings> settings =
+        traffic_ != nullptr ? traffic_->Settings(port) : std::nullopt;
+    if (streams == nullptr || !settings) {
+        return;
+    }
+    // The mean length: the share each stream takes of a large number of frames.
+    constexpr uint64_t kSample = 1000000;
+    const std::vector<uint64_t> shares = Shares(port, kSample);
+    double bytes = 0.0;
+    for (size_t i = 0; i < shares.size(); ++i) {
+        bytes += static_cast<double>(shares[i]) * streams->table.Streams()[i].length;
+    }
+    if (bytes == 0.0) {
+        return;
+    }
+    const double mean = std::round(bytes / static_cast<double>(kSample));
+    settings->length = static_cast<uint32_t>(std::max(mean, double{kCrcBytes}) - kCrcBytes);
+    traffic_->Update(port, *settings);
+}
+
+std::map<uint32_t, StreamTrafficSim::Latency>
+StreamTrafficSim::Arrived(const PortAddress& port) const {
+    std::map<uint32_t, Latency> arrived;
+    if (traffic_ == nullptr) {
+        return arrived;
+    }
+    const PortStreams* own = Find(port);
+    const bool alternate = own != nullptr && own->key_arrangement == 2;
+    for (const TrafficSim::Arrival& arrival : traffic_->Arrivals(port)) {
+        const PortStreams* sender = Find(arrival.from);
+        if (sender == nullptr) {
+            continue;
+        }
+        const std::vector<uint64_t> shares = Shares(arrival.from, arrival.frames);
+        for (size_t i = 0; i < shares.size(); ++i) {
+            if (shares[i] == 0) {
+                continue;
+            }
+            uint32_t id =
+                IdOf(arrival.from, sender->table.Streams()[i], static_cast<uint32_t>(i + 1));
+            id = alternate ? AlternateKeyStreamId(id) : id;
+            Latency& latency = arrived[id];
+            latency.frames += shares[i];
+            if (arrival.dut) {
+                latency.base_ns = arrival.dut->latency_ns;
+                latency.jitter_ns = arrival.dut->jitter_ns;
+            }
+        }
+    }
+    return arrived;
+}
+
+bool StreamTrafficSim::TakeMessage(PortStreams& streams, uint16_t code, const Bytes& body) {
+    StreamTable& table = streams.table;
+    switch (code) {
+    case kDefineStream: {
+        constexpr size_t kRecord = 104;
+        if (body.empty() || body.size() % kRecord != 0 ||
+            table.Count() + body.size() / kRecord > table.Limit()) {
+            return false;
+        }
+        for (size_t at = 0; at < body.size(); at += kRecord) {
+            table.Define(table.Count() + 1, FromRecord(body, at));
+        }
+        return true;
+    }
+    case kModifyStream: {
+        StreamEntry* stream =
+            body.size() > 2 + kRecordGateway ? table.Find(Get16(body, 0)) : nullptr;
+        if (stream == nullptr) {
+            return false;
+        }
+        StreamEntry changed = FromRecord(body, 2);
+        changed.rate = stream->rate;
+        changed.custom_id = stream->custom_id;
+        changed.custom_id_enabled = stream->custom_id_enabled;
+        *stream = changed;
+        return true;
+    }
+    case kCopyStreams:
+        return body.size() >= 4 && table.Copy(Get16(body, 0), Get16(body, 2));
+    case kDefineExtension:
+    case kModifyExtension:
+    case kCopyExtension: {
+        const size_t at = code == kDefineExtension ? 0 : code == kModifyExtension ? 2 : 4;
+        const uint32_t first = code == kDefineExtension ? 1 : Get16(body, 0);
+        const uint32_t count = code == kCopyExtension ? Get16(body, 2) + 1u : 1u;
+        if (body.size() < at + kExtensionRecord || first == 0 || first > table.Count() ||
+            count > table.Count() - first + 1) {
+            return false;
+        }
+        for (uint32_t k = 0; k < count; ++k) {
+            ApplyExtension(*table.Find(first + k), body, at);
+        }
+        return true;
+    }
+    case kModifyArray: {
+        const uint32_t values = Get32(body, 12);
+        if (body.size() < kArrayHead || values == 0 || values > kMostArrayValues ||
+            body.size() < kArrayHead + 4 * size_t{values}) {
+            return false;
+        }
+        std::vector<uint32_t> data(values);
+        for (uint32_t i = 0; i < values; ++i) {
+            data[i] = Get32(body, kArrayHead + 4 * size_t{i});
+        }
+        return table.SetField(Get32(body, 0), Get32(body, 4), Get32(body, 8), data);
+    }
+    default:
+        return false;
+    }
+}
+
+std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t code,
+                                              const Bytes& body, bool& error) {
+    std::lock_guard lock(mutex_);
+    if (ModelOf(port) == 0) {
+        return std::nullopt;
+    }
+    PortStreams& streams = Port(port);
+    switch (code) {
+    case kClearStreams:
+        streams.table.Clear();
+        return std::nullopt; // the message card forgets its own streams too
+    case kDefineStream:
+    case kModifyStream:
+    case kCopyStreams:
+    case kDefineExtension:
+    case kModifyExtension:
+    case kCopyExtension:
+    case kModifyArray:
+        error = !TakeMessage(streams, code, body);
+        UpdateLength(port);
+        return Bytes{};
+    case kProcessorCopies: {
+        // Copies that would pass the table's limit are refused before the processor takes them.
+        const uint64_t last = uint64_t{Get32(body, 4)} + Get32(body, 0);
+        if (body.size() < 8 || last > streams.table.Limit()) {
+            error = true;
+            return Bytes{};
+        }
+        return std::nullopt;
+    }
+    case kStreamCount: {
+        Bytes reply(4);
+        Put32(reply, 0, streams.table.Count());
+        return reply;
+    }
+    case kPerStreamCounters:
+        // The statistics message with the per-stream selector; other selectors are the card's.
+        if (Get32(body, 0) != kPerStreamSelector) {
+            return std::nullopt;
+        }
+        return PerStreamCounters(port, body, error);
+    case kKeyHash:
+        streams.key_arrangement = Get32(body, 0);
+        return std::nullopt;
+    case kHardware:
+        streams.clock_40mhz = !body.empty() && body[0] == 1;
+        return std::nullopt;
+    case kHistogramSetUp:
+        streams.histogram = Get32(body, 0);
+        streams.histogram_running = false;
+        return std::nullopt; // the card's own set-up goes on
+    case kHistogramStart:
+        streams.at_start = Arrived(port);
+        streams.histogram_running = true;
+        return std::nullopt;
+    case kHistogramActive: {
+        // The latency per stream has a record for every stream id received; the other
+        // histograms keep none.
+        Bytes reply(8);
+        Put32(reply, 0, streams.histogram);
+        if (streams.histogram == kLatencyPerStream) {
+            Put32(reply, 4, static_cast<uint32_t>(Arrived(port).size()));
+        }
+        return reply;
+    }
+    case kHistogramRecords:
+        return streams.histogram == kLatencyPerStream ? HistogramRecords(port, body) : Bytes{};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool StreamTrafficSim::TakesQuietly(const PortAddress& port, uint16_t code) const {
+    return (code == kHistogramSetUp || code == kHistogramStart) && ModelOf(port) != 0;
+}
+
+void StreamTrafficSim::TakeDefinitions(const PortAddress& port, uint16_t code, const Bytes& body,
+                                       const ReportOf& report) {
+    std::lock_guard lock(mutex_);
+    if (ModelOf(port) == 0) {
+        return;
+    }
+    StreamTable& table = Port(port).table;
+    for (uint32_t stream : ProcessorStreams::NamedStreams(code, body)) {
+        const Bytes definition = report(stream);
+        if (!definition.empty()) {
+            // Streams skipped on the way are defined empty, as the card reports them.
+            while (table.Count() + 1 < stream && table.Define(table.Count() + 1, StreamEntry{})) {
+            }
+            table.Define(stream, FromReport(definition));
+        }
+    }
+    UpdateLength(port);
+}
+
+Bytes StreamTrafficSim::PerStreamCounters(const PortAddress& port, const Bytes& body,
+                                          bool& error) const {
+    const PortStreams* streams = Find(port);
+    const uint32_t first = Get32(body, 4);
+    const uint32_t count = Get32(body, 8);
+    const uint32_t defined = streams != nullptr ? streams->table.Count() : 0;
+    if (body.size() < 12 || first == 0 || count == 0 || count > kMostPerStreamEntries ||
+        first > defined || count > defined - first + 1) {
+        error = true;
+        return Bytes{};
+    }
+    const uint64_t sent = traffic_ != nullptr ? traffic_->Counters(port)[kTx] : 0;
+    const std::vector<uint64_t> shares = Shares(port, sent);
+    Bytes reply(4 + kPerStreamEntry * count);
+    Put32(reply, 0, count);
+    for (uint32_t k = 0; k < count; ++k) {
+        Put64(reply, 4 + kPerStreamEntry * k, shares[first - 1 + k]);
+    }
+    return reply;
+}
+
+Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& body) const {
+    const PortStreams* streams = Find(port);
+    std::map<uint32_t, Latency> arrived = Arrived(port);
+    for (auto& [id, latency] : arrived) {
+        const auto before = streams->at_start.find(id);
+        const uint64_t earlier = before != streams->at_start.end() && streams->histogram_running
+                                     ? before->second.frames
+                                     : 0;
+        latency.frames -= std::min(latency.frames, earlier);
+    }
+    const int64_t tick = streams->clock_40mhz ? kTick40MHzNs : kTickNs;
+    const uint32_t first = Get32(body, 0);
+    const uint32_t count = Get32(body, 4);
+    Bytes reply;
+    uint32_t index = 0;
+    for (const auto& [id, latency] : arrived) {
+        if (index++ < first || reply.size() >= kLatencyRecord * count) {
+            continue;
+        }
+        Bytes record(kLatencyRecord);
+        Put32(record, 0, id);
+        if (latency.frames != 0) {
+            const int64_t base = latency.base_ns / tick;
+            const int64_t jitter = latency.jitter_ns / tick;
+            Put64(record, kRecordSum, latency.frames * static_cast<uint64_t>(base));
+            Put32(record, kRecordMinimum,
+                  static_cast<uint32_t>(std::max<int64_t>(0, base - jitter)));
+            Put32(record, kRecordMaximum, static_cast<uint32_t>(base + jitter));
+        }
+        Put32(record, kRecordFrames, static_cast<uint32_t>(latency.frames));
+        reply.insert(reply.end(), record.begin(), record.end());
+    }
+    return reply;
+}
+
+std::vector<StreamEntry> StreamTrafficSim::Streams(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const PortStreams* streams = Find(port);
+    return streams != nullptr ? streams->table.Streams() : std::vector<StreamEntry>{};
+}
+
+std::vector<uint32_t> StreamTrafficSim::StreamIds(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    std::vector<uint32_t> ids;
+    if (const PortStreams* streams = Find(port)) {
+        for (size_t i = 0; i < streams->table.Count(); ++i) {
+            ids.push_back(IdOf(port, streams->table.Streams()[i], static_cast<uint32_t>(i + 1)));
+        }
+    }
+    return ids;
+}
+
+std::vector<uint64_t> StreamTrafficSim::TransmittedPerStream(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    return Shares(port, traffic_ != nullptr ? traffic_->Counters(port)[kTx] : 0);
+}
+
+std::map<uint32_t, uint64_t> StreamTrafficSim::ReceivedPerStream(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    std::map<uint32_t, uint64_t> received;
+    for (const auto& [id, latency] : Arrived(port)) {
+        received[id] = latency.frames;
+    }
+    return received;
+}
+
+} // namespace chassis_sim

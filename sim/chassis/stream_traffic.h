@@ -1,0 +1,105 @@
+// Traffic per stream on the stream cards of a TBX-50 chassis (the Delta-110, the Delta-160 and
+// the processor cards): each port keeps a stream table fed by the typed stream messages and by
+// the processor's stream definitions. A running port's frames are shared among its active
+// streams by their rates (equally when a stream has none): each stream takes the floor of its
+// share and what is left goes one frame each to the first streams; the port's frame length is
+// the streams' mean length by the same weights. Every frame carries its stream's id, which the
+// far port counts per id, through the wire or the device under test, losses shared alike. The
+// ports answer the defined stream count, the per-stream transmit counters and the latency per
+// stream histogram from that.
+#pragma once
+
+#include "chassis_config.h"
+#include "stream_table.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace chassis_sim {
+
+class TrafficSim;
+
+// The 32-bit stream id of stream `index` on the port at the caller's hub, slot and port: the
+// upper 16 bits slot + (hub mod 4) x 20 + port x 32 + (hub div 4) x 256, without the port term on
+// the cards of model codes 23, 24, 34, 43 and 44; the index in the lower 16 bits.
+uint32_t MakeStreamId(int32_t hub, int32_t slot, int32_t port, uint32_t index, int32_t model);
+// The form in which a port whose key arrangement is 2 reports a received id.
+uint32_t AlternateKeyStreamId(uint32_t id);
+// The model code of a TBX-50 card as the library numbers it (0 for a card without streams).
+int32_t StreamCardModel(const Tbx50CardConfig& card);
+
+class StreamTrafficSim {
+public:
+    using Bytes = std::vector<uint8_t>;
+    // The stored definition of a processor port's stream (empty when it has none).
+    using ReportOf = std::function<Bytes(uint32_t stream)>;
+
+    explicit StreamTrafficSim(const ChassisConfig& config) : config_(config) {}
+    void AttachTraffic(TrafficSim& traffic);
+
+    // The reply to a stream, counter or histogram message of a stream card's port, or none for
+    // a code it leaves to the other cards (it also notes the port's key arrangement and
+    // timestamp clock then). `error` is set for a request the card refuses.
+    std::optional<Bytes> Answer(const PortAddress& port, uint16_t code, const Bytes& body,
+                                bool& error);
+    // True for a message Answer noted that no other card need answer (the histogram's set-up
+    // and start on a stream card): the card takes it without a reply.
+    bool TakesQuietly(const PortAddress& port, uint16_t code) const;
+    // After the processor took stream definitions (or copies) of the port: the streams they
+    // name, read from its stored definitions.
+    void TakeDefinitions(const PortAddress& port, uint16_t code, const Bytes& body,
+                         const ReportOf& report);
+
+    // Views for tests and the demo: the port's streams, their ids as the port sends them, the
+    // frames each sent since the port's counters were cleared, and the frames the port received
+    // per stream id since the emulator started.
+    std::vector<StreamEntry> Streams(const PortAddress& port) const;
+    std::vector<uint32_t> StreamIds(const PortAddress& port) const;
+    std::vector<uint64_t> TransmittedPerStream(const PortAddress& port) const;
+    std::map<uint32_t, uint64_t> ReceivedPerStream(const PortAddress& port) const;
+
+private:
+    struct Latency {
+        uint64_t frames = 0;
+        int64_t base_ns = 0;
+        int64_t jitter_ns = 0;
+    };
+    struct PortStreams {
+        StreamTable table;
+        uint32_t key_arrangement = 1;
+        bool clock_40mhz = false;
+        uint32_t histogram = 0;               // kind the histogram was set up for
+        bool histogram_running = false;       // started since it was set up
+        std::map<uint32_t, Latency> at_start; // what had arrived when it started
+    };
+
+    PortStreams& Port(const PortAddress& port);
+    const PortStreams* Find(const PortAddress& port) const;
+    int32_t ModelOf(const PortAddress& port) const;
+    // Where callers address the port: hub, slot and port of the library's port map.
+    PortAddress UserAddress(const PortAddress& port) const;
+    uint32_t IdOf(const PortAddress& sender, const StreamEntry& stream, uint32_t index) const;
+    std::vector<uint64_t> Shares(const PortAddress& port, uint64_t frames) const;
+    std::map<uint32_t, Latency> Arrived(const PortAddress& port) const;
+    // A processor card's port without a card line runs at its model's speed.
+    void SetModelSpeed(const PortAddress& port);
+    // The port's frame length follows its streams.
+    void UpdateLength(const PortAddress& port);
+    static bool TakeMessage(PortStreams& streams, uint16_t code, const Bytes& body);
+    Bytes PerStreamCounters(const PortAddress& port, const Bytes& body, bool& error) const;
+    Bytes HistogramRecords(const PortAddress& port, const Bytes& body) const;
+    static int32_t Key(const PortAddress& port) {
+        return (port.hub * 32 + port.slot) * 16 + port.port;
+    }
+
+    const ChassisConfig& config_;
+    mutable std::recursive_mutex mutex_;
+    TrafficSim* traffic_ = nullptr;
+    std::map<int32_t, PortStreams> ports_;
+};
+
+} // namespace chassis_sim

@@ -1,0 +1,407 @@
+// Stream tables and per-stream traffic of the stream cards: what the typed stream messages make
+// of a port's table, the limits and ranges it refuses, how a running port's frames are shared
+// among its streams, and the ids, counters and latency records the far port reports.
+#include "stream_table.h"
+#include "stream_traffic.h"
+#include "traffic.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+using namespace chassis_sim;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// --- The table ----------------------------------------------------------------------------------
+
+StreamEntry Stream(uint32_t length, bool active = true) {
+    StreamEntry stream;
+    stream.active = active;
+    stream.length = length;
+    return stream;
+}
+
+TEST(StreamTableTest, DefinesCopiesAndModifiesWithinItsStreams) {
+    StreamTable table(5);
+    ASSERT_TRUE(table.Define(1, Stream(64)));
+    EXPECT_FALSE(table.Define(3, Stream(64))); // not the next one
+    ASSERT_TRUE(table.Copy(1, 2));
+    EXPECT_EQ(table.Count(), 3u);
+    ASSERT_TRUE(table.SetField(2, 2, kFieldFrameLength, {512, 1518}));
+    ASSERT_TRUE(table.SetField(1, 3, kFieldSourceIp, {0x0A000001}));
+    ASSERT_TRUE(table.SetField(1, 1, 268, {7}));
+    const std::vector<StreamEntry>& streams = table.Streams();
+    EXPECT_EQ(streams[0].length, 64u);
+    EXPECT_EQ(streams[1].length, 512u);
+    EXPECT_EQ(streams[2].length, 1518u);
+    EXPECT_EQ(streams[2].source_ip, 0x0A000001u); // fewer values than streams: repeated
+    EXPECT_EQ(streams[0].kept.at(268), 7u);
+}
+
+TEST(StreamTableTest, RefusesWhatPassesTheTableOrItsLimitAndChangesNothing) {
+    struct Case {
+        const char* what;
+        bool (*apply)(StreamTable&);
+    };
+    const Case cases[] = {
+        {"array past the last stream",
+         [](StreamTable& t) { return t.SetField(2, 3, kFieldActive, {0}); }},
+        {"array from stream 0", [](StreamTable& t) { return t.SetField(0, 1, kFieldActive, {0}); }},
+        {"array without values", [](StreamTable& t) { return t.SetField(1, 1, kFieldActive, {}); }},
+        {"copies past the limit", [](StreamTable& t) { return t.Copy(2, 3); }},
+        {"copies of an undefined stream", [](StreamTable& t) { return t.Copy(4, 1); }},
+        {"a stream past the limit",
+         [](StreamTable& t) { return t.Define(4, Stream(64)) && t.Define(5, Stream(64)); }},
+    };
+    for (const Case& c : cases) {
+        StreamTable table(4);
+        ASSERT_TRUE(table.Define(1, Stream(64)));
+        ASSERT_TRUE(table.Define(2, Stream(128)));
+        ASSERT_TRUE(table.Define(3, Stream(256)));
+        EXPECT_FALSE(c.apply(table)) << c.what;
+        EXPECT_LE(table.Count(), 4u) << c.what;
+        EXPECT_TRUE(table.Streams()[0].active) << c.what;
+        EXPECT_EQ(table.Streams()[1].length, 128u) << c.what;
+    }
+}
+
+TEST(StreamTableTest, LimitsFollowTheCardModel) {
+    EXPECT_EQ(StreamLimitOfModel(40), 999u);
+    EXPECT_EQ(StreamLimitOfModel(23), 999u);
+    EXPECT_EQ(StreamLimitOfModel(32), 8000u);
+    EXPECT_EQ(StreamLimitOfModel(60), 8191u);
+    EXPECT_EQ(StreamLimitOfModel(69), 2047u);
+    EXPECT_EQ(StreamLimitOfModel(47), 2047u);
+    EXPECT_EQ(StreamLimitOfModel(30), 511u);
+}
+
+TEST(StreamIdTest, CarriesTheSendersAddressAndIndex) {
+    EXPECT_EQ(MakeStreamId(5, 3, 1, 5, 2), (311u << 16) | 5);
+    EXPECT_EQ(MakeStreamId(0, 3, 1, 5, 23), (3u << 16) | 5); // no port term on the short layout
+    EXPECT_EQ(MakeStreamId(0, 16, 0, 0x12345, 69), (16u << 16) | 0x2345);
+    const uint32_t id = MakeStreamId(4, 7, 2, 9, 69);
+    EXPECT_EQ(AlternateKeyStreamId(id),
+              ((((id >> 1) & 0x1800000) | (id & 0x7F0000)) >> 8) | (id & 0xFF));
+    EXPECT_EQ(AlternateKeyStreamId(0x01FF00AB), 0x0000FFABu);
+}
+
+// --- Traffic per stream through the messages ----------------------------------------------------
+
+// A Delta-110 card in slot 0 (user slots 0 to 3) and a Delta-230A card in slot 1 (user slots 4 to
+// 7), each with ports 0 and 1 back to back and ports 2 and 3 through a device under test.
+constexpr char kChassis[] = R"(controller TBX-50CC
+tbx50-card 0 200C 4 00000000 00080000 00A7DF01 Delta-110
+tbx50-card 1 2026 4 00000000 00020100 00BC614E Delta-230A
+card 0 0 F Delta-110 00000000
+wire 0 0 0  0 0 1
+wire 0 1 0  0 1 1
+dut 0 1 2  0 1 3  capacity 100000 latency-us 40 jitter-us 4 buffer 64
+)";
+
+constexpr PortAddress kDelta110{0, 0, 0}, kDelta110Far{0, 0, 1};
+constexpr PortAddress kGigabit{0, 1, 0}, kGigabitFar{0, 1, 1}, kDutIn{0, 1, 2}, kDutOut{0, 1, 3};
+constexpr int64_t kMs = 1000000;
+
+enum : uint16_t {
+    kStreamCount = 0x070B,
+    kDefineStream = 0x071D,
+    kModifyStream = 0x071E,
+    kCopyStreams = 0x071F,
+    kDefineExtension = 0x0721,
+    kCopyExtension = 0x0723,
+    kClearStreams = 0x0724,
+    kModifyArray = 0x0728,
+    kPerStreamCounters = 0x0609,
+    kHardware = 0x0253,
+    kKeyHash = 0x0794,
+    kHistogramSetUp = 0x0783,
+    kHistogramStart = 0x0784,
+    kHistogramActive = 0x0789,
+    kHistogramRecords = 0x078F,
+};
+
+void Put32(Bytes& bytes, size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    }
+}
+
+uint32_t Get32(const Bytes& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+uint64_t Get64(const Bytes& bytes, size_t at) {
+    return uint64_t{Get32(bytes, at)} << 32 | Get32(bytes, at + 4);
+}
+
+Bytes Words(std::initializer_list<uint32_t> words) {
+    Bytes bytes(4 * words.size());
+    size_t at = 0;
+    for (uint32_t word : words) {
+        Put32(bytes, at, word);
+        at += 4;
+    }
+    return bytes;
+}
+
+// The message form of an active IPv4 stream record.
+Bytes IpRecord(uint16_t length, uint32_t source) {
+    Bytes record(104);
+    record[0] = 1;
+    record[1] = 2;
+    record[4] = static_cast<uint8_t>(length >> 8);
+    record[5] = static_cast<uint8_t>(length);
+    Put32(record, 60, source);
+    return record;
+}
+
+// The message form of an extension with a rate and, when not 0, a custom id.
+Bytes Extension(uint32_t rate, uint32_t custom_id) {
+    Bytes record(60);
+    Put32(record, 0, rate);
+    Put32(record, 44, custom_id);
+    record[48] = custom_id != 0 ? 1 : 0;
+    return record;
+}
+
+Bytes Indexed(std::initializer_list<uint16_t> words, const Bytes& record) {
+    Bytes body;
+    for (uint16_t word : words) {
+        body.push_back(static_cast<uint8_t>(word >> 8));
+        body.push_back(static_cast<uint8_t>(word));
+    }
+    body.insert(body.end(), record.begin(), record.end());
+    return body;
+}
+
+struct Record {
+    uint32_t id;
+    uint64_t sum;
+    uint32_t minimum;
+    uint32_t maximum;
+    uint32_t frames;
+};
+
+class StreamTrafficTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto parsed = ParseChassisConfig(kChassis, error);
+        ASSERT_TRUE(parsed) << error;
+        config = *parsed;
+        traffic = std::make_unique<TrafficSim>(config);
+        traffic->SetClock(&clock);
+        streams = std::make_unique<StreamTrafficSim>(config);
+        streams->AttachTraffic(*traffic);
+    }
+
+    // The card's answer to a message it takes; a test failure when it leaves the message alone.
+    Bytes Send(const PortAddress& port, uint16_t code, const Bytes& body, bool refused = false) {
+        bool error = false;
+        const auto answer = streams->Answer(port, code, body, error);
+        EXPECT_TRUE(answer.has_value()) << std::hex << code;
+        EXPECT_EQ(error, refused) << std::hex << code;
+        return answer.value_or(Bytes{});
+    }
+    void Observe(const PortAddress& port, uint16_t code, const Bytes& body) {
+        bool error = false;
+        EXPECT_FALSE(streams->Answer(port, code, body, error).has_value()) << std::hex << code;
+    }
+    void DefineThree(const PortAddress& port) {
+        Observe(port, kClearStreams, {});
+        for (const uint16_t length : {uint16_t{64}, uint16_t{512}, uint16_t{1518}}) {
+            Send(port, kDefineStream, IpRecord(length, 0x0A000001));
+        }
+    }
+    void RunFor(const PortAddress& port, int64_t ms) {
+        traffic->Start(port);
+        clock.Advance(ms * kMs);
+        traffic->Stop(port);
+        clock.Advance(kMs);
+    }
+    std::vector<uint64_t> Sent(const PortAddress& port, uint32_t first, uint32_t count) {
+        const Bytes reply = Send(port, kPerStreamCounters, Words({4, first, count}));
+        std::vector<uint64_t> sent;
+        for (uint32_t k = 0; k < count && reply.size() >= 4 + 144 * (k + 1); ++k) {
+            sent.push_back(Get64(reply, 4 + 144 * k));
+        }
+        return sent;
+    }
+    std::vector<Record> Records(const PortAddress& port) {
+        const Bytes active = Send(port, kHistogramActive, {});
+        const Bytes reply = Send(port, kHistogramRecords, Words({0, Get32(active, 4)}));
+        std::vector<Record> records;
+        for (size_t at = 0; at + 100 <= reply.size(); at += 100) {
+            records.push_back({Get32(reply, at), Get64(reply, at + 4), Get32(reply, at + 12),
+                               Get32(reply, at + 16), Get32(reply, at + 20)});
+        }
+        return records;
+    }
+
+    ChassisConfig config;
+    ManualSimClock clock;
+    std::unique_ptr<TrafficSim> traffic;
+    std::unique_ptr<StreamTrafficSim> streams;
+};
+
+TEST_F(StreamTrafficTest, TypedMessagesBuildTheTable) {
+    DefineThree(kDelta110);
+    Send(kDelta110, kCopyStreams, Indexed({3, 2}, IpRecord(64, 0)));
+    Send(kDelta110, kModifyStream, Indexed({2}, IpRecord(256, 0x0A000002)));
+    Send(kDelta110, kCopyExtension, Indexed({4, 1}, Extension(500, 0x1234)));
+    Bytes array = Words({1, 5, kFieldActive, 2, 1, 1, 0});
+    Send(kDelta110, kModifyArray, array);
+    EXPECT_EQ(Get32(Send(kDelta110, kStreamCount, {}), 0), 5u);
+
+    const std::vector<StreamEntry> table = streams->Streams(kDelta110);
+    ASSERT_EQ(table.size(), 5u);
+    EXPECT_EQ(table[1].length, 256u);
+    EXPECT_EQ(table[1].source_ip, 0x0A000002u);
+    EXPECT_EQ(table[3].length, 1518u); // a copy of stream 3
+    EXPECT_EQ((std::vector<uint16_t>{kHeaderEthernet, kHeaderIpv4}), table[0].headers);
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].active, i % 2 == 0) << i;
+        EXPECT_EQ(table[i].custom_id_enabled, i >= 3) << i;
+    }
+    EXPECT_EQ(streams->StreamIds(kDelta110)[4], 0x1234u);
+    EXPECT_EQ(streams->StreamIds(kDelta110)[0], MakeStreamId(0, 0, 0, 1, 40));
+    EXPECT_EQ(streams->StreamIds(kGigabit).size(), 0u);
+
+    Observe(kDelta110, kClearStreams, {});
+    EXPECT_EQ(Get32(Send(kDelta110, kStreamCount, {}), 0), 0u);
+}
+
+TEST_F(StreamTrafficTest, RangesBeyondTheTableAndTheLimitAreRefused) {
+    DefineThree(kDelta110);
+    // An array range past stream 3, and one whose values the body does not hold.
+    Send(kDelta110, kModifyArray, Words({2, 3, kFieldFrameLength, 3, 1, 9, 9, 9}), true);
+    Send(kDelta110, kModifyArray, Words({1, 3, kFieldFrameLength, 3, 1, 9}), true);
+    Send(kDelta110, kModifyArray, Words({1, 1, kFieldFrameLength, 8193, 1, 9}), true);
+    // Copies past the card's 999 streams; a stream that does not exist.
+    Send(kDelta110, kCopyStreams, Indexed({3, 997}, IpRecord(64, 0)), true);
+    Send(kDelta110, kModifyStream, Indexed({4}, IpRecord(64, 0)), true);
+    Send(kDelta110, kCopyExtension, Indexed({3, 1}, Extension(1, 1)), true);
+    const std::vector<StreamEntry> table = streams->Streams(kDelta110);
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[1].length, 512u);
+    EXPECT_FALSE(table[2].custom_id_enabled);
+    Send(kDelta110, kCopyStreams, Indexed({3, 996}, IpRecord(64, 0)));
+    EXPECT_EQ(Get32(Send(kDelta110, kStreamCount, {}), 0), 999u);
+    // Counters of streams the port does not have, or too many at once.
+    Send(kDelta110, kPerStreamCounters, Words({4, 999, 2}), true);
+    Send(kDelta110, kPerStreamCounters, Words({4, 1, 1001}), true);
+    Send(kDelta110, kPerStreamCounters, Words({4, 0, 1}), true);
+}
+
+TEST_F(StreamTrafficTest, FramesAreSharedByRateWithTheRemainderToTheFirstStreams) {
+    DefineThree(kGigabit);
+    RunFor(kGigabit, 10);
+    const uint64_t total = traffic->Counters(kGigabit)[kTx];
+    const std::vector<uint64_t> equal = Sent(kGigabit, 1, 3);
+    ASSERT_EQ(equal.size(), 3u);
+    EXPECT_EQ(equal[0] + equal[1] + equal[2], total);
+    EXPECT_EQ(equal[0], total / 3 + (total % 3 > 0 ? 1 : 0));
+    EXPECT_EQ(equal[2], total / 3);
+    // The port's frame length is the streams' mean: (64 + 512 + 1518) / 3 = 698 with the CRC.
+    EXPECT_EQ(traffic->Settings(kGigabit)->length, 694u);
+
+    // Rates 1, 2 and 7 of ten streams' worth; the inactive stream sends nothing.
+    Send(kGigabit, kDefineStream, IpRecord(64, 0));
+    Send(kGigabit, kModifyArray, Words({4, 1, kFieldActive, 1, 1, 0}));
+    Send(kGigabit, kDefineExtension, Extension(1000, 0));
+    Send(kGigabit, kCopyExtension, Indexed({2, 0}, Extension(2000, 0)));
+    Send(kGigabit, kCopyExtension, Indexed({3, 0}, Extension(7000, 0)));
+    traffic->Clear(kGigabit);
+    RunFor(kGigabit, 5);
+    const uint64_t rated_total = traffic->Counters(kGigabit)[kTx];
+    const std::vector<uint64_t> rated = Sent(kGigabit, 1, 4);
+    ASSERT_EQ(rated.size(), 4u);
+    EXPECT_EQ(rated[3], 0u);
+    EXPECT_EQ(rated[0] + rated[1] + rated[2], rated_total);
+    const uint64_t floors[] = {rated_total / 10, rated_total * 2 / 10, rated_total * 7 / 10};
+    const uint64_t left = rated_total - floors[0] - floors[1] - floors[2];
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rated[i], floors[i] + (i < left ? 1 : 0)) << i;
+    }
+}
+
+TEST_F(StreamTrafficTest, ReceiversCountEveryStreamIdOfWhatArrived) {
+    DefineThree(kGigabit);
+    Send(kGigabit, kCopyExtension, Indexed({3, 0}, Extension(0, 0x00ABCDEF)));
+    Observe(kGigabitFar, kHistogramSetUp, Words({7}));
+    Observe(kGigabitFar, kHistogramStart, {});
+    RunFor(kGigabit, 10);
+    const std::vector<uint64_t> sent = Sent(kGigabit, 1, 3);
+    const std::vector<Record> records = Records(kGigabitFar);
+    ASSERT_EQ(records.size(), 3u);
+    const std::vector<uint32_t> ids = {MakeStreamId(0, 4, 0, 1, 69), MakeStreamId(0, 4, 0, 2, 69),
+                                       0x00ABCDEF};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto found = std::find_if(records.begin(), records.end(),
+                                        [&](const Record& r) { return r.id == ids[i]; });
+        ASSERT_NE(found, records.end()) << i;
+        EXPECT_EQ(found->frames, sent[i]) << i;
+        EXPECT_EQ(found->sum, 0u); // straight wire: no latency
+    }
+    EXPECT_EQ(streams->ReceivedPerStream(kGigabitFar).size(), 3u);
+
+    // A receiver with key arrangement 2 reports the ids in their converted form; a histogram
+    // started later counts only what arrived since.
+    Observe(kGigabitFar, kKeyHash, Words({2, 0, 0}));
+    Observe(kGigabitFar, kHistogramStart, {});
+    RunFor(kGigabit, 1);
+    const std::vector<Record> converted = Records(kGigabitFar);
+    ASSERT_EQ(converted.size(), 3u);
+    uint64_t since = 0;
+    for (const Record& record : converted) {
+        EXPECT_TRUE(record.id == AlternateKeyStreamId(ids[0]) ||
+                    record.id == AlternateKeyStreamId(ids[1]) ||
+                    record.id == AlternateKeyStreamId(ids[2]))
+            << std::hex << record.id;
+        since += record.frames;
+    }
+    EXPECT_LT(since, sent[0]);
+    EXPECT_GT(since, 0u);
+}
+
+TEST_F(StreamTrafficTest, LatencyThroughTheDeviceIsInTicksOfItsClock) {
+    DefineThree(kDutIn);
+    Observe(kDutOut, kHistogramSetUp, Words({7}));
+    Observe(kDutOut, kHistogramStart, {});
+    RunFor(kDutIn, 1000);
+    std::vector<Record> records = Records(kDutOut);
+    ASSERT_EQ(records.size(), 3u);
+    uint64_t total = 0;
+    for (const Record& record : records) {
+        total += record.frames;
+        EXPECT_EQ(record.sum, record.frames * 400u); // 40 us in ticks of 100 ns
+        EXPECT_EQ(record.minimum, 360u);
+        EXPECT_EQ(record.maximum, 440u);
+    }
+    EXPECT_NEAR(static_cast<double>(total), 100000.0, 100.0);
+
+    Observe(kDutOut, kHardware, Bytes{1, 0, 0});
+    records = Records(kDutOut);
+    EXPECT_EQ(records[0].sum, records[0].frames * 1600u); // ticks of 25 ns on the 40 MHz clock
+    EXPECT_EQ(records[0].maximum, 1760u);
+    // Other histograms keep no records.
+    Observe(kDutOut, kHistogramSetUp, Words({3}));
+    EXPECT_EQ(Get32(Send(kDutOut, kHistogramActive, {}), 4), 0u);
+    EXPECT_TRUE(Send(kDutOut, kHistogramRecords, Words({0, 3})).empty());
+}
+
+TEST_F(StreamTrafficTest, PortsOfOtherCardsAreLeftToTheirCards) {
+    bool error = false;
+    EXPECT_FALSE(streams->Answer({0, 7, 0}, kStreamCount, {}, error).has_value());
+    EXPECT_FALSE(streams->Answer(kGigabit, kPerStreamCounters, Words({1}), error).has_value());
+    EXPECT_FALSE(error);
+}
+
+} // namespace
