@@ -638,7 +638,15 @@ inline constexpr size_t kFlowSetupTailJumbo = 192; // jumbo, VoIP
 // Layout checks of this build
 // ---------------------------------------------------------------------------------------------
 
-static_assert(sizeof(FlowMplsLabelEntry) == 8);
+static_assert(offsetof(FlowMplsLabelEntry, experimental) == 4 &&
+              offsetof(FlowMplsLabelEntry, timeToLive) == 5 && sizeof(FlowMplsLabelEntry) == 8);
+static_assert(offsetof(FlowMplsLabelStack, labels) == 4);
+static_assert(offsetof(FlowUdpTcpRtpFields, destinationPort) == 2 &&
+              offsetof(FlowUdpTcpRtpFields, udpLength) == 4 && offsetof(FlowIcmpFields, code) == 1);
+static_assert(offsetof(FlowEthernetIPv4Part, sourceMac) == 6 &&
+              offsetof(FlowEthernetIPv4Part, typeOfService) == 12 &&
+              offsetof(FlowEthernetIPv4Part, timeToLive) == 13 &&
+              offsetof(FlowEthernetIPv4Part, ipProtocol) == 14);
 static_assert(sizeof(FlowMplsLabelStack) == 4 + 8 * kFlowMplsLabelLimit);
 static_assert(offsetof(FlowUdpTcpRtpFields, tail) == 8);
 static_assert(offsetof(FlowEthernetIPv4Part, sourceIp) == 16 &&
@@ -723,6 +731,17 @@ static_assert(offsetof(FlowFlowRecord, variableCount) == 184 &&
               offsetof(FlowFlowRecord, sourceByDhcp) == 336 &&
               offsetof(FlowFlowRecord, destinationByDhcp) == 337 &&
               offsetof(FlowFlowRecord, protocol) == 360);
+static_assert(
+    offsetof(FlowFlowRecord, notRead1) == 258 && offsetof(FlowFlowRecord, notRead2) == 265 &&
+    offsetof(FlowFlowRecord, streamParameter2) == 280 &&
+    offsetof(FlowFlowRecord, highDensityParameter1) == 288 &&
+    offsetof(FlowFlowRecord, highDensityParameter2) == 290 &&
+    offsetof(FlowFlowRecord, highDensityParameter3) == 291 &&
+    offsetof(FlowFlowRecord, keptValue1) == 296 && offsetof(FlowFlowRecord, keptValue2) == 297 &&
+    offsetof(FlowFlowRecord, notRead3) == 302 && offsetof(FlowFlowRecord, notRead4) == 308 &&
+    offsetof(FlowFlowRecord, notRead5) == 313 && offsetof(FlowFlowRecord, notRead6) == 323 &&
+    offsetof(FlowFlowRecord, keptValue3) == 334 && offsetof(FlowFlowRecord, keptValue4) == 335 &&
+    offsetof(FlowFlowRecord, notRead7) == 338);
 static_assert(sizeof(FlowFlowRecord) == 656);
 
 static_assert(offsetof(FlowGroupRecord, flowNameCount) == 80 &&
@@ -818,3 +837,11 @@ static_assert(offsetof(FlowSetupRecord, mplsSetupWait) == 2340 &&
               offsetof(FlowSetupRecord, dhcpEnabled) == 2401 &&
               offsetof(FlowSetupRecord, dhcp) == 2404 &&
               offsetof(FlowSetupRecord, reserved12) == 2424 && sizeof(FlowSetupRecord) == 2528);
+static_assert(
+    offsetof(FlowSetupRecord, reserved1) == 1704 && offsetof(FlowSetupRecord, reserved2) == 1737 &&
+    offsetof(FlowSetupRecord, reserved3) == 1746 &&
+    offsetof(FlowSetupRecord, snapinValue) == 1832 &&
+    offsetof(FlowSetupRecord, reserved4) == 1904 && offsetof(FlowSetupRecord, reserved5) == 2044 &&
+    offsetof(FlowSetupRecord, reserved6) == 2073 && offsetof(FlowSetupRecord, reserved7) == 2350 &&
+    offsetof(FlowSetupRecord, reserved8) == 2358 && offsetof(FlowSetupRecord, reserved9) == 2369 &&
+    offsetof(FlowSetupRecord, reserved10) == 2381 && offsetof(FlowSetupRecord, reserved11) == 2402);
