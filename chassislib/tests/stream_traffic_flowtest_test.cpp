@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -36,6 +37,8 @@ std::string FlowtestChassis() {
 
 // The Delta-230A card in slot 4 has four ports: callers address them as user slots 16 to 19.
 constexpr int32_t kSender = 16, kWiredReceiver = 17, kDutSender = 18, kDutReceiver = 19;
+// The Delta-110 card in slot 0: ports 0 and 1, back to back, are user slots 0 and 1.
+constexpr int32_t kDelta110Sender = 0, kDelta110Receiver = 1;
 constexpr int32_t kDelta230A = 69;
 constexpr uint32_t kLengths[] = {64, 512, 1518};
 constexpr size_t kPerStreamEntry = 144, kLatencyRecord = 100;
@@ -95,6 +98,21 @@ protected:
             HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, 0, slot, 0),
             0);
         ASSERT_EQ(count, 3u);
+    }
+
+    static uint32_t StreamCount(int32_t slot) {
+        uint32_t count = 0;
+        EXPECT_GE(
+            HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, 0, slot, 0),
+            0);
+        return count;
+    }
+
+    static StreamIP ReadStream(int32_t slot, int32_t index) {
+        StreamIP stream{};
+        EXPECT_GE(HTGetStructure(L3_STREAM_INFO, index, 0, 0, &stream, sizeof stream, 0, slot, 0),
+                  0);
+        return stream;
     }
 
     static void StartLatencyPerStream(int32_t slot) {
@@ -196,6 +214,90 @@ TEST_F(StreamTrafficFlowtestTest, DeviceUnderTestForwardsItsCapacitySplitByTheRu
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_GT(sent[i], frames[i]); // the device drops what passes its capacity
     }
+}
+
+TEST_F(StreamTrafficFlowtestTest, TypedStructuresFillTheStreamTableUpToTheCardsLimit) {
+    StreamIP stream{};
+    stream.ucActive = 1;
+    stream.ucProtocolType = STREAM_PROTOCOL_IP;
+    stream.uiFrameLength = 128;
+    ASSERT_EQ(HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &stream, sizeof stream, 0, kSender, 0),
+              0);
+    ASSERT_EQ(HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 1, 2046, 0, &stream, sizeof stream, 0,
+                             kSender, 0),
+              0);
+    EXPECT_EQ(StreamCount(kSender), 2047u);
+    // Copies past the card's 2047 streams are refused and change nothing.
+    EXPECT_LT(HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 2, 2046, 0, &stream, sizeof stream, 0,
+                             kSender, 0),
+              0);
+    EXPECT_EQ(StreamCount(kSender), 2047u);
+
+    // Stepped source addresses 10.0.0.1 up, one a stream, read back from the card.
+    auto array = std::make_unique<Layer3ModifyStreamArray>();
+    array->ulIndex = 1;
+    array->ulCount = 2047;
+    array->ulField = L3MS_FIELD_SIP;
+    array->ulFieldCount = 2047;
+    array->ulFieldRepeat = 1;
+    for (uint32_t k = 0; k < 2047; ++k) {
+        array->ulData[k] = 0x0A000001 + k;
+    }
+    ASSERT_EQ(
+        HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, array.get(), sizeof *array, 0, kSender, 0),
+        0);
+    const StreamIP last = ReadStream(kSender, 2047);
+    EXPECT_EQ((std::array<uint8_t, 4>{last.SourceIP[0], last.SourceIP[1], last.SourceIP[2],
+                                      last.SourceIP[3]}),
+              (std::array<uint8_t, 4>{10, 0, 7, 255}));
+    EXPECT_EQ(last.uiFrameLength, 128);
+
+    // A range that runs past the table is refused before anything is written.
+    array->ulIndex = 2000;
+    array->ulCount = 49;
+    array->ulField = 10; // frame length
+    array->ulFieldCount = 1;
+    array->ulData[0] = 256;
+    EXPECT_LT(
+        HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, array.get(), sizeof *array, 0, kSender, 0),
+        0);
+    EXPECT_EQ(ReadStream(kSender, 2000).uiFrameLength, 128);
+    array->ulCount = 48;
+    ASSERT_EQ(
+        HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, array.get(), sizeof *array, 0, kSender, 0),
+        0);
+    EXPECT_EQ(ReadStream(kSender, 2047).uiFrameLength, 256);
+
+    // A new definition starts the table afresh.
+    ASSERT_EQ(HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &stream, sizeof stream, 0, kSender, 0),
+              0);
+    EXPECT_EQ(StreamCount(kSender), 1u);
+}
+
+TEST_F(StreamTrafficFlowtestTest, CustomStreamIdsOfTheDelta110CrossTheWire) {
+    ASSERT_NO_FATAL_FAILURE(DefineStreams(kDelta110Sender));
+    L3StreamExtension extension{};
+    extension.ulCustomStreamID = 0x00C0FFEE;
+    extension.ucEnableCustomStreamID = 1;
+    ASSERT_EQ(HTSetStructure(L3_MOD_STREAM_EXTENSION, 2, 0, 0, &extension, sizeof extension, 0,
+                             kDelta110Sender, 0),
+              0);
+    ASSERT_NO_FATAL_FAILURE(StartLatencyPerStream(kDelta110Receiver));
+    ASSERT_NO_FATAL_FAILURE(Run(kDelta110Sender, 10));
+
+    HTCountStructure port{};
+    ASSERT_GE(HTGetCounters(&port, 0, kDelta110Sender, 0), 0);
+    const std::map<uint32_t, Latency> received = ReceivedPerStream(kDelta110Receiver);
+    ASSERT_EQ(received.size(), 3u);
+    const uint32_t ids[] = {StreamId(0, kDelta110Sender, 0, 1), 0x00C0FFEE,
+                            StreamId(0, kDelta110Sender, 0, 3)};
+    uint64_t total = 0;
+    for (uint32_t id : ids) {
+        const auto found = received.find(id);
+        ASSERT_NE(found, received.end()) << std::hex << id;
+        total += found->second.frames;
+    }
+    EXPECT_EQ(total, port.XmtPkt);
 }
 
 } // namespace

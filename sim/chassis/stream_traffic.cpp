@@ -55,6 +55,7 @@ enum : uint16_t {
     kHistogramStart = 0x0784,
     kHistogramActive = 0x0789,
     kHistogramRecords = 0x078F,
+    kProcessorDefine = 0x1021,
     kProcessorCopies = 0x1023,
 };
 
@@ -220,8 +221,6 @@ constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
 constexpr uint32_t kPerStreamSelector = 4;
 constexpr size_t kPerStreamEntry = 144;
 constexpr uint32_t kMostPerStreamEntries = 1000;
-constexpr size_t kArrayHead = 20;
-constexpr uint32_t kMostArrayValues = 8192;
 constexpr uint32_t kCrcBytes = 4;
 
 } // namespace
@@ -442,16 +441,9 @@ bool StreamTrafficSim::TakeMessage(PortStreams& streams, uint16_t code, const By
         return true;
     }
     case kModifyArray: {
-        const uint32_t values = Get32(body, 12);
-        if (body.size() < kArrayHead || values == 0 || values > kMostArrayValues ||
-            body.size() < kArrayHead + 4 * size_t{values}) {
-            return false;
-        }
-        std::vector<uint32_t> data(values);
-        for (uint32_t i = 0; i < values; ++i) {
-            data[i] = Get32(body, kArrayHead + 4 * size_t{i});
-        }
-        return table.SetField(Get32(body, 0), Get32(body, 4), Get32(body, 8), data);
+        const std::optional<ArrayChange> change = ParseArrayChange(body);
+        return change &&
+               table.SetField(change->first, change->count, change->field, change->values);
     }
     default:
         return false;
@@ -541,6 +533,9 @@ void StreamTrafficSim::TakeDefinitions(const PortAddress& port, uint16_t code, c
         return;
     }
     StreamTable& table = Port(port).table;
+    if (code == kProcessorDefine) {
+        table.Clear(); // a definition message starts the port's streams afresh
+    }
     for (uint32_t stream : ProcessorStreams::NamedStreams(code, body)) {
         const Bytes definition = report(stream);
         if (!definition.empty()) {
