@@ -676,6 +676,7 @@ constexpr ITypeCatalogueRow kITypeRows[] = {
     {0x9049, "XAUI_PRBS_CONFIG_INFO", "XAUIPRBSConfig"},
     {0x904A, "XAUI_PRBS_STATUS_INFO", "XAUIPRBSStatusInfo"},
     {0x904B, "GIG_STRUC_AUTO_FIBER_NEGOTIATE_INFO", "GIGAutoFiberNegotiate"},
+    {0x904C, "XFP_PROFILE_INFO", "XFPProfile"},
     // Family 0x98
     {0x9802, "MPLS_START", "MPLSStart"},
     {0x9803, "MPLS_LSP_NOT_COMPLETE", "MPLSLSPNotComplete"},
@@ -840,6 +841,14 @@ constexpr ITypeCatalogueRow kITypeRows[] = {
     {0x9A22, "BK_IPV6_NEXT_HOP_RESULTS_COUNT_INFO", "BKIPv6NextHopResultCountInfo"},
     {0x9A23, "BK_ARP_CONFIG_INFO", "BKARPConfig"},
     {0x9A26, "BK_RATE_INFO", "BKRateInfo"},
+    {0x9A2B, "BK_MULTI_COUNTER_INFO", "BKMultiCounterInfo"},
+    {0x9A33, "BK_MAC_PREFIX_CONFIG", "BKMacPrefixConfig"},
+    {0x9A52, "BK_WIS_CONFIG", "BKWISConfig"},
+    {0x9A54, "BK_WIS_LINE_STATUS_RESET", "0"},
+    {0x9A55, "BK_WIS_LINE_STATUS_INFO", "BKWISLineStatusInfo"},
+    {0x9A5C, "BK_IPV6_PROTOCOL_HEADER_INFO", "BKIPv6Header"},
+    {0x9A5D, "BK_IPV4_PROTOCOL_HEADER_INFO", "BKIPv4Header"},
+    {0x9A5F, "BK_PROTOCOL_HEADER_INFO", "BKProtocolHeaderInfo"},
     // Family 0xC9
     {0xC940, "FW_FC_SRT_FSPF_START", "0"},
     {0xC941, "FW_FC_SRT_FSPF_SHUTDOWN", "0"},

@@ -4343,6 +4343,17 @@ constexpr ConstantRow kConstantRows[] = {
     {"WN_CAPTURE_STOP", WN_CAPTURE_STOP},
     {"TCP_GET_URI_DISTRIBUTION", TCP_GET_URI_DISTRIBUTION},
     {"_MAX_PATH", _MAX_PATH},
+    // The later iTypes and stream-array field that the flows need, after the table's own rows.
+    {"XFP_PROFILE_INFO", XFP_PROFILE_INFO},
+    {"BK_MULTI_COUNTER_INFO", BK_MULTI_COUNTER_INFO},
+    {"BK_MAC_PREFIX_CONFIG", BK_MAC_PREFIX_CONFIG},
+    {"BK_WIS_CONFIG", BK_WIS_CONFIG},
+    {"BK_WIS_LINE_STATUS_RESET", BK_WIS_LINE_STATUS_RESET},
+    {"BK_WIS_LINE_STATUS_INFO", BK_WIS_LINE_STATUS_INFO},
+    {"BK_IPV6_PROTOCOL_HEADER_INFO", BK_IPV6_PROTOCOL_HEADER_INFO},
+    {"BK_IPV4_PROTOCOL_HEADER_INFO", BK_IPV4_PROTOCOL_HEADER_INFO},
+    {"BK_PROTOCOL_HEADER_INFO", BK_PROTOCOL_HEADER_INFO},
+    {"L3MS_FIELD_TYPE_OF_SERVICE", L3MS_FIELD_TYPE_OF_SERVICE},
 };
 
 // Card model codes -1 to 74 with the CM_ name that each link kind gives the code (null: none).

@@ -14,6 +14,7 @@ constexpr LayoutFamily kFamilies[] = {
     {"", FcLayouts},           {"", MplsLayouts},       {"", PhyLayouts},
     {"", IgmpIpv6Layouts},     {"", SubprocessLayouts}, {"", PortLayouts},
     {"", CaptureLayouts},      {"", MiscLayouts},       {"", AtmHdLayouts},
+    {"", StreamObjectLayouts},
 };
 
 } // namespace

@@ -87,6 +87,7 @@ std::span<const RecordLayout> PortLayouts();
 std::span<const RecordLayout> CaptureLayouts();
 std::span<const RecordLayout> MiscLayouts();
 std::span<const RecordLayout> AtmHdLayouts();
+std::span<const RecordLayout> StreamObjectLayouts();
 
 // A structure family as the defaults reader chooses it: by the leading characters of the
 // structure name (compared with case), or, with an empty prefix, as one of the families of the

@@ -8,6 +8,7 @@
 #include "catalogue/qvtbx_constants.h"
 #include "link/card_model_table.h"
 #include "link/link_port.h"
+#include "link/reply_reader.h"
 
 #include <array>
 #include <cctype>
@@ -24,6 +25,9 @@ namespace {
 constexpr int32_t kMultiUserFirmware = 650;
 constexpr int32_t kSyncFirmware = 612;
 constexpr char kPortLetters[] = "APFTVMSGWN";
+// Slots whose LED words one hub LED read can take, and the bits kept of each word.
+constexpr size_t kMostLedWords = 32;
+constexpr uint32_t kLedWordMask = 0x3FF;
 
 // Tokens of a text split at any of the separators.
 std::vector<std::string_view> Tokens(std::string_view text, std::string_view separators) {
@@ -35,12 +39,6 @@ std::vector<std::string_view> Tokens(std::string_view text, std::string_view sep
         start = end == std::string_view::npos ? end : text.find_first_not_of(separators, end);
     }
     return tokens;
-}
-
-// A token read as hexadecimal ("%X": leading hexadecimal digits); false when it has none.
-bool ReadHex(std::string_view token, uint32_t& value) {
-    const std::string text(token);
-    return std::sscanf(text.c_str(), "%" SCNx32, &value) == 1;
 }
 
 // The identification text as refined by the slot's status bits.
@@ -86,23 +84,19 @@ int32_t LinkPort::ReadHubLEDs(int32_t hub, uint32_t* words, int32_t count) {
     if (result < 0) {
         return result;
     }
-    const std::vector<std::string_view> tokens = Tokens(reply_, " \t\n");
-    if (tokens.empty()) {
-        return rc::kBadReply;
-    }
-    std::string first(tokens[0].substr(0, 4));
-    for (char& c : first) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    // One pass over the reply: "LED", the hub, then the words, split at blanks, tabs and line
+    // feeds; each field reads as hexadecimal up to its first character that is not a digit.
+    ReplyReader reader(reply_);
+    constexpr std::string_view kSeparators = " \t\n";
     uint32_t reply_hub = 0;
-    if (first != "led" || tokens.size() < 2 || !ReadHex(tokens[1], reply_hub) ||
+    if (!EqualsNoCase(reader.NextField(kSeparators), "led") ||
+        !ReadHexField(reader.NextField(kSeparators), reply_hub) ||
         reply_hub >= static_cast<uint32_t>(GetMaxHubs()) ||
         reply_hub != static_cast<uint32_t>(hub)) {
         return rc::kBadReply;
     }
     for (int32_t i = 0; i < count; ++i) {
-        const size_t index = static_cast<size_t>(i) + 2;
-        if (index >= tokens.size() || !ReadHex(tokens[index], words[i])) {
+        if (!ReadHexField(reader.NextField(kSeparators), words[i])) {
             return rc::kBadReply;
         }
     }
@@ -113,10 +107,15 @@ int32_t LinkPort::GetHubLEDs(int32_t hub, int32_t* words) {
     if (words == nullptr) {
         return rc::kBadArgument;
     }
-    std::vector<uint32_t> read(static_cast<size_t>(GetMaxSlots()), 0);
-    const int32_t result = ReadHubLEDs(hub, read.data(), GetMaxSlots());
-    for (size_t i = 0; i < read.size(); ++i) {
-        words[i] = static_cast<int32_t>(read[i] & 0x3FF);
+    // The work buffer lives on the stack: a status query allocates nothing.
+    std::array<uint32_t, kMostLedWords> read{};
+    const int32_t slots = GetMaxSlots();
+    if (slots < 0 || static_cast<size_t>(slots) > read.size()) {
+        return rc::kNoMemory;
+    }
+    const int32_t result = ReadHubLEDs(hub, read.data(), slots);
+    for (int32_t i = 0; i < slots; ++i) {
+        words[i] = static_cast<int32_t>(read[static_cast<size_t>(i)] & kLedWordMask);
     }
     return result;
 }
@@ -205,18 +204,18 @@ int32_t LinkPort::ParseWhoReply(const char* text, const std::vector<uint32_t>& s
         uint32_t found_hub = 0, slot = 0, port = 0, property = 0;
         std::string_view letter, hardware_id;
         const bool header = take(token) && token == "AH" && take(token) && token == "FOUND";
-        const bool address = header && take(token) && ReadHex(token, found_hub) &&
-                             found_hub < static_cast<uint32_t>(GetMaxHubs()) && take(token) &&
-                             ReadHex(token, slot) && slot < static_cast<uint32_t>(GetMaxSlots()) &&
-                             take(token) && ReadHex(token, port) &&
-                             port < static_cast<uint32_t>(GetMaxPorts());
+        const bool address =
+            header && take(token) && ReadHexField(token, found_hub) &&
+            found_hub < static_cast<uint32_t>(GetMaxHubs()) && take(token) &&
+            ReadHexField(token, slot) && slot < static_cast<uint32_t>(GetMaxSlots()) &&
+            take(token) && ReadHexField(token, port) && port < static_cast<uint32_t>(GetMaxPorts());
         if (!address || !take(letter) || std::strchr(kPortLetters, letter[0]) == nullptr) {
             return rc::kFull;
         }
         if (letter[0] == 'N') {
             continue;
         }
-        if (!take(token) || !ReadHex(token, property) || !take(hardware_id)) {
+        if (!take(token) || !ReadHexField(token, property) || !take(hardware_id)) {
             return rc::kFull;
         }
         const std::string id(hardware_id);

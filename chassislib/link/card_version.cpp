@@ -2,9 +2,9 @@
 #include "api/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
+#include "link/reply_reader.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <span>
 
 namespace qvtbx {
 
@@ -28,13 +28,16 @@ int32_t LinkPort::GetCardVersion(uint32_t* words, int32_t hub, int32_t slot, int
     if (sent < 0) {
         return sent;
     }
+    // "VER %x %x %x" and the version words, as many as the card has.
     uint32_t reply_hub = 0, reply_slot = 0, reply_port = 0, values[3] = {};
-    const int fields = std::sscanf(
-        reply_, "VER %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32,
-        &reply_hub, &reply_slot, &reply_port, &values[0], &values[1], &values[2]);
     const int32_t count = one_word ? 1 : 3;
-    if (fields < 3 + count || reply_hub != static_cast<uint32_t>(hub) ||
-        reply_slot != static_cast<uint32_t>(slot) || reply_port != static_cast<uint32_t>(port)) {
+    uint32_t* const fields[] = {&reply_hub, &reply_slot, &reply_port,
+                                &values[0], &values[1],  &values[2]};
+    ReplyReader reader(reply_);
+    if (!reader.ScanLiteral("VER") ||
+        !reader.ScanHexFields(std::span(fields).first(static_cast<size_t>(3 + count))) ||
+        reply_hub != static_cast<uint32_t>(hub) || reply_slot != static_cast<uint32_t>(slot) ||
+        reply_port != static_cast<uint32_t>(port)) {
         return rc::kBadReply;
     }
     for (int32_t i = 0; i < count; ++i) {

@@ -34,6 +34,8 @@ LinkClock& GetLinkClock() {
     return clock != nullptr ? *clock : g_steady_clock;
 }
 
+bool IsSteadyLinkClock() { return g_clock.load() == nullptr; }
+
 void SetLinkClock(LinkClock* clock) { g_clock.store(clock); }
 
 } // namespace qvtbx

@@ -24,6 +24,9 @@ public:
 
 // The clock in use (the steady clock unless a test installed another).
 LinkClock& GetLinkClock();
+// True while no test clock is installed: waits then run on the steady clock, and a transport
+// may leave a wait to the kernel (a receive bounded by its time-out).
+bool IsSteadyLinkClock();
 // Installs a clock for every link; null returns to the steady clock. The clock must outlive
 // every link that uses it.
 void SetLinkClock(LinkClock* clock);

@@ -5,7 +5,9 @@
 #include "api/text_helpers.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
+#include "link/reply_reader.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -50,15 +52,23 @@ void CopyReplyLine(const char* reply, char* text) {
     text[length] = '\0';
 }
 
-// The two GPS queries: the command, the reply's form and the record fields it fills.
+// The two GPS queries: the command, the separator of the reply's three numbers ("%d/%d/%d",
+// "%d:%d:%d") and the record fields they fill.
 struct GpsQuery {
     const char* command;
-    const char* format;
+    const char* separator;
     int32_t first, second, third;
 };
-constexpr GpsQuery kGpsQueries[] = {
-    {"GPS DATE", "%d/%d/%d", kMonthField, kDayField, kYearField},
-    {"GPS TIME", "%d:%d:%d", kHoursField, kMinutesField, kSecondsField}};
+constexpr GpsQuery kGpsQueries[] = {{"GPS DATE", "/", kMonthField, kDayField, kYearField},
+                                    {"GPS TIME", ":", kHoursField, kMinutesField, kSecondsField}};
+
+// The reply's three numbers in the query's form; false when it has not all of them.
+bool ReadThreeNumbers(const char* reply, const GpsQuery& query, std::array<int32_t, 3>& numbers) {
+    ReplyReader reader(reply);
+    return reader.ScanSigned(numbers[0]) && reader.ScanLiteral(query.separator) &&
+           reader.ScanSigned(numbers[1]) && reader.ScanLiteral(query.separator) &&
+           reader.ScanSigned(numbers[2]);
+}
 
 } // namespace
 
@@ -67,20 +77,20 @@ int32_t LinkPort::ReadGPSReply(const char* reply, int32_t which, GpsTime* record
     if (StartsWith(reply + std::strspn(reply, "\r\n "), kNotReadyText)) {
         return kGpsNotReady;
     }
-    int32_t a = 0, b = 0, c = 0;
-    if (std::sscanf(reply, query.format, &a, &b, &c) != 3) {
+    std::array<int32_t, 3> numbers{};
+    if (!ReadThreeNumbers(reply, query, numbers)) {
         return rc::kBadReply;
     }
-    (*record)[static_cast<size_t>(query.first)] = a;
-    (*record)[static_cast<size_t>(query.second)] = b;
-    (*record)[static_cast<size_t>(query.third)] = c;
+    (*record)[static_cast<size_t>(query.first)] = numbers[0];
+    (*record)[static_cast<size_t>(query.second)] = numbers[1];
+    (*record)[static_cast<size_t>(query.third)] = numbers[2];
     return 0;
 }
 
 int32_t LinkPort::CopyGPSReply(const char* reply, int32_t which, char* text) {
     const GpsQuery& query = kGpsQueries[which == 0 ? 0 : 1];
-    int32_t a = 0, b = 0, c = 0;
-    if (std::sscanf(reply, query.format, &a, &b, &c) != 3) {
+    std::array<int32_t, 3> numbers{};
+    if (!ReadThreeNumbers(reply, query, numbers)) {
         return rc::kBadReply;
     }
     CopyReplyLine(reply + std::strspn(reply, "\r\n"), text);

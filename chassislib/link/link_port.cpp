@@ -292,9 +292,7 @@ int32_t LinkPort::TakeSocketHandle() {
     if (socket_ == nullptr) {
         return -1;
     }
-    const int32_t handle = socket_->SocketHandle();
-    socket_->SetSocketHandle(-1);
-    return handle;
+    return socket_->ReleaseSocketHandle();
 }
 
 int32_t LinkPort::GetTransportStatus() const {

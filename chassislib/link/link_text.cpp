@@ -4,6 +4,7 @@
 #include "api/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
+#include "link/reply_reader.h"
 #include "link/serial_transport.h"
 #include "link/socket_transport.h"
 
@@ -13,8 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 namespace qvtbx {
 namespace {
@@ -50,27 +51,84 @@ const char* PrefixOfTimedClass(int32_t command_class) {
     }
 }
 
-bool IsModeText(const char* text) {
-    return std::strncmp(text, "MODE", 4) == 0 || std::strncmp(text, "mode", 4) == 0;
-}
-
-// The words of a text split at CR, LF and blank.
-std::vector<std::string> SplitWords(const char* text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* p = text;; ++p) {
-        if (*p == '\0' || *p == '\r' || *p == '\n' || *p == ' ') {
-            if (!word.empty()) {
-                words.push_back(word);
-                word.clear();
-            }
-            if (*p == '\0') {
-                return words;
-            }
-        } else {
-            word.push_back(*p);
+// True when the format's only conversions are "%s" (and "%%"): its text is then put together
+// by copying, without the printf family.
+bool HoldsOnlyTextFields(const char* format) {
+    for (const char* p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p + 2, '%')) {
+        if (p[1] != 's' && p[1] != '%') {
+            return false;
         }
     }
+    return true;
+}
+
+// Writes the text of a format whose only conversions are "%s" and "%%" into the room; false
+// when a text argument is null (the printf family writes a placeholder for it). The length is
+// the full text's, also when the room was too small for it (nothing past the room is written).
+bool FormatTextFields(char* room, size_t size, const char* format, va_list args, size_t& length) {
+    length = 0;
+    const auto put = [&](const char* text, size_t count) {
+        if (length < size) {
+            std::memcpy(room + length, text, std::min(count, size - length));
+        }
+        length += count;
+    };
+    for (const char* p = format; *p != '\0';) {
+        const char* mark = std::strchr(p, '%');
+        if (mark == nullptr) {
+            put(p, std::strlen(p));
+            break;
+        }
+        put(p, static_cast<size_t>(mark - p));
+        if (mark[1] == '%') {
+            put("%", 1);
+        } else {
+            const char* field = va_arg(args, const char*);
+            if (field == nullptr) {
+                return false;
+            }
+            put(field, std::strlen(field));
+        }
+        p = mark + 2;
+    }
+    return true;
+}
+
+// Writes the command text of the format into the room, NUL-terminated when it fits; its full
+// length, or a negative value when it cannot be formatted.
+int FormatCommandText(char* room, size_t size, const char* format, va_list args) {
+    if (HoldsOnlyTextFields(format)) {
+        va_list fields;
+        va_copy(fields, args);
+        size_t length = 0;
+        const bool plain = FormatTextFields(room, size, format, fields, length);
+        va_end(fields);
+        if (plain) {
+            if (length < size) {
+                room[length] = '\0';
+            }
+            return static_cast<int>(std::min<size_t>(length, INT32_MAX));
+        }
+    }
+    return std::vsnprintf(room, size, format, args);
+}
+
+// Writes the value in upper-case hexadecimal without leading zeros ("%X"); returns the end.
+char* PutHex(char* out, uint32_t value) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    constexpr int kBitsPerDigit = 4;
+    int shift = 28;
+    while (shift > 0 && (value >> shift) == 0) {
+        shift -= kBitsPerDigit;
+    }
+    for (; shift >= 0; shift -= kBitsPerDigit) {
+        *out++ = kDigits[(value >> shift) & 0xF];
+    }
+    return out;
+}
+
+bool IsModeText(const char* text) {
+    return std::strncmp(text, "MODE", 4) == 0 || std::strncmp(text, "mode", 4) == 0;
 }
 
 struct ProductFamilyOfModel {
@@ -87,14 +145,19 @@ constexpr ProductFamilyOfModel kProductFamilies[] = {
 } // namespace
 
 std::string LinkPort::FormatHubSlotPort(int32_t hub, int32_t slot, int32_t port) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%X %X %X", static_cast<uint32_t>(hub),
-                  static_cast<uint32_t>(slot), static_cast<uint32_t>(port));
-    return text;
+    // "%X %X %X", written directly.
+    char text[3 * 9];
+    char* end = PutHex(text, static_cast<uint32_t>(hub));
+    *end++ = ' ';
+    end = PutHex(end, static_cast<uint32_t>(slot));
+    *end++ = ' ';
+    end = PutHex(end, static_cast<uint32_t>(port));
+    return std::string(text, end);
 }
 
 uint32_t LinkPort::ParseReplyNumber(const char* text, int32_t base) {
     constexpr size_t kLongestPiece = 80;
+    constexpr ptrdiff_t kNumberWidth = 8;
     const char* p = text;
     while (*p != '\0') {
         while (*p == ' ' || *p == '\r' || *p == '\n') {
@@ -107,13 +170,12 @@ uint32_t LinkPort::ParseReplyNumber(const char* text, int32_t base) {
             }
             ++p;
         }
-        if (p - start == 8 && *p != '\0') {
-            char piece[9] = {};
-            std::memcpy(piece, start, 8);
+        if (p - start == kNumberWidth && *p != '\0') {
             uint32_t value = 0;
-            const int read = base == 16 ? std::sscanf(piece, "%" SCNx32, &value)
-                                        : std::sscanf(piece, "%" SCNu32, &value);
-            return read == 1 ? value : 0;
+            return ReadNumberField(std::string_view(start, kNumberWidth), base == 16 ? 16 : 10,
+                                   value)
+                       ? value
+                       : 0;
         }
     }
     return 0;
@@ -194,7 +256,7 @@ int32_t LinkPort::VSendCommandTimed(const char* prefix, int32_t send_timeout, in
     const size_t prefix_length = std::strlen(prefix);
     std::memcpy(line, prefix, prefix_length);
     const int text_length =
-        std::vsnprintf(line + prefix_length, sizeof line - prefix_length, format, args);
+        FormatCommandText(line + prefix_length, sizeof line - prefix_length, format, args);
     // A command too long for the line buffer is refused before anything is sent.
     if (text_length < 0 || prefix_length + static_cast<size_t>(text_length) > kMaxCommandText) {
         last_error_ = rc::kBadArgument;
@@ -312,15 +374,25 @@ bool LinkPort::ReadVersionTexts(const char* reply) {
                             {"FV", &firmware_version_},
                             {"EV", &flash_version_},
                             {"S/N", &serial_number_}};
-    const std::vector<std::string> words = SplitWords(reply);
-    // The first word is skipped; a field name is followed by a separator word and its value,
-    // which counts only when it is exactly 8 characters long.
-    for (size_t i = 1; i + 2 < words.size(); ++i) {
+    // The words split at CR, LF and blank, read in one pass. The first word is skipped; a field
+    // name is followed by a separator word and its value, which counts only when it is exactly 8
+    // characters long.
+    constexpr std::string_view kSeparators = " \r\n";
+    constexpr size_t kValueLength = 8;
+    ReplyReader reader(reply);
+    reader.NextField(kSeparators);
+    std::string_view name = reader.NextField(kSeparators);
+    std::string_view separator = reader.NextField(kSeparators);
+    for (std::string_view value = reader.NextField(kSeparators); !value.empty();
+         value = reader.NextField(kSeparators)) {
         for (const Field& field : fields) {
-            if (words[i] == field.name && words[i + 2].size() == 8) {
-                std::memcpy(field.text->data(), words[i + 2].c_str(), 9);
+            if (name == field.name && value.size() == kValueLength) {
+                std::memcpy(field.text->data(), value.data(), kValueLength);
+                (*field.text)[kValueLength] = '\0';
             }
         }
+        name = separator;
+        separator = value;
     }
     for (const Field& field : fields) {
         if ((*field.text)[0] == '\0') {

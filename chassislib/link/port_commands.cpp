@@ -5,10 +5,10 @@
 #include "api/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
+#include "link/reply_reader.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -47,38 +47,14 @@ constexpr int32_t kWanPortInfoModels[] = {CM_Lambda_630A, CM_Lambda_620A, CM_Lam
 constexpr const char* kTransmitModeLetters[] = {"C", "B", "M", "N", "E"};
 constexpr const char* kRunWords[] = {"STOP", "STEP", "START"};
 
-bool EqualNoCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (std::toupper(static_cast<unsigned char>(*a)) !=
-            std::toupper(static_cast<unsigned char>(*b))) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
-
-// The reply's pieces split at blanks and line ends.
-std::vector<std::string> Pieces(const char* text) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (const char* p = text;; ++p) {
-        if (*p == '\0' || *p == ' ' || *p == '\r' || *p == '\n') {
-            if (!piece.empty()) {
-                pieces.push_back(piece);
-                piece.clear();
-            }
-            if (*p == '\0') {
-                return pieces;
-            }
-        } else {
-            piece.push_back(*p);
-        }
-    }
-}
-
-bool ReadHexPiece(const std::string& piece, uint32_t& value) {
-    return std::sscanf(piece.c_str(), "%" SCNx32, &value) == 1;
-}
+// Fields of the counter and capture replies: split at blanks and line ends.
+constexpr std::string_view kPieceSeparators = " \r\n";
+// The counter reply: its name, the port address and nine counters.
+constexpr size_t kCounterReplyFields = 13;
+// The capture-counter reply: its name, the port address, the two masks, then one value for each
+// bit set in them.
+constexpr size_t kCaptureReplyHead = 6;
+constexpr size_t kCaptureReplyFields = kCaptureReplyHead + 64;
 
 } // namespace
 
@@ -208,15 +184,16 @@ int32_t LinkPort::GetCounters(uint32_t* record, int32_t hub, int32_t slot, int32
         if (result < 0) {
             return result;
         }
-        const std::vector<std::string> pieces = Pieces(reply_);
+        std::array<std::string_view, kCounterReplyFields> pieces;
         uint32_t echo[3] = {};
-        bool good = pieces.size() >= 13 && pieces[0] == replies[part];
+        bool good = ReadFields(reply_, kPieceSeparators, pieces) == pieces.size() &&
+                    pieces[0] == replies[part];
         for (size_t i = 0; good && i < 3; ++i) {
-            good = ReadHexPiece(pieces[i + 1], echo[i]);
+            good = ReadHexField(pieces[i + 1], echo[i]);
         }
         for (int value = 0; good && value < 9; ++value) {
             uint32_t read = 0;
-            good = ReadHexPiece(pieces[static_cast<size_t>(value) + 4], read);
+            good = ReadHexField(pieces[static_cast<size_t>(value) + 4], read);
             const int word = part == 0 ? 0 : 9;
             if (good) {
                 if (part == 0) {
@@ -308,25 +285,25 @@ int32_t LinkPort::GetEnhancedCounters(uint32_t* record, int32_t hub, int32_t slo
     if (result < 0) {
         return result;
     }
-    const std::vector<std::string> pieces = Pieces(reply_);
+    std::array<std::string_view, kCaptureReplyFields> pieces;
+    const size_t piece_count = ReadFields(reply_, kPieceSeparators, pieces);
     uint32_t echo[5] = {};
-    bool good = pieces.size() >= 6 && EqualNoCase(pieces[0].c_str(), word);
+    bool good = piece_count >= kCaptureReplyHead && EqualsNoCase(pieces[0], word);
     for (size_t i = 0; good && i < 5; ++i) {
-        good = ReadHexPiece(pieces[i + 1], echo[i]);
+        good = ReadHexField(pieces[i + 1], echo[i]);
     }
     if (!good || echo[0] != static_cast<uint32_t>(hub) || echo[1] != static_cast<uint32_t>(slot) ||
         echo[2] != static_cast<uint32_t>(port) || echo[3] != record[2] || echo[4] != record[3]) {
         return rc::kBadReply;
     }
-    size_t next = 6;
+    size_t next = kCaptureReplyHead;
     for (int32_t half = 0; half < 2; ++half) {
         const uint32_t mask = record[2 + half];
         for (int32_t bit = 0; bit < 32; ++bit) {
             if ((mask & (1u << bit)) == 0) {
                 continue;
             }
-            if (next >= pieces.size() ||
-                !ReadHexPiece(pieces[next++], record[4 + half * 32 + bit])) {
+            if (next >= piece_count || !ReadHexField(pieces[next++], record[4 + half * 32 + bit])) {
                 return rc::kBadReply;
             }
         }
@@ -357,12 +334,14 @@ int32_t LinkPort::GetEnhancedStatus(uint32_t* word, int32_t hub, int32_t slot, i
     if (result < 0) {
         return result;
     }
+    // "%15s %x %x %x": the name, hub, slot and status word.
     char name[16] = {};
     uint32_t reply_hub = 0, reply_slot = 0, value = 0;
-    if (std::sscanf(reply_, "%15s %" SCNx32 " %" SCNx32 " %" SCNx32, name, &reply_hub, &reply_slot,
-                    &value) != 4 ||
+    ReplyReader reader(reply_);
+    if (!reader.ScanWord(name, sizeof name) || !reader.ScanHex(reply_hub) ||
+        !reader.ScanHex(reply_slot) || !reader.ScanHex(value) ||
         reply_hub != static_cast<uint32_t>(hub) || reply_slot != static_cast<uint32_t>(slot) ||
-        !EqualNoCase(name, "LES")) {
+        !EqualsNoCase(name, "LES")) {
         return rc::kBadReply;
     }
     *word = value;

@@ -6,9 +6,9 @@
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/fst_structs.h"
 #include "link/link_port.h"
+#include "link/reply_reader.h"
 
 #include <array>
-#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -27,12 +27,11 @@ int32_t Done(int32_t result) { return result < 0 ? result : 0; }
 
 bool IsMiiCardType(int32_t type) { return type == CT_FASTX || type == CT_GIGABIT; }
 
-std::string Lower(const char* text) {
-    std::string lower = text;
-    for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lower;
+// Reads " word %x %x ..." from a reply, the word in any case, into every place of values;
+// false when the word or a number is missing.
+bool ScanEchoReply(ReplyReader& reader, std::string_view word, std::span<uint32_t* const> values) {
+    reader.SkipSpace();
+    return reader.ScanLiteral(word, true) && reader.ScanHexFields(values);
 }
 
 // How a port of each card model is brought back to its defaults.
@@ -174,11 +173,10 @@ int32_t LinkPort::FindMIIAddress(int32_t* address, uint16_t* control, int32_t hu
         return result;
     }
     uint32_t echo[3] = {}, found = 0, error = 0, word = 0;
-    if (std::sscanf(Lower(reply_).c_str(),
-                    " mif %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32,
-                    &echo[0], &echo[1], &echo[2], &found, &error, &word) != 6 ||
-        echo[0] != static_cast<uint32_t>(hub) || echo[1] != static_cast<uint32_t>(slot) ||
-        echo[2] != static_cast<uint32_t>(port)) {
+    uint32_t* const fields[] = {&echo[0], &echo[1], &echo[2], &found, &error, &word};
+    ReplyReader reader(reply_);
+    if (!ScanEchoReply(reader, "mif", fields) || echo[0] != static_cast<uint32_t>(hub) ||
+        echo[1] != static_cast<uint32_t>(slot) || echo[2] != static_cast<uint32_t>(port)) {
         return rc::kBadReply;
     }
     if (found > 512 || error != 0) {
@@ -266,12 +264,11 @@ int32_t LinkPort::ReadMII(int32_t address, int32_t reg, uint16_t* value, int32_t
         return result;
     }
     uint32_t echo[5] = {}, word = 0;
-    if (std::sscanf(Lower(reply_).c_str(),
-                    " mir %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32,
-                    &echo[0], &echo[1], &echo[2], &echo[3], &echo[4], &word) != 6 ||
-        echo[0] != static_cast<uint32_t>(hub) || echo[1] != static_cast<uint32_t>(slot) ||
-        echo[2] != static_cast<uint32_t>(port) || echo[3] != static_cast<uint32_t>(address) ||
-        echo[4] != static_cast<uint32_t>(reg)) {
+    uint32_t* const fields[] = {&echo[0], &echo[1], &echo[2], &echo[3], &echo[4], &word};
+    ReplyReader reader(reply_);
+    if (!ScanEchoReply(reader, "mir", fields) || echo[0] != static_cast<uint32_t>(hub) ||
+        echo[1] != static_cast<uint32_t>(slot) || echo[2] != static_cast<uint32_t>(port) ||
+        echo[3] != static_cast<uint32_t>(address) || echo[4] != static_cast<uint32_t>(reg)) {
         return rc::kBadReply;
     }
     CardDriver* card = nullptr;
@@ -369,14 +366,15 @@ int32_t LinkPort::GetBuiltInAddress(int32_t* record, int32_t hub, int32_t slot, 
     if (result < 0) {
         return result;
     }
+    // " mag %x %x %x", then the six address bytes as "%02x" each.
+    constexpr int32_t kByteDigits = 2;
     uint32_t echo[3] = {};
     uint32_t bytes[6] = {};
-    const int fields = std::sscanf(Lower(reply_).c_str(),
-                                   " mag %" SCNx32 " %" SCNx32 " %" SCNx32 " %02" SCNx32
-                                   "%02" SCNx32 "%02" SCNx32 "%02" SCNx32 "%02" SCNx32 "%02" SCNx32,
-                                   &echo[0], &echo[1], &echo[2], &bytes[0], &bytes[1], &bytes[2],
-                                   &bytes[3], &bytes[4], &bytes[5]);
-    if (fields < 9) {
+    uint32_t* const address[] = {&echo[0], &echo[1], &echo[2]};
+    uint32_t* const byte_fields[] = {&bytes[0], &bytes[1], &bytes[2],
+                                     &bytes[3], &bytes[4], &bytes[5]};
+    ReplyReader reader(reply_);
+    if (!ScanEchoReply(reader, "mag", address) || !reader.ScanHexFields(byte_fields, kByteDigits)) {
         return 0;
     }
     if (echo[0] != static_cast<uint32_t>(hub) || echo[1] != static_cast<uint32_t>(slot) ||

@@ -5,8 +5,9 @@
 #include "cards/ethernet/stream_ethernet_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
+#include "link/reply_reader.h"
 
-#include <cctype>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -120,21 +121,21 @@ int32_t LinkPort::Latency(int32_t mode, int32_t* record, int32_t hub, int32_t sl
         if (result < 0) {
             return result;
         }
+        // " tal %d", then one latency a slot as "%x".
         int32_t reply_hub = -1;
-        uint32_t values[kLatencySlots] = {};
-        const int fields = std::sscanf(
-            reply_,
-            " tal %d %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32
-            " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32
-            " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32,
-            &reply_hub, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5],
-            &values[6], &values[7], &values[8], &values[9], &values[10], &values[11], &values[12],
-            &values[13], &values[14], &values[15], &values[16], &values[17], &values[18],
-            &values[19]);
-        if (fields != 21 || reply_hub != hub || slot < 0 || slot >= kLatencySlots) {
+        std::array<uint32_t, kLatencySlots> values{};
+        std::array<uint32_t*, kLatencySlots> fields{};
+        for (size_t i = 0; i < values.size(); ++i) {
+            fields[i] = &values[i];
+        }
+        ReplyReader reader(reply_);
+        reader.SkipSpace();
+        const bool read = reader.ScanLiteral("tal") && reader.ScanSigned(reply_hub) &&
+                          reader.ScanHexFields(fields);
+        if (!read || reply_hub != hub || slot < 0 || slot >= kLatencySlots) {
             return rc::kBadReply;
         }
-        record[14] = static_cast<int32_t>(values[slot]);
+        record[14] = static_cast<int32_t>(values[static_cast<size_t>(slot)]);
         return 0;
     }
     case 4:
@@ -216,32 +217,16 @@ int32_t LinkPort::LatencyTest(const ::HTLatencyTestArgs* record, int32_t* result
     if (result < 0) {
         return result;
     }
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (const char* p = reply_;; ++p) {
-        if (*p == '\0' || *p == ' ' || *p == '\r' || *p == '\n') {
-            if (!piece.empty()) {
-                pieces.push_back(piece);
-                piece.clear();
-            }
-            if (*p == '\0') {
-                break;
-            }
-        } else {
-            piece.push_back(*p);
-        }
-    }
-    std::string name = pieces.empty() ? std::string() : pieces[0];
-    for (char& c : name) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    if (name != "TAL") {
+    // "TAL", the hub, then one latency a slot, split at blanks and line ends.
+    std::array<std::string_view, 2 + kLatencySlots> pieces;
+    const size_t piece_count = ReadFields(reply_, " \r\n", pieces);
+    if (piece_count == 0 || !EqualsNoCase(pieces[0], "TAL")) {
         return rc::kBadReply;
     }
     int32_t read = 0;
-    for (size_t i = 2; i < pieces.size() && read < kLatencySlots; ++i, ++read) {
+    for (size_t i = 2; i < piece_count && read < kLatencySlots; ++i, ++read) {
         uint32_t value = 0;
-        if (std::sscanf(pieces[i].c_str(), "%" SCNx32, &value) != 1) {
+        if (!ReadHexField(pieces[i], value)) {
             break;
         }
         results[read] = static_cast<int32_t>(value);

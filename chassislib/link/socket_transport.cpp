@@ -11,6 +11,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@ namespace {
 
 constexpr int32_t kPollStepMs = 10;
 constexpr int32_t kLongestWaitMs = 1000;
+constexpr int64_t kMsPerSecond = 1000;
+constexpr int64_t kMicrosecondsPerMs = 1000;
 std::atomic<int32_t> g_connect_timeout_s{30};
 
 bool SetNonBlocking(int fd, bool on) {
@@ -126,12 +129,30 @@ void SocketTransport::Finish(int64_t start, int32_t count) {
     last_elapsed_ = static_cast<int32_t>(ElapsedMs(start));
 }
 
+ssize_t SocketTransport::ReceiveAhead(int flags) {
+    const ssize_t got = ::recv(socket_, ahead_.data(), ahead_.size(), flags);
+    if (got > 0) {
+        ahead_begin_ = 0;
+        ahead_end_ = static_cast<size_t>(got);
+    }
+    return got;
+}
+
 bool SocketTransport::TakeInput(int64_t start, int32_t timeout_ms, int32_t& code) {
-    while (ahead_begin_ == ahead_end_) {
-        const ssize_t got = ::recv(socket_, ahead_.data(), ahead_.size(), MSG_DONTWAIT);
+    if (ahead_begin_ != ahead_end_) {
+        return true;
+    }
+    // Nothing else needs the thread while it waits: the kernel can do the waiting.
+    if (background_ == 0 && IsSteadyLinkClock()) {
+        return ReceiveBlocking(start, timeout_ms, code);
+    }
+    return ReceivePolling(start, timeout_ms, code);
+}
+
+bool SocketTransport::ReceivePolling(int64_t start, int32_t timeout_ms, int32_t& code) {
+    for (;;) {
+        const ssize_t got = ReceiveAhead(MSG_DONTWAIT);
         if (got > 0) {
-            ahead_begin_ = 0;
-            ahead_end_ = static_cast<size_t>(got);
             return true;
         }
         if (got == 0 || !WouldBlock()) {
@@ -142,7 +163,60 @@ bool SocketTransport::TakeInput(int64_t start, int32_t timeout_ms, int32_t& code
             return false;
         }
     }
+}
+
+bool SocketTransport::ReceiveBlocking(int64_t start, int32_t timeout_ms, int32_t& code) {
+    for (;;) {
+        const int64_t left = timeout_ms < 0 ? 0 : timeout_ms - ElapsedMs(start);
+        const bool wait = timeout_ms < 0 || left > 0;
+        if (wait && !PrepareBlockingReceive(left)) {
+            return ReceivePolling(start, timeout_ms, code);
+        }
+        const ssize_t got = ReceiveAhead(wait ? 0 : MSG_DONTWAIT);
+        if (got > 0) {
+            return true;
+        }
+        // Closed, failed, or nothing within the time-out; a receive that ran out of its time
+        // (or that a signal cut short) looks at the time again.
+        if (got == 0 || !WouldBlock() || !wait) {
+            code = rc::kSocketTimeout;
+            return false;
+        }
+    }
+}
+
+bool SocketTransport::PrepareBlockingReceive(int64_t milliseconds) {
+    if (!known_blocking_) {
+        if (!SetNonBlocking(socket_, false)) {
+            return false;
+        }
+        known_blocking_ = true;
+    }
+    const int64_t limit_us = milliseconds * kMicrosecondsPerMs;
+    if (limit_us != receive_limit_us_) {
+        timeval limit{};
+        limit.tv_sec = static_cast<time_t>(milliseconds / kMsPerSecond);
+        limit.tv_usec =
+            static_cast<suseconds_t>((milliseconds % kMsPerSecond) * kMicrosecondsPerMs);
+        if (setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
+            return false;
+        }
+        receive_limit_us_ = limit_us;
+    }
     return true;
+}
+
+int32_t SocketTransport::ReleaseSocketHandle() {
+    const int32_t handle = socket_;
+    if (handle >= 0) {
+        if (receive_limit_us_ != 0) {
+            const timeval none{};
+            setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
+        }
+        SetNonBlocking(handle, true);
+    }
+    SetSocketHandle(-1);
+    return handle;
 }
 
 int32_t SocketTransport::ReadChar(int32_t timeout_ms) {
@@ -226,10 +300,11 @@ int32_t SocketTransport::ReadUntil(char* buffer, int32_t size, int32_t timeout_m
     const int64_t start = GetLinkClock().NowMs();
     const size_t term_length = terminator ? std::strlen(terminator) : 0;
     const char term_last = term_length > 0 ? terminator[term_length - 1] : '\0';
-    int32_t stored = 0;
+    const size_t capacity = static_cast<size_t>(size) - 1;
+    size_t stored = 0;
     int32_t result = 1; // still reading
     while (result > 0) {
-        if (stored >= size - 1) {
+        if (stored >= capacity) {
             result = rc::kReplyCut; // the buffer is full before the terminator came
             break;
         }
@@ -238,20 +313,28 @@ int32_t SocketTransport::ReadUntil(char* buffer, int32_t size, int32_t timeout_m
             result = code;
             break;
         }
-        const char c = ahead_[ahead_begin_++];
-        if (static_cast<int8_t>(c) < 0) {
-            result = static_cast<int8_t>(c);
-            break;
+        // A run of what waits ahead, up to the end of the reply or of the buffer.
+        const char* run = ahead_.data() + ahead_begin_;
+        const size_t take = std::min(ahead_end_ - ahead_begin_, capacity - stored);
+        size_t used = 0;
+        while (used < take) {
+            const char c = run[used++];
+            if (static_cast<int8_t>(c) < 0) {
+                result = static_cast<int8_t>(c);
+                break;
+            }
+            buffer[stored++] = c;
+            if (c == term_last && term_length > 0 && stored >= term_length &&
+                std::memcmp(buffer + stored - term_length, terminator, term_length) == 0) {
+                stored -= term_length;
+                result = 0;
+                break;
+            }
         }
-        buffer[stored++] = c;
-        if (c == term_last && term_length > 0 && static_cast<size_t>(stored) >= term_length &&
-            std::memcmp(buffer + stored - term_length, terminator, term_length) == 0) {
-            stored -= static_cast<int32_t>(term_length);
-            result = 0;
-        }
+        ahead_begin_ += used;
     }
     buffer[stored] = '\0';
-    Finish(start, stored);
+    Finish(start, static_cast<int32_t>(stored));
     return result;
 }
 
@@ -260,6 +343,7 @@ int32_t SocketTransport::WaitWritable() {
         return status_;
     }
     SetNonBlocking(socket_, true);
+    known_blocking_ = false;
     return GetLinkClock().WaitReady(socket_, true, 2) ? 0 : rc::kSocketTimeout;
 }
 

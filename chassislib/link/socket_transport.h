@@ -1,12 +1,15 @@
-// The TCP transport of a text link: one connected, non-blocking socket that moves text one
-// character or one buffer at a time, waiting on the link clock and calling the idle step between
-// tries so that a caller on a user-interface thread stays responsive. Reads stop exactly at the
-// end of a reply; what arrived after it waits in the transport for the next read.
+// The TCP transport of a text link: one connected socket that moves text one character or one
+// buffer at a time. With background processing, or with a test clock installed, it waits on the
+// link clock and calls the idle step between non-blocking tries, so that a caller on a
+// user-interface thread stays responsive; otherwise a read waits in one blocking receive bounded
+// by what is left of its time-out. Reads stop exactly at the end of a reply; what arrived after
+// it waits in the transport for the next read.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
 
 namespace qvtbx {
 
@@ -51,8 +54,15 @@ public:
     int32_t LastCount() const { return last_count_; }
     int32_t LastElapsedMs() const { return last_elapsed_; }
     // Log-out marks the handle invalid (-1) without closing the socket.
-    void SetSocketHandle(int32_t handle) { socket_ = handle; }
+    void SetSocketHandle(int32_t handle) {
+        socket_ = handle;
+        known_blocking_ = false;
+        receive_limit_us_ = kUnknownReceiveLimit;
+    }
     int32_t SocketHandle() const { return socket_; }
+    // Hands the socket to a new owner, non-blocking and without a receive time-out as it was
+    // connected; the transport keeps an invalid handle. -1 when there is none.
+    int32_t ReleaseSocketHandle();
 
 protected:
     // Marks the transport unusable and closes a socket that is open.
@@ -61,9 +71,19 @@ protected:
     int32_t status_ = 0;
 
 private:
+    static constexpr int64_t kUnknownReceiveLimit = -1;
     // Makes sure characters that arrived wait in the read-ahead buffer; false with the code
     // when none came within the time-out.
     bool TakeInput(int64_t start, int32_t timeout_ms, int32_t& code);
+    // TakeInput by non-blocking receives with the idle step and a wait on the link clock between.
+    bool ReceivePolling(int64_t start, int32_t timeout_ms, int32_t& code);
+    // TakeInput by blocking receives, each bounded by what is left of the time-out.
+    bool ReceiveBlocking(int64_t start, int32_t timeout_ms, int32_t& code);
+    // Puts the socket into blocking mode with a receive time-out of that many milliseconds (0:
+    // none), each only when it is not so already; false when the socket refuses.
+    bool PrepareBlockingReceive(int64_t milliseconds);
+    // Fills the read-ahead buffer from the socket with the receive flags; what recv answered.
+    ssize_t ReceiveAhead(int flags);
     // Waits one polling step for input; false when the operation must end with its code.
     bool IdleStep(int64_t start, int32_t timeout_ms, bool writable, int32_t& code);
     void Finish(int64_t start, int32_t count);
@@ -77,6 +97,10 @@ private:
     int32_t background_ = 0;
     int32_t last_count_ = 0;
     int32_t last_elapsed_ = 0;
+    // The socket is known to be in blocking mode, with this receive time-out in microseconds
+    // (0: none).
+    bool known_blocking_ = false;
+    int64_t receive_limit_us_ = 0;
 };
 
 // The transport that the link creates: it connects at once to host and port.

@@ -8,6 +8,7 @@
 #include "catalogue/qvtbx_constants.h"
 #include "link/byte_order.h"
 #include "link/link_port.h"
+#include "link/reply_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -325,15 +326,19 @@ int32_t LinkPort::UploadStructure(int32_t hub, int32_t slot, int32_t port, int32
     if (read < 0) {
         return read;
     }
+    // "%7s %02x %02x %02x %02x%c%04x": the keyword, the port address, the code, a flag
+    // character and the length.
+    constexpr int32_t kByteDigits = 2, kLengthDigits = 4;
     char keyword[8] = {};
     uint32_t reply_hub = 0, reply_slot = 0, reply_port = 0, reply_code = 0, reply_length = 0;
     char flag = 0;
-    if (std::sscanf(reply_,
-                    "%7s %02" SCNx32 " %02" SCNx32 " %02" SCNx32 " %02" SCNx32 "%c%04" SCNx32,
-                    keyword, &reply_hub, &reply_slot, &reply_port, &reply_code, &flag,
-                    &reply_length) != 7 ||
-        std::strcmp(keyword, "EUL") != 0 || reply_hub != static_cast<uint32_t>(hub) ||
-        reply_slot != static_cast<uint32_t>(slot) || reply_port != static_cast<uint32_t>(port)) {
+    uint32_t* const address_and_code[] = {&reply_hub, &reply_slot, &reply_port, &reply_code};
+    ReplyReader reader(reply_);
+    if (!reader.ScanWord(keyword, sizeof keyword) ||
+        !reader.ScanHexFields(address_and_code, kByteDigits) || !reader.ScanChar(flag) ||
+        !reader.ScanHex(reply_length, kLengthDigits) || std::strcmp(keyword, "EUL") != 0 ||
+        reply_hub != static_cast<uint32_t>(hub) || reply_slot != static_cast<uint32_t>(slot) ||
+        reply_port != static_cast<uint32_t>(port)) {
         return rc::kBadReply;
     }
     CardDriver* card = card_table_.FindCard(hub, slot);

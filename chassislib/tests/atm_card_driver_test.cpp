@@ -200,7 +200,7 @@ constexpr AtmReadCase kAtmReads[] = {
     {ATM_STREAM_DETAIL_INFO, 4, 0, 2, 5},
     {ATM_STREAM_SEARCH_INFO, 8, 16, 2, 4},
     {ATM_CLASSICAL_IP_INFO, 12, 6, 2, 9501},
-    {ATM_CARD_CAPABILITY, 32, 0, 4, 0},
+    {ATM_CARD_CAPABILITY, 32, 0, 4, 59259},
     {ATM_DS3_E3_LINE_INFO, 76, 4, 4, 9601},
     {ATM_DS1_E1_LINE_INFO, 68, 2, 2, 1},
     {ATM_LOGFILE_READ_INFO, 8, 6, 2, 0},
@@ -614,7 +614,9 @@ TEST_F(AtmCardTest, AReadWhoseReplyTheDecoderRefusesFails) {
     EXPECT_EQ(HTGetStructure(ATM_CARD_CAPABILITY, 0, 0, 0, capability, 20, 0, kSlot, 0), -7);
     EXPECT_EQ(capability[0], 0xCC);
     EXPECT_EQ(HTGetStructure(ATM_CARD_CAPABILITY, 0, 0, 0, capability, 28, 0, kSlot, 0), 32);
-    EXPECT_EQ(capability[0], 0);
+    uint32_t cell_rate = 0;
+    std::memcpy(&cell_rate, capability, sizeof cell_rate);
+    EXPECT_EQ(cell_rate, 59259u); // the Zeta-490's 25 Mbit/s line
 
     // A PPP status reply that is not a whole number of records.
     emulator->SetReply("EUL 0 6 0", UploadAnswer(0x67, std::vector<uint8_t>(99, 1)));

@@ -162,7 +162,7 @@ TEST(CardProcessorTables, MessageCardITypesKeepTheMessageCardsCodes) {
 
 TEST(CardProcessorTables, ITypesNoTableListsAreRefused) {
     TableProcessor driver;
-    for (int32_t iType : {0x0001, 0x1001, 0x3004, 0x5000, 0x99D4, 0x9A2B, 0x981C, 0xFFFD}) {
+    for (int32_t iType : {0x0001, 0x1001, 0x3004, 0x5000, 0x99D4, 0x9A2C, 0x981C, 0xFFFD}) {
         SCOPED_TRACE(testing::Message() << std::hex << "iType 0x" << iType);
         EXPECT_EQ(driver.ClassifyIType(iType, 0, 0, 0), 0);
         uint16_t code = 0;

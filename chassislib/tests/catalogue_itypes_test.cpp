@@ -121,7 +121,10 @@ TEST(ITypeCatalogue, SampleRowsOfEveryFamily) {
 
 TEST(ITypeCatalogue, CountsAndOrder) {
     const auto rows = qvtbx::ITypeCatalogueRows();
-    ASSERT_EQ(rows.size(), 808u);
+    // The 808 rows of the catalogue the library started from and the 9 later iTypes the flows
+    // need (XFP_PROFILE_INFO, BK_MULTI_COUNTER_INFO, 0x9A33, the WAN interface and the header
+    // reads).
+    ASSERT_EQ(rows.size(), 817u);
     std::map<int, int> perFamily;
     std::map<std::string, int> perStructure;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -137,12 +140,12 @@ TEST(ITypeCatalogue, CountsAndOrder) {
         {0x00, 94}, {0x02, 34}, {0x05, 10}, {0x06, 1},  {0x07, 5},  {0x10, 100}, {0x15, 8},
         {0x17, 42}, {0x18, 21}, {0x19, 2},  {0x20, 11}, {0x30, 24}, {0x31, 8},   {0x32, 17},
         {0x35, 48}, {0x40, 1},  {0x50, 40}, {0x52, 23}, {0x61, 11}, {0x66, 8},   {0x70, 70},
-        {0x71, 8},  {0x80, 4},  {0x85, 2},  {0x87, 16}, {0x90, 34}, {0x98, 17},  {0x99, 107},
-        {0x9A, 37}, {0xC9, 2},  {0xD0, 3},
+        {0x71, 8},  {0x80, 4},  {0x85, 2},  {0x87, 16}, {0x90, 35}, {0x98, 17},  {0x99, 107},
+        {0x9A, 45}, {0xC9, 2},  {0xD0, 3},
     };
     EXPECT_EQ(perFamily, expectedFamilies);
-    EXPECT_EQ(perStructure.size(), 465u);
-    EXPECT_EQ(perStructure["0"], 133);
+    EXPECT_EQ(perStructure.size(), 473u);
+    EXPECT_EQ(perStructure["0"], 134);
     EXPECT_EQ(perStructure["UChar"], 13);
     EXPECT_EQ(perStructure["ULong"], 14);
     EXPECT_EQ(perStructure["Char"], 3);

@@ -117,8 +117,16 @@ TEST(ConstantTable, SampleRowsInTableOrder) {
 }
 
 TEST(ConstantTable, CountsAndUniqueNames) {
-    const auto rows = qvtbx::ConstantRows();
-    ASSERT_EQ(rows.size(), 4293u);
+    // The table's own rows, then the later iTypes and stream-array field that the flows need.
+    constexpr std::size_t kTableRows = 4293;
+    constexpr std::size_t kLaterRows = 10;
+    const auto all = qvtbx::ConstantRows();
+    ASSERT_EQ(all.size(), kTableRows + kLaterRows);
+    std::set<std::string> all_names;
+    for (const qvtbx::ConstantRow& row : all) {
+        EXPECT_TRUE(all_names.insert(row.name).second) << row.name;
+    }
+    const auto rows = all.first(kTableRows);
     std::set<std::string> names;
     std::set<int32_t> values;
     std::map<std::string, int> perPrefix;

@@ -29,10 +29,7 @@ using PortKey = chassis_sim::ChassisState::PortKey;
 class EthernetReceiveSelectionTest : public link_test::EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(config) << error;
-        StartEmulator(*config);
+        ASSERT_NO_FATAL_FAILURE(StartChassis(kChassis));
         ASSERT_GT(Link(), 0);
     }
     std::optional<PortKey> Selected() const { return emulator->State().ReceivePort(); }

@@ -23,10 +23,7 @@ card 0 6 G Omega-460B 00000000 00000200
 class GigabitPortKindTest : public link_test::EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(config) << error;
-        StartEmulator(*config);
+        ASSERT_NO_FATAL_FAILURE(StartChassis(kChassis));
         ASSERT_GT(Link(), 0);
     }
 };

@@ -40,10 +40,7 @@ card 1 0 A Beta990 00000000 0000000C
 class HubCommandsTest : public EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
-        const auto config = chassis_sim::ParseChassisConfig(kHubChassis, error);
-        ASSERT_TRUE(config) << error;
-        StartEmulator(*config);
+        ASSERT_NO_FATAL_FAILURE(StartChassis(kHubChassis));
         ASSERT_GT(Link(), 0);
         NewLines();
     }

@@ -81,9 +81,12 @@ void EmulatorTest::StartEmulator(const chassis_sim::ChassisConfig& config) {
 }
 
 void EmulatorTest::StartWithCards(const std::string& card_lines) {
+    StartChassis(chassis_sim::DefaultChassisText() + card_lines);
+}
+
+void EmulatorTest::StartChassis(const std::string& chassis_text) {
     std::string error;
-    const auto config =
-        chassis_sim::ParseChassisConfig(chassis_sim::DefaultChassisText() + card_lines, error);
+    const auto config = chassis_sim::ParseChassisConfig(chassis_text, error);
     ASSERT_TRUE(config.has_value()) << error;
     StartEmulator(*config);
 }

@@ -75,6 +75,8 @@ protected:
     // Starts the emulator on the default chassis with these card lines added. Call it under
     // ASSERT_NO_FATAL_FAILURE: a text that does not parse ends the set-up.
     void StartWithCards(const std::string& card_lines);
+    // Starts the emulator on the chassis this text describes; same rule as StartWithCards.
+    void StartChassis(const std::string& chassis_text);
     int32_t Link() { return QVSocketLink("127.0.0.1", emulator->Port()); }
     // Number of lines the emulator received that equal the text.
     size_t CountReceived(const std::string& line) const;

@@ -93,7 +93,7 @@ TEST(ProcessorLanRoutesTest, TheFamilyTablesHoldTheirNumberOfITypes) {
         processor += BaseITypeRoute(iType) == ITypeRoute::RouteProcessor ? 1 : 0;
     }
     EXPECT_EQ(gigabit, 55);
-    EXPECT_EQ(processor, 320);
+    EXPECT_EQ(processor, 320 + 8); // with the 8 later iTypes the flows need
     EXPECT_EQ(BaseITypeRoute(-1), ITypeRoute::RouteNone);
     EXPECT_EQ(BaseITypeRoute(0x1500 + 0x10000), ITypeRoute::RouteNone);
 }

@@ -72,8 +72,9 @@ TEST(StructsLayoutTest, EveryStructureIsReachableThroughItsFamilyPrefixAndNamedO
             EXPECT_STREQ(chosen, family.prefix);
         }
     }
-    // With the raw arrays UChar and ULong, 287 structures can be filled from defaults.
-    EXPECT_EQ(records + 2, 287u);
+    // With the raw arrays UChar and ULong, 287 structures of the catalogue the library started
+    // from, and the 8 of the later iTypes, can be filled from defaults.
+    EXPECT_EQ(records + 2, 287u + 8);
 }
 
 TEST(StructsLayoutTest, NestedTablesAndCountersAreReadAsBytesCountedByTheOuterDeclaration) {

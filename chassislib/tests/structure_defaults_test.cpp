@@ -352,8 +352,9 @@ TEST(StructureDefaultsCatalogueTest,
             named.insert(row.structure);
         }
     }
-    EXPECT_EQ(fillable, 472u);
-    EXPECT_EQ(named.size(), 281u);
+    // The 8 later iTypes the flows need add a structure each.
+    EXPECT_EQ(fillable, 472u + 8);
+    EXPECT_EQ(named.size(), 281u + 8);
     std::vector<std::string> unnamed;
     for (const LayoutFamily& family : LayoutFamilies()) {
         for (const RecordLayout& layout : family.layouts()) {

@@ -62,10 +62,8 @@ private:
 class TokenRingReadyTest : public link_test::EmulatorTest {
 protected:
     void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartChassis(kChassis));
         std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(config.has_value()) << error;
-        StartEmulator(*config);
         qvtbx::SetLinkClock(&clock_);
         ASSERT_TRUE(emulator->StartSerial(device_, error)) << error;
         directory_ = std::filesystem::temp_directory_path() /

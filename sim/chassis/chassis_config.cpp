@@ -144,6 +144,22 @@ const std::map<std::string, KeyReader>& KeyReaders() {
                     c.cards.empty();
          }},
         {"card", ReadCard},
+        // atm-capability HUB SLOT FLAGS: the capability flags of the ATM card declared there
+        {"atm-capability",
+         [](auto& in, auto& c) {
+             int32_t hub = 0, slot = 0;
+             uint32_t value = 0;
+             if (!(in >> hub >> slot) || !ReadHexWord(in, value) || value > 0xFFFF) {
+                 return false;
+             }
+             for (CardConfig& card : c.cards) {
+                 if (card.hub == hub && card.slot == slot) {
+                     card.atm_capability = static_cast<uint16_t>(value);
+                     return true;
+                 }
+             }
+             return false;
+         }},
         {"dut", ReadDutWire},
         {"loop",
          [](auto& in, auto& c) {

@@ -16,6 +16,9 @@ struct CardConfig {
     std::string hardware_id; // identification word of the discovery reply
     uint32_t property = 0;   // property word of each port
     uint32_t status = 0;     // slot status word of the LED reply
+    // ATM cards: the flags word at byte 20 of their capability record (bit 0: a later model
+    // or a card with that capability).
+    uint16_t atm_capability = 0;
 };
 
 // A card of a TBX-50 chassis as its card data record describes it.

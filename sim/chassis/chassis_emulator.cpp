@@ -75,21 +75,29 @@ ChassisEmulator::SetUnknownCommandCheck(UnknownCommandCheck check) {
 }
 
 bool ChassisEmulator::Start(uint16_t port, std::string& error) {
+    return StartOn("127.0.0.1", port, error);
+}
+
+bool ChassisEmulator::StartOn(const std::string& host, uint16_t port, std::string& error) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1 ||
+        (ntohl(address.sin_addr.s_addr) >> 24) != 127) {
+        error = "not a loopback address: " + host;
+        return false;
+    }
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (listener_ < 0 ||
         ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener_, 16) != 0 ||
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         ::pipe2(wake_pipe_, O_CLOEXEC) != 0) {
-        error = std::string("cannot listen on 127.0.0.1:") + std::to_string(port) + ": " +
-                std::strerror(errno);
+        error =
+            "cannot listen on " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
         if (listener_ >= 0) {
             ::close(listener_);
             listener_ = -1;

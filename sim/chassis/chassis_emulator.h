@@ -33,6 +33,8 @@ public:
     // Listens on 127.0.0.1 at the port (0: the system chooses); false with error set when the
     // port cannot be had.
     bool Start(uint16_t port, std::string& error);
+    // The same on another loopback address (127.x.y.z).
+    bool StartOn(const std::string& host, uint16_t port, std::string& error);
     void Stop();
     uint16_t Port() const { return port_; }
     const ChassisConfig& Config() const { return config_; }

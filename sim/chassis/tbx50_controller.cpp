@@ -234,6 +234,16 @@ uint16_t Tbx50State::OwnerMask(int32_t slot) const {
     return owners_[slot];
 }
 
+int32_t Tbx50State::ControllerId() const {
+    std::lock_guard lock(mutex_);
+    return controller_id_;
+}
+
+void Tbx50State::SetWhoAmIAnswer(std::optional<uint16_t> user) {
+    std::lock_guard lock(mutex_);
+    who_am_i_answer_ = user;
+}
+
 void Tbx50State::SetOwnerMask(int32_t slot, uint16_t mask) {
     std::lock_guard lock(mutex_);
     owners_[slot] = mask;
@@ -529,8 +539,17 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
         return SharingRecord(data[1]);
     case 0x881D: {
         Bytes who(8);
-        Put16(who.data() + 6, static_cast<uint16_t>(user_));
+        std::lock_guard lock(state_.mutex_);
+        Put16(who.data() + 6, state_.who_am_i_answer_.value_or(static_cast<uint16_t>(user_)));
         return who;
+    }
+    case 0x8205: { // the controller id of this connection's list position
+        error = data.size() != 1;
+        std::lock_guard lock(state_.mutex_);
+        if (!error) {
+            state_.controller_id_ = data[0];
+        }
+        return {};
     }
     case 0x8801: {
         std::lock_guard lock(state_.mutex_);

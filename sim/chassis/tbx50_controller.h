@@ -61,6 +61,11 @@ public:
     std::vector<Bytes> Requests() const;
     static constexpr size_t kKeptRequests = 10000;
     int32_t KeepAlives() const;
+    // The controller id the last 0x8205 message handed over; -1 before any.
+    int32_t ControllerId() const;
+    // The user number that who-am-I (0x881D) answers from now on; nothing: each session's own.
+    // 0 is no valid user session.
+    void SetWhoAmIAnswer(std::optional<uint16_t> user);
     uint16_t OwnerMask(int32_t slot) const;
     // The port group the controller was last given: slot and port mask of each entry.
     std::vector<std::pair<uint16_t, uint16_t>> GroupMembers() const;
@@ -110,6 +115,8 @@ private:
     int32_t keep_alives_ = 0;
     int32_t piece_size_ = 0;
     int32_t next_user_ = 1;
+    int32_t controller_id_ = -1;
+    std::optional<uint16_t> who_am_i_answer_;
     uint16_t owners_[32] = {};
     uint16_t super_users_ = 0; // a bit per user logged in as the super-user
     // Where each user (1..15) connects from: IPv4 address and TCP port.

@@ -204,7 +204,26 @@ constexpr WireMove kStatusWords[] = {W(0, 0),
                                      {30, 30, K::kHalf}};
 constexpr WireMove kScheduleCount[] = {W(0, 0)};
 
+// The line status word and five 64-bit counts, high halves first.
+constexpr auto kWisLineStatus = [] {
+    std::array<WireMove, 11> moves{};
+    for (int16_t word = 0; word < 11; ++word) {
+        moves[static_cast<size_t>(word)] = W(static_cast<int16_t>(4 * word), word);
+    }
+    return moves;
+}();
+// Two selector words, then 608 64-bit counters, high halves first.
+constexpr auto kMultiCounters = [] {
+    std::array<WireMove, 2 + 2 * 608> moves{};
+    for (int16_t word = 0; word < static_cast<int16_t>(moves.size()); ++word) {
+        moves[static_cast<size_t>(word)] = W(static_cast<int16_t>(4 * word), word);
+    }
+    return moves;
+}();
+
 constexpr FixedReply kFixedReplies[] = {
+    {BK_WIS_LINE_STATUS_INFO, 'M', 44, kWisLineStatus, 192, 44, 148},
+    {BK_MULTI_COUNTER_INFO, 'M', 4872, kMultiCounters, 4872},
     {BK_FFS_INFO, 'E', 64, kFfsInfo, 64},
     {kSonetCurrentSettings, 0, 60, kSonetCurrent, 60},
     {BK_SONET_CONFIG_INFO, 'E', 28, kSonetConfig, 60},

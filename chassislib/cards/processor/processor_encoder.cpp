@@ -172,7 +172,15 @@ struct MovedBody {
     char check; // 'A', 'B' or 0 (none)
 };
 
+// The 10-gigabit WAN interface settings, the MAC prefix and the multi-counter selectors.
+constexpr WireMove kWisConfig[] = {{0, 0, K::kWord}, {4, 4, K::kCopy, 136}};
+constexpr WireMove kMacPrefix[] = {{0, 0, K::kCopy, 132}};
+constexpr WireMove kMultiCounterSelectors[] = {{0, 0, K::kWord}, {4, 4, K::kWord}};
+
 constexpr MovedBody kMovedBodies[] = {
+    {BK_WIS_CONFIG, kWisConfig, 140, 'B'},
+    {BK_MAC_PREFIX_CONFIG, kMacPrefix, 132, 'B'},
+    {BK_MULTI_COUNTER_INFO, kMultiCounterSelectors, 8, 0},
     {BK_PORT_ADDRESS, kPortAddress, 36, 'B'},
     {BK_MFG_PROM_CONFIG, kMfgProm, 88, 0},
     {BK_ALTERNATE_KEY_CONFIG, kAlternateKey, 24, 'A'},
@@ -232,7 +240,8 @@ constexpr int32_t kEmptyReads[] = {BK_HW_CONFIG_INFO,
                                    BK_IPV6_RATE_INFO,
                                    BK_TRANSMIT_PADDING_MODE_INFO,
                                    BK_SIGNATURE_DETECT_MODE_INFO,
-                                   BK_GET_SUBSCRIPTION};
+                                   BK_GET_SUBSCRIPTION,
+                                   BK_WIS_LINE_STATUS_INFO};
 
 // Every stream read-back names its stream (the classic, whole-definition and variable-field
 // reads among them).
@@ -251,6 +260,9 @@ constexpr int32_t kIndexReads[] = {
     BK_UDP_IPV6_STREAM_VLAN_INFO,
     BK_TCP_IPV6_STREAM_INFO,
     BK_TCP_IPV6_STREAM_VLAN_INFO,
+    BK_PROTOCOL_HEADER_INFO,
+    BK_IPV4_PROTOCOL_HEADER_INFO,
+    BK_IPV6_PROTOCOL_HEADER_INFO,
     kStreamReadBack,
 };
 
@@ -542,6 +554,14 @@ int32_t CardProcessorDriver::EncodeOwn(int32_t* body_length, uint8_t* body, int3
             return length;
         }
         *body_length = length;
+        return 0;
+    }
+    if (iType1 == kStreamObjectDefine || iType1 == kStreamObjectModify) {
+        if (data == nullptr || data_size <= 0 || data_size > capacity) {
+            return rc::kBadArgument;
+        }
+        std::memcpy(body, data, static_cast<size_t>(data_size));
+        *body_length = data_size;
         return 0;
     }
     if (IsStreamDefinition(iType1)) {

@@ -14,6 +14,9 @@ namespace qvtbx {
 // The internal pair that reads back and rewrites one whole stream definition (648 bytes).
 inline constexpr int32_t kStreamReadBack = stream_definition::kReadBackIType;
 inline constexpr int32_t kStreamRewrite = stream_definition::kRewriteIType;
+// The internal pair whose bodies are definitions built by the caller, sent as they stand.
+inline constexpr int32_t kStreamObjectDefine = stream_definition::kObjectDefineIType;
+inline constexpr int32_t kStreamObjectModify = stream_definition::kObjectModifyIType;
 // The current SONET settings that a SONET configuration reads before it goes out.
 inline constexpr int32_t kSonetCurrentSettings = 0x999F;
 // Placeholder message code of BK_PORT_TRANSMIT: the card listed at the slot names its own.

@@ -157,6 +157,9 @@ constexpr SettingsRead kSettingsReads[] = {
     {L3_VFD_INFO, sizeof(BKVFD)},
     {L3_STREAM_BINDING_INFO, sizeof(L3StreamBinding)},
     {BK_STREAM_EXTENSION_INFO, sizeof(L3StreamExtension)},
+    {BK_PROTOCOL_HEADER_INFO, sizeof(BKProtocolHeaderInfo)},
+    {BK_IPV4_PROTOCOL_HEADER_INFO, sizeof(BKIPv4Header)},
+    {BK_IPV6_PROTOCOL_HEADER_INFO, sizeof(BKIPv6Header)},
 };
 
 constexpr uint8_t kBoundMode = 1;
@@ -193,6 +196,89 @@ template <typename Record> Record Load(const uint8_t* bytes) {
 template <typename Record> int32_t Store(uint8_t* bytes, const Record& record) {
     std::memcpy(bytes, &record, sizeof record);
     return static_cast<int32_t>(sizeof record);
+}
+
+// The header kinds of a stream configuration object that the card's header codes stand for.
+struct KindOfCode {
+    uint16_t code;
+    uint16_t kind;
+};
+constexpr KindOfCode kKindsOfCodes[] = {
+    {stream_definition::kHeaderEthernet, 1}, {stream_definition::kHeaderIpv4, 3},
+    {stream_definition::kHeaderIpv6, 5},     {stream_definition::kHeaderTcp, 6},
+    {stream_definition::kHeaderUdp, 7},      {stream_definition::kHeaderRawData, 8},
+    {stream_definition::kHeaderIcmp, 9},     {stream_definition::kHeaderLabelList, 10},
+    {stream_definition::kHeaderPpp, 19},
+};
+constexpr uint16_t kVlanListKind = 2;
+
+// BK_PROTOCOL_HEADER_INFO: the kinds of the stream's headers, outermost first; a tagged Ethernet
+// header is followed by a VLAN list. Codes without a kind are left out.
+int32_t FillProtocolHeaderInfo(uint8_t* record, const StreamDefinitionRecord& definition) {
+    if (definition.header_count > static_cast<uint32_t>(kMaxHeaders)) {
+        return rc::kBadArgument;
+    }
+    BKProtocolHeaderInfo info{};
+    const auto add = [&info](uint16_t kind) {
+        if (info.uiNumHeaders < std::size(info.uiHeaderKinds)) {
+            info.uiHeaderKinds[info.uiNumHeaders++] = kind;
+        }
+    };
+    for (uint32_t i = 0; i < definition.header_count; ++i) {
+        const uint16_t code = ReadU16BE(definition.headers, static_cast<int32_t>(2 * i));
+        const auto* row = std::find_if(std::begin(kKindsOfCodes), std::end(kKindsOfCodes),
+                                       [code](const KindOfCode& r) { return r.code == code; });
+        if (row == std::end(kKindsOfCodes)) {
+            continue;
+        }
+        add(row->kind);
+        const uint8_t* ethernet = code == stream_definition::kHeaderEthernet
+                                      ? FindFrameHeader(definition, code)
+                                      : nullptr;
+        if (ethernet != nullptr &&
+            ethernet[offsetof(stream_definition::EthernetHeader, vlan_flag)] != 0) {
+            add(kVlanListKind);
+        }
+    }
+    return Store(record, info);
+}
+
+// BK_IPV4_PROTOCOL_HEADER_INFO: the stream's IPv4 header; -5 without one.
+int32_t FillIpv4Header(uint8_t* record, const StreamDefinitionRecord& definition) {
+    const uint8_t* found = FindFrameHeader(definition, stream_definition::kHeaderIpv4);
+    if (found == nullptr) {
+        return rc::kBadArgument;
+    }
+    const auto wire = Load<stream_definition::Ipv4Header>(found);
+    BKIPv4Header header{};
+    header.ucTypeOfService = wire.type_of_service;
+    header.ucTimeToLive = wire.time_to_live;
+    header.uiInitialSequenceNumber = stream_definition::Get(wire.initial_sequence_number);
+    std::memcpy(header.ucDestinationIP, wire.destination_ip, 4);
+    std::memcpy(header.ucSourceIP, wire.source_ip, 4);
+    std::memcpy(header.ucNetmask, wire.netmask, 4);
+    std::memcpy(header.ucGateway, wire.gateway, 4);
+    header.ucProtocol = wire.protocol;
+    return Store(record, header);
+}
+
+// BK_IPV6_PROTOCOL_HEADER_INFO: the stream's IPv6 header; -5 without one.
+int32_t FillIpv6Header(uint8_t* record, const StreamDefinitionRecord& definition) {
+    const uint8_t* found = FindFrameHeader(definition, stream_definition::kHeaderIpv6);
+    if (found == nullptr) {
+        return rc::kBadArgument;
+    }
+    const auto wire = Load<stream_definition::Ipv6Header>(found);
+    BKIPv6Header header{};
+    header.ucTrafficClass = wire.traffic_class;
+    header.ucNextHeader = wire.next_header;
+    header.ucHopLimit = wire.hop_limit;
+    header.ulFlowLabel = stream_definition::Get(wire.flow_label);
+    std::memcpy(header.ucSourceIP, wire.source_ip, 16);
+    std::memcpy(header.ucDestinationIP, wire.destination_ip, 16);
+    std::memcpy(header.ucRouterIP, wire.router_ip, 16);
+    header.ucPayloadLengthError = wire.payload_length_error;
+    return Store(record, header);
 }
 
 // The first or second variable field; the pattern goes back from its right-aligned place to the
@@ -279,6 +365,12 @@ int32_t CardProcessorDriver::FillStreamSettings(int32_t iType1, uint8_t* record,
         return FillBinding(record, definition);
     case BK_STREAM_EXTENSION_INFO:
         return FillExtension(record, definition);
+    case BK_PROTOCOL_HEADER_INFO:
+        return FillProtocolHeaderInfo(record, definition);
+    case BK_IPV4_PROTOCOL_HEADER_INFO:
+        return FillIpv4Header(record, definition);
+    case BK_IPV6_PROTOCOL_HEADER_INFO:
+        return FillIpv6Header(record, definition);
     default: {
         int32_t kind = 0;
         const int32_t type = streams_.GetStreamKindOfHeaders(definition, &kind);

@@ -85,6 +85,10 @@ inline constexpr int32_t kStream128InfoIType = 0x1075; // L3_STREAM_128_INFO, 17
 inline constexpr int32_t kV2StreamInfoIType = 0x1550;  // BK_V2_STREAM_INFO, the reported form
 inline constexpr int32_t kReadBackIType = 0xFFFE;      // internal read-back of a definition
 inline constexpr int32_t kRewriteIType = 0xFFFF;       // internal rewrite of a definition
+// Internal pair that carries whole definitions built elsewhere (a committed stream configuration
+// object): the first starts the port's stream table, the second modifies it.
+inline constexpr int32_t kObjectDefineIType = 0xFFFB;
+inline constexpr int32_t kObjectModifyIType = 0xFFFC;
 
 inline constexpr int32_t kHeadWords = 6;
 inline constexpr int32_t kHeadSize = 24;

@@ -1,6 +1,7 @@
 #include "api/result_codes.h"
 #include "cards/processor_lan/ten_gigabit_card_drivers.h"
 #include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
 #include "link/byte_order.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ constexpr ModuleRow kModuleRows[] = {
     {XENPAK_ALARM_CONFIG, 0x1202, 128},      {XENPAK_ALARM_CONFIG_INFO, 0x1203, 128},
     {XENPAK_ALARM_STATUS_INFO, 0x1204, 128}, {XENPAK_PROFILE_INFO, 0x1205, 188},
     {XAUI_PRBS_CONFIG, 0x1210, 36},          {XAUI_PRBS_CONFIG_INFO, 0x1211, 36},
-    {XAUI_PRBS_STATUS_INFO, 0x1212, 36},
+    {XAUI_PRBS_STATUS_INFO, 0x1212, 36},     {XFP_PROFILE_INFO, 0x1206, 353},
 };
 
 constexpr int32_t kPhyRegisterITypes[] = {ETH_WRITE_MII, ETH_READ_MII_INFO, BK_READ_MDIO_INFO,
@@ -197,6 +198,12 @@ int32_t DecodeModule(int32_t iType, uint8_t* out, const uint8_t* reply, int32_t 
         }
         std::memset(out + 6, 0, 122);
         return 128;
+    case XFP_PROFILE_INFO: // the module's profile bytes as they stand
+        if (reply_length < static_cast<int32_t>(sizeof(XFPProfile))) {
+            return rc::kBadArgument;
+        }
+        std::memcpy(out, reply, sizeof(XFPProfile));
+        return sizeof(XFPProfile);
     case XENPAK_PROFILE_INFO:
         if (reply_length < kProfileReply) {
             return rc::kBadArgument;

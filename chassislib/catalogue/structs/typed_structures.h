@@ -19,6 +19,7 @@
 #include "catalogue/structs/port_structs.h"
 #include "catalogue/structs/pos_structs.h"
 #include "catalogue/structs/ppp_structs.h"
+#include "catalogue/structs/stream_object_structs.h"
 #include "catalogue/structs/stream_structs.h"
 #include "catalogue/structs/subprocess_structs.h"
 #include "catalogue/structs/tcp_structs.h"

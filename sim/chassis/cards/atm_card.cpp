@@ -1,5 +1,6 @@
 #include "cards/atm_card.h"
 
+#include "cards/atm_capability.h"
 #include "cards/big_endian.h"
 #include "structure_records.h"
 
@@ -307,8 +308,6 @@ std::optional<Bytes> Information(const Port& at, int32_t code, const Bytes& requ
     switch (code) {
     case kCardInfoCode:
         return CardInfo();
-    case kCapabilityCode:
-        return Bytes(32, 0); // no later-model flags
     case kElanInfoCode: {
         Bytes reply = Counters(88, 200);
         reply[0] = request.empty() ? 0 : request[0]; // the instance asked for
@@ -368,6 +367,11 @@ std::optional<std::string> AnswerAtmTransfer(const ChassisConfig& config, Chassi
             KeepIndexed(at, transfer.code, data);
         }
         return std::string(kDone);
+    }
+    if (transfer.code == kCapabilityCode) {
+        const CardConfig* card = config.FindCard(transfer.hub, first.slot);
+        return UploadReply(first, transfer.code,
+                           AtmCapabilityRecord(card->hardware_id, card->atm_capability));
     }
     return UploadReply(first, transfer.code,
                        Information(first, transfer.code, data)

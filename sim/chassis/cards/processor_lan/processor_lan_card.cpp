@@ -3,6 +3,7 @@
 #include "cards/big_endian.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace chassis_sim {
 namespace {
@@ -24,6 +25,7 @@ enum : uint16_t {
     kAlarmStatus = 0x1204,
     kProfile = 0x1205,
     kPrbsStatus = 0x1212,
+    kReadMedia = 0x0654,
 };
 
 constexpr uint16_t kPhyDefault = 0x1140;
@@ -42,6 +44,7 @@ struct KeptRow {
 };
 constexpr KeptRow kKeptRows[] = {
     {0x0100, 0, 0},        // auto-negotiation in MAC form
+    {0x0270, 0, 0},        // fibre auto-negotiation
     {0x0254, 0x0654, 64},  // media and XENPAK PHY settings
     {0x0294, 0, 0},        // OAM configuration
     {0x0295, 0, 0},        // OAM pattern
@@ -116,7 +119,7 @@ std::optional<Bytes> ProcessorLanCardSim::Answer(const PortAddress& port, uint16
             const auto found = kept_.find(KeyOf(port, row.set));
             Bytes reply = found != kept_.end() ? found->second : Bytes{};
             reply.resize(std::max(reply.size(), row.length), 0);
-            return reply;
+            return code == kReadMedia ? ReadMedia(port, std::move(reply)) : reply;
         }
     }
     return Generated(code, body);

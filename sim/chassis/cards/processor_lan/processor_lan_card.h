@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     uint16_t PhyRegister(const PortAddress& port, uint16_t address, uint16_t reg) const;
     // The last body the port received with the code; empty before the first.
     Bytes Received(const PortAddress& port, uint16_t code) const;
+    // A dual-media port that refuses: it takes every media setting but keeps reporting the
+    // other medium (processor_lan_media.cpp).
+    void SetRefusesMedia(const PortAddress& port, bool refuses);
 
 private:
     using Key = std::tuple<int32_t, int32_t, int32_t, uint16_t>;
@@ -41,10 +45,13 @@ private:
     Bytes ReadPhy(const PortAddress& port, const Bytes& body) const;
     // The PHY status word (speed and duplex) as the port's PHY control register sets it.
     Bytes PhyStatus(const PortAddress& port) const;
+    // The media settings read back: on a refusing port with the other medium.
+    Bytes ReadMedia(const PortAddress& port, Bytes kept) const;
 
     mutable std::mutex mutex_;
     std::map<Key, Bytes> kept_;
     std::map<std::tuple<int32_t, int32_t, int32_t, uint32_t>, uint16_t> registers_;
+    std::set<std::tuple<int32_t, int32_t, int32_t>> refusing_media_;
 };
 
 } // namespace chassis_sim

@@ -1,0 +1,51 @@
+#include "host/bench_ui.h"
+
+#include "entry/bench_state.h"
+#include "util/bench_error.h"
+
+#include "ui/core/status_panel.h"
+
+namespace benchlib {
+namespace {
+
+constexpr int kPanelWidth = 149;
+constexpr int kPanelHeight = 138;
+
+tbxui::StatusPanelLayout PanelLayout() {
+    return {"DefaultStatusPanel",
+            "Status Panel",
+            {{"Packet Size:", kPanelPacketSize},
+             {"Total Trials:", kPanelTotalTrials},
+             {"Current Trial :", kPanelCurrentTrial},
+             {"Rep:", kPanelRepetition, true},
+             {"Activity:", kPanelActivity},
+             {"Last Failed :", kPanelLastFailed},
+             {"    Current :", kPanelCurrent},
+             {"Last Passed :", kPanelLastPassed}},
+            kPanelButton,
+            "&Abort",
+            tbxui::DialogUnits{kPanelWidth, kPanelHeight}};
+}
+
+void OnUserClose() {
+    BenchRunStatus = kAnswerAborted;
+    RE1242TestStop(BenchCurrentTestType);
+}
+
+} // namespace
+
+bool BenchOpenStatusPanel() { return tbxui::statusPanels().open(PanelLayout(), OnUserClose); }
+
+bool BenchStatusPanelOpen() { return tbxui::statusPanels().isOpen(); }
+
+void BenchSetStatusPanelText(StatusPanelId id, const char* text) {
+    tbxui::statusPanels().setText(id, text);
+}
+
+void BenchCloseStatusPanel() {
+    if (tbxui::statusPanels().isOpen()) {
+        tbxui::statusPanels().destroy();
+    }
+}
+
+} // namespace benchlib

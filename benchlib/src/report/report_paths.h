@@ -1,0 +1,50 @@
+// Where a classic test's reports go: the report path rule for the caller's file names, the HTML
+// report of the run with its row in the HTML index page, and the copy of a report into the
+// caller's buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace benchlib {
+
+struct BenchSettings;
+
+// The name reports get when the caller's name cannot be used.
+inline constexpr char kDefaultLogName[] = "DefaultLog";
+
+// The report path rule for a fixed text field of `size` bytes: "~" is replaced by HOME (and the
+// result written to standard output); a text that starts with a character below 128 stays as
+// it is; an empty text, one starting with a character of 128 or more, one without terminator in
+// its field and one that would grow beyond 259 characters give "DefaultLog".
+std::string BenchResolveReportPath(const char* source, size_t size);
+
+// Runs while a settings record is built: with HTML output on, checks HTMLDirectory (a directory
+// that cannot be entered is dropped, one not ending in "/" or "\" gets "/"), creates the index
+// page when it is empty and, with NewHTMLReport 1, names a new HTML report and adds its row.
+// Fills HTMLIndexPath, HTMLFileName and HTMLReportPath.
+void BenchUpdateHtmlIndex(BenchSettings& settings);
+
+// The current HTML report path, kept between test objects.
+std::string& BenchCurrentHtmlReportPath();
+
+// The local time's month, day (a blank before days 1 to 9), hours, minutes and seconds run
+// together ("Jan 5083015"), followed by `suffix`. 0; -2 when `destination` is null; -1 when the
+// stamp and the suffix would reach 260 characters (then only the stamp is in `destination`).
+int32_t BenchTimeStampName(std::string* destination, std::string_view suffix);
+
+// The 24-character date of the local time: weekday, month, day padded with a blank, time and
+// year ("Thu Jan  5 08:30:15 2026").
+std::string BenchDateText();
+
+// The whole text of the report at `path`, read in text mode; "Report Failed!" when the file
+// cannot be opened for reading and update.
+std::string BenchReportText(const std::string& path);
+
+// Copies the report at `path` and a terminator into `buffer`, which must hold them; nothing
+// with a null buffer.
+void BenchCopyReportText(char* buffer, const std::string& path);
+
+} // namespace benchlib

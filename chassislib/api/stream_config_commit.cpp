@@ -1,0 +1,416 @@
+#include "api/stream_config_commit.h"
+
+#include "api/result_codes.h"
+#include "cards/atm_hd/atm_high_density_card_driver.h"
+#include "cards/pos/pos_card_driver.h"
+#include "cards/processor/card_processor_driver.h"
+#include "cards/processor/processor_message_map.h"
+#include "cards/processor_lan/processor_lan_card_driver.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "link/byte_order.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace qvtbx::stream_config {
+namespace {
+
+using namespace stream_definition;
+
+// Stream table sizes of the cards that take objects, by model code.
+struct CardLimit {
+    int32_t first_model;
+    int32_t last_model;
+    int32_t streams;
+};
+constexpr CardLimit kCardLimits[] = {
+    {CM_Chi_830A, CM_Chi_830A, 8000},         {CM_Delta_180A, CM_Delta_180A, 511},
+    {CM_Delta_220A, CM_Delta_220A, 511},      {CM_Chi_820A, CM_Chi_820A, 8000},
+    {CM_Delta_170A, CM_Delta_210A, 511},      {CM_Chi_870A, CM_Chi_850A, 8000},
+    {CM_Iota_540A, CM_Iota_570A, 8191},       {CM_Delta_190A, CM_Delta_190A, 511},
+    {CM_Chi_860A, CM_Chi_860A, 8000},         {CM_Psi_930A, CM_Psi_940A, 511},
+    {CM_Delta_230A, CM_Delta_230A + 7, 2047},
+};
+
+// One frame header on its way into block 6.
+struct WireHeader {
+    uint16_t code;
+    std::vector<uint8_t> bytes;
+};
+
+template <typename Header> WireHeader Wire(uint16_t code, const Header& header) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&header);
+    return {code, std::vector<uint8_t>(bytes, bytes + sizeof header)};
+}
+
+template <typename Record> Record As(const ObjectHeader& header) {
+    Record record{};
+    std::memcpy(&record, header.bytes.data(), sizeof record);
+    return record;
+}
+
+// The VLAN tag word of the last tag of the stream's last VLAN list; none without tags.
+std::optional<uint16_t> InnermostTag(const ObjectStream& stream) {
+    std::optional<uint16_t> word;
+    for (const ObjectHeader& header : stream.headers) {
+        if (header.kind != BK_HEADER_VLAN_LIST) {
+            continue;
+        }
+        const auto list = As<BKVLANHeaderList>(header);
+        if (list.uiNumTags >= 1 && list.uiNumTags <= std::size(list.Tags)) {
+            const BKVLANTag& tag = list.Tags[list.uiNumTags - 1];
+            word = static_cast<uint16_t>((tag.ucPRI & 7u) << 13 | (tag.ucCFI & 1u) << 12 |
+                                         (tag.uiVID & 0xFFFu));
+        }
+    }
+    return word;
+}
+
+WireHeader EthernetWire(const ObjectHeader& header, std::optional<uint16_t> tag) {
+    const auto ethernet = As<BKEthernetHeader>(header);
+    EthernetHeader wire{};
+    std::memcpy(wire.source_mac, ethernet.ucSourceMAC, 6);
+    std::memcpy(wire.destination_mac, ethernet.ucDestinationMAC, 6);
+    if (tag) {
+        Put(wire.vlan_tag, *tag);
+        wire.vlan_flag = 1;
+    }
+    return Wire(kHeaderEthernet, wire);
+}
+
+WireHeader Ipv4Wire(const ObjectHeader& header) {
+    const auto ip = As<BKIPv4Header>(header);
+    Ipv4Header wire{};
+    wire.type_of_service = ip.ucTypeOfService;
+    wire.time_to_live = ip.ucTimeToLive;
+    Put(wire.initial_sequence_number, ip.uiInitialSequenceNumber);
+    std::memcpy(wire.destination_ip, ip.ucDestinationIP, 4);
+    std::memcpy(wire.source_ip, ip.ucSourceIP, 4);
+    std::memcpy(wire.netmask, ip.ucNetmask, 4);
+    std::memcpy(wire.gateway, ip.ucGateway, 4);
+    wire.protocol = ip.ucProtocol;
+    return Wire(kHeaderIpv4, wire);
+}
+
+WireHeader Ipv6Wire(const ObjectHeader& header) {
+    const auto ip = As<BKIPv6Header>(header);
+    Ipv6Header wire{};
+    wire.traffic_class = ip.ucTrafficClass;
+    wire.next_header = ip.ucNextHeader;
+    wire.hop_limit = ip.ucHopLimit;
+    Put(wire.flow_label, ip.ulFlowLabel);
+    std::memcpy(wire.source_ip, ip.ucSourceIP, 16);
+    std::memcpy(wire.destination_ip, ip.ucDestinationIP, 16);
+    std::memcpy(wire.router_ip, ip.ucRouterIP, 16);
+    wire.payload_length_error = ip.ucPayloadLengthError;
+    return Wire(kHeaderIpv6, wire);
+}
+
+WireHeader TcpWire(const ObjectHeader& header) {
+    const auto tcp = As<BKTCPHeader>(header);
+    TcpHeader wire{};
+    Put(wire.source_port, tcp.uiSourcePort);
+    Put(wire.destination_port, tcp.uiDestPort);
+    Put(wire.sequence, tcp.ulSequence);
+    Put(wire.acknowledgement, tcp.ulAcknowledgement);
+    wire.flags = tcp.ucFlags;
+    Put(wire.window, tcp.uiWindow);
+    return Wire(kHeaderTcp, wire);
+}
+
+WireHeader UdpWire(const ObjectHeader& header) {
+    const auto udp = As<BKUDPHeader>(header);
+    UdpHeader wire{};
+    Put(wire.source, udp.uiSourcePort);
+    Put(wire.destination, udp.uiDestPort);
+    Put(wire.length, udp.uiLength);
+    return Wire(kHeaderUdp, wire);
+}
+
+WireHeader IcmpWire(const ObjectHeader& header) {
+    const auto icmp = As<BKICMPHeader>(header);
+    IcmpHeader wire{};
+    wire.type = icmp.ucType;
+    wire.code = icmp.ucCode;
+    Put(wire.identifier, icmp.uiIdentifier);
+    return Wire(kHeaderIcmp, wire);
+}
+
+WireHeader CustomWire(const ObjectHeader& header) {
+    const auto custom = As<BKCustomHeader>(header);
+    RawDataHeader wire{};
+    const auto count = std::min<uint16_t>(custom.uiRange, sizeof wire.data);
+    Put(wire.count, count);
+    std::memcpy(wire.data, custom.ucData, count);
+    return Wire(kHeaderRawData, wire);
+}
+
+std::optional<WireHeader> LabelListWire(const ObjectHeader& header) {
+    const auto list = As<BKMPLSHeaderList>(header);
+    if (list.uiNumLabels > std::size(list.Labels)) {
+        return std::nullopt;
+    }
+    LabelListHeader wire{};
+    Put(wire.count, list.uiNumLabels);
+    for (uint16_t i = 0; i < list.uiNumLabels; ++i) {
+        const BKMPLSHeaderLabel& label = list.Labels[i];
+        Put(wire.entries[i], label.ulLabel << 12 | (label.ucExperimental & 7u) << 9 |
+                                 (label.ucBottomOfStack & 1u) << 8 | label.ucTimeToLive);
+    }
+    return Wire(kHeaderLabelList, wire);
+}
+
+// The frame headers of a stream in card order: the Ethernet header with the innermost VLAN tag,
+// a label list behind it, then the other headers as created. Null when a label list is too long.
+std::optional<std::vector<WireHeader>> WireHeaders(const ObjectStream& stream) {
+    std::vector<WireHeader> headers;
+    std::optional<WireHeader> labels;
+    const std::optional<uint16_t> tag = InnermostTag(stream);
+    for (const ObjectHeader& header : stream.headers) {
+        switch (header.kind) {
+        case BK_HEADER_ETHERNET:
+            headers.push_back(EthernetWire(header, tag));
+            break;
+        case BK_HEADER_IPV4:
+            headers.push_back(Ipv4Wire(header));
+            break;
+        case BK_HEADER_IPV6:
+            headers.push_back(Ipv6Wire(header));
+            break;
+        case BK_HEADER_TCP:
+            headers.push_back(TcpWire(header));
+            break;
+        case BK_HEADER_UDP:
+            headers.push_back(UdpWire(header));
+            break;
+        case BK_HEADER_ICMP:
+            headers.push_back(IcmpWire(header));
+            break;
+        case BK_HEADER_CUSTOM:
+            headers.push_back(CustomWire(header));
+            break;
+        case BK_HEADER_MPLS_LIST:
+            labels = LabelListWire(header);
+            if (!labels) {
+                return std::nullopt;
+            }
+            break;
+        default: // VLAN lists are in the Ethernet header, extension headers stay in the object
+            break;
+        }
+    }
+    if (labels) {
+        headers.insert(headers.begin() + (headers.empty() ? 0 : 1), std::move(*labels));
+    }
+    return headers;
+}
+
+bool HasIpHeader(const ObjectStream& stream) {
+    return std::any_of(stream.headers.begin(), stream.headers.end(), [](const ObjectHeader& h) {
+        return h.kind == BK_HEADER_IPV4 || h.kind == BK_HEADER_IPV6;
+    });
+}
+
+StreamDefinitionHead HeadOf(uint32_t number, const ObjectStream& stream, uint32_t blocks) {
+    const BKTxConfig& tx = stream.tx;
+    StreamDefinitionHead head{};
+    head.words[kHeadStream] = number;
+    head.words[kHeadControl] = kControlFullDefinition | kControlActive |
+                               (tx.ucEnableCustomStreamID != 0 ? 0 : kControlNoCustomStreamId) |
+                               (tx.ucDataIntegrityError != 0 ? kControlDataIntegrityError : 0);
+    head.words[kHeadOptions] = (tx.ucSignature != 0 ? kOptionSignature : 0) |
+                               (tx.ucRandomLength != 0 ? kOptionRandomLength : 0) |
+                               (tx.ucRandomBackground != 0 ? kOptionRandomBackground : 0) |
+                               (HasIpHeader(stream) ? kOptionIpHeader : 0) |
+                               (tx.ucDataCheck != 0 ? kOptionDataCheck : 0);
+    head.words[kHeadControlMask] = kFullMask;
+    head.words[kHeadOptionMask] = kFullMask;
+    head.words[kHeadBlockCount] = blocks;
+    return head;
+}
+
+// The stream blocks of a definition: compact cards take block 7 (and block 8 for the custom
+// stream identifier), the others block 1 with the identifier in its word.
+std::vector<std::pair<uint16_t, StreamBlockValues>> StreamBlocks(const BKTxConfig& tx,
+                                                                 bool compact) {
+    std::vector<std::pair<uint16_t, StreamBlockValues>> blocks;
+    StreamBlockValues values{};
+    if (!compact) {
+        values.long_block.values[1] = tx.ulFrameLength;
+        values.long_block.word = tx.ucEnableCustomStreamID != 0 ? tx.ulCustomStreamID : 0;
+        blocks.emplace_back(kBlockStream, values);
+        return blocks;
+    }
+    values.compact.frame_length = tx.ulFrameLength;
+    blocks.emplace_back(kBlockStreamCompact, values);
+    if (tx.ucEnableCustomStreamID != 0) {
+        StreamBlockValues extension{};
+        extension.extension.word = tx.ulCustomStreamID;
+        blocks.emplace_back(kBlockExtensionCompact, extension);
+    }
+    return blocks;
+}
+
+// Sends `body` with the internal definition iType of `first` (define) or a later message.
+int32_t SendDefinitions(CardProcessorDriver& card_processor, int32_t port, bool first,
+                        const std::vector<uint8_t>& body) {
+    return card_processor.SendStructureMessage(first ? kStreamObjectDefine : kStreamObjectModify, 0,
+                                               0, 0, body.data(), static_cast<int32_t>(body.size()),
+                                               nullptr, 0, port);
+}
+
+// The message head of a define: an empty definition of the raw kind, as the classic defines.
+int32_t AppendDefineHead(CardProcessorDriver& card_processor, std::vector<uint8_t>& out) {
+    StreamTarnbox empty{};
+    StreamDefinitionHead head{};
+    std::array<uint8_t, kBodyRoom> body{};
+    int32_t length = 0;
+    const int32_t built = card_processor.Streams().BuildStreamDefinition(
+        0, kKindRaw, &empty, sizeof empty, &head, body.data(), kBodyRoom, &length);
+    if (built < 0) {
+        return built;
+    }
+    const size_t at = out.size();
+    out.resize(at + kHeadSize + static_cast<size_t>(length));
+    WriteDefinitionHead(head, out.data() + at);
+    std::memcpy(out.data() + at + kHeadSize, body.data(), static_cast<size_t>(length));
+    return 0;
+}
+
+} // namespace
+
+CardProcessorDriver* StreamObjectProcessor(CardDriver& card) {
+    if (BKStreamConfigCardLimit(card.GetModelCode()) == 0) {
+        return nullptr;
+    }
+    if (auto* lan = dynamic_cast<ProcessorLanCardDriver*>(&card)) {
+        return lan->Processor();
+    }
+    if (auto* pos = dynamic_cast<PosCardDriverB*>(&card)) {
+        return pos->Processor();
+    }
+    if (auto* atm = dynamic_cast<AtmHighDensityCardDriver*>(&card)) {
+        return atm->Processor();
+    }
+    return nullptr;
+}
+
+int32_t AppendDefinition(uint32_t number, const ObjectStream& stream, bool compact,
+                         std::vector<uint8_t>& out) {
+    const std::optional<std::vector<WireHeader>> headers = WireHeaders(stream);
+    if (!headers || headers->size() > static_cast<size_t>(kMaxHeaders)) {
+        return rc::kBadArgument;
+    }
+    size_t header_bytes = 4 + 2 * headers->size();
+    for (const WireHeader& header : *headers) {
+        header_bytes += header.bytes.size();
+    }
+    if (header_bytes - 4 > static_cast<size_t>(kHeaderDataSize)) {
+        return rc::kBadArgument;
+    }
+    const auto blocks = StreamBlocks(stream.tx, compact);
+    const auto block_count = static_cast<uint32_t>(blocks.size() + 1);
+    const size_t start = out.size();
+    out.resize(start + kHeadSize + 2 * block_count);
+    WriteDefinitionHead(HeadOf(number, stream, block_count), out.data() + start);
+    size_t code_at = start + kHeadSize;
+    for (const auto& [code, values] : blocks) {
+        WriteU16BE(out.data(), static_cast<int32_t>(code_at), code);
+        code_at += 2;
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(BlockSize(code)));
+        int32_t length = 0;
+        EncodeStreamBlock(code, values, out.data() + at, BlockSize(code), &length);
+    }
+    WriteU16BE(out.data(), static_cast<int32_t>(code_at), kBlockFrameHeaders);
+    size_t at = out.size();
+    out.resize(at + header_bytes);
+    WriteU32BE(out.data(), static_cast<int32_t>(at), static_cast<uint32_t>(headers->size()));
+    at += 4;
+    for (const WireHeader& header : *headers) {
+        WriteU16BE(out.data(), static_cast<int32_t>(at), header.code);
+        at += 2;
+    }
+    for (const WireHeader& header : *headers) {
+        std::memcpy(out.data() + at, header.bytes.data(), header.bytes.size());
+        at += header.bytes.size();
+    }
+    return 0;
+}
+
+int32_t CommitObject(const StreamConfigObject& object, CardDriver& card,
+                     CardProcessorDriver& card_processor, int32_t port) {
+    const std::vector<ObjectStream>& streams = object.Streams();
+    if (streams.size() > static_cast<size_t>(BKStreamConfigCardLimit(card.GetModelCode()))) {
+        return rc::kBadArgument;
+    }
+    const bool compact = card_processor.Streams().UsesCompactStreamBlocks() == 1;
+    // Every message is built before the first goes out, so a refused stream sends nothing.
+    std::vector<std::vector<uint8_t>> messages(1);
+    const int32_t headed = AppendDefineHead(card_processor, messages.front());
+    if (headed < 0) {
+        return headed;
+    }
+    for (uint32_t i = 0; i < streams.size(); ++i) {
+        if (i != 0 && i % kStreamsPerMessage == 0) {
+            messages.emplace_back();
+        }
+        const int32_t appended = AppendDefinition(i + 1, streams[i], compact, messages.back());
+        if (appended < 0) {
+            return appended;
+        }
+    }
+    for (size_t m = 0; m < messages.size(); ++m) {
+        const int32_t sent = SendDefinitions(card_processor, port, m == 0, messages[m]);
+        if (sent < 0) {
+            return sent;
+        }
+    }
+    for (uint32_t i = 0; i < streams.size(); ++i) {
+        for (uint8_t number = 0; number < 2; ++number) {
+            if (!streams[i].vfd_used[number]) {
+                continue;
+            }
+            const int32_t sent =
+                SendVfd(card_processor, port, i + 1, number, &streams[i].vfd[number]);
+            if (sent < 0) {
+                return sent;
+            }
+        }
+    }
+    return rc::kOk;
+}
+
+int32_t SendVfd(CardProcessorDriver& card_processor, int32_t port, uint32_t stream, uint8_t number,
+                const BKVFDConfig* config) {
+    BKVFD vfd{};
+    vfd.ucType = static_cast<uint8_t>(number + 1);
+    if (config != nullptr) {
+        vfd.ucMode = config->ucMode;
+        vfd.uiOffset = config->uiOffset;
+        vfd.uiRange = config->uiRange;
+        vfd.ulCycleCount = config->ulCycleCount;
+        vfd.uiBlockCount = config->uiBlockCount;
+        vfd.ucStepValue = config->ucStepValue;
+        vfd.ucStepShift = config->ucStepShift;
+        vfd.ucSubnetAware = config->ucSubnetAware;
+        vfd.ucSubnetMaskLength = config->ucSubnetMaskLength;
+        vfd.ucEnableCarryChaining = config->ucEnableCarryChaining;
+        std::memcpy(vfd.ucPattern, config->ucPattern, sizeof vfd.ucPattern);
+    }
+    return card_processor.SetStructure(L3_MOD_VFD, static_cast<int32_t>(stream), 0, 0, &vfd,
+                                       sizeof vfd, port);
+}
+
+} // namespace qvtbx::stream_config
+
+extern "C" int32_t BKStreamConfigCardLimit(int32_t model_code) {
+    for (const auto& row : qvtbx::stream_config::kCardLimits) {
+        if (model_code >= row.first_model && model_code <= row.last_model) {
+            return row.streams;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,306 @@
+#include "api/stream_config_object.h"
+
+#include "api/result_codes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <span>
+
+namespace qvtbx::stream_config {
+namespace {
+
+struct KindSize {
+    uint16_t kind;
+    int32_t size;
+};
+
+constexpr KindSize kHeaderSizes[] = {
+    {BK_HEADER_ETHERNET, sizeof(BKEthernetHeader)},
+    {BK_HEADER_VLAN_LIST, sizeof(BKVLANHeaderList)},
+    {BK_HEADER_IPV4, sizeof(BKIPv4Header)},
+    {BK_HEADER_IPV6, sizeof(BKIPv6Header)},
+    {BK_HEADER_TCP, sizeof(BKTCPHeader)},
+    {BK_HEADER_UDP, sizeof(BKUDPHeader)},
+    {BK_HEADER_CUSTOM, sizeof(BKCustomHeader)},
+    {BK_HEADER_ICMP, sizeof(BKICMPHeader)},
+    {BK_HEADER_MPLS_LIST, sizeof(BKMPLSHeaderList)},
+    {BK_HEADER_IPV6_HOP_BY_HOP, 274},
+    {BK_HEADER_IPV6_FRAGMENT, 28},
+    {BK_HEADER_IPV6_DESTINATION, 274},
+    {BK_HEADER_IPV6_ROUTING, 340},
+    {BK_HEADER_IPV6_AUTHENTICATION, 284},
+    {BK_HEADER_IPV6_ESP, 796},
+};
+
+bool IsExtensionKind(uint16_t kind) {
+    return kind >= BK_HEADER_IPV6_HOP_BY_HOP && kind <= BK_HEADER_IPV6_ESP;
+}
+
+// A field that copies step: its place, its width in bytes, and whether it is an address kept
+// big-endian (else a number in the host's order).
+struct StepField {
+    uint16_t offset;
+    uint8_t width;
+    bool big_endian;
+};
+
+constexpr StepField kEthernetFields[] = {{0, 6, true}, {6, 6, true}};
+constexpr StepField kIpv4Fields[] = {{0, 1, false}, {1, 1, false}, {2, 2, false}, {4, 4, true},
+                                     {8, 4, true},  {12, 4, true}, {16, 4, true}, {20, 1, false}};
+constexpr StepField kIpv6Fields[] = {{0, 1, false}, {1, 1, false},  {2, 1, false},  {4, 4, false},
+                                     {8, 16, true}, {24, 16, true}, {40, 16, true}, {56, 1, false}};
+constexpr StepField kTcpFields[] = {{0, 2, false}, {2, 2, false},  {4, 4, false},
+                                    {8, 4, false}, {13, 1, false}, {14, 2, false}};
+constexpr StepField kUdpFields[] = {{0, 2, false}, {2, 2, false}, {4, 2, false}};
+constexpr StepField kIcmpFields[] = {{0, 1, false}, {1, 1, false}, {2, 2, false}};
+
+// Priority, CFI and VLAN id of each tag.
+constexpr auto kVlanFields = [] {
+    std::array<StepField, 3 * 33> fields{};
+    for (uint16_t tag = 0; tag < 33; ++tag) {
+        const auto base = static_cast<uint16_t>(offsetof(BKVLANHeaderList, Tags) + 14 * tag);
+        fields[3 * tag] = {static_cast<uint16_t>(base + 2), 1, false};
+        fields[3 * tag + 1] = {static_cast<uint16_t>(base + 3), 1, false};
+        fields[3 * tag + 2] = {static_cast<uint16_t>(base + 4), 2, false};
+    }
+    return fields;
+}();
+
+// Label value, experimental bits and time to live of each label.
+constexpr auto kMplsFields = [] {
+    std::array<StepField, 3 * 32> fields{};
+    for (uint16_t label = 0; label < 32; ++label) {
+        const auto base = static_cast<uint16_t>(offsetof(BKMPLSHeaderList, Labels) + 16 * label);
+        fields[3 * label] = {base, 4, false};
+        fields[3 * label + 1] = {static_cast<uint16_t>(base + 4), 1, false};
+        fields[3 * label + 2] = {static_cast<uint16_t>(base + 6), 1, false};
+    }
+    return fields;
+}();
+
+std::span<const StepField> StepFields(uint16_t kind) {
+    switch (kind) {
+    case BK_HEADER_ETHERNET:
+        return kEthernetFields;
+    case BK_HEADER_VLAN_LIST:
+        return kVlanFields;
+    case BK_HEADER_IPV4:
+        return kIpv4Fields;
+    case BK_HEADER_IPV6:
+        return kIpv6Fields;
+    case BK_HEADER_TCP:
+        return kTcpFields;
+    case BK_HEADER_UDP:
+        return kUdpFields;
+    case BK_HEADER_ICMP:
+        return kIcmpFields;
+    case BK_HEADER_MPLS_LIST:
+        return kMplsFields;
+    default:
+        return {};
+    }
+}
+
+// out = base + times * step over `width` big-endian bytes, wrapping.
+void StepBigEndian(uint8_t* out, const uint8_t* base, const uint8_t* step, int32_t width,
+                   uint32_t times) {
+    uint64_t carry = 0;
+    for (int32_t i = width - 1; i >= 0; --i) {
+        const uint64_t sum = base[i] + uint64_t{step[i]} * times + carry;
+        out[i] = static_cast<uint8_t>(sum);
+        carry = sum >> 8;
+    }
+}
+
+template <typename T>
+void StepHost(uint8_t* out, const uint8_t* base, const uint8_t* step, uint32_t times) {
+    T a = 0, b = 0;
+    std::memcpy(&a, base, sizeof a);
+    std::memcpy(&b, step, sizeof b);
+    const auto sum = static_cast<T>(a + static_cast<T>(b * times));
+    std::memcpy(out, &sum, sizeof sum);
+}
+
+void ApplyStep(const StepField& field, uint8_t* out, const uint8_t* base, const uint8_t* step,
+               uint32_t times) {
+    const uint8_t* b = base + field.offset;
+    const uint8_t* s = step + field.offset;
+    uint8_t* o = out + field.offset;
+    if (field.big_endian) {
+        StepBigEndian(o, b, s, field.width, times);
+    } else if (field.width == 1) {
+        StepHost<uint8_t>(o, b, s, times);
+    } else if (field.width == 2) {
+        StepHost<uint16_t>(o, b, s, times);
+    } else {
+        StepHost<uint32_t>(o, b, s, times);
+    }
+}
+
+ObjectHeader* CountedHeaderOf(ObjectStream& stream, uint16_t number) {
+    return const_cast<ObjectHeader*>(CountedHeader(stream, number));
+}
+
+} // namespace
+
+const ObjectHeader* CountedHeader(const ObjectStream& stream, uint16_t number) {
+    uint16_t counted = 0;
+    for (const ObjectHeader& header : stream.headers) {
+        if (IsExtensionKind(header.kind)) {
+            continue;
+        }
+        if (counted++ == number) {
+            return &header;
+        }
+    }
+    return nullptr;
+}
+
+bool StreamConfigObject::HasStreams(uint32_t first, uint32_t count) const {
+    return first >= 1 && count >= 1 && uint64_t{first} + count - 1 <= streams_.size();
+}
+
+const ObjectStream* StreamConfigObject::Stream(uint32_t number) const {
+    return HasStreams(number, 1) ? &streams_[number - 1] : nullptr;
+}
+
+int32_t StreamConfigObject::CreateStreams(const BKStreamRequest& request) {
+    const auto next = static_cast<uint32_t>(streams_.size() + 1);
+    if (request.uiCount == 0 || (request.ulStreamIndex != 0 && request.ulStreamIndex != next) ||
+        streams_.size() + request.uiCount > BK_STREAM_CONFIG_MAX_STREAMS) {
+        return rc::kBadArgument;
+    }
+    streams_.resize(streams_.size() + request.uiCount);
+    return static_cast<int32_t>(next);
+}
+
+int32_t StreamConfigObject::AddHeaders(const BKProtocolHeaderRequest& request,
+                                       const uint8_t* headers, int32_t length) {
+    const int32_t size = BKStreamHeaderSize(request.uiHeaderKind);
+    if (size == 0 || headers == nullptr || request.uiCount == 0 ||
+        int64_t{length} != int64_t{size} * request.uiCount ||
+        !HasStreams(request.uiStreamIndex, request.uiCount)) {
+        return rc::kBadArgument;
+    }
+    for (uint32_t i = 0; i < request.uiCount; ++i) {
+        const uint8_t* record = headers + static_cast<size_t>(size) * i;
+        streams_[request.uiStreamIndex - 1 + i].headers.push_back(
+            {request.uiHeaderKind, std::vector<uint8_t>(record, record + size)});
+    }
+    return rc::kOk;
+}
+
+int32_t StreamConfigObject::UpdateTxConfig(const BKTxConfigRequest& request,
+                                           const BKTxConfig& config, int32_t length) {
+    if (length != static_cast<int32_t>(sizeof(BKTxConfig)) ||
+        !HasStreams(request.uiStreamIndex, request.uiCount)) {
+        return rc::kBadArgument;
+    }
+    for (uint32_t i = 0; i < request.uiCount; ++i) {
+        streams_[request.uiStreamIndex - 1 + i].tx = config;
+    }
+    return rc::kOk;
+}
+
+int32_t StreamConfigObject::CopyStream(const BKStreamRequest& request) {
+    const uint64_t last = uint64_t{request.ulStreamIndex} + request.uiCount;
+    if (!HasStreams(request.ulStreamIndex, 1) || request.uiCount == 0 ||
+        last > BK_STREAM_CONFIG_MAX_STREAMS) {
+        return rc::kBadArgument;
+    }
+    const ObjectStream base = streams_[request.ulStreamIndex - 1];
+    streams_.resize(std::max<size_t>(streams_.size(), last));
+    for (uint32_t k = 1; k <= request.uiCount; ++k) {
+        streams_[request.ulStreamIndex - 1 + k] = base;
+    }
+    return rc::kOk;
+}
+
+int32_t StreamConfigObject::CopyHeader(const BKProtocolHeaderCopy& request, const uint8_t* step) {
+    const uint16_t kind = request.uiHeaderKind;
+    if (step == nullptr || BKStreamHeaderSize(kind) == 0 || IsExtensionKind(kind) ||
+        !HasStreams(request.uiStreamIndex, uint32_t{request.uiCount} + 1) || request.uiCount == 0) {
+        return rc::kBadArgument;
+    }
+    // Every copy must hold the header at that number, of the same kind, before any changes.
+    for (uint32_t k = 0; k <= request.uiCount; ++k) {
+        const ObjectHeader* header =
+            CountedHeader(streams_[request.uiStreamIndex - 1 + k], request.uiHeaderNumber);
+        if (header == nullptr || header->kind != kind) {
+            return rc::kBadArgument;
+        }
+    }
+    const std::vector<uint8_t> base =
+        CountedHeader(streams_[request.uiStreamIndex - 1], request.uiHeaderNumber)->bytes;
+    for (uint32_t k = 1; k <= request.uiCount; ++k) {
+        ObjectHeader* header =
+            CountedHeaderOf(streams_[request.uiStreamIndex - 1 + k], request.uiHeaderNumber);
+        header->bytes = base;
+        for (const auto& field : StepFields(kind)) {
+            ApplyStep(field, header->bytes.data(), base.data(), step, k);
+        }
+    }
+    return rc::kOk;
+}
+
+int32_t StreamConfigObject::CopyTxConfig(const BKTxConfigRequest& request, const BKTxConfig& step) {
+    if (request.uiCount == 0 || !HasStreams(request.uiStreamIndex, uint32_t{request.uiCount} + 1)) {
+        return rc::kBadArgument;
+    }
+    const BKTxConfig base = streams_[request.uiStreamIndex - 1].tx;
+    for (uint32_t k = 1; k <= request.uiCount; ++k) {
+        BKTxConfig& tx = streams_[request.uiStreamIndex - 1 + k].tx;
+        tx = base;
+        tx.ulFrameLength = base.ulFrameLength + k * step.ulFrameLength;
+        if (step.ucEnableCustomStreamID == 1) {
+            tx.ucEnableCustomStreamID = 1;
+            tx.ulCustomStreamID = base.ulCustomStreamID + k * step.ulCustomStreamID;
+        }
+    }
+    return rc::kOk;
+}
+
+int32_t StreamConfigObject::UpdateVfd(const BKVFDUpdate& request, const BKVFDConfig& config,
+                                      int32_t length) {
+    if (length != static_cast<int32_t>(sizeof(BKVFDConfig)) || request.ucVFDNumber > 1 ||
+        request.ucEnable > 1 || !HasStreams(request.uiStreamIndex, 1)) {
+        return rc::kBadArgument;
+    }
+    ObjectStream& stream = streams_[request.uiStreamIndex - 1];
+    stream.vfd[request.ucVFDNumber] = request.ucEnable == 1 ? config : BKVFDConfig{};
+    stream.vfd_used[request.ucVFDNumber] = request.ucEnable == 1;
+    return rc::kOk;
+}
+
+StreamConfigTable& StreamConfigTable::Instance() {
+    static StreamConfigTable table;
+    return table;
+}
+
+uint32_t StreamConfigTable::Create() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint32_t handle = next_handle_++;
+    objects_.emplace(handle, std::make_unique<StreamConfigObject>());
+    return handle;
+}
+
+int32_t StreamConfigTable::Destroy(uint32_t handle) {
+    if (handle == 0) {
+        return rc::kOk;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return objects_.erase(handle) == 1 ? rc::kOk : rc::kBadArgument;
+}
+
+} // namespace qvtbx::stream_config
+
+extern "C" int32_t BKStreamHeaderSize(int32_t kind) {
+    for (const auto& row : qvtbx::stream_config::kHeaderSizes) {
+        if (row.kind == kind) {
+            return row.size;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,291 @@
+// Stream configuration objects committed to an emulated TBX-50 chassis: the definitions the
+// card's processor takes, read back stream by stream as the card reports them, the commits that
+// must send nothing, a VFD update of a committed stream and the stream-array change.
+#include "api/qvtbxw32.h"
+#include "api/stream_config_exports.h"
+#include "api/structure_exports.h"
+#include "cards/processor/stream_definition_wire.h"
+#include "catalogue/qvtbx_constants.h"
+#include "link/byte_order.h"
+#include "tbx50_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace qvtbx;
+using stream_definition::StreamDefinitionRecord;
+
+// User slots 0 and 1: the two ports of a card that builds its streams as objects (2047 streams
+// each); user slots 2 and 3: a card that does not.
+constexpr char kChassis[] = R"(controller TBX-50CC
+firmware A0050640
+flash 01000000
+serial 00012345
+tbx50-card 2 2026 2 00000000 00020100 00BC614E Delta-230A
+tbx50-card 5 200C 2 00000040 00000200 00000000 Delta-310A
+)";
+
+constexpr uint16_t kDefineCode = 0x1021;
+constexpr uint16_t kModifyCode = 0x1022;
+
+class StreamConfigCommitTest : public tbx50_test::EmulatorTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartEmulator(kChassis));
+        ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
+        handle = static_cast<uint32_t>(BKCreateStreamConfigObject());
+        seen = emulator->Tbx50().Requests().size();
+    }
+    void TearDown() override {
+        BKDestroyStreamConfigObject(handle);
+        EmulatorTest::TearDown();
+    }
+
+    // One stream with Ethernet and IPv4 headers, a frame length of 128 and custom stream id
+    // 1000, then `copies` copies stepping the source IP and the id by 1.
+    void BuildFlow(uint16_t copies) {
+        BKStreamRequest stream{};
+        stream.ulHandle = handle;
+        stream.uiCount = 1;
+        ASSERT_EQ(BKCreateStream(&stream), 1);
+        BKProtocolHeaderRequest header{};
+        header.ulHandle = handle;
+        header.uiStreamIndex = 1;
+        header.uiCount = 1;
+        header.uiHeaderKind = BK_HEADER_ETHERNET;
+        BKEthernetHeader ethernet{};
+        const uint8_t source_mac[6] = {0x00, 0x10, 0x94, 0x00, 0x00, 0x01};
+        std::memcpy(ethernet.ucSourceMAC, source_mac, 6);
+        ASSERT_EQ(BKCreateProtocolHeader(&header, &ethernet, sizeof ethernet), 0);
+        header.uiHeaderKind = BK_HEADER_IPV4;
+        BKIPv4Header ip{};
+        ip.ucTimeToLive = 64;
+        const uint8_t source_ip[4] = {10, 1, 0, 1};
+        const uint8_t destination_ip[4] = {10, 2, 0, 1};
+        std::memcpy(ip.ucSourceIP, source_ip, 4);
+        std::memcpy(ip.ucDestinationIP, destination_ip, 4);
+        ASSERT_EQ(BKCreateProtocolHeader(&header, &ip, sizeof ip), 0);
+        BKTxConfigRequest update{};
+        update.ulHandle = handle;
+        update.uiStreamIndex = 1;
+        update.uiCount = 1;
+        BKTxConfig tx{};
+        tx.ucMode = 1;
+        tx.ulFrameLength = 128;
+        tx.ucEnableCustomStreamID = 1;
+        tx.ulCustomStreamID = 1000;
+        ASSERT_EQ(BKUpdateTxConfig(&update, &tx, sizeof tx), 0);
+        if (copies == 0) {
+            return;
+        }
+        stream.ulStreamIndex = 1;
+        stream.uiCount = copies;
+        ASSERT_EQ(BKCopyStream(&stream), 0);
+        BKProtocolHeaderCopy copy{};
+        copy.ulHandle = handle;
+        copy.uiStreamIndex = 1;
+        copy.uiHeaderNumber = 1;
+        copy.uiCount = copies;
+        copy.uiHeaderKind = BK_HEADER_IPV4;
+        BKIPv4Header step{};
+        step.ucSourceIP[3] = 1;
+        ASSERT_EQ(BKCopyProtocolHeader(&copy, &step), 0);
+        update.uiCount = copies;
+        BKTxConfig tx_step{};
+        tx_step.ucEnableCustomStreamID = 1;
+        tx_step.ulCustomStreamID = 1;
+        ASSERT_EQ(BKCopyTxConfig(&update, &tx_step), 0);
+    }
+    int32_t Commit(int32_t slot) {
+        BKStreamConfigCommit commit{};
+        commit.ulHandle = handle;
+        commit.iSlot = slot;
+        return BKCommitStreamConfigObject(&commit);
+    }
+    // The stream as the card at user slot 0 reports it.
+    StreamDefinitionRecord Reported(int32_t stream) {
+        StreamDefinitionRecord record{};
+        EXPECT_EQ(HTGetStructure(BK_V2_STREAM_INFO, stream, 0, 0, &record, sizeof record, 0, 0, 0),
+                  static_cast<int32_t>(sizeof record));
+        return record;
+    }
+    struct Message {
+        uint16_t code;
+        std::vector<uint8_t> body;
+    };
+    // The messages that reached native slot 2 since the last call, their pieces joined.
+    std::vector<Message> NewMessagesToCard() {
+        constexpr size_t kHead = 20, kOffset = kHead + 10, kBody = kHead + 14;
+        std::vector<Message> messages;
+        const auto requests = emulator->Tbx50().Requests();
+        for (size_t i = seen; i < requests.size(); ++i) {
+            const std::vector<uint8_t>& piece = requests[i];
+            if (ReadU16BE(piece.data(), 12) != 2) {
+                continue;
+            }
+            if (ReadU32BE(piece.data(), kOffset) == 0) {
+                messages.push_back({ReadU16BE(piece.data(), kHead), {}});
+            }
+            messages.back().body.insert(messages.back().body.end(), piece.begin() + kBody,
+                                        piece.end());
+        }
+        seen = requests.size();
+        return messages;
+    }
+    std::vector<uint16_t> NewCodesToCard() {
+        std::vector<uint16_t> codes;
+        for (const Message& message : NewMessagesToCard()) {
+            codes.push_back(message.code);
+        }
+        return codes;
+    }
+
+    uint32_t handle = 0;
+    size_t seen = 0;
+};
+
+TEST_F(StreamConfigCommitTest, CommittedCopiesAreTheCardsStreamsWithSteppedAddresses) {
+    ASSERT_NO_FATAL_FAILURE(BuildFlow(2046));
+    ASSERT_EQ(Commit(0), 0);
+    // The first message starts the port's table, the others add 256 streams each.
+    std::vector<uint16_t> expected(8, kModifyCode);
+    expected.front() = kDefineCode;
+    EXPECT_EQ(NewCodesToCard(), expected);
+
+    for (int32_t stream : {1, 2, 300, 2047}) {
+        const StreamDefinitionRecord record = Reported(stream);
+        const auto offset = static_cast<uint32_t>(stream - 1);
+        EXPECT_EQ(record.head[0], static_cast<uint32_t>(stream));
+        EXPECT_NE(record.head[1] & stream_definition::kControlActive, 0u);
+        EXPECT_EQ(record.frame_length, 128u);
+        EXPECT_EQ(record.block_word, 1000 + offset) << "custom stream id of " << stream;
+        ASSERT_EQ(record.header_count, 2u);
+        EXPECT_EQ(ReadU16BE(record.headers, 0), stream_definition::kHeaderEthernet);
+        EXPECT_EQ(ReadU16BE(record.headers, 2), stream_definition::kHeaderIpv4);
+        const uint8_t* ip = record.headers + 4 + sizeof(stream_definition::EthernetHeader);
+        EXPECT_EQ(ReadU32BE(ip, 8), (10u << 24 | 1u << 16 | 1u) + offset) << "source of " << stream;
+        EXPECT_EQ(ReadU32BE(ip, 4), 10u << 24 | 2u << 16 | 1u);
+        EXPECT_EQ(ip[1], 64);
+    }
+}
+
+TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {
+    ASSERT_NO_FATAL_FAILURE(BuildFlow(2047));
+    EXPECT_EQ(Commit(0), -5) << "2048 streams on a card of 2047";
+    EXPECT_EQ(Commit(2), -13) << "a card that does not take objects";
+    EXPECT_TRUE(NewCodesToCard().empty());
+
+    // A label list of more than 32 labels does not fit the card's label header.
+    BKProtocolHeaderRequest header{};
+    header.ulHandle = handle;
+    header.uiStreamIndex = 1;
+    header.uiCount = 1;
+    header.uiHeaderKind = BK_HEADER_MPLS_LIST;
+    BKMPLSHeaderList labels{};
+    labels.uiNumLabels = 33;
+    ASSERT_EQ(BKCreateProtocolHeader(&header, &labels, sizeof labels), 0);
+    BKStreamRequest request{};
+    request.ulHandle = static_cast<uint32_t>(BKCreateStreamConfigObject());
+    request.uiCount = 1;
+    ASSERT_EQ(BKCreateStream(&request), 1);
+    header.ulHandle = request.ulHandle;
+    ASSERT_EQ(BKCreateProtocolHeader(&header, &labels, sizeof labels), 0);
+    BKStreamConfigCommit commit{};
+    commit.ulHandle = request.ulHandle;
+    EXPECT_EQ(BKCommitStreamConfigObject(&commit), -5);
+    EXPECT_TRUE(NewCodesToCard().empty());
+    BKDestroyStreamConfigObject(request.ulHandle);
+}
+
+TEST_F(StreamConfigCommitTest, VfdUpdateOfACommittedStreamChangesThatStreamOnTheCard) {
+    ASSERT_NO_FATAL_FAILURE(BuildFlow(1));
+    ASSERT_EQ(Commit(0), 0);
+    BKVFDUpdate update{};
+    update.ulHandle = handle;
+    update.uiStreamIndex = 2;
+    update.ucVFDNumber = 1;
+    update.ucEnable = 1;
+    BKVFDConfig vfd{};
+    vfd.ucMode = 1;
+    vfd.uiOffset = 30 * 8;
+    vfd.uiRange = 4;
+    vfd.ulCycleCount = 10;
+    vfd.uiBlockCount = 1;
+    vfd.ucStepValue = 1;
+    vfd.ucPattern[3] = 7; // left-aligned 4-byte start value
+    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+
+    const StreamDefinitionRecord changed = Reported(2);
+    EXPECT_EQ(changed.variable_fields[1].offset, 30);
+    EXPECT_EQ(changed.variable_fields[1].cycle_count, 10u);
+    EXPECT_EQ(changed.variable_fields[1].range, 4);
+    EXPECT_EQ(Reported(1).variable_fields[1].cycle_count, 0u);
+    EXPECT_EQ(changed.header_count, 2u) << "the stream keeps its headers";
+
+    update.ucEnable = 0;
+    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    EXPECT_EQ(Reported(2).variable_fields[1].cycle_count, 0u);
+}
+
+// The record of the stream-array change: five header words, then the values.
+std::vector<uint32_t> ArrayRecord(uint32_t first, uint32_t count, uint32_t field,
+                                  std::vector<uint32_t> values, uint32_t repeat) {
+    std::vector<uint32_t> record(BK_MOD_STREAM_ARRAY_WORDS);
+    const uint32_t head[] = {first, count, field, static_cast<uint32_t>(values.size()), repeat};
+    std::copy(std::begin(head), std::end(head), record.begin());
+    std::copy(values.begin(), values.end(), record.begin() + BK_MOD_STREAM_ARRAY_HEAD_WORDS);
+    return record;
+}
+
+TEST_F(StreamConfigCommitTest, StreamArrayChangeGoesOutInPiecesOfOneValuePerStream) {
+    emulator->ExpectUnknownCommands(); // the emulated card does not take stream arrays yet
+    constexpr int32_t kFullSize = BK_MOD_STREAM_ARRAY_WORDS * 4;
+    auto record = ArrayRecord(5, 9000, L3MS_FIELD_SIP, {0x0A000001, 0x0A000002}, 4500);
+    ASSERT_EQ(BKModStreamArrayConfig(record.data(), kFullSize, 0, 0, 0), 0);
+    std::vector<std::vector<uint8_t>> bodies;
+    for (const Message& message : NewMessagesToCard()) {
+        if (message.code == 0x0728) {
+            bodies.push_back(message.body);
+        }
+    }
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(ReadU32BE(bodies[0].data(), 0), 5u);
+    EXPECT_EQ(ReadU32BE(bodies[0].data(), 4), 8192u);
+    EXPECT_EQ(ReadU32BE(bodies[0].data(), 8), static_cast<uint32_t>(L3MS_FIELD_SIP));
+    EXPECT_EQ(ReadU32BE(bodies[0].data(), 20 + 4 * 4499), 0x0A000001u);
+    EXPECT_EQ(ReadU32BE(bodies[0].data(), 20 + 4 * 4500), 0x0A000002u);
+    EXPECT_EQ(ReadU32BE(bodies[1].data(), 0), 5u + 8192);
+    EXPECT_EQ(ReadU32BE(bodies[1].data(), 4), 9000u - 8192);
+
+    // Refused before anything is read past the record or sent.
+    const struct {
+        int32_t size;
+        uint32_t field_count;
+        const char* why;
+    } refused[] = {
+        {kFullSize + 4, 2, "larger than 17000 words"},
+        {16, 2, "shorter than the header"},
+        {kFullSize, BK_MOD_STREAM_ARRAY_WORDS - 4, "more values than the record holds"},
+        {28, 3, "more values than the given size holds"},
+        {kFullSize, 0, "no values"},
+    };
+    for (const auto& row : refused) {
+        record[3] = row.field_count;
+        EXPECT_EQ(BKModStreamArrayConfig(record.data(), row.size, 0, 0, 0), -5) << row.why;
+    }
+    record[3] = 2;
+    record[1] = 0;
+    EXPECT_EQ(BKModStreamArrayConfig(record.data(), kFullSize, 0, 0, 0), -5) << "no streams";
+    auto wide = ArrayRecord(1, 2, L3MS_FIELD_DIPV6, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1);
+    wide[3] = 2;
+    EXPECT_EQ(BKModStreamArrayConfig(wide.data(), 4 * (5 + 9), 0, 0, 0), -5)
+        << "the second IPv6 address runs past the record";
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// The connection components' windows in the UI gallery: the wait window naming the connection
+// being made, and the confirmation dialog listing two connections.
+#include "connkit/form_connect_confirm.h"
+#include "connkit/form_connecting.h"
+#include "connkit/globals.h"
+#include "connkit/tarnbox.h"
+#include "connkit/tarnbox_list.h"
+
+#include "ui/qt/form_window.h"
+#include "ui/qt/gallery.h"
+
+namespace connkit::qt {
+
+namespace {
+
+tbxui::qt::GallerySample formSample(std::shared_ptr<tbxui::Form> form) {
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::FormWindow>(*form);
+    s.controls = &form->controls();
+    s.shown = [f = form.get()] { f->show(); };
+    s.keep = std::move(form);
+    return s;
+}
+
+tbxui::qt::GallerySample connectingSample() {
+    auto form = std::make_shared<FormConnecting>();
+    form->ConnectingTo("IP 192.168.100.21 Port 16385    Lab chassis");
+    return formSample(std::move(form));
+}
+
+tbxui::qt::GallerySample confirmSample() {
+    const com::Ref<ITarnboxList> list = com::makeObject<TarnboxList>();
+    for (const char* stored : {"1 IP 192.168.100.21 Port 16385    Lab chassis",
+                               "1 COM 2 Speed 9600    Bench controller"}) {
+        const auto t = com::makeObject<Tarnbox>();
+        t->AssignProperties(stored);
+        list->Add(t);
+    }
+    SetConnectList(list);
+    return formSample(std::make_shared<FormConnectConfirm>());
+}
+
+const tbxui::qt::GalleryRegistration kConnecting("Connecting to Tarnbox", "connecting",
+                                                 connectingSample);
+const tbxui::qt::GalleryRegistration kConfirm("Tarnbox Connection Confirmation", "two connections",
+                                              confirmSample);
+
+} // namespace
+
+} // namespace connkit::qt

@@ -1,0 +1,86 @@
+// The connection components' windows on Qt, offscreen: the borderless wait window with its two
+// lines, and the confirmation dialog answered by clicking it.
+#include "connkit/form_connect_confirm.h"
+#include "connkit/form_connecting.h"
+#include "connkit/globals.h"
+#include "connkit/qt/qt_windows.h"
+#include "connkit/tarnbox.h"
+#include "connkit/tarnbox_list.h"
+#include "connkit/ui_services.h"
+
+#include "ui/qt/control_binder.h"
+#include "ui/qt/form_window.h"
+#include "ui/qt/qt_text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace com = tbx::com;
+using namespace connkit;
+
+namespace {
+
+template <class W> W* widgetOf(tbxui::qt::FormWindow& window, tbxui::ControlId id) {
+    return qobject_cast<W*>(window.binder().widget(id));
+}
+
+TEST(ConnkitWindows, TheWaitWindowIsBorderlessAndNamesTheConnection) {
+    qt::useQtWindows();
+    FormConnecting wait;
+    wait.ConnectingTo("IP 10.0.0.5 Port 16385    Lab chassis");
+    tbxui::qt::FormWindow window(wait);
+    wait.show();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    auto* line1 = widgetOf<QLabel>(window, IDC_CONNECTING_LABEL1);
+    auto* line2 = widgetOf<QLabel>(window, IDC_CONNECTING_LABELTBX);
+    ASSERT_NE(line1, nullptr);
+    ASSERT_NE(line2, nullptr);
+    EXPECT_EQ(line1->text(), QStringLiteral("Please wait while connecting to Tarnbox..."));
+    EXPECT_EQ(line2->text(), QStringLiteral("IP 10.0.0.5 Port 16385    Lab chassis"));
+    EXPECT_TRUE(line2->alignment().testFlag(Qt::AlignHCenter));
+    wait.ConnectingTo("");
+    EXPECT_EQ(line2->text(), QString());
+    wait.unload(tbxui::UnloadMode::Code);
+    EXPECT_FALSE(window.isVisible());
+    componentUi() = {};
+}
+
+TEST(ConnkitWindows, TheConfirmationListsTwoLinesAndDoNotConnectKeepsTheChoice) {
+    const com::Ref<ITarnboxList> list = com::makeObject<TarnboxList>();
+    for (const char* stored :
+         {"1 IP 10.0.0.5 Port 16385    Lab chassis", "1 IP 10.0.0.6 Port 16385    Spare"}) {
+        const auto t = com::makeObject<Tarnbox>();
+        t->AssignProperties(stored);
+        list->Add(t);
+    }
+    SetConnectList(list);
+    FormConnectConfirm dialog;
+    tbxui::qt::QtFormRunner runner;
+    QString shown;
+    runner.onShown = [&](tbxui::qt::FormWindow& w) {
+        EXPECT_TRUE(w.isModal());
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Tarnbox Connection Confirmation"));
+        auto* text = widgetOf<QPlainTextEdit>(w, IDC_CONFIRM_TEXTCONNECTIONS);
+        ASSERT_NE(text, nullptr);
+        shown = text->toPlainText();
+        EXPECT_TRUE(text->isReadOnly());
+        QTest::mouseClick(widgetOf<QCheckBox>(w, IDC_CONFIRM_CHECKDONOTSHOW), Qt::LeftButton);
+        QTest::mouseClick(widgetOf<QPushButton>(w, IDC_CONFIRM_COMMANDCANCEL), Qt::LeftButton);
+    };
+    runner.showModal(dialog);
+    EXPECT_EQ(shown, QStringLiteral("1:  IP 10.0.0.5 Port 16385    Lab chassis\n"
+                                    "2:  IP 10.0.0.6 Port 16385    Spare\n"));
+    EXPECT_TRUE(dialog.DoNotShow());
+    EXPECT_FALSE(dialog.OKHit());
+    EXPECT_FALSE(dialog.loaded());
+    SetConnectList(nullptr);
+}
+
+} // namespace

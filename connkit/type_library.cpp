@@ -1,0 +1,154 @@
+// The type library of the connection components: every published interface with its members in
+// slot order (a property's get and put share the member id), and the creatable classes.
+#include "connkit/type_library.h"
+
+namespace connkit {
+namespace {
+
+constexpr com::MethodDescription kTarnboxMembers[] = {
+    {"Copy", 1, com::MemberKind::Method, "", {}},
+    {"IPPort", 2, com::MemberKind::PropertyPut, "", {}},
+    {"IPPort", 2, com::MemberKind::PropertyGet, "", {}},
+    {"IPAddress", 3, com::MemberKind::PropertyPut, "", {}},
+    {"IPAddress", 3, com::MemberKind::PropertyGet, "", {}},
+    {"isOpen", 4, com::MemberKind::PropertyPut, "", {}},
+    {"isOpen", 4, com::MemberKind::PropertyGet, "", {}},
+    {"isIP", 5, com::MemberKind::PropertyPut, "", {}},
+    {"isIP", 5, com::MemberKind::PropertyGet, "", {}},
+    {"CommSpeed", 6, com::MemberKind::PropertyPut, "", {}},
+    {"CommSpeed", 6, com::MemberKind::PropertyGet, "", {}},
+    {"CommPort", 7, com::MemberKind::PropertyPut, "", {}},
+    {"CommPort", 7, com::MemberKind::PropertyGet, "", {}},
+    {"TBXOpen", 8, com::MemberKind::Method, "", {}},
+    {"TBXOpenEx", 9, com::MemberKind::Method, "", {}},
+    {"TBXClose", 10, com::MemberKind::Method, "", {}},
+    {"ConnectChecked", 11, com::MemberKind::PropertyGet, "", {}},
+    {"ConnectChecked", 11, com::MemberKind::PropertyPut, "", {}},
+    {"ConnectionString", 12, com::MemberKind::PropertyGet, "", {}},
+    {"AssignProperties", 13, com::MemberKind::Method, "", {}},
+    {"WriteObject", 14, com::MemberKind::Method, "", {}},
+    {"SerialNumber", 15, com::MemberKind::PropertyGet, "", {}},
+    {"SerialNumber", 15, com::MemberKind::PropertyPut, "", {}},
+    {"ControllerType", 16, com::MemberKind::PropertyGet, "", {}},
+    {"ControllerType", 16, com::MemberKind::PropertyPut, "", {}},
+    {"ControllerTypeId", 17, com::MemberKind::PropertyGet, "", {}},
+    {"ControllerTypeId", 17, com::MemberKind::PropertyPut, "", {}},
+    {"FirmwareVersion", 18, com::MemberKind::PropertyGet, "", {}},
+    {"FirmwareVersion", 18, com::MemberKind::PropertyPut, "", {}},
+    {"Description", 19, com::MemberKind::PropertyGet, "", {}},
+    {"Description", 19, com::MemberKind::PropertyPut, "", {}},
+    {"ControllerIdentifier", 20, com::MemberKind::PropertyPut, "", {}},
+    {"ControllerIdentifier", 20, com::MemberKind::PropertyGet, "", {}},
+    {"isMultiusersSupport", 21, com::MemberKind::PropertyPut, "", {}},
+    {"isMultiusersSupport", 21, com::MemberKind::PropertyGet, "", {}},
+};
+constexpr com::MethodDescription kTarnboxListMembers[] = {
+    {"Add", 1, com::MemberKind::Method, "", {}},
+    {"Item", 0, com::MemberKind::Method, "", {}},
+    {"Remove", 3, com::MemberKind::Method, "", {}},
+    {"Count", 4, com::MemberKind::PropertyGet, "", {}},
+    {"NewEnum", -4, com::MemberKind::Method, "", {}},
+    {"ConnectAll", 6, com::MemberKind::Method, "", {}},
+    {"ConnectAllEx", 7, com::MemberKind::Method, "", {}},
+    {"ConnectAllEx2", 8, com::MemberKind::Method, "", {}},
+    {"DisconnectAll", 9, com::MemberKind::Method, "", {}},
+    {"RemoveAll", 10, com::MemberKind::Method, "", {}},
+    {"FailedString", 11, com::MemberKind::PropertyGet, "", {}},
+    {"IsStillLinked2", 12, com::MemberKind::Method, "", {}},
+    {"IsStillLinked", 13, com::MemberKind::Method, "", {}},
+};
+constexpr com::MethodDescription kPortMembers[] = {
+    {"Copy", 1, com::MemberKind::Method, "", {}},
+    {"SetCardVersionString", 2, com::MemberKind::Method, "", {}},
+    {"MajorVer", 3, com::MemberKind::PropertyGet, "", {}},
+    {"MinorVer", 4, com::MemberKind::PropertyGet, "", {}},
+    {"BuildNumStr", 5, com::MemberKind::PropertyGet, "", {}},
+    {"HubNum", 6, com::MemberKind::PropertyGet, "", {}},
+    {"HubNum", 6, com::MemberKind::PropertyPut, "", {}},
+    {"SlotNum", 7, com::MemberKind::PropertyGet, "", {}},
+    {"SlotNum", 7, com::MemberKind::PropertyPut, "", {}},
+    {"PortNum", 8, com::MemberKind::PropertyGet, "", {}},
+    {"PortNum", 8, com::MemberKind::PropertyPut, "", {}},
+    {"CardModel", 9, com::MemberKind::PropertyGet, "", {}},
+    {"CardModel", 9, com::MemberKind::PropertyPut, "", {}},
+    {"CardProperty", 10, com::MemberKind::PropertyGet, "", {}},
+    {"CardProperty", 10, com::MemberKind::PropertyPut, "", {}},
+    {"CardType", 11, com::MemberKind::PropertyGet, "", {}},
+    {"CardType", 11, com::MemberKind::PropertyPut, "", {}},
+    {"PortName", 12, com::MemberKind::PropertyGet, "", {}},
+    {"PortNameNum", 13, com::MemberKind::PropertyGet, "", {}},
+    {"WriteObject", 14, com::MemberKind::Method, "", {}},
+    {"ReleaseVer", 15, com::MemberKind::PropertyGet, "", {}},
+    {"ReleaseVer", 15, com::MemberKind::PropertyPut, "", {}},
+    {"IsPortReserved", 16, com::MemberKind::PropertyGet, "", {}},
+    {"IsPortReserved", 16, com::MemberKind::PropertyPut, "", {}},
+    {"PortIndex", 17, com::MemberKind::PropertyGet, "", {}},
+    {"PortIndex", 17, com::MemberKind::PropertyPut, "", {}},
+    {"Selected", 18, com::MemberKind::PropertyGet, "", {}},
+    {"Selected", 18, com::MemberKind::PropertyPut, "", {}},
+    {"PortAlias", 19, com::MemberKind::PropertyGet, "", {}},
+    {"PortAlias", 19, com::MemberKind::PropertyPut, "", {}},
+};
+constexpr com::MethodDescription kPortListMembers[] = {
+    {"RealizePorts", 1, com::MemberKind::Method, "", {}},
+    {"ClearPorts", 2, com::MemberKind::Method, "", {}},
+    {"Add", 3, com::MemberKind::Method, "", {}},
+    {"Item", 0, com::MemberKind::Method, "", {}},
+    {"Remove", 5, com::MemberKind::Method, "", {}},
+    {"Count", 6, com::MemberKind::PropertyGet, "", {}},
+    {"NewEnum", -4, com::MemberKind::Method, "", {}},
+    {"FindNamedPort", 8, com::MemberKind::Method, "", {}},
+    {"UpdateVersion", 9, com::MemberKind::Method, "", {}},
+    {"FindNamedPort110AB", 10, com::MemberKind::Method, "", {}},
+};
+constexpr com::MethodDescription kObjectStreamFileMembers[] = {
+    {"PropertyBag", 1, com::MemberKind::PropertyGet, "", {}},
+    {"WriteLong", 2, com::MemberKind::Method, "", {}},
+    {"WriteObject", 3, com::MemberKind::Method, "", {}},
+    {"FileName", 4, com::MemberKind::PropertyGet, "", {}},
+    {"FileName", 4, com::MemberKind::PropertyPut, "", {}},
+    {"CloseFile", 5, com::MemberKind::Method, "", {}},
+    {"Opened", 6, com::MemberKind::PropertyGet, "", {}},
+    {"ReadLong", 7, com::MemberKind::Method, "", {}},
+    {"ReadObject", 8, com::MemberKind::Method, "", {}},
+};
+constexpr com::MethodDescription kSerializableMembers[] = {
+    {"WriteObject", 1, com::MemberKind::Method, "", {}},
+};
+
+constexpr com::Guid LIBID_connkit2 = com::Guid::literal("{3C1E7A52-96D4-4F0B-8E21-5AB7C90D14E6}");
+
+constexpr com::InterfaceDescription kInterfaces[] = {
+    {"_Tarnbox", ITarnbox::iid, "", com::InterfaceKind::Dual, kTarnboxMembers},
+    {"_TarnboxList", ITarnboxList::iid, "", com::InterfaceKind::Dual, kTarnboxListMembers},
+    {"_Port", IPort::iid, "", com::InterfaceKind::Dual, kPortMembers},
+    {"_PortList", IPortList::iid, "", com::InterfaceKind::Dual, kPortListMembers},
+    {"_ObjectStreamFile", IObjectStreamFile::iid, "", com::InterfaceKind::Dual,
+     kObjectStreamFileMembers},
+    {"_Serializable", ISerializable::iid, "", com::InterfaceKind::Dual, kSerializableMembers},
+};
+
+constexpr com::Guid kTarnboxInterfaces[] = {ITarnbox::iid, ISerializable::iid};
+constexpr com::Guid kTarnboxListInterfaces[] = {ITarnboxList::iid};
+constexpr com::Guid kPortInterfaces[] = {IPort::iid, ISerializable::iid};
+constexpr com::Guid kPortListInterfaces[] = {IPortList::iid};
+constexpr com::Guid kStreamInterfaces[] = {IObjectStreamFile::iid};
+constexpr com::Guid kSerializableInterfaces[] = {ISerializable::iid};
+
+constexpr com::CoclassDescription kCoclasses[] = {
+    {"Tarnbox", CLSID_Tarnbox, "", kTarnboxInterfaces},
+    {"TarnboxList", CLSID_TarnboxList, "", kTarnboxListInterfaces},
+    {"Port", CLSID_Port, "", kPortInterfaces},
+    {"PortList", CLSID_PortList, "", kPortListInterfaces},
+    {"ObjectStreamFile", CLSID_ObjectStreamFile, "", kStreamInterfaces},
+    {"Serializable", CLSID_Serializable, "", kSerializableInterfaces},
+};
+
+constexpr com::TypeLibDescription kTypeLib{"connkit2", LIBID_connkit2, 1,           0,
+                                           0,          "connkit2",     kInterfaces, kCoclasses};
+
+} // namespace
+
+const com::TypeLibDescription& connkitTypeLibrary() { return kTypeLib; }
+
+} // namespace connkit

@@ -1,0 +1,78 @@
+// The run exports, the result post of an iteration and the two stop requests.
+#include "exports/engine_session.h"
+#include "exports/test_binding.h"
+#include "flowengine/flow_exports.h"
+
+using namespace RillwayApi;
+
+namespace {
+
+// A run phase whose code has not landed yet.
+int32_t PhaseNotBuilt(const char* phase) {
+    return GuardedExport(kExportFailed, [phase] {
+        RaiseNotBuilt(phase);
+        return kExportFailed;
+    });
+}
+
+} // namespace
+
+extern "C" int32_t FlowRunTest(void) {
+    return GuardedExport(kExportFailed, [] {
+        Session().dhcpOnly = false;
+        ClearErrorCount();
+        RaiseNotBuilt("run sequence");
+        return kExportFailed;
+    });
+}
+
+extern "C" int32_t FlowSetupPort(void) { return PhaseNotBuilt("port phase"); }
+
+extern "C" int32_t FlowLearnTest(void) {
+    return GuardedExport(kExportFailed, [] {
+        if (Session().learning.method == kRefusedTrainingMethod) {
+            return kExportFailed;
+        }
+        RaiseNotBuilt("learning phase");
+        return kExportFailed;
+    });
+}
+
+extern "C" int32_t FlowSetupFlow(void) { return PhaseNotBuilt("flow definition phase"); }
+
+extern "C" int32_t FlowRerunTest(void) { return PhaseNotBuilt("test phase"); }
+
+extern "C" int32_t FlowDhcpTest(void) {
+    return GuardedExport(kExportFailed, [] {
+        Session().dhcpOnly = true;
+        RaiseNotBuilt("DHCP phase");
+        return kExportFailed;
+    });
+}
+
+extern "C" int32_t FlowDhcpRelease(void) { return PhaseNotBuilt("DHCP release phase"); }
+
+extern "C" int32_t FlowCollectResult(void) {
+    if (!HasCurrentTest() || ApiReadyFlag().load() == kApiBusy) {
+        return kExportFailed;
+    }
+    return GuardedExport(kExportFailed, [] {
+        RaiseNotBuilt("report of the current step");
+        return kExportFailed;
+    });
+}
+
+extern "C" int32_t FlowSetupTest(void) { return kExportFailed; }
+
+extern "C" int32_t FlowStopTest(void) {
+    uint8_t busy = kApiBusy;
+    if (!ApiReadyFlag().compare_exchange_strong(busy, kApiIdle)) {
+        return kExportFailed;
+    }
+    Session().arpStop.store(1);
+    return kExportSucceeded;
+}
+
+extern "C" int32_t FlowStopArpTest(void) {
+    return Session().arpStop.exchange(1) == 0 ? kExportSucceeded : kExportFailed;
+}

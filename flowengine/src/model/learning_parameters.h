@@ -1,0 +1,23 @@
+// The engine's learning (training) parameters: the five values FlowAddSetup copies from the
+// set-up record, which the learning phase and the test's configuration dump read.
+#pragma once
+
+#include "flowengine/flow_records.h"
+
+#include <cstdint>
+
+namespace RillwayApi {
+
+struct FlowLearningParameters {
+    uint32_t TrainingCount = 0;
+    uint32_t TrainingRate = 0;
+    uint32_t TrainingMethod = 0; // 1: FlowLearnTest refuses
+    uint8_t customFrameLength = 0;
+    uint32_t frameLength = 0;
+};
+
+FlowLearningParameters& EngineLearningParameters();
+// Copies the set-up record's training block.
+void TakeLearningParameters(const FlowSetupRecord& record);
+
+} // namespace RillwayApi

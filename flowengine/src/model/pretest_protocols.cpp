@@ -1,0 +1,114 @@
+#include "model/pretest_protocols.h"
+
+#include "model/not_built.h"
+
+namespace RillwayApi {
+
+namespace {
+
+struct DivisorRow {
+    uint32_t upTo;
+    uint16_t divisor;
+};
+
+constexpr DivisorRow kLearningDivisors[] = {{450, 10}, {511, 1}, {1000, 5}, {2000, 8}};
+constexpr uint16_t kLargeCountDivisor = 10;
+constexpr uint32_t kDivisorBase = 10;
+
+std::unique_ptr<CDhcpManager>& DhcpManagerSlot() {
+    static std::unique_ptr<CDhcpManager> manager;
+    return manager;
+}
+
+} // namespace
+
+void CBgpProxy::Configure(const BgpSetupRecord* /*block*/) {
+    RaiseOperationNotBuilt("CBgpProxy::Configure");
+}
+void CBgpProxy::Start() { RaiseOperationNotBuilt("CBgpProxy::Start"); }
+void CBgpProxy::Stop() { RaiseOperationNotBuilt("CBgpProxy::Stop"); }
+void CBgpProxy::ValidateRoutes() { RaiseOperationNotBuilt("CBgpProxy::ValidateRoutes"); }
+void CBgpProxy::ResetFlapTimers() { RaiseOperationNotBuilt("CBgpProxy::ResetFlapTimers"); }
+void CBgpProxy::SaveFlapState() { RaiseOperationNotBuilt("CBgpProxy::SaveFlapState"); }
+void CBgpProxy::CheckFlapTimers(uint32_t /*elapsedMs*/) {
+    RaiseOperationNotBuilt("CBgpProxy::CheckFlapTimers");
+}
+
+CBgpProxy* CreateBgpProxy() {
+    static CBgpProxy proxy;
+    return &proxy;
+}
+
+void CBgpManager::BindEntries() {}
+
+CDhcpManager* CDhcpManager::Current() { return DhcpManagerSlot().get(); }
+
+CDhcpManager& CDhcpManager::Create() {
+    auto& slot = DhcpManagerSlot();
+    if (!slot) {
+        slot = std::make_unique<CDhcpManager>();
+    }
+    return *slot;
+}
+
+void CDhcpManager::TakeBlock(const FlowDhcpBlock& block) { block_ = block; }
+
+void CDhcpManager::OpenLog(const std::string& /*directory*/) {
+    RaiseOperationNotBuilt("CDhcpManager::OpenLog");
+}
+
+void CDhcpManager::CloseLog() {}
+
+int32_t CDhcpManager::Run(bool /*dhcpOnly*/) {
+    RaiseOperationNotBuilt("CDhcpManager::Run");
+    return -1;
+}
+
+int32_t CDhcpManager::Release() {
+    RaiseOperationNotBuilt("CDhcpManager::Release");
+    return -1;
+}
+
+int32_t RunDutTraining() {
+    RaiseOperationNotBuilt("RunDutTraining");
+    return -1;
+}
+
+uint16_t LearningRateDivisor(const uint32_t* streamCount, uint32_t* runningMaximumMs) {
+    uint16_t divisor = kLargeCountDivisor;
+    for (const auto& row : kLearningDivisors) {
+        if (*streamCount <= row.upTo) {
+            divisor = row.divisor;
+            break;
+        }
+    }
+    const uint32_t wait = (kDivisorBase - divisor) * *streamCount;
+    if (wait > *runningMaximumMs) {
+        *runningMaximumMs = wait;
+    }
+    return divisor;
+}
+
+void DumpIPv4Destination(std::ostream& /*text*/, const uint8_t* /*address*/, RW_CPort* /*port*/) {
+    RaiseOperationNotBuilt("DumpIPv4Destination");
+}
+
+void DumpIPv6Destination(std::ostream& /*text*/, const uint8_t* /*address*/, RW_CPort* /*port*/) {
+    RaiseOperationNotBuilt("DumpIPv6Destination");
+}
+
+CMplsLSPRegistry& CMplsLSPRegistry::Instance() {
+    static CMplsLSPRegistry registry;
+    return registry;
+}
+
+void CMplsLSPRegistry::Add(std::unique_ptr<CMplsLSP> path) { paths_.push_back(std::move(path)); }
+
+void CMplsLSPRegistry::Clear() { paths_.clear(); }
+
+int32_t AddMplsLsp(const FlowLspRecord* /*record*/) {
+    RaiseOperationNotBuilt("AddMplsLsp");
+    return 0;
+}
+
+} // namespace RillwayApi

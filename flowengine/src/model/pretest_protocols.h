@@ -1,0 +1,108 @@
+// What the engine's interface, test core and ports use of the pre-test protocols: the BGP route
+// proxy, DHCP address acquisition, device training and the MPLS paths. Their inner working
+// arrives with the protocols; until then the operations that need it raise "not built".
+#pragma once
+
+#include "flowengine/flow_records.h"
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace RillwayApi {
+
+class RW_CPort;
+class CMplsInterface;
+class CDhcpStream;
+class CIPTrainer;
+class CL2SwitchTrainer;
+class CL3SwitchTrainer;
+
+// The route proxy program and its BGP session; one object per process.
+class CBgpProxy {
+public:
+    // Takes the set-up record's BGP block.
+    void Configure(const BgpSetupRecord* block);
+    // Starts the proxy program, connects, opens the session and advertises the routes.
+    void Start();
+    // Closes the BGP session.
+    void Stop();
+    void ValidateRoutes();
+    void ResetFlapTimers();
+    void SaveFlapState();
+    void CheckFlapTimers(uint32_t elapsedMs);
+};
+
+// The process's BGP proxy, created on the first call.
+CBgpProxy* CreateBgpProxy();
+
+// The BGP session registry's entry binding (the BGP session exports); no effect.
+class CBgpManager {
+public:
+    static void BindEntries();
+};
+
+// DHCP address acquisition for the flows; one object, created on first use.
+class CDhcpManager {
+public:
+    // The current manager, or null before the first set-up with DHCP enabled.
+    static CDhcpManager* Current();
+    static CDhcpManager& Create();
+
+    // Takes the set-up record's 20-byte DHCP block.
+    void TakeBlock(const FlowDhcpBlock& block);
+    const FlowDhcpBlock& Block() const { return block_; }
+    // Opens the DHCP log in the directory.
+    void OpenLog(const std::string& directory);
+    void CloseLog();
+    // Acquires the DHCP flows' addresses.
+    int32_t Run(bool dhcpOnly);
+    // Sends the DHCP release.
+    int32_t Release();
+
+private:
+    FlowDhcpBlock block_{};
+};
+
+// The training of the device under test in the learning phase.
+int32_t RunDutTraining();
+
+// Divisor of the learning rate for a stream count: 10 up to 450 streams, 1 up to 511, 5 up to
+// 1000, 8 up to 2000, 10 above; raises the running maximum to (10 - divisor) x count when that is
+// larger. The count is not changed.
+uint16_t LearningRateDivisor(const uint32_t* streamCount, uint32_t* runningMaximumMs);
+
+// Lines of the ARP failure log: "destination IPv4 address " (or IPv6), the address, " at port "
+// and the port.
+void DumpIPv4Destination(std::ostream& text, const uint8_t* address, RW_CPort* port);
+void DumpIPv6Destination(std::ostream& text, const uint8_t* address, RW_CPort* port);
+
+// One label-switched path.
+class CMplsLSP {
+public:
+    virtual ~CMplsLSP() = default;
+    virtual std::string TxPortName() const = 0;
+};
+
+// All paths of the process, in the order they were added.
+class CMplsLSPRegistry {
+public:
+    static CMplsLSPRegistry& Instance();
+
+    void Add(std::unique_ptr<CMplsLSP> path);
+    // Deletes every path.
+    void Clear();
+    size_t Count() const { return paths_.size(); }
+    auto begin() const { return paths_.begin(); }
+    auto end() const { return paths_.end(); }
+
+private:
+    std::vector<std::unique_ptr<CMplsLSP>> paths_;
+};
+
+// Creates a path from the record and adds it to the registry; non-zero on success.
+int32_t AddMplsLsp(const FlowLspRecord* record);
+
+} // namespace RillwayApi

@@ -1,0 +1,285 @@
+#include "model/test_core.h"
+
+#include "core/text_log.h"
+#include "model/learning_parameters.h"
+#include "model/not_built.h"
+#include "model/test_results.h"
+
+#include <initializer_list>
+
+namespace RillwayApi {
+
+namespace {
+
+constexpr char kDumpRule[] = "=========================\n";
+constexpr char kLineEnd[] = "\n";
+
+const char* TrueFalse(bool value) { return value ? "true" : "false"; }
+
+CTextLog& WriteUnsignedLine(CTextLog& log, const char* label, uint32_t value) {
+    return log.WriteText(label).WriteUnsigned(value).WriteText(kLineEnd);
+}
+
+CTextLog& WriteTextLine(CTextLog& log, const char* label, std::string_view value) {
+    return log.WriteText(label).WriteText(value).WriteText(kLineEnd);
+}
+
+} // namespace
+
+CTestCore::CTestCore() = default;
+
+CTestCore::~CTestCore() {
+    CTestCore::Reset();
+    // The histogram dump and the packet-rate report are the test's too; the report's close
+    // normally ends them, but a test that goes without it must not leave them open.
+    for (std::FILE** file : {&mHistogramFile, &mPacketRateReportFile}) {
+        if (*file != nullptr) {
+            std::fclose(*file);
+            *file = nullptr;
+        }
+    }
+}
+
+CTextLog& CTestCore::Describe(CTextLog& log) {
+    const FlowLearningParameters& learning = EngineLearningParameters();
+    log.WriteText(kDumpRule);
+    WriteTextLine(log, "TestName: ", mTestName);
+    log.WriteText(kDumpRule);
+    WriteUnsignedLine(log, "Duration: ", mDuration);
+    log.WriteText("TestType: ").WriteInt(mTestType).WriteText(kLineEnd);
+    WriteUnsignedLine(log, "LinkType: ", mLinkType);
+    log.WriteText("ReportFlag").WriteInt(mReportFlags).WriteText(kLineEnd);
+    WriteTextLine(log, "LogFileName: ", mLogFileName);
+    WriteTextLine(log, "LogReportFileName: ", mResultReportFileName);
+    WriteTextLine(log, "DebugFileName: ", mDebugFileName);
+    WriteUnsignedLine(log, "Step Count: ", mStepCount);
+    WriteUnsignedLine(log, "TrainingCount: ", learning.TrainingCount);
+    WriteUnsignedLine(log, "TrainingRate: ", learning.TrainingRate);
+    WriteUnsignedLine(log, "TrainingMethod: ", learning.TrainingMethod);
+    WriteTextLine(
+        log, "Training with customized frame length: ", TrueFalse(learning.customFrameLength != 0));
+    WriteUnsignedLine(log, "Training's customized frame length: ", learning.frameLength);
+    log.WriteText("Packet rate sampling interval: ")
+        .WriteUnsigned(mSamplingInterval)
+        .WriteText(" (sec)")
+        .WriteText(kLineEnd);
+    WriteTextLine(log, "Continuous mode: ", TrueFalse(mContinuousMode != 0));
+    WriteUnsignedLine(log, "Before transmit waiting time: ", mBeforeTransmitWaitingTime);
+    WriteTextLine(log, "Offered Load: ", TrueFalse(mOfferedLoad != 0));
+    log.WriteText("Test stop waiting time: ").WriteInt(mTestStopWaitingTime).WriteText(kLineEnd);
+
+    log.WriteText("Frame Length Automation Values:").WriteText(kLineEnd);
+    for (size_t n = 0; n < mAutomationValues.size(); ++n) {
+        log.WriteText("Test set ")
+            .WriteUnsigned(static_cast<uint32_t>(n + 1))
+            .WriteText(": ")
+            .WriteUnsigned(mAutomationValues[n])
+            .WriteText(kLineEnd);
+    }
+    if (mAutomationValues.empty()) {
+        log.WriteText("None").WriteText(kLineEnd);
+    }
+    log.WriteText(kLineEnd);
+
+    log.WriteText("Customized Frame Length table: ").WriteText(kLineEnd);
+    for (const auto& row : mFrameSizeTable) {
+        for (const CustomFrameSizeCell& cell : row) {
+            log.WriteUnsigned(cell.length).WriteText(" ");
+        }
+        log.WriteText(kLineEnd);
+    }
+    if (mFrameSizeTable.empty()) {
+        log.WriteText("None").WriteText(kLineEnd);
+    }
+
+    log.WriteText("Customized Load Utilization Table: ").WriteText(kLineEnd);
+    for (const auto& row : mLoadTable) {
+        for (const CustomLoadCell& cell : row) {
+            log.WriteDouble(cell.load).WriteText(" ");
+        }
+        log.WriteText(kLineEnd);
+    }
+    if (mLoadTable.empty()) {
+        log.WriteText("None").WriteText(kLineEnd);
+    }
+    return log.WriteText(kLineEnd);
+}
+
+void CTestCore::Validate() { RaiseOperationNotBuilt("CTestCore::Validate"); }
+void CTestCore::Setup(FlowSetupRecord* /*record*/) { RaiseOperationNotBuilt("CTestCore::Setup"); }
+void CTestCore::PrepareRun() { RaiseOperationNotBuilt("CTestCore::PrepareRun"); }
+void CTestCore::DefineFlows() { RaiseOperationNotBuilt("CTestCore::DefineFlows"); }
+void CTestCore::Run() { RaiseOperationNotBuilt("CTestCore::Run"); }
+void CTestCore::Stop() { EndRun(); }
+
+void CTestCore::Reset() {
+    mResult.reset();
+    mReportDatabase.reset();
+    mRogueDatabase.reset();
+    CloseOwnedFiles();
+    mAutomationValues.clear();
+    mAutomationIndex = 0;
+    mFrameSizeTable.clear();
+    mLoadTable.clear();
+    mRateLists.clear();
+    mLongestRateList = 0;
+    mMonitoredPorts.clear();
+    mSampleBuffer.clear();
+    mSampleBuffer.shrink_to_fit();
+    mPortsInBuffer = 0;
+    mInSampleIteration = 0;
+    mLibraryVersion.fill(0);
+    mResetCounter = 0;
+    mLoadStepIndex = 0;
+    mFrameLengthWarnings.fill(0);
+    mAlternateKeyHashAnswer = 0;
+    mAlternateKeyHashValid = 0;
+    mStreamEnableRequest = 0;
+    mHasDelta160FamilyCards = 0;
+    mLatencyOptionSent = 0;
+    mCustomFrames.clear();
+}
+
+void CTestCore::CloseOwnedFiles() {
+    if (mResultReportFile != nullptr) {
+        std::fclose(mResultReportFile);
+        mResultReportFile = nullptr;
+    }
+    if (mMplsLabelsFile != nullptr) {
+        std::fclose(mMplsLabelsFile);
+        mMplsLabelsFile = nullptr;
+    }
+    if (mPortCountersReport.is_open()) {
+        mPortCountersReport.close();
+    }
+}
+
+void CTestCore::PreRunHook() {}
+void CTestCore::FormatReport() { RaiseOperationNotBuilt("CTestCore::FormatReport"); }
+void CTestCore::CloseReport() { RaiseOperationNotBuilt("CTestCore::CloseReport"); }
+
+uint64_t CTestCore::FlowTxCount(CFlow* /*flow*/) {
+    RaiseOperationNotBuilt("CTestCore::FlowTxCount");
+    return 0;
+}
+
+uint32_t CTestCore::GetLoadStepIndex() { return mLoadStepIndex; }
+uint32_t CTestCore::GetFrameSizeIndex() { return mFrameSizeIndex; }
+
+uint32_t CTestCore::GetIteration() {
+    RaiseOperationNotBuilt("CTestCore::GetIteration");
+    return 0;
+}
+
+void CTestCore::IterationHook() {}
+void CTestCore::CheckIterations() { RaiseOperationNotBuilt("CTestCore::CheckIterations"); }
+void CTestCore::EndRun() { RaiseOperationNotBuilt("CTestCore::EndRun"); }
+void CTestCore::AllocateResults() { RaiseOperationNotBuilt("CTestCore::AllocateResults"); }
+void CTestCore::PromptBeforeTransmit() {
+    RaiseOperationNotBuilt("CTestCore::PromptBeforeTransmit");
+}
+void CTestCore::WaitTransmit() { RaiseOperationNotBuilt("CTestCore::WaitTransmit"); }
+void CTestCore::AfterTransmitHook() {}
+
+bool CTestCore::IsGpsMode() {
+    RaiseOperationNotBuilt("CTestCore::IsGpsMode");
+    return false;
+}
+
+void CTestCore::SetupVoiceTest(RW_CPort* /*port*/) {
+    RaiseOperationNotBuilt("CTestCore::SetupVoiceTest");
+}
+
+void CTestCore::SetupWanHistograms(RW_CPort* /*port*/) {
+    RaiseOperationNotBuilt("CTestCore::SetupWanHistograms");
+}
+
+void CTestCore::PortHistogramHook(RW_CPort* /*port*/) {}
+
+void CTestCore::SetLatencyOption(RW_CPort* /*port*/) {
+    RaiseOperationNotBuilt("CTestCore::SetLatencyOption");
+}
+
+void CTestCore::HistogramInfoHook(RW_CPort* /*port*/) {}
+
+CFlow* CTestCore::DescribeStrayStream(StrayStreamEntry* /*entry*/) {
+    RaiseOperationNotBuilt("CTestCore::DescribeStrayStream");
+    return nullptr;
+}
+
+void CTestCore::CollectCounters(RW_CPort* /*txPort*/) {
+    RaiseOperationNotBuilt("CTestCore::CollectCounters");
+}
+
+void CTestCore::AssignTxCounts() { RaiseOperationNotBuilt("CTestCore::AssignTxCounts"); }
+void CTestCore::StatusSuffix(std::string& /*out*/) {
+    RaiseOperationNotBuilt("CTestCore::StatusSuffix");
+}
+void CTestCore::WriteSampleHeader() { RaiseOperationNotBuilt("CTestCore::WriteSampleHeader"); }
+void CTestCore::StartSampling() { RaiseOperationNotBuilt("CTestCore::StartSampling"); }
+
+void CTestCore::SamplePacketRates(uint32_t /*elapsedMs*/) {
+    RaiseOperationNotBuilt("CTestCore::SamplePacketRates");
+}
+
+void CTestCore::WriteGroupRecords() { RaiseOperationNotBuilt("CTestCore::WriteGroupRecords"); }
+void CTestCore::WriteFlowRecords() { RaiseOperationNotBuilt("CTestCore::WriteFlowRecords"); }
+
+void CTestCore::WriteMulticastGroupRecords() {
+    RaiseOperationNotBuilt("CTestCore::WriteMulticastGroupRecords");
+}
+
+void CTestCore::WriteStreamRecords() { RaiseOperationNotBuilt("CTestCore::WriteStreamRecords"); }
+void CTestCore::WritePortRecords() { RaiseOperationNotBuilt("CTestCore::WritePortRecords"); }
+void CTestCore::PostIterationResults() {
+    RaiseOperationNotBuilt("CTestCore::PostIterationResults");
+}
+void CTestCore::PostStrayResults() { RaiseOperationNotBuilt("CTestCore::PostStrayResults"); }
+void CTestCore::PostPortErrorRecords() {
+    RaiseOperationNotBuilt("CTestCore::PostPortErrorRecords");
+}
+void* CTestCore::GetStrayRecords() { return nullptr; }
+
+void CTestCore::WriteJumboHistogram64(RW_CPort* /*port*/, const void* /*records*/,
+                                      uint32_t /*count*/) {
+    RaiseOperationNotBuilt("CTestCore::WriteJumboHistogram64");
+}
+
+void CTestCore::WriteVoiceHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                    uint32_t /*count*/) {
+    RaiseOperationNotBuilt("CTestCore::WriteVoiceHistogram");
+}
+
+void CTestCore::WriteLatencyOverTimeHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                              uint32_t /*count*/) {
+    RaiseOperationNotBuilt("CTestCore::WriteLatencyOverTimeHistogram");
+}
+
+void CTestCore::WriteLatencySnapshotHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                              uint32_t /*count*/) {
+    RaiseOperationNotBuilt("CTestCore::WriteLatencySnapshotHistogram");
+}
+
+void CTestCore::WriteLatencyDistributionHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                                  uint32_t /*count*/) {
+    RaiseOperationNotBuilt("CTestCore::WriteLatencyDistributionHistogram");
+}
+
+void CTestCore::WriteLatencyHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                      uint32_t /*count*/) {
+    RaiseOperationNotBuilt("CTestCore::WriteLatencyHistogram");
+}
+
+void CTestCore::WriteFrameLossHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                        uint32_t /*count*/) {
+    RaiseOperationNotBuilt("CTestCore::WriteFrameLossHistogram");
+}
+
+void CTestCore::WriteJumboHistogram(RW_CPort* /*port*/, const void* /*records*/,
+                                    uint32_t /*count*/) {
+    RaiseOperationNotBuilt("CTestCore::WriteJumboHistogram");
+}
+
+void CTestCore::ResetPortFlags() { RaiseOperationNotBuilt("CTestCore::ResetPortFlags"); }
+
+} // namespace RillwayApi

@@ -1,0 +1,245 @@
+// The base class of every flow test: its state from the set-up record, the operations through
+// which the run drives a test (set-up, validation, flow definition, the iteration loop with
+// transmission, counter collection and reports, and the clean-up), and the configuration dump.
+// Operations whose behaviour arrives with later parts of the engine raise "not built" until then.
+#pragma once
+
+#include "flowengine/flow_records.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace RillwayApi {
+
+class CTextLog;
+class CFlow;
+class RW_CPort;
+class CResult;
+class CReportDatabase;
+class CRogueDatabase;
+class CBgpProxy;
+struct StrayStreamEntry;
+
+inline constexpr int32_t kInitialTestStopWaitingTime = 2000;
+inline constexpr size_t kLibraryVersionRecordSize = 76;
+inline constexpr size_t kPortErrorRecordSize = 92;
+inline constexpr int kFrameLengthWarningFlags = 3;
+
+// A cell of the custom load table: a load in percent (-1.0: random) and its random-load block.
+struct CustomLoadCell {
+    double load = 0.0;
+    const void* randomLoad = nullptr;
+};
+
+// A cell of the custom frame-size table: a length (0: random) and its random range.
+struct CustomFrameSizeCell {
+    uint32_t length = 0;
+    const void* randomRange = nullptr;
+};
+
+using PortErrorRecord = std::array<uint8_t, kPortErrorRecordSize>;
+
+class CTestCore {
+public:
+    CTestCore();
+    CTestCore(const CTestCore&) = delete;
+    CTestCore& operator=(const CTestCore&) = delete;
+
+    // --- virtual operations, in the order of the tests' table ---
+    // Writes the configuration dump to the log.
+    virtual CTextLog& Describe(CTextLog& log);
+    virtual void Validate();
+    virtual ~CTestCore();
+    virtual void Setup(FlowSetupRecord* record);
+    virtual void PrepareRun();
+    virtual void DefineFlows();
+    virtual void Run();
+    // Calls EndRun.
+    virtual void Stop();
+    // Back to the state after construction, but for the test parameters.
+    virtual void Reset();
+    virtual void PreRunHook();
+    virtual void FormatReport();
+    virtual void CloseReport();
+    virtual uint64_t FlowTxCount(CFlow* flow);
+    virtual uint32_t GetLoadStepIndex();
+    virtual uint32_t GetFrameSizeIndex();
+    virtual uint32_t GetIteration();
+    virtual void IterationHook();
+    virtual void CheckIterations();
+    virtual void EndRun();
+    virtual void AllocateResults();
+    virtual void PromptBeforeTransmit();
+    virtual void WaitTransmit();
+    virtual void AfterTransmitHook();
+    virtual bool IsGpsMode();
+    virtual void SetupVoiceTest(RW_CPort* port);
+    virtual void SetupWanHistograms(RW_CPort* port);
+    virtual void PortHistogramHook(RW_CPort* port);
+    virtual void SetLatencyOption(RW_CPort* port);
+    // The concrete test's receive-side collection of one port.
+    virtual void CollectRxRecords(RW_CPort* port) = 0;
+    // Stray-stream collection of a port that receives no flow.
+    virtual void HistogramInfoHook(RW_CPort* port);
+    // Fills the entry of a stray stream; answers the flow that owns its id, or null.
+    virtual CFlow* DescribeStrayStream(StrayStreamEntry* entry);
+    virtual void CollectCounters(RW_CPort* txPort);
+    virtual void AssignTxCounts();
+    virtual void StatusSuffix(std::string& out);
+    virtual void WriteSampleHeader();
+    virtual void StartSampling();
+    virtual void SamplePacketRates(uint32_t elapsedMs);
+    // The concrete test's report header.
+    virtual void WriteReportHeader() = 0;
+    virtual void WriteGroupRecords();
+    virtual void WriteFlowRecords();
+    virtual void WriteMulticastGroupRecords();
+    virtual void WriteStreamRecords();
+    virtual void WritePortRecords();
+    virtual void PostIterationResults();
+    virtual void PostStrayResults();
+    virtual void PostPortErrorRecords();
+    // The stray rows of the test; null in the base.
+    virtual void* GetStrayRecords();
+    virtual void WriteJumboHistogram64(RW_CPort* port, const void* records, uint32_t count);
+    virtual void WriteVoiceHistogram(RW_CPort* port, const void* records, uint32_t count);
+    virtual void WriteLatencyOverTimeHistogram(RW_CPort* port, const void* records, uint32_t count);
+    virtual void WriteLatencySnapshotHistogram(RW_CPort* port, const void* records, uint32_t count);
+    virtual void WriteLatencyDistributionHistogram(RW_CPort* port, const void* records,
+                                                   uint32_t count);
+    virtual void WriteLatencyHistogram(RW_CPort* port, const void* records, uint32_t count);
+    virtual void WriteFrameLossHistogram(RW_CPort* port, const void* records, uint32_t count);
+    virtual void WriteJumboHistogram(RW_CPort* port, const void* records, uint32_t count);
+
+    // --- further operations ---
+    // Record byte 1736 was 1.
+    bool IsLearningFlagSet() const { return mLearningFlag != 0; }
+    // Clears the VC-rates-ready mark of every ATM port of the port set.
+    void ResetPortFlags();
+
+    // --- state the engine's interface reads and sets ---
+    int32_t TestType() const { return mTestType; }
+    const std::string& TestName() const { return mTestName; }
+    uint32_t StepCount() const { return mStepCount; }
+    void SetStepwise(bool stepwise) { mStepwise = stepwise ? 1 : 0; }
+    CReportDatabase* ReportDatabase() const { return mReportDatabase.get(); }
+    CRogueDatabase* RogueDatabase() const { return mRogueDatabase.get(); }
+    CResult* Result() const { return mResult.get(); }
+    CBgpProxy* BgpController() const { return mBgpController; }
+    void SetBgpController(CBgpProxy* proxy) { mBgpController = proxy; }
+    // The proxy was started by the run and is to be stopped by FlowClear.
+    bool BgpStarted() const { return mBgpStarted != 0; }
+    void SetBgpStarted(bool started) { mBgpStarted = started ? 1 : 0; }
+
+protected:
+    // Identity and run parameters
+    std::string mTestName;
+    uint32_t mDuration = 0;
+    uint8_t mTransmitByFrameCount = 0;
+    double mLongestPortTransmitTime = 0.0;
+    uint8_t mOfferedLoad = 0;
+    uint8_t mContinuousMode = 0;
+    int32_t mTestType = 0;
+    uint8_t mStepwise = 0;
+    int32_t mTestStopWaitingTime = kInitialTestStopWaitingTime;
+    uint32_t mBeforeTransmitWaitingTime = 0;
+    uint32_t mStepCount = 0;
+    uint32_t mLoadStepIndex = 0;
+    uint32_t mFrameSizeIndex = 0;
+    std::vector<std::vector<CustomLoadCell>> mLoadTable;
+    uint8_t mCustomLoadTableInUse = 0;
+    uint8_t mLearningFlag = 0;
+    uint32_t mLinkType = 0;
+    uint32_t mLinkEntryCount = 0;
+    std::vector<uint32_t> mLinkValues;
+    std::vector<const void*> mLinkPointers;
+    int32_t mReportFlags = 0;
+    char mDebugFileName[kFlowPathSize] = {};
+    char mLogFileName[kFlowPathSize] = {};
+    char mResultsDirectory[kFlowPathSize] = {};
+    char mResultReportFileName[kFlowPathSize] = {};
+    std::FILE* mResultReportFile = nullptr;
+    void* mResultRows = nullptr;
+    uint32_t mResultRowCount = 0;
+    std::FILE* mHistogramFile = nullptr;
+    char mMplsLabelsFileName[kFlowPathSize] = {};
+    std::FILE* mMplsLabelsFile = nullptr;
+    int32_t mMplsSetupWait = 0;
+    uint32_t mMplsAllowRetry = 0;
+    char mPacketRateReportName[kFlowPathSize] = {};
+    std::FILE* mPacketRateReportFile = nullptr;
+    char mPortCountersReportName[kFlowPathSize] = {};
+    std::ofstream mPortCountersReport;
+    std::array<uint8_t, kLibraryVersionRecordSize> mLibraryVersion{};
+    uint8_t mMultiVlanIgmpSupport = 0;
+    uint32_t mConfiguredStreamCount = 0;
+
+    // Owned result objects
+    std::unique_ptr<CResult> mResult;
+    std::unique_ptr<CReportDatabase> mReportDatabase;
+    std::unique_ptr<CRogueDatabase> mRogueDatabase;
+
+    // Collection and step tables
+    std::map<uint32_t, uint64_t> mTxCountMap;
+    std::vector<PortErrorRecord> mPortErrorRecords;
+    std::vector<uint32_t> mAutomationValues;
+    uint8_t mLengthsExcludeCrc = 0;
+    uint32_t mAutomationIndex = 0;
+    std::vector<std::vector<CustomFrameSizeCell>> mFrameSizeTable;
+    std::vector<std::vector<float>> mRateLists;
+    uint8_t mCustomFrameSizeTableInUse = 0;
+    int16_t mAddressResolutionOptions = 0;
+    uint8_t mKeepIgmpMemberships = 0;
+
+    // Packet-rate sampling
+    uint8_t mSamplingMode = 0;
+    uint32_t mSamplingInterval = 0;
+    std::vector<RW_CPort*> mMonitoredPorts;
+    uint32_t mSamplesPerIteration = 0;
+    uint32_t mLastSampleSeconds = 0;
+    std::vector<uint8_t> mSampleBuffer;
+    uint32_t mPortsInBuffer = 0;
+    uint32_t mSamplesTaken = 0;
+    uint32_t mLastSampleTime = 0;
+
+    // Waits, sample iteration and options
+    uint32_t mLongestFlowConstructionWait = 0;
+    uint32_t mLongestLoadSetupDelay = 0;
+    uint32_t mSampleIterationDuration = 0;
+    uint8_t mInSampleIteration = 0;
+    uint8_t mSampleIterationBetweenIterations = 0;
+    uint8_t mHasDelta160FamilyCards = 0;
+    int32_t mResetCounter = 0;
+    uint8_t mSampleIterationEnabled = 0;
+    uint8_t mConfirmPacketReceipt = 0;
+    double mSampleIterationPortLoad = 0.0;
+    int32_t mSampleIterationsRun = 0;
+    uint8_t mReceiveTriggerOption = 0;
+    uint8_t mAllowOversizedFrames = 0;
+    uint32_t mStaggerStart = 0;
+    uint8_t mSignatureDetectionOption = 0;
+    uint16_t mLongestRateList = 0;
+    std::array<uint8_t, kFrameLengthWarningFlags> mFrameLengthWarnings{};
+    uint8_t mNoCyclicArpOption = 0;
+    uint8_t mAlternateKeyHashAnswer = 0;
+    uint8_t mAlternateKeyHashValid = 0;
+    CBgpProxy* mBgpController = nullptr;
+    uint8_t mCloseBgpSession = 0;
+    uint8_t mBgpInUse = 0;
+    uint8_t mBgpStarted = 0;
+    uint8_t mStreamEnableRequest = 0;
+    uint8_t mMplsFlowsPresent = 0;
+    std::vector<std::vector<uint8_t>> mCustomFrames;
+    uint8_t mLatencyOptionSent = 0;
+
+private:
+    void CloseOwnedFiles();
+};
+
+} // namespace RillwayApi

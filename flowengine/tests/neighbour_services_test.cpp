@@ -1,0 +1,98 @@
+// The small pieces of the neighbours' services that the engine's core already relies on: the
+// low-rate clock factor, the learning-rate divisor, and the observed test load.
+#include "kit/error_recorder.h"
+#include "model/pos_wan.h"
+#include "model/pretest_protocols.h"
+#include "model/test_results.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace RillwayApi;
+
+TEST(NeighbourServicesTest, LowRateFactorSteppedByFrameRate) {
+    const std::pair<double, double> cases[] = {{0.0, 256.0},   {58.9, 256.0}, {59.0, 128.0},
+                                               {118.9, 128.0}, {119.0, 64.0}, {237.9, 64.0},
+                                               {238.0, 32.0},  {1.0e6, 32.0}};
+    for (const auto& [rate, factor] : cases) {
+        EXPECT_EQ(LowRateFactor(rate), factor) << rate;
+    }
+}
+
+TEST(NeighbourServicesTest, LearningRateDivisorRaisesTheRunningMaximumOnly) {
+    struct Case {
+        uint32_t count;
+        uint16_t divisor;
+        uint32_t maximumAfter;
+    };
+    // One running maximum through the whole table, starting at 3000.
+    const Case cases[] = {
+        {450, 10, 3000}, {451, 1, 4059},  {511, 1, 4599},  {512, 5, 4599},
+        {1000, 5, 5000}, {1001, 8, 5000}, {2000, 8, 5000}, {2001, 10, 5000},
+    };
+    uint32_t maximum = 3000;
+    for (const auto& c : cases) {
+        const uint32_t count = c.count;
+        EXPECT_EQ(LearningRateDivisor(&count, &maximum), c.divisor) << c.count;
+        EXPECT_EQ(maximum, c.maximumAfter) << c.count;
+        EXPECT_EQ(count, c.count);
+    }
+}
+
+class RecordingObserver : public CObserver {
+public:
+    int32_t Update(CObservedSubject* subject) override {
+        updates.push_back(subject);
+        return 0;
+    }
+    std::vector<CObservedSubject*> updates;
+};
+
+class FixedLoad : public CObservedSubject {
+public:
+    int32_t GetLoad(double& value, int32_t& unit) override {
+        value = 50.0;
+        unit = 0;
+        return readable ? 0 : -1;
+    }
+    bool readable = true;
+};
+
+TEST(NeighbourServicesTest, ObservedSubjectsNotifyEachObserverOnce) {
+    FixedLoad load;
+    RecordingObserver first;
+    RecordingObserver second;
+    EXPECT_EQ(load.Attach(nullptr), -1);
+    EXPECT_EQ(load.Attach(&first), 0);
+    EXPECT_EQ(load.Attach(&first), 0);
+    EXPECT_EQ(load.Attach(&second), 0);
+    EXPECT_EQ(load.Notify(), 2);
+    EXPECT_EQ(first.updates, std::vector<CObservedSubject*>{&load});
+    EXPECT_EQ(load.Detach(nullptr), -1);
+    EXPECT_EQ(load.Detach(&first), 0);
+    EXPECT_EQ(load.Notify(), 1);
+    EXPECT_EQ(first.updates.size(), 1U);
+    EXPECT_EQ(second.updates.size(), 2U);
+}
+
+TEST(NeighbourServicesTest, PortLoadMonitorAnswersItsRefusalCodes) {
+    flowkit::ErrorRecorder errors;
+    auto* port = reinterpret_cast<RW_CPort*>(&errors); // never dereferenced here
+    CPortLoadMonitor monitor;
+    FixedLoad load;
+    EXPECT_EQ(monitor.Update(nullptr), -1);
+    EXPECT_EQ(monitor.Update(&load), -2);
+    EXPECT_EQ(monitor.SetPort(nullptr), -1);
+    EXPECT_EQ(monitor.SetPort(port), 0);
+    EXPECT_EQ(monitor.SetPort(port), -2);
+    load.readable = false;
+    EXPECT_EQ(monitor.Update(&load), -3);
+    monitor.Clear();
+    EXPECT_EQ(monitor.SetPort(port), 0);
+    EXPECT_TRUE(errors.Errors().empty());
+}
+
+} // namespace
