@@ -37,8 +37,6 @@ std::string FlowtestChassis() {
 
 // The Delta-230A card in slot 4 has four ports: callers address them as user slots 16 to 19.
 constexpr int32_t kSender = 16, kWiredReceiver = 17, kDutSender = 18, kDutReceiver = 19;
-// The Delta-110 card in slot 0: ports 0 and 1, back to back, are user slots 0 and 1.
-constexpr int32_t kDelta110Sender = 0, kDelta110Receiver = 1;
 constexpr int32_t kDelta230A = 69;
 constexpr uint32_t kLengths[] = {64, 512, 1518};
 constexpr size_t kPerStreamEntry = 144, kLatencyRecord = 100;
@@ -177,6 +175,17 @@ TEST_F(StreamTrafficFlowtestTest, BackToBackStreamsAreCountedAlikeAtBothEnds) {
     EXPECT_GE(sent[0], sent[1]);
     EXPECT_GE(sent[1], sent[2]);
 
+    // The multi-counter record: the port's transmitted frames at 8 and 24, received at 32.
+    std::vector<uint8_t> multi(4872);
+    multi[0] = multi[4] = 1;
+    ASSERT_GE(HTGetStructure(BK_MULTI_COUNTER_INFO, 0, 0, 0, multi.data(), 4872, 0, kSender, 0), 0);
+    EXPECT_EQ(HighFirst(multi.data(), 8), port.XmtPkt);
+    EXPECT_EQ(HighFirst(multi.data(), 24), port.XmtPkt);
+    ASSERT_GE(
+        HTGetStructure(BK_MULTI_COUNTER_INFO, 0, 0, 0, multi.data(), 4872, 0, kWiredReceiver, 0),
+        0);
+    EXPECT_EQ(HighFirst(multi.data(), 32), port.XmtPkt);
+
     const std::map<uint32_t, Latency> received = ReceivedPerStream(kWiredReceiver);
     ASSERT_EQ(received.size(), 3u);
     for (uint32_t index = 1; index <= 3; ++index) {
@@ -274,30 +283,41 @@ TEST_F(StreamTrafficFlowtestTest, TypedStructuresFillTheStreamTableUpToTheCardsL
     EXPECT_EQ(StreamCount(kSender), 1u);
 }
 
-TEST_F(StreamTrafficFlowtestTest, CustomStreamIdsOfTheDelta110CrossTheWire) {
-    ASSERT_NO_FATAL_FAILURE(DefineStreams(kDelta110Sender));
-    L3StreamExtension extension{};
-    extension.ulCustomStreamID = 0x00C0FFEE;
-    extension.ucEnableCustomStreamID = 1;
-    ASSERT_EQ(HTSetStructure(L3_MOD_STREAM_EXTENSION, 2, 0, 0, &extension, sizeof extension, 0,
-                             kDelta110Sender, 0),
-              0);
-    ASSERT_NO_FATAL_FAILURE(StartLatencyPerStream(kDelta110Receiver));
-    ASSERT_NO_FATAL_FAILURE(Run(kDelta110Sender, 10));
+// The Delta-110 (user slots 0 and 1) and the Delta-160 (user slots 4 and 5) have no per-stream
+// counters: their extended counters give the frames sent and received with a signature.
+TEST_F(StreamTrafficFlowtestTest, CustomStreamIdsOfTheClassicCardsCrossTheWire) {
+    for (const int32_t sender : {0, 4}) {
+        const int32_t receiver = sender + 1;
+        ASSERT_NO_FATAL_FAILURE(DefineStreams(sender));
+        L3StreamExtension extension{};
+        extension.ulCustomStreamID = 0x00C0FFEE;
+        extension.ucEnableCustomStreamID = 1;
+        ASSERT_EQ(HTSetStructure(L3_MOD_STREAM_EXTENSION, 2, 0, 0, &extension, sizeof extension, 0,
+                                 sender, 0),
+                  0);
+        ASSERT_NO_FATAL_FAILURE(StartLatencyPerStream(receiver));
+        ASSERT_NO_FATAL_FAILURE(Run(sender, 10));
 
-    HTCountStructure port{};
-    ASSERT_GE(HTGetCounters(&port, 0, kDelta110Sender, 0), 0);
-    const std::map<uint32_t, Latency> received = ReceivedPerStream(kDelta110Receiver);
-    ASSERT_EQ(received.size(), 3u);
-    const uint32_t ids[] = {StreamId(0, kDelta110Sender, 0, 1), 0x00C0FFEE,
-                            StreamId(0, kDelta110Sender, 0, 3)};
-    uint64_t total = 0;
-    for (uint32_t id : ids) {
-        const auto found = received.find(id);
-        ASSERT_NE(found, received.end()) << std::hex << id;
-        total += found->second.frames;
+        std::array<uint8_t, 128> sent{}, got{};
+        ASSERT_GE(
+            HTGetStructure(ETH_EXTENDED_COUNTER_INFO, 0, 0, 0, sent.data(), 128, 0, sender, 0), 0);
+        ASSERT_GE(
+            HTGetStructure(ETH_EXTENDED_COUNTER_INFO, 0, 0, 0, got.data(), 128, 0, receiver, 0), 0);
+        const uint64_t transmitted = HighFirst(sent.data(), 64);
+        EXPECT_GT(transmitted, 100u) << sender;
+        EXPECT_EQ(HighFirst(got.data(), 72), transmitted) << sender;
+
+        const std::map<uint32_t, Latency> received = ReceivedPerStream(receiver);
+        ASSERT_EQ(received.size(), 3u) << sender;
+        const uint32_t ids[] = {StreamId(0, sender, 0, 1), 0x00C0FFEE, StreamId(0, sender, 0, 3)};
+        uint64_t total = 0;
+        for (uint32_t id : ids) {
+            const auto found = received.find(id);
+            ASSERT_NE(found, received.end()) << sender << std::hex << " " << id;
+            total += found->second.frames;
+        }
+        EXPECT_EQ(total, transmitted) << sender;
     }
-    EXPECT_EQ(total, port.XmtPkt);
 }
 
 } // namespace
