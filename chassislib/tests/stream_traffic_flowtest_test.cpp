@@ -255,6 +255,14 @@ TEST_F(StreamTrafficFlowtestTest, TypedStructuresFillTheStreamTableUpToTheCardsL
     ASSERT_EQ(
         HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, array.get(), sizeof *array, 0, kSender, 0),
         0);
+    // Every copy keeps the Ethernet and IPv4 headers of the stream it copies.
+    std::array<uint16_t, 117> headers{};
+    ASSERT_GE(HTGetStructure(BK_PROTOCOL_HEADER_INFO, 2047, 0, 0, headers.data(), 234, 0, kSender,
+                             0),
+              0);
+    EXPECT_EQ(headers[0], 2);
+    EXPECT_EQ(headers[1], 1); // Ethernet
+    EXPECT_EQ(headers[2], 3); // IPv4
     const StreamIP last = ReadStream(kSender, 2047);
     EXPECT_EQ((std::array<uint8_t, 4>{last.SourceIP[0], last.SourceIP[1], last.SourceIP[2],
                                       last.SourceIP[3]}),
