@@ -26,8 +26,9 @@ inline constexpr uint32_t kHubsPerGroup = 4;
 inline constexpr uint32_t kHubDivisor = 0x140000;
 inline constexpr int32_t kStreamIdNoPortCards[] = {23, 24, 34, 43, 44};
 
-// An entry of a network list: the mask, and the network this many bytes after its start.
-inline constexpr size_t kNetworkOffsetFromMask = 8;
+// A port's network entry (as the port record carries it): gateway, mask, 4 bytes, network.
+inline constexpr size_t kEntryMaskOffset = 4;
+inline constexpr size_t kEntryNetworkOffset = kEntryMaskOffset + 8;
 inline constexpr int kIPv6Bytes = 16;
 inline constexpr int kMaxVariableStepOffset = 5;
 inline constexpr int kVariableStepBytes = 3;
@@ -123,7 +124,7 @@ bool AddressInNetwork(const uint8_t* ip, const uint8_t* mask, const uint8_t* net
 
 const uint8_t* FindNetworkForAddress(const std::vector<const uint8_t*>& list, const uint8_t* ip) {
     for (const uint8_t* entry : list) {
-        if (AddressInNetwork(ip, entry, entry + kNetworkOffsetFromMask)) {
+        if (AddressInNetwork(ip, entry + kEntryMaskOffset, entry + kEntryNetworkOffset)) {
             return entry;
         }
     }

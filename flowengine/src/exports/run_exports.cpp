@@ -1,7 +1,11 @@
 // The run exports, the result post of an iteration and the two stop requests.
 #include "exports/engine_session.h"
-#include "exports/test_binding.h"
 #include "flowengine/flow_exports.h"
+#include "model/flow_registry.h"
+#include "model/learning_parameters.h"
+#include "model/test_core.h"
+
+#include <string>
 
 using namespace RillwayApi;
 
@@ -30,7 +34,7 @@ extern "C" int32_t FlowSetupPort(void) { return PhaseNotBuilt("port phase"); }
 
 extern "C" int32_t FlowLearnTest(void) {
     return GuardedExport(kExportFailed, [] {
-        if (Session().learning.method == kRefusedTrainingMethod) {
+        if (EngineLearningParameters().TrainingMethod == kRefusedTrainingMethod) {
             return kExportFailed;
         }
         RaiseNotBuilt("learning phase");
@@ -53,12 +57,18 @@ extern "C" int32_t FlowDhcpTest(void) {
 extern "C" int32_t FlowDhcpRelease(void) { return PhaseNotBuilt("DHCP release phase"); }
 
 extern "C" int32_t FlowCollectResult(void) {
-    if (!HasCurrentTest() || ApiReadyFlag().load() == kApiBusy) {
+    if (CurrentTest() == nullptr || ApiReadyFlag().load() == kApiBusy) {
         return kExportFailed;
     }
     return GuardedExport(kExportFailed, [] {
-        RaiseNotBuilt("report of the current step");
-        return kExportFailed;
+        CTestCore* test = CurrentTest();
+        test->FormatReport();
+        const uint32_t iteration = test->GetIteration() + 1;
+        FlowStatusRecord& status = StatusRecord();
+        status.number1 = static_cast<int32_t>(test->StepCount());
+        status.number2 = static_cast<int32_t>(iteration);
+        PostStatusMessage(kStatusIteration, "Iteration = " + std::to_string(iteration));
+        return kExportSucceeded;
     });
 }
 
