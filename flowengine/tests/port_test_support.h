@@ -8,7 +8,7 @@
 
 namespace port_test {
 
-class TestPort final : public RillwayApi::RW_CPort {
+class TestPort : public RillwayApi::RW_CPort {
 public:
     void DefineStreams() override {}
     void ConfigureHardware() override {}
@@ -25,11 +25,17 @@ public:
     bool IsPosPort() override { return pos; }
     bool IsWanPort() override { return wan; }
 
+    // Takes the record's IPv4 networks as the port's Configure does.
+    void LoadNetworks(const FlowPortRecord& record) { CopyIpv4Networks(record); }
+
+    void ResetRandomLengthRange() { mRandomLengthMin = mRandomLengthMax = -1; }
+
     bool atm = false;
     bool pos = false;
     bool wan = false;
 
     using RW_CPort::mCardAttributes;
+    using RW_CPort::mCardModelName;
     using RW_CPort::mCardType;
     using RW_CPort::mDutType;
     using RW_CPort::mFwVersion;
@@ -41,6 +47,7 @@ public:
     using RW_CPort::mLoadStep;
     using RW_CPort::mMaxTxStreams;
     using RW_CPort::mName;
+    using RW_CPort::mPortFlags;
     using RW_CPort::mRxStreamCount;
     using RW_CPort::mStartLoad;
     using RW_CPort::mSubModel;
