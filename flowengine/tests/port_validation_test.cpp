@@ -331,3 +331,37 @@ TEST_F(PortValidationTest, CyclicArpOnStackedVlanFlows) {
 }
 
 } // namespace
+
+namespace {
+
+class ExpectedPacketCountTest : public PortValidationTest {};
+
+TEST_F(ExpectedPacketCountTest, WarnsOnlyOn32BitCountersPastTheirLimit) {
+    auto record = flowkit::MakeFlowRecord(kFlowIp, "F1", "P1");
+    record.variableCount = 10; // 10 streams
+    flowkit::RecordingFlow flow;
+    flow.Configure(&record);
+    port.AddTxFlow(&flow);
+
+    port.mCardAttributes = RW_CPort::CardAttributes(32); // 32-bit counters
+    flow.SetPacketsPerStream(429496729.59);              // 4294967295.9 in all: just fits
+    port.CheckExpectedPacketCount();
+    EXPECT_TRUE(errors.empty());
+
+    flow.SetPacketsPerStream(429496729.6); // 4294967296
+    port.CheckExpectedPacketCount();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, -501);
+    EXPECT_EQ(errors[0].severity, 5);
+    EXPECT_EQ(errors[0].text, "The expected number of packets (4294967296) to be sent from Port "
+                              "P1 is greater than the trackable limit of 4294967295.\n"
+                              "Transmission packet count of flows that are originating  from "
+                              "this port will not be correctly reported");
+
+    errors.clear();
+    port.mCardAttributes = RW_CPort::CardAttributes(40); // 64-bit counters
+    port.CheckExpectedPacketCount();
+    EXPECT_TRUE(errors.empty());
+}
+
+} // namespace

@@ -102,6 +102,9 @@ public:
     bool IsIPv6Flow() const { return mIPv6 != 0; }
     uint32_t VariableCount() const { return mVariableCount; }
     uint32_t SecondVariableCount() const { return mSecondVariableCount; }
+    // Packets each stream sends in an iteration, set by the port's transmit set-up.
+    double PacketsPerStream() const { return mPacketsPerStream; }
+    void SetPacketsPerStream(double packets) { mPacketsPerStream = packets; }
     bool HasStreamId(uint32_t id) const {
         return std::find(mStreamIds.begin(), mStreamIds.end(), id) != mStreamIds.end();
     }
@@ -153,6 +156,7 @@ protected:
     uint8_t mIPv6 = 0;
     uint8_t mSignature = 1;
     uint8_t mActive = 1;
+    double mPacketsPerStream = 0.0;
 };
 
 // True when the flow's Tx port and its first Rx port are both in IPv6 mode.

@@ -3,7 +3,6 @@
 #include "core/flow_errors.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/not_built.h"
 #include "model/test_core.h"
 #include "ports/port_base.h"
 
@@ -21,6 +20,7 @@ constexpr double kFinalLoadTolerance = 0.00001;
 constexpr uint8_t kLoopbackNetwork = 127;
 constexpr uint32_t kMaxJumboIgmpGroups = 300;
 constexpr uint32_t kCounterWidth32 = 32;
+constexpr uint64_t kTrackableLimit = 4294967295U;
 
 uint32_t FlowStreamCount(const CFlow* flow) { return flow->GetVariableCount() + 1; }
 
@@ -214,8 +214,19 @@ void RW_CPort::CheckExpectedPacketCount() {
     if (mCardAttributes.counterWidth != kCounterWidth32) {
         return;
     }
-    // The packets per stream of each flow come with the transmit set-up.
-    RaiseOperationNotBuilt("CheckExpectedPacketCount");
+    uint64_t total = 0;
+    for (const CFlow* flow : mTxFlows) {
+        total += static_cast<uint64_t>(FlowStreamCount(flow) * flow->PacketsPerStream());
+    }
+    if (total <= kTrackableLimit) {
+        return;
+    }
+    RaiseError("The expected number of packets (" + std::to_string(total) + ")" +
+                   " to be sent from Port " + mName + " is greater than the trackable limit of " +
+                   std::to_string(kTrackableLimit) + ".\n" +
+                   "Transmission packet count of flows that are originating " +
+                   " from this port will not be correctly reported",
+               kSeverityWarning, kErrorOutOfRange);
 }
 
 void RW_CPort::AddRandomLengthRange(const PortLengthRange& range) {
