@@ -14,7 +14,6 @@ struct ComponentUi {
     tbxui::IOwnerWindows* owners = nullptr;
     std::function<void()> doEvents;             // lets pending window messages run
     std::function<void(tbxui::Form&)> makeView; // gives a form its window before it shows
-    tbxui::IFormRunner* runner = nullptr;       // shows a form modal
 };
 
 ComponentUi& componentUi();

@@ -10,6 +10,7 @@
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/form_window.h"
+#include "ui/qt/owner_windows_qt.h"
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
@@ -49,6 +50,37 @@ TEST(ConnkitWindows, TheWaitWindowIsBorderlessAndNamesTheConnection) {
     EXPECT_EQ(line2->text(), QString());
     wait.unload(tbxui::UnloadMode::Code);
     EXPECT_FALSE(window.isVisible());
+    componentUi() = {};
+}
+
+// Connecting from a Qt program: the wait window shows over the caller's window, which is
+// disabled meanwhile and enabled and active again afterwards.
+TEST(ConnkitWindows, ConnectingShowsTheWaitWindowOverTheCallersWindow) {
+    qt::useQtWindows();
+    QWidget caller;
+    caller.setGeometry(200, 100, 600, 400);
+    caller.show();
+    const auto box = com::makeObject<Tarnbox>();
+    box->AssignProperties("1 IP 127.0.0.1 Port 1    nobody listens"); // refused at once
+    const com::Ref<ITarnboxList> list = com::makeObject<TarnboxList>();
+    list->Add(box);
+    bool waitShown = false;
+    bool callerEnabled = true;
+    const std::function<void()> pump = componentUi().doEvents;
+    componentUi().doEvents = [&] {
+        pump();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const auto* label = w->findChild<QLabel*>();
+            waitShown = waitShown || (w->isVisible() && label != nullptr &&
+                                      w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        }
+        callerEnabled = callerEnabled && caller.isEnabled();
+    };
+    EXPECT_FALSE(list->ConnectAllEx2(0, tbxui::qt::handleOf(&caller)));
+    EXPECT_TRUE(waitShown);
+    EXPECT_FALSE(callerEnabled);
+    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_FALSE(formConnecting().visible());
     componentUi() = {};
 }
 
