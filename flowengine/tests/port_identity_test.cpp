@@ -253,6 +253,71 @@ TEST_F(PortIdentityTest, ConfigureTakesTheRecord) {
               "Overflow of frame count on port P1. Frame count cannot exceed 4294967295.");
 }
 
+// Longer masks first, byte by byte from the last; equal masks keep their record order.
+TEST_F(PortIdentityTest, NetworksAreOrderedByMaskAndKeepTheRecordOrderOfEqualMasks) {
+    ASSERT_NO_FATAL_FAILURE(StartChassis(FlowtestChassisText()));
+    const uint8_t masks[][4] = {
+        {255, 255, 0, 0}, {255, 255, 255, 0}, {0, 0, 0, 255}, {255, 0, 0, 0}};
+    std::vector<FlowIPv4NetworkEntry> networks(40);
+    for (size_t i = 0; i < networks.size(); ++i) {
+        std::memcpy(networks[i].mask, masks[i % 4], 4);
+        networks[i].gateway[3] = static_cast<uint8_t>(i);
+    }
+    FlowPortRecord record = PortRecord("P1", 1, 0);
+    record.ipv4Networks = networks.data();
+    record.ipv4NetworkCount = static_cast<uint32_t>(networks.size());
+    TestPort port;
+    port.Configure(&record);
+    std::vector<int> order;
+    for (const FlowIPv4NetworkEntry* entry : port.Networks()) {
+        order.push_back(entry->gateway[3]);
+    }
+    std::vector<int> expected;
+    for (const size_t group : {2, 1, 0, 3}) { // 0.0.0.255, /24, /16, /8
+        for (size_t i = group; i < networks.size(); i += 4) {
+            expected.push_back(static_cast<int>(i));
+        }
+    }
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(PortIdentityTest, Ipv6NetworksAreCopiedOnlyWhenEnabled) {
+    ASSERT_NO_FATAL_FAILURE(StartChassis(FlowtestChassisText()));
+    uint8_t address[16] = {0xFE, 0x80};
+    uint8_t prefix[16] = {0xFF, 0xFF};
+    uint8_t gateway[16] = {0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const uint16_t vlans[] = {3};
+    FlowIPv6NetworkEntry entry{};
+    entry.prefixLength = 64;
+    entry.address = address;
+    entry.prefix = prefix;
+    entry.gateway = gateway;
+    entry.addressLength = 16;
+    entry.vlanIds = vlans;
+    entry.vlanIdCount = 1;
+    entry.vlanListPresent = 1;
+    FlowPortRecord record = PortRecord("P1", 2, 0);
+    record.ipv6Networks = &entry;
+    record.ipv6NetworkCount = 1;
+
+    TestPort off;
+    off.Configure(&record);
+    EXPECT_TRUE(off.Ipv6Networks().empty());
+
+    record.ipv6Enable = 1;
+    TestPort on;
+    on.Configure(&record);
+    ASSERT_EQ(on.Ipv6Networks().size(), 1u);
+    const FlowIPv6NetworkEntry& copy = *on.Ipv6Networks()[0];
+    address[0] = 0; // the caller's buffers change after the call
+    gateway[15] = 0;
+    EXPECT_EQ(copy.address[0], 0xFE);
+    EXPECT_EQ(copy.prefix[1], 0xFF);
+    EXPECT_EQ(copy.gateway[15], 1);
+    EXPECT_NE(copy.vlanIds, vlans);
+    EXPECT_EQ(copy.vlanIds[0], 3);
+}
+
 TEST_F(PortIdentityTest, MissingAttributeRowRaisesAnInternalError) {
     const CardAttributeRow row = RW_CPort::CardAttributes(28);
     EXPECT_EQ(row.maxFrameLength, 0u);

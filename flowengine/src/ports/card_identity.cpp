@@ -81,6 +81,10 @@ void RW_CPort::ReadLibraryVersion(uint32_t& major, uint32_t& minor, uint32_t& bu
 }
 
 void RW_CPort::CopyIpv4Networks(const FlowPortRecord& record) {
+    // A new record replaces every network the port had.
+    mNetworks.clear();
+    mAddedNetworks.clear();
+    mVlanLists.clear();
     mNetworkCopies.clear();
     if (record.ipv4Networks != nullptr) {
         mNetworkCopies.assign(record.ipv4Networks, record.ipv4Networks + record.ipv4NetworkCount);
@@ -98,7 +102,12 @@ void RW_CPort::CopyIpv4Networks(const FlowPortRecord& record) {
 }
 
 void RW_CPort::CopyIpv6Networks(const FlowPortRecord& record) {
+    mIpv6Networks.clear();
+    mIpv6Buffers.clear();
     mIpv6NetworkCopies.clear();
+    if (!mIpv6Enabled) {
+        return;
+    }
     if (record.ipv6Networks != nullptr) {
         mIpv6NetworkCopies.assign(record.ipv6Networks,
                                   record.ipv6Networks + record.ipv6NetworkCount);
@@ -241,9 +250,7 @@ void RW_CPort::Configure(FlowPortRecord* record) {
 
     mIgmpVersion = r.igmpVersion;
     mIpv6Enabled = r.ipv6Enable == kIpv6EnabledValue;
-    if (mIpv6Enabled) {
-        CopyIpv6Networks(r);
-    }
+    CopyIpv6Networks(r);
     mLatencyOption = r.latencyOption;
     CheckVersions();
 
