@@ -156,6 +156,35 @@ TEST_F(PortIdentityTest, PortPropertyVariantBitsKeepTheModelsOwnIdentity) {
     EXPECT_TRUE(errors.empty());
 }
 
+// A multi-layer 10/100 card whose port property has neither bit 0 nor bit 3 is the Kappa-440.
+TEST_F(PortIdentityTest, Kappa430WithoutTheVariantBitsIsTheKappa440) {
+    ASSERT_NO_FATAL_FAILURE(StartChassis("controller TBX-40CC\nfirmware A0050640\n"
+                                         "flash 01000000\nserial 00012345\nhubs 1\nslots 4\n"
+                                         "card 0 0 F Kappa-430 00000000\n"
+                                         "card 0 1 F Kappa-430 00000001\n"
+                                         "card 0 2 F Kappa-430 00000008\n"));
+    struct Case {
+        uint32_t slot;
+        int32_t subModel;
+        const char* name;
+    };
+    const Case cases[] = {{0, 440, "Kappa-440"}, {1, 9999, "Kappa-430"}, {2, 9999, "Kappa-430"}};
+    for (const Case& c : cases) {
+        TestPort port;
+        FlowPortRecord record = PortRecord("K1", c.slot, 0);
+        port.Configure(&record);
+        EXPECT_EQ(port.CardType(), 23) << c.slot;
+        EXPECT_EQ(port.SubModel(), c.subModel) << c.slot;
+        EXPECT_EQ(port.CardModelName(), c.name) << c.slot;
+        EXPECT_EQ(port.Attributes().minFirmwareMinor, c.subModel == 440 ? 40 : 50) << c.slot;
+    }
+    // This chassis reports no card firmware: each port's firmware read fails and its minimum
+    // firmware check follows; nothing else is raised.
+    for (const auto& error : errors) {
+        EXPECT_TRUE(error.code == -500 || error.code == -504) << error.text;
+    }
+}
+
 TEST_F(PortIdentityTest, FirmwareBelowTheCardsMinimumRaisesTheThreeLineText) {
     const std::string old =
         WithCardLine(FlowtestChassisText(), kDelta350Line,
