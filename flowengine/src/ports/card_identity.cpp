@@ -229,6 +229,7 @@ void RW_CPort::Configure(FlowPortRecord* record) {
     mCardModelName.assign(tmp, strnlen(tmp, sizeof tmp));
 
     mUseUsb = r.usbMode != 0;
+    mRecordWord2 = r.recordWord2;
     mRecordFlag = r.recordFlag != 0;
     if (r.randomBackground != 0) {
         mBackgroundPattern.SetRandom(true);

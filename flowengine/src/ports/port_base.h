@@ -24,6 +24,7 @@ class CTextLog;
 class CFlow;
 class CMplsLSP;
 class CMplsInterface;
+class CMplsER;
 class CObservedSubject;
 class CPortLoadMonitor;
 class MulticastGroupEntry;
@@ -322,7 +323,7 @@ protected:
     std::vector<CFlow*> mRxFlows;
     bool mArpConfigured = false;
     std::vector<CMplsLSP*> mLsps;
-    std::vector<void*> mExplicitRouteCache;
+    std::vector<CMplsER*> mExplicitRouteCache;
     PortMplsSettings mMplsSettings;
     CMplsInterface* mMplsInterface = nullptr;
     std::vector<FlowIPv4NetworkEntry*> mNetworks;
@@ -346,6 +347,7 @@ protected:
     uint32_t mStreamsDefinedCount = 0;
     bool mStreamsDefined = false;
     int16_t mRecordWord = 1;
+    int16_t mRecordWord2 = 0; // the record's second kept word
     bool mRecordFlag = false;
     PatternBuffer mBackgroundPattern;
     uint8_t mIgmpVersion = 0;
