@@ -51,9 +51,11 @@ HostInstallation HostInstallation::OfProgram() {
 }
 
 CLoomhallApp::CLoomhallApp(HostInstallation installation, std::vector<std::string> args,
-                           std::function<bool()> profileAvailable)
+                           std::function<bool()> profileAvailable, tbxui::IDialogRunner& runner)
     : install_(std::move(installation)), args_(std::move(args)),
-      profileAvailable_(std::move(profileAvailable)), profile_(install_.baseName) {}
+      profileAvailable_(std::move(profileAvailable)), profile_(install_.baseName),
+      settingsPath_(install_.programDir + "/" + install_.baseName + ".ini"),
+      connection_(std::make_unique<CConnection>(profile_, settingsPath_, runner)) {}
 
 CLoomhallApp::~CLoomhallApp() {
     snapIns_.clear();
@@ -79,7 +81,6 @@ bool CLoomhallApp::InitInstance() {
         tbxui::prompts().messageBox(kMissingCabarcText, {}, tbxui::MB_ICONSTOP);
         return false;
     }
-    settingsPath_ = install_.programDir + "/" + install_.baseName + ".ini";
     ReadSettings();
 
     const std::string saved = tbxui::currentDirectory();
@@ -120,7 +121,7 @@ void CLoomhallApp::ReadSettings() {
                           kDefaultConnectionTimeOut);
     }
     connectOnStart_ = profile_.getInt(kGeneral, "ConnectOnStart", 0);
-    connections_ = LoadConnections(profile_);
+    connection_->LoadConnections();
     const std::string base = install_.baseName.size() > kBaseNameDroppedChars
                                  ? install_.baseName.substr(kBaseNameDroppedChars)
                                  : std::string();
@@ -190,7 +191,7 @@ void CLoomhallApp::GetSnapInProgID(const std::string& productName, std::string& 
 int CLoomhallApp::ExitInstance() {
     profile_.writeInt(kGeneral, "ConnectOnStart", connectOnStart_);
     profile_.writeString(kGeneral, "Directory", tbxui::currentDirectory());
-    SaveConnections(profile_, connections_);
+    connection_->SaveConnections();
     snapIns_.clear();
     ClearPorts();
     return 0;

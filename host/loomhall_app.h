@@ -6,7 +6,7 @@
 
 #include "host/benchkit.h"
 #include "host/command_line.h"
-#include "host/connection_list.h"
+#include "host/connection_dialog.h"
 #include "ibenchkit/snapin_records.h"
 #include "tbx/settings/app_settings.h"
 
@@ -53,7 +53,7 @@ class CLoomhallApp {
 public:
     // `profileAvailable` answers whether the profile container is installed.
     CLoomhallApp(HostInstallation installation, std::vector<std::string> args,
-                 std::function<bool()> profileAvailable);
+                 std::function<bool()> profileAvailable, tbxui::IDialogRunner& runner);
     ~CLoomhallApp();
     CLoomhallApp(const CLoomhallApp&) = delete;
     CLoomhallApp& operator=(const CLoomhallApp&) = delete;
@@ -81,7 +81,10 @@ public:
     ibenchkit::VantaPortArray& Ports() { return ports_; }
     std::vector<std::unique_ptr<CLinkInfo>>& Links() { return links_; }
     const std::vector<std::unique_ptr<CBenchkit>>& SnapIns() const { return snapIns_; }
-    ConnectionArray& Connections() { return connections_; }
+    ConnectionArray& Connections() { return connection_->Connections(); }
+    // The connection list and its dialog (Setup > Chassis Connections...).
+    CConnection& Connection() { return *connection_; }
+    void OnChassisConnections() { connection_->DoModal(); }
     tbx::settings::AppProfile& Profile() { return profile_; }
 
 private:
@@ -108,7 +111,7 @@ private:
     ibenchkit::VantaPortArray ports_;
     std::vector<std::unique_ptr<CLinkInfo>> links_;
     std::vector<std::unique_ptr<CBenchkit>> snapIns_;
-    ConnectionArray connections_;
+    std::unique_ptr<CConnection> connection_;
 };
 
 } // namespace host

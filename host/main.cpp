@@ -7,9 +7,10 @@
 
 int main(int argc, char** argv) {
     const tbx::archive::ProfileContainer container;
-    host::CLoomhallApp app(host::HostInstallation::OfProgram(),
-                           std::vector<std::string>(argv + 1, argv + argc),
-                           [&container] { return container.Available(); });
+    tbxui::MemoryDialogRunner runner;
+    host::CLoomhallApp app(
+        host::HostInstallation::OfProgram(), std::vector<std::string>(argv + 1, argv + argc),
+        [&container] { return container.Available(); }, runner);
     if (!app.InitInstance()) {
         return 1;
     }

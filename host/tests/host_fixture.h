@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/loomhall_app.h"
+#include "ui/core/dialog.h"
 #include "ui/core/prompt.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ protected:
 
     std::filesystem::path dir_;
     tbxui::ScriptedPrompt prompt_;
+    tbxui::MemoryDialogRunner runner_;
 };
 
 } // namespace host_test

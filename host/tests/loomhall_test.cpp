@@ -78,8 +78,8 @@ protected:
         HostInstallationTest::SetUp();
         InstallFixtureSnapIn();
         // Start-up registers the snap-in; the document's object is made from its ProgID.
-        app_ = std::make_unique<host::CLoomhallApp>(Installation(), std::vector<std::string>{},
-                                                    [] { return true; });
+        app_ = std::make_unique<host::CLoomhallApp>(
+            Installation(), std::vector<std::string>{}, [] { return true; }, runner_);
         ASSERT_TRUE(app_->InitInstance());
         session_ = dir_ / "session" / "1";
         fs::create_directories(session_);

@@ -26,7 +26,8 @@ TEST_F(StartUp, DefaultSnapInDropsFourCharactersOfTheProgramName) {
     };
     for (const Case c :
          {Case{"rillwy", "wySnap.so"}, Case{"Zq9_ab", "abSnap.so"}, Case{"abcd", "Snap.so"}}) {
-        CLoomhallApp app(Installation(c.baseName), {}, [] { return true; });
+        CLoomhallApp app(
+            Installation(c.baseName), {}, [] { return true; }, runner_);
         prompt_.answer(tbxui::IDOK); // the module is not installed under every name
         ASSERT_TRUE(app.InitInstance()) << c.baseName;
         EXPECT_EQ(app.SnapInName(), c.snapIn) << c.baseName;
@@ -35,7 +36,8 @@ TEST_F(StartUp, DefaultSnapInDropsFourCharactersOfTheProgramName) {
 
 TEST_F(StartUp, LoadsRegistersAndInitialisesTheSnapInPrototype) {
     InstallFixtureSnapIn();
-    CLoomhallApp app(Installation(), {}, [] { return true; });
+    CLoomhallApp app(
+        Installation(), {}, [] { return true; }, runner_);
     ASSERT_TRUE(app.InitInstance());
     EXPECT_TRUE(prompt_.asked.empty());
     ASSERT_EQ(app.SnapIns().size(), 1u);
@@ -66,7 +68,8 @@ TEST_F(StartUp, ConnectionTimeOutIsRepairedOnlyWhenAbsentOrMinusOne) {
             profile::writeString(SettingsFile(), "GENERAL", "ConnectionTimeOut(Seconds)", c.stored);
         }
         prompt_.answer(tbxui::IDOK);
-        CLoomhallApp app(Installation(), {}, [] { return true; });
+        CLoomhallApp app(
+            Installation(), {}, [] { return true; }, runner_);
         ASSERT_TRUE(app.InitInstance());
         EXPECT_EQ(app.ConnectionTimeOut(), c.used);
         EXPECT_EQ(profile::getString(SettingsFile(), "GENERAL", "ConnectionTimeOut(Seconds)",
@@ -79,7 +82,8 @@ TEST_F(StartUp, SettingsFileKeysAndTheirDefaults) {
     profile::writeString(SettingsFile(), "GENERAL", "SnapIn", "Other.so");
     profile::writeString(SettingsFile(), "GENERAL", "QueueCommands", "1");
     prompt_.answer(tbxui::IDOK);
-    CLoomhallApp app(Installation(), {}, [] { return true; });
+    CLoomhallApp app(
+        Installation(), {}, [] { return true; }, runner_);
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(app.SnapInName(), "Other.so");
     EXPECT_EQ(app.QueueCommands(), 1);
@@ -97,12 +101,14 @@ TEST_F(StartUp, ProductNameOfTheCommandLinePicksThatSnapIn) {
     for (const Case& c :
          {Case{{"-SRillway"}, false, "Rillway"}, Case{{"/S", "Rillway"}, false, "Rillway"},
           Case{{}, true, ""}, Case{{"profile.flo"}, true, ""}}) {
-        CLoomhallApp app(Installation(), c.args, [] { return true; });
+        CLoomhallApp app(
+            Installation(), c.args, [] { return true; }, runner_);
         ASSERT_TRUE(app.InitInstance());
         EXPECT_EQ(app.ChooseType(), c.chooseType);
         EXPECT_EQ(app.Signature(), c.signature);
     }
-    CLoomhallApp app(Installation(), {}, [] { return true; });
+    CLoomhallApp app(
+        Installation(), {}, [] { return true; }, runner_);
     ASSERT_TRUE(app.InitInstance());
     std::string progID = "unchanged";
     app.GetSnapInProgID("rillway", progID); // the product name compares with case
@@ -113,7 +119,8 @@ TEST_F(StartUp, ProductNameOfTheCommandLinePicksThatSnapIn) {
 
 TEST_F(StartUp, ASnapInThatDoesNotLoadIsReportedAndStartUpGoesOn) {
     prompt_.answer(tbxui::IDOK);
-    CLoomhallApp app(Installation(), {}, [] { return true; });
+    CLoomhallApp app(
+        Installation(), {}, [] { return true; }, runner_);
     ASSERT_TRUE(app.InitInstance());
     ASSERT_EQ(prompt_.asked.size(), 1u);
     EXPECT_EQ(prompt_.asked[0].text, "Load Library failed, returning code " +
@@ -124,14 +131,16 @@ TEST_F(StartUp, ASnapInThatDoesNotLoadIsReportedAndStartUpGoesOn) {
 
 TEST_F(StartUp, AModuleWithoutRegistrationGivesNoPrototypeAndNoMessage) {
     InstallModule(MODULE_WITHOUT_REGISTRATION);
-    CLoomhallApp app(Installation(), {}, [] { return true; });
+    CLoomhallApp app(
+        Installation(), {}, [] { return true; }, runner_);
     ASSERT_TRUE(app.InitInstance());
     EXPECT_TRUE(prompt_.asked.empty());
     EXPECT_TRUE(app.SnapIns().empty());
 }
 
 TEST_F(StartUp, InstallationChecksEndTheProgram) {
-    CLoomhallApp noContainer(Installation(), {}, [] { return false; });
+    CLoomhallApp noContainer(
+        Installation(), {}, [] { return false; }, runner_);
     prompt_.answer(tbxui::IDOK);
     EXPECT_FALSE(noContainer.InitInstance());
     ASSERT_EQ(prompt_.asked.size(), 1u);
@@ -144,7 +153,8 @@ TEST_F(StartUp, InstallationChecksEndTheProgram) {
     old.commonControlsMajor = 4;
     old.commonControlsMinor = 71;
     tbxui::setPlatformFacts(old);
-    CLoomhallApp oldControls(Installation(), {}, [] { return true; });
+    CLoomhallApp oldControls(
+        Installation(), {}, [] { return true; }, runner_);
     prompt_.answer(tbxui::IDOK);
     const bool started = oldControls.InitInstance();
     tbxui::setPlatformFacts(saved);
@@ -156,7 +166,8 @@ TEST_F(StartUp, InstallationChecksEndTheProgram) {
 
 TEST_F(StartUp, PlaceholderPortsWhileNotConnected) {
     InstallFixtureSnapIn();
-    CLoomhallApp app(Installation(), {}, [] { return true; });
+    CLoomhallApp app(
+        Installation(), {}, [] { return true; }, runner_);
     ASSERT_TRUE(app.InitInstance());
     const ibenchkit::VantaPortArray& ports = app.Ports();
     ASSERT_EQ(ports.size(), 32u);
@@ -179,7 +190,8 @@ TEST_F(StartUp, PlaceholderPortsWhileNotConnected) {
 
 TEST_F(StartUp, ExitWritesTheUserSettingsBack) {
     InstallFixtureSnapIn();
-    CLoomhallApp app(Installation(), {}, [] { return true; });
+    CLoomhallApp app(
+        Installation(), {}, [] { return true; }, runner_);
     ASSERT_TRUE(app.InitInstance());
     tbxui::setCurrentDirectory(dir_.string());
     app.ExitInstance();
