@@ -36,6 +36,8 @@ constexpr std::array<int32_t, 4> kColumnWidths{50, 100, 100, 100};
 constexpr int32_t kCharWidth = 7;
 constexpr int32_t kColumnMargin = 12;
 constexpr int32_t kSizedColumns = 3;
+// Wide enough for the list to show its four columns with an IPv6 address.
+constexpr tbxui::DialogUnits kConnectionDialogSize{345, 150};
 
 std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
@@ -240,7 +242,6 @@ CConnection::CConnection(tbx::settings::AppProfile& profile, std::string setting
 
 void CConnection::Describe() {
     tbxui::ControlSet& c = controls();
-    c.add(IDC_CONNECTION_LIST, ControlKind::List);
     c.add(IDC_ADD_SERIAL, ControlKind::Button, "Add &Serial...");
     c.add(IDC_ADD_IP, ControlKind::Button, "Add &IP...");
     c.add(IDC_DELETE, ControlKind::Button, "D&elete...");
@@ -257,7 +258,7 @@ void CConnection::Describe() {
              column({control(IDC_ADD_SERIAL), control(IDC_ADD_IP), control(IDC_DELETE),
                      control(IDC_MODIFY), control(IDC_MOVE_UP), control(IDC_MOVE_DOWN), stretch(),
                      control(IDC_CONNECTION_OK), control(IDC_CONNECTION_CANCEL)})}),
-        std::nullopt});
+        kConnectionDialogSize});
     list_.options().checkBoxes = true;
     list_.options().fullRowSelect = true;
     const std::array<const char*, 4> headings{"IPV4/IPV6", "COM Port/IP", "Baud Rate/TCP Port",
