@@ -1,5 +1,6 @@
 #include "connkit/utility.h"
 
+#include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
 #include "connkit/tarnbox_list.h"
@@ -10,10 +11,58 @@
 namespace connkit {
 namespace {
 
+constexpr int16_t kModeless = 0;
+constexpr int16_t kModal = 1;
+
 // The dialogs of card information, layer-3 address sets and default folders come with a later
 // version of the component.
 [[noreturn]] void notAvailable(std::string_view dialog) {
     ck::raise(ck::InvalidCall, std::string(dialog) + ": " + Utility::kNotAvailable);
+}
+
+// The connect list as one text: each connection text followed by a blank.
+std::string connectListText() {
+    std::string text;
+    const com::Ref<ITarnboxList> list = ConnectList();
+    for (int32_t i = 1; i <= list->getCount(); ++i) {
+        text += list->Item(i)->getConnectionString() + " ";
+    }
+    return text;
+}
+
+// Shows the connection editor. An editable showing after which the connect list reads
+// differently makes the next connect ask for confirmation again. Every step that fails is
+// passed over.
+void showConnectionEditor(int16_t style, bool editable, const std::function<void()>& help) {
+    auto step = [](const auto& fn) {
+        try {
+            fn();
+        } catch (const std::exception&) {
+        }
+    };
+    FormConnect& form = formConnect();
+    step([&] { form.setEditMode(editable); });
+    if (help) {
+        step(help);
+    }
+    std::string before;
+    if (editable) {
+        step([&] { before = connectListText(); });
+    }
+    step([&] {
+        if (style == kModeless) {
+            showModeless(form);
+        } else {
+            showModal(form);
+        }
+    });
+    if (editable) {
+        step([&] {
+            if (connectListText() != before) {
+                formConnectConfirm().setDoNotShow(false);
+            }
+        });
+    }
 }
 
 } // namespace
@@ -80,18 +129,18 @@ void Utility::SetConnectConfirmHelp(const std::string& helpFileName, int32_t hel
     formConnectConfirm().setHelpContext(helpID);
 }
 
-void Utility::ShowConnectionDialog(std::optional<int16_t> /*style*/,
-                                   std::optional<bool> /*bEditable*/) {
-    notAvailable("Setup Tarnbox Connections");
+void Utility::ShowConnectionDialog(std::optional<int16_t> style, std::optional<bool> bEditable) {
+    showConnectionEditor(style.value_or(kModal), bEditable.value_or(true), {});
 }
 
-void Utility::ShowConnectionDialog2(int16_t /*style*/, bool /*bEditable*/,
-                                    const std::string& /*helpFile*/, int16_t /*helpID*/) {
-    notAvailable("Setup Tarnbox Connections");
+void Utility::ShowConnectionDialog2(int16_t style, bool bEditable, const std::string& helpFile,
+                                    int16_t helpID) {
+    showConnectionEditor(style, bEditable, [&] { SetConnectionDialogHelp(helpFile, helpID); });
 }
 
-void Utility::SetConnectionDialogHelp(const std::string& /*helpFileName*/, int32_t /*helpID*/) {
-    notAvailable("Setup Tarnbox Connections");
+void Utility::SetConnectionDialogHelp(const std::string& helpFileName, int32_t helpID) {
+    setComponentHelpFile(helpFileName);
+    formConnect().setHelpContext(helpID);
 }
 
 void Utility::ShowSlotStatusDialog(com::Ref<ITarnboxList>& /*tbxlist*/,
