@@ -116,9 +116,9 @@ FormConnect::FormConnect() {
     ControlSet& c = controls();
     ControlState& list = c.add(IDC_CONNECT_LISTCONNECTIONS, ControlKind::List);
     list.checkList = true;
-    c.add(IDC_CONNECT_COMMANDUP, ControlKind::Button, "\u25B2").name = "CommandUp";
-    c.add(IDC_CONNECT_COMMANDDOWN, ControlKind::Button, "\u25BC").name = "CommandDown";
-    c.add(IDC_CONNECT_COMMANDREMOVE, ControlKind::Button, "\u2715").name = "CommandRemove";
+    c.add(IDC_CONNECT_COMMANDUP, ControlKind::Button, "Up").name = "CommandUp";
+    c.add(IDC_CONNECT_COMMANDDOWN, ControlKind::Button, "Down").name = "CommandDown";
+    c.add(IDC_CONNECT_COMMANDREMOVE, ControlKind::Button, "X").name = "CommandRemove";
     c.setToolTip(IDC_CONNECT_COMMANDREMOVE, "Remove");
     c.add(IDC_CONNECT_OPTIONSERIAL, ControlKind::Radio, "Serial");
     c.add(IDC_CONNECT_OPTIONIP, ControlKind::Radio, "IP");
@@ -131,9 +131,7 @@ FormConnect::FormConnect() {
         c.addItem(IDC_CONNECT_COMBOSPEED, speed);
     }
     c.add(IDC_CONNECT_LABELIP, ControlKind::Static, "IP:");
-    c.add(IDC_CONNECT_IPBOX, ControlKind::Edit).name = "IPBox";
     c.add(IDC_CONNECT_LABELPORT, ControlKind::Static, "Port:");
-    c.add(IDC_CONNECT_NUMBERBOX, ControlKind::Edit).name = "NumberBox";
     c.add(IDC_CONNECT_LABEL1, ControlKind::Static, "Description:");
     c.add(IDC_CONNECT_TEXTDESCRIPTION, ControlKind::Edit);
     c.add(IDC_CONNECT_COMMANDADD, ControlKind::Button, "Add").name = "CommandAdd";
@@ -156,8 +154,8 @@ FormConnect::FormConnect() {
                                                     IDC_CONNECT_COMBOCOMMPORT),
                                       fieldOfStatic(IDC_CONNECT_LABELCOMMSPEED,
                                                     IDC_CONNECT_COMBOSPEED),
-                                      fieldOfStatic(IDC_CONNECT_LABELIP, IDC_CONNECT_IPBOX),
-                                      fieldOfStatic(IDC_CONNECT_LABELPORT, IDC_CONNECT_NUMBERBOX)}),
+                                      control(IDC_CONNECT_LABELIP), slot(IDC_CONNECT_IPBOX),
+                                      control(IDC_CONNECT_LABELPORT), slot(IDC_CONNECT_NUMBERBOX)}),
                                  fieldOfStatic(IDC_CONNECT_LABEL1, IDC_CONNECT_TEXTDESCRIPTION)})
                              .stretched(1),
                          control(IDC_CONNECT_COMMANDADD)})),
@@ -318,8 +316,8 @@ void FormConnect::ShowSerialControls(bool serial) {
                                IDC_CONNECT_LABELCOMMSPEED, IDC_CONNECT_COMBOSPEED}) {
         c.setVisible(id, serial);
     }
-    for (const ControlId id :
-         {IDC_CONNECT_LABELIP, IDC_CONNECT_IPBOX, IDC_CONNECT_LABELPORT, IDC_CONNECT_NUMBERBOX}) {
+    // The view shows the two editors with their labels.
+    for (const ControlId id : {IDC_CONNECT_LABELIP, IDC_CONNECT_LABELPORT}) {
         c.setVisible(id, !serial);
     }
 }
@@ -330,8 +328,8 @@ void FormConnect::ipBoxLostFocus(const std::string& takerName) {
     if (equalNoCase(takerName, "CommandCancel") || equalNoCase(takerName, "CommandOK")) {
         return;
     }
-    if (!ValidateIPText(ipBox_.text())) {
-        controls().setFocus(IDC_CONNECT_IPBOX);
+    if (!ValidateIPText(ipBox_.text()) && giveIPBoxFocus) {
+        giveIPBoxFocus();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "bkcontrols/editor_boxes.h"
 #include "ui/core/form.h"
 
+#include <functional>
 #include <string>
 
 namespace connkit {
@@ -23,9 +24,9 @@ enum FormConnectIds : tbxui::ControlId {
     IDC_CONNECT_LABELCOMMSPEED = 9,
     IDC_CONNECT_COMBOSPEED = 10,
     IDC_CONNECT_LABELIP = 11,
-    IDC_CONNECT_IPBOX = 12, // the view supplies the address editor here
+    IDC_CONNECT_IPBOX = 12, // a slot: the view shows ipBox() here, beside the IP label
     IDC_CONNECT_LABELPORT = 13,
-    IDC_CONNECT_NUMBERBOX = 14, // and the number editor here
+    IDC_CONNECT_NUMBERBOX = 14, // and numberBox() here, beside the port label
     IDC_CONNECT_LABEL1 = 15,
     IDC_CONNECT_TEXTDESCRIPTION = 16,
     IDC_CONNECT_COMMANDADD = 17,
@@ -53,8 +54,12 @@ public:
 
     bkcontrols::IPEditorBox& ipBox() { return ipBox_; }
     bkcontrols::NumberEditorBox& numberBox() { return numberBox_; }
-    // The address editor lost the focus to the control with this name.
+    // The address editor lost the focus to the control with this name; on a bad address the
+    // view gets the focus back to it through giveIPBoxFocus.
     void ipBoxLostFocus(const std::string& takerName);
+    std::function<void()> giveIPBoxFocus;
+    // The two editors show exactly when the IP controls do.
+    bool ipControlsVisible() { return controls().isVisible(IDC_CONNECT_LABELIP); }
     // The address editor or the number editor took the focus.
     void editorGotFocus();
     std::string helpFilePath() const override;

@@ -85,7 +85,7 @@ TEST_F(FormConnectTest, AnEmptyListOpensInIPModeWithTheDefaultsAndNoListButtons)
         EXPECT_FALSE(c().isEnabled(id)) << id;
     }
     EXPECT_EQ(c().radioIndex(IDC_CONNECT_OPTIONSERIAL), 1);
-    EXPECT_TRUE(c().isVisible(IDC_CONNECT_IPBOX));
+    EXPECT_TRUE(form.ipControlsVisible());
     EXPECT_FALSE(c().isVisible(IDC_CONNECT_COMBOCOMMPORT));
     EXPECT_EQ(form.numberBox().text(), "16385");
     EXPECT_EQ(form.ipBox().text(), "0.0.0.0");
