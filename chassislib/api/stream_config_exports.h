@@ -11,7 +11,9 @@
 // - The object holds streams numbered from 1. Stream n of the object becomes stream n of the port
 //   it is committed to. A stream holds its protocol headers in creation order (outermost first),
 //   its transmit configuration (BKTxConfig) and two variable fields (VFD 0 and 1).
-// - BKCreateStream appends uiCount empty streams (ulStreamIndex 0, or the next free number).
+// - BKCreateStream appends uiCount empty streams (ulStreamIndex 0, or the next free number). The
+//   first BKCreateStream after a commit starts the object afresh from stream 1: the flows define
+//   a port's streams again on every run with the same object.
 // - BKCreateProtocolHeader adds one header of uiHeaderKind to uiCount consecutive streams from
 //   uiStreamIndex on; the buffer holds uiCount header records one after the other, and the length
 //   is uiCount times the kind's record size (BKStreamHeaderSize). ucPerStream is kept as given.
@@ -43,7 +45,7 @@
 //   that build their streams as objects take a commit (-13 otherwise); an object with more
 //   streams than the card's table (BKStreamConfigCardLimit) or a stream whose headers do not fit
 //   a definition is refused with -5 before anything is sent. The object stays as it is and may
-//   be committed again, to the same or another port.
+//   be committed again, to the same or another port, until its next BKCreateStream.
 // - On the card an Ethernet header carries one VLAN tag: the last tag of a VLAN list (the flow's
 //   own tag) goes into it. A label list is placed right behind the Ethernet header. The IPv6
 //   extension headers stay in the object only.

@@ -249,10 +249,17 @@ ObjectStream& StreamConfigObject::Changing(uint32_t number) {
 }
 
 int32_t StreamConfigObject::CreateStreams(const BKStreamRequest& request) {
-    const auto next = static_cast<uint32_t>(slots_.size() + 1);
+    // The first stream after a commit starts the next definition of the port's streams.
+    const size_t kept = committed_ ? 0 : slots_.size();
+    const auto next = static_cast<uint32_t>(kept + 1);
     if (request.uiCount == 0 || (request.ulStreamIndex != 0 && request.ulStreamIndex != next) ||
-        slots_.size() + request.uiCount > BK_STREAM_CONFIG_MAX_STREAMS) {
+        kept + request.uiCount > BK_STREAM_CONFIG_MAX_STREAMS) {
         return rc::kBadArgument;
+    }
+    if (committed_) {
+        slots_.clear();
+        runs_.clear();
+        committed_.reset();
     }
     for (uint32_t i = 0; i < request.uiCount; ++i) {
         slots_.push_back(Slot{std::make_unique<ObjectStream>(), 0, 0});

@@ -60,6 +60,7 @@ public:
     ObjectStream StreamAt(uint32_t number) const;
     // The run of stream n when its copies n + 1 to n + count are all still that stream stepped.
     const CopyRun* IntactRun(uint32_t number) const;
+    // The port of the latest commit, until the next definition starts.
     const std::optional<CommittedPort>& Committed() const { return committed_; }
     void SetCommitted(const CommittedPort& port) { committed_ = port; }
 

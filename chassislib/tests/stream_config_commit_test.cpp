@@ -219,6 +219,25 @@ TEST_F(StreamConfigCommitTest, CopiesChangedAfterCopyingAreSentStreamByStream) {
     }
 }
 
+TEST_F(StreamConfigCommitTest, TheNextRunDefinesThePortsStreamsAfresh) {
+    ASSERT_NO_FATAL_FAILURE(BuildFlow(2046));
+    ASSERT_EQ(Commit(0), 0);
+    // The flows define the port's streams again with the same object: from stream 1.
+    ASSERT_NO_FATAL_FAILURE(BuildFlow(0));
+    NewMessagesToCard();
+    ASSERT_EQ(Commit(0), 0);
+    const auto messages = NewMessagesToCard();
+    ASSERT_EQ(messages.size(), 1u) << "one stream, no copies";
+    EXPECT_EQ(messages[0].code, kDefineCode);
+    // The define's head (an empty raw definition: head, codes 7 and 6, a 16-byte block, one raw
+    // header), then the one stream: head, codes 7, 8 and 6, the 16- and 40-byte blocks, the
+    // Ethernet and IPv4 headers.
+    constexpr size_t kDefineHead = 24 + 4 + 16 + 4 + 2 + 136;
+    constexpr size_t kStream = 24 + 6 + 16 + 40 + 4 + 4 + 16 + 32;
+    ASSERT_EQ(messages[0].body.size(), kDefineHead + kStream);
+    EXPECT_EQ(ReadU32BE(messages[0].body.data(), kDefineHead), 1u);
+}
+
 TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {
     ASSERT_NO_FATAL_FAILURE(BuildFlow(2047));
     EXPECT_EQ(Commit(0), -5) << "2048 streams on a card of 2047";
