@@ -122,8 +122,9 @@ tbxui::qt::GallerySample slotStatusSample() {
 
 const tbxui::qt::GalleryRegistration kSlotStatus("Tarnbox Cards Status", "two chassis",
                                                  slotStatusSample);
-const tbxui::qt::GalleryRegistration kConnect("Setup Tarnbox Connections", "three connections",
-                                              connectSample);
+// The host program has a window of the same title: the component names this one.
+const tbxui::qt::GalleryRegistration kConnect("Setup Tarnbox Connections (connkit2)",
+                                              "three connections", connectSample);
 const tbxui::qt::GalleryRegistration kConnecting("Connecting to Tarnbox", "connecting",
                                                  connectingSample);
 const tbxui::qt::GalleryRegistration kConfirm("Tarnbox Connection Confirmation", "two connections",
