@@ -112,7 +112,8 @@ void Utility::ShowLayer3SetupDialog(ILayer3* /*l3*/, std::optional<bool> /*bEdit
     notAvailable("Layer 3 address set");
 }
 
-void Utility::SetCardInfoHelp(const std::string& /*helpFileName*/, int32_t /*helpID*/) {
+void Utility::SetCardInfoHelp(const std::string& helpFileName, int32_t /*helpID*/) {
+    setComponentHelpFile(helpFileName); // one file for every dialog, this one's too
     notAvailable("Controller and card information");
 }
 
