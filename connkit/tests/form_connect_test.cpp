@@ -300,4 +300,16 @@ TEST_F(FormConnectTest, AnEditableShowingThatChangesTheConnectListResetsTheConfi
     EXPECT_EQ(runner.captionsShown.size(), 4U);
 }
 
+TEST_F(FormConnectTest, AModelessShowingNeverResetsTheConfirmationChoice) {
+    const com::Ref<Utility> utility = com::makeObject<Utility>();
+    known("1 IP 10.0.0.1 Port 16385    A");
+    formConnectConfirm().setDoNotShow(true);
+    utility->ShowConnectionDialog(int16_t{0});
+    EXPECT_TRUE(form.visible());
+    c().userCheckItem(IDC_CONNECT_LISTCONNECTIONS, 0, 0);
+    c().userClick(IDC_CONNECT_COMMANDOK);
+    EXPECT_EQ(ConnectList()->getCount(), 0);
+    EXPECT_TRUE(formConnectConfirm().DoNotShow());
+}
+
 } // namespace
