@@ -160,9 +160,9 @@ TEST_F(PortIdentityTest, PortPropertyVariantBitsKeepTheModelsOwnIdentity) {
 TEST_F(PortIdentityTest, Kappa430WithoutTheVariantBitsIsTheKappa440) {
     ASSERT_NO_FATAL_FAILURE(StartChassis("controller TBX-40CC\nfirmware A0050640\n"
                                          "flash 01000000\nserial 00012345\nhubs 1\nslots 4\n"
-                                         "card 0 0 F Kappa-430 00000000\n"
-                                         "card 0 1 F Kappa-430 00000001\n"
-                                         "card 0 2 F Kappa-430 00000008\n"));
+                                         "card 0 0 F Kappa-430 00000100\n"
+                                         "card 0 1 F Kappa-430 00000101\n"
+                                         "card 0 2 F Kappa-430 00000108\n"));
     struct Case {
         uint32_t slot;
         int32_t subModel;
@@ -178,11 +178,7 @@ TEST_F(PortIdentityTest, Kappa430WithoutTheVariantBitsIsTheKappa440) {
         EXPECT_EQ(port.CardModelName(), c.name) << c.slot;
         EXPECT_EQ(port.Attributes().minFirmwareMinor, c.subModel == 440 ? 40 : 50) << c.slot;
     }
-    // This chassis reports no card firmware: each port's firmware read fails and its minimum
-    // firmware check follows; nothing else is raised.
-    for (const auto& error : errors) {
-        EXPECT_TRUE(error.code == -500 || error.code == -504) << error.text;
-    }
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(PortIdentityTest, FirmwareBelowTheCardsMinimumRaisesTheThreeLineText) {

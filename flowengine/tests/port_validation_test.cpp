@@ -287,7 +287,7 @@ TEST_F(PortValidationTest, LoadsOfTheLoadTable) {
         errors.clear();
         port.mCardType = c.code;
         test.mTransmitByFrameCount = c.byFrameCount;
-        port.ValidateLoad({c.load, nullptr});
+        port.ValidateLoad(CustomLoadCell{c.load, nullptr});
         EXPECT_EQ(Texts(), c.texts) << c.code << " " << c.load;
     }
 }

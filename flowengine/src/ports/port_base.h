@@ -28,6 +28,7 @@ class CMplsER;
 class CObservedSubject;
 class CPortLoadMonitor;
 class MulticastGroupEntry;
+struct CustomLoadCell;
 
 // The card's firmware version record (24 bytes): major, minor and build are used.
 struct PortFirmwareVersion {
@@ -61,12 +62,6 @@ struct PortGapRange {
 struct PortLengthRange {
     int16_t minimum;
     int16_t maximum;
-};
-
-// Load cell of the test's load table: the load (exactly -1 = random gap) and its gap range.
-struct PortLoadCell {
-    double load;
-    const PortGapRange* gapRange;
 };
 
 // The DHCP lease a port learns a network from: the source side's and the destination side's
@@ -166,7 +161,7 @@ public:
     virtual double GetLineRate();
     virtual void RoundFlowFrameLengths() = 0;
     virtual void ComputeOfferedLoads() = 0;
-    virtual void ValidateLoad(const PortLoadCell& cell);
+    virtual void ValidateLoad(const CustomLoadCell& cell);
     virtual const uint8_t* GetMacAddress();
     virtual void WriteCountersReport() = 0;
     virtual void SetStreamRates();

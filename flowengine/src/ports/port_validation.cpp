@@ -182,7 +182,7 @@ void RW_CPort::CheckCyclicArp() {
     RaiseStreamErrorNoResult(text, kSeverityError, kErrorConfiguration);
 }
 
-void RW_CPort::ValidateLoad(const PortLoadCell& cell) {
+void RW_CPort::ValidateLoad(const CustomLoadCell& cell) {
     const double load = cell.load;
     if (load != kRandomGapLoad && !(load >= 0)) {
         RaiseError("Starting load is less than 0% at Port " + mName, kSeverityError,
