@@ -36,6 +36,8 @@ public:
     // The modeless "Please wait..." box over the frame, with a text; sent to the frame's thread.
     virtual void ShowProgressBox(const std::string& text) = 0;
     virtual void HideProgressBox() = 0;
+    // The status bar's picture of the chassis links, after they changed.
+    virtual void UpdateLinkIndicator() = 0;
 };
 
 // The document that owns a snap-in object: what the host callback interface acts on.

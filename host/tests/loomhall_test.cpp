@@ -29,6 +29,7 @@ public:
     void SetStatusBarText(const std::string& text) override { status.push_back(text); }
     void ShowProgressBox(const std::string& text) override { progress.push_back(text); }
     void HideProgressBox() override { progress.push_back("<hidden>"); }
+    void UpdateLinkIndicator() override {}
 
     int32_t answer = 4; // Retry
     bool marqueeShown = false;

@@ -1,0 +1,211 @@
+// Connecting the checked chassis of the connection list against emulators on loopback
+// addresses: links and hubs numbered across chassis, the scan's port records, the firmware
+// check, a failed or timed-out link, a cancelled pass, and disconnecting.
+#include "fixture_snapin.h"
+#include "host_fixture.h"
+
+#include "api/link_table.h"
+#include "api/qvtbxw32.h"
+#include "chassis_emulator.h"
+#include "test_paths.h"
+#include "ui/core/dispatch.h"
+#include "ui/core/modeless.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace host_test {
+namespace {
+
+using host::ChassisConnectionStruct;
+
+class ChassisConnect : public HostInstallationTest {
+protected:
+    void SetUp() override {
+        HostInstallationTest::SetUp();
+        InstallFixtureSnapIn();
+        app_ = std::make_unique<host::CLoomhallApp>(
+            Installation(), std::vector<std::string>{}, [] { return true; }, runner_);
+        ASSERT_TRUE(app_->InitInstance());
+        host::ConnectServices services;
+        services.boxes = &boxes_;
+        services.timers = &clock_;
+        services.pumpOne = [this] {
+            if (pump_) {
+                pump_();
+            }
+        };
+        app_->SetConnectServices(services);
+    }
+    void TearDown() override {
+        app_.reset();
+        QVUnLinkAll();
+        qvtbx::CloseAllLinks();
+        emulators_.clear();
+        HostInstallationTest::TearDown();
+    }
+    chassis_sim::ChassisEmulator& Start(const std::string& host, const std::string& file = {}) {
+        std::string error;
+        chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
+        if (!file.empty()) {
+            std::ifstream in(std::string(CHASSIS_FILES_DIR) + "/" + file);
+            std::stringstream text;
+            text << in.rdbuf();
+            config = *chassis_sim::ParseChassisConfig(text.str(), error);
+        }
+        emulators_.push_back(std::make_unique<chassis_sim::ChassisEmulator>(config));
+        EXPECT_TRUE(emulators_.back()->StartOn(host, 0, error)) << error;
+        return *emulators_.back();
+    }
+    static ChassisConnectionStruct Tcp(const std::string& host, uint16_t port, std::string name) {
+        return {host, std::to_string(port), std::move(name), 0, 1, 0};
+    }
+
+    std::unique_ptr<host::CLoomhallApp> app_;
+    tbxui::MemoryModelessDialogs boxes_;
+    tbxui::FakeClock clock_;
+    std::function<void()> pump_;
+    std::vector<std::unique_ptr<chassis_sim::ChassisEmulator>> emulators_;
+};
+
+TEST_F(ChassisConnect, TwoChassisNumberTheirHubsLinksAndPortsOnAfterEachOther) {
+    chassis_sim::ChassisEmulator& first = Start("127.0.0.1");
+    chassis_sim::ChassisEmulator& second = Start("127.0.0.2");
+    app_->Connections() = {Tcp("127.0.0.1", first.Port(), "Rack one"),
+                           Tcp("127.0.0.2", second.Port(), "A name of 24 characters")};
+    app_->ConnectChassis();
+    EXPECT_TRUE(prompt_.asked.empty());
+    EXPECT_TRUE(app_->Connected());
+    EXPECT_FALSE(app_->Connecting());
+    ASSERT_EQ(app_->Links().size(), 2u);
+    EXPECT_EQ(app_->Links()[0]->m_strLinkLabel, "127.0.0.1");
+    EXPECT_EQ(app_->Links()[0]->m_strFirmwareVersion, "A0050640");
+    const ibenchkit::VantaPortArray& ports = app_->Ports();
+    ASSERT_FALSE(ports.empty());
+    const int32_t firstCount = app_->Links()[0]->m_nPortCount;
+    ASSERT_GT(firstCount, 0);
+    ASSERT_EQ(int32_t(ports.size()), firstCount + app_->Links()[1]->m_nPortCount);
+    for (size_t i = 0; i < ports.size(); ++i) {
+        const ibenchkit::VANTAPORT& p = *ports[i];
+        const bool onFirst = int32_t(i) < firstCount;
+        EXPECT_EQ(p.nPortIndex, int32_t(i));
+        EXPECT_EQ(p.nLinkIndex, onFirst ? 0 : 1);
+        EXPECT_EQ(p.nHub, onFirst ? 0 : 4); // the default chassis has cards in its first hub
+        EXPECT_STREQ(p.szLinkName, onFirst ? "Rack one" : "A name of 24 ch"); // 15 characters
+        EXPECT_EQ(p.ReqFirmware.nPreRelease, 3);
+    }
+    EXPECT_STREQ(ports[0]->szModelName, "Eta-660");
+
+    app_->DisconnectChassis();
+    EXPECT_FALSE(app_->Connected());
+    EXPECT_TRUE(app_->Links().empty());
+    EXPECT_EQ(app_->Ports().size(), ports.size()); // kept until the next pass
+    EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
+    EXPECT_EQ(QVSetCurrentSockLink("127.0.0.2"), -5);
+}
+
+TEST_F(ChassisConnect, FirmwareBelowTheMinimumClosesEveryLinkOfThePass) {
+    chassis_sim::ChassisEmulator& first = Start("127.0.0.1");
+    chassis_sim::ChassisEmulator& tbx50 = Start("127.0.0.2", "tbx50.chassis");
+    app_->SnapIns().front()->Property().firmwareCodeB = "A0050650";
+    app_->Connections() = {Tcp("127.0.0.1", first.Port(), "Small"),
+                           Tcp("127.0.0.2", tbx50.Port(), "Large")};
+    prompt_.answer(tbxui::IDOK);
+    app_->ConnectChassis();
+    ASSERT_EQ(prompt_.asked.size(), 1u);
+    EXPECT_EQ(prompt_.asked[0].text,
+              "Error: A TBX-20/50 chassis at IP 127.0.0.2 lacks the minimum firmware required. "
+              "\nFirmware 6.40.050 was detected. Firmware 6.50.050 or higher is required. "
+              "\nClosing connection(s).");
+    EXPECT_FALSE(app_->Connected());
+    EXPECT_TRUE(app_->Links().empty());
+    ASSERT_EQ(app_->Ports().size(), 32u);
+    EXPECT_EQ(app_->Ports()[0]->nHub, 0x10000);
+    EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
+    EXPECT_EQ(QVSetCurrentSockLink("127.0.0.2"), -5);
+}
+
+TEST_F(ChassisConnect, AFailedOrTimedOutLinkIsReportedAndThePassGoesOn) {
+    chassis_sim::ChassisEmulator& live = Start("127.0.0.1");
+    uint16_t deadPort = 0;
+    {
+        chassis_sim::ChassisEmulator gone;
+        std::string error;
+        ASSERT_TRUE(gone.StartOn("127.0.0.3", 0, error));
+        deadPort = gone.Port();
+    }
+    app_->Connections() = {Tcp("127.0.0.3", deadPort, "Gone"),
+                           Tcp("127.0.0.1", live.Port(), "Live")};
+    prompt_.answer(tbxui::IDOK);
+    app_->ConnectChassis();
+    ASSERT_EQ(prompt_.asked.size(), 1u);
+    EXPECT_EQ(prompt_.asked[0].text, "Error -1: Connect to Tarnbox failed on link: 127.0.0.3");
+    EXPECT_TRUE(app_->Connected());
+    EXPECT_EQ(app_->Links().size(), 1u);
+    app_->DisconnectChassis();
+    const size_t scanned = app_->Ports().size();
+
+    // A probe that gets no answer: the time-out of the settings ends the attempt.
+    std::atomic<bool> release{false};
+    host::ConnectServices services;
+    services.boxes = &boxes_;
+    services.timers = &clock_;
+    services.pumpOne = [this] { clock_.advance(1000); };
+    services.probe = [&release](const std::string&, const std::string&) {
+        while (!release) {
+            std::this_thread::yield();
+        }
+        return true;
+    };
+    app_->SetConnectServices(services);
+    app_->Connections() = {Tcp("127.0.0.1", live.Port(), "Live")};
+    prompt_.answer(tbxui::IDOK);
+    app_->ConnectChassis();
+    release = true;
+    ASSERT_EQ(prompt_.asked.size(), 2u);
+    EXPECT_EQ(prompt_.asked[1].text, "Error -1: Connect to Tarnbox failed on link: 127.0.0.1");
+    EXPECT_FALSE(app_->Connected());
+    EXPECT_EQ(app_->Ports().size(), scanned); // the previous pass's ports
+}
+
+TEST_F(ChassisConnect, CancellingTheSecondOfThreeKeepsTheFirstLinkOnNo) {
+    chassis_sim::ChassisEmulator& a = Start("127.0.0.1");
+    chassis_sim::ChassisEmulator& b = Start("127.0.0.2");
+    chassis_sim::ChassisEmulator& c = Start("127.0.0.3");
+    app_->Connections() = {Tcp("127.0.0.1", a.Port(), "A"), Tcp("127.0.0.2", b.Port(), "B"),
+                           Tcp("127.0.0.3", c.Port(), "C")};
+    // The user presses Cancel once the first link is listed.
+    pump_ = [this] {
+        if (app_->Links().size() == 1) {
+            host::g_bConnectCancelled = true;
+        }
+    };
+    prompt_.answer(tbxui::IDNO);
+    app_->ConnectChassis();
+    ASSERT_EQ(prompt_.asked.size(), 1u);
+    EXPECT_EQ(prompt_.asked[0].text, "Connecting was cancelled! Disconnect all connections?");
+    EXPECT_EQ(prompt_.asked[0].caption, "Warning");
+    EXPECT_TRUE(app_->Connected());
+    ASSERT_EQ(app_->Links().size(), 1u);
+    EXPECT_GE(QVSetCurrentSockLink("127.0.0.1"), 0); // the listed link stays open
+    EXPECT_EQ(QVSetCurrentSockLink("127.0.0.2"), -5);
+    app_->DisconnectChassis();
+
+    prompt_.answer(tbxui::IDYES);
+    app_->ConnectChassis();
+    EXPECT_FALSE(app_->Connected());
+    EXPECT_TRUE(app_->Links().empty());
+    EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
+}
+
+TEST_F(ChassisConnect, WithoutACheckedEntryTheDialogOpensAndCancelEndsTheCommand) {
+    app_->Connections() = {};
+    runner_.then([](tbxui::Dialog& d) { d.pressCancel(); });
+    app_->ConnectChassis();
+    EXPECT_FALSE(app_->Connected());
+    EXPECT_TRUE(boxes_.steps.empty()); // no progress box: nothing was tried
+    EXPECT_EQ(app_->Ports().size(), 32u);
+}
+
+} // namespace
+} // namespace host_test
