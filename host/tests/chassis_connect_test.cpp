@@ -198,6 +198,29 @@ TEST_F(ChassisConnect, CancellingTheSecondOfThreeKeepsTheFirstLinkOnNo) {
     EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
 }
 
+TEST_F(ChassisConnect, ASerialEntryLinksItsComPortLessOneAndUnlinksByIt) {
+    // COM3 is the emulator's serial line, through a library settings file of the test's own.
+    const std::filesystem::path system = dir_ / "system";
+    std::filesystem::create_directories(system);
+    setenv("TBX_SYSTEM_DIR", system.c_str(), 1);
+    chassis_sim::ChassisEmulator& chassis = Start("127.0.0.1");
+    std::string device, error;
+    ASSERT_TRUE(chassis.StartSerial(device, error)) << error;
+    std::ofstream(system / "BKPrgLib.INI") << "[SerialPorts]\r\nCOM3=" << device << "\r\n";
+
+    app_->Connections() = {{"3", "38400", "", 1, 1, 0}};
+    app_->ConnectChassis();
+    EXPECT_TRUE(prompt_.asked.empty());
+    ASSERT_EQ(app_->Links().size(), 1u);
+    EXPECT_EQ(app_->Links()[0]->m_strLinkLabel, "COM-3");
+    EXPECT_EQ(app_->Links()[0]->m_strAddress, "3");
+    EXPECT_STREQ(app_->Ports()[0]->szLinkName, "COM-3");
+    EXPECT_GE(QVSetCurrentLink(2), 0);
+    app_->DisconnectChassis();
+    EXPECT_EQ(QVSetCurrentLink(2), -5);
+    unsetenv("TBX_SYSTEM_DIR");
+}
+
 TEST_F(ChassisConnect, WithoutACheckedEntryTheDialogOpensAndCancelEndsTheCommand) {
     app_->Connections() = {};
     runner_.then([](tbxui::Dialog& d) { d.pressCancel(); });
