@@ -95,6 +95,7 @@ TEST_F(ChassisConnect, TwoChassisNumberTheirHubsLinksAndPortsOnAfterEachOther) {
         EXPECT_EQ(p.ReqFirmware.nPreRelease, 3);
     }
     EXPECT_STREQ(ports[0]->szModelName, "Eta-660");
+    EXPECT_EQ(ports[0]->bReservedByMe, 1); // a single-user chassis: every slot is this user's
 
     app_->DisconnectChassis();
     EXPECT_FALSE(app_->Connected());
