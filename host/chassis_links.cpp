@@ -360,11 +360,49 @@ void CLoomhallApp::ReadCardInfo(const std::string& linkName, int32_t& hubBase) {
     }
 }
 
+int32_t CLoomhallApp::MakeCurrent(const CLinkInfo& link) {
+    return link.m_strLinkLabel.rfind(kComPrefix, 0) == 0
+               ? QVSetCurrentLink(std::atoi(link.m_strAddress.c_str()) - 1)
+               : QVSetCurrentSockLink(link.m_strAddress.c_str());
+}
+
+void CLoomhallApp::CheckLinks() {
+    if (!connected_) {
+        return;
+    }
+    // The check moves the library's current link about; the one it found is put back after.
+    const int32_t current = QVGetCurrentLink();
+    for (const auto& link : links_) {
+        if (MakeCurrent(*link) >= 0 && QVGetLinkStatus() == 0) {
+            connected_ = false;
+            tbxui::prompts().messageBox("Error: Tarnbox link on " + link->m_strLinkLabel +
+                                            " is down",
+                                        {}, tbxui::MB_ICONSTOP);
+        }
+    }
+    if (connected_) {
+        QVSetCurrentLinkByIndex(current);
+        return;
+    }
+    tbxui::WaitCursor wait;
+    connect_.stopTestForLostLink();
+    CBenchkit* kit = documentKit_();
+    if (kit != nullptr) {
+        com::check(kit->SnapIn().OnBeforeConnect(), IVantaSnapIn::iid);
+    }
+    CloseLinks(false);
+    BuildOfflinePorts();
+    if (kit != nullptr) {
+        com::check(kit->SnapIn().OnConnect(), IVantaSnapIn::iid);
+    }
+    if (frame_ != nullptr) {
+        frame_->UpdateLinkIndicator();
+    }
+}
+
 void CLoomhallApp::CloseLinks(bool report) {
     for (const auto& link : links_) {
-        const int32_t selected = link->m_strLinkLabel.rfind(kComPrefix, 0) == 0
-                                     ? QVSetCurrentLink(std::atoi(link->m_strAddress.c_str()) - 1)
-                                     : QVSetCurrentSockLink(link->m_strAddress.c_str());
+        const int32_t selected = MakeCurrent(*link);
         const int32_t result = selected < 0 ? selected : BKUnLink();
         if (result < 0 && report) {
             tbxui::prompts().messageBox(

@@ -71,6 +71,8 @@ struct ConnectServices {
     // Dispatches at most one pending window message of the thread.
     std::function<void()> pumpOne = [] {};
     std::function<bool(const std::string& address, const std::string& port)> probe = ProbeHost;
+    // Stops the active document's running test because a link went down.
+    std::function<void()> stopTestForLostLink = [] {};
 };
 
 class CLoomhallApp {
@@ -105,6 +107,9 @@ public:
     void DisconnectChassis();
     void ReadCardInfo(const std::string& linkName, int32_t& hubBase);
     bool CheckConnectCancel(ConnectMsg& box);
+    // The link check of the main frame's timer: a controller that no longer answers takes every
+    // link down and brings back the placeholder ports.
+    void CheckLinks();
     bool Connecting() const { return connecting_; }
     bool ChooseType() const { return chooseType_; }
     const std::string& Signature() const { return signature_; }
@@ -133,6 +138,8 @@ private:
     bool FirmwareAccepted(const CLinkInfo& link);
     // Closes every link of the link list in the library and frees the records.
     void CloseLinks(bool report);
+    // Makes the link of a record the library's current one.
+    static int32_t MakeCurrent(const CLinkInfo& link);
     void SetStatusText(const std::string& text);
     void ClearPorts();
 

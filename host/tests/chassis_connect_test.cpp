@@ -7,10 +7,14 @@
 #include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "chassis_emulator.h"
+#include "link/link_clock.h"
 #include "test_paths.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/modeless.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -19,10 +23,35 @@ namespace {
 
 using host::ChassisConnectionStruct;
 
+// The links' clock: real time still passes for a peer to answer, within a bound; a wait that
+// finds nothing moves the clock on by its whole length, so reply time-outs pass at once.
+class FastForwardClock final : public qvtbx::LinkClock {
+public:
+    int64_t NowMs() override { return now_.load(); }
+    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
+        constexpr int32_t kRealWaitMaxMs = 500;
+        pollfd entry{fd, static_cast<short>(writable ? POLLOUT : POLLIN), 0};
+        const bool ready = poll(&entry, 1, std::min(milliseconds, kRealWaitMaxMs)) > 0;
+        if (!ready) {
+            now_ += milliseconds;
+        }
+        return ready;
+    }
+    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                       int32_t milliseconds) override {
+        now_ += milliseconds;
+        condition.wait_for(lock, std::chrono::milliseconds(1));
+    }
+
+private:
+    std::atomic<int64_t> now_{1000000};
+};
+
 class ChassisConnect : public HostInstallationTest {
 protected:
     void SetUp() override {
         HostInstallationTest::SetUp();
+        qvtbx::SetLinkClock(&linkClock_);
         InstallFixtureSnapIn();
         app_ = std::make_unique<host::CLoomhallApp>(
             Installation(), std::vector<std::string>{}, [] { return true; }, runner_);
@@ -42,6 +71,7 @@ protected:
         QVUnLinkAll();
         qvtbx::CloseAllLinks();
         emulators_.clear();
+        qvtbx::SetLinkClock(nullptr);
         HostInstallationTest::TearDown();
     }
     chassis_sim::ChassisEmulator& Start(const std::string& host, const std::string& file = {}) {
@@ -61,6 +91,7 @@ protected:
         return {host, std::to_string(port), std::move(name), 0, 1, 0};
     }
 
+    FastForwardClock linkClock_;
     std::unique_ptr<host::CLoomhallApp> app_;
     tbxui::MemoryModelessDialogs boxes_;
     tbxui::FakeClock clock_;
@@ -229,6 +260,39 @@ TEST_F(ChassisConnect, WithoutACheckedEntryTheDialogOpensAndCancelEndsTheCommand
     EXPECT_FALSE(app_->Connected());
     EXPECT_TRUE(boxes_.steps.empty()); // no progress box: nothing was tried
     EXPECT_EQ(app_->Ports().size(), 32u);
+}
+
+} // namespace
+} // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(ChassisConnect, ASilentControllerTakesEveryLinkDown) {
+    chassis_sim::ChassisEmulator& a = Start("127.0.0.1");
+    chassis_sim::ChassisEmulator& b = Start("127.0.0.2");
+    app_->Connections() = {Tcp("127.0.0.1", a.Port(), "A"), Tcp("127.0.0.2", b.Port(), "B")};
+    app_->ConnectChassis();
+    ASSERT_EQ(app_->Links().size(), 2u);
+
+    // Both answer: nothing changes, and the library's current link is the one it was.
+    ASSERT_GE(QVSetCurrentSockLink("127.0.0.1"), 0);
+    const int32_t current = QVGetCurrentLink();
+    app_->CheckLinks();
+    EXPECT_TRUE(app_->Connected());
+    EXPECT_EQ(QVGetCurrentLink(), current);
+    EXPECT_TRUE(prompt_.asked.empty());
+
+    b.SetReply("LED", std::nullopt);
+    prompt_.answer(tbxui::IDOK);
+    app_->CheckLinks();
+    ASSERT_EQ(prompt_.asked.size(), 1u);
+    EXPECT_EQ(prompt_.asked[0].text, "Error: Tarnbox link on 127.0.0.2 is down");
+    EXPECT_FALSE(app_->Connected());
+    EXPECT_TRUE(app_->Links().empty());
+    ASSERT_EQ(app_->Ports().size(), 32u);
+    EXPECT_EQ(app_->Ports()[0]->nHub, 0x10000);
+    EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
 }
 
 } // namespace
