@@ -2,6 +2,7 @@
 // addresses: links and hubs numbered across chassis, the scan's port records, the firmware
 // check, a failed or timed-out link, a cancelled pass, and disconnecting.
 #include "fixture_snapin.h"
+#include "host/main_frame.h"
 #include "host_fixture.h"
 
 #include "api/link_table.h"
@@ -268,24 +269,33 @@ TEST_F(ChassisConnect, WithoutACheckedEntryTheDialogOpensAndCancelEndsTheCommand
 namespace host_test {
 namespace {
 
-TEST_F(ChassisConnect, ASilentControllerTakesEveryLinkDown) {
+TEST_F(ChassisConnect, ASilentControllerTakesEveryLinkDownOnTheLinkCheckTimer) {
+    tbxui::CommandTable commands;
+    tbxui::QueueDispatcher dispatcher;
+    host::CMainFrame frame(*app_, commands, dispatcher, clock_, boxes_);
+    host::CMainFrame::Document doc;
+    doc.exists = [] { return true; };
+    frame.SetDocument(doc);
+    frame.OnCreate();
     chassis_sim::ChassisEmulator& a = Start("127.0.0.1");
     chassis_sim::ChassisEmulator& b = Start("127.0.0.2");
     app_->Connections() = {Tcp("127.0.0.1", a.Port(), "A"), Tcp("127.0.0.2", b.Port(), "B")};
     app_->ConnectChassis();
     ASSERT_EQ(app_->Links().size(), 2u);
+    EXPECT_EQ(frame.Status().panel(host::kConnectionsPane).text, "Connections = 2");
+    EXPECT_EQ(frame.Status().panel(host::kLinkPane).picture, host::IDB_LINK_UP);
 
     // Both answer: nothing changes, and the library's current link is the one it was.
     ASSERT_GE(QVSetCurrentSockLink("127.0.0.1"), 0);
     const int32_t current = QVGetCurrentLink();
-    app_->CheckLinks();
+    clock_.advance(host::kLinkCheckPeriodMs);
     EXPECT_TRUE(app_->Connected());
     EXPECT_EQ(QVGetCurrentLink(), current);
     EXPECT_TRUE(prompt_.asked.empty());
 
     b.SetReply("LED", std::nullopt);
     prompt_.answer(tbxui::IDOK);
-    app_->CheckLinks();
+    clock_.advance(host::kLinkCheckPeriodMs);
     ASSERT_EQ(prompt_.asked.size(), 1u);
     EXPECT_EQ(prompt_.asked[0].text, "Error: Tarnbox link on 127.0.0.2 is down");
     EXPECT_FALSE(app_->Connected());
@@ -293,6 +303,9 @@ TEST_F(ChassisConnect, ASilentControllerTakesEveryLinkDown) {
     ASSERT_EQ(app_->Ports().size(), 32u);
     EXPECT_EQ(app_->Ports()[0]->nHub, 0x10000);
     EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
+    EXPECT_EQ(frame.Status().panel(host::kConnectionsPane).text, "Connections = 0");
+    EXPECT_EQ(frame.Status().panel(host::kLinkPane).picture, host::IDB_LINK_DOWN);
+    frame.OnDestroy();
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+// CMainFrame: the host's top-level window as a presenter. It carries the status bar with the
+// message pane, the connections pane and the link picture, the scrolling status text shown
+// during a run, the waiting box, the link check timer, and the user messages through which the
+// snap-in's run thread reaches the main thread.
+#pragma once
+
+#include "host/host_windows.h"
+#include "host/loomhall_app.h"
+#include "ui/core/bars.h"
+#include "ui/core/command_table.h"
+#include "ui/core/dispatch.h"
+#include "ui/core/frame.h"
+#include "ui/core/modeless.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace host {
+
+// Panes of the status bar.
+enum StatusPane : int32_t { kMessagePane = 0, kConnectionsPane = 1, kLinkPane = 2 };
+inline constexpr int32_t ID_INDICATOR_CONNECTIONS = 104;
+inline constexpr int32_t ID_INDICATOR_LINK = 109;
+// The link pictures of the status bar.
+inline constexpr int32_t IDB_LINK_UP = 170;
+inline constexpr int32_t IDB_LINK_DOWN = 132;
+inline constexpr int32_t kLinkCheckTimer = 1002;
+inline constexpr int32_t kLinkCheckPeriodMs = 10000;
+inline constexpr int32_t kMarqueeBlanks = 10;
+
+// CBKMessage: the modeless "Please wait..." box with a text.
+class CBKMessage : public tbxui::Dialog {
+public:
+    CBKMessage();
+    void SetText(const std::string& text);
+};
+
+class CMainFrame final : public IHostFrame {
+public:
+    CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands, tbxui::UiDispatcher& dispatcher,
+               tbxui::TimerService& timers, tbxui::IModelessDialogs& boxes);
+    ~CMainFrame() override;
+
+    // What the frame learns of the active document; without one every answer is "none".
+    struct Document {
+        std::function<bool()> exists = [] { return false; };
+        std::function<bool()> runActive = [] { return false; };
+        std::function<bool()> snapInInBox = [] { return false; };
+        std::function<void(ibenchkit::CResultsData*)> commitResults = [](auto*) {};
+    };
+    void SetDocument(Document document) { document_ = std::move(document); }
+
+    // Creation: the marquee flag, the panes and the link check timer.
+    void OnCreate();
+    // False refuses to close (a run or a connect pass is going on), after telling the user.
+    bool QueryClose();
+    void OnDestroy();
+    // The link check of timer 1002.
+    void OnLinkTimer();
+    void ToggleMarquee();
+    void SetMarqueeText(const char* text);
+
+    tbxui::MainFrame& Frame() { return frame_; }
+    tbxui::StatusBar& Status() { return status_; }
+    tbxui::Marquee& MarqueePane() { return marquee_; }
+    CBKMessage& ProgressBox() { return progress_; }
+    bool MarqueeFlag() const { return marqueeFlag_; }
+
+    // IHostFrame.
+    ibenchkit::WindowRef Window() const override { return window_; }
+    void SetWindow(ibenchkit::WindowRef window) { window_ = window; }
+    int32_t SendMessageBox(const std::string& text, int32_t type) override;
+    void SendMarqueeText(const std::string& text) override;
+    void PostResults(ibenchkit::CResultsData* block) override;
+    bool MarqueeShown() const override { return marqueeFlag_; }
+    void SetStatusBarText(const std::string& text) override;
+    void ShowProgressBox(const std::string& text) override;
+    void HideProgressBox() override;
+    void UpdateLinkIndicator() override;
+
+private:
+    CLoomhallApp& app_;
+    tbxui::MainFrame frame_;
+    tbxui::UiDispatcher& dispatcher_;
+    tbxui::TimerService& timers_;
+    tbxui::IModelessDialogs& boxes_;
+    tbxui::StatusBar status_{3};
+    tbxui::Marquee marquee_;
+    CBKMessage progress_;
+    Document document_;
+    bool marqueeFlag_ = false;
+    ibenchkit::WindowRef window_ = ibenchkit::WindowRef(1);
+};
+
+} // namespace host
