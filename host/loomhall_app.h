@@ -93,6 +93,7 @@ public:
     void GetSnapInProgID(const std::string& productName, std::string& progID) const;
 
     const std::string& SettingsPath() const { return settingsPath_; }
+    const HostInstallation& Installation() const { return install_; }
     const std::string& SnapInName() const { return snapInName_; }
     int32_t ConnectionTimeOut() const { return connectionTimeOut_; }
     int32_t QueueCommands() const { return queueCommands_; }

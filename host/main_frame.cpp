@@ -1,8 +1,12 @@
 #include "host/main_frame.h"
 
+#include "tbx/settings/profile.h"
 #include "ui/core/prompt.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 namespace host {
 
@@ -20,6 +24,16 @@ constexpr const char* kConnectingCloseText =
 bool EndsInBlanks(const std::string& text, size_t count) {
     return text.size() >= count &&
            text.find_first_not_of(' ', text.size() - count) == std::string::npos;
+}
+
+constexpr const char* kDefaultEditor = "Notepad";
+constexpr size_t kEditorTextSize = 256;
+
+bool IsDefaultEditor(const std::string& editor) {
+    return std::ranges::equal(editor, std::string_view(kDefaultEditor), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
 }
 
 } // namespace
@@ -156,6 +170,26 @@ void CMainFrame::UpdateLinkIndicator() {
     std::snprintf(text, sizeof text, "Connections = %d", int32_t(app_.Links().size()));
     status_.setText(kConnectionsPane, text);
     status_.setPicture(kLinkPane, app_.Connected() ? IDB_LINK_UP : IDB_LINK_DOWN);
+}
+
+void CMainFrame::OnViewDhcpLog() {
+    const HostInstallation& install = app_.Installation();
+    const std::string log = install.programDir + "/" + kDhcpLogName;
+    if (!std::filesystem::exists(log)) {
+        tbxui::prompts().messageBox("File " + log + " not found");
+        return;
+    }
+    const std::string settings = install.programDir + "/" + install.baseName + ".ini";
+    std::string editor = tbx::settings::profile::getString(settings, "DHCP", "DHCPEditor",
+                                                           kDefaultEditor, kEditorTextSize);
+    // An empty setting counts as none; the default editor is the desktop's own viewer.
+    if (editor.empty() || IsDefaultEditor(editor)) {
+        if (opener_ != nullptr) {
+            opener_->Open(log);
+        }
+        return;
+    }
+    startProgram_({editor, log});
 }
 
 } // namespace host

@@ -4,10 +4,12 @@
 // snap-in's run thread reaches the main thread.
 #pragma once
 
+#include "help/url_launcher.h"
 #include "host/host_windows.h"
 #include "host/loomhall_app.h"
 #include "ui/core/bars.h"
 #include "ui/core/command_table.h"
+#include "ui/core/desktop.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/frame.h"
 #include "ui/core/modeless.h"
@@ -28,6 +30,7 @@ inline constexpr int32_t IDB_LINK_DOWN = 132;
 inline constexpr int32_t kLinkCheckTimer = 1002;
 inline constexpr int32_t kLinkCheckPeriodMs = 10000;
 inline constexpr int32_t kMarqueeBlanks = 10;
+inline constexpr const char* kDhcpLogName = "DHCPLog.txt";
 
 // CBKMessage: the modeless "Please wait..." box with a text.
 class CBKMessage : public tbxui::Dialog {
@@ -60,6 +63,13 @@ public:
     void OnLinkTimer();
     void ToggleMarquee();
     void SetMarqueeText(const char* text);
+    // View > DHCP log file: the log beside the program in the editor of the settings file.
+    void OnViewDhcpLog();
+    // How the log viewer starts an editor and opens a file in the desktop's viewer.
+    void SetLogViewers(tbxui::ProgramStarter start, tbx::help::UrlLauncher* opener) {
+        startProgram_ = std::move(start);
+        opener_ = opener;
+    }
 
     tbxui::MainFrame& Frame() { return frame_; }
     tbxui::StatusBar& Status() { return status_; }
@@ -90,6 +100,8 @@ private:
     CBKMessage progress_;
     Document document_;
     bool marqueeFlag_ = false;
+    tbxui::ProgramStarter startProgram_ = tbxui::startProgram;
+    tbx::help::UrlLauncher* opener_ = nullptr;
     ibenchkit::WindowRef window_ = ibenchkit::WindowRef(1);
 };
 

@@ -3,6 +3,9 @@
 #include "host/main_frame.h"
 #include "host_fixture.h"
 
+#include "tbx/settings/profile.h"
+
+#include <fstream>
 #include <thread>
 
 namespace host_test {
@@ -90,6 +93,59 @@ TEST_F(MainFrame, TheRunThreadsMessagesReachTheMainThread) {
     EXPECT_EQ(committed_, std::vector<ibenchkit::CResultsData*>{&block});
     ASSERT_EQ(prompt_.asked.size(), 1u);
     EXPECT_EQ(prompt_.asked[0].type, 2u);
+}
+
+} // namespace
+} // namespace host_test
+
+namespace host_test {
+namespace {
+
+class RecordingOpener final : public tbx::help::UrlLauncher {
+public:
+    int Open(const std::string& target) override {
+        opened.push_back(target);
+        return tbx::help::kOpened;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(MainFrame, DhcpLogOpensInTheEditorOfTheSettingsAsOneArgument) {
+    RecordingOpener opener;
+    std::vector<std::vector<std::string>> started;
+    frame_->SetLogViewers(
+        [&started](const std::vector<std::string>& argv) {
+            started.push_back(argv);
+            return true;
+        },
+        &opener);
+    const std::string log = (dir_ / "bin" / "DHCPLog.txt").string();
+    prompt_.answer(tbxui::IDOK);
+    frame_->OnViewDhcpLog();
+    ASSERT_EQ(prompt_.asked.size(), 1u);
+    EXPECT_EQ(prompt_.asked[0].text, "File " + log + " not found");
+
+    std::ofstream(log) << "lease\n";
+    struct Case {
+        const char* editor; // nullptr: no key
+        bool viewer;        // opened with the desktop's viewer
+    };
+    for (const Case c : {Case{nullptr, true}, Case{"", true}, Case{"notepad", true},
+                         Case{"my editor; rm -rf x", false}}) {
+        if (c.editor != nullptr) {
+            tbx::settings::profile::writeString(SettingsFile(), "DHCP", "DHCPEditor", c.editor);
+        }
+        opener.opened.clear();
+        started.clear();
+        frame_->OnViewDhcpLog();
+        if (c.viewer) {
+            EXPECT_EQ(opener.opened, std::vector<std::string>{log});
+            EXPECT_TRUE(started.empty());
+        } else {
+            ASSERT_EQ(started.size(), 1u);
+            EXPECT_EQ(started[0], (std::vector<std::string>{c.editor, log}));
+        }
+    }
 }
 
 } // namespace
