@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -97,6 +98,21 @@ protected:
         ASSERT_EQ(count, 3u);
     }
 
+    static uint32_t StreamCount(int32_t slot) {
+        uint32_t count = 0;
+        EXPECT_GE(
+            HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, 0, slot, 0),
+            0);
+        return count;
+    }
+
+    static StreamIP ReadStream(int32_t slot, int32_t index) {
+        StreamIP stream{};
+        EXPECT_GE(HTGetStructure(L3_STREAM_INFO, index, 0, 0, &stream, sizeof stream, 0, slot, 0),
+                  0);
+        return stream;
+    }
+
     static void StartLatencyPerStream(int32_t slot) {
         std::array<uint32_t, 16> intervals{};
         ASSERT_EQ(
@@ -159,6 +175,17 @@ TEST_F(StreamTrafficFlowtestTest, BackToBackStreamsAreCountedAlikeAtBothEnds) {
     EXPECT_GE(sent[0], sent[1]);
     EXPECT_GE(sent[1], sent[2]);
 
+    // The multi-counter record: the port's transmitted frames at 8 and 24, received at 32.
+    std::vector<uint8_t> multi(4872);
+    multi[0] = multi[4] = 1;
+    ASSERT_GE(HTGetStructure(BK_MULTI_COUNTER_INFO, 0, 0, 0, multi.data(), 4872, 0, kSender, 0), 0);
+    EXPECT_EQ(HighFirst(multi.data(), 8), port.XmtPkt);
+    EXPECT_EQ(HighFirst(multi.data(), 24), port.XmtPkt);
+    ASSERT_GE(
+        HTGetStructure(BK_MULTI_COUNTER_INFO, 0, 0, 0, multi.data(), 4872, 0, kWiredReceiver, 0),
+        0);
+    EXPECT_EQ(HighFirst(multi.data(), 32), port.XmtPkt);
+
     const std::map<uint32_t, Latency> received = ReceivedPerStream(kWiredReceiver);
     ASSERT_EQ(received.size(), 3u);
     for (uint32_t index = 1; index <= 3; ++index) {
@@ -195,6 +222,111 @@ TEST_F(StreamTrafficFlowtestTest, DeviceUnderTestForwardsItsCapacitySplitByTheRu
     const std::vector<uint64_t> sent = SentPerStream(kDutSender);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_GT(sent[i], frames[i]); // the device drops what passes its capacity
+    }
+}
+
+TEST_F(StreamTrafficFlowtestTest, TypedStructuresFillTheStreamTableUpToTheCardsLimit) {
+    StreamIP stream{};
+    stream.ucActive = 1;
+    stream.ucProtocolType = STREAM_PROTOCOL_IP;
+    stream.uiFrameLength = 128;
+    ASSERT_EQ(HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &stream, sizeof stream, 0, kSender, 0),
+              0);
+    // Copies with no steps: each equals the stream it copies.
+    StreamIP steps{};
+    ASSERT_EQ(HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 1, 2046, 0, &steps, sizeof steps, 0,
+                             kSender, 0),
+              0);
+    EXPECT_EQ(StreamCount(kSender), 2047u);
+    // Copies past the card's 2047 streams are refused and change nothing.
+    EXPECT_LT(HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 2, 2046, 0, &steps, sizeof steps, 0,
+                             kSender, 0),
+              0);
+    EXPECT_EQ(StreamCount(kSender), 2047u);
+
+    // Stepped source addresses 10.0.0.1 up, one a stream, read back from the card.
+    auto array = std::make_unique<Layer3ModifyStreamArray>();
+    array->ulIndex = 1;
+    array->ulCount = 2047;
+    array->ulField = L3MS_FIELD_SIP;
+    array->ulFieldCount = 2047;
+    array->ulFieldRepeat = 1;
+    for (uint32_t k = 0; k < 2047; ++k) {
+        array->ulData[k] = 0x0A000001 + k;
+    }
+    ASSERT_EQ(
+        HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, array.get(), sizeof *array, 0, kSender, 0),
+        0);
+    // Every copy keeps the Ethernet and IPv4 headers of the stream it copies.
+    std::array<uint16_t, 117> headers{};
+    ASSERT_GE(HTGetStructure(BK_PROTOCOL_HEADER_INFO, 2047, 0, 0, headers.data(), 234, 0, kSender,
+                             0),
+              0);
+    EXPECT_EQ(headers[0], 2);
+    EXPECT_EQ(headers[1], 1); // Ethernet
+    EXPECT_EQ(headers[2], 3); // IPv4
+    const StreamIP last = ReadStream(kSender, 2047);
+    EXPECT_EQ((std::array<uint8_t, 4>{last.SourceIP[0], last.SourceIP[1], last.SourceIP[2],
+                                      last.SourceIP[3]}),
+              (std::array<uint8_t, 4>{10, 0, 7, 255}));
+    EXPECT_EQ(last.uiFrameLength, 128);
+
+    // A range that runs past the table is refused before anything is written.
+    array->ulIndex = 2000;
+    array->ulCount = 49;
+    array->ulField = 10; // frame length
+    array->ulFieldCount = 1;
+    array->ulData[0] = 256;
+    EXPECT_LT(
+        HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, array.get(), sizeof *array, 0, kSender, 0),
+        0);
+    EXPECT_EQ(ReadStream(kSender, 2000).uiFrameLength, 128);
+    array->ulCount = 48;
+    ASSERT_EQ(
+        HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, array.get(), sizeof *array, 0, kSender, 0),
+        0);
+    EXPECT_EQ(ReadStream(kSender, 2047).uiFrameLength, 256);
+
+    // A new definition starts the table afresh.
+    ASSERT_EQ(HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &stream, sizeof stream, 0, kSender, 0),
+              0);
+    EXPECT_EQ(StreamCount(kSender), 1u);
+}
+
+// The Delta-110 (user slots 0 and 1) and the Delta-160 (user slots 4 and 5) have no per-stream
+// counters: their extended counters give the frames sent and received with a signature.
+TEST_F(StreamTrafficFlowtestTest, CustomStreamIdsOfTheClassicCardsCrossTheWire) {
+    for (const int32_t sender : {0, 4}) {
+        const int32_t receiver = sender + 1;
+        ASSERT_NO_FATAL_FAILURE(DefineStreams(sender));
+        L3StreamExtension extension{};
+        extension.ulCustomStreamID = 0x00C0FFEE;
+        extension.ucEnableCustomStreamID = 1;
+        ASSERT_EQ(HTSetStructure(L3_MOD_STREAM_EXTENSION, 2, 0, 0, &extension, sizeof extension, 0,
+                                 sender, 0),
+                  0);
+        ASSERT_NO_FATAL_FAILURE(StartLatencyPerStream(receiver));
+        ASSERT_NO_FATAL_FAILURE(Run(sender, 10));
+
+        std::array<uint8_t, 128> sent{}, got{};
+        ASSERT_GE(
+            HTGetStructure(ETH_EXTENDED_COUNTER_INFO, 0, 0, 0, sent.data(), 128, 0, sender, 0), 0);
+        ASSERT_GE(
+            HTGetStructure(ETH_EXTENDED_COUNTER_INFO, 0, 0, 0, got.data(), 128, 0, receiver, 0), 0);
+        const uint64_t transmitted = HighFirst(sent.data(), 64);
+        EXPECT_GT(transmitted, 100u) << sender;
+        EXPECT_EQ(HighFirst(got.data(), 72), transmitted) << sender;
+
+        const std::map<uint32_t, Latency> received = ReceivedPerStream(receiver);
+        ASSERT_EQ(received.size(), 3u) << sender;
+        const uint32_t ids[] = {StreamId(0, sender, 0, 1), 0x00C0FFEE, StreamId(0, sender, 0, 3)};
+        uint64_t total = 0;
+        for (uint32_t id : ids) {
+            const auto found = received.find(id);
+            ASSERT_NE(found, received.end()) << sender << std::hex << " " << id;
+            total += found->second.frames;
+        }
+        EXPECT_EQ(total, transmitted) << sender;
     }
 }
 

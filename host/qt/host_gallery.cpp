@@ -86,8 +86,9 @@ tbxui::qt::GallerySample mainWindowSample() {
 const tbxui::qt::GalleryRegistration kMainWindow("Rillway main window", "not connected",
                                                  mainWindowSample);
 
-const tbxui::qt::GalleryRegistration kConnections("Setup Tarnbox Connections", "three connections",
-                                                  connectionSample);
+// The connection components have a window of the same title: the program names this one.
+const tbxui::qt::GalleryRegistration kConnections("Setup Tarnbox Connections (rillwy)",
+                                                  "three connections", connectionSample);
 const tbxui::qt::GalleryRegistration kSerial("Serial Connection", "adding",
                                              addSample<CSerialConnection>);
 const tbxui::qt::GalleryRegistration kIp("IP Connection", "adding", addSample<CIPConnection>);

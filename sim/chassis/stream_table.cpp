@@ -12,10 +12,18 @@ struct ModelLimit {
     uint32_t limit;
 };
 constexpr ModelLimit kModelLimits[] = {
-    {23, 24, 999},  {40, 40, 999},  {68, 68, 999},  {32, 32, 8000}, {38, 38, 8000}, {59, 62, 8191},
-    {41, 42, 2047}, {47, 50, 2047}, {56, 58, 2047}, {63, 63, 2047}, {65, 67, 2047}, {69, 76, 2047},
+    {23, 24, 999},  {40, 40, 999},  {68, 68, 999},  {32, 32, 8000}, {38, 38, 8000}, {41, 41, 8000},
+    {48, 48, 8000}, {56, 58, 8000}, {64, 65, 8000}, {59, 62, 8191}, {69, 76, 2047},
 };
 constexpr uint32_t kOtherCards = 511;
+
+constexpr size_t kArrayHead = 20;
+constexpr uint32_t kMostArrayValues = 8192;
+
+uint32_t Word(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
 
 void Apply(StreamEntry& stream, uint32_t field, uint32_t value) {
     switch (field) {
@@ -44,6 +52,21 @@ void Apply(StreamEntry& stream, uint32_t field, uint32_t value) {
 }
 
 } // namespace
+
+std::optional<ArrayChange> ParseArrayChange(const std::vector<uint8_t>& body) {
+    if (body.size() < kArrayHead) {
+        return std::nullopt;
+    }
+    const uint32_t values = Word(body, 12);
+    if (values == 0 || values > kMostArrayValues || body.size() < kArrayHead + 4 * size_t{values}) {
+        return std::nullopt;
+    }
+    ArrayChange change{Word(body, 0), Word(body, 4), Word(body, 8), {}};
+    for (uint32_t i = 0; i < values; ++i) {
+        change.values.push_back(Word(body, kArrayHead + 4 * size_t{i}));
+    }
+    return change;
+}
 
 uint32_t StreamLimitOfModel(int32_t model) {
     const auto* row = std::find_if(

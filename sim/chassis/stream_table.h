@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace chassis_sim {
@@ -48,9 +49,20 @@ struct StreamEntry {
 };
 
 // The most streams a port of the card model holds: 999 on the 10/100 multi-layer and Delta-110
-// cards, 8000 on the Delta-160 cards, 8191 on the high-density ATM cards, 2047 on the other
-// stream-object cards and 511 on the rest.
+// cards, 8000 on the Delta-160 and the later POS cards, 8191 on the high-density ATM cards, 2047
+// on the dual-media gigabit cards and 511 on the rest.
 uint32_t StreamLimitOfModel(int32_t model);
+
+// A stream-array modification as the card receives it: five big-endian words (first stream,
+// stream count, field code, value count, repeat), then the values; none when the body does not
+// hold its values or gives none or more than 8192.
+struct ArrayChange {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    uint32_t field = 0;
+    std::vector<uint32_t> values;
+};
+std::optional<ArrayChange> ParseArrayChange(const std::vector<uint8_t>& body);
 
 class StreamTable {
 public:

@@ -49,12 +49,15 @@ enum : uint16_t {
     kClearStreams = 0x0724,
     kModifyArray = 0x0728,
     kPerStreamCounters = 0x0609,
+    kMultiCounters = 0x060A,
+    kExtendedCounters = 0x0613,
     kHardware = 0x0253,
     kKeyHash = 0x0794,
     kHistogramSetUp = 0x0783,
     kHistogramStart = 0x0784,
     kHistogramActive = 0x0789,
     kHistogramRecords = 0x078F,
+    kProcessorDefine = 0x1021,
     kProcessorCopies = 0x1023,
 };
 
@@ -217,11 +220,16 @@ constexpr size_t kLatencyRecord = 100;
 constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kRecordFrames = 20;
 constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
 
+// The extended counters (30 words; 24 on the Delta-110) and the multi-counter record (1218
+// words) where they carry the port's signature frames, each a high and a low word.
+constexpr size_t kExtendedWords = 30, kDelta110ExtendedWords = 24;
+constexpr size_t kExtendedReceived = 18 * 4, kExtendedSent = 20 * 4;
+constexpr size_t kMultiCounterSize = 4872;
+constexpr size_t kMultiRequest = 8, kMultiCount = 8, kMultiSent = 24, kMultiReceived = 32;
+
 constexpr uint32_t kPerStreamSelector = 4;
 constexpr size_t kPerStreamEntry = 144;
 constexpr uint32_t kMostPerStreamEntries = 1000;
-constexpr size_t kArrayHead = 20;
-constexpr uint32_t kMostArrayValues = 8192;
 constexpr uint32_t kCrcBytes = 4;
 
 } // namespace
@@ -442,16 +450,9 @@ bool StreamTrafficSim::TakeMessage(PortStreams& streams, uint16_t code, const By
         return true;
     }
     case kModifyArray: {
-        const uint32_t values = Get32(body, 12);
-        if (body.size() < kArrayHead || values == 0 || values > kMostArrayValues ||
-            body.size() < kArrayHead + 4 * size_t{values}) {
-            return false;
-        }
-        std::vector<uint32_t> data(values);
-        for (uint32_t i = 0; i < values; ++i) {
-            data[i] = Get32(body, kArrayHead + 4 * size_t{i});
-        }
-        return table.SetField(Get32(body, 0), Get32(body, 4), Get32(body, 8), data);
+        const std::optional<ArrayChange> change = ParseArrayChange(body);
+        return change &&
+               table.SetField(change->first, change->count, change->field, change->values);
     }
     default:
         return false;
@@ -499,6 +500,15 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
             return std::nullopt;
         }
         return PerStreamCounters(port, body, error);
+    case kExtendedCounters:
+        // A port that sends streams or receives them counts their signature frames; the
+        // others leave the counters to the card.
+        if (streams.table.Count() == 0 && Arrived(port).empty()) {
+            return std::nullopt;
+        }
+        return SignatureCounters(port, false, body);
+    case kMultiCounters:
+        return SignatureCounters(port, true, body);
     case kKeyHash:
         streams.key_arrangement = Get32(body, 0);
         return std::nullopt;
@@ -541,6 +551,9 @@ void StreamTrafficSim::TakeDefinitions(const PortAddress& port, uint16_t code, c
         return;
     }
     StreamTable& table = Port(port).table;
+    if (code == kProcessorDefine) {
+        table.Clear(); // a definition message starts the port's streams afresh
+    }
     for (uint32_t stream : ProcessorStreams::NamedStreams(code, body)) {
         const Bytes definition = report(stream);
         if (!definition.empty()) {
@@ -571,6 +584,24 @@ Bytes StreamTrafficSim::PerStreamCounters(const PortAddress& port, const Bytes& 
     for (uint32_t k = 0; k < count; ++k) {
         Put64(reply, 4 + kPerStreamEntry * k, shares[first - 1 + k]);
     }
+    return reply;
+}
+
+Bytes StreamTrafficSim::SignatureCounters(const PortAddress& port, bool multi,
+                                          const Bytes& body) const {
+    const CounterSet counters = traffic_ != nullptr ? traffic_->Counters(port) : CounterSet{};
+    if (multi) {
+        Bytes reply(kMultiCounterSize);
+        std::copy_n(body.begin(), std::min(body.size(), kMultiRequest), reply.begin());
+        Put64(reply, kMultiCount, counters[kTx]);
+        Put64(reply, kMultiSent, counters[kTx]);
+        Put64(reply, kMultiReceived, counters[kRx]);
+        return reply;
+    }
+    const int32_t model = ModelOf(port);
+    Bytes reply(4 * (model == 40 || model == kDelta110B ? kDelta110ExtendedWords : kExtendedWords));
+    Put64(reply, kExtendedReceived, counters[kRx]);
+    Put64(reply, kExtendedSent, counters[kTx]);
     return reply;
 }
 

@@ -6,7 +6,7 @@
 // the streams' mean length by the same weights. Every frame carries its stream's id, which the
 // far port counts per id, through the wire or the device under test, losses shared alike. The
 // ports answer the defined stream count, the per-stream transmit counters and the latency per
-// stream histogram from that.
+// stream histogram from that, and the signature frames of the extended and multi counters.
 #pragma once
 
 #include "chassis_config.h"
@@ -91,6 +91,9 @@ private:
     void UpdateLength(const PortAddress& port);
     static bool TakeMessage(PortStreams& streams, uint16_t code, const Bytes& body);
     Bytes PerStreamCounters(const PortAddress& port, const Bytes& body, bool& error) const;
+    // The extended counters, or the multi-counter record (`multi`): the frames the port sent
+    // and received, all of its streams' carrying their signature.
+    Bytes SignatureCounters(const PortAddress& port, bool multi, const Bytes& body) const;
     Bytes HistogramRecords(const PortAddress& port, const Bytes& body) const;
     static int32_t Key(const PortAddress& port) {
         return (port.hub * 32 + port.slot) * 16 + port.port;

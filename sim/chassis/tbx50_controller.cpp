@@ -356,7 +356,11 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         }
     }
     if (port) {
-        if (auto answer = state_.stream_traffic_.Answer(*port, code, data, error)) {
+        auto answer = state_.stream_traffic_.Answer(*port, code, data, error);
+        if (!error) {
+            state_.processor_cards_.FollowStreamTable(*port, code, data);
+        }
+        if (answer) {
             return *answer;
         }
     }

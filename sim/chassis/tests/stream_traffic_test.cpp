@@ -77,7 +77,8 @@ TEST(StreamTableTest, LimitsFollowTheCardModel) {
     EXPECT_EQ(StreamLimitOfModel(32), 8000u);
     EXPECT_EQ(StreamLimitOfModel(60), 8191u);
     EXPECT_EQ(StreamLimitOfModel(69), 2047u);
-    EXPECT_EQ(StreamLimitOfModel(47), 2047u);
+    EXPECT_EQ(StreamLimitOfModel(47), 511u);
+    EXPECT_EQ(StreamLimitOfModel(56), 8000u);
     EXPECT_EQ(StreamLimitOfModel(30), 511u);
 }
 

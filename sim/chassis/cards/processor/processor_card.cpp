@@ -1,5 +1,6 @@
 #include "cards/processor/processor_card.h"
 
+#include "stream_table.h"
 #include "traffic.h"
 
 #include <algorithm>
@@ -106,6 +107,20 @@ Bytes ProcessorCardSim::TransmitRecord(const PortAddress& port) const {
 Bytes ProcessorCardSim::StreamDefinition(const PortAddress& port, uint32_t stream) const {
     std::lock_guard lock(mutex_);
     return streams_.Reported(PortKey(port), stream);
+}
+
+void ProcessorCardSim::FollowStreamTable(const PortAddress& port, uint16_t code,
+                                         const Bytes& body) {
+    constexpr uint16_t kClearStreams = 0x0724, kModifyArray = 0x0728;
+    std::lock_guard lock(mutex_);
+    if (code == kClearStreams) {
+        streams_.Clear(PortKey(port));
+    } else if (const auto change = code == kModifyArray ? ParseArrayChange(body) : std::nullopt) {
+        for (uint32_t k = 0; k < change->count; ++k) {
+            streams_.SetField(PortKey(port), change->first + k, change->field,
+                              change->values[k % change->values.size()]);
+        }
+    }
 }
 
 Bytes ProcessorCardSim::CounterBody(const PortAddress& port, uint32_t selector) const {

@@ -33,6 +33,9 @@ public:
     // The stream's definition as the port reports it; empty for a stream never defined.
     Bytes StreamDefinition(const PortAddress& port, uint32_t stream) const;
 
+    // The port's definitions follow a message its stream table took (clear, array change).
+    void FollowStreamTable(const PortAddress& port, uint16_t code, const Bytes& body);
+
     // The 60-byte port transmit record the port last received; empty before the first.
     Bytes TransmitRecord(const PortAddress& port) const;
 

@@ -1,5 +1,7 @@
 #include "cards/processor/processor_streams.h"
 
+#include "cards/processor/definition_steps.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -224,16 +226,54 @@ bool ProcessorStreams::TakeDefinitions(int32_t port, const Bytes& body, size_t a
     return true;
 }
 
+void ProcessorStreams::Clear(int32_t port) {
+    std::erase_if(streams_, [port](const auto& entry) { return entry.first.first == port; });
+}
+
+void ProcessorStreams::SetField(int32_t port, uint32_t stream, uint32_t field, uint32_t value) {
+    constexpr uint32_t kActiveBit = 0x80000000;
+    constexpr uint16_t kIpv4 = 48;
+    // Array fields of the IPv4 header: destination, source, netmask and gateway at 4 to 16.
+    constexpr uint32_t kFirstAddressField = 4, kLastAddressField = 7;
+    constexpr uint32_t kFrameLengthField = 10, kActiveField = 28;
+    const auto found = streams_.find({port, stream});
+    if (found == streams_.end()) {
+        return;
+    }
+    Bytes& report = found->second;
+    if (field == kFrameLengthField) {
+        Put32(report, kFrameLength, value);
+    } else if (field == kActiveField) {
+        const uint32_t control = Get32(report, 4);
+        Put32(report, 4, value != 0 ? control | kActiveBit : control & ~kActiveBit);
+    } else if (field >= kFirstAddressField && field <= kLastAddressField) {
+        std::optional<HeaderList> list = ReadHeaders(report);
+        if (!list) {
+            return;
+        }
+        for (size_t i = 0; i < list->codes.size(); ++i) {
+            if (list->codes[i] == kIpv4) {
+                Put32(list->headers[i], 4 * (field - kFirstAddressField + 1), value);
+            }
+        }
+        WriteHeaders(report, *list);
+    }
+}
+
+// The definition after the count holds the steps that copy k adds k times to the stream.
 bool ProcessorStreams::TakeCopies(int32_t port, const Bytes& body) {
     constexpr size_t kFirst = 4;
-    if (body.size() < kFirst + kHeadSize || !TakeDefinitions(port, body, kFirst)) {
+    Bytes steps(kReportSize);
+    if (body.size() < kFirst + kHeadSize || ApplyDefinition(steps, body, kFirst) == 0) {
         return false;
     }
     const uint32_t first = Get32(body, kFirst);
-    const Bytes source = streams_[{port, first}];
+    Bytes& source = streams_[{port, first}];
+    source.resize(kReportSize);
+    const Bytes base = source;
     for (uint32_t k = 1; k <= Get32(body, 0); ++k) {
         Bytes& copy = streams_[{port, first + k}];
-        copy = source;
+        copy = SteppedDefinition(base, steps, k);
         Put32(copy, 0, first + k);
     }
     return true;

@@ -23,6 +23,11 @@ public:
     // The stream's reported definition; empty when the stream was never defined.
     Bytes Reported(int32_t port, uint32_t stream) const;
 
+    // The port's definitions follow its stream table: all go when it is cleared, and an array
+    // change writes its field (addresses, frame length, active flag) into those it names.
+    void Clear(int32_t port);
+    void SetField(int32_t port, uint32_t stream, uint32_t field, uint32_t value);
+
     // The streams a definition message (define one, modify, define many) names, in order: for
     // define many, the stream it copies and then its copies.
     static std::vector<uint32_t> NamedStreams(uint16_t code, const Bytes& body);
