@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
             runner);
         app.InitInstance();
         app.SetConnectServices({&boxes, &clock, [] {}, host::ProbeHost});
-        app.Connections() = {{"127.0.0.2", std::to_string(second->Port()), "TBX-50", 0, 1, 0},
-                             {"127.0.0.1", std::to_string(first->Port()), "Default", 0, 1, 0},
+        app.Connections() = {{"127.0.0.1", std::to_string(first->Port()), "Default", 0, 1, 0},
                              {"127.0.0.2", std::to_string(second->Port()), "TBX-50", 0, 1, 0}};
         app.ConnectChassis();
         for (const ibenchkit::VANTAPORT* p : app.Ports()) {
