@@ -101,7 +101,9 @@ public:
 
     // Connecting and scanning the chassis of the connection list.
     void SetConnectServices(ConnectServices services) { connect_ = std::move(services); }
-    void SetMainFrame(IHostFrame* frame) { frame_ = frame; }
+    // The main frame once it exists: the snap-in prototypes learn its window.
+    void SetMainFrame(IHostFrame* frame);
+    void ToggleConnectOnStart() { connectOnStart_ = connectOnStart_ != 0 ? 0 : 1; }
     // The snap-in object of the main frame's active document (null without one).
     void SetActiveDocumentKit(std::function<CBenchkit*()> kit) { documentKit_ = std::move(kit); }
     void ConnectChassis();

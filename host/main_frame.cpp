@@ -60,11 +60,39 @@ CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
     marquee.handler = [this] { ToggleMarquee(); };
     marquee.isChecked = [this] { return marqueeFlag_; };
     commands.add(std::move(marquee));
+    AddChassisCommands(commands);
     frame_.queryClose = [this] { return QueryClose(); };
     app_.SetMainFrame(this);
 }
 
 CMainFrame::~CMainFrame() { app_.SetMainFrame(nullptr); }
+
+void CMainFrame::AddChassisCommands(tbxui::CommandTable& commands) {
+    const auto add = [&commands](tbxui::CommandId id, std::string text, std::string shortcut,
+                                 std::function<void()> handler, std::function<bool()> enabled,
+                                 std::function<bool()> checked = {}) {
+        tbxui::Command command;
+        command.id = id;
+        command.text = std::move(text);
+        command.shortcut = std::move(shortcut);
+        command.handler = std::move(handler);
+        command.isEnabled = std::move(enabled);
+        command.isChecked = std::move(checked);
+        commands.add(std::move(command));
+    };
+    add(
+        ID_CHASSIS_CONNECTIONS, "C&hassis Connections...", "Ctrl+F8",
+        [this] { app_.OnChassisConnections(); }, [] { return true; });
+    add(
+        ID_CONNECT, "&Connect", "F8", [this] { app_.ConnectChassis(); },
+        [this] { return !app_.Connected(); });
+    add(
+        ID_DISCONNECT, "&Disconnect", "Shift+F8", [this] { app_.DisconnectChassis(); },
+        [this] { return app_.Connected() && !document_.runActive(); });
+    add(
+        ID_CONNECT_ON_STARTUP, "&Connect on Startup", "", [this] { app_.ToggleConnectOnStart(); },
+        [] { return true; }, [this] { return app_.ConnectOnStart() != 0; });
+}
 
 void CMainFrame::OnCreate() {
     UpdateLinkIndicator();

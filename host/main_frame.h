@@ -28,6 +28,11 @@ inline constexpr int32_t ID_INDICATOR_LINK = 109;
 inline constexpr int32_t IDB_LINK_UP = 170;
 inline constexpr int32_t IDB_LINK_DOWN = 132;
 inline constexpr int32_t kLinkCheckTimer = 1002;
+// Commands of the chassis links.
+inline constexpr tbxui::CommandId ID_CHASSIS_CONNECTIONS = 32787;
+inline constexpr tbxui::CommandId ID_CONNECT = 32788;
+inline constexpr tbxui::CommandId ID_DISCONNECT = 32790;
+inline constexpr tbxui::CommandId ID_CONNECT_ON_STARTUP = 32792;
 inline constexpr int32_t kLinkCheckPeriodMs = 10000;
 inline constexpr int32_t kMarqueeBlanks = 10;
 inline constexpr const char* kDhcpLogName = "DHCPLog.txt";
@@ -90,6 +95,8 @@ public:
     void UpdateLinkIndicator() override;
 
 private:
+    void AddChassisCommands(tbxui::CommandTable& commands);
+
     CLoomhallApp& app_;
     tbxui::MainFrame frame_;
     tbxui::UiDispatcher& dispatcher_;

@@ -77,6 +77,16 @@ TEST_F(MainFrame, PanesShowTheLinksAndTheMarqueeFlagIsKept) {
     EXPECT_EQ(app_->Profile().getInt("GENERAL", "Marquee", 0), 1);
 }
 
+TEST_F(MainFrame, ChassisCommandsFollowTheLinks) {
+    EXPECT_TRUE(commands_.state(host::ID_CONNECT).enabled);
+    EXPECT_FALSE(commands_.state(host::ID_DISCONNECT).enabled);
+    EXPECT_FALSE(commands_.state(host::ID_CONNECT_ON_STARTUP).checked);
+    commands_.dispatch(host::ID_CONNECT_ON_STARTUP);
+    EXPECT_TRUE(commands_.state(host::ID_CONNECT_ON_STARTUP).checked);
+    app_->ExitInstance();
+    EXPECT_EQ(app_->Profile().getInt("GENERAL", "ConnectOnStart", 0), 1);
+}
+
 TEST_F(MainFrame, TheRunThreadsMessagesReachTheMainThread) {
     ibenchkit::CResultsData block(0, ibenchkit::ResultKind::Results);
     int32_t answer = 0;
