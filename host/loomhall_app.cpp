@@ -205,6 +205,9 @@ int CLoomhallApp::ExitInstance() {
     profile_.writeInt(kGeneral, "ConnectOnStart", connectOnStart_);
     profile_.writeString(kGeneral, "Directory", tbxui::currentDirectory());
     connection_->SaveConnections();
+    if (connected_) {
+        DisconnectChassis();
+    }
     snapIns_.clear();
     ClearPorts();
     return 0;

@@ -135,6 +135,12 @@ TEST_F(ChassisConnect, TwoChassisNumberTheirHubsLinksAndPortsOnAfterEachOther) {
     EXPECT_EQ(app_->Ports().size(), ports.size()); // kept until the next pass
     EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
     EXPECT_EQ(QVSetCurrentSockLink("127.0.0.2"), -5);
+
+    // Shutting down takes the links down too.
+    app_->ConnectChassis();
+    ASSERT_TRUE(app_->Connected());
+    app_->ExitInstance();
+    EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
 }
 
 TEST_F(ChassisConnect, FirmwareBelowTheMinimumClosesEveryLinkOfThePass) {
