@@ -299,8 +299,11 @@ void CLoomhallApp::ReadCardInfo(const std::string& linkName, int32_t& hubBase) {
         const int32_t hub = hubBase;
         for (int32_t slot = 0; slot < slots; ++slot) {
             const int32_t own = HTSlotOwnership(hub, slot);
-            // Only a free slot is reserved for the scan; this user's own reservation stays.
-            const bool reserved = own == kSlotFree && HTSlotReserve(hub, slot) >= 0;
+            // Reserving makes the library read the slot's card (for a slot of this user it only
+            // does that); only a slot that was free is released after the scan, so this user's
+            // own reservation stays.
+            const bool reserved =
+                own != kOwnedByOther && HTSlotReserve(hub, slot) >= 0 && own == kSlotFree;
             const int32_t ports = BKGetNumPorts(hub, slot);
             for (int32_t port = 0; port < ports; ++port) {
                 std::array<uint8_t, kHwVersionSize> hw{};
