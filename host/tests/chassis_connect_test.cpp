@@ -7,6 +7,7 @@
 
 #include "api/link_table.h"
 #include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
 #include "chassis_emulator.h"
 #include "link/link_clock.h"
 #include "test_paths.h"
@@ -312,6 +313,48 @@ TEST_F(ChassisConnect, ASilentControllerTakesEveryLinkDownOnTheLinkCheckTimer) {
     EXPECT_EQ(frame.Status().panel(host::kConnectionsPane).text, "Connections = 0");
     EXPECT_EQ(frame.Status().panel(host::kLinkPane).picture, host::IDB_LINK_DOWN);
     frame.OnDestroy();
+}
+
+} // namespace
+} // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(ChassisConnect, TheScanNamesDeltaCardsAndKeepsEveryOwnersReservation) {
+    chassis_sim::ChassisEmulator& chassis = Start("127.0.0.1", "tbx50-scan.chassis");
+    app_->Connections() = {Tcp("127.0.0.1", chassis.Port(), "Scan")};
+    app_->ConnectChassis();
+    ASSERT_TRUE(app_->Connected()) << (prompt_.asked.empty() ? "" : prompt_.asked[0].text);
+    struct Expected {
+        int32_t slot, port;
+        const char* model;
+        int32_t code;
+        int32_t mine;
+    };
+    const Expected expected[] = {{0, 0, "Delta-120A", 120, 1},
+                                 {0, 1, "Delta-120A", 120, 1},
+                                 {1, 0, "Delta-130A", 130, 1},
+                                 {3, 0, "Delta-310A", -1, 0}};
+    ASSERT_EQ(app_->Ports().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const ibenchkit::VANTAPORT& p = *app_->Ports()[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(p.nSlot, e.slot) << i;
+        EXPECT_EQ(p.nPort, e.port) << i;
+        EXPECT_STREQ(p.szModelName, e.model) << i;
+        if (e.code >= 0) {
+            EXPECT_EQ(p.nCardModel, e.code) << i;
+        }
+        EXPECT_EQ(p.bReservedByMe, e.mine) << i;
+        EXPECT_EQ(p.nController, 4);
+    }
+    // Own slots stay this user's, the absent user keeps his, the free slot is free again.
+    ASSERT_GE(QVSetCurrentSockLink("127.0.0.1"), 0);
+    EXPECT_EQ(HTSlotOwnership(0, 0), 1);
+    EXPECT_EQ(HTSlotOwnership(0, 1), 1);
+    EXPECT_EQ(HTSlotOwnership(0, 2), 0);
+    EXPECT_EQ(HTSlotOwnership(0, 3), 2);
 }
 
 } // namespace
