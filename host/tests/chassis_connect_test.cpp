@@ -359,3 +359,38 @@ TEST_F(ChassisConnect, TheScanNamesDeltaCardsAndKeepsEveryOwnersReservation) {
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(ChassisConnect, TheFrameRefusesToCloseAndSwallowsCommandsWhileConnecting) {
+    tbxui::CommandTable commands;
+    tbxui::QueueDispatcher dispatcher;
+    host::CMainFrame frame(*app_, commands, dispatcher, clock_, boxes_);
+    frame.OnCreate();
+    chassis_sim::ChassisEmulator& chassis = Start("127.0.0.1");
+    app_->Connections() = {Tcp("127.0.0.1", chassis.Port(), "A")};
+    std::optional<bool> closed;
+    bool swallowed = false;
+    pump_ = [&] {
+        if (!closed) {
+            closed = frame.QueryClose();
+            swallowed = commands.swallows(host::ID_CONNECT);
+        }
+    };
+    prompt_.answer(tbxui::IDOK);
+    app_->ConnectChassis();
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_FALSE(*closed);
+    EXPECT_TRUE(swallowed);
+    ASSERT_EQ(prompt_.asked.size(), 1u);
+    EXPECT_EQ(prompt_.asked[0].text,
+              "\"Chassis connection is in process.\nPlease cancel connections or wait for "
+              "successful connection, before closing Rillway.\"");
+    EXPECT_TRUE(app_->Connected());
+    EXPECT_TRUE(frame.QueryClose());
+    frame.OnDestroy();
+}
+
+} // namespace
+} // namespace host_test
