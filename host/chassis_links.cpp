@@ -2,8 +2,10 @@
 #include "host/loomhall_app.h"
 #include "host/version_texts.h"
 
+#include "api/group_command_exports.h"
 #include "api/info_exports.h"
 #include "api/port_exports.h"
+#include "api/port_group_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/service_exports.h"
 #include "api/structure_exports.h"
@@ -59,6 +61,9 @@ constexpr uint32_t kPropertyBit3 = 1u << 3;
 constexpr ibenchkit::CardFirmwareVersion kNoCardFirmware{0, 99, 99, 999, 99};
 
 constexpr const char* kComPrefix = "COM-";
+constexpr int32_t kResetPartial = 2;
+// Port types the card reset leaves out.
+constexpr std::array kPortTypesNotReset{7, 9, 10};
 constexpr const char* kFamilyLarge = "TBX-20/50";
 constexpr const char* kFamilySmall = "TBX-10/40";
 
@@ -426,6 +431,32 @@ void CLoomhallApp::DisconnectChassis() {
     connected_ = false;
     if (frame_ != nullptr) {
         frame_->UpdateLinkIndicator();
+    }
+}
+
+void CLoomhallApp::ResetCards() {
+    tbxui::WaitCursor wait;
+    SetStatusText("Resetting cards...");
+    if (!ports_.empty()) {
+        HGSetGroup(nullptr);
+        for (const ibenchkit::VANTAPORT* port : ports_) {
+            if (std::ranges::find(kPortTypesNotReset, port->nPortType) ==
+                kPortTypesNotReset.end()) {
+                HGAddtoGroup(port->nHub, port->nSlot, port->nPort);
+            }
+        }
+        HGResetPort(kResetPartial);
+        HGSetGroup(nullptr);
+    }
+    SetStatusText("");
+}
+
+void CLoomhallApp::ReconnectAndReset() {
+    DisconnectChassis();
+    ConnectChassis();
+    if (connected_) {
+        ResetCards();
+        DisconnectChassis();
     }
 }
 

@@ -113,6 +113,10 @@ public:
     // The link check of the main frame's timer: a controller that no longer answers takes every
     // link down and brings back the placeholder ports.
     void CheckLinks();
+    // Resets the cards of the port list (partial reset), ports of types 7, 9 and 10 left out.
+    void ResetCards();
+    // Disconnect, connect, and when connected reset the cards and disconnect again.
+    void ReconnectAndReset();
     bool Connecting() const { return connecting_; }
     bool ChooseType() const { return chooseType_; }
     const std::string& Signature() const { return signature_; }

@@ -32,6 +32,7 @@ inline constexpr int32_t kLinkCheckTimer = 1002;
 inline constexpr tbxui::CommandId ID_CHASSIS_CONNECTIONS = 32787;
 inline constexpr tbxui::CommandId ID_CONNECT = 32788;
 inline constexpr tbxui::CommandId ID_DISCONNECT = 32790;
+inline constexpr tbxui::CommandId ID_RESET_CARDS = 32791;
 inline constexpr tbxui::CommandId ID_CONNECT_ON_STARTUP = 32792;
 inline constexpr int32_t kLinkCheckPeriodMs = 10000;
 inline constexpr int32_t kMarqueeBlanks = 10;

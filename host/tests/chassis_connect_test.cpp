@@ -394,3 +394,26 @@ TEST_F(ChassisConnect, TheFrameRefusesToCloseAndSwallowsCommandsWhileConnecting)
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(ChassisConnect, ResettingTheCardsReconnectsResetsAndDisconnects) {
+    chassis_sim::ChassisEmulator& chassis = Start("127.0.0.1");
+    app_->Connections() = {Tcp("127.0.0.1", chassis.Port(), "A")};
+    app_->ReconnectAndReset();
+    EXPECT_TRUE(prompt_.asked.empty());
+    EXPECT_FALSE(app_->Connected());
+    ASSERT_EQ(app_->Ports().size(), 4u); // the ports of the pass stay
+    EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
+    // The reset clears the counters of the Eta and Beta ports (slots 0, 1 and 3 of hub 0).
+    const std::vector<std::string> lines = chassis.ReceivedLines();
+    for (const char* clear : {"CLEAR 0 0 0", "CLEAR 0 1 0", "CLEAR 0 3 0"}) {
+        EXPECT_TRUE(std::ranges::any_of(lines, [clear](const std::string& l) {
+            return l.find(clear) != std::string::npos;
+        })) << clear;
+    }
+}
+
+} // namespace
+} // namespace host_test
