@@ -9,15 +9,9 @@
 
 namespace host {
 
-// User messages of the main frame.
-inline constexpr uint32_t WM_USER_MESSAGEBOX = 0x404;
-inline constexpr uint32_t WM_USER_MARQUEE = 0x405;
-inline constexpr uint32_t WM_USER_RUN_ENDED = 0x407;
-inline constexpr uint32_t WM_USER_RESULTS = 0x409;
-inline constexpr uint32_t WM_USER_DHCP_RESULTS = 0x721;
-
 // The main frame as the host object and the connect routine reach it. The message functions are
-// safe on any thread: the frame carries them to its own thread (sent: the caller waits for the
+// safe on any thread: the frame carries them to its own thread, as its user messages 0x404
+// (message box), 0x405 (marquee text) and 0x409 (result block) (sent: the caller waits for the
 // answer; posted: it does not).
 class IHostFrame {
 public:
