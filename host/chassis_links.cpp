@@ -62,6 +62,10 @@ constexpr ibenchkit::CardFirmwareVersion kNoCardFirmware{0, 99, 99, 999, 99};
 
 constexpr const char* kComPrefix = "COM-";
 constexpr int32_t kResetPartial = 2;
+constexpr uint32_t kFileSaveCommand = 57603;
+constexpr const char* kSaveBeforeDisconnectText =
+    "Rillway configuration has been modified. Changes you wish to save should be made before "
+    "disconnecting. Would you like to save the current configuration?";
 // Port types the card reset leaves out.
 constexpr std::array kPortTypesNotReset{7, 9, 10};
 constexpr const char* kFamilyLarge = "TBX-20/50";
@@ -426,11 +430,32 @@ void CLoomhallApp::DisconnectChassis() {
     CBenchkit* kit = documentKit_();
     if (kit != nullptr) {
         com::check(kit->SnapIn().OnBeforeConnect(), IVantaSnapIn::iid);
+        OfferToSaveBeforeDisconnect(*kit);
     }
     CloseLinks(true);
     connected_ = false;
     if (frame_ != nullptr) {
         frame_->UpdateLinkIndicator();
+    }
+}
+
+void CLoomhallApp::OfferToSaveBeforeDisconnect(CBenchkit& kit) {
+    IBenchkitDocument* document = kit.Document();
+    if (document == nullptr || !document->IsModified()) {
+        return;
+    }
+    int32_t multiportFlows = 0;
+    com::check(kit.SnapIn().GetMultiportFlowsFlag(&multiportFlows), IVantaSnapIn::iid);
+    if (multiportFlows == 0) {
+        return;
+    }
+    if (tbxui::prompts().messageBox(kSaveBeforeDisconnectText, {},
+                                    tbxui::MB_YESNO | tbxui::MB_ICONEXCLAMATION) == tbxui::IDYES) {
+        if (frame_ != nullptr) {
+            frame_->SendCommand(kFileSaveCommand);
+        }
+    } else {
+        document->SetModifiedFlag(false);
     }
 }
 

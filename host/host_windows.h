@@ -32,6 +32,8 @@ public:
     virtual void HideProgressBox() = 0;
     // The status bar's picture of the chassis links, after they changed.
     virtual void UpdateLinkIndicator() = 0;
+    // Runs a command of the frame and waits until it is done (File Save before a disconnect).
+    virtual void SendCommand(uint32_t command) = 0;
 };
 
 // The document that owns a snap-in object: what the host callback interface acts on.

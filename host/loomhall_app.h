@@ -145,6 +145,8 @@ private:
     bool FirmwareAccepted(const CLinkInfo& link);
     // Closes every link of the link list in the library and frees the records.
     void CloseLinks(bool report);
+    // A modified profile with flows over several ports is offered a save before the links go.
+    void OfferToSaveBeforeDisconnect(CBenchkit& kit);
     // Makes the link of a record the library's current one.
     static int32_t MakeCurrent(const CLinkInfo& link);
     void SetStatusText(const std::string& text);

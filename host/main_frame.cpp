@@ -51,7 +51,8 @@ void CBKMessage::SetText(const std::string& text) { controls().setText(IDC_BKMES
 CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
                        tbxui::UiDispatcher& dispatcher, tbxui::TimerService& timers,
                        tbxui::IModelessDialogs& boxes)
-    : app_(app), frame_(commands), dispatcher_(dispatcher), timers_(timers), boxes_(boxes) {
+    : app_(app), commands_(commands), frame_(commands), dispatcher_(dispatcher), timers_(timers),
+      boxes_(boxes) {
     // While connecting every command is swallowed.
     commands.setGuard([this](tbxui::CommandId) { return app_.Connecting(); });
     tbxui::Command marquee;
@@ -191,6 +192,10 @@ void CMainFrame::HideProgressBox() {
             boxes_.hide(progress_);
         }
     });
+}
+
+void CMainFrame::SendCommand(uint32_t command) {
+    dispatcher_.sendBlocking([this, command] { frame_.dispatch(tbxui::CommandId(command)); });
 }
 
 void CMainFrame::UpdateLinkIndicator() {

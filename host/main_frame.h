@@ -94,11 +94,13 @@ public:
     void ShowProgressBox(const std::string& text) override;
     void HideProgressBox() override;
     void UpdateLinkIndicator() override;
+    void SendCommand(uint32_t command) override;
 
 private:
     void AddChassisCommands(tbxui::CommandTable& commands);
 
     CLoomhallApp& app_;
+    tbxui::CommandTable& commands_;
     tbxui::MainFrame frame_;
     tbxui::UiDispatcher& dispatcher_;
     tbxui::TimerService& timers_;

@@ -417,3 +417,48 @@ TEST_F(ChassisConnect, ResettingTheCardsReconnectsResetsAndDisconnects) {
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(ChassisConnect, TheSnapInHearsOfLinksAndAModifiedProfileIsOfferedASave) {
+    FakeFrame frame;
+    FakeDocument document;
+    app_->SetMainFrame(&frame);
+    host::CBenchkit kit("BrannockSystems.wySnap", (dir_ / "setup.ini").string(), 0);
+    kit.SetDocument(&document);
+    kit.Initialize();
+    app_->SetActiveDocumentKit([&kit] { return &kit; });
+    auto fixture =
+        tbx::com::Ref<ibenchkit::IVantaSnapIn>(&kit.SnapIn()).as<host_fixture::IFixtureSnapIn>();
+    chassis_sim::ChassisEmulator& chassis = Start("127.0.0.1");
+    app_->Connections() = {Tcp("127.0.0.1", chassis.Port(), "A")};
+
+    app_->ConnectChassis();
+    EXPECT_EQ(fixture->BeforeConnectCalls(), 1);
+    EXPECT_EQ(fixture->ConnectCalls(), 1);
+    document.modified = true;
+    app_->DisconnectChassis(); // single-port flows: no question
+    EXPECT_TRUE(prompt_.asked.empty());
+    EXPECT_EQ(fixture->BeforeConnectCalls(), 2);
+
+    fixture->SetMultiportFlows(1);
+    const std::string question =
+        "Rillway configuration has been modified. Changes you wish to save should be made "
+        "before disconnecting. Would you like to save the current configuration?";
+    for (const int32_t answer : {tbxui::IDYES, tbxui::IDNO}) {
+        app_->ConnectChassis();
+        prompt_.answer(answer);
+        app_->DisconnectChassis();
+        ASSERT_FALSE(prompt_.asked.empty());
+        EXPECT_EQ(prompt_.asked.back().text, question);
+        EXPECT_FALSE(app_->Connected());
+    }
+    EXPECT_EQ(frame.commands, std::vector<uint32_t>{57603}); // Yes: File Save
+    EXPECT_FALSE(document.modified);                         // No: changes dropped
+    app_->SetActiveDocumentKit([] { return nullptr; });
+    app_->SetMainFrame(nullptr);
+}
+
+} // namespace
+} // namespace host_test
