@@ -147,7 +147,12 @@ TEST_F(ChassisConnect, TwoChassisNumberTheirHubsLinksAndPortsOnAfterEachOther) {
 TEST_F(ChassisConnect, FirmwareBelowTheMinimumClosesEveryLinkOfThePass) {
     chassis_sim::ChassisEmulator& first = Start("127.0.0.1");
     chassis_sim::ChassisEmulator& tbx50 = Start("127.0.0.2", "tbx50.chassis");
-    app_->SnapIns().front()->Property().firmwareCodeB = "A0050650";
+    host::CBenchkit kit("BrannockSystems.wySnap", (dir_ / "setup.ini").string(), 0);
+    kit.Initialize();
+    kit.Property().firmwareCodeB = "A0050650";
+    app_->SetActiveDocumentKit([&kit] { return &kit; });
+    auto fixture =
+        tbx::com::Ref<ibenchkit::IVantaSnapIn>(&kit.SnapIn()).as<host_fixture::IFixtureSnapIn>();
     app_->Connections() = {Tcp("127.0.0.1", first.Port(), "Small"),
                            Tcp("127.0.0.2", tbx50.Port(), "Large")};
     prompt_.answer(tbxui::IDOK);
@@ -163,6 +168,9 @@ TEST_F(ChassisConnect, FirmwareBelowTheMinimumClosesEveryLinkOfThePass) {
     EXPECT_EQ(app_->Ports()[0]->nHub, 0x10000);
     EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
     EXPECT_EQ(QVSetCurrentSockLink("127.0.0.2"), -5);
+    EXPECT_EQ(fixture->BeforeConnectCalls(), 1);
+    EXPECT_EQ(fixture->ConnectCalls(), 0);
+    app_->SetActiveDocumentKit([] { return nullptr; });
 }
 
 TEST_F(ChassisConnect, AFailedOrTimedOutLinkIsReportedAndThePassGoesOn) {
