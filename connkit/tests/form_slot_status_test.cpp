@@ -147,18 +147,14 @@ TEST_F(FormSlotStatusTest, ReservingSelectedRowsOnTwoTabsTellsOfSlotsHeldByAnoth
     EXPECT_EQ(count("reserve"), 2U);
     EXPECT_EQ(calls[0], (Call{"reserve", 0, 2}));
     EXPECT_EQ(calls[1], (Call{"reserve", 4, 1}));
-    // One box for the slot of the other user. (The library answers the reservation of the free
-    // slot of this card model with an error although the slot is then ours; the row shows the
-    // state the chassis reports.)
-    ASSERT_FALSE(prompts.asked().empty());
+    // One box, for the slot of the other user only: the free slot is reserved without one.
+    ASSERT_EQ(prompts.asked().size(), 1U);
     EXPECT_EQ(prompts.asked()[0].text, "Cannot reserve (Hub 1, Slot 3)");
     EXPECT_EQ(prompts.asked()[0].caption, "connkit2");
-    EXPECT_EQ(std::ranges::count_if(prompts.asked(),
-                                    [](const PromptRecord& p) {
-                                        return p.text.starts_with("Cannot reserve (Hub 1,");
-                                    }),
-              1);
+    EXPECT_EQ(rows(0)[2].status, "Unavailable");
+    EXPECT_EQ(rows(0)[2].icon, kRed);
     EXPECT_EQ(rows(1)[1].status, "Reserved");
+    EXPECT_EQ(rows(1)[1].icon, kBlue);
     EXPECT_EQ(second.State().Owner(0, 1), 1);
     EXPECT_TRUE(form.list(0).selectedItems().empty()); // the acted-on lists are rebuilt
     EXPECT_TRUE(form.PortStatusChanged());
