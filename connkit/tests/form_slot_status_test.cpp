@@ -225,6 +225,57 @@ TEST_F(FormSlotStatusTest, SixteenTabsShowTheFirstSixteenConnections) {
     EXPECT_NE(form.labelText(15).find("Box16"), std::string::npos);
 }
 
+TEST_F(FormSlotStatusTest, ReserveAndReleaseFollowTheConnectionOfTheCurrentTab) {
+    auto& shared = Start(ChassisFile("tbx40-650.chassis"));
+    auto& single = Start(ChassisFile("tbx40-640.chassis")); // no slot reservation
+    connect({&shared, &single});
+    form.show();
+    const auto reservable = [&] {
+        return form.controls().isEnabled(IDC_SLOT_COMMANDRESERVE) &&
+               form.controls().isEnabled(IDC_SLOT_COMMANDRELEASE);
+    };
+    EXPECT_TRUE(reservable());
+    form.controls().userSelect(IDC_SLOT_SSTAB1, 1);
+    EXPECT_FALSE(reservable());
+    form.controls().userClick(IDC_SLOT_COMMAND1); // Refresh keeps the second tab's choice
+    EXPECT_EQ(form.currentTab(), 1);
+    EXPECT_FALSE(reservable());
+    EXPECT_TRUE(form.controls().isEnabled(IDC_SLOT_COMMANDOK));
+    form.controls().userSelect(IDC_SLOT_SSTAB1, 0);
+    EXPECT_TRUE(reservable());
+}
+
+// The close box is refused while a reservation runs; a reservation whose every call fails still
+// counts as a change; the lists without a selection keep their rows.
+TEST_F(FormSlotStatusTest, AReservationThatFailsEverywhereStillCountsAndCannotBeClosedWhileItRuns) {
+    auto& first = Start(ChassisFile("tbx40-650.chassis"));
+    auto& second = Start(ChassisFile("tbx40-650.chassis"));
+    connect({&first, &second});
+    form.show();
+    static FormSlotStatus* running = nullptr;
+    static std::vector<bool> closed;
+    running = &form;
+    closed.clear();
+    qv().HTSlotReserve = [](int32_t hub, int32_t slot) {
+        calls.push_back({"reserve", hub, slot});
+        closed.push_back(running->unload(UnloadMode::CloseBox));
+        return library.HTSlotReserve(hub, slot);
+    };
+    form.list(0).setSelected(0, true); // hub 1, slot 1: the other user's
+    const std::vector<Row> secondTab = rows(1);
+    calls.clear();
+    form.controls().userClick(IDC_SLOT_COMMANDRESERVE);
+    EXPECT_EQ(closed, std::vector<bool>{false});
+    EXPECT_TRUE(form.loaded());
+    ASSERT_EQ(prompts.asked().size(), 1U);
+    EXPECT_EQ(prompts.asked()[0].text, "Cannot reserve (Hub 1, Slot 1)");
+    EXPECT_TRUE(form.PortStatusChanged());
+    EXPECT_EQ(rows(1), secondTab);
+    EXPECT_EQ(count("reserve"), 1U);
+    EXPECT_EQ(count("ask"), 7U); // the first tab's rebuild only
+    EXPECT_TRUE(form.unload(UnloadMode::CloseBox));
+}
+
 TEST_F(FormSlotStatusTest, TheApplicationObjectShowsItAndReportsWhetherAnythingChanged) {
     auto& chassis = Start(ChassisFile("tbx40-650.chassis"));
     connect({&chassis});
