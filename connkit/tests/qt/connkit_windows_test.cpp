@@ -111,6 +111,9 @@ TEST(ConnkitWindows, TheConfirmationListsTwoLinesAndDoNotConnectKeepsTheChoice) 
     runner.onShown = [&](tbxui::qt::FormWindow& w) {
         EXPECT_TRUE(w.isModal());
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Tarnbox Connection Confirmation"));
+        // The form's own size: its long check box caption wraps instead of widening it.
+        constexpr int kTwipsPerPixel = 15;
+        EXPECT_LE(w.width(), FormConnectConfirm::kWidthTwips / kTwipsPerPixel * 11 / 10);
         auto* text = widgetOf<QPlainTextEdit>(w, IDC_CONFIRM_TEXTCONNECTIONS);
         ASSERT_NE(text, nullptr);
         shown = text->toPlainText();
