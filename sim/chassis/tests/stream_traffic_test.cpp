@@ -1,6 +1,7 @@
 // Stream tables and per-stream traffic of the stream cards: what the typed stream messages make
 // of a port's table, the limits and ranges it refuses, how a running port's frames are shared
 // among its streams, and the ids, counters and latency records the far port reports.
+#include "cards/processor/processor_streams.h"
 #include "stream_table.h"
 #include "stream_traffic.h"
 #include "traffic.h"
@@ -90,6 +91,41 @@ TEST(StreamIdTest, CarriesTheSendersAddressAndIndex) {
     EXPECT_EQ(AlternateKeyStreamId(id),
               ((((id >> 1) & 0x1800000) | (id & 0x7F0000)) >> 8) | (id & 0xFF));
     EXPECT_EQ(AlternateKeyStreamId(0x01FF00AB), 0x0000FFABu);
+}
+
+// A processor's define-many message: the count of copies, then the definition of `stream` (its
+// head and one compact stream block with the frame length).
+Bytes CopiesMessage(uint32_t copies, uint32_t stream) {
+    const uint32_t words[] = {copies, stream, 0x80000001, 0, 0xFFFFFFFF, 0xFFFFFFFF, 1};
+    Bytes body;
+    for (uint32_t word : words) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            body.push_back(static_cast<uint8_t>(word >> shift));
+        }
+    }
+    const uint8_t block[] = {0x00, 0x07, 0x00, 0x00, 0x00, 0x80};
+    body.insert(body.end(), std::begin(block), std::end(block));
+    body.resize(body.size() + 12);
+    return body;
+}
+
+TEST(ProcessorStreamsTest, CopiesArePlacedUpToTheLargestTableAndNoFurther) {
+    ProcessorStreams streams;
+    bool error = false;
+    streams.Answer(1, 0x1023, CopiesMessage(3, 2), error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(ProcessorStreams::NamedStreams(0x1023, CopiesMessage(3, 2)),
+              (std::vector<uint32_t>{2, 3, 4, 5}));
+    ASSERT_EQ(streams.Reported(1, 5).size(), ProcessorStreams::kReportSize);
+    EXPECT_EQ(streams.Reported(1, 5)[3], 5);     // the copy carries its own number
+    EXPECT_EQ(streams.Reported(1, 5)[39], 0x80); // and the frame length
+    for (const uint32_t copies : {8190u, 0xFFFFFFFFu}) {
+        error = false;
+        streams.Answer(2, 0x1023, CopiesMessage(copies, 2), error);
+        EXPECT_TRUE(error) << copies;
+        EXPECT_TRUE(streams.Reported(2, 2).empty()) << copies;
+        EXPECT_EQ(ProcessorStreams::NamedStreams(0x1023, CopiesMessage(copies, 2)).size(), 1u);
+    }
 }
 
 // --- Traffic per stream through the messages ----------------------------------------------------
