@@ -69,8 +69,8 @@ constexpr size_t kRecordDestinationIp = 56, kRecordSourceIp = 60, kRecordNetmask
 constexpr size_t kExtensionRecord = 60;
 constexpr size_t kExtensionRate = 0, kExtensionCustomId = 44, kExtensionCustomIdOn = 48;
 
-// Where a processor's stored definition keeps them: head words 1 (control bits) and 3 (their
-// mask), the extension's rate and custom id, the frame length, and the frame headers.
+// Where a processor's stored definition keeps them: head word 1 (control bits), the extension's
+// rate and custom id, the frame length, and the frame headers.
 constexpr size_t kReportControl = 4, kReportRate = 32, kReportLength = 36, kReportCustomId = 60,
                  kReportHeaderCount = 132, kReportHeaders = 136;
 constexpr uint32_t kActiveBit = 0x80000000, kNoCustomIdBit = 0x02;
@@ -192,13 +192,13 @@ struct CardModel {
     uint16_t card_id;
     int32_t model;
 };
+constexpr int32_t kDelta110 = 40, kDelta110B = 68;
 constexpr CardModel kStreamCards[] = {
-    {0x200C, 40}, {0x2003, 32}, {0x2008, 38}, {0x200F, 47}, {0x2022, 66},
-    {0x2023, 67}, {0x2026, 69}, {0x2027, 70}, {0x2028, 71}, {0x2029, 72},
-    {0x202B, 74}, {0x301B, 59}, {0x301C, 60}, {0x301D, 61}, {0x301E, 62},
+    {0x200C, kDelta110}, {0x2003, 32}, {0x2008, 38}, {0x200F, 47}, {0x2022, 66},
+    {0x2023, 67},        {0x2026, 69}, {0x2027, 70}, {0x2028, 71}, {0x2029, 72},
+    {0x202B, 74},        {0x301B, 59}, {0x301C, 60}, {0x301D, 61}, {0x301E, 62},
 };
-constexpr uint32_t kRevisionB = 0x40;
-constexpr int32_t kDelta110B = 68;
+constexpr uint32_t kRevisionB = 0x40; // card flag of the B revision
 
 // Bit times of the processor cards' ports, by model: gigabit, and 10-gigabit on the Psi cards.
 struct ModelSpeed {
@@ -248,7 +248,8 @@ uint32_t AlternateKeyStreamId(uint32_t id) {
 int32_t StreamCardModel(const Tbx50CardConfig& card) {
     for (const CardModel& row : kStreamCards) {
         if (row.card_id == card.card_id) {
-            return row.model == 40 && (card.flags & kRevisionB) != 0 ? kDelta110B : row.model;
+            return row.model == kDelta110 && (card.flags & kRevisionB) != 0 ? kDelta110B
+                                                                            : row.model;
         }
     }
     return 0;
@@ -599,7 +600,8 @@ Bytes StreamTrafficSim::SignatureCounters(const PortAddress& port, bool multi,
         return reply;
     }
     const int32_t model = ModelOf(port);
-    Bytes reply(4 * (model == 40 || model == kDelta110B ? kDelta110ExtendedWords : kExtendedWords));
+    Bytes reply(
+        4 * (model == kDelta110 || model == kDelta110B ? kDelta110ExtendedWords : kExtendedWords));
     Put64(reply, kExtendedReceived, counters[kRx]);
     Put64(reply, kExtendedSent, counters[kTx]);
     return reply;
