@@ -352,9 +352,13 @@ std::optional<Bytes> ProcessorStreams::Answer(int32_t port, uint16_t code, const
         }
         size_t at = 0;
         if (code == kDefineOne) {
-            // The message head: an empty definition that defines no stream.
+            // The message head: an empty definition that defines no stream. The definitions
+            // that follow start the port's streams afresh.
             Bytes ignored(kReportSize);
             at = ApplyDefinition(ignored, body, 0);
+            if (at != 0) {
+                Clear(port);
+            }
         }
         error = (code == kDefineOne && at == 0) || !TakeDefinitions(port, body, at);
         return Bytes{};
