@@ -1,7 +1,9 @@
 #include "stream_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <numeric>
 
 namespace chassis_sim {
 namespace {
@@ -66,6 +68,35 @@ std::optional<ArrayChange> ParseArrayChange(const std::vector<uint8_t>& body) {
         change.values.push_back(Word(body, kArrayHead + 4 * size_t{i}));
     }
     return change;
+}
+
+std::vector<uint64_t> ShareFrames(const std::vector<StreamEntry>& streams, uint64_t frames) {
+    const bool all_rated = std::all_of(streams.begin(), streams.end(), [](const StreamEntry& s) {
+        return !s.active || s.rate != 0;
+    });
+    std::vector<uint64_t> weights(streams.size());
+    for (size_t i = 0; i < streams.size(); ++i) {
+        weights[i] = streams[i].active ? (all_rated ? streams[i].rate : 1) : 0;
+    }
+    const uint64_t total = std::accumulate(weights.begin(), weights.end(), uint64_t{0});
+    std::vector<uint64_t> shares(streams.size());
+    if (total == 0) {
+        return shares;
+    }
+    uint64_t given = 0;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        shares[i] = static_cast<uint64_t>(
+            std::floor(static_cast<long double>(frames) * static_cast<long double>(weights[i]) /
+                       static_cast<long double>(total)));
+        given += shares[i];
+    }
+    for (size_t i = 0; i < streams.size() && given < frames; ++i) {
+        if (weights[i] != 0) {
+            ++shares[i];
+            ++given;
+        }
+    }
+    return shares;
 }
 
 uint32_t StreamLimitOfModel(int32_t model) {

@@ -53,6 +53,11 @@ struct StreamEntry {
 // on the dual-media gigabit cards and 511 on the rest.
 uint32_t StreamLimitOfModel(int32_t model);
 
+// The frames each stream of a port sends of `frames`: the active streams share them by their
+// rates (equally when one has none), each taking the floor of its share, and what is left goes
+// one frame each to the first active streams; inactive streams send none.
+std::vector<uint64_t> ShareFrames(const std::vector<StreamEntry>& streams, uint64_t frames);
+
 // A stream-array modification as the card receives it: five big-endian words (first stream,
 // stream count, field code, value count, repeat), then the values; none when the body does not
 // hold its values or gives none or more than 8192.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <numeric>
 #include <utility>
 
 namespace chassis_sim {
@@ -301,40 +300,10 @@ uint32_t StreamTrafficSim::IdOf(const PortAddress& sender, const StreamEntry& st
     return MakeStreamId(user.hub, user.slot, user.port, index, ModelOf(sender));
 }
 
-// The floor of each active stream's share, then one frame more for the first streams until
-// all are given out; inactive streams get none.
 std::vector<uint64_t> StreamTrafficSim::Shares(const PortAddress& port, uint64_t frames) const {
     const PortStreams* streams = Find(port);
-    if (streams == nullptr) {
-        return {};
-    }
-    const std::vector<StreamEntry>& entries = streams->table.Streams();
-    const bool all_rated = std::all_of(entries.begin(), entries.end(), [](const StreamEntry& s) {
-        return !s.active || s.rate != 0;
-    });
-    std::vector<uint64_t> weights(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        weights[i] = entries[i].active ? (all_rated ? entries[i].rate : 1) : 0;
-    }
-    const uint64_t total = std::accumulate(weights.begin(), weights.end(), uint64_t{0});
-    std::vector<uint64_t> shares(entries.size());
-    if (total == 0) {
-        return shares;
-    }
-    uint64_t given = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        shares[i] = static_cast<uint64_t>(
-            std::floor(static_cast<long double>(frames) * static_cast<long double>(weights[i]) /
-                       static_cast<long double>(total)));
-        given += shares[i];
-    }
-    for (size_t i = 0; i < entries.size() && given < frames; ++i) {
-        if (weights[i] != 0) {
-            ++shares[i];
-            ++given;
-        }
-    }
-    return shares;
+    return streams != nullptr ? ShareFrames(streams->table.Streams(), frames)
+                              : std::vector<uint64_t>{};
 }
 
 void StreamTrafficSim::SetModelSpeed(const PortAddress& port) {
