@@ -1,5 +1,7 @@
 #include "cards/layer3_card.h"
 
+#include "cards/layer3_stream_histogram.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@ constexpr int32_t kStreamRecord = 104;
 constexpr int32_t kDataBytes = 32;
 // Where the chassis keeps a layer-3 port's records (ChassisState codes of their own).
 constexpr int32_t kStreamsCode = 0x4C330100;
+constexpr uint32_t kWholeUpload = 0xF; // "MDL" item: upload the chosen table from its start
 constexpr int32_t kAddressCode = 0x4C330200;
 constexpr int32_t kRecordTypeCode = 0x4C330000;
 
@@ -136,6 +139,19 @@ std::vector<uint8_t> AddressRecord(const std::vector<std::string>& words) {
 
 } // namespace
 
+std::vector<StreamEntry> Layer3StreamEntries(const ChassisState& state, const PortAddress& port) {
+    const std::vector<uint8_t> records =
+        state.Load(port.hub, port.slot, port.port, kStreamsCode).value_or(std::vector<uint8_t>{});
+    std::vector<StreamEntry> streams;
+    for (size_t at = 0; at + kStreamRecord <= records.size(); at += kStreamRecord) {
+        StreamEntry stream;
+        stream.active = records[at] != 0;
+        stream.length = (uint32_t{records[at + 4]} << 8) | records[at + 5];
+        streams.push_back(stream);
+    }
+    return streams;
+}
+
 int32_t Layer3ModelOf(const CardConfig& card) {
     for (const ModelId& model : kModels) {
         if (model.letter == card.port_letter && card.hardware_id == model.id) {
@@ -219,8 +235,16 @@ std::optional<std::string> Layer3Session::Mdl(const PortAddress& port,
         selection_->windowed = true;
         return std::string(kDone);
     }
+    if (cls == 1 && kind == 0 && item == kWholeUpload && selection_ && selection_->port == port) {
+        return std::string(kDone); // the upload takes the chosen table from its start
+    }
     Selection selection;
     selection.port = port;
+    if (auto histogram = AnswerLayer3StreamHistogram(config, state, traffic, port, n)) {
+        selection.table = std::move(*histogram);
+        selection_ = selection;
+        return std::string(kDone);
+    }
     // The TCP sessions answer class 3 (a set command, or the table of a list query).
     bool tcp = false;
     std::optional<std::vector<uint8_t>> tcp_table;
@@ -260,7 +284,6 @@ std::optional<std::string> Layer3Session::Mdl(const PortAddress& port,
         // Other queries read records the emulated card keeps as zeros.
         selection.table.assign(4096, 0);
     }
-    (void)config;
     selection_ = selection;
     return std::string(kDone);
 }
