@@ -148,4 +148,24 @@ TEST_F(StreamTrafficKappaTest, ThroughTheDeviceLatencyIsItsBaseWithinItsJitter) 
     EXPECT_LE(total, sent);
 }
 
+TEST_F(StreamTrafficKappaTest, CopiesPastTheCardsTableAreNotMade) {
+    StreamIP stream{};
+    stream.ucActive = 1;
+    stream.ucProtocolType = STREAM_PROTOCOL_IP;
+    stream.uiFrameLength = 64;
+    ASSERT_GE(HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &stream, sizeof stream, 0, 0, 0), 0);
+    const auto count = [] {
+        uint32_t streams = 0;
+        EXPECT_GE(HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &streams, sizeof streams, 0,
+                                 0, 0),
+                  0);
+        return streams;
+    };
+    HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 1, 999, 0, &stream, sizeof stream, 0, 0, 0);
+    EXPECT_EQ(count(), 1u); // 1000 streams: more than the card's 999
+    ASSERT_GE(HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 1, 998, 0, &stream, sizeof stream, 0, 0, 0),
+              0);
+    EXPECT_EQ(count(), 999u);
+}
+
 } // namespace

@@ -15,7 +15,8 @@ constexpr int32_t kStreamRecord = 104;
 constexpr int32_t kDataBytes = 32;
 // Where the chassis keeps a layer-3 port's records (ChassisState codes of their own).
 constexpr int32_t kStreamsCode = 0x4C330100;
-constexpr uint32_t kWholeUpload = 0xF; // "MDL" item: upload the chosen table from its start
+constexpr uint64_t kLengthSample = 1000000; // frames over which a mean length is taken
+constexpr uint32_t kWholeUpload = 0xF;      // "MDL" item: upload the chosen table from its start
 constexpr int32_t kAddressCode = 0x4C330200;
 constexpr int32_t kRecordTypeCode = 0x4C330000;
 
@@ -368,15 +369,20 @@ std::string Layer3Session::TakeLine(const std::string& line, const ChassisConfig
     const Download finished = download;
     download_.reset();
     if (!finished.failed) {
-        Apply(finished, state, traffic);
+        Apply(finished, config, state, traffic);
     }
     return config.firmware == "A00E1512" ? ">>\r\n\r\n>>" : ">>\n\r\r\n>>";
 }
 
-void Layer3Session::Apply(const Download& download, ChassisState& state, TrafficSim* traffic) {
+void Layer3Session::Apply(const Download& download, const ChassisConfig& config,
+                          ChassisState& state, TrafficSim* traffic) {
     const std::vector<uint8_t>& body = download.body;
     for (const PortAddress& port : download.ports) {
         std::vector<uint8_t> streams = Streams(state, port);
+        const CardConfig* card = config.FindCard(port.hub, port.slot);
+        // Streams past the card's table are refused, and nothing changes.
+        const size_t limit =
+            size_t{StreamLimitOfModel(card != nullptr ? Layer3ModelOf(*card) : 0)} * kStreamRecord;
         const auto put = [&](uint32_t index, const uint8_t* record) {
             const size_t at = static_cast<size_t>(index) * kStreamRecord;
             if (streams.size() < at + kStreamRecord) {
@@ -387,6 +393,9 @@ void Layer3Session::Apply(const Download& download, ChassisState& state, Traffic
         };
         switch (download.record_type) {
         case 16:
+            if (body.size() > limit) {
+                continue;
+            }
             streams.clear();
             for (size_t at = 0; at + kStreamRecord <= body.size(); at += kStreamRecord) {
                 streams.insert(streams.end(), body.begin() + static_cast<std::ptrdiff_t>(at),
@@ -394,7 +403,8 @@ void Layer3Session::Apply(const Download& download, ChassisState& state, Traffic
             }
             break;
         case 17:
-            if (body.size() >= 2 + kStreamRecord) {
+            if (body.size() >= 2 + kStreamRecord &&
+                (size_t{body[0]} << 8 | body[1]) * kStreamRecord < limit) {
                 put((uint32_t{body[0]} << 8) | body[1], body.data() + 2);
             }
             break;
@@ -402,7 +412,10 @@ void Layer3Session::Apply(const Download& download, ChassisState& state, Traffic
             if (body.size() >= 4 + kStreamRecord) {
                 const uint32_t first = (uint32_t{body[0]} << 8) | body[1];
                 const uint32_t count = (uint32_t{body[2]} << 8) | body[3];
-                for (uint32_t i = 0; i < count && first + i < 0x10000; ++i) {
+                if (size_t{first + count} * kStreamRecord > limit) {
+                    continue;
+                }
+                for (uint32_t i = 0; i < count; ++i) {
                     put(first + i, body.data() + 4);
                 }
             }
@@ -413,15 +426,18 @@ void Layer3Session::Apply(const Download& download, ChassisState& state, Traffic
             continue;
         }
         state.Store(port.hub, port.slot, port.port, kStreamsCode, streams);
-        // The first active stream sets the length of the frames the port sends.
-        for (size_t at = 0; traffic != nullptr && at + kStreamRecord <= streams.size();
-             at += kStreamRecord) {
-            if (streams[at] != 0) {
-                const uint32_t length = (uint32_t{streams[at + 4]} << 8) | streams[at + 5];
-                traffic->Change(
-                    port, [](PortSettings& s, uint32_t v) { s.length = v; }, length);
-                break;
-            }
+        // The active streams share the port's frames alike: their mean length is the length of
+        // the frames the port sends.
+        const std::vector<StreamEntry> entries = Layer3StreamEntries(state, port);
+        const std::vector<uint64_t> shares = ShareFrames(entries, kLengthSample);
+        uint64_t bytes = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            bytes += shares[i] * entries[i].length;
+        }
+        if (traffic != nullptr && bytes != 0) {
+            traffic->Change(
+                port, [](PortSettings& s, uint32_t v) { s.length = v; },
+                static_cast<uint32_t>((bytes + kLengthSample / 2) / kLengthSample));
         }
     }
 }

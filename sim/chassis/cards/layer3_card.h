@@ -53,7 +53,8 @@ private:
                                    const ChassisConfig& config, ChassisState& state,
                                    TrafficSim* traffic);
     std::string Upload(const PortAddress& port, bool bare_return, const ChassisConfig& config);
-    void Apply(const Download& download, ChassisState& state, TrafficSim* traffic);
+    void Apply(const Download& download, const ChassisConfig& config, ChassisState& state,
+               TrafficSim* traffic);
 
     std::optional<Download> download_;
     std::optional<Selection> selection_;
