@@ -7,6 +7,7 @@
 #include "connkit/qv10.h"
 
 #include "tbx/ck/conversions.h"
+#include "tbx/ck/error.h"
 
 #include <algorithm>
 #include <array>
@@ -57,7 +58,9 @@ struct ATMCardCapabilities {
 };
 static_assert(sizeof(ATMCardCapabilities) == 28);
 static_assert(offsetof(ATMCardCapabilities, values) == 4);
-static_assert(offsetof(ATMCardCapabilities, values) + 8 * sizeof(int16_t) == kCapabilityField);
+constexpr size_t kCapabilityFlags = 8; // the value at kCapabilityField
+static_assert(offsetof(ATMCardCapabilities, values) + kCapabilityFlags * sizeof(int16_t) ==
+              kCapabilityField);
 static_assert(offsetof(ATMCardCapabilities, uniVersion) == 26);
 
 // The card firmware version record: four signed 16-bit values, then 16 reserved bytes.
@@ -75,7 +78,21 @@ bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
+// The card reported under either name of the 110A, whose fibre and two-port variants differ.
+bool IsDelta110Pair(const std::string& model) {
+    return contains(model, "Delta-110A") || contains(model, "Delta-310A");
+}
+
 std::string aliasNumber(int32_t n) { return ck::format(n, "000"); }
+
+// Runs a step whose failure discovery passes over.
+template <class Step> void passOver(Step step) {
+    try {
+        step();
+    } catch (const ck::Error&) {
+        // the field keeps its value
+    }
+}
 
 } // namespace
 
@@ -84,7 +101,7 @@ bool IsListedPortType(int32_t type) {
 }
 
 std::string NormalisedCardModel(const std::string& model, bool fibre, bool twoPorts) {
-    if (contains(model, "Delta-110A") || contains(model, "Delta-310A")) {
+    if (IsDelta110Pair(model)) {
         if (fibre) {
             return "Delta-130A";
         }
@@ -158,7 +175,7 @@ void PortList::discoverConnection(ITarnbox& conn, int32_t position, int32_t& por
     if (!linkBook().select(&conn)) {
         return;
     }
-    int32_t n = 0;
+    int32_t n = 0; // the port's number within its connection
     for (int32_t h = 0; h < kHubsPerConnection; ++h) {
         const int32_t hub = position * kHubsPerConnection + h;
         const int32_t slots = qv().BKGetNumSlots(hub);
@@ -166,58 +183,69 @@ void PortList::discoverConnection(ITarnbox& conn, int32_t position, int32_t& por
             const int32_t ports = qv().BKGetNumPorts(hub, s);
             for (int32_t p = 0; p < ports; ++p) {
                 try {
-                    const com::Ref<Port> port = com::makeObject<Port>();
-                    const int32_t own = qv().HTSlotOwnership(hub, s);
-                    uint32_t word = 0;
-                    int32_t type = 0;
-                    if (own == kOtherUser || own == kFree || (own < 0 && own != kNoCardInSlot)) {
-                        // Another user's, a free slot, or an answer that is no ownership: listed
-                        // with that state and no card type, never as this user's.
-                        port->putIsPortReserved(own);
-                        qv().HTPortProperty(&word, hub, s, p);
-                    } else {
-                        type = qv().HTPortType(hub, s, p);
-                        if (!IsListedPortType(type)) {
-                            continue;
-                        }
-                        port->putIsPortReserved(OwnSlotState(conn.getControllerIdentifier(),
-                                                             conn.getIsMultiusersSupport()));
-                        if (qv().HTPortProperty(&word, hub, s, p) == CT_ATM_SIGNALING) {
-                            ATMCardCapabilities capabilities{};
-                            qv().HTGetStructure(ATM_CARD_CAPABILITY, 0, 0, 0, &capabilities,
-                                                sizeof capabilities, hub, s, p);
-                            word |= static_cast<uint32_t>(capabilities.values[8] & 1);
-                        }
+                    if (const std::optional<PortFacts> facts = classify(conn, {hub, s, p})) {
+                        members_.add(makePort(conn, {hub, s, p}, *facts, ++portIndex, ++n));
                     }
-                    ++portIndex;
-                    port->putHubNum(ck::cByte(hub));
-                    port->putSlotNum(ck::cByte(s));
-                    port->putPortNum(ck::cByte(p));
-                    port->putCardType(type);
-                    port->putPortIndex(ck::cInt(portIndex));
-                    port->putCardProperty(static_cast<int32_t>(word));
-                    const bool fibre = (word & CA_CONNECT_FIBER) != 0;
-                    std::string model =
-                        CardModelText(static_cast<int16_t>(hub), static_cast<int16_t>(s),
-                                      static_cast<int16_t>(p));
-                    const bool variantCard =
-                        contains(model, "Delta-110A") || contains(model, "Delta-310A");
-                    const bool twoPorts = variantCard && !fibre && qv().BKGetNumPorts(hub, s) == 2;
-                    model = NormalisedCardModel(model, fibre, twoPorts);
-                    port->putCardModel(model);
-                    if (contains(model, "Kappa-420")) {
-                        port->putCardType(CT_ACTIVE);
-                    }
-                    ++n;
-                    port->putPortAlias(conn.getDescription() + " - Port" + aliasNumber(n));
-                    ReadCardVersion(*port);
-                    members_.add(com::Ref<IPort>(port));
                 } catch (const std::exception&) {
                     // a failing step is passed over
                 }
             }
         }
     }
+}
+
+std::optional<PortList::PortFacts> PortList::classify(ITarnbox& conn, const Place& at) {
+    PortFacts facts;
+    const int32_t own = qv().HTSlotOwnership(at.hub, at.slot);
+    if (own == kOtherUser || own == kFree || (own < 0 && own != kNoCardInSlot)) {
+        // Another user's, a free slot, or an answer that is no ownership: listed with that
+        // state and no card type, never as this user's.
+        facts.reserved = own;
+        qv().HTPortProperty(&facts.property, at.hub, at.slot, at.port);
+        return facts;
+    }
+    facts.type = qv().HTPortType(at.hub, at.slot, at.port);
+    if (!IsListedPortType(facts.type)) {
+        return std::nullopt;
+    }
+    facts.reserved = OwnSlotState(conn.getControllerIdentifier(), conn.getIsMultiusersSupport());
+    if (qv().HTPortProperty(&facts.property, at.hub, at.slot, at.port) == CT_ATM_SIGNALING) {
+        facts.property |= AtmCapabilityBit(at.hub, at.slot, at.port);
+    }
+    return facts;
+}
+
+uint32_t AtmCapabilityBit(int32_t hub, int32_t slot, int32_t port) {
+    ATMCardCapabilities capabilities{};
+    qv().HTGetStructure(ATM_CARD_CAPABILITY, 0, 0, 0, &capabilities, sizeof capabilities, hub, slot,
+                        port);
+    return static_cast<uint32_t>(capabilities.values[kCapabilityFlags] & 1);
+}
+
+com::Ref<IPort> PortList::makePort(ITarnbox& conn, const Place& at, const PortFacts& facts,
+                                   int32_t portIndex, int32_t n) {
+    const com::Ref<Port> port = com::makeObject<Port>();
+    // A number too wide for its field is not stored; the port is still listed.
+    passOver([&] { port->putHubNum(ck::cByte(at.hub)); });
+    passOver([&] { port->putSlotNum(ck::cByte(at.slot)); });
+    passOver([&] { port->putPortNum(ck::cByte(at.port)); });
+    port->putCardType(facts.type);
+    port->putIsPortReserved(facts.reserved);
+    passOver([&] { port->putPortIndex(ck::cInt(portIndex)); });
+    port->putCardProperty(static_cast<int32_t>(facts.property));
+    const bool fibre = (facts.property & CA_CONNECT_FIBER) != 0;
+    const std::string reported = CardModelText(
+        static_cast<int16_t>(at.hub), static_cast<int16_t>(at.slot), static_cast<int16_t>(at.port));
+    const bool twoPorts =
+        !fibre && IsDelta110Pair(reported) && qv().BKGetNumPorts(at.hub, at.slot) == 2;
+    const std::string model = NormalisedCardModel(reported, fibre, twoPorts);
+    port->putCardModel(model);
+    if (contains(model, "Kappa-420")) {
+        port->putCardType(CT_ACTIVE);
+    }
+    port->putPortAlias(conn.getDescription() + " - Port" + aliasNumber(n));
+    ReadCardVersion(*port);
+    return port;
 }
 
 com::Ref<IPort> PortList::FindNamedPort(const std::string& name) const {

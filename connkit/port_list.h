@@ -6,6 +6,8 @@
 
 #include "tbx/ck/collection.h"
 
+#include <optional>
+
 namespace connkit {
 
 class PortList final : public com::Object<IPortList> {
@@ -26,12 +28,29 @@ public:
                                        const std::string& name) const override;
 
 private:
+    struct Place {
+        int32_t hub, slot, port;
+    };
+    // What the chassis tells of a port before it is listed.
+    struct PortFacts {
+        int32_t reserved = 0;
+        int32_t type = 0;
+        uint32_t property = 0;
+    };
+
     static void ReadCardVersion(IPort& portx);
     void discoverConnection(ITarnbox& conn, int32_t position, int32_t& portIndex);
+    // Nothing for a port of this user whose type is not listed.
+    static std::optional<PortFacts> classify(ITarnbox& conn, const Place& at);
+    static com::Ref<IPort> makePort(ITarnbox& conn, const Place& at, const PortFacts& facts,
+                                    int32_t portIndex, int32_t n);
 
     ck::Collection<com::Ref<IPort>> members_;
 };
 
+// Bit 0 of the capability flags of an ATM signalling port's card (the result of the read is
+// not looked at).
+uint32_t AtmCapabilityBit(int32_t hub, int32_t slot, int32_t port);
 // Whether discovery lists a port of this type in a slot of this user.
 bool IsListedPortType(int32_t type);
 // The first name of a card reported under a second one; `fibre` and `twoPorts` tell the

@@ -32,6 +32,15 @@ template <class T> T narrowOrOverflow(int32_t value) {
     return static_cast<T>(value);
 }
 
+// The controller type id of its text; Error 13 for a text that is not a number.
+int16_t typeIdOf(const std::string& text) {
+    const std::optional<double> number = ck::parseNumber(text);
+    if (!number) {
+        ck::raise(ck::TypeMismatch);
+    }
+    return ck::cInt(*number);
+}
+
 } // namespace
 
 Tarnbox::~Tarnbox() { linkBook().forget(bookKey()); }
@@ -47,11 +56,7 @@ int16_t Tarnbox::getControllerIdentifier() const {
 std::string Tarnbox::getControllerTypeId() const { return std::to_string(controllerTypeId_); }
 
 void Tarnbox::putControllerTypeId(const std::string& value) {
-    const std::optional<double> number = ck::parseNumber(value);
-    if (!number) {
-        ck::raise(ck::TypeMismatch);
-    }
-    set(controllerTypeId_, ck::cInt(*number));
+    set(controllerTypeId_, typeIdOf(value));
 }
 
 void Tarnbox::Copy(ITarnbox& src) {
@@ -65,11 +70,7 @@ void Tarnbox::Copy(ITarnbox& src) {
     firmwareVersion_ = src.getFirmwareVersion();
     serialNumber_ = src.getSerialNumber();
     controllerType_ = src.getControllerType();
-    const std::optional<double> typeId = ck::parseNumber(src.getControllerTypeId());
-    if (!typeId) {
-        ck::raise(ck::TypeMismatch);
-    }
-    controllerTypeId_ = ck::cInt(*typeId);
+    controllerTypeId_ = typeIdOf(src.getControllerTypeId());
     description_ = src.getDescription();
 }
 
@@ -84,7 +85,7 @@ void Tarnbox::AssignProperties(const std::string& strConn) {
     const std::vector<std::string> tokens = splitTokens(strConn, " ");
     if (token(tokens, kKind) == "COM") {
         isIP_ = false;
-        commPort_ = ck::cLng(ck::val(token(tokens, kAddress)) - 1);
+        commPort_ = ck::cLng(ck::cLng(ck::val(token(tokens, kAddress))) - 1.0);
         commSpeed_ = ck::cLng(ck::val(token(tokens, kNumber)));
     } else {
         isIP_ = true;

@@ -309,16 +309,15 @@ TEST_F(BenchEntryPointsTest, ActiveMediumIsSetAndConfirmedInOneRound) {
 
 TEST_F(BenchEntryPointsTest, APortThatKeepsTheOtherMediumGivesTheLastSetResult) {
     ASSERT_NO_FATAL_FAILURE(LinkAndReserve({0}));
-    // Whatever is set, the port reports fibre again while the library waits.
-    InstallPump([] {
-        BKPhyConfig fibre{};
-        fibre.ucActiveMedia = FIBER_MODE;
-        HTSetStructure(BK_PHY_CONFIG, 0, 0, 0, &fibre, sizeof fibre, 0, 0, 0);
-    });
+    // User slot 0 is port 0 of the card in native slot 2.
+    emulator->Tbx50().ProcessorLanCards().SetRefusesMedia({0, 2, 0}, true);
+    int32_t pumps = 0;
+    InstallPump([&] { ++pumps; });
     EXPECT_EQ(RE1242SetActiveMedia(0, 0, 0, COPPER_MODE), 0);
     EXPECT_EQ(clock.NowMs(), 3000) << "three one-second rounds";
+    EXPECT_GE(pumps, 3);
+    EXPECT_EQ(RE1242GetActiveMedia(0, 0, 0), FIBER_MODE);
     // A port whose medium cannot be read back is never confirmed.
-    InstallPump({});
     EXPECT_LT(RE1242SetActiveMedia(0, 9, 0, COPPER_MODE), 0);
     EXPECT_LT(RE1242GetActiveMedia(0, 9, 0), 0);
 }

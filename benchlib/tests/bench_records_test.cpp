@@ -2,6 +2,7 @@
 // offsets, and the settings record the library makes of it.
 #include "bench_test_support.h"
 #include "records/bench_settings.h"
+#include "records/pair_results.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,21 @@ TEST_F(BenchRecordsTest, TrialDurationSetterTakesOneToAThousandSeconds) {
     for (const int32_t ignored : {0, 1001, -4}) {
         settings.SetTrialDuration(ignored);
         EXPECT_EQ(settings.TrialSeconds, 1000) << ignored;
+    }
+}
+
+TEST_F(BenchRecordsTest, BuildingATestClearsOnlyTheResultWordsOfEveryPair) {
+    std::array<PortPairStruct, 2> pairs;
+    std::memset(pairs.data(), 0xAB, sizeof pairs);
+    benchlib::BenchClearPairResults(pairs.data(), 2);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pairs.data());
+    for (size_t i = 0; i < sizeof pairs; ++i) {
+        const size_t in_port = i % sizeof(PortStructure);
+        const bool result = in_port >= 428 && in_port < 440;
+        EXPECT_EQ(bytes[i], result ? 0 : 0xAB) << "byte " << i;
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
     }
 }
 

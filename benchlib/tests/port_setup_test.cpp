@@ -62,15 +62,17 @@ TEST_F(PortSetupTest, ConfiguringReadsTheCardTypeAndSetsEachFamilyUp) {
         int16_t duplex;
         int32_t cardType;
         const char* line; // a line the port must send, or empty
+        bool setsDuplex;
     };
     const Case cases[] = {
-        {kFastSlot, 1, CT_FASTX, ""},
-        {kActiveSlot, 1, CT_ACTIVE, "AH DPM 0 1 0 F"},
-        {kActiveSlot, 2, CT_ACTIVE, "AH DPM 0 1 0 H"},
-        {kGigabitSlot, 0, CT_GIGABIT, "AH EDL 0 2 0"},
-        {kTokenRingSlot, 0, CT_TOKENRING, ""},
-        {kAtm25Slot, 0, CT_ATM_SIGNALING, ""},
-        {kWanSlot, 0, CT_WAN_FRAME_RELAY, ""},
+        {kFastSlot, 1, CT_FASTX, "", false},
+        {kActiveSlot, 1, CT_ACTIVE, "AH DPM 0 1 0 F", true},
+        {kActiveSlot, 2, CT_ACTIVE, "AH DPM 0 1 0 H", true},
+        {kFixedSlot, 1, CT_ACTIVE, "", false},
+        {kGigabitSlot, 0, CT_GIGABIT, "AH EDL 0 2 0", false},
+        {kTokenRingSlot, 0, CT_TOKENRING, "", false},
+        {kAtm25Slot, 0, CT_ATM_SIGNALING, "", false},
+        {kWanSlot, 0, CT_WAN_FRAME_RELAY, "", false},
     };
     for (const Case& c : cases) {
         PortStructure record = MakeRecord(c.slot, kContentIp);
@@ -80,7 +82,7 @@ TEST_F(PortSetupTest, ConfiguringReadsTheCardTypeAndSetsEachFamilyUp) {
         EXPECT_EQ(port->uiPortType, c.cardType) << "slot " << c.slot;
         EXPECT_EQ(port->uiPortIndex, c.slot + 1);
         EXPECT_EQ(port->uiPortNumber, c.slot);
-        EXPECT_EQ(HasLine(lines, "AH DPM"), c.cardType == CT_ACTIVE) << "slot " << c.slot;
+        EXPECT_EQ(HasLine(lines, "AH DPM"), c.setsDuplex) << "slot " << c.slot;
         if (*c.line != '\0') {
             EXPECT_TRUE(HasLine(lines, c.line)) << c.line;
         }
@@ -200,6 +202,10 @@ TEST_F(PortSetupTest, SpeedLevelsOfTheOmegaCardAndItsPauseHoldOff) {
         ASSERT_EQ(alternate.size(), 8u);
         EXPECT_EQ(alternate, (Bytes{0, 0, 0, 0, 1, 0, 0, 0}));
     }
+    auto other = Configure(MakeRecord(kGigabitSlot, kContentIp));
+    EXPECT_EQ(other->ConfigureSpeed(), 1);
+    EXPECT_FALSE(Kept(kGigabitSlot, kAlternateTransmitCode).empty());
+    EXPECT_TRUE(Kept(kGigabitSlot, kSpeedCode).empty()) << "a model outside the table";
     auto ethernet = Configure(MakeRecord(kFastSlot, kContentIp));
     EXPECT_EQ(ethernet->ConfigureSpeed(), 1);
     const auto lines = NewLines();
@@ -245,6 +251,32 @@ TEST_F(PortSetupTest, PartialLoadGapsFollowTheCardsGapSteps) {
             }
         }
     }
+}
+
+// The ATM signalling tests address a card by a 1-based index instead of a record.
+TEST(PortIndexTest, AnIndexNamesHubAndSlotAndClearsTheFirstDestinations) {
+    BenchPort port(0);
+    port.iProtocol = kContentUdp;
+    port.iSpeedLevel = 2;
+    port.ulCallCount = 9;
+    port.uiDestCount = 3;
+    port.uiDest.fill(7);
+    EXPECT_EQ(port.SetPortIndex(45), 1);
+    EXPECT_EQ(port.iHub, 2);
+    EXPECT_EQ(port.iSlot, 4);
+    EXPECT_EQ(port.iPort, 0);
+    EXPECT_EQ(port.uiPortIndex, 45);
+    EXPECT_EQ(port.uiPortNumber, 45);
+    EXPECT_EQ(port.CalcPortIndex(), 45);
+    EXPECT_EQ(port.iProtocol, 0);
+    EXPECT_EQ(port.iSpeedLevel, 0);
+    EXPECT_EQ(port.ulCallCount, 0u);
+    EXPECT_EQ(port.uiDestCount, 0);
+    EXPECT_EQ(port.uiDest[19], 0);
+    EXPECT_EQ(port.uiDest[20], 7) << "the second half stays";
+    EXPECT_EQ(port.SetPortIndex(20), 1);
+    EXPECT_EQ(port.iHub, 0);
+    EXPECT_EQ(port.iSlot, 19);
 }
 
 TEST(GigabitGapGranularityTest, ByModelName) {
@@ -318,18 +350,24 @@ TEST_F(PortSetupTest, LineBitsByLineSpeedAndCardType) {
 }
 
 TEST_F(PortSetupTest, KappaCardsRefuseMoreFramesThanTheyCanSchedule) {
-    auto kappa = Configure(MakeRecord(kKappaSlot, kContentIp));
-    EXPECT_EQ(kappa->SetBurstCount(16777216), 1);
-    EXPECT_EQ(kappa->GetBurstCount(), 16777216u);
-    EXPECT_TRUE(g_messages.empty());
-    EXPECT_EQ(kappa->SetBurstCount(16777217), 0);
-    EXPECT_EQ(kappa->GetBurstCount(), 16777216u);
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_NE(g_messages[0].find("Port(1,8,1): The number of frames scheduled is more than the "
-                                 "maximum of 16,777,216 supported by the card.\nPlease reduce"),
-              std::string::npos)
-        << g_messages[0];
-    EXPECT_EQ(benchlib::BenchRunStatus, -100);
+    for (const auto& [slot, place] :
+         {std::pair{kKappaSlot, "Port(1,8,1)"}, std::pair{kKappaASlot, "Port(1,12,1)"}}) {
+        g_messages.clear();
+        benchlib::BenchRunStatus = 0;
+        auto kappa = Configure(MakeRecord(slot, kContentIp));
+        EXPECT_EQ(kappa->SetBurstCount(16777216), 1);
+        EXPECT_EQ(kappa->GetBurstCount(), 16777216u);
+        EXPECT_TRUE(g_messages.empty());
+        EXPECT_EQ(kappa->SetBurstCount(16777217), 0);
+        EXPECT_EQ(kappa->GetBurstCount(), 16777216u);
+        ASSERT_EQ(g_messages.size(), 1u);
+        EXPECT_NE(g_messages[0].find(std::string(place) +
+                                     ": The number of frames scheduled is more than the maximum "
+                                     "of 16,777,216 supported by the card.\nPlease reduce"),
+                  std::string::npos)
+            << g_messages[0];
+        EXPECT_EQ(benchlib::BenchRunStatus, -100);
+    }
 
     benchlib::BenchRunStatus = 0;
     auto other = Configure(MakeRecord(kFastSlot, kContentIp));
@@ -341,6 +379,18 @@ TEST_F(PortSetupTest, KappaCardsRefuseMoreFramesThanTheyCanSchedule) {
     auto wan = Configure(MakeRecord(kWanSlot, kContentIp));
     EXPECT_EQ(wan->SetBurstCount(60000), 1);
     EXPECT_EQ(wan->FR->Card.ulBurstCnt, 60000u);
+}
+
+// Without a message callback the refusal is an error of the test like a failed call: a box with
+// Abort, Retry and Ignore, shown whatever StopOnError says.
+TEST_F(PortSetupTest, TheBurstLimitAsksAsTheTestsErrorsDo) {
+    auto kappa = Configure(MakeRecord(kKappaSlot, kContentIp));
+    benchlib::BenchMessageCallback = nullptr;
+    prompts.answer(tbxui::IDIGNORE);
+    EXPECT_EQ(kappa->SetBurstCount(16777217), 0);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].type, tbxui::MB_ABORTRETRYIGNORE | tbxui::MB_ICONSTOP);
+    EXPECT_EQ(benchlib::BenchRunStatus, -100);
 }
 
 // A failed chassis call is reported with its place and text; Retry repeats it, Abort marks the

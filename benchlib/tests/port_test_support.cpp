@@ -22,9 +22,11 @@ card 0 6 S Zeta-530  00000000
 card 0 7 F Kappa-430 00000100
 card 0 8 G Omega-450 00000000 00006000
 card 0 9 S Zeta520   00000000
+card 0 10 A Beta990  00000000
+card 0 11 F Kappa-420A 00000100
 )";
 
-constexpr int16_t kLastSlot = kAtmOc3Slot;
+constexpr int16_t kLastSlot = kKappaASlot;
 
 } // namespace
 

@@ -28,6 +28,8 @@ enum Slot : int16_t {
     kKappaSlot = 7,     // Kappa-430
     kOmegaBSlot = 8,    // Omega-460B
     kAtmOc3Slot = 9,    // Zeta-520, OC-3 ATM without per-connection triggers
+    kFixedSlot = 10,    // Beta-990 whose duplex mode is fixed
+    kKappaASlot = 11,   // Kappa-420A
 };
 
 // A port record of hub 0 at `slot` with addresses of its own and the content code.

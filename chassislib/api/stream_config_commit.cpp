@@ -213,18 +213,24 @@ bool HasIpHeader(const ObjectStream& stream) {
     });
 }
 
-StreamDefinitionHead HeadOf(uint32_t number, const ObjectStream& stream, uint32_t blocks) {
+// The head of a stream's definition; the definition of the steps of copies carries no control or
+// option bits but the IP header's, as the typed copies' step records give none.
+StreamDefinitionHead HeadOf(uint32_t number, const ObjectStream& stream, uint32_t blocks,
+                            DefinitionOf what) {
     const BKTxConfig& tx = stream.tx;
     StreamDefinitionHead head{};
     head.words[kHeadStream] = number;
-    head.words[kHeadControl] = kControlFullDefinition | kControlActive |
-                               (tx.ucEnableCustomStreamID != 0 ? 0 : kControlNoCustomStreamId) |
-                               (tx.ucDataIntegrityError != 0 ? kControlDataIntegrityError : 0);
-    head.words[kHeadOptions] = (tx.ucSignature != 0 ? kOptionSignature : 0) |
-                               (tx.ucRandomLength != 0 ? kOptionRandomLength : 0) |
-                               (tx.ucRandomBackground != 0 ? kOptionRandomBackground : 0) |
-                               (HasIpHeader(stream) ? kOptionIpHeader : 0) |
-                               (tx.ucDataCheck != 0 ? kOptionDataCheck : 0);
+    head.words[kHeadControl] = kControlFullDefinition;
+    head.words[kHeadOptions] = HasIpHeader(stream) ? kOptionIpHeader : 0;
+    if (what == DefinitionOf::kStream) {
+        head.words[kHeadControl] |=
+            kControlActive | (tx.ucEnableCustomStreamID != 0 ? 0 : kControlNoCustomStreamId) |
+            (tx.ucDataIntegrityError != 0 ? kControlDataIntegrityError : 0);
+        head.words[kHeadOptions] |= (tx.ucSignature != 0 ? kOptionSignature : 0) |
+                                    (tx.ucRandomLength != 0 ? kOptionRandomLength : 0) |
+                                    (tx.ucRandomBackground != 0 ? kOptionRandomBackground : 0) |
+                                    (tx.ucDataCheck != 0 ? kOptionDataCheck : 0);
+    }
     head.words[kHeadControlMask] = kFullMask;
     head.words[kHeadOptionMask] = kFullMask;
     head.words[kHeadBlockCount] = blocks;
@@ -253,13 +259,33 @@ std::vector<std::pair<uint16_t, StreamBlockValues>> StreamBlocks(const BKTxConfi
     return blocks;
 }
 
-// Sends `body` with the internal definition iType of `first` (define) or a later message.
-int32_t SendDefinitions(CardProcessorDriver& card_processor, int32_t port, bool first,
-                        const std::vector<uint8_t>& body) {
-    return card_processor.SendStructureMessage(first ? kStreamObjectDefine : kStreamObjectModify, 0,
-                                               0, 0, body.data(), static_cast<int32_t>(body.size()),
-                                               nullptr, 0, port);
+// The steps of a run as a stream: each header's step record (zero for a header not stepped) and
+// the transmit configuration's step.
+ObjectStream StepStream(const ObjectStream& base, const CopyRun& run) {
+    ObjectStream step;
+    uint16_t counted = 0;
+    for (const ObjectHeader& header : base.headers) {
+        ObjectHeader stepped{header.kind, std::vector<uint8_t>(header.bytes.size(), 0)};
+        if (!IsExtensionKind(header.kind)) {
+            const auto found = run.header_steps.find(counted++);
+            if (found != run.header_steps.end()) {
+                stepped.bytes = found->second;
+            }
+        }
+        step.headers.push_back(std::move(stepped));
+    }
+    if (run.tx_step) {
+        step.tx = *run.tx_step;
+    }
+    return step;
 }
+
+// One message of a commit: the internal iType and the body.
+struct Message {
+    int32_t iType;
+    std::vector<uint8_t> body;
+    uint32_t definitions = 0;
+};
 
 // The message head of a define: an empty definition of the raw kind, as the classic defines.
 int32_t AppendDefineHead(CardProcessorDriver& card_processor, std::vector<uint8_t>& out) {
@@ -298,7 +324,7 @@ CardProcessorDriver* StreamObjectProcessor(CardDriver& card) {
 }
 
 int32_t AppendDefinition(uint32_t number, const ObjectStream& stream, bool compact,
-                         std::vector<uint8_t>& out) {
+                         std::vector<uint8_t>& out, DefinitionOf what) {
     const std::optional<std::vector<WireHeader>> headers = WireHeaders(stream);
     if (!headers || headers->size() > static_cast<size_t>(kMaxHeaders)) {
         return rc::kBadArgument;
@@ -314,7 +340,7 @@ int32_t AppendDefinition(uint32_t number, const ObjectStream& stream, bool compa
     const auto block_count = static_cast<uint32_t>(blocks.size() + 1);
     const size_t start = out.size();
     out.resize(start + kHeadSize + 2 * block_count);
-    WriteDefinitionHead(HeadOf(number, stream, block_count), out.data() + start);
+    WriteDefinitionHead(HeadOf(number, stream, block_count, what), out.data() + start);
     size_t code_at = start + kHeadSize;
     for (const auto& [code, values] : blocks) {
         WriteU16BE(out.data(), static_cast<int32_t>(code_at), code);
@@ -342,42 +368,69 @@ int32_t AppendDefinition(uint32_t number, const ObjectStream& stream, bool compa
 
 int32_t CommitObject(const StreamConfigObject& object, CardDriver& card,
                      CardProcessorDriver& card_processor, int32_t port) {
-    const std::vector<ObjectStream>& streams = object.Streams();
-    if (streams.size() > static_cast<size_t>(BKStreamConfigCardLimit(card.GetModelCode()))) {
+    if (object.Size() > static_cast<uint32_t>(BKStreamConfigCardLimit(card.GetModelCode()))) {
         return rc::kBadArgument;
     }
     const bool compact = card_processor.Streams().UsesCompactStreamBlocks() == 1;
-    // Every message is built before the first goes out, so a refused stream sends nothing.
-    std::vector<std::vector<uint8_t>> messages(1);
-    const int32_t headed = AppendDefineHead(card_processor, messages.front());
+    // Every message is built before the first goes out, so a refused stream sends nothing. The
+    // first message starts the port's table; the copies of a run that still holds go as one
+    // message of their steps, which the card adds to the run's stream copy by copy.
+    std::vector<Message> messages(1, Message{kStreamObjectDefine, {}});
+    const int32_t headed = AppendDefineHead(card_processor, messages.front().body);
     if (headed < 0) {
         return headed;
     }
-    for (uint32_t i = 0; i < streams.size(); ++i) {
-        if (i != 0 && i % kStreamsPerMessage == 0) {
-            messages.emplace_back();
+    struct VfdSend {
+        uint32_t stream;
+        uint8_t number;
+        BKVFDConfig config;
+    };
+    std::vector<VfdSend> vfds;
+    for (uint32_t number = 1; number <= object.Size(); ++number) {
+        if (messages.back().iType == kStreamObjectCopies ||
+            messages.back().definitions == kStreamsPerMessage) {
+            messages.push_back(Message{kStreamObjectModify, {}});
         }
-        const int32_t appended = AppendDefinition(i + 1, streams[i], compact, messages.back());
+        Message& current = messages.back();
+        const ObjectStream stream = object.StreamAt(number);
+        int32_t appended =
+            AppendDefinition(number, stream, compact, current.body, DefinitionOf::kStream);
         if (appended < 0) {
             return appended;
         }
+        ++current.definitions;
+        const CopyRun* run = object.IntactRun(number);
+        const uint32_t copies = run != nullptr ? run->count : 0;
+        for (uint8_t vfd = 0; vfd < 2; ++vfd) {
+            for (uint32_t k = 0; stream.vfd_used[vfd] && k <= copies; ++k) {
+                vfds.push_back({number + k, vfd, stream.vfd[vfd]});
+            }
+        }
+        if (run == nullptr) {
+            continue;
+        }
+        Message steps{kStreamObjectCopies, std::vector<uint8_t>(4)};
+        WriteU32BE(steps.body.data(), 0, copies);
+        appended = AppendDefinition(number, StepStream(stream, *run), compact, steps.body,
+                                    DefinitionOf::kCopySteps);
+        if (appended < 0) {
+            return appended;
+        }
+        messages.push_back(std::move(steps));
+        number += copies;
     }
-    for (size_t m = 0; m < messages.size(); ++m) {
-        const int32_t sent = SendDefinitions(card_processor, port, m == 0, messages[m]);
+    for (const Message& message : messages) {
+        const int32_t sent = card_processor.SendStructureMessage(
+            message.iType, 0, 0, 0, message.body.data(), static_cast<int32_t>(message.body.size()),
+            nullptr, 0, port);
         if (sent < 0) {
             return sent;
         }
     }
-    for (uint32_t i = 0; i < streams.size(); ++i) {
-        for (uint8_t number = 0; number < 2; ++number) {
-            if (!streams[i].vfd_used[number]) {
-                continue;
-            }
-            const int32_t sent =
-                SendVfd(card_processor, port, i + 1, number, &streams[i].vfd[number]);
-            if (sent < 0) {
-                return sent;
-            }
+    for (const VfdSend& vfd : vfds) {
+        const int32_t sent = SendVfd(card_processor, port, vfd.stream, vfd.number, &vfd.config);
+        if (sent < 0) {
+            return sent;
         }
     }
     return rc::kOk;

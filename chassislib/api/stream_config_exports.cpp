@@ -81,7 +81,8 @@ int32_t FindStreamProcessor(const NativePort& native, CardDriver** card,
 extern "C" {
 
 int32_t BKCreateStreamConfigObject(void) {
-    return static_cast<int32_t>(StreamConfigTable::Instance().Create());
+    const uint32_t handle = StreamConfigTable::Instance().Create();
+    return handle != 0 ? static_cast<int32_t>(handle) : rc::kFull;
 }
 
 int32_t BKDestroyStreamConfigObject(uint32_t handle) {

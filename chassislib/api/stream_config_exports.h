@@ -5,12 +5,15 @@
 //
 // How an object works
 // - BKCreateStreamConfigObject makes an empty object and answers its handle (1 and up; handles
-//   are never reused while the library is loaded). BKDestroyStreamConfigObject frees it; a handle
-//   of 0 is ignored (a port may destroy the handle it never got).
+//   are never reused while the library is loaded; -1 once every handle has been given).
+//   BKDestroyStreamConfigObject frees it; a handle of 0 is ignored (a port may destroy the
+//   handle it never got).
 // - The object holds streams numbered from 1. Stream n of the object becomes stream n of the port
 //   it is committed to. A stream holds its protocol headers in creation order (outermost first),
 //   its transmit configuration (BKTxConfig) and two variable fields (VFD 0 and 1).
-// - BKCreateStream appends uiCount empty streams (ulStreamIndex 0, or the next free number).
+// - BKCreateStream appends uiCount empty streams (ulStreamIndex 0, or the next free number). The
+//   first BKCreateStream after a commit starts the object afresh from stream 1: the flows define
+//   a port's streams again on every run with the same object.
 // - BKCreateProtocolHeader adds one header of uiHeaderKind to uiCount consecutive streams from
 //   uiStreamIndex on; the buffer holds uiCount header records one after the other, and the length
 //   is uiCount times the kind's record size (BKStreamHeaderSize). ucPerStream is kept as given.
@@ -29,13 +32,20 @@
 //   identifier by ulCustomStreamID per copy (the copies' identifiers are then enabled).
 // - BKUpdateVFD sets (ucEnable 1) or clears (0) VFD 0 or 1 of one stream. On a committed object
 //   the change also goes to the port at once.
+// - Copies stand for their stream stepped as long as neither the stream nor the copy changes
+//   (a header added, a transmit configuration or VFD set, a replacing copy); a change gives the
+//   copies their own streams as they were, and later copy calls step those one by one.
 // - BKCommitStreamConfigObject replaces the port's streams with the object's: it sends the
-//   stream definitions of the card's processor (head, stream block, frame headers; the stream
-//   extension block carries the custom stream identifier) through the card's driver, then the
-//   variable fields in use. Only cards that build their streams as objects take a commit (-13
-//   otherwise); an object with more streams than the card's table (BKStreamConfigCardLimit) is
-//   refused with -5 before anything is sent. The object stays as it is and may be committed
-//   again, to the same or another port.
+//   stream definitions of the card's processor through the card's driver (a define message that
+//   starts the port's table, then modify messages of up to 256 streams; each definition has the
+//   head, the stream block, the extension block with the custom stream identifier on compact
+//   cards, and the frame headers), then the variable fields in use as L3_MOD_VFD. Copies that
+//   still stand for their stream go as one define-many message: their count and a definition of
+//   the steps, from which the card makes copy k as the stream plus k times each step. Only cards
+//   that build their streams as objects take a commit (-13 otherwise); an object with more
+//   streams than the card's table (BKStreamConfigCardLimit) or a stream whose headers do not fit
+//   a definition is refused with -5 before anything is sent. The object stays as it is and may
+//   be committed again, to the same or another port, until its next BKCreateStream.
 // - On the card an Ethernet header carries one VLAN tag: the last tag of a VLAN list (the flow's
 //   own tag) goes into it. A label list is placed right behind the Ethernet header. The IPv6
 //   extension headers stay in the object only.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -33,10 +34,6 @@ constexpr KindSize kHeaderSizes[] = {
     {BK_HEADER_IPV6_AUTHENTICATION, 284},
     {BK_HEADER_IPV6_ESP, 796},
 };
-
-bool IsExtensionKind(uint16_t kind) {
-    return kind >= BK_HEADER_IPV6_HOP_BY_HOP && kind <= BK_HEADER_IPV6_ESP;
-}
 
 // A field that copies step: its place, its width in bytes, and whether it is an address kept
 // big-endian (else a number in the host's order).
@@ -139,11 +136,30 @@ void ApplyStep(const StepField& field, uint8_t* out, const uint8_t* base, const 
     }
 }
 
-ObjectHeader* CountedHeaderOf(ObjectStream& stream, uint16_t number) {
-    return const_cast<ObjectHeader*>(CountedHeader(stream, number));
+} // namespace
+
+bool IsExtensionKind(uint16_t kind) {
+    return kind >= BK_HEADER_IPV6_HOP_BY_HOP && kind <= BK_HEADER_IPV6_ESP;
 }
 
-} // namespace
+std::vector<uint8_t> SteppedHeader(uint16_t kind, const std::vector<uint8_t>& base,
+                                   const uint8_t* step, uint32_t k) {
+    std::vector<uint8_t> copy = base;
+    for (const auto& field : StepFields(kind)) {
+        ApplyStep(field, copy.data(), base.data(), step, k);
+    }
+    return copy;
+}
+
+BKTxConfig SteppedTxConfig(const BKTxConfig& base, const BKTxConfig& step, uint32_t k) {
+    BKTxConfig tx = base;
+    tx.ulFrameLength = base.ulFrameLength + k * step.ulFrameLength;
+    if (step.ucEnableCustomStreamID == 1) {
+        tx.ucEnableCustomStreamID = 1;
+        tx.ulCustomStreamID = base.ulCustomStreamID + k * step.ulCustomStreamID;
+    }
+    return tx;
+}
 
 const ObjectHeader* CountedHeader(const ObjectStream& stream, uint16_t number) {
     uint16_t counted = 0;
@@ -159,20 +175,95 @@ const ObjectHeader* CountedHeader(const ObjectStream& stream, uint16_t number) {
 }
 
 bool StreamConfigObject::HasStreams(uint32_t first, uint32_t count) const {
-    return first >= 1 && count >= 1 && uint64_t{first} + count - 1 <= streams_.size();
+    return first >= 1 && count >= 1 && uint64_t{first} + count - 1 <= slots_.size();
 }
 
-const ObjectStream* StreamConfigObject::Stream(uint32_t number) const {
-    return HasStreams(number, 1) ? &streams_[number - 1] : nullptr;
+bool StreamConfigObject::IsCopy(uint32_t number, uint32_t base, uint32_t k) const {
+    const Slot& slot = slots_[number - 1];
+    return slot.own == nullptr && slot.base == base && slot.copy == k;
+}
+
+ObjectStream StreamConfigObject::StreamAt(uint32_t number) const {
+    const Slot& slot = slots_.at(number - 1);
+    if (slot.own != nullptr) {
+        return *slot.own;
+    }
+    // A copy: its base's headers with the run's steps, and the stepped transmit configuration.
+    const ObjectStream& base = *slots_[slot.base - 1].own;
+    const CopyRun& run = runs_.at(slot.base);
+    ObjectStream copy = base;
+    uint16_t counted = 0;
+    for (ObjectHeader& header : copy.headers) {
+        if (IsExtensionKind(header.kind)) {
+            continue;
+        }
+        const auto step = run.header_steps.find(counted++);
+        if (step != run.header_steps.end()) {
+            header.bytes = SteppedHeader(header.kind, header.bytes, step->second.data(), slot.copy);
+        }
+    }
+    if (run.tx_step) {
+        copy.tx = SteppedTxConfig(base.tx, *run.tx_step, slot.copy);
+    }
+    return copy;
+}
+
+const CopyRun* StreamConfigObject::IntactRun(uint32_t number) const {
+    const auto run = runs_.find(number);
+    if (run == runs_.end() || !HasStreams(number, uint32_t{run->second.count} + 1)) {
+        return nullptr;
+    }
+    for (uint32_t k = 1; k <= run->second.count; ++k) {
+        if (!IsCopy(number + k, number, k)) {
+            return nullptr;
+        }
+    }
+    return &run->second;
+}
+
+ObjectStream& StreamConfigObject::Own(uint32_t number) {
+    Slot& slot = slots_[number - 1];
+    if (slot.own == nullptr) {
+        slot.own = std::make_unique<ObjectStream>(StreamAt(number));
+        slot.base = slot.copy = 0;
+    }
+    return *slot.own;
+}
+
+void StreamConfigObject::OwnCopiesOf(uint32_t number) {
+    const auto run = runs_.find(number);
+    if (run == runs_.end()) {
+        return;
+    }
+    for (uint32_t k = 1; k <= run->second.count && number + k <= slots_.size(); ++k) {
+        if (IsCopy(number + k, number, k)) {
+            Own(number + k);
+        }
+    }
+    runs_.erase(run);
+}
+
+ObjectStream& StreamConfigObject::Changing(uint32_t number) {
+    OwnCopiesOf(number);
+    return Own(number);
 }
 
 int32_t StreamConfigObject::CreateStreams(const BKStreamRequest& request) {
-    const auto next = static_cast<uint32_t>(streams_.size() + 1);
+    // The first stream after a commit starts the next definition of the port's streams.
+    const size_t kept = committed_ ? 0 : slots_.size();
+    const auto next = static_cast<uint32_t>(kept + 1);
     if (request.uiCount == 0 || (request.ulStreamIndex != 0 && request.ulStreamIndex != next) ||
-        streams_.size() + request.uiCount > BK_STREAM_CONFIG_MAX_STREAMS) {
+        kept + request.uiCount > BK_STREAM_CONFIG_MAX_STREAMS) {
         return rc::kBadArgument;
     }
-    streams_.resize(streams_.size() + request.uiCount);
+    if (committed_) {
+        slots_.clear();
+        runs_.clear();
+        committed_.reset();
+    }
+    for (uint32_t i = 0; i < request.uiCount; ++i) {
+        slots_.push_back(Slot{std::make_unique<ObjectStream>(), 0, 0});
+    }
     return static_cast<int32_t>(next);
 }
 
@@ -186,8 +277,8 @@ int32_t StreamConfigObject::AddHeaders(const BKProtocolHeaderRequest& request,
     }
     for (uint32_t i = 0; i < request.uiCount; ++i) {
         const uint8_t* record = headers + static_cast<size_t>(size) * i;
-        streams_[request.uiStreamIndex - 1 + i].headers.push_back(
-            {request.uiHeaderKind, std::vector<uint8_t>(record, record + size)});
+        Changing(request.uiStreamIndex + i)
+            .headers.push_back({request.uiHeaderKind, std::vector<uint8_t>(record, record + size)});
     }
     return rc::kOk;
 }
@@ -199,65 +290,80 @@ int32_t StreamConfigObject::UpdateTxConfig(const BKTxConfigRequest& request,
         return rc::kBadArgument;
     }
     for (uint32_t i = 0; i < request.uiCount; ++i) {
-        streams_[request.uiStreamIndex - 1 + i].tx = config;
+        Changing(request.uiStreamIndex + i).tx = config;
     }
     return rc::kOk;
 }
 
 int32_t StreamConfigObject::CopyStream(const BKStreamRequest& request) {
-    const uint64_t last = uint64_t{request.ulStreamIndex} + request.uiCount;
-    if (!HasStreams(request.ulStreamIndex, 1) || request.uiCount == 0 ||
-        last > BK_STREAM_CONFIG_MAX_STREAMS) {
+    const uint32_t first = request.ulStreamIndex;
+    const uint64_t last = uint64_t{first} + request.uiCount;
+    if (!HasStreams(first, 1) || request.uiCount == 0 || last > BK_STREAM_CONFIG_MAX_STREAMS) {
         return rc::kBadArgument;
     }
-    const ObjectStream base = streams_[request.ulStreamIndex - 1];
-    streams_.resize(std::max<size_t>(streams_.size(), last));
-    for (uint32_t k = 1; k <= request.uiCount; ++k) {
-        streams_[request.ulStreamIndex - 1 + k] = base;
+    // The copies stand for the stream as it is now; streams they replace first give the copies
+    // that stand for them their own.
+    OwnCopiesOf(first);
+    Own(first);
+    for (uint32_t n = first + 1; n <= std::min<uint64_t>(last, slots_.size()); ++n) {
+        OwnCopiesOf(n);
     }
+    slots_.resize(std::max<size_t>(slots_.size(), last));
+    for (uint32_t k = 1; k <= request.uiCount; ++k) {
+        slots_[first - 1 + k] = Slot{nullptr, first, k};
+    }
+    runs_[first] = CopyRun{request.uiCount, {}, {}};
     return rc::kOk;
 }
 
 int32_t StreamConfigObject::CopyHeader(const BKProtocolHeaderCopy& request, const uint8_t* step) {
     const uint16_t kind = request.uiHeaderKind;
+    const uint32_t first = request.uiStreamIndex;
     if (step == nullptr || BKStreamHeaderSize(kind) == 0 || IsExtensionKind(kind) ||
-        !HasStreams(request.uiStreamIndex, uint32_t{request.uiCount} + 1) || request.uiCount == 0) {
+        !HasStreams(first, uint32_t{request.uiCount} + 1) || request.uiCount == 0) {
         return rc::kBadArgument;
     }
+    const ObjectStream base = StreamAt(first);
+    const ObjectHeader* base_header = CountedHeader(base, request.uiHeaderNumber);
+    if (base_header == nullptr || base_header->kind != kind) {
+        return rc::kBadArgument;
+    }
+    // Copies that still stand for the stream only need the step.
+    const CopyRun* intact = IntactRun(first);
+    if (intact != nullptr && intact->count == request.uiCount) {
+        runs_[first].header_steps[request.uiHeaderNumber].assign(step,
+                                                                 step + base_header->bytes.size());
+        return rc::kOk;
+    }
     // Every copy must hold the header at that number, of the same kind, before any changes.
-    for (uint32_t k = 0; k <= request.uiCount; ++k) {
-        const ObjectHeader* header =
-            CountedHeader(streams_[request.uiStreamIndex - 1 + k], request.uiHeaderNumber);
+    for (uint32_t k = 1; k <= request.uiCount; ++k) {
+        const ObjectStream copy = StreamAt(first + k);
+        const ObjectHeader* header = CountedHeader(copy, request.uiHeaderNumber);
         if (header == nullptr || header->kind != kind) {
             return rc::kBadArgument;
         }
     }
-    const std::vector<uint8_t> base =
-        CountedHeader(streams_[request.uiStreamIndex - 1], request.uiHeaderNumber)->bytes;
     for (uint32_t k = 1; k <= request.uiCount; ++k) {
-        ObjectHeader* header =
-            CountedHeaderOf(streams_[request.uiStreamIndex - 1 + k], request.uiHeaderNumber);
-        header->bytes = base;
-        for (const auto& field : StepFields(kind)) {
-            ApplyStep(field, header->bytes.data(), base.data(), step, k);
-        }
+        ObjectStream& copy = Changing(first + k);
+        const_cast<ObjectHeader*>(CountedHeader(copy, request.uiHeaderNumber))->bytes =
+            SteppedHeader(kind, base_header->bytes, step, k);
     }
     return rc::kOk;
 }
 
 int32_t StreamConfigObject::CopyTxConfig(const BKTxConfigRequest& request, const BKTxConfig& step) {
-    if (request.uiCount == 0 || !HasStreams(request.uiStreamIndex, uint32_t{request.uiCount} + 1)) {
+    const uint32_t first = request.uiStreamIndex;
+    if (request.uiCount == 0 || !HasStreams(first, uint32_t{request.uiCount} + 1)) {
         return rc::kBadArgument;
     }
-    const BKTxConfig base = streams_[request.uiStreamIndex - 1].tx;
+    const CopyRun* intact = IntactRun(first);
+    if (intact != nullptr && intact->count == request.uiCount) {
+        runs_[first].tx_step = step;
+        return rc::kOk;
+    }
+    const BKTxConfig base = StreamAt(first).tx;
     for (uint32_t k = 1; k <= request.uiCount; ++k) {
-        BKTxConfig& tx = streams_[request.uiStreamIndex - 1 + k].tx;
-        tx = base;
-        tx.ulFrameLength = base.ulFrameLength + k * step.ulFrameLength;
-        if (step.ucEnableCustomStreamID == 1) {
-            tx.ucEnableCustomStreamID = 1;
-            tx.ulCustomStreamID = base.ulCustomStreamID + k * step.ulCustomStreamID;
-        }
+        Changing(first + k).tx = SteppedTxConfig(base, step, k);
     }
     return rc::kOk;
 }
@@ -268,7 +374,7 @@ int32_t StreamConfigObject::UpdateVfd(const BKVFDUpdate& request, const BKVFDCon
         request.ucEnable > 1 || !HasStreams(request.uiStreamIndex, 1)) {
         return rc::kBadArgument;
     }
-    ObjectStream& stream = streams_[request.uiStreamIndex - 1];
+    ObjectStream& stream = Changing(request.uiStreamIndex);
     stream.vfd[request.ucVFDNumber] = request.ucEnable == 1 ? config : BKVFDConfig{};
     stream.vfd_used[request.ucVFDNumber] = request.ucEnable == 1;
     return rc::kOk;
@@ -281,6 +387,9 @@ StreamConfigTable& StreamConfigTable::Instance() {
 
 uint32_t StreamConfigTable::Create() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (next_handle_ > static_cast<uint32_t>(INT32_MAX)) {
+        return 0; // every handle a result can carry has been given
+    }
     const uint32_t handle = next_handle_++;
     objects_.emplace(handle, std::make_unique<StreamConfigObject>());
     return handle;

@@ -11,8 +11,6 @@
 #include "link/reply_reader.h"
 
 #include <array>
-#include <cctype>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,18 +26,6 @@ constexpr char kPortLetters[] = "APFTVMSGWN";
 // Slots whose LED words one hub LED read can take, and the bits kept of each word.
 constexpr size_t kMostLedWords = 32;
 constexpr uint32_t kLedWordMask = 0x3FF;
-
-// Tokens of a text split at any of the separators.
-std::vector<std::string_view> Tokens(std::string_view text, std::string_view separators) {
-    std::vector<std::string_view> tokens;
-    size_t start = text.find_first_not_of(separators);
-    while (start != std::string_view::npos) {
-        const size_t end = text.find_first_of(separators, start);
-        tokens.push_back(text.substr(start, end - start));
-        start = end == std::string_view::npos ? end : text.find_first_not_of(separators, end);
-    }
-    return tokens;
-}
 
 // The identification text as refined by the slot's status bits.
 std::string RefineHardwareId(std::string_view text, uint32_t status) {
@@ -62,6 +48,13 @@ constexpr SyncReply kSyncReplies[] = {
     {"\r\nMASTER\r\n", 3},
     {"\r\nSLAVE\r\n", 4},
 };
+
+// "CARD %x %x %x %x": the address echoed and the answer of a reservation change.
+bool ReadCardReply(const char* reply, uint32_t (&fields)[4]) {
+    uint32_t* const places[] = {&fields[0], &fields[1], &fields[2], &fields[3]};
+    ReplyReader reader(reply);
+    return reader.ScanLiteral("CARD") && reader.ScanHexFields(places);
+}
 
 } // namespace
 
@@ -87,7 +80,7 @@ int32_t LinkPort::ReadHubLEDs(int32_t hub, uint32_t* words, int32_t count) {
     // One pass over the reply: "LED", the hub, then the words, split at blanks, tabs and line
     // feeds; each field reads as hexadecimal up to its first character that is not a digit.
     ReplyReader reader(reply_);
-    constexpr std::string_view kSeparators = " \t\n";
+    constexpr FieldSeparators kSeparators(" \t\n");
     uint32_t reply_hub = 0;
     if (!EqualsNoCase(reader.NextField(kSeparators), "led") ||
         !ReadHexField(reader.NextField(kSeparators), reply_hub) ||
@@ -189,21 +182,21 @@ void LinkPort::RetagByCapability(int32_t hub, int32_t slot) {
 }
 
 int32_t LinkPort::ParseWhoReply(const char* text, const std::vector<uint32_t>& status_words) {
-    const std::string work = std::string("A: ") + text;
-    const std::vector<std::string_view> tokens = Tokens(work, "\r\n ");
-    size_t next = 1; // the first token is the "A:" put in front
+    // The entries "AH FOUND hub slot port letter [property id]", split at CR, LF and blank. The
+    // cards entered send commands of their own, whose replies overwrite the reply buffer: the
+    // entries are read from a copy.
+    constexpr FieldSeparators kSeparators("\r\n ");
+    const std::string entries(text);
+    ReplyReader reader(entries);
     auto take = [&](std::string_view& token) {
-        if (next >= tokens.size()) {
-            return false;
-        }
-        token = tokens[next++];
-        return true;
+        token = reader.NextField(kSeparators);
+        return !token.empty();
     };
-    while (next < tokens.size()) {
-        std::string_view token;
+    std::string_view token;
+    while (take(token)) {
         uint32_t found_hub = 0, slot = 0, port = 0, property = 0;
         std::string_view letter, hardware_id;
-        const bool header = take(token) && token == "AH" && take(token) && token == "FOUND";
+        const bool header = token == "AH" && take(token) && token == "FOUND";
         const bool address =
             header && take(token) && ReadHexField(token, found_hub) &&
             found_hub < static_cast<uint32_t>(GetMaxHubs()) && take(token) &&
@@ -251,7 +244,8 @@ int32_t LinkPort::DiscoverCards() {
             return result;
         }
         int32_t mode = -1;
-        if (std::sscanf(reply_, "OPMODE %d", &mode) == 1 && mode == 0) {
+        ReplyReader reader(reply_);
+        if (reader.ScanLiteral("OPMODE") && reader.ScanSigned(mode) && mode == 0) {
             reservation_mode_ = 1;
             multi_user_ = 0;
         }
@@ -300,12 +294,18 @@ int32_t LinkPort::QueryCard(int32_t hub, int32_t slot, uint32_t* property,
         ReceiveText(reply, sizeof reply - 1, receive_timeout_, "\r\n") < 0) {
         return rc::kNoSuchPort;
     }
+    // "CARD %x %x %x 0 %127s %8x %127s %x"; every text field is read with its width so that no
+    // reply overruns its buffer.
+    constexpr int32_t kPropertyDigits = 8;
     uint32_t fields[3] = {}, number = 0;
     char id[128] = {}, word[128] = {};
-    // Every text field is read with its width so that no reply overruns its buffer.
-    if (std::sscanf(reply,
-                    "CARD %" SCNx32 " %" SCNx32 " %" SCNx32 " 0 %127s %8" SCNx32 " %127s %" SCNx32,
-                    &fields[0], &fields[1], &fields[2], word, property, id, &number) != 7) {
+    uint32_t* const address[] = {&fields[0], &fields[1], &fields[2]};
+    ReplyReader reader(reply);
+    const bool address_read = reader.ScanLiteral("CARD") && reader.ScanHexFields(address);
+    reader.SkipSpace();
+    if (!address_read || !reader.ScanLiteral("0") || !reader.ScanWord(word, sizeof word) ||
+        !reader.ScanHex(*property, kPropertyDigits) || !reader.ScanWord(id, sizeof id) ||
+        !reader.ScanHex(number)) {
         return rc::kNoSuchPort;
     }
     *hardware_id = id;
@@ -378,11 +378,12 @@ uint32_t LinkPort::ReadSlotStatus(int32_t hub, int32_t slot) {
                     static_cast<uint32_t>(slot), 0u) < 0) {
         return 0;
     }
+    // "LES %x %x %x" from where "LES" first appears in the reply.
     uint32_t reply_hub = 0, reply_slot = 0, status = 0;
     const char* text = std::strstr(reply_, "LES");
-    if (text == nullptr ||
-        std::sscanf(text, "LES %" SCNx32 " %" SCNx32 " %" SCNx32, &reply_hub, &reply_slot,
-                    &status) != 3 ||
+    uint32_t* const fields[] = {&reply_hub, &reply_slot, &status};
+    ReplyReader reader(text != nullptr ? text : "");
+    if (text == nullptr || !reader.ScanLiteral("LES") || !reader.ScanHexFields(fields) ||
         reply_hub != static_cast<uint32_t>(hub) || reply_slot != static_cast<uint32_t>(slot)) {
         return 0;
     }
@@ -404,10 +405,7 @@ int32_t LinkPort::ReserveSlot(int32_t hub, int32_t slot) {
     std::string command = "CARD " + address + " 2\r\n";
     int32_t result = ExchangeRaw(command.c_str());
     uint32_t fields[4] = {};
-    if (result < 0 ||
-        std::sscanf(reply_, "CARD %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32, &fields[0],
-                    &fields[1], &fields[2], &fields[3]) != 4 ||
-        fields[3] == 0) {
+    if (result < 0 || !ReadCardReply(reply_, fields) || fields[3] == 0) {
         return rc::kNoSuchPort;
     }
     uint32_t property = 0;
@@ -462,9 +460,7 @@ int32_t LinkPort::ReleaseSlot(int32_t hub, int32_t slot) {
         return result;
     }
     uint32_t fields[4] = {};
-    if (std::sscanf(reply_, "CARD %" SCNx32 " %" SCNx32 " %" SCNx32 " %" SCNx32, &fields[0],
-                    &fields[1], &fields[2], &fields[3]) != 4 ||
-        fields[3] == 0) {
+    if (!ReadCardReply(reply_, fields) || fields[3] == 0) {
         return 0;
     }
     // Released ports leave the port set whether or not they were in the current group.

@@ -377,7 +377,7 @@ bool LinkPort::ReadVersionTexts(const char* reply) {
     // The words split at CR, LF and blank, read in one pass. The first word is skipped; a field
     // name is followed by a separator word and its value, which counts only when it is exactly 8
     // characters long.
-    constexpr std::string_view kSeparators = " \r\n";
+    constexpr FieldSeparators kSeparators(" \r\n");
     constexpr size_t kValueLength = 8;
     ReplyReader reader(reply);
     reader.NextField(kSeparators);

@@ -48,7 +48,7 @@ constexpr const char* kTransmitModeLetters[] = {"C", "B", "M", "N", "E"};
 constexpr const char* kRunWords[] = {"STOP", "STEP", "START"};
 
 // Fields of the counter and capture replies: split at blanks and line ends.
-constexpr std::string_view kPieceSeparators = " \r\n";
+constexpr FieldSeparators kPieceSeparators(" \r\n");
 // The counter reply: its name, the port address and nine counters.
 constexpr size_t kCounterReplyFields = 13;
 // The capture-counter reply: its name, the port address, the two masks, then one value for each

@@ -219,7 +219,7 @@ int32_t LinkPort::LatencyTest(const ::HTLatencyTestArgs* record, int32_t* result
     }
     // "TAL", the hub, then one latency a slot, split at blanks and line ends.
     std::array<std::string_view, 2 + kLatencySlots> pieces;
-    const size_t piece_count = ReadFields(reply_, " \r\n", pieces);
+    const size_t piece_count = ReadFields(reply_, FieldSeparators(" \r\n"), pieces);
     if (piece_count == 0 || !EqualsNoCase(pieces[0], "TAL")) {
         return rc::kBadReply;
     }

@@ -1,6 +1,7 @@
 #include "link/reply_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace qvtbx {
@@ -8,16 +9,23 @@ namespace {
 
 constexpr uint64_t kAllOnes = std::numeric_limits<uint64_t>::max();
 
+// The value of every character as a digit (up to base 16), or -1 for one that is none.
+constexpr std::array<int8_t, 256> kDigitValues = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    for (int digit = 0; digit < 10; ++digit) {
+        values['0' + digit] = static_cast<int8_t>(digit);
+    }
+    for (int digit = 10; digit < 16; ++digit) {
+        values['a' + digit - 10] = static_cast<int8_t>(digit);
+        values['A' + digit - 10] = static_cast<int8_t>(digit);
+    }
+    return values;
+}();
+
 // The value of a digit in the base, or -1 when the character is not one.
 int32_t DigitValue(char c, int32_t base) {
-    int32_t digit = -1;
-    if (c >= '0' && c <= '9') {
-        digit = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-        digit = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-        digit = c - 'A' + 10;
-    }
+    const int32_t digit = kDigitValues[static_cast<unsigned char>(c)];
     return digit < base ? digit : -1;
 }
 
@@ -59,18 +67,28 @@ ScannedNumber ScanNumberAt(const char* p, const char* end, int32_t base, int32_t
     }
     uint64_t number = 0;
     bool overflow = false;
+    // So many digits cannot overflow 64 bits: they need no check.
+    const int32_t safe_digits = base == 16 ? 15 : 19;
+    for (int32_t digits = 0; digits < safe_digits && width > 0 && p < end; ++digits, ++p, --width) {
+        const int32_t digit = DigitValue(*p, base);
+        if (digit < 0) {
+            break;
+        }
+        any_digit = true;
+        number = number * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    }
     for (; width > 0 && p < end; ++p, --width) {
         const int32_t digit = DigitValue(*p, base);
         if (digit < 0) {
             break;
         }
         any_digit = true;
-        const auto wide_base = static_cast<uint64_t>(base);
-        const auto wide_digit = static_cast<uint64_t>(digit);
-        if (number > (kAllOnes - wide_digit) / wide_base) {
+        uint64_t next = 0;
+        if (overflow || __builtin_mul_overflow(number, static_cast<uint64_t>(base), &next) ||
+            __builtin_add_overflow(next, static_cast<uint64_t>(digit), &next)) {
             overflow = true;
         } else {
-            number = number * wide_base + wide_digit;
+            number = next;
         }
     }
     if (any_digit) {
@@ -107,15 +125,17 @@ bool EqualsNoCase(std::string_view field, std::string_view word) {
                       [](char a, char b) { return Lower(a) == Lower(b); });
 }
 
-std::string_view ReplyReader::NextField(std::string_view separators) {
-    while (next_ < end_ && separators.find(*next_) != std::string_view::npos) {
-        ++next_;
+std::string_view ReplyReader::NextField(const FieldSeparators& separators) {
+    const char* p = next_;
+    while (p < end_ && separators.Has(*p)) {
+        ++p;
     }
-    const char* start = next_;
-    while (next_ < end_ && separators.find(*next_) == std::string_view::npos) {
-        ++next_;
+    const char* start = p;
+    while (p < end_ && !separators.Has(*p)) {
+        ++p;
     }
-    return {start, static_cast<size_t>(next_ - start)};
+    next_ = p;
+    return {start, static_cast<size_t>(p - start)};
 }
 
 void ReplyReader::SkipSpace() {
@@ -124,7 +144,7 @@ void ReplyReader::SkipSpace() {
     }
 }
 
-size_t ReadFields(std::string_view text, std::string_view separators,
+size_t ReadFields(std::string_view text, const FieldSeparators& separators,
                   std::span<std::string_view> fields) {
     ReplyReader reader(text);
     size_t count = 0;

@@ -7,6 +7,7 @@
 // 32-bit result keeps the low 32 bits.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,6 +17,25 @@ namespace qvtbx {
 
 // The C library's white space: blank, tab, line feed, vertical tab, form feed, carriage return.
 constexpr bool IsReplySpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The characters that separate the fields of a reply, as a set that answers in one look-up.
+class FieldSeparators {
+public:
+    constexpr explicit FieldSeparators(std::string_view characters) {
+        for (const char c : characters) {
+            const auto code = static_cast<unsigned char>(c);
+            bits_[code / kWordBits] |= uint64_t{1} << (code % kWordBits);
+        }
+    }
+    constexpr bool Has(char c) const {
+        const auto code = static_cast<unsigned char>(c);
+        return ((bits_[code / kWordBits] >> (code % kWordBits)) & 1u) != 0;
+    }
+
+private:
+    static constexpr unsigned kWordBits = 64;
+    std::array<uint64_t, 256 / kWordBits> bits_{};
+};
 
 // Reads the field as "%x" (base 16) or "%u" (base 10) would; false when it holds no digit.
 bool ReadNumberField(std::string_view field, int32_t base, uint32_t& value);
@@ -28,7 +48,7 @@ bool EqualsNoCase(std::string_view field, std::string_view word);
 
 // Stores the text's first fields between separators, at most as many as there are places;
 // returns how many it stored.
-size_t ReadFields(std::string_view text, std::string_view separators,
+size_t ReadFields(std::string_view text, const FieldSeparators& separators,
                   std::span<std::string_view> fields);
 
 class ReplyReader {
@@ -39,7 +59,7 @@ public:
     explicit ReplyReader(const char* text) : ReplyReader(std::string_view(text)) {}
 
     // The next field between separators; empty when only separators are left.
-    std::string_view NextField(std::string_view separators);
+    std::string_view NextField(const FieldSeparators& separators);
 
     static constexpr int32_t kNoWidth = -1;
     // As the conversion "%x" (base 16) or "%u" (base 10) of a scan format, with a field width

@@ -313,22 +313,33 @@ int32_t SocketTransport::ReadUntil(char* buffer, int32_t size, int32_t timeout_m
             result = code;
             break;
         }
-        // A run of what waits ahead, up to the end of the reply or of the buffer.
+        // A run of what waits ahead, up to the end of the reply or of the buffer: the characters
+        // that cannot end the read are copied as they stand, each other one is looked at.
         const char* run = ahead_.data() + ahead_begin_;
         const size_t take = std::min(ahead_end_ - ahead_begin_, capacity - stored);
         size_t used = 0;
-        while (used < take) {
+        while (used < take && result > 0) {
+            size_t plain = used;
+            while (plain < take && static_cast<int8_t>(run[plain]) >= 0 &&
+                   run[plain] != term_last) {
+                ++plain;
+            }
+            std::memcpy(buffer + stored, run + used, plain - used);
+            stored += plain - used;
+            used = plain;
+            if (used == take) {
+                break;
+            }
             const char c = run[used++];
             if (static_cast<int8_t>(c) < 0) {
                 result = static_cast<int8_t>(c);
                 break;
             }
             buffer[stored++] = c;
-            if (c == term_last && term_length > 0 && stored >= term_length &&
+            if (term_length > 0 && stored >= term_length &&
                 std::memcmp(buffer + stored - term_length, terminator, term_length) == 0) {
                 stored -= term_length;
                 result = 0;
-                break;
             }
         }
         ahead_begin_ += used;

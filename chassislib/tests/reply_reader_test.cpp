@@ -85,7 +85,7 @@ TEST(ReplyReader, NumberFieldsReadAsTheScanConversions) {
 
 TEST(ReplyReader, FieldsSplitAtTheSeparatorsOnly) {
     ReplyReader reader(std::string_view("  LED\t0 \n3FF\r\n\n7FF  "));
-    constexpr std::string_view kSeparators = " \t\n";
+    constexpr qvtbx::FieldSeparators kSeparators(" \t\n");
     EXPECT_EQ(reader.NextField(kSeparators), "LED");
     EXPECT_EQ(reader.NextField(kSeparators), "0");
     EXPECT_EQ(reader.NextField(kSeparators), "3FF\r");
@@ -94,8 +94,8 @@ TEST(ReplyReader, FieldsSplitAtTheSeparatorsOnly) {
     EXPECT_EQ(reader.NextField(kSeparators), "");
     // The reader stops at the NUL of a C text.
     ReplyReader c_text("AB\0CD");
-    EXPECT_EQ(c_text.NextField(" "), "AB");
-    EXPECT_EQ(c_text.NextField(" "), "");
+    EXPECT_EQ(c_text.NextField(qvtbx::FieldSeparators(" ")), "AB");
+    EXPECT_EQ(c_text.NextField(qvtbx::FieldSeparators(" ")), "");
 }
 
 // The status reply's form: "%15s %x %x %x", read by the scan reader and by sscanf.

@@ -33,6 +33,7 @@ tbx50-card 5 200C 2 00000040 00000200 00000000 Delta-310A
 
 constexpr uint16_t kDefineCode = 0x1021;
 constexpr uint16_t kModifyCode = 0x1022;
+constexpr uint16_t kDefineManyCode = 0x1023;
 
 class StreamConfigCommitTest : public tbx50_test::EmulatorTest {
 protected:
@@ -150,8 +151,45 @@ protected:
     size_t seen = 0;
 };
 
-TEST_F(StreamConfigCommitTest, CommittedCopiesAreTheCardsStreamsWithSteppedAddresses) {
+TEST_F(StreamConfigCommitTest, CopiesThatStillHoldGoAsTheirCountAndSteps) {
     ASSERT_NO_FATAL_FAILURE(BuildFlow(2046));
+    ASSERT_EQ(Commit(0), 0);
+    const auto messages = NewMessagesToCard();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].code, kDefineCode);
+    ASSERT_EQ(messages[1].code, kDefineManyCode);
+    // The count, then the steps as a definition of stream 1: head, the codes of the stream,
+    // extension and header blocks, and the headers whose fields hold the steps.
+    const std::vector<uint8_t>& body = messages[1].body;
+    EXPECT_EQ(ReadU32BE(body.data(), 0), 2046u);
+    const uint8_t* head = body.data() + 4;
+    EXPECT_EQ(ReadU32BE(head, 0), 1u);
+    EXPECT_EQ(ReadU32BE(head, 4), stream_definition::kControlFullDefinition);
+    ASSERT_EQ(ReadU32BE(head, 20), 3u);
+    const uint8_t* codes = head + stream_definition::kHeadSize;
+    EXPECT_EQ(ReadU16BE(codes, 0), stream_definition::kBlockStreamCompact);
+    EXPECT_EQ(ReadU16BE(codes, 2), stream_definition::kBlockExtensionCompact);
+    EXPECT_EQ(ReadU16BE(codes, 4), stream_definition::kBlockFrameHeaders);
+    const uint8_t* extension = codes + 6 + 16;
+    EXPECT_EQ(ReadU32BE(extension, 24), 1u) << "custom stream id step";
+    const uint8_t* headers = extension + 40;
+    ASSERT_EQ(ReadU32BE(headers, 0), 2u);
+    const uint8_t* ip = headers + 8 + sizeof(stream_definition::EthernetHeader);
+    EXPECT_EQ(ReadU32BE(ip, 8), 1u) << "source IP step";
+    EXPECT_EQ(ReadU32BE(ip, 4), 0u) << "destination IP step";
+    EXPECT_EQ(ip[1], 0) << "no TTL step";
+    EXPECT_EQ(body.size(), 4u + 24 + 6 + 16 + 40 + 8 + 16 + 32);
+}
+
+TEST_F(StreamConfigCommitTest, CopiesChangedAfterCopyingAreSentStreamByStream) {
+    ASSERT_NO_FATAL_FAILURE(BuildFlow(2046));
+    BKTxConfigRequest update{};
+    update.ulHandle = handle;
+    update.uiStreamIndex = 300;
+    update.uiCount = 1;
+    BKTxConfig tx{};
+    tx.ulFrameLength = 256;
+    ASSERT_EQ(BKUpdateTxConfig(&update, &tx, sizeof tx), 0);
     ASSERT_EQ(Commit(0), 0);
     // The first message starts the port's table, the others add 256 streams each.
     std::vector<uint16_t> expected(8, kModifyCode);
@@ -163,8 +201,14 @@ TEST_F(StreamConfigCommitTest, CommittedCopiesAreTheCardsStreamsWithSteppedAddre
         const auto offset = static_cast<uint32_t>(stream - 1);
         EXPECT_EQ(record.head[0], static_cast<uint32_t>(stream));
         EXPECT_NE(record.head[1] & stream_definition::kControlActive, 0u);
-        EXPECT_EQ(record.frame_length, 128u);
-        EXPECT_EQ(record.block_word, 1000 + offset) << "custom stream id of " << stream;
+        if (stream == 300) {
+            EXPECT_EQ(record.frame_length, 256u);
+            EXPECT_EQ(record.head[1] & stream_definition::kControlNoCustomStreamId,
+                      stream_definition::kControlNoCustomStreamId);
+        } else {
+            EXPECT_EQ(record.frame_length, 128u);
+            EXPECT_EQ(record.block_word, 1000 + offset) << "custom stream id of " << stream;
+        }
         ASSERT_EQ(record.header_count, 2u);
         EXPECT_EQ(ReadU16BE(record.headers, 0), stream_definition::kHeaderEthernet);
         EXPECT_EQ(ReadU16BE(record.headers, 2), stream_definition::kHeaderIpv4);
@@ -173,6 +217,25 @@ TEST_F(StreamConfigCommitTest, CommittedCopiesAreTheCardsStreamsWithSteppedAddre
         EXPECT_EQ(ReadU32BE(ip, 4), 10u << 24 | 2u << 16 | 1u);
         EXPECT_EQ(ip[1], 64);
     }
+}
+
+TEST_F(StreamConfigCommitTest, TheNextRunDefinesThePortsStreamsAfresh) {
+    ASSERT_NO_FATAL_FAILURE(BuildFlow(2046));
+    ASSERT_EQ(Commit(0), 0);
+    // The flows define the port's streams again with the same object: from stream 1.
+    ASSERT_NO_FATAL_FAILURE(BuildFlow(0));
+    NewMessagesToCard();
+    ASSERT_EQ(Commit(0), 0);
+    const auto messages = NewMessagesToCard();
+    ASSERT_EQ(messages.size(), 1u) << "one stream, no copies";
+    EXPECT_EQ(messages[0].code, kDefineCode);
+    // The define's head (an empty raw definition: head, codes 7 and 6, a 16-byte block, one raw
+    // header), then the one stream: head, codes 7, 8 and 6, the 16- and 40-byte blocks, the
+    // Ethernet and IPv4 headers.
+    constexpr size_t kDefineHead = 24 + 4 + 16 + 4 + 2 + 136;
+    constexpr size_t kStream = 24 + 6 + 16 + 40 + 4 + 4 + 16 + 32;
+    ASSERT_EQ(messages[0].body.size(), kDefineHead + kStream);
+    EXPECT_EQ(ReadU32BE(messages[0].body.data(), kDefineHead), 1u);
 }
 
 TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {
@@ -204,7 +267,21 @@ TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {
 }
 
 TEST_F(StreamConfigCommitTest, VfdUpdateOfACommittedStreamChangesThatStreamOnTheCard) {
-    ASSERT_NO_FATAL_FAILURE(BuildFlow(1));
+    // Two streams with their own Ethernet and IPv4 headers, one header request each.
+    BKStreamRequest streams{};
+    streams.ulHandle = handle;
+    streams.uiCount = 2;
+    ASSERT_EQ(BKCreateStream(&streams), 1);
+    BKProtocolHeaderRequest header{};
+    header.ulHandle = handle;
+    header.uiStreamIndex = 1;
+    header.uiCount = 2;
+    header.uiHeaderKind = BK_HEADER_ETHERNET;
+    std::array<BKEthernetHeader, 2> ethernet{};
+    ASSERT_EQ(BKCreateProtocolHeader(&header, ethernet.data(), sizeof ethernet), 0);
+    header.uiHeaderKind = BK_HEADER_IPV4;
+    std::array<BKIPv4Header, 2> ip{};
+    ASSERT_EQ(BKCreateProtocolHeader(&header, ip.data(), sizeof ip), 0);
     ASSERT_EQ(Commit(0), 0);
     BKVFDUpdate update{};
     update.ulHandle = handle;
@@ -244,23 +321,37 @@ std::vector<uint32_t> ArrayRecord(uint32_t first, uint32_t count, uint32_t field
 }
 
 TEST_F(StreamConfigCommitTest, StreamArrayChangeGoesOutInPiecesOfOneValuePerStream) {
+    ASSERT_NO_FATAL_FAILURE(BuildFlow(2046));
+    ASSERT_EQ(Commit(0), 0);
+    NewMessagesToCard();
     constexpr int32_t kFullSize = BK_MOD_STREAM_ARRAY_WORDS * 4;
-    auto record = ArrayRecord(5, 9000, L3MS_FIELD_SIP, {0x0A000001, 0x0A000002}, 4500);
-    // No card holds 9004 streams: the emulated card refuses the first piece, a range past its
-    // stream table, and the second is not sent.
-    EXPECT_LT(BKModStreamArrayConfig(record.data(), kFullSize, 0, 0, 0), 0);
+    // Two source addresses for 2000 streams, 1000 streams each: one piece of one value per stream.
+    auto record = ArrayRecord(5, 2000, L3MS_FIELD_SIP, {0x0A000001, 0x0A000002}, 1000);
+    ASSERT_EQ(BKModStreamArrayConfig(record.data(), kFullSize, 0, 0, 0), 0);
+    // Two IPv6 addresses of 8 words for 1500 streams: 1024 streams fill a piece.
+    std::vector<uint32_t> addresses(16);
+    addresses[3] = 1;
+    addresses[8 + 3] = 2;
+    auto wide = ArrayRecord(5, 1500, L3MS_FIELD_DIPV6, addresses, 750);
+    ASSERT_EQ(BKModStreamArrayConfig(wide.data(), kFullSize, 0, 0, 0), 0);
     std::vector<std::vector<uint8_t>> bodies;
     for (const Message& message : NewMessagesToCard()) {
         if (message.code == 0x0728) {
             bodies.push_back(message.body);
         }
     }
-    ASSERT_EQ(bodies.size(), 1u);
+    ASSERT_EQ(bodies.size(), 3u);
     EXPECT_EQ(ReadU32BE(bodies[0].data(), 0), 5u);
-    EXPECT_EQ(ReadU32BE(bodies[0].data(), 4), 8192u);
+    EXPECT_EQ(ReadU32BE(bodies[0].data(), 4), 2000u);
     EXPECT_EQ(ReadU32BE(bodies[0].data(), 8), static_cast<uint32_t>(L3MS_FIELD_SIP));
-    EXPECT_EQ(ReadU32BE(bodies[0].data(), 20 + 4 * 4499), 0x0A000001u);
-    EXPECT_EQ(ReadU32BE(bodies[0].data(), 20 + 4 * 4500), 0x0A000002u);
+    EXPECT_EQ(ReadU32BE(bodies[0].data(), 20 + 4 * 999), 0x0A000001u);
+    EXPECT_EQ(ReadU32BE(bodies[0].data(), 20 + 4 * 1000), 0x0A000002u);
+    EXPECT_EQ(ReadU32BE(bodies[1].data(), 4), 1024u);
+    EXPECT_EQ(ReadU32BE(bodies[1].data(), 20 + 32 * 749 + 12), 1u);
+    EXPECT_EQ(ReadU32BE(bodies[1].data(), 20 + 32 * 750 + 12), 2u);
+    EXPECT_EQ(ReadU32BE(bodies[2].data(), 0), 5u + 1024);
+    EXPECT_EQ(ReadU32BE(bodies[2].data(), 4), 1500u - 1024);
+    EXPECT_EQ(ReadU32BE(bodies[2].data(), 20 + 12), 2u);
 
     // Refused before anything is read past the record or sent.
     const struct {
@@ -281,9 +372,9 @@ TEST_F(StreamConfigCommitTest, StreamArrayChangeGoesOutInPiecesOfOneValuePerStre
     record[3] = 2;
     record[1] = 0;
     EXPECT_EQ(BKModStreamArrayConfig(record.data(), kFullSize, 0, 0, 0), -5) << "no streams";
-    auto wide = ArrayRecord(1, 2, L3MS_FIELD_DIPV6, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1);
-    wide[3] = 2;
-    EXPECT_EQ(BKModStreamArrayConfig(wide.data(), 4 * (5 + 9), 0, 0, 0), -5)
+    auto short_wide = ArrayRecord(1, 2, L3MS_FIELD_DIPV6, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1);
+    short_wide[3] = 2;
+    EXPECT_EQ(BKModStreamArrayConfig(short_wide.data(), 4 * (5 + 9), 0, 0, 0), -5)
         << "the second IPv6 address runs past the record";
 }
 

@@ -3,6 +3,7 @@
 #include "api/qvtbxw32.h"
 #include "api/stream_config_exports.h"
 #include "api/structure_exports.h"
+#include "cards/processor_lan/ten_gigabit_card_drivers.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "link/byte_order.h"
@@ -131,6 +132,47 @@ TEST_F(LaterITypesTest, MacPrefixGoesAsItStands) {
     EXPECT_EQ(body[1], 0x00);
     EXPECT_EQ(body[2], 0x10);
     EXPECT_EQ(body[131], 0);
+}
+
+// The XFP module profile of a 10-gigabit card: its own message, read with an empty body and
+// taken as the module's bytes stand.
+constexpr char kTenGigabitChassis[] = R"(controller TBX-50CC
+firmware A0050640
+flash 01000000
+serial 00012345
+tbx50-card 6 2022 2 00000000 00000100 00BC614E Psi-930A
+)";
+
+using XfpProfileTest = tbx50_test::SessionTest;
+
+TEST_F(XfpProfileTest, TheProfileIsTheModulesBytes) {
+    ASSERT_NO_FATAL_FAILURE(OpenSession(kTenGigabitChassis));
+    auto* card = CardAt<Psi930ACard>(6);
+    ASSERT_NE(card, nullptr);
+    uint16_t code = 0;
+    ASSERT_GE(card->MapITypeToMessage(XFP_PROFILE_INFO, 0, 0, 0, &code), 0);
+    EXPECT_EQ(code, 0x1206);
+    EXPECT_EQ(card->GetStructureSize(XFP_PROFILE_INFO, 0, 0, 0), 353);
+    XFPProfile profile{};
+    uint8_t body[16];
+    int32_t length = -1;
+    ASSERT_EQ(
+        card->EncodeStructure(&length, body, &profile, sizeof profile, XFP_PROFILE_INFO, 0, 0, 0),
+        0);
+    EXPECT_EQ(length, 0);
+    Bytes reply(353);
+    reply[4] = 0xA2; // LAN-PHY types in bits 5 to 7, WAN-PHY types in bits 1 to 3
+    reply[352] = 0x7F;
+    ASSERT_EQ(card->DecodeStructure(static_cast<int32_t>(reply.size()), &profile, reply.data(),
+                                    sizeof profile, XFP_PROFILE_INFO, 0, 0, 0),
+              353);
+    EXPECT_EQ(profile.ucProfile[4], 0xA2);
+    EXPECT_EQ(profile.ucProfile[352], 0x7F);
+    reply.resize(300);
+    EXPECT_LT(card->DecodeStructure(static_cast<int32_t>(reply.size()), &profile, reply.data(),
+                                    sizeof profile, XFP_PROFILE_INFO, 0, 0, 0),
+              0)
+        << "a short reply";
 }
 
 // A committed object read back through the header reads of the card's processor.

@@ -59,7 +59,9 @@ protected:
     std::vector<qvtbx::stream_config::ObjectStream> Streams() {
         std::vector<qvtbx::stream_config::ObjectStream> streams;
         StreamConfigTable::Instance().With(handle, [&](auto& object) {
-            streams = object.Streams();
+            for (uint32_t n = 1; n <= object.Size(); ++n) {
+                streams.push_back(object.StreamAt(n));
+            }
             return 0;
         });
         return streams;
@@ -244,6 +246,46 @@ TEST_F(StreamConfigObjectTest, CopyingAHeaderOfAnotherKindOrNumberIsRefusedBefor
     EXPECT_EQ(CopyHeader(1, 0, 2, BK_HEADER_IPV4, BKIPv4Header{}), -5);
     EXPECT_EQ(CopyHeader(1, 1, 2, BK_HEADER_ETHERNET, step), -5);
     EXPECT_EQ(HeaderOf<BKEthernetHeader>(3, 0).ucDestinationMAC[5], 0);
+}
+
+TEST_F(StreamConfigObjectTest, CopiesKeepTheStreamAsItWasWhenCopiedAndStepped) {
+    ASSERT_EQ(CreateStream(), 1);
+    BKEthernetHeader ethernet{};
+    ethernet.ucDestinationMAC[5] = 0x10;
+    ASSERT_EQ(AddHeader(1, BK_HEADER_ETHERNET, ethernet), 0);
+    ASSERT_EQ(Copy(1, 3), 0);
+    BKEthernetHeader step{};
+    step.ucDestinationMAC[5] = 1;
+    ASSERT_EQ(CopyHeader(1, 0, 3, BK_HEADER_ETHERNET, step), 0);
+
+    // The stream changes after copying: its copies do not.
+    ASSERT_EQ(AddHeader(1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
+    BKVFDConfig vfd{};
+    vfd.ulCycleCount = 5;
+    BKVFDUpdate update{};
+    update.ulHandle = handle;
+    update.uiStreamIndex = 1;
+    update.ucEnable = 1;
+    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    // One copy changes: the others keep their steps.
+    update.uiStreamIndex = 3;
+    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    // A copy of a copy starts from that copy.
+    ASSERT_EQ(Copy(4, 1), 0);
+
+    const auto streams = Streams();
+    ASSERT_EQ(streams.size(), 5u);
+    EXPECT_EQ(streams[0].headers.size(), 2u);
+    EXPECT_TRUE(streams[0].vfd_used[0]);
+    for (uint32_t n = 2; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(streams[n - 1].headers.size(), 1u);
+        EXPECT_EQ(streams[n - 1].vfd_used[0], n == 3);
+        const uint32_t k = n == 5 ? 3 : n - 1;
+        EXPECT_EQ(HeaderOf<BKEthernetHeader>(n, 0).ucDestinationMAC[5], 0x10 + k);
+    }
+    // The copies no longer hold the stream's second header.
+    EXPECT_EQ(CopyHeader(1, 1, 3, BK_HEADER_IPV4, BKIPv4Header{}), -5);
 }
 
 TEST(StreamConfigHandles, UnknownHandlesAreRefusedAndHandleZeroDestroysNothing) {

@@ -232,12 +232,14 @@ TEST_F(StreamTrafficFlowtestTest, TypedStructuresFillTheStreamTableUpToTheCardsL
     stream.uiFrameLength = 128;
     ASSERT_EQ(HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &stream, sizeof stream, 0, kSender, 0),
               0);
-    ASSERT_EQ(HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 1, 2046, 0, &stream, sizeof stream, 0,
+    // Copies with no steps: each equals the stream it copies.
+    StreamIP steps{};
+    ASSERT_EQ(HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 1, 2046, 0, &steps, sizeof steps, 0,
                              kSender, 0),
               0);
     EXPECT_EQ(StreamCount(kSender), 2047u);
     // Copies past the card's 2047 streams are refused and change nothing.
-    EXPECT_LT(HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 2, 2046, 0, &stream, sizeof stream, 0,
+    EXPECT_LT(HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 2, 2046, 0, &steps, sizeof steps, 0,
                              kSender, 0),
               0);
     EXPECT_EQ(StreamCount(kSender), 2047u);

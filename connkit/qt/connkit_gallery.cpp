@@ -1,8 +1,10 @@
 // The connection components' windows in the UI gallery: the wait window naming the connection
 // being made, and the confirmation dialog listing two connections.
+#include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
 #include "connkit/globals.h"
+#include "connkit/qt/form_connect_view.h"
 #include "connkit/tarnbox.h"
 #include "connkit/tarnbox_list.h"
 
@@ -40,6 +42,32 @@ tbxui::qt::GallerySample confirmSample() {
     return formSample(std::make_shared<FormConnectConfirm>());
 }
 
+// The editor with three connections, the second not to be connected, in serial mode.
+tbxui::qt::GallerySample connectSample() {
+    const com::Ref<ITarnboxList> whole = com::makeObject<TarnboxList>();
+    for (const char* stored :
+         {"1 IP 192.168.100.21 Port 16385    Lab chassis", "0 COM 2 Speed 9600    Bench controller",
+          "1 IP 192.168.100.22 Port 16385    Second rack"}) {
+        const auto t = com::makeObject<Tarnbox>();
+        t->AssignProperties(stored);
+        whole->Add(t);
+    }
+    SetWholeList(whole);
+    auto form = std::make_shared<FormConnect>();
+    tbxui::qt::GallerySample s;
+    s.window = makeFormConnectWindow(*form);
+    s.controls = &form->controls();
+    s.shown = [f = form.get()] {
+        f->show();
+        f->controls().userSelect(IDC_CONNECT_LISTCONNECTIONS, 1);
+    };
+    s.keep = std::move(form);
+    return s;
+}
+
+// The host program has a window of the same title: the component names this one.
+const tbxui::qt::GalleryRegistration kConnect("Setup Tarnbox Connections (connkit2)",
+                                              "three connections", connectSample);
 const tbxui::qt::GalleryRegistration kConnecting("Connecting to Tarnbox", "connecting",
                                                  connectingSample);
 const tbxui::qt::GalleryRegistration kConfirm("Tarnbox Connection Confirmation", "two connections",

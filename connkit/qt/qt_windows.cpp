@@ -1,5 +1,6 @@
 #include "connkit/qt/qt_windows.h"
 
+#include "connkit/qt/form_connect_view.h"
 #include "connkit/ui_services.h"
 
 #include "ui/qt/form_window.h"
@@ -11,18 +12,38 @@
 #include <memory>
 
 namespace connkit::qt {
+namespace {
+
+// The forms' windows; they go with the application object, before the forms they show.
+std::map<tbxui::Form*, std::unique_ptr<tbxui::qt::FormWindow>>& formWindows() {
+    static std::map<tbxui::Form*, std::unique_ptr<tbxui::qt::FormWindow>> windows;
+    return windows;
+}
+
+void dropFormWindows() { formWindows().clear(); }
+
+} // namespace
 
 void useQtWindows() {
     static tbxui::qt::QtOwnerWindows owners;
-    static tbxui::qt::QtFormRunner runner;
-    static std::map<tbxui::Form*, std::unique_ptr<tbxui::qt::FormWindow>> windows;
+    static const bool dropAtExit = [] {
+        qAddPostRoutine(dropFormWindows);
+        return true;
+    }();
+    (void)dropAtExit;
     ComponentUi& ui = componentUi();
     ui.owners = &owners;
-    ui.runner = &runner;
     ui.doEvents = [] { QCoreApplication::processEvents(); };
+    static tbxui::qt::QtFormRunner runner;
+    ui.runner = &runner;
     ui.makeView = [](tbxui::Form& form) {
-        std::unique_ptr<tbxui::qt::FormWindow>& window = windows[&form];
-        if (!window) {
+        std::unique_ptr<tbxui::qt::FormWindow>& window = formWindows()[&form];
+        if (window) {
+            return;
+        }
+        if (auto* connect = dynamic_cast<FormConnect*>(&form)) {
+            window = makeFormConnectWindow(*connect);
+        } else {
             window = std::make_unique<tbxui::qt::FormWindow>(form);
         }
     };

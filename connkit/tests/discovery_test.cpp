@@ -82,14 +82,11 @@ TEST_F(DiscoveryTest, TwoChassisOfThreePortsAreNumberedPerConnectionAndAcrossThe
 }
 
 TEST_F(DiscoveryTest, SlotsOfAnotherUserFreeSlotsAndOwnSlotsSideBySide) {
+    // Slot 0 is another user's, slot 2 and the ATM card in hub 1, slot 1 the first user's.
     auto& chassis = Start(ChassisFile("tbx40-650.chassis"));
-    constexpr int32_t kSomebodyElse = 99;
-    ASSERT_TRUE(chassis.State().Reserve(0, 0, kSomebodyElse));
     list->Add(Connection(chassis, "Lab"));
     ASSERT_TRUE(list->ConnectAllEx(0));
-    ASSERT_EQ(HTSlotReserve(0, 2), 0);
-    ASSERT_EQ(HTSlotReserve(1, 0), 0);
-    ASSERT_EQ(HTSlotReserve(1, 1), 0);
+    ASSERT_EQ(HTSlotReserve(1, 0), 0); // the ATM card with the odd flags becomes ours too
     ports->RealizePorts(list);
     const std::vector<Listed> expected = {
         {"Lab - Port001", 1, 0, 0, 0, kOtherUser, 0, "Eta-660"},
@@ -104,6 +101,17 @@ TEST_F(DiscoveryTest, SlotsOfAnotherUserFreeSlotsAndOwnSlotsSideBySide) {
     // The capability flag of an ATM signalling card of this user joins its property word.
     EXPECT_EQ(ports->Item(6)->getCardProperty(), 1);
     EXPECT_EQ(ports->Item(7)->getCardProperty(), 0);
+}
+
+TEST_F(DiscoveryTest, AFreeAtmSignallingSlotReadsNoCapability) {
+    auto& chassis = Start(ChassisFile("tbx40-650.chassis"));
+    list->Add(Connection(chassis, "Lab"));
+    ASSERT_TRUE(list->ConnectAllEx(0));
+    ports->RealizePorts(list);
+    const std::vector<Listed> found = listed();
+    ASSERT_EQ(found.size(), 7U);
+    EXPECT_EQ(found[5], (Listed{"Lab - Port006", 6, 1, 0, 0, kFree, 0, "Zeta-490"}));
+    EXPECT_EQ(ports->Item(6)->getCardProperty(), 0); // its flags are odd, but it is not ours
 }
 
 TEST_F(DiscoveryTest, OwnSlotsFollowTheControllerKind) {
@@ -170,6 +178,20 @@ TEST_F(DiscoveryTest, PassiveAndAtmPortsOfThisUserAreLeftOutWithoutGaps) {
     EXPECT_EQ(found[0].slot, 4);
     EXPECT_EQ(found[0].index, 1);
     EXPECT_EQ(found[0].alias, "Box1 - Port001");
+}
+
+TEST_F(DiscoveryTest, TheThousandthPortOfAConnectionIsNumberedWithFourDigits) {
+    // No emulated chassis holds a thousand ports: hub 0 answers 20 slots of 50 free ports.
+    connkit_test::LibraryOverride library;
+    qv().BKGetNumSlots = [](int32_t hub) { return hub == 0 ? 20 : 0; };
+    qv().BKGetNumPorts = [](int32_t, int32_t) { return 50; };
+    qv().HTSlotOwnership = [](int32_t, int32_t) { return 2; };
+    auto& chassis = Start(ChassisFile("tbx30.chassis"));
+    discover({&chassis});
+    ASSERT_EQ(ports->getCount(), 1000);
+    EXPECT_EQ(ports->Item(999)->getPortAlias(), "Box1 - Port999");
+    EXPECT_EQ(ports->Item(1000)->getPortAlias(), "Box1 - Port1000");
+    EXPECT_EQ(ports->Item(1000)->getPortIndex(), 1000);
 }
 
 TEST_F(DiscoveryTest, ANewDiscoveryReplacesTheListAndHeldPortsKeepTheirValues) {

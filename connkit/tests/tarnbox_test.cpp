@@ -47,20 +47,22 @@ TEST_P(StoredConnectionValues, ParseAndPrintBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredConnectionValues,
-    ::testing::Values(ParseCase{"1 IP 10.0.0.5 Port 16385    Lab chassis", true, true, "10.0.0.5",
-                                16385, 0, "Lab chassis", "IP 10.0.0.5 Port 16385    Lab chassis"},
-                      ParseCase{"0 COM 2 Speed 38400    ", false, false, "", 38400, 1, "",
-                                "COM 2 Speed 38400    "},
-                      // "com" in small letters is not a serial text: token 2 is the address.
-                      ParseCase{"1 com 2 Speed 9600    x", true, true, "2", 9600, 0, "x",
-                                "IP 2 Port 9600    x"},
-                      ParseCase{"1 IP 10.0.0.5 Port 16385    a  b", true, true, "10.0.0.5", 16385,
-                                0, "a b", "IP 10.0.0.5 Port 16385    a b"},
-                      // Ports above the signed 16-bit range are kept whole.
-                      ParseCase{"0 IP 10.0.0.9 Port 50000    far", false, true, "10.0.0.9", 50000,
-                                0, "far", "IP 10.0.0.9 Port 50000    far"},
-                      ParseCase{"2 IP 1.2.3.4 Port 7", false, true, "1.2.3.4", 7, 0, "",
-                                "IP 1.2.3.4 Port 7    "}));
+    ::testing::Values(
+        ParseCase{"1 IP 10.0.0.5 Port 16385    Lab chassis", true, true, "10.0.0.5", 16385, 0,
+                  "Lab chassis", "IP 10.0.0.5 Port 16385    Lab chassis"},
+        ParseCase{"0 COM 2 Speed 38400    ", false, false, "", 38400, 1, "",
+                  "COM 2 Speed 38400    "},
+        // "com" in small letters is not a serial text: token 2 is the address.
+        ParseCase{"1 com 2 Speed 9600    x", true, true, "2", 9600, 0, "x", "IP 2 Port 9600    x"},
+        ParseCase{"1 IP 10.0.0.5 Port 16385    a  b", true, true, "10.0.0.5", 16385, 0, "a b",
+                  "IP 10.0.0.5 Port 16385    a b"},
+        // Ports above the signed 16-bit range are kept whole.
+        ParseCase{"0 IP 10.0.0.9 Port 50000    far", false, true, "10.0.0.9", 50000, 0, "far",
+                  "IP 10.0.0.9 Port 50000    far"},
+        ParseCase{"2 IP 1.2.3.4 Port 7", false, true, "1.2.3.4", 7, 0, "", "IP 1.2.3.4 Port 7    "},
+        // Numbers round half to even before the port number is taken from them.
+        ParseCase{"0 COM 2.5 Speed 9600.5    x", false, false, "", 9600, 1, "x",
+                  "COM 2 Speed 9600    x"}));
 
 TEST(Tarnbox, AStoredValueWithFewerThanFiveTokensKeepsWhatWasAssigned) {
     const auto t = com::makeObject<Tarnbox>();

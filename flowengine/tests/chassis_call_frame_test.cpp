@@ -5,12 +5,16 @@
 #include "core_test_support.h"
 
 #include "api/error_exports.h"
+#include "api/link_table.h"
+#include "api/nonblocking.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_config.h"
 #include "chassis_emulator.h"
+#include "core/flow_settings.h"
+#include "link/link_port.h"
 #include "traffic.h"
 
 #include <algorithm>
@@ -130,7 +134,18 @@ TEST_F(ChassisCallFrameTest, SuccessOnALaterTryIsNotReported) {
     EXPECT_EQ(time.sleeps, (std::vector<uint32_t>{200, 200}));
 }
 
+// The library's non-blocking mode as a fresh process has it: no queued errors, nothing counted.
+void ResetNonBlockingState() {
+    qvtbx::GetErrorQueue().Clear();
+    qvtbx::NonBlockingState& state = qvtbx::GetNonBlockingState();
+    state.SetMode(false);
+    state.SetMaxCallsBeforeErrorCheck(qvtbx::NonBlockingState::kDefaultCheckPeriod);
+    state.BeginCall(0);
+    state.EndCall();
+}
+
 TEST_F(ChassisCallFrameTest, PendingNonBlockingErrorsAreDumpedAsWarnings) {
+    ResetNonBlockingState();
     ASSERT_NO_FATAL_FAILURE(StartChassis(kTbx50Chassis));
     emulator->Tbx50().SetErrorReply(kStreamMessage, {kBadCrc});
     StreamIP stream{};
@@ -178,6 +193,41 @@ TEST_F(ChassisCallFrameTest, LongWaitsTouchEveryLinkEveryFifteenMinutes) {
     WaitWithProgress(450 * 2000);
     EXPECT_EQ(statusQueries(), before + 1);
     EXPECT_EQ(EmulatorMs(), (449 * 2000 + 1999) + 450 * 2000);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ChassisCallFrameTest, SyncModeOfEachChassisSetsItsHubGroupAction) {
+    struct Case {
+        const char* reply;
+        int32_t action;
+    };
+    const Case cases[] = {
+        {"GPS MASTER", HUB_GROUP_SYNC_ACTION}, // mode 1
+        {"MASTER", HUB_GROUP_DEFAULT_ACTION},  // mode 3
+        {"SLAVE", HUB_GROUP_DEFAULT_ACTION},   // mode 4
+        {"NO GPS", -1},                        // mode 0: nothing sent
+    };
+    constexpr int32_t kUntouched = -1;
+    constexpr int32_t kMark = HUB_GROUP_UNIT_ACTION;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        std::string chassis = chassis_sim::DefaultChassisText();
+        chassis += std::string("gps-mode ") + c.reply + "\n";
+        ASSERT_NO_FATAL_FAILURE(StartChassis(chassis));
+        qvtbx::LinkPort* link = qvtbx::CurrentLink();
+        ASSERT_NE(link, nullptr);
+        link->SetSeparateHubCommandsMode(kMark); // a mark the call replaces
+        FlowOptions().OverwriteChassisSyncMode = false;
+        ApplySyncMode();
+        EXPECT_EQ(link->GetSeparateHubCommandsMode(), kMark);
+        FlowOptions().OverwriteChassisSyncMode = true;
+        ApplySyncMode();
+        EXPECT_EQ(link->GetSeparateHubCommandsMode(), c.action == kUntouched ? kMark : c.action);
+        FlowOptions().OverwriteChassisSyncMode = false;
+        QVUnLinkAll();
+        emulator->Stop();
+        emulator.reset();
+    }
     EXPECT_TRUE(errors.empty());
 }
 

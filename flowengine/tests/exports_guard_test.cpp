@@ -9,6 +9,9 @@
 #include "core/flow_utils.h"
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
+#include "kit/minimal_test.h"
+#include "model/flow_registry.h"
+#include "model/object_factories.h"
 
 #include <future>
 #include <thread>
@@ -32,7 +35,6 @@ std::vector<GuardCase> EveryExport() {
     static FlowGroupRecord group{};
     static tagMulticastRxInfo receivers[2]{};
     static FlowSetupRecord setup{};
-    static int32_t count = 0;
     static uint8_t buffer[64];
     return {
         {"FlowClear", [] { return FlowClear(); }, 1},
@@ -66,8 +68,6 @@ std::vector<GuardCase> EveryExport() {
         {"FlowOpenBgpSession", [] { return FlowOpenBgpSession("s"); }, -1},
         {"FlowCloseBgpSession", [] { return FlowCloseBgpSession("s"); }, -1},
         {"FlowGetBgpSessionStats", [] { return FlowGetBgpSessionStats("s", buffer); }, -1},
-        {"GetReportStepCount", [] { return GetReportStepCount(&count); }, -1},
-        {"GetReportForAll", [] { return GetReportForAll(buffer); }, -1},
     };
 }
 
@@ -84,6 +84,18 @@ public:
     }
     std::atomic<bool> sleeping{false};
 };
+
+// A test whose set-up waits (stop-aware) for an hour: FlowAddSetup stays inside until stopped.
+class WaitingTest : public flowkit::MinimalTest {
+public:
+    void Setup(FlowSetupRecord* record) override {
+        MinimalTest::Setup(record);
+        WaitWithProgress(3600000);
+    }
+    static std::unique_ptr<CTestCore> Create() { return std::make_unique<WaitingTest>(); }
+};
+
+constexpr int32_t kWaitingTestType = kFlowTestJitter;
 
 class ExportGuardTest : public core_test::EngineCoreTest {
 protected:
@@ -109,12 +121,9 @@ TEST_F(ExportGuardTest, CallsWhileAnotherIsInsideAreRefusedAndChangeNothing) {
 
     SleepsUntilStop blocking;
     InstallTimeSource(&blocking);
-    auto inside = std::async(std::launch::async, [] {
-        return GuardedExport(kExportFailed, [] {
-            WaitWithProgress(3600000);
-            return kExportSucceeded;
-        });
-    });
+    InstallTestClass(kWaitingTestType, &WaitingTest::Create);
+    auto record = flowkit::MakeSetupRecord(kWaitingTestType);
+    auto inside = std::async(std::launch::async, [&record] { return FlowAddSetup(record.get()); });
     while (!blocking.sleeping.load()) {
         std::this_thread::yield();
     }
@@ -130,10 +139,15 @@ TEST_F(ExportGuardTest, CallsWhileAnotherIsInsideAreRefusedAndChangeNothing) {
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(ApiReadyFlag().load(), kApiBusy);
 
-    // The call inside is stopped from this thread and returns -1; the flag is idle again.
+    // The call inside is stopped from this thread and returns -1; the flag is idle again, and the
+    // stopped test ended its run.
     EXPECT_EQ(FlowStopTest(), 1);
     EXPECT_EQ(inside.get(), kExportFailed);
     InstallTimeSource(&time);
+    auto* test = dynamic_cast<WaitingTest*>(CurrentTest());
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->calls.back(), "EndRun");
+    InstallTestClass(kWaitingTestType, nullptr);
     EXPECT_EQ(ApiReadyFlag().load(), kApiIdle);
     EXPECT_EQ(FlowStopTest(), -1);
     ASSERT_FALSE(statuses.empty());

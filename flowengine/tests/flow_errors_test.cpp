@@ -211,7 +211,7 @@ void CountStop() { ++g_stopped; }
 
 TEST_F(StopReportTest, EachStopPostsItsMessageLogsItAndStopsTheCurrentTest) {
     ASSERT_TRUE(TestLog().Open((directory / "test.log").string()));
-    SetStopCurrentTestHook(CountStop);
+    const StopCurrentTestHook engineHook = SetStopCurrentTestHook(CountStop);
     g_stopped = 0;
     try {
         throw CStopByUser();
@@ -223,7 +223,7 @@ TEST_F(StopReportTest, EachStopPostsItsMessageLogsItAndStopsTheCurrentTest) {
     } catch (const CStop& stop) {
         stop.Report();
     }
-    SetStopCurrentTestHook(nullptr);
+    SetStopCurrentTestHook(engineHook);
     TestLog().Close();
 
     ASSERT_EQ(statuses.size(), 2u);

@@ -115,6 +115,16 @@ TEST(FlowRecordReaderTest, RecordTextsStopAtTheFieldEvenWithoutATerminator) {
     EXPECT_EQ(ReadRecordText(field, sizeof(field)), "P1");
 }
 
+TEST(FlowRecordReaderTest, PosIPv6FlowsReadTheFrameLengthWithTheTwoBytesBehindIt) {
+    FlowFlowRecord record{};
+    record.frameLength = 1500;
+    EXPECT_EQ(ReadWideFrameLength(record), 1500U);
+    record.frameLength = -1;
+    EXPECT_EQ(ReadWideFrameLength(record), 0xFFFFU);
+    record.notRead1[0] = 1;
+    EXPECT_EQ(ReadWideFrameLength(record), 0x1FFFFU);
+}
+
 TEST(FlowRecordReaderTest, RxPortNamesFollowTheCount) {
     const char names[2][kFlowPortNameSize] = {"Rx-A", "Rx-B"};
     FlowFlowRecord record{};

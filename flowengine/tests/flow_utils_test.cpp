@@ -164,8 +164,9 @@ TEST(AddressTest, NetworksVlansAndCopies) {
     const uint8_t mask[4] = {255, 255, 0, 0};
     EXPECT_TRUE(AddressInNetwork(ip, mask, reinterpret_cast<const uint8_t*>("\x0A\x01\x09\x09")));
     EXPECT_FALSE(AddressInNetwork(ip, mask, reinterpret_cast<const uint8_t*>("\x0A\x02\x02\x03")));
-    uint8_t other[12] = {255, 0, 0, 0, 0, 0, 0, 0, 11, 0, 0, 0};
-    uint8_t match[12] = {255, 255, 0, 0, 0, 0, 0, 0, 10, 1, 0, 0};
+    // Gateway, mask, 4 bytes, network.
+    uint8_t other[16] = {10, 1, 0, 1, 255, 0, 0, 0, 0, 0, 0, 0, 11, 0, 0, 0};
+    uint8_t match[16] = {11, 0, 0, 1, 255, 255, 0, 0, 0, 0, 0, 0, 10, 1, 0, 0};
     EXPECT_EQ(FindNetworkForAddress({other, match}, ip), match);
     EXPECT_EQ(FindNetworkForAddress({other}, ip), nullptr);
 

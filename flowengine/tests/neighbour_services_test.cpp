@@ -1,4 +1,4 @@
-// The small pieces of the neighbours' services that the engine's core already relies on: the
+// The neighbours' services that the engine's core already relies on: the
 // low-rate clock factor, the learning-rate divisor, and the observed test load.
 #include "kit/error_recorder.h"
 #include "model/pos_wan.h"
@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,6 +96,33 @@ TEST(NeighbourServicesTest, PortLoadMonitorAnswersItsRefusalCodes) {
     monitor.Clear();
     EXPECT_EQ(monitor.SetPort(port), 0);
     EXPECT_TRUE(errors.Errors().empty());
+}
+
+TEST(NeighbourServicesTest, TheDhcpManagerIsOneObjectWithItsLogInTheGivenDirectory) {
+    const auto directory =
+        std::filesystem::temp_directory_path() / ("flowengine_dhcp_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    flowkit::ErrorRecorder errors;
+    CDhcpManager& manager = CDhcpManager::Create();
+    EXPECT_EQ(CDhcpManager::Current(), &manager);
+    EXPECT_EQ(&CDhcpManager::Create(), &manager);
+    FlowDhcpBlock block{};
+    block.acquireFirst = 1;
+    manager.TakeBlock(block);
+    EXPECT_EQ(manager.Block().acquireFirst, 1);
+
+    manager.OpenLog(directory.string() + "/");
+    EXPECT_TRUE(manager.Log().IsOpen());
+    manager.CloseLog();
+    EXPECT_TRUE(std::filesystem::exists(directory / "DHCPLog.txt"));
+    EXPECT_TRUE(errors.Errors().empty());
+
+    // "DHCPLog.txt" is 11 characters: a directory of 249 gives 261 with the separator.
+    manager.OpenLog(std::string(249, 'd'));
+    EXPECT_FALSE(manager.Log().IsOpen());
+    EXPECT_EQ(errors.Texts(), std::vector<std::string>{"Absolute path of log file is too long"});
+    EXPECT_EQ(errors.Errors()[0].code, -501);
+    std::filesystem::remove_all(directory);
 }
 
 } // namespace

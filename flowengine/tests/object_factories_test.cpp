@@ -5,6 +5,7 @@
 #include "kit/recording_flow.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
+#include "model/model_loading.h"
 #include "model/object_factories.h"
 #include "model/test_core.h"
 
@@ -55,14 +56,22 @@ TEST(ObjectFactoryTest, AnAbortAnswerToAnUnknownTypeUnwinds) {
 
 TEST(ObjectFactoryTest, OneTestObjectServesEveryCreationOfItsType) {
     MinimalTest::InstallFor(kFlowTestJitter);
+    MinimalTest::InstallFor(kFlowTestJumbo);
     ErrorRecorder errors;
     CTestCore* first = CreateTestByType(kFlowTestJitter);
     ASSERT_NE(first, nullptr);
     EXPECT_NE(dynamic_cast<MinimalTest*>(first), nullptr);
+    EXPECT_EQ(CurrentTest(), first);
+    CTestCore* other = CreateTestByType(kFlowTestJumbo);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(CurrentTest(), other);
     EXPECT_EQ(CreateTestByType(kFlowTestJitter), first);
-    EXPECT_TRUE(errors.Errors().empty());
+    EXPECT_EQ(CurrentTest(), first);
+    EXPECT_EQ(CreateTestByType(1), nullptr);
+    EXPECT_EQ(CurrentTest(), first) << "a refused type leaves the current test";
+    EXPECT_EQ(errors.Errors().size(), 1U);
 
-    SetCurrentTest(first);
+    MinimalTest::UninstallFor(kFlowTestJumbo);
     MinimalTest::UninstallFor(kFlowTestJitter);
     EXPECT_EQ(CurrentTest(), nullptr) << "the dropped object stays no current test";
     EXPECT_EQ(CreateTestByType(kFlowTestJitter), nullptr);
@@ -137,15 +146,8 @@ protected:
         RecordingFlow::UninstallFor(kFlowIp);
     }
 
-    // What FlowAddFlow does with a record.
     CFlow* AddFlow(FlowFlowRecord& record) {
-        std::unique_ptr<CFlow> flow = FlowList::Instance().Create(record.flowType, 1);
-        CFlow* added = flow.get();
-        flow->SetRecord(&record);
-        flow->Configure(&record);
-        FlowList::Instance().Add(std::move(flow));
-        FlowRegistry::Instance().AddFlow(added->Name(), added);
-        return added;
+        return AddFlowFromRecord(&record, static_cast<uint32_t>(FlowList::Instance().Count()));
     }
 
     ErrorRecorder errors;
@@ -165,19 +167,66 @@ TEST_F(FlowTablesTest, TwoFlowsOfOneNameLeaveTheLaterInTheNameTable) {
     EXPECT_EQ(FlowList::Instance().Count(), 3U);
 }
 
+TEST_F(FlowTablesTest, AFlowTheFactoryOrItsRecordRefusesIsNotAdded) {
+    const int before = RecordingFlow::LiveCount();
+    FlowFlowRecord unknown = flowkit::MakeFlowRecord(1011, "U", "Tx");
+    EXPECT_EQ(AddFlowFromRecord(&unknown, 0), nullptr);
+    EXPECT_EQ(errors.Texts(),
+              std::vector<std::string>{"Protocol: 1011 is not currently supported"});
+
+    FlowFlowRecord tooMany = flowkit::MakeFlowRecord(kFlowIp, "T", "Tx");
+    tooMany.variableCount = 70000;
+    errors.AnswerNext({ErrorRecorder::kAbort});
+    EXPECT_THROW(AddFlowFromRecord(&tooMany, 0), CStopOnError);
+    EXPECT_EQ(FlowList::Instance().Count(), 0U);
+    EXPECT_EQ(FindFlowByName("T"), nullptr);
+    EXPECT_EQ(RecordingFlow::LiveCount(), before) << "the refused flow is deleted";
+}
+
+TEST_F(FlowTablesTest, FlowsAndGroupsTakeTheirIds) {
+    FlowFlowRecord record = flowkit::MakeFlowRecord(kFlowIp, "F1", "Tx");
+    CFlow* flow = AddFlowFromRecord(&record, 7);
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->FlowId(), 7U);
+    EXPECT_EQ(flow->Record(), &record);
+    FlowGroupRecord group{};
+    std::strcpy(group.groupName, "G");
+    CGroup* added = AddGroupFromRecord(&group, 3);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GroupId(), 3);
+    EXPECT_EQ(added->Name(), "G");
+    EXPECT_EQ(GroupList::Instance().Count(), 1U);
+}
+
 TEST_F(FlowTablesTest, ClearingTheListDeletesItsFlowsAndForgetsTheirStreamIds) {
     FlowFlowRecord record = flowkit::MakeFlowRecord(kFlowIp, "F1", "Tx");
     const int before = RecordingFlow::LiveCount();
+    FlowFlowRecord second = flowkit::MakeFlowRecord(kFlowIp, "F2", "Tx");
     CFlow* flow = AddFlow(record);
     FlowList::Instance().RegisterStreamId(0x00250001, flow);
-    EXPECT_EQ(FlowList::Instance().FindById(0x00250001), flow);
+    FlowList::Instance().RegisterStreamId(0x00250001, AddFlow(second));
+    EXPECT_EQ(FlowList::Instance().FindById(0x00250001), flow) << "the first registration stays";
     EXPECT_EQ(FlowList::Instance().FindById(0x00250002), nullptr);
-    EXPECT_EQ(RecordingFlow::LiveCount(), before + 1);
+    EXPECT_EQ(RecordingFlow::LiveCount(), before + 2);
 
     FlowList::Instance().Clear();
     EXPECT_EQ(RecordingFlow::LiveCount(), before);
     EXPECT_EQ(FlowList::Instance().Count(), 0U);
     EXPECT_EQ(FlowList::Instance().FindById(0x00250001), nullptr);
+}
+
+TEST_F(FlowTablesTest, TheListCountsItsMulticastFlowsUntilCleared) {
+    FlowList& list = FlowList::Instance();
+    for (uint32_t castType : {1U, 2U, 1U, 0U}) {
+        auto flow = std::make_unique<RecordingFlow>();
+        flow->SetCastType(castType);
+        list.Add(std::move(flow));
+    }
+    EXPECT_EQ(list.Count(), 4U);
+    EXPECT_EQ(list.MulticastFlowCount(), 1U);
+    list.Clear();
+    EXPECT_EQ(list.MulticastFlowCount(), 0U);
+    EXPECT_EQ(list.Count(), 0U);
 }
 
 TEST_F(FlowTablesTest, TheListMakesOneFlowAtATime) {
@@ -209,6 +258,39 @@ TEST_F(FlowTablesTest, ARecordingFlowTakesItsRecordThroughTheReaders) {
     EXPECT_EQ(flow->SecondVariableCount(), 2U);
     EXPECT_EQ(flow->Calls(), std::vector<std::string>{"Configure"});
     EXPECT_EQ(errors.Errors().size(), 1U) << "the source-side range message";
+}
+
+TEST_F(FlowTablesTest, AHighDensityFlowIsOneStreamWhateverItsCounts) {
+    FlowFlowRecord record = flowkit::MakeFlowRecord(kFlowIp, "F1", "Tx");
+    record.variableCount = 5;
+    record.secondVariableCount = 3;
+    CFlow* cyclic = AddFlow(record);
+    EXPECT_EQ(cyclic->GetVariableCount(), 4U);
+    EXPECT_EQ(cyclic->CyclicVariableCount(), 0U);
+
+    FlowFlowRecord dense = record;
+    dense.highDensity = 1;
+    CFlow* flow = AddFlow(dense);
+    EXPECT_EQ(flow->GetVariableCount(), 0U);
+    EXPECT_EQ(flow->CyclicVariableCount(), 4U);
+    EXPECT_EQ(flow->CyclicSecondVariableCount(), 2U);
+}
+
+TEST_F(FlowTablesTest, TheFlowBaseAnswersTheDefaultsOfItsClass) {
+    RecordingFlow flow;
+    EXPECT_TRUE(flow.HasProtocolFeature(CFlow::kFeatureModifiableLength));
+    EXPECT_TRUE(flow.HasProtocolFeature(CFlow::kFeatureIpHeader));
+    EXPECT_FALSE(flow.HasProtocolFeature(CFlow::kFeatureUdpPayload | CFlow::kFeatureIcmp));
+    EXPECT_EQ(flow.HeaderOverhead(), 0);
+    EXPECT_EQ(flow.VlanId(), kFlowNoVlanId);
+    EXPECT_EQ(flow.IsVlanTagged(), 0);
+    uint8_t address[4] = {};
+    EXPECT_FALSE(flow.GetDestinationIp(address));
+    for (int32_t type : {kFlowMplsIp, kFlowMplsUdp, kFlowPosMplsIp, kFlowPosMplsUdp, kFlowIp}) {
+        FlowFlowRecord record = flowkit::MakeFlowRecord(type, "M", "Tx");
+        flow.Configure(&record);
+        EXPECT_EQ(flow.IsMplsFlow(), type != kFlowIp) << type;
+    }
 }
 
 TEST_F(FlowTablesTest, GroupsTakeTheirRecordAndKeepListOrder) {

@@ -5,6 +5,7 @@
 #include "core/flow_settings.h"
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
+#include "model/learning_parameters.h"
 
 #include <cstring>
 #include <memory>
@@ -79,9 +80,9 @@ TEST_F(SetupExportTest, ReadsTheSettingsOfTheResultsDirectoryAndOpensTheLogs) {
     EXPECT_EQ(StatusRecord().callerContext, 0xC0FFEEu);
     EXPECT_FALSE(AskAlways());
     EXPECT_EQ(PresetAnswer(), kAnswerIgnore);
-    EXPECT_EQ(Session().learning.count, 3u);
-    EXPECT_EQ(Session().learning.method, 2u);
-    EXPECT_EQ(Session().learning.frameLength, 128u);
+    EXPECT_EQ(EngineLearningParameters().TrainingCount, 3u);
+    EXPECT_EQ(EngineLearningParameters().TrainingMethod, 2u);
+    EXPECT_EQ(EngineLearningParameters().frameLength, 128u);
     EXPECT_EQ(ApiReadyFlag().load(), kApiIdle);
 
     // FlowClear closes every log.

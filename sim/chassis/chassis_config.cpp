@@ -170,6 +170,17 @@ const std::map<std::string, KeyReader>& KeyReaders() {
              c.loopbacks.push_back(port);
              return true;
          }},
+        // owner HUB SLOT USER: the slot's card is held by that user from the start
+        {"owner",
+         [](auto& in, auto& c) {
+             SlotOwnerConfig owner;
+             if (!(in >> owner.hub >> owner.slot >> owner.user) || owner.user < 1 ||
+                 c.FindCard(owner.hub, owner.slot) == nullptr) {
+                 return false;
+             }
+             c.owners.push_back(owner);
+             return true;
+         }},
         {"tbx50-card", ReadTbx50Card},
         {"tbx50-max-message",
          [](auto& in, auto& c) {

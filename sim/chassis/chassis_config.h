@@ -40,6 +40,14 @@ struct PortAddress {
     bool operator==(const PortAddress&) const = default;
 };
 
+// A slot that a user of a multi-user controller holds when the emulator starts; connections are
+// users 1, 2, ... in the order they come.
+struct SlotOwnerConfig {
+    int32_t hub = 0;
+    int32_t slot = 0;
+    int32_t user = 0;
+};
+
 struct WireConfig {
     PortAddress a;
     PortAddress b;
@@ -75,6 +83,7 @@ struct ChassisConfig {
     int32_t hubs = 4;
     int32_t slots = 20;
     std::vector<CardConfig> cards;
+    std::vector<SlotOwnerConfig> owners;
     std::vector<WireConfig> wires;
     std::vector<PortAddress> loopbacks;   // "loop": a port receives what it sends
     std::vector<DutWireConfig> dut_wires; // "dut": two ports wired through a device under test

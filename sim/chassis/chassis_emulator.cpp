@@ -49,6 +49,9 @@ ChassisEmulator::ChassisEmulator(ChassisConfig config)
     : config_(std::move(config)), traffic_(config_), port_commands_(traffic_) {
     tbx50_.AttachTraffic(traffic_);
     tbx50_.SetUnknownCommandLog(&unknown_);
+    for (const SlotOwnerConfig& owner : config_.owners) {
+        state_.Reserve(owner.hub, owner.slot, owner.user);
+    }
 }
 
 ChassisEmulator::~ChassisEmulator() {

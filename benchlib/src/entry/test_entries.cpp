@@ -4,7 +4,6 @@
 #include "entry/export_guard.h"
 #include "records/bench_settings.h"
 #include "report/report_paths.h"
-#include "util/bench_error.h"
 #include "util/chassis_checks.h"
 
 #include <algorithm>

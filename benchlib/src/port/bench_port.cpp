@@ -45,7 +45,9 @@ constexpr std::string_view kDualMediaModels[] = {"Delta-230A", "Delta-240A", "De
 // Models whose fibre auto-negotiation is sent when the port type is read.
 constexpr std::string_view kFibreNegotiationModels[] = {"150", "160", "210", "220"};
 
-// The speed of a card model at speed levels 0, 1 and 2 or more; other models keep theirs.
+// The speed of a card model at speed levels 0, 1 and 2 or more; other models, and a level
+// whose speed is kNoSpeed, keep theirs.
+constexpr int32_t kNoSpeed = 0;
 struct SpeedRow {
     std::string_view model;
     int32_t speeds[3];
@@ -54,7 +56,7 @@ constexpr SpeedRow kSpeedRows[] = {
     {"Omega-460B", {SPEED_100MHZ, SPEED_1GHZ, SPEED_1GHZ}},
     {"Delta-180A", {SPEED_10MHZ, SPEED_100MHZ, SPEED_1GHZ}},
     {"Delta-170A", {SPEED_10MHZ, SPEED_100MHZ, SPEED_1GHZ}},
-    {"Delta-190A", {SPEED_10MHZ, SPEED_100MHZ, 0}},
+    {"Delta-190A", {SPEED_10MHZ, SPEED_100MHZ, kNoSpeed}}, // a 10/100 card: no gigabit speed
 };
 constexpr std::string_view kSpeedOnlyModel = "Delta-190A";
 
@@ -266,7 +268,9 @@ int32_t BenchPort::ConfigureSpeed() {
     for (const SpeedRow& row : kSpeedRows) {
         if (row.model == model) {
             const int32_t speed = row.speeds[std::clamp<int32_t>(iSpeedLevel, 0, 2)];
-            BENCH_PORT_CALL(HTSetSpeed(speed, iHub, iSlot, iPort));
+            if (speed != kNoSpeed) {
+                BENCH_PORT_CALL(HTSetSpeed(speed, iHub, iSlot, iPort));
+            }
             break;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "port/frame_headers.h"
 #include "port_record.h"
+#include "records/bench_settings.h"
 
 #include "catalogue/structs/atm_structs.h"
 #include "catalogue/structs/fr_structs.h"
@@ -21,8 +22,6 @@
 
 namespace benchlib {
 
-// Trials a test keeps per-trial values for.
-inline constexpr int32_t kBenchMaxTrials = 60;
 // Networks a port advertises in its RIP frames.
 inline constexpr int32_t kBenchMaxNetworks = 20;
 // The length of a test frame's signature and of the identifier in front of it.
@@ -121,7 +120,7 @@ public:
     uint32_t ulCallCount = 0;
     uint16_t uiDestCount = 0;
     std::array<uint16_t, 40> uiDest{};
-    std::array<uint32_t, kBenchMaxTrials> ulTrialResult{}, ulTrialReceived{}, ulTrialLost{};
+    std::array<uint32_t, kMaxTrials> ulTrialResult{}, ulTrialReceived{}, ulTrialLost{};
     std::array<uint32_t, 4> ulRateBound{};
     SCAtm AS{};
     std::vector<ATMFrameDefinition> AtmFrameDefinition;
@@ -135,7 +134,7 @@ public:
     std::vector<FRPvcStrmMapCfg> FrPvcStreamMapCfg;
     int32_t bAborted = 0;
     std::array<uint32_t, kBenchMaxNetworks> NetsIPs{};
-    std::array<uint32_t, kBenchMaxTrials> ulTrialIntendedRate{};
+    std::array<uint32_t, kMaxTrials> ulTrialIntendedRate{};
     uint32_t ulLineSpeed = 0;
     uint32_t ulBurstCount = 0;
     uint32_t ulFrameSize = 0;

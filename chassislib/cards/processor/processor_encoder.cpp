@@ -556,7 +556,8 @@ int32_t CardProcessorDriver::EncodeOwn(int32_t* body_length, uint8_t* body, int3
         *body_length = length;
         return 0;
     }
-    if (iType1 == kStreamObjectDefine || iType1 == kStreamObjectModify) {
+    if (iType1 == kStreamObjectDefine || iType1 == kStreamObjectModify ||
+        iType1 == kStreamObjectCopies) {
         if (data == nullptr || data_size <= 0 || data_size > capacity) {
             return rc::kBadArgument;
         }

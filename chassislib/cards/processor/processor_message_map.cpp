@@ -100,6 +100,7 @@ constexpr ITypeCode kProcessorCodes[] = {
     {kStreamRewrite, 0x1022},
     {kStreamObjectDefine, 0x1021},
     {kStreamObjectModify, 0x1022},
+    {kStreamObjectCopies, 0x1023},
     {BK_DEFINE_MULTI_TARNBOX_STREAM, 0x1023},
     {BK_DEFINE_MULTI_IP_STREAM, 0x1023},
     {BK_DEFINE_MULTI_IPX_STREAM, 0x1023},

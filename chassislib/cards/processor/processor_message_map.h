@@ -17,6 +17,7 @@ inline constexpr int32_t kStreamRewrite = stream_definition::kRewriteIType;
 // The internal pair whose bodies are definitions built by the caller, sent as they stand.
 inline constexpr int32_t kStreamObjectDefine = stream_definition::kObjectDefineIType;
 inline constexpr int32_t kStreamObjectModify = stream_definition::kObjectModifyIType;
+inline constexpr int32_t kStreamObjectCopies = stream_definition::kObjectCopiesIType;
 // The current SONET settings that a SONET configuration reads before it goes out.
 inline constexpr int32_t kSonetCurrentSettings = 0x999F;
 // Placeholder message code of BK_PORT_TRANSMIT: the card listed at the slot names its own.

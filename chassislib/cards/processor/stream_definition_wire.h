@@ -89,6 +89,8 @@ inline constexpr int32_t kRewriteIType = 0xFFFF;       // internal rewrite of a 
 // object): the first starts the port's stream table, the second modifies it.
 inline constexpr int32_t kObjectDefineIType = 0xFFFB;
 inline constexpr int32_t kObjectModifyIType = 0xFFFC;
+// ... and the one whose body is a copy count and the definition of the steps of the copies.
+inline constexpr int32_t kObjectCopiesIType = 0xFFFA;
 
 inline constexpr int32_t kHeadWords = 6;
 inline constexpr int32_t kHeadSize = 24;

@@ -1,8 +1,10 @@
 // The connection components' windows on Qt, offscreen: the borderless wait window with its two
 // lines, and the confirmation dialog answered by clicking it.
+#include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
 #include "connkit/globals.h"
+#include "connkit/qt/form_connect_view.h"
 #include "connkit/qt/qt_windows.h"
 #include "connkit/tarnbox.h"
 #include "connkit/tarnbox_list.h"
@@ -10,13 +12,17 @@
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/form_window.h"
+#include "ui/qt/owner_windows_qt.h"
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,6 +58,37 @@ TEST(ConnkitWindows, TheWaitWindowIsBorderlessAndNamesTheConnection) {
     componentUi() = {};
 }
 
+// Connecting from a Qt program: the wait window shows over the caller's window, which is
+// disabled meanwhile and enabled and active again afterwards.
+TEST(ConnkitWindows, ConnectingShowsTheWaitWindowOverTheCallersWindow) {
+    qt::useQtWindows();
+    QWidget caller;
+    caller.setGeometry(200, 100, 600, 400);
+    caller.show();
+    const auto box = com::makeObject<Tarnbox>();
+    box->AssignProperties("1 IP 127.0.0.1 Port 1    nobody listens"); // refused at once
+    const com::Ref<ITarnboxList> list = com::makeObject<TarnboxList>();
+    list->Add(box);
+    bool waitShown = false;
+    bool callerEnabled = true;
+    const std::function<void()> pump = componentUi().doEvents;
+    componentUi().doEvents = [&] {
+        pump();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const auto* label = w->findChild<QLabel*>();
+            waitShown = waitShown || (w->isVisible() && label != nullptr &&
+                                      w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        }
+        callerEnabled = callerEnabled && caller.isEnabled();
+    };
+    EXPECT_FALSE(list->ConnectAllEx2(0, tbxui::qt::handleOf(&caller)));
+    EXPECT_TRUE(waitShown);
+    EXPECT_FALSE(callerEnabled);
+    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_FALSE(formConnecting().visible());
+    componentUi() = {};
+}
+
 TEST(ConnkitWindows, TheConfirmationListsTwoLinesAndDoNotConnectKeepsTheChoice) {
     const com::Ref<ITarnboxList> list = com::makeObject<TarnboxList>();
     for (const char* stored :
@@ -80,6 +117,48 @@ TEST(ConnkitWindows, TheConfirmationListsTwoLinesAndDoNotConnectKeepsTheChoice) 
     EXPECT_TRUE(dialog.DoNotShow());
     EXPECT_FALSE(dialog.OKHit());
     EXPECT_FALSE(dialog.loaded());
+    SetConnectList(nullptr);
+}
+
+// The connection editor driven by the user: typing an address and a port into the library's
+// editors, adding, moving the line up, unticking the first and OK.
+TEST(ConnkitWindows, TheConnectionEditorAddsMovesChecksAndStores) {
+    SetWholeList(com::makeObject<TarnboxList>());
+    SetConnectList(com::makeObject<TarnboxList>());
+    const auto old = com::makeObject<Tarnbox>();
+    old->AssignProperties("1 COM 2 Speed 9600    Bench");
+    WholeList()->Add(old);
+    FormConnect dialog;
+    const std::unique_ptr<tbxui::qt::FormWindow> window = qt::makeFormConnectWindow(dialog);
+    dialog.show();
+    ASSERT_TRUE(window->isVisible());
+    auto* ip = window->findChild<QLineEdit*>(QStringLiteral("IPBox"));
+    auto* port = window->findChild<QLineEdit*>(QStringLiteral("NumberBox"));
+    ASSERT_NE(ip, nullptr);
+    ASSERT_NE(port, nullptr);
+    EXPECT_TRUE(ip->isVisible());
+    EXPECT_EQ(port->text(), QStringLiteral("16385"));
+    ip->selectAll();
+    QTest::keyClicks(ip, QStringLiteral("10.1.1.1x")); // the letter is dropped
+    EXPECT_EQ(dialog.ipBox().text(), "10.1.1.1");
+    QTest::mouseClick(widgetOf<QPushButton>(*window, IDC_CONNECT_COMMANDADD), Qt::LeftButton);
+    auto* list = widgetOf<QListWidget>(*window, IDC_CONNECT_LISTCONNECTIONS);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("IP 10.1.1.1 Port 16385    "));
+    dialog.controls().userSelect(IDC_CONNECT_LISTCONNECTIONS, 1);
+    QTest::mouseClick(widgetOf<QPushButton>(*window, IDC_CONNECT_COMMANDUP), Qt::LeftButton);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("IP 10.1.1.1 Port 16385    "));
+    dialog.controls().userCheckItem(IDC_CONNECT_LISTCONNECTIONS, 1, 1);
+    // Serial mode hides the editors.
+    QTest::mouseClick(widgetOf<QRadioButton>(*window, IDC_CONNECT_OPTIONSERIAL), Qt::LeftButton);
+    EXPECT_FALSE(ip->isVisible());
+    QTest::mouseClick(widgetOf<QPushButton>(*window, IDC_CONNECT_COMMANDOK), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(WholeList()->getCount(), 2);
+    EXPECT_EQ(WholeList()->Item(1)->getIPAddress(), "10.1.1.1");
+    EXPECT_EQ(ConnectList()->getCount(), 2);
+    SetWholeList(nullptr);
     SetConnectList(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace RillwayApi {
 namespace {
@@ -74,7 +75,9 @@ void SetCallerContext(uintptr_t context) {
     StatusRecord().callerContext = context;
 }
 
-void SetStopCurrentTestHook(StopCurrentTestHook hook) { State().stopCurrentTest = hook; }
+StopCurrentTestHook SetStopCurrentTestHook(StopCurrentTestHook hook) {
+    return std::exchange(State().stopCurrentTest, hook);
+}
 
 namespace detail {
 void ResetErrorState() {
@@ -154,8 +157,7 @@ int32_t DefaultErrorCallback(FlowErrorRecord* record) {
 }
 
 void DumpChassisErrorLog() {
-    auto report = std::make_unique<BKErrorReport>();
-    std::memset(report.get(), 0, sizeof(BKErrorReport));
+    auto report = std::make_unique<BKErrorReport>(); // value-initialised: count 0
     BKReportError(report.get());
     const size_t count = std::min<size_t>(report->count, kMaxQueuedErrors);
     for (size_t i = 0; i < count; ++i) {

@@ -138,7 +138,8 @@ public:
 
 // Hook by which CStop::Report stops the current test; set by the engine's exports.
 using StopCurrentTestHook = void (*)();
-void SetStopCurrentTestHook(StopCurrentTestHook hook);
+// Returns the hook it replaces.
+StopCurrentTestHook SetStopCurrentTestHook(StopCurrentTestHook hook);
 
 // ----- chassis call frame -----
 inline constexpr int kChassisCallTries = 3;

@@ -26,8 +26,9 @@ inline constexpr uint32_t kHubsPerGroup = 4;
 inline constexpr uint32_t kHubDivisor = 0x140000;
 inline constexpr int32_t kStreamIdNoPortCards[] = {23, 24, 34, 43, 44};
 
-// An entry of a network list: the mask, and the network this many bytes after its start.
-inline constexpr size_t kNetworkOffsetFromMask = 8;
+// A port's network entry (as the port record carries it): gateway, mask, 4 bytes, network.
+inline constexpr size_t kEntryMaskOffset = 4;
+inline constexpr size_t kEntryNetworkOffset = kEntryMaskOffset + 8;
 inline constexpr int kIPv6Bytes = 16;
 inline constexpr int kMaxVariableStepOffset = 5;
 inline constexpr int kVariableStepBytes = 3;
@@ -39,6 +40,11 @@ inline constexpr int32_t kKeepAliveControllers[] = {3, 5};
 inline constexpr int32_t kHighestSyncMode = 4;
 
 inline constexpr char kNotAvailableText[] = "N/A";
+
+// The link count as the engine reads it, and the text its failure report names.
+int32_t TotalLinks() {
+    return ChassisCall("usTotalLinks = QVGetTotalLinks()", [] { return QVGetTotalLinks(); });
+}
 
 std::string PadColumn(std::string text) {
     if (text.size() < static_cast<size_t>(kReportColumnWidth)) {
@@ -123,7 +129,7 @@ bool AddressInNetwork(const uint8_t* ip, const uint8_t* mask, const uint8_t* net
 
 const uint8_t* FindNetworkForAddress(const std::vector<const uint8_t*>& list, const uint8_t* ip) {
     for (const uint8_t* entry : list) {
-        if (AddressInNetwork(ip, entry, entry + kNetworkOffsetFromMask)) {
+        if (AddressInNetwork(ip, entry + kEntryMaskOffset, entry + kEntryNetworkOffset)) {
             return entry;
         }
     }
@@ -292,7 +298,7 @@ bool FloatDiffers(float& stored, float value) {
 void AddCountAtLeastOne(uint32_t value, uint32_t& counter) { counter += value == 0 ? 1 : value; }
 
 void SyncChassisLinks() {
-    const int32_t usTotalLinks = FLOW_CHASSIS_CALL(QVGetTotalLinks());
+    const int32_t usTotalLinks = TotalLinks();
     for (int32_t i = 0; i < usTotalLinks; ++i) {
         FLOW_CHASSIS_CALL(QVSetCurrentLinkByIndex(i));
         const int32_t controller = QVGetController();
@@ -307,7 +313,7 @@ void ApplySyncMode() {
     if (!FlowOptions().OverwriteChassisSyncMode) {
         return;
     }
-    const int32_t usTotalLinks = FLOW_CHASSIS_CALL(QVGetTotalLinks());
+    const int32_t usTotalLinks = TotalLinks();
     for (int32_t i = 0; i < usTotalLinks; ++i) {
         FLOW_CHASSIS_CALL(QVSetCurrentLinkByIndex(i));
         const int32_t iMode = ChassisCall("iMode=BKGetSyncMode()", [] { return BKGetSyncMode(); });

@@ -42,7 +42,8 @@ size_t CopyBytesFrom(uint8_t* dst, const uint8_t* src, uint32_t offset, size_t c
 
 // ----- addresses -----
 bool AddressInNetwork(const uint8_t* ip, const uint8_t* mask, const uint8_t* network);
-// The first entry (4-byte mask, then 8 bytes after it the 4-byte network) that contains ip.
+// The first network entry of a port (gateway, 4-byte mask at byte 4, then 8 bytes after it the
+// 4-byte network) that contains ip; null when none does.
 const uint8_t* FindNetworkForAddress(const std::vector<const uint8_t*>& list, const uint8_t* ip);
 bool IPv6InSameNetwork(const uint8_t* a, const uint8_t* b, int32_t prefixA, int32_t prefixB);
 bool IsValidVlanId(int32_t id);
@@ -70,7 +71,9 @@ std::string FormatReportU64(uint64_t value);
 std::string FormatReportDouble(double value);
 std::string FormatReportUnsigned(int32_t value);
 std::string FormatReportText(const char* text);
-// Writes the column with its terminating zero into a buffer of at least 16 bytes.
+// Writes the column with its terminating zero into the buffer. A value wider than the column
+// keeps all its digits: the integer columns need up to 21 bytes, a double column as many as its
+// value has digits (the string forms above have no such limit).
 void FormatReportSigned64(char* buffer, int64_t value);
 void FormatReportU64(char* buffer, uint64_t value);
 void FormatReportDouble(char* buffer, double value);

@@ -80,7 +80,6 @@ private:
     ArpLog() = default;
 
     std::string text_;
-    std::string second_; // kept empty
     int32_t lineCount_ = 0;
     bool open_ = false;
 };

@@ -2,31 +2,52 @@
 // entries, which bind nothing.
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
+#include "model/flow_registry.h"
+#include "model/pretest_protocols.h"
+#include "model/test_core.h"
 
 using namespace RillwayApi;
 
 namespace {
 
-// Guard, then the session registry's entry binding, which has no effect.
+// Guard, then the session registry's entry binding.
 int32_t SessionRegistryEntry() {
-    return GuardedExport(kExportFailed, [] { return kExportSucceeded; });
+    return GuardedExport(kExportFailed, [] {
+        CBgpManager::BindEntries();
+        return kExportSucceeded;
+    });
+}
+
+int32_t AdvertiseRoute() {
+    if (!Session().setupAdded) {
+        return kExportFailed;
+    }
+    if (!Session().validated) {
+        RaiseNotBuilt("pre-run validation");
+        return kExportFailed;
+    }
+    CTestCore* test = CurrentTest();
+    CBgpProxy* proxy = test != nullptr ? test->BgpController() : nullptr;
+    if (proxy == nullptr) {
+        return kExportFailed;
+    }
+    // Started here, not by a run: FlowClear leaves it running.
+    test->SetBgpStarted(false);
+    proxy->Start();
+    return kExportSucceeded;
 }
 
 } // namespace
 
-extern "C" int32_t FlowAdvertiseRoute(void) {
-    return GuardedExport(kExportFailed, [] {
-        if (!Session().setupAdded) {
-            return kExportFailed;
-        }
-        RaiseNotBuilt("BGP proxy");
-        return kExportFailed;
-    });
-}
+extern "C" int32_t FlowAdvertiseRoute(void) { return GuardedExport(kExportFailed, AdvertiseRoute); }
 
-// No BGP proxy object exists until the proxy lands: nothing to stop.
 extern "C" int32_t FlowRemoveRoute(void) {
-    return GuardedExport(kExportFailed, [] { return kExportSucceeded; });
+    return GuardedExport(kExportFailed, [] {
+        if (CBgpProxy* proxy = Session().bgpProxy) {
+            proxy->Stop();
+        }
+        return kExportSucceeded;
+    });
 }
 
 extern "C" int32_t FlowAdvertiseAllRoute(void) { return SessionRegistryEntry(); }

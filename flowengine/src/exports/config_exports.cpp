@@ -2,15 +2,53 @@
 // paths, and the two callbacks.
 #include "core/text_log.h"
 #include "exports/engine_session.h"
-#include "exports/test_binding.h"
 #include "flowengine/flow_exports.h"
+#include "model/flow.h"
+#include "model/flow_registry.h"
+#include "model/model_loading.h"
+#include "model/pretest_protocols.h"
+#include "model/test_core.h"
 
 namespace RillwayApi {
 namespace {
 
+// Empties the configuration; the current test stays until the caller forgets it.
 void ClearConfiguration() {
-    ResetAndForgetCurrentTest();
+    GroupList::Instance().Clear();
+    FlowList::Instance().Clear();
+    CMplsLSPRegistry::Instance().Clear();
+    FlowRegistry::Instance().Clear();
+    CTestCore* test = CurrentTest();
+    CBgpProxy* proxy = Session().bgpProxy;
+    if (proxy != nullptr && test != nullptr && test->BgpController() == proxy &&
+        test->BgpStarted()) {
+        proxy->Stop();
+    }
+    if (test != nullptr) {
+        test->Reset();
+    }
+    ArpLog::Instance().Close(ArpFailureLog());
     CloseEngineLogs();
+}
+
+int32_t AddFlow(FlowFlowRecord* record) {
+    EngineSession& session = Session();
+    session.validated = false;
+    if (AddFlowFromRecord(record, static_cast<uint32_t>(session.nextFlowId)) == nullptr) {
+        return kExportFailed;
+    }
+    ++session.nextFlowId;
+    return kExportSucceeded;
+}
+
+int32_t AddGroup(const FlowGroupRecord* record) {
+    EngineSession& session = Session();
+    session.validated = false;
+    if (AddGroupFromRecord(record, session.nextGroupId) == nullptr) {
+        return kExportFailed;
+    }
+    ++session.nextGroupId;
+    return kExportSucceeded;
 }
 
 } // namespace
@@ -25,13 +63,14 @@ extern "C" int32_t FlowClear(void) {
     try {
         ClearConfiguration();
     } catch (const CStop& stop) {
-        stop.Report();
+        ReportCaughtStop(stop);
     } catch (...) {
         try {
             RaiseFlowError("Unknown exception", kSeverityError, kErrorInternal, true);
         } catch (...) {
         }
     }
+    SetCurrentTest(nullptr);
     EngineSession& session = Session();
     session.nextFlowId = 0;
     session.nextPortId = 0;
@@ -45,31 +84,26 @@ extern "C" int32_t FlowClear(void) {
 
 extern "C" int32_t FlowAddFlow(FlowFlowRecord* record) {
     SwitchToNonBlockingIfPending();
-    return GuardedExport(kExportFailed, [record] {
-        Session().validated = false;
-        (void)record;
-        RaiseNotBuilt("flow factory");
-        return kExportFailed;
-    });
+    return GuardedExport(kExportFailed,
+                         [record] { return record != nullptr ? AddFlow(record) : kExportFailed; });
 }
 
+// Ports are created and owned by the port set.
 extern "C" int32_t FlowAddPort(FlowPortRecord* record) {
     SwitchToNonBlockingIfPending();
     return GuardedExport(kExportFailed, [record] {
         Session().validated = false;
-        (void)record;
+        if (record == nullptr) {
+            return kExportFailed;
+        }
         RaiseNotBuilt("port set");
         return kExportFailed;
     });
 }
 
 extern "C" int32_t FlowAddGroup(FlowGroupRecord* record) {
-    return GuardedExport(kExportFailed, [record] {
-        Session().validated = false;
-        (void)record;
-        RaiseNotBuilt("group list");
-        return kExportFailed;
-    });
+    return GuardedExport(kExportFailed,
+                         [record] { return record != nullptr ? AddGroup(record) : kExportFailed; });
 }
 
 extern "C" int32_t FlowAddMulticastRxInfo(tagMulticastRxInfo* entries, uint32_t count) {
@@ -81,18 +115,14 @@ extern "C" int32_t FlowAddMulticastRxInfo(tagMulticastRxInfo* entries, uint32_t 
         if (entries == nullptr) {
             return kExportFailed;
         }
-        RaiseNotBuilt("multicast receiver table");
-        return kExportFailed;
+        FlowRegistry::Instance().AddMulticastRxInfo(entries, count);
+        return kExportSucceeded;
     });
 }
 
 extern "C" int32_t FlowAddMplsLsp(FlowLspRecord* record) {
     constexpr int32_t kPathNotAdded = 0;
-    return GuardedExport(kPathNotAdded, [record] {
-        (void)record;
-        RaiseNotBuilt("MPLS path registry");
-        return kPathNotAdded;
-    });
+    return GuardedExport(kPathNotAdded, [record] { return AddMplsLsp(record); });
 }
 
 extern "C" int32_t FlowSetStatusCallBack(FlowStatusCallback callback) {

@@ -11,6 +11,8 @@
 
 namespace RillwayApi {
 
+class CBgpProxy;
+
 inline constexpr int32_t kExportSucceeded = 1;
 inline constexpr int32_t kExportFailed = -1;
 
@@ -19,15 +21,6 @@ inline constexpr int32_t kReportOverall = 8;
 inline constexpr int32_t kReportTxPorts = 16;
 inline constexpr int32_t kReportRxPorts = 32;
 
-// The learning parameters of the set-up record (count, rate, method, customised length flag,
-// customised frame length), as the run phases take them.
-struct LearningParameters {
-    uint32_t count = 0;
-    uint32_t rate = 0;
-    uint32_t method = 0;
-    uint32_t customLength = 0;
-    uint32_t frameLength = 0;
-};
 // A training method of 1 makes FlowLearnTest refuse.
 inline constexpr uint32_t kRefusedTrainingMethod = 1;
 
@@ -43,7 +36,8 @@ struct EngineSession {
     int32_t reportMask = 0;
     int32_t txPortGroupCount = 0;
     int32_t rxPortGroupCount = 0;
-    LearningParameters learning;
+    // The process's BGP proxy, made by the first set-up that uses BGP.
+    CBgpProxy* bgpProxy = nullptr;
     // Written from another thread by FlowStopTest and FlowStopArpTest.
     std::atomic<uint8_t> arpStop{0};
     // Read and cleared before the guard by FlowAddFlow and FlowAddPort.
@@ -59,16 +53,22 @@ void SwitchToNonBlockingIfPending();
 // Raises -502 "Internal Error: <what> not built" for an operation whose code has not landed.
 void RaiseNotBuilt(std::string_view what);
 
+// Reports a caught stop; a stop or an exception raised while reporting it ends here, so that it
+// never leaves an export.
+inline void ReportCaughtStop(const CStop& stop) {
+    try {
+        stop.Report();
+    } catch (...) {
+    }
+}
+
 // Runs an export's body: a caught stop is reported and gives the failure value, as does any other
 // exception.
 template <typename Body> int32_t RunExportBody(int32_t failure, Body&& body) {
     try {
         return body();
     } catch (const CStop& stop) {
-        try {
-            stop.Report();
-        } catch (...) {
-        }
+        ReportCaughtStop(stop);
         return failure;
     } catch (...) {
         return failure;

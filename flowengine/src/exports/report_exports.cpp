@@ -1,40 +1,133 @@
 // The report-access exports: rows of the current test's report database. They take no guard;
-// before any FlowAddSetup (no current test) they answer -1.
+// before any FlowAddSetup (no current test, no database) they answer -1.
 #include "exports/engine_session.h"
-#include "exports/test_binding.h"
 #include "flowengine/flow_exports.h"
+#include "model/flow_registry.h"
+#include "model/test_core.h"
+#include "model/test_results.h"
 
 using namespace RillwayApi;
 
 namespace {
 
-bool ReportReadable() { return Session().setupAdded && HasCurrentTest(); }
+CReportDatabase* Database() {
+    CTestCore* test = CurrentTest();
+    return Session().setupAdded && test != nullptr ? test->ReportDatabase() : nullptr;
+}
+
+bool MaskHas(int32_t bit) { return (Session().reportMask & bit) != 0; }
+
+// The overall row closes the group rows when the overall report is on.
+int32_t OverallRows() { return MaskHas(kReportOverall) ? 1 : 0; }
 
 } // namespace
 
-extern "C" int32_t SetReportStepIndex(int32_t) { return ReportReadable() ? 1 : kExportFailed; }
-extern "C" int32_t GetReportStepCount(int32_t*) { return ReportReadable() ? 1 : kExportFailed; }
-extern "C" int32_t GetReportGroupCount(void) { return ReportReadable() ? 0 : kExportFailed; }
-extern "C" int32_t GetReportForGroups(void*, int32_t, int32_t) {
-    return ReportReadable() ? 1 : kExportFailed;
+extern "C" int32_t SetReportStepIndex(int32_t step) {
+    CReportDatabase* database = Database();
+    if (database == nullptr) {
+        return kExportFailed;
+    }
+    database->SelectStep(step);
+    return kExportSucceeded;
 }
-extern "C" int32_t GetReportFlowCount(int32_t*) { return ReportReadable() ? 1 : kExportFailed; }
-extern "C" int32_t GetReportForFlows(void*, int32_t, int32_t, int32_t) {
-    return ReportReadable() ? 1 : kExportFailed;
+
+extern "C" int32_t GetReportStepCount(int32_t* count) {
+    CReportDatabase* database = Database();
+    if (database == nullptr || count == nullptr) {
+        return kExportFailed;
+    }
+    *count = database->StepCount();
+    return kExportSucceeded;
 }
-extern "C" int32_t GetReportStreamCount(int32_t*) { return ReportReadable() ? 1 : kExportFailed; }
-extern "C" int32_t GetReportForStreams(void*, int32_t, int32_t, int32_t) {
-    return ReportReadable() ? 1 : kExportFailed;
+
+extern "C" int32_t GetReportGroupCount(void) {
+    CReportDatabase* database = Database();
+    return database != nullptr ? database->GroupRowCount() : kExportFailed;
 }
-extern "C" int32_t GetReportTxPortCount(int32_t*) { return ReportReadable() ? 1 : kExportFailed; }
-extern "C" int32_t GetReportForTxPorts(void*, int32_t, int32_t) {
-    return ReportReadable() ? 1 : kExportFailed;
+
+extern "C" int32_t GetReportForGroups(void* buffer, int32_t first, int32_t count) {
+    CReportDatabase* database = Database();
+    if (database == nullptr) {
+        return kExportFailed;
+    }
+    database->CopyGroupRows(buffer, first, count);
+    return kExportSucceeded;
 }
-extern "C" int32_t GetReportRxPortCount(int32_t*) { return ReportReadable() ? 1 : kExportFailed; }
-extern "C" int32_t GetReportForRxPorts(void*, int32_t, int32_t) {
-    return ReportReadable() ? 1 : kExportFailed;
+
+extern "C" int32_t GetReportFlowCount(int32_t* count) {
+    CReportDatabase* database = Database();
+    if (database == nullptr || count == nullptr) {
+        return kExportFailed;
+    }
+    *count = database->FlowRowCount();
+    return kExportSucceeded;
 }
-extern "C" int32_t GetReportForAll(void*) { return ReportReadable() ? 1 : kExportFailed; }
+
+extern "C" int32_t GetReportForFlows(void* buffer, int32_t, int32_t first, int32_t count) {
+    CReportDatabase* database = Database();
+    return database != nullptr ? database->CopyFlowRows(buffer, first, count) : kExportFailed;
+}
+
+extern "C" int32_t GetReportStreamCount(int32_t* count) {
+    CReportDatabase* database = Database();
+    if (database == nullptr || count == nullptr) {
+        return kExportFailed;
+    }
+    *count = database->StreamRowCount();
+    return kExportSucceeded;
+}
+
+extern "C" int32_t GetReportForStreams(void* buffer, int32_t, int32_t first, int32_t count) {
+    CReportDatabase* database = Database();
+    return database != nullptr ? database->CopyStreamRows(buffer, first, count) : kExportFailed;
+}
+
+extern "C" int32_t GetReportTxPortCount(int32_t* count) {
+    if (Database() == nullptr || !MaskHas(kReportTxPorts) || count == nullptr) {
+        return kExportFailed;
+    }
+    *count = Session().txPortGroupCount;
+    return kExportSucceeded;
+}
+
+// Tx port groups come before the Rx port groups and the overall row.
+extern "C" int32_t GetReportForTxPorts(void* buffer, int32_t first, int32_t count) {
+    CReportDatabase* database = Database();
+    const EngineSession& session = Session();
+    if (database == nullptr || !MaskHas(kReportTxPorts) || count > session.txPortGroupCount) {
+        return kExportFailed;
+    }
+    const int32_t row = database->GroupRowCount() - session.rxPortGroupCount -
+                        session.txPortGroupCount - OverallRows() + first - 1;
+    return database->CopyGroupRows(buffer, row, count);
+}
+
+extern "C" int32_t GetReportRxPortCount(int32_t* count) {
+    if (Database() == nullptr || !MaskHas(kReportRxPorts) || count == nullptr) {
+        return kExportFailed;
+    }
+    *count = Session().rxPortGroupCount;
+    return kExportSucceeded;
+}
+
+extern "C" int32_t GetReportForRxPorts(void* buffer, int32_t first, int32_t count) {
+    CReportDatabase* database = Database();
+    const EngineSession& session = Session();
+    if (database == nullptr || !MaskHas(kReportRxPorts) || count > session.rxPortGroupCount) {
+        return kExportFailed;
+    }
+    const int32_t row =
+        database->GroupRowCount() - session.rxPortGroupCount - OverallRows() + first - 1;
+    return database->CopyGroupRows(buffer, row, count);
+}
+
+extern "C" int32_t GetReportForAll(void* buffer) {
+    CReportDatabase* database = Database();
+    if (database == nullptr || !MaskHas(kReportOverall)) {
+        return kExportFailed;
+    }
+    return database->CopyGroupRows(buffer, database->GroupRowCount() - 1, 1);
+}
 
 extern "C" int32_t GetReportForSetupConfig(void*) { return kExportFailed; }
 extern "C" int32_t GetReportRoguePortCount(void*) { return kExportFailed; }

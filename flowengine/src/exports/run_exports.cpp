@@ -1,7 +1,11 @@
 // The run exports, the result post of an iteration and the two stop requests.
 #include "exports/engine_session.h"
-#include "exports/test_binding.h"
 #include "flowengine/flow_exports.h"
+#include "model/flow_registry.h"
+#include "model/learning_parameters.h"
+#include "model/test_core.h"
+
+#include <string>
 
 using namespace RillwayApi;
 
@@ -28,13 +32,13 @@ extern "C" int32_t FlowRunTest(void) {
 
 extern "C" int32_t FlowSetupPort(void) { return PhaseNotBuilt("port phase"); }
 
+// The learning phase runs whatever the training method; a method of 1 refuses its result.
 extern "C" int32_t FlowLearnTest(void) {
     return GuardedExport(kExportFailed, [] {
-        if (Session().learning.method == kRefusedTrainingMethod) {
-            return kExportFailed;
-        }
         RaiseNotBuilt("learning phase");
-        return kExportFailed;
+        constexpr int32_t kPhaseResult = kExportFailed; // until the learning phase is built
+        return EngineLearningParameters().TrainingMethod == kRefusedTrainingMethod ? kExportFailed
+                                                                                   : kPhaseResult;
     });
 }
 
@@ -53,12 +57,18 @@ extern "C" int32_t FlowDhcpTest(void) {
 extern "C" int32_t FlowDhcpRelease(void) { return PhaseNotBuilt("DHCP release phase"); }
 
 extern "C" int32_t FlowCollectResult(void) {
-    if (!HasCurrentTest() || ApiReadyFlag().load() == kApiBusy) {
+    if (CurrentTest() == nullptr || ApiReadyFlag().load() == kApiBusy) {
         return kExportFailed;
     }
     return GuardedExport(kExportFailed, [] {
-        RaiseNotBuilt("report of the current step");
-        return kExportFailed;
+        CTestCore* test = CurrentTest();
+        test->FormatReport();
+        const uint32_t iteration = test->GetIteration() + 1;
+        FlowStatusRecord& status = StatusRecord();
+        status.number1 = static_cast<int32_t>(test->StepCount());
+        status.number2 = static_cast<int32_t>(iteration);
+        PostStatusMessage(kStatusIteration, "Iteration = " + std::to_string(iteration));
+        return kExportSucceeded;
     });
 }
 

@@ -5,6 +5,10 @@
 #include "exports/engine_session.h"
 #include "exports/test_binding.h"
 #include "flowengine/flow_exports.h"
+#include "model/flow_registry.h"
+#include "model/learning_parameters.h"
+#include "model/pretest_protocols.h"
+#include "model/test_core.h"
 
 #include <cstring>
 #include <optional>
@@ -64,6 +68,31 @@ void OpenLogs(const FlowSetupRecord& record, std::string_view directory) {
     }
 }
 
+// The DHCP manager (created on first use) takes the record's block and opens its log; the record
+// decides whether the run acquires addresses first.
+void TakeDhcpBlock(const FlowSetupRecord& record, std::string_view directory) {
+    CDhcpManager& manager = CDhcpManager::Create();
+    manager.TakeBlock(record.dhcp);
+    manager.OpenLog(std::string(directory));
+    Session().dhcpPhase = (record.dhcp.acquireFirst & 0xFF) != 0;
+}
+
+// The current test has no BGP proxy unless the record's BGP block is in use; the proxy object is
+// made once per process.
+void AttachBgpProxy(const FlowSetupRecord& record) {
+    CTestCore* test = CurrentTest();
+    test->SetBgpController(nullptr);
+    if (record.bgp.enabled == 0) {
+        return;
+    }
+    EngineSession& session = Session();
+    if (session.bgpProxy == nullptr) {
+        session.bgpProxy = CreateBgpProxy();
+    }
+    session.bgpProxy->Configure(&record.bgp);
+    test->SetBgpController(session.bgpProxy);
+}
+
 int32_t AddSetup(FlowSetupRecord& record) {
     EngineSession& session = Session();
     const std::string_view directory = RecordText(record.resultsDirectory);
@@ -73,8 +102,7 @@ int32_t AddSetup(FlowSetupRecord& record) {
     if (session.reportMask != 0) {
         record.reportGroupRecords = 1;
     }
-    session.learning = {record.TrainingCount, record.TrainingRate, record.TrainingMethod,
-                        record.trainingCustomLength, record.trainingFrameLength};
+    TakeLearningParameters(record);
 
     SetCallerContext(record.callerContext);
     SetAskAlways(record.errorCallbackMode != 0);
@@ -86,13 +114,9 @@ int32_t AddSetup(FlowSetupRecord& record) {
         return kExportFailed;
     }
     if (record.dhcpEnabled != 0) {
-        RaiseNotBuilt("DHCP manager");
-        return kExportFailed;
+        TakeDhcpBlock(record, directory);
     }
-    if (record.bgp.enabled != 0) {
-        RaiseNotBuilt("BGP proxy");
-        return kExportFailed;
-    }
+    AttachBgpProxy(record);
     session.setupAdded = true;
     return kExportSucceeded;
 }

@@ -1,20 +1,32 @@
 #include "exports/test_binding.h"
 
 #include "exports/engine_session.h"
+#include "model/flow_registry.h"
+#include "model/object_factories.h"
+#include "model/test_core.h"
 
 namespace RillwayApi {
 
 bool MakeCurrentTest(FlowSetupRecord& record) {
-    (void)record;
-    RaiseNotBuilt("test factory");
-    return false;
+    if (CTestCore* previous = CurrentTest()) {
+        previous->Reset();
+    }
+    CTestCore* test = CreateTestByType(record.TestType);
+    if (test == nullptr) {
+        SetCurrentTest(nullptr);
+        return false;
+    }
+    SetCurrentTest(test);
+    test->Reset();
+    test->Setup(&record);
+    return true;
 }
 
-bool HasCurrentTest() { return false; }
-
-void ResetAndForgetCurrentTest() {}
-
-void StopCurrentTest() {}
+void StopCurrentTest() {
+    if (CTestCore* test = CurrentTest()) {
+        test->Stop();
+    }
+}
 
 namespace {
 const bool g_stopHookInstalled = [] {

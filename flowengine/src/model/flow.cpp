@@ -75,17 +75,11 @@ void CFlow::ValidatePacketLength(uint32_t /*length*/) {
     RaiseOperationNotBuilt("CFlow::ValidatePacketLength");
 }
 
-uint8_t CFlow::IsVlanTagged() { return 0; }
+uint8_t CFlow::IsVlanTagged() { return mVlanTagged; }
 
-bool CFlow::HasProtocolFeature(uint16_t /*mask*/) {
-    RaiseOperationNotBuilt("CFlow::HasProtocolFeature");
-    return false;
-}
+bool CFlow::HasProtocolFeature(uint16_t mask) { return (mProtocolFeatures & mask) != 0; }
 
-int16_t CFlow::HeaderOverhead() {
-    RaiseOperationNotBuilt("CFlow::HeaderOverhead");
-    return 0;
-}
+int16_t CFlow::HeaderOverhead() { return mHeaderOverhead; }
 
 bool CFlow::IsMplsFlow() const {
     return mFlowType == kFlowMplsIp || mFlowType == kFlowMplsUdp || mFlowType == kFlowPosMplsIp ||
@@ -111,11 +105,20 @@ std::unique_ptr<CFlow> FlowList::Create(int32_t flowTypeCode, int32_t count) {
     return CreateFlowByProtocol(flowTypeCode);
 }
 
-void FlowList::Add(std::unique_ptr<CFlow> flow) { flows_.push_back(std::move(flow)); }
+void FlowList::Add(std::unique_ptr<CFlow> flow) {
+    if (flow->CastType() == kFlowCastMulticast) {
+        ++multicastFlowCount_;
+    }
+    flows_.push_back(std::move(flow));
+}
 
 void FlowList::Clear() {
     flowsByStreamId_.clear();
+    for (auto& flow : flows_) {
+        flow.reset();
+    }
     flows_.clear();
+    multicastFlowCount_ = 0;
 }
 
 CFlow* FlowList::FindById(uint32_t streamId) const {
@@ -124,7 +127,7 @@ CFlow* FlowList::FindById(uint32_t streamId) const {
 }
 
 void FlowList::RegisterStreamId(uint32_t streamId, CFlow* flow) {
-    flowsByStreamId_[streamId] = flow;
+    flowsByStreamId_.emplace(streamId, flow);
 }
 
 void FlowList::ClearResultRecords() {

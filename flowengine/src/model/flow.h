@@ -6,6 +6,7 @@
 
 #include "flowengine/flow_records.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +28,15 @@ struct FlowStreamResult {
 
 class CFlow {
 public:
+    // Feature bits of HasProtocolFeature.
+    static constexpr uint16_t kFeatureUdpPayload = 1;
+    static constexpr uint16_t kFeatureIpHeader = 2;
+    static constexpr uint16_t kFeatureIcmp = 4;
+    static constexpr uint16_t kFeatureModifiableLength = 8;
+    static constexpr uint16_t kDefaultProtocolFeatures =
+        kFeatureIpHeader | kFeatureModifiableLength;
+    static constexpr uint32_t kUnsetMinFrameLength = 0xFFFFFFFFU;
+
     CFlow();
     CFlow(const CFlow&) = delete;
     CFlow& operator=(const CFlow&) = delete;
@@ -86,6 +96,18 @@ public:
     const std::vector<uint32_t>& StreamIds() const { return mStreamIds; }
     std::vector<FlowStreamResult>& Results() { return mResults; }
     bool IsMplsFlow() const;
+    // Port hooks: the active flag, the IPv6 flag, the counts of both variable fields and the
+    // flow's own stream ids.
+    bool IsActive() const { return mActive != 0; }
+    bool IsIPv6Flow() const { return mIPv6 != 0; }
+    uint32_t VariableCount() const { return mVariableCount; }
+    uint32_t SecondVariableCount() const { return mSecondVariableCount; }
+    // Packets each stream sends in an iteration, set by the port's transmit set-up.
+    double PacketsPerStream() const { return mPacketsPerStream; }
+    void SetPacketsPerStream(double packets) { mPacketsPerStream = packets; }
+    bool HasStreamId(uint32_t id) const {
+        return std::find(mStreamIds.begin(), mStreamIds.end(), id) != mStreamIds.end();
+    }
     // Streams after the first: 0 for a high-density flow, else the first variable count.
     uint32_t GetVariableCount() const { return mHighDensity != 0 ? 0 : mVariableCount; }
     uint32_t CyclicVariableCount() const { return mHighDensity != 0 ? mVariableCount : 0; }
@@ -124,6 +146,17 @@ protected:
     uint8_t mRandomLength = 0;
     uint8_t mRateIsSpecial = 0;
     uint8_t mRatePerFlow = 0;
+
+    // Limits and properties of the flow's class, set by each class's constructor.
+    uint32_t mMaxFrameLength = 0;
+    uint32_t mMinFrameLength = kUnsetMinFrameLength;
+    uint8_t mVlanTagged = 0;
+    uint16_t mProtocolFeatures = kDefaultProtocolFeatures;
+    int16_t mHeaderOverhead = 0;
+    uint8_t mIPv6 = 0;
+    uint8_t mSignature = 1;
+    uint8_t mActive = 1;
+    double mPacketsPerStream = 0.0;
 };
 
 // True when the flow's Tx port and its first Rx port are both in IPv6 mode.
@@ -137,15 +170,18 @@ public:
 
     // The new flow for a flow type code (null after an error); count must be 1.
     std::unique_ptr<CFlow> Create(int32_t flowTypeCode, int32_t count);
+    // Appends the flow (the list owns it) and counts it when it is a multicast flow.
     void Add(std::unique_ptr<CFlow> flow);
-    // Deletes every flow and forgets every stream id.
+    // Deletes every flow in list order and forgets every stream id.
     void Clear();
     CFlow* FindById(uint32_t streamId) const;
+    // An id registered before keeps its first flow.
     void RegisterStreamId(uint32_t streamId, CFlow* flow);
     // Empties every flow's list of per-stream result objects (the objects stay).
     void ClearResultRecords();
 
     size_t Count() const { return flows_.size(); }
+    uint32_t MulticastFlowCount() const { return multicastFlowCount_; }
     auto begin() const { return flows_.begin(); }
     auto end() const { return flows_.end(); }
 
@@ -153,6 +189,7 @@ private:
     FlowList() = default;
 
     std::vector<std::unique_ptr<CFlow>> flows_;
+    uint32_t multicastFlowCount_ = 0;
     std::map<uint32_t, CFlow*> flowsByStreamId_;
 };
 

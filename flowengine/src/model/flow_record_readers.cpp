@@ -61,6 +61,14 @@ std::vector<std::string> ReadRxPortNames(const FlowFlowRecord& record) {
     return names;
 }
 
+uint32_t ReadWideFrameLength(const FlowFlowRecord& record) {
+    uint8_t bytes[4];
+    std::memcpy(bytes, &record.frameLength, 2);
+    std::memcpy(bytes + 2, record.notRead1, 2);
+    return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
+           (uint32_t{bytes[3]} << 24);
+}
+
 uint32_t ReadVariableCount(int32_t values, bool second, const std::string& flowName) {
     if (values > kMaxVariableValues) {
         std::ostringstream text;

@@ -20,6 +20,10 @@ std::string ReadRecordText(const char* field, size_t fieldSize);
 // Rx port names of a flow record (count entries of 80 characters; none for a count below 1).
 std::vector<std::string> ReadRxPortNames(const FlowFlowRecord& record);
 
+// The frame length as the POS IPv6 flows read it: bytes 252 to 255 of the old layout (the 16-bit
+// length and the two bytes behind it, which the caller keeps 0) as one little-endian 32-bit value.
+uint32_t ReadWideFrameLength(const FlowFlowRecord& record);
+
 // The count a flow keeps of the first (second = false) or second variable field: the record's
 // number of values less one, 0 when the record gives none. Above 65536 values raises the range
 // message for the source (first) or destination (second) side and keeps the count.

@@ -14,6 +14,13 @@ namespace RillwayApi {
 
 namespace {
 
+// One row of a factory table: the code, the class it selects and how to make it.
+template <typename Creator> struct FactoryRow {
+    int32_t code;
+    std::string_view className;
+    Creator create;
+};
+
 // The classes of each code. A null creator: the class is not part of the engine yet.
 constexpr FactoryRow<TestCreator> kTestClasses[] = {
     {kFlowTestLatency, "CFlowLatencyTest", nullptr},
@@ -121,15 +128,17 @@ void Install(std::map<int32_t, Creator>& installed, int32_t code, Creator create
 
 CTestCore* CreateTestByType(int32_t testType) {
     FactoryState& state = State();
-    if (const auto made = state.tests.find(testType); made != state.tests.end()) {
-        return made->second.get();
+    auto made = state.tests.find(testType);
+    if (made == state.tests.end()) {
+        const TestCreator create = FindCreator(kTestClasses, state.installedTests, testType);
+        if (create == nullptr) {
+            RaiseNotSupported("Test type: ", testType, kErrorUnknownType);
+            return nullptr;
+        }
+        made = state.tests.emplace(testType, create()).first;
     }
-    const TestCreator create = FindCreator(kTestClasses, state.installedTests, testType);
-    if (create == nullptr) {
-        RaiseNotSupported("Test type: ", testType, kErrorUnknownType);
-        return nullptr;
-    }
-    return (state.tests[testType] = create()).get();
+    SetCurrentTest(made->second.get());
+    return made->second.get();
 }
 
 std::unique_ptr<CFlow> CreateFlowByProtocol(int32_t flowTypeCode) {

@@ -20,16 +20,9 @@ using TestCreator = std::unique_ptr<CTestCore> (*)();
 using FlowCreator = std::unique_ptr<CFlow> (*)();
 using PortCreator = RW_CPort* (*)();
 
-// One row of a factory table: the code, the class it selects and how to make it (null while the
-// class is not part of the engine).
-template <typename Creator> struct FactoryRow {
-    int32_t code;
-    std::string_view className;
-    Creator create;
-};
-
-// The test of a test type, created on first use and kept until the process ends; "Test type: "
-// code " is not currently supported" (-508, severity 1) and null otherwise.
+// The test of a test type, created on first use and kept until the process ends; it becomes the
+// current test. "Test type: " code " is not currently supported" (-508, severity 1) and null
+// otherwise (the current test stays).
 CTestCore* CreateTestByType(int32_t testType);
 // A new flow for a flow type code; "Protocol: " code " is not currently supported" otherwise.
 std::unique_ptr<CFlow> CreateFlowByProtocol(int32_t flowTypeCode);

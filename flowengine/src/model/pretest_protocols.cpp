@@ -1,5 +1,6 @@
 #include "model/pretest_protocols.h"
 
+#include "core/flow_errors.h"
 #include "model/not_built.h"
 
 namespace RillwayApi {
@@ -53,11 +54,17 @@ CDhcpManager& CDhcpManager::Create() {
 
 void CDhcpManager::TakeBlock(const FlowDhcpBlock& block) { block_ = block; }
 
-void CDhcpManager::OpenLog(const std::string& /*directory*/) {
-    RaiseOperationNotBuilt("CDhcpManager::OpenLog");
+void CDhcpManager::OpenLog(const std::string& directory) {
+    const std::string path = JoinEnginePath(directory, kDhcpLogName);
+    if (path.size() > kMaxEnginePath) {
+        RaiseFlowError("Absolute path of log file is too long", kSeverityError, kErrorOutOfRange,
+                       true);
+        return;
+    }
+    log_.Open(path);
 }
 
-void CDhcpManager::CloseLog() {}
+void CDhcpManager::CloseLog() { log_.Close(); }
 
 int32_t CDhcpManager::Run(bool /*dhcpOnly*/) {
     RaiseOperationNotBuilt("CDhcpManager::Run");

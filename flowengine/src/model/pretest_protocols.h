@@ -3,6 +3,7 @@
 // arrives with the protocols; until then the operations that need it raise "not built".
 #pragma once
 
+#include "core/text_log.h"
 #include "flowengine/flow_records.h"
 
 #include <cstdint>
@@ -44,6 +45,8 @@ public:
     static void BindEntries();
 };
 
+inline constexpr char kDhcpLogName[] = "DHCPLog.txt";
+
 // DHCP address acquisition for the flows; one object, created on first use.
 class CDhcpManager {
 public:
@@ -54,9 +57,11 @@ public:
     // Takes the set-up record's 20-byte DHCP block.
     void TakeBlock(const FlowDhcpBlock& block);
     const FlowDhcpBlock& Block() const { return block_; }
-    // Opens the DHCP log in the directory.
+    // Opens the DHCP log "DHCPLog.txt" in the directory; a path over 260 characters raises
+    // "Absolute path of log file is too long" (-501, severity 1) and leaves the log closed.
     void OpenLog(const std::string& directory);
     void CloseLog();
+    CTextLog& Log() { return log_; }
     // Acquires the DHCP flows' addresses.
     int32_t Run(bool dhcpOnly);
     // Sends the DHCP release.
@@ -64,6 +69,7 @@ public:
 
 private:
     FlowDhcpBlock block_{};
+    CTextLog log_;
 };
 
 // The training of the device under test in the learning phase.

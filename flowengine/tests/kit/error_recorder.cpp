@@ -10,7 +10,8 @@ ErrorRecorder* gActive = nullptr;
 
 ErrorRecorder::ErrorRecorder(int32_t answer)
     : answer_(answer), previous_(RillwayApi::ErrorCallback()),
-      previousAskAlways_(RillwayApi::AskAlways()), outer_(gActive) {
+      previousAskAlways_(RillwayApi::AskAlways()),
+      previousApiFlag_(RillwayApi::ApiReadyFlag().load()), outer_(gActive) {
     gActive = this;
     RillwayApi::SetErrorCallback(&ErrorRecorder::Callback);
     RillwayApi::SetAskAlways(true);
@@ -21,7 +22,7 @@ ErrorRecorder::~ErrorRecorder() {
     RillwayApi::SetErrorCallback(previous_);
     RillwayApi::SetAskAlways(previousAskAlways_);
     // A stop request an abort answer left behind must not reach the next test.
-    RillwayApi::ApiReadyFlag().store(RillwayApi::kApiIdle);
+    RillwayApi::ApiReadyFlag().store(previousApiFlag_);
 }
 
 void ErrorRecorder::AnswerNext(std::vector<int32_t> answers) {

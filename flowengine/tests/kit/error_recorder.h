@@ -1,6 +1,6 @@
 // Catches every error the engine raises while it lives: takes the error callback, records each
-// error and gives a scripted answer (ignore unless told otherwise); the previous callback and the
-// engine's answer settings come back when it goes.
+// error and gives a scripted answer (ignore unless told otherwise); the previous callback, the
+// ask-always setting and the API-ready flag (which an abort answer sets) come back when it goes.
 #pragma once
 
 #include "flowengine/flow_status_records.h"
@@ -46,6 +46,7 @@ private:
     std::vector<RaisedError> errors_;
     FlowErrorCallback previous_;
     bool previousAskAlways_;
+    uint8_t previousApiFlag_;
     ErrorRecorder* outer_;
 };
 

@@ -24,6 +24,9 @@ public:
     void ValidateNetworks() override;
     void* HeaderRecord() override { return &header_; }
 
+    // The cast type the real flows work out from their destination address.
+    void SetCastType(uint32_t castType) { mCastType = castType; }
+
     // Operations called, in order ("Configure", "DefineStreams 5", ...).
     const std::vector<std::string>& Calls() const { return calls_; }
     uint32_t SecondVariableCount() const { return mSecondVariableCount; }

@@ -35,6 +35,20 @@ TEST(ChassisFiles, AtmCapabilityFlagsBelongToACardDeclaredBefore) {
             .has_value());
 }
 
+TEST(ChassisFiles, SlotOwnersHoldTheirSlotsFromTheStart) {
+    std::string error;
+    const auto config = ParseChassisConfig(
+        "card 0 1 F Eta660 00000100\ncard 0 2 F Eta660 00000100\nowner 0 1 9\nowner 0 2 1\n",
+        error);
+    ASSERT_TRUE(config.has_value()) << error;
+    ChassisEmulator emulator(*config);
+    EXPECT_EQ(emulator.State().Owner(0, 1), 9);
+    EXPECT_EQ(emulator.State().Owner(0, 2), 1);
+    EXPECT_FALSE(ParseChassisConfig("owner 0 1 9\n", error).has_value()); // no card there
+    EXPECT_FALSE(
+        ParseChassisConfig("card 0 1 F Eta660 00000100\nowner 0 1 0\n", error).has_value());
+}
+
 TEST(ChassisEmulator, ListensOnOtherLoopbackAddressesOnly) {
     ChassisEmulator twelve;
     std::string error;

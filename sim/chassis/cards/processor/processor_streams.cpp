@@ -1,5 +1,7 @@
 #include "cards/processor/processor_streams.h"
 
+#include "cards/processor/definition_steps.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -259,24 +261,26 @@ void ProcessorStreams::SetField(int32_t port, uint32_t stream, uint32_t field, u
     }
 }
 
+// The definition after the count holds the steps that copy k adds k times to the stream.
 bool ProcessorStreams::TakeCopies(int32_t port, const Bytes& body) {
     constexpr size_t kFirst = 4;
+    Bytes steps(kReportSize);
     if (body.size() < kFirst + kHeadSize) {
         return false;
     }
     const uint32_t first = Get32(body, kFirst);
     const uint32_t copies = Get32(body, 0);
     // No card holds more streams; a count past them is refused before anything is taken.
-    if (first > kMostStreams || copies > kMostStreams - first) {
+    if (first > kMostStreams || copies > kMostStreams - first ||
+        ApplyDefinition(steps, body, kFirst) == 0) {
         return false;
     }
-    if (!TakeDefinitions(port, body, kFirst)) {
-        return false;
-    }
-    const Bytes source = streams_[{port, first}];
+    Bytes& source = streams_[{port, first}];
+    source.resize(kReportSize);
+    const Bytes base = source;
     for (uint32_t k = 1; k <= copies; ++k) {
         Bytes& copy = streams_[{port, first + k}];
-        copy = source;
+        copy = SteppedDefinition(base, steps, k);
         Put32(copy, 0, first + k);
     }
     return true;

@@ -1,0 +1,179 @@
+// Stream configuration objects on the flow-test chassis, as the flows use them: one object per
+// port of the card that takes 2047 streams, one stream with Ethernet and IPv4 headers and its
+// transmit configuration, 2046 copies stepping the IPv4 source, one commit; the card reports the
+// streams with their stepped addresses, a VFD update changes a committed stream, and the commits
+// the cards cannot take are refused.
+#include "api/qvtbxw32.h"
+#include "api/stream_config_exports.h"
+#include "api/structure_exports.h"
+#include "cards/processor/stream_definition_wire.h"
+#include "catalogue/qvtbx_constants.h"
+#include "tbx50_session.h"
+#include "test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace qvtbx;
+
+// User slots of the chassis' cards: 0 the Delta-110 (no objects), 8 the Delta-400A (511 streams),
+// 16 to 19 the four ports of the Delta-230A (2047 streams).
+constexpr int32_t kDelta110 = 0, kDelta400A = 8, kFirstDelta230A = 16;
+constexpr uint16_t kCopies = 2046;
+
+std::string FlowtestChassis() {
+    std::ifstream file(FLOWTEST_CHASSIS);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The flow's object calls; the source address of stream n is 10.1.0.1 + n - 1.
+uint32_t BuildObject() {
+    const auto handle = static_cast<uint32_t>(BKCreateStreamConfigObject());
+    BKStreamRequest stream{};
+    stream.ulHandle = handle;
+    stream.uiCount = 1;
+    EXPECT_EQ(BKCreateStream(&stream), 1);
+    BKProtocolHeaderRequest header{};
+    header.ulHandle = handle;
+    header.uiStreamIndex = 1;
+    header.uiCount = 1;
+    header.uiHeaderKind = BK_HEADER_ETHERNET;
+    BKEthernetHeader ethernet{};
+    ethernet.ucSourceMAC[5] = 1;
+    EXPECT_EQ(BKCreateProtocolHeader(&header, &ethernet, sizeof ethernet), 0);
+    header.uiHeaderKind = BK_HEADER_IPV4;
+    BKIPv4Header ip{};
+    ip.ucTimeToLive = 64;
+    const uint8_t source[4] = {10, 1, 0, 1};
+    const uint8_t destination[4] = {10, 2, 0, 1};
+    std::memcpy(ip.ucSourceIP, source, 4);
+    std::memcpy(ip.ucDestinationIP, destination, 4);
+    EXPECT_EQ(BKCreateProtocolHeader(&header, &ip, sizeof ip), 0);
+    BKTxConfigRequest update{};
+    update.ulHandle = handle;
+    update.uiStreamIndex = 1;
+    update.uiCount = 1;
+    BKTxConfig tx{};
+    tx.ucMode = 1;
+    tx.ulFrameLength = 128;
+    EXPECT_EQ(BKUpdateTxConfig(&update, &tx, sizeof tx), 0);
+    stream.ulStreamIndex = 1;
+    stream.uiCount = kCopies;
+    EXPECT_EQ(BKCopyStream(&stream), 0);
+    BKProtocolHeaderCopy copy{};
+    copy.ulHandle = handle;
+    copy.uiStreamIndex = 1;
+    copy.uiHeaderNumber = 1;
+    copy.uiCount = kCopies;
+    copy.uiHeaderKind = BK_HEADER_IPV4;
+    BKIPv4Header step{};
+    step.ucSourceIP[3] = 1;
+    EXPECT_EQ(BKCopyProtocolHeader(&copy, &step), 0);
+    update.uiCount = kCopies;
+    BKTxConfig tx_step{}; // no custom stream id: nothing steps
+    EXPECT_EQ(BKCopyTxConfig(&update, &tx_step), 0);
+    return handle;
+}
+
+class StreamConfigFlowtestTest : public tbx50_test::EmulatorTest {
+protected:
+    void SetUp() override {
+        const std::string chassis = FlowtestChassis();
+        ASSERT_FALSE(chassis.empty());
+        ASSERT_NO_FATAL_FAILURE(StartEmulator(chassis.c_str()));
+        ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
+    }
+    static int32_t Commit(uint32_t handle, int32_t slot) {
+        BKStreamConfigCommit commit{};
+        commit.ulHandle = handle;
+        commit.iSlot = slot;
+        return BKCommitStreamConfigObject(&commit);
+    }
+};
+
+TEST_F(StreamConfigFlowtestTest, EachPortReportsItsStreamsWithSteppedSources) {
+    for (int32_t slot = kFirstDelta230A; slot < kFirstDelta230A + 4; ++slot) {
+        SCOPED_TRACE(slot);
+        const uint32_t handle = BuildObject();
+        ASSERT_EQ(Commit(handle, slot), 0);
+        uint32_t count = 0;
+        ASSERT_GE(
+            HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, 0, slot, 0),
+            0);
+        EXPECT_EQ(count, kCopies + 1u);
+        for (int32_t stream : {1, 2, 1000, 2047}) {
+            BKProtocolHeaderInfo kinds{};
+            ASSERT_GE(HTGetStructure(BK_PROTOCOL_HEADER_INFO, stream, 0, 0, &kinds, sizeof kinds, 0,
+                                     slot, 0),
+                      0);
+            ASSERT_EQ(kinds.uiNumHeaders, 2);
+            EXPECT_EQ(kinds.uiHeaderKinds[0], BK_HEADER_ETHERNET);
+            EXPECT_EQ(kinds.uiHeaderKinds[1], BK_HEADER_IPV4);
+            BKIPv4Header ip{};
+            ASSERT_GE(HTGetStructure(BK_IPV4_PROTOCOL_HEADER_INFO, stream, 0, 0, &ip, sizeof ip, 0,
+                                     slot, 0),
+                      0);
+            const uint32_t source = static_cast<uint32_t>(ip.ucSourceIP[0]) << 24 |
+                                    static_cast<uint32_t>(ip.ucSourceIP[1]) << 16 |
+                                    static_cast<uint32_t>(ip.ucSourceIP[2]) << 8 | ip.ucSourceIP[3];
+            EXPECT_EQ(source, (10u << 24 | 1u << 16 | 1u) + static_cast<uint32_t>(stream - 1))
+                << "stream " << stream;
+            EXPECT_EQ(ip.ucDestinationIP[1], 2);
+            EXPECT_EQ(ip.ucTimeToLive, 64);
+        }
+        BKDestroyStreamConfigObject(handle);
+    }
+}
+
+TEST_F(StreamConfigFlowtestTest, VfdUpdateChangesACommittedStream) {
+    const uint32_t handle = BuildObject();
+    ASSERT_EQ(Commit(handle, kFirstDelta230A), 0);
+    BKVFDUpdate update{};
+    update.ulHandle = handle;
+    update.uiStreamIndex = 2047;
+    update.ucVFDNumber = 0;
+    update.ucEnable = 1;
+    BKVFDConfig vfd{};
+    vfd.ucMode = 1;
+    vfd.uiOffset = 26 * 8;
+    vfd.uiRange = 4;
+    vfd.ulCycleCount = 100;
+    vfd.uiBlockCount = 1;
+    vfd.ucStepValue = 1;
+    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    stream_definition::StreamDefinitionRecord record{};
+    ASSERT_EQ(HTGetStructure(BK_V2_STREAM_INFO, 2047, 0, 0, &record, sizeof record, 0,
+                             kFirstDelta230A, 0),
+              static_cast<int32_t>(sizeof record));
+    EXPECT_EQ(record.variable_fields[0].cycle_count, 100u);
+    EXPECT_EQ(record.variable_fields[0].offset, 26);
+    ASSERT_EQ(HTGetStructure(BK_V2_STREAM_INFO, 2046, 0, 0, &record, sizeof record, 0,
+                             kFirstDelta230A, 0),
+              static_cast<int32_t>(sizeof record));
+    EXPECT_EQ(record.variable_fields[0].cycle_count, 0u);
+    update.ucVFDNumber = 2;
+    EXPECT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), -5);
+    BKDestroyStreamConfigObject(handle);
+}
+
+TEST_F(StreamConfigFlowtestTest, CommitsTheCardsCannotTakeAreRefused) {
+    const uint32_t handle = BuildObject();
+    EXPECT_EQ(Commit(handle, kDelta400A), -5) << "2047 streams on a card of 511";
+    EXPECT_EQ(Commit(handle, kDelta110), -13) << "a card that does not take objects";
+    uint32_t count = 99;
+    ASSERT_GE(HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, 0,
+                             kDelta400A, 0),
+              0);
+    EXPECT_EQ(count, 0u) << "nothing reached the card";
+    BKDestroyStreamConfigObject(handle);
+}
+
+} // namespace
