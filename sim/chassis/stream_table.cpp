@@ -122,16 +122,24 @@ StreamEntry* StreamTable::Find(uint32_t index) {
     return index >= 1 && index <= Count() ? &streams_[index - 1] : nullptr;
 }
 
-bool StreamTable::Copy(uint32_t first, uint32_t copies) {
+bool StreamTable::Copy(uint32_t first, uint32_t copies, const StreamSteps& steps) {
     if (first == 0 || first > Count() || copies > limit_ - first) {
         return false;
     }
     const StreamEntry source = streams_[first - 1];
-    const uint32_t end = first + copies;
-    if (end > Count()) {
-        streams_.resize(end);
+    if (first + copies > Count()) {
+        streams_.resize(first + copies);
     }
-    std::fill(streams_.begin() + first, streams_.begin() + end, source);
+    for (uint32_t k = 1; k <= copies; ++k) {
+        StreamEntry& copy = streams_[first - 1 + k];
+        copy = source;
+        copy.length += k * steps.length;
+        copy.destination_ip += k * steps.destination_ip;
+        copy.source_ip += k * steps.source_ip;
+        copy.netmask += k * steps.netmask;
+        copy.gateway += k * steps.gateway;
+        copy.custom_id += k * steps.custom_id;
+    }
     return true;
 }
 

@@ -402,8 +402,17 @@ bool StreamTrafficSim::TakeMessage(PortStreams& streams, uint16_t code, const By
         *stream = changed;
         return true;
     }
-    case kCopyStreams:
-        return body.size() >= 4 && table.Copy(Get16(body, 0), Get16(body, 2));
+    case kCopyStreams: {
+        // The record after the first stream and the count holds the steps of the copies.
+        constexpr size_t kSteps = 4;
+        if (body.size() < kSteps + kRecordGateway + 4) {
+            return false;
+        }
+        const StreamEntry record = FromRecord(body, kSteps);
+        const StreamSteps steps{record.length,  record.destination_ip, record.source_ip,
+                                record.netmask, record.gateway,        0};
+        return table.Copy(Get16(body, 0), Get16(body, 2), steps);
+    }
     case kDefineExtension:
     case kModifyExtension:
     case kCopyExtension: {

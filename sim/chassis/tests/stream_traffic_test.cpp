@@ -290,7 +290,7 @@ protected:
 
 TEST_F(StreamTrafficTest, TypedMessagesBuildTheTable) {
     DefineThree(kDelta110);
-    Send(kDelta110, kCopyStreams, Indexed({3, 2}, IpRecord(64, 0)));
+    Send(kDelta110, kCopyStreams, Indexed({3, 2}, Bytes(104))); // copies without steps
     Send(kDelta110, kModifyStream, Indexed({2}, IpRecord(256, 0x0A000002)));
     Send(kDelta110, kCopyExtension, Indexed({4, 1}, Extension(500, 0x1234)));
     Bytes array = Words({1, 5, kFieldActive, 2, 1, 1, 0});
@@ -310,6 +310,16 @@ TEST_F(StreamTrafficTest, TypedMessagesBuildTheTable) {
     EXPECT_EQ(streams->StreamIds(kDelta110)[4], 0x1234u);
     EXPECT_EQ(streams->StreamIds(kDelta110)[0], MakeStreamId(0, 0, 0, 1, 40));
     EXPECT_EQ(streams->StreamIds(kGigabit).size(), 0u);
+
+    // Copies step by the record they carry: copy k adds k times its length and addresses.
+    Bytes steps = IpRecord(2, 0x00000100);
+    Put32(steps, 56, 1);
+    Send(kDelta110, kCopyStreams, Indexed({1, 2}, steps));
+    const std::vector<StreamEntry> stepped = streams->Streams(kDelta110);
+    EXPECT_EQ(stepped[2].length, 64u + 2 * 2);
+    EXPECT_EQ(stepped[2].source_ip, 0x0A000001u + 2 * 0x100);
+    EXPECT_EQ(stepped[2].destination_ip, 2u);
+    EXPECT_EQ(stepped[3].length, 1518u); // the streams past the copies stay
 
     Observe(kDelta110, kClearStreams, {});
     EXPECT_EQ(Get32(Send(kDelta110, kStreamCount, {}), 0), 0u);
