@@ -148,6 +148,25 @@ TEST_F(FormConnectTest, PortsThatDoNotFitAreRefusedBeforeALineIsAdded) {
     }
 }
 
+TEST_F(FormConnectTest, TheAddressIsCheckedOnEnterAndWhenTheFocusLeavesForAnyButOKAndCancel) {
+    form.show();
+    int32_t focusBack = 0;
+    form.giveIPBoxFocus = [&] { ++focusBack; };
+    form.ipBox().setText("10.1.300.1");
+    form.ipBoxLostFocus("CommandCancel");
+    form.ipBoxLostFocus("commandok");
+    EXPECT_TRUE(prompts.asked().empty());
+    form.ipBoxLostFocus("TextDescription");
+    EXPECT_EQ(prompts.asked().size(), 1U);
+    EXPECT_EQ(focusBack, 1);
+    form.ipBox().keyPress(bkcontrols::kKeyEnter);
+    EXPECT_EQ(prompts.asked().size(), 2U);
+    form.ipBox().setText("10.1.30.1");
+    form.ipBoxLostFocus("TextDescription");
+    EXPECT_EQ(prompts.asked().size(), 2U);
+    form.giveIPBoxFocus = nullptr;
+}
+
 TEST_F(FormConnectTest, StoredLinesWithABadAddressOrTwiceAreLeftOut) {
     known("1 IP 10.1.1 Port 16385    Three parts");
     known("1 IP 10.0.0.5 Port 16385    A");
@@ -279,6 +298,18 @@ TEST_F(FormConnectTest, AnEditableShowingThatChangesTheConnectListResetsTheConfi
         EXPECT_EQ(formConnectConfirm().DoNotShow(), !k.reset);
     }
     EXPECT_EQ(runner.captionsShown.size(), 4U);
+}
+
+TEST_F(FormConnectTest, AModelessShowingNeverResetsTheConfirmationChoice) {
+    const com::Ref<Utility> utility = com::makeObject<Utility>();
+    known("1 IP 10.0.0.1 Port 16385    A");
+    formConnectConfirm().setDoNotShow(true);
+    utility->ShowConnectionDialog(int16_t{0});
+    EXPECT_TRUE(form.visible());
+    c().userCheckItem(IDC_CONNECT_LISTCONNECTIONS, 0, 0);
+    c().userClick(IDC_CONNECT_COMMANDOK);
+    EXPECT_EQ(ConnectList()->getCount(), 0);
+    EXPECT_TRUE(formConnectConfirm().DoNotShow());
 }
 
 } // namespace
