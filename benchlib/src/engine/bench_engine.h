@@ -1,0 +1,202 @@
+// The base of the classic port-pair tests: it owns a run (the settings, the pair objects, the
+// state machine with its trial loop and transmission window, stop and reset) and asks the test
+// through virtual operations to set up, run, collect and report each trial.
+#pragma once
+
+#include "entry/bench_state.h"
+#include "entry/bench_test_object.h"
+#include "port/bench_pair.h"
+#include "records/bench_settings.h"
+#include "records/progress_texts.h"
+#include "util/bench_error.h"
+#include "util/chassis_checks.h"
+
+#include "api/port_exports.h"
+#include "benchkit.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace benchlib {
+
+// States of the run.
+enum BenchState : int32_t {
+    kStateIdle = 0,
+    kStateRunning = 1,
+    kStatePaused = 2,
+    kStateFinished = 3
+};
+// Phases: after the ended phase every status shows "Ready".
+enum BenchPhase : int32_t { kPhaseActive = 0, kPhaseEnded = 1, kPhaseCollecting = 3 };
+// Actions of the state machine.
+enum BenchAction : int32_t {
+    kActionClear = -1,
+    kActionStop = 0,
+    kActionStart = 1,
+    kActionFinish = 2
+};
+
+// Learning modes.
+inline constexpr int16_t kLearningNever = 0;
+inline constexpr int16_t kLearningOnce = 1;
+inline constexpr int16_t kLearningEveryTrial = 2;
+
+// Longest transmission window in seconds, and the collisions allowed per second of it.
+inline constexpr int32_t kMaxWindowSeconds = 1000;
+inline constexpr int32_t kCollisionsPerSecond = 5;
+
+// Status codes the engine posts beyond the common ones.
+inline constexpr int32_t kStatusResetting = 33;
+
+// The library's one progress record.
+TestProgressStruct& BenchProgressRecord();
+
+class BenchTestEngine : public BenchTestObject {
+public:
+    BenchTestEngine(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
+                    ProgressCallback progress, MessageCallback message);
+    ~BenchTestEngine() override;
+    BenchTestEngine(const BenchTestEngine&) = delete;
+    BenchTestEngine& operator=(const BenchTestEngine&) = delete;
+
+    // The entry points' view of the object.
+    void Run() override { BenchRunTest(); }
+    void Stop() override { BenchStopTest(); }
+    void Reset() override { BenchResetTest(); }
+
+    void BenchRunTest();
+    void BenchStopTest();
+    void BenchResetTest();
+    void BenchTestControl(int32_t action);
+
+    // --- Operations each test supplies or may replace ---
+    virtual int32_t SearchSteps(int32_t frameSize);
+    virtual int32_t SetUpTrial() = 0;
+    virtual int32_t RunTrial() = 0;
+    virtual void StopAndCleanUpA() = 0;
+    virtual void StopAndCleanUpB() = 0;
+    virtual void StopAndCleanUp();
+    virtual int32_t CollectTrialResults() = 0;
+    virtual std::string TestName() = 0;
+    virtual void WriteSummary(int32_t which) = 0;
+    virtual void WriteTextReport(int32_t which) = 0;
+    virtual void WriteHtmlReport() = 0;
+    virtual int32_t FillProgress(TestProgressStruct& progress);
+    virtual int32_t WriteTrialLogLine();
+    virtual void UpdateStatusPanel(const TestProgressStruct& progress);
+
+    // --- Status (engine_progress.cpp) ---
+    void BenchPostStatus(int32_t code, const BenchPort* portA = nullptr,
+                         const BenchPort* portB = nullptr, int32_t number = 0,
+                         int32_t streamState = 0);
+
+    // --- Waits (engine_waits.cpp) ---
+    void BenchWait(uint32_t milliseconds);
+    int32_t BenchWaitTransmitDone(BenchPort& txPort, HTCountStructure& txCounters,
+                                  BenchPort& rxPort, HTCountStructure& rxCounters,
+                                  int32_t idleLimit, uint32_t expected);
+    int32_t BenchSetTestDuration(int32_t seconds);
+
+    // --- Port groups and preparation (engine_ports.cpp) ---
+    void BenchGroupTransmitPorts();
+    void BenchGroupReceivePorts();
+    void BenchGroupAllPorts();
+    void BenchGroupPortPair(const BenchPort& portA, const BenchPort& portB);
+    int32_t BenchResetPorts();
+    int32_t BenchSetBackgroundProcessing(int32_t flag);
+    void BenchSetLineRates();
+
+    // True once the run must give up its step: aborted, stopped by the user or failed.
+    bool Stopped() const;
+
+    // The guarded form of a chassis call: Retry repeats it, Abort ends the run.
+    template <typename Call>
+    int32_t GuardedCall(int32_t line, std::string_view unit, std::string_view text, Call&& call);
+
+    // --- State, read by the tests and the status ---
+    BenchChassisInfo ChassisInfo;
+    std::unique_ptr<BenchSettings> Settings;
+    PortPairStruct* PairRecords = nullptr;
+    uint32_t PairCount = 0;
+    std::vector<std::unique_ptr<BenchPair>> Pairs;
+    ProgressCallback Progress = nullptr;
+    MessageCallback Message = nullptr;
+
+    int32_t bAbort = 0;
+    int32_t bUserStop = 0;
+    int32_t iState = kStateIdle;
+    int32_t iPhase = kPhaseActive;
+    int32_t iTrial = 0;
+    int32_t iRepetition = 0;
+    int32_t iIteration = 1;
+    int32_t iFrameSize = 0;
+    int32_t iWindowSeconds = 0;
+    int32_t iSecondsLeft = 0;
+    double dInitialLoad = 0.0;
+    int32_t bOneToOne = 0;
+    int32_t bOneToMany = 0;
+    int32_t bManyToOne = 0;
+    int16_t iLearningMode = 0;
+    int32_t bPrepared = 0;
+    int32_t bLearned = 0;
+    int32_t bArpLearned = 0;
+    int32_t bFillDoneTx = 0;
+    int32_t bFillDoneRx = 0;
+    int32_t bBackground = 0;
+    int32_t bWaitGuard = 0;
+    int32_t iCollisionAllowance = kCollisionsPerSecond;
+    std::vector<uint32_t> TrialWordsA;
+    std::vector<uint32_t> TrialWordsB;
+    std::vector<int32_t> piFill;
+
+protected:
+    // Source unit of the engine's error reports.
+    static constexpr char kUnit[] = "crengin1";
+
+private:
+    void ConfigurePairs();
+    void BenchResetCounters();
+    void BenchDetectRunMode();
+    void BenchEndRun();
+    void StartRun();
+    void ContinueRun();
+    void BenchRunTrials();
+    // Runs the window of one repetition; false when the loop must return.
+    bool RunWindow();
+    void BenchKeepLinksAlive();
+    // Every pair's ports back to the initial load and into the trial's frame size.
+    void StartPairTrials();
+    // Background processing off and the run ended after a failed step.
+    void FailStep();
+    std::string RunModeText() const;
+    void SetPortsAborted();
+};
+
+template <typename Call>
+int32_t BenchTestEngine::GuardedCall(int32_t line, std::string_view unit, std::string_view text,
+                                     Call&& call) {
+    for (;;) {
+        const int32_t result = call();
+        if (result >= 0) {
+            return result;
+        }
+        const int32_t answer = BenchReportError(line, unit, result, text, kMessageQuestion);
+        if (answer == kAnswerRetry) {
+            continue;
+        }
+        if (answer == kAnswerAbort || answer == kAnswerAborted) {
+            bAbort = 1;
+            BenchRunStatus = kAnswerAborted;
+        }
+        return result;
+    }
+}
+
+// A guarded chassis call of an engine operation; the report names this line and the call's text.
+#define BENCH_ENGINE_CALL(expression)                                                              \
+    GuardedCall(__LINE__, kUnit, #expression, [&] { return static_cast<int32_t>(expression); })
+
+} // namespace benchlib
