@@ -50,6 +50,7 @@ inline constexpr int32_t kCollisionsPerSecond = 5;
 
 // Status codes the engine posts beyond the common ones.
 inline constexpr int32_t kStatusResetting = 33;
+inline constexpr int32_t kStatusLearningResults = 36;
 
 // The library's one progress record.
 TestProgressStruct& BenchProgressRecord();
@@ -99,6 +100,14 @@ public:
                                   BenchPort& rxPort, HTCountStructure& rxCounters,
                                   int32_t idleLimit, uint32_t expected);
     int32_t BenchSetTestDuration(int32_t seconds);
+
+    // --- Learning (engine_learning.cpp) ---
+    int32_t BenchSendLearningFrames(int32_t* fill, int32_t dataLength);
+
+    // --- Gaps (engine_gaps.cpp): every pair, or only the first ---
+    void BenchSetGaps(int32_t firstPairOnly);
+    // The port's card model text, empty when it cannot be read.
+    std::string BenchCardModel(const BenchPort& port);
 
     // --- Port groups and preparation (engine_ports.cpp) ---
     void BenchGroupTransmitPorts();
@@ -173,6 +182,13 @@ private:
     void FailStep();
     std::string RunModeText() const;
     void SetPortsAborted();
+    // Learning: one frame (or the port's burst) from the port; true when it sent a burst.
+    bool SendLearningFrame(const BenchPort& port, const std::string& model);
+    void RunLearningCycles();
+    // Sends three rounds of learning frames over one pair, receive port first.
+    void LearnPair(const BenchPair& pair);
+    enum class LearningCheck { kDone, kRestart, kAborted };
+    LearningCheck CheckLearning(int32_t& restarts);
 };
 
 template <typename Call>
