@@ -1,5 +1,6 @@
 // Learning frames over a wired pair and over a pair whose wire is missing (with the user's
 // Abort, Retry and Ignore), and the gaps that the ports are given afterwards.
+#include "engine/test_frames.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -109,6 +110,108 @@ TEST_F(EngineLearningTest, GapsAreGivenInNanosecondsOrAScaleAbove) {
         EXPECT_EQ(settings->gap_ns, row.gapNs);
     }
     EXPECT_TRUE(g_shown.empty());
+}
+
+constexpr int16_t kFillAs = 3; // content: all 0xAA
+constexpr int16_t kContentIp = 5;
+constexpr uint8_t kTxMac[] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
+constexpr uint8_t kRxMac[] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x02};
+
+class EngineFrameTest : public EngineLearningTest {
+protected:
+    void BuildWith(int16_t content) {
+        for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
+            record->iProtocol = content;
+        }
+        std::copy(std::begin(kTxMac), std::end(kTxMac), pair.TxPort.MACSourceAddr);
+        std::copy(std::begin(kRxMac), std::end(kRxMac), pair.TxPort.MACDestinationAddr);
+        std::copy(std::begin(kRxMac), std::end(kRxMac), pair.RxPort.MACSourceAddr);
+        std::copy(std::begin(kTxMac), std::end(kTxMac), pair.RxPort.MACDestinationAddr);
+        pair.TxPort.IPSourceAddr[3] = 1;
+        pair.RxPort.IPSourceAddr[3] = 2;
+        Build(kTxSlot, kRxSlot);
+    }
+    static std::vector<int32_t> Bytes(const uint8_t (&mac)[6]) {
+        return std::vector<int32_t>(std::begin(mac), std::end(mac));
+    }
+};
+
+TEST_F(EngineFrameTest, AFillPatternIsTheHeaderThePeersMacTheSignatureAndTheFill) {
+    params.FrameSize = 64;
+    BuildWith(kFillAs);
+    const int32_t header = test->Pairs[0]->RxPort.GetHeaderLength();
+    ASSERT_EQ(test->SetFillPatterns(), 1);
+    // The buffer holds the receive port's pattern, the last one written.
+    const std::vector<int32_t>& fill = test->piFill;
+    ASSERT_EQ(fill.size(), 60u + kFillSpareWords);
+    EXPECT_EQ(std::vector<int32_t>(fill.begin(), fill.begin() + 6), Bytes(kTxMac))
+        << "addressed to the transmit port";
+    std::array<int32_t, 6> signature{};
+    GetTestSignature(signature.data());
+    EXPECT_EQ(std::vector<int32_t>(fill.begin() + header, fill.begin() + header + 6),
+              Bytes(kTxMac));
+    EXPECT_EQ(std::vector<int32_t>(fill.begin() + header + 6, fill.begin() + header + 12),
+              std::vector<int32_t>(signature.begin(), signature.end()));
+    EXPECT_TRUE(std::all_of(fill.begin() + header + 12, fill.begin() + 60,
+                            [](int32_t b) { return b == 0xAA; }));
+    EXPECT_TRUE(std::all_of(fill.begin() + 60, fill.end(), [](int32_t b) { return b == 0; }));
+
+    const size_t posts = g_posts.size();
+    EXPECT_EQ(test->SetFillPatterns(), 1);
+    EXPECT_EQ(g_posts.size(), posts) << "written once until a clean-up";
+}
+
+TEST_F(EngineFrameTest, TheTransmitHeaderAddressesTheReceivePortsStream) {
+    BuildWith(kContentIp);
+    std::array<int32_t, 128> words{};
+    const BenchPair& p = *test->Pairs[0];
+    const int32_t length = BenchBuildFrameHeader(p, words.data(), true, 60, 3);
+    ASSERT_EQ(length, 34);
+    // IP destination: the receive port's address plus the stream offset, after the Ethernet
+    // header and 16 bytes of IP header.
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 30, words.begin() + 34),
+              (std::vector<int32_t>{0, 0, 0, 5}));
+    EXPECT_EQ(std::vector<int32_t>(words.begin(), words.begin() + 6), Bytes(kRxMac));
+}
+
+TEST_F(EngineFrameTest, RouterLearningLeavesThePortsSendingSingleBurstsWithTriggersOff) {
+    params.RouterTest = 1;
+    BuildWith(kContentIp);
+    EXPECT_EQ(test->BenchLearnRouterAddresses(), 1);
+    EXPECT_EQ(test->bArpLearned, 1);
+    for (const int16_t slot : {kTxSlot, kRxSlot}) {
+        const auto settings = emulator->Traffic().Settings({0, slot, 0});
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(settings->mode, chassis_sim::TransmitMode::kBurst) << slot;
+        EXPECT_FALSE(settings->trigger) << slot;
+    }
+    EXPECT_EQ(test->BenchLearnRouterAddresses(), 0) << "learned once until a clean-up";
+}
+
+TEST_F(EngineFrameTest, RouterLearningAndAdvertisementSkipWhatHasNothingToDo) {
+    params.RouterTest = 1;
+    BuildWith(kFillAs);
+    const int64_t start = clock.NowMs();
+    EXPECT_EQ(test->BenchLearnRouterAddresses(), 1) << "a pair without IP is skipped";
+    EXPECT_EQ(clock.NowMs() - start, 2000) << "only the pauses between the passes";
+    EXPECT_EQ(test->BenchAdvertiseRoutes(), 1);
+
+    params.RouterTest = 0;
+    BuildWith(kContentIp);
+    EXPECT_EQ(test->BenchLearnRouterAddresses(), 0);
+    EXPECT_EQ(test->BenchAdvertiseRoutes(), 0);
+}
+
+TEST_F(EngineFrameTest, RoutesAreAdvertisedOnlyByPortsWithNetworks) {
+    params.RouterTest = 1;
+    BuildWith(kContentIp);
+    EXPECT_EQ(test->BenchAdvertiseRoutes(), 0) << "the receive port has no network";
+    test->Pairs[0]->RxPort.NetsIPs[0] = 0x0A010000;
+    EXPECT_EQ(test->BenchAdvertiseRoutes(), 1);
+    const auto settings = emulator->Traffic().Settings({0, kRxSlot, 0});
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->length, static_cast<uint32_t>(test->iFrameSize - 4))
+        << "the data length of the trial returns";
 }
 
 } // namespace

@@ -76,6 +76,7 @@ public:
     // --- Operations each test supplies or may replace ---
     virtual int32_t SearchSteps(int32_t frameSize);
     virtual int32_t SetUpTrial() = 0;
+    virtual int32_t SetFillPatterns();
     virtual int32_t RunTrial() = 0;
     virtual void StopAndCleanUpA() = 0;
     virtual void StopAndCleanUpB() = 0;
@@ -101,8 +102,13 @@ public:
                                   int32_t idleLimit, uint32_t expected);
     int32_t BenchSetTestDuration(int32_t seconds);
 
-    // --- Learning (engine_learning.cpp) ---
+    // --- Learning (engine_learning.cpp, engine_router_learning.cpp) ---
     int32_t BenchSendLearningFrames(int32_t* fill, int32_t dataLength);
+    int32_t BenchLearnRouterAddresses();
+    int32_t BenchAdvertiseRoutes();
+
+    // --- Test frames (engine_fills.cpp) ---
+    int32_t BenchAllocFill(int32_t dataLength);
 
     // --- Gaps (engine_gaps.cpp): every pair, or only the first ---
     void BenchSetGaps(int32_t firstPairOnly);
@@ -189,6 +195,20 @@ private:
     void LearnPair(const BenchPair& pair);
     enum class LearningCheck { kDone, kRestart, kAborted };
     LearningCheck CheckLearning(int32_t& restarts);
+    // Router learning: the receiver answers the sender's ARP request with its reply.
+    void ArmArpEcho(const BenchPair& pair, bool onTransmitPort);
+    void SetTrigger(int32_t which, int32_t mode, const HTTriggerArgs& record,
+                    const BenchPort& port);
+    // Sends from a port in router learning: two frames from bursting models, else one.
+    void SendRouterFrame(const BenchPort& port, const std::string& model);
+    // Loads the port's test frame for `length` data bytes (the fill at most `fillLength`).
+    void LoadTestFrame(const BenchPair& pair, bool forTransmitPort, int32_t length,
+                       int32_t fillLength);
+    // Advertises the sender's networks; false when it has none.
+    bool AdvertiseFrom(const BenchPair& pair, bool fromTransmitPort);
+    // Fills the port's pattern: its test frame with the peer's MAC address and the signature.
+    void WritePortFill(const BenchPair& pair, bool forTransmitPort, int32_t fillLength,
+                       uint32_t streamOffset);
 };
 
 template <typename Call>
