@@ -167,6 +167,8 @@ public:
     std::vector<uint32_t> TrialWordsB;
     std::vector<int32_t> piFill;
 
+    void BenchDetectRunMode();
+
 protected:
     // Source unit of the engine's error reports.
     static constexpr char kUnit[] = "crengin1";
@@ -174,7 +176,6 @@ protected:
 private:
     void ConfigurePairs();
     void BenchResetCounters();
-    void BenchDetectRunMode();
     void BenchEndRun();
     void StartRun();
     void ContinueRun();

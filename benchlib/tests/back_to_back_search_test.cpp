@@ -1,0 +1,114 @@
+// The back-to-back search against two 100 Mbit/s ports wired through an emulated device of
+// limited capacity and buffer: the largest burst forwarded without loss, the number of
+// repetitions the bisection needs, and the results stored in the caller's port records.
+#include "bench_test_support.h"
+#include "tests/back_to_back_test.h"
+
+#include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
+#include "chassis_emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace benchlib;
+
+std::vector<TestProgressStruct> g_posts;
+
+int32_t RecordPost(TestProgressStruct* progress) {
+    g_posts.push_back(*progress);
+    return 0;
+}
+
+int32_t Ignore(char*) { return kAnswerIgnore; }
+
+std::string DeviceChassis(int32_t buffer) {
+    return "controller TBX-40CC\nfirmware A0050640\nflash 01000000\nserial 00012345\n"
+           "card 0 0 F Eta660    00000100\ncard 0 1 F Eta660    00000100\n"
+           "dut 0 0 0 0 1 0 capacity 100000 buffer " +
+           std::to_string(buffer) + "\n";
+}
+
+struct SearchRow {
+    int32_t buffer;
+    uint32_t burst;
+};
+
+class BackToBackSearchTest : public bench_test::LibraryTest {
+protected:
+    void Start(int32_t buffer) {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(DeviceChassis(buffer), error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        emulator->Traffic().SetClock(&manual_clock);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        ASSERT_GE(QVSocketLinkRsvNone("127.0.0.1", emulator->Port()), 1);
+        for (const int32_t slot : {0, 1}) {
+            ASSERT_EQ(HTSlotReserve(0, slot), 0);
+        }
+    }
+    void TearDown() override {
+        QVUnLinkAll();
+        if (emulator) {
+            emulator->Stop();
+        }
+        LibraryTest::TearDown();
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+};
+
+TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
+    for (const SearchRow& row : {SearchRow{100, 304}, SearchRow{64, 195}}) {
+        SCOPED_TRACE(row.buffer);
+        ASSERT_NO_FATAL_FAILURE(Start(row.buffer));
+        g_posts.clear();
+        PortPairStruct pair{};
+        pair.TxPort.iSlot = 0;
+        pair.RxPort.iSlot = 1;
+        for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
+            record->iSpeedLevel = 1;
+            record->iDuplexLevel = 1;
+        }
+        std::memset(reinterpret_cast<uint8_t*>(&pair.TxPort) + 428, 0xEE, 12);
+        TestParamStruct params{};
+        params.FrameSize = 64;
+        params.TrialLength = 1;
+        params.NumberofTrials = 1;
+        params.TestRate = 100.0;
+        params.LearningMode = 1;
+        params.StatusInterval = 1;
+        {
+            BenchBackToBackTest test(&pair, 1, &params, RecordPost, Ignore);
+            test.BenchRunTest();
+        }
+        double value = 0;
+        int32_t count = 0;
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&pair.TxPort) + 428, sizeof value);
+        std::memcpy(&count, reinterpret_cast<const uint8_t*>(&pair.TxPort) + 436, sizeof count);
+        EXPECT_EQ(value, row.burst);
+        EXPECT_EQ(count, static_cast<int32_t>(row.burst));
+        // Bisection from 148,810 frames: at most floor(log2 148810) + 2 repetitions, each
+        // announced once by the engine.
+        int32_t repetitions = 0;
+        for (const TestProgressStruct& post : g_posts) {
+            repetitions += std::strcmp(post.Text, "Receiving test results...") == 0 ? 1 : 0;
+        }
+        EXPECT_GT(repetitions, 1);
+        EXPECT_LE(repetitions, static_cast<int32_t>(std::floor(std::log2(148810.0))) + 2);
+        ASSERT_FALSE(g_posts.empty());
+        EXPECT_STREQ(g_posts.back().Text, "Ready");
+        QVUnLinkAll();
+        emulator->Stop();
+        emulator.reset();
+    }
+}
+
+} // namespace
