@@ -35,6 +35,38 @@ std::string DeviceChassis(int32_t buffer) {
            std::to_string(buffer) + "\n";
 }
 
+// The summary of the 100-frame buffer, as stored in text mode (every "\r\n" written becomes
+// CR CR LF; the date's own line feed becomes CR LF).
+const std::string kReport =
+    "Varnholt Davodedizovize - Tarnbox Back-to-back Test Results\r\r\n\r\r\n"
+    "             Vendor Name: \r\r\n"
+    "            Product Name: \r\r\n"
+    "        Software Version: \r\r\n"
+    "         Library Version: 3.51-1\r\r\n"
+    "        Firmware Version: 6.40.050.0 - Active\r\r\n"
+    "           Serial Number: 00012345\r\r\n"
+    "Back-to-back test length: 1 second\r\r\n"
+    "              Average of: 1 trial\r\r\n"
+    "       Port pairs active: 1\r\r\n"
+    "                    Mode: Uni-directional\r\r\n"
+    "                    Date: Mon Jan  5 08:30:15 2026\r\n\r\r\n"
+    "\r\r\n\r\r\n"
+    "Port-Pair Back-to-back\r\r\n"
+    "======================================\r\r\n\r\r\n"
+    "Frame size                              64\r\r\n"
+    "100Mb offered                          304\r\r\n"
+    "Burst Seconds                       0.0020\r\r\n"
+    "Offered %                           100.00\r\r\n"
+    "------------------------------------------\r\r\n"
+    "(01,01,01) to (01,02,01)               304\r\r\n"
+    "\r\r\n\r\r\n"
+    "Back-to-back SUMMARY: Total Port-Pairs\r\r\n"
+    "======================================\r\r\n"
+    "\r\r\n\r\r\n"
+    "Frame size                              64\r\r\n"
+    "----------------------------------------------\r\r\n"
+    "Frames Rcv'd                           304\r\r\n";
+
 struct SearchRow {
     int32_t buffer;
     uint32_t burst;
@@ -63,12 +95,24 @@ protected:
     }
 
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    bench_test::TempDir files;
 };
 
 TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
     for (const SearchRow& row : {SearchRow{100, 304}, SearchRow{64, 195}}) {
         SCOPED_TRACE(row.buffer);
         ASSERT_NO_FATAL_FAILURE(Start(row.buffer));
+        InstallWallClock([] {
+            std::tm fixed{};
+            fixed.tm_year = 126;
+            fixed.tm_mon = 0;
+            fixed.tm_mday = 5;
+            fixed.tm_wday = 1;
+            fixed.tm_hour = 8;
+            fixed.tm_min = 30;
+            fixed.tm_sec = 15;
+            return fixed;
+        });
         g_posts.clear();
         PortPairStruct pair{};
         pair.TxPort.iSlot = 0;
@@ -85,6 +129,10 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
         params.TestRate = 100.0;
         params.LearningMode = 1;
         params.StatusInterval = 1;
+        std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s",
+                      (files / "run.log").c_str());
+        std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                      (files / "Back-to-back").c_str());
         {
             BenchBackToBackTest test(&pair, 1, &params, RecordPost, Ignore);
             test.BenchRunTest();
@@ -105,6 +153,14 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
         EXPECT_LE(repetitions, static_cast<int32_t>(std::floor(std::log2(148810.0))) + 2);
         ASSERT_FALSE(g_posts.empty());
         EXPECT_STREQ(g_posts.back().Text, "Ready");
+        const std::string report = bench_test::FileBytes(files / "Back-to-back.040");
+        EXPECT_NE(report.find("(01,01,01) to (01,02,01)        " + std::string(7, ' ') +
+                              std::to_string(row.burst) + "\r\r\n"),
+                  std::string::npos)
+            << report;
+        if (row.buffer == 100) {
+            EXPECT_EQ(report, kReport);
+        }
         QVUnLinkAll();
         emulator->Stop();
         emulator.reset();

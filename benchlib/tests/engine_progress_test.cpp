@@ -51,6 +51,10 @@ protected:
         params.NumberofTrials = 3;
         params.TrialLength = 20;
         params.FrameSize = 128;
+        std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s",
+                      (files / "run.log").c_str());
+        std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                      (files / "report").c_str());
         ASSERT_NO_FATAL_FAILURE(LinkAndReserve({0, 1, 2, 3}));
         for (const int16_t slot : {int16_t{0}, int16_t{2}}) {
             PortPairStruct pair{};
@@ -76,6 +80,7 @@ protected:
     }
 
     std::vector<PortPairStruct> pairs;
+    bench_test::TempDir files;
     TestParamStruct params{};
 };
 

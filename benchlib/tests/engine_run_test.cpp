@@ -96,6 +96,10 @@ protected:
         params.NumberofTrials = 1;
         params.TrialLength = 2;
         params.StatusInterval = 1;
+        std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s",
+                      (files / "run.log").c_str());
+        std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                      (files / "report").c_str());
     }
     void TearDown() override {
         BenchRegisterTest(BENCH_LATENCY, {});
@@ -148,6 +152,7 @@ protected:
     }
 
     std::vector<PortPairStruct> pairs;
+    bench_test::TempDir files;
     TestParamStruct params{};
 };
 

@@ -89,6 +89,10 @@ protected:
             ASSERT_EQ(HTSlotReserve(0, slot), 0);
         }
         params.TrialLength = 1;
+        std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s",
+                      (files / "run.log").c_str());
+        std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                      (files / "report").c_str());
         // A wait that never ends would hang the test: give up after a long virtual while.
         InstallPump([this] {
             if (clock.NowMs() > kGiveUpMs && test != nullptr) {
@@ -113,6 +117,7 @@ protected:
     static constexpr int64_t kGiveUpMs = 600000;
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
     PortPairStruct pair{};
+    bench_test::TempDir files;
     TestParamStruct params{};
     std::unique_ptr<PlainTest> test;
 };

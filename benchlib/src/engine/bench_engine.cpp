@@ -44,9 +44,10 @@ BenchTestEngine::BenchTestEngine(PortPairStruct* pairs, uint32_t pairCount, Test
         bUserStop = 1;
         BenchRunStatus = kAnswerAborted;
         BenchSetErrorsSuppressed(true);
-        BenchAskUser(kCardsNotSupported, kMessageNotice);
+        BenchShowMessage(kCardsNotSupported, kMessageNotice);
     }
     ConfigurePairs();
+    ChassisInfo.Read();
 
     iFrameSize = Settings->FrameSize;
     iTrial = 0;
@@ -81,7 +82,7 @@ void BenchTestEngine::ConfigurePairs() {
             failed = &pair->RxPort;
         }
         if (failed != nullptr &&
-            BenchAskUser(ActiveMediaText(*failed), kMessageQuestion) == kAnswerAbort) {
+            BenchShowMessage(ActiveMediaText(*failed), kMessageQuestion) == kAnswerAbort) {
             bAbort = 1;
             bUserStop = 1;
             BenchRunStatus = kAnswerAborted;
@@ -133,6 +134,7 @@ void BenchTestEngine::BenchRunTest() {
     const std::string title = TestName() + kTitleSeparator + RunModeText();
     std::snprintf(progress.Data, sizeof(progress.Data), "%s", title.c_str());
     BenchTestControl(kActionStart);
+    BenchCloseLog();
     BenchCloseStatusPanel();
 }
 
@@ -167,7 +169,5 @@ void BenchTestEngine::BenchResetTest() {
 int32_t BenchTestEngine::SearchSteps(int32_t /*frameSize*/) { return 1; }
 
 void BenchTestEngine::StopAndCleanUp() { BenchPostStatus(kStatusResetting); }
-
-int32_t BenchTestEngine::WriteTrialLogLine() { return 1; }
 
 } // namespace benchlib

@@ -5,6 +5,7 @@
 
 #include "entry/bench_state.h"
 #include "entry/bench_test_object.h"
+#include "host/text_file.h"
 #include "port/bench_pair.h"
 #include "records/bench_settings.h"
 #include "records/progress_texts.h"
@@ -54,6 +55,10 @@ inline constexpr int32_t kStatusLearningResults = 36;
 
 // The library's one progress record.
 TestProgressStruct& BenchProgressRecord();
+// Closes the run log; the next log write of a later run opens it anew.
+void BenchCloseLog();
+// Status codes of log lines.
+inline constexpr int32_t kStatusLogCounters = 6;
 
 class BenchTestEngine : public BenchTestObject {
 public:
@@ -86,9 +91,26 @@ public:
     virtual void WriteSummary(int32_t which) = 0;
     virtual void WriteTextReport(int32_t which) = 0;
     virtual void WriteHtmlReport() = 0;
+    virtual int32_t BenchOpenReportFile(const std::string& name);
+    virtual int32_t BenchWriteReportHeader();
+    virtual int32_t BenchCloseReportFile();
     virtual int32_t FillProgress(TestProgressStruct& progress);
     virtual int32_t WriteTrialLogLine();
     virtual void UpdateStatusPanel(const TestProgressStruct& progress);
+
+    // --- Run log and user messages (engine_reports.cpp) ---
+    int32_t BenchLogTrialHeader();
+    int32_t BenchLogCounters(const HTCountStructure& counters, const BenchPort& port, int32_t lost,
+                             uint32_t latency);
+    int32_t BenchLogMessage(std::string_view text);
+    // Writes `logText` to the run log, puts `lineText` into the progress record's log line and
+    // posts `status`; 0 when no log file can be opened.
+    int32_t BenchWriteLogLine(const std::string& logText, const std::string& lineText,
+                              int32_t status);
+    // Logs the message, then asks the message path.
+    int32_t BenchShowMessage(std::string_view text, int32_t kind);
+    // The report file being written, null when none is open.
+    BenchTextFile* ReportFile() { return Report.get(); }
 
     // --- Status (engine_progress.cpp) ---
     void BenchPostStatus(int32_t code, const BenchPort* portA = nullptr,
@@ -166,6 +188,7 @@ public:
     std::vector<uint32_t> TrialWordsA;
     std::vector<uint32_t> TrialWordsB;
     std::vector<int32_t> piFill;
+    std::unique_ptr<BenchTextFile> Report;
 
     void BenchDetectRunMode();
 

@@ -81,7 +81,7 @@ void BenchTestEngine::BenchSetGaps(int32_t firstPairOnly) {
             if (value > kMaxGapValue) {
                 std::array<char, 320> text{};
                 std::snprintf(text.data(), text.size(), kGapTooLong, value * kScaleStep);
-                BenchAskUser(text.data(), kMessageNotice);
+                BenchShowMessage(text.data(), kMessageNotice);
                 value = kMaxGapValue;
             }
             if (p->uiPortType != CT_WAN_FRAME_RELAY) {

@@ -90,7 +90,7 @@ BenchTestEngine::LearningCheck BenchTestEngine::CheckLearning(int32_t& restarts)
                 return LearningCheck::kRestart;
             }
             const int32_t answer =
-                BenchAskUser(NoLearningText(pair.TxPort, pair.RxPort), kMessageQuestion);
+                BenchShowMessage(NoLearningText(pair.TxPort, pair.RxPort), kMessageQuestion);
             if (answer == kAnswerAbort) {
                 bAbort = 1;
                 bUserStop = 1;

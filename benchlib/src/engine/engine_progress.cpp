@@ -114,6 +114,7 @@ void BenchTestEngine::BenchPostStatus(int32_t code, const BenchPort* portA, cons
         if (code == kStatusReceivingResults && BenchStatusPanelOpen()) {
             BenchSetStatusPanelText(kPanelButton, kButtonClose);
         }
+        // Shown without a log line: the record being posted must keep this status.
         if (show && bUserStop == 0) {
             BenchAskUser(progress.Text, kMessageNotice);
         }

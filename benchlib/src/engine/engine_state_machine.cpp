@@ -52,7 +52,7 @@ void BenchTestEngine::BenchTestControl(int32_t action) {
             return;
         default:
             BenchSetBackgroundProcessing(0);
-            BenchAskUser(kCouldNotStop, kMessageNotice);
+            BenchShowMessage(kCouldNotStop, kMessageNotice);
             return;
         }
     case kActionStart:
@@ -61,7 +61,7 @@ void BenchTestEngine::BenchTestControl(int32_t action) {
         } else if (iState == kStatePaused) {
             ContinueRun();
         } else {
-            BenchAskUser(kCouldNotStart, kMessageNotice);
+            BenchShowMessage(kCouldNotStart, kMessageNotice);
         }
         return;
     case kActionFinish:
@@ -70,7 +70,7 @@ void BenchTestEngine::BenchTestControl(int32_t action) {
         return;
     default:
         BenchSetBackgroundProcessing(0);
-        BenchAskUser(kCouldNotComplete, kMessageNotice);
+        BenchShowMessage(kCouldNotComplete, kMessageNotice);
         return;
     }
 }

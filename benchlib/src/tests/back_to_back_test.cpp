@@ -37,7 +37,6 @@ constexpr double kPercent = 100.0;
 constexpr float kMsPerSecondF = 1000.0F;
 // Result fields of the caller's port records.
 constexpr size_t kResultOffset = 428;
-constexpr size_t kResultCountOffset = 436;
 constexpr size_t kResultBytes = 12;
 
 void ClearResults(PortPairStruct* pairs, uint32_t count) {
@@ -46,13 +45,6 @@ void ClearResults(PortPairStruct* pairs, uint32_t count) {
             std::memset(reinterpret_cast<uint8_t*>(record) + kResultOffset, 0, kResultBytes);
         }
     }
-}
-
-void StoreResult(PortStructure& record, uint32_t average) {
-    const double value = average;
-    const int32_t count = static_cast<int32_t>(average);
-    std::memcpy(reinterpret_cast<uint8_t*>(&record) + kResultOffset, &value, sizeof(value));
-    std::memcpy(reinterpret_cast<uint8_t*>(&record) + kResultCountOffset, &count, sizeof(count));
 }
 
 } // namespace
@@ -398,32 +390,6 @@ void BenchBackToBackTest::StopAndCleanUp() {
     BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &second));
     BENCH_ENGINE_CALL(HGSetGroup(nullptr));
 }
-
-void BenchBackToBackTest::WriteSummary(int32_t which) {
-    if (which != -1) {
-        return;
-    }
-    const auto trials = static_cast<uint32_t>(std::max<int16_t>(Settings->NumberofTrials, 1));
-    if (iSavedTrialLength != 0) {
-        iWindowSeconds = iSavedTrialLength;
-    }
-    for (uint32_t i = 0; i < PairCount; ++i) {
-        uint64_t tx = 0;
-        uint64_t rx = 0;
-        for (uint32_t t = 1; t <= trials; ++t) {
-            tx += Pairs[i]->TxPort.ulTrialResult.at(t);
-            rx += Pairs[i]->RxPort.ulTrialResult.at(t);
-        }
-        StoreResult(PairRecords[i].TxPort, static_cast<uint32_t>(tx / trials));
-        if (Settings->Bidirection != 0) {
-            StoreResult(PairRecords[i].RxPort, static_cast<uint32_t>(rx / trials));
-        }
-    }
-}
-
-void BenchBackToBackTest::WriteTextReport(int32_t /*which*/) {}
-
-void BenchBackToBackTest::WriteHtmlReport() {}
 
 int32_t BenchBackToBackTest::FillProgress(TestProgressStruct& progress) {
     BenchTestEngine::FillProgress(progress);

@@ -26,6 +26,7 @@ public:
     void WriteTextReport(int32_t which) override;
     void WriteHtmlReport() override;
     int32_t FillProgress(TestProgressStruct& progress) override;
+    int32_t WriteTrialLogLine() override;
     void UpdateStatusPanel(const TestProgressStruct& progress) override;
 
     // The search bounds (frames), the trial length kept while a search shortens the window, and
@@ -57,6 +58,9 @@ private:
     // Sets a port's next burst; false when the port refused it.
     bool SetNextBurst(BenchPort& port, bool failed, double duration, bool shared, int32_t& done);
     uint32_t FullRate(const BenchPort& port) const;
+    // The averages of every port over the trials; the summary's "offered" lines.
+    uint32_t Average(const BenchPort& port) const;
+    void WriteOfferedLine(const char* label, uint32_t lineSpeed);
     bool HasLinkPorts() const;
 };
 
