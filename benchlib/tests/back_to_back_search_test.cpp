@@ -67,6 +67,23 @@ const std::string kReport =
     "----------------------------------------------\r\r\n"
     "Frames Rcv'd                           304\r\r\n";
 
+// The data file of the same run: its head, the header block and the line of the frame size.
+const std::string kData =
+    "========    BACK TO BACK MEASUREMENTS (1 seconds)   ========\r\r\n"
+    "\r\r\n"
+    "Vendor Name: \r\r\n"
+    "Product Name: \r\r\n"
+    "Software Version: \r\r\n"
+    "Test Configuration: \r\r\n"
+    "Protocol:\r\r\n"
+    "Date Tested: Mon Jan  5 08:30:15 2026\r\n\r\r\n"
+    "Library Version: 3.51-1\r\r\n"
+    "Firmware Version: 6.40.050.0 - Active\r\r\n"
+    "Serial Number: 00012345\r\r\n"
+    "\r\r\n\r\r\n"
+    "  FrameSize     FrameReceived(in one burst)\r\r\n"
+    "        64             304\r\r\n";
+
 struct SearchRow {
     int32_t buffer;
     uint32_t burst;
@@ -160,6 +177,7 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
             << report;
         if (row.buffer == 100) {
             EXPECT_EQ(report, kReport);
+            EXPECT_EQ(bench_test::FileBytes(files / "Back-to-back.ndtl"), kData);
         }
         QVUnLinkAll();
         emulator->Stop();

@@ -112,6 +112,13 @@ public:
     // The report file being written, null when none is open.
     BenchTextFile* ReportFile() { return Report.get(); }
 
+    // --- Header blocks of the data and HTML reports (engine_header_blocks.cpp) ---
+    void BenchWriteHeaderBlock(BenchTextFile& file);
+    void BenchWriteHtmlHeaderBlock(BenchTextFile& file);
+    void BenchWriteHtmlInfoTable(BenchTextFile& file);
+    // The port's line speed as the HTML report labels it; null when the run is stopping.
+    const char* BenchPortSpeedText(const BenchPort& port);
+
     // --- Status (engine_progress.cpp) ---
     void BenchPostStatus(int32_t code, const BenchPort* portA = nullptr,
                          const BenchPort* portB = nullptr, int32_t number = 0,

@@ -18,6 +18,12 @@ constexpr uint32_t kGigabitSpeed = 1000000000;
 constexpr size_t kResultOffset = 428;
 constexpr size_t kResultCountOffset = 436;
 constexpr double kFromThousandths = 0.001;
+constexpr char kDataSuffix[] = ".ndtl";
+constexpr char kReportsFailed[] = "Failed to create %s file reports!";
+constexpr char kHtmlTable[] =
+    "<TABLE BORDER=1 CELLPADDING=1 CELLSPACING=1 WIDTH=%d%% ALIGN=CENTER>\r\n";
+constexpr int32_t kTableWidth = 100;
+constexpr char kHtmlEnd[] = "</TABLE></BODY></HTML>";
 
 // A summary line: the label left-aligned in 32 characters, then the value.
 std::string Line(const std::string& label, const std::string& value) {
@@ -29,6 +35,13 @@ void StoreResult(PortStructure& record, uint32_t average) {
     const auto count = static_cast<int32_t>(average);
     std::memcpy(reinterpret_cast<uint8_t*>(&record) + kResultOffset, &value, sizeof(value));
     std::memcpy(reinterpret_cast<uint8_t*>(&record) + kResultCountOffset, &count, sizeof(count));
+}
+
+int32_t StoredResult(const PortStructure& record) {
+    int32_t count = 0;
+    std::memcpy(&count, reinterpret_cast<const uint8_t*>(&record) + kResultCountOffset,
+                sizeof(count));
+    return count;
 }
 
 } // namespace
@@ -133,10 +146,86 @@ int32_t BenchBackToBackTest::WriteTrialLogLine() {
         kStatusTrialLine);
 }
 
-// The ".ndtl" data file and the HTML table need the report header blocks, which come with the
-// header-block writers; until then a run writes neither.
-void BenchBackToBackTest::WriteTextReport(int32_t /*which*/) {}
+void BenchBackToBackTest::WriteTextReport(int32_t which) {
+    if (which != -1) {
+        return;
+    }
+    const std::string base = Settings->ReportPath.empty() ? TestName() : Settings->ReportPath;
+    const std::string name = base + kDataSuffix;
+    auto file = BenchTextFile::Open(name, "a");
+    if (!file) {
+        BenchShowMessage(BenchFormat(kReportsFailed, name.c_str()), kMessageNotice);
+        return;
+    }
+    if (file->Size() == 0) {
+        file->Printf("========    BACK TO BACK MEASUREMENTS (%d seconds)   ========\r\n",
+                     iWindowSeconds);
+        BenchWriteHeaderBlock(*file);
+        file->Write("  FrameSize     FrameReceived(in one burst)\r\n");
+    }
+    long total = 0;
+    for (uint32_t i = 0; i < PairCount; ++i) {
+        total += StoredResult(PairRecords[i].TxPort);
+        if (Settings->Bidirection != 0) {
+            total += StoredResult(PairRecords[i].RxPort);
+        }
+    }
+    file->Printf("%10d%16ld\r\n", iFrameSize, total);
+    file->Close();
+}
 
-void BenchBackToBackTest::WriteHtmlReport() {}
+void BenchBackToBackTest::WriteHtmlReport() {
+    if (Settings->EnableHTMLOutput == 0) {
+        return;
+    }
+    const std::string& name = Settings->HTMLReportPath;
+    auto file = BenchTextFile::Open(name, "a");
+    if (!file) {
+        BenchShowMessage(BenchFormat(kReportsFailed, name.c_str()), kMessageNotice);
+        return;
+    }
+    if (file->Size() == 0) {
+        BenchTextFile& f = *file;
+        f.Write("<HTML><HEAD><TITLE>Tarnbox - Back to Back Test</TITLE></HEAD><BODY>\r\n");
+        BenchWriteHtmlHeaderBlock(f);
+        f.Printf(kHtmlTable, kTableWidth);
+        f.Write("<TR><TH>Back to Back Measurements</TH></TR></TABLE><BR>\r\n");
+        f.Printf(kHtmlTable, kTableWidth);
+        f.Printf("<TR><TH>Frame Size</TH><TH>Rate Tested(%%)</TH>\r\n");
+        for (const auto& pair : Pairs) {
+            const BenchPort& tx = pair->TxPort;
+            const BenchPort& rx = pair->RxPort;
+            f.Printf("<TH>(%2d,%2d,%2d) to (%2d,%2d,%2d) Burst Size (frames)</TH>\r\n", tx.iHub + 1,
+                     tx.iSlot + 1, tx.iPort + 1, rx.iHub + 1, rx.iSlot + 1, rx.iPort + 1);
+        }
+        f.Write("<TH>Total</TH></TR>\r\n");
+        f.Write("<TR><TH></TH><TH></TH>\r\n");
+        for (const auto& pair : Pairs) {
+            const char* txSpeed = BenchPortSpeedText(pair->TxPort);
+            const char* rxSpeed = BenchPortSpeedText(pair->RxPort);
+            f.Printf("<TH>%s-%s</TH>\r\n", txSpeed != nullptr ? txSpeed : "",
+                     rxSpeed != nullptr ? rxSpeed : "");
+        }
+        f.Write("</TR>\r\n");
+        f.Write(kHtmlEnd);
+    }
+    file->Close();
+    file = BenchTextFile::Open(name, "r+");
+    if (!file) {
+        return;
+    }
+    file->SeekFromEnd(static_cast<int64_t>(std::strlen(kHtmlEnd)));
+    file->Printf("<TR ALIGN=CENTER><TD>%d</TD><TD>%.2f</TD>", iFrameSize, dInitialLoad);
+    int32_t total = 0;
+    for (uint32_t i = 0; i < PairCount; ++i) {
+        const int32_t result = StoredResult(PairRecords[i].TxPort);
+        total += result;
+        file->Printf("<TD>%d</TD>", result);
+    }
+    file->Printf("<TD>%d</TD>", total);
+    file->Write("</TR>\r\n");
+    file->Write(kHtmlEnd);
+    file->Close();
+}
 
 } // namespace benchlib
