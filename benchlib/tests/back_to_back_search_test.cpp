@@ -68,21 +68,20 @@ const std::string kReport =
     "Frames Rcv'd                           304\r\r\n";
 
 // The data file of the same run: its head, the header block and the line of the frame size.
-const std::string kData =
-    "========    BACK TO BACK MEASUREMENTS (1 seconds)   ========\r\r\n"
-    "\r\r\n"
-    "Vendor Name: \r\r\n"
-    "Product Name: \r\r\n"
-    "Software Version: \r\r\n"
-    "Test Configuration: \r\r\n"
-    "Protocol:\r\r\n"
-    "Date Tested: Mon Jan  5 08:30:15 2026\r\n\r\r\n"
-    "Library Version: 3.51-1\r\r\n"
-    "Firmware Version: 6.40.050.0 - Active\r\r\n"
-    "Serial Number: 00012345\r\r\n"
-    "\r\r\n\r\r\n"
-    "  FrameSize     FrameReceived(in one burst)\r\r\n"
-    "        64             304\r\r\n";
+const std::string kData = "========    BACK TO BACK MEASUREMENTS (1 seconds)   ========\r\r\n"
+                          "\r\r\n"
+                          "Vendor Name: \r\r\n"
+                          "Product Name: \r\r\n"
+                          "Software Version: \r\r\n"
+                          "Test Configuration: \r\r\n"
+                          "Protocol:\r\r\n"
+                          "Date Tested: Mon Jan  5 08:30:15 2026\r\n\r\r\n"
+                          "Library Version: 3.51-1\r\r\n"
+                          "Firmware Version: 6.40.050.0 - Active\r\r\n"
+                          "Serial Number: 00012345\r\r\n"
+                          "\r\r\n\r\r\n"
+                          "  FrameSize     FrameReceived(in one burst)\r\r\n"
+                          "        64             304\r\r\n";
 
 struct SearchRow {
     int32_t buffer;
@@ -183,6 +182,45 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
         emulator->Stop();
         emulator.reset();
     }
+}
+
+TEST_F(BackToBackSearchTest, TypeFourRunsTheTestThroughTheEntryPoint) {
+    ASSERT_NO_FATAL_FAILURE(Start(100));
+    BenchRegisterBackToBack();
+    PortPairStruct pair{};
+    pair.TxPort.iSlot = 0;
+    pair.RxPort.iSlot = 1;
+    for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
+        record->iSpeedLevel = 1;
+        record->iDuplexLevel = 1;
+    }
+    TestParamStruct params{};
+    params.FrameSize = 64;
+    params.TrialLength = 1;
+    params.NumberofTrials = 1;
+    params.TestRate = 100.0;
+    params.LearningMode = 1;
+    params.StatusInterval = 1;
+    std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s", (files / "run.log").c_str());
+    std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                  (files / "b2b").c_str());
+    g_posts.clear();
+    EXPECT_EQ(DE1242RaduRezur(BENCH_BACK_TO_BACK, &pair, 1, &params, RecordPost, Ignore), 1);
+    int32_t count = 0;
+    std::memcpy(&count, reinterpret_cast<const uint8_t*>(&pair.TxPort) + 436, sizeof count);
+    EXPECT_EQ(count, 304);
+    ASSERT_FALSE(g_posts.empty());
+    EXPECT_EQ(g_posts.front().Status, kStatusSetup);
+    EXPECT_STREQ(g_posts.front().Data, "Back-to-back :: 1 to 1 test");
+    EXPECT_EQ(g_posts.back().Status, kStatusFinished);
+    EXPECT_STREQ(g_posts.back().Text, "Ready");
+    char name[260] = {};
+    RE1242GetReportFilename(name);
+    EXPECT_EQ(std::string(name), files / "b2b.040");
+    const std::string log = bench_test::FileBytes(files / "run.log");
+    EXPECT_NE(log.find("Trial: 1  Rep: 1  Frame Size: 64  Trial Duration(sec):1.00"),
+              std::string::npos)
+        << log;
 }
 
 } // namespace

@@ -64,4 +64,7 @@ private:
     bool HasLinkPorts() const;
 };
 
+// Installs the factory of test type 4 (done when the library loads).
+void BenchRegisterBackToBack();
+
 } // namespace benchlib
