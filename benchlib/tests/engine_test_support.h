@@ -6,6 +6,7 @@
 #include "bench_test_support.h"
 #include "engine/bench_engine.h"
 
+#include "api/info_exports.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"

@@ -112,6 +112,18 @@ public:
     // The report file being written, null when none is open.
     BenchTextFile* ReportFile() { return Report.get(); }
 
+    // --- Validity warnings (engine_checks.cpp) ---
+    void BenchWarnShortTransmit(const BenchPort& txPort, const BenchPort& rxPort, uint32_t sent,
+                                uint32_t received, uint32_t scheduled);
+    void BenchWarnExcessReceive(const BenchPort& txPort, const BenchPort& rxPort,
+                                const uint32_t& sent, const uint32_t& received);
+    void BenchWarnCollisions(const BenchPort& txPort, const BenchPort& rxPort, uint32_t allowed,
+                             uint32_t detected);
+    // 0 when it warned of frame errors on the receiving side, else 1.
+    int32_t BenchCheckErrorCounters(const BenchPort& fromPort, const BenchPort& toPort,
+                                    const HTCountStructure& fromCounters,
+                                    const HTCountStructure& toCounters);
+
     // --- Header blocks of the data and HTML reports (engine_header_blocks.cpp) ---
     void BenchWriteHeaderBlock(BenchTextFile& file);
     void BenchWriteHtmlHeaderBlock(BenchTextFile& file);

@@ -17,6 +17,10 @@ namespace benchlib {
 namespace {
 
 constexpr int32_t kCrcLength = 4;
+constexpr char kRepetitionFailed[] = "This repetition failed!";
+// Idle polls after which a transmission counts as ended.
+constexpr int32_t kIdleLimit = 3;
+constexpr uint32_t kNotCounted = 0xFFFFFFFF;
 constexpr int32_t kDefaultGapBits = 96;
 // Search steps: frames of a size that fit into the window at 10 Mbit/s, each with its 160 bits
 // of preamble and gap.
@@ -217,6 +221,28 @@ int32_t BenchBackToBackTest::RunTrial() {
     return Stopped() ? 0 : 1;
 }
 
+void BenchBackToBackTest::WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
+                                   HTCountStructure& received) {
+    const uint32_t scheduled = sender.GetBurstCount();
+    if (BenchWaitTransmitDone(sender, sent, receiver, received, kIdleLimit, scheduled) == 0 &&
+        bUserStop == 0 && Settings->OfferedLoad == 0) {
+        BenchWarnShortTransmit(sender, receiver, sent.XmtPkt, received.RcvTrig, scheduled);
+    }
+}
+
+void BenchBackToBackTest::Warn(const BenchPort& from, const BenchPort& to,
+                               const HTCountStructure& fromCounters,
+                               const HTCountStructure& toCounters) {
+    if (fromCounters.XmtPkt < toCounters.RcvTrig) {
+        BenchWarnExcessReceive(from, to, fromCounters.XmtPkt, toCounters.RcvTrig);
+    }
+    const uint32_t collisions = fromCounters.Collision;
+    if (collisions != kNotCounted && collisions > static_cast<uint32_t>(iCollisionAllowance)) {
+        BenchWarnCollisions(from, to, static_cast<uint32_t>(iCollisionAllowance), collisions);
+    }
+    BenchCheckErrorCounters(from, to, fromCounters, toCounters);
+}
+
 double BenchBackToBackTest::Loss(const HTCountStructure& txCounters,
                                  const HTCountStructure& rxCounters) const {
     const double received = rxCounters.RcvTrig;
@@ -253,14 +279,12 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
     std::vector<HTCountStructure> txCounters(count), rxCounters(count);
     for (size_t i = 0; i < count; ++i) {
         BenchPair& pair = *Pairs[i];
-        if (BenchWaitTransmitDone(pair.TxPort, txCounters[i], pair.RxPort, rxCounters[i], 3,
-                                  pair.TxPort.GetBurstCount()) == 0 &&
-            Stopped()) {
-            return 0;
-        }
+        WaitDone(pair.TxPort, txCounters[i], pair.RxPort, rxCounters[i]);
         if (Settings->Bidirection != 0) {
-            BenchWaitTransmitDone(pair.RxPort, rxCounters[i], pair.TxPort, txCounters[i], 3,
-                                  pair.RxPort.GetBurstCount());
+            WaitDone(pair.RxPort, rxCounters[i], pair.TxPort, txCounters[i]);
+        }
+        if (Stopped()) {
+            return 0;
         }
     }
     BenchPort* failed = nullptr;
@@ -276,6 +300,12 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
         if (Stopped()) {
             return 0;
         }
+        Warn(pair.TxPort, pair.RxPort, tx, rx);
+        if (Settings->Bidirection != 0) {
+            Warn(pair.RxPort, pair.TxPort, rx, tx);
+        }
+        BenchLogCounters(tx, pair.TxPort, 0, 0);
+        BenchLogCounters(rx, pair.RxPort, tx.XmtPkt != rx.RcvTrig ? 1 : 0, 0);
         const uint32_t result = bOneToMany != 0 ? ulShare : pair.TxPort.GetBurstCount();
         const Verdict verdict = Judge(pair.TxPort, Loss(tx, rx), result);
         if (verdict == Verdict::kFailed) {
@@ -296,6 +326,7 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
         }
     }
     if (failed != nullptr) {
+        BenchLogMessage(kRepetitionFailed);
         return SearchStep(*failed, true);
     }
     if (passed != nullptr) {
