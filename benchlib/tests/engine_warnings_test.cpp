@@ -26,7 +26,7 @@ TEST_F(EngineWarningsTest, ShortTransmitExcessReceiveAndCollisions) {
     test->BenchWarnExcessReceive(Tx(), Rx(), sent, received);
     test->BenchWarnCollisions(Tx(), Rx(), 5, 7);
     EXPECT_EQ(
-        Shown(),
+        g_shown,
         (std::vector<std::string>{
             "Frame transmission did not complete.\nPlain results may be invalid.\n\nAttempted "
             "to send 1000 frames; only sent 999\nfrom:\tHub: 1, Slot: 1, Port: 1\tSent: "
