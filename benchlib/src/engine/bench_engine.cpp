@@ -66,6 +66,8 @@ BenchTestEngine::BenchTestEngine(PortPairStruct* pairs, uint32_t pairCount, Test
 }
 
 BenchTestEngine::~BenchTestEngine() {
+    // The run log never outlives the run that opened it.
+    BenchCloseLog();
     if (BenchCurrentSettings == Settings.get()) {
         BenchCurrentSettings = nullptr;
     }
