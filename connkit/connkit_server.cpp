@@ -6,6 +6,7 @@
 #include "connkit/tarnbox.h"
 #include "connkit/tarnbox_list.h"
 #include "connkit/type_library.h"
+#include "connkit/utility.h"
 
 #include "tbx/com/server_module.h"
 
@@ -34,6 +35,9 @@ const com::ClassEntry kClasses[] = {
     {{"Serializable", CLSID_Serializable, "connkit2.Serializable.1", "connkit2.Serializable",
       kLibId},
      &com::createObjectFor<Serializable>},
+    // The application object: clients reach its members without creating one first.
+    {{"Utility", CLSID_Utility, "connkit2.Utility.1", "connkit2.Utility", kLibId},
+     &com::createObjectFor<Utility>},
 };
 
 com::ServerModule module(kClasses, &connkitTypeLibrary());

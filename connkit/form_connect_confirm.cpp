@@ -1,6 +1,7 @@
 #include "connkit/form_connect_confirm.h"
 
 #include "connkit/globals.h"
+#include "connkit/ui_services.h"
 
 namespace connkit {
 
@@ -58,6 +59,8 @@ void FormConnectConfirm::onLoad() {
         }
     }
 }
+
+std::string FormConnectConfirm::helpFilePath() const { return componentHelpFile(); }
 
 void FormConnectConfirm::AddConnectionText(const std::string& text, int32_t n) {
     tbxui::ControlSet& c = controls();

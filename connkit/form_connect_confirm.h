@@ -27,6 +27,7 @@ public:
     bool DoNotShow() const { return doNotShow_; }
     void setDoNotShow(bool value) { doNotShow_ = value; }
     bool OKHit() const { return okHit_; }
+    std::string helpFilePath() const override;
 
 protected:
     void onLoad() override;

@@ -210,12 +210,16 @@ std::optional<PortList::PortFacts> PortList::classify(ITarnbox& conn, const Plac
     }
     facts.reserved = OwnSlotState(conn.getControllerIdentifier(), conn.getIsMultiusersSupport());
     if (qv().HTPortProperty(&facts.property, at.hub, at.slot, at.port) == CT_ATM_SIGNALING) {
-        ATMCardCapabilities capabilities{};
-        qv().HTGetStructure(ATM_CARD_CAPABILITY, 0, 0, 0, &capabilities, sizeof capabilities,
-                            at.hub, at.slot, at.port);
-        facts.property |= static_cast<uint32_t>(capabilities.values[kCapabilityFlags] & 1);
+        facts.property |= AtmCapabilityBit(at.hub, at.slot, at.port);
     }
     return facts;
+}
+
+uint32_t AtmCapabilityBit(int32_t hub, int32_t slot, int32_t port) {
+    ATMCardCapabilities capabilities{};
+    qv().HTGetStructure(ATM_CARD_CAPABILITY, 0, 0, 0, &capabilities, sizeof capabilities, hub, slot,
+                        port);
+    return static_cast<uint32_t>(capabilities.values[kCapabilityFlags] & 1);
 }
 
 com::Ref<IPort> PortList::makePort(ITarnbox& conn, const Place& at, const PortFacts& facts,

@@ -48,6 +48,9 @@ private:
     ck::Collection<com::Ref<IPort>> members_;
 };
 
+// Bit 0 of the capability flags of an ATM signalling port's card (the result of the read is
+// not looked at).
+uint32_t AtmCapabilityBit(int32_t hub, int32_t slot, int32_t port);
 // Whether discovery lists a port of this type in a slot of this user.
 bool IsListedPortType(int32_t type);
 // The first name of a card reported under a second one; `fibre` and `twoPorts` tell the

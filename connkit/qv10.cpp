@@ -32,6 +32,8 @@ ChassisLibrary& qv() {
         ::HTGetCardModel,
         ::HTGetCardFWVersion,
         ::HTGetStructure,
+        ::HTSlotReserve,
+        ::HTSlotRelease,
     };
     return library;
 }

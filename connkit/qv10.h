@@ -32,6 +32,8 @@ struct ChassisLibrary {
     int32_t (*HTGetCardFWVersion)(void* record, int32_t hub, int32_t slot, int32_t port);
     int32_t (*HTGetStructure)(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
                               void* record, int32_t size, int32_t hub, int32_t slot, int32_t port);
+    int32_t (*HTSlotReserve)(int32_t hub, int32_t slot);
+    int32_t (*HTSlotRelease)(int32_t hub, int32_t slot);
 };
 
 ChassisLibrary& qv();

@@ -2,6 +2,8 @@
 // slot order (a property's get and put share the member id), and the creatable classes.
 #include "connkit/type_library.h"
 
+#include "connkit/utility_interface.h"
+
 namespace connkit {
 namespace {
 
@@ -116,6 +118,66 @@ constexpr com::MethodDescription kSerializableMembers[] = {
     {"WriteObject", 1, com::MemberKind::Method, "", {}},
 };
 
+constexpr com::MethodDescription kUtilityMembers[] = {
+    {"CloneTBXConnectionList", 1, com::MemberKind::Method, "", {}},
+    {"IsValidIP", 2, com::MemberKind::Method, "", {}},
+    {"ShowWaitForConnectingDialog", 3, com::MemberKind::Method, "", {}},
+    {"UnloadWaitForConnectingDialog", 4, com::MemberKind::Method, "", {}},
+    {"ShowDefaultFilesDialog", 5, com::MemberKind::Method, "", {}},
+    {"ShowCardVersionDialog", 6, com::MemberKind::Method, "", {}},
+    {"ShowControllerAndCardInfoDialog", 7, com::MemberKind::Method, "", {}},
+    {"ShowControllerAndCardInfoDialogEx", 8, com::MemberKind::Method, "", {}},
+    {"ShowSlotStatusDialog", 9, com::MemberKind::Method, "", {}},
+    {"ShowConnectionDialog", 10, com::MemberKind::Method, "", {}},
+    {"ShowConnectionDialog2", 11, com::MemberKind::Method, "", {}},
+    {"ShowLayer3SetupDialog", 12, com::MemberKind::Method, "", {}},
+    {"SaveConnConfirmRegistry", 13, com::MemberKind::Method, "", {}},
+    {"GetConnConfirmRegistry", 14, com::MemberKind::Method, "", {}},
+    {"SaveConnkitRegistry", 15, com::MemberKind::Method, "", {}},
+    {"GetConnkitRegistry", 16, com::MemberKind::Method, "", {}},
+    {"SaveConnectionRegistry", 17, com::MemberKind::Method, "", {}},
+    {"GetConnectionRegistry", 18, com::MemberKind::Method, "", {}},
+    {"SaveDefFilesRegistry", 19, com::MemberKind::Method, "", {}},
+    {"GetDefFilesRegistry", 20, com::MemberKind::Method, "", {}},
+    {"TBXWholeList", 21, com::MemberKind::PropertyGet, "", {}},
+    {"TBXWholeList", 21, com::MemberKind::PropertyPut, "", {}},
+    {"TBXConnectList", 22, com::MemberKind::PropertyGet, "", {}},
+    {"TBXConnectList", 22, com::MemberKind::PropertyPut, "", {}},
+    {"StringtoMAC", 23, com::MemberKind::Method, "", {}},
+    {"MACtoString", 24, com::MemberKind::Method, "", {}},
+    {"IPtoString", 25, com::MemberKind::Method, "", {}},
+    {"StringtoIP", 26, com::MemberKind::Method, "", {}},
+    {"AssignIPAddress", 27, com::MemberKind::Method, "", {}},
+    {"AssignMACAddress", 28, com::MemberKind::Method, "", {}},
+    {"ByteArrayToString", 29, com::MemberKind::Method, "", {}},
+    {"StringToByteArray", 30, com::MemberKind::Method, "", {}},
+    {"CheckFirmwareOK", 31, com::MemberKind::Method, "", {}},
+    {"TCP430FirmwareOK", 32, com::MemberKind::Method, "", {}},
+    {"SelectVersionSheet", 33, com::MemberKind::Method, "", {}},
+    {"UseDefFiles", 34, com::MemberKind::PropertyGet, "", {}},
+    {"UseDefFiles", 34, com::MemberKind::PropertyPut, "", {}},
+    {"DefConfigPath", 35, com::MemberKind::PropertyGet, "", {}},
+    {"DefConfigPath", 35, com::MemberKind::PropertyPut, "", {}},
+    {"DefResultsPath", 36, com::MemberKind::PropertyGet, "", {}},
+    {"DefResultsPath", 36, com::MemberKind::PropertyPut, "", {}},
+    {"LastConfigPath", 37, com::MemberKind::PropertyGet, "", {}},
+    {"LastConfigPath", 37, com::MemberKind::PropertyPut, "", {}},
+    {"LastResultsPath", 38, com::MemberKind::PropertyGet, "", {}},
+    {"LastResultsPath", 38, com::MemberKind::PropertyPut, "", {}},
+    {"ShowConnectionConfirmDialog", 39, com::MemberKind::Method, "", {}},
+    {"ValidateIP", 40, com::MemberKind::Method, "", {}},
+    {"SetConnectionDialogHelp", 41, com::MemberKind::Method, "", {}},
+    {"PortStatusChanged", 42, com::MemberKind::PropertyGet, "", {}},
+    {"ReleasePorts", 43, com::MemberKind::Method, "", {}},
+    {"GetDefFilesRegistryEx", 44, com::MemberKind::Method, "", {}},
+    {"ReleaseUnselectedPorts", 45, com::MemberKind::Method, "", {}},
+    {"SetCardInfoHelp", 46, com::MemberKind::Method, "", {}},
+    {"SetCardReserveHelp", 47, com::MemberKind::Method, "", {}},
+    {"SetConnectConfirmHelp", 48, com::MemberKind::Method, "", {}},
+    {"ReservePorts", 49, com::MemberKind::Method, "", {}},
+    {"ReserveAPort", 50, com::MemberKind::Method, "", {}},
+};
+
 constexpr com::Guid LIBID_connkit2 = com::Guid::literal("{3C1E7A52-96D4-4F0B-8E21-5AB7C90D14E6}");
 
 constexpr com::InterfaceDescription kInterfaces[] = {
@@ -126,6 +188,7 @@ constexpr com::InterfaceDescription kInterfaces[] = {
     {"_ObjectStreamFile", IObjectStreamFile::iid, "", com::InterfaceKind::Dual,
      kObjectStreamFileMembers},
     {"_Serializable", ISerializable::iid, "", com::InterfaceKind::Dual, kSerializableMembers},
+    {"_Utility", IUtility::iid, "", com::InterfaceKind::Dual, kUtilityMembers},
 };
 
 constexpr com::Guid kTarnboxInterfaces[] = {ITarnbox::iid, ISerializable::iid};
@@ -134,6 +197,7 @@ constexpr com::Guid kPortInterfaces[] = {IPort::iid, ISerializable::iid};
 constexpr com::Guid kPortListInterfaces[] = {IPortList::iid};
 constexpr com::Guid kStreamInterfaces[] = {IObjectStreamFile::iid};
 constexpr com::Guid kSerializableInterfaces[] = {ISerializable::iid};
+constexpr com::Guid kUtilityInterfaces[] = {IUtility::iid};
 
 constexpr com::CoclassDescription kCoclasses[] = {
     {"Tarnbox", CLSID_Tarnbox, "", kTarnboxInterfaces},
@@ -142,6 +206,7 @@ constexpr com::CoclassDescription kCoclasses[] = {
     {"PortList", CLSID_PortList, "", kPortListInterfaces},
     {"ObjectStreamFile", CLSID_ObjectStreamFile, "", kStreamInterfaces},
     {"Serializable", CLSID_Serializable, "", kSerializableInterfaces},
+    {"Utility", CLSID_Utility, "the application object", kUtilityInterfaces},
 };
 
 constexpr com::TypeLibDescription kTypeLib{"connkit2", LIBID_connkit2, 1,           0,

@@ -7,6 +7,7 @@
 #include "ui/core/owner_windows.h"
 
 #include <functional>
+#include <string>
 
 namespace connkit {
 
@@ -14,6 +15,7 @@ struct ComponentUi {
     tbxui::IOwnerWindows* owners = nullptr;
     std::function<void()> doEvents;             // lets pending window messages run
     std::function<void(tbxui::Form&)> makeView; // gives a form its window before it shows
+    tbxui::IFormRunner* runner = nullptr;       // shows a form modal
 };
 
 ComponentUi& componentUi();
@@ -22,5 +24,12 @@ ComponentUi& componentUi();
 void doEvents();
 // Shows a form without blocking, its window made first.
 void showModeless(tbxui::Form& form);
+// Shows a form modal, its window made first; returns once the user closed it. Without a runner
+// (a program without a GUI) the form cannot be shown modal: Error 5.
+void showModal(tbxui::Form& form);
+
+// The help file of every dialog of the component: the last one given decides it for all.
+const std::string& componentHelpFile();
+void setComponentHelpFile(std::string path);
 
 } // namespace connkit

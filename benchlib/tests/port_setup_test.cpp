@@ -381,6 +381,18 @@ TEST_F(PortSetupTest, KappaCardsRefuseMoreFramesThanTheyCanSchedule) {
     EXPECT_EQ(wan->FR->Card.ulBurstCnt, 60000u);
 }
 
+// Without a message callback the refusal is an error of the test like a failed call: a box with
+// Abort, Retry and Ignore, shown whatever StopOnError says.
+TEST_F(PortSetupTest, TheBurstLimitAsksAsTheTestsErrorsDo) {
+    auto kappa = Configure(MakeRecord(kKappaSlot, kContentIp));
+    benchlib::BenchMessageCallback = nullptr;
+    prompts.answer(tbxui::IDIGNORE);
+    EXPECT_EQ(kappa->SetBurstCount(16777217), 0);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].type, tbxui::MB_ABORTRETRYIGNORE | tbxui::MB_ICONSTOP);
+    EXPECT_EQ(benchlib::BenchRunStatus, -100);
+}
+
 // A failed chassis call is reported with its place and text; Retry repeats it, Abort marks the
 // port aborted, ends the test and skips every later call of the port.
 TEST_F(PortSetupTest, FailedCallsAreRetriedOrAbortTheTest) {

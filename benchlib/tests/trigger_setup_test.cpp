@@ -2,7 +2,10 @@
 // of it, per card family, as the emulated cards receive and keep them.
 #include "port_test_support.h"
 
+#include "structure_records.h"
+
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace port_test {
@@ -16,7 +19,7 @@ constexpr int32_t kId[6] = {1, 2, 3, 4, 5, 6};
 
 // The controller's structure codes of the trigger records the cards keep.
 constexpr int32_t kFrTriggerCode = 0x08, kAtmTriggerCode = 0x1F, kAtmGlobalTriggerCode = 0xA0,
-                  kAtmConnTriggerCode = 0xA1;
+                  kAtmConnTriggerCode = 0xA1, kAtmStreamDetailCode = 0x25;
 
 class TriggerSetupTest : public PortChassisTest {
 protected:
@@ -29,6 +32,17 @@ protected:
     }
     Bytes Kept(int16_t slot, int32_t code) {
         return emulator->State().Load(0, slot, 0, code).value_or(Bytes{});
+    }
+    // The bodies of the card's requests with the code among the lines.
+    static std::vector<Bytes> Requests(const std::vector<std::string>& lines, int32_t code) {
+        std::vector<Bytes> bodies;
+        for (const std::string& line : lines) {
+            const auto record = chassis_sim::ParseStructureRecord(line);
+            if (record && record->code == code) {
+                bodies.push_back(record->data);
+            }
+        }
+        return bodies;
     }
 };
 
@@ -185,6 +199,18 @@ TEST_F(TriggerSetupTest, FastAtmCardsTakeGlobalAndConnectionTriggers) {
               (Bytes{0x4B, 0x53, 0x49, 0x47}))
         << "signature bytes 3 to 6";
     EXPECT_FALSE(emulator->State().Load(0, kAtm622Slot, 0, kAtmTriggerCode).has_value());
+}
+
+// The connection trigger takes the connection of one stream: the first, or the one named.
+TEST_F(TriggerSetupTest, TheConnectionTriggerAsksForOneStreamsDetail) {
+    auto port = Port(kAtm622Slot);
+    for (const auto& [firstStream, streamIndex, asked] :
+         {std::tuple{1, 5, uint8_t{0}}, std::tuple{0, 5, uint8_t{5}}}) {
+        EXPECT_EQ(port->SetTriggers(kBitOffset, kId, firstStream, streamIndex, 0, 0), 1);
+        const auto details = Requests(NewLines(), kAtmStreamDetailCode);
+        ASSERT_EQ(details.size(), 1u);
+        EXPECT_EQ(details[0], (Bytes{0, asked, 0, 1})) << "first stream and count";
+    }
 }
 
 TEST_F(TriggerSetupTest, OcThreeCardsWithoutPerConnectionTriggersTakeTheSingleTrigger) {

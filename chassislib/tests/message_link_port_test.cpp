@@ -81,9 +81,15 @@ protected:
 
     // Runs a blocking call while the controller clock moves on, so that a request whose reply
     // never comes times out.
+    // Runs the call while the clock moves on, once the controller has the request: a request
+    // still on its way is never timed out by the clock (a loaded machine can take a while).
     template <typename Call> int32_t WithTimeOut(Call call) {
         std::atomic<bool> done{false};
+        const size_t requests = emulator->Tbx50().Requests().size();
         std::thread advancer([&] {
+            while (!done && emulator->Tbx50().Requests().size() == requests) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             while (!done) {
                 clock.Advance(1000);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -1,5 +1,7 @@
 #include "connkit/qt/qt_windows.h"
 
+#include "connkit/qt/form_connect_view.h"
+#include "connkit/qt/form_slot_status_view.h"
 #include "connkit/ui_services.h"
 
 #include "ui/qt/form_window.h"
@@ -33,9 +35,18 @@ void useQtWindows() {
     ComponentUi& ui = componentUi();
     ui.owners = &owners;
     ui.doEvents = [] { QCoreApplication::processEvents(); };
+    static tbxui::qt::QtFormRunner runner;
+    ui.runner = &runner;
     ui.makeView = [](tbxui::Form& form) {
         std::unique_ptr<tbxui::qt::FormWindow>& window = formWindows()[&form];
-        if (!window) {
+        if (window) {
+            return;
+        }
+        if (auto* connect = dynamic_cast<FormConnect*>(&form)) {
+            window = makeFormConnectWindow(*connect);
+        } else if (auto* reservation = dynamic_cast<FormSlotStatus*>(&form)) {
+            window = makeFormSlotStatusWindow(*reservation);
+        } else {
             window = std::make_unique<tbxui::qt::FormWindow>(form);
         }
     };

@@ -2,6 +2,7 @@
 // and the published interfaces with their members in slot order.
 #include "connkit/interfaces.h"
 #include "connkit/type_library.h"
+#include "connkit/utility_interface.h"
 
 #include "tbx/com/creation.h"
 #include "tbx/com/library.h"
@@ -68,6 +69,9 @@ TEST_F(ServerTest, EveryClassIsCreatedByItsProgId) {
     EXPECT_FALSE(stream->getOpened().toBool());
     com::Ref<ISerializable> serializable;
     ASSERT_EQ(com::createInstance("connkit2.Serializable", serializable), com::S_OK);
+    com::Ref<IUtility> utility; // the application object
+    ASSERT_EQ(com::createInstance("connkit2.Utility", utility), com::S_OK);
+    EXPECT_TRUE(utility->IsValidIP("10.0.0.5"));
     com::Ref<ITokenizer> tokenizer; // private to the component
     EXPECT_NE(com::createInstance("connkit2.Tokenizer", tokenizer), com::S_OK);
 }

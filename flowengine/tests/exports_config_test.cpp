@@ -31,9 +31,20 @@ public:
         if (failReset) {
             throw std::runtime_error("reset failed");
         }
+        if (stopInReset) {
+            throw CStopOnError();
+        }
+    }
+    // With stopInReset, Reset unwinds with a stop, and ending the run raises an error.
+    void EndRun() override {
+        MinimalTest::EndRun();
+        if (stopInReset) {
+            RaiseFlowError("end of run failed", kSeverityError, kErrorInternal, true);
+        }
     }
     void FormatReport() override { calls.push_back("FormatReport"); }
     bool failReset = false;
+    bool stopInReset = false;
     uint32_t GetIteration() override { return 4; }
     static std::unique_ptr<CTestCore> Create() { return std::make_unique<ReportingTest>(); }
 };
@@ -172,6 +183,22 @@ TEST_F(ExportConfigTest, AnUnexpectedExceptionInFlowClearIsReportedAndTheClearFi
     static_cast<ReportingTest*>(CreateTestByType(kTestType))->failReset = false;
 }
 
+// A stop while clearing is reported; an abort raised while reporting it (the test's end of run)
+// does not leave FlowClear, which finishes the clear.
+TEST_F(ExportConfigTest, AnAbortWhileFlowClearReportsAStopEndsThere) {
+    ASSERT_EQ(FlowAddSetup(record.get()), 1);
+    ReportingTest* test = Current();
+    test->stopInReset = true;
+    errorAnswers = {kAnswerAbort};
+    EXPECT_EQ(FlowClear(), 1);
+    test->stopInReset = false;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "end of run failed");
+    EXPECT_EQ(CurrentTest(), nullptr);
+    EXPECT_EQ(ApiReadyFlag().load(), kApiIdle);
+    EXPECT_FALSE(Session().setupAdded);
+}
+
 TEST_F(ExportConfigTest, BgpBlockAttachesTheProcessProxy) {
     record->bgp.enabled = 1;
     EXPECT_EQ(FlowAddSetup(record.get()), 1);
@@ -233,11 +260,14 @@ TEST_F(ExportConfigTest, CollectResultPostsTheIterationAndTheStepCount) {
     EXPECT_EQ(statuses.size(), 1u);
 }
 
+// Method 1 refuses the result of the learning phase, but the phase still runs.
 TEST_F(ExportConfigTest, LearningRefusedByTheTrainingMethod) {
     record->TrainingMethod = 1;
     ASSERT_EQ(FlowAddSetup(record.get()), 1);
+    errorAnswers = {kAnswerIgnore};
     EXPECT_EQ(FlowLearnTest(), -1);
-    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "Internal Error: learning phase not built");
 }
 
 // Rows whose bytes are their index, so that a copy shows which rows it took.

@@ -167,20 +167,29 @@ TEST_F(FlowSettingsTest, DefaultsWithoutFileOrWithoutTheExactSectionLine) {
     EXPECT_EQ(missing.historyFileName, "histlog.csv");
 }
 
-TEST_F(FlowSettingsTest, ReadingEndsAtTheNextSectionOrAnOverlongLine) {
-    FlowCoreOptions options = LoadSection("OneAS= 0\n[Next]\nExpress= 1");
+TEST_F(FlowSettingsTest, ReadingEndsAtTheNextSection) {
+    const FlowCoreOptions options = LoadSection("OneAS= 0\n[Next]\nExpress= 1");
     EXPECT_FALSE(options.OneAS);
     EXPECT_FALSE(options.Express);
+}
 
-    options = LoadSection("OneAS= 0\nUseRouteFile= 1 " + std::string(140, ' ') + "\nExpress= 1");
+// A line longer than 149 characters is read in pieces of 149: its start is a line of its own, and
+// so is the rest, which ends the section when it starts with "[".
+TEST_F(FlowSettingsTest, OverlongLinesAreReadInPieces) {
+    FlowCoreOptions options = LoadSection("OneAS= 0\nUseRouteFile= 1" + std::string(134, ' ') +
+                                          "Express= 1\nSleepTime= 40");
     EXPECT_FALSE(options.OneAS);
-    EXPECT_FALSE(options.UseRouteFile);
-    EXPECT_FALSE(options.Express);
-
-    // 149 characters are still a line.
-    options = LoadSection("UseRouteFile= 1" + std::string(134, ' ') + "\nExpress= 1");
     EXPECT_TRUE(options.UseRouteFile);
     EXPECT_TRUE(options.Express);
+    EXPECT_EQ(options.SleepTime, 40u);
+
+    options = LoadSection("UseRouteFile= 1" + std::string(134, ' ') + "[Next]\nExpress= 1");
+    EXPECT_TRUE(options.UseRouteFile);
+    EXPECT_FALSE(options.Express);
+
+    // A long comment before the section does not hide it.
+    options = LoadText("[Other]\n;" + std::string(300, 'x') + "\n[Flow Core]\nOneAS= 0\n");
+    EXPECT_FALSE(options.OneAS);
 }
 
 TEST_F(FlowSettingsTest, WindowsLineEndsAndUnknownLinesAreFine) {
@@ -201,15 +210,22 @@ TEST_F(FlowSettingsTest, EveryLoadStartsFromTheDefaults) {
     options.Load("");
 }
 
-TEST(SectionHeaderTest, ReadsUpToTheExactHeaderAndRefusesOverlongLines) {
+TEST(SectionHeaderTest, ReadsUpToTheExactHeaderInLinesOfAtMost99Characters) {
     std::istringstream found("a\n[Flow Core]\nrest\n");
     EXPECT_TRUE(ReadSectionHeader(found, "[Flow Core]"));
     std::string next;
     std::getline(found, next);
     EXPECT_EQ(next, "rest");
 
-    std::istringstream overlong(std::string(100, 'x') + "\n[Flow Core]\n");
-    EXPECT_FALSE(ReadSectionHeader(overlong, "[Flow Core]"));
+    // A line longer than 99 characters does not end the search; its rest is a line of its own.
+    std::istringstream overlong(std::string(100, 'x') + "\n[Flow Core]\nrest\n");
+    EXPECT_TRUE(ReadSectionHeader(overlong, "[Flow Core]"));
+    std::getline(overlong, next);
+    EXPECT_EQ(next, "rest");
+    std::istringstream split(std::string(99, 'x') + "[Flow Core]\n");
+    EXPECT_TRUE(ReadSectionHeader(split, "[Flow Core]"));
+    std::istringstream joined(std::string(98, 'x') + "[Flow Core]\n");
+    EXPECT_FALSE(ReadSectionHeader(joined, "[Flow Core]"));
     EXPECT_TRUE(KeyMatches("SleepTime= 4", "SleepTime"));
     EXPECT_FALSE(KeyMatches("Sleep", "SleepTime"));
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 using namespace tbxui::qt;
@@ -24,6 +25,14 @@ TEST(Gallery, EveryWindowInEveryStateIsLaidOutWithoutFaults) {
         for (const std::string& fault : layoutFaults(sample)) {
             ADD_FAILURE() << fault;
         }
+    }
+}
+
+TEST(Gallery, EveryEntryHasAPictureFileOfItsOwn) {
+    std::set<QString> files;
+    for (const GalleryEntry& entry : galleryEntries()) {
+        EXPECT_TRUE(files.insert(galleryFileName(entry)).second)
+            << entry.window << " [" << entry.state << "] is registered twice";
     }
 }
 

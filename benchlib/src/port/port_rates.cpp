@@ -39,7 +39,8 @@ constexpr int32_t kAtmCapabilitySize = 28;
 constexpr uint32_t kCellRate25M = 59259, kCellRateOc3 = 353207;
 
 constexpr uint32_t kBurstLimit = 16777216;
-// The code of the burst-limit message: the reporter shows it whatever StopOnError says.
+// The code of the burst-limit message: the reporter shows it whatever StopOnError says, asking
+// as it does for every error of a running test.
 constexpr int32_t kBurstLimitCode = 20;
 
 uint32_t AtLoad(uint32_t rate, double load) {
@@ -181,7 +182,7 @@ int32_t BenchPort::SetBurstCount(uint32_t count) {
                       "of 16,777,216 supported by the card.\nPlease reduce the duration of the "
                       "test to 112 seconds or less, or increase the frame size.",
                       iHub + 1, iSlot + 1, iPort + 1);
-        BenchReportError(__LINE__, kPortUnit, kBurstLimitCode, text, kMessageNotice);
+        BenchReportError(__LINE__, kPortUnit, kBurstLimitCode, text, kMessageQuestion);
         BenchRunStatus = kAnswerAborted;
         return 0;
     }

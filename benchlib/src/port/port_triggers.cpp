@@ -34,6 +34,7 @@ constexpr uint32_t kAtmHeaderMask = 0x0FFFFFF0;
 // The identifier comparison of the ATM triggers takes its first four bytes.
 constexpr int32_t kAtmIdLength = 4;
 constexpr int32_t kStreamDetailSize = 49156;
+constexpr int32_t kStreamDetailCount = 1;
 constexpr size_t kStreamDetailConnection = 6;
 // The connection trigger compares signature bytes 3 to 6 (indexes 2 to 5).
 constexpr size_t kConnectionSignatureFirst = 2;
@@ -154,13 +155,11 @@ int32_t BenchPort::SetAtmTriggers(int32_t bitOffset, const int32_t* id, int32_t 
     global.uiComp2Offset = static_cast<uint16_t>(offset - kSignatureLength);
     BENCH_PORT_CALL(HTSetStructure(ATM_GLOBAL_TRIGGER_PARAMS, 0, 0, 0, &global,
                                    sizeof(ATMGlobalTrigger), iHub, iSlot, iPort));
+    // The request names the first stream and the count in its second and third words.
     std::vector<uint8_t> detail(kStreamDetailSize, 0);
-    const auto first = static_cast<uint16_t>(stream);
-    const uint16_t count = 1;
-    std::memcpy(detail.data(), &first, sizeof(first));
-    std::memcpy(detail.data() + sizeof(first), &count, sizeof(count));
-    BENCH_PORT_CALL(HTGetStructure(ATM_STREAM_DETAIL_INFO, 0, 0, 0, detail.data(),
-                                   kStreamDetailSize, iHub, iSlot, iPort));
+    const auto first = static_cast<int32_t>(stream);
+    BENCH_PORT_CALL(HTGetStructure(ATM_STREAM_DETAIL_INFO, first, kStreamDetailCount, 0,
+                                   detail.data(), kStreamDetailSize, iHub, iSlot, iPort));
     ATMConnTriggerParams connection{};
     std::memcpy(&connection.uiConnIndex, detail.data() + kStreamDetailConnection,
                 sizeof(connection.uiConnIndex));

@@ -62,7 +62,8 @@ bool EndsWithSeparator(const std::string& directory) {
     return last == kDirectorySeparator || last == kWindowsSeparator;
 }
 
-// Checks the directory: dropped when it cannot be entered or would grow beyond the path limit.
+// Checks the directory: dropped when it cannot be entered; a separator is added when it ends
+// without one (a path it then makes too long is refused where the path is composed).
 void NormaliseDirectory(std::string& directory) {
     if (directory.empty()) {
         return;

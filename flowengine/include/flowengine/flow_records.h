@@ -463,13 +463,194 @@ struct tagMulticastRxInfo {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Port record (the fields the engine's interface and the port factory read; the ports' own
-// configuration adds the rest of the record)
+// Port record: a common part read by every port, then a medium part laid out by the port type
 // ---------------------------------------------------------------------------------------------
 
+inline constexpr int kFlowPatternTextLimit = 128; // hexadecimal characters of a pattern text
+
+// One IPv4 network of a port; the port copies the array and keeps the copies.
+struct FlowIPv4NetworkEntry {
+    uint8_t gateway[4];      // 0 | 0, network order
+    uint8_t mask[4];         // 4 | 4
+    uint8_t address[4];      // 8 | 8: the port's address on this network
+    uint8_t network[4];      // 12 | 12
+    uint8_t reserved1[4];    // 16 | 16
+    const uint16_t* vlanIds; // 20 | 24
+    uint16_t vlanIdCount;    // 24 | 32
+    uint8_t vlanListPresent; // 26 | 34: non-zero = the list is copied
+    uint8_t reserved2[9];    // 27 | 35
+};
+
+// One IPv6 network of a port; the three address buffers hold addressLength bytes each.
+struct FlowIPv6NetworkEntry {
+    uint16_t prefixLength;   // 0 | 0: above 128 is taken as 0 by the IPv6 flows
+    uint8_t reserved1[2];    // 2 | 2
+    const uint8_t* address;  // 4 | 8
+    const uint8_t* prefix;   // 8 | 16
+    const uint8_t* gateway;  // 12 | 24
+    uint8_t addressLength;   // 16 | 32
+    uint8_t reserved2[3];    // 17 | 33
+    const uint16_t* vlanIds; // 20 | 40
+    uint16_t vlanIdCount;    // 24 | 48
+    uint8_t vlanListPresent; // 26 | 50
+    uint8_t reserved3;       // 27 | 51
+};
+
+// Medium part of an Ethernet port (types 1 and 5); offsets relative to the record.
+struct FlowEthernetPortPart {
+    uint8_t macAddress[6];   // 304 | 328, transmission order
+    uint8_t reserved1[2];    // 310 | 334
+    uint32_t sequenceMode;   // 312 | 336
+    uint8_t reserved2[4];    // 316 | 340
+    uint32_t startStream;    // 320 | 344
+    uint8_t autoNegotiation; // 324 | 348: 0-6
+    uint8_t codecType;       // 325 | 349: 1-5
+    uint16_t codecFrames;    // 326 | 350: codec frames per packet
+    uint16_t vlanTpid;       // 328 | 352
+    uint8_t reserved3[2];    // 330 | 354
+    int32_t wanPhySetting;   // 332 | 356: port type 5 only
+    uint8_t wanPhyMode;      // 336 | 360
+    uint8_t wanPhyScramble;  // 337 | 361
+    uint8_t reserved4[2];    // 338 | 362
+    uint8_t lanPhyRateFlag;  // 340 | 364: 10-gigabit LAN-PHY rate flag
+    uint8_t reserved5[251];  // 341 | 365
+};
+
+// Medium part of an ATM port (type 4).
+struct FlowAtmPortPart {
+    uint8_t framingMode;        // 304 | 328: 0 SONET, 1 SDH
+    uint8_t clockSource;        // 305 | 329: 0 internal, 1 external
+    uint8_t cellScrambling;     // 306 | 330
+    uint8_t hecCoset;           // 307 | 331
+    uint8_t idleCellGfc;        // 308 | 332
+    uint8_t reserved1;          // 309 | 333
+    uint16_t idleCellVpi;       // 310 | 334
+    uint16_t idleCellVci;       // 312 | 336
+    uint8_t idleCellPti;        // 314 | 338
+    uint8_t idleCellClp;        // 315 | 339
+    uint8_t idleCellPayload;    // 316 | 340
+    uint8_t pathSignalLabel;    // 317 | 341: 19 = ATM
+    uint8_t hecErrorHandling;   // 318 | 342: 0 pass, 1 discard, 2 correct
+    uint8_t sonetCountMode;     // 319 | 343: 0 individual, 1 block
+    uint32_t vcInterleaveDepth; // 320 | 344
+    uint32_t errorInjection;    // 324 | 348
+    const void* vcTable;        // 328 | 352: 72-byte entries
+    uint32_t vcCount;           // 332 | 360
+    const char* payloadPattern; // 336 | 368: hexadecimal text
+    uint8_t reserved2[252];     // 340 | 376
+};
+
+// PPP settings of a POS port, relative to the block.
+struct FlowPppSettings {
+    uint8_t chapAlgorithm;         // 0 | 0
+    uint8_t reserved1;             // 1 | 1
+    uint16_t mru;                  // 2 | 2
+    uint16_t maxFailures;          // 4 | 4
+    uint16_t maxConfigureRequests; // 6 | 6
+    uint16_t maxTerminateRequests; // 8 | 8
+    uint8_t reserved2[6];          // 10 | 10
+    uint32_t magicNumber;          // 16 | 16: non-zero = on (IPv6: exactly 1)
+    uint16_t ownAuthentication;    // 20 | 20: 16 PAP, 32 CHAP, other none
+    uint16_t peerAuthentication;   // 22 | 22
+    char ownUserName[32];          // 24 | 24
+    char ownPassword[32];          // 56 | 56
+    char peerUserName[32];         // 88 | 88
+    char peerPassword[32];         // 120 | 120
+    uint8_t reserved3;             // 152 | 152
+    uint8_t negotiateIpAddress;    // 153 | 153
+    uint8_t reserved4[2];          // 154 | 154
+    uint8_t ownIpAddress[4];       // 156 | 156
+    uint8_t peerIpAddress[4];      // 160 | 160
+    uint16_t restartTimer;         // 164 | 164
+    uint16_t retryCount;           // 166 | 166
+    uint8_t reserved5[2];          // 168 | 168
+    uint8_t ownIpv6Address[16];    // 170 | 170
+    uint8_t peerIpv6Address[16];   // 186 | 186
+    uint8_t reserved6[66];         // 202 | 202
+};
+
+// Medium part of a POS port (type 2).
+struct FlowPosPortPart {
+    uint32_t crcSize;       // 304 | 328: bytes
+    uint32_t encapsulation; // 308 | 332: 33 = PPP
+    uint32_t scramble;      // 312 | 336
+    uint8_t framingMode;    // 316 | 340
+    uint8_t payloadType;    // 317 | 341
+    uint8_t posMode;        // 318 | 342
+    uint8_t reserved1;      // 319 | 343
+    FlowPppSettings ppp;    // 320 | 344: read only with encapsulation 33
+    uint8_t reserved2[4];   // 588 | 612
+};
+
+// Medium part of a WAN port (type 3); the entry layouts belong to the WAN lines.
+struct FlowWanPortPart {
+    int32_t lineModeFlag;   // 304 | 328: read on card model code 34 only
+    int32_t keptValue;      // 308 | 332
+    const void* lines;      // 312 | 336: 68-byte entries
+    uint32_t lineCount;     // 316 | 344
+    const void* channels;   // 320 | 352: 20-byte entries
+    uint32_t channelCount;  // 324 | 360
+    const void* pvcs;       // 328 | 368: 14-byte frame-relay PVC entries
+    uint32_t pvcCount;      // 332 | 376
+    const void* pppEntries; // 336 | 384: 272-byte entries
+    uint32_t pppCount;      // 340 | 392
+    const void* fifthList;  // 344 | 400
+    uint32_t fifthCount;    // 348 | 408
+    uint8_t reserved[240];  // 352 | 412
+};
+
 struct FlowPortRecord {
-    int32_t portType;                 // 0 | 0: FlowPortType
-    char portName[kFlowPortNameSize]; // 4 | 4
+    int32_t portType;                         // 0 | 0: FlowPortType
+    char portName[kFlowPortNameSize];         // 4 | 4
+    uint32_t hub;                             // 84 | 84
+    uint32_t slot;                            // 88 | 88
+    uint32_t port;                            // 92 | 92
+    int32_t speed;                            // 96 | 96: Ethernet 2, 8, 64, 256
+    int32_t duplex;                           // 100 | 100: 0 full, 1 half
+    int16_t recordWord;                       // 104 | 104
+    uint8_t reserved1[2];                     // 106 | 106
+    const FlowIPv4NetworkEntry* ipv4Networks; // 108 | 112
+    uint32_t ipv4NetworkCount;                // 112 | 120
+    uint8_t ipAddress[4];                     // 116 | 124, network order
+    const FlowIPv6NetworkEntry* ipv6Networks; // 120 | 128: read only when ipv6Enable is 1
+    uint32_t ipv6NetworkCount;                // 124 | 136
+    uint8_t ipv6Address[16];                  // 128 | 140
+    int32_t dutType;                          // 144 | 156: 3 = address resolution on
+    uint8_t reserved2[4];                     // 148 | 160
+    double startLoad;                         // 152 | 168: percent
+    double loadStep;                          // 160 | 176: percent
+    int32_t loadMode;                         // 168 | 184: -1 = this port's loads apply
+    uint32_t randomSeed;                      // 172 | 188: 0 = the engine seeds itself
+    uint32_t burstSize;                       // 176 | 192: frames per burst
+    uint32_t burstCount;                      // 180 | 196: 0 in duration mode
+    uint8_t flowControl;                      // 184 | 200: non-zero = on
+    uint8_t reserved3[3];                     // 185 | 201
+    int32_t usbMode;                          // 188 | 204: non-zero = USB, burst size 1
+    const char* backgroundPattern;            // 192 | 208: hexadecimal text or null
+    int32_t randomBackground;                 // 196 | 216
+    int16_t recordWord2;                      // 200 | 220
+    uint8_t reserved4[2];                     // 202 | 222
+    int32_t recordFlag;                       // 204 | 224
+    uint8_t reserved5[16];                    // 208 | 228
+    uint8_t igmpVersion;                      // 224 | 244: 1 or 2
+    uint8_t reserved6[3];                     // 225 | 245
+    int32_t rsvpTeEnable;                     // 228 | 248
+    int32_t mplsSetting2;                     // 232 | 252
+    uint8_t reserved7[4];                     // 236 | 256
+    uint8_t mplsPeerAddress[4];               // 240 | 260, network order
+    uint8_t reserved8[16];                    // 244 | 264
+    uint8_t ipv6Enable;                       // 260 | 280: 1 = IPv6 networks and address apply
+    uint8_t reserved9[23];                    // 261 | 281
+    int16_t latencyOption;                    // 284 | 304: 1 = average latency
+    uint8_t optionBit;                        // 286 | 306
+    uint8_t timestampMode;                    // 287 | 307: 1 or 3
+    uint8_t reserved10[16];                   // 288 | 308
+    union {
+        FlowEthernetPortPart ethernet;
+        FlowAtmPortPart atm;
+        FlowPosPortPart pos;
+        FlowWanPortPart wan;
+    } medium; // 304 | 328
 };
 
 // Label-switched path record: handed on unchanged to the MPLS path registry, which reads it.
@@ -752,7 +933,84 @@ static_assert(offsetof(FlowGroupRecord, flowNameCount) == 80 &&
 static_assert(offsetof(tagMulticastRxInfo, portName) == 4 &&
               offsetof(tagMulticastRxInfo, vlanId) == 84 && sizeof(tagMulticastRxInfo) == 86);
 
-static_assert(offsetof(FlowPortRecord, portName) == 4);
+static_assert(offsetof(FlowIPv4NetworkEntry, mask) == 4 &&
+              offsetof(FlowIPv4NetworkEntry, address) == 8 &&
+              offsetof(FlowIPv4NetworkEntry, network) == 12 &&
+              offsetof(FlowIPv4NetworkEntry, vlanIds) == 24 &&
+              offsetof(FlowIPv4NetworkEntry, vlanIdCount) == 32 &&
+              offsetof(FlowIPv4NetworkEntry, vlanListPresent) == 34 &&
+              sizeof(FlowIPv4NetworkEntry) == 48);
+static_assert(offsetof(FlowIPv6NetworkEntry, address) == 8 &&
+              offsetof(FlowIPv6NetworkEntry, prefix) == 16 &&
+              offsetof(FlowIPv6NetworkEntry, gateway) == 24 &&
+              offsetof(FlowIPv6NetworkEntry, addressLength) == 32 &&
+              offsetof(FlowIPv6NetworkEntry, vlanIds) == 40 &&
+              offsetof(FlowIPv6NetworkEntry, vlanIdCount) == 48 &&
+              offsetof(FlowIPv6NetworkEntry, vlanListPresent) == 50 &&
+              sizeof(FlowIPv6NetworkEntry) == 56);
+static_assert(offsetof(FlowEthernetPortPart, sequenceMode) == 8 &&
+              offsetof(FlowEthernetPortPart, startStream) == 16 &&
+              offsetof(FlowEthernetPortPart, autoNegotiation) == 20 &&
+              offsetof(FlowEthernetPortPart, codecType) == 21 &&
+              offsetof(FlowEthernetPortPart, codecFrames) == 22 &&
+              offsetof(FlowEthernetPortPart, vlanTpid) == 24 &&
+              offsetof(FlowEthernetPortPart, wanPhySetting) == 28 &&
+              offsetof(FlowEthernetPortPart, wanPhyMode) == 32 &&
+              offsetof(FlowEthernetPortPart, wanPhyScramble) == 33 &&
+              offsetof(FlowEthernetPortPart, lanPhyRateFlag) == 36 &&
+              sizeof(FlowEthernetPortPart) == 288);
+static_assert(offsetof(FlowAtmPortPart, idleCellVpi) == 6 &&
+              offsetof(FlowAtmPortPart, idleCellVci) == 8 &&
+              offsetof(FlowAtmPortPart, sonetCountMode) == 15 &&
+              offsetof(FlowAtmPortPart, vcInterleaveDepth) == 16 &&
+              offsetof(FlowAtmPortPart, errorInjection) == 20 &&
+              offsetof(FlowAtmPortPart, vcTable) == 24 &&
+              offsetof(FlowAtmPortPart, vcCount) == 32 &&
+              offsetof(FlowAtmPortPart, payloadPattern) == 40 && sizeof(FlowAtmPortPart) == 304);
+static_assert(offsetof(FlowPppSettings, magicNumber) == 16 &&
+              offsetof(FlowPppSettings, ownAuthentication) == 20 &&
+              offsetof(FlowPppSettings, peerAuthentication) == 22 &&
+              offsetof(FlowPppSettings, ownUserName) == 24 &&
+              offsetof(FlowPppSettings, ownPassword) == 56 &&
+              offsetof(FlowPppSettings, peerUserName) == 88 &&
+              offsetof(FlowPppSettings, peerPassword) == 120 &&
+              offsetof(FlowPppSettings, negotiateIpAddress) == 153 &&
+              offsetof(FlowPppSettings, ownIpAddress) == 156 &&
+              offsetof(FlowPppSettings, peerIpAddress) == 160 &&
+              offsetof(FlowPppSettings, restartTimer) == 164 &&
+              offsetof(FlowPppSettings, retryCount) == 166 &&
+              offsetof(FlowPppSettings, ownIpv6Address) == 170 &&
+              offsetof(FlowPppSettings, peerIpv6Address) == 186 && sizeof(FlowPppSettings) == 268);
+static_assert(offsetof(FlowPosPortPart, framingMode) == 12 &&
+              offsetof(FlowPosPortPart, posMode) == 14 && offsetof(FlowPosPortPart, ppp) == 16 &&
+              sizeof(FlowPosPortPart) == 288);
+static_assert(offsetof(FlowWanPortPart, lines) == 8 && offsetof(FlowWanPortPart, lineCount) == 16 &&
+              offsetof(FlowWanPortPart, channels) == 24 && offsetof(FlowWanPortPart, pvcs) == 40 &&
+              offsetof(FlowWanPortPart, pppEntries) == 56 &&
+              offsetof(FlowWanPortPart, fifthList) == 72 &&
+              offsetof(FlowWanPortPart, fifthCount) == 80 && sizeof(FlowWanPortPart) == 328);
+static_assert(
+    offsetof(FlowPortRecord, portName) == 4 && offsetof(FlowPortRecord, hub) == 84 &&
+    offsetof(FlowPortRecord, speed) == 96 && offsetof(FlowPortRecord, duplex) == 100 &&
+    offsetof(FlowPortRecord, recordWord) == 104 && offsetof(FlowPortRecord, ipv4Networks) == 112 &&
+    offsetof(FlowPortRecord, ipv4NetworkCount) == 120 &&
+    offsetof(FlowPortRecord, ipAddress) == 124 && offsetof(FlowPortRecord, ipv6Networks) == 128 &&
+    offsetof(FlowPortRecord, ipv6NetworkCount) == 136 &&
+    offsetof(FlowPortRecord, ipv6Address) == 140 && offsetof(FlowPortRecord, dutType) == 156 &&
+    offsetof(FlowPortRecord, startLoad) == 168 && offsetof(FlowPortRecord, loadStep) == 176 &&
+    offsetof(FlowPortRecord, loadMode) == 184 && offsetof(FlowPortRecord, randomSeed) == 188 &&
+    offsetof(FlowPortRecord, burstSize) == 192 && offsetof(FlowPortRecord, burstCount) == 196);
+static_assert(
+    offsetof(FlowPortRecord, flowControl) == 200 && offsetof(FlowPortRecord, usbMode) == 204 &&
+    offsetof(FlowPortRecord, backgroundPattern) == 208 &&
+    offsetof(FlowPortRecord, randomBackground) == 216 &&
+    offsetof(FlowPortRecord, recordWord2) == 220 && offsetof(FlowPortRecord, recordFlag) == 224 &&
+    offsetof(FlowPortRecord, igmpVersion) == 244 && offsetof(FlowPortRecord, rsvpTeEnable) == 248 &&
+    offsetof(FlowPortRecord, mplsSetting2) == 252 &&
+    offsetof(FlowPortRecord, mplsPeerAddress) == 260 &&
+    offsetof(FlowPortRecord, ipv6Enable) == 280 && offsetof(FlowPortRecord, latencyOption) == 304 &&
+    offsetof(FlowPortRecord, optionBit) == 306 && offsetof(FlowPortRecord, timestampMode) == 307 &&
+    offsetof(FlowPortRecord, medium) == 328 && sizeof(FlowPortRecord) == 656);
 
 static_assert(sizeof(FlowFrameSizeCell) == 16 && sizeof(FlowLoadCell) == 16 &&
               offsetof(FlowRateList, rates) == 8 && sizeof(FlowRateList) == 16);

@@ -14,7 +14,7 @@
 namespace RillwayApi {
 namespace {
 
-// The longest lines the parser reads: a longer one is a read failure.
+// The longest lines the parser reads; a longer line is read in pieces of this length.
 inline constexpr size_t kMaxHeaderLine = 99;
 inline constexpr size_t kMaxKeyLine = 149;
 inline constexpr int kIcmpIdDigits = 4;
@@ -132,17 +132,32 @@ BlockingModeHook& BlockingHook() {
     return hook;
 }
 
-// One line as a text-mode read gives it: without its line end. False at the end of the stream
-// or when the line is longer than maxChars (a read failure).
-bool ReadLine(std::istream& stream, size_t maxChars, std::string& line) {
-    if (!std::getline(stream, line)) {
-        return false;
+// Lines as a bounded text-mode read gives them, without their line ends: a line longer than the
+// bound comes in pieces of at most that many characters, each read as a line of its own.
+class BoundedLineReader {
+public:
+    BoundedLineReader(std::istream& stream, size_t maxChars) : stream_(stream), max_(maxChars) {}
+
+    // False at the end of the stream or on a read failure.
+    bool Next(std::string& piece) {
+        if (rest_.empty()) {
+            if (!std::getline(stream_, rest_)) {
+                return false;
+            }
+            if (!rest_.empty() && rest_.back() == '\r') {
+                rest_.pop_back();
+            }
+        }
+        piece = rest_.substr(0, max_);
+        rest_.erase(0, piece.size());
+        return true;
     }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return line.size() <= maxChars;
-}
+
+private:
+    std::istream& stream_;
+    size_t max_;
+    std::string rest_;
+};
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -301,8 +316,9 @@ void ApplyLine(FlowCoreOptions& options, std::string_view line) {
 bool KeyMatches(std::string_view line, std::string_view key) { return line.starts_with(key); }
 
 bool ReadSectionHeader(std::istream& stream, std::string_view header) {
+    BoundedLineReader reader(stream, kMaxHeaderLine);
     std::string line;
-    while (ReadLine(stream, kMaxHeaderLine, line)) {
+    while (reader.Next(line)) {
         if (line == header) {
             return true;
         }
@@ -314,8 +330,9 @@ void FlowCoreOptions::Load(const std::string& path) {
     *this = FlowCoreOptions{};
     std::ifstream file(path, std::ios::binary);
     if (file && ReadSectionHeader(file, kFlowCoreSection)) {
+        BoundedLineReader reader(file, kMaxKeyLine);
         std::string line;
-        while (ReadLine(file, kMaxKeyLine, line) && !line.starts_with('[')) {
+        while (reader.Next(line) && !line.starts_with('[')) {
             ApplyLine(*this, line);
         }
     }

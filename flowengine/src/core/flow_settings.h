@@ -76,7 +76,8 @@ struct FlowCoreOptions {
 // The settings object, created with its defaults on first use.
 FlowCoreOptions& FlowOptions();
 
-// Reads lines (at most 99 characters each) until one equals the header; false at the end.
+// Reads lines until one equals the header; a line longer than 99 characters is read in pieces of
+// 99. False at the end.
 bool ReadSectionHeader(std::istream& stream, std::string_view header);
 // True when the line starts with the key.
 bool KeyMatches(std::string_view line, std::string_view key);

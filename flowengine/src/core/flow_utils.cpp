@@ -41,6 +41,11 @@ inline constexpr int32_t kHighestSyncMode = 4;
 
 inline constexpr char kNotAvailableText[] = "N/A";
 
+// The link count as the engine reads it, and the text its failure report names.
+int32_t TotalLinks() {
+    return ChassisCall("usTotalLinks = QVGetTotalLinks()", [] { return QVGetTotalLinks(); });
+}
+
 std::string PadColumn(std::string text) {
     if (text.size() < static_cast<size_t>(kReportColumnWidth)) {
         text.resize(kReportColumnWidth, ' ');
@@ -293,7 +298,7 @@ bool FloatDiffers(float& stored, float value) {
 void AddCountAtLeastOne(uint32_t value, uint32_t& counter) { counter += value == 0 ? 1 : value; }
 
 void SyncChassisLinks() {
-    const int32_t usTotalLinks = FLOW_CHASSIS_CALL(QVGetTotalLinks());
+    const int32_t usTotalLinks = TotalLinks();
     for (int32_t i = 0; i < usTotalLinks; ++i) {
         FLOW_CHASSIS_CALL(QVSetCurrentLinkByIndex(i));
         const int32_t controller = QVGetController();
@@ -308,7 +313,7 @@ void ApplySyncMode() {
     if (!FlowOptions().OverwriteChassisSyncMode) {
         return;
     }
-    const int32_t usTotalLinks = FLOW_CHASSIS_CALL(QVGetTotalLinks());
+    const int32_t usTotalLinks = TotalLinks();
     for (int32_t i = 0; i < usTotalLinks; ++i) {
         FLOW_CHASSIS_CALL(QVSetCurrentLinkByIndex(i));
         const int32_t iMode = ChassisCall("iMode=BKGetSyncMode()", [] { return BKGetSyncMode(); });

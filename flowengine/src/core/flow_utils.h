@@ -71,7 +71,9 @@ std::string FormatReportU64(uint64_t value);
 std::string FormatReportDouble(double value);
 std::string FormatReportUnsigned(int32_t value);
 std::string FormatReportText(const char* text);
-// Writes the column with its terminating zero into a buffer of at least 16 bytes.
+// Writes the column with its terminating zero into the buffer. A value wider than the column
+// keeps all its digits: the integer columns need up to 21 bytes, a double column as many as its
+// value has digits (the string forms above have no such limit).
 void FormatReportSigned64(char* buffer, int64_t value);
 void FormatReportU64(char* buffer, uint64_t value);
 void FormatReportDouble(char* buffer, double value);

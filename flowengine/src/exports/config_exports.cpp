@@ -63,7 +63,7 @@ extern "C" int32_t FlowClear(void) {
     try {
         ClearConfiguration();
     } catch (const CStop& stop) {
-        stop.Report();
+        ReportCaughtStop(stop);
     } catch (...) {
         try {
             RaiseFlowError("Unknown exception", kSeverityError, kErrorInternal, true);

@@ -53,16 +53,22 @@ void SwitchToNonBlockingIfPending();
 // Raises -502 "Internal Error: <what> not built" for an operation whose code has not landed.
 void RaiseNotBuilt(std::string_view what);
 
+// Reports a caught stop; a stop or an exception raised while reporting it ends here, so that it
+// never leaves an export.
+inline void ReportCaughtStop(const CStop& stop) {
+    try {
+        stop.Report();
+    } catch (...) {
+    }
+}
+
 // Runs an export's body: a caught stop is reported and gives the failure value, as does any other
 // exception.
 template <typename Body> int32_t RunExportBody(int32_t failure, Body&& body) {
     try {
         return body();
     } catch (const CStop& stop) {
-        try {
-            stop.Report();
-        } catch (...) {
-        }
+        ReportCaughtStop(stop);
         return failure;
     } catch (...) {
         return failure;

@@ -32,13 +32,13 @@ extern "C" int32_t FlowRunTest(void) {
 
 extern "C" int32_t FlowSetupPort(void) { return PhaseNotBuilt("port phase"); }
 
+// The learning phase runs whatever the training method; a method of 1 refuses its result.
 extern "C" int32_t FlowLearnTest(void) {
     return GuardedExport(kExportFailed, [] {
-        if (EngineLearningParameters().TrainingMethod == kRefusedTrainingMethod) {
-            return kExportFailed;
-        }
         RaiseNotBuilt("learning phase");
-        return kExportFailed;
+        constexpr int32_t kPhaseResult = kExportFailed; // until the learning phase is built
+        return EngineLearningParameters().TrainingMethod == kRefusedTrainingMethod ? kExportFailed
+                                                                                   : kPhaseResult;
     });
 }
 

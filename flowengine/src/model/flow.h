@@ -6,6 +6,7 @@
 
 #include "flowengine/flow_records.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,6 +96,18 @@ public:
     const std::vector<uint32_t>& StreamIds() const { return mStreamIds; }
     std::vector<FlowStreamResult>& Results() { return mResults; }
     bool IsMplsFlow() const;
+    // Port hooks: the active flag, the IPv6 flag, the counts of both variable fields and the
+    // flow's own stream ids.
+    bool IsActive() const { return mActive != 0; }
+    bool IsIPv6Flow() const { return mIPv6 != 0; }
+    uint32_t VariableCount() const { return mVariableCount; }
+    uint32_t SecondVariableCount() const { return mSecondVariableCount; }
+    // Packets each stream sends in an iteration, set by the port's transmit set-up.
+    double PacketsPerStream() const { return mPacketsPerStream; }
+    void SetPacketsPerStream(double packets) { mPacketsPerStream = packets; }
+    bool HasStreamId(uint32_t id) const {
+        return std::find(mStreamIds.begin(), mStreamIds.end(), id) != mStreamIds.end();
+    }
     // Streams after the first: 0 for a high-density flow, else the first variable count.
     uint32_t GetVariableCount() const { return mHighDensity != 0 ? 0 : mVariableCount; }
     uint32_t CyclicVariableCount() const { return mHighDensity != 0 ? mVariableCount : 0; }
@@ -142,6 +155,8 @@ protected:
     int16_t mHeaderOverhead = 0;
     uint8_t mIPv6 = 0;
     uint8_t mSignature = 1;
+    uint8_t mActive = 1;
+    double mPacketsPerStream = 0.0;
 };
 
 // True when the flow's Tx port and its first Rx port are both in IPv6 mode.

@@ -127,6 +127,9 @@ public:
     int32_t TestType() const { return mTestType; }
     const std::string& TestName() const { return mTestName; }
     uint32_t StepCount() const { return mStepCount; }
+    // Port hooks: the test transmits by frame count; oversized (jumbo) frames are allowed.
+    bool TransmitsByFrameCount() const { return mTransmitByFrameCount != 0; }
+    bool AllowsOversizedFrames() const { return mAllowOversizedFrames != 0; }
     void SetStepwise(bool stepwise) { mStepwise = stepwise ? 1 : 0; }
     CReportDatabase* ReportDatabase() const { return mReportDatabase.get(); }
     CRogueDatabase* RogueDatabase() const { return mRogueDatabase.get(); }

@@ -34,11 +34,13 @@ Qt::WindowFlags flagsOf(FormBorder border) {
 
 } // namespace
 
-FormWindow::FormWindow(Form& form, QWidget* parent)
+FormWindow::FormWindow(Form& form, QWidget* parent) : FormWindow(form, {}, parent) {}
+
+FormWindow::FormWindow(Form& form, const std::map<ControlId, QWidget*>& supplied, QWidget* parent)
     : QWidget(parent, flagsOf(form.border())), form_(form),
       binder_(new ControlBinder(form.controls(), this)) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(binder_->buildForm(this));
+    layout->addWidget(binder_->buildForm(this, supplied));
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [this] { form_.pressHelp(); });
     form_.addObserver(this);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 
 namespace tbxui::qt {
 
@@ -17,6 +18,9 @@ class FormWindow : public QWidget, public IFormObserver {
     Q_OBJECT
 public:
     explicit FormWindow(Form& form, QWidget* parent = nullptr);
+    // A form whose layout description has slots: `supplied` holds the widgets the view puts there.
+    FormWindow(Form& form, const std::map<ControlId, QWidget*>& supplied,
+               QWidget* parent = nullptr);
     ~FormWindow() override;
     ControlBinder& binder() { return *binder_; }
     void formChanged() override;

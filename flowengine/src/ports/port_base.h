@@ -1,0 +1,403 @@
+// The port of the flow engine: one object per port record handed to FlowAddPort. It carries the
+// port's place on the chassis, the identity of its card, its addresses and networks, its loads,
+// the flows it sends and receives and their stream counts, and the 108 virtual operations through
+// which the tests and the port set drive every medium the same way. The media (Ethernet, ATM,
+// POS, WAN) derive from it.
+#pragma once
+
+#include "flowengine/flow_records.h"
+#include "ports/card_attributes.h"
+#include "ports/pattern_buffer.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace RillwayApi {
+
+class CTextLog;
+class CFlow;
+class CMplsLSP;
+class CMplsInterface;
+class CMplsER;
+class CObservedSubject;
+class CPortLoadMonitor;
+class MulticastGroupEntry;
+struct CustomLoadCell;
+
+// The card's firmware version record (24 bytes): major, minor and build are used.
+struct PortFirmwareVersion {
+    uint16_t top;
+    uint16_t major;
+    uint16_t minor;
+    uint16_t build;
+    uint8_t rest[16];
+};
+static_assert(sizeof(PortFirmwareVersion) == 24 && offsetof(PortFirmwareVersion, major) == 2 &&
+              offsetof(PortFirmwareVersion, build) == 6);
+
+// The port's MPLS interface settings.
+struct PortMplsSettings {
+    int32_t rsvpTeEnable = 0;
+    int32_t setting2 = 0;
+    std::array<uint8_t, 4> ipAddress{};
+    std::array<uint8_t, 4> peerAddress{};
+    std::array<uint8_t, 4> firstNetworkMask{};
+    uint32_t value1 = 0;
+    uint32_t value2 = 0;
+    uint32_t value3 = 0;
+};
+
+// Random inter-frame gap range and random frame length range of a port.
+struct PortGapRange {
+    uint32_t minimum;
+    uint32_t maximum;
+    uint32_t unit;
+};
+struct PortLengthRange {
+    int16_t minimum;
+    int16_t maximum;
+};
+
+// The DHCP lease a port learns a network from: the source side's and the destination side's
+// address, gateway and mask.
+struct PortLeaseTriple {
+    uint8_t address[4];
+    uint8_t gateway[4];
+    uint8_t mask[4];
+};
+struct PortLease {
+    PortLeaseTriple source;
+    PortLeaseTriple destination;
+};
+
+// Feature bits of the port (SetPortFlag, TestPortFlag).
+inline constexpr uint32_t kPortFlagStackedVlans = 0x40;
+// Option bit set by Configure for the record's option on Gigaloft Ethernet cards.
+inline constexpr uint32_t kPortOptionRecordOption = 0x08;
+inline constexpr int32_t kNoSubModel = 9999;
+inline constexpr int32_t kOwnLoadMode = -1;
+inline constexpr double kRandomGapLoad = -1.0;
+inline constexpr uint16_t kNoIgmpVlan = 4096;
+
+class RW_CPort {
+public:
+    RW_CPort();
+    RW_CPort(const RW_CPort&) = delete;
+    RW_CPort& operator=(const RW_CPort&) = delete;
+
+    // ----- virtual operations, in their order of declaration -----
+    virtual CTextLog& Describe(CTextLog& log);
+    virtual void Validate();
+    virtual ~RW_CPort();
+    virtual uint16_t CheckVersions();
+    virtual void CheckMinimumFirmware();
+    virtual void Configure(FlowPortRecord* record);
+    virtual void DefineStreams() = 0;
+    virtual uint32_t GetHistogramRecordCount();
+    virtual void WriteStatisticsLine(std::FILE* file);
+    virtual void ConfigureTimestampClock();
+    virtual void ConfigureHardware() = 0;
+    virtual void StartAutoNegotiation();
+    virtual void CheckAutoNegotiation();
+    virtual void WaitForLink();
+    virtual void ClearPort();
+    virtual void ClearStreams();
+    virtual void ClearLoadSubject();
+    virtual void DefineDefaultStream();
+    virtual void ResetPort();
+    virtual int32_t SetStreamRangeState(bool enable, uint32_t first, uint32_t count);
+    virtual void SetAllTxStreamsState(bool enable);
+    virtual void SetMarkedFlowStreamsState(bool enable);
+    virtual int32_t StartArps();
+    virtual uint32_t ScaleArpGap(uint32_t microseconds);
+    virtual int32_t ResetStreamCounters();
+    virtual uint32_t GetExtraStreamCount();
+    virtual void DefineLearningStreams();
+    virtual void EnableTestStreams(bool enable);
+    virtual void EnableResolutionStreams(bool enable);
+    virtual bool UpdateStreamExtensions();
+    virtual void SetCastStreamsState(uint32_t castType, bool enable);
+    virtual bool AddIgmpMembership(uint32_t group, uint16_t vlan);
+    virtual uint32_t GetIgmpMembershipCount();
+    virtual bool ConfigureIgmp();
+    virtual uint32_t JoinIgmpGroups();
+    virtual uint32_t LeaveAllIgmpGroups();
+    virtual int32_t JoinIgmpGroupAt(uint32_t index);
+    virtual int32_t LeaveIgmpGroupAt(uint32_t index);
+    virtual uint32_t CountMembershipsForFlow(CFlow* flow);
+    virtual std::vector<uint16_t> GetIgmpVlans(uint32_t group);
+    virtual bool ReadRates(uint32_t& txRate, uint32_t& rxRate);
+    virtual int32_t WaitForArps();
+    virtual void EstimateResolutionTime(const std::vector<CFlow*>& firstList,
+                                        const std::vector<CFlow*>& secondList);
+    virtual void WaitForTransmitEnd();
+    virtual double SetLoad(double load);
+    virtual uint32_t SetIterationLoad(uint32_t iteration);
+    virtual void SetupTransmit(int32_t mode) = 0;
+    virtual void CheckBurstSize(double frames);
+    virtual void CheckBurstCount(double bursts);
+    virtual void CheckExpectedPacketCount();
+    virtual void CheckTxStreamCount();
+    virtual void RepeatPerStreamSetup();
+    virtual void FindMiiAddress();
+    virtual void ConfigureArp(bool enable);
+    virtual int32_t CreateMplsInterface();
+    virtual int32_t TearDownMpls();
+    virtual void StartMpls();
+    virtual void ReadMplsLabels();
+    virtual void ReadMplsLabelData();
+    virtual void UpdateLspLabels();
+    virtual int32_t CreateLsps();
+    virtual void ApplyLabelData();
+    virtual void ApplyLspStatus();
+    virtual int32_t ResolveDynamicLabels();
+    virtual int32_t FindLspLabel(uint32_t lspKey);
+    virtual double GetLineRate();
+    virtual void RoundFlowFrameLengths() = 0;
+    virtual void ComputeOfferedLoads() = 0;
+    virtual void ValidateLoad(const CustomLoadCell& cell);
+    virtual const uint8_t* GetMacAddress();
+    virtual void WriteCountersReport() = 0;
+    virtual void SetStreamRates();
+    virtual void SetRatesPerFlow();
+    virtual uint32_t GetFrameLengthMultiple() = 0;
+    virtual void EnablePadding();
+    virtual void DisablePadding();
+    virtual bool IsLegacyPosCard();
+    virtual bool IsEthernetPort();
+    virtual bool IsPosPort();
+    virtual bool IsWanPort();
+    virtual bool IsAtmPort();
+    virtual bool IsDualMediaCard();
+    virtual bool IsTenGigabitCard();
+    virtual void ReadHistogramRecords(void* buffer, int32_t type, int32_t recordSize,
+                                      int32_t count);
+    virtual void ReadPacketRecords(void* buffer, int32_t type, int32_t recordSize, int32_t count);
+    virtual int32_t DefaultPppIpv6Params(void* cfg);
+    virtual int32_t DefaultPppParams(void* cfg);
+    virtual void FillPppIpv6Params(void* cfg, const FlowPppSettings& settings);
+    virtual void FillPppParams(void* cfg, const FlowPppSettings& settings);
+    virtual int32_t DefaultPppControl(void* cfg);
+    virtual bool SupportsIpv6();
+    virtual bool HasLargeHeaderFlow();
+    virtual uint16_t GetDefaultVlanId();
+    virtual void ShareRestOfRate();
+    virtual int32_t AddImixFlow(CFlow* flow) = 0;
+    virtual void ApplyImixRates() = 0;
+    virtual bool CheckRatesPerFlow(uint32_t iteration);
+    virtual void SetRatesPerIteration(uint8_t value);
+    virtual bool HasRatesPerIteration();
+    virtual void ResizeIterationTables(int32_t iterations);
+    virtual void CommitStreams();
+    virtual uint16_t GetVlanTpid();
+    virtual void CreatePlaceholderStream();
+    virtual bool RegisterReceiveStreamId(uint32_t id, CFlow* flow);
+    virtual void NormalizeReceiveStreamId(uint32_t& id);
+    virtual bool ReadCounters(uint64_t& first, uint64_t& second);
+    virtual double ConvertLoad(double value, int32_t unit) = 0;
+    virtual bool IsLoadAbove100(double value, int32_t unit) = 0;
+
+    // ----- card capability groups and limits -----
+    bool IsGigaloftCard() const;
+    bool IsGigaloftNonAtmCard() const;
+    bool IsGigaloftEthernetCard() const;
+    bool IsGigaloftEthernetOrPosPort();
+    bool IsLabelCapableCard() const;
+    bool IsGigaloftEthernetOrDelta110Card() const;
+    bool IsGigaloftOrDelta110Card() const;
+    bool IsGigaloftOrDelta110FamilyCard() const;
+    bool IsDelta110FamilyCard() const;
+    bool IsDelta110Card() const;
+    bool IsDelta160FamilyCard() const;
+    bool IsDelta170FamilyCard() const;
+    bool IsTenGigabitGigaloftCard() const;
+    bool SupportsDhcp() const;
+    bool UsesShortStreamIdLayout() const;
+    bool IsKappa430OrDelta110Card() const;
+    bool SupportsRateReading() const;
+    bool UsesClock40MHz() const;
+    bool SupportsIgmp() const;
+    bool LacksAverageLatency();
+    uint32_t MaxCaptureRecords() const;
+    uint32_t MaxIgmpGroups() const;
+
+    // ----- card identification -----
+    // The row of the card attribute table (all zero, after -502, when the code has none).
+    static CardAttributeRow CardAttributes(int32_t code);
+    // The chassis library's version; the outputs stay as they are when it cannot be read.
+    static void ReadLibraryVersion(uint32_t& major, uint32_t& minor, uint32_t& build);
+
+    // ----- validation -----
+    void AddRandomLengthRange(const PortLengthRange& range);
+    void AskRandomRangeMerge();
+    // 0 when the length fits the card; otherwise throws the message text as a std::string.
+    int32_t ValidateFrameLength(uint32_t length);
+
+    // ----- small operations -----
+    uint32_t Hub() const { return mHub; }
+    uint32_t Slot() const { return mSlot; }
+    uint32_t Port() const { return mPort; }
+    const std::string& Name() const { return mName; }
+    int32_t PortId() const { return mPortId; }
+    void SetPortId(int32_t id) { mPortId = id; }
+    int32_t CardType() const { return mCardType; }
+    int32_t SubModel() const { return mSubModel; }
+    const std::string& CardModelName() const { return mCardModelName; }
+    const PortFirmwareVersion& FirmwareVersion() const { return mFwVersion; }
+    const CardAttributeRow& Attributes() const { return mCardAttributes; }
+    const PatternBuffer& BackgroundPattern() const { return mBackgroundPattern; }
+    const std::vector<FlowIPv4NetworkEntry*>& Networks() const { return mNetworks; }
+    const std::vector<FlowIPv6NetworkEntry*>& Ipv6Networks() const { return mIpv6Networks; }
+    const std::set<int32_t>& RxProtocolCodes() const { return mRxProtocolCodes; }
+    uint32_t TxStreamCount() const { return mTxStreamCount; }
+    uint32_t RxStreamCount() const { return mRxStreamCount; }
+    uint32_t FrameCount() const { return mFrameCount; }
+    uint32_t PortOptions() const { return mPortOptions; }
+    uint8_t TimestampMode() const { return mTimestampMode; }
+    const PortMplsSettings& MplsSettings() const { return mMplsSettings; }
+    bool RandomRangeConflict() const { return mRandomRangeConflict; }
+    PortLengthRange RandomLengthRange() const { return {mRandomLengthMin, mRandomLengthMax}; }
+
+    void AddTxFlow(CFlow* flow);
+    void AddRxFlow(CFlow* flow);
+    void AddRxProtocolCode(CFlow* flow);
+    CFlow* FindRxFlowByStreamId(uint32_t id) const;
+    std::vector<CFlow*> FindTxMulticastFlows(uint32_t groupAddress) const;
+    std::vector<CFlow*> FindRxMulticastFlows(uint32_t groupAddress) const;
+    bool HasVariableTxFlow() const;
+    bool AllFlowsIpv6() const;
+    void AddNetworkFromLease(const PortLease& lease, uint16_t vlanId, bool destinationSide);
+    double TicksToMicroseconds(uint64_t ticks) const;
+    void SetPortFlag(uint32_t mask) { mPortFlags |= mask; }
+    bool TestPortFlag(uint32_t bit) const { return ((mPortFlags >> bit) & 1U) != 0; }
+    void SetLoadSubject(CObservedSubject* subject) { mLoadSubject = subject; }
+
+protected:
+    // The IPv4 network entries of the record (the copies the port owns).
+    void CopyIpv4Networks(const FlowPortRecord& record);
+    void CopyIpv6Networks(const FlowPortRecord& record);
+    // Sub-model tests of cards that one model code does not tell apart.
+    void IdentifySubModel(char* modelName);
+    void RaisePortFamilyFlags();
+    void CheckNetworks();
+    void CheckAddress();
+    void CheckIgmp();
+    void CheckCyclicArp();
+
+    std::set<int32_t> mRxProtocolCodes;
+    int16_t mLatencyOption = 0;
+    std::map<int32_t, std::vector<CFlow*>> mImixLists;
+    std::map<int32_t, float> mImixKeys;
+    std::vector<int32_t> mImixRateKeys;
+    std::vector<int32_t> mImixSlots;
+    std::vector<CFlow*> mImixEntries;
+    int32_t mPortId = 0;
+    std::string mName;
+    uint32_t mHub = 0;
+    uint32_t mSlot = 0;
+    uint32_t mPort = 0;
+    int32_t mSpeed = 0;
+    int32_t mDuplex = 0;
+    double mLoad = 0.0;
+    double mOfferedLoad = 0.0;
+    double mStartLoad = 0.0;
+    double mLoadStep = 0.0;
+    int32_t mLoadMode = 0;
+    const PortGapRange* mGapRange = nullptr;
+    const PortLengthRange* mRandomLengths = nullptr;
+    uint32_t mRandomSeed = 0;
+    int32_t mDutType = 0;
+    uint32_t mMaxTxStreams = 0;
+    std::vector<CFlow*> mTxFlows;
+    std::vector<CFlow*> mRxFlows;
+    bool mArpConfigured = false;
+    std::vector<CMplsLSP*> mLsps;
+    std::vector<CMplsER*> mExplicitRouteCache;
+    PortMplsSettings mMplsSettings;
+    CMplsInterface* mMplsInterface = nullptr;
+    std::vector<FlowIPv4NetworkEntry*> mNetworks;
+    std::vector<FlowIPv6NetworkEntry*> mIpv6Networks;
+    std::array<uint8_t, 4> mIpAddress{};
+    std::array<uint8_t, 16> mIpv6Address{};
+    CObservedSubject* mLoadSubject = nullptr;
+    uint32_t mTxStreamCount = 0;
+    uint32_t mRxStreamCount = 0;
+    uint32_t mActiveTxStreams = 0;
+    uint32_t mActiveRxStreams = 0;
+    bool mFlowControl = false;
+    uint32_t mBurstSize = 0;
+    int32_t mCardType = 0;
+    int32_t mSubModel = 0;
+    PortFirmwareVersion mFwVersion{};
+    std::string mCardModelName;
+    uint32_t mLengthAdjust = 0;
+    bool mUseUsb = false;
+    uint32_t mEnabledTxStreams = 0;
+    uint32_t mStreamsDefinedCount = 0;
+    bool mStreamsDefined = false;
+    int16_t mRecordWord = 1;
+    int16_t mRecordWord2 = 0; // the record's second kept word
+    bool mRecordFlag = false;
+    PatternBuffer mBackgroundPattern;
+    uint8_t mIgmpVersion = 0;
+    bool mIgmpConfigured = false;
+    std::vector<CFlow*> mTxMulticastFlows;
+    std::vector<CFlow*> mRxMulticastFlows;
+    std::map<uint32_t, MulticastGroupEntry*> mMulticastGroups;
+    std::multimap<uint32_t, uint16_t> mIgmpMemberships;
+    bool mRatesFlag = false;
+    std::vector<FlowIPv4NetworkEntry> mNetworkCopies;
+    std::vector<std::unique_ptr<FlowIPv4NetworkEntry>> mAddedNetworks;
+    std::vector<FlowIPv6NetworkEntry> mIpv6NetworkCopies;
+    uint32_t mPortFlags = 0;
+    int16_t mRandomLengthMin = 0;
+    int16_t mRandomLengthMax = 0;
+    bool mRandomRangeConflict = false;
+    uint32_t mStreamObject = 0;
+    std::map<uint32_t, uint32_t> mMulticastTxStreams;
+    std::map<uint32_t, uint32_t> mRxStreamIndex;
+    bool mInGroup = false;
+    uint32_t mPortOptions = 0;
+    uint8_t mTimestampMode = 0;
+    CardAttributeRow mCardAttributes{};
+    bool mIpv6Enabled = false;
+    bool mHasImixFlows = false;
+    bool mRandomRangeSeen = false;
+    bool mSignatureDetect = false;
+    bool mHistogramConfigured = false;
+    bool mIdleInStep = false;
+    uint32_t mStrayStreamCount = 0;
+    bool mPaddingRequest = false;
+    bool mSignatureRequest = false;
+    double mFrameDurationMs = 0.0;
+    uint32_t mFrameCount = 0;
+    int64_t mExtendedCounter = -1;
+    std::unique_ptr<CPortLoadMonitor> mLoadMonitor;
+
+private:
+    // Storage behind the copies' pointers: VLAN lists and IPv6 address buffers.
+    std::vector<std::vector<uint16_t>> mVlanLists;
+    std::vector<std::vector<uint8_t>> mIpv6Buffers;
+};
+
+// Card-family facts of every port configured for the run; the end of a run clears them.
+enum PortFamilyFlag : uint8_t {
+    kFamilyNotGigaloft = 0x01,
+    kFamilyGigaloft = 0x02,
+    kFamilyGigaloftNotTenGigabit = 0x04,
+    kFamilyTenGigabitGigaloft = 0x08,
+    kFamilyGigaloftAtm = 0x10,
+    kFamilyDelta110 = 0x20,
+    kFamilyOther = 0x40,
+};
+uint8_t PortFamilyFlags();
+void RaisePortFamilyFlags(uint8_t bits);
+void ClearPortFamilyFlags();
+
+} // namespace RillwayApi

@@ -1,0 +1,57 @@
+// A port of no particular medium for the port base tests: every operation that a medium must
+// bring is a no-op, and the test reaches the fields the base class keeps.
+#pragma once
+
+#include "ports/port_base.h"
+
+#include <utility>
+
+namespace port_test {
+
+class TestPort : public RillwayApi::RW_CPort {
+public:
+    void DefineStreams() override {}
+    void ConfigureHardware() override {}
+    void SetupTransmit(int32_t /*mode*/) override {}
+    void RoundFlowFrameLengths() override {}
+    void ComputeOfferedLoads() override {}
+    void WriteCountersReport() override {}
+    uint32_t GetFrameLengthMultiple() override { return 1; }
+    int32_t AddImixFlow(RillwayApi::CFlow* /*flow*/) override { return -1; }
+    void ApplyImixRates() override {}
+    double ConvertLoad(double value, int32_t /*unit*/) override { return value; }
+    bool IsLoadAbove100(double value, int32_t /*unit*/) override { return value > 100.0; }
+    bool IsAtmPort() override { return atm; }
+    bool IsPosPort() override { return pos; }
+    bool IsWanPort() override { return wan; }
+
+    // Takes the record's IPv4 networks as the port's Configure does.
+    void LoadNetworks(const FlowPortRecord& record) { CopyIpv4Networks(record); }
+
+    void ResetRandomLengthRange() { mRandomLengthMin = mRandomLengthMax = -1; }
+
+    bool atm = false;
+    bool pos = false;
+    bool wan = false;
+
+    using RW_CPort::mCardAttributes;
+    using RW_CPort::mCardModelName;
+    using RW_CPort::mCardType;
+    using RW_CPort::mDutType;
+    using RW_CPort::mFwVersion;
+    using RW_CPort::mIgmpMemberships;
+    using RW_CPort::mIgmpVersion;
+    using RW_CPort::mIpAddress;
+    using RW_CPort::mLatencyOption;
+    using RW_CPort::mLoadMode;
+    using RW_CPort::mLoadStep;
+    using RW_CPort::mMaxTxStreams;
+    using RW_CPort::mName;
+    using RW_CPort::mPortFlags;
+    using RW_CPort::mRxStreamCount;
+    using RW_CPort::mStartLoad;
+    using RW_CPort::mSubModel;
+    using RW_CPort::mTxStreamCount;
+};
+
+} // namespace port_test

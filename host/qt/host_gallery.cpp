@@ -1,0 +1,98 @@
+// The host's windows in the UI gallery: the connection list with a serial, an IPv6 and an IPv4
+// connection, and the serial and IP connection dialogs as Add opens them.
+#include "host/qt/connection_view.h"
+#include "host/qt/main_window.h"
+
+#include "tbx/settings/store.h"
+#include "ui/qt/gallery.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace host::qt {
+
+namespace {
+
+// A settings store of the gallery's own, so that no user's list shows.
+tbx::settings::Store& galleryStore() {
+    static tbx::settings::Store store(std::filesystem::temp_directory_path() /
+                                      ("host-gallery-" + std::to_string(getpid()) + ".store"));
+    return store;
+}
+
+struct ConnectionSample {
+    tbxui::MemoryDialogRunner runner;
+    tbx::settings::AppProfile profile{"rillwy-gallery", galleryStore()};
+    CConnection dialog{profile, "", runner};
+};
+
+tbxui::qt::GallerySample connectionSample() {
+    auto sample = std::make_shared<ConnectionSample>();
+    sample->dialog.Connections() = {{"3", "38400", "Lab bench", 1, 1, 0},
+                                    {"fe80::20c:29ff:fe4d:1", "16385", "TBX 2", 0, 0, 1},
+                                    {"10.10.1.20", "16385", "Rack 4", 0, 1, 0}};
+    sample->dialog.SaveConnections();
+    sample->dialog.begin();
+    sample->dialog.List().setSelected(2, true);
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<ConnectionView>(sample->dialog);
+    s.controls = &sample->dialog.controls();
+    s.keep = std::move(sample);
+    return s;
+}
+
+template <class D> tbxui::qt::GallerySample addSample() {
+    struct Holder {
+        tbxui::ReportList list;
+        D dialog{list, -1};
+    };
+    auto holder = std::make_shared<Holder>();
+    holder->dialog.begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(holder->dialog);
+    s.controls = &holder->dialog.controls();
+    s.keep = std::move(holder);
+    return s;
+}
+
+// The main window after start-up, before any chassis is connected.
+struct MainWindowSample {
+    tbxui::MemoryDialogRunner runner;
+    CLoomhallApp app{{std::filesystem::temp_directory_path().string(), "rillwy-gallery",
+                      std::filesystem::temp_directory_path().string()},
+                     {},
+                     [] { return true; },
+                     runner};
+    tbxui::CommandTable commands;
+    tbxui::QueueDispatcher dispatcher;
+    tbxui::FakeClock clock;
+    tbxui::MemoryModelessDialogs boxes;
+    tbxui::ViewStack views;
+    CMainFrame frame{app, commands, dispatcher, clock, boxes};
+};
+
+tbxui::qt::GallerySample mainWindowSample() {
+    auto sample = std::make_shared<MainWindowSample>();
+    sample->app.BuildOfflinePorts();
+    sample->frame.Frame().setTitle("Rillway");
+    sample->frame.OnCreate();
+    sample->frame.SetStatusBarText("Ready");
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<MainWindow>(sample->frame, sample->views);
+    s.keep = std::move(sample);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kMainWindow("Rillway main window", "not connected",
+                                                 mainWindowSample);
+
+// The connection components have a window of the same title: the program names this one.
+const tbxui::qt::GalleryRegistration kConnections("Setup Tarnbox Connections (rillwy)",
+                                                  "three connections", connectionSample);
+const tbxui::qt::GalleryRegistration kSerial("Serial Connection", "adding",
+                                             addSample<CSerialConnection>);
+const tbxui::qt::GalleryRegistration kIp("IP Connection", "adding", addSample<CIPConnection>);
+
+} // namespace
+
+} // namespace host::qt
