@@ -223,4 +223,48 @@ TEST_F(BackToBackSearchTest, TypeFourRunsTheTestThroughTheEntryPoint) {
         << log;
 }
 
+std::vector<std::string> g_messages;
+int32_t RecordIgnore(char* message) {
+    g_messages.emplace_back(message);
+    return kAnswerIgnore;
+}
+
+TEST_F(BackToBackSearchTest, APairWhoseSenderSentNothingIsNeverCredited) {
+    ASSERT_NO_FATAL_FAILURE(Start(100));
+    // The sender is stopped the instant it starts, so none of its bursts leaves the port.
+    const chassis_sim::PortAddress sender{0, 0, 0};
+    InstallPump([&] {
+        if (emulator->Traffic().IsRunning(sender)) {
+            emulator->Traffic().Stop(sender);
+        }
+    });
+    PortPairStruct pair{};
+    pair.TxPort.iSlot = 0;
+    pair.RxPort.iSlot = 1;
+    for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
+        record->iSpeedLevel = 1;
+        record->iDuplexLevel = 1;
+    }
+    TestParamStruct params{};
+    params.FrameSize = 64;
+    params.TrialLength = 1;
+    params.NumberofTrials = 1;
+    params.TestRate = 100.0;
+    params.StatusInterval = 1;
+    std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s", (files / "run.log").c_str());
+    std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                  (files / "b2b").c_str());
+    g_messages.clear();
+    {
+        BenchBackToBackTest test(&pair, 1, &params, RecordPost, RecordIgnore);
+        test.BenchRunTest();
+        EXPECT_EQ(test.Pairs[0]->TxPort.GetBurstCount(), 1u) << "searched down to one frame";
+    }
+    int32_t count = -1;
+    std::memcpy(&count, reinterpret_cast<const uint8_t*>(&pair.TxPort) + 436, sizeof count);
+    EXPECT_EQ(count, 0);
+    ASSERT_FALSE(g_messages.empty());
+    EXPECT_EQ(g_messages[0].rfind("Frame transmission did not complete.", 0), 0u) << g_messages[0];
+}
+
 } // namespace
