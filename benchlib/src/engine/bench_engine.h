@@ -15,6 +15,7 @@
 #include "api/port_exports.h"
 #include "benchkit.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -165,6 +166,13 @@ public:
     int32_t BenchSetBackgroundProcessing(int32_t flag);
     void BenchSetLineRates();
 
+    // --- Port set-up (engine_port_setup.cpp) ---
+    int32_t BenchSetupPorts();
+    int32_t BenchSetupTokenRing(const BenchPort& port, int32_t speed, int32_t duplex,
+                                int32_t msauPort, int32_t earlyRelease);
+    int32_t BenchSetupMii(const BenchPort& port);
+    int32_t BenchCheckNegotiation(const BenchPort& port);
+
     // True once the run must give up its step: aborted, stopped by the user or failed.
     bool Stopped() const;
 
@@ -208,6 +216,8 @@ public:
     std::vector<uint32_t> TrialWordsB;
     std::vector<int32_t> piFill;
     std::unique_ptr<BenchTextFile> Report;
+    // The Token Ring advanced-control record sent to every Token Ring port.
+    std::array<int32_t, 16> TokenRingControl{0, 1, 2, 0};
 
     void BenchDetectRunMode();
 

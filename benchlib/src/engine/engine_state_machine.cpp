@@ -101,6 +101,7 @@ void BenchTestEngine::StartRun() {
         BenchPostStatus(kStatusFinished);
         return;
     }
+    BenchSetupPorts();
     BenchSetLineRates();
     StartPairTrials();
     if (SetUpTrial() == 0) {
