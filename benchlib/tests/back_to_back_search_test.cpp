@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -212,6 +213,10 @@ TEST_F(BackToBackSearchTest, TypeFourRunsTheTestThroughTheEntryPoint) {
     ASSERT_FALSE(g_posts.empty());
     EXPECT_EQ(g_posts.front().Status, kStatusSetup);
     EXPECT_STREQ(g_posts.front().Data, "Back-to-back :: 1 to 1 test");
+    EXPECT_TRUE(std::any_of(g_posts.begin(), g_posts.end(), [](const TestProgressStruct& post) {
+        return post.Status == kStatusSetup &&
+               std::strcmp(post.Text, "Performing test setup for (1,1,1) and (1,2,1)...") == 0;
+    }));
     EXPECT_EQ(g_posts.back().Status, kStatusFinished);
     EXPECT_STREQ(g_posts.back().Text, "Ready");
     char name[260] = {};
