@@ -215,3 +215,43 @@ TEST_F(EngineFrameTest, RoutesAreAdvertisedOnlyByPortsWithNetworks) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace engine_test;
+
+class EngineVfdTest : public WiredChassisTest {};
+
+TEST_F(EngineVfdTest, OneToManyFramesTakeTheirAddressAndSignatureFromTheTable) {
+    std::array<PortPairStruct, 2> pairs{};
+    const uint8_t macs[3][6] = {{2, 0, 0, 0, 0, 1}, {2, 0, 0, 0, 0, 2}, {2, 0, 0, 0, 0, 3}};
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        pairs[i].TxPort.iSlot = kTxSlot;
+        pairs[i].RxPort.iSlot = static_cast<int16_t>(kRxSlot + i);
+        std::copy_n(macs[0], 6, pairs[i].TxPort.MACSourceAddr);
+        std::copy_n(macs[1 + i], 6, pairs[i].RxPort.MACSourceAddr);
+        pairs[i].TxPort.iProtocol = 5;
+    }
+    test = std::make_unique<PlainTest>(pairs.data(), 2, &params, RecordPost, ScriptedAnswer);
+    ASSERT_EQ(test->bOneToMany, 1);
+    ASSERT_EQ(test->BenchSetupVfdTable(0), 1);
+    ASSERT_EQ(test->VfdTable.size(), 48u);
+    EXPECT_EQ(test->iVfdRange, 24);
+    EXPECT_EQ(test->iVfdOffset, 0);
+    std::array<int32_t, 6> signature{};
+    GetTestSignature(signature.data());
+    for (size_t i = 0; i < 2; ++i) {
+        const int32_t* entry = &test->VfdTable[i * 24];
+        const std::vector<int32_t> rx(macs[1 + i], macs[1 + i] + 6);
+        EXPECT_EQ(std::vector<int32_t>(entry, entry + 6), rx);
+        EXPECT_EQ(std::vector<int32_t>(entry + 6, entry + 12),
+                  std::vector<int32_t>(macs[0], macs[0] + 6));
+        // An IP sender's third group starts with the IP type.
+        EXPECT_EQ(std::vector<int32_t>(entry + 12, entry + 18),
+                  (std::vector<int32_t>{0x08, 0x00, rx[2], rx[3], rx[4], rx[5]}));
+        EXPECT_EQ(std::vector<int32_t>(entry + 18, entry + 24),
+                  std::vector<int32_t>(signature.begin(), signature.end()));
+    }
+}
+
+} // namespace

@@ -149,8 +149,13 @@ public:
     int32_t BenchLearnRouterAddresses();
     int32_t BenchAdvertiseRoutes();
 
-    // --- Test frames (engine_fills.cpp) ---
+    // --- Test frames (engine_fills.cpp, engine_vfd.cpp) ---
     int32_t BenchAllocFill(int32_t dataLength);
+    // The one-to-many table of variable field 3 on the shared transmit port; 1 when done or
+    // nothing to do.
+    int32_t BenchSetupVfdTable(int32_t useNextHop);
+    // Switches variable field 3 of the current group on or off with the last table built.
+    void BenchGroupVfd3(int32_t mode);
 
     // --- Gaps (engine_gaps.cpp): every pair, or only the first ---
     void BenchSetGaps(int32_t firstPairOnly);
@@ -216,6 +221,10 @@ public:
     std::vector<uint32_t> TrialWordsB;
     std::vector<int32_t> piFill;
     std::unique_ptr<BenchTextFile> Report;
+    // The last one-to-many table of variable field 3: its range, offset and entries.
+    int32_t iVfdRange = 0;
+    int32_t iVfdOffset = 0;
+    std::vector<int32_t> VfdTable;
     // The Token Ring advanced-control record sent to every Token Ring port.
     std::array<int32_t, 16> TokenRingControl{0, 1, 2, 0};
 

@@ -181,13 +181,22 @@ int32_t BenchBackToBackTest::SetUpTrial() {
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGDataLength(dataLength));
     BENCH_ENGINE_CALL(HGTransmitMode(SINGLE_BURST_MODE));
+    BenchSetupVfdTable(0);
     if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
         return 0;
+    }
+    if (bOneToMany != 0) {
+        BenchGroupTransmitPorts();
+        BenchGroupVfd3(HVFD_ENABLED);
     }
     const bool learn =
         (iLearningMode == kLearningOnce && bLearned == 0) || iLearningMode == kLearningEveryTrial;
     if (learn && BenchSendLearningFrames(nullptr, dataLength) == 0) {
         return 0;
+    }
+    if (bOneToMany != 0) {
+        BenchGroupTransmitPorts();
+        BenchGroupVfd3(HVFD_NONE);
     }
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchAdvertiseRoutes();
@@ -213,6 +222,9 @@ int32_t BenchBackToBackTest::RunTrial() {
         BenchGroupTransmitPorts();
     }
     BENCH_ENGINE_CALL(HGClearPort());
+    if (bOneToMany != 0) {
+        BenchGroupVfd3(HVFD_ENABLED);
+    }
     if (Settings->OfferedLoad != 0) {
         BENCH_ENGINE_CALL(HGRunFixedTime(static_cast<uint32_t>(iWindowSeconds)));
     } else {
