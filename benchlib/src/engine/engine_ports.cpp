@@ -47,6 +47,34 @@ bool AnyOf(std::string_view model, const auto& list) {
     return std::find(std::begin(list), std::end(list), model) != std::end(list);
 }
 
+// WAN models whose line rate follows from their settings: the line speed of the V.35 model, and
+// 64 kbit/s per time slot in use of the T1 model (slots 0 to 23) and the E1 model (1 to 31).
+constexpr char kV35Model[] = "Lambda-580";
+constexpr char kT1Model[] = "Lambda-590";
+constexpr char kE1Model[] = "Lambda-600";
+constexpr uint32_t kSlotRate = 64000;
+constexpr size_t kT1FirstSlot = 0, kT1EndSlot = 24;
+constexpr size_t kE1FirstSlot = 1, kE1EndSlot = 32;
+
+uint32_t SlotsInUse(const BenchPort& port, size_t first, size_t end) {
+    const auto& slots = port.FR->T1E1Line.ucChannels;
+    return static_cast<uint32_t>(
+        std::count_if(slots + first, slots + end, [](uint8_t slot) { return slot != 0; }));
+}
+
+void SetWanLineRate(BenchPort& port, const std::string& model) {
+    if (!port.FR) {
+        return;
+    }
+    if (model == kV35Model) {
+        port.SetLineSpeed(port.FR->Line.ulSpeed);
+    } else if (model == kT1Model) {
+        port.SetLineSpeed(kSlotRate * SlotsInUse(port, kT1FirstSlot, kT1EndSlot));
+    } else if (model == kE1Model) {
+        port.SetLineSpeed(kSlotRate * SlotsInUse(port, kE1FirstSlot, kE1EndSlot));
+    }
+}
+
 bool IsLinkCard(const BenchPort& port) {
     return port.uiPortType == CT_WAN_FRAME_RELAY || port.uiPortType == CT_ATM_SIGNALING;
 }
@@ -176,6 +204,9 @@ void BenchTestEngine::BenchSetLineRates() {
             }
             case CT_ATM_SIGNALING:
                 p->SetLineSpeed(kAtmSignalingRate);
+                break;
+            case CT_WAN_FRAME_RELAY:
+                SetWanLineRate(*p, BenchCardModel(*p));
                 break;
             default:
                 // Other card types keep the line rate they have.
