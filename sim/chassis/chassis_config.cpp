@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -89,14 +90,9 @@ bool ReadRestOfLine(std::istringstream& in, std::string& value) {
     return true;
 }
 
-// "dut HUB SLOT PORT HUB SLOT PORT [capacity FPS] [latency-us N] [jitter-us N] [loss F]
-// [buffer N]": the two ports wired through a device under test.
-bool ReadDutWire(std::istringstream& in, ChassisConfig& config) {
-    DutWireConfig wire;
-    if (!ReadAddress(in, wire.a, config.hubs, config.slots) ||
-        !ReadAddress(in, wire.b, config.hubs, config.slots)) {
-        return false;
-    }
+// The settings after the ports of "dut" and "switch": "capacity FPS", "latency-us N",
+// "jitter-us N" (device only), "loss F" and "buffer N".
+bool ReadDeviceSettings(std::istringstream& in, DutConfig& dut, bool jitter) {
     std::string name;
     while (in >> name) {
         double value = 0.0;
@@ -104,21 +100,64 @@ bool ReadDutWire(std::istringstream& in, ChassisConfig& config) {
             return false;
         }
         if (name == "capacity") {
-            wire.dut.capacity_fps = value;
+            dut.capacity_fps = value;
         } else if (name == "latency-us") {
-            wire.dut.latency_ns = static_cast<int64_t>(value * 1000.0);
-        } else if (name == "jitter-us") {
-            wire.dut.jitter_ns = static_cast<int64_t>(value * 1000.0);
+            dut.latency_ns = static_cast<int64_t>(value * 1000.0);
+        } else if (name == "jitter-us" && jitter) {
+            dut.jitter_ns = static_cast<int64_t>(value * 1000.0);
         } else if (name == "loss" && value <= 1.0) {
-            wire.dut.loss = value;
+            dut.loss = value;
         } else if (name == "buffer") {
-            wire.dut.buffer_frames = static_cast<uint32_t>(value);
+            dut.buffer_frames = static_cast<uint32_t>(value);
         } else {
             return false;
         }
     }
     in.clear(std::ios::eofbit);
+    return true;
+}
+
+// "dut HUB SLOT PORT HUB SLOT PORT [capacity FPS] [latency-us N] [jitter-us N] [loss F]
+// [buffer N]": the two ports wired through a device under test.
+bool ReadDutWire(std::istringstream& in, ChassisConfig& config) {
+    DutWireConfig wire;
+    if (!ReadAddress(in, wire.a, config.hubs, config.slots) ||
+        !ReadAddress(in, wire.b, config.hubs, config.slots) ||
+        !ReadDeviceSettings(in, wire.dut, true)) {
+        return false;
+    }
     config.dut_wires.push_back(wire);
+    return true;
+}
+
+// "switch HUB SLOT PORT HUB SLOT PORT ... [capacity FPS] [buffer N] [latency-us N] [loss F]":
+// two or more ports joined by a learning switch.
+bool ReadSwitch(std::istringstream& in, ChassisConfig& config) {
+    SwitchConfig joined;
+    std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+    size_t next = 0;
+    while (next < words.size() &&
+           words[next].find_first_not_of("0123456789") == std::string::npos) {
+        std::istringstream address(words[next] + ' ' +
+                                   (next + 1 < words.size() ? words[next + 1] : "") + ' ' +
+                                   (next + 2 < words.size() ? words[next + 2] : ""));
+        PortAddress port;
+        if (!ReadAddress(address, port, config.hubs, config.slots)) {
+            return false;
+        }
+        joined.ports.push_back(port);
+        next += 3;
+    }
+    std::string settings;
+    for (; next < words.size(); ++next) {
+        settings += words[next] + ' ';
+    }
+    std::istringstream rest(settings);
+    in.clear(std::ios::eofbit);
+    if (joined.ports.size() < 2 || !ReadDeviceSettings(rest, joined.egress, false)) {
+        return false;
+    }
+    config.switches.push_back(joined);
     return true;
 }
 
@@ -161,6 +200,7 @@ const std::map<std::string, KeyReader>& KeyReaders() {
              return false;
          }},
         {"dut", ReadDutWire},
+        {"switch", ReadSwitch},
         {"loop",
          [](auto& in, auto& c) {
              PortAddress port;

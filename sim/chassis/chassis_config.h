@@ -70,6 +70,13 @@ struct DutWireConfig {
     PortAddress b;
     DutConfig dut;
 };
+// A learning switch joining ports: a frame goes to the port its destination address was last
+// seen on as a source, broadcast and unknown ones to all other ports. The senders to one egress
+// port share its capacity and buffer; latency and loss act as in a device under test.
+struct SwitchConfig {
+    std::vector<PortAddress> ports;
+    DutConfig egress;
+};
 // --- End of traffic wiring -----------------------------------------------------------------
 
 struct ChassisConfig {
@@ -87,6 +94,7 @@ struct ChassisConfig {
     std::vector<WireConfig> wires;
     std::vector<PortAddress> loopbacks;   // "loop": a port receives what it sends
     std::vector<DutWireConfig> dut_wires; // "dut": two ports wired through a device under test
+    std::vector<SwitchConfig> switches;   // "switch": ports joined by a learning switch
     // A TBX-50 controller also speaks the binary message protocol.
     std::vector<Tbx50CardConfig> tbx50_cards;
     uint16_t tbx50_max_message = 4096;

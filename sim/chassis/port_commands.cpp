@@ -77,11 +77,11 @@ const std::map<char, TransmitMode>& ModeLetters() {
 
 // Commands the controller takes for a present port without the emulator modelling them.
 constexpr const char* kAccepted[] = {
-    "DRB",    "SYM",   "RDA",    "GLI",    "DPM",    "LNM",    "CBA",    "CLD",   "TXMUX", "TMK",
-    "T1DATA", "T1OFF", "T2DATA", "T2OFF",  "TCMODE", "V1CONF", "V1DATA", "V1OFF", "V1R",   "V2CONF",
-    "V2DATA", "V2OFF", "V2R",    "V3CONF", "V3LEN",  "V3OFF",  "MFC",    "LRD",   "LTD",   "LXD",
-    "TRC",    "TRH",   "TRI",    "TRA",    "TRE",    "TRL",    "TRM",    "TRS",   "VEM",   "VPP",
-    "VET",    "DTC",   "RXMUX",  "HDIS",   "HENB",   "MDL",    "RGAP"};
+    "DRB", "SYM",    "RDA",    "GLI",    "DPM",   "LNM",    "CBA",    "CLD",    "TXMUX",
+    "TMK", "T1DATA", "T1OFF",  "T2DATA", "T2OFF", "TCMODE", "V1CONF", "V1DATA", "V1OFF",
+    "V1R", "V2CONF", "V2DATA", "V2OFF",  "V2R",   "V3CONF", "MFC",    "LRD",    "LTD",
+    "LXD", "TRC",    "TRH",    "TRI",    "TRA",   "TRE",    "TRL",    "TRM",    "TRS",
+    "VEM", "VPP",    "VET",    "DTC",    "RXMUX", "HDIS",   "HENB",   "MDL",    "RGAP"};
 
 // Commands after which hexadecimal data records follow; the end record is answered.
 constexpr const char* kRecordsFollow[] = {"DFILL", "DFM", "V3BUF"};
@@ -132,6 +132,7 @@ uint16_t PortCommands::MiiRegister(const PortAddress& port, uint32_t reg) {
 
 std::optional<std::string> PortCommands::Answer(const std::vector<std::string>& words) {
     if (!words.empty() && !words[0].empty() && words[0][0] == ':') {
+        records_.Record(words[0]);
         return kDone; // the end of a run of hexadecimal data records
     }
     if (std::optional<std::string> group = groups_.Answer(words)) {
@@ -209,7 +210,11 @@ std::optional<std::string> PortCommands::AnswerPorts(const std::vector<std::stri
                                                      const std::vector<PortAddress>& ports) {
     const std::string& command = words[0];
     if (Contains(kRecordsFollow, std::size(kRecordsFollow), command)) {
+        records_.Command(words, ports);
         return std::string(); // the data records follow; the end record is answered
+    }
+    if (records_.Command(words, ports)) {
+        return kDone;
     }
     uint32_t value = 0;
     const bool has_value = words.size() >= 5 && ReadHex(words[4], value);

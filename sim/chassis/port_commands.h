@@ -4,6 +4,7 @@
 // to the chassis traffic; everything else addressed to a present port is taken as it comes.
 #pragma once
 
+#include "frame_records.h"
 #include "group_commands.h"
 #include "traffic.h"
 
@@ -18,7 +19,8 @@ namespace chassis_sim {
 
 class PortCommands {
 public:
-    explicit PortCommands(TrafficSim& traffic) : traffic_(traffic), groups_(traffic) {}
+    explicit PortCommands(TrafficSim& traffic)
+        : traffic_(traffic), groups_(traffic), records_(traffic) {}
 
     // The answer to a command of upper-case words, or none when it is not a port command. The
     // address may name several slots ("H 1,2,A P"): the command acts on each of them.
@@ -36,6 +38,7 @@ private:
 
     TrafficSim& traffic_;
     GroupCommands groups_;
+    FrameRecords records_;
     std::mutex mii_mutex_;
     std::map<int32_t, std::array<uint16_t, 32>> mii_;
 };

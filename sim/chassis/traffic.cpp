@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace chassis_sim {
@@ -130,6 +131,9 @@ TrafficSim::TrafficSim(const ChassisConfig& config) : clock_(&SteadySimClock()) 
         paths_.push_back({wire.a, wire.b, wire.dut});
         paths_.push_back({wire.b, wire.a, wire.dut});
     }
+    for (const SwitchConfig& joined : config.switches) {
+        switches_.emplace_back(joined);
+    }
 }
 
 TrafficSim::PortState* TrafficSim::Find(const PortAddress& port) {
@@ -183,21 +187,27 @@ void TrafficSim::EndRun(PortState& state, int64_t at) {
     }
 }
 
-void TrafficSim::Start(const PortAddress& port) {
+void TrafficSim::StartRun(const PortAddress& port, bool step) {
     std::lock_guard lock(mutex_);
-    if (PortState* state = Find(port)) {
-        EndRun(*state, Now());
-        state->runs.push_back({Now(), std::nullopt, state->settings, false});
+    PortState* state = Find(port);
+    if (state == nullptr) {
+        return;
     }
+    const int64_t now = Now();
+    EndRun(*state, now);
+    Run run{now, std::nullopt, state->settings, step, {}};
+    for (LearningSwitch& joined : switches_) {
+        if (joined.Joins(port)) {
+            joined.Learn(port, run.settings.contents, FramesOfRun(run), now);
+            run.egress = joined.Resolve(port, run.settings.contents, now);
+        }
+    }
+    state->runs.push_back(std::move(run));
 }
 
-void TrafficSim::Step(const PortAddress& port) {
-    std::lock_guard lock(mutex_);
-    if (PortState* state = Find(port)) {
-        EndRun(*state, Now());
-        state->runs.push_back({Now(), std::nullopt, state->settings, true});
-    }
-}
+void TrafficSim::Start(const PortAddress& port) { StartRun(port, false); }
+
+void TrafficSim::Step(const PortAddress& port) { StartRun(port, true); }
 
 void TrafficSim::Stop(const PortAddress& port) {
     std::lock_guard lock(mutex_);
@@ -222,46 +232,127 @@ uint64_t TrafficSim::Transmitted(const Run& run, int64_t at) {
     return frames;
 }
 
+uint64_t TrafficSim::FramesOfRun(const Run& run) {
+    const PortSettings& s = run.settings;
+    if (run.step || s.mode == TransmitMode::kBurst) {
+        return s.burst;
+    }
+    if (s.mode == TransmitMode::kMultiBurst) {
+        return static_cast<uint64_t>(s.burst) * s.multi_burst;
+    }
+    return s.mode == TransmitMode::kEcho ? 0 : std::numeric_limits<uint64_t>::max();
+}
+
+double TrafficSim::SpanEnd(const Run& run) {
+    const double end =
+        run.end ? static_cast<double>(*run.end) : std::numeric_limits<double>::infinity();
+    const PortSettings& s = run.settings;
+    const double burst_length = FramePeriodNs(s) * s.burst;
+    if (run.step || s.mode == TransmitMode::kBurst) {
+        return std::min(end, static_cast<double>(run.start) + burst_length);
+    }
+    if (s.mode == TransmitMode::kMultiBurst) {
+        return std::min(end, static_cast<double>(run.start) +
+                                 (burst_length + s.burst_gap_ns) * s.multi_burst);
+    }
+    return end;
+}
+
+double TrafficSim::Forwardable(const Run& run, const DutConfig& dut, double share,
+                               int64_t arrival) {
+    // The device as a queue of frames: it takes what arrives, holds what it cannot forward
+    // yet up to its buffer depth, drops the rest and forwards at its capacity.
+    const double capacity = dut.capacity_fps / static_cast<double>(kSecondNs);
+    const double rate = share / FramePeriodNs(run.settings);
+    const double buffer = dut.buffer_frames;
+    const double until = static_cast<double>(run.end ? std::min(*run.end, arrival) : arrival);
+    double queue = 0.0, out = 0.0, now = static_cast<double>(run.start);
+    const auto drain = [&](double length) {
+        const double taken = std::min(queue, capacity * length);
+        queue -= taken;
+        out += taken;
+    };
+    ForEachSegment(
+        run.settings, run.step, static_cast<double>(run.start), until, [&](const Segment& segment) {
+            drain(segment.begin - now);
+            const double length = segment.end - segment.begin;
+            if (rate <= capacity) {
+                const double empty_after = rate < capacity ? queue / (capacity - rate) : 0.0;
+                const double busy = std::min(length, empty_after);
+                out += capacity * busy + rate * (length - busy);
+                queue = std::max(0.0, queue - (capacity - rate) * busy);
+            } else {
+                out += capacity * length;
+                queue = std::min(buffer, queue + (rate - capacity) * length);
+            }
+            now = segment.end;
+        });
+    drain(static_cast<double>(arrival) - now);
+    return out;
+}
+
 uint64_t TrafficSim::Delivered(const Run& run, const DutConfig* dut, int64_t at) {
     if (dut == nullptr) {
         return Transmitted(run, at);
     }
     const int64_t arrival = at - dut->latency_ns;
-    const uint64_t sent = Transmitted(run, arrival);
-    double forwarded = static_cast<double>(sent);
+    double forwarded = static_cast<double>(Transmitted(run, arrival));
     if (dut->capacity_fps > 0.0) {
-        // The device as a queue of frames: it takes what arrives, holds what it cannot forward
-        // yet up to its buffer depth, drops the rest and forwards at its capacity.
-        const double capacity = dut->capacity_fps / static_cast<double>(kSecondNs);
-        const double rate = 1.0 / FramePeriodNs(run.settings);
-        const double buffer = dut->buffer_frames;
-        const double until = static_cast<double>(run.end ? std::min(*run.end, arrival) : arrival);
-        double queue = 0.0, out = 0.0, now = static_cast<double>(run.start);
-        const auto drain = [&](double length) {
-            const double taken = std::min(queue, capacity * length);
-            queue -= taken;
-            out += taken;
-        };
-        ForEachSegment(run.settings, run.step, static_cast<double>(run.start), until,
-                       [&](const Segment& segment) {
-                           drain(segment.begin - now);
-                           const double length = segment.end - segment.begin;
-                           if (rate <= capacity) {
-                               const double empty_after =
-                                   rate < capacity ? queue / (capacity - rate) : 0.0;
-                               const double busy = std::min(length, empty_after);
-                               out += capacity * busy + rate * (length - busy);
-                               queue = std::max(0.0, queue - (capacity - rate) * busy);
-                           } else {
-                               out += capacity * length;
-                               queue = std::min(buffer, queue + (rate - capacity) * length);
-                           }
-                           now = segment.end;
-                       });
-        drain(static_cast<double>(arrival) - now);
-        forwarded = std::min(forwarded, std::floor(out + 1e-6));
+        forwarded = std::min(forwarded, std::floor(Forwardable(run, *dut, 1.0, arrival) + 1e-6));
     }
     return static_cast<uint64_t>(std::floor(forwarded * (1.0 - dut->loss) + 1e-6));
+}
+
+uint64_t TrafficSim::SwitchDelivered(const LearningSwitch& joined, const PortAddress& sender,
+                                     const Run& run, const PortAddress& port, int64_t at) const {
+    const auto chosen = run.egress.find(LearningSwitch::Key(port));
+    if (chosen == run.egress.end()) {
+        return 0;
+    }
+    const DutConfig& egress = joined.EgressDevice();
+    const int64_t arrival = at - egress.latency_ns;
+    const size_t round = run.settings.contents.Patterns();
+    double forwarded =
+        static_cast<double>(ChosenFrames(Transmitted(run, arrival), round, chosen->second));
+    if (egress.capacity_fps > 0.0) {
+        // The senders whose runs overlap this one share the egress port in proportion to the
+        // rates they offer it.
+        const auto offered = [&](const Run& other) {
+            const auto to_port = other.egress.find(LearningSwitch::Key(port));
+            return to_port == other.egress.end()
+                       ? 0.0
+                       : static_cast<double>(to_port->second.size()) /
+                             static_cast<double>(other.settings.contents.Patterns()) /
+                             FramePeriodNs(other.settings);
+        };
+        const double share =
+            static_cast<double>(chosen->second.size()) / static_cast<double>(round);
+        const double own = offered(run);
+        double total = own;
+        for (const PortAddress& other_port : joined.Ports()) {
+            const PortState* other_state = other_port == sender ? nullptr : Find(other_port);
+            if (other_state == nullptr) {
+                continue;
+            }
+            for (const Run& other : other_state->runs) {
+                if (static_cast<double>(other.start) < SpanEnd(run) &&
+                    static_cast<double>(run.start) < SpanEnd(other)) {
+                    total += offered(other);
+                }
+            }
+        }
+        DutConfig part = egress;
+        part.capacity_fps *= own / total;
+        part.buffer_frames =
+            static_cast<uint32_t>(std::floor(egress.buffer_frames * own / total + 1e-9));
+        // The queue holds back frames only where it passes on less than the share offered;
+        // otherwise every chosen frame goes through, however the share rounds.
+        const double out = Forwardable(run, part, share, arrival);
+        if (out + 1e-6 < share * static_cast<double>(Transmitted(run, arrival))) {
+            forwarded = std::min(forwarded, std::floor(out + 1e-6));
+        }
+    }
+    return static_cast<uint64_t>(std::floor(forwarded * (1.0 - egress.loss) + 1e-6));
 }
 
 CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
@@ -275,6 +366,16 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
         counters[kTx] += sent;
         counters[kCollision] += run.settings.collisions ? sent : 0;
     }
+    const auto receive = [&](const Run& run, uint64_t frames) {
+        const PortSettings& s = run.settings;
+        counters[kRx] += frames;
+        counters[kBytes] += frames * (s.length + kCrcBytes);
+        counters[kUndersize] += s.length < kMinFrame ? frames : 0;
+        counters[kOversize] += s.length > kMaxFrame ? frames : 0;
+        counters[kCrc] += s.crc_errors ? frames : 0;
+        counters[kAlign] += s.align_errors ? frames : 0;
+        counters[kTrigger] += own->settings.trigger ? frames : 0;
+    };
     for (const Path& path : paths_) {
         if (!(path.to == port)) {
             continue;
@@ -284,15 +385,21 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
             continue;
         }
         for (const Run& run : sender->runs) {
-            const uint64_t frames = Delivered(run, path.dut ? &*path.dut : nullptr, at);
-            const PortSettings& s = run.settings;
-            counters[kRx] += frames;
-            counters[kBytes] += frames * (s.length + kCrcBytes);
-            counters[kUndersize] += s.length < kMinFrame ? frames : 0;
-            counters[kOversize] += s.length > kMaxFrame ? frames : 0;
-            counters[kCrc] += s.crc_errors ? frames : 0;
-            counters[kAlign] += s.align_errors ? frames : 0;
-            counters[kTrigger] += own->settings.trigger ? frames : 0;
+            receive(run, Delivered(run, path.dut ? &*path.dut : nullptr, at));
+        }
+    }
+    for (const LearningSwitch& joined : switches_) {
+        if (!joined.Joins(port)) {
+            continue;
+        }
+        for (const PortAddress& from : joined.Ports()) {
+            const PortState* sender = from == port ? nullptr : Find(from);
+            if (sender == nullptr) {
+                continue;
+            }
+            for (const Run& run : sender->runs) {
+                receive(run, SwitchDelivered(joined, from, run, port, at));
+            }
         }
     }
     return counters;

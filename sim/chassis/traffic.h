@@ -7,6 +7,8 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "frame_contents.h"
+#include "learning_switch.h"
 
 #include <array>
 #include <cstdint>
@@ -58,6 +60,7 @@ struct PortSettings {
     bool collisions = false;
     // A receive trigger is set ("T1CONF" or "T2CONF ... E"): every frame received matches it.
     bool trigger = false;
+    FrameContents contents;
 };
 
 // The nine counters of a port in the order the controller's "coun" and "rate" replies give
@@ -108,6 +111,9 @@ private:
         std::optional<int64_t> end;
         PortSettings settings;
         bool step = false;
+        // Through a learning switch: the frames of each round of the contents that go to
+        // each other port of the switch.
+        LearningSwitch::Egress egress;
     };
     struct PortState {
         PortSettings settings;
@@ -128,12 +134,23 @@ private:
     static uint64_t Transmitted(const Run& run, int64_t at);
     // Frames of the run that have arrived at the far end of the path by the instant.
     static uint64_t Delivered(const Run& run, const DutConfig* dut, int64_t at);
+    // Frames a device forwards by the arrival instant when that share of the run's frames
+    // reaches it: its capacity and buffer bound what it passes on.
+    static double Forwardable(const Run& run, const DutConfig& dut, double share, int64_t arrival);
+    // Frames the run sends in all (a continuous run: no end).
+    static uint64_t FramesOfRun(const Run& run);
+    static double SpanEnd(const Run& run);
+    void StartRun(const PortAddress& port, bool step);
+    // Frames of the sender's run that the switch has delivered to the port by the instant.
+    uint64_t SwitchDelivered(const LearningSwitch& joined, const PortAddress& sender,
+                             const Run& run, const PortAddress& port, int64_t at) const;
     void EndRun(PortState& state, int64_t at);
 
     SimClock* clock_ = nullptr;
     mutable std::mutex mutex_;
     std::map<int32_t, PortState> ports_;
     std::vector<Path> paths_;
+    std::vector<LearningSwitch> switches_;
 };
 
 } // namespace chassis_sim

@@ -1,0 +1,47 @@
+#include "frame_contents.h"
+
+namespace chassis_sim {
+namespace {
+
+constexpr size_t kSourceOffset = 6;
+constexpr uint8_t kGroupBit = 0x01;
+constexpr uint32_t kBitsPerByte = 8;
+
+} // namespace
+
+bool FrameContents::HasTable() const {
+    return vfd3_on && vfd3_range != 0 && vfd3_table.size() >= vfd3_range;
+}
+
+size_t FrameContents::Patterns() const { return HasTable() ? vfd3_table.size() / vfd3_range : 1; }
+
+uint8_t FrameContents::Byte(uint64_t frame, size_t index) const {
+    if (HasTable()) {
+        const size_t begin = vfd3_offset_bits / kBitsPerByte;
+        if (index >= begin && index < begin + vfd3_range) {
+            const size_t entry = static_cast<size_t>(frame % Patterns());
+            return vfd3_table[entry * vfd3_range + (index - begin)];
+        }
+    }
+    return index < fill.size() ? fill[index] : uint8_t{0};
+}
+
+MacAddress FrameContents::Destination(uint64_t frame) const {
+    MacAddress address{};
+    for (size_t i = 0; i < address.size(); ++i) {
+        address[i] = Byte(frame, i);
+    }
+    return address;
+}
+
+MacAddress FrameContents::Source(uint64_t frame) const {
+    MacAddress address{};
+    for (size_t i = 0; i < address.size(); ++i) {
+        address[i] = Byte(frame, kSourceOffset + i);
+    }
+    return address;
+}
+
+bool IsGroupAddress(const MacAddress& address) { return (address[0] & kGroupBit) != 0; }
+
+} // namespace chassis_sim
