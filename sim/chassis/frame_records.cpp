@@ -69,7 +69,7 @@ bool FrameRecords::Command(const std::vector<std::string>& words,
 
 void FrameRecords::Record(const std::string& word) {
     uint32_t length = 0, address = 0, type = 0;
-    if (word.size() < kRecordHead || !HexValue(word, 1, 2, length) ||
+    if (word.size() < kRecordHead || word[0] != ':' || !HexValue(word, 1, 2, length) ||
         !HexValue(word, 3, 4, address) || !HexValue(word, 7, 2, type)) {
         return;
     }

@@ -132,7 +132,13 @@ uint16_t PortCommands::MiiRegister(const PortAddress& port, uint32_t reg) {
 
 std::optional<std::string> PortCommands::Answer(const std::vector<std::string>& words) {
     if (!words.empty() && !words[0].empty() && words[0][0] == ':') {
-        records_.Record(words[0]);
+        // Records the link sends one after the other arrive on one line, parted by CRs.
+        for (const std::string& word : words) {
+            std::istringstream records(word);
+            for (std::string record; std::getline(records, record, '\r');) {
+                records_.Record(record);
+            }
+        }
         return kDone; // the end of a run of hexadecimal data records
     }
     if (std::optional<std::string> group = groups_.Answer(words)) {

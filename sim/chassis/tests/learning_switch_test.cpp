@@ -70,13 +70,16 @@ protected:
     void Send(const std::vector<std::string>& words) {
         ASSERT_TRUE(commands->Answer(words).has_value()) << words[0];
     }
+    // The records come as the link sends them: one line, each record ended by a CR.
     void Download(const char* command, const PortAddress& port, const std::vector<uint8_t>& bytes) {
         Send(Words(command, port, {Hex(static_cast<uint32_t>(bytes.size()))}));
+        std::string line;
         for (size_t at = 0; at < bytes.size(); at += 32) {
             const size_t end = std::min(bytes.size(), at + 32);
-            Send({Record(static_cast<uint32_t>(at), {bytes.begin() + at, bytes.begin() + end})});
+            line += Record(static_cast<uint32_t>(at), {bytes.begin() + at, bytes.begin() + end});
+            line += '\r';
         }
-        Send({":00000001FF"});
+        Send({line + ":00000001FF"});
     }
     // The fill of a frame from one station to another.
     void Fill(const PortAddress& port, const Mac& to, const Mac& from) {
