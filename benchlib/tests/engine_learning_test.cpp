@@ -183,7 +183,8 @@ TEST_F(EngineFrameTest, RouterLearningLeavesThePortsSendingSingleBurstsWithTrigg
         const auto settings = emulator->Traffic().Settings({0, slot, 0});
         ASSERT_TRUE(settings.has_value());
         EXPECT_EQ(settings->mode, chassis_sim::TransmitMode::kBurst) << slot;
-        EXPECT_FALSE(settings->trigger) << slot;
+        EXPECT_FALSE(settings->triggers.triggers[0].on || settings->triggers.triggers[1].on)
+            << slot;
     }
     EXPECT_EQ(test->BenchLearnRouterAddresses(), 0) << "learned once until a clean-up";
 }

@@ -61,8 +61,6 @@ struct LetterSetting {
 constexpr LetterSetting kLetterSettings[] = {
     {"CRC", "YO", "YON", &PortSettings::crc_errors},
     {"COL", "E", "ED", &PortSettings::collisions},
-    {"T1CONF", "E", "ED", &PortSettings::trigger},
-    {"T2CONF", "E", "ED", &PortSettings::trigger},
     {"RLEN", "Y", "YN", &PortSettings::random_length},
 };
 
@@ -77,11 +75,14 @@ const std::map<char, TransmitMode>& ModeLetters() {
 
 // Commands the controller takes for a present port without the emulator modelling them.
 constexpr const char* kAccepted[] = {
-    "DRB", "SYM",    "RDA",    "GLI",    "DPM",   "LNM",    "CBA",    "CLD",    "TXMUX",
-    "TMK", "T1DATA", "T1OFF",  "T2DATA", "T2OFF", "TCMODE", "V1CONF", "V1DATA", "V1OFF",
-    "V1R", "V2CONF", "V2DATA", "V2OFF",  "V2R",   "V3CONF", "MFC",    "LRD",    "LTD",
-    "LXD", "TRC",    "TRH",    "TRI",    "TRA",   "TRE",    "TRL",    "TRM",    "TRS",
-    "VEM", "VPP",    "VET",    "DTC",    "RXMUX", "HDIS",   "HENB",   "MDL",    "RGAP"};
+    "DRB",    "SYM",    "RDA",   "GLI", "DPM",    "LNM",    "CBA",   "CLD",  "TXMUX",  "TMK",
+    "V1CONF", "V1DATA", "V1OFF", "V1R", "V2CONF", "V2DATA", "V2OFF", "V2R",  "V3CONF", "MFC",
+    "LRD",    "LTD",    "LXD",   "TRC", "TRH",    "TRI",    "TRA",   "TRE",  "TRL",    "TRM",
+    "TRS",    "VEM",    "VPP",   "VET", "DTC",    "RXMUX",  "HDIS",  "HENB", "MDL",    "RGAP"};
+
+// The receive trigger commands.
+constexpr const char* kTriggerCommands[] = {"T1CONF", "T1DATA", "T1OFF", "T2CONF",
+                                            "T2DATA", "T2OFF",  "TCMODE"};
 
 // Commands after which hexadecimal data records follow; the end record is answered.
 constexpr const char* kRecordsFollow[] = {"DFILL", "DFM", "V3BUF"};
@@ -289,6 +290,17 @@ std::optional<std::string> PortCommands::AnswerPorts(const std::vector<std::stri
     if (const auto action = kActions.find(command); action != kActions.end() && words.size() == 4) {
         for (const PortAddress& port : ports) {
             (traffic_.*action->second)(port);
+        }
+        return kDone;
+    }
+    if (Contains(kTriggerCommands, std::size(kTriggerCommands), command)) {
+        const std::vector<std::string> values(words.begin() + 4, words.end());
+        for (const PortAddress& port : ports) {
+            std::optional<PortSettings> settings = traffic_.Settings(port);
+            if (!settings->triggers.Command(command, values)) {
+                return kRefused;
+            }
+            traffic_.Update(port, *settings);
         }
         return kDone;
     }

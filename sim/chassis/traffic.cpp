@@ -355,6 +355,22 @@ uint64_t TrafficSim::SwitchDelivered(const LearningSwitch& joined, const PortAdd
     return static_cast<uint64_t>(std::floor(forwarded * (1.0 - egress.loss) + 1e-6));
 }
 
+uint64_t TrafficSim::TriggeredFrames(const ReceiveTriggers& triggers, const Run& run,
+                                     uint64_t frames, const std::vector<uint32_t>* chosen) {
+    // The frames arrive in the order sent: of the chosen frame numbers (all without a
+    // switch), those the triggers count, by their place among the chosen.
+    const std::vector<uint32_t> counted = triggers.CountedFrames(run.settings.contents);
+    const size_t round = chosen != nullptr ? chosen->size() : run.settings.contents.Patterns();
+    std::vector<uint32_t> places;
+    for (uint32_t place = 0; place < round; ++place) {
+        const uint32_t frame = chosen != nullptr ? (*chosen)[place] : place;
+        if (std::binary_search(counted.begin(), counted.end(), frame)) {
+            places.push_back(place);
+        }
+    }
+    return ChosenFrames(frames, round, places);
+}
+
 CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
     CounterSet counters{};
     const PortState* own = Find(port);
@@ -366,7 +382,7 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
         counters[kTx] += sent;
         counters[kCollision] += run.settings.collisions ? sent : 0;
     }
-    const auto receive = [&](const Run& run, uint64_t frames) {
+    const auto receive = [&](const Run& run, uint64_t frames, const std::vector<uint32_t>* chosen) {
         const PortSettings& s = run.settings;
         counters[kRx] += frames;
         counters[kBytes] += frames * (s.length + kCrcBytes);
@@ -374,7 +390,7 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
         counters[kOversize] += s.length > kMaxFrame ? frames : 0;
         counters[kCrc] += s.crc_errors ? frames : 0;
         counters[kAlign] += s.align_errors ? frames : 0;
-        counters[kTrigger] += own->settings.trigger ? frames : 0;
+        counters[kTrigger] += TriggeredFrames(own->settings.triggers, run, frames, chosen);
     };
     for (const Path& path : paths_) {
         if (!(path.to == port)) {
@@ -385,7 +401,7 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
             continue;
         }
         for (const Run& run : sender->runs) {
-            receive(run, Delivered(run, path.dut ? &*path.dut : nullptr, at));
+            receive(run, Delivered(run, path.dut ? &*path.dut : nullptr, at), nullptr);
         }
     }
     for (const LearningSwitch& joined : switches_) {
@@ -398,7 +414,10 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
                 continue;
             }
             for (const Run& run : sender->runs) {
-                receive(run, SwitchDelivered(joined, from, run, port, at));
+                const auto chosen = run.egress.find(LearningSwitch::Key(port));
+                if (chosen != run.egress.end()) {
+                    receive(run, SwitchDelivered(joined, from, run, port, at), &chosen->second);
+                }
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "chassis_config.h"
 #include "frame_contents.h"
 #include "learning_switch.h"
+#include "receive_triggers.h"
 
 #include <array>
 #include <cstdint>
@@ -58,8 +59,8 @@ struct PortSettings {
     bool crc_errors = false;
     bool align_errors = false;
     bool collisions = false;
-    // A receive trigger is set ("T1CONF" or "T2CONF ... E"): every frame received matches it.
-    bool trigger = false;
+    // The receive triggers: frames that arrive matching them are counted.
+    ReceiveTriggers triggers;
     FrameContents contents;
 };
 
@@ -141,6 +142,10 @@ private:
     static uint64_t FramesOfRun(const Run& run);
     static double SpanEnd(const Run& run);
     void StartRun(const PortAddress& port, bool step);
+    // Frames of those delivered from the run that the receiver's triggers count; chosen: the
+    // frame numbers a switch sends the receiver (null: all of them).
+    static uint64_t TriggeredFrames(const ReceiveTriggers& triggers, const Run& run,
+                                    uint64_t frames, const std::vector<uint32_t>* chosen);
     // Frames of the sender's run that the switch has delivered to the port by the instant.
     uint64_t SwitchDelivered(const LearningSwitch& joined, const PortAddress& sender,
                              const Run& run, const PortAddress& port, int64_t at) const;

@@ -189,8 +189,8 @@ void LanCardSim::ApplyTraffic(const PortAddress& port, PortState& state) {
         settings->collisions = config->second[9] != 0;
     }
     const auto trigger = state.kept.find(kTriggerConfig);
-    settings->trigger =
-        trigger != state.kept.end() && trigger->second.size() >= 20 && trigger->second[19] != 0;
+    settings->triggers.CountEveryFrame(trigger != state.kept.end() &&
+                                       trigger->second.size() >= 20 && trigger->second[19] != 0);
     traffic_->Update(port, *settings);
 }
 
