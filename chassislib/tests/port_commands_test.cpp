@@ -480,7 +480,10 @@ TEST_F(PortCommandsTest, LatencyThroughTheDeviceUnderTestIsReadPerSlot) {
 
 TEST_F(PortCommandsTest, InjectedErrorsAndTriggersAreCountedWhereTheFramesArrive) {
     // Ports 0/12 and 0/13 (10 Mb/s) are wired back to back.
+    // The trigger compares the first byte of the frames with the sender's fill.
     static HTTriggerArgs trigger{0, 1, {0x55}};
+    static int32_t fill[] = {0x55};
+    ASSERT_EQ(HTFillPattern(1, fill, 0, 12, 0), 0);
     ASSERT_EQ(HTCRC(1, 0, 12, 0), 0);
     ASSERT_EQ(HTAlign(3, 0, 12, 0), 0);
     ASSERT_EQ(HTTrigger(1, 1, &trigger, 0, 13, 0), 0);
