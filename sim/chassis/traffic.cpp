@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -166,6 +167,7 @@ bool TrafficSim::Update(const PortAddress& port, const PortSettings& settings) {
     if (state == nullptr) {
         return false;
     }
+    NoteEcho(*state, settings.mode);
     state->settings = settings;
     return true;
 }
@@ -177,8 +179,21 @@ bool TrafficSim::Change(const PortAddress& port, void (*change)(PortSettings&, u
     if (state == nullptr) {
         return false;
     }
-    change(state->settings, value);
+    PortSettings changed = state->settings;
+    change(changed, value);
+    NoteEcho(*state, changed.mode);
+    state->settings = changed;
     return true;
+}
+
+void TrafficSim::NoteEcho(PortState& state, TransmitMode mode) {
+    const bool was = state.settings.mode == TransmitMode::kEcho;
+    const bool is = mode == TransmitMode::kEcho;
+    if (!was && is) {
+        state.echo.push_back({Now(), std::nullopt});
+    } else if (was && !is && !state.echo.empty()) {
+        state.echo.back().end = Now();
+    }
 }
 
 void TrafficSim::EndRun(PortState& state, int64_t at) {
@@ -371,37 +386,15 @@ uint64_t TrafficSim::TriggeredFrames(const ReceiveTriggers& triggers, const Run&
     return ChosenFrames(frames, round, places);
 }
 
-CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
-    CounterSet counters{};
-    const PortState* own = Find(port);
-    if (own == nullptr) {
-        return counters;
-    }
-    for (const Run& run : own->runs) {
-        const uint64_t sent = Transmitted(run, at);
-        counters[kTx] += sent;
-        counters[kCollision] += run.settings.collisions ? sent : 0;
-    }
-    const auto receive = [&](const Run& run, uint64_t frames, const std::vector<uint32_t>* chosen) {
-        const PortSettings& s = run.settings;
-        counters[kRx] += frames;
-        counters[kBytes] += frames * (s.length + kCrcBytes);
-        counters[kUndersize] += s.length < kMinFrame ? frames : 0;
-        counters[kOversize] += s.length > kMaxFrame ? frames : 0;
-        counters[kCrc] += s.crc_errors ? frames : 0;
-        counters[kAlign] += s.align_errors ? frames : 0;
-        counters[kTrigger] += TriggeredFrames(own->settings.triggers, run, frames, chosen);
-    };
+template <typename Visit>
+void TrafficSim::ForEachArrival(const PortAddress& port, int64_t at, Visit visit) const {
     for (const Path& path : paths_) {
-        if (!(path.to == port)) {
-            continue;
-        }
-        const PortState* sender = Find(path.from);
+        const PortState* sender = path.to == port ? Find(path.from) : nullptr;
         if (sender == nullptr) {
             continue;
         }
         for (const Run& run : sender->runs) {
-            receive(run, Delivered(run, path.dut ? &*path.dut : nullptr, at), nullptr);
+            visit(run, Delivered(run, path.dut ? &*path.dut : nullptr, at), nullptr);
         }
     }
     for (const LearningSwitch& joined : switches_) {
@@ -416,11 +409,94 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
             for (const Run& run : sender->runs) {
                 const auto chosen = run.egress.find(LearningSwitch::Key(port));
                 if (chosen != run.egress.end()) {
-                    receive(run, SwitchDelivered(joined, from, run, port, at), &chosen->second);
+                    visit(run, SwitchDelivered(joined, from, run, port, at), &chosen->second);
                 }
             }
         }
     }
+}
+
+uint64_t TrafficSim::EchoFrames(const PortAddress& port, int64_t at) const {
+    const PortState* state = Find(port);
+    if (state == nullptr || state->echo.empty()) {
+        return 0;
+    }
+    uint64_t answered = 0;
+    ForEachArrival(
+        port, at, [&](const Run& run, uint64_t frames, const std::vector<uint32_t>* chosen) {
+            for (const EchoSpan& span : state->echo) {
+                if (run.start >= span.begin && (!span.end || run.start < *span.end)) {
+                    answered += TriggeredFrames(state->settings.triggers, run, frames, chosen);
+                    return;
+                }
+            }
+        });
+    return answered;
+}
+
+void TrafficSim::ForEachEcho(
+    const PortAddress& port, int64_t at,
+    const std::function<void(const Run&, uint64_t, const std::vector<uint32_t>*)>& visit) const {
+    // The answers of an echoing port carry its own fill; they are not answered again.
+    const auto answers = [&](const PortAddress& from) {
+        const PortState* sender = Find(from);
+        Run run{at, at, sender != nullptr ? sender->settings : PortSettings{}, false, {}};
+        return std::pair{run, sender != nullptr ? EchoFrames(from, at) : 0};
+    };
+    for (const Path& path : paths_) {
+        if (path.to == port) {
+            const auto [run, frames] = answers(path.from);
+            if (frames != 0) {
+                visit(run, frames, nullptr);
+            }
+        }
+    }
+    for (const LearningSwitch& joined : switches_) {
+        if (!joined.Joins(port)) {
+            continue;
+        }
+        for (const PortAddress& from : joined.Ports()) {
+            if (from == port) {
+                continue;
+            }
+            const auto [run, frames] = answers(from);
+            if (frames == 0) {
+                continue;
+            }
+            const LearningSwitch::Egress egress = joined.Resolve(from, run.settings.contents, at);
+            const auto chosen = egress.find(LearningSwitch::Key(port));
+            if (chosen != egress.end()) {
+                visit(run, ChosenFrames(frames, run.settings.contents.Patterns(), chosen->second),
+                      &chosen->second);
+            }
+        }
+    }
+}
+
+CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
+    CounterSet counters{};
+    const PortState* own = Find(port);
+    if (own == nullptr) {
+        return counters;
+    }
+    for (const Run& run : own->runs) {
+        const uint64_t sent = Transmitted(run, at);
+        counters[kTx] += sent;
+        counters[kCollision] += run.settings.collisions ? sent : 0;
+    }
+    counters[kTx] += EchoFrames(port, at);
+    const auto receive = [&](const Run& run, uint64_t frames, const std::vector<uint32_t>* chosen) {
+        const PortSettings& s = run.settings;
+        counters[kRx] += frames;
+        counters[kBytes] += frames * (s.length + kCrcBytes);
+        counters[kUndersize] += s.length < kMinFrame ? frames : 0;
+        counters[kOversize] += s.length > kMaxFrame ? frames : 0;
+        counters[kCrc] += s.crc_errors ? frames : 0;
+        counters[kAlign] += s.align_errors ? frames : 0;
+        counters[kTrigger] += TriggeredFrames(own->settings.triggers, run, frames, chosen);
+    };
+    ForEachArrival(port, at, receive);
+    ForEachEcho(port, at, receive);
     return counters;
 }
 

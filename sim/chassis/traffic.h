@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -116,10 +117,16 @@ private:
         // each other port of the switch.
         LearningSwitch::Egress egress;
     };
+    // A stretch of time in echo mode.
+    struct EchoSpan {
+        int64_t begin = 0;
+        std::optional<int64_t> end;
+    };
     struct PortState {
         PortSettings settings;
         std::vector<Run> runs;
         CounterSet baseline{};
+        std::vector<EchoSpan> echo;
     };
     struct Path {
         PortAddress from;
@@ -142,6 +149,17 @@ private:
     static uint64_t FramesOfRun(const Run& run);
     static double SpanEnd(const Run& run);
     void StartRun(const PortAddress& port, bool step);
+    void NoteEcho(PortState& state, TransmitMode mode);
+    // Every run's frames that reach the port by the instant: visit(run, frames, chosen).
+    template <typename Visit>
+    void ForEachArrival(const PortAddress& port, int64_t at, Visit visit) const;
+    // Frames an echoing port has sent back: one for each frame its triggers count that came
+    // while it was in echo mode.
+    uint64_t EchoFrames(const PortAddress& port, int64_t at) const;
+    // The answers of echoing ports that reach the port, as runs of their senders' settings.
+    void ForEachEcho(
+        const PortAddress& port, int64_t at,
+        const std::function<void(const Run&, uint64_t, const std::vector<uint32_t>*)>& visit) const;
     // Frames of those delivered from the run that the receiver's triggers count; chosen: the
     // frame numbers a switch sends the receiver (null: all of them).
     static uint64_t TriggeredFrames(const ReceiveTriggers& triggers, const Run& run,

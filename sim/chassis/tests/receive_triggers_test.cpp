@@ -131,4 +131,47 @@ TEST(ReceiveTriggersTest, MalformedTriggerCommandsAreRefused) {
     }
 }
 
+TEST(ReceiveTriggersTest, AnEchoingPortAnswersTheFramesItsTriggersMatchWithItsOwnFill) {
+    std::string error;
+    TrafficSim traffic(*ParseChassisConfig(kChassis, error));
+    ManualSimClock clock;
+    traffic.SetClock(&clock);
+    PortCommands commands(traffic);
+    const auto send = [&](const PortAddress& port, std::vector<std::string> words) {
+        words.insert(words.begin() + 1, {std::to_string(port.hub), std::to_string(port.slot),
+                                         std::to_string(port.port)});
+        ASSERT_TRUE(commands.Answer(words).has_value()) << words[0];
+    };
+    const auto burst = [&](const char* first_byte) {
+        send(kSender, {"DFILL", "1"});
+        ASSERT_TRUE(commands.Answer({std::string(":01000000") + first_byte + "00\r:00000001FF"}));
+        send(kSender, {"BURST", "A"});
+        send(kSender, {"MODE", "B"});
+        send(kSender, {"START"});
+        clock.AdvanceMs(10);
+    };
+    // The receiver echoes frames that start with 0x11; its answers start with 0x22, which the
+    // sender's trigger counts.
+    send(kReceiver, {"DFILL", "1"});
+    ASSERT_TRUE(commands.Answer({":0100000022DD\r:00000001FF"}));
+    for (const PortAddress& port : {kSender, kReceiver}) {
+        send(port, {"T1OFF", "0"});
+        send(port, {"T1CONF", "E"});
+        send(port, {"TCMODE", "1"});
+    }
+    send(kReceiver, {"T1DATA", "8", "000000000011"});
+    send(kSender, {"T1DATA", "8", "000000000022"});
+    send(kReceiver, {"MODE", "E"});
+    burst("11");
+    EXPECT_EQ(traffic.Counters(kReceiver)[kTx], 10u);
+    EXPECT_EQ(traffic.Counters(kSender)[kRx], 10u);
+    EXPECT_EQ(traffic.Counters(kSender)[kTrigger], 10u);
+    burst("33");
+    EXPECT_EQ(traffic.Counters(kSender)[kRx], 10u) << "frames the triggers miss are not answered";
+    send(kReceiver, {"MODE", "B"});
+    burst("11");
+    EXPECT_EQ(traffic.Counters(kSender)[kRx], 10u) << "out of echo mode";
+    EXPECT_EQ(traffic.Counters(kReceiver)[kRx], 30u);
+}
+
 } // namespace
