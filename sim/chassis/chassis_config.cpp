@@ -201,6 +201,16 @@ const std::map<std::string, KeyReader>& KeyReaders() {
          }},
         {"dut", ReadDutWire},
         {"switch", ReadSwitch},
+        // stop-after HUB SLOT PORT N: the port's transmitter stops after N frames of a run
+        {"stop-after",
+         [](auto& in, auto& c) {
+             TransmitLimitConfig limit;
+             if (!ReadAddress(in, limit.port, c.hubs, c.slots) || !(in >> limit.frames)) {
+                 return false;
+             }
+             c.transmit_limits.push_back(limit);
+             return true;
+         }},
         {"loop",
          [](auto& in, auto& c) {
              PortAddress port;

@@ -77,6 +77,11 @@ struct SwitchConfig {
     std::vector<PortAddress> ports;
     DutConfig egress;
 };
+// A port whose transmitter stops after that many frames of each run ("stop-after").
+struct TransmitLimitConfig {
+    PortAddress port;
+    uint64_t frames = 0;
+};
 // --- End of traffic wiring -----------------------------------------------------------------
 
 struct ChassisConfig {
@@ -95,6 +100,7 @@ struct ChassisConfig {
     std::vector<PortAddress> loopbacks;   // "loop": a port receives what it sends
     std::vector<DutWireConfig> dut_wires; // "dut": two ports wired through a device under test
     std::vector<SwitchConfig> switches;   // "switch": ports joined by a learning switch
+    std::vector<TransmitLimitConfig> transmit_limits;
     // A TBX-50 controller also speaks the binary message protocol.
     std::vector<Tbx50CardConfig> tbx50_cards;
     uint16_t tbx50_max_message = 4096;

@@ -135,6 +135,11 @@ TrafficSim::TrafficSim(const ChassisConfig& config) : clock_(&SteadySimClock()) 
     for (const SwitchConfig& joined : config.switches) {
         switches_.emplace_back(joined);
     }
+    for (const TransmitLimitConfig& limit : config.transmit_limits) {
+        if (PortState* state = Find(limit.port)) {
+            state->transmit_limit = limit.frames;
+        }
+    }
 }
 
 TrafficSim::PortState* TrafficSim::Find(const PortAddress& port) {
@@ -210,7 +215,7 @@ void TrafficSim::StartRun(const PortAddress& port, bool step) {
     }
     const int64_t now = Now();
     EndRun(*state, now);
-    Run run{now, std::nullopt, state->settings, step, {}};
+    Run run{now, std::nullopt, state->settings, step, {}, state->transmit_limit};
     for (LearningSwitch& joined : switches_) {
         if (joined.Joins(port)) {
             joined.Learn(port, run.settings.contents, FramesOfRun(run), now);
@@ -244,7 +249,7 @@ uint64_t TrafficSim::Transmitted(const Run& run, int64_t at) {
     ForEachSegment(
         run.settings, run.step, static_cast<double>(run.start), until,
         [&](const Segment& segment) { frames += FramesIn(segment.end - segment.begin, period); });
-    return frames;
+    return run.limit ? std::min(frames, *run.limit) : frames;
 }
 
 uint64_t TrafficSim::FramesOfRun(const Run& run) {
@@ -440,7 +445,7 @@ void TrafficSim::ForEachEcho(
     // The answers of an echoing port carry its own fill; they are not answered again.
     const auto answers = [&](const PortAddress& from) {
         const PortState* sender = Find(from);
-        Run run{at, at, sender != nullptr ? sender->settings : PortSettings{}, false, {}};
+        Run run{at, at, sender != nullptr ? sender->settings : PortSettings{}, false, {}, {}};
         return std::pair{run, sender != nullptr ? EchoFrames(from, at) : 0};
     };
     for (const Path& path : paths_) {

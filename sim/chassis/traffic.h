@@ -116,6 +116,8 @@ private:
         // Through a learning switch: the frames of each round of the contents that go to
         // each other port of the switch.
         LearningSwitch::Egress egress;
+        // A transmitter that stops after this many frames.
+        std::optional<uint64_t> limit;
     };
     // A stretch of time in echo mode.
     struct EchoSpan {
@@ -127,6 +129,7 @@ private:
         std::vector<Run> runs;
         CounterSet baseline{};
         std::vector<EchoSpan> echo;
+        std::optional<uint64_t> transmit_limit;
     };
     struct Path {
         PortAddress from;

@@ -196,4 +196,26 @@ TEST(LearningSwitchConfigTest, SwitchLinesAreChecked) {
     }
 }
 
+TEST(TransmitLimitTest, ATransmitterStopsAfterItsFramesOfEachRun) {
+    std::string error;
+    auto config = ParseChassisConfig("card 0 0 F Eta660 00000100\ncard 0 1 F Eta660 00000100\n"
+                                     "wire 0 0 0 0 1 0\nstop-after 0 0 0 250\n",
+                                     error);
+    ASSERT_TRUE(config) << error;
+    TrafficSim traffic(*config);
+    ManualSimClock clock;
+    traffic.SetClock(&clock);
+    PortSettings settings = *traffic.Settings(kA);
+    settings.mode = TransmitMode::kBurst;
+    settings.burst = 1000;
+    traffic.Update(kA, settings);
+    for (const uint64_t total : {250u, 500u}) {
+        traffic.Start(kA);
+        clock.AdvanceMs(100);
+        EXPECT_EQ(traffic.Counters(kA)[kTx], total);
+        EXPECT_EQ(traffic.Counters(kB)[kRx], total);
+    }
+    EXPECT_FALSE(ParseChassisConfig("stop-after 0 0 0\n", error));
+}
+
 } // namespace
