@@ -94,6 +94,11 @@ public:
     const std::string& TxPortName() const { return mTxPortName; }
     const std::vector<std::string>& RxPortNames() const { return mRxPortNames; }
     const std::vector<uint32_t>& StreamIds() const { return mStreamIds; }
+    const std::vector<RW_CPort*>& RxPorts() const { return mRxPorts; }
+    // The flow's rate list (one rate, or one per iteration).
+    std::vector<float>& RateList() { return mLoads; }
+    // Streams the flow takes on its Tx port.
+    uint32_t StreamCount() const { return GetVariableCount() + 1; }
     std::vector<FlowStreamResult>& Results() { return mResults; }
     bool IsMplsFlow() const;
     // Port hooks: the active flag, the IPv6 flag, the counts of both variable fields and the

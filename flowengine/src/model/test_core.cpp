@@ -117,11 +117,8 @@ void CTestCore::Reset() {
     mReportDatabase.reset();
     mRogueDatabase.reset();
     CloseOwnedFiles();
-    mAutomationValues.clear();
+    ClearStepTables();
     mAutomationIndex = 0;
-    mFrameSizeTable.clear();
-    mLoadTable.clear();
-    mRateLists.clear();
     mLongestRateList = 0;
     mMonitoredPorts.clear();
     mSampleBuffer.clear();

@@ -31,17 +31,46 @@ inline constexpr size_t kLibraryVersionRecordSize = 76;
 inline constexpr size_t kPortErrorRecordSize = 92;
 inline constexpr int kFrameLengthWarningFlags = 3;
 
-// A cell of the custom load table: a load in percent (-1.0: random) and its random-load block.
-struct CustomLoadCell {
-    double load = 0.0;
-    const void* randomLoad = nullptr;
+// The test's copy of the caller's random-load block (10 bytes: uint32, uint32, uint16).
+struct RandomLoadBlock {
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint16_t third = 0;
 };
 
-// A cell of the custom frame-size table: a length (0: random) and its random range.
+// The test's copy of the caller's random frame-length range.
+struct RandomLengthRange {
+    uint32_t minimum = 0;
+    uint32_t maximum = 0;
+};
+
+// A cell of the custom load table: a load in percent (exactly -1.0: random) and, for a random
+// load, the test's copy of its block.
+struct CustomLoadCell {
+    double load = 0.0;
+    std::shared_ptr<const RandomLoadBlock> randomLoad;
+};
+
+// A cell of the custom frame-size table: a length (0: random) and, for a random length, the
+// test's copy of its range.
 struct CustomFrameSizeCell {
     uint32_t length = 0;
-    const void* randomRange = nullptr;
+    std::shared_ptr<const RandomLengthRange> randomRange;
 };
+
+inline constexpr double kRandomLoadCell = -1.0;
+inline constexpr uint32_t kRandomLengthCell = 0;
+
+// A run of consecutive stream indexes of a port (the first is 1-based).
+struct StreamRange {
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+
+// Groups the port's flows (in stream order) into runs of the streams of the flows whose frame
+// length can be changed: every flow but an IPv6 flow whose ports are not both in IPv6 mode.
+// Appends the runs to out and answers how many out holds.
+size_t BuildStreamRanges(const std::vector<CFlow*>& flows, std::vector<StreamRange>& out);
 
 using PortErrorRecord = std::array<uint8_t, kPortErrorRecordSize>;
 
@@ -122,6 +151,17 @@ public:
     bool IsLearningFlagSet() const { return mLearningFlag != 0; }
     // Clears the VC-rates-ready mark of every ATM port of the port set.
     void ResetPortFlags();
+
+    // --- step tables ---
+    // Copies the step-table block of the set-up record into the test's own tables.
+    void LoadStepTables(const FlowStepTables& block);
+    void ClearStepTables();
+    // Gives the flow rate list k; answers the number of values copied (0 after an error).
+    int32_t AssignImixSizes(CFlow* flow, uint32_t k);
+    // The port's row of the custom load table holds a random load.
+    bool PortUsesRandomLoad(const RW_CPort* port) const;
+    // Copies the custom frame contents of the set-up record; a null entry list changes nothing.
+    void LoadCustomHeaders(const FlowCustomFrames& contents);
 
     // --- state the engine's interface reads and sets ---
     int32_t TestType() const { return mTestType; }

@@ -260,6 +260,8 @@ public:
     uint32_t FrameCount() const { return mFrameCount; }
     uint32_t PortOptions() const { return mPortOptions; }
     uint8_t TimestampMode() const { return mTimestampMode; }
+    int32_t LoadMode() const { return mLoadMode; }
+    bool Ipv6Enabled() const { return mIpv6Enabled; }
     const PortMplsSettings& MplsSettings() const { return mMplsSettings; }
     bool RandomRangeConflict() const { return mRandomRangeConflict; }
     PortLengthRange RandomLengthRange() const { return {mRandomLengthMin, mRandomLengthMax}; }
