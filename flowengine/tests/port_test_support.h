@@ -34,10 +34,14 @@ public:
     bool pos = false;
     bool wan = false;
 
+    using RW_CPort::mBurstSize;
     using RW_CPort::mCardAttributes;
     using RW_CPort::mCardModelName;
     using RW_CPort::mCardType;
     using RW_CPort::mDutType;
+    using RW_CPort::mEnabledTxStreams;
+    using RW_CPort::mFrameCount;
+    using RW_CPort::mFrameDurationMs;
     using RW_CPort::mFwVersion;
     using RW_CPort::mIgmpMemberships;
     using RW_CPort::mIgmpVersion;

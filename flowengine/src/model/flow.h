@@ -19,6 +19,12 @@ class CTextLog;
 class RW_CPort;
 class CResult;
 
+// A run of consecutive stream indexes of a port (the first is 1-based).
+struct StreamRange {
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+
 // Per-stream result object linked to a flow by the tests.
 struct FlowStreamResult {
     uint32_t streamId = 0;

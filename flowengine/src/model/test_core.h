@@ -5,6 +5,7 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
+#include "model/flow.h"
 
 #include <array>
 #include <cstdint>
@@ -60,12 +61,6 @@ struct CustomFrameSizeCell {
 
 inline constexpr double kRandomLoadCell = -1.0;
 inline constexpr uint32_t kRandomLengthCell = 0;
-
-// A run of consecutive stream indexes of a port (the first is 1-based).
-struct StreamRange {
-    uint32_t first = 0;
-    uint32_t count = 0;
-};
 
 // Groups the port's flows (in stream order) into runs of the streams of the flows whose frame
 // length can be changed: every flow but an IPv6 flow whose ports are not both in IPv6 mode.
@@ -171,6 +166,11 @@ public:
     bool TransmitsByFrameCount() const { return mTransmitByFrameCount != 0; }
     bool AllowsOversizedFrames() const { return mAllowOversizedFrames != 0; }
     void SetStepwise(bool stepwise) { mStepwise = stepwise ? 1 : 0; }
+    // 1: the offered load is set by time; the ports then send their frame counts in repeated
+    // multi-bursts.
+    uint8_t OfferedLoadFlag() const { return mOfferedLoad; }
+    // How long the ports may go on sending after a transmission, in ms.
+    int32_t StopWaitingTime() const { return mTestStopWaitingTime; }
     CReportDatabase* ReportDatabase() const { return mReportDatabase.get(); }
     CRogueDatabase* RogueDatabase() const { return mRogueDatabase.get(); }
     CResult* Result() const { return mResult.get(); }

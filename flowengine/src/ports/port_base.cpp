@@ -181,16 +181,6 @@ void RW_CPort::ClearPort() { RaiseOperationNotBuilt("ClearPort"); }
 void RW_CPort::ClearStreams() { RaiseOperationNotBuilt("ClearStreams"); }
 void RW_CPort::DefineDefaultStream() { RaiseOperationNotBuilt("DefineDefaultStream"); }
 void RW_CPort::ResetPort() { RaiseOperationNotBuilt("ResetPort"); }
-int32_t RW_CPort::SetStreamRangeState(bool /*enable*/, uint32_t /*first*/, uint32_t /*count*/) {
-    RaiseOperationNotBuilt("SetStreamRangeState");
-    return -1;
-}
-void RW_CPort::SetAllTxStreamsState(bool /*enable*/) {
-    RaiseOperationNotBuilt("SetAllTxStreamsState");
-}
-void RW_CPort::SetCastStreamsState(uint32_t /*castType*/, bool /*enable*/) {
-    RaiseOperationNotBuilt("SetCastStreamsState");
-}
 bool RW_CPort::AddIgmpMembership(uint32_t /*group*/, uint16_t /*vlan*/) {
     RaiseOperationNotBuilt("AddIgmpMembership");
     return false;
@@ -229,7 +219,6 @@ bool RW_CPort::ReadRates(uint32_t& txRate, uint32_t& rxRate) {
     RaiseOperationNotBuilt("ReadRates");
     return false;
 }
-void RW_CPort::WaitForTransmitEnd() { RaiseOperationNotBuilt("WaitForTransmitEnd"); }
 void RW_CPort::ConfigureArp(bool /*enable*/) { RaiseOperationNotBuilt("ConfigureArp"); }
 int32_t RW_CPort::CreateMplsInterface() {
     RaiseOperationNotBuilt("CreateMplsInterface");

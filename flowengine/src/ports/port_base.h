@@ -6,6 +6,7 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
+#include "model/flow.h"
 #include "ports/card_attributes.h"
 #include "ports/pattern_buffer.h"
 
@@ -233,6 +234,14 @@ public:
     // The chassis library's version; the outputs stay as they are when it cannot be read.
     static void ReadLibraryVersion(uint32_t& major, uint32_t& minor, uint32_t& build);
 
+    // ----- frame-count transmission -----
+    // The time one flow needs for its share of the frame count, in ms; raises when the share
+    // cannot be sent in time or the count is no multiple of the burst size.
+    double FrameCountDuration(double flows, double rate);
+    // Programs the transmit mode, burst count and burst size for the frame count shared by the
+    // flows; answers the burst count and sets the frames per burst.
+    uint32_t SetupFrameCountBursts(uint32_t flows, double rate, uint32_t& framesPerBurst);
+
     // ----- validation -----
     void AddRandomLengthRange(const PortLengthRange& range);
     void AskRandomRangeMerge();
@@ -291,6 +300,7 @@ protected:
     void CheckAddress();
     void CheckIgmp();
     void CheckCyclicArp();
+    void CheckFrameCountDuration(double framesPerFlow, double rate);
 
     std::set<int32_t> mRxProtocolCodes;
     int16_t mLatencyOption = 0;
@@ -398,6 +408,9 @@ enum PortFamilyFlag : uint8_t {
     kFamilyDelta110 = 0x20,
     kFamilyOther = 0x40,
 };
+// The pieces, of at most 8192 streams each, in which a range of streams is switched.
+std::vector<StreamRange> StreamArrayPieces(uint32_t first, uint32_t count);
+
 uint8_t PortFamilyFlags();
 void RaisePortFamilyFlags(uint8_t bits);
 void ClearPortFamilyFlags();
