@@ -28,6 +28,12 @@ public:
     // Takes the record's IPv4 networks as the port's Configure does.
     void LoadNetworks(const FlowPortRecord& record) { CopyIpv4Networks(record); }
 
+    void SetPlace(uint32_t hub, uint32_t slot, uint32_t port) {
+        mHub = hub;
+        mSlot = slot;
+        mPort = port;
+    }
+
     void ResetRandomLengthRange() { mRandomLengthMin = mRandomLengthMax = -1; }
 
     bool atm = false;

@@ -177,9 +177,12 @@ public:
     virtual bool IsAtmPort();
     virtual bool IsDualMediaCard();
     virtual bool IsTenGigabitCard();
-    virtual void ReadHistogramRecords(void* buffer, int32_t type, int32_t recordSize,
-                                      int32_t count);
-    virtual void ReadPacketRecords(void* buffer, int32_t type, int32_t recordSize, int32_t count);
+    // Reads count records of recordSize bytes into the buffer of bufferSize bytes; a buffer too
+    // small for them is not handed to the card.
+    virtual void ReadHistogramRecords(void* buffer, size_t bufferSize, int32_t type,
+                                      int32_t recordSize, int32_t count);
+    virtual void ReadPacketRecords(void* buffer, size_t bufferSize, int32_t type,
+                                   int32_t recordSize, int32_t count);
     virtual int32_t DefaultPppIpv6Params(void* cfg);
     virtual int32_t DefaultPppParams(void* cfg);
     virtual void FillPppIpv6Params(void* cfg, const FlowPppSettings& settings);
@@ -234,6 +237,16 @@ public:
     // The chassis library's version; the outputs stay as they are when it cannot be read.
     static void ReadLibraryVersion(uint32_t& major, uint32_t& minor, uint32_t& build);
 
+    // ----- counters and the load monitor -----
+    // The card's 64-bit transmitted frame count; also kept in mExtendedCounter.
+    int64_t ReadExtendedCounter();
+    int64_t ExtendedCounter() const { return mExtendedCounter; }
+    // Binds the port to the subject's load through the port's monitor: 0, or -1 no subject, -2
+    // no monitor, -3 attach refused, -4 monitor already bound.
+    int32_t AttachLoadMonitor(CObservedSubject* subject);
+    // 0, or -1 for no subject.
+    int32_t DetachLoadMonitor(CObservedSubject* subject);
+
     // ----- frame-count transmission -----
     // The time one flow needs for its share of the frame count, in ms; raises when the share
     // cannot be sent in time or the count is no multiple of the burst size.
@@ -270,6 +283,7 @@ public:
     uint32_t PortOptions() const { return mPortOptions; }
     uint8_t TimestampMode() const { return mTimestampMode; }
     int32_t LoadMode() const { return mLoadMode; }
+    double Load() const { return mLoad; }
     bool Ipv6Enabled() const { return mIpv6Enabled; }
     const PortMplsSettings& MplsSettings() const { return mMplsSettings; }
     bool RandomRangeConflict() const { return mRandomRangeConflict; }
@@ -301,6 +315,8 @@ protected:
     void CheckIgmp();
     void CheckCyclicArp();
     void CheckFrameCountDuration(double framesPerFlow, double rate);
+    void ReadRecords(void* buffer, size_t bufferSize, int32_t type, int32_t recordSize,
+                     int32_t count, const char* what);
 
     std::set<int32_t> mRxProtocolCodes;
     int16_t mLatencyOption = 0;
