@@ -52,8 +52,10 @@ protected:
         return record;
     }
 
-    // Binary requests the controller has had so far.
-    size_t RequestCount() const { return emulator->Tbx50().Requests().size(); }
+    // Commands the controller has had so far, binary requests and text lines.
+    size_t RequestCount() const {
+        return emulator->Tbx50().Requests().size() + emulator->ReceivedLines().size();
+    }
 
     chassis_sim::ManualSimClock emulatorClock;
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
