@@ -25,13 +25,18 @@ protected:
         PortEmulatorTest::SetUp();
         ApiReadyFlag().store(kApiIdle);
         FlowClear();
+        ApiReadyFlag().store(kApiBusy);
     }
     void TearDown() override {
+        ApiReadyFlag().store(kApiIdle);
         FlowClear();
         PortEmulatorTest::TearDown();
     }
+    // The export takes the API-ready flag; the test's own calls run as inside a busy export.
     CEthernetPort* AddPort(FlowPortRecord& record) {
+        ApiReadyFlag().store(kApiIdle);
         EXPECT_EQ(FlowAddPort(&record), 1) << record.portName;
+        ApiReadyFlag().store(kApiBusy);
         return dynamic_cast<CEthernetPort*>(FindPortByName(record.portName));
     }
 };
@@ -61,6 +66,7 @@ TEST_F(EthernetPortTest, FlowAddPortCreatesConfiguredEthernetPortsThatFlowClearD
     EXPECT_EQ(PortSet::Instance().Count(), 5U);
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 
+    ApiReadyFlag().store(kApiIdle);
     EXPECT_EQ(FlowClear(), 1);
     EXPECT_EQ(PortSet::Instance().Count(), 0U);
     EXPECT_EQ(FindPortByName("D110"), nullptr);
@@ -70,6 +76,7 @@ TEST_F(EthernetPortTest, PortTypesWithoutAClassCreateNothing) {
     for (const int32_t type : {0, 6}) {
         FlowPortRecord record = PortRecord("X", 0, 0);
         record.portType = type;
+        ApiReadyFlag().store(kApiIdle);
         EXPECT_EQ(FlowAddPort(&record), -1);
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors.back().code, -508);

@@ -147,6 +147,13 @@ public:
     // Clears the VC-rates-ready mark of every ATM port of the port set.
     void ResetPortFlags();
 
+    // --- the stream-id layout the port families allow (computed once per test) ---
+    bool UsesAlternateKeyHash();
+    bool HasDelta110FamilyPort() const;
+    bool HasOtherFamilyPort() const;
+    bool UsesAlternateKeyHashGigaloftOnly();
+    bool UsesAlternateKeyHashWithoutAtmPorts();
+
     // --- step tables ---
     // Copies the step-table block of the set-up record into the test's own tables.
     void LoadStepTables(const FlowStepTables& block);

@@ -284,6 +284,11 @@ public:
     uint8_t TimestampMode() const { return mTimestampMode; }
     int32_t LoadMode() const { return mLoadMode; }
     double Load() const { return mLoad; }
+    void SetLoadMode(int32_t mode) { mLoadMode = mode; }
+    // Back to the start load for a port that steps its load, else 0.
+    void ResetLoad() { mLoad = mLoadMode != 0 ? mStartLoad : 0.0; }
+    bool HasTxFlows() const { return !mTxFlows.empty(); }
+    int32_t DutType() const { return mDutType; }
     bool Ipv6Enabled() const { return mIpv6Enabled; }
     const PortMplsSettings& MplsSettings() const { return mMplsSettings; }
     bool RandomRangeConflict() const { return mRandomRangeConflict; }

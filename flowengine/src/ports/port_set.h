@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace RillwayApi {
@@ -27,6 +29,28 @@ public:
     const std::vector<std::unique_ptr<RW_CPort>>& Ports() const { return ports_; }
     size_t Count() const { return ports_.size(); }
 
+    // ----- loops over every port (the stop-aware ones throw CStopByUser before a port) -----
+    void ResetLoads();
+    void SetLoadModes(bool keep);
+    double FirstPortRate() const;
+    void ForEachUntilStop();  // clears every port
+    void ForEachUntilStop2(); // unbinds every port from its load subject
+    void ResetStreamCounters();
+    void TearDownMpls();
+    void WriteStatistics(std::FILE* report);
+    void RefreshFlows();
+    void ConfigureIgmpAll();
+    void DisableArpConfig();
+
+    // ----- group operations and the set-up rounds -----
+    void ClearPorts();
+    void SetL3Mode();
+    void SetDefaultMode(int32_t flag);
+    void SetL3ModeForFlows();
+    void SetupPorts();
+    void ResetQosTrackerTriggers();
+    bool PerPortL3Mode() const { return perPortL3Mode_; }
+
     // ----- the shared time budget of one wait for quiet ports -----
     // Every port waits for its end of transmission; all share the current test's stop waiting
     // time.
@@ -40,8 +64,18 @@ private:
     PortSet() = default;
     ~PortSet();
 
+    // One set-up round: the operation on every port, progress after every 20 ports with the
+    // in-loop text and at the end with the final text.
+    template <typename Operation>
+    void RunRound(Operation&& operation, const char* loopText, const char* finalText);
+    // HGSetGroup(NULL), then the ports the predicate picks into the group (stop-aware); the
+    // others get `other`. Answers how many were added.
+    template <typename Pick, typename Other> size_t BuildGroup(Pick&& pick, Other&& other);
+    void SendQosTrackerResets(bool throwOnAbort);
+
     std::vector<std::unique_ptr<RW_CPort>> ports_;
     uint32_t drainBudgetMs_ = 0;
+    bool perPortL3Mode_ = false;
 };
 
 } // namespace RillwayApi
