@@ -118,20 +118,22 @@ TEST_F(EthernetPortTest, GigabitOnlyAutoNegotiationIsRefusedOnlyOffGigabitAndOff
     }
 }
 
-// The card takes the padding mode with its other current settings, so what reaches the emulator
-// is not counted here: the port's flag follows the switches and every send is answered.
-TEST_F(EthernetPortTest, PaddingSwitchesFollowThePortsFlag) {
+TEST_F(EthernetPortTest, PaddingIsSentOnlyWhenItsStateChanges) {
     FlowPortRecord record = PortRecord("P1", 4, 0);
     CEthernetPort* port = AddPort(record);
     ASSERT_NE(port, nullptr);
-    port->DisablePadding();
+    const auto sent = [&](auto&& change) {
+        const size_t before = RequestCount();
+        change();
+        return RequestCount() - before;
+    };
+    EXPECT_EQ(sent([&] { port->DisablePadding(); }), 0U) << "never enabled";
+    // The card takes the mode with its current settings: a switch is more than one request.
+    EXPECT_GT(sent([&] { port->EnablePadding(); }), 0U);
+    EXPECT_EQ(sent([&] { port->EnablePadding(); }), 0U) << "already on";
+    EXPECT_GT(sent([&] { port->DisablePadding(); }), 0U);
     EXPECT_FALSE(port->PaddingOn());
-    port->EnablePadding();
-    port->EnablePadding();
-    EXPECT_TRUE(port->PaddingOn());
-    port->DisablePadding();
-    EXPECT_FALSE(port->PaddingOn());
-    port->EnablePadding();
+    EXPECT_GT(sent([&] { port->EnablePadding(); }), 0U) << "on again after off";
     EXPECT_TRUE(port->PaddingOn());
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
