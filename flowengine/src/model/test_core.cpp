@@ -155,11 +155,6 @@ void CTestCore::PreRunHook() {}
 void CTestCore::FormatReport() { RaiseOperationNotBuilt("CTestCore::FormatReport"); }
 void CTestCore::CloseReport() { RaiseOperationNotBuilt("CTestCore::CloseReport"); }
 
-uint64_t CTestCore::FlowTxCount(CFlow* /*flow*/) {
-    RaiseOperationNotBuilt("CTestCore::FlowTxCount");
-    return 0;
-}
-
 uint32_t CTestCore::GetLoadStepIndex() { return mLoadStepIndex; }
 uint32_t CTestCore::GetFrameSizeIndex() { return mFrameSizeIndex; }
 
@@ -202,10 +197,6 @@ void CTestCore::HistogramInfoHook(RW_CPort* /*port*/) {}
 CFlow* CTestCore::DescribeStrayStream(StrayStreamEntry* /*entry*/) {
     RaiseOperationNotBuilt("CTestCore::DescribeStrayStream");
     return nullptr;
-}
-
-void CTestCore::CollectCounters(RW_CPort* /*txPort*/) {
-    RaiseOperationNotBuilt("CTestCore::CollectCounters");
 }
 
 void CTestCore::AssignTxCounts() { RaiseOperationNotBuilt("CTestCore::AssignTxCounts"); }

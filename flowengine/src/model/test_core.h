@@ -154,6 +154,19 @@ public:
     bool UsesAlternateKeyHashGigaloftOnly();
     bool UsesAlternateKeyHashWithoutAtmPorts();
 
+    // --- counter collection ---
+    // The collection pass: every transmitting port's counts, then each port's receive results.
+    void CollectResults();
+    // The flow's transmitted frames; unknown ids are reported, the sentinel sum too.
+    uint64_t FlowPacketCount(CFlow* flow);
+    // Counts the port's stray streams; true once the port has more than the setting allows.
+    bool CheckStrayStreams(RW_CPort* port);
+    // The id as the card reports it back (test types 4 and 5 keep it).
+    void ConvertReceivedStreamId(uint32_t& id) const;
+    void CountAllStreams();
+    uint32_t TotalStreams() const { return mTotalStreams; }
+    const std::map<uint32_t, uint64_t>& TxCountMap() const { return mTxCountMap; }
+
     // --- step tables ---
     // Copies the step-table block of the set-up record into the test's own tables.
     void LoadStepTables(const FlowStepTables& block);
@@ -237,6 +250,7 @@ protected:
 
     // Collection and step tables
     std::map<uint32_t, uint64_t> mTxCountMap;
+    uint32_t mTotalStreams = 0;
     std::vector<PortErrorRecord> mPortErrorRecords;
     std::vector<uint32_t> mAutomationValues;
     uint8_t mLengthsExcludeCrc = 0;
@@ -290,6 +304,10 @@ protected:
 
 private:
     void CloseOwnedFiles();
+    // Stores a count under the id; an id already stored is reported and replaced.
+    void StoreTxCount(uint32_t id, uint64_t count);
+    void CollectPerStreamCounters(RW_CPort& port);
+    void SharePortTotal(RW_CPort& port);
 };
 
 } // namespace RillwayApi

@@ -288,6 +288,15 @@ public:
     // Back to the start load for a port that steps its load, else 0.
     void ResetLoad() { mLoad = mLoadMode != 0 ? mStartLoad : 0.0; }
     bool HasTxFlows() const { return !mTxFlows.empty(); }
+    const std::vector<CFlow*>& TxFlows() const { return mTxFlows; }
+    uint32_t ActiveTxStreams() const { return mActiveTxStreams; }
+    // Rates per flow or IMIX in use: the port's counts are read per stream.
+    bool UsesRatesPerFlow() const { return mRatesFlag; }
+    bool IdleInStep() const { return mIdleInStep; }
+    void SetMeasuredLoad(double load) { mOfferedLoad = load; }
+    // The stray streams counted on the port over its life.
+    uint32_t& StrayStreamCount() { return mStrayStreamCount; }
+    double FrameDurationMs() const { return mFrameDurationMs; }
     int32_t DutType() const { return mDutType; }
     bool Ipv6Enabled() const { return mIpv6Enabled; }
     const PortMplsSettings& MplsSettings() const { return mMplsSettings; }
