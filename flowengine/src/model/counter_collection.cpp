@@ -68,6 +68,27 @@ uint64_t EntryTxCount(const std::vector<uint8_t>& buffer, size_t entry) {
 
 } // namespace
 
+std::vector<StreamRange> PerStreamFetches(const std::vector<CFlow*>& flows) {
+    std::vector<StreamRange> fetches;
+    uint32_t start = 1;
+    uint32_t pending = 0;
+    for (size_t i = 0; i < flows.size(); ++i) {
+        if (flows[i]->IsActive()) {
+            pending += flows[i]->StreamCount();
+        } else {
+            start += flows[i]->StreamCount();
+        }
+        const bool runEnds = i + 1 == flows.size() || !flows[i + 1]->IsActive();
+        while (runEnds && pending > 0) {
+            const uint32_t n = std::min(pending, kPerStreamChunk);
+            fetches.push_back({start, n});
+            start += n;
+            pending -= n;
+        }
+    }
+    return fetches;
+}
+
 void CTestCore::StoreTxCount(uint32_t id, uint64_t count) {
     if (mTxCountMap.contains(id)) {
         RaiseFlowError("Duplicated Stream ID " + std::to_string(id), kSeverityError,
@@ -122,45 +143,29 @@ void CTestCore::CollectCounters(RW_CPort* txPort) {
 void CTestCore::CollectPerStreamCounters(RW_CPort& port) {
     const uint32_t streams = port.TxStreamCount();
     std::vector<uint8_t> buffer(size_t{streams} * kPerStreamEntrySize, 0);
-    const auto fetch = [&](uint32_t start, uint32_t pending) {
-        while (pending > 0) {
-            const uint32_t n = std::min(pending, kPerStreamChunk);
-            if (start < 1 || uint64_t{start} - 1 + n > streams) {
-                return; // never past the buffer the port's stream count gives
-            }
-            void* startingResultIndex = buffer.data() + size_t{start - 1} * kPerStreamEntrySize;
-            ChassisCall("HTGetStructure(BK_PER_STREAM_COUNTER_INFO, startingStreamIndex, "
-                        "numOfResultsToGet, 0, static_cast<void*>(startingResultIndex), "
-                        "sizeof(BKPerStreamCounterInfo) * numOfResultsToGet, p->Hub(), p->Slot(), "
-                        "p->Port())",
-                        [&] {
-                            return HTGetStructure(
-                                BK_PER_STREAM_COUNTER_INFO, static_cast<int32_t>(start),
-                                static_cast<int32_t>(n), 0, startingResultIndex,
-                                static_cast<int32_t>(n * kPerStreamEntrySize),
-                                static_cast<int32_t>(port.Hub()), static_cast<int32_t>(port.Slot()),
-                                static_cast<int32_t>(port.Port()));
-                        });
-            start += n;
-            pending -= n;
+    const auto readEntries = [&](const StreamRange& fetch) {
+        const uint32_t start = fetch.first;
+        const uint32_t n = fetch.count;
+        if (start < 1 || uint64_t{start} - 1 + n > streams) {
+            return; // never past the buffer the port's stream count gives
         }
+        void* startingResultIndex = buffer.data() + size_t{start - 1} * kPerStreamEntrySize;
+        ChassisCall("HTGetStructure(BK_PER_STREAM_COUNTER_INFO, startingStreamIndex, "
+                    "numOfResultsToGet, 0, static_cast<void*>(startingResultIndex), "
+                    "sizeof(BKPerStreamCounterInfo) * numOfResultsToGet, p->Hub(), p->Slot(), "
+                    "p->Port())",
+                    [&] {
+                        return HTGetStructure(
+                            BK_PER_STREAM_COUNTER_INFO, static_cast<int32_t>(start),
+                            static_cast<int32_t>(n), 0, startingResultIndex,
+                            static_cast<int32_t>(n * kPerStreamEntrySize),
+                            static_cast<int32_t>(port.Hub()), static_cast<int32_t>(port.Slot()),
+                            static_cast<int32_t>(port.Port()));
+                    });
     };
     if (!port.IdleInStep()) {
-        uint32_t start = 1;
-        uint32_t pending = 0;
-        const std::vector<CFlow*>& flows = port.TxFlows();
-        for (size_t i = 0; i < flows.size(); ++i) {
-            if (flows[i]->IsActive()) {
-                pending += flows[i]->StreamCount();
-            } else {
-                start += flows[i]->StreamCount();
-            }
-            const bool runEnds = i + 1 == flows.size() || !flows[i + 1]->IsActive();
-            if (runEnds && pending > 0) {
-                fetch(start, pending);
-                start += pending;
-                pending = 0;
-            }
+        for (const StreamRange& fetch : PerStreamFetches(port.TxFlows())) {
+            readEntries(fetch);
         }
     }
     ReportProgress("Tx stream counters have been collected from Port " + port.Name());

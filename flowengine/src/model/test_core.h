@@ -65,6 +65,10 @@ inline constexpr uint32_t kRandomLengthCell = 0;
 // Groups the port's flows (in stream order) into runs of the streams of the flows whose frame
 // length can be changed: every flow but an IPv6 flow whose ports are not both in IPv6 mode.
 // Appends the runs to out and answers how many out holds.
+// The per-stream counter reads of a port's flows: the runs of active flows' streams, in pieces
+// of at most 1000 entries.
+std::vector<StreamRange> PerStreamFetches(const std::vector<CFlow*>& flows);
+
 size_t BuildStreamRanges(const std::vector<CFlow*>& flows, std::vector<StreamRange>& out);
 
 using PortErrorRecord = std::array<uint8_t, kPortErrorRecordSize>;
