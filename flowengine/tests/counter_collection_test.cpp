@@ -197,3 +197,43 @@ TEST(ReceivedStreamIdTest, IdsTakeTheCardsFormUnlessTheTestKeepsThem) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace RillwayApi;
+
+TEST(AlternateKeyHashTest, ThePredicatesFollowThePortFamiliesAndSettings) {
+    struct Case {
+        uint8_t flags;
+        bool alternateKeyHash;
+        bool customStreamId;
+        bool uses, gigaloftOnly, withoutAtm;
+    };
+    const Case cases[] = {
+        {0x00, true, true, false, false, false},  // no Gigaloft port
+        {0x02, false, true, false, false, false}, // setting off
+        {0x02, true, false, true, true, true},    // Gigaloft only
+        {0x12, true, true, true, true, false},    // with a Gigaloft ATM port
+        {0x23, true, true, true, false, false},   // with a Delta-110-family port
+        {0x23, true, false, false, false, false}, // ... without custom stream ids
+        {0x43, true, true, false, false, false},  // with a port of another family
+    };
+    for (const Case& c : cases) {
+        ClearPortFamilyFlags();
+        RaisePortFamilyFlags(c.flags);
+        FlowOptions().AlternateKeyHash = c.alternateKeyHash;
+        FlowOptions().OneTenCustomStreamId = c.customStreamId;
+        flowkit::MinimalTest test;
+        EXPECT_EQ(test.UsesAlternateKeyHash(), c.uses) << int{c.flags};
+        EXPECT_EQ(test.UsesAlternateKeyHashGigaloftOnly(), c.gigaloftOnly) << int{c.flags};
+        EXPECT_EQ(test.UsesAlternateKeyHashWithoutAtmPorts(), c.withoutAtm) << int{c.flags};
+        EXPECT_EQ(test.HasDelta110FamilyPort(), (c.flags & 0x20) != 0);
+        EXPECT_EQ(test.HasOtherFamilyPort(), (c.flags & 0x40) != 0);
+        // The answer is kept for the life of the test.
+        ClearPortFamilyFlags();
+        EXPECT_EQ(test.UsesAlternateKeyHash(), c.uses);
+    }
+    FlowOptions() = FlowCoreOptions{};
+}
+
+} // namespace
