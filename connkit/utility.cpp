@@ -3,6 +3,7 @@
 #include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
+#include "connkit/form_slot_status.h"
 #include "connkit/tarnbox_list.h"
 #include "connkit/ui_services.h"
 
@@ -111,7 +112,8 @@ void Utility::ShowLayer3SetupDialog(ILayer3* /*l3*/, std::optional<bool> /*bEdit
     notAvailable("Layer 3 address set");
 }
 
-void Utility::SetCardInfoHelp(const std::string& /*helpFileName*/, int32_t /*helpID*/) {
+void Utility::SetCardInfoHelp(const std::string& helpFileName, int32_t /*helpID*/) {
+    setComponentHelpFile(helpFileName); // one file for every dialog, this one's too
     notAvailable("Controller and card information");
 }
 
@@ -143,15 +145,19 @@ void Utility::SetConnectionDialogHelp(const std::string& helpFileName, int32_t h
     formConnect().setHelpContext(helpID);
 }
 
-void Utility::ShowSlotStatusDialog(com::Ref<ITarnboxList>& /*tbxlist*/,
-                                   com::Ref<IPortList>& /*portlistx*/) {
-    notAvailable("Tarnbox Cards Status");
+void Utility::ShowSlotStatusDialog(com::Ref<ITarnboxList>& tbxlist,
+                                   com::Ref<IPortList>& portlistx) {
+    FormSlotStatus& form = formSlotStatus();
+    form.setPorts(portlistx);
+    form.setBTXList(tbxlist);
+    showModal(form);
 }
 
-bool Utility::getPortStatusChanged() { notAvailable("Tarnbox Cards Status"); }
+bool Utility::getPortStatusChanged() { return formSlotStatus().PortStatusChanged(); }
 
-void Utility::SetCardReserveHelp(const std::string& /*helpFileName*/, int32_t /*helpID*/) {
-    notAvailable("Tarnbox Cards Status");
+void Utility::SetCardReserveHelp(const std::string& helpFileName, int32_t helpID) {
+    setComponentHelpFile(helpFileName);
+    formSlotStatus().setHelpContext(helpID);
 }
 
 } // namespace connkit

@@ -3,8 +3,13 @@
 #include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
+#include "connkit/form_slot_status.h"
 #include "connkit/globals.h"
+#include "connkit/port.h"
+#include "connkit/port_list.h"
 #include "connkit/qt/form_connect_view.h"
+#include "connkit/qt/form_slot_status_view.h"
+#include "connkit/qv10.h"
 #include "connkit/tarnbox.h"
 #include "connkit/tarnbox_list.h"
 
@@ -65,6 +70,58 @@ tbxui::qt::GallerySample connectSample() {
     return s;
 }
 
+// The reservation dialog over two chassis: the first with a slot of another user, a free slot
+// and two of this user; the second without slot reservation. The chassis answers are made up.
+tbxui::qt::GallerySample slotStatusSample() {
+    const com::Ref<ITarnboxList> list = com::makeObject<TarnboxList>();
+    for (const char* stored : {"1 IP 192.168.100.21 Port 16385    Lab chassis",
+                               "1 IP 192.168.100.22 Port 16385    Second rack"}) {
+        const auto t = com::makeObject<Tarnbox>();
+        t->AssignProperties(stored);
+        t->putControllerType("TBX 40");
+        t->putIsMultiusersSupport(true);
+        list->Add(t);
+    }
+    const com::Ref<IPortList> ports = com::makeObject<PortList>();
+    struct Sample {
+        uint8_t hub, slot;
+        const char* model;
+    };
+    for (const Sample& s :
+         {Sample{0, 0, "Eta-660"}, Sample{0, 1, "Eta-660"}, Sample{0, 2, "Beta-990"},
+          Sample{0, 3, "Kappa-420A"}, Sample{4, 0, "Eta-660"}, Sample{4, 1, "Beta-990"}}) {
+        const auto p = com::makeObject<Port>();
+        p->putHubNum(s.hub);
+        p->putSlotNum(s.slot);
+        p->putCardModel(s.model);
+        p->putIsPortReserved(s.hub == 4 ? 3 : 2);
+        ports->Add(p);
+    }
+    auto form = std::make_shared<FormSlotStatus>();
+    form->setBTXList(list);
+    form->setPorts(ports);
+    tbxui::qt::GallerySample g;
+    g.window = makeFormSlotStatusWindow(*form);
+    g.controls = &form->controls();
+    g.shown = [f = form.get()] {
+        // Slot 1 another user's, slot 2 free, slots 3 and 4 this user's.
+        ChassisLibrary& library = qv();
+        const ChassisLibrary saved = library;
+        library.HTSlotOwnership = [](int32_t, int32_t slot) {
+            return slot == 0 ? 0 : slot == 1 ? 2 : 1;
+        };
+        library.HTPortType = [](int32_t, int32_t, int32_t) { return int32_t{CT_NOT_PRESENT}; };
+        library.QVSetCurrentSockLink = [](const char*) { return int32_t{0}; };
+        f->show();
+        library = saved;
+        f->list(0).setSelected(1, true);
+    };
+    g.keep = std::move(form);
+    return g;
+}
+
+const tbxui::qt::GalleryRegistration kSlotStatus("Tarnbox Cards Status", "two chassis",
+                                                 slotStatusSample);
 // The host program has a window of the same title: the component names this one.
 const tbxui::qt::GalleryRegistration kConnect("Setup Tarnbox Connections (connkit2)",
                                               "three connections", connectSample);

@@ -1,6 +1,7 @@
 #include "connkit/qt/qt_windows.h"
 
 #include "connkit/qt/form_connect_view.h"
+#include "connkit/qt/form_slot_status_view.h"
 #include "connkit/ui_services.h"
 
 #include "ui/qt/form_window.h"
@@ -43,6 +44,8 @@ void useQtWindows() {
         }
         if (auto* connect = dynamic_cast<FormConnect*>(&form)) {
             window = makeFormConnectWindow(*connect);
+        } else if (auto* reservation = dynamic_cast<FormSlotStatus*>(&form)) {
+            window = makeFormSlotStatusWindow(*reservation);
         } else {
             window = std::make_unique<tbxui::qt::FormWindow>(form);
         }

@@ -15,7 +15,8 @@ namespace connkit_test {
 bool FastForwardClock::WaitReady(int fd, bool writable, int32_t milliseconds) {
     constexpr int32_t kRealWaitMaxMs = 500;
     pollfd entry{fd, static_cast<short>(writable ? POLLOUT : POLLIN), 0};
-    const bool ready = poll(&entry, 1, std::min(milliseconds, kRealWaitMaxMs)) > 0;
+    const int32_t realWait = silent_ && !writable ? 0 : std::min(milliseconds, kRealWaitMaxMs);
+    const bool ready = poll(&entry, 1, realWait) > 0;
     if (!ready) {
         now_ += milliseconds;
     }
@@ -28,7 +29,7 @@ void FastForwardClock::WaitCondition(std::condition_variable& condition,
     condition.wait_for(lock, std::chrono::milliseconds(1));
 }
 
-void EmulatorTest::SetUp() { qvtbx::SetLinkClock(&clock_); }
+void EmulatorTest::SetUp() { qvtbx::SetLinkClock(&clock); }
 
 void EmulatorTest::TearDown() {
     QVUnLinkAll();

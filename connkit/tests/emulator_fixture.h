@@ -18,16 +18,19 @@
 namespace connkit_test {
 
 // Real time still passes for the peer to answer, within a bound; a wait that finds nothing moves
-// the clock on by its whole length, so time-outs pass at once.
+// the clock on by its whole length, so time-outs pass at once. Once the test has silenced the
+// controllers, a wait for input that finds none ready passes at once without waiting in real time.
 class FastForwardClock final : public qvtbx::LinkClock {
 public:
     int64_t NowMs() override { return now_.load(); }
+    void ExpectSilence(bool on) { silent_ = on; }
     bool WaitReady(int fd, bool writable, int32_t milliseconds) override;
     void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
                        int32_t milliseconds) override;
 
 private:
     std::atomic<int64_t> now_{1000000};
+    std::atomic<bool> silent_{false};
 };
 
 class EmulatorTest : public ::testing::Test {
@@ -49,9 +52,7 @@ protected:
 
     RecordedPrompts prompts;
     std::vector<std::unique_ptr<chassis_sim::ChassisEmulator>> emulators;
-
-private:
-    FastForwardClock clock_;
+    FastForwardClock clock;
 };
 
 } // namespace connkit_test

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+
 namespace com = tbx::com;
 using namespace connkit;
 using namespace tbxui;
@@ -94,6 +97,25 @@ TEST_F(FormConnectTest, AnEmptyListOpensInIPModeWithTheDefaultsAndNoListButtons)
     EXPECT_EQ(c().defaultButton(), IDC_CONNECT_COMMANDADD);
 }
 
+// Up, Down and Remove show an up arrow, a down arrow and a red cross of 16 by 15 points.
+TEST_F(FormConnectTest, TheListButtonsShowTheirPictures) {
+    for (const ControlId id :
+         {IDC_CONNECT_COMMANDUP, IDC_CONNECT_COMMANDDOWN, IDC_CONNECT_COMMANDREMOVE}) {
+        const ControlState& button = c().state(id);
+        EXPECT_EQ(button.text, "") << id;
+        ASSERT_EQ(button.images, &form.listButtonPictures()) << id;
+        std::ifstream file(button.images->path(button.image), std::ios::binary);
+        char header[26] = {};
+        ASSERT_TRUE(file.read(header, sizeof header)) << id;
+        int32_t size[2] = {};
+        std::memcpy(size, header + 18, sizeof size);
+        EXPECT_EQ(std::string(header, 2), "BM");
+        EXPECT_EQ(size[0], FormConnect::kPictureWidth);
+        EXPECT_EQ(size[1], FormConnect::kPictureHeight);
+    }
+    EXPECT_EQ(c().state(IDC_CONNECT_COMMANDREMOVE).toolTip, "Remove");
+}
+
 TEST_F(FormConnectTest, TheSameKeyIsRefusedButALongerPortIsAnotherConnection) {
     form.show();
     addIP("10.1.1.1", "16385", "First");
@@ -146,6 +168,25 @@ TEST_F(FormConnectTest, PortsThatDoNotFitAreRefusedBeforeALineIsAdded) {
             EXPECT_EQ(prompts.asked().back().text, k.message);
         }
     }
+}
+
+TEST_F(FormConnectTest, TheAddressIsCheckedOnEnterAndWhenTheFocusLeavesForAnyButOKAndCancel) {
+    form.show();
+    int32_t focusBack = 0;
+    form.giveIPBoxFocus = [&] { ++focusBack; };
+    form.ipBox().setText("10.1.300.1");
+    form.ipBoxLostFocus("CommandCancel");
+    form.ipBoxLostFocus("commandok");
+    EXPECT_TRUE(prompts.asked().empty());
+    form.ipBoxLostFocus("TextDescription");
+    EXPECT_EQ(prompts.asked().size(), 1U);
+    EXPECT_EQ(focusBack, 1);
+    form.ipBox().keyPress(bkcontrols::kKeyEnter);
+    EXPECT_EQ(prompts.asked().size(), 2U);
+    form.ipBox().setText("10.1.30.1");
+    form.ipBoxLostFocus("TextDescription");
+    EXPECT_EQ(prompts.asked().size(), 2U);
+    form.giveIPBoxFocus = nullptr;
 }
 
 TEST_F(FormConnectTest, StoredLinesWithABadAddressOrTwiceAreLeftOut) {
@@ -279,6 +320,18 @@ TEST_F(FormConnectTest, AnEditableShowingThatChangesTheConnectListResetsTheConfi
         EXPECT_EQ(formConnectConfirm().DoNotShow(), !k.reset);
     }
     EXPECT_EQ(runner.captionsShown.size(), 4U);
+}
+
+TEST_F(FormConnectTest, AModelessShowingNeverResetsTheConfirmationChoice) {
+    const com::Ref<Utility> utility = com::makeObject<Utility>();
+    known("1 IP 10.0.0.1 Port 16385    A");
+    formConnectConfirm().setDoNotShow(true);
+    utility->ShowConnectionDialog(int16_t{0});
+    EXPECT_TRUE(form.visible());
+    c().userCheckItem(IDC_CONNECT_LISTCONNECTIONS, 0, 0);
+    c().userClick(IDC_CONNECT_COMMANDOK);
+    EXPECT_EQ(ConnectList()->getCount(), 0);
+    EXPECT_TRUE(formConnectConfirm().DoNotShow());
 }
 
 } // namespace

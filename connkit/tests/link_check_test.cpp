@@ -101,6 +101,7 @@ TEST_F(LinkCheckTest, ALostTcpLinkIsReportedWithItsAddress) {
     EXPECT_EQ(list->IsStillLinked2(), "");
     EXPECT_TRUE(prompts.asked().empty());
     lost.SetReply("LED", std::nullopt); // the controller stops answering
+    clock.ExpectSilence(true);
     EXPECT_EQ(list->IsStillLinked2(), "127.0.0.1");
     ASSERT_EQ(prompts.asked().size(), 1U);
     EXPECT_EQ(prompts.asked()[0].text, "Communication with Tarnbox (IP: 127.0.0.1) lost. "
@@ -139,6 +140,7 @@ TEST_F(SerialLinkCheckTest, ALostSerialLinkIsReportedByItsComPort) {
     EXPECT_EQ(serial->getControllerType(), "TBX 40");
     EXPECT_EQ(list->IsStillLinked2(), "");
     emulators.back()->SetReply("LED", std::nullopt);
+    clock.ExpectSilence(true); // no reply comes: the reply time-outs pass on the clock alone
     EXPECT_EQ(list->IsStillLinked2(), "Com1");
     ASSERT_EQ(prompts.asked().size(), 1U);
     EXPECT_EQ(prompts.asked()[0].text,

@@ -140,6 +140,9 @@ TEST_F(UtilityFacadeTest, TheLastHelpFileGivenServesEveryDialog) {
     EXPECT_EQ(formConnectConfirm().helpContext(), 12);
     utility->SetConnectConfirmHelp("second.chm", 13);
     EXPECT_EQ(formConnectConfirm().helpFilePath(), "second.chm");
+    // The card information dialog comes later, but its help file already serves the others.
+    EXPECT_NE(errorOf([&] { utility->SetCardInfoHelp("third.chm", 14); }), 0);
+    EXPECT_EQ(formConnectConfirm().helpFilePath(), "third.chm");
 }
 
 TEST_F(UtilityFacadeTest, DialogsOfALaterVersionRaiseAClearError) {

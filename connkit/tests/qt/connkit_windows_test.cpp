@@ -3,9 +3,14 @@
 #include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
+#include "connkit/form_slot_status.h"
 #include "connkit/globals.h"
+#include "connkit/port.h"
+#include "connkit/port_list.h"
 #include "connkit/qt/form_connect_view.h"
+#include "connkit/qt/form_slot_status_view.h"
 #include "connkit/qt/qt_windows.h"
+#include "connkit/qv10.h"
 #include "connkit/tarnbox.h"
 #include "connkit/tarnbox_list.h"
 #include "connkit/ui_services.h"
@@ -23,7 +28,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +111,9 @@ TEST(ConnkitWindows, TheConfirmationListsTwoLinesAndDoNotConnectKeepsTheChoice) 
     runner.onShown = [&](tbxui::qt::FormWindow& w) {
         EXPECT_TRUE(w.isModal());
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Tarnbox Connection Confirmation"));
+        // The form's own size: its long check box caption wraps instead of widening it.
+        constexpr int kTwipsPerPixel = 15;
+        EXPECT_LE(w.width(), FormConnectConfirm::kWidthTwips / kTwipsPerPixel * 11 / 10);
         auto* text = widgetOf<QPlainTextEdit>(w, IDC_CONFIRM_TEXTCONNECTIONS);
         ASSERT_NE(text, nullptr);
         shown = text->toPlainText();
@@ -138,6 +148,11 @@ TEST(ConnkitWindows, TheConnectionEditorAddsMovesChecksAndStores) {
     ASSERT_NE(port, nullptr);
     EXPECT_TRUE(ip->isVisible());
     EXPECT_EQ(port->text(), QStringLiteral("16385"));
+    // At the window's own size each editor shows a whole address or port number.
+    EXPECT_GE(ip->contentsRect().width(),
+              ip->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")));
+    EXPECT_GE(port->contentsRect().width(),
+              port->fontMetrics().horizontalAdvance(QStringLiteral("65536")));
     ip->selectAll();
     QTest::keyClicks(ip, QStringLiteral("10.1.1.1x")); // the letter is dropped
     EXPECT_EQ(dialog.ipBox().text(), "10.1.1.1");
@@ -160,6 +175,64 @@ TEST(ConnkitWindows, TheConnectionEditorAddsMovesChecksAndStores) {
     EXPECT_EQ(ConnectList()->getCount(), 2);
     SetWholeList(nullptr);
     SetConnectList(nullptr);
+}
+
+// The reservation dialog driven by the user: rows selected on two tabs, then Reserve. The chassis
+// answers come from a stand-in that records each reservation.
+std::vector<std::pair<int32_t, int32_t>> reserved;
+
+TEST(ConnkitWindows, TheReservationDialogReservesTheSelectedRowsOfTwoTabs) {
+    const ChassisLibrary saved = qv();
+    reserved.clear();
+    qv().HTSlotOwnership = [](int32_t hub, int32_t slot) {
+        return std::ranges::count(reserved, std::pair{hub, slot}) > 0 ? 1 : 2;
+    };
+    qv().HTSlotReserve = [](int32_t hub, int32_t slot) {
+        reserved.emplace_back(hub, slot);
+        return 0;
+    };
+    qv().HTPortType = [](int32_t, int32_t, int32_t) { return int32_t{CT_NOT_PRESENT}; };
+    const com::Ref<ITarnboxList> list = com::makeObject<TarnboxList>();
+    const com::Ref<IPortList> ports = com::makeObject<PortList>();
+    for (uint8_t chassis = 0; chassis < 2; ++chassis) {
+        const auto t = com::makeObject<Tarnbox>();
+        t->AssignProperties("1 IP 10.0.0." + std::to_string(chassis + 1) + " Port 16385    Box");
+        t->putIsMultiusersSupport(true);
+        list->Add(t);
+        for (uint8_t slot = 0; slot < 2; ++slot) {
+            const auto p = com::makeObject<Port>();
+            p->putHubNum(uint8_t(chassis * 4));
+            p->putSlotNum(slot);
+            p->putIsPortReserved(2);
+            ports->Add(p);
+        }
+    }
+    FormSlotStatus dialog;
+    dialog.setBTXList(list);
+    dialog.setPorts(ports);
+    const std::unique_ptr<tbxui::qt::FormWindow> window = qt::makeFormSlotStatusWindow(dialog);
+    dialog.show();
+    auto* pages = window->findChild<QStackedWidget*>(QStringLiteral("ListView1"));
+    ASSERT_NE(pages, nullptr);
+    auto* first = qobject_cast<QTreeWidget*>(pages->currentWidget());
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->topLevelItemCount(), 2);
+    EXPECT_EQ(first->topLevelItem(1)->text(4), QStringLiteral("Available"));
+    QTest::mouseClick(first->viewport(), Qt::LeftButton, {},
+                      first->visualItemRect(first->topLevelItem(1)).center());
+    EXPECT_EQ(dialog.list(0).selectedItems(), std::vector<int32_t>{1});
+    dialog.controls().userSelect(IDC_SLOT_SSTAB1, 1);
+    auto* second = qobject_cast<QTreeWidget*>(pages->currentWidget());
+    ASSERT_NE(second, first);
+    QTest::mouseClick(second->viewport(), Qt::LeftButton, {},
+                      second->visualItemRect(second->topLevelItem(0)).center());
+    QTest::mouseClick(widgetOf<QPushButton>(*window, IDC_SLOT_COMMANDRESERVE), Qt::LeftButton);
+    EXPECT_EQ(reserved, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {4, 0}}));
+    EXPECT_EQ(second->topLevelItem(0)->text(4), QStringLiteral("Reserved"));
+    EXPECT_TRUE(dialog.PortStatusChanged());
+    QTest::mouseClick(widgetOf<QPushButton>(*window, IDC_SLOT_COMMANDOK), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    qv() = saved;
 }
 
 } // namespace

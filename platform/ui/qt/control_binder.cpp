@@ -66,7 +66,7 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
     case ControlKind::Button:
         return new QPushButton(parent);
     case ControlKind::Check: {
-        auto* box = new QCheckBox(parent);
+        auto* box = new WrapCheckBox(parent);
         box->setTristate(s.tristate);
         return box;
     }
@@ -468,6 +468,9 @@ QWidget* ControlBinder::buildWidget(const LayoutNode& node, QWidget* host) {
         QWidget* w = createWidget(node.control, host);
         if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && node.wrap) {
             label->setWordWrap(true);
+        }
+        if (auto* box = qobject_cast<WrapCheckBox*>(w); box != nullptr && node.wrap) {
+            box->setWordWrap(true);
         }
         return w;
     }

@@ -2,6 +2,7 @@
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/widgets.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -68,6 +69,9 @@ std::optional<std::pair<QString, bool>> shownTextOf(const QWidget* w) {
                                            : label->width() < label->minimumSizeHint().width() ||
                                                  label->height() < label->fontMetrics().height();
         return std::pair{label->buddy() != nullptr ? shownText(label->text()) : label->text(), cut};
+    }
+    if (const auto* box = qobject_cast<const WrapCheckBox*>(w); box != nullptr && box->wordWrap()) {
+        return std::pair{shownText(box->text()), box->height() < box->heightForWidth(box->width())};
     }
     if (qobject_cast<const QCheckBox*>(w) != nullptr ||
         qobject_cast<const QRadioButton*>(w) != nullptr) {

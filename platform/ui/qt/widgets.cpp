@@ -14,10 +14,14 @@
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace tbxui::qt {
@@ -328,6 +332,92 @@ void ComboLineEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+namespace {
+
+constexpr int kWrapFlags = Qt::TextWordWrap | Qt::TextShowMnemonic;
+// The width a wrapping caption asks for: about this many characters on a line.
+constexpr int kWrapPreferredChars = 40;
+
+} // namespace
+
+void WrapCheckBox::setWordWrap(bool on) {
+    if (on && !wrap_) {
+        unwrapped_ = sizePolicy();
+    }
+    // A wrapping caption may be narrower than its one line, and as high as its lines need.
+    QSizePolicy policy =
+        on ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred, QSizePolicy::CheckBox)
+           : unwrapped_.value_or(sizePolicy());
+    policy.setHeightForWidth(on);
+    wrap_ = on;
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+int WrapCheckBox::indicatorRoom() const {
+    return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
+           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+}
+
+int WrapCheckBox::heightForWidth(int width) const {
+    const int textHeight =
+        fontMetrics()
+            .boundingRect(QRect(0, 0, std::max(1, width - indicatorRoom()), INT_MAX), kWrapFlags,
+                          text())
+            .height();
+    return std::max(QCheckBox::sizeHint().height(), textHeight + 2);
+}
+
+QSize WrapCheckBox::sizeHint() const {
+    const QSize line = QCheckBox::sizeHint();
+    if (!wrap_) {
+        return line;
+    }
+    const int width = std::min(line.width(), indicatorRoom() + fontMetrics().averageCharWidth() *
+                                                                   kWrapPreferredChars);
+    return {width, heightForWidth(width)};
+}
+
+QSize WrapCheckBox::minimumSizeHint() const {
+    if (!wrap_) {
+        return QCheckBox::minimumSizeHint();
+    }
+    int longestWord = 0;
+    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        longestWord = std::max(longestWord, fontMetrics().horizontalAdvance(word));
+    }
+    const int width = indicatorRoom() + longestWord + 2;
+    return {width, QCheckBox::sizeHint().height()};
+}
+
+void WrapCheckBox::paintEvent(QPaintEvent* event) {
+    if (!wrap_) {
+        QCheckBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, option);
+    const QRect caption = rect().adjusted(indicatorRoom(), 0, 0, 0);
+    style()->drawItemText(&painter, caption, Qt::AlignLeft | Qt::AlignVCenter | kWrapFlags,
+                          palette(), isEnabled(), text(), QPalette::WindowText);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = style()->itemTextRect(fontMetrics(), caption,
+                                           Qt::AlignLeft | Qt::AlignVCenter | kWrapFlags,
+                                           isEnabled(), text());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+bool WrapCheckBox::hitButton(const QPoint& pos) const {
+    return wrap_ ? rect().contains(pos) : QCheckBox::hitButton(pos);
 }
 
 } // namespace tbxui::qt

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace tbxui::qt {
 
@@ -145,6 +147,30 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A check box whose caption wraps at words, as a static's does, once its layout asks for it: the
+// window then takes the check box's width from the window's own size, not from the caption on one
+// line. Without wrapping it is a plain check box.
+class WrapCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    using QCheckBox::QCheckBox;
+    void setWordWrap(bool on);
+    bool wordWrap() const { return wrap_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return wrap_; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    int indicatorRoom() const; // the box and the gap before the caption
+    bool wrap_ = false;
+    std::optional<QSizePolicy> unwrapped_; // the policy of the box on one line
 };
 
 } // namespace tbxui::qt
