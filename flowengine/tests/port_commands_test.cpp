@@ -319,3 +319,22 @@ TEST_F(PortCommandsTest, HistogramRecordsThatDoNotFitTheBufferAreNotRead) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PortCommandsTest, StreamRateCardsReadTheirLayer2Rates) {
+    TestPort port;
+    ASSERT_NO_FATAL_FAILURE(ConfigurePort(port, "G1", 1, 0));
+    uint32_t txRate = 7, rxRate = 7;
+    EXPECT_TRUE(port.ReadRates(txRate, rxRate));
+    EXPECT_EQ(txRate, 0U) << "quiet";
+    EXPECT_EQ(rxRate, 0U);
+    ASSERT_GE(HTTransmitMode(CONTINUOUS_PACKET_MODE, 0, 1, 0), 0);
+    ASSERT_GE(HTRun(HTRUN, 0, 1, 0), 0);
+    emulatorClock.AdvanceMs(3000);
+    EXPECT_TRUE(port.ReadRates(txRate, rxRate));
+    EXPECT_GT(txRate, 0U) << "sending";
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+} // namespace
