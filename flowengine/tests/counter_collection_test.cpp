@@ -4,7 +4,9 @@
 #include "port_emulator_fixture.h"
 
 #include "api/port_exports.h"
+#include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
 #include "core/flow_settings.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -234,6 +238,57 @@ TEST(AlternateKeyHashTest, ThePredicatesFollowThePortFamiliesAndSettings) {
         EXPECT_EQ(test.UsesAlternateKeyHash(), c.uses);
     }
     FlowOptions() = FlowCoreOptions{};
+}
+
+} // namespace
+
+namespace {
+
+using namespace RillwayApi;
+
+class PerStreamCollectionTest : public port_test::PortEmulatorTest {};
+
+TEST_F(PerStreamCollectionTest, EachStreamTakesItsOwnCounterFromTheCard) {
+    constexpr int32_t kSlot = 4; // Delta-230A
+    CountPort port;
+    FlowPortRecord record = PortRecord("S1", kSlot, 0);
+    port.Configure(&record);
+    std::array<StreamIP, 3> streams{};
+    for (StreamIP& stream : streams) {
+        stream.ucActive = 1;
+        stream.ucProtocolType = STREAM_PROTOCOL_IP;
+        stream.uiFrameLength = 128;
+    }
+    ASSERT_EQ(
+        HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, streams.data(), sizeof streams, 0, kSlot, 0),
+        0);
+    ASSERT_GE(HTRun(HTRUN, 0, kSlot, 0), 0);
+    emulatorClock.AdvanceMs(5);
+    ASSERT_GE(HTRun(HTSTOP, 0, kSlot, 0), 0);
+    std::vector<uint8_t> entries(3 * 144);
+    ASSERT_GE(HTGetStructure(BK_PER_STREAM_COUNTER_INFO, 1, 3, 0, entries.data(),
+                             static_cast<int32_t>(entries.size()), 0, kSlot, 0),
+              0);
+    std::vector<uint64_t> sent;
+    for (size_t i = 0; i < 3; ++i) {
+        uint32_t halves[2];
+        std::memcpy(halves, entries.data() + i * 144 + 8, sizeof halves);
+        sent.push_back(uint64_t{halves[0]} << 32 | halves[1]);
+    }
+    ASSERT_GT(sent[2], 0U);
+
+    port.mRatesFlag = true;
+    port.mTxStreamCount = 3;
+    IdFlow idle({101}, false), active({102, 103});
+    port.AddTxFlow(&idle);
+    port.AddTxFlow(&active);
+    CollectingTest test;
+    test.CollectCounters(&port);
+    EXPECT_EQ(test.mTxCountMap.at(101), 0U) << "an inactive flow's stream is never read";
+    EXPECT_EQ(test.mTxCountMap.at(102), sent[1]);
+    EXPECT_EQ(test.mTxCountMap.at(103), sent[2]);
+    EXPECT_EQ(statuses.back().text, "Tx stream counters have been collected from Port S1");
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
 } // namespace
