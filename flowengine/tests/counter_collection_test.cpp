@@ -8,8 +8,10 @@
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "core/flow_settings.h"
+#include "kit/error_recorder.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
+#include "kit/result_doubles.h"
 #include "ports/port_set.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +291,67 @@ TEST_F(PerStreamCollectionTest, EachStreamTakesItsOwnCounterFromTheCard) {
     EXPECT_EQ(test.mTxCountMap.at(103), sent[2]);
     EXPECT_EQ(statuses.back().text, "Tx stream counters have been collected from Port S1");
     EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+} // namespace
+
+namespace {
+
+using namespace RillwayApi;
+
+// A one-to-many flow whose receivers see 1, 0 and 2 copies.
+class MulticastFlow : public IdFlow {
+public:
+    MulticastFlow() : IdFlow({7, 8}) {
+        mCastType = kFlowCastMulticast;
+        mRxPortNames = {"R1", "R2", "R3"};
+    }
+    uint32_t RxStreamCount(uint32_t rxPortIndex) override {
+        constexpr uint32_t kCopies[] = {1, 0, 2};
+        return kCopies[rxPortIndex];
+    }
+};
+
+TEST(FlowRxCountTest, AOneToManyFlowExpectsItsReceiversCopies) {
+    CollectingTest test;
+    test.mTxCountMap = {{7, 60}, {8, 40}};
+    MulticastFlow multicast;
+    EXPECT_EQ(test.FlowRxPacketCount(&multicast), 300U);
+    EXPECT_EQ(test.FlowRxPacketCountAt(&multicast, 0), 100U);
+    EXPECT_EQ(test.FlowRxPacketCountAt(&multicast, 1), 0U);
+    EXPECT_EQ(test.FlowRxPacketCountAt(&multicast, 2), 200U);
+    EXPECT_EQ(test.FlowRxPacketCountAt(&multicast, 3), 0U);
+    IdFlow unicast({7});
+    EXPECT_EQ(test.FlowRxPacketCount(&unicast), 60U);
+    EXPECT_EQ(test.FlowRxPacketCountAt(&unicast, 5), 60U);
+}
+
+} // namespace
+
+namespace {
+
+using namespace RillwayApi;
+
+TEST(AssignTxCountsTest, EveryStreamResultTakesItsCountAndUnknownIdsAreReported) {
+    flowkit::ErrorRecorder errors;
+    FlowList::Instance().Clear();
+    flowkit::ResultDouble known, unknown;
+    auto flow = std::make_unique<IdFlow>(std::vector<uint32_t>{5, 6});
+    flow->Results() = {{5, -1, &known}, {6, -1, &unknown}};
+    FlowList::Instance().Add(std::move(flow));
+    CollectingTest test;
+    test.mTxCountMap = {{5, 1234}};
+    ApiReadyFlag().store(kApiBusy); // inside a run
+    test.AssignTxCounts();
+    ApiReadyFlag().store(kApiIdle);
+    EXPECT_EQ(known.txCount, 1234U);
+    EXPECT_EQ(known.streamCount, 1U);
+    EXPECT_EQ(unknown.txCount, 0U);
+    EXPECT_EQ(unknown.streamCount, 1U);
+    ASSERT_EQ(errors.Errors().size(), 1U);
+    EXPECT_EQ(errors.Errors()[0].text, "Unknown Stream ID 6");
+    EXPECT_EQ(errors.Errors()[0].code, -503);
+    FlowList::Instance().Clear();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/text_log.h"
 #include "model/flow.h"
 #include "model/test_core.h"
+#include "model/test_results.h"
 #include "ports/port_base.h"
 #include "ports/port_records.h"
 #include "ports/port_set.h"
@@ -263,6 +264,61 @@ uint64_t CTestCore::FlowPacketCount(CFlow* flow) {
                        kSeverityError, kErrorConfiguration, true);
     }
     return sum;
+}
+
+uint64_t CTestCore::FlowRxPacketCount(CFlow* flow) {
+    const uint64_t count = FlowPacketCount(flow);
+    if (flow->CastType() != kFlowCastMulticast) {
+        return count;
+    }
+    uint64_t copies = 0;
+    const auto destinations = static_cast<uint32_t>(flow->RxPortNames().size());
+    for (uint32_t d = 0; d < destinations; ++d) {
+        copies += flow->RxStreamCount(d);
+    }
+    return count * copies;
+}
+
+uint64_t CTestCore::FlowRxPacketCountAt(CFlow* flow, uint32_t destination) {
+    const uint64_t count = FlowPacketCount(flow);
+    if (flow->CastType() != kFlowCastMulticast) {
+        return count;
+    }
+    if (destination >= flow->RxPortNames().size()) {
+        return 0;
+    }
+    return count * flow->RxStreamCount(destination);
+}
+
+double CTestCore::FlowResultValue(CFlow* /*flow*/, RW_CPort* port) {
+    if (port->IsAtmPort()) {
+        RaiseFlowError("Internal Error: ATM virtual-channel times not built", kSeverityError,
+                       kErrorInternal, true);
+        return 0.0;
+    }
+    return port->FrameDurationMs();
+}
+
+void CTestCore::AssignTxCounts() {
+    for (const auto& flow : FlowList::Instance()) {
+        for (FlowStreamResult& stream : flow->Results()) {
+            if (stream.result == nullptr) {
+                continue;
+            }
+            uint64_t count = 0;
+            const auto found = mTxCountMap.find(stream.streamId);
+            if (found != mTxCountMap.end()) {
+                count = found->second;
+            } else {
+                RaiseUnknownId(stream.streamId);
+            }
+            const double timeMs =
+                flow->TxPort() != nullptr ? FlowResultValue(flow.get(), flow->TxPort()) : 0.0;
+            stream.result->SetTxCount(count, timeMs);
+            stream.result->streamCount = 1;
+        }
+        ThrowIfStopRequested();
+    }
 }
 
 void CTestCore::CountAllStreams() {

@@ -199,7 +199,6 @@ CFlow* CTestCore::DescribeStrayStream(StrayStreamEntry* /*entry*/) {
     return nullptr;
 }
 
-void CTestCore::AssignTxCounts() { RaiseOperationNotBuilt("CTestCore::AssignTxCounts"); }
 void CTestCore::StatusSuffix(std::string& /*out*/) {
     RaiseOperationNotBuilt("CTestCore::StatusSuffix");
 }

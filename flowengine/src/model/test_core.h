@@ -167,6 +167,11 @@ public:
     bool CheckStrayStreams(RW_CPort* port);
     // The id as the card reports it back (test types 4 and 5 keep it).
     void ConvertReceivedStreamId(uint32_t& id) const;
+    // The frames all receivers of the flow together, or receiver d alone, should see.
+    uint64_t FlowRxPacketCount(CFlow* flow);
+    uint64_t FlowRxPacketCountAt(CFlow* flow, uint32_t destination);
+    // The transmit time in ms by which the flow's transmit count gives its rate.
+    double FlowResultValue(CFlow* flow, RW_CPort* port);
     void CountAllStreams();
     uint32_t TotalStreams() const { return mTotalStreams; }
     const std::map<uint32_t, uint64_t>& TxCountMap() const { return mTxCountMap; }
