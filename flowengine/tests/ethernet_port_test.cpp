@@ -72,6 +72,16 @@ TEST_F(EthernetPortTest, FlowAddPortCreatesConfiguredEthernetPortsThatFlowClearD
     EXPECT_EQ(FindPortByName("D110"), nullptr);
 }
 
+TEST_F(EthernetPortTest, ThePortNumberOfATwoPortCardIsCheckedWhenTheExportAddsIt) {
+    FlowPortRecord record = PortRecord("P2", 6, 2);
+    CEthernetPort* port = AddPort(record);
+    ASSERT_NE(port, nullptr) << "an ignore keeps the port";
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].code, -501);
+    EXPECT_EQ(errors[0].text, "The port number of Port P2 is out-of-range");
+    EXPECT_EQ(port->CardModelName(), "Delta-120A");
+}
+
 TEST_F(EthernetPortTest, PortTypesWithoutAClassCreateNothing) {
     for (const int32_t type : {0, 6}) {
         FlowPortRecord record = PortRecord("X", 0, 0);
