@@ -7,8 +7,11 @@
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
+#include "core/flow_settings.h"
 #include "kit/error_recorder.h"
+#include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
+#include "model/flow_registry.h"
 #include "ports/frame_split.h"
 #include "ports/port_set.h"
 
@@ -284,6 +287,31 @@ TEST(DrainBudgetTest, ConsumingMoreThanIsLeftSpendsTheBudget) {
     ports.SetDrainBudget(300);
     ports.ConsumeDrainBudget(100);
     EXPECT_EQ(ports.DrainBudget(), 200U);
+}
+
+} // namespace
+
+namespace {
+
+class OfferedLoadTest : public flowkit::MinimalTest {
+public:
+    void SetOfferedLoad(uint8_t flag) { mOfferedLoad = flag; }
+};
+
+TEST_F(FrameCountTest, ATimedOfferedLoadRepeatsTheMultiBurstUnlessPacketBased) {
+    OfferedLoadTest test;
+    test.SetOfferedLoad(1);
+    SetCurrentTest(&test);
+    port.mFrameCount = 300;
+    uint32_t framesPerBurst = 0;
+    port.SetupFrameCountBursts(3, 100.0, framesPerBurst);
+    EXPECT_EQ(Settings().mode, chassis_sim::TransmitMode::kRepeatedMultiBurst);
+    FlowOptions().OLoadPacketBased = true;
+    port.SetupFrameCountBursts(3, 100.0, framesPerBurst);
+    EXPECT_EQ(Settings().mode, chassis_sim::TransmitMode::kMultiBurst);
+    FlowOptions() = FlowCoreOptions{};
+    SetCurrentTest(nullptr);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
 } // namespace
