@@ -97,9 +97,12 @@ void AddToGroup(const RW_CPort& port) {
 
 } // namespace
 
+// Never destroyed: a port's destructor releases its stream configuration object in the chassis
+// library, whose tables may already be gone when the process's statics end. FlowClear deletes
+// the ports while everything is alive.
 PortSet& PortSet::Instance() {
-    static PortSet set;
-    return set;
+    static PortSet* set = new PortSet;
+    return *set;
 }
 
 PortSet::~PortSet() = default;
