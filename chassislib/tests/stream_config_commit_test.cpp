@@ -195,6 +195,10 @@ TEST_F(StreamConfigCommitTest, CopiesChangedAfterCopyingAreSentStreamByStream) {
     std::vector<uint16_t> expected(8, kModifyCode);
     expected.front() = kDefineCode;
     EXPECT_EQ(NewCodesToCard(), expected);
+    uint32_t count = 0;
+    ASSERT_GE(HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, 0, 0, 0),
+              0);
+    EXPECT_EQ(count, 2047u) << "the streams of the modify messages count too";
 
     for (int32_t stream : {1, 2, 300, 2047}) {
         const StreamDefinitionRecord record = Reported(stream);
