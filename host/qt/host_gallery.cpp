@@ -1,6 +1,7 @@
 // The host's windows in the UI gallery: the connection list with a serial, an IPv6 and an IPv4
 // connection, and the serial and IP connection dialogs as Add opens them.
 #include "host/qt/connection_view.h"
+#include "host/qt/main_window.h"
 
 #include "tbx/settings/store.h"
 #include "ui/qt/gallery.h"
@@ -53,6 +54,37 @@ template <class D> tbxui::qt::GallerySample addSample() {
     s.keep = std::move(holder);
     return s;
 }
+
+// The main window after start-up, before any chassis is connected.
+struct MainWindowSample {
+    tbxui::MemoryDialogRunner runner;
+    CLoomhallApp app{{std::filesystem::temp_directory_path().string(), "rillwy-gallery",
+                      std::filesystem::temp_directory_path().string()},
+                     {},
+                     [] { return true; },
+                     runner};
+    tbxui::CommandTable commands;
+    tbxui::QueueDispatcher dispatcher;
+    tbxui::FakeClock clock;
+    tbxui::MemoryModelessDialogs boxes;
+    tbxui::ViewStack views;
+    CMainFrame frame{app, commands, dispatcher, clock, boxes};
+};
+
+tbxui::qt::GallerySample mainWindowSample() {
+    auto sample = std::make_shared<MainWindowSample>();
+    sample->app.BuildOfflinePorts();
+    sample->frame.Frame().setTitle("Rillway");
+    sample->frame.OnCreate();
+    sample->frame.SetStatusBarText("Ready");
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<MainWindow>(sample->frame, sample->views);
+    s.keep = std::move(sample);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kMainWindow("Rillway main window", "not connected",
+                                                 mainWindowSample);
 
 // The connection components have a window of the same title: the program names this one.
 const tbxui::qt::GalleryRegistration kConnections("Setup Tarnbox Connections (rillwy)",

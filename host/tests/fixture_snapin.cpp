@@ -50,15 +50,24 @@ public:
     HRESULT GetChartInfo(SnapInChartInfoArray*, int16_t) override { return S_OK; }
     HRESULT SetChartInfo(SnapInChartInfoArray*, int16_t) override { return S_OK; }
     HRESULT SetCurrentVariantInfo(SnapInVariantInfoArray*, int16_t) override { return S_OK; }
-    HRESULT OnConnect() override { return S_OK; }
+    HRESULT OnConnect() override {
+        ++connectCalls_;
+        return S_OK;
+    }
     HRESULT FilterDllMsg(WindowMessage*, int32_t*) override { return S_OK; }
     HRESULT Serialize(CArchive*, int32_t*) override { return S_OK; }
     HRESULT UpdateData(int32_t*) override { return S_OK; }
     HRESULT GetVoIPFlag(int32_t*) override { return S_OK; }
-    HRESULT GetMultiportFlowsFlag(int32_t*) override { return S_OK; }
+    HRESULT GetMultiportFlowsFlag(int32_t* flag) override {
+        *flag = multiportFlows_;
+        return S_OK;
+    }
     HRESULT GetSnapShotSampleSize(int32_t*, int32_t*) override { return S_OK; }
     HRESULT SyncPortData() override { return S_OK; }
-    HRESULT OnBeforeConnect() override { return S_OK; }
+    HRESULT OnBeforeConnect() override {
+        ++beforeConnectCalls_;
+        return S_OK;
+    }
     HRESULT SamplingChartNum(int32_t*) override { return S_OK; }
     HRESULT SamplingDetailNum(int32_t*) override { return S_OK; }
     HRESULT SetMainWnd(WindowRef) override { return S_OK; }
@@ -72,7 +81,10 @@ public:
     void SetVariables(std::vector<SNAPINVARIANTINFO> variables) override {
         variables_ = std::move(variables);
     }
+    void SetMultiportFlows(int32_t flag) override { multiportFlows_ = flag; }
     ILoomhall* Host() const override { return host_; }
+    int32_t BeforeConnectCalls() const override { return beforeConnectCalls_; }
+    int32_t ConnectCalls() const override { return connectCalls_; }
     int32_t InitializeCalls() const override { return initializeCalls_; }
     int32_t SplashCalls() const override { return splashCalls_; }
 
@@ -81,6 +93,9 @@ private:
     SnapInVariantInfoArray variables_;
     int32_t initializeCalls_ = 0;
     int32_t splashCalls_ = 0;
+    int32_t beforeConnectCalls_ = 0;
+    int32_t connectCalls_ = 0;
+    int32_t multiportFlows_ = 0;
 };
 
 // Registered under the name the host derives from the module's file name "wySnap.so".

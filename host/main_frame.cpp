@@ -1,0 +1,228 @@
+#include "host/main_frame.h"
+
+#include "tbx/settings/profile.h"
+#include "ui/core/prompt.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+namespace host {
+
+namespace {
+
+constexpr tbxui::ControlId IDC_BKMESSAGE_TEXT = 1039;
+constexpr tbxui::CommandId ID_VIEW_MARQUEE = 32779;
+constexpr const char* kRunningTest = "Running Test...";
+constexpr const char* kRunningCloseText =
+    "\"Test is currently running.\nPlease stop the test before closing Rillway.\"";
+constexpr const char* kConnectingCloseText =
+    "\"Chassis connection is in process.\nPlease cancel connections or wait for successful "
+    "connection, before closing Rillway.\"";
+
+bool EndsInBlanks(const std::string& text, size_t count) {
+    return text.size() >= count &&
+           text.find_first_not_of(' ', text.size() - count) == std::string::npos;
+}
+
+constexpr const char* kDefaultEditor = "Notepad";
+constexpr size_t kEditorTextSize = 256;
+
+bool IsDefaultEditor(const std::string& editor) {
+    return std::ranges::equal(editor, std::string_view(kDefaultEditor), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+} // namespace
+
+CBKMessage::CBKMessage() {
+    setTitle("Please wait...");
+    tbxui::ControlState& text = controls().add(IDC_BKMESSAGE_TEXT, tbxui::ControlKind::Edit);
+    text.readOnly = true;
+    text.multiLine = true;
+    text.align = tbxui::TextAlign::Centre;
+}
+
+void CBKMessage::SetText(const std::string& text) { controls().setText(IDC_BKMESSAGE_TEXT, text); }
+
+CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
+                       tbxui::UiDispatcher& dispatcher, tbxui::TimerService& timers,
+                       tbxui::IModelessDialogs& boxes)
+    : app_(app), commands_(commands), frame_(commands), dispatcher_(dispatcher), timers_(timers),
+      boxes_(boxes) {
+    // While connecting every command is swallowed.
+    commands.setGuard([this](tbxui::CommandId) { return app_.Connecting(); });
+    tbxui::Command marquee;
+    marquee.id = ID_VIEW_MARQUEE;
+    marquee.text = "&Status Bar As Marquee";
+    marquee.handler = [this] { ToggleMarquee(); };
+    marquee.isChecked = [this] { return marqueeFlag_; };
+    commands.add(std::move(marquee));
+    AddChassisCommands(commands);
+    frame_.queryClose = [this] { return QueryClose(); };
+    app_.SetMainFrame(this);
+}
+
+CMainFrame::~CMainFrame() { app_.SetMainFrame(nullptr); }
+
+void CMainFrame::AddChassisCommands(tbxui::CommandTable& commands) {
+    const auto add = [&commands](tbxui::CommandId id, std::string text, std::string shortcut,
+                                 std::function<void()> handler, std::function<bool()> enabled,
+                                 std::function<bool()> checked = {}) {
+        tbxui::Command command;
+        command.id = id;
+        command.text = std::move(text);
+        command.shortcut = std::move(shortcut);
+        command.handler = std::move(handler);
+        command.isEnabled = std::move(enabled);
+        command.isChecked = std::move(checked);
+        commands.add(std::move(command));
+    };
+    add(
+        ID_CHASSIS_CONNECTIONS, "C&hassis Connections...", "Ctrl+F8",
+        [this] { app_.OnChassisConnections(); }, [] { return true; });
+    add(
+        ID_CONNECT, "&Connect", "F8", [this] { app_.ConnectChassis(); },
+        [this] { return !app_.Connected(); });
+    add(
+        ID_DISCONNECT, "&Disconnect", "Shift+F8", [this] { app_.DisconnectChassis(); },
+        [this] { return app_.Connected() && !document_.runActive(); });
+    add(
+        ID_CONNECT_ON_STARTUP, "&Connect on Startup", "", [this] { app_.ToggleConnectOnStart(); },
+        [] { return true; }, [this] { return app_.ConnectOnStart() != 0; });
+}
+
+void CMainFrame::OnCreate() {
+    UpdateLinkIndicator();
+    marqueeFlag_ = app_.Profile().getInt("GENERAL", "Marquee", 0) != 0;
+    marquee_.setVisible(false);
+    SetMarqueeText(nullptr);
+    timers_.start(kLinkCheckTimer, kLinkCheckPeriodMs, true, [this] { OnLinkTimer(); });
+}
+
+void CMainFrame::OnDestroy() {
+    timers_.stop(kLinkCheckTimer);
+    app_.Profile().writeInt("GENERAL", "Marquee", marqueeFlag_ ? 1 : 0);
+}
+
+bool CMainFrame::QueryClose() {
+    if (document_.runActive()) {
+        tbxui::prompts().messageBox(kRunningCloseText);
+        return false;
+    }
+    if (app_.Connecting()) {
+        tbxui::prompts().messageBox(kConnectingCloseText);
+        return false;
+    }
+    return true;
+}
+
+void CMainFrame::OnLinkTimer() {
+    if (document_.exists() && (!document_.runActive() || document_.snapInInBox())) {
+        app_.CheckLinks();
+    }
+}
+
+void CMainFrame::ToggleMarquee() {
+    marqueeFlag_ = !marqueeFlag_;
+    marquee_.setVisible(marqueeFlag_ && document_.runActive());
+}
+
+void CMainFrame::SetMarqueeText(const char* text) {
+    const std::string next =
+        std::string(text != nullptr ? text : kRunningTest) + std::string(kMarqueeBlanks, ' ');
+    const auto scrollOut = [this] {
+        for (int32_t steps = 0; steps < tbxui::Marquee::kMaxSteps &&
+                                marquee_.shownText().size() >= size_t(kMarqueeBlanks) &&
+                                !EndsInBlanks(marquee_.shownText(), kMarqueeBlanks);
+             ++steps) {
+            marquee_.step();
+        }
+    };
+    scrollOut();
+    marquee_.setText(next);
+    for (int32_t steps = 0;
+         steps < tbxui::Marquee::kMaxSteps && EndsInBlanks(marquee_.shownText(), 1); ++steps) {
+        marquee_.step();
+    }
+    scrollOut();
+    marquee_.setVisible(document_.runActive());
+}
+
+int32_t CMainFrame::SendMessageBox(const std::string& text, int32_t type) {
+    int32_t answer = 0;
+    dispatcher_.sendBlocking(
+        [&] { answer = tbxui::prompts().messageBox(text, {}, static_cast<uint32_t>(type)); });
+    return answer;
+}
+
+void CMainFrame::SendMarqueeText(const std::string& text) {
+    dispatcher_.sendBlocking([this, &text] {
+        if (marqueeFlag_) {
+            SetMarqueeText(text.c_str());
+        }
+    });
+}
+
+void CMainFrame::PostResults(ibenchkit::CResultsData* block) {
+    dispatcher_.post([this, block] {
+        if (document_.exists()) {
+            document_.commitResults(block);
+        }
+    });
+}
+
+void CMainFrame::SetStatusBarText(const std::string& text) {
+    dispatcher_.sendBlocking([this, &text] { status_.setText(kMessagePane, text); });
+}
+
+void CMainFrame::ShowProgressBox(const std::string& text) {
+    dispatcher_.sendBlocking([this, &text] {
+        boxes_.show(progress_, tbxui::ModelessStyle{false, false, false});
+        progress_.SetText(text);
+    });
+}
+
+void CMainFrame::HideProgressBox() {
+    dispatcher_.sendBlocking([this] {
+        if (boxes_.exists(progress_)) {
+            boxes_.hide(progress_);
+        }
+    });
+}
+
+void CMainFrame::SendCommand(uint32_t command) {
+    dispatcher_.sendBlocking([this, command] { frame_.dispatch(tbxui::CommandId(command)); });
+}
+
+void CMainFrame::UpdateLinkIndicator() {
+    char text[48];
+    std::snprintf(text, sizeof text, "Connections = %d", int32_t(app_.Links().size()));
+    status_.setText(kConnectionsPane, text);
+    status_.setPicture(kLinkPane, app_.Connected() ? IDB_LINK_UP : IDB_LINK_DOWN);
+}
+
+void CMainFrame::OnViewDhcpLog() {
+    const HostInstallation& install = app_.Installation();
+    const std::string log = install.programDir + "/" + kDhcpLogName;
+    if (!std::filesystem::exists(log)) {
+        tbxui::prompts().messageBox("File " + log + " not found");
+        return;
+    }
+    const std::string settings = install.programDir + "/" + install.baseName + ".ini";
+    std::string editor = tbx::settings::profile::getString(settings, "DHCP", "DHCPEditor",
+                                                           kDefaultEditor, kEditorTextSize);
+    // An empty setting counts as none; the default editor is the desktop's own viewer.
+    if (editor.empty() || IsDefaultEditor(editor)) {
+        if (opener_ != nullptr) {
+            opener_->Open(log);
+        }
+        return;
+    }
+    startProgram_({editor, log});
+}
+
+} // namespace host

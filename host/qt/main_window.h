@@ -1,0 +1,16 @@
+// The host's main window on Qt: the frame with its set-up and results views and the status bar
+// with the message pane, the connections pane and the link picture.
+#pragma once
+
+#include "host/main_frame.h"
+#include "ui/qt/frame_window.h"
+
+namespace host::qt {
+
+class MainWindow : public tbxui::qt::FrameWindow {
+    Q_OBJECT
+public:
+    MainWindow(CMainFrame& frame, tbxui::ViewStack& views, QWidget* parent = nullptr);
+};
+
+} // namespace host::qt

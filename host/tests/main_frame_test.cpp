@@ -1,0 +1,162 @@
+// The main frame presenter: the scrolling status text, closing refused during a run or a
+// connect pass, the connection panes, the run thread's messages and the link check timer.
+#include "host/main_frame.h"
+#include "host_fixture.h"
+
+#include "tbx/settings/profile.h"
+
+#include <fstream>
+#include <thread>
+
+namespace host_test {
+namespace {
+
+class MainFrame : public HostInstallationTest {
+protected:
+    void SetUp() override {
+        HostInstallationTest::SetUp();
+        app_ = std::make_unique<host::CLoomhallApp>(
+            Installation(), std::vector<std::string>{}, [] { return true; }, runner_);
+        prompt_.answer(tbxui::IDOK); // no snap-in installed
+        ASSERT_TRUE(app_->InitInstance());
+        prompt_.asked.clear();
+        frame_ = std::make_unique<host::CMainFrame>(*app_, commands_, dispatcher_, clock_, boxes_);
+        host::CMainFrame::Document doc;
+        doc.exists = [] { return true; };
+        doc.runActive = [this] { return running_; };
+        doc.commitResults = [this](ibenchkit::CResultsData* b) { committed_.push_back(b); };
+        frame_->SetDocument(doc);
+        frame_->OnCreate();
+    }
+    void TearDown() override {
+        frame_.reset();
+        app_.reset();
+        HostInstallationTest::TearDown();
+    }
+
+    std::unique_ptr<host::CLoomhallApp> app_;
+    tbxui::CommandTable commands_;
+    tbxui::QueueDispatcher dispatcher_;
+    tbxui::FakeClock clock_;
+    tbxui::MemoryModelessDialogs boxes_;
+    std::unique_ptr<host::CMainFrame> frame_;
+    bool running_ = false;
+    std::vector<ibenchkit::CResultsData*> committed_;
+};
+
+TEST_F(MainFrame, MarqueeTextScrollsWithTenBlanksWhileARunShowsIt) {
+    EXPECT_EQ(frame_->MarqueePane().text(), "Running Test...          ");
+    EXPECT_FALSE(frame_->MarqueePane().visible());
+    running_ = true;
+    frame_->SetMarqueeText("abc");
+    EXPECT_EQ(frame_->MarqueePane().text(), "abc          ");
+    EXPECT_EQ(frame_->MarqueePane().shownText(), "abc          ");
+    EXPECT_TRUE(frame_->MarqueePane().visible());
+    frame_->SetMarqueeText("");
+    EXPECT_EQ(frame_->MarqueePane().text(), std::string(10, ' '));
+}
+
+TEST_F(MainFrame, ClosingIsRefusedDuringARun) {
+    running_ = true;
+    prompt_.answer(tbxui::IDOK);
+    EXPECT_FALSE(frame_->QueryClose());
+    ASSERT_EQ(prompt_.asked.size(), 1u);
+    EXPECT_EQ(prompt_.asked[0].text,
+              "\"Test is currently running.\nPlease stop the test before closing Rillway.\"");
+    running_ = false;
+    EXPECT_TRUE(frame_->QueryClose());
+}
+
+TEST_F(MainFrame, PanesShowTheLinksAndTheMarqueeFlagIsKept) {
+    const tbxui::StatusBar& status = frame_->Status();
+    EXPECT_EQ(status.panel(host::kConnectionsPane).text, "Connections = 0");
+    EXPECT_EQ(status.panel(host::kLinkPane).picture, host::IDB_LINK_DOWN);
+    commands_.dispatch(32779);
+    EXPECT_TRUE(frame_->MarqueeFlag());
+    frame_->OnDestroy();
+    EXPECT_EQ(app_->Profile().getInt("GENERAL", "Marquee", 0), 1);
+}
+
+TEST_F(MainFrame, ChassisCommandsFollowTheLinks) {
+    EXPECT_TRUE(commands_.state(host::ID_CONNECT).enabled);
+    EXPECT_FALSE(commands_.state(host::ID_DISCONNECT).enabled);
+    EXPECT_FALSE(commands_.state(host::ID_CONNECT_ON_STARTUP).checked);
+    commands_.dispatch(host::ID_CONNECT_ON_STARTUP);
+    EXPECT_TRUE(commands_.state(host::ID_CONNECT_ON_STARTUP).checked);
+    app_->ExitInstance();
+    EXPECT_EQ(app_->Profile().getInt("GENERAL", "ConnectOnStart", 0), 1);
+}
+
+TEST_F(MainFrame, TheRunThreadsMessagesReachTheMainThread) {
+    ibenchkit::CResultsData block(0, ibenchkit::ResultKind::Results);
+    int32_t answer = 0;
+    prompt_.answer(tbxui::IDRETRY);
+    std::thread run([&] {
+        answer = frame_->SendMessageBox("Retry?", 2);
+        frame_->PostResults(&block);
+    });
+    dispatcher_.waitForWork();
+    dispatcher_.runPending();
+    run.join();
+    dispatcher_.runPending();
+    EXPECT_EQ(answer, tbxui::IDRETRY);
+    EXPECT_EQ(committed_, std::vector<ibenchkit::CResultsData*>{&block});
+    ASSERT_EQ(prompt_.asked.size(), 1u);
+    EXPECT_EQ(prompt_.asked[0].type, 2u);
+}
+
+} // namespace
+} // namespace host_test
+
+namespace host_test {
+namespace {
+
+class RecordingOpener final : public tbx::help::UrlLauncher {
+public:
+    int Open(const std::string& target) override {
+        opened.push_back(target);
+        return tbx::help::kOpened;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(MainFrame, DhcpLogOpensInTheEditorOfTheSettingsAsOneArgument) {
+    RecordingOpener opener;
+    std::vector<std::vector<std::string>> started;
+    frame_->SetLogViewers(
+        [&started](const std::vector<std::string>& argv) {
+            started.push_back(argv);
+            return true;
+        },
+        &opener);
+    const std::string log = (dir_ / "bin" / "DHCPLog.txt").string();
+    prompt_.answer(tbxui::IDOK);
+    frame_->OnViewDhcpLog();
+    ASSERT_EQ(prompt_.asked.size(), 1u);
+    EXPECT_EQ(prompt_.asked[0].text, "File " + log + " not found");
+
+    std::ofstream(log) << "lease\n";
+    struct Case {
+        const char* editor; // nullptr: no key
+        bool viewer;        // opened with the desktop's viewer
+    };
+    for (const Case c : {Case{nullptr, true}, Case{"", true}, Case{"notepad", true},
+                         Case{"my editor; rm -rf x", false}}) {
+        if (c.editor != nullptr) {
+            tbx::settings::profile::writeString(SettingsFile(), "DHCP", "DHCPEditor", c.editor);
+        }
+        opener.opened.clear();
+        started.clear();
+        frame_->OnViewDhcpLog();
+        if (c.viewer) {
+            EXPECT_EQ(opener.opened, std::vector<std::string>{log});
+            EXPECT_TRUE(started.empty());
+        } else {
+            ASSERT_EQ(started.size(), 1u);
+            EXPECT_EQ(started[0], (std::vector<std::string>{c.editor, log}));
+        }
+    }
+}
+
+} // namespace
+} // namespace host_test
