@@ -48,7 +48,6 @@ constexpr double kUnsetReserved824 = -1.0;
 constexpr uint8_t kPaddingOn = 1;
 constexpr uint8_t kPaddingOff = 0;
 constexpr uint32_t kPlaceholderFrameLength = 64;
-constexpr uint16_t kPlaceholderStream = 1;
 
 template <typename Ranges> bool InRanges(const Ranges& ranges, int32_t code) {
     return std::any_of(std::begin(ranges), std::end(ranges),
@@ -185,10 +184,8 @@ void CEthernetPort::CreatePlaceholderStream() {
     dummyStream.uiCount = 1;
     ChassisCall("BKCreateStream(&dummyStream)", [&] { return BKCreateStream(&dummyStream); });
 
-    // The object numbers its streams from 1: the placeholder is stream 1.
     BKProtocolHeaderRequest pHeaderInfo{};
     pHeaderInfo.ulHandle = mStreamObject;
-    pHeaderInfo.uiStreamIndex = kPlaceholderStream;
     pHeaderInfo.uiCount = 1;
     pHeaderInfo.uiHeaderKind = BK_HEADER_ETHERNET;
     BKEthernetHeader etherHeader{};
@@ -205,7 +202,6 @@ void CEthernetPort::CreatePlaceholderStream() {
 
     BKTxConfigRequest txUpdateConfig{};
     txUpdateConfig.ulHandle = mStreamObject;
-    txUpdateConfig.uiStreamIndex = kPlaceholderStream;
     txUpdateConfig.uiCount = 1;
     BKTxConfig txConfig{};
     txConfig.ulFrameLength = kPlaceholderFrameLength;
