@@ -1,5 +1,6 @@
 #include "host/main_frame.h"
 
+#include "tbx/com/hresult.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/prompt.h"
 
@@ -192,6 +193,18 @@ void CMainFrame::HideProgressBox() {
             boxes_.hide(progress_);
         }
     });
+}
+
+int32_t CMainFrame::SendDhcpResults(void* results, void* status) {
+    dispatcher_.sendBlocking([this, results, status] {
+        CBenchkit* kit = app_.DocumentKit();
+        if (!document_.exists() || kit == nullptr) {
+            return;
+        }
+        tbx::com::check(kit->SnapIn().ProcessDHCPFlows(results, status), IVantaSnapIn::iid);
+        document_.setRunState(false);
+    });
+    return 1;
 }
 
 void CMainFrame::SendCommand(uint32_t command) {

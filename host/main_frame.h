@@ -57,6 +57,7 @@ public:
         std::function<bool()> runActive = [] { return false; };
         std::function<bool()> snapInInBox = [] { return false; };
         std::function<void(ibenchkit::CResultsData*)> commitResults = [](auto*) {};
+        std::function<void(bool)> setRunState = [](bool) {};
     };
     void SetDocument(Document document) { document_ = std::move(document); }
 
@@ -95,6 +96,9 @@ public:
     void HideProgressBox() override;
     void UpdateLinkIndicator() override;
     void SendCommand(uint32_t command) override;
+    // 0x721, sent from the snap-in's status callback during a DHCP action: the snap-in processes
+    // the DHCP flows' results and the run ends. Safe on any thread; answers 1.
+    int32_t SendDhcpResults(void* results, void* status);
 
 private:
     void AddChassisCommands(tbxui::CommandTable& commands);
