@@ -3,6 +3,7 @@
 #include "tbx/com/hresult.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/prompt.h"
+#include "ui/core/splash.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +22,46 @@ constexpr const char* kRunningCloseText =
 constexpr const char* kConnectingCloseText =
     "\"Chassis connection is in process.\nPlease cancel connections or wait for successful "
     "connection, before closing Rillway.\"";
+
+constexpr int32_t kToolPictureSize = 16;
+constexpr tbxui::Rgb kToolKeyColour{255, 0, 255};
+
+// The buttons of the tool bar "Default" in order; a command of 0 separates two groups.
+struct ToolBarButton {
+    tbxui::CommandId command;
+    const char* toolTip;
+    const char* picture;
+};
+constexpr ToolBarButton kDefaultButtons[] = {
+    {ID_FILE_NEW, "New", "new"},
+    {ID_FILE_OPEN, "Open", "open"},
+    {ID_FILE_SAVE, "Save", "save"},
+    {0, nullptr, nullptr},
+    {ID_CONNECT, "Connect", "connect"},
+    {ID_DISCONNECT, "Disconnect", "disconnect"},
+    {ID_CHASSIS_CONNECTIONS, "Chassis Connections", "connections"},
+    {0, nullptr, nullptr},
+    {ID_DHCP_REQUEST, "DHCP Request", "dhcp_request"},
+    {ID_DHCP_RELEASE, "DHCP Release", "dhcp_release"},
+    {ID_DHCP_STATUS, "DHCP Status", "dhcp_status"},
+    {0, nullptr, nullptr},
+    {ID_COPY_RESULTS, "Copy Results", "copy_results"},
+    {ID_EXPORT_RESULTS_ON_DISPLAY, "Export Results on Display", "export_results"},
+    {ID_FILE_PRINT, "Print", "print"},
+    {0, nullptr, nullptr},
+    {ID_STOP_TEST, "Stop Test", "stop_test"},
+    {0, nullptr, nullptr},
+    {ID_FLOW_RATE_CALCULATOR, "Flow Rate Calculator", "calculator"},
+    {tbxui::kCmdFullScreen, "Full Screen", "full_screen"},
+    {0, nullptr, nullptr},
+    {ID_HELP_FINDER, "Help", "help"},
+};
+
+struct LinkPicture {
+    int32_t resource;
+    const char* picture;
+};
+constexpr LinkPicture kLinkPictures[] = {{IDB_LINK_UP, "link_up"}, {IDB_LINK_DOWN, "link_down"}};
 
 bool EndsInBlanks(const std::string& text, size_t count) {
     return text.size() >= count &&
@@ -53,7 +94,7 @@ CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
                        tbxui::UiDispatcher& dispatcher, tbxui::TimerService& timers,
                        tbxui::IModelessDialogs& boxes)
     : app_(app), commands_(commands), frame_(commands), dispatcher_(dispatcher), timers_(timers),
-      boxes_(boxes) {
+      boxes_(boxes), toolImages_(kToolPictureSize, kToolKeyColour), toolBar_(commands) {
     // While connecting every command is swallowed.
     commands.setGuard([this](tbxui::CommandId) { return app_.Connecting(); });
     tbxui::Command marquee;
@@ -96,7 +137,34 @@ void CMainFrame::AddChassisCommands(tbxui::CommandTable& commands) {
         [] { return true; }, [this] { return app_.ConnectOnStart() != 0; });
 }
 
+std::string CMainFrame::PicturePath(const char* name) const {
+    return app_.Installation().programDir + "/" + kPicturesDir + "/" + name + ".png";
+}
+
+void CMainFrame::DefineToolBar() {
+    for (const ToolBarButton& button : kDefaultButtons) {
+        if (button.command == 0) {
+            toolBar_.addSeparator();
+        } else {
+            toolBar_.addButton(button.command, button.toolTip,
+                               toolImages_.addFile(PicturePath(button.picture)));
+        }
+    }
+    toolBar_.setImages(&toolImages_);
+    toolBar_.updateStates();
+}
+
+void CMainFrame::LoadLinkPictures() {
+    for (const LinkPicture& picture : kLinkPictures) {
+        tbxui::registerImage(picture.resource, PicturePath(picture.picture));
+    }
+}
+
 void CMainFrame::OnCreate() {
+    if (toolBar_.buttons().empty()) {
+        DefineToolBar();
+    }
+    LoadLinkPictures();
     UpdateLinkIndicator();
     marqueeFlag_ = app_.Profile().getInt("GENERAL", "Marquee", 0) != 0;
     marquee_.setVisible(false);
@@ -216,6 +284,7 @@ void CMainFrame::UpdateLinkIndicator() {
     std::snprintf(text, sizeof text, "Connections = %d", int32_t(app_.Links().size()));
     status_.setText(kConnectionsPane, text);
     status_.setPicture(kLinkPane, app_.Connected() ? IDB_LINK_UP : IDB_LINK_DOWN);
+    toolBar_.updateStates();
 }
 
 void CMainFrame::OnViewDhcpLog() {

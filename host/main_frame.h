@@ -12,6 +12,7 @@
 #include "ui/core/desktop.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/frame.h"
+#include "ui/core/image_list.h"
 #include "ui/core/modeless.h"
 
 #include <functional>
@@ -34,6 +35,23 @@ inline constexpr tbxui::CommandId ID_CONNECT = 32788;
 inline constexpr tbxui::CommandId ID_DISCONNECT = 32790;
 inline constexpr tbxui::CommandId ID_RESET_CARDS = 32791;
 inline constexpr tbxui::CommandId ID_CONNECT_ON_STARTUP = 32792;
+// The tool bar "Default" (resource 128) and the commands of its buttons that other windows add.
+inline constexpr int32_t IDR_MAINFRAME = 128;
+inline constexpr const char* kDefaultToolBar = "Default";
+inline constexpr tbxui::CommandId ID_FILE_NEW = 57600;
+inline constexpr tbxui::CommandId ID_FILE_OPEN = 57601;
+inline constexpr tbxui::CommandId ID_FILE_SAVE = 57603;
+inline constexpr tbxui::CommandId ID_FILE_PRINT = 57607;
+inline constexpr tbxui::CommandId ID_DHCP_REQUEST = 33292;
+inline constexpr tbxui::CommandId ID_DHCP_RELEASE = 33293;
+inline constexpr tbxui::CommandId ID_DHCP_STATUS = 33296;
+inline constexpr tbxui::CommandId ID_COPY_RESULTS = 32826;
+inline constexpr tbxui::CommandId ID_EXPORT_RESULTS_ON_DISPLAY = 32783;
+inline constexpr tbxui::CommandId ID_STOP_TEST = 1056;
+inline constexpr tbxui::CommandId ID_FLOW_RATE_CALCULATOR = 32823;
+inline constexpr tbxui::CommandId ID_HELP_FINDER = 57667;
+// The host's pictures, in this directory beside the program's own.
+inline constexpr const char* kPicturesDir = "../share/rillwy";
 inline constexpr int32_t kLinkCheckPeriodMs = 10000;
 inline constexpr int32_t kMarqueeBlanks = 10;
 inline constexpr const char* kDhcpLogName = "DHCPLog.txt";
@@ -79,6 +97,7 @@ public:
     }
 
     tbxui::MainFrame& Frame() { return frame_; }
+    tbxui::CommandToolBar& ToolBar() { return toolBar_; }
     tbxui::StatusBar& Status() { return status_; }
     tbxui::Marquee& MarqueePane() { return marquee_; }
     CBKMessage& ProgressBox() { return progress_; }
@@ -102,6 +121,9 @@ public:
 
 private:
     void AddChassisCommands(tbxui::CommandTable& commands);
+    void DefineToolBar();
+    void LoadLinkPictures();
+    std::string PicturePath(const char* name) const;
 
     CLoomhallApp& app_;
     tbxui::CommandTable& commands_;
@@ -109,6 +131,8 @@ private:
     tbxui::UiDispatcher& dispatcher_;
     tbxui::TimerService& timers_;
     tbxui::IModelessDialogs& boxes_;
+    tbxui::ImageList toolImages_;
+    tbxui::CommandToolBar toolBar_;
     tbxui::StatusBar status_{3};
     tbxui::Marquee marquee_;
     CBKMessage progress_;

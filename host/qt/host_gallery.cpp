@@ -4,6 +4,7 @@
 #include "host/qt/main_window.h"
 
 #include "tbx/settings/store.h"
+#include "ui/core/application.h"
 #include "ui/qt/gallery.h"
 
 #include <filesystem>
@@ -55,14 +56,15 @@ template <class D> tbxui::qt::GallerySample addSample() {
     return s;
 }
 
-// The main window after start-up, before any chassis is connected.
+// The main window after start-up; the gallery sits beside the program, so the program's pictures
+// are found from its directory.
 struct MainWindowSample {
     tbxui::MemoryDialogRunner runner;
-    CLoomhallApp app{{std::filesystem::temp_directory_path().string(), "rillwy-gallery",
-                      std::filesystem::temp_directory_path().string()},
-                     {},
-                     [] { return true; },
-                     runner};
+    CLoomhallApp app{
+        {tbxui::programDir(), "rillwy-gallery", std::filesystem::temp_directory_path().string()},
+        {},
+        [] { return true; },
+        runner};
     tbxui::CommandTable commands;
     tbxui::QueueDispatcher dispatcher;
     tbxui::FakeClock clock;
@@ -71,12 +73,17 @@ struct MainWindowSample {
     CMainFrame frame{app, commands, dispatcher, clock, boxes};
 };
 
-tbxui::qt::GallerySample mainWindowSample() {
+tbxui::qt::GallerySample mainWindowSample(bool linked) {
     auto sample = std::make_shared<MainWindowSample>();
     sample->app.BuildOfflinePorts();
     sample->frame.Frame().setTitle("Rillway");
     sample->frame.OnCreate();
     sample->frame.SetStatusBarText("Ready");
+    if (linked) {
+        // The panes as a connect pass that linked two chassis leaves them.
+        sample->frame.Status().setText(kConnectionsPane, "Connections = 2");
+        sample->frame.Status().setPicture(kLinkPane, IDB_LINK_UP);
+    }
     tbxui::qt::GallerySample s;
     s.window = std::make_unique<MainWindow>(sample->frame, sample->views);
     s.keep = std::move(sample);
@@ -84,7 +91,9 @@ tbxui::qt::GallerySample mainWindowSample() {
 }
 
 const tbxui::qt::GalleryRegistration kMainWindow("Rillway main window", "not connected",
-                                                 mainWindowSample);
+                                                 [] { return mainWindowSample(false); });
+const tbxui::qt::GalleryRegistration kMainWindowLinked("Rillway main window", "link-up picture",
+                                                       [] { return mainWindowSample(true); });
 
 // The connection components have a window of the same title: the program names this one.
 const tbxui::qt::GalleryRegistration kConnections("Setup Tarnbox Connections (rillwy)",
