@@ -1,5 +1,6 @@
 #include "host/main_frame.h"
 
+#include "tbx/com/creation.h"
 #include "tbx/com/hresult.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/prompt.h"
@@ -94,7 +95,8 @@ CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
                        tbxui::UiDispatcher& dispatcher, tbxui::TimerService& timers,
                        tbxui::IModelessDialogs& boxes)
     : app_(app), commands_(commands), frame_(commands), dispatcher_(dispatcher), timers_(timers),
-      boxes_(boxes), toolImages_(kToolPictureSize, kToolKeyColour), toolBar_(commands) {
+      boxes_(boxes), windowSettings_(app.Profile()), toolImages_(kToolPictureSize, kToolKeyColour),
+      toolBar_(commands) {
     // While connecting every command is swallowed.
     commands.setGuard([this](tbxui::CommandId) { return app_.Connecting(); });
     tbxui::Command marquee;
@@ -104,7 +106,9 @@ CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
     marquee.isChecked = [this] { return marqueeFlag_; };
     commands.add(std::move(marquee));
     AddChassisCommands(commands);
+    AddFrameCommands(commands);
     frame_.queryClose = [this] { return QueryClose(); };
+    frame_.onClosing = [this] { frame_.saveBarState(windowSettings_, kBarStateSection); };
     app_.SetMainFrame(this);
 }
 
@@ -160,7 +164,38 @@ void CMainFrame::LoadLinkPictures() {
     }
 }
 
+void CMainFrame::AddFrameCommands(tbxui::CommandTable& commands) {
+    const auto add = [&commands](tbxui::CommandId id, std::string text,
+                                 std::function<void()> handler) {
+        tbxui::Command command;
+        command.id = id;
+        command.text = std::move(text);
+        command.handler = std::move(handler);
+        commands.add(std::move(command));
+    };
+    add(ID_VIEW_DHCP_LOG, "View &DHCP log file...", [this] { OnViewDhcpLog(); });
+    add(ID_FLOW_RATE_CALCULATOR, "&Flow Rate Calculator", [this] { OnFlowRateCalculator(); });
+    add(ID_PRODUCT_ON_THE_WEB, "Rillway on the &Web", [this] {
+        if (opener_ != nullptr) {
+            opener_->Open(kProductWebPage);
+        }
+    });
+}
+
+void CMainFrame::OnFlowRateCalculator() {
+    if (!calculator_ &&
+        tbx::com::failed(tbx::com::createInstance(ratecalc::CLSID_Calculator, calculator_))) {
+        calculator_.reset();
+        tbxui::prompts().messageBox("Flow Rate Calculator is not installed !", {},
+                                    tbxui::MB_ICONSTOP);
+        return;
+    }
+    calculator_->ActiveWindow(1);
+}
+
 void CMainFrame::OnCreate() {
+    placement_ =
+        frame_.restorePlacement(windowSettings_, kPlacementSection).value_or(tbxui::WindowPos{});
     if (toolBar_.buttons().empty()) {
         DefineToolBar();
     }
@@ -169,11 +204,13 @@ void CMainFrame::OnCreate() {
     marqueeFlag_ = app_.Profile().getInt("GENERAL", "Marquee", 0) != 0;
     marquee_.setVisible(false);
     SetMarqueeText(nullptr);
+    frame_.restoreBarState(windowSettings_, kBarStateSection);
     timers_.start(kLinkCheckTimer, kLinkCheckPeriodMs, true, [this] { OnLinkTimer(); });
 }
 
 void CMainFrame::OnDestroy() {
     timers_.stop(kLinkCheckTimer);
+    calculator_.reset();
     app_.Profile().writeInt("GENERAL", "Marquee", marqueeFlag_ ? 1 : 0);
 }
 

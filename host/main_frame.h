@@ -7,6 +7,7 @@
 #include "help/url_launcher.h"
 #include "host/host_windows.h"
 #include "host/loomhall_app.h"
+#include "ratecalc/icalculator.h"
 #include "ui/core/bars.h"
 #include "ui/core/command_table.h"
 #include "ui/core/desktop.h"
@@ -14,6 +15,7 @@
 #include "ui/core/frame.h"
 #include "ui/core/image_list.h"
 #include "ui/core/modeless.h"
+#include "ui/profile/profile_window_settings.h"
 
 #include <functional>
 #include <memory>
@@ -50,6 +52,13 @@ inline constexpr tbxui::CommandId ID_EXPORT_RESULTS_ON_DISPLAY = 32783;
 inline constexpr tbxui::CommandId ID_STOP_TEST = 1056;
 inline constexpr tbxui::CommandId ID_FLOW_RATE_CALCULATOR = 32823;
 inline constexpr tbxui::CommandId ID_HELP_FINDER = 57667;
+inline constexpr tbxui::CommandId ID_PRODUCT_ON_THE_WEB = 32809;
+inline constexpr tbxui::CommandId ID_VIEW_DHCP_LOG = 33298;
+// The product's web page, opened by "Rillway on the &Web".
+inline constexpr const char* kProductWebPage = "https://rillway.example/";
+// Where the frame keeps its place on the screen and the layout of its bars.
+inline constexpr const char* kPlacementSection = "Setting";
+inline constexpr const char* kBarStateSection = "State\\2.00.00\\";
 // The host's pictures, in this directory beside the program's own.
 inline constexpr const char* kPicturesDir = "../share/rillwy";
 inline constexpr int32_t kLinkCheckPeriodMs = 10000;
@@ -84,6 +93,10 @@ public:
     // False refuses to close (a run or a connect pass is going on), after telling the user.
     bool QueryClose();
     void OnDestroy();
+    // Where the frame opens: "Setting" / "PosX", "PosY", 0 when absent.
+    tbxui::WindowPos Placement() const { return placement_; }
+    // Flow Rate Calculator: the calculator component's window, made on first use.
+    void OnFlowRateCalculator();
     // The link check of timer 1002.
     void OnLinkTimer();
     void ToggleMarquee();
@@ -121,6 +134,7 @@ public:
 
 private:
     void AddChassisCommands(tbxui::CommandTable& commands);
+    void AddFrameCommands(tbxui::CommandTable& commands);
     void DefineToolBar();
     void LoadLinkPictures();
     std::string PicturePath(const char* name) const;
@@ -131,6 +145,9 @@ private:
     tbxui::UiDispatcher& dispatcher_;
     tbxui::TimerService& timers_;
     tbxui::IModelessDialogs& boxes_;
+    tbxui::ProfileWindowSettings windowSettings_;
+    tbxui::WindowPos placement_;
+    tbx::com::Ref<ratecalc::ICalculator> calculator_;
     tbxui::ImageList toolImages_;
     tbxui::CommandToolBar toolBar_;
     tbxui::StatusBar status_{3};

@@ -224,3 +224,42 @@ TEST_F(MainFrame, TheLinkPicturesAreTheProgramsOwn) {
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(MainFrame, ThePlaceOnTheScreenIsKeptUnlessMinimised) {
+    EXPECT_EQ(frame_->Placement(), (tbxui::WindowPos{0, 0})); // nothing stored yet
+    ASSERT_TRUE(frame_->Frame().requestClose({120, 80}, false));
+    EXPECT_EQ(app_->Profile().getInt("Setting", "PosX", -1), 120);
+    EXPECT_EQ(app_->Profile().getInt("Setting", "PosY", -1), 80);
+
+    tbxui::CommandTable commands;
+    host::CMainFrame next(*app_, commands, dispatcher_, clock_, boxes_);
+    next.OnCreate();
+    EXPECT_EQ(next.Placement(), (tbxui::WindowPos{120, 80}));
+    ASSERT_TRUE(next.Frame().requestClose({5, 5}, true));
+    EXPECT_EQ(app_->Profile().getInt("Setting", "PosX", -1), 120);
+    next.OnDestroy();
+}
+
+TEST_F(MainFrame, TheWebPageAndAMissingCalculatorAndLogAnswerTheirCommands) {
+    RecordingOpener opener;
+    frame_->SetLogViewers([](const std::vector<std::string>&) { return true; }, &opener);
+    commands_.dispatch(host::ID_PRODUCT_ON_THE_WEB);
+    EXPECT_EQ(opener.opened, std::vector<std::string>{host::kProductWebPage});
+
+    // No calculator component is registered in the test's settings store.
+    prompt_.answer(tbxui::IDOK);
+    prompt_.answer(tbxui::IDOK);
+    commands_.dispatch(host::ID_FLOW_RATE_CALCULATOR);
+    commands_.dispatch(host::ID_VIEW_DHCP_LOG);
+    ASSERT_EQ(prompt_.asked.size(), 2u);
+    EXPECT_EQ(prompt_.asked[0].text, "Flow Rate Calculator is not installed !");
+    EXPECT_EQ(prompt_.asked[0].type, uint32_t(tbxui::MB_ICONSTOP));
+    EXPECT_EQ(prompt_.asked[1].text,
+              "File " + Installation().programDir + "/DHCPLog.txt not found");
+}
+
+} // namespace
+} // namespace host_test
