@@ -73,13 +73,24 @@ struct MainWindowSample {
     CMainFrame frame{app, commands, dispatcher, clock, boxes};
 };
 
-tbxui::qt::GallerySample mainWindowSample(bool linked) {
+enum class MainWindowState { NotConnected, LinkUp, Marquee };
+
+tbxui::qt::GallerySample mainWindowSample(MainWindowState state) {
     auto sample = std::make_shared<MainWindowSample>();
     sample->app.BuildOfflinePorts();
     sample->frame.Frame().setTitle("Rillway");
     sample->frame.OnCreate();
     sample->frame.SetStatusBarText("Ready");
-    if (linked) {
+    if (state == MainWindowState::Marquee) {
+        // A run with the status shown as a marquee.
+        CMainFrame::Document running;
+        running.exists = [] { return true; };
+        running.runActive = [] { return true; };
+        sample->frame.SetDocument(running);
+        sample->frame.ToggleMarquee();
+        sample->frame.SetMarqueeText("Running Throughput test, frame size 64");
+    }
+    if (state == MainWindowState::LinkUp) {
         // The panes as a connect pass that linked two chassis leaves them.
         sample->frame.Status().setText(kConnectionsPane, "Connections = 2");
         sample->frame.Status().setPicture(kLinkPane, IDB_LINK_UP);
@@ -90,10 +101,15 @@ tbxui::qt::GallerySample mainWindowSample(bool linked) {
     return s;
 }
 
-const tbxui::qt::GalleryRegistration kMainWindow("Rillway main window", "not connected",
-                                                 [] { return mainWindowSample(false); });
-const tbxui::qt::GalleryRegistration kMainWindowLinked("Rillway main window", "link-up picture",
-                                                       [] { return mainWindowSample(true); });
+const tbxui::qt::GalleryRegistration kMainWindow("Rillway main window", "not connected", [] {
+    return mainWindowSample(MainWindowState::NotConnected);
+});
+const tbxui::qt::GalleryRegistration
+    kMainWindowLinked("Rillway main window", "link-up picture",
+                      [] { return mainWindowSample(MainWindowState::LinkUp); });
+const tbxui::qt::GalleryRegistration
+    kMainWindowMarquee("Rillway main window", "marquee in a run",
+                       [] { return mainWindowSample(MainWindowState::Marquee); });
 
 // The connection components have a window of the same title: the program names this one.
 const tbxui::qt::GalleryRegistration kConnections("Setup Tarnbox Connections (rillwy)",

@@ -10,7 +10,10 @@ MainWindow::MainWindow(CMainFrame& frame, tbxui::ViewStack& views, QWidget* pare
     tools->setObjectName(kDefaultToolBar);
     tools->setWindowTitle(kDefaultToolBar);
     addToolBar(Qt::TopToolBarArea, tools);
-    setStatusBar(new tbxui::qt::StatusBarView(frame.Status(), this));
+    auto* status = new tbxui::qt::StatusBarView(frame.Status(), this);
+    // The scrolling status text, white, over the message pane; shown only during a run.
+    status->addWidget(new tbxui::qt::MarqueeLabel(frame.MarqueePane(), status), 1);
+    setStatusBar(status);
 }
 
 } // namespace host::qt

@@ -1,6 +1,6 @@
 // The host's main window on Qt: the frame with its tool bar "Default" at the top, its set-up and
-// results views, and the status bar with the message pane, the connections pane and the link
-// picture.
+// results views, and the status bar with the message pane (the scrolling status text over it
+// during a run), the connections pane and the link picture.
 #pragma once
 
 #include "host/main_frame.h"
