@@ -16,6 +16,8 @@ namespace host {
 namespace {
 
 constexpr tbxui::ControlId IDC_BKMESSAGE_TEXT = 1039;
+constexpr tbxui::ControlId IDC_BKMESSAGE_FOCUS = 1040;
+constexpr tbxui::DialogUnits kBKMessageSize{186, 42};
 constexpr tbxui::CommandId ID_VIEW_MARQUEE = 32779;
 constexpr const char* kRunningTest = "Running Test...";
 constexpr const char* kRunningCloseText =
@@ -83,13 +85,22 @@ bool IsDefaultEditor(const std::string& editor) {
 
 CBKMessage::CBKMessage() {
     setTitle("Please wait...");
-    tbxui::ControlState& text = controls().add(IDC_BKMESSAGE_TEXT, tbxui::ControlKind::Edit);
-    text.readOnly = true;
-    text.multiLine = true;
+    tbxui::ControlState& text = controls().add(IDC_BKMESSAGE_TEXT, tbxui::ControlKind::Static);
+    // The read-only multi-line text, shown as the text alone, centred and wrapped.
     text.align = tbxui::TextAlign::Centre;
+    // A hidden control takes the focus, so that the text shows no caret or selection.
+    tbxui::ControlState& focus = controls().add(IDC_BKMESSAGE_FOCUS, tbxui::ControlKind::Button);
+    focus.visible = false;
+    using namespace tbxui;
+    controls().setLayout(WindowLayout{
+        column({control(IDC_BKMESSAGE_TEXT).wrapped().stretched(1), control(IDC_BKMESSAGE_FOCUS)}),
+        kBKMessageSize});
 }
 
-void CBKMessage::SetText(const std::string& text) { controls().setText(IDC_BKMESSAGE_TEXT, text); }
+void CBKMessage::SetText(const std::string& text) {
+    controls().setText(IDC_BKMESSAGE_TEXT, text);
+    controls().setFocus(IDC_BKMESSAGE_FOCUS);
+}
 
 CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
                        tbxui::UiDispatcher& dispatcher, tbxui::TimerService& timers,

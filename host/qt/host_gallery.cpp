@@ -1,5 +1,6 @@
 // The host's windows in the UI gallery: the connection list with a serial, an IPv6 and an IPv4
 // connection, and the serial and IP connection dialogs as Add opens them.
+#include "host/connect_msg.h"
 #include "host/qt/connection_view.h"
 #include "host/qt/main_window.h"
 
@@ -55,6 +56,38 @@ template <class D> tbxui::qt::GallerySample addSample() {
     s.keep = std::move(holder);
     return s;
 }
+
+// The waiting boxes: the frame's, and the connect pass's with its Cancel button.
+tbxui::qt::GallerySample progressSample() {
+    auto box = std::make_shared<CBKMessage>();
+    box->begin();
+    box->SetText("Committing Throughput results into database...");
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*box, nullptr, false);
+    s.controls = &box->controls();
+    s.keep = std::move(box);
+    return s;
+}
+
+tbxui::qt::GallerySample connectMsgSample() {
+    struct Holder {
+        tbxui::MemoryModelessDialogs windows;
+        ConnectMsg box{windows};
+    };
+    auto holder = std::make_shared<Holder>();
+    holder->box.begin();
+    holder->box.SetText("Connecting to Tarnbox on\r\n 10.10.1.20");
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(holder->box, nullptr, false);
+    s.controls = &holder->box.controls();
+    s.keep = std::move(holder);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kProgress("Please wait... (rillwy frame)", "committing",
+                                               progressSample);
+const tbxui::qt::GalleryRegistration kConnectMsg("Please wait... (rillwy connect)", "connecting",
+                                                 connectMsgSample);
 
 // The main window after start-up; the gallery sits beside the program, so the program's pictures
 // are found from its directory.
