@@ -12,6 +12,10 @@ class MainWindow : public tbxui::qt::FrameWindow {
     Q_OBJECT
 public:
     MainWindow(CMainFrame& frame, tbxui::ViewStack& views, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+private:
+    CMainFrame& frame_;
 };
 
 } // namespace host::qt
