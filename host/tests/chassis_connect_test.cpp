@@ -301,6 +301,9 @@ TEST_F(ChassisConnect, ASilentControllerTakesEveryLinkDownOnTheLinkCheckTimer) {
     ASSERT_EQ(app_->Links().size(), 2u);
     EXPECT_EQ(frame.Status().panel(host::kConnectionsPane).text, "Connections = 2");
     EXPECT_EQ(frame.Status().panel(host::kLinkPane).picture, host::IDB_LINK_UP);
+    frame.ToolBar().updateStates(); // the window's idle update, once the pass is over
+    EXPECT_FALSE(frame.ToolBar().button(host::ID_CONNECT)->state.enabled);
+    EXPECT_TRUE(frame.ToolBar().button(host::ID_DISCONNECT)->state.enabled);
 
     // Both answer: nothing changes, and the library's current link is the one it was.
     ASSERT_GE(QVSetCurrentSockLink("127.0.0.1"), 0);
@@ -322,6 +325,8 @@ TEST_F(ChassisConnect, ASilentControllerTakesEveryLinkDownOnTheLinkCheckTimer) {
     EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
     EXPECT_EQ(frame.Status().panel(host::kConnectionsPane).text, "Connections = 0");
     EXPECT_EQ(frame.Status().panel(host::kLinkPane).picture, host::IDB_LINK_DOWN);
+    EXPECT_TRUE(frame.ToolBar().button(host::ID_CONNECT)->state.enabled);
+    EXPECT_FALSE(frame.ToolBar().button(host::ID_DISCONNECT)->state.enabled);
     frame.OnDestroy();
 }
 
