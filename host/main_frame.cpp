@@ -286,6 +286,7 @@ void CMainFrame::SendMarqueeText(const std::string& text) {
 
 void CMainFrame::PostResults(ibenchkit::CResultsData* block) {
     dispatcher_.post([this, block] {
+        const tbxui::WaitCursor wait;
         if (document_.exists()) {
             document_.commitResults(block);
         }
