@@ -313,9 +313,16 @@ TEST_F(ChassisConnect, ASilentControllerTakesEveryLinkDownOnTheLinkCheckTimer) {
     EXPECT_EQ(QVGetCurrentLink(), current);
     EXPECT_TRUE(prompt_.asked.empty());
 
+    int32_t stops = 0;
+    host::ConnectServices services;
+    services.boxes = &boxes_;
+    services.timers = &clock_;
+    services.stopTestForLostLink = [&stops] { ++stops; };
+    app_->SetConnectServices(services);
     b.SetReply("LED", std::nullopt);
     prompt_.answer(tbxui::IDOK);
     clock_.advance(host::kLinkCheckPeriodMs);
+    EXPECT_EQ(stops, 1); // a running test is stopped
     ASSERT_EQ(prompt_.asked.size(), 1u);
     EXPECT_EQ(prompt_.asked[0].text, "Error: Tarnbox link on 127.0.0.2 is down");
     EXPECT_FALSE(app_->Connected());
