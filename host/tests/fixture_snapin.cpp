@@ -75,7 +75,10 @@ public:
     HRESULT TrackerFieldName(std::string*) override { return S_OK; }
     HRESULT GetDHCPFlowState(int32_t*) override { return S_OK; }
     HRESULT DHCPAction(int32_t, int32_t*) override { return S_OK; }
-    HRESULT ProcessDHCPFlows(void*, void*) override { return S_OK; }
+    HRESULT ProcessDHCPFlows(void* results, void* status) override {
+        dhcpFlowsCalls_.emplace_back(results, status);
+        return S_OK;
+    }
     HRESULT DHCPLeaseExpireyTime(uint32_t) override { return S_OK; }
 
     void SetVariables(std::vector<SNAPINVARIANTINFO> variables) override {
@@ -87,6 +90,7 @@ public:
     int32_t ConnectCalls() const override { return connectCalls_; }
     int32_t InitializeCalls() const override { return initializeCalls_; }
     int32_t SplashCalls() const override { return splashCalls_; }
+    std::vector<std::pair<void*, void*>> DhcpFlowsCalls() const override { return dhcpFlowsCalls_; }
 
 private:
     ILoomhall* host_ = nullptr;
@@ -96,6 +100,7 @@ private:
     int32_t beforeConnectCalls_ = 0;
     int32_t connectCalls_ = 0;
     int32_t multiportFlows_ = 0;
+    std::vector<std::pair<void*, void*>> dhcpFlowsCalls_;
 };
 
 // Registered under the name the host derives from the module's file name "wySnap.so".
