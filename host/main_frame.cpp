@@ -147,6 +147,9 @@ void CMainFrame::AddChassisCommands(tbxui::CommandTable& commands) {
     add(
         ID_DISCONNECT, "&Disconnect", "Shift+F8", [this] { app_.DisconnectChassis(); },
         [this] { return app_.Connected() && !document_.runActive(); });
+    // No menu item: disconnect, connect, and with links made reset the cards and disconnect.
+    add(
+        ID_RESET_CARDS, "", "", [this] { app_.ReconnectAndReset(); }, [] { return true; });
     add(
         ID_CONNECT_ON_STARTUP, "&Connect on Startup", "", [this] { app_.ToggleConnectOnStart(); },
         [] { return true; }, [this] { return app_.ConnectOnStart() != 0; });

@@ -423,7 +423,10 @@ namespace {
 TEST_F(ChassisConnect, ResettingTheCardsReconnectsResetsAndDisconnects) {
     chassis_sim::ChassisEmulator& chassis = Start("127.0.0.1");
     app_->Connections() = {Tcp("127.0.0.1", chassis.Port(), "A")};
-    app_->ReconnectAndReset();
+    tbxui::CommandTable commands;
+    tbxui::QueueDispatcher dispatcher;
+    host::CMainFrame frame(*app_, commands, dispatcher, clock_, boxes_);
+    ASSERT_TRUE(commands.dispatch(host::ID_RESET_CARDS));
     EXPECT_TRUE(prompt_.asked.empty());
     EXPECT_FALSE(app_->Connected());
     ASSERT_EQ(app_->Ports().size(), 4u); // the ports of the pass stay
