@@ -526,3 +526,27 @@ TEST_F(ChassisConnect, ADelta160IsRenamedOnlyWithAttribute39AndAnUnreadFirmwareI
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(ChassisConnect, ADisconnectFailureStillRemovesEveryLink) {
+    chassis_sim::ChassisEmulator& a = Start("127.0.0.1");
+    chassis_sim::ChassisEmulator& b = Start("127.0.0.2");
+    app_->Connections() = {Tcp("127.0.0.1", a.Port(), "A"), Tcp("127.0.0.2", b.Port(), "B")};
+    app_->ConnectChassis();
+    ASSERT_EQ(app_->Links().size(), 2u);
+    // The first link is closed behind the host's back.
+    ASSERT_GE(QVSetCurrentSockLink("127.0.0.1"), 0);
+    ASSERT_GE(BKUnLink(), 0);
+    prompt_.answer(tbxui::IDOK);
+    app_->DisconnectChassis();
+    ASSERT_EQ(prompt_.asked.size(), 1u);
+    EXPECT_EQ(prompt_.asked[0].text, "Error -5: Disconnect from Tarnbox failed on link: 127.0.0.1");
+    EXPECT_FALSE(app_->Connected());
+    EXPECT_TRUE(app_->Links().empty());
+    EXPECT_EQ(QVSetCurrentSockLink("127.0.0.2"), -5); // the other link was still closed
+}
+
+} // namespace
+} // namespace host_test
