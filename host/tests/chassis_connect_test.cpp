@@ -550,3 +550,53 @@ TEST_F(ChassisConnect, ADisconnectFailureStillRemovesEveryLink) {
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+// Signals when the last copy of the probe function is gone: the probe's thread has ended.
+struct ProbeEnd {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+};
+
+TEST_F(ChassisConnect, AProbeThatAnswersAfterItsTimeOutLeavesTheStatusAlone) {
+    chassis_sim::ChassisEmulator& live = Start("127.0.0.1");
+    auto end = std::make_shared<ProbeEnd>();
+    std::atomic<bool> release{false};
+    {
+        const std::shared_ptr<int> token(new int(0), [end](int* p) {
+            delete p;
+            const std::lock_guard lock(end->mutex);
+            end->done = true;
+            end->ended.notify_all();
+        });
+        host::ConnectServices services;
+        services.boxes = &boxes_;
+        services.timers = &clock_;
+        services.pumpOne = [this] { clock_.advance(1000); };
+        services.probe = [token, &release](const std::string&, const std::string&) {
+            while (!release) {
+                std::this_thread::yield();
+            }
+            return true;
+        };
+        app_->SetConnectServices(services);
+        app_->Connections() = {Tcp("127.0.0.1", live.Port(), "Live")};
+        prompt_.answer(tbxui::IDOK);
+        app_->ConnectChassis();
+        ASSERT_EQ(prompt_.asked.size(), 1u);
+        services.probe = host::ProbeHost;
+        app_->SetConnectServices(services);
+    }
+    // The pass has moved on; the late answer must not reach what the next entry reports.
+    host::g_nConnectStatus = -1;
+    release = true;
+    std::unique_lock lock(end->mutex);
+    end->ended.wait(lock, [&end] { return end->done; });
+    EXPECT_EQ(host::g_nConnectStatus, -1);
+}
+
+} // namespace
+} // namespace host_test
