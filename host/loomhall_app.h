@@ -86,6 +86,9 @@ public:
 
     bool InitInstance();
     int ExitInstance();
+    // Ends the snap-in's splash: the program calls it once its main window is up and the
+    // connect on start has run.
+    void EndSplash();
 
     void LoadSnapIn(const std::string& fileName);
     void BuildOfflinePorts();

@@ -69,6 +69,7 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     if (app.ConnectOnStart() != 0) {
         app.ConnectChassis();
     }
+    app.EndSplash();
     qtApp.exec();
     frame.OnDestroy();
     return app.ExitInstance();
