@@ -439,6 +439,9 @@ void CLoomhallApp::DisconnectChassis() {
     CBenchkit* kit = documentKit_();
     if (kit != nullptr) {
         com::check(kit->SnapIn().OnBeforeConnect(), IVantaSnapIn::iid);
+        if (IBenchkitDocument* document = kit->Document(); document != nullptr) {
+            document->ClearDhcpLeaseFlag();
+        }
         OfferToSaveBeforeDisconnect(*kit);
     }
     CloseLinks(true);

@@ -463,8 +463,10 @@ TEST_F(ChassisConnect, TheSnapInHearsOfLinksAndAModifiedProfileIsOfferedASave) {
     EXPECT_EQ(fixture->BeforeConnectCalls(), 1);
     EXPECT_EQ(fixture->ConnectCalls(), 1);
     document.modified = true;
+    document.dhcpLeased = true;
     app_->DisconnectChassis(); // single-port flows: no question
     EXPECT_TRUE(prompt_.asked.empty());
+    EXPECT_FALSE(document.dhcpLeased);
     EXPECT_EQ(fixture->BeforeConnectCalls(), 2);
 
     fixture->SetMultiportFlows(1);
