@@ -197,7 +197,7 @@ void PortList::discoverConnection(ITarnbox& conn, int32_t position, int32_t& por
 std::optional<PortList::PortFacts> PortList::classify(ITarnbox& conn, const Place& at) {
     PortFacts facts;
     const int32_t own = qv().HTSlotOwnership(at.hub, at.slot);
-    if (own == kOtherUser || own == kFree || (own < 0 && own != kNoCardInSlot)) {
+    if (own == kOtherUser || own == kFree || (own < 0 && own != HUB_SLOT_PORT_UNAVAILABLE)) {
         // Another user's, a free slot, or an answer that is no ownership: listed with that
         // state and no card type, never as this user's.
         facts.reserved = own;
