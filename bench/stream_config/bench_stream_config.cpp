@@ -10,6 +10,7 @@
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
+#include "stream_object_calls.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,63 +51,16 @@ private:
     bool ok_ = false;
 };
 
+// The flows' stream as a typed structure.
 StreamIP FirstStream() {
     StreamIP stream{};
     stream.ucActive = 1;
     stream.ucProtocolType = STREAM_PROTOCOL_IP;
-    stream.uiFrameLength = 128;
-    stream.TimeToLive = 64;
-    const uint8_t source[4] = {10, 1, 0, 1};
-    const uint8_t destination[4] = {10, 2, 0, 1};
-    std::memcpy(stream.SourceIP, source, 4);
-    std::memcpy(stream.DestinationIP, destination, 4);
+    stream.uiFrameLength = stream_object::kFlowFrameLength;
+    stream.TimeToLive = stream_object::kFlowTimeToLive;
+    std::memcpy(stream.SourceIP, stream_object::kFlowSourceIp, 4);
+    std::memcpy(stream.DestinationIP, stream_object::kFlowDestinationIp, 4);
     return stream;
-}
-
-// The flows' object calls for one stream with Ethernet and IPv4 headers and its copies.
-bool DefineThroughObject(uint32_t handle) {
-    const StreamIP first = FirstStream();
-    BKStreamRequest stream{};
-    stream.ulHandle = handle;
-    stream.uiCount = 1;
-    BKProtocolHeaderRequest header{};
-    header.ulHandle = handle;
-    header.uiStreamIndex = 1;
-    header.uiCount = 1;
-    header.uiHeaderKind = BK_HEADER_ETHERNET;
-    BKEthernetHeader ethernet{};
-    BKIPv4Header ip{};
-    ip.ucTimeToLive = first.TimeToLive;
-    std::memcpy(ip.ucSourceIP, first.SourceIP, 4);
-    std::memcpy(ip.ucDestinationIP, first.DestinationIP, 4);
-    BKTxConfigRequest update{};
-    update.ulHandle = handle;
-    update.uiStreamIndex = 1;
-    update.uiCount = 1;
-    BKTxConfig tx{};
-    tx.ucMode = 1;
-    tx.ulFrameLength = first.uiFrameLength;
-    BKStreamRequest copy{};
-    copy.ulHandle = handle;
-    copy.ulStreamIndex = 1;
-    copy.uiCount = kCopies;
-    BKProtocolHeaderCopy step_copy{};
-    step_copy.ulHandle = handle;
-    step_copy.uiStreamIndex = 1;
-    step_copy.uiHeaderNumber = 1;
-    step_copy.uiCount = kCopies;
-    step_copy.uiHeaderKind = BK_HEADER_IPV4;
-    BKIPv4Header step{};
-    step.ucSourceIP[3] = 1;
-    BKStreamConfigCommit commit{};
-    commit.ulHandle = handle;
-    if (BKCreateStream(&stream) < 0 || BKCreateProtocolHeader(&header, &ethernet, 28) < 0) {
-        return false;
-    }
-    header.uiHeaderKind = BK_HEADER_IPV4;
-    return BKCreateProtocolHeader(&header, &ip, sizeof ip) >= 0 &&
-           BKUpdateTxConfig(&update, &tx, sizeof tx) >= 0 && BKCopyStream(&copy) >= 0 &&
-           BKCopyProtocolHeader(&step_copy, &step) >= 0 && BKCommitStreamConfigObject(&commit) >= 0;
 }
 
 void ObjectPath(benchmark::State& state) {
@@ -117,8 +71,11 @@ void ObjectPath(benchmark::State& state) {
     }
     for (auto _ : state) {
         const auto handle = static_cast<uint32_t>(BKCreateStreamConfigObject());
-        if (!DefineThroughObject(handle)) {
-            state.SkipWithError("an object call failed");
+        const std::string failed = stream_object::DefineFlow(handle, {kCopies});
+        if (!failed.empty()) {
+            state.SkipWithError(failed.c_str());
+        } else if (stream_object::Commit(handle, 0) < 0) {
+            state.SkipWithError("the commit failed");
         }
         BKDestroyStreamConfigObject(handle);
     }
