@@ -254,20 +254,9 @@ TEST_F(StreamConfigCommitTest, VfdUpdateOfACommittedStreamChangesThatStreamOnThe
     std::array<BKIPv4Header, 2> ip{};
     ASSERT_EQ(BKCreateProtocolHeader(&header, ip.data(), sizeof ip), 0);
     ASSERT_EQ(Commit(0), 0);
-    BKVFDUpdate update{};
-    update.ulHandle = handle;
-    update.uiStreamIndex = 2;
-    update.ucVFDNumber = 1;
-    update.ucEnable = 1;
-    BKVFDConfig vfd{};
-    vfd.ucMode = 1;
-    vfd.uiOffset = 30 * 8;
-    vfd.uiRange = 4;
-    vfd.ulCycleCount = 10;
-    vfd.uiBlockCount = 1;
-    vfd.ucStepValue = 1;
+    BKVFDConfig vfd = stream_object::CountingVfd(30, 10);
     vfd.ucPattern[3] = 7; // left-aligned 4-byte start value
-    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    ASSERT_EQ(stream_object::UpdateVfd(handle, 2, 1, 1, vfd), 0);
 
     const StreamDefinitionRecord changed = Reported(2);
     EXPECT_EQ(changed.variable_fields[1].offset, 30);
@@ -276,8 +265,7 @@ TEST_F(StreamConfigCommitTest, VfdUpdateOfACommittedStreamChangesThatStreamOnThe
     EXPECT_EQ(Reported(1).variable_fields[1].cycle_count, 0u);
     EXPECT_EQ(changed.header_count, 2u) << "the stream keeps its headers";
 
-    update.ucEnable = 0;
-    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    ASSERT_EQ(stream_object::UpdateVfd(handle, 2, 1, 0, vfd), 0);
     EXPECT_EQ(Reported(2).variable_fields[1].cycle_count, 0u);
 }
 

@@ -89,19 +89,8 @@ TEST_F(StreamConfigFlowtestTest, EachPortReportsItsStreamsWithSteppedSources) {
 TEST_F(StreamConfigFlowtestTest, VfdUpdateChangesACommittedStream) {
     const uint32_t handle = BuildObject();
     ASSERT_EQ(stream_object::Commit(handle, kFirstDelta230A), 0);
-    BKVFDUpdate update{};
-    update.ulHandle = handle;
-    update.uiStreamIndex = 2047;
-    update.ucVFDNumber = 0;
-    update.ucEnable = 1;
-    BKVFDConfig vfd{};
-    vfd.ucMode = 1;
-    vfd.uiOffset = 26 * 8;
-    vfd.uiRange = 4;
-    vfd.ulCycleCount = 100;
-    vfd.uiBlockCount = 1;
-    vfd.ucStepValue = 1;
-    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    const BKVFDConfig vfd = stream_object::CountingVfd(26, 100);
+    ASSERT_EQ(stream_object::UpdateVfd(handle, 2047, 0, 1, vfd), 0);
     stream_definition::StreamDefinitionRecord record{};
     ASSERT_EQ(HTGetStructure(BK_V2_STREAM_INFO, 2047, 0, 0, &record, sizeof record, 0,
                              kFirstDelta230A, 0),
@@ -112,8 +101,7 @@ TEST_F(StreamConfigFlowtestTest, VfdUpdateChangesACommittedStream) {
                              kFirstDelta230A, 0),
               static_cast<int32_t>(sizeof record));
     EXPECT_EQ(record.variable_fields[0].cycle_count, 0u);
-    update.ucVFDNumber = 2;
-    EXPECT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), -5);
+    EXPECT_EQ(stream_object::UpdateVfd(handle, 2047, 2, 1, vfd), -5) << "VFD number 2";
     BKDestroyStreamConfigObject(handle);
 }
 

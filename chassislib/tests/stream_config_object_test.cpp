@@ -201,14 +201,9 @@ TEST_F(StreamConfigObjectTest, CopiesKeepTheStreamAsItWasWhenCopiedAndStepped) {
     ASSERT_EQ(AddHeader(1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
     BKVFDConfig vfd{};
     vfd.ulCycleCount = 5;
-    BKVFDUpdate update{};
-    update.ulHandle = handle;
-    update.uiStreamIndex = 1;
-    update.ucEnable = 1;
-    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    ASSERT_EQ(stream_object::UpdateVfd(handle, 1, 0, 1, vfd), 0);
     // One copy changes: the others keep their steps.
-    update.uiStreamIndex = 3;
-    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    ASSERT_EQ(stream_object::UpdateVfd(handle, 3, 0, 1, vfd), 0);
     // A copy of a copy starts from that copy.
     ASSERT_EQ(Copy(4, 1), 0);
 

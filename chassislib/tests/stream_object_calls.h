@@ -68,6 +68,29 @@ inline int32_t CopyTx(uint32_t handle, uint16_t stream, uint16_t copies, BKTxCon
     return BKCopyTxConfig(&request, &step);
 }
 
+// A 4-byte field at byte `offset` counting up by 1 through `cycles` values, one frame a value.
+inline BKVFDConfig CountingVfd(uint16_t offset, uint32_t cycles) {
+    BKVFDConfig vfd{};
+    vfd.ucMode = 1;
+    vfd.uiOffset = static_cast<uint16_t>(offset * 8);
+    vfd.uiRange = 4;
+    vfd.ulCycleCount = cycles;
+    vfd.uiBlockCount = 1;
+    vfd.ucStepValue = 1;
+    return vfd;
+}
+
+// Sets (`enable` 1) or clears (0) VFD `number` of `stream`.
+inline int32_t UpdateVfd(uint32_t handle, uint16_t stream, uint8_t number, uint8_t enable,
+                         BKVFDConfig vfd) {
+    BKVFDUpdate request{};
+    request.ulHandle = handle;
+    request.uiStreamIndex = stream;
+    request.ucVFDNumber = number;
+    request.ucEnable = enable;
+    return BKUpdateVFD(&request, &vfd, sizeof vfd);
+}
+
 inline int32_t Commit(uint32_t handle, int32_t slot) {
     BKStreamConfigCommit commit{};
     commit.ulHandle = handle;
