@@ -3,19 +3,17 @@
 // L3_DEFINE_IP_STREAM with every stream's record, and through L3_DEFINE_IP_STREAM for the first
 // stream and L3_DEFINE_MULTI_IP_STREAM for its copies. The object path should stay within 1.5
 // times the typed structures.
-#include "api/link_table.h"
+#include "../common/linked_chassis.h"
 #include "api/qvtbxw32.h"
 #include "api/stream_config_exports.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "chassis_emulator.h"
 #include "stream_object_calls.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,25 +30,6 @@ serial 00012345
 tbx50-card 2 2026 2 00000000 00020100 00BC614E Delta-230A
 )";
 
-class Chassis {
-public:
-    Chassis() {
-        std::string error;
-        emulator_ = std::make_unique<chassis_sim::ChassisEmulator>(
-            *chassis_sim::ParseChassisConfig(kChassis, error));
-        ok_ = emulator_->Start(0, error) && QVSocketLink("127.0.0.1", emulator_->Port()) == 1;
-    }
-    ~Chassis() {
-        qvtbx::CloseAllLinks();
-        emulator_->Stop();
-    }
-    bool Ok() const { return ok_; }
-
-private:
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
-    bool ok_ = false;
-};
-
 // The flows' stream as a typed structure.
 StreamIP FirstStream() {
     StreamIP stream{};
@@ -64,7 +43,7 @@ StreamIP FirstStream() {
 }
 
 void ObjectPath(benchmark::State& state) {
-    Chassis chassis;
+    tbx_bench::LinkedChassis chassis(kChassis);
     if (!chassis.Ok()) {
         state.SkipWithError("the emulated chassis did not open");
         return;
@@ -84,7 +63,7 @@ void ObjectPath(benchmark::State& state) {
 BENCHMARK(ObjectPath)->Unit(benchmark::kMillisecond);
 
 void DefineEveryStream(benchmark::State& state) {
-    Chassis chassis;
+    tbx_bench::LinkedChassis chassis(kChassis);
     if (!chassis.Ok()) {
         state.SkipWithError("the emulated chassis did not open");
         return;
@@ -105,7 +84,7 @@ void DefineEveryStream(benchmark::State& state) {
 BENCHMARK(DefineEveryStream)->Unit(benchmark::kMillisecond);
 
 void DefineFirstAndCopies(benchmark::State& state) {
-    Chassis chassis;
+    tbx_bench::LinkedChassis chassis(kChassis);
     if (!chassis.Ok()) {
         state.SkipWithError("the emulated chassis did not open");
         return;
