@@ -5,6 +5,7 @@
 #include "connkit/link_book.h"
 #include "connkit/port.h"
 #include "connkit/qv10.h"
+#include "connkit/reservation_states.h"
 
 #include "tbx/ck/conversions.h"
 #include "tbx/ck/error.h"
@@ -17,9 +18,6 @@ namespace connkit {
 namespace {
 
 constexpr int32_t kHubsPerConnection = 4;
-
-// Reservation states.
-constexpr int32_t kOtherUser = 0, kThisUser = 1, kFree = 2, kNoReservation = 3;
 
 constexpr std::array<int32_t, 9> kListedTypes = {
     CT_ATM_SIGNALING, CT_L3, CT_ACTIVE,          CT_FASTX, CT_TOKENRING,
