@@ -3,6 +3,7 @@
 #include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
+#include "connkit/form_layer3_setup.h"
 #include "connkit/form_slot_status.h"
 #include "connkit/tarnbox_list.h"
 #include "connkit/ui_services.h"
@@ -108,8 +109,11 @@ void Utility::SelectVersionSheet(VersionSheetNameTabs /*shnum*/) {
     notAvailable("Controller and card information");
 }
 
-void Utility::ShowLayer3SetupDialog(ILayer3* /*l3*/, std::optional<bool> /*bEditable*/) {
-    notAvailable("Layer 3 address set");
+void Utility::ShowLayer3SetupDialog(ILayer3* l3, std::optional<bool> bEditable) {
+    SetEditedLayer3(com::Ref<ILayer3>(l3));
+    FormLayer3Setup& form = formLayer3Setup();
+    form.setEditMode(bEditable.value_or(true));
+    showModal(form);
 }
 
 void Utility::SetCardInfoHelp(const std::string& helpFileName, int32_t /*helpID*/) {

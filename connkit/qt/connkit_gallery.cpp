@@ -3,11 +3,14 @@
 #include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
+#include "connkit/form_layer3_setup.h"
 #include "connkit/form_slot_status.h"
 #include "connkit/globals.h"
+#include "connkit/layer3.h"
 #include "connkit/port.h"
 #include "connkit/port_list.h"
 #include "connkit/qt/form_connect_view.h"
+#include "connkit/qt/form_layer3_setup_view.h"
 #include "connkit/qt/form_slot_status_view.h"
 #include "connkit/qv10.h"
 #include "connkit/tarnbox.h"
@@ -120,6 +123,25 @@ tbxui::qt::GallerySample slotStatusSample() {
     return g;
 }
 
+// The layer-3 dialog over an address set of a test port.
+tbxui::qt::GallerySample layer3Sample() {
+    const auto l3 = com::makeObject<Layer3>();
+    l3->putszMACAddress({0x00, 0x10, 0x94, 0x00, 0x00, 0x02});
+    l3->putIP({192, 168, 10, 2});
+    l3->putGateway({192, 168, 10, 1});
+    l3->putPingTargetAddress({192, 168, 10, 1});
+    l3->putiSNMPTime(50);
+    SetEditedLayer3(l3);
+    auto form = std::make_shared<FormLayer3Setup>();
+    tbxui::qt::GallerySample g;
+    g.window = makeFormLayer3SetupWindow(*form);
+    g.controls = &form->controls();
+    g.shown = [f = form.get()] { f->show(); };
+    g.keep = std::move(form);
+    return g;
+}
+
+const tbxui::qt::GalleryRegistration kLayer3("Layer 3 Setup", "address set", layer3Sample);
 const tbxui::qt::GalleryRegistration kSlotStatus("Tarnbox Cards Status", "two chassis",
                                                  slotStatusSample);
 // The host program has a window of the same title: the component names this one.
