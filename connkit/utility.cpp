@@ -3,6 +3,7 @@
 #include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
+#include "connkit/form_def_files.h"
 #include "connkit/form_layer3_setup.h"
 #include "connkit/form_slot_status.h"
 #include "connkit/tarnbox_list.h"
@@ -86,7 +87,18 @@ void Utility::ShowWaitForConnectingDialog(ck::Variant& /*parent*/) {
 
 void Utility::UnloadWaitForConnectingDialog() { formConnecting().unload(tbxui::UnloadMode::Code); }
 
-ck::Variant Utility::ShowDefaultFilesDialog() { notAvailable("Default folders"); }
+ck::Variant Utility::ShowDefaultFilesDialog() {
+    FormDefFiles& form = formDefFiles();
+    form.setUseDefaultFiles(useDefFiles_);
+    form.setDefConfigPath(defConfigPath_);
+    form.setDefResultsPath(defResultsPath_);
+    showModal(form);
+    // Whichever button closed it: Cancel has put back the values it was given.
+    useDefFiles_ = form.UseDefaultFiles();
+    defConfigPath_ = form.DefConfigPath();
+    defResultsPath_ = form.DefResultsPath();
+    return {};
+}
 
 void Utility::ShowCardVersionDialog(com::Ref<IPortList>& /*portlistx*/) {
     notAvailable("Controller and card information");

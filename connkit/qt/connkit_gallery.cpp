@@ -1,8 +1,10 @@
 // The connection components' windows in the UI gallery: the wait window naming the connection
 // being made, and the confirmation dialog listing two connections.
+#include "connkit/form_change_directory.h"
 #include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
+#include "connkit/form_def_files.h"
 #include "connkit/form_layer3_setup.h"
 #include "connkit/form_slot_status.h"
 #include "connkit/globals.h"
@@ -141,6 +143,26 @@ tbxui::qt::GallerySample layer3Sample() {
     return g;
 }
 
+// The default folders dialog with the switch on and two folders.
+tbxui::qt::GallerySample defFilesSample() {
+    auto form = std::make_shared<FormDefFiles>();
+    form->setUseDefaultFiles(true);
+    form->setDefConfigPath("/home/lab/tarnbox/config");
+    form->setDefResultsPath("/home/lab/tarnbox/results");
+    return formSample(std::move(form));
+}
+
+// The folder chooser over two drives, open at the first.
+tbxui::qt::GallerySample changeDirectorySample() {
+    auto form = std::make_shared<FormChangeDirectory>(std::vector<std::string>{"/", "/tmp"});
+    form->setDirName("/");
+    return formSample(std::move(form));
+}
+
+const tbxui::qt::GalleryRegistration kDefFiles("Default file directories", "both folders",
+                                               defFilesSample);
+const tbxui::qt::GalleryRegistration kChangeDirectory("Browse", "root folder",
+                                                      changeDirectorySample);
 const tbxui::qt::GalleryRegistration kLayer3("Layer 3 Setup", "address set", layer3Sample);
 const tbxui::qt::GalleryRegistration kSlotStatus("Tarnbox Cards Status", "two chassis",
                                                  slotStatusSample);
