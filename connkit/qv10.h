@@ -34,12 +34,17 @@ struct ChassisLibrary {
                               void* record, int32_t size, int32_t hub, int32_t slot, int32_t port);
     int32_t (*HTSlotReserve)(int32_t hub, int32_t slot);
     int32_t (*HTSlotRelease)(int32_t hub, int32_t slot);
+    int32_t (*HTGetHWVersion)(int32_t* versions, int32_t hub, int32_t slot, int32_t port);
 };
 
 ChassisLibrary& qv();
 
 // Constants of the library that the components use.
 inline constexpr int32_t ATM_CARD_CAPABILITY = 91;
+inline constexpr int32_t FR_CARD_VERSION_INFO = 15;
+inline constexpr int32_t ATM_CARD_INFO = 706;
+inline constexpr int32_t GIG_STRUC_IMAGE_VERSIONS = 0x9014;
+inline constexpr uint32_t CA_CAN_ROUTE = 0x100;
 inline constexpr int32_t ATTRIB_Delta_160C = 39;
 inline constexpr uint32_t CA_CONNECT_FIBER = 0x40000;
 inline constexpr int32_t kNoCardInSlot = -17; // HTSlotOwnership: the slot has no card

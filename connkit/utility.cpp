@@ -1,5 +1,6 @@
 #include "connkit/utility.h"
 
+#include "connkit/form_card_version.h"
 #include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int16_t kModeless = 0;
 constexpr int16_t kModal = 1;
-
-// The dialogs of card information, layer-3 address sets and default folders come with a later
-// version of the component.
-[[noreturn]] void notAvailable(std::string_view dialog) {
-    ck::raise(ck::InvalidCall, std::string(dialog) + ": " + Utility::kNotAvailable);
-}
 
 // The connect list as one text: each connection text followed by a blank.
 std::string connectListText() {
@@ -100,25 +95,34 @@ ck::Variant Utility::ShowDefaultFilesDialog() {
     return {};
 }
 
-void Utility::ShowCardVersionDialog(com::Ref<IPortList>& /*portlistx*/) {
-    notAvailable("Controller and card information");
+void Utility::ShowCardVersionDialog(com::Ref<IPortList>& portlistx) {
+    FormCardVersion& form = formCardVersion();
+    form.setPorts(portlistx); // the connection list stays as it was
+    showModal(form);
 }
 
-void Utility::ShowControllerAndCardInfoDialog(com::Ref<ITarnboxList>& /*tbxlist*/,
-                                              com::Ref<IPortList>& /*portlistx*/) {
-    notAvailable("Controller and card information");
+void Utility::ShowControllerAndCardInfoDialog(com::Ref<ITarnboxList>& tbxlist,
+                                              com::Ref<IPortList>& portlistx) {
+    FormCardVersion& form = formCardVersion();
+    form.setPorts(portlistx);
+    form.setBTXList(tbxlist);
+    showModal(form);
 }
 
-void Utility::ShowControllerAndCardInfoDialogEx(com::Ref<ITarnboxList>& /*tbxlist*/,
-                                                com::Ref<IPortList>& /*portlistx*/,
-                                                const std::string& /*cardModelx*/,
-                                                int32_t /*majorx*/, int32_t /*minorx*/,
-                                                int32_t /*buildx*/) {
-    notAvailable("Controller and card information");
+void Utility::ShowControllerAndCardInfoDialogEx(com::Ref<ITarnboxList>& tbxlist,
+                                                com::Ref<IPortList>& portlistx,
+                                                const std::string& cardModelx, int32_t majorx,
+                                                int32_t minorx, int32_t buildx) {
+    FormCardVersion& form = formCardVersion();
+    form.setPorts(portlistx);
+    form.setBTXList(tbxlist);
+    form.setMajorCardModel(cardModelx);
+    form.SetVersionNumbersToCheck(cardModelx, majorx, minorx, buildx);
+    showModal(form);
 }
 
-void Utility::SelectVersionSheet(VersionSheetNameTabs /*shnum*/) {
-    notAvailable("Controller and card information");
+void Utility::SelectVersionSheet(VersionSheetNameTabs shnum) {
+    formCardVersion().SelectVersionSheet(shnum);
 }
 
 void Utility::ShowLayer3SetupDialog(ILayer3* l3, std::optional<bool> bEditable) {
@@ -128,9 +132,9 @@ void Utility::ShowLayer3SetupDialog(ILayer3* l3, std::optional<bool> bEditable) 
     showModal(form);
 }
 
-void Utility::SetCardInfoHelp(const std::string& helpFileName, int32_t /*helpID*/) {
+void Utility::SetCardInfoHelp(const std::string& helpFileName, int32_t helpID) {
     setComponentHelpFile(helpFileName); // one file for every dialog, this one's too
-    notAvailable("Controller and card information");
+    formCardVersion().setHelpContext(helpID);
 }
 
 bool Utility::ShowConnectionConfirmDialog() {
