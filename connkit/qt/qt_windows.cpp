@@ -1,5 +1,6 @@
 #include "connkit/qt/qt_windows.h"
 
+#include "connkit/qt/form_card_version_view.h"
 #include "connkit/qt/form_connect_view.h"
 #include "connkit/qt/form_layer3_setup_view.h"
 #include "connkit/qt/form_slot_status_view.h"
@@ -47,6 +48,8 @@ void useQtWindows() {
             window = makeFormConnectWindow(*connect);
         } else if (auto* reservation = dynamic_cast<FormSlotStatus*>(&form)) {
             window = makeFormSlotStatusWindow(*reservation);
+        } else if (auto* cards = dynamic_cast<FormCardVersion*>(&form)) {
+            window = makeFormCardVersionWindow(*cards);
         } else if (auto* layer3 = dynamic_cast<FormLayer3Setup*>(&form)) {
             window = makeFormLayer3SetupWindow(*layer3);
         } else {
