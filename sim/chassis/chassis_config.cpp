@@ -122,6 +122,41 @@ bool ReadDutWire(std::istringstream& in, ChassisConfig& config) {
     return true;
 }
 
+// versions HUB SLOT (fail | WORD...): the version record words of the card declared there,
+// signed decimal, at most twelve; "fail": its version read fails.
+bool ReadVersions(std::istringstream& in, ChassisConfig& config) {
+    constexpr size_t kMostWords = 12;
+    int32_t hub = 0, slot = 0;
+    if (!(in >> hub >> slot)) {
+        return false;
+    }
+    CardConfig* card = nullptr;
+    for (CardConfig& c : config.cards) {
+        if (c.hub == hub && c.slot == slot) {
+            card = &c;
+        }
+    }
+    std::string word;
+    if (card == nullptr || !(in >> word)) {
+        return false;
+    }
+    if (word == "fail") {
+        card->version_read_fails = true;
+        return !(in >> word);
+    }
+    do {
+        char* end = nullptr;
+        const long value = std::strtol(word.c_str(), &end, 10);
+        if (*end != '\0' || value < INT16_MIN || value > INT16_MAX ||
+            card->version_words.size() == kMostWords) {
+            return false;
+        }
+        card->version_words.push_back(static_cast<int16_t>(value));
+    } while (in >> word);
+    in.clear(std::ios::eofbit);
+    return true;
+}
+
 using KeyReader = std::function<bool(std::istringstream&, ChassisConfig&)>;
 
 const std::map<std::string, KeyReader>& KeyReaders() {
@@ -160,6 +195,7 @@ const std::map<std::string, KeyReader>& KeyReaders() {
              }
              return false;
          }},
+        {"versions", ReadVersions},
         {"dut", ReadDutWire},
         {"loop",
          [](auto& in, auto& c) {

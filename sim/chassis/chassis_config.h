@@ -19,6 +19,10 @@ struct CardConfig {
     // ATM cards: the flags word at byte 20 of their capability record (bit 0: a later model
     // or a card with that capability).
     uint16_t atm_capability = 0;
+    // "versions": the card's version record words in record order, in place of the built-in
+    // ones; or a card whose version read fails (it answers an empty record).
+    std::vector<int16_t> version_words;
+    bool version_read_fails = false;
 };
 
 // A card of a TBX-50 chassis as its card data record describes it.

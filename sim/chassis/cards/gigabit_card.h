@@ -57,7 +57,8 @@ bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
 std::vector<uint8_t> GigabitCounterBody(TrafficSim* traffic, const PortAddress& port,
                                         uint32_t rx_latency_base, uint32_t tx_latency_base);
 std::vector<uint8_t> GigabitRateBody(TrafficSim* traffic, const PortAddress& port);
-// The 44-byte image versions record.
-std::vector<uint8_t> GigabitImageVersions();
+// The 44-byte image versions record of a card: the words its chassis file gives, else the
+// built-in ones; empty for a card whose version read fails.
+std::vector<uint8_t> GigabitImageVersions(const CardConfig& card);
 
 } // namespace chassis_sim
