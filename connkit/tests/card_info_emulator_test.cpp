@@ -1,6 +1,6 @@
-// The GigaBit sheet of the card information dialog on ports that discovery found on an emulated
-// chassis: each card's image version words as the chassis file sets them, and a card whose
-// version read fails with empty extra cells (never the card's before it).
+// The version sheets of the card information dialog on ports that discovery found on an emulated
+// chassis: each card's version words as the chassis file sets them, and on every sheet a card
+// whose version read fails with empty extra cells (never the card's before it).
 #include "connkit/form_card_version.h"
 #include "connkit/port_list.h"
 #include "connkit/tarnbox_list.h"
@@ -44,6 +44,26 @@ TEST_F(CardInfoEmulatorTest, GigabitVersionsComeFromEachCard) {
             extra.push_back(book.textAt(r, col));
         }
         EXPECT_EQ(extra, rows[r - 1].extra) << "row " << r;
+    }
+    // The other sheets with extra columns: the first card's values, the second card's read fails.
+    const struct {
+        int32_t sheet;
+        std::vector<std::string> first;
+    } sheets[] = {
+        {3, {"V 1.01", "V 1.02", "V 1.03", "V 1.04", "V 1.05"}},
+        {4, {"V 2.10", "V 3.20"}},
+        {6, {"V 1.50", "V -2.60"}},
+    };
+    for (const auto& k : sheets) {
+        book.setCurrentSheet(k.sheet);
+        EXPECT_EQ(form.rowCount(k.sheet), 2) << k.sheet;
+        std::vector<std::string> first, second;
+        for (int32_t col = 6; col < 6 + int32_t(k.first.size()); ++col) {
+            first.push_back(book.textAt(1, col));
+            second.push_back(book.textAt(2, col));
+        }
+        EXPECT_EQ(first, k.first) << k.sheet;
+        EXPECT_EQ(second, std::vector<std::string>(k.first.size())) << k.sheet;
     }
     EXPECT_EQ(form.rowCount(1), 1);
     book.setCurrentSheet(1);

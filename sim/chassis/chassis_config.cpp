@@ -126,34 +126,30 @@ bool ReadDutWire(std::istringstream& in, ChassisConfig& config) {
 // signed decimal, at most twelve; "fail": its version read fails.
 bool ReadVersions(std::istringstream& in, ChassisConfig& config) {
     constexpr size_t kMostWords = 12;
-    int32_t hub = 0, slot = 0;
-    if (!(in >> hub >> slot)) {
-        return false;
-    }
-    CardConfig* card = nullptr;
-    for (CardConfig& c : config.cards) {
-        if (c.hub == hub && c.slot == slot) {
-            card = &c;
-        }
-    }
+    CardVersionsConfig versions;
     std::string word;
-    if (card == nullptr || !(in >> word)) {
+    if (!(in >> versions.hub >> versions.slot) ||
+        config.FindCard(versions.hub, versions.slot) == nullptr || !(in >> word)) {
         return false;
     }
     if (word == "fail") {
-        card->version_read_fails = true;
-        return !(in >> word);
-    }
-    do {
-        char* end = nullptr;
-        const long value = std::strtol(word.c_str(), &end, 10);
-        if (*end != '\0' || value < INT16_MIN || value > INT16_MAX ||
-            card->version_words.size() == kMostWords) {
+        versions.read_fails = true;
+        if (in >> word) {
             return false;
         }
-        card->version_words.push_back(static_cast<int16_t>(value));
-    } while (in >> word);
+    } else {
+        do {
+            char* end = nullptr;
+            const long value = std::strtol(word.c_str(), &end, 10);
+            if (*end != '\0' || value < INT16_MIN || value > INT16_MAX ||
+                versions.words.size() == kMostWords) {
+                return false;
+            }
+            versions.words.push_back(static_cast<int16_t>(value));
+        } while (in >> word);
+    }
     in.clear(std::ios::eofbit);
+    config.card_versions.push_back(versions);
     return true;
 }
 
@@ -251,6 +247,15 @@ const std::map<std::string, KeyReader>& KeyReaders() {
 }
 
 } // namespace
+
+CardVersionsConfig ChassisConfig::FindCardVersions(int32_t hub, int32_t slot) const {
+    for (const CardVersionsConfig& v : card_versions) {
+        if (v.hub == hub && v.slot == slot) {
+            return v;
+        }
+    }
+    return {hub, slot, {}, false};
+}
 
 const CardConfig* ChassisConfig::FindCard(int32_t hub, int32_t slot) const {
     for (const CardConfig& card : cards) {

@@ -156,15 +156,14 @@ std::vector<uint8_t> GigabitRateBody(TrafficSim* traffic, const PortAddress& por
     return body;
 }
 
-std::vector<uint8_t> GigabitImageVersions(const CardConfig& card) {
-    if (card.version_read_fails) {
+std::vector<uint8_t> GigabitImageVersions(const CardVersionsConfig& versions) {
+    if (versions.read_fails) {
         return {}; // a record without data: the read fails
     }
     std::vector<uint8_t> body(44, 0);
     for (size_t i = 0; i < 9; ++i) {
-        const uint32_t word = i < card.version_words.size()
-                                  ? static_cast<uint16_t>(card.version_words[i])
-                                  : kImageVersion + static_cast<uint32_t>(i);
+        const uint32_t word = i < versions.words.size() ? static_cast<uint16_t>(versions.words[i])
+                                                        : kImageVersion + static_cast<uint32_t>(i);
         Put16(body, 2 * i, word);
     }
     return body;
@@ -203,7 +202,7 @@ std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, Ch
         return UploadReply(transfer, GigabitRateBody(traffic, port));
     case kImageVersions:
         return UploadReply(transfer,
-                           GigabitImageVersions(*config.FindCard(transfer.hub, port.slot)));
+                           GigabitImageVersions(config.FindCardVersions(transfer.hub, port.slot)));
     case kFindMii:
         return UploadReply(transfer, {0, 1, 0, 0, 0x11, 0x40});
     case kReadMii:

@@ -59,6 +59,6 @@ std::vector<uint8_t> GigabitCounterBody(TrafficSim* traffic, const PortAddress& 
 std::vector<uint8_t> GigabitRateBody(TrafficSim* traffic, const PortAddress& port);
 // The 44-byte image versions record of a card: the words its chassis file gives, else the
 // built-in ones; empty for a card whose version read fails.
-std::vector<uint8_t> GigabitImageVersions(const CardConfig& card);
+std::vector<uint8_t> GigabitImageVersions(const CardVersionsConfig& versions);
 
 } // namespace chassis_sim

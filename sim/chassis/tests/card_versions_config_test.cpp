@@ -15,9 +15,9 @@ TEST(CardVersionsConfig, WordsOrAFailingReadBelongToTheCard) {
     std::string error;
     auto config = ParseChassisConfig(std::string(kCard) + "versions 0 3 0 305 -250 32767\n", error);
     ASSERT_TRUE(config.has_value()) << error;
-    EXPECT_EQ(config->FindCard(0, 3)->version_words, (std::vector<int16_t>{0, 305, -250, 32767}));
+    EXPECT_EQ(config->FindCardVersions(0, 3).words, (std::vector<int16_t>{0, 305, -250, 32767}));
     // The image versions record carries them big-endian, the rest built in.
-    const std::vector<uint8_t> record = GigabitImageVersions(*config->FindCard(0, 3));
+    const std::vector<uint8_t> record = GigabitImageVersions(config->FindCardVersions(0, 3));
     ASSERT_EQ(record.size(), 44U);
     EXPECT_EQ(record[2], 0x01);
     EXPECT_EQ(record[3], 0x31);
@@ -26,8 +26,8 @@ TEST(CardVersionsConfig, WordsOrAFailingReadBelongToTheCard) {
 
     config = ParseChassisConfig(std::string(kCard) + "versions 0 3 fail\n", error);
     ASSERT_TRUE(config.has_value()) << error;
-    EXPECT_TRUE(config->FindCard(0, 3)->version_read_fails);
-    EXPECT_TRUE(GigabitImageVersions(*config->FindCard(0, 3)).empty());
+    EXPECT_TRUE(config->FindCardVersions(0, 3).read_fails);
+    EXPECT_TRUE(GigabitImageVersions(config->FindCardVersions(0, 3)).empty());
 }
 
 TEST(CardVersionsConfig, LinesThatDoNotFitAreRefused) {
