@@ -176,6 +176,21 @@ TEST_F(ChooserTest, AMissingStartFolderOpensTheDrivesCurrentFolder) {
     EXPECT_EQ(chooser.DirName(), at("config"));
 }
 
+TEST_F(FoldersTest, AnotherDriveOpensAtItsCurrentFolder) {
+    FormChangeDirectory twoDrives({root.string(), at("results")});
+    twoDrives.setDirName(at("config"));
+    twoDrives.show();
+    ControlSet& cc = twoDrives.controls();
+    ASSERT_EQ(cc.itemCount(IDC_CHDIR_DRIVE1), 2);
+    cc.userSelect(IDC_CHDIR_DRIVE1, 1);
+    EXPECT_EQ(twoDrives.openFolder(), at("results"));
+    cc.userSelect(IDC_CHDIR_DRIVE1, 0); // back where it was on that drive
+    EXPECT_EQ(twoDrives.openFolder(), at("config"));
+    EXPECT_EQ(cc.text(IDC_CHDIR_TEXT1), at("config"));
+    cc.userClick(IDC_CHDIR_CANCELBUTTON);
+    EXPECT_EQ(twoDrives.DirName(), at("config"));
+}
+
 TEST_F(FoldersTest, TheApplicationObjectCopiesTheValuesBackWhicheverButtonClosed) {
     const com::Ref<Utility> utility = com::makeObject<Utility>();
     utility->putUseDefFiles(false);
