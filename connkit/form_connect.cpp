@@ -1,6 +1,7 @@
 #include "connkit/form_connect.h"
 
 #include "connkit/globals.h"
+#include "connkit/pictures.h"
 #include "connkit/tarnbox.h"
 #include "connkit/tokenizer.h"
 #include "connkit/ui_services.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <limits>
 
 namespace connkit {
@@ -98,6 +100,47 @@ com::Ref<ITarnbox> connectionOf(const std::string& line, bool checked) {
     return box;
 }
 
+// The list buttons' pictures, drawn on the grey that is left transparent.
+constexpr Rgb kPictureKey{192, 192, 192};
+constexpr Rgb kArrowColour{0, 0, 0};
+constexpr Rgb kCrossColour{255, 0, 0};
+
+// An arrow pointing up: a head that widens by one point a side each row, over a stem.
+bool onUpArrow(int32_t x, int32_t y) {
+    constexpr int32_t kLeftMiddle = 7, kHeadTop = 2, kHeadRows = 6, kStemBottom = 12;
+    if (y >= kHeadTop && y < kHeadTop + kHeadRows) {
+        const int32_t spread = y - kHeadTop;
+        return x >= kLeftMiddle - spread && x <= kLeftMiddle + 1 + spread;
+    }
+    return y >= kHeadTop + kHeadRows && y <= kStemBottom && x >= kLeftMiddle - 1 &&
+           x <= kLeftMiddle + 2;
+}
+
+// A cross of two strokes, three points wide, corner to corner of a 10 by 10 square.
+bool onCross(int32_t x, int32_t y) {
+    constexpr int32_t kLeft = 3, kTop = 2, kSide = 10;
+    const int32_t u = x - kLeft, v = y - kTop;
+    if (u < 0 || v < 0 || u >= kSide || v >= kSide) {
+        return false;
+    }
+    return std::abs(u - v) <= 1 || std::abs(u + v - (kSide - 1)) <= 1;
+}
+
+struct ListButtonPicture {
+    ControlId button;
+    const char* file;
+    const char* text; // shown when the picture cannot be written
+    bool (*drawn)(int32_t x, int32_t y);
+    Rgb colour;
+};
+constexpr ListButtonPicture kListButtonPictures[] = {
+    {IDC_CONNECT_COMMANDUP, "list-up.bmp", "Up", onUpArrow, kArrowColour},
+    {IDC_CONNECT_COMMANDDOWN, "list-down.bmp", "Down",
+     [](int32_t x, int32_t y) { return onUpArrow(x, FormConnect::kPictureHeight - 1 - y); },
+     kArrowColour},
+    {IDC_CONNECT_COMMANDREMOVE, "list-remove.bmp", "X", onCross, kCrossColour},
+};
+
 bool anyOpen(const com::Ref<ITarnboxList>& list) {
     for (int32_t i = 1; i <= list->getCount(); ++i) {
         if (list->Item(i)->getIsOpen()) {
@@ -109,16 +152,17 @@ bool anyOpen(const com::Ref<ITarnboxList>& list) {
 
 } // namespace
 
-FormConnect::FormConnect() {
+FormConnect::FormConnect() : listButtonPictures_(kPictureWidth, kPictureKey) {
     setCaption(kCaption);
     setBorder(FormBorder::Fixed);
     setSize(kWidthTwips, kHeightTwips);
     ControlSet& c = controls();
     ControlState& list = c.add(IDC_CONNECT_LISTCONNECTIONS, ControlKind::List);
     list.checkList = true;
-    c.add(IDC_CONNECT_COMMANDUP, ControlKind::Button, "Up").name = "CommandUp";
-    c.add(IDC_CONNECT_COMMANDDOWN, ControlKind::Button, "Down").name = "CommandDown";
-    c.add(IDC_CONNECT_COMMANDREMOVE, ControlKind::Button, "X").name = "CommandRemove";
+    c.add(IDC_CONNECT_COMMANDUP, ControlKind::Button).name = "CommandUp";
+    c.add(IDC_CONNECT_COMMANDDOWN, ControlKind::Button).name = "CommandDown";
+    c.add(IDC_CONNECT_COMMANDREMOVE, ControlKind::Button).name = "CommandRemove";
+    addListButtonPictures();
     c.setToolTip(IDC_CONNECT_COMMANDREMOVE, "Remove");
     c.add(IDC_CONNECT_OPTIONSERIAL, ControlKind::Radio, "Serial");
     c.add(IDC_CONNECT_OPTIONIP, ControlKind::Radio, "IP");
@@ -149,7 +193,8 @@ FormConnect::FormConnect() {
                                  control(IDC_CONNECT_COMMANDDOWN),
                                  control(IDC_CONNECT_COMMANDREMOVE), stretch()})})),
               group("Add Tarnbox Connection",
-                    row({column({control(IDC_CONNECT_OPTIONSERIAL), control(IDC_CONNECT_OPTIONIP)}),
+                    row({group("", column({control(IDC_CONNECT_OPTIONSERIAL),
+                                           control(IDC_CONNECT_OPTIONIP)})),
                          column({row({fieldOfStatic(IDC_CONNECT_LABELCOMMPORT,
                                                     IDC_CONNECT_COMBOCOMMPORT),
                                       fieldOfStatic(IDC_CONNECT_LABELCOMMSPEED,
@@ -187,6 +232,21 @@ FormConnect::FormConnect() {
     numberBox_.setMaxNumber(kTcpPortMax);
     ipBox_.initProperties();
     ipBox_.events.enterPressed = [this](int16_t&) { (void)ValidateIPText(ipBox_.text()); };
+}
+
+void FormConnect::addListButtonPictures() {
+    for (const ListButtonPicture& p : kListButtonPictures) {
+        const std::optional<std::string> file =
+            writePicture(p.file, kPictureWidth, kPictureHeight, [&p](int32_t x, int32_t y) {
+                return p.drawn(x, y) ? p.colour : kPictureKey;
+            });
+        if (file) {
+            controls().setButtonImage(p.button, &listButtonPictures_,
+                                      listButtonPictures_.addFile(*file));
+        } else {
+            controls().setText(p.button, p.text);
+        }
+    }
 }
 
 std::string FormConnect::helpFilePath() const { return componentHelpFile(); }

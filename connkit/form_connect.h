@@ -6,6 +6,7 @@
 
 #include "bkcontrols/editor_boxes.h"
 #include "ui/core/form.h"
+#include "ui/core/image_list.h"
 
 #include <functional>
 #include <string>
@@ -47,7 +48,10 @@ public:
 
     FormConnect();
 
+    static constexpr int32_t kPictureWidth = 16, kPictureHeight = 15;
+
     bool EditMode() const { return editMode_; }
+    const tbxui::ImageList& listButtonPictures() const { return listButtonPictures_; }
     void setEditMode(bool value) { editMode_ = value; }
     // Rebuilds the whole list and the connect list from the lines.
     void GetSelectedTBXList();
@@ -79,8 +83,11 @@ private:
     // a port does not fit.
     std::optional<std::string> lineFromAddControls();
     void error(const std::string& text);
+    // The up arrow, the down arrow and the red cross of the list buttons.
+    void addListButtonPictures();
 
     bool editMode_ = true;
+    tbxui::ImageList listButtonPictures_;
     bkcontrols::IPEditorBox ipBox_;
     bkcontrols::NumberEditorBox numberBox_;
 };

@@ -1,6 +1,7 @@
 #include "connkit/form_slot_status.h"
 
 #include "connkit/globals.h"
+#include "connkit/pictures.h"
 #include "connkit/port_list.h"
 #include "connkit/qv10.h"
 #include "connkit/ui_services.h"
@@ -12,9 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace connkit {
 namespace {
@@ -93,68 +91,31 @@ template <class Fn> void passOver(Fn step) {
     }
 }
 
-// The status icons: 9 by 9 round pictures, a grey rim with a white highlight around the face.
+// The status icons: 9 by 9 round pictures.
 constexpr int32_t kIconSize = 9;
 constexpr Rgb kIconKey{192, 192, 192};
 
-std::string writeIcon(const std::filesystem::path& dir, const char* name, Rgb face) {
-    const std::filesystem::path file = dir / name;
-    constexpr int32_t kRowBytes = (kIconSize * 3 + 3) / 4 * 4;
-    constexpr int32_t kPixelBytes = kRowBytes * kIconSize;
-    constexpr int32_t kHeaderBytes = 54;
-    std::string bmp(size_t(kHeaderBytes + kPixelBytes), '\0');
-    auto put32 = [&bmp](size_t at, int32_t v) {
-        for (size_t i = 0; i < 4; ++i) {
-            bmp[at + i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
-        }
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, kHeaderBytes + kPixelBytes);
-    put32(10, kHeaderBytes);
-    put32(14, 40);
-    put32(18, kIconSize);
-    put32(22, kIconSize);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    put32(34, kPixelBytes);
-    const double centre = (kIconSize - 1) / 2.0;
-    for (int32_t y = 0; y < kIconSize; ++y) {
-        for (int32_t x = 0; x < kIconSize; ++x) {
-            const double d = std::hypot(x - centre, y - centre);
-            Rgb c = kIconKey;
-            if (d <= centre - 0.8) {
-                c = (x == 3 && y == 3) ? Rgb{255, 255, 255} : face;
-            } else if (d <= centre + 0.3) {
-                c = Rgb{128, 128, 128};
+// One status icon: a grey rim with a white highlight around the coloured face.
+void addStatusIcon(ImageList& images, const char* name, Rgb face) {
+    constexpr double kCentre = (kIconSize - 1) / 2.0;
+    constexpr int32_t kHighlight = 3;
+    const std::optional<std::string> file =
+        writePicture(name, kIconSize, kIconSize, [face](int32_t x, int32_t y) {
+            const double d = std::hypot(x - kCentre, y - kCentre);
+            if (d <= kCentre - 0.8) {
+                return (x == kHighlight && y == kHighlight) ? Rgb{255, 255, 255} : face;
             }
-            const size_t at = size_t(kHeaderBytes + (kIconSize - 1 - y) * kRowBytes + x * 3);
-            bmp[at] = char(c.b);
-            bmp[at + 1] = char(c.g);
-            bmp[at + 2] = char(c.r);
-        }
+            return d <= kCentre + 0.3 ? Rgb{128, 128, 128} : kIconKey;
+        });
+    if (file) {
+        images.addFile(*file);
     }
-    std::ofstream(file, std::ios::binary) << bmp;
-    return file.string();
 }
 
-// The icons are written once into the user's own cache folder; without one there are none.
 void addStatusIcons(ImageList& images) {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    if ((cache == nullptr || *cache == '\0') && (home == nullptr || *home == '\0')) {
-        return;
-    }
-    namespace fs = std::filesystem;
-    const fs::path dir =
-        (cache != nullptr && *cache != '\0' ? fs::path(cache) : fs::path(home) / ".cache") /
-        "connkit2";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    fs::permissions(dir, fs::perms::owner_all, ec);
-    images.addFile(writeIcon(dir, "status-red.bmp", {255, 0, 0}));
-    images.addFile(writeIcon(dir, "status-green.bmp", {0, 192, 0}));
-    images.addFile(writeIcon(dir, "status-blue.bmp", {0, 0, 255}));
+    addStatusIcon(images, "status-red.bmp", {255, 0, 0});
+    addStatusIcon(images, "status-green.bmp", {0, 192, 0});
+    addStatusIcon(images, "status-blue.bmp", {0, 0, 255});
 }
 
 } // namespace

@@ -289,6 +289,8 @@ void CBenchkit::Initialize() {
     property_.hMainWnd = frame_ != nullptr ? frame_->Window() : ibenchkit::WindowRef::None;
     property_.pPorts = ports_;
     property_.engineVersion.clear();
+    property_.optionB = 0;
+    property_.editionFlag = 0;
     if (snapIn_) {
         com::check(snapIn_->Initialize(&property_), IVantaSnapIn::iid);
     }

@@ -66,6 +66,7 @@ public:
     void SetMainFrame(IHostFrame* frame) { frame_ = frame; }
     void SetPorts(ibenchkit::VantaPortArray* ports) { ports_ = ports; }
     void SetDocument(IBenchkitDocument* document) { document_ = document; }
+    IBenchkitDocument* Document() const { return document_; }
     void SetLog(IStatusLog* log) { log_ = log; }
     // The number of chassis links the host holds (GetControllerID).
     void SetLinkCount(std::function<int32_t()> count) { linkCount_ = std::move(count); }

@@ -9,15 +9,9 @@
 
 namespace host {
 
-// User messages of the main frame.
-inline constexpr uint32_t WM_USER_MESSAGEBOX = 0x404;
-inline constexpr uint32_t WM_USER_MARQUEE = 0x405;
-inline constexpr uint32_t WM_USER_RUN_ENDED = 0x407;
-inline constexpr uint32_t WM_USER_RESULTS = 0x409;
-inline constexpr uint32_t WM_USER_DHCP_RESULTS = 0x721;
-
 // The main frame as the host object and the connect routine reach it. The message functions are
-// safe on any thread: the frame carries them to its own thread (sent: the caller waits for the
+// safe on any thread: the frame carries them to its own thread, as its user messages 0x404
+// (message box), 0x405 (marquee text) and 0x409 (result block) (sent: the caller waits for the
 // answer; posted: it does not).
 class IHostFrame {
 public:
@@ -36,6 +30,10 @@ public:
     // The modeless "Please wait..." box over the frame, with a text; sent to the frame's thread.
     virtual void ShowProgressBox(const std::string& text) = 0;
     virtual void HideProgressBox() = 0;
+    // The status bar's picture of the chassis links, after they changed.
+    virtual void UpdateLinkIndicator() = 0;
+    // Runs a command of the frame and waits until it is done (File Save before a disconnect).
+    virtual void SendCommand(uint32_t command) = 0;
 };
 
 // The document that owns a snap-in object: what the host callback interface acts on.

@@ -161,6 +161,19 @@ void CLoomhallApp::LoadSnapIn(const std::string& fileName) {
     snapIns_.push_back(std::move(prototype));
 }
 
+void CLoomhallApp::SetMainFrame(IHostFrame* frame) {
+    frame_ = frame;
+    if (frame == nullptr) {
+        return;
+    }
+    for (const auto& prototype : snapIns_) {
+        prototype->SetMainFrame(frame);
+    }
+    if (!snapIns_.empty() && snapIns_.front()->HasSnapIn()) {
+        com::check(snapIns_.front()->SnapIn().SetMainWnd(frame->Window()), IVantaSnapIn::iid);
+    }
+}
+
 void CLoomhallApp::BuildOfflinePorts() {
     ClearPorts();
     portCount_ = 0;
@@ -192,6 +205,9 @@ int CLoomhallApp::ExitInstance() {
     profile_.writeInt(kGeneral, "ConnectOnStart", connectOnStart_);
     profile_.writeString(kGeneral, "Directory", tbxui::currentDirectory());
     connection_->SaveConnections();
+    if (connected_) {
+        DisconnectChassis();
+    }
     snapIns_.clear();
     ClearPorts();
     return 0;

@@ -6,10 +6,14 @@
 
 #include "host/benchkit.h"
 #include "host/command_line.h"
+#include "host/connect_msg.h"
 #include "host/connection_dialog.h"
 #include "ibenchkit/snapin_records.h"
 #include "tbx/settings/app_settings.h"
+#include "ui/core/dispatch.h"
+#include "ui/core/modeless.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +53,28 @@ inline constexpr int32_t kPlaceholderPreRelease = 3;
 
 inline constexpr int32_t kDefaultConnectionTimeOut = 30;
 
+// The state of the link being made (-1 none, 1 the chassis answered the probe, 2 linked) and the
+// user's cancel of a connect pass; process-wide, the probe thread reports through the first.
+extern std::atomic<int32_t> g_nConnectStatus;
+extern std::atomic<bool> g_bConnectCancelled;
+
+// The main frame's one-shot connect time-out timer.
+inline constexpr int32_t kConnectTimeOutTimer = 1004;
+
+// Opens a TCP connection to the address and port and closes it again; true when it connected.
+bool ProbeHost(const std::string& address, const std::string& port);
+
+// What the connect pass works with besides the chassis library.
+struct ConnectServices {
+    tbxui::IModelessDialogs* boxes = nullptr;
+    tbxui::TimerService* timers = nullptr;
+    // Dispatches at most one pending window message of the thread.
+    std::function<void()> pumpOne = [] {};
+    std::function<bool(const std::string& address, const std::string& port)> probe = ProbeHost;
+    // Stops the active document's running test because a link went down.
+    std::function<void()> stopTestForLostLink = [] {};
+};
+
 class CLoomhallApp {
 public:
     // `profileAvailable` answers whether the profile container is installed.
@@ -67,10 +93,33 @@ public:
     void GetSnapInProgID(const std::string& productName, std::string& progID) const;
 
     const std::string& SettingsPath() const { return settingsPath_; }
+    const HostInstallation& Installation() const { return install_; }
     const std::string& SnapInName() const { return snapInName_; }
     int32_t ConnectionTimeOut() const { return connectionTimeOut_; }
     int32_t QueueCommands() const { return queueCommands_; }
     const std::string& FilterExt() const { return filterExt_; }
+
+    // Connecting and scanning the chassis of the connection list.
+    void SetConnectServices(ConnectServices services) { connect_ = std::move(services); }
+    // The main frame once it exists: the snap-in prototypes learn its window.
+    void SetMainFrame(IHostFrame* frame);
+    void ToggleConnectOnStart() { connectOnStart_ = connectOnStart_ != 0 ? 0 : 1; }
+    // The snap-in object of the main frame's active document (null without one).
+    void SetActiveDocumentKit(std::function<CBenchkit*()> kit) { documentKit_ = std::move(kit); }
+    // The snap-in object of the active document; null without one.
+    CBenchkit* DocumentKit() const { return documentKit_(); }
+    void ConnectChassis();
+    void DisconnectChassis();
+    void ReadCardInfo(const std::string& linkName, int32_t& hubBase);
+    bool CheckConnectCancel(ConnectMsg& box);
+    // The link check of the main frame's timer: a controller that no longer answers takes every
+    // link down and brings back the placeholder ports.
+    void CheckLinks();
+    // Resets the cards of the port list (partial reset), ports of types 7, 9 and 10 left out.
+    void ResetCards();
+    // Disconnect, connect, and when connected reset the cards and disconnect again.
+    void ReconnectAndReset();
+    bool Connecting() const { return connecting_; }
     bool ChooseType() const { return chooseType_; }
     const std::string& Signature() const { return signature_; }
     int32_t ConnectOnStart() const { return connectOnStart_; }
@@ -89,6 +138,20 @@ public:
 
 private:
     void ReadSettings();
+    // One checked entry of a pass: links it, scans it and checks its firmware; false when the
+    // pass must end.
+    bool ConnectEntry(const ChassisConnectionStruct& entry, ConnectMsg& box, int32_t& hubBase,
+                      bool& linkMade);
+    // Waits for the probe of a TCP entry or the connect time-out; false on a time-out.
+    bool WaitForProbe(const ChassisConnectionStruct& entry, ConnectMsg& box);
+    bool FirmwareAccepted(const CLinkInfo& link);
+    // Closes every link of the link list in the library and frees the records.
+    void CloseLinks(bool report);
+    // A modified profile with flows over several ports is offered a save before the links go.
+    void OfferToSaveBeforeDisconnect(CBenchkit& kit);
+    // Makes the link of a record the library's current one.
+    static int32_t MakeCurrent(const CLinkInfo& link);
+    void SetStatusText(const std::string& text);
     void ClearPorts();
 
     HostInstallation install_;
@@ -112,6 +175,11 @@ private:
     std::vector<std::unique_ptr<CLinkInfo>> links_;
     std::vector<std::unique_ptr<CBenchkit>> snapIns_;
     std::unique_ptr<CConnection> connection_;
+    ConnectServices connect_;
+    IHostFrame* frame_ = nullptr;
+    std::function<CBenchkit*()> documentKit_ = [] { return nullptr; };
+    bool connecting_ = false;
+    std::atomic<bool> connectTimedOut_{false};
 };
 
 } // namespace host

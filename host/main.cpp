@@ -1,33 +1,83 @@
-// The host program: starts up (settings, snap-in, placeholder ports) and shuts down again. Its
-// dialogs show through Qt.
+// The host program: starts up (settings, snap-in, placeholder ports), shows its main window,
+// connects the chassis when the settings ask for it, and shuts down when the window closes.
 #include "archive/profile_container.h"
+#include "help/url_launcher.h"
 #include "host/loomhall_app.h"
+#include "host/main_frame.h"
 #include "host/qt/connection_view.h"
+#include "host/qt/main_window.h"
 #include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/application.h"
 #include "ui/qt/desktop_qt.h"
+#include "ui/qt/modeless_qt.h"
 #include "ui/qt/prompt_service.h"
+#include "ui/qt/services.h"
 
 #include <QApplication>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const std::unique_ptr<QApplication> qtApp = tbxui::qt::makeApplication(argc, argv);
+namespace {
+
+constexpr const char* kProgramTitle = "Rillway";
+
+// The program's prompt and desktop services, installed for its life.
+struct QtServices {
+    QtServices() {
+        prompts.setDefaultCaption(kProgramTitle);
+        tbxui::installPrompts(&prompts);
+        tbxui::installDesktop(&desktop);
+    }
+    ~QtServices() {
+        tbxui::installDesktop(nullptr);
+        tbxui::installPrompts(nullptr);
+    }
+    QtServices(const QtServices&) = delete;
+    QtServices& operator=(const QtServices&) = delete;
     tbxui::qt::QtPromptService prompts;
-    tbxui::installPrompts(&prompts);
     tbxui::qt::QtDesktop desktop;
-    tbxui::installDesktop(&desktop);
+};
+
+int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
+    const QtServices services;
     const tbx::archive::ProfileContainer container;
     host::qt::HostDialogRunner runner;
     host::CLoomhallApp app(
         host::HostInstallation::OfProgram(), args, [&container] { return container.Available(); },
         runner);
-    const int result = app.InitInstance() ? app.ExitInstance() : 1;
-    tbxui::installDesktop(nullptr);
-    tbxui::installPrompts(nullptr);
-    return result;
+    if (!app.InitInstance()) {
+        return 1;
+    }
+    tbxui::CommandTable commands;
+    tbxui::qt::QtDispatcher dispatcher;
+    tbxui::qt::QtTimerService timers;
+    tbxui::qt::QtModelessDialogs boxes;
+    tbx::help::DesktopLauncher opener(std::cout);
+    host::CMainFrame frame(app, commands, dispatcher, timers, boxes);
+    frame.SetLogViewers(tbxui::startProgram, &opener);
+    frame.Frame().setTitle(kProgramTitle);
+    tbxui::ViewStack views;
+    host::qt::MainWindow window(frame, views);
+    frame.OnCreate();
+    window.move(frame.Placement().x, frame.Placement().y);
+    app.SetConnectServices(
+        {&boxes, &timers, [] { QCoreApplication::processEvents(); }, host::ProbeHost});
+    window.show();
+    if (app.ConnectOnStart() != 0) {
+        app.ConnectChassis();
+    }
+    qtApp.exec();
+    frame.OnDestroy();
+    return app.ExitInstance();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::unique_ptr<QApplication> qtApp = tbxui::qt::makeApplication(argc, argv);
+    return RunHost(*qtApp, args);
 }

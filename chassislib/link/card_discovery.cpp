@@ -414,19 +414,26 @@ int32_t LinkPort::ReserveSlot(int32_t hub, int32_t slot) {
         return rc::kNoSuchPort;
     }
     const uint32_t status = ReadSlotStatus(hub, slot);
-    const int32_t entered = EnterCard(hardware_id.c_str(), property, status, hub, slot);
-    if (entered < 0) {
-        return entered;
+    // A log-in whose discovery ran in reservation mode 1 entered every card of the chassis,
+    // this one too: that card is kept, not entered a second time.
+    const bool entered_before = card_table_.FindCard(hub, slot) != nullptr;
+    if (!entered_before) {
+        const int32_t entered = EnterCard(hardware_id.c_str(), property, status, hub, slot);
+        if (entered < 0) {
+            return entered;
+        }
     }
     RecordPortIdentity(hardware_id.c_str(), property, status, hub, slot);
     owner = GetSlotOwnership(hub, slot);
     if (owner == 1) {
         return 0;
     }
-    // The controller does not show the slot as ours: the card entry is undone and the
+    // The controller does not show the slot as ours: the card entry made here is undone and the
     // reservation reported as failed.
-    DropSlotPorts(hub, slot);
-    card_table_.RemoveCard(hub, slot);
+    if (!entered_before) {
+        DropSlotPorts(hub, slot);
+        card_table_.RemoveCard(hub, slot);
+    }
     return owner < 0 ? owner : rc::kNoSuchPort;
 }
 

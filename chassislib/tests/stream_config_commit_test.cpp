@@ -195,6 +195,10 @@ TEST_F(StreamConfigCommitTest, CopiesChangedAfterCopyingAreSentStreamByStream) {
     std::vector<uint16_t> expected(8, kModifyCode);
     expected.front() = kDefineCode;
     EXPECT_EQ(NewCodesToCard(), expected);
+    uint32_t count = 0;
+    ASSERT_GE(HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, 0, 0, 0),
+              0);
+    EXPECT_EQ(count, 2047u) << "the streams of the modify messages count too";
 
     for (int32_t stream : {1, 2, 300, 2047}) {
         const StreamDefinitionRecord record = Reported(stream);
@@ -236,6 +240,67 @@ TEST_F(StreamConfigCommitTest, TheNextRunDefinesThePortsStreamsAfresh) {
     constexpr size_t kStream = 24 + 6 + 16 + 40 + 4 + 4 + 16 + 32;
     ASSERT_EQ(messages[0].body.size(), kDefineHead + kStream);
     EXPECT_EQ(ReadU32BE(messages[0].body.data(), kDefineHead), 1u);
+}
+
+TEST_F(StreamConfigCommitTest, TagAndLabelStepsWithoutTheirCountsReachTheCardsCopies) {
+    // Ethernet, a VLAN list of two tags (the flow's own last), one label and IPv4; three copies
+    // stepping the own tag's VLAN id and the label by 1, the step records' counts left 0.
+    BKStreamRequest stream{};
+    stream.ulHandle = handle;
+    stream.uiCount = 1;
+    ASSERT_EQ(BKCreateStream(&stream), 1);
+    BKProtocolHeaderRequest header{};
+    header.ulHandle = handle;
+    header.uiStreamIndex = 1;
+    header.uiCount = 1;
+    header.uiHeaderKind = BK_HEADER_ETHERNET;
+    BKEthernetHeader ethernet{};
+    ASSERT_EQ(BKCreateProtocolHeader(&header, &ethernet, sizeof ethernet), 0);
+    header.uiHeaderKind = BK_HEADER_VLAN_LIST;
+    BKVLANHeaderList tags{};
+    tags.uiNumTags = 2;
+    tags.Tags[0].uiVID = 10;
+    tags.Tags[1].uiVID = 100;
+    ASSERT_EQ(BKCreateProtocolHeader(&header, &tags, sizeof tags), 0);
+    header.uiHeaderKind = BK_HEADER_MPLS_LIST;
+    BKMPLSHeaderList labels{};
+    labels.uiNumLabels = 1;
+    labels.Labels[0] = {16, 0, 1, 64, {}};
+    ASSERT_EQ(BKCreateProtocolHeader(&header, &labels, sizeof labels), 0);
+    header.uiHeaderKind = BK_HEADER_IPV4;
+    BKIPv4Header ip{};
+    ASSERT_EQ(BKCreateProtocolHeader(&header, &ip, sizeof ip), 0);
+    stream.ulStreamIndex = 1;
+    stream.uiCount = 3;
+    ASSERT_EQ(BKCopyStream(&stream), 0);
+    BKProtocolHeaderCopy copy{};
+    copy.ulHandle = handle;
+    copy.uiStreamIndex = 1;
+    copy.uiCount = 3;
+    copy.uiHeaderNumber = 1;
+    copy.uiHeaderKind = BK_HEADER_VLAN_LIST;
+    BKVLANHeaderList tag_step{};
+    tag_step.Tags[1].uiVID = 1;
+    ASSERT_EQ(BKCopyProtocolHeader(&copy, &tag_step), 0);
+    copy.uiHeaderNumber = 2;
+    copy.uiHeaderKind = BK_HEADER_MPLS_LIST;
+    BKMPLSHeaderList label_step{};
+    label_step.Labels[0].ulLabel = 1;
+    ASSERT_EQ(BKCopyProtocolHeader(&copy, &label_step), 0);
+    ASSERT_EQ(Commit(0), 0);
+    EXPECT_EQ(NewCodesToCard(), (std::vector<uint16_t>{kDefineCode, kDefineManyCode}));
+
+    for (uint32_t k = 0; k <= 3; ++k) {
+        const StreamDefinitionRecord record = Reported(static_cast<int32_t>(1 + k));
+        ASSERT_EQ(record.header_count, 3u);
+        EXPECT_EQ(ReadU16BE(record.headers, 2), stream_definition::kHeaderLabelList);
+        const uint8_t* wire_ethernet = record.headers + 6;
+        EXPECT_EQ(ReadU16BE(wire_ethernet, 12), 100 + k) << "own VLAN id of copy " << k;
+        const uint8_t* wire_labels = wire_ethernet + sizeof(stream_definition::EthernetHeader);
+        EXPECT_EQ(ReadU16BE(wire_labels, 6), 1u);
+        EXPECT_EQ(ReadU32BE(wire_labels, 8), (16 + k) << 12 | 1u << 8 | 64u)
+            << "label of copy " << k;
+    }
 }
 
 TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {

@@ -291,6 +291,9 @@ TEST_F(StreamTrafficFlowtestTest, TypedStructuresFillTheStreamTableUpToTheCardsL
     ASSERT_EQ(HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &stream, sizeof stream, 0, kSender, 0),
               0);
     EXPECT_EQ(StreamCount(kSender), 1u);
+    StreamIP gone{};
+    HTGetStructure(L3_STREAM_INFO, 2, 0, 0, &gone, sizeof gone, 0, kSender, 0);
+    EXPECT_EQ(gone.uiFrameLength, 0); // the card forgot the streams past the new one
 }
 
 // The Delta-110 (user slots 0 and 1) and the Delta-160 (user slots 4 and 5) have no per-stream

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 
 namespace connkit::qt {
 namespace {
@@ -77,6 +78,12 @@ std::unique_ptr<tbxui::qt::FormWindow> makeFormConnectWindow(FormConnect& form) 
     auto* number = new EditorBoxWidget(form.numberBox());
     ip->setObjectName("IPBox");
     number->setObjectName("NumberBox");
+    // However narrow the window, each editor shows a whole address or port number.
+    const QFontMetrics metrics(ip->font());
+    constexpr int kTextMargins = 12; // the frame and the text margins of a line edit
+    ip->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000.000.000.000")) +
+                        kTextMargins);
+    number->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("65536")) + kTextMargins);
     auto window = std::make_unique<tbxui::qt::FormWindow>(
         form, std::map<tbxui::ControlId, QWidget*>{{IDC_CONNECT_IPBOX, ip},
                                                    {IDC_CONNECT_NUMBERBOX, number}});

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+
 namespace com = tbx::com;
 using namespace connkit;
 using namespace tbxui;
@@ -92,6 +95,25 @@ TEST_F(FormConnectTest, AnEmptyListOpensInIPModeWithTheDefaultsAndNoListButtons)
     EXPECT_EQ(c().text(IDC_CONNECT_COMBOCOMMPORT), "COM 2");
     EXPECT_EQ(c().text(IDC_CONNECT_COMBOSPEED), "38400");
     EXPECT_EQ(c().defaultButton(), IDC_CONNECT_COMMANDADD);
+}
+
+// Up, Down and Remove show an up arrow, a down arrow and a red cross of 16 by 15 points.
+TEST_F(FormConnectTest, TheListButtonsShowTheirPictures) {
+    for (const ControlId id :
+         {IDC_CONNECT_COMMANDUP, IDC_CONNECT_COMMANDDOWN, IDC_CONNECT_COMMANDREMOVE}) {
+        const ControlState& button = c().state(id);
+        EXPECT_EQ(button.text, "") << id;
+        ASSERT_EQ(button.images, &form.listButtonPictures()) << id;
+        std::ifstream file(button.images->path(button.image), std::ios::binary);
+        char header[26] = {};
+        ASSERT_TRUE(file.read(header, sizeof header)) << id;
+        int32_t size[2] = {};
+        std::memcpy(size, header + 18, sizeof size);
+        EXPECT_EQ(std::string(header, 2), "BM");
+        EXPECT_EQ(size[0], FormConnect::kPictureWidth);
+        EXPECT_EQ(size[1], FormConnect::kPictureHeight);
+    }
+    EXPECT_EQ(c().state(IDC_CONNECT_COMMANDREMOVE).toolTip, "Remove");
 }
 
 TEST_F(FormConnectTest, TheSameKeyIsRefusedButALongerPortIsAnotherConnection) {

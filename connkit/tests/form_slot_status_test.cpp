@@ -147,18 +147,14 @@ TEST_F(FormSlotStatusTest, ReservingSelectedRowsOnTwoTabsTellsOfSlotsHeldByAnoth
     EXPECT_EQ(count("reserve"), 2U);
     EXPECT_EQ(calls[0], (Call{"reserve", 0, 2}));
     EXPECT_EQ(calls[1], (Call{"reserve", 4, 1}));
-    // One box for the slot of the other user. (The library answers the reservation of the free
-    // slot of this card model with an error although the slot is then ours; the row shows the
-    // state the chassis reports.)
-    ASSERT_FALSE(prompts.asked().empty());
+    // One box, for the slot of the other user only: the free slot is reserved without one.
+    ASSERT_EQ(prompts.asked().size(), 1U);
     EXPECT_EQ(prompts.asked()[0].text, "Cannot reserve (Hub 1, Slot 3)");
     EXPECT_EQ(prompts.asked()[0].caption, "connkit2");
-    EXPECT_EQ(std::ranges::count_if(prompts.asked(),
-                                    [](const PromptRecord& p) {
-                                        return p.text.starts_with("Cannot reserve (Hub 1,");
-                                    }),
-              1);
+    EXPECT_EQ(rows(0)[2].status, "Unavailable");
+    EXPECT_EQ(rows(0)[2].icon, kRed);
     EXPECT_EQ(rows(1)[1].status, "Reserved");
+    EXPECT_EQ(rows(1)[1].icon, kBlue);
     EXPECT_EQ(second.State().Owner(0, 1), 1);
     EXPECT_TRUE(form.list(0).selectedItems().empty()); // the acted-on lists are rebuilt
     EXPECT_TRUE(form.PortStatusChanged());
@@ -227,6 +223,57 @@ TEST_F(FormSlotStatusTest, SixteenTabsShowTheFirstSixteenConnections) {
     EXPECT_EQ(tabs.items[15].text, "16");
     EXPECT_TRUE(std::ranges::all_of(tabs.items, [](const ListItem& t) { return t.enabled; }));
     EXPECT_NE(form.labelText(15).find("Box16"), std::string::npos);
+}
+
+TEST_F(FormSlotStatusTest, ReserveAndReleaseFollowTheConnectionOfTheCurrentTab) {
+    auto& shared = Start(ChassisFile("tbx40-650.chassis"));
+    auto& single = Start(ChassisFile("tbx40-640.chassis")); // no slot reservation
+    connect({&shared, &single});
+    form.show();
+    const auto reservable = [&] {
+        return form.controls().isEnabled(IDC_SLOT_COMMANDRESERVE) &&
+               form.controls().isEnabled(IDC_SLOT_COMMANDRELEASE);
+    };
+    EXPECT_TRUE(reservable());
+    form.controls().userSelect(IDC_SLOT_SSTAB1, 1);
+    EXPECT_FALSE(reservable());
+    form.controls().userClick(IDC_SLOT_COMMAND1); // Refresh keeps the second tab's choice
+    EXPECT_EQ(form.currentTab(), 1);
+    EXPECT_FALSE(reservable());
+    EXPECT_TRUE(form.controls().isEnabled(IDC_SLOT_COMMANDOK));
+    form.controls().userSelect(IDC_SLOT_SSTAB1, 0);
+    EXPECT_TRUE(reservable());
+}
+
+// The close box is refused while a reservation runs; a reservation whose every call fails still
+// counts as a change; the lists without a selection keep their rows.
+TEST_F(FormSlotStatusTest, AReservationThatFailsEverywhereStillCountsAndCannotBeClosedWhileItRuns) {
+    auto& first = Start(ChassisFile("tbx40-650.chassis"));
+    auto& second = Start(ChassisFile("tbx40-650.chassis"));
+    connect({&first, &second});
+    form.show();
+    static FormSlotStatus* running = nullptr;
+    static std::vector<bool> closed;
+    running = &form;
+    closed.clear();
+    qv().HTSlotReserve = [](int32_t hub, int32_t slot) {
+        calls.push_back({"reserve", hub, slot});
+        closed.push_back(running->unload(UnloadMode::CloseBox));
+        return library.HTSlotReserve(hub, slot);
+    };
+    form.list(0).setSelected(0, true); // hub 1, slot 1: the other user's
+    const std::vector<Row> secondTab = rows(1);
+    calls.clear();
+    form.controls().userClick(IDC_SLOT_COMMANDRESERVE);
+    EXPECT_EQ(closed, std::vector<bool>{false});
+    EXPECT_TRUE(form.loaded());
+    ASSERT_EQ(prompts.asked().size(), 1U);
+    EXPECT_EQ(prompts.asked()[0].text, "Cannot reserve (Hub 1, Slot 1)");
+    EXPECT_TRUE(form.PortStatusChanged());
+    EXPECT_EQ(rows(1), secondTab);
+    EXPECT_EQ(count("reserve"), 1U);
+    EXPECT_EQ(count("ask"), 7U); // the first tab's rebuild only
+    EXPECT_TRUE(form.unload(UnloadMode::CloseBox));
 }
 
 TEST_F(FormSlotStatusTest, TheApplicationObjectShowsItAndReportsWhetherAnythingChanged) {

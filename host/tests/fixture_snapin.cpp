@@ -50,15 +50,24 @@ public:
     HRESULT GetChartInfo(SnapInChartInfoArray*, int16_t) override { return S_OK; }
     HRESULT SetChartInfo(SnapInChartInfoArray*, int16_t) override { return S_OK; }
     HRESULT SetCurrentVariantInfo(SnapInVariantInfoArray*, int16_t) override { return S_OK; }
-    HRESULT OnConnect() override { return S_OK; }
+    HRESULT OnConnect() override {
+        ++connectCalls_;
+        return S_OK;
+    }
     HRESULT FilterDllMsg(WindowMessage*, int32_t*) override { return S_OK; }
     HRESULT Serialize(CArchive*, int32_t*) override { return S_OK; }
     HRESULT UpdateData(int32_t*) override { return S_OK; }
     HRESULT GetVoIPFlag(int32_t*) override { return S_OK; }
-    HRESULT GetMultiportFlowsFlag(int32_t*) override { return S_OK; }
+    HRESULT GetMultiportFlowsFlag(int32_t* flag) override {
+        *flag = multiportFlows_;
+        return S_OK;
+    }
     HRESULT GetSnapShotSampleSize(int32_t*, int32_t*) override { return S_OK; }
     HRESULT SyncPortData() override { return S_OK; }
-    HRESULT OnBeforeConnect() override { return S_OK; }
+    HRESULT OnBeforeConnect() override {
+        ++beforeConnectCalls_;
+        return S_OK;
+    }
     HRESULT SamplingChartNum(int32_t*) override { return S_OK; }
     HRESULT SamplingDetailNum(int32_t*) override { return S_OK; }
     HRESULT SetMainWnd(WindowRef) override { return S_OK; }
@@ -66,21 +75,32 @@ public:
     HRESULT TrackerFieldName(std::string*) override { return S_OK; }
     HRESULT GetDHCPFlowState(int32_t*) override { return S_OK; }
     HRESULT DHCPAction(int32_t, int32_t*) override { return S_OK; }
-    HRESULT ProcessDHCPFlows(void*, void*) override { return S_OK; }
+    HRESULT ProcessDHCPFlows(void* results, void* status) override {
+        dhcpFlowsCalls_.emplace_back(results, status);
+        return S_OK;
+    }
     HRESULT DHCPLeaseExpireyTime(uint32_t) override { return S_OK; }
 
     void SetVariables(std::vector<SNAPINVARIANTINFO> variables) override {
         variables_ = std::move(variables);
     }
+    void SetMultiportFlows(int32_t flag) override { multiportFlows_ = flag; }
     ILoomhall* Host() const override { return host_; }
+    int32_t BeforeConnectCalls() const override { return beforeConnectCalls_; }
+    int32_t ConnectCalls() const override { return connectCalls_; }
     int32_t InitializeCalls() const override { return initializeCalls_; }
     int32_t SplashCalls() const override { return splashCalls_; }
+    std::vector<std::pair<void*, void*>> DhcpFlowsCalls() const override { return dhcpFlowsCalls_; }
 
 private:
     ILoomhall* host_ = nullptr;
     SnapInVariantInfoArray variables_;
     int32_t initializeCalls_ = 0;
     int32_t splashCalls_ = 0;
+    int32_t beforeConnectCalls_ = 0;
+    int32_t connectCalls_ = 0;
+    int32_t multiportFlows_ = 0;
+    std::vector<std::pair<void*, void*>> dhcpFlowsCalls_;
 };
 
 // Registered under the name the host derives from the module's file name "wySnap.so".

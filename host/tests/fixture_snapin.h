@@ -4,6 +4,7 @@
 
 #include "ibenchkit/vanta_snapin.h"
 
+#include <utility>
 #include <vector>
 
 namespace host_fixture {
@@ -18,10 +19,16 @@ public:
 
     // The variables GetCurrentVariantInfo answers.
     virtual void SetVariables(std::vector<ibenchkit::SNAPINVARIANTINFO> variables) = 0;
+    // What GetMultiportFlowsFlag answers.
+    virtual void SetMultiportFlows(int32_t flag) = 0;
     // The host's callback interface as Initialize received it.
     virtual ibenchkit::ILoomhall* Host() const = 0;
     virtual int32_t InitializeCalls() const = 0;
     virtual int32_t SplashCalls() const = 0; // CreateSplash and Splash together
+    virtual int32_t BeforeConnectCalls() const = 0;
+    virtual int32_t ConnectCalls() const = 0;
+    // The arguments of every ProcessDHCPFlows call, in order.
+    virtual std::vector<std::pair<void*, void*>> DhcpFlowsCalls() const = 0;
 
 protected:
     ~IFixtureSnapIn() = default;

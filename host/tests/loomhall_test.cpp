@@ -16,62 +16,6 @@ namespace fs = std::filesystem;
 using host::CBenchkit;
 using ibenchkit::ILoomhall;
 
-class FakeFrame final : public host::IHostFrame {
-public:
-    ibenchkit::WindowRef Window() const override { return ibenchkit::WindowRef(1); }
-    int32_t SendMessageBox(const std::string& text, int32_t type) override {
-        boxes.emplace_back(text, type);
-        return answer;
-    }
-    void SendMarqueeText(const std::string& text) override { marquee.push_back(text); }
-    void PostResults(ibenchkit::CResultsData* block) override { posted.push_back(block); }
-    bool MarqueeShown() const override { return marqueeShown; }
-    void SetStatusBarText(const std::string& text) override { status.push_back(text); }
-    void ShowProgressBox(const std::string& text) override { progress.push_back(text); }
-    void HideProgressBox() override { progress.push_back("<hidden>"); }
-
-    int32_t answer = 4; // Retry
-    bool marqueeShown = false;
-    std::vector<std::pair<std::string, int32_t>> boxes;
-    std::vector<std::string> marquee, status, progress;
-    std::vector<ibenchkit::CResultsData*> posted;
-};
-
-class FakeDocument final : public host::IBenchkitDocument {
-public:
-    std::string NewProfileSetupPath() const override { return newPath; }
-    void SetModifiedFlag(bool m) override { modified = m; }
-    bool IsModified() const override { return modified; }
-    bool TryTakeStopLock() override {
-        if (stopLockHeld) {
-            return false;
-        }
-        stopLockHeld = true;
-        return true;
-    }
-    void ReleaseStopLock() override { stopLockHeld = false; }
-    bool StopRequested() const override { return stopRequested; }
-    bool IsRunActive() const override { return running; }
-    void SetRunState(bool r) override { running = r; }
-    void HoldViewUpdates(bool) override {}
-    void UpdateVariantInfo(int16_t) override {}
-    void EnableVariantControls() override {}
-    void QueueResultBlock(ibenchkit::CResultsData* block) override { queue.push_front(block); }
-
-    std::string newPath;
-    bool modified = false;
-    bool stopLockHeld = false;
-    bool stopRequested = false;
-    bool running = true;
-    std::deque<ibenchkit::CResultsData*> queue;
-};
-
-class StringLog final : public host::IStatusLog {
-public:
-    void Append(const std::string& text) override { text_ += text; }
-    std::string text_;
-};
-
 class Loomhall : public HostInstallationTest {
 protected:
     void SetUp() override {

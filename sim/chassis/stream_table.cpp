@@ -1,7 +1,9 @@
 #include "stream_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <numeric>
 
 namespace chassis_sim {
 namespace {
@@ -68,6 +70,35 @@ std::optional<ArrayChange> ParseArrayChange(const std::vector<uint8_t>& body) {
     return change;
 }
 
+std::vector<uint64_t> ShareFrames(const std::vector<StreamEntry>& streams, uint64_t frames) {
+    const bool all_rated = std::all_of(streams.begin(), streams.end(), [](const StreamEntry& s) {
+        return !s.active || s.rate != 0;
+    });
+    std::vector<uint64_t> weights(streams.size());
+    for (size_t i = 0; i < streams.size(); ++i) {
+        weights[i] = streams[i].active ? (all_rated ? streams[i].rate : 1) : 0;
+    }
+    const uint64_t total = std::accumulate(weights.begin(), weights.end(), uint64_t{0});
+    std::vector<uint64_t> shares(streams.size());
+    if (total == 0) {
+        return shares;
+    }
+    uint64_t given = 0;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        shares[i] = static_cast<uint64_t>(
+            std::floor(static_cast<long double>(frames) * static_cast<long double>(weights[i]) /
+                       static_cast<long double>(total)));
+        given += shares[i];
+    }
+    for (size_t i = 0; i < streams.size() && given < frames; ++i) {
+        if (weights[i] != 0) {
+            ++shares[i];
+            ++given;
+        }
+    }
+    return shares;
+}
+
 uint32_t StreamLimitOfModel(int32_t model) {
     const auto* row = std::find_if(
         std::begin(kModelLimits), std::end(kModelLimits),
@@ -91,16 +122,24 @@ StreamEntry* StreamTable::Find(uint32_t index) {
     return index >= 1 && index <= Count() ? &streams_[index - 1] : nullptr;
 }
 
-bool StreamTable::Copy(uint32_t first, uint32_t copies) {
+bool StreamTable::Copy(uint32_t first, uint32_t copies, const StreamSteps& steps) {
     if (first == 0 || first > Count() || copies > limit_ - first) {
         return false;
     }
     const StreamEntry source = streams_[first - 1];
-    const uint32_t end = first + copies;
-    if (end > Count()) {
-        streams_.resize(end);
+    if (first + copies > Count()) {
+        streams_.resize(first + copies);
     }
-    std::fill(streams_.begin() + first, streams_.begin() + end, source);
+    for (uint32_t k = 1; k <= copies; ++k) {
+        StreamEntry& copy = streams_[first - 1 + k];
+        copy = source;
+        copy.length += k * steps.length;
+        copy.destination_ip += k * steps.destination_ip;
+        copy.source_ip += k * steps.source_ip;
+        copy.netmask += k * steps.netmask;
+        copy.gateway += k * steps.gateway;
+        copy.custom_id += k * steps.custom_id;
+    }
     return true;
 }
 

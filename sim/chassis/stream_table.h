@@ -48,10 +48,25 @@ struct StreamEntry {
     std::map<uint32_t, uint32_t> kept; // other array fields by code
 };
 
+// What each copy of a stream adds to the one before it.
+struct StreamSteps {
+    uint32_t length = 0;
+    uint32_t destination_ip = 0;
+    uint32_t source_ip = 0;
+    uint32_t netmask = 0;
+    uint32_t gateway = 0;
+    uint32_t custom_id = 0;
+};
+
 // The most streams a port of the card model holds: 999 on the 10/100 multi-layer and Delta-110
 // cards, 8000 on the Delta-160 and the later POS cards, 8191 on the high-density ATM cards, 2047
 // on the dual-media gigabit cards and 511 on the rest.
 uint32_t StreamLimitOfModel(int32_t model);
+
+// The frames each stream of a port sends of `frames`: the active streams share them by their
+// rates (equally when one has none), each taking the floor of its share, and what is left goes
+// one frame each to the first active streams; inactive streams send none.
+std::vector<uint64_t> ShareFrames(const std::vector<StreamEntry>& streams, uint64_t frames);
 
 // A stream-array modification as the card receives it: five big-endian words (first stream,
 // stream count, field code, value count, repeat), then the values; none when the body does not
@@ -78,9 +93,11 @@ public:
     bool Define(uint32_t index, const StreamEntry& stream);
     // The defined stream `index`, or null.
     StreamEntry* Find(uint32_t index);
-    // Copies stream `first` into the `copies` streams that follow it; false, and nothing
-    // changes, when `first` is not defined or the copies would pass the limit.
-    bool Copy(uint32_t first, uint32_t copies);
+    // Copies stream `first` into the `copies` streams that follow it, copy k with k times each
+    // step added to its frame length, IPv4 addresses and custom stream id (each within its 32
+    // bits); false, and nothing changes, when `first` is not defined or the copies would pass
+    // the limit.
+    bool Copy(uint32_t first, uint32_t copies, const StreamSteps& steps = {});
     // Writes field `field` of `count` streams from `first` on, stream k taking value k of the
     // values (repeated from the first when fewer are given); false, and nothing changes, for a
     // range that does not lie within the defined streams or without values.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <numeric>
 #include <utility>
 
 namespace chassis_sim {
@@ -58,6 +57,7 @@ enum : uint16_t {
     kHistogramActive = 0x0789,
     kHistogramRecords = 0x078F,
     kProcessorDefine = 0x1021,
+    kProcessorModify = 0x1022,
     kProcessorCopies = 0x1023,
 };
 
@@ -69,8 +69,8 @@ constexpr size_t kRecordDestinationIp = 56, kRecordSourceIp = 60, kRecordNetmask
 constexpr size_t kExtensionRecord = 60;
 constexpr size_t kExtensionRate = 0, kExtensionCustomId = 44, kExtensionCustomIdOn = 48;
 
-// Where a processor's stored definition keeps them: head words 1 (control bits) and 3 (their
-// mask), the extension's rate and custom id, the frame length, and the frame headers.
+// Where a processor's stored definition keeps them: head word 1 (control bits), the extension's
+// rate and custom id, the frame length, and the frame headers.
 constexpr size_t kReportControl = 4, kReportRate = 32, kReportLength = 36, kReportCustomId = 60,
                  kReportHeaderCount = 132, kReportHeaders = 136;
 constexpr uint32_t kActiveBit = 0x80000000, kNoCustomIdBit = 0x02;
@@ -192,13 +192,13 @@ struct CardModel {
     uint16_t card_id;
     int32_t model;
 };
+constexpr int32_t kDelta110 = 40, kDelta110B = 68;
 constexpr CardModel kStreamCards[] = {
-    {0x200C, 40}, {0x2003, 32}, {0x2008, 38}, {0x200F, 47}, {0x2022, 66},
-    {0x2023, 67}, {0x2026, 69}, {0x2027, 70}, {0x2028, 71}, {0x2029, 72},
-    {0x202B, 74}, {0x301B, 59}, {0x301C, 60}, {0x301D, 61}, {0x301E, 62},
+    {0x200C, kDelta110}, {0x2003, 32}, {0x2008, 38}, {0x200F, 47}, {0x2022, 66},
+    {0x2023, 67},        {0x2026, 69}, {0x2027, 70}, {0x2028, 71}, {0x2029, 72},
+    {0x202B, 74},        {0x301B, 59}, {0x301C, 60}, {0x301D, 61}, {0x301E, 62},
 };
-constexpr uint32_t kRevisionB = 0x40;
-constexpr int32_t kDelta110B = 68;
+constexpr uint32_t kRevisionB = 0x40; // card flag of the B revision
 
 // Bit times of the processor cards' ports, by model: gigabit, and 10-gigabit on the Psi cards.
 struct ModelSpeed {
@@ -248,7 +248,8 @@ uint32_t AlternateKeyStreamId(uint32_t id) {
 int32_t StreamCardModel(const Tbx50CardConfig& card) {
     for (const CardModel& row : kStreamCards) {
         if (row.card_id == card.card_id) {
-            return row.model == 40 && (card.flags & kRevisionB) != 0 ? kDelta110B : row.model;
+            return row.model == kDelta110 && (card.flags & kRevisionB) != 0 ? kDelta110B
+                                                                            : row.model;
         }
     }
     return 0;
@@ -300,40 +301,10 @@ uint32_t StreamTrafficSim::IdOf(const PortAddress& sender, const StreamEntry& st
     return MakeStreamId(user.hub, user.slot, user.port, index, ModelOf(sender));
 }
 
-// The floor of each active stream's share, then one frame more for the first streams until
-// all are given out; inactive streams get none.
 std::vector<uint64_t> StreamTrafficSim::Shares(const PortAddress& port, uint64_t frames) const {
     const PortStreams* streams = Find(port);
-    if (streams == nullptr) {
-        return {};
-    }
-    const std::vector<StreamEntry>& entries = streams->table.Streams();
-    const bool all_rated = std::all_of(entries.begin(), entries.end(), [](const StreamEntry& s) {
-        return !s.active || s.rate != 0;
-    });
-    std::vector<uint64_t> weights(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        weights[i] = entries[i].active ? (all_rated ? entries[i].rate : 1) : 0;
-    }
-    const uint64_t total = std::accumulate(weights.begin(), weights.end(), uint64_t{0});
-    std::vector<uint64_t> shares(entries.size());
-    if (total == 0) {
-        return shares;
-    }
-    uint64_t given = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        shares[i] = static_cast<uint64_t>(
-            std::floor(static_cast<long double>(frames) * static_cast<long double>(weights[i]) /
-                       static_cast<long double>(total)));
-        given += shares[i];
-    }
-    for (size_t i = 0; i < entries.size() && given < frames; ++i) {
-        if (weights[i] != 0) {
-            ++shares[i];
-            ++given;
-        }
-    }
-    return shares;
+    return streams != nullptr ? ShareFrames(streams->table.Streams(), frames)
+                              : std::vector<uint64_t>{};
 }
 
 void StreamTrafficSim::SetModelSpeed(const PortAddress& port) {
@@ -432,8 +403,17 @@ bool StreamTrafficSim::TakeMessage(PortStreams& streams, uint16_t code, const By
         *stream = changed;
         return true;
     }
-    case kCopyStreams:
-        return body.size() >= 4 && table.Copy(Get16(body, 0), Get16(body, 2));
+    case kCopyStreams: {
+        // The record after the first stream and the count holds the steps of the copies.
+        constexpr size_t kSteps = 4;
+        if (body.size() < kSteps + kRecordGateway + 4) {
+            return false;
+        }
+        const StreamEntry record = FromRecord(body, kSteps);
+        const StreamSteps steps{record.length,  record.destination_ip, record.source_ip,
+                                record.netmask, record.gateway,        0};
+        return table.Copy(Get16(body, 0), Get16(body, 2), steps);
+    }
     case kDefineExtension:
     case kModifyExtension:
     case kCopyExtension: {
@@ -480,6 +460,18 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         error = !TakeMessage(streams, code, body);
         UpdateLength(port);
         return Bytes{};
+    case kProcessorDefine:
+    case kProcessorModify: {
+        // Definitions of streams past the table's limit are refused before the processor takes
+        // any of the message.
+        const std::vector<uint32_t> named = ProcessorStreams::NamedStreams(code, body);
+        const uint32_t limit = streams.table.Limit();
+        if (std::any_of(named.begin(), named.end(), [limit](uint32_t n) { return n > limit; })) {
+            error = true;
+            return Bytes{};
+        }
+        return std::nullopt;
+    }
     case kProcessorCopies: {
         // Copies that would pass the table's limit are refused before the processor takes them.
         const uint64_t last = uint64_t{Get32(body, 4)} + Get32(body, 0);
@@ -599,7 +591,8 @@ Bytes StreamTrafficSim::SignatureCounters(const PortAddress& port, bool multi,
         return reply;
     }
     const int32_t model = ModelOf(port);
-    Bytes reply(4 * (model == 40 || model == kDelta110B ? kDelta110ExtendedWords : kExtendedWords));
+    Bytes reply(
+        4 * (model == kDelta110 || model == kDelta110B ? kDelta110ExtendedWords : kExtendedWords));
     Put64(reply, kExtendedReceived, counters[kRx]);
     Put64(reply, kExtendedSent, counters[kTx]);
     return reply;

@@ -54,7 +54,7 @@ public:
     void TakeDefinitions(const PortAddress& port, uint16_t code, const Bytes& body,
                          const ReportOf& report);
 
-    // Views for tests and the demo: the port's streams, their ids as the port sends them, the
+    // Views for tests: the port's streams, their ids as the port sends them, the
     // frames each sent since the port's counters were cleared, and the frames the port received
     // per stream id since the emulator started.
     std::vector<StreamEntry> Streams(const PortAddress& port) const;

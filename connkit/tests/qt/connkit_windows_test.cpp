@@ -148,6 +148,11 @@ TEST(ConnkitWindows, TheConnectionEditorAddsMovesChecksAndStores) {
     ASSERT_NE(port, nullptr);
     EXPECT_TRUE(ip->isVisible());
     EXPECT_EQ(port->text(), QStringLiteral("16385"));
+    // At the window's own size each editor shows a whole address or port number.
+    EXPECT_GE(ip->contentsRect().width(),
+              ip->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")));
+    EXPECT_GE(port->contentsRect().width(),
+              port->fontMetrics().horizontalAdvance(QStringLiteral("65536")));
     ip->selectAll();
     QTest::keyClicks(ip, QStringLiteral("10.1.1.1x")); // the letter is dropped
     EXPECT_EQ(dialog.ipBox().text(), "10.1.1.1");

@@ -1,5 +1,7 @@
 #include "cards/layer3_card.h"
 
+#include "cards/layer3_stream_histogram.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,8 @@ constexpr int32_t kStreamRecord = 104;
 constexpr int32_t kDataBytes = 32;
 // Where the chassis keeps a layer-3 port's records (ChassisState codes of their own).
 constexpr int32_t kStreamsCode = 0x4C330100;
+constexpr uint64_t kLengthSample = 1000000; // frames over which a mean length is taken
+constexpr uint32_t kWholeUpload = 0xF;      // "MDL" item: upload the chosen table from its start
 constexpr int32_t kAddressCode = 0x4C330200;
 constexpr int32_t kRecordTypeCode = 0x4C330000;
 
@@ -136,6 +140,19 @@ std::vector<uint8_t> AddressRecord(const std::vector<std::string>& words) {
 
 } // namespace
 
+std::vector<StreamEntry> Layer3StreamEntries(const ChassisState& state, const PortAddress& port) {
+    const std::vector<uint8_t> records =
+        state.Load(port.hub, port.slot, port.port, kStreamsCode).value_or(std::vector<uint8_t>{});
+    std::vector<StreamEntry> streams;
+    for (size_t at = 0; at + kStreamRecord <= records.size(); at += kStreamRecord) {
+        StreamEntry stream;
+        stream.active = records[at] != 0;
+        stream.length = (uint32_t{records[at + 4]} << 8) | records[at + 5];
+        streams.push_back(stream);
+    }
+    return streams;
+}
+
 int32_t Layer3ModelOf(const CardConfig& card) {
     for (const ModelId& model : kModels) {
         if (model.letter == card.port_letter && card.hardware_id == model.id) {
@@ -219,8 +236,16 @@ std::optional<std::string> Layer3Session::Mdl(const PortAddress& port,
         selection_->windowed = true;
         return std::string(kDone);
     }
+    if (cls == 1 && kind == 0 && item == kWholeUpload && selection_ && selection_->port == port) {
+        return std::string(kDone); // the upload takes the chosen table from its start
+    }
     Selection selection;
     selection.port = port;
+    if (auto histogram = AnswerLayer3StreamHistogram(config, state, traffic, port, n)) {
+        selection.table = std::move(*histogram);
+        selection_ = selection;
+        return std::string(kDone);
+    }
     // The TCP sessions answer class 3 (a set command, or the table of a list query).
     bool tcp = false;
     std::optional<std::vector<uint8_t>> tcp_table;
@@ -260,7 +285,6 @@ std::optional<std::string> Layer3Session::Mdl(const PortAddress& port,
         // Other queries read records the emulated card keeps as zeros.
         selection.table.assign(4096, 0);
     }
-    (void)config;
     selection_ = selection;
     return std::string(kDone);
 }
@@ -345,15 +369,20 @@ std::string Layer3Session::TakeLine(const std::string& line, const ChassisConfig
     const Download finished = download;
     download_.reset();
     if (!finished.failed) {
-        Apply(finished, state, traffic);
+        Apply(finished, config, state, traffic);
     }
     return config.firmware == "A00E1512" ? ">>\r\n\r\n>>" : ">>\n\r\r\n>>";
 }
 
-void Layer3Session::Apply(const Download& download, ChassisState& state, TrafficSim* traffic) {
+void Layer3Session::Apply(const Download& download, const ChassisConfig& config,
+                          ChassisState& state, TrafficSim* traffic) {
     const std::vector<uint8_t>& body = download.body;
     for (const PortAddress& port : download.ports) {
         std::vector<uint8_t> streams = Streams(state, port);
+        const CardConfig* card = config.FindCard(port.hub, port.slot);
+        // Streams past the card's table are refused, and nothing changes.
+        const size_t limit =
+            size_t{StreamLimitOfModel(card != nullptr ? Layer3ModelOf(*card) : 0)} * kStreamRecord;
         const auto put = [&](uint32_t index, const uint8_t* record) {
             const size_t at = static_cast<size_t>(index) * kStreamRecord;
             if (streams.size() < at + kStreamRecord) {
@@ -364,6 +393,9 @@ void Layer3Session::Apply(const Download& download, ChassisState& state, Traffic
         };
         switch (download.record_type) {
         case 16:
+            if (body.size() > limit) {
+                continue;
+            }
             streams.clear();
             for (size_t at = 0; at + kStreamRecord <= body.size(); at += kStreamRecord) {
                 streams.insert(streams.end(), body.begin() + static_cast<std::ptrdiff_t>(at),
@@ -371,7 +403,8 @@ void Layer3Session::Apply(const Download& download, ChassisState& state, Traffic
             }
             break;
         case 17:
-            if (body.size() >= 2 + kStreamRecord) {
+            if (body.size() >= 2 + kStreamRecord &&
+                (size_t{body[0]} << 8 | body[1]) * kStreamRecord < limit) {
                 put((uint32_t{body[0]} << 8) | body[1], body.data() + 2);
             }
             break;
@@ -379,7 +412,10 @@ void Layer3Session::Apply(const Download& download, ChassisState& state, Traffic
             if (body.size() >= 4 + kStreamRecord) {
                 const uint32_t first = (uint32_t{body[0]} << 8) | body[1];
                 const uint32_t count = (uint32_t{body[2]} << 8) | body[3];
-                for (uint32_t i = 0; i < count && first + i < 0x10000; ++i) {
+                if (size_t{first + count} * kStreamRecord > limit) {
+                    continue;
+                }
+                for (uint32_t i = 0; i < count; ++i) {
                     put(first + i, body.data() + 4);
                 }
             }
@@ -390,15 +426,18 @@ void Layer3Session::Apply(const Download& download, ChassisState& state, Traffic
             continue;
         }
         state.Store(port.hub, port.slot, port.port, kStreamsCode, streams);
-        // The first active stream sets the length of the frames the port sends.
-        for (size_t at = 0; traffic != nullptr && at + kStreamRecord <= streams.size();
-             at += kStreamRecord) {
-            if (streams[at] != 0) {
-                const uint32_t length = (uint32_t{streams[at + 4]} << 8) | streams[at + 5];
-                traffic->Change(
-                    port, [](PortSettings& s, uint32_t v) { s.length = v; }, length);
-                break;
-            }
+        // The active streams share the port's frames alike: their mean length is the length of
+        // the frames the port sends.
+        const std::vector<StreamEntry> entries = Layer3StreamEntries(state, port);
+        const std::vector<uint64_t> shares = ShareFrames(entries, kLengthSample);
+        uint64_t bytes = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            bytes += shares[i] * entries[i].length;
+        }
+        if (traffic != nullptr && bytes != 0) {
+            traffic->Change(
+                port, [](PortSettings& s, uint32_t v) { s.length = v; },
+                static_cast<uint32_t>((bytes + kLengthSample / 2) / kLengthSample));
         }
     }
 }

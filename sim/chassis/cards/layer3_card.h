@@ -7,6 +7,7 @@
 
 #include "chassis_config.h"
 #include "chassis_state.h"
+#include "stream_table.h"
 #include "traffic.h"
 
 #include <cstdint>
@@ -52,7 +53,8 @@ private:
                                    const ChassisConfig& config, ChassisState& state,
                                    TrafficSim* traffic);
     std::string Upload(const PortAddress& port, bool bare_return, const ChassisConfig& config);
-    void Apply(const Download& download, ChassisState& state, TrafficSim* traffic);
+    void Apply(const Download& download, const ChassisConfig& config, ChassisState& state,
+               TrafficSim* traffic);
 
     std::optional<Download> download_;
     std::optional<Selection> selection_;
@@ -60,6 +62,9 @@ private:
 
 // The model of a layer-3 card by its discovery reply: 10, 21, 23 or 24; 0 for other cards.
 int32_t Layer3ModelOf(const CardConfig& card);
+
+// The streams of a layer-3 port's stream table: active flag and frame length of each record.
+std::vector<StreamEntry> Layer3StreamEntries(const ChassisState& state, const PortAddress& port);
 
 // The TCP commands of a layer-3 port (class 3 of its "MDL" numbers): a connect, listen, close
 // or reset changes the port's connections (answered set, no table); a list query gives the

@@ -58,13 +58,14 @@ TEST(ShippedChassisTest, FlowTestChassisHoldsOneStreamCardOfEachFamily) {
 TEST(ShippedChassisTest, FlowTest40ChassisHoldsKappa430Cards) {
     const ChassisConfig config = Load("flowtest40.chassis");
     EXPECT_EQ(config.controller, "TBX-40CC");
-    for (int32_t slot : {0, 1}) {
+    for (int32_t slot : {0, 1, 2, 3}) {
         const CardConfig* card = config.FindCard(0, slot);
         ASSERT_NE(card, nullptr) << slot;
         EXPECT_EQ(Layer3ModelOf(*card), 23) << slot;
+        EXPECT_EQ(card->status & 0x2000, 0x2000u) << slot; // the layer-3 engine is ready
     }
     EXPECT_TRUE(Wired(config, {0, 0, 0}, {0, 1, 0}));
-    EXPECT_TRUE(ThroughDut(config, {0, 0, 1}, {0, 1, 1}));
+    EXPECT_TRUE(ThroughDut(config, {0, 2, 0}, {0, 3, 0}));
 }
 
 } // namespace

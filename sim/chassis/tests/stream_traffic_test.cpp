@@ -1,6 +1,7 @@
 // Stream tables and per-stream traffic of the stream cards: what the typed stream messages make
 // of a port's table, the limits and ranges it refuses, how a running port's frames are shared
 // among its streams, and the ids, counters and latency records the far port reports.
+#include "cards/processor/processor_streams.h"
 #include "stream_table.h"
 #include "stream_traffic.h"
 #include "traffic.h"
@@ -90,6 +91,41 @@ TEST(StreamIdTest, CarriesTheSendersAddressAndIndex) {
     EXPECT_EQ(AlternateKeyStreamId(id),
               ((((id >> 1) & 0x1800000) | (id & 0x7F0000)) >> 8) | (id & 0xFF));
     EXPECT_EQ(AlternateKeyStreamId(0x01FF00AB), 0x0000FFABu);
+}
+
+// A processor's define-many message: the count of copies, then the definition of `stream` (its
+// head and one compact stream block with the frame length).
+Bytes CopiesMessage(uint32_t copies, uint32_t stream) {
+    const uint32_t words[] = {copies, stream, 0x80000001, 0, 0xFFFFFFFF, 0xFFFFFFFF, 1};
+    Bytes body;
+    for (uint32_t word : words) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            body.push_back(static_cast<uint8_t>(word >> shift));
+        }
+    }
+    const uint8_t block[] = {0x00, 0x07, 0x00, 0x00, 0x00, 0x80};
+    body.insert(body.end(), std::begin(block), std::end(block));
+    body.resize(body.size() + 12);
+    return body;
+}
+
+TEST(ProcessorStreamsTest, CopiesArePlacedUpToTheLargestTableAndNoFurther) {
+    ProcessorStreams streams;
+    bool error = false;
+    streams.Answer(1, 0x1023, CopiesMessage(3, 2), error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(ProcessorStreams::NamedStreams(0x1023, CopiesMessage(3, 2)),
+              (std::vector<uint32_t>{2, 3, 4, 5}));
+    ASSERT_EQ(streams.Reported(1, 5).size(), ProcessorStreams::kReportSize);
+    EXPECT_EQ(streams.Reported(1, 5)[3], 5);     // the copy carries its own number
+    EXPECT_EQ(streams.Reported(1, 5)[39], 0x80); // and the frame length
+    for (const uint32_t copies : {8190u, 0xFFFFFFFFu}) {
+        error = false;
+        streams.Answer(2, 0x1023, CopiesMessage(copies, 2), error);
+        EXPECT_TRUE(error) << copies;
+        EXPECT_TRUE(streams.Reported(2, 2).empty()) << copies;
+        EXPECT_EQ(ProcessorStreams::NamedStreams(0x1023, CopiesMessage(copies, 2)).size(), 1u);
+    }
 }
 
 // --- Traffic per stream through the messages ----------------------------------------------------
@@ -254,7 +290,7 @@ protected:
 
 TEST_F(StreamTrafficTest, TypedMessagesBuildTheTable) {
     DefineThree(kDelta110);
-    Send(kDelta110, kCopyStreams, Indexed({3, 2}, IpRecord(64, 0)));
+    Send(kDelta110, kCopyStreams, Indexed({3, 2}, Bytes(104))); // copies without steps
     Send(kDelta110, kModifyStream, Indexed({2}, IpRecord(256, 0x0A000002)));
     Send(kDelta110, kCopyExtension, Indexed({4, 1}, Extension(500, 0x1234)));
     Bytes array = Words({1, 5, kFieldActive, 2, 1, 1, 0});
@@ -274,6 +310,16 @@ TEST_F(StreamTrafficTest, TypedMessagesBuildTheTable) {
     EXPECT_EQ(streams->StreamIds(kDelta110)[4], 0x1234u);
     EXPECT_EQ(streams->StreamIds(kDelta110)[0], MakeStreamId(0, 0, 0, 1, 40));
     EXPECT_EQ(streams->StreamIds(kGigabit).size(), 0u);
+
+    // Copies step by the record they carry: copy k adds k times its length and addresses.
+    Bytes steps = IpRecord(2, 0x00000100);
+    Put32(steps, 56, 1);
+    Send(kDelta110, kCopyStreams, Indexed({1, 2}, steps));
+    const std::vector<StreamEntry> stepped = streams->Streams(kDelta110);
+    EXPECT_EQ(stepped[2].length, 64u + 2 * 2);
+    EXPECT_EQ(stepped[2].source_ip, 0x0A000001u + 2 * 0x100);
+    EXPECT_EQ(stepped[2].destination_ip, 2u);
+    EXPECT_EQ(stepped[3].length, 1518u); // the streams past the copies stay
 
     Observe(kDelta110, kClearStreams, {});
     EXPECT_EQ(Get32(Send(kDelta110, kStreamCount, {}), 0), 0u);
@@ -299,6 +345,24 @@ TEST_F(StreamTrafficTest, RangesBeyondTheTableAndTheLimitAreRefused) {
     Send(kDelta110, kPerStreamCounters, Words({4, 999, 2}), true);
     Send(kDelta110, kPerStreamCounters, Words({4, 1, 1001}), true);
     Send(kDelta110, kPerStreamCounters, Words({4, 0, 1}), true);
+}
+
+TEST_F(StreamTrafficTest, ProcessorDefinitionsPastTheCardsLimitAreRefused) {
+    constexpr uint16_t kProcessorDefine = 0x1021, kProcessorModify = 0x1022;
+    // A definition of no blocks: its head alone, naming the stream.
+    const auto head = [](uint32_t stream) {
+        Bytes definition(24);
+        Put32(definition, 0, stream);
+        return definition;
+    };
+    Bytes define = head(0); // the define's own head, then the streams
+    for (const uint32_t stream : {1u, 2048u}) {
+        const Bytes next = head(stream);
+        define.insert(define.end(), next.begin(), next.end());
+    }
+    Send(kGigabit, kProcessorDefine, define, true);
+    Send(kGigabit, kProcessorModify, head(2048), true);
+    Observe(kGigabit, kProcessorModify, head(2047)); // the processor's to take
 }
 
 TEST_F(StreamTrafficTest, FramesAreSharedByRateWithTheRemainderToTheFirstStreams) {

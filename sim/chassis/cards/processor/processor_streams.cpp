@@ -28,6 +28,7 @@ constexpr size_t kHeaderCount = 132;
 constexpr size_t kHeaders = 136;
 constexpr size_t kHeaderRoom = 512;
 constexpr size_t kMaxHeaders = 32;
+constexpr uint32_t kMostStreams = 8191; // the largest stream table of any card
 
 struct SizeOf {
     uint16_t code;
@@ -264,14 +265,20 @@ void ProcessorStreams::SetField(int32_t port, uint32_t stream, uint32_t field, u
 bool ProcessorStreams::TakeCopies(int32_t port, const Bytes& body) {
     constexpr size_t kFirst = 4;
     Bytes steps(kReportSize);
-    if (body.size() < kFirst + kHeadSize || ApplyDefinition(steps, body, kFirst) == 0) {
+    if (body.size() < kFirst + kHeadSize) {
         return false;
     }
     const uint32_t first = Get32(body, kFirst);
+    const uint32_t copies = Get32(body, 0);
+    // No card holds more streams; a count past them is refused before anything is taken.
+    if (first > kMostStreams || copies > kMostStreams - first ||
+        ApplyDefinition(steps, body, kFirst) == 0) {
+        return false;
+    }
     Bytes& source = streams_[{port, first}];
     source.resize(kReportSize);
     const Bytes base = source;
-    for (uint32_t k = 1; k <= Get32(body, 0); ++k) {
+    for (uint32_t k = 1; k <= copies; ++k) {
         Bytes& copy = streams_[{port, first + k}];
         copy = SteppedDefinition(base, steps, k);
         Put32(copy, 0, first + k);
@@ -284,16 +291,23 @@ std::vector<uint32_t> ProcessorStreams::NamedStreams(uint16_t code, const Bytes&
     Bytes scratch(kReportSize);
     size_t at = code == kDefineMany ? 4 : 0;
     if (code == kDefineOne) {
-        at = ApplyDefinition(scratch, body, 0);
+        at = ApplyDefinition(scratch, body, 0); // the define's own head
+        if (at == 0) {
+            return named;
+        }
     } else if (code != kModify && code != kDefineMany) {
         return named;
     }
-    while (at != 0 && at + kHeadSize <= body.size()) {
+    while (at + kHeadSize <= body.size()) {
         named.push_back(Get32(body, at));
         const size_t length = ApplyDefinition(scratch, body, at);
-        at = length != 0 ? at + length : 0;
+        if (length == 0) {
+            break;
+        }
+        at += length;
     }
-    if (code == kDefineMany && !named.empty()) {
+    if (code == kDefineMany && !named.empty() && named.front() <= kMostStreams &&
+        Get32(body, 0) <= kMostStreams - named.front()) {
         for (uint32_t k = 1; k <= Get32(body, 0); ++k) {
             named.push_back(named.front() + k);
         }
@@ -348,9 +362,13 @@ std::optional<Bytes> ProcessorStreams::Answer(int32_t port, uint16_t code, const
         }
         size_t at = 0;
         if (code == kDefineOne) {
-            // The message head: an empty definition that defines no stream.
+            // The message head: an empty definition that defines no stream. The definitions
+            // that follow start the port's streams afresh.
             Bytes ignored(kReportSize);
             at = ApplyDefinition(ignored, body, 0);
+            if (at != 0) {
+                Clear(port);
+            }
         }
         error = (code == kDefineOne && at == 0) || !TakeDefinitions(port, body, at);
         return Bytes{};

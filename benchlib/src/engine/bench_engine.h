@@ -1,0 +1,300 @@
+// The base of the classic port-pair tests: it owns a run (the settings, the pair objects, the
+// state machine with its trial loop and transmission window, stop and reset) and asks the test
+// through virtual operations to set up, run, collect and report each trial.
+#pragma once
+
+#include "entry/bench_state.h"
+#include "entry/bench_test_object.h"
+#include "host/text_file.h"
+#include "port/bench_pair.h"
+#include "records/bench_settings.h"
+#include "records/progress_texts.h"
+#include "util/bench_error.h"
+#include "util/chassis_checks.h"
+
+#include "api/port_exports.h"
+#include "benchkit.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace benchlib {
+
+// States of the run.
+enum BenchState : int32_t {
+    kStateIdle = 0,
+    kStateRunning = 1,
+    kStatePaused = 2,
+    kStateFinished = 3
+};
+// Phases: after the ended phase every status shows "Ready".
+enum BenchPhase : int32_t { kPhaseActive = 0, kPhaseEnded = 1, kPhaseCollecting = 3 };
+// Actions of the state machine.
+enum BenchAction : int32_t {
+    kActionClear = -1,
+    kActionStop = 0,
+    kActionStart = 1,
+    kActionFinish = 2
+};
+
+// Learning modes.
+inline constexpr int16_t kLearningNever = 0;
+inline constexpr int16_t kLearningOnce = 1;
+inline constexpr int16_t kLearningEveryTrial = 2;
+
+// Longest transmission window in seconds, and the collisions allowed per second of it.
+inline constexpr int32_t kMaxWindowSeconds = 1000;
+inline constexpr int32_t kCollisionsPerSecond = 5;
+
+// Status codes the engine posts beyond the common ones.
+inline constexpr int32_t kStatusResetting = 33;
+inline constexpr int32_t kStatusLearningResults = 36;
+
+// The library's one progress record.
+TestProgressStruct& BenchProgressRecord();
+// Closes the run log; the next log write of a later run opens it anew.
+void BenchCloseLog();
+// Status codes of log lines.
+inline constexpr int32_t kStatusLogCounters = 6;
+
+class BenchTestEngine : public BenchTestObject {
+public:
+    BenchTestEngine(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
+                    ProgressCallback progress, MessageCallback message);
+    ~BenchTestEngine() override;
+    BenchTestEngine(const BenchTestEngine&) = delete;
+    BenchTestEngine& operator=(const BenchTestEngine&) = delete;
+
+    // The entry points' view of the object.
+    void Run() override { BenchRunTest(); }
+    void Stop() override { BenchStopTest(); }
+    void Reset() override { BenchResetTest(); }
+
+    void BenchRunTest();
+    void BenchStopTest();
+    void BenchResetTest();
+    void BenchTestControl(int32_t action);
+
+    // --- Operations each test supplies or may replace ---
+    virtual int32_t SearchSteps(int32_t frameSize);
+    virtual int32_t SetUpTrial() = 0;
+    virtual int32_t SetFillPatterns();
+    virtual int32_t RunTrial() = 0;
+    virtual void StopAndCleanUpA() = 0;
+    virtual void StopAndCleanUpB() = 0;
+    virtual void StopAndCleanUp();
+    virtual int32_t CollectTrialResults() = 0;
+    virtual std::string TestName() = 0;
+    virtual void WriteSummary(int32_t which) = 0;
+    virtual void WriteTextReport(int32_t which) = 0;
+    virtual void WriteHtmlReport() = 0;
+    virtual int32_t BenchOpenReportFile(const std::string& name);
+    virtual int32_t BenchWriteReportHeader();
+    virtual int32_t BenchCloseReportFile();
+    virtual int32_t FillProgress(TestProgressStruct& progress);
+    virtual int32_t WriteTrialLogLine();
+    virtual void UpdateStatusPanel(const TestProgressStruct& progress);
+
+    // --- Run log and user messages (engine_reports.cpp) ---
+    int32_t BenchLogTrialHeader();
+    int32_t BenchLogCounters(const HTCountStructure& counters, const BenchPort& port, int32_t lost,
+                             uint32_t latency);
+    int32_t BenchLogMessage(std::string_view text);
+    // Writes `logText` to the run log, puts `lineText` into the progress record's log line and
+    // posts `status`; 0 when no log file can be opened.
+    int32_t BenchWriteLogLine(const std::string& logText, const std::string& lineText,
+                              int32_t status);
+    // Logs the message, then asks the message path.
+    int32_t BenchShowMessage(std::string_view text, int32_t kind);
+    // The report file being written, null when none is open.
+    BenchTextFile* ReportFile() { return Report.get(); }
+
+    // --- Validity warnings (engine_checks.cpp) ---
+    void BenchWarnShortTransmit(const BenchPort& txPort, const BenchPort& rxPort, uint32_t sent,
+                                uint32_t received, uint32_t scheduled);
+    void BenchWarnExcessReceive(const BenchPort& txPort, const BenchPort& rxPort,
+                                const uint32_t& sent, const uint32_t& received);
+    void BenchWarnCollisions(const BenchPort& txPort, const BenchPort& rxPort, uint32_t allowed,
+                             uint32_t detected);
+    // 0 when it warned of frame errors on the receiving side, else 1.
+    int32_t BenchCheckErrorCounters(const BenchPort& fromPort, const BenchPort& toPort,
+                                    const HTCountStructure& fromCounters,
+                                    const HTCountStructure& toCounters);
+
+    // --- Header blocks of the data and HTML reports (engine_header_blocks.cpp) ---
+    void BenchWriteHeaderBlock(BenchTextFile& file);
+    void BenchWriteHtmlHeaderBlock(BenchTextFile& file);
+    void BenchWriteHtmlInfoTable(BenchTextFile& file);
+    // The port's line speed as the HTML report labels it; null when the run is stopping.
+    const char* BenchPortSpeedText(const BenchPort& port);
+
+    // --- Status (engine_progress.cpp) ---
+    void BenchPostStatus(int32_t code, const BenchPort* portA = nullptr,
+                         const BenchPort* portB = nullptr, int32_t number = 0,
+                         int32_t streamState = 0);
+
+    // --- Waits (engine_waits.cpp) ---
+    void BenchWait(uint32_t milliseconds);
+    int32_t BenchWaitTransmitDone(BenchPort& txPort, HTCountStructure& txCounters,
+                                  BenchPort& rxPort, HTCountStructure& rxCounters,
+                                  int32_t idleLimit, uint32_t expected);
+    int32_t BenchSetTestDuration(int32_t seconds);
+
+    // --- Learning (engine_learning.cpp, engine_router_learning.cpp) ---
+    int32_t BenchSendLearningFrames(int32_t* fill, int32_t dataLength);
+    int32_t BenchLearnRouterAddresses();
+    int32_t BenchAdvertiseRoutes();
+
+    // --- Test frames (engine_fills.cpp, engine_vfd.cpp) ---
+    int32_t BenchAllocFill(int32_t dataLength);
+    // The one-to-many table of variable field 3 on the shared transmit port; 1 when done or
+    // nothing to do.
+    int32_t BenchSetupVfdTable(int32_t useNextHop);
+    // Switches variable field 3 of the current group on or off with the last table built.
+    void BenchGroupVfd3(int32_t mode);
+
+    // --- Gaps (engine_gaps.cpp): every pair, or only the first ---
+    void BenchSetGaps(int32_t firstPairOnly);
+    // The port's card model text, empty when it cannot be read.
+    std::string BenchCardModel(const BenchPort& port);
+
+    // --- Port groups and preparation (engine_ports.cpp) ---
+    void BenchGroupTransmitPorts();
+    void BenchGroupReceivePorts();
+    void BenchGroupAllPorts();
+    void BenchGroupPortPair(const BenchPort& portA, const BenchPort& portB);
+    int32_t BenchResetPorts();
+    int32_t BenchSetBackgroundProcessing(int32_t flag);
+    void BenchSetLineRates();
+
+    // --- Port set-up (engine_port_setup.cpp) ---
+    int32_t BenchSetupPorts();
+    int32_t BenchSetupTokenRing(const BenchPort& port, int32_t speed, int32_t duplex,
+                                int32_t msauPort, int32_t earlyRelease);
+    int32_t BenchSetupMii(const BenchPort& port);
+    int32_t BenchCheckNegotiation(const BenchPort& port);
+
+    // True once the run must give up its step: aborted, stopped by the user or failed.
+    bool Stopped() const;
+
+    // The guarded form of a chassis call: Retry repeats it, Abort ends the run.
+    template <typename Call>
+    int32_t GuardedCall(int32_t line, std::string_view unit, std::string_view text, Call&& call);
+
+    // --- State, read by the tests and the status ---
+    BenchChassisInfo ChassisInfo;
+    std::unique_ptr<BenchSettings> Settings;
+    PortPairStruct* PairRecords = nullptr;
+    uint32_t PairCount = 0;
+    std::vector<std::unique_ptr<BenchPair>> Pairs;
+    ProgressCallback Progress = nullptr;
+    MessageCallback Message = nullptr;
+
+    int32_t bAbort = 0;
+    int32_t bUserStop = 0;
+    int32_t iState = kStateIdle;
+    int32_t iPhase = kPhaseActive;
+    int32_t iTrial = 0;
+    int32_t iRepetition = 0;
+    int32_t iIteration = 1;
+    int32_t iFrameSize = 0;
+    int32_t iWindowSeconds = 0;
+    int32_t iSecondsLeft = 0;
+    double dInitialLoad = 0.0;
+    int32_t bOneToOne = 0;
+    int32_t bOneToMany = 0;
+    int32_t bManyToOne = 0;
+    int16_t iLearningMode = 0;
+    int32_t bPrepared = 0;
+    int32_t bLearned = 0;
+    int32_t bArpLearned = 0;
+    int32_t bFillDoneTx = 0;
+    int32_t bFillDoneRx = 0;
+    int32_t bBackground = 0;
+    int32_t bWaitGuard = 0;
+    int32_t iCollisionAllowance = kCollisionsPerSecond;
+    std::vector<uint32_t> TrialWordsA;
+    std::vector<uint32_t> TrialWordsB;
+    std::vector<int32_t> piFill;
+    std::unique_ptr<BenchTextFile> Report;
+    // The last one-to-many table of variable field 3: its range, offset and entries.
+    int32_t iVfdRange = 0;
+    int32_t iVfdOffset = 0;
+    std::vector<int32_t> VfdTable;
+    // The Token Ring advanced-control record sent to every Token Ring port.
+    std::array<int32_t, 16> TokenRingControl{0, 1, 2, 0};
+
+    void BenchDetectRunMode();
+
+protected:
+    // Source unit of the engine's error reports.
+    static constexpr char kUnit[] = "crengin1";
+
+private:
+    void ConfigurePairs();
+    void BenchResetCounters();
+    void BenchEndRun();
+    void StartRun();
+    void ContinueRun();
+    void BenchRunTrials();
+    // Runs the window of one repetition; false when the loop must return.
+    bool RunWindow();
+    void BenchKeepLinksAlive();
+    // Every pair's ports back to the initial load and into the trial's frame size.
+    void StartPairTrials();
+    // Background processing off and the run ended after a failed step.
+    void FailStep();
+    std::string RunModeText() const;
+    void SetPortsAborted();
+    // Learning: one frame (or the port's burst) from the port; true when it sent a burst.
+    bool SendLearningFrame(const BenchPort& port, const std::string& model);
+    void RunLearningCycles();
+    // Sends three rounds of learning frames over one pair, receive port first.
+    void LearnPair(const BenchPair& pair);
+    enum class LearningCheck { kDone, kRestart, kAborted };
+    LearningCheck CheckLearning(int32_t& restarts);
+    // Router learning: the receiver answers the sender's ARP request with its reply.
+    void ArmArpEcho(const BenchPair& pair, bool onTransmitPort);
+    void SetTrigger(int32_t which, int32_t mode, const HTTriggerArgs& record,
+                    const BenchPort& port);
+    // Sends from a port in router learning: two frames from bursting models, else one.
+    void SendRouterFrame(const BenchPort& port, const std::string& model);
+    // Loads the port's test frame for `length` data bytes (the fill at most `fillLength`).
+    void LoadTestFrame(const BenchPair& pair, bool forTransmitPort, int32_t length,
+                       int32_t fillLength);
+    // Advertises the sender's networks; false when it has none.
+    bool AdvertiseFrom(const BenchPair& pair, bool fromTransmitPort);
+    // Fills the port's pattern: its test frame with the peer's MAC address and the signature.
+    void WritePortFill(const BenchPair& pair, bool forTransmitPort, int32_t fillLength,
+                       uint32_t streamOffset);
+};
+
+template <typename Call>
+int32_t BenchTestEngine::GuardedCall(int32_t line, std::string_view unit, std::string_view text,
+                                     Call&& call) {
+    for (;;) {
+        const int32_t result = call();
+        if (result >= 0) {
+            return result;
+        }
+        const int32_t answer = BenchReportError(line, unit, result, text, kMessageQuestion);
+        if (answer == kAnswerRetry) {
+            continue;
+        }
+        if (answer == kAnswerAbort || answer == kAnswerAborted) {
+            bAbort = 1;
+            BenchRunStatus = kAnswerAborted;
+        }
+        return result;
+    }
+}
+
+// A guarded chassis call of an engine operation; the report names this line and the call's text.
+#define BENCH_ENGINE_CALL(expression)                                                              \
+    GuardedCall(__LINE__, kUnit, #expression, [&] { return static_cast<int32_t>(expression); })
+
+} // namespace benchlib

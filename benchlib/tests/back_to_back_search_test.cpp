@@ -1,0 +1,275 @@
+// The back-to-back search against two 100 Mbit/s ports wired through an emulated device of
+// limited capacity and buffer: the largest burst forwarded without loss, the number of
+// repetitions the bisection needs, and the results stored in the caller's port records.
+#include "bench_test_support.h"
+#include "tests/back_to_back_test.h"
+
+#include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
+#include "chassis_emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace benchlib;
+
+std::vector<TestProgressStruct> g_posts;
+
+int32_t RecordPost(TestProgressStruct* progress) {
+    g_posts.push_back(*progress);
+    return 0;
+}
+
+int32_t Ignore(char*) { return kAnswerIgnore; }
+
+std::string DeviceChassis(int32_t buffer) {
+    return "controller TBX-40CC\nfirmware A0050640\nflash 01000000\nserial 00012345\n"
+           "card 0 0 F Eta660    00000100\ncard 0 1 F Eta660    00000100\n"
+           "dut 0 0 0 0 1 0 capacity 100000 buffer " +
+           std::to_string(buffer) + "\n";
+}
+
+// The summary of the 100-frame buffer, as stored in text mode (every "\r\n" written becomes
+// CR CR LF; the date's own line feed becomes CR LF).
+const std::string kReport =
+    "Varnholt Davodedizovize - Tarnbox Back-to-back Test Results\r\r\n\r\r\n"
+    "             Vendor Name: \r\r\n"
+    "            Product Name: \r\r\n"
+    "        Software Version: \r\r\n"
+    "         Library Version: 3.51-1\r\r\n"
+    "        Firmware Version: 6.40.050.0 - Active\r\r\n"
+    "           Serial Number: 00012345\r\r\n"
+    "Back-to-back test length: 1 second\r\r\n"
+    "              Average of: 1 trial\r\r\n"
+    "       Port pairs active: 1\r\r\n"
+    "                    Mode: Uni-directional\r\r\n"
+    "                    Date: Mon Jan  5 08:30:15 2026\r\n\r\r\n"
+    "\r\r\n\r\r\n"
+    "Port-Pair Back-to-back\r\r\n"
+    "======================================\r\r\n\r\r\n"
+    "Frame size                              64\r\r\n"
+    "100Mb offered                          304\r\r\n"
+    "Burst Seconds                       0.0020\r\r\n"
+    "Offered %                           100.00\r\r\n"
+    "------------------------------------------\r\r\n"
+    "(01,01,01) to (01,02,01)               304\r\r\n"
+    "\r\r\n\r\r\n"
+    "Back-to-back SUMMARY: Total Port-Pairs\r\r\n"
+    "======================================\r\r\n"
+    "\r\r\n\r\r\n"
+    "Frame size                              64\r\r\n"
+    "----------------------------------------------\r\r\n"
+    "Frames Rcv'd                           304\r\r\n";
+
+// The data file of the same run: its head, the header block and the line of the frame size.
+const std::string kData = "========    BACK TO BACK MEASUREMENTS (1 seconds)   ========\r\r\n"
+                          "\r\r\n"
+                          "Vendor Name: \r\r\n"
+                          "Product Name: \r\r\n"
+                          "Software Version: \r\r\n"
+                          "Test Configuration: \r\r\n"
+                          "Protocol:\r\r\n"
+                          "Date Tested: Mon Jan  5 08:30:15 2026\r\n\r\r\n"
+                          "Library Version: 3.51-1\r\r\n"
+                          "Firmware Version: 6.40.050.0 - Active\r\r\n"
+                          "Serial Number: 00012345\r\r\n"
+                          "\r\r\n\r\r\n"
+                          "  FrameSize     FrameReceived(in one burst)\r\r\n"
+                          "        64             304\r\r\n";
+
+struct SearchRow {
+    int32_t buffer;
+    uint32_t burst;
+};
+
+class BackToBackSearchTest : public bench_test::LibraryTest {
+protected:
+    void Start(int32_t buffer) {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(DeviceChassis(buffer), error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        emulator->Traffic().SetClock(&manual_clock);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        ASSERT_GE(QVSocketLinkRsvNone("127.0.0.1", emulator->Port()), 1);
+        for (const int32_t slot : {0, 1}) {
+            ASSERT_EQ(HTSlotReserve(0, slot), 0);
+        }
+    }
+    void TearDown() override {
+        QVUnLinkAll();
+        if (emulator) {
+            emulator->Stop();
+        }
+        LibraryTest::TearDown();
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    bench_test::TempDir files;
+};
+
+TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
+    for (const SearchRow& row : {SearchRow{100, 304}, SearchRow{64, 195}}) {
+        SCOPED_TRACE(row.buffer);
+        ASSERT_NO_FATAL_FAILURE(Start(row.buffer));
+        InstallWallClock([] {
+            std::tm fixed{};
+            fixed.tm_year = 126;
+            fixed.tm_mon = 0;
+            fixed.tm_mday = 5;
+            fixed.tm_wday = 1;
+            fixed.tm_hour = 8;
+            fixed.tm_min = 30;
+            fixed.tm_sec = 15;
+            return fixed;
+        });
+        g_posts.clear();
+        PortPairStruct pair{};
+        pair.TxPort.iSlot = 0;
+        pair.RxPort.iSlot = 1;
+        for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
+            record->iSpeedLevel = 1;
+            record->iDuplexLevel = 1;
+        }
+        std::memset(reinterpret_cast<uint8_t*>(&pair.TxPort) + 428, 0xEE, 12);
+        TestParamStruct params{};
+        params.FrameSize = 64;
+        params.TrialLength = 1;
+        params.NumberofTrials = 1;
+        params.TestRate = 100.0;
+        params.LearningMode = 1;
+        params.StatusInterval = 1;
+        std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s",
+                      (files / "run.log").c_str());
+        std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                      (files / "Back-to-back").c_str());
+        {
+            BenchBackToBackTest test(&pair, 1, &params, RecordPost, Ignore);
+            test.BenchRunTest();
+        }
+        double value = 0;
+        int32_t count = 0;
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&pair.TxPort) + 428, sizeof value);
+        std::memcpy(&count, reinterpret_cast<const uint8_t*>(&pair.TxPort) + 436, sizeof count);
+        EXPECT_EQ(value, row.burst);
+        EXPECT_EQ(count, static_cast<int32_t>(row.burst));
+        // Bisection from 148,810 frames: at most floor(log2 148810) + 2 repetitions, each
+        // announced once by the engine.
+        int32_t repetitions = 0;
+        for (const TestProgressStruct& post : g_posts) {
+            repetitions += std::strcmp(post.Text, "Receiving test results...") == 0 ? 1 : 0;
+        }
+        EXPECT_GT(repetitions, 1);
+        EXPECT_LE(repetitions, static_cast<int32_t>(std::floor(std::log2(148810.0))) + 2);
+        ASSERT_FALSE(g_posts.empty());
+        EXPECT_STREQ(g_posts.back().Text, "Ready");
+        const std::string report = bench_test::FileBytes(files / "Back-to-back.040");
+        EXPECT_NE(report.find("(01,01,01) to (01,02,01)        " + std::string(7, ' ') +
+                              std::to_string(row.burst) + "\r\r\n"),
+                  std::string::npos)
+            << report;
+        if (row.buffer == 100) {
+            EXPECT_EQ(report, kReport);
+            EXPECT_EQ(bench_test::FileBytes(files / "Back-to-back.ndtl"), kData);
+        }
+        QVUnLinkAll();
+        emulator->Stop();
+        emulator.reset();
+    }
+}
+
+TEST_F(BackToBackSearchTest, TypeFourRunsTheTestThroughTheEntryPoint) {
+    ASSERT_NO_FATAL_FAILURE(Start(100));
+    BenchRegisterBackToBack();
+    PortPairStruct pair{};
+    pair.TxPort.iSlot = 0;
+    pair.RxPort.iSlot = 1;
+    for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
+        record->iSpeedLevel = 1;
+        record->iDuplexLevel = 1;
+    }
+    TestParamStruct params{};
+    params.FrameSize = 64;
+    params.TrialLength = 1;
+    params.NumberofTrials = 1;
+    params.TestRate = 100.0;
+    params.LearningMode = 1;
+    params.StatusInterval = 1;
+    std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s", (files / "run.log").c_str());
+    std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                  (files / "b2b").c_str());
+    g_posts.clear();
+    EXPECT_EQ(DE1242RaduRezur(BENCH_BACK_TO_BACK, &pair, 1, &params, RecordPost, Ignore), 1);
+    int32_t count = 0;
+    std::memcpy(&count, reinterpret_cast<const uint8_t*>(&pair.TxPort) + 436, sizeof count);
+    EXPECT_EQ(count, 304);
+    ASSERT_FALSE(g_posts.empty());
+    EXPECT_EQ(g_posts.front().Status, kStatusSetup);
+    EXPECT_STREQ(g_posts.front().Data, "Back-to-back :: 1 to 1 test");
+    EXPECT_TRUE(std::any_of(g_posts.begin(), g_posts.end(), [](const TestProgressStruct& post) {
+        return post.Status == kStatusSetup &&
+               std::strcmp(post.Text, "Performing test setup for (1,1,1) and (1,2,1)...") == 0;
+    }));
+    EXPECT_EQ(g_posts.back().Status, kStatusFinished);
+    EXPECT_STREQ(g_posts.back().Text, "Ready");
+    char name[260] = {};
+    RE1242GetReportFilename(name);
+    EXPECT_EQ(std::string(name), files / "b2b.040");
+    const std::string log = bench_test::FileBytes(files / "run.log");
+    EXPECT_NE(log.find("Trial: 1  Rep: 1  Frame Size: 64  Trial Duration(sec):1.00"),
+              std::string::npos)
+        << log;
+}
+
+std::vector<std::string> g_messages;
+int32_t RecordIgnore(char* message) {
+    g_messages.emplace_back(message);
+    return kAnswerIgnore;
+}
+
+TEST_F(BackToBackSearchTest, APairWhoseSenderSentNothingIsNeverCredited) {
+    ASSERT_NO_FATAL_FAILURE(Start(100));
+    // The sender is stopped the instant it starts, so none of its bursts leaves the port.
+    const chassis_sim::PortAddress sender{0, 0, 0};
+    InstallPump([&] {
+        if (emulator->Traffic().IsRunning(sender)) {
+            emulator->Traffic().Stop(sender);
+        }
+    });
+    PortPairStruct pair{};
+    pair.TxPort.iSlot = 0;
+    pair.RxPort.iSlot = 1;
+    for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
+        record->iSpeedLevel = 1;
+        record->iDuplexLevel = 1;
+    }
+    TestParamStruct params{};
+    params.FrameSize = 64;
+    params.TrialLength = 1;
+    params.NumberofTrials = 1;
+    params.TestRate = 100.0;
+    params.StatusInterval = 1;
+    std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s", (files / "run.log").c_str());
+    std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                  (files / "b2b").c_str());
+    g_messages.clear();
+    {
+        BenchBackToBackTest test(&pair, 1, &params, RecordPost, RecordIgnore);
+        test.BenchRunTest();
+        EXPECT_EQ(test.Pairs[0]->TxPort.GetBurstCount(), 1u) << "searched down to one frame";
+    }
+    int32_t count = -1;
+    std::memcpy(&count, reinterpret_cast<const uint8_t*>(&pair.TxPort) + 436, sizeof count);
+    EXPECT_EQ(count, 0);
+    ASSERT_FALSE(g_messages.empty());
+    EXPECT_EQ(g_messages[0].rfind("Frame transmission did not complete.", 0), 0u) << g_messages[0];
+}
+
+} // namespace
