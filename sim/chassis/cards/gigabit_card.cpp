@@ -169,6 +169,8 @@ std::vector<uint8_t> GigabitImageVersions(const CardVersionsConfig& versions) {
     return body;
 }
 
+std::vector<uint8_t> GigabitImageVersions() { return GigabitImageVersions(CardVersionsConfig{}); }
+
 std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, ChassisState& state,
                                                  TrafficSim* traffic,
                                                  const GigabitTransfer& transfer) {

@@ -60,5 +60,7 @@ std::vector<uint8_t> GigabitRateBody(TrafficSim* traffic, const PortAddress& por
 // The 44-byte image versions record of a card: the words its chassis file gives, else the
 // built-in ones; empty for a card whose version read fails.
 std::vector<uint8_t> GigabitImageVersions(const CardVersionsConfig& versions);
+// The built-in record.
+std::vector<uint8_t> GigabitImageVersions();
 
 } // namespace chassis_sim
