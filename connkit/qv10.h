@@ -38,6 +38,7 @@ struct ChassisLibrary {
                               void* record, int32_t size, int32_t hub, int32_t slot, int32_t port);
     int32_t (*HTSlotReserve)(int32_t hub, int32_t slot);
     int32_t (*HTSlotRelease)(int32_t hub, int32_t slot);
+    int32_t (*HTGetHWVersion)(int32_t* versions, int32_t hub, int32_t slot, int32_t port);
 };
 
 ChassisLibrary& qv();

@@ -54,6 +54,10 @@ public:
         ++beforeConnectCalls_;
         return S_OK;
     }
+    HRESULT ProcessDHCPFlows(void* results, void* status) override {
+        dhcpFlowsCalls_.emplace_back(results, status);
+        return S_OK;
+    }
 
     void SetVariables(std::vector<SNAPINVARIANTINFO> variables) override {
         variables_ = std::move(variables);
@@ -64,6 +68,7 @@ public:
     int32_t ConnectCalls() const override { return connectCalls_; }
     int32_t InitializeCalls() const override { return initializeCalls_; }
     int32_t SplashCalls() const override { return splashCalls_; }
+    std::vector<std::pair<void*, void*>> DhcpFlowsCalls() const override { return dhcpFlowsCalls_; }
 
 private:
     ILoomhall* host_ = nullptr;
@@ -73,6 +78,7 @@ private:
     int32_t beforeConnectCalls_ = 0;
     int32_t connectCalls_ = 0;
     int32_t multiportFlows_ = 0;
+    std::vector<std::pair<void*, void*>> dhcpFlowsCalls_;
 };
 
 // Registered under the name the host derives from the module's file name "wySnap.so".
