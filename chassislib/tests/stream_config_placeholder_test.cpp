@@ -2,6 +2,7 @@
 // configuration addressed by stream index 0, then replaced by the flows' streams from stream 1.
 #include "api/stream_config_exports.h"
 #include "api/stream_config_object.h"
+#include "stream_object_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,38 +12,13 @@
 namespace {
 
 using qvtbx::stream_config::ObjectStream;
-using qvtbx::stream_config::StreamConfigTable;
 
-class StreamConfigPlaceholderTest : public ::testing::Test {
+class StreamConfigPlaceholderTest : public stream_object::StreamObjectTest {
 protected:
-    void SetUp() override {
-        handle = static_cast<uint32_t>(BKCreateStreamConfigObject());
-        ASSERT_GT(handle, 0u);
-    }
-    void TearDown() override { BKDestroyStreamConfigObject(handle); }
-
-    int32_t CreateStream() {
-        BKStreamRequest request{};
-        request.ulHandle = handle;
-        request.uiCount = 1;
-        return BKCreateStream(&request);
-    }
-    template <typename Header> int32_t AddHeader(uint16_t stream, uint16_t kind, Header header) {
-        BKProtocolHeaderRequest request{};
-        request.ulHandle = handle;
-        request.uiStreamIndex = stream;
-        request.uiCount = 1;
-        request.uiHeaderKind = kind;
-        return BKCreateProtocolHeader(&request, &header, sizeof header);
-    }
     int32_t UpdateTx(uint16_t stream, uint32_t frame_length) {
-        BKTxConfigRequest request{};
-        request.ulHandle = handle;
-        request.uiStreamIndex = stream;
-        request.uiCount = 1;
         BKTxConfig tx{};
         tx.ulFrameLength = frame_length;
-        return BKUpdateTxConfig(&request, &tx, sizeof tx);
+        return stream_object::UpdateTx(handle, stream, tx);
     }
     // The port's first stream as it makes it: zeroed records, the stream index left 0.
     void MakePlaceholder() {
@@ -51,18 +27,6 @@ protected:
         ASSERT_EQ(AddHeader(0, BK_HEADER_IPV4, BKIPv4Header{}), 0);
         ASSERT_EQ(UpdateTx(0, 64), 0);
     }
-    std::vector<ObjectStream> Streams() {
-        std::vector<ObjectStream> streams;
-        StreamConfigTable::Instance().With(handle, [&](auto& object) {
-            for (uint32_t n = 1; n <= object.Size(); ++n) {
-                streams.push_back(object.StreamAt(n));
-            }
-            return 0;
-        });
-        return streams;
-    }
-
-    uint32_t handle = 0;
 };
 
 TEST_F(StreamConfigPlaceholderTest, ThePlaceholderIsTheObjectsStreamUntilTheFlowsDefineTheirs) {
