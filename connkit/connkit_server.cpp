@@ -1,5 +1,6 @@
 // The in-process server of the connection components: the creatable classes under the ProgIDs
 // "connkit2.<Class>" and the server's entry points.
+#include "connkit/layer3.h"
 #include "connkit/object_stream_file.h"
 #include "connkit/port.h"
 #include "connkit/port_list.h"
@@ -35,6 +36,8 @@ const com::ClassEntry kClasses[] = {
     {{"Serializable", CLSID_Serializable, "connkit2.Serializable.1", "connkit2.Serializable",
       kLibId},
      &com::createObjectFor<Serializable>},
+    {{"Layer3", CLSID_Layer3, "connkit2.Layer3.1", "connkit2.Layer3", kLibId},
+     &com::createObjectFor<Layer3>},
     // The application object: clients reach its members without creating one first.
     {{"Utility", CLSID_Utility, "connkit2.Utility.1", "connkit2.Utility", kLibId},
      &com::createObjectFor<Utility>},

@@ -1,5 +1,6 @@
 #include "connkit/object_stream_file.h"
 
+#include "connkit/layer3.h"
 #include "connkit/port.h"
 #include "connkit/tarnbox.h"
 
@@ -16,7 +17,8 @@ template <class T> com::Ref<ck::IPersistable> createPersistable() {
 
 std::vector<ck::PersistableClass> serializableClasses() {
     return {{Tarnbox::kClassName, &createPersistable<Tarnbox>},
-            {Port::kClassName, &createPersistable<Port>}};
+            {Port::kClassName, &createPersistable<Port>},
+            {Layer3::kClassName, &createPersistable<Layer3>}};
 }
 
 void ObjectStreamFile::putFileName(const std::string& name) {

@@ -5,6 +5,7 @@
 #include "connkit/link_book.h"
 #include "connkit/port.h"
 #include "connkit/qv10.h"
+#include "connkit/reservation_states.h"
 
 #include "tbx/ck/conversions.h"
 #include "tbx/ck/error.h"
@@ -17,9 +18,6 @@ namespace connkit {
 namespace {
 
 constexpr int32_t kHubsPerConnection = 4;
-
-// Reservation states.
-constexpr int32_t kOtherUser = 0, kThisUser = 1, kFree = 2, kNoReservation = 3;
 
 constexpr std::array<int32_t, 9> kListedTypes = {
     CT_ATM_SIGNALING, CT_L3, CT_ACTIVE,          CT_FASTX, CT_TOKENRING,
@@ -197,7 +195,7 @@ void PortList::discoverConnection(ITarnbox& conn, int32_t position, int32_t& por
 std::optional<PortList::PortFacts> PortList::classify(ITarnbox& conn, const Place& at) {
     PortFacts facts;
     const int32_t own = qv().HTSlotOwnership(at.hub, at.slot);
-    if (own == kOtherUser || own == kFree || (own < 0 && own != kNoCardInSlot)) {
+    if (own == kOtherUser || own == kFree || (own < 0 && own != HUB_SLOT_PORT_UNAVAILABLE)) {
         // Another user's, a free slot, or an answer that is no ownership: listed with that
         // state and no card type, never as this user's.
         facts.reserved = own;

@@ -34,6 +34,9 @@ ChassisLibrary& qv() {
         ::HTGetStructure,
         ::HTSlotReserve,
         ::HTSlotRelease,
+        [](int32_t* versions, int32_t hub, int32_t slot, int32_t port) {
+            return ::HTGetHWVersion(versions, hub, slot, port);
+        },
     };
     return library;
 }

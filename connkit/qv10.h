@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// The library's named constants (card types, iTypes, card properties, result codes) that the
+// components use.
+#include "catalogue/qvtbx_constants.h"
+
 namespace connkit {
 
 struct ChassisLibrary {
@@ -34,30 +38,9 @@ struct ChassisLibrary {
                               void* record, int32_t size, int32_t hub, int32_t slot, int32_t port);
     int32_t (*HTSlotReserve)(int32_t hub, int32_t slot);
     int32_t (*HTSlotRelease)(int32_t hub, int32_t slot);
+    int32_t (*HTGetHWVersion)(int32_t* versions, int32_t hub, int32_t slot, int32_t port);
 };
 
 ChassisLibrary& qv();
-
-// Constants of the library that the components use.
-inline constexpr int32_t ATM_CARD_CAPABILITY = 91;
-inline constexpr int32_t ATTRIB_Delta_160C = 39;
-inline constexpr uint32_t CA_CONNECT_FIBER = 0x40000;
-inline constexpr int32_t kNoCardInSlot = -17; // HTSlotOwnership: the slot has no card
-
-enum PortTypeCode : int32_t {
-    CT_NOT_PRESENT = 0,
-    CT_ACTIVE = 1,
-    CT_PASSIVE = 2,
-    CT_FASTX = 3,
-    CT_TOKENRING = 4,
-    CT_VG = 5,
-    CT_L3 = 6,
-    CT_ATM = 7,
-    CT_GIGABIT = 8,
-    CT_ATM_SIGNALING = 9,
-    CT_WAN_FRAME_RELAY = 10,
-    CT_POS = 11,
-    CT_FC = 12,
-};
 
 } // namespace connkit

@@ -2,6 +2,7 @@
 // slot order (a property's get and put share the member id), and the creatable classes.
 #include "connkit/type_library.h"
 
+#include "connkit/layer3.h"
 #include "connkit/utility_interface.h"
 
 namespace connkit {
@@ -118,6 +119,32 @@ constexpr com::MethodDescription kSerializableMembers[] = {
     {"WriteObject", 1, com::MemberKind::Method, "", {}},
 };
 
+constexpr com::MethodDescription kLayer3Members[] = {
+    {"Copy", 1, com::MemberKind::Method, "", {}},
+    {"CopyStructure", 2, com::MemberKind::Method, "", {}},
+    {"szMACAddress", 3, com::MemberKind::PropertyGet, "", {}},
+    {"szMACAddress", 3, com::MemberKind::PropertyPut, "", {}},
+    {"IP", 4, com::MemberKind::PropertyGet, "", {}},
+    {"IP", 4, com::MemberKind::PropertyPut, "", {}},
+    {"Netmask", 5, com::MemberKind::PropertyGet, "", {}},
+    {"Netmask", 5, com::MemberKind::PropertyPut, "", {}},
+    {"Gateway", 6, com::MemberKind::PropertyGet, "", {}},
+    {"Gateway", 6, com::MemberKind::PropertyPut, "", {}},
+    {"PingTargetAddress", 7, com::MemberKind::PropertyGet, "", {}},
+    {"PingTargetAddress", 7, com::MemberKind::PropertyPut, "", {}},
+    {"iControl", 8, com::MemberKind::PropertyGet, "", {}},
+    {"iControl", 8, com::MemberKind::PropertyPut, "", {}},
+    {"iPingTime", 9, com::MemberKind::PropertyGet, "", {}},
+    {"iPingTime", 9, com::MemberKind::PropertyPut, "", {}},
+    {"iSNMPTime", 10, com::MemberKind::PropertyGet, "", {}},
+    {"iSNMPTime", 10, com::MemberKind::PropertyPut, "", {}},
+    {"iRIPTime", 11, com::MemberKind::PropertyGet, "", {}},
+    {"iRIPTime", 11, com::MemberKind::PropertyPut, "", {}},
+    {"iGeneralIPResponse", 12, com::MemberKind::PropertyGet, "", {}},
+    {"iGeneralIPResponse", 12, com::MemberKind::PropertyPut, "", {}},
+    {"WriteObject", 13, com::MemberKind::Method, "", {}},
+};
+
 constexpr com::MethodDescription kUtilityMembers[] = {
     {"CloneTBXConnectionList", 1, com::MemberKind::Method, "", {}},
     {"IsValidIP", 2, com::MemberKind::Method, "", {}},
@@ -188,6 +215,7 @@ constexpr com::InterfaceDescription kInterfaces[] = {
     {"_ObjectStreamFile", IObjectStreamFile::iid, "", com::InterfaceKind::Dual,
      kObjectStreamFileMembers},
     {"_Serializable", ISerializable::iid, "", com::InterfaceKind::Dual, kSerializableMembers},
+    {"_Layer3", ILayer3::iid, "", com::InterfaceKind::Dual, kLayer3Members},
     {"_Utility", IUtility::iid, "", com::InterfaceKind::Dual, kUtilityMembers},
 };
 
@@ -197,6 +225,7 @@ constexpr com::Guid kPortInterfaces[] = {IPort::iid, ISerializable::iid};
 constexpr com::Guid kPortListInterfaces[] = {IPortList::iid};
 constexpr com::Guid kStreamInterfaces[] = {IObjectStreamFile::iid};
 constexpr com::Guid kSerializableInterfaces[] = {ISerializable::iid};
+constexpr com::Guid kLayer3Interfaces[] = {ILayer3::iid, ISerializable::iid};
 constexpr com::Guid kUtilityInterfaces[] = {IUtility::iid};
 
 constexpr com::CoclassDescription kCoclasses[] = {
@@ -206,6 +235,7 @@ constexpr com::CoclassDescription kCoclasses[] = {
     {"PortList", CLSID_PortList, "", kPortListInterfaces},
     {"ObjectStreamFile", CLSID_ObjectStreamFile, "", kStreamInterfaces},
     {"Serializable", CLSID_Serializable, "", kSerializableInterfaces},
+    {"Layer3", CLSID_Layer3, "", kLayer3Interfaces},
     {"Utility", CLSID_Utility, "the application object", kUtilityInterfaces},
 };
 

@@ -1,8 +1,11 @@
 #include "connkit/utility.h"
 
+#include "connkit/form_card_version.h"
 #include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/form_connecting.h"
+#include "connkit/form_def_files.h"
+#include "connkit/form_layer3_setup.h"
 #include "connkit/form_slot_status.h"
 #include "connkit/tarnbox_list.h"
 #include "connkit/ui_services.h"
@@ -14,12 +17,6 @@ namespace {
 
 constexpr int16_t kModeless = 0;
 constexpr int16_t kModal = 1;
-
-// The dialogs of card information, layer-3 address sets and default folders come with a later
-// version of the component.
-[[noreturn]] void notAvailable(std::string_view dialog) {
-    ck::raise(ck::InvalidCall, std::string(dialog) + ": " + Utility::kNotAvailable);
-}
 
 // The connect list as one text: each connection text followed by a blank.
 std::string connectListText() {
@@ -85,36 +82,59 @@ void Utility::ShowWaitForConnectingDialog(ck::Variant& /*parent*/) {
 
 void Utility::UnloadWaitForConnectingDialog() { formConnecting().unload(tbxui::UnloadMode::Code); }
 
-ck::Variant Utility::ShowDefaultFilesDialog() { notAvailable("Default folders"); }
-
-void Utility::ShowCardVersionDialog(com::Ref<IPortList>& /*portlistx*/) {
-    notAvailable("Controller and card information");
+ck::Variant Utility::ShowDefaultFilesDialog() {
+    FormDefFiles& form = formDefFiles();
+    form.setUseDefaultFiles(useDefFiles_);
+    form.setDefConfigPath(defConfigPath_);
+    form.setDefResultsPath(defResultsPath_);
+    showModal(form);
+    // Whichever button closed it: Cancel has put back the values it was given.
+    useDefFiles_ = form.UseDefaultFiles();
+    defConfigPath_ = form.DefConfigPath();
+    defResultsPath_ = form.DefResultsPath();
+    return {};
 }
 
-void Utility::ShowControllerAndCardInfoDialog(com::Ref<ITarnboxList>& /*tbxlist*/,
-                                              com::Ref<IPortList>& /*portlistx*/) {
-    notAvailable("Controller and card information");
+void Utility::ShowCardVersionDialog(com::Ref<IPortList>& portlistx) {
+    FormCardVersion& form = formCardVersion();
+    form.setPorts(portlistx); // the connection list stays as it was
+    showModal(form);
 }
 
-void Utility::ShowControllerAndCardInfoDialogEx(com::Ref<ITarnboxList>& /*tbxlist*/,
-                                                com::Ref<IPortList>& /*portlistx*/,
-                                                const std::string& /*cardModelx*/,
-                                                int32_t /*majorx*/, int32_t /*minorx*/,
-                                                int32_t /*buildx*/) {
-    notAvailable("Controller and card information");
+void Utility::ShowControllerAndCardInfoDialog(com::Ref<ITarnboxList>& tbxlist,
+                                              com::Ref<IPortList>& portlistx) {
+    FormCardVersion& form = formCardVersion();
+    form.setPorts(portlistx);
+    form.setBTXList(tbxlist);
+    showModal(form);
 }
 
-void Utility::SelectVersionSheet(VersionSheetNameTabs /*shnum*/) {
-    notAvailable("Controller and card information");
+void Utility::ShowControllerAndCardInfoDialogEx(com::Ref<ITarnboxList>& tbxlist,
+                                                com::Ref<IPortList>& portlistx,
+                                                const std::string& cardModelx, int32_t majorx,
+                                                int32_t minorx, int32_t buildx) {
+    FormCardVersion& form = formCardVersion();
+    form.setPorts(portlistx);
+    form.setBTXList(tbxlist);
+    form.setMajorCardModel(cardModelx);
+    form.SetVersionNumbersToCheck(cardModelx, majorx, minorx, buildx);
+    showModal(form);
 }
 
-void Utility::ShowLayer3SetupDialog(ILayer3* /*l3*/, std::optional<bool> /*bEditable*/) {
-    notAvailable("Layer 3 address set");
+void Utility::SelectVersionSheet(VersionSheetNameTabs shnum) {
+    formCardVersion().SelectVersionSheet(shnum);
 }
 
-void Utility::SetCardInfoHelp(const std::string& helpFileName, int32_t /*helpID*/) {
+void Utility::ShowLayer3SetupDialog(ILayer3* l3, std::optional<bool> bEditable) {
+    SetEditedLayer3(com::Ref<ILayer3>(l3));
+    FormLayer3Setup& form = formLayer3Setup();
+    form.setEditMode(bEditable.value_or(true));
+    showModal(form);
+}
+
+void Utility::SetCardInfoHelp(const std::string& helpFileName, int32_t helpID) {
     setComponentHelpFile(helpFileName); // one file for every dialog, this one's too
-    notAvailable("Controller and card information");
+    formCardVersion().setHelpContext(helpID);
 }
 
 bool Utility::ShowConnectionConfirmDialog() {

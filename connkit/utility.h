@@ -13,7 +13,6 @@ namespace connkit {
 class Utility final : public com::Object<IUtility> {
 public:
     static constexpr char kTitle[] = "connkit2"; // the component's title, caption of its boxes
-    static constexpr char kNotAvailable[] = "This dialog is not available in this version.";
 
     // Settings go to the current user's store, or to the one given.
     Utility();

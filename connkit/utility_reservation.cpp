@@ -3,17 +3,13 @@
 // the loop goes on with the next port.
 #include "connkit/port_list.h"
 #include "connkit/qv10.h"
+#include "connkit/reservation_states.h"
 #include "connkit/utility.h"
 
 #include "ui/core/prompt.h"
 
 namespace connkit {
 namespace {
-
-// Reservation states of a port.
-constexpr int32_t kThisUser = 1;
-constexpr int32_t kFree = 2;
-constexpr int32_t kNoReservation = 3;
 
 template <class Fn> void passOver(Fn step) {
     try {

@@ -85,7 +85,8 @@ std::string ResultPathLevel(const std::string& name, const std::string& value) {
         std::atoi(shown.c_str() + point + 1) == 0) {
         shown.erase(point);
     }
-    return SafeLevelText(name) + SafeLevelText(shown);
+    // Name and value are cleaned together: "." and "." must not join to "..".
+    return SafeLevelText(name + shown);
 }
 
 // ILoomhall of one CBenchkit: every slot forwards to its owner and answers S_OK.

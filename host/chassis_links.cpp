@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace host {
@@ -189,13 +190,19 @@ void CLoomhallApp::ConnectChassis() {
 }
 
 bool CLoomhallApp::WaitForProbe(const ChassisConnectionStruct& entry, ConnectMsg& box) {
+    // A probe that answers after the pass gave up on it (time-out, cancel) is abandoned: its
+    // answer must not reach the status of a later entry.
     struct Probe {
+        std::mutex mutex;
+        bool abandoned = false;
         std::atomic<bool> done{false};
     };
     auto probe = std::make_shared<Probe>();
     connectTimedOut_ = false;
     std::thread([probe, run = connect_.probe, address = entry.ComOrIP, port = entry.BaudOrPort] {
-        if (run(address, port)) {
+        const bool answered = run(address, port);
+        const std::lock_guard lock(probe->mutex);
+        if (answered && !probe->abandoned) {
             g_nConnectStatus = kStatusAnswered;
         }
         probe->done = true;
@@ -212,6 +219,8 @@ bool CLoomhallApp::WaitForProbe(const ChassisConnectionStruct& entry, ConnectMsg
         std::this_thread::yield();
     }
     connect_.timers->stop(kConnectTimeOutTimer);
+    const std::lock_guard lock(probe->mutex);
+    probe->abandoned = true;
     return probe->done;
 }
 
@@ -430,6 +439,9 @@ void CLoomhallApp::DisconnectChassis() {
     CBenchkit* kit = documentKit_();
     if (kit != nullptr) {
         com::check(kit->SnapIn().OnBeforeConnect(), IVantaSnapIn::iid);
+        if (IBenchkitDocument* document = kit->Document(); document != nullptr) {
+            document->ClearDhcpLeaseFlag();
+        }
         OfferToSaveBeforeDisconnect(*kit);
     }
     CloseLinks(true);

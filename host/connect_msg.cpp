@@ -9,16 +9,15 @@ constexpr tbxui::DialogUnits kConnectMsgSize{186, 62};
 ConnectMsg::ConnectMsg(tbxui::IModelessDialogs& windows) : windows_(windows) {
     setTitle("Please wait...");
     tbxui::ControlSet& c = controls();
-    tbxui::ControlState& text = c.add(IDC_CONNECT_MSG_TEXT, tbxui::ControlKind::Edit);
-    text.readOnly = true;
-    text.multiLine = true;
+    tbxui::ControlState& text = c.add(IDC_CONNECT_MSG_TEXT, tbxui::ControlKind::Static);
+    // The read-only multi-line text, shown as the text alone, centred and wrapped.
     text.align = tbxui::TextAlign::Centre;
     text.maxLength = kConnectMsgTextMax;
     c.add(IDC_CONNECT_MSG_CANCEL, tbxui::ControlKind::Button, "Cancel");
     c.on(IDC_CONNECT_MSG_CANCEL, tbxui::Notify::Click,
          [this](const tbxui::ControlEvent&) { PressCancelButton(); });
     using namespace tbxui;
-    c.setLayout(WindowLayout{column({control(IDC_CONNECT_MSG_TEXT).stretched(1),
+    c.setLayout(WindowLayout{column({control(IDC_CONNECT_MSG_TEXT).wrapped().stretched(1),
                                      row({stretch(), control(IDC_CONNECT_MSG_CANCEL), stretch()})}),
                              kConnectMsgSize});
 }

@@ -44,6 +44,8 @@ public:
     virtual std::string NewProfileSetupPath() const = 0;
     virtual void SetModifiedFlag(bool modified) = 0;
     virtual bool IsModified() const = 0;
+    // A disconnect gives up the DHCP leases the document's flows held.
+    virtual void ClearDhcpLeaseFlag() = 0;
     // The stop lock serialises the user's stop question with the snap-in's questions and the
     // end of a run. TryTakeStopLock answers false while someone else holds it.
     virtual bool TryTakeStopLock() = 0;

@@ -106,11 +106,14 @@ bool CLoomhallApp::InitInstance() {
     chooseType_ = commandLine.snapInName.empty();
     signature_ = commandLine.snapInName;
 
+    tbxui::setCurrentDirectory(profile_.getString(kGeneral, "Directory", install_.programDir));
+    return true;
+}
+
+void CLoomhallApp::EndSplash() {
     if (!snapIns_.empty() && snapIns_.front()->HasSnapIn()) {
         com::check(snapIns_.front()->SnapIn().Splash(), IVantaSnapIn::iid);
     }
-    tbxui::setCurrentDirectory(profile_.getString(kGeneral, "Directory", install_.programDir));
-    return true;
 }
 
 void CLoomhallApp::ReadSettings() {

@@ -86,6 +86,9 @@ public:
 
     bool InitInstance();
     int ExitInstance();
+    // Ends the snap-in's splash: the program calls it once its main window is up and the
+    // connect on start has run.
+    void EndSplash();
 
     void LoadSnapIn(const std::string& fileName);
     void BuildOfflinePorts();
@@ -106,6 +109,8 @@ public:
     void ToggleConnectOnStart() { connectOnStart_ = connectOnStart_ != 0 ? 0 : 1; }
     // The snap-in object of the main frame's active document (null without one).
     void SetActiveDocumentKit(std::function<CBenchkit*()> kit) { documentKit_ = std::move(kit); }
+    // The snap-in object of the active document; null without one.
+    CBenchkit* DocumentKit() const { return documentKit_(); }
     void ConnectChassis();
     void DisconnectChassis();
     void ReadCardInfo(const std::string& linkName, int32_t& hubBase);

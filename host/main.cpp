@@ -62,12 +62,14 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     tbxui::ViewStack views;
     host::qt::MainWindow window(frame, views);
     frame.OnCreate();
+    window.move(frame.Placement().x, frame.Placement().y);
     app.SetConnectServices(
         {&boxes, &timers, [] { QCoreApplication::processEvents(); }, host::ProbeHost});
     window.show();
     if (app.ConnectOnStart() != 0) {
         app.ConnectChassis();
     }
+    app.EndSplash();
     qtApp.exec();
     frame.OnDestroy();
     return app.ExitInstance();

@@ -7,12 +7,15 @@
 #include "help/url_launcher.h"
 #include "host/host_windows.h"
 #include "host/loomhall_app.h"
+#include "ratecalc/icalculator.h"
 #include "ui/core/bars.h"
 #include "ui/core/command_table.h"
 #include "ui/core/desktop.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/frame.h"
+#include "ui/core/image_list.h"
 #include "ui/core/modeless.h"
+#include "ui/profile/profile_window_settings.h"
 
 #include <functional>
 #include <memory>
@@ -34,6 +37,30 @@ inline constexpr tbxui::CommandId ID_CONNECT = 32788;
 inline constexpr tbxui::CommandId ID_DISCONNECT = 32790;
 inline constexpr tbxui::CommandId ID_RESET_CARDS = 32791;
 inline constexpr tbxui::CommandId ID_CONNECT_ON_STARTUP = 32792;
+// The tool bar "Default" (resource 128) and the commands of its buttons that other windows add.
+inline constexpr int32_t IDR_MAINFRAME = 128;
+inline constexpr const char* kDefaultToolBar = "Default";
+inline constexpr tbxui::CommandId ID_FILE_NEW = 57600;
+inline constexpr tbxui::CommandId ID_FILE_OPEN = 57601;
+inline constexpr tbxui::CommandId ID_FILE_SAVE = 57603;
+inline constexpr tbxui::CommandId ID_FILE_PRINT = 57607;
+inline constexpr tbxui::CommandId ID_DHCP_REQUEST = 33292;
+inline constexpr tbxui::CommandId ID_DHCP_RELEASE = 33293;
+inline constexpr tbxui::CommandId ID_DHCP_STATUS = 33296;
+inline constexpr tbxui::CommandId ID_COPY_RESULTS = 32826;
+inline constexpr tbxui::CommandId ID_EXPORT_RESULTS_ON_DISPLAY = 32783;
+inline constexpr tbxui::CommandId ID_STOP_TEST = 1056;
+inline constexpr tbxui::CommandId ID_FLOW_RATE_CALCULATOR = 32823;
+inline constexpr tbxui::CommandId ID_HELP_FINDER = 57667;
+inline constexpr tbxui::CommandId ID_PRODUCT_ON_THE_WEB = 32809;
+inline constexpr tbxui::CommandId ID_VIEW_DHCP_LOG = 33298;
+// The product's web page, opened by "Rillway on the &Web".
+inline constexpr const char* kProductWebPage = "https://rillway.example/";
+// Where the frame keeps its place on the screen and the layout of its bars.
+inline constexpr const char* kPlacementSection = "Setting";
+inline constexpr const char* kBarStateSection = "State\\2.00.00\\";
+// The host's pictures, in this directory beside the program's own.
+inline constexpr const char* kPicturesDir = "../share/rillwy";
 inline constexpr int32_t kLinkCheckPeriodMs = 10000;
 inline constexpr int32_t kMarqueeBlanks = 10;
 inline constexpr const char* kDhcpLogName = "DHCPLog.txt";
@@ -57,6 +84,7 @@ public:
         std::function<bool()> runActive = [] { return false; };
         std::function<bool()> snapInInBox = [] { return false; };
         std::function<void(ibenchkit::CResultsData*)> commitResults = [](auto*) {};
+        std::function<void(bool)> setRunState = [](bool) {};
     };
     void SetDocument(Document document) { document_ = std::move(document); }
 
@@ -65,6 +93,10 @@ public:
     // False refuses to close (a run or a connect pass is going on), after telling the user.
     bool QueryClose();
     void OnDestroy();
+    // Where the frame opens: "Setting" / "PosX", "PosY", 0 when absent.
+    tbxui::WindowPos Placement() const { return placement_; }
+    // Flow Rate Calculator: the calculator component's window, made on first use.
+    void OnFlowRateCalculator();
     // The link check of timer 1002.
     void OnLinkTimer();
     void ToggleMarquee();
@@ -78,6 +110,7 @@ public:
     }
 
     tbxui::MainFrame& Frame() { return frame_; }
+    tbxui::CommandToolBar& ToolBar() { return toolBar_; }
     tbxui::StatusBar& Status() { return status_; }
     tbxui::Marquee& MarqueePane() { return marquee_; }
     CBKMessage& ProgressBox() { return progress_; }
@@ -95,9 +128,16 @@ public:
     void HideProgressBox() override;
     void UpdateLinkIndicator() override;
     void SendCommand(uint32_t command) override;
+    // 0x721, sent from the snap-in's status callback during a DHCP action: the snap-in processes
+    // the DHCP flows' results and the run ends. Safe on any thread; answers 1.
+    int32_t SendDhcpResults(void* results, void* status);
 
 private:
     void AddChassisCommands(tbxui::CommandTable& commands);
+    void AddFrameCommands(tbxui::CommandTable& commands);
+    void DefineToolBar();
+    void LoadLinkPictures();
+    std::string PicturePath(const char* name) const;
 
     CLoomhallApp& app_;
     tbxui::CommandTable& commands_;
@@ -105,6 +145,11 @@ private:
     tbxui::UiDispatcher& dispatcher_;
     tbxui::TimerService& timers_;
     tbxui::IModelessDialogs& boxes_;
+    tbxui::ProfileWindowSettings windowSettings_;
+    tbxui::WindowPos placement_;
+    tbx::com::Ref<ratecalc::ICalculator> calculator_;
+    tbxui::ImageList toolImages_;
+    tbxui::CommandToolBar toolBar_;
     tbxui::StatusBar status_{3};
     tbxui::Marquee marquee_;
     CBKMessage progress_;

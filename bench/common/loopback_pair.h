@@ -1,5 +1,5 @@
 // A connected loopback TCP pair without send delays, for the bare round trips the link
-// benchmarks print beside their own figures.
+// benchmarks print beside their own figures, and the blocking exact read their ends use.
 #pragma once
 
 #include <arpa/inet.h>
@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace tbx_bench {
@@ -30,6 +32,18 @@ inline std::pair<int, int> ConnectedLoopbackPair() {
     ::setsockopt(near, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     ::setsockopt(far, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return {near, far};
+}
+
+// Reads `length` bytes with blocking calls; false when the peer closed first or a read failed.
+inline bool ReadExactly(int fd, uint8_t* buffer, size_t length) {
+    for (size_t got = 0; got < length;) {
+        const ssize_t n = ::recv(fd, buffer + got, length - got, 0);
+        if (n <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 } // namespace tbx_bench

@@ -7,8 +7,9 @@
 // and highest beside it. The pinned variant runs every thread of the process on one processor,
 // where the ratio is steadiest. The library's allocations per call are counted on the calling
 // thread.
+#include "../common/block_ratio.h"
+#include "../common/shared_emulator.h"
 #include "api/qvtbxw32.h"
-#include "chassis_emulator.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -19,16 +20,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -58,19 +53,6 @@ constexpr int kRoundTripsPerBlock = 2000;
 constexpr char kStatusQuery[] = "AH LED 0 0 0\r\n";
 constexpr int32_t kStatusOfTcpLink = 32000;
 
-chassis_sim::ChassisEmulator& Emulator() {
-    static std::unique_ptr<chassis_sim::ChassisEmulator> emulator = [] {
-        auto started = std::make_unique<chassis_sim::ChassisEmulator>();
-        std::string error;
-        if (!started->Start(0, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::abort();
-        }
-        return started;
-    }();
-    return *emulator;
-}
-
 // Sends the whole text and reads until the prompt, with blocking calls.
 bool BareRoundTrip(int fd, const char* request, char* reply, size_t size) {
     const size_t length = std::strlen(request);
@@ -94,7 +76,7 @@ int ConnectBare() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(Emulator().Port());
+    address.sin_port = htons(tbx_bench::SharedEmulator().Port());
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     char reply[4096];
@@ -121,26 +103,9 @@ void SetProcessAffinity(const cpu_set_t& set) {
     closedir(tasks);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-template <typename RoundTrip> double BlockNanoseconds(RoundTrip round_trip, bool& good) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRoundTripsPerBlock && good; ++i) {
-        good = round_trip();
-    }
-    const auto spent = std::chrono::steady_clock::now() - start;
-    return static_cast<double>(
-               std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
-           kRoundTripsPerBlock;
-}
-
 void RunRatio(benchmark::State& state, bool pinned) {
     const int fd = ConnectBare();
-    if (fd < 0 || QVSocketLink("127.0.0.1", Emulator().Port()) <= 0) {
+    if (fd < 0 || QVSocketLink("127.0.0.1", tbx_bench::SharedEmulator().Port()) <= 0) {
         state.SkipWithError("cannot reach the emulator");
         if (fd >= 0) {
             close(fd);
@@ -159,20 +124,18 @@ void RunRatio(benchmark::State& state, bool pinned) {
     const auto bare = [&] { return BareRoundTrip(fd, kStatusQuery, reply, sizeof reply); };
     const auto library = [] { return QVGetLinkStatus() == kStatusOfTcpLink; };
     bool good = true;
-    BlockNanoseconds(bare, good); // warm-up of both paths
-    BlockNanoseconds(library, good);
-    std::vector<double> ratios, bare_ns, library_ns;
-    for (std::vector<double>* figures : {&ratios, &bare_ns, &library_ns}) {
-        figures->reserve(kRepetitions);
-    }
+    tbx_bench::BlockNanoseconds(kRoundTripsPerBlock, bare, good); // warm-up of both paths
+    tbx_bench::BlockNanoseconds(kRoundTripsPerBlock, library, good);
+    tbx_bench::BlockRatios figures(kRepetitions);
     uint64_t allocations = 0;
     for (auto _ : state) {
         for (int repetition = 0; repetition < kRepetitions && good; ++repetition) {
-            bare_ns.push_back(BlockNanoseconds(bare, good));
+            const double bare_ns = tbx_bench::BlockNanoseconds(kRoundTripsPerBlock, bare, good);
             const uint64_t allocations_before = t_allocations;
-            library_ns.push_back(BlockNanoseconds(library, good));
+            const double library_ns =
+                tbx_bench::BlockNanoseconds(kRoundTripsPerBlock, library, good);
             allocations += t_allocations - allocations_before;
-            ratios.push_back(library_ns.back() / bare_ns.back());
+            figures.Add(bare_ns, library_ns);
         }
     }
     if (pinned) {
@@ -184,13 +147,10 @@ void RunRatio(benchmark::State& state, bool pinned) {
         state.SkipWithError("a round trip failed");
         return;
     }
-    state.counters["ratio_median"] = Median(ratios);
-    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["bare_ns"] = Median(bare_ns);
-    state.counters["library_ns"] = Median(library_ns);
-    state.counters["allocs_per_call"] = static_cast<double>(allocations) /
-                                        (static_cast<double>(ratios.size()) * kRoundTripsPerBlock);
+    figures.Report(state, "library");
+    state.counters["allocs_per_call"] =
+        static_cast<double>(allocations) /
+        (static_cast<double>(figures.Pairs()) * kRoundTripsPerBlock);
 }
 
 void BM_TextCommandRoundTripRatio(benchmark::State& state) { RunRatio(state, false); }

@@ -25,17 +25,6 @@ using namespace qvtbx;
 constexpr uint16_t kCode = 0x0400;
 constexpr uint16_t kSlot = 3;
 
-bool ReadExactly(int fd, uint8_t* buffer, size_t length) {
-    for (size_t got = 0; got < length;) {
-        const ssize_t n = ::recv(fd, buffer + got, length - got, 0);
-        if (n <= 0) {
-            return false;
-        }
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
     return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
            static_cast<ssize_t>(bytes.size());
@@ -44,11 +33,11 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
 // Reads one request (one destination) and returns it; empty at the end of the stream.
 std::vector<uint8_t> ReadRequest(int fd) {
     std::vector<uint8_t> message(34);
-    if (!ReadExactly(fd, message.data(), 34)) {
+    if (!tbx_bench::ReadExactly(fd, message.data(), 34)) {
         return {};
     }
     message.resize(20 + ReadU32BE(message.data(), 6));
-    if (!ReadExactly(fd, message.data() + 34, message.size() - 34)) {
+    if (!tbx_bench::ReadExactly(fd, message.data() + 34, message.size() - 34)) {
         return {};
     }
     return message;

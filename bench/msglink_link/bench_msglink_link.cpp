@@ -93,30 +93,19 @@ void BM_StructureGetOverMessageLink(benchmark::State& state) {
 }
 BENCHMARK(BM_StructureGetOverMessageLink)->Arg(64)->Arg(1024)->UseRealTime();
 
-bool ReadExactly(int fd, uint8_t* buffer, size_t length) {
-    for (size_t got = 0; got < length;) {
-        const ssize_t n = ::recv(fd, buffer + got, length - got, 0);
-        if (n <= 0) {
-            return false;
-        }
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void BM_BareLoopbackRoundTrip(benchmark::State& state) {
     const auto [near, far] = tbx_bench::ConnectedLoopbackPair();
     const size_t size = kHeadSize + static_cast<size_t>(state.range(0));
     std::thread echo([far, size] {
         std::vector<uint8_t> buffer(size);
-        while (ReadExactly(far, buffer.data(), size) &&
+        while (tbx_bench::ReadExactly(far, buffer.data(), size) &&
                ::send(far, buffer.data(), size, MSG_NOSIGNAL) == static_cast<ssize_t>(size)) {
         }
     });
     std::vector<uint8_t> message(size, 0x5A);
     for (auto _ : state) {
         if (::send(near, message.data(), size, MSG_NOSIGNAL) != static_cast<ssize_t>(size) ||
-            !ReadExactly(near, message.data(), size)) {
+            !tbx_bench::ReadExactly(near, message.data(), size)) {
             state.SkipWithError("round trip failed");
             break;
         }

@@ -1,18 +1,17 @@
 // Stream definitions sent to the emulator's TBX-50 controller through HTSetStructure, blocking
 // (each call waits for its reply) beside non-blocking (the calls go without waiting and the
 // replies are checked every 50 calls and once at the end of the run, inside the time counted).
+#include "../common/linked_chassis.h"
 #include "api/error_exports.h"
 #include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "cards/card_driver.h"
-#include "chassis_emulator.h"
 #include "msglink/message_link_port.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -42,14 +41,11 @@ private:
     MessageLinkPort* link_;
 };
 
+// The chassis with the message card in place of the driver the link made for slot 2.
 class Chassis {
 public:
-    Chassis() {
-        std::string error;
-        emulator_ = std::make_unique<chassis_sim::ChassisEmulator>(
-            *chassis_sim::ParseChassisConfig(kChassis, error));
-        ok_ = emulator_->Start(0, error) && QVSocketLink("127.0.0.1", emulator_->Port()) == 1;
-        auto* link = ok_ ? dynamic_cast<MessageLinkPort*>(CurrentLink()) : nullptr;
+    Chassis() : linked_(kChassis) {
+        auto* link = linked_.Ok() ? dynamic_cast<MessageLinkPort*>(CurrentLink()) : nullptr;
         ok_ = link != nullptr;
         if (ok_) {
             const int32_t model = link->Cards().GetCardModel(0, 2);
@@ -57,14 +53,10 @@ public:
             link->Cards().AddDriver(std::make_unique<MessageCard>(0, 2, link, model));
         }
     }
-    ~Chassis() {
-        CloseAllLinks();
-        emulator_->Stop();
-    }
     bool Ok() const { return ok_; }
 
 private:
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
+    tbx_bench::LinkedChassis linked_;
     bool ok_ = false;
 };
 

@@ -3,18 +3,17 @@
 // L3_DEFINE_IP_STREAM with every stream's record, and through L3_DEFINE_IP_STREAM for the first
 // stream and L3_DEFINE_MULTI_IP_STREAM for its copies. The object path should stay within 1.5
 // times the typed structures.
-#include "api/link_table.h"
+#include "../common/linked_chassis.h"
 #include "api/qvtbxw32.h"
 #include "api/stream_config_exports.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "chassis_emulator.h"
+#include "stream_object_calls.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,94 +30,31 @@ serial 00012345
 tbx50-card 2 2026 2 00000000 00020100 00BC614E Delta-230A
 )";
 
-class Chassis {
-public:
-    Chassis() {
-        std::string error;
-        emulator_ = std::make_unique<chassis_sim::ChassisEmulator>(
-            *chassis_sim::ParseChassisConfig(kChassis, error));
-        ok_ = emulator_->Start(0, error) && QVSocketLink("127.0.0.1", emulator_->Port()) == 1;
-    }
-    ~Chassis() {
-        qvtbx::CloseAllLinks();
-        emulator_->Stop();
-    }
-    bool Ok() const { return ok_; }
-
-private:
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
-    bool ok_ = false;
-};
-
+// The flows' stream as a typed structure.
 StreamIP FirstStream() {
     StreamIP stream{};
     stream.ucActive = 1;
     stream.ucProtocolType = STREAM_PROTOCOL_IP;
-    stream.uiFrameLength = 128;
-    stream.TimeToLive = 64;
-    const uint8_t source[4] = {10, 1, 0, 1};
-    const uint8_t destination[4] = {10, 2, 0, 1};
-    std::memcpy(stream.SourceIP, source, 4);
-    std::memcpy(stream.DestinationIP, destination, 4);
+    stream.uiFrameLength = stream_object::kFlowFrameLength;
+    stream.TimeToLive = stream_object::kFlowTimeToLive;
+    std::memcpy(stream.SourceIP, stream_object::kFlowSourceIp, 4);
+    std::memcpy(stream.DestinationIP, stream_object::kFlowDestinationIp, 4);
     return stream;
 }
 
-// The flows' object calls for one stream with Ethernet and IPv4 headers and its copies.
-bool DefineThroughObject(uint32_t handle) {
-    const StreamIP first = FirstStream();
-    BKStreamRequest stream{};
-    stream.ulHandle = handle;
-    stream.uiCount = 1;
-    BKProtocolHeaderRequest header{};
-    header.ulHandle = handle;
-    header.uiStreamIndex = 1;
-    header.uiCount = 1;
-    header.uiHeaderKind = BK_HEADER_ETHERNET;
-    BKEthernetHeader ethernet{};
-    BKIPv4Header ip{};
-    ip.ucTimeToLive = first.TimeToLive;
-    std::memcpy(ip.ucSourceIP, first.SourceIP, 4);
-    std::memcpy(ip.ucDestinationIP, first.DestinationIP, 4);
-    BKTxConfigRequest update{};
-    update.ulHandle = handle;
-    update.uiStreamIndex = 1;
-    update.uiCount = 1;
-    BKTxConfig tx{};
-    tx.ucMode = 1;
-    tx.ulFrameLength = first.uiFrameLength;
-    BKStreamRequest copy{};
-    copy.ulHandle = handle;
-    copy.ulStreamIndex = 1;
-    copy.uiCount = kCopies;
-    BKProtocolHeaderCopy step_copy{};
-    step_copy.ulHandle = handle;
-    step_copy.uiStreamIndex = 1;
-    step_copy.uiHeaderNumber = 1;
-    step_copy.uiCount = kCopies;
-    step_copy.uiHeaderKind = BK_HEADER_IPV4;
-    BKIPv4Header step{};
-    step.ucSourceIP[3] = 1;
-    BKStreamConfigCommit commit{};
-    commit.ulHandle = handle;
-    if (BKCreateStream(&stream) < 0 || BKCreateProtocolHeader(&header, &ethernet, 28) < 0) {
-        return false;
-    }
-    header.uiHeaderKind = BK_HEADER_IPV4;
-    return BKCreateProtocolHeader(&header, &ip, sizeof ip) >= 0 &&
-           BKUpdateTxConfig(&update, &tx, sizeof tx) >= 0 && BKCopyStream(&copy) >= 0 &&
-           BKCopyProtocolHeader(&step_copy, &step) >= 0 && BKCommitStreamConfigObject(&commit) >= 0;
-}
-
 void ObjectPath(benchmark::State& state) {
-    Chassis chassis;
+    tbx_bench::LinkedChassis chassis(kChassis);
     if (!chassis.Ok()) {
         state.SkipWithError("the emulated chassis did not open");
         return;
     }
     for (auto _ : state) {
         const auto handle = static_cast<uint32_t>(BKCreateStreamConfigObject());
-        if (!DefineThroughObject(handle)) {
-            state.SkipWithError("an object call failed");
+        const std::string failed = stream_object::DefineFlow(handle, {kCopies});
+        if (!failed.empty()) {
+            state.SkipWithError(failed.c_str());
+        } else if (stream_object::Commit(handle, 0) < 0) {
+            state.SkipWithError("the commit failed");
         }
         BKDestroyStreamConfigObject(handle);
     }
@@ -127,7 +63,7 @@ void ObjectPath(benchmark::State& state) {
 BENCHMARK(ObjectPath)->Unit(benchmark::kMillisecond);
 
 void DefineEveryStream(benchmark::State& state) {
-    Chassis chassis;
+    tbx_bench::LinkedChassis chassis(kChassis);
     if (!chassis.Ok()) {
         state.SkipWithError("the emulated chassis did not open");
         return;
@@ -148,7 +84,7 @@ void DefineEveryStream(benchmark::State& state) {
 BENCHMARK(DefineEveryStream)->Unit(benchmark::kMillisecond);
 
 void DefineFirstAndCopies(benchmark::State& state) {
-    Chassis chassis;
+    tbx_bench::LinkedChassis chassis(kChassis);
     if (!chassis.Ok()) {
         state.SkipWithError("the emulated chassis did not open");
         return;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace qvtbx::stream_config {
@@ -260,7 +261,8 @@ std::vector<std::pair<uint16_t, StreamBlockValues>> StreamBlocks(const BKTxConfi
 }
 
 // The steps of a run as a stream: each header's step record (zero for a header not stepped) and
-// the transmit configuration's step.
+// the transmit configuration's step. A step record holds no tag or label count (the counts do not
+// step): the stream's own counts say which of its entries reach the card.
 ObjectStream StepStream(const ObjectStream& base, const CopyRun& run) {
     ObjectStream step;
     uint16_t counted = 0;
@@ -271,6 +273,11 @@ ObjectStream StepStream(const ObjectStream& base, const CopyRun& run) {
             if (found != run.header_steps.end()) {
                 stepped.bytes = found->second;
             }
+        }
+        if (header.kind == BK_HEADER_VLAN_LIST || header.kind == BK_HEADER_MPLS_LIST) {
+            static_assert(offsetof(BKVLANHeaderList, uiNumTags) == 0 &&
+                          offsetof(BKMPLSHeaderList, uiNumLabels) == 0);
+            std::copy_n(header.bytes.begin(), sizeof(uint16_t), stepped.bytes.begin());
         }
         step.headers.push_back(std::move(stepped));
     }

@@ -18,6 +18,9 @@
 //   uiStreamIndex on; the buffer holds uiCount header records one after the other, and the length
 //   is uiCount times the kind's record size (BKStreamHeaderSize). ucPerStream is kept as given.
 // - BKUpdateTxConfig gives the same BKTxConfig to uiCount streams from uiStreamIndex on.
+// - A uiStreamIndex of 0 in these two calls names the newest stream. A port makes its placeholder
+//   stream that way right after the object; the next BKCreateStream starts the object afresh
+//   from stream 1 (the placeholder stands as stream 1 until then).
 // - BKCopyStream makes uiCount copies of stream ulStreamIndex as streams ulStreamIndex + 1 to
 //   ulStreamIndex + uiCount (streams already there are replaced, the object grows as needed).
 //   The object holds at most BK_STREAM_CONFIG_MAX_STREAMS streams.

@@ -249,17 +249,20 @@ ObjectStream& StreamConfigObject::Changing(uint32_t number) {
 }
 
 int32_t StreamConfigObject::CreateStreams(const BKStreamRequest& request) {
-    // The first stream after a commit starts the next definition of the port's streams.
-    const size_t kept = committed_ ? 0 : slots_.size();
+    // The first stream after a commit or a placeholder starts the next definition of the port's
+    // streams.
+    const bool afresh = committed_ || placeholder_;
+    const size_t kept = afresh ? 0 : slots_.size();
     const auto next = static_cast<uint32_t>(kept + 1);
     if (request.uiCount == 0 || (request.ulStreamIndex != 0 && request.ulStreamIndex != next) ||
         kept + request.uiCount > BK_STREAM_CONFIG_MAX_STREAMS) {
         return rc::kBadArgument;
     }
-    if (committed_) {
+    if (afresh) {
         slots_.clear();
         runs_.clear();
         committed_.reset();
+        placeholder_ = false;
     }
     for (uint32_t i = 0; i < request.uiCount; ++i) {
         slots_.push_back(Slot{std::make_unique<ObjectStream>(), 0, 0});
@@ -270,28 +273,30 @@ int32_t StreamConfigObject::CreateStreams(const BKStreamRequest& request) {
 int32_t StreamConfigObject::AddHeaders(const BKProtocolHeaderRequest& request,
                                        const uint8_t* headers, int32_t length) {
     const int32_t size = BKStreamHeaderSize(request.uiHeaderKind);
+    const uint32_t first = Addressed(request.uiStreamIndex);
     if (size == 0 || headers == nullptr || request.uiCount == 0 ||
-        int64_t{length} != int64_t{size} * request.uiCount ||
-        !HasStreams(request.uiStreamIndex, request.uiCount)) {
+        int64_t{length} != int64_t{size} * request.uiCount || !HasStreams(first, request.uiCount)) {
         return rc::kBadArgument;
     }
     for (uint32_t i = 0; i < request.uiCount; ++i) {
         const uint8_t* record = headers + static_cast<size_t>(size) * i;
-        Changing(request.uiStreamIndex + i)
-            .headers.push_back({request.uiHeaderKind, std::vector<uint8_t>(record, record + size)});
+        Changing(first + i).headers.push_back(
+            {request.uiHeaderKind, std::vector<uint8_t>(record, record + size)});
     }
+    placeholder_ = placeholder_ || request.uiStreamIndex == 0;
     return rc::kOk;
 }
 
 int32_t StreamConfigObject::UpdateTxConfig(const BKTxConfigRequest& request,
                                            const BKTxConfig& config, int32_t length) {
-    if (length != static_cast<int32_t>(sizeof(BKTxConfig)) ||
-        !HasStreams(request.uiStreamIndex, request.uiCount)) {
+    const uint32_t first = Addressed(request.uiStreamIndex);
+    if (length != static_cast<int32_t>(sizeof(BKTxConfig)) || !HasStreams(first, request.uiCount)) {
         return rc::kBadArgument;
     }
     for (uint32_t i = 0; i < request.uiCount; ++i) {
-        Changing(request.uiStreamIndex + i).tx = config;
+        Changing(first + i).tx = config;
     }
+    placeholder_ = placeholder_ || request.uiStreamIndex == 0;
     return rc::kOk;
 }
 

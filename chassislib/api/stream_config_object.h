@@ -75,6 +75,8 @@ private:
 
     // True when streams first to first + count - 1 are in the object (count at least 1).
     bool HasStreams(uint32_t first, uint32_t count) const;
+    // The stream a header or transmit request names: its index, or the newest stream for 0.
+    uint32_t Addressed(uint16_t index) const { return index != 0 ? index : Size(); }
     // Stream n as its own, which it keeps from then on.
     ObjectStream& Own(uint32_t number);
     // Gives every copy that still stands for stream n its own stream.
@@ -87,6 +89,9 @@ private:
     std::vector<Slot> slots_;
     std::map<uint32_t, CopyRun> runs_;
     std::optional<CommittedPort> committed_;
+    // The newest stream was given headers or its transmit configuration through index 0: it is
+    // the port's placeholder, which the next BKCreateStream replaces.
+    bool placeholder_ = false;
 };
 
 // The IPv6 extension header kinds, which copies never step.

@@ -7,13 +7,13 @@
 #include "cards/processor/stream_definition_wire.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/byte_order.h"
+#include "stream_object_calls.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -48,67 +48,12 @@ protected:
         EmulatorTest::TearDown();
     }
 
-    // One stream with Ethernet and IPv4 headers, a frame length of 128 and custom stream id
-    // 1000, then `copies` copies stepping the source IP and the id by 1.
+    // The flows' stream with custom stream id 1000, then `copies` copies stepping the source IP
+    // and the id by 1.
     void BuildFlow(uint16_t copies) {
-        BKStreamRequest stream{};
-        stream.ulHandle = handle;
-        stream.uiCount = 1;
-        ASSERT_EQ(BKCreateStream(&stream), 1);
-        BKProtocolHeaderRequest header{};
-        header.ulHandle = handle;
-        header.uiStreamIndex = 1;
-        header.uiCount = 1;
-        header.uiHeaderKind = BK_HEADER_ETHERNET;
-        BKEthernetHeader ethernet{};
-        const uint8_t source_mac[6] = {0x00, 0x10, 0x94, 0x00, 0x00, 0x01};
-        std::memcpy(ethernet.ucSourceMAC, source_mac, 6);
-        ASSERT_EQ(BKCreateProtocolHeader(&header, &ethernet, sizeof ethernet), 0);
-        header.uiHeaderKind = BK_HEADER_IPV4;
-        BKIPv4Header ip{};
-        ip.ucTimeToLive = 64;
-        const uint8_t source_ip[4] = {10, 1, 0, 1};
-        const uint8_t destination_ip[4] = {10, 2, 0, 1};
-        std::memcpy(ip.ucSourceIP, source_ip, 4);
-        std::memcpy(ip.ucDestinationIP, destination_ip, 4);
-        ASSERT_EQ(BKCreateProtocolHeader(&header, &ip, sizeof ip), 0);
-        BKTxConfigRequest update{};
-        update.ulHandle = handle;
-        update.uiStreamIndex = 1;
-        update.uiCount = 1;
-        BKTxConfig tx{};
-        tx.ucMode = 1;
-        tx.ulFrameLength = 128;
-        tx.ucEnableCustomStreamID = 1;
-        tx.ulCustomStreamID = 1000;
-        ASSERT_EQ(BKUpdateTxConfig(&update, &tx, sizeof tx), 0);
-        if (copies == 0) {
-            return;
-        }
-        stream.ulStreamIndex = 1;
-        stream.uiCount = copies;
-        ASSERT_EQ(BKCopyStream(&stream), 0);
-        BKProtocolHeaderCopy copy{};
-        copy.ulHandle = handle;
-        copy.uiStreamIndex = 1;
-        copy.uiHeaderNumber = 1;
-        copy.uiCount = copies;
-        copy.uiHeaderKind = BK_HEADER_IPV4;
-        BKIPv4Header step{};
-        step.ucSourceIP[3] = 1;
-        ASSERT_EQ(BKCopyProtocolHeader(&copy, &step), 0);
-        update.uiCount = copies;
-        BKTxConfig tx_step{};
-        tx_step.ucEnableCustomStreamID = 1;
-        tx_step.ulCustomStreamID = 1;
-        ASSERT_EQ(BKCopyTxConfig(&update, &tx_step), 0);
+        ASSERT_EQ(stream_object::DefineFlow(handle, {copies, true, 1000}), "");
     }
-    int32_t Commit(int32_t slot) {
-        BKStreamConfigCommit commit{};
-        commit.ulHandle = handle;
-        commit.iSlot = slot;
-        return BKCommitStreamConfigObject(&commit);
-    }
+    int32_t Commit(int32_t slot) { return stream_object::Commit(handle, slot); }
     // The stream as the card at user slot 0 reports it.
     StreamDefinitionRecord Reported(int32_t stream) {
         StreamDefinitionRecord record{};
@@ -183,18 +128,18 @@ TEST_F(StreamConfigCommitTest, CopiesThatStillHoldGoAsTheirCountAndSteps) {
 
 TEST_F(StreamConfigCommitTest, CopiesChangedAfterCopyingAreSentStreamByStream) {
     ASSERT_NO_FATAL_FAILURE(BuildFlow(2046));
-    BKTxConfigRequest update{};
-    update.ulHandle = handle;
-    update.uiStreamIndex = 300;
-    update.uiCount = 1;
     BKTxConfig tx{};
     tx.ulFrameLength = 256;
-    ASSERT_EQ(BKUpdateTxConfig(&update, &tx, sizeof tx), 0);
+    ASSERT_EQ(stream_object::UpdateTx(handle, 300, tx), 0);
     ASSERT_EQ(Commit(0), 0);
     // The first message starts the port's table, the others add 256 streams each.
     std::vector<uint16_t> expected(8, kModifyCode);
     expected.front() = kDefineCode;
     EXPECT_EQ(NewCodesToCard(), expected);
+    uint32_t count = 0;
+    ASSERT_GE(HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, 0, 0, 0),
+              0);
+    EXPECT_EQ(count, 2047u) << "the streams of the modify messages count too";
 
     for (int32_t stream : {1, 2, 300, 2047}) {
         const StreamDefinitionRecord record = Reported(stream);
@@ -238,6 +183,45 @@ TEST_F(StreamConfigCommitTest, TheNextRunDefinesThePortsStreamsAfresh) {
     EXPECT_EQ(ReadU32BE(messages[0].body.data(), kDefineHead), 1u);
 }
 
+TEST_F(StreamConfigCommitTest, TagAndLabelStepsWithoutTheirCountsReachTheCardsCopies) {
+    // Ethernet, a VLAN list of two tags (the flow's own last), one label and IPv4; three copies
+    // stepping the own tag's VLAN id and the label by 1, the step records' counts left 0.
+    using namespace stream_object;
+    ASSERT_EQ(CreateStreams(handle, 1), 1);
+    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_ETHERNET, BKEthernetHeader{}), 0);
+    BKVLANHeaderList tags{};
+    tags.uiNumTags = 2;
+    tags.Tags[0].uiVID = 10;
+    tags.Tags[1].uiVID = 100;
+    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_VLAN_LIST, tags), 0);
+    BKMPLSHeaderList labels{};
+    labels.uiNumLabels = 1;
+    labels.Labels[0] = {16, 0, 1, 64, {}};
+    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_MPLS_LIST, labels), 0);
+    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
+    ASSERT_EQ(CopyStream(handle, 1, 3), 0);
+    BKVLANHeaderList tag_step{};
+    tag_step.Tags[1].uiVID = 1;
+    ASSERT_EQ(CopyHeader(handle, 1, 1, 3, BK_HEADER_VLAN_LIST, tag_step), 0);
+    BKMPLSHeaderList label_step{};
+    label_step.Labels[0].ulLabel = 1;
+    ASSERT_EQ(CopyHeader(handle, 1, 2, 3, BK_HEADER_MPLS_LIST, label_step), 0);
+    ASSERT_EQ(Commit(0), 0);
+    EXPECT_EQ(NewCodesToCard(), (std::vector<uint16_t>{kDefineCode, kDefineManyCode}));
+
+    for (uint32_t k = 0; k <= 3; ++k) {
+        const StreamDefinitionRecord record = Reported(static_cast<int32_t>(1 + k));
+        ASSERT_EQ(record.header_count, 3u);
+        EXPECT_EQ(ReadU16BE(record.headers, 2), stream_definition::kHeaderLabelList);
+        const uint8_t* wire_ethernet = record.headers + 6;
+        EXPECT_EQ(ReadU16BE(wire_ethernet, 12), 100 + k) << "own VLAN id of copy " << k;
+        const uint8_t* wire_labels = wire_ethernet + sizeof(stream_definition::EthernetHeader);
+        EXPECT_EQ(ReadU16BE(wire_labels, 6), 1u);
+        EXPECT_EQ(ReadU32BE(wire_labels, 8), (16 + k) << 12 | 1u << 8 | 64u)
+            << "label of copy " << k;
+    }
+}
+
 TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {
     ASSERT_NO_FATAL_FAILURE(BuildFlow(2047));
     EXPECT_EQ(Commit(0), -5) << "2048 streams on a card of 2047";
@@ -245,33 +229,20 @@ TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {
     EXPECT_TRUE(NewCodesToCard().empty());
 
     // A label list of more than 32 labels does not fit the card's label header.
-    BKProtocolHeaderRequest header{};
-    header.ulHandle = handle;
-    header.uiStreamIndex = 1;
-    header.uiCount = 1;
-    header.uiHeaderKind = BK_HEADER_MPLS_LIST;
     BKMPLSHeaderList labels{};
     labels.uiNumLabels = 33;
-    ASSERT_EQ(BKCreateProtocolHeader(&header, &labels, sizeof labels), 0);
-    BKStreamRequest request{};
-    request.ulHandle = static_cast<uint32_t>(BKCreateStreamConfigObject());
-    request.uiCount = 1;
-    ASSERT_EQ(BKCreateStream(&request), 1);
-    header.ulHandle = request.ulHandle;
-    ASSERT_EQ(BKCreateProtocolHeader(&header, &labels, sizeof labels), 0);
-    BKStreamConfigCommit commit{};
-    commit.ulHandle = request.ulHandle;
-    EXPECT_EQ(BKCommitStreamConfigObject(&commit), -5);
+    ASSERT_EQ(stream_object::CreateHeader(handle, 1, BK_HEADER_MPLS_LIST, labels), 0);
+    const auto other = static_cast<uint32_t>(BKCreateStreamConfigObject());
+    ASSERT_EQ(stream_object::CreateStreams(other, 1), 1);
+    ASSERT_EQ(stream_object::CreateHeader(other, 1, BK_HEADER_MPLS_LIST, labels), 0);
+    EXPECT_EQ(stream_object::Commit(other, 0), -5);
     EXPECT_TRUE(NewCodesToCard().empty());
-    BKDestroyStreamConfigObject(request.ulHandle);
+    BKDestroyStreamConfigObject(other);
 }
 
 TEST_F(StreamConfigCommitTest, VfdUpdateOfACommittedStreamChangesThatStreamOnTheCard) {
     // Two streams with their own Ethernet and IPv4 headers, one header request each.
-    BKStreamRequest streams{};
-    streams.ulHandle = handle;
-    streams.uiCount = 2;
-    ASSERT_EQ(BKCreateStream(&streams), 1);
+    ASSERT_EQ(stream_object::CreateStreams(handle, 2), 1);
     BKProtocolHeaderRequest header{};
     header.ulHandle = handle;
     header.uiStreamIndex = 1;
@@ -283,20 +254,9 @@ TEST_F(StreamConfigCommitTest, VfdUpdateOfACommittedStreamChangesThatStreamOnThe
     std::array<BKIPv4Header, 2> ip{};
     ASSERT_EQ(BKCreateProtocolHeader(&header, ip.data(), sizeof ip), 0);
     ASSERT_EQ(Commit(0), 0);
-    BKVFDUpdate update{};
-    update.ulHandle = handle;
-    update.uiStreamIndex = 2;
-    update.ucVFDNumber = 1;
-    update.ucEnable = 1;
-    BKVFDConfig vfd{};
-    vfd.ucMode = 1;
-    vfd.uiOffset = 30 * 8;
-    vfd.uiRange = 4;
-    vfd.ulCycleCount = 10;
-    vfd.uiBlockCount = 1;
-    vfd.ucStepValue = 1;
+    BKVFDConfig vfd = stream_object::CountingVfd(30, 10);
     vfd.ucPattern[3] = 7; // left-aligned 4-byte start value
-    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    ASSERT_EQ(stream_object::UpdateVfd(handle, 2, 1, 1, vfd), 0);
 
     const StreamDefinitionRecord changed = Reported(2);
     EXPECT_EQ(changed.variable_fields[1].offset, 30);
@@ -305,8 +265,7 @@ TEST_F(StreamConfigCommitTest, VfdUpdateOfACommittedStreamChangesThatStreamOnThe
     EXPECT_EQ(Reported(1).variable_fields[1].cycle_count, 0u);
     EXPECT_EQ(changed.header_count, 2u) << "the stream keeps its headers";
 
-    update.ucEnable = 0;
-    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    ASSERT_EQ(stream_object::UpdateVfd(handle, 2, 1, 0, vfd), 0);
     EXPECT_EQ(Reported(2).variable_fields[1].cycle_count, 0u);
 }
 

@@ -8,12 +8,12 @@
 #include "api/structure_exports.h"
 #include "cards/processor/stream_definition_wire.h"
 #include "catalogue/qvtbx_constants.h"
+#include "stream_object_calls.h"
 #include "tbx50_session.h"
 #include "test_paths.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -34,52 +34,11 @@ std::string FlowtestChassis() {
     return text.str();
 }
 
-// The flow's object calls; the source address of stream n is 10.1.0.1 + n - 1.
+// The flows' stream and its copies in a new object; the source address of stream n is
+// 10.1.0.1 + n - 1.
 uint32_t BuildObject() {
     const auto handle = static_cast<uint32_t>(BKCreateStreamConfigObject());
-    BKStreamRequest stream{};
-    stream.ulHandle = handle;
-    stream.uiCount = 1;
-    EXPECT_EQ(BKCreateStream(&stream), 1);
-    BKProtocolHeaderRequest header{};
-    header.ulHandle = handle;
-    header.uiStreamIndex = 1;
-    header.uiCount = 1;
-    header.uiHeaderKind = BK_HEADER_ETHERNET;
-    BKEthernetHeader ethernet{};
-    ethernet.ucSourceMAC[5] = 1;
-    EXPECT_EQ(BKCreateProtocolHeader(&header, &ethernet, sizeof ethernet), 0);
-    header.uiHeaderKind = BK_HEADER_IPV4;
-    BKIPv4Header ip{};
-    ip.ucTimeToLive = 64;
-    const uint8_t source[4] = {10, 1, 0, 1};
-    const uint8_t destination[4] = {10, 2, 0, 1};
-    std::memcpy(ip.ucSourceIP, source, 4);
-    std::memcpy(ip.ucDestinationIP, destination, 4);
-    EXPECT_EQ(BKCreateProtocolHeader(&header, &ip, sizeof ip), 0);
-    BKTxConfigRequest update{};
-    update.ulHandle = handle;
-    update.uiStreamIndex = 1;
-    update.uiCount = 1;
-    BKTxConfig tx{};
-    tx.ucMode = 1;
-    tx.ulFrameLength = 128;
-    EXPECT_EQ(BKUpdateTxConfig(&update, &tx, sizeof tx), 0);
-    stream.ulStreamIndex = 1;
-    stream.uiCount = kCopies;
-    EXPECT_EQ(BKCopyStream(&stream), 0);
-    BKProtocolHeaderCopy copy{};
-    copy.ulHandle = handle;
-    copy.uiStreamIndex = 1;
-    copy.uiHeaderNumber = 1;
-    copy.uiCount = kCopies;
-    copy.uiHeaderKind = BK_HEADER_IPV4;
-    BKIPv4Header step{};
-    step.ucSourceIP[3] = 1;
-    EXPECT_EQ(BKCopyProtocolHeader(&copy, &step), 0);
-    update.uiCount = kCopies;
-    BKTxConfig tx_step{}; // no custom stream id: nothing steps
-    EXPECT_EQ(BKCopyTxConfig(&update, &tx_step), 0);
+    EXPECT_EQ(stream_object::DefineFlow(handle, {kCopies}), "");
     return handle;
 }
 
@@ -91,19 +50,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartEmulator(chassis.c_str()));
         ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
     }
-    static int32_t Commit(uint32_t handle, int32_t slot) {
-        BKStreamConfigCommit commit{};
-        commit.ulHandle = handle;
-        commit.iSlot = slot;
-        return BKCommitStreamConfigObject(&commit);
-    }
 };
 
 TEST_F(StreamConfigFlowtestTest, EachPortReportsItsStreamsWithSteppedSources) {
     for (int32_t slot = kFirstDelta230A; slot < kFirstDelta230A + 4; ++slot) {
         SCOPED_TRACE(slot);
         const uint32_t handle = BuildObject();
-        ASSERT_EQ(Commit(handle, slot), 0);
+        ASSERT_EQ(stream_object::Commit(handle, slot), 0);
         uint32_t count = 0;
         ASSERT_GE(
             HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, 0, slot, 0),
@@ -135,20 +88,9 @@ TEST_F(StreamConfigFlowtestTest, EachPortReportsItsStreamsWithSteppedSources) {
 
 TEST_F(StreamConfigFlowtestTest, VfdUpdateChangesACommittedStream) {
     const uint32_t handle = BuildObject();
-    ASSERT_EQ(Commit(handle, kFirstDelta230A), 0);
-    BKVFDUpdate update{};
-    update.ulHandle = handle;
-    update.uiStreamIndex = 2047;
-    update.ucVFDNumber = 0;
-    update.ucEnable = 1;
-    BKVFDConfig vfd{};
-    vfd.ucMode = 1;
-    vfd.uiOffset = 26 * 8;
-    vfd.uiRange = 4;
-    vfd.ulCycleCount = 100;
-    vfd.uiBlockCount = 1;
-    vfd.ucStepValue = 1;
-    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    ASSERT_EQ(stream_object::Commit(handle, kFirstDelta230A), 0);
+    const BKVFDConfig vfd = stream_object::CountingVfd(26, 100);
+    ASSERT_EQ(stream_object::UpdateVfd(handle, 2047, 0, 1, vfd), 0);
     stream_definition::StreamDefinitionRecord record{};
     ASSERT_EQ(HTGetStructure(BK_V2_STREAM_INFO, 2047, 0, 0, &record, sizeof record, 0,
                              kFirstDelta230A, 0),
@@ -159,15 +101,14 @@ TEST_F(StreamConfigFlowtestTest, VfdUpdateChangesACommittedStream) {
                              kFirstDelta230A, 0),
               static_cast<int32_t>(sizeof record));
     EXPECT_EQ(record.variable_fields[0].cycle_count, 0u);
-    update.ucVFDNumber = 2;
-    EXPECT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), -5);
+    EXPECT_EQ(stream_object::UpdateVfd(handle, 2047, 2, 1, vfd), -5) << "VFD number 2";
     BKDestroyStreamConfigObject(handle);
 }
 
 TEST_F(StreamConfigFlowtestTest, CommitsTheCardsCannotTakeAreRefused) {
     const uint32_t handle = BuildObject();
-    EXPECT_EQ(Commit(handle, kDelta400A), -5) << "2047 streams on a card of 511";
-    EXPECT_EQ(Commit(handle, kDelta110), -13) << "a card that does not take objects";
+    EXPECT_EQ(stream_object::Commit(handle, kDelta400A), -5) << "2047 streams on a card of 511";
+    EXPECT_EQ(stream_object::Commit(handle, kDelta110), -13) << "a card that does not take objects";
     uint32_t count = 99;
     ASSERT_GE(HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count, 0,
                              kDelta400A, 0),

@@ -8,6 +8,7 @@
 #include "catalogue/structs/typed_structures.h"
 #include "link/byte_order.h"
 #include "processor_test_support.h"
+#include "stream_object_calls.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>
@@ -188,41 +189,25 @@ using HeaderReadTest = tbx50_test::EmulatorTest;
 TEST_F(HeaderReadTest, TheCardReportsEachStreamsHeaderKindsAndItsIpHeader) {
     ASSERT_NO_FATAL_FAILURE(StartEmulator(kChassis));
     ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
+    using namespace stream_object;
     const auto handle = static_cast<uint32_t>(BKCreateStreamConfigObject());
-    BKStreamRequest stream{};
-    stream.ulHandle = handle;
-    stream.uiCount = 2;
-    ASSERT_EQ(BKCreateStream(&stream), 1);
-    BKProtocolHeaderRequest request{};
-    request.ulHandle = handle;
-    request.uiStreamIndex = 1;
-    request.uiCount = 1;
-    request.uiHeaderKind = BK_HEADER_ETHERNET;
-    BKEthernetHeader ethernet{};
-    ASSERT_EQ(BKCreateProtocolHeader(&request, &ethernet, sizeof ethernet), 0);
-    request.uiHeaderKind = BK_HEADER_VLAN_LIST;
+    ASSERT_EQ(CreateStreams(handle, 2), 1);
+    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_ETHERNET, BKEthernetHeader{}), 0);
     BKVLANHeaderList tags{};
     tags.uiNumTags = 2;
     tags.Tags[0] = {0x88A8, 0, 0, 100, {}};
     tags.Tags[1] = {0x8100, 5, 0, 200, {}};
-    ASSERT_EQ(BKCreateProtocolHeader(&request, &tags, sizeof tags), 0);
-    request.uiHeaderKind = BK_HEADER_IPV4;
+    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_VLAN_LIST, tags), 0);
     BKIPv4Header ip{};
     ip.ucTypeOfService = 0xB8;
     ip.uiInitialSequenceNumber = 0x1234;
     const uint8_t destination[4] = {192, 168, 1, 9};
     std::memcpy(ip.ucDestinationIP, destination, 4);
     ip.ucProtocol = 17;
-    ASSERT_EQ(BKCreateProtocolHeader(&request, &ip, sizeof ip), 0);
-    request.uiHeaderKind = BK_HEADER_UDP;
-    BKUDPHeader udp{};
-    ASSERT_EQ(BKCreateProtocolHeader(&request, &udp, sizeof udp), 0);
-    request.uiStreamIndex = 2;
-    request.uiHeaderKind = BK_HEADER_ETHERNET;
-    ASSERT_EQ(BKCreateProtocolHeader(&request, &ethernet, sizeof ethernet), 0);
-    BKStreamConfigCommit commit{};
-    commit.ulHandle = handle;
-    ASSERT_EQ(BKCommitStreamConfigObject(&commit), 0);
+    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_IPV4, ip), 0);
+    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_UDP, BKUDPHeader{}), 0);
+    ASSERT_EQ(CreateHeader(handle, 2, BK_HEADER_ETHERNET, BKEthernetHeader{}), 0);
+    ASSERT_EQ(Commit(handle, 0), 0);
 
     BKProtocolHeaderInfo info{};
     ASSERT_EQ(HTGetStructure(BK_PROTOCOL_HEADER_INFO, 1, 0, 0, &info, sizeof info, 0, 0, 0),

@@ -3,6 +3,7 @@
 // as it was.
 #include "api/stream_config_exports.h"
 #include "api/stream_config_object.h"
+#include "stream_object_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,60 +13,8 @@
 
 namespace {
 
-using qvtbx::stream_config::StreamConfigTable;
-
-class StreamConfigObjectTest : public ::testing::Test {
+class StreamConfigObjectTest : public stream_object::StreamObjectTest {
 protected:
-    void SetUp() override {
-        handle = static_cast<uint32_t>(BKCreateStreamConfigObject());
-        ASSERT_GT(handle, 0u);
-    }
-    void TearDown() override { BKDestroyStreamConfigObject(handle); }
-
-    int32_t CreateStream() {
-        BKStreamRequest request{};
-        request.ulHandle = handle;
-        request.uiCount = 1;
-        return BKCreateStream(&request);
-    }
-    template <typename Header>
-    int32_t AddHeader(uint16_t stream, uint16_t kind, const Header& header) {
-        BKProtocolHeaderRequest request{};
-        request.ulHandle = handle;
-        request.uiStreamIndex = stream;
-        request.uiCount = 1;
-        request.uiHeaderKind = kind;
-        return BKCreateProtocolHeader(&request, const_cast<Header*>(&header), sizeof header);
-    }
-    int32_t Copy(uint32_t stream, uint16_t copies) {
-        BKStreamRequest request{};
-        request.ulHandle = handle;
-        request.ulStreamIndex = stream;
-        request.uiCount = copies;
-        return BKCopyStream(&request);
-    }
-    template <typename Header>
-    int32_t CopyHeader(uint16_t stream, uint16_t number, uint16_t copies, uint16_t kind,
-                       const Header& step) {
-        BKProtocolHeaderCopy request{};
-        request.ulHandle = handle;
-        request.uiStreamIndex = stream;
-        request.uiHeaderNumber = number;
-        request.uiCount = copies;
-        request.uiHeaderKind = kind;
-        return BKCopyProtocolHeader(&request, const_cast<Header*>(&step));
-    }
-    // A copy of the object as it stands.
-    std::vector<qvtbx::stream_config::ObjectStream> Streams() {
-        std::vector<qvtbx::stream_config::ObjectStream> streams;
-        StreamConfigTable::Instance().With(handle, [&](auto& object) {
-            for (uint32_t n = 1; n <= object.Size(); ++n) {
-                streams.push_back(object.StreamAt(n));
-            }
-            return 0;
-        });
-        return streams;
-    }
     template <typename Header> Header HeaderOf(uint32_t stream, uint16_t number) {
         const auto streams = Streams();
         const auto* header = qvtbx::stream_config::CountedHeader(streams.at(stream - 1), number);
@@ -75,8 +24,6 @@ protected:
         }
         return record;
     }
-
-    uint32_t handle = 0;
 };
 
 TEST_F(StreamConfigObjectTest, CopiesStepAddressesWithCarryAndWrapAcrossTheirWholeWidth) {
@@ -97,11 +44,7 @@ TEST_F(StreamConfigObjectTest, CopiesStepAddressesWithCarryAndWrapAcrossTheirWho
     tx.ulFrameLength = 64;
     tx.ucEnableCustomStreamID = 1;
     tx.ulCustomStreamID = 500;
-    BKTxConfigRequest update{};
-    update.ulHandle = handle;
-    update.uiStreamIndex = 1;
-    update.uiCount = 1;
-    ASSERT_EQ(BKUpdateTxConfig(&update, &tx, sizeof tx), 0);
+    ASSERT_EQ(stream_object::UpdateTx(handle, 1, tx), 0);
 
     ASSERT_EQ(Copy(1, 3), 0);
     BKEthernetHeader mac_step{};
@@ -115,11 +58,7 @@ TEST_F(StreamConfigObjectTest, CopiesStepAddressesWithCarryAndWrapAcrossTheirWho
     BKTxConfig tx_step{};
     tx_step.ucEnableCustomStreamID = 1;
     tx_step.ulCustomStreamID = 1;
-    BKTxConfigRequest copy_tx{};
-    copy_tx.ulHandle = handle;
-    copy_tx.uiStreamIndex = 1;
-    copy_tx.uiCount = 3;
-    ASSERT_EQ(BKCopyTxConfig(&copy_tx, &tx_step), 0);
+    ASSERT_EQ(stream_object::CopyTx(handle, 1, 3, tx_step), 0);
 
     ASSERT_EQ(Streams().size(), 4u);
     const auto mac3 = HeaderOf<BKEthernetHeader>(3, 0);
@@ -262,14 +201,9 @@ TEST_F(StreamConfigObjectTest, CopiesKeepTheStreamAsItWasWhenCopiedAndStepped) {
     ASSERT_EQ(AddHeader(1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
     BKVFDConfig vfd{};
     vfd.ulCycleCount = 5;
-    BKVFDUpdate update{};
-    update.ulHandle = handle;
-    update.uiStreamIndex = 1;
-    update.ucEnable = 1;
-    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    ASSERT_EQ(stream_object::UpdateVfd(handle, 1, 0, 1, vfd), 0);
     // One copy changes: the others keep their steps.
-    update.uiStreamIndex = 3;
-    ASSERT_EQ(BKUpdateVFD(&update, &vfd, sizeof vfd), 0);
+    ASSERT_EQ(stream_object::UpdateVfd(handle, 3, 0, 1, vfd), 0);
     // A copy of a copy starts from that copy.
     ASSERT_EQ(Copy(4, 1), 0);
 

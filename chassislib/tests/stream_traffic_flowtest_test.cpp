@@ -234,14 +234,14 @@ TEST_F(StreamTrafficFlowtestTest, TypedStructuresFillTheStreamTableUpToTheCardsL
               0);
     // Copies with no steps: each equals the stream it copies.
     StreamIP steps{};
-    ASSERT_EQ(HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 1, 2046, 0, &steps, sizeof steps, 0,
-                             kSender, 0),
-              0);
+    ASSERT_EQ(
+        HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 1, 2046, 0, &steps, sizeof steps, 0, kSender, 0),
+        0);
     EXPECT_EQ(StreamCount(kSender), 2047u);
     // Copies past the card's 2047 streams are refused and change nothing.
-    EXPECT_LT(HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 2, 2046, 0, &steps, sizeof steps, 0,
-                             kSender, 0),
-              0);
+    EXPECT_LT(
+        HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 2, 2046, 0, &steps, sizeof steps, 0, kSender, 0),
+        0);
     EXPECT_EQ(StreamCount(kSender), 2047u);
 
     // Stepped source addresses 10.0.0.1 up, one a stream, read back from the card.
@@ -259,9 +259,8 @@ TEST_F(StreamTrafficFlowtestTest, TypedStructuresFillTheStreamTableUpToTheCardsL
         0);
     // Every copy keeps the Ethernet and IPv4 headers of the stream it copies.
     std::array<uint16_t, 117> headers{};
-    ASSERT_GE(HTGetStructure(BK_PROTOCOL_HEADER_INFO, 2047, 0, 0, headers.data(), 234, 0, kSender,
-                             0),
-              0);
+    ASSERT_GE(
+        HTGetStructure(BK_PROTOCOL_HEADER_INFO, 2047, 0, 0, headers.data(), 234, 0, kSender, 0), 0);
     EXPECT_EQ(headers[0], 2);
     EXPECT_EQ(headers[1], 1); // Ethernet
     EXPECT_EQ(headers[2], 3); // IPv4

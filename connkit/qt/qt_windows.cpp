@@ -1,6 +1,8 @@
 #include "connkit/qt/qt_windows.h"
 
+#include "connkit/qt/form_card_version_view.h"
 #include "connkit/qt/form_connect_view.h"
+#include "connkit/qt/form_layer3_setup_view.h"
 #include "connkit/qt/form_slot_status_view.h"
 #include "connkit/ui_services.h"
 
@@ -46,6 +48,10 @@ void useQtWindows() {
             window = makeFormConnectWindow(*connect);
         } else if (auto* reservation = dynamic_cast<FormSlotStatus*>(&form)) {
             window = makeFormSlotStatusWindow(*reservation);
+        } else if (auto* cards = dynamic_cast<FormCardVersion*>(&form)) {
+            window = makeFormCardVersionWindow(*cards);
+        } else if (auto* layer3 = dynamic_cast<FormLayer3Setup*>(&form)) {
+            window = makeFormLayer3SetupWindow(*layer3);
         } else {
             window = std::make_unique<tbxui::qt::FormWindow>(form);
         }

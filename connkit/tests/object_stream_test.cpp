@@ -172,7 +172,7 @@ TEST_F(ObjectStreamTest, ABagNamingAnotherClassIsRefused) {
     for (const ck::PersistableClass& c : serializableClasses()) {
         names.push_back(c.name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Tarnbox", "Port"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Tarnbox", "Port", "Layer3"}));
 }
 
 TEST(Serializable, TheInterfaceClassWritesNothing) {

@@ -1,6 +1,7 @@
 // The application object as its clients reach it: its interface in slot order, the shared
 // connection lists and their clone, the confirmation dialog, help settings, and the dialogs of
 // a later version that say they are not there.
+#include "connkit/form_card_version.h"
 #include "connkit/form_connect_confirm.h"
 #include "connkit/tarnbox.h"
 #include "connkit/tarnbox_list.h"
@@ -140,27 +141,10 @@ TEST_F(UtilityFacadeTest, TheLastHelpFileGivenServesEveryDialog) {
     EXPECT_EQ(formConnectConfirm().helpContext(), 12);
     utility->SetConnectConfirmHelp("second.chm", 13);
     EXPECT_EQ(formConnectConfirm().helpFilePath(), "second.chm");
-    // The card information dialog comes later, but its help file already serves the others.
-    EXPECT_NE(errorOf([&] { utility->SetCardInfoHelp("third.chm", 14); }), 0);
+    utility->SetCardInfoHelp("third.chm", 14);
     EXPECT_EQ(formConnectConfirm().helpFilePath(), "third.chm");
-}
-
-TEST_F(UtilityFacadeTest, DialogsOfALaterVersionRaiseAClearError) {
-    com::Ref<IPortList> ports;
-    com::Ref<ITarnboxList> list;
-    try {
-        utility->ShowCardVersionDialog(ports);
-        FAIL() << "no error raised";
-    } catch (const tbx::ck::Error& e) {
-        EXPECT_EQ(e.code(), tbx::ck::InvalidCall);
-        EXPECT_NE(std::string(e.what()).find("not available"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(errorOf([&] { utility->ShowControllerAndCardInfoDialog(list, ports); }),
-              tbx::ck::InvalidCall);
-    EXPECT_EQ(errorOf([&] { (void)utility->ShowDefaultFilesDialog(); }), tbx::ck::InvalidCall);
-    EXPECT_EQ(errorOf([&] { utility->ShowLayer3SetupDialog(nullptr); }), tbx::ck::InvalidCall);
-    EXPECT_EQ(errorOf([&] { utility->SelectVersionSheet(connkitSheetGiga); }),
-              tbx::ck::InvalidCall);
+    EXPECT_EQ(formCardVersion().helpFilePath(), "third.chm");
+    EXPECT_EQ(formCardVersion().helpContext(), 14);
 }
 
 } // namespace

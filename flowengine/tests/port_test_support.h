@@ -28,16 +28,26 @@ public:
     // Takes the record's IPv4 networks as the port's Configure does.
     void LoadNetworks(const FlowPortRecord& record) { CopyIpv4Networks(record); }
 
+    void SetPlace(uint32_t hub, uint32_t slot, uint32_t port) {
+        mHub = hub;
+        mSlot = slot;
+        mPort = port;
+    }
+
     void ResetRandomLengthRange() { mRandomLengthMin = mRandomLengthMax = -1; }
 
     bool atm = false;
     bool pos = false;
     bool wan = false;
 
+    using RW_CPort::mBurstSize;
     using RW_CPort::mCardAttributes;
     using RW_CPort::mCardModelName;
     using RW_CPort::mCardType;
     using RW_CPort::mDutType;
+    using RW_CPort::mEnabledTxStreams;
+    using RW_CPort::mFrameCount;
+    using RW_CPort::mFrameDurationMs;
     using RW_CPort::mFwVersion;
     using RW_CPort::mIgmpMemberships;
     using RW_CPort::mIgmpVersion;

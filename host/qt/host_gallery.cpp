@@ -1,9 +1,11 @@
 // The host's windows in the UI gallery: the connection list with a serial, an IPv6 and an IPv4
 // connection, and the serial and IP connection dialogs as Add opens them.
+#include "host/connect_msg.h"
 #include "host/qt/connection_view.h"
 #include "host/qt/main_window.h"
 
 #include "tbx/settings/store.h"
+#include "ui/core/application.h"
 #include "ui/qt/gallery.h"
 
 #include <filesystem>
@@ -55,14 +57,47 @@ template <class D> tbxui::qt::GallerySample addSample() {
     return s;
 }
 
-// The main window after start-up, before any chassis is connected.
+// The waiting boxes: the frame's, and the connect pass's with its Cancel button.
+tbxui::qt::GallerySample progressSample() {
+    auto box = std::make_shared<CBKMessage>();
+    box->begin();
+    box->SetText("Committing Throughput results into database...");
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*box, nullptr, false);
+    s.controls = &box->controls();
+    s.keep = std::move(box);
+    return s;
+}
+
+tbxui::qt::GallerySample connectMsgSample() {
+    struct Holder {
+        tbxui::MemoryModelessDialogs windows;
+        ConnectMsg box{windows};
+    };
+    auto holder = std::make_shared<Holder>();
+    holder->box.begin();
+    holder->box.SetText("Connecting to Tarnbox on\r\n 10.10.1.20");
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(holder->box, nullptr, false);
+    s.controls = &holder->box.controls();
+    s.keep = std::move(holder);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kProgress("Please wait... (rillwy frame)", "committing",
+                                               progressSample);
+const tbxui::qt::GalleryRegistration kConnectMsg("Please wait... (rillwy connect)", "connecting",
+                                                 connectMsgSample);
+
+// The main window after start-up; the gallery sits beside the program, so the program's pictures
+// are found from its directory.
 struct MainWindowSample {
     tbxui::MemoryDialogRunner runner;
-    CLoomhallApp app{{std::filesystem::temp_directory_path().string(), "rillwy-gallery",
-                      std::filesystem::temp_directory_path().string()},
-                     {},
-                     [] { return true; },
-                     runner};
+    CLoomhallApp app{
+        {tbxui::programDir(), "rillwy-gallery", std::filesystem::temp_directory_path().string()},
+        {},
+        [] { return true; },
+        runner};
     tbxui::CommandTable commands;
     tbxui::QueueDispatcher dispatcher;
     tbxui::FakeClock clock;
@@ -71,20 +106,43 @@ struct MainWindowSample {
     CMainFrame frame{app, commands, dispatcher, clock, boxes};
 };
 
-tbxui::qt::GallerySample mainWindowSample() {
+enum class MainWindowState { NotConnected, LinkUp, Marquee };
+
+tbxui::qt::GallerySample mainWindowSample(MainWindowState state) {
     auto sample = std::make_shared<MainWindowSample>();
     sample->app.BuildOfflinePorts();
     sample->frame.Frame().setTitle("Rillway");
     sample->frame.OnCreate();
     sample->frame.SetStatusBarText("Ready");
+    if (state == MainWindowState::Marquee) {
+        // A run with the status shown as a marquee.
+        CMainFrame::Document running;
+        running.exists = [] { return true; };
+        running.runActive = [] { return true; };
+        sample->frame.SetDocument(running);
+        sample->frame.ToggleMarquee();
+        sample->frame.SetMarqueeText("Running Throughput test, frame size 64");
+    }
+    if (state == MainWindowState::LinkUp) {
+        // The panes as a connect pass that linked two chassis leaves them.
+        sample->frame.Status().setText(kConnectionsPane, "Connections = 2");
+        sample->frame.Status().setPicture(kLinkPane, IDB_LINK_UP);
+    }
     tbxui::qt::GallerySample s;
     s.window = std::make_unique<MainWindow>(sample->frame, sample->views);
     s.keep = std::move(sample);
     return s;
 }
 
-const tbxui::qt::GalleryRegistration kMainWindow("Rillway main window", "not connected",
-                                                 mainWindowSample);
+const tbxui::qt::GalleryRegistration kMainWindow("Rillway main window", "not connected", [] {
+    return mainWindowSample(MainWindowState::NotConnected);
+});
+const tbxui::qt::GalleryRegistration
+    kMainWindowLinked("Rillway main window", "link-up picture",
+                      [] { return mainWindowSample(MainWindowState::LinkUp); });
+const tbxui::qt::GalleryRegistration
+    kMainWindowMarquee("Rillway main window", "marquee in a run",
+                       [] { return mainWindowSample(MainWindowState::Marquee); });
 
 // The connection components have a window of the same title: the program names this one.
 const tbxui::qt::GalleryRegistration kConnections("Setup Tarnbox Connections (rillwy)",

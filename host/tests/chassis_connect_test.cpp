@@ -5,6 +5,7 @@
 #include "host/main_frame.h"
 #include "host_fixture.h"
 
+#include "api/info_exports.h"
 #include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace host_test {
 namespace {
@@ -299,6 +301,9 @@ TEST_F(ChassisConnect, ASilentControllerTakesEveryLinkDownOnTheLinkCheckTimer) {
     ASSERT_EQ(app_->Links().size(), 2u);
     EXPECT_EQ(frame.Status().panel(host::kConnectionsPane).text, "Connections = 2");
     EXPECT_EQ(frame.Status().panel(host::kLinkPane).picture, host::IDB_LINK_UP);
+    frame.ToolBar().updateStates(); // the window's idle update, once the pass is over
+    EXPECT_FALSE(frame.ToolBar().button(host::ID_CONNECT)->state.enabled);
+    EXPECT_TRUE(frame.ToolBar().button(host::ID_DISCONNECT)->state.enabled);
 
     // Both answer: nothing changes, and the library's current link is the one it was.
     ASSERT_GE(QVSetCurrentSockLink("127.0.0.1"), 0);
@@ -308,9 +313,16 @@ TEST_F(ChassisConnect, ASilentControllerTakesEveryLinkDownOnTheLinkCheckTimer) {
     EXPECT_EQ(QVGetCurrentLink(), current);
     EXPECT_TRUE(prompt_.asked.empty());
 
+    int32_t stops = 0;
+    host::ConnectServices services;
+    services.boxes = &boxes_;
+    services.timers = &clock_;
+    services.stopTestForLostLink = [&stops] { ++stops; };
+    app_->SetConnectServices(services);
     b.SetReply("LED", std::nullopt);
     prompt_.answer(tbxui::IDOK);
     clock_.advance(host::kLinkCheckPeriodMs);
+    EXPECT_EQ(stops, 1); // a running test is stopped
     ASSERT_EQ(prompt_.asked.size(), 1u);
     EXPECT_EQ(prompt_.asked[0].text, "Error: Tarnbox link on 127.0.0.2 is down");
     EXPECT_FALSE(app_->Connected());
@@ -320,6 +332,8 @@ TEST_F(ChassisConnect, ASilentControllerTakesEveryLinkDownOnTheLinkCheckTimer) {
     EXPECT_EQ(QVSetCurrentSockLink("127.0.0.1"), -5);
     EXPECT_EQ(frame.Status().panel(host::kConnectionsPane).text, "Connections = 0");
     EXPECT_EQ(frame.Status().panel(host::kLinkPane).picture, host::IDB_LINK_DOWN);
+    EXPECT_TRUE(frame.ToolBar().button(host::ID_CONNECT)->state.enabled);
+    EXPECT_FALSE(frame.ToolBar().button(host::ID_DISCONNECT)->state.enabled);
     frame.OnDestroy();
 }
 
@@ -409,7 +423,10 @@ namespace {
 TEST_F(ChassisConnect, ResettingTheCardsReconnectsResetsAndDisconnects) {
     chassis_sim::ChassisEmulator& chassis = Start("127.0.0.1");
     app_->Connections() = {Tcp("127.0.0.1", chassis.Port(), "A")};
-    app_->ReconnectAndReset();
+    tbxui::CommandTable commands;
+    tbxui::QueueDispatcher dispatcher;
+    host::CMainFrame frame(*app_, commands, dispatcher, clock_, boxes_);
+    ASSERT_TRUE(commands.dispatch(host::ID_RESET_CARDS));
     EXPECT_TRUE(prompt_.asked.empty());
     EXPECT_FALSE(app_->Connected());
     ASSERT_EQ(app_->Ports().size(), 4u); // the ports of the pass stay
@@ -446,8 +463,10 @@ TEST_F(ChassisConnect, TheSnapInHearsOfLinksAndAModifiedProfileIsOfferedASave) {
     EXPECT_EQ(fixture->BeforeConnectCalls(), 1);
     EXPECT_EQ(fixture->ConnectCalls(), 1);
     document.modified = true;
+    document.dhcpLeased = true;
     app_->DisconnectChassis(); // single-port flows: no question
     EXPECT_TRUE(prompt_.asked.empty());
+    EXPECT_FALSE(document.dhcpLeased);
     EXPECT_EQ(fixture->BeforeConnectCalls(), 2);
 
     fixture->SetMultiportFlows(1);
@@ -466,6 +485,119 @@ TEST_F(ChassisConnect, TheSnapInHearsOfLinksAndAModifiedProfileIsOfferedASave) {
     EXPECT_FALSE(document.modified);                         // No: changes dropped
     app_->SetActiveDocumentKit([] { return nullptr; });
     app_->SetMainFrame(nullptr);
+}
+
+} // namespace
+} // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(ChassisConnect, ADelta160IsRenamedOnlyWithAttribute39AndAnUnreadFirmwareIsZero) {
+    chassis_sim::ChassisEmulator& delta = Start("127.0.0.1", "tbx50-delta160.chassis");
+    chassis_sim::ChassisEmulator& plain = Start("127.0.0.2");
+    app_->Connections() = {Tcp("127.0.0.1", delta.Port(), "Delta"),
+                           Tcp("127.0.0.2", plain.Port(), "Plain")};
+    app_->ConnectChassis();
+    ASSERT_TRUE(app_->Connected()) << (prompt_.asked.empty() ? "" : prompt_.asked[0].text);
+    ASSERT_EQ(app_->Links().size(), 2u);
+    ASSERT_EQ(app_->Links()[0]->m_nPortCount, 2);
+    const ibenchkit::VANTAPORT& revisionB = *app_->Ports()[0];
+    const ibenchkit::VANTAPORT& revisionA = *app_->Ports()[1];
+    EXPECT_STREQ(revisionB.szModelName, "Delta-350C/160C");
+    EXPECT_EQ(revisionB.nCardModel, 9876);
+    EXPECT_STREQ(revisionA.szModelName, "Delta-160");
+    EXPECT_EQ(revisionA.nCardModel, 32); // the library's code of the Delta-160A
+    EXPECT_NE(revisionA.CurFirmware.nMajor + revisionA.CurFirmware.nMinor, 0);
+
+    // The default chassis's Beta card reports no firmware version: the library refuses the
+    // query, with a code other than "no card", and the record's firmware stays all zero.
+    const auto beta = std::ranges::find_if(app_->Ports(), [](const ibenchkit::VANTAPORT* p) {
+        return p->nLinkIndex == 1 && p->nSlot == 3;
+    });
+    ASSERT_NE(beta, app_->Ports().end());
+    ibenchkit::CardFirmwareVersion read{};
+    ASSERT_GE(QVSetCurrentSockLink("127.0.0.2"), 0);
+    const int32_t answer = HTGetStandardFWVersion(&read, (*beta)->nHub, 3, 0);
+    EXPECT_LT(answer, 0);
+    EXPECT_NE(answer, -17);
+    const ibenchkit::CardFirmwareVersion& fw = (*beta)->CurFirmware;
+    EXPECT_EQ(std::tie(fw.nPreRelease, fw.nMajor, fw.nMinor, fw.nBuild, fw.nExtra),
+              std::make_tuple(0, 0, 0, 0, 0));
+}
+
+} // namespace
+} // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(ChassisConnect, ADisconnectFailureStillRemovesEveryLink) {
+    chassis_sim::ChassisEmulator& a = Start("127.0.0.1");
+    chassis_sim::ChassisEmulator& b = Start("127.0.0.2");
+    app_->Connections() = {Tcp("127.0.0.1", a.Port(), "A"), Tcp("127.0.0.2", b.Port(), "B")};
+    app_->ConnectChassis();
+    ASSERT_EQ(app_->Links().size(), 2u);
+    // The first link is closed behind the host's back.
+    ASSERT_GE(QVSetCurrentSockLink("127.0.0.1"), 0);
+    ASSERT_GE(BKUnLink(), 0);
+    prompt_.answer(tbxui::IDOK);
+    app_->DisconnectChassis();
+    ASSERT_EQ(prompt_.asked.size(), 1u);
+    EXPECT_EQ(prompt_.asked[0].text, "Error -5: Disconnect from Tarnbox failed on link: 127.0.0.1");
+    EXPECT_FALSE(app_->Connected());
+    EXPECT_TRUE(app_->Links().empty());
+    EXPECT_EQ(QVSetCurrentSockLink("127.0.0.2"), -5); // the other link was still closed
+}
+
+} // namespace
+} // namespace host_test
+
+namespace host_test {
+namespace {
+
+// Signals when the last copy of the probe function is gone: the probe's thread has ended.
+struct ProbeEnd {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+};
+
+TEST_F(ChassisConnect, AProbeThatAnswersAfterItsTimeOutLeavesTheStatusAlone) {
+    chassis_sim::ChassisEmulator& live = Start("127.0.0.1");
+    auto end = std::make_shared<ProbeEnd>();
+    std::atomic<bool> release{false};
+    {
+        const std::shared_ptr<int> token(new int(0), [end](int* p) {
+            delete p;
+            const std::lock_guard lock(end->mutex);
+            end->done = true;
+            end->ended.notify_all();
+        });
+        host::ConnectServices services;
+        services.boxes = &boxes_;
+        services.timers = &clock_;
+        services.pumpOne = [this] { clock_.advance(1000); };
+        services.probe = [token, &release](const std::string&, const std::string&) {
+            while (!release) {
+                std::this_thread::yield();
+            }
+            return true;
+        };
+        app_->SetConnectServices(services);
+        app_->Connections() = {Tcp("127.0.0.1", live.Port(), "Live")};
+        prompt_.answer(tbxui::IDOK);
+        app_->ConnectChassis();
+        ASSERT_EQ(prompt_.asked.size(), 1u);
+        services.probe = host::ProbeHost;
+        app_->SetConnectServices(services);
+    }
+    // The pass has moved on; the late answer must not reach what the next entry reports.
+    host::g_nConnectStatus = -1;
+    release = true;
+    std::unique_lock lock(end->mutex);
+    end->ended.wait(lock, [&end] { return end->done; });
+    EXPECT_EQ(host::g_nConnectStatus, -1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A test double of a snap-in: a self-registering module that answers the host as scripted.
 #include "fixture_snapin.h"
+#include "ibenchkit/ok_snapin.h"
 #include "tbx/com/server_module.h"
 
 namespace host_fixture {
@@ -13,7 +14,8 @@ using namespace ibenchkit;
 constexpr com::Guid kClsid = com::Guid::literal("{7A3E51C1-6B1D-4F0E-9C2A-5D8E1F203A41}");
 constexpr com::Guid kLibId = com::Guid::literal("{7A3E51C2-6B1D-4F0E-9C2A-5D8E1F203A41}");
 
-class FixtureSnapIn final : public com::Object<IVantaSnapIn, IFixtureSnapIn> {
+// Answers S_OK to every call it does not script.
+class FixtureSnapIn final : public OkSnapIn<IFixtureSnapIn> {
 public:
     ~FixtureSnapIn() override {
         if (host_ != nullptr) {
@@ -40,43 +42,22 @@ public:
         ++splashCalls_;
         return S_OK;
     }
-    HRESULT VerifyPortName(std::string*) override { return S_OK; }
-    HRESULT GetOfferedLoadFlag(int32_t*) override { return S_OK; }
-    HRESULT CreateSetupScreen(WindowRef) override { return S_OK; }
-    HRESULT DestroySetupScreen() override { return S_OK; }
-    HRESULT PrepareForRun(int16_t, int32_t*) override { return S_OK; }
-    HRESULT Run(int16_t) override { return S_OK; }
-    HRESULT Stop(int16_t) override { return S_OK; }
-    HRESULT GetChartInfo(SnapInChartInfoArray*, int16_t) override { return S_OK; }
-    HRESULT SetChartInfo(SnapInChartInfoArray*, int16_t) override { return S_OK; }
-    HRESULT SetCurrentVariantInfo(SnapInVariantInfoArray*, int16_t) override { return S_OK; }
     HRESULT OnConnect() override {
         ++connectCalls_;
         return S_OK;
     }
-    HRESULT FilterDllMsg(WindowMessage*, int32_t*) override { return S_OK; }
-    HRESULT Serialize(CArchive*, int32_t*) override { return S_OK; }
-    HRESULT UpdateData(int32_t*) override { return S_OK; }
-    HRESULT GetVoIPFlag(int32_t*) override { return S_OK; }
     HRESULT GetMultiportFlowsFlag(int32_t* flag) override {
         *flag = multiportFlows_;
         return S_OK;
     }
-    HRESULT GetSnapShotSampleSize(int32_t*, int32_t*) override { return S_OK; }
-    HRESULT SyncPortData() override { return S_OK; }
     HRESULT OnBeforeConnect() override {
         ++beforeConnectCalls_;
         return S_OK;
     }
-    HRESULT SamplingChartNum(int32_t*) override { return S_OK; }
-    HRESULT SamplingDetailNum(int32_t*) override { return S_OK; }
-    HRESULT SetMainWnd(WindowRef) override { return S_OK; }
-    HRESULT WriteKSCOutputFile() override { return S_OK; }
-    HRESULT TrackerFieldName(std::string*) override { return S_OK; }
-    HRESULT GetDHCPFlowState(int32_t*) override { return S_OK; }
-    HRESULT DHCPAction(int32_t, int32_t*) override { return S_OK; }
-    HRESULT ProcessDHCPFlows(void*, void*) override { return S_OK; }
-    HRESULT DHCPLeaseExpireyTime(uint32_t) override { return S_OK; }
+    HRESULT ProcessDHCPFlows(void* results, void* status) override {
+        dhcpFlowsCalls_.emplace_back(results, status);
+        return S_OK;
+    }
 
     void SetVariables(std::vector<SNAPINVARIANTINFO> variables) override {
         variables_ = std::move(variables);
@@ -87,6 +68,7 @@ public:
     int32_t ConnectCalls() const override { return connectCalls_; }
     int32_t InitializeCalls() const override { return initializeCalls_; }
     int32_t SplashCalls() const override { return splashCalls_; }
+    std::vector<std::pair<void*, void*>> DhcpFlowsCalls() const override { return dhcpFlowsCalls_; }
 
 private:
     ILoomhall* host_ = nullptr;
@@ -96,6 +78,7 @@ private:
     int32_t beforeConnectCalls_ = 0;
     int32_t connectCalls_ = 0;
     int32_t multiportFlows_ = 0;
+    std::vector<std::pair<void*, void*>> dhcpFlowsCalls_;
 };
 
 // Registered under the name the host derives from the module's file name "wySnap.so".

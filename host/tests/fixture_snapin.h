@@ -4,6 +4,7 @@
 
 #include "ibenchkit/vanta_snapin.h"
 
+#include <utility>
 #include <vector>
 
 namespace host_fixture {
@@ -26,6 +27,8 @@ public:
     virtual int32_t SplashCalls() const = 0; // CreateSplash and Splash together
     virtual int32_t BeforeConnectCalls() const = 0;
     virtual int32_t ConnectCalls() const = 0;
+    // The arguments of every ProcessDHCPFlows call, in order.
+    virtual std::vector<std::pair<void*, void*>> DhcpFlowsCalls() const = 0;
 
 protected:
     ~IFixtureSnapIn() = default;

@@ -45,6 +45,7 @@ public:
     std::string NewProfileSetupPath() const override { return newPath; }
     void SetModifiedFlag(bool m) override { modified = m; }
     bool IsModified() const override { return modified; }
+    void ClearDhcpLeaseFlag() override { dhcpLeased = false; }
     bool TryTakeStopLock() override {
         if (stopLockHeld) {
             return false;
@@ -63,6 +64,7 @@ public:
 
     std::string newPath;
     bool modified = false;
+    bool dhcpLeased = false;
     bool stopLockHeld = false;
     bool stopRequested = false;
     bool running = true;

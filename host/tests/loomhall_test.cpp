@@ -133,6 +133,9 @@ TEST_F(Loomhall, ResultPathsStayUnderResults) {
     EXPECT_EQ(path, results + "/1/____etc/Load1_____x/a_b_/results.txt");
     EXPECT_EQ(fs::path(path).lexically_normal().string().rfind(results, 0), 0u);
     EXPECT_TRUE(fs::is_directory(results + "/1/____etc/Load1_____x/a_b_"));
+    // A name and a value that are harmless alone but join to a parent level.
+    fixture_->SetVariables({Variable(".", "."), Variable("Gap.", ".5")});
+    EXPECT_EQ(ResultPath(1, 0), results + "/1/_/Gap_5/results.txt");
 }
 
 TEST_F(Loomhall, TestCompleteEndsTheRunWithItsStatusText) {

@@ -4,8 +4,12 @@
 #include "host_fixture.h"
 
 #include "tbx/settings/profile.h"
+#include "test_paths.h"
+#include "ui/core/splash.h"
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace host_test {
@@ -156,6 +160,105 @@ TEST_F(MainFrame, DhcpLogOpensInTheEditorOfTheSettingsAsOneArgument) {
             EXPECT_EQ(started[0], (std::vector<std::string>{c.editor, log}));
         }
     }
+}
+
+} // namespace
+} // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(MainFrame, TheDefaultToolBarHoldsItsButtonsInGroupsWithTheirPictures) {
+    using namespace host;
+    const std::vector<tbxui::CommandId> expected = {ID_FILE_NEW,
+                                                    ID_FILE_OPEN,
+                                                    ID_FILE_SAVE,
+                                                    0,
+                                                    ID_CONNECT,
+                                                    ID_DISCONNECT,
+                                                    ID_CHASSIS_CONNECTIONS,
+                                                    0,
+                                                    ID_DHCP_REQUEST,
+                                                    ID_DHCP_RELEASE,
+                                                    ID_DHCP_STATUS,
+                                                    0,
+                                                    ID_COPY_RESULTS,
+                                                    ID_EXPORT_RESULTS_ON_DISPLAY,
+                                                    ID_FILE_PRINT,
+                                                    0,
+                                                    ID_STOP_TEST,
+                                                    0,
+                                                    ID_FLOW_RATE_CALCULATOR,
+                                                    tbxui::kCmdFullScreen,
+                                                    0,
+                                                    ID_HELP_FINDER};
+    std::vector<tbxui::CommandId> ids;
+    std::set<std::string> pictures;
+    const tbxui::CommandToolBar& tools = frame_->ToolBar();
+    for (const tbxui::CommandButton& b : tools.buttons()) {
+        ids.push_back(b.id);
+        if (!b.isSeparator()) {
+            pictures.insert(tools.images()->path(b.image));
+        }
+    }
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(pictures.size(), 16u); // a picture of its own for every button
+    EXPECT_EQ(tools.buttons()[4].toolTip, "Connect");
+    EXPECT_TRUE(tools.button(ID_CONNECT)->state.enabled);
+    EXPECT_FALSE(tools.button(ID_DISCONNECT)->state.enabled);
+    // Creating the frame again defines the bar once.
+    frame_->OnCreate();
+    EXPECT_EQ(tools.buttons().size(), expected.size());
+}
+
+TEST_F(MainFrame, TheLinkPicturesAreTheProgramsOwn) {
+    const std::string up = tbxui::imagePath(host::IDB_LINK_UP);
+    const std::string down = tbxui::imagePath(host::IDB_LINK_DOWN);
+    EXPECT_NE(up, down);
+    const std::string pictures = Installation().programDir + "/" + host::kPicturesDir + "/";
+    EXPECT_EQ(up, pictures + "link_up.png");
+    EXPECT_EQ(down, pictures + "link_down.png");
+    EXPECT_TRUE(std::filesystem::exists(std::string(HOST_PICTURES_DIR) + "/link_up.png"));
+    EXPECT_TRUE(std::filesystem::exists(std::string(HOST_PICTURES_DIR) + "/link_down.png"));
+}
+
+} // namespace
+} // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(MainFrame, ThePlaceOnTheScreenIsKeptUnlessMinimised) {
+    EXPECT_EQ(frame_->Placement(), (tbxui::WindowPos{0, 0})); // nothing stored yet
+    ASSERT_TRUE(frame_->Frame().requestClose({120, 80}, false));
+    EXPECT_EQ(app_->Profile().getInt("Setting", "PosX", -1), 120);
+    EXPECT_EQ(app_->Profile().getInt("Setting", "PosY", -1), 80);
+
+    tbxui::CommandTable commands;
+    host::CMainFrame next(*app_, commands, dispatcher_, clock_, boxes_);
+    next.OnCreate();
+    EXPECT_EQ(next.Placement(), (tbxui::WindowPos{120, 80}));
+    ASSERT_TRUE(next.Frame().requestClose({5, 5}, true));
+    EXPECT_EQ(app_->Profile().getInt("Setting", "PosX", -1), 120);
+    next.OnDestroy();
+}
+
+TEST_F(MainFrame, TheWebPageAndAMissingCalculatorAndLogAnswerTheirCommands) {
+    RecordingOpener opener;
+    frame_->SetLogViewers([](const std::vector<std::string>&) { return true; }, &opener);
+    commands_.dispatch(host::ID_PRODUCT_ON_THE_WEB);
+    EXPECT_EQ(opener.opened, std::vector<std::string>{host::kProductWebPage});
+
+    // No calculator component is registered in the test's settings store.
+    prompt_.answer(tbxui::IDOK);
+    prompt_.answer(tbxui::IDOK);
+    commands_.dispatch(host::ID_FLOW_RATE_CALCULATOR);
+    commands_.dispatch(host::ID_VIEW_DHCP_LOG);
+    ASSERT_EQ(prompt_.asked.size(), 2u);
+    EXPECT_EQ(prompt_.asked[0].text, "Flow Rate Calculator is not installed !");
+    EXPECT_EQ(prompt_.asked[0].type, uint32_t(tbxui::MB_ICONSTOP));
+    EXPECT_EQ(prompt_.asked[1].text,
+              "File " + Installation().programDir + "/DHCPLog.txt not found");
 }
 
 } // namespace

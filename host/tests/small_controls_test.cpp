@@ -40,6 +40,8 @@ TEST(AddressChecks, Ipv4AndIpv6Cases) {
         {"::1.2.3.400", true, false, true},
         {"1:2:3:4:5:6:1.2.3.4", true, true, true},
         {"12345::1", true, false, true},
+        {":1::2", true, false, true}, // an empty group before "::"
+        {"1:2::3", true, true, true},
         {"::ffff:g", true, false, true},
         {"", true, true, false},
     };

@@ -51,7 +51,9 @@ TEST_F(StartUp, LoadsRegistersAndInitialisesTheSnapInPrototype) {
                        .as<host_fixture::IFixtureSnapIn>();
     ASSERT_TRUE(fixture);
     EXPECT_EQ(fixture->InitializeCalls(), 1);
-    EXPECT_EQ(fixture->SplashCalls(), 2); // made, then ended
+    EXPECT_EQ(fixture->SplashCalls(), 1); // made; it stays up until the program's window is
+    app.EndSplash();
+    EXPECT_EQ(fixture->SplashCalls(), 2);
     EXPECT_EQ(fixture->Host(), prototype.Loomhall());
 }
 

@@ -161,6 +161,37 @@ bool ReadSwitch(std::istringstream& in, ChassisConfig& config) {
     return true;
 }
 
+// versions HUB SLOT (fail | WORD...): the version record words of the card declared there,
+// signed decimal, at most twelve; "fail": its version read fails.
+bool ReadVersions(std::istringstream& in, ChassisConfig& config) {
+    constexpr size_t kMostWords = 12;
+    CardVersionsConfig versions;
+    std::string word;
+    if (!(in >> versions.hub >> versions.slot) ||
+        config.FindCard(versions.hub, versions.slot) == nullptr || !(in >> word)) {
+        return false;
+    }
+    if (word == "fail") {
+        versions.read_fails = true;
+        if (in >> word) {
+            return false;
+        }
+    } else {
+        do {
+            char* end = nullptr;
+            const long value = std::strtol(word.c_str(), &end, 10);
+            if (*end != '\0' || value < INT16_MIN || value > INT16_MAX ||
+                versions.words.size() == kMostWords) {
+                return false;
+            }
+            versions.words.push_back(static_cast<int16_t>(value));
+        } while (in >> word);
+    }
+    in.clear(std::ios::eofbit);
+    config.card_versions.push_back(versions);
+    return true;
+}
+
 using KeyReader = std::function<bool(std::istringstream&, ChassisConfig&)>;
 
 const std::map<std::string, KeyReader>& KeyReaders() {
@@ -199,6 +230,7 @@ const std::map<std::string, KeyReader>& KeyReaders() {
              }
              return false;
          }},
+        {"versions", ReadVersions},
         {"dut", ReadDutWire},
         {"switch", ReadSwitch},
         // stop-after HUB SLOT PORT N: the port's transmitter stops after N frames of a run
@@ -265,6 +297,15 @@ const std::map<std::string, KeyReader>& KeyReaders() {
 }
 
 } // namespace
+
+CardVersionsConfig ChassisConfig::FindCardVersions(int32_t hub, int32_t slot) const {
+    for (const CardVersionsConfig& v : card_versions) {
+        if (v.hub == hub && v.slot == slot) {
+            return v;
+        }
+    }
+    return {hub, slot, {}, false};
+}
 
 const CardConfig* ChassisConfig::FindCard(int32_t hub, int32_t slot) const {
     for (const CardConfig& card : cards) {

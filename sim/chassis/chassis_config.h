@@ -21,6 +21,15 @@ struct CardConfig {
     uint16_t atm_capability = 0;
 };
 
+// "versions": a card's version record words in record order, in place of the built-in ones; or
+// a card whose version read fails (it answers without the record).
+struct CardVersionsConfig {
+    int32_t hub = 0;
+    int32_t slot = 0;
+    std::vector<int16_t> words;
+    bool read_fails = false;
+};
+
 // A card of a TBX-50 chassis as its card data record describes it.
 struct Tbx50CardConfig {
     int32_t slot = 0;        // 0..31
@@ -95,6 +104,7 @@ struct ChassisConfig {
     int32_t hubs = 4;
     int32_t slots = 20;
     std::vector<CardConfig> cards;
+    std::vector<CardVersionsConfig> card_versions;
     std::vector<SlotOwnerConfig> owners;
     std::vector<WireConfig> wires;
     std::vector<PortAddress> loopbacks;   // "loop": a port receives what it sends
@@ -108,6 +118,8 @@ struct ChassisConfig {
     std::string tbx50_password = "super123";
 
     const CardConfig* FindCard(int32_t hub, int32_t slot) const;
+    // The version words set for the card there; empty words and no failure when none are.
+    CardVersionsConfig FindCardVersions(int32_t hub, int32_t slot) const;
     const Tbx50CardConfig* FindTbx50Card(int32_t slot) const;
     bool IsTbx50() const { return controller == "TBX-50CC"; }
     // A single-port QV-10: no chassis model text and a "mode ff" value whose low four bits

@@ -57,6 +57,7 @@ enum : uint16_t {
     kHistogramActive = 0x0789,
     kHistogramRecords = 0x078F,
     kProcessorDefine = 0x1021,
+    kProcessorModify = 0x1022,
     kProcessorCopies = 0x1023,
 };
 
@@ -459,6 +460,18 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         error = !TakeMessage(streams, code, body);
         UpdateLength(port);
         return Bytes{};
+    case kProcessorDefine:
+    case kProcessorModify: {
+        // Definitions of streams past the table's limit are refused before the processor takes
+        // any of the message.
+        const std::vector<uint32_t> named = ProcessorStreams::NamedStreams(code, body);
+        const uint32_t limit = streams.table.Limit();
+        if (std::any_of(named.begin(), named.end(), [limit](uint32_t n) { return n > limit; })) {
+            error = true;
+            return Bytes{};
+        }
+        return std::nullopt;
+    }
     case kProcessorCopies: {
         // Copies that would pass the table's limit are refused before the processor takes them.
         const uint64_t last = uint64_t{Get32(body, 4)} + Get32(body, 0);

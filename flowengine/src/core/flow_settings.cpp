@@ -293,7 +293,25 @@ void StoreValue(FlowCoreOptions& options, const KeyRow& row, const ScannedValue&
         row.field);
 }
 
+// "DefaultPppCredential=" and blanks, then the credential up to the line end.
+bool ApplyCredentialLine(FlowCoreOptions& options, std::string_view line) {
+    constexpr std::string_view kKey = "DefaultPppCredential=";
+    constexpr size_t kLongestCredential = 31;
+    if (!line.starts_with(kKey)) {
+        return false;
+    }
+    std::string_view value = line.substr(kKey.size());
+    while (!value.empty() && IsBlank(value.front())) {
+        value.remove_prefix(1);
+    }
+    options.DefaultPppCredential = std::string(value.substr(0, kLongestCredential));
+    return true;
+}
+
 void ApplyLine(FlowCoreOptions& options, std::string_view line) {
+    if (ApplyCredentialLine(options, line)) {
+        return;
+    }
     for (const KeyRow& row : kKeys) {
         if (!KeyMatches(line, row.key)) {
             continue;

@@ -63,6 +63,10 @@ struct FlowCoreOptions {
     bool VerifyTxStart = true;
     bool NoAtmArpReply = false;
 
+    // The name and password the PPP records carry until the port's own settings replace them
+    // (key "DefaultPppCredential", at most 31 characters). Never logged or shown.
+    std::string DefaultPppCredential = "PLOVER";
+
     // Not settable by a key.
     std::string historyFileName = "histlog.csv";
     // Turned on by the test set-up (bit 4 of the record's override mask): 10-gigabit ports then

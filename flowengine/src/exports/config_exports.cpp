@@ -8,6 +8,10 @@
 #include "model/model_loading.h"
 #include "model/pretest_protocols.h"
 #include "model/test_core.h"
+#include "ports/port_base.h"
+#include "ports/port_set.h"
+
+#include <memory>
 
 namespace RillwayApi {
 namespace {
@@ -15,6 +19,7 @@ namespace {
 // Empties the configuration; the current test stays until the caller forgets it.
 void ClearConfiguration() {
     GroupList::Instance().Clear();
+    PortSet::Instance().DeleteAll();
     FlowList::Instance().Clear();
     CMplsLSPRegistry::Instance().Clear();
     FlowRegistry::Instance().Clear();
@@ -38,6 +43,23 @@ int32_t AddFlow(FlowFlowRecord* record) {
         return kExportFailed;
     }
     ++session.nextFlowId;
+    return kExportSucceeded;
+}
+
+// The port set creates the port for the record's type; the port takes the record, gets the next
+// port id, joins the set and enters the port name table.
+int32_t AddPort(FlowPortRecord* record) {
+    PortSet& ports = PortSet::Instance();
+    std::unique_ptr<RW_CPort> port(ports.CreatePort(record->portType, 1));
+    if (port == nullptr) {
+        return kExportFailed;
+    }
+    port->Configure(record);
+    EngineSession& session = Session();
+    port->SetPortId(session.nextPortId++);
+    RW_CPort* added = port.release();
+    ports.Add(added);
+    FlowRegistry::Instance().AddPort(added->Name(), added);
     return kExportSucceeded;
 }
 
@@ -93,11 +115,7 @@ extern "C" int32_t FlowAddPort(FlowPortRecord* record) {
     SwitchToNonBlockingIfPending();
     return GuardedExport(kExportFailed, [record] {
         Session().validated = false;
-        if (record == nullptr) {
-            return kExportFailed;
-        }
-        RaiseNotBuilt("port set");
-        return kExportFailed;
+        return record != nullptr ? AddPort(record) : kExportFailed;
     });
 }
 

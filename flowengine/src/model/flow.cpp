@@ -4,6 +4,7 @@
 #include "model/flow_record_readers.h"
 #include "model/not_built.h"
 #include "model/object_factories.h"
+#include "ports/port_base.h"
 
 namespace RillwayApi {
 
@@ -86,9 +87,10 @@ bool CFlow::IsMplsFlow() const {
            mFlowType == kFlowPosMplsUdp;
 }
 
-bool FlowUsesIPv6(CFlow* /*flow*/) {
-    RaiseOperationNotBuilt("FlowUsesIPv6");
-    return false;
+bool FlowUsesIPv6(CFlow* flow) {
+    const RW_CPort* txPort = flow->TxPort();
+    return txPort != nullptr && !flow->RxPorts().empty() && txPort->Ipv6Enabled() &&
+           flow->RxPorts().front() != nullptr && flow->RxPorts().front()->Ipv6Enabled();
 }
 
 FlowList& FlowList::Instance() {

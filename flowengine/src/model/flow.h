@@ -19,6 +19,12 @@ class CTextLog;
 class RW_CPort;
 class CResult;
 
+// A run of consecutive stream indexes of a port (the first is 1-based).
+struct StreamRange {
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+
 // Per-stream result object linked to a flow by the tests.
 struct FlowStreamResult {
     uint32_t streamId = 0;
@@ -94,6 +100,11 @@ public:
     const std::string& TxPortName() const { return mTxPortName; }
     const std::vector<std::string>& RxPortNames() const { return mRxPortNames; }
     const std::vector<uint32_t>& StreamIds() const { return mStreamIds; }
+    const std::vector<RW_CPort*>& RxPorts() const { return mRxPorts; }
+    // The flow's rate list (one rate, or one per iteration).
+    std::vector<float>& RateList() { return mLoads; }
+    // Streams the flow takes on its Tx port.
+    uint32_t StreamCount() const { return GetVariableCount() + 1; }
     std::vector<FlowStreamResult>& Results() { return mResults; }
     bool IsMplsFlow() const;
     // Port hooks: the active flag, the IPv6 flag, the counts of both variable fields and the

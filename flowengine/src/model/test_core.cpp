@@ -117,11 +117,8 @@ void CTestCore::Reset() {
     mReportDatabase.reset();
     mRogueDatabase.reset();
     CloseOwnedFiles();
-    mAutomationValues.clear();
+    ClearStepTables();
     mAutomationIndex = 0;
-    mFrameSizeTable.clear();
-    mLoadTable.clear();
-    mRateLists.clear();
     mLongestRateList = 0;
     mMonitoredPorts.clear();
     mSampleBuffer.clear();
@@ -157,11 +154,6 @@ void CTestCore::CloseOwnedFiles() {
 void CTestCore::PreRunHook() {}
 void CTestCore::FormatReport() { RaiseOperationNotBuilt("CTestCore::FormatReport"); }
 void CTestCore::CloseReport() { RaiseOperationNotBuilt("CTestCore::CloseReport"); }
-
-uint64_t CTestCore::FlowTxCount(CFlow* /*flow*/) {
-    RaiseOperationNotBuilt("CTestCore::FlowTxCount");
-    return 0;
-}
 
 uint32_t CTestCore::GetLoadStepIndex() { return mLoadStepIndex; }
 uint32_t CTestCore::GetFrameSizeIndex() { return mFrameSizeIndex; }
@@ -207,11 +199,6 @@ CFlow* CTestCore::DescribeStrayStream(StrayStreamEntry* /*entry*/) {
     return nullptr;
 }
 
-void CTestCore::CollectCounters(RW_CPort* /*txPort*/) {
-    RaiseOperationNotBuilt("CTestCore::CollectCounters");
-}
-
-void CTestCore::AssignTxCounts() { RaiseOperationNotBuilt("CTestCore::AssignTxCounts"); }
 void CTestCore::StatusSuffix(std::string& /*out*/) {
     RaiseOperationNotBuilt("CTestCore::StatusSuffix");
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
+#include "model/flow.h"
 
 #include <array>
 #include <cstdint>
@@ -31,17 +32,44 @@ inline constexpr size_t kLibraryVersionRecordSize = 76;
 inline constexpr size_t kPortErrorRecordSize = 92;
 inline constexpr int kFrameLengthWarningFlags = 3;
 
-// A cell of the custom load table: a load in percent (-1.0: random) and its random-load block.
-struct CustomLoadCell {
-    double load = 0.0;
-    const void* randomLoad = nullptr;
+// The test's copy of the caller's random-load block (10 bytes: uint32, uint32, uint16).
+struct RandomLoadBlock {
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint16_t third = 0;
 };
 
-// A cell of the custom frame-size table: a length (0: random) and its random range.
+// The test's copy of the caller's random frame-length range.
+struct RandomLengthRange {
+    uint32_t minimum = 0;
+    uint32_t maximum = 0;
+};
+
+// A cell of the custom load table: a load in percent (exactly -1.0: random) and, for a random
+// load, the test's copy of its block.
+struct CustomLoadCell {
+    double load = 0.0;
+    std::shared_ptr<const RandomLoadBlock> randomLoad;
+};
+
+// A cell of the custom frame-size table: a length (0: random) and, for a random length, the
+// test's copy of its range.
 struct CustomFrameSizeCell {
     uint32_t length = 0;
-    const void* randomRange = nullptr;
+    std::shared_ptr<const RandomLengthRange> randomRange;
 };
+
+inline constexpr double kRandomLoadCell = -1.0;
+inline constexpr uint32_t kRandomLengthCell = 0;
+
+// Groups the port's flows (in stream order) into runs of the streams of the flows whose frame
+// length can be changed: every flow but an IPv6 flow whose ports are not both in IPv6 mode.
+// Appends the runs to out and answers how many out holds.
+// The per-stream counter reads of a port's flows: the runs of active flows' streams, in pieces
+// of at most 1000 entries.
+std::vector<StreamRange> PerStreamFetches(const std::vector<CFlow*>& flows);
+
+size_t BuildStreamRanges(const std::vector<CFlow*>& flows, std::vector<StreamRange>& out);
 
 using PortErrorRecord = std::array<uint8_t, kPortErrorRecordSize>;
 
@@ -123,6 +151,42 @@ public:
     // Clears the VC-rates-ready mark of every ATM port of the port set.
     void ResetPortFlags();
 
+    // --- the stream-id layout the port families allow (computed once per test) ---
+    bool UsesAlternateKeyHash();
+    bool HasDelta110FamilyPort() const;
+    bool HasOtherFamilyPort() const;
+    bool UsesAlternateKeyHashGigaloftOnly();
+    bool UsesAlternateKeyHashWithoutAtmPorts();
+
+    // --- counter collection ---
+    // The collection pass: every transmitting port's counts, then each port's receive results.
+    void CollectResults();
+    // The flow's transmitted frames; unknown ids are reported, the sentinel sum too.
+    uint64_t FlowPacketCount(CFlow* flow);
+    // Counts the port's stray streams; true once the port has more than the setting allows.
+    bool CheckStrayStreams(RW_CPort* port);
+    // The id as the card reports it back (test types 4 and 5 keep it).
+    void ConvertReceivedStreamId(uint32_t& id) const;
+    // The frames all receivers of the flow together, or receiver d alone, should see.
+    uint64_t FlowRxPacketCount(CFlow* flow);
+    uint64_t FlowRxPacketCountAt(CFlow* flow, uint32_t destination);
+    // The transmit time in ms by which the flow's transmit count gives its rate.
+    double FlowResultValue(CFlow* flow, RW_CPort* port);
+    void CountAllStreams();
+    uint32_t TotalStreams() const { return mTotalStreams; }
+    const std::map<uint32_t, uint64_t>& TxCountMap() const { return mTxCountMap; }
+
+    // --- step tables ---
+    // Copies the step-table block of the set-up record into the test's own tables.
+    void LoadStepTables(const FlowStepTables& block);
+    void ClearStepTables();
+    // Gives the flow rate list k; answers the number of values copied (0 after an error).
+    int32_t AssignImixSizes(CFlow* flow, uint32_t k);
+    // The port's row of the custom load table holds a random load.
+    bool PortUsesRandomLoad(const RW_CPort* port) const;
+    // Copies the custom frame contents of the set-up record; a null entry list changes nothing.
+    void LoadCustomHeaders(const FlowCustomFrames& contents);
+
     // --- state the engine's interface reads and sets ---
     int32_t TestType() const { return mTestType; }
     const std::string& TestName() const { return mTestName; }
@@ -131,6 +195,11 @@ public:
     bool TransmitsByFrameCount() const { return mTransmitByFrameCount != 0; }
     bool AllowsOversizedFrames() const { return mAllowOversizedFrames != 0; }
     void SetStepwise(bool stepwise) { mStepwise = stepwise ? 1 : 0; }
+    // 1: the offered load is set by time; the ports then send their frame counts in repeated
+    // multi-bursts.
+    uint8_t OfferedLoadFlag() const { return mOfferedLoad; }
+    // How long the ports may go on sending after a transmission, in ms.
+    int32_t StopWaitingTime() const { return mTestStopWaitingTime; }
     CReportDatabase* ReportDatabase() const { return mReportDatabase.get(); }
     CRogueDatabase* RogueDatabase() const { return mRogueDatabase.get(); }
     CResult* Result() const { return mResult.get(); }
@@ -190,6 +259,7 @@ protected:
 
     // Collection and step tables
     std::map<uint32_t, uint64_t> mTxCountMap;
+    uint32_t mTotalStreams = 0;
     std::vector<PortErrorRecord> mPortErrorRecords;
     std::vector<uint32_t> mAutomationValues;
     uint8_t mLengthsExcludeCrc = 0;
@@ -243,6 +313,10 @@ protected:
 
 private:
     void CloseOwnedFiles();
+    // Stores a count under the id; an id already stored is reported and replaced.
+    void StoreTxCount(uint32_t id, uint64_t count);
+    void CollectPerStreamCounters(RW_CPort& port);
+    void SharePortTotal(RW_CPort& port);
 };
 
 } // namespace RillwayApi

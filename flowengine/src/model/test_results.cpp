@@ -1,6 +1,9 @@
 #include "model/test_results.h"
 
-#include "model/not_built.h"
+#include "ports/port_base.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace RillwayApi {
 
@@ -52,14 +55,23 @@ int32_t CPortLoadMonitor::Update(CObservedSubject* subject) {
     if (subject->GetLoad(value, unit) < 0) {
         return -3;
     }
-    // Converting the load and setting it are the port's.
-    RaiseOperationNotBuilt("CPortLoadMonitor::Update");
-    return -4;
+    constexpr double kNoLoadPercent = 0.0;
+    constexpr double kFullLoadPercent = 100.0;
+    const double percent = port_->ConvertLoad(value, unit);
+    if (percent == -1.0 || percent == -2.0) {
+        return -4;
+    }
+    // Above 100 or not a number is 100, below 0 is 0.
+    const double limited = std::isnan(percent)
+                               ? kFullLoadPercent
+                               : std::clamp(percent, kNoLoadPercent, kFullLoadPercent);
+    port_->SetLoad(limited);
+    return 0;
 }
 
-bool IsVoiceCapableCard(RW_CPort* /*port*/) {
-    RaiseOperationNotBuilt("IsVoiceCapableCard");
-    return false;
+bool IsVoiceCapableCard(RW_CPort* port) {
+    constexpr int32_t kVoiceCards[] = {23, 40, 68};
+    return std::ranges::find(kVoiceCards, port->CardType()) != std::end(kVoiceCards);
 }
 
 } // namespace RillwayApi

@@ -170,27 +170,8 @@ void RW_CPort::CreatePlaceholderStream() {}
 bool RW_CPort::RegisterReceiveStreamId(uint32_t /*id*/, CFlow* /*flow*/) { return true; }
 void RW_CPort::NormalizeReceiveStreamId(uint32_t& /*id*/) {}
 
-// ----- operations whose bodies come with the port commands, stream switching, IGMP, address
-// resolution and MPLS parts of the engine -----
-uint32_t RW_CPort::GetHistogramRecordCount() {
-    RaiseOperationNotBuilt("GetHistogramRecordCount");
-    return 0;
-}
-void RW_CPort::ConfigureTimestampClock() { RaiseOperationNotBuilt("ConfigureTimestampClock"); }
-void RW_CPort::ClearPort() { RaiseOperationNotBuilt("ClearPort"); }
-void RW_CPort::ClearStreams() { RaiseOperationNotBuilt("ClearStreams"); }
-void RW_CPort::DefineDefaultStream() { RaiseOperationNotBuilt("DefineDefaultStream"); }
-void RW_CPort::ResetPort() { RaiseOperationNotBuilt("ResetPort"); }
-int32_t RW_CPort::SetStreamRangeState(bool /*enable*/, uint32_t /*first*/, uint32_t /*count*/) {
-    RaiseOperationNotBuilt("SetStreamRangeState");
-    return -1;
-}
-void RW_CPort::SetAllTxStreamsState(bool /*enable*/) {
-    RaiseOperationNotBuilt("SetAllTxStreamsState");
-}
-void RW_CPort::SetCastStreamsState(uint32_t /*castType*/, bool /*enable*/) {
-    RaiseOperationNotBuilt("SetCastStreamsState");
-}
+// ----- operations whose bodies come with the IGMP, address resolution and MPLS parts of the
+// engine -----
 bool RW_CPort::AddIgmpMembership(uint32_t /*group*/, uint16_t /*vlan*/) {
     RaiseOperationNotBuilt("AddIgmpMembership");
     return false;
@@ -223,13 +204,6 @@ std::vector<uint16_t> RW_CPort::GetIgmpVlans(uint32_t /*group*/) {
     RaiseOperationNotBuilt("GetIgmpVlans");
     return {};
 }
-bool RW_CPort::ReadRates(uint32_t& txRate, uint32_t& rxRate) {
-    txRate = 0;
-    rxRate = 0;
-    RaiseOperationNotBuilt("ReadRates");
-    return false;
-}
-void RW_CPort::WaitForTransmitEnd() { RaiseOperationNotBuilt("WaitForTransmitEnd"); }
 void RW_CPort::ConfigureArp(bool /*enable*/) { RaiseOperationNotBuilt("ConfigureArp"); }
 int32_t RW_CPort::CreateMplsInterface() {
     RaiseOperationNotBuilt("CreateMplsInterface");
@@ -256,38 +230,6 @@ int32_t RW_CPort::ResolveDynamicLabels() {
 int32_t RW_CPort::FindLspLabel(uint32_t /*lspKey*/) {
     RaiseOperationNotBuilt("FindLspLabel");
     return -1;
-}
-void RW_CPort::ReadHistogramRecords(void* /*buffer*/, int32_t /*type*/, int32_t /*recordSize*/,
-                                    int32_t /*count*/) {
-    RaiseOperationNotBuilt("ReadHistogramRecords");
-}
-void RW_CPort::ReadPacketRecords(void* /*buffer*/, int32_t /*type*/, int32_t /*recordSize*/,
-                                 int32_t /*count*/) {
-    RaiseOperationNotBuilt("ReadPacketRecords");
-}
-int32_t RW_CPort::DefaultPppIpv6Params(void* /*cfg*/) {
-    RaiseOperationNotBuilt("DefaultPppIpv6Params");
-    return 0;
-}
-int32_t RW_CPort::DefaultPppParams(void* /*cfg*/) {
-    RaiseOperationNotBuilt("DefaultPppParams");
-    return 1;
-}
-void RW_CPort::FillPppIpv6Params(void* /*cfg*/, const FlowPppSettings& /*settings*/) {
-    RaiseOperationNotBuilt("FillPppIpv6Params");
-}
-void RW_CPort::FillPppParams(void* /*cfg*/, const FlowPppSettings& /*settings*/) {
-    RaiseOperationNotBuilt("FillPppParams");
-}
-int32_t RW_CPort::DefaultPppControl(void* /*cfg*/) {
-    RaiseOperationNotBuilt("DefaultPppControl");
-    return 1;
-}
-bool RW_CPort::ReadCounters(uint64_t& first, uint64_t& second) {
-    first = 0;
-    second = 0;
-    RaiseOperationNotBuilt("ReadCounters");
-    return false;
 }
 
 // ----- flows, networks and small operations -----

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
+#include "model/flow.h"
 #include "ports/card_attributes.h"
 #include "ports/pattern_buffer.h"
 
@@ -176,9 +177,12 @@ public:
     virtual bool IsAtmPort();
     virtual bool IsDualMediaCard();
     virtual bool IsTenGigabitCard();
-    virtual void ReadHistogramRecords(void* buffer, int32_t type, int32_t recordSize,
-                                      int32_t count);
-    virtual void ReadPacketRecords(void* buffer, int32_t type, int32_t recordSize, int32_t count);
+    // Reads count records of recordSize bytes into the buffer of bufferSize bytes; a buffer too
+    // small for them is not handed to the card.
+    virtual void ReadHistogramRecords(void* buffer, size_t bufferSize, int32_t type,
+                                      int32_t recordSize, int32_t count);
+    virtual void ReadPacketRecords(void* buffer, size_t bufferSize, int32_t type,
+                                   int32_t recordSize, int32_t count);
     virtual int32_t DefaultPppIpv6Params(void* cfg);
     virtual int32_t DefaultPppParams(void* cfg);
     virtual void FillPppIpv6Params(void* cfg, const FlowPppSettings& settings);
@@ -233,6 +237,24 @@ public:
     // The chassis library's version; the outputs stay as they are when it cannot be read.
     static void ReadLibraryVersion(uint32_t& major, uint32_t& minor, uint32_t& build);
 
+    // ----- counters and the load monitor -----
+    // The card's 64-bit transmitted frame count; also kept in mExtendedCounter.
+    int64_t ReadExtendedCounter();
+    int64_t ExtendedCounter() const { return mExtendedCounter; }
+    // Binds the port to the subject's load through the port's monitor: 0, or -1 no subject, -2
+    // no monitor, -3 attach refused, -4 monitor already bound.
+    int32_t AttachLoadMonitor(CObservedSubject* subject);
+    // 0, or -1 for no subject.
+    int32_t DetachLoadMonitor(CObservedSubject* subject);
+
+    // ----- frame-count transmission -----
+    // The time one flow needs for its share of the frame count, in ms; raises when the share
+    // cannot be sent in time or the count is no multiple of the burst size.
+    double FrameCountDuration(double flows, double rate);
+    // Programs the transmit mode, burst count and burst size for the frame count shared by the
+    // flows; answers the burst count and sets the frames per burst.
+    uint32_t SetupFrameCountBursts(uint32_t flows, double rate, uint32_t& framesPerBurst);
+
     // ----- validation -----
     void AddRandomLengthRange(const PortLengthRange& range);
     void AskRandomRangeMerge();
@@ -260,6 +282,23 @@ public:
     uint32_t FrameCount() const { return mFrameCount; }
     uint32_t PortOptions() const { return mPortOptions; }
     uint8_t TimestampMode() const { return mTimestampMode; }
+    int32_t LoadMode() const { return mLoadMode; }
+    double Load() const { return mLoad; }
+    void SetLoadMode(int32_t mode) { mLoadMode = mode; }
+    // Back to the start load for a port that steps its load, else 0.
+    void ResetLoad() { mLoad = mLoadMode != 0 ? mStartLoad : 0.0; }
+    bool HasTxFlows() const { return !mTxFlows.empty(); }
+    const std::vector<CFlow*>& TxFlows() const { return mTxFlows; }
+    uint32_t ActiveTxStreams() const { return mActiveTxStreams; }
+    // Rates per flow or IMIX in use: the port's counts are read per stream.
+    bool UsesRatesPerFlow() const { return mRatesFlag; }
+    bool IdleInStep() const { return mIdleInStep; }
+    void SetMeasuredLoad(double load) { mOfferedLoad = load; }
+    // The stray streams counted on the port over its life.
+    uint32_t& StrayStreamCount() { return mStrayStreamCount; }
+    double FrameDurationMs() const { return mFrameDurationMs; }
+    int32_t DutType() const { return mDutType; }
+    bool Ipv6Enabled() const { return mIpv6Enabled; }
     const PortMplsSettings& MplsSettings() const { return mMplsSettings; }
     bool RandomRangeConflict() const { return mRandomRangeConflict; }
     PortLengthRange RandomLengthRange() const { return {mRandomLengthMin, mRandomLengthMax}; }
@@ -289,6 +328,9 @@ protected:
     void CheckAddress();
     void CheckIgmp();
     void CheckCyclicArp();
+    void CheckFrameCountDuration(double framesPerFlow, double rate);
+    void ReadRecords(void* buffer, size_t bufferSize, int32_t type, int32_t recordSize,
+                     int32_t count, const char* what);
 
     std::set<int32_t> mRxProtocolCodes;
     int16_t mLatencyOption = 0;
@@ -396,6 +438,9 @@ enum PortFamilyFlag : uint8_t {
     kFamilyDelta110 = 0x20,
     kFamilyOther = 0x40,
 };
+// The pieces, of at most 8192 streams each, in which a range of streams is switched.
+std::vector<StreamRange> StreamArrayPieces(uint32_t first, uint32_t count);
+
 uint8_t PortFamilyFlags();
 void RaisePortFamilyFlags(uint8_t bits);
 void ClearPortFamilyFlags();

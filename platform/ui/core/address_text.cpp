@@ -18,11 +18,12 @@ bool isDigit(char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0
 
 bool isHexDigit(char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; }
 
-// Whether every piece of text between separators has at most max characters.
-bool piecesFit(std::string_view text, char separator, size_t max) {
+// Whether every piece of text between separators has at most max (and at least min) characters.
+bool piecesFit(std::string_view text, char separator, size_t max, size_t min = 0) {
     for (size_t start = 0;;) {
         const size_t end = text.find(separator, start);
-        if (std::min(end, text.size()) - start > max) {
+        const size_t length = std::min(end, text.size()) - start;
+        if (length > max || length < min) {
             return false;
         }
         if (end == std::string_view::npos) {
@@ -108,7 +109,9 @@ bool IsValidIPv6Text(std::string_view text) {
         doubleColon == npos ? std::string_view{} : text.substr(0, doubleColon);
     const std::string_view tail = doubleColon == npos ? text : text.substr(doubleColon + 2);
     const auto colons = size_t(std::ranges::count(head, ':') + std::ranges::count(tail, ':'));
-    if (colons > colonLimit(text, doubleColon, periods) || !piecesFit(head, ':', kMaxGroup)) {
+    // The groups before "::" are whole: none of them is empty.
+    if (colons > colonLimit(text, doubleColon, periods) ||
+        (!head.empty() && !piecesFit(head, ':', kMaxGroup, 1))) {
         return false;
     }
     if (tail.empty()) {

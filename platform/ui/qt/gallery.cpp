@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QTextStream>
 
 #include <algorithm>
@@ -120,6 +121,36 @@ void textFaults(QWidget& window, const ControlSet* controls, std::vector<std::st
         }
         if (shown->second) {
             faults.push_back(nameOf(w) + " cuts its text \"" + fromQt(shown->first) + "\"");
+        }
+    }
+}
+
+// Cells of a table whose column is too narrow for their one-line text and its margins.
+void cellFaults(QWidget& window, std::vector<std::string>& faults) {
+    for (const QTableView* table : window.findChildren<QTableView*>()) {
+        const QAbstractItemModel* model = table->model();
+        if (!table->isVisibleTo(&window) || model == nullptr) {
+            continue;
+        }
+        const int margins =
+            2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) +
+            (table->showGrid() ? 1 : 0);
+        for (int r = 0; r < model->rowCount(); ++r) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex at = model->index(r, c);
+                const QString text = at.data(Qt::DisplayRole).toString();
+                if (text.isEmpty() || text.contains(QLatin1Char('\n')) ||
+                    table->isColumnHidden(c) || table->columnWidth(c) == 0) {
+                    continue;
+                }
+                const QVariant font = at.data(Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : table->font());
+                if (table->columnWidth(c) < metrics.horizontalAdvance(text) + margins) {
+                    faults.push_back(nameOf(table) + " cuts the text \"" + fromQt(text) +
+                                     "\" of its cell " + std::to_string(r + 1) + ", " +
+                                     std::to_string(c + 1));
+                }
+            }
         }
     }
 }
@@ -230,6 +261,7 @@ std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* control
                                       bool horizontalScrollAllowed, const QWidget* sized) {
     std::vector<std::string> faults;
     textFaults(window, controls, faults);
+    cellFaults(window, faults);
     if (!horizontalScrollAllowed) {
         scrollFaults(window, faults);
     }

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -17,6 +18,9 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tbxui::qt {
 
@@ -112,6 +116,33 @@ protected:
     }
 };
 
+QFont toQFont(const CellFont& f) {
+    QFont font(toQt(f.name));
+    font.setPointSizeF(f.points);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeout);
+    return font;
+}
+
+// The pixels of a column `width` 1/256 of a character wide. The character is the widest digit
+// of the standard cell font, as spreadsheets count it; the cell's text margins and its grid line
+// come on top, so that a column of n characters shows n digits whole.
+int columnPixels(int32_t width, const QTableView& table) {
+    const QFontMetricsF standard(toQFont(CellFont{}));
+    qreal digit = 0;
+    for (char d = '0'; d <= '9'; ++d) {
+        digit = std::max(digit, standard.horizontalAdvance(QLatin1Char(d)));
+    }
+    const int textMargin =
+        table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+    const int gridLine = table.showGrid() ? 1 : 0;
+    return width == 0
+               ? 0
+               : static_cast<int>(std::ceil(width * digit / 256)) + 2 * textMargin + gridLine;
+}
+
 } // namespace
 
 int WorkbookTableModel::rowCount(const QModelIndex& parent) const {
@@ -129,16 +160,8 @@ QVariant WorkbookTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return toQt(book_.textAt(r, c));
-    case Qt::FontRole: {
-        const CellFont f = book_.fontAt(r, c);
-        QFont font(toQt(f.name));
-        font.setPointSizeF(f.points);
-        font.setBold(f.bold);
-        font.setItalic(f.italic);
-        font.setUnderline(f.underline);
-        font.setStrikeOut(f.strikeout);
-        return font;
-    }
+    case Qt::FontRole:
+        return toQFont(book_.fontAt(r, c));
     case Qt::ForegroundRole:
         return toQColor(book_.fontAt(r, c).colour);
     case Qt::BackgroundRole: {
@@ -332,8 +355,7 @@ void WorkbookView::refresh() {
     }
     model_->refresh();
     for (int32_t c = 1; c <= book_.lastCol(); ++c) {
-        // Widths in 1/256 of a character of the standard font.
-        table_->setColumnWidth(c - 1, book_.colWidth(c) * fontMetrics().averageCharWidth() / 256);
+        table_->setColumnWidth(c - 1, columnPixels(book_.colWidth(c), *table_));
     }
     showSelection();
     showCorner();

@@ -258,13 +258,21 @@ Bytes Entries(const Port& at, const EntryInfo& row, const Bytes& request) {
     return reply;
 }
 
-Bytes CardInfo() {
+// The card information record: the words the chassis file gives in place of the built-in ones;
+// empty for a card whose version read fails.
+Bytes CardInfo(const CardVersionsConfig& versions) {
+    if (versions.read_fails) {
+        return {};
+    }
     Bytes info(24, 0);
     PutBE16(info, 0, kAtmCardVersion);
     for (size_t word = 1; word < 11; ++word) {
         PutBE16(info, 2 * word, 0x0100 + static_cast<uint32_t>(word));
     }
     PutBE16(info, 22, kCardTypeWord);
+    for (size_t word = 0; word < versions.words.size(); ++word) {
+        PutBE16(info, 2 * word, static_cast<uint16_t>(versions.words[word]));
+    }
     return info;
 }
 
@@ -306,8 +314,6 @@ std::optional<Bytes> Information(const Port& at, int32_t code, const Bytes& requ
         return reply;
     }
     switch (code) {
-    case kCardInfoCode:
-        return CardInfo();
     case kElanInfoCode: {
         Bytes reply = Counters(88, 200);
         reply[0] = request.empty() ? 0 : request[0]; // the instance asked for
@@ -367,6 +373,10 @@ std::optional<std::string> AnswerAtmTransfer(const ChassisConfig& config, Chassi
             KeepIndexed(at, transfer.code, data);
         }
         return std::string(kDone);
+    }
+    if (transfer.code == kCardInfoCode) {
+        return UploadReply(first, transfer.code,
+                           CardInfo(config.FindCardVersions(transfer.hub, first.slot)));
     }
     if (transfer.code == kCapabilityCode) {
         const CardConfig* card = config.FindCard(transfer.hub, first.slot);

@@ -156,13 +156,20 @@ std::vector<uint8_t> GigabitRateBody(TrafficSim* traffic, const PortAddress& por
     return body;
 }
 
-std::vector<uint8_t> GigabitImageVersions() {
+std::vector<uint8_t> GigabitImageVersions(const CardVersionsConfig& versions) {
+    if (versions.read_fails) {
+        return {}; // a record without data: the read fails
+    }
     std::vector<uint8_t> body(44, 0);
     for (size_t i = 0; i < 9; ++i) {
-        Put16(body, 2 * i, kImageVersion + static_cast<uint32_t>(i));
+        const uint32_t word = i < versions.words.size() ? static_cast<uint16_t>(versions.words[i])
+                                                        : kImageVersion + static_cast<uint32_t>(i);
+        Put16(body, 2 * i, word);
     }
     return body;
 }
+
+std::vector<uint8_t> GigabitImageVersions() { return GigabitImageVersions(CardVersionsConfig{}); }
 
 std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, ChassisState& state,
                                                  TrafficSim* traffic,
@@ -196,7 +203,8 @@ std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, Ch
     case kRateInfo:
         return UploadReply(transfer, GigabitRateBody(traffic, port));
     case kImageVersions:
-        return UploadReply(transfer, GigabitImageVersions());
+        return UploadReply(transfer,
+                           GigabitImageVersions(config.FindCardVersions(transfer.hub, port.slot)));
     case kFindMii:
         return UploadReply(transfer, {0, 1, 0, 0, 0x11, 0x40});
     case kReadMii:

@@ -57,7 +57,10 @@ bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
 std::vector<uint8_t> GigabitCounterBody(TrafficSim* traffic, const PortAddress& port,
                                         uint32_t rx_latency_base, uint32_t tx_latency_base);
 std::vector<uint8_t> GigabitRateBody(TrafficSim* traffic, const PortAddress& port);
-// The 44-byte image versions record.
+// The 44-byte image versions record of a card: the words its chassis file gives, else the
+// built-in ones; empty for a card whose version read fails.
+std::vector<uint8_t> GigabitImageVersions(const CardVersionsConfig& versions);
+// The built-in record.
 std::vector<uint8_t> GigabitImageVersions();
 
 } // namespace chassis_sim

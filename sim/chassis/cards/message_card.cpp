@@ -1,5 +1,6 @@
 #include "cards/message_card.h"
 
+#include "cards/gigabit_card.h"
 #include "traffic.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ enum : uint16_t {
     kTransmitCounters = 0x1016,
     kReceiveCounters = 0x1042,
     kCaptureCount = 0x1053,
+    kImageVersions = 0x0630, // the Gigabit cards' image versions, read as the card is set up
 };
 
 } // namespace
@@ -124,6 +126,8 @@ std::optional<MessageCardSim::Bytes> MessageCardSim::Answer(const PortAddress& p
         return Bytes(96);
     case kCaptureCount:
         return Bytes(8);
+    case kImageVersions:
+        return GigabitImageVersions();
     case kWriteBackground:
         if (body.size() != 68) {
             error = true;

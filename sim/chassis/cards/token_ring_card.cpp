@@ -19,9 +19,18 @@ std::optional<std::string> AnswerTokenRingCommand(const ChassisConfig& config,
     if (card == nullptr || card->hardware_id != kTokenRingCardId) {
         return std::nullopt;
     }
+    const CardVersionsConfig versions = config.FindCardVersions(card->hub, card->slot);
+    if (versions.read_fails) {
+        return std::string("\r\n>>"); // no version line: the read fails
+    }
+    uint32_t version[3];
+    for (size_t i = 0; i < 3; ++i) {
+        version[i] = i < versions.words.size() ? static_cast<uint16_t>(versions.words[i])
+                                               : kTokenRingVersionWords[i];
+    }
     char reply[96];
-    std::snprintf(reply, sizeof reply, "VER %X %X %X %x %x %x\r\n>>", hub, slot, port,
-                  kTokenRingVersionWords[0], kTokenRingVersionWords[1], kTokenRingVersionWords[2]);
+    std::snprintf(reply, sizeof reply, "VER %X %X %X %x %x %x\r\n>>", hub, slot, port, version[0],
+                  version[1], version[2]);
     return std::string(reply);
 }
 

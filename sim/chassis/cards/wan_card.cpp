@@ -193,6 +193,25 @@ std::optional<Bytes> AnswerLineCardUpload(const ChassisState& state, int32_t hub
 
 } // namespace
 
+namespace {
+
+// The version record: the words the chassis file gives in place of the built-in ones; empty for
+// a card whose version read fails.
+Bytes VersionRecord(const CardVersionsConfig& versions) {
+    if (versions.read_fails) {
+        return {};
+    }
+    Bytes reply(6, 0);
+    for (size_t i = 0; i < 3; ++i) {
+        Put16(reply, 2 * i,
+              i < versions.words.size() ? static_cast<uint16_t>(versions.words[i])
+                                        : kWanVersionWords[i]);
+    }
+    return reply;
+}
+
+} // namespace
+
 bool IsWanCard(const CardConfig& card) {
     return card.hardware_id == "Lambda-580" || card.hardware_id == "Lambda-590" ||
            card.hardware_id == "Lambda-600";
@@ -210,13 +229,8 @@ std::optional<std::vector<uint8_t>> AnswerWanUpload(const ChassisConfig& config,
         return std::nullopt;
     }
     switch (code) {
-    case kVersionCode: {
-        Bytes reply(6, 0);
-        for (size_t i = 0; i < 3; ++i) {
-            Put16(reply, 2 * i, kWanVersionWords[i]);
-        }
-        return reply;
-    }
+    case kVersionCode:
+        return VersionRecord(config.FindCardVersions(hub, slot));
     case kLinkInfoCode:
         return Counters(280, 1000 + static_cast<uint32_t>(port));
     case kPvcInfoCode:

@@ -347,6 +347,24 @@ TEST_F(StreamTrafficTest, RangesBeyondTheTableAndTheLimitAreRefused) {
     Send(kDelta110, kPerStreamCounters, Words({4, 0, 1}), true);
 }
 
+TEST_F(StreamTrafficTest, ProcessorDefinitionsPastTheCardsLimitAreRefused) {
+    constexpr uint16_t kProcessorDefine = 0x1021, kProcessorModify = 0x1022;
+    // A definition of no blocks: its head alone, naming the stream.
+    const auto head = [](uint32_t stream) {
+        Bytes definition(24);
+        Put32(definition, 0, stream);
+        return definition;
+    };
+    Bytes define = head(0); // the define's own head, then the streams
+    for (const uint32_t stream : {1u, 2048u}) {
+        const Bytes next = head(stream);
+        define.insert(define.end(), next.begin(), next.end());
+    }
+    Send(kGigabit, kProcessorDefine, define, true);
+    Send(kGigabit, kProcessorModify, head(2048), true);
+    Observe(kGigabit, kProcessorModify, head(2047)); // the processor's to take
+}
+
 TEST_F(StreamTrafficTest, FramesAreSharedByRateWithTheRemainderToTheFirstStreams) {
     DefineThree(kGigabit);
     RunFor(kGigabit, 10);

@@ -291,14 +291,20 @@ std::vector<uint32_t> ProcessorStreams::NamedStreams(uint16_t code, const Bytes&
     Bytes scratch(kReportSize);
     size_t at = code == kDefineMany ? 4 : 0;
     if (code == kDefineOne) {
-        at = ApplyDefinition(scratch, body, 0);
+        at = ApplyDefinition(scratch, body, 0); // the define's own head
+        if (at == 0) {
+            return named;
+        }
     } else if (code != kModify && code != kDefineMany) {
         return named;
     }
-    while (at != 0 && at + kHeadSize <= body.size()) {
+    while (at + kHeadSize <= body.size()) {
         named.push_back(Get32(body, at));
         const size_t length = ApplyDefinition(scratch, body, at);
-        at = length != 0 ? at + length : 0;
+        if (length == 0) {
+            break;
+        }
+        at += length;
     }
     if (code == kDefineMany && !named.empty() && named.front() <= kMostStreams &&
         Get32(body, 0) <= kMostStreams - named.front()) {

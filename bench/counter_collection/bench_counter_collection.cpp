@@ -1,0 +1,190 @@
+// The test core's per-stream transmit-count collection over one port against the in-process
+// chassis emulator, beside the bare library reads of the same entries.
+//
+// The port is the flow-test chassis's stream card with every stream it holds (2000 of its 2047),
+// all of one active flow: the collection reads them in two requests of 1000 entries and stores
+// each stream's count by id. Bare and collecting blocks alternate in one run; the figure is the
+// median of the blocks' ratios (collection time over bare time), with the lowest and highest
+// beside it. The bookkeeping should stay within 1.2 times the reads.
+#include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "chassis_config.h"
+#include "chassis_emulator.h"
+#include "core/api_flag.h"
+#include "core/flow_errors.h"
+#include "model/flow.h"
+#include "model/test_core.h"
+#include "ports/ethernet_port.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace RillwayApi;
+
+constexpr int kRepetitions = 9;
+constexpr int kPassesPerBlock = 20;
+constexpr uint32_t kStreams = 2000;
+constexpr uint32_t kChunk = 1000;
+constexpr int32_t kSlot = 4; // the stream card
+constexpr size_t kEntrySize = 144;
+
+chassis_sim::ChassisEmulator& Emulator() {
+    static std::unique_ptr<chassis_sim::ChassisEmulator> emulator = [] {
+        std::ifstream file(FLOWTEST_CHASSIS);
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string error;
+        const auto config = chassis_sim::ParseChassisConfig(text.str(), error);
+        if (!config) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::abort();
+        }
+        auto started = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        if (!started->Start(0, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::abort();
+        }
+        return started;
+    }();
+    return *emulator;
+}
+
+// One flow owning every stream of the port.
+class BenchFlow : public CFlow {
+public:
+    explicit BenchFlow(uint32_t streams) {
+        mVariableCount = streams - 1;
+        mStreamIds.resize(streams);
+        std::iota(mStreamIds.begin(), mStreamIds.end(), 1U);
+    }
+    void Configure(FlowFlowRecord* /*record*/) override {}
+    void DefineStreams(uint32_t /*firstStreamIndex*/) override {}
+    void ValidateNetworks() override {}
+    void* HeaderRecord() override { return nullptr; }
+};
+
+class BenchPort : public CEthernetPort {
+public:
+    void ReadPerStream(uint32_t streams) {
+        mRatesFlag = true;
+        mTxStreamCount = streams;
+    }
+};
+
+class BenchTest : public CTestCore {
+public:
+    void ClearCounts() { mTxCountMap.clear(); }
+    void CollectRxRecords(RW_CPort* /*port*/) override {}
+    void WriteReportHeader() override {}
+};
+
+int gErrors = 0;
+
+// Every error the engine raises is counted and ignored: the run is then void.
+int32_t CountError(FlowErrorRecord* record) {
+    std::fprintf(stderr, "%s\n", record->text);
+    ++gErrors;
+    return kAnswerIgnore;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+template <typename Pass> double BlockNanoseconds(Pass pass) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPassesPerBlock; ++i) {
+        pass();
+    }
+    const auto spent = std::chrono::steady_clock::now() - start;
+    return static_cast<double>(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
+           kPassesPerBlock;
+}
+
+void BM_CollectionOverBareReads(benchmark::State& state) {
+    if (QVSocketLink("127.0.0.1", Emulator().Port()) <= 0 || BKSetPortMappingMode(1) < 0) {
+        state.SkipWithError("cannot reach the emulator");
+        return;
+    }
+    // The engine makes its calls only inside an export.
+    ApiGuard inside;
+    SetErrorCallback(CountError);
+    StreamIP stream{};
+    stream.ucActive = 1;
+    stream.ucProtocolType = STREAM_PROTOCOL_IP;
+    stream.uiFrameLength = 64;
+    StreamIP steps{};
+    if (HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &stream, sizeof stream, 0, kSlot, 0) < 0 ||
+        HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, 1, kStreams - 1, 0, &steps, sizeof steps, 0,
+                       kSlot, 0) < 0) {
+        state.SkipWithError("the card does not take the streams");
+        return;
+    }
+    FlowPortRecord record{};
+    record.portType = kFlowPortEthernet;
+    std::snprintf(record.portName, sizeof record.portName, "S1");
+    record.slot = kSlot;
+    record.burstSize = 1;
+    BenchPort port;
+    port.Configure(&record);
+    port.ReadPerStream(kStreams);
+    BenchFlow flow(kStreams);
+    port.AddTxFlow(&flow);
+    BenchTest test;
+
+    std::vector<uint8_t> buffer(kStreams * kEntrySize);
+    bool good = true;
+    const auto bare = [&] {
+        for (uint32_t start = 1; start <= kStreams; start += kChunk) {
+            good =
+                good && HTGetStructure(BK_PER_STREAM_COUNTER_INFO, static_cast<int32_t>(start),
+                                       kChunk, 0, buffer.data() + (start - 1) * kEntrySize,
+                                       static_cast<int32_t>(kChunk * kEntrySize), 0, kSlot, 0) >= 0;
+        }
+    };
+    const auto collect = [&] {
+        test.ClearCounts();
+        test.CollectCounters(&port);
+        good = good && test.TxCountMap().size() == kStreams;
+    };
+    BlockNanoseconds(bare); // warm-up of both paths
+    BlockNanoseconds(collect);
+    std::vector<double> ratios, bare_ns, collect_ns;
+    for (auto _ : state) {
+        for (int repetition = 0; repetition < kRepetitions && good; ++repetition) {
+            bare_ns.push_back(BlockNanoseconds(bare));
+            collect_ns.push_back(BlockNanoseconds(collect));
+            ratios.push_back(collect_ns.back() / bare_ns.back());
+        }
+    }
+    QVUnLink();
+    if (!good || gErrors != 0) {
+        state.SkipWithError("a counter read failed");
+        return;
+    }
+    state.counters["ratio_median"] = Median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["bare_ns"] = Median(bare_ns);
+    state.counters["collect_ns"] = Median(collect_ns);
+}
+BENCHMARK(BM_CollectionOverBareReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
