@@ -3,6 +3,7 @@
 // budget of the wait for quiet ports.
 #include "port_emulator_fixture.h"
 
+#include "api/port_exports.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
@@ -185,6 +186,24 @@ TEST_F(PortSetTest, OneDrainBudgetIsSharedByAllPorts) {
     EXPECT_TRUE(PortSet::Instance().IsDrainBudgetSpent());
     MessageLog().Close();
     EXPECT_EQ(ReadFile(directory / "MsgLog.txt"), "");
+}
+
+TEST_F(PortSetTest, APortStillSendingAfterTheBudgetIsLoggedAndTheNextPortWaitsNoMore) {
+    ASSERT_TRUE(MessageLog().Open((directory / "MsgLog.txt").string()));
+    AddConfigured("S1", kDelta110Slot);
+    AddConfigured("Q1", kStreamCardSlot);
+    ASSERT_GE(HTTransmitMode(CONTINUOUS_PACKET_MODE, 0, kDelta110Slot, 0), 0);
+    ASSERT_GE(HTRun(HTRUN, 0, kDelta110Slot, 0), 0);
+    emulatorClock.AdvanceMs(1000);
+    time.sleeps.clear();
+    PortSet::Instance().WaitForQuietPorts();
+    EXPECT_EQ(time.sleeps, std::vector<uint32_t>(20, 100)) << "one budget of 2000 ms";
+    EXPECT_TRUE(PortSet::Instance().IsDrainBudgetSpent());
+    MessageLog().Close();
+    EXPECT_EQ(ReadFile(directory / "MsgLog.txt"),
+              "Packets are still being transmitted or received at port S1 after transmission "
+              "time-out\r\n");
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
 } // namespace
