@@ -2,8 +2,10 @@
 
 #include "cards/phy.h"
 
+#include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace chassis_sim {
@@ -109,6 +111,20 @@ std::string CounterReply(const char* word, const PortAddress& port, const Counte
     return reply + "\r\n>>";
 }
 
+// The card's enhanced counter positions (one per mask bit) of the standard counters: transmitted
+// frames, bytes and triggers, received frames, bytes and triggers, then CRC, alignment,
+// undersize, oversize and collision errors. The positions the port does not count read 0.
+constexpr std::array<std::optional<CounterIndex>, 11> kEnhancedStandardCounters = {
+    kTx,  std::nullopt, std::nullopt, kRx,       kBytes,    kTrigger,
+    kCrc, kAlign,       kUndersize,   kOversize, kCollision};
+
+uint32_t EnhancedValue(const CounterSet& values, uint32_t position) {
+    if (position >= kEnhancedStandardCounters.size() || !kEnhancedStandardCounters[position]) {
+        return 0;
+    }
+    return static_cast<uint32_t>(values[*kEnhancedStandardCounters[position]]);
+}
+
 bool Contains(const char* const* words, size_t count, const std::string& word) {
     for (size_t i = 0; i < count; ++i) {
         if (word == words[i]) {
@@ -178,7 +194,6 @@ std::optional<std::string> PortCommands::AnswerOnePort(const std::vector<std::st
                             command == "COUNT" ? traffic_.Counters(port) : traffic_.Rates(port));
     }
     if ((command == "MCO" || command == "MRA") && words.size() == 6) {
-        // The enhanced counters: value n is counter n of the basic set, 0 beyond it.
         uint32_t masks[2] = {};
         if (!ReadHex(words[4], masks[0]) || !ReadHex(words[5], masks[1])) {
             return kRefused;
@@ -188,8 +203,7 @@ std::optional<std::string> PortCommands::AnswerOnePort(const std::vector<std::st
                                    port.port, masks[0], masks[1]);
         for (uint32_t bit = 0; bit < 64; ++bit) {
             if ((masks[bit / 32] & (1u << (bit % 32))) != 0) {
-                reply +=
-                    Format(" %X", bit < values.size() ? static_cast<uint32_t>(values[bit]) : 0u);
+                reply += Format(" %X", EnhancedValue(values, bit));
             }
         }
         return reply + "\r\n>>";
