@@ -201,6 +201,20 @@ TEST_F(PortSetTest, Layer3ModeGivesTheRightPortsOneInactiveDefaultStream) {
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
+TEST_F(PortSetTest, Layer3ModeForFlowsSendsTheDefinitionToTheWholeGroup) {
+    AddConfigured("D110", kDelta110Slot);
+    AddConfigured("D230", kStreamCardSlot);
+    ASSERT_NO_FATAL_FAILURE(DefineStreams(kStreamCardSlot, 3));
+    const uint32_t soloBefore = StreamCount(kDelta110Slot);
+    statuses.clear();
+    PortSet::Instance().SetL3ModeForFlows();
+    // The group definition reaches the group card and starts its stream table afresh.
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    EXPECT_LT(StreamCount(kStreamCardSlot), 3U);
+    EXPECT_EQ(StreamCount(kDelta110Slot), soloBefore + 1) << "the other port on its own";
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"2 ports have been set to L3 Mode"});
+}
+
 TEST_F(PortSetTest, AStopBetweenPortsEndsTheLoopBeforeTheFinalReport) {
     std::vector<std::string> events;
     for (int i = 0; i < 3; ++i) {
