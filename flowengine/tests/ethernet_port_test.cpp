@@ -148,8 +148,15 @@ TEST_F(EthernetPortTest, PaddingIsSentOnlyWhenItsStateChanges) {
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
+// Shows the base's length adjustment, which the transmit set-up reads.
+class InspectedEthernetPort : public CEthernetPort {
+public:
+    uint32_t LengthAdjust() const { return mLengthAdjust; }
+};
+
 TEST(EthernetPortUnitTest, DescriptionAndIterationTablesOfAnUnconfiguredPort) {
-    CEthernetPort port;
+    InspectedEthernetPort port;
+    EXPECT_EQ(port.LengthAdjust(), 4U) << "the frame check sequence";
     port.ResizeIterationTables(0);
     EXPECT_EQ(port.RateSumPerIteration(), std::vector<float>{0.0F});
     port.ResizeIterationTables(3);

@@ -45,6 +45,9 @@ constexpr int32_t kDuplexFull = 0;
 constexpr uint8_t kGigabitOnlyNegotiation[] = {5, 6};
 constexpr double kUnsetReserved824 = -1.0;
 
+// Bytes of the frame check sequence that every Ethernet frame carries.
+constexpr uint32_t kFrameCheckSequenceBytes = 4;
+
 constexpr uint8_t kPaddingOn = 1;
 constexpr uint8_t kPaddingOff = 0;
 constexpr uint32_t kPlaceholderFrameLength = 64;
@@ -56,7 +59,7 @@ template <typename Ranges> bool InRanges(const Ranges& ranges, int32_t code) {
 
 } // namespace
 
-CEthernetPort::CEthernetPort() = default;
+CEthernetPort::CEthernetPort() { mLengthAdjust = kFrameCheckSequenceBytes; }
 
 CEthernetPort::~CEthernetPort() = default;
 
