@@ -93,6 +93,21 @@ struct TransmitLimitConfig {
 };
 // --- End of traffic wiring -----------------------------------------------------------------
 
+// The PHY of a port: the abilities its link partner advertises in register 5 ("partner") and a
+// negotiation that never completes ("no-negotiation").
+struct PhyConfig {
+    PortAddress port;
+    std::optional<uint16_t> partner;
+    bool never_completes = false;
+};
+// Counters the port's card lacks ("uncounted"): they read 0xFFFFFFFF. Bit n stands for value n
+// of the controller's "coun" and "rate" replies.
+struct UncountedConfig {
+    PortAddress port;
+    uint32_t counters = 0;
+};
+// --- End of port quirks -----------------------------------------------------------------
+
 struct ChassisConfig {
     std::string controller = "TBX-40CC";
     std::string firmware = "A0050640";
@@ -111,6 +126,8 @@ struct ChassisConfig {
     std::vector<DutWireConfig> dut_wires; // "dut": two ports wired through a device under test
     std::vector<SwitchConfig> switches;   // "switch": ports joined by a learning switch
     std::vector<TransmitLimitConfig> transmit_limits;
+    std::vector<PhyConfig> phys;
+    std::vector<UncountedConfig> uncounted;
     // A TBX-50 controller also speaks the binary message protocol.
     std::vector<Tbx50CardConfig> tbx50_cards;
     uint16_t tbx50_max_message = 4096;
@@ -118,6 +135,8 @@ struct ChassisConfig {
     std::string tbx50_password = "super123";
 
     const CardConfig* FindCard(int32_t hub, int32_t slot) const;
+    // The PHY settings of a port, made on first use.
+    PhyConfig& PhyOf(const PortAddress& port);
     // The version words set for the card there; empty words and no failure when none are.
     CardVersionsConfig FindCardVersions(int32_t hub, int32_t slot) const;
     const Tbx50CardConfig* FindTbx50Card(int32_t slot) const;

@@ -2,6 +2,7 @@
 
 #include "cards/phy.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -10,6 +11,10 @@ namespace chassis_sim {
 namespace {
 
 constexpr char kDone[] = "\r\n>>";
+// What a card reads for a counter it lacks.
+constexpr uint64_t kNotCounted = 0xFFFFFFFF;
+// The PHY register with the link partner's abilities.
+constexpr size_t kPartnerRegister = 5;
 constexpr char kRefused[] = "\r\nUNKNOWN COMMAND\r\n>>";
 
 bool ReadHex(const std::string& word, uint32_t& value) {
@@ -122,13 +127,44 @@ int32_t PortKey(const PortAddress& port) { return (port.hub * 32 + port.slot) * 
 
 } // namespace
 
+std::array<uint16_t, 32> PortCommands::FreshPhy(const PortAddress& port) const {
+    PhyRegisters registers = InitialPhyRegisters();
+    for (const PhyConfig& phy : phys_) {
+        if (phy.port == port) {
+            registers[kPartnerRegister] = phy.partner.value_or(registers[kPartnerRegister]);
+            NegotiatePhy(registers, !phy.never_completes);
+        }
+    }
+    return registers;
+}
+
+bool PortCommands::NegotiationCompletes(const PortAddress& port) const {
+    return std::none_of(phys_.begin(), phys_.end(), [&](const PhyConfig& phy) {
+        return phy.port == port && phy.never_completes;
+    });
+}
+
+CounterSet PortCommands::AsCounted(const PortAddress& port, CounterSet values) const {
+    for (const UncountedConfig& uncounted : uncounted_) {
+        if (uncounted.port != port) {
+            continue;
+        }
+        for (size_t i = 0; i < values.size(); ++i) {
+            if ((uncounted.counters & (1u << i)) != 0) {
+                values[i] = kNotCounted;
+            }
+        }
+    }
+    return values;
+}
+
 uint16_t PortCommands::MiiRegister(const PortAddress& port, uint32_t reg) {
     std::lock_guard lock(mii_mutex_);
     const auto found = mii_.find(PortKey(port));
     if (found != mii_.end()) {
         return found->second[reg & 31];
     }
-    return InitialPhyRegisters()[reg & 31];
+    return FreshPhy(port)[reg & 31];
 }
 
 std::optional<std::string> PortCommands::Answer(const std::vector<std::string>& words) {
@@ -174,8 +210,9 @@ std::optional<std::string> PortCommands::AnswerOnePort(const std::vector<std::st
                                                        const PortAddress& port) {
     const std::string& command = words[0];
     if (words.size() == 4 && (command == "COUNT" || command == "RATE")) {
-        return CounterReply(command == "COUNT" ? "coun" : "rate", port,
-                            command == "COUNT" ? traffic_.Counters(port) : traffic_.Rates(port));
+        return CounterReply(
+            command == "COUNT" ? "coun" : "rate", port,
+            AsCounted(port, command == "COUNT" ? traffic_.Counters(port) : traffic_.Rates(port)));
     }
     if ((command == "MCO" || command == "MRA") && words.size() == 6) {
         // The enhanced counters: value n is counter n of the basic set, 0 beyond it.
@@ -183,7 +220,8 @@ std::optional<std::string> PortCommands::AnswerOnePort(const std::vector<std::st
         if (!ReadHex(words[4], masks[0]) || !ReadHex(words[5], masks[1])) {
             return kRefused;
         }
-        const CounterSet values = command == "MCO" ? traffic_.Counters(port) : traffic_.Rates(port);
+        const CounterSet values =
+            AsCounted(port, command == "MCO" ? traffic_.Counters(port) : traffic_.Rates(port));
         std::string reply = Format("%s %X %X %X %X %X", command.c_str(), port.hub, port.slot,
                                    port.port, masks[0], masks[1]);
         for (uint32_t bit = 0; bit < 64; ++bit) {
@@ -273,11 +311,11 @@ std::optional<std::string> PortCommands::AnswerPorts(const std::vector<std::stri
         for (const PortAddress& port : ports) {
             auto [entry, made] = mii_.try_emplace(PortKey(port));
             if (made) {
-                entry->second = InitialPhyRegisters();
+                entry->second = FreshPhy(port);
             }
             entry->second[reg] = static_cast<uint16_t>(word);
             if (reg != 1) {
-                NegotiatePhy(entry->second);
+                NegotiatePhy(entry->second, NegotiationCompletes(port));
             }
         }
         return kDone;

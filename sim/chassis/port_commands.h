@@ -21,6 +21,10 @@ class PortCommands {
 public:
     explicit PortCommands(TrafficSim& traffic)
         : traffic_(traffic), groups_(traffic), records_(traffic) {}
+    // With the PHYs and the counters the chassis gives its ports.
+    PortCommands(TrafficSim& traffic, const ChassisConfig& config)
+        : traffic_(traffic), groups_(traffic), records_(traffic), phys_(config.phys),
+          uncounted_(config.uncounted) {}
 
     // The answer to a command of upper-case words, or none when it is not a port command. The
     // address may name several slots ("H 1,2,A P"): the command acts on each of them.
@@ -35,12 +39,19 @@ private:
                                            const std::vector<PortAddress>& ports);
     std::optional<std::string> AnswerOnePort(const std::vector<std::string>& words,
                                              const PortAddress& port);
+    // The port's PHY as it comes up, with its partner and negotiation as configured.
+    std::array<uint16_t, 32> FreshPhy(const PortAddress& port) const;
+    bool NegotiationCompletes(const PortAddress& port) const;
+    // The counters as the port's card reads them: 0xFFFFFFFF for those it lacks.
+    CounterSet AsCounted(const PortAddress& port, CounterSet values) const;
 
     TrafficSim& traffic_;
     GroupCommands groups_;
     FrameRecords records_;
     std::mutex mii_mutex_;
     std::map<int32_t, std::array<uint16_t, 32>> mii_;
+    std::vector<PhyConfig> phys_;
+    std::vector<UncountedConfig> uncounted_;
 };
 
 } // namespace chassis_sim
