@@ -220,6 +220,33 @@ bool ReadUncounted(std::istringstream& in, ChassisConfig& config) {
     return true;
 }
 
+// ring HUB SLOT PORT [down] [beaconing] [fcs N] [counter I N]...: the ring of a Token Ring port
+// and what the port counts on it (counter I from 0 to 20).
+bool ReadRing(std::istringstream& in, ChassisConfig& config) {
+    RingConfig ring;
+    if (!ReadAddress(in, ring.port, config.hubs, config.slots)) {
+        return false;
+    }
+    for (std::string word; in >> word;) {
+        size_t index = 0;
+        if (word == "down") {
+            ring.alive = false;
+        } else if (word == "beaconing") {
+            ring.beaconing = true;
+        } else if (word == "fcs") {
+            if (!(in >> ring.fcs_errors)) {
+                return false;
+            }
+        } else if (word != "counter" || !(in >> index) || index >= ring.counters.size() ||
+                   !(in >> ring.counters[index])) {
+            return false;
+        }
+    }
+    in.clear(std::ios::eofbit);
+    config.rings.push_back(ring);
+    return true;
+}
+
 using KeyReader = std::function<bool(std::istringstream&, ChassisConfig&)>;
 
 const std::map<std::string, KeyReader>& KeyReaders() {
@@ -294,6 +321,7 @@ const std::map<std::string, KeyReader>& KeyReaders() {
              return true;
          }},
         {"uncounted", ReadUncounted},
+        {"ring", ReadRing},
         {"loop",
          [](auto& in, auto& c) {
              PortAddress port;

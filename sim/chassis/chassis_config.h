@@ -2,6 +2,7 @@
 // the card in each slot as the controller reports it, and how ports are wired to each other.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -106,6 +107,15 @@ struct UncountedConfig {
     PortAddress port;
     uint32_t counters = 0;
 };
+// The ring a Token Ring port sits on ("ring"): whether it is alive, whether it beacons, and what
+// the port counts on it: FCS errors and the 21 Token Ring counters.
+struct RingConfig {
+    PortAddress port;
+    bool alive = true;
+    bool beaconing = false;
+    uint32_t fcs_errors = 0;
+    std::array<uint32_t, 21> counters{};
+};
 // --- End of port quirks -----------------------------------------------------------------
 
 struct ChassisConfig {
@@ -128,6 +138,7 @@ struct ChassisConfig {
     std::vector<TransmitLimitConfig> transmit_limits;
     std::vector<PhyConfig> phys;
     std::vector<UncountedConfig> uncounted;
+    std::vector<RingConfig> rings;
     // A TBX-50 controller also speaks the binary message protocol.
     std::vector<Tbx50CardConfig> tbx50_cards;
     uint16_t tbx50_max_message = 4096;

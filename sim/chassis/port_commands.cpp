@@ -11,8 +11,14 @@ namespace chassis_sim {
 namespace {
 
 constexpr char kDone[] = "\r\n>>";
+constexpr int kNoCounter = -1;
 // What a card reads for a counter it lacks.
 constexpr uint64_t kNotCounted = 0xFFFFFFFF;
+// The standard counters of an enhanced read, by bit of the first mask: the counter of the basic
+// set each one is, -1 for those the emulator does not keep (they read 0).
+constexpr int kStandardCounters[] = {kTx,  kNoCounter, kNoCounter, kRx,       kBytes,    kTrigger,
+                                     kCrc, kAlign,     kUndersize, kOversize, kCollision};
+constexpr uint32_t kStandardCrcBit = 6;
 // The PHY register with the link partner's abilities.
 constexpr size_t kPartnerRegister = 5;
 constexpr char kRefused[] = "\r\nUNKNOWN COMMAND\r\n>>";
@@ -158,6 +164,38 @@ CounterSet PortCommands::AsCounted(const PortAddress& port, CounterSet values) c
     return values;
 }
 
+std::string PortCommands::EnhancedCounters(const std::string& command, const PortAddress& port,
+                                           const uint32_t (&masks)[2]) const {
+    const bool counts = command == "MCO";
+    const CounterSet values =
+        AsCounted(port, counts ? traffic_.Counters(port) : traffic_.Rates(port));
+    const bool ring = rings_.Has(port);
+    std::string reply = Format("%s %X %X %X %X %X", command.c_str(), port.hub, port.slot, port.port,
+                               masks[0], masks[1]);
+    for (uint32_t bit = 0; bit < 64; ++bit) {
+        if ((masks[bit / 32] & (1u << (bit % 32))) == 0) {
+            continue;
+        }
+        uint64_t value = 0;
+        if (bit >= 32) {
+            value = ring && counts ? rings_.Counter(port, bit - 32) : 0;
+        } else if (ring && counts && bit == kStandardCrcBit) {
+            value = rings_.FcsErrors(port);
+        } else if (bit < std::size(kStandardCounters) && kStandardCounters[bit] >= 0) {
+            value = values[static_cast<size_t>(kStandardCounters[bit])];
+        }
+        reply += Format(" %X", static_cast<uint32_t>(value));
+    }
+    return reply + "\r\n>>";
+}
+
+std::optional<uint32_t> PortCommands::TokenRingStatus(const PortAddress& port) {
+    if (!rings_.Has(port)) {
+        return std::nullopt;
+    }
+    return rings_.Status(port, traffic_.IsRunning(port));
+}
+
 uint16_t PortCommands::MiiRegister(const PortAddress& port, uint32_t reg) {
     std::lock_guard lock(mii_mutex_);
     const auto found = mii_.find(PortKey(port));
@@ -215,22 +253,16 @@ std::optional<std::string> PortCommands::AnswerOnePort(const std::vector<std::st
             AsCounted(port, command == "COUNT" ? traffic_.Counters(port) : traffic_.Rates(port)));
     }
     if ((command == "MCO" || command == "MRA") && words.size() == 6) {
-        // The enhanced counters: value n is counter n of the basic set, 0 beyond it.
         uint32_t masks[2] = {};
         if (!ReadHex(words[4], masks[0]) || !ReadHex(words[5], masks[1])) {
             return kRefused;
         }
-        const CounterSet values =
-            AsCounted(port, command == "MCO" ? traffic_.Counters(port) : traffic_.Rates(port));
-        std::string reply = Format("%s %X %X %X %X %X", command.c_str(), port.hub, port.slot,
-                                   port.port, masks[0], masks[1]);
-        for (uint32_t bit = 0; bit < 64; ++bit) {
-            if ((masks[bit / 32] & (1u << (bit % 32))) != 0) {
-                reply +=
-                    Format(" %X", bit < values.size() ? static_cast<uint32_t>(values[bit]) : 0u);
-            }
-        }
-        return reply + "\r\n>>";
+        return EnhancedCounters(command, port, masks);
+    }
+    if (command == "TRC" && rings_.Has(port)) {
+        return rings_.Configure(port, std::vector<std::string>(words.begin() + 4, words.end()))
+                   ? kDone
+                   : kRefused;
     }
     if (command == "MIF" && words.size() == 4) {
         return Format("mif %X %X %X %X 0 %X\r\n>>", port.hub, port.slot, port.port, port.port,

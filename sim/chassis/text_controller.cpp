@@ -351,7 +351,9 @@ std::string TextSession::StatusReply(const std::vector<std::string>& words) {
         !ReadHexNumber(words[3], port)) {
         return kUnknown;
     }
-    return Format("LES %X %X %X\r\n", hub, slot, SlotStatus(hub, slot)) + kPrompt;
+    const std::optional<uint32_t> ring =
+        ports_ != nullptr ? ports_->TokenRingStatus({hub, slot, port}) : std::nullopt;
+    return Format("LES %X %X %X\r\n", hub, slot, ring.value_or(SlotStatus(hub, slot))) + kPrompt;
 }
 
 std::string TextSession::BeginTransfer(const std::vector<std::string>& words) {

@@ -69,7 +69,9 @@ TEST_F(PortQuirksTest, APhyThatNeverNegotiatesHasNoLinkUntilNegotiationIsOff) {
 TEST_F(PortQuirksTest, CountersTheCardLacksReadAllOnes) {
     EXPECT_EQ(Send({"COUNT", "0", "1", "0"}), "coun 0 1 0 0 0 FFFFFFFF 0 FFFFFFFF 0 0 0 0\r\n>>");
     EXPECT_EQ(Send({"RATE", "0", "1", "0"}), "rate 0 1 0 0 0 FFFFFFFF 0 FFFFFFFF 0 0 0 0\r\n>>");
-    EXPECT_EQ(Send({"MCO", "0", "1", "0", "1C", "0"}), "MCO 0 1 0 1C 0 FFFFFFFF 0 FFFFFFFF\r\n>>");
+    // Standard counters 6 to 9: CRC, alignment, undersize, oversize.
+    EXPECT_EQ(Send({"MCO", "0", "1", "0", "3C0", "0"}),
+              "MCO 0 1 0 3C0 0 FFFFFFFF 0 FFFFFFFF 0\r\n>>");
     EXPECT_EQ(Send({"COUNT", "0", "0", "0"}), "coun 0 0 0 0 0 0 0 0 0 0 0 0\r\n>>");
 }
 
