@@ -12,8 +12,8 @@ protected:
     // slot 2: a ring whose only problem is congestion.
     std::string ChassisText() const override {
         return "controller TBX-40CC\nfirmware A0050640\nflash 01000000\nserial 00012345\n"
-               "card 0 0 T Phi790 00000000\ncard 0 1 T Phi790 00000000\n"
-               "card 0 2 T Phi790 00000000\nwire 0 0 0 0 1 0\n"
+               "card 0 0 T Phi790 00000000 00010000\ncard 0 1 T Phi790 00000000 00010000\n"
+               "card 0 2 T Phi790 00000000 00010000\nwire 0 0 0 0 1 0\n"
                "ring 0 0 0 counter 0 5 counter 20 40\n"
                "ring 0 1 0 down beaconing fcs 7 counter 2 1 counter 0 11 counter 19 2\n"
                "ring 0 2 0 counter 15 3 counter 4 2 counter 11 9 counter 20 40\n";

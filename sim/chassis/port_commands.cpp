@@ -189,11 +189,11 @@ std::string PortCommands::EnhancedCounters(const std::string& command, const Por
     return reply + "\r\n>>";
 }
 
-std::optional<uint32_t> PortCommands::TokenRingStatus(const PortAddress& port) {
+std::optional<uint32_t> PortCommands::TokenRingStatus(const PortAddress& port, uint32_t base) {
     if (!rings_.Has(port)) {
         return std::nullopt;
     }
-    return rings_.Status(port, traffic_.IsRunning(port));
+    return rings_.Status(port, base, traffic_.IsRunning(port));
 }
 
 uint16_t PortCommands::MiiRegister(const PortAddress& port, uint32_t reg) {

@@ -34,8 +34,9 @@ public:
     GroupCommands& Groups() { return groups_; }
     // Register of the port's PHY (the PHY address is the port number).
     uint16_t MiiRegister(const PortAddress& port, uint32_t reg);
-    // The enhanced status word of a Token Ring port; none for other ports.
-    std::optional<uint32_t> TokenRingStatus(const PortAddress& port);
+    // The enhanced status word of a Token Ring port on a slot whose status word is `base`; none
+    // for other ports.
+    std::optional<uint32_t> TokenRingStatus(const PortAddress& port, uint32_t base);
     const TokenRingPorts& Rings() const { return rings_; }
 
 private:

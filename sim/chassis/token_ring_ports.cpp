@@ -42,39 +42,40 @@ const RingConfig* TokenRingPorts::Ring(const PortAddress& port) const {
 }
 
 bool TokenRingPorts::Configure(const PortAddress& port, const std::vector<std::string>& values) {
-    // Without the mode word the port keeps its mode.
-    if (!Has(port) || values.size() + 1 < kPropertyWords.size() ||
-        values.size() > kPropertyWords.size()) {
+    // The words left out keep what they were.
+    if (!Has(port) || values.empty() || values.size() > kPropertyWords.size()) {
         return false;
     }
-    std::lock_guard lock(mutex_);
-    Port& state = ports_[Key(port)];
-    uint32_t properties = values.size() < kPropertyWords.size() ? state.properties & kDevice : 0;
+    uint32_t set = 0;
+    uint32_t given = 0;
     for (size_t i = 0; i < values.size(); ++i) {
+        given |= kPropertyWords[i].bit;
         if (values[i] == kPropertyWords[i].on) {
-            properties |= kPropertyWords[i].bit;
+            set |= kPropertyWords[i].bit;
         } else if (values[i] != kPropertyWords[i].off) {
             return false;
         }
     }
-    state.properties = properties;
+    std::lock_guard lock(mutex_);
+    Port& state = ports_[Key(port)];
+    state.set = (state.set & ~given) | set;
+    state.given |= given;
     ++state.configurations;
     return true;
 }
 
-uint32_t TokenRingPorts::Status(const PortAddress& port, bool sending) const {
-    const RingConfig* ring = Ring(port);
-    uint32_t status = 0;
+uint32_t TokenRingPorts::Status(const PortAddress& port, uint32_t base, bool sending) const {
+    uint32_t status = base;
     {
         std::lock_guard lock(mutex_);
         const auto found = ports_.find(Key(port));
-        status = found != ports_.end() ? found->second.properties : 0;
+        if (found != ports_.end()) {
+            status = (status & ~found->second.given) | found->second.set;
+        }
     }
-    if (ring == nullptr || ring->alive) {
-        status |= kStatusAlive;
-    }
-    if (ring != nullptr && ring->beaconing) {
-        status |= kBeaconing;
+    if (const RingConfig* ring = Ring(port)) {
+        status = ring->alive ? status | kStatusAlive : status & ~kStatusAlive;
+        status = ring->beaconing ? status | kBeaconing : status & ~kBeaconing;
     }
     return sending ? status | kStatusSending : status;
 }

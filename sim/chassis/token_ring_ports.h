@@ -21,12 +21,12 @@ public:
         : cards_(config.cards), rings_(config.rings) {}
 
     bool Has(const PortAddress& port) const;
-    // "TRC H S P speed early duplex [mode]" ("4"/"10" hexadecimal, "Y"/"N", "F"/"H", "D"/"M");
-    // false when the words are not those.
+    // "TRC H S P speed [early [duplex [mode]]]" ("4"/"10" hexadecimal, "Y"/"N", "F"/"H",
+    // "D"/"M"); false when the words are not those.
     bool Configure(const PortAddress& port, const std::vector<std::string>& values);
-    // The enhanced status word: the properties, the ring's state and, while the port sends,
-    // kStatusSending.
-    uint32_t Status(const PortAddress& port, bool sending) const;
+    // The enhanced status word: the slot's `base` word with the properties "TRC" set, the state
+    // of the ring the chassis file gives and, while the port sends, kStatusSending.
+    uint32_t Status(const PortAddress& port, uint32_t base, bool sending) const;
     // Token Ring counter n (0 to 20) and the FCS error count of the port's ring.
     uint32_t Counter(const PortAddress& port, uint32_t n) const;
     uint32_t FcsErrors(const PortAddress& port) const;
@@ -43,7 +43,8 @@ public:
 
 private:
     struct Port {
-        uint32_t properties = 0;
+        uint32_t given = 0; // the property bits "TRC" set or cleared
+        uint32_t set = 0;
         uint32_t configurations = 0;
     };
     const RingConfig* Ring(const PortAddress& port) const;

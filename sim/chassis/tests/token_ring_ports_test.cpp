@@ -16,8 +16,8 @@ using namespace chassis_sim;
 namespace {
 
 constexpr char kChassis[] = R"(
-card 0 0 T Phi790 00000000
-card 0 1 T Phi790 00000000
+card 0 0 T Phi790 00000000 00010000
+card 0 1 T Phi790 00000000 00010000
 card 0 2 F Eta660 00000100
 wire 0 0 0  0 1 0
 ring 0 1 0 down beaconing fcs 7 counter 0 11 counter 15 3 counter 20 9
@@ -49,13 +49,17 @@ protected:
 };
 
 TEST_F(TokenRingPortsTest, TheStatusWordCarriesThePropertiesTheRingAndSending) {
-    EXPECT_EQ(Send("AH LES 0 0 0"), "LES 0 0 10000\r\n>>") << "alive, 4 Mb/s, half duplex, MAU";
+    EXPECT_EQ(Send("AH LES 0 0 0"), "LES 0 0 10000\r\n>>")
+        << "the card's word: alive, 4 Mb/s, half, MAU";
     EXPECT_EQ(Send("AH TRC 0 0 0 10 Y F D "), "\r\n>>");
     EXPECT_EQ(Send("AH LES 0 0 0"), "LES 0 0 1F000\r\n>>");
     EXPECT_EQ(Send("AH TRC 0 0 0 4 N H"), "\r\n>>");
     EXPECT_EQ(Send("AH LES 0 0 0"), "LES 0 0 11000\r\n>>") << "the mode stays without its word";
+    EXPECT_EQ(Send("AH TRC 0 0 0 10"), "\r\n>>");
+    EXPECT_EQ(Send("AH LES 0 0 0"), "LES 0 0 19000\r\n>>") << "the speed alone";
+    EXPECT_EQ(Send("AH TRC 0 0 0 4"), "\r\n>>");
     EXPECT_EQ(Send("AH TRC 0 0 0 16 N H D"), "\r\nUNKNOWN COMMAND\r\n>>");
-    EXPECT_EQ(ports->Rings().Configurations({0, 0, 0}), 2u);
+    EXPECT_EQ(ports->Rings().Configurations({0, 0, 0}), 4u);
     Send("AH MODE 0 0 0 C");
     Send("AH START 0 0 0");
     clock.AdvanceMs(5);
@@ -76,9 +80,9 @@ TEST_F(TokenRingPortsTest, RingLinesAreChecked) {
     for (const char* line : {"ring 0 0 0 counter 21 1", "ring 0 0 0 fcs", "ring 0 0 0 loud"}) {
         SCOPED_TRACE(line);
         std::string error;
-        EXPECT_FALSE(
-            ParseChassisConfig(std::string("card 0 0 T Phi790 00000000\n") + line + "\n", error)
-                .has_value());
+        EXPECT_FALSE(ParseChassisConfig(
+                         std::string("card 0 0 T Phi790 00000000 00010000\n") + line + "\n", error)
+                         .has_value());
     }
 }
 
