@@ -44,7 +44,7 @@ TEST_F(EngineTokenRingTest, PropertiesAreSentOnlyWhenTheStatusDisagrees) {
 TEST_F(EngineTokenRingTest, RingProblemsAreDescribedAndRecheckedOnYes) {
     Build(kTxSlot, kRxSlot);
     const std::string dead =
-        "Detected Ring problems at HubSlotPort = 0, 1, 0.\n\tRing is currently Beaconing!\n\tRing "
+        "Detected Ring problems at HubSlotPort = 1, 2, 1.\n\tRing is currently Beaconing!\n\tRing "
         "is NOT Alive\n\tFCS Errors = 7\n\tLine Errors = 1\n\tMAC Frames = 11\n\tToken Rotation "
         "time is zero\nPlain results may be inavalid.\nDo you want to recheck this port's status?";
     g_answers = {kAnswerYes, 7};
@@ -61,7 +61,7 @@ TEST_F(EngineTokenRingTest, RingProblemsAreDescribedAndRecheckedOnYes) {
     test->BenchCheckRing(Port(0));
     EXPECT_EQ(g_shown,
               std::vector<std::string>{
-                  "Detected Ring problems at HubSlotPort = 0, 2, 0.\n\tMAC Congestion "
+                  "Detected Ring problems at HubSlotPort = 1, 3, 1.\n\tMAC Congestion "
                   "Events = 3\n\tBad Tokens = 2\nPlain results may be inavalid.\nDo you "
                   "want to recheck this port's status?"})
         << "congestion alone brings the details; MAC burst errors are never shown";

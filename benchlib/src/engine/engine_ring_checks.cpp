@@ -83,7 +83,7 @@ void BenchTestEngine::BenchCheckRing(const BenchPort& p) {
             return;
         }
         std::string text = BenchFormat("Detected Ring problems at HubSlotPort = %d, %d, %d.\n",
-                                       p.iHub, p.iSlot, p.iPort);
+                                       p.iHub + 1, p.iSlot + 1, p.iPort + 1);
         bool problem = false;
         if ((status & TR_STATUS_BEACONING) != 0) {
             text += "\tRing is currently Beaconing!\n";
