@@ -1,10 +1,10 @@
 // The test core's per-stream transmit-count collection over one port against the in-process
 // chassis emulator, beside the bare library reads of the same entries.
 //
-// The port is the flow-test chassis's stream card with every stream it holds (2000 of its 2047),
-// all of one active flow: the collection reads them in two requests of 1000 entries and stores
-// each stream's count by id. Bare and collecting blocks alternate in one run; the figure is the
-// median of the blocks' ratios (collection time over bare time), with the lowest and highest
+// The port is a Gigaloft POS card added to the flow-test chassis, with every stream it holds
+// (8000), all of one active flow: the collection reads them in eight requests of 1000 entries and
+// stores each stream's count by id. Bare and collecting blocks alternate in one run; the figure is
+// the median of the blocks' ratios (collection time over bare time), with the lowest and highest
 // beside it. The bookkeeping should stay within 1.2 times the reads.
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
@@ -36,10 +36,11 @@ namespace {
 using namespace RillwayApi;
 
 constexpr int kRepetitions = 9;
-constexpr int kPassesPerBlock = 20;
-constexpr uint32_t kStreams = 2000;
+constexpr int kPassesPerBlock = 5; // a pass reads 8000 entries
+constexpr uint32_t kStreams = 8000;
 constexpr uint32_t kChunk = 1000;
-constexpr int32_t kSlot = 4; // the stream card
+constexpr int32_t kSlot = 7; // the POS card
+constexpr char kPosCardLine[] = "tbx50-card 7 5014 2 00000000 00000000 0394396E Chi-870A\n";
 constexpr size_t kEntrySize = 144;
 
 chassis_sim::ChassisEmulator& Emulator() {
@@ -48,7 +49,7 @@ chassis_sim::ChassisEmulator& Emulator() {
         std::stringstream text;
         text << file.rdbuf();
         std::string error;
-        const auto config = chassis_sim::ParseChassisConfig(text.str(), error);
+        const auto config = chassis_sim::ParseChassisConfig(text.str() + kPosCardLine, error);
         if (!config) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::abort();

@@ -67,6 +67,8 @@ public:
     LentBuffer(const LentBuffer&) = delete;
     LentBuffer& operator=(const LentBuffer&) = delete;
     uint8_t* Bytes() const { return reinterpret_cast<uint8_t*>(buffer_); }
+    // The bytes that may be written: the whole embedded buffer, else the length asked for.
+    int32_t Room(int32_t asked) const { return embedded_ != 0 ? kIoBufferSize : asked; }
 
 private:
     LinkPort& link_;
@@ -104,12 +106,15 @@ int32_t CardDriver::SendStructureMessage(int32_t iType1, int32_t iType2, int32_t
         return result;
     }
     int32_t body_length = 0;
+    const int32_t room = transmit.Room(size);
+    send_buffer_room_ = room;
     result = EncodeStructure(&body_length, transmit.Bytes(), data, data_size, iType1, iType2,
                              iType3, iType4);
+    send_buffer_room_ = 0;
     if (result < 0) {
         return result;
     }
-    if (body_length < 0 || body_length > size) {
+    if (body_length < 0 || body_length > room) {
         return rc::kBadArgument;
     }
     uint8_t sub_address = 0;

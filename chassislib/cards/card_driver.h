@@ -222,6 +222,9 @@ public:
 
 protected:
     bool IsPort(int32_t port) const { return port >= 0 && port < port_count_; }
+    // While `SendStructureMessage` encodes: the room of the lent transmit buffer the body goes
+    // into (the whole embedded buffer, not only the length asked for); 0 otherwise.
+    int32_t SendBufferRoom() const { return send_buffer_room_; }
     // For families whose construction finds the card failed (-25) or sound (0).
     void SetStatus(int32_t status) { status_ = status; }
     // For families with a fixed port count: keeps the per-port tables of that many ports when
@@ -259,6 +262,7 @@ private:
     const uint8_t* inventory_ = nullptr;
     CardVersionRecord version_{};
     int32_t port_count_ = 0;
+    int32_t send_buffer_room_ = 0;
     int32_t hub_;
     int32_t slot_;
     LinkPort* link_;

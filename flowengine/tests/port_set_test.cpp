@@ -3,6 +3,7 @@
 // budget of the wait for quiet ports.
 #include "port_emulator_fixture.h"
 
+#include "api/port_exports.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
@@ -113,6 +114,41 @@ TEST_F(PortSetTest, TheFirstRoundReportsTwentyPortsBeforeTheTwentyFirstAndAllAtT
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
+TEST_F(PortSetTest, TheHighSpeedPortsTakeTheirKeyArrangementAsAGroup) {
+    constexpr uint16_t kKeyHashMessage = 0x0794;
+    // A request: the destination count at byte 10, slot and port mask of each destination from
+    // byte 12, the header (code first) four bytes after them, and the body after its 14 bytes.
+    constexpr size_t kCountAt = 10, kDestinationsAt = 12, kRoutingTail = 4, kHeaderSize = 14;
+    AddConfigured("D110", kDelta110Slot);
+    AddConfigured("D230", kStreamCardSlot);
+    AddConfigured("P930", 3); // Psi-930A
+    const size_t before = emulator->Tbx50().Requests().size();
+    PortSet::Instance().SetupPorts();
+    const auto requests = emulator->Tbx50().Requests();
+    std::vector<std::vector<uint16_t>> keyedSlots;
+    std::vector<uint8_t> arrangements;
+    for (size_t i = before; i < requests.size(); ++i) {
+        const std::vector<uint8_t>& message = requests[i];
+        const size_t destinationsEnd = kDestinationsAt + 4 * size_t{message[kCountAt]};
+        const size_t header = destinationsEnd + kRoutingTail;
+        if (message.size() < header + kHeaderSize + 4 ||
+            (message[header] << 8 | message[header + 1]) != kKeyHashMessage) {
+            continue;
+        }
+        std::vector<uint16_t> slots;
+        for (size_t at = kDestinationsAt; at < destinationsEnd; at += 4) {
+            slots.push_back(static_cast<uint16_t>(message[at] << 8 | message[at + 1]));
+        }
+        keyedSlots.push_back(slots);
+        arrangements.push_back(message[header + kHeaderSize + 3]);
+    }
+    // One group message reaches the Delta-230A and the Psi-930A with the default arrangement;
+    // the Delta-110 is cleared on its own instead.
+    EXPECT_EQ(keyedSlots, (std::vector<std::vector<uint16_t>>{{3, 4}}));
+    EXPECT_EQ(arrangements, std::vector<uint8_t>{1});
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
 TEST_F(PortSetTest, AnEmptySetReportsOnlyTheLayer3CountsAndStillPauses) {
     PortSet& ports = PortSet::Instance();
     time.sleeps.clear();
@@ -185,6 +221,24 @@ TEST_F(PortSetTest, OneDrainBudgetIsSharedByAllPorts) {
     EXPECT_TRUE(PortSet::Instance().IsDrainBudgetSpent());
     MessageLog().Close();
     EXPECT_EQ(ReadFile(directory / "MsgLog.txt"), "");
+}
+
+TEST_F(PortSetTest, APortStillSendingAfterTheBudgetIsLoggedAndTheNextPortWaitsNoMore) {
+    ASSERT_TRUE(MessageLog().Open((directory / "MsgLog.txt").string()));
+    AddConfigured("S1", kDelta110Slot);
+    AddConfigured("Q1", kStreamCardSlot);
+    ASSERT_GE(HTTransmitMode(CONTINUOUS_PACKET_MODE, 0, kDelta110Slot, 0), 0);
+    ASSERT_GE(HTRun(HTRUN, 0, kDelta110Slot, 0), 0);
+    emulatorClock.AdvanceMs(1000);
+    time.sleeps.clear();
+    PortSet::Instance().WaitForQuietPorts();
+    EXPECT_EQ(time.sleeps, std::vector<uint32_t>(20, 100)) << "one budget of 2000 ms";
+    EXPECT_TRUE(PortSet::Instance().IsDrainBudgetSpent());
+    MessageLog().Close();
+    EXPECT_EQ(ReadFile(directory / "MsgLog.txt"),
+              "Packets are still being transmitted or received at port S1 after transmission "
+              "time-out\r\n");
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
 } // namespace

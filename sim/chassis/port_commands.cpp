@@ -3,21 +3,19 @@
 #include "cards/phy.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace chassis_sim {
 namespace {
 
 constexpr char kDone[] = "\r\n>>";
-constexpr int kNoCounter = -1;
 // What a card reads for a counter it lacks.
 constexpr uint64_t kNotCounted = 0xFFFFFFFF;
-// The standard counters of an enhanced read, by bit of the first mask: the counter of the basic
-// set each one is, -1 for those the emulator does not keep (they read 0).
-constexpr int kStandardCounters[] = {kTx,  kNoCounter, kNoCounter, kRx,       kBytes,    kTrigger,
-                                     kCrc, kAlign,     kUndersize, kOversize, kCollision};
+// The CRC errors among the standard counters of an enhanced read.
 constexpr uint32_t kStandardCrcBit = 6;
 // The PHY register with the link partner's abilities.
 constexpr size_t kPartnerRegister = 5;
@@ -120,6 +118,20 @@ std::string CounterReply(const char* word, const PortAddress& port, const Counte
     return reply + "\r\n>>";
 }
 
+// The card's enhanced counter positions (one per mask bit) of the standard counters: transmitted
+// frames, bytes and triggers, received frames, bytes and triggers, then CRC, alignment,
+// undersize, oversize and collision errors. The positions the port does not count read 0.
+constexpr std::array<std::optional<CounterIndex>, 11> kEnhancedStandardCounters = {
+    kTx,  std::nullopt, std::nullopt, kRx,       kBytes,    kTrigger,
+    kCrc, kAlign,       kUndersize,   kOversize, kCollision};
+
+uint32_t EnhancedValue(const CounterSet& values, uint32_t position) {
+    if (position >= kEnhancedStandardCounters.size() || !kEnhancedStandardCounters[position]) {
+        return 0;
+    }
+    return static_cast<uint32_t>(values[*kEnhancedStandardCounters[position]]);
+}
+
 bool Contains(const char* const* words, size_t count, const std::string& word) {
     for (size_t i = 0; i < count; ++i) {
         if (word == words[i]) {
@@ -181,8 +193,8 @@ std::string PortCommands::EnhancedCounters(const std::string& command, const Por
             value = ring && counts ? rings_.Counter(port, bit - 32) : 0;
         } else if (ring && counts && bit == kStandardCrcBit) {
             value = rings_.FcsErrors(port);
-        } else if (bit < std::size(kStandardCounters) && kStandardCounters[bit] >= 0) {
-            value = values[static_cast<size_t>(kStandardCounters[bit])];
+        } else {
+            value = EnhancedValue(values, bit);
         }
         reply += Format(" %X", static_cast<uint32_t>(value));
     }

@@ -193,10 +193,12 @@ struct CardModel {
     int32_t model;
 };
 constexpr int32_t kDelta110 = 40, kDelta110B = 68;
+// The stream cards' models; the POS cards (0x50xx) are those of the stream-object family.
 constexpr CardModel kStreamCards[] = {
-    {0x200C, kDelta110}, {0x2003, 32}, {0x2008, 38}, {0x200F, 47}, {0x2022, 66},
-    {0x2023, 67},        {0x2026, 69}, {0x2027, 70}, {0x2028, 71}, {0x2029, 72},
-    {0x202B, 74},        {0x301B, 59}, {0x301C, 60}, {0x301D, 61}, {0x301E, 62},
+    {0x200C, kDelta110}, {0x2003, 32}, {0x2008, 38}, {0x200F, 47}, {0x2022, 66}, {0x2023, 67},
+    {0x2026, 69},        {0x2027, 70}, {0x2028, 71}, {0x2029, 72}, {0x202B, 74}, {0x301B, 59},
+    {0x301C, 60},        {0x301D, 61}, {0x301E, 62}, {0x500A, 41}, {0x5013, 48}, {0x5014, 56},
+    {0x5019, 57},        {0x501A, 58}, {0x501F, 65},
 };
 constexpr uint32_t kRevisionB = 0x40; // card flag of the B revision
 

@@ -110,8 +110,8 @@ int32_t MessageCardDriver::DecodeStructure(int32_t reply_length, void* record, c
 int32_t MessageCardDriver::EncodeStructure(int32_t* body_length, uint8_t* body, const void* data,
                                            int32_t data_size, int32_t iType1, int32_t iType2,
                                            int32_t iType3, int32_t iType4) {
-    return codec_.Encode(body_length, body, body_capacity_, data, data_size, iType1, iType2, iType3,
-                         iType4);
+    return codec_.Encode(body_length, body, std::max(body_capacity_, SendBufferRoom()), data,
+                         data_size, iType1, iType2, iType3, iType4);
 }
 
 int32_t MessageCardDriver::MapITypeToMessage(int32_t iType1, int32_t, int32_t, int32_t,

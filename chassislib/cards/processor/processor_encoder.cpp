@@ -530,8 +530,10 @@ int32_t CardProcessorDriver::EncodeStructure(int32_t* body_length, uint8_t* body
     if (kind != kProcessorOwn) {
         return rc::kUnsupported;
     }
-    // The binary-message path lends at least this much for the request's data.
-    const int32_t capacity = LinkPort::GetWorkBufferSize(std::max(data_size, 0));
+    // The binary-message path lends at least this much for the request's data, and the whole
+    // embedded buffer when it is free: a command without data still has room for its body.
+    const int32_t capacity =
+        std::max(LinkPort::GetWorkBufferSize(std::max(data_size, 0)), SendBufferRoom());
     return EncodeOwn(body_length, body, capacity, static_cast<const uint8_t*>(data), data_size,
                      iType1, iType2, iType3, iType4);
 }
