@@ -79,4 +79,29 @@ TEST_F(EngineTokenRingTest, TheWaitForTheRingEndsAtOnceOrAfterItsPasses) {
     EXPECT_EQ(g_posts.back().Status, 10);
 }
 
+TEST_F(EngineTokenRingTest, TransmissionIsDoneWhenTheSendingBitClears) {
+    Build(kTxSlot, kRxSlot);
+    BenchPort& tx = test->Pairs[0]->TxPort;
+    BenchPort& rx = test->Pairs[0]->RxPort;
+    ASSERT_EQ(tx.uiPortType, CT_TOKENRING);
+    HTCountStructure sent{};
+    HTCountStructure received{};
+    for (const char* mode : {"C", "B"}) {
+        SCOPED_TRACE(mode);
+        for (std::vector<std::string> words :
+             {std::vector<std::string>{"BURST", "0", "0", "0", "A"},
+              {"MODE", "0", "0", "0", mode},
+              {"START", "0", "0", "0"}}) {
+            ASSERT_TRUE(emulator->Ports().Answer(words).has_value());
+        }
+        const bool continuous = mode[0] == 'C';
+        const int64_t before = clock.NowMs();
+        EXPECT_EQ(test->BenchWaitTransmitDone(tx, sent, rx, received, 3, 10), continuous ? 0 : 1);
+        // A status read a second: the burst is still on its way at the first, the continuous
+        // port sends through all 60 further reads.
+        EXPECT_EQ(clock.NowMs() - before, continuous ? 61000 : 2000);
+        ASSERT_TRUE(emulator->Ports().Answer({"STOP", "0", "0", "0"}).has_value());
+    }
+}
+
 } // namespace

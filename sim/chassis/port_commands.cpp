@@ -205,7 +205,7 @@ std::optional<uint32_t> PortCommands::TokenRingStatus(const PortAddress& port, u
     if (!rings_.Has(port)) {
         return std::nullopt;
     }
-    return rings_.Status(port, base, traffic_.IsRunning(port));
+    return rings_.Status(port, base, traffic_.IsSending(port));
 }
 
 uint16_t PortCommands::MiiRegister(const PortAddress& port, uint32_t reg) {
