@@ -27,6 +27,40 @@ int32_t RecordPost(TestProgressStruct* progress) {
     return 0;
 }
 
+// The HTML report of that run, written on Monday 5 January 2026 at 08:30:15.
+const std::string kHtml =
+    "<HTML><HEAD><TITLE>Tarnbox - Back to Back Test</TITLE></HEAD><BODY>\r\r\n"
+    "<TABLE BORDER=1 CELLPADDING=1 CELLSPACING=1 WIDTH=100% ALIGN=CENTER>\r\r\n"
+    "<TR ALIGN=CENTER><TH>Test Comment:</TH><TD></TD></TR>\r\r\n"
+    "</TABLE><BR>\r\r\n"
+    "\r\r\n"
+    "<TABLE BORDER=1 CELLPADDING=1 CELLSPACING=1 WIDTH=100% ALIGN=CENTER>\r\r\n"
+    "<TR><TH>Vendor Name:</TH><TD></TD></TR>\r\r\n"
+    "<TR><TH>Product Name:</TH><TD></TD></TR>\r\r\n"
+    "<TR><TH>Software Version:</TH><TD></TD></TR>\r\r\n"
+    "<TR><TH>Test Configuration:</TH><TD></TD></TR>\r\r\n"
+    "<TR><TH>Date Tested:</TH><TD>Mon Jan  5 08:30:15 2026\r\n"
+    "</TD></TR>\r\r\n"
+    "<TR><TH>Library Version:</TH><TD>3.51-1</TD></TR>\r\r\n"
+    "<TR><TH>Firmware Version:</TH><TD>6.40.050.0 - Active</TD></TR>\r\r\n"
+    "<TR><TH>Serial Number:</TH><TD>00012345</TD></TR>\r\r\n"
+    "<BR><TABLE BORDER=1 CELLPADDING=1 CELLSPACING=1 WIDTH=100% ALIGN=CENTER>\r\r\n"
+    "<TR ALIGN=CENTER><TH>Test duration (seconds):</TH><TD>1</TD><TH>Number of "
+    "pairs:</TH><TD>1</TD>\r\r\n"
+    "<TH>Mode:</TH><TD>Uni-directional</TD></TR>\r\r\n"
+    "</TABLE><BR>\r\r\n"
+    "<TABLE BORDER=1 CELLPADDING=1 CELLSPACING=1 WIDTH=100% ALIGN=CENTER>\r\r\n"
+    "<TR><TH>Back to Back Measurements</TH></TR></TABLE><BR>\r\r\n"
+    "<TABLE BORDER=1 CELLPADDING=1 CELLSPACING=1 WIDTH=100% ALIGN=CENTER>\r\r\n"
+    "<TR><TH>Frame Size</TH><TH>Rate Tested(%)</TH>\r\r\n"
+    "<TH>( 1, 1, 1) to ( 1, 2, 1) Burst Size (frames)</TH>\r\r\n"
+    "<TH>Total</TH></TR>\r\r\n"
+    "<TR><TH></TH><TH></TH>\r\r\n"
+    "<TH>100M-100M</TH>\r\r\n"
+    "</TR>\r\r\n"
+    "<TR ALIGN=CENTER><TD>64</TD><TD>100.00</TD><TD>304</TD><TD>304</TD></TR>\r\r\n"
+    "</TABLE></BODY></HTML>";
+
 int32_t Ignore(char*) { return kAnswerIgnore; }
 
 std::string DeviceChassis(int32_t buffer) {
@@ -150,6 +184,11 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
                       (files / "run.log").c_str());
         std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
                       (files / "Back-to-back").c_str());
+        params.EnableHTMLOutput = 1;
+        params.NewHTMLReport = 1;
+        std::snprintf(params.HTMLDirectory, sizeof params.HTMLDirectory, "%s",
+                      files.path().c_str());
+        std::snprintf(params.HTMLIndexFile, sizeof params.HTMLIndexFile, "index.html");
         {
             BenchBackToBackTest test(&pair, 1, &params, RecordPost, Ignore);
             test.BenchRunTest();
@@ -178,6 +217,8 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
         if (row.buffer == 100) {
             EXPECT_EQ(report, kReport);
             EXPECT_EQ(bench_test::FileBytes(files / "Back-to-back.ndtl"), kData);
+            // The report is named by the time stamp of the run.
+            EXPECT_EQ(bench_test::FileBytes(files / "Jan 5083015.html"), kHtml);
         }
         QVUnLinkAll();
         emulator->Stop();

@@ -81,7 +81,7 @@ protected:
         g_answers.clear();
         g_posts.clear();
         std::string error;
-        auto config = chassis_sim::ParseChassisConfig(kWiredChassis, error);
+        auto config = chassis_sim::ParseChassisConfig(ChassisText(), error);
         ASSERT_TRUE(config.has_value()) << error;
         emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
         emulator->Traffic().SetClock(&manual_clock);
@@ -108,6 +108,9 @@ protected:
         emulator->Stop();
         LibraryTest::TearDown();
     }
+
+    // The chassis a test runs on: the wired one, with the lines a test adds to it.
+    virtual std::string ChassisText() const { return kWiredChassis; }
 
     // Builds the test on one pair from `txSlot` to `rxSlot`, port 0 of each.
     void Build(int16_t txSlot, int16_t rxSlot) {

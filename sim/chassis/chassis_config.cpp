@@ -4,11 +4,14 @@
 
 #include <cstdlib>
 
+#include <algorithm>
+
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 namespace chassis_sim {
 namespace {
@@ -192,6 +195,58 @@ bool ReadVersions(std::istringstream& in, ChassisConfig& config) {
     return true;
 }
 
+// The counters in the order of the controller's "coun" and "rate" replies.
+constexpr std::string_view kCounterNames[] = {
+    "tx", "rx", "crc", "oversize", "undersize", "collisions", "align", "triggers", "bytes"};
+
+// uncounted HUB SLOT PORT NAME...: counters the port's card lacks.
+bool ReadUncounted(std::istringstream& in, ChassisConfig& config) {
+    UncountedConfig uncounted;
+    if (!ReadAddress(in, uncounted.port, config.hubs, config.slots)) {
+        return false;
+    }
+    for (std::string name; in >> name;) {
+        const auto* found = std::find(std::begin(kCounterNames), std::end(kCounterNames), name);
+        if (found == std::end(kCounterNames)) {
+            return false;
+        }
+        uncounted.counters |= 1u << (found - std::begin(kCounterNames));
+    }
+    in.clear(std::ios::eofbit);
+    if (uncounted.counters == 0) {
+        return false;
+    }
+    config.uncounted.push_back(uncounted);
+    return true;
+}
+
+// ring HUB SLOT PORT [down] [beaconing] [fcs N] [counter I N]...: the ring of a Token Ring port
+// and what the port counts on it (counter I from 0 to 20).
+bool ReadRing(std::istringstream& in, ChassisConfig& config) {
+    RingConfig ring;
+    if (!ReadAddress(in, ring.port, config.hubs, config.slots)) {
+        return false;
+    }
+    for (std::string word; in >> word;) {
+        size_t index = 0;
+        if (word == "down") {
+            ring.alive = false;
+        } else if (word == "beaconing") {
+            ring.beaconing = true;
+        } else if (word == "fcs") {
+            if (!(in >> ring.fcs_errors)) {
+                return false;
+            }
+        } else if (word != "counter" || !(in >> index) || index >= ring.counters.size() ||
+                   !(in >> ring.counters[index])) {
+            return false;
+        }
+    }
+    in.clear(std::ios::eofbit);
+    config.rings.push_back(ring);
+    return true;
+}
+
 using KeyReader = std::function<bool(std::istringstream&, ChassisConfig&)>;
 
 const std::map<std::string, KeyReader>& KeyReaders() {
@@ -243,6 +298,30 @@ const std::map<std::string, KeyReader>& KeyReaders() {
              c.transmit_limits.push_back(limit);
              return true;
          }},
+        // partner HUB SLOT PORT ABILITIES: the hexadecimal word the port's link partner advertises
+        {"partner",
+         [](auto& in, auto& c) {
+             PortAddress port;
+             uint32_t abilities = 0;
+             if (!ReadAddress(in, port, c.hubs, c.slots) || !ReadHexWord(in, abilities) ||
+                 abilities > 0xFFFF) {
+                 return false;
+             }
+             c.PhyOf(port).partner = static_cast<uint16_t>(abilities);
+             return true;
+         }},
+        // no-negotiation HUB SLOT PORT: the port's PHY never completes auto-negotiation
+        {"no-negotiation",
+         [](auto& in, auto& c) {
+             PortAddress port;
+             if (!ReadAddress(in, port, c.hubs, c.slots)) {
+                 return false;
+             }
+             c.PhyOf(port).never_completes = true;
+             return true;
+         }},
+        {"uncounted", ReadUncounted},
+        {"ring", ReadRing},
         {"loop",
          [](auto& in, auto& c) {
              PortAddress port;
@@ -314,6 +393,15 @@ const CardConfig* ChassisConfig::FindCard(int32_t hub, int32_t slot) const {
         }
     }
     return nullptr;
+}
+
+PhyConfig& ChassisConfig::PhyOf(const PortAddress& port) {
+    for (PhyConfig& phy : phys) {
+        if (phy.port == port) {
+            return phy;
+        }
+    }
+    return phys.emplace_back(PhyConfig{port, std::nullopt, false});
 }
 
 const Tbx50CardConfig* ChassisConfig::FindTbx50Card(int32_t slot) const {

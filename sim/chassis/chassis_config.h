@@ -2,6 +2,7 @@
 // the card in each slot as the controller reports it, and how ports are wired to each other.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -93,6 +94,30 @@ struct TransmitLimitConfig {
 };
 // --- End of traffic wiring -----------------------------------------------------------------
 
+// The PHY of a port: the abilities its link partner advertises in register 5 ("partner") and a
+// negotiation that never completes ("no-negotiation").
+struct PhyConfig {
+    PortAddress port;
+    std::optional<uint16_t> partner;
+    bool never_completes = false;
+};
+// Counters the port's card lacks ("uncounted"): they read 0xFFFFFFFF. Bit n stands for value n
+// of the controller's "coun" and "rate" replies.
+struct UncountedConfig {
+    PortAddress port;
+    uint32_t counters = 0;
+};
+// The ring a Token Ring port sits on ("ring"): whether it is alive, whether it beacons, and what
+// the port counts on it: FCS errors and the 21 Token Ring counters.
+struct RingConfig {
+    PortAddress port;
+    bool alive = true;
+    bool beaconing = false;
+    uint32_t fcs_errors = 0;
+    std::array<uint32_t, 21> counters{};
+};
+// --- End of port quirks -----------------------------------------------------------------
+
 struct ChassisConfig {
     std::string controller = "TBX-40CC";
     std::string firmware = "A0050640";
@@ -111,6 +136,9 @@ struct ChassisConfig {
     std::vector<DutWireConfig> dut_wires; // "dut": two ports wired through a device under test
     std::vector<SwitchConfig> switches;   // "switch": ports joined by a learning switch
     std::vector<TransmitLimitConfig> transmit_limits;
+    std::vector<PhyConfig> phys;
+    std::vector<UncountedConfig> uncounted;
+    std::vector<RingConfig> rings;
     // A TBX-50 controller also speaks the binary message protocol.
     std::vector<Tbx50CardConfig> tbx50_cards;
     uint16_t tbx50_max_message = 4096;
@@ -118,6 +146,8 @@ struct ChassisConfig {
     std::string tbx50_password = "super123";
 
     const CardConfig* FindCard(int32_t hub, int32_t slot) const;
+    // The PHY settings of a port, made on first use.
+    PhyConfig& PhyOf(const PortAddress& port);
     // The version words set for the card there; empty words and no failure when none are.
     CardVersionsConfig FindCardVersions(int32_t hub, int32_t slot) const;
     const Tbx50CardConfig* FindTbx50Card(int32_t slot) const;

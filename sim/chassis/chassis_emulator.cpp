@@ -46,7 +46,7 @@ ChassisEmulator::UnknownCommandCheck& Check() {
 } // namespace
 
 ChassisEmulator::ChassisEmulator(ChassisConfig config)
-    : config_(std::move(config)), traffic_(config_), port_commands_(traffic_) {
+    : config_(std::move(config)), traffic_(config_), port_commands_(traffic_, config_) {
     tbx50_.AttachTraffic(traffic_);
     tbx50_.SetUnknownCommandLog(&unknown_);
     for (const SlotOwnerConfig& owner : config_.owners) {

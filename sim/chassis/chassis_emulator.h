@@ -52,6 +52,7 @@ public:
     int32_t ConnectionCount() const { return connections_.load(); }
     // The traffic of the chassis, shared by every connection; tests install its clock.
     TrafficSim& Traffic() { return traffic_; }
+    PortCommands& Ports() { return port_commands_; }
     // Slot owners and stored structures, shared by every connection (each one a user).
     ChassisState& State() { return state_; }
     // The Ethernet cards' port state, shared by every connection.

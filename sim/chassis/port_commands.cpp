@@ -2,6 +2,7 @@
 
 #include "cards/phy.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -12,6 +13,12 @@ namespace chassis_sim {
 namespace {
 
 constexpr char kDone[] = "\r\n>>";
+// What a card reads for a counter it lacks.
+constexpr uint64_t kNotCounted = 0xFFFFFFFF;
+// The CRC errors among the standard counters of an enhanced read.
+constexpr uint32_t kStandardCrcBit = 6;
+// The PHY register with the link partner's abilities.
+constexpr size_t kPartnerRegister = 5;
 constexpr char kRefused[] = "\r\nUNKNOWN COMMAND\r\n>>";
 
 bool ReadHex(const std::string& word, uint32_t& value) {
@@ -138,13 +145,76 @@ int32_t PortKey(const PortAddress& port) { return (port.hub * 32 + port.slot) * 
 
 } // namespace
 
+std::array<uint16_t, 32> PortCommands::FreshPhy(const PortAddress& port) const {
+    PhyRegisters registers = InitialPhyRegisters();
+    for (const PhyConfig& phy : phys_) {
+        if (phy.port == port) {
+            registers[kPartnerRegister] = phy.partner.value_or(registers[kPartnerRegister]);
+            NegotiatePhy(registers, !phy.never_completes);
+        }
+    }
+    return registers;
+}
+
+bool PortCommands::NegotiationCompletes(const PortAddress& port) const {
+    return std::none_of(phys_.begin(), phys_.end(), [&](const PhyConfig& phy) {
+        return phy.port == port && phy.never_completes;
+    });
+}
+
+CounterSet PortCommands::AsCounted(const PortAddress& port, CounterSet values) const {
+    for (const UncountedConfig& uncounted : uncounted_) {
+        if (uncounted.port != port) {
+            continue;
+        }
+        for (size_t i = 0; i < values.size(); ++i) {
+            if ((uncounted.counters & (1u << i)) != 0) {
+                values[i] = kNotCounted;
+            }
+        }
+    }
+    return values;
+}
+
+std::string PortCommands::EnhancedCounters(const std::string& command, const PortAddress& port,
+                                           const uint32_t (&masks)[2]) const {
+    const bool counts = command == "MCO";
+    const CounterSet values =
+        AsCounted(port, counts ? traffic_.Counters(port) : traffic_.Rates(port));
+    const bool ring = rings_.Has(port);
+    std::string reply = Format("%s %X %X %X %X %X", command.c_str(), port.hub, port.slot, port.port,
+                               masks[0], masks[1]);
+    for (uint32_t bit = 0; bit < 64; ++bit) {
+        if ((masks[bit / 32] & (1u << (bit % 32))) == 0) {
+            continue;
+        }
+        uint64_t value = 0;
+        if (bit >= 32) {
+            value = ring && counts ? rings_.Counter(port, bit - 32) : 0;
+        } else if (ring && counts && bit == kStandardCrcBit) {
+            value = rings_.FcsErrors(port);
+        } else {
+            value = EnhancedValue(values, bit);
+        }
+        reply += Format(" %X", static_cast<uint32_t>(value));
+    }
+    return reply + "\r\n>>";
+}
+
+std::optional<uint32_t> PortCommands::TokenRingStatus(const PortAddress& port, uint32_t base) {
+    if (!rings_.Has(port)) {
+        return std::nullopt;
+    }
+    return rings_.Status(port, base, traffic_.IsSending(port));
+}
+
 uint16_t PortCommands::MiiRegister(const PortAddress& port, uint32_t reg) {
     std::lock_guard lock(mii_mutex_);
     const auto found = mii_.find(PortKey(port));
     if (found != mii_.end()) {
         return found->second[reg & 31];
     }
-    return InitialPhyRegisters()[reg & 31];
+    return FreshPhy(port)[reg & 31];
 }
 
 std::optional<std::string> PortCommands::Answer(const std::vector<std::string>& words) {
@@ -190,23 +260,21 @@ std::optional<std::string> PortCommands::AnswerOnePort(const std::vector<std::st
                                                        const PortAddress& port) {
     const std::string& command = words[0];
     if (words.size() == 4 && (command == "COUNT" || command == "RATE")) {
-        return CounterReply(command == "COUNT" ? "coun" : "rate", port,
-                            command == "COUNT" ? traffic_.Counters(port) : traffic_.Rates(port));
+        return CounterReply(
+            command == "COUNT" ? "coun" : "rate", port,
+            AsCounted(port, command == "COUNT" ? traffic_.Counters(port) : traffic_.Rates(port)));
     }
     if ((command == "MCO" || command == "MRA") && words.size() == 6) {
         uint32_t masks[2] = {};
         if (!ReadHex(words[4], masks[0]) || !ReadHex(words[5], masks[1])) {
             return kRefused;
         }
-        const CounterSet values = command == "MCO" ? traffic_.Counters(port) : traffic_.Rates(port);
-        std::string reply = Format("%s %X %X %X %X %X", command.c_str(), port.hub, port.slot,
-                                   port.port, masks[0], masks[1]);
-        for (uint32_t bit = 0; bit < 64; ++bit) {
-            if ((masks[bit / 32] & (1u << (bit % 32))) != 0) {
-                reply += Format(" %X", EnhancedValue(values, bit));
-            }
-        }
-        return reply + "\r\n>>";
+        return EnhancedCounters(command, port, masks);
+    }
+    if (command == "TRC" && rings_.Has(port)) {
+        return rings_.Configure(port, std::vector<std::string>(words.begin() + 4, words.end()))
+                   ? kDone
+                   : kRefused;
     }
     if (command == "MIF" && words.size() == 4) {
         return Format("mif %X %X %X %X 0 %X\r\n>>", port.hub, port.slot, port.port, port.port,
@@ -287,11 +355,11 @@ std::optional<std::string> PortCommands::AnswerPorts(const std::vector<std::stri
         for (const PortAddress& port : ports) {
             auto [entry, made] = mii_.try_emplace(PortKey(port));
             if (made) {
-                entry->second = InitialPhyRegisters();
+                entry->second = FreshPhy(port);
             }
             entry->second[reg] = static_cast<uint16_t>(word);
             if (reg != 1) {
-                NegotiatePhy(entry->second);
+                NegotiatePhy(entry->second, NegotiationCompletes(port));
             }
         }
         return kDone;

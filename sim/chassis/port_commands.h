@@ -6,6 +6,7 @@
 
 #include "frame_records.h"
 #include "group_commands.h"
+#include "token_ring_ports.h"
 #include "traffic.h"
 
 #include <array>
@@ -21,6 +22,10 @@ class PortCommands {
 public:
     explicit PortCommands(TrafficSim& traffic)
         : traffic_(traffic), groups_(traffic), records_(traffic) {}
+    // With the PHYs and the counters the chassis gives its ports.
+    PortCommands(TrafficSim& traffic, const ChassisConfig& config)
+        : traffic_(traffic), groups_(traffic), records_(traffic), phys_(config.phys),
+          uncounted_(config.uncounted), rings_(config) {}
 
     // The answer to a command of upper-case words, or none when it is not a port command. The
     // address may name several slots ("H 1,2,A P"): the command acts on each of them.
@@ -29,18 +34,33 @@ public:
     GroupCommands& Groups() { return groups_; }
     // Register of the port's PHY (the PHY address is the port number).
     uint16_t MiiRegister(const PortAddress& port, uint32_t reg);
+    // The enhanced status word of a Token Ring port on a slot whose status word is `base`; none
+    // for other ports.
+    std::optional<uint32_t> TokenRingStatus(const PortAddress& port, uint32_t base);
+    const TokenRingPorts& Rings() const { return rings_; }
 
 private:
     std::optional<std::string> AnswerPorts(const std::vector<std::string>& words,
                                            const std::vector<PortAddress>& ports);
     std::optional<std::string> AnswerOnePort(const std::vector<std::string>& words,
                                              const PortAddress& port);
+    // The port's PHY as it comes up, with its partner and negotiation as configured.
+    std::array<uint16_t, 32> FreshPhy(const PortAddress& port) const;
+    bool NegotiationCompletes(const PortAddress& port) const;
+    // The counters as the port's card reads them: 0xFFFFFFFF for those it lacks.
+    CounterSet AsCounted(const PortAddress& port, CounterSet values) const;
+    // "MCO" and "MRA": the values the two masks select.
+    std::string EnhancedCounters(const std::string& command, const PortAddress& port,
+                                 const uint32_t (&masks)[2]) const;
 
     TrafficSim& traffic_;
     GroupCommands groups_;
     FrameRecords records_;
     std::mutex mii_mutex_;
     std::map<int32_t, std::array<uint16_t, 32>> mii_;
+    std::vector<PhyConfig> phys_;
+    std::vector<UncountedConfig> uncounted_;
+    TokenRingPorts rings_;
 };
 
 } // namespace chassis_sim

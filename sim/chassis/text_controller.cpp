@@ -351,7 +351,10 @@ std::string TextSession::StatusReply(const std::vector<std::string>& words) {
         !ReadHexNumber(words[3], port)) {
         return kUnknown;
     }
-    return Format("LES %X %X %X\r\n", hub, slot, SlotStatus(hub, slot)) + kPrompt;
+    const uint32_t slotStatus = SlotStatus(hub, slot);
+    const std::optional<uint32_t> ring =
+        ports_ != nullptr ? ports_->TokenRingStatus({hub, slot, port}, slotStatus) : std::nullopt;
+    return Format("LES %X %X %X\r\n", hub, slot, ring.value_or(slotStatus)) + kPrompt;
 }
 
 std::string TextSession::BeginTransfer(const std::vector<std::string>& words) {

@@ -242,6 +242,16 @@ bool TrafficSim::IsRunning(const PortAddress& port) const {
     return state != nullptr && !state->runs.empty() && !state->runs.back().end;
 }
 
+bool TrafficSim::IsSending(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const PortState* state = Find(port);
+    if (state == nullptr || state->runs.empty() || state->runs.back().end) {
+        return false;
+    }
+    const Run& run = state->runs.back();
+    return Transmitted(run, Now()) < std::min(FramesOfRun(run), run.limit.value_or(UINT64_MAX));
+}
+
 uint64_t TrafficSim::Transmitted(const Run& run, int64_t at) {
     const double until = static_cast<double>(run.end ? std::min(*run.end, at) : at);
     const double period = FramePeriodNs(run.settings);

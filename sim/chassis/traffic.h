@@ -87,6 +87,8 @@ public:
     void Step(const PortAddress& port);
     void Stop(const PortAddress& port);
     bool IsRunning(const PortAddress& port) const;
+    // Running and with frames of the run still to send.
+    bool IsSending(const PortAddress& port) const;
     // "CLEAR": the port's counters start again from 0.
     void Clear(const PortAddress& port);
     CounterSet Counters(const PortAddress& port) const;

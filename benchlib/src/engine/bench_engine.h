@@ -124,6 +124,12 @@ public:
     int32_t BenchCheckErrorCounters(const BenchPort& fromPort, const BenchPort& toPort,
                                     const HTCountStructure& fromCounters,
                                     const HTCountStructure& toCounters);
+    // Fills the first nine fields of the port's counter record.
+    void BenchReadCounters(HTCountStructure& counters, int32_t hub, int32_t slot, int32_t port);
+    // Describes a Token Ring port's ring problems and asks whether to check it again.
+    void BenchCheckRing(const BenchPort& port);
+    // 1 when the port's ring is alive at the end of the wait, else 0.
+    int32_t BenchWaitRingAlive(const BenchPort& port);
 
     // --- Header blocks of the data and HTML reports (engine_header_blocks.cpp) ---
     void BenchWriteHeaderBlock(BenchTextFile& file);

@@ -307,7 +307,7 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
         HTCountStructure& tx = txCounters[i];
         HTCountStructure& rx = rxCounters[i];
         for (auto [port, counters] : {std::pair{&pair.TxPort, &tx}, std::pair{&pair.RxPort, &rx}}) {
-            BENCH_ENGINE_CALL(HTGetCounters(counters, port->iHub, port->iSlot, port->iPort));
+            BenchReadCounters(*counters, port->iHub, port->iSlot, port->iPort);
         }
         if (Stopped()) {
             return 0;

@@ -21,12 +21,12 @@ PhyRegisters InitialPhyRegisters() {
     return registers;
 }
 
-void NegotiatePhy(PhyRegisters& registers) {
+void NegotiatePhy(PhyRegisters& registers, bool completes) {
     registers[0] &= static_cast<uint16_t>(~kRestart);
     uint16_t status = registers[1] & static_cast<uint16_t>(~(kLinkUp | kNegotiated));
     if ((registers[0] & kAutoNegotiate) == 0) {
         status |= kLinkUp; // forced: the partner detects the speed
-    } else if ((registers[6] & 0x0001) != 0) {
+    } else if (completes && (registers[6] & 0x0001) != 0) {
         const uint32_t common = (registers[4] & registers[5] & kAbilities) |
                                 (registers[9] & (registers[10] >> 2) & kGigabitAbilities);
         if (common != 0) {

@@ -12,7 +12,8 @@ using PhyRegisters = std::array<uint16_t, 32>;
 // 100 Mb/s full duplex after auto-negotiation with a partner that offers everything.
 PhyRegisters InitialPhyRegisters();
 // Brings the status register in line with the control, advertisement and partner registers
-// after a write; the restart bit of the control register clears itself.
-void NegotiatePhy(PhyRegisters& registers);
+// after a write; the restart bit of the control register clears itself. A PHY whose negotiation
+// never `completes` has no link while auto-negotiation is on.
+void NegotiatePhy(PhyRegisters& registers, bool completes = true);
 
 } // namespace chassis_sim
