@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace connkit {
 namespace {
@@ -64,8 +67,23 @@ std::optional<std::string> writePicture(const std::string& name, int32_t width, 
             bmp[at + 2] = char(c.r);
         }
     }
+    // Written aside and renamed into place, so that a program reading the picture meanwhile
+    // (another instance drawing the same one) never sees a file cut short.
     const fs::path file = *dir / name;
-    std::ofstream(file, std::ios::binary) << bmp;
+    const fs::path aside = *dir / (name + "." + std::to_string(::getpid()) + ".new");
+    {
+        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+        out << bmp;
+        if (!out.flush()) {
+            return std::nullopt;
+        }
+    }
+    std::error_code ec;
+    fs::rename(aside, file, ec);
+    if (ec) {
+        fs::remove(aside, ec);
+        return std::nullopt;
+    }
     return file.string();
 }
 
