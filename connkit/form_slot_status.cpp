@@ -50,11 +50,11 @@ StatusLook lookOf(int32_t code) {
 }
 
 // Column headings and widths in twips.
-struct ColumnSpec {
+struct ColumnLayout {
     const char* heading;
     int32_t twips;
 };
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnLayout kColumns[] = {
     {"Hub", 700}, {"Slot", 700}, {"Port", 700}, {"Model", 1200}, {"Status", 1440}};
 constexpr int32_t kTwipsPerPixel = 15;
 
@@ -144,7 +144,7 @@ FormSlotStatus::FormSlotStatus() : images_(kIconSize, kIconKey) {
 
     addStatusIcons(images_);
     for (ReportList& list : lists_) {
-        for (const ColumnSpec& col : kColumns) {
+        for (const ColumnLayout& col : kColumns) {
             list.addColumn(col.heading, col.twips / kTwipsPerPixel);
         }
         list.options().multiSelect = true;

@@ -66,7 +66,7 @@ int32_t fakeHardware(int32_t* versions, int32_t hub, int32_t slot, int32_t) {
     return int32_t(c.hardware.size());
 }
 
-struct PortSpec {
+struct PortEntry {
     int32_t type;
     const char* model;
     uint8_t hub, slot, port;
@@ -85,8 +85,8 @@ protected:
     }
     void TearDown() override { form.unload(UnloadMode::Code); }
 
-    void addPorts(std::initializer_list<PortSpec> specs) {
-        for (const PortSpec& s : specs) {
+    void addPorts(std::initializer_list<PortEntry> entries) {
+        for (const PortEntry& s : entries) {
             const auto p = com::makeObject<Port>();
             p->putCardType(s.type);
             p->putCardModel(s.model);

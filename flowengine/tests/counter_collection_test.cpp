@@ -55,12 +55,12 @@ public:
 };
 
 TEST(PerStreamFetchTest, ActiveRunsAreReadInPiecesOfAThousand) {
-    struct FlowSpec {
+    struct FlowShape {
         uint32_t streams;
         bool active;
     };
     struct Case {
-        std::vector<FlowSpec> flows;
+        std::vector<FlowShape> flows;
         std::vector<std::pair<uint32_t, uint32_t>> fetches;
     };
     const std::vector<Case> cases{
@@ -72,9 +72,9 @@ TEST(PerStreamFetchTest, ActiveRunsAreReadInPiecesOfAThousand) {
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<IdFlow>> owned;
         std::vector<CFlow*> flows;
-        for (const FlowSpec& spec : c.flows) {
+        for (const FlowShape& shape : c.flows) {
             owned.push_back(
-                std::make_unique<IdFlow>(std::vector<uint32_t>(spec.streams, 0), spec.active));
+                std::make_unique<IdFlow>(std::vector<uint32_t>(shape.streams, 0), shape.active));
             flows.push_back(owned.back().get());
         }
         std::vector<std::pair<uint32_t, uint32_t>> got;

@@ -191,12 +191,12 @@ TEST(StepTables, CustomHeadersAreCopiedAndANullListChangesNothing) {
 }
 
 TEST(StepTables, StreamRangesSkipTheFlowsWhoseLengthCannotChange) {
-    struct FlowSpec {
+    struct FlowShape {
         uint32_t streams;
         bool uncovered; // an IPv6 flow on ports that are not in IPv6 mode
     };
     struct Case {
-        std::vector<FlowSpec> flows;
+        std::vector<FlowShape> flows;
         std::vector<std::pair<uint32_t, uint32_t>> ranges;
     };
     const std::vector<Case> cases{
@@ -209,8 +209,8 @@ TEST(StepTables, StreamRangesSkipTheFlowsWhoseLengthCannotChange) {
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<StreamFlow>> owned;
         std::vector<CFlow*> flows;
-        for (const FlowSpec& spec : c.flows) {
-            owned.push_back(std::make_unique<StreamFlow>(spec.streams, spec.uncovered));
+        for (const FlowShape& shape : c.flows) {
+            owned.push_back(std::make_unique<StreamFlow>(shape.streams, shape.uncovered));
             flows.push_back(owned.back().get());
         }
         std::vector<StreamRange> out;
