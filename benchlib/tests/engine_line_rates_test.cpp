@@ -1,6 +1,7 @@
 // The line rates of WAN ports: the T1 and E1 models count 64 kbit/s for every time slot in use.
 #include "bench_test_support.h"
 #include "engine/bench_engine.h"
+#include "engine_test_support.h"
 
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
@@ -20,19 +21,8 @@ card 0 0 W Lambda-590 00000000
 card 0 1 W Lambda-600 00000000
 )";
 
-class LineRateTest final : public BenchTestEngine {
-public:
-    using BenchTestEngine::BenchTestEngine;
-    int32_t SetUpTrial() override { return 1; }
-    int32_t RunTrial() override { return 1; }
-    void StopAndCleanUpA() override {}
-    void StopAndCleanUpB() override {}
-    int32_t CollectTrialResults() override { return 1; }
-    std::string TestName() override { return "Rates"; }
-    void WriteSummary(int32_t) override {}
-    void WriteTextReport(int32_t) override {}
-    void WriteHtmlReport() override {}
-};
+constexpr char kLineRateTestName[] = "Rates";
+using LineRateTest = engine_test::StubTest<kLineRateTestName>;
 
 int32_t NoPost(TestProgressStruct*) { return 0; }
 int32_t Ignore(char*) { return kAnswerIgnore; }

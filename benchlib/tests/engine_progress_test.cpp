@@ -2,6 +2,7 @@
 // status panel's button and fields.
 #include "bench_test_support.h"
 #include "engine/bench_engine.h"
+#include "engine_test_support.h"
 #include "host/bench_ui.h"
 
 #include "ui/core/status_panel.h"
@@ -28,19 +29,8 @@ int32_t RecordMessage(char* message) {
     return kAnswerOk;
 }
 
-class ProgressTest final : public BenchTestEngine {
-public:
-    using BenchTestEngine::BenchTestEngine;
-    int32_t SetUpTrial() override { return 1; }
-    int32_t RunTrial() override { return 1; }
-    void StopAndCleanUpA() override {}
-    void StopAndCleanUpB() override {}
-    int32_t CollectTrialResults() override { return 1; }
-    std::string TestName() override { return "Progress"; }
-    void WriteSummary(int32_t) override {}
-    void WriteTextReport(int32_t) override {}
-    void WriteHtmlReport() override {}
-};
+constexpr char kProgressTestName[] = "Progress";
+using ProgressTest = engine_test::StubTest<kProgressTestName>;
 
 class EngineProgressTest : public bench_test::ChassisTest {
 protected:

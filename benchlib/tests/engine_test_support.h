@@ -39,7 +39,8 @@ constexpr int16_t kTxSlot = 0;
 constexpr int16_t kRxSlot = 1;
 constexpr int16_t kUnwiredSlot = 2;
 
-class PlainTest final : public BenchTestEngine {
+// A test whose steps do nothing, under the name it is given.
+template <const char* Name> class StubTest final : public BenchTestEngine {
 public:
     using BenchTestEngine::BenchTestEngine;
     int32_t SetUpTrial() override { return 1; }
@@ -47,11 +48,14 @@ public:
     void StopAndCleanUpA() override {}
     void StopAndCleanUpB() override {}
     int32_t CollectTrialResults() override { return 1; }
-    std::string TestName() override { return "Plain"; }
+    std::string TestName() override { return Name; }
     void WriteSummary(int32_t) override {}
     void WriteTextReport(int32_t) override {}
     void WriteHtmlReport() override {}
 };
+
+inline constexpr char kPlainTestName[] = "Plain";
+using PlainTest = StubTest<kPlainTestName>;
 
 // What the message path was shown, and the answers it gives (Ignore once they run out).
 inline std::vector<std::string> g_shown;
