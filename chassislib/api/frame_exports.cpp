@@ -4,7 +4,7 @@
 #include "api/frame_builder.h"
 #include "api/link_table.h"
 #include "api/port_exports.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/atm_structs.h"
 #include "link/link_port.h"

@@ -3,7 +3,7 @@
 #include "api/call_state.h"
 #include "api/group_sync.h"
 #include "api/link_table.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/card_driver.h"
 #include "link/link_port.h"
 

@@ -1,9 +1,9 @@
 #include "api/group_sync.h"
 
 #include "api/call_state.h"
-#include "api/date_time.h"
 #include "api/link_table.h"
-#include "api/result_codes.h"
+#include "base/date_time.h"
+#include "base/result_codes.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
 

@@ -6,10 +6,10 @@
 #include "api/call_state.h"
 #include "api/link_table.h"
 #include "api/port_call.h"
-#include "api/result_codes.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 
 #include <array>

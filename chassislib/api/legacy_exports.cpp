@@ -5,7 +5,7 @@
 
 #include "api/call_state.h"
 #include "api/link_table.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/library_settings.h"
 #include "catalogue/profile_file.h"
 #include "link/link_clock.h"

@@ -2,7 +2,7 @@
 #include "api/call_state.h"
 #include "api/link_table.h"
 #include "api/qvtbxw32.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/card_model_table.h"
 #include "link/link_port.h"
 #include "link/socket_transport.h"

@@ -5,7 +5,7 @@
 #include "api/call_state.h"
 #include "api/link_table.h"
 #include "api/port_group.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/link_port.h"
 
 #include <cctype>

@@ -5,7 +5,7 @@
 #include "api/call_state.h"
 #include "api/nonblocking.h"
 #include "api/port_call.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/catalogue_itypes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"

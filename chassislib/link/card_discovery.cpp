@@ -3,7 +3,7 @@
 // port set, and the per-port information table records model, type and property word. Also
 // the hub LED read that discovery and the keep-alive use, and the synchronisation class query.
 #include "api/call_state.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/constant_table.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/card_model_table.h"

@@ -3,7 +3,7 @@
 // direction, appended to a text file and optionally mirrored to a window.
 #include "api/call_state.h"
 #include "api/link_table.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/host_hooks.h"
 #include "link/link_port.h"
 

@@ -2,7 +2,7 @@
 // keeps the number it has there; every change clears the group committed flag so that the next
 // group action sends the definition to the controller again.
 #include "api/port_group.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 

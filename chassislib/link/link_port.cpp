@@ -2,7 +2,7 @@
 
 #include "api/call_state.h"
 #include "api/link_table.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/library_settings.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structure_defaults.h"

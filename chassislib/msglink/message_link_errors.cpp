@@ -3,7 +3,7 @@
 // the error reports of the error queue.
 #include "api/call_state.h"
 #include "api/error_exports.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "msglink/error_texts.h"
 #include "msglink/message_link_port.h"
 

@@ -2,7 +2,7 @@
 // members listed slot by slot), runs it with one message, and takes one message for every port
 // of the group; a single port runs through its card.
 #include "api/port_group.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "msglink/message_link_port.h"
 
 #include <array>

@@ -5,11 +5,11 @@
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
 #include "cards/lan/lan_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "chassis_emulator.h"
 #include "lan_card_test_support.h"
-#include "link/byte_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tbx50_session.h"
 
 #include "api/link_table.h"
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "msglink/controller_message.h"
 
 #include <sys/socket.h>

@@ -3,6 +3,7 @@
 // configured and read back through the text structure transfer.
 #include "api/link_table.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
 #include "cards/ppp/ppp_structures.h"
 #include "cards/wan/fr_codec.h"
 #include "cards/wan/fr_itypes.h"
@@ -12,7 +13,6 @@
 #include "catalogue/structs/fr_structs.h"
 #include "catalogue/structs/ppp_structs.h"
 #include "catalogue/structs/stream_structs.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "link/structure_transfer.h"
 #include "link_test_support.h"

@@ -4,6 +4,7 @@
 #include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
 #include "cards/wan/wan_line_card_driver.h"
 #include "cards/wan/wn_codec.h"
 #include "cards/wan/wn_itypes.h"
@@ -15,7 +16,6 @@
 #include "catalogue/structs/ppp_structs.h"
 #include "catalogue/structs/stream_structs.h"
 #include "catalogue/structs/wan_structs.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
 
