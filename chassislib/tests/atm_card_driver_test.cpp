@@ -4,7 +4,6 @@
 // card information block and the firmware check of the burst structures, and reads whose
 // replies the decoder refuses.
 #include "api/info_exports.h"
-#include "api/link_table.h"
 #include "api/structure_exports.h"
 #include "base/byte_order.h"
 #include "cards/atm/atm_card_driver.h"
@@ -16,6 +15,7 @@
 #include "link/link_port.h"
 #include "link/structure_transfer.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include "cards/atm_card.h"
 #include "structure_records.h"

@@ -1,7 +1,6 @@
 // The high-density ATM card driver against the emulator's cards: ports and VCs configured and
 // read back, counters, speed, run control, the port commands, the commit time-out, the iTypes
 // the card ignores or refuses, and a card whose processor driver could not be made.
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
@@ -12,6 +11,7 @@
 #include "chassis_emulator.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,6 @@
 // link, and the TBX-50 controller's NTP client and IP set-up, against the emulator.
 #include "api/group_command_exports.h"
 #include "api/info_exports.h"
-#include "api/link_table.h"
 #include "api/port_group_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/service_exports.h"
@@ -15,6 +14,7 @@
 #include "link/link_port.h"
 #include "link/slot_services.h"
 #include "msglink/message_link_port.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // well: their classification, the gigabit settings committed and run from the port shadow, the
 // streams, addresses and IGMP joins that the owned message card driver sends, the status word
 // and the HT commands the card refuses.
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
@@ -14,6 +13,7 @@
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
 #include "msglink/message_link_port.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

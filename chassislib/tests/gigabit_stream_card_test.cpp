@@ -1,6 +1,5 @@
 // The stream gigabit card behind a TBX-50 controller: its structures and pending parts travel
 // as controller messages, in the commit order, and the emulated card runs what was committed.
-#include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "base/byte_order.h"
 #include "base/ht_command_args.h"
@@ -9,6 +8,7 @@
 #include "catalogue/qvtbx_constants.h"
 #include "chassis_emulator.h"
 #include "msglink/message_link_port.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

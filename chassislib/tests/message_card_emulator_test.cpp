@@ -2,7 +2,6 @@
 // miniature maps, encodes and decodes with the message card's tables and codec and sends through
 // the binary-message path of the driver base over a real message link. Records set come back
 // under their read codes; a run's counters and tracking rates follow the emulator's traffic.
-#include "api/link_table.h"
 #include "base/byte_order.h"
 #include "cards/card_driver.h"
 #include "cards/message/message_codec.h"
@@ -13,6 +12,7 @@
 #include "chassis_emulator.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>

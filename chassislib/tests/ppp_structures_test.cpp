@@ -1,7 +1,6 @@
 // The PPP structures that every card family carries: the table of iTypes, the big-endian wire
 // bodies of the sets and requests, the reply decoders and their bounds, and the card's PPP
 // switch.
-#include "api/link_table.h"
 #include "base/byte_order.h"
 #include "cards/card_driver.h"
 #include "cards/ppp/ppp_structures.h"
@@ -10,6 +9,7 @@
 #include "catalogue/structs/ppp_structs.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "api/diffserv_codec.h"
-#include "api/pmc_codec.h"
 #include "base/byte_order.h"
 #include "base/record_bytes.h"
+#include "cards/processor/pmc_codec.h"
+#include "cards/processor_lan/diffserv_codec.h"
 #include "catalogue/qvtbx_constants.h"
 
 #include <gtest/gtest.h>

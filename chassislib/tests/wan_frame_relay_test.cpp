@@ -1,7 +1,6 @@
 // The frame-relay WAN card driver: its iType table, the line rate table, the wire bodies of its
 // structures and the decoding of its replies, and a card in hub 0, slot 5 of an emulated chassis
 // configured and read back through the text structure transfer.
-#include "api/link_table.h"
 #include "api/structure_exports.h"
 #include "base/byte_order.h"
 #include "cards/ppp/ppp_structures.h"
@@ -16,6 +15,7 @@
 #include "link/link_port.h"
 #include "link/structure_transfer.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include "cards/wan_card.h"
 #include "structure_records.h"

@@ -1,6 +1,5 @@
 #include "cards/lan/lan_card_driver_b.h"
 
-#include "api/call_state.h"
 #include "base/byte_order.h"
 #include "base/result_codes.h"
 #include "cards/ppp/ppp_structures.h"
@@ -12,6 +11,7 @@
 #include "link/link_clock.h"
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
+#include "session/call_state.h"
 
 #include <algorithm>
 #include <array>

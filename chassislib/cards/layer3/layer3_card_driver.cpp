@@ -1,6 +1,5 @@
 #include "cards/layer3/layer3_card_driver.h"
 
-#include "api/port_group.h"
 #include "base/byte_order.h"
 #include "base/result_codes.h"
 #include "cards/layer3/layer3_routes.h"
@@ -8,6 +7,7 @@
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
+#include "link/port_group.h"
 
 #include <algorithm>
 #include <cinttypes>

@@ -1,4 +1,4 @@
-#include "api/diffserv_codec.h"
+#include "cards/processor_lan/diffserv_codec.h"
 
 #include "base/byte_order.h"
 #include "base/record_bytes.h"

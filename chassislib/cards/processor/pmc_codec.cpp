@@ -1,4 +1,4 @@
-#include "api/pmc_codec.h"
+#include "cards/processor/pmc_codec.h"
 
 #include "base/byte_order.h"
 #include "base/record_bytes.h"

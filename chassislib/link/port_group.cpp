@@ -1,4 +1,4 @@
-#include "api/port_group.h"
+#include "link/port_group.h"
 
 #include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
