@@ -395,10 +395,14 @@ bool StreamTrafficSim::TakeMessage(PortStreams& streams, uint16_t code, const By
         return true;
     }
     case kModifyStream: {
-        StreamEntry* stream =
-            body.size() > 2 + kRecordGateway ? table.Find(Get16(body, 0)) : nullptr;
-        if (stream == nullptr) {
+        // A modify writes a defined stream, or the next one after the port's last stream.
+        if (body.size() <= 2 + kRecordGateway) {
             return false;
+        }
+        const uint32_t index = Get16(body, 0);
+        StreamEntry* stream = table.Find(index);
+        if (stream == nullptr) {
+            return index == table.Count() + 1 && table.Define(index, FromRecord(body, 2));
         }
         StreamEntry changed = FromRecord(body, 2);
         changed.rate = stream->rate;

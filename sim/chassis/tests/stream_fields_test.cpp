@@ -21,6 +21,7 @@ constexpr PortAddress kDelta110{0, 0, 0};
 
 enum : uint16_t {
     kDefineStream = 0x071D,
+    kModifyStream = 0x071E,
     kCopyStreams = 0x071F,
     kDefineExtension = 0x0721,
     kCopyExtension = 0x0723,
@@ -103,6 +104,15 @@ TEST_F(StreamFieldsTest, CopiesStepMacsAndPortsAndTheirExtensionsFromTheStream) 
     }
     EXPECT_EQ(streams->StreamIds(kDelta110),
               (std::vector<uint32_t>{0x00400001, 0x00400002, 0x00400003}));
+}
+
+TEST_F(StreamFieldsTest, AModifyWritesTheNextStreamAfterTheLast) {
+    Send(kDefineStream, UdpRecord(1, 2, 3, 4));
+    Send(kModifyStream, Indexed({2}, UdpRecord(5, 6, 7, 8)));
+    const std::vector<StreamEntry> table = streams->Streams(kDelta110);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1].frame.destination_mac, 5u);
+    EXPECT_EQ(table[1].frame.destination_port, 8);
 }
 
 } // namespace

@@ -335,7 +335,7 @@ TEST_F(StreamTrafficTest, RangesBeyondTheTableAndTheLimitAreRefused) {
     Send(kDelta110, kModifyArray, Words({1, 1, kFieldFrameLength, 8193, 1, 9}), true);
     // Copies past the card's 999 streams; a stream that does not exist.
     Send(kDelta110, kCopyStreams, Indexed({3, 997}, IpRecord(64, 0)), true);
-    Send(kDelta110, kModifyStream, Indexed({4}, IpRecord(64, 0)), true);
+    Send(kDelta110, kModifyStream, Indexed({5}, IpRecord(64, 0)), true); // past the next
     Send(kDelta110, kCopyExtension, Indexed({3, 1}, Extension(1, 1)), true);
     const std::vector<StreamEntry> table = streams->Streams(kDelta110);
     ASSERT_EQ(table.size(), 3u);
