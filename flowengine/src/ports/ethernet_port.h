@@ -56,7 +56,6 @@ public:
     // The 10-gigabit cards 75 and 76 (not 66 and 67).
     bool IsLaterTenGigabitCard() const;
     bool IsStreamObjectCard() const;
-    uint32_t MaxTxStreams() const { return mMaxTxStreams; }
     uint8_t AutoNegotiation() const { return mAutoNegotiation; }
     bool PaddingOn() const { return mPaddingRequest; }
     const std::vector<float>& RateSumPerIteration() const { return mRateSumPerIteration; }
