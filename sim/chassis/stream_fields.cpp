@@ -57,6 +57,17 @@ void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>
     }
 }
 
+void ReadRecordStepFields(StreamFrameFields& steps, const std::vector<uint8_t>& body, size_t at) {
+    if (at + kRecordSize > body.size()) {
+        return;
+    }
+    const uint8_t* record = body.data() + at;
+    steps.destination_mac = ReadBig(record + kRecordDestinationMac, 6);
+    steps.source_mac = ReadBig(record + kRecordSourceMac, 6);
+    steps.source_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpSource, 2));
+    steps.destination_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpDestination, 2));
+}
+
 void ReadDefinitionHeaderFields(StreamFrameFields& fields, uint16_t code, const uint8_t* header,
                                 size_t size) {
     switch (code) {

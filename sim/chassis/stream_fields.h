@@ -26,6 +26,9 @@ void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, 
 // the ports of a UDP record.
 void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>& body, size_t at);
 
+// The steps a copy record (message form) gives every field, whatever its protocol selector.
+void ReadRecordStepFields(StreamFrameFields& steps, const std::vector<uint8_t>& body, size_t at);
+
 // The fields one frame header of a processor's stored definition carries (by its header code):
 // the Ethernet header's MACs and tag, the label list, the UDP and TCP ports.
 void ReadDefinitionHeaderFields(StreamFrameFields& fields, uint16_t code, const uint8_t* header,
