@@ -2,17 +2,9 @@
 // Delta-110, stream objects committed on the Delta-400A (a card that builds its streams as
 // objects), read back from the emulator's stream tables; the stream ids the flows register; and
 // the chassis retry rule around a refused stream definition.
-#include "port_emulator_fixture.h"
+#include "ip_flow_fixture.h"
 
-#include "api/stream_config_exports.h"
-#include "api/structure_exports.h"
-#include "catalogue/qvtbx_constants.h"
-#include "core/api_flag.h"
-#include "core/flow_utils.h"
-#include "flowengine/flow_exports.h"
-#include "flows/ip_flow.h"
 #include "kit/minimal_test.h"
-#include "model/flow_registry.h"
 #include "ports/ethernet_port.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +17,8 @@
 
 namespace {
 
-using port_test::PortEmulatorTest;
-using namespace RillwayApi;
+using namespace ip_flow_test;
 
-constexpr chassis_sim::PortAddress kDelta110{0, 0, 0};
-constexpr chassis_sim::PortAddress kDelta400{0, 2, 0};
 constexpr int32_t kDelta110Card = 40;
 
 // Where a recorded controller request keeps its message code and body.
@@ -45,101 +34,8 @@ enum : uint16_t {
 constexpr uint16_t kStreamMessages[] = {kDefineStream,    kModifyStream,    kCopyStreams,
                                         kDefineExtension, kModifyExtension, kCopyExtension};
 
-constexpr uint8_t kSourceMac[6] = {0x00, 0x10, 0x94, 0x00, 0x00, 0x02};
-constexpr uint8_t kDestinationMac[6] = {0x00, 0x10, 0x94, 0x00, 0x00, 0x03};
-constexpr uint16_t kFrameLength = 128;
-
-uint32_t Ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-    return uint32_t{a} << 24 | uint32_t{b} << 16 | uint32_t{c} << 8 | d;
-}
-
-uint64_t Mac(const uint8_t* bytes) { return ReadBigEndian48(bytes); }
-
-// An IPv4 flow record from the Tx to the Rx port: `values` destinations from `destination` on,
-// one apart.
-struct IpFlowRecord {
-    FlowFlowRecord record{};
-    char rxNames[1][kFlowPortNameSize] = {};
-
-    IpFlowRecord(const char* name, const char* tx, const char* rx, uint32_t destination,
-                 int32_t values) {
-        record.flowType = kFlowIp;
-        record.tagField = 1;
-        std::snprintf(record.flowName, sizeof record.flowName, "%s", name);
-        std::snprintf(record.txPortName, sizeof record.txPortName, "%s", tx);
-        std::snprintf(rxNames[0], sizeof rxNames[0], "%s", rx);
-        record.rxPortCount = 1;
-        record.rxPortNames = rxNames;
-        record.variableCount = values;
-        record.variableSteps[CFlow::kStepDestinationIp] = 1;
-        record.weight = 1;
-        record.frameLength = kFrameLength;
-        record.load = -1.0F;
-        record.vlanId = kFlowNoVlanId;
-        FlowEthernetIPv4Part& ip = record.protocol.ethernetIPv4;
-        std::memcpy(ip.destinationMac, kDestinationMac, 6);
-        std::memcpy(ip.sourceMac, kSourceMac, 6);
-        ip.timeToLive = 64;
-        ip.ipProtocol = 0xFF;
-        WriteBigEndian32(ip.sourceIp, Ip(10, 1, 0, 1));
-        WriteBigEndian32(ip.destinationIp, destination);
-    }
-};
-
-class IpFlowStreamsTest : public PortEmulatorTest {
+class IpFlowStreamsTest : public IpFlowTest {
 protected:
-    void SetUp() override {
-        PortEmulatorTest::SetUp();
-        ApiReadyFlag().store(kApiIdle);
-        FlowClear();
-        for (auto [name, slot, port] : {std::tuple{"D110", 0U, 0U}, std::tuple{"D110R", 0U, 1U},
-                                        std::tuple{"D400", 2U, 0U}, std::tuple{"D400R", 2U, 1U}}) {
-            FlowPortRecord record = PortRecord(name, slot, port);
-            ASSERT_EQ(FlowAddPort(&record), 1) << name;
-        }
-        ApiReadyFlag().store(kApiBusy);
-        ASSERT_TRUE(errors.empty()) << errors.front().text;
-    }
-    void TearDown() override {
-        SetCurrentTest(nullptr);
-        ApiReadyFlag().store(kApiIdle);
-        FlowClear();
-        PortEmulatorTest::TearDown();
-    }
-
-    // A configured flow of the list, bound to its ports.
-    CIPFlow* AddFlow(IpFlowRecord& source) {
-        std::unique_ptr<CFlow> flow = FlowList::Instance().Create(kFlowIp, 1);
-        auto* ip = dynamic_cast<CIPFlow*>(flow.get());
-        EXPECT_NE(ip, nullptr);
-        if (ip == nullptr) {
-            return nullptr;
-        }
-        ip->SetRecord(&source.record);
-        ip->Configure(&source.record);
-        ip->SetTxPort(FindPortByName(source.record.txPortName));
-        ip->AddRxPort(FindPortByName(source.rxNames[0]));
-        FlowList::Instance().Add(std::move(flow));
-        return ip;
-    }
-
-    // The card takes stream messages without a reply: a question answered after them shows
-    // that the emulator has taken them all.
-    static void Sync(const chassis_sim::PortAddress& port) {
-        uint32_t count = 0;
-        EXPECT_GE(HTGetStructure(L3_DEFINED_STREAM_COUNT_INFO, 0, 0, 0, &count, sizeof count,
-                                 port.hub, port.slot, port.port),
-                  0);
-    }
-    std::vector<chassis_sim::StreamEntry> Streams(const chassis_sim::PortAddress& port) const {
-        Sync(port);
-        return emulator->Tbx50().StreamTraffic().Streams(port);
-    }
-    std::vector<uint32_t> EmulatedIds(const chassis_sim::PortAddress& port) const {
-        Sync(port);
-        return emulator->Tbx50().StreamTraffic().StreamIds(port);
-    }
-
     // The stream messages the controller had, by code, with the stream index of the modify and
     // copy forms (0 for the define forms, which carry none).
     std::vector<std::pair<uint16_t, uint16_t>> StreamMessages() const {

@@ -34,7 +34,29 @@ constexpr size_t kEthernetSize = 16, kEthernetSourceMac = 0, kEthernetDestinatio
 constexpr size_t kLabelListSize = 136, kLabelCount = 6, kLabels = 8, kMostLabels = 32;
 constexpr size_t kPortsSize = 4;
 
+// The extension's message form: burst count, multi-burst count and gap as big-endian words,
+// the check flags as bytes.
+constexpr size_t kExtensionSize = 60;
+constexpr size_t kExtensionBurstCount = 8, kExtensionMultiBurstCount = 12, kExtensionBurstGap = 16,
+                 kExtensionDataCheck = 36, kExtensionRandomBackground = 38,
+                 kExtensionDataIntegrityError = 39;
+
 } // namespace
+
+void ReadExtensionFields(StreamExtensionFields& fields, const std::vector<uint8_t>& body,
+                         size_t at) {
+    if (at + kExtensionSize > body.size()) {
+        return;
+    }
+    const uint8_t* extension = body.data() + at;
+    fields.burst_count = static_cast<uint32_t>(ReadBig(extension + kExtensionBurstCount, 4));
+    fields.multi_burst_count =
+        static_cast<uint32_t>(ReadBig(extension + kExtensionMultiBurstCount, 4));
+    fields.burst_gap = static_cast<uint32_t>(ReadBig(extension + kExtensionBurstGap, 4));
+    fields.data_check = extension[kExtensionDataCheck] != 0;
+    fields.random_background = extension[kExtensionRandomBackground] != 0;
+    fields.data_integrity_error = extension[kExtensionDataIntegrityError] != 0;
+}
 
 void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, uint32_t k) {
     fields.destination_mac = (fields.destination_mac + k * steps.destination_mac) & kMacMask;

@@ -148,6 +148,7 @@ void ApplyExtension(StreamEntry& stream, const Bytes& body, size_t at) {
     stream.rate = Get32(body, at + kExtensionRate);
     stream.custom_id = Get32(body, at + kExtensionCustomId);
     stream.custom_id_enabled = body[at + kExtensionCustomIdOn] != 0;
+    ReadExtensionFields(stream.extension, body, at);
 }
 
 StreamEntry FromReport(const Bytes& report) {
@@ -408,6 +409,7 @@ bool StreamTrafficSim::TakeMessage(PortStreams& streams, uint16_t code, const By
         changed.rate = stream->rate;
         changed.custom_id = stream->custom_id;
         changed.custom_id_enabled = stream->custom_id_enabled;
+        changed.extension = stream->extension;
         *stream = changed;
         return true;
     }
