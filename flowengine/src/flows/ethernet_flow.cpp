@@ -199,12 +199,14 @@ void CEthernetFlow::ApplyLoad(double frameRate, uint32_t firstStreamIndex, doubl
 
     uint64_t count = 0;
     PacketCountForBurst(count, frameRate, burstSize, firstStreamIndex);
-    if (count == std::numeric_limits<uint64_t>::max()) {
+    const bool countTooLarge = count == std::numeric_limits<uint64_t>::max();
+    if (countTooLarge) {
         Raise(PacketCountText(mName), kSeverityError, kErrorConfiguration);
     }
     if (burstSize == 1) {
+        // A count no split reaches is refused with the same message (once).
         const std::optional<PacketSplit> split = SplitPacketCount(count);
-        if (!split) {
+        if (!split && !countTooLarge) {
             Raise(PacketCountText(mName), kSeverityError, kErrorConfiguration);
         }
         const PacketSplit bursts =
