@@ -61,6 +61,12 @@ void BenchCloseLog();
 // Status codes of log lines.
 inline constexpr int32_t kStatusLogCounters = 6;
 
+// The diagnostic files of a test start, in the current directory: the caller's port records
+// ("dump42.txt") and their T1/E1 line settings (the file named). Both return 0.
+int32_t BenchDumpPortStructures(const PortPairStruct* pairs, uint32_t pairCount);
+int32_t BenchDumpLineSettings(const char* fileName, const PortPairStruct* pairs,
+                              uint32_t pairCount);
+
 class BenchTestEngine : public BenchTestObject {
 public:
     BenchTestEngine(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
