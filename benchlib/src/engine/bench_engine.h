@@ -166,6 +166,9 @@ public:
     // The one-to-many table of variable field 3 on the shared transmit port; 1 when done or
     // nothing to do.
     int32_t BenchSetupVfdTable(int32_t useNextHop);
+    // Every pair's fill pattern and next-hop table after route advertisement; 1 when done, 0
+    // when stopped.
+    int32_t BenchSetupStreamFills();
     // Switches variable field 3 of the current group on or off with the last table built.
     void BenchGroupVfd3(int32_t mode);
 
@@ -283,6 +286,8 @@ private:
     // Fills the port's pattern: its test frame with the peer's MAC address and the signature.
     void WritePortFill(const BenchPair& pair, bool forTransmitPort, int32_t fillLength,
                        uint32_t streamOffset);
+    // An IP or UDP sender's table of variable field 3: one entry per network behind its peer.
+    void SetupNextHopTable(const BenchPort& sender, const BenchPort& peer);
 };
 
 template <typename Call>
