@@ -351,6 +351,7 @@ bool CDaoFrameLoss::FillLossBySize(tbxui::GridModel& grid) {
 
 bool CDaoFrameLoss::InitDetailGrid(tbxui::GridModel& grid) {
     auto& headings = FrameLossHeadings();
+    grid.setColCount(kRxL2Bps); // the columns after the name column
     for (int32_t c = kName; c <= kTxFps; ++c) {
         grid.setValue(0, c, headings[c]);
     }
@@ -376,7 +377,6 @@ bool CDaoFrameLoss::InitDetailGrid(tbxui::GridModel& grid) {
     grid.setCellStyle(0, kRxL2Bps, staticHeading);
     grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
     headings[kRxL2Bps] = kRxL2Headings[shown];
-    grid.setColCount(kRxL2Bps);
     return true;
 }
 
