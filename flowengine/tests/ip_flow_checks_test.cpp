@@ -108,6 +108,49 @@ TEST_F(IpFlowChecksTest, AGapBeyondTheLargestIsCutAndWarnedOfOnlyWithBursts) {
     EXPECT_EQ(stream.rate, 200U); // the burst rate: 100 / 50 % load
 }
 
+TEST_F(IpFlowChecksTest, GapsWithNothingToDivideByAreTheLongestAndNegativeGapsRefused) {
+    CIPFlow* flow = BurstCardFlow(1000);
+    RW_CPort* port = FindPortByName("D350");
+    port->SetLoad(50.0);
+    EXPECT_EQ(flow->InterburstGap(0, 1, 32), kMaxBurstGap);
+    EXPECT_EQ(flow->InterburstGap(100, 1, 0), kMaxBurstGap);
+    port->SetLoad(0.0);
+    EXPECT_EQ(flow->InterburstGap(100, 2, 32), kMaxBurstGap);
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    // Over 100 % the time between bursts turns negative.
+    port->SetLoad(150.0);
+    EXPECT_EQ(flow->InterburstGap(100, 100, 32), 0U);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "Internal Error: Interburst interval calculation");
+    EXPECT_EQ(errors[0].code, -502);
+}
+
+TEST_F(IpFlowChecksTest, VlanStepsGoToTheSelectedTagUpToTheLargestVlanId) {
+    for (const int32_t step : {4095, 4096}) {
+        SCOPED_TRACE(step);
+        errors.clear();
+        IpFlowRecord record{"T", "D110", "D110R", Ip(10, 0, 0, 1), 2};
+        record.record.variableSteps[CFlow::kStepVlanId] = step;
+        record.record.variableSteps[CFlow::kStepVlanPriority] = 3;
+        CIPFlow* flow = AddFlow(record);
+        BKVLANHeaderList list{};
+        flow->FillVlanSteps(list);
+        EXPECT_EQ(list.uiNumTags, 1U);
+        EXPECT_EQ(list.Tags[0].uiVID, step);
+        EXPECT_EQ(list.Tags[0].ucPRI, 3U);
+        const std::vector<core_test::ErrorCall> refused = ErrorsStartingWith("The flow:");
+        if (step == 4095) {
+            EXPECT_TRUE(refused.empty());
+        } else {
+            ASSERT_EQ(refused.size(), 1U);
+            EXPECT_EQ(refused[0].text, "The flow:T has illegal step size for VLAN ID. The step "
+                                       "size is: 4096The legal step size should be less than "
+                                       "4095.");
+            EXPECT_EQ(refused[0].code, -504);
+        }
+    }
+}
+
 TEST_F(IpFlowChecksTest, PacketCountsNoBurstLayoutHoldsAreRefusedOnce) {
     const std::string refused = "Packet count for flow: B1 is more than maximum allowed count: "
                                 "18446744073709551614\n Please reduce the testing duration or load";
