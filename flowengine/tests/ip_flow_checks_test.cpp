@@ -343,3 +343,74 @@ TEST_F(IpFlowChecksTest, NoGatewayTowardsADestinationOnTheSourcesOwnNetwork) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IpFlowChecksTest, CyclicFlowsAreCheckedAgainstTheirCards) {
+    SetCurrentTest(&test);
+    test.SetCyclicArp(true);
+    struct Case {
+        const char* tx;
+        int32_t values;
+        uint16_t length;
+        const char* message; // null: none
+    };
+    const Case cases[] = {
+        {"D400", 8000, 128, nullptr},
+        {"D400", 8001, 128,
+         "Cyclic Flow: H\nVariable count (which includes base stream) should not exceed 8000 when "
+         "cyclic ARP requests are used."},
+        {"D110", 8001, 128, nullptr},
+        {"D110", 2, 59,
+         "At least one of the flows, for example Flow H, originating from a LAN port has a frame "
+         "size that is smaller than 60 bytes (without CRC), which is the recommended minimum "
+         "size.  The card may not be able to run at the requested utilization..\nPlease consider "
+         "changing your test setup to use the \"Rillways\\Traffic option\"."},
+        {"D110", 1, 59, nullptr}, // one value: no cycle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tx) + " " + std::to_string(c.values));
+        errors.clear();
+        IpFlowRecord record{"H", c.tx, "D110R", Ip(10, 0, 0, 1), c.values};
+        record.record.highDensity = 1;
+        CIPFlow* flow = AddFlow(record);
+        EXPECT_EQ(flow->GetVariableCount(), 0U);
+        flow->CEthernetFlow::Validate();
+        flow->CEthernetFlow::ValidatePacketLength(c.length);
+        std::vector<core_test::ErrorCall> raised = ErrorsStartingWith("Cyclic Flow: H");
+        const std::vector<core_test::ErrorCall> short_ = ErrorsStartingWith("At least one");
+        raised.insert(raised.end(), short_.begin(), short_.end());
+        if (c.message == nullptr) {
+            EXPECT_TRUE(raised.empty()) << raised.front().text;
+        } else {
+            ASSERT_EQ(raised.size(), 1U);
+            EXPECT_EQ(raised[0].text, c.message);
+            EXPECT_EQ(raised[0].code, -501);
+        }
+    }
+}
+
+TEST_F(IpFlowChecksTest, AHighDensityFlowIsOneStreamWithOneId) {
+    IpFlowRecord record{"H", "D110", "D110R", Ip(10, 0, 0, 1), 4};
+    record.record.highDensity = 1;
+    CIPFlow* flow = AddFlow(record);
+    flow->DefineStreams(1);
+    EXPECT_EQ(Streams(kDelta110).size(), 1U);
+    EXPECT_EQ(flow->StreamIds().size(), 1U);
+}
+
+TEST_F(IpFlowChecksTest, DataIntegrityTurnsTheChecksOnInEveryStreamsExtension) {
+    SetCurrentTest(&test);
+    test.SetDataIntegrity(true);
+    CIPFlow* flow = AddFlow(firstRecord);
+    flow->DefineStreams(1);
+    flow->WriteStreamExtension(1000, 1);
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kDelta110);
+    ASSERT_EQ(streams.size(), 4U);
+    for (const chassis_sim::StreamEntry& stream : streams) {
+        EXPECT_TRUE(stream.extension.data_check);
+        EXPECT_EQ(stream.rate, 1000U);
+    }
+}
+
+} // namespace
