@@ -60,6 +60,8 @@ public:
     bool PaddingOn() const { return mPaddingRequest; }
     const std::vector<float>& RateSumPerIteration() const { return mRateSumPerIteration; }
     uint32_t StreamObject() const { return mStreamObject; }
+    // The MAC address of the device under test the port resolved (zero until then).
+    const std::array<uint8_t, 6>& NextHopMac() const { return mNextHopMac; }
 
 protected:
     uint32_t mCyclicArpStreams = 0;
