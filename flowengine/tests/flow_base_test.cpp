@@ -150,6 +150,44 @@ TEST_F(FlowFixture, StreamIdsComeFromThePortPlace) {
     EXPECT_EQ(MakeFlow(single).AssignStreamIds(1), 1U) << "no variation: one stream";
 }
 
+// A receiving port that refuses one custom stream id.
+class RefusingPort : public NetworkPort {
+public:
+    bool RegisterReceiveStreamId(uint32_t id, CFlow* /*flow*/) override {
+        offered.push_back(id);
+        return id != refused;
+    }
+    uint32_t refused = 0;
+    std::vector<uint32_t> offered;
+};
+
+TEST_F(FlowFixture, CustomStreamIdsComeFromTheTestCounterAndTheReceiverMustAcceptThem) {
+    RaisePortFamilyFlags(kFamilyGigaloft); // every port on stream-object cards: custom ids
+    test->SetStreamIdCounter(100);
+    tx.SetCard(41);
+    RefusingPort receiver;
+    receiver.SetCard(40);
+    receiver.refused = 101;
+    FlowFlowRecord record = MakeIpRecord("F", Ip(10, 0, 0, 9));
+    record.variableCount = 3;
+    TestIpFlow& flow = MakeFlow(record, false);
+    flow.AddRxPort(&receiver);
+    flow.AssignStreamIds(1);
+    ClearPortFamilyFlags();
+    EXPECT_EQ(flow.StreamIds(), (std::vector<uint32_t>{100, 102, 103}));
+    EXPECT_EQ(receiver.offered, (std::vector<uint32_t>{100, 101, 102, 103}));
+    EXPECT_EQ(test->StreamIdCounter(), 104U);
+}
+
+TEST_F(FlowFixture, NamesAreReadWithinTheirRecordFields) {
+    FlowFlowRecord record = MakeIpRecord("F", Ip(10, 0, 0, 9));
+    std::memset(record.flowName, 'n', sizeof record.flowName);     // no terminating zero
+    std::memset(record.txPortName, 't', sizeof record.txPortName); // none either
+    TestIpFlow& flow = MakeFlow(record);
+    EXPECT_EQ(flow.Name(), std::string(82, 'n'));
+    EXPECT_EQ(flow.TxPortName(), std::string(kFlowPortNameSize, 't'));
+}
+
 TEST_F(FlowFixture, StreamIdsAreKeptAndFoundByTheirLow28Bits) {
     FlowFlowRecord record = MakeIpRecord("F", Ip(10, 0, 0, 9));
     TestIpFlow& first = MakeFlow(record);
