@@ -140,6 +140,34 @@ TEST_F(CyclicFlowTest, TheReceivingCardNumbersSomeModesItsOwnWay) {
     EXPECT_EQ(MapModeForRxCard(18, 23), 18);
 }
 
+TEST_F(CyclicFlowTest, LearningStreamsOfCyclicArpTakeBothVariations) {
+    test->SetCyclicArp(true);
+    tx.SetCard(40);
+    rx.SetCard(40);
+    L3StreamExtension forward{};
+    ASSERT_EQ(CyclicFlow({2, 1, 0, 0}).ValidateCyclic(&forward, false, true), 1);
+    EXPECT_EQ(forward.ucIPManipulateMode, 31) << "both IP addresses up";
+    EXPECT_EQ(forward.ucStepCount, 1);
+    EXPECT_EQ(forward.uiIPLimitCount, 10);
+    EXPECT_EQ(forward.ucStepCount2, 2);
+    EXPECT_EQ(forward.uiIPLimitCount2, 5);
+    EXPECT_EQ(forward.uiBlockCount, 0) << "no stutter on learning streams";
+
+    L3StreamExtension reverse{};
+    ASSERT_EQ(CyclicFlow({2, 1, 0, 0}).ValidateCyclic(&reverse, true, true), 1);
+    EXPECT_EQ(reverse.ucStepCount, 2) << "the reverse direction swaps the variations";
+    EXPECT_EQ(reverse.uiIPLimitCount, 5);
+    EXPECT_EQ(reverse.ucStepCount2, 1);
+    EXPECT_EQ(reverse.uiIPLimitCount2, 10);
+
+    errors.Clear();
+    L3StreamExtension macOnly{};
+    CyclicFlow({0, 0, 0, 1}).ValidateCyclic(&macOnly, false, true);
+    ASSERT_FALSE(errors.Texts().empty());
+    EXPECT_EQ(errors.Texts().front(), "When using cyclic ARP requests if source MAC is varied "
+                                      "then source IP must also be varied.");
+}
+
 TEST_F(CyclicFlowTest, AFlowThatIsNotCyclicWritesNothing) {
     FlowFlowRecord record = MakeIpRecord("F", Ip(10, 0, 0, 9));
     record.variableCount = 10;
