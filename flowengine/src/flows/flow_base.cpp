@@ -400,9 +400,13 @@ float CFlow::LoadForIteration(uint32_t /*iteration*/) {
     return 0.0F;
 }
 
-long double CFlow::TxLineRate() {
-    RaiseOperationNotBuilt("CFlow::TxLineRate");
-    return 0.0L;
+double CFlow::TxLineRate() {
+    if (mTxPort->IsWanPort() || mTxPort->IsAtmPort()) {
+        // The channel's and the virtual channel's rates come with those ports' flows.
+        RaiseOperationNotBuilt("CFlow::TxLineRate");
+        return 0.0;
+    }
+    return mTxPort->GetLineRate();
 }
 
 bool FlowUsesIPv6(CFlow* flow) {
