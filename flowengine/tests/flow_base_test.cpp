@@ -1,6 +1,7 @@
 // The flow base class: the common part of the record with the cast type of the destination
 // range, the description, stream ids and the addresses of each stream; the flow list and its
 // factory table.
+#include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "flow_test_support.h"
 #include "model/model_loading.h"
@@ -218,6 +219,25 @@ TEST_F(FlowFixture, EachStreamCarriesItsStepOfTheAddress) {
     EXPECT_EQ(0, std::memcmp(out, base, 16)) << "the first stream keeps the base";
     flow.SourceIpOfStream(base + 12, 7, out, 4);
     EXPECT_EQ(ReadBigEndian32(out), 2U) << "32-bit wrap";
+}
+
+TEST_F(FlowFixture, ExtensionChecksFollowTheTestTheOptionsAndTheCard) {
+    FlowFlowRecord record = MakeIpRecord("F", Ip(10, 0, 0, 9));
+    TestIpFlow& flow = MakeFlow(record);
+    test->SetDataIntegrity(true);
+    FlowOptions().DIErrorEnabled = true;
+    struct Case {
+        int32_t card;
+        uint8_t expected;
+    };
+    for (const Case c : {Case{66, 1}, Case{40, 1}, Case{30, 0}}) {
+        tx.SetCard(c.card);
+        L3StreamExtension extension{};
+        flow.FillExtensionChecks(&extension);
+        EXPECT_EQ(extension.ucDataCheckEnable, c.expected) << c.card;
+        EXPECT_EQ(extension.ucDataIntegrityErrorEnable, c.expected) << c.card;
+    }
+    FlowOptions().DIErrorEnabled = false;
 }
 
 TEST_F(FlowFixture, RxStreamCountIsZeroPastTheLastReceiver) {
