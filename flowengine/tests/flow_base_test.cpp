@@ -240,10 +240,12 @@ TEST_F(FlowFixture, ExtensionChecksFollowTheTestTheOptionsAndTheCard) {
     FlowOptions().DIErrorEnabled = false;
 }
 
-TEST_F(FlowFixture, RxStreamCountIsZeroPastTheLastReceiver) {
+TEST_F(FlowFixture, ReceiverCountsAndCrcSizesOfTheBase) {
     FlowFlowRecord record = MakeIpRecord("F", Ip(10, 0, 0, 9));
     TestIpFlow& flow = MakeFlow(record);
-    EXPECT_EQ(flow.RxStreamCount(1), 0U);
+    EXPECT_EQ(flow.RxStreamCount(1), 0U) << "past the last receiver";
+    EXPECT_EQ(flow.GetCrcSize(), 4U);
+    EXPECT_EQ(flow.CrcAdjustment(), 0) << "only POS ports adjust";
 }
 
 struct TestClassAnnouncer {
