@@ -66,11 +66,6 @@ bool IsDelta110Card(int32_t cardType) {
     return std::ranges::find(kDelta110Cards, cardType) != std::end(kDelta110Cards);
 }
 
-bool UsesCustomStreamIds() {
-    CTestCore* test = CurrentTest();
-    return test != nullptr && test->UsesCustomStreamIds();
-}
-
 std::string PacketCountText(const std::string& name) {
     return std::string(flowtext::kPacketCountOfFlow) + name +
            std::string(flowtext::kPacketCountLimit) + std::string(flowtext::kLargestPacketCount) +
@@ -108,8 +103,13 @@ CEthernetFlow::~CEthernetFlow() { mStackedTags.clear(); }
 
 CTextLog& CEthernetFlow::Describe(CTextLog& log) { return CFlow::Describe(log); }
 
+bool CEthernetFlow::TestUsesCustomStreamIds() {
+    CTestCore* test = CurrentTest();
+    return test != nullptr && test->UsesCustomStreamIds();
+}
+
 bool CEthernetFlow::CustomIdsOnObjectCard() const {
-    return mTxPort->IsGigaloftCard() && UsesCustomStreamIds();
+    return mTxPort->IsGigaloftCard() && TestUsesCustomStreamIds();
 }
 
 void CEthernetFlow::AddFieldValue(uint32_t value) {

@@ -74,6 +74,8 @@ public:
     void CollectVlanPriorityValues(uint8_t* frame, const FieldValueRequest& request, bool second);
 
 protected:
+    // The current test gives its streams custom ids.
+    static bool TestUsesCustomStreamIds();
     // The Tx port builds stream objects and the test gives its streams custom ids.
     bool CustomIdsOnObjectCard() const;
     // Appends a field value the flow does not hold yet.

@@ -51,13 +51,6 @@ constexpr uint8_t kIpv4VersionAndLength = 0x45;
 constexpr uint16_t kEthernetHeaderBytes = 14;
 constexpr uint64_t kMacMask = 0xFFFFFFFFFFFFull;
 
-bool IsEmptyAddress(const uint8_t* address) { return IsZeroIPv4(address); }
-
-bool UsesCustomStreamIds() {
-    CTestCore* test = CurrentTest();
-    return test != nullptr && test->UsesCustomStreamIds();
-}
-
 std::unique_ptr<CFlow> CreateIPFlow() { return std::make_unique<CIPFlow>(); }
 
 const FlowClassRegistration kIpFlowClass{"CIPFlow", CreateIPFlow};
@@ -170,7 +163,7 @@ void CIPFlow::EndpointAddresses(FlowEndpointAddresses* record, bool destination)
 
 void CIPFlow::ApplyDhcpAddresses(const DhcpAddressRecord* learned) {
     const auto take = [](uint8_t* field, const uint8_t* address) {
-        if (!IsEmptyAddress(address)) {
+        if (!IsZeroIPv4(address)) { // 0.0.0.0: not learned
             std::memcpy(field, address, 4);
         }
     };
@@ -226,7 +219,8 @@ void CIPFlow::DefineStreams(uint32_t firstStreamIndex) {
     L3StreamExtension se{};
     FillExtensionChecks(&se);
     CTestCore* test = CurrentTest();
-    if (UsesCustomStreamIds() && (mTxPort->IsGigaloftCard() || mTxPort->IsDelta110FamilyCard())) {
+    if (TestUsesCustomStreamIds() &&
+        (mTxPort->IsGigaloftCard() || mTxPort->IsDelta110FamilyCard())) {
         se.ulCustomStreamID = test->StreamIdCounter(); // the id AssignStreamId gives below
         se.ucEnableCustomStreamID = 1;
     }

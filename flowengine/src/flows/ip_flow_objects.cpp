@@ -73,12 +73,10 @@ void CIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
     L3StreamExtension se{};
     FillExtensionChecks(&se);
     BKTxConfig pTxConfigData{};
-    CTestCore* test = CurrentTest();
-    const bool customId =
-        mTxPort->IsGigaloftCard() && test != nullptr && test->UsesCustomStreamIds();
+    const bool customId = CustomIdsOnObjectCard();
     if (customId) {
         pTxConfigData.ucEnableCustomStreamID = 1;
-        pTxConfigData.ulCustomStreamID = test->StreamIdCounter();
+        pTxConfigData.ulCustomStreamID = CurrentTest()->StreamIdCounter();
     }
     BKTxConfigRequest pUpdate{};
     pUpdate.ulHandle = handle;
