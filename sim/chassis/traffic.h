@@ -8,6 +8,7 @@
 
 #include "chassis_config.h"
 #include "frame_contents.h"
+#include "latency_register.h"
 #include "learning_switch.h"
 #include "receive_triggers.h"
 
@@ -63,6 +64,7 @@ struct PortSettings {
     // The receive triggers: frames that arrive matching them are counted.
     ReceiveTriggers triggers;
     FrameContents contents;
+    LatencyRegister latency;
 };
 
 // The nine counters of a port in the order the controller's "coun" and "rate" replies give
@@ -104,6 +106,12 @@ public:
     std::vector<Arrival> Arrivals(const PortAddress& port) const;
     // Latency in nanoseconds that the last frame received on the port saw; 0 when none came.
     int64_t LastLatencyNs(const PortAddress& port) const;
+    // The time its armed latency register keeps, in 100 ns counts from the later of the port's
+    // last clear and the start of its last run (0 while no matching frame came); none when the
+    // register is not armed (traffic_latency.cpp).
+    std::optional<int64_t> LatencyCount(const PortAddress& port) const;
+    // Ends the port's current run at the instant, unless it ends earlier ("TMR").
+    void EndRunAt(const PortAddress& port, int64_t at);
 
     SimClock& Clock() { return *clock_; }
     // Installs the clock the traffic runs on from now on; null returns to the steady clock.
@@ -132,6 +140,7 @@ private:
         CounterSet baseline{};
         std::vector<EchoSpan> echo;
         std::optional<uint64_t> transmit_limit;
+        int64_t cleared_at = 0;
     };
     struct Path {
         PortAddress from;
@@ -173,6 +182,15 @@ private:
     uint64_t SwitchDelivered(const LearningSwitch& joined, const PortAddress& sender,
                              const Run& run, const PortAddress& port, int64_t at) const;
     void EndRun(PortState& state, int64_t at);
+    // The instants frame `frame` of the run leaves its port and arrives through the path.
+    static int64_t DepartureNs(const Run& run, uint64_t frame);
+    static int64_t ArrivalNs(const Run& run, uint64_t frame, const std::optional<DutConfig>& dut);
+    // The earliest instant from `after` to `at` at which a frame matching the register left the
+    // port or arrived at it.
+    std::optional<int64_t> FirstDeparture(const PortState& state, const LatencyRegister& latency,
+                                          int64_t after, int64_t at) const;
+    std::optional<int64_t> FirstArrival(const PortAddress& port, const LatencyRegister& latency,
+                                        int64_t after, int64_t at) const;
 
     SimClock* clock_ = nullptr;
     mutable std::mutex mutex_;
