@@ -160,9 +160,9 @@ void BenchThroughputTest::ArmTransmitTimes() {
         HTLatencyArgs latency{};
         latency.range = kFieldRange;
         latency.offset = kBitsPerByte * tx.GetHeaderLength() + kSignatureBits;
+        const uint64_t burst = tx.GetBurstCount();
         for (int32_t i = 0; i < kBurstCountBytes; ++i) {
-            latency.pattern[i] =
-                static_cast<int32_t>((tx.GetBurstCount() >> (kBitsPerByte * i)) & 0xFF);
+            latency.pattern[i] = static_cast<int32_t>((burst >> (kBitsPerByte * i)) & 0xFF);
         }
         BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_RXTX, &latency, tx.iHub, tx.iSlot, tx.iPort));
         if (Stopped()) {
