@@ -151,9 +151,7 @@ TEST_F(ThroughputRunTest, TypeOneRunsThroughTheEntryPoint) {
                               rate_test::IgnoreMessage),
               1);
     EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset), 100000);
-    char name[300] = {};
-    RE1242GetReportFilename(name);
-    EXPECT_EQ(std::string(name), files / "tp.040");
+    EXPECT_NE(Report("tp.040").find("(01,01,01) to (01,02,01)         100000"), std::string::npos);
 }
 
 } // namespace
