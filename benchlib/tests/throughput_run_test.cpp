@@ -147,6 +147,7 @@ TEST_F(ThroughputRunTest, AnAcceptableLossNamesTheTestAndItsReport) {
 TEST_F(ThroughputRunTest, TypeOneRunsThroughTheEntryPoint) {
     ASSERT_NO_FATAL_FAILURE(Start(rate_test::DeviceChassis()));
     Name("tp", params.ReportFileName, sizeof params.ReportFileName);
+    BenchRegisterThroughput();
     EXPECT_EQ(DE1242RaduRezur(BENCH_THROUGHPUT, &pair, 1, &params, rate_test::RecordPost,
                               rate_test::IgnoreMessage),
               1);
