@@ -582,12 +582,10 @@ size_t CLoomhallDoc::QueuedBlocks() {
     return queue_.size();
 }
 
+// The host object posts the block to the main frame once it is queued here.
 void CLoomhallDoc::QueueResultBlock(CResultsData* block) {
-    {
-        const std::lock_guard lock(queueLock_);
-        queue_.push_front(block);
-    }
-    frame_.PostResults(block);
+    const std::lock_guard lock(queueLock_);
+    queue_.push_front(block);
 }
 
 bool CLoomhallDoc::RemoveQueuedBlock(CResultsData* block) {
