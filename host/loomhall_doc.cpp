@@ -3,6 +3,7 @@
 #include "db/compaction.h"
 #include "db/db_error.h"
 #include "host/results/dao_frame_loss.h"
+#include "host/run_view.h"
 #include "host/version_texts.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/prompt.h"
@@ -284,7 +285,10 @@ bool CLoomhallDoc::OpenSession(const std::string& settingsPathIn) {
             Message(kNoSnapIns, tbxui::MB_ICONSTOP);
             return false;
         }
-        signature = app_.SnapIns().front()->Property().productName;
+        signature = ChooseSnapIn();
+        if (signature.empty()) {
+            return false;
+        }
     } else {
         signature = app_.Signature();
     }
@@ -336,6 +340,28 @@ bool CLoomhallDoc::OpenSession(const std::string& settingsPathIn) {
     OpenRecordSets();
     modified_ = false;
     return true;
+}
+
+// One snap-in is taken as it is; of several the user picks one by its edition name.
+std::string CLoomhallDoc::ChooseSnapIn() {
+    const auto& prototypes = app_.SnapIns();
+    if (prototypes.size() == 1) {
+        return prototypes.front()->Property().productName;
+    }
+    std::vector<std::string> editions;
+    for (const auto& kit : prototypes) {
+        editions.push_back(kit->Property().editionName);
+    }
+    CSnapTypePrompt prompt(editions);
+    if (services_.dialogs == nullptr || services_.dialogs->runModal(prompt) != tbxui::IDOK) {
+        return {};
+    }
+    for (const auto& kit : prototypes) {
+        if (kit->Property().editionName == prompt.Selection()) {
+            return kit->Property().productName;
+        }
+    }
+    return {};
 }
 
 bool CLoomhallDoc::EnsureDatabase(const std::string& databasePath) {

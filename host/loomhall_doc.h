@@ -12,6 +12,7 @@
 #include "host/results/dao_base_set.h"
 #include "host/results/results_document.h"
 #include "ibenchkit/archive.h"
+#include "ui/core/dialog.h"
 
 #include <array>
 #include <atomic>
@@ -98,6 +99,8 @@ struct DocumentServices {
     RecordSetFactory recordSetFactory = CreateStandardRecordSet;
     std::function<std::unique_ptr<IResultsView>(int32_t index)> viewFactory;
     IShortcutBarLink* shortcutBar = nullptr;
+    // Runs the prompt that picks the snap-in of a new profile when several are installed.
+    tbxui::IDialogRunner* dialogs = nullptr;
     // Connects the chassis when none is; true when connected (the default asks the
     // application's connect pass).
     std::function<bool()> connect;
@@ -199,6 +202,7 @@ private:
     std::filesystem::path ProgramDir() const;
     std::string ContainerProgramPath() const;
     void ShowFileNameMessage();
+    std::string ChooseSnapIn();
     bool OpenDatabase();
     void CloseDatabase();
     bool ClearTablesOf(int32_t type);
