@@ -7,7 +7,6 @@
 namespace host {
 
 namespace {
-constexpr tbxui::DialogUnits kSnapTypePromptSize{186, 95};
 constexpr int32_t kEditionColumnWidth = 160;
 } // namespace
 
@@ -43,11 +42,14 @@ CSnapTypePrompt::CSnapTypePrompt(std::vector<std::string> editions)
     c.setCancelButton(IDC_SNAP_TYPE_CANCEL);
     list_.addColumn("Snap-in", kEditionColumnWidth);
     list_.onDoubleClick = [this](int32_t) { pressOk(); };
+    c.on(IDC_SNAP_TYPE_OK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
+    c.on(IDC_SNAP_TYPE_CANCEL, tbxui::Notify::Click,
+         [this](const tbxui::ControlEvent&) { pressCancel(); });
     using namespace tbxui;
     c.setLayout(WindowLayout{
         row({slot(IDC_SNAP_TYPE_LIST).stretched(1),
              column({control(IDC_SNAP_TYPE_OK), control(IDC_SNAP_TYPE_CANCEL), stretch()})}),
-        kSnapTypePromptSize});
+        std::nullopt});
 }
 
 void CSnapTypePrompt::onInit() {
