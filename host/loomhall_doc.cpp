@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
@@ -41,6 +42,10 @@ constexpr const char* kStopQuestion = "Stop current running test?";
 constexpr const char* kNoResultsYet = "No results created yet!";
 constexpr const char* kContainerPatterns[] = {"setup.*", kDatabaseName};
 constexpr const char* kSessionDir = "session";
+constexpr const char* kResultsDir = "Results";
+constexpr const char* kRogueFile = "Rogue.txt";
+constexpr const char* kDefaultDuration = "10";
+constexpr int32_t kDhcpStatusDisplay = 11;
 // Buffer of the settings texts the document reads.
 constexpr size_t kSettingBuffer = 256;
 constexpr int32_t kDefaultBandwidthUnit = 2;
@@ -338,6 +343,10 @@ bool CLoomhallDoc::OpenSession(const std::string& settingsPathIn) {
         return false;
     }
     OpenRecordSets();
+    const fs::path session = fs::path(settingsPath_).parent_path();
+    if (fs::is_directory(session / kResultsDir)) {
+        ImportOldResults(session);
+    }
     modified_ = false;
     return true;
 }
@@ -379,6 +388,34 @@ bool CLoomhallDoc::EnsureDatabase(const std::string& databasePath) {
         return false;
     }
     return true;
+}
+
+// The grid files of the results are not read; the stray-frame text files are pasted into a
+// grid the stray-frame tables import.
+void CLoomhallDoc::ImportOldResults(const fs::path& sessionDir) {
+    testDuration_ = std::atoi(
+        profile::getString(settingsPath_, "COMMON", "Duration", kDefaultDuration, kSettingBuffer)
+            .c_str());
+    const fs::path results = sessionDir / kResultsDir;
+    const int32_t tests = static_cast<int32_t>(kit_->Property().testNames.size());
+    for (int32_t n = 0; n < tests; ++n) {
+        const fs::path rogue = results / std::to_string(n) / kRogueFile;
+        CDaoBaseSet* set =
+            RecordSet(GetTestType(n), static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames));
+        if (!fs::exists(rogue) || set == nullptr) {
+            continue;
+        }
+        struct stat status {};
+        if (::stat(rogue.c_str(), &status) == 0) {
+            importTimeBase_ = status.st_mtime; // the file's time stands for its making
+        }
+        tbxui::GridModel grid;
+        if (grid.pasteTextFile(rogue.string())) {
+            set->ImportFromGrid(grid);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(results, ec);
 }
 
 bool CLoomhallDoc::OpenDatabase() {
@@ -738,6 +775,9 @@ void CLoomhallDoc::RunTest(int32_t commandId) {
     if (services_.shortcutBar != nullptr) {
         services_.shortcutBar->ResultsCreated();
     }
+    if (type == kThroughputTest) {
+        perFrameSize_ = true;
+    }
     ShowView(index);
     {
         const std::lock_guard lock(stopLock_);
@@ -745,6 +785,10 @@ void CLoomhallDoc::RunTest(int32_t commandId) {
     }
     modified_ = true;
     SetRunState(true);
+    StartRunThread(type);
+}
+
+void CLoomhallDoc::StartRunThread(int32_t type) {
     JoinRunThread();
     CBenchkit* kit = kit_.get();
     runThread_ = services_.startThread([this, kit, type] {
@@ -762,6 +806,52 @@ void CLoomhallDoc::RunTest(int32_t commandId) {
             // A failed call ends the run thread.
         }
     });
+}
+
+void CLoomhallDoc::RunDhcpAction(int32_t action) {
+    stopRequested_ = false;
+    SetRunState(true);
+    int32_t error = 0;
+    Check(kit_->SnapIn().PrepareForRun(static_cast<int16_t>(action), &error));
+    if (error != 0) {
+        SetRunState(false);
+        return;
+    }
+    StartRunThread(action);
+}
+
+void CLoomhallDoc::DhcpRequest() { RunDhcpAction(kDhcpRequest); }
+void CLoomhallDoc::DhcpRelease() { RunDhcpAction(kDhcpRelease); }
+
+bool CLoomhallDoc::CanDhcpRequest() {
+    if (!kit_ || !app_.Connected() || dhcpLease_ || running_) {
+        return false;
+    }
+    int32_t state = 0;
+    return kit_->SnapIn().GetDHCPFlowState(&state) == tbx::com::S_OK && state != 0;
+}
+
+bool CLoomhallDoc::CanDhcpRelease() const { return dhcpLease_ && app_.Connected() && !running_; }
+
+void CLoomhallDoc::OnDhcpStatus() {
+    dhcpStatus_ = !dhcpStatus_;
+    int32_t flag = dhcpStatus_ ? 1 : 0;
+    Check(kit_->SnapIn().DHCPAction(kDhcpStatusDisplay, &flag));
+}
+
+bool CLoomhallDoc::SaveModified() {
+    if (!running_) {
+        return true;
+    }
+    const std::lock_guard lock(stopLock_);
+    stopRequested_ = true;
+    if (tbxui::prompts().messageBox(kStopQuestion, {}, tbxui::MB_YESNO | tbxui::MB_ICONQUESTION) !=
+        tbxui::IDYES) {
+        stopRequested_ = false;
+        return false;
+    }
+    StopTest(0);
+    return true;
 }
 
 void CLoomhallDoc::JoinRunThread() {
@@ -829,6 +919,12 @@ std::string CLoomhallDoc::GetTestName(int32_t index) const {
 void CLoomhallDoc::SetBandwidthUnit(int32_t unit, int32_t type) {
     bandwidthUnits_.at(type) = unit == 1 || unit == 2 ? unit - 1 : kDefaultBandwidthUnit;
     modified_ = true;
+}
+
+void CLoomhallDoc::UpdateTrackerFieldName() {
+    std::string name;
+    Check(kit_->SnapIn().TrackerFieldName(&name));
+    trackerFieldName_ = name;
 }
 
 void CLoomhallDoc::SetBpsAdjust(int32_t value, int32_t type) {

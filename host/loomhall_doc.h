@@ -129,6 +129,8 @@ public:
     bool CompressResults(const std::string& profilePath);
     bool CheckProfileVersion(const std::string& settingsPath);
     bool EnsureDatabase(const std::string& databasePath);
+    // Imports the result files of an older profile's "Results" directory, then removes them.
+    void ImportOldResults(const std::filesystem::path& sessionDir);
     std::filesystem::path MakeSessionDirectory(const std::string& name);
     void RemoveSessionDirectory(const std::filesystem::path& path);
     void RemoveSessionOf(const std::string& settingsPath);
@@ -143,6 +145,15 @@ public:
     void OnStopTest();
     void StopTest(int32_t mode);
     void CommitResults(ibenchkit::CResultsData* block);
+    // DHCP request and release of the flows' addresses, run like a test; the status display.
+    void DhcpRequest();
+    void DhcpRelease();
+    void OnDhcpStatus();
+    bool CanDhcpRequest();
+    bool CanDhcpRelease() const;
+    bool DhcpStatusShown() const { return dhcpStatus_; }
+    // When the application closes: a running test is stopped first, if the user agrees.
+    bool SaveModified();
     // Waits for the run thread to end (the program's shut-down and the tests).
     void JoinRunThread();
 
@@ -152,6 +163,9 @@ public:
     std::string GetTestName(int32_t index) const;
     void SetBandwidthUnit(int32_t unit, int32_t type);
     void SetBpsAdjust(int32_t value, int32_t type);
+    void UpdateTrackerFieldName();
+    const std::string& GetTrackerFieldName() const { return trackerFieldName_; }
+    bool PerFrameSize() const { return perFrameSize_; }
 
     // Views.
     void ResetViews();
@@ -185,8 +199,8 @@ public:
     int32_t BandwidthUnitOf(int32_t type) const override;
     int32_t BpsAdjustOf(int32_t type) const override;
     bool RemoveQueuedBlock(ibenchkit::CResultsData* block) override;
-    int64_t ImportTimeBase() const override { return 0; }
-    int32_t TestDuration() const override { return 0; }
+    int64_t ImportTimeBase() const override { return importTimeBase_; }
+    int32_t TestDuration() const override { return testDuration_; }
     void ShowProgress(const std::string& text) override { frame_.ShowProgressBox(text); }
     void HideProgress() override { frame_.HideProgressBox(); }
 
@@ -208,6 +222,8 @@ private:
     bool ClearTablesOf(int32_t type);
     std::vector<int32_t> RelatedTypes(int32_t index) const;
     void WriteResultKeys();
+    void StartRunThread(int32_t type);
+    void RunDhcpAction(int32_t action);
     void ReadResultKeys();
 
     CLoomhallApp& app_;
@@ -238,6 +254,10 @@ private:
     std::array<int32_t, kTestTypeCount> bpsAdjust_;
     int32_t bandwidthUnit_ = 1;
     std::string trackerFieldName_;
+    bool perFrameSize_ = true;
+    bool dhcpStatus_ = false;
+    int64_t importTimeBase_ = 0;
+    int32_t testDuration_ = 0;
 };
 
 } // namespace host

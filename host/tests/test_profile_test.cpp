@@ -3,6 +3,7 @@
 #include "document_fixture.h"
 
 #include "archive/profile_container.h"
+#include "host/results/dao_frame_loss.h"
 #include "tbx/settings/profile.h"
 
 #include <fstream>
@@ -58,17 +59,22 @@ TEST_F(TestProfile, NewSaveAsAndReopenIntoAFreshSession) {
 class HandMadeProfile : public DocumentTest {
 protected:
     // A container of a settings file alone (no "setup.bin"), with the template database.
-    fs::path MakeProfile(const std::string& name, const std::string& version) {
+    fs::path MakeProfile(const std::string& name, const std::string& version,
+                         const std::string& rogueText = {}) {
         const fs::path source = dir_ / ("src-" + name);
         fs::create_directories(source);
+        if (!rogueText.empty()) {
+            fs::create_directories(source / "Results" / "0");
+            std::ofstream(source / "Results" / "0" / "Rogue.txt", std::ios::binary) << rogueText;
+        }
         tbx::settings::profile::writeString((source / "setup.ini").string(), "GENERAL", "Signature",
                                             "Rillway");
         tbx::settings::profile::writeString((source / "setup.ini").string(), "GENERAL", "Version",
                                             version);
         fs::copy_file(dir_ / "bin" / "Rillway.mdb", source / "Rillway.mdb");
         const fs::path profile = dir_ / (name + ".flo");
-        EXPECT_TRUE(
-            tbx::archive::ProfileContainer().Pack(profile, source, {"setup.*", "Rillway.mdb"}));
+        EXPECT_TRUE(tbx::archive::ProfileContainer().Pack(profile, source,
+                                                          {"setup.*", "Rillway.mdb", "*.txt"}));
         return profile;
     }
     std::vector<std::string> Sessions() const {
@@ -153,6 +159,35 @@ TEST_F(HandMadeProfile, SavesThatCannotReplaceTheProfileFail) {
               "Current operation failed. Make sure the Rillway.mdb file is not in use.");
     EXPECT_TRUE(doc_->IsModified());
     EXPECT_TRUE(doc_->Database().isOpen()); // the document goes on with its session
+}
+
+// An older profile's stray-frame file: a port row above its flows; the first port's name starts
+// each iteration. The last row of the file is imported too.
+TEST_F(HandMadeProfile, OlderStrayFrameFilesAreImportedAndRemoved) {
+    const fs::path profile = MakeProfile("h", "135011",
+                                         "Flow\tSource\tDestination\tLoad\tRx\r\n"
+                                         "Port 1\r\n"
+                                         "Flow 1\t10.0.0.1\t10.0.0.2\t50\t7\r\n"
+                                         "Flow 2\t10.0.0.1\t10.0.0.3\t50\t8\r\n"
+                                         "Port 2\r\n"
+                                         "Flow 3\t10.0.0.4\t10.0.0.5\t25\t9\r\n"
+                                         "Port 1\r\n"
+                                         "Flow 1\t10.0.0.1\t10.0.0.2\t75\t10\r\n");
+    ASSERT_TRUE(doc_->OnOpenDocument(profile.string()));
+    EXPECT_FALSE(fs::exists(fs::path(doc_->SettingsPath()).parent_path() / "Results"));
+    auto* set = dynamic_cast<host::CDaoFrameLossRogue*>(doc_->RecordSet(0, 2));
+    ASSERT_NE(set, nullptr);
+    set->open();
+    std::vector<std::string> rows;
+    for (; !set->isEOF(); set->moveNext()) {
+        rows.push_back(std::to_string(set->m_ID) + " " + set->m_PortName + " " + set->m_FlowName +
+                       " " + set->m_DestIP + " " + std::to_string(int(set->m_Load)) + " " +
+                       set->m_RxFrames);
+    }
+    set->close();
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "1 Port 1 Flow 1 10.0.0.2 50 7", "1 Port 1 Flow 2 10.0.0.3 50 8",
+                        "1 Port 2 Flow 3 10.0.0.5 25 9", "2 Port 1 Flow 1 10.0.0.2 75 10"}));
 }
 
 } // namespace

@@ -158,5 +158,27 @@ TEST_F(TestRun, BlocksStillQueuedWhenTheProfileClosesAreFreedNotStored) {
     EXPECT_EQ(doc_->RecordSet(0, 1)->CountRecords(), 0);
 }
 
+TEST_F(TestRun, DhcpActionsRunLikeATestAndSetTheLease) {
+    ASSERT_TRUE(doc_->OnNewDocument());
+    Fixture().SetPrepareError(1);
+    doc_->DhcpRequest();
+    EXPECT_FALSE(doc_->IsRunActive()); // the snap-in refused
+    Fixture().SetPrepareError(0);
+    doc_->DhcpRequest();
+    EXPECT_TRUE(doc_->IsRunActive());
+    RunPendingWork();
+    EXPECT_TRUE(doc_->DhcpLease());
+    doc_->SetRunState(false); // the snap-in ends the action
+    doc_->DhcpRelease();
+    RunPendingWork();
+    EXPECT_FALSE(doc_->DhcpLease());
+    EXPECT_EQ(Fixture().PrepareCalls(), (std::vector<int16_t>{9, 9, 10}));
+
+    doc_->OnDhcpStatus();
+    EXPECT_TRUE(doc_->DhcpStatusShown());
+    doc_->OnDhcpStatus();
+    EXPECT_FALSE(doc_->DhcpStatusShown());
+}
+
 } // namespace
 } // namespace host_test
