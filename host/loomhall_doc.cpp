@@ -2,6 +2,7 @@
 
 #include "db/compaction.h"
 #include "db/db_error.h"
+#include "host/main_frame.h"
 #include "host/results/dao_frame_loss.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
@@ -940,6 +941,91 @@ ibenchkit::IVantaSnapIn& CLoomhallDoc::ResultsSnapIn() {
         throw tbx::com::ComError(tbx::com::E_POINTER, ibenchkit::IVantaSnapIn::iid);
     }
     return kit_->SnapIn();
+}
+
+// Commands -----------------------------------------------------------------------------------
+
+tbxui::MenuTemplate CLoomhallDoc::BuildTestMenu(int32_t firstCommand) const {
+    tbxui::MenuTemplate menu;
+    if (!kit_) {
+        return menu;
+    }
+    const auto& names = kit_->Property().testNames;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        tbxui::MenuItem item =
+            tbxui::menuCommand(static_cast<tbxui::CommandId>(firstCommand + index),
+                               tbxui::numberedMenuText(index, names[i]));
+        item.checked = firstCommand == kViewResultsFirst && currentView_ == index;
+        menu.push_back(std::move(item));
+    }
+    return menu;
+}
+
+bool CLoomhallDoc::SaveAsChosen() {
+    const std::string& ext = app_.FilterExt();
+    const std::string product =
+        app_.SnapIns().empty() ? std::string() : app_.SnapIns().front()->Property().productName;
+    tbxui::FileRequest request;
+    request.defaultName = fs::path(pathName_).filename().string();
+    request.defaultExt = ext.starts_with('.') ? ext.substr(1) : ext;
+    request.filter = product + " Documents (*" + ext + ")|*" + ext + "||";
+    request.flags = tbxui::kOverwritePrompt | tbxui::kHideReadOnly;
+    const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request);
+    return answer && OnFileSaveAs(answer->path);
+}
+
+void CLoomhallDoc::AddCommands(tbxui::CommandTable& commands) {
+    const auto idle = [this] { return !running_; };
+    commands.add({ID_FILE_SAVE,
+                  "&Save",
+                  {},
+                  [this] { pathName_.empty() ? SaveAsChosen() : OnFileSave(); },
+                  [this] { return modified_ && !running_; },
+                  {},
+                  {}});
+    commands.add({ID_FILE_SAVE_AS, "Save &As...", {}, [this] { SaveAsChosen(); }, idle, {}, {}});
+    commands.add({ID_SETUP_AND_RUN,
+                  "Setup and Run",
+                  {},
+                  [this] { OnSetupAndRun(); },
+                  {},
+                  [this] { return currentView_ == kSetupViewIndex; },
+                  {}});
+    commands.add({ID_STOP_TEST,
+                  "Stop Test",
+                  "Shift+F5",
+                  [this] { OnStopTest(); },
+                  [this] { return running_.load(); },
+                  {},
+                  {}});
+    commands.add({ID_DHCP_REQUEST,
+                  "DHCP Request",
+                  {},
+                  [this] { DhcpRequest(); },
+                  [this] { return CanDhcpRequest(); },
+                  {},
+                  {}});
+    commands.add({ID_DHCP_RELEASE,
+                  "DHCP Release",
+                  {},
+                  [this] { DhcpRelease(); },
+                  [this] { return CanDhcpRelease(); },
+                  {},
+                  {}});
+    commands.add({ID_DHCP_STATUS,
+                  "DHCP Status",
+                  {},
+                  [this] { OnDhcpStatus(); },
+                  {},
+                  [this] { return dhcpStatus_; },
+                  {}});
+    commands.addRange({kRunTestFirst, kRunTestLast,
+                       [this](tbxui::CommandId id) { RunTest(static_cast<int32_t>(id)); },
+                       [this] { return BuildTestMenu(kRunTestFirst); }});
+    commands.addRange({kViewResultsFirst, kViewResultsLast,
+                       [this](tbxui::CommandId id) { OnViewResults(id); },
+                       [this] { return BuildTestMenu(kViewResultsFirst); }});
 }
 
 // Views --------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "host/results/dao_base_set.h"
 #include "host/results/results_document.h"
 #include "ibenchkit/archive.h"
+#include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
 
 #include <array>
@@ -31,6 +32,9 @@ namespace host {
 inline constexpr int32_t kRunTestFirst = 1001;
 inline constexpr int32_t kRunTestLast = 1032;
 inline constexpr int32_t kViewResultsFirst = 45500;
+inline constexpr int32_t kViewResultsLast = 45999;
+inline constexpr tbxui::CommandId ID_FILE_SAVE_AS = 57604;
+inline constexpr tbxui::CommandId ID_SETUP_AND_RUN = 32771;
 inline constexpr int32_t kSetupViewIndex = -1;
 inline constexpr int32_t kTestTypeCount = 9;
 // Result kinds in the order their record-set tables are made and cleared.
@@ -166,6 +170,13 @@ public:
     void UpdateTrackerFieldName();
     const std::string& GetTrackerFieldName() const { return trackerFieldName_; }
     bool PerFrameSize() const { return perFrameSize_; }
+
+    // The document's commands: File Save and Save As, the Run and View > Results menus of the
+    // tests, Setup and Run, Stop Test and the DHCP commands.
+    void AddCommands(tbxui::CommandTable& commands);
+    tbxui::MenuTemplate BuildTestMenu(int32_t firstCommand) const;
+    // Save As with the file dialog of the profile type.
+    bool SaveAsChosen();
 
     // Views.
     void ResetViews();

@@ -182,3 +182,38 @@ TEST_F(TestRun, DhcpActionsRunLikeATestAndSetTheLease) {
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+// The document's commands: the test menus and the states of Save, Stop and Setup and Run.
+TEST_F(TestRun, CommandsOfTheDocument) {
+    ASSERT_TRUE(doc_->OnNewDocument());
+    tbxui::CommandTable commands;
+    doc_->AddCommands(commands);
+    const tbxui::MenuTemplate run = doc_->BuildTestMenu(host::kRunTestFirst);
+    ASSERT_EQ(run.size(), 2u);
+    EXPECT_EQ(run[1].id, 1002u);
+    EXPECT_EQ(run[1].text, "&2 Latency");
+    EXPECT_FALSE(commands.state(57603).enabled); // nothing to save yet
+    EXPECT_FALSE(commands.state(1056).enabled);
+    EXPECT_TRUE(commands.state(host::ID_SETUP_AND_RUN).checked);
+
+    Fixture().SetRunScript(1, false);
+    EXPECT_TRUE(commands.dispatch(1001));
+    EXPECT_TRUE(commands.state(1056).enabled);
+    EXPECT_FALSE(commands.state(57603).enabled); // not while running
+    EXPECT_FALSE(commands.state(host::ID_FILE_SAVE_AS).enabled);
+    RunPendingWork();
+    CommitPosted();
+    EXPECT_TRUE(commands.state(57603).enabled);
+    EXPECT_FALSE(commands.state(host::ID_SETUP_AND_RUN).checked);
+    EXPECT_TRUE(doc_->BuildTestMenu(host::kViewResultsFirst)[0].checked);
+    EXPECT_TRUE(commands.dispatch(host::ID_SETUP_AND_RUN));
+    EXPECT_EQ(doc_->CurrentView(), host::kSetupViewIndex);
+    EXPECT_TRUE(commands.dispatch(45500));
+    EXPECT_EQ(doc_->CurrentView(), 0);
+}
+
+} // namespace
+} // namespace host_test
