@@ -3,6 +3,7 @@
 // whole set-up through it. A loading archive over no file holds nothing (a new profile).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -36,7 +37,9 @@ public:
     // Reads up to `size` bytes; answers how many it read.
     size_t Read(void* data, size_t size) {
         const size_t n = std::min(size, bytes_.size() - position_);
-        std::memcpy(data, bytes_.data() + position_, n);
+        if (n > 0) {
+            std::memcpy(data, bytes_.data() + position_, n);
+        }
         position_ += n;
         return n;
     }
