@@ -118,6 +118,96 @@ const std::string kData = "========    BACK TO BACK MEASUREMENTS (1 seconds)   =
                           "  FrameSize     FrameReceived(in one burst)\r\r\n"
                           "        64             304\r\r\n";
 
+// The run log of the same run: per repetition its header, the counter lines of the sender and
+// the receiver, and the note of a failed repetition, down to the 304-frame burst.
+const std::string kLog =
+    "\r\r\n"
+    "Trial: 1  Rep: 1  Frame Size: 64  Trial Duration(sec):1.00\r\r\n"
+    "1,1,1,\t0,148810,\t0,0,0,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "1,2,1,\t100100,0,\t0,100100,6406400,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 2  Frame Size: 64  Trial Duration(sec):0.50\r\r\n"
+    "1,1,1,\t0,74405,\t0,0,0,0,0,0,0\tG:96, R:74405, B:74405\r\r\n"
+    "1,2,1,\t50100,0,\t0,50100,3206400,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 3  Frame Size: 64  Trial Duration(sec):0.25\r\r\n"
+    "1,1,1,\t0,37203,\t0,0,0,0,0,0,0\tG:96, R:37203, B:37203\r\r\n"
+    "1,2,1,\t25100,0,\t0,25100,1606400,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 4  Frame Size: 64  Trial Duration(sec):0.12\r\r\n"
+    "1,1,1,\t0,18601,\t0,0,0,0,0,0,0\tG:96, R:18601, B:18601\r\r\n"
+    "1,2,1,\t12599,0,\t0,12599,806336,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 5  Frame Size: 64  Trial Duration(sec):0.06\r\r\n"
+    "1,1,1,\t0,9300,\t0,0,0,0,0,0,0\tG:96, R:9300, B:9300\r\r\n"
+    "1,2,1,\t6349,0,\t0,6349,406336,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 6  Frame Size: 64  Trial Duration(sec):0.03\r\r\n"
+    "1,1,1,\t0,4650,\t0,0,0,0,0,0,0\tG:96, R:4650, B:4650\r\r\n"
+    "1,2,1,\t3224,0,\t0,3224,206336,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 7  Frame Size: 64  Trial Duration(sec):0.01\r\r\n"
+    "1,1,1,\t0,2325,\t0,0,0,0,0,0,0\tG:96, R:2325, B:2325\r\r\n"
+    "1,2,1,\t1662,0,\t0,1662,106368,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 8  Frame Size: 64  Trial Duration(sec):0.01\r\r\n"
+    "1,1,1,\t0,1162,\t0,0,0,0,0,0,0\tG:96, R:1162, B:1162\r\r\n"
+    "1,2,1,\t880,0,\t0,880,56320,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 9  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
+    "1,1,1,\t0,580,\t0,0,0,0,0,0,0\tG:96, R:580, B:580\r\r\n"
+    "1,2,1,\t489,0,\t0,489,31296,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 10  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
+    "1,1,1,\t0,290,\t0,0,0,0,0,0,0\tG:96, R:290, B:290\r\r\n"
+    "1,2,1,\t290,0,\t0,290,18560,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 11  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
+    "1,1,1,\t0,434,\t0,0,0,0,0,0,0\tG:96, R:434, B:434\r\r\n"
+    "1,2,1,\t391,0,\t0,391,25024,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 12  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
+    "1,1,1,\t0,362,\t0,0,0,0,0,0,0\tG:96, R:362, B:362\r\r\n"
+    "1,2,1,\t343,0,\t0,343,21952,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 13  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
+    "1,1,1,\t0,326,\t0,0,0,0,0,0,0\tG:96, R:326, B:326\r\r\n"
+    "1,2,1,\t319,0,\t0,319,20416,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 14  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
+    "1,1,1,\t0,307,\t0,0,0,0,0,0,0\tG:96, R:307, B:307\r\r\n"
+    "1,2,1,\t306,0,\t0,306,19584,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 15  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
+    "1,1,1,\t0,297,\t0,0,0,0,0,0,0\tG:96, R:297, B:297\r\r\n"
+    "1,2,1,\t297,0,\t0,297,19008,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 16  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
+    "1,1,1,\t0,302,\t0,0,0,0,0,0,0\tG:96, R:302, B:302\r\r\n"
+    "1,2,1,\t302,0,\t0,302,19328,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 17  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
+    "1,1,1,\t0,304,\t0,0,0,0,0,0,0\tG:96, R:304, B:304\r\r\n"
+    "1,2,1,\t304,0,\t0,304,19456,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 18  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
+    "1,1,1,\t0,305,\t0,0,0,0,0,0,0\tG:96, R:305, B:305\r\r\n"
+    "1,2,1,\t304,0,\t0,304,19456,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "This repetition failed!\r\r\n";
+
 struct SearchRow {
     int32_t buffer;
     uint32_t burst;
@@ -145,6 +235,34 @@ protected:
         LibraryTest::TearDown();
     }
 
+    // Two 100 Mb/s full-duplex ports, slot 0 to slot 1.
+    static PortPairStruct FastPair() {
+        PortPairStruct pair{};
+        pair.TxPort.iSlot = 0;
+        pair.RxPort.iSlot = 1;
+        for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
+            record->iSpeedLevel = 1;
+            record->iDuplexLevel = 1;
+        }
+        return pair;
+    }
+    // 64-byte frames, one one-second trial at full load, learning once; the report and the
+    // run log in the test's folder.
+    TestParamStruct SearchParams(const std::string& report) const {
+        TestParamStruct params{};
+        params.FrameSize = 64;
+        params.TrialLength = 1;
+        params.NumberofTrials = 1;
+        params.TestRate = 100.0;
+        params.LearningMode = 1;
+        params.StatusInterval = 1;
+        std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s",
+                      (files / "run.log").c_str());
+        std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                      (files / report).c_str());
+        return params;
+    }
+
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
     bench_test::TempDir files;
 };
@@ -165,25 +283,9 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
             return fixed;
         });
         g_posts.clear();
-        PortPairStruct pair{};
-        pair.TxPort.iSlot = 0;
-        pair.RxPort.iSlot = 1;
-        for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
-            record->iSpeedLevel = 1;
-            record->iDuplexLevel = 1;
-        }
+        PortPairStruct pair = FastPair();
         std::memset(reinterpret_cast<uint8_t*>(&pair.TxPort) + 428, 0xEE, 12);
-        TestParamStruct params{};
-        params.FrameSize = 64;
-        params.TrialLength = 1;
-        params.NumberofTrials = 1;
-        params.TestRate = 100.0;
-        params.LearningMode = 1;
-        params.StatusInterval = 1;
-        std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s",
-                      (files / "run.log").c_str());
-        std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
-                      (files / "Back-to-back").c_str());
+        TestParamStruct params = SearchParams("Back-to-back");
         params.EnableHTMLOutput = 1;
         params.NewHTMLReport = 1;
         std::snprintf(params.HTMLDirectory, sizeof params.HTMLDirectory, "%s",
@@ -216,6 +318,7 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
             << report;
         if (row.buffer == 100) {
             EXPECT_EQ(report, kReport);
+            EXPECT_EQ(bench_test::FileBytes(files / "run.log"), kLog);
             EXPECT_EQ(bench_test::FileBytes(files / "Back-to-back.ndtl"), kData);
             // The report is named by the time stamp of the run.
             EXPECT_EQ(bench_test::FileBytes(files / "Jan 5083015.html"), kHtml);
@@ -229,23 +332,8 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
 TEST_F(BackToBackSearchTest, TypeFourRunsTheTestThroughTheEntryPoint) {
     ASSERT_NO_FATAL_FAILURE(Start(100));
     BenchRegisterBackToBack();
-    PortPairStruct pair{};
-    pair.TxPort.iSlot = 0;
-    pair.RxPort.iSlot = 1;
-    for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
-        record->iSpeedLevel = 1;
-        record->iDuplexLevel = 1;
-    }
-    TestParamStruct params{};
-    params.FrameSize = 64;
-    params.TrialLength = 1;
-    params.NumberofTrials = 1;
-    params.TestRate = 100.0;
-    params.LearningMode = 1;
-    params.StatusInterval = 1;
-    std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s", (files / "run.log").c_str());
-    std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
-                  (files / "b2b").c_str());
+    PortPairStruct pair = FastPair();
+    TestParamStruct params = SearchParams("b2b");
     g_posts.clear();
     EXPECT_EQ(DE1242RaduRezur(BENCH_BACK_TO_BACK, &pair, 1, &params, RecordPost, Ignore), 1);
     int32_t count = 0;
@@ -284,22 +372,9 @@ TEST_F(BackToBackSearchTest, APairWhoseSenderSentNothingIsNeverCredited) {
             emulator->Traffic().Stop(sender);
         }
     });
-    PortPairStruct pair{};
-    pair.TxPort.iSlot = 0;
-    pair.RxPort.iSlot = 1;
-    for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
-        record->iSpeedLevel = 1;
-        record->iDuplexLevel = 1;
-    }
-    TestParamStruct params{};
-    params.FrameSize = 64;
-    params.TrialLength = 1;
-    params.NumberofTrials = 1;
-    params.TestRate = 100.0;
-    params.StatusInterval = 1;
-    std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s", (files / "run.log").c_str());
-    std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
-                  (files / "b2b").c_str());
+    PortPairStruct pair = FastPair();
+    TestParamStruct params = SearchParams("b2b");
+    params.LearningMode = 0;
     g_messages.clear();
     {
         BenchBackToBackTest test(&pair, 1, &params, RecordPost, RecordIgnore);
