@@ -710,12 +710,23 @@ void CDaoBaseSet::ClearGridRows(tbxui::GridModel& grid, int32_t fromRow, int32_t
 }
 
 db::OleDate CDaoBaseSet::ToOleDateTime(std::time_t t) {
+    // The rows of one block mostly share their time: the last conversion is kept, for as long
+    // as the time zone stays.
+    thread_local std::time_t lastTime = -1;
+    thread_local long lastZone = 0;
+    thread_local db::OleDate lastDate;
+    if (t == lastTime && ::timezone == lastZone) {
+        return lastDate;
+    }
     std::tm local{};
     localtime_r(&t, &local);
     db::DateParts parts{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                         local.tm_hour,        local.tm_min,     local.tm_sec};
     db::OleDate date;
     db::OleDate::fromParts(parts, date);
+    lastTime = t;
+    lastZone = ::timezone;
+    lastDate = date;
     return date;
 }
 

@@ -4,6 +4,7 @@
 #include "ibenchkit/frame_loss_records.h"
 #include "ui/core/prompt.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -86,7 +87,11 @@ std::string Format(const char* format, auto... args) {
     return buffer;
 }
 
-std::string U64Text(uint64_t value) { return Format("%" PRIu64, value); }
+std::string U64Text(uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
+}
 
 // Whole decimal text (the frame size chosen in a results view); nothing else qualifies.
 bool ParseInteger(const std::string& text, int32_t& value) {
