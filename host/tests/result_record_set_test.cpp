@@ -256,3 +256,21 @@ TEST_F(FilledTableTest, SampledDetailRowsShowTheKeptRecords) {
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+// The total rows of the next and the previous iteration, counted as detail rows.
+TEST_F(FilledTableTest, TotalRowsOfTheNextAndPreviousIteration) {
+    Fill(3, 4, 2); // totals at detail rows 1, 5 and 9
+    host::CDaoFrameLoss set(doc, db);
+    tbxui::GridModel grid;
+    int32_t last = 0;
+    ASSERT_TRUE(set.FillDetailRows(&grid, 0, 200, &last));
+    EXPECT_EQ(set.FindTotalRow(2, 1), 5);
+    EXPECT_EQ(set.FindTotalRow(7, 0), 5);
+    EXPECT_EQ(set.FindTotalRow(10, 1), -1);
+}
+
+} // namespace
+} // namespace host_test
