@@ -866,6 +866,10 @@ void CLoomhallDoc::SetRunState(bool running) {
     if (frame_.MarqueeShown()) {
         frame_.SendMarqueeText({});
     }
+    if (!running) {
+        // The run has ended (message 0x407): the frame's progress box goes.
+        frame_.HideProgressBox();
+    }
 }
 
 void CLoomhallDoc::OnStopTest() {

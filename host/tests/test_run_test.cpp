@@ -65,8 +65,10 @@ TEST_F(TestRun, EmptyTablesAskNothingAndDoNotCompact) {
     EXPECT_TRUE(compacted_.empty());
     EXPECT_EQ(Fixture().PrepareCalls(), std::vector<int16_t>{0});
     EXPECT_TRUE(doc_->IsRunActive());
+    frame_.progress.clear();
     RunPendingWork();
     EXPECT_FALSE(doc_->IsRunActive());
+    EXPECT_EQ(frame_.progress.back(), "<hidden>"); // the end of the run takes the box away
 }
 
 TEST_F(TestRun, NoToOverwriteChangesNothing) {
