@@ -76,8 +76,8 @@ std::string CsvField(const std::string& text) {
 
 CDaoBaseSet::CDaoBaseSet(IResultsDocument& document, db::Database& database)
     : RecordSet(database), m_pDoc(&document) {
-    // The base's own default sort: none.
-    sort.clear();
+    // This class's own default sort, whatever a table class makes of it.
+    CDaoBaseSet::SetDefaultSort();
 }
 
 void CDaoBaseSet::ShowDbError(const std::exception& error) {
@@ -209,7 +209,7 @@ int32_t CDaoBaseSet::GetSamplePosition() {
 void CDaoBaseSet::ImportFromGrid(const tbxui::GridModel&) {}
 bool CDaoBaseSet::WriteHtmlDetail(std::ostream&, const std::string&) { return true; }
 bool CDaoBaseSet::WriteCsvDetail(std::ostream&, const std::string&) { return true; }
-bool CDaoBaseSet::CreateTable(db::Database&) { return true; }
+bool CDaoBaseSet::CreateTable(db::Database&) { return false; }
 void CDaoBaseSet::SetDefaultSort() { sort = "[No] ASC"; }
 void CDaoBaseSet::FillFilterMap(const std::string&, FilterMap&) {}
 
