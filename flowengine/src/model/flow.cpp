@@ -82,6 +82,53 @@ bool CFlow::HasProtocolFeature(uint16_t mask) { return (mProtocolFeatures & mask
 
 int16_t CFlow::HeaderOverhead() { return mHeaderOverhead; }
 
+void CFlow::FillStreamExtension(L3StreamExtension& /*extension*/, uint8_t /*first*/,
+                                uint8_t /*second*/) {
+    RaiseOperationNotBuilt("CFlow::FillStreamExtension");
+}
+
+void CFlow::GetVfds(BKVFD& /*first*/, bool& firstPresent, BKVFD& /*second*/, bool& secondPresent) {
+    RaiseOperationNotBuilt("CFlow::GetVfds");
+    firstPresent = secondPresent = false;
+}
+
+std::array<uint32_t, 5> CFlow::ExpressPacketValues() {
+    RaiseOperationNotBuilt("CFlow::ExpressPacketValues");
+    return {};
+}
+
+float CFlow::RateForIteration(uint32_t iteration) const {
+    if (IsRestFlow()) {
+        return kFlowRateRest;
+    }
+    if (IsImixFlow()) {
+        return mImixRate;
+    }
+    if (mLoads.empty()) {
+        return kFlowRateNone;
+    }
+    if (HasRatesPerIteration()) {
+        return mLoads[std::min<size_t>(iteration, mLoads.size() - 1)];
+    }
+    return mLoads.front();
+}
+
+void CFlow::SetRateForIteration(uint32_t iteration, float rate) {
+    if (IsImixFlow()) {
+        mImixRate = rate;
+        return;
+    }
+    if (mLoads.empty()) {
+        mLoads.push_back(rate);
+        return;
+    }
+    if (HasRatesPerIteration()) {
+        mLoads[std::min<size_t>(iteration, mLoads.size() - 1)] = rate;
+        return;
+    }
+    mLoads.front() = rate;
+}
+
 bool CFlow::IsMplsFlow() const {
     return mFlowType == kFlowMplsIp || mFlowType == kFlowMplsUdp || mFlowType == kFlowPosMplsIp ||
            mFlowType == kFlowPosMplsUdp;

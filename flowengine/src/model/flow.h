@@ -7,17 +7,25 @@
 #include "flowengine/flow_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+struct L3StreamExtension;
+struct BKVFD;
+
 namespace RillwayApi {
 
 class CTextLog;
 class RW_CPort;
 class CResult;
+
+// Rate values of flows besides explicit percentages: no rate, and a share of the rest.
+inline constexpr float kFlowRateNone = -1.0F;
+inline constexpr float kFlowRateRest = -2.0F;
 
 // A run of consecutive stream indexes of a port (the first is 1-based).
 struct StreamRange {
@@ -88,6 +96,25 @@ public:
     virtual bool HasProtocolFeature(uint16_t mask);
     virtual int16_t HeaderOverhead();
 
+    // --- what an Ethernet port asks of its flows to define and rate their streams ---
+    // The flow is sent to a multicast group.
+    virtual bool IsMulticastFlow() { return mCastType == kFlowCastMulticast; }
+    // The receive side counts this flow's streams in the port's receive stream index.
+    virtual bool HasRxStreamIndex() { return false; }
+    // Fills the extension of the flow's streams (flags 0, 0 for transmit streams).
+    virtual void FillStreamExtension(L3StreamExtension& extension, uint8_t first, uint8_t second);
+    // The flow's two variable fields and whether each is present.
+    virtual void GetVfds(BKVFD& first, bool& firstPresent, BKVFD& second, bool& secondPresent);
+    // Header sizes behind the fixed headers: VLAN tags of the stack, MPLS labels, IPv6 extension
+    // header bytes, and the custom frame's long signature.
+    virtual uint32_t VlanStackCount() { return 0; }
+    virtual uint32_t MplsLabelCount() { return 0; }
+    virtual uint32_t ExtensionHeaderBytes() { return 0; }
+    virtual bool HasLongSignature() { return false; }
+    // The five values an express packet image takes from the flow's stream record: source IP,
+    // destination IP, gateway, netmask and the one-byte stream value.
+    virtual std::array<uint32_t, 5> ExpressPacketValues();
+
     // --- attributes the engine's interface keeps ---
     FlowFlowRecord* Record() const { return mRecord; }
     void SetRecord(FlowFlowRecord* record) { mRecord = record; }
@@ -130,9 +157,30 @@ public:
     // The flow's rate for an iteration from its per-iteration rate list.
     float LoadForIteration(uint32_t iteration);
     // The express-mode stream hook: gives the stream its id.
-    void CallPerStreamSetup(uint32_t streamIndex);
+    virtual void CallPerStreamSetup(uint32_t streamIndex);
     // The rate the flow's load refers to (line, channel or virtual-channel rate).
     long double TxLineRate();
+
+    // --- IMIX membership, rates per flow and stream kinds read by the Ethernet port ---
+    bool IsVoiceFlow() const { return mFlowType == kFlowRtp || mFlowType == kFlowVlanRtp; }
+    bool IsImixFlow() const { return mImix != 0; }
+    int16_t ImixId() const { return mImixId; }
+    float ImixRate() const { return mImixRate; }
+    // The record's rate was -2: the flow shares what the explicit rates leave.
+    bool IsRestFlow() const { return mRateIsSpecial != 0; }
+    bool HasRatesPerIteration() const { return mRatesPerIteration != 0; }
+    // Clear when the frame size follows the custom frame-size table (random sizes allowed).
+    bool HasFixedSize() const { return mFixedSize != 0; }
+    bool IsCyclicArpMode() const { return mCyclicArpMode == kCyclicArpMode; }
+    bool TakesPartInTest() const { return mTakesPart != 0; }
+    // The flow's rate of iteration i: -2 for a rest flow, the IMIX rate, entry min(i, last) of a
+    // per-iteration list, else the first entry.
+    float RateForIteration(uint32_t iteration) const;
+    void SetRateForIteration(uint32_t iteration, float rate);
+    double LoadShare() const { return mLoadShare; }
+    void SetLoadShare(double share) { mLoadShare = share; }
+    uint32_t WireSize() const { return mWireSize; }
+    void SetWireSize(uint32_t size) { mWireSize = size; }
 
 protected:
     FlowFlowRecord* mRecord = nullptr;
@@ -168,6 +216,17 @@ protected:
     uint8_t mSignature = 1;
     uint8_t mActive = 1;
     double mPacketsPerStream = 0.0;
+
+    static constexpr uint8_t kCyclicArpMode = 1;
+    uint8_t mImix = 0;
+    int16_t mImixId = 0;
+    float mImixRate = 0.0F;
+    uint8_t mRatesPerIteration = 0;
+    uint8_t mFixedSize = 1;
+    uint8_t mCyclicArpMode = 0;
+    uint8_t mTakesPart = 1;
+    double mLoadShare = 0.0;
+    uint32_t mWireSize = 0;
 };
 
 // True when the flow's Tx port and its first Rx port are both in IPv6 mode.

@@ -198,6 +198,10 @@ public:
     // 1: the offered load is set by time; the ports then send their frame counts in repeated
     // multi-bursts.
     uint8_t OfferedLoadFlag() const { return mOfferedLoad; }
+    // Iteration duration in ms; the receive trigger option; the no-cyclic-ARP option.
+    uint32_t Duration() const { return mDuration; }
+    uint8_t ReceiveTriggerOption() const { return mReceiveTriggerOption; }
+    bool NoCyclicArp() const { return mNoCyclicArpOption != 0; }
     // How long the ports may go on sending after a transmission, in ms.
     int32_t StopWaitingTime() const { return mTestStopWaitingTime; }
     CReportDatabase* ReportDatabase() const { return mReportDatabase.get(); }
