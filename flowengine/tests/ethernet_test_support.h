@@ -34,7 +34,7 @@ public:
     uint32_t FrameLength() override { return length; }
     uint8_t IsVlanTagged() override { return tagged ? 1 : 0; }
     void FillStreamExtension(L3StreamExtension& e, uint8_t, uint8_t) override {
-        e.ulBurstCount = extensionBurstCount;
+        e.ulFrameRate = extensionFrameRate;
     }
     void GetVfds(BKVFD& first, bool& firstPresent, BKVFD& second, bool& secondPresent) override {
         first.ucMode = 1;
@@ -104,7 +104,7 @@ public:
     uint32_t length;
     bool tagged = false;
     uint32_t vlanStack = 0;
-    uint32_t extensionBurstCount = 0;
+    uint32_t extensionFrameRate = 0;
     std::array<bool, 2> vfdPresent{};
     std::array<uint32_t, 5> expressValues{};
     std::vector<std::string> calls;
