@@ -33,18 +33,22 @@ public:
     void* HeaderRecord() override { return nullptr; }
     uint32_t FrameLength() override { return length; }
     uint8_t IsVlanTagged() override { return tagged ? 1 : 0; }
-    void FillStreamExtension(L3StreamExtension& e, uint8_t, uint8_t) override {
-        e.ulFrameRate = extensionFrameRate;
+    int32_t ValidateCyclic(L3StreamExtension* e, bool, bool) override {
+        e->ulFrameRate = extensionFrameRate;
+        return extensionFrameRate != 0 ? 1 : 0;
     }
-    void GetVfds(BKVFD& first, bool& firstPresent, BKVFD& second, bool& secondPresent) override {
-        first.ucMode = 1;
-        first.uiRange = 4;
-        second.ucMode = 2;
-        firstPresent = vfdPresent[0];
-        secondPresent = vfdPresent[1];
+    void BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
+                         uint8_t* secondInUse) override {
+        first->ucMode = 1;
+        first->uiRange = 4;
+        second->ucMode = 2;
+        *firstInUse = vfdPresent[0] ? 1 : 0;
+        *secondInUse = vfdPresent[1] ? 1 : 0;
     }
+    void EndpointAddresses(RillwayApi::FlowEndpointAddresses* /*record*/,
+                           bool /*destination*/) override {}
     std::array<uint32_t, 5> ExpressPacketValues() override { return expressValues; }
-    void CallPerStreamSetup(uint32_t index) override {
+    void AssignStreamId(uint32_t index) override {
         calls.push_back("per-stream " + std::to_string(index));
     }
     uint32_t VlanStackCount() override { return vlanStack; }

@@ -9,6 +9,7 @@
 #include "model/test_core.h"
 #include "ports/ethernet_port.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -156,10 +157,10 @@ bool HeaderBytesOfType(CFlow& flow, uint32_t& bytes) {
         bytes = 24;
         return true;
     case kFlowMplsIp:
-        bytes = 20 + 4 * flow.MplsLabelCount();
+        bytes = 20 + 4 * static_cast<uint32_t>(std::max(flow.MplsLabelCount(), 0));
         return true;
     case kFlowMplsUdp:
-        bytes = 28 + 4 * flow.MplsLabelCount();
+        bytes = 28 + 4 * static_cast<uint32_t>(std::max(flow.MplsLabelCount(), 0));
         return true;
     case kFlowIPv6:
         bytes = 40 + flow.ExtensionHeaderBytes();

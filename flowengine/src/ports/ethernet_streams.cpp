@@ -115,7 +115,7 @@ void CEthernetPort::WriteCyclicStreamExtensions() {
                 e.ucEnableCustomStreamID = 1;
                 e.ulCustomStreamID = flow->StreamIds().empty() ? 0 : flow->StreamIds().front();
             }
-            flow->FillStreamExtension(e, 0, 0);
+            flow->ValidateCyclic(&e, false, false);
             for (uint32_t i = 0; !IsAllZero(e) && i < flow->StreamCount() && !StopRequested();
                  ++i) {
                 const auto idx = static_cast<int32_t>(first);
@@ -138,20 +138,20 @@ void CEthernetPort::UpdateStreamVfds() {
     for (CFlow* flow : mTxFlows) {
         if (flow->VariableCount() != 0 || flow->SecondVariableCount() != 0) {
             std::array<BKVFD, 2> vfds{};
-            std::array<bool, 2> present{};
-            flow->GetVfds(vfds[0], present[0], vfds[1], present[1]);
+            std::array<uint8_t, 2> present{};
+            flow->BuildCyclicVfds(&vfds[0], &present[0], &vfds[1], &present[1]);
             if (LearningFlagSet() && mDutType == kFlowDutLayer3Device &&
                 IsGigaloftEthernetOrDelta110Card()) {
                 if (test != nullptr && test->NoCyclicArp()) {
                     ConfigureArp(false);
                     mNoCyclicArpExtra = 1;
                     CheckTxStreamCount();
-                } else if (present[0] || present[1]) {
+                } else if (present[0] != 0 || present[1] != 0) {
                     ConfigureArp(true);
                 }
             }
             for (uint8_t n = 0; n < vfds.size(); ++n) {
-                if (!present[n]) {
+                if (present[n] == 0) {
                     continue;
                 }
                 BKVFDUpdate pUpdate{};
