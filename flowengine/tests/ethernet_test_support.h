@@ -178,6 +178,8 @@ public:
     OptionsTest() { RillwayApi::SetCurrentTest(this); }
     ~OptionsTest() override { RillwayApi::SetCurrentTest(nullptr); }
     using CTestCore::mAllowOversizedFrames;
+    using CTestCore::mAlternateKeyHashAnswer;
+    using CTestCore::mAlternateKeyHashValid;
     using CTestCore::mDuration;
     using CTestCore::mLearningFlag;
     using CTestCore::mLoadStepIndex;
