@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,43 @@ protected:
                                  static_cast<int32_t>(port.Slot()),
                                  static_cast<int32_t>(port.Port())),
                   0);
+    }
+    // Field, first stream and count of the stream array requests the cards had since the mark.
+    // The library sends a long request in several messages: the first holds the request's head
+    // (first stream, count, field, value count equal to the count, repeat 1).
+    std::vector<std::array<uint32_t, 3>> ArrayPieces(size_t since) const {
+        std::vector<std::array<uint32_t, 3>> seen;
+        for (const auto& body : RequestsSince(since)) {
+            constexpr size_t kHead = 20;
+            if (body.size() < kHead) {
+                continue;
+            }
+            const auto word = [&](size_t at) {
+                return uint32_t{body[at]} << 24 | uint32_t{body[at + 1]} << 16 |
+                       uint32_t{body[at + 2]} << 8 | body[at + 3];
+            };
+            const uint32_t field = word(8);
+            const bool addressField = field >= 4 && field <= 7;
+            if (addressField && word(12) == word(4) && word(16) == 1) {
+                seen.push_back({field, word(0), word(4)});
+            }
+        }
+        return seen;
+    }
+    // The bodies of the stream array requests the cards had since the mark.
+    std::vector<std::vector<uint8_t>> RequestsSince(size_t since) const {
+        constexpr size_t kCodeAt = 20, kBodyAt = 34;
+        constexpr uint16_t kModifyArray = 0x0728;
+        std::vector<std::vector<uint8_t>> bodies;
+        const auto requests = emulator->Tbx50().Requests();
+        for (size_t i = since; i < requests.size(); ++i) {
+            const auto& message = requests[i];
+            if (message.size() >= kBodyAt &&
+                (uint16_t{message[kCodeAt]} << 8 | message[kCodeAt + 1]) == kModifyArray) {
+                bodies.emplace_back(message.begin() + kBodyAt, message.end());
+            }
+        }
+        return bodies;
     }
     // Field and value count of every stream array request the cards had since the mark.
     std::vector<std::pair<uint32_t, uint32_t>> ArrayRequests(size_t since) const {
@@ -276,6 +314,66 @@ TEST_F(EthernetStreamsTest, ExpressModePatchesTheAddressesOfAllStreamsWithArrayR
         }
     }
     EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(EthernetStreamsTest, AnExpressFlowWithVariableValuesIsRefusedAndNoPacketPassesTheEnd) {
+    FlowOptions().Express = true;
+    CEthernetPort* port = AddPort("Delta160", 1);
+    ASSERT_NE(port, nullptr);
+    for (uint32_t k = 0; k < 4; ++k) {
+        flows.push_back(std::make_unique<ChassisFlow>(*port));
+        flows.back()->expressValues = {k + 1, 0, 0, 0, 0};
+        port->AddTxFlow(flows.back().get());
+    }
+    flows[1]->Streams(2);
+    port->CheckTxStreamCount();
+    DefineCardStreams(*port, 6);
+    const size_t mark = emulator->Tbx50().Requests().size();
+    port->DefineStreams();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "Express mode can only be used through Wizard");
+    EXPECT_EQ(errors[0].code, -505);
+    EXPECT_EQ(errors[0].severity, 1);
+    EXPECT_EQ(flows[1]->calls, std::vector<std::string>{"per-stream 2"});
+    EXPECT_TRUE(flows[2]->calls.empty()) << "its packet would be the fifth of four";
+    const auto streams = CardStreams(*port);
+    EXPECT_EQ(ArrayRequests(mark).front(), (std::pair<uint32_t, uint32_t>{5, 4}));
+    EXPECT_EQ(streams[0].source_ip, 1U);
+    EXPECT_EQ(streams[1].source_ip, 2U);
+    EXPECT_EQ(streams[2].source_ip, 0U);
+}
+
+TEST_F(EthernetStreamsTest, ExpressArraysGoInPiecesOfAtMost8192Streams) {
+    FlowOptions().Express = true;
+    CEthernetPort* port = AddPort("Delta160", 1);
+    ASSERT_NE(port, nullptr);
+    constexpr uint32_t kFlows = 8193;
+    for (uint32_t k = 0; k < kFlows; ++k) {
+        flows.push_back(std::make_unique<ChassisFlow>(*port));
+        flows.back()->expressValues = {k, 0, 0, 0, 0};
+        port->AddTxFlow(flows.back().get());
+    }
+    // The stream limit is raised and ignored.
+    port->CheckTxStreamCount();
+    const size_t mark = emulator->Tbx50().Requests().size();
+    errors.clear();
+    port->DefineStreams();
+    CardStreams(*port);
+    const std::vector<std::array<uint32_t, 3>> expected{
+        {5, 1, 8192}, {5, 8193, 1}, {4, 1, 8192}, {4, 8193, 1},
+        {7, 1, 8192}, {7, 8193, 1}, {6, 1, 8192}, {6, 8193, 1},
+    };
+    EXPECT_EQ(ArrayPieces(mark), expected);
+    // The second piece starts with the value of the 8193rd packet.
+    bool secondPieceSeen = false;
+    for (const auto& body : RequestsSince(mark)) {
+        const auto change = chassis_sim::ParseArrayChange(body);
+        if (change && change->field == 5 && change->first == 8193) {
+            EXPECT_EQ(change->values, std::vector<uint32_t>{8192});
+            secondPieceSeen = true;
+        }
+    }
+    EXPECT_TRUE(secondPieceSeen);
 }
 
 } // namespace
