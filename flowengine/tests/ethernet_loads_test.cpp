@@ -391,3 +391,32 @@ TEST_F(EthernetLoadsTest, OfferedLoadsComeFromTheFramesEachFlowSent) {
 }
 
 } // namespace
+
+namespace {
+
+// A throughput test whose search starts at 10 percent.
+class ThroughputTest : public ethernet_test::OptionsTest {
+public:
+    ThroughputTest() { mTestType = kFlowTestThroughput; }
+    double ThroughputFirstLoad() override { return 10.0; }
+};
+
+TEST_F(EthernetLoadsTest, AThroughputSearchChecksVoiceBesideDataAtItsFirstLoad) {
+    TestEthernetPort port(40, 8);
+    port.Codec(1, 1);
+    port.mLoad = 90.0;
+    port.Tx(kFlowRtp).Streams(4);
+    port.Tx(kFlowIp, 60);
+    port.CheckTxStreamCount();
+    port.CheckVoiceLoads();
+    EXPECT_TRUE(errors.empty()) << "254 voice streams fit at 90 %";
+
+    ThroughputTest test;
+    port.CheckVoiceLoads();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "With a load of 10%, number of RTP streams on port, P1, has "
+                              "exceeded the maximum limit (3)\nPlease reduce the number of RTP "
+                              "streams for this port");
+}
+
+} // namespace

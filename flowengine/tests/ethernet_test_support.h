@@ -21,6 +21,7 @@ class TestFlow : public RillwayApi::CFlow {
 public:
     explicit TestFlow(int32_t type = kFlowIp, uint32_t frameLength = 60) : length(frameLength) {
         mFlowType = type;
+        mOwnLength = 1;
     }
     void Configure(FlowFlowRecord* /*record*/) override {}
     void DefineStreams(uint32_t first) override {
@@ -85,7 +86,7 @@ public:
         return *this;
     }
     TestFlow& RandomSize() {
-        mFixedSize = 0;
+        mOwnLength = 0;
         return *this;
     }
     TestFlow& CyclicArp() {

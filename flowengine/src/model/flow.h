@@ -295,8 +295,9 @@ public:
     // The record's rate was -2: the flow shares what the explicit rates leave.
     bool IsRestFlow() const { return mRateIsSpecial != 0; }
     bool HasRatesPerIteration() const { return mRatesPerIteration != 0; }
-    // Clear when the frame size follows the custom frame-size table (random sizes allowed).
-    bool HasFixedSize() const { return mFixedSize != 0; }
+    // The record's fixed-frame-length flag: clear when the frame size follows the custom
+    // frame-size table (random sizes allowed).
+    bool HasFixedSize() const { return mOwnLength != 0; }
     bool IsCyclicArpMode() const { return mCyclicArpMode == kCyclicArpMode; }
     bool TakesPartInTest() const { return mTakesPart != 0; }
     // The flow's rate of iteration i: -2 for a rest flow, the IMIX rate, entry min(i, last) of a
@@ -389,7 +390,6 @@ protected:
     int16_t mImixId = 0;
     float mImixRate = 0.0F;
     uint8_t mRatesPerIteration = 0;
-    uint8_t mFixedSize = 1;
     uint8_t mCyclicArpMode = 0;
     uint8_t mTakesPart = 1;
     double mLoadShare = 0.0;

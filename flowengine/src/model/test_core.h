@@ -146,6 +146,9 @@ public:
     virtual void WriteJumboHistogram(RW_CPort* port, const void* records, uint32_t count);
 
     // --- further operations ---
+    // The throughput test's first load of its search, in percent: its minimum load in search
+    // mode 1, else its start load. The voice limits of a port with data streams use it.
+    virtual double ThroughputFirstLoad();
     // Record byte 1736 was 1.
     bool IsLearningFlagSet() const { return mLearningFlag != 0; }
     // Clears the VC-rates-ready mark of every ATM port of the port set.

@@ -301,7 +301,11 @@ void CEthernetPort::CheckVoiceLoads() {
     }
     const double d = (fcs + largestData) * 8.0;
     const double v = (VoicePacketLength(tagged) + fcs) * 8.0;
-    const double q = mLoad;
+    CTestCore* test = CurrentTest();
+    const double q =
+        mTxDataStreams != 0 && test != nullptr && test->TestType() == kFlowTestThroughput
+            ? test->ThroughputFirstLoad()
+            : mLoad;
     uint32_t loadLimit = 0;
     if (mTxDataStreams == 0) {
         loadLimit = TruncateLimit(q * interval / ((v + kFrameOverheadBits) * 100.0));

@@ -70,6 +70,8 @@ void CEthernetPort::DefineStreams() {
             RaiseFlowError("Please use IP or VLAN tagged IP flows for express setup",
                            kSeverityError, kErrorConfiguration, true);
         }
+        // Without an express object (refused flow type) the updates and the commit below find
+        // no new streams to work on.
         if (express) {
             express->Build();
             express->Commit();
