@@ -246,16 +246,18 @@ TEST_F(EthernetLoadsTest, StreamCountsSplitVoiceDataActiveAndCyclicStreams) {
     port.Tx().Streams(4).CyclicArp().SecondVariable(3);
     port.Tx().Streams(9, true).Inactive();
     port.Tx(kFlowVlanRtp).Streams(1);
-    port.Rx().Streams(2).CyclicArp();
-    port.Rx(kFlowRtp);
+    port.Rx().Streams(2).CyclicArp().rxIndexed = true;
+    port.Rx(kFlowRtp).rxIndexed = true;
+    port.Rx().Streams(1);
     port.CheckTxStreamCount();
     EXPECT_EQ(port.TxStreamCount(), 1U + 5 + 1 + 2);
     EXPECT_EQ(port.mTxDataStreams, 7U);
     EXPECT_EQ(port.mTxVoiceStreams, 2U);
     EXPECT_EQ(port.ActiveTxStreams(), 8U);
     EXPECT_EQ(port.mCyclicArpStreams, 5U + 3);
-    EXPECT_EQ(port.mRxStreamCount, 4U);
-    EXPECT_EQ(port.mSecondListDataStreams, 3U);
+    EXPECT_EQ(port.mRxStreamCount, 6U);
+    EXPECT_EQ(port.RxStreamIndex(), (std::map<uint32_t, uint32_t>{{3, 3}, {4, 4}}));
+    EXPECT_EQ(port.mSecondListDataStreams, 5U);
     EXPECT_EQ(port.mSecondListVoiceStreams, 1U);
     EXPECT_EQ(port.mSecondListCyclicArpStreams, 3U + 2) << "the receive side adds the count";
     EXPECT_TRUE(errors.empty());
@@ -325,6 +327,16 @@ TEST_F(EthernetLoadsTest, LineRatesAndLoadConversions) {
     EXPECT_TRUE(port.IsLoadAbove100(full + 1, 4));
     EXPECT_FALSE(port.IsLoadAbove100(full, 4));
     EXPECT_TRUE(port.IsLoadAbove100(500.0, 5)) << "the unconverted value decides";
+
+    // Uniform rates: each stream of a flow sends as often, whatever its frame length.
+    TestEthernetPort uniform(40, 64);
+    uniform.Tx(kFlowIp, 60).Streams(1);
+    uniform.CheckTxStreamCount();
+    const double alike = std::floor(1e9 / (96 + 72 * 8));
+    EXPECT_DOUBLE_EQ(uniform.ConvertLoad(alike, 4), 100.0);
+    uniform.mRecordFlag = true;
+    const double perStream = std::floor(1e9 / ((60 + 24 * 2) * 8) / 2);
+    EXPECT_DOUBLE_EQ(uniform.ConvertLoad(perStream, 4), 100.0);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -388,6 +400,12 @@ TEST_F(EthernetLoadsTest, OfferedLoadsComeFromTheFramesEachFlowSent) {
     // 84 bytes of 8 bits per frame on 1 Gbps.
     EXPECT_NEAR(port.Flow(0).LoadShare(), 744047 * 672 / 1e9 * 100, 1e-9);
     EXPECT_NEAR(port.Flow(1).LoadShare(), 372023 * 672 / 1e9 * 100, 1e-9);
+    EXPECT_NEAR(port.OfferedLoad(), (744047 + 372023) * 672 / 1e9 * 100, 1e-9);
+
+    port.Flow(1).NotInTest();
+    port.ComputeOfferedLoads();
+    EXPECT_EQ(port.Flow(1).LoadShare(), -1.0);
+    EXPECT_EQ(port.OfferedLoad(), -1.0) << "unknown once a flow is not in the test";
 }
 
 } // namespace

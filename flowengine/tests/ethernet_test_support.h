@@ -53,6 +53,7 @@ public:
         calls.push_back("per-stream " + std::to_string(index));
     }
     uint32_t VlanStackCount() override { return vlanStack; }
+    bool HasRxStreamIndex() override { return rxIndexed; }
 
     // Setters of the fields the port reads.
     TestFlow& Streams(uint32_t variable, bool highDensity = false) {
@@ -97,6 +98,10 @@ public:
         mActive = 0;
         return *this;
     }
+    TestFlow& NotInTest() {
+        mTakesPart = 0;
+        return *this;
+    }
     TestFlow& Multicast() {
         mCastType = kFlowCastMulticast;
         return *this;
@@ -109,6 +114,7 @@ public:
     uint32_t length;
     bool tagged = false;
     uint32_t vlanStack = 0;
+    bool rxIndexed = false;
     uint32_t extensionFrameRate = 0;
     std::array<bool, 2> vfdPresent{};
     std::array<uint32_t, 5> expressValues{};
@@ -167,6 +173,8 @@ public:
     using RillwayApi::RW_CPort::mTxStreamCount;
     bool RatesFlag() const { return mRatesFlag; }
     const std::map<uint32_t, uint32_t>& MulticastTxStreams() const { return mMulticastTxStreams; }
+    const std::map<uint32_t, uint32_t>& RxStreamIndex() const { return mRxStreamIndex; }
+    double OfferedLoad() const { return mOfferedLoad; }
     float ImixKey(int32_t id) const { return mImixKeys.at(id); }
 
 private:
