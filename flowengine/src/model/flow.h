@@ -284,8 +284,8 @@ public:
     float LoadForIteration(uint32_t iteration);
     // The express-mode stream hook: gives the stream its id.
     void CallPerStreamSetup(uint32_t streamIndex);
-    // The rate the flow's load refers to (line, channel or virtual-channel rate).
-    long double TxLineRate();
+    // The rate the flow's load refers to (line, channel or virtual-channel rate), in bit/s.
+    double TxLineRate();
 
     // --- IMIX membership, rates per flow and stream kinds read by the Ethernet port ---
     bool IsVoiceFlow() const { return mFlowType == kFlowRtp || mFlowType == kFlowVlanRtp; }
