@@ -75,6 +75,7 @@ CTextLog& CEthernetPort::Describe(CTextLog& log) {
 void CEthernetPort::Configure(FlowPortRecord* record) {
     RW_CPort::Configure(record);
     mKeyedSet.clear();
+    mMulticastTxStreams.clear();
     mMaxTxStreams = kDefaultMaxTxStreams;
     for (const StreamLimit& limit : kStreamLimits) {
         if (InRanges(limit.cards, mCardType)) {
