@@ -401,6 +401,10 @@ TEST_F(EthernetLoadsTest, OfferedLoadsComeFromTheFramesEachFlowSent) {
     EXPECT_NEAR(port.Flow(0).LoadShare(), 744047 * 672 / 1e9 * 100, 1e-9);
     EXPECT_NEAR(port.Flow(1).LoadShare(), 372023 * 672 / 1e9 * 100, 1e-9);
     EXPECT_NEAR(port.OfferedLoad(), (744047 + 372023) * 672 / 1e9 * 100, 1e-9);
+    test.mDuration = 0;
+    test.mLongestPortTransmitTime = 2000.9; // frame-count mode: its whole milliseconds
+    port.ComputeOfferedLoads();
+    EXPECT_NEAR(port.OfferedLoad(), (744047 + 372023) * 672 / 2e9 * 100, 1e-9);
 
     port.Flow(1).NotInTest();
     port.ComputeOfferedLoads();

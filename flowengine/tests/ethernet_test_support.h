@@ -192,6 +192,7 @@ public:
     using CTestCore::mDuration;
     using CTestCore::mLearningFlag;
     using CTestCore::mLoadStepIndex;
+    using CTestCore::mLongestPortTransmitTime;
     using CTestCore::mNoCyclicArpOption;
     using CTestCore::mOfferedLoad;
     using CTestCore::mReceiveTriggerOption;

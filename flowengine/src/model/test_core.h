@@ -201,6 +201,8 @@ public:
     // 1: the offered load is set by time; the ports then send their frame counts in repeated
     // multi-bursts.
     uint8_t OfferedLoadFlag() const { return mOfferedLoad; }
+    // The transmit time of an iteration in frame-count mode (ms; 0 when not computed).
+    double LongestPortTransmitTime() const { return mLongestPortTransmitTime; }
     // The receive trigger option; the no-cyclic-ARP option.
     uint8_t ReceiveTriggerOption() const { return mReceiveTriggerOption; }
     bool NoCyclicArp() const { return mNoCyclicArpOption != 0; }

@@ -479,7 +479,14 @@ void CEthernetPort::ComputeOfferedLoads() {
     if (mTxStreamCount == 0 || test == nullptr || test->OfferedLoadFlag() == 0) {
         return;
     }
-    const double durationMs = test->Duration() != 0 ? test->Duration() : 1.0;
+    // The iteration's duration, else the frame-count mode's transmit time, else 1 ms.
+    double durationMs = test->Duration();
+    if (durationMs == 0.0) {
+        durationMs = std::trunc(test->LongestPortTransmitTime());
+    }
+    if (durationMs == 0.0) {
+        durationMs = 1.0;
+    }
     double rate = kFallbackOfferedRate;
     FindLineRate(mSpeed, rate);
     double portBits = 0.0;
