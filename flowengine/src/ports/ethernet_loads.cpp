@@ -7,6 +7,7 @@
 #include "core/flow_utils.h"
 #include "model/flow_registry.h"
 #include "model/test_core.h"
+#include "model/test_results.h"
 #include "ports/ethernet_port.h"
 
 #include <algorithm>
@@ -46,9 +47,7 @@ bool FindLineRate(int32_t speed, double& rate) {
     return false;
 }
 
-bool IsVoiceCard(int32_t cardType) { return cardType == 23 || cardType == 40 || cardType == 68; }
-
-// Stream limits of Part of the card groups.
+// Lower stream limits: Gigaloft cards with long headers, 10/100 voice cards with oversized frames.
 constexpr uint32_t kLargeHeaderStreamLimit = 255;
 constexpr uint32_t kOversizedFrameStreamLimit = 128;
 constexpr uint32_t kLargeHeaderBytes = 64;
@@ -276,7 +275,7 @@ bool CEthernetPort::HasLargeHeaderFlow() {
 // ----- voice limits -----
 
 void CEthernetPort::CheckVoiceLoads() {
-    if (!IsVoiceCard(mCardType) || mTxVoiceStreams == 0) {
+    if (!IsVoiceCapableCard(this) || mTxVoiceStreams == 0) {
         return;
     }
     const double codecRate = CodecFrameRate();
@@ -363,7 +362,7 @@ void CEthernetPort::CheckVoiceLoads() {
 }
 
 double CEthernetPort::MinimumVoiceLoad() {
-    if (!IsVoiceCard(mCardType) || mTxVoiceStreams == 0) {
+    if (!IsVoiceCapableCard(this) || mTxVoiceStreams == 0) {
         return 0.0;
     }
     bool tagged = false;
@@ -379,7 +378,7 @@ double CEthernetPort::MinimumVoiceLoad() {
 }
 
 void CEthernetPort::CheckVoiceLoadBounds(double intendedLoad) {
-    if (!IsVoiceCard(mCardType) || mTxVoiceStreams == 0) {
+    if (!IsVoiceCapableCard(this) || mTxVoiceStreams == 0) {
         return;
     }
     const double minimum = MinimumVoiceLoad();
