@@ -508,13 +508,15 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return std::nullopt;
     }
     case kReadExtension: {
-        // The extension of one stream: the frame rate and custom id the table keeps, the rest 0.
+        // The extension of one stream: the frame rate, custom id, burst layout and checks the
+        // table keeps, the rest 0.
         const StreamEntry* stream = body.size() >= 4 ? streams.table.Find(Get32(body, 0)) : nullptr;
         if (stream == nullptr) {
             error = true;
             return Bytes{};
         }
         Bytes reply(kExtensionRecord);
+        WriteExtensionFields(stream->extension, reply, 0);
         Put32(reply, kExtensionRate, stream->rate);
         Put32(reply, kExtensionCustomId, stream->custom_id);
         reply[kExtensionCustomIdOn] = stream->custom_id_enabled ? 1 : 0;
