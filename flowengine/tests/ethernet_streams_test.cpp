@@ -248,6 +248,7 @@ TEST_F(EthernetStreamsTest, ADelta160PortClearsTheFrameRateOfEveryStreamExtensio
     DefineCardStreams(*port, 7);
     L3StreamExtension extension{};
     extension.ulFrameRate = 1234;
+    extension.ulBurstCount = 77;
     for (int32_t i = 1; i <= 7; ++i) {
         ASSERT_EQ(
             HTSetStructure(L3_MOD_STREAM_EXTENSION, i, 0, 0, &extension, sizeof extension, 0, 1, 0),
@@ -256,6 +257,7 @@ TEST_F(EthernetStreamsTest, ADelta160PortClearsTheFrameRateOfEveryStreamExtensio
     EXPECT_TRUE(port->UpdateStreamExtensions());
     for (const auto& stream : CardStreams(*port)) {
         EXPECT_EQ(stream.rate, 0U);
+        EXPECT_EQ(stream.extension.burst_count, 77U) << "the rest of the extension stays";
     }
     CEthernetPort* other = AddPort("Delta110", 0);
     EXPECT_FALSE(other->UpdateStreamExtensions());
