@@ -58,6 +58,8 @@ void ResetLibraryState() {
 }
 
 void LibraryTest::SetUp() {
+    outer_directory = std::filesystem::current_path().string();
+    std::filesystem::current_path(workdir.path());
     ResetLibraryState();
     benchlib::InstallClock(&clock);
     tbxui::installPrompts(&prompts);
@@ -70,6 +72,7 @@ void LibraryTest::TearDown() {
     benchlib::InstallPump({});
     benchlib::InstallWallClock({});
     ResetLibraryState();
+    std::filesystem::current_path(outer_directory);
 }
 
 void ChassisTest::SetUp() {

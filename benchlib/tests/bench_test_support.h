@@ -54,11 +54,15 @@ std::string FileBytes(const std::string& path);
 void ResetLibraryState();
 
 // Every library test: fresh state before, hooks and prompt service removed after. Prompts are
-// scripted, so a box nobody expected fails the test.
+// scripted, so a box nobody expected fails the test. The test runs in a directory of its own,
+// where the files a test start writes in the current directory land.
 class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    TempDir workdir;
+    std::string outer_directory;
 
     chassis_sim::ManualSimClock manual_clock;
     ManualBenchClock clock{manual_clock};

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cards/ht_command_args.h"
+#include "base/ht_command_args.h"
 
 extern "C" {
 

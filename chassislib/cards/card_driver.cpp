@@ -1,7 +1,7 @@
 #include "cards/card_driver.h"
 
-#include "api/result_codes.h"
-#include "link/byte_order.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
 

@@ -1,11 +1,11 @@
 // The command log of a link: every command sent, every reply received, the caller's comments
 // and the library's version line, optionally prefixed by a time stamp, the link's name and the
 // direction, appended to a text file and optionally mirrored to a window.
-#include "api/call_state.h"
-#include "api/link_table.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/host_hooks.h"
 #include "link/link_port.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <chrono>
 #include <cstdio>

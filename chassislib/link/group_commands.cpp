@@ -3,7 +3,7 @@
 // setting needs the card type of each port, the group definition sent to the controller, and
 // the group runs.
 #include "api/port_exports.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 

@@ -1,8 +1,6 @@
 #include "link/link_port.h"
 
-#include "api/call_state.h"
-#include "api/link_table.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/library_settings.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structure_defaults.h"
@@ -10,6 +8,8 @@
 #include "link/link_clock.h"
 #include "link/serial_transport.h"
 #include "link/socket_transport.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 // at log-in and, on a TCP link, a keep-alive thread.
 #pragma once
 
-#include "api/nonblocking.h"
-#include "api/port_group.h"
 #include "cards/card_table.h"
+#include "link/port_group.h"
+#include "session/nonblocking.h"
 
 #include <array>
 #include <atomic>

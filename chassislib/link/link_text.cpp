@@ -1,12 +1,12 @@
 // The text command protocol of a link: command lines with their class prefix and CR LF,
 // replies up to the prompt, the log-in that identifies the controller, and log-out.
-#include "api/call_state.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link/reply_reader.h"
 #include "link/serial_transport.h"
 #include "link/socket_transport.h"
+#include "session/call_state.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // collision injection, the transmit selection, the built-in address, and the port reset that
 // brings every setting of a port back to its defaults.
 #include "api/port_exports.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/fst_structs.h"
 #include "link/link_port.h"

@@ -1,11 +1,11 @@
 // The TBX-50 link's side of non-blocking mode: the error record entries of the replies of its
 // commands, the replies that non-blocking commands left in the controller's receive queue, and
 // the error reports of the error queue.
-#include "api/call_state.h"
 #include "api/error_exports.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "msglink/error_texts.h"
 #include "msglink/message_link_port.h"
+#include "session/call_state.h"
 
 #include <algorithm>
 #include <cstdio>

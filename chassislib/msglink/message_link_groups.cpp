@@ -1,8 +1,8 @@
 // The TBX-50 link's port groups and runs: the controller keeps the current group itself (its
 // members listed slot by slot), runs it with one message, and takes one message for every port
 // of the group; a single port runs through its card.
-#include "api/port_group.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
+#include "link/port_group.h"
 #include "msglink/message_link_port.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "msglink/message_link_port.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "catalogue/library_settings.h"
 #include "catalogue/profile_file.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "msglink/crc16.h"
 #include "msglink/message_dump.h"
 #include "msglink/message_request.h"

@@ -1,15 +1,15 @@
 // The TBX-50 link against the emulator's TBX-50 controller: log-in through the version probe,
 // discovery and the port map, slot reservation, data records, error replies and the fault
 // paths (time-out, bad CRC, held and reordered replies).
-#include "api/call_state.h"
-#include "api/link_table.h"
 #include "api/qvtbxw32.h"
+#include "base/byte_order.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "link/host_hooks.h"
 #include "msglink/crc16.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

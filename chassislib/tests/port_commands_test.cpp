@@ -3,13 +3,13 @@
 // emulator carries from one port to another.
 #include "api/group_command_exports.h"
 #include "api/info_exports.h"
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
 #include "api/qvtbxw32.h"
 #include "cards/ethernet/stream_ethernet_card_driver.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

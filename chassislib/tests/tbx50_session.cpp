@@ -1,8 +1,8 @@
 #include "tbx50_session.h"
 
-#include "api/link_table.h"
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "msglink/controller_message.h"
+#include "session/link_table.h"
 
 #include <sys/socket.h>
 

@@ -15,6 +15,7 @@ constexpr char kCardsNotSupported[] = "Some selected card(s) are not supported."
 constexpr char kActiveMediaFormat[] =
     "Failed setting ACTIVE MEDIA for port \"Hub:%d, Slot:%d, Port:%d\"!";
 constexpr char kTitleSeparator[] = " :: ";
+constexpr char kLineSettingsFile[] = "Dump.Txt";
 
 bool SameAddress(const BenchPort& a, const BenchPort& b) {
     return a.iHub == b.iHub && a.iSlot == b.iSlot && a.iPort == b.iPort;
@@ -32,6 +33,7 @@ std::string ActiveMediaText(const BenchPort& port) {
 BenchTestEngine::BenchTestEngine(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
                                  ProgressCallback progress, MessageCallback message)
     : PairRecords(pairs), PairCount(pairCount), Progress(progress), Message(message) {
+    BenchDumpPortStructures(pairs, pairCount);
     BenchProgressCallback = progress;
     BenchMessageCallback = message;
     Settings = BuildBenchSettings(*params);
@@ -59,6 +61,7 @@ BenchTestEngine::BenchTestEngine(PortPairStruct* pairs, uint32_t pairCount, Test
     iCollisionAllowance = kCollisionsPerSecond;
     BenchResetCounters();
     BenchDetectRunMode();
+    BenchDumpLineSettings(kLineSettingsFile, pairs, pairCount);
 
     if (Progress == nullptr && !BenchStatusPanelOpen()) {
         BenchOpenStatusPanel();

@@ -61,6 +61,12 @@ void BenchCloseLog();
 // Status codes of log lines.
 inline constexpr int32_t kStatusLogCounters = 6;
 
+// The diagnostic files of a test start, in the current directory: the caller's port records
+// ("dump42.txt") and their T1/E1 line settings (the file named). Both return 0.
+int32_t BenchDumpPortStructures(const PortPairStruct* pairs, uint32_t pairCount);
+int32_t BenchDumpLineSettings(const char* fileName, const PortPairStruct* pairs,
+                              uint32_t pairCount);
+
 class BenchTestEngine : public BenchTestObject {
 public:
     BenchTestEngine(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
@@ -160,6 +166,9 @@ public:
     // The one-to-many table of variable field 3 on the shared transmit port; 1 when done or
     // nothing to do.
     int32_t BenchSetupVfdTable(int32_t useNextHop);
+    // Every pair's fill pattern and next-hop table after route advertisement; 1 when done, 0
+    // when stopped.
+    int32_t BenchSetupStreamFills();
     // Switches variable field 3 of the current group on or off with the last table built.
     void BenchGroupVfd3(int32_t mode);
 
@@ -277,6 +286,8 @@ private:
     // Fills the port's pattern: its test frame with the peer's MAC address and the signature.
     void WritePortFill(const BenchPair& pair, bool forTransmitPort, int32_t fillLength,
                        uint32_t streamOffset);
+    // An IP or UDP sender's table of variable field 3: one entry per network behind its peer.
+    void SetupNextHopTable(const BenchPort& sender, const BenchPort& peer);
 };
 
 template <typename Call>

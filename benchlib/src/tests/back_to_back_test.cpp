@@ -201,6 +201,7 @@ int32_t BenchBackToBackTest::SetUpTrial() {
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchAdvertiseRoutes();
         BenchWait(2 * kSettleMs);
+        BenchSetupStreamFills();
     }
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGDataLength(dataLength));

@@ -1,17 +1,17 @@
 #include "cards/lan/lan_card_driver_b.h"
 
-#include "api/call_state.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/ppp/ppp_structures.h"
 #include "cards/raised_reply_timeout.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 #include "link/host_hooks.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
+#include "session/call_state.h"
 
 #include <algorithm>
 #include <array>

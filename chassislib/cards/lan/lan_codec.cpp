@@ -1,8 +1,8 @@
 // The LAN card's message codec and the transaction every message goes through.
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/card_table.h"
 #include "cards/lan/lan_card_driver.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "msglink/controller_message.h"
 #include "msglink/message_link_port.h"

@@ -1,8 +1,8 @@
-#include "api/call_state.h"
+#include "session/call_state.h"
 
-#include "api/link_table.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/link_port.h"
+#include "session/link_table.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "api/link_table.h"
+#include "session/link_table.h"
 
-#include "api/call_state.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
+#include "session/call_state.h"
 
 #include <sys/socket.h>
 

@@ -1,10 +1,10 @@
-#include "api/nonblocking.h"
+#include "session/nonblocking.h"
 
-#include "api/call_state.h"
-#include "api/link_table.h"
 #include "catalogue/constant_table.h"
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <algorithm>
 #include <array>
