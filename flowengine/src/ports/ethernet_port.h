@@ -9,7 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <vector>
+
+struct BKProtocolHeaderInfo;
 
 namespace RillwayApi {
 
@@ -53,6 +56,41 @@ public:
     // Empty here; the WAN-PHY port reads its settings block of the record.
     virtual void TakeWanPhySettings(const FlowEthernetPortPart& /*settings*/) {}
 
+    // ----- streams, stream counts, voice limits, loads, IMIX and rates per flow -----
+    bool UpdateStreamExtensions() override;
+    void CheckTxStreamCount() override;
+    double GetLineRate() override;
+    bool HasLargeHeaderFlow() override;
+    uint32_t ScaleArpGap(uint32_t microseconds) override;
+    void EnableTestStreams(bool enable) override;
+    void EnableResolutionStreams(bool enable) override;
+    void EstimateResolutionTime(bool firstList, bool secondList) override;
+    bool SupportsIpv6() override;
+    void CommitStreams() override;
+    bool RegisterReceiveStreamId(uint32_t id, CFlow* flow) override;
+    void NormalizeReceiveStreamId(uint32_t& id) override;
+    bool CheckRatesPerFlow(uint32_t iteration) override;
+    void ShareRestOfRate() override;
+    virtual void CheckVoiceLoads();
+    virtual void CheckVoiceLoadBounds(double intendedLoad);
+    virtual int32_t BurstGapBits(double load);
+    virtual void AlignFrameLength(uint32_t& length);
+    // Bytes of one RTP voice frame without the frame check sequence (0 for an unknown codec).
+    uint32_t VoicePacketLength(bool tagged);
+    // Codec frames per second of the port's codec (0 for an unknown codec).
+    double CodecFrameRate();
+    // The load in percent that the port's voice streams take.
+    double MinimumVoiceLoad();
+    // The load in percent of a value in a unit (0 percent, 1 Mbit/s, 2 kbit/s, 3 bit/s, 4
+    // frames/s): 0, or kLoadNegative (value unchanged) or kLoadUnknownUnit.
+    static constexpr int32_t kLoadNegative = -1;
+    static constexpr int32_t kLoadUnknownUnit = -2;
+    int32_t ConvertLoadInPlace(double& value, int32_t unit);
+    // Writes each transmit flow's share of the port's load.
+    void SplitLoadOverFlows();
+    // Writes the destination address of a stream (IPv4 or IPv6) for the resolution failure log.
+    void DescribeStreamDestination(std::ostream& text, uint32_t streamIndex, bool ipv4);
+
     // The 10-gigabit cards 75 and 76 (not 66 and 67).
     bool IsLaterTenGigabitCard() const;
     bool IsStreamObjectCard() const;
@@ -93,10 +131,29 @@ protected:
     std::map<uint32_t, CFlow*> mKeyedSet;
     uint8_t mLanPhyRateFlag = 1;
 
+    float mImixLoadSum = 0.0F;
+
 private:
+    // The extension or variable-field pass after the flows defined their streams.
+    void UpdateStreamsAfterDefinition();
+    void WriteCyclicStreamExtensions();
+    void UpdateStreamVfds();
+    void CheckImixFlows();
     // Sends the padding mode; on enable the attempts end at ignore or abort, on disable only a
     // retry answer repeats and no stop is thrown.
     void SendPaddingMode(uint8_t mode, bool disabling);
 };
+
+// Engine-wide estimates of the address-resolution pass: the longest time a port needs to send its
+// resolution requests, and the longest extra wait the learning rate asks for (both ms).
+uint32_t& ResolutionWaitMaxMs();
+uint32_t& PendingArpExtraWaitMs();
+
+// The time between two address-resolution requests at the training rate; a training rate of 0
+// raises -501 and gives 0.
+uint32_t MicrosecondsPerResolutionRequest();
+
+// The chassis library's stream protocol type of a stream's header chain.
+void ProtocolTypeFromHeaders(const BKProtocolHeaderInfo& headers, int16_t& type);
 
 } // namespace RillwayApi

@@ -120,8 +120,7 @@ uint32_t RW_CPort::GetIgmpMembershipCount() {
     return static_cast<uint32_t>(mIgmpMemberships.size());
 }
 int32_t RW_CPort::WaitForArps() { return 0; }
-void RW_CPort::EstimateResolutionTime(const std::vector<CFlow*>& /*firstList*/,
-                                      const std::vector<CFlow*>& /*secondList*/) {}
+void RW_CPort::EstimateResolutionTime(bool /*firstList*/, bool /*secondList*/) {}
 double RW_CPort::SetLoad(double load) {
     mLoad = load;
     return mLoad;

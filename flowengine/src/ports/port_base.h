@@ -77,6 +77,13 @@ struct PortLease {
     PortLeaseTriple destination;
 };
 
+// One flow of an IMIX on a port.
+struct ImixEntry {
+    uint32_t flowId;
+    uint32_t frameLength;
+    float packetPercentage;
+};
+
 // Feature bits of the port (SetPortFlag, TestPortFlag).
 inline constexpr uint32_t kPortFlagStackedVlans = 0x40;
 // Option bit set by Configure for the record's option on Gigaloft Ethernet cards.
@@ -135,8 +142,7 @@ public:
     virtual std::vector<uint16_t> GetIgmpVlans(uint32_t group);
     virtual bool ReadRates(uint32_t& txRate, uint32_t& rxRate);
     virtual int32_t WaitForArps();
-    virtual void EstimateResolutionTime(const std::vector<CFlow*>& firstList,
-                                        const std::vector<CFlow*>& secondList);
+    virtual void EstimateResolutionTime(bool firstList, bool secondList);
     virtual void WaitForTransmitEnd();
     virtual double SetLoad(double load);
     virtual uint32_t SetIterationLoad(uint32_t iteration);
@@ -349,11 +355,13 @@ protected:
 
     std::set<int32_t> mRxProtocolCodes;
     int16_t mLatencyOption = 0;
-    std::map<int32_t, std::vector<CFlow*>> mImixLists;
+    // IMIX bookkeeping, keyed by IMIX id: frame lengths, IMIX rates (as used, and as given with
+    // the rest shares still -2), and the entries of each IMIX's flows.
+    std::map<int32_t, std::vector<uint32_t>> mImixLists;
     std::map<int32_t, float> mImixKeys;
-    std::vector<int32_t> mImixRateKeys;
+    std::map<int32_t, float> mImixRateKeys;
     std::vector<int32_t> mImixSlots;
-    std::vector<CFlow*> mImixEntries;
+    std::map<int32_t, std::vector<ImixEntry>> mImixEntries;
     int32_t mPortId = 0;
     std::string mName;
     uint32_t mHub = 0;
