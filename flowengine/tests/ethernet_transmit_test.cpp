@@ -141,6 +141,22 @@ TEST_F(EthernetTransmitTest, BurstSetUpSharesBurstsOverStreamsByTheirCommonDivis
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
+TEST_F(EthernetTransmitTest, ABurstGapTheCardCannotCountIsReportedInSeconds) {
+    // 1 Gb/s, bursts of 2 at 0.00001 %: one burst in 10 s leaves a gap of 10 s.
+    EthernetTestPort port;
+    Configure(port, kGigaloftSlot, k1Gb);
+    test.mDuration = 10000;
+    SizedFlow flow(60, 1);
+    port.AddFlow(&flow);
+    port.mBurstSize = 2;
+    port.SetLoad(0.00001);
+    port.SetupTransmit(0);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().code, -501);
+    EXPECT_EQ(errors.back().text.rfind("The gap, 10 seconds, is too large to be created.", 0), 0U)
+        << errors.back().text;
+}
+
 TEST(BurstGapResultTest, ARefusedGapIsReportedInSecondsOfItsScale) {
     struct Case {
         int32_t result;

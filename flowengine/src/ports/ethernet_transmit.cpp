@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -102,6 +103,17 @@ template <typename Row, size_t N> const Row* FindSpeed(const Row (&rows)[N], int
 
 void RaiseUnsupportedSpeed() {
     RaiseFlowError("Internal Error: Unsupported card speed", kSeverityError, kErrorInternal, true);
+}
+
+// A gap beyond what the card's values hold is sent as the largest of them (the card then refuses
+// it) instead of wrapping around.
+int32_t CardValue(double value) {
+    return static_cast<int32_t>(
+        std::min(value, static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+uint32_t BitTimes(double value) {
+    return static_cast<uint32_t>(
+        std::min(value, static_cast<double>(std::numeric_limits<uint32_t>::max())));
 }
 
 std::string FormatNumber(double value) {
@@ -267,7 +279,7 @@ void CEthernetPort::ComputeGapAndStreamRate() {
         mStreamFrameRate = 0.0;
         return;
     }
-    mGap = static_cast<uint32_t>(std::floor((100.0 / mLoad - 1.0) * bits / n + kMinimumGapBits));
+    mGap = BitTimes(std::floor((100.0 / mLoad - 1.0) * bits / n + kMinimumGapBits));
     if (IsTenGigabitCard()) {
         mStreamFrameRate = TenGigStreamRate(bits);
         return;
@@ -356,7 +368,7 @@ void CEthernetPort::SetupSingleFrameTransmit(int32_t mode) {
     if (gap == nullptr) {
         RaiseUnsupportedSpeed();
     } else {
-        const auto value = static_cast<int32_t>(mGap * gap->factor);
+        const int32_t value = CardValue(static_cast<double>(mGap) * gap->factor);
         ChassisCall(gap->burstGapText,
                     [&] { return HTBurstGapAndScale(value, gap->scale, mHub, mSlot, mPort); });
         if (!StopRequested()) {
@@ -427,7 +439,7 @@ void CEthernetPort::SetupBurstTransmit(int32_t mode) {
     if (const SpeedScale* row = FindSpeed(kBurstGapSpeedFactors, mSpeed)) {
         burstGap *= row->factor;
     }
-    const auto e = std::max<uint32_t>(static_cast<uint32_t>(std::trunc(burstGap)), kMinimumGapBits);
+    const double e = std::max(std::trunc(burstGap), static_cast<double>(kMinimumGapBits));
     const double total = v * b / n;
     if (total > kMaxFrameTotal) {
         RaiseFlowError("Packet count for Port " + mName +
@@ -466,8 +478,9 @@ void CEthernetPort::SetupBurstTransmit(int32_t mode) {
     if (StopRequested()) {
         return;
     }
-    const auto burstGapValue = static_cast<int32_t>(e * row->multiplier / row->divisor);
-    const double checked = static_cast<double>(e) * (row->divisor == 1 ? row->multiplier : 1);
+    const int32_t burstGapValue =
+        CardValue(row->divisor == 1 ? e * row->multiplier : std::trunc(e / row->divisor));
+    const double checked = e * (row->divisor == 1 ? row->multiplier : 1);
     CheckBurstGapResult(HTBurstGapAndScale(burstGapValue, NANO_SCALE, mHub, mSlot, mPort), checked,
                         NANO_SCALE);
     if (!StopRequested()) {
