@@ -4,8 +4,11 @@
 #include "port_emulator_fixture.h"
 
 #include "cards/big_endian.h"
+#include "core/api_flag.h"
 #include "core/text_log.h"
 #include "ethernet_port_doubles.h"
+#include "flowengine/flow_exports.h"
+#include "model/flow_registry.h"
 #include "ports/ethernet_counters_report.h"
 #include "ports/ethernet_wis_port.h"
 
@@ -138,6 +141,22 @@ TEST_F(EthernetPhyTest, TheWanPhyPortConfiguresItsSublayerAsTheRecordGivesIt) {
     EXPECT_EQ(sent[5], 1);
     EXPECT_EQ(sent[6], 26);
     EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(EthernetPhyTest, TheWanPhyPortTypeCreatesTheWanPhyPort) {
+    FlowPortRecord record = PortRecord("W5", kTenGigSlot, 0);
+    record.portType = kFlowPortEthernetWanPhy;
+    record.speed = 256;
+    record.medium.ethernet.wanPhySetting = 8;
+    ApiReadyFlag().store(kApiIdle);
+    ASSERT_EQ(FlowAddPort(&record), 1);
+    ApiReadyFlag().store(kApiBusy);
+    auto* port = dynamic_cast<CEthernetWISPort*>(FindPortByName("W5"));
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->ErrorInjection(), 8U);
+    ApiReadyFlag().store(kApiIdle);
+    FlowClear();
+    ApiReadyFlag().store(kApiBusy);
 }
 
 TEST(ErrorInjectionTextTest, EveryModeHasItsTextAndOthersAreWrong) {

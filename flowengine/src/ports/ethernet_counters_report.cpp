@@ -56,7 +56,8 @@ uint64_t HighLowAt(const void* record, size_t offset) {
     return HighLow(halves[0], halves[1]);
 }
 
-constexpr int32_t kTotalsCards[] = {23, 24, 440};
+constexpr int32_t kTotalsCards[] = {23, 24};
+constexpr int32_t kTotalsSubModel = 440;
 constexpr int32_t kSignatureTotalsCards[] = {32, 38, 40, 68, 9876};
 
 bool CardIn(const int32_t* first, const int32_t* last, int32_t code) {
@@ -236,7 +237,8 @@ bool CEthernetPort::ReadCounters(uint64_t& transmitted, uint64_t& received) {
                     });
         transmitted = HighLowAt(multiCounters.get(), kMultiTransmittedAt);
         received = HighLowAt(multiCounters.get(), kMultiReceivedAt);
-    } else if (CardIn(std::begin(kTotalsCards), std::end(kTotalsCards), mCardType)) {
+    } else if (CardIn(std::begin(kTotalsCards), std::end(kTotalsCards), mCardType) ||
+               mSubModel == kTotalsSubModel) {
         // Read once, outside the call frame.
         HTEnhancedCountStructure totals{};
         totals.portType = kTotalsMode;

@@ -229,8 +229,8 @@ void CEthernetPort::SetupTransmit(int32_t mode) {
                                               [](const CFlow* f) { return !f->HasFixedSize(); });
         const bool randomNotImix = firstRandom != mTxFlows.end() && !(*firstRandom)->IsImixFlow();
         if (mRatesFlag && !randomNotImix) {
-            const CTestCore* test = CurrentTest();
-            const uint32_t k = test != nullptr ? const_cast<CTestCore*>(test)->GetIteration() : 0;
+            CTestCore* test = CurrentTest();
+            const uint32_t k = test != nullptr ? test->GetIteration() : 0;
             if (k > 0 && mRatesPerIteration != 0) {
                 ShareRestOfRate();
             }
