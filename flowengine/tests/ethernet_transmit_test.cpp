@@ -195,6 +195,14 @@ TEST(BurstGapResultTest, ARefusedGapIsReportedInSecondsOfItsScale) {
     EXPECT_EQ(errors.Errors()[0].code, -502);
 }
 
+TEST_F(EthernetTransmitTest, AnotherBurstGapFailureIsReportedAsAFailedCall) {
+    CheckBurstGapResult(-7, 1.0, NANO_SCALE);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text.rfind("Function Name: errCode, \n Error: ", 0), 0U);
+    EXPECT_EQ(errors[0].code, -500);
+    EXPECT_EQ(time.sleeps, (std::vector<uint32_t>{200, 200, 200}));
+}
+
 TEST(GreatestCommonDivisorTest, EuclidAndAZeroOperand) {
     EXPECT_EQ(GreatestCommonDivisor(8, 12), 4U);
     EXPECT_EQ(GreatestCommonDivisor(12, 8), 4U);

@@ -171,7 +171,7 @@ void CheckBurstGapResult(int32_t result, double gap, int32_t scale) {
     }
     // Another failure: the chassis call frame's report, repeated until ignore or abort.
     do {
-        for (int attempt = 1; attempt < kChassisCallTries; ++attempt) {
+        for (int wait = 0; wait < kChassisCallTries && !StopRequested(); ++wait) {
             SleepMs(kChassisRetryDelayMs);
         }
         if (detail::ReportFailedChassisCall("errCode", result)) {
