@@ -269,6 +269,11 @@ public:
     // Packets each stream sends in an iteration, set by the port's transmit set-up.
     double PacketsPerStream() const { return mPacketsPerStream; }
     void SetPacketsPerStream(double packets) { mPacketsPerStream = packets; }
+    // The weight of the flow's streams in a per-stream rate split.
+    double RateWeight() const { return mWeight; }
+    // The flow's measured transmit rate; -1.0 while the port spaces its frames at random.
+    double MeasuredTxRate() const { return mMeasuredTxRate; }
+    void SetMeasuredTxRate(double rate) { mMeasuredTxRate = rate; }
     bool HasStreamId(uint32_t id) const {
         return std::find(mStreamIds.begin(), mStreamIds.end(), id) != mStreamIds.end();
     }
@@ -355,6 +360,7 @@ protected:
     std::string mTxPortName;
     std::vector<std::string> mRxPortNames;
     double mPacketsPerStream = 0.0;
+    double mMeasuredTxRate = 0.0;
     uint32_t mRecordWord3 = 0;
     uint8_t mOwnLength = 0;
 

@@ -151,6 +151,13 @@ public:
     virtual double ThroughputFirstLoad();
     // Record byte 1736 was 1.
     bool IsLearningFlagSet() const { return mLearningFlag != 0; }
+    // The longest transmit time of a port in frame-count mode, in ms (0 when not computed).
+    double LongestPortTransmitTime() const { return mLongestPortTransmitTime; }
+    // The frame-length automation values and whether the test's lengths exclude the CRC.
+    const std::vector<uint32_t>& AutomationValues() const { return mAutomationValues; }
+    bool LengthsExcludeCrc() const { return mLengthsExcludeCrc != 0; }
+    // The chassis library supports IGMP memberships on several VLANs (a [Flow Core] version).
+    bool MultiVlanIgmpSupport() const { return mMultiVlanIgmpSupport != 0; }
     // Clears the VC-rates-ready mark of every ATM port of the port set.
     void ResetPortFlags();
 

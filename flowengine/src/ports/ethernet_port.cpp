@@ -220,12 +220,6 @@ void CEthernetPort::CreatePlaceholderStream() {
 void CEthernetPort::ConfigureHardware() {
     RaiseOperationNotBuilt("CEthernetPort::ConfigureHardware");
 }
-void CEthernetPort::SetupTransmit(int32_t /*mode*/) {
-    RaiseOperationNotBuilt("CEthernetPort::SetupTransmit");
-}
-void CEthernetPort::WriteCountersReport() {
-    RaiseOperationNotBuilt("CEthernetPort::WriteCountersReport");
-}
 uint32_t CEthernetPort::GetFrameLengthMultiple() {
     RaiseOperationNotBuilt("CEthernetPort::GetFrameLengthMultiple");
     return 1;

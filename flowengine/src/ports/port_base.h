@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <set>
@@ -170,7 +171,10 @@ public:
     virtual void ComputeOfferedLoads() = 0;
     virtual void ValidateLoad(const CustomLoadCell& cell);
     virtual const uint8_t* GetMacAddress();
-    virtual void WriteCountersReport() = 0;
+    // Reads the port's error counters; when one is not zero writes a row to the report (the
+    // header first into an empty report) and fills the record. True when a row was written.
+    virtual bool WriteCountersReport(std::array<uint8_t, 92>& record, int32_t iteration,
+                                     std::ostream* report) = 0;
     virtual void SetStreamRates();
     virtual void SetRatesPerFlow();
     virtual uint32_t GetFrameLengthMultiple() = 0;
