@@ -208,9 +208,14 @@ TEST_F(PortSetTest, Layer3ModeForFlowsSendsTheDefinitionToTheWholeGroup) {
     const uint32_t soloBefore = StreamCount(kDelta110Slot);
     statuses.clear();
     PortSet::Instance().SetL3ModeForFlows();
-    // The group definition reaches the group card and starts its stream table afresh.
+    // The group card's table starts afresh with the one inactive 64-byte IP stream that every
+    // other port gets on its own.
     EXPECT_TRUE(errors.empty()) << errors[0].text;
-    EXPECT_LT(StreamCount(kStreamCardSlot), 3U);
+    EXPECT_EQ(StreamCount(kStreamCardSlot), 1U);
+    const StreamIP stream = FirstStream(kStreamCardSlot);
+    EXPECT_EQ(stream.uiFrameLength, 64);
+    EXPECT_EQ(stream.ucProtocolType, STREAM_PROTOCOL_IP);
+    EXPECT_EQ(stream.ucActive, 0);
     EXPECT_EQ(StreamCount(kDelta110Slot), soloBefore + 1) << "the other port on its own";
     EXPECT_EQ(StatusTexts(), std::vector<std::string>{"2 ports have been set to L3 Mode"});
 }

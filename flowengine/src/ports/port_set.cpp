@@ -317,11 +317,13 @@ void PortSet::SetL3ModeForFlows() {
             }
         }
         if (added > 0) {
+            // The definition goes with its size: a group command carries no record, and the
+            // group's cards would be left with an empty stream table.
             StreamIP m{};
             m.ucProtocolType = STREAM_PROTOCOL_IP;
             m.uiFrameLength = kDefaultStreamLength;
-            ChassisCall("HGSetCommand(L3_DEFINE_IP_STREAM, 1, 0, 0, &m)",
-                        [&] { return HGSetCommand(L3_DEFINE_IP_STREAM, 1, 0, 0, &m); });
+            ChassisCall("HGSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &m, sizeof(StreamIP))",
+                        [&] { return HGSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &m, sizeof m); });
         }
     }
     ReportProgress(std::to_string(ports_.size()) + kL3ModeText);
