@@ -220,6 +220,18 @@ TEST_F(PortSetTest, Layer3ModeForFlowsSendsTheDefinitionToTheWholeGroup) {
     EXPECT_EQ(StatusTexts(), std::vector<std::string>{"2 ports have been set to L3 Mode"});
 }
 
+TEST_F(PortSetTest, EmptyingTheSetForgetsTheCardFamiliesOfItsPorts) {
+    AddConfigured("D110", kDelta110Slot);
+    AddConfigured("D230", kStreamCardSlot);
+    ASSERT_EQ(PortFamilyFlags() & (kFamilyGigaloft | kFamilyDelta110),
+              kFamilyGigaloft | kFamilyDelta110);
+    // A configuration cleared without a run leaves nothing for the next one's key decision.
+    PortSet::Instance().DeleteAll();
+    EXPECT_EQ(PortFamilyFlags(), 0);
+    AddConfigured("D230", kStreamCardSlot);
+    EXPECT_EQ(PortFamilyFlags() & kFamilyNotGigaloft, 0) << "only the new port's family";
+}
+
 TEST_F(PortSetTest, AStopBetweenPortsEndsTheLoopBeforeTheFinalReport) {
     std::vector<std::string> events;
     for (int i = 0; i < 3; ++i) {

@@ -117,7 +117,12 @@ RW_CPort* PortSet::CreatePort(int32_t portType, int32_t count) {
 
 void PortSet::Add(RW_CPort* port) { ports_.emplace_back(port); }
 
-void PortSet::DeleteAll() { ports_.clear(); }
+// The card-family facts the ports raised go with them, so that a configuration cleared
+// without a run does not colour the next one.
+void PortSet::DeleteAll() {
+    ports_.clear();
+    ClearPortFamilyFlags();
+}
 
 void PortSet::WaitForQuietPorts() {
     const CTestCore* test = CurrentTest();
