@@ -324,6 +324,10 @@ public:
     CFlow* FindRxFlowByStreamId(uint32_t id) const;
     std::vector<CFlow*> FindTxMulticastFlows(uint32_t groupAddress) const;
     std::vector<CFlow*> FindRxMulticastFlows(uint32_t groupAddress) const;
+    // A transmit flow follows the custom frame-size table.
+    bool HasTableSizedTxFlow() const;
+    // The first transmit flow that follows the table is no IMIX flow (false without one).
+    bool FirstTableSizedTxFlowNotImix() const;
     bool HasVariableTxFlow() const;
     bool AllFlowsIpv6() const;
     void AddNetworkFromLease(const PortLease& lease, uint16_t vlanId, bool destinationSide);
