@@ -444,6 +444,7 @@ protected:
     FlowMarks mFlowMarks;
 
 private:
+    const uint16_t* OwnVlanList(const uint16_t* ids, uint16_t count, uint8_t present);
     // Storage behind the copies' pointers: VLAN lists and IPv6 address buffers.
     std::vector<std::vector<uint16_t>> mVlanLists;
     std::vector<std::vector<uint8_t>> mIpv6Buffers;
