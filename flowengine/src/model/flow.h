@@ -255,6 +255,10 @@ public:
     bool IsActive() const { return mActive != 0; }
     bool IsIPv6Flow() const { return mIPv6 != 0; }
     bool IsHighDensity() const { return mHighDensity != 0; }
+    // The flow keeps a frame length of its own instead of following the custom frame-size table.
+    bool HasFixedFrameLength() const { return mOwnLength != 0; }
+    // The flow sends random (IMIX) frame sizes.
+    bool IsImixFlow() const { return mRandomLength == 1; }
     uint32_t VariableCount() const { return mVariableCount; }
     uint32_t SecondVariableCount() const { return mSecondVariableCount; }
     int32_t Step(int index) const { return mSteps[index]; }

@@ -287,6 +287,17 @@ std::vector<CFlow*> RW_CPort::FindRxMulticastFlows(uint32_t groupAddress) const 
     return FlowsToGroup(mRxMulticastFlows, groupAddress);
 }
 
+bool RW_CPort::HasTableSizedTxFlow() const {
+    return std::any_of(mTxFlows.begin(), mTxFlows.end(),
+                       [](CFlow* flow) { return !flow->HasFixedFrameLength(); });
+}
+
+bool RW_CPort::FirstTableSizedTxFlowNotImix() const {
+    const auto first = std::find_if(mTxFlows.begin(), mTxFlows.end(),
+                                    [](CFlow* flow) { return !flow->HasFixedFrameLength(); });
+    return first != mTxFlows.end() && !(*first)->IsImixFlow();
+}
+
 bool RW_CPort::HasVariableTxFlow() const {
     return std::any_of(mTxFlows.begin(), mTxFlows.end(), [](CFlow* flow) {
         return flow->VariableCount() != 0 || flow->SecondVariableCount() != 0;

@@ -334,6 +334,10 @@ public:
     CFlow* FindRxFlowByStreamId(uint32_t id) const;
     std::vector<CFlow*> FindTxMulticastFlows(uint32_t groupAddress) const;
     std::vector<CFlow*> FindRxMulticastFlows(uint32_t groupAddress) const;
+    // A transmit flow follows the custom frame-size table.
+    bool HasTableSizedTxFlow() const;
+    // The first transmit flow that follows the table is no IMIX flow (false without one).
+    bool FirstTableSizedTxFlowNotImix() const;
     bool HasVariableTxFlow() const;
     bool AllFlowsIpv6() const;
     void AddNetworkFromLease(const PortLease& lease, uint16_t vlanId, bool destinationSide);
@@ -452,6 +456,7 @@ protected:
     FlowMarks mFlowMarks;
 
 private:
+    const uint16_t* OwnVlanList(const uint16_t* ids, uint16_t count, uint8_t present);
     // Storage behind the copies' pointers: VLAN lists and IPv6 address buffers.
     std::vector<std::vector<uint16_t>> mVlanLists;
     std::vector<std::vector<uint8_t>> mIpv6Buffers;
