@@ -32,22 +32,22 @@ struct PiecewiseReadRule {
 };
 
 constexpr PiecewiseReadRule kPiecewiseRules[] = {
-    {CT_ATM_SIGNALING, 87, 2048, 49156, 4, 24, 2, 0, 2, 2},
-    {CT_ATM_SIGNALING, 82, 2050, 32804, 4, 16, 2, 0, 2, 2},
-    {CT_ATM_SIGNALING, 117, 2050, 8268, 4, 36, 2, 0, 2, 2},
-    {CT_ATM_SIGNALING, 120, 2050, 32804, 4, 16, 2, 0, 2, 2},
-    {CT_ATM_SIGNALING, 123, 2050, 8268, 4, 36, 2, 0, 2, 2},
-    {CT_ATM_SIGNALING, 718, 2050, 24604, 4, 12, 2, 0, 2, 2},
-    {CT_ATM_SIGNALING, 126, 2050, 24604, 4, 12, 2, 0, 2, 2},
-    {CT_ATM_SIGNALING, 129, 2050, 32804, 4, 16, 2, 0, 2, 2},
-    {CT_ATM_SIGNALING, 719, 512, 26632, 8, 52, 4, 0, 4, 4},
-    {CT_ATM_SIGNALING, 79, 512, 57356, 12, 112, 4, 0, 4, 8},
-    {CT_ATM_SIGNALING, 112, 512, 10248, 8, 148, 4, 0, 2, 6},
-    {CT_ATM_SIGNALING, 89, 2048, 8212, 20, 0, 2, 0, 0, 0},
-    {CT_ATM_SIGNALING, 20996, 2048, 3000, 0, 100, 0, 0, 0, 0},
-    {CT_ATM_SIGNALING, 21000, 2048, 57348, 4, 252, 2, 0, 2, 2},
-    {CT_ATM_SIGNALING, 21001, 2048, 32772, 4, 16, 2, 0, 2, 2},
-    {CT_ATM_SIGNALING, 21012, 2048, 16412, 28, 0, 2, 0, 0, 0},
+    {CT_ATM_SIGNALING, ATM_STREAM_DETAIL_INFO, 2048, 49156, 4, 24, 2, 0, 2, 2},
+    {CT_ATM_SIGNALING, ATM_VCC_INFO, 2050, 32804, 4, 16, 2, 0, 2, 2},
+    {CT_ATM_SIGNALING, ATM_EXT_VCC_INFO, 2050, 8268, 4, 36, 2, 0, 2, 2},
+    {CT_ATM_SIGNALING, ATM_STREAM_VCC_INFO, 2050, 32804, 4, 16, 2, 0, 2, 2},
+    {CT_ATM_SIGNALING, ATM_STREAM_EXT_VCC_INFO, 2050, 8268, 4, 36, 2, 0, 2, 2},
+    {CT_ATM_SIGNALING, ATM_CONN_TRIGGER_INFO, 2050, 24604, 4, 12, 2, 0, 2, 2},
+    {CT_ATM_SIGNALING, ATM_STREAM_TRIGGER_INFO, 2050, 24604, 4, 12, 2, 0, 2, 2},
+    {CT_ATM_SIGNALING, ATM_STREAM_TRIGGER_TIME_INFO, 2050, 32804, 4, 16, 2, 0, 2, 2},
+    {CT_ATM_SIGNALING, ATM_CONN_INFO, 512, 26632, 8, 52, 4, 0, 4, 4},
+    {CT_ATM_SIGNALING, ATM_VCDB_LIST_INFO, 512, 57356, 12, 112, 4, 0, 4, 8},
+    {CT_ATM_SIGNALING, ATM_LOGFILE_READ_INFO, 512, 10248, 8, 148, 4, 0, 2, 6},
+    {CT_ATM_SIGNALING, ATM_STREAM_SEARCH_INFO, 2048, 8212, 20, 0, 2, 0, 0, 0},
+    {CT_ATM_SIGNALING, PPP_STATUS_INFO, 2048, 3000, 0, 100, 0, 0, 0, 0},
+    {CT_ATM_SIGNALING, PPP_CONFIG_INFO, 2048, 57348, 4, 252, 2, 0, 2, 2},
+    {CT_ATM_SIGNALING, PPP_OE_STATS_INFO, 2048, 32772, 4, 16, 2, 0, 2, 2},
+    {CT_ATM_SIGNALING, PPP_STATUS_SEARCH_INFO, 2048, 16412, 28, 0, 2, 0, 0, 0},
 };
 
 const PiecewiseReadRule* FindRule(int32_t card_type, int32_t iType) {
@@ -74,7 +74,7 @@ uint32_t ReadNative32(const uint8_t* at) {
 // Entry size of the search iTypes by the 16-bit selector at offset 4 of the caller's record.
 int32_t SelectorEntrySize(int32_t iType, const uint8_t* record) {
     const uint16_t selector = ReadNative16(record + 4);
-    if (iType == 89) {
+    if (iType == ATM_STREAM_SEARCH_INFO) {
         if (selector <= 1) {
             return 2;
         }
@@ -91,7 +91,10 @@ int32_t SelectorEntrySize(int32_t iType, const uint8_t* record) {
 }
 
 int32_t PieceBudget(int32_t iType) {
-    return iType == 89 || iType == 20996 || iType == 21012 ? 3036 : 2048;
+    return iType == ATM_STREAM_SEARCH_INFO || iType == PPP_STATUS_INFO ||
+                   iType == PPP_STATUS_SEARCH_INFO
+               ? 3036
+               : 2048;
 }
 
 // Reads iType3 entries from entry iType2 in pieces the card can answer; 1 when done.

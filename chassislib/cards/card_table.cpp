@@ -41,33 +41,37 @@ std::unique_ptr<CardDriver> MakeCard(int32_t hub, int32_t slot, LinkPort* link,
 
 constexpr int32_t kHighestModel = 74;
 
-// The maker of each model code 0 to 74; null for a code without a driver class (0, 9, 13, 29,
-// and the retagged ATM codes 33, 39 and 46, which only ever come from codes 12, 19 and 18).
+// Model codes without a driver class besides 0: 9, 13, 29 (which has no CM_ name) and the
+// retagged ATM codes 33, 39 and 46, which only ever come from codes 12, 19 and 18.
+constexpr int32_t kModelsWithoutDriver[] = {CM_Sigma_1010, CM_Upsilon_1040, 29,
+                                            CM_Zeta_520C,  CM_Zeta_510B,    CM_Zeta_500B};
+
+// The maker of each model code 0 to 74; null for a code without a driver class.
 constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     std::array<DriverMaker, kHighestModel + 1> table{};
     for (int32_t code = 1; code <= kHighestModel; ++code) {
         table[static_cast<size_t>(code)] = MakeBaseDriver;
     }
-    for (int32_t code : {9, 13, 29, 33, 39, 46}) {
+    for (int32_t code : kModelsWithoutDriver) {
         table[static_cast<size_t>(code)] = nullptr;
     }
     // 10 Mb/s Ethernet cards.
-    table[1] = MakeCard<Beta990Card>;
-    table[2] = MakeCard<Gamma1000Card>;
-    table[3] = MakeCard<Rho680Card>;
-    table[4] = MakeCard<Rho690Card>;
+    table[CM_Beta_990] = MakeCard<Beta990Card>;
+    table[CM_Gamma_1000] = MakeCard<Gamma1000Card>;
+    table[CM_Rho_680] = MakeCard<Rho680Card>;
+    table[CM_Rho_690] = MakeCard<Rho690Card>;
     // 10/100 Ethernet cards, stream cards and multi-layer cards.
-    table[5] = MakeCard<Eta640Card>;
-    table[6] = MakeCard<Eta660Card>;
-    table[7] = MakeCard<Eta670Card>;
-    table[22] = MakeCard<Eta650Card>;
-    table[23] = MakeCard<Kappa430Card>;
-    table[24] = MakeCard<Kappa420ACard>;
+    table[CM_Eta_640] = MakeCard<Eta640Card>;
+    table[CM_Eta_660] = MakeCard<Eta660Card>;
+    table[CM_Eta_670] = MakeCard<Eta670Card>;
+    table[CM_Eta_650] = MakeCard<Eta650Card>;
+    table[CM_Kappa_430] = MakeCard<Kappa430Card>;
+    table[CM_Kappa_420A] = MakeCard<Kappa420ACard>;
     // Layer-3 cards.
     table[CM_Theta_750] = MakeCard<Theta750Card>;
     table[CM_Theta_760] = MakeCard<Theta760Card>;
     // Token Ring card.
-    table[8] = MakeCard<Phi790Card>;
+    table[CM_Phi_790] = MakeCard<Phi790Card>;
     // Gigabit family.
     table[CM_Omega_450] = MakeCard<Omega450Card>;
     table[CM_Delta_150] = MakeCard<Delta150Card>;
@@ -76,13 +80,13 @@ constexpr std::array<DriverMaker, kHighestModel + 1> MakeDriverTable() {
     table[CM_Delta_160A] = MakeCard<Delta160ACard>;
     table[CM_Delta_160B] = MakeCard<Delta160BCard>;
     // Frame-relay WAN cards.
-    table[15] = MakeCard<Lambda580Card>;
-    table[25] = MakeCard<Lambda590Card>;
-    table[26] = MakeCard<Lambda600Card>;
+    table[CM_Lambda_580] = MakeCard<Lambda580Card>;
+    table[CM_Lambda_590] = MakeCard<Lambda590Card>;
+    table[CM_Lambda_600] = MakeCard<Lambda600Card>;
     // Channelised WAN line cards.
-    table[34] = MakeCard<Lambda630ACard>;
-    table[43] = MakeCard<Lambda620ACard>;
-    table[44] = MakeCard<Lambda610ACard>;
+    table[CM_Lambda_630A] = MakeCard<Lambda630ACard>;
+    table[CM_Lambda_620A] = MakeCard<Lambda620ACard>;
+    table[CM_Lambda_610A] = MakeCard<Lambda610ACard>;
     // ATM cards (33, 39 and 46 are retagged 12, 19 and 18).
     table[CM_Zeta_490] = MakeCard<Zeta490Card>;
     table[CM_Zeta_520] = MakeCard<Zeta520Card>;

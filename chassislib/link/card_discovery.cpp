@@ -510,7 +510,7 @@ int32_t LinkPort::GetCardModelName(int32_t hub, int32_t slot, int32_t port, char
 }
 
 int32_t LinkPort::PortType(int32_t hub, int32_t slot, int32_t port) {
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     if (cards_identified_ == 0) {
@@ -555,7 +555,7 @@ int32_t LinkPort::PortAttribute(int32_t attribute, int32_t hub, int32_t slot, in
 }
 
 int32_t LinkPort::GetHubSlotPorts(char* letters) {
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     if (cards_identified_ == 0) {

@@ -138,7 +138,7 @@ int32_t LinkPort::CommitGroup() {
 }
 
 int32_t LinkPort::SetGroupBehavior(int32_t behavior) {
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     int32_t result = CheckRemote();
@@ -350,7 +350,7 @@ int32_t LinkPort::GroupDataLength(int32_t length) {
     if (length < 0 || length > 8191) {
         return rc::kBadArgument;
     }
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemote();
@@ -516,7 +516,7 @@ int32_t LinkPort::GroupResetPort(int32_t kind) {
     if (current_group_->GetCount() == 0) {
         return 0;
     }
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemote();
@@ -565,7 +565,7 @@ int32_t LinkPort::GroupGetEnhancedCounters(uint8_t** position) {
 // --- Runs ---------------------------------------------------------------------------------
 
 int32_t LinkPort::GroupRun(int32_t action) {
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemote();
@@ -655,7 +655,7 @@ int32_t LinkPort::GroupRunFixedTime(uint32_t seconds) {
 }
 
 int32_t LinkPort::HubGroupCommand(const char* word, int32_t hub) {
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemote();
@@ -682,7 +682,7 @@ int32_t LinkPort::GroupStep(int32_t hub) { return HubGroupCommand("GSEP", hub); 
 int32_t LinkPort::GroupStop(int32_t hub) { return HubGroupCommand("GSOP", hub); }
 
 int32_t LinkPort::SetHubGroup(int32_t hub, const char* slots) {
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemote();

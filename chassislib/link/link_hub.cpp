@@ -164,7 +164,7 @@ int32_t LinkPort::SelectReceive(int32_t hub, int32_t slot, int32_t port) {
         return 0;
     }
     if (receive_port_[0] == -1) {
-        if (GetDiscoveryState() != 2) {
+        if (GetDiscoveryState() != kDiscoveryDone) {
             return rc::kNotDiscovered;
         }
         // Nothing remembered: switch the receive multiplexer of the first active port off.
@@ -229,7 +229,7 @@ int32_t LinkPort::Echo(int32_t on, int32_t hub, int32_t slot, int32_t port) {
     if (on != 0 && on != 1) {
         return rc::kBadArgument;
     }
-    if (GetDiscoveryState() != 2) {
+    if (GetDiscoveryState() != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t type = PortType(hub, slot, port);
@@ -252,7 +252,7 @@ int32_t LinkPort::GroupEcho(int32_t on) {
     if (on != 0 && on != 1) {
         return rc::kBadArgument;
     }
-    if (GetDiscoveryState() != 2) {
+    if (GetDiscoveryState() != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemoteAndDiscard();

@@ -114,7 +114,7 @@ void LinkPort::InitSettings(int32_t status_port) {
 
     remote_ = 0;
     command_check_mode_ = 1;
-    discovery_state_ = 0;
+    discovery_state_ = kDiscoveryNone;
     cards_identified_ = 0;
     sync_capability_ = 0;
     l3_no_data_copy_ = 0;

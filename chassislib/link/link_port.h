@@ -71,6 +71,8 @@ int32_t TransferTimeMs(int32_t characters, int32_t baud);
 class LinkPort {
 public:
     static constexpr int32_t kKindSerial = 1, kKindTcp = 2;
+    // Where the link stands with finding its cards (GetDiscoveryState).
+    static constexpr int32_t kDiscoveryNone = 0, kDiscoveryDone = 2, kDiscoveryRunning = 3;
 
     // A TCP link of the session: creates the transport, which connects at once; reads the
     // settings and starts the keep-alive thread when the connection stands. The caller checks
@@ -749,7 +751,7 @@ private:
     IoStorage reply_storage_;
     IoStorage send_storage_;
     int32_t command_check_mode_ = 1;
-    int32_t discovery_state_ = 0;
+    int32_t discovery_state_ = kDiscoveryNone;
     int32_t requested_send_length_ = 0;
     int32_t requested_reply_length_ = 0;
     int32_t send_buffer_busy_ = 0;

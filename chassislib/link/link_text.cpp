@@ -435,10 +435,10 @@ int32_t LinkPort::SetProductFamily() {
 }
 
 int32_t LinkPort::IdentifyCards() {
-    if (discovery_state_ != 0 && discovery_state_ != 1) {
+    if (discovery_state_ == kDiscoveryDone || discovery_state_ == kDiscoveryRunning) {
         return 0;
     }
-    discovery_state_ = 3;
+    discovery_state_ = kDiscoveryRunning;
     int32_t result = ReadControllerInfo();
     if (result >= 0) {
         result = CreatePortGroups();
@@ -447,10 +447,10 @@ int32_t LinkPort::IdentifyCards() {
         result = DiscoverCards();
     }
     if (result < 0) {
-        discovery_state_ = 0;
+        discovery_state_ = kDiscoveryNone;
         return result;
     }
-    discovery_state_ = 2;
+    discovery_state_ = kDiscoveryDone;
     sync_capability_ = GetSyncMode();
     return 0;
 }
@@ -573,7 +573,7 @@ int32_t LinkPort::Disconnect() {
 
 void LinkPort::ForgetLogin() {
     logged_in_ = 0;
-    discovery_state_ = 0;
+    discovery_state_ = kDiscoveryNone;
     cards_identified_ = 0;
 }
 

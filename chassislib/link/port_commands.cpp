@@ -68,7 +68,7 @@ int32_t LinkPort::PortCardType(int32_t hub, int32_t slot, int32_t port) {
 }
 
 int32_t LinkPort::UsesStructurePath(int32_t hub, int32_t slot, int32_t port) {
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemoteAndDiscard();
@@ -81,7 +81,7 @@ int32_t LinkPort::UsesStructurePath(int32_t hub, int32_t slot, int32_t port) {
 
 int32_t LinkPort::DispatchToCard(int32_t hub, int32_t slot, int32_t port, int32_t code, void* first,
                                  void* second, void* third) {
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemoteAndDiscard();
@@ -117,7 +117,7 @@ int32_t LinkPort::UsableCard(int32_t hub, int32_t slot, CardDriver** card) {
 }
 
 int32_t LinkPort::CheckPortCommand(int32_t hub, int32_t slot, int32_t port) {
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     if (slot != -1) {
@@ -150,7 +150,7 @@ int32_t LinkPort::GetCounters(uint32_t* record, int32_t hub, int32_t slot, int32
     }
     // Read before discovery has finished, the counters would be stale or missing: the read
     // reports it instead of answering with the record untouched.
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t checked = CheckPortCommand(hub, slot, port);
@@ -243,7 +243,7 @@ int32_t LinkPort::GetEnhancedCounters(uint32_t* record, int32_t hub, int32_t slo
     if (record == nullptr) {
         return rc::kBadArgument;
     }
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemoteAndDiscard();
@@ -315,7 +315,7 @@ int32_t LinkPort::GetEnhancedStatus(uint32_t* word, int32_t hub, int32_t slot, i
     if (word == nullptr) {
         return rc::kBadArgument;
     }
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemote();
@@ -533,7 +533,7 @@ int32_t LinkPort::Symbol(int32_t flag, int32_t hub, int32_t slot, int32_t port) 
     if (flag != 0 && flag != 1) {
         return rc::kBadArgument;
     }
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     if (slot != -1) {
@@ -592,7 +592,7 @@ int32_t LinkPort::DataLength(int32_t length, int32_t hub, int32_t slot, int32_t 
 // --- Runs ---------------------------------------------------------------------------------
 
 int32_t LinkPort::Run(int32_t action, int32_t hub, int32_t slot, int32_t port) {
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t type = PortCardType(hub, slot, port);

@@ -196,7 +196,7 @@ int32_t LinkPort::FindMIIAddress(int32_t* address, uint16_t* control, int32_t hu
 
 int32_t LinkPort::WriteMII(int32_t address, int32_t reg, int32_t value, int32_t hub, int32_t slot,
                            int32_t port) {
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t card_type = card_table_.GetCardType(hub, slot);
@@ -246,7 +246,7 @@ int32_t LinkPort::ReadMII(int32_t address, int32_t reg, uint16_t* value, int32_t
     if (value == nullptr) {
         return rc::kBadArgument;
     }
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t card_type = card_table_.GetCardType(hub, slot);
@@ -293,7 +293,7 @@ int32_t LinkPort::Collision(const uint32_t* record, int32_t hub, int32_t slot, i
     if (record == nullptr) {
         return rc::kBadArgument;
     }
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     if (slot != -1 && (card_table_.GetPortProperty(hub, slot, port) & 0x1000) == 0) {

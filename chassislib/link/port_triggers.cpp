@@ -536,7 +536,7 @@ int32_t LinkPort::CheckLineCommand(const void* record, bool values_good, char le
     if (record == nullptr) {
         return rc::kBadArgument;
     }
-    if (discovery_state_ != 2) {
+    if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     if (cards_identified_ == 0) {

@@ -71,7 +71,7 @@ int32_t MessageLinkPort::CommitGroup() {
 }
 
 int32_t MessageLinkPort::SetGroupBehavior(int32_t behavior) {
-    if (GetDiscoveryState() != 2) {
+    if (GetDiscoveryState() != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     int32_t result = CheckRemote();
@@ -96,7 +96,7 @@ int32_t MessageLinkPort::SetGroupBehavior(int32_t behavior) {
 }
 
 int32_t MessageLinkPort::GroupRun(int32_t action) {
-    if (GetDiscoveryState() != 2) {
+    if (GetDiscoveryState() != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemote();
@@ -206,7 +206,7 @@ int32_t MessageLinkPort::GroupSetCommand(int32_t iType1, int32_t iType2, int32_t
 }
 
 int32_t MessageLinkPort::Run(int32_t action, int32_t hub, int32_t slot, int32_t port) {
-    if (GetDiscoveryState() != 2) {
+    if (GetDiscoveryState() != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     const int32_t remote = CheckRemote();

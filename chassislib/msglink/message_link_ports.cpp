@@ -108,7 +108,7 @@ int32_t MessageLinkPort::GetCardModels(int32_t* models) {
 }
 
 int32_t MessageLinkPort::GetHubSlotPorts(char* letters) {
-    if (GetDiscoveryState() != 2) {
+    if (GetDiscoveryState() != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     if (!MapBuilt()) {

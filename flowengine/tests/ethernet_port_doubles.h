@@ -79,7 +79,7 @@ public:
     void SetTxPort(RillwayApi::RW_CPort* port) { mTxPort = port; }
     void SetRates(std::vector<float> rates) { mLoads = std::move(rates); }
     void SetRandomLength() { mOwnLength = 0; }
-    void SetImix() { mImix = 1; }
+    void SetImix() { mRandomLength = 1; }
 
     struct Applied {
         double frameRate;

@@ -76,7 +76,7 @@ public:
         return *this;
     }
     TestFlow& Imix(int16_t id, float rate, float packetPercentage) {
-        mImix = 1;
+        mRandomLength = 1;
         mImixId = id;
         mImixRate = rate;
         mLoads = {packetPercentage};

@@ -139,7 +139,7 @@ int32_t StreamEthernetCardDriver::SendStreamStructure(int32_t iType, const void*
     if (record == nullptr) {
         return rc::kBadArgument;
     }
-    if (GetLink()->GetDiscoveryState() != 2) {
+    if (GetLink()->GetDiscoveryState() != LinkPort::kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     if (capture_params_.empty() || control_aux_.empty()) {

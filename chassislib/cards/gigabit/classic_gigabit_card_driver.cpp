@@ -6,7 +6,7 @@
 namespace qvtbx {
 
 int32_t ClearBeforeReset(GigabitCardDriver& card, int32_t port, int32_t code) {
-    if (card.GetLink()->GetDiscoveryState() != 2) {
+    if (card.GetLink()->GetDiscoveryState() != LinkPort::kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     if (code != kHtResetPort) {

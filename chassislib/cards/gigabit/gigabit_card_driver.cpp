@@ -13,7 +13,6 @@
 namespace qvtbx {
 namespace {
 
-constexpr int32_t kDiscovered = 2;
 constexpr int32_t kVfd3Families[] = {3, 4};
 constexpr int32_t kSpeed1000Mhz = 64;
 constexpr int32_t kSpeed10Gig = 256;
@@ -67,7 +66,7 @@ bool GigabitCardDriver::CreateShadows() {
     return true;
 }
 
-bool GigabitCardDriver::Discovered() const { return GetLink()->GetDiscoveryState() == kDiscovered; }
+bool GigabitCardDriver::Discovered() const { return GetLink()->GetDiscoveryState() == LinkPort::kDiscoveryDone; }
 
 GigabitPortShadow* GigabitCardDriver::Shadow(int32_t port) {
     return IsPort(port) && HasShadows() ? &shadows_[static_cast<size_t>(port)] : nullptr;

@@ -216,7 +216,7 @@ int32_t GigabitCardDriverB::CheckCarried(int32_t iType) {
 
 int32_t GigabitCardDriverB::HandleHTCommand(int32_t port, int32_t code, void* first, void* second,
                                             void* third) {
-    if (GetLink()->GetDiscoveryState() != 2) {
+    if (GetLink()->GetDiscoveryState() != LinkPort::kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     if (std::find(std::begin(kRefusedCommands), std::end(kRefusedCommands), code) !=

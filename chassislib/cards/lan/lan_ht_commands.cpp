@@ -495,7 +495,7 @@ int32_t LanCardDriver::HandleLanHTCommand(int32_t port, int32_t code, void* firs
     if (GetHub() < 0 || GetHub() > 3 || GetSlot() < 0 || GetSlot() > 19 || !IsPort(port)) {
         return rc::kBadArgument;
     }
-    if (link == nullptr || link->GetDiscoveryState() != 2) {
+    if (link == nullptr || link->GetDiscoveryState() != LinkPort::kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     LanPortRecord* record = PortRecord(port);

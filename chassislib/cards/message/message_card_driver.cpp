@@ -151,7 +151,7 @@ int32_t MessageCardDriver::DecodeOther(int32_t reply_length, void* record, const
 }
 
 bool MessageCardDriver::DiscoveryFinished() {
-    return GetLink() != nullptr && GetLink()->GetDiscoveryState() == 2;
+    return GetLink() != nullptr && GetLink()->GetDiscoveryState() == LinkPort::kDiscoveryDone;
 }
 
 int32_t MessageCardDriver::SendEmptyMessage(uint16_t code, int32_t port) {

@@ -343,7 +343,7 @@ int32_t PosCardDriver::GetHWVersion(uint8_t* record) {
 int32_t PosCardDriver::HandleHTCommand(int32_t port, int32_t code, void* first, void* second,
                                        void* third) {
     if (code == kHtClearPort || code == kHtResetPort) {
-        if (GetLink()->GetDiscoveryState() != 2) {
+        if (GetLink()->GetDiscoveryState() != LinkPort::kDiscoveryDone) {
             return rc::kNotDiscovered;
         }
         auto* link = dynamic_cast<MessageLinkPort*>(GetLink());

@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t kLongDownloadBytes = 513;
 constexpr int32_t kLongReplyTimeoutMs = 15000;
 constexpr int32_t kHistogramResetCode = 226;
-constexpr int32_t kDiscoveryDone = 2;
 constexpr int32_t kFillLimit = 1600;
 
 struct LineWord {
@@ -413,7 +412,7 @@ int32_t WanCardDriverB::DecodeStructure(int32_t record_size, void* record, const
 
 int32_t WanCardDriverB::HandleHTCommand(int32_t port, int32_t code, void* first, void* second,
                                         void*) {
-    if (GetLink()->GetDiscoveryState() != kDiscoveryDone) {
+    if (GetLink()->GetDiscoveryState() != LinkPort::kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
     switch (code) {

@@ -257,7 +257,7 @@ public:
     bool IsHighDensity() const { return mHighDensity != 0; }
     // The flow keeps a frame length of its own instead of following the custom frame-size table.
     bool HasFixedFrameLength() const { return mOwnLength != 0; }
-    // The flow sends random (IMIX) frame sizes.
+    // The flow sends random (IMIX) frame sizes: the record's IMIX flag.
     bool IsImixFlow() const { return mRandomLength == 1; }
     uint32_t VariableCount() const { return mVariableCount; }
     uint32_t SecondVariableCount() const { return mSecondVariableCount; }
@@ -298,7 +298,6 @@ public:
 
     // --- IMIX membership, rates per flow and stream kinds read by the Ethernet port ---
     bool IsVoiceFlow() const { return mFlowType == kFlowRtp || mFlowType == kFlowVlanRtp; }
-    bool IsImixFlow() const { return mImix != 0; }
     int16_t ImixId() const { return mImixId; }
     float ImixRate() const { return mImixRate; }
     // The record's rate was -2: the flow shares what the explicit rates leave.
@@ -396,7 +395,6 @@ protected:
     uint8_t mActive = 1;
 
     static constexpr uint8_t kCyclicArpMode = 1;
-    uint8_t mImix = 0;
     int16_t mImixId = 0;
     float mImixRate = 0.0F;
     uint8_t mRatesPerIteration = 0;

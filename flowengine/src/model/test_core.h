@@ -151,8 +151,6 @@ public:
     virtual double ThroughputFirstLoad();
     // Record byte 1736 was 1.
     bool IsLearningFlagSet() const { return mLearningFlag != 0; }
-    // The longest transmit time of a port in frame-count mode, in ms (0 when not computed).
-    double LongestPortTransmitTime() const { return mLongestPortTransmitTime; }
     // The frame-length automation values and whether the test's lengths exclude the CRC.
     const std::vector<uint32_t>& AutomationValues() const { return mAutomationValues; }
     bool LengthsExcludeCrc() const { return mLengthsExcludeCrc != 0; }
