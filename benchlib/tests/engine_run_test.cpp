@@ -23,8 +23,14 @@ using namespace benchlib;
 std::vector<TestProgressStruct> g_posts;
 std::vector<std::string> g_messages;
 
+// Posts a window may make before the run is taken for one that never waits.
+constexpr size_t kRunawayPosts = 1000;
+
 int32_t RecordPost(TestProgressStruct* progress) {
     g_posts.push_back(*progress);
+    if (g_posts.size() == kRunawayPosts) {
+        RE1242TestStop(BENCH_LATENCY);
+    }
     return 0;
 }
 
@@ -190,6 +196,17 @@ TEST_F(EngineRunTest, ARunRepeatsUntilACollectionEndsEachTrialThenReportsOnce) {
     }
     EXPECT_EQ(collected, (std::vector<std::array<int16_t, 3>>{{1, 0, 1}, {1, 1, 2}, {2, 0, 2}}));
     EXPECT_EQ(clock.NowMs() - firstRunMs, 6000) << "three windows of two virtual seconds";
+}
+
+TEST_F(EngineRunTest, AProgressIntervalOfZeroStillWaitsASecondBetweenPosts) {
+    ASSERT_NO_FATAL_FAILURE(LinkAndReserve({0, 1}));
+    AddPair(0, 0, 1, 0);
+    params.StatusInterval = 0;
+    RegisterScripted();
+    EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(
+        Texts(kStatusTransmitting),
+        (std::vector<std::string>{"Transmitting 1 of 2 seconds", "Transmitting 2 of 2 seconds"}));
 }
 
 TEST_F(EngineRunTest, TheTrialStepsComeInTheirOrderAndTheReportsAfterTheLastTrial) {
