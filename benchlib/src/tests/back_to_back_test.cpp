@@ -74,8 +74,7 @@ uint32_t BenchBackToBackTest::FullRate(const BenchPort& port) const {
 bool BenchBackToBackTest::HasLinkPorts() const {
     for (const auto& pair : Pairs) {
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
-            if (p->uiPortType == CT_ATM_SIGNALING || p->uiPortType == CT_WAN_FRAME_RELAY ||
-                p->uiPortType == CT_TOKENRING) {
+            if (p->uiPortType == CT_ATM_SIGNALING || p->uiPortType == CT_WAN_FRAME_RELAY) {
                 return true;
             }
         }
@@ -133,7 +132,7 @@ bool BenchBackToBackTest::SetUpTriggers() {
 int32_t BenchBackToBackTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
     BenchDetectRunMode();
-    // ATM, frame-relay and Token Ring ports need link and header set-up that this test cannot
+    // ATM signalling and frame-relay ports need link set-up that this test cannot
     // yet give them: such a run ends here.
     if (HasLinkPorts()) {
         BenchRunStatus = kAnswerAborted;
@@ -143,6 +142,10 @@ int32_t BenchBackToBackTest::SetUpTrial() {
         return 1;
     }
     BenchAllocFill(dataLength);
+    BenchDetectRunMode();
+    if (BenchSetupTokenRingHeaders() == 0) {
+        return 0;
+    }
     BenchGroupTransmitPorts();
     if (iSavedTrialLength == 0) {
         iSavedTrialLength = iWindowSeconds;
