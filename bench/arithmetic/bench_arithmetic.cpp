@@ -1,6 +1,6 @@
 // Line-rate conversions and 64-bit counter arithmetic: both sit in per-iteration loops of the
 // flow engine and the card drivers.
-#include "api/u64_arith.h"
+#include "base/u64_arith.h"
 #include "linerates.h"
 
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 // library is closed and the emulator stopped.
 #pragma once
 
-#include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "chassis_emulator.h"
+#include "session/link_table.h"
 
 #include <memory>
 #include <string>

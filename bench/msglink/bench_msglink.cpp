@@ -1,7 +1,7 @@
 // Blocking requests through the message controller (post, write thread, socket, read thread,
 // flush, collect, check) against a peer that answers each at once, beside the bare round trip
 // of the same bytes over the same kind of loopback connection.
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "msglink/controller.h"
 #include "msglink/message_request.h"
 #include "msglink/reply_collector.h"

@@ -3,11 +3,11 @@
 // replies are checked every 50 calls and once at the end of the run, inside the time counted).
 #include "../common/linked_chassis.h"
 #include "api/error_exports.h"
-#include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "cards/card_driver.h"
 #include "msglink/message_link_port.h"
+#include "session/link_table.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #include "api/error_exports.h"
 
-#include "api/call_state.h"
-#include "api/link_table.h"
-#include "api/nonblocking.h"
 #include "link/link_port.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
+#include "session/nonblocking.h"
 
 using namespace qvtbx;
 

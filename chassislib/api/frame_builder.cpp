@@ -1,9 +1,9 @@
 #include "api/frame_builder.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/atm_structs.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,13 @@
 #include "api/frame_exports.h"
 
-#include "api/call_state.h"
 #include "api/frame_builder.h"
-#include "api/link_table.h"
 #include "api/port_exports.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/atm_structs.h"
 #include "link/link_port.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 namespace qvtbx {
 namespace {

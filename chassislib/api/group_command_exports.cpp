@@ -1,11 +1,11 @@
 #include "api/group_command_exports.h"
 
-#include "api/call_state.h"
-#include "api/group_sync.h"
-#include "api/link_table.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/card_driver.h"
 #include "link/link_port.h"
+#include "session/call_state.h"
+#include "session/group_sync.h"
+#include "session/link_table.h"
 
 #include <array>
 #include <optional>

@@ -3,14 +3,14 @@
 // not mapped, so the link answers for a port that does not exist.
 #include "api/info_exports.h"
 
-#include "api/call_state.h"
-#include "api/link_table.h"
 #include "api/port_call.h"
-#include "api/result_codes.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <array>
 #include <cstring>

@@ -3,13 +3,13 @@
 // controller in remote operation check it first and drop unread serial input.
 #include "api/legacy_exports.h"
 
-#include "api/call_state.h"
-#include "api/link_table.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/library_settings.h"
 #include "catalogue/profile_file.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <array>
 #include <cinttypes>

@@ -1,11 +1,11 @@
 // The exported functions that open, choose, describe and close links.
-#include "api/call_state.h"
-#include "api/link_table.h"
 #include "api/qvtbxw32.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/card_model_table.h"
 #include "link/link_port.h"
 #include "link/socket_transport.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,8 +2,8 @@
 // port mapped to the link's native numbers, one link operation, frame end.
 #pragma once
 
-#include "api/call_state.h"
 #include "link/link_port.h"
+#include "session/call_state.h"
 
 #include <cstdint>
 

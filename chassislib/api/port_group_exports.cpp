@@ -2,11 +2,11 @@
 // named group definitions.
 #include "api/port_group_exports.h"
 
-#include "api/call_state.h"
-#include "api/link_table.h"
-#include "api/port_group.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/link_port.h"
+#include "link/port_group.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,13 +1,13 @@
 #include "api/service_exports.h"
 
-#include "api/call_state.h"
-#include "api/link_table.h"
 #include "api/port_call.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
 #include "msglink/tbx50_records.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "api/stream_config_commit.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/atm_hd/atm_high_density_card_driver.h"
 #include "cards/pos/pos_card_driver.h"
 #include "cards/processor/card_processor_driver.h"
@@ -8,7 +9,6 @@
 #include "cards/processor_lan/processor_lan_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <array>

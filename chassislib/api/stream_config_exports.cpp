@@ -4,9 +4,9 @@
 #include "api/stream_config_exports.h"
 
 #include "api/port_call.h"
-#include "api/result_codes.h"
 #include "api/stream_config_commit.h"
 #include "api/stream_config_object.h"
+#include "base/result_codes.h"
 #include "cards/card_driver.h"
 #include "cards/card_table.h"
 #include "catalogue/qvtbx_constants.h"

@@ -1,6 +1,6 @@
 #include "api/stream_config_object.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 
 #include <algorithm>
 #include <array>

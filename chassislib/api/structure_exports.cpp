@@ -2,13 +2,13 @@
 // split into pieces on the ATM signalling cards, the defaults fill and the iType names.
 #include "api/structure_exports.h"
 
-#include "api/call_state.h"
-#include "api/nonblocking.h"
 #include "api/port_call.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/catalogue_itypes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
+#include "session/call_state.h"
+#include "session/nonblocking.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "cards/card_table.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/atm/atm_card_driver.h"
 #include "cards/atm_hd/atm_high_density_card_driver.h"
 #include "cards/ethernet/multi_layer_card_driver.h"

@@ -1,8 +1,8 @@
 #include "cards/wire_fields.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "catalogue/structure_layouts.h"
-#include "link/byte_order.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "api/u64_arith.h" // BKU64IsEq to BKU64IsLE
+#include "base/u64_arith.h" // BKU64IsEq to BKU64IsLE
 
 #ifndef TRUE
 #define TRUE 1

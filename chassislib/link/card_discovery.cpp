@@ -2,8 +2,7 @@
 // WHO replies; each card found gets its driver in the card table, its ports join the link's
 // port set, and the per-port information table records model, type and property word. Also
 // the hub LED read that discovery and the keep-alive use, and the synchronisation class query.
-#include "api/call_state.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/constant_table.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/card_model_table.h"
@@ -595,7 +594,7 @@ int32_t LinkPort::SyncModeFromSetting() const {
     case 0:
         return -1;
     case 1:
-        return State().current_link.load() == 0 ? 3 : 4;
+        return session_.CurrentLinkRow() == 0 ? 3 : 4;
     case 2:
         return 1;
     default:

@@ -1,5 +1,5 @@
 // The version words a card reports to "VER" with its port address.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link/reply_reader.h"

@@ -1,7 +1,7 @@
 // Link services the layer-3 cards rely on: port and group readiness, and the two iTypes the link
 // carries out itself by polling the card (waiting for traffic to stop, resolving the streams'
 // addresses).
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"

@@ -1,5 +1,5 @@
 // The error callback of a link and the error reports that only the TBX-50 link offers.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/link_port.h"
 
 #include <cstdio>

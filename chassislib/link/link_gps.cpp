@@ -1,8 +1,8 @@
 // GPS time and synchronised start on a text link: the GPS date, time and status queries, the
 // timed GPS actions, the arming of in/out slaves, and the action time a caller sets in advance.
-#include "api/date_time.h"
-#include "api/result_codes.h"
-#include "api/text_helpers.h"
+#include "base/date_time.h"
+#include "base/result_codes.h"
+#include "base/text_helpers.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
 #include "link/reply_reader.h"

@@ -1,10 +1,10 @@
 // The operations of a link on its current group: every port comes from the link's port set and
 // keeps the number it has there; every change clears the group committed flag so that the next
 // group action sends the definition to the controller again.
-#include "api/port_group.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
+#include "link/port_group.h"
 
 namespace qvtbx {
 

@@ -1,7 +1,7 @@
 // Commands of a text link that work on a hub rather than on one port's configuration: the LEDs
 // of ports and slots, clearing a hub of passive ports, the port whose received traffic the hub
 // passes on, and echo mode of single ports and of the current group.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 

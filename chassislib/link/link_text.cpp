@@ -1,7 +1,6 @@
 // The text command protocol of a link: command lines with their class prefix and CR LF,
 // replies up to the prompt, the log-in that identifies the controller, and log-out.
-#include "api/call_state.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link/reply_reader.h"
@@ -551,7 +550,7 @@ int32_t LinkPort::Connect(const char* version_reply, int32_t no_login, int32_t s
         return result;
     }
     SetProductFamily();
-    return State().total_links.load();
+    return session_.TotalLinks();
 }
 
 int32_t LinkPort::LeaveRemoteMode() { return SendLine("sm"); }

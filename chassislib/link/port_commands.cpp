@@ -2,7 +2,7 @@
 // of a card that the link drives with the controller's text commands. Every operation checks
 // its arguments and the port, writes the port's address into its commands and, for reads,
 // parses the controller's reply into the caller's record.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link/reply_reader.h"

@@ -1,7 +1,7 @@
 // Gaps of one port on the text link. The controller takes every gap in nanoseconds; the link
 // converts the caller's value (in bit times, or in a scale unit) by the card type of the port:
 // its bit time, the card's gap increment and allowable range, rounded as each card type needs.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 

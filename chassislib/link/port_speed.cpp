@@ -3,7 +3,7 @@
 // reporting what it runs at), and waiting for a port to become ready.
 #include "link/port_speed.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/gigabit/gigabit_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"

@@ -1,6 +1,6 @@
 // What a link does only on a serial line: dropping unread input, line rate and flow control,
 // waiting for the line to fall quiet, and the log-in's wake-up script and rate cycle.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
 #include "link/serial_transport.h"

@@ -1,6 +1,6 @@
 // Slot services and port numbering of the text link: a text controller cannot reboot a slot or
 // report who shares it, and its port numbers are the caller's.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/link_port.h"
 
 namespace qvtbx {

@@ -1,6 +1,6 @@
 #include "link/socket_transport.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/host_hooks.h"
 #include "link/link_clock.h"
 

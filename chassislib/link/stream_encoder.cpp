@@ -1,9 +1,9 @@
 // The wire form of a stream definition: a 108-byte host record (naturally aligned, host byte
 // order) becomes a packed big-endian record of 104 bytes. The 44-byte head loses its two pad
 // bytes; the 64 bytes behind it go over as stored (raw header) or field by field (IP, UDP, IPX).
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/stream_structs.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // The routing of typed structures from the exported calls to the card of a hub and slot, and
 // the group forms that drive the card of the current group's first member.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/catalogue_itypes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structure_defaults.h"

@@ -3,10 +3,10 @@
 // structure codes by which a card knows what a record holds.
 #include "link/structure_transfer.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/card_driver.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "link/reply_reader.h"
 

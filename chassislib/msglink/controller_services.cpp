@@ -1,7 +1,7 @@
 // Services of the TBX-50 controller beyond ports and structures: its NTP client, its network
 // configuration, IP addresses and forwarding for card ports, and a card's debug console.
-#include "api/result_codes.h"
-#include "link/byte_order.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "msglink/message_link_port.h"
 #include "msglink/ntp_status_text.h"
 

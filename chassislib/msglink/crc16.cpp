@@ -1,7 +1,7 @@
 #include "msglink/crc16.h"
 
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "msglink/message_controller.h"
 
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 
 #include <cinttypes>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "msglink/message_dump.h"
 
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "msglink/controller_message.h"
 
 #include <algorithm>

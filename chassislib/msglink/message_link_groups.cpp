@@ -1,8 +1,8 @@
 // The TBX-50 link's port groups and runs: the controller keeps the current group itself (its
 // members listed slot by slot), runs it with one message, and takes one message for every port
 // of the group; a single port runs through its card.
-#include "api/port_group.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
+#include "link/port_group.h"
 #include "msglink/message_link_port.h"
 
 #include <array>
@@ -202,7 +202,7 @@ int32_t MessageLinkPort::GroupSetCommand(int32_t iType1, int32_t iType2, int32_t
     SetGroupCall(1);
     const int32_t result = card->SetCommand(iType1, iType2, iType3, iType4, data, port);
     SetGroupCall(0);
-    return PendingErrorOr(result);
+    return PendingErrorOr(Session(), result);
 }
 
 int32_t MessageLinkPort::Run(int32_t action, int32_t hub, int32_t slot, int32_t port) {

@@ -1,7 +1,7 @@
 // The TBX-50 link's port reads in the callers' numbering: structures answered from the card
 // records, the enhanced status word, the MII registers as typed structures, and the card models
 // and port letters behind the user hubs and slots.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"
 #include "msglink/message_link_port.h"

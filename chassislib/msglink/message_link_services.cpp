@@ -1,7 +1,7 @@
 // The TBX-50 link's data records, card discovery, port addressing and slot services.
 #include "msglink/message_link_port.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "msglink/crc16.h"
 

@@ -1,7 +1,7 @@
 // Who shares and who holds a slot of a TBX-50 chassis: the controller's sharing list of a slot
 // and the owner's address from the user data record.
-#include "api/result_codes.h"
-#include "link/byte_order.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "link/slot_services.h"
 #include "msglink/message_link_port.h"
 

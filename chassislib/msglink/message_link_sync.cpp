@@ -1,8 +1,8 @@
 // The TBX-50 link's GPS time, synchronised start and port LEDs: GPS texts and timed actions go
 // to the controller as binary messages, and a port's LEDs are its enhanced status word.
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "msglink/message_reply.h"
 
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "msglink/controller_message.h"
 #include "msglink/error_texts.h"
 #include "msglink/message_request.h"

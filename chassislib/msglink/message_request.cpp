@@ -1,7 +1,7 @@
 #include "msglink/message_request.h"
 
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "msglink/controller_message.h"
 
 #include <algorithm>

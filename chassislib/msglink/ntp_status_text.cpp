@@ -1,6 +1,6 @@
 #include "msglink/ntp_status_text.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "msglink/tbx50_records.h"
 
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 
 namespace qvtbx {
 namespace {

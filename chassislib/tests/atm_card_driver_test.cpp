@@ -4,18 +4,18 @@
 // card information block and the firmware check of the burst structures, and reads whose
 // replies the decoder refuses.
 #include "api/info_exports.h"
-#include "api/link_table.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
 #include "cards/atm/atm_card_driver.h"
 #include "cards/ppp/ppp_structures.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/atm_structs.h"
 #include "catalogue/structs/ppp_structs.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "link/structure_transfer.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include "cards/atm_card.h"
 #include "structure_records.h"

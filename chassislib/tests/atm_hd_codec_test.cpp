@@ -1,9 +1,9 @@
 // The bodies of the high-density ATM card's own messages and the decoding of its answers, byte
 // for byte, with the checks of sizes, values and reply lengths.
+#include "base/byte_order.h"
 #include "cards/atm_hd/atm_hd_codec.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The high-density ATM card driver against the emulator's cards: ports and VCs configured and
 // read back, counters, speed, run control, the port commands, the commit time-out, the iTypes
 // the card ignores or refuses, and a card whose processor driver could not be made.
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
 #include "cards/atm_hd/atm_high_density_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The ATM cards' structure bodies and reply decodings: exact wire bytes of the set and request
 // bodies, the variable bodies and their limits, and replies decoded into the callers' records
 // without reading past the reply or writing past the record.
+#include "base/byte_order.h"
 #include "cards/atm/atm_codec.h"
 #include "cards/atm/atm_tables.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/atm_structs.h"
-#include "link/byte_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // HTCardModels through the link's own card-model table: on a TBX-50 chassis every port is a user
 // slot of its own, so the array follows the link's port map rather than the native slots.
 #include "api/info_exports.h"
-#include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "catalogue/qvtbx_constants.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>

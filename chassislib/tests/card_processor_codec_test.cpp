@@ -1,8 +1,8 @@
 // The card processor driver's message bodies and reply decodings, byte by byte, with the counts
 // a reply announces held to the caller's record.
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 #include "processor_test_support.h"
 #include "stream_record_makers.h"
 

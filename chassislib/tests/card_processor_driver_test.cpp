@@ -2,18 +2,19 @@
 // port transmit record and committed as one message, the record read back, counters from the
 // traffic, processes started and stopped, PPP arrays read in pieces and the follow-up messages
 // of a structure.
-#include "api/link_table.h"
+#include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
 #include "cards/processor/card_processor_driver.h"
 #include "cards/processor_lan/processor_lan_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
 #include "processor_test_support.h"
+#include "session/link_table.h"
 #include "stream_record_makers.h"
 #include "tbx50_session.h"
 #include "test_paths.h"

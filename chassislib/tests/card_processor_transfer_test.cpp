@@ -1,11 +1,11 @@
 // Processes and files of a processor card against the emulator, whose card runs real processes
 // in a directory of its own: files go to the card in pieces of 102400 bytes and come back in
 // pieces of 10240, a listing gives a file's size, and the daemon client follows the daemon.
+#include "base/byte_order.h"
 #include "cards/processor/card_processor_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "link_test_support.h"
 #include "msglink/message_link_port.h"
 #include "tbx50_session.h"

@@ -1,13 +1,13 @@
 // The card table of a link, its card factory and forwarders, the card driver base with its
 // refusals, and the port information table; against a link to the emulator's default chassis,
 // whose hubs 1 to 3 are empty.
-#include "api/link_table.h"
 #include "api/structure_exports.h"
 #include "cards/card_table.h"
 #include "cards/port_info_table.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <cstring>
 #include <memory>

@@ -1,8 +1,8 @@
 // The command log of a link: the exact bytes of a log-in against a golden file, the flags that
 // choose what is written, and the file handling.
-#include "api/link_table.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 #include "test_paths.h"
 
 #include <unistd.h>

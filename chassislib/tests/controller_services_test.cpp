@@ -1,20 +1,20 @@
 // Controller services: the calendar arithmetic of GPS action times, the gap calculator, the
 // keep-alive sweep, GPS time and timed actions, hub LEDs, receive selection and echo on the text
 // link, and the TBX-50 controller's NTP client and IP set-up, against the emulator.
-#include "api/date_time.h"
 #include "api/group_command_exports.h"
 #include "api/info_exports.h"
-#include "api/link_table.h"
 #include "api/port_group_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/service_exports.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
+#include "base/date_time.h"
 #include "catalogue_temp_dir.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "link/slot_services.h"
 #include "msglink/message_link_port.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // the text commands its structures become, the info structures it reads back, and the piecewise
 // read of long tables.
 #include "api/group_command_exports.h"
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
 #include "api/structure_exports.h"
@@ -12,6 +11,7 @@
 #include "catalogue/structs/port_structs.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The multi-layer Ethernet card driver: what it keeps of the stream family, what it refuses,
 // and how it reads long capture and histogram tables piece by piece.
-#include "api/link_table.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // The 10/100 and stream Ethernet card drivers against the chassis emulator: sizes and limits,
 // speed changes, the transmit settings read back from the register dump, VLAN tags placed in the
 // third variable field, flow control and preamble, capture set-up, counts and uploads.
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/structure_exports.h"
 #include "cards/ethernet/capture_codec.h"
@@ -12,6 +11,7 @@
 #include "catalogue/structs/fst_structs.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

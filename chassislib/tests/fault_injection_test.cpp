@@ -2,11 +2,11 @@
 // the middle of a reply, one that goes silent, and one that answers too little. Each call
 // answers its code, leaves no busy flag set, and the library goes on working: the same link
 // after a silence, a new link after a hang-up.
-#include "api/call_state.h"
 #include "api/port_exports.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link_test_support.h"
+#include "session/call_state.h"
 #include "structure_records.h"
 
 #include <optional>

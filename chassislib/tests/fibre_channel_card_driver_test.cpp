@@ -2,16 +2,16 @@
 // the port set-up and its read-back, the name table in blocks, the service-request frames byte
 // for byte, the fabric emulation tables, the reply and record length checks, the stream
 // conversion for older firmware, and the HT commands that differ on these cards.
-#include "api/link_table.h"
+#include "base/byte_order.h"
 #include "cards/fibre/fibre_channel_card_driver.h"
 #include "cards/fibre/fibre_channel_records.h"
 #include "cards/fibre/fibre_channel_routes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "api/frame_builder.h"
 #include "api/frame_exports.h"
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/atm_structs.h"
-#include "link/byte_order.h"
 
 #include <gtest/gtest.h>
 

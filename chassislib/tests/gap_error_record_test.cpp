@@ -1,13 +1,13 @@
 // HTGap keeps an error record like a typed-structure call: a card error of the gap command on a
 // TBX-50 link reaches the error reports with the caller's port.
-#include "api/call_state.h"
 #include "api/error_exports.h"
-#include "api/link_table.h"
-#include "api/nonblocking.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "cards/card_driver.h"
 #include "msglink/message_link_port.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
+#include "session/nonblocking.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>

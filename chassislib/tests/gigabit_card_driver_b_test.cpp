@@ -1,6 +1,5 @@
 // The later text-protocol gigabit cards: their own structure group (MII, speed, protocol
 // parameters, extended counters), the refusals of what they do not take, and their reset.
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
@@ -12,6 +11,7 @@
 #include "catalogue/structs/fst_structs.h"
 #include "gigabit_test_support.h"
 #include "link/link_port.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

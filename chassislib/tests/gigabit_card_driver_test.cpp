@@ -1,16 +1,16 @@
 // The classic gigabit card driver against the chassis emulator: the HT commands' effect on a
 // port's shadow, the commit order of the pending parts, split VFD3 transfers, refusals, and
 // the emulator's card running what was committed.
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
+#include "base/ht_command_args.h"
 #include "cards/gigabit/gigabit_models.h"
-#include "cards/ht_command_args.h"
 #include "catalogue/library_settings.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/capture_structs.h"
 #include "gigabit_test_support.h"
 #include "link/link_port.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Conversions of the gigabit family: HTGapAndScale turns a gap given in nano-, micro-, milli- or
 // picoseconds into bit times at the port's speed, raised first to the smallest gap the card can
 // send; a latency report turns a counter word into a latency past the link's latency base.
-#include "api/link_table.h"
+#include "base/ht_command_args.h"
 #include "cards/gigabit/classic_gigabit_card_driver.h"
-#include "cards/ht_command_args.h"
 #include "catalogue/qvtbx_constants.h"
 #include "gigabit_test_support.h"
 #include "link/link_port.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,18 +2,18 @@
 // well: their classification, the gigabit settings committed and run from the port shadow, the
 // streams, addresses and IGMP joins that the owned message card driver sends, the status word
 // and the HT commands the card refuses.
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
 #include "cards/gigabit/gigabit_models.h"
 #include "cards/message/message_card_driver.h"
 #include "catalogue/library_settings.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // words: Omega-450's carries the fibre bit 0x40000 (and 0x20000, but no PHY bit), so its ports
 // wait for the link bit of their enhanced status; Omega-460B's carries the MII bits without the
 // fibre bit, so its ports are verified through their MII registers.
-#include "api/link_table.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Speed and duplex set-up of a gigabit copper port through the card's own MII operations: the
 // 1000BASE-T abilities go into register 9, the lower speeds into register 4.
+#include "base/byte_order.h"
 #include "cards/processor_lan/processor_lan_variants.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
 #include "tbx50_session.h"

@@ -1,14 +1,14 @@
 // The stream gigabit card behind a TBX-50 controller: its structures and pending parts travel
 // as controller messages, in the commit order, and the emulated card runs what was committed.
-#include "api/link_table.h"
 #include "api/qvtbxw32.h"
+#include "base/byte_order.h"
+#include "base/ht_command_args.h"
 #include "cards/gigabit/gigabit_models.h"
-#include "cards/ht_command_args.h"
 #include "catalogue/library_settings.h"
 #include "catalogue/qvtbx_constants.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // mode and synchronisation class, cards that take the commands themselves while the rest of the
 // group gets the text, counter reads over several links, and traffic of group runs.
 #include "api/group_command_exports.h"
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
 #include "cards/card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 #include "structure_path_card.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // A stream definition sent as a command (no record size) to processor cards, on one port and to
 // a port group: the body of the definition message must get the room of the link's send buffer,
 // not only the padding of an empty request.
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "tbx50_session.h"
 

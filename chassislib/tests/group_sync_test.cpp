@@ -2,12 +2,12 @@
 // of GPS masters (from the delay or an armed time), in/out slaves armed before the runs, the
 // configurations that cannot start together, and the wait for the action time on the link clock.
 #include "api/group_command_exports.h"
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
 #include "api/service_exports.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Hub commands through the HT and HG exports against the chassis emulator: port and group LEDs,
 // the LED words of slots, hub clear, the receive selection by port and by number, and echo mode.
 #include "api/group_command_exports.h"
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 #include "structure_path_card.h"
 #include "traffic.h"
 

@@ -1,11 +1,11 @@
 // The keep-alive thread of a TCP link: it polls the controller once per interval, only while no
 // call is inside the library, and it never holds the library's lock while the command log's
 // window mirror runs.
-#include "api/call_state.h"
-#include "api/link_table.h"
 #include "link/host_hooks.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -2,14 +2,14 @@
 // embedded message and processor drivers, or its own messages), the structures it sends itself,
 // the firmware remaps, its resets, and the waits and time-outs it changes.
 #include "allocation_fault.h"
-#include "api/call_state.h"
+#include "base/byte_order.h"
 #include "cards/lan/lan_card_driver_b.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "lan_card_test_support.h"
-#include "link/byte_order.h"
 #include "link/host_hooks.h"
 #include "link/link_clock.h"
+#include "session/call_state.h"
 
 #include <gtest/gtest.h>
 

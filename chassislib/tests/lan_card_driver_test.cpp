@@ -2,12 +2,12 @@
 // run and read back; the messages each structure becomes; the port record's commit order and
 // resets; the HT commands of the port record.
 #include "api/port_exports.h"
-#include "cards/ht_command_args.h"
+#include "base/byte_order.h"
+#include "base/ht_command_args.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/port_structs.h"
 #include "catalogue/structs/typed_structures.h"
 #include "lan_card_test_support.h"
-#include "link/byte_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The LAN cards through the library's exported functions: a per-port HT command changes the
 // port's settings record, the commit at the end of the call sends it, and the counters of both
 // wired ports follow the emulator's traffic.
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
 #include "cards/lan/lan_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "chassis_emulator.h"
 #include "lan_card_test_support.h"
-#include "link/byte_order.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // LAN card in slot 6, each with two ports.
 #pragma once
 
-#include "api/link_table.h"
 #include "cards/lan/lan_card_driver.h"
 #include "chassis_emulator.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,6 @@
 // The layer-3 card driver against the emulated chassis: stream definitions as record
 // downloads, information reads as record uploads, the layer-3 address, text commands, the
 // card version, and the waits the link carries out for these cards.
-#include "api/call_state.h"
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
@@ -15,6 +13,8 @@
 #include "catalogue/structs/tcp_structs.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

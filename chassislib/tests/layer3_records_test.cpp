@@ -1,5 +1,6 @@
 // The card records of the layer-3 cards: stream records of every kind, the other set-up
 // bodies, the name tables, and the decoders of what uploads bring back.
+#include "base/byte_order.h"
 #include "cards/layer3/layer3_name_tables.h"
 #include "cards/layer3/layer3_record_codec.h"
 #include "cards/layer3/layer3_records.h"
@@ -9,7 +10,6 @@
 #include "catalogue/structs/layer3_structs.h"
 #include "catalogue/structs/stream_structs.h"
 #include "catalogue/structs/tcp_structs.h"
-#include "link/byte_order.h"
 
 #include <gtest/gtest.h>
 

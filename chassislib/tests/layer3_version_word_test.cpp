@@ -1,10 +1,10 @@
 // The version word a layer-3 card reports: above 0x8000 its top bit is a flag and the rest the
 // version, at 0x8000 and below the whole word is the version.
-#include "api/link_table.h"
 #include "cards/layer3/layer3_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Helpers of the call frame and the link that need no controller: text helpers, result names,
 // hub addressing, reply numbers, transfer times and buffer sizes.
-#include "api/call_state.h"
-#include "api/text_helpers.h"
+#include "base/text_helpers.h"
 #include "link/card_model_table.h"
 #include "link/link_port.h"
+#include "session/call_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The link object against the emulator: its settings, time-outs and buffers, and what card
 // discovery makes of the cards a chassis reports.
-#include "api/link_table.h"
 #include "catalogue/structure_defaults.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 #include "test_paths.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "link_test_support.h"
 
-#include "api/link_table.h"
+#include "session/link_table.h"
 
 #include <poll.h>
 

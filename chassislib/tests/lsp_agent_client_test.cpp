@@ -3,10 +3,10 @@
 // message as the daemon does (handles, labels, counts).
 #include "cards/processor/lsp_agent_client.h"
 
-#include "api/record_bytes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/mpls_structs.h"
-#include "link/byte_order.h"
 
 #include <gtest/gtest.h>
 

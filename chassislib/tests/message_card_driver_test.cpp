@@ -1,14 +1,14 @@
 // The message card driver against the emulator's TBX-50 message cards: structures set and read
 // back as controller messages, streams cleared, runs, the HT commands the link hands to the
 // card, and the trigger record as the card receives it.
-#include "api/link_table.h"
+#include "base/byte_order.h"
 #include "cards/message/message_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // miniature maps, encodes and decodes with the message card's tables and codec and sends through
 // the binary-message path of the driver base over a real message link. Records set come back
 // under their read codes; a run's counters and tracking rates follow the emulator's traffic.
-#include "api/link_table.h"
+#include "base/byte_order.h"
 #include "cards/card_driver.h"
 #include "cards/message/message_codec.h"
 #include "cards/message/message_map.h"
@@ -10,9 +10,9 @@
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>

@@ -2,17 +2,17 @@
 // the controller once per change, runs and the group behaviour are controller messages, and a
 // structure set for the group is one message addressed to every member.
 #include "api/group_command_exports.h"
-#include "api/link_table.h"
-#include "api/port_group.h"
 #include "api/port_group_exports.h"
 #include "api/qvtbxw32.h"
+#include "base/byte_order.h"
 #include "cards/message/message_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
+#include "link/port_group.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "msglink/controller_message.h"
 #include "msglink/controller_platform.h"
 #include "msglink/message_request.h"

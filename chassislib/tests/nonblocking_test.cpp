@@ -1,10 +1,7 @@
 // Non-blocking mode and the error queue: the call marking of the non-blocking state, the queue's
 // capacity, and bursts of structure calls against the emulator's TBX-50 controller whose error
 // replies reach the error reports, the last-error lists and the error callback.
-#include "api/call_state.h"
 #include "api/error_exports.h"
-#include "api/link_table.h"
-#include "api/nonblocking.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "cards/card_driver.h"
@@ -14,6 +11,10 @@
 #include "msglink/message_link_port.h"
 #include "msglink/message_reply.h"
 #include "msglink_test_support.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
+#include "session/nonblocking.h"
+#include "session/process_session.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>
@@ -322,8 +323,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartEmulator(kTbx50Chassis));
         // The stand-in card below sends iTypes as message codes, which no card takes.
         emulator->ExpectUnknownCommands();
-        auto made = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                      SOCK_STREAM, 0, clock);
+        auto made = std::make_unique<MessageLinkPort>(
+            ProcessSession(), "127.0.0.1", emulator->Port(), AF_INET, SOCK_STREAM, 0, clock);
         link = made.get();
         link->SetReservationMode(1);
         ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);

@@ -1,13 +1,13 @@
 // Port groups: the cells of hub and port number with their slot lists and address texts, the
 // rule that keeps passive ports apart, numbering, the slot bitmap; then the HG exports against
 // the emulator: ranges of port numbers over one and two links, and named groups.
-#include "api/link_table.h"
-#include "api/port_group.h"
 #include "api/port_group_exports.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
+#include "link/port_group.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <vector>
 

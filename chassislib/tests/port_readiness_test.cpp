@@ -1,10 +1,10 @@
 // The wait for a port, or for the ports of the current group, to become ready: the controller's
 // slot status word gains its ready bit once the slot's ports have come up, and the link polls it
 // every half second for about three seconds.
-#include "api/link_table.h"
 #include "api/port_group_exports.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <string>
 

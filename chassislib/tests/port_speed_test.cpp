@@ -1,6 +1,5 @@
 // Port speed set-up and verification through the PHY registers of the emulator's 10/100 port.
 #include "api/error_exports.h"
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
@@ -8,6 +7,7 @@
 #include "link/link_port.h"
 #include "link/port_speed.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <string>
 #include <vector>

@@ -3,14 +3,14 @@
 // that clear the SONET counters, a run counted on the wired port, and the later family's
 // processor: its structures, transmit settings, counters and resets.
 #include "allocation_fault.h"
-#include "api/link_table.h"
+#include "base/byte_order.h"
 #include "cards/pos/pos_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>

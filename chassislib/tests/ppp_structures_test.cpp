@@ -1,15 +1,15 @@
 // The PPP structures that every card family carries: the table of iTypes, the big-endian wire
 // bodies of the sets and requests, the reply decoders and their bounds, and the card's PPP
 // switch.
-#include "api/link_table.h"
+#include "base/byte_order.h"
 #include "cards/card_driver.h"
 #include "cards/ppp/ppp_structures.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/ppp_structs.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // the stateless-address request's byte 5, the manufacturing record behind four zero bytes, the
 // list codes of the count requests, the latency-over-time interval, the IPv6 settings' reserved
 // run; and on the way back the stateless address count and the cleared tail of the IPv6 status.
-#include "api/record_bytes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 #include "processor_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The limits of the processor card's bodies and replies at their boundaries: the PPP modification
 // data by card model, the stream schedule a reply may announce, the extended-payload byte of the
 // port transmit record by card model, and the top bits of a histogram entry's first word.
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 #include "processor_test_support.h"
 
 #include <gtest/gtest.h>

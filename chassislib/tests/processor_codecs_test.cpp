@@ -1,8 +1,8 @@
-#include "api/diffserv_codec.h"
-#include "api/pmc_codec.h"
-#include "api/record_bytes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "cards/processor/pmc_codec.h"
+#include "cards/processor_lan/diffserv_codec.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // statistics, media, 10-gigabit and module structures configured and read back from the
 // emulated cards.
 #include "allocation_fault.h"
+#include "base/byte_order.h"
 #include "cards/processor_lan/ten_gigabit_card_drivers.h"
 #include "catalogue/qvtbx_constants.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
 #include "tbx50_session.h"

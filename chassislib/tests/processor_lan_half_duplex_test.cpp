@@ -1,9 +1,9 @@
 // Counters of the processor LAN cards whose firmware keeps half-duplex counts: from version 1.7
 // on, the copper models read the half-duplex counter and rate records into the third count and
 // the sixth rate; earlier firmware and the other models leave those words 0.
+#include "base/byte_order.h"
 #include "cards/card_driver.h"
 #include "chassis_emulator.h"
-#include "link/byte_order.h"
 #include "msglink/message_link_port.h"
 #include "msglink_test_support.h"
 #include "tbx50_session.h"

@@ -1,6 +1,6 @@
 // Processor card replies that clear part of the caller's record or hold it to an exact length.
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "processor_test_support.h"
 
 #include <gtest/gtest.h>

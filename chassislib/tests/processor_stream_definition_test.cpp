@@ -3,11 +3,11 @@
 // the reverse conversion of a reported definition, including replies that lie.
 #include "cards/processor/stream_definition.h"
 
+#include "base/byte_order.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/l3_structs.h"
 #include "catalogue/structs/stream_structs.h"
-#include "link/byte_order.h"
 
 #include "stream_record_makers.h"
 

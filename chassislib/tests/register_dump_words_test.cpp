@@ -1,12 +1,12 @@
 // The transmit settings that the 10/100 and the multi-layer register dumps give word by word:
 // each field comes from its own register word, so a dump with a distinct value in every word
 // shows which word a field was taken from.
-#include "api/link_table.h"
 #include "cards/ethernet/multi_layer_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Slot reservation on a multi-user link whose log-in ran the card discovery in reservation mode
 // 1: that discovery entered every card of the chassis, those of free slots too, so reserving a
 // free slot finds its card already entered.
-#include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 using namespace link_test;
 

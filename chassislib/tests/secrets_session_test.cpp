@@ -5,9 +5,7 @@
 // single-port controller behind its guard codes. Afterwards no file the session wrote holds any
 // of those secrets, whether as text, as hexadecimal bytes or in the BIN encoding of a structure
 // record.
-#include "api/call_state.h"
 #include "api/legacy_exports.h"
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/service_exports.h"
 #include "api/structure_exports.h"
@@ -15,6 +13,8 @@
 #include "catalogue/structs/ppp_structs.h"
 #include "link/structure_transfer.h"
 #include "link_test_support.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <unistd.h>
 

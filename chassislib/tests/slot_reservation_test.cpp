@@ -2,11 +2,11 @@
 // owner codes each sees, a reservation the controller does not record, releases that take the
 // ports out of the port set, and the command log of a multi-user discovery against a golden
 // file.
-#include "api/link_table.h"
 #include "api/port_group_exports.h"
 #include "api/structure_exports.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 #include "test_paths.h"
 
 #include <unistd.h>

@@ -1,11 +1,11 @@
 // Links to the chassis emulator through the exported link functions: log-in and controller
 // identity, the table of links, the call frame's refusals, and the failures of a controller
 // that misbehaves on purpose.
-#include "api/call_state.h"
-#include "api/link_table.h"
 #include "link/host_hooks.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -4,9 +4,9 @@
 #include "api/qvtbxw32.h"
 #include "api/stream_config_exports.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
 #include "cards/processor/stream_definition_wire.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "stream_object_calls.h"
 #include "tbx50_session.h"
 

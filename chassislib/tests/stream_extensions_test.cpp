@@ -2,10 +2,10 @@
 // and the protocol code list operations, byte for byte.
 #include "cards/processor/stream_extensions.h"
 
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/igmp_ipv6_structs.h"
 #include "catalogue/structs/mpls_structs.h"
-#include "link/byte_order.h"
 
 #include <gtest/gtest.h>
 

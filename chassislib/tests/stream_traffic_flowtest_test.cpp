@@ -2,13 +2,13 @@
 // stream-object card's port sends three streams of 64, 512 and 1518 bytes defined with typed
 // stream structures, to a port wired back to back and through a device under test; the sender's
 // per-stream counters and the receiver's latency-per-stream records tell the streams apart.
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 #include "test_paths.h"
 

@@ -2,13 +2,13 @@
 // a Kappa-430 port sends three streams of 64, 512 and 1518 bytes to the port of another
 // Kappa-430 card, back to back (slot 0 to slot 1) and through the device under test (slot 2 to
 // slot 3); the receiver's latency-per-stream records count each stream id.
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "chassis_emulator.h"
+#include "session/link_table.h"
 #include "tbx50_session.h"
 #include "test_paths.h"
 

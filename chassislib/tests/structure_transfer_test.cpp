@@ -2,13 +2,13 @@
 // structures sent with HTSetStructure and read back with HTGetStructure through EDL and EUL
 // against the emulator, with the exact lines the controller receives, the faults an upload
 // reply can carry, a golden command log, and the defaults fill and type names.
-#include "api/link_table.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "link/link_port.h"
 #include "link/structure_transfer.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 #include "test_paths.h"
 
 #include <unistd.h>

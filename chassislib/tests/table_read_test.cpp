@@ -1,11 +1,11 @@
 // Long table reads of an ATM signalling card go in pieces: each piece asks for no more than the
 // piece budget, gets the piece buffer's own size, and the caller's record must hold what it
 // asked for.
-#include "api/link_table.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <cstring>
 #include <vector>

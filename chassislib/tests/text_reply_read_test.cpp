@@ -2,11 +2,11 @@
 // by its time-out, and on a test clock, where it polls: the same replies, results, counts and
 // time-outs either way. Also the LED reply's field forms through a link, and the command lines
 // put together from text fields.
-#include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "link/link_port.h"
 #include "link/socket_transport.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

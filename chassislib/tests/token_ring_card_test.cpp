@@ -1,10 +1,10 @@
 // The Token Ring card driver against an emulated chassis with the card in hub 0, slot 4: its
 // single port, its version words, the ring speed command and the limits of the two speeds.
-#include "api/link_table.h"
 #include "cards/token_ring/token_ring_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include "cards/token_ring_card.h"
 

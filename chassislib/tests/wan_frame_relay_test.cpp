@@ -1,8 +1,8 @@
 // The frame-relay WAN card driver: its iType table, the line rate table, the wire bodies of its
 // structures and the decoding of its replies, and a card in hub 0, slot 5 of an emulated chassis
 // configured and read back through the text structure transfer.
-#include "api/link_table.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
 #include "cards/ppp/ppp_structures.h"
 #include "cards/wan/fr_codec.h"
 #include "cards/wan/fr_itypes.h"
@@ -12,10 +12,10 @@
 #include "catalogue/structs/fr_structs.h"
 #include "catalogue/structs/ppp_structs.h"
 #include "catalogue/structs/stream_structs.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "link/structure_transfer.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include "cards/wan_card.h"
 #include "structure_records.h"

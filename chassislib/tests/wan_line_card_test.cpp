@@ -1,9 +1,9 @@
 // The channelised WAN line card drivers: their iType table, timeslot bookkeeping of the T1 and E1
 // cards, the line-card bodies, the information reply decoders and an emulated chassis with a
 // one-line card (slot 6), an E1 card (slot 7) and a T1 card (slot 8).
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/structure_exports.h"
+#include "base/byte_order.h"
 #include "cards/wan/wan_line_card_driver.h"
 #include "cards/wan/wn_codec.h"
 #include "cards/wan/wn_itypes.h"
@@ -15,9 +15,9 @@
 #include "catalogue/structs/ppp_structs.h"
 #include "catalogue/structs/stream_structs.h"
 #include "catalogue/structs/wan_structs.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <cstring>
 #include <vector>

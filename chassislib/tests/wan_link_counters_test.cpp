@@ -1,12 +1,12 @@
 // The basic counters of WAN ports on the text path: the link reads the port's information
 // structure (line cards) or its frame-relay link information and takes each counter word from
 // a fixed offset of it.
-#include "api/link_table.h"
 #include "api/port_exports.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "emulator_fixture.h"
 
-#include "api/link_table.h"
 #include "api/qvtbxw32.h"
+#include "session/link_table.h"
 #include "test_paths.h"
 
 #include <poll.h>

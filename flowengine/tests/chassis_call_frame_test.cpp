@@ -5,8 +5,6 @@
 #include "core_test_support.h"
 
 #include "api/error_exports.h"
-#include "api/link_table.h"
-#include "api/nonblocking.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
@@ -15,6 +13,8 @@
 #include "chassis_emulator.h"
 #include "core/flow_settings.h"
 #include "link/link_port.h"
+#include "session/link_table.h"
+#include "session/nonblocking.h"
 #include "traffic.h"
 
 #include <algorithm>

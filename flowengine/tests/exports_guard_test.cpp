@@ -4,7 +4,6 @@
 #include "core_test_support.h"
 
 #include "api/error_exports.h"
-#include "api/nonblocking.h"
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
 #include "exports/engine_session.h"
@@ -12,6 +11,7 @@
 #include "kit/minimal_test.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
+#include "session/nonblocking.h"
 
 #include <future>
 #include <thread>

@@ -236,7 +236,7 @@ TEST_F(FlowTablesTest, TheListMakesOneFlowAtATime) {
     EXPECT_EQ(errors.Errors()[0].code, -505);
 
     errors.Clear();
-    EXPECT_EQ(GroupList::Instance().Create(0), nullptr);
+    EXPECT_NE(GroupList::Instance().Create(0), nullptr) << "only an abort answer makes none";
     EXPECT_EQ(errors.Texts(),
               std::vector<std::string>{"This version can not make more than one group object"});
     EXPECT_EQ(errors.Errors()[0].code, -505);
@@ -301,7 +301,7 @@ TEST_F(FlowTablesTest, GroupsTakeTheirRecordAndKeepListOrder) {
     record.flowNameCount = 2;
     auto group = GroupList::Instance().Create(1);
     ASSERT_NE(group, nullptr);
-    group->Init(&record);
+    group->Init(record);
     EXPECT_EQ(group->Name(), "G1");
     EXPECT_EQ(group->FlowNames(), (std::vector<std::string>{"F1", "F2"}));
     EXPECT_TRUE(group->Flows().empty());
@@ -310,7 +310,7 @@ TEST_F(FlowTablesTest, GroupsTakeTheirRecordAndKeepListOrder) {
     FlowGroupRecord empty{};
     std::strcpy(empty.groupName, "Totals");
     auto front = GroupList::Instance().Create(1);
-    front->Init(&empty);
+    front->Init(empty);
     EXPECT_TRUE(front->FlowNames().empty());
     GroupList::Instance().AddFront(std::move(front));
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/date_time.h"
+#include "base/date_time.h"
 #include "fuzz_support.h"
 #include "link/link_port.h"
 

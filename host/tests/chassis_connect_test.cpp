@@ -6,11 +6,11 @@
 #include "host_fixture.h"
 
 #include "api/info_exports.h"
-#include "api/link_table.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "chassis_emulator.h"
 #include "link/link_clock.h"
+#include "session/link_table.h"
 #include "test_paths.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/modeless.h"

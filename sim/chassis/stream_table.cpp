@@ -139,6 +139,23 @@ bool StreamTable::Copy(uint32_t first, uint32_t copies, const StreamSteps& steps
         copy.netmask += k * steps.netmask;
         copy.gateway += k * steps.gateway;
         copy.custom_id += k * steps.custom_id;
+        StepFrameFields(copy.frame, steps.frame, k);
+    }
+    return true;
+}
+
+bool StreamTable::CopyExtension(uint32_t first, uint32_t copies, const StreamSteps& steps,
+                                bool enable_custom_id) {
+    if (first == 0 || first > Count() || copies > Count() - first) {
+        return false;
+    }
+    const StreamEntry& source = streams_[first - 1];
+    for (uint32_t k = 1; k <= copies; ++k) {
+        StreamEntry& copy = streams_[first - 1 + k];
+        copy.rate = source.rate + k * steps.rate;
+        copy.custom_id = source.custom_id + k * steps.custom_id;
+        copy.custom_id_enabled = source.custom_id_enabled || enable_custom_id;
+        copy.extension = source.extension;
     }
     return true;
 }

@@ -4,6 +4,8 @@
 // IPv4 addresses, and the values of the other per-stream fields an array modification set.
 #pragma once
 
+#include "stream_fields.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -46,6 +48,8 @@ struct StreamEntry {
     uint32_t gateway = 0;
     std::vector<uint16_t> headers;     // HeaderKind values
     std::map<uint32_t, uint32_t> kept; // other array fields by code
+    StreamFrameFields frame;           // MACs, ports, VLAN tag and labels
+    StreamExtensionFields extension;   // burst layout and checks of the typed extension
 };
 
 // What each copy of a stream adds to the one before it.
@@ -56,6 +60,8 @@ struct StreamSteps {
     uint32_t netmask = 0;
     uint32_t gateway = 0;
     uint32_t custom_id = 0;
+    uint32_t rate = 0;
+    StreamFrameFields frame; // MAC and port steps
 };
 
 // The most streams a port of the card model holds: 999 on the 10/100 multi-layer and Delta-110
@@ -94,13 +100,19 @@ public:
     // The defined stream `index`, or null.
     StreamEntry* Find(uint32_t index);
     // Copies stream `first` into the `copies` streams that follow it, copy k with k times each
-    // step added to its frame length, IPv4 addresses and custom stream id (each within its 32
-    // bits); false, and nothing changes, when `first` is not defined or the copies would pass
-    // the limit.
+    // step added to its frame length, IPv4 addresses, custom stream id, MACs and ports (each
+    // within its width); false, and nothing changes, when `first` is not defined or the copies
+    // would pass the limit.
     bool Copy(uint32_t first, uint32_t copies, const StreamSteps& steps = {});
     // Writes field `field` of `count` streams from `first` on, stream k taking value k of the
     // values (repeated from the first when fewer are given); false, and nothing changes, for a
     // range that does not lie within the defined streams or without values.
+    // The copies' extensions from stream `first`'s: copy k (1 to `copies`) takes its rate and
+    // custom id plus k times the steps (its burst layout as it is), its custom id enabled when
+    // the stream's or the step's is; false, and nothing changes, when the copies are not all
+    // defined.
+    bool CopyExtension(uint32_t first, uint32_t copies, const StreamSteps& steps,
+                       bool enable_custom_id);
     bool SetField(uint32_t first, uint32_t count, uint32_t field,
                   const std::vector<uint32_t>& values);
 

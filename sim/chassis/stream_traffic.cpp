@@ -140,6 +140,7 @@ StreamEntry FromRecord(const Bytes& body, size_t at) {
         stream.netmask = Get32(body, at + kRecordNetmask);
         stream.gateway = Get32(body, at + kRecordGateway);
     }
+    ReadRecordFrameFields(stream.frame, body, at);
     return stream;
 }
 
@@ -147,6 +148,7 @@ void ApplyExtension(StreamEntry& stream, const Bytes& body, size_t at) {
     stream.rate = Get32(body, at + kExtensionRate);
     stream.custom_id = Get32(body, at + kExtensionCustomId);
     stream.custom_id_enabled = body[at + kExtensionCustomIdOn] != 0;
+    ReadExtensionFields(stream.extension, body, at);
 }
 
 StreamEntry FromReport(const Bytes& report) {
@@ -177,6 +179,7 @@ StreamEntry FromReport(const Bytes& report) {
         } else if (row->kind != 0) {
             stream.headers.push_back(row->kind);
         }
+        ReadDefinitionHeaderFields(stream.frame, code, report.data() + at, row->size);
         if (row->kind == kHeaderIpv4) {
             stream.destination_ip = Get32(report, at + kIpv4Destination);
             stream.source_ip = Get32(report, at + kIpv4Source);
@@ -393,43 +396,63 @@ bool StreamTrafficSim::TakeMessage(PortStreams& streams, uint16_t code, const By
         return true;
     }
     case kModifyStream: {
-        StreamEntry* stream =
-            body.size() > 2 + kRecordGateway ? table.Find(Get16(body, 0)) : nullptr;
-        if (stream == nullptr) {
+        // A modify writes a defined stream, or the next one after the port's last stream.
+        if (body.size() <= 2 + kRecordGateway) {
             return false;
+        }
+        const uint32_t index = Get16(body, 0);
+        StreamEntry* stream = table.Find(index);
+        if (stream == nullptr) {
+            return index == table.Count() + 1 && table.Define(index, FromRecord(body, 2));
         }
         StreamEntry changed = FromRecord(body, 2);
         changed.rate = stream->rate;
         changed.custom_id = stream->custom_id;
         changed.custom_id_enabled = stream->custom_id_enabled;
+        changed.extension = stream->extension;
         *stream = changed;
         return true;
     }
     case kCopyStreams: {
-        // The record after the first stream and the count holds the steps of the copies.
+        // The record after the first stream and the count holds the steps of the copies; its
+        // fields step those of the copied stream, whatever its own protocol selector says.
         constexpr size_t kSteps = 4;
         if (body.size() < kSteps + kRecordGateway + 4) {
             return false;
         }
-        const StreamEntry record = FromRecord(body, kSteps);
-        const StreamSteps steps{record.length,  record.destination_ip, record.source_ip,
-                                record.netmask, record.gateway,        0};
+        StreamSteps steps;
+        steps.length = Get16(body, kSteps + kRecordLength);
+        steps.destination_ip = Get32(body, kSteps + kRecordDestinationIp);
+        steps.source_ip = Get32(body, kSteps + kRecordSourceIp);
+        steps.netmask = Get32(body, kSteps + kRecordNetmask);
+        steps.gateway = Get32(body, kSteps + kRecordGateway);
+        ReadRecordStepFields(steps.frame, body, kSteps);
         return table.Copy(Get16(body, 0), Get16(body, 2), steps);
     }
     case kDefineExtension:
-    case kModifyExtension:
-    case kCopyExtension: {
-        const size_t at = code == kDefineExtension ? 0 : code == kModifyExtension ? 2 : 4;
-        const uint32_t first = code == kDefineExtension ? 1 : Get16(body, 0);
-        const uint32_t count = code == kCopyExtension ? Get16(body, 2) + 1u : 1u;
-        if (body.size() < at + kExtensionRecord || first == 0 || first > table.Count() ||
-            count > table.Count() - first + 1) {
+    case kModifyExtension: {
+        const size_t at = code == kDefineExtension ? 0 : 2;
+        StreamEntry* stream = body.size() >= at + kExtensionRecord
+                                  ? table.Find(code == kDefineExtension ? 1 : Get16(body, 0))
+                                  : nullptr;
+        if (stream == nullptr) {
             return false;
         }
-        for (uint32_t k = 0; k < count; ++k) {
-            ApplyExtension(*table.Find(first + k), body, at);
-        }
+        ApplyExtension(*stream, body, at);
         return true;
+    }
+    case kCopyExtension: {
+        // The record holds the steps of the copies' extensions from the stream's own.
+        constexpr size_t kSteps = 4;
+        if (body.size() < kSteps + kExtensionRecord) {
+            return false;
+        }
+        StreamEntry step;
+        ApplyExtension(step, body, kSteps);
+        StreamSteps steps;
+        steps.rate = step.rate;
+        steps.custom_id = step.custom_id;
+        return table.CopyExtension(Get16(body, 0), Get16(body, 2), steps, step.custom_id_enabled);
     }
     case kModifyArray: {
         const std::optional<ArrayChange> change = ParseArrayChange(body);

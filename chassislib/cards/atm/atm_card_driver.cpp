@@ -1,6 +1,6 @@
 #include "cards/atm/atm_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/atm/atm_codec.h"
 #include "cards/atm/atm_itypes.h"
 #include "cards/ppp/ppp_structures.h"

@@ -1,10 +1,10 @@
 #include "cards/atm/atm_codec.h"
 
+#include "base/byte_order.h"
 #include "cards/atm/atm_tables.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structure_layouts.h"
-#include "link/byte_order.h"
 
 #include <cstring>
 

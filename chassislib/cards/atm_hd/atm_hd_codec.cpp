@@ -1,11 +1,11 @@
 #include "cards/atm_hd/atm_hd_codec.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/atm_hd/atm_hd_tables.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <cstddef>

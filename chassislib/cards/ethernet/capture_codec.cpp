@@ -3,9 +3,9 @@
 // can take.
 #include "cards/ethernet/capture_codec.h"
 
-#include "api/u64_arith.h"
+#include "base/byte_order.h"
+#include "base/u64_arith.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <cstring>

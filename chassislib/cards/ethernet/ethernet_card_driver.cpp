@@ -1,6 +1,6 @@
 #include "cards/ethernet/ethernet_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/ethernet/capture_codec.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"

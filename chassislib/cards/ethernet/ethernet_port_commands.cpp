@@ -1,7 +1,7 @@
 // The link's port commands as the Ethernet families send them: during a group structure call
 // the group form, which reaches every port of the link's current group, else the command for
 // this card's hub and slot and the given port.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/ethernet/ethernet_card_driver.h"
 #include "link/link_port.h"
 

@@ -1,6 +1,6 @@
 // The info structures of the 10 Mb family, read through the link's query commands. Every
 // reader checks that the caller's record holds the whole structure before it writes.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/ethernet/ethernet_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"

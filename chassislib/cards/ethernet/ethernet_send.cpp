@@ -1,6 +1,6 @@
 // The text translation of the ETH_ structures: each field becomes the link's port command that
 // sets it, in a fixed order; the first refused command ends the translation.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/ethernet/ethernet_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"

@@ -1,6 +1,6 @@
 #include "cards/ethernet/fast_ethernet_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"
 #include "link/link_port.h"

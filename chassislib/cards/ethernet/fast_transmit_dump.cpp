@@ -1,9 +1,9 @@
 // The transmit settings of a 10/100 port read back from the card's register dump: "RDP" with
 // the port's address answers "\r\nrdp hh ss pp" and the register words in hexadecimal.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/ethernet/fast_ethernet_card_driver.h"
-#include "catalogue/structs/eth_structs.h"
 #include "cards/ethernet/transmit_dump_fields.h"
+#include "catalogue/structs/eth_structs.h"
 #include "link/link_port.h"
 
 #include <cinttypes>

@@ -1,9 +1,9 @@
 #include "cards/ethernet/multi_layer_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
+#include "cards/ethernet/transmit_dump_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"
-#include "cards/ethernet/transmit_dump_fields.h"
 #include "link/link_port.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Capture on the 10/100 stream cards: the capture commands, the capture count read from the
 // controller's reply, and the uploads of capture entries and frame data with their decoders.
 // Every decoder fills no more than the reply holds and the caller's record can take.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/ethernet/capture_codec.h"
 #include "cards/ethernet/stream_ethernet_card_driver.h"
 #include "catalogue/qvtbx_constants.h"

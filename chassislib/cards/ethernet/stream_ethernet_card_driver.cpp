@@ -1,11 +1,11 @@
 #include "cards/ethernet/stream_ethernet_card_driver.h"
 
-#include "api/port_group.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/capture_structs.h"
 #include "catalogue/structs/fst_structs.h"
 #include "link/link_port.h"
+#include "link/port_group.h"
 
 #include <algorithm>
 #include <cstring>

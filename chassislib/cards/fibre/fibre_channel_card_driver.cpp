@@ -1,6 +1,6 @@
 #include "cards/fibre/fibre_channel_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/fibre/fibre_channel_codec.h"
 #include "cards/fibre/fibre_channel_records.h"
 #include "cards/fibre/fibre_channel_routes.h"

@@ -1,7 +1,7 @@
 // The conversions of the fibre-channel driver: the fibre-channel stream definition as a plain
 // stream plus a header for older firmware, the 32-byte variable-field record as a VFD
 // modification, and the name table in blocks of 50 names each way.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/fibre/fibre_channel_card_driver.h"
 #include "cards/fibre/fibre_channel_records.h"
 #include "cards/fibre/fibre_channel_routes.h"

@@ -1,8 +1,8 @@
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/fibre/fibre_channel_codec.h"
 #include "cards/fibre/fibre_channel_records.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <cstring>

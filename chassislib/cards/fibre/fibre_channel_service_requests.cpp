@@ -1,6 +1,6 @@
 #include "cards/fibre/fibre_channel_service_requests.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 
 #include <algorithm>

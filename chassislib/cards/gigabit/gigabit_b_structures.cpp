@@ -1,9 +1,9 @@
 #include "cards/gigabit/gigabit_b_structures.h"
 
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/eth_structs.h"
 #include "catalogue/structs/fst_structs.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "cards/gigabit/gigabit_card_driver_b.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/gigabit/gigabit_b_structures.h"
 #include "catalogue/library_settings.h"
 #include "catalogue/qvtbx_constants.h"

@@ -1,11 +1,11 @@
 // The HT per-port commands of a gigabit port: each checks its values, changes the port's
 // shadow and marks parts of it pending; the counters, MII and clear commands talk to the card
 // at once.
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/ht_command_args.h"
+#include "base/result_codes.h"
 #include "cards/gigabit/gigabit_card_driver.h"
-#include "cards/ht_command_args.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 
 #include <algorithm>

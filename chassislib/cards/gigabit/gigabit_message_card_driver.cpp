@@ -1,9 +1,9 @@
 #include "cards/gigabit/gigabit_message_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/message/message_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "cards/gigabit/gigabit_stream_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/gigabit/classic_gigabit_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 

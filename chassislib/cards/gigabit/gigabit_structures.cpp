@@ -1,11 +1,11 @@
 #include "cards/gigabit/gigabit_structures.h"
 
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/capture_structs.h"
 #include "catalogue/structs/eth_structs.h"
 #include "catalogue/structs/gig_structs.h"
 #include "catalogue/structs/port_structs.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,12 @@
 #include "cards/lan/lan_card_driver_b.h"
 
-#include "api/call_state.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/ppp/ppp_structures.h"
 #include "cards/raised_reply_timeout.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 #include "link/host_hooks.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
@@ -677,7 +676,7 @@ void LanCardDriverB::WaitPumping(int32_t milliseconds) {
             clock.WaitCondition(never, lock, kStep);
         }
         // A window event must not call into the library while a call is inside it.
-        if (State().busy.load() == 0) {
+        if (!GetLink()->Session().CallInside()) {
             RunMessagePump();
         }
     }

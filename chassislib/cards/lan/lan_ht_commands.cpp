@@ -1,8 +1,7 @@
 // The legacy per-port HT commands of the LAN cards: most change one field of a shadowed
 // structure and mark it for the next commit; the reads and the PHY commands go at once.
-#include "api/port_exports.h"
-#include "api/result_codes.h"
-#include "cards/ht_command_args.h"
+#include "base/ht_command_args.h"
+#include "base/result_codes.h"
 #include "cards/lan/lan_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"

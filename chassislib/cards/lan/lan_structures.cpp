@@ -1,5 +1,5 @@
 // The typed structures of the LAN path: what each set sends and how each read is composed.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/lan/lan_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/port_structs.h"

@@ -1,5 +1,5 @@
 // The LAN card's transmit, trigger, latency and capture bodies, and the counter compositions.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/lan/lan_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 

@@ -1,13 +1,13 @@
 #include "cards/layer3/layer3_card_driver.h"
 
-#include "api/port_group.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/layer3/layer3_routes.h"
 #include "cards/layer3/layer3_srecords.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
+#include "link/port_group.h"
 
 #include <algorithm>
 #include <cinttypes>

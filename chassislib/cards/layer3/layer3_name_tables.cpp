@@ -1,7 +1,7 @@
 #include "cards/layer3/layer3_name_tables.h"
 
-#include "api/result_codes.h"
-#include "link/byte_order.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 
 #include <array>
 #include <cstring>

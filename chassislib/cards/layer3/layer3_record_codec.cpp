@@ -1,9 +1,9 @@
 #include "cards/layer3/layer3_record_codec.h"
 
+#include "base/byte_order.h"
 #include "cards/card_driver.h"
 #include "catalogue/structs/stream_structs.h"
 #include "catalogue/structure_layouts.h"
-#include "link/byte_order.h"
 
 #include <cstddef>
 #include <cstring>

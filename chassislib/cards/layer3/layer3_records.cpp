@@ -1,7 +1,8 @@
 #include "cards/layer3/layer3_records.h"
 
-#include "api/result_codes.h"
-#include "api/u64_arith.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
+#include "base/u64_arith.h"
 #include "cards/layer3/layer3_name_tables.h"
 #include "cards/layer3/layer3_record_codec.h"
 #include "cards/layer3/tcp_list_records.h"
@@ -11,7 +12,6 @@
 #include "catalogue/structs/layer3_structs.h"
 #include "catalogue/structs/tcp_structs.h"
 #include "catalogue/structure_layouts.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // The iType rows of the layer-3 cards, one row per iType, by family.
 #include "cards/layer3/layer3_routes.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 
 #include <iterator>
 

@@ -1,11 +1,11 @@
 #include "cards/layer3/layer3_text_commands.h"
 
+#include "base/byte_order.h"
 #include "cards/card_driver.h"
 #include "catalogue/structs/capture_structs.h"
 #include "catalogue/structs/igmp_ipv6_structs.h"
 #include "catalogue/structs/misc_structs.h"
 #include "catalogue/structs/tcp_structs.h"
-#include "link/byte_order.h"
 
 #include <cinttypes>
 #include <cstddef>

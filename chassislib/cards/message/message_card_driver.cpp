@@ -1,6 +1,6 @@
 #include "cards/message/message_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/card_table.h"
 #include "cards/message/message_map.h"
 #include "link/link_port.h"

@@ -4,7 +4,7 @@
 // family's encoder and decoder through the host.
 #pragma once
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/message/tracking_table.h"
 
 #include <cstddef>

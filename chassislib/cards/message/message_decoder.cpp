@@ -2,13 +2,13 @@
 // that are word lists are tables of record word sources; the other replies have a decoder of
 // their own. Every decoder checks the reply holds the bytes it reads (else -7) and writes only
 // within the requested size.
-#include "api/record_bytes.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "base/result_codes.h"
 #include "cards/message/message_codec.h"
 #include "cards/message/structure_wire_form.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <cstring>

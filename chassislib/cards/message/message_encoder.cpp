@@ -1,14 +1,14 @@
 // The encoder of MessageCardCodec: message bodies by iType. Requests that carry only their
 // arguments, fixed bodies, histogram commands and structures sent field by field are tables;
 // the structures whose wire form differs have an encoder of their own.
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/card_driver.h"
 #include "cards/message/message_codec.h"
 #include "cards/message/structure_wire_form.h"
 #include "cards/message/trigger_record.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <cstring>

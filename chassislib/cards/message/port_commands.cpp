@@ -1,6 +1,6 @@
 #include "cards/message/port_commands.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/card_driver.h"
 #include "cards/message/ht_counters.h"
 #include "catalogue/qvtbx_constants.h"

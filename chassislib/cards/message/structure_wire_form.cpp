@@ -1,9 +1,9 @@
 #include "cards/message/structure_wire_form.h"
 
-#include "api/record_bytes.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "base/result_codes.h"
 #include "catalogue/structure_layouts.h"
-#include "link/byte_order.h"
 
 #include <cstring>
 

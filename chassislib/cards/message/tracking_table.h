@@ -2,7 +2,7 @@
 // each tracking-counter reply can give every stream's rate since the reply before.
 #pragma once
 
-#include "api/u64_arith.h"
+#include "base/u64_arith.h"
 
 #include <array>
 #include <cstdint>

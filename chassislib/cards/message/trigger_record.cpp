@@ -1,8 +1,8 @@
 #include "cards/message/trigger_record.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 
 #include <cstring>
 

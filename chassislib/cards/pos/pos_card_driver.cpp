@@ -1,10 +1,10 @@
 #include "cards/pos/pos_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "msglink/controller_message.h"
 #include "msglink/message_link_port.h"

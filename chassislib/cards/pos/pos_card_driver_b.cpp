@@ -1,7 +1,7 @@
 // The later POS family, whose cards have their own processor: the embedded card processor
 // driver takes the processor's iTypes, the transmit HT commands and the commit of the port
 // settings; everything else keeps the POS path.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/pos/pos_card_driver.h"
 #include "cards/processor/processor_message_map.h"
 #include "cards/wire_fields.h"

@@ -1,6 +1,6 @@
 // CardDriver's PPP slots: they answer from the PPP table while the card's PPP flag is on, and
 // stay silent (0) while it is off.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/card_driver.h"
 #include "cards/ppp/ppp_structures.h"
 

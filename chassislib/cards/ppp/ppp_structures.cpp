@@ -1,11 +1,11 @@
 #include "cards/ppp/ppp_structures.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/card_driver.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/ppp_structs.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
 #include "cards/processor/card_processor_driver.h"
 
-#include "api/record_bytes.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "base/result_codes.h"
 #include "cards/card_table.h"
 #include "cards/processor/processor_message_map.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 
 #include <algorithm>

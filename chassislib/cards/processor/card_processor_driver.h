@@ -7,9 +7,9 @@
 // up the driver the link lists at that hub and slot.
 #pragma once
 
-#include "api/pmc_codec.h"
 #include "cards/message/message_card_driver.h"
 #include "cards/processor/lsp_agent_client.h"
+#include "cards/processor/pmc_codec.h"
 #include "cards/processor/port_transmit_record.h"
 #include "cards/processor/stream_definition.h"
 

@@ -1,12 +1,12 @@
 // On-card processes and file transfer of the processor cards: the helpers that run a command on
 // the card and read its output, and the copy of files to the card (message 0x0808, pieces of
 // 102400 bytes) and back (message 0x0809, pieces of 10240 bytes).
-#include "api/record_bytes.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "base/result_codes.h"
 #include "cards/processor/card_processor_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "msglink/controller_message.h"
 #include "msglink/message_link_port.h"

@@ -1,10 +1,10 @@
 #include "cards/processor/lsp_agent_client.h"
 
-#include "api/record_bytes.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/mpls_structs.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <cstddef>

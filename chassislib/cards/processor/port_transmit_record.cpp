@@ -1,6 +1,6 @@
 #include "cards/processor/port_transmit_record.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 

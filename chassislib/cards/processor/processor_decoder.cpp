@@ -1,7 +1,8 @@
 // The processor's own reply decodings. Every count a reply announces is bounded by the records
 // the caller's buffer holds and by the bytes the reply carries.
-#include "api/record_bytes.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "base/result_codes.h"
 #include "cards/card_driver.h"
 #include "cards/processor/card_processor_driver.h"
 #include "cards/processor/processor_message_map.h"
@@ -10,7 +11,6 @@
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <array>

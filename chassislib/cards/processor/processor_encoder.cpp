@@ -3,8 +3,9 @@
 // SONET settings, addresses, capture to card storage, IPv6 and multicast, stream bindings,
 // per-stream histograms, the framing of stream definitions and the stream extension messages. A
 // class-4 iType without a rule here goes with an empty body.
-#include "api/record_bytes.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "base/result_codes.h"
 #include "cards/ppp/ppp_structures.h"
 #include "cards/processor/card_processor_driver.h"
 #include "cards/processor/processor_message_map.h"
@@ -13,7 +14,6 @@
 #include "cards/processor/stream_extensions.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
 

@@ -1,13 +1,13 @@
 // The IPv6 stream reads: a reported definition's frame headers turned into the caller's IPv6,
 // UDP or TCP IPv6 stream record, with or without a VLAN tag. The settings reads: the stream
 // type, a variable field, the binding and the stream extension of a reported definition.
-#include "api/record_bytes.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "base/result_codes.h"
 #include "cards/processor/card_processor_driver.h"
 #include "cards/processor/stream_definition_wire.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "cards/processor/processor_wire_moves.h"
 
-#include "api/record_bytes.h"
-#include "link/byte_order.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
 
 #include <algorithm>
 

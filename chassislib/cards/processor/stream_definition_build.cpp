@@ -1,5 +1,5 @@
 // Building a definition: the head and the blocks of each kind of source record.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/processor/stream_definition.h"
 #include "cards/processor/stream_definition_kinds.h"
 #include "cards/processor/stream_extensions.h"

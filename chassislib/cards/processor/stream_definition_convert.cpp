@@ -1,5 +1,5 @@
 // The reverse way: a definition that the card reports, back into a classic stream record.
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/processor/stream_definition.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"

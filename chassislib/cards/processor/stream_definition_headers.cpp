@@ -4,7 +4,7 @@
 #include "cards/processor/stream_definition_kinds.h"
 #include "cards/processor/stream_extensions.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 
 #include <algorithm>

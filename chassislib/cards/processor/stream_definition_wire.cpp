@@ -1,6 +1,6 @@
 #include "cards/processor/stream_definition_wire.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "cards/processor/stream_definition.h"
 #include "cards/wire_fields.h"
 

@@ -5,7 +5,7 @@
 // are wire images of their own (big-endian values as byte pairs and quads).
 #pragma once
 
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "cards/processor/stream_extensions.h"
 
-#include "api/record_bytes.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "base/result_codes.h"
 #include "cards/card_driver.h"
 #include "cards/processor/stream_definition.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/igmp_ipv6_structs.h"
 #include "catalogue/structs/mpls_structs.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "cards/processor_lan/processor_lan_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 
 #include <array>

@@ -6,9 +6,9 @@
 // before the gigabit settings.
 #pragma once
 
-#include "api/diffserv_codec.h"
 #include "cards/gigabit/gigabit_stream_card_driver.h"
 #include "cards/processor/card_processor_driver.h"
+#include "cards/processor_lan/diffserv_codec.h"
 #include "cards/processor_lan/processor_lan_routes.h"
 
 #include <cstdint>

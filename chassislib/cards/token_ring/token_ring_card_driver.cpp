@@ -1,6 +1,6 @@
 #include "cards/token_ring/token_ring_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/link_port.h"
 
 #include <cinttypes>

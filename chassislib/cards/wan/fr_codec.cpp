@@ -1,11 +1,11 @@
 #include "cards/wan/fr_codec.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/fr_structs.h"
 #include "catalogue/structs/stream_structs.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 
 #include <algorithm>

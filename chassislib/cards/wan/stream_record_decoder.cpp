@@ -2,9 +2,9 @@
 // inverse of the link's stream encoder.
 #include "cards/wan/fr_codec.h"
 
+#include "base/byte_order.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/stream_structs.h"
-#include "link/byte_order.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 #include "cards/wan/wan_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/ppp/ppp_structures.h"
 #include "cards/wan/fr_codec.h"
 #include "cards/wan/fr_itypes.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 
 #include <algorithm>

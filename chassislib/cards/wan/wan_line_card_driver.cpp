@@ -1,6 +1,7 @@
 #include "cards/wan/wan_line_card_driver.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/ppp/ppp_structures.h"
 #include "cards/wan/fr_itypes.h"
 #include "cards/wan/wn_codec.h"
@@ -10,7 +11,6 @@
 #include "catalogue/structs/port_structs.h"
 #include "catalogue/structs/ppp_structs.h"
 #include "catalogue/structs/wan_structs.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 
 #include <algorithm>

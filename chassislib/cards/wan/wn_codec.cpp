@@ -1,13 +1,13 @@
 #include "cards/wan/wn_codec.h"
 
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/result_codes.h"
 #include "cards/wan/fr_itypes.h"
 #include "cards/wire_fields.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/capture_structs.h"
 #include "catalogue/structs/layer3_structs.h"
 #include "catalogue/structs/port_structs.h"
-#include "link/byte_order.h"
 #include "link/link_port.h"
 
 #include <algorithm>

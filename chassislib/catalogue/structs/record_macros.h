@@ -28,7 +28,7 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
-#include "api/u64_arith.h"
+#include "base/u64_arith.h"
 #define TBX_STATIC_ASSERT(condition, message) static_assert(condition, message)
 #else
 /* The 64-bit counter shared by the whole library: high word first, then low word. */

@@ -4,9 +4,11 @@
 // not brought yet raise "Internal Error: ... not built".
 #pragma once
 
+#include "catalogue/structs/typed_structures.h"
 #include "flowengine/flow_records.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,6 +34,46 @@ struct FlowStreamResult {
     CResult* result = nullptr;
 };
 
+// The record with which the learning trainers teach the device under test where a flow's
+// addresses live. The trainer sizes every vector; a flow copies over their current length.
+struct RxFlowRecord {
+    std::vector<uint8_t> gateway;
+    std::vector<uint8_t> mask;
+    std::vector<uint8_t> peerIp;
+    std::vector<uint8_t> ownIp;
+    std::vector<uint8_t> ownMac;
+    std::vector<uint8_t> peerMac;
+    uint16_t vlanId = kFlowNoVlanId;
+};
+
+// What the QoS tracker asks of CollectFieldValues: the field at a byte offset, w bits after s.
+struct FieldValueRequest {
+    uint8_t mode = 0;
+    uint32_t byteOffset = 0;
+    uint32_t bitCount = 0;
+    uint32_t shift = 0;
+};
+
+// The addresses DHCP learned for a flow (0.0.0.0: not learned), network order.
+struct DhcpAddressRecord {
+    uint32_t word;
+    uint8_t sourceIp[4];
+    uint8_t destinationIp[4];
+    uint8_t gateway[4];
+    uint8_t fourth[4];
+    uint8_t netmask[4];
+};
+static_assert(sizeof(DhcpAddressRecord) == 24 && offsetof(DhcpAddressRecord, sourceIp) == 4 &&
+              offsetof(DhcpAddressRecord, netmask) == 20);
+
+// One end of a flow: its IP address and its MAC address.
+struct FlowEndpointAddresses {
+    uint8_t ip[4];
+    uint8_t reserved[4];
+    uint8_t mac[6];
+};
+static_assert(sizeof(FlowEndpointAddresses) == 14 && offsetof(FlowEndpointAddresses, mac) == 8);
+
 class CFlow {
 public:
     // Feature bits of HasProtocolFeature.
@@ -42,6 +84,17 @@ public:
     static constexpr uint16_t kDefaultProtocolFeatures =
         kFeatureIpHeader | kFeatureModifiableLength;
     static constexpr uint32_t kUnsetMinFrameLength = 0xFFFFFFFFU;
+    // Step words.
+    static constexpr int kStepDestinationIp = 0;
+    static constexpr int kStepSourceIp = 1;
+    static constexpr int kStepDestinationPort = 2;
+    static constexpr int kStepSourcePort = 3;
+    static constexpr int kStepDestinationMac = 4;
+    static constexpr int kStepSourceMac = 5;
+    static constexpr int kStepVlanId = 8;
+    static constexpr int kStepVlanPriority = 9;
+    static constexpr int kStepSecondVlanId = 10;
+    static constexpr int kStepSecondVlanPriority = 11;
 
     CFlow();
     CFlow(const CFlow&) = delete;
@@ -55,20 +108,39 @@ public:
     virtual ~CFlow();
     virtual void Reset();
     virtual void ValidateStutter();
-    // Takes the flow record's fields (the common part and the kind's protocol part).
+    // Takes the flow record's fields: the class's header part, then ConfigureCommon.
     virtual void Configure(FlowFlowRecord* record) = 0;
     // Defines the flow's streams on its Tx port with the classic typed structures, or through the
     // stream configuration object functions.
     virtual void DefineStreams(uint32_t firstStreamIndex) = 0;
     virtual void DefineStreamObjects(uint32_t firstStreamIndex);
-    // Checks the flow's addresses against the networks of its Tx port.
+    // Takes the gateway and mask of the Tx port's network of the source address into the header.
     virtual void ValidateNetworks() = 0;
     // The typed header structure the flow sends (StreamIP-shaped; IPv6 records for IPv6 flows).
     virtual void* HeaderRecord() = 0;
+    virtual void FormRxFlow(RxFlowRecord& record, int32_t dutType);
+    virtual void FormReverseRxFlow(RxFlowRecord& record, int32_t dutType);
+    // Gives ids to the flow's streams from the first index on; answers their number.
+    virtual uint32_t AssignStreamIds(uint32_t firstStreamIndex);
+    // Checks a high-density flow against its card and writes the extension's manipulation fields:
+    // 1 when written, 0 otherwise.
+    virtual int32_t ValidateCyclic(L3StreamExtension* extension, bool useRxCard, bool learning);
+    virtual void BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
+                                 uint8_t* secondInUse);
+    virtual void BuildCyclicArpVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
+                                    uint8_t* secondInUse, bool destinationSide,
+                                    const StreamIP* record, const StreamIP* taggedRecord);
+    virtual void BuildCyclicArpVfdsIPv6(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
+                                        uint8_t* secondInUse, bool destinationSide,
+                                        const StreamIP* record, const StreamIP* taggedRecord);
+    virtual void DeriveMulticastMac();
     // Receiver multiplier: the copies one Rx port should see.
     virtual uint32_t RxStreamCount(uint32_t rxPortIndex);
+    virtual bool IsEthernetUnicastTx();
+    virtual bool IsEthernetUnicastRx();
     virtual uint16_t Vpi();
     virtual uint16_t Vci();
+    virtual uint8_t CellLossPriority();
     virtual int32_t VcIndex();
     virtual void SetVcIndex(int32_t vcIndex);
     // Programs the rate of each of the flow's streams.
@@ -78,15 +150,63 @@ public:
     // The destination IPv4 address (4 bytes, network order); false when the flow has none.
     virtual bool GetDestinationIp(uint8_t* address);
     virtual uint16_t VlanId();
+    virtual uint16_t VlanPriority();
     virtual void SetFrameLength(uint32_t length, uint8_t fromRandom);
     // Frame length without CRC.
     virtual uint32_t FrameLength();
+    virtual void SetSourceMac(const uint8_t* mac);
     // CRC size of a POS Tx port (2 or 4), 0 on every other port.
     virtual int32_t CrcAdjustment();
     virtual void ValidatePacketLength(uint32_t length);
     virtual uint8_t IsVlanTagged();
+    virtual uint8_t IsCustomFrame();
     virtual bool HasProtocolFeature(uint16_t mask);
     virtual int16_t HeaderOverhead();
+    virtual int32_t MplsLabelCount();
+    virtual void SetMplsLabel(int32_t index, int32_t label);
+    virtual int32_t MplsLabel(int32_t index);
+    virtual void LogMplsLabels();
+    virtual void SetHeaderOverhead(int16_t overhead);
+    // True for flows whose FrameLength counts no link header (ATM).
+    virtual bool LengthExcludesHeader();
+    virtual void CollectFieldValues(const FieldValueRequest& request);
+    // The destination's (flag set) or the source's IP and MAC address.
+    virtual void EndpointAddresses(FlowEndpointAddresses* record, bool destination) = 0;
+    virtual bool SupportsDhcp();
+    virtual void ApplyDhcpAddresses(const DhcpAddressRecord* learned);
+    // Gives the stream of the index its id and registers it in the flow list.
+    virtual void AssignStreamId(uint32_t streamIndex);
+    virtual void ValidateIPv6Networks();
+
+    // --- operations the base offers the classes, the ports and the test core ---
+    // Takes the common part of the record.
+    void ConfigureCommon(FlowFlowRecord* record);
+    // Ids for the copies after the first stream (none for a high-density flow).
+    void ForEachStream(uint32_t firstStreamIndex);
+    // Links a per-stream result to the flow; the result learns the flow's record.
+    void AddResultRecord(const FlowStreamResult& result);
+    // The first result linked for the stream id, or null.
+    FlowStreamResult* FindResultRecord(uint32_t streamId);
+    // The address the stream of an index carries (4-byte or 16-byte field).
+    void SourceIpOfStream(const uint8_t* base, uint32_t streamIndex, uint8_t* out, size_t width);
+    void DestinationIpOfStream(const uint8_t* base, uint32_t streamIndex, uint8_t* out,
+                               size_t width);
+    // Writes the MAC and IP address steps into a 108-byte step record.
+    void WriteAddressSteps(StreamIP& steps) const;
+    // The data-check, data-integrity-error and random-background bytes of an extension.
+    void FillExtensionChecks(L3StreamExtension* extension) const;
+    void SetLearningCount();
+    // The base checks the classes call.
+    void ValidateMinimumLength(uint32_t length);
+    void ReportDataIntegrityLength(uint32_t length, uint32_t minimum, const std::string& name);
+    void ValidateVlanSteps();
+    void PacketCountForBurst(uint64_t& count, double rate, uint32_t burstSize,
+                             uint32_t streamIndex);
+    void ValidateDhcp();
+    // Source then destination side of the flow's address ranges against its ports' networks,
+    // and the ranges against the gateways; written once for every IPv4 header record.
+    template <typename Header> void CheckNetworks(const Header& header);
+    template <typename Header> void CheckGatewayRange(const Header& header);
 
     // --- attributes the engine's interface keeps ---
     FlowFlowRecord* Record() const { return mRecord; }
@@ -101,8 +221,12 @@ public:
     const std::vector<std::string>& RxPortNames() const { return mRxPortNames; }
     const std::vector<uint32_t>& StreamIds() const { return mStreamIds; }
     const std::vector<RW_CPort*>& RxPorts() const { return mRxPorts; }
+    // Binding by the engine: the Tx port, and each Rx port once in binding order.
+    void SetTxPort(RW_CPort* port) { mTxPort = port; }
+    void AddRxPort(RW_CPort* port);
     // The flow's rate list (one rate, or one per iteration).
     std::vector<float>& RateList() { return mLoads; }
+    const std::vector<uint32_t>& FieldValues() const { return mFieldValues; }
     // Streams the flow takes on its Tx port.
     uint32_t StreamCount() const { return GetVariableCount() + 1; }
     std::vector<FlowStreamResult>& Results() { return mResults; }
@@ -111,8 +235,18 @@ public:
     // flow's own stream ids.
     bool IsActive() const { return mActive != 0; }
     bool IsIPv6Flow() const { return mIPv6 != 0; }
+    bool IsHighDensity() const { return mHighDensity != 0; }
     uint32_t VariableCount() const { return mVariableCount; }
     uint32_t SecondVariableCount() const { return mSecondVariableCount; }
+    int32_t Step(int index) const { return mSteps[index]; }
+    double Weight() const { return mWeight; }
+    uint32_t MinFrameLength() const { return mMinFrameLength; }
+    uint32_t MaxFrameLength() const { return mMaxFrameLength; }
+    uint16_t StutterCount() const { return mStutterCount; }
+    uint16_t SecondStutterCount() const { return mSecondStutterCount; }
+    uint8_t Signature() const { return mSignature; }
+    bool RateIsSpecial() const { return mRateIsSpecial != 0; }
+    bool HasRatePerFlow() const { return mRatePerFlow != 0; }
     // Packets each stream sends in an iteration, set by the port's transmit set-up.
     double PacketsPerStream() const { return mPacketsPerStream; }
     void SetPacketsPerStream(double packets) { mPacketsPerStream = packets; }
@@ -131,21 +265,47 @@ public:
     float LoadForIteration(uint32_t iteration);
     // The express-mode stream hook: gives the stream its id.
     void CallPerStreamSetup(uint32_t streamIndex);
-    // The rate the flow's load refers to (line, channel or virtual-channel rate).
-    long double TxLineRate();
+    // The rate the flow's load refers to (line, channel or virtual-channel rate), in bit/s.
+    double TxLineRate();
 
 protected:
+    // Raises a message of this flow's checks (with throw: an abort answer unwinds).
+    static int32_t Raise(const std::string& text, int32_t severity, int32_t code);
+    // The last value of a stepped field: base + step x count, outside 0 to 2^32 - 1 when the
+    // range leaves the 32-bit addresses.
+    static int64_t RangeEnd(uint32_t base, int32_t step, uint32_t count);
+    // The count that steps the destination address: the first count, else the second.
+    uint32_t DestinationStepCount() const;
+    void AddressOfStream(const uint8_t* base, uint32_t streamIndex, int32_t step, uint8_t* out,
+                         size_t width);
+    void DecideCastType();
+    void ValidateMulticast();
+
     FlowFlowRecord* mRecord = nullptr;
+    int16_t mRandomMinLength = -1;
+    int16_t mRandomMaxLength = -1;
+    uint32_t mPadding = 0;
+    uint32_t mRecordWord1 = 0;
+    uint32_t mRecordWord2 = 0;
     std::string mName;
     uint32_t mFlowId = 0;
     uint32_t mCastType = 0;
     RW_CPort* mTxPort = nullptr;
     std::vector<RW_CPort*> mRxPorts;
-    std::map<RW_CPort*, int32_t> mRxPortIndex;
     uint32_t mVariableCount = 0;
     uint32_t mSecondVariableCount = 0;
     int32_t mSteps[kFlowVariableSteps] = {};
     uint8_t mHighDensity = 0;
+    uint8_t mVlanTagIndex = 0;
+    uint8_t mVlanTagIndex2 = 0;
+    uint32_t mHighDensityCount = 0;
+    uint32_t mBitOffset = 0;
+    uint32_t mBitOffset2 = 0;
+    uint8_t mSkipSpecialAddress = 0;
+    uint8_t mSourceBitMask = 0;
+    uint8_t mDestinationBitMask = 0;
+    uint8_t mIPv6BitOffset = 0;
+    uint8_t mIPv6BitOffset2 = 0;
     double mWeight = 0.0;
     int32_t mFlowType = 0;
     uint16_t mVlanId = kFlowNoVlanId;
@@ -153,10 +313,9 @@ protected:
     std::vector<FlowStreamResult> mResults;
     std::string mTxPortName;
     std::vector<std::string> mRxPortNames;
-    std::vector<float> mLoads;
-    uint8_t mRandomLength = 0;
-    uint8_t mRateIsSpecial = 0;
-    uint8_t mRatePerFlow = 0;
+    double mPacketsPerStream = 0.0;
+    uint32_t mRecordWord3 = 0;
+    uint8_t mOwnLength = 0;
 
     // Limits and properties of the flow's class, set by each class's constructor.
     uint32_t mMaxFrameLength = 0;
@@ -166,9 +325,33 @@ protected:
     int16_t mHeaderOverhead = 0;
     uint8_t mIPv6 = 0;
     uint8_t mSignature = 1;
+
+    uint16_t mStutterCount = 0;
+    uint16_t mSecondStutterCount = 0;
+    std::vector<float> mLoads;
+    std::vector<uint32_t> mFieldValues;
+    uint8_t mRandomLength = 0;
+    int32_t mRandomWord1 = -1;
+    uint32_t mRandomWord2 = 0;
+    uint8_t mCustomFrame = 0;
+    uint8_t mVlanAdjusted = 0;
+    std::map<RW_CPort*, int32_t> mRxPortIndex;
+    uint8_t mRateIsSpecial = 0;
+    uint8_t mRatePerFlow = 0;
+    uint8_t mDhcpSource = 0;
+    uint8_t mDhcpDestination = 0;
+    // Stacked tags the tagged classes carry besides their own (4 bytes each on the wire).
+    uint32_t mStackedTagCount = 0;
     uint8_t mActive = 1;
-    double mPacketsPerStream = 0.0;
 };
+
+// Checks every IPv4 flow's TTL: 0 and 1 raise "Flow: <name> has a TTL less than two".
+void CheckTtlAtLeastTwo(const std::string& name, uint8_t ttl);
+// The smallest frame length without CRC of a flow type (tagged or not).
+uint32_t MinimumLengthForType(int32_t flowType, bool vlanTagged);
+// On the cards whose receivers keep their own mode numbering, modes 18 and 28 become 17 and 23
+// becomes 24.
+uint8_t MapModeForRxCard(uint8_t mode, int32_t cardType);
 
 // True when the flow's Tx port and its first Rx port are both in IPv6 mode.
 bool FlowUsesIPv6(CFlow* flow);
@@ -177,6 +360,9 @@ bool FlowUsesIPv6(CFlow* flow);
 // flow that owns the stream.
 class FlowList {
 public:
+    // Stream ids are kept and found by their low 28 bits, the part the cards report back.
+    static constexpr uint32_t kStreamIdKeyMask = 0x0FFFFFFFU;
+
     static FlowList& Instance();
 
     // The new flow for a flow type code (null after an error); count must be 1.
@@ -190,8 +376,12 @@ public:
     void RegisterStreamId(uint32_t streamId, CFlow* flow);
     // Empties every flow's list of per-stream result objects (the objects stay).
     void ClearResultRecords();
+    void LogMplsLabels();
+    // Probes the routers of the IPv6 flows' receiving ports before a test (training method 1).
+    void RunNeighborDiscovery();
 
     size_t Count() const { return flows_.size(); }
+    uint32_t FlowCount() const { return flowCount_; }
     uint32_t MulticastFlowCount() const { return multicastFlowCount_; }
     auto begin() const { return flows_.begin(); }
     auto end() const { return flows_.end(); }
@@ -200,11 +390,13 @@ private:
     FlowList() = default;
 
     std::vector<std::unique_ptr<CFlow>> flows_;
+    uint32_t flowCount_ = 0;
     uint32_t multicastFlowCount_ = 0;
     std::map<uint32_t, CFlow*> flowsByStreamId_;
 };
 
-// A named group of flows. Its flow list is filled by the pre-run validation from the names.
+// A named group of flows. The record gives flow names; the engine's flow set-up resolves them
+// into the flows (the group does not own them).
 class CGroup {
 public:
     CGroup() = default;
@@ -212,33 +404,44 @@ public:
     virtual void Validate();                   // checks nothing
     virtual ~CGroup() = default;
 
-    // Takes the group name, the flow names and the record's 8-byte value.
-    void Init(const FlowGroupRecord* record);
+    // Takes the group name, the flow names and the acceptable frame loss.
+    void Init(const FlowGroupRecord& record);
+    void AddFlowName(const char* name);
+    // True when a flow of the group has exactly this name.
+    bool ContainsFlowName(const std::string& name) const;
 
     const std::string& Name() const { return mName; }
+    void SetName(std::string name) { mName = std::move(name); }
     const std::vector<std::string>& FlowNames() const { return mFlowNames; }
     std::vector<CFlow*>& Flows() { return mFlows; }
-    uint64_t Value() const { return mValue; }
-    int32_t GroupId() const { return mGroupId; }
-    void SetGroupId(int32_t id) { mGroupId = id; }
+    double AcceptableLoss() const { return mAcceptableLoss; }
+    int32_t GroupId() const { return mId; }
+    void SetGroupId(int32_t id) { mId = id; }
+    // The row of the group's latest throughput iteration (not owned).
+    void* LastResult() const { return mLastResult; }
+    void SetLastResult(void* row) { mLastResult = row; }
 
 private:
+    double mAcceptableLoss = 0.0;
+    int32_t mId = 0;
     std::string mName;
-    std::vector<std::string> mFlowNames;
     std::vector<CFlow*> mFlows;
-    uint64_t mValue = 0;
-    int32_t mGroupId = 0;
+    std::vector<std::string> mFlowNames;
+    void* mLastResult = nullptr;
 };
 
-// All groups of the loaded set-up, in the order of FlowAddGroup.
+// All groups of the loaded set-up: "Totals" first when the set-up asks for it, then the groups of
+// FlowAddGroup in call order, then the engine's ":Tx" and ":Rx" groups.
 class GroupList {
 public:
     static GroupList& Instance();
 
-    // A new group (null after an error); count must be 1.
+    // A new, empty group that is not yet in the list; count must be 1.
     std::unique_ptr<CGroup> Create(int32_t count);
     void Add(std::unique_ptr<CGroup> group);
     void AddFront(std::unique_ptr<CGroup> group);
+    // The first group in list order with exactly this name, or null.
+    CGroup* FindByName(const std::string& name) const;
     void Clear();
 
     size_t Count() const { return groups_.size(); }
@@ -250,5 +453,17 @@ private:
 
     std::vector<std::unique_ptr<CGroup>> groups_;
 };
+
+// The set-up flags of the engine's own groups.
+struct EngineGroupFlags {
+    bool perTxPort = false;
+    bool perRxPort = false;
+    bool totals = false;
+};
+// Makes the engine's own groups for the ports in port order (":Tx" and ":Rx" groups of the ports
+// that send or receive flows, appended) and "Totals" (every flow, at the front); each takes its
+// id from the counter, which goes up by one per group.
+void AddEngineGroups(const std::vector<RW_CPort*>& ports, const EngineGroupFlags& flags,
+                     int32_t& groupCounter);
 
 } // namespace RillwayApi

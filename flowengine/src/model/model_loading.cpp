@@ -24,7 +24,7 @@ CGroup* AddGroupFromRecord(const FlowGroupRecord* record, int32_t groupId) {
     if (!group) {
         return nullptr;
     }
-    group->Init(record);
+    group->Init(*record);
     group->SetGroupId(groupId);
     CGroup* added = group.get();
     GroupList::Instance().Add(std::move(group));

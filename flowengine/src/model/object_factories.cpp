@@ -141,8 +141,28 @@ CTestCore* CreateTestByType(int32_t testType) {
     return made->second.get();
 }
 
+namespace {
+// The flow classes announced by name; made on first use, so that announcements made while the
+// library loads find it.
+std::map<std::string, FlowCreator, std::less<>>& RegisteredFlowClasses() {
+    static std::map<std::string, FlowCreator, std::less<>> classes;
+    return classes;
+}
+} // namespace
+
+void RegisterFlowClass(std::string_view className, FlowCreator create) {
+    RegisteredFlowClasses()[std::string(className)] = create;
+}
+
 std::unique_ptr<CFlow> CreateFlowByProtocol(int32_t flowTypeCode) {
-    const FlowCreator create = FindCreator(kFlowClasses, State().installedFlows, flowTypeCode);
+    FlowCreator create = FindCreator(kFlowClasses, State().installedFlows, flowTypeCode);
+    if (create == nullptr) {
+        const auto& registered = RegisteredFlowClasses();
+        const auto found = registered.find(FlowClassName(flowTypeCode));
+        if (found != registered.end() && !FlowClassName(flowTypeCode).empty()) {
+            create = found->second;
+        }
+    }
     if (create == nullptr) {
         RaiseNotSupported("Protocol: ", flowTypeCode, kErrorUnknownType);
         return nullptr;

@@ -46,4 +46,14 @@ void InstallTestClass(int32_t testType, TestCreator create);
 void InstallFlowClass(int32_t flowTypeCode, FlowCreator create);
 void InstallPortClass(int32_t portType, PortCreator create);
 
+// A flow class in a file of its own announces itself by its class name; every code whose table
+// row names that class then creates it. A file announces its class with one static
+// FlowClassRegistration.
+void RegisterFlowClass(std::string_view className, FlowCreator create);
+struct FlowClassRegistration {
+    FlowClassRegistration(std::string_view className, FlowCreator create) {
+        RegisterFlowClass(className, create);
+    }
+};
+
 } // namespace RillwayApi

@@ -209,10 +209,42 @@ public:
     bool BgpStarted() const { return mBgpStarted != 0; }
     void SetBgpStarted(bool started) { mBgpStarted = started ? 1 : 0; }
 
+    // --- what the flows read and write of the test ---
+    // The test gives its streams custom stream ids (decided once per test).
+    bool UsesCustomStreamIds() { return UsesAlternateKeyHash(); }
+    // The next custom stream id; the counter advances.
+    uint32_t TakeStreamId() { return mStreamIdCounter++; }
+    uint32_t StreamIdCounter() const { return mStreamIdCounter; }
+    void SetStreamIdCounter(uint32_t next) { mStreamIdCounter = next; }
+    bool DataIntegrity() const { return mDataIntegrity != 0; }
+    void SetDataIntegrity(bool on) { mDataIntegrity = on ? 1 : 0; }
+    // One frame length per iteration: the flows skip their packet-length check.
+    bool CustomFrameLengthMode() const { return mCustomFrameLengthMode != 0; }
+    void SetCustomFrameLengthMode(bool on) { mCustomFrameLengthMode = on ? 1 : 0; }
+    // The set-up asks for cyclic address resolution of cyclic flows.
+    bool CyclicArp() const { return mCyclicArp != 0; }
+    void SetCyclicArp(bool on) { mCyclicArp = on ? 1 : 0; }
+    // The transmit duration in ms, and the value used when it is 0.
+    uint32_t Duration() const { return mDuration; }
+    void SetDuration(uint32_t milliseconds, double value) {
+        mDuration = milliseconds;
+        mDurationValue = value;
+    }
+    double DurationValue() const { return mDurationValue; }
+    // The once-per-test warnings: long frames, short frames, the network-increment question.
+    enum FrameLengthWarning { kLongFrameWarning, kShortFrameWarning, kNetworkIncrementQuestion };
+    bool WarningShown(FrameLengthWarning which) const { return mFrameLengthWarnings[which] != 0; }
+    void MarkWarningShown(FrameLengthWarning which) { mFrameLengthWarnings[which] = 1; }
+
 protected:
     // Identity and run parameters
     std::string mTestName;
     uint32_t mDuration = 0;
+    double mDurationValue = 0.0;
+    uint32_t mStreamIdCounter = 0;
+    uint8_t mDataIntegrity = 0;
+    uint8_t mCustomFrameLengthMode = 0;
+    uint8_t mCyclicArp = 0;
     uint8_t mTransmitByFrameCount = 0;
     double mLongestPortTransmitTime = 0.0;
     uint8_t mOfferedLoad = 0;

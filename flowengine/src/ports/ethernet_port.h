@@ -56,11 +56,12 @@ public:
     // The 10-gigabit cards 75 and 76 (not 66 and 67).
     bool IsLaterTenGigabitCard() const;
     bool IsStreamObjectCard() const;
-    uint32_t MaxTxStreams() const { return mMaxTxStreams; }
     uint8_t AutoNegotiation() const { return mAutoNegotiation; }
     bool PaddingOn() const { return mPaddingRequest; }
     const std::vector<float>& RateSumPerIteration() const { return mRateSumPerIteration; }
     uint32_t StreamObject() const { return mStreamObject; }
+    // The MAC address of the device under test the port resolved (zero until then).
+    const std::array<uint8_t, 6>& NextHopMac() const { return mNextHopMac; }
 
 protected:
     uint32_t mCyclicArpStreams = 0;

@@ -303,6 +303,21 @@ public:
     bool RandomRangeConflict() const { return mRandomRangeConflict; }
     PortLengthRange RandomLengthRange() const { return {mRandomLengthMin, mRandomLengthMax}; }
 
+    const std::vector<CFlow*>& RxFlows() const { return mRxFlows; }
+    uint32_t MaxTxStreams() const { return mMaxTxStreams; }
+    // The random-data byte of the port's streams.
+    bool RandomData() const { return mBackgroundPattern.IsRandom(); }
+    // CRC bytes of a POS port (2 or 4); 0 on the other ports.
+    uint32_t PosCrcSize() const { return mPosCrcSize; }
+    // What the flows mark on their ports: the burst rounding question was asked, the transmit
+    // time in ms, the port receives or sends frames shorter than 60 bytes.
+    struct FlowMarks {
+        uint8_t burstRoundingAsked = 0;
+        double transmitTimeMs = 0.0;
+        uint8_t shortFrameRx = 0;
+        uint8_t shortFrameTx = 0;
+    };
+    FlowMarks& Marks() { return mFlowMarks; }
     void AddTxFlow(CFlow* flow);
     void AddRxFlow(CFlow* flow);
     void AddRxProtocolCode(CFlow* flow);
@@ -421,6 +436,8 @@ protected:
     uint32_t mFrameCount = 0;
     int64_t mExtendedCounter = -1;
     std::unique_ptr<CPortLoadMonitor> mLoadMonitor;
+    uint32_t mPosCrcSize = 0;
+    FlowMarks mFlowMarks;
 
 private:
     // Storage behind the copies' pointers: VLAN lists and IPv6 address buffers.

@@ -23,6 +23,8 @@ public:
     void DefineStreams(uint32_t firstStreamIndex) override;
     void ValidateNetworks() override;
     void* HeaderRecord() override { return &header_; }
+    void EndpointAddresses(RillwayApi::FlowEndpointAddresses* /*record*/,
+                           bool /*destination*/) override {}
 
     // The cast type the real flows work out from their destination address.
     void SetCastType(uint32_t castType) { mCastType = castType; }

@@ -111,6 +111,23 @@ inline constexpr std::array<TemplateDefault, 3> kTemplateDefaults{
     TemplateDefault{"tblTrackerPorts", "Txfps", -1},
 };
 
+// Columns whose type the template gives differently from the table's own statement: the load
+// of these tables keeps its fraction (37.5 % stays 37.5) although the statement says LONG.
+struct TemplateColumnType {
+    std::string_view table;    // "[tblFrameLoss]" as the statement names it
+    std::string_view column;   // the column with its statement type
+    std::string_view replaced; // the column with the template's type
+};
+
+inline constexpr std::array<TemplateColumnType, 3> kTemplateColumnTypes{
+    TemplateColumnType{"[tblFrameLoss]", "[Load] LONG", "[Load] DOUBLE"},
+    TemplateColumnType{"[tblLatency]", "[Load] LONG", "[Load] DOUBLE"},
+    TemplateColumnType{"[tblLatencyRogue]", "[Load] LONG", "[Load] DOUBLE"},
+};
+
+// A statement of kResultTableStatements as the template runs it.
+std::string TemplateStatement(std::string_view statement);
+
 // Creates the template result database at `path` (the file must not exist).
 void buildResultTemplate(const std::string& path);
 

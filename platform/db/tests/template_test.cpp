@@ -48,6 +48,9 @@ TEST_F(TemplateTest, HoldsEveryColumnTheUpgradeProbes) {
         {"tblTrackerPorts", "Txfps", 5},
         {"tblTrackerFlows", "Type", 17},
         {"tblTrackerRogue", "Load", 4},
+        {"tblFrameLoss", "Load", 5},
+        {"tblLatency", "Load", 5},
+        {"tblLatencyRogue", "Load", 5},
     };
     for (const Probe& p : probes) {
         EXPECT_EQ(db.columnType(p.table, p.column), p.type) << p.table << "." << p.column;

@@ -151,6 +151,7 @@ enum : uint16_t {
     kModifyStream = 0x071E,
     kCopyStreams = 0x071F,
     kDefineExtension = 0x0721,
+    kModifyExtension = 0x0722,
     kCopyExtension = 0x0723,
     kClearStreams = 0x0724,
     kModifyArray = 0x0728,
@@ -292,6 +293,7 @@ TEST_F(StreamTrafficTest, TypedMessagesBuildTheTable) {
     DefineThree(kDelta110);
     Send(kDelta110, kCopyStreams, Indexed({3, 2}, Bytes(104))); // copies without steps
     Send(kDelta110, kModifyStream, Indexed({2}, IpRecord(256, 0x0A000002)));
+    // The copy of stream 4 takes its extension plus the step: custom id 0 + 0x1234, enabled.
     Send(kDelta110, kCopyExtension, Indexed({4, 1}, Extension(500, 0x1234)));
     Bytes array = Words({1, 5, kFieldActive, 2, 1, 1, 0});
     Send(kDelta110, kModifyArray, array);
@@ -305,7 +307,7 @@ TEST_F(StreamTrafficTest, TypedMessagesBuildTheTable) {
     EXPECT_EQ((std::vector<uint16_t>{kHeaderEthernet, kHeaderIpv4}), table[0].headers);
     for (size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table[i].active, i % 2 == 0) << i;
-        EXPECT_EQ(table[i].custom_id_enabled, i >= 3) << i;
+        EXPECT_EQ(table[i].custom_id_enabled, i == 4) << i;
     }
     EXPECT_EQ(streams->StreamIds(kDelta110)[4], 0x1234u);
     EXPECT_EQ(streams->StreamIds(kDelta110)[0], MakeStreamId(0, 0, 0, 1, 40));
@@ -333,7 +335,7 @@ TEST_F(StreamTrafficTest, RangesBeyondTheTableAndTheLimitAreRefused) {
     Send(kDelta110, kModifyArray, Words({1, 1, kFieldFrameLength, 8193, 1, 9}), true);
     // Copies past the card's 999 streams; a stream that does not exist.
     Send(kDelta110, kCopyStreams, Indexed({3, 997}, IpRecord(64, 0)), true);
-    Send(kDelta110, kModifyStream, Indexed({4}, IpRecord(64, 0)), true);
+    Send(kDelta110, kModifyStream, Indexed({5}, IpRecord(64, 0)), true); // past the next
     Send(kDelta110, kCopyExtension, Indexed({3, 1}, Extension(1, 1)), true);
     const std::vector<StreamEntry> table = streams->Streams(kDelta110);
     ASSERT_EQ(table.size(), 3u);
@@ -381,8 +383,8 @@ TEST_F(StreamTrafficTest, FramesAreSharedByRateWithTheRemainderToTheFirstStreams
     Send(kGigabit, kDefineStream, IpRecord(64, 0));
     Send(kGigabit, kModifyArray, Words({4, 1, kFieldActive, 1, 1, 0}));
     Send(kGigabit, kDefineExtension, Extension(1000, 0));
-    Send(kGigabit, kCopyExtension, Indexed({2, 0}, Extension(2000, 0)));
-    Send(kGigabit, kCopyExtension, Indexed({3, 0}, Extension(7000, 0)));
+    Send(kGigabit, kModifyExtension, Indexed({2}, Extension(2000, 0)));
+    Send(kGigabit, kModifyExtension, Indexed({3}, Extension(7000, 0)));
     traffic->Clear(kGigabit);
     RunFor(kGigabit, 5);
     const uint64_t rated_total = traffic->Counters(kGigabit)[kTx];
@@ -399,7 +401,7 @@ TEST_F(StreamTrafficTest, FramesAreSharedByRateWithTheRemainderToTheFirstStreams
 
 TEST_F(StreamTrafficTest, ReceiversCountEveryStreamIdOfWhatArrived) {
     DefineThree(kGigabit);
-    Send(kGigabit, kCopyExtension, Indexed({3, 0}, Extension(0, 0x00ABCDEF)));
+    Send(kGigabit, kModifyExtension, Indexed({3}, Extension(0, 0x00ABCDEF)));
     Observe(kGigabitFar, kHistogramSetUp, Words({7}));
     Observe(kGigabitFar, kHistogramStart, {});
     RunFor(kGigabit, 10);

@@ -1,13 +1,13 @@
-#include "api/diffserv_codec.h"
+#include "cards/processor_lan/diffserv_codec.h"
 
-#include "api/record_bytes.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 namespace qvtbx {
 namespace {

@@ -1,10 +1,10 @@
-#include "api/nonblocking.h"
+#include "session/nonblocking.h"
 
-#include "api/call_state.h"
-#include "api/link_table.h"
 #include "catalogue/constant_table.h"
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
+#include "session/call_state.h"
+#include "session/link_table.h"
 
 #include <algorithm>
 #include <array>
@@ -42,27 +42,6 @@ template <typename Operation> bool AnyMessageLink(Operation operation) {
 }
 
 } // namespace
-
-// --- Error records -----------------------------------------------------------------------
-
-bool ErrorRecord::HasError() const {
-    return std::any_of(messages.begin(), messages.end(),
-                       [](const OutstandingMessage& m) { return m.error_code != 0; });
-}
-
-int32_t ErrorRecord::FirstError(uint16_t* source) const {
-    for (const OutstandingMessage& message : messages) {
-        if (message.error_code != 0) {
-            if (source != nullptr) {
-                *source = message.error_source;
-            }
-            return message.error_code;
-        }
-    }
-    return 0;
-}
-
-void ErrorRecordDeleter::operator()(ErrorRecord* record) const { delete record; }
 
 bool IsNonBlockingIType(int32_t iType) {
     return iType >= 0 && iType <= 0xFFFF &&

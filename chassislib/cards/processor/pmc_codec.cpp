@@ -1,9 +1,9 @@
-#include "api/pmc_codec.h"
+#include "cards/processor/pmc_codec.h"
 
-#include "api/record_bytes.h"
-#include "api/result_codes.h"
+#include "base/byte_order.h"
+#include "base/record_bytes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
-#include "link/byte_order.h"
 
 #include <algorithm>
 #include <iterator>

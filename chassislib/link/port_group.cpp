@@ -1,6 +1,6 @@
-#include "api/port_group.h"
+#include "link/port_group.h"
 
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 
 #include <algorithm>

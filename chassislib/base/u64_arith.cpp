@@ -1,4 +1,4 @@
-#include "api/u64_arith.h"
+#include "base/u64_arith.h"
 
 namespace {
 

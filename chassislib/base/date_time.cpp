@@ -1,4 +1,4 @@
-#include "api/date_time.h"
+#include "base/date_time.h"
 
 #include <algorithm>
 #include <cmath>

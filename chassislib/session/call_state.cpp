@@ -1,10 +1,8 @@
-#include "api/call_state.h"
+#include "session/call_state.h"
 
-#include "api/link_table.h"
-#include "api/result_codes.h"
+#include "base/result_codes.h"
 #include "link/link_port.h"
-
-#include <cstring>
+#include "session/link_table.h"
 
 namespace qvtbx {
 
@@ -125,18 +123,6 @@ std::vector<LinkPort*> VisitedLinks() {
         return AllLinks();
     }
     return mode == 1 ? std::vector<LinkPort*>{CurrentLink()} : std::vector<LinkPort*>{};
-}
-
-int32_t GetErrorName(int32_t code, char* text) {
-    if (text == nullptr) {
-        return 0;
-    }
-    if (code == rc::kCommandResponse) {
-        std::strcpy(text, "COMMAND_RESPONSE_ERROR");
-    } else if (code == rc::kSocketTimeout) {
-        std::strcpy(text, "SOCKET_TIMEOUT");
-    }
-    return 0;
 }
 
 } // namespace qvtbx

@@ -1,0 +1,141 @@
+// CDaoBaseSet: the base of every result record set. It commits the result blocks a snap-in
+// queued, empties and counts a table, pages and samples the detail view, finds total rows, and
+// writes the heading row of the detail exports. The table classes override the operations their
+// table needs.
+#pragma once
+
+#include "db/record_set.h"
+#include "host/results/results_document.h"
+#include "ui/core/grid_model.h"
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Rows of one page of the detail view.
+inline constexpr int32_t kDetailPageRows = 200;
+// A commit's transaction is committed after the first record and then every this many.
+inline constexpr int32_t kCommitInterval = 100000;
+// An export estimated at this many KB or more asks first.
+inline constexpr int32_t kExportQuestionKB = 1000;
+
+inline constexpr const char* kNoRecordsForFilter =
+    "No records found for requested filter combination.";
+
+// A value of the filter dialog's column lists; the dialog fills and frees it.
+struct CSqlItem {
+    int32_t fields[5] = {};
+};
+static_assert(sizeof(CSqlItem) == 20);
+using FilterMap = std::map<std::string, std::unique_ptr<CSqlItem>>;
+
+class CDaoBaseSet : public tbx::db::RecordSet {
+public:
+    CDaoBaseSet(IResultsDocument& document, tbx::db::Database& database);
+
+    // Commit and release of result blocks.
+    bool CommitRecords(ibenchkit::CResultsData* block);
+    bool ReleaseReportData(ibenchkit::CResultsData* block);
+
+    virtual bool ClearResults();
+    virtual void AddResultRecord(void* record);
+    virtual void FreeResultRecord(void* record);
+    virtual bool FillSummaryGrid(tbxui::GridModel& grid, const std::string& frameSize,
+                                 const std::string& iteration, int32_t mode);
+    virtual bool InitDetailGrid(tbxui::GridModel& grid);
+    virtual bool FillDetailRows(tbxui::GridModel* grid, int32_t firstRow, int32_t lastRow,
+                                int32_t* last);
+    virtual bool FillDetailRow(tbxui::GridModel& grid, int32_t row);
+    virtual bool GetRecordNo(int32_t* no);
+    virtual void SetFieldsDirty(int32_t firstField);
+    virtual void InitSampling();
+    virtual bool IsDetailSample();
+    virtual bool IsChartSample(int32_t row);
+    virtual int32_t GetSamplePosition();
+    virtual void ResetSampling(int32_t unused);
+    virtual int32_t CountRecords();
+    virtual void ImportFromGrid(const tbxui::GridModel& grid);
+    virtual bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading);
+    virtual bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading);
+    virtual bool CreateTable(tbx::db::Database& database);
+    virtual bool DeleteAllRecords(tbx::db::Database& database);
+    virtual void SetDefaultSort();
+    virtual bool FillGridPage(tbxui::GridModel* grid, int32_t* page);
+    virtual std::string GetViewFilter() const { return m_strViewFilter; }
+    virtual int32_t GetFilteredRecordCount(const std::string& filterText);
+    virtual int32_t FindTotalRow(int32_t row, int32_t direction);
+    virtual bool FindTotalRecord(int32_t direction);
+    virtual void GetTotalName(std::string& name) { name = "Total"; }
+    virtual void FillFilterMap(const std::string& column, FilterMap& map);
+    virtual int32_t GetRecordType() { return 2; }
+    virtual std::string GetRecordName() { return {}; }
+
+    int32_t SetBandwidthUnit(int32_t unit);
+    void SetViewFilter(std::string filterText) { m_strViewFilter = std::move(filterText); }
+    void BuildSamplePositions(int32_t count);
+    int32_t GetLastSampleRow(int32_t records) const;
+    void MeasureSamplingPeriod();
+    bool ConfirmExportSize(int32_t records, int32_t fixedKB, int32_t kbPerTenRecords,
+                           const char* name);
+    static void WriteTableHeading(std::ostream& file, const std::string& loadHeading,
+                                  std::span<const std::string> headings, bool csv);
+    static void ClearGridRows(tbxui::GridModel& grid, int32_t fromRow, int32_t toRow);
+    static tbx::db::OleDate ToOleDateTime(std::time_t t);
+    static int32_t GetMaxFrameSizeAfter(const tbxui::GridModel& grid, int32_t row,
+                                        const std::string& stopName);
+
+    // Sampling state, readable by the views and the tests.
+    bool DetailSampling() const { return m_bDetailSampling; }
+    bool ChartSampling() const { return m_bChartSampling; }
+    int32_t SamplePeriod() const { return m_nSamplePeriod; }
+    int32_t SampleKeep() const { return m_nSampleKeep; }
+    int32_t DetailSamples() const { return m_nDetailSamples; }
+    int32_t ChartSamples() const { return m_nChartSamples; }
+    const std::vector<uint32_t>& SamplePositions() const { return m_arrSamplePositions; }
+    int32_t BandwidthDivisor() const { return m_nBandwidthDivisor; }
+
+protected:
+    // Opens with the default type when closed, else takes the rows again.
+    void OpenOrRequery(int32_t options = 0);
+    void CloseIfOpen();
+    // Abandons a row being added after a failed update, when one is pending.
+    void DropPendingRow();
+    // Shows a database error with its standard box.
+    static void ShowDbError(const std::exception& error);
+    // After a fill from row `firstFilled` to `row` - 1: empties the stale rows below.
+    void FinishDetailFill(tbxui::GridModel& grid, int32_t firstFilled, int32_t row);
+    bool FillDetailRowsSampled(tbxui::GridModel& grid, int32_t firstRow, int32_t lastRow,
+                               int32_t* last);
+    // Whether position o of an iteration is shown when `samples` flow rows are kept of it.
+    bool KeepsPosition(int32_t o, int32_t samples) const;
+
+    IResultsDocument* m_pDoc;
+    int32_t m_nNoBase = 0;
+    bool m_bDetailSampling = false;
+    bool m_bChartSampling = false;
+    int32_t m_nChartSamples = -1;
+    int32_t m_nDetailSamples = -1;
+    int32_t m_nSamplePeriod = 0;
+    int32_t m_nSampleKeep = 0;
+    std::vector<uint32_t> m_arrSamplePositions;
+    int32_t m_nBandwidthDivisor = 1;
+    std::string m_strViewFilter;
+};
+
+// Texts of exports: HTML with <, >, & and " escaped; a CSV field quoted when it holds a comma,
+// a double quote or a line break, its double quotes doubled.
+std::string HtmlEscape(const std::string& text);
+std::string CsvField(const std::string& text);
+// A date-time as "%m/%d/%y %H:%M:%S".
+std::string DateTimeText(const tbx::db::OleDate& date);
+// "%.13g" in the C locale.
+std::string NumberText(double value);
+
+} // namespace host

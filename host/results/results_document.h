@@ -1,0 +1,31 @@
+// What a result record set asks of the document that owns it: the profile's snap-in, the
+// display units of a test, its queue of result blocks and the progress box.
+#pragma once
+
+#include "ibenchkit/snapin_records.h"
+#include "ibenchkit/vanta_snapin.h"
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+class IResultsDocument {
+public:
+    virtual ~IResultsDocument() = default;
+    // The profile's snap-in; a COM error (E_POINTER) when there is none.
+    virtual ibenchkit::IVantaSnapIn& ResultsSnapIn() = 0;
+    // Bandwidth unit of a test type (0 Mbps, 1 Kbps, 2 bps).
+    virtual int32_t BandwidthUnitOf(int32_t testType) const = 0;
+    // Bits added per frame to the layer-2 receive rate of a test type.
+    virtual int32_t BpsAdjustOf(int32_t testType) const = 0;
+    // Takes the block out of the result queue; false when it was not queued.
+    virtual bool RemoveQueuedBlock(ibenchkit::CResultsData* block) = 0;
+    // Time base and iteration duration (seconds) of the older result file being imported.
+    virtual int64_t ImportTimeBase() const = 0;
+    virtual int32_t TestDuration() const = 0;
+    virtual void ShowProgress(const std::string& text) = 0;
+    virtual void HideProgress() = 0;
+};
+
+} // namespace host

@@ -1,0 +1,99 @@
+// A result database of a test's own (a copy of the template) with a document and a snap-in
+// that answer the record sets as scripted, and a prompt service that records every box.
+#pragma once
+
+#include "db/database.h"
+#include "host/results/results_document.h"
+#include "ibenchkit/frame_loss_records.h"
+#include "ibenchkit/ok_snapin.h"
+#include "test_paths.h"
+#include "ui/core/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace host_test {
+
+class ScriptedResultsSnapIn final : public ibenchkit::OkSnapIn<> {
+public:
+    tbx::com::HRESULT SamplingChartNum(int32_t* value) override {
+        *value = chartSamples;
+        return tbx::com::S_OK;
+    }
+    tbx::com::HRESULT SamplingDetailNum(int32_t* value) override {
+        *value = detailSamples;
+        return tbx::com::S_OK;
+    }
+    tbx::com::HRESULT GetChartInfo(ibenchkit::SnapInChartInfoArray* out, int16_t) override {
+        *out = charts;
+        return tbx::com::S_OK;
+    }
+    int32_t chartSamples = 0;
+    int32_t detailSamples = 0;
+    ibenchkit::SnapInChartInfoArray charts;
+};
+
+class FakeResultsDocument final : public host::IResultsDocument {
+public:
+    ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn; }
+    int32_t BandwidthUnitOf(int32_t) const override { return unit; }
+    int32_t BpsAdjustOf(int32_t) const override { return adjust; }
+    bool RemoveQueuedBlock(ibenchkit::CResultsData* block) override {
+        return std::erase(queue, block) > 0;
+    }
+    int64_t ImportTimeBase() const override { return 0; }
+    int32_t TestDuration() const override { return 10; }
+    void ShowProgress(const std::string& text) override { progress.push_back(text); }
+    void HideProgress() override { progress.push_back("<hidden>"); }
+
+    tbx::com::Ref<ScriptedResultsSnapIn> snapIn = tbx::com::makeObject<ScriptedResultsSnapIn>();
+    int32_t unit = 0;
+    int32_t adjust = 304;
+    std::vector<ibenchkit::CResultsData*> queue;
+    std::vector<std::string> progress;
+};
+
+class ResultDbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "h02db-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        std::filesystem::copy_file(RESULT_TEMPLATE, dir / "Rillway.mdb");
+        db.open((dir / "Rillway.mdb").string());
+        tbxui::installPrompts(&prompt);
+    }
+    void TearDown() override {
+        tbxui::installPrompts(nullptr);
+        db.close();
+        std::filesystem::remove_all(dir);
+    }
+
+    static ibenchkit::FrameLossResult* Flow(int32_t iteration, const std::string& name,
+                                            int32_t type, uint64_t tx, uint64_t rx, uint64_t lost) {
+        auto* r = new ibenchkit::FrameLossResult;
+        r->iteration = iteration;
+        r->name = name;
+        r->type = type;
+        r->txFrames = tx;
+        r->rxFrames = rx;
+        r->lostFrames = lost;
+        r->inSequence = rx;
+        r->frameSize = 64;
+        r->load = 50;
+        r->time = 1000000000;
+        return r;
+    }
+
+    std::filesystem::path dir;
+    tbx::db::Database db;
+    tbxui::ScriptedPrompt prompt;
+    FakeResultsDocument doc;
+};
+
+} // namespace host_test

@@ -1,0 +1,126 @@
+#include "stream_fields.h"
+
+#include <algorithm>
+
+namespace chassis_sim {
+namespace {
+
+constexpr uint64_t kMacMask = 0xFFFFFFFFFFFFull;
+
+uint64_t ReadBig(const uint8_t* bytes, size_t width) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
+
+// The typed record's message form: MACs at 40 and 46, the protocol selector at 1, the UDP ports
+// at 72 and 74.
+constexpr size_t kRecordSize = 104;
+constexpr size_t kRecordProtocol = 1, kRecordDestinationMac = 40, kRecordSourceMac = 46;
+constexpr size_t kRecordUdpSource = 72, kRecordUdpDestination = 74;
+constexpr uint8_t kUdpSelector = 4;
+
+// The processor's header codes and where they keep the fields.
+enum : uint16_t {
+    kEthernetCode = 32,
+    kLabelListCode = 39,
+    kUdpCode = 64,
+    kTcpCode = 65,
+};
+constexpr size_t kEthernetSize = 16, kEthernetSourceMac = 0, kEthernetDestinationMac = 6,
+                 kEthernetTag = 12, kEthernetTagFlag = 14;
+constexpr size_t kLabelListSize = 136, kLabelCount = 6, kLabels = 8, kMostLabels = 32;
+constexpr size_t kPortsSize = 4;
+
+// The extension's message form: burst count, multi-burst count and gap as big-endian words,
+// the check flags as bytes.
+constexpr size_t kExtensionSize = 60;
+constexpr size_t kExtensionBurstCount = 8, kExtensionMultiBurstCount = 12, kExtensionBurstGap = 16,
+                 kExtensionDataCheck = 36, kExtensionRandomBackground = 38,
+                 kExtensionDataIntegrityError = 39;
+
+} // namespace
+
+void ReadExtensionFields(StreamExtensionFields& fields, const std::vector<uint8_t>& body,
+                         size_t at) {
+    if (at + kExtensionSize > body.size()) {
+        return;
+    }
+    const uint8_t* extension = body.data() + at;
+    fields.burst_count = static_cast<uint32_t>(ReadBig(extension + kExtensionBurstCount, 4));
+    fields.multi_burst_count =
+        static_cast<uint32_t>(ReadBig(extension + kExtensionMultiBurstCount, 4));
+    fields.burst_gap = static_cast<uint32_t>(ReadBig(extension + kExtensionBurstGap, 4));
+    fields.data_check = extension[kExtensionDataCheck] != 0;
+    fields.random_background = extension[kExtensionRandomBackground] != 0;
+    fields.data_integrity_error = extension[kExtensionDataIntegrityError] != 0;
+}
+
+void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, uint32_t k) {
+    fields.destination_mac = (fields.destination_mac + k * steps.destination_mac) & kMacMask;
+    fields.source_mac = (fields.source_mac + k * steps.source_mac) & kMacMask;
+    fields.source_port = static_cast<uint16_t>(fields.source_port + k * steps.source_port);
+    fields.destination_port =
+        static_cast<uint16_t>(fields.destination_port + k * steps.destination_port);
+}
+
+void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>& body, size_t at) {
+    if (at + kRecordSize > body.size()) {
+        return;
+    }
+    const uint8_t* record = body.data() + at;
+    fields.destination_mac = ReadBig(record + kRecordDestinationMac, 6);
+    fields.source_mac = ReadBig(record + kRecordSourceMac, 6);
+    if (record[kRecordProtocol] == kUdpSelector) {
+        fields.source_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpSource, 2));
+        fields.destination_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpDestination, 2));
+    }
+}
+
+void ReadRecordStepFields(StreamFrameFields& steps, const std::vector<uint8_t>& body, size_t at) {
+    if (at + kRecordSize > body.size()) {
+        return;
+    }
+    const uint8_t* record = body.data() + at;
+    steps.destination_mac = ReadBig(record + kRecordDestinationMac, 6);
+    steps.source_mac = ReadBig(record + kRecordSourceMac, 6);
+    steps.source_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpSource, 2));
+    steps.destination_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpDestination, 2));
+}
+
+void ReadDefinitionHeaderFields(StreamFrameFields& fields, uint16_t code, const uint8_t* header,
+                                size_t size) {
+    switch (code) {
+    case kEthernetCode:
+        if (size >= kEthernetSize) {
+            fields.source_mac = ReadBig(header + kEthernetSourceMac, 6);
+            fields.destination_mac = ReadBig(header + kEthernetDestinationMac, 6);
+            fields.vlan_tagged = header[kEthernetTagFlag] != 0;
+            fields.vlan_tag = static_cast<uint16_t>(ReadBig(header + kEthernetTag, 2));
+        }
+        break;
+    case kLabelListCode:
+        if (size >= kLabelListSize) {
+            const size_t count = std::min<size_t>(ReadBig(header + kLabelCount, 2), kMostLabels);
+            fields.labels.clear();
+            for (size_t i = 0; i < count; ++i) {
+                fields.labels.push_back(
+                    static_cast<uint32_t>(ReadBig(header + kLabels + 4 * i, 4)));
+            }
+        }
+        break;
+    case kUdpCode:
+    case kTcpCode:
+        if (size >= kPortsSize) {
+            fields.source_port = static_cast<uint16_t>(ReadBig(header, 2));
+            fields.destination_port = static_cast<uint16_t>(ReadBig(header + 2, 2));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace chassis_sim

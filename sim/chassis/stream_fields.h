@@ -1,0 +1,51 @@
+// The frame fields of an emulated stream that its traffic does not need but a test reads back:
+// the MAC addresses, the transport ports, the VLAN tag and the label stack, taken from the typed
+// stream records and from the processor cards' stored definitions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace chassis_sim {
+
+struct StreamFrameFields {
+    uint64_t destination_mac = 0; // 48 bits, the first byte in the high bits
+    uint64_t source_mac = 0;
+    uint16_t source_port = 0; // UDP or TCP
+    uint16_t destination_port = 0;
+    bool vlan_tagged = false;
+    uint16_t vlan_tag = 0;        // priority bits 15 to 13, CFI bit 12, VLAN id bits 11 to 0
+    std::vector<uint32_t> labels; // label << 12 | EXP << 9 | bottom-of-stack << 8 | TTL
+};
+
+// The burst layout and checks of a stream's extension.
+struct StreamExtensionFields {
+    uint32_t burst_count = 0;
+    uint32_t multi_burst_count = 0;
+    uint32_t burst_gap = 0;
+    bool data_check = false;
+    bool random_background = false;
+    bool data_integrity_error = false;
+};
+
+// The extension's fields from its message form (60 bytes from `at`).
+void ReadExtensionFields(StreamExtensionFields& fields, const std::vector<uint8_t>& body,
+                         size_t at);
+
+// Copy k of a stream: k times the MAC and port steps added, each within its width.
+void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, uint32_t k);
+
+// The fields of a typed stream record in its message form (104 bytes from `at`): the MACs, and
+// the ports of a UDP record.
+void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>& body, size_t at);
+
+// The steps a copy record (message form) gives every field, whatever its protocol selector.
+void ReadRecordStepFields(StreamFrameFields& steps, const std::vector<uint8_t>& body, size_t at);
+
+// The fields one frame header of a processor's stored definition carries (by its header code):
+// the Ethernet header's MACs and tag, the label list, the UDP and TCP ports.
+void ReadDefinitionHeaderFields(StreamFrameFields& fields, uint16_t code, const uint8_t* header,
+                                size_t size);
+
+} // namespace chassis_sim
