@@ -339,6 +339,21 @@ TEST_F(EngineRunTest, TheStateMachineActsRowByRow) {
     }
 }
 
+TEST_F(EngineRunTest, AContinuedRunClosesItsLogAtTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(LinkAndReserve({0, 1}));
+    AddPair(0, 0, 1, 0);
+    auto test = Build();
+    test->BenchLogMessage("before the pause");
+    test->iState = kStatePaused;
+    test->iTrial = 1;
+    test->BenchTestControl(kActionStart);
+    ASSERT_EQ(test->iState, kStateFinished);
+    // The next write opens the log anew and truncates it.
+    test->BenchLogMessage("next run");
+    BenchCloseLog();
+    EXPECT_EQ(bench_test::FileBytes(files / "run.log"), "next run\r\r\n");
+}
+
 TEST_F(EngineRunTest, AStopOrFinishEndsThePhaseSoEveryLaterPostShowsReady) {
     ASSERT_NO_FATAL_FAILURE(LinkAndReserve({0, 1}));
     AddPair(0, 0, 1, 0);

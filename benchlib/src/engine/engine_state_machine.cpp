@@ -142,6 +142,7 @@ void BenchTestEngine::ContinueRun() {
     }
     BenchSetBackgroundProcessing(0);
     BenchRunTrials();
+    BenchCloseLog();
 }
 
 void BenchTestEngine::BenchEndRun() {
