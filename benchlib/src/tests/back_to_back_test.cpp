@@ -305,6 +305,9 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
     }
     BenchPort* failed = nullptr;
     BenchPort* passed = nullptr;
+    // A frame-relay receiver that counted nothing gets one more repetition before it is judged.
+    const bool retried = iWanRetries > 0;
+    iWanRetries = 0;
     for (size_t i = 0; i < count; ++i) {
         BenchPair& pair = *Pairs[i];
         BenchPostStatus(kStatusReceivingResults, &pair.TxPort, &pair.RxPort);
@@ -314,6 +317,10 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
             BenchReadCounters(*counters, port->iHub, port->iSlot, port->iPort);
         }
         if (Stopped()) {
+            return 0;
+        }
+        if (pair.RxPort.uiPortType == CT_WAN_FRAME_RELAY && rx.RcvTrig == 0 && !retried) {
+            ++iWanRetries;
             return 0;
         }
         Warn(pair.TxPort, pair.RxPort, tx, rx);
