@@ -1,5 +1,6 @@
 // Gaps of gigabit ports: a tri-speed port, named by its model or by a part of its model text,
-// counts its bit time by its speed; other gigabit models count one nanosecond a bit.
+// counts its bit time by its speed, a "460" model 10 ns a bit at its low speed; other gigabit
+// models count one nanosecond a bit.
 #include "engine_test_support.h"
 
 namespace {
@@ -20,18 +21,23 @@ protected:
         return "controller TBX-50CC\nfirmware A0050640\nflash 01000000\nserial 00012345\n"
                "tbx50-card 2 2026 2 00000000 00020100 00BC614E Delta-180A\n"
                "tbx50-card 3 2026 2 00000000 00020100 00BC614E Delta-350A\n"
-               "tbx50-card 4 2026 2 00000000 00020100 00BC614E Delta-230A\n";
+               "tbx50-card 4 2026 2 00000000 00020100 00BC614E Delta-230A\n"
+               "tbx50-card 5 2026 2 00000000 00020100 00BC614E Omega-460B\n";
     }
 };
 
 TEST_F(EngineGigabitGapsTest, TriSpeedPortsCountTheirBitTimeBySpeed) {
-    ASSERT_EQ(HTSlotReserve(0, 4), 0);
+    for (const int32_t slot : {4, 6}) {
+        ASSERT_EQ(HTSlotReserve(0, slot), 0);
+    }
     const std::vector<GigabitGapRow> rows = {
         {0, 0, 9600}, // "180" in the model: 10 Mbit/s, 100 ns a bit
         {0, 1, 960},  // 100 Mbit/s
         {0, 2, 96},   // 1000 Mbit/s
         {4, 1, 960},  // a tri-speed model
         {2, 1, 96},   // any other gigabit model
+        {6, 0, 960},  // "460" at its low speed, 100 Mbit/s
+        {6, 1, 96},
     };
     for (const GigabitGapRow& row : rows) {
         SCOPED_TRACE(testing::Message() << "slot " << row.slot << " speed " << row.speed);
