@@ -114,13 +114,14 @@ public:
     virtual int32_t FrameRateToGap(int32_t length, int32_t framesPerSecond);
     virtual int32_t GapToFrameRate(int32_t length, int32_t gap);
     // The frame rate the card really reaches for a fraction (0..1) of the full rate.
-    double LoadToFrameRate(int32_t length, double fraction);
+    virtual double LoadToFrameRate(int32_t length, double fraction);
     // Sends the active medium of a dual-media card.
     void ConfigureActiveMedia();
     // The module's physical layer: 1 LAN, 2 WAN, 0 when it could not be read.
     uint32_t ReadPhyMode();
     bool ModuleHasBothPhys();
-    // Frame rate of a burst cycle, used by the per-stream rates.
+    // The time of one burst cycle and the burst rate a stream-rate card achieves at a cycle
+    // rate, burst size and clock factor (the per-stream rates use them).
     double BurstCycleTime(double cycleRate, double burstSize) const;
     double AchievableBurstRate(double cycleRate, double burstSize, double clockPeriod) const;
     // Copper (1) or fibre (0) on a dual-media card: the record's first kept word.
