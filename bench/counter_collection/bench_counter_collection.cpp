@@ -76,6 +76,7 @@ public:
     void DefineStreams(uint32_t /*firstStreamIndex*/) override {}
     void ValidateNetworks() override {}
     void* HeaderRecord() override { return nullptr; }
+    void EndpointAddresses(FlowEndpointAddresses* /*record*/, bool /*destination*/) override {}
 };
 
 class BenchPort : public CEthernetPort {

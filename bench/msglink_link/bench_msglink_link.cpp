@@ -4,6 +4,7 @@
 // between two sockets, the floor any link call stands on.
 #include "chassis_emulator.h"
 #include "msglink/message_link_port.h"
+#include "session/process_session.h"
 
 #include "../common/loopback_pair.h"
 
@@ -42,8 +43,8 @@ struct EmulatedLink {
         if (!emulator.Start(0, error)) {
             return;
         }
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator.Port(), AF_INET, SOCK_STREAM,
-                                                 0);
+        link = std::make_unique<MessageLinkPort>(ProcessSession(), "127.0.0.1", emulator.Port(),
+                                                 AF_INET, SOCK_STREAM, 0);
         if (link->Connect(kVersionReply, 0, 0) < 0) {
             link.reset();
         }

@@ -235,6 +235,34 @@ protected:
         LibraryTest::TearDown();
     }
 
+    // Two 100 Mb/s full-duplex ports, slot 0 to slot 1.
+    static PortPairStruct FastPair() {
+        PortPairStruct pair{};
+        pair.TxPort.iSlot = 0;
+        pair.RxPort.iSlot = 1;
+        for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
+            record->iSpeedLevel = 1;
+            record->iDuplexLevel = 1;
+        }
+        return pair;
+    }
+    // 64-byte frames, one one-second trial at full load, learning once; the report and the
+    // run log in the test's folder.
+    TestParamStruct SearchParams(const std::string& report) const {
+        TestParamStruct params{};
+        params.FrameSize = 64;
+        params.TrialLength = 1;
+        params.NumberofTrials = 1;
+        params.TestRate = 100.0;
+        params.LearningMode = 1;
+        params.StatusInterval = 1;
+        std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s",
+                      (files / "run.log").c_str());
+        std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                      (files / report).c_str());
+        return params;
+    }
+
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
     bench_test::TempDir files;
 };
@@ -255,25 +283,9 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
             return fixed;
         });
         g_posts.clear();
-        PortPairStruct pair{};
-        pair.TxPort.iSlot = 0;
-        pair.RxPort.iSlot = 1;
-        for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
-            record->iSpeedLevel = 1;
-            record->iDuplexLevel = 1;
-        }
+        PortPairStruct pair = FastPair();
         std::memset(reinterpret_cast<uint8_t*>(&pair.TxPort) + 428, 0xEE, 12);
-        TestParamStruct params{};
-        params.FrameSize = 64;
-        params.TrialLength = 1;
-        params.NumberofTrials = 1;
-        params.TestRate = 100.0;
-        params.LearningMode = 1;
-        params.StatusInterval = 1;
-        std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s",
-                      (files / "run.log").c_str());
-        std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
-                      (files / "Back-to-back").c_str());
+        TestParamStruct params = SearchParams("Back-to-back");
         params.EnableHTMLOutput = 1;
         params.NewHTMLReport = 1;
         std::snprintf(params.HTMLDirectory, sizeof params.HTMLDirectory, "%s",
@@ -320,23 +332,8 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
 TEST_F(BackToBackSearchTest, TypeFourRunsTheTestThroughTheEntryPoint) {
     ASSERT_NO_FATAL_FAILURE(Start(100));
     BenchRegisterBackToBack();
-    PortPairStruct pair{};
-    pair.TxPort.iSlot = 0;
-    pair.RxPort.iSlot = 1;
-    for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
-        record->iSpeedLevel = 1;
-        record->iDuplexLevel = 1;
-    }
-    TestParamStruct params{};
-    params.FrameSize = 64;
-    params.TrialLength = 1;
-    params.NumberofTrials = 1;
-    params.TestRate = 100.0;
-    params.LearningMode = 1;
-    params.StatusInterval = 1;
-    std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s", (files / "run.log").c_str());
-    std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
-                  (files / "b2b").c_str());
+    PortPairStruct pair = FastPair();
+    TestParamStruct params = SearchParams("b2b");
     g_posts.clear();
     EXPECT_EQ(DE1242RaduRezur(BENCH_BACK_TO_BACK, &pair, 1, &params, RecordPost, Ignore), 1);
     int32_t count = 0;
@@ -375,22 +372,9 @@ TEST_F(BackToBackSearchTest, APairWhoseSenderSentNothingIsNeverCredited) {
             emulator->Traffic().Stop(sender);
         }
     });
-    PortPairStruct pair{};
-    pair.TxPort.iSlot = 0;
-    pair.RxPort.iSlot = 1;
-    for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
-        record->iSpeedLevel = 1;
-        record->iDuplexLevel = 1;
-    }
-    TestParamStruct params{};
-    params.FrameSize = 64;
-    params.TrialLength = 1;
-    params.NumberofTrials = 1;
-    params.TestRate = 100.0;
-    params.StatusInterval = 1;
-    std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s", (files / "run.log").c_str());
-    std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
-                  (files / "b2b").c_str());
+    PortPairStruct pair = FastPair();
+    TestParamStruct params = SearchParams("b2b");
+    params.LearningMode = 0;
     g_messages.clear();
     {
         BenchBackToBackTest test(&pair, 1, &params, RecordPost, RecordIgnore);

@@ -3,36 +3,11 @@
 // queue, the error lists of the last error reply and the error callback of a link.
 #pragma once
 
-#include <cstddef>
+#include "base/error_report.h"
+
 #include <cstdint>
 
 extern "C" {
-
-// One queued error as BKReportError and BKReportFirstError describe it.
-struct BKErrorReportEntry {
-    int16_t hub;
-    int16_t slot;
-    int16_t port;
-    int16_t reserved;
-    int32_t error_code;         // the first error of the call's messages
-    char description[256];      // the call's structure type, or the error's own name
-    char card_description[256]; // the model name of the card addressed
-    char link_name[84];         // host name of the link
-};
-static_assert(sizeof(BKErrorReportEntry) == 608);
-static_assert(offsetof(BKErrorReportEntry, error_code) == 8);
-static_assert(offsetof(BKErrorReportEntry, description) == 12);
-static_assert(offsetof(BKErrorReportEntry, card_description) == 268);
-static_assert(offsetof(BKErrorReportEntry, link_name) == 524);
-
-// The buffer of BKReportError: a count and up to 100 entries from byte 68.
-struct BKErrorReport {
-    uint16_t count;
-    uint8_t reserved[66];
-    BKErrorReportEntry entries[100];
-};
-static_assert(offsetof(BKErrorReport, entries) == 68);
-static_assert(sizeof(BKErrorReport) == 68 + 100 * 608);
 
 typedef int32_t (*BKErrorCallback)(int32_t code, const char* text);
 

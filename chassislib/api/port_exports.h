@@ -3,81 +3,11 @@
 // come last and are the caller's numbers; the library maps them to a link and its native port.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "base/ht_command_args.h"
 
 extern "C" {
-
-// Basic counters of a port: nine counts, then the same nine as rates (per second).
-struct HTCountStructure {
-    uint32_t RcvPkt;
-    uint32_t XmtPkt;
-    uint32_t Collision;
-    uint32_t RcvTrig;
-    uint32_t RcvByte;
-    uint32_t CRC;
-    uint32_t Align;
-    uint32_t OverSize;
-    uint32_t UnderSize;
-    uint32_t XmtPktRate;
-    uint32_t RcvPktRate;
-    uint32_t CRCRate;
-    uint32_t OverSizeRate;
-    uint32_t UnderSizeRate;
-    uint32_t CollisionRate;
-    uint32_t AlignRate;
-    uint32_t RcvTrigRate;
-    uint32_t RcvByteRate;
-};
-static_assert(sizeof(HTCountStructure) == 72);
-static_assert(offsetof(HTCountStructure, XmtPkt) == 4);
-static_assert(offsetof(HTCountStructure, XmtPktRate) == 36);
-
-// Enhanced counters: the kind (0 counts, else rates), the port type the read writes, the two
-// masks of the values to read, and the 64 values.
-struct HTEnhancedCountStructure {
-    uint32_t kind;
-    uint32_t portType;
-    uint32_t mask1;
-    uint32_t mask2;
-    uint32_t values[64];
-};
-static_assert(sizeof(HTEnhancedCountStructure) == 272);
-static_assert(offsetof(HTEnhancedCountStructure, values) == 16);
-
-// Latency test across a hub: the transmitting slot, one receive flag per slot, the offset and
-// range, and twelve pattern bytes (the last byte of the pattern first).
-struct HTLatencyTestArgs {
-    int32_t hub;
-    int32_t transmitSlot;
-    int32_t receive[20];
-    int32_t offset;
-    int32_t range;
-    uint8_t pattern[12];
-};
-static_assert(sizeof(HTLatencyTestArgs) == 108);
-static_assert(offsetof(HTLatencyTestArgs, offset) == 88);
-static_assert(offsetof(HTLatencyTestArgs, pattern) == 96);
-
-// Trigger and mask: word 0, word 1 (0 to 48), six pattern and six mask values (last byte first).
-struct HTTriggerAndMaskArgs {
-    int32_t word0;
-    int32_t word1;
-    int32_t pattern[6];
-    int32_t mask[6];
-};
-static_assert(sizeof(HTTriggerAndMaskArgs) == 56);
-
-// Collision injection: offset, duration, count and mode (0 off, 1 on).
-struct HTCollisionArgs {
-    uint32_t uiOffset;
-    uint32_t uiDuration;
-    uint32_t uiCount;
-    uint32_t uiMode;
-};
-static_assert(sizeof(HTCollisionArgs) == 16);
 
 int32_t HTAlign(int32_t bits, int32_t hub, int32_t slot, int32_t port);
 int32_t HTCRC(int32_t mode, int32_t hub, int32_t slot, int32_t port);

@@ -82,7 +82,7 @@ private:
 int32_t CardDriver::SendStructureMessage(int32_t iType1, int32_t iType2, int32_t iType3,
                                          int32_t iType4, const void* data, int32_t data_size,
                                          void* reply, int32_t reply_size, int32_t port) {
-    MessageLinkPort::CollectWhenMustWait();
+    MessageLinkPort::CollectWhenMustWait(link_->Session());
     const uint32_t larger =
         std::max(static_cast<uint32_t>(data_size), static_cast<uint32_t>(reply_size));
     if (larger > static_cast<uint32_t>(kIoBufferSize)) {
@@ -132,11 +132,12 @@ int32_t CardDriver::SendStructureMessage(int32_t iType1, int32_t iType2, int32_t
     if (result > size) {
         return rc::kNoMemory;
     }
-    if (result >= 0 && MessageLinkPort::AwaitsReply() && reply != nullptr && reply_size > 0) {
+    if (result >= 0 && MessageLinkPort::AwaitsReply(link_->Session()) && reply != nullptr &&
+        reply_size > 0) {
         result = DecodeStructure(result, reply, transmit.Bytes(), reply_size, iType1, iType2,
                                  iType3, iType4);
     }
-    return MessageLinkPort::PendingErrorOr(result);
+    return MessageLinkPort::PendingErrorOr(link_->Session(), result);
 }
 
 int32_t CardDriver::GetEnhancedStatus(uint32_t* word, int32_t port) {
@@ -147,7 +148,7 @@ int32_t CardDriver::GetEnhancedStatus(uint32_t* word, int32_t port) {
     if (word == nullptr) {
         return rc::kBadArgument;
     }
-    MessageLinkPort::CollectWhenMustWait();
+    MessageLinkPort::CollectWhenMustWait(link_->Session());
     std::array<uint8_t, kEnhancedStatusReplySize> reply{};
     const int32_t result =
         link->ExchangeMessage(kEnhancedStatusMessage, 0, kRouteCard, hub_, slot_, port, nullptr, 0,
@@ -155,7 +156,7 @@ int32_t CardDriver::GetEnhancedStatus(uint32_t* word, int32_t port) {
     if (result >= 0) {
         *word = ReadU32BE(reply.data(), 0);
     }
-    return MessageLinkPort::PendingErrorOr(result);
+    return MessageLinkPort::PendingErrorOr(link_->Session(), result);
 }
 
 int32_t CardDriver::ReadCardInfo() {

@@ -8,7 +8,6 @@
 #include "link/card_model_table.h"
 #include "link/link_port.h"
 #include "link/reply_reader.h"
-#include "session/call_state.h"
 
 #include <array>
 #include <cstdio>
@@ -595,7 +594,7 @@ int32_t LinkPort::SyncModeFromSetting() const {
     case 0:
         return -1;
     case 1:
-        return State().current_link.load() == 0 ? 3 : 4;
+        return session_.CurrentLinkRow() == 0 ? 3 : 4;
     case 2:
         return 1;
     default:

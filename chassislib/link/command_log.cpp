@@ -4,8 +4,6 @@
 #include "base/result_codes.h"
 #include "link/host_hooks.h"
 #include "link/link_port.h"
-#include "session/call_state.h"
-#include "session/link_table.h"
 
 #include <chrono>
 #include <cstdio>
@@ -68,7 +66,8 @@ int32_t LinkPort::SetCommandLog(int32_t flags, const char* file_name) {
     }
     const char* name = (file_name != nullptr && file_name[0] != '\0') ? file_name : kDefaultLogFile;
     std::snprintf(log_file_.data(), log_file_.size(), "%s", name);
-    const bool append = (flags & kFlagAppend) != 0 || OtherLinkLogsTo(this, log_file_.data());
+    const bool append =
+        (flags & kFlagAppend) != 0 || session_.OtherLinkLogsTo(this, log_file_.data());
     std::FILE* file = std::fopen(log_file_.data(), append ? "ab" : "wb");
     if (file == nullptr) {
         return rc::kLogFileError;
@@ -85,7 +84,7 @@ int32_t LinkPort::WriteLogPrefix(int32_t log_class, std::FILE* file) {
     if ((log_flags_ & kFlagTimeStamp) != 0) {
         prefix += TimeStamp();
     }
-    const bool several_links = State().total_links.load() > 1;
+    const bool several_links = session_.TotalLinks() > 1;
     if ((log_flags_ & kFlagAlwaysLinkPrefix) != 0 ||
         (several_links && (log_flags_ & kFlagNoLinkPrefix) == 0)) {
         char link_prefix[48];

@@ -2,7 +2,7 @@
 // applies a cell command to every slot of the cell's slot list), per-port commands where a
 // setting needs the card type of each port, the group definition sent to the controller, and
 // the group runs.
-#include "api/port_exports.h"
+#include "base/ht_command_args.h"
 #include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"

@@ -8,8 +8,6 @@
 #include "link/link_clock.h"
 #include "link/serial_transport.h"
 #include "link/socket_transport.h"
-#include "session/call_state.h"
-#include "session/link_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,9 +42,10 @@ LinkPort::IoStorage LinkPort::MakeZeroedIoStorage() {
     return storage;
 }
 
-LinkPort::LinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t type,
-                   int32_t protocol)
-    : reply_storage_(MakeZeroedIoStorage()), send_storage_(MakeZeroedIoStorage()) {
+LinkPort::LinkPort(LinkSession& session, const char* host, int32_t tcp_port, int32_t family,
+                   int32_t type, int32_t protocol)
+    : reply_storage_(MakeZeroedIoStorage()), send_storage_(MakeZeroedIoStorage()),
+      session_(session) {
     card_table_.SetLink(this);
     socket_ = std::make_unique<ClientSocketTransport>(host, tcp_port, family, type, protocol);
     kind_ = kKindTcp;
@@ -68,8 +67,9 @@ LinkPort::LinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t t
     }
 }
 
-LinkPort::LinkPort(int32_t com_port, int32_t baud)
-    : reply_storage_(MakeZeroedIoStorage()), send_storage_(MakeZeroedIoStorage()) {
+LinkPort::LinkPort(LinkSession& session, int32_t com_port, int32_t baud)
+    : reply_storage_(MakeZeroedIoStorage()), send_storage_(MakeZeroedIoStorage()),
+      session_(session) {
     card_table_.SetLink(this);
     serial_ = std::make_unique<TermiosPort>(com_port, baud, 'N', 8, 1, 1, 1, 1, 0, 0, 4096, 2048);
     kind_ = kKindSerial;
@@ -499,8 +499,8 @@ void LinkPort::KeepAliveLoop() {
                 if (!WaitKeepAliveInterval()) {
                     return;
                 }
-                std::unique_lock api(State().api_lock);
-                while (State().busy.load() != 0) {
+                std::unique_lock api(session_.ApiLock());
+                while (session_.CallInside()) {
                     api.unlock();
                     if (KeepAliveHalted()) {
                         return;

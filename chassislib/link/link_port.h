@@ -5,9 +5,10 @@
 // at log-in and, on a TCP link, a keep-alive thread.
 #pragma once
 
+#include "base/error_record.h"
 #include "cards/card_table.h"
+#include "link/link_session.h"
 #include "link/port_group.h"
-#include "session/nonblocking.h"
 
 #include <array>
 #include <atomic>
@@ -71,12 +72,14 @@ class LinkPort {
 public:
     static constexpr int32_t kKindSerial = 1, kKindTcp = 2;
 
-    // A TCP link: creates the transport, which connects at once; reads the settings and starts
-    // the keep-alive thread when the connection stands. The caller checks GetTransportStatus.
-    LinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t type, int32_t protocol);
-    // A serial link on the 0-based COM port index at the baud rate; no keep-alive thread. The
-    // caller checks GetTransportStatus.
-    LinkPort(int32_t com_port, int32_t baud);
+    // A TCP link of the session: creates the transport, which connects at once; reads the
+    // settings and starts the keep-alive thread when the connection stands. The caller checks
+    // GetTransportStatus.
+    LinkPort(LinkSession& session, const char* host, int32_t tcp_port, int32_t family, int32_t type,
+             int32_t protocol);
+    // A serial link of the session on the 0-based COM port index at the baud rate; no
+    // keep-alive thread. The caller checks GetTransportStatus.
+    LinkPort(LinkSession& session, int32_t com_port, int32_t baud);
     virtual ~LinkPort();
     LinkPort(const LinkPort&) = delete;
     LinkPort& operator=(const LinkPort&) = delete;
@@ -152,6 +155,8 @@ public:
     // that the next reply read is the reply to the next command.
     int32_t CheckRemoteAndDiscard();
     CardTable& Cards() { return card_table_; }
+    // The session that made the link.
+    LinkSession& Session() const { return session_; }
     PortGroup* PortSet() { return port_set_.get(); }
     PortGroup* CurrentGroup() { return current_group_.get(); }
 
@@ -787,6 +792,7 @@ private:
     int32_t controller_model_ = 0;
     int32_t product_family_ = 0;
     int32_t port_mapping_mode_ = 0;
+    LinkSession& session_;
     CardTable card_table_;
     int32_t multi_user_ = 0;
     int32_t reservation_mode_ = 1;

@@ -6,7 +6,6 @@
 #include "link/reply_reader.h"
 #include "link/serial_transport.h"
 #include "link/socket_transport.h"
-#include "session/call_state.h"
 
 #include <algorithm>
 #include <cctype>
@@ -551,7 +550,7 @@ int32_t LinkPort::Connect(const char* version_reply, int32_t no_login, int32_t s
         return result;
     }
     SetProductFamily();
-    return State().total_links.load();
+    return session_.TotalLinks();
 }
 
 int32_t LinkPort::LeaveRemoteMode() { return SendLine("sm"); }

@@ -1,7 +1,7 @@
 // Per-port line settings on the text link: duplex, speed, the MII registers of the port's PHY,
 // collision injection, the transmit selection, the built-in address, and the port reset that
 // brings every setting of a port back to its defaults.
-#include "api/port_exports.h"
+#include "base/ht_command_args.h"
 #include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/fst_structs.h"

@@ -1,6 +1,6 @@
 // Receive triggers, latency measurement, variable fields and the token-ring and VG line settings
 // of one port (or, with slot -1, of one cell of the current group) on the text link.
-#include "api/port_exports.h"
+#include "base/ht_command_args.h"
 #include "base/result_codes.h"
 #include "cards/ethernet/stream_ethernet_card_driver.h"
 #include "catalogue/qvtbx_constants.h"

@@ -1,11 +1,10 @@
 // The TBX-50 link's side of non-blocking mode: the error record entries of the replies of its
 // commands, the replies that non-blocking commands left in the controller's receive queue, and
 // the error reports of the error queue.
-#include "api/error_exports.h"
+#include "base/error_report.h"
 #include "base/result_codes.h"
 #include "msglink/error_texts.h"
 #include "msglink/message_link_port.h"
-#include "session/call_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,16 +29,16 @@ void DescribeError(int32_t code, uint16_t source, char* text) {
 
 } // namespace
 
-void MessageLinkPort::CollectWhenMustWait() {
-    if (GetNonBlockingState().MustWaitForReply() != 0) {
-        CollectPendingErrors();
+void MessageLinkPort::CollectWhenMustWait(LinkSession& session) {
+    if (session.MustWaitForReply()) {
+        session.CollectPendingErrors();
     }
 }
 
-bool MessageLinkPort::AwaitsReply() { return GetNonBlockingState().IsCallNonBlocking() == 0; }
+bool MessageLinkPort::AwaitsReply(LinkSession& session) { return !session.CallGoesNonBlocking(); }
 
-int32_t MessageLinkPort::PendingErrorOr(int32_t result) {
-    return GetErrorQueue().ErrorsFound() ? -42 : result;
+int32_t MessageLinkPort::PendingErrorOr(LinkSession& session, int32_t result) {
+    return session.ErrorsFound() ? -42 : result;
 }
 
 int32_t MessageLinkPort::RecordReplyPiece(const ControllerMessage& piece) {
@@ -111,8 +110,8 @@ void FillReportEntry(LinkPort& link, const ErrorRecord& record, BKErrorReportEnt
     entry.error_code = record.FirstError(&source);
     DescribeError(entry.error_code, source, entry.description);
     int32_t hub = 0, slot = 0, port = 0;
-    if (link.MapUserToNative(HubWithinLink(record.hub), record.slot, record.port, &hub, &slot,
-                             &port) >= 0) {
+    if (link.MapUserToNative(link.Session().HubWithinLink(record.hub), record.slot, record.port,
+                             &hub, &slot, &port) >= 0) {
         link.GetCardModel(entry.card_description, hub, slot, port);
     }
     std::snprintf(entry.link_name, sizeof entry.link_name, "%.*s", kErrorLinkNameSize,
@@ -126,12 +125,11 @@ int32_t MessageLinkPort::ReportError(void* report) {
     if (report == nullptr) {
         return rc::kBadArgument;
     }
-    CollectPendingErrors();
-    ErrorQueue& queue = GetErrorQueue();
+    Session().CollectPendingErrors();
     auto* out = static_cast<BKErrorReport*>(report);
     uint16_t count = 0;
     while (count < kReportEntries) {
-        ErrorRecordPtr record = queue.Pop();
+        ErrorRecordPtr record = Session().TakeQueuedError();
         if (record == nullptr) {
             break;
         }
@@ -139,7 +137,7 @@ int32_t MessageLinkPort::ReportError(void* report) {
         ++count;
     }
     out->count = count;
-    queue.ClearErrorsFound();
+    Session().ClearErrorsFound();
     return count;
 }
 
@@ -147,12 +145,12 @@ int32_t MessageLinkPort::ReportFirstError(void* entry) {
     if (entry == nullptr) {
         return rc::kBadArgument;
     }
-    const ErrorRecord* first = GetErrorQueue().First();
+    const ErrorRecord* first = Session().FirstQueuedError();
     if (first == nullptr) {
         return 0;
     }
     FillReportEntry(*this, *first, *static_cast<BKErrorReportEntry*>(entry));
-    GetErrorQueue().ClearErrorsFound();
+    Session().ClearErrorsFound();
     return 1;
 }
 

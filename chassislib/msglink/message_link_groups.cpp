@@ -202,7 +202,7 @@ int32_t MessageLinkPort::GroupSetCommand(int32_t iType1, int32_t iType2, int32_t
     SetGroupCall(1);
     const int32_t result = card->SetCommand(iType1, iType2, iType3, iType4, data, port);
     SetGroupCall(0);
-    return PendingErrorOr(result);
+    return PendingErrorOr(Session(), result);
 }
 
 int32_t MessageLinkPort::Run(int32_t action, int32_t hub, int32_t slot, int32_t port) {

@@ -34,14 +34,15 @@ int32_t ReadCmLogMask() {
 
 } // namespace
 
-MessageLinkPort::MessageLinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t type,
-                                 int32_t protocol, ControllerClock& clock)
-    : LinkPort(host, tcp_port, family, type, protocol) {
+MessageLinkPort::MessageLinkPort(LinkSession& session, const char* host, int32_t tcp_port,
+                                 int32_t family, int32_t type, int32_t protocol,
+                                 ControllerClock& clock)
+    : LinkPort(session, host, tcp_port, family, type, protocol) {
     // The controller keeps the link alive with its own thread.
     StopKeepAlive();
     if (const std::optional<MessageLinkSettings> settings = ReadMessageLinkSettings()) {
-        GetNonBlockingState().SetMode(settings->queueMode != 0);
-        GetNonBlockingState().SetMaxCallsBeforeErrorCheck(
+        Session().SetNonBlockingMode(
+            settings->queueMode != 0,
             static_cast<uint32_t>(settings->maxConsecutiveNonBlockingCalls));
     }
     if (GetTransportStatus() < 0) {
@@ -122,7 +123,7 @@ int32_t MessageLinkPort::SendBinaryData(uint16_t code, uint8_t data_version, con
 }
 
 int32_t MessageLinkPort::PostMessage(const std::vector<uint8_t>& piece) {
-    const bool no_wait = GetNonBlockingState().IsCallNonBlocking() != 0;
+    const bool no_wait = Session().CallGoesNonBlocking();
     if (controller_ == nullptr) {
         return rc::kFull;
     }
@@ -195,7 +196,7 @@ int32_t MessageLinkPort::SendMessage(uint16_t code, const void* request, int32_t
     if (result < 0) {
         return result;
     }
-    CollectWhenMustWait();
+    CollectWhenMustWait(Session());
     int32_t embedded = 0;
     const int32_t size = std::max({request_length, reply_size, kDataRecordSize});
     char* receive = GetIoBuffer(size, 1, &embedded);
@@ -205,7 +206,7 @@ int32_t MessageLinkPort::SendMessage(uint16_t code, const void* request, int32_t
     reply_buffer_.Attach(reinterpret_cast<uint8_t*>(receive), size);
     result = SendBinaryData(code, 0, encoded.data(), static_cast<int32_t>(encoded.size()), 0,
                             static_cast<uint32_t>(encoded.size()), kind, hub, slot, port);
-    if (result >= 0 && AwaitsReply()) {
+    if (result >= 0 && AwaitsReply(Session())) {
         std::vector<uint8_t> payload(static_cast<size_t>(std::max(size, 1)));
         int32_t length = 0;
         result = ReceiveBinaryData(code, 0, payload.data(), static_cast<int32_t>(payload.size()),
@@ -216,7 +217,7 @@ int32_t MessageLinkPort::SendMessage(uint16_t code, const void* request, int32_t
     }
     reply_buffer_.Attach(nullptr, 0);
     ReleaseIoBuffer(receive, 1, embedded);
-    return PendingErrorOr(result);
+    return PendingErrorOr(Session(), result);
 }
 
 int32_t MessageLinkPort::EncodeRequest(uint16_t code, const void* request, int32_t length,
@@ -321,7 +322,7 @@ int32_t MessageLinkPort::ControllerFunction(uint16_t code, uint8_t kind, int32_t
 int32_t MessageLinkPort::ExchangeMessage(uint16_t code, uint8_t data_version, uint8_t kind,
                                          int32_t hub, int32_t slot, int32_t port, const void* data,
                                          int32_t length, void* reply, int32_t reply_size) {
-    CollectWhenMustWait();
+    CollectWhenMustWait(Session());
     int32_t embedded = 0;
     const int32_t size = std::max({length, reply_size, kDataRecordSize});
     char* receive = GetIoBuffer(size, 1, &embedded);
@@ -332,7 +333,7 @@ int32_t MessageLinkPort::ExchangeMessage(uint16_t code, uint8_t data_version, ui
     int32_t result =
         SendBinaryData(code, data_version, static_cast<const uint8_t*>(data), length, 0,
                        static_cast<uint32_t>(std::max(length, 0)), kind, hub, slot, port);
-    if (result >= 0 && AwaitsReply()) {
+    if (result >= 0 && AwaitsReply(Session())) {
         std::vector<uint8_t> payload(static_cast<size_t>(size));
         int32_t got = 0;
         result = ReceiveBinaryData(code, data_version, payload.data(), size, kind, hub, slot, port,
@@ -347,13 +348,13 @@ int32_t MessageLinkPort::ExchangeMessage(uint16_t code, uint8_t data_version, ui
     }
     reply_buffer_.Attach(nullptr, 0);
     ReleaseIoBuffer(receive, 1, embedded);
-    return PendingErrorOr(result);
+    return PendingErrorOr(Session(), result);
 }
 
 int32_t MessageLinkPort::SendRaw(uint16_t code, uint8_t kind, const void* data, int32_t length,
                                  uint32_t start_offset, uint32_t total, int32_t hub, int32_t slot,
                                  int32_t port) {
-    CollectWhenMustWait();
+    CollectWhenMustWait(Session());
     int32_t embedded = 0;
     char* receive = GetIoBuffer(kDataRecordSize, 1, &embedded);
     if (receive == nullptr) {
@@ -362,12 +363,12 @@ int32_t MessageLinkPort::SendRaw(uint16_t code, uint8_t kind, const void* data, 
     reply_buffer_.Attach(reinterpret_cast<uint8_t*>(receive), kDataRecordSize);
     int32_t result = SendBinaryData(code, 0, static_cast<const uint8_t*>(data), length,
                                     start_offset, total, kind, hub, slot, port);
-    if (result >= 0 && AwaitsReply()) {
+    if (result >= 0 && AwaitsReply(Session())) {
         result = ReceiveBinaryData(code, 0, nullptr, 0, kind, hub, slot, port, nullptr);
     }
     reply_buffer_.Attach(nullptr, 0);
     ReleaseIoBuffer(receive, 1, embedded);
-    return PendingErrorOr(result);
+    return PendingErrorOr(Session(), result);
 }
 
 int32_t MessageLinkPort::SendControllerData(uint16_t code, const void* data, int32_t length,

@@ -37,8 +37,9 @@ public:
     // Connects as a TCP link does, then hands the connected socket to a message controller
     // (kind 1, named "cm") with the log mask of section "CM IO Logging", key "CMType" of the
     // settings file, and starts it with the link's time-outs in whole seconds.
-    MessageLinkPort(const char* host, int32_t tcp_port, int32_t family, int32_t type,
-                    int32_t protocol, ControllerClock& clock = SteadyControllerClock());
+    MessageLinkPort(LinkSession& session, const char* host, int32_t tcp_port, int32_t family,
+                    int32_t type, int32_t protocol,
+                    ControllerClock& clock = SteadyControllerClock());
     ~MessageLinkPort() override;
 
     // --- Requests ------------------------------------------------------------------------
@@ -250,11 +251,11 @@ public:
 
     // --- The non-blocking bracket of a command (the link's and the cards') ---------------
     // Before a command: collects the replies still outstanding when the command must wait.
-    static void CollectWhenMustWait();
+    static void CollectWhenMustWait(LinkSession& session);
     // False when the current call's command goes without waiting for its reply.
-    static bool AwaitsReply();
+    static bool AwaitsReply(LinkSession& session);
     // -42 when an error from earlier non-blocking commands is pending, else the result.
-    static int32_t PendingErrorOr(int32_t result);
+    static int32_t PendingErrorOr(LinkSession& session, int32_t result);
 
 private:
     // Enters a reply piece of a blocking command in the call's error record: a failed request

@@ -4,8 +4,6 @@
 #include "link/link_port.h"
 #include "session/link_table.h"
 
-#include <cstring>
-
 namespace qvtbx {
 
 CallState& State() {
@@ -125,18 +123,6 @@ std::vector<LinkPort*> VisitedLinks() {
         return AllLinks();
     }
     return mode == 1 ? std::vector<LinkPort*>{CurrentLink()} : std::vector<LinkPort*>{};
-}
-
-int32_t GetErrorName(int32_t code, char* text) {
-    if (text == nullptr) {
-        return 0;
-    }
-    if (code == rc::kCommandResponse) {
-        std::strcpy(text, "COMMAND_RESPONSE_ERROR");
-    } else if (code == rc::kSocketTimeout) {
-        std::strcpy(text, "SOCKET_TIMEOUT");
-    }
-    return 0;
 }
 
 } // namespace qvtbx

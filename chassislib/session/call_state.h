@@ -49,7 +49,5 @@ int32_t CommitSettingsForHub(int32_t selector);
 std::vector<LinkPort*> VisitedLinks();
 // Every link of the table, in table order, whatever the hub-access mode.
 std::vector<LinkPort*> AllLinks();
-// Copies the name of -27 and -28 into the text; leaves it for other codes. Always 0.
-int32_t GetErrorName(int32_t code, char* text);
 
 } // namespace qvtbx

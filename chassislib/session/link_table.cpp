@@ -4,6 +4,7 @@
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
 #include "session/call_state.h"
+#include "session/process_session.h"
 
 #include <sys/socket.h>
 
@@ -63,7 +64,8 @@ bool IsDottedDecimal(const char* host) {
 // controller could not be made.
 std::unique_ptr<LinkPort> MakeMessageLink(const char* host, int32_t port) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    auto link = std::make_unique<MessageLinkPort>(host, port, AF_INET, SOCK_STREAM, 0);
+    auto link =
+        std::make_unique<MessageLinkPort>(ProcessSession(), host, port, AF_INET, SOCK_STREAM, 0);
     if (link->MessageController() == nullptr) {
         return nullptr;
     }
@@ -162,7 +164,8 @@ int32_t OpenSocketLink(const char* host, int32_t port, int32_t reservation, int3
     if (!NormaliseHost(host, normalised)) {
         return EndCall(rc::kNoLink);
     }
-    auto link = std::make_unique<LinkPort>(normalised.c_str(), port, AF_INET, SOCK_STREAM, 0);
+    auto link = std::make_unique<LinkPort>(ProcessSession(), normalised.c_str(), port, AF_INET,
+                                           SOCK_STREAM, 0);
     if (link->GetTransportStatus() < 0) {
         return EndCall(rc::kNoLink);
     }
@@ -224,7 +227,7 @@ int32_t OpenSerialLink(int32_t port, bool debug, int32_t log_flags, const char* 
         return busy;
     }
     const int32_t baud = Row(index).baud != 0 ? Row(index).baud : 9600;
-    auto link = std::make_unique<LinkPort>(com_port, baud);
+    auto link = std::make_unique<LinkPort>(ProcessSession(), com_port, baud);
     if (link->GetTransportStatus() < 0) {
         return EndCall(rc::kNoLink);
     }

@@ -43,27 +43,6 @@ template <typename Operation> bool AnyMessageLink(Operation operation) {
 
 } // namespace
 
-// --- Error records -----------------------------------------------------------------------
-
-bool ErrorRecord::HasError() const {
-    return std::any_of(messages.begin(), messages.end(),
-                       [](const OutstandingMessage& m) { return m.error_code != 0; });
-}
-
-int32_t ErrorRecord::FirstError(uint16_t* source) const {
-    for (const OutstandingMessage& message : messages) {
-        if (message.error_code != 0) {
-            if (source != nullptr) {
-                *source = message.error_source;
-            }
-            return message.error_code;
-        }
-    }
-    return 0;
-}
-
-void ErrorRecordDeleter::operator()(ErrorRecord* record) const { delete record; }
-
 bool IsNonBlockingIType(int32_t iType) {
     return iType >= 0 && iType <= 0xFFFF &&
            std::binary_search(kNonBlockingITypes.begin(), kNonBlockingITypes.end(),

@@ -2,6 +2,7 @@
 // port transmit record and committed as one message, the record read back, counters from the
 // traffic, processes started and stopped, PPP arrays read in pieces and the follow-up messages
 // of a structure.
+#include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "base/byte_order.h"

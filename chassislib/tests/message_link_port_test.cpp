@@ -10,6 +10,7 @@
 #include "msglink_test_support.h"
 #include "session/call_state.h"
 #include "session/link_table.h"
+#include "session/process_session.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,8 @@ protected:
 
     // A message link on the controller clock of the test, logged in and discovered.
     void Open(int32_t reservation = 1) {
-        link = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                 SOCK_STREAM, 0, clock);
+        link = std::make_unique<MessageLinkPort>(ProcessSession(), "127.0.0.1", emulator->Port(),
+                                                 AF_INET, SOCK_STREAM, 0, clock);
         ASSERT_NE(link->MessageController(), nullptr);
         link->SetReservationMode(reservation);
         ASSERT_GE(link->Connect(kVersionReply, 0, 0), 0);

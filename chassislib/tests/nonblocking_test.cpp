@@ -14,6 +14,7 @@
 #include "session/call_state.h"
 #include "session/link_table.h"
 #include "session/nonblocking.h"
+#include "session/process_session.h"
 #include "tbx50_session.h"
 
 #include <gtest/gtest.h>
@@ -322,8 +323,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartEmulator(kTbx50Chassis));
         // The stand-in card below sends iTypes as message codes, which no card takes.
         emulator->ExpectUnknownCommands();
-        auto made = std::make_unique<MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                      SOCK_STREAM, 0, clock);
+        auto made = std::make_unique<MessageLinkPort>(
+            ProcessSession(), "127.0.0.1", emulator->Port(), AF_INET, SOCK_STREAM, 0, clock);
         link = made.get();
         link->SetReservationMode(1);
         ASSERT_GE(link->Connect(tbx50_test::kVersionReply, 0, 0), 0);

@@ -10,6 +10,7 @@
 #include "link/link_port.h"
 #include "link_test_support.h"
 #include "session/link_table.h"
+#include "session/process_session.h"
 
 #include <gtest/gtest.h>
 
@@ -248,7 +249,7 @@ TEST_F(PortCommandsTest, EnhancedStatusWord) {
 
 TEST_F(PortCommandsTest, ReadsBeforeDiscoveryReportItInsteadOfStaleCounters) {
     // A link that is connected but has not discovered its cards.
-    qvtbx::LinkPort link("127.0.0.1", emulator->Port(), 2, 1, 0);
+    qvtbx::LinkPort link(qvtbx::ProcessSession(), "127.0.0.1", emulator->Port(), 2, 1, 0);
     ASSERT_GE(link.GetTransportStatus(), 0);
     uint32_t record[18] = {};
     uint32_t enhanced[68] = {};

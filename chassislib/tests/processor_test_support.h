@@ -5,6 +5,7 @@
 
 #include "cards/processor/card_processor_driver.h"
 #include "msglink/message_link_port.h"
+#include "session/process_session.h"
 
 #include <sys/socket.h>
 
@@ -17,7 +18,7 @@ namespace processor_test {
 using namespace qvtbx;
 
 inline MessageLinkPort& OfflineLink() {
-    static MessageLinkPort link("127.0.0.1", 1, AF_INET, SOCK_STREAM, 0);
+    static MessageLinkPort link(ProcessSession(), "127.0.0.1", 1, AF_INET, SOCK_STREAM, 0);
     return link;
 }
 

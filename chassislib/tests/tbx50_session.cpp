@@ -1,4 +1,5 @@
 #include "tbx50_session.h"
+#include "session/process_session.h"
 
 #include "base/byte_order.h"
 #include "msglink/controller_message.h"
@@ -42,8 +43,8 @@ void EmulatorTest::TearDown() {
 
 void SessionTest::OpenSession(const char* chassis, TrafficClock traffic) {
     ASSERT_NO_FATAL_FAILURE(StartEmulator(chassis, traffic));
-    link = std::make_unique<qvtbx::MessageLinkPort>("127.0.0.1", emulator->Port(), AF_INET,
-                                                    SOCK_STREAM, 0, clock);
+    link = std::make_unique<qvtbx::MessageLinkPort>(
+        qvtbx::ProcessSession(), "127.0.0.1", emulator->Port(), AF_INET, SOCK_STREAM, 0, clock);
     link->SetReservationMode(1);
     ASSERT_GE(link->Connect(kVersionReply, 0, 0), 0);
 }

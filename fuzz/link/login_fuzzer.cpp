@@ -18,6 +18,7 @@
 
 #include "fuzz_support.h"
 #include "link/link_port.h"
+#include "session/process_session.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         stream.remove_prefix(end);
     }
 
-    qvtbx::LinkPort link("127.0.0.1", listener.Port(), AF_INET, SOCK_STREAM, 0);
+    qvtbx::LinkPort link(qvtbx::ProcessSession(), "127.0.0.1", listener.Port(), AF_INET, SOCK_STREAM, 0);
     fuzz::Check(link.GetTransportStatus() >= 0, "the link connects");
     const int controller = listener.Accept();
     SendAll(controller, stream);

@@ -288,6 +288,22 @@ const std::map<std::string, KeyReader>& KeyReaders() {
         {"versions", ReadVersions},
         {"dut", ReadDutWire},
         {"switch", ReadSwitch},
+        // router HUB SLOT PORT HUB SLOT PORT ...: two or more ports on a router's interfaces
+        {"router",
+         [](auto& in, auto& c) {
+             RouterConfig router;
+             PortAddress port;
+             while (ReadAddress(in, port, c.hubs, c.slots)) {
+                 router.ports.push_back(port);
+             }
+             const bool whole = in.eof();
+             in.clear(std::ios::eofbit);
+             if (!whole || router.ports.size() < 2) {
+                 return false;
+             }
+             c.routers.push_back(router);
+             return true;
+         }},
         // stop-after HUB SLOT PORT N: the port's transmitter stops after N frames of a run
         {"stop-after",
          [](auto& in, auto& c) {

@@ -87,6 +87,10 @@ struct SwitchConfig {
     std::vector<PortAddress> ports;
     DutConfig egress;
 };
+// A router with a port on each of its interfaces ("router").
+struct RouterConfig {
+    std::vector<PortAddress> ports;
+};
 // A port whose transmitter stops after that many frames of each run ("stop-after").
 struct TransmitLimitConfig {
     PortAddress port;
@@ -135,6 +139,7 @@ struct ChassisConfig {
     std::vector<PortAddress> loopbacks;   // "loop": a port receives what it sends
     std::vector<DutWireConfig> dut_wires; // "dut": two ports wired through a device under test
     std::vector<SwitchConfig> switches;   // "switch": ports joined by a learning switch
+    std::vector<RouterConfig> routers;    // "router": ports on a router's interfaces
     std::vector<TransmitLimitConfig> transmit_limits;
     std::vector<PhyConfig> phys;
     std::vector<UncountedConfig> uncounted;

@@ -34,7 +34,29 @@ constexpr size_t kEthernetSize = 16, kEthernetSourceMac = 0, kEthernetDestinatio
 constexpr size_t kLabelListSize = 136, kLabelCount = 6, kLabels = 8, kMostLabels = 32;
 constexpr size_t kPortsSize = 4;
 
+// The extension's message form: burst count, multi-burst count and gap as big-endian words,
+// the check flags as bytes.
+constexpr size_t kExtensionSize = 60;
+constexpr size_t kExtensionBurstCount = 8, kExtensionMultiBurstCount = 12, kExtensionBurstGap = 16,
+                 kExtensionDataCheck = 36, kExtensionRandomBackground = 38,
+                 kExtensionDataIntegrityError = 39;
+
 } // namespace
+
+void ReadExtensionFields(StreamExtensionFields& fields, const std::vector<uint8_t>& body,
+                         size_t at) {
+    if (at + kExtensionSize > body.size()) {
+        return;
+    }
+    const uint8_t* extension = body.data() + at;
+    fields.burst_count = static_cast<uint32_t>(ReadBig(extension + kExtensionBurstCount, 4));
+    fields.multi_burst_count =
+        static_cast<uint32_t>(ReadBig(extension + kExtensionMultiBurstCount, 4));
+    fields.burst_gap = static_cast<uint32_t>(ReadBig(extension + kExtensionBurstGap, 4));
+    fields.data_check = extension[kExtensionDataCheck] != 0;
+    fields.random_background = extension[kExtensionRandomBackground] != 0;
+    fields.data_integrity_error = extension[kExtensionDataIntegrityError] != 0;
+}
 
 void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, uint32_t k) {
     fields.destination_mac = (fields.destination_mac + k * steps.destination_mac) & kMacMask;
@@ -55,6 +77,17 @@ void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>
         fields.source_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpSource, 2));
         fields.destination_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpDestination, 2));
     }
+}
+
+void ReadRecordStepFields(StreamFrameFields& steps, const std::vector<uint8_t>& body, size_t at) {
+    if (at + kRecordSize > body.size()) {
+        return;
+    }
+    const uint8_t* record = body.data() + at;
+    steps.destination_mac = ReadBig(record + kRecordDestinationMac, 6);
+    steps.source_mac = ReadBig(record + kRecordSourceMac, 6);
+    steps.source_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpSource, 2));
+    steps.destination_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpDestination, 2));
 }
 
 void ReadDefinitionHeaderFields(StreamFrameFields& fields, uint16_t code, const uint8_t* header,

@@ -19,12 +19,29 @@ struct StreamFrameFields {
     std::vector<uint32_t> labels; // label << 12 | EXP << 9 | bottom-of-stack << 8 | TTL
 };
 
+// The burst layout and checks of a stream's extension.
+struct StreamExtensionFields {
+    uint32_t burst_count = 0;
+    uint32_t multi_burst_count = 0;
+    uint32_t burst_gap = 0;
+    bool data_check = false;
+    bool random_background = false;
+    bool data_integrity_error = false;
+};
+
+// The extension's fields from its message form (60 bytes from `at`).
+void ReadExtensionFields(StreamExtensionFields& fields, const std::vector<uint8_t>& body,
+                         size_t at);
+
 // Copy k of a stream: k times the MAC and port steps added, each within its width.
 void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, uint32_t k);
 
 // The fields of a typed stream record in its message form (104 bytes from `at`): the MACs, and
 // the ports of a UDP record.
 void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>& body, size_t at);
+
+// The steps a copy record (message form) gives every field, whatever its protocol selector.
+void ReadRecordStepFields(StreamFrameFields& steps, const std::vector<uint8_t>& body, size_t at);
 
 // The fields one frame header of a processor's stored definition carries (by its header code):
 // the Ethernet header's MACs and tag, the label list, the UDP and TCP ports.

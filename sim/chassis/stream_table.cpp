@@ -155,6 +155,7 @@ bool StreamTable::CopyExtension(uint32_t first, uint32_t copies, const StreamSte
         copy.rate = source.rate + k * steps.rate;
         copy.custom_id = source.custom_id + k * steps.custom_id;
         copy.custom_id_enabled = source.custom_id_enabled || enable_custom_id;
+        copy.extension = source.extension;
     }
     return true;
 }

@@ -49,6 +49,7 @@ struct StreamEntry {
     std::vector<uint16_t> headers;     // HeaderKind values
     std::map<uint32_t, uint32_t> kept; // other array fields by code
     StreamFrameFields frame;           // MACs, ports, VLAN tag and labels
+    StreamExtensionFields extension;   // burst layout and checks of the typed extension
 };
 
 // What each copy of a stream adds to the one before it.
@@ -107,8 +108,9 @@ public:
     // values (repeated from the first when fewer are given); false, and nothing changes, for a
     // range that does not lie within the defined streams or without values.
     // The copies' extensions from stream `first`'s: copy k (1 to `copies`) takes its rate and
-    // custom id plus k times the steps, its custom id enabled when the stream's or the step's
-    // is; false, and nothing changes, when the copies are not all defined.
+    // custom id plus k times the steps (its burst layout as it is), its custom id enabled when
+    // the stream's or the step's is; false, and nothing changes, when the copies are not all
+    // defined.
     bool CopyExtension(uint32_t first, uint32_t copies, const StreamSteps& steps,
                        bool enable_custom_id);
     bool SetField(uint32_t first, uint32_t count, uint32_t field,

@@ -148,6 +148,7 @@ void ApplyExtension(StreamEntry& stream, const Bytes& body, size_t at) {
     stream.rate = Get32(body, at + kExtensionRate);
     stream.custom_id = Get32(body, at + kExtensionCustomId);
     stream.custom_id_enabled = body[at + kExtensionCustomIdOn] != 0;
+    ReadExtensionFields(stream.extension, body, at);
 }
 
 StreamEntry FromReport(const Bytes& report) {
@@ -408,24 +409,24 @@ bool StreamTrafficSim::TakeMessage(PortStreams& streams, uint16_t code, const By
         changed.rate = stream->rate;
         changed.custom_id = stream->custom_id;
         changed.custom_id_enabled = stream->custom_id_enabled;
+        changed.extension = stream->extension;
         *stream = changed;
         return true;
     }
     case kCopyStreams: {
-        // The record after the first stream and the count holds the steps of the copies.
+        // The record after the first stream and the count holds the steps of the copies; its
+        // fields step those of the copied stream, whatever its own protocol selector says.
         constexpr size_t kSteps = 4;
         if (body.size() < kSteps + kRecordGateway + 4) {
             return false;
         }
-        const StreamEntry record = FromRecord(body, kSteps);
-        const StreamSteps steps{record.length,
-                                record.destination_ip,
-                                record.source_ip,
-                                record.netmask,
-                                record.gateway,
-                                0,
-                                0,
-                                record.frame};
+        StreamSteps steps;
+        steps.length = Get16(body, kSteps + kRecordLength);
+        steps.destination_ip = Get32(body, kSteps + kRecordDestinationIp);
+        steps.source_ip = Get32(body, kSteps + kRecordSourceIp);
+        steps.netmask = Get32(body, kSteps + kRecordNetmask);
+        steps.gateway = Get32(body, kSteps + kRecordGateway);
+        ReadRecordStepFields(steps.frame, body, kSteps);
         return table.Copy(Get16(body, 0), Get16(body, 2), steps);
     }
     case kDefineExtension:

@@ -426,7 +426,7 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     const int32_t slot = transfer.slots.front();
     const std::vector<uint8_t> kept =
         AnswerWanUpload(config_, *state_, transfer.hub, slot, transfer.port, record->code,
-                        record->data)
+                        record->data, Traffic())
             .value_or(state_->Load(transfer.hub, slot, transfer.port, record->code)
                           .value_or(std::vector<uint8_t>{}));
     return Format("EUL %02x %02x %02x ", transfer.hub, slot, transfer.port) +

@@ -135,6 +135,9 @@ TrafficSim::TrafficSim(const ChassisConfig& config) : clock_(&SteadySimClock()) 
     for (const SwitchConfig& joined : config.switches) {
         switches_.emplace_back(joined);
     }
+    for (const RouterConfig& router : config.routers) {
+        routers_.emplace_back(router);
+    }
     for (const TransmitLimitConfig& limit : config.transmit_limits) {
         if (PortState* state = Find(limit.port)) {
             state->transmit_limit = limit.frames;
@@ -222,7 +225,32 @@ void TrafficSim::StartRun(const PortAddress& port, bool step) {
             run.egress = joined.Resolve(port, run.settings.contents, now);
         }
     }
+    for (EmulatedRouter& router : routers_) {
+        if (router.Joins(port)) {
+            RouteRun(router, port, run);
+        }
+    }
     state->runs.push_back(std::move(run));
+}
+
+void TrafficSim::RouteRun(EmulatedRouter& router, const PortAddress& port, const Run& run) {
+    for (EmulatedRouter::Request& request : router.Receive(port, run.settings.contents)) {
+        PortSettings frame;
+        frame.length = static_cast<uint32_t>(request.frame.size());
+        frame.contents.fill = std::move(request.frame);
+        frame.mode = TransmitMode::kBurst;
+        const PortState* asked = Find(request.to);
+        if (asked != nullptr && asked->settings.mode == TransmitMode::kEcho &&
+            !asked->settings.triggers.CountedFrames(frame.contents).empty()) {
+            router.Receive(request.to, asked->settings.contents);
+        }
+        router_frames_.push_back({request.to, Run{run.start, std::nullopt, frame, true, {}, {}}});
+    }
+}
+
+std::vector<EmulatedRouter> TrafficSim::Routers() const {
+    std::lock_guard lock(mutex_);
+    return routers_;
 }
 
 void TrafficSim::Start(const PortAddress& port) { StartRun(port, false); }
@@ -430,6 +458,11 @@ uint64_t TrafficSim::TriggeredFrames(const ReceiveTriggers& triggers, const Run&
 
 template <typename Visit>
 void TrafficSim::ForEachArrival(const PortAddress& port, int64_t at, Visit visit) const {
+    for (const RouterFrame& frame : router_frames_) {
+        if (frame.to == port) {
+            visit(frame.run, Transmitted(frame.run, at), nullptr);
+        }
+    }
     for (const Path& path : paths_) {
         const PortState* sender = path.to == port ? Find(path.from) : nullptr;
         if (sender == nullptr) {
@@ -550,7 +583,14 @@ void TrafficSim::Clear(const PortAddress& port) {
     if (PortState* state = Find(port)) {
         state->baseline = RawCounters(port, Now());
         state->cleared_at = Now();
+        state->cleared = true;
     }
+}
+
+bool TrafficSim::WasCleared(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const PortState* state = Find(port);
+    return state != nullptr && state->cleared;
 }
 
 CounterSet TrafficSim::Counters(const PortAddress& port) const {

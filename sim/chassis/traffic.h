@@ -11,6 +11,7 @@
 #include "latency_register.h"
 #include "learning_switch.h"
 #include "receive_triggers.h"
+#include "router.h"
 
 #include <array>
 #include <cstdint>
@@ -93,6 +94,8 @@ public:
     bool IsSending(const PortAddress& port) const;
     // "CLEAR": the port's counters start again from 0.
     void Clear(const PortAddress& port);
+    // True once the port's counters were cleared.
+    bool WasCleared(const PortAddress& port) const;
     CounterSet Counters(const PortAddress& port) const;
     // Frames a second at this instant (received bytes a second in the last word).
     CounterSet Rates(const PortAddress& port) const;
@@ -112,6 +115,9 @@ public:
     std::optional<int64_t> LatencyCount(const PortAddress& port) const;
     // Ends the port's current run at the instant, unless it ends earlier ("TMR").
     void EndRunAt(const PortAddress& port, int64_t at);
+
+    // The routers as they stand: what they resolved and learned so far.
+    std::vector<EmulatedRouter> Routers() const;
 
     SimClock& Clock() { return *clock_; }
     // Installs the clock the traffic runs on from now on; null returns to the steady clock.
@@ -138,6 +144,7 @@ private:
         PortSettings settings;
         std::vector<Run> runs;
         CounterSet baseline{};
+        bool cleared = false;
         std::vector<EchoSpan> echo;
         std::optional<uint64_t> transmit_limit;
         int64_t cleared_at = 0;
@@ -146,6 +153,11 @@ private:
         PortAddress from;
         PortAddress to;
         std::optional<DutConfig> dut; // none: wired straight
+    };
+    // A frame a router sent to a port on one of its interfaces, as a one-frame run.
+    struct RouterFrame {
+        PortAddress to;
+        Run run;
     };
 
     int64_t Now() const { return clock_->NowNs(); }
@@ -194,12 +206,17 @@ private:
                                   const std::vector<uint32_t>* chosen);
     std::optional<int64_t> FirstArrival(const PortAddress& port, const LatencyRegister& latency,
                                         int64_t after, int64_t at) const;
+    // The router takes the first frame of the run; its requests reach their ports, and a port
+    // that echoes one answers the router with its own fill.
+    void RouteRun(EmulatedRouter& router, const PortAddress& port, const Run& run);
 
     SimClock* clock_ = nullptr;
     mutable std::mutex mutex_;
     std::map<int32_t, PortState> ports_;
     std::vector<Path> paths_;
     std::vector<LearningSwitch> switches_;
+    std::vector<EmulatedRouter> routers_;
+    std::vector<RouterFrame> router_frames_;
 };
 
 } // namespace chassis_sim

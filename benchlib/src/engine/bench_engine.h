@@ -272,6 +272,8 @@ private:
     void LearnPair(const BenchPair& pair);
     enum class LearningCheck { kDone, kRestart, kAborted };
     LearningCheck CheckLearning(int32_t& restarts);
+    // Gives the port a frame of `length` bytes and clears its counters.
+    void LoadFrame(const BenchPort& port, int32_t length, int32_t* fill);
     // Router learning: the receiver answers the sender's ARP request with its reply.
     void ArmArpEcho(const BenchPair& pair, bool onTransmitPort);
     void SetTrigger(int32_t which, int32_t mode, const HTTriggerArgs& record,

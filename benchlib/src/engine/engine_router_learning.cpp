@@ -61,14 +61,18 @@ void BenchTestEngine::SendRouterFrame(const BenchPort& port, const std::string& 
     }
 }
 
+void BenchTestEngine::LoadFrame(const BenchPort& port, int32_t length, int32_t* fill) {
+    BENCH_ENGINE_CALL(HTDataLength(length, port.iHub, port.iSlot, port.iPort));
+    BENCH_ENGINE_CALL(HTFillPattern(length, fill, port.iHub, port.iSlot, port.iPort));
+    BENCH_ENGINE_CALL(HTClearPort(port.iHub, port.iSlot, port.iPort));
+}
+
 void BenchTestEngine::ArmArpEcho(const BenchPair& pair, bool onTransmitPort) {
     const BenchPort& port = onTransmitPort ? pair.TxPort : pair.RxPort;
     std::array<uint8_t, kArpLength> bytes{};
     std::array<int32_t, kArpLength> fill{};
     pair.BuildLearningFrame(bytes.data(), fill.data(), onTransmitPort ? 1 : 0, 0);
-    BENCH_ENGINE_CALL(HTDataLength(kArpLength, port.iHub, port.iSlot, port.iPort));
-    BENCH_ENGINE_CALL(HTFillPattern(kArpLength, fill.data(), port.iHub, port.iSlot, port.iPort));
-    BENCH_ENGINE_CALL(HTClearPort(port.iHub, port.iSlot, port.iPort));
+    LoadFrame(port, kArpLength, fill.data());
 
     HTTriggerArgs broadcast{};
     broadcast.offset = IsTokenRing(port) ? kTokenRingTriggerOffset : 0;
@@ -199,10 +203,7 @@ bool BenchTestEngine::AdvertiseFrom(const BenchPair& pair, bool fromTransmitPort
     std::array<uint8_t, kArpLength> arp{};
     std::array<int32_t, kRipWords> fill{};
     pair.BuildLearningFrame(arp.data(), fill.data(), fromTransmitPort ? 1 : 0, 1);
-    BENCH_ENGINE_CALL(HTDataLength(kArpLength, sender.iHub, sender.iSlot, sender.iPort));
-    BENCH_ENGINE_CALL(
-        HTFillPattern(kArpLength, fill.data(), sender.iHub, sender.iSlot, sender.iPort));
-    BENCH_ENGINE_CALL(HTClearPort(sender.iHub, sender.iSlot, sender.iPort));
+    LoadFrame(sender, kArpLength, fill.data());
     BENCH_ENGINE_CALL(HTRun(HTSTEP, sender.iHub, sender.iSlot, sender.iPort));
     BenchWait(kAdvertiseMs);
 
@@ -212,10 +213,7 @@ bool BenchTestEngine::AdvertiseFrom(const BenchPair& pair, bool fromTransmitPort
     if (ripLength <= 0) {
         return false;
     }
-    BENCH_ENGINE_CALL(HTDataLength(ripLength, sender.iHub, sender.iSlot, sender.iPort));
-    BENCH_ENGINE_CALL(
-        HTFillPattern(ripLength, fill.data(), sender.iHub, sender.iSlot, sender.iPort));
-    BENCH_ENGINE_CALL(HTClearPort(sender.iHub, sender.iSlot, sender.iPort));
+    LoadFrame(sender, ripLength, fill.data());
     BENCH_ENGINE_CALL(HTRun(HTSTEP, sender.iHub, sender.iSlot, sender.iPort));
     if (bAbort == 0) {
         BENCH_ENGINE_CALL(

@@ -6,7 +6,7 @@
 // its group form, which reaches every port of the link's current group.
 #pragma once
 
-#include "api/port_exports.h"
+#include "base/ht_command_args.h"
 #include "cards/card_driver.h"
 
 #include <cstdint>

@@ -11,7 +11,6 @@
 #include "link/link_clock.h"
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
-#include "session/call_state.h"
 
 #include <algorithm>
 #include <array>
@@ -677,7 +676,7 @@ void LanCardDriverB::WaitPumping(int32_t milliseconds) {
             clock.WaitCondition(never, lock, kStep);
         }
         // A window event must not call into the library while a call is inside it.
-        if (State().busy.load() == 0) {
+        if (!GetLink()->Session().CallInside()) {
             RunMessagePump();
         }
     }

@@ -315,11 +315,11 @@ int32_t LanCardDriver::Transact(uint16_t code, int32_t port, const void* body, i
     int32_t result =
         link->ExchangeMessage(code, static_cast<uint8_t>(sub_address & 0x0F), kRouteCard, GetHub(),
                               GetSlot(), port, buffer.Bytes(), length, buffer.Bytes(), size);
-    if (result > 0 && reply != nullptr && MessageLinkPort::AwaitsReply()) {
+    if (result > 0 && reply != nullptr && MessageLinkPort::AwaitsReply(link->Session())) {
         result = DecodeMessage(code, sub_address, buffer.Bytes(), std::min(size, result), reply,
                                reply_size);
     }
-    return MessageLinkPort::PendingErrorOr(result);
+    return MessageLinkPort::PendingErrorOr(link->Session(), result);
 }
 
 } // namespace qvtbx

@@ -1,6 +1,5 @@
 // The legacy per-port HT commands of the LAN cards: most change one field of a shadowed
 // structure and mark it for the next commit; the reads and the PHY commands go at once.
-#include "api/port_exports.h"
 #include "base/ht_command_args.h"
 #include "base/result_codes.h"
 #include "cards/lan/lan_card_driver.h"

@@ -55,6 +55,28 @@ const CardModes kCardModes[] = {
     {{40, 68}, {{17, 18}, {21, 26}, {31, 34}}},
 };
 
+// The steps the two variations of cards 40 and 68 take, by mode; other modes take none.
+enum class StepOf : uint8_t { kNone, kSourceIp, kDestinationIp, kSourceMac, kDestinationMac };
+struct TwoVariationSteps {
+    uint8_t mode;
+    StepOf first;
+    StepOf second;
+};
+constexpr TwoVariationSteps kTwoVariationSteps[] = {
+    {17, StepOf::kSourceIp, StepOf::kNone},
+    {21, StepOf::kSourceIp, StepOf::kNone},
+    {24, StepOf::kSourceIp, StepOf::kNone},
+    {26, StepOf::kSourceIp, StepOf::kNone},
+    {18, StepOf::kNone, StepOf::kDestinationIp},
+    {22, StepOf::kNone, StepOf::kDestinationIp},
+    {23, StepOf::kNone, StepOf::kDestinationIp},
+    {25, StepOf::kNone, StepOf::kDestinationIp},
+    {31, StepOf::kSourceIp, StepOf::kDestinationIp},
+    {32, StepOf::kSourceIp, StepOf::kDestinationIp},
+    {33, StepOf::kSourceMac, StepOf::kDestinationMac},
+    {34, StepOf::kSourceMac, StepOf::kDestinationMac},
+};
+
 // Cards that ignore the MAC steps, cards with two variations, cards without a step bit offset,
 // cards whose receivers number the modes their own way.
 constexpr int32_t kMaclessCards[] = {30, 35, 36};
@@ -174,32 +196,15 @@ int32_t CFlow::ValidateCyclic(L3StreamExtension* extension, bool useRxCard, bool
     uint32_t s2 = 0;
     bool checkLimit = true;
     if (twoVariations) {
-        switch (mode) {
-        case 17:
-        case 21:
-        case 24:
-        case 26:
-            s1 = Magnitude(sIp);
-            break;
-        case 18:
-        case 22:
-        case 23:
-        case 25:
-            s2 = Magnitude(dIp);
-            break;
-        case 31:
-        case 32:
-            s1 = Magnitude(sIp);
-            s2 = Magnitude(dIp);
-            break;
-        case 33:
-        case 34:
-            s1 = Magnitude(sMac);
-            s2 = Magnitude(dMac);
-            break;
-        default:
-            checkLimit = false;
-            break;
+        const auto row =
+            std::find_if(std::begin(kTwoVariationSteps), std::end(kTwoVariationSteps),
+                         [mode](const TwoVariationSteps& r) { return r.mode == mode; });
+        checkLimit = row != std::end(kTwoVariationSteps);
+        if (checkLimit) {
+            const uint32_t magnitudes[] = {0, Magnitude(sIp), Magnitude(dIp), Magnitude(sMac),
+                                           Magnitude(dMac)};
+            s1 = magnitudes[static_cast<size_t>(row->first)];
+            s2 = magnitudes[static_cast<size_t>(row->second)];
         }
     } else {
         const std::pair<uint32_t, uint32_t> fields[] = {

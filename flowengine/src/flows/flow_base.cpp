@@ -28,6 +28,8 @@ constexpr uint8_t kRecordFlagOn = 1;
 constexpr size_t kIPv4Width = 4;
 constexpr size_t kIPv6Width = 16;
 constexpr size_t kIPv6SteppedOffset = 12;
+// CRC bytes of LAN, ATM and POS frames.
+constexpr uint32_t kLinkCrcSize = 4;
 
 } // namespace
 
@@ -391,8 +393,12 @@ void CFlow::ApplyDhcpAddresses(const DhcpAddressRecord* /*learned*/) {}
 void CFlow::ValidateIPv6Networks() {}
 
 uint32_t CFlow::GetCrcSize() {
-    RaiseOperationNotBuilt("CFlow::GetCrcSize");
-    return 0;
+    if (mTxPort->IsWanPort()) {
+        // The channel's CRC comes with the WAN flows.
+        RaiseOperationNotBuilt("CFlow::GetCrcSize");
+        return 0;
+    }
+    return kLinkCrcSize;
 }
 
 float CFlow::LoadForIteration(uint32_t /*iteration*/) {
@@ -400,9 +406,13 @@ float CFlow::LoadForIteration(uint32_t /*iteration*/) {
     return 0.0F;
 }
 
-long double CFlow::TxLineRate() {
-    RaiseOperationNotBuilt("CFlow::TxLineRate");
-    return 0.0L;
+double CFlow::TxLineRate() {
+    if (mTxPort->IsWanPort() || mTxPort->IsAtmPort()) {
+        // The channel's and the virtual channel's rates come with those ports' flows.
+        RaiseOperationNotBuilt("CFlow::TxLineRate");
+        return 0.0;
+    }
+    return mTxPort->GetLineRate();
 }
 
 bool FlowUsesIPv6(CFlow* flow) {

@@ -11,6 +11,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 namespace RillwayApi {
@@ -356,7 +357,12 @@ void CFlow::PacketCountForBurst(uint64_t& count, double rate, uint32_t burstSize
         if (duration == 0.0) {
             duration = 1.0;
         }
-        count = static_cast<uint64_t>(duration * rate * kSecondsPerMillisecond);
+        // A product of 2^64 - 1 or more has no 64-bit value: it stands at all bits set, which
+        // the callers refuse.
+        const double product = duration * rate * kSecondsPerMillisecond;
+        count = product >= static_cast<double>(std::numeric_limits<uint64_t>::max())
+                    ? std::numeric_limits<uint64_t>::max()
+                    : static_cast<uint64_t>(product);
         return;
     }
     if (burstSize > 1) {

@@ -265,8 +265,8 @@ public:
     float LoadForIteration(uint32_t iteration);
     // The express-mode stream hook: gives the stream its id.
     void CallPerStreamSetup(uint32_t streamIndex);
-    // The rate the flow's load refers to (line, channel or virtual-channel rate).
-    long double TxLineRate();
+    // The rate the flow's load refers to (line, channel or virtual-channel rate), in bit/s.
+    double TxLineRate();
 
 protected:
     // Raises a message of this flow's checks (with throw: an abort answer unwinds).

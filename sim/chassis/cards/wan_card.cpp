@@ -1,5 +1,7 @@
 #include "cards/wan_card.h"
 
+#include "traffic.h"
+
 #include <algorithm>
 #include <string>
 
@@ -210,6 +212,27 @@ Bytes VersionRecord(const CardVersionsConfig& versions) {
     return reply;
 }
 
+// Where the link information holds the port's traffic counts.
+constexpr size_t kLinkInfoBytes = 280;
+constexpr size_t kLinkRxFrames = 36;
+constexpr size_t kLinkRxBytes = 40;
+constexpr size_t kLinkRxTriggers = 48;
+constexpr size_t kLinkTxFrames = 140;
+
+// The link information: the card's earlier counts until the port's counters are first cleared,
+// then the port's traffic since the last clear.
+Bytes LinkInfo(const TrafficSim* traffic, const PortAddress& port) {
+    Bytes reply = Counters(kLinkInfoBytes, 1000 + static_cast<uint32_t>(port.port));
+    if (traffic != nullptr && traffic->WasCleared(port)) {
+        const CounterSet counts = traffic->Counters(port);
+        Put32(reply, kLinkRxFrames, static_cast<uint32_t>(counts[kRx]));
+        Put32(reply, kLinkRxBytes, static_cast<uint32_t>(counts[kBytes]));
+        Put32(reply, kLinkRxTriggers, static_cast<uint32_t>(counts[kTrigger]));
+        Put32(reply, kLinkTxFrames, static_cast<uint32_t>(counts[kTx]));
+    }
+    return reply;
+}
+
 } // namespace
 
 bool IsWanCard(const CardConfig& card) {
@@ -220,7 +243,8 @@ bool IsWanCard(const CardConfig& card) {
 std::optional<std::vector<uint8_t>> AnswerWanUpload(const ChassisConfig& config,
                                                     const ChassisState& state, int32_t hub,
                                                     int32_t slot, int32_t port, int32_t code,
-                                                    const std::vector<uint8_t>& request) {
+                                                    const std::vector<uint8_t>& request,
+                                                    const TrafficSim* traffic) {
     const CardConfig* card = config.FindCard(hub, slot);
     if (card != nullptr && IsWanLineCard(*card)) {
         return AnswerLineCardUpload(state, hub, slot, port, code, request);
@@ -232,7 +256,7 @@ std::optional<std::vector<uint8_t>> AnswerWanUpload(const ChassisConfig& config,
     case kVersionCode:
         return VersionRecord(config.FindCardVersions(hub, slot));
     case kLinkInfoCode:
-        return Counters(280, 1000 + static_cast<uint32_t>(port));
+        return LinkInfo(traffic, {hub, slot, port});
     case kPvcInfoCode:
         return PvcInfo(state, hub, slot, port, request);
     case kLmiInfoCode:

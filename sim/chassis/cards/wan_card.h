@@ -13,6 +13,8 @@
 
 namespace chassis_sim {
 
+class TrafficSim;
+
 // Version words of the emulated frame-relay cards.
 inline constexpr uint16_t kWanVersionWords[3] = {0x0102, 0x0304, 0x0506};
 // Elements in every histogram and summary reply.
@@ -23,10 +25,13 @@ inline constexpr uint32_t kWanHistogramElements = 3;
 bool IsWanCard(const CardConfig& card);
 
 // The reply record of an upload request with that code and body on a WAN card's port; none
-// when the card is not a WAN card or the code names no information the card reports.
+// when the card is not a WAN card or the code names no information the card reports. With the
+// traffic, the link information counts the frames, bytes and trigger matches of a port whose
+// counters were cleared.
 std::optional<std::vector<uint8_t>> AnswerWanUpload(const ChassisConfig& config,
                                                     const ChassisState& state, int32_t hub,
                                                     int32_t slot, int32_t port, int32_t code,
-                                                    const std::vector<uint8_t>& request);
+                                                    const std::vector<uint8_t>& request,
+                                                    const TrafficSim* traffic = nullptr);
 
 } // namespace chassis_sim

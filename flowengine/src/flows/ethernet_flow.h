@@ -1,0 +1,96 @@
+// The common base of every flow sent from an Ethernet port: the stacked VLAN tags, the Ethernet
+// checks and frame-length ceilings of the cards, the multicast MAC address, and the stream
+// extension a flow's streams carry (rate, burst layout, interburst gap, custom stream id).
+#pragma once
+
+#include "api/stream_config_exports.h"
+#include "model/flow.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace RillwayApi {
+
+// One stacked VLAN tag of a flow record.
+struct VlanStackTag {
+    uint16_t vlanId;
+    uint16_t priority;
+    uint16_t cfi;
+    uint16_t tpid;
+};
+static_assert(sizeof(VlanStackTag) == 8);
+
+// The largest interburst gap a card takes, in gap units (4100 us in units of 32 ns).
+inline constexpr uint32_t kMaxBurstGap = 128125;
+// The most packets a burst, and the most bursts, a continuous stream is split into.
+inline constexpr uint32_t kMaxBurstQuantity = 268435454;
+
+// A packet count as bursts: `multiplier` bursts of `quantity` packets.
+struct PacketSplit {
+    uint32_t multiplier;
+    uint32_t quantity;
+};
+// The smallest multiplier (1 to 268435454) whose quantity floor(count / multiplier) is at most
+// 268435454; none when no multiplier in that range gives one.
+std::optional<PacketSplit> SplitPacketCount(uint64_t count);
+
+// A zeroed extension with the frame rate 100 and transmit mode 3.
+void InitStreamExtension(L3StreamExtension& extension);
+
+// The field a request names in a sample frame: the 32 bits at its byte offset, big-endian,
+// without their top `shift` bits, then the next `bitCount` bits.
+uint32_t ExtractFieldValue(const uint8_t* frame, const FieldValueRequest& request);
+
+class CEthernetFlow : public CFlow {
+public:
+    CEthernetFlow() = default;
+
+    CTextLog& Describe(CTextLog& log) override;
+    void Validate() override;
+    ~CEthernetFlow() override;
+    void ValidateStutter() override;
+    void DeriveMulticastMac() override;
+    void ApplyLoad(double frameRate, uint32_t firstStreamIndex, double portLoad, uint32_t burstSize,
+                   double gapUnit) override;
+    void WriteStreamExtension(double frameRate, uint32_t firstStreamIndex) override;
+    void ValidatePacketLength(uint32_t length) override;
+
+    // --- operations of the Ethernet flows, after those of CFlow ---
+    // Writes the MAC into the DestinationMAC of the class's header record.
+    virtual void SetDestinationMac(const uint8_t* mac) = 0;
+    // 01-00-5E and the low 23 bits of the multicast group (multicast flows only).
+    virtual void MakeMulticastMac(uint8_t* mac);
+
+    // The gap between bursts of `burstSize` frames at `frameRate` in units of `gapUnit` ns.
+    uint32_t InterburstGap(double frameRate, uint32_t burstSize, double gapUnit);
+    // The tag count and the per-copy VLAN id and priority steps of a VLAN header list.
+    void FillVlanSteps(BKVLANHeaderList& list);
+    // 0 for an untagged flow, else the stacked tags and the flow's own.
+    uint32_t VlanTagCount() const;
+    // The values of a requested field over the VLAN ids (priorities) the flow's streams carry,
+    // for the first or the second variation.
+    void CollectVlanIdValues(uint8_t* frame, const FieldValueRequest& request, bool second);
+    void CollectVlanPriorityValues(uint8_t* frame, const FieldValueRequest& request, bool second);
+
+protected:
+    // The current test gives its streams custom ids.
+    static bool TestUsesCustomStreamIds();
+    // The Tx port builds stream objects and the test gives its streams custom ids.
+    bool CustomIdsOnObjectCard() const;
+    // Appends a field value the flow does not hold yet.
+    void AddFieldValue(uint32_t value);
+    // The extension of the first stream (define form at index 1), then, for a flow with copies,
+    // the copies' step extension (custom id + 1 per copy when `customId`).
+    void SendStreamExtensions(L3StreamExtension& extension, uint32_t firstStreamIndex,
+                              bool customId);
+    // The tag control field of the tag a variation selects, inside the sample frame; none when
+    // the selector names no tag of the flow.
+    std::optional<size_t> VariedTagOffset(bool second) const;
+    // The values a variation's VLAN field takes after the first.
+    uint32_t VlanValueCount(int32_t step, bool second) const;
+
+    std::vector<VlanStackTag> mStackedTags;
+};
+
+} // namespace RillwayApi

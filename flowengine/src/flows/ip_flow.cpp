@@ -1,0 +1,323 @@
+#include "flows/ip_flow.h"
+
+#include "api/structure_exports.h"
+#include "catalogue/qvtbx_constants.h"
+#include "core/flow_errors.h"
+#include "core/flow_settings.h"
+#include "core/flow_utils.h"
+#include "core/text_log.h"
+#include "flows/ethernet_flow_texts.h"
+#include "flows/ip_flow_records.h"
+#include "flows/network_checks.h"
+#include "model/flow_registry.h"
+#include "model/object_factories.h"
+#include "model/test_core.h"
+#include "ports/ethernet_port.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace RillwayApi {
+
+namespace {
+
+// The class's frame-length limits and properties.
+constexpr uint32_t kIpMaxFrameLength = 1514;
+constexpr uint32_t kIpMinFrameLength = 52;
+constexpr uint32_t kIpNoSignatureMinFrameLength = 34;
+constexpr int16_t kIpHeaderOverhead = 14;
+
+// Ethernet frames shorter than this are padded by the card.
+constexpr uint32_t kMinimumEthernetFrame = 60;
+// The Tx port resolved the device's MAC address.
+constexpr int32_t kDutResolved = 4;
+
+// Field values of the QoS tracker's request.
+constexpr uint8_t kPrecedenceMode = 1;
+constexpr int kPrecedenceShift = 5;
+constexpr uint32_t kNoFieldValue = 0xFFFFFFFF;
+constexpr uint32_t kFirstOffsetPastHeader = 34;
+constexpr uint32_t kChecksumFirstByte = 24;
+constexpr uint32_t kChecksumLastByte = 25;
+
+// The sample frame: Ethernet II and the IPv4 header.
+constexpr size_t kSampleDestinationMac = 0, kSampleSourceMac = 6, kSampleEtherType = 12,
+                 kSampleVersion = 14, kSampleTos = 15, kSampleTotalLength = 16, kSampleTtl = 22,
+                 kSampleProtocol = 23, kSampleSourceIp = 26, kSampleDestinationIp = 30;
+constexpr uint16_t kEtherTypeIpv4 = 0x0800;
+constexpr uint8_t kIpv4VersionAndLength = 0x45;
+constexpr uint16_t kEthernetHeaderBytes = 14;
+constexpr uint64_t kMacMask = 0xFFFFFFFFFFFFull;
+
+std::unique_ptr<CFlow> CreateIPFlow() { return std::make_unique<CIPFlow>(); }
+
+const FlowClassRegistration kIpFlowClass{"CIPFlow", CreateIPFlow};
+
+} // namespace
+
+CIPFlow::CIPFlow() {
+    mMaxFrameLength = kIpMaxFrameLength;
+    mMinFrameLength = kIpMinFrameLength;
+    mProtocolFeatures = kDefaultProtocolFeatures;
+    mHeaderOverhead = kIpHeaderOverhead;
+}
+
+void CIPFlow::Configure(FlowFlowRecord* record) {
+    const FlowEthernetIPv4Part& header = record->protocol.ethernetIPv4;
+    mBaseStream = StreamIP{};
+    mBaseStream.ucActive = 1;
+    mBaseStream.ucProtocolType = kStreamProtocolIp;
+    mBaseStream.ucTagField = record->tagField;
+    mBaseStream.ucRandomData = 0;
+    mBaseStream.uiFrameLength = static_cast<uint16_t>(record->frameLength);
+    std::memcpy(mBaseStream.DestinationMAC, header.destinationMac, 6);
+    std::memcpy(mBaseStream.SourceMAC, header.sourceMac, 6);
+    mBaseStream.TypeOfService = header.typeOfService;
+    mBaseStream.TimeToLive = header.timeToLive;
+    mBaseStream.Protocol = header.ipProtocol;
+    std::memcpy(mBaseStream.SourceIP, header.sourceIp, 4);
+    std::memcpy(mBaseStream.DestinationIP, header.destinationIp, 4);
+    ConfigureCommon(record);
+}
+
+CTextLog& CIPFlow::Describe(CTextLog& log) {
+    CEthernetFlow::Describe(log);
+    log.WriteText(flowtext::kSourceMacLabel).WriteMac(mBaseStream.SourceMAC).WriteChar('\n');
+    log.WriteText(flowtext::kDestinationMacLabel)
+        .WriteMac(mBaseStream.DestinationMAC)
+        .WriteChar('\n');
+    log.WriteText(flowtext::kTosLabel).WriteInt(mBaseStream.TypeOfService).WriteChar('\n');
+    log.WriteText(flowtext::kTtlLabel).WriteInt(mBaseStream.TimeToLive).WriteChar('\n');
+    log.WriteText(flowtext::kSourceIpLabel).WriteIPv4(mBaseStream.SourceIP).WriteChar('\n');
+    log.WriteText(flowtext::kDestinationIpLabel)
+        .WriteIPv4(mBaseStream.DestinationIP)
+        .WriteChar('\n');
+    log.WriteText(flowtext::kProtocolLabel).WriteByte(mBaseStream.Protocol).WriteChar('\n');
+    return log.WriteChar('\n');
+}
+
+void CIPFlow::Validate() {
+    CEthernetFlow::Validate();
+    CheckTtlAtLeastTwo(mName, mBaseStream.TimeToLive);
+    CTestCore* test = CurrentTest();
+    if (test == nullptr || !test->CustomFrameLengthMode()) {
+        ValidatePacketLength(mBaseStream.uiFrameLength);
+    }
+    CheckNetworks(mBaseStream);
+    CheckGatewayRange(mBaseStream);
+}
+
+void CIPFlow::ValidateStutter() {
+    CEthernetFlow::ValidateStutter();
+    CTestCore* test = CurrentTest();
+    if (mTxPort->IsGigaloftEthernetOrDelta110Card() &&
+        (test == nullptr || !test->AllowsOversizedFrames())) {
+        mMinFrameLength = mSignature != 0 ? kIpMinFrameLength : kIpNoSignatureMinFrameLength;
+        mMaxFrameLength = kIpMaxFrameLength;
+    }
+}
+
+void CIPFlow::ValidateNetworks() { ApplySourceNetwork(mBaseStream, mName, mTxPort->Networks()); }
+
+void CIPFlow::FormRxFlow(RxFlowRecord& record, int32_t dutType) {
+    static const std::vector<FlowIPv4NetworkEntry*> kNoNetworks;
+    const std::vector<FlowIPv4NetworkEntry*>& networks =
+        mRxPorts.empty() ? kNoNetworks : mRxPorts.front()->Networks();
+    FillRxFlow(record, mBaseStream, dutType, networks);
+    const FlowIPv4NetworkEntry* network =
+        networkcheck::FindPortNetwork(networks, mBaseStream.DestinationIP);
+    record.vlanId = network != nullptr && network->vlanListPresent != 0 && IsValidVlanId(mVlanId)
+                        ? mVlanId
+                        : kFlowNoVlanId;
+}
+
+void CIPFlow::FormReverseRxFlow(RxFlowRecord& record, int32_t dutType) {
+    FillReverseRxFlow(record, mBaseStream, dutType);
+}
+
+bool CIPFlow::GetDestinationIp(uint8_t* address) {
+    std::memcpy(address, mBaseStream.DestinationIP, 4);
+    return true;
+}
+
+void CIPFlow::SetFrameLength(uint32_t length, uint8_t fromRandom) {
+    if (fromRandom == 1) {
+        mBaseStream.ucRandomLength = 1;
+    }
+    mBaseStream.uiFrameLength = static_cast<uint16_t>(length);
+    mPadding = length < kMinimumEthernetFrame ? kMinimumEthernetFrame - length : 0;
+}
+
+void CIPFlow::SetSourceMac(const uint8_t* mac) { std::memcpy(mBaseStream.SourceMAC, mac, 6); }
+
+void CIPFlow::SetDestinationMac(const uint8_t* mac) {
+    std::memcpy(mBaseStream.DestinationMAC, mac, 6);
+}
+
+void CIPFlow::EndpointAddresses(FlowEndpointAddresses* record, bool destination) {
+    std::memcpy(record->mac, destination ? mBaseStream.DestinationMAC : mBaseStream.SourceMAC, 6);
+    std::memcpy(record->ip, destination ? mBaseStream.DestinationIP : mBaseStream.SourceIP, 4);
+}
+
+void CIPFlow::ApplyDhcpAddresses(const DhcpAddressRecord* learned) {
+    const auto take = [](uint8_t* field, const uint8_t* address) {
+        if (!IsZeroIPv4(address)) { // 0.0.0.0: not learned
+            std::memcpy(field, address, 4);
+        }
+    };
+    take(mBaseStream.SourceIP, learned->sourceIp);
+    take(mBaseStream.DestinationIP, learned->destinationIp);
+    take(mBaseStream.Gateway, learned->gateway);
+    take(mBaseStream.Netmask, learned->netmask);
+}
+
+// ----- the streams -----
+
+void CIPFlow::AdjustHeaderForRun() {
+    if (mTxPort->DutType() == kDutResolved) {
+        if (const auto* ethernet = dynamic_cast<const CEthernetPort*>(mTxPort)) {
+            std::memcpy(mBaseStream.DestinationMAC, ethernet->NextHopMac().data(), 6);
+        }
+    }
+    if (FlowOptions().ArpDstIp) {
+        bool sameNetwork = true;
+        for (size_t i = 0; i < 4; ++i) {
+            sameNetwork =
+                sameNetwork && (mBaseStream.SourceIP[i] & mBaseStream.Netmask[i]) ==
+                                   (mBaseStream.DestinationIP[i] & mBaseStream.Netmask[i]);
+        }
+        if (sameNetwork) {
+            std::memset(mBaseStream.Gateway, 0, sizeof mBaseStream.Gateway);
+        }
+    }
+}
+
+StreamIP CIPFlow::CopySteps() const {
+    StreamIP steps{};
+    WriteAddressSteps(steps);
+    if (mTxPort->DutType() == kDutResolved) {
+        std::memset(steps.DestinationMAC, 0, sizeof steps.DestinationMAC);
+    }
+    return steps;
+}
+
+void CIPFlow::DefineStreams(uint32_t firstStreamIndex) {
+    const uint32_t hub = mTxPort->Hub(), slot = mTxPort->Slot(), port = mTxPort->Port();
+    const auto index = static_cast<int32_t>(firstStreamIndex);
+    AdjustHeaderForRun();
+    mBaseStream.ucTagField = mSignature;
+    mBaseStream.ucRandomData = mTxPort->RandomData() ? 1 : 0;
+
+    const int32_t streamType = firstStreamIndex == 1 ? L3_DEFINE_IP_STREAM : L3_MOD_IP_STREAM;
+    ChassisCall(flowtext::kCallIpStream.data(), [&] {
+        return HTSetStructure(streamType, index, 0, 0, &mBaseStream, sizeof mBaseStream, hub, slot,
+                              port);
+    });
+
+    L3StreamExtension se{};
+    FillExtensionChecks(&se);
+    CTestCore* test = CurrentTest();
+    if (TestUsesCustomStreamIds() &&
+        (mTxPort->IsGigaloftCard() || mTxPort->IsDelta110FamilyCard())) {
+        se.ulCustomStreamID = test->StreamIdCounter(); // the id AssignStreamId gives below
+        se.ucEnableCustomStreamID = 1;
+    }
+    const bool customId = se.ucEnableCustomStreamID == 1;
+    if (se.ucDataCheckEnable == 1 || se.ucDataIntegrityErrorEnable == 1 || customId) {
+        const int32_t extensionType =
+            firstStreamIndex == 1 ? L3_DEFINE_STREAM_EXTENSION : L3_MOD_STREAM_EXTENSION;
+        ChassisCall(flowtext::kCallIpExtension.data(), [&] {
+            return HTSetStructure(extensionType, index, 0, 0, &se, sizeof(L3StreamExtension), hub,
+                                  slot, port);
+        });
+    }
+    AssignStreamId(firstStreamIndex);
+
+    const uint32_t copies = GetVariableCount();
+    if (copies == 0) {
+        return;
+    }
+    StreamIP tmp = CopySteps();
+    ChassisCall(flowtext::kCallMultiIpStream.data(), [&] {
+        return HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, index, static_cast<int32_t>(copies), 0,
+                              &tmp, sizeof(StreamIP), hub, slot, port);
+    });
+    if (customId) {
+        se = L3StreamExtension{};
+        se.ulCustomStreamID = 1; // each copy's id is the previous one's + 1
+        se.ucEnableCustomStreamID = 1;
+        ChassisCall(flowtext::kCallMultiIpExtension.data(), [&] {
+            return HTSetStructure(L3_DEFINE_MULTI_STREAM_EXTENSION, index,
+                                  static_cast<int32_t>(copies), 0, &se, sizeof(L3StreamExtension),
+                                  hub, slot, port);
+        });
+    }
+    ForEachStream(firstStreamIndex + 1);
+}
+
+// ----- the values of a frame field over the flow's streams -----
+
+void CIPFlow::BuildSampleFrame(uint8_t* frame) const {
+    std::memset(frame, 0, kSampleFrameSize);
+    std::memcpy(frame + kSampleDestinationMac, mBaseStream.DestinationMAC, 6);
+    std::memcpy(frame + kSampleSourceMac, mBaseStream.SourceMAC, 6);
+    WriteBigEndian16(frame + kSampleEtherType, kEtherTypeIpv4);
+    frame[kSampleVersion] = kIpv4VersionAndLength;
+    frame[kSampleTos] = mBaseStream.TypeOfService;
+    WriteBigEndian16(frame + kSampleTotalLength,
+                     static_cast<uint16_t>(mBaseStream.uiFrameLength - kEthernetHeaderBytes));
+    frame[kSampleTtl] = mBaseStream.TimeToLive;
+    frame[kSampleProtocol] = mBaseStream.Protocol;
+    std::memcpy(frame + kSampleSourceIp, mBaseStream.SourceIP, 4);
+    std::memcpy(frame + kSampleDestinationIp, mBaseStream.DestinationIP, 4);
+}
+
+void CIPFlow::CollectAddressValues(uint8_t* frame, const FieldValueRequest& request, uint8_t* field,
+                                   size_t width, int32_t step, uint32_t count) {
+    const uint64_t mask = width == 4 ? 0xFFFFFFFFull : kMacMask;
+    uint64_t value = width == 4 ? ReadBigEndian32(field) : ReadBigEndian48(field);
+    const uint32_t rounds = step == 0 ? 1 : count + 1;
+    for (uint32_t k = 0; k < rounds; ++k) {
+        if (width == 4) {
+            WriteBigEndian32(field, static_cast<uint32_t>(value));
+        } else {
+            WriteBigEndian48(field, value);
+        }
+        AddFieldValue(ExtractFieldValue(frame, request));
+        value = (value + static_cast<uint64_t>(static_cast<int64_t>(step))) & mask;
+    }
+}
+
+void CIPFlow::CollectFieldValues(const FieldValueRequest& request) {
+    if (request.mode == kPrecedenceMode) {
+        AddFieldValue(static_cast<uint32_t>(mBaseStream.TypeOfService >> kPrecedenceShift));
+        return;
+    }
+    const uint32_t touched = (request.bitCount + request.shift + 7) / 8;
+    if (request.byteOffset >= kFirstOffsetPastHeader ||
+        (request.byteOffset + touched > kChecksumFirstByte &&
+         request.byteOffset <= kChecksumLastByte)) {
+        AddFieldValue(kNoFieldValue);
+        return;
+    }
+    uint8_t frame[kSampleFrameSize];
+    BuildSampleFrame(frame);
+    const uint32_t copies = GetVariableCount();
+    const uint32_t destinationCount =
+        copies != 0 ? copies
+                    : (mTxPort->IsGigaloftOrDelta110FamilyCard() ? CyclicSecondVariableCount()
+                                                                 : CyclicVariableCount());
+    const uint32_t sourceCount = copies != 0 ? copies : CyclicVariableCount();
+    CollectAddressValues(frame, request, frame + kSampleDestinationIp, 4,
+                         mSteps[kStepDestinationIp], destinationCount);
+    CollectAddressValues(frame, request, frame + kSampleSourceIp, 4, mSteps[kStepSourceIp],
+                         sourceCount);
+    CollectAddressValues(frame, request, frame + kSampleDestinationMac, 6,
+                         mSteps[kStepDestinationMac], destinationCount);
+    CollectAddressValues(frame, request, frame + kSampleSourceMac, 6, mSteps[kStepSourceMac],
+                         sourceCount);
+}
+
+} // namespace RillwayApi
