@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,56 @@ TEST_F(LatencyRunTest, TypeTwoRunsThroughTheEntryPoint) {
                               rate_test::IgnoreMessage),
               1);
     EXPECT_DOUBLE_EQ(StoredField<double>(pair.TxPort, kResultValueOffset), 140.0);
+}
+
+} // namespace
+
+namespace {
+
+using namespace benchlib;
+
+class LatencySixPairsTest : public rate_test::RateTest {};
+
+// Six pairs of ports, each through a device of its own: an empty line before the sixth pair.
+TEST_F(LatencySixPairsTest, AnEmptyLineComesBeforeEverySixthPair) {
+    std::string chassis = "controller TBX-40CC\nfirmware A0050640\nflash 01000000\n"
+                          "serial 00012345\n";
+    std::vector<int32_t> slots;
+    std::vector<PortPairStruct> pairs(6, pair);
+    for (int16_t i = 0; i < 6; ++i) {
+        const auto tx = static_cast<int16_t>(2 * i);
+        const auto rx = static_cast<int16_t>(2 * i + 1);
+        for (const int16_t slot : {tx, rx}) {
+            chassis += "card 0 " + std::to_string(slot) + " F Eta660    00000100\n";
+            slots.push_back(slot);
+        }
+        chassis += "dut 0 " + std::to_string(tx) + " 0 0 " + std::to_string(rx) + " 0 latency-us " +
+                   std::to_string(10 * (i + 1)) + "\n";
+        pairs[static_cast<size_t>(i)].TxPort.iSlot = tx;
+        pairs[static_cast<size_t>(i)].RxPort.iSlot = rx;
+    }
+    ASSERT_NO_FATAL_FAILURE(Start(chassis, slots));
+    params.FrameSize = 1250;
+    Name("Latency", params.ReportFileName, sizeof params.ReportFileName);
+    {
+        BenchLatencyTest test(pairs.data(), 6, &params, rate_test::RecordPost,
+                              rate_test::IgnoreMessage);
+        test.BenchRunTest();
+    }
+    EXPECT_DOUBLE_EQ(StoredField<double>(pairs[5].TxPort, kResultValueOffset), 160.0);
+    const std::string report = Report("Latency.4e2");
+    EXPECT_NE(report.find("(01,09,01) to (01,10,01)          150.0\r\r\n"
+                          "\r\r\n"
+                          "(01,11,01) to (01,12,01)          160.0\r\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("(01,09,01) to (01,10,01)           50.0\r\r\n"
+                          "\r\r\n"
+                          "(01,11,01) to (01,12,01)           60.0\r\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(Report("Latency.ndtl").find("           Average    Latency =      135.0 (us)\r\r\n"),
+              std::string::npos);
 }
 
 } // namespace
