@@ -108,6 +108,22 @@ TEST_F(FrameLossRunTest, OneSenderToThreeReceiversThroughASwitchLosesNothing) {
         << detail;
 }
 
+// The chassis starts the group and ends its transmission after the trial length: the burst
+// at half load fills the two seconds.
+TEST_F(FrameLossRunTest, AnOfferedLoadRunsForTheTrialLengthOnTheChassisClock) {
+    ASSERT_NO_FATAL_FAILURE(Start(rate_test::DeviceChassis()));
+    Name("PacketLoss", params.ReportFileName, sizeof params.ReportFileName);
+    params.OfferedLoad = 1;
+    params.TestRate = 50;
+    params.TrialLength = 2;
+    Run(&pair, 1);
+    EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset), 0);
+    EXPECT_NE(Report("PacketLoss.ndtl").find("       64          74405         148809      148809"),
+              std::string::npos)
+        << Report("PacketLoss.ndtl");
+    EXPECT_TRUE(rate_test::g_shown.empty()) << rate_test::g_shown.front();
+}
+
 TEST_F(FrameLossRunTest, TypeThreeRunsThroughTheEntryPoint) {
     ASSERT_NO_FATAL_FAILURE(Start(rate_test::DeviceChassis()));
     Name("fl", params.ReportFileName, sizeof params.ReportFileName);

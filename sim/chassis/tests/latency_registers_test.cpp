@@ -115,10 +115,9 @@ TEST_F(LatencyRegistersTest, RegistersTimeTheMatchingFrameLeavingAndArriving) {
     EXPECT_EQ(Send("AH LTD 0 3 0 30 D " + pattern), "\r\nUNKNOWN COMMAND\r\n>>");
 }
 
-TEST_F(LatencyRegistersTest, AFixedTimeEndsTheGroupsTransmission) {
+TEST_F(LatencyRegistersTest, AFixedTimeRunsTheGroupForItsSeconds) {
     Send("AH MODE 0 5 0 C");
     Send("GCO 0 0 0 5");
-    Send("AH START 0 5 0");
     EXPECT_EQ(Send("TMR 2"), "\r\n>>");
     clock.AdvanceMs(1500);
     EXPECT_TRUE(traffic->IsRunning(kAlone));
