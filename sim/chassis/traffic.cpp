@@ -582,8 +582,8 @@ void TrafficSim::Clear(const PortAddress& port) {
     std::lock_guard lock(mutex_);
     if (PortState* state = Find(port)) {
         state->baseline = RawCounters(port, Now());
-        state->cleared_at = Now();
         state->cleared = true;
+        state->cleared_at = Now();
     }
 }
 

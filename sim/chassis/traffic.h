@@ -194,6 +194,9 @@ private:
     uint64_t SwitchDelivered(const LearningSwitch& joined, const PortAddress& sender,
                              const Run& run, const PortAddress& port, int64_t at) const;
     void EndRun(PortState& state, int64_t at);
+    // The router takes the first frame of the run; its requests reach their ports, and a port
+    // that echoes one answers the router with its own fill.
+    void RouteRun(EmulatedRouter& router, const PortAddress& port, const Run& run);
     // The instants frame `frame` of the run leaves its port and arrives through the path.
     static int64_t DepartureNs(const Run& run, uint64_t frame);
     static int64_t ArrivalNs(const Run& run, uint64_t frame, const std::optional<DutConfig>& dut);
@@ -206,9 +209,6 @@ private:
                                   const std::vector<uint32_t>* chosen);
     std::optional<int64_t> FirstArrival(const PortAddress& port, const LatencyRegister& latency,
                                         int64_t after, int64_t at) const;
-    // The router takes the first frame of the run; its requests reach their ports, and a port
-    // that echoes one answers the router with its own fill.
-    void RouteRun(EmulatedRouter& router, const PortAddress& port, const Run& run);
 
     SimClock* clock_ = nullptr;
     mutable std::mutex mutex_;
