@@ -108,6 +108,39 @@ TEST_F(FrameLossRunTest, OneSenderToThreeReceiversThroughASwitchLosesNothing) {
         << detail;
 }
 
+// The chassis starts the group and ends its transmission after the trial length: the burst
+// at half load fills the two seconds.
+TEST_F(FrameLossRunTest, AnOfferedLoadRunsForTheTrialLengthOnTheChassisClock) {
+    ASSERT_NO_FATAL_FAILURE(Start(rate_test::DeviceChassis()));
+    Name("PacketLoss", params.ReportFileName, sizeof params.ReportFileName);
+    params.OfferedLoad = 1;
+    params.TestRate = 50;
+    params.TrialLength = 2;
+    Run(&pair, 1);
+    EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset), 0);
+    EXPECT_NE(Report("PacketLoss.ndtl").find("       64          74405         148809      148809"),
+              std::string::npos)
+        << Report("PacketLoss.ndtl");
+    EXPECT_TRUE(rate_test::g_shown.empty()) << rate_test::g_shown.front();
+}
+
+// Five seconds at a gigabit: the bits of the trial (5,000,000,000) exceed 32 bits.
+TEST_F(FrameLossRunTest, ALongGigabitBurstIsCountedInFull) {
+    ASSERT_NO_FATAL_FAILURE(Start("controller TBX-40CC\nfirmware A0050640\nflash 01000000\n"
+                                  "serial 00012345\ncard 0 0 G Omega-450 00000000\n"
+                                  "card 0 1 G Omega-450 00000000\nwire 0 0 0 0 1 0\n"));
+    Name("PacketLoss", params.ReportFileName, sizeof params.ReportFileName);
+    params.TrialLength = 5;
+    for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
+        record->iSpeedLevel = 0;
+    }
+    Run(&pair, 1);
+    EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset), 0);
+    EXPECT_NE(Report("PacketLoss.ndtl").find("       64        1488095        7440476     7440476"),
+              std::string::npos)
+        << Report("PacketLoss.ndtl");
+}
+
 TEST_F(FrameLossRunTest, TypeThreeRunsThroughTheEntryPoint) {
     ASSERT_NO_FATAL_FAILURE(Start(rate_test::DeviceChassis()));
     Name("fl", params.ReportFileName, sizeof params.ReportFileName);

@@ -156,3 +156,37 @@ TEST_F(ThroughputRunTest, TypeOneRunsThroughTheEntryPoint) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace benchlib;
+
+class ThroughputBothWaysTest : public rate_test::RateTest {};
+
+TEST_F(ThroughputBothWaysTest, BothDirectionsAreSearchedAndReported) {
+    ASSERT_NO_FATAL_FAILURE(Start(rate_test::DeviceChassis()));
+    Name("Throughput", params.ReportFileName, sizeof params.ReportFileName);
+    params.Bidirection = 1;
+    params.BidirThroughput = 1;
+    {
+        BenchThroughputTest test(&pair, 1, &params, rate_test::RecordPost,
+                                 rate_test::IgnoreMessage);
+        test.BenchRunTest();
+    }
+    EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset), 100000);
+    EXPECT_EQ(StoredField<int32_t>(pair.RxPort, kResultCountOffset), 100000);
+    EXPECT_DOUBLE_EQ(StoredField<double>(pair.RxPort, kTotalPercentOffset),
+                     200000 * 100.0 / (2 * 148810));
+    const std::string report = Report("Throughput.040");
+    EXPECT_EQ(report.find("Avg Tx Time(s)"), std::string::npos) << "not measured both ways";
+    EXPECT_NE(report.find("(01,01,01) to (01,02,01)         100000\r\r\n"
+                          "(01,02,01) to (01,01,01)         100000\r\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Maximum Rate                     297620\r\r\n"
+                          "FPS Passed Rate                  200000\r\r\n"),
+              std::string::npos)
+        << report;
+}
+
+} // namespace

@@ -1,7 +1,9 @@
 // The throughput test's rate search on its own: 100 Mbit/s ports with 64-byte frames (line rate
 // 148,810 frames a second) judged on the counts a repetition would read, and the rate, gap and
 // verdict the search leaves for the next repetition.
+#include "tests/pair_results.h"
 #include "tests/throughput_search.h"
+#include "tests/throughput_test.h"
 
 #include "catalogue/qvtbx_constants.h"
 
@@ -31,6 +33,19 @@ TEST(ThroughputSearchTest, RepetitionsExpectedPerTrial) {
         const ThroughputSearch search(none, row.step, row.tolerance, nullptr);
         EXPECT_EQ(search.EstimateIterations(row.testRate), row.expected);
     }
+}
+
+TEST(ThroughputSearchTest, ReportNumberTexts) {
+    struct Row {
+        float seconds;
+        const char* text;
+    };
+    for (const Row& row : {Row{2.5F, " 2.5000"}, Row{12.5F, " 12.500"}, Row{150.0F, " 150.00"},
+                           Row{1234.5F, " 1234.5"}}) {
+        EXPECT_EQ(TransmitTimeText(row.seconds), row.text);
+    }
+    EXPECT_EQ(Percent7(100), " 100.00");
+    EXPECT_EQ(Percent7(5.5), "   5.50");
 }
 
 class ThroughputSearchSteps : public ::testing::Test {
@@ -106,6 +121,23 @@ TEST_F(ThroughputSearchSteps, AFailureAtTheFirstRepetitionCutsTheRateToFourFifth
     // The next failure halves the interval between nothing passed and the failed rate.
     EXPECT_EQ(Repeat(100064, 1), 0);
     EXPECT_EQ(Tx().ulRateBound[2], 59524U);
+}
+
+// Judging both directions reads no transmit time: each pair took the trial's duration.
+TEST_F(ThroughputSearchSteps, BothDirectionsJudgedTakeTheTrialDurationAsTransmitTime) {
+    Build(2);
+    run.bidirectional = true;
+    run.bidirThroughput = true;
+    run.trialLength = 3;
+    search.BeginRepetition(run);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        HTCountStructure a{}, b{};
+        a.XmtPkt = b.RcvTrig = b.XmtPkt = a.RcvTrig = kLineRate;
+        search.JudgePair(i, a, b, 0, 0);
+    }
+    search.Conclude(0, 0);
+    EXPECT_FLOAT_EQ(search.AverageTransmitTime[0], 3.0F);
+    EXPECT_EQ(pairs[1]->RxPort.ulTrialResult[0], kLineRate) << "the reverse result is kept";
 }
 
 TEST_F(ThroughputSearchSteps, AMinimumEqualToTheMaximumEndsTheTrial) {

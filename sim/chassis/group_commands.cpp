@@ -120,9 +120,10 @@ std::optional<std::string> GroupCommands::Answer(const std::vector<std::string>&
         return LatencyReply(hub);
     }
     if (command == "TMR" && words.size() == 2) {
-        // The group's transmission ends that many seconds on.
+        // A fixed-time run: the group starts, and its transmission ends that many seconds on.
         const int64_t seconds = std::strtoll(words[1].c_str(), nullptr, 10);
         const int64_t end = traffic_.Clock().NowNs() + seconds * kSecondNs;
+        Act(Action::kStart, 0, kHubs - 1);
         for (int32_t each = 0; each < kHubs; ++each) {
             for (const int32_t slot : GroupSlots(each)) {
                 for (int32_t number = 0; number < kPorts; ++number) {

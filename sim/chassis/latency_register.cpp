@@ -26,12 +26,25 @@ bool LatencyRegister::Matches(const FrameContents& contents, uint64_t frame) con
     return true;
 }
 
+bool LatencyRegister::CrossesCounting(const FrameContents& contents) const {
+    const size_t begin = offset_bits / kBitsPerByte;
+    for (const CountingField& field : contents.counting) {
+        for (size_t i = 0; i < range; ++i) {
+            if (field.Covers(begin + i)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool LatencyRegister::Command(const std::string& command, const std::vector<std::string>& values) {
     if (command == "MFC") {
         if (values.size() == 1 && values[0] == "B") {
             on_receive = false;
             on_transmit = false;
         }
+        counts_frames = values.size() == 1 && values[0] == "L";
         return values.size() == 1;
     }
     const bool receive = command == "LRD" || command == "LXD";

@@ -568,7 +568,10 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
         counters[kOversize] += s.length > kMaxFrame ? frames : 0;
         counters[kCrc] += s.crc_errors ? frames : 0;
         counters[kAlign] += s.align_errors ? frames : 0;
-        counters[kTrigger] += TriggeredFrames(own->settings.triggers, run, frames, chosen);
+        const LatencyRegister& latency = own->settings.latency;
+        counters[kTrigger] += latency.counts_frames
+                                  ? LatencyFrames(latency, run, frames, chosen)
+                                  : TriggeredFrames(own->settings.triggers, run, frames, chosen);
     };
     ForEachArrival(port, at, receive);
     ForEachEcho(port, at, receive);

@@ -204,6 +204,9 @@ private:
     // port or arrived at it.
     std::optional<int64_t> FirstDeparture(const PortState& state, const LatencyRegister& latency,
                                           int64_t after, int64_t at) const;
+    // Frames of those delivered from the run that match the receiver's latency pattern.
+    static uint64_t LatencyFrames(const LatencyRegister& latency, const Run& run, uint64_t frames,
+                                  const std::vector<uint32_t>* chosen);
     std::optional<int64_t> FirstArrival(const PortAddress& port, const LatencyRegister& latency,
                                         int64_t after, int64_t at) const;
 

@@ -26,6 +26,30 @@ std::optional<int64_t> TrafficSim::FirstDeparture(const PortState& state,
     return std::nullopt;
 }
 
+uint64_t TrafficSim::LatencyFrames(const LatencyRegister& latency, const Run& run, uint64_t frames,
+                                   const std::vector<uint32_t>* chosen) {
+    const FrameContents& contents = run.settings.contents;
+    if (!latency.on_receive) {
+        return 0;
+    }
+    if (chosen == nullptr && latency.CrossesCounting(contents)) {
+        uint64_t matched = 0;
+        for (uint64_t frame = 0; frame < frames; ++frame) {
+            matched += latency.Matches(contents, frame) ? 1 : 0;
+        }
+        return matched;
+    }
+    // Elsewhere the contents repeat: the matching places of one round.
+    const size_t round = chosen != nullptr ? chosen->size() : contents.Patterns();
+    std::vector<uint32_t> places;
+    for (uint32_t place = 0; place < round; ++place) {
+        if (latency.Matches(contents, chosen != nullptr ? (*chosen)[place] : place)) {
+            places.push_back(place);
+        }
+    }
+    return ChosenFrames(frames, round, places);
+}
+
 std::optional<int64_t> TrafficSim::FirstArrival(const PortAddress& port,
                                                 const LatencyRegister& latency, int64_t after,
                                                 int64_t at) const {

@@ -33,16 +33,16 @@ std::string Line(const char* label, const std::string& value) {
     return std::string(label) + value + "\r\n";
 }
 
+} // namespace
+
 // " %1.4f" below 10 seconds, then one decimal fewer for every further digit.
-std::string TransmitSeconds(float seconds) {
+std::string TransmitTimeText(float seconds) {
     const double x = seconds;
     return x < 10     ? BenchFormat(" %1.4f", x)
            : x < 100  ? BenchFormat(" %2.3f", x)
            : x < 1000 ? BenchFormat(" %3.2f", x)
                       : BenchFormat(" %4.1f", x);
 }
-
-} // namespace
 
 int32_t BenchThroughputTest::Average(const BenchPort& port) const {
     const int32_t trials = std::max<int32_t>(Settings->NumberofTrials, 1);
@@ -101,7 +101,7 @@ void BenchThroughputTest::WriteSummary(int32_t which) {
     f.Write(BenchFormat("Acceptable Loss %%               ") +
             Percent7(Settings->AcceptableLossRate) + "\r\n");
     if (bOneToOne != 0 && Settings->BidirThroughput == 0) {
-        f.Write(Line("Avg Tx Time(s)                  ", TransmitSeconds(transmitSeconds)));
+        f.Write(Line("Avg Tx Time(s)                  ", TransmitTimeText(transmitSeconds)));
     }
     f.Write(std::string(kDashes, '-') + "\r\n");
     for (uint32_t i = 0; i < PairCount; ++i) {

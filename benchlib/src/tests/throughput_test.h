@@ -10,6 +10,10 @@
 
 namespace benchlib {
 
+// The average transmit time of the text report: four decimals below 10 seconds, one fewer for
+// every further digit, after a blank.
+std::string TransmitTimeText(float seconds);
+
 class BenchThroughputTest final : public BenchTestEngine {
 public:
     BenchThroughputTest(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
