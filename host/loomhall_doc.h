@@ -260,7 +260,7 @@ private:
     std::recursive_mutex stateLock_;
     std::thread runThread_;
     bool modified_ = false;
-    bool dhcpLease_ = false;
+    std::atomic<bool> dhcpLease_{false}; // written by the run thread
     std::array<int32_t, kTestTypeCount> bandwidthUnits_;
     std::array<int32_t, kTestTypeCount> bpsAdjust_;
     int32_t bandwidthUnit_ = 1;

@@ -100,6 +100,7 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     app.EndSplash();
     qtApp.exec();
     document.JoinRunThread();
+    frame.SetDocument({}); // the document goes before the frame
     frame.OnDestroy();
     return app.ExitInstance();
 }

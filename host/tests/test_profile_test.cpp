@@ -192,3 +192,25 @@ TEST_F(HandMadeProfile, OlderStrayFrameFilesAreImportedAndRemoved) {
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+// Removal acts only below the session root, whatever the path names.
+TEST_F(TestProfile, SessionRemovalStaysBelowTheSessionRoot) {
+    ASSERT_TRUE(doc_->OnNewDocument());
+    for (const fs::path& outside : {dir_ / "keep", SessionRoot() / ".." / "keep2"}) {
+        fs::create_directories(outside);
+        doc_->RemoveSessionDirectory(outside);
+        EXPECT_TRUE(fs::exists(outside)) << outside;
+    }
+    doc_->RemoveSessionDirectory(SessionRoot());
+    EXPECT_TRUE(fs::exists(SessionRoot()));
+    const fs::path made = doc_->MakeSessionDirectory("tmp"); // "tmp" is taken: "tmp1"
+    EXPECT_EQ(made, SessionRoot() / "tmp1");
+    doc_->RemoveSessionDirectory(made);
+    EXPECT_FALSE(fs::exists(made));
+}
+
+} // namespace
+} // namespace host_test
