@@ -1,6 +1,6 @@
 // The iType catalogue: every structure type code with its command name and the name of the
 // structure it carries ("0": none, "UChar": bytes, "ULong": 32-bit words, "Char": text), in
-// ascending iType order. Generated data table.
+// ascending iType order. Transcribed and kept by hand.
 #include "catalogue/catalogue_itypes.h"
 
 namespace qvtbx {

@@ -16,7 +16,7 @@ struct ConstantRow {
     int32_t value;
 };
 
-// All rows in table order (4293 of them).
+// All rows in table order (4303 of them).
 std::span<const ConstantRow> ConstantRows();
 
 // The value of the constant with exactly this name (case-sensitive, whole text).

@@ -76,8 +76,8 @@ int32_t MessageLinkPort::PieceSize(uint8_t kind, int32_t slot) const {
     if (!controller_data_known_) {
         return 0;
     }
-    if (kind == kRouteCard && GetDiscoveryState() == kDiscoveryDone && slot >= 0 && slot < kTbx50Slots &&
-        card_records_[static_cast<size_t>(slot)] != nullptr) {
+    if (kind == kRouteCard && GetDiscoveryState() == kDiscoveryDone && slot >= 0 &&
+        slot < kTbx50Slots && card_records_[static_cast<size_t>(slot)] != nullptr) {
         return HostU16(card_records_[static_cast<size_t>(slot)]->data(), host::kCardMaxMessage) -
                kPieceMargin;
     }

@@ -23,10 +23,9 @@ public:
     }
 };
 
-constexpr int32_t kDecoded[] = {MPLS_LSP_NOT_COMPLETE, MPLS_ROUTING_DOMAIN_CREATE,
-                                MPLS_CREATE_SINGLE_LSP, MPLS_LSP_COPY_DELTA,
-                                MPLS_LABEL_DATA_INFO,   MPLS_RSVP_COUNT_INFO,
-                                MPLS_LSP_INFO,          MPLS_LSP_COUNT_INFO};
+constexpr int32_t kDecoded[] = {
+    MPLS_LSP_NOT_COMPLETE, MPLS_ROUTING_DOMAIN_CREATE, MPLS_CREATE_SINGLE_LSP, MPLS_LSP_COPY_DELTA,
+    MPLS_LABEL_DATA_INFO,  MPLS_RSVP_COUNT_INFO,       MPLS_LSP_INFO,          MPLS_LSP_COUNT_INFO};
 
 } // namespace
 
@@ -44,10 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     qvtbx::LspAgentClient client(owner);
     client.AddHandle(0x1000, qvtbx::LspAgentClient::kLsps, 0);
     const int32_t before = client.TableCount(qvtbx::LspAgentClient::kLsps, 0);
-    const int32_t result =
-        client.DecodeMessage(static_cast<int32_t>(answer.size()), record.data(),
-                             answer.empty() ? record.data() : answer.data(), capacity, iType, 0,
-                             copies, 0);
+    const int32_t result = client.DecodeMessage(static_cast<int32_t>(answer.size()), record.data(),
+                                                answer.empty() ? record.data() : answer.data(),
+                                                capacity, iType, 0, copies, 0);
     fuzz::Check(result <= capacity, "a decoder never answers more than the record holds");
     fuzz::Check(record.data()[capacity] == 0xCC, "nothing is written past the caller's record");
     fuzz::Check(client.TableCount(qvtbx::LspAgentClient::kLsps, 0) - before <= copies + 1,

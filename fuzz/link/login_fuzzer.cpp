@@ -1,7 +1,8 @@
 // Log-in and card discovery of a text link over arbitrary controller output: the version reply
 // (from the controller, or handed over by the caller), the controller model query, the LED and
-// WHO replies of discovery, the LED, YOU and CARD replies of the reserved slots, then log-out. The controller's side is a loopback connection that has
-// sent the input and closed its sending half, so every read ends at once when the input does.
+// WHO replies of discovery, the LED, YOU and CARD replies of the reserved slots, then log-out. The
+// controller's side is a loopback connection that has sent the input and closed its sending half,
+// so every read ends at once when the input does.
 //
 // Input: byte 0 bit 0 set: the first reply (up to its ">>") is handed to the log-in as the
 // version reply; then what the controller sends.
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         stream.remove_prefix(end);
     }
 
-    qvtbx::LinkPort link(qvtbx::ProcessSession(), "127.0.0.1", listener.Port(), AF_INET, SOCK_STREAM, 0);
+    qvtbx::LinkPort link(qvtbx::ProcessSession(), "127.0.0.1", listener.Port(), AF_INET,
+                         SOCK_STREAM, 0);
     fuzz::Check(link.GetTransportStatus() >= 0, "the link connects");
     const int controller = listener.Accept();
     SendAll(controller, stream);

@@ -17,7 +17,6 @@ namespace {
 // Characters of "\r\nrdp hh ss pp" in front of the register words.
 constexpr size_t kDumpHeader = 14;
 
-
 uint8_t CrcErrors(const uint32_t* w) { return w[22] != 0 ? 2 : w[21] != 0 ? 1 : 0; }
 
 uint8_t FastVfdMode(uint32_t mode_word, uint32_t range_word) {

@@ -35,7 +35,6 @@ bool IsPerStreamHistogram(int32_t iType) {
            iType == BK_HIST_LATENCY_OVER_TIME_INFO;
 }
 
-
 // Transmit and variable-field modes as the multi-layer registers hold them.
 uint8_t TransmitModeOf(uint32_t word) {
     constexpr uint8_t kModes[] = {0, 1, 3, 2, 4};

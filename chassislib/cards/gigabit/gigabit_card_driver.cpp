@@ -66,7 +66,9 @@ bool GigabitCardDriver::CreateShadows() {
     return true;
 }
 
-bool GigabitCardDriver::Discovered() const { return GetLink()->GetDiscoveryState() == LinkPort::kDiscoveryDone; }
+bool GigabitCardDriver::Discovered() const {
+    return GetLink()->GetDiscoveryState() == LinkPort::kDiscoveryDone;
+}
 
 GigabitPortShadow* GigabitCardDriver::Shadow(int32_t port) {
     return IsPort(port) && HasShadows() ? &shadows_[static_cast<size_t>(port)] : nullptr;
