@@ -124,7 +124,9 @@ public:
     void ReconnectAndReset();
     bool Connecting() const { return connecting_; }
     bool ChooseType() const { return chooseType_; }
+    void ClearChooseType() { chooseType_ = false; }
     const std::string& Signature() const { return signature_; }
+    void SetSignature(std::string signature) { signature_ = std::move(signature); }
     int32_t ConnectOnStart() const { return connectOnStart_; }
     bool Connected() const { return connected_; }
     const std::string& LibraryDescription() const { return libDescription_; }

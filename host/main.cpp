@@ -1,11 +1,15 @@
-// The host program: starts up (settings, snap-in, placeholder ports), shows its main window,
-// connects the chassis when the settings ask for it, and shuts down when the window closes.
+// The host program: starts up (settings, snap-in, placeholder ports), shows its main window with
+// a new test profile, connects the chassis when the settings ask for it, and shuts down when the
+// window closes.
 #include "archive/profile_container.h"
 #include "help/url_launcher.h"
 #include "host/loomhall_app.h"
+#include "host/loomhall_doc.h"
 #include "host/main_frame.h"
 #include "host/qt/connection_view.h"
 #include "host/qt/main_window.h"
+#include "host/run_view.h"
+#include "host/shortcut_bar.h"
 #include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/application.h"
@@ -60,7 +64,27 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     frame.SetLogViewers(tbxui::startProgram, &opener);
     frame.Frame().setTitle(kProgramTitle);
     tbxui::ViewStack views;
-    host::qt::MainWindow window(frame, views);
+    // The one document: the open test profile, with the shortcut bar it drives.
+    host::CShortcutListDockBar shortcuts(app);
+    shortcuts.OnCreate();
+    host::DocumentServices documentServices;
+    documentServices.shortcutBar = &shortcuts;
+    documentServices.dialogs = &runner;
+    host::CLoomhallDoc document(app, frame, std::move(documentServices));
+    document.AddCommands(commands);
+    host::CMainFrame::Document link;
+    link.exists = [] { return true; };
+    link.runActive = [&document] { return document.IsRunActive(); };
+    link.snapInInBox = [&document] {
+        return document.HostObject() != nullptr && document.HostObject()->InMessageBox();
+    };
+    link.commitResults = [&document](ibenchkit::CResultsData* block) {
+        document.CommitResults(block);
+    };
+    link.setRunState = [&document](bool running) { document.SetRunState(running); };
+    frame.SetDocument(link);
+    app.SetActiveDocumentKit([&document] { return document.HostObject(); });
+    host::qt::MainWindow window(frame, views, &shortcuts.Bar());
     frame.OnCreate();
     window.move(frame.Placement().x, frame.Placement().y);
     app.SetConnectServices(
@@ -69,8 +93,14 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     if (app.ConnectOnStart() != 0) {
         app.ConnectChassis();
     }
+    if (document.OnNewDocument()) {
+        host::CRunView runView;
+        runView.OnInitialUpdate(document, shortcuts, frame.Frame(), frame.Window());
+    }
     app.EndSplash();
     qtApp.exec();
+    document.JoinRunThread();
+    frame.SetDocument({}); // the document goes before the frame
     frame.OnDestroy();
     return app.ExitInstance();
 }

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -43,7 +44,8 @@ double ThreadCpuSeconds() {
 void BM_BenchWait(benchmark::State& state) {
     // A test start writes its diagnostic files in the current directory: keep them aside.
     const std::filesystem::path outer = std::filesystem::current_path();
-    const std::filesystem::path aside = std::filesystem::temp_directory_path() / "bench_wait";
+    const std::filesystem::path aside =
+        std::filesystem::temp_directory_path() / ("bench_wait." + std::to_string(getpid()));
     std::filesystem::create_directories(aside);
     std::filesystem::current_path(aside);
     TestParamStruct params{};

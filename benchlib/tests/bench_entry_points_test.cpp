@@ -102,10 +102,10 @@ int32_t RecordMessage(char* message) {
     return 5;
 }
 
-TEST_F(BenchEntryPointsTest, UnknownAndUnavailableTypesAreRefusedBeforeLinking) {
+TEST_F(BenchEntryPointsTest, UnknownTypesAreRefusedBeforeLinking) {
     RegisterFake();
     AddPair(0, 1);
-    for (const int32_t type : {0, 5, int32_t{BENCH_THROUGHPUT}}) {
+    for (const int32_t type : {0, 5}) {
         BenchRunStatus = 7;
         EXPECT_EQ(Start(type), -101) << type;
         EXPECT_EQ(BenchCurrentTestType, type);

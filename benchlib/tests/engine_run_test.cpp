@@ -23,8 +23,14 @@ using namespace benchlib;
 std::vector<TestProgressStruct> g_posts;
 std::vector<std::string> g_messages;
 
+// Posts a window may make before the run is taken for one that never waits.
+constexpr size_t kRunawayPosts = 1000;
+
 int32_t RecordPost(TestProgressStruct* progress) {
     g_posts.push_back(*progress);
+    if (g_posts.size() == kRunawayPosts) {
+        RE1242TestStop(BENCH_LATENCY);
+    }
     return 0;
 }
 
@@ -192,6 +198,17 @@ TEST_F(EngineRunTest, ARunRepeatsUntilACollectionEndsEachTrialThenReportsOnce) {
     EXPECT_EQ(clock.NowMs() - firstRunMs, 6000) << "three windows of two virtual seconds";
 }
 
+TEST_F(EngineRunTest, AProgressIntervalOfZeroStillWaitsASecondBetweenPosts) {
+    ASSERT_NO_FATAL_FAILURE(LinkAndReserve({0, 1}));
+    AddPair(0, 0, 1, 0);
+    params.StatusInterval = 0;
+    RegisterScripted();
+    EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(
+        Texts(kStatusTransmitting),
+        (std::vector<std::string>{"Transmitting 1 of 2 seconds", "Transmitting 2 of 2 seconds"}));
+}
+
 TEST_F(EngineRunTest, TheTrialStepsComeInTheirOrderAndTheReportsAfterTheLastTrial) {
     ASSERT_NO_FATAL_FAILURE(LinkAndReserve({0, 1}));
     AddPair(0, 0, 1, 0);
@@ -320,6 +337,21 @@ TEST_F(EngineRunTest, TheStateMachineActsRowByRow) {
         EXPECT_EQ(g_messages, row.message != nullptr ? std::vector<std::string>{row.message}
                                                      : std::vector<std::string>{});
     }
+}
+
+TEST_F(EngineRunTest, AContinuedRunClosesItsLogAtTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(LinkAndReserve({0, 1}));
+    AddPair(0, 0, 1, 0);
+    auto test = Build();
+    test->BenchLogMessage("before the pause");
+    test->iState = kStatePaused;
+    test->iTrial = 1;
+    test->BenchTestControl(kActionStart);
+    ASSERT_EQ(test->iState, kStateFinished);
+    // The next write opens the log anew and truncates it.
+    test->BenchLogMessage("next run");
+    BenchCloseLog();
+    EXPECT_EQ(bench_test::FileBytes(files / "run.log"), "next run\r\r\n");
 }
 
 TEST_F(EngineRunTest, AStopOrFinishEndsThePhaseSoEveryLaterPostShowsReady) {

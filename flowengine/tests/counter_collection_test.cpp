@@ -140,6 +140,39 @@ TEST_F(CounterCollectionTest, APortTotalIsSharedOutAmongTheActiveStreams) {
     EXPECT_EQ(errors[0].text, "Duplicated Stream ID 11");
 }
 
+TEST_F(CounterCollectionTest, ADelta110ShareGivesTheRemainderToTheFirstStreams) {
+    constexpr uint32_t kFrames = 1003;
+    CountPort port;
+    FlowPortRecord record = PortRecord("P1", 0, 0);
+    port.Configure(&record);
+    ASSERT_EQ(port.CardType(), 40) << "the Delta-110 reads its extended counters";
+    StreamIP stream{};
+    stream.ucActive = 1;
+    stream.ucProtocolType = STREAM_PROTOCOL_IP;
+    stream.uiFrameLength = 64;
+    ASSERT_EQ(HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &stream, sizeof stream, 0, 0, 0), 0);
+    ASSERT_GE(HTTransmitMode(SINGLE_BURST_MODE, 0, 0, 0), 0);
+    ASSERT_GE(HTBurstCount(kFrames, 0, 0, 0), 0);
+    ASSERT_GE(HTRun(HTRUN, 0, 0, 0), 0);
+    emulatorClock.AdvanceMs(1000);
+    ASSERT_GE(HTRun(HTSTOP, 0, 0, 0), 0);
+    IdFlow first({11, 12, 13, 14}), idle({21, 22}, false), last({31, 32, 33, 34, 35, 36});
+    for (IdFlow* flow : {&first, &idle, &last}) {
+        port.AddTxFlow(flow);
+    }
+    port.mActiveTxStreams = 10;
+    CollectingTest test;
+    test.CollectCounters(&port);
+    const std::vector<uint32_t> active{11, 12, 13, 14, 31, 32, 33, 34, 35, 36};
+    std::vector<uint64_t> counts;
+    for (const uint32_t id : active) {
+        counts.push_back(test.mTxCountMap.at(id));
+    }
+    EXPECT_EQ(counts, (std::vector<uint64_t>{101, 101, 101, 100, 100, 100, 100, 100, 100, 100}));
+    EXPECT_EQ(test.mTxCountMap.at(21), 0U);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
 TEST_F(CounterCollectionTest, FlowCountsReportUnknownIdsAndTheSentinel) {
     CollectingTest test;
     IdFlow flow({1, 2, 3});

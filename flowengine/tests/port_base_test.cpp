@@ -96,4 +96,42 @@ TEST_F(PortBaseTest, MulticastFlowsJoinTheirOwnLists) {
     EXPECT_TRUE(port.FindTxMulticastFlows(0xE0000001U).empty());
 }
 
+TEST_F(PortBaseTest, TableSizedFlowsFollowTheCustomFrameSizeTable) {
+    // The record's automation mode 1 gives the flow its own length; IMIX turns random sizes on.
+    struct Sizing {
+        uint8_t fixedLength;
+        uint8_t imix;
+    };
+    constexpr uint8_t kOwn = 1, kTable = 0, kNoImix = 0, kImix = 1;
+    struct Case {
+        std::vector<Sizing> flows;
+        bool tableSized;
+        bool firstNotImix;
+    };
+    const Case cases[] = {
+        {{}, false, false},
+        {{{kOwn, kNoImix}}, false, false},
+        {{{kOwn, kImix}, {kTable, kNoImix}}, true, true},
+        // Only the first table-sized flow counts: an IMIX flow there answers false.
+        {{{kOwn, kNoImix}, {kTable, kImix}, {kTable, kNoImix}}, true, false},
+        {{{kTable, kNoImix}, {kTable, kImix}}, true, true},
+    };
+    for (const Case& c : cases) {
+        TestPort port;
+        std::vector<FlowFlowRecord> records;
+        records.reserve(c.flows.size());
+        std::vector<std::unique_ptr<flowkit::RecordingFlow>> flows;
+        for (const Sizing& sizing : c.flows) {
+            records.push_back(flowkit::MakeFlowRecord(kFlowIp, "F", "P"));
+            records.back().automationMode = sizing.fixedLength;
+            records.back().imixEnabled = sizing.imix;
+            flows.push_back(std::make_unique<flowkit::RecordingFlow>());
+            flows.back()->ConfigureCommon(&records.back());
+            port.AddTxFlow(flows.back().get());
+        }
+        EXPECT_EQ(port.HasTableSizedTxFlow(), c.tableSized) << c.flows.size();
+        EXPECT_EQ(port.FirstTableSizedTxFlowNotImix(), c.firstNotImix) << c.flows.size();
+    }
+}
+
 } // namespace

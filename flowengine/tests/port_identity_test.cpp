@@ -256,7 +256,7 @@ TEST_F(PortIdentityTest, ConfigureTakesTheRecord) {
     const FlowIPv4NetworkEntry* withList = port.Networks()[0];
     ASSERT_NE(withList->vlanIds, vlans); // a copy
     EXPECT_EQ(withList->vlanIds[1], 9);
-    EXPECT_EQ(port.Networks()[2]->vlanIds, vlans); // left as the record had it, never read
+    EXPECT_EQ(port.Networks()[2]->vlanIds, nullptr); // nothing points into the record
     EXPECT_EQ(port.FrameCount(), 4294967295u);
     EXPECT_EQ(port.PortOptions(), 8u);
     EXPECT_EQ(port.TimestampMode(), 1); // lowered on the Delta-170 family

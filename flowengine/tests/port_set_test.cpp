@@ -202,17 +202,39 @@ TEST_F(PortSetTest, Layer3ModeGivesTheRightPortsOneInactiveDefaultStream) {
 }
 
 TEST_F(PortSetTest, Layer3ModeForFlowsSendsTheDefinitionToTheWholeGroup) {
+    constexpr uint32_t kOtherGroupSlot = 3; // Psi-930A
     AddConfigured("D110", kDelta110Slot);
+    AddConfigured("P930", kOtherGroupSlot);
     AddConfigured("D230", kStreamCardSlot);
+    ASSERT_NO_FATAL_FAILURE(DefineStreams(kOtherGroupSlot, 2));
     ASSERT_NO_FATAL_FAILURE(DefineStreams(kStreamCardSlot, 3));
     const uint32_t soloBefore = StreamCount(kDelta110Slot);
     statuses.clear();
     PortSet::Instance().SetL3ModeForFlows();
-    // The group definition reaches the group card and starts its stream table afresh.
+    // Each group card's table starts afresh with the one inactive 64-byte IP stream that every
+    // other port gets on its own.
     EXPECT_TRUE(errors.empty()) << errors[0].text;
-    EXPECT_LT(StreamCount(kStreamCardSlot), 3U);
+    for (const uint32_t slot : {kOtherGroupSlot, kStreamCardSlot}) {
+        EXPECT_EQ(StreamCount(slot), 1U) << slot;
+        const StreamIP stream = FirstStream(slot);
+        EXPECT_EQ(stream.uiFrameLength, 64) << slot;
+        EXPECT_EQ(stream.ucProtocolType, STREAM_PROTOCOL_IP) << slot;
+        EXPECT_EQ(stream.ucActive, 0) << slot;
+    }
     EXPECT_EQ(StreamCount(kDelta110Slot), soloBefore + 1) << "the other port on its own";
-    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"2 ports have been set to L3 Mode"});
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"3 ports have been set to L3 Mode"});
+}
+
+TEST_F(PortSetTest, EmptyingTheSetForgetsTheCardFamiliesOfItsPorts) {
+    AddConfigured("D110", kDelta110Slot);
+    AddConfigured("D230", kStreamCardSlot);
+    ASSERT_EQ(PortFamilyFlags() & (kFamilyGigaloft | kFamilyDelta110),
+              kFamilyGigaloft | kFamilyDelta110);
+    // A configuration cleared without a run leaves nothing for the next one's key decision.
+    PortSet::Instance().DeleteAll();
+    EXPECT_EQ(PortFamilyFlags(), 0);
+    AddConfigured("D230", kStreamCardSlot);
+    EXPECT_EQ(PortFamilyFlags() & kFamilyNotGigaloft, 0) << "only the new port's family";
 }
 
 TEST_F(PortSetTest, AStopBetweenPortsEndsTheLoopBeforeTheFinalReport) {

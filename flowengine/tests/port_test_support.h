@@ -15,7 +15,10 @@ public:
     void SetupTransmit(int32_t /*mode*/) override {}
     void RoundFlowFrameLengths() override {}
     void ComputeOfferedLoads() override {}
-    void WriteCountersReport() override {}
+    bool WriteCountersReport(std::array<uint8_t, 92>& /*record*/, int32_t /*iteration*/,
+                             std::ostream* /*report*/) override {
+        return false;
+    }
     uint32_t GetFrameLengthMultiple() override { return 1; }
     int32_t AddImixFlow(RillwayApi::CFlow* /*flow*/) override { return -1; }
     void ApplyImixRates() override {}

@@ -3,6 +3,9 @@
 #include "host/connect_msg.h"
 #include "host/qt/connection_view.h"
 #include "host/qt/main_window.h"
+#include "host/qt/snap_type_prompt_view.h"
+#include "host/run_view.h"
+#include "ui/qt/dialog_runner.h"
 
 #include "tbx/settings/store.h"
 #include "ui/core/application.h"
@@ -104,9 +107,10 @@ struct MainWindowSample {
     tbxui::MemoryModelessDialogs boxes;
     tbxui::ViewStack views;
     CMainFrame frame{app, commands, dispatcher, clock, boxes};
+    tbxui::ShortcutBar shortcuts;
 };
 
-enum class MainWindowState { NotConnected, LinkUp, Marquee };
+enum class MainWindowState { NotConnected, LinkUp, Marquee, Shortcuts };
 
 tbxui::qt::GallerySample mainWindowSample(MainWindowState state) {
     auto sample = std::make_shared<MainWindowSample>();
@@ -128,8 +132,21 @@ tbxui::qt::GallerySample mainWindowSample(MainWindowState state) {
         sample->frame.Status().setText(kConnectionsPane, "Connections = 2");
         sample->frame.Status().setPicture(kLinkPane, IDB_LINK_UP);
     }
+    tbxui::ShortcutBar* shortcuts = nullptr;
+    if (state == MainWindowState::Shortcuts) {
+        // The two groups as a profile of three tests fills them.
+        shortcuts = &sample->shortcuts;
+        const int32_t setup = shortcuts->addGroup("Setup and Run");
+        const int32_t results = shortcuts->addGroup("Results");
+        for (const char* test : {"Frame Loss", "Latency", "Throughput"}) {
+            shortcuts->addItem(setup, test, 0);
+            shortcuts->addItem(results, test, 0);
+        }
+        shortcuts->setGroupBackground(results, kResultsBackground);
+        shortcuts->setActiveGroup(setup);
+    }
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<MainWindow>(sample->frame, sample->views);
+    s.window = std::make_unique<MainWindow>(sample->frame, sample->views, shortcuts);
     s.keep = std::move(sample);
     return s;
 }
@@ -143,6 +160,36 @@ const tbxui::qt::GalleryRegistration
 const tbxui::qt::GalleryRegistration
     kMainWindowMarquee("Rillway main window", "marquee in a run",
                        [] { return mainWindowSample(MainWindowState::Marquee); });
+
+const tbxui::qt::GalleryRegistration
+    kMainWindowShortcuts("Rillway main window", "shortcut bar",
+                         [] { return mainWindowSample(MainWindowState::Shortcuts); });
+
+// The setup-and-run view: the empty form the snap-in's set-up screen fills.
+tbxui::qt::GallerySample runViewSample() {
+    auto view = std::make_shared<CRunView>();
+    view->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*view, nullptr, false);
+    s.controls = &view->controls();
+    s.keep = std::move(view);
+    return s;
+}
+
+tbxui::qt::GallerySample snapTypeSample() {
+    auto prompt = std::make_shared<CSnapTypePrompt>(
+        std::vector<std::string>{"Rillway Flow Edition", "Parlance Voice Edition"});
+    prompt->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<SnapTypePromptView>(*prompt);
+    s.controls = &prompt->controls();
+    s.keep = std::move(prompt);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kRunView("Setup and Run view", "empty", runViewSample);
+const tbxui::qt::GalleryRegistration kSnapType("Please select snap-in type", "two snap-ins",
+                                               snapTypeSample);
 
 // The connection components have a window of the same title: the program names this one.
 const tbxui::qt::GalleryRegistration kConnections("Setup Tarnbox Connections (rillwy)",

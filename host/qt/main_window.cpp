@@ -4,8 +4,27 @@
 
 namespace host::qt {
 
-MainWindow::MainWindow(CMainFrame& frame, tbxui::ViewStack& views, QWidget* parent)
+namespace {
+// The dock bar holding the shortcut bar, and its width.
+constexpr int32_t kShortcutDockBar = 59393;
+constexpr int32_t kShortcutDockWidth = 150;
+} // namespace
+
+MainWindow::MainWindow(CMainFrame& frame, tbxui::ViewStack& views, tbxui::ShortcutBar* shortcuts,
+                       QWidget* parent)
     : tbxui::qt::FrameWindow(frame.Frame(), views, parent), frame_(frame) {
+    if (shortcuts != nullptr) {
+        if (frame.Frame().dockBar(kShortcutDockBar) == nullptr) {
+            frame.Frame().addDockBar(tbxui::DockBar{kShortcutDockBar,
+                                                    "Shortcuts",
+                                                    tbxui::DockSide::Left,
+                                                    {tbxui::DockSide::Left, tbxui::DockSide::Right},
+                                                    kShortcutDockWidth,
+                                                    tbxui::kCmdShortcutBar,
+                                                    true});
+        }
+        dockBar(kShortcutDockBar, new tbxui::qt::ShortcutBarView(*shortcuts, this));
+    }
     auto* tools = new tbxui::qt::CommandToolBarView(frame.ToolBar(), this);
     tools->setObjectName(kDefaultToolBar);
     tools->setWindowTitle(kDefaultToolBar);

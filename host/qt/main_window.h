@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/main_frame.h"
+#include "ui/core/bars.h"
 #include "ui/qt/frame_window.h"
 
 namespace host::qt {
@@ -11,7 +12,9 @@ namespace host::qt {
 class MainWindow : public tbxui::qt::FrameWindow {
     Q_OBJECT
 public:
-    MainWindow(CMainFrame& frame, tbxui::ViewStack& views, QWidget* parent = nullptr);
+    // With a shortcut bar, it is docked on the left.
+    MainWindow(CMainFrame& frame, tbxui::ViewStack& views, tbxui::ShortcutBar* shortcuts = nullptr,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
 private:

@@ -76,8 +76,8 @@ std::string CsvField(const std::string& text) {
 
 CDaoBaseSet::CDaoBaseSet(IResultsDocument& document, db::Database& database)
     : RecordSet(database), m_pDoc(&document) {
-    // The base's own default sort: none.
-    sort.clear();
+    // This class's own default sort, whatever a table class makes of it.
+    CDaoBaseSet::SetDefaultSort();
 }
 
 void CDaoBaseSet::ShowDbError(const std::exception& error) {
@@ -209,7 +209,7 @@ int32_t CDaoBaseSet::GetSamplePosition() {
 void CDaoBaseSet::ImportFromGrid(const tbxui::GridModel&) {}
 bool CDaoBaseSet::WriteHtmlDetail(std::ostream&, const std::string&) { return true; }
 bool CDaoBaseSet::WriteCsvDetail(std::ostream&, const std::string&) { return true; }
-bool CDaoBaseSet::CreateTable(db::Database&) { return true; }
+bool CDaoBaseSet::CreateTable(db::Database&) { return false; }
 void CDaoBaseSet::SetDefaultSort() { sort = "[No] ASC"; }
 void CDaoBaseSet::FillFilterMap(const std::string&, FilterMap&) {}
 
@@ -710,12 +710,23 @@ void CDaoBaseSet::ClearGridRows(tbxui::GridModel& grid, int32_t fromRow, int32_t
 }
 
 db::OleDate CDaoBaseSet::ToOleDateTime(std::time_t t) {
+    // The rows of one block mostly share their time: the last conversion is kept, for as long
+    // as the time zone stays.
+    thread_local std::time_t lastTime = -1;
+    thread_local long lastZone = 0;
+    thread_local db::OleDate lastDate;
+    if (t == lastTime && ::timezone == lastZone) {
+        return lastDate;
+    }
     std::tm local{};
     localtime_r(&t, &local);
     db::DateParts parts{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                         local.tm_hour,        local.tm_min,     local.tm_sec};
     db::OleDate date;
     db::OleDate::fromParts(parts, date);
+    lastTime = t;
+    lastZone = ::timezone;
+    lastDate = date;
     return date;
 }
 

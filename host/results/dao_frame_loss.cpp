@@ -4,10 +4,12 @@
 #include "ibenchkit/frame_loss_records.h"
 #include "ui/core/prompt.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <strings.h>
 
@@ -85,7 +87,11 @@ std::string Format(const char* format, auto... args) {
     return buffer;
 }
 
-std::string U64Text(uint64_t value) { return Format("%" PRIu64, value); }
+std::string U64Text(uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
+}
 
 // Whole decimal text (the frame size chosen in a results view); nothing else qualifies.
 bool ParseInteger(const std::string& text, int32_t& value) {
@@ -597,6 +603,53 @@ void CDaoFrameLossRogue::AddResultRecord(void* record) {
         update();
     } catch (const db::DbError&) {
         DropPendingRow();
+    }
+}
+
+void CDaoFrameLossRogue::ImportFromGrid(const tbxui::GridModel& grid) {
+    constexpr int32_t kFirstDataRow = 1;
+    if (grid.rowCount() < 2) {
+        return;
+    }
+    std::time_t t = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
+    int32_t id = 0;
+    const std::string key = grid.value(kFirstDataRow, 0);
+    std::string port;
+    try {
+        filter.clear();
+        OpenOrRequery();
+        // Every row the file gave, the last one included.
+        for (int32_t r = kFirstDataRow; r <= grid.rowCount(); ++r) {
+            if (grid.value(r, 0).empty()) {
+                continue;
+            }
+            if (grid.value(r, 1).empty()) {
+                port = grid.value(r, 0);
+                if (port == key) {
+                    ++id;
+                    t += m_pDoc->TestDuration();
+                }
+                if (++r > grid.rowCount()) {
+                    break;
+                }
+            }
+            addNew();
+            m_ID = id;
+            m_Time = ToOleDateTime(t);
+            m_FrameSize = 0;
+            m_PortName = port;
+            m_FlowName = grid.value(r, 0);
+            m_SourceIP = grid.value(r, 1);
+            m_DestIP = grid.value(r, 2);
+            m_Load = std::atoi(grid.value(r, 3).c_str());
+            m_RxFrames = grid.value(r, 4);
+            SetFieldsDirty(1);
+            update();
+        }
+        close();
+    } catch (const db::DbError&) {
+        DropPendingRow();
+        CloseIfOpen();
     }
 }
 

@@ -90,6 +90,9 @@ public:
     void AddResultRecord(void* record) override;
     void FreeResultRecord(void* record) override;
     bool CreateTable(tbx::db::Database& database) override;
+    // Rows of an older profile's stray-frame text file: a port row (its name alone) above the
+    // rows of the flows it received (flow, source, destination, load, received frames).
+    void ImportFromGrid(const tbxui::GridModel& grid) override;
 
     int32_t m_No = 0;
     int32_t m_ID = 0;

@@ -1,5 +1,7 @@
 // A test double of a snap-in: a self-registering module that answers the host as scripted.
 #include "fixture_snapin.h"
+#include "ibenchkit/archive.h"
+#include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/ok_snapin.h"
 #include "tbx/com/server_module.h"
 
@@ -28,6 +30,47 @@ public:
         host_->addRef();
         p->productName = kProductName;
         p->editionName = kEditionName;
+        p->oldestVersion = kOldestVersion;
+        p->profileVersion = kProfileVersion;
+        p->testNames.assign(std::begin(kTestNames), std::end(kTestNames));
+        p->testCount = static_cast<int16_t>(p->testNames.size());
+        p->TestTypeList = {0, 1};
+        return S_OK;
+    }
+    HRESULT PrepareForRun(int16_t test, int32_t* bError) override {
+        prepareCalls_.push_back(test);
+        *bError = prepareError_;
+        return S_OK;
+    }
+    HRESULT Run(int16_t test) override {
+        for (int32_t i = 1; i <= runIterations_; ++i) {
+            host_->QueueResults(test, ResultsOf(i));
+            host_->QueueResults(test, StrayFramesOf(i));
+        }
+        if (askChoice_) {
+            int32_t answer = 0;
+            host_->ShowMessageBox("Port down", &answer, 2);
+            choiceAnswers_.push_back(answer);
+        }
+        host_->TestComplete(test, 0);
+        return S_OK;
+    }
+    HRESULT Stop(int16_t how) override {
+        stopCalls_.push_back(how);
+        return S_OK;
+    }
+    HRESULT Serialize(CArchive* archive, int32_t*) override {
+        if (archive->IsStoring()) {
+            archive->WriteString(setupText_);
+        } else {
+            ++serializeLoads_;
+            loadedPath_ = archive->Path();
+            loadedText_.clear();
+            std::string text;
+            if (archive->ReadString(text)) {
+                loadedText_ = text;
+            }
+        }
         return S_OK;
     }
     HRESULT GetCurrentVariantInfo(SnapInVariantInfoArray* out, int16_t) override {
@@ -69,8 +112,63 @@ public:
     int32_t InitializeCalls() const override { return initializeCalls_; }
     int32_t SplashCalls() const override { return splashCalls_; }
     std::vector<std::pair<void*, void*>> DhcpFlowsCalls() const override { return dhcpFlowsCalls_; }
+    void SetRunScript(int32_t iterations, bool askChoice) override {
+        runIterations_ = iterations;
+        askChoice_ = askChoice;
+    }
+    void SetPrepareError(int32_t error) override { prepareError_ = error; }
+    std::vector<int32_t> ChoiceAnswers() const override { return choiceAnswers_; }
+    std::vector<int16_t> PrepareCalls() const override { return prepareCalls_; }
+    std::vector<int16_t> StopCalls() const override { return stopCalls_; }
+    void SetSetupText(std::string text) override { setupText_ = std::move(text); }
+    std::string LoadedSetupText() const override { return loadedText_; }
+    int32_t SerializeLoads() const override { return serializeLoads_; }
+    std::string LoadedArchivePath() const override { return loadedPath_; }
 
 private:
+    // Iteration i loses i frames of every 1000 on its second flow.
+    static CResultsData* ResultsOf(int32_t i) {
+        auto* block = new CResultsData(0, ResultKind::Results);
+        const char* names[kRowsPerIteration] = {"Total", "Group 1", "Flow 1", "Flow 2"};
+        const int32_t types[kRowsPerIteration] = {0, 1, 2, 2};
+        const uint64_t lost[kRowsPerIteration] = {uint64_t(i), uint64_t(i), 0, uint64_t(i)};
+        const uint64_t sent[kRowsPerIteration] = {2000, 2000, 1000, 1000};
+        for (int32_t r = 0; r < kRowsPerIteration; ++r) {
+            auto* row = new FrameLossResult;
+            row->iteration = i;
+            row->name = names[r];
+            row->type = types[r];
+            row->txFrames = sent[r];
+            row->lostFrames = lost[r];
+            row->rxFrames = sent[r] - lost[r];
+            row->inSequence = row->rxFrames;
+            row->frameSize = 64;
+            row->load = 100;
+            block->rows.push_back(row);
+        }
+        return block;
+    }
+    static CResultsData* StrayFramesOf(int32_t i) {
+        auto* block = new CResultsData(0, ResultKind::StrayFrames);
+        auto* row = new FrameLossRogueResult;
+        row->iteration = i;
+        row->portName = "Port 1";
+        row->flowName = "Flow 9";
+        row->rxFrames = 3;
+        block->rows.push_back(row);
+        return block;
+    }
+
+    int32_t runIterations_ = 0;
+    bool askChoice_ = false;
+    int32_t prepareError_ = 0;
+    std::vector<int32_t> choiceAnswers_;
+    std::vector<int16_t> prepareCalls_;
+    std::vector<int16_t> stopCalls_;
+    std::string setupText_;
+    std::string loadedText_;
+    std::string loadedPath_;
+    int32_t serializeLoads_ = 0;
     ILoomhall* host_ = nullptr;
     SnapInVariantInfoArray variables_;
     int32_t initializeCalls_ = 0;

@@ -4,6 +4,7 @@
 
 #include "ibenchkit/vanta_snapin.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,11 @@ namespace host_fixture {
 
 inline constexpr const char* kProductName = "Rillway";
 inline constexpr const char* kEditionName = "Fixture Edition";
+inline constexpr const char* kOldestVersion = "100000";
+inline constexpr const char* kProfileVersion = "135011";
+inline constexpr const char* kTestNames[] = {"Frame Loss", "Latency"};
+// Flows of each queued frame-loss iteration: the total, a group and two flows.
+inline constexpr int32_t kRowsPerIteration = 4;
 
 class IFixtureSnapIn : public tbx::com::IUnknownLike {
 public:
@@ -29,6 +35,22 @@ public:
     virtual int32_t ConnectCalls() const = 0;
     // The arguments of every ProcessDHCPFlows call, in order.
     virtual std::vector<std::pair<void*, void*>> DhcpFlowsCalls() const = 0;
+
+    // Runs: the iterations a frame-loss run queues (a results block and a stray-frame block
+    // each), whether it then asks an Abort/Retry/Ignore question, and the error PrepareForRun
+    // reports.
+    virtual void SetRunScript(int32_t iterations, bool askChoice) = 0;
+    virtual void SetPrepareError(int32_t error) = 0;
+    virtual std::vector<int32_t> ChoiceAnswers() const = 0;
+    virtual std::vector<int16_t> PrepareCalls() const = 0;
+    virtual std::vector<int16_t> StopCalls() const = 0;
+    // The set-up the snap-in stores in a profile and the one it loaded last ("" when the
+    // archive held none of its own).
+    virtual void SetSetupText(std::string text) = 0;
+    virtual std::string LoadedSetupText() const = 0;
+    virtual int32_t SerializeLoads() const = 0;
+    // The file the last loading archive read.
+    virtual std::string LoadedArchivePath() const = 0;
 
 protected:
     ~IFixtureSnapIn() = default;

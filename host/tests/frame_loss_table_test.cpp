@@ -193,3 +193,30 @@ TEST_F(FrameLossTest, LossBySizeSumsFlowsPerFrameSize) {
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+// A repeated summary only adds the iterations committed since.
+TEST_F(FrameLossTest, ARepeatedSummaryAddsNewIterationsOnly) {
+    Commit({Flow(1, "Total", 0, 100, 99, 1), Flow(1, "Group 1", 1, 100, 99, 1),
+            Flow(2, "Total", 0, 100, 98, 2), Flow(2, "Group 1", 1, 100, 98, 2)});
+    doc.snapIn->charts.resize(1);
+    doc.snapIn->charts[0].XAxisKind = 2;
+    CDaoFrameLoss set(doc, db);
+    tbxui::GridModel grid;
+    ASSERT_TRUE(set.FillSummaryGrid(grid, "", "", 0));
+    EXPECT_EQ(grid.colCount(), 2);
+    grid.setValue(1, 1, "kept"); // a column already shown is not filled again
+    Commit({Flow(3, "Total", 0, 100, 97, 3), Flow(3, "Group 1", 1, 100, 97, 3)});
+    ASSERT_TRUE(set.FillSummaryGrid(grid, "", "", 0));
+    EXPECT_EQ(grid.colCount(), 3);
+    EXPECT_EQ(grid.value(1, 1), "kept");
+    EXPECT_EQ(grid.value(0, 3), "3");
+    EXPECT_EQ(grid.value(1, 3), "3");
+    EXPECT_EQ(grid.value(2, 3), "3");
+    EXPECT_EQ(grid.value(2, 0), "Group 1");
+}
+
+} // namespace
+} // namespace host_test

@@ -227,3 +227,50 @@ TEST_F(FilledTableTest, NoSamplingWhenTheSnapInGivesNoCountsAndNothingIsKept) {
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+// A sampled detail view shows the kept rows only, and pages up to the last kept one.
+TEST_F(FilledTableTest, SampledDetailRowsShowTheKeptRecords) {
+    Fill(3, 10, 2, 5); // two whole iterations and five records of a third
+    doc.snapIn->detailSamples = 4;
+    host::CDaoFrameLoss set(doc, db);
+    set.ResetSampling(0);
+    ASSERT_TRUE(set.DetailSampling());
+    tbxui::GridModel grid;
+    grid.setRowCount(20);
+    grid.setColCount(14);
+    int32_t last = 0;
+    ASSERT_TRUE(set.FillDetailRows(&grid, 0, 200, &last));
+    EXPECT_EQ(last, 15); // 6 + 6 + positions 0, 1, 2 and 4 of the last iteration, from 0
+    const std::vector<std::string> expected{"Total",  "Group 1", "Flow 2", "Flow 4",
+                                            "Flow 6", "Flow 8",  "Total",  "Group 1"};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(grid.value(static_cast<int32_t>(i) + 1, 0), expected[i]) << i;
+    }
+    EXPECT_EQ(grid.value(15, 0), "Flow 2");
+    EXPECT_EQ(grid.value(16, 0), "Flow 4");
+    EXPECT_EQ(grid.value(17, 0), ""); // the rest of the grid is emptied
+}
+
+} // namespace
+} // namespace host_test
+
+namespace host_test {
+namespace {
+
+// The total rows of the next and the previous iteration, counted as detail rows.
+TEST_F(FilledTableTest, TotalRowsOfTheNextAndPreviousIteration) {
+    Fill(3, 4, 2); // totals at detail rows 1, 5 and 9
+    host::CDaoFrameLoss set(doc, db);
+    tbxui::GridModel grid;
+    int32_t last = 0;
+    ASSERT_TRUE(set.FillDetailRows(&grid, 0, 200, &last));
+    EXPECT_EQ(set.FindTotalRow(2, 1), 5);
+    EXPECT_EQ(set.FindTotalRow(7, 0), 5);
+    EXPECT_EQ(set.FindTotalRow(10, 1), -1);
+}
+
+} // namespace
+} // namespace host_test

@@ -16,6 +16,11 @@ bool FrameContents::HasTable() const {
 size_t FrameContents::Patterns() const { return HasTable() ? vfd3_table.size() / vfd3_range : 1; }
 
 uint8_t FrameContents::Byte(uint64_t frame, size_t index) const {
+    for (auto field = counting.rbegin(); field != counting.rend(); ++field) {
+        if (field->Covers(index)) {
+            return field->Byte(frame, index);
+        }
+    }
     if (HasTable()) {
         const size_t begin = vfd3_offset_bits / kBitsPerByte;
         if (index >= begin && index < begin + vfd3_range) {

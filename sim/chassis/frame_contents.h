@@ -1,7 +1,10 @@
 // The bytes of the frames a port sends: its fill pattern, overlaid on frame k with entry k mod n
-// of its third variable field's table when that field is on. The addresses at the head of a
+// of its third variable field's table when that field is on, and with the counts of variable
+// fields 1 and 2 over both. The addresses at the head of a
 // frame decide where a learning switch sends it and what the switch learns from it.
 #pragma once
+
+#include "counting_field.h"
 
 #include <array>
 #include <cstddef>
@@ -13,13 +16,15 @@ namespace chassis_sim {
 using MacAddress = std::array<uint8_t, 6>;
 
 struct FrameContents {
-    std::vector<uint8_t> fill;       // "DFILL" and "DFM" records; bytes past it read 0
-    bool vfd3_on = false;            // "V3CONF ... E"
-    uint32_t vfd3_offset_bits = 0;   // "V3OFF"
-    uint32_t vfd3_range = 0;         // "V3LEN": bytes of one table entry
-    std::vector<uint8_t> vfd3_table; // "V3BUF" records, the entries one after the other
+    std::vector<uint8_t> fill;               // "DFILL" and "DFM" records; bytes past it read 0
+    bool vfd3_on = false;                    // "V3CONF ... E"
+    uint32_t vfd3_offset_bits = 0;           // "V3OFF"
+    uint32_t vfd3_range = 0;                 // "V3LEN": bytes of one table entry
+    std::vector<uint8_t> vfd3_table;         // "V3BUF" records, the entries one after the other
+    std::array<CountingField, 2> counting{}; // variable fields 1 and 2
 
-    // Frames after which the contents repeat: the table's entries, or 1 without a table.
+    // Frames after which the contents repeat outside the counting fields: the table's entries,
+    // or 1 without a table.
     size_t Patterns() const;
     // Byte i of frame k.
     uint8_t Byte(uint64_t frame, size_t index) const;

@@ -60,6 +60,17 @@ bool FrameRecords::Command(const std::vector<std::string>& words,
         change([&](FrameContents& contents) { contents.vfd3_offset_bits = value; });
         return true;
     }
+    if ((command.rfind("V1", 0) == 0 || command.rfind("V2", 0) == 0) && command != "V1" &&
+        command != "V2") {
+        const size_t field = command[1] == '1' ? 0 : 1;
+        const std::string part = command.substr(2);
+        const std::vector<std::string> values(words.begin() + 4, words.end());
+        if (CountingField checked; words.size() < 5 || !checked.Command(part, values)) {
+            return false;
+        }
+        change([&](FrameContents& contents) { contents.counting[field].Command(part, values); });
+        return true;
+    }
     if (command == "V3CONF" && words.size() == 5 && (words[4] == "E" || words[4] == "D")) {
         change([&](FrameContents& contents) { contents.vfd3_on = words[4] == "E"; });
         return true;

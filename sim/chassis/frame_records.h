@@ -1,6 +1,7 @@
 // The frame contents a port downloads: the commands that name the bytes to come ("DFILL",
-// "DFM", "V3BUF"), the hexadecimal data records that carry them, and the settings of the third
-// variable field ("V3CONF", "V3LEN", "V3OFF").
+// "DFM", "V3BUF"), the hexadecimal data records that carry them, the settings of the third
+// variable field ("V3CONF", "V3LEN", "V3OFF") and those of the counting fields 1 and 2 ("VnCONF",
+// "VnDATA", "VnOFF", "VnR").
 #pragma once
 
 #include "traffic.h"

@@ -1,6 +1,7 @@
 #include "group_commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace chassis_sim {
@@ -8,6 +9,7 @@ namespace {
 
 constexpr char kDone[] = "\r\n>>";
 constexpr int32_t kHubs = 4, kSlots = 32, kPorts = 16;
+constexpr int64_t kSecondNs = 1000000000;
 
 bool ReadHex(const std::string& word, int32_t& value) {
     if (word.empty() || word.size() > 8 ||
@@ -56,13 +58,15 @@ void GroupCommands::Act(Action action, int32_t first_hub, int32_t last_hub) {
 }
 
 std::string GroupCommands::LatencyReply(int32_t hub) const {
-    // One value a slot: what its first port's last frame saw, in units of 100 ns.
+    // One value a slot, in units of 100 ns: what its first port's armed latency register keeps,
+    // else what that port's last frame saw.
     std::string reply = "tal " + std::to_string(hub);
     char value[16];
     for (int32_t slot = 0; slot < 20; ++slot) {
-        std::snprintf(
-            value, sizeof value, " %llX",
-            static_cast<unsigned long long>(traffic_.LastLatencyNs({hub, slot, 0}) / 100));
+        const PortAddress port{hub, slot, 0};
+        const int64_t count =
+            traffic_.LatencyCount(port).value_or(traffic_.LastLatencyNs(port) / 100);
+        std::snprintf(value, sizeof value, " %llX", static_cast<unsigned long long>(count));
         reply += value;
     }
     return reply + "\r\n>>";
@@ -115,8 +119,21 @@ std::optional<std::string> GroupCommands::Answer(const std::vector<std::string>&
     if (command == "LAT" && hub >= 0) {
         return LatencyReply(hub);
     }
-    if ((command == "TMR" && words.size() == 2) ||
-        ((command == "SETGP" || command == "CLRGP") && words.size() == 1)) {
+    if (command == "TMR" && words.size() == 2) {
+        // A fixed-time run: the group starts, and its transmission ends that many seconds on.
+        const int64_t seconds = std::strtoll(words[1].c_str(), nullptr, 10);
+        const int64_t end = traffic_.Clock().NowNs() + seconds * kSecondNs;
+        Act(Action::kStart, 0, kHubs - 1);
+        for (int32_t each = 0; each < kHubs; ++each) {
+            for (const int32_t slot : GroupSlots(each)) {
+                for (int32_t number = 0; number < kPorts; ++number) {
+                    traffic_.EndRunAt({each, slot, number}, end);
+                }
+            }
+        }
+        return kDone;
+    }
+    if ((command == "SETGP" || command == "CLRGP") && words.size() == 1) {
         return kDone;
     }
     return std::nullopt;

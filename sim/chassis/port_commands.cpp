@@ -83,11 +83,13 @@ const std::map<char, TransmitMode>& ModeLetters() {
 }
 
 // Commands the controller takes for a present port without the emulator modelling them.
-constexpr const char* kAccepted[] = {
-    "DRB",    "SYM",    "RDA",   "GLI", "DPM",    "LNM",    "CBA",   "CLD",  "TXMUX",  "TMK",
-    "V1CONF", "V1DATA", "V1OFF", "V1R", "V2CONF", "V2DATA", "V2OFF", "V2R",  "V3CONF", "MFC",
-    "LRD",    "LTD",    "LXD",   "TRC", "TRH",    "TRI",    "TRA",   "TRE",  "TRL",    "TRM",
-    "TRS",    "VEM",    "VPP",   "VET", "DTC",    "RXMUX",  "HDIS",  "HENB", "MDL",    "RGAP"};
+constexpr const char* kAccepted[] = {"DRB", "SYM",   "RDA",   "GLI",    "DPM",  "LNM", "CBA",
+                                     "CLD", "TXMUX", "TMK",   "V3CONF", "TRC",  "TRH", "TRI",
+                                     "TRA", "TRE",   "TRL",   "TRM",    "TRS",  "VEM", "VPP",
+                                     "VET", "DTC",   "RXMUX", "HDIS",   "HENB", "MDL", "RGAP"};
+
+// The commands of the latency register.
+constexpr const char* kLatencyCommands[] = {"LRD", "LTD", "LXD", "MFC"};
 
 // The receive trigger commands.
 constexpr const char* kTriggerCommands[] = {"T1CONF", "T1DATA", "T1OFF", "T2CONF",
@@ -380,6 +382,17 @@ std::optional<std::string> PortCommands::AnswerPorts(const std::vector<std::stri
         for (const PortAddress& port : ports) {
             std::optional<PortSettings> settings = traffic_.Settings(port);
             if (!settings->triggers.Command(command, values)) {
+                return kRefused;
+            }
+            traffic_.Update(port, *settings);
+        }
+        return kDone;
+    }
+    if (Contains(kLatencyCommands, std::size(kLatencyCommands), command)) {
+        const std::vector<std::string> values(words.begin() + 4, words.end());
+        for (const PortAddress& port : ports) {
+            std::optional<PortSettings> settings = traffic_.Settings(port);
+            if (!settings->latency.Command(command, values)) {
                 return kRefused;
             }
             traffic_.Update(port, *settings);

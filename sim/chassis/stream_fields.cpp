@@ -58,6 +58,25 @@ void ReadExtensionFields(StreamExtensionFields& fields, const std::vector<uint8_
     fields.data_integrity_error = extension[kExtensionDataIntegrityError] != 0;
 }
 
+void WriteExtensionFields(const StreamExtensionFields& fields, std::vector<uint8_t>& body,
+                          size_t at) {
+    if (at + kExtensionSize > body.size()) {
+        return;
+    }
+    uint8_t* extension = body.data() + at;
+    const auto put32 = [](uint8_t* to, uint32_t value) {
+        for (int i = 3; i >= 0; --i, value >>= 8) {
+            to[i] = static_cast<uint8_t>(value);
+        }
+    };
+    put32(extension + kExtensionBurstCount, fields.burst_count);
+    put32(extension + kExtensionMultiBurstCount, fields.multi_burst_count);
+    put32(extension + kExtensionBurstGap, fields.burst_gap);
+    extension[kExtensionDataCheck] = fields.data_check ? 1 : 0;
+    extension[kExtensionRandomBackground] = fields.random_background ? 1 : 0;
+    extension[kExtensionDataIntegrityError] = fields.data_integrity_error ? 1 : 0;
+}
+
 void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, uint32_t k) {
     fields.destination_mac = (fields.destination_mac + k * steps.destination_mac) & kMacMask;
     fields.source_mac = (fields.source_mac + k * steps.source_mac) & kMacMask;

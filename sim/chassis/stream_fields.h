@@ -33,6 +33,10 @@ struct StreamExtensionFields {
 void ReadExtensionFields(StreamExtensionFields& fields, const std::vector<uint8_t>& body,
                          size_t at);
 
+// The same fields into an extension's message form (60 bytes from `at`).
+void WriteExtensionFields(const StreamExtensionFields& fields, std::vector<uint8_t>& body,
+                          size_t at);
+
 // Copy k of a stream: k times the MAC and port steps added, each within its width.
 void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, uint32_t k);
 

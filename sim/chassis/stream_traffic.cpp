@@ -42,6 +42,7 @@ enum : uint16_t {
     kDefineStream = 0x071D,
     kModifyStream = 0x071E,
     kCopyStreams = 0x071F,
+    kReadExtension = 0x0720,
     kDefineExtension = 0x0721,
     kModifyExtension = 0x0722,
     kCopyExtension = 0x0723,
@@ -505,6 +506,21 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
             return Bytes{};
         }
         return std::nullopt;
+    }
+    case kReadExtension: {
+        // The extension of one stream: the frame rate, custom id, burst layout and checks the
+        // table keeps, the rest 0.
+        const StreamEntry* stream = body.size() >= 4 ? streams.table.Find(Get32(body, 0)) : nullptr;
+        if (stream == nullptr) {
+            error = true;
+            return Bytes{};
+        }
+        Bytes reply(kExtensionRecord);
+        WriteExtensionFields(stream->extension, reply, 0);
+        Put32(reply, kExtensionRate, stream->rate);
+        Put32(reply, kExtensionCustomId, stream->custom_id);
+        reply[kExtensionCustomIdOn] = stream->custom_id_enabled ? 1 : 0;
+        return reply;
     }
     case kStreamCount: {
         Bytes reply(4);

@@ -94,12 +94,13 @@ std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config, Chassi
             return std::string(gps ? "\r\nGPS_OK\r\n" : "\r\nGPS_NOT_CONNECTED\r\n") + kPrompt;
         }
     }
-    // GPS SYNC START|STEP|STOP date time; GPS SLAVE START|STOP; SYNC START|STOP; tmr seconds.
+    // GPS SYNC START|STEP|STOP date time; GPS SLAVE START|STOP; SYNC START|STOP. The group
+    // commands time a fixed run ("tmr seconds").
     if (words.size() == 5 && words[0] == "GPS" && words[1] == "SYNC") {
         return Ok();
     }
     if ((words.size() == 3 && words[0] == "GPS" && words[1] == "SLAVE") ||
-        (words.size() == 2 && words[0] == "SYNC") || (words.size() == 2 && words[0] == "TMR")) {
+        (words.size() == 2 && words[0] == "SYNC")) {
         return Ok();
     }
     // Hub commands: hclr hub; hled address colour; RXMUX address [OFF]; hrcv address.

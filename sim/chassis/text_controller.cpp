@@ -105,7 +105,9 @@ std::string TextSession::Receive(const char* data, size_t length,
             if (!discarding_) {
                 line_ += c;
             }
-            if (line_.size() > kMaxLine) {
+            // Data records a download sends one after the other, parted by CRs, make one line.
+            const size_t longest = !line_.empty() && line_[0] == ':' ? kMaxRecordLine : kMaxLine;
+            if (line_.size() > longest) {
                 // An overlong line is dropped up to its end and answered like a bad command.
                 discarding_ = true;
                 line_.clear();

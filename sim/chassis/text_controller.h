@@ -23,6 +23,8 @@
 namespace chassis_sim {
 
 inline constexpr size_t kMaxLine = 512;
+// The longest run of data records of one download (64 KiB of data in 16-byte records).
+inline constexpr size_t kMaxRecordLine = 262144;
 
 // Replies that a test sets in place of the controller's own, by command (upper case, without
 // class prefix, blanks collapsed; the whole command first, then its first word). No value: the

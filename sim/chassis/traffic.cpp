@@ -205,7 +205,7 @@ void TrafficSim::NoteEcho(PortState& state, TransmitMode mode) {
 }
 
 void TrafficSim::EndRun(PortState& state, int64_t at) {
-    if (!state.runs.empty() && !state.runs.back().end) {
+    if (!state.runs.empty() && (!state.runs.back().end || *state.runs.back().end > at)) {
         state.runs.back().end = at;
     }
 }
@@ -267,13 +267,15 @@ void TrafficSim::Stop(const PortAddress& port) {
 bool TrafficSim::IsRunning(const PortAddress& port) const {
     std::lock_guard lock(mutex_);
     const PortState* state = Find(port);
-    return state != nullptr && !state->runs.empty() && !state->runs.back().end;
+    return state != nullptr && !state->runs.empty() &&
+           (!state->runs.back().end || *state->runs.back().end > Now());
 }
 
 bool TrafficSim::IsSending(const PortAddress& port) const {
     std::lock_guard lock(mutex_);
     const PortState* state = Find(port);
-    if (state == nullptr || state->runs.empty() || state->runs.back().end) {
+    if (state == nullptr || state->runs.empty() ||
+        (state->runs.back().end && *state->runs.back().end <= Now())) {
         return false;
     }
     const Run& run = state->runs.back();
@@ -288,6 +290,31 @@ uint64_t TrafficSim::Transmitted(const Run& run, int64_t at) {
         run.settings, run.step, static_cast<double>(run.start), until,
         [&](const Segment& segment) { frames += FramesIn(segment.end - segment.begin, period); });
     return run.limit ? std::min(frames, *run.limit) : frames;
+}
+
+int64_t TrafficSim::DepartureNs(const Run& run, uint64_t frame) {
+    const PortSettings& s = run.settings;
+    const double period = FramePeriodNs(s);
+    const bool bursts = !run.step && (s.mode == TransmitMode::kMultiBurst ||
+                                      s.mode == TransmitMode::kRepeatedMultiBurst);
+    const uint64_t burst = bursts ? frame / std::max<uint32_t>(s.burst, 1) : 0;
+    const uint64_t within = frame - burst * std::max<uint32_t>(s.burst, 1);
+    const double cycle = period * s.burst + s.burst_gap_ns;
+    return run.start + static_cast<int64_t>(std::llround(static_cast<double>(burst) * cycle +
+                                                         static_cast<double>(within) * period));
+}
+
+int64_t TrafficSim::ArrivalNs(const Run& run, uint64_t frame, const std::optional<DutConfig>& dut) {
+    // On the wire for its bits with the CRC, then through the device with its jitter spread
+    // over the frames.
+    const PortSettings& s = run.settings;
+    int64_t at =
+        DepartureNs(run, frame) + std::llround((s.length + kCrcBytes) * 8.0 * s.bit_time_ns);
+    if (dut) {
+        const auto spread = static_cast<int64_t>((frame * 7919) % 201) - 100;
+        at += dut->latency_ns + dut->jitter_ns * spread / 100;
+    }
+    return at;
 }
 
 uint64_t TrafficSim::FramesOfRun(const Run& run) {
@@ -541,7 +568,10 @@ CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
         counters[kOversize] += s.length > kMaxFrame ? frames : 0;
         counters[kCrc] += s.crc_errors ? frames : 0;
         counters[kAlign] += s.align_errors ? frames : 0;
-        counters[kTrigger] += TriggeredFrames(own->settings.triggers, run, frames, chosen);
+        const LatencyRegister& latency = own->settings.latency;
+        counters[kTrigger] += latency.counts_frames
+                                  ? LatencyFrames(latency, run, frames, chosen)
+                                  : TriggeredFrames(own->settings.triggers, run, frames, chosen);
     };
     ForEachArrival(port, at, receive);
     ForEachEcho(port, at, receive);
@@ -553,6 +583,7 @@ void TrafficSim::Clear(const PortAddress& port) {
     if (PortState* state = Find(port)) {
         state->baseline = RawCounters(port, Now());
         state->cleared = true;
+        state->cleared_at = Now();
     }
 }
 

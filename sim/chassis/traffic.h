@@ -8,6 +8,7 @@
 
 #include "chassis_config.h"
 #include "frame_contents.h"
+#include "latency_register.h"
 #include "learning_switch.h"
 #include "receive_triggers.h"
 #include "router.h"
@@ -64,6 +65,7 @@ struct PortSettings {
     // The receive triggers: frames that arrive matching them are counted.
     ReceiveTriggers triggers;
     FrameContents contents;
+    LatencyRegister latency;
 };
 
 // The nine counters of a port in the order the controller's "coun" and "rate" replies give
@@ -107,6 +109,12 @@ public:
     std::vector<Arrival> Arrivals(const PortAddress& port) const;
     // Latency in nanoseconds that the last frame received on the port saw; 0 when none came.
     int64_t LastLatencyNs(const PortAddress& port) const;
+    // The time its armed latency register keeps, in 100 ns counts from the later of the port's
+    // last clear and the start of its last run (0 while no matching frame came); none when the
+    // register is not armed (traffic_latency.cpp).
+    std::optional<int64_t> LatencyCount(const PortAddress& port) const;
+    // Ends the port's current run at the instant, unless it ends earlier ("TMR").
+    void EndRunAt(const PortAddress& port, int64_t at);
 
     // The routers as they stand: what they resolved and learned so far.
     std::vector<EmulatedRouter> Routers() const;
@@ -139,6 +147,7 @@ private:
         bool cleared = false;
         std::vector<EchoSpan> echo;
         std::optional<uint64_t> transmit_limit;
+        int64_t cleared_at = 0;
     };
     struct Path {
         PortAddress from;
@@ -188,6 +197,18 @@ private:
     // The router takes the first frame of the run; its requests reach their ports, and a port
     // that echoes one answers the router with its own fill.
     void RouteRun(EmulatedRouter& router, const PortAddress& port, const Run& run);
+    // The instants frame `frame` of the run leaves its port and arrives through the path.
+    static int64_t DepartureNs(const Run& run, uint64_t frame);
+    static int64_t ArrivalNs(const Run& run, uint64_t frame, const std::optional<DutConfig>& dut);
+    // The earliest instant from `after` to `at` at which a frame matching the register left the
+    // port or arrived at it.
+    std::optional<int64_t> FirstDeparture(const PortState& state, const LatencyRegister& latency,
+                                          int64_t after, int64_t at) const;
+    // Frames of those delivered from the run that match the receiver's latency pattern.
+    static uint64_t LatencyFrames(const LatencyRegister& latency, const Run& run, uint64_t frames,
+                                  const std::vector<uint32_t>* chosen);
+    std::optional<int64_t> FirstArrival(const PortAddress& port, const LatencyRegister& latency,
+                                        int64_t after, int64_t at) const;
 
     SimClock* clock_ = nullptr;
     mutable std::mutex mutex_;

@@ -136,6 +136,9 @@ public:
     void BenchCheckRing(const BenchPort& port);
     // 1 when the port's ring is alive at the end of the wait, else 0.
     int32_t BenchWaitRingAlive(const BenchPort& port);
+    // The MAC, LLC and source-route headers of every Token Ring port once its ring is up; 1, or
+    // 0 when stopped.
+    int32_t BenchSetupTokenRingHeaders();
 
     // --- Header blocks of the data and HTML reports (engine_header_blocks.cpp) ---
     void BenchWriteHeaderBlock(BenchTextFile& file);
@@ -272,6 +275,8 @@ private:
     void LearnPair(const BenchPair& pair);
     enum class LearningCheck { kDone, kRestart, kAborted };
     LearningCheck CheckLearning(int32_t& restarts);
+    // The MAC, LLC and source-route headers of one Token Ring port.
+    void SetTokenRingHeader(const BenchPort& port);
     // Gives the port a frame of `length` bytes and clears its counters.
     void LoadFrame(const BenchPort& port, int32_t length, int32_t* fill);
     // Router learning: the receiver answers the sender's ARP request with its reply.

@@ -1,5 +1,6 @@
 // The inter-frame gap of every port in the unit and scale the card takes.
 #include "engine/bench_engine.h"
+#include "engine/card_models.h"
 
 #include "api/port_exports.h"
 #include "api/structure_exports.h"
@@ -28,8 +29,6 @@ constexpr double kTenMegabitBitNs = 100.0;
 constexpr double kHundredMegabitBitNs = 10.0;
 // A gigabit model whose low speed is 100 Mbit/s.
 constexpr std::string_view kHundredLowModelPart = "460";
-constexpr std::string_view kTriSpeedModels[] = {"Delta-230A", "Delta-240A", "Delta-250A",
-                                                "Delta-260A", "Delta-270A"};
 constexpr int16_t kSpeedLow = 0;
 constexpr int16_t kSpeedMiddle = 1;
 
@@ -59,8 +58,7 @@ void BenchTestEngine::BenchSetGaps(int32_t firstPairOnly) {
                 break;
             case CT_GIGABIT: {
                 const std::string model = BenchCardModel(*p);
-                if (std::find(std::begin(kTriSpeedModels), std::end(kTriSpeedModels), model) !=
-                    std::end(kTriSpeedModels)) {
+                if (BenchIsTriSpeedModel(model)) {
                     value *= speed == kSpeedMiddle ? kHundredMegabitBitNs
                              : speed == kSpeedLow  ? kTenMegabitBitNs
                                                    : 1.0;

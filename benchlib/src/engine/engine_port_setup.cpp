@@ -2,6 +2,7 @@
 // ports and the PHY registers of 10/100 and tri-speed gigabit ports, then the check that the
 // negotiation succeeded.
 #include "engine/bench_engine.h"
+#include "engine/card_models.h"
 
 #include "api/port_exports.h"
 #include "catalogue/qvtbx_constants.h"
@@ -12,9 +13,6 @@
 namespace benchlib {
 namespace {
 
-constexpr std::string_view kTriSpeedModels[] = {"Delta-230A", "Delta-240A", "Delta-250A",
-                                                "Delta-260A", "Delta-270A"};
-constexpr std::string_view kTriSpeedParts[] = {"170", "180", "200"};
 constexpr uint32_t kSettleMs = 2000;
 constexpr uint32_t kStatusPollMs = 500;
 constexpr int32_t kStatusPolls = 21;
@@ -221,13 +219,7 @@ int32_t BenchTestEngine::BenchSetupPorts() {
                 BenchSetupMii(*p);
                 break;
             case CT_GIGABIT: {
-                const std::string model = BenchCardModel(*p);
-                bool triSpeed = std::find(std::begin(kTriSpeedModels), std::end(kTriSpeedModels),
-                                          model) != std::end(kTriSpeedModels);
-                for (const std::string_view part : kTriSpeedParts) {
-                    triSpeed = triSpeed || model.find(part) != std::string::npos;
-                }
-                if (triSpeed) {
+                if (BenchIsTriSpeedModel(BenchCardModel(*p))) {
                     BenchSetupMii(*p);
                 }
                 break;

@@ -7,6 +7,7 @@
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 
+#include <algorithm>
 #include <array>
 
 namespace benchlib {
@@ -19,6 +20,8 @@ constexpr char kCouldNotComplete[] = "Application could not complete action [ERR
                                      "report error to Varnholt Davodedizovize, Inc.";
 
 constexpr int32_t kMsPerSecond = 1000;
+// The shortest pause between two progress posts of the window, in seconds.
+constexpr uint32_t kMinProgressSeconds = 1;
 // Links are kept busy only in windows longer than this, every this many seconds left.
 constexpr int32_t kKeepAliveMinWindow = 29;
 constexpr int32_t kKeepAliveEvery = 10;
@@ -139,6 +142,7 @@ void BenchTestEngine::ContinueRun() {
     }
     BenchSetBackgroundProcessing(0);
     BenchRunTrials();
+    BenchCloseLog();
 }
 
 void BenchTestEngine::BenchEndRun() {
@@ -153,7 +157,8 @@ bool BenchTestEngine::RunWindow() {
     for (int64_t elapsed = 0; elapsed < iWindowSeconds && iState == kStateRunning;
          elapsed = Clock().NowMs() / kMsPerSecond - start) {
         BenchPostStatus(kStatusTransmitting);
-        BenchWait(Settings->StatusInterval * kMsPerSecond);
+        // An interval of 0 would post without pause for the whole window.
+        BenchWait(std::max(Settings->StatusInterval, kMinProgressSeconds) * kMsPerSecond);
         BenchKeepLinksAlive();
         iSecondsLeft =
             static_cast<int32_t>(iWindowSeconds - (Clock().NowMs() / kMsPerSecond - start));

@@ -74,8 +74,7 @@ uint32_t BenchBackToBackTest::FullRate(const BenchPort& port) const {
 bool BenchBackToBackTest::HasLinkPorts() const {
     for (const auto& pair : Pairs) {
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
-            if (p->uiPortType == CT_ATM_SIGNALING || p->uiPortType == CT_WAN_FRAME_RELAY ||
-                p->uiPortType == CT_TOKENRING) {
+            if (p->uiPortType == CT_ATM_SIGNALING || p->uiPortType == CT_WAN_FRAME_RELAY) {
                 return true;
             }
         }
@@ -133,7 +132,7 @@ bool BenchBackToBackTest::SetUpTriggers() {
 int32_t BenchBackToBackTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
     BenchDetectRunMode();
-    // ATM, frame-relay and Token Ring ports need link and header set-up that this test cannot
+    // ATM signalling and frame-relay ports need link set-up that this test cannot
     // yet give them: such a run ends here.
     if (HasLinkPorts()) {
         BenchRunStatus = kAnswerAborted;
@@ -143,6 +142,10 @@ int32_t BenchBackToBackTest::SetUpTrial() {
         return 1;
     }
     BenchAllocFill(dataLength);
+    BenchDetectRunMode();
+    if (BenchSetupTokenRingHeaders() == 0) {
+        return 0;
+    }
     BenchGroupTransmitPorts();
     if (iSavedTrialLength == 0) {
         iSavedTrialLength = iWindowSeconds;
@@ -302,6 +305,9 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
     }
     BenchPort* failed = nullptr;
     BenchPort* passed = nullptr;
+    // A frame-relay receiver that counted nothing gets one more repetition before it is judged.
+    const bool retried = iWanRetries > 0;
+    iWanRetries = 0;
     for (size_t i = 0; i < count; ++i) {
         BenchPair& pair = *Pairs[i];
         BenchPostStatus(kStatusReceivingResults, &pair.TxPort, &pair.RxPort);
@@ -311,6 +317,10 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
             BenchReadCounters(*counters, port->iHub, port->iSlot, port->iPort);
         }
         if (Stopped()) {
+            return 0;
+        }
+        if (pair.RxPort.uiPortType == CT_WAN_FRAME_RELAY && rx.RcvTrig == 0 && !retried) {
+            ++iWanRetries;
             return 0;
         }
         Warn(pair.TxPort, pair.RxPort, tx, rx);

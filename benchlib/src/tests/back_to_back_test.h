@@ -42,6 +42,8 @@ public:
     uint32_t ulBurst = 0;
     int32_t iGapBits = 0;
     uint32_t ulShare = 0;
+    // Evaluations repeated because a frame-relay receiver had counted nothing yet.
+    int32_t iWanRetries = 0;
     uint32_t ulTotalBurst = 0;
 
 private:

@@ -13,6 +13,7 @@
 #include "model/test_results.h"
 #include "ports/port_base.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -401,9 +402,14 @@ uint32_t CFlow::GetCrcSize() {
     return kLinkCrcSize;
 }
 
-float CFlow::LoadForIteration(uint32_t /*iteration*/) {
-    RaiseOperationNotBuilt("CFlow::LoadForIteration");
-    return 0.0F;
+float CFlow::LoadForIteration(uint32_t iteration) {
+    if (mLoads.empty()) {
+        return 0.0F;
+    }
+    if (HasRatesPerIteration()) {
+        return mLoads[std::min<size_t>(iteration, mLoads.size() - 1)];
+    }
+    return mLoads.front();
 }
 
 double CFlow::TxLineRate() {

@@ -8,6 +8,7 @@
 #include "flowengine/flow_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -20,6 +21,10 @@ namespace RillwayApi {
 class CTextLog;
 class RW_CPort;
 class CResult;
+
+// Rate values of flows besides explicit percentages: no rate, and a share of the rest.
+inline constexpr float kFlowRateNone = -1.0F;
+inline constexpr float kFlowRateRest = -2.0F;
 
 // A run of consecutive stream indexes of a port (the first is 1-based).
 struct StreamRange {
@@ -178,6 +183,20 @@ public:
     virtual void AssignStreamId(uint32_t streamIndex);
     virtual void ValidateIPv6Networks();
 
+    // --- what an Ethernet port asks of its flows to define and rate their streams ---
+    // The flow is sent to a multicast group.
+    virtual bool IsMulticastFlow() { return mCastType == kFlowCastMulticast; }
+    // The receive side counts this flow's streams in the port's receive stream index.
+    virtual bool HasRxStreamIndex() { return false; }
+    // Header sizes behind the fixed headers: VLAN tags of the stack, IPv6 extension header
+    // bytes, and the custom frame's long signature.
+    virtual uint32_t VlanStackCount() { return mStackedTagCount; }
+    virtual uint32_t ExtensionHeaderBytes() { return 0; }
+    virtual bool HasLongSignature() { return false; }
+    // The five values an express packet image takes from the flow's stream record: source IP,
+    // destination IP, gateway, netmask and the one-byte stream value.
+    virtual std::array<uint32_t, 5> ExpressPacketValues();
+
     // --- operations the base offers the classes, the ports and the test core ---
     // Takes the common part of the record.
     void ConfigureCommon(FlowFlowRecord* record);
@@ -236,6 +255,10 @@ public:
     bool IsActive() const { return mActive != 0; }
     bool IsIPv6Flow() const { return mIPv6 != 0; }
     bool IsHighDensity() const { return mHighDensity != 0; }
+    // The flow keeps a frame length of its own instead of following the custom frame-size table.
+    bool HasFixedFrameLength() const { return mOwnLength != 0; }
+    // The flow sends random (IMIX) frame sizes: the record's IMIX flag.
+    bool IsImixFlow() const { return mRandomLength == 1; }
     uint32_t VariableCount() const { return mVariableCount; }
     uint32_t SecondVariableCount() const { return mSecondVariableCount; }
     int32_t Step(int index) const { return mSteps[index]; }
@@ -250,6 +273,11 @@ public:
     // Packets each stream sends in an iteration, set by the port's transmit set-up.
     double PacketsPerStream() const { return mPacketsPerStream; }
     void SetPacketsPerStream(double packets) { mPacketsPerStream = packets; }
+    // The weight of the flow's streams in a per-stream rate split.
+    double RateWeight() const { return mWeight; }
+    // The flow's measured transmit rate; -1.0 while the port spaces its frames at random.
+    double MeasuredTxRate() const { return mMeasuredTxRate; }
+    void SetMeasuredTxRate(double rate) { mMeasuredTxRate = rate; }
     bool HasStreamId(uint32_t id) const {
         return std::find(mStreamIds.begin(), mStreamIds.end(), id) != mStreamIds.end();
     }
@@ -267,6 +295,27 @@ public:
     void CallPerStreamSetup(uint32_t streamIndex);
     // The rate the flow's load refers to (line, channel or virtual-channel rate), in bit/s.
     double TxLineRate();
+
+    // --- IMIX membership, rates per flow and stream kinds read by the Ethernet port ---
+    bool IsVoiceFlow() const { return mFlowType == kFlowRtp || mFlowType == kFlowVlanRtp; }
+    int16_t ImixId() const { return mImixId; }
+    float ImixRate() const { return mImixRate; }
+    // The record's rate was -2: the flow shares what the explicit rates leave.
+    bool IsRestFlow() const { return mRateIsSpecial != 0; }
+    bool HasRatesPerIteration() const { return mRatesPerIteration != 0; }
+    // The record's fixed-frame-length flag: clear when the frame size follows the custom
+    // frame-size table (random sizes allowed).
+    bool HasFixedSize() const { return mOwnLength != 0; }
+    bool IsCyclicArpMode() const { return mCyclicArpMode == kCyclicArpMode; }
+    bool TakesPartInTest() const { return mTakesPart != 0; }
+    // The flow's rate of iteration i: -2 for a rest flow, the IMIX rate, entry min(i, last) of a
+    // per-iteration list, else the first entry.
+    float RateForIteration(uint32_t iteration) const;
+    void SetRateForIteration(uint32_t iteration, float rate);
+    double LoadShare() const { return mLoadShare; }
+    void SetLoadShare(double share) { mLoadShare = share; }
+    uint32_t WireSize() const { return mWireSize; }
+    void SetWireSize(uint32_t size) { mWireSize = size; }
 
 protected:
     // Raises a message of this flow's checks (with throw: an abort answer unwinds).
@@ -314,6 +363,7 @@ protected:
     std::string mTxPortName;
     std::vector<std::string> mRxPortNames;
     double mPacketsPerStream = 0.0;
+    double mMeasuredTxRate = 0.0;
     uint32_t mRecordWord3 = 0;
     uint8_t mOwnLength = 0;
 
@@ -343,6 +393,15 @@ protected:
     // Stacked tags the tagged classes carry besides their own (4 bytes each on the wire).
     uint32_t mStackedTagCount = 0;
     uint8_t mActive = 1;
+
+    static constexpr uint8_t kCyclicArpMode = 1;
+    int16_t mImixId = 0;
+    float mImixRate = 0.0F;
+    uint8_t mRatesPerIteration = 0;
+    uint8_t mCyclicArpMode = 0;
+    uint8_t mTakesPart = 1;
+    double mLoadShare = 0.0;
+    uint32_t mWireSize = 0;
 };
 
 // Checks every IPv4 flow's TTL: 0 and 1 raise "Flow: <name> has a TTL less than two".

@@ -156,6 +156,10 @@ void CTestCore::FormatReport() { RaiseOperationNotBuilt("CTestCore::FormatReport
 void CTestCore::CloseReport() { RaiseOperationNotBuilt("CTestCore::CloseReport"); }
 
 uint32_t CTestCore::GetLoadStepIndex() { return mLoadStepIndex; }
+double CTestCore::ThroughputFirstLoad() {
+    RaiseOperationNotBuilt("CTestCore::ThroughputFirstLoad");
+    return 0.0;
+}
 uint32_t CTestCore::GetFrameSizeIndex() { return mFrameSizeIndex; }
 
 uint32_t CTestCore::GetIteration() {

@@ -146,8 +146,16 @@ public:
     virtual void WriteJumboHistogram(RW_CPort* port, const void* records, uint32_t count);
 
     // --- further operations ---
+    // The throughput test's first load of its search, in percent: its minimum load in search
+    // mode 1, else its start load. The voice limits of a port with data streams use it.
+    virtual double ThroughputFirstLoad();
     // Record byte 1736 was 1.
     bool IsLearningFlagSet() const { return mLearningFlag != 0; }
+    // The frame-length automation values and whether the test's lengths exclude the CRC.
+    const std::vector<uint32_t>& AutomationValues() const { return mAutomationValues; }
+    bool LengthsExcludeCrc() const { return mLengthsExcludeCrc != 0; }
+    // The chassis library supports IGMP memberships on several VLANs (a [Flow Core] version).
+    bool MultiVlanIgmpSupport() const { return mMultiVlanIgmpSupport != 0; }
     // Clears the VC-rates-ready mark of every ATM port of the port set.
     void ResetPortFlags();
 
@@ -198,6 +206,11 @@ public:
     // 1: the offered load is set by time; the ports then send their frame counts in repeated
     // multi-bursts.
     uint8_t OfferedLoadFlag() const { return mOfferedLoad; }
+    // The transmit time of an iteration in frame-count mode (ms; 0 when not computed).
+    double LongestPortTransmitTime() const { return mLongestPortTransmitTime; }
+    // The receive trigger option; the no-cyclic-ARP option.
+    uint8_t ReceiveTriggerOption() const { return mReceiveTriggerOption; }
+    bool NoCyclicArp() const { return mNoCyclicArpOption != 0; }
     // How long the ports may go on sending after a transmission, in ms.
     int32_t StopWaitingTime() const { return mTestStopWaitingTime; }
     CReportDatabase* ReportDatabase() const { return mReportDatabase.get(); }

@@ -80,6 +80,15 @@ void RW_CPort::ReadLibraryVersion(uint32_t& major, uint32_t& minor, uint32_t& bu
     build = record.build;
 }
 
+// The port's own copy of a network's VLAN list, or null when the record gives none: nothing of
+// the port points into the caller's record.
+const uint16_t* RW_CPort::OwnVlanList(const uint16_t* ids, uint16_t count, uint8_t present) {
+    if (present == 0 || ids == nullptr) {
+        return nullptr;
+    }
+    return mVlanLists.emplace_back(ids, ids + count).data();
+}
+
 void RW_CPort::CopyIpv4Networks(const FlowPortRecord& record) {
     // A new record replaces every network the port had.
     mNetworks.clear();
@@ -90,10 +99,7 @@ void RW_CPort::CopyIpv4Networks(const FlowPortRecord& record) {
         mNetworkCopies.assign(record.ipv4Networks, record.ipv4Networks + record.ipv4NetworkCount);
     }
     for (FlowIPv4NetworkEntry& copy : mNetworkCopies) {
-        if (copy.vlanListPresent != 0) {
-            const uint16_t* ids = copy.vlanIds;
-            copy.vlanIds = mVlanLists.emplace_back(ids, ids + copy.vlanIdCount).data();
-        }
+        copy.vlanIds = OwnVlanList(copy.vlanIds, copy.vlanIdCount, copy.vlanListPresent);
         if (record.portType != kFlowPortAtm) {
             mNetworks.push_back(&copy);
         }
@@ -124,10 +130,7 @@ void RW_CPort::CopyIpv6Networks(const FlowPortRecord& record) {
         copy.address = own(copy.address);
         copy.prefix = own(copy.prefix);
         copy.gateway = own(copy.gateway);
-        if (copy.vlanListPresent != 0) {
-            const uint16_t* ids = copy.vlanIds;
-            copy.vlanIds = mVlanLists.emplace_back(ids, ids + copy.vlanIdCount).data();
-        }
+        copy.vlanIds = OwnVlanList(copy.vlanIds, copy.vlanIdCount, copy.vlanListPresent);
         mIpv6Networks.push_back(&copy);
     }
 }

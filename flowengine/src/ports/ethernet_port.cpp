@@ -75,6 +75,7 @@ CTextLog& CEthernetPort::Describe(CTextLog& log) {
 void CEthernetPort::Configure(FlowPortRecord* record) {
     RW_CPort::Configure(record);
     mKeyedSet.clear();
+    mMulticastTxStreams.clear();
     mMaxTxStreams = kDefaultMaxTxStreams;
     for (const StreamLimit& limit : kStreamLimits) {
         if (InRanges(limit.cards, mCardType)) {
@@ -98,6 +99,7 @@ void CEthernetPort::Configure(FlowPortRecord* record) {
     mCodecFramesPerPacket = ethernet.codecFrames;
     mVlanTpid = ethernet.vlanTpid;
     mConfigured = 1;
+    mImixLoadSum = 0.0F;
     if (IsStreamObjectCard()) {
         CreateStreamObject();
     }
@@ -215,38 +217,12 @@ void CEthernetPort::CreatePlaceholderStream() {
 // ----- operations whose bodies come with the Ethernet stream, transmit, link and counter parts
 // of the engine -----
 
-void CEthernetPort::DefineStreams() { RaiseOperationNotBuilt("CEthernetPort::DefineStreams"); }
 void CEthernetPort::ConfigureHardware() {
     RaiseOperationNotBuilt("CEthernetPort::ConfigureHardware");
-}
-void CEthernetPort::SetupTransmit(int32_t /*mode*/) {
-    RaiseOperationNotBuilt("CEthernetPort::SetupTransmit");
-}
-void CEthernetPort::RoundFlowFrameLengths() {
-    RaiseOperationNotBuilt("CEthernetPort::RoundFlowFrameLengths");
-}
-void CEthernetPort::ComputeOfferedLoads() {
-    RaiseOperationNotBuilt("CEthernetPort::ComputeOfferedLoads");
-}
-void CEthernetPort::WriteCountersReport() {
-    RaiseOperationNotBuilt("CEthernetPort::WriteCountersReport");
 }
 uint32_t CEthernetPort::GetFrameLengthMultiple() {
     RaiseOperationNotBuilt("CEthernetPort::GetFrameLengthMultiple");
     return 1;
-}
-int32_t CEthernetPort::AddImixFlow(CFlow* /*flow*/) {
-    RaiseOperationNotBuilt("CEthernetPort::AddImixFlow");
-    return -1;
-}
-void CEthernetPort::ApplyImixRates() { RaiseOperationNotBuilt("CEthernetPort::ApplyImixRates"); }
-double CEthernetPort::ConvertLoad(double /*value*/, int32_t /*unit*/) {
-    RaiseOperationNotBuilt("CEthernetPort::ConvertLoad");
-    return -1.0;
-}
-bool CEthernetPort::IsLoadAbove100(double /*value*/, int32_t /*unit*/) {
-    RaiseOperationNotBuilt("CEthernetPort::IsLoadAbove100");
-    return false;
 }
 
 namespace {

@@ -4,12 +4,18 @@
 // the stream configuration object through which its streams are built.
 #pragma once
 
+#include "catalogue/structs/typed_structures.h"
+#include "model/test_core.h"
 #include "ports/port_base.h"
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <map>
+#include <ostream>
 #include <vector>
+
+struct BKProtocolHeaderInfo;
 
 namespace RillwayApi {
 
@@ -28,7 +34,6 @@ public:
     void RoundFlowFrameLengths() override;
     void ComputeOfferedLoads() override;
     const uint8_t* GetMacAddress() override { return mMac.data(); }
-    void WriteCountersReport() override;
     uint32_t GetFrameLengthMultiple() override;
     void EnablePadding() override;
     void DisablePadding() override;
@@ -52,6 +57,78 @@ public:
     virtual uint32_t GetFirstExtraStream() { return mTxStreamCount + 1; }
     // Empty here; the WAN-PHY port reads its settings block of the record.
     virtual void TakeWanPhySettings(const FlowEthernetPortPart& /*settings*/) {}
+
+    // ----- streams, stream counts, voice limits, loads, IMIX and rates per flow -----
+    bool UpdateStreamExtensions() override;
+    void CheckTxStreamCount() override;
+    double GetLineRate() override;
+    bool HasLargeHeaderFlow() override;
+    uint32_t ScaleArpGap(uint32_t microseconds) override;
+    void EnableTestStreams(bool enable) override;
+    void EnableResolutionStreams(bool enable) override;
+    void EstimateResolutionTime(bool firstList, bool secondList) override;
+    bool SupportsIpv6() override;
+    void CommitStreams() override;
+    bool RegisterReceiveStreamId(uint32_t id, CFlow* flow) override;
+    void NormalizeReceiveStreamId(uint32_t& id) override;
+    bool CheckRatesPerFlow(uint32_t iteration) override;
+    void ShareRestOfRate() override;
+    virtual void CheckVoiceLoads();
+    virtual void CheckVoiceLoadBounds(double intendedLoad);
+    virtual int32_t BurstGapBits(double load);
+    virtual void AlignFrameLength(uint32_t& length);
+    // Bytes of one RTP voice frame without the frame check sequence (0 for an unknown codec).
+    uint32_t VoicePacketLength(bool tagged);
+    // Codec frames per second of the port's codec (0 for an unknown codec).
+    double CodecFrameRate();
+    // The load in percent that the port's voice streams take.
+    double MinimumVoiceLoad();
+    // The load in percent of a value in a unit (0 percent, 1 Mbit/s, 2 kbit/s, 3 bit/s, 4
+    // frames/s): 0, or kLoadNegative (value unchanged) or kLoadUnknownUnit.
+    static constexpr int32_t kLoadNegative = -1;
+    static constexpr int32_t kLoadUnknownUnit = -2;
+    int32_t ConvertLoadInPlace(double& value, int32_t unit);
+    // Writes each transmit flow's share of the port's load.
+    void SplitLoadOverFlows();
+    // Writes the destination address of a stream (IPv4 or IPv6) for the resolution failure log.
+    void DescribeStreamDestination(std::ostream& text, uint32_t streamIndex, bool ipv4);
+
+    // ----- transmit set-up, validation, counters report and physical layer -----
+    void Validate() override;
+    void ClearPort() override;
+    void FindMiiAddress() override;
+    void ValidateLoad(const CustomLoadCell& cell) override;
+    bool WriteCountersReport(PortErrorRecord& record, int32_t iteration,
+                             std::ostream* report) override;
+    void SetStreamRates() override;
+    void SetRatesPerFlow() override;
+    bool ReadCounters(uint64_t& transmitted, uint64_t& received) override;
+    // LAN-PHY (here) or WAN-PHY (the WAN-PHY port) check and switch of a 10-gigabit module.
+    virtual void CheckPhyMode();
+    // Brings a 10-gigabit module to the wanted physical layer (LAN or WAN).
+    void CheckPhyModeFor(uint32_t wanted);
+    // Empty here; the WAN-PHY port configures its sublayer and resets its line status.
+    virtual void ConfigureWanPhy() {}
+    virtual void ResetWanLineStatus() {}
+    // 10-gigabit gap in bytes for a frame length and frame rate, and back.
+    virtual int32_t FrameRateToGap(int32_t length, int32_t framesPerSecond);
+    virtual int32_t GapToFrameRate(int32_t length, int32_t gap);
+    // The frame rate the card really reaches for a fraction (0..1) of the full rate.
+    virtual double LoadToFrameRate(int32_t length, double fraction);
+    // Sends the active medium of a dual-media card.
+    void ConfigureActiveMedia();
+    // The module's physical layer: 1 LAN, 2 WAN, 0 when it could not be read.
+    uint32_t ReadPhyMode();
+    bool ModuleHasBothPhys();
+    // The time of one burst cycle and the burst rate a stream-rate card achieves at a cycle
+    // rate, burst size and clock factor (the per-stream rates use them).
+    double BurstCycleTime(double cycleRate, double burstSize) const;
+    double AchievableBurstRate(double cycleRate, double burstSize, double clockPeriod) const;
+    // Copper (1) or fibre (0) on a dual-media card: the record's first kept word.
+    int32_t MediaSelection() const { return mRecordWord; }
+    double StreamFrameRate() const { return mStreamFrameRate; }
+    uint32_t Gap() const { return mGap; }
+    uint32_t MiiAddress() const { return mMiiAddr; }
 
     // The 10-gigabit cards 75 and 76 (not 66 and 67).
     bool IsLaterTenGigabitCard() const;
@@ -93,10 +170,60 @@ protected:
     std::map<uint32_t, CFlow*> mKeyedSet;
     uint8_t mLanPhyRateFlag = 1;
 
+    float mImixLoadSum = 0.0F;
+
 private:
+    // The extension or variable-field pass after the flows defined their streams.
+    void UpdateStreamsAfterDefinition();
+    void WriteCyclicStreamExtensions();
+    void UpdateStreamVfds();
+    void CheckImixFlows();
     // Sends the padding mode; on enable the attempts end at ignore or abort, on disable only a
     // retry answer repeats and no stop is thrown.
     void SendPaddingMode(uint8_t mode, bool disabling);
+
+    // ----- the transmit set-up's steps -----
+    // The iteration's duration in ms: the test's duration, else its longest port transmit time,
+    // at least 1.
+    uint32_t IterationDurationMs() const;
+    void SetupSingleFrameTransmit(int32_t mode);
+    void SetupBurstTransmit(int32_t mode);
+    void SetupPortTransmitRecord(bool randomGap, bool randomLength);
+    void ComputeGapAndStreamRate();
+    double TenGigStreamRate(double bitsPerCycle);
+    // The transmit mode a packet-receipt confirmation sends.
+    int32_t ConfirmationTransmitMode() const;
+    void AskMinimumTransmission(bool randomGapForm);
+    // Draws the port's next random seed, seeding the generator on first use.
+    uint32_t NextRandomSeed();
+    void SendPortTransmit(BKPortTransmit& config);
+    void SendStreamStartOffsets(const std::vector<uint32_t>& offsets);
+
+    // ----- validation steps -----
+    void CheckSpeed();
+    void CheckFrameLengths();
+    void CheckCardGapOrRate();
+    void CheckGap();
+    void CheckStreamRates();
+    // The lowest load of the test's iterations.
+    double LowestLoad() const;
+    void CheckMulticastVlans();
+    void CheckVoiceCodec();
+
+    bool mInexactRateWarned = false;
+    bool mFrameCountWarned = false;
 };
+
+// Engine-wide estimates of the address-resolution pass: the longest time a port needs to send its
+// resolution requests, and the longest extra wait the learning rate asks for (both ms).
+uint32_t& ResolutionWaitMaxMs();
+uint32_t& PendingArpExtraWaitMs();
+
+// The time between two address-resolution requests at the training rate; a training rate of 0
+// raises -501 and gives 0.
+uint32_t MicrosecondsPerResolutionRequest();
+
+// The chassis library's stream protocol type of a stream's header chain.
+void ProtocolTypeFromHeaders(const BKProtocolHeaderInfo& headers, int16_t& type);
 
 } // namespace RillwayApi

@@ -120,8 +120,7 @@ uint32_t RW_CPort::GetIgmpMembershipCount() {
     return static_cast<uint32_t>(mIgmpMemberships.size());
 }
 int32_t RW_CPort::WaitForArps() { return 0; }
-void RW_CPort::EstimateResolutionTime(const std::vector<CFlow*>& /*firstList*/,
-                                      const std::vector<CFlow*>& /*secondList*/) {}
+void RW_CPort::EstimateResolutionTime(bool /*firstList*/, bool /*secondList*/) {}
 double RW_CPort::SetLoad(double load) {
     mLoad = load;
     return mLoad;
@@ -286,6 +285,17 @@ std::vector<CFlow*> RW_CPort::FindTxMulticastFlows(uint32_t groupAddress) const 
 
 std::vector<CFlow*> RW_CPort::FindRxMulticastFlows(uint32_t groupAddress) const {
     return FlowsToGroup(mRxMulticastFlows, groupAddress);
+}
+
+bool RW_CPort::HasTableSizedTxFlow() const {
+    return std::any_of(mTxFlows.begin(), mTxFlows.end(),
+                       [](CFlow* flow) { return !flow->HasFixedFrameLength(); });
+}
+
+bool RW_CPort::FirstTableSizedTxFlowNotImix() const {
+    const auto first = std::find_if(mTxFlows.begin(), mTxFlows.end(),
+                                    [](CFlow* flow) { return !flow->HasFixedFrameLength(); });
+    return first != mTxFlows.end() && !(*first)->IsImixFlow();
 }
 
 bool RW_CPort::HasVariableTxFlow() const {

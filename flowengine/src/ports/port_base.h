@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <set>
@@ -77,6 +78,13 @@ struct PortLease {
     PortLeaseTriple destination;
 };
 
+// One flow of an IMIX on a port.
+struct ImixEntry {
+    uint32_t flowId;
+    uint32_t frameLength;
+    float packetPercentage;
+};
+
 // Feature bits of the port (SetPortFlag, TestPortFlag).
 inline constexpr uint32_t kPortFlagStackedVlans = 0x40;
 // Option bit set by Configure for the record's option on Gigaloft Ethernet cards.
@@ -135,8 +143,7 @@ public:
     virtual std::vector<uint16_t> GetIgmpVlans(uint32_t group);
     virtual bool ReadRates(uint32_t& txRate, uint32_t& rxRate);
     virtual int32_t WaitForArps();
-    virtual void EstimateResolutionTime(const std::vector<CFlow*>& firstList,
-                                        const std::vector<CFlow*>& secondList);
+    virtual void EstimateResolutionTime(bool firstList, bool secondList);
     virtual void WaitForTransmitEnd();
     virtual double SetLoad(double load);
     virtual uint32_t SetIterationLoad(uint32_t iteration);
@@ -164,7 +171,10 @@ public:
     virtual void ComputeOfferedLoads() = 0;
     virtual void ValidateLoad(const CustomLoadCell& cell);
     virtual const uint8_t* GetMacAddress();
-    virtual void WriteCountersReport() = 0;
+    // Reads the port's error counters; when one is not zero writes a row to the report (the
+    // header first into an empty report) and fills the record. True when a row was written.
+    virtual bool WriteCountersReport(std::array<uint8_t, 92>& record, int32_t iteration,
+                                     std::ostream* report) = 0;
     virtual void SetStreamRates();
     virtual void SetRatesPerFlow();
     virtual uint32_t GetFrameLengthMultiple() = 0;
@@ -324,6 +334,10 @@ public:
     CFlow* FindRxFlowByStreamId(uint32_t id) const;
     std::vector<CFlow*> FindTxMulticastFlows(uint32_t groupAddress) const;
     std::vector<CFlow*> FindRxMulticastFlows(uint32_t groupAddress) const;
+    // A transmit flow follows the custom frame-size table.
+    bool HasTableSizedTxFlow() const;
+    // The first transmit flow that follows the table is no IMIX flow (false without one).
+    bool FirstTableSizedTxFlowNotImix() const;
     bool HasVariableTxFlow() const;
     bool AllFlowsIpv6() const;
     void AddNetworkFromLease(const PortLease& lease, uint16_t vlanId, bool destinationSide);
@@ -349,11 +363,13 @@ protected:
 
     std::set<int32_t> mRxProtocolCodes;
     int16_t mLatencyOption = 0;
-    std::map<int32_t, std::vector<CFlow*>> mImixLists;
+    // IMIX bookkeeping, keyed by IMIX id: frame lengths, IMIX rates (as used, and as given with
+    // the rest shares still -2), and the entries of each IMIX's flows.
+    std::map<int32_t, std::vector<uint32_t>> mImixLists;
     std::map<int32_t, float> mImixKeys;
-    std::vector<int32_t> mImixRateKeys;
+    std::map<int32_t, float> mImixRateKeys;
     std::vector<int32_t> mImixSlots;
-    std::vector<CFlow*> mImixEntries;
+    std::map<int32_t, std::vector<ImixEntry>> mImixEntries;
     int32_t mPortId = 0;
     std::string mName;
     uint32_t mHub = 0;
@@ -440,6 +456,7 @@ protected:
     FlowMarks mFlowMarks;
 
 private:
+    const uint16_t* OwnVlanList(const uint16_t* ids, uint16_t count, uint8_t present);
     // Storage behind the copies' pointers: VLAN lists and IPv6 address buffers.
     std::vector<std::vector<uint16_t>> mVlanLists;
     std::vector<std::vector<uint8_t>> mIpv6Buffers;

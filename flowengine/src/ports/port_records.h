@@ -34,15 +34,19 @@ struct WNPortInfo {
 static_assert(sizeof(WNPortInfo) == 188 && offsetof(WNPortInfo, rxRate) == 8 &&
               offsetof(WNPortInfo, txRate) == 104);
 
-// ETH_EXTENDED_COUNTER_INFO: the transmitted frame count as two words, high half first.
+// ETH_EXTENDED_COUNTER_INFO: the transmitted and the received signature frame counts, each as
+// two words, high half first.
 struct ETHExtendedCounterInfo {
     uint32_t reserved1[16];
     uint32_t txFramesHigh;
     uint32_t txFramesLow;
-    uint32_t reserved2[14];
+    uint32_t rxFramesHigh;
+    uint32_t rxFramesLow;
+    uint32_t reserved2[12];
 };
 static_assert(sizeof(ETHExtendedCounterInfo) == 128 &&
               offsetof(ETHExtendedCounterInfo, txFramesHigh) == 64 &&
-              offsetof(ETHExtendedCounterInfo, txFramesLow) == 68);
+              offsetof(ETHExtendedCounterInfo, txFramesLow) == 68 &&
+              offsetof(ETHExtendedCounterInfo, rxFramesHigh) == 72);
 
 } // namespace RillwayApi

@@ -117,7 +117,12 @@ RW_CPort* PortSet::CreatePort(int32_t portType, int32_t count) {
 
 void PortSet::Add(RW_CPort* port) { ports_.emplace_back(port); }
 
-void PortSet::DeleteAll() { ports_.clear(); }
+// The card-family facts the ports raised go with them, so that a configuration cleared
+// without a run does not colour the next one.
+void PortSet::DeleteAll() {
+    ports_.clear();
+    ClearPortFamilyFlags();
+}
 
 void PortSet::WaitForQuietPorts() {
     const CTestCore* test = CurrentTest();
@@ -317,11 +322,13 @@ void PortSet::SetL3ModeForFlows() {
             }
         }
         if (added > 0) {
+            // The definition goes with its size: a group command carries no record, and the
+            // group's cards would be left with an empty stream table.
             StreamIP m{};
             m.ucProtocolType = STREAM_PROTOCOL_IP;
             m.uiFrameLength = kDefaultStreamLength;
-            ChassisCall("HGSetCommand(L3_DEFINE_IP_STREAM, 1, 0, 0, &m)",
-                        [&] { return HGSetCommand(L3_DEFINE_IP_STREAM, 1, 0, 0, &m); });
+            ChassisCall("HGSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &m, sizeof(StreamIP))",
+                        [&] { return HGSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, &m, sizeof m); });
         }
     }
     ReportProgress(std::to_string(ports_.size()) + kL3ModeText);

@@ -26,6 +26,11 @@ int32_t ShortcutBar::addItem(int32_t group, std::string text, int32_t image) {
     return int32_t(items.size() - 1);
 }
 
+void ShortcutBar::clearItems(int32_t group) {
+    groups_.at(size_t(group)).items.clear();
+    changed();
+}
+
 bool ShortcutBar::setActiveGroup(int32_t group) {
     if (group < 0 || group >= groupCount()) {
         return false;

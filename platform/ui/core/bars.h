@@ -62,6 +62,7 @@ class ShortcutBar : public BarModel {
 public:
     int32_t addGroup(std::string name);
     int32_t addItem(int32_t group, std::string text, int32_t image);
+    void clearItems(int32_t group);
     int32_t groupCount() const { return int32_t(groups_.size()); }
     const std::string& groupName(int32_t group) const { return groups_.at(size_t(group)).name; }
     const std::vector<ShortcutItem>& items(int32_t group) const {

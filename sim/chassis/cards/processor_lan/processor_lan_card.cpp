@@ -110,6 +110,9 @@ std::optional<Bytes> ProcessorLanCardSim::Answer(const PortAddress& port, uint16
     if (code == kPhyStatus) {
         return PhyStatus(port);
     }
+    if (std::optional<Bytes> module = AnswerModule(port, code, body)) {
+        return module;
+    }
     for (const KeptRow& row : kKeptRows) {
         if (code == row.set) {
             kept_[KeyOf(port, code)] = body;

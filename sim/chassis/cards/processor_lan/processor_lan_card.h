@@ -7,6 +7,7 @@
 
 #include "chassis_config.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -36,6 +37,14 @@ public:
     // other medium (processor_lan_media.cpp).
     void SetRefusesMedia(const PortAddress& port, bool refuses);
 
+    // The 10-gigabit module of a port (processor_lan_module.cpp): its physical layer (1 LAN, 2
+    // WAN) and the module types of its XENPAK profile (byte 7) and XFP profile (byte 4).
+    void SetModule(const PortAddress& port, uint32_t phy_mode, uint8_t xenpak_types,
+                   uint8_t xfp_types);
+    // The WAN interface sublayer's line status counts: section BIP, line BIP, line FEBE, path
+    // BIP and path FEBE; a line status reset clears them.
+    void SetWisLineCounts(const PortAddress& port, const std::array<uint64_t, 5>& counts);
+
 private:
     using Key = std::tuple<int32_t, int32_t, int32_t, uint16_t>;
     static Key KeyOf(const PortAddress& port, uint16_t code) {
@@ -47,11 +56,20 @@ private:
     Bytes PhyStatus(const PortAddress& port) const;
     // The media settings read back: on a refusing port with the other medium.
     Bytes ReadMedia(const PortAddress& port, Bytes kept) const;
+    // The module, sublayer and line status messages; none for another code.
+    std::optional<Bytes> AnswerModule(const PortAddress& port, uint16_t code, const Bytes& body);
+
+    struct Module {
+        uint8_t xenpak_types = 0;
+        uint8_t xfp_types = 0;
+        std::array<uint64_t, 5> line_counts{};
+    };
 
     mutable std::mutex mutex_;
     std::map<Key, Bytes> kept_;
     std::map<std::tuple<int32_t, int32_t, int32_t, uint32_t>, uint16_t> registers_;
     std::set<std::tuple<int32_t, int32_t, int32_t>> refusing_media_;
+    std::map<std::tuple<int32_t, int32_t, int32_t>, Module> modules_;
 };
 
 } // namespace chassis_sim

@@ -1,0 +1,209 @@
+// A frame-loss result block of 200000 records committed through the frame-loss record set,
+// beside the same rows, already converted, inserted with one prepared SQLite statement in one
+// transaction. Both run in turn in one benchmark, each on its own file; "ratio" is the record
+// set's rows per second over the raw statement's (the goal is at least 0.8).
+#include "db/database.h"
+#include "db/ole_date.h"
+#include "db/template/result_tables.h"
+#include "host/results/dao_frame_loss.h"
+#include "ibenchkit/frame_loss_records.h"
+#include "ibenchkit/ok_snapin.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ibenchkit::CResultsData;
+using ibenchkit::FrameLossResult;
+
+constexpr int32_t kRecords = 200000;
+constexpr int32_t kFlowsPerIteration = 100;
+
+class BenchDocument final : public host::IResultsDocument {
+public:
+    ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn_; }
+    int32_t BandwidthUnitOf(int32_t) const override { return 0; }
+    int32_t BpsAdjustOf(int32_t) const override { return 304; }
+    bool RemoveQueuedBlock(CResultsData*) override { return false; }
+    int64_t ImportTimeBase() const override { return 0; }
+    int32_t TestDuration() const override { return 0; }
+    void ShowProgress(const std::string&) override {}
+    void HideProgress() override {}
+
+private:
+    tbx::com::Ref<ibenchkit::OkSnapIn<>> snapIn_ = tbx::com::makeObject<ibenchkit::OkSnapIn<>>();
+};
+
+class ScratchDatabase {
+public:
+    ScratchDatabase() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "commit-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        dir_ = pattern;
+        path_ = (dir_ / "Rillway.mdb").string();
+        tbx::db::buildResultTemplate(path_);
+    }
+    ~ScratchDatabase() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+FrameLossResult* Record(int32_t i) {
+    auto* r = new FrameLossResult;
+    r->iteration = i / kFlowsPerIteration + 1;
+    r->type = i % kFlowsPerIteration == 0 ? 0 : 2;
+    r->name = r->type == 0 ? "Total" : "Flow " + std::to_string(i % kFlowsPerIteration);
+    r->time = 1700000000 + i / kFlowsPerIteration;
+    r->txFrames = 1000000 + static_cast<uint64_t>(i);
+    r->lostFrames = static_cast<uint64_t>(i % 7);
+    r->rxFrames = r->txFrames - r->lostFrames;
+    r->inSequence = r->rxFrames;
+    r->frameSize = 64 + i % 1454;
+    r->load = 37.5;
+    r->txFps = 148809.5;
+    r->txBps = 76190476.0;
+    r->rxFps = 148800.0;
+    r->rxBps = 76185600.0;
+    return r;
+}
+
+CResultsData* Block() {
+    auto* block = new CResultsData(0, ibenchkit::ResultKind::Results);
+    block->rows.reserve(kRecords);
+    for (int32_t i = 0; i < kRecords; ++i) {
+        block->rows.push_back(Record(i));
+    }
+    return block;
+}
+
+// A row as the record set stores it, converted before the timing starts.
+struct RawRow {
+    int32_t id, type, frameSize;
+    std::string name, tx, rx;
+    double time, load, lost, lostPercent, outOfSequence, inSequence, txFps, txBps, rxFps, rxBps;
+};
+
+std::vector<RawRow> Converted() {
+    std::vector<RawRow> rows;
+    rows.reserve(kRecords);
+    for (int32_t i = 0; i < kRecords; ++i) {
+        const std::unique_ptr<FrameLossResult> r(Record(i));
+        const uint64_t counted = r->lostFrames + r->rxFrames;
+        rows.push_back(
+            RawRow{r->iteration, r->type, r->frameSize, r->name, std::to_string(r->txFrames),
+                   std::to_string(r->rxFrames), host::CDaoBaseSet::ToOleDateTime(r->time).value,
+                   r->load, static_cast<double>(r->lostFrames),
+                   static_cast<double>((r->lostFrames * 10000) / counted) * 0.01,
+                   static_cast<double>(r->rxFrames - r->inSequence),
+                   static_cast<double>(r->inSequence), r->txFps, r->txBps, r->rxFps, r->rxBps});
+    }
+    return rows;
+}
+
+void Check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+class RawWriter {
+public:
+    explicit RawWriter(const std::string& path) {
+        Check(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), db_);
+        Check(sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr,
+                           nullptr, nullptr),
+              db_);
+        Check(sqlite3_prepare_v2(db_,
+                                 "INSERT INTO tblFrameLoss (ID, Type, Name, Time, FrameSize, Load, "
+                                 "TxFrames, RxFrames, LostFrames, \"Lost (%)\", OutOfSequence, "
+                                 "InSequence, Txfps, Txbps, Rxfps, RxbpsL3, RxbpsL2) VALUES (?, ?, "
+                                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                 -1, &insert_, nullptr),
+              db_);
+    }
+    ~RawWriter() {
+        sqlite3_finalize(insert_);
+        sqlite3_close_v2(db_);
+    }
+    RawWriter(const RawWriter&) = delete;
+    RawWriter& operator=(const RawWriter&) = delete;
+
+    void Insert(const std::vector<RawRow>& rows) {
+        Check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_);
+        for (const RawRow& r : rows) {
+            sqlite3_bind_int(insert_, 1, r.id);
+            sqlite3_bind_int(insert_, 2, r.type);
+            sqlite3_bind_text(insert_, 3, r.name.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_double(insert_, 4, r.time);
+            sqlite3_bind_int(insert_, 5, r.frameSize);
+            sqlite3_bind_double(insert_, 6, r.load);
+            sqlite3_bind_text(insert_, 7, r.tx.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert_, 8, r.rx.c_str(), -1, SQLITE_STATIC);
+            const double doubles[] = {r.lost,       r.lostPercent, r.outOfSequence,
+                                      r.inSequence, r.txFps,       r.txBps,
+                                      r.rxFps,      r.rxBps,       r.rxBps};
+            for (int c = 0; c < 9; ++c) {
+                sqlite3_bind_double(insert_, 9 + c, doubles[c]);
+            }
+            Check(sqlite3_step(insert_), db_);
+            sqlite3_reset(insert_);
+        }
+        Check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+};
+
+void BM_CommitRecordsOverRaw(benchmark::State& state) {
+    ScratchDatabase rawFile;
+    ScratchDatabase setFile;
+    RawWriter raw(rawFile.path());
+    const std::vector<RawRow> rows = Converted();
+    BenchDocument document;
+    tbx::db::Database database;
+    database.open(setFile.path());
+    host::CDaoFrameLoss set(document, database);
+    std::chrono::duration<double> rawTime{0};
+    std::chrono::duration<double> setTime{0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        CResultsData* block = Block();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        set.CommitRecords(block);
+        const auto t1 = std::chrono::steady_clock::now();
+        raw.Insert(rows);
+        const auto t2 = std::chrono::steady_clock::now();
+        setTime += t1 - t0;
+        rawTime += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations()) * kRecords;
+    state.counters["raw_rows_per_s"] = n / rawTime.count();
+    state.counters["commit_rows_per_s"] = n / setTime.count();
+    state.counters["ratio"] = rawTime.count() / setTime.count();
+}
+
+BENCHMARK(BM_CommitRecordsOverRaw)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,399 @@
+#include "tests/throughput_test.h"
+
+#include "tests/pair_results.h"
+
+#include "api/group_command_exports.h"
+#include "api/port_exports.h"
+#include "api/port_group_exports.h"
+#include "catalogue/qvtbx_constants.h"
+
+#include <array>
+#include <limits>
+
+namespace benchlib {
+namespace {
+
+constexpr int32_t kCrcLength = 4;
+constexpr int32_t kDefaultGapBits = 96;
+constexpr int32_t kIdleLimit = 3;
+constexpr int32_t kBitsPerByte = 8;
+constexpr int32_t kSignatureBits = 48;
+constexpr int32_t kFieldRange = 6;
+constexpr size_t kVfdDataWords = 48;
+constexpr int32_t kCleanUpTrigger1Offset = 384;
+constexpr int32_t kCleanUpTrigger2Offset = 432;
+constexpr uint32_t kSettleMs = 1000;
+constexpr uint32_t kMsPerSecond = 1000;
+constexpr int32_t kStatusTriggers = 37;
+// From this trial length on a transmit time in 100 ns counts no longer fits 31 bits: the
+// trial's duration stands for it.
+constexpr int32_t kLongestTimedTrial = 215;
+// The transmit time is taken at the frame whose count, in the low five bytes, is the burst.
+constexpr int32_t kBurstCountBytes = 5;
+constexpr char kRepetitionFailed[] = "This repetition failed!";
+
+} // namespace
+
+BenchThroughputTest::BenchThroughputTest(PortPairStruct* pairs, uint32_t pairCount,
+                                         TestParamStruct* params, ProgressCallback progress,
+                                         MessageCallback message)
+    : BenchTestEngine(pairs, pairCount, params, progress, message),
+      Search(Pairs, Settings->StepPercent, Settings->Tolerance,
+             [this](const BenchPort& port) { return BenchCardModel(port); }) {
+    iGapBits = kDefaultGapBits;
+    ClearPairResults(pairs, pairCount);
+}
+
+std::string BenchThroughputTest::TestName() {
+    return Settings->AcceptableLossRate > 0 ? "Acceptable Loss Throughput" : "Throughput";
+}
+
+int32_t BenchThroughputTest::SearchSteps(int32_t /*frameSize*/) {
+    return Search.EstimateIterations(Settings->TestRate);
+}
+
+bool BenchThroughputTest::BothDirections() const {
+    return Settings->Bidirection != 0 && Settings->BidirThroughput != 0;
+}
+
+ThroughputRun BenchThroughputTest::RunValues() const {
+    ThroughputRun run;
+    run.frameSize = iFrameSize;
+    run.trialLength = Settings->TrialLength;
+    run.minRate = Settings->MinRate;
+    run.maxRate = Settings->MaxRate;
+    run.acceptableLoss = Settings->AcceptableLossRate;
+    run.bidirectional = Settings->Bidirection != 0;
+    run.bidirThroughput = Settings->BidirThroughput != 0;
+    run.oneToOne = bOneToOne != 0;
+    run.oneToMany = bOneToMany != 0;
+    run.manyToOne = bManyToOne != 0;
+    run.perReceiver = ulPerReceiver;
+    run.manyToOneTotal = ulManyToOneTotal;
+    return run;
+}
+
+void BenchThroughputTest::OpenSearch(BenchPort& port) {
+    const auto rate = [&](int32_t gap) {
+        return BenchFrameRate(iFrameSize, gap, port.ulLineSpeed);
+    };
+    port.ulGapLow = port.GetMinGapBits() - kUpperBoundGapMargin;
+    if (port.ulGapLimit < port.ulGapHigh) {
+        port.ulGapHigh = port.ulGapLimit - 1;
+        port.ulGapBits = port.ulGapHigh;
+        port.ulRateBound[3] = rate(port.ulGapHigh);
+    }
+    Search.LastLowRateGap = port.ulGapLimit;
+    Search.LastHighRateGap = port.ulGapLow;
+    port.ulRateBound[2] = rate(port.ulGapHigh);
+    port.ulRateBound[0] = rate(port.ulGapLimit);
+    port.ulRateBound[1] = rate(port.ulGapLow);
+}
+
+bool BenchThroughputTest::SetBurst(BenchPort& port, bool shared) {
+    iGapBits = port.ulGapHigh;
+    const auto seconds = static_cast<uint64_t>(Settings->TrialLength);
+    uint64_t burst = uint64_t{port.ulRateBound[2]} * seconds;
+    if (shared) {
+        const uint64_t pairCount = Pairs.size();
+        const uint64_t perSecond = burst / seconds;
+        burst = std::max((perSecond - perSecond % pairCount) * seconds, pairCount);
+        ulPerReceiver = static_cast<uint32_t>(burst / pairCount);
+    }
+    // A burst beyond a 32-bit count is refused like a count the card refuses.
+    if (burst > std::numeric_limits<uint32_t>::max() ||
+        port.SetBurstCount(static_cast<uint32_t>(burst)) == 0) {
+        BenchStopTest();
+        return false;
+    }
+    BENCH_ENGINE_CALL(
+        HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
+    return !Stopped();
+}
+
+bool BenchThroughputTest::SetUpTriggers() {
+    BenchGroupReceivePorts();
+    HTTriggerArgs cleared{};
+    cleared.range = kFieldRange;
+    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &cleared));
+    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &cleared));
+    for (size_t i = 0; i < Pairs.size() && !Stopped(); ++i) {
+        BenchPair& pair = *Pairs[i];
+        BenchPostStatus(kStatusTriggers, &pair.TxPort, &pair.RxPort);
+        BenchWait(kSettleMs);
+        std::array<int32_t, kSignatureLength> id{};
+        pair.RxPort.GetMACSource(id.data());
+        pair.RxPort.SetTriggers(
+            kBitsPerByte * pair.RxPort.GetHeaderLengthFor(pair.TxPort.iProtocol) + kSignatureBits,
+            id.data(), bOneToOne, static_cast<int32_t>(i), 0, 0);
+        const uint16_t type = pair.TxPort.uiPortType;
+        const bool reverse = (type == CT_ACTIVE || type == CT_FASTX || type == CT_GIGABIT) &&
+                             pair.TxPort.cObeyPauseControl == 0;
+        if (Settings->Bidirection != 0 && reverse) {
+            pair.TxPort.GetMACSource(id.data());
+            pair.TxPort.SetTriggers(kBitsPerByte *
+                                            pair.TxPort.GetHeaderLengthFor(pair.RxPort.iProtocol) +
+                                        kSignatureBits,
+                                    id.data(), bOneToOne, static_cast<int32_t>(i), 0, 0);
+        }
+    }
+    bPrepared = 1;
+    return !Stopped();
+}
+
+void BenchThroughputTest::ArmTransmitTimes() {
+    std::array<int32_t, kFieldRange> first{1};
+    BenchGroupTransmitPorts();
+    for (const auto& pair : Pairs) {
+        if (Stopped()) {
+            return;
+        }
+        BenchPort& tx = pair->TxPort;
+        BenchPostStatus(kStatusSetup, &tx, &pair->RxPort);
+        BenchWait(kSettleMs);
+        if (bOneToMany != 0) {
+            return;
+        }
+        if (Settings->BidirThroughput != 0) {
+            continue;
+        }
+        HTLatencyArgs latency{};
+        latency.range = kFieldRange;
+        latency.offset = kBitsPerByte * tx.GetHeaderLength() + kSignatureBits;
+        const uint64_t burst = tx.GetBurstCount();
+        for (int32_t i = 0; i < kBurstCountBytes; ++i) {
+            latency.pattern[i] = static_cast<int32_t>((burst >> (kBitsPerByte * i)) & 0xFF);
+        }
+        BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_RXTX, &latency, tx.iHub, tx.iSlot, tx.iPort));
+        if (Stopped()) {
+            return;
+        }
+        HTVfdArgs counter{HVFD_INCR, kFieldRange, latency.offset, first.data(), 0};
+        BENCH_ENGINE_CALL(HTVFD(HVFD_1, &counter, tx.iHub, tx.iSlot, tx.iPort));
+    }
+}
+
+int32_t BenchThroughputTest::SetUpTrial() {
+    const int32_t dataLength = iFrameSize - kCrcLength;
+    if (HasUnsupportedPorts(*this)) {
+        BenchRunStatus = kAnswerAborted;
+        return 0;
+    }
+    BenchGroupAllPorts();
+    BENCH_ENGINE_CALL(HGClearPort());
+    BenchAllocFill(dataLength);
+    BenchDetectRunMode();
+    if (Stopped()) {
+        return 0;
+    }
+    if (iRepetition == 0) {
+        for (const auto& pair : Pairs) {
+            OpenSearch(pair->TxPort);
+            if (Settings->Bidirection != 0) {
+                OpenSearch(pair->RxPort);
+            }
+        }
+    }
+    ulManyToOneTotal = 0;
+    for (const auto& pair : Pairs) {
+        if (!SetBurst(pair->TxPort, bOneToMany != 0) || !SetBurst(pair->RxPort, false)) {
+            return 0;
+        }
+        if (bManyToOne != 0) {
+            ulManyToOneTotal += pair->TxPort.GetBurstCount();
+            if (static_cast<int32_t>(ulManyToOneTotal) <= 0) {
+                ulManyToOneTotal = 1;
+            }
+        }
+    }
+    BenchGroupAllPorts();
+    std::array<int32_t, kVfdDataWords> zeros{};
+    for (const int32_t field : {HVFD_1, HVFD_2, HVFD_3}) {
+        HTVfdArgs vfd{HVFD_NONE, kFieldRange, 0, zeros.data(), kFieldRange};
+        BENCH_ENGINE_CALL(HGVFD(field, &vfd));
+    }
+    BenchLearnRouterAddresses();
+    if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
+        BenchAdvertiseRoutes();
+    }
+    SetFillPatterns();
+    BenchSetGaps(0);
+    BenchGroupAllPorts();
+    BENCH_ENGINE_CALL(HGDataLength(dataLength));
+    BENCH_ENGINE_CALL(HGTransmitMode(SINGLE_BURST_MODE));
+    BenchSetupVfdTable(0);
+    if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
+        return 0;
+    }
+    ArmTransmitTimes();
+    BenchGroupAllPorts();
+    HTVfdArgs off{HVFD_NONE, kFieldRange, 0, zeros.data(), 0};
+    BENCH_ENGINE_CALL(HGVFD(HVFD_3, &off));
+    if (Stopped()) {
+        return 0;
+    }
+    if (bOneToMany != 0) {
+        BenchGroupTransmitPorts();
+        BenchGroupVfd3(HVFD_ENABLED);
+    }
+    const bool learn =
+        (iLearningMode == kLearningOnce && bLearned == 0) || iLearningMode == kLearningEveryTrial;
+    if (learn && BenchSendLearningFrames(nullptr, dataLength) == 0) {
+        return 0;
+    }
+    if (bOneToMany != 0) {
+        BenchGroupTransmitPorts();
+        BenchGroupVfd3(HVFD_NONE);
+    }
+    BenchGroupAllPorts();
+    BENCH_ENGINE_CALL(HGDataLength(dataLength));
+    BenchAllocFill(0);
+    return Stopped() ? 0 : 1;
+}
+
+int32_t BenchThroughputTest::RunTrial() {
+    BenchGroupTransmitPorts();
+    BENCH_ENGINE_CALL(HGRun(HTSTOP));
+    BENCH_ENGINE_CALL(HGClearPort());
+    BenchGroupReceivePorts();
+    BENCH_ENGINE_CALL(HGRun(HTSTOP));
+    BenchWait(kSettleMs);
+    BENCH_ENGINE_CALL(HGClearPort());
+    if (Settings->Bidirection != 0) {
+        BenchGroupAllPorts();
+    } else {
+        BenchGroupTransmitPorts();
+    }
+    if (bOneToMany != 0) {
+        BenchGroupVfd3(HVFD_ENABLED);
+    }
+    if (Stopped()) {
+        return 0;
+    }
+    if (Settings->OfferedLoad != 0) {
+        BENCH_ENGINE_CALL(HGRunFixedTime(static_cast<uint32_t>(Settings->TrialLength)));
+    } else {
+        BENCH_ENGINE_CALL(HGRun(HTRUN));
+    }
+    return Stopped() ? 0 : 1;
+}
+
+void BenchThroughputTest::StopAndCleanUp() {
+    BenchTestEngine::StopAndCleanUp();
+    bPrepared = 0;
+    bArpLearned = 0;
+    bFillDoneTx = 0;
+    bFillDoneRx = 0;
+    BenchGroupAllPorts();
+    BENCH_ENGINE_CALL(HGRun(HTSTOP));
+    HTTriggerArgs first{};
+    first.offset = kCleanUpTrigger1Offset;
+    first.range = kFieldRange;
+    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &first));
+    HTTriggerArgs second{};
+    second.offset = kCleanUpTrigger2Offset;
+    second.range = kFieldRange;
+    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &second));
+    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+}
+
+void BenchThroughputTest::WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
+                                   HTCountStructure& received) {
+    const uint32_t scheduled = sender.GetBurstCount();
+    if (BenchWaitTransmitDone(sender, sent, receiver, received, kIdleLimit, scheduled) == 0 &&
+        bUserStop == 0 && Settings->OfferedLoad == 0) {
+        BenchWarnShortTransmit(sender, receiver, sent.XmtPkt, received.RcvTrig, scheduled);
+    }
+}
+
+uint64_t BenchThroughputTest::TransmitTime(const BenchPort& tx) {
+    if (Settings->TrialLength >= kLongestTimedTrial) {
+        return static_cast<uint64_t>(Settings->TrialLength) * kTicksPerSecond;
+    }
+    if (Settings->BidirThroughput != 0) {
+        return 0;
+    }
+    HTLatencyArgs latency{};
+    BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_REPORT, &latency, tx.iHub, tx.iSlot, tx.iPort));
+    return static_cast<uint32_t>(latency.latency);
+}
+
+int32_t BenchThroughputTest::CollectTrialResults() {
+    BenchWait(Settings->DelayAfterTransmit * kMsPerSecond);
+    Search.BeginRepetition(RunValues());
+    const size_t count = Pairs.size();
+    std::vector<HTCountStructure> txCounters(count), rxCounters(count);
+    for (size_t i = 0; i < count; ++i) {
+        BenchPair& pair = *Pairs[i];
+        WaitDone(pair.TxPort, txCounters[i], pair.RxPort, rxCounters[i]);
+        if (Settings->Bidirection != 0) {
+            WaitDone(pair.RxPort, rxCounters[i], pair.TxPort, txCounters[i]);
+        }
+        BenchCheckErrorCounters(pair.TxPort, pair.RxPort, txCounters[i], rxCounters[i]);
+        if (Stopped()) {
+            return 0;
+        }
+    }
+    const int32_t trial = iTrial - 1;
+    for (size_t i = 0; i < count; ++i) {
+        BenchPair& pair = *Pairs[i];
+        BenchPort& tx = pair.TxPort;
+        BenchPort& rx = pair.RxPort;
+        HTCountStructure& a = txCounters[i];
+        HTCountStructure& b = rxCounters[i];
+        BenchPostStatus(kStatusReceivingResults, &tx, &rx);
+        BenchReadCounters(a, tx.iHub, tx.iSlot, tx.iPort);
+        BenchReadCounters(b, rx.iHub, rx.iSlot, rx.iPort);
+        if (Stopped()) {
+            return 0;
+        }
+        if (b.RcvTrig > a.XmtPkt) {
+            BenchWarnExcessReceive(tx, rx, a.XmtPkt, b.RcvTrig);
+        }
+        uint64_t time = 0;
+        if (BothDirections()) {
+            if (a.RcvTrig > b.XmtPkt) {
+                BenchWarnExcessReceive(rx, tx, b.XmtPkt, a.RcvTrig);
+            }
+        } else {
+            time = TransmitTime(tx);
+            if (Stopped()) {
+                return 0;
+            }
+        }
+        if (Settings->BidirThroughput == 0) {
+            BenchLogCounters(a, tx, 0, static_cast<uint32_t>(time));
+        } else {
+            BenchLogCounters(a, tx, b.XmtPkt != a.RcvTrig ? 1 : 0, 0);
+        }
+        BenchLogCounters(b, rx, a.XmtPkt != b.RcvTrig ? 1 : 0, 0);
+        Search.JudgePair(i, a, b, time, trial);
+        for (const BenchPort* p : {&tx, &rx}) {
+            if (p->uiPortType == CT_TOKENRING) {
+                BenchCheckRing(*p);
+            }
+        }
+        if (i + 1 == count && Search.RepetitionFailed()) {
+            BenchLogMessage(kRepetitionFailed);
+        }
+        if (Stopped()) {
+            return 0;
+        }
+    }
+    return Search.Conclude(trial, iRepetition);
+}
+
+void BenchRegisterThroughput() {
+    BenchRegisterTest(BENCH_THROUGHPUT, [](const BenchStartArgs& args) {
+        return std::make_unique<BenchThroughputTest>(
+            args.pairs, static_cast<uint32_t>(args.pairCount), args.params, args.progressCallback,
+            args.messageCallback);
+    });
+}
+
+namespace {
+// The test is available from the moment the library is loaded.
+const bool g_registered = (BenchRegisterThroughput(), true);
+} // namespace
+
+} // namespace benchlib

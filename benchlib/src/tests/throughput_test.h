@@ -1,0 +1,68 @@
+// The throughput test: for every trial it searches, repetition by repetition, the highest frame
+// rate every pair forwards with no more than the acceptable loss, and reports the rate found.
+#pragma once
+
+#include "engine/bench_engine.h"
+#include "tests/throughput_search.h"
+
+#include <cstdint>
+#include <string>
+
+namespace benchlib {
+
+// The average transmit time of the text report: four decimals below 10 seconds, one fewer for
+// every further digit, after a blank.
+std::string TransmitTimeText(float seconds);
+
+class BenchThroughputTest final : public BenchTestEngine {
+public:
+    BenchThroughputTest(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
+                        ProgressCallback progress, MessageCallback message);
+
+    int32_t SearchSteps(int32_t frameSize) override;
+    int32_t SetUpTrial() override;
+    int32_t RunTrial() override;
+    void StopAndCleanUpA() override { StopAndCleanUp(); }
+    void StopAndCleanUpB() override { StopAndCleanUp(); }
+    void StopAndCleanUp() override;
+    int32_t CollectTrialResults() override;
+    std::string TestName() override;
+    void WriteSummary(int32_t which) override;
+    void WriteTextReport(int32_t which) override;
+    void WriteHtmlReport() override;
+
+    ThroughputSearch Search;
+    // The gap (bit times) of the port whose burst was set last; the frames each receiver is to
+    // get (one to many) and the shared receiver in all (many to one).
+    int32_t iGapBits = 0;
+    uint32_t ulPerReceiver = 0;
+    uint32_t ulManyToOneTotal = 0;
+
+protected:
+    // Source unit of the test's error reports.
+    static constexpr char kUnit[] = "thruput";
+
+private:
+    ThroughputRun RunValues() const;
+    // Moves the upper gap bound above line rate at the first repetition of a trial.
+    void OpenSearch(BenchPort& port);
+    // Programs a port's burst of the rate under test; false when it was refused.
+    bool SetBurst(BenchPort& port, bool shared);
+    bool SetUpTriggers();
+    // Arms every transmitting port to time its last frame.
+    void ArmTransmitTimes();
+    // Waits for one direction's transmission to end and warns when it fell short.
+    void WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
+                  HTCountStructure& received);
+    // The pair's transmit time in 100 ns counts; 0 when none is measured.
+    uint64_t TransmitTime(const BenchPort& tx);
+    // Pair averages over the trials of the forward (transmitting port) or reverse results.
+    int32_t Average(const BenchPort& port) const;
+    uint32_t LineRate(const BenchPort& port) const;
+    bool BothDirections() const;
+};
+
+// Installs the factory of test type 1 (done when the library loads).
+void BenchRegisterThroughput();
+
+} // namespace benchlib

@@ -1,0 +1,1119 @@
+#include "host/loomhall_doc.h"
+
+#include "db/compaction.h"
+#include "db/db_error.h"
+#include "host/main_frame.h"
+#include "host/results/dao_frame_loss.h"
+#include "host/run_view.h"
+#include "host/version_texts.h"
+#include "tbx/settings/profile.h"
+#include "ui/core/prompt.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+
+namespace fs = std::filesystem;
+namespace profile = tbx::settings::profile;
+using ibenchkit::CArchive;
+using ibenchkit::CResultsData;
+
+namespace {
+
+constexpr const char* kSetupMissing = "Fatal Error: Setup file does not exist!";
+constexpr const char* kUnknownFormat = "Error: Unknown setup file format!";
+constexpr const char* kFileNameInvalid =
+    "The file name you specified is not valid or too long. Specify a different file name.";
+constexpr const char* kNoSnapIns = "Fatal Error: No Snap-Ins installed!";
+constexpr const char* kCannotLoadSnapIn = "Fatal Error: Cannot load SnapIn: %s";
+constexpr const char* kVersionTooOld =
+    "Fatal Error: Setup file version: %s\r\nMinimum Convertable version: %s";
+constexpr const char* kVersionTooNew =
+    "Fatal Error: Setup file version: %s\r\nApplication version: %s";
+constexpr const char* kPackFailed =
+    "Current operation failed. Make sure the Rillway.mdb file is not in use.";
+constexpr const char* kReadOnlyProfile = "This file is ready-only.\n(%s)";
+constexpr const char* kNotImplemented = "Error: Test not implemented!";
+constexpr const char* kOverwrite = "Overwrite current results?";
+constexpr const char* kStopQuestion = "Stop current running test?";
+constexpr const char* kNoResultsYet = "No results created yet!";
+constexpr const char* kContainerPatterns[] = {"setup.*", kDatabaseName};
+constexpr const char* kSessionDir = "session";
+constexpr const char* kResultsDir = "Results";
+constexpr const char* kRogueFile = "Rogue.txt";
+constexpr const char* kDefaultDuration = "10";
+constexpr int32_t kDhcpStatusDisplay = 11;
+// Buffer of the settings texts the document reads.
+constexpr size_t kSettingBuffer = 256;
+constexpr int32_t kDefaultBandwidthUnit = 2;
+constexpr int32_t kDefaultBpsAdjust = 304;
+constexpr int32_t kDhcpRequest = 9;
+constexpr int32_t kDhcpRelease = 10;
+constexpr int32_t kThroughputTest = 5;
+constexpr int32_t kStopByUser = -1;
+constexpr int32_t kStopForLostLink = 1;
+// Versions from this one on carry two more digits, folded in when they are compared.
+constexpr int32_t kLongVersionFrom = 1300000;
+
+// The [RESULT] keys of the test types that keep a bandwidth unit and an adjustment.
+struct ResultKeys {
+    int32_t type;
+    const char* unitKey;
+    const char* adjustKey;
+};
+constexpr ResultKeys kResultKeys[] = {
+    {0, "BpsFrameLoss", "BpsAdjFrameLoss"},   {1, "BpsLatency", "BpsAdjLatency"},
+    {2, "BpsJitter", "BpsAdjJitter"},         {4, "BpsJmbo", "BpsAdjJmbo"},
+    {5, "BpsThroughput", "BpsAdjThroughput"},
+};
+
+std::string Format(const char* format, const std::string& a, const std::string& b = {}) {
+    std::string text(format);
+    if (const size_t at = text.find("%s"); at != std::string::npos) {
+        text.replace(at, 2, a);
+        if (const size_t next = text.find("%s", at + a.size()); next != std::string::npos) {
+            text.replace(next, 2, b);
+        }
+    }
+    return text;
+}
+
+void Message(const std::string& text, uint32_t type) {
+    tbxui::prompts().messageBox(text, {}, type);
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    return !ec && fs::is_regular_file(status) &&
+           (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// A COM failure of the snap-in ends the command that made the call.
+void Check(tbx::com::HRESULT hr) { tbx::com::check(hr, ibenchkit::IVantaSnapIn::iid); }
+
+} // namespace
+
+std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
+                                                     tbx::db::Database& database, int32_t type,
+                                                     int32_t kind) {
+    if (type == kFrameLossTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoFrameLoss>(document, database);
+    }
+    if (type == kFrameLossTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoFrameLossRogue>(document, database);
+    }
+    return nullptr;
+}
+
+fs::path SessionRoot(const fs::path& programDir) {
+    const fs::path beside = programDir / kSessionDir;
+    std::error_code ec;
+    fs::create_directories(beside, ec);
+    if (!ec && ::access(beside.c_str(), W_OK) == 0) {
+        return beside;
+    }
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const fs::path base = data != nullptr && *data != '\0' ? fs::path(data)
+                          : home != nullptr                ? fs::path(home) / ".local/share"
+                                                           : fs::temp_directory_path();
+    return base / "rillwy" / kSessionDir;
+}
+
+CLoomhallDoc::CLoomhallDoc(CLoomhallApp& app, IHostFrame& frame, DocumentServices services)
+    : app_(app), frame_(frame), services_(std::move(services)) {
+    sessionRoot_ =
+        services_.sessionRoot.empty() ? SessionRoot(ProgramDir()) : services_.sessionRoot;
+    if (!services_.compactDatabase) {
+        services_.compactDatabase = [](const std::string& path) { return tbx::db::compact(path); };
+    }
+    if (!services_.viewFactory) {
+        services_.viewFactory = [](int32_t) { return std::make_unique<RecordingResultsView>(); };
+    }
+    if (!services_.connect) {
+        services_.connect = [&app] {
+            if (!app.Connected()) {
+                app.ConnectChassis();
+            }
+            return app.Connected();
+        };
+    }
+    if (!services_.startThread) {
+        services_.startThread = [](std::function<void()> work) {
+            return std::thread(std::move(work));
+        };
+    }
+    bandwidthUnits_.fill(kDefaultBandwidthUnit);
+    bpsAdjust_.fill(kDefaultBpsAdjust);
+}
+
+CLoomhallDoc::~CLoomhallDoc() {
+    JoinRunThread();
+    DeleteContents();
+}
+
+fs::path CLoomhallDoc::ProgramDir() const { return app_.Installation().programDir; }
+
+std::string CLoomhallDoc::ContainerProgramPath() const {
+    return (ProgramDir() / kContainerProgram).string();
+}
+
+void CLoomhallDoc::ShowFileNameMessage() { Message(kFileNameInvalid, tbxui::MB_OK); }
+
+// Session directories ------------------------------------------------------------------------
+
+fs::path CLoomhallDoc::MakeSessionDirectory(const std::string& name) {
+    fs::path session = sessionRoot_ / name;
+    for (int32_t n = 1; fs::exists(session); ++n) {
+        session = sessionRoot_ / (name + std::to_string(n));
+    }
+    fs::create_directories(session);
+    return session;
+}
+
+// Acts only on a directory below the session root.
+void CLoomhallDoc::RemoveSessionDirectory(const fs::path& path) {
+    const fs::path target = path.lexically_normal();
+    const fs::path root = sessionRoot_.lexically_normal();
+    const auto [rootEnd, unused] =
+        std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    if (path.empty() || rootEnd != root.end() || target == root ||
+        target.filename().string() == "..") {
+        return;
+    }
+    std::error_code ec;
+    fs::remove_all(target, ec);
+}
+
+void CLoomhallDoc::RemoveSessionOf(const std::string& settingsPath) {
+    RemoveSessionDirectory(fs::path(settingsPath).parent_path());
+}
+
+std::string CLoomhallDoc::ExpandResults(const std::string& profilePath) {
+    frame_.ShowProgressBox("Decompress Result Data...");
+    const fs::path session = MakeSessionDirectory(fs::path(profilePath).stem().string());
+    std::string settingsPath;
+    if (tbx::archive::ExpandCommandLength(ContainerProgramPath(), profilePath) >
+        tbx::archive::kMaxProfileCommandLength) {
+        frame_.HideProgressBox();
+        RemoveSessionDirectory(session);
+        ShowFileNameMessage();
+        return {};
+    }
+    if (services_.container.Expand(profilePath, session)) {
+        settingsPath = (session / kSettingsName).string();
+    } else {
+        RemoveSessionDirectory(session);
+    }
+    frame_.HideProgressBox();
+    return settingsPath;
+}
+
+bool CLoomhallDoc::CompressResults(const std::string& profilePath) {
+    const std::vector<std::string> patterns(std::begin(kContainerPatterns),
+                                            std::end(kContainerPatterns));
+    if (tbx::archive::PackCommandLength(ContainerProgramPath(), profilePath, patterns) >
+        tbx::archive::kMaxProfileCommandLength) {
+        ShowFileNameMessage();
+        return false;
+    }
+    frame_.ShowProgressBox("Compress Result Data...");
+    const bool packed =
+        services_.container.Pack(profilePath, fs::path(settingsPath_).parent_path(), patterns);
+    frame_.HideProgressBox();
+    return packed;
+}
+
+// Opening and saving -------------------------------------------------------------------------
+
+bool CLoomhallDoc::OnNewDocument() {
+    dhcpLease_ = false;
+    return OpenSession({});
+}
+
+bool CLoomhallDoc::OnOpenDocument(const std::string& path) {
+    if (!fs::exists(path)) {
+        Message(kSetupMissing, tbxui::MB_ICONSTOP);
+        return false;
+    }
+    dhcpLease_ = false;
+    const std::string settingsPath = ExpandResults(path);
+    if (settingsPath.empty() || !fs::exists(settingsPath)) {
+        // A damaged or foreign container leaves nothing behind.
+        if (!settingsPath.empty()) {
+            RemoveSessionOf(settingsPath);
+        }
+        Message(kUnknownFormat, tbxui::MB_ICONSTOP);
+        return false;
+    }
+    if (!OpenSession(settingsPath)) {
+        return false;
+    }
+    pathName_ = path;
+    return true;
+}
+
+bool CLoomhallDoc::CheckProfileVersion(const std::string& settingsPath) {
+    int32_t v = profile::getInt(settingsPath, "GENERAL", "Version", 0);
+    if (v >= kLongVersionFrom) {
+        v = v % 100 + (v / 100) * 10;
+    }
+    const SNAPINPROPERTY& first = app_.SnapIns().front()->Property();
+    const int32_t oldest = std::atoi(first.oldestVersion.c_str());
+    const int32_t newest = std::atoi(first.profileVersion.c_str());
+    if (v < oldest) {
+        Message(Format(kVersionTooOld, FormatProfileVersion(v), FormatProfileVersion(oldest)),
+                tbxui::MB_ICONSTOP);
+        return false;
+    }
+    if (v > newest) {
+        Message(Format(kVersionTooNew, FormatProfileVersion(v), FormatProfileVersion(newest)),
+                tbxui::MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+bool CLoomhallDoc::OpenSession(const std::string& settingsPathIn) {
+    std::string signature;
+    if (!settingsPathIn.empty()) {
+        signature =
+            profile::getString(settingsPathIn, "GENERAL", "Signature", "Unknown", kSettingBuffer);
+    } else if (app_.ChooseType()) {
+        app_.ClearChooseType();
+        if (app_.SnapIns().empty()) {
+            Message(kNoSnapIns, tbxui::MB_ICONSTOP);
+            return false;
+        }
+        signature = ChooseSnapIn();
+        if (signature.empty()) {
+            return false;
+        }
+    } else {
+        signature = app_.Signature();
+    }
+    const auto& prototypes = app_.SnapIns();
+    const bool known = std::any_of(prototypes.begin(), prototypes.end(), [&](const auto& kit) {
+        return kit->Property().productName == signature;
+    });
+    if (!known) {
+        Message(Format(kCannotLoadSnapIn, signature), tbxui::MB_ICONSTOP);
+        if (!settingsPathIn.empty()) {
+            RemoveSessionOf(settingsPathIn);
+        }
+        return false;
+    }
+    if (!settingsPathIn.empty() && !CheckProfileVersion(settingsPathIn)) {
+        RemoveSessionOf(settingsPathIn);
+        return false;
+    }
+    std::string settingsPath = settingsPathIn;
+    std::string newSessionPath;
+    if (settingsPath.empty()) {
+        settingsPath = (MakeSessionDirectory(kNewSessionName) / kSettingsName).string();
+        newSessionPath = settingsPath;
+    }
+    const std::string databasePath =
+        (fs::path(settingsPath).parent_path() / kDatabaseName).string();
+    app_.SetSignature(signature);
+
+    // The previous profile goes before this one's snap-in object is made.
+    DeleteContents();
+    settingsPath_ = settingsPath;
+    newSessionSettingsPath_ = newSessionPath;
+    databasePath_ = databasePath;
+    pathName_.clear();
+    if (settingsPathIn.empty()) {
+        CArchive archive({}, CArchive::load);
+        Serialize(archive);
+    } else {
+        const fs::path bin = fs::path(settingsPath).parent_path() / kArchiveName;
+        std::error_code ec;
+        const bool hasBin = fs::exists(bin) && fs::file_size(bin, ec) > 0;
+        CArchive archive(hasBin ? bin.string() : settingsPath, CArchive::load);
+        Serialize(archive);
+    }
+    if (!EnsureDatabase(databasePath_) || !OpenDatabase()) {
+        RemoveSessionOf(settingsPath_);
+        return false;
+    }
+    OpenRecordSets();
+    const fs::path session = fs::path(settingsPath_).parent_path();
+    if (fs::is_directory(session / kResultsDir)) {
+        ImportOldResults(session);
+    }
+    modified_ = false;
+    return true;
+}
+
+// One snap-in is taken as it is; of several the user picks one by its edition name.
+std::string CLoomhallDoc::ChooseSnapIn() {
+    const auto& prototypes = app_.SnapIns();
+    if (prototypes.size() == 1) {
+        return prototypes.front()->Property().productName;
+    }
+    std::vector<std::string> editions;
+    for (const auto& kit : prototypes) {
+        editions.push_back(kit->Property().editionName);
+    }
+    CSnapTypePrompt prompt(editions);
+    if (services_.dialogs == nullptr || services_.dialogs->runModal(prompt) != tbxui::IDOK) {
+        return {};
+    }
+    for (const auto& kit : prototypes) {
+        if (kit->Property().editionName == prompt.Selection()) {
+            return kit->Property().productName;
+        }
+    }
+    return {};
+}
+
+bool CLoomhallDoc::EnsureDatabase(const std::string& databasePath) {
+    if (databasePath.empty()) {
+        return false;
+    }
+    if (fs::exists(databasePath)) {
+        return true;
+    }
+    const fs::path source = ProgramDir() / kDatabaseName;
+    std::error_code ec;
+    fs::copy_file(source, databasePath, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        Message("Failed to copy " + source.string() + " to " + databasePath, tbxui::MB_OK);
+        return false;
+    }
+    return true;
+}
+
+// The grid files of the results are not read; the stray-frame text files are pasted into a
+// grid the stray-frame tables import.
+void CLoomhallDoc::ImportOldResults(const fs::path& sessionDir) {
+    testDuration_ = std::atoi(
+        profile::getString(settingsPath_, "COMMON", "Duration", kDefaultDuration, kSettingBuffer)
+            .c_str());
+    const fs::path results = sessionDir / kResultsDir;
+    const int32_t tests = static_cast<int32_t>(kit_->Property().testNames.size());
+    for (int32_t n = 0; n < tests; ++n) {
+        const fs::path rogue = results / std::to_string(n) / kRogueFile;
+        CDaoBaseSet* set =
+            RecordSet(GetTestType(n), static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames));
+        if (!fs::exists(rogue) || set == nullptr) {
+            continue;
+        }
+        struct stat status {};
+        if (::stat(rogue.c_str(), &status) == 0) {
+            importTimeBase_ = status.st_mtime; // the file's time stands for its making
+        }
+        tbxui::GridModel grid;
+        if (grid.pasteTextFile(rogue.string())) {
+            set->ImportFromGrid(grid);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(results, ec);
+}
+
+bool CLoomhallDoc::OpenDatabase() {
+    try {
+        CloseDatabase();
+        std::error_code ec;
+        fs::permissions(databasePath_, fs::perms::owner_write, fs::perm_options::add, ec);
+        database_.open(databasePath_);
+        return true;
+    } catch (const tbx::db::DbError& error) {
+        Message(error.description, tbxui::MB_OK);
+        return false;
+    }
+}
+
+void CLoomhallDoc::CloseDatabase() {
+    if (database_.isOpen()) {
+        database_.close();
+    }
+}
+
+void CLoomhallDoc::WriteResultKeys() {
+    const SNAPINPROPERTY& p = kit_->Property();
+    profile::writeString(settingsPath_, "GENERAL", "Signature", p.productName);
+    profile::writeString(settingsPath_, "GENERAL", "Version", p.profileVersion);
+    for (const ResultKeys& k : kResultKeys) {
+        profile::writeInt(settingsPath_, "RESULT", k.unitKey, bandwidthUnits_[k.type]);
+        profile::writeInt(settingsPath_, "RESULT", k.adjustKey, bpsAdjust_[k.type]);
+    }
+    profile::writeInt(settingsPath_, "RESULT", "BandwidthUnit", bandwidthUnit_);
+    profile::writeString(settingsPath_, "RESULT", "TrackerField", trackerFieldName_);
+}
+
+void CLoomhallDoc::ReadResultKeys() {
+    for (const ResultKeys& k : kResultKeys) {
+        bandwidthUnits_[k.type] =
+            profile::getInt(settingsPath_, "RESULT", k.unitKey, bandwidthUnits_[k.type]);
+        bpsAdjust_[k.type] =
+            profile::getInt(settingsPath_, "RESULT", k.adjustKey, bpsAdjust_[k.type]);
+    }
+    bandwidthUnit_ = profile::getInt(settingsPath_, "RESULT", "BandwidthUnit", bandwidthUnit_);
+    trackerFieldName_ = profile::getString(settingsPath_, "RESULT", "TrackerField",
+                                           trackerFieldName_, kSettingBuffer);
+}
+
+void CLoomhallDoc::Serialize(CArchive& archive) {
+    frame_.ShowProgressBox("Processing profile data...");
+    if (archive.IsStoring()) {
+        WriteResultKeys();
+    } else {
+        std::string progID;
+        app_.GetSnapInProgID(app_.Signature(), progID);
+        kit_ = std::make_unique<CBenchkit>(progID, settingsPath_, 0);
+        kit_->SetMainFrame(&frame_);
+        kit_->SetPorts(&app_.Ports());
+        kit_->SetDocument(this);
+        kit_->Initialize();
+        ReadResultKeys();
+    }
+    int32_t error = 0;
+    Check(kit_->SnapIn().Serialize(&archive, &error));
+    frame_.HideProgressBox();
+}
+
+bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
+    CArchive archive((fs::path(settingsPath_).parent_path() / kArchiveName).string(),
+                     CArchive::store);
+    Serialize(archive);
+    if (!archive.Close()) {
+        return false;
+    }
+    CloseDatabase();
+    const bool packed = CompressResults(path);
+    const bool failed = !packed || !fs::exists(path);
+    if (failed) {
+        Message(kPackFailed, tbxui::MB_ICONSTOP);
+    }
+    if (packed && path != pathName_) {
+        // Save As: the document moves to a session of the new profile's name.
+        RemoveSessionOf(settingsPath_);
+        const std::string settingsPath = ExpandResults(path);
+        settingsPath_ = settingsPath;
+        newSessionSettingsPath_.clear();
+        kit_->SetSetupPath(settingsPath);
+        databasePath_ = (fs::path(settingsPath).parent_path() / kDatabaseName).string();
+    }
+    if (OpenDatabase()) {
+        OpenRecordSets();
+    }
+    for (const auto& view : views_) {
+        if (view) {
+            view->Refresh();
+        }
+    }
+    if (!failed) {
+        pathName_ = path;
+        modified_ = false;
+    }
+    return !failed;
+}
+
+bool CLoomhallDoc::OnFileSave() {
+    if (!modified_ || running_) {
+        return false;
+    }
+    int32_t ok = 1;
+    Check(kit_->SnapIn().UpdateData(&ok));
+    if (ok == 0) {
+        return false;
+    }
+    if (pathName_.empty()) {
+        return false; // a new profile is saved under a name first
+    }
+    if (IsReadOnlyFile(pathName_)) {
+        // A read-only profile is not replaced.
+        Message(Format(kReadOnlyProfile, pathName_), tbxui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    frame_.ShowProgressBox("Saving test profile...");
+    const bool saved = OnSaveDocument(pathName_);
+    frame_.HideProgressBox();
+    return saved;
+}
+
+bool CLoomhallDoc::OnFileSaveAs(const std::string& path) {
+    if (running_) {
+        return false;
+    }
+    int32_t ok = 1;
+    Check(kit_->SnapIn().UpdateData(&ok));
+    if (ok == 0) {
+        return false;
+    }
+    if (IsReadOnlyFile(path)) {
+        Message(Format(kReadOnlyProfile, path), tbxui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    frame_.ShowProgressBox("Saving test profile...");
+    const bool saved = OnSaveDocument(path);
+    frame_.HideProgressBox();
+    return saved;
+}
+
+void CLoomhallDoc::DeleteContents() {
+    if (kit_ && !kit_->SetupPath().empty()) {
+        CloseRecordSets();
+        RemoveSessionOf(kit_->SetupPath());
+    }
+    CloseDatabase();
+    if (kit_) {
+        if (kit_->HasSnapIn()) {
+            kit_->SnapIn().DestroySetupScreen();
+        }
+        kit_.reset();
+    }
+    views_.clear();
+    currentView_ = kSetupViewIndex;
+}
+
+// Record sets --------------------------------------------------------------------------------
+
+void CLoomhallDoc::OpenRecordSets() {
+    if (recordSetsOpen_ || !kit_ || !database_.isOpen()) {
+        return;
+    }
+    const std::vector<uint32_t>& types = kit_->Property().TestTypeList;
+    const uint32_t largest = types.empty() ? 0 : *std::max_element(types.begin(), types.end());
+    for (const int32_t kind : kRecordSetKinds) {
+        auto& table = recordSets_[kind];
+        table.clear();
+        table.resize(largest + 1);
+        for (const uint32_t type : types) {
+            table[type] =
+                services_.recordSetFactory(*this, database_, static_cast<int32_t>(type), kind);
+        }
+    }
+    recordSetsOpen_ = true;
+}
+
+CDaoBaseSet* CLoomhallDoc::RecordSet(int32_t type, int32_t kind) {
+    const auto table = recordSets_.find(kind);
+    if (table == recordSets_.end() || type < 0 ||
+        type >= static_cast<int32_t>(table->second.size())) {
+        return nullptr;
+    }
+    return table->second[type].get();
+}
+
+void CLoomhallDoc::CloseRecordSets() {
+    std::deque<CResultsData*> queued;
+    {
+        const std::lock_guard lock(queueLock_);
+        queued.swap(queue_);
+    }
+    for (CResultsData* block : queued) {
+        // A block queued but never committed: its rows are freed by the set of its kind, and
+        // the block goes with them; a late 0x409 of it then finds nothing queued.
+        if (CDaoBaseSet* set = RecordSet(block->test, block->kind)) {
+            set->ReleaseReportData(block);
+        }
+        delete block;
+    }
+    for (auto& [kind, table] : recordSets_) {
+        for (auto& set : table) {
+            if (set && set->isOpen()) {
+                set->close();
+            }
+        }
+    }
+    recordSets_.clear();
+    recordSetsOpen_ = false;
+    CloseDatabase();
+}
+
+// Every kind counts, the tracker ports too, so that no old rows stay under a new run.
+bool CLoomhallDoc::AreResultsEmpty(int32_t type) {
+    for (const int32_t kind : kRecordSetKinds) {
+        if (CDaoBaseSet* set = RecordSet(type, kind); set != nullptr && set->CountRecords() > 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+size_t CLoomhallDoc::QueuedBlocks() {
+    const std::lock_guard lock(queueLock_);
+    return queue_.size();
+}
+
+// The host object posts the block to the main frame once it is queued here.
+void CLoomhallDoc::QueueResultBlock(CResultsData* block) {
+    const std::lock_guard lock(queueLock_);
+    queue_.push_front(block);
+}
+
+bool CLoomhallDoc::RemoveQueuedBlock(CResultsData* block) {
+    const std::lock_guard lock(queueLock_);
+    const auto at = std::find(queue_.begin(), queue_.end(), block);
+    if (at == queue_.end()) {
+        return false;
+    }
+    queue_.erase(at);
+    return true;
+}
+
+void CLoomhallDoc::CommitResults(CResultsData* block) {
+    {
+        // Only a block this document still holds is committed: one released when the profile
+        // closed is gone and its late message does nothing.
+        const std::lock_guard lock(queueLock_);
+        if (std::find(queue_.begin(), queue_.end(), block) == queue_.end()) {
+            return;
+        }
+    }
+    const int32_t index = GetTestIndex(block->test);
+    const int32_t kind = block->kind;
+    frame_.ShowProgressBox("Committing " + GetTestName(index) + " results into database...");
+    if (CDaoBaseSet* set = RecordSet(block->test, kind)) {
+        set->CommitRecords(block);
+    } else {
+        RemoveQueuedBlock(block);
+        delete block;
+    }
+    frame_.HideProgressBox();
+    if (IResultsView* view = View(index)) {
+        if (kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+            view->ResultsCommitted();
+        } else {
+            view->RefreshPane(kind);
+        }
+    }
+}
+
+// Runs ---------------------------------------------------------------------------------------
+
+std::vector<int32_t> CLoomhallDoc::RelatedTypes(int32_t index) const {
+    const std::vector<uint32_t>* related = kit_->Property().RelatedTests;
+    if (related == nullptr || index < 0) {
+        return {};
+    }
+    return {related[index].begin(), related[index].end()};
+}
+
+bool CLoomhallDoc::ClearTablesOf(int32_t type) {
+    for (const int32_t kind : kRecordSetKinds) {
+        if (CDaoBaseSet* set = RecordSet(type, kind); set != nullptr && !set->ClearResults()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CLoomhallDoc::RunTest(int32_t commandId) {
+    if (app_.Connecting() || !kit_) {
+        return;
+    }
+    const int32_t index = commandId - kRunTestFirst;
+    const int32_t type = GetTestType(index);
+    if (profile::getInt(app_.SettingsPath(), GetTestName(index), "Implemented", 1) == 0) {
+        Message(kNotImplemented, tbxui::MB_ICONSTOP);
+        return;
+    }
+    if (!services_.connect()) {
+        return;
+    }
+    OpenRecordSets();
+    frame_.SetStatusBarText(" ");
+    const std::vector<int32_t> related = RelatedTypes(index);
+    bool empty = AreResultsEmpty(type);
+    for (const int32_t other : related) {
+        empty = empty && AreResultsEmpty(other);
+    }
+    if (!empty) {
+        if (tbxui::prompts().messageBox(kOverwrite, {}, tbxui::MB_YESNO | tbxui::MB_ICONQUESTION) !=
+            tbxui::IDYES) {
+            return;
+        }
+        frame_.ShowProgressBox("Deleting contents of dB table(s)...");
+        std::vector<int32_t> types{type};
+        types.insert(types.end(), related.begin(), related.end());
+        for (const int32_t t : types) {
+            if (!ClearTablesOf(t)) {
+                frame_.HideProgressBox();
+                return;
+            }
+        }
+        const bool wasOpen = database_.isOpen();
+        CloseDatabase();
+        if (tbx::db::isFileLargerThan(databasePath_, kCompactThreshold)) {
+            services_.compactDatabase(databasePath_);
+        }
+        if (wasOpen) {
+            OpenDatabase();
+        }
+        frame_.HideProgressBox();
+    }
+    frame_.ShowProgressBox("Preparing to run test...");
+    int32_t error = 0;
+    Check(kit_->SnapIn().PrepareForRun(static_cast<int16_t>(type), &error));
+    frame_.HideProgressBox();
+    if (error != 0) {
+        return;
+    }
+    std::vector<int32_t> indexes{index};
+    for (const int32_t t : related) {
+        if (const int32_t i = GetTestIndex(t); i >= 0) {
+            indexes.push_back(i);
+        }
+    }
+    for (const int32_t i : indexes) {
+        if (IResultsView* view = View(i)) {
+            view->Refresh();
+        } else {
+            CreateResultsView(i, true);
+        }
+    }
+    if (services_.shortcutBar != nullptr) {
+        services_.shortcutBar->ResultsCreated();
+    }
+    if (type == kThroughputTest) {
+        perFrameSize_ = true;
+    }
+    ShowView(index);
+    {
+        const std::lock_guard lock(stopLock_);
+        stopRequested_ = false;
+    }
+    modified_ = true;
+    SetRunState(true);
+    StartRunThread(type);
+}
+
+void CLoomhallDoc::StartRunThread(int32_t type) {
+    JoinRunThread();
+    CBenchkit* kit = kit_.get();
+    runThread_ = services_.startThread([this, kit, type] {
+        try {
+            if (type == kDhcpRequest || type == kDhcpRelease) {
+                int32_t state = 0;
+                Check(kit->SnapIn().DHCPAction(type, &state));
+                if (state == 0) {
+                    dhcpLease_ = type == kDhcpRequest;
+                }
+            } else {
+                Check(kit->SnapIn().Run(static_cast<int16_t>(type)));
+            }
+        } catch (const tbx::com::ComError&) {
+            // A failed call ends the run thread.
+        }
+    });
+}
+
+void CLoomhallDoc::RunDhcpAction(int32_t action) {
+    stopRequested_ = false;
+    SetRunState(true);
+    int32_t error = 0;
+    Check(kit_->SnapIn().PrepareForRun(static_cast<int16_t>(action), &error));
+    if (error != 0) {
+        SetRunState(false);
+        return;
+    }
+    StartRunThread(action);
+}
+
+void CLoomhallDoc::DhcpRequest() { RunDhcpAction(kDhcpRequest); }
+void CLoomhallDoc::DhcpRelease() { RunDhcpAction(kDhcpRelease); }
+
+bool CLoomhallDoc::CanDhcpRequest() {
+    if (!kit_ || !app_.Connected() || dhcpLease_ || running_) {
+        return false;
+    }
+    int32_t state = 0;
+    return kit_->SnapIn().GetDHCPFlowState(&state) == tbx::com::S_OK && state != 0;
+}
+
+bool CLoomhallDoc::CanDhcpRelease() const { return dhcpLease_ && app_.Connected() && !running_; }
+
+void CLoomhallDoc::OnDhcpStatus() {
+    dhcpStatus_ = !dhcpStatus_;
+    int32_t flag = dhcpStatus_ ? 1 : 0;
+    Check(kit_->SnapIn().DHCPAction(kDhcpStatusDisplay, &flag));
+}
+
+bool CLoomhallDoc::SaveModified() {
+    if (!running_) {
+        return true;
+    }
+    const std::lock_guard lock(stopLock_);
+    stopRequested_ = true;
+    if (tbxui::prompts().messageBox(kStopQuestion, {}, tbxui::MB_YESNO | tbxui::MB_ICONQUESTION) !=
+        tbxui::IDYES) {
+        stopRequested_ = false;
+        return false;
+    }
+    StopTest(0);
+    return true;
+}
+
+void CLoomhallDoc::JoinRunThread() {
+    if (runThread_.joinable()) {
+        runThread_.join();
+    }
+}
+
+void CLoomhallDoc::SetRunState(bool running) {
+    running_ = running;
+    if (frame_.MarqueeShown()) {
+        frame_.SendMarqueeText({});
+    }
+    if (!running) {
+        // The run has ended (message 0x407): the frame's progress box goes.
+        frame_.HideProgressBox();
+    }
+}
+
+void CLoomhallDoc::OnStopTest() {
+    const std::lock_guard lock(stopLock_);
+    stopRequested_ = true;
+    if (tbxui::prompts().messageBox(kStopQuestion, {}, tbxui::MB_YESNO | tbxui::MB_ICONQUESTION) ==
+        tbxui::IDYES) {
+        StopTest(0);
+    } else {
+        stopRequested_ = false;
+    }
+}
+
+void CLoomhallDoc::StopTest(int32_t mode) {
+    const std::lock_guard lock(stateLock_);
+    frame_.ShowProgressBox("Stopping test...");
+    frame_.SetStatusBarText("Stopping test...");
+    Check(kit_->SnapIn().Stop(static_cast<int16_t>(mode == 1 ? kStopForLostLink : kStopByUser)));
+    frame_.HideProgressBox();
+}
+
+// Tests and units ----------------------------------------------------------------------------
+
+int32_t CLoomhallDoc::GetTestType(int32_t index) const {
+    const auto& types = kit_->Property().TestTypeList;
+    return index >= 0 && index < static_cast<int32_t>(types.size())
+               ? static_cast<int32_t>(types[index])
+               : -1;
+}
+
+int32_t CLoomhallDoc::GetTestIndex(int32_t type) const {
+    const auto& types = kit_->Property().TestTypeList;
+    const auto at = std::find(types.begin(), types.end(), static_cast<uint32_t>(type));
+    return at == types.end() ? -1 : static_cast<int32_t>(at - types.begin());
+}
+
+std::string CLoomhallDoc::GetTestName(int32_t index) const {
+    const auto& names = kit_->Property().testNames;
+    if (index < 0 || index >= static_cast<int32_t>(names.size())) {
+        return {};
+    }
+    if (GetTestType(index) == kThroughputTest) {
+        ibenchkit::SnapInChartInfoArray charts;
+        if (kit_->SnapIn().GetChartInfo(&charts, kThroughputTest) == tbx::com::S_OK &&
+            !charts.empty() && charts[0].AsymmetricTest != 0) {
+            return "Asym_" + names[index];
+        }
+    }
+    return names[index];
+}
+
+void CLoomhallDoc::SetBandwidthUnit(int32_t unit, int32_t type) {
+    bandwidthUnits_.at(type) = unit == 1 || unit == 2 ? unit - 1 : kDefaultBandwidthUnit;
+    modified_ = true;
+}
+
+void CLoomhallDoc::UpdateTrackerFieldName() {
+    std::string name;
+    Check(kit_->SnapIn().TrackerFieldName(&name));
+    trackerFieldName_ = name;
+}
+
+void CLoomhallDoc::SetBpsAdjust(int32_t value, int32_t type) {
+    bpsAdjust_.at(type) = value;
+    modified_ = true;
+}
+
+int32_t CLoomhallDoc::BandwidthUnitOf(int32_t type) const { return bandwidthUnits_.at(type); }
+int32_t CLoomhallDoc::BpsAdjustOf(int32_t type) const { return bpsAdjust_.at(type); }
+
+ibenchkit::IVantaSnapIn& CLoomhallDoc::ResultsSnapIn() {
+    if (!kit_) {
+        throw tbx::com::ComError(tbx::com::E_POINTER, ibenchkit::IVantaSnapIn::iid);
+    }
+    return kit_->SnapIn();
+}
+
+// Commands -----------------------------------------------------------------------------------
+
+tbxui::MenuTemplate CLoomhallDoc::BuildTestMenu(int32_t firstCommand) const {
+    tbxui::MenuTemplate menu;
+    if (!kit_) {
+        return menu;
+    }
+    const auto& names = kit_->Property().testNames;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        tbxui::MenuItem item =
+            tbxui::menuCommand(static_cast<tbxui::CommandId>(firstCommand + index),
+                               tbxui::numberedMenuText(index, names[i]));
+        item.checked = firstCommand == kViewResultsFirst && currentView_ == index;
+        menu.push_back(std::move(item));
+    }
+    return menu;
+}
+
+bool CLoomhallDoc::SaveAsChosen() {
+    const std::string& ext = app_.FilterExt();
+    const std::string product =
+        app_.SnapIns().empty() ? std::string() : app_.SnapIns().front()->Property().productName;
+    tbxui::FileRequest request;
+    request.defaultName = fs::path(pathName_).filename().string();
+    request.defaultExt = ext.starts_with('.') ? ext.substr(1) : ext;
+    request.filter = product + " Documents (*" + ext + ")|*" + ext + "||";
+    request.flags = tbxui::kOverwritePrompt | tbxui::kHideReadOnly;
+    const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request);
+    return answer && OnFileSaveAs(answer->path);
+}
+
+void CLoomhallDoc::AddCommands(tbxui::CommandTable& commands) {
+    const auto idle = [this] { return !running_; };
+    commands.add({ID_FILE_SAVE,
+                  "&Save",
+                  {},
+                  [this] { pathName_.empty() ? SaveAsChosen() : OnFileSave(); },
+                  [this] { return modified_ && !running_; },
+                  {},
+                  {}});
+    commands.add({ID_FILE_SAVE_AS, "Save &As...", {}, [this] { SaveAsChosen(); }, idle, {}, {}});
+    commands.add({ID_SETUP_AND_RUN,
+                  "Setup and Run",
+                  {},
+                  [this] { OnSetupAndRun(); },
+                  {},
+                  [this] { return currentView_ == kSetupViewIndex; },
+                  {}});
+    commands.add({ID_STOP_TEST,
+                  "Stop Test",
+                  "Shift+F5",
+                  [this] { OnStopTest(); },
+                  [this] { return running_.load(); },
+                  {},
+                  {}});
+    commands.add({ID_DHCP_REQUEST,
+                  "DHCP Request",
+                  {},
+                  [this] { DhcpRequest(); },
+                  [this] { return CanDhcpRequest(); },
+                  {},
+                  {}});
+    commands.add({ID_DHCP_RELEASE,
+                  "DHCP Release",
+                  {},
+                  [this] { DhcpRelease(); },
+                  [this] { return CanDhcpRelease(); },
+                  {},
+                  {}});
+    commands.add({ID_DHCP_STATUS,
+                  "DHCP Status",
+                  {},
+                  [this] { OnDhcpStatus(); },
+                  {},
+                  [this] { return dhcpStatus_; },
+                  {}});
+    commands.addRange({kRunTestFirst, kRunTestLast,
+                       [this](tbxui::CommandId id) { RunTest(static_cast<int32_t>(id)); },
+                       [this] { return BuildTestMenu(kRunTestFirst); }});
+    commands.addRange({kViewResultsFirst, kViewResultsLast,
+                       [this](tbxui::CommandId id) { OnViewResults(id); },
+                       [this] { return BuildTestMenu(kViewResultsFirst); }});
+}
+
+// Views --------------------------------------------------------------------------------------
+
+IResultsView* CLoomhallDoc::View(int32_t index) const {
+    return index >= 0 && index < static_cast<int32_t>(views_.size()) ? views_[index].get()
+                                                                     : nullptr;
+}
+
+void CLoomhallDoc::ResetViews() {
+    ShowView(kSetupViewIndex);
+    views_.clear();
+    views_.resize(kit_ ? kit_->Property().testNames.size() : 0);
+}
+
+void CLoomhallDoc::CreateResultsView(int32_t index, bool show) {
+    if (index < 0) {
+        return;
+    }
+    if (index >= static_cast<int32_t>(views_.size())) {
+        views_.resize(index + 1);
+    }
+    views_[index] = services_.viewFactory(index);
+    if (show) {
+        views_[index]->Refresh();
+    }
+}
+
+int32_t CLoomhallDoc::FindResultsView(int32_t index) {
+    OpenRecordSets();
+    const auto hasRecords = [this](int32_t i) {
+        CDaoBaseSet* set =
+            RecordSet(GetTestType(i), static_cast<int32_t>(ibenchkit::ResultKind::Results));
+        return set != nullptr && set->CountRecords() > 0;
+    };
+    if (index >= 0) {
+        if (View(index) == nullptr && hasRecords(index)) {
+            CreateResultsView(index, false);
+        }
+        return View(index) != nullptr ? index : -1;
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(views_.size()); ++i) {
+        if (View(i) != nullptr) {
+            return i;
+        }
+    }
+    const int32_t tests = kit_ ? static_cast<int32_t>(kit_->Property().testNames.size()) : 0;
+    for (int32_t i = 0; i < tests; ++i) {
+        if (hasRecords(i)) {
+            CreateResultsView(i, true);
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool CLoomhallDoc::ShowView(int32_t index) {
+    if (index == currentView_) {
+        return true;
+    }
+    if (index >= 0 && FindResultsView(index) == -1) {
+        Message(kNoResultsYet, tbxui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (IResultsView* old = View(currentView_)) {
+        old->SetShown(false);
+    }
+    currentView_ = index;
+    if (IResultsView* shown = View(index)) {
+        shown->SetShown(true);
+    }
+    if (services_.shortcutBar != nullptr) {
+        index >= 0 ? services_.shortcutBar->ResultsShown(index)
+                   : services_.shortcutBar->SetupShown();
+    }
+    return true;
+}
+
+void CLoomhallDoc::OnSetupAndRun() {
+    if (currentView_ != kSetupViewIndex) {
+        ShowView(kSetupViewIndex);
+    } else if (const int32_t first = FindResultsView(-1); first >= 0) {
+        ShowView(first);
+    }
+}
+
+} // namespace host

@@ -1,0 +1,75 @@
+#include "host/run_view.h"
+
+#include "ui/core/prompt.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+constexpr int32_t kEditionColumnWidth = 160;
+} // namespace
+
+CRunView::CRunView() {
+    using namespace tbxui;
+    // The form is empty: the snap-in's set-up screen fills it.
+    controls().setLayout(WindowLayout{column({stretch()}), kRunViewSize});
+}
+
+void CRunView::OnInitialUpdate(CLoomhallDoc& document, CShortcutListDockBar& bar,
+                               tbxui::MainFrame& frame, ibenchkit::WindowRef window) {
+    document.ResetViews();
+    bar.LoadTests(document);
+    CBenchkit& kit = *document.HostObject();
+    tbx::com::check(kit.SnapIn().CreateSetupScreen(window), ibenchkit::IVantaSnapIn::iid);
+    const std::string& edition = kit.Property().editionName;
+    frame.setTitle(edition);
+    tbxui::prompts().setDefaultCaption(edition);
+}
+
+tbxui::SetupHost::Size CRunView::LayoutSetupScreen(int32_t w, int32_t h,
+                                                   tbxui::SetupHost::Size current) {
+    return tbxui::SetupHost::screenSize(w, h, current);
+}
+
+CSnapTypePrompt::CSnapTypePrompt(std::vector<std::string> editions)
+    : editions_(std::move(editions)) {
+    setTitle("Please select snap-in type");
+    tbxui::ControlSet& c = controls();
+    c.add(IDC_SNAP_TYPE_OK, tbxui::ControlKind::Button, "OK");
+    c.add(IDC_SNAP_TYPE_CANCEL, tbxui::ControlKind::Button, "Cancel");
+    c.setDefaultButton(IDC_SNAP_TYPE_OK);
+    c.setCancelButton(IDC_SNAP_TYPE_CANCEL);
+    list_.addColumn("Snap-in", kEditionColumnWidth);
+    list_.onDoubleClick = [this](int32_t) { pressOk(); };
+    c.on(IDC_SNAP_TYPE_OK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
+    c.on(IDC_SNAP_TYPE_CANCEL, tbxui::Notify::Click,
+         [this](const tbxui::ControlEvent&) { pressCancel(); });
+    using namespace tbxui;
+    c.setLayout(WindowLayout{
+        row({slot(IDC_SNAP_TYPE_LIST).stretched(1),
+             column({control(IDC_SNAP_TYPE_OK), control(IDC_SNAP_TYPE_CANCEL), stretch()})}),
+        std::nullopt});
+}
+
+void CSnapTypePrompt::onInit() {
+    std::vector<std::string> sorted = editions_;
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& edition : sorted) {
+        list_.insertItem(edition);
+    }
+    if (!sorted.empty()) {
+        list_.setSelected(0, true);
+    }
+}
+
+bool CSnapTypePrompt::onOK() {
+    const std::vector<int32_t> chosen = list_.selectedItems();
+    if (chosen.empty()) {
+        return false;
+    }
+    selection_ = list_.text(chosen.front(), 0);
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,65 @@
+// The setup-and-run view (CRunView): an empty form that holds the snap-in's set-up screen,
+// sized to the view but never below 640 x 480 (the view scrolls); and the prompt that picks the
+// snap-in of a new profile when several are installed (CSnapTypePrompt).
+#pragma once
+
+#include "host/shortcut_bar.h"
+#include "ui/core/dialog.h"
+#include "ui/core/frame.h"
+#include "ui/core/report_list.h"
+#include "ui/core/window_layout.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+inline constexpr int32_t IDD_RUN_VIEW = 15003;
+inline constexpr tbxui::DialogUnits kRunViewSize{471, 350};
+// Set-up commands the view hands to the set-up screen, which implements them.
+inline constexpr tbxui::CommandId ID_RESET_TAB_ORDER = 33280;
+inline constexpr tbxui::CommandId ID_CUSTOMIZE_TABS = 61449;
+
+class CRunView final : public tbxui::Dialog {
+public:
+    CRunView();
+
+    // First update for a new or opened profile: the document's views are reset, the shortcut bar
+    // is filled, the snap-in makes its set-up screen in this view, and the frame and the boxes
+    // take the snap-in's edition name as their title.
+    void OnInitialUpdate(CLoomhallDoc& document, CShortcutListDockBar& bar, tbxui::MainFrame& frame,
+                         ibenchkit::WindowRef window);
+    // The set-up screen's size in a view of w x h (also its scroll sizes); the screen keeps
+    // `current` when the view is smaller both ways.
+    static tbxui::SetupHost::Size LayoutSetupScreen(int32_t w, int32_t h,
+                                                    tbxui::SetupHost::Size current);
+    // The set-up commands go on to the set-up screen unchanged.
+    static bool IsSetupScreenCommand(tbxui::CommandId id) {
+        return id == ID_RESET_TAB_ORDER || id == ID_CUSTOMIZE_TABS;
+    }
+};
+
+inline constexpr int32_t IDD_SNAP_TYPE_PROMPT = 15002;
+inline constexpr tbxui::ControlId IDC_SNAP_TYPE_LIST = 1000;
+inline constexpr tbxui::ControlId IDC_SNAP_TYPE_OK = 1;
+inline constexpr tbxui::ControlId IDC_SNAP_TYPE_CANCEL = 2;
+
+class CSnapTypePrompt final : public tbxui::Dialog {
+public:
+    // The edition names of the installed snap-ins; the list shows them sorted.
+    explicit CSnapTypePrompt(std::vector<std::string> editions);
+
+    void onInit() override;
+    bool onOK() override;
+    // The chosen edition after OK.
+    const std::string& Selection() const { return selection_; }
+    tbxui::ReportList& List() { return list_; }
+
+private:
+    std::vector<std::string> editions_;
+    tbxui::ReportList list_;
+    std::string selection_;
+};
+
+} // namespace host

@@ -1,0 +1,109 @@
+// The latency registers of the emulated ports: the first frame matching a port's armed pattern
+// that left it or arrived at it, timed on the emulator's clock.
+#include "traffic.h"
+
+#include <algorithm>
+
+namespace chassis_sim {
+namespace {
+
+constexpr int64_t kTickNs = 100;
+
+} // namespace
+
+std::optional<int64_t> TrafficSim::FirstDeparture(const PortState& state,
+                                                  const LatencyRegister& latency, int64_t after,
+                                                  int64_t at) const {
+    for (const Run& run : state.runs) {
+        const uint64_t sent = Transmitted(run, at);
+        for (uint64_t frame = 0; frame < sent; ++frame) {
+            const int64_t left = DepartureNs(run, frame);
+            if (left >= after && latency.Matches(run.settings.contents, frame)) {
+                return left;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+uint64_t TrafficSim::LatencyFrames(const LatencyRegister& latency, const Run& run, uint64_t frames,
+                                   const std::vector<uint32_t>* chosen) {
+    const FrameContents& contents = run.settings.contents;
+    if (!latency.on_receive) {
+        return 0;
+    }
+    if (chosen == nullptr && latency.CrossesCounting(contents)) {
+        uint64_t matched = 0;
+        for (uint64_t frame = 0; frame < frames; ++frame) {
+            matched += latency.Matches(contents, frame) ? 1 : 0;
+        }
+        return matched;
+    }
+    // Elsewhere the contents repeat: the matching places of one round.
+    const size_t round = chosen != nullptr ? chosen->size() : contents.Patterns();
+    std::vector<uint32_t> places;
+    for (uint32_t place = 0; place < round; ++place) {
+        if (latency.Matches(contents, chosen != nullptr ? (*chosen)[place] : place)) {
+            places.push_back(place);
+        }
+    }
+    return ChosenFrames(frames, round, places);
+}
+
+std::optional<int64_t> TrafficSim::FirstArrival(const PortAddress& port,
+                                                const LatencyRegister& latency, int64_t after,
+                                                int64_t at) const {
+    std::optional<int64_t> first;
+    for (const Path& path : paths_) {
+        const PortState* sender = path.to == port ? Find(path.from) : nullptr;
+        if (sender == nullptr) {
+            continue;
+        }
+        for (const Run& run : sender->runs) {
+            const uint64_t sent = Transmitted(run, at);
+            for (uint64_t frame = 0; frame < sent; ++frame) {
+                const int64_t came = ArrivalNs(run, frame, path.dut);
+                if (came >= after && came <= at && (!first || came < *first) &&
+                    latency.Matches(run.settings.contents, frame)) {
+                    first = came;
+                    break;
+                }
+            }
+        }
+    }
+    return first;
+}
+
+std::optional<int64_t> TrafficSim::LatencyCount(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const PortState* state = Find(port);
+    if (state == nullptr || !state->settings.latency.Armed()) {
+        return std::nullopt;
+    }
+    const LatencyRegister& latency = state->settings.latency;
+    const int64_t now = Now();
+    int64_t from = state->cleared_at;
+    if (!state->runs.empty()) {
+        from = std::max(from, state->runs.back().start);
+    }
+    std::optional<int64_t> first;
+    if (latency.on_transmit) {
+        first = FirstDeparture(*state, latency, from, now);
+    }
+    if (latency.on_receive) {
+        const std::optional<int64_t> came = FirstArrival(port, latency, from, now);
+        if (came && (!first || *came < *first)) {
+            first = came;
+        }
+    }
+    return first ? (*first - from) / kTickNs : 0;
+}
+
+void TrafficSim::EndRunAt(const PortAddress& port, int64_t at) {
+    std::lock_guard lock(mutex_);
+    if (PortState* state = Find(port)) {
+        EndRun(*state, at);
+    }
+}
+
+} // namespace chassis_sim
