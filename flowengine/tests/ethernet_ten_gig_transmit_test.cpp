@@ -1,0 +1,93 @@
+// The transmit set-up of a 10-gigabit LAN port on the emulated flow-test chassis: the per-stream
+// rate comes from the line-rate conversions, the frame total of an iteration is split into
+// bursts the card can count, and the burst gap goes to the card in nanoseconds.
+#include "port_emulator_fixture.h"
+
+#include "ethernet_port_doubles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ethernet_test::EthernetTestPort;
+using ethernet_test::SettableTest;
+using ethernet_test::SizedFlow;
+using port_test::PortEmulatorTest;
+using namespace RillwayApi;
+
+constexpr uint32_t kTenGigSlot = 3; // Psi-930A, card 66
+constexpr int32_t k10Gb = 256;
+
+class TenGigTransmitTest : public PortEmulatorTest {
+protected:
+    void Configure(EthernetTestPort& port) {
+        FlowPortRecord record = PortRecord("X1", kTenGigSlot, 0);
+        record.speed = k10Gb;
+        port.Configure(&record);
+        errors.clear();
+    }
+    chassis_sim::PortSettings Settings() {
+        return emulator->Traffic()
+            .Settings({0, static_cast<int32_t>(kTenGigSlot), 0})
+            .value_or(chassis_sim::PortSettings{});
+    }
+    SettableTest test;
+};
+
+TEST_F(TenGigTransmitTest, StreamsAtOneHundredThousandFramesASecondSplitIntoBursts) {
+    // 1518-byte frames at 12.352 % of 10 Gb/s: 809 585 frames/s at the minimum gap, of which
+    // 99 999 are asked for; the nearest whole gap (10 970 bytes) gives exactly 100 000 frames/s
+    // per stream. Equal frame lengths give every stream the port's rate.
+    struct Case {
+        uint32_t durationMs;
+        uint32_t framesPerBurst;
+        uint32_t burstCount; // bursts per stream x 100 streams
+        double framesPerStream;
+    };
+    const Case cases[] = {
+        {1000, 100000, 100, 100000.0},       // w = 100 000: one burst per stream
+        {200000, 10000000, 200, 20000000.0}, // w = 20 000 000 needs two bursts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.durationMs);
+        EthernetTestPort port;
+        Configure(port);
+        test.mDuration = c.durationMs;
+        SizedFlow flow(1518, 100);
+        port.AddFlow(&flow);
+        port.mBurstSize = 1;
+        port.SetLoad(12.352);
+        port.SetupTransmit(0);
+        EXPECT_EQ(port.StreamFrameRate(), 100000.0);
+        EXPECT_EQ(port.Gap(), 10970U * 8);
+        const chassis_sim::PortSettings settings = Settings();
+        EXPECT_EQ(settings.gap_ns, 8776U) << "87 760 bit times sent as picoseconds";
+        EXPECT_EQ(settings.burst, c.framesPerBurst);
+        EXPECT_EQ(settings.multi_burst, c.burstCount);
+        EXPECT_EQ(flow.PacketsPerStream(), c.framesPerStream);
+        EXPECT_TRUE(errors.empty()) << errors[0].text;
+    }
+}
+
+TEST_F(TenGigTransmitTest, BurstGapGoesToTheCardInNanoseconds) {
+    // 60-byte frames at 84.35 %: 12 500 000 frames/s; bursts of 2 in 1000 ms give
+    // v = 6 250 000 bursts and E = 0.1565 x 10^10 / v = 250 bit times, sent as 25 ns.
+    EthernetTestPort port;
+    Configure(port);
+    test.mDuration = 1000;
+    SizedFlow flow(60, 1);
+    port.AddFlow(&flow);
+    port.mBurstSize = 2;
+    port.SetLoad(84.35);
+    port.SetupTransmit(0);
+    EXPECT_EQ(port.StreamFrameRate(), 12500000.0);
+    const chassis_sim::PortSettings settings = Settings();
+    EXPECT_EQ(settings.burst, 2U);
+    EXPECT_EQ(settings.multi_burst, 6250000U);
+    EXPECT_EQ(settings.burst_gap_ns, 25U);
+    EXPECT_EQ(settings.gap_ns, 9U);
+    EXPECT_EQ(flow.PacketsPerStream(), 12500000.0);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+} // namespace
