@@ -3,9 +3,13 @@
 // bursts the card can count, and the burst gap goes to the card in nanoseconds.
 #include "port_emulator_fixture.h"
 
+#include "api/structure_exports.h"
+#include "catalogue/qvtbx_constants.h"
 #include "ethernet_port_doubles.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,19 @@ protected:
         return emulator->Traffic()
             .Settings({0, static_cast<int32_t>(kTenGigSlot), 0})
             .value_or(chassis_sim::PortSettings{});
+    }
+    // Defines that many active streams on the card, as the stream definition would.
+    static void DefineCardStreams(uint32_t count) {
+        std::vector<StreamIP> streams(count);
+        for (StreamIP& stream : streams) {
+            stream.ucActive = 1;
+            stream.ucProtocolType = STREAM_PROTOCOL_IP;
+            stream.uiFrameLength = 65;
+        }
+        ASSERT_EQ(HTSetStructure(L3_DEFINE_IP_STREAM, 1, 0, 0, streams.data(),
+                                 static_cast<int32_t>(streams.size() * sizeof(StreamIP)), 0,
+                                 static_cast<int32_t>(kTenGigSlot), 0),
+                  0);
     }
     SettableTest test;
 };
@@ -87,6 +104,38 @@ TEST_F(TenGigTransmitTest, BurstGapGoesToTheCardInNanoseconds) {
     EXPECT_EQ(settings.burst_gap_ns, 25U);
     EXPECT_EQ(settings.gap_ns, 9U);
     EXPECT_EQ(flow.PacketsPerStream(), 12500000.0);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(TenGigTransmitTest, RatesPerFlowOfEqualFramesTakeTheRatesTheLineCanReach) {
+    // 61-byte frames (65 with the check sequence) at half of the line each: 14 204 545 frames/s
+    // at the minimum gap, half of it asked for, and the nearest whole gap (103 bytes) gives
+    // 7 102 272 frames/s per flow; the bit-rate formula would give 7 352 941.
+    EthernetTestPort port;
+    Configure(port);
+    test.mDuration = 1000;
+    SizedFlow first(61, 1), second(61, 1);
+    first.SetRates({50.0F});
+    second.SetRates({50.0F});
+    port.AddFlow(&first);
+    port.AddFlow(&second);
+    DefineCardStreams(2);
+    port.mBurstSize = 1;
+    port.mRatesFlag = true;
+    port.SetLoad(100.0);
+    port.SetupTransmit(0);
+    BKPortTransmit record{};
+    ASSERT_GE(HTGetStructure(BK_PORT_TRANSMIT_INFO, 0, 0, 0, &record, sizeof record, 0,
+                             static_cast<int32_t>(kTenGigSlot), 0),
+              0);
+    EXPECT_EQ(record.ulBurstCount, 2U * 7102272);
+    EXPECT_EQ(record.ulMultiBurstCount, 1U);
+    EXPECT_EQ(record.ulInterFrameGap, 96U) << "the whole line is in use";
+    ASSERT_EQ(first.applied.size(), 1U);
+    EXPECT_EQ(first.applied[0].frameRate, 7102272.0);
+    ASSERT_EQ(second.applied.size(), 1U);
+    EXPECT_EQ(second.applied[0].frameRate, 7102272.0);
+    EXPECT_EQ(second.applied[0].first, 2U);
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
