@@ -52,9 +52,9 @@ protected:
 };
 
 TEST_F(TenGigTransmitTest, StreamsAtOneHundredThousandFramesASecondSplitIntoBursts) {
-    // 1518-byte frames at 12.352 % of 10 Gb/s: 809 585 frames/s at the minimum gap, of which
-    // 99 999 are asked for; the nearest whole gap (10 970 bytes) gives exactly 100 000 frames/s
-    // per stream. Equal frame lengths give every stream the port's rate.
+    // 60-byte frames (64 with the check sequence) at 67.2 % of 10 Gb/s without the column pad:
+    // 14 880 952 frames/s at the minimum gap, of which 9 999 999 are asked for; the nearest
+    // whole gap (53 bytes) gives exactly 10 000 000 frames/s, which the 100 streams share.
     struct Case {
         uint32_t durationMs;
         uint32_t framesPerBurst;
@@ -69,21 +69,44 @@ TEST_F(TenGigTransmitTest, StreamsAtOneHundredThousandFramesASecondSplitIntoBurs
         SCOPED_TRACE(c.durationMs);
         EthernetTestPort port;
         Configure(port);
+        port.mLanPhyRateFlag = 1;
         test.mDuration = c.durationMs;
-        SizedFlow flow(1518, 100);
+        SizedFlow flow(60, 100);
         port.AddFlow(&flow);
         port.mBurstSize = 1;
-        port.SetLoad(12.352);
+        port.SetLoad(67.2);
         port.SetupTransmit(0);
         EXPECT_EQ(port.StreamFrameRate(), 100000.0);
-        EXPECT_EQ(port.Gap(), 10970U * 8);
+        EXPECT_EQ(port.Gap(), 53U * 8) << "the port's gap between any two frames";
         const chassis_sim::PortSettings settings = Settings();
-        EXPECT_EQ(settings.gap_ns, 8776U) << "87 760 bit times sent as picoseconds";
         EXPECT_EQ(settings.burst, c.framesPerBurst);
         EXPECT_EQ(settings.multi_burst, c.burstCount);
         EXPECT_EQ(flow.PacketsPerStream(), c.framesPerStream);
         EXPECT_TRUE(errors.empty()) << errors[0].text;
     }
+}
+
+TEST_F(TenGigTransmitTest, EqualFramesOfSeveralFlowsShareThePortRate) {
+    // Two flows of 1518-byte frames, 1 and 3 streams, at 12.352 %: the port sends 100 000
+    // frames/s (a 10 970-byte gap), 25 000 a stream, so 25 000 frames a stream in a second.
+    EthernetTestPort port;
+    Configure(port);
+    test.mDuration = 1000;
+    SizedFlow first(1518, 1), second(1518, 3);
+    port.AddFlow(&first);
+    port.AddFlow(&second);
+    port.mBurstSize = 1;
+    port.SetLoad(12.352);
+    port.SetupTransmit(0);
+    EXPECT_EQ(port.StreamFrameRate(), 25000.0);
+    EXPECT_EQ(port.Gap(), 10970U * 8);
+    const chassis_sim::PortSettings settings = Settings();
+    EXPECT_EQ(settings.gap_ns, 8776U) << "87 760 bit times sent as picoseconds";
+    EXPECT_EQ(settings.burst, 25000U);
+    EXPECT_EQ(settings.multi_burst, 4U);
+    EXPECT_EQ(uint64_t{settings.burst} * settings.multi_burst, 100000U)
+        << "one second of the port's rate, not one per stream";
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
 TEST_F(TenGigTransmitTest, BurstGapGoesToTheCardInNanoseconds) {
