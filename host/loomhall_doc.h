@@ -169,7 +169,10 @@ public:
     void SetBpsAdjust(int32_t value, int32_t type);
     void UpdateTrackerFieldName();
     const std::string& GetTrackerFieldName() const { return trackerFieldName_; }
-    bool PerFrameSize() const { return perFrameSize_; }
+    bool PerFrameSize() const override { return perFrameSize_; }
+    // The results view's choice of what the throughput summary shows.
+    int32_t ThroughputChartValue() const override { return throughputChartValue_; }
+    void SetThroughputChartValue(int32_t value) { throughputChartValue_ = value; }
 
     // The document's commands: File Save and Save As, the Run and View > Results menus of the
     // tests, Setup and Run, Stop Test and the DHCP commands.
@@ -266,6 +269,7 @@ private:
     int32_t bandwidthUnit_ = 1;
     std::string trackerFieldName_;
     bool perFrameSize_ = true;
+    int32_t throughputChartValue_ = 0;
     bool dhcpStatus_ = false;
     int64_t importTimeBase_ = 0;
     int32_t testDuration_ = 0;

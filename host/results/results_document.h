@@ -24,6 +24,10 @@ public:
     // Time base and iteration duration (seconds) of the older result file being imported.
     virtual int64_t ImportTimeBase() const = 0;
     virtual int32_t TestDuration() const = 0;
+    // What the throughput summary shows (0 throughput percent, 1 frames per second, 2 bits per
+    // second) and whether it has a column per frame size.
+    virtual int32_t ThroughputChartValue() const = 0;
+    virtual bool PerFrameSize() const = 0;
     virtual void ShowProgress(const std::string& text) = 0;
     virtual void HideProgress() = 0;
 };

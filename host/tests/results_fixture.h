@@ -48,12 +48,16 @@ public:
     }
     int64_t ImportTimeBase() const override { return 0; }
     int32_t TestDuration() const override { return 10; }
+    int32_t ThroughputChartValue() const override { return chartValue; }
+    bool PerFrameSize() const override { return perFrameSize; }
     void ShowProgress(const std::string& text) override { progress.push_back(text); }
     void HideProgress() override { progress.push_back("<hidden>"); }
 
     tbx::com::Ref<ScriptedResultsSnapIn> snapIn = tbx::com::makeObject<ScriptedResultsSnapIn>();
     int32_t unit = 0;
     int32_t adjust = 304;
+    int32_t chartValue = 0;
+    bool perFrameSize = false;
     std::vector<ibenchkit::CResultsData*> queue;
     std::vector<std::string> progress;
 };
