@@ -4,6 +4,7 @@
 #include "db/db_error.h"
 #include "host/main_frame.h"
 #include "host/results/dao_frame_loss.h"
+#include "host/results/dao_latency.h"
 #include "host/results/dao_throughput.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
@@ -114,6 +115,12 @@ std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
     if (type == kThroughputTest &&
         kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
         return std::make_unique<CDaoThroughputRogue>(document, database);
+    }
+    if (type == kLatencyTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoLatency>(document, database);
+    }
+    if (type == kLatencyTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoLatencyRogue>(document, database);
     }
     return nullptr;
 }
