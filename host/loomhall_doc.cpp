@@ -4,6 +4,8 @@
 #include "db/db_error.h"
 #include "host/main_frame.h"
 #include "host/results/dao_frame_loss.h"
+#include "host/results/dao_latency.h"
+#include "host/results/dao_throughput.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
 #include "tbx/settings/profile.h"
@@ -53,7 +55,6 @@ constexpr int32_t kDefaultBandwidthUnit = 2;
 constexpr int32_t kDefaultBpsAdjust = 304;
 constexpr int32_t kDhcpRequest = 9;
 constexpr int32_t kDhcpRelease = 10;
-constexpr int32_t kThroughputTest = 5;
 constexpr int32_t kStopByUser = -1;
 constexpr int32_t kStopForLostLink = 1;
 // Versions from this one on carry two more digits, folded in when they are compared.
@@ -107,6 +108,19 @@ std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
     if (type == kFrameLossTest &&
         kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
         return std::make_unique<CDaoFrameLossRogue>(document, database);
+    }
+    if (type == kThroughputTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoThroughput>(document, database);
+    }
+    if (type == kThroughputTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoThroughputRogue>(document, database);
+    }
+    if (type == kLatencyTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoLatency>(document, database);
+    }
+    if (type == kLatencyTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoLatencyRogue>(document, database);
     }
     return nullptr;
 }
