@@ -3,6 +3,8 @@
 #include "ibenchkit/archive.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/ok_snapin.h"
+#include "ibenchkit/packet_rate_records.h"
+#include "ibenchkit/port_error_records.h"
 #include "tbx/com/server_module.h"
 
 namespace host_fixture {
@@ -46,6 +48,10 @@ public:
         for (int32_t i = 1; i <= runIterations_; ++i) {
             host_->QueueResults(test, ResultsOf(i));
             host_->QueueResults(test, StrayFramesOf(i));
+            if (sampleBlocks_) {
+                host_->QueueResults(test, PortErrorsOf(test));
+                host_->QueueResults(test, PacketRateOf(test, i));
+            }
         }
         if (askChoice_) {
             int32_t answer = 0;
@@ -124,6 +130,7 @@ public:
     std::string LoadedSetupText() const override { return loadedText_; }
     int32_t SerializeLoads() const override { return serializeLoads_; }
     std::string LoadedArchivePath() const override { return loadedPath_; }
+    void SetSampleBlocks(bool queued) override { sampleBlocks_ = queued; }
 
 private:
     // Iteration i loses i frames of every 1000 on its second flow.
@@ -159,7 +166,35 @@ private:
         return block;
     }
 
+    static CResultsData* PortErrorsOf(int16_t test) {
+        constexpr int32_t kCrcError = 0;
+        constexpr int32_t kFcsError = 10;
+        auto* block = new CResultsData(test, ResultKind::PortErrors);
+        for (const auto& [index, count] : {std::pair{kCrcError, 3}, std::pair{kFcsError, 1}}) {
+            auto* row = new PortErrorRecord;
+            row->portName = kSamplePorts[0];
+            row->errorIndex = index;
+            row->count = count;
+            block->rows.push_back(row);
+        }
+        return block;
+    }
+    static CResultsData* PacketRateOf(int16_t test, int32_t i) {
+        auto* block = new CResultsData(test, ResultKind::PacketRate);
+        auto* row = new PacketRateRecord;
+        row->iteration = i;
+        row->elapse = 1;
+        row->count = static_cast<int32_t>(std::size(kSamplePorts));
+        row->entries = new PacketRatePortEntry[std::size(kSamplePorts)];
+        for (int32_t p = 0; p < row->count; ++p) {
+            row->entries[p] = {kSamplePorts[p], 1000, 999};
+        }
+        block->rows.push_back(row);
+        return block;
+    }
+
     int32_t runIterations_ = 0;
+    bool sampleBlocks_ = false;
     bool askChoice_ = false;
     int32_t prepareError_ = 0;
     std::vector<int32_t> choiceAnswers_;

@@ -17,6 +17,8 @@ inline constexpr const char* kProfileVersion = "135011";
 inline constexpr const char* kTestNames[] = {"Frame Loss", "Latency"};
 // Flows of each queued frame-loss iteration: the total, a group and two flows.
 inline constexpr int32_t kRowsPerIteration = 4;
+// The ports of the port-error and packet-rate blocks.
+inline constexpr const char* kSamplePorts[] = {"Port 1", "Port 2"};
 
 class IFixtureSnapIn : public tbx::com::IUnknownLike {
 public:
@@ -51,6 +53,9 @@ public:
     virtual int32_t SerializeLoads() const = 0;
     // The file the last loading archive read.
     virtual std::string LoadedArchivePath() const = 0;
+    // Whether each run iteration also queues a port-error block (kSamplePorts[0] with 3 CRC
+    // errors and 1 FCS error) and a packet-rate block (a sample of every port in kSamplePorts).
+    virtual void SetSampleBlocks(bool queued) = 0;
 
 protected:
     ~IFixtureSnapIn() = default;
