@@ -33,6 +33,11 @@ std::string TestFilterOf(int32_t test) {
     return text;
 }
 
+// Entries of a sample; a negative count or a missing array holds none.
+int32_t EntryCount(const PacketRateRecord& record) {
+    return record.entries != nullptr && record.count > 0 ? record.count : 0;
+}
+
 // Creates the table of `set` from its clauses; a database error is shown and gives false.
 bool CreateTableOf(const CDaoBaseSet& set, db::Database& database, const char* columns,
                    void (*show)(const std::exception&)) {
@@ -115,8 +120,9 @@ void CDaoPacketRate::AddTimeMark(const PacketRateRecord& record) {
 }
 
 void CDaoPacketRate::NumberPorts(const PacketRateRecord& record) {
-    m_arrPortNames.resize(static_cast<size_t>(record.count));
-    for (int32_t i = 0; i < record.count; ++i) {
+    const int32_t count = EntryCount(record);
+    m_arrPortNames.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
         const std::string& name = record.entries[i].portName;
         m_mapPorts[name] = i; // a name given twice keeps its last number
         m_arrPortNames[static_cast<size_t>(i)] = name;
@@ -124,7 +130,7 @@ void CDaoPacketRate::NumberPorts(const PacketRateRecord& record) {
     CDaoPortProperties ports(*m_pDoc, database());
     try {
         ports.open();
-        for (int32_t i = 0; i < record.count; ++i) {
+        for (int32_t i = 0; i < count; ++i) {
             ports.addNew();
             ports.m_TestID = static_cast<uint8_t>(m_nTest);
             ports.m_PortID = static_cast<int16_t>(i);
@@ -147,7 +153,7 @@ void CDaoPacketRate::AddResultRecord(void* record) {
         NumberPorts(r);
     }
     try {
-        for (int32_t i = 0; i < r.count; ++i) {
+        for (int32_t i = 0, count = EntryCount(r); i < count; ++i) {
             const PacketRatePortEntry& entry = r.entries[i];
             addNew();
             m_TestID = static_cast<uint8_t>(m_nTest);

@@ -127,8 +127,10 @@ TEST_F(PacketRateTest, FrameSizeSteppingIterationsAndFullRatesAreStoredWhole) {
 
 TEST_F(PacketRateTest, AnEmptyBlockAddsOnlyItsTimeMarkAndLeavesNumberingToTheNext) {
     CDaoPacketRate set(kThroughputTest, doc, db);
-    Commit(set, kThroughputTest, {Sample(1, 1, {})});
-    EXPECT_EQ(Marks(kThroughputTest).size(), 1u);
+    PacketRateRecord* negative = Sample(1, 1, {});
+    negative->count = -1;
+    Commit(set, kThroughputTest, {Sample(1, 1, {}), negative});
+    EXPECT_EQ(Marks(kThroughputTest).size(), 2u);
     EXPECT_TRUE(Rates(kThroughputTest).empty());
     EXPECT_TRUE(Ports(kThroughputTest).empty());
     Commit(set, kThroughputTest, {Sample(1, 2, {{"B"}, {"A"}})});
