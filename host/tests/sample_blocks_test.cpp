@@ -37,6 +37,14 @@ TEST_F(SampleBlocks, AreStoredAsResultsOfTheTestAndEmptiedBeforeTheNextRun) {
     EXPECT_EQ(dynamic_cast<host::CDaoPortErrors*>(doc_->RecordSet(1, kPortErrors))->TableName(),
               "tblLatencyPortErrors");
 
+    // A test type the tables do not know has its packet rates only.
+    const auto make = [&](int32_t type, int32_t kind) {
+        return host::CreateStandardRecordSet(*doc_, doc_->Database(), type, kind);
+    };
+    EXPECT_EQ(make(9, kPortErrors), nullptr);
+    EXPECT_NE(dynamic_cast<host::CDaoPacketRate*>(make(9, kPacketRate).get()), nullptr);
+    EXPECT_NE(dynamic_cast<host::CDaoPortErrors*>(make(8, kPortErrors).get()), nullptr);
+
     Run();
     EXPECT_EQ(errors->CountRecords(), 2 * kIterations);
     EXPECT_EQ(rates->CountRecords(), 2 * kIterations);
