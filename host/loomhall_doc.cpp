@@ -4,6 +4,7 @@
 #include "db/db_error.h"
 #include "host/main_frame.h"
 #include "host/results/dao_frame_loss.h"
+#include "host/results/dao_jitter.h"
 #include "host/results/dao_latency.h"
 #include "host/results/dao_throughput.h"
 #include "host/run_view.h"
@@ -121,6 +122,12 @@ std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
     }
     if (type == kLatencyTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
         return std::make_unique<CDaoLatencyRogue>(document, database);
+    }
+    if (type == kJitterTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoJitter>(document, database);
+    }
+    if (type == kJitterTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoJitterRogue>(document, database);
     }
     return nullptr;
 }
