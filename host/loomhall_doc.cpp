@@ -6,6 +6,7 @@
 #include "host/results/dao_frame_loss.h"
 #include "host/results/dao_jitter.h"
 #include "host/results/dao_latency.h"
+#include "host/results/dao_latency_over_time.h"
 #include "host/results/dao_throughput.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
@@ -128,6 +129,14 @@ std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
     }
     if (type == kJitterTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
         return std::make_unique<CDaoJitterRogue>(document, database);
+    }
+    if (type == kLatencyOverTimeTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoLatencyOverTime>(document, database);
+    }
+    if (type == kLatencyOverTimeTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoLatencyOverTimeRogue>(document, database);
     }
     return nullptr;
 }
