@@ -7,6 +7,8 @@
 #include "host/results/dao_jitter.h"
 #include "host/results/dao_latency.h"
 #include "host/results/dao_latency_over_time.h"
+#include "host/results/dao_packet_rate.h"
+#include "host/results/dao_port_errors.h"
 #include "host/results/dao_throughput.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
@@ -104,6 +106,13 @@ void Check(tbx::com::HRESULT hr) { tbx::com::check(hr, ibenchkit::IVantaSnapIn::
 std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
                                                      tbx::db::Database& database, int32_t type,
                                                      int32_t kind) {
+    // Every test has its port error table and its share of the packet-rate tables.
+    if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PortErrors)) {
+        return std::make_unique<CDaoPortErrors>(type, document, database);
+    }
+    if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PacketRate)) {
+        return std::make_unique<CDaoPacketRate>(type, document, database);
+    }
     if (type == kFrameLossTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
         return std::make_unique<CDaoFrameLoss>(document, database);
     }
