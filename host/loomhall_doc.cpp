@@ -4,7 +4,9 @@
 #include "db/db_error.h"
 #include "host/main_frame.h"
 #include "host/results/dao_frame_loss.h"
+#include "host/results/dao_jitter.h"
 #include "host/results/dao_latency.h"
+#include "host/results/dao_latency_over_time.h"
 #include "host/results/dao_packet_rate.h"
 #include "host/results/dao_port_errors.h"
 #include "host/results/dao_throughput.h"
@@ -104,7 +106,8 @@ void Check(tbx::com::HRESULT hr) { tbx::com::check(hr, ibenchkit::IVantaSnapIn::
 std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
                                                      tbx::db::Database& database, int32_t type,
                                                      int32_t kind) {
-    // Every test has its packet-rate samples; the known tests have their port errors too.
+    // Every test has its share of the packet-rate tables; the nine known tests have their
+    // port error tables too.
     if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PortErrors) &&
         !PortErrorTableName(type).empty()) {
         return std::make_unique<CDaoPortErrors>(type, document, database);
@@ -131,6 +134,20 @@ std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
     }
     if (type == kLatencyTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
         return std::make_unique<CDaoLatencyRogue>(document, database);
+    }
+    if (type == kJitterTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoJitter>(document, database);
+    }
+    if (type == kJitterTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoJitterRogue>(document, database);
+    }
+    if (type == kLatencyOverTimeTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoLatencyOverTime>(document, database);
+    }
+    if (type == kLatencyOverTimeTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoLatencyOverTimeRogue>(document, database);
     }
     return nullptr;
 }

@@ -1,61 +1,54 @@
 #include "host/results/dao_packet_rate.h"
 
 #include "db/db_error.h"
-
-#include <cstdio>
+#include "host/results/result_text.h"
+#include "ibenchkit/packet_rate_records.h"
+#include "ui/core/prompt.h"
 
 namespace host {
 
 namespace db = tbx::db;
-using ibenchkit::PacketRatePortEntry;
 using ibenchkit::PacketRateRecord;
 
 namespace {
 
-// Column clauses of the three tables, after "CREATE TABLE [table] (". The time mark's iteration
-// is 32-bit: a test that steps the frame size numbers its iterations above 65535.
-constexpr const char* kPacketRateColumns =
-    "[TestID] SHORT,[Iteration] LONG,[Elapse] LONG,[PortID] SHORT,[TxRate] DOUBLE,[RxRate] "
-    "DOUBLE );";
-constexpr const char* kTimeMarkColumns =
-    "[TestID] SHORT,[Iteration] LONG,[Time] DATETIME,[FrameSize] SHORT );";
-constexpr const char* kPortPropertiesColumns =
-    "[TestID] SHORT,[PortID] SHORT,[PortName] TEXT(50) );";
+constexpr const char* kPacketRateStatement =
+    "CREATE TABLE [PacketRate] ([TestID] SHORT,[Iteration] LONG,[Elapse] LONG,[PortID] "
+    "SHORT,[TxRate] DOUBLE,[RxRate] DOUBLE );";
+// [Iteration] is 32 bits wide: a frame-size-stepping test keeps its step in the upper half.
+constexpr const char* kTimeMarkStatement =
+    "CREATE TABLE [PacketRateTimeMark] ([TestID] SHORT,[Iteration] LONG,[Time] "
+    "DATETIME,[FrameSize] SHORT );";
+constexpr const char* kPortPropertiesStatement =
+    "CREATE TABLE [PortProperties] ([TestID] SHORT,[PortID] SHORT,[PortName] TEXT(50) );";
 
-// Every field of a row is written when it is added.
-constexpr int32_t kAllFields = 0;
-// The frame size of a time mark is kept in 16 bits.
-constexpr uint32_t kFrameSizeMask = 0xFFFF;
-
-std::string TestFilterOf(int32_t test) {
-    char text[32];
-    std::snprintf(text, sizeof text, "TestID = %d", test);
-    return text;
-}
-
-// Entries of a sample; a negative count or a missing array holds none.
-int32_t EntryCount(const PacketRateRecord& record) {
-    return record.entries != nullptr && record.count > 0 ? record.count : 0;
-}
-
-// Creates the table of `set` from its clauses; a database error is shown and gives false.
-bool CreateTableOf(const CDaoBaseSet& set, db::Database& database, const char* columns,
-                   void (*show)(const std::exception&)) {
+bool ExecuteShowingErrors(db::Database& database, const char* statement) {
     try {
-        database.execute("CREATE TABLE " + set.defaultSql() + " (" + columns, db::kFailOnError);
+        database.execute(statement, db::kFailOnError);
         return true;
     } catch (const db::DbError& error) {
-        show(error);
+        tbxui::prompts().messageBox(error.description, {}, tbxui::MB_OK);
         return false;
     }
+}
+
+// Deletes the rows of one test from a table without a key of its own.
+template <typename Set> void DeleteTestRows(db::Database& database, const std::string& testFilter) {
+    Set set(database);
+    set.filter = testFilter;
+    set.open();
+    for (; !set.isEOF(); set.moveNext()) {
+        set.deleteRecord();
+    }
+    set.close();
 }
 
 } // namespace
 
 // PacketRate --------------------------------------------------------------------------------
 
-CDaoPacketRate::CDaoPacketRate(int32_t test, IResultsDocument& document, db::Database& database)
-    : CDaoBaseSet(document, database), m_nTest(test) {
+CDaoPacketRate::CDaoPacketRate(int32_t testType, IResultsDocument& document, db::Database& database)
+    : CDaoBaseSet(document, database), m_nTestType(testType) {
     CDaoPacketRate::SetDefaultSort();
 }
 
@@ -68,74 +61,79 @@ void CDaoPacketRate::doFieldExchange(db::FieldExchange& fx) {
     fx.field("[RxRate]", m_RxRate);
 }
 
-void CDaoPacketRate::SetDefaultSort() { sort.clear(); }
+std::string CDaoPacketRate::TestFilter() const { return FormatText("TestID = %d", m_nTestType); }
 
 bool CDaoPacketRate::CreateTable(db::Database& database) {
-    return CreateTableOf(*this, database, kPacketRateColumns, &CDaoBaseSet::ShowDbError);
+    return ExecuteShowingErrors(database, kPacketRateStatement);
 }
 
-std::string CDaoPacketRate::TestFilter() const { return TestFilterOf(m_nTest); }
+bool CDaoPacketRate::DeleteAllRecords(db::Database& database) {
+    try {
+        database.execute("Delete * from " + defaultSql() + " WHERE " + TestFilter() + ";",
+                         db::kFailOnError);
+    } catch (const db::DbError& error) {
+        if (error.code != db::err::kTableMissing) {
+            ShowDbError(error);
+        }
+    }
+    return true;
+}
+
+bool CDaoPacketRate::ClearResults() {
+    filter = TestFilter();
+    DeleteAllRecords(database());
+    try {
+        DeleteTestRows<CDaoPacketRateTimeMark>(database(), TestFilter());
+    } catch (const db::DbError& error) {
+        ShowDbError(error);
+    }
+    try {
+        DeleteTestRows<CDaoPortProperties>(database(), TestFilter());
+    } catch (const db::DbError& error) {
+        ShowDbError(error);
+    }
+    m_mapPorts.clear();
+    return true;
+}
 
 int32_t CDaoPacketRate::CountRecords() {
     filter = TestFilter();
     return CDaoBaseSet::CountRecords();
 }
 
-void CDaoPacketRate::DeleteTestRows(const std::string& table) {
-    try {
-        database().execute("DELETE FROM " + table + " WHERE " + TestFilter() + ";",
-                           db::kFailOnError);
-    } catch (const db::DbError& error) {
-        ShowDbError(error);
-    }
-}
-
-bool CDaoPacketRate::ClearResults() {
-    filter = TestFilter();
-    CloseIfOpen();
-    DeleteTestRows(defaultSql());
-    DeleteTestRows("[PacketRateTimeMark]");
-    DeleteTestRows("[PortProperties]");
-    // The next run numbers its ports from its first sample; the names stay until then.
-    m_mapPorts.clear();
-    return true;
-}
-
-void CDaoPacketRate::AddTimeMark(const PacketRateRecord& record) {
-    CDaoPacketRateTimeMark mark(*m_pDoc, database());
-    try {
-        mark.open();
-        mark.addNew();
-        mark.m_TestID = static_cast<uint8_t>(m_nTest);
-        mark.m_Iteration = record.iteration;
-        mark.m_FrameSize =
-            static_cast<int16_t>(static_cast<uint32_t>(record.frameSize) & kFrameSizeMask);
-        mark.m_Time = ToOleDateTime(record.time);
-        mark.SetFieldsDirty(kAllFields);
-        mark.update();
-        mark.close();
-    } catch (const db::DbError& error) {
-        ShowDbError(error);
-    }
-}
-
 void CDaoPacketRate::NumberPorts(const PacketRateRecord& record) {
-    const int32_t count = EntryCount(record);
-    m_arrPortNames.resize(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const std::string& name = record.entries[i].portName;
-        m_mapPorts[name] = i; // a name given twice keeps its last number
-        m_arrPortNames[static_cast<size_t>(i)] = name;
+    m_arrPortNames.assign(static_cast<size_t>(record.count), {});
+    for (int32_t i = 0; i < record.count; ++i) {
+        m_mapPorts[record.entries[i].portName] = i; // a repeated name keeps its last number
+        m_arrPortNames[i] = record.entries[i].portName;
     }
-    CDaoPortProperties ports(*m_pDoc, database());
+    AddPortProperties(0, record.count);
+}
+
+// A port the first block did not list gets the next number and its own properties row, so
+// that its rows stay readable by name.
+int32_t CDaoPacketRate::PortNumber(const std::string& name) {
+    const auto found = m_mapPorts.find(name);
+    if (found != m_mapPorts.end()) {
+        return found->second;
+    }
+    const auto number = static_cast<int32_t>(m_arrPortNames.size());
+    m_mapPorts.emplace(name, number);
+    m_arrPortNames.push_back(name);
+    AddPortProperties(number, number + 1);
+    return number;
+}
+
+void CDaoPacketRate::AddPortProperties(int32_t first, int32_t last) {
     try {
+        CDaoPortProperties ports(database());
         ports.open();
-        for (int32_t i = 0; i < count; ++i) {
+        for (int32_t i = first; i < last; ++i) {
             ports.addNew();
-            ports.m_TestID = static_cast<uint8_t>(m_nTest);
+            ports.m_TestID = static_cast<uint8_t>(m_nTestType);
             ports.m_PortID = static_cast<int16_t>(i);
-            ports.m_PortName = m_arrPortNames[static_cast<size_t>(i)];
-            ports.SetFieldsDirty(kAllFields);
+            ports.m_PortName = m_arrPortNames[i];
+            ports.markFieldsForUpdate(0);
             ports.update();
         }
         ports.close();
@@ -148,45 +146,53 @@ void CDaoPacketRate::AddResultRecord(void* record) {
     const auto& r = *static_cast<const PacketRateRecord*>(record);
     m_Iteration = r.iteration;
     m_Elapse = r.elapse;
-    AddTimeMark(r);
-    if (m_mapPorts.empty()) {
+    try {
+        CDaoPacketRateTimeMark mark(database());
+        mark.open();
+        mark.addNew();
+        mark.m_TestID = static_cast<uint8_t>(m_nTestType);
+        mark.m_Iteration = r.iteration;
+        mark.m_FrameSize = static_cast<int16_t>(r.frameSize);
+        mark.m_Time = ToOleDateTime(r.time);
+        mark.markFieldsForUpdate(0);
+        mark.update();
+        mark.close();
+    } catch (const db::DbError& error) {
+        ShowDbError(error);
+    }
+    if (m_mapPorts.empty() && r.count > 0) {
         NumberPorts(r);
     }
     try {
-        for (int32_t i = 0, count = EntryCount(r); i < count; ++i) {
-            const PacketRatePortEntry& entry = r.entries[i];
+        for (int32_t i = 0; i < r.count; ++i) {
+            const int32_t port = PortNumber(r.entries[i].portName);
             addNew();
-            m_TestID = static_cast<uint8_t>(m_nTest);
-            const auto port = m_mapPorts.find(entry.portName);
-            m_PortID =
-                port != m_mapPorts.end() ? static_cast<int16_t>(port->second) : kUnnumberedPort;
-            m_TxRate = entry.txRate;
-            m_RxRate = entry.rxRate;
-            SetFieldsDirty(kAllFields);
+            m_TestID = static_cast<uint8_t>(m_nTestType);
+            m_Iteration = r.iteration;
+            m_Elapse = r.elapse;
+            m_PortID = static_cast<int16_t>(port);
+            m_TxRate = r.entries[i].txRate;
+            m_RxRate = r.entries[i].rxRate;
+            SetFieldsDirty(0);
             update();
         }
     } catch (const db::DbError& error) {
-        // The first failed row ends this sample.
-        ShowDbError(error);
         DropPendingRow();
+        ShowDbError(error);
     }
 }
 
 void CDaoPacketRate::FreeResultRecord(void* record) {
     auto* r = static_cast<PacketRateRecord*>(record);
-    if (r == nullptr) {
-        return;
+    if (r != nullptr) {
+        delete[] r->entries;
+        delete r;
     }
-    delete[] r->entries;
-    delete r;
 }
 
-// PacketRateTimeMark ------------------------------------------------------------------------
+// PacketRateTimeMark and PortProperties -----------------------------------------------------
 
-CDaoPacketRateTimeMark::CDaoPacketRateTimeMark(IResultsDocument& document, db::Database& database)
-    : CDaoBaseSet(document, database) {
-    CDaoPacketRateTimeMark::SetDefaultSort();
-}
+CDaoPacketRateTimeMark::CDaoPacketRateTimeMark(db::Database& database) : RecordSet(database) {}
 
 void CDaoPacketRateTimeMark::doFieldExchange(db::FieldExchange& fx) {
     fx.field("[TestID]", m_TestID);
@@ -196,17 +202,10 @@ void CDaoPacketRateTimeMark::doFieldExchange(db::FieldExchange& fx) {
 }
 
 bool CDaoPacketRateTimeMark::CreateTable(db::Database& database) {
-    return CreateTableOf(*this, database, kTimeMarkColumns, &CDaoBaseSet::ShowDbError);
+    return ExecuteShowingErrors(database, kTimeMarkStatement);
 }
 
-void CDaoPacketRateTimeMark::SetDefaultSort() { sort.clear(); }
-
-// PortProperties ----------------------------------------------------------------------------
-
-CDaoPortProperties::CDaoPortProperties(IResultsDocument& document, db::Database& database)
-    : CDaoBaseSet(document, database) {
-    CDaoPortProperties::SetDefaultSort();
-}
+CDaoPortProperties::CDaoPortProperties(db::Database& database) : RecordSet(database) {}
 
 void CDaoPortProperties::doFieldExchange(db::FieldExchange& fx) {
     fx.field("[TestID]", m_TestID);
@@ -215,9 +214,7 @@ void CDaoPortProperties::doFieldExchange(db::FieldExchange& fx) {
 }
 
 bool CDaoPortProperties::CreateTable(db::Database& database) {
-    return CreateTableOf(*this, database, kPortPropertiesColumns, &CDaoBaseSet::ShowDbError);
+    return ExecuteShowingErrors(database, kPortPropertiesStatement);
 }
-
-void CDaoPortProperties::SetDefaultSort() { sort.clear(); }
 
 } // namespace host

@@ -1,39 +1,36 @@
-// The packet-rate tables, shared by every test and tagged with the test number: PacketRate (a
-// port's transmit and receive rate per sample), PacketRateTimeMark (when each sample block came,
-// for which iteration and frame size) and PortProperties (the port numbers used in PacketRate
-// and the port names they stand for).
+// The packet-rate tables that every test shares, each row tagged with its test: PacketRate (one
+// row per port and sample), PacketRateTimeMark (one row per sample block) and PortProperties
+// (the port numbers of a test's run and the names they stand for).
 #pragma once
 
 #include "host/results/dao_base_set.h"
-#include "ibenchkit/packet_rate_records.h"
 
+#include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+namespace ibenchkit {
+struct PacketRateRecord;
+}
 
 namespace host {
 
-// A port named in a sample but not in the first sample of the run has no number; its rows carry
-// this one.
-inline constexpr int16_t kUnnumberedPort = -1;
-
 class CDaoPacketRate : public CDaoBaseSet {
 public:
-    CDaoPacketRate(int32_t test, IResultsDocument& document, tbx::db::Database& database);
+    CDaoPacketRate(int32_t testType, IResultsDocument& document, tbx::db::Database& database);
 
     std::string defaultSql() const override { return "[PacketRate]"; }
     void doFieldExchange(tbx::db::FieldExchange& fx) override;
-
-    // Removes this test's rows from the three tables and forgets the port numbers.
+    // Removes this test's rows from all three tables and forgets the port numbers.
     bool ClearResults() override;
     void AddResultRecord(void* record) override;
     void FreeResultRecord(void* record) override;
-    // This test's rows; the test's filter stays set.
     int32_t CountRecords() override;
     bool CreateTable(tbx::db::Database& database) override;
-    void SetDefaultSort() override;
+    // Deletes this test's rows only: the table holds every test's samples.
+    bool DeleteAllRecords(tbx::db::Database& database) override;
+    void SetDefaultSort() override { sort.clear(); }
 
-    // Bound columns.
     uint8_t m_TestID = 0;
     int32_t m_Iteration = 0;
     int32_t m_Elapse = 0;
@@ -43,24 +40,21 @@ public:
 
 private:
     std::string TestFilter() const;
-    void AddTimeMark(const ibenchkit::PacketRateRecord& record);
-    // Numbers the ports of the run's first sample and stores their names.
     void NumberPorts(const ibenchkit::PacketRateRecord& record);
-    void DeleteTestRows(const std::string& table);
+    int32_t PortNumber(const std::string& name);
+    void AddPortProperties(int32_t first, int32_t last);
 
-    int32_t m_nTest;
-    std::unordered_map<std::string, int32_t> m_mapPorts;
+    int32_t m_nTestType;
+    std::map<std::string, int32_t> m_mapPorts;
     std::vector<std::string> m_arrPortNames;
 };
 
-class CDaoPacketRateTimeMark : public CDaoBaseSet {
+class CDaoPacketRateTimeMark : public tbx::db::RecordSet {
 public:
-    CDaoPacketRateTimeMark(IResultsDocument& document, tbx::db::Database& database);
-
+    explicit CDaoPacketRateTimeMark(tbx::db::Database& database);
     std::string defaultSql() const override { return "[PacketRateTimeMark]"; }
     void doFieldExchange(tbx::db::FieldExchange& fx) override;
-    bool CreateTable(tbx::db::Database& database) override;
-    void SetDefaultSort() override;
+    static bool CreateTable(tbx::db::Database& database);
 
     uint8_t m_TestID = 0;
     int32_t m_Iteration = 0;
@@ -68,14 +62,12 @@ public:
     int16_t m_FrameSize = -1;
 };
 
-class CDaoPortProperties : public CDaoBaseSet {
+class CDaoPortProperties : public tbx::db::RecordSet {
 public:
-    CDaoPortProperties(IResultsDocument& document, tbx::db::Database& database);
-
+    explicit CDaoPortProperties(tbx::db::Database& database);
     std::string defaultSql() const override { return "[PortProperties]"; }
     void doFieldExchange(tbx::db::FieldExchange& fx) override;
-    bool CreateTable(tbx::db::Database& database) override;
-    void SetDefaultSort() override;
+    static bool CreateTable(tbx::db::Database& database);
 
     uint8_t m_TestID = 0;
     int16_t m_PortID = 0;

@@ -69,7 +69,7 @@ protected:
         return rows;
     }
     std::vector<MarkRow> Marks(int32_t test) {
-        CDaoPacketRateTimeMark set(doc, db);
+        CDaoPacketRateTimeMark set(db);
         set.filter = "TestID = " + std::to_string(test);
         std::vector<MarkRow> rows;
         for (set.open(); !set.isEOF(); set.moveNext()) {
@@ -78,7 +78,7 @@ protected:
         return rows;
     }
     std::vector<PortRow> Ports(int32_t test) {
-        CDaoPortProperties set(doc, db);
+        CDaoPortProperties set(db);
         set.filter = "TestID = " + std::to_string(test);
         std::vector<PortRow> rows;
         for (set.open(); !set.isEOF(); set.moveNext()) {
@@ -88,19 +88,20 @@ protected:
     }
 };
 
-TEST_F(PacketRateTest, FirstBlockNumbersThePortsAndLaterBlocksKeepTheirNumbers) {
+TEST_F(PacketRateTest, FirstBlockNumbersThePortsAndLaterBlocksKeepThem) {
     CDaoPacketRate set(kThroughputTest, doc, db);
     Commit(set, kThroughputTest,
            {Sample(1, 1, {{"A", 10, 11}, {"B", 20, 21}, {"C", 30, 31}}),
             Sample(1, 2, {{"C", 32, 33}, {"A", 12, 13}, {"D", 40, 41}})});
-    const std::vector<RateRow> rates = {
-        {5, 1, 1, 0, 10, 11}, {5, 1, 1, 1, 20, 21}, {5, 1, 1, 2, 30, 31},
-        {5, 1, 2, 2, 32, 33}, {5, 1, 2, 0, 12, 13}, {5, 1, 2, host::kUnnumberedPort, 40, 41}};
+    const std::vector<RateRow> rates = {{5, 1, 1, 0, 10, 11}, {5, 1, 1, 1, 20, 21},
+                                        {5, 1, 1, 2, 30, 31}, {5, 1, 2, 2, 32, 33},
+                                        {5, 1, 2, 0, 12, 13}, {5, 1, 2, 3, 40, 41}};
     EXPECT_EQ(Rates(kThroughputTest), rates);
+    // A port the first block did not list takes the next number.
     EXPECT_EQ(Ports(kThroughputTest),
-              (std::vector<PortRow>{{5, 0, "A"}, {5, 1, "B"}, {5, 2, "C"}}));
+              (std::vector<PortRow>{{5, 0, "A"}, {5, 1, "B"}, {5, 2, "C"}, {5, 3, "D"}}));
     EXPECT_EQ(Marks(kThroughputTest), (std::vector<MarkRow>{{5, 1, -1}, {5, 1, -1}}));
-    CDaoPacketRateTimeMark mark(doc, db);
+    CDaoPacketRateTimeMark mark(db);
     mark.open();
     EXPECT_EQ(host::DateTimeText(mark.m_Time), "09/09/01 01:46:40");
     EXPECT_EQ(set.CountRecords(), 6);
@@ -118,7 +119,7 @@ TEST_F(PacketRateTest, APortNamedTwiceInTheFirstBlockKeepsItsLastNumber) {
 
 TEST_F(PacketRateTest, FrameSizeSteppingIterationsAndFullRatesAreStoredWhole) {
     CDaoPacketRate set(kThroughputTest, doc, db);
-    const int32_t stepTwoIterationThree = (2 << ibenchkit::kFrameSizeStepShift) + 3;
+    const int32_t stepTwoIterationThree = ibenchkit::PacketRateIteration(2, 3);
     Commit(set, kThroughputTest, {Sample(stepTwoIterationThree, 7, {{"A", 4294967295u, 0}}, 1518)});
     EXPECT_EQ(Rates(kThroughputTest), (std::vector<RateRow>{{5, 131075, 7, 0, 4294967295.0, 0}}));
     EXPECT_EQ(Marks(kThroughputTest), (std::vector<MarkRow>{{5, 131075, 1518}}));
@@ -161,8 +162,8 @@ TEST_F(PacketRateTest, TablesCreatedByTheSetsTakeFrameSizeSteppingIterations) {
     db.execute("DROP TABLE PortProperties;");
     CDaoPacketRate set(kThroughputTest, doc, db);
     ASSERT_TRUE(set.CreateTable(db));
-    ASSERT_TRUE(CDaoPacketRateTimeMark(doc, db).CreateTable(db));
-    ASSERT_TRUE(CDaoPortProperties(doc, db).CreateTable(db));
+    ASSERT_TRUE(CDaoPacketRateTimeMark::CreateTable(db));
+    ASSERT_TRUE(CDaoPortProperties::CreateTable(db));
     Commit(set, kThroughputTest, {Sample(131075, 1, {{"A", 1, 2}})});
     EXPECT_EQ(Marks(kThroughputTest), (std::vector<MarkRow>{{5, 131075, -1}}));
     EXPECT_EQ(Ports(kThroughputTest), (std::vector<PortRow>{{5, 0, "A"}}));

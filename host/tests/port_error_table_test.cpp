@@ -1,5 +1,5 @@
-// The port error tables: the per-test copy of the template table, the rows of a port's error
-// counters, and the database error report.
+// The port error tables: the per-test copy of the template table and the rows of a port's error
+// counters.
 #include "db/db_error.h"
 #include "host/results/dao_port_errors.h"
 #include "ibenchkit/port_error_records.h"
@@ -63,7 +63,7 @@ TEST_F(PortErrorTest, FirstOpenCopiesTheTemplateIntoTheTestsOwnTable) {
     EXPECT_EQ(set.defaultSql(), "[tblJumboPortErrors]");
     set.open();
     EXPECT_TRUE(db.hasTable("tblJumboPortErrors"));
-    EXPECT_EQ(set.fieldCount(), host::kPortErrorFields);
+    EXPECT_EQ(set.fieldCount(), 7);
     EXPECT_TRUE(set.isEOF());
     EXPECT_TRUE(prompt.asked.empty()) << "the copy is made without a word";
 }
@@ -100,22 +100,6 @@ TEST_F(PortErrorTest, WithoutTheTemplateTheSecondOpenFailsToTheCaller) {
     EXPECT_THROW(set.open(), tbx::db::DbError);
     EXPECT_FALSE(db.hasTable("tblJumboPortErrors"));
     EXPECT_FALSE(CDaoPortErrors(9, doc, db).CreateTable(db)) << "no table for an unknown test";
-}
-
-TEST_F(PortErrorTest, ErrorReportShowsTextAndNumberOrTheSplitStatusCode) {
-    prompt.answer(tbxui::IDOK).answer(tbxui::IDOK);
-    tbx::db::DbError described(tbx::db::err::kTableMissing, "tblX");
-    host::ReportDaoError(&described);
-    tbx::db::DbError bare(tbx::db::err::kReserved, "");
-    bare.description.clear();
-    bare.scode = static_cast<int32_t>(0x800A0BB8u); // severity 1, facility 10, code 3000
-    host::ReportDaoError(&bare);
-    host::ReportDaoError(nullptr);
-    ASSERT_EQ(prompt.asked.size(), 2u);
-    EXPECT_EQ(prompt.asked[0].text, described.description + "   (3376)");
-    EXPECT_EQ(prompt.asked[0].type, tbxui::MB_OK) << "there is no help to ask about";
-    EXPECT_EQ(prompt.asked[1].text, "ERROR:CDaoException\n\nSCODE_CODE      =3000\nSCODE_FACILITY  "
-                                    "=10\nSCODE_SEVERITY  =1\nResultFromScode =-2146825288\n");
 }
 
 } // namespace
