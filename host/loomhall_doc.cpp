@@ -494,14 +494,19 @@ bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
     if (failed) {
         Message(kPackFailed, tbxui::MB_ICONSTOP);
     }
-    if (packed && path != pathName_) {
-        // Save As: the document moves to a session of the new profile's name.
-        RemoveSessionOf(settingsPath_);
+    if (!failed && path != pathName_) {
+        // Save As: the document moves to a session of the new profile's name once that session
+        // holds the profile; until then it keeps its own, so that no result is lost.
         const std::string settingsPath = ExpandResults(path);
-        settingsPath_ = settingsPath;
-        newSessionSettingsPath_.clear();
-        kit_->SetSetupPath(settingsPath);
-        databasePath_ = (fs::path(settingsPath).parent_path() / kDatabaseName).string();
+        if (!settingsPath.empty() && fs::exists(settingsPath)) {
+            RemoveSessionOf(settingsPath_);
+            settingsPath_ = settingsPath;
+            newSessionSettingsPath_.clear();
+            kit_->SetSetupPath(settingsPath);
+            databasePath_ = (fs::path(settingsPath).parent_path() / kDatabaseName).string();
+        } else if (!settingsPath.empty()) {
+            RemoveSessionOf(settingsPath);
+        }
     }
     if (OpenDatabase()) {
         OpenRecordSets();
