@@ -156,7 +156,7 @@ int32_t BenchLatencyTest::SetUpTrial() {
     }
     BENCH_ENGINE_CALL(HGClearPort());
     BenchAllocFill(dataLength);
-    if (Stopped()) {
+    if (Stopped() || BenchSetupTokenRingHeaders() == 0) {
         return 0;
     }
     for (const auto& pair : Pairs) {

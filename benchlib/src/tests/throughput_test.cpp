@@ -183,7 +183,7 @@ int32_t BenchThroughputTest::SetUpTrial() {
     BENCH_ENGINE_CALL(HGClearPort());
     BenchAllocFill(dataLength);
     BenchDetectRunMode();
-    if (Stopped()) {
+    if (BenchSetupTokenRingHeaders() == 0 || Stopped()) {
         return 0;
     }
     if (iRepetition == 0) {
