@@ -171,6 +171,7 @@ int32_t BenchFrameLossTest::SetUpTrial() {
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchAdvertiseRoutes();
         BenchWait(2 * kSettleMs);
+        BenchSetupStreamFills();
     }
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGDataLength(dataLength));

@@ -196,6 +196,9 @@ int32_t BenchLatencyTest::SetUpTrial() {
     if (!TagMiddleFrames()) {
         return 0;
     }
+    if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
+        BenchSetupStreamFills();
+    }
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGDataLength(dataLength));
     BenchAllocFill(0);

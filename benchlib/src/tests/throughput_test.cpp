@@ -245,6 +245,9 @@ int32_t BenchThroughputTest::SetUpTrial() {
         BenchGroupTransmitPorts();
         BenchGroupVfd3(HVFD_NONE);
     }
+    if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
+        BenchSetupStreamFills();
+    }
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGDataLength(dataLength));
     BenchAllocFill(0);
