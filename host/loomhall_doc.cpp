@@ -144,6 +144,9 @@ CLoomhallDoc::CLoomhallDoc(CLoomhallApp& app, IHostFrame& frame, DocumentService
             return app.Connected();
         };
     }
+    if (!services_.connected) {
+        services_.connected = [&app] { return app.Connected(); };
+    }
     if (!services_.startThread) {
         services_.startThread = [](std::function<void()> work) {
             return std::thread(std::move(work));
@@ -494,14 +497,19 @@ bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
     if (failed) {
         Message(kPackFailed, tbxui::MB_ICONSTOP);
     }
-    if (packed && path != pathName_) {
-        // Save As: the document moves to a session of the new profile's name.
-        RemoveSessionOf(settingsPath_);
+    if (!failed && path != pathName_) {
+        // Save As: the document moves to a session of the new profile's name once that session
+        // holds the profile; until then it keeps its own, so that no result is lost.
         const std::string settingsPath = ExpandResults(path);
-        settingsPath_ = settingsPath;
-        newSessionSettingsPath_.clear();
-        kit_->SetSetupPath(settingsPath);
-        databasePath_ = (fs::path(settingsPath).parent_path() / kDatabaseName).string();
+        if (!settingsPath.empty() && fs::exists(settingsPath)) {
+            RemoveSessionOf(settingsPath_);
+            settingsPath_ = settingsPath;
+            newSessionSettingsPath_.clear();
+            kit_->SetSetupPath(settingsPath);
+            databasePath_ = (fs::path(settingsPath).parent_path() / kDatabaseName).string();
+        } else if (!settingsPath.empty()) {
+            RemoveSessionOf(settingsPath);
+        }
     }
     if (OpenDatabase()) {
         OpenRecordSets();
@@ -824,15 +832,25 @@ void CLoomhallDoc::RunDhcpAction(int32_t action) {
 void CLoomhallDoc::DhcpRequest() { RunDhcpAction(kDhcpRequest); }
 void CLoomhallDoc::DhcpRelease() { RunDhcpAction(kDhcpRelease); }
 
+// The snap-in's answer other than S_OK that still succeeds leaves the command as it was.
 bool CLoomhallDoc::CanDhcpRequest() {
-    if (!kit_ || !app_.Connected() || dhcpLease_ || running_) {
+    if (!kit_ || !services_.connected() || dhcpLease_ || running_) {
+        dhcpRequestEnabled_ = false;
         return false;
     }
     int32_t state = 0;
-    return kit_->SnapIn().GetDHCPFlowState(&state) == tbx::com::S_OK && state != 0;
+    const tbx::com::HRESULT answer = kit_->SnapIn().GetDHCPFlowState(&state);
+    if (answer == tbx::com::S_OK) {
+        dhcpRequestEnabled_ = state != 0;
+    } else if (tbx::com::failed(answer)) {
+        dhcpRequestEnabled_ = false;
+    }
+    return dhcpRequestEnabled_;
 }
 
-bool CLoomhallDoc::CanDhcpRelease() const { return dhcpLease_ && app_.Connected() && !running_; }
+bool CLoomhallDoc::CanDhcpRelease() const {
+    return dhcpLease_ && services_.connected() && !running_;
+}
 
 void CLoomhallDoc::OnDhcpStatus() {
     dhcpStatus_ = !dhcpStatus_;

@@ -108,6 +108,8 @@ struct DocumentServices {
     // Connects the chassis when none is; true when connected (the default asks the
     // application's connect pass).
     std::function<bool()> connect;
+    // Whether a chassis is connected (the default asks the application).
+    std::function<bool()> connected;
     // Runs the run thread's work; the default starts a thread.
     std::function<std::thread(std::function<void()>)> startThread;
 };
@@ -267,6 +269,7 @@ private:
     std::string trackerFieldName_;
     bool perFrameSize_ = true;
     bool dhcpStatus_ = false;
+    bool dhcpRequestEnabled_ = false; // the DHCP Request command's last state
     int64_t importTimeBase_ = 0;
     int32_t testDuration_ = 0;
 };

@@ -117,6 +117,14 @@ public:
         askChoice_ = askChoice;
     }
     void SetPrepareError(int32_t error) override { prepareError_ = error; }
+    void SetDhcpFlowState(HRESULT answer, int32_t state) override {
+        dhcpFlowAnswer_ = answer;
+        dhcpFlowState_ = state;
+    }
+    HRESULT GetDHCPFlowState(int32_t* state) override {
+        *state = dhcpFlowState_;
+        return dhcpFlowAnswer_;
+    }
     std::vector<int32_t> ChoiceAnswers() const override { return choiceAnswers_; }
     std::vector<int16_t> PrepareCalls() const override { return prepareCalls_; }
     std::vector<int16_t> StopCalls() const override { return stopCalls_; }
@@ -162,6 +170,8 @@ private:
     int32_t runIterations_ = 0;
     bool askChoice_ = false;
     int32_t prepareError_ = 0;
+    HRESULT dhcpFlowAnswer_ = S_OK;
+    int32_t dhcpFlowState_ = 0;
     std::vector<int32_t> choiceAnswers_;
     std::vector<int16_t> prepareCalls_;
     std::vector<int16_t> stopCalls_;

@@ -41,6 +41,8 @@ public:
     // reports.
     virtual void SetRunScript(int32_t iterations, bool askChoice) = 0;
     virtual void SetPrepareError(int32_t error) = 0;
+    // What GetDHCPFlowState answers and the state it reports.
+    virtual void SetDhcpFlowState(tbx::com::HRESULT answer, int32_t state) = 0;
     virtual std::vector<int32_t> ChoiceAnswers() const = 0;
     virtual std::vector<int16_t> PrepareCalls() const = 0;
     virtual std::vector<int16_t> StopCalls() const = 0;

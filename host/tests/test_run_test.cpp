@@ -182,6 +182,27 @@ TEST_F(TestRun, DhcpActionsRunLikeATestAndSetTheLease) {
     EXPECT_FALSE(doc_->DhcpStatusShown());
 }
 
+// DHCP Request follows the snap-in's flow state; a success other than S_OK leaves it as it was.
+TEST_F(TestRun, DhcpRequestFollowsTheFlowStateTheSnapInReports) {
+    doc_.reset();
+    host::DocumentServices services;
+    services.connected = [] { return true; };
+    MakeDocument(std::move(services));
+    ASSERT_TRUE(doc_->OnNewDocument());
+    struct {
+        tbx::com::HRESULT answer;
+        int32_t state;
+        bool enabled;
+    } const steps[] = {
+        {tbx::com::S_OK, 1, true},     {tbx::com::S_FALSE, 0, true}, {tbx::com::S_OK, 0, false},
+        {tbx::com::S_FALSE, 1, false}, {tbx::com::E_FAIL, 1, false},
+    };
+    for (const auto& step : steps) {
+        Fixture().SetDhcpFlowState(step.answer, step.state);
+        EXPECT_EQ(doc_->CanDhcpRequest(), step.enabled) << step.answer << " " << step.state;
+    }
+}
+
 } // namespace
 } // namespace host_test
 
