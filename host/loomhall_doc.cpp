@@ -106,8 +106,10 @@ void Check(tbx::com::HRESULT hr) { tbx::com::check(hr, ibenchkit::IVantaSnapIn::
 std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
                                                      tbx::db::Database& database, int32_t type,
                                                      int32_t kind) {
-    // Every test has its port error table and its share of the packet-rate tables.
-    if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PortErrors)) {
+    // Every test has its share of the packet-rate tables; the nine known tests have their
+    // port error tables too.
+    if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PortErrors) &&
+        !PortErrorTableName(type).empty()) {
         return std::make_unique<CDaoPortErrors>(type, document, database);
     }
     if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PacketRate)) {
