@@ -164,21 +164,9 @@ bool CDaoJitter::GetRecordNo(int32_t* no) {
     return true;
 }
 
-int32_t CDaoJitter::GetSamplePosition() {
-    if (m_nSamplePeriod == 0) {
-        return 0;
-    }
-    const int32_t r = (m_No - m_nNoBase) % m_nSamplePeriod;
-    return r == 0 ? m_nSamplePeriod : r;
-}
+int32_t CDaoJitter::GetSamplePosition() { return PeriodPosition(m_No); }
 
-bool CDaoJitter::IsDetailSample() {
-    if (!m_bDetailSampling || m_nSamplePeriod == 0) {
-        return true;
-    }
-    // Positions run from 1 to the period; the sampler counts an iteration's rows from 0.
-    return KeepsPosition((GetSamplePosition() - 1) % m_nSamplePeriod, m_nDetailSamples);
-}
+bool CDaoJitter::IsDetailSample() { return IsDetailSampleFromOne(GetSamplePosition()); }
 
 double CDaoJitter::LayerTwoRate() const {
     return m_RxbpsL2 + m_pDoc->BpsAdjustOf(kJitterTest) * m_Rxfps;

@@ -184,21 +184,9 @@ bool CDaoLatency::GetRecordNo(int32_t* no) {
     return true;
 }
 
-int32_t CDaoLatency::GetSamplePosition() {
-    if (m_nSamplePeriod == 0) {
-        return 0;
-    }
-    const int32_t r = (m_No - m_nNoBase) % m_nSamplePeriod;
-    return r == 0 ? m_nSamplePeriod : r;
-}
+int32_t CDaoLatency::GetSamplePosition() { return PeriodPosition(m_No); }
 
-bool CDaoLatency::IsDetailSample() {
-    if (!m_bDetailSampling || m_nSamplePeriod == 0) {
-        return true;
-    }
-    // Positions run from 1 to the period; the sampler counts an iteration's rows from 0.
-    return KeepsPosition((GetSamplePosition() - 1) % m_nSamplePeriod, m_nDetailSamples);
-}
+bool CDaoLatency::IsDetailSample() { return IsDetailSampleFromOne(GetSamplePosition()); }
 
 CDaoLatency::Statistics CDaoLatency::CurrentStatistics() const {
     if (m_pDoc->LatencyKindOf(kLatencyTest) == kStoreAndForward) {

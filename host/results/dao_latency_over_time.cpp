@@ -129,6 +129,8 @@ bool CDaoLatencyOverTime::GetRecordNo(int32_t* no) {
     return true;
 }
 
+bool CDaoLatencyOverTime::IsDetailSample() { return IsDetailSampleFromOne(GetSamplePosition()); }
+
 bool CDaoLatencyOverTime::InitDetailGrid(tbxui::GridModel& grid) {
     grid.setColCount(kMaxLatency);
     for (int32_t c = kName; c <= kMaxLatency; ++c) {

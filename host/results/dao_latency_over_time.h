@@ -32,7 +32,9 @@ public:
     bool InitDetailGrid(tbxui::GridModel& grid) override;
     bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
     bool GetRecordNo(int32_t* no) override;
+    // Position of the current record from the table's first, counted from 1.
     int32_t GetSamplePosition() override { return m_No - m_nNoBase; }
+    bool IsDetailSample() override;
     std::string GetRecordName() override { return m_Name; }
     bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
     bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;

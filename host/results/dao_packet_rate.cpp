@@ -160,11 +160,13 @@ void CDaoPacketRate::AddResultRecord(void* record) {
     } catch (const db::DbError& error) {
         ShowDbError(error);
     }
-    if (m_mapPorts.empty() && r.count > 0) {
+    // A block without an entry array has no port rows, whatever its count says.
+    const int32_t count = r.entries != nullptr ? r.count : 0;
+    if (m_mapPorts.empty() && count > 0) {
         NumberPorts(r);
     }
     try {
-        for (int32_t i = 0; i < r.count; ++i) {
+        for (int32_t i = 0; i < count; ++i) {
             const int32_t port = PortNumber(r.entries[i].portName);
             addNew();
             m_TestID = static_cast<uint8_t>(m_nTestType);

@@ -161,21 +161,9 @@ bool CDaoThroughput::GetRecordNo(int32_t* no) {
     return true;
 }
 
-int32_t CDaoThroughput::GetSamplePosition() {
-    if (m_nSamplePeriod == 0) {
-        return 0;
-    }
-    const int32_t r = (m_No - m_nNoBase) % m_nSamplePeriod;
-    return r == 0 ? m_nSamplePeriod : r;
-}
+int32_t CDaoThroughput::GetSamplePosition() { return PeriodPosition(m_No); }
 
-bool CDaoThroughput::IsDetailSample() {
-    if (!m_bDetailSampling || m_nSamplePeriod == 0) {
-        return true;
-    }
-    // Positions run from 1 to the period; the sampler counts an iteration's rows from 0.
-    return KeepsPosition((GetSamplePosition() - 1) % m_nSamplePeriod, m_nDetailSamples);
-}
+bool CDaoThroughput::IsDetailSample() { return IsDetailSampleFromOne(GetSamplePosition()); }
 
 std::string CDaoThroughput::GetColumnText(int32_t column) {
     const double divisor = m_nBandwidthDivisor;

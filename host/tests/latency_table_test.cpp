@@ -245,6 +245,43 @@ TEST_F(LatencyTest, ImportSkipsRowsWithoutValuesAndNumbersIterations) {
     EXPECT_TRUE(set.isEOF());
 }
 
+// A port row names the port of the stream rows under it; the first port's rows start each
+// iteration, and the file's last row is stored too.
+TEST_F(LatencyTest, StrayImportReadsPortRowsAndTheRowsUnderThem) {
+    tbxui::GridModel grid;
+    grid.setColCount(7);
+    const std::vector<std::vector<std::string>> rows = {
+        {"Stream", "Source", "Dest", "Load", "Min", "Ave", "Max", "Rx"}, {"Port 1", ""},
+        {"Flow a", "10.0.0.1", "10.0.0.2", "50", "1", "2", "3", "100"},  {"Port 2", ""},
+        {"Flow b", "10.0.0.3", "10.0.0.4", "50", "4", "5", "6", "200"},  {"Port 1", ""},
+        {"Flow c", "10.0.0.5", "10.0.0.6", "60", "7", "8", "9", "300"}};
+    grid.setRowCount(static_cast<int32_t>(rows.size()) - 1);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            grid.setValue(static_cast<int32_t>(r), static_cast<int32_t>(c), rows[r][c]);
+        }
+    }
+    CDaoLatencyRogue set(doc, db);
+    set.ImportFromGrid(grid);
+    set.open();
+    struct {
+        const char* port;
+        const char* flow;
+        int32_t id;
+        double average;
+    } const expected[] = {
+        {"Port 1", "Flow a", 1, 2}, {"Port 2", "Flow b", 1, 5}, {"Port 1", "Flow c", 2, 8}};
+    for (const auto& e : expected) {
+        ASSERT_FALSE(set.isEOF()) << e.flow;
+        EXPECT_EQ(set.m_PortName, e.port);
+        EXPECT_EQ(set.m_FlowName, e.flow);
+        EXPECT_EQ(set.m_ID, e.id);
+        EXPECT_EQ(set.m_AveLatency, e.average);
+        set.moveNext();
+    }
+    EXPECT_TRUE(set.isEOF());
+}
+
 TEST_F(LatencyTest, DetailExportsMatchTheirGoldenFiles) {
     LatencyResultRecord* total = Row(1, "Total", 0, 7.25);
     total->txFps = 1488095;

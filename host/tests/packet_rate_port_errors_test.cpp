@@ -87,10 +87,12 @@ TEST_F(SharedTablesTest, FrameSizeSteppingIterationsKeepThirtyTwoBits) {
     EXPECT_EQ(rows.m_Iteration, 131075);
 }
 
-TEST_F(SharedTablesTest, AnEmptyBlockAddsOnlyItsTimeMark) {
+TEST_F(SharedTablesTest, BlocksWithoutEntriesAddOnlyTheirTimeMarks) {
     CDaoPacketRate set(2, doc, db);
-    Commit(set, 2, {Block(1, {})});
-    EXPECT_EQ(Rows<CDaoPacketRateTimeMark>(), 1);
+    PacketRateRecord* withoutEntries = Block(1, {});
+    withoutEntries->count = 3;
+    Commit(set, 2, {Block(1, {}), withoutEntries});
+    EXPECT_EQ(Rows<CDaoPacketRateTimeMark>(), 2);
     EXPECT_EQ(Rows<CDaoPortProperties>(), 0);
     EXPECT_EQ(set.CountRecords(), 0);
 }

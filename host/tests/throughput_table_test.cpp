@@ -262,6 +262,11 @@ class SampledThroughput : public CDaoThroughput {
 public:
     using CDaoThroughput::CDaoThroughput;
     void Period(int32_t period) { m_nSamplePeriod = period; }
+    void KeepInDetail(int32_t leading, int32_t samples) {
+        m_bDetailSampling = true;
+        m_nSampleKeep = leading;
+        m_nDetailSamples = samples;
+    }
 };
 
 TEST_F(ThroughputTest, SamplePositionsRunFromOneToThePeriod) {
@@ -284,6 +289,28 @@ TEST_F(ThroughputTest, SamplePositionsRunFromOneToThePeriod) {
     EXPECT_EQ(positions[9], 10);
     EXPECT_EQ(positions[10], 1);
     EXPECT_EQ(positions[19], 10);
+}
+
+// Iterations of a total and three flows, one flow kept: each iteration keeps its own total and
+// first flow, never the previous iteration's last flow.
+TEST_F(ThroughputTest, DetailSamplingKeepsTheRowsOfEachIteration) {
+    std::vector<void*> rows;
+    for (int32_t id = 1; id <= 2; ++id) {
+        rows.push_back(Row(id, "Total", 0, 50));
+        for (const char* flow : {"Flow 1", "Flow 2", "Flow 3"}) {
+            rows.push_back(Row(id, flow, 2, 0));
+        }
+    }
+    Commit(rows);
+    SampledThroughput set(doc, db);
+    set.open();
+    set.Period(4);
+    set.KeepInDetail(1, 1);
+    std::vector<bool> kept;
+    for (; !set.isEOF(); set.moveNext()) {
+        kept.push_back(set.IsDetailSample());
+    }
+    EXPECT_EQ(kept, (std::vector<bool>{true, true, false, false, true, true, false, false}));
 }
 
 TEST_F(ThroughputTest, StrayRowsWithoutLoadOrFrameSizeStoreMinusOne) {
