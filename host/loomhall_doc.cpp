@@ -5,6 +5,7 @@
 #include "host/main_frame.h"
 #include "host/results/dao_frame_loss.h"
 #include "host/results/dao_jitter.h"
+#include "host/results/dao_jumbo.h"
 #include "host/results/dao_latency.h"
 #include "host/results/dao_latency_over_time.h"
 #include "host/results/dao_packet_rate.h"
@@ -140,6 +141,12 @@ std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
     }
     if (type == kJitterTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
         return std::make_unique<CDaoJitterRogue>(document, database);
+    }
+    if (type == kJumboTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoJumbo>(document, database);
+    }
+    if (type == kJumboTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoJumboRogue>(document, database);
     }
     if (type == kLatencyOverTimeTest &&
         kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {

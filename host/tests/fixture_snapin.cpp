@@ -3,6 +3,7 @@
 #include "ibenchkit/archive.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/jitter_records.h"
+#include "ibenchkit/jumbo_records.h"
 #include "ibenchkit/latency_over_time_records.h"
 #include "ibenchkit/latency_records.h"
 #include "ibenchkit/ok_snapin.h"
@@ -153,6 +154,7 @@ public:
 private:
     static constexpr int16_t kLatency = 1;
     static constexpr int16_t kJitter = 2;
+    static constexpr int16_t kJumbo = 4;
     static constexpr int16_t kThroughput = 5;
     static constexpr int16_t kLatencyOverTime = 6;
     static constexpr const char* kRowNames[kRowsPerIteration] = {"Total", "Group 1", "Flow 1",
@@ -168,6 +170,10 @@ private:
         case kJitter:
             host_->QueueResults(test, RowsOf<JitterResultRecord>(test, i));
             host_->QueueResults(test, StrayOf<JitterStrayRecord>(test, i));
+            break;
+        case kJumbo:
+            host_->QueueResults(test, RowsOf<JumboResultRecord>(test, i));
+            host_->QueueResults(test, StrayOf<JumboRogueResultRecord>(test, i));
             break;
         case kThroughput:
             host_->QueueResults(test, RowsOf<ThroughputResult>(test, i));
