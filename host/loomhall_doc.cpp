@@ -10,6 +10,7 @@
 #include "host/results/dao_latency_over_time.h"
 #include "host/results/dao_packet_rate.h"
 #include "host/results/dao_port_errors.h"
+#include "host/results/dao_snapshot.h"
 #include "host/results/dao_throughput.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
@@ -141,6 +142,12 @@ std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
     }
     if (type == kJitterTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
         return std::make_unique<CDaoJitterRogue>(document, database);
+    }
+    if (type == kSnapshotTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoSnapshot>(document, database);
+    }
+    if (type == kSnapshotTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoSnapshotRogue>(document, database);
     }
     if (type == kJumboTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
         return std::make_unique<CDaoJumbo>(document, database);

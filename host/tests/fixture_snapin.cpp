@@ -9,6 +9,7 @@
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/packet_rate_records.h"
 #include "ibenchkit/port_error_records.h"
+#include "ibenchkit/snapshot_records.h"
 #include "ibenchkit/throughput_records.h"
 #include "tbx/com/server_module.h"
 
@@ -154,6 +155,7 @@ public:
 private:
     static constexpr int16_t kLatency = 1;
     static constexpr int16_t kJitter = 2;
+    static constexpr int16_t kSnapshot = 3;
     static constexpr int16_t kJumbo = 4;
     static constexpr int16_t kThroughput = 5;
     static constexpr int16_t kLatencyOverTime = 6;
@@ -170,6 +172,10 @@ private:
         case kJitter:
             host_->QueueResults(test, RowsOf<JitterResultRecord>(test, i));
             host_->QueueResults(test, StrayOf<JitterStrayRecord>(test, i));
+            break;
+        case kSnapshot:
+            host_->QueueResults(test, SnapshotOf(test, i));
+            host_->QueueResults(test, StrayOf<SnapshotRogueResult>(test, i));
             break;
         case kJumbo:
             host_->QueueResults(test, RowsOf<JumboResultRecord>(test, i));
@@ -236,6 +242,21 @@ private:
                 row->aveLatency = 10.5;
                 block->rows.push_back(row);
             }
+        }
+        return block;
+    }
+    // Three latencies of each of two streams.
+    static CResultsData* SnapshotOf(int16_t test, int32_t i) {
+        constexpr int32_t kSamples = 3;
+        auto* block = new CResultsData(test, ResultKind::Results);
+        for (const char* stream : {"Flow 1", "Flow 2"}) {
+            auto* row = new SnapshotResult;
+            row->id = i;
+            row->name = stream;
+            row->frameSize = 64;
+            row->sampleCount = kSamples;
+            row->samples = new double[kSamples]{1.5, 2.5, 3.5};
+            block->rows.push_back(row);
         }
         return block;
     }
