@@ -171,6 +171,7 @@ public:
     void SetBpsAdjust(int32_t value, int32_t type);
     void UpdateTrackerFieldName();
     const std::string& GetTrackerFieldName() const { return trackerFieldName_; }
+    std::string TrackerFieldName() const override { return trackerFieldName_; }
     bool PerFrameSize() const override { return perFrameSize_; }
     // The results view's choice of what the throughput summary shows.
     int32_t ThroughputChartValue() const override { return throughputChartValue_; }

@@ -2,6 +2,7 @@
 
 #include "db/db_error.h"
 #include "host/results/dao_port_errors.h"
+#include "host/results/local_time_text.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/snapshot_records.h"
 #include "tbx/com/hresult.h"
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <strings.h>
 
@@ -68,21 +68,6 @@ std::string SampleExportText(double value) {
 }
 
 } // namespace
-
-std::string LocalTimeText(const db::OleDate& date) {
-    const db::DateParts p = date.toParts();
-    std::tm tm{};
-    tm.tm_year = p.year - 1900;
-    tm.tm_mon = p.month - 1;
-    tm.tm_mday = p.day;
-    tm.tm_hour = p.hour;
-    tm.tm_min = p.minute;
-    tm.tm_sec = p.second;
-    ::timegm(&tm); // fills the day of the week
-    char text[64];
-    const size_t n = std::strftime(text, sizeof text, "%c", &tm);
-    return std::string(text, n);
-}
 
 // tblSnapshotLatency ------------------------------------------------------------------------
 

@@ -116,7 +116,4 @@ public:
     int32_t m_DeltaID = 0;
 };
 
-// A date-time as the C library's "%c" text.
-std::string LocalTimeText(const tbx::db::OleDate& date);
-
 } // namespace host

@@ -39,6 +39,8 @@ public:
     // Latency kind the results view selected for a test (0 cut-through, 1 store-and-forward).
     virtual int32_t LatencyKindOf(int32_t testType) const = 0;
     virtual LatencySummaryState& LatencySummary() = 0;
+    // Name of the header field the tracking test counts frames by.
+    virtual std::string TrackerFieldName() const { return {}; }
     virtual void ShowProgress(const std::string& text) = 0;
     virtual void HideProgress() = 0;
 };

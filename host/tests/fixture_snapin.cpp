@@ -11,6 +11,7 @@
 #include "ibenchkit/port_error_records.h"
 #include "ibenchkit/snapshot_records.h"
 #include "ibenchkit/throughput_records.h"
+#include "ibenchkit/tracker_records.h"
 #include "tbx/com/server_module.h"
 
 namespace host_fixture {
@@ -159,6 +160,7 @@ private:
     static constexpr int16_t kJumbo = 4;
     static constexpr int16_t kThroughput = 5;
     static constexpr int16_t kLatencyOverTime = 6;
+    static constexpr int16_t kTracker = 7;
     static constexpr const char* kRowNames[kRowsPerIteration] = {"Total", "Group 1", "Flow 1",
                                                                  "Flow 2"};
     static constexpr int32_t kRowTypes[kRowsPerIteration] = {0, 1, 2, 2};
@@ -176,6 +178,9 @@ private:
         case kSnapshot:
             host_->QueueResults(test, SnapshotOf(test, i));
             host_->QueueResults(test, StrayOf<SnapshotRogueResult>(test, i));
+            break;
+        case kTracker:
+            host_->QueueResults(test, TrackedOf(test, i));
             break;
         case kJumbo:
             host_->QueueResults(test, RowsOf<JumboResultRecord>(test, i));
@@ -242,6 +247,22 @@ private:
                 row->aveLatency = 10.5;
                 block->rows.push_back(row);
             }
+        }
+        return block;
+    }
+    // The totals by two tracked values, the second with the blank continuation name.
+    static CResultsData* TrackedOf(int16_t test, int32_t i) {
+        auto* block = new CResultsData(test, ResultKind::Results);
+        for (int32_t value = 0; value < 2; ++value) {
+            auto* row = new TrackerFlowRecord;
+            row->id = i;
+            row->name = value == 0 ? "Totals" : " ";
+            row->trackValue = value;
+            row->txFrames = 500;
+            row->rxFrames = 500;
+            row->txRate = 50;
+            row->rxRate = 50;
+            block->rows.push_back(row);
         }
         return block;
     }

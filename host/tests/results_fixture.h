@@ -52,6 +52,7 @@ public:
     bool PerFrameSize() const override { return perFrameSize; }
     int32_t LatencyKindOf(int32_t) const override { return latencyKind; }
     host::LatencySummaryState& LatencySummary() override { return latency; }
+    std::string TrackerFieldName() const override { return trackerField; }
     void ShowProgress(const std::string& text) override { progress.push_back(text); }
     void HideProgress() override { progress.push_back("<hidden>"); }
 
@@ -61,6 +62,7 @@ public:
     int32_t chartValue = 0;
     bool perFrameSize = false;
     int32_t latencyKind = 0;
+    std::string trackerField = "DSCP";
     host::LatencySummaryState latency;
     std::vector<ibenchkit::CResultsData*> queue;
     std::vector<std::string> progress;

@@ -1,0 +1,213 @@
+#include "host/results/dao_tracker_flows.h"
+
+#include "host/results/local_time_text.h"
+#include "host/results/result_text.h"
+#include "ibenchkit/tracker_records.h"
+
+namespace host {
+
+namespace db = tbx::db;
+using ibenchkit::TrackerFlowRecord;
+
+namespace {
+
+// Grid kit controls of the detail headings: a drop-down list and a static text.
+constexpr int32_t kDropDownHeading = 153;
+constexpr int32_t kStaticHeading = 52514;
+constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
+constexpr double kNoReceiveCounts = -1;
+
+enum Column : int32_t {
+    kName = 0,
+    kTime,
+    kFrameSize,
+    kLoad,
+    kTxTrackValue,
+    kTxFrames,
+    kTxRate,
+    kRxTrackValue,
+    kRxFrames,
+    kRxRate,
+    kDelta,
+    kTxFps,
+    kTxBps,
+    kRxFps,
+    kRxL3Bps,
+    kRxL2Bps,
+};
+
+// The receive columns shown only when the first row has receive counts.
+constexpr int32_t kReceiveColumns[] = {kRxTrackValue, kRxFrames, kRxRate, kDelta,
+                                       kRxFps,        kRxL3Bps,  kRxL2Bps};
+
+constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
+constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
+constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
+constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
+constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
+
+int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
+
+std::string TrackedValueHeading(const char* side, const std::string& field) {
+    return (side + field + " Value (Dec)").substr(0, kTrackerHeadingLength);
+}
+
+bool BlankName(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
+
+} // namespace
+
+std::array<std::string, kTrackerColumns>& TrackerColumnHeadings() {
+    static std::array<std::string, kTrackerColumns> headings{"Name",
+                                                             "Time",
+                                                             "FrameSize",
+                                                             "Load",
+                                                             "TxTrackValue (Dec)",
+                                                             "TxFrames",
+                                                             "TxFrames (%)",
+                                                             "RxTrackValue (Dec)",
+                                                             "RxFrames",
+                                                             "RxFrames (%)",
+                                                             "Delta (Rx-Tx)",
+                                                             "Tx fps",
+                                                             "Tx bps",
+                                                             "Rx fps",
+                                                             "Rx L3 bps",
+                                                             "Rx L2 bps"};
+    return headings;
+}
+
+CDaoTrackerFlows::CDaoTrackerFlows(IResultsDocument& document, db::Database& database)
+    : CDaoBaseSet(document, database) {}
+
+void CDaoTrackerFlows::doFieldExchange(db::FieldExchange& fx) {
+    fx.field("[No]", m_No);
+    fx.field("[ID]", m_ID);
+    fx.field("[Name]", m_Name);
+    fx.field("[Time]", m_Time);
+    fx.field("[Type]", m_Type);
+    fx.field("[FrameSize]", m_FrameSize);
+    fx.field("[Load]", m_Load);
+    fx.field("[TrackValue]", m_TrackValue);
+    fx.field("[TxFrames]", m_TxFrames);
+    fx.field("[TxRate]", m_TxRate);
+    fx.field("[RxFrames]", m_RxFrames);
+    fx.field("[RxRate]", m_RxRate);
+    fx.field("[Txfps]", m_Txfps);
+    fx.field("[Txbps]", m_Txbps);
+    fx.field("[Rxfps]", m_Rxfps);
+    fx.field("[RxbpsL3]", m_RxbpsL3);
+    fx.field("[RxbpsL2]", m_RxbpsL2);
+}
+
+void CDaoTrackerFlows::AddResultRecord(void* record) {
+    const auto& r = *static_cast<const TrackerFlowRecord*>(record);
+    addNew();
+    m_ID = r.id;
+    m_Name = r.name;
+    m_Time = ToOleDateTime(r.time);
+    m_Type = static_cast<uint8_t>(r.type);
+    m_FrameSize = r.frameSize;
+    m_Load = r.load;
+    m_TrackValue = r.trackValue;
+    m_TxFrames = r.txFrames;
+    m_TxRate = r.txRate;
+    m_RxFrames = r.rxFrames;
+    m_RxRate = r.rxRate;
+    m_Txfps = r.txFps;
+    m_Txbps = r.txBps;
+    m_Rxfps = r.rxFps;
+    // The layer-2 overhead is added when the rate is shown.
+    m_RxbpsL3 = r.rxBps;
+    m_RxbpsL2 = r.rxBps;
+    SetFieldsDirty(1);
+    update();
+}
+
+void CDaoTrackerFlows::FreeResultRecord(void* record) {
+    delete static_cast<TrackerFlowRecord*>(record);
+}
+
+bool CDaoTrackerFlows::GetRecordNo(int32_t* no) {
+    *no = m_No;
+    return true;
+}
+
+bool CDaoTrackerFlows::WithoutReceiveCounts() const {
+    return m_RxFrames == kNoReceiveCounts && m_RxRate == kNoReceiveCounts &&
+           m_Rxfps == kNoReceiveCounts && m_RxbpsL3 == kNoReceiveCounts;
+}
+
+bool CDaoTrackerFlows::InitDetailGrid(tbxui::GridModel& grid) {
+    auto& headings = TrackerColumnHeadings();
+    grid.setColCount(kRxL2Bps);
+    const std::string field = m_pDoc->TrackerFieldName();
+    headings[kTxTrackValue] = TrackedValueHeading("Tx ", field);
+    headings[kRxTrackValue] = TrackedValueHeading("Rx ", field);
+    for (int32_t c = kName; c <= kTxFps; ++c) {
+        grid.setValue(0, c, headings[c]);
+    }
+    const int32_t unit = m_pDoc->BandwidthUnitOf(kTrackerTest);
+    SetBandwidthUnit(unit);
+    const int32_t shown = ClampUnit(unit);
+    auto dropDown = [&](int32_t column, const char* choices) {
+        if (grid.style(0, column).control != kDropDownHeading) {
+            tbxui::CellStyle style;
+            style.choices = choices;
+            style.control = kDropDownHeading;
+            grid.setCellStyle(0, column, style);
+        }
+        grid.setValue(0, column, std::to_string(unit));
+    };
+    dropDown(kTxBps, kTxChoices);
+    headings[kTxBps] = kTxHeadings[shown];
+    grid.setValue(0, kRxFps, headings[kRxFps]);
+    dropDown(kRxL3Bps, kRxL3Choices);
+    headings[kRxL3Bps] = kRxL3Headings[shown];
+    tbxui::CellStyle staticHeading;
+    staticHeading.control = kStaticHeading;
+    grid.setCellStyle(0, kRxL2Bps, staticHeading);
+    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
+    headings[kRxL2Bps] = kRxL2Headings[shown];
+    return true;
+}
+
+bool CDaoTrackerFlows::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
+    if (row == 1) {
+        const bool hide = WithoutReceiveCounts();
+        for (const int32_t c : kReceiveColumns) {
+            grid.setColHidden(c, hide);
+        }
+    }
+    const double divisor = m_nBandwidthDivisor;
+    const double adjust = m_pDoc->BpsAdjustOf(kTrackerTest);
+    const auto rate = [](double value, double by) { return value >= 0 ? value / by : -1.0; };
+    std::array<std::string, kTrackerColumns> cells;
+    cells[kName] = m_Name;
+    cells[kTime] = BlankName(m_Name) ? std::string{} : LocalTimeText(m_Time);
+    cells[kFrameSize] = FormatText("%ld", static_cast<long>(m_FrameSize));
+    cells[kLoad] = NumberText(m_Load);
+    cells[kTxTrackValue] = FormatText("%ld", static_cast<long>(m_TrackValue));
+    cells[kTxFrames] = NumberText(m_TxFrames);
+    cells[kTxRate] = FormatText("%.7g", static_cast<double>(m_TxRate));
+    cells[kRxTrackValue] = cells[kTxTrackValue];
+    cells[kRxFrames] = NumberText(m_RxFrames);
+    cells[kRxRate] = FormatText("%.7g", static_cast<double>(m_RxRate));
+    cells[kDelta] =
+        m_RxFrames == kNoReceiveCounts ? std::string("N/A") : NumberText(m_RxFrames - m_TxFrames);
+    cells[kTxFps] = NumberText(rate(m_Txfps, 1));
+    cells[kTxBps] = NumberText(rate(m_Txbps, divisor));
+    cells[kRxFps] = NumberText(rate(m_Rxfps, 1));
+    cells[kRxL3Bps] = NumberText(rate(m_RxbpsL3, divisor));
+    cells[kRxL2Bps] = NumberText(m_RxbpsL2 >= 0 ? (m_RxbpsL2 + adjust * m_Rxfps) / divisor : -1.0);
+    tbxui::CellStyle style;
+    if (m_Type == 0 && m_Name.find("Total") != std::string::npos) {
+        style.interior = kTotalRowInterior;
+    }
+    grid.setRowStyle(row, style);
+    for (int32_t c = 0; c < kTrackerColumns; ++c) {
+        grid.setValue(row, c, cells[c]);
+    }
+    return true;
+}
+
+} // namespace host
