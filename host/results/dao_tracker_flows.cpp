@@ -1,8 +1,12 @@
 #include "host/results/dao_tracker_flows.h"
 
+#include "db/db_error.h"
 #include "host/results/local_time_text.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/tracker_records.h"
+#include "ui/core/prompt.h"
+
+#include <algorithm>
 
 namespace host {
 
@@ -16,6 +20,12 @@ constexpr int32_t kDropDownHeading = 153;
 constexpr int32_t kStaticHeading = 52514;
 constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
 constexpr double kNoReceiveCounts = -1;
+// Detail columns per HTML section after the name and time.
+constexpr int32_t kHtmlSectionColumns = 8;
+constexpr const char* kExportName = "Pathfinch";
+constexpr const char* kExportFailed =
+    "Results are getting generated and proper export cannot be done at this time.\n The "
+    "exported file may be corrupt. Please wait and try again later.";
 
 enum Column : int32_t {
     kName = 0,
@@ -178,12 +188,28 @@ bool CDaoTrackerFlows::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
             grid.setColHidden(c, hide);
         }
     }
+    std::array<std::string, kTrackerColumns> cells = CellTexts();
+    if (BlankName(m_Name)) {
+        cells[kTime].clear();
+    }
+    tbxui::CellStyle style;
+    if (m_Type == 0 && m_Name.find("Total") != std::string::npos) {
+        style.interior = kTotalRowInterior;
+    }
+    grid.setRowStyle(row, style);
+    for (int32_t c = 0; c < kTrackerColumns; ++c) {
+        grid.setValue(row, c, cells[c]);
+    }
+    return true;
+}
+
+std::array<std::string, kTrackerColumns> CDaoTrackerFlows::CellTexts() const {
     const double divisor = m_nBandwidthDivisor;
     const double adjust = m_pDoc->BpsAdjustOf(kTrackerTest);
     const auto rate = [](double value, double by) { return value >= 0 ? value / by : -1.0; };
     std::array<std::string, kTrackerColumns> cells;
     cells[kName] = m_Name;
-    cells[kTime] = BlankName(m_Name) ? std::string{} : LocalTimeText(m_Time);
+    cells[kTime] = LocalTimeText(m_Time);
     cells[kFrameSize] = FormatText("%ld", static_cast<long>(m_FrameSize));
     cells[kLoad] = NumberText(m_Load);
     cells[kTxTrackValue] = FormatText("%ld", static_cast<long>(m_TrackValue));
@@ -199,15 +225,113 @@ bool CDaoTrackerFlows::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
     cells[kRxFps] = NumberText(rate(m_Rxfps, 1));
     cells[kRxL3Bps] = NumberText(rate(m_RxbpsL3, divisor));
     cells[kRxL2Bps] = NumberText(m_RxbpsL2 >= 0 ? (m_RxbpsL2 + adjust * m_Rxfps) / divisor : -1.0);
-    tbxui::CellStyle style;
-    if (m_Type == 0 && m_Name.find("Total") != std::string::npos) {
-        style.interior = kTotalRowInterior;
+    return cells;
+}
+
+// Exports -----------------------------------------------------------------------------------
+
+int32_t CDaoTrackerFlows::OpenExportSelection() {
+    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
+    OpenOrRequery();
+    if (isEOF()) {
+        return 0;
     }
-    grid.setRowStyle(row, style);
-    for (int32_t c = 0; c < kTrackerColumns; ++c) {
-        grid.setValue(row, c, cells[c]);
+    moveLast();
+    return getRecordCount();
+}
+
+bool CDaoTrackerFlows::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
+    try {
+        const int32_t n = OpenExportSelection();
+        if (n < 1 || !ConfirmExportSize(n, 1, 5, kExportName)) {
+            close();
+            return false;
+        }
+        const auto& headings = TrackerColumnHeadings();
+        for (int32_t first = kFrameSize; first <= kRxL2Bps; first += kHtmlSectionColumns) {
+            const int32_t last = std::min<int32_t>(first + kHtmlSectionColumns - 1, kRxL2Bps);
+            std::string out = "<div class=\"DETAIL\">\n<p>\n"
+                              "<table border=\"0\" align=\"center\" width=\"90%\">\n<TR>\n"
+                              "<TD align=\"left\"><b><u>Name</u></b></TD>\n"
+                              "<TD align=\"right\"><b><u>Time</u></b></TD>\n";
+            for (int32_t c = first; c <= last; ++c) {
+                const std::string& heading = c == kLoad ? loadHeading : headings[c];
+                out += "<TD align=\"right\"><b><u>" + HtmlEscape(heading) + "</u></b></TD>\n";
+            }
+            file << out << "</TR>\n";
+            for (moveFirst(); !isEOF(); moveNext()) {
+                const auto cells = CellTexts();
+                std::string line = "<TR>\n<TD align=\"left\"><b>" + HtmlEscape(cells[kName]) +
+                                   "</b></TD>\n<TD align=\"right\">" + HtmlEscape(cells[kTime]) +
+                                   "</TD>\n";
+                for (int32_t c = first; c <= last; ++c) {
+                    if (!cells[c].empty()) {
+                        line += "<TD align=\"right\">" + HtmlEscape(cells[c]) + "</TD>\n";
+                    }
+                }
+                file << line << "</TR>\n";
+            }
+            file << "</table>\n</p>\n</div>\n";
+        }
+        close();
+        return true;
+    } catch (const db::DbError&) {
+        CloseIfOpen();
+        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
+        return false;
     }
-    return true;
+}
+
+bool CDaoTrackerFlows::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
+    try {
+        const int32_t n = OpenExportSelection();
+        if (n < 1 || !ConfirmExportSize(n, 1, 1, kExportName)) {
+            close();
+            return false;
+        }
+        WriteTableHeading(file, loadHeading, TrackerColumnHeadings(), true);
+        for (moveFirst(); !isEOF(); moveNext()) {
+            std::string line;
+            for (const std::string& cell : CellTexts()) {
+                line += CsvField(cell) + ",";
+            }
+            line.back() = '\n';
+            file << line;
+        }
+        close();
+        return true;
+    } catch (const db::DbError&) {
+        CloseIfOpen();
+        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
+        return false;
+    }
+}
+
+void CDaoTrackerFlows::FillFilterMap(const std::string& column, FilterMap& map) {
+    constexpr int32_t kFilterColumns[] = {kName, kTime, kFrameSize, kLoad};
+    int32_t index = kName;
+    for (const int32_t c : kFilterColumns) {
+        if (column == TrackerColumnHeadings()[c]) {
+            index = c;
+        }
+    }
+    const std::string savedFilter = filter;
+    const std::string savedSort = sort;
+    try {
+        filter.clear();
+        OpenOrRequery();
+        for (; !isEOF(); moveNext()) {
+            std::string text = CellTexts()[index];
+            if (!text.empty() && text.front() != ' ' && !map.contains(text)) {
+                map.emplace(std::move(text), std::make_unique<CSqlItem>());
+            }
+        }
+        close();
+    } catch (const db::DbError&) {
+        CloseIfOpen();
+    }
+    filter = savedFilter;
+    sort = savedSort;
 }
 
 } // namespace host

@@ -31,6 +31,9 @@ public:
     bool InitDetailGrid(tbxui::GridModel& grid) override;
     bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
     bool GetRecordNo(int32_t* no) override;
+    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
+    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    void FillFilterMap(const std::string& column, FilterMap& map) override;
 
     // Whether the current row carries no receive counts.
     bool WithoutReceiveCounts() const;
@@ -52,6 +55,11 @@ public:
     double m_Rxfps = 0;
     double m_RxbpsL3 = 0;
     double m_RxbpsL2 = 0;
+
+private:
+    // The detail column texts of the current row.
+    std::array<std::string, kTrackerColumns> CellTexts() const;
+    int32_t OpenExportSelection();
 };
 
 } // namespace host

@@ -4,6 +4,8 @@
 #include "ibenchkit/tracker_records.h"
 #include "results_fixture.h"
 
+#include <sstream>
+
 namespace host_test {
 namespace {
 
@@ -108,6 +110,42 @@ TEST_F(TrackerFlowTest, TrackedFieldNamesTheValueHeadingsCutAt63Characters) {
     set.InitDetailGrid(grid);
     EXPECT_EQ(grid.value(0, 4), ("Tx " + std::string(60, 'F')));
     EXPECT_EQ(host::TrackerColumnHeadings()[7], "Rx " + std::string(60, 'F'));
+}
+
+TEST_F(TrackerFlowTest, ExportsWriteEveryColumnInSectionsOfEight) {
+    Commit({Row("Flow \"a\", <1>", 100, 90), Row(" ", 100, -1)});
+    CDaoTrackerFlows set(doc, db);
+    tbxui::GridModel grid;
+    set.InitDetailGrid(grid);
+    std::ostringstream csv;
+    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load (%)"));
+    EXPECT_EQ(csv.str(),
+              "Name,Time,FrameSize,Load (%),Tx DSCP Value (Dec),TxFrames,TxFrames (%),"
+              "Rx DSCP Value (Dec),RxFrames,RxFrames (%),Delta (Rx-Tx),Tx fps,Tx L2 Mbps,Rx fps,"
+              "Rx L3 Mbps,Rx L2 Mbps\n"
+              "\"Flow \"\"a\"\", <1>\",Sun Sep  9 01:46:40 2001,128,50,46,100,100,46,90,100,-10,"
+              "1000,1,1000,5,5.304\n"
+              " ,Sun Sep  9 01:46:40 2001,128,50,46,100,100,46,-1,-1,N/A,1000,1,-1,-1,-1\n");
+    std::ostringstream html;
+    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
+    const std::string text = html.str();
+    const size_t second = text.find("<div", 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(text.find("<div", second + 1), std::string::npos);
+    EXPECT_NE(text.find("<b>Flow &quot;a&quot;, &lt;1&gt;</b>"), std::string::npos);
+    // Columns 2 to 9, then 10 to 15.
+    EXPECT_NE(text.substr(0, second).find("<u>RxFrames (%)</u>"), std::string::npos);
+    EXPECT_EQ(text.substr(0, second).find("<u>Delta (Rx-Tx)</u>"), std::string::npos);
+    EXPECT_NE(text.substr(second).find("<u>Delta (Rx-Tx)</u>"), std::string::npos);
+    EXPECT_NE(text.substr(second).find("<u>Rx L2 Mbps</u>"), std::string::npos);
+
+    host::FilterMap names;
+    set.FillFilterMap("Name", names);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names.begin()->first, "Flow \"a\", <1>");
+    host::FilterMap loads;
+    set.FillFilterMap("Load", loads);
+    EXPECT_EQ(loads.count("50"), 1u);
 }
 
 } // namespace
