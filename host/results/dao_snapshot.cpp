@@ -2,7 +2,6 @@
 
 #include "db/db_error.h"
 #include "host/results/dao_port_errors.h"
-#include "host/results/local_time_text.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/snapshot_records.h"
 #include "tbx/com/hresult.h"
@@ -274,7 +273,7 @@ bool CDaoSnapshot::InitDetailGrid(tbxui::GridModel& grid) {
 bool CDaoSnapshot::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
     EnsureFrameCount();
     grid.setValue(row, kName, m_Name);
-    grid.setValue(row, kTime, LocalTimeText(m_Time));
+    grid.setValue(row, kTime, DateTimeText(m_Time));
     grid.setValue(row, kFrameSize, FormatText("%ld", static_cast<long>(m_FrameSize)));
     grid.setValue(row, kLoad, NumberText(m_Load));
     if (const int32_t count = getRecordCount(); count > 0) {
@@ -454,7 +453,7 @@ std::string CDaoSnapshot::GetColumnText(int32_t column) {
     case kName:
         return m_Name;
     case kTime:
-        return LocalTimeText(m_Time);
+        return DateTimeText(m_Time);
     case kFrameSize:
         return m_FrameSize >= 0 ? FormatText("%ld", static_cast<long>(m_FrameSize)) : "N/A";
     case kLoad:
@@ -613,7 +612,7 @@ bool CDaoSnapshot::WriteHtmlDetail(std::ostream& file, const std::string& loadHe
                 const std::vector<double> samples = CurrentSamples();
                 std::string line = "<TR>\n<TD align=\"left\"><b>" + HtmlEscape(m_Name) +
                                    "</b></TD>\n<TD align=\"right\">" +
-                                   HtmlEscape(LocalTimeText(m_Time)) + "</TD>\n";
+                                   HtmlEscape(DateTimeText(m_Time)) + "</TD>\n";
                 for (int32_t i = first; i < first + kHtmlPageColumns && i < end; ++i) {
                     const std::string text =
                         i < kDetailSampleColumn

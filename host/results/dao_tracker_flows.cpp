@@ -1,7 +1,6 @@
 #include "host/results/dao_tracker_flows.h"
 
 #include "db/db_error.h"
-#include "host/results/local_time_text.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/tracker_records.h"
 #include "ui/core/prompt.h"
@@ -209,7 +208,7 @@ std::array<std::string, kTrackerColumns> CDaoTrackerFlows::CellTexts() const {
     const auto rate = [](double value, double by) { return value >= 0 ? value / by : -1.0; };
     std::array<std::string, kTrackerColumns> cells;
     cells[kName] = m_Name;
-    cells[kTime] = LocalTimeText(m_Time);
+    cells[kTime] = DateTimeText(m_Time);
     cells[kFrameSize] = FormatText("%ld", static_cast<long>(m_FrameSize));
     cells[kLoad] = NumberText(m_Load);
     cells[kTxTrackValue] = FormatText("%ld", static_cast<long>(m_TrackValue));

@@ -106,7 +106,7 @@ TEST_F(SnapshotTest, DetailRowFindsTheSampleCountAfterAReset) {
     EXPECT_EQ(grid.value(0, 4), "Frames: 0");
     EXPECT_EQ(grid.value(0, 15), "Frames: 11");
     EXPECT_EQ(grid.value(1, 15), "11");
-    EXPECT_EQ(grid.value(1, 1), "Sun Sep  9 01:46:40 2001");
+    EXPECT_EQ(grid.value(1, 1), "09/09/01 01:46:40");
     EXPECT_EQ(CDaoSnapshot::Streams(), 1);
 }
 
@@ -168,8 +168,8 @@ TEST_F(SnapshotTest, CsvWritesAllSamplesOfEachStream) {
     std::ostringstream csv;
     ASSERT_TRUE(set.WriteCsvDetail(csv, "Load (%)"));
     EXPECT_EQ(csv.str(), "Name,Time,FrameSize,Load (%),Frames: 0,Frames: 1,Frames: 2\n"
-                         "Stream 0,Sun Sep  9 01:46:40 2001,64,50.00000,0.00,1.00,2.00\n"
-                         "Stream 1,Sun Sep  9 01:46:40 2001,64,50.00000,1000.00,1001.00,1002.00\n");
+                         "Stream 0,09/09/01 01:46:40,64,50.00000,0.00,1.00,2.00\n"
+                         "Stream 1,09/09/01 01:46:40,64,50.00000,1000.00,1001.00,1002.00\n");
 }
 
 TEST_F(SnapshotTest, DeletingWorksWithoutTheSampleTable) {

@@ -67,7 +67,7 @@ TEST_F(TrackerFlowTest, FlowsWithoutReceiveCountsHideTheReceiveColumns) {
     }
     EXPECT_FALSE(grid.isColHidden(11));
     EXPECT_EQ(grid.value(1, 10), "N/A");
-    EXPECT_EQ(grid.value(1, 1), "Sun Sep  9 01:46:40 2001");
+    EXPECT_EQ(grid.value(1, 1), "09/09/01 01:46:40");
     // A later row never changes what the first one decided; a continuation row has no time.
     set.moveNext();
     ASSERT_TRUE(set.FillDetailRow(grid, 2));
@@ -123,9 +123,9 @@ TEST_F(TrackerFlowTest, ExportsWriteEveryColumnInSectionsOfEight) {
               "Name,Time,FrameSize,Load (%),Tx DSCP Value (Dec),TxFrames,TxFrames (%),"
               "Rx DSCP Value (Dec),RxFrames,RxFrames (%),Delta (Rx-Tx),Tx fps,Tx L2 Mbps,Rx fps,"
               "Rx L3 Mbps,Rx L2 Mbps\n"
-              "\"Flow \"\"a\"\", <1>\",Sun Sep  9 01:46:40 2001,128,50,46,100,100,46,90,100,-10,"
+              "\"Flow \"\"a\"\", <1>\",09/09/01 01:46:40,128,50,46,100,100,46,90,100,-10,"
               "1000,1,1000,5,5.304\n"
-              " ,Sun Sep  9 01:46:40 2001,128,50,46,100,100,46,-1,-1,N/A,1000,1,-1,-1,-1\n");
+              " ,09/09/01 01:46:40,128,50,46,100,100,46,-1,-1,N/A,1000,1,-1,-1,-1\n");
     std::ostringstream html;
     ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
     const std::string text = html.str();
