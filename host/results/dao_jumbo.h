@@ -5,6 +5,7 @@
 
 #include "host/results/dao_base_set.h"
 
+#include <array>
 #include <string>
 
 namespace host {
@@ -12,6 +13,11 @@ namespace host {
 inline constexpr int32_t kJumboTest = 4;
 inline constexpr int32_t kJumboFields = 25;
 inline constexpr int32_t kJumboRogueFields = 17;
+inline constexpr int32_t kJumboColumns = 18;
+
+// The detail column headings shared by the grid and the exports; the bit-rate headings follow
+// the latest detail grid layout.
+std::array<std::string, kJumboColumns>& JumboHeadings();
 
 class CDaoJumbo : public CDaoBaseSet {
 public:
@@ -32,6 +38,18 @@ public:
     // total; then name, frame size, load, the three counts and the latency statistics.
     void ImportFromGrid(const tbxui::GridModel& grid) override;
     bool CreateTable(tbx::db::Database& database) override;
+    // The standard deviations by iteration (or load), or with a mode the summary by frame size.
+    bool FillSummaryGrid(tbxui::GridModel& grid, const std::string& frameSize,
+                         const std::string& reserved, int32_t mode) override;
+    bool InitDetailGrid(tbxui::GridModel& grid) override;
+    bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
+    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
+    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    void FillFilterMap(const std::string& column, FilterMap& map) override;
+
+    // The export text of a detail column of the current row.
+    std::string GetColumnText(int32_t column);
+    bool FillJumboBySize(tbxui::GridModel& grid);
 
     // Sets [OutOfSequence] of every row again from [RxFrames] and [InSequence]; false when the
     // table could not be read or written.
@@ -63,6 +81,21 @@ public:
     double m_SFMinLatency = 0;
     double m_SFMaxLatency = 0;
     double m_SFAveLatency = 0;
+
+private:
+    struct Statistics {
+        double stdDeviation, minimum, average, maximum;
+    };
+    // The latency figures of the current row in the view's latency kind.
+    Statistics CurrentStatistics() const;
+    double LayerTwoRate() const;
+    // An unknown out-of-sequence count is taken again from the received and in-sequence counts.
+    void MendOutOfSequence();
+    int32_t OpenExportSelection();
+
+    std::string m_strLastSummaryFrameSize;
+    int32_t m_nLastLatencyKind = 0;
+    int32_t m_nLastSummaryMode = 0;
 };
 
 class CDaoJumboRogue : public CDaoBaseSet {
