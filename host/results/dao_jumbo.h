@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/results/dao_base_set.h"
+#include "ui/core/chart_model.h"
 
 #include <array>
 #include <string>
@@ -50,6 +51,9 @@ public:
     // The export text of a detail column of the current row.
     std::string GetColumnText(int32_t column);
     bool FillJumboBySize(tbxui::GridModel& grid);
+    // The transmit and receive rates of the totals and groups per iteration, in the chart's
+    // value kind (0 load, 1 Mbps, 2 Kbps, 3 bps, 4 frames per second); frame size 0: all sizes.
+    bool FillChart(tbxui::ChartModel* chart, int32_t valueKind, int32_t frameSize);
 
     // Sets [OutOfSequence] of every row again from [RxFrames] and [InSequence]; false when the
     // table could not be read or written.
@@ -96,6 +100,7 @@ private:
     std::string m_strLastSummaryFrameSize;
     int32_t m_nLastLatencyKind = 0;
     int32_t m_nLastSummaryMode = 0;
+    int32_t m_nLayerTwoAdjust = 0; // bits per frame, copied from the document by FillChart
 };
 
 class CDaoJumboRogue : public CDaoBaseSet {

@@ -489,4 +489,76 @@ bool CDaoJumbo::FillJumboBySize(tbxui::GridModel& grid) {
     return true;
 }
 
+// Chart -------------------------------------------------------------------------------------
+
+namespace {
+
+// The chart's value kinds.
+enum ChartValue : int32_t { kChartLoad = 0, kChartMbps, kChartKbps, kChartBps, kChartFps };
+constexpr double kRateDivisors[] = {1, 1000000, 1000, 1}; // by value kind
+// The rate chart shows at most this many iterations.
+constexpr int32_t kChartIterations = 1001;
+
+double BitRateOf(int32_t kind, double bps) {
+    return kind >= kChartMbps && kind <= kChartBps ? bps / kRateDivisors[kind] : 0;
+}
+
+} // namespace
+
+bool CDaoJumbo::FillChart(tbxui::ChartModel* chart, int32_t valueKind, int32_t frameSize) {
+    if (chart == nullptr) {
+        return false;
+    }
+    m_nLayerTwoAdjust = m_pDoc->BpsAdjustOf(kJumboTest);
+    try {
+        filter =
+            frameSize != 0 ? "[Type]<2 AND Framesize=" + std::to_string(frameSize) : "[Type]<2";
+        OpenOrRequery();
+        int32_t x = -1;
+        int32_t series = 0;
+        int32_t lastId = -1;
+        for (; !isEOF(); moveNext()) {
+            const bool newIteration = m_ID != lastId;
+            if (newIteration) {
+                if (++x >= kChartIterations) {
+                    break;
+                }
+                lastId = m_ID;
+                series = 0;
+            }
+            if (newIteration || series == 0) {
+                // The total's transmit rate opens each iteration.
+                if (x == 0) {
+                    chart->setSeriesLabel(0, m_Name + " Tx Rate");
+                }
+                chart->setXLabel(0, x, m_Load >= 0 ? FormatText("%.5f", m_Load) : "N/A");
+                double v = valueKind == kChartLoad  ? m_Load
+                           : valueKind == kChartFps ? m_Txfps
+                           : m_Txbps == -1          ? 0
+                                                    : BitRateOf(valueKind, m_Txbps);
+                chart->setValue(x, 0, std::max(v, 0.0));
+                series = 1;
+            }
+            if (x == 0) {
+                chart->setSeriesLabel(series, m_Name + " Rx Rate");
+            }
+            const bool noRate = m_Rxfps == -1 || m_RxbpsL2 == -1;
+            const double layerTwo = m_nLayerTwoAdjust * m_Rxfps + m_RxbpsL2;
+            double v = valueKind == kChartLoad  ? m_Load
+                       : valueKind == kChartFps ? m_Rxfps
+                       : noRate                 ? 0
+                                                : BitRateOf(valueKind, layerTwo);
+            chart->setValue(x, series, std::max(v, 0.0));
+            ++series;
+        }
+        chart->recompute();
+        close();
+    } catch (const db::DbError& error) {
+        CloseIfOpen();
+        ShowDbError(error);
+    }
+    chart->redraw();
+    return true;
+}
+
 } // namespace host

@@ -191,5 +191,31 @@ TEST_F(JumboViewTest, SummaryAddsOnlyNewIterations) {
     EXPECT_FALSE(set.FillSummaryGrid(grid, "9018 OR 1=1", "", 0));
 }
 
+TEST_F(JumboViewTest, RateChartShowsTotalsAndGroupsOfAtMost1001Iterations) {
+    std::vector<void*> rows;
+    for (int32_t id = 1; id <= 1002; ++id) {
+        rows.push_back(Row(id, "Total", 0));
+        rows.push_back(Row(id, "Group A", 1));
+        rows.push_back(Row(id, "Flow 1", 2)); // flows are not charted
+    }
+    Commit(rows);
+    doc.adjust = 160;
+    CDaoJumbo set(doc, db);
+    tbxui::ChartModel chart;
+    EXPECT_FALSE(set.FillChart(nullptr, 1, 0));
+    ASSERT_TRUE(set.FillChart(&chart, 1, 0));
+    EXPECT_EQ(chart.pointCount(), 1001);
+    ASSERT_EQ(chart.seriesCount(), 3);
+    EXPECT_EQ(chart.seriesLabel(0), "Total Tx Rate");
+    EXPECT_EQ(chart.seriesLabel(1), "Total Rx Rate");
+    EXPECT_EQ(chart.seriesLabel(2), "Group A Rx Rate");
+    EXPECT_EQ(chart.value(0, 0), 2);
+    EXPECT_DOUBLE_EQ(*chart.value(1000, 1), 1.16);
+    EXPECT_EQ(chart.xLabel(0, 0), "50.00000");
+    tbxui::ChartModel byFrames;
+    ASSERT_TRUE(set.FillChart(&byFrames, 4, 1518)); // no such size: nothing drawn
+    EXPECT_EQ(byFrames.pointCount(), 0);
+}
+
 } // namespace
 } // namespace host_test
