@@ -13,6 +13,7 @@
 #include "host/results/dao_snapshot.h"
 #include "host/results/dao_throughput.h"
 #include "host/results/dao_tracker_flows.h"
+#include "host/results/dao_voice.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
 #include "tbx/settings/profile.h"
@@ -149,6 +150,12 @@ std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
     }
     if (type == kSnapshotTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
         return std::make_unique<CDaoSnapshotRogue>(document, database);
+    }
+    if (type == kVoiceTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoVoIP>(document, database);
+    }
+    if (type == kVoiceTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoVoIPRogue>(document, database);
     }
     if (type == kTrackerTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
         return std::make_unique<CDaoTrackerFlows>(document, database);

@@ -12,6 +12,7 @@
 #include "ibenchkit/snapshot_records.h"
 #include "ibenchkit/throughput_records.h"
 #include "ibenchkit/tracker_records.h"
+#include "ibenchkit/voice_records.h"
 #include "tbx/com/server_module.h"
 
 namespace host_fixture {
@@ -161,6 +162,7 @@ private:
     static constexpr int16_t kThroughput = 5;
     static constexpr int16_t kLatencyOverTime = 6;
     static constexpr int16_t kTracker = 7;
+    static constexpr int16_t kVoice = 8;
     static constexpr const char* kRowNames[kRowsPerIteration] = {"Total", "Group 1", "Flow 1",
                                                                  "Flow 2"};
     static constexpr int32_t kRowTypes[kRowsPerIteration] = {0, 1, 2, 2};
@@ -178,6 +180,10 @@ private:
         case kSnapshot:
             host_->QueueResults(test, SnapshotOf(test, i));
             host_->QueueResults(test, StrayOf<SnapshotRogueResult>(test, i));
+            break;
+        case kVoice:
+            host_->QueueResults(test, RowsOf<VoiceResultRecord>(test, i));
+            host_->QueueResults(test, StrayOf<VoiceRogueResultRecord>(test, i));
             break;
         case kTracker:
             host_->QueueResults(test, TrackedOf(test, i));
