@@ -13,6 +13,7 @@
 #include "host/results/dao_snapshot.h"
 #include "host/results/dao_throughput.h"
 #include "host/results/dao_tracker_flows.h"
+#include "host/results/dao_tracker_ports.h"
 #include "host/results/dao_voice.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
@@ -159,6 +160,12 @@ std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
     }
     if (type == kTrackerTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
         return std::make_unique<CDaoTrackerFlows>(document, database);
+    }
+    if (type == kTrackerTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoTrackerStrayFrame>(document, database);
+    }
+    if (type == kTrackerTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::TrackerPorts)) {
+        return std::make_unique<CDaoTrackerPorts>(document, database);
     }
     if (type == kJumboTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
         return std::make_unique<CDaoJumbo>(document, database);

@@ -227,6 +227,55 @@ std::array<std::string, kTrackerColumns> CDaoTrackerFlows::CellTexts() const {
     return cells;
 }
 
+std::string CDaoTrackerFlows::GetCellText(int32_t column) const {
+    const double divisor = m_nBandwidthDivisor;
+    const bool received = m_RxFrames >= 0;
+    const auto whole = [](bool shown, double v) {
+        return shown ? FormatText("%.0f", v) : std::string("N/A");
+    };
+    const auto share = [](bool shown, double v) {
+        return shown ? FormatText("%.5f", v) : std::string("N/A");
+    };
+    const std::string tracked =
+        m_TrackValue >= 0 ? FormatText("%d", m_TrackValue) : std::string("N/A");
+    switch (column) {
+    case kName:
+        return m_Name;
+    case kTime:
+        return DateTimeText(m_Time);
+    case kFrameSize:
+        return m_FrameSize >= 0 ? FormatText("%ld", static_cast<long>(m_FrameSize)) : "N/A";
+    case kLoad:
+        return m_Load >= 0 ? FormatText("%.5f", m_Load) : "N/A";
+    case kTxTrackValue:
+    case kRxTrackValue:
+        return tracked;
+    case kTxFrames:
+        return FormatText("%.0f", m_TxFrames);
+    case kTxRate:
+        return FormatText("%.5f", static_cast<double>(m_TxRate));
+    case kRxFrames:
+        return whole(received, m_RxFrames);
+    case kRxRate:
+        return share(m_RxRate >= 0, static_cast<double>(m_RxRate));
+    case kDelta:
+        return whole(received, m_RxFrames - m_TxFrames);
+    case kTxFps:
+        return whole(m_Txfps > 0, m_Txfps);
+    case kTxBps:
+        return whole(m_Txbps > 0, m_Txbps / divisor);
+    case kRxFps:
+        return whole(m_Rxfps > 0, m_Rxfps);
+    case kRxL3Bps:
+        return whole(m_RxbpsL3 > 0, m_RxbpsL3 / divisor);
+    case kRxL2Bps:
+        return whole(m_RxbpsL2 > 0,
+                     (m_Rxfps * m_pDoc->BpsAdjustOf(kTrackerTest) + m_RxbpsL2) / divisor);
+    default:
+        return {};
+    }
+}
+
 // Exports -----------------------------------------------------------------------------------
 
 int32_t CDaoTrackerFlows::OpenExportSelection() {
@@ -259,18 +308,18 @@ bool CDaoTrackerFlows::WriteHtmlDetail(std::ostream& file, const std::string& lo
             }
             file << out << "</TR>\n";
             for (moveFirst(); !isEOF(); moveNext()) {
-                const auto cells = CellTexts();
-                std::string line = "<TR>\n<TD align=\"left\"><b>" + HtmlEscape(cells[kName]) +
-                                   "</b></TD>\n<TD align=\"right\">" + HtmlEscape(cells[kTime]) +
-                                   "</TD>\n";
+                std::string line = "<TR>\n<TD align=\"left\"><b>" + HtmlEscape(m_Name) +
+                                   "</b></TD>\n<TD align=\"right\">" +
+                                   HtmlEscape(GetCellText(kTime)) + "</TD>\n";
                 for (int32_t c = first; c <= last; ++c) {
-                    if (!cells[c].empty()) {
-                        line += "<TD align=\"right\">" + HtmlEscape(cells[c]) + "</TD>\n";
+                    if (const std::string text = GetCellText(c); !text.empty()) {
+                        line += "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
                     }
                 }
                 file << line << "</TR>\n";
             }
-            file << "</table>\n</p>\n</div>\n";
+            file << "</table>\n</p>\n<hr />\n"
+                 << "</div>\n";
         }
         close();
         return true;
@@ -291,8 +340,8 @@ bool CDaoTrackerFlows::WriteCsvDetail(std::ostream& file, const std::string& loa
         WriteTableHeading(file, loadHeading, TrackerColumnHeadings(), true);
         for (moveFirst(); !isEOF(); moveNext()) {
             std::string line;
-            for (const std::string& cell : CellTexts()) {
-                line += CsvField(cell) + ",";
+            for (int32_t c = 0; c < kTrackerColumns; ++c) {
+                line += CsvField(GetCellText(c)) + ",";
             }
             line.back() = '\n';
             file << line;
@@ -320,7 +369,7 @@ void CDaoTrackerFlows::FillFilterMap(const std::string& column, FilterMap& map) 
         filter.clear();
         OpenOrRequery();
         for (; !isEOF(); moveNext()) {
-            std::string text = CellTexts()[index];
+            std::string text = GetCellText(index);
             if (!text.empty() && text.front() != ' ' && !map.contains(text)) {
                 map.emplace(std::move(text), std::make_unique<CSqlItem>());
             }

@@ -35,6 +35,8 @@ public:
     bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 
+    // The export text of a column of the current row.
+    std::string GetCellText(int32_t column) const;
     // Whether the current row carries no receive counts.
     bool WithoutReceiveCounts() const;
 

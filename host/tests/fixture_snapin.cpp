@@ -187,6 +187,8 @@ private:
             break;
         case kTracker:
             host_->QueueResults(test, TrackedOf(test, i));
+            host_->QueueResults(test, TrackedPortOf(test, i));
+            host_->QueueResults(test, StrayOf<TrackerStrayRecord>(test, i));
             break;
         case kJumbo:
             host_->QueueResults(test, RowsOf<JumboResultRecord>(test, i));
@@ -268,6 +270,20 @@ private:
             row->rxFrames = 500;
             row->txRate = 50;
             row->rxRate = 50;
+            block->rows.push_back(row);
+        }
+        return block;
+    }
+    // One port's tracked value and its subtotal.
+    static CResultsData* TrackedPortOf(int16_t test, int32_t i) {
+        auto* block = new CResultsData(test, ResultKind::TrackerPorts);
+        for (const char* name : {"Port 1", "Subtotal"}) {
+            auto* row = new TrackerPortRecord;
+            row->id = i;
+            row->name = name;
+            row->trackValue = row->name == "Subtotal" ? -1 : 0;
+            row->rxFrames = 1000;
+            row->rxRate = 100;
             block->rows.push_back(row);
         }
         return block;

@@ -123,9 +123,10 @@ TEST_F(TrackerFlowTest, ExportsWriteEveryColumnInSectionsOfEight) {
               "Name,Time,FrameSize,Load (%),Tx DSCP Value (Dec),TxFrames,TxFrames (%),"
               "Rx DSCP Value (Dec),RxFrames,RxFrames (%),Delta (Rx-Tx),Tx fps,Tx L2 Mbps,Rx fps,"
               "Rx L3 Mbps,Rx L2 Mbps\n"
-              "\"Flow \"\"a\"\", <1>\",09/09/01 01:46:40,128,50,46,100,100,46,90,100,-10,"
-              "1000,1,1000,5,5.304\n"
-              " ,09/09/01 01:46:40,128,50,46,100,100,46,-1,-1,N/A,1000,1,-1,-1,-1\n");
+              "\"Flow \"\"a\"\", <1>\",09/09/01 01:46:40,128,50.00000,46,100,100.00000,46,90,"
+              "100.00000,-10,1000,1,1000,5,5\n"
+              " ,09/09/01 01:46:40,128,50.00000,46,100,100.00000,46,N/A,N/A,N/A,1000,1,N/A,N/A,"
+              "N/A\n");
     std::ostringstream html;
     ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
     const std::string text = html.str();
@@ -145,7 +146,7 @@ TEST_F(TrackerFlowTest, ExportsWriteEveryColumnInSectionsOfEight) {
     EXPECT_EQ(names.begin()->first, "Flow \"a\", <1>");
     host::FilterMap loads;
     set.FillFilterMap("Load", loads);
-    EXPECT_EQ(loads.count("50"), 1u);
+    EXPECT_EQ(loads.count("50.00000"), 1u);
 }
 
 } // namespace
