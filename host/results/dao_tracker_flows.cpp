@@ -1,11 +1,13 @@
 #include "host/results/dao_tracker_flows.h"
 
 #include "db/db_error.h"
+#include "host/results/dao_tracker_ports.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/tracker_records.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>
+#include <set>
 
 namespace host {
 
@@ -380,6 +382,164 @@ void CDaoTrackerFlows::FillFilterMap(const std::string& column, FilterMap& map) 
     }
     filter = savedFilter;
     sort = savedSort;
+}
+
+// Charts ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kFullShare = 100;
+// Tracked values the rate chart shows at most.
+constexpr size_t kRateCategories = 32;
+
+// The rate chart's value kinds.
+enum RateValue : int32_t { kRxShare = 0, kRxMbps, kRxKbps, kRxBps, kRxFrameRate };
+constexpr double kRateDivisors[] = {1, 1000000, 1000, 1};
+
+} // namespace
+
+bool CDaoTrackerFlows::FindChartIteration(const std::string& frameSize,
+                                          const std::string& iteration, int32_t* id) {
+    // Both texts are whole numbers; any other text selects nothing.
+    if (!ParseWholeNumber(iteration, *id)) {
+        return false;
+    }
+    if (frameSize.empty()) {
+        return true;
+    }
+    int32_t size = 0;
+    if (!ParseWholeNumber(frameSize, size)) {
+        return false;
+    }
+    filter = "( Framesize=" + std::to_string(size) + ")";
+    OpenOrRequery();
+    if (isEOF()) {
+        close();
+        return false;
+    }
+    *id += m_ID - 1;
+    return true;
+}
+
+bool CDaoTrackerFlows::FillChartOfKind(tbxui::ChartModel* chart, int32_t kind,
+                                       const std::string& frameSize, const std::string& iteration,
+                                       int32_t valueKind) {
+    if (chart == nullptr) {
+        return false;
+    }
+    switch (kind) {
+    case 0:
+        return FillPieChart(*chart, frameSize, iteration);
+    case 1:
+        return FillRatePolicyChart(*chart, frameSize, iteration, valueKind);
+    default:
+        return false;
+    }
+}
+
+bool CDaoTrackerFlows::FillPieChart(tbxui::ChartModel& chart, const std::string& frameSize,
+                                    const std::string& iteration) {
+    const std::string keptSort = sort;
+    bool result = true;
+    int32_t id = 0;
+    try {
+        if (!FindChartIteration(frameSize, iteration, &id)) {
+            return false;
+        }
+        filter = "[Type]=0 AND [ID]=" + std::to_string(id);
+        sort = "RxRate";
+        OpenOrRequery();
+        if (!isEOF()) {
+            double rest = kFullShare;
+            moveLast();
+            for (int32_t slice = 0; !isBOF(); ++slice, movePrev()) {
+                if (slice == kPieSlices) {
+                    chart.setSlice(slice, "Others", rest);
+                    break;
+                }
+                const double v = m_RxRate > 0 ? m_RxRate : 0;
+                chart.setSlice(slice, m_TrackValue >= 0 ? FormatText("%d", m_TrackValue) : "N/A",
+                               v);
+                rest = std::max(rest - v, 0.0);
+            }
+            result = rest != kFullShare;
+        }
+        close();
+    } catch (const db::DbError& error) {
+        CloseIfOpen();
+        ShowDbError(error);
+        result = false;
+    }
+    sort = keptSort;
+    if (!result) {
+        // Nothing received by the totals: the ports' shares, else an empty pie.
+        chart.removeAll();
+        result = CDaoTrackerPorts(*m_pDoc, database()).FillPieChart(chart, std::to_string(id));
+        if (!result) {
+            chart.removeAll();
+        }
+    }
+    chart.redraw();
+    return result;
+}
+
+bool CDaoTrackerFlows::FillRatePolicyChart(tbxui::ChartModel& chart, const std::string& frameSize,
+                                           const std::string& iteration, int32_t valueKind) {
+    const std::string keptSort = sort;
+    try {
+        int32_t id = 0;
+        if (!FindChartIteration(frameSize, iteration, &id)) {
+            return false;
+        }
+        filter = "[Type]=1 AND [ID]=" + std::to_string(id);
+        sort = "[No] ASC";
+        OpenOrRequery();
+        if (!isEOF()) {
+            // The first 32 different tracked values met, as categories in ascending order;
+            // values compare as 32-bit numbers.
+            std::set<uint32_t> values;
+            for (; !isEOF() && values.size() < kRateCategories; moveNext()) {
+                values.insert(static_cast<uint32_t>(m_TrackValue));
+            }
+            const std::vector<uint32_t> categories(values.begin(), values.end());
+            for (size_t i = 0; i < categories.size(); ++i) {
+                chart.setXLabel(0, static_cast<int32_t>(i),
+                                FormatText("%d", static_cast<int32_t>(categories[i])));
+            }
+            int32_t group = -1;
+            std::string previous;
+            for (moveFirst(); !isEOF(); moveNext()) {
+                if (!BlankName(m_Name) && m_Name != previous) {
+                    ++group;
+                    previous = m_Name;
+                    chart.setSeriesLabel(group, m_Name + " Rx Rate");
+                }
+                const auto at = std::lower_bound(categories.begin(), categories.end(),
+                                                 static_cast<uint32_t>(m_TrackValue));
+                if (group < 0 || at == categories.end() ||
+                    *at != static_cast<uint32_t>(m_TrackValue)) {
+                    continue;
+                }
+                const bool noRate = m_Rxfps == kNoReceiveCounts || m_RxbpsL2 == kNoReceiveCounts;
+                const double v = valueKind == kRxShare       ? m_RxRate
+                                 : valueKind == kRxFrameRate ? m_Rxfps
+                                 : valueKind >= kRxMbps && valueKind <= kRxBps && !noRate
+                                     ? m_RxbpsL2 / kRateDivisors[valueKind]
+                                     : 0;
+                chart.setValue(static_cast<int32_t>(at - categories.begin()), group,
+                               std::max(v, 0.0));
+            }
+            chart.redraw();
+        }
+        close();
+    } catch (const db::DbError& error) {
+        CloseIfOpen();
+        ShowDbError(error);
+        sort = keptSort;
+        return false;
+    }
+    sort = keptSort;
+    return true;
 }
 
 } // namespace host

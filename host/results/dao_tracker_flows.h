@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/results/dao_base_set.h"
+#include "ui/core/chart_model.h"
 
 #include <array>
 #include <string>
@@ -35,6 +36,15 @@ public:
     bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 
+    // Kind 0 the pie of the totals' receive shares by tracked value, kind 1 the groups' receive
+    // rates by tracked value in the chart's value kind (0 percent, 1 Mbps, 2 Kbps, 3 bps, 4 fps).
+    bool FillChartOfKind(tbxui::ChartModel* chart, int32_t kind, const std::string& frameSize,
+                         const std::string& iteration, int32_t valueKind);
+    bool FillPieChart(tbxui::ChartModel& chart, const std::string& frameSize,
+                      const std::string& iteration);
+    bool FillRatePolicyChart(tbxui::ChartModel& chart, const std::string& frameSize,
+                             const std::string& iteration, int32_t valueKind);
+
     // The export text of a column of the current row.
     std::string GetCellText(int32_t column) const;
     // Whether the current row carries no receive counts.
@@ -62,6 +72,9 @@ private:
     // The detail column texts of the current row.
     std::array<std::string, kTrackerColumns> CellTexts() const;
     int32_t OpenExportSelection();
+    // The iteration number of a chart: the iteration within the frame size when one is chosen.
+    bool FindChartIteration(const std::string& frameSize, const std::string& iteration,
+                            int32_t* id);
 };
 
 } // namespace host

@@ -1,6 +1,7 @@
 // The tracker flow table: records become rows (flows without receive counts keep -1), and the
 // detail grid with its tracked-field headings, hidden receive columns, delta and rates.
 #include "host/results/dao_tracker_flows.h"
+#include "host/results/dao_tracker_ports.h"
 #include "ibenchkit/tracker_records.h"
 #include "results_fixture.h"
 
@@ -147,6 +148,85 @@ TEST_F(TrackerFlowTest, ExportsWriteEveryColumnInSectionsOfEight) {
     host::FilterMap loads;
     set.FillFilterMap("Load", loads);
     EXPECT_EQ(loads.count("50.00000"), 1u);
+}
+
+// Totals of iteration `id`, one per tracked value with the receive shares given.
+std::vector<void*> Totals(int32_t id, const std::vector<float>& shares) {
+    std::vector<void*> rows;
+    for (size_t i = 0; i < shares.size(); ++i) {
+        auto* r = new TrackerFlowRecord;
+        r->id = id;
+        r->name = i == 0 ? "Totals" : " ";
+        r->type = 0;
+        r->trackValue = static_cast<int32_t>(i);
+        r->rxRate = shares[i];
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+TEST_F(TrackerFlowTest, PieShowsTheTotalsSharesOrFallsBackToThePorts) {
+    Commit(Totals(1, std::vector<float>(25, 5)));
+    Commit(Totals(2, std::vector<float>(20, 5)));
+    Commit(Totals(3, std::vector<float>(4, 0)));
+    auto* port = new ibenchkit::TrackerPortRecord;
+    port->id = 3;
+    port->name = "Port 1";
+    port->trackValue = 7;
+    port->rxRate = 100;
+    auto* ports = new CResultsData(host::kTrackerTest, ResultKind::TrackerPorts);
+    ports->rows = {port};
+    ASSERT_TRUE(host::CDaoTrackerPorts(doc, db).CommitRecords(ports));
+    CDaoTrackerFlows set(doc, db);
+    tbxui::ChartModel many;
+    ASSERT_TRUE(set.FillChartOfKind(&many, 0, "", "1", 0));
+    EXPECT_EQ(many.pointCount(), 21);
+    EXPECT_EQ(many.xLabel(0, 20), "Others");
+    EXPECT_EQ(many.value(20, 0), 0); // 20 slices of 5 leave nothing, never below 0
+    tbxui::ChartModel twenty;
+    ASSERT_TRUE(set.FillChartOfKind(&twenty, 0, "", "2", 0));
+    EXPECT_EQ(twenty.pointCount(), 20);
+    tbxui::ChartModel fromPorts;
+    ASSERT_TRUE(set.FillChartOfKind(&fromPorts, 0, "", "3", 0));
+    ASSERT_EQ(fromPorts.pointCount(), 1);
+    EXPECT_EQ(fromPorts.xLabel(0, 0), "7");
+    tbxui::ChartModel none;
+    EXPECT_FALSE(set.FillChartOfKind(&none, 0, "", "3) OR (1=1", 0));
+    EXPECT_FALSE(set.FillChartOfKind(&none, 2, "", "1", 0));
+    EXPECT_FALSE(set.FillChartOfKind(nullptr, 0, "", "1", 0));
+}
+
+// Tracked values are categories as 32-bit numbers (70000 is not 4464); at most the first 32
+// met are shown, in ascending order, one series per group.
+TEST_F(TrackerFlowTest, RateChartHasACategoryPerTrackedValueAndASeriesPerGroup) {
+    std::vector<void*> rows;
+    for (int32_t group = 0; group < 2; ++group) {
+        for (int32_t v = 0; v < 40; ++v) {
+            auto* r = Row(v == 0 ? "Group " + std::to_string(group) : " ", 100, 100);
+            r->type = 1;
+            r->trackValue = v == 1 ? 70000 : v == 2 ? 4464 : 100 - v;
+            r->rxRate = static_cast<float>(v);
+            rows.push_back(r);
+        }
+    }
+    Commit(rows);
+    CDaoTrackerFlows set(doc, db);
+    tbxui::ChartModel chart;
+    ASSERT_TRUE(set.FillChartOfKind(&chart, 1, "", "1", 0));
+    EXPECT_EQ(chart.pointCount(), 32);
+    EXPECT_EQ(chart.seriesCount(), 2);
+    EXPECT_EQ(chart.seriesLabel(1), "Group 1 Rx Rate");
+    // The first 32 met: 100, 70000, 4464, then 97 down to 69.
+    EXPECT_EQ(chart.xLabel(0, 0), "69");
+    EXPECT_EQ(chart.xLabel(0, 29), "100");
+    EXPECT_EQ(chart.xLabel(0, 30), "4464");
+    EXPECT_EQ(chart.xLabel(0, 31), "70000");
+    EXPECT_EQ(chart.value(31, 1), 1);
+    EXPECT_EQ(chart.value(29, 1), 0); // value 100: the group's first row, share 0
+    EXPECT_EQ(chart.value(0, 0), 31);
+    tbxui::ChartModel mbps;
+    ASSERT_TRUE(set.FillChartOfKind(&mbps, 1, "", "1", 1));
+    EXPECT_EQ(mbps.value(0, 0), 5);
 }
 
 } // namespace
