@@ -1,6 +1,5 @@
 #include "host/loomhall_doc.h"
 
-#include "db/compaction.h"
 #include "db/db_error.h"
 #include "host/main_frame.h"
 #include "host/results/dao_frame_loss.h"
@@ -15,6 +14,7 @@
 #include "host/results/dao_tracker_flows.h"
 #include "host/results/dao_tracker_ports.h"
 #include "host/results/dao_voice.h"
+#include "host/results/result_database_upgrade.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
 #include "tbx/settings/profile.h"
@@ -45,6 +45,7 @@ constexpr const char* kVersionTooOld =
     "Fatal Error: Setup file version: %s\r\nMinimum Convertable version: %s";
 constexpr const char* kVersionTooNew =
     "Fatal Error: Setup file version: %s\r\nApplication version: %s";
+constexpr const char* kUpgradeFailed = "Error occurred in converting database file....";
 constexpr const char* kPackFailed =
     "Current operation failed. Make sure the Rillway.mdb file is not in use.";
 constexpr const char* kReadOnlyProfile = "This file is ready-only.\n(%s)";
@@ -204,7 +205,9 @@ CLoomhallDoc::CLoomhallDoc(CLoomhallApp& app, IHostFrame& frame, DocumentService
     sessionRoot_ =
         services_.sessionRoot.empty() ? SessionRoot(ProgramDir()) : services_.sessionRoot;
     if (!services_.compactDatabase) {
-        services_.compactDatabase = [](const std::string& path) { return tbx::db::compact(path); };
+        services_.compactDatabase = [](const std::string& path) {
+            return CompactResultDatabase(path);
+        };
     }
     if (!services_.viewFactory) {
         services_.viewFactory = [](int32_t) { return std::make_unique<RecordingResultsView>(); };
@@ -415,7 +418,7 @@ bool CLoomhallDoc::OpenSession(const std::string& settingsPathIn) {
         CArchive archive(hasBin ? bin.string() : settingsPath, CArchive::load);
         Serialize(archive);
     }
-    if (!EnsureDatabase(databasePath_) || !OpenDatabase()) {
+    if (!EnsureDatabase(databasePath_) || !VerifyDatabase()) {
         RemoveSessionOf(settingsPath_);
         return false;
     }
@@ -506,6 +509,24 @@ bool CLoomhallDoc::OpenDatabase() {
         Message(error.description, tbxui::MB_OK);
         return false;
     }
+}
+
+bool CLoomhallDoc::VerifyDatabase() {
+    CloseDatabase();
+    std::error_code ec;
+    fs::permissions(databasePath_, fs::perms::owner_write, fs::perm_options::add, ec);
+    bool outOfSequenceAdded = false;
+    const bool upgraded = UpgradeResultDatabase(databasePath_, &outOfSequenceAdded);
+    if (!OpenDatabase()) {
+        return false;
+    }
+    if (!upgraded) {
+        Message(kUpgradeFailed, tbxui::MB_OK);
+    }
+    if (outOfSequenceAdded) {
+        CDaoJumbo(*this, database_).RecomputeOutOfSequence();
+    }
+    return true;
 }
 
 void CLoomhallDoc::CloseDatabase() {
@@ -826,7 +847,7 @@ void CLoomhallDoc::RunTest(int32_t commandId) {
         }
         const bool wasOpen = database_.isOpen();
         CloseDatabase();
-        if (tbx::db::isFileLargerThan(databasePath_, kCompactThreshold)) {
+        if (IsFileLargerThan(databasePath_, kCompactionLimit)) {
             services_.compactDatabase(databasePath_);
         }
         if (wasOpen) {

@@ -39,8 +39,6 @@ inline constexpr int32_t kSetupViewIndex = -1;
 inline constexpr int32_t kTestTypeCount = 9;
 // Result kinds in the order their record-set tables are made and cleared.
 inline constexpr std::array<int32_t, 5> kRecordSetKinds{1, 5, 2, 3, 4};
-// A result database larger than this is compacted before a run.
-inline constexpr int32_t kCompactThreshold = 900000000;
 inline constexpr const char* kDatabaseName = "Rillway.mdb";
 inline constexpr const char* kSettingsName = "setup.ini";
 inline constexpr const char* kArchiveName = "setup.bin";
@@ -238,6 +236,9 @@ private:
     void ShowFileNameMessage();
     std::string ChooseSnapIn();
     bool OpenDatabase();
+    // Brings the result database to the current layout, then opens it; a failed upgrade is
+    // reported and the profile still opens.
+    bool VerifyDatabase();
     void CloseDatabase();
     bool ClearTablesOf(int32_t type);
     std::vector<int32_t> RelatedTypes(int32_t index) const;
