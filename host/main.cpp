@@ -82,6 +82,7 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
         document.CommitResults(block);
     };
     link.setRunState = [&document](bool running) { document.SetRunState(running); };
+    link.saveModified = [&document] { return document.SaveModified(); };
     frame.SetDocument(link);
     app.SetActiveDocumentKit([&document] { return document.HostObject(); });
     host::qt::MainWindow window(frame, views, &shortcuts.Bar());
@@ -93,9 +94,15 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     if (app.ConnectOnStart() != 0) {
         app.ConnectChassis();
     }
-    if (document.OnNewDocument()) {
-        host::CRunView runView;
+    // Each new or opened profile gets the set-up view's initial update.
+    host::CRunView runView;
+    const auto showProfile = [&] {
         runView.OnInitialUpdate(document, shortcuts, frame.Frame(), frame.Window());
+    };
+    app.SetDocument(&document, showProfile);
+    app.AddCommands(commands);
+    if (document.OnNewDocument()) {
+        showProfile();
     }
     app.EndSplash();
     qtApp.exec();

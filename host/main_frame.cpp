@@ -237,7 +237,7 @@ bool CMainFrame::QueryClose() {
         tbxui::prompts().messageBox(kConnectingCloseText);
         return false;
     }
-    return true;
+    return document_.saveModified();
 }
 
 void CMainFrame::OnLinkTimer() {

@@ -29,6 +29,10 @@ protected:
         doc.exists = [] { return true; };
         doc.runActive = [this] { return running_; };
         doc.commitResults = [this](ibenchkit::CResultsData* b) { committed_.push_back(b); };
+        doc.saveModified = [this] {
+            ++saveQuestions_;
+            return saveAnswer_;
+        };
         frame_->SetDocument(doc);
         frame_->OnCreate();
     }
@@ -45,6 +49,8 @@ protected:
     tbxui::MemoryModelessDialogs boxes_;
     std::unique_ptr<host::CMainFrame> frame_;
     bool running_ = false;
+    int32_t saveQuestions_ = 0;
+    bool saveAnswer_ = true;
     std::vector<ibenchkit::CResultsData*> committed_;
 };
 
@@ -67,8 +73,13 @@ TEST_F(MainFrame, ClosingIsRefusedDuringARun) {
     ASSERT_EQ(prompt_.asked.size(), 1u);
     EXPECT_EQ(prompt_.asked[0].text,
               "\"Test is currently running.\nPlease stop the test before closing Rillway.\"");
+    EXPECT_EQ(saveQuestions_, 0);
     running_ = false;
     EXPECT_TRUE(frame_->QueryClose());
+    // Once nothing runs, the document's save question decides.
+    saveAnswer_ = false;
+    EXPECT_FALSE(frame_->QueryClose());
+    EXPECT_EQ(saveQuestions_, 2);
 }
 
 TEST_F(MainFrame, PanesShowTheLinksAndTheMarqueeFlagIsKept) {

@@ -53,6 +53,8 @@ public:
     // The layout of the docked bars and tool bars, in the window's own format.
     virtual std::vector<uint8_t> barState() const = 0;
     virtual bool restoreBarState(const std::vector<uint8_t>& state) = 0;
+    // Shows the window, brought back to its size when it was minimised.
+    virtual void showRestored() = 0;
 };
 
 class MainFrame {
@@ -81,6 +83,12 @@ public:
     // The frame's place now, and whether it is minimised (a minimised place is not kept).
     bool requestClose(WindowPos pos, bool minimised);
     bool closed() const { return closed_; }
+    // Brings the window back when minimised, else shows it (before a question to the user).
+    void showRestored() {
+        if (view_ != nullptr) {
+            view_->showRestored();
+        }
+    }
 
     bool fullScreen() const { return fullScreen_; }
     void setFullScreen(bool on);
@@ -131,7 +139,9 @@ public:
         bars = state;
         return true;
     }
+    void showRestored() override { ++restores; }
     std::vector<uint8_t> bars;
+    int32_t restores = 0;
     bool frameActive = true;
     int32_t changes = 0;
     std::vector<CommandId> sentToFocused;
