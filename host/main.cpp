@@ -101,6 +101,9 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     };
     app.SetDocument(&document, showProfile);
     app.AddCommands(commands);
+    // The snap-in's set-up screen takes its tab commands through the host it is attached to.
+    tbxui::SetupHost setupScreen;
+    host::CRunView::AddCommands(commands, setupScreen, document);
     if (document.OnNewDocument()) {
         showProfile();
     }

@@ -1,6 +1,7 @@
 // The main frame presenter: the scrolling status text, closing refused during a run or a
 // connect pass, the connection panes, the run thread's messages and the link check timer.
 #include "host/main_frame.h"
+#include "host/shortcut_bar.h"
 #include "host_fixture.h"
 
 #include "tbx/settings/profile.h"
@@ -231,6 +232,9 @@ TEST_F(MainFrame, TheLinkPicturesAreTheProgramsOwn) {
     EXPECT_EQ(down, pictures + "link_down.png");
     EXPECT_TRUE(std::filesystem::exists(std::string(HOST_PICTURES_DIR) + "/link_up.png"));
     EXPECT_TRUE(std::filesystem::exists(std::string(HOST_PICTURES_DIR) + "/link_down.png"));
+    // The small picture of every shortcut-bar item.
+    EXPECT_EQ(tbxui::imagePath(host::IDB_SHORTCUT_SMALL), pictures + "shortcut_test.png");
+    EXPECT_TRUE(std::filesystem::exists(std::string(HOST_PICTURES_DIR) + "/shortcut_test.png"));
 }
 
 } // namespace

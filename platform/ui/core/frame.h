@@ -221,9 +221,13 @@ public:
     static constexpr int32_t kMinWidth = 640;
     static constexpr int32_t kMinHeight = 480;
 
-    void attach(Sheet& sheet);
+    // `commands` takes the commands the screen implements itself (tab order, tab choice); the
+    // host hands them on unchanged.
+    void attach(Sheet& sheet, std::function<void(CommandId)> commands = {});
     // Forgets the sheet (its window goes, the model stays); a second call does nothing.
     bool detach();
+    // Hands a command to the hosted screen; false when no screen takes commands.
+    bool sendCommand(CommandId id) const;
     Sheet* sheet() const { return sheet_; }
     void enable(bool enabled);
     bool enabled() const { return enabled_.value_or(true); }
@@ -239,6 +243,7 @@ public:
 
 private:
     Sheet* sheet_ = nullptr;
+    std::function<void(CommandId)> commands_;
     std::optional<bool> enabled_; // only a flag that was given reaches the sheet
 };
 
