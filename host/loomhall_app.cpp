@@ -105,6 +105,7 @@ bool CLoomhallApp::InitInstance() {
     commandLine.Parse(args_);
     chooseType_ = commandLine.snapInName.empty();
     signature_ = commandLine.snapInName;
+    shellFile_ = commandLine.fileName;
 
     tbxui::setCurrentDirectory(profile_.getString(kGeneral, "Directory", install_.programDir));
     return true;

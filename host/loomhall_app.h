@@ -116,6 +116,9 @@ public:
         document_ = document;
         documentLoaded_ = std::move(loaded);
     }
+    // The first document: the profile named on the command line, else a new one; false ends
+    // the program.
+    bool ProcessShellCommand();
     // File > New: a new profile of the current snap-in type; without a chassis the placeholder
     // ports come back first.
     bool OnFileNew();
@@ -224,6 +227,7 @@ private:
     CLoomhallDoc* document_ = nullptr;
     std::function<void()> documentLoaded_;
     std::vector<std::string> recentFiles_;
+    std::string shellFile_; // the profile named on the command line
 };
 
 } // namespace host

@@ -38,6 +38,10 @@ bool CLoomhallApp::ReplaceDocument(const std::function<bool()>& load) {
     return true;
 }
 
+bool CLoomhallApp::ProcessShellCommand() {
+    return shellFile_.empty() ? OnFileNew() : OpenDocumentFile(shellFile_);
+}
+
 bool CLoomhallApp::OnFileNew() {
     if (!connected_) {
         BuildOfflinePorts();

@@ -91,9 +91,6 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     app.SetConnectServices(
         {&boxes, &timers, [] { QCoreApplication::processEvents(); }, host::ProbeHost});
     window.show();
-    if (app.ConnectOnStart() != 0) {
-        app.ConnectChassis();
-    }
     // Each new or opened profile gets the set-up view's initial update.
     host::CRunView runView;
     const auto showProfile = [&] {
@@ -104,8 +101,14 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     // The snap-in's set-up screen takes its tab commands through the host it is attached to.
     tbxui::SetupHost setupScreen;
     host::CRunView::AddCommands(commands, setupScreen, document);
-    if (document.OnNewDocument()) {
-        showProfile();
+    if (!app.ProcessShellCommand()) {
+        frame.SetDocument({});
+        frame.OnDestroy();
+        app.ExitInstance();
+        return 1;
+    }
+    if (app.ConnectOnStart() != 0) {
+        app.ConnectChassis();
     }
     app.EndSplash();
     qtApp.exec();

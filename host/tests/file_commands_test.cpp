@@ -155,3 +155,38 @@ TEST_F(FileCommands, ChooseTypeAsksForTheSnapInTypeOfTheNextNewProfileOnly) {
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+// The first document: the profile the command line names, else a new one.
+TEST_F(FileCommands, TheShellCommandOpensTheNamedProfileOrMakesANewOne) {
+    const std::string path = SavedProfile("shell.flo");
+    struct {
+        std::vector<std::string> args;
+        bool opens;
+        std::string pathName;
+    } const cases[] = {
+        {{}, true, ""},
+        {{path}, true, path},
+        // An absolute path is the profile, not a flag; "/S" still is one.
+        {{"/S", "Rillway", (dir_ / "none.flo").string()}, false, ""},
+    };
+    for (const auto& c : cases) {
+        host::CLoomhallApp app(
+            Installation(), c.args, [] { return true; }, runner_);
+        ASSERT_TRUE(app.InitInstance());
+        host::CLoomhallDoc doc(app, frame_);
+        app.SetDocument(&doc, {});
+        if (!c.opens) {
+            prompt_.answer(tbxui::IDOK);
+        }
+        EXPECT_EQ(app.ProcessShellCommand(), c.opens) << c.pathName;
+        EXPECT_EQ(doc.PathName(), c.pathName);
+        EXPECT_EQ(doc.HostObject() != nullptr, c.opens);
+    }
+    EXPECT_EQ(prompt_.asked.back().text, "Fatal Error: Setup file does not exist!");
+}
+
+} // namespace
+} // namespace host_test
