@@ -4,6 +4,12 @@
 #include "db/db_error.h"
 #include "host/main_frame.h"
 #include "host/results/dao_frame_loss.h"
+#include "host/results/dao_jitter.h"
+#include "host/results/dao_latency.h"
+#include "host/results/dao_latency_over_time.h"
+#include "host/results/dao_packet_rate.h"
+#include "host/results/dao_port_errors.h"
+#include "host/results/dao_throughput.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
 #include "tbx/settings/profile.h"
@@ -54,7 +60,6 @@ constexpr int32_t kDefaultBandwidthUnit = 2;
 constexpr int32_t kDefaultBpsAdjust = 304;
 constexpr int32_t kDhcpRequest = 9;
 constexpr int32_t kDhcpRelease = 10;
-constexpr int32_t kThroughputTest = 5;
 constexpr int32_t kStopByUser = -1;
 constexpr int32_t kStopForLostLink = 1;
 // Versions from this one on carry two more digits, folded in when they are compared.
@@ -102,12 +107,48 @@ void Check(tbx::com::HRESULT hr) { tbx::com::check(hr, ibenchkit::IVantaSnapIn::
 std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
                                                      tbx::db::Database& database, int32_t type,
                                                      int32_t kind) {
+    // Every test has its share of the packet-rate tables; the nine known tests have their
+    // port error tables too.
+    if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PortErrors) &&
+        !PortErrorTableName(type).empty()) {
+        return std::make_unique<CDaoPortErrors>(type, document, database);
+    }
+    if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PacketRate)) {
+        return std::make_unique<CDaoPacketRate>(type, document, database);
+    }
     if (type == kFrameLossTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
         return std::make_unique<CDaoFrameLoss>(document, database);
     }
     if (type == kFrameLossTest &&
         kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
         return std::make_unique<CDaoFrameLossRogue>(document, database);
+    }
+    if (type == kThroughputTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoThroughput>(document, database);
+    }
+    if (type == kThroughputTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoThroughputRogue>(document, database);
+    }
+    if (type == kLatencyTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoLatency>(document, database);
+    }
+    if (type == kLatencyTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoLatencyRogue>(document, database);
+    }
+    if (type == kJitterTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoJitter>(document, database);
+    }
+    if (type == kJitterTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoJitterRogue>(document, database);
+    }
+    if (type == kLatencyOverTimeTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoLatencyOverTime>(document, database);
+    }
+    if (type == kLatencyOverTimeTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoLatencyOverTimeRogue>(document, database);
     }
     return nullptr;
 }

@@ -174,9 +174,15 @@ public:
     void SetBpsAdjust(int32_t value, int32_t type);
     void UpdateTrackerFieldName();
     const std::string& GetTrackerFieldName() const { return trackerFieldName_; }
-    bool PerFrameSize() const { return perFrameSize_; }
+    bool PerFrameSize() const override { return perFrameSize_; }
     // Set while the results views are refreshed for a new run.
     bool ViewsBusy() const { return viewsBusy_; }
+    // The results view's choice of what the throughput summary shows.
+    int32_t ThroughputChartValue() const override { return throughputChartValue_; }
+    void SetThroughputChartValue(int32_t value) { throughputChartValue_ = value; }
+    int32_t LatencyKindOf(int32_t type) const override { return latencyKinds_.at(type); }
+    void SetLatencyKind(int32_t kind, int32_t type) { latencyKinds_.at(type) = kind; }
+    LatencySummaryState& LatencySummary() override { return latencySummary_; }
 
     // The document's commands: File Save and Save As, the Run and View > Results menus of the
     // tests, Setup and Run, Stop Test and the DHCP commands.
@@ -274,6 +280,9 @@ private:
     std::string trackerFieldName_;
     bool perFrameSize_ = true;
     bool viewsBusy_ = false;
+    int32_t throughputChartValue_ = 0;
+    std::array<int32_t, kTestTypeCount> latencyKinds_{};
+    LatencySummaryState latencySummary_;
     bool dhcpStatus_ = false;
     bool dhcpRequestEnabled_ = false; // the DHCP Request command's last state
     int64_t importTimeBase_ = 0;

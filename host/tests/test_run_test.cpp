@@ -215,7 +215,7 @@ TEST_F(TestRun, CommandsOfTheDocument) {
     tbxui::CommandTable commands;
     doc_->AddCommands(commands);
     const tbxui::MenuTemplate run = doc_->BuildTestMenu(host::kRunTestFirst);
-    ASSERT_EQ(run.size(), 2u);
+    ASSERT_EQ(run.size(), std::size(host_fixture::kTestNames));
     EXPECT_EQ(run[1].id, 1002u);
     EXPECT_EQ(run[1].text, "&2 Latency");
     EXPECT_FALSE(commands.state(57603).enabled); // nothing to save yet
