@@ -1,5 +1,6 @@
 #include "host/main_frame.h"
 
+#include "host/shortcut_bar.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/hresult.h"
 #include "tbx/settings/profile.h"
@@ -64,7 +65,9 @@ struct LinkPicture {
     int32_t resource;
     const char* picture;
 };
-constexpr LinkPicture kLinkPictures[] = {{IDB_LINK_UP, "link_up"}, {IDB_LINK_DOWN, "link_down"}};
+// The pictures of the status bar and of the shortcut bar's items.
+constexpr LinkPicture kLinkPictures[] = {
+    {IDB_LINK_UP, "link_up"}, {IDB_LINK_DOWN, "link_down"}, {IDB_SHORTCUT_SMALL, "shortcut_test"}};
 
 bool EndsInBlanks(const std::string& text, size_t count) {
     return text.size() >= count &&
@@ -237,7 +240,7 @@ bool CMainFrame::QueryClose() {
         tbxui::prompts().messageBox(kConnectingCloseText);
         return false;
     }
-    return true;
+    return document_.saveModified();
 }
 
 void CMainFrame::OnLinkTimer() {

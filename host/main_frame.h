@@ -85,6 +85,8 @@ public:
         std::function<bool()> snapInInBox = [] { return false; };
         std::function<void(ibenchkit::CResultsData*)> commitResults = [](auto*) {};
         std::function<void(bool)> setRunState = [](bool) {};
+        // The document's question to save its changes; false keeps the frame open.
+        std::function<bool()> saveModified = [] { return true; };
     };
     void SetDocument(Document document) { document_ = std::move(document); }
 
@@ -128,6 +130,7 @@ public:
     void HideProgressBox() override;
     void UpdateLinkIndicator() override;
     void SendCommand(uint32_t command) override;
+    void RestoreWindow() override { frame_.showRestored(); }
     // 0x721, sent from the snap-in's status callback during a DHCP action: the snap-in processes
     // the DHCP flows' results and the run ends. Safe on any thread; answers 1.
     int32_t SendDhcpResults(void* results, void* status);

@@ -107,7 +107,7 @@ struct MainWindowSample {
     tbxui::MemoryModelessDialogs boxes;
     tbxui::ViewStack views;
     CMainFrame frame{app, commands, dispatcher, clock, boxes};
-    tbxui::ShortcutBar shortcuts;
+    CShortcutListDockBar shortcuts{app};
 };
 
 enum class MainWindowState { NotConnected, LinkUp, Marquee, Shortcuts };
@@ -134,16 +134,14 @@ tbxui::qt::GallerySample mainWindowSample(MainWindowState state) {
     }
     tbxui::ShortcutBar* shortcuts = nullptr;
     if (state == MainWindowState::Shortcuts) {
-        // The two groups as a profile of three tests fills them.
-        shortcuts = &sample->shortcuts;
-        const int32_t setup = shortcuts->addGroup("Setup and Run");
-        const int32_t results = shortcuts->addGroup("Results");
-        for (const char* test : {"Frame Loss", "Latency", "Throughput"}) {
-            shortcuts->addItem(setup, test, 0);
-            shortcuts->addItem(results, test, 0);
-        }
-        shortcuts->setGroupBackground(results, kResultsBackground);
-        shortcuts->setActiveGroup(setup);
+        // The two groups as a snap-in of three tests fills them (its own large pictures are
+        // not at hand here: the bar shows the small ones).
+        SNAPINPROPERTY property;
+        property.testNames = {"Frame Loss", "Latency", "Throughput"};
+        sample->shortcuts.OnCreate();
+        sample->shortcuts.LoadTests(property);
+        shortcuts = &sample->shortcuts.Bar();
+        shortcuts->setSmallIcons(true);
     }
     tbxui::qt::GallerySample s;
     s.window = std::make_unique<MainWindow>(sample->frame, sample->views, shortcuts);

@@ -200,6 +200,15 @@ bool FrameWindow::restoreBarState(const std::vector<uint8_t>& state) {
         QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
 }
 
+void FrameWindow::showRestored() {
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
 void FrameWindow::viewsChanged() {
     const int32_t active = views_.active();
     auto it = results_.find(active);

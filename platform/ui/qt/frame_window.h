@@ -58,6 +58,7 @@ public:
     bool sendToFocused(CommandId id) override;
     std::vector<uint8_t> barState() const override;
     bool restoreBarState(const std::vector<uint8_t>& state) override;
+    void showRestored() override;
     void viewsChanged() override;
 
 protected:
