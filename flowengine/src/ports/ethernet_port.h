@@ -29,6 +29,9 @@ public:
     void Configure(FlowPortRecord* record) override;
     void DefineStreams() override;
     void ConfigureHardware() override;
+    void StartAutoNegotiation() override;
+    void CheckAutoNegotiation() override;
+    void WaitForLink() override;
     void SetupTransmit(int32_t mode) override;
     uint32_t GetExtraStreamCount() override { return mExtraStreamCount; }
     void RoundFlowFrameLengths() override;
@@ -173,6 +176,23 @@ protected:
     float mImixLoadSum = 0.0F;
 
 private:
+    // ----- auto-negotiation and link wait -----
+    // MII register access with the port's PHY address; skipped while a stop is pending (a
+    // skipped read gives 0).
+    uint16_t ReadMii(int32_t reg, const char* callText);
+    void WriteMii(int32_t reg, uint16_t value, const char* callText);
+    void StartFibreNegotiation();
+    void StartMiiNegotiation();
+    // Polls the PHY status until negotiation completes, asking from the 22nd read on.
+    void WaitForNegotiation();
+    void CheckNegotiatedMode();
+    // The link status word: the enhanced status or the LEDs, by card.
+    uint32_t ReadLinkStatus();
+    void HandUsbInfoToFlows();
+    const FlowIPv4NetworkEntry* OwnIpv4Network() const;
+    // Lets the card resolve the next hop with a learning stream and keeps its MAC address.
+    void LearnNextHopMac();
+
     // The extension or variable-field pass after the flows defined their streams.
     void UpdateStreamsAfterDefinition();
     void WriteCyclicStreamExtensions();
