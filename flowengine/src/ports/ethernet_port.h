@@ -13,6 +13,7 @@
 #include <iosfwd>
 #include <map>
 #include <ostream>
+#include <string>
 #include <vector>
 
 struct BKProtocolHeaderInfo;
@@ -192,6 +193,22 @@ private:
     const FlowIPv4NetworkEntry* OwnIpv4Network() const;
     // Lets the card resolve the next hop with a learning stream and keeps its MAC address.
     void LearnNextHopMac();
+
+    // ----- hardware set-up -----
+    void SendUsbMode();
+    void SendJumboTransmit();
+    // The receive trigger at the offsets of the first two received protocols that have one.
+    void SendReceiveTrigger();
+    void SendBackgroundPattern();
+    void SendLayer3Address();
+    void SendIpv6Address();
+    void SendFlowControl();
+    // An IPv6 flow is bound to the port (it sends or receives one).
+    bool HasIpv6Flow() const;
+    // The port's IPv4 address in dotted form.
+    std::string AddressText() const;
+    // The port's layer-3 control word: the record's second kept word.
+    int32_t Layer3ControlWord() const { return mRecordWord2; }
 
     // The extension or variable-field pass after the flows defined their streams.
     void UpdateStreamsAfterDefinition();
