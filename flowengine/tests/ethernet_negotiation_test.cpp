@@ -30,6 +30,11 @@ public:
 
 class EthernetNegotiationTest : public PortEmulatorTest {
 protected:
+    static chassis_sim::Layer3DutSim::Answering NeverAnswering() {
+        chassis_sim::Layer3DutSim::Answering answering;
+        answering.answers = false;
+        return answering;
+    }
     chassis_sim::PortAddress Address(uint32_t port = 0) {
         return {0, static_cast<int32_t>(kDualMediaSlot), static_cast<int32_t>(port)};
     }
@@ -244,6 +249,62 @@ TEST_F(EthernetNegotiationTest, ALinkThatStaysDownAsksWhetherToCheckAgain) {
     std::vector<uint32_t> twoPasses = pass;
     twoPasses.insert(twoPasses.end(), pass.begin(), pass.end());
     EXPECT_EQ(time.sleeps, twoPasses);
+}
+
+TEST_F(EthernetNegotiationTest, NextHopIsLearntFromTheDevicesAnswer) {
+    chassis_sim::Layer3DutSim::Answering answering;
+    answering.delay_ms = 1000;
+    emulator->Tbx50().Layer3Dut().SetAnswering(Address(), answering);
+    NegotiationTestPort port;
+    Configure(port, 64, 0, 0, false);
+    port.mDutType = 4;
+    port.WaitForLink();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(port.NextHopMac(), answering.mac);
+    EXPECT_EQ(emulator->Tbx50().Layer3Dut().RequestStarts(Address()), 1u);
+    // 200 ms before the start, then five polls of 200 ms until the answer after 1 s.
+    EXPECT_EQ(time.sleeps, (std::vector<uint32_t>{200, 200, 200, 200, 200, 200}));
+}
+
+TEST_F(EthernetNegotiationTest, ADeviceThatNeverAnswersIsAskedAboutAfterTenSeconds) {
+    emulator->Tbx50().Layer3Dut().SetAnswering(Address(), NeverAnswering());
+    NegotiationTestPort port;
+    Configure(port, 64, 0, 0, false);
+    port.mDutType = 4;
+    errorAnswers = {kAnswerRetry, kAnswerIgnore};
+    port.WaitForLink();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].text, "Next hop MAC address cannot be learned for Port N1");
+    EXPECT_EQ(errors[0].code, -507);
+    EXPECT_EQ(errors[0].severity, 5);
+    EXPECT_EQ(time.sleeps.size(), 1u + 50u + 50u);
+    EXPECT_EQ(port.NextHopMac(), (std::array<uint8_t, 6>{}));
+}
+
+TEST_F(EthernetNegotiationTest, AStopDuringNextHopLearningStoresZeros) {
+    emulator->Tbx50().Layer3Dut().SetAnswering(Address(), NeverAnswering());
+    NegotiationTestPort port;
+    Configure(port, 64, 0, 0, false);
+    port.mDutType = 4;
+    time.onSleep = [this](uint32_t ms) {
+        emulatorClock.AdvanceMs(ms);
+        if (time.sleeps.size() == 3) {
+            RequestStop();
+        }
+    };
+    port.WaitForLink();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(port.NextHopMac(), (std::array<uint8_t, 6>{}));
+    EXPECT_EQ(time.sleeps.size(), 3u);
+}
+
+TEST_F(EthernetNegotiationTest, OtherDutTypesLearnNoNextHop) {
+    NegotiationTestPort port;
+    Configure(port, 64, 0, 0, false);
+    port.mDutType = 3;
+    port.WaitForLink();
+    EXPECT_EQ(emulator->Tbx50().Layer3Dut().RequestStarts(Address()), 0u);
+    EXPECT_TRUE(time.sleeps.empty());
 }
 
 } // namespace

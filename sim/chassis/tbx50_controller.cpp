@@ -66,6 +66,9 @@ bool IsKeptCardMessage(uint16_t code) {
 constexpr uint16_t kErrorRefused = 0x0010;
 constexpr uint16_t kErrorBadRecord = 0x0011;
 constexpr uint16_t kErrorUnknownCode = 0x0001;
+// A port starts its address-resolution requests; a processor card reads a stream back.
+constexpr uint16_t kStartResolution = 0x0709;
+constexpr uint16_t kStreamReadBack = 0x1020;
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 uint32_t Get32(const uint8_t* p) {
@@ -355,6 +358,10 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
             return *answer;
         }
     }
+    if (port && code == kStartResolution) {
+        state_.layer3_dut_.StartRequests(*port);
+        return {};
+    }
     if (port) {
         auto answer = state_.stream_traffic_.Answer(*port, code, data, error);
         if (!error) {
@@ -398,6 +405,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     }
     if (port && !gigabit) {
         if (auto answer = state_.processor_cards_.Answer(*port, code, data, error)) {
+            if (code == kStreamReadBack && data.size() >= 4) {
+                state_.layer3_dut_.ResolveReport(*port, Get32(data.data()), *answer);
+            }
             if (!error) {
                 state_.stream_traffic_.TakeDefinitions(*port, code, data, [&](uint32_t stream) {
                     return state_.processor_cards_.StreamDefinition(*port, stream);
