@@ -24,6 +24,8 @@ public:
     using Bytes = std::vector<uint8_t>;
 
     struct Answering {
+        // The requests take this long to send; the answers come this long after the first start.
+        int64_t sending_ms = 0;
         int64_t delay_ms = 0;
         bool answers = true;
         // The streams (from 1) it answers; empty: all of them.
@@ -43,6 +45,19 @@ public:
     // The stream's destination MAC address once the device answered it; none before.
     std::optional<std::array<uint8_t, 6>> Answer(const PortAddress& port, uint32_t stream) const;
 
+    // The port's address-resolution messages: the request gap, the start, the re-send of the
+    // unanswered requests, the resolution status and the resolution times of its `streams`
+    // defined streams; none for another code.
+    std::optional<Bytes> AnswerMessage(const PortAddress& port, uint16_t code, const Bytes& body,
+                                       uint32_t streams);
+    // The bits of the port's status word: requests still being sent (0x200000), some of the
+    // `streams` unanswered (0x100000).
+    uint32_t StatusBits(const PortAddress& port, uint32_t streams) const;
+    // The request gap the port set last; 0 before.
+    uint32_t RequestGap(const PortAddress& port) const;
+    // How many times the port sent its unanswered requests again.
+    uint32_t Resends(const PortAddress& port) const;
+
     // A processor card's reported stream definition: once answered, the first frame header (the
     // Ethernet header) carries the device's MAC address as its destination.
     void ResolveReport(const PortAddress& port, uint32_t stream, Bytes& report) const;
@@ -53,8 +68,12 @@ private:
         Answering answering;
         std::optional<int64_t> started_ns;
         uint32_t starts = 0;
+        uint32_t resends = 0;
+        uint32_t gap = 0;
     };
     int64_t NowNs() const;
+    // The streams (from 1) of the `streams` defined that are not answered yet.
+    uint32_t Unanswered(const PortAddress& port, uint32_t streams) const;
 
     TrafficSim* traffic_ = nullptr;
     mutable std::mutex mutex_;

@@ -66,9 +66,9 @@ bool IsKeptCardMessage(uint16_t code) {
 constexpr uint16_t kErrorRefused = 0x0010;
 constexpr uint16_t kErrorBadRecord = 0x0011;
 constexpr uint16_t kErrorUnknownCode = 0x0001;
-// A port starts its address-resolution requests; a processor card reads a stream back.
-constexpr uint16_t kStartResolution = 0x0709;
+// A processor card reads a stream back; a port's status word.
 constexpr uint16_t kStreamReadBack = 0x1020;
+constexpr uint16_t kPortStatus = 0x0620;
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 uint32_t Get32(const uint8_t* p) {
@@ -358,9 +358,11 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
             return *answer;
         }
     }
-    if (port && code == kStartResolution) {
-        state_.layer3_dut_.StartRequests(*port);
-        return {};
+    if (port) {
+        const auto streams = static_cast<uint32_t>(state_.stream_traffic_.Streams(*port).size());
+        if (auto answer = state_.layer3_dut_.AnswerMessage(*port, code, data, streams)) {
+            return *answer;
+        }
     }
     if (port) {
         auto answer = state_.stream_traffic_.Answer(*port, code, data, error);
@@ -393,6 +395,12 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     }
     if (port && IsProcessorLanCard(state_.config_, slot)) {
         if (auto answer = state_.processor_lan_cards_.Answer(*port, code, data, error)) {
+            if (code == kPortStatus && answer->size() >= 4) {
+                const auto streams =
+                    static_cast<uint32_t>(state_.stream_traffic_.Streams(*port).size());
+                const uint32_t bits = state_.layer3_dut_.StatusBits(*port, streams);
+                (*answer)[1] |= static_cast<uint8_t>(bits >> 16);
+            }
             return *answer;
         }
     }

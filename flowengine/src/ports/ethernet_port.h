@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     void StartAutoNegotiation() override;
     void CheckAutoNegotiation() override;
     void WaitForLink() override;
+    int32_t StartArps() override;
+    int32_t WaitForArps() override;
     void SetupTransmit(int32_t mode) override;
     uint32_t GetExtraStreamCount() override { return mExtraStreamCount; }
     void RoundFlowFrameLengths() override;
@@ -193,6 +196,20 @@ private:
     const FlowIPv4NetworkEntry* OwnIpv4Network() const;
     // Lets the card resolve the next hop with a learning stream and keeps its MAC address.
     void LearnNextHopMac();
+
+    // ----- address resolution -----
+    // The port resolves addresses: a routing device under test and streams switched on.
+    bool HasResolutionWork() const;
+    // The gap between two requests in the card's unit.
+    uint32_t ResolutionGap();
+    uint32_t ReadRequestCounter();
+    void SendStartArps();
+    uint32_t ReadUnresolvedCount();
+    // The port's line of the ARP failure log.
+    std::string ResolutionFailureLine();
+    // The destination of an unresolved stream; none for an inactive stream or one of another
+    // protocol.
+    std::optional<std::string> DescribeUnresolvedStream(uint32_t index);
 
     // ----- hardware set-up -----
     void SendUsbMode();
