@@ -123,6 +123,17 @@ TEST_F(EthernetArpTest, PollLimitsFollowTheStatusBits) {
     }
 }
 
+TEST_F(EthernetArpTest, ATrainingRateOfZeroIsReportedInsteadOfDividing) {
+    EngineLearningParameters().TrainingRate = 0;
+    ArpTestPort port;
+    Configure(port, 1);
+    errorAnswers = {kAnswerIgnore};
+    EXPECT_EQ(port.StartArps(), 1);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].code, -501);
+    EXPECT_EQ(Dut().RequestGap(Address()), 0u);
+}
+
 class ResultsTest : public ethernet_test::SettableTest {
 public:
     using CTestCore::mResultsDirectory;
