@@ -168,6 +168,21 @@ TEST_F(EthernetNegotiationTest, APartnerThatNeverCompletesIsAskedAboutOnThe22ndR
     EXPECT_EQ(errors.size(), 2u);
 }
 
+TEST_F(EthernetNegotiationTest, AStopEndsTheCompletionWait) {
+    Cards().SetLinkPartner(Address(), LinkPartner{.completes = false});
+    NegotiationTestPort port;
+    Configure(port, 8, 0, 3, true);
+    port.StartAutoNegotiation();
+    time.onSleep = [this](uint32_t) {
+        if (time.sleeps.size() == 3) {
+            RequestStop();
+        }
+    };
+    EXPECT_THROW(port.CheckAutoNegotiation(), CStopByUser);
+    EXPECT_EQ(time.sleeps.size(), 3u);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(EthernetNegotiationTest, NoCommonModeRaisesTheFailureWithThePartnersAbilities) {
     struct Case {
         int32_t speed;
