@@ -18,6 +18,12 @@
 
 namespace RillwayApi {
 
+// The USB information a port in USB mode reads once its USB link is up (6 bytes).
+struct USBInfo {
+    uint8_t bytes[6];
+};
+static_assert(sizeof(USBInfo) == 6);
+
 class CTextLog;
 class RW_CPort;
 class CResult;
@@ -316,6 +322,9 @@ public:
     void SetLoadShare(double share) { mLoadShare = share; }
     uint32_t WireSize() const { return mWireSize; }
     void SetWireSize(uint32_t size) { mWireSize = size; }
+    // The USB information its port read once the USB link came up.
+    void TakeUsbInfo(const USBInfo& info) { mUsbInfo = info; }
+    const USBInfo& UsbInfo() const { return mUsbInfo; }
 
 protected:
     // Raises a message of this flow's checks (with throw: an abort answer unwinds).
@@ -402,6 +411,7 @@ protected:
     uint8_t mTakesPart = 1;
     double mLoadShare = 0.0;
     uint32_t mWireSize = 0;
+    USBInfo mUsbInfo{};
 };
 
 // Checks every IPv4 flow's TTL: 0 and 1 raise "Flow: <name> has a TTL less than two".
