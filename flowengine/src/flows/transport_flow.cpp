@@ -465,5 +465,6 @@ void CTransportFlow<Stream>::CollectFieldValues(const FieldValueRequest& request
 
 template class CTransportFlow<StreamUDP>;
 template class CTransportFlow<StreamTCP>;
+template class CTransportFlow<StreamRTP>;
 
 } // namespace RillwayApi

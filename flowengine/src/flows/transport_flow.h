@@ -54,11 +54,11 @@ public:
 protected:
     // The class's forms and texts.
     virtual const TransportForms& Forms() const = 0;
-    // Sends the transport header object of the first stream.
-    virtual void CreateTransportHeader(BKProtocolHeaderRequest& info) = 0;
+    // Sends the transport header object of the first stream (the classes with an object path).
+    virtual void CreateTransportHeader(BKProtocolHeaderRequest& /*info*/) {}
     // Sends the copies' transport header object holding the port steps of `steps`.
-    virtual void CopyTransportHeader(BKProtocolHeaderCopy& copy, const Stream& steps) = 0;
-    // Writes the transport header into the sample frame from byte 34 on.
+    virtual void CopyTransportHeader(BKProtocolHeaderCopy& /*copy*/, const Stream& /*steps*/) {}
+    // Writes the transport header into the sample frame from byte 38 on (the ports are written).
     virtual void WriteTransportSample(uint8_t* frame) const = 0;
 
     // A zeroed record with the IPv4 header fields of the flow record and the stream kind.
@@ -66,12 +66,15 @@ protected:
     // The common lines of Describe up to the destination port.
     void DescribeAddresses(CTextLog& log);
 
-    Stream mBaseStream{};
-
-private:
+    // The first steps of every stream definition: the resolved DUT MAC, no gateway towards a
+    // destination on the source's own network.
     void AdjustHeaderForRun();
     // The copies' step record: MAC and IP steps as the IPv4 flow writes them, and the port steps.
     Stream CopySteps() const;
+
+    Stream mBaseStream{};
+
+private:
     void CollectStepped(uint8_t* frame, const FieldValueRequest& request, uint8_t* field,
                         size_t width, int32_t step, uint32_t count);
 };
@@ -81,12 +84,17 @@ inline uint16_t& SourcePortOf(StreamUDP& stream) { return stream.UDPSrc; }
 inline uint16_t& DestinationPortOf(StreamUDP& stream) { return stream.UDPDest; }
 inline uint16_t& SourcePortOf(StreamTCP& stream) { return stream.SourcePort; }
 inline uint16_t& DestinationPortOf(StreamTCP& stream) { return stream.DestPort; }
+inline uint16_t& SourcePortOf(StreamRTP& stream) { return stream.UDPSrc; }
+inline uint16_t& DestinationPortOf(StreamRTP& stream) { return stream.UDPDest; }
 inline uint16_t SourcePortOf(const StreamUDP& stream) { return stream.UDPSrc; }
 inline uint16_t DestinationPortOf(const StreamUDP& stream) { return stream.UDPDest; }
 inline uint16_t SourcePortOf(const StreamTCP& stream) { return stream.SourcePort; }
 inline uint16_t DestinationPortOf(const StreamTCP& stream) { return stream.DestPort; }
+inline uint16_t SourcePortOf(const StreamRTP& stream) { return stream.UDPSrc; }
+inline uint16_t DestinationPortOf(const StreamRTP& stream) { return stream.UDPDest; }
 
 extern template class CTransportFlow<StreamUDP>;
 extern template class CTransportFlow<StreamTCP>;
+extern template class CTransportFlow<StreamRTP>;
 
 } // namespace RillwayApi

@@ -79,6 +79,8 @@ public:
     virtual void AlignFrameLength(uint32_t& length);
     // Bytes of one RTP voice frame without the frame check sequence (0 for an unknown codec).
     uint32_t VoicePacketLength(bool tagged);
+    // The port's voice codec (1 to 5; anything else is no codec).
+    uint8_t CodecType() const { return mCodecType; }
     // Codec frames per second of the port's codec (0 for an unknown codec).
     double CodecFrameRate();
     // The load in percent that the port's voice streams take.
