@@ -64,6 +64,10 @@ public:
 
     // The gap between bursts of `burstSize` frames at `frameRate` in units of `gapUnit` ns.
     uint32_t InterburstGap(double frameRate, uint32_t burstSize, double gapUnit);
+    // The VLAN header list of a new stream: the stacked tags in order, the flow's own tag last
+    // with the TPID 0x8100 (tags past the list's room are left out).
+    void FillVlanHeaderList(BKVLANHeaderList& list, uint16_t priority, uint16_t cfi,
+                            uint16_t vlanId) const;
     // The tag count and the per-copy VLAN id and priority steps of a VLAN header list.
     void FillVlanSteps(BKVLANHeaderList& list);
     // 0 for an untagged flow, else the stacked tags and the flow's own.

@@ -96,6 +96,8 @@ public:
     static constexpr int kStepSourcePort = 3;
     static constexpr int kStepDestinationMac = 4;
     static constexpr int kStepSourceMac = 5;
+    static constexpr int kStepIcmpType = 6;
+    static constexpr int kStepIcmpCode = 7;
     static constexpr int kStepVlanId = 8;
     static constexpr int kStepVlanPriority = 9;
     static constexpr int kStepSecondVlanId = 10;
