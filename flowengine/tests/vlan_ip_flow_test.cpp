@@ -1,0 +1,156 @@
+// VLAN-tagged IPv4 flows: limits by card, the own tag's checks and receiving records, and the
+// streams they leave on the emulated Delta-110 (typed) and Delta-400A (objects with a tag list).
+#include "ip_flow_fixture.h"
+
+#include "flows/vlan_ip_flow.h"
+#include "ports/ethernet_port.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ip_flow_test;
+
+constexpr size_t kCodeAt = 20, kBodyAt = 34;
+enum : uint16_t { kDefineStream = 0x071D, kModifyStream = 0x071E, kCopyStreams = 0x071F };
+
+class VlanIpFlowTest : public IpFlowTest {
+protected:
+    CVLanIPFlow* AddVlanFlow(const char* tx, const char* rx, int32_t values, uint16_t vlanId) {
+        records.emplace_back("V", tx, rx, Ip(10, 0, 0, 1), values);
+        FlowFlowRecord& record = records.back().record;
+        record.flowType = kFlowVlanIp;
+        record.protocol = {};
+        FlowVlanIPv4Part& part = record.protocol.vlanIPv4;
+        std::memcpy(part.destinationMac, kDestinationMac, 6);
+        std::memcpy(part.sourceMac, kSourceMac, 6);
+        part.vlanId = vlanId;
+        part.vlanPriority = 3;
+        part.timeToLive = 64;
+        part.ipProtocol = 0xFF;
+        WriteBigEndian32(part.sourceIp, Ip(10, 1, 0, 1));
+        WriteBigEndian32(part.destinationIp, Ip(10, 0, 0, 1));
+        std::unique_ptr<CFlow> flow = FlowList::Instance().Create(kFlowVlanIp, 1);
+        auto* made = dynamic_cast<CVLanIPFlow*>(flow.get());
+        EXPECT_NE(made, nullptr);
+        made->SetRecord(&record);
+        made->Configure(&record);
+        made->SetTxPort(FindPortByName(tx));
+        made->AddRxPort(FindPortByName(rx));
+        FlowList::Instance().Add(std::move(flow));
+        return made;
+    }
+
+    std::vector<std::pair<uint16_t, uint16_t>> StreamMessages() const {
+        Sync(kDelta110);
+        std::vector<std::pair<uint16_t, uint16_t>> seen;
+        for (const std::vector<uint8_t>& message : emulator->Tbx50().Requests()) {
+            if (message.size() < kBodyAt + 2) {
+                continue;
+            }
+            const auto code = static_cast<uint16_t>(message[kCodeAt] << 8 | message[kCodeAt + 1]);
+            if (code == kDefineStream || code == kModifyStream || code == kCopyStreams) {
+                seen.emplace_back(code,
+                                  code == kDefineStream ? 0 : ReadBigEndian16(&message[kBodyAt]));
+            }
+        }
+        return seen;
+    }
+
+    std::list<IpFlowRecord> records;
+};
+
+TEST_F(VlanIpFlowTest, LimitsCountOneTagAndFollowTheTxCard) {
+    struct Case {
+        const char* tx;
+        uint8_t signature;
+        uint32_t minimum;
+    };
+    // The Delta-400A is a group-A card, the Delta-110 is not.
+    const Case cases[] = {{"D400", 1, 56}, {"D400", 0, 38}, {"D110", 1, 60}, {"D110", 0, 42}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tx << " " << int{c.signature});
+        CVLanIPFlow* flow = AddVlanFlow(c.tx, "D110R", 1, 10);
+        flow->Record()->tagField = c.signature;
+        flow->Configure(flow->Record());
+        EXPECT_EQ(flow->MinFrameLength(), 56U);
+        EXPECT_EQ(flow->MaxFrameLength(), 1518U);
+        EXPECT_EQ(flow->HeaderOverhead(), 18);
+        EXPECT_EQ(flow->IsVlanTagged(), 1);
+        flow->ValidateStutter();
+        EXPECT_EQ(flow->MinFrameLength(), c.minimum);
+        EXPECT_EQ(flow->MaxFrameLength(), 1518U);
+    }
+}
+
+TEST_F(VlanIpFlowTest, TheOwnTagsIdIsCheckedAndGoesToTheReceivingRecords) {
+    for (const uint16_t id : {uint16_t{0}, uint16_t{4096}, uint16_t{4095}}) {
+        CVLanIPFlow* flow = AddVlanFlow("D110", "D110R", 1, id);
+        errors.clear();
+        flow->ValidateNetworks();
+        const std::string text = "Flow V cannot be tagged"; // with its blank
+        const bool raised = std::ranges::any_of(
+            errors, [&](const core_test::ErrorCall& e) { return e.text == text; });
+        EXPECT_EQ(raised, id != 4095) << id;
+    }
+
+    CVLanIPFlow* flow = AddVlanFlow("D110", "D110R", 1, 300);
+    RxFlowRecord reverse{};
+    reverse.vlanId = 77;
+    errors.clear();
+    flow->FormReverseRxFlow(reverse, 4);
+    EXPECT_EQ(reverse.vlanId, 77) << "an unsupported DUT leaves the caller's id";
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().text, "DUT type is not supported");
+    flow->FormReverseRxFlow(reverse, kFlowDutLayer2Switch);
+    EXPECT_EQ(reverse.vlanId, 300);
+}
+
+TEST_F(VlanIpFlowTest, TypedStreamsUseTheTaggedFormsAtIndexOneAndFive) {
+    CVLanIPFlow* first = AddVlanFlow("D110", "D110R", 4, 10);
+    CVLanIPFlow* second = AddVlanFlow("D110", "D110R", 2, 20);
+    first->DefineStreams(1);
+    second->DefineStreams(5);
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    EXPECT_EQ(StreamMessages(),
+              (std::vector<std::pair<uint16_t, uint16_t>>{
+                  {kDefineStream, 0}, {kCopyStreams, 1}, {kModifyStream, 5}, {kCopyStreams, 5}}));
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kDelta110);
+    ASSERT_EQ(streams.size(), 6U);
+    for (size_t k = 0; k < streams.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(streams[k].headers,
+                  (std::vector<uint16_t>{chassis_sim::kHeaderEthernet, chassis_sim::kHeaderVlan,
+                                         chassis_sim::kHeaderIpv4}));
+        EXPECT_EQ(streams[k].destination_ip, Ip(10, 0, 0, 1) + (k < 4 ? k : k - 4));
+    }
+}
+
+TEST_F(VlanIpFlowTest, StreamObjectsCarryTheOwnTagInTheTagList) {
+    CVLanIPFlow* flow = AddVlanFlow("D400", "D400R", 3, 10);
+    flow->DefineStreamObjects(1);
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    auto* port = dynamic_cast<CEthernetPort*>(FindPortByName("D400"));
+    ASSERT_NE(port, nullptr);
+    BKStreamConfigCommit commit{};
+    commit.ulHandle = port->StreamObject();
+    commit.iHub = static_cast<int32_t>(port->Hub());
+    commit.iSlot = static_cast<int32_t>(port->Slot());
+    commit.iPort = static_cast<int32_t>(port->Port());
+    ASSERT_GE(BKCommitStreamConfigObject(&commit), 0);
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kDelta400);
+    ASSERT_EQ(streams.size(), 3U);
+    for (uint32_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(streams[k].frame.vlan_tagged);
+        EXPECT_EQ(streams[k].frame.vlan_tag & 0x0FFF, 10);
+        EXPECT_EQ(streams[k].frame.vlan_tag >> 13, 3);
+        EXPECT_EQ(streams[k].destination_ip, Ip(10, 0, 0, 1) + k);
+    }
+}
+
+} // namespace
