@@ -195,9 +195,6 @@ public:
     virtual uint32_t VlanStackCount() { return mStackedTagCount; }
     virtual uint32_t ExtensionHeaderBytes() { return 0; }
     virtual bool HasLongSignature() { return false; }
-    // The five values an express packet image takes from the flow's stream record: source IP,
-    // destination IP, gateway, netmask and the one-byte stream value.
-    virtual std::array<uint32_t, 5> ExpressPacketValues();
 
     // --- operations the base offers the classes, the ports and the test core ---
     // Takes the common part of the record.

@@ -175,6 +175,11 @@ protected:
     float mImixLoadSum = 0.0F;
 
 private:
+    // The express set-up of a port of single-stream IPv4 flows of one type; false, having
+    // defined nothing, when the port's flows need the normal way.
+    bool DefineExpressStreams();
+    // Each flow defines its own streams, as typed structures or as stream objects.
+    void DefineFlowStreams();
     // The extension or variable-field pass after the flows defined their streams.
     void UpdateStreamsAfterDefinition();
     void WriteCyclicStreamExtensions();
