@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
     tbxui::MemoryDialogRunner runner;
     int status = 1;
     {
-        host::CLoomhallApp app({(dir / "bin").string(), "rillwy", (dir / "lib").string()}, {},
-                               [] { return true; }, runner);
+        host::CLoomhallApp app(
+            {(dir / "bin").string(), "rillwy", (dir / "lib").string()}, {}, [] { return true; },
+            runner);
         DemoFrame frame;
         host::DocumentServices services;
         services.connect = [] { return true; }; // the fixture snap-in runs without a chassis

@@ -19,6 +19,8 @@ namespace {
 constexpr int32_t kThreeChoiceBit = 2;
 constexpr int32_t IDABORT = 3;
 constexpr size_t kSetupStringMax = 9999;
+// The answer of the callback interface once its CBenchkit is gone.
+constexpr tbx::com::HRESULT kHostGone = tbx::com::E_UNEXPECTED;
 
 constexpr const char* kResultsDir = "Results";
 
@@ -89,10 +91,19 @@ std::string ResultPathLevel(const std::string& name, const std::string& value) {
     return SafeLevelText(name + shown);
 }
 
-// ILoomhall of one CBenchkit: every slot forwards to its owner and answers S_OK.
+// ILoomhall of one CBenchkit: every slot forwards to its owner and answers S_OK. The interface
+// counts its own references: a snap-in object that outlives its CBenchkit (someone else still
+// holds it) keeps a valid interface whose slots then answer kHostGone.
 class CBenchkit::XLoomhall final : public ILoomhall {
 public:
-    explicit XLoomhall(CBenchkit& owner) : owner_(owner) {}
+    explicit XLoomhall(CBenchkit& owner) : owner_(&owner) {}
+
+    // The owner goes: later calls reach nothing, and the owner's reference is given up.
+    void Detach() {
+        owner_ = nullptr;
+        release();
+    }
+    uint32_t References() const { return refs_.load(); }
 
     HRESULT queryInterface(const Guid& riid, void** out) override {
         if (out == nullptr) {
@@ -106,22 +117,37 @@ public:
         *out = nullptr;
         return com::E_NOINTERFACE;
     }
-    uint32_t addRef() override { return ++owner_.refs_; }
-    uint32_t release() override { return --owner_.refs_; }
+    uint32_t addRef() override { return ++refs_; }
+    uint32_t release() override {
+        const uint32_t left = --refs_;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
 
     HRESULT CompareSetupPath(int32_t* pbSame) override {
-        IBenchkitDocument* doc = owner_.document_;
-        *pbSame = doc != nullptr && doc->NewProfileSetupPath() == owner_.settingsPath_ ? 1 : 0;
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        IBenchkitDocument* doc = owner_->document_;
+        *pbSame = doc != nullptr && doc->NewProfileSetupPath() == owner_->settingsPath_ ? 1 : 0;
         return com::S_OK;
     }
     HRESULT SetDocumentModified(int32_t bModified) override {
-        if (owner_.document_ != nullptr) {
-            owner_.document_->SetModifiedFlag(bModified != 0);
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        if (owner_->document_ != nullptr) {
+            owner_->document_->SetModifiedFlag(bModified != 0);
         }
         return com::S_OK;
     }
     HRESULT GetControllerID(int32_t* pID) override {
-        *pID = owner_.linkCount_ ? owner_.linkCount_() : 0;
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        *pID = owner_->linkCount_ ? owner_->linkCount_() : 0;
         return com::S_OK;
     }
     HRESULT GetSetupInt(const char* section, const char* key, int32_t dflt,
@@ -131,81 +157,120 @@ public:
     HRESULT WriteSetupInt(const char* section, const char* key, int32_t value) override;
     HRESULT WriteSetupString(const char* section, const char* key, const char* text) override;
     HRESULT SetStatusText(const char* text) override {
-        owner_.SetStatusText(text != nullptr ? text : "");
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        owner_->SetStatusText(text != nullptr ? text : "");
         return com::S_OK;
     }
     HRESULT ShowMessageBox(const char* text, int32_t* pResult, int32_t type) override {
-        owner_.inBox_ = true;
-        if (owner_.document_ != nullptr) {
-            *pResult = owner_.ShowMessageBox(text != nullptr ? text : "", type);
+        if (owner_ == nullptr) {
+            return kHostGone;
         }
-        owner_.inBox_ = false;
+        owner_->inBox_ = true;
+        if (owner_->document_ != nullptr) {
+            *pResult = owner_->ShowMessageBox(text != nullptr ? text : "", type);
+        }
+        owner_->inBox_ = false;
         return com::S_OK;
     }
     HRESULT ShowProgress(const char* text) override {
-        if (owner_.frame_ != nullptr) {
-            owner_.frame_->HideProgressBox();
-            owner_.frame_->ShowProgressBox(text != nullptr ? text : "");
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        if (owner_->frame_ != nullptr) {
+            owner_->frame_->HideProgressBox();
+            owner_->frame_->ShowProgressBox(text != nullptr ? text : "");
         }
         return com::S_OK;
     }
     HRESULT HideProgress() override {
-        if (owner_.frame_ != nullptr) {
-            owner_.frame_->HideProgressBox();
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        if (owner_->frame_ != nullptr) {
+            owner_->frame_->HideProgressBox();
         }
         return com::S_OK;
     }
     HRESULT TestComplete(int32_t /*test*/, int32_t status) override {
-        owner_.TestComplete(status);
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        owner_->TestComplete(status);
         return com::S_OK;
     }
     HRESULT SetRunState(int32_t bRunning) override {
-        if (owner_.document_ != nullptr) {
-            owner_.document_->SetRunState(bRunning != 0);
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        if (owner_->document_ != nullptr) {
+            owner_->document_->SetRunState(bRunning != 0);
         }
         return com::S_OK;
     }
     HRESULT HoldViewUpdates(int32_t bHold) override {
-        if (owner_.document_ != nullptr) {
-            owner_.document_->HoldViewUpdates(bHold != 0);
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        if (owner_->document_ != nullptr) {
+            owner_->document_->HoldViewUpdates(bHold != 0);
         }
         return com::S_OK;
     }
     HRESULT GetResultPath(int16_t test, std::string* pPath, int32_t kind,
                           int32_t bCreate) override {
-        *pPath = owner_.GetResultPath(test, kind, bCreate != 0);
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        *pPath = owner_->GetResultPath(test, kind, bCreate != 0);
         return com::S_OK;
     }
     HRESULT UpdateVariantInfo(int16_t test) override {
-        if (owner_.document_ != nullptr) {
-            owner_.document_->UpdateVariantInfo(test);
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        if (owner_->document_ != nullptr) {
+            owner_->document_->UpdateVariantInfo(test);
         }
         return com::S_OK;
     }
     HRESULT EnableVariantControls(int32_t /*unused*/) override {
-        if (owner_.document_ != nullptr) {
-            owner_.document_->EnableVariantControls();
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        if (owner_->document_ != nullptr) {
+            owner_->document_->EnableVariantControls();
         }
         return com::S_OK;
     }
     HRESULT QueueResults(int32_t /*test*/, ibenchkit::CResultsData* pData) override {
-        if (owner_.document_ != nullptr) {
-            owner_.document_->QueueResultBlock(pData);
-            if (owner_.frame_ != nullptr) {
-                owner_.frame_->PostResults(pData);
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        if (owner_->document_ != nullptr) {
+            owner_->document_->QueueResultBlock(pData);
+            if (owner_->frame_ != nullptr) {
+                owner_->frame_->PostResults(pData);
             }
         }
         return com::S_OK;
     }
     HRESULT IsDocumentModified(int32_t* pbModified) override {
-        if (owner_.document_ != nullptr) {
-            *pbModified = owner_.document_->IsModified() ? 1 : 0;
+        if (owner_ == nullptr) {
+            return kHostGone;
+        }
+        if (owner_->document_ != nullptr) {
+            *pbModified = owner_->document_->IsModified() ? 1 : 0;
         }
         return com::S_OK;
     }
 
 private:
-    CBenchkit& owner_;
+    ~XLoomhall() = default;
+
+    CBenchkit* owner_;
+    std::atomic<uint32_t> refs_{1}; // the owner's
 };
 
 } // namespace host
@@ -216,33 +281,45 @@ namespace host {
 // reads the defaults and writes nothing.
 HRESULT CBenchkit::XLoomhall::GetSetupInt(const char* section, const char* key, int32_t dflt,
                                           int32_t* pValue) {
-    *pValue = owner_.document_ != nullptr
-                  ? tbx::settings::profile::getInt(owner_.settingsPath_, section, key, dflt)
+    if (owner_ == nullptr) {
+        return kHostGone;
+    }
+    *pValue = owner_->document_ != nullptr
+                  ? tbx::settings::profile::getInt(owner_->settingsPath_, section, key, dflt)
                   : dflt;
     return com::S_OK;
 }
 
 HRESULT CBenchkit::XLoomhall::GetSetupString(const char* section, const char* key, const char* dflt,
                                              std::string* pValue) {
+    if (owner_ == nullptr) {
+        return kHostGone;
+    }
     const std::string_view fallback = dflt != nullptr ? dflt : "";
-    *pValue = owner_.document_ != nullptr
-                  ? tbx::settings::profile::getString(owner_.settingsPath_, section, key, fallback,
+    *pValue = owner_->document_ != nullptr
+                  ? tbx::settings::profile::getString(owner_->settingsPath_, section, key, fallback,
                                                       kSetupStringMax + 1)
                   : std::string(fallback.substr(0, kSetupStringMax));
     return com::S_OK;
 }
 
 HRESULT CBenchkit::XLoomhall::WriteSetupInt(const char* section, const char* key, int32_t value) {
-    if (owner_.document_ != nullptr) {
-        tbx::settings::profile::writeInt(owner_.settingsPath_, section, key, value);
+    if (owner_ == nullptr) {
+        return kHostGone;
+    }
+    if (owner_->document_ != nullptr) {
+        tbx::settings::profile::writeInt(owner_->settingsPath_, section, key, value);
     }
     return com::S_OK;
 }
 
 HRESULT CBenchkit::XLoomhall::WriteSetupString(const char* section, const char* key,
                                                const char* text) {
-    if (owner_.document_ != nullptr) {
-        tbx::settings::profile::writeString(owner_.settingsPath_, section, key,
+    if (owner_ == nullptr) {
+        return kHostGone;
+    }
+    if (owner_->document_ != nullptr) {
+        tbx::settings::profile::writeString(owner_->settingsPath_, section, key,
                                             text != nullptr ? text : "");
     }
     return com::S_OK;
@@ -265,8 +342,10 @@ CBenchkit::~CBenchkit() {
     if (frame_ != nullptr && document_ != nullptr) {
         frame_->HideProgressBox();
     }
-    delete loomhall_;
+    loomhall_->Detach();
 }
+
+uint32_t CBenchkit::ReferenceCount() const { return loomhall_->References(); }
 
 HRESULT CBenchkit::CreateSnapIn(const Guid& clsid, uint32_t context) {
     snapIn_.reset();

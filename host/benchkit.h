@@ -59,7 +59,8 @@ public:
     const std::string& ProgID() const { return progID_; }
     int32_t PrototypeFlag() const { return prototypeFlag_; }
     bool InMessageBox() const { return inBox_.load(); }
-    uint32_t ReferenceCount() const { return refs_.load(); }
+    // References held on the callback interface (the host's own included).
+    uint32_t ReferenceCount() const;
 
     // Where the host puts the binding record's window and port list, and what the callback
     // interface acts on.
@@ -95,7 +96,6 @@ private:
     XLoomhall* loomhall_;
     IHostFrame* frame_ = nullptr;
     ibenchkit::VantaPortArray* ports_ = nullptr;
-    std::atomic<uint32_t> refs_{1};
     std::function<void(int32_t)> waitStep_;
     std::function<int32_t()> linkCount_;
 };

@@ -4,6 +4,12 @@
 #include "db/db_error.h"
 #include "host/main_frame.h"
 #include "host/results/dao_frame_loss.h"
+#include "host/results/dao_jitter.h"
+#include "host/results/dao_latency.h"
+#include "host/results/dao_latency_over_time.h"
+#include "host/results/dao_packet_rate.h"
+#include "host/results/dao_port_errors.h"
+#include "host/results/dao_throughput.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
 #include "tbx/settings/profile.h"
@@ -53,7 +59,6 @@ constexpr int32_t kDefaultBandwidthUnit = 2;
 constexpr int32_t kDefaultBpsAdjust = 304;
 constexpr int32_t kDhcpRequest = 9;
 constexpr int32_t kDhcpRelease = 10;
-constexpr int32_t kThroughputTest = 5;
 constexpr int32_t kStopByUser = -1;
 constexpr int32_t kStopForLostLink = 1;
 // Versions from this one on carry two more digits, folded in when they are compared.
@@ -101,12 +106,48 @@ void Check(tbx::com::HRESULT hr) { tbx::com::check(hr, ibenchkit::IVantaSnapIn::
 std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
                                                      tbx::db::Database& database, int32_t type,
                                                      int32_t kind) {
+    // Every test has its share of the packet-rate tables; the nine known tests have their
+    // port error tables too.
+    if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PortErrors) &&
+        !PortErrorTableName(type).empty()) {
+        return std::make_unique<CDaoPortErrors>(type, document, database);
+    }
+    if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PacketRate)) {
+        return std::make_unique<CDaoPacketRate>(type, document, database);
+    }
     if (type == kFrameLossTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
         return std::make_unique<CDaoFrameLoss>(document, database);
     }
     if (type == kFrameLossTest &&
         kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
         return std::make_unique<CDaoFrameLossRogue>(document, database);
+    }
+    if (type == kThroughputTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoThroughput>(document, database);
+    }
+    if (type == kThroughputTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoThroughputRogue>(document, database);
+    }
+    if (type == kLatencyTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoLatency>(document, database);
+    }
+    if (type == kLatencyTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoLatencyRogue>(document, database);
+    }
+    if (type == kJitterTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoJitter>(document, database);
+    }
+    if (type == kJitterTest && kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoJitterRogue>(document, database);
+    }
+    if (type == kLatencyOverTimeTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::Results)) {
+        return std::make_unique<CDaoLatencyOverTime>(document, database);
+    }
+    if (type == kLatencyOverTimeTest &&
+        kind == static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames)) {
+        return std::make_unique<CDaoLatencyOverTimeRogue>(document, database);
     }
     return nullptr;
 }
@@ -143,6 +184,9 @@ CLoomhallDoc::CLoomhallDoc(CLoomhallApp& app, IHostFrame& frame, DocumentService
             }
             return app.Connected();
         };
+    }
+    if (!services_.connected) {
+        services_.connected = [&app] { return app.Connected(); };
     }
     if (!services_.startThread) {
         services_.startThread = [](std::function<void()> work) {
@@ -494,14 +538,19 @@ bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
     if (failed) {
         Message(kPackFailed, tbxui::MB_ICONSTOP);
     }
-    if (packed && path != pathName_) {
-        // Save As: the document moves to a session of the new profile's name.
-        RemoveSessionOf(settingsPath_);
+    if (!failed && path != pathName_) {
+        // Save As: the document moves to a session of the new profile's name once that session
+        // holds the profile; until then it keeps its own, so that no result is lost.
         const std::string settingsPath = ExpandResults(path);
-        settingsPath_ = settingsPath;
-        newSessionSettingsPath_.clear();
-        kit_->SetSetupPath(settingsPath);
-        databasePath_ = (fs::path(settingsPath).parent_path() / kDatabaseName).string();
+        if (!settingsPath.empty() && fs::exists(settingsPath)) {
+            RemoveSessionOf(settingsPath_);
+            settingsPath_ = settingsPath;
+            newSessionSettingsPath_.clear();
+            kit_->SetSetupPath(settingsPath);
+            databasePath_ = (fs::path(settingsPath).parent_path() / kDatabaseName).string();
+        } else if (!settingsPath.empty()) {
+            RemoveSessionOf(settingsPath);
+        }
     }
     if (OpenDatabase()) {
         OpenRecordSets();
@@ -824,15 +873,25 @@ void CLoomhallDoc::RunDhcpAction(int32_t action) {
 void CLoomhallDoc::DhcpRequest() { RunDhcpAction(kDhcpRequest); }
 void CLoomhallDoc::DhcpRelease() { RunDhcpAction(kDhcpRelease); }
 
+// The snap-in's answer other than S_OK that still succeeds leaves the command as it was.
 bool CLoomhallDoc::CanDhcpRequest() {
-    if (!kit_ || !app_.Connected() || dhcpLease_ || running_) {
+    if (!kit_ || !services_.connected() || dhcpLease_ || running_) {
+        dhcpRequestEnabled_ = false;
         return false;
     }
     int32_t state = 0;
-    return kit_->SnapIn().GetDHCPFlowState(&state) == tbx::com::S_OK && state != 0;
+    const tbx::com::HRESULT answer = kit_->SnapIn().GetDHCPFlowState(&state);
+    if (answer == tbx::com::S_OK) {
+        dhcpRequestEnabled_ = state != 0;
+    } else if (tbx::com::failed(answer)) {
+        dhcpRequestEnabled_ = false;
+    }
+    return dhcpRequestEnabled_;
 }
 
-bool CLoomhallDoc::CanDhcpRelease() const { return dhcpLease_ && app_.Connected() && !running_; }
+bool CLoomhallDoc::CanDhcpRelease() const {
+    return dhcpLease_ && services_.connected() && !running_;
+}
 
 void CLoomhallDoc::OnDhcpStatus() {
     dhcpStatus_ = !dhcpStatus_;

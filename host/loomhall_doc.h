@@ -108,6 +108,8 @@ struct DocumentServices {
     // Connects the chassis when none is; true when connected (the default asks the
     // application's connect pass).
     std::function<bool()> connect;
+    // Whether a chassis is connected (the default asks the application).
+    std::function<bool()> connected;
     // Runs the run thread's work; the default starts a thread.
     std::function<std::thread(std::function<void()>)> startThread;
 };
@@ -169,7 +171,13 @@ public:
     void SetBpsAdjust(int32_t value, int32_t type);
     void UpdateTrackerFieldName();
     const std::string& GetTrackerFieldName() const { return trackerFieldName_; }
-    bool PerFrameSize() const { return perFrameSize_; }
+    bool PerFrameSize() const override { return perFrameSize_; }
+    // The results view's choice of what the throughput summary shows.
+    int32_t ThroughputChartValue() const override { return throughputChartValue_; }
+    void SetThroughputChartValue(int32_t value) { throughputChartValue_ = value; }
+    int32_t LatencyKindOf(int32_t type) const override { return latencyKinds_.at(type); }
+    void SetLatencyKind(int32_t kind, int32_t type) { latencyKinds_.at(type) = kind; }
+    LatencySummaryState& LatencySummary() override { return latencySummary_; }
 
     // The document's commands: File Save and Save As, the Run and View > Results menus of the
     // tests, Setup and Run, Stop Test and the DHCP commands.
@@ -266,7 +274,11 @@ private:
     int32_t bandwidthUnit_ = 1;
     std::string trackerFieldName_;
     bool perFrameSize_ = true;
+    int32_t throughputChartValue_ = 0;
+    std::array<int32_t, kTestTypeCount> latencyKinds_{};
+    LatencySummaryState latencySummary_;
     bool dhcpStatus_ = false;
+    bool dhcpRequestEnabled_ = false; // the DHCP Request command's last state
     int64_t importTimeBase_ = 0;
     int32_t testDuration_ = 0;
 };

@@ -36,10 +36,15 @@ public:
     bool RemoveQueuedBlock(CResultsData*) override { return false; }
     int64_t ImportTimeBase() const override { return 0; }
     int32_t TestDuration() const override { return 0; }
+    int32_t ThroughputChartValue() const override { return 0; }
+    bool PerFrameSize() const override { return false; }
+    int32_t LatencyKindOf(int32_t) const override { return 0; }
+    host::LatencySummaryState& LatencySummary() override { return latency_; }
     void ShowProgress(const std::string&) override {}
     void HideProgress() override {}
 
 private:
+    host::LatencySummaryState latency_;
     tbx::com::Ref<ibenchkit::OkSnapIn<>> snapIn_ = tbx::com::makeObject<ibenchkit::OkSnapIn<>>();
 };
 

@@ -153,6 +153,9 @@ TEST_F(ThroughputRunTest, TypeOneRunsThroughTheEntryPoint) {
               1);
     EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset), 100000);
     EXPECT_NE(Report("tp.040").find("(01,01,01) to (01,02,01)         100000"), std::string::npos);
+    char name[kBenchPathSize] = {};
+    RE1242GetReportFilename(name);
+    EXPECT_EQ(std::string(name), files / "tp.040");
 }
 
 } // namespace

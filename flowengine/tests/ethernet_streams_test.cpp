@@ -5,6 +5,7 @@
 #include "port_emulator_fixture.h"
 
 #include "api/stream_config_exports.h"
+#include "api/stream_config_object.h"
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "core/api_flag.h"
@@ -215,6 +216,27 @@ TEST_F(EthernetStreamsTest, GigaloftFlowsWithVariableFieldsSetThemInTheObjectBef
     three[2]->vfdPresent = {false, false};
     port->DefineStreams();
     EXPECT_EQ(CardStreams(*port).size(), 7U);
+    // The first flow has no variable field, yet its stream counts: the 5-stream flow's fields
+    // go to its first stream, 2.
+    std::vector<qvtbx::stream_config::ObjectStream> streams;
+    ASSERT_EQ(qvtbx::stream_config::StreamConfigTable::Instance().With(
+                  port->StreamObject(),
+                  [&](const qvtbx::stream_config::StreamConfigObject& object) {
+                      for (uint32_t n = 1; n <= object.Size(); ++n) {
+                          streams.push_back(object.StreamAt(n));
+                      }
+                      return 0;
+                  }),
+              0);
+    ASSERT_EQ(streams.size(), 7U);
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const bool second = i == 1;
+        EXPECT_EQ(streams[i].vfd_used[0], second) << "stream " << i + 1;
+        EXPECT_EQ(streams[i].vfd_used[1], second) << "stream " << i + 1;
+    }
+    EXPECT_EQ(streams[1].vfd[0].ucMode, 1);
+    EXPECT_EQ(streams[1].vfd[0].uiRange, 4);
+    EXPECT_EQ(streams[1].vfd[1].ucMode, 2);
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 

@@ -375,6 +375,33 @@ TEST_F(EthernetTransmitTest, StreamRateCardsShareTheFrameCountOverTheirFlows) {
         ADD_FAILURE() << e.text;
 }
 
+TEST_F(EthernetTransmitTest, StreamRateFlowsWhoseWeightsTruncateTo0AreIdle) {
+    // Weights below 1 count as 0: no bits per cycle, so no rate unit and nothing to send,
+    // instead of an endless rate.
+    EthernetTestPort port;
+    Configure(port, kStreamRateSlot, k1Gb);
+    test.mDuration = 1000;
+    SizedFlow first(60, 1);
+    SizedFlow second(60, 2);
+    first.SetWeight(0.5);
+    second.SetWeight(0.9);
+    port.AddFlow(&first);
+    port.AddFlow(&second);
+    DefineCardStreams(kStreamRateSlot, 3);
+    port.mBurstSize = 1;
+    port.SetLoad(50.0);
+    port.SetupTransmit(0);
+    ASSERT_EQ(first.applied.size(), 1U);
+    ASSERT_EQ(second.applied.size(), 1U);
+    EXPECT_EQ(first.applied[0].frameRate, 0.0);
+    EXPECT_EQ(second.applied[0].frameRate, 0.0);
+    EXPECT_EQ(second.applied[0].first, 2U);
+    const std::string tooLow = "Transmitting rate is less than 31 pps for Port T1\nPlease "
+                               "increase load or reduce stream count for this port";
+    EXPECT_EQ(Texts(), (std::vector<std::string>{tooLow, tooLow}))
+        << "no inexact-rate question for an idle port";
+}
+
 TEST(StartOffsetPiecesTest, StartOffsetsGoInPiecesOfOneArray) {
     struct Case {
         uint32_t count;

@@ -18,6 +18,7 @@
 #include "catalogue/qvtbx_constants.h"
 #include "fuzz_support.h"
 #include "msglink/message_link_port.h"
+#include "session/process_session.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ constexpr int32_t kITypes[] = {
 // A processor card on a link that never connects, with its PPP structures on and its per-stream
 // histograms its own.
 struct Card {
-    qvtbx::MessageLinkPort link{"127.0.0.1", 1, AF_INET, SOCK_STREAM, 0};
+    qvtbx::MessageLinkPort link{qvtbx::ProcessSession(), "127.0.0.1", 1, AF_INET, SOCK_STREAM, 0};
     qvtbx::CardProcessorDriver driver{0, 3, &link, 49};
     uint8_t inventory[8] = {0xFF, 0xFF, 0xFF, 0x7F};
     Card() {

@@ -6,7 +6,7 @@ namespace host::qt {
 
 namespace {
 // The dock bar holding the shortcut bar, and its width.
-constexpr int32_t kShortcutDockBar = 59393;
+constexpr int32_t kShortcutDockBar = 103;
 constexpr int32_t kShortcutDockWidth = 150;
 } // namespace
 

@@ -346,6 +346,21 @@ bool CDaoBaseSet::KeepsPosition(int32_t o, int32_t samples) const {
     return j % step == 0 && j < samples * step;
 }
 
+int32_t CDaoBaseSet::PeriodPosition(int32_t no) const {
+    if (m_nSamplePeriod == 0) {
+        return 0;
+    }
+    const int32_t r = (no - m_nNoBase) % m_nSamplePeriod;
+    return r == 0 ? m_nSamplePeriod : r;
+}
+
+bool CDaoBaseSet::IsDetailSampleFromOne(int32_t position) const {
+    if (!m_bDetailSampling || m_nSamplePeriod == 0) {
+        return true;
+    }
+    return KeepsPosition((position - 1) % m_nSamplePeriod, m_nDetailSamples);
+}
+
 bool CDaoBaseSet::IsDetailSample() {
     if (!m_bDetailSampling || m_nSamplePeriod == 0) {
         return true;

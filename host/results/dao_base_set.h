@@ -115,6 +115,11 @@ protected:
                                int32_t* last);
     // Whether position o of an iteration is shown when `samples` flow rows are kept of it.
     bool KeepsPosition(int32_t o, int32_t samples) const;
+    // For the tables whose sample positions run from 1 to the period (the period itself for
+    // the last row of an iteration): the position of insertion number `no`, and whether the
+    // detail view keeps the row at such a position.
+    int32_t PeriodPosition(int32_t no) const;
+    bool IsDetailSampleFromOne(int32_t position) const;
 
     IResultsDocument* m_pDoc;
     int32_t m_nNoBase = 0;

@@ -1,6 +1,7 @@
 #include "host/results/dao_frame_loss.h"
 
 #include "db/db_error.h"
+#include "host/results/result_text.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ui/core/prompt.h"
 
@@ -80,33 +81,6 @@ constexpr FilterColumn kFilterColumns[] = {
     {"Lost (%)", 6, true},
     {"OutOfSequence", kOutOfSequence, true},
 };
-
-std::string Format(const char* format, auto... args) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, args...);
-    return buffer;
-}
-
-std::string U64Text(uint64_t value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return std::string(digits, end);
-}
-
-// Whole decimal text (the frame size chosen in a results view); nothing else qualifies.
-bool ParseInteger(const std::string& text, int32_t& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) {
-        return false;
-    }
-    value = static_cast<int32_t>(parsed);
-    return true;
-}
 
 tbxui::CellStyle SmallLossStyle() {
     tbxui::CellStyle style;
@@ -245,7 +219,7 @@ bool CDaoFrameLoss::FillSummaryGrid(tbxui::GridModel& grid, const std::string& f
 
     // A frame size chosen in the view selects by its whole number; any other text selects none.
     int32_t size = 0;
-    const bool sizeValid = frameSize.empty() || ParseInteger(frameSize, size);
+    const bool sizeValid = frameSize.empty() || ParseWholeNumber(frameSize, size);
     filter = frameSize.empty() ? "Type=0" : "Type=0 AND Framesize=" + std::to_string(size);
     OpenOrRequery();
     int32_t totals = 0;
@@ -282,7 +256,7 @@ bool CDaoFrameLoss::FillSummaryGrid(tbxui::GridModel& grid, const std::string& f
     setAbsolutePosition(c0);
     for (int32_t c = c0 + 1; c <= totals && !isEOF(); ++c, moveNext()) {
         iterations.push_back(m_ID);
-        grid.setValue(0, c, xAxis == 2 ? Format("%d", m_ID) : Format("%.3f%%", m_Load));
+        grid.setValue(0, c, xAxis == 2 ? FormatText("%d", m_ID) : FormatText("%.3f%%", m_Load));
         const double loss = SummaryLossPercent(std::atof(m_RxFrames.c_str()), m_LostFrames);
         grid.setValue(1, c, NumberText(loss));
         if (IsSmallLoss(loss)) {
@@ -346,8 +320,8 @@ bool CDaoFrameLoss::FillLossBySize(tbxui::GridModel& grid) {
     grid.setRowCount(static_cast<int32_t>(lostBySize.size()));
     int32_t row = 1;
     for (const auto& [frameSize, lost] : lostBySize) {
-        grid.setValue(row, 0, Format("%d", static_cast<int32_t>(frameSize)));
-        grid.setValue(row, 1, Format("%" PRId64, lost));
+        grid.setValue(row, 0, FormatText("%d", static_cast<int32_t>(frameSize)));
+        grid.setValue(row, 1, FormatText("%" PRId64, lost));
         ++row;
     }
     filter = kept;
@@ -393,7 +367,7 @@ bool CDaoFrameLoss::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
     const std::string cells[kFrameLossColumns] = {
         m_Name,
         DateTimeText(m_Time),
-        Format("%d", m_FrameSize),
+        FormatText("%d", m_FrameSize),
         NumberText(m_Load),
         NumberText(std::atof(m_TxFrames.c_str())),
         NumberText(std::atof(m_RxFrames.c_str())),
@@ -427,31 +401,31 @@ std::string CDaoFrameLoss::GetColumnText(int32_t column) {
     case kTime:
         return DateTimeText(m_Time);
     case kFrameSize:
-        return m_FrameSize >= 0 ? Format("%d", m_FrameSize) : "N/A";
+        return m_FrameSize >= 0 ? FormatText("%d", m_FrameSize) : "N/A";
     case kLoad:
-        return m_Load >= 0 ? Format("%.5f", m_Load) : "N/A";
+        return m_Load >= 0 ? FormatText("%.5f", m_Load) : "N/A";
     case kTxFrames:
         return m_TxFrames;
     case kRxFrames:
         return m_RxFrames;
     case kLost:
-        return Format("%.0f", m_LostFrames);
+        return FormatText("%.0f", m_LostFrames);
     case kLostPercent:
-        return Format("%.2f", m_LostPercent);
+        return FormatText("%.2f", m_LostPercent);
     case kInSequence:
-        return Format("%.0f", m_InSequence);
+        return FormatText("%.0f", m_InSequence);
     case kOutOfSequence:
-        return Format("%.0f", m_OutOfSequence);
+        return FormatText("%.0f", m_OutOfSequence);
     case kTxFps:
-        return m_Txfps > 0 ? Format("%.0f", m_Txfps) : "N/A";
+        return m_Txfps > 0 ? FormatText("%.0f", m_Txfps) : "N/A";
     case kRxFps:
-        return m_Rxfps > 0 ? Format("%.0f", m_Rxfps) : "N/A";
+        return m_Rxfps > 0 ? FormatText("%.0f", m_Rxfps) : "N/A";
     case kTxBps:
-        return m_Txbps > 0 ? Format("%.0f", m_Txbps / divisor) : "N/A";
+        return m_Txbps > 0 ? FormatText("%.0f", m_Txbps / divisor) : "N/A";
     case kRxL3Bps:
-        return m_RxbpsL3 > 0 ? Format("%.0f", m_RxbpsL3 / divisor) : "N/A";
+        return m_RxbpsL3 > 0 ? FormatText("%.0f", m_RxbpsL3 / divisor) : "N/A";
     case kRxL2Bps:
-        return m_RxbpsL2 > 0 ? Format("%.0f", LayerTwoRate() / divisor) : "N/A";
+        return m_RxbpsL2 > 0 ? FormatText("%.0f", LayerTwoRate() / divisor) : "N/A";
     default:
         return {};
     }

@@ -10,6 +10,14 @@
 
 namespace host {
 
+// The latency summary's choice of statistic (1 minimum, 2 average, 3 maximum) and what it has
+// seen of the average and maximum values so far.
+struct LatencySummaryState {
+    int32_t chartStatistic = 2;
+    bool averageSeen = false;
+    bool maximumSeen = false;
+};
+
 class IResultsDocument {
 public:
     virtual ~IResultsDocument() = default;
@@ -24,6 +32,13 @@ public:
     // Time base and iteration duration (seconds) of the older result file being imported.
     virtual int64_t ImportTimeBase() const = 0;
     virtual int32_t TestDuration() const = 0;
+    // What the throughput summary shows (0 throughput percent, 1 frames per second, 2 bits per
+    // second) and whether it has a column per frame size.
+    virtual int32_t ThroughputChartValue() const = 0;
+    virtual bool PerFrameSize() const = 0;
+    // Latency kind the results view selected for a test (0 cut-through, 1 store-and-forward).
+    virtual int32_t LatencyKindOf(int32_t testType) const = 0;
+    virtual LatencySummaryState& LatencySummary() = 0;
     virtual void ShowProgress(const std::string& text) = 0;
     virtual void HideProgress() = 0;
 };

@@ -2,7 +2,13 @@
 #include "fixture_snapin.h"
 #include "ibenchkit/archive.h"
 #include "ibenchkit/frame_loss_records.h"
+#include "ibenchkit/jitter_records.h"
+#include "ibenchkit/latency_over_time_records.h"
+#include "ibenchkit/latency_records.h"
 #include "ibenchkit/ok_snapin.h"
+#include "ibenchkit/packet_rate_records.h"
+#include "ibenchkit/port_error_records.h"
+#include "ibenchkit/throughput_records.h"
 #include "tbx/com/server_module.h"
 
 namespace host_fixture {
@@ -34,7 +40,7 @@ public:
         p->profileVersion = kProfileVersion;
         p->testNames.assign(std::begin(kTestNames), std::end(kTestNames));
         p->testCount = static_cast<int16_t>(p->testNames.size());
-        p->TestTypeList = {0, 1};
+        p->TestTypeList.assign(std::begin(kTestTypes), std::end(kTestTypes));
         return S_OK;
     }
     HRESULT PrepareForRun(int16_t test, int32_t* bError) override {
@@ -44,8 +50,7 @@ public:
     }
     HRESULT Run(int16_t test) override {
         for (int32_t i = 1; i <= runIterations_; ++i) {
-            host_->QueueResults(test, ResultsOf(i));
-            host_->QueueResults(test, StrayFramesOf(i));
+            QueueIteration(test, i);
         }
         if (askChoice_) {
             int32_t answer = 0;
@@ -71,6 +76,18 @@ public:
                 loadedText_ = text;
             }
         }
+        return S_OK;
+    }
+    // The descriptions the result tables read: axis, flows flag, bucket labels, statistic.
+    HRESULT GetChartInfo(SnapInChartInfoArray* out, int16_t test) override {
+        SNAPINCHARTINFO chart;
+        chart.XAxisKind = 2;
+        chart.ChartSampling = 1;
+        chart.YAxisLabel = test == kLatencyOverTime ? "Avg Latency (uSec)" : "";
+        for (size_t b = 0; b < chart.BucketLabels.size(); ++b) {
+            chart.BucketLabels[b] = "<=" + std::to_string((b + 1) * 10) + " uSec";
+        }
+        out->assign(1, chart);
         return S_OK;
     }
     HRESULT GetCurrentVariantInfo(SnapInVariantInfoArray* out, int16_t) override {
@@ -117,6 +134,14 @@ public:
         askChoice_ = askChoice;
     }
     void SetPrepareError(int32_t error) override { prepareError_ = error; }
+    void SetDhcpFlowState(HRESULT answer, int32_t state) override {
+        dhcpFlowAnswer_ = answer;
+        dhcpFlowState_ = state;
+    }
+    HRESULT GetDHCPFlowState(int32_t* state) override {
+        *state = dhcpFlowState_;
+        return dhcpFlowAnswer_;
+    }
     std::vector<int32_t> ChoiceAnswers() const override { return choiceAnswers_; }
     std::vector<int16_t> PrepareCalls() const override { return prepareCalls_; }
     std::vector<int16_t> StopCalls() const override { return stopCalls_; }
@@ -126,6 +151,118 @@ public:
     std::string LoadedArchivePath() const override { return loadedPath_; }
 
 private:
+    static constexpr int16_t kLatency = 1;
+    static constexpr int16_t kJitter = 2;
+    static constexpr int16_t kThroughput = 5;
+    static constexpr int16_t kLatencyOverTime = 6;
+    static constexpr const char* kRowNames[kRowsPerIteration] = {"Total", "Group 1", "Flow 1",
+                                                                 "Flow 2"};
+    static constexpr int32_t kRowTypes[kRowsPerIteration] = {0, 1, 2, 2};
+
+    void QueueIteration(int16_t test, int32_t i) {
+        switch (test) {
+        case kLatency:
+            host_->QueueResults(test, RowsOf<LatencyResultRecord>(test, i));
+            host_->QueueResults(test, StrayOf<LatencyRogueResultRecord>(test, i));
+            break;
+        case kJitter:
+            host_->QueueResults(test, RowsOf<JitterResultRecord>(test, i));
+            host_->QueueResults(test, StrayOf<JitterStrayRecord>(test, i));
+            break;
+        case kThroughput:
+            host_->QueueResults(test, RowsOf<ThroughputResult>(test, i));
+            host_->QueueResults(test, StrayOf<ThroughputRogueResult>(test, i));
+            break;
+        case kLatencyOverTime:
+            host_->QueueResults(test, SamplesOf(test, i));
+            host_->QueueResults(test, PortSamplesOf(test, i));
+            break;
+        default:
+            host_->QueueResults(test, ResultsOf(i));
+            host_->QueueResults(test, StrayFramesOf(i));
+            return;
+        }
+        host_->QueueResults(test, PortErrorsOf(test));
+        host_->QueueResults(test, PacketRateOf(test, i));
+    }
+    // The total, a group and two flows of iteration i.
+    template <typename Record> static CResultsData* RowsOf(int16_t test, int32_t i) {
+        auto* block = new CResultsData(test, ResultKind::Results);
+        for (int32_t r = 0; r < kRowsPerIteration; ++r) {
+            auto* row = new Record;
+            if constexpr (requires { row->iteration; }) {
+                row->iteration = i;
+            } else {
+                row->id = i;
+            }
+            row->name = kRowNames[r];
+            row->type = kRowTypes[r];
+            row->frameSize = 64;
+            row->txFrames = 1000;
+            row->rxFrames = 1000;
+            block->rows.push_back(row);
+        }
+        return block;
+    }
+    template <typename Record> static CResultsData* StrayOf(int16_t test, int32_t i) {
+        auto* block = new CResultsData(test, ResultKind::StrayFrames);
+        auto* row = new Record;
+        if constexpr (requires { row->iteration; }) {
+            row->iteration = i;
+        } else {
+            row->id = i;
+        }
+        row->portName = "Port 1";
+        row->flowName = "Flow 9";
+        row->rxFrames = 3;
+        block->rows.push_back(row);
+        return block;
+    }
+    // Two samples of each flow, half a second apart.
+    static CResultsData* SamplesOf(int16_t test, int32_t i) {
+        auto* block = new CResultsData(test, ResultKind::Results);
+        for (const char* flow : {"Flow 1", "Flow 2"}) {
+            for (int32_t s = 1; s <= 2; ++s) {
+                auto* row = new LatencyOverTimeResultRecord;
+                row->id = i;
+                row->name = flow;
+                row->delta = s * 500;
+                row->aveLatency = 10.5;
+                block->rows.push_back(row);
+            }
+        }
+        return block;
+    }
+    static CResultsData* PortSamplesOf(int16_t test, int32_t i) {
+        auto* block = new CResultsData(test, ResultKind::StrayFrames);
+        auto* row = new LatencyOverTimeRogueResultRecord;
+        row->id = i;
+        row->name = "Port 1";
+        row->delta = 1;
+        block->rows.push_back(row);
+        return block;
+    }
+    // One CRC error on the first port.
+    static CResultsData* PortErrorsOf(int16_t test) {
+        auto* block = new CResultsData(test, ResultKind::PortErrors);
+        auto* row = new PortErrorRecord;
+        row->portName = "Port 1";
+        row->count = 1;
+        block->rows.push_back(row);
+        return block;
+    }
+    // The rates of two ports.
+    static CResultsData* PacketRateOf(int16_t test, int32_t i) {
+        auto* block = new CResultsData(test, ResultKind::PacketRate);
+        auto* row = new PacketRateRecord;
+        row->iteration = i;
+        row->count = 2;
+        row->entries = new PacketRatePortEntry[2];
+        row->entries[0] = {"Port 1", 1000, 990};
+        row->entries[1] = {"Port 2", 990, 1000};
+        block->rows.push_back(row);
+        return block;
+    }
     // Iteration i loses i frames of every 1000 on its second flow.
     static CResultsData* ResultsOf(int32_t i) {
         auto* block = new CResultsData(0, ResultKind::Results);
@@ -162,6 +299,8 @@ private:
     int32_t runIterations_ = 0;
     bool askChoice_ = false;
     int32_t prepareError_ = 0;
+    HRESULT dhcpFlowAnswer_ = S_OK;
+    int32_t dhcpFlowState_ = 0;
     std::vector<int32_t> choiceAnswers_;
     std::vector<int16_t> prepareCalls_;
     std::vector<int16_t> stopCalls_;

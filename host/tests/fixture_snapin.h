@@ -4,6 +4,7 @@
 
 #include "ibenchkit/vanta_snapin.h"
 
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,10 @@ inline constexpr const char* kProductName = "Rillway";
 inline constexpr const char* kEditionName = "Fixture Edition";
 inline constexpr const char* kOldestVersion = "100000";
 inline constexpr const char* kProfileVersion = "135011";
-inline constexpr const char* kTestNames[] = {"Frame Loss", "Latency"};
+inline constexpr const char* kTestNames[] = {"Frame Loss", "Latency", "Jitter", "Throughput",
+                                             "Latency Over Time"};
+inline constexpr int16_t kTestTypes[] = {0, 1, 2, 5, 6};
+static_assert(std::size(kTestNames) == std::size(kTestTypes));
 // Flows of each queued frame-loss iteration: the total, a group and two flows.
 inline constexpr int32_t kRowsPerIteration = 4;
 
@@ -36,11 +40,13 @@ public:
     // The arguments of every ProcessDHCPFlows call, in order.
     virtual std::vector<std::pair<void*, void*>> DhcpFlowsCalls() const = 0;
 
-    // Runs: the iterations a frame-loss run queues (a results block and a stray-frame block
-    // each), whether it then asks an Abort/Retry/Ignore question, and the error PrepareForRun
-    // reports.
+    // Runs: the iterations a run queues (a results block and a stray-frame block each; the
+    // tests other than frame loss also a port error block and a packet-rate block), whether it then
+    // asks an Abort/Retry/Ignore question, and the error PrepareForRun reports.
     virtual void SetRunScript(int32_t iterations, bool askChoice) = 0;
     virtual void SetPrepareError(int32_t error) = 0;
+    // What GetDHCPFlowState answers and the state it reports.
+    virtual void SetDhcpFlowState(tbx::com::HRESULT answer, int32_t state) = 0;
     virtual std::vector<int32_t> ChoiceAnswers() const = 0;
     virtual std::vector<int16_t> PrepareCalls() const = 0;
     virtual std::vector<int16_t> StopCalls() const = 0;

@@ -48,12 +48,20 @@ public:
     }
     int64_t ImportTimeBase() const override { return 0; }
     int32_t TestDuration() const override { return 10; }
+    int32_t ThroughputChartValue() const override { return chartValue; }
+    bool PerFrameSize() const override { return perFrameSize; }
+    int32_t LatencyKindOf(int32_t) const override { return latencyKind; }
+    host::LatencySummaryState& LatencySummary() override { return latency; }
     void ShowProgress(const std::string& text) override { progress.push_back(text); }
     void HideProgress() override { progress.push_back("<hidden>"); }
 
     tbx::com::Ref<ScriptedResultsSnapIn> snapIn = tbx::com::makeObject<ScriptedResultsSnapIn>();
     int32_t unit = 0;
     int32_t adjust = 304;
+    int32_t chartValue = 0;
+    bool perFrameSize = false;
+    int32_t latencyKind = 0;
+    host::LatencySummaryState latency;
     std::vector<ibenchkit::CResultsData*> queue;
     std::vector<std::string> progress;
 };

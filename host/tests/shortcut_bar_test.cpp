@@ -49,7 +49,7 @@ TEST_F(ShortcutBar, InitialUpdateFillsBothGroupsAndNamesTheFrame) {
     EXPECT_EQ(bar.groupName(kSetupGroup), "Setup and Run");
     EXPECT_EQ(bar.groupName(kResultsGroup), "Results");
     for (const int32_t group : {kSetupGroup, kResultsGroup}) {
-        ASSERT_EQ(bar.items(group).size(), 2u);
+        ASSERT_EQ(bar.items(group).size(), std::size(host_fixture::kTestNames));
         EXPECT_EQ(bar.items(group)[1].text, "Latency");
         EXPECT_EQ(bar.items(group)[1].image, 1);
     }

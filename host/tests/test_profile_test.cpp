@@ -212,5 +212,26 @@ TEST_F(TestProfile, SessionRemovalStaysBelowTheSessionRoot) {
     EXPECT_FALSE(fs::exists(made));
 }
 
+// Save As whose new session cannot be unpacked (no room for it): the profile is written, and the
+// document keeps working on its own session and database.
+TEST_F(TestProfile, SaveAsKeepsTheSessionWhenTheNewOneCannotBeUnpacked) {
+    doc_.reset();
+    host::DocumentServices services;
+    services.container = tbx::archive::ProfileContainer(
+        [] { return true; }, [](const fs::path&) { return uint64_t{0}; });
+    MakeDocument(std::move(services));
+    ASSERT_TRUE(doc_->OnNewDocument());
+    const std::string database = doc_->DatabasePath();
+
+    const fs::path profile = dir_ / "b.flo";
+    ASSERT_TRUE(doc_->OnFileSaveAs(profile.string()));
+    EXPECT_TRUE(fs::exists(profile));
+    EXPECT_EQ(doc_->DatabasePath(), database);
+    EXPECT_TRUE(fs::exists(database));
+    EXPECT_TRUE(doc_->Database().isOpen());
+    EXPECT_FALSE(fs::exists(SessionRoot() / "b")); // the partial session is gone
+    EXPECT_EQ(doc_->PathName(), profile.string());
+}
+
 } // namespace
 } // namespace host_test

@@ -182,6 +182,27 @@ TEST_F(TestRun, DhcpActionsRunLikeATestAndSetTheLease) {
     EXPECT_FALSE(doc_->DhcpStatusShown());
 }
 
+// DHCP Request follows the snap-in's flow state; a success other than S_OK leaves it as it was.
+TEST_F(TestRun, DhcpRequestFollowsTheFlowStateTheSnapInReports) {
+    doc_.reset();
+    host::DocumentServices services;
+    services.connected = [] { return true; };
+    MakeDocument(std::move(services));
+    ASSERT_TRUE(doc_->OnNewDocument());
+    struct {
+        tbx::com::HRESULT answer;
+        int32_t state;
+        bool enabled;
+    } const steps[] = {
+        {tbx::com::S_OK, 1, true},     {tbx::com::S_FALSE, 0, true}, {tbx::com::S_OK, 0, false},
+        {tbx::com::S_FALSE, 1, false}, {tbx::com::E_FAIL, 1, false},
+    };
+    for (const auto& step : steps) {
+        Fixture().SetDhcpFlowState(step.answer, step.state);
+        EXPECT_EQ(doc_->CanDhcpRequest(), step.enabled) << step.answer << " " << step.state;
+    }
+}
+
 } // namespace
 } // namespace host_test
 
@@ -194,7 +215,7 @@ TEST_F(TestRun, CommandsOfTheDocument) {
     tbxui::CommandTable commands;
     doc_->AddCommands(commands);
     const tbxui::MenuTemplate run = doc_->BuildTestMenu(host::kRunTestFirst);
-    ASSERT_EQ(run.size(), 2u);
+    ASSERT_EQ(run.size(), std::size(host_fixture::kTestNames));
     EXPECT_EQ(run[1].id, 1002u);
     EXPECT_EQ(run[1].text, "&2 Latency");
     EXPECT_FALSE(commands.state(57603).enabled); // nothing to save yet

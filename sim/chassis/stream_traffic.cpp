@@ -219,7 +219,6 @@ constexpr ModelSpeed kModelSpeeds[] = {{47, 47, 1.0}, {66, 67, 0.1}, {69, 74, 1.
 constexpr double kGapBitTimes = 96.0;
 
 constexpr int32_t kShortIdModels[] = {23, 24, 34, 43, 44};
-constexpr int32_t kUserSlotsPerHub = 20;
 
 // The latency-per-stream histogram and its 100-byte records: the stream id, the latency sum
 // (64 bits), minimum and maximum, and the frames received, in ticks of 100 ns (25 ns on the
@@ -274,17 +273,6 @@ int32_t StreamTrafficSim::ModelOf(const PortAddress& port) const {
     return card != nullptr && port.port < card->ports ? StreamCardModel(*card) : 0;
 }
 
-PortAddress StreamTrafficSim::UserAddress(const PortAddress& port) const {
-    int32_t index = 0;
-    for (int32_t slot = 0; slot < port.slot; ++slot) {
-        if (const Tbx50CardConfig* card = config_.FindTbx50Card(slot)) {
-            index += card->ports;
-        }
-    }
-    index += port.port;
-    return {index / kUserSlotsPerHub, index % kUserSlotsPerHub, 0};
-}
-
 StreamTrafficSim::PortStreams& StreamTrafficSim::Port(const PortAddress& port) {
     auto found = ports_.find(Key(port));
     if (found == ports_.end()) {
@@ -306,8 +294,9 @@ uint32_t StreamTrafficSim::IdOf(const PortAddress& sender, const StreamEntry& st
     if (stream.custom_id_enabled) {
         return stream.custom_id;
     }
-    const PortAddress user = UserAddress(sender);
-    return MakeStreamId(user.hub, user.slot, user.port, index, ModelOf(sender));
+    // The card signs its frames with its own hub, slot and port, whatever numbering the
+    // library shows its callers.
+    return MakeStreamId(sender.hub, sender.slot, sender.port, index, ModelOf(sender));
 }
 
 std::vector<uint64_t> StreamTrafficSim::Shares(const PortAddress& port, uint64_t frames) const {

@@ -80,8 +80,8 @@ private:
     PortStreams& Port(const PortAddress& port);
     const PortStreams* Find(const PortAddress& port) const;
     int32_t ModelOf(const PortAddress& port) const;
-    // Where callers address the port: hub, slot and port of the library's port map.
-    PortAddress UserAddress(const PortAddress& port) const;
+    // The id a stream signs its frames with: its custom id, else made from the sender's own
+    // hub, slot and port and the stream index.
     uint32_t IdOf(const PortAddress& sender, const StreamEntry& stream, uint32_t index) const;
     std::vector<uint64_t> Shares(const PortAddress& port, uint64_t frames) const;
     std::map<uint32_t, Latency> Arrived(const PortAddress& port) const;

@@ -2,6 +2,7 @@
 // stream-object card's port sends three streams of 64, 512 and 1518 bytes defined with typed
 // stream structures, to a port wired back to back and through a device under test; the sender's
 // per-stream counters and the receiver's latency-per-stream records tell the streams apart.
+#include "api/info_exports.h"
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
@@ -51,9 +52,17 @@ uint64_t HighFirst(const uint8_t* bytes, size_t at) {
     return uint64_t{HostWord(bytes, at)} << 32 | HostWord(bytes, at + 4);
 }
 
-// The caller's stream id: the card's slot and port in the upper half, the index in the lower.
+// The stream id: the card's slot and port in the upper half, the index in the lower.
 uint32_t StreamId(int32_t hub, int32_t slot, int32_t port, uint32_t index) {
     return static_cast<uint32_t>(slot + (hub % 4) * 20 + port * 32 + (hub / 4) * 256) << 16 | index;
+}
+
+// The id a stream of a caller's user slot carries: the card signs its frames with its own slot
+// and port, the place the link maps the caller's address to.
+uint32_t SentStreamId(int32_t userSlot, uint32_t index) {
+    int32_t hub = 0, slot = 0, port = 0;
+    EXPECT_GE(HTMapUserToNative(0, userSlot, 0, &hub, &slot, &port), 0);
+    return StreamId(hub, slot, port, index);
 }
 
 struct Latency {
@@ -189,7 +198,7 @@ TEST_F(StreamTrafficFlowtestTest, BackToBackStreamsAreCountedAlikeAtBothEnds) {
     const std::map<uint32_t, Latency> received = ReceivedPerStream(kWiredReceiver);
     ASSERT_EQ(received.size(), 3u);
     for (uint32_t index = 1; index <= 3; ++index) {
-        const auto found = received.find(StreamId(0, kSender, 0, index));
+        const auto found = received.find(SentStreamId(kSender, index));
         ASSERT_NE(found, received.end()) << index;
         EXPECT_EQ(found->second.frames, sent[index - 1]) << index;
     }
@@ -204,7 +213,7 @@ TEST_F(StreamTrafficFlowtestTest, DeviceUnderTestForwardsItsCapacitySplitByTheRu
     ASSERT_EQ(received.size(), 3u);
     std::vector<uint64_t> frames;
     for (uint32_t index = 1; index <= 3; ++index) {
-        const Latency& latency = received.at(StreamId(0, kDutSender, 0, index));
+        const Latency& latency = received.at(SentStreamId(kDutSender, index));
         frames.push_back(latency.frames);
         // 40 us with 4 us of jitter either way, in ticks of 100 ns.
         ASSERT_GT(latency.frames, 0u);
@@ -321,7 +330,7 @@ TEST_F(StreamTrafficFlowtestTest, CustomStreamIdsOfTheClassicCardsCrossTheWire) 
 
         const std::map<uint32_t, Latency> received = ReceivedPerStream(receiver);
         ASSERT_EQ(received.size(), 3u) << sender;
-        const uint32_t ids[] = {StreamId(0, sender, 0, 1), 0x00C0FFEE, StreamId(0, sender, 0, 3)};
+        const uint32_t ids[] = {SentStreamId(sender, 1), 0x00C0FFEE, SentStreamId(sender, 3)};
         uint64_t total = 0;
         for (uint32_t id : ids) {
             const auto found = received.find(id);

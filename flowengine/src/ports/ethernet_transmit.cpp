@@ -307,7 +307,9 @@ double CEthernetPort::TenGigStreamRate(double bitsPerCycle) {
         const double rate = LoadToFrameRate(length, mLoad * 0.01);
         mGap = static_cast<uint32_t>(FrameRateToGap(length, static_cast<int32_t>(rate)) *
                                      static_cast<int32_t>(kBitsPerByte));
-        return rate;
+        // The port's frames take turns among its data streams, as in the mixed-length case
+        // below: each stream sends its share of the port's rate.
+        return rate / mTxDataStreams;
     }
     double sum = 0.0;
     for (CFlow* flow : mTxFlows) {

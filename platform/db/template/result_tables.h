@@ -56,7 +56,7 @@ inline constexpr std::array<std::string_view, 18> kResultTableStatements{
     "DOUBLE,[SFMaxLatency] DOUBLE );",
     "CREATE TABLE [PacketRate] ([TestID] SHORT,[Iteration] LONG,[Elapse] LONG,[PortID] "
     "SHORT,[TxRate] DOUBLE,[RxRate] DOUBLE );",
-    "CREATE TABLE [PacketRateTimeMark] ([TestID] SHORT,[Iteration] SHORT,[Time] "
+    "CREATE TABLE [PacketRateTimeMark] ([TestID] SHORT,[Iteration] LONG,[Time] "
     "DATETIME,[FrameSize] SHORT );",
     "CREATE TABLE [PortProperties] ([TestID] SHORT,[PortID] SHORT,[PortName] TEXT(50) );",
     "CREATE TABLE [tblThroughput] ( [No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] TEXT,[Time] "

@@ -408,7 +408,7 @@ TEST_F(StreamTrafficTest, ReceiversCountEveryStreamIdOfWhatArrived) {
     const std::vector<uint64_t> sent = Sent(kGigabit, 1, 3);
     const std::vector<Record> records = Records(kGigabitFar);
     ASSERT_EQ(records.size(), 3u);
-    const std::vector<uint32_t> ids = {MakeStreamId(0, 4, 0, 1, 69), MakeStreamId(0, 4, 0, 2, 69),
+    const std::vector<uint32_t> ids = {MakeStreamId(0, 1, 0, 1, 69), MakeStreamId(0, 1, 0, 2, 69),
                                        0x00ABCDEF};
     for (size_t i = 0; i < 3; ++i) {
         const auto found = std::find_if(records.begin(), records.end(),

@@ -34,7 +34,9 @@ static_assert(offsetof(FrameLossResult, rxFrames) == 8 &&
               offsetof(FrameLossResult, lostFrames) == 24 &&
               offsetof(FrameLossResult, inSequence) == 32 &&
               offsetof(FrameLossResult, iteration) == 44 && offsetof(FrameLossResult, time) == 48 &&
-              offsetof(FrameLossResult, name) == 56);
+              offsetof(FrameLossResult, name) == 56 && offsetof(FrameLossResult, type) == 88 &&
+              offsetof(FrameLossResult, load) == 96 && offsetof(FrameLossResult, rxBps) == 128);
+static_assert(sizeof(FrameLossResult) == 136);
 
 struct FrameLossRogueResult {
     uint64_t rxFrames = 0;
@@ -51,6 +53,9 @@ struct FrameLossRogueResult {
 static_assert(offsetof(FrameLossRogueResult, reserved) == 8 &&
               offsetof(FrameLossRogueResult, iteration) == 12 &&
               offsetof(FrameLossRogueResult, time) == 16 &&
-              offsetof(FrameLossRogueResult, portName) == 24);
+              offsetof(FrameLossRogueResult, portName) == 24 &&
+              offsetof(FrameLossRogueResult, frameSize) == 152 &&
+              offsetof(FrameLossRogueResult, load) == 160);
+static_assert(sizeof(FrameLossRogueResult) == 168);
 
 } // namespace ibenchkit

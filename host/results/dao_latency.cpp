@@ -1,0 +1,758 @@
+#include "host/results/dao_latency.h"
+
+#include "db/db_error.h"
+#include "host/results/result_text.h"
+#include "ibenchkit/latency_records.h"
+#include "ui/core/prompt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <strings.h>
+#include <vector>
+
+namespace host {
+
+namespace db = tbx::db;
+using ibenchkit::LatencyResultRecord;
+using ibenchkit::LatencyRogueResultRecord;
+
+namespace {
+
+constexpr const char* kLatencyStatement =
+    "CREATE TABLE [tblLatency] ([No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] TEXT(128),[Time] "
+    "DATETIME,[FrameSize] LONG,[Load] LONG,[TxFrames] TEXT(12),[RxFrames] TEXT(12),[MinLatency] "
+    "DOUBLE,[AveLatency] DOUBLE,[MaxLatency] DOUBLE,[Txfps] DOUBLE,[Txbps] DOUBLE,[Rxfps] "
+    "DOUBLE,[RxbpsL3] DOUBLE,[RxbpsL2] DOUBLE,[SFMinLatency] DOUBLE,[SFAveLatency] "
+    "DOUBLE,[SFMaxLatency] DOUBLE );";
+constexpr const char* kLatencyRogueStatement =
+    "CREATE TABLE [tblLatencyRogue] ([No] AUTOINCREMENT,[ID] LONG,[Time] DATETIME,[Load] "
+    "LONG,[FrameSize] LONG,[PortName] TEXT(128),[FlowName] TEXT(128),[SourceIP] TEXT(16),[DestIP]  "
+    " TEXT(16),[RxFrames] TEXT(12),[MinLatency] DOUBLE,[AveLatency] DOUBLE,[MaxLatency] "
+    "DOUBLE,[SFMinLatency] DOUBLE,[SFAveLatency] DOUBLE,[SFMaxLatency] DOUBLE );";
+constexpr const char* kExportFailed =
+    "Results are getting generated and proper export cannot be done at this time.\n The "
+    "exported file may be corrupt. Please wait and try again later.";
+constexpr const char* kExportName = "Latency";
+
+// Grid kit controls of the detail headings: a drop-down list and a static text.
+constexpr int32_t kDropDownHeading = 153;
+constexpr int32_t kStaticHeading = 52514;
+constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
+constexpr tbxui::Rgb kBlack{0, 0, 0};
+constexpr int32_t kFirstFlowRow = 2;
+constexpr int32_t kByIteration = 2; // x-axis kind of the chart description
+constexpr int32_t kByLoad = 0;
+
+enum Column : int32_t {
+    kName = 0,
+    kTime,
+    kFrameSize,
+    kLoad,
+    kTxFrames,
+    kRxFrames,
+    kMinLatency,
+    kAveLatency,
+    kMaxLatency,
+    kTxFps,
+    kTxBps,
+    kRxFps,
+    kRxL3Bps,
+    kRxL2Bps,
+};
+
+constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
+constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
+constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
+constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
+constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
+
+struct FilterColumn {
+    const char* name;
+    int32_t column;
+    bool aboveZero; // the list starts with ">Zero"
+};
+constexpr FilterColumn kFilterColumns[] = {
+    {"Time", kTime, false},
+    {"FrameSize", kFrameSize, false},
+    {"Load", kLoad, false},
+    {"TxFrames", kTxFrames, false},
+    {"RxFrames", kRxFrames, false},
+    {"MinLatency", kMinLatency, true},
+    {"AveLatency", kAveLatency, true},
+    {"MaxLatency", kMaxLatency, true},
+};
+
+int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
+double PositiveOrMinusOne(double value) { return value > 0 ? value : -1; }
+
+// The frame-size summary of the flows of one size: only flows that measured a latency count.
+struct CLatencyData {
+    double minimum = 0;
+    double sum = 0;
+    double maximum = 0;
+    int32_t count = 0;
+};
+
+int32_t ImportedRowType(const std::string& name) {
+    const size_t at = name.find("Group");
+    return at != std::string::npos && at > 0 ? 1 : 2;
+}
+
+} // namespace
+
+std::array<std::string, kLatencyColumns>& LatencyHeadings() {
+    static std::array<std::string, kLatencyColumns> headings{
+        "Name",       "Time",       "FrameSize", "Load",   "TxFrames", "RxFrames",  "MinLatency",
+        "AveLatency", "MaxLatency", "Tx fps",    "Tx bps", "Rx fps",   "Rx L3 bps", "Rx L2 bps"};
+    return headings;
+}
+
+double RoundLatency(double microseconds) { return std::floor(microseconds * 1000 + 0.5) / 1000; }
+
+// tblLatency --------------------------------------------------------------------------------
+
+CDaoLatency::CDaoLatency(IResultsDocument& document, db::Database& database)
+    : CDaoBaseSet(document, database) {}
+
+void CDaoLatency::doFieldExchange(db::FieldExchange& fx) {
+    fx.field("[No]", m_No);
+    fx.field("[ID]", m_ID);
+    fx.field("[Type]", m_Type);
+    fx.field("[Name]", m_Name);
+    fx.field("[Time]", m_Time);
+    fx.field("[FrameSize]", m_FrameSize);
+    fx.field("[Load]", m_Load);
+    fx.field("[TxFrames]", m_TxFrames);
+    fx.field("[RxFrames]", m_RxFrames);
+    fx.field("[MinLatency]", m_MinLatency);
+    fx.field("[AveLatency]", m_AveLatency);
+    fx.field("[MaxLatency]", m_MaxLatency);
+    fx.field("[Txfps]", m_Txfps);
+    fx.field("[Txbps]", m_Txbps);
+    fx.field("[Rxfps]", m_Rxfps);
+    fx.field("[RxbpsL3]", m_RxbpsL3);
+    fx.field("[RxbpsL2]", m_RxbpsL2);
+    fx.field("[SFMinLatency]", m_SFMinLatency);
+    fx.field("[SFAveLatency]", m_SFAveLatency);
+    fx.field("[SFMaxLatency]", m_SFMaxLatency);
+}
+
+bool CDaoLatency::CreateTable(db::Database& database) {
+    try {
+        database.execute(kLatencyStatement, db::kFailOnError);
+        return true;
+    } catch (const db::DbError& error) {
+        ShowDbError(error);
+        return false;
+    }
+}
+
+void CDaoLatency::AddResultRecord(void* record) {
+    const auto& r = *static_cast<const LatencyResultRecord*>(record);
+    addNew();
+    m_ID = r.id;
+    m_Time = ToOleDateTime(r.time);
+    m_Name = r.name;
+    m_Type = r.type;
+    m_Load = r.load > 0 ? r.load : -1.0;
+    m_FrameSize = r.frameSize > 0 ? r.frameSize : -1;
+    m_TxFrames = U64Text(r.txFrames);
+    m_RxFrames = U64Text(r.rxFrames);
+    m_MinLatency = r.minLatency;
+    m_AveLatency = RoundLatency(r.aveLatency);
+    m_MaxLatency = r.maxLatency;
+    m_Txfps = r.txFps;
+    m_Txbps = r.txBps;
+    m_Rxfps = r.rxFps;
+    m_RxbpsL3 = r.rxBps;
+    m_RxbpsL2 = r.rxBps;
+    m_SFMinLatency = r.sfMinLatency;
+    m_SFMaxLatency = r.sfMaxLatency;
+    m_SFAveLatency = r.sfAveLatency;
+    SetFieldsDirty(1);
+    update();
+}
+
+void CDaoLatency::FreeResultRecord(void* record) {
+    delete static_cast<LatencyResultRecord*>(record);
+}
+
+bool CDaoLatency::GetRecordNo(int32_t* no) {
+    *no = m_No;
+    return true;
+}
+
+int32_t CDaoLatency::GetSamplePosition() { return PeriodPosition(m_No); }
+
+bool CDaoLatency::IsDetailSample() { return IsDetailSampleFromOne(GetSamplePosition()); }
+
+CDaoLatency::Statistics CDaoLatency::CurrentStatistics() const {
+    if (m_pDoc->LatencyKindOf(kLatencyTest) == kStoreAndForward) {
+        return {m_SFMinLatency, m_SFAveLatency, m_SFMaxLatency};
+    }
+    return {m_MinLatency, m_AveLatency, m_MaxLatency};
+}
+
+double CDaoLatency::Statistic(int32_t which) const {
+    const Statistics s = CurrentStatistics();
+    return which == kAverageLatency ? s.average : which == kMaximumLatency ? s.maximum : s.minimum;
+}
+
+double CDaoLatency::LayerTwoRate() const {
+    return m_pDoc->BpsAdjustOf(kLatencyTest) * m_Rxfps + m_RxbpsL2;
+}
+
+// Import ------------------------------------------------------------------------------------
+
+void CDaoLatency::ImportFromGrid(const tbxui::GridModel& grid) {
+    constexpr int32_t kFirstDataRow = 1;
+    constexpr int32_t kFirstValueColumn = 3;
+    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
+    int32_t iteration = 0;
+    const std::string first = grid.rowCount() >= kFirstDataRow ? grid.value(kFirstDataRow, 0) : "";
+    try {
+        filter.clear();
+        OpenOrRequery();
+        // Every row the file gave, the last one included.
+        for (int32_t i = kFirstDataRow; i <= grid.rowCount(); ++i) {
+            bool hasValues = false;
+            for (int32_t c = kFirstValueColumn; c <= grid.colCount() && !hasValues; ++c) {
+                hasValues = !grid.value(i, c).empty();
+            }
+            if (!hasValues) {
+                continue;
+            }
+            addNew();
+            const std::string name = grid.value(i, 0);
+            if (strcasecmp(name.c_str(), first.c_str()) == 0) {
+                m_Type = 0;
+                ++iteration;
+                start += m_pDoc->TestDuration();
+            } else {
+                m_Type = ImportedRowType(name);
+            }
+            m_Name = name;
+            m_ID = iteration;
+            m_Time = ToOleDateTime(start);
+            m_FrameSize = std::atoi(grid.value(i, 1).c_str());
+            if (m_FrameSize < 1 && m_Type == 0) {
+                m_FrameSize = GetMaxFrameSizeAfter(grid, i, first);
+            }
+            m_Load = std::atof(grid.value(i, 2).c_str());
+            m_TxFrames = "-1";
+            m_RxFrames = grid.value(i, 6);
+            m_MinLatency = std::atof(grid.value(i, 3).c_str());
+            m_AveLatency = std::atof(grid.value(i, 4).c_str());
+            m_MaxLatency = std::atof(grid.value(i, 5).c_str());
+            m_SFMinLatency = 0;
+            m_SFAveLatency = 0;
+            m_SFMaxLatency = 0;
+            SetFieldsDirty(1);
+            update();
+        }
+        close();
+    } catch (const db::DbError&) {
+        DropPendingRow();
+    }
+}
+
+// Detail grid and exports -------------------------------------------------------------------
+
+bool CDaoLatency::InitDetailGrid(tbxui::GridModel& grid) {
+    auto& headings = LatencyHeadings();
+    grid.setColCount(kRxL2Bps); // the columns after the name column
+    for (int32_t c = kName; c <= kTxFps; ++c) {
+        grid.setValue(0, c, headings[c]);
+    }
+    grid.setValue(0, kRxFps, headings[kRxFps]);
+    const int32_t unit = m_pDoc->BandwidthUnitOf(kLatencyTest);
+    SetBandwidthUnit(unit);
+    const int32_t shown = ClampUnit(unit);
+    auto dropDown = [&](int32_t column, const char* choices) {
+        if (grid.style(0, column).control != kDropDownHeading) {
+            tbxui::CellStyle style;
+            style.choices = choices;
+            style.control = kDropDownHeading;
+            grid.setCellStyle(0, column, style);
+        }
+        grid.setValue(0, column, std::to_string(unit));
+    };
+    dropDown(kTxBps, kTxChoices);
+    headings[kTxBps] = kTxHeadings[shown];
+    dropDown(kRxL3Bps, kRxL3Choices);
+    headings[kRxL3Bps] = kRxL3Headings[shown];
+    tbxui::CellStyle staticHeading;
+    staticHeading.control = kStaticHeading;
+    staticHeading.textColour = kBlack;
+    grid.setCellStyle(0, kRxL2Bps, staticHeading);
+    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
+    headings[kRxL2Bps] = kRxL2Headings[shown];
+    return true;
+}
+
+bool CDaoLatency::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
+    grid.setRowHidden(row, false);
+    const double divisor = m_nBandwidthDivisor;
+    const Statistics s = CurrentStatistics();
+    const auto rate = [](double value, double by) { return value > 0 ? value / by : -1.0; };
+    const std::string cells[kLatencyColumns] = {
+        m_Name,
+        DateTimeText(m_Time),
+        FormatText("%ld", static_cast<long>(m_FrameSize)),
+        NumberText(m_Load),
+        NumberText(std::atof(m_TxFrames.c_str())),
+        NumberText(std::atof(m_RxFrames.c_str())),
+        NumberText(PositiveOrMinusOne(s.minimum)),
+        NumberText(PositiveOrMinusOne(s.average)),
+        NumberText(PositiveOrMinusOne(s.maximum)),
+        NumberText(rate(m_Txfps, 1)),
+        NumberText(rate(m_Txbps, divisor)),
+        NumberText(rate(m_Rxfps, 1)),
+        NumberText(rate(m_RxbpsL3, divisor)),
+        NumberText(m_RxbpsL2 > 0 ? LayerTwoRate() / divisor : -1.0),
+    };
+    tbxui::CellStyle style;
+    if (m_Type == 0) {
+        style.interior = kTotalRowInterior;
+    }
+    grid.setRowStyle(row, style);
+    for (int32_t c = 0; c < kLatencyColumns; ++c) {
+        grid.setValue(row, c, cells[c]);
+    }
+    return true;
+}
+
+std::string CDaoLatency::GetColumnText(int32_t column) {
+    const double divisor = m_nBandwidthDivisor;
+    const Statistics s = CurrentStatistics();
+    const auto latency = [](double v) { return v >= 0 ? FormatText("%.3f", v) : "N/A"; };
+    const auto whole = [](bool shown, double v) {
+        return shown ? FormatText("%.0f", v) : std::string("N/A");
+    };
+    switch (column) {
+    case kName:
+        return m_Name;
+    case kTime:
+        return DateTimeText(m_Time);
+    case kFrameSize:
+        return m_FrameSize >= 0 ? FormatText("%ld", static_cast<long>(m_FrameSize)) : "N/A";
+    case kLoad:
+        return m_Load >= 0 ? FormatText("%.5f", m_Load) : "N/A";
+    case kTxFrames:
+        return m_TxFrames;
+    case kRxFrames:
+        return m_RxFrames;
+    case kMinLatency:
+        return latency(s.minimum);
+    case kAveLatency:
+        return latency(s.average);
+    case kMaxLatency:
+        return latency(s.maximum);
+    case kTxFps:
+        return whole(m_Txfps > 0, m_Txfps);
+    case kTxBps:
+        return whole(m_Txbps > 0, m_Txbps / divisor);
+    case kRxFps:
+        return whole(m_Rxfps > 0, m_Rxfps);
+    case kRxL3Bps:
+        return whole(m_RxbpsL3 > 0, m_RxbpsL3 / divisor);
+    case kRxL2Bps:
+        return whole(m_RxbpsL2 > 0, LayerTwoRate() / divisor);
+    default:
+        return {};
+    }
+}
+
+bool CDaoLatency::OpenWithExportFilter(int32_t* count) {
+    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
+    OpenOrRequery();
+    *count = 0;
+    if (!isEOF()) {
+        moveLast();
+        *count = getRecordCount();
+    }
+    return *count >= 1;
+}
+
+bool CDaoLatency::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
+    try {
+        int32_t n = 0;
+        if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 5, 3, kExportName)) {
+            close();
+            return false;
+        }
+        moveFirst();
+        file << "<div class=\"DETAIL\">\n"
+             << "<p>\n"
+             << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
+        WriteTableHeading(file, loadHeading, LatencyHeadings(), false);
+        for (; !isEOF(); moveNext()) {
+            std::string line = "<TR>\n";
+            for (int32_t c = 0; c < kLatencyColumns; ++c) {
+                const std::string text = GetColumnText(c);
+                if (text.empty()) {
+                    continue;
+                }
+                line += c == kName ? "<TD align=\"left\"><b>" + HtmlEscape(text) + "</b></TD>\n"
+                                   : "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
+            }
+            file << line << "</TR>\n";
+        }
+        file << "</table>\n</p>\n"
+             << "</div>\n";
+        close();
+        return true;
+    } catch (const db::DbError&) {
+        CloseIfOpen();
+        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
+        return false;
+    }
+}
+
+bool CDaoLatency::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
+    try {
+        int32_t n = 0;
+        if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 1, 1, kExportName)) {
+            close();
+            return false;
+        }
+        moveFirst();
+        WriteTableHeading(file, loadHeading, LatencyHeadings(), true);
+        for (; !isEOF(); moveNext()) {
+            std::string line;
+            for (int32_t c = 0; c < kLatencyColumns; ++c) {
+                line += CsvField(GetColumnText(c)) + ",";
+            }
+            line.back() = '\n';
+            file << line;
+        }
+        close();
+        return true;
+    } catch (const db::DbError&) {
+        CloseIfOpen();
+        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
+        return false;
+    }
+}
+
+void CDaoLatency::FillFilterMap(const std::string& column, FilterMap& map) {
+    int32_t index = kName;
+    for (const FilterColumn& f : kFilterColumns) {
+        if (column == f.name) {
+            index = f.column;
+            if (f.aboveZero) {
+                map.emplace(">Zero", nullptr);
+            }
+            break;
+        }
+    }
+    const std::string keptFilter = filter;
+    const std::string keptSort = sort;
+    try {
+        filter.clear();
+        OpenOrRequery();
+        for (; !isEOF(); moveNext()) {
+            std::string text = GetColumnText(index);
+            if (!text.empty() && !map.contains(text)) {
+                map.emplace(std::move(text), std::make_unique<CSqlItem>());
+            }
+        }
+        close();
+        filter = keptFilter;
+        sort = keptSort;
+    } catch (const db::DbError&) {
+        CloseIfOpen();
+    }
+}
+
+// Summary -----------------------------------------------------------------------------------
+
+bool CDaoLatency::FillSummaryGrid(tbxui::GridModel& grid, const std::string& frameSize,
+                                  const std::string& /*iteration*/, int32_t mode) {
+    const int32_t kind = m_pDoc->LatencyKindOf(kLatencyTest);
+    LatencySummaryState& state = m_pDoc->LatencySummary();
+    int32_t stat = state.chartStatistic;
+    InitSampling();
+    // The chart description of the latency test itself gives the axis and the flows flag.
+    ibenchkit::SnapInChartInfoArray charts;
+    const tbx::com::HRESULT hr = m_pDoc->ResultsSnapIn().GetChartInfo(&charts, kLatencyTest);
+    tbx::com::check(hr, ibenchkit::IVantaSnapIn::iid);
+    const bool described = hr == tbx::com::S_OK && !charts.empty();
+    const bool sampled = described && charts[0].ChartSampling != 0;
+    const int32_t xAxis = described ? charts[0].XAxisKind : kByLoad;
+    tbxui::CellStyle numbers;
+    numbers.align = tbxui::Align::Right;
+    grid.setStandardStyle(numbers);
+    grid.setValue(0, 0,
+                  xAxis == kByLoad        ? "Name/Load"
+                  : xAxis == kByIteration ? "Name/Iteration"
+                                          : "Name");
+
+    // A frame size chosen in the view selects by its whole number; any other text selects none.
+    int32_t size = 0;
+    const bool sizeValid = frameSize.empty() || ParseWholeNumber(frameSize, size);
+    filter = frameSize.empty() ? "Type=0" : "Type=0 AND Framesize=" + std::to_string(size);
+    OpenOrRequery();
+    int32_t n = 0;
+    if (sizeValid && !isEOF()) {
+        moveLast();
+        n = getRecordCount();
+    }
+    if (n <= 0) {
+        grid.setRowCount(0);
+        grid.setColCount(0);
+        close();
+        return false;
+    }
+    bool changed = stat != m_nLastStatistic || kind != m_nLastKind ||
+                   frameSize != m_strLastFrameSize || mode != m_nLastMode;
+    m_nLastStatistic = stat;
+    m_nLastKind = kind;
+    m_strLastFrameSize = frameSize;
+    m_nLastMode = mode;
+    if (mode != 0) {
+        close();
+        return FillLatencyBySize(grid);
+    }
+    int32_t filled = changed ? 0 : grid.colCount();
+    if (filled >= n) {
+        close();
+        return true;
+    }
+    if (n <= 1 || filled == 0) {
+        grid.setRowCount(2);
+        grid.setValue(1, 0, "Total");
+    }
+    grid.setColCount(n);
+    bool aveSeen = state.averageSeen;
+    bool maxSeen = state.maximumSeen;
+    std::vector<int32_t> iterations(static_cast<size_t>(n) + 1, 0); // by column
+    // Columns already shown keep their iterations.
+    setAbsolutePosition(0);
+    for (int32_t c = 1; c <= n && !isEOF(); ++c, moveNext()) {
+        iterations[c] = m_ID;
+        if (c <= filled) {
+            continue;
+        }
+        grid.setValue(
+            0, c, xAxis == kByIteration ? FormatText("%d", m_ID) : FormatText("%.3f%%", m_Load));
+        const Statistics s = CurrentStatistics();
+        aveSeen = aveSeen || s.average != -1;
+        maxSeen = maxSeen || s.maximum != -1;
+        grid.setValue(1, c, NumberText(PositiveOrMinusOne(Statistic(stat))));
+    }
+    state.averageSeen = aveSeen;
+    state.maximumSeen = maxSeen;
+    if ((stat == kMaximumLatency && !maxSeen) || (stat == kAverageLatency && !aveSeen)) {
+        state.chartStatistic = kAverageLatency;
+        stat = kAverageLatency;
+        m_nLastStatistic = stat;
+        changed = true;
+        moveFirst();
+        for (int32_t c = 1; c <= n && !isEOF(); ++c, moveNext()) {
+            grid.setValue(1, c, NumberText(PositiveOrMinusOne(CurrentStatistics().average)));
+        }
+    }
+    if (changed) {
+        filled = 0;
+    }
+    int32_t rows = kFirstFlowRow;
+    for (int32_t c = filled + 1; c <= n; ++c) {
+        filter = (sampled ? "((Type=1 OR Type=2) AND (ID=" : "((Type=1) AND (ID=") +
+                 std::to_string(iterations[c]) + "))";
+        requery();
+        if (isEOF()) {
+            break;
+        }
+        moveLast();
+        const int32_t m = getRecordCount();
+        grid.setRowCount(std::max(grid.rowCount(), m + 1));
+        moveFirst();
+        int32_t row = kFirstFlowRow;
+        for (int32_t k = 1; !isEOF(); ++k, moveNext()) {
+            if (m_bChartSampling && !IsChartSample(k + 1)) {
+                continue;
+            }
+            if (c == filled + 1) {
+                grid.setValue(row, 0, m_Name);
+            }
+            grid.setValue(row, c, NumberText(PositiveOrMinusOne(Statistic(stat))));
+            ++row;
+        }
+        rows = std::max(rows, row);
+    }
+    grid.setRowCount(rows - 1);
+    close();
+    return true;
+}
+
+bool CDaoLatency::FillLatencyBySize(tbxui::GridModel& grid) {
+    filter.clear();
+    OpenOrRequery();
+    if (isEOF()) {
+        return false;
+    }
+    grid.setColCount(3);
+    grid.setValue(0, 0, "FrameSize");
+    grid.setValue(0, 1, "Minimum");
+    grid.setValue(0, 2, "Average");
+    grid.setValue(0, 3, "Maximum");
+    // Flows that received nothing carry no latency (-1): they are left out of all three, and a
+    // size without any measured flow shows -1. Sizes sort as unsigned numbers.
+    std::map<uint32_t, CLatencyData> bySize;
+    std::map<uint32_t, int32_t> sizes;
+    for (; !isEOF(); moveNext()) {
+        if (m_FrameSize == -1 || m_Type != 2) {
+            continue;
+        }
+        const auto key = static_cast<uint32_t>(m_FrameSize);
+        sizes.emplace(key, 0);
+        const Statistics s = CurrentStatistics();
+        if (s.minimum < 0 || s.average < 0 || s.maximum < 0) {
+            continue;
+        }
+        auto [at, added] = bySize.emplace(key, CLatencyData{s.minimum, s.average, s.maximum, 1});
+        if (!added) {
+            CLatencyData& d = at->second;
+            d.minimum = std::min(d.minimum, s.minimum);
+            d.sum += s.average;
+            d.maximum = std::max(d.maximum, s.maximum);
+            ++d.count;
+        }
+    }
+    grid.setRowCount(static_cast<int32_t>(sizes.size()));
+    int32_t row = 1;
+    for (const auto& entry : sizes) {
+        const auto found = bySize.find(entry.first);
+        CLatencyData d{-1, -1, -1, 0};
+        if (found != bySize.end()) {
+            d = found->second;
+            d.sum /= d.count;
+        }
+        grid.setValue(row, 0,
+                      FormatText("%ld", static_cast<long>(static_cast<int32_t>(entry.first))));
+        grid.setValue(row, 1, NumberText(PositiveOrMinusOne(d.minimum)));
+        grid.setValue(row, 2, NumberText(PositiveOrMinusOne(d.sum)));
+        grid.setValue(row, 3, NumberText(PositiveOrMinusOne(d.maximum)));
+        ++row;
+    }
+    return true;
+}
+
+// tblLatencyRogue ---------------------------------------------------------------------------
+
+CDaoLatencyRogue::CDaoLatencyRogue(IResultsDocument& document, db::Database& database)
+    : CDaoBaseSet(document, database) {}
+
+void CDaoLatencyRogue::doFieldExchange(db::FieldExchange& fx) {
+    fx.field("[No]", m_No);
+    fx.field("[ID]", m_ID);
+    fx.field("[Time]", m_Time);
+    fx.field("[Load]", m_Load);
+    fx.field("[FrameSize]", m_FrameSize);
+    fx.field("[PortName]", m_PortName);
+    fx.field("[FlowName]", m_FlowName);
+    fx.field("[SourceIP]", m_SourceIP);
+    fx.field("[DestIP]", m_DestIP);
+    fx.field("[RxFrames]", m_RxFrames);
+    fx.field("[MinLatency]", m_MinLatency);
+    fx.field("[AveLatency]", m_AveLatency);
+    fx.field("[MaxLatency]", m_MaxLatency);
+    fx.field("[SFMinLatency]", m_SFMinLatency);
+    fx.field("[SFAveLatency]", m_SFAveLatency);
+    fx.field("[SFMaxLatency]", m_SFMaxLatency);
+}
+
+bool CDaoLatencyRogue::CreateTable(db::Database& database) {
+    try {
+        database.execute(kLatencyRogueStatement, db::kFailOnError);
+        return true;
+    } catch (const db::DbError& error) {
+        ShowDbError(error);
+        return false;
+    }
+}
+
+void CDaoLatencyRogue::AddResultRecord(void* record) {
+    const auto& r = *static_cast<const LatencyRogueResultRecord*>(record);
+    addNew();
+    m_ID = r.id;
+    m_Time = ToOleDateTime(r.time);
+    // A load or frame size the record does not carry is stored as not known, never as the
+    // previous row's; 0 stays 0.
+    m_Load = r.load >= 0 ? r.load : -1;
+    m_FrameSize = r.frameSize >= 0 ? r.frameSize : -1;
+    m_PortName = r.portName;
+    m_FlowName = r.flowName;
+    m_SourceIP = r.sourceAddress;
+    m_DestIP = r.destAddress;
+    m_RxFrames = U64Text(r.rxFrames);
+    m_MinLatency = r.minLatency;
+    m_AveLatency = RoundLatency(r.aveLatency);
+    m_MaxLatency = r.maxLatency;
+    m_SFMinLatency = r.sfMinLatency;
+    m_SFMaxLatency = r.sfMaxLatency;
+    m_SFAveLatency = r.sfAveLatency;
+    SetFieldsDirty(1);
+    update();
+}
+
+void CDaoLatencyRogue::FreeResultRecord(void* record) {
+    delete static_cast<LatencyRogueResultRecord*>(record);
+}
+
+void CDaoLatencyRogue::ImportFromGrid(const tbxui::GridModel& grid) {
+    constexpr int32_t kFirstDataRow = 1;
+    if (grid.rowCount() < kFirstDataRow) {
+        return;
+    }
+    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
+    int32_t iteration = 0;
+    const std::string first = grid.value(kFirstDataRow, 0);
+    std::string port;
+    try {
+        filter.clear();
+        OpenOrRequery();
+        // Every row the file gave, the last one included.
+        for (int32_t i = kFirstDataRow; i <= grid.rowCount(); ++i) {
+            if (grid.value(i, 0).empty()) {
+                continue;
+            }
+            if (grid.value(i, 1).empty()) {
+                port = grid.value(i, 0);
+                if (port == first) {
+                    ++iteration;
+                    start += m_pDoc->TestDuration();
+                }
+                if (++i > grid.rowCount()) {
+                    break;
+                }
+            }
+            addNew();
+            m_ID = iteration;
+            m_Time = ToOleDateTime(start);
+            m_FrameSize = 0;
+            m_PortName = port;
+            m_FlowName = grid.value(i, 0);
+            m_SourceIP = grid.value(i, 1);
+            m_DestIP = grid.value(i, 2);
+            m_Load = std::atoi(grid.value(i, 3).c_str());
+            m_MinLatency = std::atof(grid.value(i, 4).c_str());
+            m_AveLatency = std::atof(grid.value(i, 5).c_str());
+            m_MaxLatency = std::atof(grid.value(i, 6).c_str());
+            m_RxFrames = grid.value(i, 7);
+            m_SFMinLatency = 0;
+            m_SFAveLatency = 0;
+            m_SFMaxLatency = 0;
+            SetFieldsDirty(1);
+            update();
+        }
+        close();
+    } catch (const db::DbError&) {
+        DropPendingRow();
+    }
+}
+
+} // namespace host

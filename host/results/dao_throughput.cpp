@@ -1,0 +1,687 @@
+#include "host/results/dao_throughput.h"
+
+#include "db/db_error.h"
+#include "host/results/result_text.h"
+#include "ibenchkit/throughput_records.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <strings.h>
+#include <vector>
+
+namespace host {
+
+namespace db = tbx::db;
+using ibenchkit::ThroughputResult;
+using ibenchkit::ThroughputRogueResult;
+
+namespace {
+
+constexpr const char* kThroughputStatement =
+    "CREATE TABLE [tblThroughput] ( [No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] TEXT,[Time] "
+    "DATETIME,[FrameSize] LONG,[Load] DOUBLE,[TxFrames] TEXT,[RxFrames] TEXT,[LostFrames] "
+    "TEXT,[Lost (%)] DOUBLE,[Throughput] DOUBLE,[FrameRate] DOUBLE,[BitRate] DOUBLE,[Txfps] "
+    "DOUBLE,[Txbps] DOUBLE,[RxbpsL2] DOUBLE )";
+constexpr const char* kThroughputRogueStatement =
+    "CREATE TABLE [tblThroughputRogue] ( [No] AUTOINCREMENT,[ID] LONG,[Time] DATETIME,[Load] "
+    "DOUBLE,[FrameSize] LONG,[PortName] TEXT,[FlowName] TEXT,[SourceIP] TEXT,[DestIP] "
+    "TEXT,[RxFrames] TEXT  )";
+constexpr const char* kExportName = "Throughput";
+
+// Grid kit controls of the detail headings: a drop-down list and a static text.
+constexpr int32_t kDropDownHeading = 153;
+constexpr int32_t kStaticHeading = 52514;
+constexpr int32_t kHeadingRowHeight = 32;
+// Interior of the detail rows of iteration totals.
+constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
+// Decimals of the summary cells: rates are whole, throughput percentages have five.
+constexpr int32_t kRateDecimals = 0;
+constexpr int32_t kPercentDecimals = 5;
+constexpr int32_t kFirstFlowRow = 2;
+
+enum Column : int32_t {
+    kName = 0,
+    kTime,
+    kFrameSize,
+    kLoad,
+    kTxFrames,
+    kRxFrames,
+    kLostFrames,
+    kLostPercent,
+    kThroughput,
+    kTxFps,
+    kTxBps,
+    kRxFps,
+    kRxL3Bps,
+    kRxL2Bps,
+};
+
+constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
+constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
+constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
+constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
+constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
+
+// Columns of the filter dialog by exact name; any other name lists the names.
+struct FilterColumn {
+    const char* name;
+    int32_t column;
+};
+constexpr FilterColumn kFilterColumns[] = {
+    {"Name", kName},         {"Time", kTime},         {"FrameSize", kFrameSize},  {"Load", kLoad},
+    {"TxFrames", kTxFrames}, {"RxFrames", kRxFrames}, {"Lost (%)", kLostPercent},
+};
+constexpr const char* kAboveZeroKey = ">Zero";
+
+int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
+
+std::string GroupFilter(bool showFlows) { return showFlows ? "((Type=1 OR Type=2)" : "((Type=1)"; }
+
+// The text file names a group row with "Group" after its first character; a name that starts
+// with it is a flow.
+int32_t ImportedRowType(const std::string& name) {
+    const size_t at = name.find("Group");
+    return at != std::string::npos && at > 0 ? 1 : 2;
+}
+
+} // namespace
+
+std::array<std::string, kThroughputColumns>& ThroughputHeadings() {
+    static std::array<std::string, kThroughputColumns> headings{
+        "Name",     "Time",       "FrameSize", "Load",   "TxFrames", "RxFrames",  "LostFrames",
+        "Lost (%)", "Throughput", "Tx fps",    "Tx bps", "Rx fps",   "Rx L3 bps", "Rx L2 bps"};
+    return headings;
+}
+
+// tblThroughput -----------------------------------------------------------------------------
+
+CDaoThroughput::CDaoThroughput(IResultsDocument& document, db::Database& database)
+    : CDaoBaseSet(document, database) {}
+
+void CDaoThroughput::doFieldExchange(db::FieldExchange& fx) {
+    fx.field("[No]", m_No);
+    fx.field("[ID]", m_ID);
+    fx.field("[Type]", m_Type);
+    fx.field("[Name]", m_Name);
+    fx.field("[Time]", m_Time);
+    fx.field("[FrameSize]", m_FrameSize);
+    fx.field("[Load]", m_Load);
+    fx.field("[TxFrames]", m_TxFrames);
+    fx.field("[RxFrames]", m_RxFrames);
+    fx.field("[LostFrames]", m_LostFrames);
+    fx.field("[Lost (%)]", m_LostPercent);
+    fx.field("[Throughput]", m_Throughput);
+    fx.field("[FrameRate]", m_FrameRate);
+    fx.field("[BitRate]", m_BitRate);
+    fx.field("[Txfps]", m_Txfps);
+    fx.field("[Txbps]", m_Txbps);
+    fx.field("[RxbpsL2]", m_RxbpsL2);
+}
+
+bool CDaoThroughput::CreateTable(db::Database& database) {
+    try {
+        database.execute(kThroughputStatement, db::kFailOnError);
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+void CDaoThroughput::AddResultRecord(void* record) {
+    const auto& r = *static_cast<const ThroughputResult*>(record);
+    addNew();
+    m_ID = r.iteration;
+    m_Time = ToOleDateTime(r.time);
+    m_Type = r.type;
+    m_Name = r.name;
+    m_TxFrames = U64Text(r.txFrames);
+    m_RxFrames = U64Text(r.rxFrames);
+    m_LostFrames = U64Text(r.lostFrames);
+    m_Throughput = r.throughput;
+    m_LostPercent = r.loss;
+    // Zero, negative and not-a-number loads are not known.
+    m_Load = r.load > 0 ? r.load / ibenchkit::kThroughputLoadSteps : -1;
+    m_FrameSize = r.frameSize > 0 ? r.frameSize : -1;
+    m_Txfps = r.txFps;
+    m_Txbps = r.txBps;
+    m_FrameRate = r.rxFps;
+    m_BitRate = r.rxBps;
+    m_RxbpsL2 = r.rxBps;
+    SetFieldsDirty(1);
+    update();
+}
+
+void CDaoThroughput::FreeResultRecord(void* record) {
+    delete static_cast<ThroughputResult*>(record);
+}
+
+bool CDaoThroughput::GetRecordNo(int32_t* no) {
+    *no = m_No;
+    return true;
+}
+
+int32_t CDaoThroughput::GetSamplePosition() { return PeriodPosition(m_No); }
+
+bool CDaoThroughput::IsDetailSample() { return IsDetailSampleFromOne(GetSamplePosition()); }
+
+std::string CDaoThroughput::GetColumnText(int32_t column) {
+    const double divisor = m_nBandwidthDivisor;
+    std::string text = "N/A";
+    switch (column) {
+    case kName:
+        return m_Name;
+    case kTime:
+        return DateTimeText(m_Time);
+    case kFrameSize:
+        if (m_FrameSize >= 0) {
+            text = FormatText("%ld", static_cast<long>(m_FrameSize));
+        }
+        break;
+    case kLoad:
+        if (m_Load >= 0) {
+            text = FormatText("%.5f", m_Load);
+        }
+        break;
+    case kTxFrames:
+        return m_TxFrames;
+    case kRxFrames:
+        return m_RxFrames;
+    case kLostFrames:
+        return m_LostFrames;
+    case kLostPercent:
+        return FormatText("%.5f", m_LostPercent);
+    case kThroughput:
+        if (m_Throughput >= 0) {
+            text = FormatText("%.5f", m_Throughput);
+        }
+        break;
+    case kTxFps:
+        if (m_Txfps > 0) {
+            text = FormatText("%.0f", m_Txfps);
+        }
+        break;
+    case kTxBps:
+        if (m_Txbps > 0) {
+            text = FormatText("%.0f", m_Txbps / divisor);
+        }
+        break;
+    case kRxFps:
+        if (m_FrameRate > 0) {
+            text = FormatText("%.0f", m_FrameRate);
+        }
+        break;
+    case kRxL3Bps:
+        if (m_BitRate > 0) {
+            text = FormatText("%.0f", m_BitRate / divisor);
+        }
+        break;
+    case kRxL2Bps:
+        if (m_RxbpsL2 > 0) {
+            const double adjust = m_pDoc->BpsAdjustOf(kThroughputTest);
+            text = FormatText("%.0f", (adjust * m_FrameRate + m_RxbpsL2) / divisor);
+        }
+        break;
+    default:
+        return {};
+    }
+    return text;
+}
+
+double CDaoThroughput::GetChartValue() {
+    switch (m_pDoc->ThroughputChartValue()) {
+    case kChartFrameRate:
+        return m_FrameRate;
+    case kChartBitRate:
+        return m_BitRate;
+    default:
+        return m_Throughput;
+    }
+}
+
+bool CDaoThroughput::ReadChartInfo(ibenchkit::SNAPINCHARTINFO* first) {
+    ibenchkit::SnapInChartInfoArray charts;
+    const tbx::com::HRESULT hr = m_pDoc->ResultsSnapIn().GetChartInfo(&charts, kThroughputTest);
+    tbx::com::check(hr, ibenchkit::IVantaSnapIn::iid);
+    if (hr != tbx::com::S_OK || charts.empty()) {
+        return false;
+    }
+    *first = charts.front();
+    return true;
+}
+
+bool CDaoThroughput::InitDetailGrid(tbxui::GridModel& grid) {
+    m_nTestType = kPlainThroughput;
+    ibenchkit::SNAPINCHARTINFO chart;
+    if (ReadChartInfo(&chart)) {
+        m_nTestType = chart.AsymmetricTest;
+    }
+    auto& headings = ThroughputHeadings();
+    headings[kThroughput] = m_nTestType != kPlainThroughput ? "% of Max Rate" : "Throughput";
+    grid.setColCount(kRxL2Bps); // the columns after the name column
+    grid.setRowHeight(0, kHeadingRowHeight);
+    for (int32_t c = kName; c <= kTxFps; ++c) {
+        grid.setValue(0, c, headings[c]);
+    }
+    grid.setValue(0, kRxFps, "Rx fps");
+    const int32_t unit = m_pDoc->BandwidthUnitOf(kThroughputTest);
+    SetBandwidthUnit(unit);
+    const int32_t shown = ClampUnit(unit);
+    auto dropDown = [&](int32_t column, const char* choices) {
+        if (grid.style(0, column).control != kDropDownHeading) {
+            tbxui::CellStyle style;
+            style.choices = choices;
+            style.control = kDropDownHeading;
+            grid.setCellStyle(0, column, style);
+        }
+        grid.setValue(0, column, std::to_string(unit));
+    };
+    dropDown(kTxBps, kTxChoices);
+    headings[kTxBps] = kTxHeadings[shown];
+    dropDown(kRxL3Bps, kRxL3Choices);
+    headings[kRxL3Bps] = kRxL3Headings[shown];
+    tbxui::CellStyle staticHeading;
+    staticHeading.control = kStaticHeading;
+    grid.setCellStyle(0, kRxL2Bps, staticHeading);
+    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
+    headings[kRxL2Bps] = kRxL2Headings[shown];
+    return true;
+}
+
+bool CDaoThroughput::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
+    grid.setRowHidden(row, false);
+    tbxui::CellStyle style;
+    if (m_Type == 0) {
+        style.interior = kTotalRowInterior;
+    }
+    grid.setRowStyle(row, style);
+    for (int32_t c = 0; c < kThroughputColumns; ++c) {
+        grid.setValue(row, c, GetColumnText(c));
+    }
+    return true;
+}
+
+bool CDaoThroughput::FillSummaryGrid(tbxui::GridModel& grid, const std::string& frameSize,
+                                     const std::string& /*iteration*/, int32_t /*mode*/) {
+    InitSampling();
+    grid.setRowCount(0);
+    grid.setColCount(0);
+    bool showFlows = false;
+    bool byIteration = false;
+    ibenchkit::SNAPINCHARTINFO chart;
+    if (ReadChartInfo(&chart)) {
+        showFlows = chart.ChartSampling != 0;
+        byIteration = chart.XAxisKind == 2;
+        m_nTestType = chart.AsymmetricTest;
+    }
+    const int32_t value = m_pDoc->ThroughputChartValue();
+    tbxui::CellStyle numbers;
+    numbers.align = tbxui::Align::Right;
+    numbers.format = tbxui::NumberFormat{true, value == kChartFrameRate || value == kChartBitRate
+                                                   ? kRateDecimals
+                                                   : kPercentDecimals};
+    grid.setStandardStyle(numbers);
+    if (byIteration && m_pDoc->PerFrameSize()) {
+        return FillSummaryBySize(grid, showFlows);
+    }
+    return FillSummaryByLoad(grid, showFlows, frameSize);
+}
+
+int32_t CDaoThroughput::FillColumnRows(tbxui::GridModel& grid, int32_t c, bool names) {
+    int32_t r = kFirstFlowRow;
+    for (int32_t k = kFirstFlowRow; !isEOF(); ++k, moveNext()) {
+        if (m_bChartSampling && !IsChartSample(k)) {
+            continue;
+        }
+        if (names) {
+            grid.setValue(r, 0, m_Name);
+        }
+        grid.setValue(r, c, NumberText(GetChartValue()));
+        ++r;
+    }
+    return r;
+}
+
+bool CDaoThroughput::FillSummaryByLoad(tbxui::GridModel& grid, bool showFlows,
+                                       const std::string& frameSize) {
+    grid.setValue(0, 0, m_nTestType == kPlainThroughput ? "Name/Load" : "Name/Iteration");
+    // A frame size chosen in the view selects by its whole number; any other text selects none.
+    int32_t size = 0;
+    const bool sizeValid = frameSize.empty() || ParseWholeNumber(frameSize, size);
+    filter = frameSize.empty() ? "Type=0" : "Type=0 AND Framesize=" + std::to_string(size);
+    OpenOrRequery();
+    int32_t totals = 0;
+    if (sizeValid && !isEOF()) {
+        moveLast();
+        totals = getRecordCount();
+    }
+    grid.setColCount(totals);
+    grid.setRowCount(1);
+    if (totals == 0) {
+        grid.setRowCount(0);
+        close();
+        return false;
+    }
+    grid.setValue(1, 0, "Total");
+    const double final = m_Throughput;
+    moveFirst();
+    std::vector<int32_t> iterations;
+    int32_t mark = 0;
+    for (int32_t c = 1; !isEOF(); ++c, moveNext()) {
+        iterations.push_back(m_ID);
+        if (mark == 0 && final != 0 && m_Throughput == final) {
+            mark = c;
+        }
+        grid.setValue(0, c,
+                      m_nTestType == kPlainThroughput ? FormatText("%.5f%%", m_Load)
+                                                      : FormatText("#%d", c));
+        grid.setValue(1, c, NumberText(GetChartValue()));
+    }
+    if (mark != 0) {
+        tbxui::CellStyle red;
+        red.textColour = kFinalThroughputColour;
+        grid.setCellStyle(0, mark, red);
+        grid.setCellStyle(1, mark, red);
+    }
+    int32_t largestRow = kFirstFlowRow;
+    for (size_t i = 0; i < iterations.size(); ++i) {
+        const int32_t c = static_cast<int32_t>(i) + 1;
+        filter = GroupFilter(showFlows) + " AND (ID=" + std::to_string(iterations[i]) + "))";
+        requery();
+        if (isEOF()) {
+            break;
+        }
+        if (largestRow == kFirstFlowRow) {
+            moveLast();
+            grid.setRowCount(getRecordCount() + 1);
+            moveFirst();
+        }
+        largestRow = std::max(largestRow, FillColumnRows(grid, c, c == 1));
+    }
+    grid.setRowCount(largestRow - 1);
+    close();
+    return true;
+}
+
+bool CDaoThroughput::FillSummaryBySize(tbxui::GridModel& grid, bool showFlows) {
+    grid.setValue(0, 0, "Name/Framesize");
+    filter = "Type=0";
+    OpenOrRequery();
+    if (isEOF()) {
+        grid.setRowCount(0);
+        grid.setColCount(0);
+        close();
+        return false;
+    }
+    grid.setRowCount(1);
+    grid.setValue(1, 0, "Total");
+    // The totals of one frame size follow each other in a throughput run.
+    std::vector<int32_t> sizes;
+    std::vector<std::vector<int32_t>> iterationsOf;
+    for (; !isEOF(); moveNext()) {
+        if (std::find(sizes.begin(), sizes.end(), m_FrameSize) == sizes.end()) {
+            sizes.push_back(m_FrameSize);
+            iterationsOf.emplace_back();
+            const int32_t column = static_cast<int32_t>(sizes.size());
+            grid.setColCount(column);
+            grid.setValue(0, column, std::to_string(m_FrameSize));
+        }
+        iterationsOf.back().push_back(m_ID);
+    }
+    std::vector<int32_t> best(sizes.size(), -1);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const int32_t column = static_cast<int32_t>(i) + 1;
+        filter = "Type=0 AND Framesize=" + std::to_string(sizes[i]);
+        requery();
+        double value = -1;
+        if (!isEOF()) {
+            moveLast();
+            const double final = m_Throughput;
+            for (moveFirst(); !isEOF(); moveNext()) {
+                if (m_Throughput == final) {
+                    value = GetChartValue();
+                    best[i] = m_ID;
+                    break;
+                }
+            }
+        }
+        grid.setValue(1, column, NumberText(value));
+    }
+    int32_t largestRow = kFirstFlowRow;
+    bool namesWritten = false;
+    // Every size keeps its own column, whether or not it has rows to show.
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const int32_t column = static_cast<int32_t>(i) + 1;
+        if (m_nTestType == kBestOfSizeMethod) {
+            std::string ids;
+            for (int32_t id : iterationsOf[i]) {
+                ids += (ids.empty() ? "" : " OR ") + FormatText("(ID=%d)", id);
+            }
+            filter = GroupFilter(showFlows) + " AND (" + ids + " ))";
+            requery();
+            if (isEOF()) {
+                continue;
+            }
+            std::map<std::string, double> bestOfName;
+            for (; !isEOF(); moveNext()) {
+                double v = GetChartValue();
+                if (v < 0) {
+                    v = -1;
+                }
+                auto [at, added] = bestOfName.emplace(m_Name, v);
+                if (!added) {
+                    at->second = std::max(at->second, v);
+                }
+            }
+            moveFirst();
+            const int32_t firstId = m_ID;
+            int32_t r = kFirstFlowRow;
+            for (; !isEOF() && m_ID == firstId; moveNext(), ++r) {
+                if (!namesWritten) {
+                    grid.setRowCount(std::max(grid.rowCount(), r));
+                    grid.setValue(r, 0, m_Name);
+                }
+                grid.setValue(r, column, NumberText(bestOfName[m_Name]));
+            }
+            namesWritten = true;
+            largestRow = std::max(largestRow, r);
+            continue;
+        }
+        if (best[i] < 0) {
+            continue;
+        }
+        filter = GroupFilter(showFlows) + FormatText(" AND (ID=%d))", best[i]);
+        requery();
+        if (isEOF()) {
+            continue;
+        }
+        if (!namesWritten) {
+            moveLast();
+            grid.setRowCount(grid.rowCount() + getRecordCount());
+            moveFirst();
+        }
+        largestRow = std::max(largestRow, FillColumnRows(grid, column, !namesWritten));
+        namesWritten = true;
+    }
+    grid.setRowCount(std::max(1, largestRow - 1));
+    return true;
+}
+
+void CDaoThroughput::ImportFromGrid(const tbxui::GridModel& grid) {
+    constexpr int32_t kFirstDataRow = 1;
+    constexpr int32_t kFirstValueColumn = 3;
+    std::time_t t = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
+    int32_t id = 0;
+    const std::string key = grid.rowCount() >= kFirstDataRow ? grid.value(kFirstDataRow, 0) : "";
+    try {
+        filter.clear();
+        OpenOrRequery();
+        // Every row the file gave, the last one included.
+        for (int32_t r = kFirstDataRow; r <= grid.rowCount(); ++r) {
+            bool hasValues = false;
+            for (int32_t c = kFirstValueColumn; c <= grid.colCount() && !hasValues; ++c) {
+                hasValues = !grid.value(r, c).empty();
+            }
+            if (!hasValues) {
+                continue;
+            }
+            addNew();
+            const std::string name = grid.value(r, 0);
+            if (strcasecmp(name.c_str(), key.c_str()) == 0) {
+                m_Type = 0;
+                ++id;
+                t += m_pDoc->TestDuration();
+            } else {
+                m_Type = ImportedRowType(name);
+            }
+            m_Name = name;
+            m_ID = id;
+            m_Time = ToOleDateTime(t);
+            m_FrameSize = std::atoi(grid.value(r, 1).c_str());
+            if (m_FrameSize < 1 && m_Type == 0) {
+                m_FrameSize = GetMaxFrameSizeAfter(grid, r, key);
+            }
+            m_Load = std::atof(grid.value(r, 2).c_str());
+            m_Throughput = std::atof(grid.value(r, 3).c_str());
+            m_TxFrames = grid.value(r, 4);
+            m_RxFrames = grid.value(r, 5);
+            m_LostFrames = grid.value(r, 6);
+            m_LostPercent = std::atof(grid.value(r, 7).c_str());
+            m_FrameRate = -1;
+            m_BitRate = -1;
+            SetFieldsDirty(1);
+            update();
+        }
+        close();
+    } catch (const db::DbError&) {
+        DropPendingRow();
+    }
+}
+
+bool CDaoThroughput::OpenWithExportFilter(int32_t* count) {
+    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
+    OpenOrRequery();
+    *count = 0;
+    if (!isEOF()) {
+        moveLast();
+        *count = getRecordCount();
+    }
+    return *count >= 1;
+}
+
+bool CDaoThroughput::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
+    int32_t n = 0;
+    if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 5, 3, kExportName)) {
+        close();
+        return false;
+    }
+    moveFirst();
+    file << "<div class=\"DETAIL\">\n"
+         << "<p>\n"
+         << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
+    WriteTableHeading(file, loadHeading, ThroughputHeadings(), false);
+    for (; !isEOF(); moveNext()) {
+        std::string line = "<TR>\n";
+        for (int32_t c = 0; c < kThroughputColumns; ++c) {
+            const std::string text = GetColumnText(c);
+            if (text.empty()) {
+                continue;
+            }
+            line += c == kName ? "<TD align=\"left\"><b>" + HtmlEscape(text) + "</b></TD>\n"
+                               : "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
+        }
+        file << line << "</TR>\n";
+    }
+    file << "</table>\n</p>\n"
+         << "</div>\n";
+    close();
+    return true;
+}
+
+bool CDaoThroughput::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
+    int32_t n = 0;
+    if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 1, 1, kExportName)) {
+        close();
+        return false;
+    }
+    moveFirst();
+    WriteTableHeading(file, loadHeading, ThroughputHeadings(), true);
+    for (; !isEOF(); moveNext()) {
+        std::string line;
+        for (int32_t c = 0; c < kThroughputColumns; ++c) {
+            line += CsvField(GetColumnText(c)) + ",";
+        }
+        if (line.size() > 1) {
+            line.back() = '\n';
+        } else {
+            line += "\n";
+        }
+        file << line;
+    }
+    close();
+    return true;
+}
+
+void CDaoThroughput::FillFilterMap(const std::string& column, FilterMap& map) {
+    if (column == "Lost (%)") {
+        map.emplace(kAboveZeroKey, nullptr);
+    }
+    int32_t index = kName;
+    for (const FilterColumn& f : kFilterColumns) {
+        if (column == f.name) {
+            index = f.column;
+            break;
+        }
+    }
+    const std::string keptFilter = filter;
+    const std::string keptSort = sort;
+    filter.clear();
+    OpenOrRequery();
+    for (; !isEOF(); moveNext()) {
+        std::string text = GetColumnText(index);
+        if (!text.empty() && !map.contains(text)) {
+            map.emplace(std::move(text), std::make_unique<CSqlItem>());
+        }
+    }
+    filter = keptFilter;
+    sort = keptSort;
+    close();
+}
+
+// tblThroughputRogue ------------------------------------------------------------------------
+
+CDaoThroughputRogue::CDaoThroughputRogue(IResultsDocument& document, db::Database& database)
+    : CDaoFrameLossRogue(document, database) {}
+
+bool CDaoThroughputRogue::CreateTable(db::Database& database) {
+    try {
+        database.execute(kThroughputRogueStatement, db::kFailOnError);
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+void CDaoThroughputRogue::AddResultRecord(void* record) {
+    const auto& r = *static_cast<const ThroughputRogueResult*>(record);
+    addNew();
+    m_ID = r.iteration;
+    m_Time = ToOleDateTime(r.time);
+    // A load or frame size the record does not carry is stored as not known, never as the
+    // previous row's.
+    m_Load = r.load >= 0 ? r.load : -1;
+    m_FrameSize = r.frameSize >= 0 ? r.frameSize : -1;
+    m_PortName = r.portName;
+    m_FlowName = r.flowName;
+    m_SourceIP = r.sourceAddress;
+    m_DestIP = r.destAddress;
+    m_RxFrames = U64Text(r.rxFrames);
+    SetFieldsDirty(1);
+    update();
+}
+
+void CDaoThroughputRogue::FreeResultRecord(void* record) {
+    delete static_cast<ThroughputRogueResult*>(record);
+}
+
+} // namespace host
