@@ -153,4 +153,30 @@ TEST_F(VlanIpFlowTest, StreamObjectsCarryTheOwnTagInTheTagList) {
     }
 }
 
+TEST_F(VlanIpFlowTest, FieldValuesOverTheTaggedSample) {
+    constexpr uint32_t kNone = 0xFFFFFFFF;
+    struct Case {
+        uint32_t offset, width, shift;
+        std::vector<uint32_t> values;
+    };
+    const Case cases[] = {
+        {28, 8, 0, {kNone}},       // IP checksum behind the tag
+        {19, 8, 0, {0}},           // type of service
+        {38, 8, 0, {kNone}},       // past the 38-byte sample
+        {12, 16, 0, {0x8100}},     // the own tag's protocol
+        {14, 12, 4, {10, 11, 12}}, // its VLAN id over the first variation
+        {37, 8, 0, {1}},           // last byte of the destination
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        CVLanIPFlow* flow = AddVlanFlow("D110", "D110R", 3, 10);
+        flow->Record()->protocol.vlanIPv4.vlanPriority = 0;
+        flow->Record()->variableSteps[CFlow::kStepDestinationIp] = 0;
+        flow->Record()->variableSteps[CFlow::kStepVlanId] = 1;
+        flow->Configure(flow->Record());
+        flow->CollectFieldValues({0, c.offset, c.width, c.shift});
+        EXPECT_EQ(flow->FieldValues(), c.values);
+    }
+}
+
 } // namespace

@@ -74,6 +74,27 @@ bool SupportsDut(int32_t dutType) {
     return false;
 }
 
+// The tagged sample frame of the tracked field values: the MACs, the stacked tags and the own tag
+// (4 bytes each), then the IPv4 flow's sample from its EtherType on.
+constexpr uint8_t kPrecedenceMode = 1;
+constexpr int kPrecedenceShift = 5;
+constexpr uint32_t kNoFieldValue = 0xFFFFFFFF;
+constexpr uint32_t kUntaggedSampleLength = 34;
+constexpr uint32_t kTagBytes = 4;
+constexpr uint32_t kIpChecksumByte = 24;
+constexpr size_t kSampleRoom = 64 + kTagBytes * 33;
+constexpr uint16_t kOwnTagProtocol = 0x8100;
+constexpr uint16_t kEtherTypeIpv4 = 0x0800;
+constexpr uint8_t kIpv4VersionAndLength = 0x45;
+constexpr uint16_t kEthernetHeaderBytes = 14;
+constexpr int kPriorityShift = 13;
+constexpr uint16_t kCfiBit = 0x1000, kPriorityMask = 7, kIdMask = 0x0FFF;
+
+uint16_t TagControl(uint16_t priority, uint16_t cfi, uint16_t vlanId) {
+    return static_cast<uint16_t>((priority & kPriorityMask) << kPriorityShift |
+                                 (cfi != 0 ? kCfiBit : 0) | (vlanId & kIdMask));
+}
+
 } // namespace
 
 CVLanIPFlow::CVLanIPFlow() {
@@ -233,6 +254,73 @@ void CVLanIPFlow::ApplyDhcpAddresses(const DhcpAddressRecord* learned) {
     take(mBaseStream.DestinationIP, learned->destinationIp);
     take(mBaseStream.Gateway, learned->gateway);
     take(mBaseStream.Netmask, learned->netmask);
+}
+
+void CVLanIPFlow::CollectFieldValues(const FieldValueRequest& request) {
+    if (request.mode == kPrecedenceMode) {
+        AddFieldValue(static_cast<uint32_t>(mBaseStream.TypeOfService >> kPrecedenceShift));
+        return;
+    }
+    const size_t stacked = std::min<size_t>(mStackedTags.size(), 32);
+    const auto tags = static_cast<uint32_t>(kTagBytes * (stacked + 1));
+    const uint32_t offset = request.byteOffset;
+    const uint32_t end = offset + (request.bitCount + request.shift + 7) / 8;
+    const uint32_t checksum = kIpChecksumByte + tags;
+    if (offset >= kUntaggedSampleLength + tags || (offset <= checksum + 1 && end > checksum)) {
+        AddFieldValue(kNoFieldValue);
+        return;
+    }
+    uint8_t frame[kSampleRoom] = {};
+    std::memcpy(frame, mBaseStream.DestinationMAC, 6);
+    std::memcpy(frame + 6, mBaseStream.SourceMAC, 6);
+    uint8_t* tag = frame + 12;
+    for (size_t k = 0; k < stacked; ++k, tag += kTagBytes) {
+        const VlanStackTag& entry = mStackedTags[k];
+        WriteBigEndian16(tag, entry.tpid);
+        WriteBigEndian16(tag + 2, TagControl(entry.priority, entry.cfi, entry.vlanId));
+    }
+    WriteBigEndian16(tag, kOwnTagProtocol);
+    WriteBigEndian16(tag + 2,
+                     TagControl(mBaseStream.VLAN_Pri, mBaseStream.VLAN_Cfi, mBaseStream.VLAN_Vid));
+    WriteBigEndian16(tag + kTagBytes, kEtherTypeIpv4);
+    uint8_t* ip = tag + kTagBytes + 2;
+    ip[0] = kIpv4VersionAndLength;
+    ip[1] = mBaseStream.TypeOfService;
+    WriteBigEndian16(ip + 2,
+                     static_cast<uint16_t>(mBaseStream.uiFrameLength - kEthernetHeaderBytes));
+    ip[8] = mBaseStream.TimeToLive;
+    ip[9] = mBaseStream.Protocol;
+    std::memcpy(ip + 12, mBaseStream.SourceIP, 4);
+    std::memcpy(ip + 16, mBaseStream.DestinationIP, 4);
+
+    const uint32_t copies = GetVariableCount();
+    const uint32_t destinationCount =
+        copies != 0 ? copies
+                    : (mTxPort->IsGigaloftOrDelta110FamilyCard() ? CyclicSecondVariableCount()
+                                                                 : CyclicVariableCount());
+    const uint32_t sourceCount = copies != 0 ? copies : CyclicVariableCount();
+    const auto vary = [&](uint8_t* field, size_t width, int32_t step, uint32_t count) {
+        const uint64_t mask = width == 4 ? 0xFFFFFFFFull : 0xFFFFFFFFFFFFull;
+        uint64_t value = width == 4 ? ReadBigEndian32(field) : ReadBigEndian48(field);
+        const uint32_t rounds = step == 0 ? 1 : count + 1;
+        for (uint32_t k = 0; k < rounds; ++k) {
+            if (width == 4) {
+                WriteBigEndian32(field, static_cast<uint32_t>(value));
+            } else {
+                WriteBigEndian48(field, value);
+            }
+            AddFieldValue(ExtractFieldValue(frame, request));
+            value = (value + static_cast<uint64_t>(static_cast<int64_t>(step))) & mask;
+        }
+    };
+    vary(ip + 16, 4, mSteps[kStepDestinationIp], destinationCount);
+    vary(ip + 12, 4, mSteps[kStepSourceIp], sourceCount);
+    vary(frame, 6, mSteps[kStepDestinationMac], destinationCount);
+    vary(frame + 6, 6, mSteps[kStepSourceMac], sourceCount);
+    CollectVlanIdValues(frame, request, false);
+    CollectVlanIdValues(frame, request, true);
+    CollectVlanPriorityValues(frame, request, false);
+    CollectVlanPriorityValues(frame, request, true);
 }
 
 // ----- the streams -----

@@ -30,6 +30,7 @@ public:
     void SetFrameLength(uint32_t length, uint8_t fromRandom) override;
     uint32_t FrameLength() override { return mPadding + mBaseStream.uiFrameLength; }
     void SetSourceMac(const uint8_t* mac) override;
+    void CollectFieldValues(const FieldValueRequest& request) override;
     void EndpointAddresses(FlowEndpointAddresses* record, bool destination) override;
     bool SupportsDhcp() override { return true; }
     void ApplyDhcpAddresses(const DhcpAddressRecord* learned) override;
