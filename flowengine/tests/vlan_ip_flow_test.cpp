@@ -179,4 +179,68 @@ TEST_F(VlanIpFlowTest, FieldValuesOverTheTaggedSample) {
     }
 }
 
+TEST(CyclicVlanFieldTest, TheCycleStopsBeforeTheFieldOverflows) {
+    struct Case {
+        const char* what;
+        uint16_t start;
+        uint8_t step;
+        uint32_t cycle;
+        bool idField;
+        uint32_t limited;
+    };
+    const Case cases[] = {
+        // The id counts without the priority bits: 4000 + 10 x 9 stays below 4096.
+        {"id with priority 3", 3 << 13 | 4000, 10, 20, true, 10},
+        {"id that fits", 100, 1, 20, true, 20},
+        {"a step of 0", 4095, 0, 20, true, 20},
+        {"priority 6 by 1", 6 << 13, 32, 5, false, 2},
+        {"priority step 0", 6 << 13, 0, 5, false, 5},
+    };
+    for (const Case& c : cases) {
+        BKVFD vfd{};
+        vfd.ucStepValue = c.step;
+        vfd.ulCycleCount = c.cycle;
+        CEthernetFlow::LimitVfdCycle(c.start, &vfd, c.idField);
+        EXPECT_EQ(vfd.ulCycleCount, c.limited) << c.what;
+    }
+}
+
+TEST_F(VlanIpFlowTest, AVlanFieldDefinitionSitsInItsTagAndStartsAtItsValue) {
+    CVLanIPFlow* flow = AddVlanFlow("D110", "D110R", 5, 300);
+    flow->Record()->highDensity = 1;
+    flow->Record()->protocol.vlanIPv4.vlanPriority = 2;
+    flow->Record()->variableSteps[CFlow::kStepVlanId] = -3;
+    flow->Record()->variableSteps[CFlow::kStepVlanPriority] = 1;
+    flow->Configure(flow->Record());
+    ASSERT_EQ(flow->CyclicVariableCount(), 4U);
+
+    bool both = false;
+    flow->CheckSameVlanTag(both, 4096 | 16384);
+    EXPECT_TRUE(both);
+    BKVFD id{};
+    id.uiOffset = 8 * 12; // behind the MACs
+    errors.clear();
+    flow->BuildVlanVfd(CEthernetFlow::kVfdFirstVlanId, &id, false, 0);
+    EXPECT_EQ(id.uiOffset, 8 * 12 + 16);
+    EXPECT_EQ(id.uiRange, 2);
+    EXPECT_EQ(id.ucStepValue, 3);
+    EXPECT_EQ(id.ulCycleCount, 5U);
+    EXPECT_EQ(id.ucPattern[0], 2 << 5 | 300 >> 8);
+    EXPECT_EQ(id.ucPattern[1], 300 & 0xFF);
+
+    // Varied together with the priority, the id may not pass 255.
+    BKVFD paired{};
+    flow->BuildVlanVfd(CEthernetFlow::kVfdFirstVlanId, &paired, true, 0);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().text, "Flow:V has both cyclic Vlan id & prioirty being varied.Vlan "
+                                   "Id cannnot exceed 255 value in such a case.");
+    EXPECT_EQ(paired.ulCycleCount, 1U);
+
+    BKVFD priority{};
+    flow->BuildVlanVfd(CEthernetFlow::kVfdFirstPriority, &priority, false, 0);
+    EXPECT_EQ(priority.uiRange, 1);
+    EXPECT_EQ(priority.ucStepValue, 32);
+    EXPECT_EQ(priority.ulCycleCount, 5U); // priority 2 to 6
+}
+
 } // namespace
