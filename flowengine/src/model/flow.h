@@ -102,6 +102,8 @@ public:
     static constexpr int kStepSourcePort = 3;
     static constexpr int kStepDestinationMac = 4;
     static constexpr int kStepSourceMac = 5;
+    static constexpr int kStepIcmpType = 6;
+    static constexpr int kStepIcmpCode = 7;
     static constexpr int kStepVlanId = 8;
     static constexpr int kStepVlanPriority = 9;
     static constexpr int kStepSecondVlanId = 10;
@@ -199,9 +201,6 @@ public:
     virtual uint32_t VlanStackCount() { return mStackedTagCount; }
     virtual uint32_t ExtensionHeaderBytes() { return 0; }
     virtual bool HasLongSignature() { return false; }
-    // The five values an express packet image takes from the flow's stream record: source IP,
-    // destination IP, gateway, netmask and the one-byte stream value.
-    virtual std::array<uint32_t, 5> ExpressPacketValues();
 
     // --- operations the base offers the classes, the ports and the test core ---
     // Takes the common part of the record.

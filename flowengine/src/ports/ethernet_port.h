@@ -86,6 +86,8 @@ public:
     virtual void AlignFrameLength(uint32_t& length);
     // Bytes of one RTP voice frame without the frame check sequence (0 for an unknown codec).
     uint32_t VoicePacketLength(bool tagged);
+    // The port's voice codec (1 to 5; anything else is no codec).
+    uint8_t CodecType() const { return mCodecType; }
     // Codec frames per second of the port's codec (0 for an unknown codec).
     double CodecFrameRate();
     // The load in percent that the port's voice streams take.
@@ -227,6 +229,11 @@ private:
     // The port's layer-3 control word: the record's second kept word.
     int32_t Layer3ControlWord() const { return mRecordWord2; }
 
+    // The express set-up of a port of single-stream IPv4 flows of one type; false, having
+    // defined nothing, when the port's flows need the normal way.
+    bool DefineExpressStreams();
+    // Each flow defines its own streams, as typed structures or as stream objects.
+    void DefineFlowStreams();
     // The extension or variable-field pass after the flows defined their streams.
     void UpdateStreamsAfterDefinition();
     void WriteCyclicStreamExtensions();
