@@ -26,6 +26,12 @@ constexpr uint32_t kCard40Slot = 0; // Delta-130A
 constexpr uint32_t kCard69Slot = 4; // Delta-230A
 // The card messages the structures travel in.
 constexpr uint16_t kMacConfigMessage = 0x0100;
+// Its body: preamble, jumbo, back-off, retry, two reserved, obey-pause, loop-back, then the
+// auto-negotiation mode, restart and link word.
+constexpr size_t kMacConfigBodySize = 12;
+constexpr size_t kMacJumboAt = 1;
+constexpr size_t kMacModeAt = 8;
+constexpr uint16_t kVlanTpid = 0x88A8;
 constexpr uint16_t kStreamBackgroundMessage = 0x1014;
 constexpr uint16_t kFillPatternMessage = 0x0280;
 constexpr uint16_t kLayer3AddressMessage = 0x0702;
@@ -38,6 +44,7 @@ public:
     using CEthernetPort::mRxFlows;
     using CEthernetPort::mRxProtocolCodes;
     using CEthernetPort::mRxStreamCount;
+    using CEthernetPort::mVlanTpid;
 };
 
 class HardwareTest : public SettableTest {
@@ -85,21 +92,23 @@ protected:
     HardwareTest test;
 };
 
-TEST_F(EthernetHardwareTest, MacConfigurationCarriesOversizedFramesAndTheTpid) {
+TEST_F(EthernetHardwareTest, MacConfigurationTurnsOnJumboFramesAndLeavesTheLinkAsTheResetLeftIt) {
     HardwareTestPort port;
     Configure(port, kCard69Slot);
-    flowkit::RecordingFlow rx;
+    port.mVlanTpid = kVlanTpid;
+    flowkit::RecordingFlow rx; // a received flow: the port has a tag protocol it could send
     port.mRxFlows.push_back(&rx);
     test.mAllowOversizedFrames = 1;
     const size_t mark = emulator->Tbx50().Requests().size();
     port.ConfigureHardware();
     const auto mac = LastSent(kMacConfigMessage, mark);
     ASSERT_TRUE(mac.has_value());
-    ASSERT_GE(mac->size(), 10u);
-    EXPECT_EQ((*mac)[1], 1); // oversized frames on
-    // The longest frame, 10000, as the library carries the record's bytes 6 and 7.
-    const std::vector<uint8_t> longest{0x10, 0x27};
-    EXPECT_NE(std::search(mac->begin(), mac->end(), longest.begin(), longest.end()), mac->end());
+    ASSERT_EQ(mac->size(), kMacConfigBodySize);
+    EXPECT_EQ((*mac)[kMacJumboAt], 1);
+    // Auto-negotiation mode, restart and link word as the port reset set them: all zero, not the
+    // bytes of a frame length (0x10 0x27) or a tag protocol.
+    const std::vector<uint8_t> link(mac->begin() + kMacModeAt, mac->end());
+    EXPECT_EQ(link, std::vector<uint8_t>(kMacConfigBodySize - kMacModeAt, 0));
     const auto alt = LastSent(kAltTransmitMessage, mark);
     ASSERT_TRUE(alt.has_value());
     EXPECT_EQ((*alt)[0], 1); // flow control on

@@ -48,14 +48,6 @@ constexpr std::initializer_list<CardSpan> kNoFlowControlCards = {{32, 32}, {38, 
 constexpr std::initializer_list<CardSpan> kAltTransmitCards = {{42, 42}, {47, 47}, {49, 50},
                                                                {63, 63}, {66, 67}, {69, 76}};
 
-// The MAC configuration by the bytes the cards read: the library's record is 42 bytes long.
-constexpr size_t kMacConfigSize = sizeof(GIGMacConfig);
-constexpr size_t kMacConfigJumboAt = 1;
-constexpr size_t kMacConfigMaxFrameAt = 6;
-constexpr uint16_t kMacConfigMaxFrame = 10000;
-constexpr size_t kMacConfigTpidAt = 8;
-constexpr size_t kMacConfigLanPhyRateAt = 12;
-
 // The receive trigger offsets (bits) of the received protocols, in the order they are taken.
 struct TriggerOffset {
     int32_t protocol;
@@ -83,16 +75,16 @@ constexpr size_t kMacPrefixSize = 132;
 constexpr uint32_t kHubControlMask = ~3U;
 constexpr uint32_t kHubControlFactor = 4;
 
-static_assert(sizeof(GIGMacConfig) == 42 && kMacConfigLanPhyRateAt < sizeof(GIGMacConfig));
+// The MAC configuration the library takes: jumbo flag at 1, then mode, restart and the link's
+// auto-negotiation word from 6; it has no frame length, tag protocol or 10-gigabit rate field.
+static_assert(sizeof(GIGMacConfig) == 42 && offsetof(GIGMacConfig, ucEnableJumboFrame) == 1 &&
+              offsetof(GIGMacConfig, ucMode) == 6 &&
+              offsetof(GIGMacConfig, uiLinkConfiguration) == 8);
 static_assert(sizeof(Layer3IPv6Address) == 68 &&
               offsetof(Layer3IPv6Address, IP) == kIpv6AddressAt &&
               offsetof(Layer3IPv6Address, Gateway) == kIpv6GatewayAt);
 static_assert(sizeof(Layer3Address) == 44 && offsetof(Layer3Address, iControl) == 24);
 static_assert(sizeof(GIGTrigger) == 42 && sizeof(L3StreamBGConfig) == kBackgroundSize);
-
-template <size_t N> void Put16(std::array<uint8_t, N>& bytes, size_t at, uint16_t value) {
-    std::memcpy(bytes.data() + at, &value, sizeof value);
-}
 
 } // namespace
 
@@ -104,28 +96,25 @@ void CEthernetPort::ConfigureHardware() {
     if (mCardType == kUsbCard) {
         SendUsbMode();
     }
-    std::array<uint8_t, kMacConfigSize> macConfig{};
+    // Only the jumbo flag is ours to set: this library's MAC configuration has no longest-frame,
+    // tag protocol or 10-gigabit rate field, and the bytes where a longer record keeps them are
+    // the card's auto-negotiation mode, restart and link word, which stay as the port reset left
+    // them.
+    GIGMacConfig cm{};
     if (test != nullptr && test->AllowsOversizedFrames() &&
         CardIn(kOversizedFrameCards, mCardType)) {
         if (CardIn(kJumboTransmitCards, mCardType)) {
             SendJumboTransmit();
         } else {
-            macConfig[kMacConfigJumboAt] = 1;
-            Put16(macConfig, kMacConfigMaxFrameAt, kMacConfigMaxFrame);
+            cm.ucEnableJumboFrame = 1;
         }
     }
     if (IsStreamObjectCard()) {
-        if (!mRxFlows.empty()) {
-            Put16(macConfig, kMacConfigTpidAt, mVlanTpid);
-        }
-        if (mLanPhyRateFlag != 0 && IsTenGigabitCard()) {
-            macConfig[kMacConfigLanPhyRateAt] = 1;
-        }
         ChassisCall("HTSetStructure(GIG_STRUC_MAC_CONFIG, 0,0,0, (void*)&cm, "
                     "sizeof(GIGMacConfig), mHub, mSlot, mPort)",
                     [&] {
-                        return HTSetStructure(GIG_STRUC_MAC_CONFIG, 0, 0, 0, macConfig.data(),
-                                              kMacConfigSize, mHub, mSlot, mPort);
+                        return HTSetStructure(GIG_STRUC_MAC_CONFIG, 0, 0, 0, &cm,
+                                              sizeof(GIGMacConfig), mHub, mSlot, mPort);
                     });
     }
     if (test != nullptr && test->ReceiveTriggerOption() != 0 && mRxStreamCount != 0 &&
