@@ -101,6 +101,7 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     // The snap-in's set-up screen takes its tab commands through the host it is attached to.
     tbxui::SetupHost setupScreen;
     host::CRunView::AddCommands(commands, setupScreen, document);
+    window.BuildMenus();
     if (!app.ProcessShellCommand()) {
         frame.SetDocument({});
         frame.OnDestroy();

@@ -19,7 +19,6 @@ namespace {
 constexpr tbxui::ControlId IDC_BKMESSAGE_TEXT = 1039;
 constexpr tbxui::ControlId IDC_BKMESSAGE_FOCUS = 1040;
 constexpr tbxui::DialogUnits kBKMessageSize{186, 42};
-constexpr tbxui::CommandId ID_VIEW_MARQUEE = 32779;
 constexpr const char* kRunningTest = "Running Test...";
 constexpr const char* kRunningCloseText =
     "\"Test is currently running.\nPlease stop the test before closing Rillway.\"";

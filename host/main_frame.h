@@ -54,6 +54,7 @@ inline constexpr tbxui::CommandId ID_FLOW_RATE_CALCULATOR = 32823;
 inline constexpr tbxui::CommandId ID_HELP_FINDER = 57667;
 inline constexpr tbxui::CommandId ID_PRODUCT_ON_THE_WEB = 32809;
 inline constexpr tbxui::CommandId ID_VIEW_DHCP_LOG = 33298;
+inline constexpr tbxui::CommandId ID_VIEW_MARQUEE = 32779;
 // The product's web page, opened by "Rillway on the &Web".
 inline constexpr const char* kProductWebPage = "https://rillway.example/";
 // Where the frame keeps its place on the screen and the layout of its bars.
