@@ -75,6 +75,7 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     host::CMainFrame::Document link;
     link.exists = [] { return true; };
     link.runActive = [&document] { return document.IsRunActive(); };
+    link.resultsViewShown = [&document] { return document.CurrentView() != host::kSetupViewIndex; };
     link.snapInInBox = [&document] {
         return document.HostObject() != nullptr && document.HostObject()->InMessageBox();
     };

@@ -182,14 +182,21 @@ void CMainFrame::LoadLinkPictures() {
 
 void CMainFrame::AddFrameCommands(tbxui::CommandTable& commands) {
     const auto add = [&commands](tbxui::CommandId id, std::string text,
-                                 std::function<void()> handler) {
+                                 std::function<void()> handler,
+                                 std::function<bool()> enabled = {}) {
         tbxui::Command command;
         command.id = id;
         command.text = std::move(text);
         command.handler = std::move(handler);
+        command.isEnabled = std::move(enabled);
         commands.add(std::move(command));
     };
     add(ID_VIEW_DHCP_LOG, "View &DHCP log file...", [this] { OnViewDhcpLog(); });
+    // Copy Results hands Copy on to the shown results view; the set-up view has nothing to copy.
+    add(
+        ID_COPY_RESULTS, "&Copy Results",
+        [this] { dispatcher_.post([this] { frame_.dispatch(tbxui::kCmdEditCopy); }); },
+        [this] { return document_.resultsViewShown(); });
     add(ID_FLOW_RATE_CALCULATOR, "&Flow Rate Calculator", [this] { OnFlowRateCalculator(); });
     add(ID_PRODUCT_ON_THE_WEB, "Rillway on the &Web", [this] {
         if (opener_ != nullptr) {

@@ -84,6 +84,8 @@ public:
         std::function<bool()> exists = [] { return false; };
         std::function<bool()> runActive = [] { return false; };
         std::function<bool()> snapInInBox = [] { return false; };
+        // Whether a results view is shown (else the set-up view, or nothing).
+        std::function<bool()> resultsViewShown = [] { return false; };
         std::function<void(ibenchkit::CResultsData*)> commitResults = [](auto*) {};
         std::function<void(bool)> setRunState = [](bool) {};
         // The document's question to save its changes; false keeps the frame open.

@@ -44,6 +44,7 @@ protected:
         host::CMainFrame::Document document;
         document.exists = [] { return true; };
         document.runActive = [this] { return doc_->IsRunActive(); };
+        document.resultsViewShown = [this] { return resultsShown_; };
         frame_->SetDocument(document);
         frame_->OnCreate();
         app_->AddCommands(commands_);
@@ -66,6 +67,7 @@ protected:
     tbxui::FakeClock clock_;
     tbxui::MemoryModelessDialogs boxes_;
     std::unique_ptr<host::CMainFrame> frame_;
+    bool resultsShown_ = false;
 };
 
 TEST_F(MainMenu, EveryCommandSitsInItsMenuWithItsText) {
@@ -181,6 +183,20 @@ TEST_F(MainMenu, ARunGreysTheFileCommandsAndEnablesStopTest) {
     EXPECT_FALSE(FindItem(bar, host::ID_STOP_TEST)->greyed);
     RunPendingWork();
     EXPECT_FALSE(FindItem(Shown(), tbxui::ID_FILE_MRU_FIRST)->greyed);
+}
+
+TEST_F(MainMenu, CopyResultsHandsCopyToTheResultsViewOnly) {
+    int32_t copies = 0;
+    commands_.add({tbxui::kCmdEditCopy, {}, {}, [&copies] { ++copies; }, {}, {}, {}});
+    EXPECT_TRUE(FindItem(Shown(), host::ID_COPY_RESULTS)->greyed); // the set-up view shows
+    EXPECT_FALSE(commands_.dispatch(host::ID_COPY_RESULTS));
+
+    resultsShown_ = true;
+    EXPECT_FALSE(FindItem(Shown(), host::ID_COPY_RESULTS)->greyed);
+    ASSERT_TRUE(commands_.dispatch(host::ID_COPY_RESULTS));
+    EXPECT_EQ(copies, 0); // posted, not run inside the menu's choice
+    dispatcher_.runPending();
+    EXPECT_EQ(copies, 1);
 }
 
 } // namespace
