@@ -1,5 +1,6 @@
 #include "host/main_frame.h"
 
+#include "help/help_service.h"
 #include "host/shortcut_bar.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/hresult.h"
@@ -198,6 +199,13 @@ void CMainFrame::AddFrameCommands(tbxui::CommandTable& commands) {
         [this] { dispatcher_.post([this] { frame_.dispatch(tbxui::kCmdEditCopy); }); },
         [this] { return document_.resultsViewShown(); });
     add(ID_FLOW_RATE_CALCULATOR, "&Flow Rate Calculator", [this] { OnFlowRateCalculator(); });
+    // The default topic of the program's own help.
+    add(ID_HELP_FINDER, "&Help Topics", [this] {
+        if (opener_ != nullptr) {
+            tbx::help::HelpService(*opener_).ShowHelpTopic(app_.Installation().programDir + "/" +
+                                                           kHelpFileName);
+        }
+    });
     add(ID_PRODUCT_ON_THE_WEB, "Rillway on the &Web", [this] {
         if (opener_ != nullptr) {
             opener_->Open(kProductWebPage);

@@ -65,6 +65,8 @@ inline constexpr const char* kPicturesDir = "../share/rillwy";
 inline constexpr int32_t kLinkCheckPeriodMs = 10000;
 inline constexpr int32_t kMarqueeBlanks = 10;
 inline constexpr const char* kDhcpLogName = "DHCPLog.txt";
+// The program's help file, beside the program.
+inline constexpr const char* kHelpFileName = "rillwy.chm";
 
 // CBKMessage: the modeless "Please wait..." box with a text.
 class CBKMessage : public tbxui::Dialog {

@@ -199,5 +199,24 @@ TEST_F(MainMenu, CopyResultsHandsCopyToTheResultsViewOnly) {
     EXPECT_EQ(copies, 1);
 }
 
+class RecordingOpener final : public tbx::help::UrlLauncher {
+public:
+    int Open(const std::string& target) override {
+        opened.push_back(target);
+        return tbx::help::kOpened;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(MainMenu, HelpTopicsOpensTheDefaultTopicOfTheProgramsHelp) {
+    RecordingOpener opener;
+    frame_->SetLogViewers([](const std::vector<std::string>&) { return true; }, &opener);
+    const std::filesystem::path pages = dir_ / "bin" / "rillwy";
+    std::filesystem::create_directories(pages);
+    ASSERT_TRUE(commands_.dispatch(host::ID_HELP_FINDER));
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], "file://" + pages.string() + "/index.htm");
+}
+
 } // namespace
 } // namespace host_test
