@@ -75,6 +75,7 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     host::CMainFrame::Document link;
     link.exists = [] { return true; };
     link.runActive = [&document] { return document.IsRunActive(); };
+    link.resultsViewShown = [&document] { return document.CurrentView() != host::kSetupViewIndex; };
     link.snapInInBox = [&document] {
         return document.HostObject() != nullptr && document.HostObject()->InMessageBox();
     };
@@ -101,6 +102,7 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     // The snap-in's set-up screen takes its tab commands through the host it is attached to.
     tbxui::SetupHost setupScreen;
     host::CRunView::AddCommands(commands, setupScreen, document);
+    window.BuildMenus();
     if (!app.ProcessShellCommand()) {
         frame.SetDocument({});
         frame.OnDestroy();

@@ -1,6 +1,7 @@
 // The host's windows in the UI gallery: the connection list with a serial, an IPv6 and an IPv4
 // connection, and the serial and IP connection dialogs as Add opens them.
 #include "host/connect_msg.h"
+#include "host/main_menu.h"
 #include "host/qt/connection_view.h"
 #include "host/qt/main_window.h"
 #include "host/qt/snap_type_prompt_view.h"
@@ -10,6 +11,9 @@
 #include "tbx/settings/store.h"
 #include "ui/core/application.h"
 #include "ui/qt/gallery.h"
+#include "ui/qt/menus.h"
+
+#include <QMenu>
 
 #include <filesystem>
 #include <unistd.h>
@@ -162,6 +166,25 @@ const tbxui::qt::GalleryRegistration
 const tbxui::qt::GalleryRegistration
     kMainWindowShortcuts("Rillway main window", "shortcut bar",
                          [] { return mainWindowSample(MainWindowState::Shortcuts); });
+
+// The File menu as it drops down once two profiles were saved: their entries under the
+// commands, greyed where no window handles the command.
+tbxui::qt::GallerySample fileMenuSample() {
+    auto sample = std::make_shared<MainWindowSample>();
+    sample->app.AddCommands(sample->commands);
+    sample->app.AddToRecentFileList("/home/lab/profiles/older.flo");
+    sample->app.AddToRecentFileList("/home/lab/profiles/newest.flo");
+    auto menu = std::make_unique<QMenu>();
+    tbxui::qt::fillMenu(*menu, MainMenu(sample->commands).front().submenu, sample->commands);
+    Q_EMIT menu->aboutToShow();
+    tbxui::qt::GallerySample s;
+    s.window = std::move(menu);
+    s.keep = std::move(sample);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration
+    kMainWindowFileMenu("Rillway main window", "File menu with recent files", fileMenuSample);
 
 // The setup-and-run view: the empty form the snap-in's set-up screen fills.
 tbxui::qt::GallerySample runViewSample() {
