@@ -40,6 +40,7 @@ public:
     void HideProgressBox() override {}
     void UpdateLinkIndicator() override {}
     void SendCommand(uint32_t) override {}
+    void RestoreWindow() override {}
 
     std::vector<ibenchkit::CResultsData*> TakePosted() {
         const std::lock_guard lock(lock_);

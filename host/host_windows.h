@@ -34,6 +34,8 @@ public:
     virtual void UpdateLinkIndicator() = 0;
     // Runs a command of the frame and waits until it is done (File Save before a disconnect).
     virtual void SendCommand(uint32_t command) = 0;
+    // Brings the frame back from the task bar when minimised, else shows it (before a question).
+    virtual void RestoreWindow() = 0;
 };
 
 // The document that owns a snap-in object: what the host callback interface acts on.

@@ -105,6 +105,7 @@ bool CLoomhallApp::InitInstance() {
     commandLine.Parse(args_);
     chooseType_ = commandLine.snapInName.empty();
     signature_ = commandLine.snapInName;
+    shellFile_ = commandLine.fileName;
 
     tbxui::setCurrentDirectory(profile_.getString(kGeneral, "Directory", install_.programDir));
     return true;
@@ -124,6 +125,7 @@ void CLoomhallApp::ReadSettings() {
                           kDefaultConnectionTimeOut);
     }
     connectOnStart_ = profile_.getInt(kGeneral, "ConnectOnStart", 0);
+    LoadRecentFiles();
     connection_->LoadConnections();
     const std::string base = install_.baseName.size() > kBaseNameDroppedChars
                                  ? install_.baseName.substr(kBaseNameDroppedChars)
@@ -207,6 +209,7 @@ void CLoomhallApp::GetSnapInProgID(const std::string& productName, std::string& 
 int CLoomhallApp::ExitInstance() {
     profile_.writeInt(kGeneral, "ConnectOnStart", connectOnStart_);
     profile_.writeString(kGeneral, "Directory", tbxui::currentDirectory());
+    SaveRecentFiles();
     connection_->SaveConnections();
     if (connected_) {
         DisconnectChassis();

@@ -10,6 +10,7 @@
 #include "host/connection_dialog.h"
 #include "ibenchkit/snapin_records.h"
 #include "tbx/settings/app_settings.h"
+#include "ui/core/command_table.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/modeless.h"
 
@@ -75,6 +76,13 @@ struct ConnectServices {
     std::function<void()> stopTestForLostLink = [] {};
 };
 
+class CLoomhallDoc;
+
+// Commands of the application object.
+inline constexpr tbxui::CommandId ID_FILE_NEW_CHOOSE_TYPE = 32774;
+// Where the recent file list is kept (its entries "File1" on).
+inline constexpr const char* kRecentFileSection = "Recent File List";
+
 class CLoomhallApp {
 public:
     // `profileAvailable` answers whether the profile container is installed.
@@ -101,6 +109,32 @@ public:
     int32_t ConnectionTimeOut() const { return connectionTimeOut_; }
     int32_t QueueCommands() const { return queueCommands_; }
     const std::string& FilterExt() const { return filterExt_; }
+
+    // The one document, and what shows it once a profile was made or opened (the set-up view's
+    // initial update).
+    void SetDocument(CLoomhallDoc* document, std::function<void()> loaded) {
+        document_ = document;
+        documentLoaded_ = std::move(loaded);
+    }
+    // The first document: the profile named on the command line, else a new one; false ends
+    // the program.
+    bool ProcessShellCommand();
+    // File > New: a new profile of the current snap-in type; without a chassis the placeholder
+    // ports come back first.
+    bool OnFileNew();
+    // A new profile whose snap-in type is chosen again.
+    bool OnFileNewChooseType();
+    // File > Open with the file dialog of the profile type.
+    bool OnFileOpen();
+    // Opens a profile; the one already open is reopened only when the user agrees to lose its
+    // unsaved settings.
+    bool OpenDocumentFile(const std::string& path);
+    const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
+    void AddToRecentFileList(const std::string& path);
+    // The File menu's recent files, greyed while a run is active.
+    tbxui::MenuTemplate RecentFileMenu() const;
+    // File > New, Open, the snap-in type choice and the recent files.
+    void AddCommands(tbxui::CommandTable& commands);
 
     // Connecting and scanning the chassis of the connection list.
     void SetConnectServices(ConnectServices services) { connect_ = std::move(services); }
@@ -158,6 +192,11 @@ private:
     static int32_t MakeCurrent(const CLinkInfo& link);
     void SetStatusText(const std::string& text);
     void ClearPorts();
+    bool RunActive() const;
+    // The document's save question, then `load` on the document; the view follows on success.
+    bool ReplaceDocument(const std::function<bool()>& load);
+    void LoadRecentFiles();
+    void SaveRecentFiles();
 
     HostInstallation install_;
     std::vector<std::string> args_;
@@ -185,6 +224,10 @@ private:
     std::function<CBenchkit*()> documentKit_ = [] { return nullptr; };
     bool connecting_ = false;
     std::atomic<bool> connectTimedOut_{false};
+    CLoomhallDoc* document_ = nullptr;
+    std::function<void()> documentLoaded_;
+    std::vector<std::string> recentFiles_;
+    std::string shellFile_; // the profile named on the command line
 };
 
 } // namespace host

@@ -53,6 +53,7 @@ constexpr const char* kNotImplemented = "Error: Test not implemented!";
 constexpr const char* kOverwrite = "Overwrite current results?";
 constexpr const char* kStopQuestion = "Stop current running test?";
 constexpr const char* kNoResultsYet = "No results created yet!";
+constexpr const char* kUntitled = "Untitled";
 constexpr const char* kContainerPatterns[] = {"setup.*", kDatabaseName};
 constexpr const char* kSessionDir = "session";
 constexpr const char* kResultsDir = "Results";
@@ -616,6 +617,7 @@ bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
     if (!failed) {
         pathName_ = path;
         modified_ = false;
+        app_.AddToRecentFileList(path);
     }
     return !failed;
 }
@@ -868,6 +870,7 @@ void CLoomhallDoc::RunTest(int32_t commandId) {
             indexes.push_back(i);
         }
     }
+    viewsBusy_ = true;
     for (const int32_t i : indexes) {
         if (IResultsView* view = View(i)) {
             view->Refresh();
@@ -875,6 +878,7 @@ void CLoomhallDoc::RunTest(int32_t commandId) {
             CreateResultsView(i, true);
         }
     }
+    viewsBusy_ = false;
     if (services_.shortcutBar != nullptr) {
         services_.shortcutBar->ResultsCreated();
     }
@@ -953,18 +957,33 @@ void CLoomhallDoc::OnDhcpStatus() {
 }
 
 bool CLoomhallDoc::SaveModified() {
-    if (!running_) {
+    std::unique_lock lock(stopLock_, std::defer_lock);
+    if (running_) {
+        frame_.RestoreWindow();
+        lock.lock();
+        stopRequested_ = true;
+        if (tbxui::prompts().messageBox(kStopQuestion, {},
+                                        tbxui::MB_YESNO | tbxui::MB_ICONQUESTION) != tbxui::IDYES) {
+            stopRequested_ = false;
+            return false;
+        }
+        StopTest(0);
+    }
+    return AskToSave();
+}
+
+bool CLoomhallDoc::AskToSave() {
+    if (!modified_) {
         return true;
     }
-    const std::lock_guard lock(stopLock_);
-    stopRequested_ = true;
-    if (tbxui::prompts().messageBox(kStopQuestion, {}, tbxui::MB_YESNO | tbxui::MB_ICONQUESTION) !=
-        tbxui::IDYES) {
-        stopRequested_ = false;
+    const std::string title =
+        pathName_.empty() ? std::string(kUntitled) : fs::path(pathName_).filename().string();
+    const int32_t answer = tbxui::prompts().messageBox(
+        "Save changes to " + title + "?", {}, tbxui::MB_YESNOCANCEL | tbxui::MB_ICONEXCLAMATION);
+    if (answer == tbxui::IDCANCEL) {
         return false;
     }
-    StopTest(0);
-    return true;
+    return answer == tbxui::IDNO || (pathName_.empty() ? SaveAsChosen() : OnFileSave());
 }
 
 void CLoomhallDoc::JoinRunThread() {
@@ -985,6 +1004,7 @@ void CLoomhallDoc::SetRunState(bool running) {
 }
 
 void CLoomhallDoc::OnStopTest() {
+    frame_.RestoreWindow();
     const std::lock_guard lock(stopLock_);
     stopRequested_ = true;
     if (tbxui::prompts().messageBox(kStopQuestion, {}, tbxui::MB_YESNO | tbxui::MB_ICONQUESTION) ==

@@ -156,8 +156,11 @@ public:
     bool CanDhcpRequest();
     bool CanDhcpRelease() const;
     bool DhcpStatusShown() const { return dhcpStatus_; }
-    // When the application closes: a running test is stopped first, if the user agrees.
+    // Before the profile is replaced or the program closes: a running test is stopped first, if
+    // the user agrees, then the changes are saved if the user wants; false cancels.
     bool SaveModified();
+    // The question to save the changes of a modified profile (Yes saves, Cancel answers false).
+    bool AskToSave();
     // Waits for the run thread to end (the program's shut-down and the tests).
     void JoinRunThread();
 
@@ -171,6 +174,8 @@ public:
     const std::string& GetTrackerFieldName() const { return trackerFieldName_; }
     std::string TrackerFieldName() const override { return trackerFieldName_; }
     bool PerFrameSize() const override { return perFrameSize_; }
+    // Set while the results views are refreshed for a new run.
+    bool ViewsBusy() const { return viewsBusy_; }
     // The results view's choice of what the throughput summary shows.
     int32_t ThroughputChartValue() const override { return throughputChartValue_; }
     void SetThroughputChartValue(int32_t value) { throughputChartValue_ = value; }
@@ -276,6 +281,7 @@ private:
     int32_t bandwidthUnit_ = 1;
     std::string trackerFieldName_;
     bool perFrameSize_ = true;
+    bool viewsBusy_ = false;
     int32_t throughputChartValue_ = 0;
     std::array<int32_t, kTestTypeCount> latencyKinds_{};
     LatencySummaryState latencySummary_;

@@ -75,6 +75,7 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     host::CMainFrame::Document link;
     link.exists = [] { return true; };
     link.runActive = [&document] { return document.IsRunActive(); };
+    link.resultsViewShown = [&document] { return document.CurrentView() != host::kSetupViewIndex; };
     link.snapInInBox = [&document] {
         return document.HostObject() != nullptr && document.HostObject()->InMessageBox();
     };
@@ -82,6 +83,7 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
         document.CommitResults(block);
     };
     link.setRunState = [&document](bool running) { document.SetRunState(running); };
+    link.saveModified = [&document] { return document.SaveModified(); };
     frame.SetDocument(link);
     app.SetActiveDocumentKit([&document] { return document.HostObject(); });
     host::qt::MainWindow window(frame, views, &shortcuts.Bar());
@@ -90,12 +92,25 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     app.SetConnectServices(
         {&boxes, &timers, [] { QCoreApplication::processEvents(); }, host::ProbeHost});
     window.show();
+    // Each new or opened profile gets the set-up view's initial update.
+    host::CRunView runView;
+    const auto showProfile = [&] {
+        runView.OnInitialUpdate(document, shortcuts, frame.Frame(), frame.Window());
+    };
+    app.SetDocument(&document, showProfile);
+    app.AddCommands(commands);
+    // The snap-in's set-up screen takes its tab commands through the host it is attached to.
+    tbxui::SetupHost setupScreen;
+    host::CRunView::AddCommands(commands, setupScreen, document);
+    window.BuildMenus();
+    if (!app.ProcessShellCommand()) {
+        frame.SetDocument({});
+        frame.OnDestroy();
+        app.ExitInstance();
+        return 1;
+    }
     if (app.ConnectOnStart() != 0) {
         app.ConnectChassis();
-    }
-    if (document.OnNewDocument()) {
-        host::CRunView runView;
-        runView.OnInitialUpdate(document, shortcuts, frame.Frame(), frame.Window());
     }
     app.EndSplash();
     qtApp.exec();

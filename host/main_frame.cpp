@@ -1,5 +1,7 @@
 #include "host/main_frame.h"
 
+#include "help/help_service.h"
+#include "host/shortcut_bar.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/hresult.h"
 #include "tbx/settings/profile.h"
@@ -18,7 +20,6 @@ namespace {
 constexpr tbxui::ControlId IDC_BKMESSAGE_TEXT = 1039;
 constexpr tbxui::ControlId IDC_BKMESSAGE_FOCUS = 1040;
 constexpr tbxui::DialogUnits kBKMessageSize{186, 42};
-constexpr tbxui::CommandId ID_VIEW_MARQUEE = 32779;
 constexpr const char* kRunningTest = "Running Test...";
 constexpr const char* kRunningCloseText =
     "\"Test is currently running.\nPlease stop the test before closing Rillway.\"";
@@ -64,7 +65,9 @@ struct LinkPicture {
     int32_t resource;
     const char* picture;
 };
-constexpr LinkPicture kLinkPictures[] = {{IDB_LINK_UP, "link_up"}, {IDB_LINK_DOWN, "link_down"}};
+// The pictures of the status bar and of the shortcut bar's items.
+constexpr LinkPicture kLinkPictures[] = {
+    {IDB_LINK_UP, "link_up"}, {IDB_LINK_DOWN, "link_down"}, {IDB_SHORTCUT_SMALL, "shortcut_test"}};
 
 bool EndsInBlanks(const std::string& text, size_t count) {
     return text.size() >= count &&
@@ -180,15 +183,29 @@ void CMainFrame::LoadLinkPictures() {
 
 void CMainFrame::AddFrameCommands(tbxui::CommandTable& commands) {
     const auto add = [&commands](tbxui::CommandId id, std::string text,
-                                 std::function<void()> handler) {
+                                 std::function<void()> handler,
+                                 std::function<bool()> enabled = {}) {
         tbxui::Command command;
         command.id = id;
         command.text = std::move(text);
         command.handler = std::move(handler);
+        command.isEnabled = std::move(enabled);
         commands.add(std::move(command));
     };
     add(ID_VIEW_DHCP_LOG, "View &DHCP log file...", [this] { OnViewDhcpLog(); });
+    // Copy Results hands Copy on to the shown results view; the set-up view has nothing to copy.
+    add(
+        ID_COPY_RESULTS, "&Copy Results",
+        [this] { dispatcher_.post([this] { frame_.dispatch(tbxui::kCmdEditCopy); }); },
+        [this] { return document_.resultsViewShown(); });
     add(ID_FLOW_RATE_CALCULATOR, "&Flow Rate Calculator", [this] { OnFlowRateCalculator(); });
+    // The default topic of the program's own help.
+    add(ID_HELP_FINDER, "&Help Topics", [this] {
+        if (opener_ != nullptr) {
+            tbx::help::HelpService(*opener_).ShowHelpTopic(app_.Installation().programDir + "/" +
+                                                           kHelpFileName);
+        }
+    });
     add(ID_PRODUCT_ON_THE_WEB, "Rillway on the &Web", [this] {
         if (opener_ != nullptr) {
             opener_->Open(kProductWebPage);
@@ -237,7 +254,7 @@ bool CMainFrame::QueryClose() {
         tbxui::prompts().messageBox(kConnectingCloseText);
         return false;
     }
-    return true;
+    return document_.saveModified();
 }
 
 void CMainFrame::OnLinkTimer() {

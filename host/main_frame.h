@@ -54,6 +54,7 @@ inline constexpr tbxui::CommandId ID_FLOW_RATE_CALCULATOR = 32823;
 inline constexpr tbxui::CommandId ID_HELP_FINDER = 57667;
 inline constexpr tbxui::CommandId ID_PRODUCT_ON_THE_WEB = 32809;
 inline constexpr tbxui::CommandId ID_VIEW_DHCP_LOG = 33298;
+inline constexpr tbxui::CommandId ID_VIEW_MARQUEE = 32779;
 // The product's web page, opened by "Rillway on the &Web".
 inline constexpr const char* kProductWebPage = "https://rillway.example/";
 // Where the frame keeps its place on the screen and the layout of its bars.
@@ -64,6 +65,8 @@ inline constexpr const char* kPicturesDir = "../share/rillwy";
 inline constexpr int32_t kLinkCheckPeriodMs = 10000;
 inline constexpr int32_t kMarqueeBlanks = 10;
 inline constexpr const char* kDhcpLogName = "DHCPLog.txt";
+// The program's help file, beside the program.
+inline constexpr const char* kHelpFileName = "rillwy.chm";
 
 // CBKMessage: the modeless "Please wait..." box with a text.
 class CBKMessage : public tbxui::Dialog {
@@ -83,8 +86,12 @@ public:
         std::function<bool()> exists = [] { return false; };
         std::function<bool()> runActive = [] { return false; };
         std::function<bool()> snapInInBox = [] { return false; };
+        // Whether a results view is shown (else the set-up view, or nothing).
+        std::function<bool()> resultsViewShown = [] { return false; };
         std::function<void(ibenchkit::CResultsData*)> commitResults = [](auto*) {};
         std::function<void(bool)> setRunState = [](bool) {};
+        // The document's question to save its changes; false keeps the frame open.
+        std::function<bool()> saveModified = [] { return true; };
     };
     void SetDocument(Document document) { document_ = std::move(document); }
 
@@ -128,6 +135,7 @@ public:
     void HideProgressBox() override;
     void UpdateLinkIndicator() override;
     void SendCommand(uint32_t command) override;
+    void RestoreWindow() override { frame_.showRestored(); }
     // 0x721, sent from the snap-in's status callback during a DHCP action: the snap-in processes
     // the DHCP flows' results and the run ends. Safe on any thread; answers 1.
     int32_t SendDhcpResults(void* results, void* status);

@@ -27,6 +27,28 @@ void CRunView::OnInitialUpdate(CLoomhallDoc& document, CShortcutListDockBar& bar
     tbxui::prompts().setDefaultCaption(edition);
 }
 
+void CRunView::AddCommands(tbxui::CommandTable& commands, const tbxui::SetupHost& screen,
+                           const CLoomhallDoc& document) {
+    struct SetupCommand {
+        tbxui::CommandId id;
+        const char* text;
+    };
+    static constexpr SetupCommand kSetupCommands[] = {
+        {ID_RESET_TAB_ORDER, "&Reset Tab Order to Default"},
+        {ID_CUSTOMIZE_TABS, "  Customize &Tabs..."},
+    };
+    for (const SetupCommand& c : kSetupCommands) {
+        const tbxui::CommandId id = c.id;
+        commands.add({id,
+                      c.text,
+                      {},
+                      [&screen, id] { screen.sendCommand(id); },
+                      [&document] { return document.CurrentView() == kSetupViewIndex; },
+                      {},
+                      {}});
+    }
+}
+
 tbxui::SetupHost::Size CRunView::LayoutSetupScreen(int32_t w, int32_t h,
                                                    tbxui::SetupHost::Size current) {
     return tbxui::SetupHost::screenSize(w, h, current);

@@ -38,6 +38,10 @@ public:
     static bool IsSetupScreenCommand(tbxui::CommandId id) {
         return id == ID_RESET_TAB_ORDER || id == ID_CUSTOMIZE_TABS;
     }
+    // Reset Tab Order and Customize Tabs, handed to the screen the host holds; enabled while the
+    // document shows the set-up view.
+    static void AddCommands(tbxui::CommandTable& commands, const tbxui::SetupHost& screen,
+                            const CLoomhallDoc& document);
 };
 
 inline constexpr int32_t IDD_SNAP_TYPE_PROMPT = 15002;

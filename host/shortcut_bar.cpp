@@ -26,9 +26,12 @@ void CShortcutListDockBar::OnCreate() {
 
 void CShortcutListDockBar::LoadTests(CLoomhallDoc& document) {
     document_ = &document;
+    LoadTests(document.HostObject()->Property());
+}
+
+void CShortcutListDockBar::LoadTests(const SNAPINPROPERTY& p) {
     large_ = std::make_unique<tbxui::ImageList>(kLargeImageSize, kLargeImageKey);
     small_ = std::make_unique<tbxui::ImageList>(kSmallImageSize, kSmallImageKey);
-    const SNAPINPROPERTY& p = document.HostObject()->Property();
     for (size_t i = 0; i < p.testNames.size(); ++i) {
         const auto bitmap = i < p.testBitmaps.size() ? p.testBitmaps[i] : ibenchkit::ImageRef::None;
         large_->addResource(static_cast<int32_t>(bitmap));

@@ -34,6 +34,8 @@ public:
     void OnCreate();
     // Fills both groups with the document's tests.
     void LoadTests(CLoomhallDoc& document);
+    // Fills both groups with the tests of a snap-in's property record.
+    void LoadTests(const SNAPINPROPERTY& property);
     // An item of the active group was clicked (CMainFrame::OnShortcutClicked).
     void OnShortcutClicked(const std::string& text);
     // The user switches groups; false refuses the switch (CShortcutBar::OnActivateGroup).

@@ -235,9 +235,8 @@ TEST_F(EthernetStreamHooksTest, ExpressModeNeedsMoreThanThreeStreamsOfIpFlows) {
     EXPECT_EQ(errors[0].text, "Please use IP or VLAN tagged IP flows for express setup");
     EXPECT_EQ(errors[0].code, -504);
     EXPECT_EQ(errors[0].severity, 1);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(tcp.Flow(static_cast<size_t>(i)).calls.empty()) << "nothing defined";
-    }
+    // The port then defines its flows the normal way.
+    EXPECT_EQ(tcp.Flow(3).calls, std::vector<std::string>{"classic 4"});
 }
 
 } // namespace

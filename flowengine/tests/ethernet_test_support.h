@@ -48,7 +48,6 @@ public:
     }
     void EndpointAddresses(RillwayApi::FlowEndpointAddresses* /*record*/,
                            bool /*destination*/) override {}
-    std::array<uint32_t, 5> ExpressPacketValues() override { return expressValues; }
     void AssignStreamId(uint32_t index) override {
         calls.push_back("per-stream " + std::to_string(index));
     }
@@ -117,7 +116,6 @@ public:
     bool rxIndexed = false;
     uint32_t extensionFrameRate = 0;
     std::array<bool, 2> vfdPresent{};
-    std::array<uint32_t, 5> expressValues{};
     std::vector<std::string> calls;
 };
 

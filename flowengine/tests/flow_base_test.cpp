@@ -4,6 +4,7 @@
 #include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "flow_test_support.h"
+#include "flows/udp_flow.h"
 #include "model/model_loading.h"
 
 #include <filesystem>
@@ -274,6 +275,10 @@ TEST_F(FlowFixture, TheFactoryRefusesCodesWithoutAClassAndMakesAnnouncedClasses)
     EXPECT_TRUE(errors.Errors().empty());
     RegisterFlowClass("CUDPFlow", nullptr);
     EXPECT_EQ(FlowList::Instance().Create(kFlowUdp, 1), nullptr);
+    // The engine's own class announces itself again for the tests that follow.
+    RegisterFlowClass("CUDPFlow",
+                      [] { return std::unique_ptr<CFlow>(std::make_unique<CUDPFlow>()); });
+    EXPECT_NE(dynamic_cast<CUDPFlow*>(FlowList::Instance().Create(kFlowUdp, 1).get()), nullptr);
 }
 
 TEST_F(FlowFixture, TheListCountsItsFlowsAndItsMulticastFlows) {

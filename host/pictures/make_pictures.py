@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the host's pictures (tool bar buttons and the link pictures of the status bar) as
-16 x 16 PNG files from the 8 x 8 pixel drawings below, each pixel doubled. Run it in this
-directory after changing a drawing; the PNG files are kept beside it."""
+"""Draws the host's pictures (tool bar buttons, the link pictures of the status bar and the
+small picture of the shortcut bar's items) as 16 x 16 PNG files from the 8 x 8 pixel drawings
+below, each pixel doubled. Run it in this directory after changing a drawing; the PNG files are
+kept beside it."""
 import struct
 import zlib
 
@@ -46,6 +47,8 @@ DRAWINGS = {
              "........", "...b...."],
     'link_up': ["........", ".gg..gg.", "g..gg..g", "g..gg..g", "g..gg..g", ".gg..gg.",
                 "........", "........"],
+    'shortcut_test': ["kkkkkkk.", "kwwwwwk.", "kwggwwk.", "kwggggk.", "kwggwwk.",
+                      "kwwwwwk.", "kkkkkkk.", "........"],
     'link_down': ["........", ".rr...rr", "r..r.r..", "r..r.r..", "r..r.r..", ".rr...rr",
                   "........", "........"],
 }

@@ -1,6 +1,7 @@
 // The host's windows in the UI gallery: the connection list with a serial, an IPv6 and an IPv4
 // connection, and the serial and IP connection dialogs as Add opens them.
 #include "host/connect_msg.h"
+#include "host/main_menu.h"
 #include "host/qt/connection_view.h"
 #include "host/qt/main_window.h"
 #include "host/qt/snap_type_prompt_view.h"
@@ -10,6 +11,9 @@
 #include "tbx/settings/store.h"
 #include "ui/core/application.h"
 #include "ui/qt/gallery.h"
+#include "ui/qt/menus.h"
+
+#include <QMenu>
 
 #include <filesystem>
 #include <unistd.h>
@@ -107,7 +111,7 @@ struct MainWindowSample {
     tbxui::MemoryModelessDialogs boxes;
     tbxui::ViewStack views;
     CMainFrame frame{app, commands, dispatcher, clock, boxes};
-    tbxui::ShortcutBar shortcuts;
+    CShortcutListDockBar shortcuts{app};
 };
 
 enum class MainWindowState { NotConnected, LinkUp, Marquee, Shortcuts };
@@ -134,16 +138,14 @@ tbxui::qt::GallerySample mainWindowSample(MainWindowState state) {
     }
     tbxui::ShortcutBar* shortcuts = nullptr;
     if (state == MainWindowState::Shortcuts) {
-        // The two groups as a profile of three tests fills them.
-        shortcuts = &sample->shortcuts;
-        const int32_t setup = shortcuts->addGroup("Setup and Run");
-        const int32_t results = shortcuts->addGroup("Results");
-        for (const char* test : {"Frame Loss", "Latency", "Throughput"}) {
-            shortcuts->addItem(setup, test, 0);
-            shortcuts->addItem(results, test, 0);
-        }
-        shortcuts->setGroupBackground(results, kResultsBackground);
-        shortcuts->setActiveGroup(setup);
+        // The two groups as a snap-in of three tests fills them (its own large pictures are
+        // not at hand here: the bar shows the small ones).
+        SNAPINPROPERTY property;
+        property.testNames = {"Frame Loss", "Latency", "Throughput"};
+        sample->shortcuts.OnCreate();
+        sample->shortcuts.LoadTests(property);
+        shortcuts = &sample->shortcuts.Bar();
+        shortcuts->setSmallIcons(true);
     }
     tbxui::qt::GallerySample s;
     s.window = std::make_unique<MainWindow>(sample->frame, sample->views, shortcuts);
@@ -164,6 +166,25 @@ const tbxui::qt::GalleryRegistration
 const tbxui::qt::GalleryRegistration
     kMainWindowShortcuts("Rillway main window", "shortcut bar",
                          [] { return mainWindowSample(MainWindowState::Shortcuts); });
+
+// The File menu as it drops down once two profiles were saved: their entries under the
+// commands, greyed where no window handles the command.
+tbxui::qt::GallerySample fileMenuSample() {
+    auto sample = std::make_shared<MainWindowSample>();
+    sample->app.AddCommands(sample->commands);
+    sample->app.AddToRecentFileList("/home/lab/profiles/older.flo");
+    sample->app.AddToRecentFileList("/home/lab/profiles/newest.flo");
+    auto menu = std::make_unique<QMenu>();
+    tbxui::qt::fillMenu(*menu, MainMenu(sample->commands).front().submenu, sample->commands);
+    Q_EMIT menu->aboutToShow();
+    tbxui::qt::GallerySample s;
+    s.window = std::move(menu);
+    s.keep = std::move(sample);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration
+    kMainWindowFileMenu("Rillway main window", "File menu with recent files", fileMenuSample);
 
 // The setup-and-run view: the empty form the snap-in's set-up screen fills.
 tbxui::qt::GallerySample runViewSample() {

@@ -1,5 +1,6 @@
 #include "host/qt/main_window.h"
 
+#include "host/main_menu.h"
 #include "ui/qt/bar_views.h"
 
 namespace host::qt {
@@ -36,7 +37,10 @@ MainWindow::MainWindow(CMainFrame& frame, tbxui::ViewStack& views, tbxui::Shortc
     // The scrolling status text, white, over the message pane; shown only during a run.
     status->addWidget(new tbxui::qt::MarqueeLabel(frame.MarqueePane(), status), 1);
     setStatusBar(status);
+    BuildMenus();
 }
+
+void MainWindow::BuildMenus() { setMenus(MainMenu(frame_.Frame().commands())); }
 
 MainWindow::~MainWindow() {
     frame_.Frame().onEnterFullScreen = nullptr;

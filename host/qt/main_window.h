@@ -16,6 +16,9 @@ public:
     MainWindow(CMainFrame& frame, tbxui::ViewStack& views, tbxui::ShortcutBar* shortcuts = nullptr,
                QWidget* parent = nullptr);
     ~MainWindow() override;
+    // The menu bar from the commands the table holds now (made at construction; again once
+    // the document's and the application's commands are in).
+    void BuildMenus();
 
 private:
     CMainFrame& frame_;

@@ -189,10 +189,9 @@ bool CDaoFrameLoss::GetRecordNo(int32_t* no) {
     return true;
 }
 
-int32_t CDaoFrameLoss::GetSamplePosition() {
-    const int32_t position = m_No - m_nNoBase - 1; // 0 for the table's first record
-    return m_nSamplePeriod > 0 ? position % m_nSamplePeriod : position;
-}
+int32_t CDaoFrameLoss::GetSamplePosition() { return PeriodPosition(m_No); }
+
+bool CDaoFrameLoss::IsDetailSample() { return IsDetailSampleFromOne(GetSamplePosition()); }
 
 double CDaoFrameLoss::LayerTwoRate() const {
     return m_pDoc->BpsAdjustOf(kFrameLossTest) * m_Rxfps + m_RxbpsL2;

@@ -42,6 +42,7 @@ public:
     bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
     bool GetRecordNo(int32_t* no) override;
     int32_t GetSamplePosition() override;
+    bool IsDetailSample() override;
     std::string GetRecordName() override { return m_Name; }
     int32_t GetRecordType() override { return m_Type; }
     bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;

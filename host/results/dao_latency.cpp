@@ -44,6 +44,7 @@ constexpr tbxui::Rgb kBlack{0, 0, 0};
 constexpr int32_t kFirstFlowRow = 2;
 constexpr int32_t kByIteration = 2; // x-axis kind of the chart description
 constexpr int32_t kByLoad = 0;
+constexpr const char* kNothingReceived = "0"; // [RxFrames] of a flow that received no frame
 
 enum Column : int32_t {
     kName = 0,
@@ -599,8 +600,9 @@ bool CDaoLatency::FillLatencyBySize(tbxui::GridModel& grid) {
     grid.setValue(0, 1, "Minimum");
     grid.setValue(0, 2, "Average");
     grid.setValue(0, 3, "Maximum");
-    // Flows that received nothing carry no latency (-1): they are left out of all three, and a
-    // size without any measured flow shows -1. Sizes sort as unsigned numbers.
+    // Flows that received nothing carry no latency (cut-through -1, store-and-forward 0): they
+    // are left out of all three, and a size without any measured flow shows -1. Sizes sort as
+    // unsigned numbers.
     std::map<uint32_t, CLatencyData> bySize;
     std::map<uint32_t, int32_t> sizes;
     for (; !isEOF(); moveNext()) {
@@ -610,7 +612,7 @@ bool CDaoLatency::FillLatencyBySize(tbxui::GridModel& grid) {
         const auto key = static_cast<uint32_t>(m_FrameSize);
         sizes.emplace(key, 0);
         const Statistics s = CurrentStatistics();
-        if (s.minimum < 0 || s.average < 0 || s.maximum < 0) {
+        if (m_RxFrames == kNothingReceived || s.minimum < 0 || s.average < 0 || s.maximum < 0) {
             continue;
         }
         auto [at, added] = bySize.emplace(key, CLatencyData{s.minimum, s.average, s.maximum, 1});

@@ -218,5 +218,43 @@ TEST_F(FrameLossTest, ARepeatedSummaryAddsNewIterationsOnly) {
     EXPECT_EQ(grid.value(2, 0), "Group 1");
 }
 
+class SampledFrameLoss : public CDaoFrameLoss {
+public:
+    using CDaoFrameLoss::CDaoFrameLoss;
+    void Period(int32_t period) { m_nSamplePeriod = period; }
+    void KeepInDetail(int32_t leading, int32_t samples) {
+        m_bDetailSampling = true;
+        m_nSampleKeep = leading;
+        m_nDetailSamples = samples;
+    }
+};
+
+// Positions run from 1 to the period, as in the throughput table; with a period of 4 keeping the
+// total and one flow, each iteration keeps its own first two rows.
+TEST_F(FrameLossTest, SamplePositionsRunFromOneAndDetailSamplingKeepsEachIterationsRows) {
+    std::vector<void*> rows;
+    for (int32_t id = 1; id <= 2; ++id) {
+        rows.push_back(Flow(id, "Total", 0, 10, 10, 0));
+        for (const char* flow : {"Flow 1", "Flow 2", "Flow 3"}) {
+            rows.push_back(Flow(id, flow, 2, 10, 10, 0));
+        }
+    }
+    Commit(rows);
+    SampledFrameLoss set(doc, db);
+    set.open();
+    set.Period(0);
+    EXPECT_EQ(set.GetSamplePosition(), 0);
+    set.Period(4);
+    set.KeepInDetail(1, 1);
+    std::vector<int32_t> positions;
+    std::vector<bool> kept;
+    for (; !set.isEOF(); set.moveNext()) {
+        positions.push_back(set.GetSamplePosition());
+        kept.push_back(set.IsDetailSample());
+    }
+    EXPECT_EQ(positions, (std::vector<int32_t>{1, 2, 3, 4, 1, 2, 3, 4}));
+    EXPECT_EQ(kept, (std::vector<bool>{true, true, false, false, true, true, false, false}));
+}
+
 } // namespace
 } // namespace host_test

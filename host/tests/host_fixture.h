@@ -31,6 +31,7 @@ public:
     void HideProgressBox() override { progress.push_back("<hidden>"); }
     void UpdateLinkIndicator() override {}
     void SendCommand(uint32_t command) override { commands.push_back(command); }
+    void RestoreWindow() override { ++restored; }
 
     int32_t answer = 4; // Retry
     bool marqueeShown = false;
@@ -38,6 +39,7 @@ public:
     std::vector<std::string> marquee, status, progress;
     std::vector<ibenchkit::CResultsData*> posted;
     std::vector<uint32_t> commands;
+    int32_t restored = 0;
 };
 
 class FakeDocument final : public host::IBenchkitDocument {

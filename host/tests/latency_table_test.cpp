@@ -213,6 +213,24 @@ TEST_F(LatencyTest, SummaryBySizeLeavesOutFlowsThatReceivedNothing) {
     EXPECT_EQ(grid.value(2, 3), "22");
 }
 
+// A flow that received nothing carries store-and-forward values of 0: it is left out of the
+// store-and-forward summary as its -1 values are left out of the cut-through one.
+TEST_F(LatencyTest, StoreAndForwardSummaryBySizeLeavesOutFlowsThatReceivedNothing) {
+    Commit({Row(1, "Total", 0, 1), Row(1, "Flow a", 2, 10, 1518), Row(1, "Flow b", 2, 20, 1518),
+            Row(1, "Flow c", 2, -1, 1518), Row(1, "Flow d", 2, -1, 64)});
+    doc.latencyKind = host::kStoreAndForward;
+    CDaoLatency set(doc, db);
+    tbxui::GridModel grid;
+    ASSERT_TRUE(set.FillSummaryGrid(grid, "", "", 1));
+    ASSERT_EQ(grid.rowCount(), 2);
+    const char* expected[2][4] = {{"64", "-1", "-1", "-1"}, {"1518", "100", "160", "220"}};
+    for (int32_t r = 0; r < 2; ++r) {
+        for (int32_t c = 0; c < 4; ++c) {
+            EXPECT_EQ(grid.value(r + 1, c), expected[r][c]) << "row " << r + 1 << " col " << c;
+        }
+    }
+}
+
 TEST_F(LatencyTest, ImportSkipsRowsWithoutValuesAndNumbersIterations) {
     tbxui::GridModel grid;
     grid.setColCount(6);

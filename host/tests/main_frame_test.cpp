@@ -1,6 +1,7 @@
 // The main frame presenter: the scrolling status text, closing refused during a run or a
 // connect pass, the connection panes, the run thread's messages and the link check timer.
 #include "host/main_frame.h"
+#include "host/shortcut_bar.h"
 #include "host_fixture.h"
 
 #include "tbx/settings/profile.h"
@@ -29,6 +30,10 @@ protected:
         doc.exists = [] { return true; };
         doc.runActive = [this] { return running_; };
         doc.commitResults = [this](ibenchkit::CResultsData* b) { committed_.push_back(b); };
+        doc.saveModified = [this] {
+            ++saveQuestions_;
+            return saveAnswer_;
+        };
         frame_->SetDocument(doc);
         frame_->OnCreate();
     }
@@ -45,6 +50,8 @@ protected:
     tbxui::MemoryModelessDialogs boxes_;
     std::unique_ptr<host::CMainFrame> frame_;
     bool running_ = false;
+    int32_t saveQuestions_ = 0;
+    bool saveAnswer_ = true;
     std::vector<ibenchkit::CResultsData*> committed_;
 };
 
@@ -67,8 +74,13 @@ TEST_F(MainFrame, ClosingIsRefusedDuringARun) {
     ASSERT_EQ(prompt_.asked.size(), 1u);
     EXPECT_EQ(prompt_.asked[0].text,
               "\"Test is currently running.\nPlease stop the test before closing Rillway.\"");
+    EXPECT_EQ(saveQuestions_, 0);
     running_ = false;
     EXPECT_TRUE(frame_->QueryClose());
+    // Once nothing runs, the document's save question decides.
+    saveAnswer_ = false;
+    EXPECT_FALSE(frame_->QueryClose());
+    EXPECT_EQ(saveQuestions_, 2);
 }
 
 TEST_F(MainFrame, PanesShowTheLinksAndTheMarqueeFlagIsKept) {
@@ -220,6 +232,9 @@ TEST_F(MainFrame, TheLinkPicturesAreTheProgramsOwn) {
     EXPECT_EQ(down, pictures + "link_down.png");
     EXPECT_TRUE(std::filesystem::exists(std::string(HOST_PICTURES_DIR) + "/link_up.png"));
     EXPECT_TRUE(std::filesystem::exists(std::string(HOST_PICTURES_DIR) + "/link_down.png"));
+    // The small picture of every shortcut-bar item.
+    EXPECT_EQ(tbxui::imagePath(host::IDB_SHORTCUT_SMALL), pictures + "shortcut_test.png");
+    EXPECT_TRUE(std::filesystem::exists(std::string(HOST_PICTURES_DIR) + "/shortcut_test.png"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "host/run_view.h"
 #include "host/shortcut_bar.h"
+#include "ui/core/sheet.h"
 
 namespace host_test {
 namespace {
@@ -85,6 +86,21 @@ TEST_F(ShortcutBar, ARunShowsItsResultsAndTheGroupsSwitchViews) {
     bar_->Bar().clickItem(1);
     EXPECT_EQ(prompt_.asked.back().text, "No results created yet!");
     EXPECT_EQ(doc_->CurrentView(), 0);
+}
+
+TEST_F(ShortcutBar, TabCommandsGoToTheSetupScreenWhileItShows) {
+    tbxui::Sheet sheet;
+    tbxui::SetupHost screen;
+    std::vector<tbxui::CommandId> received;
+    screen.attach(sheet, [&received](tbxui::CommandId id) { received.push_back(id); });
+    host::CRunView::AddCommands(commands_, screen, *doc_);
+    EXPECT_TRUE(commands_.dispatch(host::ID_CUSTOMIZE_TABS));
+    EXPECT_TRUE(commands_.dispatch(host::ID_RESET_TAB_ORDER));
+    EXPECT_EQ(received, (std::vector<tbxui::CommandId>{61449, 33280}));
+
+    RunAndCommit(2); // a results view shows: the commands rest
+    EXPECT_FALSE(commands_.dispatch(host::ID_CUSTOMIZE_TABS));
+    EXPECT_EQ(received.size(), 2u);
 }
 
 TEST_F(ShortcutBar, SetupClickDuringARunStartsNothing) {

@@ -1,6 +1,7 @@
 #include "stream_fields.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace chassis_sim {
 namespace {
@@ -15,12 +16,12 @@ uint64_t ReadBig(const uint8_t* bytes, size_t width) {
     return value;
 }
 
-// The typed record's message form: MACs at 40 and 46, the protocol selector at 1, the UDP ports
-// at 72 and 74.
+// The typed record's message form: MACs at 40 and 46, the protocol selector at 1, the ports of
+// the UDP, TCP and RTP records at 72 and 74.
 constexpr size_t kRecordSize = 104;
 constexpr size_t kRecordProtocol = 1, kRecordDestinationMac = 40, kRecordSourceMac = 46;
 constexpr size_t kRecordUdpSource = 72, kRecordUdpDestination = 74;
-constexpr uint8_t kUdpSelector = 4;
+constexpr uint8_t kPortSelectors[] = {4, 11, 13}; // UDP, TCP, RTP
 
 // The processor's header codes and where they keep the fields.
 enum : uint16_t {
@@ -92,7 +93,7 @@ void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>
     const uint8_t* record = body.data() + at;
     fields.destination_mac = ReadBig(record + kRecordDestinationMac, 6);
     fields.source_mac = ReadBig(record + kRecordSourceMac, 6);
-    if (record[kRecordProtocol] == kUdpSelector) {
+    if (std::ranges::find(kPortSelectors, record[kRecordProtocol]) != std::end(kPortSelectors)) {
         fields.source_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpSource, 2));
         fields.destination_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpDestination, 2));
     }

@@ -41,7 +41,7 @@ void WriteExtensionFields(const StreamExtensionFields& fields, std::vector<uint8
 void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, uint32_t k);
 
 // The fields of a typed stream record in its message form (104 bytes from `at`): the MACs, and
-// the ports of a UDP record.
+// the ports of a UDP, TCP or RTP record.
 void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>& body, size_t at);
 
 // The steps a copy record (message form) gives every field, whatever its protocol selector.

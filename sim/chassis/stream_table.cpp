@@ -27,8 +27,23 @@ uint32_t Word(const std::vector<uint8_t>& bytes, size_t at) {
            static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
 }
 
+// The address with its low four bytes replaced.
+uint64_t WithLowWord(uint64_t mac, uint32_t value) { return (mac & ~uint64_t{0xFFFFFFFF}) | value; }
+
 void Apply(StreamEntry& stream, uint32_t field, uint32_t value) {
     switch (field) {
+    case kFieldDestinationMac:
+        stream.frame.destination_mac = WithLowWord(stream.frame.destination_mac, value);
+        break;
+    case kFieldSourceMac:
+        stream.frame.source_mac = WithLowWord(stream.frame.source_mac, value);
+        break;
+    case kFieldSourcePort:
+        stream.frame.source_port = static_cast<uint16_t>(value);
+        break;
+    case kFieldDestinationPort:
+        stream.frame.destination_port = static_cast<uint16_t>(value);
+        break;
     case kFieldDestinationIp:
         stream.destination_ip = value;
         break;

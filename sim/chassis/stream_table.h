@@ -28,10 +28,14 @@ enum HeaderKind : uint16_t {
 // Field codes of a stream-array modification that the traffic or the read-back use; the others
 // are kept as given.
 enum StreamField : uint32_t {
+    kFieldDestinationMac = 0, // the low four bytes of the address
+    kFieldSourceMac = 1,
     kFieldDestinationIp = 4,
     kFieldSourceIp = 5,
     kFieldNetmask = 6,
     kFieldGateway = 7,
+    kFieldSourcePort = 8,
+    kFieldDestinationPort = 9,
     kFieldFrameLength = 10,
     kFieldActive = 28,
 };

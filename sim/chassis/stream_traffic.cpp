@@ -86,8 +86,11 @@ const ProtocolHeaders kProtocolHeaders[] = {
     {4, {kHeaderEthernet, kHeaderIpv4, kHeaderUdp}},
     {6, {kHeaderEthernet, kHeaderVlan, kHeaderIpv4}},
     {7, {kHeaderEthernet, kHeaderVlan, kHeaderIpv4, kHeaderUdp}},
+    {9, {kHeaderEthernet, kHeaderIpv4, kHeaderIcmp}},
     {10, {kHeaderEthernet, kHeaderVlan, kHeaderIpv4, kHeaderTcp}},
     {11, {kHeaderEthernet, kHeaderIpv4, kHeaderTcp}},
+    {13, {kHeaderEthernet, kHeaderIpv4, kHeaderUdp}}, // RTP behind the UDP header
+    {14, {kHeaderEthernet, kHeaderVlan, kHeaderIpv4, kHeaderUdp}},
     {16, {kHeaderEthernet, kHeaderIpv6}},
     {17, {kHeaderEthernet, kHeaderIpv6, kHeaderUdp}},
     {18, {kHeaderEthernet, kHeaderIpv6, kHeaderTcp}},

@@ -66,6 +66,9 @@ bool IsKeptCardMessage(uint16_t code) {
 constexpr uint16_t kErrorRefused = 0x0010;
 constexpr uint16_t kErrorBadRecord = 0x0011;
 constexpr uint16_t kErrorUnknownCode = 0x0001;
+// A processor card reads a stream back; a port's status word.
+constexpr uint16_t kStreamReadBack = 0x1020;
+constexpr uint16_t kPortStatus = 0x0620;
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 uint32_t Get32(const uint8_t* p) {
@@ -356,6 +359,12 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         }
     }
     if (port) {
+        const auto streams = static_cast<uint32_t>(state_.stream_traffic_.Streams(*port).size());
+        if (auto answer = state_.layer3_dut_.AnswerMessage(*port, code, data, streams)) {
+            return *answer;
+        }
+    }
+    if (port) {
         auto answer = state_.stream_traffic_.Answer(*port, code, data, error);
         if (!error) {
             state_.processor_cards_.FollowStreamTable(*port, code, data);
@@ -386,6 +395,12 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     }
     if (port && IsProcessorLanCard(state_.config_, slot)) {
         if (auto answer = state_.processor_lan_cards_.Answer(*port, code, data, error)) {
+            if (code == kPortStatus && answer->size() >= 4) {
+                const auto streams =
+                    static_cast<uint32_t>(state_.stream_traffic_.Streams(*port).size());
+                const uint32_t bits = state_.layer3_dut_.StatusBits(*port, streams);
+                (*answer)[1] |= static_cast<uint8_t>(bits >> 16);
+            }
             return *answer;
         }
     }
@@ -398,6 +413,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     }
     if (port && !gigabit) {
         if (auto answer = state_.processor_cards_.Answer(*port, code, data, error)) {
+            if (code == kStreamReadBack && data.size() >= 4) {
+                state_.layer3_dut_.ResolveReport(*port, Get32(data.data()), *answer);
+            }
             if (!error) {
                 state_.stream_traffic_.TakeDefinitions(*port, code, data, [&](uint32_t stream) {
                     return state_.processor_cards_.StreamDefinition(*port, stream);

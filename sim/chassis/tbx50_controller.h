@@ -15,6 +15,7 @@
 #include "cards/processor/processor_card.h"
 #include "cards/processor_lan/processor_lan_card.h"
 #include "chassis_config.h"
+#include "layer3_dut.h"
 #include "stream_traffic.h"
 #include "sync_services.h"
 #include "traffic.h"
@@ -76,6 +77,7 @@ public:
         processor_cards_.AttachTraffic(traffic);
         stream_traffic_.AttachTraffic(traffic);
         traffic_ = &traffic;
+        layer3_dut_.AttachTraffic(traffic);
     }
     MessageCardSim& MessageCards() { return message_cards_; }
     // The processors of the cards: their processes, files and daemons.
@@ -89,6 +91,8 @@ public:
     ControllerServices& Services() { return services_; }
     // The stream tables and per-stream traffic of the stream cards' ports.
     StreamTrafficSim& StreamTraffic() { return stream_traffic_; }
+    // The layer-3 device under test that answers the ports' address-resolution requests.
+    Layer3DutSim& Layer3Dut() { return layer3_dut_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
     // connection of a controller that reboots does.
@@ -140,6 +144,7 @@ private:
     FibreCardSim fibre_cards_;
     AtmHdCardSim atm_hd_cards_;
     StreamTrafficSim stream_traffic_{config_};
+    Layer3DutSim layer3_dut_;
 };
 
 class Tbx50Session {

@@ -117,9 +117,27 @@ struct FlowMplsLabelStack {
 
 // Header fields of the Ethernet IPv4 kinds (1002, 1003, 1004, 1008, 1010, 1012, 1014) from
 // byte 376 of the record on; which member applies follows from the flow type.
+// A stacked VLAN tag of an Ethernet ICMP or IPv6 flow; the flow classes give its bytes their
+// meaning.
+struct FlowStackedVlanEntry {
+    uint8_t bytes[8];
+};
+
 struct FlowIcmpFields {
     uint8_t type; // 376 | 384
     uint8_t code; // 377 | 385
+};
+
+// The Ethernet ICMP flow's fields: type and code, its own tag and its stacked tags.
+struct FlowEthernetIcmpFields {
+    uint8_t type;                             // 376 | 384
+    uint8_t code;                             // 377 | 385
+    uint8_t notRead[2];                       // 378 | 386
+    uint16_t vlanId;                          // 380 | 388: 1 to 4095 tags the flow
+    uint16_t vlanPriority;                    // 382 | 390
+    uint16_t vlanCfi;                         // 384 | 392
+    const FlowStackedVlanEntry* stackedVlans; // 388 | 400
+    uint32_t stackedVlanCount;                // 392 | 408
 };
 
 struct FlowUdpTcpRtpFields {
@@ -143,9 +161,9 @@ struct FlowEthernetIPv4Part {
     uint8_t sourceIp[4];       // 368 | 376, network order
     uint8_t destinationIp[4];  // 372 | 380, network order
     union {
-        FlowUdpTcpRtpFields ports; // 376 | 384 (UDP, TCP, RTP, MPLS UDP)
-        FlowIcmpFields icmp;       // 376 | 384 (ICMP)
-        FlowMplsLabelStack mplsIp; // 376 | 384 (MPLS IP)
+        FlowUdpTcpRtpFields ports;   // 376 | 384 (UDP, TCP, RTP, MPLS UDP)
+        FlowEthernetIcmpFields icmp; // 376 | 384 (ICMP)
+        FlowMplsLabelStack mplsIp;   // 376 | 384 (MPLS IP)
     } l4;
 };
 
@@ -199,11 +217,6 @@ struct IPv6HeaderBlock {
     IPv6HeaderNode firstNode; // 8 | 8
     uint8_t hopLimit;         // 20 | 32
     uint8_t notRead2[3];      // 21 | 33
-};
-
-// A stacked VLAN tag of an Ethernet IPv6 flow; the flow classes give its bytes their meaning.
-struct FlowStackedVlanEntry {
-    uint8_t bytes[8];
 };
 
 // Ethernet IPv6 kind (1015).
@@ -833,7 +846,13 @@ static_assert(offsetof(FlowUdpTcpRtpFields, tail) == 8);
 static_assert(offsetof(FlowEthernetIPv4Part, sourceIp) == 16 &&
               offsetof(FlowEthernetIPv4Part, destinationIp) == 20 &&
               offsetof(FlowEthernetIPv4Part, l4) == 24);
-static_assert(sizeof(FlowEthernetIPv4Part) == 24 + 8 + sizeof(FlowMplsLabelStack));
+static_assert(offsetof(FlowEthernetIcmpFields, vlanId) == 4 &&
+              offsetof(FlowEthernetIcmpFields, vlanCfi) == 8 &&
+              offsetof(FlowEthernetIcmpFields, stackedVlans) == 16 &&
+              offsetof(FlowEthernetIcmpFields, stackedVlanCount) == 24);
+// The ICMP pointer aligns the header union to 8 bytes: 268 bytes of port fields and label stack
+// take 272.
+static_assert(sizeof(FlowEthernetIPv4Part) == 24 + 272);
 static_assert(offsetof(FlowVlanIPv4Part, vlanId) == 12 &&
               offsetof(FlowVlanIPv4Part, vlanCfi) == 16 &&
               offsetof(FlowVlanIPv4Part, typeOfService) == 28 &&

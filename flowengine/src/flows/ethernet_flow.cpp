@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -375,6 +376,25 @@ void CEthernetFlow::ValidatePacketLength(uint32_t length) {
 
 uint32_t CEthernetFlow::VlanTagCount() const {
     return mVlanTagged != 0 ? static_cast<uint32_t>(mStackedTags.size()) + 1 : 0;
+}
+
+void CEthernetFlow::FillVlanHeaderList(BKVLANHeaderList& list, uint16_t priority, uint16_t cfi,
+                                       uint16_t vlanId) const {
+    constexpr uint16_t kOwnTagProtocol = 0x8100;
+    const size_t tags = std::min(mStackedTags.size() + 1, std::size(list.Tags));
+    list.uiNumTags = static_cast<uint16_t>(tags);
+    for (size_t k = 0; k + 1 < tags; ++k) {
+        const VlanStackTag& stacked = mStackedTags[k];
+        list.Tags[k].uiTPID = stacked.tpid;
+        list.Tags[k].ucPRI = static_cast<uint8_t>(stacked.priority);
+        list.Tags[k].ucCFI = static_cast<uint8_t>(stacked.cfi);
+        list.Tags[k].uiVID = stacked.vlanId;
+    }
+    BKVLANTag& own = list.Tags[tags - 1];
+    own.uiTPID = kOwnTagProtocol;
+    own.ucPRI = static_cast<uint8_t>(priority);
+    own.ucCFI = static_cast<uint8_t>(cfi);
+    own.uiVID = vlanId;
 }
 
 void CEthernetFlow::FillVlanSteps(BKVLANHeaderList& list) {

@@ -64,6 +64,27 @@ public:
 
     // The gap between bursts of `burstSize` frames at `frameRate` in units of `gapUnit` ns.
     uint32_t InterburstGap(double frameRate, uint32_t burstSize, double gapUnit);
+    // The VLAN header list of a new stream: the stacked tags in order, the flow's own tag last
+    // with the TPID 0x8100 (tags past the list's room are left out).
+    void FillVlanHeaderList(BKVLANHeaderList& list, uint16_t priority, uint16_t cfi,
+                            uint16_t vlanId) const;
+    // --- the VLAN fields of a high-density flow's variable field definitions ---
+    enum VlanVfdKind {
+        kVfdFirstVlanId = 0,
+        kVfdSecondVlanId,
+        kVfdFirstPriority,
+        kVfdSecondPriority
+    };
+    // Refuses two variations of the same id or priority of one tag; `bothVaried` tells whether
+    // an id and a priority variation change the same tag.
+    void CheckSameVlanTag(bool& bothVaried, uint16_t fieldCode);
+    // Fills the definition of a VLAN field: its place behind `stackedTags` stacked tags (the
+    // flow's own tag counted apart), the tag's start value, step, block and cycle counts.
+    void BuildVlanVfd(VlanVfdKind kind, BKVFD* vfd, bool bothVaried, uint32_t stackedTags);
+    // Cuts the cycle so that the varied id stays below 4096 (the priority below 8).
+    static void LimitVfdCycle(uint16_t start, BKVFD* vfd, bool idField);
+    // Cuts the cycle of an id varied with its tag's priority so that it stays below 256.
+    void LimitVlanIdCycle(uint16_t id, BKVFD* vfd);
     // The tag count and the per-copy VLAN id and priority steps of a VLAN header list.
     void FillVlanSteps(BKVLANHeaderList& list);
     // 0 for an untagged flow, else the stacked tags and the flow's own.

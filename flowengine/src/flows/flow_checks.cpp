@@ -9,6 +9,7 @@
 #include "model/test_core.h"
 #include "ports/port_base.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
@@ -211,8 +212,8 @@ void CFlow::ValidateStutter() {
         mSecondStutterCount = 0;
         mSecondVariableCount = mVariableCount;
     }
-    if (mSignature == 0) {
-        mMinFrameLength -= kSignatureBytes;
+    if (mSignature == 0) { // never below 0 (an RTP flow starts at 0)
+        mMinFrameLength -= std::min(mMinFrameLength, kSignatureBytes);
     }
 }
 

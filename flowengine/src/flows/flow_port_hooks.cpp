@@ -1,16 +1,10 @@
 // What the Ethernet port reads of a flow besides its streams: the rate of an iteration (explicit,
-// rest share or IMIX rate), and the values express mode takes from its stream record.
+// rest share or IMIX rate).
 #include "model/flow.h"
-#include "model/not_built.h"
 
 #include <algorithm>
 
 namespace RillwayApi {
-
-std::array<uint32_t, 5> CFlow::ExpressPacketValues() {
-    RaiseOperationNotBuilt("CFlow::ExpressPacketValues");
-    return {};
-}
 
 float CFlow::RateForIteration(uint32_t iteration) const {
     if (IsRestFlow()) {

@@ -18,6 +18,12 @@
 
 namespace RillwayApi {
 
+// The USB information a port in USB mode reads once its USB link is up (6 bytes).
+struct USBInfo {
+    uint8_t bytes[6];
+};
+static_assert(sizeof(USBInfo) == 6);
+
 class CTextLog;
 class RW_CPort;
 class CResult;
@@ -96,6 +102,8 @@ public:
     static constexpr int kStepSourcePort = 3;
     static constexpr int kStepDestinationMac = 4;
     static constexpr int kStepSourceMac = 5;
+    static constexpr int kStepIcmpType = 6;
+    static constexpr int kStepIcmpCode = 7;
     static constexpr int kStepVlanId = 8;
     static constexpr int kStepVlanPriority = 9;
     static constexpr int kStepSecondVlanId = 10;
@@ -193,9 +201,6 @@ public:
     virtual uint32_t VlanStackCount() { return mStackedTagCount; }
     virtual uint32_t ExtensionHeaderBytes() { return 0; }
     virtual bool HasLongSignature() { return false; }
-    // The five values an express packet image takes from the flow's stream record: source IP,
-    // destination IP, gateway, netmask and the one-byte stream value.
-    virtual std::array<uint32_t, 5> ExpressPacketValues();
 
     // --- operations the base offers the classes, the ports and the test core ---
     // Takes the common part of the record.
@@ -316,6 +321,9 @@ public:
     void SetLoadShare(double share) { mLoadShare = share; }
     uint32_t WireSize() const { return mWireSize; }
     void SetWireSize(uint32_t size) { mWireSize = size; }
+    // The USB information its port read once the USB link came up.
+    void TakeUsbInfo(const USBInfo& info) { mUsbInfo = info; }
+    const USBInfo& UsbInfo() const { return mUsbInfo; }
 
 protected:
     // Raises a message of this flow's checks (with throw: an abort answer unwinds).
@@ -402,6 +410,7 @@ protected:
     uint8_t mTakesPart = 1;
     double mLoadShare = 0.0;
     uint32_t mWireSize = 0;
+    USBInfo mUsbInfo{};
 };
 
 // Checks every IPv4 flow's TTL: 0 and 1 raise "Flow: <name> has a TTL less than two".

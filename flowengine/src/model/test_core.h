@@ -151,6 +151,7 @@ public:
     virtual double ThroughputFirstLoad();
     // Record byte 1736 was 1.
     bool IsLearningFlagSet() const { return mLearningFlag != 0; }
+    const char* ResultsDirectory() const { return mResultsDirectory; }
     // The frame-length automation values and whether the test's lengths exclude the CRC.
     const std::vector<uint32_t>& AutomationValues() const { return mAutomationValues; }
     bool LengthsExcludeCrc() const { return mLengthsExcludeCrc != 0; }

@@ -217,9 +217,6 @@ void CEthernetPort::CreatePlaceholderStream() {
 // ----- operations whose bodies come with the Ethernet stream, transmit, link and counter parts
 // of the engine -----
 
-void CEthernetPort::ConfigureHardware() {
-    RaiseOperationNotBuilt("CEthernetPort::ConfigureHardware");
-}
 uint32_t CEthernetPort::GetFrameLengthMultiple() {
     RaiseOperationNotBuilt("CEthernetPort::GetFrameLengthMultiple");
     return 1;

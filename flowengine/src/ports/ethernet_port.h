@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 struct BKProtocolHeaderInfo;
@@ -29,6 +31,11 @@ public:
     void Configure(FlowPortRecord* record) override;
     void DefineStreams() override;
     void ConfigureHardware() override;
+    void StartAutoNegotiation() override;
+    void CheckAutoNegotiation() override;
+    void WaitForLink() override;
+    int32_t StartArps() override;
+    int32_t WaitForArps() override;
     void SetupTransmit(int32_t mode) override;
     uint32_t GetExtraStreamCount() override { return mExtraStreamCount; }
     void RoundFlowFrameLengths() override;
@@ -79,6 +86,8 @@ public:
     virtual void AlignFrameLength(uint32_t& length);
     // Bytes of one RTP voice frame without the frame check sequence (0 for an unknown codec).
     uint32_t VoicePacketLength(bool tagged);
+    // The port's voice codec (1 to 5; anything else is no codec).
+    uint8_t CodecType() const { return mCodecType; }
     // Codec frames per second of the port's codec (0 for an unknown codec).
     double CodecFrameRate();
     // The load in percent that the port's voice streams take.
@@ -173,6 +182,58 @@ protected:
     float mImixLoadSum = 0.0F;
 
 private:
+    // ----- auto-negotiation and link wait -----
+    // MII register access with the port's PHY address; skipped while a stop is pending (a
+    // skipped read gives 0).
+    uint16_t ReadMii(int32_t reg, const char* callText);
+    void WriteMii(int32_t reg, uint16_t value, const char* callText);
+    void StartFibreNegotiation();
+    void StartMiiNegotiation();
+    // Polls the PHY status until negotiation completes, asking from the 22nd read on.
+    void WaitForNegotiation();
+    void CheckNegotiatedMode();
+    // The link status word: the enhanced status or the LEDs, by card.
+    uint32_t ReadLinkStatus();
+    void HandUsbInfoToFlows();
+    const FlowIPv4NetworkEntry* OwnIpv4Network() const;
+    // Lets the card resolve the next hop with a learning stream and keeps its MAC address.
+    void LearnNextHopMac();
+
+    // ----- address resolution -----
+    // The port resolves addresses: a routing device under test and streams switched on.
+    bool HasResolutionWork() const;
+    // The gap between two requests in the card's unit.
+    uint32_t ResolutionGap();
+    uint32_t ReadRequestCounter();
+    void SendStartArps();
+    uint32_t ReadUnresolvedCount();
+    // The port's line of the ARP failure log.
+    std::string ResolutionFailureLine();
+    // The destination of an unresolved stream; none for an inactive stream or one of another
+    // protocol.
+    std::optional<std::string> DescribeUnresolvedStream(uint32_t index);
+
+    // ----- hardware set-up -----
+    void SendUsbMode();
+    void SendJumboTransmit();
+    // The receive trigger at the offsets of the first two received protocols that have one.
+    void SendReceiveTrigger();
+    void SendBackgroundPattern();
+    void SendLayer3Address();
+    void SendIpv6Address();
+    void SendFlowControl();
+    // An IPv6 flow is bound to the port (it sends or receives one).
+    bool HasIpv6Flow() const;
+    // The port's IPv4 address in dotted form.
+    std::string AddressText() const;
+    // The port's layer-3 control word: the record's second kept word.
+    int32_t Layer3ControlWord() const { return mRecordWord2; }
+
+    // The express set-up of a port of single-stream IPv4 flows of one type; false, having
+    // defined nothing, when the port's flows need the normal way.
+    bool DefineExpressStreams();
+    // Each flow defines its own streams, as typed structures or as stream objects.
+    void DefineFlowStreams();
     // The extension or variable-field pass after the flows defined their streams.
     void UpdateStreamsAfterDefinition();
     void WriteCyclicStreamExtensions();

@@ -59,39 +59,54 @@ bool LearningFlagSet() {
 } // namespace
 
 void CEthernetPort::DefineStreams() {
-    if (FlowOptions().Express && mTxStreamCount > kExpressMinimumStreams) {
-        std::unique_ptr<IExpress> express;
-        const int32_t type = mTxFlows.front()->FlowType();
-        if (type == kFlowIp) {
-            express = std::make_unique<CEthernetExpress>(*this);
-        } else if (type == kFlowVlanIp) {
-            express = std::make_unique<CTaggedEthernetExpress>(*this);
-        } else {
-            RaiseFlowError("Please use IP or VLAN tagged IP flows for express setup",
-                           kSeverityError, kErrorConfiguration, true);
-        }
-        // Without an express object (refused flow type) the updates and the commit below find
-        // no new streams to work on.
-        if (express) {
-            express->Build();
-            express->Commit();
-        }
-    } else {
-        uint32_t first = 1;
-        for (CFlow* flow : mTxFlows) {
-            if (flow->IsMulticastFlow()) {
-                mMulticastTxStreams[first] = first;
-            }
-            if (IsGigaloftCard()) {
-                flow->DefineStreamObjects(first);
-            } else {
-                flow->DefineStreams(first);
-            }
-            first += flow->StreamCount();
-        }
+    if (!FlowOptions().Express || mTxStreamCount <= kExpressMinimumStreams ||
+        !DefineExpressStreams()) {
+        DefineFlowStreams();
     }
     UpdateStreamsAfterDefinition();
     CommitStreams();
+}
+
+bool CEthernetPort::DefineExpressStreams() {
+    const int32_t type = mTxFlows.front()->FlowType();
+    if (type != kFlowIp && type != kFlowVlanIp) {
+        RaiseFlowError("Please use IP or VLAN tagged IP flows for express setup", kSeverityError,
+                       kErrorConfiguration, true);
+        return false;
+    }
+    if (std::ranges::any_of(mTxFlows, [](CFlow* flow) { return flow->GetVariableCount() != 0; })) {
+        RaiseFlowError("Express mode can only be used through Wizard", kSeverityError, kErrorLimit,
+                       true);
+        return false;
+    }
+    // A flow of another type, or more flows than an array request carries: the normal way.
+    if (!FitsExpress(mTxFlows, type)) {
+        return false;
+    }
+    std::unique_ptr<IExpress> express;
+    if (type == kFlowIp) {
+        express = std::make_unique<CEthernetExpress>(*this);
+    } else {
+        express = std::make_unique<CTaggedEthernetExpress>(*this);
+    }
+    express->Prepare();
+    express->Apply();
+    return true;
+}
+
+void CEthernetPort::DefineFlowStreams() {
+    uint32_t first = 1;
+    for (CFlow* flow : mTxFlows) {
+        if (flow->IsMulticastFlow()) {
+            mMulticastTxStreams[first] = first;
+        }
+        if (IsGigaloftCard()) {
+            flow->DefineStreamObjects(first);
+        } else {
+            flow->DefineStreams(first);
+        }
+        first += flow->StreamCount();
+    }
 }
 
 void CEthernetPort::UpdateStreamsAfterDefinition() {

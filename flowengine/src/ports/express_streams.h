@@ -1,12 +1,12 @@
-// Express streams: a port defines its streams once and then patches the address fields of all of
-// them with a few array requests, one per field. CExpress is the template over the packet image
-// that holds the values taken from each flow; the Ethernet stream definition makes one express
-// object per port, builds it, commits it and drops it.
+// Express streams: a port of many single-stream IPv4 flows defines as many identical streams as
+// it has flows from its first flow's header record (one definition and one copy request), then
+// overwrites the fields that differ from flow to flow with one array request per field. The
+// number of chassis calls stays fixed however many flows the port has.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace RillwayApi {
 
@@ -15,46 +15,75 @@ class CFlow;
 
 class IExpress {
 public:
-    virtual void Build() = 0;
-    virtual void Commit() = 0;
+    // Loads one packet per flow and gives each flow the stream id of its stream.
+    virtual void Prepare() = 0;
+    // Defines the streams and writes the per-flow fields.
+    virtual void Apply() = 0;
     virtual ~IExpress() = default;
 };
 
-// The five values of a flow's stream record that express mode patches: source IP, destination
-// IP, gateway, netmask and the one-byte stream value.
-class CEthernetPacket {
+// The per-stream values of one flow.
+class CIPExpressPacket {
 public:
-    static constexpr size_t kValues = 5;
-    void Fill(CFlow& flow);
-    uint32_t Value(size_t n) const { return values_[n]; }
+    virtual ~CIPExpressPacket() = default;
+    virtual void Load(CFlow& flow);
 
-private:
-    std::array<uint32_t, kValues> values_{};
+    uint32_t mSourceIp = 0; // the address bytes read big-endian
+    uint32_t mDestinationIp = 0;
+    uint32_t mGateway = 0;
+    uint32_t mNetmask = 0;
+    uint32_t mTos = 0;
 };
 
-class CTaggedEthernetPacket : public CEthernetPacket {};
+class CEthernetPacket : public CIPExpressPacket {
+public:
+    void Load(CFlow& flow) override;
+
+    uint8_t mSourceMac[6] = {};
+    uint8_t mDestinationMac[6] = {};
+};
+
+class CTaggedEthernetPacket : public CEthernetPacket {
+public:
+    void Load(CFlow& flow) override;
+
+    uint16_t mVlanId = 0;
+};
 
 template <typename P> class CExpress : public IExpress {
 public:
     explicit CExpress(CEthernetPort& port);
-    // Fills one packet image per flow and runs each flow's per-stream set-up.
-    void Build() override;
-    // Sends one array request per field (pieces of at most 8192 streams).
-    void Commit() override;
+    void Prepare() override;
 
-    uint32_t PacketCount() const { return packetCount_; }
+protected:
+    // The array requests of the address fields, the type of service on the cards that take it,
+    // and the MAC addresses' low four bytes.
+    void SendAddressArrays();
+    // One array request of `field` with a value per stream.
+    template <typename Value> void SendArray(uint32_t field, Value value);
 
-private:
-    CEthernetPort& port_;
-    uint32_t packetCount_;
-    std::unique_ptr<P[]> packets_;
+    CEthernetPort& mPort;
+    uint32_t mStreamCnt;
+    std::unique_ptr<P[]> mPackets;
 };
 
 class CEthernetExpress : public CExpress<CEthernetPacket> {
+public:
     using CExpress::CExpress;
+    void Apply() override;
 };
+
 class CTaggedEthernetExpress : public CExpress<CTaggedEthernetPacket> {
+public:
     using CExpress::CExpress;
+    void Apply() override;
 };
+
+// The most flows a port can set up the express way: one array request carries them all.
+inline constexpr uint32_t kMostExpressFlows = 8192;
+
+// True when every flow is of `flowType` and has one stream, and there are at most 8192 of them:
+// the only set-up the express modifier of that type reproduces.
+bool FitsExpress(const std::vector<CFlow*>& flows, int32_t flowType);
 
 } // namespace RillwayApi

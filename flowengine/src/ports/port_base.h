@@ -298,6 +298,13 @@ public:
     // Back to the start load for a port that steps its load, else 0.
     void ResetLoad() { mLoad = mLoadMode != 0 ? mStartLoad : 0.0; }
     bool HasTxFlows() const { return !mTxFlows.empty(); }
+    // Address resolution: the stream maps are complete when they hold an entry for every
+    // stream of their list.
+    bool FirstListComplete() const { return mTxStreamCount == mMulticastTxStreams.size(); }
+    bool SecondListComplete() const { return mRxStreamCount == mRxStreamIndex.size(); }
+    bool StreamsDefined() const { return mStreamsDefined; }
+    bool HasTxMulticastFlows() const { return !mTxMulticastFlows.empty(); }
+    void ClearArpConfigured() { mArpConfigured = false; }
     const std::vector<CFlow*>& TxFlows() const { return mTxFlows; }
     uint32_t ActiveTxStreams() const { return mActiveTxStreams; }
     // Rates per flow or IMIX in use: the port's counts are read per stream.

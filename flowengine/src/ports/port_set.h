@@ -41,6 +41,9 @@ public:
     void RefreshFlows();
     void ConfigureIgmpAll();
     void DisableArpConfig();
+    // The address-resolution pass over all ports: the learning phase's (repeat false) or the
+    // one before an iteration (repeat true).
+    void ResolveAddresses(bool repeat);
 
     // ----- group operations and the set-up rounds -----
     void ClearPorts();

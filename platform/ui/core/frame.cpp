@@ -177,8 +177,9 @@ void Marquee::changed() {
     }
 }
 
-void SetupHost::attach(Sheet& sheet) {
+void SetupHost::attach(Sheet& sheet, std::function<void(CommandId)> commands) {
     sheet_ = &sheet;
+    commands_ = std::move(commands);
     if (enabled_) {
         sheet.enableAll(*enabled_);
     }
@@ -187,7 +188,16 @@ void SetupHost::attach(Sheet& sheet) {
 bool SetupHost::detach() {
     const bool had = sheet_ != nullptr;
     sheet_ = nullptr;
+    commands_ = nullptr;
     return had;
+}
+
+bool SetupHost::sendCommand(CommandId id) const {
+    if (sheet_ == nullptr || !commands_) {
+        return false;
+    }
+    commands_(id);
+    return true;
 }
 
 void SetupHost::enable(bool enabled) {

@@ -53,6 +53,8 @@ public:
     // The layout of the docked bars and tool bars, in the window's own format.
     virtual std::vector<uint8_t> barState() const = 0;
     virtual bool restoreBarState(const std::vector<uint8_t>& state) = 0;
+    // Shows the window, brought back to its size when it was minimised.
+    virtual void showRestored() = 0;
 };
 
 class MainFrame {
@@ -81,6 +83,12 @@ public:
     // The frame's place now, and whether it is minimised (a minimised place is not kept).
     bool requestClose(WindowPos pos, bool minimised);
     bool closed() const { return closed_; }
+    // Brings the window back when minimised, else shows it (before a question to the user).
+    void showRestored() {
+        if (view_ != nullptr) {
+            view_->showRestored();
+        }
+    }
 
     bool fullScreen() const { return fullScreen_; }
     void setFullScreen(bool on);
@@ -131,7 +139,9 @@ public:
         bars = state;
         return true;
     }
+    void showRestored() override { ++restores; }
     std::vector<uint8_t> bars;
+    int32_t restores = 0;
     bool frameActive = true;
     int32_t changes = 0;
     std::vector<CommandId> sentToFocused;
@@ -211,9 +221,13 @@ public:
     static constexpr int32_t kMinWidth = 640;
     static constexpr int32_t kMinHeight = 480;
 
-    void attach(Sheet& sheet);
+    // `commands` takes the commands the screen implements itself (tab order, tab choice); the
+    // host hands them on unchanged.
+    void attach(Sheet& sheet, std::function<void(CommandId)> commands = {});
     // Forgets the sheet (its window goes, the model stays); a second call does nothing.
     bool detach();
+    // Hands a command to the hosted screen; false when no screen takes commands.
+    bool sendCommand(CommandId id) const;
     Sheet* sheet() const { return sheet_; }
     void enable(bool enabled);
     bool enabled() const { return enabled_.value_or(true); }
@@ -229,6 +243,7 @@ public:
 
 private:
     Sheet* sheet_ = nullptr;
+    std::function<void(CommandId)> commands_;
     std::optional<bool> enabled_; // only a flag that was given reaches the sheet
 };
 

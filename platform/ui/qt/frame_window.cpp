@@ -1,10 +1,12 @@
 #include "ui/qt/frame_window.h"
 
+#include "ui/qt/menus.h"
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QStackedWidget>
 
@@ -121,6 +123,15 @@ void FrameWindow::setResultsWidget(int32_t index, QWidget* widget) {
 
 QWidget* FrameWindow::currentView() const { return stack_->currentWidget(); }
 
+void FrameWindow::setMenus(const MenuTemplate& menus) {
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (const MenuItem& item : menus) {
+        QMenu* menu = bar->addMenu(toQt(item.text));
+        fillMenu(*menu, item.submenu, frame_.commands());
+    }
+}
+
 QDockWidget* FrameWindow::dockBar(int32_t id, QWidget* content) {
     const DockBar* bar = frame_.dockBar(id);
     if (bar == nullptr) {
@@ -198,6 +209,15 @@ std::vector<uint8_t> FrameWindow::barState() const {
 bool FrameWindow::restoreBarState(const std::vector<uint8_t>& state) {
     return restoreState(
         QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
+}
+
+void FrameWindow::showRestored() {
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void FrameWindow::viewsChanged() {

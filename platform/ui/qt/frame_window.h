@@ -52,12 +52,17 @@ public:
     // Docks `content` (owned by the window from now on) as the frame's bar `id`, at its side and
     // thickness; nullptr when the frame has no such bar.
     QDockWidget* dockBar(int32_t id, QWidget* content);
+    // The menu bar: one menu per pop-up of the template, its states taken from the frame's
+    // command table as each menu shows and its choices run through that table. A second call
+    // replaces the menus.
+    void setMenus(const MenuTemplate& menus);
 
     void frameChanged() override;
     bool activeIsFrame() const override;
     bool sendToFocused(CommandId id) override;
     std::vector<uint8_t> barState() const override;
     bool restoreBarState(const std::vector<uint8_t>& state) override;
+    void showRestored() override;
     void viewsChanged() override;
 
 protected:

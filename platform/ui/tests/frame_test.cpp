@@ -207,3 +207,24 @@ TEST(SetupHost, ASmallViewScrollsOverTheSmallestSheet) {
         EXPECT_EQ(SetupHost::screenSize(c.w, c.h, kept), c.want) << c.w << "x" << c.h;
     }
 }
+
+namespace tbxui {
+namespace {
+
+TEST(SetupHost, CommandsReachTheHostedScreenOnlyWhileItIsThere) {
+    constexpr CommandId kTabOrder = 33280;
+    Sheet sheet;
+    SetupHost host;
+    std::vector<CommandId> received;
+    EXPECT_FALSE(host.sendCommand(kTabOrder)); // no screen yet
+    host.attach(sheet);
+    EXPECT_FALSE(host.sendCommand(kTabOrder)); // a screen that takes no commands
+    host.attach(sheet, [&received](CommandId id) { received.push_back(id); });
+    EXPECT_TRUE(host.sendCommand(kTabOrder));
+    host.detach();
+    EXPECT_FALSE(host.sendCommand(kTabOrder));
+    EXPECT_EQ(received, std::vector<CommandId>{kTabOrder});
+}
+
+} // namespace
+} // namespace tbxui

@@ -167,11 +167,13 @@ Bytes ProcessorLanCardSim::ReadPhy(const PortAddress& port, const Bytes& body) c
     const uint32_t address_register = GetBE32(body, 0);
     const auto found = registers_.find({port.hub, port.slot, port.port, address_register});
     PutBE32(out, 0, address_register);
-    PutBE16(out, 4, found != registers_.end() ? found->second : kPhyDefault);
+    PutBE16(out, 4,
+            NegotiatedRegister(port, address_register)
+                .value_or(found != registers_.end() ? found->second : kPhyDefault));
     return out;
 }
 
-Bytes ProcessorLanCardSim::PhyStatus(const PortAddress& port) const {
+Bytes ProcessorLanCardSim::PhyStatus(const PortAddress& port) {
     const auto found =
         registers_.find({port.hub, port.slot, port.port, uint32_t{kPhyAddress} << 16});
     const uint16_t control = found != registers_.end() ? found->second : kPhyDefault;
@@ -179,7 +181,8 @@ Bytes ProcessorLanCardSim::PhyStatus(const PortAddress& port) const {
     Bytes out(4, 0);
     PutBE32(out, 0,
             (autoneg || (control & kControl100Mb) != 0 ? kStatus100Mb : 0) |
-                (autoneg || (control & kControlFullDuplex) != 0 ? kStatusFullDuplex : 0));
+                (autoneg || (control & kControlFullDuplex) != 0 ? kStatusFullDuplex : 0) |
+                LinkBit(port));
     return out;
 }
 

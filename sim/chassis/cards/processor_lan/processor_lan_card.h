@@ -45,6 +45,21 @@ public:
     // BIP and path FEBE; a line status reset clears them.
     void SetWisLineCounts(const PortAddress& port, const std::array<uint64_t, 5>& counts);
 
+    // The link of a port (processor_lan_link.cpp): its status word shows the link up (0x200) from
+    // the `reads`-th status read on; 1 is at once, 0 never.
+    void SetLinkUpAfterReads(const PortAddress& port, uint32_t reads);
+    // The link partner behind a port's PHY: its 10/100 abilities (register 5), its 1000BASE-T
+    // abilities (register 10), whether it negotiates at all (register 6 bit 0) and whether the
+    // negotiation ever completes (register 1 bit 5). Without one the PHY registers read back
+    // what was written.
+    struct LinkPartner {
+        uint16_t abilities = 0x05E1;
+        uint16_t gigabit_abilities = 0x0C00;
+        bool negotiates = true;
+        bool completes = true;
+    };
+    void SetLinkPartner(const PortAddress& port, const LinkPartner& partner);
+
 private:
     using Key = std::tuple<int32_t, int32_t, int32_t, uint16_t>;
     static Key KeyOf(const PortAddress& port, uint16_t code) {
@@ -52,8 +67,14 @@ private:
     }
     std::optional<Bytes> Generated(uint16_t code, const Bytes& body) const;
     Bytes ReadPhy(const PortAddress& port, const Bytes& body) const;
-    // The PHY status word (speed and duplex) as the port's PHY control register sets it.
-    Bytes PhyStatus(const PortAddress& port) const;
+    // The PHY status word (speed and duplex) as the port's PHY control register sets it, with
+    // the link bit of processor_lan_link.cpp.
+    Bytes PhyStatus(const PortAddress& port);
+    // The link bit of the status word; counts the read.
+    uint32_t LinkBit(const PortAddress& port);
+    // Registers 1, 5, 6 and 10 of a port with a link partner, as its negotiation leaves them.
+    std::optional<uint16_t> NegotiatedRegister(const PortAddress& port,
+                                               uint32_t address_register) const;
     // The media settings read back: on a refusing port with the other medium.
     Bytes ReadMedia(const PortAddress& port, Bytes kept) const;
     // The module, sublayer and line status messages; none for another code.
@@ -70,6 +91,12 @@ private:
     std::map<std::tuple<int32_t, int32_t, int32_t, uint32_t>, uint16_t> registers_;
     std::set<std::tuple<int32_t, int32_t, int32_t>> refusing_media_;
     std::map<std::tuple<int32_t, int32_t, int32_t>, Module> modules_;
+    struct Link {
+        uint32_t up_after = 1;
+        uint32_t reads = 0;
+    };
+    std::map<std::tuple<int32_t, int32_t, int32_t>, Link> links_;
+    std::map<std::tuple<int32_t, int32_t, int32_t>, LinkPartner> partners_;
 };
 
 } // namespace chassis_sim

@@ -1,0 +1,470 @@
+#include "flows/transport_flow.h"
+
+#include "api/stream_config_exports.h"
+#include "api/structure_exports.h"
+#include "catalogue/qvtbx_constants.h"
+#include "core/flow_errors.h"
+#include "core/flow_settings.h"
+#include "core/flow_utils.h"
+#include "core/text_log.h"
+#include "flows/ethernet_flow_texts.h"
+#include "flows/ip_flow_records.h"
+#include "flows/network_checks.h"
+#include "flows/transport_flow_records.h"
+#include "flows/transport_flow_texts.h"
+#include "model/test_core.h"
+#include "ports/card_attributes.h"
+#include "ports/ethernet_port.h"
+
+#include <cstring>
+#include <vector>
+
+namespace RillwayApi {
+
+namespace {
+
+constexpr uint32_t kTransportMaxFrameLength = 1514;
+// The Tx port resolved the device's MAC address.
+constexpr int32_t kDutResolved = 4;
+constexpr uint8_t kTxConfigMode = 1;
+constexpr uint16_t kOneStream = 1;
+
+// Field values of the QoS tracker's request.
+constexpr uint8_t kPrecedenceMode = 1;
+constexpr int kPrecedenceShift = 5;
+constexpr uint32_t kNoFieldValue = 0xFFFFFFFF;
+constexpr uint32_t kIpChecksumByte = 24;
+
+// The sample frame: Ethernet II and the IPv4 header, the transport header from byte 34.
+constexpr size_t kSampleDestinationMac = 0, kSampleSourceMac = 6, kSampleEtherType = 12,
+                 kSampleVersion = 14, kSampleTos = 15, kSampleTotalLength = 16, kSampleTtl = 22,
+                 kSampleProtocol = 23, kSampleSourceIp = 26, kSampleDestinationIp = 30,
+                 kSampleSourcePort = 34, kSampleDestinationPort = 36;
+// The longest sample and the zero bytes behind it that keep a 32-bit read inside.
+constexpr size_t kSampleRoom = 64;
+constexpr uint16_t kEtherTypeIpv4 = 0x0800;
+constexpr uint8_t kIpv4VersionAndLength = 0x45;
+constexpr uint16_t kEthernetHeaderBytes = 14;
+
+uint32_t StreamObjectOf(RW_CPort* port) {
+    const auto* ethernet = dynamic_cast<const CEthernetPort*>(port);
+    return ethernet != nullptr ? ethernet->StreamObject() : 0;
+}
+
+BKEthernetHeader EthernetHeaderOf(const uint8_t* sourceMac, const uint8_t* destinationMac) {
+    BKEthernetHeader header{};
+    std::memcpy(header.ucSourceMAC, sourceMac, sizeof header.ucSourceMAC);
+    std::memcpy(header.ucDestinationMAC, destinationMac, sizeof header.ucDestinationMAC);
+    return header;
+}
+
+// The extension checks stay off on the Delta-110 cards for the transport flows.
+bool SkipsExtensionChecks(const RW_CPort& port) {
+    return port.CardType() == kCardDelta110A || port.CardType() == kCardDelta110B;
+}
+
+} // namespace
+
+template <typename Stream>
+void CTransportFlow<Stream>::ConfigureIpv4Header(const FlowFlowRecord& record,
+                                                 uint8_t streamProtocol) {
+    const FlowEthernetIPv4Part& header = record.protocol.ethernetIPv4;
+    mBaseStream = Stream{};
+    mBaseStream.ucActive = 1;
+    mBaseStream.ucProtocolType = streamProtocol;
+    mBaseStream.ucRandomData = 0;
+    mBaseStream.ucTagField = record.tagField;
+    mBaseStream.uiFrameLength = static_cast<uint16_t>(record.frameLength);
+    std::memcpy(mBaseStream.DestinationMAC, header.destinationMac, 6);
+    std::memcpy(mBaseStream.SourceMAC, header.sourceMac, 6);
+    mBaseStream.TypeOfService = header.typeOfService;
+    mBaseStream.TimeToLive = header.timeToLive;
+    std::memcpy(mBaseStream.SourceIP, header.sourceIp, 4);
+    std::memcpy(mBaseStream.DestinationIP, header.destinationIp, 4);
+    SourcePortOf(mBaseStream) = header.l4.ports.sourcePort;
+    DestinationPortOf(mBaseStream) = header.l4.ports.destinationPort;
+}
+
+template <typename Stream> void CTransportFlow<Stream>::DescribeAddresses(CTextLog& log) {
+    CEthernetFlow::Describe(log);
+    log.WriteText(flowtext::kSourceMacLabel).WriteMac(mBaseStream.SourceMAC).WriteChar('\n');
+    log.WriteText(flowtext::kDestinationMacLabel)
+        .WriteMac(mBaseStream.DestinationMAC)
+        .WriteChar('\n');
+    log.WriteText(flowtext::kTosLabel).WriteInt(mBaseStream.TypeOfService).WriteChar('\n');
+    log.WriteText(flowtext::kTtlLabel).WriteInt(mBaseStream.TimeToLive).WriteChar('\n');
+    log.WriteText(flowtext::kSourceIpLabel).WriteIPv4(mBaseStream.SourceIP).WriteChar('\n');
+    log.WriteText(flowtext::kDestinationIpLabel)
+        .WriteIPv4(mBaseStream.DestinationIP)
+        .WriteChar('\n');
+    log.WriteText(flowtext::kSourcePortLabel).WriteInt(SourcePortOf(mBaseStream)).WriteChar('\n');
+    log.WriteText(flowtext::kDestinationPortLabel)
+        .WriteInt(DestinationPortOf(mBaseStream))
+        .WriteChar('\n');
+}
+
+template <typename Stream> void CTransportFlow<Stream>::Validate() {
+    CEthernetFlow::Validate();
+    CheckTtlAtLeastTwo(mName, mBaseStream.TimeToLive);
+    CTestCore* test = CurrentTest();
+    if (test == nullptr || !test->CustomFrameLengthMode()) {
+        ValidatePacketLength(mBaseStream.uiFrameLength);
+    }
+    CheckNetworks(mBaseStream);
+    CheckGatewayRange(mBaseStream);
+}
+
+template <typename Stream> void CTransportFlow<Stream>::ValidateStutter() {
+    CEthernetFlow::ValidateStutter();
+    CTestCore* test = CurrentTest();
+    if (mTxPort->IsGigaloftEthernetOrDelta110Card() &&
+        (test == nullptr || !test->AllowsOversizedFrames())) {
+        mMaxFrameLength = kTransportMaxFrameLength;
+    }
+}
+
+template <typename Stream> void CTransportFlow<Stream>::ValidateNetworks() {
+    ApplySourceNetwork(mBaseStream, mName, mTxPort->Networks());
+}
+
+template <typename Stream>
+void CTransportFlow<Stream>::FormRxFlow(RxFlowRecord& record, int32_t dutType) {
+    static const std::vector<FlowIPv4NetworkEntry*> kNoNetworks;
+    const std::vector<FlowIPv4NetworkEntry*>& networks =
+        mRxPorts.empty() ? kNoNetworks : mRxPorts.front()->Networks();
+    FillRxFlow(record, mBaseStream, dutType, networks);
+    const FlowIPv4NetworkEntry* network =
+        networkcheck::FindPortNetwork(networks, mBaseStream.DestinationIP);
+    record.vlanId = network != nullptr && network->vlanListPresent != 0 && IsValidVlanId(mVlanId)
+                        ? mVlanId
+                        : kFlowNoVlanId;
+}
+
+template <typename Stream>
+void CTransportFlow<Stream>::FormReverseRxFlow(RxFlowRecord& record, int32_t dutType) {
+    FillReverseRxFlow(record, mBaseStream, dutType);
+}
+
+template <typename Stream> bool CTransportFlow<Stream>::GetDestinationIp(uint8_t* address) {
+    std::memcpy(address, mBaseStream.DestinationIP, 4);
+    return true;
+}
+
+template <typename Stream>
+void CTransportFlow<Stream>::SetFrameLength(uint32_t length, uint8_t fromRandom) {
+    if (fromRandom == 1) {
+        mBaseStream.ucRandomLength = 1;
+    }
+    mBaseStream.uiFrameLength = static_cast<uint16_t>(length);
+}
+
+template <typename Stream> void CTransportFlow<Stream>::SetSourceMac(const uint8_t* mac) {
+    std::memcpy(mBaseStream.SourceMAC, mac, 6);
+}
+
+template <typename Stream> void CTransportFlow<Stream>::SetDestinationMac(const uint8_t* mac) {
+    std::memcpy(mBaseStream.DestinationMAC, mac, 6);
+}
+
+template <typename Stream>
+void CTransportFlow<Stream>::EndpointAddresses(FlowEndpointAddresses* record, bool destination) {
+    std::memcpy(record->mac, destination ? mBaseStream.DestinationMAC : mBaseStream.SourceMAC, 6);
+    std::memcpy(record->ip, destination ? mBaseStream.DestinationIP : mBaseStream.SourceIP, 4);
+}
+
+template <typename Stream>
+void CTransportFlow<Stream>::ApplyDhcpAddresses(const DhcpAddressRecord* learned) {
+    const auto take = [](uint8_t* field, const uint8_t* address) {
+        if (!IsZeroIPv4(address)) { // 0.0.0.0: not learned
+            std::memcpy(field, address, 4);
+        }
+    };
+    take(mBaseStream.SourceIP, learned->sourceIp);
+    take(mBaseStream.DestinationIP, learned->destinationIp);
+    take(mBaseStream.Gateway, learned->gateway);
+    take(mBaseStream.Netmask, learned->netmask);
+}
+
+// ----- the streams -----
+
+template <typename Stream> void CTransportFlow<Stream>::AdjustHeaderForRun() {
+    if (mTxPort->DutType() == kDutResolved) {
+        if (const auto* ethernet = dynamic_cast<const CEthernetPort*>(mTxPort)) {
+            std::memcpy(mBaseStream.DestinationMAC, ethernet->NextHopMac().data(), 6);
+        }
+    }
+    if (FlowOptions().ArpDstIp) {
+        bool sameNetwork = true;
+        for (size_t i = 0; i < 4; ++i) {
+            sameNetwork =
+                sameNetwork && (mBaseStream.SourceIP[i] & mBaseStream.Netmask[i]) ==
+                                   (mBaseStream.DestinationIP[i] & mBaseStream.Netmask[i]);
+        }
+        if (sameNetwork) {
+            std::memset(mBaseStream.Gateway, 0, sizeof mBaseStream.Gateway);
+        }
+    }
+}
+
+template <typename Stream> Stream CTransportFlow<Stream>::CopySteps() const {
+    // The IPv4 part of the record lies as in the IPv4 stream.
+    StreamIP addressSteps{};
+    WriteAddressSteps(addressSteps);
+    if (mTxPort->DutType() == kDutResolved) {
+        std::memset(addressSteps.DestinationMAC, 0, sizeof addressSteps.DestinationMAC);
+    }
+    Stream steps{};
+    std::memcpy(&steps, &addressSteps, kIpv4SharedBytes);
+    DestinationPortOf(steps) = static_cast<uint16_t>(mSteps[kStepDestinationPort]);
+    SourcePortOf(steps) = static_cast<uint16_t>(mSteps[kStepSourcePort]);
+    return steps;
+}
+
+template <typename Stream> void CTransportFlow<Stream>::DefineStreams(uint32_t firstStreamIndex) {
+    const uint32_t hub = mTxPort->Hub(), slot = mTxPort->Slot(), port = mTxPort->Port();
+    const auto index = static_cast<int32_t>(firstStreamIndex);
+    const TransportForms& forms = Forms();
+    AdjustHeaderForRun();
+    mBaseStream.ucTagField = mSignature;
+    mBaseStream.ucRandomData = mTxPort->RandomData() ? 1 : 0;
+
+    const int32_t streamType = firstStreamIndex == 1 ? forms.defineType : forms.modifyType;
+    ChassisCall(flowtext::kCallIpStream.data(), [&] {
+        return HTSetStructure(streamType, index, 0, 0, &mBaseStream, sizeof mBaseStream, hub, slot,
+                              port);
+    });
+
+    L3StreamExtension se{};
+    CTestCore* test = CurrentTest();
+    if (TestUsesCustomStreamIds() &&
+        (mTxPort->IsGigaloftCard() || mTxPort->IsDelta110FamilyCard())) {
+        se.ulCustomStreamID = test->StreamIdCounter(); // the id AssignStreamId gives below
+        se.ucEnableCustomStreamID = 1;
+    }
+    if (!SkipsExtensionChecks(*mTxPort)) {
+        FillExtensionChecks(&se);
+    }
+    const bool customId = se.ucEnableCustomStreamID == 1;
+    if (se.ucDataCheckEnable == 1 || se.ucDataIntegrityErrorEnable == 1 || customId) {
+        const int32_t extensionType =
+            firstStreamIndex == 1 ? L3_DEFINE_STREAM_EXTENSION : L3_MOD_STREAM_EXTENSION;
+        ChassisCall(flowtext::kCallIpExtension.data(), [&] {
+            return HTSetStructure(extensionType, index, 0, 0, &se, sizeof(L3StreamExtension), hub,
+                                  slot, port);
+        });
+    }
+    AssignStreamId(firstStreamIndex);
+
+    const uint32_t copies = GetVariableCount();
+    if (copies == 0) {
+        return;
+    }
+    Stream tmp = CopySteps();
+    ChassisCall(forms.multiCall.data(), [&] {
+        return HTSetStructure(forms.multiType, index, static_cast<int32_t>(copies), 0, &tmp,
+                              sizeof(Stream), hub, slot, port);
+    });
+    if (customId) {
+        se = L3StreamExtension{};
+        se.ulCustomStreamID = 1; // each copy's id is the previous one's + 1
+        se.ucEnableCustomStreamID = 1;
+        ChassisCall(flowtext::kCallMultiIpExtension.data(), [&] {
+            return HTSetStructure(L3_DEFINE_MULTI_STREAM_EXTENSION, index,
+                                  static_cast<int32_t>(copies), 0, &se, sizeof(L3StreamExtension),
+                                  hub, slot, port);
+        });
+    }
+    ForEachStream(firstStreamIndex + 1);
+}
+
+template <typename Stream>
+void CTransportFlow<Stream>::DefineStreamObjects(uint32_t firstStreamIndex) {
+    const uint32_t handle = StreamObjectOf(mTxPort);
+    const auto index = static_cast<uint16_t>(firstStreamIndex);
+    AdjustHeaderForRun();
+
+    BKStreamRequest pStream{};
+    pStream.ulHandle = handle;
+    pStream.uiCount = kOneStream;
+    ChassisCall(flowtext::kCallCreateStream.data(), [&] { return BKCreateStream(&pStream); });
+
+    BKProtocolHeaderRequest pHeaderInfo{};
+    pHeaderInfo.ulHandle = handle;
+    pHeaderInfo.uiStreamIndex = index;
+    pHeaderInfo.uiCount = kOneStream;
+    pHeaderInfo.uiHeaderKind = BK_HEADER_ETHERNET;
+    BKEthernetHeader etherHeader =
+        EthernetHeaderOf(mBaseStream.SourceMAC, mBaseStream.DestinationMAC);
+    ChassisCall(flowtext::kCallEthernetHeader.data(), [&] {
+        return BKCreateProtocolHeader(&pHeaderInfo, &etherHeader, sizeof(BKEthernetHeader));
+    });
+
+    pHeaderInfo.uiHeaderKind = BK_HEADER_IPV4;
+    BKIPv4Header ipHeader{};
+    ipHeader.ucTypeOfService = mBaseStream.TypeOfService;
+    ipHeader.ucTimeToLive = mBaseStream.TimeToLive;
+    ipHeader.uiInitialSequenceNumber = mBaseStream.InitialSequenceNumber;
+    std::memcpy(ipHeader.ucDestinationIP, mBaseStream.DestinationIP, 4);
+    std::memcpy(ipHeader.ucSourceIP, mBaseStream.SourceIP, 4);
+    std::memcpy(ipHeader.ucNetmask, mBaseStream.Netmask, 4);
+    std::memcpy(ipHeader.ucGateway, mBaseStream.Gateway, 4);
+    ipHeader.ucProtocol = mBaseStream.ucProtocolType; // the stream kind, not the IP protocol
+    ChassisCall(flowtext::kCallIpv4Header.data(), [&] {
+        return BKCreateProtocolHeader(&pHeaderInfo, &ipHeader, sizeof(BKIPv4Header));
+    });
+
+    pHeaderInfo.uiHeaderKind = Forms().headerKind;
+    CreateTransportHeader(pHeaderInfo);
+
+    mBaseStream.ucTagField = mSignature;
+    L3StreamExtension se{};
+    FillExtensionChecks(&se);
+    BKTxConfig pTxConfigData{};
+    const bool customId = CustomIdsOnObjectCard();
+    if (customId) {
+        pTxConfigData.ucEnableCustomStreamID = 1;
+        pTxConfigData.ulCustomStreamID = CurrentTest()->StreamIdCounter();
+    }
+    BKTxConfigRequest pUpdate{};
+    pUpdate.ulHandle = handle;
+    pUpdate.uiStreamIndex = index;
+    pUpdate.uiCount = kOneStream;
+    pTxConfigData.ucMode = kTxConfigMode;
+    pTxConfigData.ulFrameLength = mBaseStream.uiFrameLength;
+    pTxConfigData.ucSignature = mBaseStream.ucTagField;
+    pTxConfigData.ucRandomBackground = se.ucRandomBGEnable;
+    pTxConfigData.ucRandomLength = mBaseStream.ucRandomLength;
+    pTxConfigData.ucDataCheck = se.ucDataCheckEnable;
+    pTxConfigData.ucDataIntegrityError = se.ucDataIntegrityErrorEnable;
+    ChassisCall(flowtext::kCallTxConfig.data(),
+                [&] { return BKUpdateTxConfig(&pUpdate, &pTxConfigData, sizeof(BKTxConfig)); });
+    AssignStreamId(firstStreamIndex);
+
+    const uint32_t copies = GetVariableCount();
+    if (copies == 0) {
+        return;
+    }
+    const Stream tmp = CopySteps();
+    const auto copyCount = static_cast<uint16_t>(copies);
+
+    BKStreamRequest pCopyStream{};
+    pCopyStream.ulHandle = handle;
+    pCopyStream.ulStreamIndex = firstStreamIndex;
+    pCopyStream.uiCount = copyCount;
+    ChassisCall(flowtext::kCallCopyStream.data(), [&] { return BKCopyStream(&pCopyStream); });
+
+    BKProtocolHeaderCopy pCopy{};
+    pCopy.ulHandle = handle;
+    pCopy.uiStreamIndex = index;
+    pCopy.uiHeaderNumber = kEthernetHeaderNumber;
+    pCopy.uiCount = copyCount;
+    pCopy.uiHeaderKind = BK_HEADER_ETHERNET;
+    etherHeader = EthernetHeaderOf(tmp.SourceMAC, tmp.DestinationMAC);
+    ChassisCall(flowtext::kCallCopyEthernetHeader.data(),
+                [&] { return BKCopyProtocolHeader(&pCopy, &etherHeader); });
+
+    pCopy.uiHeaderNumber = kIpv4HeaderNumber;
+    pCopy.uiHeaderKind = BK_HEADER_IPV4;
+    ipHeader = BKIPv4Header{};
+    std::memcpy(ipHeader.ucDestinationIP, tmp.DestinationIP, 4);
+    std::memcpy(ipHeader.ucSourceIP, tmp.SourceIP, 4);
+    ChassisCall(flowtext::kCallCopyIpv4Header.data(),
+                [&] { return BKCopyProtocolHeader(&pCopy, &ipHeader); });
+
+    pCopy.uiHeaderNumber = kTransportHeaderNumber;
+    pCopy.uiHeaderKind = Forms().headerKind;
+    CopyTransportHeader(pCopy, tmp);
+
+    BKTxConfigRequest pTxCopy{};
+    pTxCopy.ulHandle = handle;
+    pTxCopy.uiStreamIndex = index;
+    pTxCopy.uiCount = copyCount;
+    pTxConfigData = BKTxConfig{};
+    if (customId) {
+        pTxConfigData.ucEnableCustomStreamID = 1;
+        pTxConfigData.ulCustomStreamID = 1; // the step per copy
+    }
+    ChassisCall(flowtext::kCallCopyTxConfig.data(),
+                [&] { return BKCopyTxConfig(&pTxCopy, &pTxConfigData); });
+    ForEachStream(firstStreamIndex + 1);
+}
+
+// ----- the values of a frame field over the flow's streams -----
+
+template <typename Stream>
+void CTransportFlow<Stream>::CollectStepped(uint8_t* frame, const FieldValueRequest& request,
+                                            uint8_t* field, size_t width, int32_t step,
+                                            uint32_t count) {
+    const uint64_t mask = width == 6 ? 0xFFFFFFFFFFFFull : (uint64_t{1} << (8 * width)) - 1;
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i) {
+        value = value << 8 | field[i];
+    }
+    const uint32_t rounds = step == 0 ? 1 : count + 1;
+    for (uint32_t k = 0; k < rounds; ++k) {
+        for (size_t i = 0; i < width; ++i) {
+            field[i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+        }
+        AddFieldValue(ExtractFieldValue(frame, request));
+        value = (value + static_cast<uint64_t>(static_cast<int64_t>(step))) & mask;
+    }
+}
+
+template <typename Stream>
+void CTransportFlow<Stream>::CollectFieldValues(const FieldValueRequest& request) {
+    if (request.mode == kPrecedenceMode) {
+        mFieldValues.push_back(
+            static_cast<uint32_t>(mBaseStream.TypeOfService >> kPrecedenceShift));
+        return;
+    }
+    const TransportForms& forms = Forms();
+    const uint32_t offset = request.byteOffset;
+    const uint32_t end = offset + (request.bitCount + request.shift + 7) / 8;
+    const auto touches = [&](uint32_t checksum) {
+        return offset <= checksum + 1 && end > checksum;
+    };
+    if (offset >= forms.sampleLength || touches(kIpChecksumByte) ||
+        touches(forms.transportChecksumByte)) {
+        mFieldValues.push_back(kNoFieldValue);
+        return;
+    }
+    uint8_t frame[kSampleRoom] = {};
+    std::memcpy(frame + kSampleDestinationMac, mBaseStream.DestinationMAC, 6);
+    std::memcpy(frame + kSampleSourceMac, mBaseStream.SourceMAC, 6);
+    WriteBigEndian16(frame + kSampleEtherType, kEtherTypeIpv4);
+    frame[kSampleVersion] = kIpv4VersionAndLength;
+    frame[kSampleTos] = mBaseStream.TypeOfService;
+    WriteBigEndian16(frame + kSampleTotalLength,
+                     static_cast<uint16_t>(mBaseStream.uiFrameLength - kEthernetHeaderBytes));
+    frame[kSampleTtl] = mBaseStream.TimeToLive;
+    frame[kSampleProtocol] = forms.ipProtocol;
+    std::memcpy(frame + kSampleSourceIp, mBaseStream.SourceIP, 4);
+    std::memcpy(frame + kSampleDestinationIp, mBaseStream.DestinationIP, 4);
+    WriteBigEndian16(frame + kSampleSourcePort, SourcePortOf(mBaseStream));
+    WriteBigEndian16(frame + kSampleDestinationPort, DestinationPortOf(mBaseStream));
+    WriteTransportSample(frame);
+
+    const uint32_t copies = GetVariableCount();
+    const uint32_t destinationCount =
+        copies != 0 ? copies
+                    : (mTxPort->IsGigaloftOrDelta110FamilyCard() ? CyclicSecondVariableCount()
+                                                                 : CyclicVariableCount());
+    const uint32_t sourceCount = copies != 0 ? copies : CyclicVariableCount();
+    CollectStepped(frame, request, frame + kSampleDestinationIp, 4, mSteps[kStepDestinationIp],
+                   destinationCount);
+    CollectStepped(frame, request, frame + kSampleSourceIp, 4, mSteps[kStepSourceIp], sourceCount);
+    CollectStepped(frame, request, frame + kSampleDestinationMac, 6, mSteps[kStepDestinationMac],
+                   destinationCount);
+    CollectStepped(frame, request, frame + kSampleSourceMac, 6, mSteps[kStepSourceMac],
+                   sourceCount);
+    CollectStepped(frame, request, frame + kSampleSourcePort, 2, mSteps[kStepSourcePort],
+                   sourceCount);
+    CollectStepped(frame, request, frame + kSampleDestinationPort, 2, mSteps[kStepDestinationPort],
+                   sourceCount);
+}
+
+template class CTransportFlow<StreamUDP>;
+template class CTransportFlow<StreamTCP>;
+template class CTransportFlow<StreamRTP>;
+
+} // namespace RillwayApi

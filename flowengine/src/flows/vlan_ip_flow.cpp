@@ -1,0 +1,535 @@
+#include "flows/vlan_ip_flow.h"
+
+#include "api/stream_config_exports.h"
+#include "api/structure_exports.h"
+#include "catalogue/qvtbx_constants.h"
+#include "core/flow_errors.h"
+#include "core/flow_settings.h"
+#include "core/flow_utils.h"
+#include "core/text_log.h"
+#include "flows/ethernet_flow_texts.h"
+#include "flows/icmp_flow_records.h"
+#include "flows/icmp_flow_texts.h"
+#include "flows/ip_flow_records.h"
+#include "flows/network_checks.h"
+#include "flows/transport_flow_records.h"
+#include "flows/vlan_flow_texts.h"
+#include "model/flow_registry.h"
+#include "model/object_factories.h"
+#include "model/test_core.h"
+#include "ports/card_attributes.h"
+#include "ports/ethernet_port.h"
+#include "ports/port_base.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace RillwayApi {
+
+namespace {
+
+constexpr uint32_t kVlanIpMaxFrameLength = 1518;
+constexpr uint32_t kVlanIpMinFrameLength = 56;
+constexpr uint32_t kVlanIpMinFrameLengthOtherCards = 60;
+constexpr uint32_t kSignatureBytes = 18;
+constexpr uint32_t kBytesPerStackedTag = 4;
+constexpr int16_t kVlanIpHeaderOverhead = 18;
+constexpr uint8_t kStreamProtocolIpVlan = 6;
+constexpr size_t kMostStackedTags = 7;
+constexpr uint32_t kMinimumEthernetFrame = 60;
+constexpr int32_t kDutResolved = 4;
+constexpr uint8_t kTxConfigMode = 1;
+constexpr uint16_t kOneStream = 1;
+// The numbers of the copied headers: Ethernet, the VLAN header list, IPv4.
+constexpr uint16_t kVlanListHeaderNumber = 1, kTaggedIpv4HeaderNumber = 2;
+
+static_assert(sizeof(StreamIPVLAN) == 112);
+static_assert(offsetof(StreamIPVLAN, Gateway) == 72 && offsetof(StreamIPVLAN, Protocol) == 76 &&
+              offsetof(StreamIPVLAN, VLAN_Pri) == 82 && offsetof(StreamIPVLAN, VLAN_Cfi) == 84 &&
+              offsetof(StreamIPVLAN, VLAN_Vid) == 86 && offsetof(StreamIPVLAN, ulARPStart) == 100 &&
+              offsetof(StreamIPVLAN, ulARPGap) == 108);
+
+std::unique_ptr<CFlow> CreateVLanIPFlow() { return std::make_unique<CVLanIPFlow>(); }
+
+const FlowClassRegistration kVlanIpFlowClass{"CVLanIPFlow", CreateVLanIPFlow};
+
+bool IsDelta110Model(const RW_CPort& port) {
+    return port.CardType() == kCardDelta110A || port.CardType() == kCardDelta110B;
+}
+
+uint32_t StreamObjectOf(RW_CPort* port) {
+    const auto* ethernet = dynamic_cast<const CEthernetPort*>(port);
+    return ethernet != nullptr ? ethernet->StreamObject() : 0;
+}
+
+// The learning trainer's devices: a layer-2 switch or a layer-3 device; any other is reported.
+bool SupportsDut(int32_t dutType) {
+    if (dutType == kFlowDutLayer2Switch || dutType == kFlowDutLayer3Device) {
+        return true;
+    }
+    RaiseFlowError(flowtext::kDutNotSupported, kSeverityError, kErrorConfiguration, true);
+    return false;
+}
+
+// The tagged sample frame of the tracked field values: the MACs, the stacked tags and the own tag
+// (4 bytes each), then the IPv4 flow's sample from its EtherType on.
+constexpr uint8_t kPrecedenceMode = 1;
+constexpr int kPrecedenceShift = 5;
+constexpr uint32_t kNoFieldValue = 0xFFFFFFFF;
+constexpr uint32_t kUntaggedSampleLength = 34;
+constexpr uint32_t kTagBytes = 4;
+constexpr uint32_t kIpChecksumByte = 24;
+constexpr size_t kSampleRoom = 64 + kTagBytes * 33;
+constexpr uint16_t kOwnTagProtocol = 0x8100;
+constexpr uint16_t kEtherTypeIpv4 = 0x0800;
+constexpr uint8_t kIpv4VersionAndLength = 0x45;
+constexpr uint16_t kEthernetHeaderBytes = 14;
+constexpr int kPriorityShift = 13;
+constexpr uint16_t kCfiBit = 0x1000, kPriorityMask = 7, kIdMask = 0x0FFF;
+
+uint16_t TagControl(uint16_t priority, uint16_t cfi, uint16_t vlanId) {
+    return static_cast<uint16_t>((priority & kPriorityMask) << kPriorityShift |
+                                 (cfi != 0 ? kCfiBit : 0) | (vlanId & kIdMask));
+}
+
+} // namespace
+
+CVLanIPFlow::CVLanIPFlow() {
+    mMaxFrameLength = kVlanIpMaxFrameLength;
+    mMinFrameLength = kVlanIpMinFrameLength;
+    mVlanTagged = 1;
+    mProtocolFeatures = kDefaultProtocolFeatures;
+    mHeaderOverhead = kVlanIpHeaderOverhead;
+}
+
+void CVLanIPFlow::Configure(FlowFlowRecord* record) {
+    const FlowVlanIPv4Part& header = record->protocol.vlanIPv4;
+    mBaseStream = StreamIPVLAN{};
+    mBaseStream.ucActive = 1;
+    mBaseStream.ucProtocolType = kStreamProtocolIpVlan;
+    mBaseStream.ucRandomData = 0;
+    mBaseStream.ucTagField = record->tagField;
+    mBaseStream.uiFrameLength = static_cast<uint16_t>(record->frameLength);
+    std::memcpy(mBaseStream.DestinationMAC, header.destinationMac, 6);
+    std::memcpy(mBaseStream.SourceMAC, header.sourceMac, 6);
+    mBaseStream.VLAN_Vid = header.vlanId;
+    mBaseStream.VLAN_Pri = header.vlanPriority;
+    mBaseStream.VLAN_Cfi = header.vlanCfi;
+    mBaseStream.TypeOfService = header.typeOfService;
+    mBaseStream.TimeToLive = header.timeToLive;
+    mBaseStream.Protocol = header.ipProtocol;
+    std::memcpy(mBaseStream.SourceIP, header.sourceIp, 4);
+    std::memcpy(mBaseStream.DestinationIP, header.destinationIp, 4);
+    ConfigureCommon(record);
+}
+
+CTextLog& CVLanIPFlow::Describe(CTextLog& log) {
+    CEthernetFlow::Describe(log);
+    log.WriteText(flowtext::kSourceMacLabel).WriteMac(mBaseStream.SourceMAC).WriteChar('\n');
+    log.WriteText(flowtext::kDestinationMacLabel)
+        .WriteMac(mBaseStream.DestinationMAC)
+        .WriteChar('\n');
+    log.WriteText(flowtext::kVlanPriorityLabel).WriteInt(mBaseStream.VLAN_Pri).WriteChar('\n');
+    log.WriteText(flowtext::kVlanCfiLabel).WriteInt(mBaseStream.VLAN_Cfi).WriteChar('\n');
+    log.WriteText(flowtext::kVlanIdLabel).WriteInt(mBaseStream.VLAN_Vid).WriteChar('\n');
+    log.WriteText(flowtext::kTosLabel).WriteInt(mBaseStream.TypeOfService).WriteChar('\n');
+    log.WriteText(flowtext::kTtlLabel).WriteInt(mBaseStream.TimeToLive).WriteChar('\n');
+    log.WriteText(flowtext::kSourceIpLabel).WriteIPv4(mBaseStream.SourceIP).WriteChar('\n');
+    log.WriteText(flowtext::kDestinationIpLabel)
+        .WriteIPv4(mBaseStream.DestinationIP)
+        .WriteChar('\n');
+    log.WriteText(flowtext::kProtocolLabel).WriteByte(mBaseStream.Protocol).WriteChar('\n');
+    return log.WriteChar('\n');
+}
+
+void CVLanIPFlow::Validate() {
+    CEthernetFlow::Validate();
+    CheckTtlAtLeastTwo(mName, mBaseStream.TimeToLive);
+    CTestCore* test = CurrentTest();
+    if (test == nullptr || !test->CustomFrameLengthMode()) {
+        ValidatePacketLength(mBaseStream.uiFrameLength);
+    }
+    CheckNetworks(mBaseStream);
+    CheckGatewayRange(mBaseStream);
+    // The own tag must be one of the source network's VLANs when the network lists them.
+    const FlowIPv4NetworkEntry* network =
+        networkcheck::FindPortNetwork(mTxPort->Networks(), mBaseStream.SourceIP);
+    if (network != nullptr && network->vlanListPresent != 0) {
+        const uint16_t* first = network->vlanIds;
+        const uint16_t* last = first == nullptr ? first : first + network->vlanIdCount;
+        if (std::find(first, last, mBaseStream.VLAN_Vid) == last) {
+            RaiseFlowError(std::string(flowtext::kFlowWord) + mName +
+                               std::string(flowtext::kInvalidVlanId) +
+                               std::to_string(mBaseStream.VLAN_Vid) + "\n",
+                           kSeverityError, kErrorConfiguration, true);
+        }
+    }
+    if (mStackedTags.size() > kMostStackedTags) {
+        RaiseFlowError(std::string(flowtext::kTooManyTags) +
+                           std::to_string(mStackedTags.size() + 1) +
+                           std::string(flowtext::kTagsOnFlow) + mName + ".\n",
+                       kSeverityError, kErrorConfiguration, true);
+    }
+}
+
+void CVLanIPFlow::ValidateStutter() {
+    CEthernetFlow::ValidateStutter();
+    CTestCore* test = CurrentTest();
+    if (mTxPort->IsGigaloftEthernetOrDelta110Card() &&
+        (test == nullptr || !test->AllowsOversizedFrames())) {
+        mMaxFrameLength = kVlanIpMaxFrameLength;
+        mMinFrameLength = mTxPort->IsGigaloftNonAtmCard() ? kVlanIpMinFrameLength
+                                                          : kVlanIpMinFrameLengthOtherCards;
+        if (mSignature == 0) {
+            mMinFrameLength -= kSignatureBytes;
+        }
+    }
+    if (!mStackedTags.empty()) {
+        mTxPort->SetPortFlag(kPortFlagStackedVlans);
+        mMinFrameLength += kBytesPerStackedTag * static_cast<uint32_t>(mStackedTags.size());
+    }
+}
+
+void CVLanIPFlow::ValidateNetworks() {
+    ApplySourceNetwork(mBaseStream, mName, mTxPort->Networks());
+    if (!IsValidVlanId(mBaseStream.VLAN_Vid)) {
+        RaiseFlowError(std::string(flowtext::kFlowWord) + mName +
+                           std::string(flowtext::kCannotBeTagged),
+                       kSeverityError, kErrorConfiguration, true);
+    }
+}
+
+void CVLanIPFlow::FormRxFlow(RxFlowRecord& record, int32_t dutType) {
+    if (SupportsDut(dutType)) {
+        static const std::vector<FlowIPv4NetworkEntry*> kNoNetworks;
+        FillRxFlow(record, mBaseStream, dutType,
+                   mRxPorts.empty() ? kNoNetworks : mRxPorts.front()->Networks());
+    }
+    // The flow's VLAN id, whatever the destination network says.
+    record.vlanId = IsValidVlanId(mVlanId) ? mVlanId : kFlowNoVlanId;
+}
+
+void CVLanIPFlow::FormReverseRxFlow(RxFlowRecord& record, int32_t dutType) {
+    if (!SupportsDut(dutType)) {
+        return; // the record stays as the caller gave it, its VLAN id included
+    }
+    FillReverseRxFlow(record, mBaseStream, dutType);
+    record.vlanId = mBaseStream.VLAN_Vid;
+}
+
+bool CVLanIPFlow::GetDestinationIp(uint8_t* address) {
+    std::memcpy(address, mBaseStream.DestinationIP, 4);
+    return true;
+}
+
+void CVLanIPFlow::SetFrameLength(uint32_t length, uint8_t fromRandom) {
+    if (fromRandom == 1) {
+        mBaseStream.ucRandomLength = 1;
+    }
+    mBaseStream.uiFrameLength = static_cast<uint16_t>(length);
+    mPadding = length < kMinimumEthernetFrame ? kMinimumEthernetFrame - length : 0;
+}
+
+void CVLanIPFlow::SetSourceMac(const uint8_t* mac) { std::memcpy(mBaseStream.SourceMAC, mac, 6); }
+
+void CVLanIPFlow::SetDestinationMac(const uint8_t* mac) {
+    std::memcpy(mBaseStream.DestinationMAC, mac, 6);
+}
+
+void CVLanIPFlow::EndpointAddresses(FlowEndpointAddresses* record, bool destination) {
+    std::memcpy(record->mac, destination ? mBaseStream.DestinationMAC : mBaseStream.SourceMAC, 6);
+    std::memcpy(record->ip, destination ? mBaseStream.DestinationIP : mBaseStream.SourceIP, 4);
+}
+
+void CVLanIPFlow::ApplyDhcpAddresses(const DhcpAddressRecord* learned) {
+    const auto take = [](uint8_t* field, const uint8_t* address) {
+        if (!IsZeroIPv4(address)) { // 0.0.0.0: not learned
+            std::memcpy(field, address, 4);
+        }
+    };
+    take(mBaseStream.SourceIP, learned->sourceIp);
+    take(mBaseStream.DestinationIP, learned->destinationIp);
+    take(mBaseStream.Gateway, learned->gateway);
+    take(mBaseStream.Netmask, learned->netmask);
+}
+
+void CVLanIPFlow::CollectFieldValues(const FieldValueRequest& request) {
+    if (request.mode == kPrecedenceMode) {
+        AddFieldValue(static_cast<uint32_t>(mBaseStream.TypeOfService >> kPrecedenceShift));
+        return;
+    }
+    const size_t stacked = std::min<size_t>(mStackedTags.size(), 32);
+    const auto tags = static_cast<uint32_t>(kTagBytes * (stacked + 1));
+    const uint32_t offset = request.byteOffset;
+    const uint32_t end = offset + (request.bitCount + request.shift + 7) / 8;
+    const uint32_t checksum = kIpChecksumByte + tags;
+    if (offset >= kUntaggedSampleLength + tags || (offset <= checksum + 1 && end > checksum)) {
+        AddFieldValue(kNoFieldValue);
+        return;
+    }
+    uint8_t frame[kSampleRoom] = {};
+    std::memcpy(frame, mBaseStream.DestinationMAC, 6);
+    std::memcpy(frame + 6, mBaseStream.SourceMAC, 6);
+    uint8_t* tag = frame + 12;
+    for (size_t k = 0; k < stacked; ++k, tag += kTagBytes) {
+        const VlanStackTag& entry = mStackedTags[k];
+        WriteBigEndian16(tag, entry.tpid);
+        WriteBigEndian16(tag + 2, TagControl(entry.priority, entry.cfi, entry.vlanId));
+    }
+    WriteBigEndian16(tag, kOwnTagProtocol);
+    WriteBigEndian16(tag + 2,
+                     TagControl(mBaseStream.VLAN_Pri, mBaseStream.VLAN_Cfi, mBaseStream.VLAN_Vid));
+    WriteBigEndian16(tag + kTagBytes, kEtherTypeIpv4);
+    uint8_t* ip = tag + kTagBytes + 2;
+    ip[0] = kIpv4VersionAndLength;
+    ip[1] = mBaseStream.TypeOfService;
+    WriteBigEndian16(ip + 2,
+                     static_cast<uint16_t>(mBaseStream.uiFrameLength - kEthernetHeaderBytes));
+    ip[8] = mBaseStream.TimeToLive;
+    ip[9] = mBaseStream.Protocol;
+    std::memcpy(ip + 12, mBaseStream.SourceIP, 4);
+    std::memcpy(ip + 16, mBaseStream.DestinationIP, 4);
+
+    const uint32_t copies = GetVariableCount();
+    const uint32_t destinationCount =
+        copies != 0 ? copies
+                    : (mTxPort->IsGigaloftOrDelta110FamilyCard() ? CyclicSecondVariableCount()
+                                                                 : CyclicVariableCount());
+    const uint32_t sourceCount = copies != 0 ? copies : CyclicVariableCount();
+    const auto vary = [&](uint8_t* field, size_t width, int32_t step, uint32_t count) {
+        const uint64_t mask = width == 4 ? 0xFFFFFFFFull : 0xFFFFFFFFFFFFull;
+        uint64_t value = width == 4 ? ReadBigEndian32(field) : ReadBigEndian48(field);
+        const uint32_t rounds = step == 0 ? 1 : count + 1;
+        for (uint32_t k = 0; k < rounds; ++k) {
+            if (width == 4) {
+                WriteBigEndian32(field, static_cast<uint32_t>(value));
+            } else {
+                WriteBigEndian48(field, value);
+            }
+            AddFieldValue(ExtractFieldValue(frame, request));
+            value = (value + static_cast<uint64_t>(static_cast<int64_t>(step))) & mask;
+        }
+    };
+    vary(ip + 16, 4, mSteps[kStepDestinationIp], destinationCount);
+    vary(ip + 12, 4, mSteps[kStepSourceIp], sourceCount);
+    vary(frame, 6, mSteps[kStepDestinationMac], destinationCount);
+    vary(frame + 6, 6, mSteps[kStepSourceMac], sourceCount);
+    CollectVlanIdValues(frame, request, false);
+    CollectVlanIdValues(frame, request, true);
+    CollectVlanPriorityValues(frame, request, false);
+    CollectVlanPriorityValues(frame, request, true);
+}
+
+// ----- the streams -----
+
+void CVLanIPFlow::AdjustHeaderForRun() {
+    if (mTxPort->DutType() == kDutResolved) {
+        if (const auto* ethernet = dynamic_cast<const CEthernetPort*>(mTxPort)) {
+            std::memcpy(mBaseStream.DestinationMAC, ethernet->NextHopMac().data(), 6);
+        }
+    }
+    if (FlowOptions().ArpDstIp) {
+        bool sameNetwork = true;
+        for (size_t i = 0; i < 4; ++i) {
+            sameNetwork =
+                sameNetwork && (mBaseStream.SourceIP[i] & mBaseStream.Netmask[i]) ==
+                                   (mBaseStream.DestinationIP[i] & mBaseStream.Netmask[i]);
+        }
+        if (sameNetwork) {
+            std::memset(mBaseStream.Gateway, 0, sizeof mBaseStream.Gateway);
+        }
+    }
+}
+
+StreamIP CVLanIPFlow::CopySteps() const {
+    StreamIP steps{};
+    WriteAddressSteps(steps);
+    if (mTxPort->DutType() == kDutResolved) {
+        std::memset(steps.DestinationMAC, 0, sizeof steps.DestinationMAC);
+    }
+    return steps;
+}
+
+void CVLanIPFlow::DefineStreams(uint32_t firstStreamIndex) {
+    const uint32_t hub = mTxPort->Hub(), slot = mTxPort->Slot(), port = mTxPort->Port();
+    const auto index = static_cast<int32_t>(firstStreamIndex);
+    AdjustHeaderForRun(); // the tag field keeps the record's signature byte
+    mBaseStream.ucRandomData = mTxPort->RandomData() ? 1 : 0;
+
+    const int32_t streamType =
+        firstStreamIndex == 1 ? L3_DEFINE_IP_STREAM_VLAN : L3_MOD_IP_STREAM_VLAN;
+    ChassisCall(flowtext::kCallIpStream.data(), [&] {
+        return HTSetStructure(streamType, index, 0, 0, &mBaseStream, sizeof mBaseStream, hub, slot,
+                              port);
+    });
+
+    L3StreamExtension se{};
+    if (TestUsesCustomStreamIds() &&
+        (mTxPort->IsGigaloftCard() || mTxPort->IsDelta110FamilyCard())) {
+        se.ulCustomStreamID = CurrentTest()->StreamIdCounter(); // the id AssignStreamId gives
+        se.ucEnableCustomStreamID = 1;
+    }
+    if (!IsDelta110Model(*mTxPort)) {
+        FillExtensionChecks(&se);
+    }
+    const bool customId = se.ucEnableCustomStreamID == 1;
+    if (se.ucDataCheckEnable == 1 || se.ucDataIntegrityErrorEnable == 1 || customId) {
+        const int32_t extensionType =
+            firstStreamIndex == 1 ? L3_DEFINE_STREAM_EXTENSION : L3_MOD_STREAM_EXTENSION;
+        ChassisCall(flowtext::kCallIpExtension.data(), [&] {
+            return HTSetStructure(extensionType, index, 0, 0, &se, sizeof(L3StreamExtension), hub,
+                                  slot, port);
+        });
+    }
+    AssignStreamId(firstStreamIndex);
+
+    const uint32_t copies = GetVariableCount();
+    if (copies == 0) {
+        return;
+    }
+    const StreamIP addressSteps = CopySteps();
+    StreamIPVLAN tmp{}; // no VLAN step on this path
+    std::memcpy(&tmp, &addressSteps, kIpv4SharedBytes);
+    ChassisCall(flowtext::kCallMultiIpVlanStream.data(), [&] {
+        return HTSetStructure(L3_DEFINE_MULTI_IP_STREAM_VLAN, index, static_cast<int32_t>(copies),
+                              0, &tmp, sizeof(StreamIPVLAN), hub, slot, port);
+    });
+    if (customId) {
+        se = L3StreamExtension{};
+        se.ulCustomStreamID = 1; // each copy's id is the previous one's + 1
+        se.ucEnableCustomStreamID = 1;
+        ChassisCall(flowtext::kCallMultiIpExtension.data(), [&] {
+            return HTSetStructure(L3_DEFINE_MULTI_STREAM_EXTENSION, index,
+                                  static_cast<int32_t>(copies), 0, &se, sizeof(L3StreamExtension),
+                                  hub, slot, port);
+        });
+    }
+    ForEachStream(firstStreamIndex + 1);
+}
+
+void CVLanIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
+    const uint32_t handle = StreamObjectOf(mTxPort);
+    const auto index = static_cast<uint16_t>(firstStreamIndex);
+    AdjustHeaderForRun();
+
+    BKStreamRequest pStream{};
+    pStream.ulHandle = handle;
+    pStream.uiCount = kOneStream;
+    ChassisCall(flowtext::kCallCreateStream.data(), [&] { return BKCreateStream(&pStream); });
+
+    BKProtocolHeaderRequest pHeaderInfo{};
+    pHeaderInfo.ulHandle = handle;
+    pHeaderInfo.uiStreamIndex = index;
+    pHeaderInfo.uiCount = kOneStream;
+    pHeaderInfo.uiHeaderKind = BK_HEADER_ETHERNET;
+    BKEthernetHeader etherHeader{};
+    std::memcpy(etherHeader.ucSourceMAC, mBaseStream.SourceMAC, 6);
+    std::memcpy(etherHeader.ucDestinationMAC, mBaseStream.DestinationMAC, 6);
+    ChassisCall(flowtext::kCallEthernetHeader.data(), [&] {
+        return BKCreateProtocolHeader(&pHeaderInfo, &etherHeader, sizeof(BKEthernetHeader));
+    });
+
+    pHeaderInfo.uiHeaderKind = BK_HEADER_VLAN_LIST;
+    BKVLANHeaderList vlanHeaderList{};
+    FillVlanHeaderList(vlanHeaderList, mBaseStream.VLAN_Pri, mBaseStream.VLAN_Cfi,
+                       mBaseStream.VLAN_Vid);
+    ChassisCall(flowtext::kCallVlanHeaderList.data(), [&] {
+        return BKCreateProtocolHeader(&pHeaderInfo, &vlanHeaderList, sizeof(BKVLANHeaderList));
+    });
+
+    pHeaderInfo.uiHeaderKind = BK_HEADER_IPV4;
+    BKIPv4Header ipHeader{};
+    ipHeader.ucTypeOfService = mBaseStream.TypeOfService;
+    ipHeader.ucTimeToLive = mBaseStream.TimeToLive;
+    ipHeader.uiInitialSequenceNumber = mBaseStream.InitialSequenceNumber;
+    std::memcpy(ipHeader.ucDestinationIP, mBaseStream.DestinationIP, 4);
+    std::memcpy(ipHeader.ucSourceIP, mBaseStream.SourceIP, 4);
+    std::memcpy(ipHeader.ucNetmask, mBaseStream.Netmask, 4);
+    std::memcpy(ipHeader.ucGateway, mBaseStream.Gateway, 4);
+    ipHeader.ucProtocol = mBaseStream.Protocol;
+    ChassisCall(flowtext::kCallIpv4Header.data(), [&] {
+        return BKCreateProtocolHeader(&pHeaderInfo, &ipHeader, sizeof(BKIPv4Header));
+    });
+
+    L3StreamExtension se{};
+    if (!IsDelta110Model(*mTxPort)) {
+        FillExtensionChecks(&se);
+    }
+    BKTxConfig pTxConfigData{};
+    const bool customId = CustomIdsOnObjectCard();
+    if (customId) {
+        pTxConfigData.ucEnableCustomStreamID = 1;
+        pTxConfigData.ulCustomStreamID = CurrentTest()->StreamIdCounter();
+    }
+    BKTxConfigRequest pUpdate{};
+    pUpdate.ulHandle = handle;
+    pUpdate.uiStreamIndex = index;
+    pUpdate.uiCount = kOneStream;
+    pTxConfigData.ucMode = kTxConfigMode;
+    pTxConfigData.ulFrameLength = mBaseStream.uiFrameLength;
+    pTxConfigData.ucSignature = mBaseStream.ucTagField;
+    pTxConfigData.ucRandomBackground = se.ucRandomBGEnable;
+    pTxConfigData.ucRandomLength = mBaseStream.ucRandomLength;
+    pTxConfigData.ucDataCheck = se.ucDataCheckEnable;
+    pTxConfigData.ucDataIntegrityError = se.ucDataIntegrityErrorEnable;
+    ChassisCall(flowtext::kCallTxConfig.data(),
+                [&] { return BKUpdateTxConfig(&pUpdate, &pTxConfigData, sizeof(BKTxConfig)); });
+    AssignStreamId(firstStreamIndex);
+
+    const uint32_t copies = GetVariableCount();
+    if (copies == 0) {
+        return;
+    }
+    const StreamIP tmp = CopySteps();
+    const auto copyCount = static_cast<uint16_t>(copies);
+    BKStreamRequest pCopyStream{};
+    pCopyStream.ulHandle = handle;
+    pCopyStream.ulStreamIndex = firstStreamIndex;
+    pCopyStream.uiCount = copyCount;
+    ChassisCall(flowtext::kCallCopyStream.data(), [&] { return BKCopyStream(&pCopyStream); });
+
+    BKProtocolHeaderCopy pCopy{};
+    pCopy.ulHandle = handle;
+    pCopy.uiStreamIndex = index;
+    pCopy.uiCount = copyCount;
+    pCopy.uiHeaderNumber = kEthernetHeaderNumber;
+    pCopy.uiHeaderKind = BK_HEADER_ETHERNET;
+    etherHeader = BKEthernetHeader{};
+    std::memcpy(etherHeader.ucSourceMAC, tmp.SourceMAC, 6);
+    std::memcpy(etherHeader.ucDestinationMAC, tmp.DestinationMAC, 6);
+    ChassisCall(flowtext::kCallCopyEthernetHeader.data(),
+                [&] { return BKCopyProtocolHeader(&pCopy, &etherHeader); });
+
+    pCopy.uiHeaderNumber = kVlanListHeaderNumber;
+    pCopy.uiHeaderKind = BK_HEADER_VLAN_LIST;
+    vlanHeaderList = BKVLANHeaderList{};
+    FillVlanSteps(vlanHeaderList);
+    ChassisCall(flowtext::kCallCopyVlanHeaderList.data(),
+                [&] { return BKCopyProtocolHeader(&pCopy, &vlanHeaderList); });
+
+    pCopy.uiHeaderNumber = kTaggedIpv4HeaderNumber;
+    pCopy.uiHeaderKind = BK_HEADER_IPV4;
+    ipHeader = BKIPv4Header{};
+    std::memcpy(ipHeader.ucDestinationIP, tmp.DestinationIP, 4);
+    std::memcpy(ipHeader.ucSourceIP, tmp.SourceIP, 4);
+    ChassisCall(flowtext::kCallCopyIpv4Header.data(),
+                [&] { return BKCopyProtocolHeader(&pCopy, &ipHeader); });
+
+    BKTxConfigRequest pTxCopy{};
+    pTxCopy.ulHandle = handle;
+    pTxCopy.uiStreamIndex = index;
+    pTxCopy.uiCount = copyCount;
+    pTxConfigData = BKTxConfig{};
+    if (customId) {
+        pTxConfigData.ucEnableCustomStreamID = 1;
+        pTxConfigData.ulCustomStreamID = 1; // the step per copy
+    }
+    ChassisCall(flowtext::kCallCopyTxConfig.data(),
+                [&] { return BKCopyTxConfig(&pTxCopy, &pTxConfigData); });
+    ForEachStream(firstStreamIndex + 1);
+}
+
+} // namespace RillwayApi
