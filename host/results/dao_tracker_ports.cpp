@@ -183,10 +183,15 @@ bool CDaoTrackerPorts::WriteCsvDetail(std::ostream& file, const std::string& loa
     }
     WriteTableHeading(file, loadHeading, TrackerPortHeadings(), true);
     for (moveFirst(); !isEOF(); moveNext()) {
-        // A subtotal row's rates are "N/A" here as in the HTML table, never -1.
+        // A subtotal row's rates are "N/A" here as in the HTML table, never -1; frame counts
+        // are written as stored, also the -1 of rows older than the transmit columns.
         std::string line;
         for (int32_t c = 0; c < kTrackerPortColumns; ++c) {
-            line += CsvField(HtmlCellText(c)) + ",";
+            const bool frames = c == kTxFrames || c == kRxFrames;
+            const std::string text =
+                frames ? FormatText("%.0f", c == kTxFrames ? m_TxFrames : m_RxFrames)
+                       : HtmlCellText(c);
+            line += CsvField(text) + ",";
         }
         line.back() = '\n';
         file << line;

@@ -72,6 +72,27 @@ TEST_F(TrackerPortTest, SubtotalRowsShowNotApplicableInBothExports) {
               std::string::npos);
 }
 
+// Rows stored before the transmit columns existed hold their default -1 there: the CSV writes
+// the counts as stored, the HTML table "N/A".
+TEST_F(TrackerPortTest, CsvWritesStoredFrameCountsOfOlderRows) {
+    TrackerPortRecord* older = Port("Port 1", 46, 100);
+    older->txFrames = -1;
+    older->txRate = -1;
+    older->txFps = -1;
+    CommitPorts({older});
+    CDaoTrackerPorts set(doc, db);
+    std::ostringstream csv;
+    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load"));
+    EXPECT_NE(csv.str().find("\nPort 1,09/09/01 01:46:40,46,-1,50,N/A,100.00000,N/A,10\n"),
+              std::string::npos)
+        << csv.str();
+    std::ostringstream html;
+    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load"));
+    EXPECT_NE(html.str().find("<TD align=\"right\">46</TD>\n<TD align=\"right\">N/A</TD>\n"
+                              "<TD align=\"right\">50</TD>\n"),
+              std::string::npos);
+}
+
 TEST_F(TrackerPortTest, DetailHeadingNamesTheTrackedFieldCutAt63) {
     CommitPorts({Port("Port 1", 46, 100), Port(" ", 10, -1)});
     doc.trackerField = std::string(60, 'F');
