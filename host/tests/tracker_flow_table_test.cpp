@@ -50,6 +50,31 @@ protected:
 
 constexpr int32_t kHiddenWithoutReceive[] = {7, 8, 9, 10, 13, 14, 15};
 
+// Filter choices: distinct texts of the chosen column, never a continuation row's blank name;
+// a column the filter does not know lists the names; the set's own filter comes back.
+TEST_F(TrackerFlowTest, FilterValuesSkipContinuationRowsAndDefaultToTheName) {
+    TrackerFlowRecord* unsized = Row("Flow 2", 100, 90);
+    unsized->frameSize = -1;
+    Commit({Row("Flow 1", 100, 90), Row(" ", 100, 90), Row("Flow 1", 100, 90), unsized});
+    CDaoTrackerFlows set(doc, db);
+    set.filter = "[ID]=1";
+    const auto keys = [&](const std::string& column) {
+        host::FilterMap map;
+        set.FillFilterMap(column, map);
+        std::vector<std::string> texts;
+        for (const auto& [text, item] : map) {
+            texts.push_back(text);
+        }
+        return texts;
+    };
+    const std::vector<std::string> names{"Flow 1", "Flow 2"};
+    EXPECT_EQ(keys("Name"), names);
+    EXPECT_EQ(keys("TrackValue"), names);
+    EXPECT_EQ(keys("FrameSize"), (std::vector<std::string>{"128", "N/A"}));
+    EXPECT_EQ(keys("Load"), (std::vector<std::string>{"50.00000"}));
+    EXPECT_EQ(set.filter, "[ID]=1");
+}
+
 TEST_F(TrackerFlowTest, FlowsWithoutReceiveCountsHideTheReceiveColumns) {
     Commit({Row("Flow 1", 100, -1), Row(" ", 100, 90)});
     CDaoTrackerFlows set(doc, db);
