@@ -61,6 +61,9 @@ TEST_F(FileCommands, YesSavesUnderTheProfilesNameBeforeNewReplacesIt) {
 }
 
 TEST_F(FileCommands, NewBringsBackThePlaceholderPortsWithoutAChassis) {
+    for (ibenchkit::VANTAPORT* port : app_->Ports()) {
+        delete port;
+    }
     app_->Ports().clear();
     ASSERT_TRUE(app_->OnFileNew());
     EXPECT_EQ(app_->Ports().size(), 32u);

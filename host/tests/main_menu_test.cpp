@@ -142,7 +142,8 @@ TEST_F(MainMenu, ItemsWithoutAHandlerAreGreyedTheOthersFollowTheirRules) {
 
 TEST_F(MainMenu, FileShowsTheRecentFilesAndRunTheTests) {
     // No file yet: one greyed placeholder.
-    const tbxui::MenuItem* none = FindItem(Shown(), tbxui::ID_FILE_MRU_FIRST);
+    const tbxui::MenuTemplate empty = Shown();
+    const tbxui::MenuItem* none = FindItem(empty, tbxui::ID_FILE_MRU_FIRST);
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->greyed);
 

@@ -107,6 +107,11 @@ FrameWindow::FrameWindow(MainFrame& frame, ViewStack& views, QWidget* parent)
 }
 
 FrameWindow::~FrameWindow() {
+    // The docks outlive this part of the window (the widget base deletes them): their visibility
+    // changes while they go must no longer reach it.
+    for (const auto& [id, dock] : docks_) {
+        dock->disconnect(this);
+    }
     views_.removeObserver(this);
     frame_.setView(nullptr);
 }
