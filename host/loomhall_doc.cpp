@@ -187,7 +187,7 @@ std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
 }
 
 fs::path SessionRoot(const fs::path& programDir) {
-    const fs::path beside = programDir / kSessionDir;
+    fs::path beside = programDir / kSessionDir;
     std::error_code ec;
     fs::create_directories(beside, ec);
     if (!ec && ::access(beside.c_str(), W_OK) == 0) {
@@ -439,6 +439,7 @@ std::string CLoomhallDoc::ChooseSnapIn() {
         return prototypes.front()->Property().productName;
     }
     std::vector<std::string> editions;
+    editions.reserve(prototypes.size());
     for (const auto& kit : prototypes) {
         editions.push_back(kit->Property().editionName);
     }

@@ -67,7 +67,7 @@ protected:
     }
 
     // Type 4 builds a fake test object as the engine would: settings first, then the object.
-    void RegisterFake(std::function<void()> run = {}) {
+    void RegisterFake(const std::function<void()>& run = {}) {
         BenchRegisterTest(BENCH_BACK_TO_BACK, [this, run](const BenchStartArgs& args) {
             ++counts.built;
             settings = BuildBenchSettings(*args.params);

@@ -5,7 +5,7 @@
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>

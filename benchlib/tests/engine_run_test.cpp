@@ -124,7 +124,7 @@ protected:
     }
 
     // Registers the scripted test for the latency type; `prepare` scripts each object built.
-    void RegisterScripted(std::function<void(ScriptedTest&)> prepare = {}) {
+    void RegisterScripted(const std::function<void(ScriptedTest&)>& prepare = {}) {
         BenchRegisterTest(BENCH_LATENCY, [prepare](const BenchStartArgs& a) {
             auto test = std::make_unique<ScriptedTest>(a.pairs, a.pairCount, a.params,
                                                        a.progressCallback, a.messageCallback);
@@ -235,7 +235,7 @@ TEST_F(EngineRunTest, AStopFromThePumpInTheWindowEndsTheRunWithoutReports) {
             windowStartMs = g_test->windowStartMs;
             calls = g_test->calls;
             RE1242TestStop(BENCH_LATENCY);
-            calls.push_back("stopped");
+            calls.emplace_back("stopped");
         }
     });
     EXPECT_EQ(Start(), 1) << "a stop through the entry point keeps the pair count";

@@ -57,7 +57,7 @@ chassis_sim::ChassisEmulator& EmulatorTest::Start(const std::string& chassis,
 tbx::com::Ref<connkit::Tarnbox>
 EmulatorTest::Connection(const chassis_sim::ChassisEmulator& emulator,
                          const std::string& description, const std::string& host) {
-    const auto t = tbx::com::makeObject<connkit::Tarnbox>();
+    auto t = tbx::com::makeObject<connkit::Tarnbox>();
     t->AssignProperties("1 IP " + host + " Port " + std::to_string(emulator.Port()) + "    " +
                         description);
     return t;
@@ -70,7 +70,7 @@ tbx::com::Ref<connkit::Tarnbox> EmulatorTest::DeadConnection(const std::string& 
     EXPECT_TRUE(gone.Start(0, error)) << error;
     const uint16_t port = gone.Port();
     gone.Stop();
-    const auto t = tbx::com::makeObject<connkit::Tarnbox>();
+    auto t = tbx::com::makeObject<connkit::Tarnbox>();
     t->AssignProperties("1 IP 127.0.0.1 Port " + std::to_string(port) + "    " + description);
     return t;
 }

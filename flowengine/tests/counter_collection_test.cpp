@@ -44,8 +44,8 @@ class CollectingTest : public flowkit::MinimalTest {
 public:
     using CTestCore::mTestType;
     using CTestCore::mTxCountMap;
-    void CollectRxRecords(RW_CPort* /*port*/) override { calls.push_back("rx"); }
-    void HistogramInfoHook(RW_CPort* /*port*/) override { calls.push_back("stray"); }
+    void CollectRxRecords(RW_CPort* /*port*/) override { calls.emplace_back("rx"); }
+    void HistogramInfoHook(RW_CPort* /*port*/) override { calls.emplace_back("stray"); }
 };
 
 class CountPort : public TestPort {
@@ -165,6 +165,7 @@ TEST_F(CounterCollectionTest, ADelta110ShareGivesTheRemainderToTheFirstStreams) 
     test.CollectCounters(&port);
     const std::vector<uint32_t> active{11, 12, 13, 14, 31, 32, 33, 34, 35, 36};
     std::vector<uint64_t> counts;
+    counts.reserve(active.size());
     for (const uint32_t id : active) {
         counts.push_back(test.mTxCountMap.at(id));
     }
@@ -213,6 +214,7 @@ TEST_F(CounterCollectionTest, APortRecordsAtMostTheAllowedStrayStreams) {
     port.SetPlace(0, 3, 1);
     CollectingTest test;
     std::vector<bool> answers;
+    answers.reserve(4);
     for (int i = 0; i < 4; ++i) {
         answers.push_back(test.CheckStrayStreams(&port));
     }

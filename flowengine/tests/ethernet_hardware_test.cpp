@@ -162,7 +162,7 @@ TEST_F(EthernetHardwareTest, LayerThreeAddressTakesTheNetworkThatHoldsThePortsAd
     EXPECT_TRUE(errors.empty());
     const auto sent = LastSent(kLayer3AddressMessage, mark);
     ASSERT_TRUE(sent.has_value());
-    const std::vector<uint8_t> bytes = *sent;
+    const std::vector<uint8_t>& bytes = *sent;
     auto contains = [&](std::vector<uint8_t> part) {
         return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
     };

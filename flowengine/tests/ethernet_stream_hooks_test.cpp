@@ -27,7 +27,7 @@ public:
         return 0;
     }
     void SetAllTxStreamsState(bool enable) override {
-        calls.push_back(enable ? "all on" : "all off");
+        calls.emplace_back(enable ? "all on" : "all off");
     }
     std::vector<std::string> calls;
 };

@@ -238,8 +238,7 @@ std::string CDaoTrackerFlows::GetCellText(int32_t column) const {
     const auto share = [](bool shown, double v) {
         return shown ? FormatText("%.5f", v) : std::string("N/A");
     };
-    const std::string tracked =
-        m_TrackValue >= 0 ? FormatText("%d", m_TrackValue) : std::string("N/A");
+    std::string tracked = m_TrackValue >= 0 ? FormatText("%d", m_TrackValue) : std::string("N/A");
     switch (column) {
     case kName:
         return m_Name;

@@ -20,7 +20,7 @@ protected:
     }
     // A profile saved under `name` in the test's directory; the document is left on it.
     std::string SavedProfile(const std::string& name) {
-        const std::string path = (dir_ / name).string();
+        std::string path = (dir_ / name).string();
         EXPECT_TRUE(doc_->OnFileSaveAs(path));
         return path;
     }

@@ -167,6 +167,7 @@ public:
 
 TEST_F(JitterTest, SamplePositionOfTheTenthRecordIsThePeriod) {
     std::vector<void*> rows;
+    rows.reserve(10);
     for (int32_t i = 0; i < 10; ++i) {
         rows.push_back(Row(1, "Flow", 2));
     }
@@ -182,6 +183,7 @@ TEST_F(JitterTest, SamplePositionOfTheTenthRecordIsThePeriod) {
 
 TEST_F(JitterTest, HtmlExportWritesTwoSectionsOfTenValueColumns) {
     std::vector<void*> rows;
+    rows.reserve(30);
     for (int32_t i = 0; i < 30; ++i) {
         rows.push_back(Row(1 + i / 3, i % 3 == 0 ? "Total" : "Flow", i % 3 == 0 ? 0 : 2));
     }

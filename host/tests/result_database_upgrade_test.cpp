@@ -43,7 +43,7 @@ protected:
         return names;
     }
     std::string Sparse(const std::string& name, off_t size) const {
-        const std::string path = (dir / name).string();
+        std::string path = (dir / name).string();
         const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
         EXPECT_GE(fd, 0);
         EXPECT_EQ(::ftruncate(fd, size), 0);

@@ -72,7 +72,7 @@ protected:
         tbx::settings::profile::writeString((source / "setup.ini").string(), "GENERAL", "Version",
                                             version);
         fs::copy_file(dir_ / "bin" / "Rillway.mdb", source / "Rillway.mdb");
-        const fs::path profile = dir_ / (name + ".flo");
+        fs::path profile = dir_ / (name + ".flo");
         EXPECT_TRUE(tbx::archive::ProfileContainer().Pack(profile, source,
                                                           {"setup.*", "Rillway.mdb", "*.txt"}));
         return profile;

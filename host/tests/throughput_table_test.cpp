@@ -271,6 +271,7 @@ public:
 
 TEST_F(ThroughputTest, SamplePositionsRunFromOneToThePeriod) {
     std::vector<void*> rows;
+    rows.reserve(20);
     for (int32_t i = 0; i < 20; ++i) {
         rows.push_back(Row(1, "Flow", 2, 0));
     }

@@ -228,9 +228,9 @@ int32_t CEthernetPort::WaitForArps() {
 }
 
 std::string CEthernetPort::ResolutionFailureLine() {
-    const std::string plain = "address Resolution failed at port: " + mName + ": " +
-                              std::to_string(mHub) + ":" + std::to_string(mSlot) + ":" +
-                              std::to_string(mPort);
+    std::string plain = "address Resolution failed at port: " + mName + ": " +
+                        std::to_string(mHub) + ":" + std::to_string(mSlot) + ":" +
+                        std::to_string(mPort);
     if (std::find(std::begin(kStreamDetailCards), std::end(kStreamDetailCards), mCardType) ==
         std::end(kStreamDetailCards)) {
         return plain;

@@ -167,14 +167,14 @@ void CEthernetPort::UpdateStreamVfds() {
                     ConfigureArp(true);
                 }
             }
-            for (uint8_t n = 0; n < vfds.size(); ++n) {
+            for (size_t n = 0; n < vfds.size(); ++n) {
                 if (present[n] == 0) {
                     continue;
                 }
                 BKVFDUpdate pUpdate{};
                 pUpdate.ulHandle = mStreamObject;
                 pUpdate.uiStreamIndex = static_cast<uint16_t>(first);
-                pUpdate.ucVFDNumber = n;
+                pUpdate.ucVFDNumber = static_cast<uint8_t>(n);
                 pUpdate.ucEnable = 1;
                 BKVFDConfig pVFDConfig = VfdConfigOf(vfds[n]);
                 ChassisCall("BKUpdateVFD(&pUpdate,&pVFDConfig, sizeof(BKVFDConfig))", [&] {

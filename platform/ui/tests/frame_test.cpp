@@ -31,11 +31,11 @@ TEST_F(FrameFixture, CloseIsRefusedUntilAgreedThenLeavesFullScreenAndKeepsThePla
     bool running = true;
     std::vector<std::string> steps;
     frame.queryClose = [&] {
-        steps.push_back("ask");
+        steps.emplace_back("ask");
         return !running;
     };
-    frame.onClosing = [&] { steps.push_back(frame.fullScreen() ? "save in full" : "save"); };
-    frame.onLeaveFullScreen = [&] { steps.push_back("bars back"); };
+    frame.onClosing = [&] { steps.emplace_back(frame.fullScreen() ? "save in full" : "save"); };
+    frame.onLeaveFullScreen = [&] { steps.emplace_back("bars back"); };
     frame.toggleFullScreen();
 
     EXPECT_FALSE(frame.requestClose({100, 200}, false));
@@ -52,8 +52,8 @@ TEST_F(FrameFixture, CloseIsRefusedUntilAgreedThenLeavesFullScreenAndKeepsThePla
 
 TEST_F(FrameFixture, FullScreenCommandTogglesThroughTheHooksUnlessSwallowed) {
     std::vector<std::string> hooks;
-    frame.onEnterFullScreen = [&] { hooks.push_back("bars hidden"); };
-    frame.onLeaveFullScreen = [&] { hooks.push_back("bars shown"); };
+    frame.onEnterFullScreen = [&] { hooks.emplace_back("bars hidden"); };
+    frame.onLeaveFullScreen = [&] { hooks.emplace_back("bars shown"); };
     EXPECT_TRUE(frame.dispatch(kCmdFullScreen));
     EXPECT_TRUE(frame.fullScreen());
     EXPECT_TRUE(frame.dispatch(kCmdFullScreen));
