@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <vector>
@@ -190,6 +191,15 @@ private:
     void SetupBurstTransmit(int32_t mode);
     void SetupPortTransmitRecord(bool randomGap, bool randomLength);
     void ComputeGapAndStreamRate();
+    // The transmit flows' weighted cycle on a per-stream rate card: the bits of one round in
+    // which every stream sends its flow's weight in frames (T), the streams' weights summed (W)
+    // and the lowest flow weight.
+    struct WeightedCycle {
+        double cycleBits = 0.0;
+        double weightSum = 0.0;
+        uint32_t lowestWeight = std::numeric_limits<uint32_t>::max();
+    };
+    WeightedCycle TxWeightedCycle();
     double TenGigStreamRate(double bitsPerCycle);
     // The transmit mode a packet-receipt confirmation sends.
     int32_t ConfirmationTransmitMode() const;
