@@ -20,6 +20,9 @@ struct BKProtocolHeaderInfo;
 
 namespace RillwayApi {
 
+// The texts that name a transmit set-up's burst-count calls in their errors.
+struct BurstCountTexts;
+
 class CEthernetPort : public RW_CPort {
 public:
     CEthernetPort();
@@ -189,6 +192,10 @@ private:
     uint32_t IterationDurationMs() const;
     void SetupSingleFrameTransmit(int32_t mode);
     void SetupBurstTransmit(int32_t mode);
+    // Joins the group (mode 0) or sets the confirmation transmit mode (mode 1), sends the burst
+    // count in either, then the frames of a burst; `texts` name the calls in their errors.
+    void SendBurstCounts(int32_t mode, int32_t bursts, uint32_t framesPerBurst,
+                         const BurstCountTexts& texts);
     void SetupPortTransmitRecord(bool randomGap, bool randomLength);
     void ComputeGapAndStreamRate();
     // The transmit flows' weighted cycle on a per-stream rate card: the bits of one round in
