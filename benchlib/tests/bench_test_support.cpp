@@ -62,6 +62,7 @@ void LibraryTest::SetUp() {
     std::filesystem::current_path(workdir.path());
     ResetLibraryState();
     benchlib::InstallClock(&clock);
+    qvtbx::SetLinkClock(&link_clock);
     tbxui::installPrompts(&prompts);
 }
 
@@ -69,6 +70,7 @@ void LibraryTest::TearDown() {
     EXPECT_TRUE(prompts.scriptDone()) << "a scripted answer was not asked for";
     tbxui::installPrompts(nullptr);
     benchlib::InstallClock(nullptr);
+    qvtbx::SetLinkClock(nullptr);
     benchlib::InstallPump({});
     benchlib::InstallWallClock({});
     ResetLibraryState();

@@ -8,6 +8,7 @@
 #include "util/bench_error.h"
 
 #include "chassis_emulator.h"
+#include "link/link_clock.h"
 #include "ui/core/prompt.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,30 @@ public:
 
 private:
     chassis_sim::ManualSimClock& clock_;
+};
+
+// The chassis library's link clock for the same tests: its plain pauses (the settling time a
+// card asks for between two settings) advance the manual clock, while waits for the emulator's
+// replies keep the real time the emulator's thread needs to answer.
+class ManualLinkClock final : public qvtbx::LinkClock {
+public:
+    explicit ManualLinkClock(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
+    int64_t NowMs() override { return steady_.NowMs(); }
+    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
+        if (fd < 0) {
+            clock_.AdvanceMs(milliseconds);
+            return false;
+        }
+        return steady_.WaitReady(fd, writable, milliseconds);
+    }
+    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                       int32_t milliseconds) override {
+        steady_.WaitCondition(condition, lock, milliseconds);
+    }
+
+private:
+    chassis_sim::ManualSimClock& clock_;
+    qvtbx::LinkClock& steady_ = qvtbx::GetLinkClock();
 };
 
 // A fresh directory, removed with everything in it at the end.
@@ -66,6 +91,7 @@ protected:
 
     chassis_sim::ManualSimClock manual_clock;
     ManualBenchClock clock{manual_clock};
+    ManualLinkClock link_clock{manual_clock};
     tbxui::ScriptedPrompt prompts;
 };
 

@@ -124,6 +124,9 @@ int32_t BenchFrameLossTest::SetUpTrial() {
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGClearPort());
     BenchAllocFill(dataLength);
+    if (BenchSetupTokenRingHeaders() == 0) {
+        return 0;
+    }
     ulManyToOneTotal = 0;
     for (const auto& pair : Pairs) {
         if (!SetBurst(pair->TxPort, bOneToMany != 0) || !SetBurst(pair->RxPort, false)) {
@@ -168,6 +171,7 @@ int32_t BenchFrameLossTest::SetUpTrial() {
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchAdvertiseRoutes();
         BenchWait(2 * kSettleMs);
+        BenchSetupStreamFills();
     }
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGDataLength(dataLength));

@@ -156,7 +156,7 @@ int32_t BenchLatencyTest::SetUpTrial() {
     }
     BENCH_ENGINE_CALL(HGClearPort());
     BenchAllocFill(dataLength);
-    if (Stopped()) {
+    if (Stopped() || BenchSetupTokenRingHeaders() == 0) {
         return 0;
     }
     for (const auto& pair : Pairs) {
@@ -195,6 +195,9 @@ int32_t BenchLatencyTest::SetUpTrial() {
     }
     if (!TagMiddleFrames()) {
         return 0;
+    }
+    if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
+        BenchSetupStreamFills();
     }
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGDataLength(dataLength));

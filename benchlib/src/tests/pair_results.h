@@ -56,13 +56,11 @@ inline std::string Percent7(double value) {
     return BenchFormat("%7s", BenchFormat("%4.2f", value).c_str());
 }
 
-// ATM, frame-relay and Token Ring ports need link and header set-up that the rate tests cannot
-// yet give them.
+// ATM and frame-relay ports need link set-up that the rate tests cannot yet give them.
 inline bool HasUnsupportedPorts(const BenchTestEngine& test) {
     for (const auto& pair : test.Pairs) {
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
-            if (p->uiPortType == CT_ATM_SIGNALING || p->uiPortType == CT_WAN_FRAME_RELAY ||
-                p->uiPortType == CT_TOKENRING) {
+            if (p->uiPortType == CT_ATM_SIGNALING || p->uiPortType == CT_WAN_FRAME_RELAY) {
                 return true;
             }
         }

@@ -53,6 +53,15 @@ int32_t BenchThroughputTest::Average(const BenchPort& port) const {
     return static_cast<int32_t>(sum / trials);
 }
 
+int32_t BenchThroughputTest::IntendedAverage(const BenchPort& port) const {
+    const int32_t trials = std::max<int32_t>(Settings->NumberofTrials, 1);
+    int64_t sum = 0;
+    for (int32_t k = 0; k < trials; ++k) {
+        sum += static_cast<int32_t>(port.ulTrialIntendedRate.at(static_cast<size_t>(k)));
+    }
+    return static_cast<int32_t>(sum / trials);
+}
+
 uint32_t BenchThroughputTest::LineRate(const BenchPort& port) const {
     return BenchFrameRate(iFrameSize, port.GetMinGapBits(), port.ulLineSpeed);
 }
@@ -121,12 +130,26 @@ void BenchThroughputTest::WriteSummary(int32_t which) {
     f.Write("\r\n\r\n");
     f.Write(kRule);
     f.Write("\r\n\r\n");
+    // A Token Ring transmitter gives both the load it was asked for and the load it offered,
+    // and then every pair is printed in that form.
+    const bool ringForm = std::any_of(Pairs.begin(), Pairs.end(), [](const auto& pair) {
+        return pair->TxPort.uiPortType == CT_TOKENRING;
+    });
+    if (ringForm) {
+        f.Write("(IL): Intended Load,    (OL): Offered Load.\r\n");
+    }
     f.Write(frameLine);
     for (uint32_t i = 0; i < PairCount; ++i) {
         const BenchPort& tx = Pairs[i]->TxPort;
         const BenchPort& rx = Pairs[i]->RxPort;
         const double forward = Average(tx) * kPercent / LineRate(tx);
-        f.Write(PairText(tx, rx) + kPairGap + BenchFormat("%7.2f", forward) + "\r\n");
+        if (ringForm) {
+            const double intended = IntendedAverage(tx) * kPercent / LineRate(tx);
+            f.Write(PairText(tx, rx) + " (IL)   " + BenchFormat("%7.2f", intended) + "\r\n");
+            f.Write(PairText(tx, rx) + " (OL)   " + BenchFormat("%7.2f", forward) + "\r\n");
+        } else {
+            f.Write(PairText(tx, rx) + kPairGap + BenchFormat("%7.2f", forward) + "\r\n");
+        }
         StoreField(PairRecords[i].TxPort, kResultValueOffset, forward);
         if (both) {
             const double reverse = Average(rx) * kPercent / LineRate(rx);

@@ -183,7 +183,7 @@ int32_t BenchThroughputTest::SetUpTrial() {
     BENCH_ENGINE_CALL(HGClearPort());
     BenchAllocFill(dataLength);
     BenchDetectRunMode();
-    if (Stopped()) {
+    if (BenchSetupTokenRingHeaders() == 0 || Stopped()) {
         return 0;
     }
     if (iRepetition == 0) {
@@ -244,6 +244,9 @@ int32_t BenchThroughputTest::SetUpTrial() {
     if (bOneToMany != 0) {
         BenchGroupTransmitPorts();
         BenchGroupVfd3(HVFD_NONE);
+    }
+    if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
+        BenchSetupStreamFills();
     }
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGDataLength(dataLength));

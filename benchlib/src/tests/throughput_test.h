@@ -58,6 +58,8 @@ private:
     uint64_t TransmitTime(const BenchPort& tx);
     // Pair averages over the trials of the forward (transmitting port) or reverse results.
     int32_t Average(const BenchPort& port) const;
+    // The mean intended rate of a Token Ring transmitter over the trials.
+    int32_t IntendedAverage(const BenchPort& port) const;
     uint32_t LineRate(const BenchPort& port) const;
     bool BothDirections() const;
 };
