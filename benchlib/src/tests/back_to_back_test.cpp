@@ -1,5 +1,7 @@
 #include "tests/back_to_back_test.h"
 
+#include "tests/trial_steps.h"
+
 #include "host/bench_ui.h"
 
 #include "api/group_command_exports.h"
@@ -29,11 +31,7 @@ constexpr int32_t kFrameOverheadBits = 160;
 constexpr int32_t kBitsPerByte = 8;
 // The triggers look for the peer's MAC address and the signature behind the header.
 constexpr int32_t kSignatureBits = 48;
-constexpr int32_t kVfdRange = 6;
-constexpr size_t kVfdDataWords = 48;
 constexpr int32_t kTriggerRange = 6;
-constexpr int32_t kCleanUpTrigger1Offset = 384;
-constexpr int32_t kCleanUpTrigger2Offset = 432;
 constexpr uint32_t kSettleMs = 1000;
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr int32_t kStatusTriggers = 37;
@@ -172,43 +170,22 @@ int32_t BenchBackToBackTest::SetUpTrial() {
     }
     ulTotalBurst = std::max<uint32_t>(ulTotalBurst, 1);
 
-    BenchGroupAllPorts();
-    std::array<int32_t, kVfdDataWords> zeros{};
-    for (const int32_t field : {HVFD_1, HVFD_2, HVFD_3}) {
-        HTVfdArgs vfd{HVFD_NONE, kVfdRange, 0, zeros.data(), 0};
-        BENCH_ENGINE_CALL(HGVFD(field, &vfd));
-    }
+    ClearVariableFields(*this, kUnit, 0);
     BenchLearnRouterAddresses();
-    SetFillPatterns();
-    BenchSetGaps(0);
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BENCH_ENGINE_CALL(HGTransmitMode(SINGLE_BURST_MODE));
+    SetUpSingleBursts(*this, kUnit, dataLength);
     BenchSetupVfdTable(0);
     if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
         return 0;
     }
-    if (bOneToMany != 0) {
-        BenchGroupTransmitPorts();
-        BenchGroupVfd3(HVFD_ENABLED);
-    }
-    const bool learn =
-        (iLearningMode == kLearningOnce && bLearned == 0) || iLearningMode == kLearningEveryTrial;
-    if (learn && BenchSendLearningFrames(nullptr, dataLength) == 0) {
+    if (!LearnWithSenderFields(*this, dataLength)) {
         return 0;
-    }
-    if (bOneToMany != 0) {
-        BenchGroupTransmitPorts();
-        BenchGroupVfd3(HVFD_NONE);
     }
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchAdvertiseRoutes();
         BenchWait(2 * kSettleMs);
         BenchSetupStreamFills();
     }
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BenchAllocFill(0);
+    FinishTrialSetUp(*this, kUnit, dataLength);
     return Stopped() ? 0 : 1;
 }
 
@@ -434,15 +411,7 @@ void BenchBackToBackTest::StopAndCleanUp() {
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     BenchGroupReceivePorts();
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
-    HTTriggerArgs first{};
-    first.offset = kCleanUpTrigger1Offset;
-    first.range = kTriggerRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &first));
-    HTTriggerArgs second{};
-    second.offset = kCleanUpTrigger2Offset;
-    second.range = kTriggerRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &second));
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+    TurnTriggersOff(*this, kUnit);
 }
 
 int32_t BenchBackToBackTest::FillProgress(TestProgressStruct& progress) {

@@ -1,6 +1,7 @@
 #include "tests/frame_loss_test.h"
 
 #include "tests/pair_results.h"
+#include "tests/trial_steps.h"
 
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
@@ -20,9 +21,6 @@ constexpr int32_t kIdleLimit = 10;
 constexpr int32_t kBitsPerByte = 8;
 constexpr int32_t kSignatureBits = 48;
 constexpr int32_t kFieldRange = 6;
-constexpr size_t kVfdDataWords = 48;
-constexpr int32_t kCleanUpTrigger1Offset = 384;
-constexpr int32_t kCleanUpTrigger2Offset = 432;
 constexpr uint32_t kSettleMs = 1000;
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr int32_t kStatusTriggers = 37;
@@ -139,66 +137,29 @@ int32_t BenchFrameLossTest::SetUpTrial() {
             }
         }
     }
-    BenchGroupAllPorts();
-    std::array<int32_t, kVfdDataWords> zeros{};
-    for (const int32_t field : {HVFD_1, HVFD_2, HVFD_3}) {
-        HTVfdArgs vfd{HVFD_NONE, kFieldRange, 0, zeros.data(), 0};
-        BENCH_ENGINE_CALL(HGVFD(field, &vfd));
-    }
+    ClearVariableFields(*this, kUnit, 0);
     BenchLearnRouterAddresses();
-    SetFillPatterns();
-    BenchSetGaps(0);
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BENCH_ENGINE_CALL(HGTransmitMode(SINGLE_BURST_MODE));
+    SetUpSingleBursts(*this, kUnit, dataLength);
     BenchSetupVfdTable(0);
     if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
         return 0;
     }
-    if (bOneToMany != 0) {
-        BenchGroupTransmitPorts();
-        BenchGroupVfd3(HVFD_ENABLED);
-    }
-    const bool learn =
-        (iLearningMode == kLearningOnce && bLearned == 0) || iLearningMode == kLearningEveryTrial;
-    if (learn && BenchSendLearningFrames(nullptr, dataLength) == 0) {
+    if (!LearnWithSenderFields(*this, dataLength)) {
         return 0;
-    }
-    if (bOneToMany != 0) {
-        BenchGroupTransmitPorts();
-        BenchGroupVfd3(HVFD_NONE);
     }
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchAdvertiseRoutes();
         BenchWait(2 * kSettleMs);
         BenchSetupStreamFills();
     }
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BenchAllocFill(0);
+    FinishTrialSetUp(*this, kUnit, dataLength);
     return Stopped() ? 0 : 1;
 }
 
 int32_t BenchFrameLossTest::RunTrial() {
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGClearPort());
-    if (Settings->Bidirection != 0) {
-        BenchGroupAllPorts();
-    } else {
-        BenchGroupTransmitPorts();
-    }
-    if (bOneToMany != 0) {
-        BenchGroupVfd3(HVFD_ENABLED);
-    }
-    if (Stopped()) {
-        return 0;
-    }
-    if (Settings->OfferedLoad != 0) {
-        BENCH_ENGINE_CALL(HGRunFixedTime(static_cast<uint32_t>(Settings->TrialLength)));
-    } else {
-        BENCH_ENGINE_CALL(HGRun(HTRUN));
-    }
-    return Stopped() ? 0 : 1;
+    return StartTrialTraffic(*this, kUnit);
 }
 
 void BenchFrameLossTest::StopAndCleanUp() {
@@ -211,15 +172,7 @@ void BenchFrameLossTest::StopAndCleanUp() {
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     BenchGroupReceivePorts();
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
-    HTTriggerArgs first{};
-    first.offset = kCleanUpTrigger1Offset;
-    first.range = kFieldRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &first));
-    HTTriggerArgs second{};
-    second.offset = kCleanUpTrigger2Offset;
-    second.range = kFieldRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &second));
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+    TurnTriggersOff(*this, kUnit);
 }
 
 void BenchFrameLossTest::Warn(const BenchPort& from, const BenchPort& to,

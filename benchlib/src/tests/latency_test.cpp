@@ -1,6 +1,7 @@
 #include "tests/latency_test.h"
 
 #include "tests/pair_results.h"
+#include "tests/trial_steps.h"
 
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
@@ -164,21 +165,12 @@ int32_t BenchLatencyTest::SetUpTrial() {
             return 0;
         }
     }
-    BenchGroupAllPorts();
-    std::array<int32_t, kVfdDataWords> zeros{};
-    for (const int32_t field : {HVFD_1, HVFD_2, HVFD_3}) {
-        HTVfdArgs vfd{HVFD_NONE, kFieldRange, 0, zeros.data(), 0};
-        BENCH_ENGINE_CALL(HGVFD(field, &vfd));
-    }
+    ClearVariableFields(*this, kUnit, 0);
     BenchLearnRouterAddresses();
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchAdvertiseRoutes();
     }
-    SetFillPatterns();
-    BenchSetGaps(0);
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BENCH_ENGINE_CALL(HGTransmitMode(SINGLE_BURST_MODE));
+    SetUpSingleBursts(*this, kUnit, dataLength);
     if (Stopped()) {
         return 0;
     }
@@ -188,9 +180,7 @@ int32_t BenchLatencyTest::SetUpTrial() {
     if (ArmLatency != 0 && !Arm()) {
         return 0;
     }
-    const bool learn =
-        (iLearningMode == kLearningOnce && bLearned == 0) || iLearningMode == kLearningEveryTrial;
-    if (learn && BenchSendLearningFrames(nullptr, dataLength) == 0) {
+    if (LearningDue(*this) && BenchSendLearningFrames(nullptr, dataLength) == 0) {
         return 0;
     }
     if (!TagMiddleFrames()) {
@@ -199,9 +189,7 @@ int32_t BenchLatencyTest::SetUpTrial() {
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchSetupStreamFills();
     }
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BenchAllocFill(0);
+    FinishTrialSetUp(*this, kUnit, dataLength);
     ArmLatency = 0;
     return Stopped() ? 0 : 1;
 }
