@@ -1,7 +1,5 @@
 #include "tests/back_to_back_test.h"
 
-#include "tests/trial_steps.h"
-
 #include "host/bench_ui.h"
 
 #include "api/group_command_exports.h"
@@ -54,7 +52,7 @@ void ClearResults(PortPairStruct* pairs, uint32_t count) {
 BenchBackToBackTest::BenchBackToBackTest(PortPairStruct* pairs, uint32_t pairCount,
                                          TestParamStruct* params, ProgressCallback progress,
                                          MessageCallback message)
-    : BenchTestEngine(pairs, pairCount, params, progress, message) {
+    : BenchTrialTest(pairs, pairCount, params, progress, message, BenchTestEngine::kUnit) {
     iGapBits = kDefaultGapBits;
     ClearResults(pairs, pairCount);
 }
@@ -170,14 +168,14 @@ int32_t BenchBackToBackTest::SetUpTrial() {
     }
     ulTotalBurst = std::max<uint32_t>(ulTotalBurst, 1);
 
-    ClearVariableFields(*this, kUnit, 0);
+    ClearVariableFields(0);
     BenchLearnRouterAddresses();
-    SetUpSingleBursts(*this, kUnit, dataLength);
+    SetUpSingleBursts(dataLength);
     BenchSetupVfdTable(0);
     if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
         return 0;
     }
-    if (!LearnWithSenderFields(*this, dataLength)) {
+    if (!LearnWithSenderFields(dataLength)) {
         return 0;
     }
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
@@ -185,7 +183,7 @@ int32_t BenchBackToBackTest::SetUpTrial() {
         BenchWait(2 * kSettleMs);
         BenchSetupStreamFills();
     }
-    FinishTrialSetUp(*this, kUnit, dataLength);
+    FinishTrialSetUp(dataLength);
     return Stopped() ? 0 : 1;
 }
 
@@ -411,7 +409,7 @@ void BenchBackToBackTest::StopAndCleanUp() {
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     BenchGroupReceivePorts();
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
-    TurnTriggersOff(*this, kUnit);
+    TurnTriggersOff();
 }
 
 int32_t BenchBackToBackTest::FillProgress(TestProgressStruct& progress) {

@@ -1,7 +1,6 @@
 #include "tests/frame_loss_test.h"
 
 #include "tests/pair_results.h"
-#include "tests/trial_steps.h"
 
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
@@ -48,7 +47,7 @@ void StoreLoss(PortStructure& record, int32_t units) {
 BenchFrameLossTest::BenchFrameLossTest(PortPairStruct* pairs, uint32_t pairCount,
                                        TestParamStruct* params, ProgressCallback progress,
                                        MessageCallback message)
-    : BenchTestEngine(pairs, pairCount, params, progress, message) {
+    : BenchTrialTest(pairs, pairCount, params, progress, message, kUnit) {
     iGapBits = kDefaultGapBits;
     ClearPairResults(pairs, pairCount);
 }
@@ -137,14 +136,14 @@ int32_t BenchFrameLossTest::SetUpTrial() {
             }
         }
     }
-    ClearVariableFields(*this, kUnit, 0);
+    ClearVariableFields(0);
     BenchLearnRouterAddresses();
-    SetUpSingleBursts(*this, kUnit, dataLength);
+    SetUpSingleBursts(dataLength);
     BenchSetupVfdTable(0);
     if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
         return 0;
     }
-    if (!LearnWithSenderFields(*this, dataLength)) {
+    if (!LearnWithSenderFields(dataLength)) {
         return 0;
     }
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
@@ -152,14 +151,14 @@ int32_t BenchFrameLossTest::SetUpTrial() {
         BenchWait(2 * kSettleMs);
         BenchSetupStreamFills();
     }
-    FinishTrialSetUp(*this, kUnit, dataLength);
+    FinishTrialSetUp(dataLength);
     return Stopped() ? 0 : 1;
 }
 
 int32_t BenchFrameLossTest::RunTrial() {
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGClearPort());
-    return StartTrialTraffic(*this, kUnit);
+    return StartTrialTraffic();
 }
 
 void BenchFrameLossTest::StopAndCleanUp() {
@@ -172,7 +171,7 @@ void BenchFrameLossTest::StopAndCleanUp() {
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     BenchGroupReceivePorts();
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
-    TurnTriggersOff(*this, kUnit);
+    TurnTriggersOff();
 }
 
 void BenchFrameLossTest::Warn(const BenchPort& from, const BenchPort& to,

@@ -1,7 +1,6 @@
 #include "tests/latency_test.h"
 
 #include "tests/pair_results.h"
-#include "tests/trial_steps.h"
 
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
@@ -43,7 +42,7 @@ int32_t LatencyCounts(uint32_t transmitSide, uint32_t receiveSide) {
 BenchLatencyTest::BenchLatencyTest(PortPairStruct* pairs, uint32_t pairCount,
                                    TestParamStruct* params, ProgressCallback progress,
                                    MessageCallback message)
-    : BenchTestEngine(pairs, pairCount, params, progress, message) {
+    : BenchTrialTest(pairs, pairCount, params, progress, message, kUnit) {
     ulBurst = 0;
     ClearPairResults(pairs, pairCount);
 }
@@ -165,12 +164,12 @@ int32_t BenchLatencyTest::SetUpTrial() {
             return 0;
         }
     }
-    ClearVariableFields(*this, kUnit, 0);
+    ClearVariableFields(0);
     BenchLearnRouterAddresses();
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchAdvertiseRoutes();
     }
-    SetUpSingleBursts(*this, kUnit, dataLength);
+    SetUpSingleBursts(dataLength);
     if (Stopped()) {
         return 0;
     }
@@ -180,7 +179,7 @@ int32_t BenchLatencyTest::SetUpTrial() {
     if (ArmLatency != 0 && !Arm()) {
         return 0;
     }
-    if (LearningDue(*this) && BenchSendLearningFrames(nullptr, dataLength) == 0) {
+    if (LearningDue() && BenchSendLearningFrames(nullptr, dataLength) == 0) {
         return 0;
     }
     if (!TagMiddleFrames()) {
@@ -189,7 +188,7 @@ int32_t BenchLatencyTest::SetUpTrial() {
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchSetupStreamFills();
     }
-    FinishTrialSetUp(*this, kUnit, dataLength);
+    FinishTrialSetUp(dataLength);
     ArmLatency = 0;
     return Stopped() ? 0 : 1;
 }

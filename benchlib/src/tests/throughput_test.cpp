@@ -1,7 +1,6 @@
 #include "tests/throughput_test.h"
 
 #include "tests/pair_results.h"
-#include "tests/trial_steps.h"
 
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
@@ -36,7 +35,7 @@ constexpr char kRepetitionFailed[] = "This repetition failed!";
 BenchThroughputTest::BenchThroughputTest(PortPairStruct* pairs, uint32_t pairCount,
                                          TestParamStruct* params, ProgressCallback progress,
                                          MessageCallback message)
-    : BenchTestEngine(pairs, pairCount, params, progress, message),
+    : BenchTrialTest(pairs, pairCount, params, progress, message, kUnit),
       Search(Pairs, Settings->StepPercent, Settings->Tolerance,
              [this](const BenchPort& port) { return BenchCardModel(port); }) {
     iGapBits = kDefaultGapBits;
@@ -205,12 +204,12 @@ int32_t BenchThroughputTest::SetUpTrial() {
             }
         }
     }
-    ClearVariableFields(*this, kUnit, kFieldRange);
+    ClearVariableFields(kFieldRange);
     BenchLearnRouterAddresses();
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchAdvertiseRoutes();
     }
-    SetUpSingleBursts(*this, kUnit, dataLength);
+    SetUpSingleBursts(dataLength);
     BenchSetupVfdTable(0);
     if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
         return 0;
@@ -223,13 +222,13 @@ int32_t BenchThroughputTest::SetUpTrial() {
     if (Stopped()) {
         return 0;
     }
-    if (!LearnWithSenderFields(*this, dataLength)) {
+    if (!LearnWithSenderFields(dataLength)) {
         return 0;
     }
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchSetupStreamFills();
     }
-    FinishTrialSetUp(*this, kUnit, dataLength);
+    FinishTrialSetUp(dataLength);
     return Stopped() ? 0 : 1;
 }
 
@@ -241,7 +240,7 @@ int32_t BenchThroughputTest::RunTrial() {
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     BenchWait(kSettleMs);
     BENCH_ENGINE_CALL(HGClearPort());
-    return StartTrialTraffic(*this, kUnit);
+    return StartTrialTraffic();
 }
 
 void BenchThroughputTest::StopAndCleanUp() {
@@ -252,7 +251,7 @@ void BenchThroughputTest::StopAndCleanUp() {
     bFillDoneRx = 0;
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
-    TurnTriggersOff(*this, kUnit);
+    TurnTriggersOff();
 }
 
 void BenchThroughputTest::WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,

@@ -1,0 +1,50 @@
+// What the four pair tests (throughput, latency, frame loss, back-to-back) share: one clean-up
+// behind both of the engine's clean-up hooks, the gap of the port set up last, and the steps
+// their trials take alike. The shared steps report failed chassis calls under the test's unit.
+#pragma once
+
+#include "engine/bench_engine.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace benchlib {
+
+class BenchTrialTest : public BenchTestEngine {
+public:
+    BenchTrialTest(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
+                   ProgressCallback progress, MessageCallback message, std::string_view unit)
+        : BenchTestEngine(pairs, pairCount, params, progress, message), unit_(unit) {}
+
+    void StopAndCleanUpA() override { StopAndCleanUp(); }
+    void StopAndCleanUpB() override { StopAndCleanUp(); }
+
+    // The gap (bit times) of the port whose burst was set last.
+    int32_t iGapBits = 0;
+
+protected:
+    // Turns variable fields 1 to 3 of every port off with a zero pattern; `count` is the count
+    // the off records carry.
+    void ClearVariableFields(int32_t count);
+    // Fill patterns and gaps of every port, then the frames' data length and single-burst mode.
+    void SetUpSingleBursts(int32_t dataLength);
+    // Whether this trial sends learning frames first: the first trial when learning once, every
+    // trial when learning every trial.
+    bool LearningDue() const;
+    // Sends the learning frames when due, the senders' variable field 3 on meanwhile in a
+    // one-to-many run; false when they could not be sent.
+    bool LearnWithSenderFields(int32_t dataLength);
+    // The end of a trial's set-up: every port back to the trial's data length, fill released.
+    void FinishTrialSetUp(int32_t dataLength);
+    // Starts the trial: both directions or the senders only, variable field 3 on in a
+    // one-to-many run, for the trial length under an offered load or else until stopped.
+    // 0 when stopped.
+    int32_t StartTrialTraffic();
+    // Turns both triggers off at the clean-up offsets and ends the grouping.
+    void TurnTriggersOff();
+
+private:
+    std::string_view unit_;
+};
+
+} // namespace benchlib
