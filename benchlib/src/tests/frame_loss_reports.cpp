@@ -31,14 +31,10 @@ int32_t BenchFrameLossTest::Average(const std::array<uint32_t, kMaxTrials>& stor
 }
 
 void BenchFrameLossTest::WriteSummary(int32_t which) {
-    if (which != -1) {
+    if (!OpenSummaryReport(which)) {
         return;
     }
     const std::string name = TestName();
-    if (BenchOpenReportFile(name) == 0) {
-        return;
-    }
-    BenchWriteReportHeader();
     BenchTextFile& f = *Report;
     f.Printf("Port-Pair %s as a percentage of total\r\n", name.c_str());
     f.Write(kRule);

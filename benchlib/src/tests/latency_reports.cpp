@@ -128,14 +128,10 @@ void BenchLatencyTest::StorePairResults(uint32_t index) {
 }
 
 void BenchLatencyTest::WriteSummary(int32_t which) {
-    if (which != -1) {
+    if (!OpenSummaryReport(which)) {
         return;
     }
     const std::string name = TestName();
-    if (BenchOpenReportFile(name) == 0) {
-        return;
-    }
-    BenchWriteReportHeader();
     ArmLatency = 1;
     BenchTextFile& f = *Report;
     if (Settings->MeasurantMode != 0) {

@@ -67,14 +67,10 @@ uint32_t BenchThroughputTest::LineRate(const BenchPort& port) const {
 }
 
 void BenchThroughputTest::WriteSummary(int32_t which) {
-    if (which != -1) {
+    if (!OpenSummaryReport(which)) {
         return;
     }
     const std::string name = TestName();
-    if (BenchOpenReportFile(name) == 0) {
-        return;
-    }
-    BenchWriteReportHeader();
     BenchTextFile& f = *Report;
     const bool lossSet = Settings->AcceptableLossRate > 0;
     const bool both = BothDirections();

@@ -21,6 +21,14 @@ constexpr int32_t kCleanUpTrigger2Offset = 432;
 #define TRIAL_STEP_CALL(expression)                                                                \
     GuardedCall(__LINE__, unit_, #expression, [&] { return static_cast<int32_t>(expression); })
 
+bool BenchTrialTest::OpenSummaryReport(int32_t which) {
+    if (which != -1 || BenchOpenReportFile(TestName()) == 0) {
+        return false;
+    }
+    BenchWriteReportHeader();
+    return true;
+}
+
 void BenchTrialTest::ClearVariableFields(int32_t count) {
     BenchGroupAllPorts();
     std::array<int32_t, kVfdDataWords> zeros{};

@@ -23,6 +23,9 @@ public:
     int32_t iGapBits = 0;
 
 protected:
+    // Opens the report of the whole run (`which` -1; a report of one trial is not written) and
+    // writes its header; false when there is none to write.
+    bool OpenSummaryReport(int32_t which);
     // Turns variable fields 1 to 3 of every port off with a zero pattern; `count` is the count
     // the off records carry.
     void ClearVariableFields(int32_t count);
