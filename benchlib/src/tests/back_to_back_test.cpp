@@ -29,7 +29,6 @@ constexpr int32_t kFrameOverheadBits = 160;
 constexpr int32_t kBitsPerByte = 8;
 // The triggers look for the peer's MAC address and the signature behind the header.
 constexpr int32_t kSignatureBits = 48;
-constexpr int32_t kTriggerRange = 6;
 constexpr uint32_t kSettleMs = 1000;
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr int32_t kStatusTriggers = 37;
@@ -85,8 +84,7 @@ bool BenchBackToBackTest::SetFirstBurst(BenchPort& port, uint32_t burst) {
     }
     port.ulRateBound[2] = burst;
     port.ulRateBound[3] = burst / static_cast<uint32_t>(iWindowSeconds);
-    BENCH_ENGINE_CALL(
-        HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
+    SendBurstCount(port);
     port.ulRateBound[0] = 1;
     port.ulRateBound[1] = burst + 1;
     ulBurst = burst;
@@ -94,10 +92,7 @@ bool BenchBackToBackTest::SetFirstBurst(BenchPort& port, uint32_t burst) {
 }
 
 bool BenchBackToBackTest::SetUpTriggers() {
-    HTTriggerArgs cleared{};
-    cleared.range = kTriggerRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &cleared));
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &cleared));
+    ClearGroupTriggers();
     for (size_t i = 0; i < Pairs.size(); ++i) {
         BenchPair& pair = *Pairs[i];
         BenchPostStatus(kStatusTriggers, &pair.TxPort, &pair.RxPort);
@@ -357,8 +352,7 @@ bool BenchBackToBackTest::SetNextBurst(BenchPort& port, bool failed, double dura
     if (burst < port.ulRateBound[1] && burst > port.ulRateBound[0]) {
         done = 0;
     }
-    BENCH_ENGINE_CALL(
-        HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
+    SendBurstCount(port);
     return true;
 }
 

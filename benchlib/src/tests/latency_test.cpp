@@ -8,7 +8,6 @@
 #include "catalogue/qvtbx_constants.h"
 
 #include <array>
-#include <limits>
 #include <vector>
 
 namespace benchlib {
@@ -54,15 +53,11 @@ bool BenchLatencyTest::SetBurst(BenchPort& port) {
                         kBitsPerByte * (iFrameSize - kCrcLength) + port.ulGapHigh;
     const auto burst =
         static_cast<uint64_t>(static_cast<double>(seconds) * port.ulLineSpeed / bits);
-    // A burst beyond a 32-bit count is refused like a count the card refuses.
-    if (burst > std::numeric_limits<uint32_t>::max() ||
-        port.SetBurstCount(static_cast<uint32_t>(burst)) == 0) {
-        BenchStopTest();
+    if (!TakeBurstCount(port, burst)) {
         return false;
     }
     ulBurst = port.GetBurstCount();
-    BENCH_ENGINE_CALL(
-        HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
+    SendBurstCount(port);
     return !Stopped();
 }
 

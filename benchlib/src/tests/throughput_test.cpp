@@ -8,7 +8,6 @@
 #include "catalogue/qvtbx_constants.h"
 
 #include <array>
-#include <limits>
 
 namespace benchlib {
 namespace {
@@ -98,23 +97,16 @@ bool BenchThroughputTest::SetBurst(BenchPort& port, bool shared) {
         burst = std::max((perSecond - perSecond % pairCount) * seconds, pairCount);
         ulPerReceiver = static_cast<uint32_t>(burst / pairCount);
     }
-    // A burst beyond a 32-bit count is refused like a count the card refuses.
-    if (burst > std::numeric_limits<uint32_t>::max() ||
-        port.SetBurstCount(static_cast<uint32_t>(burst)) == 0) {
-        BenchStopTest();
+    if (!TakeBurstCount(port, burst)) {
         return false;
     }
-    BENCH_ENGINE_CALL(
-        HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
+    SendBurstCount(port);
     return !Stopped();
 }
 
 bool BenchThroughputTest::SetUpTriggers() {
     BenchGroupReceivePorts();
-    HTTriggerArgs cleared{};
-    cleared.range = kFieldRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &cleared));
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &cleared));
+    ClearGroupTriggers();
     for (size_t i = 0; i < Pairs.size() && !Stopped(); ++i) {
         BenchPair& pair = *Pairs[i];
         BenchPostStatus(kStatusTriggers, &pair.TxPort, &pair.RxPort);

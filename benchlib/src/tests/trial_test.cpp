@@ -5,6 +5,7 @@
 #include "catalogue/qvtbx_constants.h"
 
 #include <array>
+#include <limits>
 
 namespace benchlib {
 
@@ -27,6 +28,27 @@ bool BenchTrialTest::OpenSummaryReport(int32_t which) {
     }
     BenchWriteReportHeader();
     return true;
+}
+
+bool BenchTrialTest::TakeBurstCount(BenchPort& port, uint64_t burst) {
+    if (burst > std::numeric_limits<uint32_t>::max() ||
+        port.SetBurstCount(static_cast<uint32_t>(burst)) == 0) {
+        BenchStopTest();
+        return false;
+    }
+    return true;
+}
+
+void BenchTrialTest::SendBurstCount(const BenchPort& port) {
+    TRIAL_STEP_CALL(
+        HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
+}
+
+void BenchTrialTest::ClearGroupTriggers() {
+    HTTriggerArgs cleared{};
+    cleared.range = kFieldRange;
+    TRIAL_STEP_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &cleared));
+    TRIAL_STEP_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &cleared));
 }
 
 void BenchTrialTest::ClearVariableFields(int32_t count) {

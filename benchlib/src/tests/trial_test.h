@@ -26,6 +26,13 @@ protected:
     // Opens the report of the whole run (`which` -1; a report of one trial is not written) and
     // writes its header; false when there is none to write.
     bool OpenSummaryReport(int32_t which);
+    // Gives the port a burst of `burst` frames; a burst beyond a 32-bit count is refused like a
+    // count the card refuses: the test stops and the answer is false.
+    bool TakeBurstCount(BenchPort& port, uint64_t burst);
+    // Sends the port's burst count to its card.
+    void SendBurstCount(const BenchPort& port);
+    // Turns both triggers of every port in the group off.
+    void ClearGroupTriggers();
     // Turns variable fields 1 to 3 of every port off with a zero pattern; `count` is the count
     // the off records carry.
     void ClearVariableFields(int32_t count);
