@@ -437,13 +437,7 @@ void BenchBackToBackTest::UpdateStatusPanel(const TestProgressStruct& progress) 
     seconds(kPanelCurrent, progress.Value3, "%.3f sec");
 }
 
-void BenchRegisterBackToBack() {
-    BenchRegisterTest(BENCH_BACK_TO_BACK, [](const BenchStartArgs& args) {
-        return std::make_unique<BenchBackToBackTest>(
-            args.pairs, static_cast<uint32_t>(args.pairCount), args.params, args.progressCallback,
-            args.messageCallback);
-    });
-}
+void BenchRegisterBackToBack() { RegisterTrialTest<BenchBackToBackTest>(BENCH_BACK_TO_BACK); }
 
 namespace {
 // The test is available from the moment the library is loaded.

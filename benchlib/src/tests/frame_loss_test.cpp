@@ -260,13 +260,7 @@ int32_t BenchFrameLossTest::CollectTrialResults() {
     return 1;
 }
 
-void BenchRegisterFrameLoss() {
-    BenchRegisterTest(BENCH_FRAME_LOSS, [](const BenchStartArgs& args) {
-        return std::make_unique<BenchFrameLossTest>(
-            args.pairs, static_cast<uint32_t>(args.pairCount), args.params, args.progressCallback,
-            args.messageCallback);
-    });
-}
+void BenchRegisterFrameLoss() { RegisterTrialTest<BenchFrameLossTest>(BENCH_FRAME_LOSS); }
 
 namespace {
 // The test is available from the moment the library is loaded.

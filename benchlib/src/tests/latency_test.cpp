@@ -386,13 +386,7 @@ int32_t BenchLatencyTest::CollectTrialResults() {
     return 1;
 }
 
-void BenchRegisterLatency() {
-    BenchRegisterTest(BENCH_LATENCY, [](const BenchStartArgs& args) {
-        return std::make_unique<BenchLatencyTest>(args.pairs, static_cast<uint32_t>(args.pairCount),
-                                                  args.params, args.progressCallback,
-                                                  args.messageCallback);
-    });
-}
+void BenchRegisterLatency() { RegisterTrialTest<BenchLatencyTest>(BENCH_LATENCY); }
 
 namespace {
 // The test is available from the moment the library is loaded.

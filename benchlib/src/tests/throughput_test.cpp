@@ -332,13 +332,7 @@ int32_t BenchThroughputTest::CollectTrialResults() {
     return Search.Conclude(trial, iRepetition);
 }
 
-void BenchRegisterThroughput() {
-    BenchRegisterTest(BENCH_THROUGHPUT, [](const BenchStartArgs& args) {
-        return std::make_unique<BenchThroughputTest>(
-            args.pairs, static_cast<uint32_t>(args.pairCount), args.params, args.progressCallback,
-            args.messageCallback);
-    });
-}
+void BenchRegisterThroughput() { RegisterTrialTest<BenchThroughputTest>(BENCH_THROUGHPUT); }
 
 namespace {
 // The test is available from the moment the library is loaded.

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "engine/bench_engine.h"
+#include "entry/bench_test_object.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace benchlib {
@@ -56,5 +58,13 @@ protected:
 private:
     std::string_view unit_;
 };
+
+// Installs the factory that builds a `Test` for the test type.
+template <typename Test> void RegisterTrialTest(int32_t testType) {
+    BenchRegisterTest(testType, [](const BenchStartArgs& args) {
+        return std::make_unique<Test>(args.pairs, static_cast<uint32_t>(args.pairCount),
+                                      args.params, args.progressCallback, args.messageCallback);
+    });
+}
 
 } // namespace benchlib
