@@ -11,33 +11,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kAnswerIgnore = 5;
-
-// Messages of the run (warnings, questions) are printed and answered "ignore".
-int32_t PrintMessage(char* text) {
-    std::printf("message: %s\n", text);
-    return kAnswerIgnore;
-}
-
-int32_t IgnoreProgress(TestProgressStruct*) { return 0; }
-
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using tbx_examples::FileText;
 
 // The report as a reader sees it: the file's carriage returns left out.
 std::string WithoutCarriageReturns(std::string text) {
@@ -58,12 +39,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The files of the run (and the diagnostic files of a test start) go to a folder of its own.
-    const fs::path outer = fs::current_path();
-    const fs::path folder =
-        fs::temp_directory_path() / ("bench-back-to-back." + std::to_string(getpid()));
-    fs::create_directories(folder);
-    fs::current_path(folder);
+    const tbx_examples::RunFolder run("bench-back-to-back");
+    const fs::path& folder = run.Path();
 
     PortPairStruct pair = tbx_examples::FastPortPair();
     TestParamStruct params =
@@ -72,14 +49,13 @@ int main(int argc, char** argv) {
     std::printf("Back-to-back test, 64-byte frames, hub 1 slot 1 port 1 to hub 1 slot 2 port 1 "
                 "(virtual time)\n");
     const int32_t result =
-        DE1242RaduRezur(BENCH_BACK_TO_BACK, &pair, 1, &params, IgnoreProgress, PrintMessage);
+        DE1242RaduRezur(BENCH_BACK_TO_BACK, &pair, 1, &params, tbx_examples::IgnoreProgress,
+                        tbx_examples::PrintMessage);
     char reportName[kBenchPathSize] = {};
     RE1242GetReportFilename(reportName);
     std::printf("Result %d; largest burst without loss %d frames; report %s:\n\n", result,
                 pair.TxPort.ThroughputRate, fs::path(reportName).filename().c_str());
     std::cout << WithoutCarriageReturns(FileText(reportName));
 
-    fs::current_path(outer);
-    fs::remove_all(folder);
     return result >= 0 ? 0 : 1;
 }

@@ -11,32 +11,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kAnswerIgnore = 5;
-
-// Messages of the run (warnings, questions) are printed and answered "ignore".
-int32_t PrintMessage(char* text) {
-    std::printf("message: %s\n", text);
-    return kAnswerIgnore;
-}
-
-int32_t IgnoreProgress(TestProgressStruct*) { return 0; }
-
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using tbx_examples::FileText;
 
 // One call of a test on the pair from hub 1 slot 1 port 1 to hub 1 slot 2 port 1.
 int32_t RunTest(int32_t type, int16_t frameSize, PortPairStruct& pair, const fs::path& folder) {
@@ -45,7 +26,8 @@ int32_t RunTest(int32_t type, int16_t frameSize, PortPairStruct& pair, const fs:
         tbx_examples::OneTrialParams(frameSize, folder / ("report" + std::to_string(type)),
                                      folder / ("run" + std::to_string(type) + ".log"));
     params.MaxRate = 100.0;
-    return DE1242RaduRezur(type, &pair, 1, &params, IgnoreProgress, PrintMessage);
+    return DE1242RaduRezur(type, &pair, 1, &params, tbx_examples::IgnoreProgress,
+                           tbx_examples::PrintMessage);
 }
 
 } // namespace
@@ -60,12 +42,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench-rate-tests: %s: %s\n", argv[1], chassis.Error().c_str());
         return 1;
     }
-    // The files of the runs (and the diagnostic files of a test start) go to a folder of their own.
-    const fs::path outer = fs::current_path();
-    const fs::path folder =
-        fs::temp_directory_path() / ("bench-rate-tests." + std::to_string(getpid()));
-    fs::create_directories(folder);
-    fs::current_path(folder);
+    const tbx_examples::RunFolder run("bench-rate-tests");
+    const fs::path& folder = run.Path();
 
     std::printf("Rate tests, hub 1 slot 1 port 1 to hub 1 slot 2 port 1 (virtual time)\n");
     PortPairStruct pair{};
@@ -84,7 +62,5 @@ int main(int argc, char** argv) {
     std::printf("Frame loss, 64-byte frames at 100 %%: %.3f %% (result %d)\n",
                 pair.TxPort.FrameLossPercent, result);
 
-    fs::current_path(outer);
-    fs::remove_all(folder);
     return failed == 0 ? 0 : 1;
 }
