@@ -163,23 +163,7 @@ int32_t BenchBackToBackTest::SetUpTrial() {
     }
     ulTotalBurst = std::max<uint32_t>(ulTotalBurst, 1);
 
-    ClearVariableFields(0);
-    BenchLearnRouterAddresses();
-    SetUpSingleBursts(dataLength);
-    BenchSetupVfdTable(0);
-    if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
-        return 0;
-    }
-    if (!LearnWithSenderFields(dataLength)) {
-        return 0;
-    }
-    if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
-        BenchAdvertiseRoutes();
-        BenchWait(2 * kSettleMs);
-        BenchSetupStreamFills();
-    }
-    FinishTrialSetUp(dataLength);
-    return Stopped() ? 0 : 1;
+    return SetUpAfterBursts(dataLength, [this] { return SetUpTriggers(); });
 }
 
 int32_t BenchBackToBackTest::RunTrial() {

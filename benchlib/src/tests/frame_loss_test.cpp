@@ -19,7 +19,6 @@ constexpr int32_t kIdleLimit = 10;
 constexpr int32_t kBitsPerByte = 8;
 constexpr int32_t kSignatureBits = 48;
 constexpr int32_t kFieldRange = 6;
-constexpr uint32_t kSettleMs = 1000;
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr int32_t kStatusTriggers = 37;
 constexpr double kPercent = 100.0;
@@ -128,23 +127,7 @@ int32_t BenchFrameLossTest::SetUpTrial() {
             }
         }
     }
-    ClearVariableFields(0);
-    BenchLearnRouterAddresses();
-    SetUpSingleBursts(dataLength);
-    BenchSetupVfdTable(0);
-    if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
-        return 0;
-    }
-    if (!LearnWithSenderFields(dataLength)) {
-        return 0;
-    }
-    if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
-        BenchAdvertiseRoutes();
-        BenchWait(2 * kSettleMs);
-        BenchSetupStreamFills();
-    }
-    FinishTrialSetUp(dataLength);
-    return Stopped() ? 0 : 1;
+    return SetUpAfterBursts(dataLength, [this] { return SetUpTriggers(); });
 }
 
 int32_t BenchFrameLossTest::RunTrial() {

@@ -15,6 +15,8 @@ constexpr int32_t kFieldRange = 6;
 constexpr size_t kVfdDataWords = 48;
 constexpr int32_t kCleanUpTrigger1Offset = 384;
 constexpr int32_t kCleanUpTrigger2Offset = 432;
+// The wait for advertised routes to settle.
+constexpr uint32_t kRouteSettleMs = 2000;
 
 } // namespace
 
@@ -92,6 +94,27 @@ void BenchTrialTest::FinishTrialSetUp(int32_t dataLength) {
     BenchGroupAllPorts();
     TRIAL_STEP_CALL(HGDataLength(dataLength));
     BenchAllocFill(0);
+}
+
+int32_t BenchTrialTest::SetUpAfterBursts(int32_t dataLength,
+                                         const std::function<bool()>& setUpTriggers) {
+    ClearVariableFields(0);
+    BenchLearnRouterAddresses();
+    SetUpSingleBursts(dataLength);
+    BenchSetupVfdTable(0);
+    if (Stopped() || (bPrepared == 0 && !setUpTriggers())) {
+        return 0;
+    }
+    if (!LearnWithSenderFields(dataLength)) {
+        return 0;
+    }
+    if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
+        BenchAdvertiseRoutes();
+        BenchWait(kRouteSettleMs);
+        BenchSetupStreamFills();
+    }
+    FinishTrialSetUp(dataLength);
+    return Stopped() ? 0 : 1;
 }
 
 int32_t BenchTrialTest::StartTrialTraffic() {

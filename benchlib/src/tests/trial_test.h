@@ -7,6 +7,7 @@
 #include "entry/bench_test_object.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -48,6 +49,11 @@ protected:
     bool LearnWithSenderFields(int32_t dataLength);
     // The end of a trial's set-up: every port back to the trial's data length, fill released.
     void FinishTrialSetUp(int32_t dataLength);
+    // The rest of a single-burst set-up once the bursts are set: variable fields off, router
+    // addresses, single bursts, the variable-field table, the triggers (`setUpTriggers`, when not
+    // prepared yet), learning, the routes of a next-hop test, and the set-up's end. 0 when it
+    // failed or was stopped.
+    int32_t SetUpAfterBursts(int32_t dataLength, const std::function<bool()>& setUpTriggers);
     // Starts the trial: both directions or the senders only, variable field 3 on in a
     // one-to-many run, for the trial length under an offered load or else until stopped.
     // 0 when stopped.
