@@ -18,8 +18,6 @@ namespace {
 
 constexpr int32_t kCrcLength = 4;
 constexpr char kRepetitionFailed[] = "This repetition failed!";
-// Idle polls after which a transmission counts as ended.
-constexpr int32_t kIdleLimit = 3;
 constexpr uint32_t kNotCounted = 0xFFFFFFFF;
 constexpr int32_t kDefaultGapBits = 96;
 // Search steps: frames of a size that fit into the window at 10 Mbit/s, each with its 160 bits
@@ -189,15 +187,6 @@ int32_t BenchBackToBackTest::RunTrial() {
         BENCH_ENGINE_CALL(HGRun(HTRUN));
     }
     return Stopped() ? 0 : 1;
-}
-
-void BenchBackToBackTest::WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
-                                   HTCountStructure& received) {
-    const uint32_t scheduled = sender.GetBurstCount();
-    if (BenchWaitTransmitDone(sender, sent, receiver, received, kIdleLimit, scheduled) == 0 &&
-        bUserStop == 0 && Settings->OfferedLoad == 0) {
-        BenchWarnShortTransmit(sender, receiver, sent.XmtPkt, received.RcvTrig, scheduled);
-    }
 }
 
 void BenchBackToBackTest::Warn(const BenchPort& from, const BenchPort& to,

@@ -50,9 +50,6 @@ private:
     // Gives a port its first burst of the trial; false when the port refused it.
     bool SetFirstBurst(BenchPort& port, uint32_t burst);
     bool SetUpTriggers();
-    // Waits for a sender's burst to end and warns when it fell short.
-    void WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
-                  HTCountStructure& received);
     // The warnings of one direction of a pair.
     void Warn(const BenchPort& from, const BenchPort& to, const HTCountStructure& fromCounters,
               const HTCountStructure& toCounters);

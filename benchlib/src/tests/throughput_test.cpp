@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t kCrcLength = 4;
 constexpr int32_t kDefaultGapBits = 96;
-constexpr int32_t kIdleLimit = 3;
 constexpr int32_t kBitsPerByte = 8;
 constexpr int32_t kSignatureBits = 48;
 constexpr int32_t kFieldRange = 6;
@@ -244,15 +243,6 @@ void BenchThroughputTest::StopAndCleanUp() {
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     TurnTriggersOff();
-}
-
-void BenchThroughputTest::WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
-                                   HTCountStructure& received) {
-    const uint32_t scheduled = sender.GetBurstCount();
-    if (BenchWaitTransmitDone(sender, sent, receiver, received, kIdleLimit, scheduled) == 0 &&
-        bUserStop == 0 && Settings->OfferedLoad == 0) {
-        BenchWarnShortTransmit(sender, receiver, sent.XmtPkt, received.RcvTrig, scheduled);
-    }
 }
 
 uint64_t BenchThroughputTest::TransmitTime(const BenchPort& tx) {

@@ -48,9 +48,6 @@ private:
     bool SetUpTriggers();
     // Arms every transmitting port to time its last frame.
     void ArmTransmitTimes();
-    // Waits for one direction's transmission to end and warns when it fell short.
-    void WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
-                  HTCountStructure& received);
     // The pair's transmit time in 100 ns counts; 0 when none is measured.
     uint64_t TransmitTime(const BenchPort& tx);
     // Pair averages over the trials of the forward (transmitting port) or reverse results.

@@ -15,6 +15,8 @@ constexpr int32_t kFieldRange = 6;
 constexpr size_t kVfdDataWords = 48;
 constexpr int32_t kCleanUpTrigger1Offset = 384;
 constexpr int32_t kCleanUpTrigger2Offset = 432;
+// Idle polls after which a burst counts as ended.
+constexpr int32_t kIdleLimit = 3;
 // The wait for advertised routes to settle.
 constexpr uint32_t kRouteSettleMs = 2000;
 
@@ -135,6 +137,15 @@ int32_t BenchTrialTest::StartTrialTraffic() {
         TRIAL_STEP_CALL(HGRun(HTRUN));
     }
     return Stopped() ? 0 : 1;
+}
+
+void BenchTrialTest::WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
+                              HTCountStructure& received) {
+    const uint32_t scheduled = sender.GetBurstCount();
+    if (BenchWaitTransmitDone(sender, sent, receiver, received, kIdleLimit, scheduled) == 0 &&
+        bUserStop == 0 && Settings->OfferedLoad == 0) {
+        BenchWarnShortTransmit(sender, receiver, sent.XmtPkt, received.RcvTrig, scheduled);
+    }
 }
 
 void BenchTrialTest::TurnTriggersOff() {

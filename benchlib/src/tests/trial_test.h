@@ -58,6 +58,10 @@ protected:
     // one-to-many run, for the trial length under an offered load or else until stopped.
     // 0 when stopped.
     int32_t StartTrialTraffic();
+    // Waits for one direction's burst to end and warns when it fell short of the burst count
+    // (unless the user stopped the run or it sends under an offered load).
+    void WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
+                  HTCountStructure& received);
     // Turns both triggers off at the clean-up offsets and ends the grouping.
     void TurnTriggersOff();
 
