@@ -183,17 +183,9 @@ int32_t BenchThroughputTest::SetUpTrial() {
             }
         }
     }
-    ulManyToOneTotal = 0;
-    for (const auto& pair : Pairs) {
-        if (!SetBurst(pair->TxPort, bOneToMany != 0) || !SetBurst(pair->RxPort, false)) {
-            return 0;
-        }
-        if (bManyToOne != 0) {
-            ulManyToOneTotal += pair->TxPort.GetBurstCount();
-            if (static_cast<int32_t>(ulManyToOneTotal) <= 0) {
-                ulManyToOneTotal = 1;
-            }
-        }
+    if (!SetPairBursts([this](BenchPort& port, bool shared) { return SetBurst(port, shared); },
+                       ulManyToOneTotal)) {
+        return 0;
     }
     ClearVariableFields(kFieldRange);
     BenchLearnRouterAddresses();

@@ -34,6 +34,23 @@ bool BenchTrialTest::OpenSummaryReport(int32_t which) {
     return true;
 }
 
+bool BenchTrialTest::SetPairBursts(const std::function<bool(BenchPort&, bool)>& setBurst,
+                                   uint32_t& manyToOneTotal) {
+    manyToOneTotal = 0;
+    for (const auto& pair : Pairs) {
+        if (!setBurst(pair->TxPort, bOneToMany != 0) || !setBurst(pair->RxPort, false)) {
+            return false;
+        }
+        if (bManyToOne != 0) {
+            manyToOneTotal += pair->TxPort.GetBurstCount();
+            if (static_cast<int32_t>(manyToOneTotal) <= 0) {
+                manyToOneTotal = 1;
+            }
+        }
+    }
+    return true;
+}
+
 bool BenchTrialTest::TakeBurstCount(BenchPort& port, uint64_t burst) {
     if (burst > std::numeric_limits<uint32_t>::max() ||
         port.SetBurstCount(static_cast<uint32_t>(burst)) == 0) {

@@ -29,6 +29,11 @@ protected:
     // Opens the report of the whole run (`which` -1; a report of one trial is not written) and
     // writes its header; false when there is none to write.
     bool OpenSummaryReport(int32_t which);
+    // Sets the bursts of every pair through `setBurst(port, shared)`, shared being true for the
+    // sender of a one-to-many run; in a many-to-one run `manyToOneTotal` sums the senders'
+    // bursts (at least 1), else it is 0. False when a port refused its burst.
+    bool SetPairBursts(const std::function<bool(BenchPort&, bool)>& setBurst,
+                       uint32_t& manyToOneTotal);
     // Gives the port a burst of `burst` frames; a burst beyond a 32-bit count is refused like a
     // count the card refuses: the test stops and the answer is false.
     bool TakeBurstCount(BenchPort& port, uint64_t burst);
