@@ -4,55 +4,21 @@
 // test, 64-byte frames, a one-second trial at full load; then it prints the report file that
 // the library wrote.
 //   bench-back-to-back CHASSIS-FILE
-#include "chassis_emulator.h"
-#include "host/bench_hooks.h"
+#include "support/virtual_chassis.h"
 
 #include "api/qvtbxw32.h"
-#include "api/structure_exports.h"
 #include "benchkit.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <memory>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kAnswerIgnore = 5;
-
-// The library's clock on the emulator's: every wait moves virtual time on.
-class VirtualClock final : public benchlib::BenchClock {
-public:
-    explicit VirtualClock(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
-    int64_t NowMs() override { return clock_.NowNs() / 1000000; }
-    void SleepMs(int64_t milliseconds) override { clock_.AdvanceMs(milliseconds); }
-
-private:
-    chassis_sim::ManualSimClock& clock_;
-};
-
-// Messages of the run (warnings, questions) are printed and answered "ignore".
-int32_t PrintMessage(char* text) {
-    std::printf("message: %s\n", text);
-    return kAnswerIgnore;
-}
-
-int32_t IgnoreProgress(TestProgressStruct*) { return 0; }
-
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using tbx_examples::FileText;
 
 // The report as a reader sees it: the file's carriage returns left out.
 std::string WithoutCarriageReturns(std::string text) {
@@ -67,67 +33,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench-back-to-back CHASSIS-FILE\n");
         return 2;
     }
-    std::string error;
-    const auto config = chassis_sim::ParseChassisConfig(FileText(argv[1]), error);
-    if (!config) {
-        std::fprintf(stderr, "bench-back-to-back: %s: %s\n", argv[1], error.c_str());
-        return 1;
-    }
-    chassis_sim::ManualSimClock time;
-    chassis_sim::ChassisEmulator emulator(*config);
-    emulator.Traffic().SetClock(&time);
-    if (!emulator.Start(0, error)) {
-        std::fprintf(stderr, "bench-back-to-back: %s\n", error.c_str());
-        return 1;
-    }
-    VirtualClock clock(time);
-    benchlib::InstallClock(&clock);
-    if (QVSocketLinkRsvNone("127.0.0.1", emulator.Port()) < 1 || HTSlotReserve(0, 0) < 0 ||
-        HTSlotReserve(0, 1) < 0) {
-        std::fprintf(stderr, "bench-back-to-back: cannot reach the emulated chassis\n");
+    const tbx_examples::VirtualChassis chassis(FileText(argv[1]));
+    if (!chassis.Error().empty()) {
+        std::fprintf(stderr, "bench-back-to-back: %s: %s\n", argv[1], chassis.Error().c_str());
         return 1;
     }
 
-    // The files of the run (and the diagnostic files of a test start) go to a folder of its own.
-    const fs::path outer = fs::current_path();
-    const fs::path folder =
-        fs::temp_directory_path() / ("bench-back-to-back." + std::to_string(getpid()));
-    fs::create_directories(folder);
-    fs::current_path(folder);
+    const tbx_examples::RunFolder run("bench-back-to-back");
+    const fs::path& folder = run.Path();
 
-    PortPairStruct pair{};
-    pair.TxPort.iSlot = 0;
-    pair.RxPort.iSlot = 1;
-    for (PortStructure* port : {&pair.TxPort, &pair.RxPort}) {
-        port->iSpeedLevel = 1; // 100 Mb/s
-        port->iDuplexLevel = 1;
-    }
-    TestParamStruct params{};
-    params.FrameSize = 64;
-    params.TrialLength = 1;
-    params.NumberofTrials = 1;
-    params.TestRate = 100.0;
-    params.LearningMode = 1;
-    params.StatusInterval = 1;
-    std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
-                  (folder / "Back-to-back").c_str());
-    std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s",
-                  (folder / "Back-to-back.log").c_str());
+    PortPairStruct pair = tbx_examples::FastPortPair();
+    TestParamStruct params =
+        tbx_examples::OneTrialParams(64, folder / "Back-to-back", folder / "Back-to-back.log");
 
     std::printf("Back-to-back test, 64-byte frames, hub 1 slot 1 port 1 to hub 1 slot 2 port 1 "
                 "(virtual time)\n");
     const int32_t result =
-        DE1242RaduRezur(BENCH_BACK_TO_BACK, &pair, 1, &params, IgnoreProgress, PrintMessage);
+        DE1242RaduRezur(BENCH_BACK_TO_BACK, &pair, 1, &params, tbx_examples::IgnoreProgress,
+                        tbx_examples::PrintMessage);
     char reportName[kBenchPathSize] = {};
     RE1242GetReportFilename(reportName);
     std::printf("Result %d; largest burst without loss %d frames; report %s:\n\n", result,
                 pair.TxPort.ThroughputRate, fs::path(reportName).filename().c_str());
     std::cout << WithoutCarriageReturns(FileText(reportName));
 
-    QVUnLinkAll();
-    emulator.Stop();
-    benchlib::InstallClock(nullptr);
-    fs::current_path(outer);
-    fs::remove_all(folder);
     return result >= 0 ? 0 : 1;
 }

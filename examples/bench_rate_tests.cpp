@@ -4,74 +4,30 @@
 // of 64-byte frames, the latency of 1250-byte frames at full load and the frame loss of 64-byte
 // frames at full load, as the library hands them back in the pair's port records.
 //   bench-rate-tests CHASSIS-FILE
-#include "chassis_emulator.h"
-#include "host/bench_hooks.h"
+#include "support/virtual_chassis.h"
 
 #include "api/qvtbxw32.h"
-#include "api/structure_exports.h"
 #include "benchkit.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kAnswerIgnore = 5;
-
-// The library's clock on the emulator's: every wait moves virtual time on.
-class VirtualClock final : public benchlib::BenchClock {
-public:
-    explicit VirtualClock(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
-    int64_t NowMs() override { return clock_.NowNs() / 1000000; }
-    void SleepMs(int64_t milliseconds) override { clock_.AdvanceMs(milliseconds); }
-
-private:
-    chassis_sim::ManualSimClock& clock_;
-};
-
-// Messages of the run (warnings, questions) are printed and answered "ignore".
-int32_t PrintMessage(char* text) {
-    std::printf("message: %s\n", text);
-    return kAnswerIgnore;
-}
-
-int32_t IgnoreProgress(TestProgressStruct*) { return 0; }
-
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using tbx_examples::FileText;
 
 // One call of a test on the pair from hub 1 slot 1 port 1 to hub 1 slot 2 port 1.
 int32_t RunTest(int32_t type, int16_t frameSize, PortPairStruct& pair, const fs::path& folder) {
-    pair = PortPairStruct{};
-    pair.RxPort.iSlot = 1;
-    for (PortStructure* port : {&pair.TxPort, &pair.RxPort}) {
-        port->iSpeedLevel = 1; // 100 Mb/s
-        port->iDuplexLevel = 1;
-    }
-    TestParamStruct params{};
-    params.FrameSize = frameSize;
-    params.TrialLength = 1;
-    params.NumberofTrials = 1;
-    params.TestRate = 100.0;
+    pair = tbx_examples::FastPortPair();
+    TestParamStruct params =
+        tbx_examples::OneTrialParams(frameSize, folder / ("report" + std::to_string(type)),
+                                     folder / ("run" + std::to_string(type) + ".log"));
     params.MaxRate = 100.0;
-    params.LearningMode = 1;
-    params.StatusInterval = 1;
-    std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
-                  (folder / ("report" + std::to_string(type))).c_str());
-    std::snprintf(params.LogFileName, sizeof params.LogFileName, "%s",
-                  (folder / ("run" + std::to_string(type) + ".log")).c_str());
-    return DE1242RaduRezur(type, &pair, 1, &params, IgnoreProgress, PrintMessage);
+    return DE1242RaduRezur(type, &pair, 1, &params, tbx_examples::IgnoreProgress,
+                           tbx_examples::PrintMessage);
 }
 
 } // namespace
@@ -81,32 +37,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench-rate-tests CHASSIS-FILE\n");
         return 2;
     }
-    std::string error;
-    const auto config = chassis_sim::ParseChassisConfig(FileText(argv[1]), error);
-    if (!config) {
-        std::fprintf(stderr, "bench-rate-tests: %s: %s\n", argv[1], error.c_str());
+    const tbx_examples::VirtualChassis chassis(FileText(argv[1]));
+    if (!chassis.Error().empty()) {
+        std::fprintf(stderr, "bench-rate-tests: %s: %s\n", argv[1], chassis.Error().c_str());
         return 1;
     }
-    chassis_sim::ManualSimClock time;
-    chassis_sim::ChassisEmulator emulator(*config);
-    emulator.Traffic().SetClock(&time);
-    if (!emulator.Start(0, error)) {
-        std::fprintf(stderr, "bench-rate-tests: %s\n", error.c_str());
-        return 1;
-    }
-    VirtualClock clock(time);
-    benchlib::InstallClock(&clock);
-    if (QVSocketLinkRsvNone("127.0.0.1", emulator.Port()) < 1 || HTSlotReserve(0, 0) < 0 ||
-        HTSlotReserve(0, 1) < 0) {
-        std::fprintf(stderr, "bench-rate-tests: cannot reach the emulated chassis\n");
-        return 1;
-    }
-    // The files of the runs (and the diagnostic files of a test start) go to a folder of their own.
-    const fs::path outer = fs::current_path();
-    const fs::path folder =
-        fs::temp_directory_path() / ("bench-rate-tests." + std::to_string(getpid()));
-    fs::create_directories(folder);
-    fs::current_path(folder);
+    const tbx_examples::RunFolder run("bench-rate-tests");
+    const fs::path& folder = run.Path();
 
     std::printf("Rate tests, hub 1 slot 1 port 1 to hub 1 slot 2 port 1 (virtual time)\n");
     PortPairStruct pair{};
@@ -125,10 +62,5 @@ int main(int argc, char** argv) {
     std::printf("Frame loss, 64-byte frames at 100 %%: %.3f %% (result %d)\n",
                 pair.TxPort.FrameLossPercent, result);
 
-    QVUnLinkAll();
-    emulator.Stop();
-    benchlib::InstallClock(nullptr);
-    fs::current_path(outer);
-    fs::remove_all(folder);
     return failed == 0 ? 0 : 1;
 }

@@ -8,27 +8,19 @@
 // beside it. The bookkeeping should stay within 1.2 times the reads.
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
+#include "block_ratio.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
-#include "chassis_config.h"
-#include "chassis_emulator.h"
 #include "core/api_flag.h"
-#include "core/flow_errors.h"
+#include "flow_engine_bench.h"
 #include "model/flow.h"
 #include "model/test_core.h"
 #include "ports/ethernet_port.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <numeric>
-#include <sstream>
-#include <string>
 #include <vector>
 
 namespace {
@@ -44,23 +36,7 @@ constexpr char kPosCardLine[] = "tbx50-card 7 5014 2 00000000 00000000 0394396E 
 constexpr size_t kEntrySize = 144;
 
 chassis_sim::ChassisEmulator& Emulator() {
-    static std::unique_ptr<chassis_sim::ChassisEmulator> emulator = [] {
-        std::ifstream file(FLOWTEST_CHASSIS);
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string error;
-        const auto config = chassis_sim::ParseChassisConfig(text.str() + kPosCardLine, error);
-        if (!config) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::abort();
-        }
-        auto started = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        if (!started->Start(0, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::abort();
-        }
-        return started;
-    }();
+    static const auto emulator = tbx_bench::StartChassisFile(FLOWTEST_CHASSIS, kPosCardLine);
     return *emulator;
 }
 
@@ -94,32 +70,6 @@ public:
     void WriteReportHeader() override {}
 };
 
-int gErrors = 0;
-
-// Every error the engine raises is counted and ignored: the run is then void.
-int32_t CountError(FlowErrorRecord* record) {
-    std::fprintf(stderr, "%s\n", record->text);
-    ++gErrors;
-    return kAnswerIgnore;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-template <typename Pass> double BlockNanoseconds(Pass pass) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kPassesPerBlock; ++i) {
-        pass();
-    }
-    const auto spent = std::chrono::steady_clock::now() - start;
-    return static_cast<double>(
-               std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
-           kPassesPerBlock;
-}
-
 void BM_CollectionOverBareReads(benchmark::State& state) {
     if (QVSocketLink("127.0.0.1", Emulator().Port()) <= 0 || BKSetPortMappingMode(1) < 0) {
         state.SkipWithError("cannot reach the emulator");
@@ -127,7 +77,7 @@ void BM_CollectionOverBareReads(benchmark::State& state) {
     }
     // The engine makes its calls only inside an export.
     ApiGuard inside;
-    SetErrorCallback(CountError);
+    SetErrorCallback(tbx_bench::CountFlowError);
     StreamIP stream{};
     stream.ucActive = 1;
     stream.ucProtocolType = STREAM_PROTOCOL_IP;
@@ -155,37 +105,34 @@ void BM_CollectionOverBareReads(benchmark::State& state) {
     bool good = true;
     const auto bare = [&] {
         for (uint32_t start = 1; start <= kStreams; start += kChunk) {
-            good =
-                good && HTGetStructure(BK_PER_STREAM_COUNTER_INFO, static_cast<int32_t>(start),
-                                       kChunk, 0, buffer.data() + (start - 1) * kEntrySize,
-                                       static_cast<int32_t>(kChunk * kEntrySize), 0, kSlot, 0) >= 0;
+            if (HTGetStructure(BK_PER_STREAM_COUNTER_INFO, static_cast<int32_t>(start), kChunk, 0,
+                               buffer.data() + (start - 1) * kEntrySize,
+                               static_cast<int32_t>(kChunk * kEntrySize), 0, kSlot, 0) < 0) {
+                return false;
+            }
         }
+        return true;
     };
     const auto collect = [&] {
         test.ClearCounts();
         test.CollectCounters(&port);
-        good = good && test.TxCountMap().size() == kStreams;
+        return test.TxCountMap().size() == kStreams;
     };
-    BlockNanoseconds(bare); // warm-up of both paths
-    BlockNanoseconds(collect);
-    std::vector<double> ratios, bare_ns, collect_ns;
+    tbx_bench::BlockNanoseconds(kPassesPerBlock, bare, good); // warm-up of both paths
+    tbx_bench::BlockNanoseconds(kPassesPerBlock, collect, good);
+    tbx_bench::BlockRatios ratios(kRepetitions);
     for (auto _ : state) {
         for (int repetition = 0; repetition < kRepetitions && good; ++repetition) {
-            bare_ns.push_back(BlockNanoseconds(bare));
-            collect_ns.push_back(BlockNanoseconds(collect));
-            ratios.push_back(collect_ns.back() / bare_ns.back());
+            const double bare_ns = tbx_bench::BlockNanoseconds(kPassesPerBlock, bare, good);
+            ratios.Add(bare_ns, tbx_bench::BlockNanoseconds(kPassesPerBlock, collect, good));
         }
     }
     QVUnLink();
-    if (!good || gErrors != 0) {
+    if (!good || tbx_bench::FlowErrors() != 0) {
         state.SkipWithError("a counter read failed");
         return;
     }
-    state.counters["ratio_median"] = Median(ratios);
-    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["bare_ns"] = Median(bare_ns);
-    state.counters["collect_ns"] = Median(collect_ns);
+    ratios.Report(state, "collect");
 }
 BENCHMARK(BM_CollectionOverBareReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -2,14 +2,12 @@
 // inserted with a prepared SQLite statement, on the same table layout and file settings.
 #include "db/database.h"
 #include "db/record_set.h"
+#include "frame_loss_sql.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -28,31 +26,15 @@ constexpr const char* kFrameLossTable =
     "[LostFrames] DOUBLE,[Lost (%)] DOUBLE,[OutOfSequence] DOUBLE,[InSequence] DOUBLE,"
     "[Txfps] DOUBLE,[Txbps] DOUBLE,[Rxfps] DOUBLE,[RxbpsL3] DOUBLE,[RxbpsL2] DOUBLE );";
 
-// A fresh result database in a scratch directory, removed at the end.
-class ScratchDatabase {
+// A fresh result database with the frame-loss table in a scratch directory, removed at the end.
+class ScratchDatabase : public tbx_bench::ScratchResultFile {
 public:
-    ScratchDatabase() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tbxdb-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        dir_ = pattern;
-        path_ = (dir_ / "Rillway.mdb").string();
-        Database::create(path_);
+    ScratchDatabase() : ScratchResultFile("tbxdb-bench") {
+        Database::create(path());
         Database db;
-        db.open(path_);
+        db.open(path());
         db.execute(kFrameLossTable, tbx::db::kFailOnError);
     }
-    ~ScratchDatabase() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::filesystem::path dir_;
-    std::string path_;
 };
 
 class FrameLossSet : public RecordSet {
@@ -122,62 +104,37 @@ private:
     FrameLossSet set_;
 };
 
-void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 // The same rows with one prepared statement on a plain connection with the same settings.
 class RawWriter {
 public:
-    explicit RawWriter(const std::string& path) {
-        check(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), db_);
-        check(sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr,
-                           nullptr, nullptr),
-              db_);
-        check(sqlite3_prepare_v2(db_,
-                                 "INSERT INTO tblFrameLoss (ID, Type, Name, Time, FrameSize, Load, "
-                                 "TxFrames, RxFrames, LostFrames, \"Lost (%)\", OutOfSequence, "
-                                 "InSequence, Txfps, Txbps, Rxfps, RxbpsL3, RxbpsL2) VALUES (?, ?, "
-                                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                 -1, &insert_, nullptr),
-              db_);
-    }
-    ~RawWriter() {
-        sqlite3_finalize(insert_);
-        sqlite3_close_v2(db_);
-    }
-    RawWriter(const RawWriter&) = delete;
-    RawWriter& operator=(const RawWriter&) = delete;
+    explicit RawWriter(const std::string& path) : insert_(path) {}
 
     void commitBatch(int32_t& row) {
-        check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_);
+        sqlite3_stmt* const statement = insert_.statement();
+        insert_.begin();
         for (int i = 0; i < kRowsPerCommit; ++i, ++row) {
             const std::string name = "Flow " + std::to_string(row % 100);
             const std::string tx = std::to_string(1000000 + row);
             const std::string rx = std::to_string(999000 + row);
-            sqlite3_bind_int(insert_, 1, row / 100);
-            sqlite3_bind_int(insert_, 2, row % 3);
-            sqlite3_bind_text(insert_, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert_, 4, 46000.5 + row * 1e-5);
-            sqlite3_bind_int(insert_, 5, 64 + row % 1454);
-            sqlite3_bind_int(insert_, 6, 38);
-            sqlite3_bind_text(insert_, 7, tx.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert_, 8, rx.c_str(), -1, SQLITE_TRANSIENT);
-            for (int c = 9; c <= 17; ++c) {
-                sqlite3_bind_double(insert_, c, row * 0.25);
+            sqlite3_bind_int(statement, 1, row / 100);
+            sqlite3_bind_int(statement, 2, row % 3);
+            sqlite3_bind_text(statement, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(statement, 4, 46000.5 + row * 1e-5);
+            sqlite3_bind_int(statement, 5, 64 + row % 1454);
+            sqlite3_bind_int(statement, 6, 38);
+            sqlite3_bind_text(statement, 7, tx.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 8, rx.c_str(), -1, SQLITE_TRANSIENT);
+            for (int c = 0; c < tbx_bench::FrameLossInsert::kDoubleColumns; ++c) {
+                sqlite3_bind_double(statement, tbx_bench::FrameLossInsert::kFirstDoubleColumn + c,
+                                    row * 0.25);
             }
-            check(sqlite3_step(insert_), db_);
-            sqlite3_reset(insert_);
+            insert_.step();
         }
-        check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
+        insert_.commit();
     }
 
 private:
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
+    tbx_bench::FrameLossInsert insert_;
 };
 
 template <typename Writer> void BM_Commit(benchmark::State& state) {

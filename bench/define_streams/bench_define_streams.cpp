@@ -6,25 +6,17 @@
 // should stay within 1.2 times the object calls.
 #include "api/qvtbxw32.h"
 #include "api/stream_config_exports.h"
-#include "chassis_config.h"
-#include "chassis_emulator.h"
+#include "block_ratio.h"
 #include "core/api_flag.h"
-#include "core/flow_errors.h"
+#include "flow_engine_bench.h"
 #include "model/flow.h"
 #include "ports/ethernet_port.h"
 #include "stream_object_calls.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -36,23 +28,7 @@ constexpr uint16_t kCopies = 2046;
 constexpr uint32_t kSlot = 4; // the Delta-230A, a card that builds its streams as objects
 
 chassis_sim::ChassisEmulator& Emulator() {
-    static std::unique_ptr<chassis_sim::ChassisEmulator> emulator = [] {
-        std::ifstream file(FLOWTEST_CHASSIS);
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string error;
-        const auto config = chassis_sim::ParseChassisConfig(text.str(), error);
-        if (!config) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::abort();
-        }
-        auto started = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        if (!started->Start(0, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::abort();
-        }
-        return started;
-    }();
+    static const auto emulator = tbx_bench::StartChassisFile(FLOWTEST_CHASSIS, "");
     return *emulator;
 }
 
@@ -80,32 +56,6 @@ private:
     CEthernetPort& port_;
 };
 
-int gErrors = 0;
-
-// Every error the engine raises is counted and ignored: the run is then void.
-int32_t CountError(FlowErrorRecord* record) {
-    std::fprintf(stderr, "%s\n", record->text);
-    ++gErrors;
-    return kAnswerIgnore;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-template <typename Pass> double BlockNanoseconds(Pass pass) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kPassesPerBlock; ++i) {
-        pass();
-    }
-    const auto spent = std::chrono::steady_clock::now() - start;
-    return static_cast<double>(
-               std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
-           kPassesPerBlock;
-}
-
 void BM_DefineStreamsOverBareObjectCalls(benchmark::State& state) {
     if (QVSocketLink("127.0.0.1", Emulator().Port()) <= 0 || BKSetPortMappingMode(1) < 0) {
         state.SkipWithError("cannot reach the emulator");
@@ -113,7 +63,7 @@ void BM_DefineStreamsOverBareObjectCalls(benchmark::State& state) {
     }
     // The engine makes its calls only inside an export.
     ApiGuard inside;
-    SetErrorCallback(CountError);
+    SetErrorCallback(tbx_bench::CountFlowError);
     FlowPortRecord record{};
     record.portType = kFlowPortEthernet;
     std::snprintf(record.portName, sizeof record.portName, "G1");
@@ -128,36 +78,33 @@ void BM_DefineStreamsOverBareObjectCalls(benchmark::State& state) {
     bool good = port.StreamObject() != 0 && port.TxStreamCount() == kCopies + 1U;
     const auto bare = [&] {
         const uint32_t handle = port.StreamObject();
-        good = good && stream_object::DefineFlow(handle, {kCopies}).empty();
+        if (!stream_object::DefineFlow(handle, {kCopies}).empty()) {
+            return false;
+        }
         BKStreamConfigCommit commit{};
         commit.ulHandle = handle;
         commit.iSlot = static_cast<int32_t>(kSlot);
-        good = good && BKCommitStreamConfigObject(&commit) >= 0;
+        return BKCommitStreamConfigObject(&commit) >= 0;
     };
     const auto define = [&] {
         port.DefineStreams();
-        good = good && flow.failed.empty();
+        return flow.failed.empty();
     };
-    BlockNanoseconds(bare); // warm-up of both paths
-    BlockNanoseconds(define);
-    std::vector<double> ratios, bare_ns, define_ns;
+    tbx_bench::BlockNanoseconds(kPassesPerBlock, bare, good); // warm-up of both paths
+    tbx_bench::BlockNanoseconds(kPassesPerBlock, define, good);
+    tbx_bench::BlockRatios ratios(kRepetitions);
     for (auto _ : state) {
         for (int repetition = 0; repetition < kRepetitions && good; ++repetition) {
-            bare_ns.push_back(BlockNanoseconds(bare));
-            define_ns.push_back(BlockNanoseconds(define));
-            ratios.push_back(define_ns.back() / bare_ns.back());
+            const double bare_ns = tbx_bench::BlockNanoseconds(kPassesPerBlock, bare, good);
+            ratios.Add(bare_ns, tbx_bench::BlockNanoseconds(kPassesPerBlock, define, good));
         }
     }
     QVUnLink();
-    if (!good || gErrors != 0) {
+    if (!good || tbx_bench::FlowErrors() != 0) {
         state.SkipWithError(flow.failed.empty() ? "a definition failed" : flow.failed.c_str());
         return;
     }
-    state.counters["ratio_median"] = Median(ratios);
-    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["bare_ns"] = Median(bare_ns);
-    state.counters["define_ns"] = Median(define_ns);
+    ratios.Report(state, "define");
 }
 BENCHMARK(BM_DefineStreamsOverBareObjectCalls)
     ->Iterations(1)

@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "db/ole_date.h"
 #include "db/template/result_tables.h"
+#include "frame_loss_sql.h"
 #include "host/results/dao_frame_loss.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/ok_snapin.h"
@@ -13,10 +14,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,27 +46,10 @@ private:
     tbx::com::Ref<ibenchkit::OkSnapIn<>> snapIn_ = tbx::com::makeObject<ibenchkit::OkSnapIn<>>();
 };
 
-class ScratchDatabase {
+// A result file made from the result template.
+class ScratchDatabase : public tbx_bench::ScratchResultFile {
 public:
-    ScratchDatabase() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "commit-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        dir_ = pattern;
-        path_ = (dir_ / "Rillway.mdb").string();
-        tbx::db::buildResultTemplate(path_);
-    }
-    ~ScratchDatabase() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::filesystem::path dir_;
-    std::string path_;
+    ScratchDatabase() : ScratchResultFile("commit-bench") { tbx::db::buildResultTemplate(path()); }
 };
 
 FrameLossResult* Record(int32_t i) {
@@ -123,61 +104,36 @@ std::vector<RawRow> Converted() {
     return rows;
 }
 
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 class RawWriter {
 public:
-    explicit RawWriter(const std::string& path) {
-        Check(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), db_);
-        Check(sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr,
-                           nullptr, nullptr),
-              db_);
-        Check(sqlite3_prepare_v2(db_,
-                                 "INSERT INTO tblFrameLoss (ID, Type, Name, Time, FrameSize, Load, "
-                                 "TxFrames, RxFrames, LostFrames, \"Lost (%)\", OutOfSequence, "
-                                 "InSequence, Txfps, Txbps, Rxfps, RxbpsL3, RxbpsL2) VALUES (?, ?, "
-                                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                 -1, &insert_, nullptr),
-              db_);
-    }
-    ~RawWriter() {
-        sqlite3_finalize(insert_);
-        sqlite3_close_v2(db_);
-    }
-    RawWriter(const RawWriter&) = delete;
-    RawWriter& operator=(const RawWriter&) = delete;
+    explicit RawWriter(const std::string& path) : insert_(path) {}
 
     void Insert(const std::vector<RawRow>& rows) {
-        Check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_);
+        sqlite3_stmt* const statement = insert_.statement();
+        insert_.begin();
         for (const RawRow& r : rows) {
-            sqlite3_bind_int(insert_, 1, r.id);
-            sqlite3_bind_int(insert_, 2, r.type);
-            sqlite3_bind_text(insert_, 3, r.name.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_double(insert_, 4, r.time);
-            sqlite3_bind_int(insert_, 5, r.frameSize);
-            sqlite3_bind_double(insert_, 6, r.load);
-            sqlite3_bind_text(insert_, 7, r.tx.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert_, 8, r.rx.c_str(), -1, SQLITE_STATIC);
-            const double doubles[] = {r.lost,       r.lostPercent, r.outOfSequence,
-                                      r.inSequence, r.txFps,       r.txBps,
-                                      r.rxFps,      r.rxBps,       r.rxBps};
-            for (int c = 0; c < 9; ++c) {
-                sqlite3_bind_double(insert_, 9 + c, doubles[c]);
+            sqlite3_bind_int(statement, 1, r.id);
+            sqlite3_bind_int(statement, 2, r.type);
+            sqlite3_bind_text(statement, 3, r.name.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_double(statement, 4, r.time);
+            sqlite3_bind_int(statement, 5, r.frameSize);
+            sqlite3_bind_double(statement, 6, r.load);
+            sqlite3_bind_text(statement, 7, r.tx.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(statement, 8, r.rx.c_str(), -1, SQLITE_STATIC);
+            const double doubles[tbx_bench::FrameLossInsert::kDoubleColumns] = {
+                r.lost,  r.lostPercent, r.outOfSequence, r.inSequence, r.txFps,
+                r.txBps, r.rxFps,       r.rxBps,         r.rxBps};
+            for (int c = 0; c < tbx_bench::FrameLossInsert::kDoubleColumns; ++c) {
+                sqlite3_bind_double(statement, tbx_bench::FrameLossInsert::kFirstDoubleColumn + c,
+                                    doubles[c]);
             }
-            Check(sqlite3_step(insert_), db_);
-            sqlite3_reset(insert_);
+            insert_.step();
         }
-        Check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
+        insert_.commit();
     }
 
 private:
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
+    tbx_bench::FrameLossInsert insert_;
 };
 
 void BM_CommitRecordsOverRaw(benchmark::State& state) {

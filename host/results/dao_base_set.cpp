@@ -100,6 +100,16 @@ void CDaoBaseSet::CloseIfOpen() {
     }
 }
 
+bool CDaoBaseSet::CreateTableWith(db::Database& database, const char* statement) {
+    try {
+        database.execute(statement, db::kFailOnError);
+        return true;
+    } catch (const db::DbError& error) {
+        ShowDbError(error);
+        return false;
+    }
+}
+
 void CDaoBaseSet::DropPendingRow() {
     try {
         cancelUpdate();

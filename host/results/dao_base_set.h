@@ -4,6 +4,7 @@
 // table needs.
 #pragma once
 
+#include "db/db_error.h"
 #include "db/record_set.h"
 #include "host/results/results_document.h"
 #include "ui/core/grid_model.h"
@@ -107,6 +108,20 @@ protected:
     void CloseIfOpen();
     // Abandons a row being added after a failed update, when one is pending.
     void DropPendingRow();
+    // Adds one row with the fields `fill` sets, all marked for update from field 1; a row that
+    // cannot be stored is dropped and the caller goes on.
+    template <typename Fill> void AddRow(Fill fill) {
+        try {
+            addNew();
+            fill();
+            SetFieldsDirty(1);
+            update();
+        } catch (const tbx::db::DbError&) {
+            DropPendingRow();
+        }
+    }
+    // Runs a table's creation statement; a failure is shown and answers false.
+    static bool CreateTableWith(tbx::db::Database& database, const char* statement);
     // Shows a database error with its standard box.
     static void ShowDbError(const std::exception& error);
     // After a fill from row `firstFilled` to `row` - 1: empties the stale rows below.

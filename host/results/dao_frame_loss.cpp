@@ -137,19 +137,12 @@ void CDaoFrameLoss::doFieldExchange(db::FieldExchange& fx) {
 }
 
 bool CDaoFrameLoss::CreateTable(db::Database& database) {
-    try {
-        database.execute(kFrameLossStatement, db::kFailOnError);
-        return true;
-    } catch (const db::DbError& error) {
-        ShowDbError(error);
-        return false;
-    }
+    return CreateTableWith(database, kFrameLossStatement);
 }
 
 void CDaoFrameLoss::AddResultRecord(void* record) {
     const auto& r = *static_cast<const FrameLossResult*>(record);
-    try {
-        addNew();
+    AddRow([&] {
         m_ID = r.iteration;
         m_Time = ToOleDateTime(r.time);
         m_Type = r.type;
@@ -174,12 +167,7 @@ void CDaoFrameLoss::AddResultRecord(void* record) {
         m_Rxfps = r.rxFps;
         m_RxbpsL3 = r.rxBps;
         m_RxbpsL2 = r.rxBps;
-        SetFieldsDirty(1);
-        update();
-    } catch (const db::DbError&) {
-        // A row that cannot be stored is dropped; the block goes on.
-        DropPendingRow();
-    }
+    });
 }
 
 void CDaoFrameLoss::FreeResultRecord(void* record) { delete static_cast<FrameLossResult*>(record); }
@@ -549,19 +537,12 @@ void CDaoFrameLossRogue::doFieldExchange(db::FieldExchange& fx) {
 }
 
 bool CDaoFrameLossRogue::CreateTable(db::Database& database) {
-    try {
-        database.execute(kFrameLossRogueStatement, db::kFailOnError);
-        return true;
-    } catch (const db::DbError& error) {
-        ShowDbError(error);
-        return false;
-    }
+    return CreateTableWith(database, kFrameLossRogueStatement);
 }
 
 void CDaoFrameLossRogue::AddResultRecord(void* record) {
     const auto& r = *static_cast<const FrameLossRogueResult*>(record);
-    try {
-        addNew();
+    AddRow([&] {
         m_ID = r.iteration;
         m_Time = ToOleDateTime(r.time);
         // A load or frame size the record does not carry is stored as not known.
@@ -572,11 +553,7 @@ void CDaoFrameLossRogue::AddResultRecord(void* record) {
         m_SourceIP = r.sourceAddress;
         m_DestIP = r.destAddress;
         m_RxFrames = U64Text(r.rxFrames);
-        SetFieldsDirty(1);
-        update();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+    });
 }
 
 void CDaoFrameLossRogue::ImportFromGrid(const tbxui::GridModel& grid) {

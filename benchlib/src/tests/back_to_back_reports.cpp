@@ -1,6 +1,8 @@
 // The back-to-back test's summary report and its run-log trial lines.
 #include "tests/back_to_back_test.h"
 
+#include "tests/pair_results.h"
+
 #include "util/bench_utilities.h"
 
 #include <cstring>
@@ -15,15 +17,7 @@ constexpr size_t kTotalsRule = 46;
 constexpr uint32_t kTenMegabitSpeed = 10000000;
 constexpr uint32_t kHundredMegabitSpeed = 100000000;
 constexpr uint32_t kGigabitSpeed = 1000000000;
-constexpr size_t kResultOffset = 428;
-constexpr size_t kResultCountOffset = 436;
 constexpr double kFromThousandths = 0.001;
-constexpr char kDataSuffix[] = ".ndtl";
-constexpr char kReportsFailed[] = "Failed to create %s file reports!";
-constexpr char kHtmlTable[] =
-    "<TABLE BORDER=1 CELLPADDING=1 CELLSPACING=1 WIDTH=%d%% ALIGN=CENTER>\r\n";
-constexpr int32_t kTableWidth = 100;
-constexpr char kHtmlEnd[] = "</TABLE></BODY></HTML>";
 
 // A summary line: the label left-aligned in 32 characters, then the value.
 std::string Line(const std::string& label, const std::string& value) {
@@ -33,7 +27,7 @@ std::string Line(const std::string& label, const std::string& value) {
 void StoreResult(PortStructure& record, uint32_t average) {
     const double value = average;
     const auto count = static_cast<int32_t>(average);
-    std::memcpy(reinterpret_cast<uint8_t*>(&record) + kResultOffset, &value, sizeof(value));
+    std::memcpy(reinterpret_cast<uint8_t*>(&record) + kResultValueOffset, &value, sizeof(value));
     std::memcpy(reinterpret_cast<uint8_t*>(&record) + kResultCountOffset, &count, sizeof(count));
 }
 
@@ -151,7 +145,7 @@ void BenchBackToBackTest::WriteTextReport(int32_t which) {
         return;
     }
     const std::string base = Settings->ReportPath.empty() ? TestName() : Settings->ReportPath;
-    const std::string name = base + kDataSuffix;
+    const std::string name = base + kDetailSuffix;
     auto file = BenchTextFile::Open(name, "a");
     if (!file) {
         BenchShowMessage(BenchFormat(kReportsFailed, name.c_str()), kMessageNotice);
@@ -185,29 +179,10 @@ void BenchBackToBackTest::WriteHtmlReport() {
         return;
     }
     if (file->Size() == 0) {
-        BenchTextFile& f = *file;
-        f.Write("<HTML><HEAD><TITLE>Tarnbox - Back to Back Test</TITLE></HEAD><BODY>\r\n");
-        BenchWriteHtmlHeaderBlock(f);
-        f.Printf(kHtmlTable, kTableWidth);
-        f.Write("<TR><TH>Back to Back Measurements</TH></TR></TABLE><BR>\r\n");
-        f.Printf(kHtmlTable, kTableWidth);
-        f.Printf("<TR><TH>Frame Size</TH><TH>Rate Tested(%%)</TH>\r\n");
-        for (const auto& pair : Pairs) {
-            const BenchPort& tx = pair->TxPort;
-            const BenchPort& rx = pair->RxPort;
-            f.Printf("<TH>(%2d,%2d,%2d) to (%2d,%2d,%2d) Burst Size (frames)</TH>\r\n", tx.iHub + 1,
-                     tx.iSlot + 1, tx.iPort + 1, rx.iHub + 1, rx.iSlot + 1, rx.iPort + 1);
-        }
-        f.Write("<TH>Total</TH></TR>\r\n");
-        f.Write("<TR><TH></TH><TH></TH>\r\n");
-        for (const auto& pair : Pairs) {
-            const char* txSpeed = BenchPortSpeedText(pair->TxPort);
-            const char* rxSpeed = BenchPortSpeedText(pair->RxPort);
-            f.Printf("<TH>%s-%s</TH>\r\n", txSpeed != nullptr ? txSpeed : "",
-                     rxSpeed != nullptr ? rxSpeed : "");
-        }
-        f.Write("</TR>\r\n");
-        f.Write(kHtmlEnd);
+        WriteHtmlHead(*this, *file,
+                      {"Back to Back Test", "Back to Back", "Rate Tested(%)",
+                       " Burst Size (frames)", "Total"});
+        file->Write(kHtmlEnd);
     }
     file->Close();
     file = BenchTextFile::Open(name, "r+");

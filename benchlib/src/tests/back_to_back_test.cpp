@@ -18,8 +18,6 @@ namespace {
 
 constexpr int32_t kCrcLength = 4;
 constexpr char kRepetitionFailed[] = "This repetition failed!";
-// Idle polls after which a transmission counts as ended.
-constexpr int32_t kIdleLimit = 3;
 constexpr uint32_t kNotCounted = 0xFFFFFFFF;
 constexpr int32_t kDefaultGapBits = 96;
 // Search steps: frames of a size that fit into the window at 10 Mbit/s, each with its 160 bits
@@ -29,11 +27,6 @@ constexpr int32_t kFrameOverheadBits = 160;
 constexpr int32_t kBitsPerByte = 8;
 // The triggers look for the peer's MAC address and the signature behind the header.
 constexpr int32_t kSignatureBits = 48;
-constexpr int32_t kVfdRange = 6;
-constexpr size_t kVfdDataWords = 48;
-constexpr int32_t kTriggerRange = 6;
-constexpr int32_t kCleanUpTrigger1Offset = 384;
-constexpr int32_t kCleanUpTrigger2Offset = 432;
 constexpr uint32_t kSettleMs = 1000;
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr int32_t kStatusTriggers = 37;
@@ -56,7 +49,7 @@ void ClearResults(PortPairStruct* pairs, uint32_t count) {
 BenchBackToBackTest::BenchBackToBackTest(PortPairStruct* pairs, uint32_t pairCount,
                                          TestParamStruct* params, ProgressCallback progress,
                                          MessageCallback message)
-    : BenchTestEngine(pairs, pairCount, params, progress, message) {
+    : BenchTrialTest(pairs, pairCount, params, progress, message, BenchTestEngine::kUnit) {
     iGapBits = kDefaultGapBits;
     ClearResults(pairs, pairCount);
 }
@@ -89,8 +82,7 @@ bool BenchBackToBackTest::SetFirstBurst(BenchPort& port, uint32_t burst) {
     }
     port.ulRateBound[2] = burst;
     port.ulRateBound[3] = burst / static_cast<uint32_t>(iWindowSeconds);
-    BENCH_ENGINE_CALL(
-        HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
+    SendBurstCount(port);
     port.ulRateBound[0] = 1;
     port.ulRateBound[1] = burst + 1;
     ulBurst = burst;
@@ -98,10 +90,7 @@ bool BenchBackToBackTest::SetFirstBurst(BenchPort& port, uint32_t burst) {
 }
 
 bool BenchBackToBackTest::SetUpTriggers() {
-    HTTriggerArgs cleared{};
-    cleared.range = kTriggerRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &cleared));
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &cleared));
+    ClearGroupTriggers();
     for (size_t i = 0; i < Pairs.size(); ++i) {
         BenchPair& pair = *Pairs[i];
         BenchPostStatus(kStatusTriggers, &pair.TxPort, &pair.RxPort);
@@ -172,44 +161,7 @@ int32_t BenchBackToBackTest::SetUpTrial() {
     }
     ulTotalBurst = std::max<uint32_t>(ulTotalBurst, 1);
 
-    BenchGroupAllPorts();
-    std::array<int32_t, kVfdDataWords> zeros{};
-    for (const int32_t field : {HVFD_1, HVFD_2, HVFD_3}) {
-        HTVfdArgs vfd{HVFD_NONE, kVfdRange, 0, zeros.data(), 0};
-        BENCH_ENGINE_CALL(HGVFD(field, &vfd));
-    }
-    BenchLearnRouterAddresses();
-    SetFillPatterns();
-    BenchSetGaps(0);
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BENCH_ENGINE_CALL(HGTransmitMode(SINGLE_BURST_MODE));
-    BenchSetupVfdTable(0);
-    if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
-        return 0;
-    }
-    if (bOneToMany != 0) {
-        BenchGroupTransmitPorts();
-        BenchGroupVfd3(HVFD_ENABLED);
-    }
-    const bool learn =
-        (iLearningMode == kLearningOnce && bLearned == 0) || iLearningMode == kLearningEveryTrial;
-    if (learn && BenchSendLearningFrames(nullptr, dataLength) == 0) {
-        return 0;
-    }
-    if (bOneToMany != 0) {
-        BenchGroupTransmitPorts();
-        BenchGroupVfd3(HVFD_NONE);
-    }
-    if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
-        BenchAdvertiseRoutes();
-        BenchWait(2 * kSettleMs);
-        BenchSetupStreamFills();
-    }
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BenchAllocFill(0);
-    return Stopped() ? 0 : 1;
+    return SetUpAfterBursts(dataLength, [this] { return SetUpTriggers(); });
 }
 
 int32_t BenchBackToBackTest::RunTrial() {
@@ -235,15 +187,6 @@ int32_t BenchBackToBackTest::RunTrial() {
         BENCH_ENGINE_CALL(HGRun(HTRUN));
     }
     return Stopped() ? 0 : 1;
-}
-
-void BenchBackToBackTest::WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
-                                   HTCountStructure& received) {
-    const uint32_t scheduled = sender.GetBurstCount();
-    if (BenchWaitTransmitDone(sender, sent, receiver, received, kIdleLimit, scheduled) == 0 &&
-        bUserStop == 0 && Settings->OfferedLoad == 0) {
-        BenchWarnShortTransmit(sender, receiver, sent.XmtPkt, received.RcvTrig, scheduled);
-    }
 }
 
 void BenchBackToBackTest::Warn(const BenchPort& from, const BenchPort& to,
@@ -382,8 +325,7 @@ bool BenchBackToBackTest::SetNextBurst(BenchPort& port, bool failed, double dura
     if (burst < port.ulRateBound[1] && burst > port.ulRateBound[0]) {
         done = 0;
     }
-    BENCH_ENGINE_CALL(
-        HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
+    SendBurstCount(port);
     return true;
 }
 
@@ -434,15 +376,7 @@ void BenchBackToBackTest::StopAndCleanUp() {
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     BenchGroupReceivePorts();
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
-    HTTriggerArgs first{};
-    first.offset = kCleanUpTrigger1Offset;
-    first.range = kTriggerRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &first));
-    HTTriggerArgs second{};
-    second.offset = kCleanUpTrigger2Offset;
-    second.range = kTriggerRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &second));
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+    TurnTriggersOff();
 }
 
 int32_t BenchBackToBackTest::FillProgress(TestProgressStruct& progress) {
@@ -476,13 +410,7 @@ void BenchBackToBackTest::UpdateStatusPanel(const TestProgressStruct& progress) 
     seconds(kPanelCurrent, progress.Value3, "%.3f sec");
 }
 
-void BenchRegisterBackToBack() {
-    BenchRegisterTest(BENCH_BACK_TO_BACK, [](const BenchStartArgs& args) {
-        return std::make_unique<BenchBackToBackTest>(
-            args.pairs, static_cast<uint32_t>(args.pairCount), args.params, args.progressCallback,
-            args.messageCallback);
-    });
-}
+void BenchRegisterBackToBack() { RegisterTrialTest<BenchBackToBackTest>(BENCH_BACK_TO_BACK); }
 
 namespace {
 // The test is available from the moment the library is loaded.

@@ -2,14 +2,14 @@
 // sent back to back that every pair forwards without loss.
 #pragma once
 
-#include "engine/bench_engine.h"
+#include "tests/trial_test.h"
 
 #include <cstdint>
 #include <string>
 
 namespace benchlib {
 
-class BenchBackToBackTest final : public BenchTestEngine {
+class BenchBackToBackTest final : public BenchTrialTest {
 public:
     BenchBackToBackTest(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
                         ProgressCallback progress, MessageCallback message);
@@ -17,8 +17,6 @@ public:
     int32_t SearchSteps(int32_t frameSize) override;
     int32_t SetUpTrial() override;
     int32_t RunTrial() override;
-    void StopAndCleanUpA() override { StopAndCleanUp(); }
-    void StopAndCleanUpB() override { StopAndCleanUp(); }
     void StopAndCleanUp() override;
     int32_t CollectTrialResults() override;
     std::string TestName() override { return "Back-to-back"; }
@@ -37,10 +35,9 @@ public:
     float fLastFailed = 0;
     float fCurrent = 0;
     float fLastPassed = 0;
-    // The burst and gap of the port last set up; the per-receiver share (one to many) and the
-    // total burst (many to one).
+    // The burst of the port last set up; the per-receiver share (one to many) and the total
+    // burst (many to one).
     uint32_t ulBurst = 0;
-    int32_t iGapBits = 0;
     uint32_t ulShare = 0;
     // Evaluations repeated because a frame-relay receiver had counted nothing yet.
     int32_t iWanRetries = 0;
@@ -53,9 +50,6 @@ private:
     // Gives a port its first burst of the trial; false when the port refused it.
     bool SetFirstBurst(BenchPort& port, uint32_t burst);
     bool SetUpTriggers();
-    // Waits for a sender's burst to end and warns when it fell short.
-    void WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
-                  HTCountStructure& received);
     // The warnings of one direction of a pair.
     void Warn(const BenchPort& from, const BenchPort& to, const HTCountStructure& fromCounters,
               const HTCountStructure& toCounters);

@@ -31,14 +31,10 @@ int32_t BenchFrameLossTest::Average(const std::array<uint32_t, kMaxTrials>& stor
 }
 
 void BenchFrameLossTest::WriteSummary(int32_t which) {
-    if (which != -1) {
+    if (!OpenSummaryReport(which)) {
         return;
     }
     const std::string name = TestName();
-    if (BenchOpenReportFile(name) == 0) {
-        return;
-    }
-    BenchWriteReportHeader();
     BenchTextFile& f = *Report;
     f.Printf("Port-Pair %s as a percentage of total\r\n", name.c_str());
     f.Write(kRule);
@@ -111,24 +107,9 @@ void BenchFrameLossTest::WriteHtmlReport() {
     AppendHtmlRow(
         *this,
         [&](BenchTextFile& f) {
-            f.Write("<HTML><HEAD><TITLE>Tarnbox - Packet Loss Test</TITLE></HEAD><BODY>\r\n");
-            BenchWriteHtmlHeaderBlock(f);
-            f.Printf(kHtmlTable, kHtmlTableWidth);
-            f.Write("<TR><TH>Packet Loss Rate Measurements</TH></TR></TABLE><BR>\r\n");
-            f.Printf(kHtmlTable, kHtmlTableWidth);
-            f.Printf("<TR><TH>Frame Size</TH><TH>Rate Tested(%%)</TH>\r\n");
-            for (const auto& pair : Pairs) {
-                f.Write("<TH>" + HtmlPairText(pair->TxPort, pair->RxPort) + "(%)</TH>\r\n");
-            }
-            f.Write("<TH>Average</TH></TR>\r\n");
-            f.Write("<TR><TH></TH><TH></TH>\r\n");
-            for (const auto& pair : Pairs) {
-                const char* txSpeed = BenchPortSpeedText(pair->TxPort);
-                const char* rxSpeed = BenchPortSpeedText(pair->RxPort);
-                f.Printf("<TH>%s-%s</TH>\r\n", txSpeed != nullptr ? txSpeed : "",
-                         rxSpeed != nullptr ? rxSpeed : "");
-            }
-            f.Write("</TR>\r\n");
+            WriteHtmlHead(
+                *this, f,
+                {"Packet Loss Test", "Packet Loss Rate", "Rate Tested(%)", "(%)", "Average"});
         },
         [&](BenchTextFile& f) {
             f.Printf("<TR ALIGN=CENTER><TD>%d</TD><TD>%.2f</TD>", iFrameSize, Settings->TestRate);

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 
 namespace benchlib {
 namespace {
@@ -20,10 +19,6 @@ constexpr int32_t kIdleLimit = 10;
 constexpr int32_t kBitsPerByte = 8;
 constexpr int32_t kSignatureBits = 48;
 constexpr int32_t kFieldRange = 6;
-constexpr size_t kVfdDataWords = 48;
-constexpr int32_t kCleanUpTrigger1Offset = 384;
-constexpr int32_t kCleanUpTrigger2Offset = 432;
-constexpr uint32_t kSettleMs = 1000;
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr int32_t kStatusTriggers = 37;
 constexpr double kPercent = 100.0;
@@ -50,7 +45,7 @@ void StoreLoss(PortStructure& record, int32_t units) {
 BenchFrameLossTest::BenchFrameLossTest(PortPairStruct* pairs, uint32_t pairCount,
                                        TestParamStruct* params, ProgressCallback progress,
                                        MessageCallback message)
-    : BenchTestEngine(pairs, pairCount, params, progress, message) {
+    : BenchTrialTest(pairs, pairCount, params, progress, message, kUnit) {
     iGapBits = kDefaultGapBits;
     ClearPairResults(pairs, pairCount);
 }
@@ -72,23 +67,16 @@ bool BenchFrameLossTest::SetBurst(BenchPort& port, bool shared) {
         burst = std::max((perSecond - perSecond % pairCount) * seconds, pairCount);
         ulPerReceiver = static_cast<uint32_t>(std::max<uint64_t>(burst / pairCount, 1));
     }
-    // A burst beyond a 32-bit count is refused like a count the card refuses.
-    if (burst > std::numeric_limits<uint32_t>::max() ||
-        port.SetBurstCount(static_cast<uint32_t>(burst)) == 0) {
-        BenchStopTest();
+    if (!TakeBurstCount(port, burst)) {
         return false;
     }
-    BENCH_ENGINE_CALL(
-        HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
+    SendBurstCount(port);
     return !Stopped();
 }
 
 bool BenchFrameLossTest::SetUpTriggers() {
     BenchGroupAllPorts();
-    HTTriggerArgs cleared{};
-    cleared.range = kFieldRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &cleared));
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &cleared));
+    ClearGroupTriggers();
     for (size_t i = 0; i < Pairs.size() && !Stopped(); ++i) {
         BenchPair& pair = *Pairs[i];
         BenchPostStatus(kStatusTriggers, &pair.TxPort, &pair.RxPort);
@@ -127,78 +115,17 @@ int32_t BenchFrameLossTest::SetUpTrial() {
     if (BenchSetupTokenRingHeaders() == 0) {
         return 0;
     }
-    ulManyToOneTotal = 0;
-    for (const auto& pair : Pairs) {
-        if (!SetBurst(pair->TxPort, bOneToMany != 0) || !SetBurst(pair->RxPort, false)) {
-            return 0;
-        }
-        if (bManyToOne != 0) {
-            ulManyToOneTotal += pair->TxPort.GetBurstCount();
-            if (static_cast<int32_t>(ulManyToOneTotal) <= 0) {
-                ulManyToOneTotal = 1;
-            }
-        }
-    }
-    BenchGroupAllPorts();
-    std::array<int32_t, kVfdDataWords> zeros{};
-    for (const int32_t field : {HVFD_1, HVFD_2, HVFD_3}) {
-        HTVfdArgs vfd{HVFD_NONE, kFieldRange, 0, zeros.data(), 0};
-        BENCH_ENGINE_CALL(HGVFD(field, &vfd));
-    }
-    BenchLearnRouterAddresses();
-    SetFillPatterns();
-    BenchSetGaps(0);
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BENCH_ENGINE_CALL(HGTransmitMode(SINGLE_BURST_MODE));
-    BenchSetupVfdTable(0);
-    if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
+    if (!SetPairBursts([this](BenchPort& port, bool shared) { return SetBurst(port, shared); },
+                       ulManyToOneTotal)) {
         return 0;
     }
-    if (bOneToMany != 0) {
-        BenchGroupTransmitPorts();
-        BenchGroupVfd3(HVFD_ENABLED);
-    }
-    const bool learn =
-        (iLearningMode == kLearningOnce && bLearned == 0) || iLearningMode == kLearningEveryTrial;
-    if (learn && BenchSendLearningFrames(nullptr, dataLength) == 0) {
-        return 0;
-    }
-    if (bOneToMany != 0) {
-        BenchGroupTransmitPorts();
-        BenchGroupVfd3(HVFD_NONE);
-    }
-    if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
-        BenchAdvertiseRoutes();
-        BenchWait(2 * kSettleMs);
-        BenchSetupStreamFills();
-    }
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BenchAllocFill(0);
-    return Stopped() ? 0 : 1;
+    return SetUpAfterBursts(dataLength, [this] { return SetUpTriggers(); });
 }
 
 int32_t BenchFrameLossTest::RunTrial() {
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGClearPort());
-    if (Settings->Bidirection != 0) {
-        BenchGroupAllPorts();
-    } else {
-        BenchGroupTransmitPorts();
-    }
-    if (bOneToMany != 0) {
-        BenchGroupVfd3(HVFD_ENABLED);
-    }
-    if (Stopped()) {
-        return 0;
-    }
-    if (Settings->OfferedLoad != 0) {
-        BENCH_ENGINE_CALL(HGRunFixedTime(static_cast<uint32_t>(Settings->TrialLength)));
-    } else {
-        BENCH_ENGINE_CALL(HGRun(HTRUN));
-    }
-    return Stopped() ? 0 : 1;
+    return StartTrialTraffic();
 }
 
 void BenchFrameLossTest::StopAndCleanUp() {
@@ -211,15 +138,7 @@ void BenchFrameLossTest::StopAndCleanUp() {
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     BenchGroupReceivePorts();
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
-    HTTriggerArgs first{};
-    first.offset = kCleanUpTrigger1Offset;
-    first.range = kFieldRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &first));
-    HTTriggerArgs second{};
-    second.offset = kCleanUpTrigger2Offset;
-    second.range = kFieldRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &second));
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+    TurnTriggersOff();
 }
 
 void BenchFrameLossTest::Warn(const BenchPort& from, const BenchPort& to,
@@ -316,13 +235,7 @@ int32_t BenchFrameLossTest::CollectTrialResults() {
     return 1;
 }
 
-void BenchRegisterFrameLoss() {
-    BenchRegisterTest(BENCH_FRAME_LOSS, [](const BenchStartArgs& args) {
-        return std::make_unique<BenchFrameLossTest>(
-            args.pairs, static_cast<uint32_t>(args.pairCount), args.params, args.progressCallback,
-            args.messageCallback);
-    });
-}
+void BenchRegisterFrameLoss() { RegisterTrialTest<BenchFrameLossTest>(BENCH_FRAME_LOSS); }
 
 namespace {
 // The test is available from the moment the library is loaded.

@@ -2,22 +2,20 @@
 // length, and the test records the share of them the receiving port did not get.
 #pragma once
 
-#include "engine/bench_engine.h"
+#include "tests/trial_test.h"
 
 #include <cstdint>
 #include <string>
 
 namespace benchlib {
 
-class BenchFrameLossTest final : public BenchTestEngine {
+class BenchFrameLossTest final : public BenchTrialTest {
 public:
     BenchFrameLossTest(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
                        ProgressCallback progress, MessageCallback message);
 
     int32_t SetUpTrial() override;
     int32_t RunTrial() override;
-    void StopAndCleanUpA() override { StopAndCleanUp(); }
-    void StopAndCleanUpB() override { StopAndCleanUp(); }
     void StopAndCleanUp() override;
     int32_t CollectTrialResults() override;
     std::string TestName() override { return "PacketLoss"; }
@@ -25,9 +23,8 @@ public:
     void WriteTextReport(int32_t which) override;
     void WriteHtmlReport() override;
 
-    // The gap (bit times) of the port whose burst was set last; the frames each receiver is to
-    // get (one to many) and the shared receiver in all (many to one).
-    int32_t iGapBits = 0;
+    // The frames each receiver is to get (one to many) and the shared receiver in all (many to
+    // one).
     uint32_t ulPerReceiver = 0;
     uint32_t ulManyToOneTotal = 0;
 

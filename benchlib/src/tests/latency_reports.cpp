@@ -128,14 +128,10 @@ void BenchLatencyTest::StorePairResults(uint32_t index) {
 }
 
 void BenchLatencyTest::WriteSummary(int32_t which) {
-    if (which != -1) {
+    if (!OpenSummaryReport(which)) {
         return;
     }
     const std::string name = TestName();
-    if (BenchOpenReportFile(name) == 0) {
-        return;
-    }
-    BenchWriteReportHeader();
     ArmLatency = 1;
     BenchTextFile& f = *Report;
     if (Settings->MeasurantMode != 0) {
@@ -198,24 +194,8 @@ void BenchLatencyTest::WriteHtmlReport() {
     AppendHtmlRow(
         *this,
         [&](BenchTextFile& f) {
-            f.Write("<HTML><HEAD><TITLE>Tarnbox - Latency Test</TITLE></HEAD><BODY>\r\n");
-            BenchWriteHtmlHeaderBlock(f);
-            f.Printf(kHtmlTable, kHtmlTableWidth);
-            f.Write("<TR><TH>Latency Measurements</TH></TR></TABLE><BR>\r\n");
-            f.Printf(kHtmlTable, kHtmlTableWidth);
-            f.Printf("<TR><TH>Frame Size</TH><TH>Rate Tested(%%)</TH>\r\n");
-            for (const auto& pair : Pairs) {
-                f.Write("<TH>" + HtmlPairText(pair->TxPort, pair->RxPort) + "(us)-CT</TH>\r\n");
-            }
-            f.Write("<TH>Average (CT)</TH></TR>\r\n");
-            f.Write("<TR><TH></TH><TH></TH>\r\n");
-            for (const auto& pair : Pairs) {
-                const char* txSpeed = BenchPortSpeedText(pair->TxPort);
-                const char* rxSpeed = BenchPortSpeedText(pair->RxPort);
-                f.Printf("<TH>%s-%s</TH>\r\n", txSpeed != nullptr ? txSpeed : "",
-                         rxSpeed != nullptr ? rxSpeed : "");
-            }
-            f.Write("</TR>\r\n");
+            WriteHtmlHead(*this, f,
+                          {"Latency Test", "Latency", "Rate Tested(%)", "(us)-CT", "Average (CT)"});
         },
         [&](BenchTextFile& f) {
             f.Printf("<TR ALIGN=CENTER><TD>%d</TD><TD>%.2f</TD>", iFrameSize, Settings->TestRate);

@@ -8,7 +8,6 @@
 #include "catalogue/qvtbx_constants.h"
 
 #include <array>
-#include <limits>
 #include <vector>
 
 namespace benchlib {
@@ -42,7 +41,7 @@ int32_t LatencyCounts(uint32_t transmitSide, uint32_t receiveSide) {
 BenchLatencyTest::BenchLatencyTest(PortPairStruct* pairs, uint32_t pairCount,
                                    TestParamStruct* params, ProgressCallback progress,
                                    MessageCallback message)
-    : BenchTestEngine(pairs, pairCount, params, progress, message) {
+    : BenchTrialTest(pairs, pairCount, params, progress, message, kUnit) {
     ulBurst = 0;
     ClearPairResults(pairs, pairCount);
 }
@@ -54,15 +53,11 @@ bool BenchLatencyTest::SetBurst(BenchPort& port) {
                         kBitsPerByte * (iFrameSize - kCrcLength) + port.ulGapHigh;
     const auto burst =
         static_cast<uint64_t>(static_cast<double>(seconds) * port.ulLineSpeed / bits);
-    // A burst beyond a 32-bit count is refused like a count the card refuses.
-    if (burst > std::numeric_limits<uint32_t>::max() ||
-        port.SetBurstCount(static_cast<uint32_t>(burst)) == 0) {
-        BenchStopTest();
+    if (!TakeBurstCount(port, burst)) {
         return false;
     }
     ulBurst = port.GetBurstCount();
-    BENCH_ENGINE_CALL(
-        HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
+    SendBurstCount(port);
     return !Stopped();
 }
 
@@ -164,21 +159,12 @@ int32_t BenchLatencyTest::SetUpTrial() {
             return 0;
         }
     }
-    BenchGroupAllPorts();
-    std::array<int32_t, kVfdDataWords> zeros{};
-    for (const int32_t field : {HVFD_1, HVFD_2, HVFD_3}) {
-        HTVfdArgs vfd{HVFD_NONE, kFieldRange, 0, zeros.data(), 0};
-        BENCH_ENGINE_CALL(HGVFD(field, &vfd));
-    }
+    ClearVariableFields(0);
     BenchLearnRouterAddresses();
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchAdvertiseRoutes();
     }
-    SetFillPatterns();
-    BenchSetGaps(0);
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BENCH_ENGINE_CALL(HGTransmitMode(SINGLE_BURST_MODE));
+    SetUpSingleBursts(dataLength);
     if (Stopped()) {
         return 0;
     }
@@ -188,9 +174,7 @@ int32_t BenchLatencyTest::SetUpTrial() {
     if (ArmLatency != 0 && !Arm()) {
         return 0;
     }
-    const bool learn =
-        (iLearningMode == kLearningOnce && bLearned == 0) || iLearningMode == kLearningEveryTrial;
-    if (learn && BenchSendLearningFrames(nullptr, dataLength) == 0) {
+    if (LearningDue() && BenchSendLearningFrames(nullptr, dataLength) == 0) {
         return 0;
     }
     if (!TagMiddleFrames()) {
@@ -199,9 +183,7 @@ int32_t BenchLatencyTest::SetUpTrial() {
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchSetupStreamFills();
     }
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BenchAllocFill(0);
+    FinishTrialSetUp(dataLength);
     ArmLatency = 0;
     return Stopped() ? 0 : 1;
 }
@@ -404,13 +386,7 @@ int32_t BenchLatencyTest::CollectTrialResults() {
     return 1;
 }
 
-void BenchRegisterLatency() {
-    BenchRegisterTest(BENCH_LATENCY, [](const BenchStartArgs& args) {
-        return std::make_unique<BenchLatencyTest>(args.pairs, static_cast<uint32_t>(args.pairCount),
-                                                  args.params, args.progressCallback,
-                                                  args.messageCallback);
-    });
-}
+void BenchRegisterLatency() { RegisterTrialTest<BenchLatencyTest>(BENCH_LATENCY); }
 
 namespace {
 // The test is available from the moment the library is loaded.

@@ -3,7 +3,7 @@
 // latency for the trial.
 #pragma once
 
-#include "engine/bench_engine.h"
+#include "tests/trial_test.h"
 
 #include <cstdint>
 #include <string>
@@ -18,15 +18,13 @@ int32_t LatencyCounts(uint32_t transmitSide, uint32_t receiveSide);
 std::string CutThroughText(float microseconds);
 std::string StoreForwardText(double microseconds);
 
-class BenchLatencyTest final : public BenchTestEngine {
+class BenchLatencyTest final : public BenchTrialTest {
 public:
     BenchLatencyTest(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
                      ProgressCallback progress, MessageCallback message);
 
     int32_t SetUpTrial() override;
     int32_t RunTrial() override;
-    void StopAndCleanUpA() override { StopAndCleanUp(); }
-    void StopAndCleanUpB() override { StopAndCleanUp(); }
     void StopAndCleanUp() override;
     int32_t CollectTrialResults() override;
     std::string TestName() override { return "Latency"; }
@@ -40,7 +38,6 @@ public:
 
     // Arm the ports' latency registers at the next set-up.
     int32_t ArmLatency = 1;
-    int32_t iGapBits = 0;
     uint32_t ulBurst = 0;
 
 protected:

@@ -88,6 +88,40 @@ inline std::unique_ptr<BenchTextFile> OpenDetailFile(BenchTestEngine& test) {
     return file;
 }
 
+// The texts of a test's HTML report head.
+struct HtmlHeadTexts {
+    const char* title;        // of the page, behind "Tarnbox - "
+    const char* measurements; // the heading, before " Measurements"
+    const char* rateHeading;  // the second column's head
+    const char* pairSuffix;   // behind each pair's ports in its column head
+    const char* lastHeading;  // the last column's head
+};
+
+// The head of a test's HTML report: the title, the run's header block, the heading, then the
+// column heads (frame size, rate, one a pair, the last) over a row of each pair's port speeds.
+inline void WriteHtmlHead(BenchTestEngine& test, BenchTextFile& f, const HtmlHeadTexts& texts) {
+    f.Write(std::string("<HTML><HEAD><TITLE>Tarnbox - ") + texts.title +
+            "</TITLE></HEAD><BODY>\r\n");
+    test.BenchWriteHtmlHeaderBlock(f);
+    f.Printf(kHtmlTable, kHtmlTableWidth);
+    f.Write(std::string("<TR><TH>") + texts.measurements +
+            " Measurements</TH></TR></TABLE><BR>\r\n");
+    f.Printf(kHtmlTable, kHtmlTableWidth);
+    f.Write(std::string("<TR><TH>Frame Size</TH><TH>") + texts.rateHeading + "</TH>\r\n");
+    for (const auto& pair : test.Pairs) {
+        f.Write("<TH>" + HtmlPairText(pair->TxPort, pair->RxPort) + texts.pairSuffix + "</TH>\r\n");
+    }
+    f.Write(std::string("<TH>") + texts.lastHeading + "</TH></TR>\r\n");
+    f.Write("<TR><TH></TH><TH></TH>\r\n");
+    for (const auto& pair : test.Pairs) {
+        const char* txSpeed = test.BenchPortSpeedText(pair->TxPort);
+        const char* rxSpeed = test.BenchPortSpeedText(pair->RxPort);
+        f.Printf("<TH>%s-%s</TH>\r\n", txSpeed != nullptr ? txSpeed : "",
+                 rxSpeed != nullptr ? rxSpeed : "");
+    }
+    f.Write("</TR>\r\n");
+}
+
 // Adds a row to the test's HTML report: `head` writes the head into an empty file, then the
 // file is opened again and `row` replaces its closing tags, which follow the row again. A file
 // that cannot be opened either time is reported and nothing is written through it.

@@ -67,14 +67,10 @@ uint32_t BenchThroughputTest::LineRate(const BenchPort& port) const {
 }
 
 void BenchThroughputTest::WriteSummary(int32_t which) {
-    if (which != -1) {
+    if (!OpenSummaryReport(which)) {
         return;
     }
     const std::string name = TestName();
-    if (BenchOpenReportFile(name) == 0) {
-        return;
-    }
-    BenchWriteReportHeader();
     BenchTextFile& f = *Report;
     const bool lossSet = Settings->AcceptableLossRate > 0;
     const bool both = BothDirections();
@@ -244,24 +240,9 @@ void BenchThroughputTest::WriteHtmlReport() {
     AppendHtmlRow(
         *this,
         [&](BenchTextFile& f) {
-            f.Write("<HTML><HEAD><TITLE>Tarnbox - Throughput Test</TITLE></HEAD><BODY>\r\n");
-            BenchWriteHtmlHeaderBlock(f);
-            f.Printf(kHtmlTable, kHtmlTableWidth);
-            f.Write("<TR><TH>Throughput Measurements</TH></TR></TABLE><BR>\r\n");
-            f.Printf(kHtmlTable, kHtmlTableWidth);
-            f.Printf("<TR><TH>Frame Size</TH><TH>Passed Rate(%%)</TH>\r\n");
-            for (const auto& pair : Pairs) {
-                f.Write("<TH>" + HtmlPairText(pair->TxPort, pair->RxPort) + "(pks/sec)</TH>\r\n");
-            }
-            f.Write("<TH>Total</TH></TR>\r\n");
-            f.Write("<TR><TH></TH><TH></TH>\r\n");
-            for (const auto& pair : Pairs) {
-                const char* txSpeed = BenchPortSpeedText(pair->TxPort);
-                const char* rxSpeed = BenchPortSpeedText(pair->RxPort);
-                f.Printf("<TH>%s-%s</TH>\r\n", txSpeed != nullptr ? txSpeed : "",
-                         rxSpeed != nullptr ? rxSpeed : "");
-            }
-            f.Write("</TR>\r\n");
+            WriteHtmlHead(
+                *this, f,
+                {"Throughput Test", "Throughput", "Passed Rate(%)", "(pks/sec)", "Total"});
         },
         [&](BenchTextFile& f) {
             double percent =

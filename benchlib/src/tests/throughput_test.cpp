@@ -8,20 +8,16 @@
 #include "catalogue/qvtbx_constants.h"
 
 #include <array>
-#include <limits>
 
 namespace benchlib {
 namespace {
 
 constexpr int32_t kCrcLength = 4;
 constexpr int32_t kDefaultGapBits = 96;
-constexpr int32_t kIdleLimit = 3;
 constexpr int32_t kBitsPerByte = 8;
 constexpr int32_t kSignatureBits = 48;
 constexpr int32_t kFieldRange = 6;
 constexpr size_t kVfdDataWords = 48;
-constexpr int32_t kCleanUpTrigger1Offset = 384;
-constexpr int32_t kCleanUpTrigger2Offset = 432;
 constexpr uint32_t kSettleMs = 1000;
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr int32_t kStatusTriggers = 37;
@@ -37,7 +33,7 @@ constexpr char kRepetitionFailed[] = "This repetition failed!";
 BenchThroughputTest::BenchThroughputTest(PortPairStruct* pairs, uint32_t pairCount,
                                          TestParamStruct* params, ProgressCallback progress,
                                          MessageCallback message)
-    : BenchTestEngine(pairs, pairCount, params, progress, message),
+    : BenchTrialTest(pairs, pairCount, params, progress, message, kUnit),
       Search(Pairs, Settings->StepPercent, Settings->Tolerance,
              [this](const BenchPort& port) { return BenchCardModel(port); }) {
     iGapBits = kDefaultGapBits;
@@ -100,23 +96,16 @@ bool BenchThroughputTest::SetBurst(BenchPort& port, bool shared) {
         burst = std::max((perSecond - perSecond % pairCount) * seconds, pairCount);
         ulPerReceiver = static_cast<uint32_t>(burst / pairCount);
     }
-    // A burst beyond a 32-bit count is refused like a count the card refuses.
-    if (burst > std::numeric_limits<uint32_t>::max() ||
-        port.SetBurstCount(static_cast<uint32_t>(burst)) == 0) {
-        BenchStopTest();
+    if (!TakeBurstCount(port, burst)) {
         return false;
     }
-    BENCH_ENGINE_CALL(
-        HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
+    SendBurstCount(port);
     return !Stopped();
 }
 
 bool BenchThroughputTest::SetUpTriggers() {
     BenchGroupReceivePorts();
-    HTTriggerArgs cleared{};
-    cleared.range = kFieldRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &cleared));
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &cleared));
+    ClearGroupTriggers();
     for (size_t i = 0; i < Pairs.size() && !Stopped(); ++i) {
         BenchPair& pair = *Pairs[i];
         BenchPostStatus(kStatusTriggers, &pair.TxPort, &pair.RxPort);
@@ -194,63 +183,35 @@ int32_t BenchThroughputTest::SetUpTrial() {
             }
         }
     }
-    ulManyToOneTotal = 0;
-    for (const auto& pair : Pairs) {
-        if (!SetBurst(pair->TxPort, bOneToMany != 0) || !SetBurst(pair->RxPort, false)) {
-            return 0;
-        }
-        if (bManyToOne != 0) {
-            ulManyToOneTotal += pair->TxPort.GetBurstCount();
-            if (static_cast<int32_t>(ulManyToOneTotal) <= 0) {
-                ulManyToOneTotal = 1;
-            }
-        }
+    if (!SetPairBursts([this](BenchPort& port, bool shared) { return SetBurst(port, shared); },
+                       ulManyToOneTotal)) {
+        return 0;
     }
-    BenchGroupAllPorts();
-    std::array<int32_t, kVfdDataWords> zeros{};
-    for (const int32_t field : {HVFD_1, HVFD_2, HVFD_3}) {
-        HTVfdArgs vfd{HVFD_NONE, kFieldRange, 0, zeros.data(), kFieldRange};
-        BENCH_ENGINE_CALL(HGVFD(field, &vfd));
-    }
+    ClearVariableFields(kFieldRange);
     BenchLearnRouterAddresses();
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchAdvertiseRoutes();
     }
-    SetFillPatterns();
-    BenchSetGaps(0);
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BENCH_ENGINE_CALL(HGTransmitMode(SINGLE_BURST_MODE));
+    SetUpSingleBursts(dataLength);
     BenchSetupVfdTable(0);
     if (Stopped() || (bPrepared == 0 && !SetUpTriggers())) {
         return 0;
     }
     ArmTransmitTimes();
     BenchGroupAllPorts();
+    std::array<int32_t, kVfdDataWords> zeros{};
     HTVfdArgs off{HVFD_NONE, kFieldRange, 0, zeros.data(), 0};
     BENCH_ENGINE_CALL(HGVFD(HVFD_3, &off));
     if (Stopped()) {
         return 0;
     }
-    if (bOneToMany != 0) {
-        BenchGroupTransmitPorts();
-        BenchGroupVfd3(HVFD_ENABLED);
-    }
-    const bool learn =
-        (iLearningMode == kLearningOnce && bLearned == 0) || iLearningMode == kLearningEveryTrial;
-    if (learn && BenchSendLearningFrames(nullptr, dataLength) == 0) {
+    if (!LearnWithSenderFields(dataLength)) {
         return 0;
-    }
-    if (bOneToMany != 0) {
-        BenchGroupTransmitPorts();
-        BenchGroupVfd3(HVFD_NONE);
     }
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchSetupStreamFills();
     }
-    BenchGroupAllPorts();
-    BENCH_ENGINE_CALL(HGDataLength(dataLength));
-    BenchAllocFill(0);
+    FinishTrialSetUp(dataLength);
     return Stopped() ? 0 : 1;
 }
 
@@ -262,23 +223,7 @@ int32_t BenchThroughputTest::RunTrial() {
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     BenchWait(kSettleMs);
     BENCH_ENGINE_CALL(HGClearPort());
-    if (Settings->Bidirection != 0) {
-        BenchGroupAllPorts();
-    } else {
-        BenchGroupTransmitPorts();
-    }
-    if (bOneToMany != 0) {
-        BenchGroupVfd3(HVFD_ENABLED);
-    }
-    if (Stopped()) {
-        return 0;
-    }
-    if (Settings->OfferedLoad != 0) {
-        BENCH_ENGINE_CALL(HGRunFixedTime(static_cast<uint32_t>(Settings->TrialLength)));
-    } else {
-        BENCH_ENGINE_CALL(HGRun(HTRUN));
-    }
-    return Stopped() ? 0 : 1;
+    return StartTrialTraffic();
 }
 
 void BenchThroughputTest::StopAndCleanUp() {
@@ -289,24 +234,7 @@ void BenchThroughputTest::StopAndCleanUp() {
     bFillDoneRx = 0;
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
-    HTTriggerArgs first{};
-    first.offset = kCleanUpTrigger1Offset;
-    first.range = kFieldRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &first));
-    HTTriggerArgs second{};
-    second.offset = kCleanUpTrigger2Offset;
-    second.range = kFieldRange;
-    BENCH_ENGINE_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &second));
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
-}
-
-void BenchThroughputTest::WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
-                                   HTCountStructure& received) {
-    const uint32_t scheduled = sender.GetBurstCount();
-    if (BenchWaitTransmitDone(sender, sent, receiver, received, kIdleLimit, scheduled) == 0 &&
-        bUserStop == 0 && Settings->OfferedLoad == 0) {
-        BenchWarnShortTransmit(sender, receiver, sent.XmtPkt, received.RcvTrig, scheduled);
-    }
+    TurnTriggersOff();
 }
 
 uint64_t BenchThroughputTest::TransmitTime(const BenchPort& tx) {
@@ -386,13 +314,7 @@ int32_t BenchThroughputTest::CollectTrialResults() {
     return Search.Conclude(trial, iRepetition);
 }
 
-void BenchRegisterThroughput() {
-    BenchRegisterTest(BENCH_THROUGHPUT, [](const BenchStartArgs& args) {
-        return std::make_unique<BenchThroughputTest>(
-            args.pairs, static_cast<uint32_t>(args.pairCount), args.params, args.progressCallback,
-            args.messageCallback);
-    });
-}
+void BenchRegisterThroughput() { RegisterTrialTest<BenchThroughputTest>(BENCH_THROUGHPUT); }
 
 namespace {
 // The test is available from the moment the library is loaded.

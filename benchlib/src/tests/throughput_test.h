@@ -2,8 +2,8 @@
 // rate every pair forwards with no more than the acceptable loss, and reports the rate found.
 #pragma once
 
-#include "engine/bench_engine.h"
 #include "tests/throughput_search.h"
+#include "tests/trial_test.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ namespace benchlib {
 // every further digit, after a blank.
 std::string TransmitTimeText(float seconds);
 
-class BenchThroughputTest final : public BenchTestEngine {
+class BenchThroughputTest final : public BenchTrialTest {
 public:
     BenchThroughputTest(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
                         ProgressCallback progress, MessageCallback message);
@@ -22,8 +22,6 @@ public:
     int32_t SearchSteps(int32_t frameSize) override;
     int32_t SetUpTrial() override;
     int32_t RunTrial() override;
-    void StopAndCleanUpA() override { StopAndCleanUp(); }
-    void StopAndCleanUpB() override { StopAndCleanUp(); }
     void StopAndCleanUp() override;
     int32_t CollectTrialResults() override;
     std::string TestName() override;
@@ -32,9 +30,8 @@ public:
     void WriteHtmlReport() override;
 
     ThroughputSearch Search;
-    // The gap (bit times) of the port whose burst was set last; the frames each receiver is to
-    // get (one to many) and the shared receiver in all (many to one).
-    int32_t iGapBits = 0;
+    // The frames each receiver is to get (one to many) and the shared receiver in all (many to
+    // one).
     uint32_t ulPerReceiver = 0;
     uint32_t ulManyToOneTotal = 0;
 
@@ -51,9 +48,6 @@ private:
     bool SetUpTriggers();
     // Arms every transmitting port to time its last frame.
     void ArmTransmitTimes();
-    // Waits for one direction's transmission to end and warns when it fell short.
-    void WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
-                  HTCountStructure& received);
     // The pair's transmit time in 100 ns counts; 0 when none is measured.
     uint64_t TransmitTime(const BenchPort& tx);
     // Pair averages over the trials of the forward (transmitting port) or reverse results.

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -20,6 +21,9 @@
 struct BKProtocolHeaderInfo;
 
 namespace RillwayApi {
+
+// The texts that name a transmit set-up's burst-count calls in their errors.
+struct BurstCountTexts;
 
 class CEthernetPort : public RW_CPort {
 public:
@@ -249,8 +253,21 @@ private:
     uint32_t IterationDurationMs() const;
     void SetupSingleFrameTransmit(int32_t mode);
     void SetupBurstTransmit(int32_t mode);
+    // Joins the group (mode 0) or sets the confirmation transmit mode (mode 1), sends the burst
+    // count in either, then the frames of a burst; `texts` name the calls in their errors.
+    void SendBurstCounts(int32_t mode, int32_t bursts, uint32_t framesPerBurst,
+                         const BurstCountTexts& texts);
     void SetupPortTransmitRecord(bool randomGap, bool randomLength);
     void ComputeGapAndStreamRate();
+    // The transmit flows' weighted cycle on a per-stream rate card: the bits of one round in
+    // which every stream sends its flow's weight in frames (T), the streams' weights summed (W)
+    // and the lowest flow weight.
+    struct WeightedCycle {
+        double cycleBits = 0.0;
+        double weightSum = 0.0;
+        uint32_t lowestWeight = std::numeric_limits<uint32_t>::max();
+    };
+    WeightedCycle TxWeightedCycle();
     double TenGigStreamRate(double bitsPerCycle);
     // The transmit mode a packet-receipt confirmation sends.
     int32_t ConfirmationTransmitMode() const;

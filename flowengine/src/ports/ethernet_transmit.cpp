@@ -105,6 +105,15 @@ void RaiseUnsupportedSpeed() {
     RaiseFlowError("Internal Error: Unsupported card speed", kSeverityError, kErrorInternal, true);
 }
 
+void CheckFrameTotal(double total, const std::string& portName) {
+    if (total > kMaxFrameTotal) {
+        RaiseFlowError("Packet count for Port " + portName +
+                           " is more than maximum allowed count: 18446744073709551614\n"
+                           "Please reduce the testing duration or load",
+                       kSeverityError, kErrorConfiguration, true);
+    }
+}
+
 // A gap beyond what the card's values hold is sent as the largest of them (the card then refuses
 // it) instead of wrapping around.
 int32_t CardValue(double value) {
@@ -123,6 +132,52 @@ std::string FormatNumber(double value) {
 }
 
 } // namespace
+
+struct BurstCountTexts {
+    const char* multiBurstMode;
+    const char* continuousBurstMode;
+    const char* groupBurstCount; // in a group (mode 0)
+    const char* portBurstCount;  // on the port alone (mode 1)
+    const char* framesPerBurst;
+};
+
+namespace {
+
+constexpr BurstCountTexts kSingleFrameCountTexts{
+    "HTTransmitMode(MULTI_BURST_MODE, mHub, mSlot, mPort)",
+    "HTTransmitMode(CONTINUOUS_BURST_MODE, mHub, mSlot, mPort)",
+    "HTMultiBurstCount(data.BurstCnt, mHub, mSlot, mPort)",
+    "HTMultiBurstCount(data.BurstCnt, mHub, mSlot, mPort)",
+    "HTBurstCount(data.PacketCnt, mHub, mSlot, mPort)"};
+constexpr BurstCountTexts kBurstFrameCountTexts{
+    "HTTransmitMode(MULTI_BURST_MODE, Hub(), Slot(), Port())",
+    "HTTransmitMode(CONTINUOUS_BURST_MODE, Hub(), Slot(), Port())",
+    "HTMultiBurstCount(burst_cnt, mHub, mSlot, mPort)",
+    "HTMultiBurstCount(burst_cnt, Hub(), Slot(), Port())",
+    "HTBurstCount(mBurstSize, Hub(), Slot(), Port())"};
+
+} // namespace
+
+void CEthernetPort::SendBurstCounts(int32_t mode, int32_t bursts, uint32_t framesPerBurst,
+                                    const BurstCountTexts& texts) {
+    if (mode == 0) {
+        ChassisCall("HGAddtoGroup(mHub, mSlot, mPort)",
+                    [&] { return HGAddtoGroup(mHub, mSlot, mPort); });
+        mInGroup = true;
+    } else if (mode == 1) {
+        const int32_t transmitMode = ConfirmationTransmitMode();
+        ChassisCall(transmitMode == MULTI_BURST_MODE ? texts.multiBurstMode
+                                                     : texts.continuousBurstMode,
+                    [&] { return HTTransmitMode(transmitMode, mHub, mSlot, mPort); });
+    }
+    if (mode == 0 || mode == 1) {
+        ChassisCall(mode == 0 ? texts.groupBurstCount : texts.portBurstCount,
+                    [&] { return HTMultiBurstCount(bursts, mHub, mSlot, mPort); });
+    }
+    ChassisCall(texts.framesPerBurst, [&] {
+        return HTBurstCount(static_cast<int32_t>(framesPerBurst), mHub, mSlot, mPort);
+    });
+}
 
 // ----- module functions -----
 
@@ -346,25 +401,8 @@ void CEthernetPort::SetupSingleFrameTransmit(int32_t mode) {
         }
         CheckBurstCount(burstCount);
         CheckBurstSize(framesPerBurst);
-        const auto burstCnt = static_cast<int32_t>(burstCount);
-        if (mode == 0) {
-            ChassisCall("HGAddtoGroup(mHub, mSlot, mPort)",
-                        [&] { return HGAddtoGroup(mHub, mSlot, mPort); });
-            mInGroup = true;
-        } else if (mode == 1) {
-            const int32_t transmitMode = ConfirmationTransmitMode();
-            ChassisCall(transmitMode == MULTI_BURST_MODE
-                            ? "HTTransmitMode(MULTI_BURST_MODE, mHub, mSlot, mPort)"
-                            : "HTTransmitMode(CONTINUOUS_BURST_MODE, mHub, mSlot, mPort)",
-                        [&] { return HTTransmitMode(transmitMode, mHub, mSlot, mPort); });
-        }
-        if (mode == 0 || mode == 1) {
-            ChassisCall("HTMultiBurstCount(data.BurstCnt, mHub, mSlot, mPort)",
-                        [&] { return HTMultiBurstCount(burstCnt, mHub, mSlot, mPort); });
-        }
-        ChassisCall("HTBurstCount(data.PacketCnt, mHub, mSlot, mPort)", [&] {
-            return HTBurstCount(static_cast<int32_t>(framesPerBurst), mHub, mSlot, mPort);
-        });
+        SendBurstCounts(mode, static_cast<int32_t>(burstCount), framesPerBurst,
+                        kSingleFrameCountTexts);
     }
     const SpeedGap* gap = FindSpeed(kSingleFrameGaps, mSpeed);
     if (gap == nullptr) {
@@ -379,12 +417,7 @@ void CEthernetPort::SetupSingleFrameTransmit(int32_t mode) {
         }
     }
     const double total = static_cast<double>(framesPerBurst) * bursts;
-    if (total > kMaxFrameTotal) {
-        RaiseFlowError("Packet count for Port " + mName +
-                           " is more than maximum allowed count: 18446744073709551614\n"
-                           "Please reduce the testing duration or load",
-                       kSeverityError, kErrorConfiguration, true);
-    }
+    CheckFrameTotal(total, mName);
     SetFlowsBurstValue(mTxFlows, total);
 }
 
@@ -443,34 +476,11 @@ void CEthernetPort::SetupBurstTransmit(int32_t mode) {
     }
     const double e = std::max(std::trunc(burstGap), static_cast<double>(kMinimumGapBits));
     const double total = v * b / n;
-    if (total > kMaxFrameTotal) {
-        RaiseFlowError("Packet count for Port " + mName +
-                           " is more than maximum allowed count: 18446744073709551614\n"
-                           "Please reduce the testing duration or load",
-                       kSeverityError, kErrorConfiguration, true);
-    }
+    CheckFrameTotal(total, mName);
     SetFlowsBurstValue(mTxFlows, total);
     CheckBurstSize(b);
 
-    const auto burstCnt = static_cast<int32_t>(v);
-    if (mode == 0) {
-        ChassisCall("HGAddtoGroup(mHub, mSlot, mPort)",
-                    [&] { return HGAddtoGroup(mHub, mSlot, mPort); });
-        mInGroup = true;
-    } else if (mode == 1) {
-        const int32_t transmitMode = ConfirmationTransmitMode();
-        ChassisCall(transmitMode == MULTI_BURST_MODE
-                        ? "HTTransmitMode(MULTI_BURST_MODE, Hub(), Slot(), Port())"
-                        : "HTTransmitMode(CONTINUOUS_BURST_MODE, Hub(), Slot(), Port())",
-                    [&] { return HTTransmitMode(transmitMode, mHub, mSlot, mPort); });
-    }
-    if (mode == 0 || mode == 1) {
-        ChassisCall(mode == 0 ? "HTMultiBurstCount(burst_cnt, mHub, mSlot, mPort)"
-                              : "HTMultiBurstCount(burst_cnt, Hub(), Slot(), Port())",
-                    [&] { return HTMultiBurstCount(burstCnt, mHub, mSlot, mPort); });
-    }
-    ChassisCall("HTBurstCount(mBurstSize, Hub(), Slot(), Port())",
-                [&] { return HTBurstCount(static_cast<int32_t>(b), mHub, mSlot, mPort); });
+    SendBurstCounts(mode, static_cast<int32_t>(v), b, kBurstFrameCountTexts);
 
     const SpeedBurstGap* row = FindSpeed(kBurstGaps, mSpeed);
     if (row == nullptr) {

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -187,24 +186,28 @@ void CEthernetPort::SetRatesPerFlow() {
     SetAllTxStreamsState(true);
 }
 
-void CEthernetPort::SetStreamRates() {
-    SetAllTxStreamsState(false);
-    if (mTxFlows.empty()) {
-        return;
-    }
-    double cycleBits = 0.0; // T
-    double weightSum = 0.0; // W
-    uint32_t lowestWeight = std::numeric_limits<uint32_t>::max();
+CEthernetPort::WeightedCycle CEthernetPort::TxWeightedCycle() {
+    WeightedCycle cycle;
     for (CFlow* flow : mTxFlows) {
         const uint32_t streams = flow->StreamCount();
         uint32_t length = flow->FrameLength();
         AlignFrameLength(length);
         const auto weight = static_cast<uint32_t>(flow->RateWeight());
-        cycleBits += (static_cast<double>(streams) * length + kStreamOverheadBytes * streams) *
-                     weight * kBitsPerByte;
-        weightSum += flow->RateWeight() * streams;
-        lowestWeight = std::min(lowestWeight, weight);
+        cycle.cycleBits +=
+            (static_cast<double>(streams) * length + kStreamOverheadBytes * streams) * weight *
+            kBitsPerByte;
+        cycle.weightSum += flow->RateWeight() * streams;
+        cycle.lowestWeight = std::min(cycle.lowestWeight, weight);
     }
+    return cycle;
+}
+
+void CEthernetPort::SetStreamRates() {
+    SetAllTxStreamsState(false);
+    if (mTxFlows.empty()) {
+        return;
+    }
+    const auto [cycleBits, weightSum, lowestWeight] = TxWeightedCycle();
     // Every weight 0: no frame to send, an idle port instead of an infinite rate.
     const double unit = cycleBits > 0.0 ? mLoad * kStreamRateLine * 0.01 / cycleBits : 0.0;
     const double factor = LowRateFactor(lowestWeight * unit);

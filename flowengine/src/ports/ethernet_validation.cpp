@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 #include <string>
 
 namespace RillwayApi {
@@ -96,7 +95,6 @@ constexpr double kStreamRateLine = 1e9;
 constexpr double kMaxStreamOffsetTicks = 131072;
 constexpr double kFirstOffsetFactors = 16.0;
 constexpr uint32_t kOffsetFrameBytes = 24;
-constexpr uint32_t kStreamOverheadBytes = kFrameCheckBytes + kPreambleBytes + kMinimumGapBytes;
 
 // Microseconds per bit time by speed.
 struct SpeedMicroseconds {
@@ -279,19 +277,7 @@ void CEthernetPort::CheckStreamRates() {
     if (mTxStreamCount == 0 || !(load > 0.0)) {
         return;
     }
-    double cycleBits = 0.0;
-    double weightSum = 0.0;
-    uint32_t lowestWeight = std::numeric_limits<uint32_t>::max();
-    for (CFlow* flow : mTxFlows) {
-        const uint32_t streams = flow->StreamCount();
-        uint32_t length = flow->FrameLength();
-        AlignFrameLength(length);
-        const auto weight = static_cast<uint32_t>(flow->RateWeight());
-        cycleBits += (static_cast<double>(streams) * length + kStreamOverheadBytes * streams) *
-                     weight * kBitsPerByte;
-        weightSum += flow->RateWeight() * streams;
-        lowestWeight = std::min(lowestWeight, weight);
-    }
+    const auto [cycleBits, weightSum, lowestWeight] = TxWeightedCycle();
     const double unit = cycleBits > 0.0 ? load * kStreamRateLine * 0.01 / cycleBits : 0.0;
     for (CFlow* flow : mTxFlows) {
         if (static_cast<uint32_t>(flow->RateWeight()) * unit < kMinimumStreamRate) {

@@ -66,4 +66,15 @@ chassis_sim::Bytes HostRequest(uint8_t kind, uint16_t slot, uint16_t mask, uint1
     return bytes;
 }
 
+chassis_sim::Bytes Indexed(std::initializer_list<uint16_t> words,
+                           const chassis_sim::Bytes& record) {
+    chassis_sim::Bytes body;
+    for (uint16_t word : words) {
+        body.push_back(static_cast<uint8_t>(word >> 8));
+        body.push_back(static_cast<uint8_t>(word));
+    }
+    body.insert(body.end(), record.begin(), record.end());
+    return body;
+}
+
 } // namespace sim_test

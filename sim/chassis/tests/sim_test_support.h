@@ -5,6 +5,7 @@
 #include "tbx50_controller.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace sim_test {
 
@@ -19,5 +20,9 @@ int Connect(uint16_t port);
 // the card in `slot`) with its message code, identifier and data, sent as one piece.
 chassis_sim::Bytes HostRequest(uint8_t kind, uint16_t slot, uint16_t mask, uint16_t code,
                                uint16_t id = 0, const chassis_sim::Bytes& data = {});
+
+// The body of a typed stream message: the 16-bit words (index, count, ...) high byte first, then
+// the record.
+chassis_sim::Bytes Indexed(std::initializer_list<uint16_t> words, const chassis_sim::Bytes& record);
 
 } // namespace sim_test

@@ -1,14 +1,15 @@
 // The frame fields a test reads back from an emulated Delta-110 port: MACs and UDP ports of the
 // typed records, stepped in the copies, and the copies' extensions stepped from the stream's.
+#include "sim_test_support.h"
 #include "stream_traffic.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 using namespace chassis_sim;
+using sim_test::Indexed;
 
 namespace {
 
@@ -53,16 +54,6 @@ Bytes Extension(uint32_t rate, uint32_t custom_id, uint8_t enable) {
     PutBig(record, 44, custom_id, 4);
     record[48] = enable;
     return record;
-}
-
-Bytes Indexed(std::initializer_list<uint16_t> words, const Bytes& record) {
-    Bytes body;
-    for (uint16_t word : words) {
-        body.push_back(static_cast<uint8_t>(word >> 8));
-        body.push_back(static_cast<uint8_t>(word));
-    }
-    body.insert(body.end(), record.begin(), record.end());
-    return body;
 }
 
 class StreamFieldsTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 // of a port's table, the limits and ranges it refuses, how a running port's frames are shared
 // among its streams, and the ids, counters and latency records the far port reports.
 #include "cards/processor/processor_streams.h"
+#include "sim_test_support.h"
 #include "stream_table.h"
 #include "stream_traffic.h"
 #include "traffic.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 using namespace chassis_sim;
+using sim_test::Indexed;
 
 namespace {
 
@@ -207,16 +209,6 @@ Bytes Extension(uint32_t rate, uint32_t custom_id) {
     Put32(record, 44, custom_id);
     record[48] = custom_id != 0 ? 1 : 0;
     return record;
-}
-
-Bytes Indexed(std::initializer_list<uint16_t> words, const Bytes& record) {
-    Bytes body;
-    for (uint16_t word : words) {
-        body.push_back(static_cast<uint8_t>(word >> 8));
-        body.push_back(static_cast<uint8_t>(word));
-    }
-    body.insert(body.end(), record.begin(), record.end());
-    return body;
 }
 
 struct Record {

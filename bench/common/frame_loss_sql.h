@@ -1,0 +1,94 @@
+// What the result-database benchmarks share: a scratch result file removed at the end, and the
+// raw side of their comparison, a plain SQLite connection with the record sets' file settings and
+// one prepared insert into the frame-loss table.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace tbx_bench {
+
+// The path of a result file in a fresh scratch directory named after `prefix`; the directory is
+// removed at the end. The file itself is left to the caller to make.
+class ScratchResultFile {
+public:
+    explicit ScratchResultFile(const char* prefix) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        dir_ = pattern;
+        path_ = (dir_ / "Rillway.mdb").string();
+    }
+    ~ScratchResultFile() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    ScratchResultFile(const ScratchResultFile&) = delete;
+    ScratchResultFile& operator=(const ScratchResultFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+// Aborts the benchmark with SQLite's message when `rc` is a failure.
+inline void CheckSqlite(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+// The prepared insert of one frame-loss row: parameters 1 to 17 are ID, Type, Name, Time,
+// FrameSize, Load, TxFrames, RxFrames and the nine double columns from LostFrames to RxbpsL2.
+class FrameLossInsert {
+public:
+    static constexpr int kFirstDoubleColumn = 9;
+    static constexpr int kDoubleColumns = 9;
+
+    explicit FrameLossInsert(const std::string& path) {
+        CheckSqlite(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), db_);
+        CheckSqlite(sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL",
+                                 nullptr, nullptr, nullptr),
+                    db_);
+        CheckSqlite(
+            sqlite3_prepare_v2(db_,
+                               "INSERT INTO tblFrameLoss (ID, Type, Name, Time, FrameSize, Load, "
+                               "TxFrames, RxFrames, LostFrames, \"Lost (%)\", OutOfSequence, "
+                               "InSequence, Txfps, Txbps, Rxfps, RxbpsL3, RxbpsL2) VALUES (?, ?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                               -1, &insert_, nullptr),
+            db_);
+    }
+    ~FrameLossInsert() {
+        sqlite3_finalize(insert_);
+        sqlite3_close_v2(db_);
+    }
+    FrameLossInsert(const FrameLossInsert&) = delete;
+    FrameLossInsert& operator=(const FrameLossInsert&) = delete;
+
+    // The statement whose parameters the caller binds before each step().
+    sqlite3_stmt* statement() { return insert_; }
+    void begin() { CheckSqlite(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_); }
+    // Inserts the bound row and resets the statement for the next.
+    void step() {
+        CheckSqlite(sqlite3_step(insert_), db_);
+        sqlite3_reset(insert_);
+    }
+    void commit() { CheckSqlite(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_); }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+};
+
+} // namespace tbx_bench
