@@ -158,6 +158,7 @@ void BM_SnapshotCommitOverRaw(benchmark::State& state) {
     ScratchDatabase setFile;
     RawWriter raw(rawFile.path());
     std::vector<std::string> names;
+    names.reserve(kStreams);
     for (int32_t s = 0; s < kStreams; ++s) {
         names.push_back("Stream " + std::to_string(s));
     }

@@ -72,8 +72,8 @@ bool BenchLatencyTest::Arm() {
     }
     std::array<int32_t, kSignatureLength> signature{};
     GetTestSignature(signature.data());
-    for (size_t i = 0; i < Pairs.size(); ++i) {
-        BenchPair& pair = *Pairs[i];
+    for (const auto& entry : Pairs) {
+        BenchPair& pair = *entry;
         BenchPostStatus(kStatusTriggers, &pair.TxPort, &pair.RxPort);
         // On the wire: the receiver's address, then the signature; the record holds them last
         // byte first.
