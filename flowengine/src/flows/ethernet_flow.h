@@ -42,6 +42,9 @@ void InitStreamExtension(L3StreamExtension& extension);
 // without their top `shift` bits, then the next `bitCount` bits.
 uint32_t ExtractFieldValue(const uint8_t* frame, const FieldValueRequest& request);
 
+// An Ethernet protocol header of a stream object with the two MAC addresses.
+BKEthernetHeader EthernetHeaderOf(const uint8_t* sourceMac, const uint8_t* destinationMac);
+
 class CEthernetFlow : public CFlow {
 public:
     CEthernetFlow() = default;
@@ -110,6 +113,34 @@ protected:
     std::optional<size_t> VariedTagOffset(bool second) const;
     // The values a variation's VLAN field takes after the first.
     uint32_t VlanValueCount(int32_t step, bool second) const;
+
+    // --- the stream objects of a Tx port that builds them ---
+    // What the Tx configuration of a flow's first stream carries.
+    struct ObjectTxSettings {
+        uint32_t frameLength;
+        uint8_t signature;
+        uint8_t randomLength;
+    };
+    // The Tx port's stream object (0 off an Ethernet port).
+    uint32_t TxStreamObject() const;
+    // Creates one stream at `index` in the object with its Ethernet header; gives the header
+    // request the stream's next headers go through.
+    BKProtocolHeaderRequest CreateObjectStream(uint32_t handle, uint16_t index,
+                                               const uint8_t* sourceMac,
+                                               const uint8_t* destinationMac) const;
+    // The Tx configuration of the stream at `firstStreamIndex` (the checks of `checks`, the
+    // test's next custom id when `customId`), then the stream's id.
+    void SendObjectTxConfig(uint32_t handle, uint32_t firstStreamIndex,
+                            const L3StreamExtension& checks, bool customId,
+                            const ObjectTxSettings& settings);
+    // Copies the stream `copyCount` times with its Ethernet header stepped by the MACs of
+    // `steps`; gives the copy request the next headers' steps go through.
+    BKProtocolHeaderCopy CopyObjectStream(uint32_t handle, uint32_t firstStreamIndex,
+                                          uint16_t copyCount, const uint8_t* sourceMacStep,
+                                          const uint8_t* destinationMacStep) const;
+    // The copies' Tx configuration (custom id + 1 per copy when `customId`), then their ids.
+    void FinishObjectCopies(uint32_t handle, uint32_t firstStreamIndex, uint16_t copyCount,
+                            bool customId);
 
     std::vector<VlanStackTag> mStackedTags;
 };

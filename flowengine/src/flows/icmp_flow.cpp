@@ -59,20 +59,12 @@ constexpr uint16_t kEthernetHeaderBytes = 14;
 constexpr int kPriorityShift = 13, kCfiShift = 12;
 constexpr uint16_t kVlanIdMask = 0x0FFF;
 
-constexpr uint8_t kTxConfigMode = 1;
-constexpr uint16_t kOneStream = 1;
-
 std::unique_ptr<CFlow> CreateICMPFlow() { return std::make_unique<CICMPFlow>(); }
 
 const FlowClassRegistration kIcmpFlowClass{"CICMPFlow", CreateICMPFlow};
 
 bool IsDelta110Model(const RW_CPort& port) {
     return port.CardType() == kCardDelta110A || port.CardType() == kCardDelta110B;
-}
-
-uint32_t StreamObjectOf(RW_CPort* port) {
-    const auto* ethernet = dynamic_cast<const CEthernetPort*>(port);
-    return ethernet != nullptr ? ethernet->StreamObject() : 0;
 }
 
 VlanStackTag StackTagOf(const FlowStackedVlanEntry& entry) {
@@ -378,7 +370,7 @@ void CICMPFlow::DefineStreams(uint32_t firstStreamIndex) {
 }
 
 void CICMPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
-    const uint32_t handle = StreamObjectOf(mTxPort);
+    const uint32_t handle = TxStreamObject();
     const auto index = static_cast<uint16_t>(firstStreamIndex);
     AdjustHeaderForRun();
     StreamIP header{}; // the live record's leading IPv4 stream fields
@@ -387,22 +379,8 @@ void CICMPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
     const uint8_t code = WithLiveRecord([](auto& stream) { return stream.ucCode; });
     const uint16_t identifier = WithLiveRecord([](auto& stream) { return stream.uiIdentifier; });
 
-    BKStreamRequest pStream{};
-    pStream.ulHandle = handle;
-    pStream.uiCount = kOneStream;
-    ChassisCall(flowtext::kCallCreateStream.data(), [&] { return BKCreateStream(&pStream); });
-
-    BKProtocolHeaderRequest pHeaderInfo{};
-    pHeaderInfo.ulHandle = handle;
-    pHeaderInfo.uiStreamIndex = index;
-    pHeaderInfo.uiCount = kOneStream;
-    pHeaderInfo.uiHeaderKind = BK_HEADER_ETHERNET;
-    BKEthernetHeader etherHeader{};
-    std::memcpy(etherHeader.ucSourceMAC, header.SourceMAC, 6);
-    std::memcpy(etherHeader.ucDestinationMAC, header.DestinationMAC, 6);
-    ChassisCall(flowtext::kCallEthernetHeader.data(), [&] {
-        return BKCreateProtocolHeader(&pHeaderInfo, &etherHeader, sizeof(BKEthernetHeader));
-    });
+    BKProtocolHeaderRequest pHeaderInfo =
+        CreateObjectStream(handle, index, header.SourceMAC, header.DestinationMAC);
     if (mTagged) {
         pHeaderInfo.uiHeaderKind = BK_HEADER_VLAN_LIST;
         BKVLANHeaderList vlanHeaderList{};
@@ -438,26 +416,9 @@ void CICMPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
     if (!IsDelta110Model(*mTxPort)) {
         FillExtensionChecks(&se);
     }
-    BKTxConfig pTxConfigData{};
     const bool customId = CustomIdsOnObjectCard();
-    if (customId) {
-        pTxConfigData.ucEnableCustomStreamID = 1;
-        pTxConfigData.ulCustomStreamID = CurrentTest()->StreamIdCounter();
-    }
-    BKTxConfigRequest pUpdate{};
-    pUpdate.ulHandle = handle;
-    pUpdate.uiStreamIndex = index;
-    pUpdate.uiCount = kOneStream;
-    pTxConfigData.ucMode = kTxConfigMode;
-    pTxConfigData.ulFrameLength = header.uiFrameLength;
-    pTxConfigData.ucSignature = mSignature;
-    pTxConfigData.ucRandomBackground = se.ucRandomBGEnable;
-    pTxConfigData.ucRandomLength = header.ucRandomLength;
-    pTxConfigData.ucDataCheck = se.ucDataCheckEnable;
-    pTxConfigData.ucDataIntegrityError = se.ucDataIntegrityErrorEnable;
-    ChassisCall(flowtext::kCallTxConfig.data(),
-                [&] { return BKUpdateTxConfig(&pUpdate, &pTxConfigData, sizeof(BKTxConfig)); });
-    AssignStreamId(firstStreamIndex);
+    SendObjectTxConfig(handle, firstStreamIndex, se, customId,
+                       {header.uiFrameLength, mSignature, header.ucRandomLength});
 
     const uint32_t copies = GetVariableCount();
     if (copies == 0) {
@@ -469,27 +430,13 @@ void CICMPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
         std::memset(tmp.DestinationMAC, 0, sizeof tmp.DestinationMAC);
     }
     const auto copyCount = static_cast<uint16_t>(copies);
-    BKStreamRequest pCopyStream{};
-    pCopyStream.ulHandle = handle;
-    pCopyStream.ulStreamIndex = firstStreamIndex;
-    pCopyStream.uiCount = copyCount;
-    ChassisCall(flowtext::kCallCopyStream.data(), [&] { return BKCopyStream(&pCopyStream); });
-
-    BKProtocolHeaderCopy pCopy{};
-    pCopy.ulHandle = handle;
-    pCopy.uiStreamIndex = index;
-    pCopy.uiCount = copyCount;
-    uint16_t headerNumber = 0;
+    BKProtocolHeaderCopy pCopy =
+        CopyObjectStream(handle, firstStreamIndex, copyCount, tmp.SourceMAC, tmp.DestinationMAC);
+    uint16_t headerNumber = kEthernetHeaderNumber + 1;
     const auto nextHeader = [&](uint16_t kind) {
         pCopy.uiHeaderNumber = headerNumber++;
         pCopy.uiHeaderKind = kind;
     };
-    nextHeader(BK_HEADER_ETHERNET);
-    etherHeader = BKEthernetHeader{};
-    std::memcpy(etherHeader.ucSourceMAC, tmp.SourceMAC, 6);
-    std::memcpy(etherHeader.ucDestinationMAC, tmp.DestinationMAC, 6);
-    ChassisCall(flowtext::kCallCopyEthernetHeader.data(),
-                [&] { return BKCopyProtocolHeader(&pCopy, &etherHeader); });
     if (mTagged) {
         nextHeader(BK_HEADER_VLAN_LIST);
         BKVLANHeaderList vlanHeaderList{};
@@ -510,18 +457,7 @@ void CICMPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
     ChassisCall(flowtext::kCallCopyIcmpHeader.data(),
                 [&] { return BKCopyProtocolHeader(&pCopy, &icmpHeader); });
 
-    BKTxConfigRequest pTxCopy{};
-    pTxCopy.ulHandle = handle;
-    pTxCopy.uiStreamIndex = index;
-    pTxCopy.uiCount = copyCount;
-    pTxConfigData = BKTxConfig{};
-    if (customId) {
-        pTxConfigData.ucEnableCustomStreamID = 1;
-        pTxConfigData.ulCustomStreamID = 1; // the step per copy
-    }
-    ChassisCall(flowtext::kCallCopyTxConfig.data(),
-                [&] { return BKCopyTxConfig(&pTxCopy, &pTxConfigData); });
-    ForEachStream(firstStreamIndex + 1);
+    FinishObjectCopies(handle, firstStreamIndex, copyCount, customId);
 }
 
 // ----- the values of a frame field over the flow's streams -----

@@ -15,45 +15,13 @@
 
 namespace RillwayApi {
 
-namespace {
-
-constexpr uint8_t kTxConfigMode = 1;
-constexpr uint16_t kOneStream = 1;
-
-uint32_t StreamObjectOf(RW_CPort* port) {
-    const auto* ethernet = dynamic_cast<const CEthernetPort*>(port);
-    return ethernet != nullptr ? ethernet->StreamObject() : 0;
-}
-
-BKEthernetHeader EthernetHeaderOf(const uint8_t* sourceMac, const uint8_t* destinationMac) {
-    BKEthernetHeader header{};
-    std::memcpy(header.ucSourceMAC, sourceMac, sizeof header.ucSourceMAC);
-    std::memcpy(header.ucDestinationMAC, destinationMac, sizeof header.ucDestinationMAC);
-    return header;
-}
-
-} // namespace
-
 void CIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
-    const uint32_t handle = StreamObjectOf(mTxPort);
+    const uint32_t handle = TxStreamObject();
     const auto index = static_cast<uint16_t>(firstStreamIndex);
     AdjustHeaderForRun();
 
-    BKStreamRequest pStream{};
-    pStream.ulHandle = handle;
-    pStream.uiCount = kOneStream;
-    ChassisCall(flowtext::kCallCreateStream.data(), [&] { return BKCreateStream(&pStream); });
-
-    BKProtocolHeaderRequest pHeaderInfo{};
-    pHeaderInfo.ulHandle = handle;
-    pHeaderInfo.uiStreamIndex = index;
-    pHeaderInfo.uiCount = kOneStream;
-    pHeaderInfo.uiHeaderKind = BK_HEADER_ETHERNET;
-    BKEthernetHeader etherHeader =
-        EthernetHeaderOf(mBaseStream.SourceMAC, mBaseStream.DestinationMAC);
-    ChassisCall(flowtext::kCallEthernetHeader.data(), [&] {
-        return BKCreateProtocolHeader(&pHeaderInfo, &etherHeader, sizeof(BKEthernetHeader));
-    });
+    BKProtocolHeaderRequest pHeaderInfo =
+        CreateObjectStream(handle, index, mBaseStream.SourceMAC, mBaseStream.DestinationMAC);
 
     pHeaderInfo.uiHeaderKind = BK_HEADER_IPV4;
     BKIPv4Header ipHeader{};
@@ -72,26 +40,10 @@ void CIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
     mBaseStream.ucTagField = mSignature;
     L3StreamExtension se{};
     FillExtensionChecks(&se);
-    BKTxConfig pTxConfigData{};
     const bool customId = CustomIdsOnObjectCard();
-    if (customId) {
-        pTxConfigData.ucEnableCustomStreamID = 1;
-        pTxConfigData.ulCustomStreamID = CurrentTest()->StreamIdCounter();
-    }
-    BKTxConfigRequest pUpdate{};
-    pUpdate.ulHandle = handle;
-    pUpdate.uiStreamIndex = index;
-    pUpdate.uiCount = kOneStream;
-    pTxConfigData.ucMode = kTxConfigMode;
-    pTxConfigData.ulFrameLength = mBaseStream.uiFrameLength;
-    pTxConfigData.ucSignature = mBaseStream.ucTagField;
-    pTxConfigData.ucRandomBackground = se.ucRandomBGEnable;
-    pTxConfigData.ucRandomLength = mBaseStream.ucRandomLength;
-    pTxConfigData.ucDataCheck = se.ucDataCheckEnable;
-    pTxConfigData.ucDataIntegrityError = se.ucDataIntegrityErrorEnable;
-    ChassisCall(flowtext::kCallTxConfig.data(),
-                [&] { return BKUpdateTxConfig(&pUpdate, &pTxConfigData, sizeof(BKTxConfig)); });
-    AssignStreamId(firstStreamIndex);
+    SendObjectTxConfig(
+        handle, firstStreamIndex, se, customId,
+        {mBaseStream.uiFrameLength, mBaseStream.ucTagField, mBaseStream.ucRandomLength});
 
     const uint32_t copies = GetVariableCount();
     if (copies == 0) {
@@ -99,22 +51,8 @@ void CIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
     }
     const StreamIP tmp = CopySteps();
     const auto copyCount = static_cast<uint16_t>(copies);
-
-    BKStreamRequest pCopyStream{};
-    pCopyStream.ulHandle = handle;
-    pCopyStream.ulStreamIndex = firstStreamIndex;
-    pCopyStream.uiCount = copyCount;
-    ChassisCall(flowtext::kCallCopyStream.data(), [&] { return BKCopyStream(&pCopyStream); });
-
-    BKProtocolHeaderCopy pCopy{};
-    pCopy.ulHandle = handle;
-    pCopy.uiStreamIndex = index;
-    pCopy.uiHeaderNumber = kEthernetHeaderNumber;
-    pCopy.uiCount = copyCount;
-    pCopy.uiHeaderKind = BK_HEADER_ETHERNET;
-    etherHeader = EthernetHeaderOf(tmp.SourceMAC, tmp.DestinationMAC);
-    ChassisCall(flowtext::kCallCopyEthernetHeader.data(),
-                [&] { return BKCopyProtocolHeader(&pCopy, &etherHeader); });
+    BKProtocolHeaderCopy pCopy =
+        CopyObjectStream(handle, firstStreamIndex, copyCount, tmp.SourceMAC, tmp.DestinationMAC);
 
     pCopy.uiHeaderNumber = kIpv4HeaderNumber;
     pCopy.uiHeaderKind = BK_HEADER_IPV4;
@@ -124,18 +62,7 @@ void CIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
     ChassisCall(flowtext::kCallCopyIpv4Header.data(),
                 [&] { return BKCopyProtocolHeader(&pCopy, &ipHeader); });
 
-    BKTxConfigRequest pTxCopy{};
-    pTxCopy.ulHandle = handle;
-    pTxCopy.uiStreamIndex = index;
-    pTxCopy.uiCount = copyCount;
-    pTxConfigData = BKTxConfig{};
-    if (customId) {
-        pTxConfigData.ucEnableCustomStreamID = 1;
-        pTxConfigData.ulCustomStreamID = 1; // the step per copy
-    }
-    ChassisCall(flowtext::kCallCopyTxConfig.data(),
-                [&] { return BKCopyTxConfig(&pTxCopy, &pTxConfigData); });
-    ForEachStream(firstStreamIndex + 1);
+    FinishObjectCopies(handle, firstStreamIndex, copyCount, customId);
 }
 
 } // namespace RillwayApi

@@ -41,8 +41,6 @@ constexpr uint8_t kStreamProtocolIpVlan = 6;
 constexpr size_t kMostStackedTags = 7;
 constexpr uint32_t kMinimumEthernetFrame = 60;
 constexpr int32_t kDutResolved = 4;
-constexpr uint8_t kTxConfigMode = 1;
-constexpr uint16_t kOneStream = 1;
 // The numbers of the copied headers: Ethernet, the VLAN header list, IPv4.
 constexpr uint16_t kVlanListHeaderNumber = 1, kTaggedIpv4HeaderNumber = 2;
 
@@ -58,11 +56,6 @@ const FlowClassRegistration kVlanIpFlowClass{"CVLanIPFlow", CreateVLanIPFlow};
 
 bool IsDelta110Model(const RW_CPort& port) {
     return port.CardType() == kCardDelta110A || port.CardType() == kCardDelta110B;
-}
-
-uint32_t StreamObjectOf(RW_CPort* port) {
-    const auto* ethernet = dynamic_cast<const CEthernetPort*>(port);
-    return ethernet != nullptr ? ethernet->StreamObject() : 0;
 }
 
 // The learning trainer's devices: a layer-2 switch or a layer-3 device; any other is reported.
@@ -411,26 +404,12 @@ void CVLanIPFlow::DefineStreams(uint32_t firstStreamIndex) {
 }
 
 void CVLanIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
-    const uint32_t handle = StreamObjectOf(mTxPort);
+    const uint32_t handle = TxStreamObject();
     const auto index = static_cast<uint16_t>(firstStreamIndex);
     AdjustHeaderForRun();
 
-    BKStreamRequest pStream{};
-    pStream.ulHandle = handle;
-    pStream.uiCount = kOneStream;
-    ChassisCall(flowtext::kCallCreateStream.data(), [&] { return BKCreateStream(&pStream); });
-
-    BKProtocolHeaderRequest pHeaderInfo{};
-    pHeaderInfo.ulHandle = handle;
-    pHeaderInfo.uiStreamIndex = index;
-    pHeaderInfo.uiCount = kOneStream;
-    pHeaderInfo.uiHeaderKind = BK_HEADER_ETHERNET;
-    BKEthernetHeader etherHeader{};
-    std::memcpy(etherHeader.ucSourceMAC, mBaseStream.SourceMAC, 6);
-    std::memcpy(etherHeader.ucDestinationMAC, mBaseStream.DestinationMAC, 6);
-    ChassisCall(flowtext::kCallEthernetHeader.data(), [&] {
-        return BKCreateProtocolHeader(&pHeaderInfo, &etherHeader, sizeof(BKEthernetHeader));
-    });
+    BKProtocolHeaderRequest pHeaderInfo =
+        CreateObjectStream(handle, index, mBaseStream.SourceMAC, mBaseStream.DestinationMAC);
 
     pHeaderInfo.uiHeaderKind = BK_HEADER_VLAN_LIST;
     BKVLANHeaderList vlanHeaderList{};
@@ -458,26 +437,10 @@ void CVLanIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
     if (!IsDelta110Model(*mTxPort)) {
         FillExtensionChecks(&se);
     }
-    BKTxConfig pTxConfigData{};
     const bool customId = CustomIdsOnObjectCard();
-    if (customId) {
-        pTxConfigData.ucEnableCustomStreamID = 1;
-        pTxConfigData.ulCustomStreamID = CurrentTest()->StreamIdCounter();
-    }
-    BKTxConfigRequest pUpdate{};
-    pUpdate.ulHandle = handle;
-    pUpdate.uiStreamIndex = index;
-    pUpdate.uiCount = kOneStream;
-    pTxConfigData.ucMode = kTxConfigMode;
-    pTxConfigData.ulFrameLength = mBaseStream.uiFrameLength;
-    pTxConfigData.ucSignature = mBaseStream.ucTagField;
-    pTxConfigData.ucRandomBackground = se.ucRandomBGEnable;
-    pTxConfigData.ucRandomLength = mBaseStream.ucRandomLength;
-    pTxConfigData.ucDataCheck = se.ucDataCheckEnable;
-    pTxConfigData.ucDataIntegrityError = se.ucDataIntegrityErrorEnable;
-    ChassisCall(flowtext::kCallTxConfig.data(),
-                [&] { return BKUpdateTxConfig(&pUpdate, &pTxConfigData, sizeof(BKTxConfig)); });
-    AssignStreamId(firstStreamIndex);
+    SendObjectTxConfig(
+        handle, firstStreamIndex, se, customId,
+        {mBaseStream.uiFrameLength, mBaseStream.ucTagField, mBaseStream.ucRandomLength});
 
     const uint32_t copies = GetVariableCount();
     if (copies == 0) {
@@ -485,23 +448,8 @@ void CVLanIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
     }
     const StreamIP tmp = CopySteps();
     const auto copyCount = static_cast<uint16_t>(copies);
-    BKStreamRequest pCopyStream{};
-    pCopyStream.ulHandle = handle;
-    pCopyStream.ulStreamIndex = firstStreamIndex;
-    pCopyStream.uiCount = copyCount;
-    ChassisCall(flowtext::kCallCopyStream.data(), [&] { return BKCopyStream(&pCopyStream); });
-
-    BKProtocolHeaderCopy pCopy{};
-    pCopy.ulHandle = handle;
-    pCopy.uiStreamIndex = index;
-    pCopy.uiCount = copyCount;
-    pCopy.uiHeaderNumber = kEthernetHeaderNumber;
-    pCopy.uiHeaderKind = BK_HEADER_ETHERNET;
-    etherHeader = BKEthernetHeader{};
-    std::memcpy(etherHeader.ucSourceMAC, tmp.SourceMAC, 6);
-    std::memcpy(etherHeader.ucDestinationMAC, tmp.DestinationMAC, 6);
-    ChassisCall(flowtext::kCallCopyEthernetHeader.data(),
-                [&] { return BKCopyProtocolHeader(&pCopy, &etherHeader); });
+    BKProtocolHeaderCopy pCopy =
+        CopyObjectStream(handle, firstStreamIndex, copyCount, tmp.SourceMAC, tmp.DestinationMAC);
 
     pCopy.uiHeaderNumber = kVlanListHeaderNumber;
     pCopy.uiHeaderKind = BK_HEADER_VLAN_LIST;
@@ -518,18 +466,7 @@ void CVLanIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
     ChassisCall(flowtext::kCallCopyIpv4Header.data(),
                 [&] { return BKCopyProtocolHeader(&pCopy, &ipHeader); });
 
-    BKTxConfigRequest pTxCopy{};
-    pTxCopy.ulHandle = handle;
-    pTxCopy.uiStreamIndex = index;
-    pTxCopy.uiCount = copyCount;
-    pTxConfigData = BKTxConfig{};
-    if (customId) {
-        pTxConfigData.ucEnableCustomStreamID = 1;
-        pTxConfigData.ulCustomStreamID = 1; // the step per copy
-    }
-    ChassisCall(flowtext::kCallCopyTxConfig.data(),
-                [&] { return BKCopyTxConfig(&pTxCopy, &pTxConfigData); });
-    ForEachStream(firstStreamIndex + 1);
+    FinishObjectCopies(handle, firstStreamIndex, copyCount, customId);
 }
 
 } // namespace RillwayApi
