@@ -43,6 +43,13 @@ constexpr int kStepPositionShift = 24;
 constexpr int32_t kStepPositionMask = 0x7F;
 constexpr int32_t kMaxStepPosition = 3;
 
+// The addresses of a sample frame: the MACs from the frame's start, the IPs inside the IPv4
+// header.
+constexpr size_t kFrameDestinationMac = 0, kFrameSourceMac = 6;
+constexpr size_t kIpHeaderSourceIp = 12, kIpHeaderDestinationIp = 16;
+constexpr size_t kIpAddressBytes = 4, kMacAddressBytes = 6;
+constexpr uint64_t kIpAddressMask = 0xFFFFFFFFull, kMacAddressMask = 0xFFFFFFFFFFFFull;
+
 // Frames the group-D receivers still count, without CRC.
 constexpr uint32_t kLongestUntaggedFrame = 9996;
 constexpr uint32_t kLongestTaggedFrame = 10000;
@@ -440,6 +447,42 @@ uint32_t CEthernetFlow::VlanValueCount(int32_t step, bool second) const {
         return GetVariableCount();
     }
     return second ? CyclicSecondVariableCount() : CyclicVariableCount();
+}
+
+void CEthernetFlow::CollectAddressValues(uint8_t* frame, const FieldValueRequest& request,
+                                         uint8_t* ipHeader) {
+    const uint32_t copies = GetVariableCount();
+    const uint32_t destinationCount =
+        copies != 0 ? copies
+                    : (mTxPort->IsGigaloftOrDelta110FamilyCard() ? CyclicSecondVariableCount()
+                                                                 : CyclicVariableCount());
+    const uint32_t sourceCount = copies != 0 ? copies : CyclicVariableCount();
+    CollectSteppedAddress(frame, request, ipHeader + kIpHeaderDestinationIp, kIpAddressBytes,
+                          mSteps[kStepDestinationIp], destinationCount);
+    CollectSteppedAddress(frame, request, ipHeader + kIpHeaderSourceIp, kIpAddressBytes,
+                          mSteps[kStepSourceIp], sourceCount);
+    CollectSteppedAddress(frame, request, frame + kFrameDestinationMac, kMacAddressBytes,
+                          mSteps[kStepDestinationMac], destinationCount);
+    CollectSteppedAddress(frame, request, frame + kFrameSourceMac, kMacAddressBytes,
+                          mSteps[kStepSourceMac], sourceCount);
+}
+
+void CEthernetFlow::CollectSteppedAddress(uint8_t* frame, const FieldValueRequest& request,
+                                          uint8_t* field, size_t width, int32_t step,
+                                          uint32_t count) {
+    const bool ip = width == kIpAddressBytes;
+    const uint64_t mask = ip ? kIpAddressMask : kMacAddressMask;
+    uint64_t value = ip ? ReadBigEndian32(field) : ReadBigEndian48(field);
+    const uint32_t rounds = step == 0 ? 1 : count + 1;
+    for (uint32_t k = 0; k < rounds; ++k) {
+        if (ip) {
+            WriteBigEndian32(field, static_cast<uint32_t>(value));
+        } else {
+            WriteBigEndian48(field, value);
+        }
+        AddFieldValue(ExtractFieldValue(frame, request));
+        value = (value + static_cast<uint64_t>(static_cast<int64_t>(step))) & mask;
+    }
 }
 
 void CEthernetFlow::CollectVlanIdValues(uint8_t* frame, const FieldValueRequest& request,

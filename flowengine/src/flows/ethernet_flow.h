@@ -108,6 +108,13 @@ protected:
     // the copies' step extension (custom id + 1 per copy when `customId`).
     void SendStreamExtensions(L3StreamExtension& extension, uint32_t firstStreamIndex,
                               bool customId);
+    // Appends a field's values while the destination IP, the source IP, the destination MAC
+    // and the source MAC each run in turn through the flow's copies; `ipHeader` is where the
+    // IPv4 header starts in the Ethernet `frame`.
+    void CollectAddressValues(uint8_t* frame, const FieldValueRequest& request, uint8_t* ipHeader);
+    // Appends the field's values while one address field (4 or 6 bytes) runs through its copies.
+    void CollectSteppedAddress(uint8_t* frame, const FieldValueRequest& request, uint8_t* field,
+                               size_t width, int32_t step, uint32_t count);
     // The tag control field of the tag a variation selects, inside the sample frame; none when
     // the selector names no tag of the flow.
     std::optional<size_t> VariedTagOffset(bool second) const;

@@ -507,30 +507,7 @@ void CICMPFlow::CollectFieldValues(const FieldValueRequest& request) {
         ip[21] = stream.ucCode;
     });
 
-    const uint32_t copies = GetVariableCount();
-    const uint32_t destinationCount =
-        copies != 0 ? copies
-                    : (mTxPort->IsGigaloftOrDelta110FamilyCard() ? CyclicSecondVariableCount()
-                                                                 : CyclicVariableCount());
-    const uint32_t sourceCount = copies != 0 ? copies : CyclicVariableCount();
-    const auto vary = [&](uint8_t* field, size_t width, int32_t step, uint32_t count) {
-        const uint64_t mask = width == 4 ? 0xFFFFFFFFull : 0xFFFFFFFFFFFFull;
-        uint64_t value = width == 4 ? ReadBigEndian32(field) : ReadBigEndian48(field);
-        const uint32_t rounds = step == 0 ? 1 : count + 1;
-        for (uint32_t k = 0; k < rounds; ++k) {
-            if (width == 4) {
-                WriteBigEndian32(field, static_cast<uint32_t>(value));
-            } else {
-                WriteBigEndian48(field, value);
-            }
-            AddFieldValue(ExtractFieldValue(frame, request));
-            value = (value + static_cast<uint64_t>(static_cast<int64_t>(step))) & mask;
-        }
-    };
-    vary(ip + 16, 4, mSteps[kStepDestinationIp], destinationCount);
-    vary(ip + 12, 4, mSteps[kStepSourceIp], sourceCount);
-    vary(frame, 6, mSteps[kStepDestinationMac], destinationCount);
-    vary(frame + 6, 6, mSteps[kStepSourceMac], sourceCount);
+    CollectAddressValues(frame, request, ip);
 }
 
 } // namespace RillwayApi

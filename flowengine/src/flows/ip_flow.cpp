@@ -49,7 +49,6 @@ constexpr size_t kSampleDestinationMac = 0, kSampleSourceMac = 6, kSampleEtherTy
 constexpr uint16_t kEtherTypeIpv4 = 0x0800;
 constexpr uint8_t kIpv4VersionAndLength = 0x45;
 constexpr uint16_t kEthernetHeaderBytes = 14;
-constexpr uint64_t kMacMask = 0xFFFFFFFFFFFFull;
 
 std::unique_ptr<CFlow> CreateIPFlow() { return std::make_unique<CIPFlow>(); }
 
@@ -274,22 +273,6 @@ void CIPFlow::BuildSampleFrame(uint8_t* frame) const {
     std::memcpy(frame + kSampleDestinationIp, mBaseStream.DestinationIP, 4);
 }
 
-void CIPFlow::CollectAddressValues(uint8_t* frame, const FieldValueRequest& request, uint8_t* field,
-                                   size_t width, int32_t step, uint32_t count) {
-    const uint64_t mask = width == 4 ? 0xFFFFFFFFull : kMacMask;
-    uint64_t value = width == 4 ? ReadBigEndian32(field) : ReadBigEndian48(field);
-    const uint32_t rounds = step == 0 ? 1 : count + 1;
-    for (uint32_t k = 0; k < rounds; ++k) {
-        if (width == 4) {
-            WriteBigEndian32(field, static_cast<uint32_t>(value));
-        } else {
-            WriteBigEndian48(field, value);
-        }
-        AddFieldValue(ExtractFieldValue(frame, request));
-        value = (value + static_cast<uint64_t>(static_cast<int64_t>(step))) & mask;
-    }
-}
-
 void CIPFlow::CollectFieldValues(const FieldValueRequest& request) {
     if (request.mode == kPrecedenceMode) {
         AddFieldValue(static_cast<uint32_t>(mBaseStream.TypeOfService >> kPrecedenceShift));
@@ -304,20 +287,7 @@ void CIPFlow::CollectFieldValues(const FieldValueRequest& request) {
     }
     uint8_t frame[kSampleFrameSize];
     BuildSampleFrame(frame);
-    const uint32_t copies = GetVariableCount();
-    const uint32_t destinationCount =
-        copies != 0 ? copies
-                    : (mTxPort->IsGigaloftOrDelta110FamilyCard() ? CyclicSecondVariableCount()
-                                                                 : CyclicVariableCount());
-    const uint32_t sourceCount = copies != 0 ? copies : CyclicVariableCount();
-    CollectAddressValues(frame, request, frame + kSampleDestinationIp, 4,
-                         mSteps[kStepDestinationIp], destinationCount);
-    CollectAddressValues(frame, request, frame + kSampleSourceIp, 4, mSteps[kStepSourceIp],
-                         sourceCount);
-    CollectAddressValues(frame, request, frame + kSampleDestinationMac, 6,
-                         mSteps[kStepDestinationMac], destinationCount);
-    CollectAddressValues(frame, request, frame + kSampleSourceMac, 6, mSteps[kStepSourceMac],
-                         sourceCount);
+    CollectAddressValues(frame, request, frame + kSampleVersion); // the IPv4 header starts there
 }
 
 } // namespace RillwayApi

@@ -46,9 +46,6 @@ protected:
     // any accepted offset.
     static constexpr size_t kSampleFrameSize = 37;
     void BuildSampleFrame(uint8_t* frame) const;
-    // Appends the field's values while one address field runs through its copies.
-    void CollectAddressValues(uint8_t* frame, const FieldValueRequest& request, uint8_t* field,
-                              size_t width, int32_t step, uint32_t count);
 
     StreamIP mBaseStream{};
 };
