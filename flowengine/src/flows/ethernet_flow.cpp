@@ -153,6 +153,47 @@ void CEthernetFlow::SendStreamExtensions(L3StreamExtension& extension, uint32_t 
     });
 }
 
+void CEthernetFlow::AddCustomStreamId(L3StreamExtension& extension) const {
+    if (TestUsesCustomStreamIds() &&
+        (mTxPort->IsGigaloftCard() || mTxPort->IsDelta110FamilyCard())) {
+        extension.ulCustomStreamID =
+            CurrentTest()->StreamIdCounter(); // the id AssignStreamId gives
+        extension.ucEnableCustomStreamID = 1;
+    }
+}
+
+bool CEthernetFlow::SendFirstStreamExtension(const L3StreamExtension& extension,
+                                             uint32_t firstStreamIndex) {
+    const bool customId = extension.ucEnableCustomStreamID == 1;
+    if (extension.ucDataCheckEnable == 1 || extension.ucDataIntegrityErrorEnable == 1 || customId) {
+        const uint32_t hub = mTxPort->Hub(), slot = mTxPort->Slot(), port = mTxPort->Port();
+        const int32_t type =
+            firstStreamIndex == 1 ? L3_DEFINE_STREAM_EXTENSION : L3_MOD_STREAM_EXTENSION;
+        L3StreamExtension sent = extension;
+        ChassisCall(flowtext::kCallIpExtension.data(), [&] {
+            return HTSetStructure(type, static_cast<int32_t>(firstStreamIndex), 0, 0, &sent,
+                                  sizeof(L3StreamExtension), hub, slot, port);
+        });
+    }
+    AssignStreamId(firstStreamIndex);
+    return customId;
+}
+
+void CEthernetFlow::FinishStreamCopies(uint32_t firstStreamIndex, uint32_t copies, bool customId) {
+    if (customId) {
+        const uint32_t hub = mTxPort->Hub(), slot = mTxPort->Slot(), port = mTxPort->Port();
+        L3StreamExtension se{};
+        se.ulCustomStreamID = 1; // each copy's id is the previous one's + 1
+        se.ucEnableCustomStreamID = 1;
+        ChassisCall(flowtext::kCallMultiIpExtension.data(), [&] {
+            return HTSetStructure(
+                L3_DEFINE_MULTI_STREAM_EXTENSION, static_cast<int32_t>(firstStreamIndex),
+                static_cast<int32_t>(copies), 0, &se, sizeof(L3StreamExtension), hub, slot, port);
+        });
+    }
+    ForEachStream(firstStreamIndex + 1);
+}
+
 void CEthernetFlow::WriteStreamExtension(double frameRate, uint32_t firstStreamIndex) {
     L3StreamExtension extension;
     InitStreamExtension(extension);

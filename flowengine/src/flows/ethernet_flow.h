@@ -115,6 +115,16 @@ protected:
     // Appends the field's values while one address field (4 or 6 bytes) runs through its copies.
     void CollectSteppedAddress(uint8_t* frame, const FieldValueRequest& request, uint8_t* field,
                                size_t width, int32_t step, uint32_t count);
+    // --- the streams a Tx port defines one by one ---
+    // Gives the extension the test's next custom id when the test gives its streams custom
+    // ids and the Tx card takes them.
+    void AddCustomStreamId(L3StreamExtension& extension) const;
+    // Sends the first stream's extension when it enables a data check, the data integrity
+    // error or a custom id, then gives the stream its id; tells whether the id is custom.
+    bool SendFirstStreamExtension(const L3StreamExtension& extension, uint32_t firstStreamIndex);
+    // After the copies' steps: the copies' custom ids (+ 1 per copy) when `customId`, then
+    // every copy's id.
+    void FinishStreamCopies(uint32_t firstStreamIndex, uint32_t copies, bool customId);
     // The tag control field of the tag a variation selects, inside the sample frame; none when
     // the selector names no tag of the flow.
     std::optional<size_t> VariedTagOffset(bool second) const;

@@ -217,22 +217,8 @@ void CIPFlow::DefineStreams(uint32_t firstStreamIndex) {
 
     L3StreamExtension se{};
     FillExtensionChecks(&se);
-    CTestCore* test = CurrentTest();
-    if (TestUsesCustomStreamIds() &&
-        (mTxPort->IsGigaloftCard() || mTxPort->IsDelta110FamilyCard())) {
-        se.ulCustomStreamID = test->StreamIdCounter(); // the id AssignStreamId gives below
-        se.ucEnableCustomStreamID = 1;
-    }
-    const bool customId = se.ucEnableCustomStreamID == 1;
-    if (se.ucDataCheckEnable == 1 || se.ucDataIntegrityErrorEnable == 1 || customId) {
-        const int32_t extensionType =
-            firstStreamIndex == 1 ? L3_DEFINE_STREAM_EXTENSION : L3_MOD_STREAM_EXTENSION;
-        ChassisCall(flowtext::kCallIpExtension.data(), [&] {
-            return HTSetStructure(extensionType, index, 0, 0, &se, sizeof(L3StreamExtension), hub,
-                                  slot, port);
-        });
-    }
-    AssignStreamId(firstStreamIndex);
+    AddCustomStreamId(se);
+    const bool customId = SendFirstStreamExtension(se, firstStreamIndex);
 
     const uint32_t copies = GetVariableCount();
     if (copies == 0) {
@@ -243,17 +229,7 @@ void CIPFlow::DefineStreams(uint32_t firstStreamIndex) {
         return HTSetStructure(L3_DEFINE_MULTI_IP_STREAM, index, static_cast<int32_t>(copies), 0,
                               &tmp, sizeof(StreamIP), hub, slot, port);
     });
-    if (customId) {
-        se = L3StreamExtension{};
-        se.ulCustomStreamID = 1; // each copy's id is the previous one's + 1
-        se.ucEnableCustomStreamID = 1;
-        ChassisCall(flowtext::kCallMultiIpExtension.data(), [&] {
-            return HTSetStructure(L3_DEFINE_MULTI_STREAM_EXTENSION, index,
-                                  static_cast<int32_t>(copies), 0, &se, sizeof(L3StreamExtension),
-                                  hub, slot, port);
-        });
-    }
-    ForEachStream(firstStreamIndex + 1);
+    FinishStreamCopies(firstStreamIndex, copies, customId);
 }
 
 // ----- the values of a frame field over the flow's streams -----

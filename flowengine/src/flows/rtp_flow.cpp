@@ -164,23 +164,12 @@ void CRTPFlow::DefineStreams(uint32_t firstStreamIndex) {
     });
 
     // Only custom stream ids give the voice streams an extension.
-    const bool customId =
-        TestUsesCustomStreamIds() && (mTxPort->IsGigaloftCard() || mTxPort->IsDelta110FamilyCard());
-    if (customId) {
-        L3StreamExtension se{};
-        se.ulCustomStreamID = CurrentTest()->StreamIdCounter(); // the id AssignStreamId gives
-        se.ucEnableCustomStreamID = 1;
-        if (mTxPort->IsGigaloftCard()) {
-            se.ucRandomBGEnable = mTxPort->RandomData() ? 1 : 0;
-        }
-        const int32_t extensionType =
-            firstStreamIndex == 1 ? L3_DEFINE_STREAM_EXTENSION : L3_MOD_STREAM_EXTENSION;
-        ChassisCall(flowtext::kCallIpExtension.data(), [&] {
-            return HTSetStructure(extensionType, index, 0, 0, &se, sizeof(L3StreamExtension), hub,
-                                  slot, port);
-        });
+    L3StreamExtension se{};
+    AddCustomStreamId(se);
+    if (se.ucEnableCustomStreamID == 1 && mTxPort->IsGigaloftCard()) {
+        se.ucRandomBGEnable = mTxPort->RandomData() ? 1 : 0;
     }
-    AssignStreamId(firstStreamIndex);
+    const bool customId = SendFirstStreamExtension(se, firstStreamIndex);
     if (mHighDensity != 0 || mVariableCount == 0) {
         return;
     }
@@ -195,17 +184,7 @@ void CRTPFlow::DefineStreams(uint32_t firstStreamIndex) {
                   mSteps[kStepSourcePort]);
     WrapCopyPorts(firstStreamIndex, kArrayFieldDestinationPort, mBaseStream.UDPDest,
                   mSteps[kStepDestinationPort]);
-    if (customId) {
-        L3StreamExtension se{};
-        se.ulCustomStreamID = 1; // each copy's id is the previous one's + 1
-        se.ucEnableCustomStreamID = 1;
-        ChassisCall(flowtext::kCallMultiIpExtension.data(), [&] {
-            return HTSetStructure(L3_DEFINE_MULTI_STREAM_EXTENSION, index,
-                                  static_cast<int32_t>(copies), 0, &se, sizeof(L3StreamExtension),
-                                  hub, slot, port);
-        });
-    }
-    ForEachStream(firstStreamIndex + 1);
+    FinishStreamCopies(firstStreamIndex, copies, customId);
 }
 
 void CRTPFlow::WrapCopyPorts(uint32_t firstStreamIndex, uint32_t field, uint16_t base,

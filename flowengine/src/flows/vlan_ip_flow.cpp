@@ -337,24 +337,11 @@ void CVLanIPFlow::DefineStreams(uint32_t firstStreamIndex) {
     });
 
     L3StreamExtension se{};
-    if (TestUsesCustomStreamIds() &&
-        (mTxPort->IsGigaloftCard() || mTxPort->IsDelta110FamilyCard())) {
-        se.ulCustomStreamID = CurrentTest()->StreamIdCounter(); // the id AssignStreamId gives
-        se.ucEnableCustomStreamID = 1;
-    }
+    AddCustomStreamId(se);
     if (!IsDelta110Model(*mTxPort)) {
         FillExtensionChecks(&se);
     }
-    const bool customId = se.ucEnableCustomStreamID == 1;
-    if (se.ucDataCheckEnable == 1 || se.ucDataIntegrityErrorEnable == 1 || customId) {
-        const int32_t extensionType =
-            firstStreamIndex == 1 ? L3_DEFINE_STREAM_EXTENSION : L3_MOD_STREAM_EXTENSION;
-        ChassisCall(flowtext::kCallIpExtension.data(), [&] {
-            return HTSetStructure(extensionType, index, 0, 0, &se, sizeof(L3StreamExtension), hub,
-                                  slot, port);
-        });
-    }
-    AssignStreamId(firstStreamIndex);
+    const bool customId = SendFirstStreamExtension(se, firstStreamIndex);
 
     const uint32_t copies = GetVariableCount();
     if (copies == 0) {
@@ -367,17 +354,7 @@ void CVLanIPFlow::DefineStreams(uint32_t firstStreamIndex) {
         return HTSetStructure(L3_DEFINE_MULTI_IP_STREAM_VLAN, index, static_cast<int32_t>(copies),
                               0, &tmp, sizeof(StreamIPVLAN), hub, slot, port);
     });
-    if (customId) {
-        se = L3StreamExtension{};
-        se.ulCustomStreamID = 1; // each copy's id is the previous one's + 1
-        se.ucEnableCustomStreamID = 1;
-        ChassisCall(flowtext::kCallMultiIpExtension.data(), [&] {
-            return HTSetStructure(L3_DEFINE_MULTI_STREAM_EXTENSION, index,
-                                  static_cast<int32_t>(copies), 0, &se, sizeof(L3StreamExtension),
-                                  hub, slot, port);
-        });
-    }
-    ForEachStream(firstStreamIndex + 1);
+    FinishStreamCopies(firstStreamIndex, copies, customId);
 }
 
 void CVLanIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
