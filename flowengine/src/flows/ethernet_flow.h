@@ -7,6 +7,7 @@
 #include "model/flow.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,21 @@ uint32_t ExtractFieldValue(const uint8_t* frame, const FieldValueRequest& reques
 
 // An Ethernet protocol header of a stream object with the two MAC addresses.
 BKEthernetHeader EthernetHeaderOf(const uint8_t* sourceMac, const uint8_t* destinationMac);
+
+// An IPv4 protocol header of a stream object from the IPv4 fields of a flow's stream record,
+// with `protocol` in its protocol byte.
+template <typename Record> BKIPv4Header Ipv4HeaderOf(const Record& record, uint8_t protocol) {
+    BKIPv4Header header{};
+    header.ucTypeOfService = record.TypeOfService;
+    header.ucTimeToLive = record.TimeToLive;
+    header.uiInitialSequenceNumber = record.InitialSequenceNumber;
+    std::memcpy(header.ucDestinationIP, record.DestinationIP, sizeof header.ucDestinationIP);
+    std::memcpy(header.ucSourceIP, record.SourceIP, sizeof header.ucSourceIP);
+    std::memcpy(header.ucNetmask, record.Netmask, sizeof header.ucNetmask);
+    std::memcpy(header.ucGateway, record.Gateway, sizeof header.ucGateway);
+    header.ucProtocol = protocol;
+    return header;
+}
 
 class CEthernetFlow : public CFlow {
 public:
@@ -145,6 +161,11 @@ protected:
     BKProtocolHeaderRequest CreateObjectStream(uint32_t handle, uint16_t index,
                                                const uint8_t* sourceMac,
                                                const uint8_t* destinationMac) const;
+    // Adds the IPv4 header to the stream the request names.
+    void CreateObjectIpv4Header(BKProtocolHeaderRequest& request, BKIPv4Header header) const;
+    // Steps the copies' IPv4 header `headerNumber` by the addresses of the steps.
+    void CopyObjectIpv4Header(BKProtocolHeaderCopy& copy, uint16_t headerNumber,
+                              const uint8_t* sourceIpStep, const uint8_t* destinationIpStep) const;
     // The Tx configuration of the stream at `firstStreamIndex` (the checks of `checks`, the
     // test's next custom id when `customId`), then the stream's id.
     void SendObjectTxConfig(uint32_t handle, uint32_t firstStreamIndex,

@@ -54,6 +54,25 @@ BKProtocolHeaderRequest CEthernetFlow::CreateObjectStream(uint32_t handle, uint1
     return pHeaderInfo;
 }
 
+void CEthernetFlow::CreateObjectIpv4Header(BKProtocolHeaderRequest& request,
+                                           BKIPv4Header header) const {
+    request.uiHeaderKind = BK_HEADER_IPV4;
+    ChassisCall(flowtext::kCallIpv4Header.data(),
+                [&] { return BKCreateProtocolHeader(&request, &header, sizeof(BKIPv4Header)); });
+}
+
+void CEthernetFlow::CopyObjectIpv4Header(BKProtocolHeaderCopy& copy, uint16_t headerNumber,
+                                         const uint8_t* sourceIpStep,
+                                         const uint8_t* destinationIpStep) const {
+    copy.uiHeaderNumber = headerNumber;
+    copy.uiHeaderKind = BK_HEADER_IPV4;
+    BKIPv4Header steps{};
+    std::memcpy(steps.ucDestinationIP, destinationIpStep, sizeof steps.ucDestinationIP);
+    std::memcpy(steps.ucSourceIP, sourceIpStep, sizeof steps.ucSourceIP);
+    ChassisCall(flowtext::kCallCopyIpv4Header.data(),
+                [&] { return BKCopyProtocolHeader(&copy, &steps); });
+}
+
 void CEthernetFlow::SendObjectTxConfig(uint32_t handle, uint32_t firstStreamIndex,
                                        const L3StreamExtension& checks, bool customId,
                                        const ObjectTxSettings& settings) {

@@ -368,19 +368,8 @@ void CICMPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
             return BKCreateProtocolHeader(&pHeaderInfo, &vlanHeaderList, sizeof(BKVLANHeaderList));
         });
     }
-    pHeaderInfo.uiHeaderKind = BK_HEADER_IPV4;
-    BKIPv4Header ipHeader{};
-    ipHeader.ucTypeOfService = header.TypeOfService;
-    ipHeader.ucTimeToLive = header.TimeToLive;
-    ipHeader.uiInitialSequenceNumber = header.InitialSequenceNumber;
-    std::memcpy(ipHeader.ucDestinationIP, header.DestinationIP, 4);
-    std::memcpy(ipHeader.ucSourceIP, header.SourceIP, 4);
-    std::memcpy(ipHeader.ucNetmask, header.Netmask, 4);
-    std::memcpy(ipHeader.ucGateway, header.Gateway, 4);
-    ipHeader.ucProtocol = header.ucProtocolType; // the stream kind, not the IP protocol
-    ChassisCall(flowtext::kCallIpv4Header.data(), [&] {
-        return BKCreateProtocolHeader(&pHeaderInfo, &ipHeader, sizeof(BKIPv4Header));
-    });
+    // The protocol byte carries the stream kind, not the IP protocol.
+    CreateObjectIpv4Header(pHeaderInfo, Ipv4HeaderOf(header, header.ucProtocolType));
     pHeaderInfo.uiHeaderKind = BK_HEADER_ICMP;
     BKICMPHeader icmpHeader{};
     icmpHeader.ucType = type;
@@ -422,12 +411,7 @@ void CICMPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
         ChassisCall(flowtext::kCallCopyVlanHeaderList.data(),
                     [&] { return BKCopyProtocolHeader(&pCopy, &vlanHeaderList); });
     }
-    nextHeader(BK_HEADER_IPV4);
-    ipHeader = BKIPv4Header{};
-    std::memcpy(ipHeader.ucDestinationIP, tmp.DestinationIP, 4);
-    std::memcpy(ipHeader.ucSourceIP, tmp.SourceIP, 4);
-    ChassisCall(flowtext::kCallCopyIpv4Header.data(),
-                [&] { return BKCopyProtocolHeader(&pCopy, &ipHeader); });
+    CopyObjectIpv4Header(pCopy, headerNumber++, tmp.SourceIP, tmp.DestinationIP);
     nextHeader(BK_HEADER_ICMP);
     icmpHeader = BKICMPHeader{};
     icmpHeader.ucType = static_cast<uint8_t>(mSteps[kStepIcmpType]);

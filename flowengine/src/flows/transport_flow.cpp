@@ -248,19 +248,8 @@ void CTransportFlow<Stream>::DefineStreamObjects(uint32_t firstStreamIndex) {
     BKProtocolHeaderRequest pHeaderInfo =
         CreateObjectStream(handle, index, mBaseStream.SourceMAC, mBaseStream.DestinationMAC);
 
-    pHeaderInfo.uiHeaderKind = BK_HEADER_IPV4;
-    BKIPv4Header ipHeader{};
-    ipHeader.ucTypeOfService = mBaseStream.TypeOfService;
-    ipHeader.ucTimeToLive = mBaseStream.TimeToLive;
-    ipHeader.uiInitialSequenceNumber = mBaseStream.InitialSequenceNumber;
-    std::memcpy(ipHeader.ucDestinationIP, mBaseStream.DestinationIP, 4);
-    std::memcpy(ipHeader.ucSourceIP, mBaseStream.SourceIP, 4);
-    std::memcpy(ipHeader.ucNetmask, mBaseStream.Netmask, 4);
-    std::memcpy(ipHeader.ucGateway, mBaseStream.Gateway, 4);
-    ipHeader.ucProtocol = mBaseStream.ucProtocolType; // the stream kind, not the IP protocol
-    ChassisCall(flowtext::kCallIpv4Header.data(), [&] {
-        return BKCreateProtocolHeader(&pHeaderInfo, &ipHeader, sizeof(BKIPv4Header));
-    });
+    // The protocol byte carries the stream kind, not the IP protocol.
+    CreateObjectIpv4Header(pHeaderInfo, Ipv4HeaderOf(mBaseStream, mBaseStream.ucProtocolType));
 
     pHeaderInfo.uiHeaderKind = Forms().headerKind;
     CreateTransportHeader(pHeaderInfo);
@@ -283,13 +272,7 @@ void CTransportFlow<Stream>::DefineStreamObjects(uint32_t firstStreamIndex) {
     BKProtocolHeaderCopy pCopy =
         CopyObjectStream(handle, firstStreamIndex, copyCount, tmp.SourceMAC, tmp.DestinationMAC);
 
-    pCopy.uiHeaderNumber = kIpv4HeaderNumber;
-    pCopy.uiHeaderKind = BK_HEADER_IPV4;
-    ipHeader = BKIPv4Header{};
-    std::memcpy(ipHeader.ucDestinationIP, tmp.DestinationIP, 4);
-    std::memcpy(ipHeader.ucSourceIP, tmp.SourceIP, 4);
-    ChassisCall(flowtext::kCallCopyIpv4Header.data(),
-                [&] { return BKCopyProtocolHeader(&pCopy, &ipHeader); });
+    CopyObjectIpv4Header(pCopy, kIpv4HeaderNumber, tmp.SourceIP, tmp.DestinationIP);
 
     pCopy.uiHeaderNumber = kTransportHeaderNumber;
     pCopy.uiHeaderKind = Forms().headerKind;

@@ -373,19 +373,7 @@ void CVLanIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
         return BKCreateProtocolHeader(&pHeaderInfo, &vlanHeaderList, sizeof(BKVLANHeaderList));
     });
 
-    pHeaderInfo.uiHeaderKind = BK_HEADER_IPV4;
-    BKIPv4Header ipHeader{};
-    ipHeader.ucTypeOfService = mBaseStream.TypeOfService;
-    ipHeader.ucTimeToLive = mBaseStream.TimeToLive;
-    ipHeader.uiInitialSequenceNumber = mBaseStream.InitialSequenceNumber;
-    std::memcpy(ipHeader.ucDestinationIP, mBaseStream.DestinationIP, 4);
-    std::memcpy(ipHeader.ucSourceIP, mBaseStream.SourceIP, 4);
-    std::memcpy(ipHeader.ucNetmask, mBaseStream.Netmask, 4);
-    std::memcpy(ipHeader.ucGateway, mBaseStream.Gateway, 4);
-    ipHeader.ucProtocol = mBaseStream.Protocol;
-    ChassisCall(flowtext::kCallIpv4Header.data(), [&] {
-        return BKCreateProtocolHeader(&pHeaderInfo, &ipHeader, sizeof(BKIPv4Header));
-    });
+    CreateObjectIpv4Header(pHeaderInfo, Ipv4HeaderOf(mBaseStream, mBaseStream.Protocol));
 
     L3StreamExtension se{};
     if (!IsDelta110Model(*mTxPort)) {
@@ -412,13 +400,7 @@ void CVLanIPFlow::DefineStreamObjects(uint32_t firstStreamIndex) {
     ChassisCall(flowtext::kCallCopyVlanHeaderList.data(),
                 [&] { return BKCopyProtocolHeader(&pCopy, &vlanHeaderList); });
 
-    pCopy.uiHeaderNumber = kTaggedIpv4HeaderNumber;
-    pCopy.uiHeaderKind = BK_HEADER_IPV4;
-    ipHeader = BKIPv4Header{};
-    std::memcpy(ipHeader.ucDestinationIP, tmp.DestinationIP, 4);
-    std::memcpy(ipHeader.ucSourceIP, tmp.SourceIP, 4);
-    ChassisCall(flowtext::kCallCopyIpv4Header.data(),
-                [&] { return BKCopyProtocolHeader(&pCopy, &ipHeader); });
+    CopyObjectIpv4Header(pCopy, kTaggedIpv4HeaderNumber, tmp.SourceIP, tmp.DestinationIP);
 
     FinishObjectCopies(handle, firstStreamIndex, copyCount, customId);
 }
