@@ -3,11 +3,13 @@
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "core/flow_errors.h"
+#include "core/flow_settings.h"
 #include "core/flow_utils.h"
 #include "flows/ethernet_flow_texts.h"
 #include "flows/ip_flow_records.h"
 #include "model/flow_registry.h"
 #include "model/test_core.h"
+#include "ports/ethernet_port.h"
 #include "ports/port_base.h"
 
 #include <algorithm>
@@ -42,6 +44,9 @@ constexpr uint32_t kMaxDelta110CyclicCount = 65536;
 constexpr int kStepPositionShift = 24;
 constexpr int32_t kStepPositionMask = 0x7F;
 constexpr int32_t kMaxStepPosition = 3;
+
+// The Tx port resolved the device's MAC address.
+constexpr int32_t kDutResolved = 4;
 
 // The addresses of a sample frame: the MACs from the frame's start, the IPs inside the IPv4
 // header.
@@ -151,6 +156,26 @@ void CEthernetFlow::SendStreamExtensions(L3StreamExtension& extension, uint32_t 
                               static_cast<int32_t>(firstStreamIndex), static_cast<int32_t>(copies),
                               0, &extension, sizeof(L3StreamExtension), hub, slot, port);
     });
+}
+
+void CEthernetFlow::AdjustAddressesForRun(uint8_t* destinationMac, const uint8_t* sourceIp,
+                                          const uint8_t* destinationIp, const uint8_t* netmask,
+                                          uint8_t* gateway) const {
+    if (mTxPort->DutType() == kDutResolved) {
+        if (const auto* ethernet = dynamic_cast<const CEthernetPort*>(mTxPort)) {
+            std::memcpy(destinationMac, ethernet->NextHopMac().data(), kMacAddressBytes);
+        }
+    }
+    if (FlowOptions().ArpDstIp) {
+        bool sameNetwork = true;
+        for (size_t i = 0; i < kIpAddressBytes; ++i) {
+            sameNetwork =
+                sameNetwork && (sourceIp[i] & netmask[i]) == (destinationIp[i] & netmask[i]);
+        }
+        if (sameNetwork) {
+            std::memset(gateway, 0, kIpAddressBytes);
+        }
+    }
 }
 
 void CEthernetFlow::AddCustomStreamId(L3StreamExtension& extension) const {

@@ -131,6 +131,12 @@ protected:
     // Appends the field's values while one address field (4 or 6 bytes) runs through its copies.
     void CollectSteppedAddress(uint8_t* frame, const FieldValueRequest& request, uint8_t* field,
                                size_t width, int32_t step, uint32_t count);
+    // Readies a stream record's addresses for the run: the next hop's MAC as destination when
+    // the Tx port resolved the device, no gateway when destination IP resolution finds both IPs
+    // in one network.
+    void AdjustAddressesForRun(uint8_t* destinationMac, const uint8_t* sourceIp,
+                               const uint8_t* destinationIp, const uint8_t* netmask,
+                               uint8_t* gateway) const;
     // --- the streams a Tx port defines one by one ---
     // Gives the extension the test's next custom id when the test gives its streams custom
     // ids and the Tx card takes them.

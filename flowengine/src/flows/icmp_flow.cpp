@@ -272,21 +272,8 @@ void CICMPFlow::EndpointAddresses(FlowEndpointAddresses* record, bool destinatio
 
 void CICMPFlow::AdjustHeaderForRun() {
     WithLiveRecord([&](auto& stream) {
-        if (mTxPort->DutType() == kDutResolved) {
-            if (const auto* ethernet = dynamic_cast<const CEthernetPort*>(mTxPort)) {
-                std::memcpy(stream.DestinationMAC, ethernet->NextHopMac().data(), 6);
-            }
-        }
-        if (FlowOptions().ArpDstIp) {
-            bool sameNetwork = true;
-            for (size_t i = 0; i < 4; ++i) {
-                sameNetwork = sameNetwork && (stream.SourceIP[i] & stream.Netmask[i]) ==
-                                                 (stream.DestinationIP[i] & stream.Netmask[i]);
-            }
-            if (sameNetwork) {
-                std::memset(stream.Gateway, 0, sizeof stream.Gateway);
-            }
-        }
+        AdjustAddressesForRun(stream.DestinationMAC, stream.SourceIP, stream.DestinationIP,
+                              stream.Netmask, stream.Gateway);
     });
 }
 

@@ -296,22 +296,8 @@ void CVLanIPFlow::CollectFieldValues(const FieldValueRequest& request) {
 // ----- the streams -----
 
 void CVLanIPFlow::AdjustHeaderForRun() {
-    if (mTxPort->DutType() == kDutResolved) {
-        if (const auto* ethernet = dynamic_cast<const CEthernetPort*>(mTxPort)) {
-            std::memcpy(mBaseStream.DestinationMAC, ethernet->NextHopMac().data(), 6);
-        }
-    }
-    if (FlowOptions().ArpDstIp) {
-        bool sameNetwork = true;
-        for (size_t i = 0; i < 4; ++i) {
-            sameNetwork =
-                sameNetwork && (mBaseStream.SourceIP[i] & mBaseStream.Netmask[i]) ==
-                                   (mBaseStream.DestinationIP[i] & mBaseStream.Netmask[i]);
-        }
-        if (sameNetwork) {
-            std::memset(mBaseStream.Gateway, 0, sizeof mBaseStream.Gateway);
-        }
-    }
+    AdjustAddressesForRun(mBaseStream.DestinationMAC, mBaseStream.SourceIP,
+                          mBaseStream.DestinationIP, mBaseStream.Netmask, mBaseStream.Gateway);
 }
 
 StreamIP CVLanIPFlow::CopySteps() const {
