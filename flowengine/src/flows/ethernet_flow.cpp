@@ -5,6 +5,7 @@
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
+#include "core/text_log.h"
 #include "flows/ethernet_flow_texts.h"
 #include "flows/ip_flow_records.h"
 #include "model/flow_registry.h"
@@ -115,6 +116,20 @@ uint32_t ExtractFieldValue(const uint8_t* frame, const FieldValueRequest& reques
 CEthernetFlow::~CEthernetFlow() { mStackedTags.clear(); }
 
 CTextLog& CEthernetFlow::Describe(CTextLog& log) { return CFlow::Describe(log); }
+
+void CEthernetFlow::DescribeMacs(CTextLog& log, const uint8_t* sourceMac,
+                                 const uint8_t* destinationMac) {
+    log.WriteText(flowtext::kSourceMacLabel).WriteMac(sourceMac).WriteChar('\n');
+    log.WriteText(flowtext::kDestinationMacLabel).WriteMac(destinationMac).WriteChar('\n');
+}
+
+void CEthernetFlow::DescribeIpv4(CTextLog& log, uint8_t typeOfService, uint8_t timeToLive,
+                                 const uint8_t* sourceIp, const uint8_t* destinationIp) {
+    log.WriteText(flowtext::kTosLabel).WriteInt(typeOfService).WriteChar('\n');
+    log.WriteText(flowtext::kTtlLabel).WriteInt(timeToLive).WriteChar('\n');
+    log.WriteText(flowtext::kSourceIpLabel).WriteIPv4(sourceIp).WriteChar('\n');
+    log.WriteText(flowtext::kDestinationIpLabel).WriteIPv4(destinationIp).WriteChar('\n');
+}
 
 bool CEthernetFlow::TestUsesCustomStreamIds() {
     CTestCore* test = CurrentTest();

@@ -131,6 +131,12 @@ protected:
     // Appends the field's values while one address field (4 or 6 bytes) runs through its copies.
     void CollectSteppedAddress(uint8_t* frame, const FieldValueRequest& request, uint8_t* field,
                                size_t width, int32_t step, uint32_t count);
+    // The address lines of a flow's description: the source and destination MACs, then the
+    // type of service, the time to live and the source and destination IPs.
+    static void DescribeMacs(CTextLog& log, const uint8_t* sourceMac,
+                             const uint8_t* destinationMac);
+    static void DescribeIpv4(CTextLog& log, uint8_t typeOfService, uint8_t timeToLive,
+                             const uint8_t* sourceIp, const uint8_t* destinationIp);
     // Readies a stream record's addresses for the run: the next hop's MAC as destination when
     // the Tx port resolved the device, no gateway when destination IP resolution finds both IPs
     // in one network.

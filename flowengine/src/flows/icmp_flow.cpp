@@ -133,16 +133,9 @@ void CICMPFlow::Configure(FlowFlowRecord* record) {
 CTextLog& CICMPFlow::Describe(CTextLog& log) {
     CEthernetFlow::Describe(log);
     return WithLiveRecord([&](auto& stream) -> CTextLog& {
-        log.WriteText(flowtext::kSourceMacLabel).WriteMac(stream.SourceMAC).WriteChar('\n');
-        log.WriteText(flowtext::kDestinationMacLabel)
-            .WriteMac(stream.DestinationMAC)
-            .WriteChar('\n');
-        log.WriteText(flowtext::kTosLabel).WriteInt(stream.TypeOfService).WriteChar('\n');
-        log.WriteText(flowtext::kTtlLabel).WriteInt(stream.TimeToLive).WriteChar('\n');
-        log.WriteText(flowtext::kSourceIpLabel).WriteIPv4(stream.SourceIP).WriteChar('\n');
-        log.WriteText(flowtext::kDestinationIpLabel)
-            .WriteIPv4(stream.DestinationIP)
-            .WriteChar('\n');
+        DescribeMacs(log, stream.SourceMAC, stream.DestinationMAC);
+        DescribeIpv4(log, stream.TypeOfService, stream.TimeToLive, stream.SourceIP,
+                     stream.DestinationIP);
         log.WriteText(flowtext::kIcmpTypeLabel).WriteByte(stream.ucType).WriteChar('\n');
         return log.WriteText(flowtext::kIcmpCodeLabel).WriteByte(stream.ucCode).WriteChar('\n');
     });

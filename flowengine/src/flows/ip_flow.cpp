@@ -83,16 +83,9 @@ void CIPFlow::Configure(FlowFlowRecord* record) {
 
 CTextLog& CIPFlow::Describe(CTextLog& log) {
     CEthernetFlow::Describe(log);
-    log.WriteText(flowtext::kSourceMacLabel).WriteMac(mBaseStream.SourceMAC).WriteChar('\n');
-    log.WriteText(flowtext::kDestinationMacLabel)
-        .WriteMac(mBaseStream.DestinationMAC)
-        .WriteChar('\n');
-    log.WriteText(flowtext::kTosLabel).WriteInt(mBaseStream.TypeOfService).WriteChar('\n');
-    log.WriteText(flowtext::kTtlLabel).WriteInt(mBaseStream.TimeToLive).WriteChar('\n');
-    log.WriteText(flowtext::kSourceIpLabel).WriteIPv4(mBaseStream.SourceIP).WriteChar('\n');
-    log.WriteText(flowtext::kDestinationIpLabel)
-        .WriteIPv4(mBaseStream.DestinationIP)
-        .WriteChar('\n');
+    DescribeMacs(log, mBaseStream.SourceMAC, mBaseStream.DestinationMAC);
+    DescribeIpv4(log, mBaseStream.TypeOfService, mBaseStream.TimeToLive, mBaseStream.SourceIP,
+                 mBaseStream.DestinationIP);
     log.WriteText(flowtext::kProtocolLabel).WriteByte(mBaseStream.Protocol).WriteChar('\n');
     return log.WriteChar('\n');
 }

@@ -121,19 +121,12 @@ void CVLanIPFlow::Configure(FlowFlowRecord* record) {
 
 CTextLog& CVLanIPFlow::Describe(CTextLog& log) {
     CEthernetFlow::Describe(log);
-    log.WriteText(flowtext::kSourceMacLabel).WriteMac(mBaseStream.SourceMAC).WriteChar('\n');
-    log.WriteText(flowtext::kDestinationMacLabel)
-        .WriteMac(mBaseStream.DestinationMAC)
-        .WriteChar('\n');
+    DescribeMacs(log, mBaseStream.SourceMAC, mBaseStream.DestinationMAC);
     log.WriteText(flowtext::kVlanPriorityLabel).WriteInt(mBaseStream.VLAN_Pri).WriteChar('\n');
     log.WriteText(flowtext::kVlanCfiLabel).WriteInt(mBaseStream.VLAN_Cfi).WriteChar('\n');
     log.WriteText(flowtext::kVlanIdLabel).WriteInt(mBaseStream.VLAN_Vid).WriteChar('\n');
-    log.WriteText(flowtext::kTosLabel).WriteInt(mBaseStream.TypeOfService).WriteChar('\n');
-    log.WriteText(flowtext::kTtlLabel).WriteInt(mBaseStream.TimeToLive).WriteChar('\n');
-    log.WriteText(flowtext::kSourceIpLabel).WriteIPv4(mBaseStream.SourceIP).WriteChar('\n');
-    log.WriteText(flowtext::kDestinationIpLabel)
-        .WriteIPv4(mBaseStream.DestinationIP)
-        .WriteChar('\n');
+    DescribeIpv4(log, mBaseStream.TypeOfService, mBaseStream.TimeToLive, mBaseStream.SourceIP,
+                 mBaseStream.DestinationIP);
     log.WriteText(flowtext::kProtocolLabel).WriteByte(mBaseStream.Protocol).WriteChar('\n');
     return log.WriteChar('\n');
 }
