@@ -173,6 +173,20 @@ void CEthernetFlow::SendStreamExtensions(L3StreamExtension& extension, uint32_t 
     });
 }
 
+void CEthernetFlow::TakeLearnedAddresses(const DhcpAddressRecord& learned, uint8_t* sourceIp,
+                                         uint8_t* destinationIp, uint8_t* gateway,
+                                         uint8_t* netmask) {
+    const auto take = [](uint8_t* field, const uint8_t* address) {
+        if (!IsZeroIPv4(address)) {
+            std::memcpy(field, address, kIpAddressBytes);
+        }
+    };
+    take(sourceIp, learned.sourceIp);
+    take(destinationIp, learned.destinationIp);
+    take(gateway, learned.gateway);
+    take(netmask, learned.netmask);
+}
+
 void CEthernetFlow::AdjustAddressesForRun(uint8_t* destinationMac, const uint8_t* sourceIp,
                                           const uint8_t* destinationIp, const uint8_t* netmask,
                                           uint8_t* gateway) const {

@@ -137,6 +137,9 @@ protected:
                              const uint8_t* destinationMac);
     static void DescribeIpv4(CTextLog& log, uint8_t typeOfService, uint8_t timeToLive,
                              const uint8_t* sourceIp, const uint8_t* destinationIp);
+    // Takes the addresses DHCP learned into a stream record's fields (0.0.0.0: not learned).
+    static void TakeLearnedAddresses(const DhcpAddressRecord& learned, uint8_t* sourceIp,
+                                     uint8_t* destinationIp, uint8_t* gateway, uint8_t* netmask);
     // Readies a stream record's addresses for the run: the next hop's MAC as destination when
     // the Tx port resolved the device, no gateway when destination IP resolution finds both IPs
     // in one network.

@@ -154,15 +154,8 @@ void CIPFlow::EndpointAddresses(FlowEndpointAddresses* record, bool destination)
 }
 
 void CIPFlow::ApplyDhcpAddresses(const DhcpAddressRecord* learned) {
-    const auto take = [](uint8_t* field, const uint8_t* address) {
-        if (!IsZeroIPv4(address)) { // 0.0.0.0: not learned
-            std::memcpy(field, address, 4);
-        }
-    };
-    take(mBaseStream.SourceIP, learned->sourceIp);
-    take(mBaseStream.DestinationIP, learned->destinationIp);
-    take(mBaseStream.Gateway, learned->gateway);
-    take(mBaseStream.Netmask, learned->netmask);
+    TakeLearnedAddresses(*learned, mBaseStream.SourceIP, mBaseStream.DestinationIP,
+                         mBaseStream.Gateway, mBaseStream.Netmask);
 }
 
 // ----- the streams -----

@@ -153,15 +153,8 @@ void CTransportFlow<Stream>::EndpointAddresses(FlowEndpointAddresses* record, bo
 
 template <typename Stream>
 void CTransportFlow<Stream>::ApplyDhcpAddresses(const DhcpAddressRecord* learned) {
-    const auto take = [](uint8_t* field, const uint8_t* address) {
-        if (!IsZeroIPv4(address)) { // 0.0.0.0: not learned
-            std::memcpy(field, address, 4);
-        }
-    };
-    take(mBaseStream.SourceIP, learned->sourceIp);
-    take(mBaseStream.DestinationIP, learned->destinationIp);
-    take(mBaseStream.Gateway, learned->gateway);
-    take(mBaseStream.Netmask, learned->netmask);
+    TakeLearnedAddresses(*learned, mBaseStream.SourceIP, mBaseStream.DestinationIP,
+                         mBaseStream.Gateway, mBaseStream.Netmask);
 }
 
 // ----- the streams -----

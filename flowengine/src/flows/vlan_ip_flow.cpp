@@ -231,15 +231,8 @@ void CVLanIPFlow::EndpointAddresses(FlowEndpointAddresses* record, bool destinat
 }
 
 void CVLanIPFlow::ApplyDhcpAddresses(const DhcpAddressRecord* learned) {
-    const auto take = [](uint8_t* field, const uint8_t* address) {
-        if (!IsZeroIPv4(address)) { // 0.0.0.0: not learned
-            std::memcpy(field, address, 4);
-        }
-    };
-    take(mBaseStream.SourceIP, learned->sourceIp);
-    take(mBaseStream.DestinationIP, learned->destinationIp);
-    take(mBaseStream.Gateway, learned->gateway);
-    take(mBaseStream.Netmask, learned->netmask);
+    TakeLearnedAddresses(*learned, mBaseStream.SourceIP, mBaseStream.DestinationIP,
+                         mBaseStream.Gateway, mBaseStream.Netmask);
 }
 
 void CVLanIPFlow::CollectFieldValues(const FieldValueRequest& request) {
