@@ -1,4 +1,5 @@
 #include "host/results/dao_frame_loss.h"
+#include "host/results/result_table_helpers.h"
 
 #include "db/db_error.h"
 #include "host/results/result_text.h"
@@ -36,9 +37,6 @@ constexpr const char* kExportFailed =
     "exported file may be corrupt. Please wait and try again later.";
 constexpr const char* kExportName = "FrameLoss";
 
-// Grid kit controls of the detail headings: a drop-down list and a static text.
-constexpr int32_t kDropDownHeading = 153;
-constexpr int32_t kStaticHeading = 52514;
 // Interior of the detail rows of iteration totals.
 constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
 
@@ -60,11 +58,8 @@ enum Column : int32_t {
     kRxL3Bps,
     kRxL2Bps,
 };
-constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
-constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
 constexpr const char* kTxExportHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
 constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
 
 // The summary's filter columns by name; columns named nowhere here are the name column.
 struct FilterColumn {
@@ -87,8 +82,6 @@ tbxui::CellStyle SmallLossStyle() {
     style.textColour = kSmallLossColour;
     return style;
 }
-
-int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
 
 } // namespace
 
@@ -325,24 +318,9 @@ bool CDaoFrameLoss::InitDetailGrid(tbxui::GridModel& grid) {
     grid.setValue(0, kRxFps, "Rx fps");
     const int32_t unit = m_pDoc->BandwidthUnitOf(kFrameLossTest);
     SetBandwidthUnit(unit);
-    const int32_t shown = ClampUnit(unit);
-    auto dropDown = [&](int32_t column, const char* choices) {
-        if (grid.style(0, column).control != kDropDownHeading) {
-            tbxui::CellStyle style;
-            style.choices = choices;
-            style.control = kDropDownHeading;
-            grid.setCellStyle(0, column, style);
-        }
-        grid.setValue(0, column, std::to_string(unit));
-    };
-    dropDown(kTxBps, kTxChoices);
+    const int32_t shown = ShowBandwidthHeadings(grid, unit, {kTxBps, kRxL3Bps, kRxL2Bps});
     headings[kTxBps] = kTxExportHeadings[shown];
-    dropDown(kRxL3Bps, kRxL3Choices);
     headings[kRxL3Bps] = kRxL3Headings[shown];
-    tbxui::CellStyle staticHeading;
-    staticHeading.control = kStaticHeading;
-    grid.setCellStyle(0, kRxL2Bps, staticHeading);
-    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
     headings[kRxL2Bps] = kRxL2Headings[shown];
     return true;
 }

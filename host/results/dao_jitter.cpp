@@ -1,4 +1,5 @@
 #include "host/results/dao_jitter.h"
+#include "host/results/result_table_helpers.h"
 
 #include "db/db_error.h"
 #include "host/results/result_text.h"
@@ -34,8 +35,6 @@ constexpr const char* kExportFailed =
     "exported file may be corrupt. Please wait and try again later.";
 constexpr const char* kExportName = "Jitter";
 
-constexpr int32_t kDropDownHeading = 153;
-constexpr int32_t kStaticHeading = 52514;
 constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
 
 enum Column : int32_t {
@@ -64,11 +63,8 @@ constexpr int32_t kSummaryColumns = 10;
 constexpr int32_t kSummaryFirstBucket = 3;
 constexpr int32_t kHistoryPrefix = 7; // "History" before the bucket number
 
-constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
-constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
 constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
 constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
 
 struct FilterColumn {
     const char* name;
@@ -76,8 +72,6 @@ struct FilterColumn {
 };
 constexpr FilterColumn kFilterColumns[] = {
     {"Name", kName}, {"Time", kTime}, {"FrameSize", kFrameSize}, {"Load", kLoad}};
-
-int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
 
 int32_t ImportedRowType(const std::string& name) {
     const size_t at = name.find("Group");
@@ -234,24 +228,9 @@ bool CDaoJitter::InitDetailGrid(tbxui::GridModel& grid) {
     grid.setValue(0, kRxFps, headings[kRxFps]);
     const int32_t unit = m_pDoc->BandwidthUnitOf(kJitterTest);
     SetBandwidthUnit(unit);
-    const int32_t shown = ClampUnit(unit);
-    auto dropDown = [&](int32_t column, const char* choices) {
-        if (grid.style(0, column).control != kDropDownHeading) {
-            tbxui::CellStyle style;
-            style.choices = choices;
-            style.control = kDropDownHeading;
-            grid.setCellStyle(0, column, style);
-        }
-        grid.setValue(0, column, std::to_string(unit));
-    };
-    dropDown(kTxBps, kTxChoices);
+    const int32_t shown = ShowBandwidthHeadings(grid, unit, {kTxBps, kRxL3Bps, kRxL2Bps});
     headings[kTxBps] = kTxHeadings[shown];
-    dropDown(kRxL3Bps, kRxL3Choices);
     headings[kRxL3Bps] = kRxL3Headings[shown];
-    tbxui::CellStyle staticHeading;
-    staticHeading.control = kStaticHeading;
-    grid.setCellStyle(0, kRxL2Bps, staticHeading);
-    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
     headings[kRxL2Bps] = kRxL2Headings[shown];
     return true;
 }

@@ -1,4 +1,5 @@
 #include "host/results/dao_throughput.h"
+#include "host/results/result_table_helpers.h"
 
 #include "db/db_error.h"
 #include "host/results/result_text.h"
@@ -29,9 +30,6 @@ constexpr const char* kThroughputRogueStatement =
     "TEXT,[RxFrames] TEXT  )";
 constexpr const char* kExportName = "Throughput";
 
-// Grid kit controls of the detail headings: a drop-down list and a static text.
-constexpr int32_t kDropDownHeading = 153;
-constexpr int32_t kStaticHeading = 52514;
 constexpr int32_t kHeadingRowHeight = 32;
 // Interior of the detail rows of iteration totals.
 constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
@@ -57,11 +55,8 @@ enum Column : int32_t {
     kRxL2Bps,
 };
 
-constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
-constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
 constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
 constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
 
 // Columns of the filter dialog by exact name; any other name lists the names.
 struct FilterColumn {
@@ -73,8 +68,6 @@ constexpr FilterColumn kFilterColumns[] = {
     {"TxFrames", kTxFrames}, {"RxFrames", kRxFrames}, {"Lost (%)", kLostPercent},
 };
 constexpr const char* kAboveZeroKey = ">Zero";
-
-int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
 
 std::string GroupFilter(bool showFlows) { return showFlows ? "((Type=1 OR Type=2)" : "((Type=1)"; }
 
@@ -266,24 +259,9 @@ bool CDaoThroughput::InitDetailGrid(tbxui::GridModel& grid) {
     grid.setValue(0, kRxFps, "Rx fps");
     const int32_t unit = m_pDoc->BandwidthUnitOf(kThroughputTest);
     SetBandwidthUnit(unit);
-    const int32_t shown = ClampUnit(unit);
-    auto dropDown = [&](int32_t column, const char* choices) {
-        if (grid.style(0, column).control != kDropDownHeading) {
-            tbxui::CellStyle style;
-            style.choices = choices;
-            style.control = kDropDownHeading;
-            grid.setCellStyle(0, column, style);
-        }
-        grid.setValue(0, column, std::to_string(unit));
-    };
-    dropDown(kTxBps, kTxChoices);
+    const int32_t shown = ShowBandwidthHeadings(grid, unit, {kTxBps, kRxL3Bps, kRxL2Bps});
     headings[kTxBps] = kTxHeadings[shown];
-    dropDown(kRxL3Bps, kRxL3Choices);
     headings[kRxL3Bps] = kRxL3Headings[shown];
-    tbxui::CellStyle staticHeading;
-    staticHeading.control = kStaticHeading;
-    grid.setCellStyle(0, kRxL2Bps, staticHeading);
-    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
     headings[kRxL2Bps] = kRxL2Headings[shown];
     return true;
 }
