@@ -217,6 +217,72 @@ int32_t CDaoBaseSet::GetSamplePosition() {
     return m_nSamplePeriod > 0 ? getAbsolutePosition() % m_nSamplePeriod : getAbsolutePosition();
 }
 void CDaoBaseSet::ImportFromGrid(const tbxui::GridModel&) {}
+
+namespace {
+
+constexpr int32_t kFirstImportedRow = 1;
+constexpr int32_t kImportedFrameSizeColumn = 1;
+constexpr int32_t kImportedLoadColumn = 2;
+constexpr int32_t kFirstImportedValueColumn = 3;
+
+bool ImportedRowHasValues(const tbxui::GridModel& grid, int32_t row) {
+    for (int32_t c = kFirstImportedValueColumn; c <= grid.colCount(); ++c) {
+        if (!grid.value(row, c).empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A row whose name holds "Group" after its first character is a group, any other a flow.
+int32_t ImportedRowType(const std::string& name) {
+    const size_t at = name.find("Group");
+    return at != std::string::npos && at > 0 ? 1 : 2;
+}
+
+} // namespace
+
+void CDaoBaseSet::ImportSummaryRows(const tbxui::GridModel& grid,
+                                    const std::function<void(const ImportedSummaryRow&)>& fill) {
+    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
+    int32_t iteration = 0;
+    const std::string first =
+        grid.rowCount() >= kFirstImportedRow ? grid.value(kFirstImportedRow, 0) : "";
+    try {
+        filter.clear();
+        OpenOrRequery();
+        // Every row the file gave, the last one included.
+        for (int32_t r = kFirstImportedRow; r <= grid.rowCount(); ++r) {
+            if (!ImportedRowHasValues(grid, r)) {
+                continue;
+            }
+            addNew();
+            ImportedSummaryRow row;
+            row.row = r;
+            row.name = grid.value(r, 0);
+            if (strcasecmp(row.name.c_str(), first.c_str()) == 0) {
+                row.type = 0;
+                ++iteration;
+                start += m_pDoc->TestDuration();
+            } else {
+                row.type = ImportedRowType(row.name);
+            }
+            row.iteration = iteration;
+            row.time = ToOleDateTime(start);
+            row.frameSize = std::atoi(grid.value(r, kImportedFrameSizeColumn).c_str());
+            if (row.frameSize < 1 && row.type == 0) {
+                row.frameSize = GetMaxFrameSizeAfter(grid, r, first);
+            }
+            row.load = std::atof(grid.value(r, kImportedLoadColumn).c_str());
+            fill(row);
+            SetFieldsDirty(1);
+            update();
+        }
+        close();
+    } catch (const db::DbError&) {
+        DropPendingRow();
+    }
+}
 bool CDaoBaseSet::WriteHtmlDetail(std::ostream&, const std::string&) { return true; }
 bool CDaoBaseSet::WriteCsvDetail(std::ostream&, const std::string&) { return true; }
 bool CDaoBaseSet::CreateTable(db::Database&) { return false; }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -36,6 +37,17 @@ struct CSqlItem {
 };
 static_assert(sizeof(CSqlItem) == 20);
 using FilterMap = std::map<std::string, std::unique_ptr<CSqlItem>>;
+
+// One row of an imported summary grid, with the fields every summary table takes from it.
+struct ImportedSummaryRow {
+    int32_t row = 0;  // its row in the grid
+    int32_t type = 0; // 0 an iteration total, 1 a group, 2 a flow
+    std::string name;
+    int32_t iteration = 0; // counted from 1
+    tbx::db::OleDate time;
+    int32_t frameSize = 0;
+    double load = 0;
+};
 
 class CDaoBaseSet : public tbx::db::RecordSet {
 public:
@@ -120,6 +132,12 @@ protected:
             DropPendingRow();
         }
     }
+    // Imports a summary grid: each row holding a value from the first value column on becomes a
+    // record whose fields `fill` sets. A row named as the first data row is an iteration's total
+    // and starts the next iteration, one test duration later; a total without a frame size
+    // takes the largest of its iteration. A row that cannot be stored ends the import.
+    void ImportSummaryRows(const tbxui::GridModel& grid,
+                           const std::function<void(const ImportedSummaryRow&)>& fill);
     // Runs a table's creation statement; a failure is shown and answers false.
     static bool CreateTableWith(tbx::db::Database& database, const char* statement);
     // Shows a database error with its standard box.

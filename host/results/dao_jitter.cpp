@@ -73,11 +73,6 @@ struct FilterColumn {
 constexpr FilterColumn kFilterColumns[] = {
     {"Name", kName}, {"Time", kTime}, {"FrameSize", kFrameSize}, {"Load", kLoad}};
 
-int32_t ImportedRowType(const std::string& name) {
-    const size_t at = name.find("Group");
-    return at != std::string::npos && at > 0 ? 1 : 2;
-}
-
 std::string BucketColumn(int32_t bucket) { return FormatText("[History_%d]", bucket + 1); }
 
 } // namespace
@@ -167,54 +162,22 @@ double CDaoJitter::LayerTwoRate() const {
 }
 
 void CDaoJitter::ImportFromGrid(const tbxui::GridModel& grid) {
-    constexpr int32_t kFirstDataRow = 1;
-    constexpr int32_t kFirstValueColumn = 3;
     constexpr int32_t kFirstBucketColumn = 4;
-    std::time_t t = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t iteration = 0;
-    const std::string total = grid.rowCount() >= kFirstDataRow ? grid.value(kFirstDataRow, 0) : "";
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t r = kFirstDataRow; r <= grid.rowCount(); ++r) {
-            bool hasValues = false;
-            for (int32_t c = kFirstValueColumn; c <= grid.colCount() && !hasValues; ++c) {
-                hasValues = !grid.value(r, c).empty();
-            }
-            if (!hasValues) {
-                continue;
-            }
-            addNew();
-            const std::string name = grid.value(r, 0);
-            if (strcasecmp(name.c_str(), total.c_str()) == 0) {
-                m_Type = 0;
-                ++iteration;
-                t += m_pDoc->TestDuration();
-            } else {
-                m_Type = ImportedRowType(name);
-            }
-            m_Name = name;
-            m_ID = iteration;
-            m_Time = ToOleDateTime(t);
-            m_FrameSize = std::atoi(grid.value(r, 1).c_str());
-            if (m_FrameSize < 1 && m_Type == 0) {
-                m_FrameSize = GetMaxFrameSizeAfter(grid, r, total);
-            }
-            m_Load = std::atof(grid.value(r, 2).c_str());
-            m_StdDeviation = std::atof(grid.value(r, 3).c_str());
-            m_TxFrames.clear();
-            m_RxFrames.clear();
-            for (int32_t b = 0; b < kJitterBucketCount; ++b) {
-                m_History[b] = grid.value(r, kFirstBucketColumn + b);
-            }
-            SetFieldsDirty(1);
-            update();
+    ImportSummaryRows(grid, [this, &grid](const ImportedSummaryRow& row) {
+        const int32_t r = row.row;
+        m_Type = row.type;
+        m_Name = row.name;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = row.frameSize;
+        m_Load = row.load;
+        m_StdDeviation = std::atof(grid.value(r, 3).c_str());
+        m_TxFrames.clear();
+        m_RxFrames.clear();
+        for (int32_t b = 0; b < kJitterBucketCount; ++b) {
+            m_History[b] = grid.value(r, kFirstBucketColumn + b);
         }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+    });
 }
 
 // Detail grid and exports -------------------------------------------------------------------

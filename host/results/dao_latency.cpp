@@ -89,11 +89,6 @@ struct CLatencyData {
     int32_t count = 0;
 };
 
-int32_t ImportedRowType(const std::string& name) {
-    const size_t at = name.find("Group");
-    return at != std::string::npos && at > 0 ? 1 : 2;
-}
-
 } // namespace
 
 std::array<std::string, kLatencyColumns>& LatencyHeadings() {
@@ -201,55 +196,23 @@ double CDaoLatency::LayerTwoRate() const {
 // Import ------------------------------------------------------------------------------------
 
 void CDaoLatency::ImportFromGrid(const tbxui::GridModel& grid) {
-    constexpr int32_t kFirstDataRow = 1;
-    constexpr int32_t kFirstValueColumn = 3;
-    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t iteration = 0;
-    const std::string first = grid.rowCount() >= kFirstDataRow ? grid.value(kFirstDataRow, 0) : "";
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t i = kFirstDataRow; i <= grid.rowCount(); ++i) {
-            bool hasValues = false;
-            for (int32_t c = kFirstValueColumn; c <= grid.colCount() && !hasValues; ++c) {
-                hasValues = !grid.value(i, c).empty();
-            }
-            if (!hasValues) {
-                continue;
-            }
-            addNew();
-            const std::string name = grid.value(i, 0);
-            if (strcasecmp(name.c_str(), first.c_str()) == 0) {
-                m_Type = 0;
-                ++iteration;
-                start += m_pDoc->TestDuration();
-            } else {
-                m_Type = ImportedRowType(name);
-            }
-            m_Name = name;
-            m_ID = iteration;
-            m_Time = ToOleDateTime(start);
-            m_FrameSize = std::atoi(grid.value(i, 1).c_str());
-            if (m_FrameSize < 1 && m_Type == 0) {
-                m_FrameSize = GetMaxFrameSizeAfter(grid, i, first);
-            }
-            m_Load = std::atof(grid.value(i, 2).c_str());
-            m_TxFrames = "-1";
-            m_RxFrames = grid.value(i, 6);
-            m_MinLatency = std::atof(grid.value(i, 3).c_str());
-            m_AveLatency = std::atof(grid.value(i, 4).c_str());
-            m_MaxLatency = std::atof(grid.value(i, 5).c_str());
-            m_SFMinLatency = 0;
-            m_SFAveLatency = 0;
-            m_SFMaxLatency = 0;
-            SetFieldsDirty(1);
-            update();
-        }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+    ImportSummaryRows(grid, [this, &grid](const ImportedSummaryRow& row) {
+        const int32_t r = row.row;
+        m_Type = row.type;
+        m_Name = row.name;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = row.frameSize;
+        m_Load = row.load;
+        m_TxFrames = "-1";
+        m_RxFrames = grid.value(r, 6);
+        m_MinLatency = std::atof(grid.value(r, 3).c_str());
+        m_AveLatency = std::atof(grid.value(r, 4).c_str());
+        m_MaxLatency = std::atof(grid.value(r, 5).c_str());
+        m_SFMinLatency = 0;
+        m_SFAveLatency = 0;
+        m_SFMaxLatency = 0;
+    });
 }
 
 // Detail grid and exports -------------------------------------------------------------------

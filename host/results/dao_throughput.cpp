@@ -73,10 +73,6 @@ std::string GroupFilter(bool showFlows) { return showFlows ? "((Type=1 OR Type=2
 
 // The text file names a group row with "Group" after its first character; a name that starts
 // with it is a flow.
-int32_t ImportedRowType(const std::string& name) {
-    const size_t at = name.find("Group");
-    return at != std::string::npos && at > 0 ? 1 : 2;
-}
 
 } // namespace
 
@@ -486,54 +482,22 @@ bool CDaoThroughput::FillSummaryBySize(tbxui::GridModel& grid, bool showFlows) {
 }
 
 void CDaoThroughput::ImportFromGrid(const tbxui::GridModel& grid) {
-    constexpr int32_t kFirstDataRow = 1;
-    constexpr int32_t kFirstValueColumn = 3;
-    std::time_t t = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t id = 0;
-    const std::string key = grid.rowCount() >= kFirstDataRow ? grid.value(kFirstDataRow, 0) : "";
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t r = kFirstDataRow; r <= grid.rowCount(); ++r) {
-            bool hasValues = false;
-            for (int32_t c = kFirstValueColumn; c <= grid.colCount() && !hasValues; ++c) {
-                hasValues = !grid.value(r, c).empty();
-            }
-            if (!hasValues) {
-                continue;
-            }
-            addNew();
-            const std::string name = grid.value(r, 0);
-            if (strcasecmp(name.c_str(), key.c_str()) == 0) {
-                m_Type = 0;
-                ++id;
-                t += m_pDoc->TestDuration();
-            } else {
-                m_Type = ImportedRowType(name);
-            }
-            m_Name = name;
-            m_ID = id;
-            m_Time = ToOleDateTime(t);
-            m_FrameSize = std::atoi(grid.value(r, 1).c_str());
-            if (m_FrameSize < 1 && m_Type == 0) {
-                m_FrameSize = GetMaxFrameSizeAfter(grid, r, key);
-            }
-            m_Load = std::atof(grid.value(r, 2).c_str());
-            m_Throughput = std::atof(grid.value(r, 3).c_str());
-            m_TxFrames = grid.value(r, 4);
-            m_RxFrames = grid.value(r, 5);
-            m_LostFrames = grid.value(r, 6);
-            m_LostPercent = std::atof(grid.value(r, 7).c_str());
-            m_FrameRate = -1;
-            m_BitRate = -1;
-            SetFieldsDirty(1);
-            update();
-        }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+    ImportSummaryRows(grid, [this, &grid](const ImportedSummaryRow& row) {
+        const int32_t r = row.row;
+        m_Type = row.type;
+        m_Name = row.name;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = row.frameSize;
+        m_Load = row.load;
+        m_Throughput = std::atof(grid.value(r, 3).c_str());
+        m_TxFrames = grid.value(r, 4);
+        m_RxFrames = grid.value(r, 5);
+        m_LostFrames = grid.value(r, 6);
+        m_LostPercent = std::atof(grid.value(r, 7).c_str());
+        m_FrameRate = -1;
+        m_BitRate = -1;
+    });
 }
 
 bool CDaoThroughput::OpenWithExportFilter(int32_t* count) {
