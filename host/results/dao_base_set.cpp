@@ -283,6 +283,59 @@ void CDaoBaseSet::ImportSummaryRows(const tbxui::GridModel& grid,
         DropPendingRow();
     }
 }
+
+void CDaoBaseSet::ImportStrayRows(const tbxui::GridModel& grid, const StrayImportRules& rules,
+                                  const std::function<void(const ImportedStrayRow&)>& fill) {
+    constexpr int32_t kSourceColumn = 1;
+    constexpr int32_t kDestColumn = 2;
+    constexpr int32_t kLoadColumn = 3;
+    if (grid.rowCount() < rules.fewestRows) {
+        return;
+    }
+    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
+    int32_t iteration = 0;
+    const std::string first = grid.value(kFirstImportedRow, 0);
+    std::string port;
+    try {
+        filter.clear();
+        OpenOrRequery();
+        // Every row the file gave, the last one included.
+        for (int32_t r = kFirstImportedRow; r <= grid.rowCount(); ++r) {
+            if (grid.value(r, 0).empty()) {
+                continue;
+            }
+            if (grid.value(r, kSourceColumn).empty()) {
+                port = grid.value(r, 0);
+                if (port == first) {
+                    ++iteration;
+                    start += m_pDoc->TestDuration();
+                }
+                if (++r > grid.rowCount()) {
+                    break;
+                }
+            }
+            addNew();
+            ImportedStrayRow row;
+            row.row = r;
+            row.iteration = iteration;
+            row.time = ToOleDateTime(start);
+            row.port = port;
+            row.flowName = grid.value(r, 0);
+            row.sourceIp = grid.value(r, kSourceColumn);
+            row.destIp = grid.value(r, kDestColumn);
+            row.load = std::atoi(grid.value(r, kLoadColumn).c_str());
+            fill(row);
+            SetFieldsDirty(1);
+            update();
+        }
+        close();
+    } catch (const db::DbError&) {
+        DropPendingRow();
+        if (rules.closeAfterError) {
+            CloseIfOpen();
+        }
+    }
+}
 bool CDaoBaseSet::WriteHtmlDetail(std::ostream&, const std::string&) { return true; }
 bool CDaoBaseSet::WriteCsvDetail(std::ostream&, const std::string&) { return true; }
 bool CDaoBaseSet::CreateTable(db::Database&) { return false; }

@@ -49,6 +49,25 @@ struct ImportedSummaryRow {
     double load = 0;
 };
 
+// One stream row of an imported stray-frames grid, under the port row naming its port.
+struct ImportedStrayRow {
+    int32_t row = 0;       // its row in the grid
+    int32_t iteration = 0; // counted from 1
+    tbx::db::OleDate time;
+    std::string port;
+    std::string flowName;
+    std::string sourceIp;
+    std::string destIp;
+    int32_t load = 0;
+};
+
+// How a stray-frames table imports: the fewest grid rows worth importing, and whether a row
+// that cannot be stored also closes the set.
+struct StrayImportRules {
+    int32_t fewestRows = 1;
+    bool closeAfterError = false;
+};
+
 class CDaoBaseSet : public tbx::db::RecordSet {
 public:
     CDaoBaseSet(IResultsDocument& document, tbx::db::Database& database);
@@ -138,6 +157,11 @@ protected:
     // takes the largest of its iteration. A row that cannot be stored ends the import.
     void ImportSummaryRows(const tbxui::GridModel& grid,
                            const std::function<void(const ImportedSummaryRow&)>& fill);
+    // Imports a stray-frames grid: a row with only a name is a port row naming the port of the
+    // stream rows under it (the row right after it is always read as one); the first port's row
+    // starts the next iteration, one test duration later. `fill` sets each stream row's record.
+    void ImportStrayRows(const tbxui::GridModel& grid, const StrayImportRules& rules,
+                         const std::function<void(const ImportedStrayRow&)>& fill);
     // Runs a table's creation statement; a failure is shown and answers false.
     static bool CreateTableWith(tbx::db::Database& database, const char* statement);
     // Shows a database error with its standard box.

@@ -554,55 +554,24 @@ void CDaoJitterRogue::FreeResultRecord(void* record) {
 }
 
 void CDaoJitterRogue::ImportFromGrid(const tbxui::GridModel& grid) {
-    constexpr int32_t kFirstDataRow = 1;
     constexpr int32_t kFirstBucketColumn = 5;
     constexpr int32_t kRxFramesColumn = 13;
-    if (grid.rowCount() < kFirstDataRow) {
-        return;
-    }
-    std::time_t t = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t iteration = 0;
-    const std::string first = grid.value(kFirstDataRow, 0);
-    std::string port;
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t r = kFirstDataRow; r <= grid.rowCount(); ++r) {
-            if (grid.value(r, 0).empty()) {
-                continue;
-            }
-            if (grid.value(r, 1).empty()) {
-                port = grid.value(r, 0);
-                if (port == first) {
-                    ++iteration;
-                    t += m_pDoc->TestDuration();
-                }
-                if (++r > grid.rowCount()) {
-                    break;
-                }
-            }
-            addNew();
-            m_ID = iteration;
-            m_Time = ToOleDateTime(t);
-            m_FrameSize = 0;
-            m_PortName = port;
-            m_FlowName = grid.value(r, 0);
-            m_SourceIP = grid.value(r, 1);
-            m_DestIP = grid.value(r, 2);
-            m_Load = std::atoi(grid.value(r, 3).c_str());
-            m_StdDeviation = std::atof(grid.value(r, 4).c_str());
-            for (int32_t b = 0; b < kJitterBucketCount; ++b) {
-                m_History[b] = std::atoi(grid.value(r, kFirstBucketColumn + b).c_str());
-            }
-            m_RxFrames = grid.value(r, kRxFramesColumn);
-            SetFieldsDirty(1);
-            update();
+    ImportStrayRows(grid, {}, [this, &grid](const ImportedStrayRow& row) {
+        const int32_t r = row.row;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = 0;
+        m_PortName = row.port;
+        m_FlowName = row.flowName;
+        m_SourceIP = row.sourceIp;
+        m_DestIP = row.destIp;
+        m_Load = row.load;
+        m_StdDeviation = std::atof(grid.value(r, 4).c_str());
+        for (int32_t b = 0; b < kJitterBucketCount; ++b) {
+            m_History[b] = std::atoi(grid.value(r, kFirstBucketColumn + b).c_str());
         }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+        m_RxFrames = grid.value(r, kRxFramesColumn);
+    });
 }
 
 } // namespace host

@@ -230,55 +230,25 @@ void CDaoJumboRogue::FreeResultRecord(void* record) {
 }
 
 void CDaoJumboRogue::ImportFromGrid(const tbxui::GridModel& grid) {
-    if (grid.rowCount() < kFirstDataRow) {
-        return;
-    }
-    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t iteration = 0;
-    const std::string first = grid.value(kFirstDataRow, 0);
-    std::string port;
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t i = kFirstDataRow; i <= grid.rowCount(); ++i) {
-            if (grid.value(i, 0).empty()) {
-                continue;
-            }
-            if (grid.value(i, 1).empty()) {
-                port = grid.value(i, 0);
-                if (port == first) {
-                    ++iteration;
-                    start += m_pDoc->TestDuration();
-                }
-                if (++i > grid.rowCount()) {
-                    break;
-                }
-            }
-            addNew();
-            m_ID = iteration;
-            m_Time = ToOleDateTime(start);
-            m_FrameSize = 0;
-            m_PortName = port;
-            m_FlowName = grid.value(i, 0);
-            m_SourceIP = grid.value(i, 1);
-            m_DestIP = grid.value(i, 2);
-            m_Load = std::atoi(grid.value(i, 3).c_str());
-            m_MinLatency = std::atof(grid.value(i, 4).c_str());
-            m_AveLatency = std::atof(grid.value(i, 5).c_str());
-            m_MaxLatency = std::atof(grid.value(i, 6).c_str());
-            m_StdDeviation = std::atof(grid.value(i, 7).c_str());
-            m_RxFrames = grid.value(i, 8);
-            m_SFMinLatency = 0;
-            m_SFAveLatency = 0;
-            m_SFMaxLatency = 0;
-            SetFieldsDirty(1);
-            update();
-        }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+    ImportStrayRows(grid, {}, [this, &grid](const ImportedStrayRow& row) {
+        const int32_t r = row.row;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = 0;
+        m_PortName = row.port;
+        m_FlowName = row.flowName;
+        m_SourceIP = row.sourceIp;
+        m_DestIP = row.destIp;
+        m_Load = row.load;
+        m_MinLatency = std::atof(grid.value(r, 4).c_str());
+        m_AveLatency = std::atof(grid.value(r, 5).c_str());
+        m_MaxLatency = std::atof(grid.value(r, 6).c_str());
+        m_StdDeviation = std::atof(grid.value(r, 7).c_str());
+        m_RxFrames = grid.value(r, 8);
+        m_SFMinLatency = 0;
+        m_SFAveLatency = 0;
+        m_SFMaxLatency = 0;
+    });
 }
 
 } // namespace host
