@@ -342,6 +342,15 @@ bool CDaoBaseSet::CreateTable(db::Database&) { return false; }
 void CDaoBaseSet::SetDefaultSort() { sort = "[No] ASC"; }
 void CDaoBaseSet::FillFilterMap(const std::string&, FilterMap&) {}
 
+void CDaoBaseSet::CollectFilterValues(FilterMap& map, const std::function<std::string()>& text) {
+    for (; !isEOF(); moveNext()) {
+        std::string value = text();
+        if (!value.empty() && !map.contains(value)) {
+            map.emplace(std::move(value), std::make_unique<CSqlItem>());
+        }
+    }
+}
+
 void CDaoBaseSet::SetFieldsDirty(int32_t firstField) { markFieldsForUpdate(firstField); }
 
 int32_t CDaoBaseSet::CountRecords() {

@@ -162,6 +162,9 @@ protected:
     // starts the next iteration, one test duration later. `fill` sets each stream row's record.
     void ImportStrayRows(const tbxui::GridModel& grid, const StrayImportRules& rules,
                          const std::function<void(const ImportedStrayRow&)>& fill);
+    // Adds to `map` each distinct non-empty text `text` answers for the rows of the open set,
+    // from the current row on.
+    void CollectFilterValues(FilterMap& map, const std::function<std::string()>& text);
     // Runs a table's creation statement; a failure is shown and answers false.
     static bool CreateTableWith(tbx::db::Database& database, const char* statement);
     // Shows a database error with its standard box.

@@ -484,12 +484,7 @@ void CDaoFrameLoss::FillFilterMap(const std::string& column, FilterMap& map) {
     }
     try {
         OpenOrRequery();
-        for (; !isEOF(); moveNext()) {
-            const std::string text = GetColumnText(index);
-            if (!text.empty() && !map.contains(text)) {
-                map.emplace(text, std::make_unique<CSqlItem>());
-            }
-        }
+        CollectFilterValues(map, [this, index] { return GetColumnText(index); });
         close();
     } catch (const db::DbError&) {
         CloseIfOpen();

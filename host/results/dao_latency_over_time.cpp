@@ -297,12 +297,7 @@ void CDaoLatencyOverTime::FillFilterMap(const std::string& column, FilterMap& ma
     try {
         filter.clear();
         OpenOrRequery();
-        for (; !isEOF(); moveNext()) {
-            std::string text = GetColumnText(index);
-            if (!text.empty() && !map.contains(text)) {
-                map.emplace(std::move(text), std::make_unique<CSqlItem>());
-            }
-        }
+        CollectFilterValues(map, [this, index] { return GetColumnText(index); });
         close();
         filter = keptFilter;
         sort = keptSort;

@@ -579,12 +579,7 @@ void CDaoThroughput::FillFilterMap(const std::string& column, FilterMap& map) {
     const std::string keptSort = sort;
     filter.clear();
     OpenOrRequery();
-    for (; !isEOF(); moveNext()) {
-        std::string text = GetColumnText(index);
-        if (!text.empty() && !map.contains(text)) {
-            map.emplace(std::move(text), std::make_unique<CSqlItem>());
-        }
-    }
+    CollectFilterValues(map, [this, index] { return GetColumnText(index); });
     filter = keptFilter;
     sort = keptSort;
     close();
