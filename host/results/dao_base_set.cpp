@@ -74,6 +74,15 @@ std::string CsvField(const std::string& text) {
     return out + "\"";
 }
 
+std::string CsvRow(int32_t columns, const std::function<std::string(int32_t)>& text) {
+    std::string line;
+    for (int32_t c = 0; c < columns; ++c) {
+        line += CsvField(text(c)) + ",";
+    }
+    line.back() = '\n';
+    return line;
+}
+
 CDaoBaseSet::CDaoBaseSet(IResultsDocument& document, db::Database& database)
     : RecordSet(database), m_pDoc(&document) {
     // This class's own default sort, whatever a table class makes of it.

@@ -198,6 +198,8 @@ protected:
 // a double quote or a line break, its double quotes doubled.
 std::string HtmlEscape(const std::string& text);
 std::string CsvField(const std::string& text);
+// A CSV line of `columns` (at least one) fields, field c being `text(c)`, ended by a line break.
+std::string CsvRow(int32_t columns, const std::function<std::string(int32_t)>& text);
 // A date-time as "%m/%d/%y %H:%M:%S".
 std::string DateTimeText(const tbx::db::OleDate& date);
 // "%.13g" in the C locale.

@@ -370,12 +370,7 @@ bool CDaoJitter::WriteCsvDetail(std::ostream& file, const std::string& loadHeadi
         heading.back() = '\n';
         file << heading;
         for (; !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = 0; c < kJitterColumns; ++c) {
-                line += CsvField(GetColumnText(c)) + ",";
-            }
-            line.back() = '\n';
-            file << line;
+            file << CsvRow(kJitterColumns, [this](int32_t c) { return GetColumnText(c); });
         }
         close();
         return true;

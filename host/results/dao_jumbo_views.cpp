@@ -277,12 +277,7 @@ bool CDaoJumbo::WriteCsvDetail(std::ostream& file, const std::string& loadHeadin
         moveFirst();
         WriteTableHeading(file, loadHeading, JumboHeadings(), true);
         for (; !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = 0; c < kJumboColumns; ++c) {
-                line += CsvField(GetColumnText(c)) + ",";
-            }
-            line.back() = '\n';
-            file << line;
+            file << CsvRow(kJumboColumns, [this](int32_t c) { return GetColumnText(c); });
         }
         close();
         return true;

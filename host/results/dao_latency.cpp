@@ -363,12 +363,7 @@ bool CDaoLatency::WriteCsvDetail(std::ostream& file, const std::string& loadHead
         moveFirst();
         WriteTableHeading(file, loadHeading, LatencyHeadings(), true);
         for (; !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = 0; c < kLatencyColumns; ++c) {
-                line += CsvField(GetColumnText(c)) + ",";
-            }
-            line.back() = '\n';
-            file << line;
+            file << CsvRow(kLatencyColumns, [this](int32_t c) { return GetColumnText(c); });
         }
         close();
         return true;

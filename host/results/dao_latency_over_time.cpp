@@ -268,12 +268,7 @@ bool CDaoLatencyOverTime::WriteCsvDetail(std::ostream& file, const std::string& 
         moveFirst();
         WriteTableHeading(file, loadHeading, Headings(), true);
         for (; !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = 0; c < kLatencyOverTimeColumns; ++c) {
-                line += CsvField(GetColumnText(c)) + ",";
-            }
-            line.back() = '\n';
-            file << line;
+            file << CsvRow(kLatencyOverTimeColumns, [this](int32_t c) { return GetColumnText(c); });
         }
         close();
         return true;

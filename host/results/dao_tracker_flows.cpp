@@ -318,12 +318,7 @@ bool CDaoTrackerFlows::WriteCsvDetail(std::ostream& file, const std::string& loa
         }
         WriteTableHeading(file, loadHeading, TrackerColumnHeadings(), true);
         for (moveFirst(); !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = 0; c < kTrackerColumns; ++c) {
-                line += CsvField(GetCellText(c)) + ",";
-            }
-            line.back() = '\n';
-            file << line;
+            file << CsvRow(kTrackerColumns, [this](int32_t c) { return GetCellText(c); });
         }
         close();
         return true;

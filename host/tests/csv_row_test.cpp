@@ -1,0 +1,20 @@
+// A detail export's CSV line: every field in order, quoted where it must be, one line break.
+#include "host/results/dao_base_set.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace host_test {
+namespace {
+
+TEST(CsvRowTest, JoinsQuotedFieldsAndEndsTheLine) {
+    const std::vector<std::string> fields = {"Flow a", "", "1,5", "say \"hi\"", "2"};
+    const std::string line =
+        host::CsvRow(static_cast<int32_t>(fields.size()), [&](int32_t c) { return fields[c]; });
+    EXPECT_EQ(line, "Flow a,,\"1,5\",\"say \"\"hi\"\"\",2\n");
+    EXPECT_EQ(host::CsvRow(1, [](int32_t) { return std::string(); }), "\n");
+}
+
+} // namespace
+} // namespace host_test
