@@ -74,6 +74,20 @@ std::string CsvField(const std::string& text) {
     return out + "\"";
 }
 
+std::string HtmlDetailRow(int32_t columns, const std::function<std::string(int32_t)>& text) {
+    constexpr int32_t kNameColumn = 0;
+    std::string line = "<TR>\n";
+    for (int32_t c = 0; c < columns; ++c) {
+        const std::string value = text(c);
+        if (value.empty()) {
+            continue;
+        }
+        line += c == kNameColumn ? "<TD align=\"left\"><b>" + HtmlEscape(value) + "</b></TD>\n"
+                                 : "<TD align=\"right\">" + HtmlEscape(value) + "</TD>\n";
+    }
+    return line + "</TR>\n";
+}
+
 std::string CsvRow(int32_t columns, const std::function<std::string(int32_t)>& text) {
     std::string line;
     for (int32_t c = 0; c < columns; ++c) {

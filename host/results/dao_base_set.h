@@ -198,6 +198,9 @@ protected:
 // a double quote or a line break, its double quotes doubled.
 std::string HtmlEscape(const std::string& text);
 std::string CsvField(const std::string& text);
+// An HTML table row of the non-empty ones of `columns` fields, field c being `text(c)`: the
+// first (the name) left and bold, the others right.
+std::string HtmlDetailRow(int32_t columns, const std::function<std::string(int32_t)>& text);
 // A CSV line of `columns` (at least one) fields, field c being `text(c)`, ended by a line break.
 std::string CsvRow(int32_t columns, const std::function<std::string(int32_t)>& text);
 // A date-time as "%m/%d/%y %H:%M:%S".

@@ -415,16 +415,8 @@ bool CDaoFrameLoss::WriteHtmlDetail(std::ostream& file, const std::string& loadH
              << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
         WriteTableHeading(file, loadHeading, FrameLossHeadings(), false);
         for (; !isEOF(); moveNext()) {
-            std::string line = "<TR>\n";
-            for (int32_t c = 0; c < kFrameLossColumns; ++c) {
-                const std::string text = GetColumnText(c);
-                if (text.empty()) {
-                    continue;
-                }
-                line += c == 0 ? "<TD align=\"left\"><b>" + HtmlEscape(text) + "</b></TD>\n"
-                               : "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
-            }
-            file << line << "</TR>\n";
+            file << HtmlDetailRow(kFrameLossColumns,
+                                  [this](int32_t c) { return GetColumnText(c); });
         }
         file << "</table>\n</p>\n"
              << "</div>\n";

@@ -245,16 +245,7 @@ bool CDaoJumbo::WriteHtmlDetail(std::ostream& file, const std::string& loadHeadi
              << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
         WriteTableHeading(file, loadHeading, JumboHeadings(), false);
         for (; !isEOF(); moveNext()) {
-            std::string line = "<TR>\n";
-            for (int32_t c = 0; c < kJumboColumns; ++c) {
-                const std::string text = GetColumnText(c);
-                if (text.empty()) {
-                    continue;
-                }
-                line += c == kName ? "<TD align=\"left\"><b>" + HtmlEscape(text) + "</b></TD>\n"
-                                   : "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
-            }
-            file << line << "</TR>\n";
+            file << HtmlDetailRow(kJumboColumns, [this](int32_t c) { return GetColumnText(c); });
         }
         file << "</table>\n</p>\n"
              << "</div>\n";
