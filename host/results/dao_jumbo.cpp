@@ -6,7 +6,6 @@
 #include "ibenchkit/jumbo_records.h"
 
 #include <cstdlib>
-#include <strings.h>
 
 namespace host {
 

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <strings.h>
 #include <vector>
 
 namespace host {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <strings.h>
 #include <vector>
 
 namespace host {
