@@ -57,8 +57,6 @@ enum Column : int32_t {
     kRxL3Bps,
     kRxL2Bps,
 };
-constexpr const char* kTxExportHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
-constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
 
 // The summary's filter columns by name; columns named nowhere here are the name column.
 struct FilterColumn {
@@ -318,7 +316,7 @@ bool CDaoFrameLoss::InitDetailGrid(tbxui::GridModel& grid) {
     const int32_t unit = m_pDoc->BandwidthUnitOf(kFrameLossTest);
     SetBandwidthUnit(unit);
     const int32_t shown = ShowBandwidthHeadings(grid, unit, {kTxBps, kRxL3Bps, kRxL2Bps});
-    headings[kTxBps] = kTxExportHeadings[shown];
+    headings[kTxBps] = kTxHeadings[shown];
     headings[kRxL3Bps] = kRxL3Headings[shown];
     headings[kRxL2Bps] = kRxL2Headings[shown];
     return true;

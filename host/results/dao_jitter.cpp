@@ -63,9 +63,6 @@ constexpr int32_t kSummaryColumns = 10;
 constexpr int32_t kSummaryFirstBucket = 3;
 constexpr int32_t kHistoryPrefix = 7; // "History" before the bucket number
 
-constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
-constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-
 struct FilterColumn {
     const char* name;
     int32_t column;

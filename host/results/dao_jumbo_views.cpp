@@ -51,9 +51,6 @@ enum Column : int32_t {
     kRxL2Bps,
 };
 
-constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
-constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-
 struct FilterColumn {
     const char* name;
     int32_t column;

@@ -54,9 +54,6 @@ enum Column : int32_t {
     kRxL2Bps,
 };
 
-constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
-constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-
 // Columns of the filter dialog by exact name; any other name lists the names.
 struct FilterColumn {
     const char* name;

@@ -49,9 +49,6 @@ enum Column : int32_t {
 constexpr int32_t kReceiveColumns[] = {kRxTrackValue, kRxFrames, kRxRate, kDelta,
                                        kRxFps,        kRxL3Bps,  kRxL2Bps};
 
-constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
-constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-
 std::string TrackedValueHeading(const char* side, const std::string& field) {
     return (side + field + " Value (Dec)").substr(0, kTrackerHeadingLength);
 }

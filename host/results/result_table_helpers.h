@@ -20,7 +20,9 @@ struct BandwidthHeadingLook {
     bool blackStaticText = false;
 };
 
-// The Rx L2 heading for each shown unit (Mbps, Kbps, bps).
+// The rate headings for each shown unit (Mbps, Kbps, bps).
+inline constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
+inline constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
 inline constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
 
 // The unit shown for `unit`: itself when Mbps, Kbps or bps, else Mbps.
