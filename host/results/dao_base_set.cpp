@@ -74,6 +74,29 @@ std::string CsvField(const std::string& text) {
     return out + "\"";
 }
 
+std::string HtmlDetailRow(int32_t columns, const std::function<std::string(int32_t)>& text) {
+    constexpr int32_t kNameColumn = 0;
+    std::string line = "<TR>\n";
+    for (int32_t c = 0; c < columns; ++c) {
+        const std::string value = text(c);
+        if (value.empty()) {
+            continue;
+        }
+        line += c == kNameColumn ? "<TD align=\"left\"><b>" + HtmlEscape(value) + "</b></TD>\n"
+                                 : "<TD align=\"right\">" + HtmlEscape(value) + "</TD>\n";
+    }
+    return line + "</TR>\n";
+}
+
+std::string CsvRow(int32_t columns, const std::function<std::string(int32_t)>& text) {
+    std::string line;
+    for (int32_t c = 0; c < columns; ++c) {
+        line += CsvField(text(c)) + ",";
+    }
+    line.back() = '\n';
+    return line;
+}
+
 CDaoBaseSet::CDaoBaseSet(IResultsDocument& document, db::Database& database)
     : RecordSet(database), m_pDoc(&document) {
     // This class's own default sort, whatever a table class makes of it.
@@ -217,11 +240,139 @@ int32_t CDaoBaseSet::GetSamplePosition() {
     return m_nSamplePeriod > 0 ? getAbsolutePosition() % m_nSamplePeriod : getAbsolutePosition();
 }
 void CDaoBaseSet::ImportFromGrid(const tbxui::GridModel&) {}
+
+namespace {
+
+constexpr int32_t kFirstImportedRow = 1;
+constexpr int32_t kImportedFrameSizeColumn = 1;
+constexpr int32_t kImportedLoadColumn = 2;
+constexpr int32_t kFirstImportedValueColumn = 3;
+
+bool ImportedRowHasValues(const tbxui::GridModel& grid, int32_t row) {
+    for (int32_t c = kFirstImportedValueColumn; c <= grid.colCount(); ++c) {
+        if (!grid.value(row, c).empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A row whose name holds "Group" after its first character is a group, any other a flow.
+int32_t ImportedRowType(const std::string& name) {
+    const size_t at = name.find("Group");
+    return at != std::string::npos && at > 0 ? 1 : 2;
+}
+
+} // namespace
+
+void CDaoBaseSet::ImportSummaryRows(const tbxui::GridModel& grid,
+                                    const std::function<void(const ImportedSummaryRow&)>& fill) {
+    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
+    int32_t iteration = 0;
+    const std::string first =
+        grid.rowCount() >= kFirstImportedRow ? grid.value(kFirstImportedRow, 0) : "";
+    try {
+        filter.clear();
+        OpenOrRequery();
+        // Every row the file gave, the last one included.
+        for (int32_t r = kFirstImportedRow; r <= grid.rowCount(); ++r) {
+            if (!ImportedRowHasValues(grid, r)) {
+                continue;
+            }
+            addNew();
+            ImportedSummaryRow row;
+            row.row = r;
+            row.name = grid.value(r, 0);
+            if (strcasecmp(row.name.c_str(), first.c_str()) == 0) {
+                row.type = 0;
+                ++iteration;
+                start += m_pDoc->TestDuration();
+            } else {
+                row.type = ImportedRowType(row.name);
+            }
+            row.iteration = iteration;
+            row.time = ToOleDateTime(start);
+            row.frameSize = std::atoi(grid.value(r, kImportedFrameSizeColumn).c_str());
+            if (row.frameSize < 1 && row.type == 0) {
+                row.frameSize = GetMaxFrameSizeAfter(grid, r, first);
+            }
+            row.load = std::atof(grid.value(r, kImportedLoadColumn).c_str());
+            fill(row);
+            SetFieldsDirty(1);
+            update();
+        }
+        close();
+    } catch (const db::DbError&) {
+        DropPendingRow();
+    }
+}
+
+void CDaoBaseSet::ImportStrayRows(const tbxui::GridModel& grid, const StrayImportRules& rules,
+                                  const std::function<void(const ImportedStrayRow&)>& fill) {
+    constexpr int32_t kSourceColumn = 1;
+    constexpr int32_t kDestColumn = 2;
+    constexpr int32_t kLoadColumn = 3;
+    if (grid.rowCount() < rules.fewestRows) {
+        return;
+    }
+    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
+    int32_t iteration = 0;
+    const std::string first = grid.value(kFirstImportedRow, 0);
+    std::string port;
+    try {
+        filter.clear();
+        OpenOrRequery();
+        // Every row the file gave, the last one included.
+        for (int32_t r = kFirstImportedRow; r <= grid.rowCount(); ++r) {
+            if (grid.value(r, 0).empty()) {
+                continue;
+            }
+            if (grid.value(r, kSourceColumn).empty()) {
+                port = grid.value(r, 0);
+                if (port == first) {
+                    ++iteration;
+                    start += m_pDoc->TestDuration();
+                }
+                if (++r > grid.rowCount()) {
+                    break;
+                }
+            }
+            addNew();
+            ImportedStrayRow row;
+            row.row = r;
+            row.iteration = iteration;
+            row.time = ToOleDateTime(start);
+            row.port = port;
+            row.flowName = grid.value(r, 0);
+            row.sourceIp = grid.value(r, kSourceColumn);
+            row.destIp = grid.value(r, kDestColumn);
+            row.load = std::atoi(grid.value(r, kLoadColumn).c_str());
+            fill(row);
+            SetFieldsDirty(1);
+            update();
+        }
+        close();
+    } catch (const db::DbError&) {
+        DropPendingRow();
+        if (rules.closeAfterError) {
+            CloseIfOpen();
+        }
+    }
+}
 bool CDaoBaseSet::WriteHtmlDetail(std::ostream&, const std::string&) { return true; }
 bool CDaoBaseSet::WriteCsvDetail(std::ostream&, const std::string&) { return true; }
 bool CDaoBaseSet::CreateTable(db::Database&) { return false; }
 void CDaoBaseSet::SetDefaultSort() { sort = "[No] ASC"; }
 void CDaoBaseSet::FillFilterMap(const std::string&, FilterMap&) {}
+
+void CDaoBaseSet::CollectFilterValues(FilterMap& map, const std::function<std::string()>& text) {
+    for (; !isEOF(); moveNext()) {
+        std::string value = text();
+        if (!value.empty() && !map.contains(value)) {
+            map.emplace(std::move(value), std::make_unique<CSqlItem>());
+        }
+    }
+}
 
 void CDaoBaseSet::SetFieldsDirty(int32_t firstField) { markFieldsForUpdate(firstField); }
 

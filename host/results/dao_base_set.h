@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -36,6 +37,36 @@ struct CSqlItem {
 };
 static_assert(sizeof(CSqlItem) == 20);
 using FilterMap = std::map<std::string, std::unique_ptr<CSqlItem>>;
+
+// One row of an imported summary grid, with the fields every summary table takes from it.
+struct ImportedSummaryRow {
+    int32_t row = 0;  // its row in the grid
+    int32_t type = 0; // 0 an iteration total, 1 a group, 2 a flow
+    std::string name;
+    int32_t iteration = 0; // counted from 1
+    tbx::db::OleDate time;
+    int32_t frameSize = 0;
+    double load = 0;
+};
+
+// One stream row of an imported stray-frames grid, under the port row naming its port.
+struct ImportedStrayRow {
+    int32_t row = 0;       // its row in the grid
+    int32_t iteration = 0; // counted from 1
+    tbx::db::OleDate time;
+    std::string port;
+    std::string flowName;
+    std::string sourceIp;
+    std::string destIp;
+    int32_t load = 0;
+};
+
+// How a stray-frames table imports: the fewest grid rows worth importing, and whether a row
+// that cannot be stored also closes the set.
+struct StrayImportRules {
+    int32_t fewestRows = 1;
+    bool closeAfterError = false;
+};
 
 class CDaoBaseSet : public tbx::db::RecordSet {
 public:
@@ -120,6 +151,20 @@ protected:
             DropPendingRow();
         }
     }
+    // Imports a summary grid: each row holding a value from the first value column on becomes a
+    // record whose fields `fill` sets. A row named as the first data row is an iteration's total
+    // and starts the next iteration, one test duration later; a total without a frame size
+    // takes the largest of its iteration. A row that cannot be stored ends the import.
+    void ImportSummaryRows(const tbxui::GridModel& grid,
+                           const std::function<void(const ImportedSummaryRow&)>& fill);
+    // Imports a stray-frames grid: a row with only a name is a port row naming the port of the
+    // stream rows under it (the row right after it is always read as one); the first port's row
+    // starts the next iteration, one test duration later. `fill` sets each stream row's record.
+    void ImportStrayRows(const tbxui::GridModel& grid, const StrayImportRules& rules,
+                         const std::function<void(const ImportedStrayRow&)>& fill);
+    // Adds to `map` each distinct non-empty text `text` answers for the rows of the open set,
+    // from the current row on.
+    void CollectFilterValues(FilterMap& map, const std::function<std::string()>& text);
     // Runs a table's creation statement; a failure is shown and answers false.
     static bool CreateTableWith(tbx::db::Database& database, const char* statement);
     // Shows a database error with its standard box.
@@ -153,6 +198,11 @@ protected:
 // a double quote or a line break, its double quotes doubled.
 std::string HtmlEscape(const std::string& text);
 std::string CsvField(const std::string& text);
+// An HTML table row of the non-empty ones of `columns` fields, field c being `text(c)`: the
+// first (the name) left and bold, the others right.
+std::string HtmlDetailRow(int32_t columns, const std::function<std::string(int32_t)>& text);
+// A CSV line of `columns` (at least one) fields, field c being `text(c)`, ended by a line break.
+std::string CsvRow(int32_t columns, const std::function<std::string(int32_t)>& text);
 // A date-time as "%m/%d/%y %H:%M:%S".
 std::string DateTimeText(const tbx::db::OleDate& date);
 // "%.13g" in the C locale.

@@ -1,4 +1,5 @@
 #include "host/results/dao_frame_loss.h"
+#include "host/results/result_table_helpers.h"
 
 #include "db/db_error.h"
 #include "host/results/result_text.h"
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <strings.h>
 
@@ -36,9 +36,6 @@ constexpr const char* kExportFailed =
     "exported file may be corrupt. Please wait and try again later.";
 constexpr const char* kExportName = "FrameLoss";
 
-// Grid kit controls of the detail headings: a drop-down list and a static text.
-constexpr int32_t kDropDownHeading = 153;
-constexpr int32_t kStaticHeading = 52514;
 // Interior of the detail rows of iteration totals.
 constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
 
@@ -60,11 +57,6 @@ enum Column : int32_t {
     kRxL3Bps,
     kRxL2Bps,
 };
-constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
-constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
-constexpr const char* kTxExportHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
-constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
 
 // The summary's filter columns by name; columns named nowhere here are the name column.
 struct FilterColumn {
@@ -87,8 +79,6 @@ tbxui::CellStyle SmallLossStyle() {
     style.textColour = kSmallLossColour;
     return style;
 }
-
-int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
 
 } // namespace
 
@@ -325,24 +315,9 @@ bool CDaoFrameLoss::InitDetailGrid(tbxui::GridModel& grid) {
     grid.setValue(0, kRxFps, "Rx fps");
     const int32_t unit = m_pDoc->BandwidthUnitOf(kFrameLossTest);
     SetBandwidthUnit(unit);
-    const int32_t shown = ClampUnit(unit);
-    auto dropDown = [&](int32_t column, const char* choices) {
-        if (grid.style(0, column).control != kDropDownHeading) {
-            tbxui::CellStyle style;
-            style.choices = choices;
-            style.control = kDropDownHeading;
-            grid.setCellStyle(0, column, style);
-        }
-        grid.setValue(0, column, std::to_string(unit));
-    };
-    dropDown(kTxBps, kTxChoices);
-    headings[kTxBps] = kTxExportHeadings[shown];
-    dropDown(kRxL3Bps, kRxL3Choices);
+    const int32_t shown = ShowBandwidthHeadings(grid, unit, {kTxBps, kRxL3Bps, kRxL2Bps});
+    headings[kTxBps] = kTxHeadings[shown];
     headings[kRxL3Bps] = kRxL3Headings[shown];
-    tbxui::CellStyle staticHeading;
-    staticHeading.control = kStaticHeading;
-    grid.setCellStyle(0, kRxL2Bps, staticHeading);
-    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
     headings[kRxL2Bps] = kRxL2Headings[shown];
     return true;
 }
@@ -437,16 +412,8 @@ bool CDaoFrameLoss::WriteHtmlDetail(std::ostream& file, const std::string& loadH
              << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
         WriteTableHeading(file, loadHeading, FrameLossHeadings(), false);
         for (; !isEOF(); moveNext()) {
-            std::string line = "<TR>\n";
-            for (int32_t c = 0; c < kFrameLossColumns; ++c) {
-                const std::string text = GetColumnText(c);
-                if (text.empty()) {
-                    continue;
-                }
-                line += c == 0 ? "<TD align=\"left\"><b>" + HtmlEscape(text) + "</b></TD>\n"
-                               : "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
-            }
-            file << line << "</TR>\n";
+            file << HtmlDetailRow(kFrameLossColumns,
+                                  [this](int32_t c) { return GetColumnText(c); });
         }
         file << "</table>\n</p>\n"
              << "</div>\n";
@@ -506,12 +473,7 @@ void CDaoFrameLoss::FillFilterMap(const std::string& column, FilterMap& map) {
     }
     try {
         OpenOrRequery();
-        for (; !isEOF(); moveNext()) {
-            const std::string text = GetColumnText(index);
-            if (!text.empty() && !map.contains(text)) {
-                map.emplace(text, std::make_unique<CSqlItem>());
-            }
-        }
+        CollectFilterValues(map, [this, index] { return GetColumnText(index); });
         close();
     } catch (const db::DbError&) {
         CloseIfOpen();
@@ -557,50 +519,19 @@ void CDaoFrameLossRogue::AddResultRecord(void* record) {
 }
 
 void CDaoFrameLossRogue::ImportFromGrid(const tbxui::GridModel& grid) {
-    constexpr int32_t kFirstDataRow = 1;
-    if (grid.rowCount() < 2) {
-        return;
-    }
-    std::time_t t = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t id = 0;
-    const std::string key = grid.value(kFirstDataRow, 0);
-    std::string port;
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t r = kFirstDataRow; r <= grid.rowCount(); ++r) {
-            if (grid.value(r, 0).empty()) {
-                continue;
-            }
-            if (grid.value(r, 1).empty()) {
-                port = grid.value(r, 0);
-                if (port == key) {
-                    ++id;
-                    t += m_pDoc->TestDuration();
-                }
-                if (++r > grid.rowCount()) {
-                    break;
-                }
-            }
-            addNew();
-            m_ID = id;
-            m_Time = ToOleDateTime(t);
-            m_FrameSize = 0;
-            m_PortName = port;
-            m_FlowName = grid.value(r, 0);
-            m_SourceIP = grid.value(r, 1);
-            m_DestIP = grid.value(r, 2);
-            m_Load = std::atoi(grid.value(r, 3).c_str());
-            m_RxFrames = grid.value(r, 4);
-            SetFieldsDirty(1);
-            update();
-        }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-        CloseIfOpen();
-    }
+    ImportStrayRows(grid, {.fewestRows = 2, .closeAfterError = true},
+                    [this, &grid](const ImportedStrayRow& row) {
+                        const int32_t r = row.row;
+                        m_ID = row.iteration;
+                        m_Time = row.time;
+                        m_FrameSize = 0;
+                        m_PortName = row.port;
+                        m_FlowName = row.flowName;
+                        m_SourceIP = row.sourceIp;
+                        m_DestIP = row.destIp;
+                        m_Load = row.load;
+                        m_RxFrames = grid.value(r, 4);
+                    });
 }
 
 void CDaoFrameLossRogue::FreeResultRecord(void* record) {

@@ -1,4 +1,5 @@
 #include "host/results/dao_jitter.h"
+#include "host/results/result_table_helpers.h"
 
 #include "db/db_error.h"
 #include "host/results/result_text.h"
@@ -34,8 +35,6 @@ constexpr const char* kExportFailed =
     "exported file may be corrupt. Please wait and try again later.";
 constexpr const char* kExportName = "Jitter";
 
-constexpr int32_t kDropDownHeading = 153;
-constexpr int32_t kStaticHeading = 52514;
 constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
 
 enum Column : int32_t {
@@ -64,25 +63,12 @@ constexpr int32_t kSummaryColumns = 10;
 constexpr int32_t kSummaryFirstBucket = 3;
 constexpr int32_t kHistoryPrefix = 7; // "History" before the bucket number
 
-constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
-constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
-constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
-constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
-
 struct FilterColumn {
     const char* name;
     int32_t column;
 };
 constexpr FilterColumn kFilterColumns[] = {
     {"Name", kName}, {"Time", kTime}, {"FrameSize", kFrameSize}, {"Load", kLoad}};
-
-int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
-
-int32_t ImportedRowType(const std::string& name) {
-    const size_t at = name.find("Group");
-    return at != std::string::npos && at > 0 ? 1 : 2;
-}
 
 std::string BucketColumn(int32_t bucket) { return FormatText("[History_%d]", bucket + 1); }
 
@@ -173,54 +159,22 @@ double CDaoJitter::LayerTwoRate() const {
 }
 
 void CDaoJitter::ImportFromGrid(const tbxui::GridModel& grid) {
-    constexpr int32_t kFirstDataRow = 1;
-    constexpr int32_t kFirstValueColumn = 3;
     constexpr int32_t kFirstBucketColumn = 4;
-    std::time_t t = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t iteration = 0;
-    const std::string total = grid.rowCount() >= kFirstDataRow ? grid.value(kFirstDataRow, 0) : "";
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t r = kFirstDataRow; r <= grid.rowCount(); ++r) {
-            bool hasValues = false;
-            for (int32_t c = kFirstValueColumn; c <= grid.colCount() && !hasValues; ++c) {
-                hasValues = !grid.value(r, c).empty();
-            }
-            if (!hasValues) {
-                continue;
-            }
-            addNew();
-            const std::string name = grid.value(r, 0);
-            if (strcasecmp(name.c_str(), total.c_str()) == 0) {
-                m_Type = 0;
-                ++iteration;
-                t += m_pDoc->TestDuration();
-            } else {
-                m_Type = ImportedRowType(name);
-            }
-            m_Name = name;
-            m_ID = iteration;
-            m_Time = ToOleDateTime(t);
-            m_FrameSize = std::atoi(grid.value(r, 1).c_str());
-            if (m_FrameSize < 1 && m_Type == 0) {
-                m_FrameSize = GetMaxFrameSizeAfter(grid, r, total);
-            }
-            m_Load = std::atof(grid.value(r, 2).c_str());
-            m_StdDeviation = std::atof(grid.value(r, 3).c_str());
-            m_TxFrames.clear();
-            m_RxFrames.clear();
-            for (int32_t b = 0; b < kJitterBucketCount; ++b) {
-                m_History[b] = grid.value(r, kFirstBucketColumn + b);
-            }
-            SetFieldsDirty(1);
-            update();
+    ImportSummaryRows(grid, [this, &grid](const ImportedSummaryRow& row) {
+        const int32_t r = row.row;
+        m_Type = row.type;
+        m_Name = row.name;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = row.frameSize;
+        m_Load = row.load;
+        m_StdDeviation = std::atof(grid.value(r, 3).c_str());
+        m_TxFrames.clear();
+        m_RxFrames.clear();
+        for (int32_t b = 0; b < kJitterBucketCount; ++b) {
+            m_History[b] = grid.value(r, kFirstBucketColumn + b);
         }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+    });
 }
 
 // Detail grid and exports -------------------------------------------------------------------
@@ -234,24 +188,9 @@ bool CDaoJitter::InitDetailGrid(tbxui::GridModel& grid) {
     grid.setValue(0, kRxFps, headings[kRxFps]);
     const int32_t unit = m_pDoc->BandwidthUnitOf(kJitterTest);
     SetBandwidthUnit(unit);
-    const int32_t shown = ClampUnit(unit);
-    auto dropDown = [&](int32_t column, const char* choices) {
-        if (grid.style(0, column).control != kDropDownHeading) {
-            tbxui::CellStyle style;
-            style.choices = choices;
-            style.control = kDropDownHeading;
-            grid.setCellStyle(0, column, style);
-        }
-        grid.setValue(0, column, std::to_string(unit));
-    };
-    dropDown(kTxBps, kTxChoices);
+    const int32_t shown = ShowBandwidthHeadings(grid, unit, {kTxBps, kRxL3Bps, kRxL2Bps});
     headings[kTxBps] = kTxHeadings[shown];
-    dropDown(kRxL3Bps, kRxL3Choices);
     headings[kRxL3Bps] = kRxL3Headings[shown];
-    tbxui::CellStyle staticHeading;
-    staticHeading.control = kStaticHeading;
-    grid.setCellStyle(0, kRxL2Bps, staticHeading);
-    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
     headings[kRxL2Bps] = kRxL2Headings[shown];
     return true;
 }
@@ -428,12 +367,7 @@ bool CDaoJitter::WriteCsvDetail(std::ostream& file, const std::string& loadHeadi
         heading.back() = '\n';
         file << heading;
         for (; !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = 0; c < kJitterColumns; ++c) {
-                line += CsvField(GetColumnText(c)) + ",";
-            }
-            line.back() = '\n';
-            file << line;
+            file << CsvRow(kJitterColumns, [this](int32_t c) { return GetColumnText(c); });
         }
         close();
         return true;
@@ -457,12 +391,7 @@ void CDaoJitter::FillFilterMap(const std::string& column, FilterMap& map) {
     try {
         filter.clear();
         OpenOrRequery();
-        for (; !isEOF(); moveNext()) {
-            std::string text = GetColumnText(index);
-            if (!text.empty() && !map.contains(text)) {
-                map.emplace(std::move(text), std::make_unique<CSqlItem>());
-            }
-        }
+        CollectFilterValues(map, [this, index] { return GetColumnText(index); });
         close();
         filter = keptFilter;
         sort = keptSort;
@@ -612,55 +541,24 @@ void CDaoJitterRogue::FreeResultRecord(void* record) {
 }
 
 void CDaoJitterRogue::ImportFromGrid(const tbxui::GridModel& grid) {
-    constexpr int32_t kFirstDataRow = 1;
     constexpr int32_t kFirstBucketColumn = 5;
     constexpr int32_t kRxFramesColumn = 13;
-    if (grid.rowCount() < kFirstDataRow) {
-        return;
-    }
-    std::time_t t = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t iteration = 0;
-    const std::string first = grid.value(kFirstDataRow, 0);
-    std::string port;
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t r = kFirstDataRow; r <= grid.rowCount(); ++r) {
-            if (grid.value(r, 0).empty()) {
-                continue;
-            }
-            if (grid.value(r, 1).empty()) {
-                port = grid.value(r, 0);
-                if (port == first) {
-                    ++iteration;
-                    t += m_pDoc->TestDuration();
-                }
-                if (++r > grid.rowCount()) {
-                    break;
-                }
-            }
-            addNew();
-            m_ID = iteration;
-            m_Time = ToOleDateTime(t);
-            m_FrameSize = 0;
-            m_PortName = port;
-            m_FlowName = grid.value(r, 0);
-            m_SourceIP = grid.value(r, 1);
-            m_DestIP = grid.value(r, 2);
-            m_Load = std::atoi(grid.value(r, 3).c_str());
-            m_StdDeviation = std::atof(grid.value(r, 4).c_str());
-            for (int32_t b = 0; b < kJitterBucketCount; ++b) {
-                m_History[b] = std::atoi(grid.value(r, kFirstBucketColumn + b).c_str());
-            }
-            m_RxFrames = grid.value(r, kRxFramesColumn);
-            SetFieldsDirty(1);
-            update();
+    ImportStrayRows(grid, {}, [this, &grid](const ImportedStrayRow& row) {
+        const int32_t r = row.row;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = 0;
+        m_PortName = row.port;
+        m_FlowName = row.flowName;
+        m_SourceIP = row.sourceIp;
+        m_DestIP = row.destIp;
+        m_Load = row.load;
+        m_StdDeviation = std::atof(grid.value(r, 4).c_str());
+        for (int32_t b = 0; b < kJitterBucketCount; ++b) {
+            m_History[b] = std::atoi(grid.value(r, kFirstBucketColumn + b).c_str());
         }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+        m_RxFrames = grid.value(r, kRxFramesColumn);
+    });
 }
 
 } // namespace host

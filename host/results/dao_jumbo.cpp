@@ -6,7 +6,6 @@
 #include "ibenchkit/jumbo_records.h"
 
 #include <cstdlib>
-#include <strings.h>
 
 namespace host {
 
@@ -41,11 +40,6 @@ bool ExecuteCreate(db::Database& database, const char* statement) {
     } catch (const db::DbError&) {
         return false;
     }
-}
-
-int32_t ImportedRowType(const std::string& name) {
-    const size_t at = name.find("Group");
-    return at != std::string::npos && at > 0 ? 1 : 2;
 }
 
 } // namespace
@@ -137,56 +131,25 @@ int32_t CDaoJumbo::GetSamplePosition() { return PeriodPosition(m_No); }
 bool CDaoJumbo::IsDetailSample() { return IsDetailSampleFromOne(GetSamplePosition()); }
 
 void CDaoJumbo::ImportFromGrid(const tbxui::GridModel& grid) {
-    constexpr int32_t kFirstValueColumn = 3;
-    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t iteration = 0;
-    const std::string first = grid.rowCount() >= kFirstDataRow ? grid.value(kFirstDataRow, 0) : "";
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t i = kFirstDataRow; i <= grid.rowCount(); ++i) {
-            bool hasValues = false;
-            for (int32_t c = kFirstValueColumn; c <= grid.colCount() && !hasValues; ++c) {
-                hasValues = !grid.value(i, c).empty();
-            }
-            if (!hasValues) {
-                continue;
-            }
-            addNew();
-            const std::string name = grid.value(i, 0);
-            if (strcasecmp(name.c_str(), first.c_str()) == 0) {
-                m_Type = 0;
-                ++iteration;
-                start += m_pDoc->TestDuration();
-            } else {
-                m_Type = ImportedRowType(name);
-            }
-            m_Name = name;
-            m_ID = iteration;
-            m_Time = ToOleDateTime(start);
-            m_FrameSize = std::atoi(grid.value(i, 1).c_str());
-            if (m_FrameSize < 1 && m_Type == 0) {
-                m_FrameSize = GetMaxFrameSizeAfter(grid, i, first);
-            }
-            m_Load = std::atof(grid.value(i, 2).c_str());
-            m_TxFrames = grid.value(i, 3);
-            m_RxFrames = grid.value(i, 4);
-            m_LostFrames = grid.value(i, 5);
-            m_MinLatency = std::atof(grid.value(i, 6).c_str());
-            m_AveLatency = std::atof(grid.value(i, 7).c_str());
-            m_MaxLatency = std::atof(grid.value(i, 8).c_str());
-            m_StdDeviation = std::atof(grid.value(i, 9).c_str());
-            m_SFStdDeviation = kUnknown;
-            m_InSequence = kUnknown;
-            m_OutOfSequence = kUnknown;
-            SetFieldsDirty(1);
-            update();
-        }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+    ImportSummaryRows(grid, [this, &grid](const ImportedSummaryRow& row) {
+        const int32_t r = row.row;
+        m_Type = row.type;
+        m_Name = row.name;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = row.frameSize;
+        m_Load = row.load;
+        m_TxFrames = grid.value(r, 3);
+        m_RxFrames = grid.value(r, 4);
+        m_LostFrames = grid.value(r, 5);
+        m_MinLatency = std::atof(grid.value(r, 6).c_str());
+        m_AveLatency = std::atof(grid.value(r, 7).c_str());
+        m_MaxLatency = std::atof(grid.value(r, 8).c_str());
+        m_StdDeviation = std::atof(grid.value(r, 9).c_str());
+        m_SFStdDeviation = kUnknown;
+        m_InSequence = kUnknown;
+        m_OutOfSequence = kUnknown;
+    });
 }
 
 bool CDaoJumbo::RecomputeOutOfSequence() {
@@ -266,55 +229,25 @@ void CDaoJumboRogue::FreeResultRecord(void* record) {
 }
 
 void CDaoJumboRogue::ImportFromGrid(const tbxui::GridModel& grid) {
-    if (grid.rowCount() < kFirstDataRow) {
-        return;
-    }
-    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t iteration = 0;
-    const std::string first = grid.value(kFirstDataRow, 0);
-    std::string port;
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t i = kFirstDataRow; i <= grid.rowCount(); ++i) {
-            if (grid.value(i, 0).empty()) {
-                continue;
-            }
-            if (grid.value(i, 1).empty()) {
-                port = grid.value(i, 0);
-                if (port == first) {
-                    ++iteration;
-                    start += m_pDoc->TestDuration();
-                }
-                if (++i > grid.rowCount()) {
-                    break;
-                }
-            }
-            addNew();
-            m_ID = iteration;
-            m_Time = ToOleDateTime(start);
-            m_FrameSize = 0;
-            m_PortName = port;
-            m_FlowName = grid.value(i, 0);
-            m_SourceIP = grid.value(i, 1);
-            m_DestIP = grid.value(i, 2);
-            m_Load = std::atoi(grid.value(i, 3).c_str());
-            m_MinLatency = std::atof(grid.value(i, 4).c_str());
-            m_AveLatency = std::atof(grid.value(i, 5).c_str());
-            m_MaxLatency = std::atof(grid.value(i, 6).c_str());
-            m_StdDeviation = std::atof(grid.value(i, 7).c_str());
-            m_RxFrames = grid.value(i, 8);
-            m_SFMinLatency = 0;
-            m_SFAveLatency = 0;
-            m_SFMaxLatency = 0;
-            SetFieldsDirty(1);
-            update();
-        }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+    ImportStrayRows(grid, {}, [this, &grid](const ImportedStrayRow& row) {
+        const int32_t r = row.row;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = 0;
+        m_PortName = row.port;
+        m_FlowName = row.flowName;
+        m_SourceIP = row.sourceIp;
+        m_DestIP = row.destIp;
+        m_Load = row.load;
+        m_MinLatency = std::atof(grid.value(r, 4).c_str());
+        m_AveLatency = std::atof(grid.value(r, 5).c_str());
+        m_MaxLatency = std::atof(grid.value(r, 6).c_str());
+        m_StdDeviation = std::atof(grid.value(r, 7).c_str());
+        m_RxFrames = grid.value(r, 8);
+        m_SFMinLatency = 0;
+        m_SFAveLatency = 0;
+        m_SFMaxLatency = 0;
+    });
 }
 
 } // namespace host

@@ -3,6 +3,7 @@
 // export texts of each column and the filter values.
 #include "db/db_error.h"
 #include "host/results/dao_jumbo.h"
+#include "host/results/result_table_helpers.h"
 #include "host/results/result_text.h"
 #include "ui/core/prompt.h"
 
@@ -24,11 +25,7 @@ constexpr const char* kExportName = "Jumbo";
 constexpr int32_t kStoreAndForward = 1;
 constexpr int32_t kChartDescriptionTest = 0;
 
-// Grid kit controls of the detail headings: a drop-down list and a static text.
-constexpr int32_t kDropDownHeading = 153;
-constexpr int32_t kStaticHeading = 52514;
 constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
-constexpr tbxui::Rgb kBlack{0, 0, 0};
 constexpr int32_t kFirstGroupRow = 2;
 constexpr int32_t kByLoad = 0; // x-axis kinds of the chart description
 constexpr int32_t kByIteration = 2;
@@ -54,12 +51,6 @@ enum Column : int32_t {
     kRxL2Bps,
 };
 
-constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
-constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
-constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
-constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
-
 struct FilterColumn {
     const char* name;
     int32_t column;
@@ -77,7 +68,6 @@ constexpr FilterColumn kFilterColumns[] = {
     {"OutOfSequence", kOutOfSequence},
 };
 
-int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
 double PositiveOrMinusOne(double value) { return value > 0 ? value : -1; }
 
 // The flows of one frame size in the summary by frame size.
@@ -129,26 +119,10 @@ bool CDaoJumbo::InitDetailGrid(tbxui::GridModel& grid) {
     grid.setValue(0, kRxFps, headings[kRxFps]);
     const int32_t unit = m_pDoc->BandwidthUnitOf(kJumboTest);
     SetBandwidthUnit(unit);
-    const int32_t shown = ClampUnit(unit);
-    auto dropDown = [&](int32_t column, const char* choices) {
-        if (grid.style(0, column).control != kDropDownHeading) {
-            tbxui::CellStyle style;
-            style.choices = choices;
-            style.control = kDropDownHeading;
-            style.readOnly = true;
-            grid.setCellStyle(0, column, style);
-        }
-        grid.setValue(0, column, std::to_string(unit));
-    };
-    dropDown(kTxBps, kTxChoices);
+    const int32_t shown = ShowBandwidthHeadings(grid, unit, {kTxBps, kRxL3Bps, kRxL2Bps},
+                                                {.readOnlyChoices = true, .blackStaticText = true});
     headings[kTxBps] = kTxHeadings[shown];
-    dropDown(kRxL3Bps, kRxL3Choices);
     headings[kRxL3Bps] = kRxL3Headings[shown];
-    tbxui::CellStyle staticHeading;
-    staticHeading.control = kStaticHeading;
-    staticHeading.textColour = kBlack;
-    grid.setCellStyle(0, kRxL2Bps, staticHeading);
-    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
     headings[kRxL2Bps] = kRxL2Headings[shown];
     return true;
 }
@@ -268,16 +242,7 @@ bool CDaoJumbo::WriteHtmlDetail(std::ostream& file, const std::string& loadHeadi
              << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
         WriteTableHeading(file, loadHeading, JumboHeadings(), false);
         for (; !isEOF(); moveNext()) {
-            std::string line = "<TR>\n";
-            for (int32_t c = 0; c < kJumboColumns; ++c) {
-                const std::string text = GetColumnText(c);
-                if (text.empty()) {
-                    continue;
-                }
-                line += c == kName ? "<TD align=\"left\"><b>" + HtmlEscape(text) + "</b></TD>\n"
-                                   : "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
-            }
-            file << line << "</TR>\n";
+            file << HtmlDetailRow(kJumboColumns, [this](int32_t c) { return GetColumnText(c); });
         }
         file << "</table>\n</p>\n"
              << "</div>\n";
@@ -300,12 +265,7 @@ bool CDaoJumbo::WriteCsvDetail(std::ostream& file, const std::string& loadHeadin
         moveFirst();
         WriteTableHeading(file, loadHeading, JumboHeadings(), true);
         for (; !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = 0; c < kJumboColumns; ++c) {
-                line += CsvField(GetColumnText(c)) + ",";
-            }
-            line.back() = '\n';
-            file << line;
+            file << CsvRow(kJumboColumns, [this](int32_t c) { return GetColumnText(c); });
         }
         close();
         return true;
@@ -328,12 +288,7 @@ void CDaoJumbo::FillFilterMap(const std::string& column, FilterMap& map) {
     try {
         filter.clear();
         OpenOrRequery();
-        for (; !isEOF(); moveNext()) {
-            std::string text = GetColumnText(index);
-            if (!text.empty() && !map.contains(text)) {
-                map.emplace(std::move(text), std::make_unique<CSqlItem>());
-            }
-        }
+        CollectFilterValues(map, [this, index] { return GetColumnText(index); });
         close();
     } catch (const db::DbError&) {
         CloseIfOpen();

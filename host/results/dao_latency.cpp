@@ -1,4 +1,5 @@
 #include "host/results/dao_latency.h"
+#include "host/results/result_table_helpers.h"
 
 #include "db/db_error.h"
 #include "host/results/result_text.h"
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <strings.h>
 #include <vector>
 
 namespace host {
@@ -36,11 +36,7 @@ constexpr const char* kExportFailed =
     "exported file may be corrupt. Please wait and try again later.";
 constexpr const char* kExportName = "Latency";
 
-// Grid kit controls of the detail headings: a drop-down list and a static text.
-constexpr int32_t kDropDownHeading = 153;
-constexpr int32_t kStaticHeading = 52514;
 constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
-constexpr tbxui::Rgb kBlack{0, 0, 0};
 constexpr int32_t kFirstFlowRow = 2;
 constexpr int32_t kByIteration = 2; // x-axis kind of the chart description
 constexpr int32_t kByLoad = 0;
@@ -63,12 +59,6 @@ enum Column : int32_t {
     kRxL2Bps,
 };
 
-constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
-constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
-constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
-constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
-
 struct FilterColumn {
     const char* name;
     int32_t column;
@@ -85,7 +75,6 @@ constexpr FilterColumn kFilterColumns[] = {
     {"MaxLatency", kMaxLatency, true},
 };
 
-int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
 double PositiveOrMinusOne(double value) { return value > 0 ? value : -1; }
 
 // The frame-size summary of the flows of one size: only flows that measured a latency count.
@@ -95,11 +84,6 @@ struct CLatencyData {
     double maximum = 0;
     int32_t count = 0;
 };
-
-int32_t ImportedRowType(const std::string& name) {
-    const size_t at = name.find("Group");
-    return at != std::string::npos && at > 0 ? 1 : 2;
-}
 
 } // namespace
 
@@ -208,55 +192,23 @@ double CDaoLatency::LayerTwoRate() const {
 // Import ------------------------------------------------------------------------------------
 
 void CDaoLatency::ImportFromGrid(const tbxui::GridModel& grid) {
-    constexpr int32_t kFirstDataRow = 1;
-    constexpr int32_t kFirstValueColumn = 3;
-    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t iteration = 0;
-    const std::string first = grid.rowCount() >= kFirstDataRow ? grid.value(kFirstDataRow, 0) : "";
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t i = kFirstDataRow; i <= grid.rowCount(); ++i) {
-            bool hasValues = false;
-            for (int32_t c = kFirstValueColumn; c <= grid.colCount() && !hasValues; ++c) {
-                hasValues = !grid.value(i, c).empty();
-            }
-            if (!hasValues) {
-                continue;
-            }
-            addNew();
-            const std::string name = grid.value(i, 0);
-            if (strcasecmp(name.c_str(), first.c_str()) == 0) {
-                m_Type = 0;
-                ++iteration;
-                start += m_pDoc->TestDuration();
-            } else {
-                m_Type = ImportedRowType(name);
-            }
-            m_Name = name;
-            m_ID = iteration;
-            m_Time = ToOleDateTime(start);
-            m_FrameSize = std::atoi(grid.value(i, 1).c_str());
-            if (m_FrameSize < 1 && m_Type == 0) {
-                m_FrameSize = GetMaxFrameSizeAfter(grid, i, first);
-            }
-            m_Load = std::atof(grid.value(i, 2).c_str());
-            m_TxFrames = "-1";
-            m_RxFrames = grid.value(i, 6);
-            m_MinLatency = std::atof(grid.value(i, 3).c_str());
-            m_AveLatency = std::atof(grid.value(i, 4).c_str());
-            m_MaxLatency = std::atof(grid.value(i, 5).c_str());
-            m_SFMinLatency = 0;
-            m_SFAveLatency = 0;
-            m_SFMaxLatency = 0;
-            SetFieldsDirty(1);
-            update();
-        }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+    ImportSummaryRows(grid, [this, &grid](const ImportedSummaryRow& row) {
+        const int32_t r = row.row;
+        m_Type = row.type;
+        m_Name = row.name;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = row.frameSize;
+        m_Load = row.load;
+        m_TxFrames = "-1";
+        m_RxFrames = grid.value(r, 6);
+        m_MinLatency = std::atof(grid.value(r, 3).c_str());
+        m_AveLatency = std::atof(grid.value(r, 4).c_str());
+        m_MaxLatency = std::atof(grid.value(r, 5).c_str());
+        m_SFMinLatency = 0;
+        m_SFAveLatency = 0;
+        m_SFMaxLatency = 0;
+    });
 }
 
 // Detail grid and exports -------------------------------------------------------------------
@@ -270,25 +222,10 @@ bool CDaoLatency::InitDetailGrid(tbxui::GridModel& grid) {
     grid.setValue(0, kRxFps, headings[kRxFps]);
     const int32_t unit = m_pDoc->BandwidthUnitOf(kLatencyTest);
     SetBandwidthUnit(unit);
-    const int32_t shown = ClampUnit(unit);
-    auto dropDown = [&](int32_t column, const char* choices) {
-        if (grid.style(0, column).control != kDropDownHeading) {
-            tbxui::CellStyle style;
-            style.choices = choices;
-            style.control = kDropDownHeading;
-            grid.setCellStyle(0, column, style);
-        }
-        grid.setValue(0, column, std::to_string(unit));
-    };
-    dropDown(kTxBps, kTxChoices);
+    const int32_t shown =
+        ShowBandwidthHeadings(grid, unit, {kTxBps, kRxL3Bps, kRxL2Bps}, {.blackStaticText = true});
     headings[kTxBps] = kTxHeadings[shown];
-    dropDown(kRxL3Bps, kRxL3Choices);
     headings[kRxL3Bps] = kRxL3Headings[shown];
-    tbxui::CellStyle staticHeading;
-    staticHeading.control = kStaticHeading;
-    staticHeading.textColour = kBlack;
-    grid.setCellStyle(0, kRxL2Bps, staticHeading);
-    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
     headings[kRxL2Bps] = kRxL2Headings[shown];
     return true;
 }
@@ -390,16 +327,7 @@ bool CDaoLatency::WriteHtmlDetail(std::ostream& file, const std::string& loadHea
              << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
         WriteTableHeading(file, loadHeading, LatencyHeadings(), false);
         for (; !isEOF(); moveNext()) {
-            std::string line = "<TR>\n";
-            for (int32_t c = 0; c < kLatencyColumns; ++c) {
-                const std::string text = GetColumnText(c);
-                if (text.empty()) {
-                    continue;
-                }
-                line += c == kName ? "<TD align=\"left\"><b>" + HtmlEscape(text) + "</b></TD>\n"
-                                   : "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
-            }
-            file << line << "</TR>\n";
+            file << HtmlDetailRow(kLatencyColumns, [this](int32_t c) { return GetColumnText(c); });
         }
         file << "</table>\n</p>\n"
              << "</div>\n";
@@ -422,12 +350,7 @@ bool CDaoLatency::WriteCsvDetail(std::ostream& file, const std::string& loadHead
         moveFirst();
         WriteTableHeading(file, loadHeading, LatencyHeadings(), true);
         for (; !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = 0; c < kLatencyColumns; ++c) {
-                line += CsvField(GetColumnText(c)) + ",";
-            }
-            line.back() = '\n';
-            file << line;
+            file << CsvRow(kLatencyColumns, [this](int32_t c) { return GetColumnText(c); });
         }
         close();
         return true;
@@ -454,12 +377,7 @@ void CDaoLatency::FillFilterMap(const std::string& column, FilterMap& map) {
     try {
         filter.clear();
         OpenOrRequery();
-        for (; !isEOF(); moveNext()) {
-            std::string text = GetColumnText(index);
-            if (!text.empty() && !map.contains(text)) {
-                map.emplace(std::move(text), std::make_unique<CSqlItem>());
-            }
-        }
+        CollectFilterValues(map, [this, index] { return GetColumnText(index); });
         close();
         filter = keptFilter;
         sort = keptSort;
@@ -706,55 +624,24 @@ void CDaoLatencyRogue::FreeResultRecord(void* record) {
 }
 
 void CDaoLatencyRogue::ImportFromGrid(const tbxui::GridModel& grid) {
-    constexpr int32_t kFirstDataRow = 1;
-    if (grid.rowCount() < kFirstDataRow) {
-        return;
-    }
-    std::time_t start = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t iteration = 0;
-    const std::string first = grid.value(kFirstDataRow, 0);
-    std::string port;
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t i = kFirstDataRow; i <= grid.rowCount(); ++i) {
-            if (grid.value(i, 0).empty()) {
-                continue;
-            }
-            if (grid.value(i, 1).empty()) {
-                port = grid.value(i, 0);
-                if (port == first) {
-                    ++iteration;
-                    start += m_pDoc->TestDuration();
-                }
-                if (++i > grid.rowCount()) {
-                    break;
-                }
-            }
-            addNew();
-            m_ID = iteration;
-            m_Time = ToOleDateTime(start);
-            m_FrameSize = 0;
-            m_PortName = port;
-            m_FlowName = grid.value(i, 0);
-            m_SourceIP = grid.value(i, 1);
-            m_DestIP = grid.value(i, 2);
-            m_Load = std::atoi(grid.value(i, 3).c_str());
-            m_MinLatency = std::atof(grid.value(i, 4).c_str());
-            m_AveLatency = std::atof(grid.value(i, 5).c_str());
-            m_MaxLatency = std::atof(grid.value(i, 6).c_str());
-            m_RxFrames = grid.value(i, 7);
-            m_SFMinLatency = 0;
-            m_SFAveLatency = 0;
-            m_SFMaxLatency = 0;
-            SetFieldsDirty(1);
-            update();
-        }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+    ImportStrayRows(grid, {}, [this, &grid](const ImportedStrayRow& row) {
+        const int32_t r = row.row;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = 0;
+        m_PortName = row.port;
+        m_FlowName = row.flowName;
+        m_SourceIP = row.sourceIp;
+        m_DestIP = row.destIp;
+        m_Load = row.load;
+        m_MinLatency = std::atof(grid.value(r, 4).c_str());
+        m_AveLatency = std::atof(grid.value(r, 5).c_str());
+        m_MaxLatency = std::atof(grid.value(r, 6).c_str());
+        m_RxFrames = grid.value(r, 7);
+        m_SFMinLatency = 0;
+        m_SFAveLatency = 0;
+        m_SFMaxLatency = 0;
+    });
 }
 
 } // namespace host

@@ -268,12 +268,7 @@ bool CDaoLatencyOverTime::WriteCsvDetail(std::ostream& file, const std::string& 
         moveFirst();
         WriteTableHeading(file, loadHeading, Headings(), true);
         for (; !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = 0; c < kLatencyOverTimeColumns; ++c) {
-                line += CsvField(GetColumnText(c)) + ",";
-            }
-            line.back() = '\n';
-            file << line;
+            file << CsvRow(kLatencyOverTimeColumns, [this](int32_t c) { return GetColumnText(c); });
         }
         close();
         return true;
@@ -297,12 +292,7 @@ void CDaoLatencyOverTime::FillFilterMap(const std::string& column, FilterMap& ma
     try {
         filter.clear();
         OpenOrRequery();
-        for (; !isEOF(); moveNext()) {
-            std::string text = GetColumnText(index);
-            if (!text.empty() && !map.contains(text)) {
-                map.emplace(std::move(text), std::make_unique<CSqlItem>());
-            }
-        }
+        CollectFilterValues(map, [this, index] { return GetColumnText(index); });
         close();
         filter = keptFilter;
         sort = keptSort;

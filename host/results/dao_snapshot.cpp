@@ -475,12 +475,7 @@ void CDaoSnapshot::FillFilterMap(const std::string& column, FilterMap& map) {
     try {
         filter.clear();
         OpenOrRequery();
-        for (; !isEOF(); moveNext()) {
-            std::string text = GetColumnText(index);
-            if (!text.empty() && !map.contains(text)) {
-                map.emplace(std::move(text), std::make_unique<CSqlItem>());
-            }
-        }
+        CollectFilterValues(map, [this, index] { return GetColumnText(index); });
         close();
     } catch (const db::DbError&) {
         CloseIfOpen();

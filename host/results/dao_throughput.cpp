@@ -1,4 +1,5 @@
 #include "host/results/dao_throughput.h"
+#include "host/results/result_table_helpers.h"
 
 #include "db/db_error.h"
 #include "host/results/result_text.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <strings.h>
 #include <vector>
 
 namespace host {
@@ -29,9 +29,6 @@ constexpr const char* kThroughputRogueStatement =
     "TEXT,[RxFrames] TEXT  )";
 constexpr const char* kExportName = "Throughput";
 
-// Grid kit controls of the detail headings: a drop-down list and a static text.
-constexpr int32_t kDropDownHeading = 153;
-constexpr int32_t kStaticHeading = 52514;
 constexpr int32_t kHeadingRowHeight = 32;
 // Interior of the detail rows of iteration totals.
 constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
@@ -57,12 +54,6 @@ enum Column : int32_t {
     kRxL2Bps,
 };
 
-constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
-constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
-constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
-constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
-
 // Columns of the filter dialog by exact name; any other name lists the names.
 struct FilterColumn {
     const char* name;
@@ -74,16 +65,10 @@ constexpr FilterColumn kFilterColumns[] = {
 };
 constexpr const char* kAboveZeroKey = ">Zero";
 
-int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
-
 std::string GroupFilter(bool showFlows) { return showFlows ? "((Type=1 OR Type=2)" : "((Type=1)"; }
 
 // The text file names a group row with "Group" after its first character; a name that starts
 // with it is a flow.
-int32_t ImportedRowType(const std::string& name) {
-    const size_t at = name.find("Group");
-    return at != std::string::npos && at > 0 ? 1 : 2;
-}
 
 } // namespace
 
@@ -266,24 +251,9 @@ bool CDaoThroughput::InitDetailGrid(tbxui::GridModel& grid) {
     grid.setValue(0, kRxFps, "Rx fps");
     const int32_t unit = m_pDoc->BandwidthUnitOf(kThroughputTest);
     SetBandwidthUnit(unit);
-    const int32_t shown = ClampUnit(unit);
-    auto dropDown = [&](int32_t column, const char* choices) {
-        if (grid.style(0, column).control != kDropDownHeading) {
-            tbxui::CellStyle style;
-            style.choices = choices;
-            style.control = kDropDownHeading;
-            grid.setCellStyle(0, column, style);
-        }
-        grid.setValue(0, column, std::to_string(unit));
-    };
-    dropDown(kTxBps, kTxChoices);
+    const int32_t shown = ShowBandwidthHeadings(grid, unit, {kTxBps, kRxL3Bps, kRxL2Bps});
     headings[kTxBps] = kTxHeadings[shown];
-    dropDown(kRxL3Bps, kRxL3Choices);
     headings[kRxL3Bps] = kRxL3Headings[shown];
-    tbxui::CellStyle staticHeading;
-    staticHeading.control = kStaticHeading;
-    grid.setCellStyle(0, kRxL2Bps, staticHeading);
-    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
     headings[kRxL2Bps] = kRxL2Headings[shown];
     return true;
 }
@@ -508,54 +478,22 @@ bool CDaoThroughput::FillSummaryBySize(tbxui::GridModel& grid, bool showFlows) {
 }
 
 void CDaoThroughput::ImportFromGrid(const tbxui::GridModel& grid) {
-    constexpr int32_t kFirstDataRow = 1;
-    constexpr int32_t kFirstValueColumn = 3;
-    std::time_t t = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
-    int32_t id = 0;
-    const std::string key = grid.rowCount() >= kFirstDataRow ? grid.value(kFirstDataRow, 0) : "";
-    try {
-        filter.clear();
-        OpenOrRequery();
-        // Every row the file gave, the last one included.
-        for (int32_t r = kFirstDataRow; r <= grid.rowCount(); ++r) {
-            bool hasValues = false;
-            for (int32_t c = kFirstValueColumn; c <= grid.colCount() && !hasValues; ++c) {
-                hasValues = !grid.value(r, c).empty();
-            }
-            if (!hasValues) {
-                continue;
-            }
-            addNew();
-            const std::string name = grid.value(r, 0);
-            if (strcasecmp(name.c_str(), key.c_str()) == 0) {
-                m_Type = 0;
-                ++id;
-                t += m_pDoc->TestDuration();
-            } else {
-                m_Type = ImportedRowType(name);
-            }
-            m_Name = name;
-            m_ID = id;
-            m_Time = ToOleDateTime(t);
-            m_FrameSize = std::atoi(grid.value(r, 1).c_str());
-            if (m_FrameSize < 1 && m_Type == 0) {
-                m_FrameSize = GetMaxFrameSizeAfter(grid, r, key);
-            }
-            m_Load = std::atof(grid.value(r, 2).c_str());
-            m_Throughput = std::atof(grid.value(r, 3).c_str());
-            m_TxFrames = grid.value(r, 4);
-            m_RxFrames = grid.value(r, 5);
-            m_LostFrames = grid.value(r, 6);
-            m_LostPercent = std::atof(grid.value(r, 7).c_str());
-            m_FrameRate = -1;
-            m_BitRate = -1;
-            SetFieldsDirty(1);
-            update();
-        }
-        close();
-    } catch (const db::DbError&) {
-        DropPendingRow();
-    }
+    ImportSummaryRows(grid, [this, &grid](const ImportedSummaryRow& row) {
+        const int32_t r = row.row;
+        m_Type = row.type;
+        m_Name = row.name;
+        m_ID = row.iteration;
+        m_Time = row.time;
+        m_FrameSize = row.frameSize;
+        m_Load = row.load;
+        m_Throughput = std::atof(grid.value(r, 3).c_str());
+        m_TxFrames = grid.value(r, 4);
+        m_RxFrames = grid.value(r, 5);
+        m_LostFrames = grid.value(r, 6);
+        m_LostPercent = std::atof(grid.value(r, 7).c_str());
+        m_FrameRate = -1;
+        m_BitRate = -1;
+    });
 }
 
 bool CDaoThroughput::OpenWithExportFilter(int32_t* count) {
@@ -581,16 +519,7 @@ bool CDaoThroughput::WriteHtmlDetail(std::ostream& file, const std::string& load
          << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
     WriteTableHeading(file, loadHeading, ThroughputHeadings(), false);
     for (; !isEOF(); moveNext()) {
-        std::string line = "<TR>\n";
-        for (int32_t c = 0; c < kThroughputColumns; ++c) {
-            const std::string text = GetColumnText(c);
-            if (text.empty()) {
-                continue;
-            }
-            line += c == kName ? "<TD align=\"left\"><b>" + HtmlEscape(text) + "</b></TD>\n"
-                               : "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
-        }
-        file << line << "</TR>\n";
+        file << HtmlDetailRow(kThroughputColumns, [this](int32_t c) { return GetColumnText(c); });
     }
     file << "</table>\n</p>\n"
          << "</div>\n";
@@ -637,12 +566,7 @@ void CDaoThroughput::FillFilterMap(const std::string& column, FilterMap& map) {
     const std::string keptSort = sort;
     filter.clear();
     OpenOrRequery();
-    for (; !isEOF(); moveNext()) {
-        std::string text = GetColumnText(index);
-        if (!text.empty() && !map.contains(text)) {
-            map.emplace(std::move(text), std::make_unique<CSqlItem>());
-        }
-    }
+    CollectFilterValues(map, [this, index] { return GetColumnText(index); });
     filter = keptFilter;
     sort = keptSort;
     close();

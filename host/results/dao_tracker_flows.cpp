@@ -2,6 +2,7 @@
 
 #include "db/db_error.h"
 #include "host/results/dao_tracker_ports.h"
+#include "host/results/result_table_helpers.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/tracker_records.h"
 #include "ui/core/prompt.h"
@@ -16,9 +17,6 @@ using ibenchkit::TrackerFlowRecord;
 
 namespace {
 
-// Grid kit controls of the detail headings: a drop-down list and a static text.
-constexpr int32_t kDropDownHeading = 153;
-constexpr int32_t kStaticHeading = 52514;
 constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
 constexpr double kNoReceiveCounts = -1;
 // Detail columns per HTML section after the name and time.
@@ -50,14 +48,6 @@ enum Column : int32_t {
 // The receive columns shown only when the first row has receive counts.
 constexpr int32_t kReceiveColumns[] = {kRxTrackValue, kRxFrames, kRxRate, kDelta,
                                        kRxFps,        kRxL3Bps,  kRxL2Bps};
-
-constexpr const char* kTxChoices = "Tx Mbps\nTx Kbps\nTx bps\n";
-constexpr const char* kRxL3Choices = "Rx L3 Mbps\nRx L3 Kbps\nRx L3 bps\n";
-constexpr const char* kTxHeadings[] = {"Tx L2 Mbps", "Tx L2 Kbps", "Tx L2 bps"};
-constexpr const char* kRxL3Headings[] = {"Rx L3 Mbps", "Rx L3 Kbps", "Rx L3 bps"};
-constexpr const char* kRxL2Headings[] = {"Rx L2 Mbps", "Rx L2 Kbps", "Rx bps"};
-
-int32_t ClampUnit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
 
 std::string TrackedValueHeading(const char* side, const std::string& field) {
     return (side + field + " Value (Dec)").substr(0, kTrackerHeadingLength);
@@ -159,25 +149,10 @@ bool CDaoTrackerFlows::InitDetailGrid(tbxui::GridModel& grid) {
     }
     const int32_t unit = m_pDoc->BandwidthUnitOf(kTrackerTest);
     SetBandwidthUnit(unit);
-    const int32_t shown = ClampUnit(unit);
-    auto dropDown = [&](int32_t column, const char* choices) {
-        if (grid.style(0, column).control != kDropDownHeading) {
-            tbxui::CellStyle style;
-            style.choices = choices;
-            style.control = kDropDownHeading;
-            grid.setCellStyle(0, column, style);
-        }
-        grid.setValue(0, column, std::to_string(unit));
-    };
-    dropDown(kTxBps, kTxChoices);
-    headings[kTxBps] = kTxHeadings[shown];
     grid.setValue(0, kRxFps, headings[kRxFps]);
-    dropDown(kRxL3Bps, kRxL3Choices);
+    const int32_t shown = ShowBandwidthHeadings(grid, unit, {kTxBps, kRxL3Bps, kRxL2Bps});
+    headings[kTxBps] = kTxHeadings[shown];
     headings[kRxL3Bps] = kRxL3Headings[shown];
-    tbxui::CellStyle staticHeading;
-    staticHeading.control = kStaticHeading;
-    grid.setCellStyle(0, kRxL2Bps, staticHeading);
-    grid.setValue(0, kRxL2Bps, kRxL2Headings[shown]);
     headings[kRxL2Bps] = kRxL2Headings[shown];
     return true;
 }
@@ -340,12 +315,7 @@ bool CDaoTrackerFlows::WriteCsvDetail(std::ostream& file, const std::string& loa
         }
         WriteTableHeading(file, loadHeading, TrackerColumnHeadings(), true);
         for (moveFirst(); !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = 0; c < kTrackerColumns; ++c) {
-                line += CsvField(GetCellText(c)) + ",";
-            }
-            line.back() = '\n';
-            file << line;
+            file << CsvRow(kTrackerColumns, [this](int32_t c) { return GetCellText(c); });
         }
         close();
         return true;
