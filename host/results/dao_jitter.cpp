@@ -110,13 +110,7 @@ void CDaoJitter::doFieldExchange(db::FieldExchange& fx) {
 }
 
 bool CDaoJitter::CreateTable(db::Database& database) {
-    try {
-        database.execute(kJitterStatement, db::kFailOnError);
-        return true;
-    } catch (const db::DbError& error) {
-        ShowDbError(error);
-        return false;
-    }
+    return CreateTableWith(database, kJitterStatement);
 }
 
 void CDaoJitter::AddResultRecord(void* record) {
@@ -504,13 +498,7 @@ void CDaoJitterRogue::doFieldExchange(db::FieldExchange& fx) {
 }
 
 bool CDaoJitterRogue::CreateTable(db::Database& database) {
-    try {
-        database.execute(kJitterRogueStatement, db::kFailOnError);
-        return true;
-    } catch (const db::DbError& error) {
-        ShowDbError(error);
-        return false;
-    }
+    return CreateTableWith(database, kJitterRogueStatement);
 }
 
 void CDaoJitterRogue::AddResultRecord(void* record) {

@@ -125,13 +125,7 @@ void CDaoLatency::doFieldExchange(db::FieldExchange& fx) {
 }
 
 bool CDaoLatency::CreateTable(db::Database& database) {
-    try {
-        database.execute(kLatencyStatement, db::kFailOnError);
-        return true;
-    } catch (const db::DbError& error) {
-        ShowDbError(error);
-        return false;
-    }
+    return CreateTableWith(database, kLatencyStatement);
 }
 
 void CDaoLatency::AddResultRecord(void* record) {
@@ -586,13 +580,7 @@ void CDaoLatencyRogue::doFieldExchange(db::FieldExchange& fx) {
 }
 
 bool CDaoLatencyRogue::CreateTable(db::Database& database) {
-    try {
-        database.execute(kLatencyRogueStatement, db::kFailOnError);
-        return true;
-    } catch (const db::DbError& error) {
-        ShowDbError(error);
-        return false;
-    }
+    return CreateTableWith(database, kLatencyRogueStatement);
 }
 
 void CDaoLatencyRogue::AddResultRecord(void* record) {

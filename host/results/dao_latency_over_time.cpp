@@ -94,13 +94,7 @@ void CDaoLatencyOverTime::doFieldExchange(db::FieldExchange& fx) {
 }
 
 bool CDaoLatencyOverTime::CreateTable(db::Database& database) {
-    try {
-        database.execute(kStatement, db::kFailOnError);
-        return true;
-    } catch (const db::DbError& error) {
-        ShowDbError(error);
-        return false;
-    }
+    return CreateTableWith(database, kStatement);
 }
 
 void CDaoLatencyOverTime::AddResultRecord(void* record) {
@@ -414,13 +408,7 @@ void CDaoLatencyOverTimeRogue::doFieldExchange(db::FieldExchange& fx) {
 }
 
 bool CDaoLatencyOverTimeRogue::CreateTable(db::Database& database) {
-    try {
-        database.execute(kRogueStatement, db::kFailOnError);
-        return true;
-    } catch (const db::DbError& error) {
-        ShowDbError(error);
-        return false;
-    }
+    return CreateTableWith(database, kRogueStatement);
 }
 
 void CDaoLatencyOverTimeRogue::AddResultRecord(void* record) {
