@@ -189,10 +189,7 @@ int32_t Controller::Send(MessagePtr message) {
 
 bool Controller::AllQueuesEmpty() const {
     // Outgoing before outstanding: the writer puts a message into the outstanding queue before
-    // taking it off the outgoing one. An expired request counts until its caller has it back.
-    if (retiring_.load() != 0) {
-        return false;
-    }
+    // taking it off the outgoing one.
     for (auto card = cards_.Begin(); !card.AtEnd(); card.Next()) {
         if (!card.Current().outgoing.IsEmpty() || !card.Current().outstanding.IsEmpty()) {
             return false;

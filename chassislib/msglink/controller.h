@@ -109,9 +109,6 @@ protected:
     LogFile write_log_;
     LogFile read_log_;
     std::atomic<int32_t> keep_alive_seconds_{1800};
-    // Requests taken off an outstanding queue as expired and not yet handed back to their
-    // callers: a flush waits for them as for the queues.
-    std::atomic<int32_t> retiring_{0};
 
 private:
     int32_t RunSteps(const char* tag, LogFile& log, void (Controller::*step)());

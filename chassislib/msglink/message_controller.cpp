@@ -34,14 +34,12 @@ MessageController::MessageController(std::unique_ptr<ControllerSocket> socket, i
 MessageController::~MessageController() { Shutdown(); }
 
 void MessageController::RetireExpired(CardRecord& card) {
-    ++retiring_;
     for (MessagePtr& request : card.outstanding.TakeExpired()) {
         LogPrint(write_log_, kLogDebug,
                  "d: [write] card %d msgid %d timed out!!! removing from outstanding queue\n",
                  card.card, request->GetMessageId());
         ReturnToCaller(std::move(request), kMessageTimedOut);
     }
-    --retiring_;
 }
 
 void MessageController::WriteStep() {
