@@ -296,6 +296,9 @@ TEST_F(ControllerTest, UnansweredRequestsTimeOut) {
     Exchange(MakeRequest(33, 6));
     std::future<void> again = std::async(std::launch::async, [&] { controller_->Flush(); });
     AdvanceUntilReady(again, 250);
+    // The writer takes an expired request off its outstanding queue before it hands it back, so
+    // a flush can end in between: the reply is collected once it is back.
+    ASSERT_TRUE(WaitUntil([&] { return controller_->ReceiveQueue().Count() == 1; }));
     ReplyBuffer buffer;
     EXPECT_EQ(CollectReply(controller_.get(), 33, buffer, 34, nullptr), -28);
 }
