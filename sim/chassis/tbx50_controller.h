@@ -15,6 +15,7 @@
 #include "cards/processor/processor_card.h"
 #include "cards/processor_lan/processor_lan_card.h"
 #include "chassis_config.h"
+#include "igmp_memberships.h"
 #include "layer3_dut.h"
 #include "stream_traffic.h"
 #include "sync_services.h"
@@ -78,6 +79,7 @@ public:
         stream_traffic_.AttachTraffic(traffic);
         traffic_ = &traffic;
         layer3_dut_.AttachTraffic(traffic);
+        igmp_.AttachTraffic(traffic);
     }
     MessageCardSim& MessageCards() { return message_cards_; }
     // The processors of the cards: their processes, files and daemons.
@@ -93,6 +95,8 @@ public:
     StreamTrafficSim& StreamTraffic() { return stream_traffic_; }
     // The layer-3 device under test that answers the ports' address-resolution requests.
     Layer3DutSim& Layer3Dut() { return layer3_dut_; }
+    // The device's IGMP memberships of the ports.
+    IgmpMembershipsSim& Igmp() { return igmp_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
     // connection of a controller that reboots does.
@@ -145,6 +149,7 @@ private:
     AtmHdCardSim atm_hd_cards_;
     StreamTrafficSim stream_traffic_{config_};
     Layer3DutSim layer3_dut_;
+    IgmpMembershipsSim igmp_;
 };
 
 class Tbx50Session {

@@ -61,6 +61,13 @@ public:
     double ConvertLoad(double value, int32_t unit) override;
     bool IsLoadAbove100(double value, int32_t unit) override;
 
+    // ----- IGMP memberships with their VLANs, joins and leaves -----
+    bool AddIgmpMembership(uint32_t group, uint16_t vlan) override;
+    uint32_t JoinIgmpGroups() override;
+    uint32_t LeaveAllIgmpGroups() override;
+    int32_t JoinIgmpGroupAt(uint32_t index) override;
+    int32_t LeaveIgmpGroupAt(uint32_t index) override;
+
     // ----- operations of its own -----
     // Creates the stream configuration object and its placeholder stream.
     virtual void CreateStreamObject();
@@ -216,6 +223,14 @@ private:
     // The destination of an unresolved stream; none for an inactive stream or one of another
     // protocol.
     std::optional<std::string> DescribeUnresolvedStream(uint32_t index);
+
+    // ----- IGMP -----
+    // The join of one membership: tagged for a VLAN 1 to 4095, else untagged.
+    void SendMembershipJoin(uint32_t group, uint16_t vlan);
+    // The memberships as IGMPv2 group records (the high-speed cards).
+    void SendIgmpV2Joins();
+    // The card leaves groups of a VLAN with a tagged leave.
+    bool TakesTaggedLeave() const;
 
     // ----- hardware set-up -----
     void SendUsbMode();
