@@ -357,6 +357,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         if (auto answer = state_.card_processes_.Answer(*port, code, data, error)) {
             return *answer;
         }
+        if (auto answer = state_.card_software_.Answer(*port, code)) {
+            return *answer;
+        }
     }
     if (port) {
         const auto streams = static_cast<uint32_t>(state_.stream_traffic_.Streams(*port).size());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "card_processes.h"
+#include "card_software.h"
 #include "cards/atm_hd/atm_hd_card.h"
 #include "cards/fibre/fibre_card.h"
 #include "cards/lan/lan_card.h"
@@ -82,6 +83,8 @@ public:
     MessageCardSim& MessageCards() { return message_cards_; }
     // The processors of the cards: their processes, files and daemons.
     CardProcessSim& CardProcesses() { return card_processes_; }
+    // The software installed on the processor cards.
+    CardSoftwareSim& CardSoftware() { return card_software_; }
     LanCardSim& LanCards() { return lan_cards_; }
     ProcessorCardSim& ProcessorCards() { return processor_cards_; }
     PosCardSim& PosCards() { return pos_cards_; }
@@ -137,6 +140,7 @@ private:
     ControllerServices services_;
     MessageCardSim message_cards_;
     CardProcessSim card_processes_;
+    CardSoftwareSim card_software_;
     LanCardSim lan_cards_{config_};
     ProcessorCardSim processor_cards_;
     PosCardSim pos_cards_;
