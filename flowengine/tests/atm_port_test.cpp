@@ -31,6 +31,47 @@ public:
     using CAtmPort::mTxFlows;
     using CAtmPort::mTxStreamCount;
     using CAtmPort::mVcs;
+
+    // A VC as Configure makes it (speed in kbit/s), without a chassis.
+    void AddVc(const AtmVcEntry& entry) {
+        auto vc = std::make_unique<AtmVc>();
+        vc->entry = entry;
+        vc->speed = uint64_t{entry.speed} * 1000;
+        mVcs.push_back(std::move(vc));
+    }
+    // A transmit flow counted in the port's streams.
+    void AddFlow(CFlow* flow) {
+        AddTxFlow(flow);
+        mTxStreamCount += flow->StreamCount();
+    }
+};
+
+// An ATM flow of a frame length and stream count on a VPI/VCI.
+class AtmFlow : public ethernet_test::SizedFlow {
+public:
+    AtmFlow(uint32_t length, uint32_t streams, uint16_t vpi, uint16_t vci)
+        : SizedFlow(length, streams, kFlowAtmIp), vpi_(vpi), vci_(vci) {}
+    uint16_t Vpi() override { return vpi_; }
+    uint16_t Vci() override { return vci_; }
+    int32_t VcIndex() override { return vcIndex_; }
+    void SetVcIndex(int32_t index) override { vcIndex_ = index; }
+    uint8_t CellLossPriority() override { return cellByte; }
+    void SetHeaderOverhead(int16_t overhead) override { atmOverhead = overhead; }
+    bool IsMulticastFlow() override { return allVcs; }
+    bool GetDestinationIp(uint8_t* address) override {
+        std::memcpy(address, destination, 4);
+        return true;
+    }
+
+    bool allVcs = false;
+    uint8_t cellByte = 0;
+    int16_t atmOverhead = -1;
+    uint8_t destination[4] = {};
+
+private:
+    uint16_t vpi_;
+    uint16_t vci_;
+    int32_t vcIndex_ = -1;
 };
 
 // A VC entry of the record.
@@ -258,6 +299,88 @@ TEST_F(AtmPortTest, HistogramAndPacketRecordsAreReadInChunks) {
         EXPECT_EQ(ReadsOf(*emulator, 0x078F, mark), c.reads);
     }
     EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST(AtmPortCells, FramesTakeCellsWithTheirTrailerAndHeaders) {
+    struct Case {
+        uint32_t length;
+        uint32_t wireSize;
+    };
+    // 64 bytes and the 8-byte trailer fill 2 cells: 72 + 2 headers of 5 = 82.
+    for (const Case& c : {Case{64, 82}, Case{40, 53}, Case{88, 106}, Case{89, 112}}) {
+        AtmTestPort port;
+        AtmFlow flow(c.length, 1, 1, 32);
+        port.AddFlow(&flow);
+        port.RoundFlowFrameLengths();
+        EXPECT_EQ(flow.WireSize(), c.wireSize) << c.length;
+    }
+}
+
+TEST(AtmPortCells, VcFrameRatesShareTheVcsCellsAmongItsStreams) {
+    AtmTestPort port;
+    port.AddVc(Vc(1, 32, 155520, kAtmEncapLlcRouted));
+    port.AddVc(Vc(1, 33, 155520, kAtmEncapLlcBridged));
+    port.AddVc(Vc(1, 34, 1000));
+    AtmFlow small(64, 1, 1, 32);
+    AtmFlow large(100, 3, 1, 32);
+    AtmFlow everyVc(64, 1, 1, 33);
+    everyVc.allVcs = true;
+    for (AtmFlow* flow : {&small, &large, &everyVc}) {
+        port.AddFlow(flow);
+    }
+    port.CheckFlowVcs();
+    port.ComputeVcFrameRates();
+    // 155,520,000 / 11448 = 13584 cell rows of 26 cells; 2 + 3 x 3 cells a round.
+    EXPECT_EQ(port.Vcs()[0]->frameRatePerStream, 13584U * 26 / 11);
+    EXPECT_EQ(port.Vcs()[1]->frameRatePerStream, 13584U * 26 / 2);
+    EXPECT_EQ(port.Vcs()[2]->frameRatePerStream, 0U);
+    EXPECT_EQ(small.atmOverhead, 8 + 10);
+    EXPECT_EQ(large.atmOverhead, 8 + 15);
+    // The all-VC mark leaves out the encapsulation unless the VC has a custom header.
+    EXPECT_EQ(everyVc.atmOverhead, 10);
+    EXPECT_EQ(small.VcIndex(), 0);
+    EXPECT_EQ(everyVc.VcIndex(), 1);
+}
+
+TEST(AtmPortCells, ConvertLoadAnswersInPercentOfTheVcs) {
+    struct Case {
+        const char* name;
+        uint32_t vcKbps;
+        double value;
+        int32_t unit;
+        double converted; // the value after the conversion
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"half the line in percent", 155520, 50.0, 0, 50.0 * 353207 / (155520000.0 / 11448 * 26),
+         0},
+        {"half the line in Mbit/s", 155520, 77.76, 1, 50.0, 0},
+        {"half the line in kbit/s", 155520, 77760.0, 2, 50.0, 0},
+        {"half the frames", 155520, 88296.0, 4, 50.0, 0},
+        {"beyond the line in percent", 155520, 120.0, 0, 120.0 * 353207 / 353207.547, -3},
+        {"beyond the line in Mbit/s", 155520, 200.0, 1, 200e6 * 26 / 27 / 149760000 * 100, -3},
+        {"beyond the VCs", 77760, 60.0, 0, 60.0 * 353207 / (77760000.0 / 11448 * 26), -4},
+        {"negative", 155520, -5.0, 0, -5.0, -1},
+        {"unknown unit", 155520, 50.0, 5, 50.0, -2},
+        {"unknown unit above 100", 155520, 150.0, 5, 150.0, -4},
+    };
+    for (const Case& c : cases) {
+        AtmTestPort port;
+        port.AddVc(Vc(1, 32, c.vcKbps));
+        AtmFlow flow(64, 1, 1, 32);
+        port.AddFlow(&flow);
+        port.CheckFlowVcs();
+        double value = c.value;
+        EXPECT_EQ(port.ConvertLoadInPlace(value, c.unit), c.result) << c.name;
+        EXPECT_NEAR(value, c.converted, 1e-6) << c.name;
+        EXPECT_EQ(port.ConvertLoad(c.value, c.unit), c.result == 0 ? value : c.result) << c.name;
+        EXPECT_EQ(port.IsLoadAbove100(c.value, c.unit), value > 100.0) << c.name;
+    }
+    AtmTestPort idle;
+    idle.AddVc(Vc(1, 32, 155520));
+    double value = 70.0;
+    EXPECT_EQ(idle.ConvertLoadInPlace(value, 0), 0);
+    EXPECT_EQ(value, 0.0);
 }
 
 } // namespace
