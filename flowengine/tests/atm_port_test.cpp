@@ -383,4 +383,70 @@ TEST(AtmPortCells, ConvertLoadAnswersInPercentOfTheVcs) {
     EXPECT_EQ(value, 0.0);
 }
 
+uint32_t Be32(const std::vector<uint8_t>& body, size_t at) {
+    return uint32_t{body[at]} << 24 | uint32_t{body[at + 1]} << 16 | uint32_t{body[at + 2]} << 8 |
+           body[at + 3];
+}
+
+TEST_F(AtmPortTest, SetUpRoundsConfigureTheLineAndCreateTheVcs) {
+    std::vector<AtmVcEntry> table = {Vc(1, 32, 100000), Vc(2, 40, 50000)};
+    table[0].burstCount = 3;
+    table[0].cdvt = 250;
+    FlowPortRecord record = AtmRecord(table);
+    record.medium.atm.errorInjection = 16;
+    AtmTestPort port;
+    port.Configure(&record);
+    errors.clear();
+    port.ConfigureHardware();
+    port.StartAutoNegotiation();
+    port.CheckAutoNegotiation();
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+
+    const chassis_sim::PortAddress address{0, static_cast<int32_t>(kAtmSlot), 0};
+    const auto view = emulator->Tbx50().AtmHdCards().View(address);
+    ASSERT_EQ(view.port_config.size(), 64U);
+    EXPECT_EQ(view.port_config[0], 0);                // OC-3
+    EXPECT_EQ(view.port_config[11], 19);              // path signal label
+    EXPECT_EQ(Be32(view.port_config, 16), 64U);       // interleave depth
+    EXPECT_EQ(Be32(view.port_config, 20), 12288000U); // cut-through buffer
+    EXPECT_EQ(Be32(view.port_config, 24), 16U);       // error injection
+    EXPECT_EQ(Be32(view.port_config, 36), 1U);        // flags
+    ASSERT_EQ(view.vcs.size(), 2U);
+    const std::vector<uint8_t>& first = view.vcs.at(0);
+    EXPECT_EQ(first[4], 1); // transmit and receive enabled
+    EXPECT_EQ(first[5], 1);
+    EXPECT_EQ(first[7], 1); // VPI
+    EXPECT_EQ(first[13], kAtmEncapLlcRouted);
+    EXPECT_EQ(first[15], kAtmRateClassUbr);
+    EXPECT_EQ(Be32(first, 16), 100000000U / 11448 * 26); // peak cell rate 227,110
+    EXPECT_EQ(Be32(first, 20), 250U);
+    EXPECT_EQ(first[36], 8); // receive cut-through filter
+    EXPECT_EQ(Be32(first, 44), 3U);
+    EXPECT_EQ(first[64], 10); // the VC's address
+    EXPECT_EQ(Be32(view.vcs.at(1), 16), 50000000U / 11448 * 26);
+}
+
+TEST_F(AtmPortTest, TheLinkWaitPollsTheAlarmWord) {
+    FlowPortRecord record = AtmRecord({Vc(1, 32, 1000)});
+    AtmTestPort port;
+    port.Configure(&record);
+    const chassis_sim::PortAddress address{0, static_cast<int32_t>(kAtmSlot), 0};
+    auto& lines = emulator->Tbx50().AtmHdLines();
+    // Alarms on the first three reads: up on the fourth, after four waits of 10 ms.
+    lines.SetAlarms(address, 0x80, 3);
+    time.sleeps.clear();
+    errors.clear();
+    port.WaitForLink();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(lines.Reads(address), 4U);
+    EXPECT_EQ(time.sleeps, std::vector<uint32_t>(4, 10));
+
+    lines.SetAlarms(address, 0x100);
+    port.WaitForLink();
+    EXPECT_EQ(lines.Reads(address), 54U);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "Link is not up for port A1\nCheck the port settings.");
+    EXPECT_EQ(errors[0].code, -502);
+}
+
 } // namespace

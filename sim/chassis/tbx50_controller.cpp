@@ -382,6 +382,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         }
     }
     if (port && IsAtmHdSlot(state_.config_, slot)) {
+        if (auto answer = state_.atm_hd_lines_.Answer(*port, code)) {
+            return *answer;
+        }
         if (auto answer = state_.atm_hd_cards_.Answer(*port, code, data, error)) {
             return *answer;
         }

@@ -9,6 +9,7 @@
 #include "card_processes.h"
 #include "card_software.h"
 #include "cards/atm_hd/atm_hd_card.h"
+#include "cards/atm_hd/atm_hd_line.h"
 #include "cards/fibre/fibre_card.h"
 #include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
@@ -91,6 +92,8 @@ public:
     ProcessorLanCardSim& ProcessorLanCards() { return processor_lan_cards_; }
     FibreCardSim& FibreCards() { return fibre_cards_; }
     AtmHdCardSim& AtmHdCards() { return atm_hd_cards_; }
+    // The SONET/SDH lines of the high-density ATM ports.
+    AtmHdLineSim& AtmHdLines() { return atm_hd_lines_; }
     ControllerServices& Services() { return services_; }
     // The stream tables and per-stream traffic of the stream cards' ports.
     StreamTrafficSim& StreamTraffic() { return stream_traffic_; }
@@ -147,6 +150,7 @@ private:
     ProcessorLanCardSim processor_lan_cards_;
     FibreCardSim fibre_cards_;
     AtmHdCardSim atm_hd_cards_;
+    AtmHdLineSim atm_hd_lines_;
     StreamTrafficSim stream_traffic_{config_};
     Layer3DutSim layer3_dut_;
 };
