@@ -23,6 +23,7 @@ class AtmTestPort : public CAtmPort {
 public:
     using CAtmPort::mCardModelName;
     using CAtmPort::mCardType;
+    using CAtmPort::mFrameCount;
     using CAtmPort::mInterleaveDepth;
     using CAtmPort::mLoad;
     using CAtmPort::mName;
@@ -255,6 +256,18 @@ std::vector<std::pair<uint32_t, uint32_t>> ReadsOf(const chassis_sim::ChassisEmu
     return reads;
 }
 
+// How many requests of a message code the cards had since the mark.
+size_t CountOf(chassis_sim::ChassisEmulator& emulator, uint16_t code, size_t since) {
+    constexpr size_t kCodeAt = 20;
+    const auto requests = emulator.Tbx50().Requests();
+    size_t n = 0;
+    for (size_t i = since; i < requests.size(); ++i) {
+        n += requests[i].size() > kCodeAt + 1 &&
+             (requests[i][kCodeAt] << 8 | requests[i][kCodeAt + 1]) == code;
+    }
+    return n;
+}
+
 TEST_F(AtmPortTest, HistogramAndPacketRecordsAreReadInChunks) {
     FlowPortRecord record = AtmRecord({Vc(1, 32, 1000)});
     AtmTestPort port;
@@ -447,6 +460,105 @@ TEST_F(AtmPortTest, TheLinkWaitPollsTheAlarmWord) {
     ASSERT_EQ(errors.size(), 1U);
     EXPECT_EQ(errors[0].text, "Link is not up for port A1\nCheck the port settings.");
     EXPECT_EQ(errors[0].code, -502);
+}
+
+class TransmitTest : public ethernet_test::SettableTest {};
+
+TEST_F(AtmPortTest, TransmitSetUpProgramsEachVcsBursts) {
+    std::vector<AtmVcEntry> table = {Vc(1, 32, 100000), Vc(2, 40, 50000)};
+    table[0].burstCount = 3;
+    FlowPortRecord record = AtmRecord(table);
+    AtmTestPort port;
+    port.Configure(&record);
+    port.CheckAutoNegotiation();
+    TransmitTest test;
+    test.mDuration = 1000;
+    AtmFlow flow(64, 1, 1, 32);
+    AtmFlow other(100, 2, 1, 32);
+    port.AddFlow(&flow);
+    port.AddFlow(&other);
+    port.CheckFlowVcs();
+    port.mLoad = 50.0;
+    errors.clear();
+    const size_t mark = emulator->Tbx50().Requests().size();
+    port.SetupTransmit(0);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+
+    // 227,110 cells a second over 2 + 2 x 3 cells: 28,388 frames per stream; half of it.
+    const uint64_t perStream = 227110 / 8;
+    EXPECT_EQ(port.Vcs()[0]->frameRatePerStream, perStream);
+    const uint64_t rate = perStream / 2;
+    ASSERT_EQ(flow.applied.size(), 1U);
+    EXPECT_EQ(flow.applied[0].frameRate, static_cast<double>(rate));
+    EXPECT_EQ(flow.applied[0].first, 1U);
+    ASSERT_EQ(other.applied.size(), 1U);
+    EXPECT_EQ(other.applied[0].first, 2U);
+    // The load shares go by bytes: 64 against 200.
+    EXPECT_NEAR(flow.LoadShare(), 64.0 * 50 / 264, 1e-9);
+    EXPECT_NEAR(other.LoadShare(), 200.0 * 50 / 264, 1e-9);
+    // One second of frames in bursts of 3, for each of the VC's 3 streams.
+    const auto view = emulator->Tbx50().AtmHdCards().View({0, static_cast<int32_t>(kAtmSlot), 0});
+    EXPECT_EQ(Be32(view.vcs.at(0), 48), rate / 3 * 3);
+    EXPECT_EQ(Be32(view.vcs.at(1), 48), 0U); // no flows: not modified
+    EXPECT_EQ(CountOf(*emulator, 0x4005, mark), 1U);
+}
+
+TEST_F(AtmPortTest, FrameCountModeNeedsWholeBursts) {
+    FlowPortRecord record = AtmRecord({Vc(1, 32, 100000)});
+    AtmTestPort port;
+    port.Configure(&record);
+    port.CheckAutoNegotiation();
+    TransmitTest test;
+    AtmFlow flow(64, 1, 1, 32);
+    port.AddFlow(&flow);
+    port.CheckFlowVcs();
+    port.mFrameCount = 1000;
+    port.mVcs[0]->entry.burstCount = 3;
+    port.mLoad = 100.0;
+    errors.clear();
+    port.SetupTransmit(0);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "Illegal packet count for port A1\nThe packet count needs to be a "
+                              "multiple of Burst Count multiplied by Burst Size");
+    const auto view = emulator->Tbx50().AtmHdCards().View({0, static_cast<int32_t>(kAtmSlot), 0});
+    EXPECT_EQ(Be32(view.vcs.at(0), 48), 333U);
+    // 1000 frames of one stream at 113,555 frames a second.
+    EXPECT_NEAR(port.FrameDurationMs(), 1000.0 * 1000 / 113555, 1e-9);
+    EXPECT_NEAR(port.VcDuration(0), port.FrameDurationMs(), 1e-12);
+}
+
+TEST_F(AtmPortTest, VcsTooSlowForOneFrameAreListedInOneQuestion) {
+    std::vector<AtmVcEntry> table;
+    for (uint16_t vci = 32; vci < 40; ++vci) {
+        table.push_back(Vc(1, vci, 1));
+    }
+    FlowPortRecord record = AtmRecord(table);
+    AtmTestPort port;
+    port.Configure(&record);
+    TransmitTest test;
+    std::vector<std::unique_ptr<AtmFlow>> flows;
+    for (uint16_t vci = 32; vci < 40; ++vci) {
+        flows.push_back(std::make_unique<AtmFlow>(1500, 1, 1, vci));
+        port.AddFlow(flows.back().get());
+    }
+    port.CheckFlowVcs();
+    port.mLoad = 1.0;
+    errors.clear();
+    const size_t mark = emulator->Tbx50().Requests().size();
+    port.SetupTransmit(0);
+    ASSERT_EQ(errors.size(), 1U);
+    std::string listed;
+    for (int vci = 32; vci < 39; ++vci) {
+        listed += "VC (1/" + std::to_string(vci) + ") on port: A1\n";
+    }
+    EXPECT_EQ(errors[0].text, listed + "and 1 other addtional VC's have frame rate of less than "
+                                       "one.\nNo frames would be transmitted from these VC's.\n\n"
+                                       "Do you want to continue running the test?\n");
+    EXPECT_EQ(errors[0].severity, 6);
+    EXPECT_EQ(errors[0].code, -504);
+    // No VC was read or modified.
+    EXPECT_EQ(CountOf(*emulator, 0x4005, mark), 0U);
+    EXPECT_EQ(CountOf(*emulator, 0x4004, mark), 0U);
 }
 
 } // namespace
