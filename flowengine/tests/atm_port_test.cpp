@@ -2,7 +2,9 @@
 // rounds, streams and transmit set-up against the emulated Iota-550A (card 60).
 #include "port_emulator_fixture.h"
 
+#include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
 #include "ethernet_port_doubles.h"
 #include "ports/atm_port.h"
 
@@ -62,6 +64,28 @@ public:
     bool GetDestinationIp(uint8_t* address) override {
         std::memcpy(address, destination, 4);
         return true;
+    }
+
+    // Defines the port's first stream, and writes each later one after the last, on the Tx port.
+    void DefineStreams(uint32_t first) override {
+        for (uint32_t i = 0; i < StreamCount(); ++i) {
+            StreamIP stream{};
+            stream.ucActive = 1;
+            stream.ucProtocolType = STREAM_PROTOCOL_IP;
+            stream.uiFrameLength = static_cast<uint16_t>(FrameLength() + 4);
+            const int32_t index = static_cast<int32_t>(first + i);
+            HTSetStructure(index == 1 ? L3_DEFINE_IP_STREAM : BK_MOD_IP_STREAM, index, 0, 0,
+                           &stream, sizeof stream, static_cast<int32_t>(TxPort()->Hub()),
+                           static_cast<int32_t>(TxPort()->Slot()),
+                           static_cast<int32_t>(TxPort()->Port()));
+        }
+    }
+    // The first field varies when the flow has a variable count.
+    void BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* /*second*/,
+                         uint8_t* secondInUse) override {
+        first->ucType = 1;
+        *firstInUse = 1;
+        *secondInUse = 0;
     }
 
     bool allVcs = false;
@@ -559,6 +583,41 @@ TEST_F(AtmPortTest, VcsTooSlowForOneFrameAreListedInOneQuestion) {
     // No VC was read or modified.
     EXPECT_EQ(CountOf(*emulator, 0x4005, mark), 0U);
     EXPECT_EQ(CountOf(*emulator, 0x4004, mark), 0U);
+}
+
+TEST_F(AtmPortTest, StreamsAreDefinedInOrderAndBoundToTheirVcs) {
+    FlowPortRecord record = AtmRecord({Vc(1, 32, 1000), Vc(1, 33, 1000), Vc(1, 34, 1000)});
+    AtmTestPort port;
+    port.Configure(&record);
+    AtmFlow first(64, 1, 1, 34);
+    AtmFlow second(64, 3, 1, 32);
+    AtmFlow third(64, 2, 1, 33);
+    first.cellByte = 1;
+    second.cellByte = 2;
+    third.cellByte = 0;
+    for (AtmFlow* flow : {&first, &second, &third}) {
+        flow->SetTxPort(&port);
+        port.AddFlow(flow);
+    }
+    port.CheckFlowVcs();
+    const size_t mark = emulator->Tbx50().Requests().size();
+    errors.clear();
+    port.DefineStreams();
+    port.ModifyStreams();
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    // The card's modify message carries the five later stream writes and a field change for
+    // each of the two flows with a variable field.
+    EXPECT_EQ(CountOf(*emulator, 0x1022, mark), 5U + 2U);
+
+    const auto streams =
+        emulator->Tbx50().StreamTraffic().Streams({0, static_cast<int32_t>(kAtmSlot), 0});
+    ASSERT_EQ(streams.size(), 6U);
+    const uint32_t vcOfStream[] = {2, 0, 0, 0, 1, 1};
+    const uint32_t cellByteOfStream[] = {1, 2, 2, 2, 0, 0};
+    for (size_t i = 0; i < streams.size(); ++i) {
+        EXPECT_EQ(streams[i].kept.at(47), vcOfStream[i]) << i;
+        EXPECT_EQ(streams[i].kept.at(48), cellByteOfStream[i]) << i;
+    }
 }
 
 } // namespace
