@@ -620,4 +620,55 @@ TEST_F(AtmPortTest, StreamsAreDefinedInOrderAndBoundToTheirVcs) {
     }
 }
 
+TEST_F(AtmPortTest, DescribeWritesTheLineSettingsAndTheVcTable) {
+    using namespace std::string_literals;
+    std::vector<AtmVcEntry> table = {Vc(1, 32, 2000), Vc(3, 40, 1000, 4, 0)};
+    table[0].gfc = 'g';
+    table[0].pti = 'p';
+    table[0].cdvt = 7;
+    FlowPortRecord record = AtmRecord(table);
+    FlowAtmPortPart& atm = record.medium.atm;
+    atm.framingMode = 0;
+    atm.clockSource = 1;
+    atm.cellScrambling = 'S';
+    atm.hecCoset = 1;
+    atm.idleCellGfc = 'G';
+    atm.idleCellVpi = 5;
+    atm.idleCellVci = 6;
+    atm.idleCellPti = 'P';
+    atm.idleCellClp = 'C';
+    atm.idleCellPayload = 'Y';
+    atm.hecErrorHandling = 7;
+    atm.sonetCountMode = 1;
+    atm.vcInterleaveDepth = 12;
+    atm.errorInjection = 256;
+    AtmTestPort port;
+    port.Configure(&record);
+    const auto path = directory / "describe.txt";
+    {
+        CTextLog log;
+        ASSERT_TRUE(log.Open(path.string()));
+        port.Describe(log);
+    }
+    std::string text = ReadFile(path);
+    std::erase(text, '\r'); // the log writes its line ends as the platform's text files do
+    const size_t at = text.find("Framing Mode: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.substr(at), "Framing Mode: SONTE\n"
+                               "Clock Source: External\n"
+                               "Cell Scrambling: S\n"
+                               " HEC Coset : On\n"
+                               "Idle Cell GFC/VPI/VCI/PTI/CLP : G/5/6/P/C\n"
+                               "Idle Cell Payload Byte : Y\n"
+                               " Path Signal Label : ATM\n"
+                               "HEC Error Handling : Wrong HEC Error Handling Mode\n"
+                               " SONET Error Count Mode: Block\n"
+                               " VC Interleave Depth : 12\n"
+                               "Error Injection : Section LOF Alarm\n"
+                               "VPI/VCI GFC/PTI  EncapType  RateClass Speed  CDVT BurstCount\n" +
+                                   std::string(86, '-') +
+                                   "\n1/32  g/p  \x08  \x01  2000000  7  1  "
+                                   "3/40  \x00/\x00  \x04  \x00  1000000  0  1  \n"s);
+}
+
 } // namespace
