@@ -362,6 +362,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         if (auto answer = state_.card_processes_.Answer(*port, code, data, error)) {
             return *answer;
         }
+        if (auto answer = state_.card_software_.Answer(*port, code)) {
+            return *answer;
+        }
     }
     if (port) {
         if (auto answer = state_.igmp_.AnswerMessage(*port, code, data)) {
@@ -387,6 +390,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         }
     }
     if (port && IsAtmHdSlot(state_.config_, slot)) {
+        if (auto answer = state_.atm_hd_lines_.Answer(*port, code)) {
+            return *answer;
+        }
         if (auto answer = state_.atm_hd_cards_.Answer(*port, code, data, error)) {
             return *answer;
         }
