@@ -36,8 +36,8 @@ constexpr uint8_t kNoPayloadType = 255;
 constexpr int64_t kLastPort = 65535;
 constexpr int64_t kPortWrap = 0xFC00;
 
-// The sample frame is the UDP flow's: the UDP length at 38.
-constexpr size_t kSampleUdpLength = 38;
+// The sample frame is the UDP flow's: the UDP length at 38 (4 into the UDP header).
+constexpr size_t kUdpLengthField = 4;
 constexpr uint16_t kBytesBeforeUdpPayload = 34;
 constexpr uint8_t kIpProtocolUdp = 17;
 constexpr uint32_t kUdpSampleLength = 42, kUdpChecksumByte = 40;
@@ -218,8 +218,8 @@ void CRTPFlow::WrapCopyPorts(uint32_t firstStreamIndex, uint32_t field, uint16_t
 
 const TransportForms& CRTPFlow::Forms() const { return kRtpForms; }
 
-void CRTPFlow::WriteTransportSample(uint8_t* frame) const {
-    WriteBigEndian16(frame + kSampleUdpLength,
+void CRTPFlow::WriteTransportSample(uint8_t* transport) const {
+    WriteBigEndian16(transport + kUdpLengthField,
                      static_cast<uint16_t>(mBaseStream.uiFrameLength - kBytesBeforeUdpPayload));
 }
 

@@ -35,7 +35,7 @@ public:
 
 protected:
     const TransportForms& Forms() const override;
-    void WriteTransportSample(uint8_t* frame) const override;
+    void WriteTransportSample(uint8_t* transport) const override;
 
 private:
     // Rewrites the port of the copies when it would pass 65535 (wrapping to 1024).
