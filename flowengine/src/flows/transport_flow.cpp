@@ -350,5 +350,8 @@ void CTransportFlow<Stream>::CollectFieldValues(const FieldValueRequest& request
 template class CTransportFlow<StreamUDP>;
 template class CTransportFlow<StreamTCP>;
 template class CTransportFlow<StreamRTP>;
+template class CTransportFlow<StreamUDPVLAN>;
+template class CTransportFlow<StreamTCPVLAN>;
+template class CTransportFlow<StreamRTPVLAN>;
 
 } // namespace RillwayApi

@@ -112,8 +112,24 @@ inline uint16_t SourcePortOf(const StreamTCP& stream) { return stream.SourcePort
 inline uint16_t DestinationPortOf(const StreamTCP& stream) { return stream.DestPort; }
 inline uint16_t SourcePortOf(const StreamRTP& stream) { return stream.UDPSrc; }
 inline uint16_t DestinationPortOf(const StreamRTP& stream) { return stream.UDPDest; }
+// And of their VLAN forms.
+inline uint16_t& SourcePortOf(StreamUDPVLAN& stream) { return stream.UDPSrc; }
+inline uint16_t& DestinationPortOf(StreamUDPVLAN& stream) { return stream.UDPDest; }
+inline uint16_t& SourcePortOf(StreamTCPVLAN& stream) { return stream.SourcePort; }
+inline uint16_t& DestinationPortOf(StreamTCPVLAN& stream) { return stream.DestPort; }
+inline uint16_t& SourcePortOf(StreamRTPVLAN& stream) { return stream.UDPSrc; }
+inline uint16_t& DestinationPortOf(StreamRTPVLAN& stream) { return stream.UDPDest; }
+inline uint16_t SourcePortOf(const StreamUDPVLAN& stream) { return stream.UDPSrc; }
+inline uint16_t DestinationPortOf(const StreamUDPVLAN& stream) { return stream.UDPDest; }
+inline uint16_t SourcePortOf(const StreamTCPVLAN& stream) { return stream.SourcePort; }
+inline uint16_t DestinationPortOf(const StreamTCPVLAN& stream) { return stream.DestPort; }
+inline uint16_t SourcePortOf(const StreamRTPVLAN& stream) { return stream.UDPSrc; }
+inline uint16_t DestinationPortOf(const StreamRTPVLAN& stream) { return stream.UDPDest; }
 
 extern template class CTransportFlow<StreamUDP>;
+extern template class CTransportFlow<StreamUDPVLAN>;
+extern template class CTransportFlow<StreamTCPVLAN>;
+extern template class CTransportFlow<StreamRTPVLAN>;
 extern template class CTransportFlow<StreamTCP>;
 extern template class CTransportFlow<StreamRTP>;
 
