@@ -235,8 +235,21 @@ TEST_P(VlanTransportClassTest, StreamObjectsCarryEveryTagInTheTagList) {
                   (std::vector<uint16_t>{chassis_sim::kHeaderEthernet, chassis_sim::kHeaderVlan,
                                          chassis_sim::kHeaderIpv4, c.transportKind}));
         EXPECT_TRUE(streams[k].frame.vlan_tagged);
+        EXPECT_EQ(streams[k].frame.vlan_tag, 3 << 13 | kOwnVlan) << "the own tag innermost";
         EXPECT_EQ(streams[k].destination_ip, Ip(10, 0, 0, 1) + k);
         EXPECT_EQ(streams[k].frame.source_port, kSourcePort + 2 * k);
+    }
+    // The list holds the stacked tags as the record gave them, the own tag last.
+    BKVLANHeaderList list{};
+    static_cast<CEthernetFlow*>(flow)->FillVlanHeaderList(list, 3, 0, kOwnVlan);
+    static_assert(sizeof list == 468);
+    ASSERT_EQ(list.uiNumTags, 3);
+    const uint16_t expected[3][4] = {{0x9100, 2, 0, 100}, {0x88A8, 5, 1, 200}, {0x8100, 3, 0, 10}};
+    for (size_t t = 0; t < 3; ++t) {
+        EXPECT_EQ(list.Tags[t].uiTPID, expected[t][0]) << t;
+        EXPECT_EQ(list.Tags[t].ucPRI, expected[t][1]) << t;
+        EXPECT_EQ(list.Tags[t].ucCFI, expected[t][2]) << t;
+        EXPECT_EQ(list.Tags[t].uiVID, expected[t][3]) << t;
     }
 }
 

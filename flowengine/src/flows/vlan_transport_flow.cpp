@@ -148,8 +148,12 @@ void CVlanTransportFlow<Stream>::FormReverseRxFlow(RxFlowRecord& record, int32_t
 
 template <typename Stream>
 size_t CVlanTransportFlow<Stream>::WriteSampleLink(uint8_t* frame) const {
+    return WriteSampleTags(frame, std::min(this->mStackedTags.size(), kMostSampleTags));
+}
+
+template <typename Stream>
+size_t CVlanTransportFlow<Stream>::WriteSampleTags(uint8_t* frame, size_t stacked) const {
     const Stream& stream = this->mBaseStream;
-    const size_t stacked = std::min(this->mStackedTags.size(), kMostSampleTags);
     uint8_t* tag = frame + kSampleTags;
     for (size_t k = 0; k < stacked; ++k, tag += kBytesPerTag) {
         const VlanStackTag& entry = this->mStackedTags[k];

@@ -38,6 +38,9 @@ protected:
     virtual std::string_view CannotBeTagged() const = 0;
 
     size_t WriteSampleLink(uint8_t* frame) const override;
+    // The first `stacked` stacked tags and the own tag behind the MACs, then the EtherType;
+    // gives the IPv4 header's offset.
+    size_t WriteSampleTags(uint8_t* frame, size_t stacked) const;
     void CollectLinkValues(uint8_t* frame, const FieldValueRequest& request) override;
     void RefreshTagField() override {} // the record's signature byte stays
     bool SkipsObjectExtensionChecks() const override { return this->SkipsExtensionChecks(); }
