@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <list>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -338,11 +339,20 @@ TEST_F(VlanTransportFlowTest, TcpDescriptionPutsTheTagLinesBeforeTheTypeOfServic
     EXPECT_EQ(text.find("VLan", id + 1), std::string::npos) << "nothing about stacked tags";
 }
 
-TEST_F(VlanTransportFlowTest, FlowTypesMakeTheirClasses) {
-    EXPECT_NE(dynamic_cast<CVLanUDPFlow*>(FlowList::Instance().Create(kFlowVlanUdp, 1).get()),
-              nullptr);
-    EXPECT_NE(dynamic_cast<CVLanTCPFlow*>(FlowList::Instance().Create(kFlowVlanTcp, 1).get()),
-              nullptr);
+TEST_F(VlanTransportFlowTest, EveryEthernetIpv4FlowTypeMakesItsClass) {
+    const std::pair<int32_t, std::string> cases[] = {
+        {kFlowUdp, "CUDPFlow"},         {kFlowTcp, "CTCPFlow"},
+        {kFlowVlanIp, "CVLanIPFlow"},   {kFlowVlanUdp, "CVLanUDPFlow"},
+        {kFlowVlanTcp, "CVLanTCPFlow"}, {kFlowRtp, "CRTPFlow"},
+        {kFlowVlanRtp, "CVLanRTPFlow"}, {kFlowIcmp, "CICMPFlow"},
+        {kFlowMplsIp, "CMPLSIPFlow"},   {kFlowMplsUdp, "CMPLSUDPFlow"},
+    };
+    for (const auto& [type, name] : cases) {
+        std::unique_ptr<CFlow> flow = FlowList::Instance().Create(type, 1);
+        ASSERT_NE(flow, nullptr) << type;
+        const CFlow& made = *flow;
+        EXPECT_NE(std::string(typeid(made).name()).find(name), std::string::npos) << type;
+    }
     EXPECT_TRUE(errors.empty()) << errors.front().text;
 }
 
