@@ -3,14 +3,17 @@
 // flow's own frames and for the learning frames of cyclic ARP requests.
 #include "ip_flow_fixture.h"
 
+#include "cyclic_fields.h"
 #include "flows/udp_flow.h"
 #include "flows/vlan_ip_flow.h"
 #include "kit/minimal_test.h"
+#include "ports/ethernet_port.h"
 
 #include <gtest/gtest.h>
 
 #include <list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -328,6 +331,83 @@ TEST_F(CyclicFieldDefinitionsTest, LearningFramesOfBothSides) {
     ASSERT_EQ(d.inUse[0] + d.inUse[1], 2);
     EXPECT_EQ(d.vfd[0].uiOffset, 240);
     EXPECT_EQ(d.vfd[1].uiOffset, 208);
+}
+
+// The emulated cards step the fields frame by frame as the flows define them.
+TEST_F(CyclicFieldDefinitionsTest, TheDelta400AStepsAUdpFlowsVariableFieldsFrameByFrame) {
+    FlowFlowRecord& record = CyclicRecord("GTx", "GRx", kFlowUdp);
+    FlowUdpTcpRtpFields& ports = record.protocol.ethernetIPv4.l4.ports;
+    ports.sourcePort = 5000;
+    ports.destinationPort = 7000;
+    ports.udpLength = 94;
+    WriteBigEndian32(record.protocol.ethernetIPv4.sourceIp, Ip(10, 1, 0, 250));
+    record.variableSteps[CFlow::kStepSourceIp] = 1;
+    record.variableSteps[CFlow::kStepSourcePort] = 2;
+    CFlow* flow = Make(record);
+    auto* port = dynamic_cast<CEthernetPort*>(FindPortByName("GTx"));
+    ASSERT_NE(port, nullptr);
+    port->AddTxFlow(flow);
+    port->CheckTxStreamCount();
+    port->DefineStreams();
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
+
+    const std::vector<chassis_sim::StreamEntry> streams = Streams({0, 2, 2});
+    ASSERT_EQ(streams.size(), 1U);
+    // Two frames a value (the stutter); the address stops at the host part's end (6 values),
+    // the port takes all 9.
+    for (uint64_t n = 0; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        const chassis_sim::StreamEntry frame = chassis_sim::FrameOf(streams[0], n);
+        EXPECT_EQ(frame.source_ip, Ip(10, 1, 0, 250) + (n / 2) % 6);
+        EXPECT_EQ(frame.frame.source_port, 5000 + 2 * ((n / 2) % 9));
+        EXPECT_EQ(frame.destination_ip, Ip(10, 0, 0, 1));
+        EXPECT_EQ(frame.frame.destination_port, 7000);
+    }
+}
+
+TEST_F(CyclicFieldDefinitionsTest, TheDelta110StepsAddressesByItsExtensionsManipulation) {
+    struct Case {
+        const char* what;
+        int32_t port; // a port of the Delta-110 of its own
+        int32_t destinationStep;
+        int32_t sourceStep;
+        // value index of frame n: (n / block) % values
+        uint32_t destinationBlock, destinationValues;
+        uint32_t sourceBlock, sourceValues;
+    };
+    const Case cases[] = {
+        {"destination alone takes the second variation's values", 0, 1, 0, 3, 5, 1, 1},
+        {"source alone", 2, 0, 1, 1, 1, 2, 9},
+        {"both: source first, destination second", 3, 2, 1, 3, 5, 2, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Z" + std::to_string(c.port);
+        if (c.port != 0) {
+            AddPort(name.c_str(), 0, static_cast<uint32_t>(c.port));
+        }
+        FlowFlowRecord& record = CyclicRecord(c.port == 0 ? "D110" : name.c_str(), "D110R");
+        record.variableSteps[CFlow::kStepDestinationIp] = c.destinationStep;
+        record.variableSteps[CFlow::kStepSourceIp] = c.sourceStep;
+        CFlow* flow = Make(record);
+        auto* port = dynamic_cast<CEthernetPort*>(flow->TxPort());
+        ASSERT_NE(port, nullptr);
+        port->AddTxFlow(flow);
+        port->CheckTxStreamCount();
+        port->DefineStreams(); // the port writes the cyclic flows' extensions
+        EXPECT_EQ(Texts(), std::vector<std::string>{});
+        const std::vector<chassis_sim::StreamEntry> streams = Streams({0, 0, c.port});
+        ASSERT_EQ(streams.size(), 1U);
+        for (uint64_t n = 0; n < 50; ++n) {
+            SCOPED_TRACE(n);
+            const chassis_sim::StreamEntry frame = chassis_sim::FrameOf(streams[0], n);
+            EXPECT_EQ(frame.destination_ip,
+                      Ip(10, 0, 0, 1) +
+                          c.destinationStep * ((n / c.destinationBlock) % c.destinationValues));
+            EXPECT_EQ(frame.source_ip,
+                      Ip(10, 1, 0, 1) + c.sourceStep * ((n / c.sourceBlock) % c.sourceValues));
+        }
+    }
 }
 
 } // namespace

@@ -75,6 +75,8 @@ constexpr size_t kExtensionRate = 0, kExtensionCustomId = 44, kExtensionCustomId
 constexpr size_t kReportControl = 4, kReportRate = 32, kReportLength = 36, kReportCustomId = 60,
                  kReportHeaderCount = 132, kReportHeaders = 136;
 constexpr uint32_t kActiveBit = 0x80000000, kNoCustomIdBit = 0x02;
+// The variable field blocks 1 and 2 of a stored definition.
+constexpr size_t kReportVariableFields[] = {76, 104};
 
 // The header kinds of the classic stream protocols.
 struct ProtocolHeaders {
@@ -191,6 +193,10 @@ StreamEntry FromReport(const Bytes& report) {
             stream.gateway = Get32(report, at + kIpv4Gateway);
         }
         at += row->size;
+    }
+    for (size_t i = 0; i < stream.variable_fields.size() && report.size() >= kReportHeaderCount;
+         ++i) {
+        stream.variable_fields[i] = ReadVariableField(report.data() + kReportVariableFields[i]);
     }
     return stream;
 }
