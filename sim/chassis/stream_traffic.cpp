@@ -678,6 +678,12 @@ std::vector<StreamEntry> StreamTrafficSim::Streams(const PortAddress& port) cons
     return streams != nullptr ? streams->table.Streams() : std::vector<StreamEntry>{};
 }
 
+uint32_t StreamTrafficSim::StreamCount(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const PortStreams* streams = Find(port);
+    return streams != nullptr ? streams->table.Count() : 0;
+}
+
 std::vector<uint32_t> StreamTrafficSim::StreamIds(const PortAddress& port) const {
     std::lock_guard lock(mutex_);
     std::vector<uint32_t> ids;
