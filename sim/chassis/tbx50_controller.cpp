@@ -370,7 +370,7 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         if (auto answer = state_.igmp_.AnswerMessage(*port, code, data)) {
             return *answer;
         }
-        const auto streams = static_cast<uint32_t>(state_.stream_traffic_.Streams(*port).size());
+        const auto streams = state_.stream_traffic_.StreamCount(*port);
         if (auto answer = state_.layer3_dut_.AnswerMessage(*port, code, data, streams)) {
             return *answer;
         }
@@ -410,8 +410,7 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     if (port && IsProcessorLanCard(state_.config_, slot)) {
         if (auto answer = state_.processor_lan_cards_.Answer(*port, code, data, error)) {
             if (code == kPortStatus && answer->size() >= 4) {
-                const auto streams =
-                    static_cast<uint32_t>(state_.stream_traffic_.Streams(*port).size());
+                const auto streams = state_.stream_traffic_.StreamCount(*port);
                 const uint32_t bits = state_.layer3_dut_.StatusBits(*port, streams);
                 (*answer)[1] |= static_cast<uint8_t>(bits >> 16);
             }
