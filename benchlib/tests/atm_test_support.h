@@ -17,6 +17,7 @@ using namespace engine_test;
 constexpr int16_t kAtmTxSlot = 2;
 constexpr int16_t kAtmRxSlot = 3;
 constexpr int16_t kLanSlot = 0;
+constexpr int16_t kSpareLanSlot = 4;
 
 constexpr uint8_t kPermanent = 0, kSwitched = 1;
 constexpr uint8_t kEncapLlc = 0, kEncapLane = 1, kEncapClassicalIp = 3;
@@ -36,9 +37,11 @@ inline std::vector<int32_t> StatusOrder(int32_t from) {
 
 class AtmChassisTest : public WiredChassisTest {
 protected:
+    std::vector<PortPairStruct> pairs;
     void SetUp() override {
         WiredChassisTest::SetUp();
         ASSERT_EQ(HTSlotReserve(0, kAtmRxSlot), 0);
+        ASSERT_EQ(HTSlotReserve(0, kSpareLanSlot), 0);
     }
     std::string ChassisText() const override {
         return "controller TBX-40CC\nfirmware A0050640\nflash 01000000\nserial 00012345\n"
@@ -71,6 +74,23 @@ protected:
         params.FrameSize = 64;
         test = std::make_unique<PlainTest>(&pair, 1, &params, RecordPost, ScriptedAnswer);
         test->Pairs[0]->StartTrial(64, 1);
+        g_posts.clear();
+    }
+    // One pair per receiving slot, all sent from the ATM port of slot 2 over permanent
+    // connections.
+    void BuildOneToMany(const std::vector<int16_t>& rxSlots) {
+        BuildPair(kAtmTxSlot, rxSlots.front(), kPermanent, kEncapLlc);
+        pairs.assign(rxSlots.size(), pair);
+        for (size_t i = 0; i < rxSlots.size(); ++i) {
+            pairs[i].RxPort.iSlot = rxSlots[i];
+            pairs[i].RxPort.MACSourceAddr[5] = static_cast<uint8_t>(0x10 + i);
+        }
+        test = std::make_unique<PlainTest>(pairs.data(), static_cast<uint32_t>(pairs.size()),
+                                           &params, RecordPost, ScriptedAnswer);
+        test->BenchDetectRunMode();
+        for (const auto& p : test->Pairs) {
+            p->StartTrial(64, 0);
+        }
         g_posts.clear();
     }
     void Hold(int16_t slot, const chassis_sim::AtmLinkHolds& holds) {

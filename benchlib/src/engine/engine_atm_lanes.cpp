@@ -8,6 +8,7 @@
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -92,6 +93,7 @@ uint32_t BenchTestEngine::BenchSumSharedConnectionFrames(int32_t fromTransmit) {
     const BenchPort& shared = fromTransmit != 0 ? Pairs[0]->RxPort : Pairs[0]->TxPort;
     std::vector<uint8_t> detail(kDetailSize, 0);
     const auto connectionOf = [&](uint16_t index) {
+        std::fill(detail.begin(), detail.end(), uint8_t{0});
         const uint16_t request[] = {index, 1};
         std::memcpy(detail.data(), request, sizeof request);
         BENCH_ENGINE_CALL(HTGetStructure(ATM_STREAM_DETAIL_INFO, index, 1, 0, detail.data(),
