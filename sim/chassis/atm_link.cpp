@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -17,6 +18,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int64_t kNsPerMs = 1000000;
+constexpr int64_t kNsPerSecond = 1000000000;
+// Cells carry 48 bytes of the frame and its 8-byte AAL5 trailer.
+constexpr uint32_t kCellPayload = 48, kAal5Trailer = 8;
 constexpr int64_t kNever = -1;
 
 // Wire codes of the transfers the link states follow.
@@ -42,6 +46,11 @@ enum LinkCode : int32_t {
     kElanInfo = 0x82,
     kStreamDetail = 0x25,
     kVcdbList = 0x79,
+    kFrameDef = 0x1E,
+    kVccInfo = 0x29,
+    kTriggerInfo = 0x28,
+    kConnTriggerInfo = 0xA2,
+    kPerStreamBurst = 0xB4,
 };
 
 // Keys of what this file keeps in the chassis state, beside the card's structures.
@@ -71,8 +80,8 @@ constexpr uint8_t kSwitchedCall = 1, kSwitchedIncoming = 2;
 constexpr uint8_t kEncapsulationLane = 1;
 
 // Stream body offsets of the wire.
-constexpr size_t kStreamConnType = 2, kStreamEncapsulation = 3, kStreamCellHeader = 80,
-                 kStreamDestAtm = 84;
+constexpr size_t kStreamConnType = 2, kStreamEncapsulation = 3, kStreamPcr = 8,
+                 kStreamCellHeader = 80, kStreamDestAtm = 84;
 constexpr size_t kAddressLength = 20, kEsiAt = 13, kEsiLength = 6;
 // ILMI parameters: the end-system identifier behind the two timers.
 constexpr size_t kIlmiEsi = 8;
@@ -90,6 +99,9 @@ struct LinkState {
     int64_t elan_up_at = kNever;
     int64_t clip_up_at = kNever;
     uint8_t svc_method = 0;
+    uint32_t streams = 0;      // one more than the highest stream index defined
+    uint32_t frame_length = 0; // of the last frame definition, with its CRC
+    uint64_t burst = 0;        // frames of the per-stream bursts, 0: the streams run on
 };
 struct Connection {
     int64_t connect_at = kNever;
@@ -98,6 +110,7 @@ struct Connection {
     uint8_t encapsulation = 0;
     uint8_t dest_address[kAddressLength] = {};
     bool failed = false;
+    uint32_t peak_cell_rate = 0;
 };
 struct VcdbEntry {
     uint8_t vpi = 0;
@@ -127,6 +140,7 @@ struct Card {
     int32_t hub;
     int32_t slot;
     int64_t now;
+    TrafficSim* traffic = nullptr;
 
     LinkState Link() const {
         return FromBytes<LinkState>(state.Load(hub, slot, 0, kLinkKey)).value_or(LinkState{});
@@ -280,6 +294,118 @@ CalledCard(const ChassisConfig& config, ChassisState& state, int64_t now, const 
     return std::nullopt;
 }
 
+// The streams of the card that are connected now, by index.
+std::vector<std::pair<uint32_t, Connection>> Connected(const Card& card) {
+    std::vector<std::pair<uint32_t, Connection>> connected;
+    const uint32_t streams = std::min(card.Link().streams, kIndexMask + 1);
+    for (uint32_t index = 0; index < streams; ++index) {
+        const std::optional<Connection> connection = card.Stream(index);
+        if (connection && StreamState(card, *connection) == kStateConnected) {
+            connected.emplace_back(index, *connection);
+        }
+    }
+    return connected;
+}
+
+// The port sends its frames at the summed peak cell rate of its streams: a frame of n cells
+// every n cells' time.
+void PaceStreams(const Card& card) {
+    if (card.traffic == nullptr) {
+        return;
+    }
+    const LinkState link = card.Link();
+    uint64_t cellRate = 0;
+    for (uint32_t index = 0; index < std::min(link.streams, kIndexMask + 1); ++index) {
+        const std::optional<Connection> connection = card.Stream(index);
+        if (connection && connection->connect_at != kNever && !connection->failed) {
+            cellRate += connection->peak_cell_rate;
+        }
+    }
+    if (cellRate == 0 || link.frame_length == 0) {
+        return;
+    }
+    const uint32_t cells = (link.frame_length + kAal5Trailer + kCellPayload - 1) / kCellPayload;
+    TrafficSim::Pacing pacing;
+    pacing.mode = link.burst != 0 ? TransmitMode::kBurst : TransmitMode::kContinuous;
+    pacing.burst = static_cast<uint32_t>(std::max<uint64_t>(link.burst, 1));
+    pacing.gap_ns = static_cast<uint32_t>(
+        std::llround(static_cast<double>(kNsPerSecond) * cells / static_cast<double>(cellRate)));
+    card.traffic->SetPacing(PortAddress{card.hub, card.slot, 0}, pacing);
+}
+
+// A port's count shared out over its connected streams, the first ones taking the remainder.
+uint64_t ShareOf(uint64_t total, size_t position, size_t streams) {
+    return total / streams + (position < total % streams ? 1 : 0);
+}
+
+// Per-connection counts of a (start, count) request: `words` 32-bit values an entry, made by
+// `fill`; none when the card has no connected stream among them.
+template <typename Fill>
+std::optional<Bytes> ConnectionEntries(const Card& card, const Bytes& request, size_t words,
+                                       Fill&& fill) {
+    if (card.traffic == nullptr) {
+        return std::nullopt;
+    }
+    const auto connected = Connected(card);
+    const uint32_t start = GetBE16(request, 0);
+    const uint32_t count = std::min(GetBE16(request, 2), kMostEntries);
+    const CounterSet counters = card.traffic->Counters(PortAddress{card.hub, card.slot, 0});
+    Bytes reply(4, 0);
+    uint32_t found = 0;
+    for (size_t position = 0; position < connected.size(); ++position) {
+        const auto& [index, connection] = connected[position];
+        if (index < start || index >= start + count) {
+            continue;
+        }
+        Bytes entry(words * 4, 0);
+        fill(entry, index, connection, counters, position, connected.size());
+        reply.insert(reply.end(), entry.begin(), entry.end());
+        ++found;
+    }
+    if (found == 0) {
+        return std::nullopt;
+    }
+    PutBE16(reply, 0, start);
+    PutBE16(reply, 2, found);
+    return reply;
+}
+
+std::optional<Bytes> VccInfo(const Card& card, const Bytes& request) {
+    return ConnectionEntries(
+        card, request, 4,
+        [](Bytes& entry, uint32_t index, const Connection& connection, const CounterSet& counters,
+           size_t position, size_t streams) {
+            PutBE32(entry, 0, index);
+            PutBE32(entry, 4, connection.cell_header);
+            PutBE32(entry, 8, static_cast<uint32_t>(ShareOf(counters[kTx], position, streams)));
+            PutBE32(entry, 12, static_cast<uint32_t>(ShareOf(counters[kRx], position, streams)));
+        });
+}
+
+std::optional<Bytes> ConnectionTriggers(const Card& card, const Bytes& request) {
+    return ConnectionEntries(
+        card, request, 3,
+        [](Bytes& entry, uint32_t, const Connection&, const CounterSet& counters, size_t position,
+           size_t streams) {
+            const auto frames = static_cast<uint32_t>(ShareOf(counters[kRx], position, streams));
+            PutBE32(entry, 0, frames);
+            PutBE32(entry, 4, frames);
+            PutBE32(entry, 8, static_cast<uint32_t>(ShareOf(counters[kBytes], position, streams)));
+        });
+}
+
+// The port's trigger counts: every test frame that arrives carries the signature they match.
+std::optional<Bytes> PortTriggers(const Card& card) {
+    if (card.traffic == nullptr || Connected(card).empty()) {
+        return std::nullopt;
+    }
+    const CounterSet counters = card.traffic->Counters(PortAddress{card.hub, card.slot, 0});
+    Bytes reply(8, 0);
+    PutBE32(reply, 0, static_cast<uint32_t>(counters[kRx]));
+    PutBE32(reply, 4, static_cast<uint32_t>(counters[kBytes]));
+    return reply;
+}
+
 // The switch's next VCI.
 uint32_t NextSvcVci(ChassisState& state) {
     Bytes next = state.Load(0, 0, 0, kSwitchKey).value_or(Bytes(4, 0));
@@ -368,8 +494,13 @@ void KeepStream(const Card& card, const Bytes& body) {
     connection.conn_type = body[kStreamConnType];
     connection.encapsulation = body[kStreamEncapsulation];
     connection.cell_header = GetBE32(body, kStreamCellHeader);
+    connection.peak_cell_rate = GetBE32(body, kStreamPcr);
     std::copy_n(body.begin() + kStreamDestAtm, kAddressLength, connection.dest_address);
-    card.Save(GetBE16(body, 0), connection);
+    const uint32_t index = GetBE16(body, 0);
+    card.Save(index, connection);
+    LinkState link = card.Link();
+    link.streams = std::max(link.streams, index + 1);
+    card.Save(link);
 }
 
 // Notes a set in the link states.
@@ -428,6 +559,16 @@ void NoteSet(const ChassisConfig& config, const Card& card, int32_t code, const 
         return;
     case kStreamControl:
         ControlStreams(config, card, body);
+        PaceStreams(card);
+        return;
+    case kFrameDef:
+        link.frame_length = GetBE16(body, 2);
+        break;
+    case kPerStreamBurst:
+        // Each stream of the range sends a burst of the given size when the port starts.
+        link.burst = static_cast<uint64_t>(GetBE16(body, 2)) * GetBE32(body, 12);
+        card.Save(link);
+        PaceStreams(card);
         return;
     default:
         return;
@@ -458,11 +599,11 @@ std::optional<std::string> AnswerAtmLinkTransfer(const ChassisConfig& config, Ch
     const bool set = !transfer.upload || transfer.code == kStreamControl;
     if (set) {
         for (const int32_t slot : transfer.slots) {
-            NoteSet(config, Card{state, transfer.hub, slot, now}, transfer.code, data);
+            NoteSet(config, Card{state, transfer.hub, slot, now, traffic}, transfer.code, data);
         }
         return std::nullopt;
     }
-    const Card card{state, transfer.hub, transfer.slots.front(), now};
+    const Card card{state, transfer.hub, transfer.slots.front(), now, traffic};
     std::optional<Bytes> reply;
     switch (transfer.code) {
     case kSonetInfo:
@@ -488,6 +629,15 @@ std::optional<std::string> AnswerAtmLinkTransfer(const ChassisConfig& config, Ch
         break;
     case kStreamDetail:
         reply = StreamDetail(card, data);
+        break;
+    case kVccInfo:
+        reply = VccInfo(card, data);
+        break;
+    case kConnTriggerInfo:
+        reply = ConnectionTriggers(card, data);
+        break;
+    case kTriggerInfo:
+        reply = PortTriggers(card);
         break;
     case kVcdbList:
         if (card.Link().svc_method != 0) {
