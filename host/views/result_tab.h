@@ -58,6 +58,10 @@ public:
     virtual void ResultsCommitted() = 0;
     // The test variables changed (message 0x401 of the results view).
     virtual void VariantsChanged() {}
+    // The user chose another value of a test variable (summary, pie and rate charts) or the
+    // charts follow the detail's new values (bandwidth chart): false when the reload failed,
+    // and the results view puts the previous value back.
+    virtual bool Reload() { return true; }
     // Its results view was shown or hidden.
     virtual void SetShown(bool /*shown*/) {}
     // What the pane's window shows: a grid or a chart, one of them.
@@ -66,7 +70,9 @@ public:
     // The menu's Copy and Print for the pane; false when it has nothing to give.
     virtual bool Copy() { return false; }
     virtual bool Print(tbxui::IPrintCanvas& /*canvas*/) { return false; }
-    // Its help topic (added to 0x20000 for the help system).
+    // Its help topic (added to 0x20000 for the help system): chart 15007, summary 15008, detail
+    // 15009, stray frames 15014, port errors 15015, packet rate 15016, pie chart 15017, rate
+    // chart 15018, port detail 15019, the bandwidth chart the results view's own 15006.
     virtual int32_t HelpTopic() const = 0;
 };
 
