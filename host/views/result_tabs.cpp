@@ -1,5 +1,8 @@
 #include "host/views/result_tab.h"
 
+#include "host/views/detail_view.h"
+#include "host/views/summary_view.h"
+
 #include <algorithm>
 #include <array>
 
@@ -11,7 +14,10 @@ namespace {
 // Chart "Chart" 140, Summary "Summary" 166, Detail "Detail" 166, StrayFrames "Stray" 166,
 // PortErrors "Error" 166, PacketRate "PacketRate" 166, BandwidthChart "Bandwidth Chart" 166,
 // PortDetail "DetailPort" 166, PieChart "PieChart" 140, RateChart "RatePolicyChart" 140.
-constexpr std::array<ResultTabSpec, 0> kTabKinds{};
+constexpr std::array kTabKinds{
+    ResultTabSpec{ResultTabKind::Summary, "Summary", kGridTabIcon, MakeSummaryTab},
+    ResultTabSpec{ResultTabKind::Detail, "Detail", kGridTabIcon, MakeDetailTab},
+};
 
 constexpr std::array<ResultTabPlace, 7> kTrackingTabs{{
     {"Pie Chart", ResultTabKind::PieChart},

@@ -25,6 +25,12 @@ public:
     // Non-zero while a test runs.
     virtual bool IsRunActive() const = 0;
     virtual void SetLatencyKind(int32_t kind, int32_t type) = 0;
+    // The throughput summary's value (0 percent, 1 frames per second, 2 bits per second) and
+    // its column per frame size.
+    virtual void SetThroughputChartValue(int32_t value) = 0;
+    virtual void SetPerFrameSize(bool perFrameSize) = 0;
+    // Stores the detail heading's unit choice (1 Mbps, 2 Kbps, anything else bps) for a test.
+    virtual void SetBandwidthUnit(int32_t code, int32_t type) = 0;
     // The jumbo chart's metric (1 minimum, 2 average, 3 maximum, 4 frame loss, 5 standard
     // deviation).
     virtual int32_t JumboChartMetric() const = 0;
