@@ -222,6 +222,10 @@ void CVerbatimView::SetStaticCells() {
     for (int32_t c = 1; c <= grid_.colCount(); ++c) {
         grid_.setColStyle(c, display);
     }
+    // The headings stay editable where their own control takes a choice (the rate units).
+    tbxui::CellStyle headings;
+    headings.readOnly = false;
+    grid_.setRowStyle(0, headings);
 }
 
 void CVerbatimView::ResetColumns() {

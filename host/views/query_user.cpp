@@ -162,8 +162,14 @@ std::map<std::string, CSqlItem> CQueryUser::CollectNames() {
     if (recordSet_ == nullptr) {
         return names;
     }
+    // Every row of the table counts, whatever filter the set was last read with.
+    const std::string filter = recordSet_->filter;
+    const std::string sort = recordSet_->sort;
+    recordSet_->filter.clear();
     FilterMap found;
     recordSet_->FillFilterMap(kNameColumn, found);
+    recordSet_->filter = filter;
+    recordSet_->sort = sort;
     for (const auto& [name, item] : found) {
         names.emplace(name, CSqlItem{});
     }
