@@ -62,6 +62,8 @@ public:
     // charts follow the detail's new values (bandwidth chart): false when the reload failed,
     // and the results view puts the previous value back.
     virtual bool Reload() { return true; }
+    // Its window got a new size (the first size that shows it fits its columns).
+    virtual void Resized() {}
     // Its results view was shown or hidden.
     virtual void SetShown(bool /*shown*/) {}
     // What the pane's window shows: a grid or a chart, one of them.
