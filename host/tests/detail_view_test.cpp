@@ -106,17 +106,19 @@ TEST_F(DetailViewTest, ChoosingARateUnitInAHeadingStoresItOnce) {
     host::DetailGrid& grid = d.Table();
     constexpr int32_t kRxL3Column = 13;
     ASSERT_EQ(grid.style(0, kRxL3Column).control, tbxui::kCellUnitCombo);
+    EXPECT_EQ(grid.displayText(0, kRxL3Column), "Rx L3 Mbps");
     ASSERT_TRUE(grid.setCurrentCell(0, kRxL3Column));
     ASSERT_TRUE(grid.startEdit());
-    grid.editorTyped("1"); // "Rx L3 Kbps"
+    grid.editorTyped("Rx L3 Kbps"); // the choice's text, as the cell's list gives it
     ASSERT_TRUE(grid.endEdit());
     EXPECT_EQ(doc.units[0], 1);
     EXPECT_EQ(doc.unitStores, 1);
     dispatcher.runPending();
     ASSERT_TRUE(grid.startEdit());
-    grid.editorTyped("1");
+    grid.editorTyped("Rx L3 Kbps");
     ASSERT_TRUE(grid.endEdit());
     EXPECT_EQ(doc.unitStores, 1);
+    EXPECT_EQ(grid.displayText(0, kRxL3Column), "Rx L3 Kbps");
 }
 
 TEST_F(DetailViewTest, PrintingFiveRowsPreparesSixty) {

@@ -116,6 +116,22 @@ void DetailGrid::storeStyle(int32_t r, int32_t c, tbxui::CellStyle& s, std::stri
     }
 }
 
+// A unit heading holds the index of its choice until the user picks one by its text.
+std::string DetailGrid::UnitChoice(const tbxui::CellStyle& s, const std::string& value) {
+    const std::vector<std::string> choices = s.choiceList();
+    const bool index = !value.empty() && std::ranges::all_of(value, [](unsigned char ch) {
+        return std::isdigit(ch) != 0;
+    });
+    const size_t at = index ? static_cast<size_t>(std::atoi(value.c_str())) : choices.size();
+    return at < choices.size() ? choices[at] : value;
+}
+
+void DetailGrid::composeStyle(int32_t r, int32_t c, tbxui::CellStyle& s) const {
+    if (r == 0 && s.control == tbxui::kCellUnitCombo && !s.label) {
+        s.label = UnitChoice(s, value(r, c));
+    }
+}
+
 void DetailGrid::onEndEditing(int32_t r, int32_t c) {
     if (r == 0 && headingChanged) {
         headingChanged(c);
@@ -464,6 +480,12 @@ void CVerbatimView::onActivate(bool active) {
     }
 }
 
+void CVerbatimView::Resized() {
+    if (fitColumns_ && grid_.rowCount() > 0 && grid_.colCount() > 0) {
+        fitColumns_ = !FitColumns();
+    }
+}
+
 // Unit headings -------------------------------------------------------------------------------
 
 void CVerbatimView::OnHeadingChanged(int32_t c) {
@@ -471,11 +493,7 @@ void CVerbatimView::OnHeadingChanged(int32_t c) {
     if (style.control != tbxui::kCellUnitCombo) {
         return;
     }
-    const std::vector<std::string> choices = style.choiceList();
-    const std::string value = grid_.value(0, c);
-    const int32_t index = std::atoi(value.c_str());
-    const std::string text =
-        index >= 0 && index < static_cast<int32_t>(choices.size()) ? choices[index] : value;
+    const std::string text = DetailGrid::UnitChoice(style, grid_.value(0, c));
     if (text.find("bps") == std::string::npos) {
         return;
     }

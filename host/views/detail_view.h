@@ -38,8 +38,11 @@ public:
     std::function<void(int32_t c)> headingChanged;
     std::function<void(int32_t r, int32_t c)> doubleClicked;
     std::function<void()> rightClicked;
+    // The text of a unit heading's choice, from its stored index or text.
+    static std::string UnitChoice(const tbxui::CellStyle& s, const std::string& value);
 
 protected:
+    void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& s) const override;
     void storeStyle(int32_t r, int32_t c, tbxui::CellStyle& s, std::string& value) override;
     void onEndEditing(int32_t r, int32_t c) override;
     void onDoubleClick(int32_t r, int32_t c) override;
@@ -58,6 +61,7 @@ public:
     void Refresh() override;
     void ResultsCommitted() override { RefreshPage(); }
     void onActivate(bool active) override;
+    void Resized() override;
     tbxui::GridModel* Grid() override { return &grid_; }
     tbxui::CommandTable* commands() override { return &commands_; }
     int32_t HelpTopic() const override { return kDetailHelp; }

@@ -123,9 +123,8 @@ CQueryUser::CQueryUser() {
     c.add(IDC_FILTER_TO_LABEL, ControlKind::Static, "To");
     c.add(IDC_FILTER_TO, ControlKind::Edit);
     c.add(IDC_FILTER_SELECTED, ControlKind::Check, "Selected");
-    ControlState& where = c.add(IDC_FILTER_WHERE, ControlKind::Edit);
-    where.readOnly = true;
-    where.multiLine = true;
+    // The clause in one read-only line: the window keeps its size with both lists above it.
+    c.add(IDC_FILTER_WHERE, ControlKind::Edit).readOnly = true;
     c.add(IDC_FILTER_UPDATE, ControlKind::Button, "Update SQL");
     c.on(IDC_FILTER_COLUMNS, Notify::SelChange, [this](const ControlEvent&) { OnColumnChanged(); });
     c.on(IDC_FILTER_UPDATE, Notify::Click, [this](const ControlEvent&) { OnUpdateSql(); });
@@ -134,15 +133,16 @@ CQueryUser::CQueryUser() {
         c.on(id, Notify::Change, [this, id](const ControlEvent&) { OnLimitChange(id); });
     }
     c.setLayout(WindowLayout{
-        column({row({column({control(IDC_FILTER_ON_LABEL), control(IDC_FILTER_COLUMNS)}),
-                     column({control(IDC_FILTER_VALUE_LABEL),
-                             control(IDC_FILTER_NAMES).stretched(1), control(IDC_FILTER_SHIFT_HINT),
-                             grid({fieldOfStatic(IDC_FILTER_FROM_LABEL, IDC_FILTER_FROM),
-                                   fieldOfStatic(IDC_FILTER_TO_LABEL, IDC_FILTER_TO),
-                                   control(IDC_FILTER_SELECTED)})})
-                         .stretched(1)})
-                    .stretched(1),
-                row({control(IDC_FILTER_WHERE).stretched(1), control(IDC_FILTER_UPDATE)})}),
+        column(
+            {row({column({control(IDC_FILTER_ON_LABEL), control(IDC_FILTER_COLUMNS).stretched(1)}),
+                  column({control(IDC_FILTER_VALUE_LABEL), control(IDC_FILTER_NAMES).stretched(1),
+                          control(IDC_FILTER_SHIFT_HINT),
+                          grid({fieldOfStatic(IDC_FILTER_FROM_LABEL, IDC_FILTER_FROM),
+                                fieldOfStatic(IDC_FILTER_TO_LABEL, IDC_FILTER_TO),
+                                control(IDC_FILTER_SELECTED)})})
+                      .stretched(1)})
+                 .stretched(1),
+             row({control(IDC_FILTER_WHERE).stretched(1), control(IDC_FILTER_UPDATE)})}),
         kQueryUserSize});
 }
 

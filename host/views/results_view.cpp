@@ -111,6 +111,9 @@ void CResultsView::AddControls() {
         controls().setEnabled(VariantCombo(1), !document_.IsRunActive());
     });
     c.add(IDC_LATENCY_MODE, ControlKind::ComboList).visible = false;
+    for (const char* mode : kLatencyModes) {
+        c.addItem(IDC_LATENCY_MODE, mode);
+    }
     c.on(IDC_LATENCY_MODE, Notify::SelEndOk,
          [this](const ControlEvent&) { OnLatencyModeSelected(); });
     c.add(IDC_PAGE_FIRST, ControlKind::Button, "|<");
@@ -179,10 +182,6 @@ void CResultsView::BuildTabs(bool initChildren) {
     OnVariantsChanged();
     SetIterationCommand(ID_NEXT_ITERATION);
     controls().setVisible(IDC_FIND_BUTTON, true);
-    controls().clearItems(IDC_LATENCY_MODE);
-    for (const char* mode : kLatencyModes) {
-        controls().addItem(IDC_LATENCY_MODE, mode);
-    }
     ShowLatencyMode(testType_ == kLatencyTestType || testType_ == kJumboTestType, -1);
     built_ = true;
 }

@@ -106,6 +106,17 @@ bool CTableView::FillSummary() {
     return result;
 }
 
+void CTableView::Resized() {
+    const tbxui::GridClientSize size = grid_.clientSize();
+    if (!fitColumns_ || size.width <= 0 || size.height <= 0 || grid_.colCount() <= 0) {
+        return;
+    }
+    const tbxui::GridUpdateLock lock(grid_);
+    grid_.fitColWidths({0, 0, grid_.rowCount(), grid_.colCount()});
+    grid_.fitRowHeights({0, 0, 0, grid_.colCount()});
+    fitColumns_ = false;
+}
+
 void CTableView::onActivate(bool active) {
     const bool byFrameSize = view_.SummaryArrangement() == 1;
     const bool perFrameThroughput = testType_ == kThroughputType && document_.PerFrameSize();

@@ -45,6 +45,8 @@ public:
     void VariantsChanged() override { FillSummary(); }
     bool Reload() override { return FillSummary(); }
     void onActivate(bool active) override;
+    // The first size that shows the grid fits its columns and its heading row once.
+    void Resized() override;
     tbxui::GridModel* Grid() override { return &grid_; }
     tbxui::CommandTable* commands() override { return &commands_; }
     int32_t HelpTopic() const override { return kSummaryHelp; }
