@@ -67,6 +67,7 @@ public:
         activeKind = kind;
         return was;
     }
+    int32_t ActiveChildKind() const override { return activeKind; }
     void ShowVariantControls(bool show) override { variantsShown = show; }
     void ShowViewOptionsHint(bool show) override { hintShown = show; }
     void ShowLatencyMode(bool show, int32_t) override { latencyModeShown = show; }

@@ -75,6 +75,7 @@ public:
     virtual int32_t TestIndex() const = 0;
     // Records the active pane; answers the previous kind.
     virtual int32_t SetActiveChildKind(int32_t kind) = 0;
+    virtual int32_t ActiveChildKind() const = 0;
     virtual void ShowVariantControls(bool show) = 0;
     virtual void ShowViewOptionsHint(bool show) = 0;
     virtual void ShowLatencyMode(bool show, int32_t testType) = 0;
