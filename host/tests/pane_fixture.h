@@ -8,6 +8,7 @@
 #include "ui/core/chart_model.h"
 #include "ui/core/grid_model.h"
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,12 @@ public:
         *flag = offeredLoad;
         return tbx::com::S_OK;
     }
+    tbx::com::HRESULT GetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* out,
+                                            int16_t) override {
+        *out = variants;
+        return tbx::com::S_OK;
+    }
+    ibenchkit::SnapInVariantInfoArray variants;
     ibenchkit::SnapInChartInfoArray charts;
     tbx::com::HRESULT chartAnswer = tbx::com::S_OK;
     std::vector<ibenchkit::SnapInChartInfoArray> handedBack;
@@ -48,11 +55,21 @@ public:
     }
     host::ResultChartSettings& ChartSettings() override { return settings; }
     void SetModifiedFlag(bool flag) override { modified = flag; }
+    bool EnsureWritableDirectory(const std::string& directory) override {
+        directories.push_back(directory);
+        return writable;
+    }
+    void CopyHtmlSupportFiles(const std::string& directory) override {
+        supportCopies.push_back(directory);
+    }
 
     tbx::com::Ref<ScriptedPaneSnapIn> snapIn = tbx::com::makeObject<ScriptedPaneSnapIn>();
     std::string testName = "Throughput";
     bool running = false;
     bool modified = false;
+    bool writable = true;
+    std::vector<std::string> directories;
+    std::vector<std::string> supportCopies;
     host::ResultChartSettings settings;
     std::function<std::unique_ptr<host::CDaoBaseSet>(int32_t, int32_t)> makeSet;
 };
@@ -77,12 +94,21 @@ public:
     const tbxui::GridModel* SummaryGrid() const override { return summary; }
     void ReloadSummary() override { calls.emplace_back("summary"); }
     void ReloadDetail() override { calls.emplace_back("detail"); }
-    bool FillTrackingChart(tbxui::ChartModel& chart, int32_t mode) override {
-        calls.push_back("fill " + std::to_string(mode));
+    bool FillTrackingChart(tbxui::ChartModel& chart, int32_t mode, int32_t valueKind) override {
+        calls.push_back("fill " + std::to_string(mode) + " " + std::to_string(valueKind));
         if (fillChart) {
             fillChart(chart, mode);
         }
         return fillAnswer;
+    }
+    bool WriteHtmlHeader(const std::string& path, const std::string& title) override {
+        calls.push_back("head " + title);
+        std::ofstream(path, std::ios::binary) << "<head>\n";
+        return headerAnswer;
+    }
+    void WriteHtmlFooter(const std::string& path) override {
+        calls.emplace_back("foot");
+        std::ofstream(path, std::ios::binary | std::ios::app) << "<foot>\n";
     }
     void ExportCsvFiles() override { calls.push_back(allDetails ? "csv all" : "csv"); }
     void ExportTestToHtml() override { calls.push_back(allDetails ? "html all" : "html"); }
@@ -102,6 +128,7 @@ public:
     bool listsEnabled = true;
     bool pageControlsHidden = false;
     bool fillAnswer = true;
+    bool headerAnswer = true;
     const tbxui::GridModel* summary = nullptr;
     std::function<void(tbxui::ChartModel&, int32_t)> fillChart;
     std::vector<std::string> titles;

@@ -90,8 +90,13 @@ public:
     // The detail grid reloads: the jumbo test's record set refills the bandwidth chart.
     virtual void ReloadDetail() = 0;
     // The detail grid has the tracking record set fill the pie (0) or rate-policy (1) chart for
-    // the current variable values; false without a detail grid or data.
-    virtual bool FillTrackingChart(tbxui::ChartModel& chart, int32_t mode) = 0;
+    // the current variable values, rates in the value kind given (0 percent, 1 Mbps, 2 Kbps,
+    // 3 bps, 4 fps); false without a detail grid or data.
+    virtual bool FillTrackingChart(tbxui::ChartModel& chart, int32_t mode, int32_t valueKind) = 0;
+    // The head and foot of the view's HTML pages; the head answers false when the page cannot
+    // be written (shown).
+    virtual bool WriteHtmlHeader(const std::string& path, const std::string& title) = 0;
+    virtual void WriteHtmlFooter(const std::string& path) = 0;
     // Test-wide exports; the all-details flag widens them to every detail row.
     virtual void ExportCsvFiles() = 0;
     virtual void ExportTestToHtml() = 0;
@@ -115,6 +120,10 @@ public:
     virtual std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) = 0;
     virtual ResultChartSettings& ChartSettings() = 0;
     virtual void SetModifiedFlag(bool modified) = 0;
+    // Creates the directory when missing and checks that it takes files; a failure is shown.
+    virtual bool EnsureWritableDirectory(const std::string& directory) = 0;
+    // Copies the report pages' support files into the directory.
+    virtual void CopyHtmlSupportFiles(const std::string& directory) = 0;
 };
 
 // Adds a command of a pane: its handler, and when given its enabled and checked states.
