@@ -268,6 +268,30 @@ TEST_F(PortErrorsViewTest, HtmlSectionEscapesTheNameAndTakesColumnsByContent) {
     EXPECT_NE(html.find("width=\"90%\""), std::string::npos);
 }
 
+TEST_F(PortErrorsViewTest, PageCommandWritesHeadSectionAndFoot) {
+    pane.testName = "Frame Loss";
+    const std::filesystem::path page = dir / "Errors.htm";
+    prompt.answerFile(tbxui::FileAnswer{page.string(), 1});
+    ASSERT_TRUE(view.commands()->dispatch(host::kCmdExportViewHtml));
+    EXPECT_EQ(prompt.fileRequests.back().defaultName, "Frame Loss_PortErrors.htm");
+    const std::string html = ReadFile(page);
+    EXPECT_EQ(
+        html.rfind("<head>\n<hr />\n<br>\n<p align=\"center\"><a name=\"Frame Loss Port Errors "
+                   "Report\">",
+                   0),
+        0u);
+    EXPECT_NE(html.find("<b><u>Error Count</u></b>"), std::string::npos);
+    EXPECT_EQ(html.substr(html.size() - 7), "<foot>\n");
+    EXPECT_EQ(results.calls, (std::vector<std::string>{"head Frame Loss Chart", "foot"}));
+    EXPECT_EQ(pane.supportCopies, std::vector<std::string>{dir.string()});
+
+    // A page head that cannot be written ends the command.
+    results.headerAnswer = false;
+    prompt.answerFile(tbxui::FileAnswer{(dir / "Other.htm").string(), 1});
+    view.OnExportHtml();
+    EXPECT_EQ(results.calls.back(), "head Frame Loss Chart");
+}
+
 TEST_F(PortErrorsViewTest, ActivationRecordsTheKindAndHidesTheSelectors) {
     results.variantsShown = true;
     view.onActivate(true);

@@ -19,6 +19,7 @@ constexpr const char* kErrorsSuffix = "_PortErrors";
 
 CErrorsView::CErrorsView(IPaneDocument& document) : doc_(document) {
     AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportCsv(); });
+    AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
     AddTestExportCommands(commands_, m_pResultsView);
 }
 
@@ -159,6 +160,20 @@ void CErrorsView::OnExportCsv() {
     if (const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request)) {
         WriteCsv(answer->path);
     }
+}
+
+void CErrorsView::OnExportHtml() {
+    if (m_pResultsView == nullptr) {
+        return;
+    }
+    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
+    ExportPanePage(doc_, *m_pResultsView, name + kErrorsSuffix + ".htm", name + " Chart",
+                   [this, &name](const std::string& path) {
+                       if (std::optional<std::ofstream> file = OpenPageForAppend(path)) {
+                           *file << HtmlSectionHeading(name, "Port Errors Report");
+                           WriteHtmlTable(*file);
+                       }
+                   });
 }
 
 void CErrorsView::onActivate(bool active) {

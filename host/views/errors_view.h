@@ -32,6 +32,7 @@ public:
                           const std::string& portDetailPage);
     void WriteHtmlTable(std::ostream& file);
     void OnExportCsv();
+    void OnExportHtml();
 
     void onActivate(bool active) override;
     tbxui::CommandTable* commands() override { return &commands_; }

@@ -2,6 +2,7 @@
 
 #include "db/record_set.h"
 #include "host/results/dao_base_set.h"
+#include "host/views/pane_links.h"
 #include "ui/core/prompt.h"
 
 #include <cerrno>
@@ -160,6 +161,31 @@ std::optional<std::ofstream> CreateExportFile(const std::string& path) {
         return std::nullopt;
     }
     return file;
+}
+
+bool ExportPanePage(IPaneDocument& doc, IResultsViewLink& view, const std::string& defaultName,
+                    const std::string& title,
+                    const std::function<void(const std::string& path)>& body) {
+    tbxui::FileRequest request;
+    request.defaultName = defaultName;
+    request.defaultExt = "htm";
+    request.filter = "Html files(*.htm)|*.htm|All files(*.*)|*.*||";
+    request.flags = tbxui::kOverwritePrompt | tbxui::kHideReadOnly;
+    const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request);
+    if (!answer) {
+        return false;
+    }
+    const std::string directory = std::filesystem::path(answer->path).parent_path().string();
+    if (!doc.EnsureWritableDirectory(directory)) {
+        return false;
+    }
+    doc.CopyHtmlSupportFiles(directory);
+    if (!view.WriteHtmlHeader(answer->path, title)) {
+        return false;
+    }
+    body(answer->path);
+    view.WriteHtmlFooter(answer->path);
+    return true;
 }
 
 std::string CsvLine(const std::vector<std::string>& fields, const char* eol) {

@@ -59,6 +59,15 @@ std::optional<std::ofstream> OpenPageForAppend(const std::string& path);
 // Creates or empties a file to write; a failure is shown with the path and the system's reason.
 std::optional<std::ofstream> CreateExportFile(const std::string& path);
 
+// The page command of a pane (32808): asks for the page (the test name + suffix proposed), makes
+// sure its directory takes files, copies the support files there, writes the page head titled
+// `title`, lets `body` append the section and writes the foot. False when any step ended it.
+class IPaneDocument;
+class IResultsViewLink;
+bool ExportPanePage(IPaneDocument& doc, IResultsViewLink& view, const std::string& defaultName,
+                    const std::string& title,
+                    const std::function<void(const std::string& path)>& body);
+
 // A CSV line of the given fields (quoted where needed), every empty field kept so that values
 // stay under their headings, ended by `eol`.
 std::string CsvLine(const std::vector<std::string>& fields, const char* eol);

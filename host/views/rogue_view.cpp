@@ -54,6 +54,7 @@ void SetResultHeadingStyles(tbxui::GridModel& grid) {
 CRogueView::CRogueView(IPaneDocument& document, tbxui::IModelessDialogs& windows)
     : doc_(document), windows_(windows) {
     AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportCsv(); });
+    AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
     AddTestExportCommands(commands_, m_pResultsView);
 }
 
@@ -324,6 +325,16 @@ void CRogueView::OnExportCsv() {
     if (const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request)) {
         WriteCsv(answer->path);
     }
+}
+
+void CRogueView::OnExportHtml() {
+    if (m_pResultsView == nullptr) {
+        return;
+    }
+    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
+    ExportPanePage(
+        doc_, *m_pResultsView, name + kStraySuffix + ".htm", name + " Chart",
+        [this, &name](const std::string& path) { WriteHtmlStray(path, name, {}, {}, {}, {}, {}); });
 }
 
 void CRogueView::onActivate(bool active) {

@@ -45,6 +45,7 @@ public:
                         const std::string& packetRatePage, const std::string& portErrorsPage,
                         const std::string& portDetailPage);
     void OnExportCsv();
+    void OnExportHtml();
     // The client area was resized: the first non-empty size after the set-up fits the columns.
     void OnSize(int32_t width, int32_t height);
 
