@@ -176,8 +176,9 @@ tbxui::qt::GallerySample GridSample(tbxui::GridModel& grid, std::shared_ptr<void
 tbxui::qt::GallerySample resultChartSample() {
     struct Holder {
         GalleryDocument doc;
+        tbxui::MemoryChartImageWriter images;
         GalleryResultsView view{kPaneThroughput};
-        CChartView chart{doc};
+        CChartView chart{doc, images};
     };
     auto h = std::make_shared<Holder>();
     tbxui::GridModel& grid = h->view.summary;
@@ -201,7 +202,8 @@ tbxui::qt::GallerySample resultChartSample() {
 tbxui::qt::GallerySample bandwidthChartSample() {
     struct Holder {
         GalleryDocument doc;
-        CBandwidthChart chart{doc};
+        tbxui::MemoryChartImageWriter images;
+        CBandwidthChart chart{doc, images};
     };
     auto h = std::make_shared<Holder>();
     h->doc.settings.bandwidthUnit = 1;

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 namespace host_test {
 namespace {
 
@@ -60,7 +65,8 @@ struct ChartTest : ::testing::Test {
     FakePaneDocument doc;
     RecordingResultsView view;
     tbxui::GridModel summary;
-    CChartView chart{doc};
+    tbxui::MemoryChartImageWriter images;
+    CChartView chart{doc, images};
 };
 
 TEST_F(ChartTest, OnePositionIsDrawnAsBarsAndTwoBringTheStyleBack) {
@@ -192,7 +198,8 @@ TEST_P(DescriptionChoice, FollowsTheMetric) {
     for (int32_t k = 0; k < 6; ++k) {
         doc.snapIn->charts.push_back(Description(k == 0 ? p.firstY : "D" + std::to_string(k), 0));
     }
-    CChartView chart(doc);
+    tbxui::MemoryChartImageWriter images;
+    CChartView chart(doc, images);
     chart.SetResultsView(&view);
     doc.settings.throughputRate = p.throughputRate;
     doc.settings.perFrameSize = p.perFrameSize;
@@ -222,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChartCommands, MetricCommandsFollowTestAndLayout) {
     FakePaneDocument doc;
     RecordingResultsView view(host::kPaneJumbo);
-    CChartView chart(doc);
+    tbxui::MemoryChartImageWriter images;
+    CChartView chart(doc, images);
     chart.SetResultsView(&view);
     EXPECT_EQ(doc.settings.jumboMetric, 5);
     EXPECT_FALSE(chart.commands()->state(host::kCmdFrameLoss).enabled);
@@ -236,7 +244,7 @@ TEST(ChartCommands, MetricCommandsFollowTestAndLayout) {
     FakePaneDocument latencyDoc;
     latencyDoc.settings.averageLatency = false;
     RecordingResultsView latencyView(host::kPaneLatency);
-    CChartView latency(latencyDoc);
+    CChartView latency(latencyDoc, images);
     latency.SetResultsView(&latencyView);
     const tbxui::MenuTemplate menu = latency.ContextMenu();
     ASSERT_EQ(menu.size(), 1u);
@@ -253,7 +261,8 @@ TEST(ChartCommands, MetricCommandsFollowTestAndLayout) {
 TEST(ChartCommands, AllDetailExportsSetTheFlagForTheirDuration) {
     FakePaneDocument doc;
     RecordingResultsView view(0);
-    CChartView chart(doc);
+    tbxui::MemoryChartImageWriter images;
+    CChartView chart(doc, images);
     chart.SetResultsView(&view);
     for (const int32_t id : {host::kCmdExportTestFiles, host::kCmdExportTestFilesAll,
                              host::kCmdExportTestHtml, host::kCmdExportTestHtmlAll}) {
@@ -261,6 +270,65 @@ TEST(ChartCommands, AllDetailExportsSetTheFlagForTheirDuration) {
     }
     EXPECT_EQ(view.calls, (std::vector<std::string>{"csv", "csv all", "html", "html all"}));
     EXPECT_FALSE(view.allDetails);
+}
+
+struct ChartExportTest : ChartTest {
+    ChartExportTest() : ChartTest(host::kPaneThroughput) {
+        tbxui::installPrompts(&prompt);
+        dir = std::filesystem::temp_directory_path() / ("h05b-chart-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    ~ChartExportTest() override {
+        tbxui::installPrompts(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    tbxui::ScriptedPrompt prompt;
+    std::filesystem::path dir;
+};
+
+TEST_F(ChartExportTest, PageNamesThePictureAfterThePageAndTheTest) {
+    ibenchkit::SNAPINVARIANTINFO variable;
+    variable.Current = "128";
+    doc.snapIn->variants = {variable};
+    FillSummary(summary, 2, 2);
+    chart.BuildChart();
+    const std::filesystem::path page = dir / "Report.htm";
+    prompt.answerFile(tbxui::FileAnswer{page.string(), 1});
+    ASSERT_TRUE(chart.commands()->dispatch(host::kCmdExportViewHtml));
+    EXPECT_EQ(prompt.fileRequests.back().defaultName, "Throughput_Chart_128.htm");
+    const std::string picture = (dir / "Report_Throughput_Chart.jpg").string();
+    ASSERT_EQ(images.images.size(), 1u);
+    EXPECT_EQ(images.images[0].path, picture);
+    EXPECT_EQ(images.images[0].width, 500);
+    EXPECT_EQ(view.calls.front(), "head Report_Throughput Chart");
+    EXPECT_EQ(Read(page), "<head>\n<p><h1 align=\"center\">Throughput Test (128)</h1></p>\n"
+                          "<p align=\"center\">\n<img src=\"" +
+                              picture + "\">\n</p>\n<foot>\n");
+}
+
+TEST_F(ChartExportTest, ByFrameSizeTheNamesAndHeadingSaySo) {
+    view.byFrameSize = true;
+    prompt.answerFile(std::nullopt);
+    ASSERT_TRUE(chart.commands()->dispatch(host::kCmdExportViewCsv));
+    EXPECT_EQ(prompt.fileRequests.back().defaultName, "Throughput_Chart_By_Framesize");
+    EXPECT_EQ(prompt.fileRequests.back().defaultExt, "jpg");
+
+    const std::filesystem::path page = dir / "Sizes.htm";
+    prompt.answerFile(tbxui::FileAnswer{page.string(), 1});
+    chart.OnExportHtml();
+    EXPECT_NE(Read(page).find("Throughput Test By Frame Size</h1>"), std::string::npos);
+
+    host::CBandwidthChart bandwidth(doc, images);
+    bandwidth.SetResultsView(&view);
+    prompt.answerFile(std::nullopt);
+    bandwidth.OnExportJpeg();
+    EXPECT_EQ(prompt.fileRequests.back().defaultName, "Throughput_Bandwidth_Chart");
 }
 
 // ---- Bandwidth chart
@@ -275,7 +343,8 @@ class BandwidthUnitAtStart : public ::testing::TestWithParam<BandwidthCase> {};
 TEST_P(BandwidthUnitAtStart, AStoredUnitOutsideOneToFourOpensWithFramesPerSecond) {
     FakePaneDocument doc;
     doc.settings.bandwidthUnit = GetParam().stored;
-    host::CBandwidthChart chart(doc);
+    tbxui::MemoryChartImageWriter images;
+    host::CBandwidthChart chart(doc, images);
     chart.OnInitialUpdate();
     EXPECT_EQ(chart.RateUnit(), GetParam().opens);
     const tbxui::ChartModel& c = chart.Chart();
@@ -290,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(Units, BandwidthUnitAtStart,
 TEST(BandwidthChart, UnitCommandsRelabelOnlyOnAChangeAndAlwaysReload) {
     FakePaneDocument doc;
     RecordingResultsView view(host::kPaneJumbo);
-    host::CBandwidthChart chart(doc);
+    tbxui::MemoryChartImageWriter images;
+    host::CBandwidthChart chart(doc, images);
     chart.SetResultsView(&view);
     chart.OnInitialUpdate();
     const tbxui::ChartModel& c = chart.Chart();
@@ -310,7 +380,8 @@ TEST(BandwidthChart, UnitCommandsRelabelOnlyOnAChangeAndAlwaysReload) {
 TEST(BandwidthChart, ActivationShowsTheSelectorsAndRecordsItsKind) {
     FakePaneDocument doc;
     RecordingResultsView view(host::kPaneJumbo);
-    host::CBandwidthChart chart(doc);
+    tbxui::MemoryChartImageWriter images;
+    host::CBandwidthChart chart(doc, images);
     chart.SetResultsView(&view);
     view.latencyModeShown = true;
     chart.onActivate(true);

@@ -1,14 +1,20 @@
 #include "host/views/bandwidth_chart.h"
 
 #include "host/results/dao_jumbo.h"
+#include "host/views/chart_pictures.h"
+#include "host/views/grid_page_writer.h"
+
+#include <filesystem>
 
 namespace host {
 
 namespace {
 constexpr const char* kRateLabelName = "Rate";
-}
+constexpr const char* kBandwidthSuffix = "_Bandwidth_Chart";
+} // namespace
 
-CBandwidthChart::CBandwidthChart(IPaneDocument& document) : doc_(document) {
+CBandwidthChart::CBandwidthChart(IPaneDocument& document, tbxui::IChartImageWriter& images)
+    : doc_(document), images_(images) {
     const auto unit = [this](int32_t id, const char* text, int32_t value) {
         AddPaneCommand(commands_, id, text, [this, value] { SetRateUnit(value); });
     };
@@ -17,7 +23,50 @@ CBandwidthChart::CBandwidthChart(IPaneDocument& document) : doc_(document) {
     unit(kCmdUnitBps, "&bps", 3);
     unit(kCmdUnitFps, "&fps", 4);
     unit(kCmdUnitRefresh, "", 0);
+    AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportJpeg(); });
+    AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
     AddTestExportCommands(commands_, view_);
+}
+
+void CBandwidthChart::SaveChartJpeg(const std::string& path, bool deleteFirst) {
+    SaveChartPicture(images_, chart_, path, deleteFirst);
+}
+
+void CBandwidthChart::OnExportJpeg() {
+    if (view_ == nullptr) {
+        return;
+    }
+    const std::string test = doc_.GetTestName(view_->TestIndex());
+    if (const std::optional<std::string> path =
+            AskPicturePath(test.empty() ? std::string() : test + kBandwidthSuffix)) {
+        SaveChartJpeg(*path, true);
+    }
+}
+
+void CBandwidthChart::OnExportHtml() {
+    if (view_ == nullptr) {
+        return;
+    }
+    const std::string test = doc_.GetTestName(view_->TestIndex());
+    const std::optional<std::string> page = AskPagePath(test + kBandwidthSuffix + ".htm");
+    if (!page) {
+        return;
+    }
+    const std::filesystem::path directory = std::filesystem::path(*page).parent_path();
+    if (!doc_.EnsureWritableDirectory(directory.string())) {
+        return;
+    }
+    doc_.CopyHtmlSupportFiles(directory.string());
+    const std::string picture = (directory / (test + kBandwidthSuffix + ".jpg")).string();
+    SaveChartJpeg(picture, true);
+    if (!view_->WriteHtmlHeader(*page, test + " Bandwidth Chart")) {
+        return;
+    }
+    if (std::optional<std::ofstream> file = OpenPageForAppend(*page)) {
+        *file << "<p><h1 align=\"center\">" << HtmlEscape(test) << " Test</h1></p>\n"
+              << PictureParagraph(picture);
+    }
+    view_->WriteHtmlFooter(*page);
 }
 
 void CBandwidthChart::OnInitialUpdate() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/views/pane_links.h"
+#include "ui/core/chart_export.h"
 #include "ui/core/chart_model.h"
 #include "ui/core/command_table.h"
 #include "ui/core/tab_window.h"
@@ -31,7 +32,7 @@ inline constexpr int32_t kUnitFps = 4;
 
 class CBandwidthChart : public tbxui::ITabView {
 public:
-    explicit CBandwidthChart(IPaneDocument& document);
+    CBandwidthChart(IPaneDocument& document, tbxui::IChartImageWriter& images);
 
     void SetResultsView(IResultsViewLink* view) { view_ = view; }
     void OnInitialUpdate();
@@ -42,6 +43,10 @@ public:
     // (every frame size for 0).
     void Fill(CDaoJumbo& set, int32_t frameSize);
     tbxui::MenuTemplate ContextMenu() const;
+    // The picture (500 x 400) and the page around it.
+    void SaveChartJpeg(const std::string& path, bool deleteFirst);
+    void OnExportJpeg();
+    void OnExportHtml();
 
     void onActivate(bool active) override;
     tbxui::CommandTable* commands() override { return &commands_; }
@@ -51,6 +56,7 @@ public:
 
 private:
     IPaneDocument& doc_;
+    tbxui::IChartImageWriter& images_;
     IResultsViewLink* view_ = nullptr;
     tbxui::ChartModel chart_;
     tbxui::CommandTable commands_;

@@ -1,5 +1,9 @@
 #include "host/views/chart_view.h"
 
+#include "host/results/dao_base_set.h"
+#include "host/views/chart_pictures.h"
+#include "host/views/grid_page_writer.h"
+
 #include "tbx/com/hresult.h"
 #include "ui/core/application.h"
 #include "ui/core/grid_model.h"
@@ -7,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 
 namespace host {
 
@@ -52,7 +57,8 @@ std::string WrapSeriesLabel(const std::string& label) {
     return out;
 }
 
-CChartView::CChartView(IPaneDocument& document) : doc_(document) {
+CChartView::CChartView(IPaneDocument& document, tbxui::IChartImageWriter& images)
+    : doc_(document), images_(images) {
     screenWidth_ = [] { return tbxui::platformFacts().screenWidth; };
     AddCommands();
 }
@@ -388,7 +394,87 @@ void CChartView::AddCommands() {
     };
     arrange(kCmdByIteration, "By Iteration", false);
     arrange(kCmdByFramesize, "By Framesize", true);
+    AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportJpeg(); });
+    AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
     AddTestExportCommands(commands_, view_);
+}
+
+void CChartView::SaveChartJpeg(const std::string& path, bool deleteFirst) {
+    SaveChartPicture(images_, chart_, path, deleteFirst);
+}
+
+std::string CChartView::NameTail(const std::string& value) const {
+    if (view_ != nullptr && view_->ByFrameSize()) {
+        return "_By_Framesize";
+    }
+    return value.empty() ? std::string() : "_" + value;
+}
+
+namespace {
+
+// The current value of the test's first variable; empty without one.
+std::string FirstVariableValue(IPaneDocument& doc, int32_t testType) {
+    ibenchkit::SnapInVariantInfoArray info;
+    Check(doc.PaneSnapIn().GetCurrentVariantInfo(&info, static_cast<int16_t>(testType)));
+    return info.empty() ? std::string() : info[0].Current;
+}
+
+} // namespace
+
+void CChartView::OnExportJpeg() {
+    if (view_ == nullptr) {
+        return;
+    }
+    std::string value;
+    try {
+        value = FirstVariableValue(doc_, testIndex_);
+    } catch (const tbx::com::ComError&) {
+        return; // the export stops; the program goes on
+    }
+    const std::string test = doc_.GetTestName(view_->TestIndex());
+    const std::string name = test.empty() ? std::string() : test + "_Chart" + NameTail(value);
+    if (const std::optional<std::string> path = AskPicturePath(name)) {
+        SaveChartJpeg(*path, false);
+    }
+}
+
+void CChartView::OnExportHtml() {
+    if (view_ == nullptr) {
+        return;
+    }
+    std::string value;
+    try {
+        value = FirstVariableValue(doc_, testIndex_);
+    } catch (const tbx::com::ComError&) {
+        return;
+    }
+    const std::string test = doc_.GetTestName(view_->TestIndex());
+    const std::optional<std::string> page = AskPagePath(test + "_Chart" + NameTail(value) + ".htm");
+    if (!page) {
+        return;
+    }
+    const std::filesystem::path path(*page);
+    const std::filesystem::path directory = path.parent_path();
+    if (!doc_.EnsureWritableDirectory(directory.string())) {
+        return;
+    }
+    doc_.CopyHtmlSupportFiles(directory.string());
+    const std::string base = path.stem().string();
+    const std::string picture = (directory / (base + "_" + test + "_Chart.jpg")).string();
+    SaveChartJpeg(picture, true);
+    if (!view_->WriteHtmlHeader(*page, base + "_" + test + " Chart")) {
+        return;
+    }
+    if (std::optional<std::ofstream> file = OpenPageForAppend(*page)) {
+        std::string heading = "<p><h1 align=\"center\">" + HtmlEscape(test) + " Test";
+        if (view_->ByFrameSize()) {
+            heading += " By Frame Size";
+        } else if (!value.empty()) {
+            heading += " (" + HtmlEscape(value) + ")";
+        }
+        *file << heading << "</h1></p>\n" << PictureParagraph(picture);
+    }
+    view_->WriteHtmlFooter(*page);
 }
 
 bool CChartView::FirstDescriptionByFrameSize() {

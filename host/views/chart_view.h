@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/views/pane_links.h"
+#include "ui/core/chart_export.h"
 #include "ui/core/chart_model.h"
 #include "ui/core/command_table.h"
 #include "ui/core/tab_window.h"
@@ -45,7 +46,7 @@ std::string WrapSeriesLabel(const std::string& label);
 
 class CChartView : public tbxui::ITabView {
 public:
-    explicit CChartView(IPaneDocument& document);
+    CChartView(IPaneDocument& document, tbxui::IChartImageWriter& images);
 
     void SetResultsView(IResultsViewLink* view);
     void OnInitialUpdate();
@@ -53,6 +54,10 @@ public:
     void ApplyChartStyle();
     void SetChartMetric(int32_t value);
     void OnPerFrameSize();
+    // The picture (500 x 400) and the page around it.
+    void SaveChartJpeg(const std::string& path, bool deleteFirst);
+    void OnExportJpeg();
+    void OnExportHtml();
     // The context menu of the view's test, states applied.
     tbxui::MenuTemplate ContextMenu() const;
 
@@ -78,7 +83,12 @@ private:
     int32_t DescriptionIndex(const ibenchkit::SnapInChartInfoArray& info);
     int32_t TestType() const;
 
+    // The default file name's tail: "_By_Framesize" by frame size, else "_" and the first
+    // variable's current value when it has one.
+    std::string NameTail(const std::string& value) const;
+
     IPaneDocument& doc_;
+    tbxui::IChartImageWriter& images_;
     IResultsViewLink* view_ = nullptr;
     int32_t testIndex_ = 0;
     tbxui::ChartModel chart_;

@@ -2,6 +2,7 @@
 
 #include "host/results/dao_base_set.h"
 #include "host/views/bandwidth_chart.h"
+#include "host/views/chart_pictures.h"
 #include "host/views/chart_view.h"
 #include "host/views/grid_page_writer.h"
 #include "tbx/com/hresult.h"
@@ -15,25 +16,6 @@ namespace {
 
 constexpr const char* kRateLabelName = "Rate";
 constexpr const char* kValueAxisStyle = "Value Axis";
-constexpr const char* kPictureFilter = "Jpeg files(*.jpg)|*.jpg|All files(*.*)|*.*||";
-constexpr const char* kPageFilter = "Html files(*.htm)|*.htm|All files(*.*)|*.*||";
-
-std::optional<std::string> AskSavePath(const std::string& name, const char* ext,
-                                       const char* filter) {
-    tbxui::FileRequest request;
-    request.defaultName = name;
-    request.defaultExt = ext;
-    request.filter = filter;
-    request.flags = tbxui::kOverwritePrompt | tbxui::kHideReadOnly;
-    if (const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request)) {
-        return answer->path;
-    }
-    return std::nullopt;
-}
-
-std::string PictureParagraph(const std::string& picture) {
-    return "<p align=\"center\">\n<img src=\"" + HtmlEscape(picture) + "\">\n</p>\n";
-}
 
 } // namespace
 
@@ -60,21 +42,13 @@ bool CTrackingChart::Reload() {
 }
 
 void CTrackingChart::SaveChartJpeg(const std::string& path, bool deleteFirst) {
-    if (path.empty()) {
-        return;
-    }
-    std::error_code ec;
-    if (deleteFirst && std::filesystem::exists(path, ec)) {
-        std::filesystem::remove(path, ec);
-    }
-    images_.writeImage(chart_, path, kChartPictureWidth, kChartPictureHeight,
-                       tbxui::ImageFormat::Jpeg);
+    SaveChartPicture(images_, chart_, path, deleteFirst);
 }
 
 void CTrackingChart::OnExportJpeg() {
     const std::string test = TestName();
-    if (const std::optional<std::string> path = AskSavePath(
-            test.empty() ? std::string() : test + PictureSuffix(), "jpg", kPictureFilter)) {
+    if (const std::optional<std::string> path =
+            AskPicturePath(test.empty() ? std::string() : test + PictureSuffix())) {
         SaveChartJpeg(*path, true);
     }
 }
@@ -111,7 +85,7 @@ void CTrackingChart::OnExportHtml() {
             name += "_" + v;
         }
     }
-    const std::optional<std::string> page = AskSavePath(name + ".htm", "htm", kPageFilter);
+    const std::optional<std::string> page = AskPagePath(name + ".htm");
     if (!page) {
         return;
     }

@@ -16,10 +16,6 @@
 
 namespace host {
 
-// Chart pictures are always this size, whatever the view's size on screen.
-inline constexpr int32_t kChartPictureWidth = 500;
-inline constexpr int32_t kChartPictureHeight = 400;
-
 // What both tracking charts share: the owner, the picture and the exports.
 class CTrackingChart : public tbxui::ITabView {
 public:

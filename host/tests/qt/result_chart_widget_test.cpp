@@ -36,7 +36,8 @@ TEST(ResultChartWidget, PaintsEverySeriesOfTheSummary) {
         }
     }
     view.summary = &summary;
-    host::CChartView chart(doc);
+    tbxui::MemoryChartImageWriter images;
+    host::CChartView chart(doc, images);
     chart.SetResultsView(&view);
     chart.OnInitialUpdate();
 
