@@ -6,6 +6,7 @@
 #include "pane_fixture.h"
 
 #include "ui/core/prompt.h"
+#include "ui/core/scripted_popup_menus.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,17 @@ TEST_F(TrackingChartTest, StyleChecksFollowTheLastStyleAlsoAfterAReload) {
     EXPECT_EQ(menu[0].text, "Rate");
     EXPECT_FALSE(menu[0].submenu[0].checked);
     EXPECT_TRUE(menu[0].submenu[1].checked);
+}
+
+TEST_F(TrackingChartTest, RightButtonOpensTheRateMenuAndRunsTheChoice) {
+    tbxui::ScriptedPopupMenus popups;
+    popups.answers = {host::kCmdUnitMbps};
+    rate.SetPopupMenus(&popups);
+    rate.Chart().onRightButton(tbxui::ScreenPoint{40, 50});
+    ASSERT_EQ(popups.shown.size(), 1u);
+    EXPECT_EQ(popups.shown[0].menu.size(), 8u);
+    EXPECT_EQ(rate.Unit(), 1);
+    EXPECT_EQ(rate.Chart().component(2).text, "Rx Bit Rate (Mbps)");
 }
 
 TEST_F(TrackingChartTest, PicturesAreFiveHundredByFourHundred) {

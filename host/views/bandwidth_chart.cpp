@@ -26,6 +26,9 @@ CBandwidthChart::CBandwidthChart(IPaneDocument& document, tbxui::IChartImageWrit
     AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportJpeg(); });
     AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
     AddTestExportCommands(commands_, view_);
+    chart_.onRightButton = [this](tbxui::ScreenPoint at) {
+        TrackChartMenu(popups_, ContextMenu(), at, commands_);
+    };
 }
 
 void CBandwidthChart::SaveChartJpeg(const std::string& path, bool deleteFirst) {

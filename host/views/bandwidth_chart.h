@@ -43,6 +43,8 @@ public:
     // (every frame size for 0).
     void Fill(CDaoJumbo& set, int32_t frameSize);
     tbxui::MenuTemplate ContextMenu() const;
+    // Where the context menu pops up on a right-button press (nullptr: no menu).
+    void SetPopupMenus(tbxui::IPopupMenus* popups) { popups_ = popups; }
     // The picture (500 x 400) and the page around it.
     void SaveChartJpeg(const std::string& path, bool deleteFirst);
     void OnExportJpeg();
@@ -61,6 +63,7 @@ private:
     tbxui::ChartModel chart_;
     tbxui::CommandTable commands_;
     int32_t unit_ = kUnitFps;
+    tbxui::IPopupMenus* popups_ = nullptr;
 };
 
 } // namespace host

@@ -61,6 +61,9 @@ CChartView::CChartView(IPaneDocument& document, tbxui::IChartImageWriter& images
     : doc_(document), images_(images) {
     screenWidth_ = [] { return tbxui::platformFacts().screenWidth; };
     AddCommands();
+    chart_.onRightButton = [this](tbxui::ScreenPoint at) {
+        TrackChartMenu(popups_, ContextMenu(), at, commands_);
+    };
 }
 
 int32_t CChartView::TestType() const { return testIndex_; }

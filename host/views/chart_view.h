@@ -60,6 +60,8 @@ public:
     void OnExportHtml();
     // The context menu of the view's test, states applied.
     tbxui::MenuTemplate ContextMenu() const;
+    // Where the context menu pops up on a right-button press (nullptr: no menu).
+    void SetPopupMenus(tbxui::IPopupMenus* popups) { popups_ = popups; }
 
     void onActivate(bool active) override;
     tbxui::CommandTable* commands() override { return &commands_; }
@@ -99,6 +101,7 @@ private:
     bool built_ = false;
     bool seriesByRow_ = false;
     std::function<int32_t()> screenWidth_;
+    tbxui::IPopupMenus* popups_ = nullptr;
 };
 
 } // namespace host

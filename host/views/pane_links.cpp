@@ -14,6 +14,16 @@ void AddPaneCommand(tbxui::CommandTable& table, int32_t id, std::string text,
     table.add(std::move(command));
 }
 
+void TrackChartMenu(tbxui::IPopupMenus* popups, const tbxui::MenuTemplate& menu,
+                    tbxui::ScreenPoint at, tbxui::CommandTable& commands) {
+    if (popups == nullptr || menu.empty()) {
+        return;
+    }
+    if (const tbxui::CommandId chosen = popups->popupAt(menu.front().submenu, at); chosen != 0) {
+        commands.dispatch(chosen);
+    }
+}
+
 void AddTestExportCommands(tbxui::CommandTable& table, IResultsViewLink* const& view) {
     const auto add = [&table, &view](int32_t id, bool html, bool all) {
         AddPaneCommand(table, id, {}, [&view, html, all] {

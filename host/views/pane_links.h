@@ -130,6 +130,10 @@ public:
 void AddPaneCommand(tbxui::CommandTable& table, int32_t id, std::string text,
                     std::function<void()> handler, std::function<bool()> enabled = {},
                     std::function<bool()> checked = {});
+// A right-button press on a chart pane opens the first pop-up of its context menu at the point and
+// runs the command chosen from it.
+void TrackChartMenu(tbxui::IPopupMenus* popups, const tbxui::MenuTemplate& menu,
+                    tbxui::ScreenPoint at, tbxui::CommandTable& commands);
 // Adds the four test-wide export commands, which every pane hands to its results view (the
 // "all" ones with the all-details flag set for the duration). `view` is read when one runs.
 void AddTestExportCommands(tbxui::CommandTable& table, IResultsViewLink* const& view);

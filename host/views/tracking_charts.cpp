@@ -229,6 +229,9 @@ CRatePolicyChart::CRatePolicyChart(IPaneDocument& document, tbxui::IChartImageWr
         AddPaneCommand(commands_, units[size_t(u)].first, units[size_t(u)].second,
                        [this, u] { SetUnit(u); });
     }
+    chart_.onRightButton = [this](tbxui::ScreenPoint at) {
+        TrackChartMenu(popups_, ContextMenu(), at, commands_);
+    };
 }
 
 void CRatePolicyChart::BuildLayout() {

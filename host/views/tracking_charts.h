@@ -99,6 +99,8 @@ public:
     void ApplyStyle();
     void onActivate(bool active) override;
     tbxui::MenuTemplate ContextMenu() const;
+    // Where the context menu pops up on a right-button press (nullptr: no menu).
+    void SetPopupMenus(tbxui::IPopupMenus* popups) { popups_ = popups; }
     int32_t Unit() const { return unit_; }
     uint32_t StyleWord() const { return style_; }
 
@@ -116,6 +118,7 @@ protected:
 private:
     int32_t unit_ = 4;
     uint32_t style_ = tbxui::kGraphManhattan;
+    tbxui::IPopupMenus* popups_ = nullptr;
 };
 
 } // namespace host
