@@ -157,6 +157,29 @@ TEST_P(VlanTransportClassTest, TheOwnTagAndTheStackAreChecked) {
     EXPECT_TRUE(Raised("Non-Gigaloft-based port D110 does not support flows with stacked VLANs."));
 }
 
+TEST_P(VlanTransportClassTest, TheSourceNetworksVlansLimitTheOwnTag) {
+    const ClassCase& c = GetParam();
+    // D110's network of the source 10.1.0.1 lists VLAN 20; D400's lists none.
+    PortLease lease{};
+    lease.destination = {{10, 1, 0, 9}, {10, 1, 0, 254}, {255, 255, 0, 0}};
+    FindPortByName("D110")->AddNetworkFromLease(lease, 20, true);
+    FindPortByName("D400")->AddNetworkFromLease(lease, kFlowNoVlanId, true);
+    const std::string invalid = "Flow V has an invalid Vlan Id 30\n";
+    struct Case {
+        const char* tx;
+        uint16_t vlanId;
+        bool raised;
+    };
+    for (const Case& k :
+         {Case{"D110", 20, false}, Case{"D110", 30, true}, Case{"D400", 30, false}}) {
+        SCOPED_TRACE(testing::Message() << k.tx << " " << k.vlanId);
+        CFlow* flow = AddVlanFlow(c.type, k.tx, "D110R", 1, k.vlanId);
+        errors.clear();
+        flow->Validate();
+        EXPECT_EQ(Raised(invalid), k.raised);
+    }
+}
+
 TEST_P(VlanTransportClassTest, MulticastFlowsRefuseStackedTagsAndKeepThem) {
     const ClassCase& c = GetParam();
     const std::string text = "Multicast is currently not supported for flows wtih stacked VLANs.\n";
