@@ -60,6 +60,7 @@ void ReadExtensionFields(StreamExtensionFields& fields, const std::vector<uint8_
     fields.data_check = extension[kExtensionDataCheck] != 0;
     fields.random_background = extension[kExtensionRandomBackground] != 0;
     fields.data_integrity_error = extension[kExtensionDataIntegrityError] != 0;
+    fields.manipulation = ReadManipulation(body, at);
 }
 
 void WriteExtensionFields(const StreamExtensionFields& fields, std::vector<uint8_t>& body,
@@ -79,6 +80,7 @@ void WriteExtensionFields(const StreamExtensionFields& fields, std::vector<uint8
     extension[kExtensionDataCheck] = fields.data_check ? 1 : 0;
     extension[kExtensionRandomBackground] = fields.random_background ? 1 : 0;
     extension[kExtensionDataIntegrityError] = fields.data_integrity_error ? 1 : 0;
+    WriteManipulation(fields.manipulation, body, at);
 }
 
 void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, uint32_t k) {

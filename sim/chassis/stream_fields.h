@@ -3,6 +3,8 @@
 // stream records and from the processor cards' stored definitions.
 #pragma once
 
+#include "cyclic_fields.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,6 +29,7 @@ struct StreamExtensionFields {
     bool data_check = false;
     bool random_background = false;
     bool data_integrity_error = false;
+    AddressManipulation manipulation; // the addresses the card steps from frame to frame
 };
 
 // The extension's fields from its message form (60 bytes from `at`).
