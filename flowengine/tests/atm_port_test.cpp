@@ -7,10 +7,12 @@
 #include "catalogue/structs/typed_structures.h"
 #include "ethernet_port_doubles.h"
 #include "ports/atm_port.h"
+#include "ports/ethernet_counters_report.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -669,6 +671,91 @@ TEST_F(AtmPortTest, DescribeWritesTheLineSettingsAndTheVcTable) {
                                    std::string(86, '-') +
                                    "\n1/32  g/p  \x08  \x01  2000000  7  1  "
                                    "3/40  \x00/\x00  \x04  \x00  1000000  0  1  \n"s);
+}
+
+class AtmCountersTest : public AtmPortTest {
+protected:
+    // The port sends a burst of 100 frames, with CRC errors when asked.
+    void SendBurst(const chassis_sim::PortAddress& port, bool crcErrors) {
+        chassis_sim::PortSettings settings = *emulator->Traffic().Settings(port);
+        settings.crc_errors = crcErrors;
+        settings.mode = chassis_sim::TransmitMode::kBurst;
+        settings.burst = 100;
+        emulator->Traffic().Update(port, settings);
+        emulator->Traffic().Start(port);
+        emulatorClock.AdvanceMs(1000);
+    }
+    // The report row's Transmitted, Transmitted(Signature), Received, Received(Signature) and
+    // CRC columns.
+    static std::vector<std::string> Columns(const std::string& report) {
+        std::istringstream lines(report);
+        std::string line;
+        std::string row;
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line[0] == '3') {
+                row = line;
+            }
+        }
+        std::istringstream words(row);
+        std::vector<std::string> columns;
+        for (std::string word; words >> word;) {
+            columns.push_back(word);
+        }
+        return columns.size() >= 8 ? std::vector<std::string>{columns[2], columns[3], columns[4],
+                                                              columns[5], columns[7]}
+                                   : columns;
+    }
+};
+
+TEST_F(AtmCountersTest, TransmittedColumnsAddEachFlowsSender) {
+    std::vector<AtmVcEntry> table = {Vc(1, 32, 1000)};
+    FlowPortRecord senderRecord = AtmRecord(table);
+    AtmTestPort atmSender;
+    atmSender.Configure(&senderRecord);
+    FlowPortRecord receiverRecord = AtmRecord(table);
+    receiverRecord.port = 1;
+    AtmTestPort receiver;
+    receiver.Configure(&receiverRecord);
+    FlowPortRecord deltaRecord = PortRecord("D1", 0, 0);
+    deltaRecord.speed = 8;
+    ethernet_test::EthernetTestPort delta;
+    delta.Configure(&deltaRecord);
+    SendBurst({0, static_cast<int32_t>(kAtmSlot), 0}, true);
+    SendBurst({0, 0, 0}, false);
+    std::vector<uint32_t> deltaWords(24);
+    deltaWords[21] = 100; // the Delta-110's transmitted signature frames
+    emulator->Tbx50().LanCards().SetExtendedCounters({0, 0, 0}, deltaWords);
+    errors.clear();
+
+    AtmFlow fromAtm(64, 1, 1, 32);
+    fromAtm.SetTxPort(&atmSender);
+    AtmFlow fromDelta(64, 1, 1, 32);
+    fromDelta.SetTxPort(&delta);
+    struct Case {
+        std::vector<CFlow*> flows;
+        std::vector<std::string> columns;
+    };
+    const Case cases[] = {
+        // The signature sum stops at the first sender that does not count signature frames.
+        {{&fromAtm, &fromDelta}, {"200", "N/A", "100", "N/A", "100"}},
+        {{&fromDelta, &fromAtm}, {"200", "N/A", "100", "N/A", "100"}},
+        // One sender twice: its counts twice.
+        {{&fromDelta, &fromDelta}, {"200", "200", "100", "N/A", "100"}},
+        {{}, {"0", "0", "100", "N/A", "100"}},
+    };
+    for (const Case& c : cases) {
+        receiver.mRxFlows = c.flows;
+        std::array<uint8_t, 92> record{};
+        std::stringstream report;
+        ASSERT_TRUE(receiver.WriteCountersReport(record, 3, &report));
+        EXPECT_EQ(Columns(report.str()), c.columns) << report.str();
+        PortErrorCounts counts{};
+        std::memcpy(&counts, record.data(), sizeof counts);
+        EXPECT_EQ(counts.crcErrors, 100U);
+        EXPECT_EQ(counts.slot, static_cast<int16_t>(kAtmSlot));
+    }
+    receiver.mRxFlows.clear();
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
 } // namespace
