@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ public:
     using CAtmPort::mTxFlows;
     using CAtmPort::mTxStreamCount;
     using CAtmPort::mVcs;
+    double OfferedLoad() const { return mOfferedLoad; }
 
     // A VC as Configure makes it (speed in kbit/s), without a chassis.
     void AddVc(const AtmVcEntry& entry) {
@@ -488,7 +490,12 @@ TEST_F(AtmPortTest, TheLinkWaitPollsTheAlarmWord) {
     EXPECT_EQ(errors[0].code, -502);
 }
 
-class TransmitTest : public ethernet_test::SettableTest {};
+class TransmitTest : public ethernet_test::SettableTest {
+public:
+    // Frames each flow sent, by flow.
+    uint64_t FlowTxCount(CFlow* flow) override { return sent[flow]; }
+    std::map<CFlow*, uint64_t> sent;
+};
 
 TEST_F(AtmPortTest, TransmitSetUpProgramsEachVcsBursts) {
     std::vector<AtmVcEntry> table = {Vc(1, 32, 100000), Vc(2, 40, 50000)};
@@ -551,6 +558,8 @@ TEST_F(AtmPortTest, FrameCountModeNeedsWholeBursts) {
     // 1000 frames of one stream at 113,555 frames a second.
     EXPECT_NEAR(port.FrameDurationMs(), 1000.0 * 1000 / 113555, 1e-9);
     EXPECT_NEAR(port.VcDuration(0), port.FrameDurationMs(), 1e-12);
+    // The flow's results take the time its VC needs for the frame count.
+    EXPECT_EQ(test.FlowResultValue(&flow, &port), port.VcDuration(0));
 }
 
 TEST_F(AtmPortTest, VcsTooSlowForOneFrameAreListedInOneQuestion) {
@@ -756,6 +765,35 @@ TEST_F(AtmCountersTest, TransmittedColumnsAddEachFlowsSender) {
     }
     receiver.mRxFlows.clear();
     EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST(AtmPortCells, OfferedLoadsCountCellsAgainstTheVcsCellRate) {
+    TransmitTest test;
+    test.mDuration = 1000;
+    test.mOfferedLoad = 1;
+    AtmTestPort port;
+    port.AddVc(Vc(1, 32, 155520));
+    port.AddVc(Vc(1, 33, 77760));
+    AtmFlow first(64, 1, 1, 32);
+    AtmFlow second(100, 1, 1, 33);
+    port.AddFlow(&first);
+    port.AddFlow(&second);
+    port.CheckFlowVcs();
+    test.sent[&first] = 100000;
+    test.sent[&second] = 10000;
+    port.ComputeOfferedLoads();
+    // 64 bytes: 2 cells, 64 + 10 + 8 bytes a frame; 155,520,000 / 27 x 26 bits a second.
+    const double firstBits = 82.0 * 100000 * 8;
+    const double secondBits = (100.0 + 15 + 8) * 10000 * 8;
+    EXPECT_NEAR(first.LoadShare(), firstBits / 149760000.0 * 100, 1e-9);
+    EXPECT_NEAR(second.LoadShare(), secondBits / 74880000.0 * 100, 1e-9);
+    // The port's load refers to the last flow's VC.
+    EXPECT_NEAR(port.OfferedLoad(), (firstBits + secondBits) / 74880000.0 * 100, 1e-9);
+
+    AtmTestPort idle;
+    idle.AddVc(Vc(1, 32, 155520));
+    idle.ComputeOfferedLoads();
+    EXPECT_EQ(idle.OfferedLoad(), -1.0);
 }
 
 } // namespace
