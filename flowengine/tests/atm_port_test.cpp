@@ -764,6 +764,13 @@ TEST_F(AtmCountersTest, TransmittedColumnsAddEachFlowsSender) {
         EXPECT_EQ(counts.slot, static_cast<int16_t>(kAtmSlot));
     }
     receiver.mRxFlows.clear();
+
+    // The totals are the signature frames of the card's extended counters: none were sent.
+    uint64_t transmitted = 7;
+    uint64_t received = 7;
+    EXPECT_FALSE(receiver.ReadCounters(transmitted, received));
+    EXPECT_EQ(transmitted, 0U);
+    EXPECT_EQ(received, 0U);
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
