@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -801,6 +802,27 @@ TEST(AtmPortCells, OfferedLoadsCountCellsAgainstTheVcsCellRate) {
     idle.AddVc(Vc(1, 32, 155520));
     idle.ComputeOfferedLoads();
     EXPECT_EQ(idle.OfferedLoad(), -1.0);
+}
+
+TEST_F(AtmPortTest, StreamArraysGoInPiecesOfAtMost8192Values) {
+    FlowPortRecord record = AtmRecord({Vc(1, 32, 1000)});
+    AtmTestPort port;
+    port.Configure(&record);
+    AtmFlow flow(64, 8200, 1, 32);
+    port.AddFlow(&flow);
+    port.CheckFlowVcs();
+    const size_t mark = emulator->Tbx50().Requests().size();
+    port.ModifyStreams(); // the card has no such streams: it refuses, the answers ignore
+    const auto reads = ReadsOf(*emulator, 0x0728, mark);
+    ASSERT_FALSE(reads.empty());
+    // Each field goes as streams 1 to 8192 and 8193 to 8200 (the link carries the long array in
+    // several wire pieces, whose later pieces hold only values).
+    const std::set<std::pair<uint32_t, uint32_t>> pieces(reads.begin(), reads.end());
+    EXPECT_TRUE(pieces.contains({1, 8192}));
+    EXPECT_TRUE(pieces.contains({8193, 8}));
+    for (const auto& [first, count] : reads) {
+        EXPECT_LE(count, 8192U) << first;
+    }
 }
 
 } // namespace
