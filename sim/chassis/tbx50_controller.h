@@ -17,6 +17,7 @@
 #include "cards/processor/processor_card.h"
 #include "cards/processor_lan/processor_lan_card.h"
 #include "chassis_config.h"
+#include "igmp_memberships.h"
 #include "layer3_dut.h"
 #include "stream_traffic.h"
 #include "sync_services.h"
@@ -80,6 +81,7 @@ public:
         stream_traffic_.AttachTraffic(traffic);
         traffic_ = &traffic;
         layer3_dut_.AttachTraffic(traffic);
+        igmp_.AttachTraffic(traffic);
     }
     MessageCardSim& MessageCards() { return message_cards_; }
     // The processors of the cards: their processes, files and daemons.
@@ -99,6 +101,8 @@ public:
     StreamTrafficSim& StreamTraffic() { return stream_traffic_; }
     // The layer-3 device under test that answers the ports' address-resolution requests.
     Layer3DutSim& Layer3Dut() { return layer3_dut_; }
+    // The device's IGMP memberships of the ports.
+    IgmpMembershipsSim& Igmp() { return igmp_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
     // connection of a controller that reboots does.
@@ -153,6 +157,7 @@ private:
     AtmHdLineSim atm_hd_lines_;
     StreamTrafficSim stream_traffic_{config_};
     Layer3DutSim layer3_dut_;
+    IgmpMembershipsSim igmp_;
 };
 
 class Tbx50Session {

@@ -173,42 +173,6 @@ void RW_CPort::CreatePlaceholderStream() {}
 bool RW_CPort::RegisterReceiveStreamId(uint32_t /*id*/, CFlow* /*flow*/) { return true; }
 void RW_CPort::NormalizeReceiveStreamId(uint32_t& /*id*/) {}
 
-// ----- operations whose bodies come with the IGMP, address resolution and MPLS parts of the
-// engine -----
-bool RW_CPort::AddIgmpMembership(uint32_t /*group*/, uint16_t /*vlan*/) {
-    RaiseOperationNotBuilt("AddIgmpMembership");
-    return false;
-}
-bool RW_CPort::ConfigureIgmp() {
-    RaiseOperationNotBuilt("ConfigureIgmp");
-    return false;
-}
-uint32_t RW_CPort::JoinIgmpGroups() {
-    RaiseOperationNotBuilt("JoinIgmpGroups");
-    return 0;
-}
-uint32_t RW_CPort::LeaveAllIgmpGroups() {
-    RaiseOperationNotBuilt("LeaveAllIgmpGroups");
-    return 0;
-}
-int32_t RW_CPort::JoinIgmpGroupAt(uint32_t /*index*/) {
-    RaiseOperationNotBuilt("JoinIgmpGroupAt");
-    return 0;
-}
-int32_t RW_CPort::LeaveIgmpGroupAt(uint32_t /*index*/) {
-    RaiseOperationNotBuilt("LeaveIgmpGroupAt");
-    return 0;
-}
-uint32_t RW_CPort::CountMembershipsForFlow(CFlow* /*flow*/) {
-    RaiseOperationNotBuilt("CountMembershipsForFlow");
-    return 0;
-}
-std::vector<uint16_t> RW_CPort::GetIgmpVlans(uint32_t /*group*/) {
-    RaiseOperationNotBuilt("GetIgmpVlans");
-    return {};
-}
-void RW_CPort::ConfigureArp(bool /*enable*/) { RaiseOperationNotBuilt("ConfigureArp"); }
-
 // ----- flows, networks and small operations -----
 void RW_CPort::AddTxFlow(CFlow* flow) {
     mTxFlows.push_back(flow);

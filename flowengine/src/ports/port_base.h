@@ -279,6 +279,28 @@ public:
     // 0 when the length fits the card; otherwise throws the message text as a std::string.
     int32_t ValidateFrameLength(uint32_t length);
 
+    // ----- IGMP memberships, ARP configuration and signature detection -----
+    // Stops the card's pending address-resolution requests while the ARP stop request is set.
+    void StopArps();
+    // The packet-receipt confirmation switches the card's signature detection on once; the end of
+    // a run switches it off again (the flag stays set, so the port never switches it on again).
+    void EnableSignatureDetect();
+    void DisableSignatureDetect();
+    // A port command with its structure: as a command on the cards 23, 24, 32, 38 and 9876, as a
+    // structure of `size` bytes on the others. The chassis result or the error answer.
+    int32_t SendPortCommand(int32_t command, void* structure, int32_t size);
+    // The group table size the IGMP configuration asks of the card: 300 on card 40 while the test
+    // allows oversized frames, else the card's IGMP limit.
+    uint16_t IgmpGroupLimit() const;
+    bool ArpConfigured() const { return mArpConfigured; }
+    bool IgmpConfigured() const { return mIgmpConfigured; }
+    bool SignatureDetect() const { return mSignatureDetect; }
+    // Group address (first octet in the high byte) to VLAN id (4096: untagged), by group.
+    const std::multimap<uint32_t, uint16_t>& IgmpMemberships() const { return mIgmpMemberships; }
+    const std::map<uint32_t, MulticastGroupEntry*>& MulticastGroups() const {
+        return mMulticastGroups;
+    }
+
     // ----- small operations -----
     uint32_t Hub() const { return mHub; }
     uint32_t Slot() const { return mSlot; }
@@ -362,6 +384,14 @@ public:
     void SetLoadSubject(CObservedSubject* subject) { mLoadSubject = subject; }
 
 protected:
+    // Keeps the registry's entry of a group the port became a member of.
+    void NoteMulticastGroup(uint32_t group);
+    // The membership at a position of the list order; none past the end.
+    const std::pair<const uint32_t, uint16_t>* MembershipAt(uint32_t index) const;
+    // The join (a stop request or abort answer ends it) and leave (runs to its end) of one group,
+    // untagged.
+    void SendIgmpJoin(uint32_t group);
+    void SendIgmpLeave(uint32_t group);
     // One explicit-route object per distinct hop of the port, shared by the paths through it.
     void AddExplicitRoutes(CMplsLSP& path);
     // The dynamic-labels block of the test's labels report, when the report is open.
