@@ -382,6 +382,9 @@ TEST(AtmPortCells, VcFrameRatesShareTheVcsCellsAmongItsStreams) {
     EXPECT_EQ(everyVc.atmOverhead, 10);
     EXPECT_EQ(small.VcIndex(), 0);
     EXPECT_EQ(everyVc.VcIndex(), 1);
+    // A flow's loads refer to its VC's rate.
+    everyVc.SetTxPort(&port);
+    EXPECT_EQ(everyVc.TxLineRate(), 155520000.0);
 }
 
 TEST(AtmPortCells, ConvertLoadAnswersInPercentOfTheVcs) {
