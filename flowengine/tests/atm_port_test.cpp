@@ -408,6 +408,7 @@ TEST(AtmPortCells, ConvertLoadAnswersInPercentOfTheVcs) {
         {"negative", 155520, -5.0, 0, -5.0, -1},
         {"unknown unit", 155520, 50.0, 5, 50.0, -2},
         {"unknown unit above 100", 155520, 150.0, 5, 150.0, -4},
+        {"negative unit", 155520, 50.0, -1, 50.0, -2},
     };
     for (const Case& c : cases) {
         AtmTestPort port;
