@@ -5,6 +5,7 @@
 
 #include "ethernet_port_doubles.h"
 #include "flows/vlan_ip_flow.h"
+#include "kit/recording_flow.h"
 #include "model/learning_parameters.h"
 #include "ports/ethernet_port.h"
 
@@ -27,7 +28,36 @@ constexpr uint32_t kFieldSourceIp = 5;
 class LearningPort : public CEthernetPort {
 public:
     using CEthernetPort::mDutType;
+    using CEthernetPort::mIpv6Enabled;
     using CEthernetPort::mMaxTxStreams;
+};
+
+// A received IPv6 flow from 2001:db8::1 to 2001:db8:2::1 (the learner's side) through the router
+// fe80::1, untagged or on a VLAN.
+class Ipv6Flow : public flowkit::RecordingFlow {
+public:
+    Ipv6Flow(CEthernetPort& port, uint16_t vlan, uint32_t variable) : vlan_(vlan) {
+        mIPv6 = 1;
+        mVariableCount = variable;
+        mSteps[kStepDestinationIp] = 1;
+        header_.SourceIP[0] = 0x20;
+        header_.SourceIP[1] = 0x01;
+        header_.SourceIP[15] = 1;
+        std::copy(header_.SourceIP, header_.SourceIP + 16, header_.DestinationIP);
+        header_.DestinationIP[5] = 2;
+        header_.RouterIP[0] = 0xFE;
+        header_.RouterIP[1] = 0x80;
+        header_.RouterIP[15] = 1;
+        std::copy(std::begin(kDestinationMac), std::end(kDestinationMac), header_.DestinationMAC);
+        SetTxPort(&port);
+        AddRxPort(&port);
+    }
+    void* HeaderRecord() override { return &header_; }
+    uint16_t VlanId() override { return vlan_; }
+
+private:
+    StreamIPv6VLAN header_{}; // the untagged layout is its beginning
+    uint16_t vlan_;
 };
 
 class EthernetLearningTest : public IpFlowTest {
@@ -204,6 +234,43 @@ TEST_F(EthernetLearningTest, TooManyLearningStreamsAreReportedAndCut) {
               "flows configured.");
     // The first flow's two streams fit; the second would pass the limit and ends the loop.
     EXPECT_EQ(Streams(kLearner).size(), 2U);
+}
+
+TEST_F(EthernetLearningTest, Ipv6FlowsFollowWithPlainStreamsFirst) {
+    learner.mIpv6Enabled = true;
+    Ipv6Flow tagged(learner, 5, 0);
+    Ipv6Flow plain(learner, kFlowNoVlanId, 2);
+    learner.AddRxFlow(&tagged);
+    learner.AddRxFlow(&plain);
+    const size_t mark = Mark();
+    learner.DefineLearningStreams();
+    // (The chassis library refuses the 116-byte record of the IPv6 copy request on this card; the
+    // engine goes on with the arrays.)
+    EXPECT_EQ(learner.GetExtraStreamCount(), 4U);
+    // Only the plain streams' source addresses differ: one array of 16-byte entries, the address
+    // words and four words of all ones each, from the first extra stream on.
+    Sync(kLearner);
+    std::vector<std::vector<uint8_t>> arrays;
+    const auto requests = emulator->Tbx50().Requests();
+    for (size_t i = mark; i < requests.size(); ++i) {
+        const auto& m = requests[i];
+        if ((m[kCodeAt] << 8 | m[kCodeAt + 1]) == kModifyArray) {
+            arrays.emplace_back(m.begin() + 34, m.end());
+        }
+    }
+    ASSERT_EQ(arrays.size(), 1U);
+    const std::vector<uint8_t>& a = arrays[0];
+    ASSERT_GE(a.size(), 20U + 3 * 32U);
+    EXPECT_EQ(ReadBigEndian32(&a[0]), 1U);  // first stream
+    EXPECT_EQ(ReadBigEndian32(&a[4]), 3U);  // streams
+    EXPECT_EQ(ReadBigEndian32(&a[8]), 41U); // source address
+    for (uint32_t k = 0; k < 3; ++k) {
+        const uint8_t* entry = &a[20 + 32 * k];
+        EXPECT_EQ(ReadBigEndian32(entry), 0x20010000U);
+        EXPECT_EQ(ReadBigEndian32(entry + 4), 0x00020000U);
+        EXPECT_EQ(ReadBigEndian32(entry + 12), 1U + k);
+        EXPECT_EQ(ReadBigEndian32(entry + 16), 0xFFFFFFFFU);
+    }
 }
 
 } // namespace

@@ -431,8 +431,3 @@ void CEthernetPort::WriteLearningStreamExtensions(const LearningList& list, uint
 }
 
 } // namespace RillwayApi
-
-namespace RillwayApi {
-void CEthernetPort::DefineIPv6LearningStreams(const std::vector<CFlow*>& /*flows*/,
-                                              uint32_t /*first*/) {}
-} // namespace RillwayApi
