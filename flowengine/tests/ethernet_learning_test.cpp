@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,19 @@ TEST_F(EthernetLearningTest, AVariableFlowGivesOneStreamCopiesAndOnlyTheArraysTh
     }
     EXPECT_EQ(learner.GetExtraStreamCount(), 4U);
     EXPECT_TRUE(learner.StreamsDefined());
+}
+
+TEST_F(EthernetLearningTest, TheDeviceLearnsTheSourcesWhenTheRequestsStart) {
+    Receive(3);
+    learner.DefineLearningStreams();
+    EXPECT_EQ(learner.StartArps(), 1);
+    Sync(kLearner);
+    const std::map<uint32_t, uint64_t> learned =
+        emulator->Tbx50().Layer3Dut().LearnedSources(kLearner);
+    const std::map<uint32_t, uint64_t> expected = {{Ip(10, 2, 0, 1), Mac(kDestinationMac)},
+                                                   {Ip(10, 2, 0, 2), Mac(kDestinationMac)},
+                                                   {Ip(10, 2, 0, 3), Mac(kDestinationMac)}};
+    EXPECT_EQ(learned, expected);
 }
 
 TEST_F(EthernetLearningTest, StepsOfTheFlowStepEveryField) {
