@@ -8,11 +8,14 @@
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
 #include "model/flow.h"
+#include "model/flow_registry.h"
+#include "model/test_core.h"
 #include "ports/ethernet_port.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace RillwayApi {
@@ -26,10 +29,13 @@ enum : uint32_t {
     kFieldSourceMacLow = 1,
     kFieldVlanTag = 23,
     kFieldSourceMacHigh = 38,
+    kFieldSourceMacHighLegacy = 518,
     kFieldDestinationIpv6 = 40,
     kFieldSourceIpv6 = 41,
     kFieldRouter = 42,
 };
+// Cards that take the high MAC bytes under the legacy code.
+constexpr int32_t kLegacyMacHighCards[] = {23, 24, 40, 68};
 constexpr uint8_t kProtocolIpv6 = 16, kProtocolIpv6Vlan = 19;
 constexpr uint16_t kLengthIpv6 = 72, kLengthIpv6Vlan = 76;
 constexpr uint8_t kNoNextHeader = 59;
@@ -121,6 +127,11 @@ struct CEthernetPort::Ipv6LearningList {
 
 CoveredIpv6 CEthernetPort::CollectCoveredIpv6Addresses() const {
     CoveredIpv6 covered;
+    const CTestCore* test = CurrentTest();
+    if (test != nullptr && test->IsLearningFlagSet() && IsGigaloftEthernetOrDelta110Card() &&
+        HasVariableTxFlow()) {
+        return covered;
+    }
     for (CFlow* flow : mTxFlows) {
         if (!flow->IsIPv6Flow() || !FlowUsesIPv6(flow)) {
             continue;
@@ -259,9 +270,12 @@ void CEthernetPort::SendIPv6LearningStreams(const Ipv6LearningList& list, uint32
     SendStreamArray(first, kFieldSourceMacLow, list.Values([](const Ipv6LearningStream& s) {
         return static_cast<uint32_t>(s.mac & kMacLowMask);
     }));
-    SendStreamArray(first, kFieldSourceMacHigh, list.Values([](const Ipv6LearningStream& s) {
-        return static_cast<uint32_t>(s.mac >> kMacHighShift);
-    }));
+    const bool legacy =
+        std::ranges::find(kLegacyMacHighCards, mCardType) != std::end(kLegacyMacHighCards);
+    SendStreamArray(first, legacy ? kFieldSourceMacHighLegacy : kFieldSourceMacHigh,
+                    list.Values([](const Ipv6LearningStream& s) {
+                        return static_cast<uint32_t>(s.mac >> kMacHighShift);
+                    }));
     if (vlan) {
         SendStreamArray(first, kFieldVlanTag,
                         list.Values([](const Ipv6LearningStream& s) { return uint32_t{s.vlan}; }));
