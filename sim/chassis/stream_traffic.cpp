@@ -76,6 +76,8 @@ constexpr size_t kExtensionRate = 0, kExtensionCustomId = 44, kExtensionCustomId
 constexpr size_t kReportControl = 4, kReportRate = 32, kReportLength = 36, kReportCustomId = 60,
                  kReportHeaderCount = 132, kReportHeaders = 136;
 constexpr uint32_t kActiveBit = 0x80000000, kNoCustomIdBit = 0x02;
+// The variable field blocks 1 and 2 of a stored definition.
+constexpr size_t kReportVariableFields[] = {76, 104};
 
 // The header kinds of the classic stream protocols.
 struct ProtocolHeaders {
@@ -192,6 +194,10 @@ StreamEntry FromReport(const Bytes& report) {
             stream.gateway = Get32(report, at + kIpv4Gateway);
         }
         at += row->size;
+    }
+    for (size_t i = 0; i < stream.variable_fields.size() && report.size() >= kReportHeaderCount;
+         ++i) {
+        stream.variable_fields[i] = ReadVariableField(report.data() + kReportVariableFields[i]);
     }
     return stream;
 }
@@ -682,6 +688,12 @@ std::vector<StreamEntry> StreamTrafficSim::Streams(const PortAddress& port) cons
     std::lock_guard lock(mutex_);
     const PortStreams* streams = Find(port);
     return streams != nullptr ? streams->table.Streams() : std::vector<StreamEntry>{};
+}
+
+uint32_t StreamTrafficSim::StreamCount(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const PortStreams* streams = Find(port);
+    return streams != nullptr ? streams->table.Count() : 0;
 }
 
 std::vector<uint32_t> StreamTrafficSim::StreamIds(const PortAddress& port) const {

@@ -65,6 +65,8 @@ public:
     // frames each sent since the port's counters were cleared, and the frames the port received
     // per stream id since the emulator started.
     std::vector<StreamEntry> Streams(const PortAddress& port) const;
+    // The number of streams the port defines (without copying them).
+    uint32_t StreamCount(const PortAddress& port) const;
     std::vector<uint32_t> StreamIds(const PortAddress& port) const;
     std::vector<uint64_t> TransmittedPerStream(const PortAddress& port) const;
     std::map<uint32_t, uint64_t> ReceivedPerStream(const PortAddress& port) const;

@@ -364,16 +364,18 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         if (auto answer = state_.card_processes_.Answer(*port, code, data, error)) {
             return *answer;
         }
+        if (auto answer = state_.card_software_.Answer(*port, code)) {
+            return *answer;
+        }
     }
     if (port) {
         if (auto answer = state_.igmp_.AnswerMessage(*port, code, data)) {
             return *answer;
         }
-        const std::vector<StreamEntry> table = state_.stream_traffic_.Streams(*port);
-        const auto streams = static_cast<uint32_t>(table.size());
+        const auto streams = state_.stream_traffic_.StreamCount(*port);
         if (auto answer = state_.layer3_dut_.AnswerMessage(*port, code, data, streams)) {
             if (code == kStartRequests) {
-                state_.layer3_dut_.LearnSources(*port, table);
+                state_.layer3_dut_.LearnSources(*port, state_.stream_traffic_.Streams(*port));
             }
             return *answer;
         }
@@ -393,6 +395,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         }
     }
     if (port && IsAtmHdSlot(state_.config_, slot)) {
+        if (auto answer = state_.atm_hd_lines_.Answer(*port, code)) {
+            return *answer;
+        }
         if (auto answer = state_.atm_hd_cards_.Answer(*port, code, data, error)) {
             return *answer;
         }
@@ -410,8 +415,7 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     if (port && IsProcessorLanCard(state_.config_, slot)) {
         if (auto answer = state_.processor_lan_cards_.Answer(*port, code, data, error)) {
             if (code == kPortStatus && answer->size() >= 4) {
-                const auto streams =
-                    static_cast<uint32_t>(state_.stream_traffic_.Streams(*port).size());
+                const auto streams = state_.stream_traffic_.StreamCount(*port);
                 const uint32_t bits = state_.layer3_dut_.StatusBits(*port, streams);
                 (*answer)[1] |= static_cast<uint8_t>(bits >> 16);
             }

@@ -7,7 +7,9 @@
 #pragma once
 
 #include "card_processes.h"
+#include "card_software.h"
 #include "cards/atm_hd/atm_hd_card.h"
+#include "cards/atm_hd/atm_hd_line.h"
 #include "cards/fibre/fibre_card.h"
 #include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
@@ -84,12 +86,16 @@ public:
     MessageCardSim& MessageCards() { return message_cards_; }
     // The processors of the cards: their processes, files and daemons.
     CardProcessSim& CardProcesses() { return card_processes_; }
+    // The software installed on the processor cards.
+    CardSoftwareSim& CardSoftware() { return card_software_; }
     LanCardSim& LanCards() { return lan_cards_; }
     ProcessorCardSim& ProcessorCards() { return processor_cards_; }
     PosCardSim& PosCards() { return pos_cards_; }
     ProcessorLanCardSim& ProcessorLanCards() { return processor_lan_cards_; }
     FibreCardSim& FibreCards() { return fibre_cards_; }
     AtmHdCardSim& AtmHdCards() { return atm_hd_cards_; }
+    // The SONET/SDH lines of the high-density ATM ports.
+    AtmHdLineSim& AtmHdLines() { return atm_hd_lines_; }
     ControllerServices& Services() { return services_; }
     // The stream tables and per-stream traffic of the stream cards' ports.
     StreamTrafficSim& StreamTraffic() { return stream_traffic_; }
@@ -141,12 +147,14 @@ private:
     ControllerServices services_;
     MessageCardSim message_cards_;
     CardProcessSim card_processes_;
+    CardSoftwareSim card_software_;
     LanCardSim lan_cards_{config_};
     ProcessorCardSim processor_cards_;
     PosCardSim pos_cards_;
     ProcessorLanCardSim processor_lan_cards_;
     FibreCardSim fibre_cards_;
     AtmHdCardSim atm_hd_cards_;
+    AtmHdLineSim atm_hd_lines_;
     StreamTrafficSim stream_traffic_{config_};
     Layer3DutSim layer3_dut_;
     IgmpMembershipsSim igmp_;

@@ -41,6 +41,10 @@ RW_CPort::RW_CPort() = default;
 RW_CPort::~RW_CPort() {
     // The copies, their VLAN lists and address buffers and the added networks are owned by their
     // containers; the paths and flows are not the port's.
+    if (IsLabelCapableCard()) {
+        mMplsInterface.reset();
+        mExplicitRouteCache.clear();
+    }
     mLsps.clear();
     mIgmpConfigured = false;
     mRxProtocolCodes.clear();
@@ -168,34 +172,6 @@ uint16_t RW_CPort::GetVlanTpid() { return 0; }
 void RW_CPort::CreatePlaceholderStream() {}
 bool RW_CPort::RegisterReceiveStreamId(uint32_t /*id*/, CFlow* /*flow*/) { return true; }
 void RW_CPort::NormalizeReceiveStreamId(uint32_t& /*id*/) {}
-
-// ----- operations whose bodies come with the MPLS part of the engine -----
-int32_t RW_CPort::CreateMplsInterface() {
-    RaiseOperationNotBuilt("CreateMplsInterface");
-    return -1;
-}
-int32_t RW_CPort::TearDownMpls() {
-    RaiseOperationNotBuilt("TearDownMpls");
-    return 0;
-}
-void RW_CPort::StartMpls() { RaiseOperationNotBuilt("StartMpls"); }
-void RW_CPort::ReadMplsLabels() { RaiseOperationNotBuilt("ReadMplsLabels"); }
-void RW_CPort::ReadMplsLabelData() { RaiseOperationNotBuilt("ReadMplsLabelData"); }
-void RW_CPort::UpdateLspLabels() { RaiseOperationNotBuilt("UpdateLspLabels"); }
-int32_t RW_CPort::CreateLsps() {
-    RaiseOperationNotBuilt("CreateLsps");
-    return -1;
-}
-void RW_CPort::ApplyLabelData() { RaiseOperationNotBuilt("ApplyLabelData"); }
-void RW_CPort::ApplyLspStatus() { RaiseOperationNotBuilt("ApplyLspStatus"); }
-int32_t RW_CPort::ResolveDynamicLabels() {
-    RaiseOperationNotBuilt("ResolveDynamicLabels");
-    return -1;
-}
-int32_t RW_CPort::FindLspLabel(uint32_t /*lspKey*/) {
-    RaiseOperationNotBuilt("FindLspLabel");
-    return -1;
-}
 
 // ----- flows, networks and small operations -----
 void RW_CPort::AddTxFlow(CFlow* flow) {

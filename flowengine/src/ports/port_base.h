@@ -7,6 +7,7 @@
 
 #include "flowengine/flow_records.h"
 #include "model/flow.h"
+#include "model/mpls_objects.h"
 #include "ports/card_attributes.h"
 #include "ports/pattern_buffer.h"
 
@@ -24,9 +25,6 @@ namespace RillwayApi {
 
 class CTextLog;
 class CFlow;
-class CMplsLSP;
-class CMplsInterface;
-class CMplsER;
 class CObservedSubject;
 class CPortLoadMonitor;
 class MulticastGroupEntry;
@@ -165,7 +163,7 @@ public:
     virtual void ApplyLabelData();
     virtual void ApplyLspStatus();
     virtual int32_t ResolveDynamicLabels();
-    virtual int32_t FindLspLabel(uint32_t lspKey);
+    virtual int32_t FindLspLabel(int32_t lspKey);
     virtual double GetLineRate();
     virtual void RoundFlowFrameLengths() = 0;
     virtual void ComputeOfferedLoads() = 0;
@@ -216,6 +214,16 @@ public:
     virtual bool ReadCounters(uint64_t& first, uint64_t& second);
     virtual double ConvertLoad(double value, int32_t unit) = 0;
     virtual bool IsLoadAbove100(double value, int32_t unit) = 0;
+
+    // ----- MPLS -----
+    // Pre-run check that the card carries the label-switching software.
+    void CheckMplsSoftware();
+    // The daemon's CheckComplete result (0 without interface).
+    int32_t CheckMplsComplete();
+    // A path that starts at this port (the path registry keeps it).
+    void AddLsp(CMplsLSP* path) { mLsps.push_back(path); }
+    const std::vector<CMplsLSP*>& Lsps() const { return mLsps; }
+    CMplsInterface* MplsInterface() const { return mMplsInterface.get(); }
 
     // ----- card capability groups and limits -----
     bool IsGigaloftCard() const;
@@ -384,6 +392,10 @@ protected:
     // untagged.
     void SendIgmpJoin(uint32_t group);
     void SendIgmpLeave(uint32_t group);
+    // One explicit-route object per distinct hop of the port, shared by the paths through it.
+    void AddExplicitRoutes(CMplsLSP& path);
+    // The dynamic-labels block of the test's labels report, when the report is open.
+    void WriteDynamicLabelsReport();
     // The IPv4 network entries of the record (the copies the port owns).
     void CopyIpv4Networks(const FlowPortRecord& record);
     void CopyIpv6Networks(const FlowPortRecord& record);
@@ -428,9 +440,9 @@ protected:
     std::vector<CFlow*> mRxFlows;
     bool mArpConfigured = false;
     std::vector<CMplsLSP*> mLsps;
-    std::vector<CMplsER*> mExplicitRouteCache;
+    std::vector<std::unique_ptr<CMplsER>> mExplicitRouteCache;
     PortMplsSettings mMplsSettings;
-    CMplsInterface* mMplsInterface = nullptr;
+    std::unique_ptr<CMplsInterface> mMplsInterface;
     std::vector<FlowIPv4NetworkEntry*> mNetworks;
     std::vector<FlowIPv6NetworkEntry*> mIpv6Networks;
     std::array<uint8_t, 4> mIpAddress{};
