@@ -155,6 +155,26 @@ TEST_F(EthernetLearningTest, TheDeviceLearnsTheSourcesWhenTheRequestsStart) {
     EXPECT_EQ(learned, expected);
 }
 
+TEST_F(EthernetLearningTest, LearningTestsBurstTheStreamsOfVariableFlowsOnCard40) {
+    ethernet_test::SettableTest test;
+    test.mLearningFlag = 1;
+    EngineLearningParameters().TrainingCount = 7;
+    Receive(3);
+    Receive(1, 1);
+    learner.DefineLearningStreams();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kLearner);
+    ASSERT_EQ(streams.size(), 4U);
+    // The variable flow's three streams send bursts of the training count at 31 frames a second;
+    // the single-stream flow's stream keeps its extension.
+    for (uint32_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(streams[k].rate, 31U);
+        EXPECT_EQ(streams[k].extension.burst_count, 7U);
+    }
+    EXPECT_EQ(streams[3].extension.burst_count, 0U);
+}
+
 TEST_F(EthernetLearningTest, StepsOfTheFlowStepEveryField) {
     records.emplace_back("F", "D110", "D110R", Ip(10, 2, 0, 1), 3);
     IpFlowRecord& r = records.back();
