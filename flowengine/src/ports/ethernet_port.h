@@ -256,14 +256,16 @@ private:
     void SendIPv6StreamArray(uint32_t first, uint32_t field,
                              const std::vector<std::array<uint8_t, 16>>& values);
     template <typename Record>
-    void FillLearningTemplate(Record& record, const LearningList& list, uint8_t protocol,
-                              uint16_t length);
+    // A learning stream's record from the stream at the position of the list.
+    void FillLearningTemplate(Record& record, const LearningList& list, size_t position,
+                              uint8_t protocol, uint16_t length);
     // The template stream at `first`, its copies, and an array for each field that differs.
     void SendIPv4LearningStreams(const LearningList& list, uint32_t first, bool vlan);
     // One array request of a field's values from the stream `first` on; nothing when the values
     // are all equal.
     void SendStreamArray(uint32_t first, uint32_t field, const std::vector<uint32_t>& values);
-    void SetLearningStreamVfds(CFlow* flow, uint32_t index);
+    // The variable fields of the learning stream at the position of the list (its stream index).
+    void SetLearningStreamVfds(const LearningList& list, size_t position, uint32_t index);
     void WriteLearningStreamExtensions(const LearningList& list, uint32_t first);
 
     // ----- IGMP -----
