@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,40 @@ TEST_F(EthernetLearningTest, LearningTestsBurstTheStreamsOfVariableFlowsOnCard40
         EXPECT_EQ(streams[k].extension.burst_count, 7U);
     }
     EXPECT_EQ(streams[3].extension.burst_count, 0U);
+}
+
+TEST_F(EthernetLearningTest, TaggedStreamsFollowThePlainOnes) {
+    // A tagged flow to 10.2.5.1 on VLAN 100 comes first, a plain flow of two streams after it.
+    records.emplace_back("V", "D110", "D110R", Ip(10, 2, 5, 1), 1);
+    FlowFlowRecord& vlanRecord = records.back().record;
+    const FlowFlowRecord plainRecord = vlanRecord;
+    vlanRecord.flowType = kFlowVlanIp;
+    vlanRecord.protocol = {};
+    FlowVlanIPv4Part& part = vlanRecord.protocol.vlanIPv4;
+    std::memcpy(part.sourceMac, plainRecord.protocol.ethernetIPv4.sourceMac, 6);
+    std::memcpy(part.destinationMac, kDestinationMac, 6);
+    std::memcpy(part.sourceIp, plainRecord.protocol.ethernetIPv4.sourceIp, 4);
+    std::memcpy(part.destinationIp, plainRecord.protocol.ethernetIPv4.destinationIp, 4);
+    part.vlanId = 100;
+    part.timeToLive = 64;
+    std::unique_ptr<CFlow> tagged = FlowList::Instance().Create(kFlowVlanIp, 1);
+    tagged->SetRecord(&vlanRecord);
+    tagged->Configure(&vlanRecord);
+    tagged->SetTxPort(FindPortByName("D110"));
+    tagged->AddRxPort(FindPortByName("D110R"));
+    learner.AddRxFlow(tagged.get());
+    FlowList::Instance().Add(std::move(tagged));
+    Receive(2);
+    learner.DefineLearningStreams();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kLearner);
+    ASSERT_EQ(streams.size(), 3U);
+    EXPECT_EQ(streams[0].source_ip, Ip(10, 2, 0, 1));
+    EXPECT_EQ(streams[1].source_ip, Ip(10, 2, 0, 2));
+    EXPECT_FALSE(streams[1].frame.vlan_tagged);
+    EXPECT_EQ(streams[2].source_ip, Ip(10, 2, 5, 1));
+    EXPECT_TRUE(streams[2].frame.vlan_tagged);
+    EXPECT_EQ(streams[2].frame.vlan_tag & 0x0FFF, 100);
 }
 
 TEST_F(EthernetLearningTest, StepsOfTheFlowStepEveryField) {
