@@ -1,8 +1,11 @@
-// The back-to-back test over two OC-3 ATM ports on permanent connections wired to each other:
-// the links come up, 64-byte frames take two cells each so the full load is 176,603 frames a
-// second, and a lossless connection passes the first burst whole.
+// The trial tests over two OC-3 ATM ports on permanent connections wired to each other: the
+// links come up, 64-byte frames take two cells each so the full load is 176,603 frames a
+// second, a lossless connection passes the back-to-back test's first burst whole and loses
+// nothing at full load.
 #include "atm_test_support.h"
 #include "tests/back_to_back_test.h"
+#include "tests/frame_loss_test.h"
+#include "tests/pair_results.h"
 
 #include <cstring>
 
@@ -10,14 +13,14 @@ namespace {
 
 using namespace atm_test;
 
-class AtmBackToBackTest : public AtmChassisTest {
+class AtmTrialRunTest : public AtmChassisTest {
 protected:
     std::string ChassisText() const override {
         return AtmChassisTest::ChassisText() + "wire 0 2 0 0 3 0\n";
     }
 };
 
-TEST_F(AtmBackToBackTest, ALosslessConnectionPassesTheFullLoadBurst) {
+TEST_F(AtmTrialRunTest, BackToBackPassesTheFullLoadBurst) {
     BuildPair(kAtmTxSlot, kAtmRxSlot, kPermanent, kEncapLlc);
     test.reset();
     params.NumberofTrials = 1;
@@ -47,6 +50,25 @@ TEST_F(AtmBackToBackTest, ALosslessConnectionPassesTheFullLoadBurst) {
     const uint64_t sent = emulator->Traffic().Counters({0, kAtmTxSlot, 0})[chassis_sim::kTx];
     EXPECT_GT(sent, 176603u);
     EXPECT_EQ(emulator->Traffic().Counters({0, kAtmRxSlot, 0})[chassis_sim::kRx], sent);
+}
+
+TEST_F(AtmTrialRunTest, FrameLossAtFullLoadIsNone) {
+    BuildPair(kAtmTxSlot, kAtmRxSlot, kPermanent, kEncapLlc);
+    test.reset();
+    params.NumberofTrials = 1;
+    params.TestRate = 100.0;
+    params.MaxRate = 100.0;
+    params.LearningMode = 0;
+    params.StatusInterval = 1;
+    {
+        BenchFrameLossTest run(&pair, 1, &params, RecordPost, ScriptedAnswer);
+        run.BenchRunTest();
+    }
+    EXPECT_TRUE(g_shown.empty()) << g_shown.front();
+    EXPECT_GT(emulator->Traffic().Counters({0, kAtmRxSlot, 0})[chassis_sim::kRx], 0u);
+    EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset), 0);
+    const std::string log = bench_test::FileBytes(files / "run.log");
+    EXPECT_EQ(log.find("This test failed!"), std::string::npos) << log;
 }
 
 } // namespace
