@@ -52,6 +52,16 @@ TEST_F(AtmTrialRunTest, BackToBackPassesTheFullLoadBurst) {
     EXPECT_EQ(emulator->Traffic().Counters({0, kAtmRxSlot, 0})[chassis_sim::kRx], sent);
 }
 
+TEST_F(AtmTrialRunTest, LearningStartsAndStopsTheAtmStreamsAndCountsWhatTheirPartnerGot) {
+    params.LearningRetries = 1;
+    BuildPair(kAtmTxSlot, kAtmRxSlot, kPermanent, kEncapLlc);
+    ASSERT_EQ(test->BenchBringUpAtm(), 1);
+    EXPECT_EQ(test->BenchSendLearningFrames(nullptr, 60), 1);
+    EXPECT_TRUE(g_shown.empty()) << "the receiver's trigger count: " << g_shown.front();
+    const chassis_sim::PortAddress sender{0, kAtmTxSlot, 0};
+    EXPECT_FALSE(emulator->Traffic().IsRunning(sender)) << "stopped after the cycle";
+}
+
 TEST_F(AtmTrialRunTest, FrameLossAtFullLoadIsNone) {
     BuildPair(kAtmTxSlot, kAtmRxSlot, kPermanent, kEncapLlc);
     test.reset();
