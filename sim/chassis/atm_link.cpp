@@ -73,6 +73,11 @@ constexpr uint8_t kElanJoined = 7;
 constexpr uint8_t kClipUp = 2;
 constexpr uint8_t kJoinedInstance = 1;
 
+// The LED states of the link, under their mask.
+constexpr uint32_t kLedStateMask = 0xFF00;
+constexpr uint32_t kLedPhyDown = 0, kLedPhyUp = 0x100, kLedIlmiUp = 0x200;
+constexpr uint32_t kLedIlmiAndSaalUp = 0x300, kLedSaalUp = 0x400;
+
 // Switched connections the switch hands out: VPI 0, VCIs from here.
 constexpr uint32_t kFirstSvcVci = 0x100;
 constexpr uint32_t kVpiShift = 16, kCellHeaderShift = 4;
@@ -587,6 +592,29 @@ bool IsAtm(const ChassisConfig& config, int32_t hub, int32_t slot) {
 
 void HoldAtmLink(ChassisState& state, int32_t hub, int32_t slot, const AtmLinkHolds& holds) {
     state.Store(hub, slot, 0, kHoldKey, ToBytes(holds));
+}
+
+uint32_t AtmLinkLeds(const ChassisConfig& config, ChassisState& state, TrafficSim* traffic,
+                     int32_t hub, int32_t slot, uint32_t status) {
+    if (!IsAtm(config, hub, slot)) {
+        return status;
+    }
+    const Card card{state, hub, slot, traffic != nullptr ? traffic->Clock().NowNs() : 0, traffic};
+    const LinkState link = card.Link();
+    const bool phy = !card.Holds().line_down;
+    const bool ilmi = phy && card.IlmiUp(link);
+    const bool saal = phy && card.Reached(link.saal_up_at);
+    uint32_t leds = kLedPhyDown;
+    if (ilmi && saal) {
+        leds = kLedIlmiAndSaalUp;
+    } else if (saal) {
+        leds = kLedSaalUp;
+    } else if (ilmi) {
+        leds = kLedIlmiUp;
+    } else if (phy) {
+        leds = kLedPhyUp;
+    }
+    return (status & ~kLedStateMask) | leds;
 }
 
 std::optional<std::string> AnswerAtmLinkTransfer(const ChassisConfig& config, ChassisState& state,
