@@ -49,6 +49,8 @@ TEST_F(AtmTrialRunTest, BackToBackPassesTheFullLoadBurst) {
     // Without per-stream bursts the streams send until stopped, all of it over the wire.
     const uint64_t sent = emulator->Traffic().Counters({0, kAtmTxSlot, 0})[chassis_sim::kTx];
     EXPECT_GT(sent, 176603u);
+    // The window of one second, then a pause of four before the ATM port is stopped.
+    EXPECT_NEAR(static_cast<double>(sent), 5.0 * 176603, 176603.0 / 2);
     EXPECT_EQ(emulator->Traffic().Counters({0, kAtmRxSlot, 0})[chassis_sim::kRx], sent);
 }
 
