@@ -7,6 +7,10 @@
 #include "tests/frame_loss_test.h"
 #include "tests/pair_results.h"
 
+#include "api/structure_exports.h"
+
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -81,6 +85,44 @@ TEST_F(AtmTrialRunTest, FrameLossAtFullLoadIsNone) {
     EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset), 0);
     const std::string log = bench_test::FileBytes(files / "run.log");
     EXPECT_EQ(log.find("This test failed!"), std::string::npos) << log;
+}
+
+// An Ethernet port and an ATM port in an emulated LAN, wired through the LAN's bridge.
+class AtmLanePairRunTest : public AtmChassisTest {
+protected:
+    std::string ChassisText() const override {
+        std::string text = AtmChassisTest::ChassisText();
+        text.replace(text.find("wire 0 0 0 0 1 0"), 16, "wire 0 0 0 0 3 0");
+        return text;
+    }
+};
+
+TEST_F(AtmLanePairRunTest, FramesCrossTheEmulatedLanBothWays) {
+    BuildPair(kLanSlot, kAtmRxSlot, kSwitched, kEncapLane);
+    test.reset();
+    params.NumberofTrials = 1;
+    params.TestRate = 100.0;
+    params.LearningMode = 0;
+    params.StatusInterval = 1;
+    params.Bidirection = 1;
+    params.Teardown = 1;
+    {
+        BenchFrameLossTest run(&pair, 1, &params, RecordPost, ScriptedAnswer);
+        run.BenchRunTest();
+    }
+    EXPECT_TRUE(g_shown.empty()) << g_shown.front();
+    EXPECT_TRUE(std::any_of(g_posts.begin(), g_posts.end(), [](const TestProgressStruct& post) {
+        return std::string(post.Text) == "Broadcasting frames...";
+    }));
+    const auto& traffic = emulator->Traffic();
+    EXPECT_GT(traffic.Counters({0, kAtmRxSlot, 0})[chassis_sim::kRx], 0u) << "LAN to ATM";
+    EXPECT_GT(traffic.Counters({0, kLanSlot, 0})[chassis_sim::kRx], 0u) << "ATM to LAN";
+    EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset), 0);
+    EXPECT_EQ(StoredField<int32_t>(pair.RxPort, kResultCountOffset), 0);
+    // With "Teardown" on, the ATM card left the emulated LAN at the end.
+    std::array<uint8_t, 86> elan{};
+    ASSERT_GE(HTGetStructure(ATM_ELAN_INFO, 0, 0, 0, elan.data(), 86, 0, kAtmRxSlot, 0), 0);
+    EXPECT_NE(elan[1], 7);
 }
 
 } // namespace
