@@ -6,11 +6,13 @@
 #include "tests/back_to_back_test.h"
 #include "tests/frame_loss_test.h"
 #include "tests/pair_results.h"
+#include "tests/throughput_test.h"
 
 #include "api/structure_exports.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -56,6 +58,34 @@ TEST_F(AtmTrialRunTest, BackToBackPassesTheFullLoadBurst) {
     // The window of one second, then a pause of four before the ATM port is stopped.
     EXPECT_NEAR(static_cast<double>(sent), 5.0 * 176603, 176603.0 / 2);
     EXPECT_EQ(emulator->Traffic().Counters({0, kAtmRxSlot, 0})[chassis_sim::kRx], sent);
+}
+
+TEST_F(AtmTrialRunTest, ThroughputPassesTheFullLoadAndReportsTheFrameRate) {
+    BuildPair(kAtmTxSlot, kAtmRxSlot, kPermanent, kEncapLlc);
+    test.reset();
+    params.NumberofTrials = 1;
+    params.TestRate = 100.0;
+    params.MaxRate = 100.0;
+    params.StepPercent = 10.0;
+    params.Tolerance = 1.0;
+    params.LearningMode = 0;
+    params.StatusInterval = 1;
+    std::snprintf(params.ReportFileName, sizeof params.ReportFileName, "%s",
+                  (files / "Throughput").c_str());
+    {
+        BenchThroughputTest run(&pair, 1, &params, RecordPost, ScriptedAnswer);
+        run.BenchRunTest();
+    }
+    EXPECT_TRUE(g_shown.empty()) << g_shown.front();
+    // The burst of one second at 176,603 frames a second, sent as the stream's burst.
+    EXPECT_EQ(emulator->Traffic().Counters({0, kAtmRxSlot, 0})[chassis_sim::kRx], 176603u);
+    EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset), 176603);
+    const std::string report = bench_test::FileBytes(files / "Throughput.040");
+    EXPECT_NE(report.find("Frame Rate                       176603\r\r\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Avg % passed                     100.00"), std::string::npos) << report;
+    EXPECT_NE(report.find("(01,03,01) to (01,04,01)         100.00"), std::string::npos)
+        << "the full load of an ATM port is its frame rate: " << report;
 }
 
 TEST_F(AtmTrialRunTest, LearningStartsAndStopsTheAtmStreamsAndCountsWhatTheirPartnerGot) {

@@ -19,6 +19,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int64_t kNsPerMs = 1000000;
 constexpr int64_t kNsPerSecond = 1000000000;
+constexpr double kTicksPerSecond = 1e7;
 // Cells carry 48 bytes of the frame and its 8-byte AAL5 trailer.
 constexpr uint32_t kCellPayload = 48, kAal5Trailer = 8;
 constexpr int64_t kNever = -1;
@@ -386,15 +387,27 @@ std::optional<Bytes> ConnectionTriggers(const Card& card, const Bytes& request) 
         });
 }
 
-// The port's trigger counts: every test frame that arrives carries the signature they match.
+// The time in 100 ns counts that the port's streams took to send `frames` frames.
+uint32_t SendingTicks(const LinkState& link, uint64_t frames) {
+    if (link.cell_rate == 0) {
+        return 0;
+    }
+    const uint32_t cells = (link.frame_length + kAal5Trailer + kCellPayload - 1) / kCellPayload;
+    return static_cast<uint32_t>(static_cast<double>(frames) * cells * kTicksPerSecond /
+                                 static_cast<double>(link.cell_rate));
+}
+
+// The port's trigger counts: every test frame that arrives carries the signature they match;
+// the second word is the time the port's own streams took to send.
 std::optional<Bytes> PortTriggers(const Card& card) {
-    if (card.traffic == nullptr || card.Link().active == 0) {
+    const LinkState link = card.Link();
+    if (card.traffic == nullptr || link.active == 0) {
         return std::nullopt;
     }
     const CounterSet counters = card.traffic->Counters(PortAddress{card.hub, card.slot, 0});
     Bytes reply(8, 0);
     PutBE32(reply, 0, static_cast<uint32_t>(counters[kRx]));
-    PutBE32(reply, 4, static_cast<uint32_t>(counters[kBytes]));
+    PutBE32(reply, 4, SendingTicks(link, counters[kTx]));
     return reply;
 }
 
@@ -572,8 +585,9 @@ void NoteSet(const ChassisConfig& config, const Card& card, int32_t code, const 
         link.frame_length = GetBE16(body, 2);
         break;
     case kPerStreamBurst:
-        // Each stream of the range sends a burst of the given size when the port starts.
-        link.burst = static_cast<uint64_t>(GetBE16(body, 2)) * GetBE32(body, 12);
+        // The streams of the range send a burst of the given size between them when the port
+        // starts.
+        link.burst = GetBE32(body, 12);
         card.Save(link);
         PaceStreams(card);
         return;
