@@ -5,7 +5,6 @@
 #include "traffic.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -81,7 +80,7 @@ constexpr uint32_t kLedIlmiAndSaalUp = 0x300, kLedSaalUp = 0x400;
 
 // Switched connections the switch hands out: VPI 0, VCIs from here.
 constexpr uint32_t kFirstSvcVci = 0x100;
-constexpr uint32_t kVpiShift = 16, kCellHeaderShift = 4;
+constexpr uint32_t kCellHeaderShift = 4;
 constexpr uint8_t kSwitchedCall = 1, kSwitchedIncoming = 2;
 constexpr uint8_t kEncapsulationLane = 1;
 
