@@ -307,7 +307,8 @@ void CVerbatimView::RefreshPage() {
     bool loaded = false;
     {
         const tbxui::GridUpdateLock lock(grid_);
-        if (fitColumns_ && recordSet_ != nullptr) {
+        // Once per reset: the page positions are measured again before the first load.
+        if (fitColumns_ && totalRecords_ == 0 && recordSet_ != nullptr) {
             pageSize_ = kDetailPageRows;
             recordSet_->ResetSampling(pageSize_);
         }
