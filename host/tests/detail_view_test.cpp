@@ -128,6 +128,25 @@ TEST_F(DetailViewTest, PrintingFiveRowsPreparesSixty) {
     EXPECT_EQ(Detail(100).PrintRowCount(), 101);
 }
 
+TEST_F(DetailViewTest, APrintedPageCarriesItsFrameAndRows) {
+    CVerbatimView& d = Detail(5);
+    tbxui::MemoryPrintCanvas canvas(20000, 30000);
+    ASSERT_TRUE(d.Print(canvas));
+    EXPECT_EQ(d.Table().rowCount(), 60);
+    // A frame a two-hundredth of the width short of the body's right and bottom edges, a
+    // rule a twentieth of its height below its top and one a fifteenth above its bottom.
+    const auto& steps = canvas.steps;
+    ASSERT_GE(steps.size(), 4U);
+    EXPECT_EQ(steps[1], "rect 200,0,19702,-29902");
+    EXPECT_EQ(steps[2], "line 200,-1495,19702,-1495");
+    EXPECT_EQ(steps[3], "line 200,-27909,19702,-27909");
+    EXPECT_NE(
+        std::ranges::find_if(
+            steps, [](const std::string& s) { return s.find("Flow 4") != std::string::npos; }),
+        steps.end());
+    EXPECT_EQ(steps.back(), "end document");
+}
+
 TEST_F(DetailViewTest, NextIterationCrossesToTheNextPagesFirstMarker) {
     // Totals at records 0, 150, 300 and 450: page 1 holds rows 1 and 151, page 2 row 101.
     CVerbatimView& d = Detail(500, 150);

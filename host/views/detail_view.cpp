@@ -3,6 +3,7 @@
 #include "host/results/dao_base_set.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
+#include "ui/core/grid_print.h"
 #include "ui/core/prompt.h"
 
 #include "tbx/com/hresult.h"
@@ -539,6 +540,46 @@ int32_t CVerbatimView::PrintRowCount() const {
         ++filled;
     }
     return std::max(filled + 1, kFewestPrintRows);
+}
+
+namespace {
+
+// The detail's page: a frame short of the right and bottom edges by a two-hundredth of the
+// width, a rule a twentieth of its height below its top and one a fifteenth above its bottom.
+class DetailPrintJob final : public tbxui::GridPrintJob {
+public:
+    using GridPrintJob::GridPrintJob;
+
+protected:
+    void printFrame(tbxui::IPrintCanvas& canvas, int32_t, const tbxui::HiRect& page) override {
+        const int32_t d = (page.right - page.left) / 200;
+        const tbxui::HiRect frame{page.left, page.top, page.right - d, page.bottom + d};
+        canvas.rectangle(frame);
+        const int32_t h = frame.top - frame.bottom;
+        canvas.line(frame.left, frame.top - h / 20, frame.right, frame.top - h / 20);
+        canvas.line(frame.left, frame.bottom + h / 15, frame.right, frame.bottom + h / 15);
+    }
+};
+
+} // namespace
+
+bool CVerbatimView::Print(tbxui::IPrintCanvas& canvas) {
+    const tbxui::GridUpdateLock lock(grid_);
+    grid_.setRowCount(PrintRowCount());
+    DetailPrintJob job(grid_);
+    job.beginPrinting(canvas);
+    for (int32_t page = 1; job.hasPage(page); ++page) {
+        canvas.startPage();
+        const bool ok = job.printPage(canvas, page);
+        canvas.endPage();
+        if (!ok) {
+            canvas.abort();
+            return false;
+        }
+    }
+    job.endPrinting();
+    canvas.endDocument();
+    return true;
 }
 
 // Navigation ----------------------------------------------------------------------------------

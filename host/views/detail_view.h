@@ -65,6 +65,8 @@ public:
     tbxui::GridModel* Grid() override { return &grid_; }
     tbxui::CommandTable* commands() override { return &commands_; }
     int32_t HelpTopic() const override { return kDetailHelp; }
+    // The page's rows (the filled ones, at least 60) inside a frame with two rules.
+    bool Print(tbxui::IPrintCanvas& canvas) override;
 
     void ResetColumns();
     virtual void SetLoadHeading();
