@@ -180,7 +180,10 @@ public:
     bool IsChartTest(int32_t index) const override;
     void SetBandwidthUnit(int32_t unit, int32_t type) override;
     void SetBpsAdjust(int32_t value, int32_t type);
-    void UpdateTrackerFieldName();
+    void UpdateTrackerFieldName() override;
+    bool ResettingViews() const override { return viewsBusy_; }
+    int32_t RateUnit() const override { return bandwidthUnit_; }
+    void SetRateUnit(int32_t unit) override { bandwidthUnit_ = unit; }
     const std::string& GetTrackerFieldName() const { return trackerFieldName_; }
     std::string TrackerFieldName() const override { return trackerFieldName_; }
     bool PerFrameSize() const override { return perFrameSize_; }

@@ -121,6 +121,37 @@ TEST_F(DetailViewTest, ChoosingARateUnitInAHeadingStoresItOnce) {
     EXPECT_EQ(grid.displayText(0, kRxL3Column), "Rx L3 Kbps");
 }
 
+TEST_F(DetailViewTest, AResetAtTheStartOfARunTakesTheChartDescriptionsUnits) {
+    struct Case {
+        int32_t type;
+        int32_t rateUnit;
+        const char* axis;
+        int32_t bandwidth;
+        int32_t jumboRate;
+        int32_t statistic;
+    };
+    const Case cases[] = {
+        {4, 2, "", 1, 2, 2},
+        {4, 7, "", 2, 4, 2},
+        {1, 1, "Max Latency", 0, 1, 3},
+        {1, 3, "Avg Latency", 2, 1, 2},
+    };
+    for (const Case& c : cases) {
+        doc.types = {c.type};
+        doc.snapIn->charts[0].RateUnit = c.rateUnit;
+        doc.snapIn->charts[0].YAxisLabel = c.axis;
+        doc.rateUnit = 1;
+        doc.latency.chartStatistic = 2;
+        MakeView();
+        doc.resetting = true;
+        view->DetailView()->ResetColumns();
+        doc.resetting = false;
+        EXPECT_EQ(doc.units[c.type], c.bandwidth) << c.type << " " << c.rateUnit;
+        EXPECT_EQ(doc.rateUnit, c.jumboRate);
+        EXPECT_EQ(doc.latency.chartStatistic, c.statistic);
+    }
+}
+
 TEST_F(DetailViewTest, PrintingFiveRowsPreparesSixty) {
     EXPECT_EQ(Detail(5).PrintRowCount(), 60);
     TearDown();

@@ -267,6 +267,9 @@ void CVerbatimView::ResetColumns() {
     tbx::com::check(
         document_.ResultsSnapIn().GetChartInfo(&charts, static_cast<int16_t>(testType_)),
         ibenchkit::IVantaSnapIn::iid);
+    if (document_.ResettingViews()) {
+        TakeRunSettings(charts);
+    }
     if (recordSet_ != nullptr) {
         recordSet_->InitDetailGrid(grid_);
     }
@@ -274,6 +277,23 @@ void CVerbatimView::ResetColumns() {
     SetLoadHeading();
     SetStaticCells();
     grid_.redraw();
+}
+
+// At the start of a run the document takes the units and the statistic the snap-in's chart
+// description gives the test.
+void CVerbatimView::TakeRunSettings(const ibenchkit::SnapInChartInfoArray& charts) {
+    document_.UpdateTrackerFieldName();
+    if (charts.empty()) {
+        return;
+    }
+    const ibenchkit::SNAPINCHARTINFO& chart = charts.front();
+    document_.SetBandwidthUnit(chart.RateUnit, testType_);
+    if (testType_ == kJumboType) {
+        document_.SetRateUnit(chart.RateUnit >= 1 && chart.RateUnit <= 4 ? chart.RateUnit : 4);
+    } else if (testType_ == kLatencyType) {
+        document_.LatencySummary().chartStatistic =
+            chart.YAxisLabel.find("Max") != std::string::npos ? 3 : 2;
+    }
 }
 
 void CVerbatimView::ApplyColumnFormats(const ibenchkit::SnapInChartInfoArray& charts) {

@@ -120,6 +120,7 @@ private:
     static constexpr int32_t kDetailHelp = 15009;
     void AddCommands();
     void ApplyColumnFormats(const ibenchkit::SnapInChartInfoArray& charts);
+    void TakeRunSettings(const ibenchkit::SnapInChartInfoArray& charts);
     void ClearCells();
     void SetStaticCells();
     void ScrollToTop();
