@@ -87,16 +87,19 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
             windowOf->setResultsWidget(index, new host::qt::ResultsViewWindow(link->View()));
             views.addResultsView(index);
         }
-        link->shownChanged = [&views, index](bool shown) {
+        // The menu's result commands go to the shown view (and on to its active tab).
+        link->shownChanged = [&views, &commands, index, &view = link->View()](bool shown) {
+            commands.forwardTo(shown ? &view.Commands() : nullptr);
             if (shown) {
                 views.show(index);
             }
         };
         shownLinks[index] = link.get();
-        link->gone = [&views, &windowOf, &shownLinks, index, self = link.get()] {
+        link->gone = [&views, &commands, &windowOf, &shownLinks, index, self = link.get()] {
             // A view replaced by a newer one of the same test leaves the newer one's window.
             if (windowOf != nullptr && shownLinks[index] == self) {
                 shownLinks.erase(index);
+                commands.forwardTo(nullptr);
                 views.removeResultsView(index);
                 windowOf->setResultsWidget(index, new QWidget); // the view's window goes
             }
