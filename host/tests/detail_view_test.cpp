@@ -1,5 +1,6 @@
 // The detail grid: page arithmetic, shading and "N/A", unit headings, printing rows, iteration
 // navigation across pages, the go-to-page dialog and the user's filter.
+#include "host/views/bps_adjust_dialog.h"
 #include "host/views/detail_view.h"
 #include "host/views/query_user.h"
 #include "results_view_fixture.h"
@@ -150,6 +151,23 @@ TEST_F(DetailViewTest, AResetAtTheStartOfARunTakesTheChartDescriptionsUnits) {
         EXPECT_EQ(doc.rateUnit, c.jumboRate);
         EXPECT_EQ(doc.latency.chartStatistic, c.statistic);
     }
+}
+
+TEST_F(DetailViewTest, ADoubleClickOnAnEmptyHeadingAdjustsTheBitRateInBytes) {
+    CVerbatimView& d = Detail(3);
+    const int32_t empty = d.Table().colCount();
+    d.Table().setValue(0, empty, "");
+    int32_t shownOld = -1;
+    dialogs.then([&shownOld](tbxui::Dialog& dialog) {
+        shownOld = static_cast<host::CBpsAdjustDlg&>(dialog).m_nOldValue;
+        dialog.controls().setText(host::IDC_BPS_NEW, "20");
+        dialog.pressOk();
+    });
+    d.Table().doubleClick(0, 1); // a heading with text: nothing
+    EXPECT_EQ(doc.bpsAdjust, 304);
+    d.Table().doubleClick(0, empty);
+    EXPECT_EQ(shownOld, 38);
+    EXPECT_EQ(doc.bpsAdjust, 160);
 }
 
 TEST_F(DetailViewTest, PrintingFiveRowsPreparesSixty) {

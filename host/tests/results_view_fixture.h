@@ -67,7 +67,8 @@ class FakeViewDocument final : public host::IResultsViewDocument {
 public:
     ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn; }
     int32_t BandwidthUnitOf(int32_t type) const override { return units.at(type); }
-    int32_t BpsAdjustOf(int32_t) const override { return 304; }
+    int32_t BpsAdjustOf(int32_t) const override { return bpsAdjust; }
+    void SetBpsAdjust(int32_t bits, int32_t) override { bpsAdjust = bits; }
     bool RemoveQueuedBlock(ibenchkit::CResultsData*) override { return true; }
     int64_t ImportTimeBase() const override { return 0; }
     int32_t TestDuration() const override { return 10; }
@@ -111,6 +112,7 @@ public:
     int32_t jumboMetric = 2;
     int32_t unitStores = 0;
     bool resetting = false;
+    int32_t bpsAdjust = 304;
     int32_t rateUnit = 1;
     host::LatencySummaryState latency;
 };

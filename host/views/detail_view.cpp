@@ -1,6 +1,7 @@
 #include "host/views/detail_view.h"
 
 #include "host/results/dao_base_set.h"
+#include "host/views/bps_adjust_dialog.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
 #include "ui/core/grid_print.h"
@@ -166,6 +167,7 @@ CVerbatimView::CVerbatimView(const ResultTabContext& context)
       recordSet_(context.document.RecordSet(context.testType, 1)) {
     grid_.testType = testType_;
     grid_.headingChanged = [this](int32_t c) { OnHeadingChanged(c); };
+    grid_.doubleClicked = [this](int32_t r, int32_t c) { OnDoubleClick(r, c); };
     grid_.rightClicked = [this] {
         tbxui::IPopupMenus* menus = view_.Services().menus;
         if (menus == nullptr || view_.DetailView() != this) {
@@ -547,6 +549,25 @@ void CVerbatimView::OnHeadingChanged(int32_t c) {
         ui->post(reload);
     } else {
         reload();
+    }
+}
+
+// A double click on an empty heading opens the bit-rate adjustment, in bytes per frame.
+void CVerbatimView::OnDoubleClick(int32_t r, int32_t c) {
+    tbxui::IDialogRunner* dialogs = view_.Services().dialogs;
+    if (r != 0 || !grid_.value(0, c).empty() || dialogs == nullptr) {
+        return;
+    }
+    CBpsAdjustDlg dialog;
+    dialog.m_nOldValue = document_.BpsAdjustOf(testType_) / 8;
+    dialog.m_nNewValue = dialog.m_nOldValue;
+    if (dialogs->runModal(dialog) != tbxui::IDOK) {
+        return;
+    }
+    document_.SetBpsAdjust(dialog.m_nNewValue * 8, testType_);
+    LoadPage(true);
+    if (IResultTab* bandwidth = view_.Pane(ResultTabKind::BandwidthChart)) {
+        bandwidth->Reload();
     }
 }
 

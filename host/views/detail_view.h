@@ -105,6 +105,7 @@ public:
 
     // Unit headings: the cell's chosen text gives the unit of its test.
     void OnHeadingChanged(int32_t c);
+    void OnDoubleClick(int32_t r, int32_t c);
     // Printing: the rows the printout prepares (the filled ones and at least 60).
     int32_t PrintRowCount() const;
     DetailGrid& Table() { return grid_; }

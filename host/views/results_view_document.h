@@ -37,6 +37,8 @@ public:
     // per second).
     virtual int32_t RateUnit() const { return 1; }
     virtual void SetRateUnit(int32_t /*unit*/) {}
+    // Stores the bits added per frame to a test's layer-2 rates.
+    virtual void SetBpsAdjust(int32_t /*bits*/, int32_t /*type*/) {}
     // Stores the detail heading's unit choice (1 Mbps, 2 Kbps, anything else bps) for a test.
     virtual void SetBandwidthUnit(int32_t code, int32_t type) = 0;
     // The jumbo chart's metric (1 minimum, 2 average, 3 maximum, 4 frame loss, 5 standard
