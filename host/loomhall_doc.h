@@ -182,8 +182,6 @@ public:
     void SetBpsAdjust(int32_t value, int32_t type) override;
     void UpdateTrackerFieldName() override;
     bool ResettingViews() const override { return viewsBusy_; }
-    int32_t RateUnit() const override { return bandwidthUnit_; }
-    void SetRateUnit(int32_t unit) override { bandwidthUnit_ = unit; }
     const std::string& GetTrackerFieldName() const { return trackerFieldName_; }
     std::string TrackerFieldName() const override { return trackerFieldName_; }
     bool PerFrameSize() const override { return perFrameSize_; }

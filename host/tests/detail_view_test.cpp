@@ -141,14 +141,12 @@ TEST_F(DetailViewTest, AResetAtTheStartOfARunTakesTheChartDescriptionsUnits) {
         doc.types = {c.type};
         doc.snapIn->charts[0].RateUnit = c.rateUnit;
         doc.snapIn->charts[0].YAxisLabel = c.axis;
-        doc.rateUnit = 1;
         doc.latency.chartStatistic = 2;
         MakeView();
         doc.resetting = true;
         view->DetailView()->ResetColumns();
         doc.resetting = false;
         EXPECT_EQ(doc.units[c.type], c.bandwidth) << c.type << " " << c.rateUnit;
-        EXPECT_EQ(doc.rateUnit, c.jumboRate);
         EXPECT_EQ(doc.latency.chartStatistic, c.statistic);
     }
 }

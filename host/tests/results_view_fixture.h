@@ -93,7 +93,6 @@ public:
     void SetThroughputChartValue(int32_t value) override { chartValue = value; }
     void SetPerFrameSize(bool value) override { perFrameSize = value; }
     bool ResettingViews() const override { return resetting; }
-    void SetRateUnit(int32_t unit) override { rateUnit = unit; }
     void SetBandwidthUnit(int32_t code, int32_t type) override {
         units.at(type) = code == 1 || code == 2 ? code - 1 : 2;
         ++unitStores;
@@ -113,7 +112,6 @@ public:
     int32_t unitStores = 0;
     bool resetting = false;
     int32_t bpsAdjust = 304;
-    int32_t rateUnit = 1;
     host::LatencySummaryState latency;
 };
 

@@ -281,7 +281,7 @@ void CVerbatimView::ResetColumns() {
     grid_.redraw();
 }
 
-// At the start of a run the document takes the units and the statistic the snap-in's chart
+// At the start of a run the document takes the unit and the statistic the snap-in's chart
 // description gives the test.
 void CVerbatimView::TakeRunSettings(const ibenchkit::SnapInChartInfoArray& charts) {
     document_.UpdateTrackerFieldName();
@@ -290,9 +290,7 @@ void CVerbatimView::TakeRunSettings(const ibenchkit::SnapInChartInfoArray& chart
     }
     const ibenchkit::SNAPINCHARTINFO& chart = charts.front();
     document_.SetBandwidthUnit(chart.RateUnit, testType_);
-    if (testType_ == kJumboType) {
-        document_.SetRateUnit(chart.RateUnit >= 1 && chart.RateUnit <= 4 ? chart.RateUnit : 4);
-    } else if (testType_ == kLatencyType) {
+    if (testType_ == kLatencyType) {
         document_.LatencySummary().chartStatistic =
             chart.YAxisLabel.find("Max") != std::string::npos ? 3 : 2;
     }

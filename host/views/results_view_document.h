@@ -33,10 +33,6 @@ public:
     virtual bool ResettingViews() const { return false; }
     // Reads the tracked field's name from the snap-in again.
     virtual void UpdateTrackerFieldName() {}
-    // The rate unit of the bandwidth and rate-policy charts (1 Mbps, 2 Kbps, 3 bps, 4 frames
-    // per second).
-    virtual int32_t RateUnit() const { return 1; }
-    virtual void SetRateUnit(int32_t /*unit*/) {}
     // Stores the bits added per frame to a test's layer-2 rates.
     virtual void SetBpsAdjust(int32_t /*bits*/, int32_t /*type*/) {}
     // Stores the detail heading's unit choice (1 Mbps, 2 Kbps, anything else bps) for a test.
