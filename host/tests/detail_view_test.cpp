@@ -216,6 +216,15 @@ TEST_F(DetailViewTest, NextIterationCrossesToTheNextPagesFirstMarker) {
     EXPECT_EQ(d.Table().currentRow(), 101);
 }
 
+TEST_F(DetailViewTest, MarkersAreFoundWithLeadingBlanksAndInCapitals) {
+    CVerbatimView& d = Detail(20);
+    d.Table().setValue(7, 0, "   TOTAL of 2");
+    d.Table().setCurrentCell(1, 0);
+    d.OnNextIteration();
+    EXPECT_EQ(d.Table().currentRow(), 7);
+    EXPECT_EQ(view->IterationCommand(), host::ID_NEXT_ITERATION);
+}
+
 TEST_F(DetailViewTest, AnEmptyDetailSaysSo) {
     CVerbatimView& d = Detail(0);
     prompt.answer(tbxui::IDOK);
@@ -283,6 +292,30 @@ TEST_F(FilterTest, NamesAndAFrameSizeRangeMakeTheClauseAndTheTitle) {
     EXPECT_EQ(view->Title(), "Frame Loss (%) -Filtered by Name,FrameSize");
     EXPECT_EQ(ShownRows(d), 2);
     EXPECT_EQ(d.Table().value(1, 0), "A");
+}
+
+TEST_F(FilterTest, FilteredRecordsArePagedBy200) {
+    for (const int32_t matching : {200, 201}) {
+        TearDown();
+        SetUp();
+        auto* block = new ibenchkit::CResultsData(0, ibenchkit::ResultKind::Results);
+        for (int32_t i = 0; i < matching; ++i) {
+            block->rows.push_back(Row(1, "A", 2));
+            block->rows.push_back(Row(1, "B", 2));
+        }
+        doc.RecordSet(0, 1)->CommitRecords(block);
+        CVerbatimView& d = Detail(0);
+        dialogs.then([](tbxui::Dialog& q) { Choose(q, {"A"}, nullptr, nullptr); });
+        d.OnFilter();
+        EXPECT_EQ(d.PageCount(), matching == 200 ? 1 : 2) << matching;
+        // A filtered result that fits on one page hides the paging controls.
+        EXPECT_EQ(view->controls().isVisible(host::IDC_PAGE_NEXT), matching > 200);
+        EXPECT_FALSE(view->controls().isVisible(host::IDC_ITERATION_BUTTON));
+        if (matching == 201) {
+            EXPECT_TRUE(d.NextPage());
+            EXPECT_EQ(ShownRows(d), 1);
+        }
+    }
 }
 
 TEST_F(FilterTest, AFlowNamedLoadMatchesItsNameNotTheColumn) {

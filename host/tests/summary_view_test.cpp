@@ -53,6 +53,24 @@ TEST(ResultGrid, ScrollBarsAreShownOnTheViewWindowAsTheGridNeedsThem) {
                                               {tbxui::ScrollBars::Vertical, true}}));
 }
 
+TEST_F(ResultsViewTest, AZeroSizeKeepsTheOneColumnFitForTheFirstVisibleSize) {
+    CResultsView& v = MakeView();
+    host::SummaryGrid& grid = v.SummaryView()->Table();
+    grid.setRowCount(1);
+    grid.setColCount(1);
+    grid.setValue(1, 1, "a rather long summary value");
+    tbxui::GridClientSize size{0, 300};
+    grid.setClientSizeQuery([&size] { return size; });
+    v.SummaryView()->Resized();
+    const int32_t narrow = grid.colWidth(1);
+    size = {400, 300};
+    v.SummaryView()->Resized();
+    EXPECT_GT(grid.colWidth(1), narrow);
+    grid.setColWidth(1, narrow);
+    v.SummaryView()->Resized(); // fitted once only
+    EXPECT_EQ(grid.colWidth(1), narrow);
+}
+
 TEST_F(ResultsViewTest, SummaryCommandsFollowTheTest) {
     struct Case {
         int32_t type;
