@@ -57,6 +57,22 @@ TEST_F(DetailViewTest, PagesHold200Records) {
     }
 }
 
+TEST_F(DetailViewTest, SampledRowsArePagedByTheirNumber) {
+    // Iterations of a total and nine flows, one flow sampled: two kept rows each.
+    doc.snapIn->detailSamples = 1;
+    CVerbatimView& d = Detail(1010, 10);
+    EXPECT_EQ(d.TotalRecords(), 202);
+    EXPECT_EQ(d.GetPageText(), "Page 1 of 2");
+    ASSERT_TRUE(d.NextPage());
+    EXPECT_EQ(ShownRows(d), 2);
+    // A refresh during the run appends the new iteration's kept rows.
+    CommitFrameLoss(10, 10, 1010);
+    d.RefreshPage();
+    EXPECT_EQ(d.TotalRecords(), 204);
+    EXPECT_EQ(ShownRows(d), 4);
+    EXPECT_EQ(d.Table().value(3, 0), "Total");
+}
+
 TEST_F(DetailViewTest, GoingToAPageBeyondTheRecordsIsRefused) {
     CVerbatimView& empty = Detail(0);
     EXPECT_TRUE(empty.GotoPage(1));

@@ -48,7 +48,7 @@ public:
         return tbx::com::S_OK;
     }
     tbx::com::HRESULT SamplingDetailNum(int32_t* value) override {
-        *value = kAllRows;
+        *value = detailSamples;
         return tbx::com::S_OK;
     }
     tbx::com::HRESULT GetOfferedLoadFlag(int32_t* flag) override {
@@ -56,6 +56,7 @@ public:
         return tbx::com::S_OK;
     }
     static constexpr int32_t kAllRows = 100000000;
+    int32_t detailSamples = kAllRows;
     ibenchkit::SnapInChartInfoArray charts{ibenchkit::SNAPINCHARTINFO{}};
     tbx::com::HRESULT chartAnswer = tbx::com::S_OK;
     ibenchkit::SnapInVariantInfoArray variables;
