@@ -192,13 +192,13 @@ void CResultsView::AddTabs() {
     const ResultTabContext context{*this, document_, testType_, testIndex_};
     for (const ResultTabPlace& place :
          ResultTabLayout(testType_, document_.IsChartTest(testIndex_))) {
-        const ResultTabSpec* spec = FindResultTabKind(place.kind);
-        if (spec == nullptr) {
+        const ResultTabSpec* entry = FindResultTabKind(place.kind);
+        if (entry == nullptr) {
             continue; // its pane is not built
         }
-        std::unique_ptr<IResultTab> pane = spec->make(context);
-        const int32_t position = tabs_.addTab(place.label, spec->icon, *pane);
-        tabMap_[spec->key] = position;
+        std::unique_ptr<IResultTab> pane = entry->make(context);
+        const int32_t position = tabs_.addTab(place.label, entry->icon, *pane);
+        tabMap_[entry->key] = position;
         panes_.push_back(std::move(pane));
     }
 }
