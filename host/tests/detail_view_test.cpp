@@ -264,6 +264,14 @@ TEST_F(DetailViewTest, GotoPageTakesTwoCharactersAndRefusesOutsideItsRange) {
     dialog.pressOk();
     EXPECT_FALSE(dialog.isOpen());
     EXPECT_EQ(dialog.page, 12U);
+    // The arrows hold the low 16 bits of a larger bound; the edit and the check the whole.
+    dialog.begin();
+    dialog.SetRange(1, 70000);
+    EXPECT_EQ(dialog.controls().state(host::IDC_GOTO_PAGE_SPIN).maxValue, 70000 - 65536);
+    EXPECT_EQ(dialog.controls().state(host::IDC_GOTO_PAGE_EDIT).maxLength, 5U);
+    dialog.controls().setText(host::IDC_GOTO_PAGE_EDIT, "69999");
+    dialog.pressOk();
+    EXPECT_EQ(dialog.page, 69999U);
 }
 
 // Filter ----------------------------------------------------------------------------------------
