@@ -356,7 +356,11 @@ std::string TextSession::StatusReply(const std::vector<std::string>& words) {
     const uint32_t slotStatus = SlotStatus(hub, slot);
     const std::optional<uint32_t> ring =
         ports_ != nullptr ? ports_->TokenRingStatus({hub, slot, port}, slotStatus) : std::nullopt;
-    return Format("LES %X %X %X\r\n", hub, slot, ring.value_or(slotStatus)) + kPrompt;
+    uint32_t status = ring.value_or(slotStatus);
+    if (ports_ != nullptr && ports_->FrameRelay().Has({hub, slot, port})) {
+        status = ports_->FrameRelay().Status({hub, slot, port}, status);
+    }
+    return Format("LES %X %X %X\r\n", hub, slot, status) + kPrompt;
 }
 
 std::string TextSession::BeginTransfer(const std::vector<std::string>& words) {
@@ -418,12 +422,24 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     }
     if (!transfer.upload) {
         for (const int32_t slot : transfer.slots) {
+            if (ports_ != nullptr) {
+                ports_->FrameRelay().Download({transfer.hub, slot, transfer.port}, record->code,
+                                              record->data, ports_->Traffic());
+            }
             state_->Store(transfer.hub, slot, transfer.port, record->code, record->data);
         }
         return std::string("\r\n") + kPrompt;
     }
     // An upload answers with the record kept for the port and code (length 0 when none).
     const int32_t slot = transfer.slots.front();
+    if (ports_ != nullptr) {
+        if (const auto answer =
+                ports_->FrameRelay().Upload({transfer.hub, slot, transfer.port}, record->code,
+                                            record->data, ports_->Traffic())) {
+            return Format("EUL %02x %02x %02x ", transfer.hub, slot, transfer.port) +
+                   FormatStructureRecord(record->code, *answer) + "\r\n\r\n" + kPrompt;
+        }
+    }
     const std::vector<uint8_t> kept =
         AnswerWanUpload(config_, *state_, transfer.hub, slot, transfer.port, record->code,
                         record->data, Traffic())
