@@ -12,6 +12,7 @@ using namespace engine_test;
 
 constexpr int16_t kWanTxSlot = 3;
 constexpr int16_t kWanRxSlot = 4;
+constexpr int16_t kLoneWanSlot = 5; // on no PVC of the network
 
 class WanEngineTest : public WiredChassisTest {
 protected:
@@ -19,6 +20,7 @@ protected:
         WiredChassisTest::SetUp();
         ASSERT_EQ(HTSlotReserve(0, kWanTxSlot), 0);
         ASSERT_EQ(HTSlotReserve(0, kWanRxSlot), 0);
+        ASSERT_EQ(HTSlotReserve(0, kLoneWanSlot), 0);
         params.FrPvcSetup = 1;
         for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
             record->FR.Line.ucLineMode = 0; // find the PVCs
@@ -35,6 +37,7 @@ protected:
         return std::string(kWiredChassis) +
                "card 0 3 W Lambda-580 00000000\n"
                "card 0 4 W Lambda-580 00000000\n"
+               "card 0 5 W Lambda-580 00000000\n"
                "frswitch 0 3 0 100 0 4 0 200\n" +
                Extra();
     }
@@ -78,28 +81,29 @@ TEST_F(WanEngineTest, DlciListsComeFromTheBitmapByteByteLowBitFirst) {
         {{1023, 1016, 23}, {23, 1016, -1}},                    // never DLCI 1023
         {{}, {-1}},
     };
-    BuildWan();
+    Build(kLoneWanSlot, kWanRxSlot);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.listed));
         Tx().DeleteAllFrPvcs();
         Configure(Tx(), c.configured);
         std::vector<int32_t> list;
-        EXPECT_GE(test->ReadDlciList(list, 2, 0, kWanTxSlot, 0), 0);
+        EXPECT_GE(test->ReadDlciList(list, 2, 0, kLoneWanSlot, 0), 0);
         EXPECT_EQ(list, c.listed);
     }
     std::vector<int32_t> list{5};
-    EXPECT_EQ(test->ReadDlciList(list, 4, 0, kWanTxSlot, 0), -5);
+    EXPECT_EQ(test->ReadDlciList(list, 4, 0, kLoneWanSlot, 0), -5);
     EXPECT_EQ(list, std::vector<int32_t>{-1});
 }
 
 TEST_F(WanEngineTest, TheJoinedPvcPairIsDetectedAndUsed) {
     params.AutoDetectDLCI = 1;
     BuildWan();
-    Configure(Tx(), {100, 200});
-    Configure(Rx(), {100, 200});
+    Configure(Tx(), {200}); // a PVC of the port's own that the network does not join
     EXPECT_EQ(test->BenchDetectPvcs(), 1);
     EXPECT_TRUE(Shown("100 to 200 is an active PVC between (0,3,0) and (0,4,0)"));
+    EXPECT_TRUE(Shown("TxPort 0, 3, 0 mode (2) detected PVC DLCI = 200"));
     EXPECT_TRUE(Shown("TxPort 0, 3, 0 mode (2) detected PVC DLCI = 100"));
+    EXPECT_TRUE(Shown("RxPort 0, 4, 0 mode (1) detected PVC DLCI = 200"));
     EXPECT_TRUE(Shown("TxPort 0, 3, 0 mode (1) detected PVC DLCI = 100"));
     EXPECT_FALSE(Shown("TxPort 0, 3, 0 mode (1) detected PVC DLCI = 200")) << "200 is not joined";
     EXPECT_EQ(Tx().FrPvcTableEntry[0].uiDLCI, 100);
@@ -109,9 +113,8 @@ TEST_F(WanEngineTest, TheJoinedPvcPairIsDetectedAndUsed) {
 }
 
 TEST_F(WanEngineTest, WithoutADetectedPairTheConfiguredDlcisAreUsed) {
-    BuildWan();
+    Build(kLoneWanSlot, kWanRxSlot);
     Configure(Tx(), {101});
-    Configure(Rx(), {201});
     EXPECT_EQ(test->BenchDetectPvcs(), 1);
     EXPECT_TRUE(Shown("\nNo active PVC pair was auto-detected,use user input data\n"));
     EXPECT_EQ(Tx().FrPvcTableEntry[0].uiDLCI, 300);
@@ -121,8 +124,7 @@ TEST_F(WanEngineTest, WithoutADetectedPairTheConfiguredDlcisAreUsed) {
 TEST_F(WanEngineTest, OnlyATransmitterThatDetectsTakesTheReceiversConfiguredDlci) {
     pair.RxPort.FR.Line.ucLineMode = 1;
     BuildWan();
-    Configure(Tx(), {100});
-    Configure(Rx(), {200}); // the far end of 100, so that 100 is active
+    Configure(Rx(), {200}); // the far end of 100 enabled, so that 100 is active
     EXPECT_EQ(test->BenchDetectPvcs(), 1);
     EXPECT_EQ(Tx().FrPvcTableEntry[0].uiDLCI, 100);
     EXPECT_EQ(Rx().FrPvcTableEntry[0].uiDLCI, 400);

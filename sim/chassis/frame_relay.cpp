@@ -208,8 +208,9 @@ bool FrameRelayPorts::PvcActive(const PortAddress& port, uint16_t dlci) const {
         if ((hold != nullptr && hold->pvc) || state == nullptr) {
             return false;
         }
+        // The network provisions the joined DLCI on the port; the port must enable it.
         const auto pvc = state->pvcs.find(end.dlci);
-        if (pvc == state->pvcs.end() || !pvc->second.configured || !pvc->second.enabled) {
+        if (pvc == state->pvcs.end() || !pvc->second.enabled) {
             return false;
         }
     }
@@ -234,10 +235,15 @@ bool FrameRelayPorts::PppUp(const PortAddress& port) const {
 Bytes FrameRelayPorts::PvcStatus(const PortAddress& port, uint32_t kind) const {
     Bytes reply(kind < std::size(kPvcStatusBytes) ? kPvcStatusBytes[kind] : 0, 0);
     const Port* state = Find(port);
-    if (state == nullptr) {
-        return reply;
+    std::map<uint16_t, Pvc> pvcs = state != nullptr ? state->pvcs : std::map<uint16_t, Pvc>{};
+    // The DLCIs the network joins to the port are configured as the link management learns
+    // them.
+    for (const FrSwitchConfig& joined : switches_) {
+        if (joined.a == port || joined.b == port) {
+            pvcs[joined.a == port ? joined.dlci_a : joined.dlci_b].configured = true;
+        }
     }
-    for (const auto& [dlci, pvc] : state->pvcs) {
+    for (const auto& [dlci, pvc] : pvcs) {
         const bool bits[] = {PvcActive(port, dlci), pvc.configured, pvc.enabled};
         for (size_t map = 0; map < std::size(bits); ++map) {
             if (bits[map] && (map + 1) * kBitmapBytes <= reply.size()) {

@@ -1,9 +1,10 @@
 // The frame-relay network behind the emulated WAN cards: each port's enable state, its PVCs
 // (configured and administratively enabled), its mapped PVC and protocol stack, as the set-up
-// records tell it; the DLCIs the chassis file joins across two ports ("frswitch"); and what
-// follows from them: the link (up once the port and its peer are enabled), the PVC bitmaps
-// (active when both ends are configured and enabled), the frames arrived per DLCI and PPP (up
-// when both ends run it). Any of these can be held down by the chassis file ("wan-down").
+// records tell it; the DLCIs the chassis file joins across two ports ("frswitch"), which the
+// network provisions on both ports (configured as the link management learns them); and what
+// follows: the link (up once the port and its peer are enabled), the PVC bitmaps (active when
+// both ends are configured and enabled), the frames arrived per DLCI and PPP (up when both ends
+// run it). Any of these can be held down by the chassis file ("wan-down").
 #pragma once
 
 #include "chassis_config.h"

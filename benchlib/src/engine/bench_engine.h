@@ -223,6 +223,9 @@ public:
     // After a trial: every WAN port's PVC for its pair switched off, the ports stopped; 1, or 0
     // when the run was already stopped.
     int32_t BenchTearDownWan();
+    // The marks of the first stream definition of every frame-relay port of the pair: the
+    // signature and, in front of it, the other port's address.
+    void BenchSetupWanStreamMarks(BenchPort& txPort, BenchPort& rxPort);
     // Set by the first WAN set-up of a test.
     int32_t bWanConfigured = 0;
 

@@ -7,6 +7,7 @@
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -44,6 +45,11 @@ constexpr size_t kLinkInfoBytes = 280;
 // Byte offsets of the counters in the link information.
 constexpr size_t kRcvPktAt = 36, kXmtPktAt = 140, kRcvTrigAt = 156, kRcvTrigPlainAt = 48,
                  kRcvByteAt = 40, kRcvByteSecondAt = 172, kRcvByteThirdAt = 88, kXmtPktRateAt = 120;
+
+// The two marks of a frame-relay stream: 48 bits each, the signature and the peer's address.
+constexpr uint8_t kMarkBits = 48;
+constexpr uint8_t kSignaturePattern = 5;
+constexpr uint8_t kPeerPattern = 4;
 
 bool IsWan(const BenchPort& port) { return port.uiPortType == CT_WAN_FRAME_RELAY; }
 
@@ -318,6 +324,44 @@ int32_t BenchTestEngine::BenchReadWanCounters(const BenchPort& p, HTCountStructu
                                                 : kRcvByteThirdAt);
     record.XmtPktRate = WordAt(info, kXmtPktRateAt);
     return Stopped() ? 0 : 1;
+}
+
+namespace {
+
+template <typename Stream>
+void MarkStream(Stream& stream, uint16_t offset, const std::array<uint8_t, kSignatureLength>& sig,
+                const std::array<uint8_t, kSignatureLength>& peer) {
+    stream.uiVFD1Offset = offset;
+    stream.ucVFD1Range = kMarkBits;
+    stream.ucVFD1Pattern = kSignaturePattern;
+    stream.ulVFD1PatternCount = 0;
+    std::copy(sig.begin(), sig.end(), std::begin(stream.ucVFD1StartVal));
+    stream.uiVFD2Offset = static_cast<uint16_t>(offset - kMarkBits);
+    stream.ucVFD2Range = kMarkBits;
+    stream.ucVFD2Pattern = kPeerPattern;
+    stream.ulVFD2PatternCount = 0;
+    std::copy(peer.begin(), peer.end(), std::begin(stream.ucVFD2StartVal));
+}
+
+} // namespace
+
+void BenchTestEngine::BenchSetupWanStreamMarks(BenchPort& txPort, BenchPort& rxPort) {
+    std::array<int32_t, kSignatureLength> words{};
+    GetTestSignature(words.data());
+    std::array<uint8_t, kSignatureLength> signature{};
+    std::transform(words.begin(), words.end(), signature.begin(),
+                   [](int32_t word) { return static_cast<uint8_t>(word); });
+    for (BenchPort* p : {&txPort, &rxPort}) {
+        if (!IsWan(*p)) {
+            continue;
+        }
+        const BenchPort& other = p == &txPort ? rxPort : txPort;
+        const auto offset = static_cast<uint16_t>(p->GetHeaderLength() * 8 + kMarkBits);
+        MarkStream(p->FrStream8023.at(0), offset, signature, other.MACSource);
+        MarkStream(p->FrStreamIP.at(0), offset, signature, other.MACSource);
+        MarkStream(p->FrStreamIPX.at(0), offset, signature, other.MACSource);
+        MarkStream(p->FrStreamUDP.at(0), offset, signature, other.MACSource);
+    }
 }
 
 int32_t BenchTestEngine::BenchTearDownWan() {
