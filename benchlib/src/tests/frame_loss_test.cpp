@@ -105,7 +105,7 @@ bool BenchFrameLossTest::SetUpTriggers() {
 int32_t BenchFrameLossTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
     BenchDetectRunMode();
-    if (HasUnsupportedPorts(*this)) {
+    if (HasUnsupportedPorts(*this, true)) {
         BenchRunStatus = kAnswerAborted;
         return 0;
     }
@@ -118,6 +118,15 @@ int32_t BenchFrameLossTest::SetUpTrial() {
     if (!SetPairBursts([this](BenchPort& port, bool shared) { return SetBurst(port, shared); },
                        ulManyToOneTotal)) {
         return 0;
+    }
+    if (bPrepared == 0 && BenchHasWanPort() != 0) {
+        for (const auto& pair : Pairs) {
+            if (Stopped()) {
+                return 0;
+            }
+            BenchSetupWanStreamMarks(pair->TxPort, pair->RxPort);
+        }
+        BenchSetupWanPorts(0);
     }
     return SetUpAfterBursts(dataLength, [this] { return SetUpTriggers(); });
 }
@@ -170,6 +179,20 @@ double BenchFrameLossTest::ForwardLoss(const HTCountStructure& tx,
     return 0.0;
 }
 
+void BenchFrameLossTest::ReadPairCounters(const BenchPort& tx, HTCountStructure& a,
+                                          const BenchPort& rx, HTCountStructure& b) {
+    if (tx.uiPortType == CT_WAN_FRAME_RELAY) {
+        BenchReadWanCounters(tx, a, 0, 1, 0);
+    } else {
+        BenchReadCounters(a, tx.iHub, tx.iSlot, tx.iPort);
+    }
+    if (rx.uiPortType == CT_WAN_FRAME_RELAY) {
+        BenchReadWanCounters(rx, b, 0, 0, 0);
+    } else {
+        BenchReadCounters(b, rx.iHub, rx.iSlot, rx.iPort);
+    }
+}
+
 int32_t BenchFrameLossTest::CollectTrialResults() {
     BenchWait(Settings->DelayAfterTransmit * kMsPerSecond);
     for (const auto& pair : Pairs) {
@@ -198,8 +221,7 @@ int32_t BenchFrameLossTest::CollectTrialResults() {
         BenchPort& rx = Pairs[i]->RxPort;
         HTCountStructure a{}, b{};
         BenchPostStatus(kStatusReceivingResults, &tx, &rx);
-        BenchReadCounters(a, tx.iHub, tx.iSlot, tx.iPort);
-        BenchReadCounters(b, rx.iHub, rx.iSlot, rx.iPort);
+        ReadPairCounters(tx, a, rx, b);
         if (Stopped()) {
             return 0;
         }

@@ -35,6 +35,9 @@ protected:
 private:
     // Programs the port's burst for the trial; false when it was refused.
     bool SetBurst(BenchPort& port, bool shared);
+    // A pair's counters: a frame-relay port's from its card's link information.
+    void ReadPairCounters(const BenchPort& tx, HTCountStructure& a, const BenchPort& rx,
+                          HTCountStructure& b);
     bool SetUpTriggers();
     // The warnings of one direction of a pair.
     void Warn(const BenchPort& from, const BenchPort& to, const HTCountStructure& fromCounters,

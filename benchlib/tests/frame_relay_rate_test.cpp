@@ -1,0 +1,63 @@
+// The rate tests over two serial frame-relay ports whose network joins DLCI 100 of one to DLCI
+// 200 of the other: the PVC pair is found, the links and PVCs come up and the frames of the
+// trial cross the network.
+#include "rate_test_support.h"
+#include "tests/frame_loss_test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using namespace benchlib;
+using rate_test::RateTest;
+
+const std::string kFrameRelayChassis = "controller TBX-40CC\nfirmware A0050640\nflash 01000000\n"
+                                       "serial 00012345\n"
+                                       "card 0 3 W Lambda-580 00000000\n"
+                                       "card 0 4 W Lambda-580 00000000\n"
+                                       "frswitch 0 3 0 100 0 4 0 200\n";
+
+class FrameRelayRateTest : public RateTest {
+protected:
+    void SetUp() override {
+        RateTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Start(kFrameRelayChassis, {3, 4}));
+        params.AutoDetectDLCI = 1;
+        params.FrPvcSetup = 1;
+        for (PortStructure* record : {&pair.TxPort, &pair.RxPort}) {
+            record->iSlot = record == &pair.TxPort ? 3 : 4;
+            record->FR.Line.ucLineMode = 0;
+            record->FR.Line.ulSpeed = 1000000;
+            record->FR.Lmi.ucLinkManagement = 1;
+            record->FR.Lmi.ucNN1 = 6;
+            record->FR.Lmi.ucNT1 = 10;
+            record->FR.CardPrCfg.ucProtoStack = 1;
+            record->FR.Pvc.uiDLCI = 16;
+        }
+    }
+    static bool Shown(const std::string& text) {
+        return std::find(rate_test::g_shown.begin(), rate_test::g_shown.end(), text) !=
+               rate_test::g_shown.end();
+    }
+};
+
+TEST_F(FrameRelayRateTest, FrameLossAtHalfLoadLosesNothing) {
+    params.TestRate = 50.0;
+    Name("PacketLoss", params.ReportFileName, sizeof params.ReportFileName);
+    {
+        BenchFrameLossTest test(&pair, 1, &params, rate_test::RecordPost, rate_test::IgnoreMessage);
+        test.BenchRunTest();
+    }
+    EXPECT_EQ(BenchRunStatus, 0) << "not ended at the set-up";
+    EXPECT_TRUE(Shown("100 to 200 is an active PVC between (0,3,0) and (0,4,0)"));
+    EXPECT_TRUE(Shown("0,4,0 rcv trigger = 1 after testing running"));
+    EXPECT_EQ(rate_test::g_shown.size(), 6u) << "nothing beyond the detection notices";
+    const std::string report = Report("PacketLoss.040");
+    EXPECT_NE(report.find("(01,04,01) to (01,05,01)          0.000\r\r\n"), std::string::npos)
+        << report;
+}
+
+} // namespace
