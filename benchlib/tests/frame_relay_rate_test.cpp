@@ -3,6 +3,7 @@
 // trial cross the network.
 #include "rate_test_support.h"
 #include "tests/frame_loss_test.h"
+#include "tests/throughput_test.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,26 @@ TEST_F(FrameRelayRateTest, FrameLossAtHalfLoadLosesNothing) {
     const std::string report = Report("PacketLoss.040");
     EXPECT_NE(report.find("(01,04,01) to (01,05,01)          0.000\r\r\n"), std::string::npos)
         << report;
+}
+
+// A line speed of 1,000,000 bit/s on the serial card is taken as its nearest rate, 1,024,000.
+TEST_F(FrameRelayRateTest, ThroughputReportsTheFrameRateOfTheWanLine) {
+    Name("Throughput", params.ReportFileName, sizeof params.ReportFileName);
+    {
+        BenchThroughputTest test(&pair, 1, &params, rate_test::RecordPost,
+                                 rate_test::IgnoreMessage);
+        test.BenchRunTest();
+        EXPECT_EQ(test.Pairs[0]->TxPort.ulLineSpeed, 1024000u);
+    }
+    EXPECT_EQ(BenchRunStatus, 0) << "not ended at the set-up";
+    EXPECT_EQ(rate_test::g_shown.size(), 6u) << "nothing beyond the detection notices";
+    const std::string report = Report("Throughput.040");
+    // 1,024,000 bit/s over 64-byte frames with 8 bits between them: 1969 frames a second; the
+    // network forwards them all.
+    for (const char* line : {"Frame Rate                         1969\r\r\n",
+                             "(01,04,01) to (01,05,01)           1969\r\r\n"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << report;
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@ enum FrCode : int32_t {
     kPvcCode = 3,
     kPvcDeleteAllCode = 4,
     kTriggerCode = 8,
+    kLineCode = 7,
     kCardCode = 10,
     kMapCode = 13,
     kProtoStackCode = 28,
@@ -28,6 +29,7 @@ enum FrCode : int32_t {
 };
 
 constexpr uint8_t kStackPpp = 2;
+constexpr double kNsPerSecond = 1e9;
 constexpr size_t kBitmapBytes = 128;
 // Reply lengths of the PVC status by kind: active; active and configured; all three bitmaps.
 constexpr size_t kPvcStatusBytes[] = {0, 128, 256, 1152};
@@ -97,6 +99,16 @@ void FrameRelayPorts::Download(const PortAddress& port, int32_t code, const Byte
         break;
     case kProtoStackCode:
         state.stack = data.empty() ? uint8_t{1} : data[0];
+        break;
+    case kLineCode:
+        // The serial line's rate, the first word: frames follow each other without a gap.
+        if (const uint32_t rate = Get32(data, 0); rate != 0) {
+            traffic.Change(
+                port, [](PortSettings& s, uint32_t bps) { s.bit_time_ns = kNsPerSecond / bps; },
+                rate);
+            traffic.Change(
+                port, [](PortSettings& s, uint32_t) { s.gap_ns = 0; }, 0);
+        }
         break;
     case kCardCode:
         // The card sends its burst count of frames on a run.

@@ -92,6 +92,13 @@ void BenchThroughputTest::WriteSummary(int32_t which) {
                          BenchFormat("%7ld", static_cast<long>(LineRate((*found)->TxPort)))));
         }
     }
+    const auto wan = std::find_if(Pairs.begin(), Pairs.end(), [](const auto& pair) {
+        return pair->TxPort.uiPortType == CT_WAN_FRAME_RELAY;
+    });
+    if (wan != Pairs.end()) {
+        f.Write(Line("Frame Rate                      ",
+                     BenchFormat("%7ld", static_cast<long>(LineRate((*wan)->TxPort)))));
+    }
     float percentSum = 0;
     float secondsSum = 0;
     for (int32_t k = 0; k < trials; ++k) {

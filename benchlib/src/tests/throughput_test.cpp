@@ -7,6 +7,7 @@
 #include "api/port_group_exports.h"
 #include "catalogue/qvtbx_constants.h"
 
+#include <algorithm>
 #include <array>
 
 namespace benchlib {
@@ -26,6 +27,8 @@ constexpr int32_t kStatusTriggers = 37;
 constexpr int32_t kLongestTimedTrial = 215;
 // The transmit time is taken at the frame whose count, in the low five bytes, is the burst.
 constexpr int32_t kBurstCountBytes = 5;
+// The variable-field pattern that marks the last frame of a frame-relay burst.
+constexpr uint8_t kBurstEndPattern = 3;
 constexpr char kRepetitionFailed[] = "This repetition failed!";
 
 } // namespace
@@ -140,6 +143,10 @@ void BenchThroughputTest::ArmTransmitTimes() {
         BenchPort& tx = pair->TxPort;
         BenchPostStatus(kStatusSetup, &tx, &pair->RxPort);
         BenchWait(kSettleMs);
+        // A frame-relay sender times its burst itself.
+        if (tx.uiPortType == CT_WAN_FRAME_RELAY) {
+            continue;
+        }
         if (bOneToMany != 0) {
             return;
         }
@@ -164,7 +171,7 @@ void BenchThroughputTest::ArmTransmitTimes() {
 
 int32_t BenchThroughputTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
-    if (HasUnsupportedPorts(*this)) {
+    if (HasUnsupportedPorts(*this, true)) {
         BenchRunStatus = kAnswerAborted;
         return 0;
     }
@@ -187,6 +194,7 @@ int32_t BenchThroughputTest::SetUpTrial() {
                        ulManyToOneTotal)) {
         return 0;
     }
+    SetUpWanPorts();
     ClearVariableFields(kFieldRange);
     BenchLearnRouterAddresses();
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
@@ -211,6 +219,7 @@ int32_t BenchThroughputTest::SetUpTrial() {
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchSetupStreamFills();
     }
+    MarkWanBurstEnds();
     FinishTrialSetUp(dataLength);
     return Stopped() ? 0 : 1;
 }
@@ -237,9 +246,75 @@ void BenchThroughputTest::StopAndCleanUp() {
     TurnTriggersOff();
 }
 
-uint64_t BenchThroughputTest::TransmitTime(const BenchPort& tx) {
+void BenchThroughputTest::SetUpWanPorts() {
+    if (BenchHasWanPort() == 0) {
+        return;
+    }
+    for (const auto& pair : Pairs) {
+        if (Stopped()) {
+            return;
+        }
+        BenchSetupWanStreamMarks(pair->TxPort, pair->RxPort);
+    }
+    BenchSetupWanPorts(0);
+}
+
+void BenchThroughputTest::MarkWanBurstEnds() {
+    if (BenchHasWanPort() == 0) {
+        return;
+    }
+    std::array<int32_t, kSignatureLength> signature{};
+    GetTestSignature(signature.data());
+    for (const auto& pair : Pairs) {
+        if (Stopped()) {
+            return;
+        }
+        BenchPort& tx = pair->TxPort;
+        if (tx.uiPortType != CT_WAN_FRAME_RELAY) {
+            continue;
+        }
+        // The signature as a 48-bit big-endian number plus the burst count less one, carried
+        // from the least significant byte.
+        std::array<uint8_t, kSignatureLength> mark{};
+        uint64_t carry = tx.GetBurstCount() - 1;
+        for (int32_t i = kSignatureLength - 1; i >= 0; --i) {
+            const uint64_t sum =
+                static_cast<uint64_t>(signature[static_cast<size_t>(i)] & 0xFF) + (carry & 0xFF);
+            mark[static_cast<size_t>(i)] = static_cast<uint8_t>(sum);
+            carry = (carry >> kBitsPerByte) + (sum >> kBitsPerByte);
+        }
+        const auto apply = [&](auto& stream) {
+            std::copy(mark.begin(), mark.end(), std::begin(stream.ucVFD1StartVal));
+            stream.ucVFD1Pattern = kBurstEndPattern;
+        };
+        apply(tx.FrStream8023.at(0));
+        apply(tx.FrStreamIP.at(0));
+        apply(tx.FrStreamIPX.at(0));
+        apply(tx.FrStreamUDP.at(0));
+        tx.DefineFrStreams(0);
+    }
+}
+
+void BenchThroughputTest::ReadPairCounters(const BenchPort& tx, HTCountStructure& a,
+                                           const BenchPort& rx, HTCountStructure& b) {
+    if (tx.uiPortType == CT_WAN_FRAME_RELAY) {
+        BenchReadWanCounters(tx, a, 0, 1, 0);
+    } else {
+        BenchReadCounters(a, tx.iHub, tx.iSlot, tx.iPort);
+    }
+    if (rx.uiPortType == CT_WAN_FRAME_RELAY) {
+        BenchReadWanCounters(rx, b, 0, 0, 0);
+    } else {
+        BenchReadCounters(b, rx.iHub, rx.iSlot, rx.iPort);
+    }
+}
+
+uint64_t BenchThroughputTest::TransmitTime(const BenchPort& tx, uint32_t wanTime) {
     if (Settings->TrialLength >= kLongestTimedTrial) {
         return static_cast<uint64_t>(Settings->TrialLength) * kTicksPerSecond;
+    }
+    if (tx.uiPortType == CT_WAN_FRAME_RELAY) {
+        return wanTime;
     }
     if (Settings->BidirThroughput != 0) {
         return 0;
@@ -273,8 +348,7 @@ int32_t BenchThroughputTest::CollectTrialResults() {
         HTCountStructure& a = txCounters[i];
         HTCountStructure& b = rxCounters[i];
         BenchPostStatus(kStatusReceivingResults, &tx, &rx);
-        BenchReadCounters(a, tx.iHub, tx.iSlot, tx.iPort);
-        BenchReadCounters(b, rx.iHub, rx.iSlot, rx.iPort);
+        ReadPairCounters(tx, a, rx, b);
         if (Stopped()) {
             return 0;
         }
@@ -287,7 +361,7 @@ int32_t BenchThroughputTest::CollectTrialResults() {
                 BenchWarnExcessReceive(rx, tx, b.XmtPkt, a.RcvTrig);
             }
         } else {
-            time = TransmitTime(tx);
+            time = TransmitTime(tx, a.RcvByte);
             if (Stopped()) {
                 return 0;
             }

@@ -48,8 +48,17 @@ private:
     bool SetUpTriggers();
     // Arms every transmitting port to time its last frame.
     void ArmTransmitTimes();
-    // The pair's transmit time in 100 ns counts; 0 when none is measured.
-    uint64_t TransmitTime(const BenchPort& tx);
+    // The pair's transmit time in 100 ns counts; 0 when none is measured. A frame-relay
+    // sender's comes with its counters, `wanTime`.
+    uint64_t TransmitTime(const BenchPort& tx, uint32_t wanTime);
+    // Frame-relay senders mark the last frame of their burst: variable field 1 starts at the
+    // signature plus the burst count less one.
+    void MarkWanBurstEnds();
+    // The frame-relay and PPP ports' stream marks and set-up.
+    void SetUpWanPorts();
+    // A pair's counters: a frame-relay port's from its card's link information.
+    void ReadPairCounters(const BenchPort& tx, HTCountStructure& a, const BenchPort& rx,
+                          HTCountStructure& b);
     // Pair averages over the trials of the forward (transmitting port) or reverse results.
     int32_t Average(const BenchPort& port) const;
     // The mean intended rate of a Token Ring transmitter over the trials.

@@ -215,21 +215,38 @@ Bytes VersionRecord(const CardVersionsConfig& versions) {
 // Where the link information holds the port's traffic counts.
 constexpr size_t kLinkInfoBytes = 280;
 constexpr size_t kLinkRxFrames = 36;
-constexpr size_t kLinkRxBytes = 40;
+constexpr size_t kLinkTxTime = 40;
 constexpr size_t kLinkRxTriggers = 48;
+constexpr size_t kLinkRxBytes = 88;
 constexpr size_t kLinkTxFrames = 140;
+// Bytes of a frame's CRC and of what the emulated line sends in front of it.
+constexpr double kFrameOverheadBytes = 4 + 8;
+constexpr double kNsPerTimeCount = 100.0;
+
+// The time the port took to send its frames since the last clear, in 100 ns counts.
+uint32_t TransmitTime(const TrafficSim& traffic, const PortAddress& port, uint64_t frames) {
+    const std::optional<PortSettings> settings = traffic.Settings(port);
+    if (!settings || frames == 0) {
+        return 0;
+    }
+    const double periodNs =
+        (settings->length + kFrameOverheadBytes) * 8.0 * settings->bit_time_ns + settings->gap_ns;
+    return static_cast<uint32_t>(static_cast<double>(frames) * periodNs / kNsPerTimeCount);
+}
 
 // The link information: the card's earlier counts until the port's counters are first cleared,
-// then the port's traffic since the last clear.
+// then the port's traffic since the last clear (every other count 0).
 Bytes LinkInfo(const TrafficSim* traffic, const PortAddress& port) {
-    Bytes reply = Counters(kLinkInfoBytes, 1000 + static_cast<uint32_t>(port.port));
-    if (traffic != nullptr && traffic->WasCleared(port)) {
-        const CounterSet counts = traffic->Counters(port);
-        Put32(reply, kLinkRxFrames, static_cast<uint32_t>(counts[kRx]));
-        Put32(reply, kLinkRxBytes, static_cast<uint32_t>(counts[kBytes]));
-        Put32(reply, kLinkRxTriggers, static_cast<uint32_t>(counts[kTrigger]));
-        Put32(reply, kLinkTxFrames, static_cast<uint32_t>(counts[kTx]));
+    if (traffic == nullptr || !traffic->WasCleared(port)) {
+        return Counters(kLinkInfoBytes, 1000 + static_cast<uint32_t>(port.port));
     }
+    Bytes reply(kLinkInfoBytes, 0);
+    const CounterSet counts = traffic->Counters(port);
+    Put32(reply, kLinkRxFrames, static_cast<uint32_t>(counts[kRx]));
+    Put32(reply, kLinkTxTime, TransmitTime(*traffic, port, counts[kTx]));
+    Put32(reply, kLinkRxTriggers, static_cast<uint32_t>(counts[kTrigger]));
+    Put32(reply, kLinkRxBytes, static_cast<uint32_t>(counts[kBytes]));
+    Put32(reply, kLinkTxFrames, static_cast<uint32_t>(counts[kTx]));
     return reply;
 }
 
