@@ -2,6 +2,7 @@
 // 200 of the other: the PVC pair is found, the links and PVCs come up and the frames of the
 // trial cross the network.
 #include "rate_test_support.h"
+#include "tests/back_to_back_test.h"
 #include "tests/frame_loss_test.h"
 #include "tests/throughput_test.h"
 
@@ -79,6 +80,19 @@ TEST_F(FrameRelayRateTest, ThroughputReportsTheFrameRateOfTheWanLine) {
                              "(01,04,01) to (01,05,01)           1969\r\r\n"}) {
         EXPECT_NE(report.find(line), std::string::npos) << line << report;
     }
+}
+
+TEST_F(FrameRelayRateTest, BackToBackCreditsTheWholeBurst) {
+    Name("BackToBack", params.ReportFileName, sizeof params.ReportFileName);
+    {
+        BenchBackToBackTest test(&pair, 1, &params, rate_test::RecordPost,
+                                 rate_test::IgnoreMessage);
+        test.BenchRunTest();
+    }
+    EXPECT_EQ(BenchRunStatus, 0) << "not ended at the set-up";
+    EXPECT_EQ(rate_test::g_shown.size(), 6u) << "nothing beyond the detection notices";
+    EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset), 1969)
+        << "a second of the line's full frame rate";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
+#include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ uint32_t BenchBackToBackTest::FullRate(const BenchPort& port) const {
 bool BenchBackToBackTest::HasLinkPorts() const {
     for (const auto& pair : Pairs) {
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
-            if (p->uiPortType == CT_ATM_SIGNALING || p->uiPortType == CT_WAN_FRAME_RELAY) {
+            if (p->uiPortType == CT_ATM_SIGNALING) {
                 return true;
             }
         }
@@ -98,6 +99,12 @@ bool BenchBackToBackTest::SetUpTriggers() {
             HTLatencyArgs latency{};
             BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_OFF, &latency, p->iHub, p->iSlot, p->iPort));
         }
+        if (pair.TxPort.uiPortType == CT_WAN_FRAME_RELAY) {
+            FRTriggerCfg cleared{};
+            BENCH_ENGINE_CALL(HTSetStructure(FR_TRIGGER, 0, 0, 0, &cleared, sizeof cleared,
+                                             pair.TxPort.iHub, pair.TxPort.iSlot,
+                                             pair.TxPort.iPort));
+        }
         std::array<int32_t, kSignatureLength> mac{};
         pair.RxPort.GetMACSource(mac.data());
         const int32_t offset =
@@ -121,8 +128,8 @@ bool BenchBackToBackTest::SetUpTriggers() {
 int32_t BenchBackToBackTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
     BenchDetectRunMode();
-    // ATM signalling and frame-relay ports need link set-up that this test cannot
-    // yet give them: such a run ends here.
+    // ATM signalling ports need link set-up that this test cannot yet give them: such a run
+    // ends here.
     if (HasLinkPorts()) {
         BenchRunStatus = kAnswerAborted;
         return 0;
@@ -160,6 +167,15 @@ int32_t BenchBackToBackTest::SetUpTrial() {
         }
     }
     ulTotalBurst = std::max<uint32_t>(ulTotalBurst, 1);
+    if (bPrepared == 0 && BenchHasWanPort() != 0) {
+        for (const auto& pair : Pairs) {
+            if (Stopped()) {
+                return 0;
+            }
+            BenchSetupWanStreamMarks(pair->TxPort, pair->RxPort);
+        }
+        BenchSetupWanPorts(0);
+    }
 
     return SetUpAfterBursts(dataLength, [this] { return SetUpTriggers(); });
 }
@@ -257,12 +273,19 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
         HTCountStructure& tx = txCounters[i];
         HTCountStructure& rx = rxCounters[i];
         for (auto [port, counters] : {std::pair{&pair.TxPort, &tx}, std::pair{&pair.RxPort, &rx}}) {
-            BenchReadCounters(*counters, port->iHub, port->iSlot, port->iPort);
+            if (port->uiPortType == CT_WAN_FRAME_RELAY) {
+                *counters = HTCountStructure{};
+                BenchReadWanCounters(*port, *counters, 0, 0, 0);
+            } else {
+                BenchReadCounters(*counters, port->iHub, port->iSlot, port->iPort);
+            }
         }
         if (Stopped()) {
             return 0;
         }
         if (pair.RxPort.uiPortType == CT_WAN_FRAME_RELAY && rx.RcvTrig == 0 && !retried) {
+            // The next repetition sets the frame-relay ports up in full again.
+            bWanConfigured = 0;
             ++iWanRetries;
             return 0;
         }
