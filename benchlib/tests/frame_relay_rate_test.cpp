@@ -6,9 +6,12 @@
 #include "tests/frame_loss_test.h"
 #include "tests/throughput_test.h"
 
+#include "catalogue/qvtbx_constants.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
@@ -60,6 +63,14 @@ TEST_F(FrameRelayRateTest, FrameLossAtHalfLoadLosesNothing) {
     const std::string report = Report("PacketLoss.040");
     EXPECT_NE(report.find("(01,04,01) to (01,05,01)          0.000\r\r\n"), std::string::npos)
         << report;
+    // After the trial each port's PVC is still configured but switched off.
+    for (const auto& [slot, dlci] : {std::pair{3, 100}, std::pair{4, 200}}) {
+        std::array<uint8_t, 384> bitmaps{};
+        ASSERT_GE(HTGetStructure(FR_PVC_STATUS_INFO, 3, 0, 0, bitmaps.data(), 384, 0, slot, 0), 0);
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> (dlci % 8));
+        EXPECT_NE(bitmaps[128 + dlci / 8] & bit, 0) << "configured, slot " << slot;
+        EXPECT_EQ(bitmaps[256 + dlci / 8] & bit, 0) << "switched off, slot " << slot;
+    }
 }
 
 // A line speed of 1,000,000 bit/s on the serial card is taken as its nearest rate, 1,024,000.

@@ -127,6 +127,7 @@ void BenchTestEngine::StartRun() {
     if (!Stopped()) {
         StopAndCleanUp();
     }
+    BenchTearDownWan();
     BenchPostStatus(kStatusFinished);
 }
 
@@ -194,6 +195,7 @@ void BenchTestEngine::BenchRunTrials() {
             ++iIteration;
             iCollisionAllowance = kCollisionsPerSecond * iWindowSeconds;
         } else {
+            bWanConfigured = 0;
             if (iTrial >= Settings->NumberofTrials) {
                 iTrial = 1;
                 BenchTestControl(kActionFinish);
