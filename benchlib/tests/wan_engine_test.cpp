@@ -196,6 +196,21 @@ TEST_F(WanPvcDownTest, APvcThatNeverActivatesAsksAtTheSixteenthPoll) {
     EXPECT_EQ(clock.NowMs() - start, 15 * 10000 + 15 * 10000 + 16 * 1000);
 }
 
+// A DLCI beyond the bitmaps (a record's own value) has no bit: it never becomes active, and
+// neither the card nor the wait reads past the bitmaps.
+TEST_F(WanEngineTest, ADlciBeyondTheBitmapsNeverActivates) {
+    pair.TxPort.FR.Pvc.uiDLCI = 2000;
+    BuildWan();
+    Configure(Tx(), {2000});
+    std::vector<int32_t> list;
+    EXPECT_GE(test->ReadDlciList(list, 2, 0, kWanTxSlot, 0), 0);
+    EXPECT_EQ(list, (std::vector<int32_t>{100, -1})) << "only the network's DLCI";
+    g_answers = {kAnswerAbort};
+    EXPECT_EQ(test->BenchWaitPvcActive(Tx(), Rx()), 0);
+    ASSERT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(g_shown[0], "Port (1, 4, 1): PVC 2000 activation timeout occurred.\n");
+}
+
 class WanPppTest : public WanEngineTest {
 protected:
     void SetUp() override {

@@ -31,6 +31,7 @@ enum FrCode : int32_t {
 constexpr uint8_t kStackPpp = 2;
 constexpr double kNsPerSecond = 1e9;
 constexpr size_t kBitmapBytes = 128;
+constexpr uint16_t kMaxDlci = 1023;
 // Reply lengths of the PVC status by kind: active; active and configured; all three bitmaps.
 constexpr size_t kPvcStatusBytes[] = {0, 128, 256, 1152};
 constexpr size_t kPvcInfoBytes = 84;
@@ -256,6 +257,9 @@ Bytes FrameRelayPorts::PvcStatus(const PortAddress& port, uint32_t kind) const {
         }
     }
     for (const auto& [dlci, pvc] : pvcs) {
+        if (dlci > kMaxDlci) {
+            continue; // no bit of the bitmaps stands for it
+        }
         const bool bits[] = {PvcActive(port, dlci), pvc.configured, pvc.enabled};
         for (size_t map = 0; map < std::size(bits); ++map) {
             if (bits[map] && (map + 1) * kBitmapBytes <= reply.size()) {

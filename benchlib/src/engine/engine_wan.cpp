@@ -241,8 +241,9 @@ int32_t BenchTestEngine::BenchWaitPvcActive(const BenchPort& txPort, const Bench
                 if (Stopped()) {
                     return 0;
                 }
+                // DLCI 1023 never counts; a DLCI beyond it has no bit.
                 const bool active =
-                    dlci != kNeverActiveDlci && (bitmap.at(dlci / 8) & (0x80 >> (dlci % 8))) != 0;
+                    dlci < kNeverActiveDlci && (bitmap[dlci / 8U] & (0x80 >> (dlci % 8))) != 0;
                 if (active) {
                     break;
                 }
