@@ -4,6 +4,7 @@
 #include "rate_test_support.h"
 #include "tests/back_to_back_test.h"
 #include "tests/frame_loss_test.h"
+#include "tests/latency_test.h"
 #include "tests/throughput_test.h"
 
 #include "catalogue/qvtbx_constants.h"
@@ -91,6 +92,22 @@ TEST_F(FrameRelayRateTest, ThroughputReportsTheFrameRateOfTheWanLine) {
                              "(01,04,01) to (01,05,01)           1969\r\r\n"}) {
         EXPECT_NE(report.find(line), std::string::npos) << line << report;
     }
+}
+
+// The cards' link information gives the middle frame's departure and arrival stamps.
+TEST_F(FrameRelayRateTest, LatencyIsTheLineTimeOfTheMiddleFrame) {
+    params.TestRate = 50.0;
+    Name("Latency", params.ReportFileName, sizeof params.ReportFileName);
+    {
+        BenchLatencyTest test(&pair, 1, &params, rate_test::RecordPost, rate_test::IgnoreMessage);
+        test.BenchRunTest();
+    }
+    EXPECT_EQ(BenchRunStatus, 0) << "not ended at the set-up";
+    EXPECT_EQ(rate_test::g_shown.size(), 6u) << "nothing beyond the detection notices";
+    // The middle frame crosses the straight line in its own time: 64 bytes at 1,024,000 bit/s.
+    const std::string report = Report("Latency.040");
+    EXPECT_NE(report.find("(01,04,01) to (01,05,01)          500.0\r\r\n"), std::string::npos)
+        << report;
 }
 
 TEST_F(FrameRelayRateTest, BackToBackCreditsTheWholeBurst) {
