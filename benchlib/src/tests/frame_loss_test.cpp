@@ -105,7 +105,7 @@ bool BenchFrameLossTest::SetUpTriggers() {
 int32_t BenchFrameLossTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
     BenchDetectRunMode();
-    if (HasUnsupportedPorts(*this, true)) {
+    if (HasUnsupportedPorts(*this)) {
         BenchRunStatus = kAnswerAborted;
         return 0;
     }

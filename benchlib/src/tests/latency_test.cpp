@@ -233,7 +233,7 @@ uint32_t BenchLatencyTest::ReadStamp(const BenchPort& port, bool transmitting,
 int32_t BenchLatencyTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
     BenchDetectRunMode();
-    if (HasUnsupportedPorts(*this, true)) {
+    if (HasUnsupportedPorts(*this)) {
         BenchRunStatus = kAnswerAborted;
         return 0;
     }

@@ -56,13 +56,11 @@ inline std::string Percent7(double value) {
     return BenchFormat("%7s", BenchFormat("%4.2f", value).c_str());
 }
 
-// ATM and frame-relay ports need link set-up that the rate tests cannot yet give them (a test
-// that sets frame-relay ports up says so).
-inline bool HasUnsupportedPorts(const BenchTestEngine& test, bool wanSupported = false) {
+// ATM signalling ports need link set-up that the rate tests cannot yet give them.
+inline bool HasUnsupportedPorts(const BenchTestEngine& test) {
     for (const auto& pair : test.Pairs) {
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
-            if (p->uiPortType == CT_ATM_SIGNALING ||
-                (p->uiPortType == CT_WAN_FRAME_RELAY && !wanSupported)) {
+            if (p->uiPortType == CT_ATM_SIGNALING) {
                 return true;
             }
         }

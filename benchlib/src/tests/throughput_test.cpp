@@ -171,7 +171,7 @@ void BenchThroughputTest::ArmTransmitTimes() {
 
 int32_t BenchThroughputTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
-    if (HasUnsupportedPorts(*this, true)) {
+    if (HasUnsupportedPorts(*this)) {
         BenchRunStatus = kAnswerAborted;
         return 0;
     }
