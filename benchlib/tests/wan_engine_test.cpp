@@ -150,6 +150,33 @@ TEST_F(WanEngineTest, TheFullSetUpBringsLinksAndPvcsUpAndLaterTrialsOnlyRefresh)
     EXPECT_EQ(clock.NowMs() - start, 1000);
 }
 
+// Learning over the network: each frame-relay port sends one frame per run, the receiver's
+// link information counts it, and the ports get their bursts back.
+TEST_F(WanEngineTest, LearningSendsSingleFramesAndRestoresTheBursts) {
+    pair.TxPort.FR.Pvc.uiDLCI = 100;
+    pair.RxPort.FR.Pvc.uiDLCI = 200;
+    params.LearningRetries = 1;
+    BuildWan();
+    EXPECT_EQ(test->BenchSetupWanPorts(0), 0);
+    ASSERT_TRUE(g_shown.empty());
+    const int32_t id[6] = {};
+    Rx().SetTriggers(8 * 30 + 48, id, 1, 0, 1, 0); // as a test arms it before learning
+    Tx().ulBurstCount = 777;
+    g_posts.clear();
+    EXPECT_EQ(test->BenchSendLearningFrames(nullptr, 60), 1);
+    EXPECT_TRUE(g_shown.empty()) << g_shown.front();
+    EXPECT_EQ(std::count_if(g_posts.begin(), g_posts.end(),
+                            [](const auto& post) {
+                                return std::string(post.Text) ==
+                                       "Performing learning packets trial #1...";
+                            }),
+              1)
+        << "no restart";
+    const auto settings = emulator->Traffic().Settings({0, kWanTxSlot, 0});
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->burst, 777u);
+}
+
 class WanLinkDownTest : public WanEngineTest {
 protected:
     std::string Extra() const override { return "wan-down 0 3 0 link\n"; }

@@ -77,7 +77,11 @@ BenchTestEngine::LearningCheck BenchTestEngine::CheckLearning(int32_t& restarts)
             BenchWait(kCheckMs);
             HTCountStructure counters{};
             const BenchPort& rx = pair.RxPort;
-            BENCH_ENGINE_CALL(HTGetCounters(&counters, rx.iHub, rx.iSlot, rx.iPort));
+            if (IsWan(rx)) {
+                BenchReadWanCounters(rx, counters, 0, 0, 0);
+            } else {
+                BENCH_ENGINE_CALL(HTGetCounters(&counters, rx.iHub, rx.iSlot, rx.iPort));
+            }
             if (Stopped()) {
                 return LearningCheck::kAborted;
             }
@@ -124,6 +128,12 @@ int32_t BenchTestEngine::BenchSendLearningFrames(int32_t* /*fill*/, int32_t data
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
             BENCH_ENGINE_CALL(HTBurst(kLearningBurst, p->iHub, p->iSlot, p->iPort));
         }
+        // A frame-relay port sends one learning frame per run.
+        for (BenchPort* p : {&pair->RxPort, &pair->TxPort}) {
+            if (IsWan(*p)) {
+                p->SetFrCardConfig(1);
+            }
+        }
     }
     if (Stopped()) {
         return 0;
@@ -152,6 +162,11 @@ int32_t BenchTestEngine::BenchSendLearningFrames(int32_t* /*fill*/, int32_t data
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
             BENCH_ENGINE_CALL(
                 HTBurst(static_cast<int32_t>(p->GetBurstCount()), p->iHub, p->iSlot, p->iPort));
+        }
+        for (BenchPort* p : {&pair->RxPort, &pair->TxPort}) {
+            if (IsWan(*p)) {
+                p->SetFrCardConfig(p->GetBurstCount());
+            }
         }
     }
     return Stopped() ? 0 : 1;
