@@ -130,24 +130,30 @@ void FrameRelayPorts::Download(const PortAddress& port, int32_t code, const Byte
 }
 
 std::optional<Bytes> FrameRelayPorts::Upload(const PortAddress& port, int32_t code,
-                                             const Bytes& request,
-                                             const TrafficSim& traffic) const {
+                                             const Bytes& request, const TrafficSim& traffic,
+                                             std::optional<Bytes> reply) const {
     if (!Has(port)) {
-        return std::nullopt;
+        return reply;
     }
     std::lock_guard lock(mutex_);
     switch (code) {
     case kPvcStatusCode:
         return PvcStatus(port, Get16(request, 0));
-    case kPvcInfoCode:
-        return PvcInfo(port, static_cast<uint16_t>(Get16(request, 0)), traffic);
+    case kPvcInfoCode: {
+        Bytes info = reply.value_or(Bytes(kPvcInfoBytes, 0));
+        info.resize(kPvcInfoBytes, 0);
+        Put32(info, kPvcInfoArrived,
+              Arrived(port, static_cast<uint16_t>(Get16(request, 0)), traffic));
+        return info;
+    }
     case kPppStatusCode: {
-        Bytes reply(kPppStatusBytes, 0);
-        Put32(reply, kPppStateWord, PppUp(port) ? 0u : 1u);
-        return reply;
+        Bytes status = reply.value_or(Bytes(kPppStatusBytes, 0));
+        status.resize(kPppStatusBytes, 0);
+        Put32(status, kPppStateWord, PppUp(port) ? 0u : 1u);
+        return status;
     }
     default:
-        return std::nullopt;
+        return reply;
     }
 }
 
@@ -270,20 +276,16 @@ Bytes FrameRelayPorts::PvcStatus(const PortAddress& port, uint32_t kind) const {
     return reply;
 }
 
-Bytes FrameRelayPorts::PvcInfo(const PortAddress& port, uint16_t dlci,
-                               const TrafficSim& traffic) const {
-    Bytes reply(kPvcInfoBytes, 0);
-    reply[0] = static_cast<uint8_t>(dlci >> 8);
-    reply[1] = static_cast<uint8_t>(dlci);
-    // Frames arrived on the DLCI: what the port received while the far end sent on the DLCI
-    // joined to it.
+uint32_t FrameRelayPorts::Arrived(const PortAddress& port, uint16_t dlci,
+                                  const TrafficSim& traffic) const {
+    // What the port received while the far end sent on the DLCI joined to this one.
     const std::optional<End> far = FarEnd(port, dlci);
     const Port* sender = far ? Find(far->port) : nullptr;
-    if (sender != nullptr && sender->mapped == far->dlci && PvcActive(port, dlci) &&
-        traffic.WasCleared(port)) {
-        Put32(reply, kPvcInfoArrived, static_cast<uint32_t>(traffic.Counters(port)[kRx]));
+    if (sender == nullptr || sender->mapped != far->dlci || !PvcActive(port, dlci) ||
+        !traffic.WasCleared(port)) {
+        return 0;
     }
-    return reply;
+    return static_cast<uint32_t>(traffic.Counters(port)[kRx]);
 }
 
 } // namespace chassis_sim

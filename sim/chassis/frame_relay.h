@@ -31,10 +31,12 @@ public:
     // card configuration and the receive trigger go to the port's traffic.
     void Download(const PortAddress& port, int32_t code, const std::vector<uint8_t>& data,
                   TrafficSim& traffic);
-    // The link, PVC and PPP status records the network decides; none for other codes.
+    // The card's reply `reply` to an upload with what the network decides: the PVC bitmaps,
+    // the frames arrived on a PVC and the PPP state; other replies as they are.
     std::optional<std::vector<uint8_t>> Upload(const PortAddress& port, int32_t code,
                                                const std::vector<uint8_t>& request,
-                                               const TrafficSim& traffic) const;
+                                               const TrafficSim& traffic,
+                                               std::optional<std::vector<uint8_t>> reply) const;
     // The enhanced status word: the slot's `base` word with kStatusLinkOk while the link is up.
     uint32_t Status(const PortAddress& port, uint32_t base) const;
 
@@ -66,8 +68,8 @@ private:
     bool PvcActive(const PortAddress& port, uint16_t dlci) const;
     bool PppUp(const PortAddress& port) const;
     std::vector<uint8_t> PvcStatus(const PortAddress& port, uint32_t kind) const;
-    std::vector<uint8_t> PvcInfo(const PortAddress& port, uint16_t dlci,
-                                 const TrafficSim& traffic) const;
+    // Frames arrived on the port's DLCI.
+    uint32_t Arrived(const PortAddress& port, uint16_t dlci, const TrafficSim& traffic) const;
 
     std::vector<CardConfig> cards_;
     std::vector<FrSwitchConfig> switches_;

@@ -432,19 +432,15 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     }
     // An upload answers with the record kept for the port and code (length 0 when none).
     const int32_t slot = transfer.slots.front();
+    std::optional<std::vector<uint8_t>> answer = AnswerWanUpload(
+        config_, *state_, transfer.hub, slot, transfer.port, record->code, record->data, Traffic());
     if (ports_ != nullptr) {
-        if (const auto answer =
-                ports_->FrameRelay().Upload({transfer.hub, slot, transfer.port}, record->code,
-                                            record->data, ports_->Traffic())) {
-            return Format("EUL %02x %02x %02x ", transfer.hub, slot, transfer.port) +
-                   FormatStructureRecord(record->code, *answer) + "\r\n\r\n" + kPrompt;
-        }
+        answer = ports_->FrameRelay().Upload({transfer.hub, slot, transfer.port}, record->code,
+                                             record->data, ports_->Traffic(), std::move(answer));
     }
     const std::vector<uint8_t> kept =
-        AnswerWanUpload(config_, *state_, transfer.hub, slot, transfer.port, record->code,
-                        record->data, Traffic())
-            .value_or(state_->Load(transfer.hub, slot, transfer.port, record->code)
-                          .value_or(std::vector<uint8_t>{}));
+        answer.value_or(state_->Load(transfer.hub, slot, transfer.port, record->code)
+                            .value_or(std::vector<uint8_t>{}));
     return Format("EUL %02x %02x %02x ", transfer.hub, slot, transfer.port) +
            FormatStructureRecord(record->code, kept) + "\r\n\r\n" + kPrompt;
 }
