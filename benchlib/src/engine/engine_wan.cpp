@@ -1,6 +1,6 @@
 // Frame-relay and PPP WAN ports in the trials: their set-up (line, protocols, PVC and streams,
 // the configuration transaction), the waits for the link and for the PVC or PPP link, the
-// counters read from the card's link information and the PVCs switched off after a trial.
+// counters read from the card's link information and the marks of their streams.
 #include "engine/bench_engine.h"
 
 #include "api/port_exports.h"
@@ -14,16 +14,13 @@
 namespace benchlib {
 namespace {
 
-// Source units of the reports: the waits, and everything else.
+// Source unit of the reports of the waits.
 constexpr char kWaitUnit[] = "crengin3";
-constexpr char kSetupUnit[] = "crengin2";
 
 // Status codes of the waits.
 constexpr int32_t kStatusWaitingForPvc = 35;
 constexpr int32_t kStatusWaitingForPpp = 39;
 constexpr int32_t kStatusWaitingForLink = 50;
-// The run result when a PVC cannot be switched off after a trial.
-constexpr int32_t kLinkResetFailed = -114;
 
 constexpr uint32_t kSettleMs = 1000;
 constexpr uint32_t kLinkPollMs = 1000;
@@ -363,35 +360,6 @@ void BenchTestEngine::BenchSetupWanStreamMarks(BenchPort& txPort, BenchPort& rxP
         MarkStream(p->FrStreamIPX.at(0), offset, signature, other.MACSource);
         MarkStream(p->FrStreamUDP.at(0), offset, signature, other.MACSource);
     }
-}
-
-int32_t BenchTestEngine::BenchTearDownWan() {
-    if (Stopped()) {
-        return 0;
-    }
-    if (BenchHasWanPort() == 0) {
-        return 1;
-    }
-    for (const auto& pair : Pairs) {
-        for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
-            if (!IsWan(*p)) {
-                continue;
-            }
-            FRPvcControl control{};
-            control.uiDLCI = p->FrPvcTableEntry.at(0).uiDLCI;
-            control.ucEnable = 0;
-            const int32_t result =
-                BENCH_WAN_CALL(kSetupUnit, HTSetStructure(FR_PVC_CTRL, 0, 0, 0, &control,
-                                                          sizeof control, p->iHub, p->iSlot, 0));
-            if (result < 0) {
-                BenchRunStatus = kLinkResetFailed;
-                bAbort = 1;
-                return 0;
-            }
-        }
-    }
-    StopAndCleanUp();
-    return Stopped() ? 0 : 1;
 }
 
 } // namespace benchlib

@@ -211,6 +211,8 @@ public:
     double LongestPortTransmitTime() const { return mLongestPortTransmitTime; }
     // The receive trigger option; the no-cyclic-ARP option.
     uint8_t ReceiveTriggerOption() const { return mReceiveTriggerOption; }
+    // The test transmits continuously.
+    bool RunsContinuously() const { return mContinuousMode != 0; }
     bool NoCyclicArp() const { return mNoCyclicArpOption != 0; }
     // How long the ports may go on sending after a transmission, in ms.
     int32_t StopWaitingTime() const { return mTestStopWaitingTime; }
