@@ -211,6 +211,8 @@ public:
     double LongestPortTransmitTime() const { return mLongestPortTransmitTime; }
     // The receive trigger option; the no-cyclic-ARP option.
     uint8_t ReceiveTriggerOption() const { return mReceiveTriggerOption; }
+    // The MPLS labels report while it is open, else null.
+    std::FILE* MplsLabelsFile() const { return mMplsLabelsFile; }
     // The test transmits continuously.
     bool RunsContinuously() const { return mContinuousMode != 0; }
     bool NoCyclicArp() const { return mNoCyclicArpOption != 0; }
