@@ -116,6 +116,7 @@ public:
     const tbxui::GridModel* SummaryGrid() const override { return &summary; }
     void ReloadSummary() override {}
     void ReloadDetail() override {}
+    bool HasDetailGrid() const override { return true; }
     bool FillTrackingChart(tbxui::ChartModel& chart, int32_t mode, int32_t) override {
         const std::array<double, 4> shares{45, 30, 15, 10};
         for (int32_t i = 0; i < 4; ++i) {

@@ -94,6 +94,7 @@ public:
     const tbxui::GridModel* SummaryGrid() const override { return summary; }
     void ReloadSummary() override { calls.emplace_back("summary"); }
     void ReloadDetail() override { calls.emplace_back("detail"); }
+    bool HasDetailGrid() const override { return hasDetail; }
     bool FillTrackingChart(tbxui::ChartModel& chart, int32_t mode, int32_t valueKind) override {
         calls.push_back("fill " + std::to_string(mode) + " " + std::to_string(valueKind));
         if (fillChart) {
@@ -128,6 +129,7 @@ public:
     bool listsEnabled = true;
     bool pageControlsHidden = false;
     bool fillAnswer = true;
+    bool hasDetail = true;
     bool headerAnswer = true;
     const tbxui::GridModel* summary = nullptr;
     std::function<void(tbxui::ChartModel&, int32_t)> fillChart;

@@ -89,6 +89,7 @@ public:
     virtual void ReloadSummary() = 0;
     // The detail grid reloads: the jumbo test's record set refills the bandwidth chart.
     virtual void ReloadDetail() = 0;
+    virtual bool HasDetailGrid() const = 0;
     // The detail grid has the tracking record set fill the pie (0) or rate-policy (1) chart for
     // the current variable values, rates in the value kind given (0 percent, 1 Mbps, 2 Kbps,
     // 3 bps, 4 fps); false without a detail grid or data.

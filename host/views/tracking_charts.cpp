@@ -33,7 +33,7 @@ std::string CTrackingChart::TestName() const {
 
 bool CTrackingChart::Reload() {
     bool filled = false;
-    if (m_pResultsView != nullptr) {
+    if (m_pResultsView != nullptr && m_pResultsView->HasDetailGrid()) {
         BuildLayout();
         filled = m_pResultsView->FillTrackingChart(chart_, Mode(), ValueKind());
     }
@@ -122,10 +122,14 @@ void CPieChart::BuildLayout() {
 }
 
 void CPieChart::onActivate(bool active) {
-    if (active && m_pResultsView != nullptr) {
+    if (m_pResultsView == nullptr) {
+        return;
+    }
+    if (active) {
         m_pResultsView->ShowVariantControls(true);
         m_pResultsView->SetActiveChildKind(kPanePieChart);
     }
+    m_pResultsView->ShowViewOptionsHint(active);
 }
 
 std::string CPieChart::PageHeading(const std::string& test, const std::string& a,
