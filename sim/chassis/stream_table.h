@@ -6,6 +6,7 @@
 
 #include "stream_fields.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -54,6 +55,7 @@ struct StreamEntry {
     std::map<uint32_t, uint32_t> kept; // other array fields by code
     StreamFrameFields frame;           // MACs, ports, VLAN tag and labels
     StreamExtensionFields extension;   // burst layout and checks of the typed extension
+    std::array<VariableField, 2> variable_fields{}; // a processor's variable fields 1 and 2
 };
 
 // What each copy of a stream adds to the one before it.

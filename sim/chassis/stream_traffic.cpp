@@ -1,6 +1,7 @@
 #include "stream_traffic.h"
 
 #include "cards/processor/processor_streams.h"
+#include "igmp_memberships.h"
 #include "traffic.h"
 
 #include <algorithm>
@@ -75,6 +76,8 @@ constexpr size_t kExtensionRate = 0, kExtensionCustomId = 44, kExtensionCustomId
 constexpr size_t kReportControl = 4, kReportRate = 32, kReportLength = 36, kReportCustomId = 60,
                  kReportHeaderCount = 132, kReportHeaders = 136;
 constexpr uint32_t kActiveBit = 0x80000000, kNoCustomIdBit = 0x02;
+// The variable field blocks 1 and 2 of a stored definition.
+constexpr size_t kReportVariableFields[] = {76, 104};
 
 // The header kinds of the classic stream protocols.
 struct ProtocolHeaders {
@@ -191,6 +194,10 @@ StreamEntry FromReport(const Bytes& report) {
             stream.gateway = Get32(report, at + kIpv4Gateway);
         }
         at += row->size;
+    }
+    for (size_t i = 0; i < stream.variable_fields.size() && report.size() >= kReportHeaderCount;
+         ++i) {
+        stream.variable_fields[i] = ReadVariableField(report.data() + kReportVariableFields[i]);
     }
     return stream;
 }
@@ -342,6 +349,17 @@ void StreamTrafficSim::UpdateLength(const PortAddress& port) {
     traffic_->Update(port, *settings);
 }
 
+bool StreamTrafficSim::Forwarded(const PortAddress& receiver, const StreamEntry& stream) const {
+    constexpr uint16_t kUntagged = 4096, kVlanIdMask = 0x0FFF;
+    if (!multicast_filter_ || !IsMulticastGroup(stream.destination_ip)) {
+        return true;
+    }
+    const uint16_t vlan = stream.frame.vlan_tagged
+                              ? static_cast<uint16_t>(stream.frame.vlan_tag & kVlanIdMask)
+                              : kUntagged;
+    return multicast_filter_(receiver, stream.destination_ip, vlan);
+}
+
 std::map<uint32_t, StreamTrafficSim::Latency>
 StreamTrafficSim::Arrived(const PortAddress& port) const {
     std::map<uint32_t, Latency> arrived;
@@ -357,11 +375,11 @@ StreamTrafficSim::Arrived(const PortAddress& port) const {
         }
         const std::vector<uint64_t> shares = Shares(arrival.from, arrival.frames);
         for (size_t i = 0; i < shares.size(); ++i) {
-            if (shares[i] == 0) {
+            const StreamEntry& stream = sender->table.Streams()[i];
+            if (shares[i] == 0 || (arrival.dut && !Forwarded(port, stream))) {
                 continue;
             }
-            uint32_t id =
-                IdOf(arrival.from, sender->table.Streams()[i], static_cast<uint32_t>(i + 1));
+            uint32_t id = IdOf(arrival.from, stream, static_cast<uint32_t>(i + 1));
             id = alternate ? AlternateKeyStreamId(id) : id;
             Latency& latency = arrived[id];
             latency.frames += shares[i];
@@ -670,6 +688,12 @@ std::vector<StreamEntry> StreamTrafficSim::Streams(const PortAddress& port) cons
     std::lock_guard lock(mutex_);
     const PortStreams* streams = Find(port);
     return streams != nullptr ? streams->table.Streams() : std::vector<StreamEntry>{};
+}
+
+uint32_t StreamTrafficSim::StreamCount(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const PortStreams* streams = Find(port);
+    return streams != nullptr ? streams->table.Count() : 0;
 }
 
 std::vector<uint32_t> StreamTrafficSim::StreamIds(const PortAddress& port) const {

@@ -74,6 +74,9 @@ public:
                    double gapUnit) override;
     void WriteStreamExtension(double frameRate, uint32_t firstStreamIndex) override;
     void ValidatePacketLength(uint32_t length) override;
+    // Up to two fields the card varies from frame to frame: addresses, ports and VLAN fields.
+    void BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
+                         uint8_t* secondInUse) override;
 
     // --- operations of the Ethernet flows, after those of CFlow ---
     // Writes the MAC into the DestinationMAC of the class's header record.

@@ -355,11 +355,6 @@ void CFlow::BuildCyclicVfds(BKVFD* /*first*/, uint8_t* /*firstInUse*/, BKVFD* /*
                             uint8_t* /*secondInUse*/) {
     RaiseOperationNotBuilt("CFlow::BuildCyclicVfds");
 }
-void CFlow::BuildCyclicArpVfds(BKVFD* /*first*/, uint8_t* /*firstInUse*/, BKVFD* /*second*/,
-                               uint8_t* /*secondInUse*/, bool /*destinationSide*/,
-                               const StreamIP* /*record*/, const StreamIP* /*taggedRecord*/) {
-    RaiseOperationNotBuilt("CFlow::BuildCyclicArpVfds");
-}
 void CFlow::BuildCyclicArpVfdsIPv6(BKVFD* /*first*/, uint8_t* /*firstInUse*/, BKVFD* /*second*/,
                                    uint8_t* /*secondInUse*/, bool /*destinationSide*/,
                                    const StreamIP* /*record*/, const StreamIP* /*taggedRecord*/) {}

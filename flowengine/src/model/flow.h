@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,24 @@ public:
     uint32_t CyclicSecondVariableCount() const {
         return mHighDensity != 0 ? mSecondVariableCount : 0;
     }
+    // --- the variable field definitions of a high-density flow ---
+    // The bytes of link header in front of the network header on the Tx card (label entries of
+    // an MPLS flow included), and the bit position of the MAC addresses.
+    struct LinkHeader {
+        uint32_t length = 0;
+        uint32_t macBits = 0;
+    };
+    LinkHeader LinkHeaderLength();
+    // The values a field of a cyclic flow's card takes, by its side and the sides varied.
+    uint32_t VariationValueCount(bool source, bool sourceVaried, bool destinationVaried) const;
+    // Whether the flow's variations leave the learning frames a cyclic ARP request can carry;
+    // raises what stands in the way.
+    bool CanRunCyclicArp(bool destinationSide);
+    // The frame's bit offset of a VLAN variation's tag (0 or 1): 8 x the link header when the
+    // variation changes a tag, else 0.
+    uint32_t VlanFieldBitOffset(int variation);
+    // The flow varies a field of its own VLAN tag.
+    bool VariesOwnVlanTag() const;
     // CRC length of the flow's port or WAN channel (4 bytes on LAN, ATM and POS ports).
     uint32_t GetCrcSize();
     // The flow's rate for an iteration from its per-iteration rate list.
@@ -326,6 +345,30 @@ public:
     const USBInfo& UsbInfo() const { return mUsbInfo; }
 
 protected:
+    // An address or port field of a variable field definition, its start value already in the
+    // definition: where the network and its bit mask come from, and the field's step.
+    struct VfdAddressField {
+        bool ip = false;                  // an IPv4 address
+        const uint8_t* address = nullptr; // the address looked up in `networks`
+        RW_CPort* networks = nullptr;     // null: no network (F = 0, P = 0)
+        bool lookUp = false;              // an address whose network must be found
+        uint8_t bitMask = 0;              // the side's bit mask
+        uint64_t step = 0;
+        const char* skipSpecialLead = nullptr; // start of the skip-special-address text
+    };
+    // What the first checks of a field leave for its cycle count: the host part H that may
+    // change, the start's host bits u, and the network's prefix length P.
+    struct VfdLimits {
+        uint64_t hostMask = 0;
+        uint64_t start = 0;
+        uint32_t prefix = 0;
+    };
+    // The network, bit mask, skip-special-address and step checks of a field; none when the
+    // field cannot be varied at all.
+    std::optional<VfdLimits> CheckVfdField(BKVFD& vfd, const VfdAddressField& field);
+    // The last value's all-ones host part (skip special address), then the step's shift and
+    // byte.
+    void FinishVfdField(BKVFD& vfd, const VfdAddressField& field, const VfdLimits& limits);
     // Raises a message of this flow's checks (with throw: an abort answer unwinds).
     static int32_t Raise(const std::string& text, int32_t severity, int32_t code);
     // The last value of a stepped field: base + step x count, outside 0 to 2^32 - 1 when the
