@@ -72,8 +72,8 @@ public:
         }
         return nullptr;
     }
-    ResultChartSettings& ChartSettings() override { return settings; }
-    void SetModifiedFlag(bool) override {}
+    ResultChartSettings ChartSettings() const override { return settings; }
+    void SetChartSettings(const ResultChartSettings& s) override { settings = s; }
     bool EnsureWritableDirectory(const std::string&) override { return true; }
     void CopyHtmlSupportFiles(const std::string&) override {}
 

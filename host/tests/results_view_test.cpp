@@ -62,12 +62,14 @@ TEST(ResultTitle, LongSubtitlesAreCutAtCommas) {
 
 TEST_F(ResultsViewTest, BuiltPanesOpenOnTheDetailTabNeverBeyondTheLast) {
     CResultsView& v = MakeView();
-    // Only the summary and the detail have panes yet: the missing tabs are left out.
-    ASSERT_EQ(v.Tabs().tabCount(), 2);
-    EXPECT_EQ(v.Tabs().tab(0).label, "Summary");
+    ASSERT_EQ(v.Tabs().tabCount(), 6);
+    EXPECT_EQ(v.Tabs().tab(0).label, "Chart");
+    EXPECT_EQ(v.Tabs().tab(0).icon, host::kChartTabIcon);
+    EXPECT_EQ(v.Tabs().tab(1).icon, host::kGridTabIcon);
     EXPECT_EQ(v.Tabs().tab(v.Tabs().active()).label, "Detail");
-    EXPECT_EQ(v.TabMap().at("Detail"), 1);
-    EXPECT_EQ(v.Tabs().tab(0).icon, host::kGridTabIcon);
+    EXPECT_EQ(v.TabMap().at("Detail"), 2);
+    EXPECT_EQ(v.TabMap().at("Stray"), 3);
+    EXPECT_EQ(v.TabMap().at("PacketRate"), 5);
 }
 
 TEST_F(ResultsViewTest, TitleCarriesTheUnitOfItsTest) {
@@ -250,10 +252,11 @@ TEST_F(ResultsViewTest, FindMenuGoesToTheActiveTabAndTheButtonRepeatsIt) {
 
 TEST_F(ResultsViewTest, HelpFollowsTheActiveTab) {
     CResultsView& v = MakeView();
-    v.Tabs().activate(0);
-    EXPECT_EQ(v.HelpTopic(), 15008);
-    v.Tabs().activate(1);
-    EXPECT_EQ(v.HelpTopic(), 15009);
+    const int32_t topics[] = {15007, 15008, 15009, 15014, 15015, 15016};
+    for (int32_t position = 0; position < 6; ++position) {
+        v.Tabs().activate(position);
+        EXPECT_EQ(v.HelpTopic(), topics[position]) << position;
+    }
 }
 
 } // namespace

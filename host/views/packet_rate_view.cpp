@@ -11,9 +11,6 @@ namespace host {
 
 namespace {
 
-const tbxui::Rgb kWhite{255, 255, 255};
-const tbxui::Rgb kBlack{0, 0, 0};
-
 tbxui::CellStyle Look(tbxui::Rgb interior, tbxui::Rgb text) {
     tbxui::CellStyle s;
     s.interior = interior;

@@ -119,8 +119,8 @@ public:
     virtual bool IsRunActive() const = 0;
     // A new record set of that test type and result kind; nullptr when there is none.
     virtual std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) = 0;
-    virtual ResultChartSettings& ChartSettings() = 0;
-    virtual void SetModifiedFlag(bool modified) = 0;
+    virtual ResultChartSettings ChartSettings() const = 0;
+    virtual void SetChartSettings(const ResultChartSettings& settings) = 0;
     // Creates the directory when missing and checks that it takes files; a failure is shown.
     virtual bool EnsureWritableDirectory(const std::string& directory) = 0;
     // Copies the report pages' support files into the directory.

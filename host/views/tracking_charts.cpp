@@ -251,7 +251,9 @@ void CRatePolicyChart::BuildLayout() {
 void CRatePolicyChart::SetUnit(int32_t unit) {
     if (unit != unit_ && unit >= 0 && unit < static_cast<int32_t>(kRatePolicyUnitTitles.size())) {
         unit_ = unit;
-        doc_.ChartSettings().bandwidthUnit = unit == 0 ? kUnitFps : unit;
+        ResultChartSettings s = doc_.ChartSettings();
+        s.bandwidthUnit = unit == 0 ? kUnitFps : unit;
+        doc_.SetChartSettings(s);
         if (const int32_t label = chart_.findByName(kRateLabelName);
             label >= 0 && chart_.isLabel(label)) {
             chart_.setLabelText(label, kRatePolicyUnitTitles[size_t(unit)]);
