@@ -59,6 +59,7 @@ protected:
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
 
 private:
+    void WriteLoadHeading();
     void SetHeading(int32_t column, const std::string& text);
     void ApplyHeadings();
     int32_t HeaderColumns(int32_t csvColumns) const;
