@@ -3,6 +3,7 @@
 #include "host/results/dao_frame_loss.h"
 #include "host/results/dao_packet_rate.h"
 #include "host/results/dao_port_errors.h"
+#include "host/views/packet_rate_view.h"
 #include "ibenchkit/packet_rate_records.h"
 #include "ibenchkit/port_error_records.h"
 #include "results_view_fixture.h"
@@ -50,10 +51,11 @@ protected:
         block->rows = {r};
         host::CDaoPortErrors(0, doc, db).CommitRecords(block);
     }
-    void CommitRate(int32_t elapse) {
+    void CommitRate(int32_t elapse, int32_t iteration = 1, int32_t frameSize = -1) {
         auto* r = new ibenchkit::PacketRateRecord;
         r->time = 1000000000;
-        r->iteration = 1;
+        r->iteration = iteration;
+        r->frameSize = frameSize;
         r->elapse = elapse;
         r->count = 1;
         r->entries = new ibenchkit::PacketRatePortEntry[1];
@@ -84,6 +86,34 @@ TEST_F(ResultPanesTest, EachCommitRefreshesThePaneOfItsKind) {
     EXPECT_EQ(Rows(v, ResultTabKind::PacketRate), 3);
     // The stray grid heads its load column as the snap-in says.
     EXPECT_EQ(v.Pane(ResultTabKind::StrayFrames)->Grid()->value(0, 4), "ILoad");
+}
+
+TEST_F(ResultPanesTest, TheBandsPacketRateListsFollowTheTimeMarks) {
+    CResultsView& v = MakeView();
+    CommitRate(0, ibenchkit::PacketRateIteration(1, 1), 64);
+    CommitRate(0, ibenchkit::PacketRateIteration(1, 2), 64);
+    CommitRate(0, ibenchkit::PacketRateIteration(2, 1), 128);
+    v.Tabs().activate(v.TabMap().at("PacketRate"));
+    v.OnVariantsChanged();
+    const tbxui::ControlSet& c = v.controls();
+    ASSERT_EQ(c.itemCount(host::IDC_RATE_ITERATION), 2);
+    ASSERT_EQ(c.itemCount(host::IDC_RATE_FRAME_SIZE), 2);
+    EXPECT_EQ(c.itemData(host::IDC_RATE_FRAME_SIZE, 1), 2u);
+    // The newest time mark shows: iteration 1 of the second frame size.
+    EXPECT_EQ(c.itemText(host::IDC_RATE_ITERATION, c.selection(host::IDC_RATE_ITERATION)), "1");
+    EXPECT_EQ(c.itemText(host::IDC_RATE_FRAME_SIZE, c.selection(host::IDC_RATE_FRAME_SIZE)), "128");
+    EXPECT_EQ(c.text(host::IDC_RATE_TIME), "Sun Sep  9 01:46:40 2001");
+    EXPECT_TRUE(c.isVisible(host::IDC_RATE_FRAME_SIZE));
+
+    // Picking frame size 64 and iteration 2 shows that mark; iteration 2 of 128 does not exist.
+    v.controls().userSelect(host::IDC_RATE_FRAME_SIZE, 0);
+    v.controls().userSelect(host::IDC_RATE_ITERATION, 1);
+    auto* rates = dynamic_cast<host::CPacketRateView*>(v.Pane(ResultTabKind::PacketRate)->Grid());
+    ASSERT_NE(rates, nullptr);
+    EXPECT_EQ(rates->CurrentKey(), ibenchkit::PacketRateIteration(1, 2));
+    v.controls().userSelect(host::IDC_RATE_FRAME_SIZE, 1);
+    EXPECT_EQ(rates->CurrentKey(), ibenchkit::PacketRateIteration(1, 2)) << "refused: kept";
+    EXPECT_EQ(c.itemText(host::IDC_RATE_ITERATION, c.selection(host::IDC_RATE_ITERATION)), "2");
 }
 
 TEST_F(ResultPanesTest, PanesReportTheirKindWhenActivated) {

@@ -44,6 +44,7 @@ public:
 
     int32_t CurrentKey() const { return m_nIteration; }
     int32_t FrameSize() const { return m_nFrameSize; }
+    const tbx::db::OleDate& TimeMarkTime() const { return m_Time; }
     const std::map<std::string, std::string>& PortNames() const { return m_mapPortNames; }
 
 protected:

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 namespace host {
@@ -32,6 +33,17 @@ constexpr int32_t kPieChartHelp = 15017;
 constexpr int32_t kRateChartHelp = 15018;
 constexpr int32_t kPortDetailHelp = 15019;
 constexpr uint32_t kIterationMask = 0xFFFF;
+constexpr int32_t kFrameSizeShift = 16;
+
+// The entry of a list holding the text; -1 when none does.
+int32_t FindItem(const tbxui::ControlSet& c, tbxui::ControlId id, const std::string& text) {
+    for (int32_t i = 0; i < c.itemCount(id); ++i) {
+        if (c.itemText(id, i) == text) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 // Without a picture writer the chart pictures are not written.
 class NoPictures final : public tbxui::IChartImageWriter {
@@ -50,6 +62,29 @@ tbxui::IChartImageWriter& PictureWriter(CResultsView& view) {
 tbxui::IModelessDialogs& BoxWindows(CResultsView& view) {
     static tbxui::MemoryModelessDialogs none;
     return view.Services().boxes != nullptr ? *view.Services().boxes : none;
+}
+
+// Selects the entry of a list holding the text, adding it (with the data) when missing.
+void SelectOrAdd(tbxui::ControlSet& c, tbxui::ControlId id, const std::string& text,
+                 uint32_t data) {
+    const int32_t at = FindItem(c, id, text);
+    c.setSelection(id, at >= 0 ? at : c.addItem(id, text, data));
+}
+
+// The time of a time mark as "%c" writes it in the C locale.
+std::string TimeMarkText(const tbx::db::OleDate& time) {
+    const tbx::db::DateParts p = time.toParts();
+    std::tm t{};
+    t.tm_year = p.year - 1900;
+    t.tm_mon = p.month - 1;
+    t.tm_mday = p.day;
+    t.tm_hour = p.hour;
+    t.tm_min = p.minute;
+    t.tm_sec = p.second;
+    t.tm_isdst = -1;
+    std::mktime(&t); // fills in the day of the week
+    char text[64];
+    return std::strftime(text, sizeof text, "%c", &t) > 0 ? text : "";
 }
 
 // What a pane asks of its results view and of the document, answered by them.
@@ -108,16 +143,8 @@ public:
     void ExportTestToHtml() override {}
     void SetAllDetails(bool all) override { view_.SetAllDetails(all); }
     void EnablePacketRateLists(bool enable) override { view_.EnablePacketRateSelectors(enable); }
-    void ShowTimeMark(int32_t key, int32_t frameSize, const std::string& time) override {
-        tbxui::ControlSet& c = view_.controls();
-        SelectOrAdd(c, IDC_RATE_ITERATION,
-                    std::to_string(static_cast<uint32_t>(key) & kIterationMask), 0);
-        if (frameSize != -1) {
-            SelectOrAdd(c, IDC_RATE_FRAME_SIZE, std::to_string(frameSize),
-                        static_cast<uint32_t>(key) >> 16);
-        }
-        c.setText(IDC_RATE_TIME, time);
-    }
+    // The packet-rate tab brings the band's selectors in step after each read.
+    void ShowTimeMark(int32_t, int32_t, const std::string&) override {}
     void HidePageControls() override { view_.ShowPagingControls(false); }
 
     // The document.
@@ -189,17 +216,6 @@ public:
     IResultsViewDocument& Document() { return doc_; }
 
 private:
-    static void SelectOrAdd(tbxui::ControlSet& c, tbxui::ControlId id, const std::string& text,
-                            uint32_t data) {
-        for (int32_t i = 0; i < c.itemCount(id); ++i) {
-            if (c.itemText(id, i) == text) {
-                c.setSelection(id, i);
-                return;
-            }
-        }
-        c.setSelection(id, c.addItem(id, text, data));
-    }
-
     CResultsView& view_;
     IResultsViewDocument& doc_;
 };
@@ -366,34 +382,106 @@ public:
     explicit PacketRateTab(const ResultTabContext& context) : env_(context), grid_(env_) {
         grid_.SetResultsView(&env_);
         grid_.SetTest(context.testType);
-        // The user picks another iteration: its time mark shows, or the shown one stays.
-        context.view.controls().on(IDC_RATE_ITERATION, tbxui::Notify::SelEndOk,
-                                   [this](const tbxui::ControlEvent&) { OnIterationPicked(); });
+        tbxui::ControlSet& c = context.view.controls();
+        c.on(IDC_RATE_ITERATION, tbxui::Notify::SelEndOk,
+             [this](const tbxui::ControlEvent&) { OnIterationPicked(); });
+        c.on(IDC_RATE_FRAME_SIZE, tbxui::Notify::SelEndOk,
+             [this](const tbxui::ControlEvent&) { OnFrameSizePicked(); });
     }
     ResultTabKind Kind() const override { return ResultTabKind::PacketRate; }
     void InitialUpdate() override { grid_.OnInitialUpdate(); }
     void Refresh() override {
         grid_.ResetGrid();
         grid_.Refresh();
+        SyncSelectors();
     }
-    void ResultsCommitted() override { grid_.Refresh(); }
-    void VariantsChanged() override { grid_.Refresh(); }
+    void ResultsCommitted() override {
+        grid_.Refresh();
+        SyncSelectors();
+    }
+    void VariantsChanged() override {
+        FillSelectors();
+        grid_.Refresh();
+        SyncSelectors();
+    }
     tbxui::GridModel* Grid() override { return &grid_; }
     int32_t HelpTopic() const override { return kPacketRateHelp; }
     void onActivate(bool active) override { grid_.onActivate(active); }
     tbxui::CommandTable* commands() override { return grid_.commands(); }
 
 private:
+    tbxui::ControlSet& Band() { return env_.View().controls(); }
+
+    // Every time mark of the test in the band's lists: iteration numbers, and frame sizes with
+    // their frame-size index as item data; texts already listed are kept once.
+    void FillSelectors() {
+        std::vector<uint32_t> sizes;
+        std::vector<uint32_t> iterations;
+        grid_.CollectTimeMarks(sizes, iterations);
+        tbxui::ControlSet& c = Band();
+        for (const uint32_t size : sizes) {
+            const std::string text = std::to_string(size & kIterationMask);
+            if (FindItem(c, IDC_RATE_FRAME_SIZE, text) < 0) {
+                c.addItem(IDC_RATE_FRAME_SIZE, text, size >> kFrameSizeShift);
+            }
+        }
+        for (const uint32_t key : iterations) {
+            const std::string text = std::to_string(key & kIterationMask);
+            if (FindItem(c, IDC_RATE_ITERATION, text) < 0) {
+                c.addItem(IDC_RATE_ITERATION, text);
+            }
+        }
+    }
+
+    // The band shows the grid's time mark: its iteration, time and frame size.
+    void SyncSelectors() {
+        tbxui::ControlSet& c = Band();
+        const auto key = static_cast<uint32_t>(grid_.CurrentKey());
+        if (key == 0) {
+            c.clearItems(IDC_RATE_ITERATION);
+            c.clearItems(IDC_RATE_FRAME_SIZE);
+            return;
+        }
+        SelectOrAdd(c, IDC_RATE_ITERATION, std::to_string(key & kIterationMask), 0);
+        c.setText(IDC_RATE_TIME, TimeMarkText(grid_.TimeMarkTime()));
+        if (const uint32_t index = key >> kFrameSizeShift; index != 0) {
+            const bool shown = env_.View().ActiveChildKind() == ResultTabKind::PacketRate;
+            c.setVisible(IDC_RATE_FRAME_SIZE_LABEL, shown);
+            c.setVisible(IDC_RATE_FRAME_SIZE, shown);
+            SelectOrAdd(c, IDC_RATE_FRAME_SIZE, std::to_string(grid_.FrameSize()), index);
+        }
+    }
+
+    // The user picked an iteration: its time mark of the chosen frame size shows, or the one
+    // shown stays and is selected again.
     void OnIterationPicked() {
         std::string text;
         if (!env_.View().GetSelectedIterationText(text)) {
             return;
         }
-        const auto high = static_cast<uint32_t>(grid_.CurrentKey()) & ~kIterationMask;
+        const tbxui::ControlSet& c = Band();
+        uint32_t index = 0;
+        if (c.itemCount(IDC_RATE_FRAME_SIZE) > 0 && c.selection(IDC_RATE_FRAME_SIZE) >= 0) {
+            index = c.itemData(IDC_RATE_FRAME_SIZE, c.selection(IDC_RATE_FRAME_SIZE));
+        }
+        const int32_t previous = grid_.CurrentKey();
         const auto key = static_cast<int32_t>(
-            high |
+            (index << kFrameSizeShift) |
             (static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10)) & kIterationMask));
-        grid_.ShowTimeMark(key);
+        if (!grid_.ShowTimeMark(key)) {
+            grid_.ShowTimeMark(previous);
+        }
+        SyncSelectors();
+    }
+
+    void OnFrameSizePicked() {
+        OnIterationPicked();
+        tbxui::ControlSet& c = Band();
+        const int32_t selected = c.selection(IDC_RATE_FRAME_SIZE);
+        const uint32_t index = static_cast<uint32_t>(grid_.CurrentKey()) >> kFrameSizeShift;
+        if (selected >= 0 && c.itemData(IDC_RATE_FRAME_SIZE, selected) != index && index > 0) {
+            c.setSelection(IDC_RATE_FRAME_SIZE, static_cast<int32_t>(index) - 1);
+        }
     }
 
     PaneSurroundings env_;
