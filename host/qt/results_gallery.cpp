@@ -263,7 +263,7 @@ tbxui::qt::GallerySample packetRateSample() {
     writer.CommitRecords(block);
     h->pane.SetResultsView(&h->view);
     h->pane.SetTest(kPaneThroughput);
-    h->pane.OnInitialUpdate();
+    h->pane.ResetGrid();
     h->pane.Refresh();
     return GridSample(h->pane, h);
 }

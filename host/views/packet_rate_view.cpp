@@ -55,8 +55,6 @@ void CPacketRateView::SetTest(int32_t testType) {
     m_pRates = dynamic_cast<CDaoPacketRate*>(m_pRecordSet.get());
 }
 
-void CPacketRateView::OnInitialUpdate() { ResetGrid(); }
-
 void CPacketRateView::ResetGrid() {
     setRowCount(0);
     setColCount(0);

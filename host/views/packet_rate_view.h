@@ -29,7 +29,6 @@ public:
 
     void SetResultsView(IResultsViewLink* view) { m_pResultsView = view; }
     void SetTest(int32_t testType);
-    void OnInitialUpdate();
     void ResetGrid();
     // Follows the newest time mark and appends its new samples; 0 when the header had to be
     // built and the test has no ports.

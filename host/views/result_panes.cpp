@@ -389,7 +389,7 @@ public:
              [this](const tbxui::ControlEvent&) { OnFrameSizePicked(); });
     }
     ResultTabKind Kind() const override { return ResultTabKind::PacketRate; }
-    void InitialUpdate() override { grid_.OnInitialUpdate(); }
+    void InitialUpdate() override { grid_.ResetGrid(); }
     void Refresh() override {
         grid_.ResetGrid();
         grid_.Refresh();
