@@ -90,6 +90,7 @@ public:
     std::unique_ptr<host::CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) override {
         return makeSet ? makeSet(type, kind) : nullptr;
     }
+    void SetBpsAdjust(int32_t bits, int32_t type) override { adjusts.emplace_back(bits, type); }
     void SetLatencyKind(int32_t kind, int32_t type) override { latencyKinds.at(type) = kind; }
     int32_t JumboChartMetric() const override { return jumboMetric; }
     void SetJumboChartMetric(int32_t metric) override { jumboMetric = metric; }
@@ -113,6 +114,7 @@ public:
     int32_t jumboMetric = 2;
     int32_t unitStores = 0;
     host::LatencySummaryState latency;
+    std::vector<std::pair<int32_t, int32_t>> adjusts; // bits, test type
     // The panes' own record sets (none without it).
     std::function<std::unique_ptr<host::CDaoBaseSet>(int32_t type, int32_t kind)> makeSet;
 };

@@ -1,5 +1,7 @@
 #include "host/views/detail_view.h"
 
+#include "host/views/bps_adjust_dialog.h"
+
 #include "host/results/dao_base_set.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
@@ -165,6 +167,9 @@ CVerbatimView::CVerbatimView(const ResultTabContext& context)
       recordSet_(context.document.RecordSet(context.testType, 1)) {
     grid_.testType = testType_;
     grid_.headingChanged = [this](int32_t c) { OnHeadingChanged(c); };
+    grid_.doubleClicked = [this](int32_t r, int32_t c) {
+        AdjustBitRate(view_, document_, testType_, *this, r, c);
+    };
     grid_.rightClicked = [this] {
         tbxui::IPopupMenus* menus = view_.Services().menus;
         if (menus == nullptr || view_.DetailView() != this) {

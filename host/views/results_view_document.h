@@ -36,6 +36,8 @@ public:
     // deviation).
     virtual int32_t JumboChartMetric() const = 0;
     virtual void SetJumboChartMetric(int32_t metric) = 0;
+    // Stores the bits added per frame to the layer-2 bit rates of a test.
+    virtual void SetBpsAdjust(int32_t /*bits*/, int32_t /*type*/) {}
     // The rate unit of the bandwidth and rate-policy charts (1 Mbps, 2 Kbps, 3 bps, 4 frames per
     // second), kept in the profile.
     virtual int32_t BandwidthChartUnit() const { return 1; }
