@@ -3,8 +3,6 @@
 #include "host/results/dao_frame_loss.h"
 #include "host/results/dao_packet_rate.h"
 #include "host/results/dao_port_errors.h"
-#include "host/views/bps_adjust_dialog.h"
-#include "host/views/detail_view.h"
 #include "host/views/packet_rate_view.h"
 #include "ibenchkit/packet_rate_records.h"
 #include "ibenchkit/port_error_records.h"
@@ -116,30 +114,6 @@ TEST_F(ResultPanesTest, TheBandsPacketRateListsFollowTheTimeMarks) {
     v.controls().userSelect(host::IDC_RATE_FRAME_SIZE, 1);
     EXPECT_EQ(rates->CurrentKey(), ibenchkit::PacketRateIteration(1, 2)) << "refused: kept";
     EXPECT_EQ(c.itemText(host::IDC_RATE_ITERATION, c.selection(host::IDC_RATE_ITERATION)), "2");
-}
-
-TEST_F(ResultPanesTest, DoubleClickOnAnEmptyHeadingAdjustsTheBitRate) {
-    CResultsView& v = MakeView();
-    tbxui::GridModel& grid = *v.DetailView()->Grid();
-    // A heading the table leaves empty (the frame-loss headings all have a text).
-    ASSERT_GE(grid.colCount(), 2);
-    const int32_t empty = grid.colCount();
-    const int32_t named = 1;
-    grid.setValue(0, empty, "");
-    ASSERT_FALSE(grid.value(0, named).empty());
-    std::string shownOld;
-    dialogs.then([&shownOld](tbxui::Dialog& d) {
-        shownOld = d.controls().text(host::IDC_BPS_OLD);
-        d.controls().setText(host::IDC_BPS_NEW, "24");
-        d.pressOk();
-    });
-    grid.doubleClick(0, empty);
-    EXPECT_EQ(shownOld, "38") << "304 bits are 38 bytes";
-    EXPECT_EQ(doc.adjusts, (std::vector<std::pair<int32_t, int32_t>>{{192, 0}}));
-    // A heading with a text and data rows open nothing.
-    grid.doubleClick(0, named);
-    grid.doubleClick(1, empty);
-    EXPECT_EQ(dialogs.titlesShown, std::vector<std::string>{"Adjustment for bps calculation"});
 }
 
 TEST_F(ResultPanesTest, PanesReportTheirKindWhenActivated) {

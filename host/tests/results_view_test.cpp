@@ -3,6 +3,7 @@
 #include "host/views/detail_view.h"
 #include "host/views/summary_view.h"
 #include "results_view_fixture.h"
+#include "ui/core/help.h"
 
 #include <thread>
 
@@ -251,12 +252,21 @@ TEST_F(ResultsViewTest, FindMenuGoesToTheActiveTabAndTheButtonRepeatsIt) {
 }
 
 TEST_F(ResultsViewTest, HelpFollowsTheActiveTab) {
+    tbxui::MemoryHelp help;
+    tbxui::installHelp(&help);
     CResultsView& v = MakeView();
     const int32_t topics[] = {15007, 15008, 15009, 15014, 15015, 15016};
     for (int32_t position = 0; position < 6; ++position) {
         v.Tabs().activate(position);
-        EXPECT_EQ(v.HelpTopic(), topics[position]) << position;
+        v.Commands().dispatch(tbxui::ID_HELP);
     }
+    v.OnCommandHelp(0x20000 + 15014); // a message that carries its own context
+    tbxui::installHelp(nullptr);
+    ASSERT_EQ(help.requests.size(), 7U);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(help.requests[i].context, 0x20000U + uint32_t(topics[i])) << i;
+    }
+    EXPECT_EQ(help.requests[6].context, 0x20000U + 15014);
 }
 
 } // namespace

@@ -8,10 +8,6 @@
 
 namespace host {
 
-class CResultsView;
-class CVerbatimView;
-class IResultsViewDocument;
-
 inline constexpr tbxui::ControlId IDC_BPS_NOTE = 1040;
 inline constexpr tbxui::ControlId IDC_BPS_OLD = 1038;
 inline constexpr tbxui::ControlId IDC_BPS_NEW = 1039;
@@ -28,11 +24,5 @@ public:
 protected:
     void doExchange(tbxui::DataExchange& dx) override;
 };
-
-// A double click on an empty heading cell of a detail grid: the dialog shows the test's bytes
-// per frame (its bits divided by 8); after OK the new bytes are stored as bits, the page is read
-// again and the bandwidth chart refilled.
-void AdjustBitRate(CResultsView& view, IResultsViewDocument& document, int32_t testType,
-                   CVerbatimView& detail, int32_t r, int32_t c);
 
 } // namespace host

@@ -30,14 +30,18 @@ public:
     // its column per frame size.
     virtual void SetThroughputChartValue(int32_t value) = 0;
     virtual void SetPerFrameSize(bool perFrameSize) = 0;
+    // Set while the document resets the views at the start of a run.
+    virtual bool ResettingViews() const { return false; }
+    // Reads the tracked field's name from the snap-in again.
+    virtual void UpdateTrackerFieldName() {}
+    // Stores the bits added per frame to a test's layer-2 rates.
+    virtual void SetBpsAdjust(int32_t /*bits*/, int32_t /*type*/) {}
     // Stores the detail heading's unit choice (1 Mbps, 2 Kbps, anything else bps) for a test.
     virtual void SetBandwidthUnit(int32_t code, int32_t type) = 0;
     // The jumbo chart's metric (1 minimum, 2 average, 3 maximum, 4 frame loss, 5 standard
     // deviation).
     virtual int32_t JumboChartMetric() const = 0;
     virtual void SetJumboChartMetric(int32_t metric) = 0;
-    // Stores the bits added per frame to the layer-2 bit rates of a test.
-    virtual void SetBpsAdjust(int32_t /*bits*/, int32_t /*type*/) {}
     // The rate unit of the bandwidth and rate-policy charts (1 Mbps, 2 Kbps, 3 bps, 4 frames per
     // second), kept in the profile.
     virtual int32_t BandwidthChartUnit() const { return 1; }
