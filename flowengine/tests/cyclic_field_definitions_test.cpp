@@ -333,6 +333,37 @@ TEST_F(CyclicFieldDefinitionsTest, LearningFramesOfBothSides) {
     EXPECT_EQ(d.vfd[1].uiOffset, 208);
 }
 
+// What the learning code asks of a flow's VLAN variations.
+TEST_F(CyclicFieldDefinitionsTest, VlanVariationsSeenByTheLearningCode) {
+    struct Case {
+        const char* what;
+        bool highDensity;
+        int32_t firstIdStep, secondPriorityStep;
+        uint8_t firstTag, secondTag;
+        uint32_t firstOffset, secondOffset;
+        bool ownTag;
+    };
+    const Case cases[] = {
+        {"the first variation's id", true, 1, 0, 0, 0, 8 * 14, 0, true},
+        {"the second variation's priority", true, 0, 1, 0, 0, 0, 8 * 14, true},
+        {"a stacked tag is not the flow's own", true, 1, 0, 1, 0, 8 * 14, 0, false},
+        {"a flow of copies varies nothing on the card", false, 1, 1, 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowFlowRecord& record = CyclicRecord("CTx", "CRx");
+        record.highDensity = c.highDensity ? 1 : 0;
+        record.variableSteps[CFlow::kStepVlanId] = c.firstIdStep;
+        record.variableSteps[CFlow::kStepSecondVlanPriority] = c.secondPriorityStep;
+        record.keptValue3 = c.firstTag;
+        record.keptValue4 = c.secondTag;
+        CFlow* flow = Make(record);
+        EXPECT_EQ(flow->VlanFieldBitOffset(0), c.firstOffset);
+        EXPECT_EQ(flow->VlanFieldBitOffset(1), c.secondOffset);
+        EXPECT_EQ(flow->VariesOwnVlanTag(), c.ownTag);
+    }
+}
+
 // The emulated cards step the fields frame by frame as the flows define them.
 TEST_F(CyclicFieldDefinitionsTest, TheDelta400AStepsAUdpFlowsVariableFieldsFrameByFrame) {
     FlowFlowRecord& record = CyclicRecord("GTx", "GRx", kFlowUdp);
