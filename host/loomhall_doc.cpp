@@ -1059,6 +1059,45 @@ void CLoomhallDoc::SetBandwidthUnit(int32_t unit, int32_t type) {
     modified_ = true;
 }
 
+bool CLoomhallDoc::IsChartTest(int32_t index) const {
+    if (!kit_) {
+        return false;
+    }
+    const auto& charts = kit_->Property().secondTypeList;
+    return std::find(charts.begin(), charts.end(), static_cast<uint32_t>(GetTestType(index))) !=
+           charts.end();
+}
+
+// Arrives on the run thread: the views are reached on the user-interface thread.
+void CLoomhallDoc::UpdateVariantInfo(int16_t type) {
+    const auto update = [this, type] {
+        const int32_t index = GetTestIndex(type);
+        if (IResultsView* view = View(index >= 0 ? index : type)) {
+            view->VariantInfoChanged();
+        }
+    };
+    if (services_.dispatcher != nullptr && !services_.dispatcher->isUiThread()) {
+        services_.dispatcher->post(update);
+    } else {
+        update();
+    }
+}
+
+void CLoomhallDoc::EnableVariantControls() {
+    const auto enable = [this] {
+        for (const auto& view : views_) {
+            if (view) {
+                view->EnableVariantControls();
+            }
+        }
+    };
+    if (services_.dispatcher != nullptr && !services_.dispatcher->isUiThread()) {
+        services_.dispatcher->post(enable);
+    } else {
+        enable();
+    }
+}
+
 void CLoomhallDoc::UpdateTrackerFieldName() {
     std::string name;
     Check(kit_->SnapIn().TrackerFieldName(&name));

@@ -11,9 +11,11 @@
 #include "host/loomhall_app.h"
 #include "host/results/dao_base_set.h"
 #include "host/results/results_document.h"
+#include "host/views/results_view_document.h"
 #include "ibenchkit/archive.h"
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
+#include "ui/core/dispatch.h"
 
 #include <array>
 #include <atomic>
@@ -59,6 +61,10 @@ public:
     // After a commit of kind 2, 3, 4 or 5: the pane of that kind is read again.
     virtual void RefreshPane(int32_t kind) = 0;
     virtual void SetShown(bool shown) = 0;
+    // On the user-interface thread, after the snap-in reported new variable values of the test.
+    virtual void VariantInfoChanged() {}
+    // The run ended: the variable selectors take choices again.
+    virtual void EnableVariantControls() {}
 };
 
 class RecordingResultsView final : public IResultsView {
@@ -101,6 +107,9 @@ struct DocumentServices {
     RecordSetFactory recordSetFactory = CreateStandardRecordSet;
     std::function<std::unique_ptr<IResultsView>(int32_t index)> viewFactory;
     IShortcutBarLink* shortcutBar = nullptr;
+    // The user-interface thread's dispatcher: the snap-in's variable updates from the run thread
+    // reach the views through it (none: they are handled where they arrive).
+    tbxui::UiDispatcher* dispatcher = nullptr;
     // Runs the prompt that picks the snap-in of a new profile when several are installed.
     tbxui::IDialogRunner* dialogs = nullptr;
     // Connects the chassis when none is; true when connected (the default asks the
@@ -112,7 +121,7 @@ struct DocumentServices {
     std::function<std::thread(std::function<void()>)> startThread;
 };
 
-class CLoomhallDoc final : public IBenchkitDocument, public IResultsDocument {
+class CLoomhallDoc final : public IBenchkitDocument, public IResultsViewDocument {
 public:
     CLoomhallDoc(CLoomhallApp& app, IHostFrame& frame, DocumentServices services = {});
     ~CLoomhallDoc() override;
@@ -144,7 +153,7 @@ public:
     void OpenRecordSets();
     void CloseRecordSets();
     bool AreResultsEmpty(int32_t type);
-    CDaoBaseSet* RecordSet(int32_t type, int32_t kind);
+    CDaoBaseSet* RecordSet(int32_t type, int32_t kind) override;
     void RunTest(int32_t commandId);
     void OnStopTest();
     void StopTest(int32_t mode);
@@ -165,22 +174,26 @@ public:
     void JoinRunThread();
 
     // Tests and units.
-    int32_t GetTestType(int32_t index) const;
+    int32_t GetTestType(int32_t index) const override;
     int32_t GetTestIndex(int32_t type) const;
-    std::string GetTestName(int32_t index) const;
-    void SetBandwidthUnit(int32_t unit, int32_t type);
+    std::string GetTestName(int32_t index) const override;
+    bool IsChartTest(int32_t index) const override;
+    void SetBandwidthUnit(int32_t unit, int32_t type) override;
     void SetBpsAdjust(int32_t value, int32_t type);
     void UpdateTrackerFieldName();
     const std::string& GetTrackerFieldName() const { return trackerFieldName_; }
     std::string TrackerFieldName() const override { return trackerFieldName_; }
     bool PerFrameSize() const override { return perFrameSize_; }
+    void SetPerFrameSize(bool perFrameSize) override { perFrameSize_ = perFrameSize; }
+    int32_t JumboChartMetric() const override { return jumboChartMetric_; }
+    void SetJumboChartMetric(int32_t metric) override { jumboChartMetric_ = metric; }
     // Set while the results views are refreshed for a new run.
     bool ViewsBusy() const { return viewsBusy_; }
     // The results view's choice of what the throughput summary shows.
     int32_t ThroughputChartValue() const override { return throughputChartValue_; }
-    void SetThroughputChartValue(int32_t value) { throughputChartValue_ = value; }
+    void SetThroughputChartValue(int32_t value) override { throughputChartValue_ = value; }
     int32_t LatencyKindOf(int32_t type) const override { return latencyKinds_.at(type); }
-    void SetLatencyKind(int32_t kind, int32_t type) { latencyKinds_.at(type) = kind; }
+    void SetLatencyKind(int32_t kind, int32_t type) override { latencyKinds_.at(type) = kind; }
     LatencySummaryState& LatencySummary() override { return latencySummary_; }
 
     // The document's commands: File Save and Save As, the Run and View > Results menus of the
@@ -213,8 +226,8 @@ public:
     bool IsRunActive() const override { return running_; }
     void SetRunState(bool running) override;
     void HoldViewUpdates(bool) override {}
-    void UpdateVariantInfo(int16_t) override {}
-    void EnableVariantControls() override {}
+    void UpdateVariantInfo(int16_t type) override;
+    void EnableVariantControls() override;
     void QueueResultBlock(ibenchkit::CResultsData* block) override;
 
     // IResultsDocument.
@@ -283,6 +296,7 @@ private:
     bool perFrameSize_ = true;
     bool viewsBusy_ = false;
     int32_t throughputChartValue_ = 0;
+    int32_t jumboChartMetric_ = 5;
     std::array<int32_t, kTestTypeCount> latencyKinds_{};
     LatencySummaryState latencySummary_;
     bool dhcpStatus_ = false;

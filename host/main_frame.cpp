@@ -121,6 +121,7 @@ CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
     commands.add(std::move(marquee));
     AddChassisCommands(commands);
     AddFrameCommands(commands);
+    fullScreenView_.Attach(frame_, commands);
     frame_.queryClose = [this] { return QueryClose(); };
     frame_.onClosing = [this] { frame_.saveBarState(windowSettings_, kBarStateSection); };
     app_.SetMainFrame(this);

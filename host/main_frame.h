@@ -5,6 +5,7 @@
 #pragma once
 
 #include "help/url_launcher.h"
+#include "host/full_screen_view.h"
 #include "host/host_windows.h"
 #include "host/loomhall_app.h"
 #include "ratecalc/icalculator.h"
@@ -150,6 +151,7 @@ private:
     CLoomhallApp& app_;
     tbxui::CommandTable& commands_;
     tbxui::MainFrame frame_;
+    CFullScreenView fullScreenView_{[this] { return &frame_; }};
     tbxui::UiDispatcher& dispatcher_;
     tbxui::TimerService& timers_;
     tbxui::IModelessDialogs& boxes_;

@@ -4,8 +4,14 @@
 #include "host/main_menu.h"
 #include "host/qt/connection_view.h"
 #include "host/qt/main_window.h"
+#include "host/qt/results_view_window.h"
 #include "host/qt/snap_type_prompt_view.h"
+#include "host/results/dao_frame_loss.h"
 #include "host/run_view.h"
+#include "host/views/detail_view.h"
+#include "host/views/results_view_document.h"
+#include "ibenchkit/frame_loss_records.h"
+#include "ibenchkit/ok_snapin.h"
 #include "ui/qt/dialog_runner.h"
 
 #include "tbx/settings/store.h"
@@ -218,6 +224,173 @@ const tbxui::qt::GalleryRegistration kConnections("Setup Tarnbox Connections (ri
 const tbxui::qt::GalleryRegistration kSerial("Serial Connection", "adding",
                                              addSample<CSerialConnection>);
 const tbxui::qt::GalleryRegistration kIp("IP Connection", "adding", addSample<CIPConnection>);
+
+// A profile of one test for the results views: a copy of the result template beside the
+// gallery with a few frame-loss iterations, and a snap-in that answers the test's variables.
+class GallerySnapIn final : public ibenchkit::OkSnapIn<> {
+public:
+    tbx::com::HRESULT GetChartInfo(ibenchkit::SnapInChartInfoArray* out, int16_t) override {
+        out->assign(1, {});
+        return tbx::com::S_OK;
+    }
+    tbx::com::HRESULT GetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* out,
+                                            int16_t) override {
+        *out = variables;
+        return tbx::com::S_OK;
+    }
+    tbx::com::HRESULT SetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* in,
+                                            int16_t) override {
+        variables = *in;
+        return tbx::com::S_OK;
+    }
+    tbx::com::HRESULT SamplingDetailNum(int32_t* value) override {
+        *value = 1000000;
+        return tbx::com::S_OK;
+    }
+    tbx::com::HRESULT SamplingChartNum(int32_t* value) override {
+        *value = 1000000;
+        return tbx::com::S_OK;
+    }
+    ibenchkit::SnapInVariantInfoArray variables;
+};
+
+class GalleryResultsDocument final : public IResultsViewDocument {
+public:
+    GalleryResultsDocument(int32_t type, std::string name) : type_(type), name_(std::move(name)) {
+        ibenchkit::SNAPINVARIANTINFO size;
+        size.Kind = 1;
+        size.Name = "Frame Size";
+        size.Values = {"64", "128", "256"};
+        size.Current = "64";
+        snapIn_->variables = {size};
+        dir_ = std::filesystem::temp_directory_path() /
+               ("host-gallery-results-" + std::to_string(getpid()) + "-" + std::to_string(type));
+        std::filesystem::create_directories(dir_);
+        const std::filesystem::path source =
+            std::filesystem::path(tbxui::programDir()) / "Rillway.mdb";
+        std::error_code error;
+        std::filesystem::copy_file(source, dir_ / "Rillway.mdb",
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        if (error) {
+            return; // no template beside the gallery: the grids stay empty
+        }
+        db_.open((dir_ / "Rillway.mdb").string());
+        set_ = std::make_unique<CDaoFrameLoss>(*this, db_);
+        auto* block = new ibenchkit::CResultsData(0, ibenchkit::ResultKind::Results);
+        for (int32_t i = 0; i < 12; ++i) {
+            auto* r = new ibenchkit::FrameLossResult;
+            r->iteration = i / 4 + 1;
+            r->type = i % 4 == 0 ? 0 : 2;
+            r->name = i % 4 == 0 ? "Total" : "Flow " + std::to_string(i % 4);
+            r->txFrames = 100000;
+            r->rxFrames = 100000 - static_cast<uint64_t>(i % 3) * 17;
+            r->lostFrames = static_cast<uint64_t>(i % 3) * 17;
+            r->inSequence = r->rxFrames;
+            r->frameSize = 64;
+            r->load = 10.0 * (i / 4 + 1);
+            r->time = 1700000000 + i;
+            block->rows.push_back(r);
+        }
+        set_->CommitRecords(block);
+    }
+    ~GalleryResultsDocument() override {
+        set_.reset();
+        db_.close();
+        std::error_code error;
+        std::filesystem::remove_all(dir_, error);
+    }
+    ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn_; }
+    int32_t BandwidthUnitOf(int32_t) const override { return 0; }
+    int32_t BpsAdjustOf(int32_t) const override { return 0; }
+    bool RemoveQueuedBlock(ibenchkit::CResultsData*) override { return true; }
+    int64_t ImportTimeBase() const override { return 0; }
+    int32_t TestDuration() const override { return 10; }
+    int32_t ThroughputChartValue() const override { return 0; }
+    bool PerFrameSize() const override { return false; }
+    int32_t LatencyKindOf(int32_t) const override { return 0; }
+    LatencySummaryState& LatencySummary() override { return latency_; }
+    void ShowProgress(const std::string&) override {}
+    void HideProgress() override {}
+    std::string GetTestName(int32_t) const override { return name_; }
+    int32_t GetTestType(int32_t) const override { return type_; }
+    bool IsChartTest(int32_t) const override { return true; }
+    CDaoBaseSet* RecordSet(int32_t type, int32_t kind) override {
+        return kind == 1 && type == type_ ? set_.get() : nullptr;
+    }
+    bool IsRunActive() const override { return false; }
+    void SetLatencyKind(int32_t, int32_t) override {}
+    int32_t JumboChartMetric() const override { return 5; }
+    void SetJumboChartMetric(int32_t) override {}
+    void SetThroughputChartValue(int32_t) override {}
+    void SetPerFrameSize(bool) override {}
+    void SetBandwidthUnit(int32_t, int32_t) override {}
+
+private:
+    int32_t type_;
+    std::string name_;
+    tbx::com::Ref<GallerySnapIn> snapIn_ = tbx::com::makeObject<GallerySnapIn>();
+    std::filesystem::path dir_;
+    tbx::db::Database db_;
+    std::unique_ptr<CDaoBaseSet> set_;
+    LatencySummaryState latency_;
+};
+
+struct ResultsViewSample {
+    ResultsViewSample(int32_t type, std::string name) : document(type, std::move(name)) {}
+    GalleryResultsDocument document;
+    CResultsView view{document, 0};
+};
+
+tbxui::qt::GallerySample resultsViewSample(int32_t type, const char* name, int32_t tab) {
+    auto sample = std::make_shared<ResultsViewSample>(type, name);
+    sample->view.BuildTabs(true);
+    sample->view.RefreshViews();
+    sample->view.Tabs().activate(std::min(tab, sample->view.Tabs().tabCount() - 1));
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<ResultsViewWindow>(sample->view);
+    s.controls = &sample->view.controls();
+    s.horizontalScrollAllowed = true;
+    s.keep = std::move(sample);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kResultsDetail("Results view", "frame loss detail", [] {
+    return resultsViewSample(0, "Frame Loss", 1);
+});
+const tbxui::qt::GalleryRegistration kResultsSummary("Results view", "frame loss summary", [] {
+    return resultsViewSample(0, "Frame Loss", 0);
+});
+tbxui::qt::GallerySample filterSample() {
+    auto sample = std::make_shared<ResultsViewSample>(0, "Frame Loss");
+    sample->view.BuildTabs(true);
+    CQueryUser& query = sample->view.DetailView()->QueryDialog();
+    query.AddColumnsForTest();
+    if (auto* names = query.Items("Name"); names != nullptr && names->contains("Flow 1")) {
+        names->at("Flow 1").selected = 1;
+    }
+    query.begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(query);
+    s.controls = &query.controls();
+    s.keep = std::move(sample);
+    return s;
+}
+
+tbxui::qt::GallerySample gotoPageSample() {
+    auto dialog = std::make_shared<CDlgGotoPage>();
+    dialog->page = 2;
+    dialog->begin();
+    dialog->SetRange(1, 12);
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
+    s.controls = &dialog->controls();
+    s.keep = std::move(dialog);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kFilter("Detail page filter", "names of a frame-loss test",
+                                             filterSample);
+const tbxui::qt::GalleryRegistration kGotoPage("Go To", "pages 1 to 12", gotoPageSample);
 
 } // namespace
 

@@ -31,11 +31,13 @@ inline constexpr int32_t kExportQuestionKB = 1000;
 inline constexpr const char* kNoRecordsForFilter =
     "No records found for requested filter combination.";
 
-// A value of the filter dialog's column lists; the dialog fills and frees it.
+// A value of the filter dialog's column lists: whether it takes part in the filter, and for a
+// range column its bounds.
 struct CSqlItem {
-    int32_t fields[5] = {};
+    int32_t selected = 0;
+    double low = 0;
+    double high = 0;
 };
-static_assert(sizeof(CSqlItem) == 20);
 using FilterMap = std::map<std::string, std::unique_ptr<CSqlItem>>;
 
 // One row of an imported summary grid, with the fields every summary table takes from it.

@@ -14,6 +14,7 @@ enum : uint16_t {
     kSetGap = 0x0714,
     kStartRequests = 0x0709,
     kResendUnanswered = 0x0711,
+    kStopRequests = 0x074D,
     kResolutionStatus = 0x074E,
     kResolutionTimes = 0x0786,
 };
@@ -102,6 +103,11 @@ std::optional<Layer3DutSim::Bytes> Layer3DutSim::AnswerMessage(const PortAddress
         ++ports_[KeyOf(port)].resends;
         return Bytes{};
     }
+    case kStopRequests: {
+        std::lock_guard lock(mutex_);
+        ++ports_[KeyOf(port)].stops;
+        return Bytes{};
+    }
     case kResolutionStatus: {
         Bytes out(kStatusSize, 0);
         PutBE32(out, kUnresolvedAt, Unanswered(port, streams));
@@ -154,6 +160,12 @@ uint32_t Layer3DutSim::Resends(const PortAddress& port) const {
     std::lock_guard lock(mutex_);
     const auto found = ports_.find(KeyOf(port));
     return found != ports_.end() ? found->second.resends : 0;
+}
+
+uint32_t Layer3DutSim::Stops(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const auto found = ports_.find(KeyOf(port));
+    return found != ports_.end() ? found->second.stops : 0;
 }
 
 void Layer3DutSim::ResolveReport(const PortAddress& port, uint32_t stream, Bytes& report) const {

@@ -45,9 +45,9 @@ public:
     // The stream's destination MAC address once the device answered it; none before.
     std::optional<std::array<uint8_t, 6>> Answer(const PortAddress& port, uint32_t stream) const;
 
-    // The port's address-resolution messages: the request gap, the start, the re-send of the
-    // unanswered requests, the resolution status and the resolution times of its `streams`
-    // defined streams; none for another code.
+    // The port's address-resolution messages: the request gap, the start, the stop and the
+    // re-send of the unanswered requests, the resolution status and the resolution times of its
+    // `streams` defined streams; none for another code.
     std::optional<Bytes> AnswerMessage(const PortAddress& port, uint16_t code, const Bytes& body,
                                        uint32_t streams);
     // The bits of the port's status word: requests still being sent (0x200000), some of the
@@ -57,6 +57,8 @@ public:
     uint32_t RequestGap(const PortAddress& port) const;
     // How many times the port sent its unanswered requests again.
     uint32_t Resends(const PortAddress& port) const;
+    // How many times the port stopped its pending requests.
+    uint32_t Stops(const PortAddress& port) const;
 
     // A processor card's reported stream definition: once answered, the first frame header (the
     // Ethernet header) carries the device's MAC address as its destination.
@@ -69,6 +71,7 @@ private:
         std::optional<int64_t> started_ns;
         uint32_t starts = 0;
         uint32_t resends = 0;
+        uint32_t stops = 0;
         uint32_t gap = 0;
     };
     int64_t NowNs() const;

@@ -21,7 +21,10 @@ uint64_t ReadBig(const uint8_t* bytes, size_t width) {
 constexpr size_t kRecordSize = 104;
 constexpr size_t kRecordProtocol = 1, kRecordDestinationMac = 40, kRecordSourceMac = 46;
 constexpr size_t kRecordUdpSource = 72, kRecordUdpDestination = 74;
-constexpr uint8_t kPortSelectors[] = {4, 11, 13}; // UDP, TCP, RTP
+constexpr uint8_t kPortSelectors[] = {4, 11, 13, 7, 10, 14}; // UDP, TCP, RTP and their VLAN forms
+// The VLAN forms of IPv4, UDP, TCP and RTP carry their tag control word at 78.
+constexpr uint8_t kTagSelectors[] = {6, 7, 10, 14};
+constexpr size_t kRecordTag = 78;
 
 // The processor's header codes and where they keep the fields.
 enum : uint16_t {
@@ -98,6 +101,10 @@ void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>
     if (std::ranges::find(kPortSelectors, record[kRecordProtocol]) != std::end(kPortSelectors)) {
         fields.source_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpSource, 2));
         fields.destination_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpDestination, 2));
+    }
+    if (std::ranges::find(kTagSelectors, record[kRecordProtocol]) != std::end(kTagSelectors)) {
+        fields.vlan_tagged = true;
+        fields.vlan_tag = static_cast<uint16_t>(ReadBig(record + kRecordTag, 2));
     }
 }
 

@@ -43,8 +43,8 @@ void WriteExtensionFields(const StreamExtensionFields& fields, std::vector<uint8
 // Copy k of a stream: k times the MAC and port steps added, each within its width.
 void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, uint32_t k);
 
-// The fields of a typed stream record in its message form (104 bytes from `at`): the MACs, and
-// the ports of a UDP, TCP or RTP record.
+// The fields of a typed stream record in its message form (104 bytes from `at`): the MACs, the
+// ports of a UDP, TCP or RTP record and the tag of a VLAN record.
 void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>& body, size_t at);
 
 // The steps a copy record (message form) gives every field, whatever its protocol selector.

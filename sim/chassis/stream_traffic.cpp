@@ -1,6 +1,7 @@
 #include "stream_traffic.h"
 
 #include "cards/processor/processor_streams.h"
+#include "igmp_memberships.h"
 #include "traffic.h"
 
 #include <algorithm>
@@ -348,6 +349,17 @@ void StreamTrafficSim::UpdateLength(const PortAddress& port) {
     traffic_->Update(port, *settings);
 }
 
+bool StreamTrafficSim::Forwarded(const PortAddress& receiver, const StreamEntry& stream) const {
+    constexpr uint16_t kUntagged = 4096, kVlanIdMask = 0x0FFF;
+    if (!multicast_filter_ || !IsMulticastGroup(stream.destination_ip)) {
+        return true;
+    }
+    const uint16_t vlan = stream.frame.vlan_tagged
+                              ? static_cast<uint16_t>(stream.frame.vlan_tag & kVlanIdMask)
+                              : kUntagged;
+    return multicast_filter_(receiver, stream.destination_ip, vlan);
+}
+
 std::map<uint32_t, StreamTrafficSim::Latency>
 StreamTrafficSim::Arrived(const PortAddress& port) const {
     std::map<uint32_t, Latency> arrived;
@@ -363,11 +375,11 @@ StreamTrafficSim::Arrived(const PortAddress& port) const {
         }
         const std::vector<uint64_t> shares = Shares(arrival.from, arrival.frames);
         for (size_t i = 0; i < shares.size(); ++i) {
-            if (shares[i] == 0) {
+            const StreamEntry& stream = sender->table.Streams()[i];
+            if (shares[i] == 0 || (arrival.dut && !Forwarded(port, stream))) {
                 continue;
             }
-            uint32_t id =
-                IdOf(arrival.from, sender->table.Streams()[i], static_cast<uint32_t>(i + 1));
+            uint32_t id = IdOf(arrival.from, stream, static_cast<uint32_t>(i + 1));
             id = alternate ? AlternateKeyStreamId(id) : id;
             Latency& latency = arrived[id];
             latency.frames += shares[i];

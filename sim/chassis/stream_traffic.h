@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace chassis_sim {
@@ -40,6 +41,12 @@ public:
 
     explicit StreamTrafficSim(const ChassisConfig& config) : config_(config) {}
     void AttachTraffic(TrafficSim& traffic);
+    // Frames that pass the device under test to a multicast group reach a port only when the
+    // filter lets them (given the receiver, the group and the VLAN, 4096 for none); without a
+    // filter every port receives them.
+    using MulticastFilter =
+        std::function<bool(const PortAddress& receiver, uint32_t group, uint16_t vlan)>;
+    void SetMulticastFilter(MulticastFilter filter) { multicast_filter_ = std::move(filter); }
 
     // The reply to a stream, counter or histogram message of a stream card's port, or none for
     // a code it leaves to the other cards (it also notes the port's key arrangement and
@@ -87,6 +94,8 @@ private:
     uint32_t IdOf(const PortAddress& sender, const StreamEntry& stream, uint32_t index) const;
     std::vector<uint64_t> Shares(const PortAddress& port, uint64_t frames) const;
     std::map<uint32_t, Latency> Arrived(const PortAddress& port) const;
+    // The device under test forwards the stream's frames to the receiver.
+    bool Forwarded(const PortAddress& receiver, const StreamEntry& stream) const;
     // A processor card's port without a card line runs at its model's speed.
     void SetModelSpeed(const PortAddress& port);
     // The port's frame length follows its streams.
@@ -105,6 +114,7 @@ private:
     mutable std::recursive_mutex mutex_;
     TrafficSim* traffic_ = nullptr;
     std::map<int32_t, PortStreams> ports_;
+    MulticastFilter multicast_filter_;
 };
 
 } // namespace chassis_sim

@@ -40,6 +40,7 @@ constexpr uint16_t kKeptCardMessages[] = {
     // Streams, histograms and captures of the layer-3 engines.
     0x070A, // stream read-back
     0x0717, // IGMP join
+    0x0718, // IGMP leave
     0x0784, // histogram start
     0x101F, // port reset of the second LAN family
     0x1050, // capture off
@@ -186,6 +187,10 @@ Tbx50State::Tbx50State(const ChassisConfig& config) : config_(config), flash_(kR
     for (const Tbx50CardConfig& card : config.tbx50_cards) {
         owners_[card.slot] = card.owner_mask;
     }
+    stream_traffic_.SetMulticastFilter(
+        [this](const PortAddress& receiver, uint32_t group, uint16_t vlan) {
+            return igmp_.Receives(receiver, group, vlan);
+        });
     card_processes_.SetPortCounter([&config](int32_t, int32_t slot) {
         for (const Tbx50CardConfig& card : config.tbx50_cards) {
             if (card.slot == slot) {
@@ -357,8 +362,14 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         if (auto answer = state_.card_processes_.Answer(*port, code, data, error)) {
             return *answer;
         }
+        if (auto answer = state_.card_software_.Answer(*port, code)) {
+            return *answer;
+        }
     }
     if (port) {
+        if (auto answer = state_.igmp_.AnswerMessage(*port, code, data)) {
+            return *answer;
+        }
         const auto streams = state_.stream_traffic_.StreamCount(*port);
         if (auto answer = state_.layer3_dut_.AnswerMessage(*port, code, data, streams)) {
             return *answer;
@@ -379,6 +390,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         }
     }
     if (port && IsAtmHdSlot(state_.config_, slot)) {
+        if (auto answer = state_.atm_hd_lines_.Answer(*port, code)) {
+            return *answer;
+        }
         if (auto answer = state_.atm_hd_cards_.Answer(*port, code, data, error)) {
             return *answer;
         }

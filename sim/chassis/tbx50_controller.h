@@ -7,7 +7,9 @@
 #pragma once
 
 #include "card_processes.h"
+#include "card_software.h"
 #include "cards/atm_hd/atm_hd_card.h"
+#include "cards/atm_hd/atm_hd_line.h"
 #include "cards/fibre/fibre_card.h"
 #include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
@@ -15,6 +17,7 @@
 #include "cards/processor/processor_card.h"
 #include "cards/processor_lan/processor_lan_card.h"
 #include "chassis_config.h"
+#include "igmp_memberships.h"
 #include "layer3_dut.h"
 #include "stream_traffic.h"
 #include "sync_services.h"
@@ -78,21 +81,28 @@ public:
         stream_traffic_.AttachTraffic(traffic);
         traffic_ = &traffic;
         layer3_dut_.AttachTraffic(traffic);
+        igmp_.AttachTraffic(traffic);
     }
     MessageCardSim& MessageCards() { return message_cards_; }
     // The processors of the cards: their processes, files and daemons.
     CardProcessSim& CardProcesses() { return card_processes_; }
+    // The software installed on the processor cards.
+    CardSoftwareSim& CardSoftware() { return card_software_; }
     LanCardSim& LanCards() { return lan_cards_; }
     ProcessorCardSim& ProcessorCards() { return processor_cards_; }
     PosCardSim& PosCards() { return pos_cards_; }
     ProcessorLanCardSim& ProcessorLanCards() { return processor_lan_cards_; }
     FibreCardSim& FibreCards() { return fibre_cards_; }
     AtmHdCardSim& AtmHdCards() { return atm_hd_cards_; }
+    // The SONET/SDH lines of the high-density ATM ports.
+    AtmHdLineSim& AtmHdLines() { return atm_hd_lines_; }
     ControllerServices& Services() { return services_; }
     // The stream tables and per-stream traffic of the stream cards' ports.
     StreamTrafficSim& StreamTraffic() { return stream_traffic_; }
     // The layer-3 device under test that answers the ports' address-resolution requests.
     Layer3DutSim& Layer3Dut() { return layer3_dut_; }
+    // The device's IGMP memberships of the ports.
+    IgmpMembershipsSim& Igmp() { return igmp_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
     // connection of a controller that reboots does.
@@ -137,14 +147,17 @@ private:
     ControllerServices services_;
     MessageCardSim message_cards_;
     CardProcessSim card_processes_;
+    CardSoftwareSim card_software_;
     LanCardSim lan_cards_{config_};
     ProcessorCardSim processor_cards_;
     PosCardSim pos_cards_;
     ProcessorLanCardSim processor_lan_cards_;
     FibreCardSim fibre_cards_;
     AtmHdCardSim atm_hd_cards_;
+    AtmHdLineSim atm_hd_lines_;
     StreamTrafficSim stream_traffic_{config_};
     Layer3DutSim layer3_dut_;
+    IgmpMembershipsSim igmp_;
 };
 
 class Tbx50Session {

@@ -2,6 +2,7 @@
 
 #include "command_words.h"
 
+#include "atm_link.h"
 #include "cards/atm_card.h"
 #include "cards/gigabit_card.h"
 #include "cards/token_ring_card.h"
@@ -403,6 +404,12 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
             config_, *state_, ports_ != nullptr ? &ports_->Traffic() : nullptr,
             {transfer.upload, transfer.hub, transfer.slots, transfer.port, record->code,
              &record->data})) {
+        return *answer;
+    }
+    const AtmTransfer atm{transfer.upload, transfer.hub, transfer.slots,
+                          transfer.port,   record->code, &record->data};
+    if (std::optional<std::string> answer = AnswerAtmLinkTransfer(
+            config_, *state_, ports_ != nullptr ? &ports_->Traffic() : nullptr, atm)) {
         return *answer;
     }
     if (std::optional<std::string> answer =

@@ -219,6 +219,12 @@ void TrafficSim::StartRun(const PortAddress& port, bool step) {
     const int64_t now = Now();
     EndRun(*state, now);
     Run run{now, std::nullopt, state->settings, step, {}, state->transmit_limit};
+    if (state->pacing) {
+        run.settings.mode = state->pacing->mode;
+        run.settings.burst = state->pacing->burst;
+        run.settings.bit_time_ns = state->pacing->bit_time_ns;
+        run.settings.gap_ns = state->pacing->gap_ns;
+    }
     for (LearningSwitch& joined : switches_) {
         if (joined.Joins(port)) {
             joined.Learn(port, run.settings.contents, FramesOfRun(run), now);
@@ -231,6 +237,13 @@ void TrafficSim::StartRun(const PortAddress& port, bool step) {
         }
     }
     state->runs.push_back(std::move(run));
+}
+
+void TrafficSim::SetPacing(const PortAddress& port, std::optional<Pacing> pacing) {
+    std::lock_guard lock(mutex_);
+    if (PortState* state = Find(port)) {
+        state->pacing = pacing;
+    }
 }
 
 void TrafficSim::RouteRun(EmulatedRouter& router, const PortAddress& port, const Run& run) {

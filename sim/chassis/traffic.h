@@ -113,6 +113,15 @@ public:
     // last clear and the start of its last run (0 while no matching frame came); none when the
     // register is not armed (traffic_latency.cpp).
     std::optional<int64_t> LatencyCount(const PortAddress& port) const;
+    // A port whose card paces its own transmission (the ATM cards' streams): its runs take this
+    // mode, burst and timing, whatever the port's own settings say; none returns to them.
+    struct Pacing {
+        TransmitMode mode = TransmitMode::kContinuous;
+        uint32_t burst = 1;
+        double bit_time_ns = 0;
+        uint32_t gap_ns = 0;
+    };
+    void SetPacing(const PortAddress& port, std::optional<Pacing> pacing);
     // Ends the port's current run at the instant, unless it ends earlier ("TMR").
     void EndRunAt(const PortAddress& port, int64_t at);
 
@@ -148,6 +157,7 @@ private:
         std::vector<EchoSpan> echo;
         std::optional<uint64_t> transmit_limit;
         int64_t cleared_at = 0;
+        std::optional<Pacing> pacing;
     };
     struct Path {
         PortAddress from;

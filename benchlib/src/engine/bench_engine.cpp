@@ -173,6 +173,6 @@ void BenchTestEngine::BenchResetTest() {
 
 int32_t BenchTestEngine::SearchSteps(int32_t /*frameSize*/) { return 1; }
 
-void BenchTestEngine::StopAndCleanUp() { BenchPostStatus(kStatusResetting); }
+void BenchTestEngine::StopAndCleanUp() { BenchReleaseAtmLanes(); }
 
 } // namespace benchlib

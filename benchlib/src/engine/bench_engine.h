@@ -196,6 +196,34 @@ public:
     int32_t BenchSetupMii(const BenchPort& port);
     int32_t BenchCheckNegotiation(const BenchPort& port);
 
+    // --- ATM signalling links (engine_atm_links.cpp, engine_atm_lanes.cpp,
+    // engine_atm_traffic.cpp); 1 when done, 0 when failed or stopped ---
+    int32_t BenchBringUpAtm();
+    int32_t BenchSetupAtmLines();
+    int32_t BenchCheckAtmLines();
+    int32_t BenchSetupIlmi();
+    int32_t BenchRegisterIlmi();
+    int32_t BenchCheckIlmi();
+    int32_t BenchSetupSscop();
+    int32_t BenchEstablishSaal();
+    int32_t BenchCheckSaal();
+    int32_t BenchRegisterElans();
+    int32_t BenchCheckAtmArp();
+    int32_t BenchConnectAtmStreams();
+    int32_t BenchResetLinkStreams();
+    int32_t BenchTearDownAtm();
+    int32_t BenchTearDownWan();
+    int32_t BenchBroadcastFromLanePeers();
+    // The frames of all pairs when their streams share one connection of the ATM port, else 0.
+    uint32_t BenchSumSharedConnectionFrames(int32_t fromTransmit);
+    int32_t BenchReleaseAtmLanes();
+    // Starts (3) or stops (4) the transmission of the ATM signalling ports.
+    int32_t BenchRunAtmPorts(int32_t action, int32_t waitFirst);
+    // Fills the ATM port's received, sent and trigger counts of one stream.
+    int32_t BenchReadAtmCounters(const BenchPort& port, HTCountStructure& counters,
+                                 int32_t streamIndex, int32_t secondTrigger);
+    bool HasAtmPorts() const;
+
     // True once the run must give up its step: aborted, stopped by the user or failed.
     bool Stopped() const;
 
@@ -235,6 +263,11 @@ public:
     int32_t bBackground = 0;
     int32_t bWaitGuard = 0;
     int32_t iCollisionAllowance = kCollisionsPerSecond;
+    // Set by a successful ATM bring-up, cleared by the ATM tear-down.
+    int32_t bAtmConnected = 0;
+    // The engine's copies of the ATM emulated-LAN status and deregistration records.
+    std::array<uint8_t, 86> ELANInfo{};
+    uint8_t AtmELANDereg = 0;
     std::vector<uint32_t> TrialWordsA;
     std::vector<uint32_t> TrialWordsB;
     std::vector<int32_t> piFill;
@@ -271,6 +304,15 @@ private:
     // Learning: one frame (or the port's burst) from the port; true when it sent a burst.
     bool SendLearningFrame(const BenchPort& port, const std::string& model);
     void RunLearningCycles();
+    // One ATM bring-up step: posts `status`, runs `step` on every ATM port (transmitting port
+    // first) and names a failing port with `failure` (none when null).
+    template <typename Step>
+    int32_t ForEachAtmPort(int32_t status, const char* failure, Step&& step);
+    // Tells the user which port failed, unless the user stopped the run.
+    void ShowPortFailure(const char* format, const BenchPort& port);
+    // The stream index and count of a port of the pair.
+    uint32_t AtmStreamIndex(size_t pair, bool transmitting) const;
+    uint32_t AtmStreamCount(bool transmitting) const;
     // Sends three rounds of learning frames over one pair, receive port first.
     void LearnPair(const BenchPair& pair);
     enum class LearningCheck { kDone, kRestart, kAborted };

@@ -123,10 +123,10 @@ void BenchTestEngine::StartRun() {
         return;
     }
     BenchRunTrials();
-    // The after-trial clean-up of the ATM and WAN links is skipped once the run was stopped.
-    if (!Stopped()) {
-        StopAndCleanUp();
-    }
+    // The after-trial clean-up of the ATM and WAN links; each is skipped once the run was
+    // stopped.
+    BenchTearDownAtm();
+    BenchTearDownWan();
     BenchPostStatus(kStatusFinished);
 }
 

@@ -109,6 +109,29 @@ public:
     // Fills the frame-relay stream definitions of stream `index` from the record; 1.
     int32_t DefineFrStream(int32_t index, const PortStructure& record);
 
+    // --- ATM signalling set-up (port_atm.cpp, port_atm_streams.cpp); 1, or 0 on failure with
+    // the run status of the failing step ---
+    int32_t SetAtmLineParams();
+    int32_t CheckSonetLine();
+    int32_t CheckDs1E1Line();
+    int32_t CheckDs3E3Line();
+    int32_t SetIlmiParams();
+    int32_t RegisterIlmi();
+    int32_t WaitIlmiUp();
+    int32_t SetSscopUniParams();
+    int32_t EstablishSaal();
+    int32_t WaitSaalUp();
+    int32_t RegisterElan();
+    int32_t EstablishClassicalIp();
+    int32_t WaitClassicalIpUp();
+    int32_t SetIncomingSvcMethod();
+    int32_t GetVcdbEntry(uint32_t index);
+    // Defines, fills and connects the ATM stream `index` of one pair; `state` receives the last
+    // connection state read when it never connects.
+    int32_t DefineAtmStreams(uint32_t index, uint32_t divisor, const int32_t* dstMac,
+                             uint8_t& state, uint32_t dstIP, const BenchPort& partner,
+                             const int32_t* id, uint32_t srcIP);
+
     // --- Receive triggers (port_triggers.cpp) ---
     int32_t SetTriggers(int32_t bitOffset, const int32_t* id, int32_t firstStream,
                         int32_t streamIndex, int32_t dependent, uint8_t direction);
@@ -160,6 +183,11 @@ public:
     std::array<uint8_t, 3> ucLLCHeader{};
     uint8_t ucTimeToLive = 0, ucPrecedence = 0, ucDelay = 0, ucThroughput = 0, ucReliability = 0;
     GIGAutoFiberNegotiate AFN{};
+    // ATM signalling: the ATM address ILMI registered, the incoming-SVC method flag and the VC
+    // database entry last read (57,356 bytes).
+    std::array<uint8_t, 20> ulIlmiLearned{};
+    uint8_t ucSvcMethodSet = 0;
+    std::vector<uint8_t> vcdbInfo;
 
 private:
     // The card model's display name; empty when it cannot be read.
@@ -183,6 +211,15 @@ private:
     int32_t SetLanTriggers(int32_t bitOffset, const int32_t* id, int32_t firstStream,
                            int32_t dependent);
     int32_t SetFrTriggers(int32_t bitOffset, const int32_t* id, int32_t dependent);
+    // One read of an ATM status record of `size` bytes; false when the read failed.
+    bool ReadAtmStatus(int32_t iType, uint8_t* record, int32_t size);
+    // Polls the line status `iType` up to five times; the failing code of a read and of a line
+    // that stays down.
+    int32_t CheckAtmLine(int32_t iType, int32_t size, int32_t readFailed, int32_t stayedDown);
+    // Sends one ATM set-up command or structure; false, with `code` set, when it failed.
+    bool SendAtm(int32_t iType, void* record, int32_t size, int32_t code);
+    // Sets the run status of a failed ATM step, and the port's abort flag when `abort`.
+    int32_t FailAtm(int32_t code, bool abort);
     int32_t SetAtmTriggers(int32_t bitOffset, const int32_t* id, int32_t firstStream,
                            int32_t streamIndex, int32_t dependent, uint8_t direction);
 };

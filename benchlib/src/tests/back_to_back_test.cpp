@@ -67,7 +67,7 @@ uint32_t BenchBackToBackTest::FullRate(const BenchPort& port) const {
 bool BenchBackToBackTest::HasLinkPorts() const {
     for (const auto& pair : Pairs) {
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
-            if (p->uiPortType == CT_ATM_SIGNALING || p->uiPortType == CT_WAN_FRAME_RELAY) {
+            if (p->uiPortType == CT_WAN_FRAME_RELAY) {
                 return true;
             }
         }
@@ -121,10 +121,13 @@ bool BenchBackToBackTest::SetUpTriggers() {
 int32_t BenchBackToBackTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
     BenchDetectRunMode();
-    // ATM signalling and frame-relay ports need link set-up that this test cannot
-    // yet give them: such a run ends here.
+    // Frame-relay ports need link set-up that this test cannot yet give them: such a run ends
+    // here.
     if (HasLinkPorts()) {
         BenchRunStatus = kAnswerAborted;
+        return 0;
+    }
+    if (BenchBringUpAtm() == 0) {
         return 0;
     }
     if (iRepetition > 0) {
@@ -202,15 +205,34 @@ void BenchBackToBackTest::Warn(const BenchPort& from, const BenchPort& to,
     BenchCheckErrorCounters(from, to, fromCounters, toCounters);
 }
 
-double BenchBackToBackTest::Loss(const HTCountStructure& txCounters,
-                                 const HTCountStructure& rxCounters) const {
+int32_t BenchBackToBackTest::AtmStreamOf(size_t pair, bool transmitting) const {
+    const int32_t mode = transmitting ? bOneToMany : bManyToOne;
+    return mode != 0 ? static_cast<int32_t>(pair) : 0;
+}
+
+double BenchBackToBackTest::Loss(const BenchPair& pair, const HTCountStructure& txCounters,
+                                 const HTCountStructure& rxCounters) {
     const double received = rxCounters.RcvTrig;
+    const double sent = txCounters.XmtPkt;
     if (bOneToMany != 0) {
+        if (pair.TxPort.uiPortType == CT_ATM_SIGNALING) {
+            // Streams that share one connection are counted over all receivers together.
+            const uint32_t all = BenchSumSharedConnectionFrames(0);
+            const double arrived = all != 0 ? all : received;
+            return sent == 0 ? kPercent : (sent - arrived) * kPercent / sent;
+        }
         const double share = std::max<uint32_t>(ulShare, 1);
         return (share - received) * kPercent / share;
     }
     if (bManyToOne != 0) {
-        return (ulTotalBurst - received) * kPercent / ulTotalBurst;
+        if (pair.RxPort.uiPortType == CT_ATM_SIGNALING) {
+            const uint32_t all = BenchSumSharedConnectionFrames(1);
+            if (all != 0) {
+                return (all - received) * kPercent / all;
+            }
+        } else {
+            return (ulTotalBurst - received) * kPercent / ulTotalBurst;
+        }
     }
     // A transmit port that sent nothing has lost everything it was to send.
     if (txCounters.XmtPkt == 0) {
@@ -238,9 +260,9 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
     std::vector<HTCountStructure> txCounters(count), rxCounters(count);
     for (size_t i = 0; i < count; ++i) {
         BenchPair& pair = *Pairs[i];
-        WaitDone(pair.TxPort, txCounters[i], pair.RxPort, rxCounters[i]);
+        WaitSent(pair.TxPort, txCounters[i], pair.RxPort, rxCounters[i], AtmStreamOf(i, true));
         if (Settings->Bidirection != 0) {
-            WaitDone(pair.RxPort, rxCounters[i], pair.TxPort, txCounters[i]);
+            WaitSent(pair.RxPort, rxCounters[i], pair.TxPort, txCounters[i], AtmStreamOf(i, false));
         }
         if (Stopped()) {
             return 0;
@@ -256,9 +278,8 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
         BenchPostStatus(kStatusReceivingResults, &pair.TxPort, &pair.RxPort);
         HTCountStructure& tx = txCounters[i];
         HTCountStructure& rx = rxCounters[i];
-        for (auto [port, counters] : {std::pair{&pair.TxPort, &tx}, std::pair{&pair.RxPort, &rx}}) {
-            BenchReadCounters(*counters, port->iHub, port->iSlot, port->iPort);
-        }
+        ReadPortCounters(pair.TxPort, tx, AtmStreamOf(i, true));
+        ReadPortCounters(pair.RxPort, rx, AtmStreamOf(i, false));
         if (Stopped()) {
             return 0;
         }
@@ -273,7 +294,7 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
         BenchLogCounters(tx, pair.TxPort, 0, 0);
         BenchLogCounters(rx, pair.RxPort, tx.XmtPkt != rx.RcvTrig ? 1 : 0, 0);
         const uint32_t result = bOneToMany != 0 ? ulShare : pair.TxPort.GetBurstCount();
-        const Verdict verdict = Judge(pair.TxPort, Loss(tx, rx), result);
+        const Verdict verdict = Judge(pair.TxPort, Loss(pair, tx, rx), result);
         if (verdict == Verdict::kFailed) {
             failed = &pair.TxPort;
         } else if (verdict == Verdict::kPassed) {

@@ -55,7 +55,10 @@ private:
               const HTCountStructure& toCounters);
     Verdict Judge(BenchPort& sender, double loss, uint32_t result);
     // Loss in percent of a pair's forward direction by the run mode.
-    double Loss(const HTCountStructure& txCounters, const HTCountStructure& rxCounters) const;
+    double Loss(const BenchPair& pair, const HTCountStructure& txCounters,
+                const HTCountStructure& rxCounters);
+    // The ATM stream of the pair's transmitting or receiving port.
+    int32_t AtmStreamOf(size_t pair, bool transmitting) const;
     int32_t SearchStep(BenchPort& reference, bool failed);
     // Sets a port's next burst; false when the port refused it.
     bool SetNextBurst(BenchPort& port, bool failed, double duration, bool shared, int32_t& done);

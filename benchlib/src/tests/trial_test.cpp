@@ -165,6 +165,24 @@ void BenchTrialTest::WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPo
     }
 }
 
+void BenchTrialTest::WaitSent(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
+                              HTCountStructure& received, int32_t atmStream) {
+    if (sender.uiPortType == CT_ATM_SIGNALING) {
+        BenchReadAtmCounters(sender, sent, atmStream, 0);
+        return;
+    }
+    WaitDone(sender, sent, receiver, received);
+}
+
+void BenchTrialTest::ReadPortCounters(const BenchPort& port, HTCountStructure& counters,
+                                      int32_t atmStream) {
+    if (port.uiPortType == CT_ATM_SIGNALING) {
+        BenchReadAtmCounters(port, counters, atmStream, 0);
+        return;
+    }
+    BenchReadCounters(counters, port.iHub, port.iSlot, port.iPort);
+}
+
 void BenchTrialTest::TurnTriggersOff() {
     HTTriggerArgs first{};
     first.offset = kCleanUpTrigger1Offset;

@@ -67,6 +67,12 @@ protected:
     // (unless the user stopped the run or it sends under an offered load).
     void WaitDone(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
                   HTCountStructure& received);
+    // An ATM signalling sender's counts of stream `atmStream` are read at once (its card counts
+    // per connection); any other sender is waited for as WaitDone does.
+    void WaitSent(BenchPort& sender, HTCountStructure& sent, BenchPort& receiver,
+                  HTCountStructure& received, int32_t atmStream);
+    // The counters of a port; an ATM signalling port's for its stream `atmStream`.
+    void ReadPortCounters(const BenchPort& port, HTCountStructure& counters, int32_t atmStream);
     // Turns both triggers off at the clean-up offsets and ends the grouping.
     void TurnTriggersOff();
 

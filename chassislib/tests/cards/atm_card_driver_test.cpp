@@ -491,10 +491,10 @@ TEST_F(AtmCardTest, LineConnectionAndStreamStatus) {
     EXPECT_EQ(stream_back.ulGenPCR, 353207u);
     EXPECT_EQ(stream_back.ulCellHeader, 0x00500060u);
 
-    // Line status: in frame, no alarm; then the line's counters.
+    // Line status: the state word is 0 while the line is up; then the line's counters.
     uint8_t sonet[36]{};
     ASSERT_EQ(HTGetStructure(ATM_SONET_INFO, 0, 0, 0, sonet, sizeof sonet, 0, kSlot, 0), 36);
-    EXPECT_EQ(RecordHalf(sonet, 0), 1);
+    EXPECT_EQ(RecordHalf(sonet, 0), 0);
     EXPECT_EQ(RecordHalf(sonet, 2), 1);
     EXPECT_EQ(RecordWord(sonet, 4), 3001u);
     uint32_t aal5[7]{};

@@ -167,26 +167,28 @@ struct FlowEthernetIPv4Part {
     } l4;
 };
 
-// VLAN-tagged IPv4 kinds (1005, 1006, 1007, 1009).
+// VLAN-tagged IPv4 kinds (1005, 1006, 1007, 1009). The stacked tags' pointer keeps its natural
+// alignment, which moves the fields behind it by 4 bytes against the 32-bit layout.
 struct FlowVlanIPv4Part {
-    uint8_t destinationMac[6]; // 352 | 360
-    uint8_t sourceMac[6];      // 358 | 366
-    uint16_t vlanId;           // 364 | 372
-    uint8_t vlanPriority;      // 366 | 374
-    uint8_t notRead1;          // 367 | 375
-    uint16_t vlanCfi;          // 368 | 376
-    uint8_t notRead2[10];      // 370 | 378
-    uint8_t typeOfService;     // 380 | 388
-    uint8_t timeToLive;        // 381 | 389
-    uint8_t ipProtocol;        // 382 | 390 (VLAN IP flows)
-    uint8_t notRead3;          // 383 | 391
-    uint8_t sourceIp[4];       // 384 | 392
-    uint8_t destinationIp[4];  // 388 | 396
-    uint16_t sourcePort;       // 392 | 400 (VLAN UDP, TCP and RTP flows)
-    uint16_t destinationPort;  // 394 | 402 (same)
-    uint16_t udpLength;        // 396 | 404 (VLAN UDP and RTP flows)
-    uint8_t notRead4[2];       // 398 | 406
-    int32_t rtpSsrc;           // 400 | 408 (VLAN RTP flows)
+    uint8_t destinationMac[6];                // 352 | 360
+    uint8_t sourceMac[6];                     // 358 | 366
+    uint16_t vlanId;                          // 364 | 372
+    uint16_t vlanPriority;                    // 366 | 374
+    uint16_t vlanCfi;                         // 368 | 376
+    uint8_t notRead1[2];                      // 370 | 378
+    const FlowStackedVlanEntry* stackedVlans; // 372 | 384: outermost first
+    uint32_t stackedVlanCount;                // 376 | 392
+    uint8_t typeOfService;                    // 380 | 396
+    uint8_t timeToLive;                       // 381 | 397
+    uint8_t ipProtocol;                       // 382 | 398 (VLAN IP flows)
+    uint8_t notRead3;                         // 383 | 399
+    uint8_t sourceIp[4];                      // 384 | 400
+    uint8_t destinationIp[4];                 // 388 | 404
+    uint16_t sourcePort;                      // 392 | 408 (VLAN UDP, TCP and RTP flows)
+    uint16_t destinationPort;                 // 394 | 410 (same)
+    uint16_t udpLength;                       // 396 | 412 (VLAN UDP and RTP flows)
+    uint8_t notRead4[2];                      // 398 | 414
+    int32_t rtpSsrc;                          // 400 | 416 (VLAN RTP flows)
 };
 
 // Next-header codes of the IPv6 header chain.
@@ -853,13 +855,13 @@ static_assert(offsetof(FlowEthernetIcmpFields, vlanId) == 4 &&
 // The ICMP pointer aligns the header union to 8 bytes: 268 bytes of port fields and label stack
 // take 272.
 static_assert(sizeof(FlowEthernetIPv4Part) == 24 + 272);
-static_assert(offsetof(FlowVlanIPv4Part, vlanId) == 12 &&
-              offsetof(FlowVlanIPv4Part, vlanCfi) == 16 &&
-              offsetof(FlowVlanIPv4Part, typeOfService) == 28 &&
-              offsetof(FlowVlanIPv4Part, sourceIp) == 32 &&
-              offsetof(FlowVlanIPv4Part, sourcePort) == 40 &&
-              offsetof(FlowVlanIPv4Part, udpLength) == 44 &&
-              offsetof(FlowVlanIPv4Part, rtpSsrc) == 48 && sizeof(FlowVlanIPv4Part) == 52);
+static_assert(
+    offsetof(FlowVlanIPv4Part, vlanId) == 12 && offsetof(FlowVlanIPv4Part, vlanPriority) == 14 &&
+    offsetof(FlowVlanIPv4Part, vlanCfi) == 16 && offsetof(FlowVlanIPv4Part, stackedVlans) == 24 &&
+    offsetof(FlowVlanIPv4Part, stackedVlanCount) == 32 &&
+    offsetof(FlowVlanIPv4Part, typeOfService) == 36 && offsetof(FlowVlanIPv4Part, sourceIp) == 40 &&
+    offsetof(FlowVlanIPv4Part, sourcePort) == 48 && offsetof(FlowVlanIPv4Part, udpLength) == 52 &&
+    offsetof(FlowVlanIPv4Part, rtpSsrc) == 56 && sizeof(FlowVlanIPv4Part) == 64);
 static_assert(offsetof(IPv6HeaderNode, data) == 8 && offsetof(IPv6HeaderNode, next) == 16 &&
               sizeof(IPv6HeaderNode) == 24);
 static_assert(offsetof(IPv6HeaderBlock, flowLabel) == 4 &&

@@ -9,6 +9,11 @@ std::atomic<uint8_t>& ApiReadyFlag() {
     return flag;
 }
 
+std::atomic<uint8_t>& ArpStopFlag() {
+    static std::atomic<uint8_t> flag{0};
+    return flag;
+}
+
 bool StopRequested() { return ApiReadyFlag().load() == kApiIdle; }
 
 void RequestStop() { ApiReadyFlag().store(kApiIdle); }

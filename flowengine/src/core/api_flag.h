@@ -20,6 +20,10 @@ void RequestStop();
 // The stop check of every stop-aware loop: throws CStopByUser when a stop is requested.
 void ThrowIfStopRequested();
 
+// The ARP stop request: set by FlowStopTest and FlowStopArpTest (from another thread), cleared by
+// FlowClear and after the ports' pending requests were stopped.
+std::atomic<uint8_t>& ArpStopFlag();
+
 // Takes the flag for an export: 1 -> 0 in one step. Owns() is false when another call is
 // inside; the flag is then left as it was. The destructor puts 1 back when it took the flag.
 class ApiGuard {

@@ -185,6 +185,17 @@ bool ReportFailedChassisCall(const char* callText, int32_t result) {
     }
     return answer == kAnswerIgnore;
 }
+
+bool RetryFailedChassisCall(const char* callText, int32_t result) {
+    char text[kFlowErrorTextSize];
+    std::snprintf(text, sizeof(text), "Function Name: %s, \n Error: %s", callText,
+                  ChassisErrorText(result));
+    const int32_t answer = RaiseFlowError(text, kSeverityError, kErrorChassisCall, false);
+    if (result == kChassisErrorPending) {
+        DumpChassisErrorLog();
+    }
+    return answer == kAnswerRetry;
+}
 } // namespace detail
 
 void CStop::Report(std::string_view message) {

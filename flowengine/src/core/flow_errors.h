@@ -152,6 +152,8 @@ namespace detail {
 // One failed round of a chassis call: raises -500 and dumps the error list on -42. Returns
 // true when the frame should leave with the failed result (ignore answer).
 bool ReportFailedChassisCall(const char* callText, int32_t result);
+// The same without throw: true when the answer asks for the call again (retry).
+bool RetryFailedChassisCall(const char* callText, int32_t result);
 void ResetStatusState();
 void ResetErrorState();
 } // namespace detail
@@ -176,6 +178,27 @@ template <typename Call> int32_t ChassisCall(const char* callText, Call&& call) 
         }
     }
     return result;
+}
+
+// The frame's variant for calls that must run to their end (leaves, switching features off): the
+// failure is raised without throw, only a retry answer repeats the call, and the stop request is
+// not looked at.
+template <typename Call> int32_t ChassisCallToEnd(const char* callText, Call&& call) {
+    for (;;) {
+        int32_t result = 0;
+        for (int attempt = 1; attempt <= kChassisCallTries; ++attempt) {
+            result = call();
+            if (result >= 0) {
+                return result;
+            }
+            if (attempt < kChassisCallTries) {
+                SleepMs(kChassisRetryDelayMs);
+            }
+        }
+        if (!detail::RetryFailedChassisCall(callText, result)) {
+            return result;
+        }
+    }
 }
 
 } // namespace RillwayApi

@@ -8,6 +8,7 @@
 #include "model/model_loading.h"
 #include "model/pretest_protocols.h"
 #include "model/test_core.h"
+#include "ports/multicast_groups.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 
@@ -19,6 +20,7 @@ namespace {
 // Empties the configuration; the current test stays until the caller forgets it.
 void ClearConfiguration() {
     GroupList::Instance().Clear();
+    MulticastGroupRegistry::Instance().Clear();
     PortSet::Instance().DeleteAll();
     FlowList::Instance().Clear();
     CMplsLSPRegistry::Instance().Clear();
@@ -97,7 +99,7 @@ extern "C" int32_t FlowClear(void) {
     session.nextFlowId = 0;
     session.nextPortId = 0;
     session.nextGroupId = 0;
-    session.arpStop.store(0);
+    ArpStopFlag().store(0);
     session.flowsDefined = false;
     session.setupAdded = false;
     ApiReadyFlag().store(kApiIdle);

@@ -38,8 +38,6 @@ struct EngineSession {
     int32_t rxPortGroupCount = 0;
     // The process's BGP proxy, made by the first set-up that uses BGP.
     CBgpProxy* bgpProxy = nullptr;
-    // Written from another thread by FlowStopTest and FlowStopArpTest.
-    std::atomic<uint8_t> arpStop{0};
     // Read and cleared before the guard by FlowAddFlow and FlowAddPort.
     std::atomic<bool> nonBlockingSwitchPending{true};
 };

@@ -79,10 +79,10 @@ extern "C" int32_t FlowStopTest(void) {
     if (!ApiReadyFlag().compare_exchange_strong(busy, kApiIdle)) {
         return kExportFailed;
     }
-    Session().arpStop.store(1);
+    ArpStopFlag().store(1);
     return kExportSucceeded;
 }
 
 extern "C" int32_t FlowStopArpTest(void) {
-    return Session().arpStop.exchange(1) == 0 ? kExportSucceeded : kExportFailed;
+    return ArpStopFlag().exchange(1) == 0 ? kExportSucceeded : kExportFailed;
 }

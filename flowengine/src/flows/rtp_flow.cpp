@@ -8,6 +8,7 @@
 #include "flows/ethernet_flow_texts.h"
 #include "flows/transport_flow_records.h"
 #include "flows/transport_flow_texts.h"
+#include "flows/vlan_transport_flow.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
 #include "model/test_core.h"
@@ -36,8 +37,8 @@ constexpr uint8_t kNoPayloadType = 255;
 constexpr int64_t kLastPort = 65535;
 constexpr int64_t kPortWrap = 0xFC00;
 
-// The sample frame is the UDP flow's: the UDP length at 38.
-constexpr size_t kSampleUdpLength = 38;
+// The sample frame is the UDP flow's: the UDP length at 38 (4 into the UDP header).
+constexpr size_t kUdpLengthField = 4;
 constexpr uint16_t kBytesBeforeUdpPayload = 34;
 constexpr uint8_t kIpProtocolUdp = 17;
 constexpr uint32_t kUdpSampleLength = 42, kUdpChecksumByte = 40;
@@ -95,9 +96,9 @@ CTextLog& CRTPFlow::Describe(CTextLog& log) {
     return log.WriteChar('\n');
 }
 
-void CRTPFlow::CheckVoicePorts() {
-    std::vector<RW_CPort*> ports{mTxPort};
-    ports.insert(ports.end(), mRxPorts.begin(), mRxPorts.end());
+template <typename Base> void CRtpFlowBody<Base>::CheckVoicePorts() {
+    std::vector<RW_CPort*> ports{this->mTxPort};
+    ports.insert(ports.end(), this->mRxPorts.begin(), this->mRxPorts.end());
     for (RW_CPort* port : ports) {
         if (!IsVoiceCapableCard(port)) {
             RaiseFlowError(std::string(flowtext::kPortWord) + port->Name() +
@@ -107,89 +108,96 @@ void CRTPFlow::CheckVoicePorts() {
     }
 }
 
-void CRTPFlow::CheckEvenPorts() {
+template <typename Base> void CRtpFlowBody<Base>::CheckEvenPorts() {
     const auto raise = [this](std::string_view text) {
-        RaiseFlowError(std::string(text) + mName, kSeverityError, kErrorConfiguration, true);
+        RaiseFlowError(std::string(text) + this->mName, kSeverityError, kErrorConfiguration, true);
     };
-    if (IsOdd(mBaseStream.UDPSrc)) {
+    if (IsOdd(this->mBaseStream.UDPSrc)) {
         raise(flowtext::kOddSourcePort);
     }
-    if (IsOdd(mBaseStream.UDPDest)) {
+    if (IsOdd(this->mBaseStream.UDPDest)) {
         raise(flowtext::kOddDestinationPort);
     }
-    if (mHighDensity == 0 && mVariableCount != 0) {
-        if (IsOdd(mSteps[kStepSourcePort])) {
+    if (this->mHighDensity == 0 && this->mVariableCount != 0) {
+        if (IsOdd(this->mSteps[CFlow::kStepSourcePort])) {
             raise(flowtext::kOddSourcePortStep);
         }
-        if (IsOdd(mSteps[kStepDestinationPort])) {
+        if (IsOdd(this->mSteps[CFlow::kStepDestinationPort])) {
             raise(flowtext::kOddDestinationPortStep);
         }
     }
 }
 
-void CRTPFlow::Validate() {
+template <typename Base> void CRtpFlowBody<Base>::Validate() {
     CheckVoicePorts();
     CEthernetFlow::Validate();
-    CheckTtlAtLeastTwo(mName, mBaseStream.TimeToLive);
+    CheckTtlAtLeastTwo(this->mName, this->mBaseStream.TimeToLive);
     CheckEvenPorts();
-    CheckNetworks(mBaseStream);
-    CheckGatewayRange(mBaseStream);
+    this->CheckNetworks(this->mBaseStream);
+    this->CheckGatewayRange(this->mBaseStream);
 }
 
-void CRTPFlow::ValidateStutter() {
+template <typename Base> uint32_t CRtpFlowBody<Base>::LimitedMaxFrameLength() const {
+    return kRtpMaxFrameLength;
+}
+
+template <typename Base> void CRtpFlowBody<Base>::ValidateStutter() {
     CEthernetFlow::ValidateStutter();
     CTestCore* test = CurrentTest();
-    if (mTxPort->IsGigaloftEthernetOrDelta110Card() &&
+    if (this->mTxPort->IsGigaloftEthernetOrDelta110Card() &&
         (test == nullptr || !test->AllowsOversizedFrames())) {
-        mMaxFrameLength = kRtpMaxFrameLength;
+        this->mMaxFrameLength = LimitedMaxFrameLength();
     }
-    auto* ethernet = dynamic_cast<CEthernetPort*>(mTxPort);
+    auto* ethernet = dynamic_cast<CEthernetPort*>(this->mTxPort);
     const uint8_t codec = ethernet != nullptr ? ethernet->CodecType() : 0;
-    mBaseStream.RTPPayloadType = RtpPayloadTypeForCodec(codec);
-    mBaseStream.uiFrameLength = static_cast<uint16_t>(
-        ethernet != nullptr ? ethernet->VoicePacketLength(IsVlanTagged() != 0) : 0);
+    this->mBaseStream.RTPPayloadType = RtpPayloadTypeForCodec(codec);
+    this->mBaseStream.uiFrameLength = static_cast<uint16_t>(
+        ethernet != nullptr ? ethernet->VoicePacketLength(this->IsVlanTagged() != 0) : 0);
 }
 
-void CRTPFlow::DefineStreams(uint32_t firstStreamIndex) {
-    const uint32_t hub = mTxPort->Hub(), slot = mTxPort->Slot(), port = mTxPort->Port();
+template <typename Base> void CRtpFlowBody<Base>::DefineStreams(uint32_t firstStreamIndex) {
+    RW_CPort& txPort = *this->mTxPort;
+    const uint32_t hub = txPort.Hub(), slot = txPort.Slot(), port = txPort.Port();
     const auto index = static_cast<int32_t>(firstStreamIndex);
-    AdjustHeaderForRun();
-    mBaseStream.ucTagField = mSignature;
-    mBaseStream.ucRandomData = mTxPort->RandomData() ? 1 : 0;
+    const TransportForms& forms = this->Forms();
+    auto& stream = this->mBaseStream;
+    this->AdjustHeaderForRun();
+    this->RefreshTagField();
+    stream.ucRandomData = txPort.RandomData() ? 1 : 0;
 
-    const int32_t streamType = firstStreamIndex == 1 ? L3_DEFINE_RTP_STREAM : L3_MOD_RTP_STREAM;
-    ChassisCall(flowtext::kCallIpStream.data(), [&] {
-        return HTSetStructure(streamType, index, 0, 0, &mBaseStream, sizeof mBaseStream, hub, slot,
-                              port);
+    const int32_t streamType = firstStreamIndex == 1 ? forms.defineType : forms.modifyType;
+    ChassisCall(this->FirstStreamCall().data(), [&] {
+        return HTSetStructure(streamType, index, 0, 0, &stream, sizeof stream, hub, slot, port);
     });
 
     // Only custom stream ids give the voice streams an extension.
     L3StreamExtension se{};
-    AddCustomStreamId(se);
-    if (se.ucEnableCustomStreamID == 1 && mTxPort->IsGigaloftCard()) {
-        se.ucRandomBGEnable = mTxPort->RandomData() ? 1 : 0;
+    this->AddCustomStreamId(se);
+    if (se.ucEnableCustomStreamID == 1 && txPort.IsGigaloftCard()) {
+        se.ucRandomBGEnable = txPort.RandomData() ? 1 : 0;
     }
-    const bool customId = SendFirstStreamExtension(se, firstStreamIndex);
-    if (mHighDensity != 0 || mVariableCount == 0) {
+    const bool customId = this->SendFirstStreamExtension(se, firstStreamIndex);
+    if (this->mHighDensity != 0 || this->mVariableCount == 0) {
         return;
     }
 
-    const uint32_t copies = GetVariableCount();
-    StreamRTP tmp = CopySteps();
-    ChassisCall(flowtext::kCallMultiRtpStream.data(), [&] {
-        return HTSetStructure(L3_DEFINE_MULTI_RTP_STREAM, index, static_cast<int32_t>(copies), 0,
-                              &tmp, sizeof(StreamRTP), hub, slot, port);
+    const uint32_t copies = this->GetVariableCount();
+    auto tmp = this->CopySteps();
+    ChassisCall(forms.multiCall.data(), [&] {
+        return HTSetStructure(forms.multiType, index, static_cast<int32_t>(copies), 0, &tmp,
+                              sizeof tmp, hub, slot, port);
     });
-    WrapCopyPorts(firstStreamIndex, kArrayFieldSourcePort, mBaseStream.UDPSrc,
-                  mSteps[kStepSourcePort]);
-    WrapCopyPorts(firstStreamIndex, kArrayFieldDestinationPort, mBaseStream.UDPDest,
-                  mSteps[kStepDestinationPort]);
-    FinishStreamCopies(firstStreamIndex, copies, customId);
+    WrapCopyPorts(firstStreamIndex, kArrayFieldSourcePort, stream.UDPSrc,
+                  this->mSteps[CFlow::kStepSourcePort]);
+    WrapCopyPorts(firstStreamIndex, kArrayFieldDestinationPort, stream.UDPDest,
+                  this->mSteps[CFlow::kStepDestinationPort]);
+    this->FinishStreamCopies(firstStreamIndex, copies, customId);
 }
 
-void CRTPFlow::WrapCopyPorts(uint32_t firstStreamIndex, uint32_t field, uint16_t base,
-                             int32_t step) {
-    const uint32_t copies = GetVariableCount();
+template <typename Base>
+void CRtpFlowBody<Base>::WrapCopyPorts(uint32_t firstStreamIndex, uint32_t field, uint16_t base,
+                                       int32_t step) {
+    const uint32_t copies = this->GetVariableCount();
     if (int64_t{base} + int64_t{step} * copies <= kLastPort) {
         return;
     }
@@ -209,18 +217,23 @@ void CRTPFlow::WrapCopyPorts(uint32_t firstStreamIndex, uint32_t field, uint16_t
         }
         sa->ulData[k] = static_cast<uint32_t>(port);
     }
+    const RW_CPort& txPort = *this->mTxPort;
     ChassisCall(flowtext::kCallStreamsArray.data(), [&] {
         return HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, sa.get(),
-                              sizeof(Layer3ModifyStreamArray), mTxPort->Hub(), mTxPort->Slot(),
-                              mTxPort->Port());
+                              sizeof(Layer3ModifyStreamArray), txPort.Hub(), txPort.Slot(),
+                              txPort.Port());
     });
 }
 
-const TransportForms& CRTPFlow::Forms() const { return kRtpForms; }
-
-void CRTPFlow::WriteTransportSample(uint8_t* frame) const {
-    WriteBigEndian16(frame + kSampleUdpLength,
-                     static_cast<uint16_t>(mBaseStream.uiFrameLength - kBytesBeforeUdpPayload));
+template <typename Base> void CRtpFlowBody<Base>::WriteTransportSample(uint8_t* transport) const {
+    WriteBigEndian16(
+        transport + kUdpLengthField,
+        static_cast<uint16_t>(this->mBaseStream.uiFrameLength - kBytesBeforeUdpPayload));
 }
+
+template class CRtpFlowBody<CTransportFlow<StreamRTP>>;
+template class CRtpFlowBody<CVlanTransportFlow<StreamRTPVLAN>>;
+
+const TransportForms& CRTPFlow::Forms() const { return kRtpForms; }
 
 } // namespace RillwayApi

@@ -26,10 +26,10 @@ constexpr uint32_t kTcpSequence = 123456;
 constexpr uint16_t kTcpWindow = 4096;
 constexpr uint8_t kTcpFlagsAckPush = 24;
 
-// The sample frame: sequence at 38, acknowledgement at 42, data offset 46, flags 47, window 48,
-// checksum at 50, 54 bytes in all.
-constexpr size_t kSampleSequence = 38, kSampleAcknowledgement = 42, kSampleDataOffset = 46,
-                 kSampleFlags = 47, kSampleWindow = 48;
+// The sample frame's TCP header from byte 34: sequence at 38, acknowledgement at 42, data offset
+// 46, flags 47, window 48, checksum at 50, 54 bytes in all.
+constexpr size_t kTcpSequenceField = 4, kTcpAcknowledgementField = 8, kTcpDataOffsetField = 12,
+                 kTcpFlagsField = 13, kTcpWindowField = 14;
 constexpr uint8_t kTcpDataOffsetFiveWords = 0x50;
 constexpr uint8_t kIpProtocolTcp = 6;
 constexpr uint32_t kTcpSampleLength = 54, kTcpChecksumByte = 50;
@@ -99,12 +99,12 @@ void CTCPFlow::CopyTransportHeader(BKProtocolHeaderCopy& copy, const StreamTCP& 
                 [&] { return BKCopyProtocolHeader(&copy, &tcpHeader); });
 }
 
-void CTCPFlow::WriteTransportSample(uint8_t* frame) const {
-    WriteBigEndian32(frame + kSampleSequence, mBaseStream.TCPSequence);
-    WriteBigEndian32(frame + kSampleAcknowledgement, mBaseStream.TCPAck);
-    frame[kSampleDataOffset] = kTcpDataOffsetFiveWords;
-    frame[kSampleFlags] = mBaseStream.Flags;
-    WriteBigEndian16(frame + kSampleWindow, mBaseStream.Window);
+void CTCPFlow::WriteTransportSample(uint8_t* transport) const {
+    WriteBigEndian32(transport + kTcpSequenceField, mBaseStream.TCPSequence);
+    WriteBigEndian32(transport + kTcpAcknowledgementField, mBaseStream.TCPAck);
+    transport[kTcpDataOffsetField] = kTcpDataOffsetFiveWords;
+    transport[kTcpFlagsField] = mBaseStream.Flags;
+    WriteBigEndian16(transport + kTcpWindowField, mBaseStream.Window);
 }
 
 } // namespace RillwayApi

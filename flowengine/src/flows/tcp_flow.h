@@ -17,7 +17,7 @@ protected:
     const TransportForms& Forms() const override;
     void CreateTransportHeader(BKProtocolHeaderRequest& info) override;
     void CopyTransportHeader(BKProtocolHeaderCopy& copy, const StreamTCP& steps) override;
-    void WriteTransportSample(uint8_t* frame) const override;
+    void WriteTransportSample(uint8_t* transport) const override;
 };
 
 } // namespace RillwayApi

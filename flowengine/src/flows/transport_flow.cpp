@@ -33,23 +33,34 @@ constexpr int kPrecedenceShift = 5;
 constexpr uint32_t kNoFieldValue = 0xFFFFFFFF;
 constexpr uint32_t kIpChecksumByte = 24;
 
-// The sample frame: Ethernet II and the IPv4 header, the transport header from byte 34.
+// The sample frame: Ethernet II and the IPv4 header from byte 14 (behind any tags or labels),
+// the transport header behind it.
 constexpr size_t kSampleDestinationMac = 0, kSampleSourceMac = 6, kSampleEtherType = 12,
-                 kSampleVersion = 14, kSampleTos = 15, kSampleTotalLength = 16, kSampleTtl = 22,
-                 kSampleProtocol = 23, kSampleSourceIp = 26, kSampleDestinationIp = 30,
-                 kSampleSourcePort = 34, kSampleDestinationPort = 36;
-// The longest sample and the zero bytes behind it that keep a 32-bit read inside.
-constexpr size_t kSampleRoom = 64;
+                 kSampleVersion = 14;
+constexpr size_t kIpTos = 1, kIpTotalLength = 2, kIpTtl = 8, kIpProtocol = 9, kIpSource = 12,
+                 kIpDestination = 16, kIpHeaderBytes = 20;
+// The longest sample (33 tags or 32 labels in front of a TCP header) and the zero bytes behind
+// it that keep a 32-bit read inside.
+constexpr size_t kSampleRoom = 64 + 4 * 33;
 constexpr uint16_t kEtherTypeIpv4 = 0x0800;
 constexpr uint8_t kIpv4VersionAndLength = 0x45;
 constexpr uint16_t kEthernetHeaderBytes = 14;
 
+} // namespace
+
 // The extension checks stay off on the Delta-110 cards for the transport flows.
-bool SkipsExtensionChecks(const RW_CPort& port) {
-    return port.CardType() == kCardDelta110A || port.CardType() == kCardDelta110B;
+template <typename Stream> bool CTransportFlow<Stream>::SkipsExtensionChecks() const {
+    return mTxPort->CardType() == kCardDelta110A || mTxPort->CardType() == kCardDelta110B;
 }
 
-} // namespace
+template <typename Stream> std::string_view CTransportFlow<Stream>::FirstStreamCall() const {
+    return flowtext::kCallIpStream;
+}
+
+template <typename Stream> size_t CTransportFlow<Stream>::WriteSampleLink(uint8_t* frame) const {
+    WriteBigEndian16(frame + kSampleEtherType, kEtherTypeIpv4);
+    return kSampleVersion;
+}
 
 template <typename Stream>
 void CTransportFlow<Stream>::ConfigureIpv4Header(const FlowFlowRecord& record,
@@ -183,18 +194,18 @@ template <typename Stream> void CTransportFlow<Stream>::DefineStreams(uint32_t f
     const auto index = static_cast<int32_t>(firstStreamIndex);
     const TransportForms& forms = Forms();
     AdjustHeaderForRun();
-    mBaseStream.ucTagField = mSignature;
+    RefreshTagField();
     mBaseStream.ucRandomData = mTxPort->RandomData() ? 1 : 0;
 
     const int32_t streamType = firstStreamIndex == 1 ? forms.defineType : forms.modifyType;
-    ChassisCall(flowtext::kCallIpStream.data(), [&] {
+    ChassisCall(FirstStreamCall().data(), [&] {
         return HTSetStructure(streamType, index, 0, 0, &mBaseStream, sizeof mBaseStream, hub, slot,
                               port);
     });
 
     L3StreamExtension se{};
     AddCustomStreamId(se);
-    if (!SkipsExtensionChecks(*mTxPort)) {
+    if (!SkipsExtensionChecks()) {
         FillExtensionChecks(&se);
     }
     const bool customId = SendFirstStreamExtension(se, firstStreamIndex);
@@ -219,6 +230,7 @@ void CTransportFlow<Stream>::DefineStreamObjects(uint32_t firstStreamIndex) {
 
     BKProtocolHeaderRequest pHeaderInfo =
         CreateObjectStream(handle, index, mBaseStream.SourceMAC, mBaseStream.DestinationMAC);
+    CreateLinkHeaders(pHeaderInfo);
 
     // The protocol byte carries the stream kind, not the IP protocol.
     CreateObjectIpv4Header(pHeaderInfo, Ipv4HeaderOf(mBaseStream, mBaseStream.ucProtocolType));
@@ -226,9 +238,11 @@ void CTransportFlow<Stream>::DefineStreamObjects(uint32_t firstStreamIndex) {
     pHeaderInfo.uiHeaderKind = Forms().headerKind;
     CreateTransportHeader(pHeaderInfo);
 
-    mBaseStream.ucTagField = mSignature;
+    RefreshTagField();
     L3StreamExtension se{};
-    FillExtensionChecks(&se);
+    if (!SkipsObjectExtensionChecks()) {
+        FillExtensionChecks(&se);
+    }
     const bool customId = CustomIdsOnObjectCard();
     SendObjectTxConfig(
         handle, firstStreamIndex, se, customId,
@@ -244,9 +258,12 @@ void CTransportFlow<Stream>::DefineStreamObjects(uint32_t firstStreamIndex) {
     BKProtocolHeaderCopy pCopy =
         CopyObjectStream(handle, firstStreamIndex, copyCount, tmp.SourceMAC, tmp.DestinationMAC);
 
-    CopyObjectIpv4Header(pCopy, kIpv4HeaderNumber, tmp.SourceIP, tmp.DestinationIP);
+    CopyLinkHeaders(pCopy);
+    const uint16_t linkHeaders = LinkHeaderCount();
+    CopyObjectIpv4Header(pCopy, static_cast<uint16_t>(kIpv4HeaderNumber + linkHeaders),
+                         tmp.SourceIP, tmp.DestinationIP);
 
-    pCopy.uiHeaderNumber = kTransportHeaderNumber;
+    pCopy.uiHeaderNumber = static_cast<uint16_t>(kTransportHeaderNumber + linkHeaders);
     pCopy.uiHeaderKind = Forms().headerKind;
     CopyTransportHeader(pCopy, tmp);
 
@@ -281,32 +298,36 @@ void CTransportFlow<Stream>::CollectFieldValues(const FieldValueRequest& request
             static_cast<uint32_t>(mBaseStream.TypeOfService >> kPrecedenceShift));
         return;
     }
+    uint8_t frame[kSampleRoom] = {};
+    const size_t ipAt = WriteSampleLink(frame);
+    // Tags and labels move every byte behind them.
+    const auto moved = static_cast<uint32_t>(ipAt - kSampleVersion);
     const TransportForms& forms = Forms();
     const uint32_t offset = request.byteOffset;
     const uint32_t end = offset + (request.bitCount + request.shift + 7) / 8;
     const auto touches = [&](uint32_t checksum) {
-        return offset <= checksum + 1 && end > checksum;
+        return offset <= checksum + moved + 1 && end > checksum + moved;
     };
-    if (offset >= forms.sampleLength || touches(kIpChecksumByte) ||
+    if (offset >= forms.sampleLength + moved || touches(kIpChecksumByte) ||
         touches(forms.transportChecksumByte)) {
         mFieldValues.push_back(kNoFieldValue);
         return;
     }
-    uint8_t frame[kSampleRoom] = {};
     std::memcpy(frame + kSampleDestinationMac, mBaseStream.DestinationMAC, 6);
     std::memcpy(frame + kSampleSourceMac, mBaseStream.SourceMAC, 6);
-    WriteBigEndian16(frame + kSampleEtherType, kEtherTypeIpv4);
-    frame[kSampleVersion] = kIpv4VersionAndLength;
-    frame[kSampleTos] = mBaseStream.TypeOfService;
-    WriteBigEndian16(frame + kSampleTotalLength,
+    uint8_t* ip = frame + ipAt;
+    ip[0] = kIpv4VersionAndLength;
+    ip[kIpTos] = mBaseStream.TypeOfService;
+    WriteBigEndian16(ip + kIpTotalLength,
                      static_cast<uint16_t>(mBaseStream.uiFrameLength - kEthernetHeaderBytes));
-    frame[kSampleTtl] = mBaseStream.TimeToLive;
-    frame[kSampleProtocol] = forms.ipProtocol;
-    std::memcpy(frame + kSampleSourceIp, mBaseStream.SourceIP, 4);
-    std::memcpy(frame + kSampleDestinationIp, mBaseStream.DestinationIP, 4);
-    WriteBigEndian16(frame + kSampleSourcePort, SourcePortOf(mBaseStream));
-    WriteBigEndian16(frame + kSampleDestinationPort, DestinationPortOf(mBaseStream));
-    WriteTransportSample(frame);
+    ip[kIpTtl] = mBaseStream.TimeToLive;
+    ip[kIpProtocol] = forms.ipProtocol;
+    std::memcpy(ip + kIpSource, mBaseStream.SourceIP, 4);
+    std::memcpy(ip + kIpDestination, mBaseStream.DestinationIP, 4);
+    uint8_t* transport = ip + kIpHeaderBytes;
+    WriteBigEndian16(transport, SourcePortOf(mBaseStream));
+    WriteBigEndian16(transport + 2, DestinationPortOf(mBaseStream));
+    WriteTransportSample(transport);
 
     const uint32_t copies = GetVariableCount();
     const uint32_t destinationCount =
@@ -314,21 +335,23 @@ void CTransportFlow<Stream>::CollectFieldValues(const FieldValueRequest& request
                     : (mTxPort->IsGigaloftOrDelta110FamilyCard() ? CyclicSecondVariableCount()
                                                                  : CyclicVariableCount());
     const uint32_t sourceCount = copies != 0 ? copies : CyclicVariableCount();
-    CollectStepped(frame, request, frame + kSampleDestinationIp, 4, mSteps[kStepDestinationIp],
+    CollectStepped(frame, request, ip + kIpDestination, 4, mSteps[kStepDestinationIp],
                    destinationCount);
-    CollectStepped(frame, request, frame + kSampleSourceIp, 4, mSteps[kStepSourceIp], sourceCount);
+    CollectStepped(frame, request, ip + kIpSource, 4, mSteps[kStepSourceIp], sourceCount);
     CollectStepped(frame, request, frame + kSampleDestinationMac, 6, mSteps[kStepDestinationMac],
                    destinationCount);
     CollectStepped(frame, request, frame + kSampleSourceMac, 6, mSteps[kStepSourceMac],
                    sourceCount);
-    CollectStepped(frame, request, frame + kSampleSourcePort, 2, mSteps[kStepSourcePort],
-                   sourceCount);
-    CollectStepped(frame, request, frame + kSampleDestinationPort, 2, mSteps[kStepDestinationPort],
-                   sourceCount);
+    CollectStepped(frame, request, transport, 2, mSteps[kStepSourcePort], sourceCount);
+    CollectStepped(frame, request, transport + 2, 2, mSteps[kStepDestinationPort], sourceCount);
+    CollectLinkValues(frame, request);
 }
 
 template class CTransportFlow<StreamUDP>;
 template class CTransportFlow<StreamTCP>;
 template class CTransportFlow<StreamRTP>;
+template class CTransportFlow<StreamUDPVLAN>;
+template class CTransportFlow<StreamTCPVLAN>;
+template class CTransportFlow<StreamRTPVLAN>;
 
 } // namespace RillwayApi

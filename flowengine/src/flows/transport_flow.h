@@ -58,8 +58,28 @@ protected:
     virtual void CreateTransportHeader(BKProtocolHeaderRequest& /*info*/) {}
     // Sends the copies' transport header object holding the port steps of `steps`.
     virtual void CopyTransportHeader(BKProtocolHeaderCopy& /*copy*/, const Stream& /*steps*/) {}
-    // Writes the transport header into the sample frame from byte 38 on (the ports are written).
-    virtual void WriteTransportSample(uint8_t* frame) const = 0;
+    // Writes the transport header's fields behind its ports into the sample frame; `transport`
+    // is where the header starts.
+    virtual void WriteTransportSample(uint8_t* transport) const = 0;
+
+    // --- what lies between the MAC addresses and the IPv4 header (tags, labels) ---
+    // Writes the sample frame from byte 12 up to the IPv4 header; gives the header's offset.
+    // Plain Ethernet II: the EtherType.
+    virtual size_t WriteSampleLink(uint8_t* frame) const;
+    // Rounds of field values behind the address and port rounds (the tagged flows' tags).
+    virtual void CollectLinkValues(uint8_t* /*frame*/, const FieldValueRequest& /*request*/) {}
+    // The tag field of the record before it is sent: the flow's signature setting.
+    virtual void RefreshTagField() { mBaseStream.ucTagField = mSignature; }
+    // Whether a card leaves the first stream's extension checks off, on each path.
+    virtual bool SkipsExtensionChecks() const;
+    virtual bool SkipsObjectExtensionChecks() const { return false; }
+    // The header objects between the Ethernet and the IPv4 header of a new stream and of its
+    // copies, and how many there are.
+    virtual void CreateLinkHeaders(BKProtocolHeaderRequest& /*info*/) {}
+    virtual void CopyLinkHeaders(BKProtocolHeaderCopy& /*copy*/) {}
+    virtual uint16_t LinkHeaderCount() const { return 0; }
+    // Text of the first stream's call.
+    virtual std::string_view FirstStreamCall() const;
 
     // A zeroed record with the IPv4 header fields of the flow record and the stream kind.
     void ConfigureIpv4Header(const FlowFlowRecord& record, uint8_t streamProtocol);
@@ -92,8 +112,24 @@ inline uint16_t SourcePortOf(const StreamTCP& stream) { return stream.SourcePort
 inline uint16_t DestinationPortOf(const StreamTCP& stream) { return stream.DestPort; }
 inline uint16_t SourcePortOf(const StreamRTP& stream) { return stream.UDPSrc; }
 inline uint16_t DestinationPortOf(const StreamRTP& stream) { return stream.UDPDest; }
+// And of their VLAN forms.
+inline uint16_t& SourcePortOf(StreamUDPVLAN& stream) { return stream.UDPSrc; }
+inline uint16_t& DestinationPortOf(StreamUDPVLAN& stream) { return stream.UDPDest; }
+inline uint16_t& SourcePortOf(StreamTCPVLAN& stream) { return stream.SourcePort; }
+inline uint16_t& DestinationPortOf(StreamTCPVLAN& stream) { return stream.DestPort; }
+inline uint16_t& SourcePortOf(StreamRTPVLAN& stream) { return stream.UDPSrc; }
+inline uint16_t& DestinationPortOf(StreamRTPVLAN& stream) { return stream.UDPDest; }
+inline uint16_t SourcePortOf(const StreamUDPVLAN& stream) { return stream.UDPSrc; }
+inline uint16_t DestinationPortOf(const StreamUDPVLAN& stream) { return stream.UDPDest; }
+inline uint16_t SourcePortOf(const StreamTCPVLAN& stream) { return stream.SourcePort; }
+inline uint16_t DestinationPortOf(const StreamTCPVLAN& stream) { return stream.DestPort; }
+inline uint16_t SourcePortOf(const StreamRTPVLAN& stream) { return stream.UDPSrc; }
+inline uint16_t DestinationPortOf(const StreamRTPVLAN& stream) { return stream.UDPDest; }
 
 extern template class CTransportFlow<StreamUDP>;
+extern template class CTransportFlow<StreamUDPVLAN>;
+extern template class CTransportFlow<StreamTCPVLAN>;
+extern template class CTransportFlow<StreamRTPVLAN>;
 extern template class CTransportFlow<StreamTCP>;
 extern template class CTransportFlow<StreamRTP>;
 

@@ -20,8 +20,8 @@ constexpr uint32_t kUdpMaxFrameLength = 1514;
 constexpr uint32_t kUdpMinFrameLength = 60;
 constexpr int16_t kUdpHeaderOverhead = 14;
 
-// The sample frame: UDP length at 38, its checksum at 40, 42 bytes in all.
-constexpr size_t kSampleUdpLength = 38;
+// The sample frame: UDP length at 38 (4 into the UDP header), its checksum at 40, 42 bytes in all.
+constexpr size_t kUdpLengthField = 4;
 constexpr uint16_t kBytesBeforeUdpPayload = 34;
 constexpr uint8_t kIpProtocolUdp = 17;
 constexpr uint32_t kUdpSampleLength = 42, kUdpChecksumByte = 40;
@@ -82,8 +82,8 @@ void CUDPFlow::CopyTransportHeader(BKProtocolHeaderCopy& copy, const StreamUDP& 
                 [&] { return BKCopyProtocolHeader(&copy, &udpHeader); });
 }
 
-void CUDPFlow::WriteTransportSample(uint8_t* frame) const {
-    WriteBigEndian16(frame + kSampleUdpLength,
+void CUDPFlow::WriteTransportSample(uint8_t* transport) const {
+    WriteBigEndian16(transport + kUdpLengthField,
                      static_cast<uint16_t>(mBaseStream.uiFrameLength - kBytesBeforeUdpPayload));
 }
 

@@ -13,6 +13,7 @@
 #include "flows/ip_flow_records.h"
 #include "flows/network_checks.h"
 #include "flows/transport_flow_records.h"
+#include "flows/vlan_flow_checks.h"
 #include "flows/vlan_flow_texts.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
@@ -117,6 +118,9 @@ void CVLanIPFlow::Configure(FlowFlowRecord* record) {
     std::memcpy(mBaseStream.SourceIP, header.sourceIp, 4);
     std::memcpy(mBaseStream.DestinationIP, header.destinationIp, 4);
     ConfigureCommon(record);
+    for (const VlanStackTag& tag : ReadVlanStackTags(header, mCastType)) {
+        mStackedTags.push_back(tag);
+    }
 }
 
 CTextLog& CVLanIPFlow::Describe(CTextLog& log) {

@@ -5,6 +5,7 @@
 
 #include "core/text_log.h"
 #include "flowengine/flow_records.h"
+#include "model/mpls_objects.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,6 @@
 namespace RillwayApi {
 
 class RW_CPort;
-class CMplsInterface;
 class CDhcpStream;
 class CIPTrainer;
 class CL2SwitchTrainer;
@@ -84,13 +84,6 @@ uint16_t LearningRateDivisor(const uint32_t* streamCount, uint32_t* runningMaxim
 // and the port.
 void DumpIPv4Destination(std::ostream& text, const uint8_t* address, RW_CPort* port);
 void DumpIPv6Destination(std::ostream& text, const uint8_t* address, RW_CPort* port);
-
-// One label-switched path.
-class CMplsLSP {
-public:
-    virtual ~CMplsLSP() = default;
-    virtual std::string TxPortName() const = 0;
-};
 
 // All paths of the process, in the order they were added.
 class CMplsLSPRegistry {

@@ -211,6 +211,10 @@ public:
     double LongestPortTransmitTime() const { return mLongestPortTransmitTime; }
     // The receive trigger option; the no-cyclic-ARP option.
     uint8_t ReceiveTriggerOption() const { return mReceiveTriggerOption; }
+    // The MPLS labels report while it is open, else null.
+    std::FILE* MplsLabelsFile() const { return mMplsLabelsFile; }
+    // The test transmits continuously.
+    bool RunsContinuously() const { return mContinuousMode != 0; }
     bool NoCyclicArp() const { return mNoCyclicArpOption != 0; }
     // How long the ports may go on sending after a transmission, in ms.
     int32_t StopWaitingTime() const { return mTestStopWaitingTime; }
@@ -234,6 +238,8 @@ public:
     void SetDataIntegrity(bool on) { mDataIntegrity = on ? 1 : 0; }
     // One frame length per iteration: the flows skip their packet-length check.
     bool CustomFrameLengthMode() const { return mCustomFrameLengthMode != 0; }
+    // The test's MPLS labels file while it is open, else null.
+    std::FILE* MplsLabelsFile() const { return mMplsLabelsFile; }
     void SetCustomFrameLengthMode(bool on) { mCustomFrameLengthMode = on ? 1 : 0; }
     // The set-up asks for cyclic address resolution of cyclic flows.
     bool CyclicArp() const { return mCyclicArp != 0; }

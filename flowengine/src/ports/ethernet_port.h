@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ public:
     void CreatePlaceholderStream() override;
     double ConvertLoad(double value, int32_t unit) override;
     bool IsLoadAbove100(double value, int32_t unit) override;
+
+    // ----- learning streams of a routing device under test -----
+    void DefineLearningStreams() override;
+
+    // ----- IGMP memberships with their VLANs, joins and leaves -----
+    bool AddIgmpMembership(uint32_t group, uint16_t vlan) override;
+    uint32_t JoinIgmpGroups() override;
+    uint32_t LeaveAllIgmpGroups() override;
+    int32_t JoinIgmpGroupAt(uint32_t index) override;
+    int32_t LeaveIgmpGroupAt(uint32_t index) override;
 
     // ----- operations of its own -----
     // Creates the stream configuration object and its placeholder stream.
@@ -216,6 +227,41 @@ private:
     // The destination of an unresolved stream; none for an inactive stream or one of another
     // protocol.
     std::optional<std::string> DescribeUnresolvedStream(uint32_t index);
+
+    // ----- learning streams -----
+    struct LearningList;
+    // The source addresses the port's own transmit streams send from (none when the test learns
+    // with variable flows on a card that resolves them itself).
+    std::set<uint32_t> CollectCoveredAddresses() const;
+    static bool IsAddressCovered(const std::set<uint32_t>& covered, uint32_t address);
+    // Raises -504 when the receive flows' learning streams would pass the port's stream limit.
+    void CheckLearningStreamBudget();
+    // The port's network that holds the address; null when none does.
+    const FlowIPv4NetworkEntry* NetworkOf(uint32_t address) const;
+    // Appends the learning streams of a received IPv4 flow whose source is not covered.
+    void CollectIPv4Learning(CFlow* flow, const std::set<uint32_t>& covered, LearningList& list);
+    // The IPv4 learning streams from the first extra stream on; puts the IPv6 flows aside and
+    // answers the index after the last learning stream.
+    uint32_t DefineIPv4LearningStreams(std::vector<CFlow*>& ipv6Flows);
+    void DefineIPv6LearningStreams(const std::vector<CFlow*>& flows, uint32_t first);
+    template <typename Record>
+    void FillLearningTemplate(Record& record, const LearningList& list, uint8_t protocol,
+                              uint16_t length);
+    // The template stream at `first`, its copies, and an array for each field that differs.
+    void SendIPv4LearningStreams(const LearningList& list, uint32_t first, bool vlan);
+    // One array request of a field's values from the stream `first` on; nothing when the values
+    // are all equal.
+    void SendStreamArray(uint32_t first, uint32_t field, const std::vector<uint32_t>& values);
+    void SetLearningStreamVfds(CFlow* flow, uint32_t index);
+    void WriteLearningStreamExtensions(const LearningList& list, uint32_t first);
+
+    // ----- IGMP -----
+    // The join of one membership: tagged for a VLAN 1 to 4095, else untagged.
+    void SendMembershipJoin(uint32_t group, uint16_t vlan);
+    // The memberships as IGMPv2 group records (the high-speed cards).
+    void SendIgmpV2Joins();
+    // The card leaves groups of a VLAN with a tagged leave.
+    bool TakesTaggedLeave() const;
 
     // ----- hardware set-up -----
     void SendUsbMode();

@@ -41,6 +41,10 @@ RW_CPort::RW_CPort() = default;
 RW_CPort::~RW_CPort() {
     // The copies, their VLAN lists and address buffers and the added networks are owned by their
     // containers; the paths and flows are not the port's.
+    if (IsLabelCapableCard()) {
+        mMplsInterface.reset();
+        mExplicitRouteCache.clear();
+    }
     mLsps.clear();
     mIgmpConfigured = false;
     mRxProtocolCodes.clear();
@@ -168,68 +172,6 @@ uint16_t RW_CPort::GetVlanTpid() { return 0; }
 void RW_CPort::CreatePlaceholderStream() {}
 bool RW_CPort::RegisterReceiveStreamId(uint32_t /*id*/, CFlow* /*flow*/) { return true; }
 void RW_CPort::NormalizeReceiveStreamId(uint32_t& /*id*/) {}
-
-// ----- operations whose bodies come with the IGMP, address resolution and MPLS parts of the
-// engine -----
-bool RW_CPort::AddIgmpMembership(uint32_t /*group*/, uint16_t /*vlan*/) {
-    RaiseOperationNotBuilt("AddIgmpMembership");
-    return false;
-}
-bool RW_CPort::ConfigureIgmp() {
-    RaiseOperationNotBuilt("ConfigureIgmp");
-    return false;
-}
-uint32_t RW_CPort::JoinIgmpGroups() {
-    RaiseOperationNotBuilt("JoinIgmpGroups");
-    return 0;
-}
-uint32_t RW_CPort::LeaveAllIgmpGroups() {
-    RaiseOperationNotBuilt("LeaveAllIgmpGroups");
-    return 0;
-}
-int32_t RW_CPort::JoinIgmpGroupAt(uint32_t /*index*/) {
-    RaiseOperationNotBuilt("JoinIgmpGroupAt");
-    return 0;
-}
-int32_t RW_CPort::LeaveIgmpGroupAt(uint32_t /*index*/) {
-    RaiseOperationNotBuilt("LeaveIgmpGroupAt");
-    return 0;
-}
-uint32_t RW_CPort::CountMembershipsForFlow(CFlow* /*flow*/) {
-    RaiseOperationNotBuilt("CountMembershipsForFlow");
-    return 0;
-}
-std::vector<uint16_t> RW_CPort::GetIgmpVlans(uint32_t /*group*/) {
-    RaiseOperationNotBuilt("GetIgmpVlans");
-    return {};
-}
-void RW_CPort::ConfigureArp(bool /*enable*/) { RaiseOperationNotBuilt("ConfigureArp"); }
-int32_t RW_CPort::CreateMplsInterface() {
-    RaiseOperationNotBuilt("CreateMplsInterface");
-    return -1;
-}
-int32_t RW_CPort::TearDownMpls() {
-    RaiseOperationNotBuilt("TearDownMpls");
-    return 0;
-}
-void RW_CPort::StartMpls() { RaiseOperationNotBuilt("StartMpls"); }
-void RW_CPort::ReadMplsLabels() { RaiseOperationNotBuilt("ReadMplsLabels"); }
-void RW_CPort::ReadMplsLabelData() { RaiseOperationNotBuilt("ReadMplsLabelData"); }
-void RW_CPort::UpdateLspLabels() { RaiseOperationNotBuilt("UpdateLspLabels"); }
-int32_t RW_CPort::CreateLsps() {
-    RaiseOperationNotBuilt("CreateLsps");
-    return -1;
-}
-void RW_CPort::ApplyLabelData() { RaiseOperationNotBuilt("ApplyLabelData"); }
-void RW_CPort::ApplyLspStatus() { RaiseOperationNotBuilt("ApplyLspStatus"); }
-int32_t RW_CPort::ResolveDynamicLabels() {
-    RaiseOperationNotBuilt("ResolveDynamicLabels");
-    return -1;
-}
-int32_t RW_CPort::FindLspLabel(uint32_t /*lspKey*/) {
-    RaiseOperationNotBuilt("FindLspLabel");
-    return -1;
-}
 
 // ----- flows, networks and small operations -----
 void RW_CPort::AddTxFlow(CFlow* flow) {

@@ -7,6 +7,7 @@
 
 #include "flowengine/flow_records.h"
 #include "model/flow.h"
+#include "model/mpls_objects.h"
 #include "ports/card_attributes.h"
 #include "ports/pattern_buffer.h"
 
@@ -24,9 +25,6 @@ namespace RillwayApi {
 
 class CTextLog;
 class CFlow;
-class CMplsLSP;
-class CMplsInterface;
-class CMplsER;
 class CObservedSubject;
 class CPortLoadMonitor;
 class MulticastGroupEntry;
@@ -165,7 +163,7 @@ public:
     virtual void ApplyLabelData();
     virtual void ApplyLspStatus();
     virtual int32_t ResolveDynamicLabels();
-    virtual int32_t FindLspLabel(uint32_t lspKey);
+    virtual int32_t FindLspLabel(int32_t lspKey);
     virtual double GetLineRate();
     virtual void RoundFlowFrameLengths() = 0;
     virtual void ComputeOfferedLoads() = 0;
@@ -216,6 +214,16 @@ public:
     virtual bool ReadCounters(uint64_t& first, uint64_t& second);
     virtual double ConvertLoad(double value, int32_t unit) = 0;
     virtual bool IsLoadAbove100(double value, int32_t unit) = 0;
+
+    // ----- MPLS -----
+    // Pre-run check that the card carries the label-switching software.
+    void CheckMplsSoftware();
+    // The daemon's CheckComplete result (0 without interface).
+    int32_t CheckMplsComplete();
+    // A path that starts at this port (the path registry keeps it).
+    void AddLsp(CMplsLSP* path) { mLsps.push_back(path); }
+    const std::vector<CMplsLSP*>& Lsps() const { return mLsps; }
+    CMplsInterface* MplsInterface() const { return mMplsInterface.get(); }
 
     // ----- card capability groups and limits -----
     bool IsGigaloftCard() const;
@@ -270,6 +278,28 @@ public:
     void AskRandomRangeMerge();
     // 0 when the length fits the card; otherwise throws the message text as a std::string.
     int32_t ValidateFrameLength(uint32_t length);
+
+    // ----- IGMP memberships, ARP configuration and signature detection -----
+    // Stops the card's pending address-resolution requests while the ARP stop request is set.
+    void StopArps();
+    // The packet-receipt confirmation switches the card's signature detection on once; the end of
+    // a run switches it off again (the flag stays set, so the port never switches it on again).
+    void EnableSignatureDetect();
+    void DisableSignatureDetect();
+    // A port command with its structure: as a command on the cards 23, 24, 32, 38 and 9876, as a
+    // structure of `size` bytes on the others. The chassis result or the error answer.
+    int32_t SendPortCommand(int32_t command, void* structure, int32_t size);
+    // The group table size the IGMP configuration asks of the card: 300 on card 40 while the test
+    // allows oversized frames, else the card's IGMP limit.
+    uint16_t IgmpGroupLimit() const;
+    bool ArpConfigured() const { return mArpConfigured; }
+    bool IgmpConfigured() const { return mIgmpConfigured; }
+    bool SignatureDetect() const { return mSignatureDetect; }
+    // Group address (first octet in the high byte) to VLAN id (4096: untagged), by group.
+    const std::multimap<uint32_t, uint16_t>& IgmpMemberships() const { return mIgmpMemberships; }
+    const std::map<uint32_t, MulticastGroupEntry*>& MulticastGroups() const {
+        return mMulticastGroups;
+    }
 
     // ----- small operations -----
     uint32_t Hub() const { return mHub; }
@@ -354,6 +384,18 @@ public:
     void SetLoadSubject(CObservedSubject* subject) { mLoadSubject = subject; }
 
 protected:
+    // Keeps the registry's entry of a group the port became a member of.
+    void NoteMulticastGroup(uint32_t group);
+    // The membership at a position of the list order; none past the end.
+    const std::pair<const uint32_t, uint16_t>* MembershipAt(uint32_t index) const;
+    // The join (a stop request or abort answer ends it) and leave (runs to its end) of one group,
+    // untagged.
+    void SendIgmpJoin(uint32_t group);
+    void SendIgmpLeave(uint32_t group);
+    // One explicit-route object per distinct hop of the port, shared by the paths through it.
+    void AddExplicitRoutes(CMplsLSP& path);
+    // The dynamic-labels block of the test's labels report, when the report is open.
+    void WriteDynamicLabelsReport();
     // The IPv4 network entries of the record (the copies the port owns).
     void CopyIpv4Networks(const FlowPortRecord& record);
     void CopyIpv6Networks(const FlowPortRecord& record);
@@ -398,9 +440,9 @@ protected:
     std::vector<CFlow*> mRxFlows;
     bool mArpConfigured = false;
     std::vector<CMplsLSP*> mLsps;
-    std::vector<CMplsER*> mExplicitRouteCache;
+    std::vector<std::unique_ptr<CMplsER>> mExplicitRouteCache;
     PortMplsSettings mMplsSettings;
-    CMplsInterface* mMplsInterface = nullptr;
+    std::unique_ptr<CMplsInterface> mMplsInterface;
     std::vector<FlowIPv4NetworkEntry*> mNetworks;
     std::vector<FlowIPv6NetworkEntry*> mIpv6Networks;
     std::array<uint8_t, 4> mIpAddress{};

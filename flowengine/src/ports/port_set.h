@@ -41,6 +41,19 @@ public:
     void RefreshFlows();
     void ConfigureIgmpAll();
     void DisableArpConfig();
+    // The ports' ARP stop (while the ARP stop request is set); then the request is cleared.
+    void StopPendingArps();
+    // Signature detection off on the ports that have it; padding off on the high-speed ports
+    // that sent short frames.
+    void RestoreSignatureAndPadding();
+    // The IGMP join phase before a test's traffic (a stop request ends it) and the leave phase
+    // after it (runs to its end), both paced by the IGMP pacing interval.
+    void SendIgmpJoins();
+    void SendIgmpLeaves();
+    void SetIgmpTiming(uint32_t joinDelayMs, uint32_t pacingMs) {
+        igmpJoinDelayMs_ = joinDelayMs;
+        igmpPacingMs_ = pacingMs;
+    }
     // The address-resolution pass over all ports: the learning phase's (repeat false) or the
     // one before an iteration (repeat true).
     void ResolveAddresses(bool repeat);
@@ -75,10 +88,15 @@ private:
     // others get `other`. Answers how many were added.
     template <typename Pick, typename Other> size_t BuildGroup(Pick&& pick, Other&& other);
     void SendQosTrackerResets(bool throwOnAbort);
+    // The paced form of both IGMP phases: the i-th membership of every port in round i, the
+    // requests of one port at least the pacing interval apart. False when no port has one.
+    template <typename Send> bool SendPaced(const char* text, bool stopAware, Send&& send);
 
     std::vector<std::unique_ptr<RW_CPort>> ports_;
     uint32_t drainBudgetMs_ = 0;
     bool perPortL3Mode_ = false;
+    uint32_t igmpJoinDelayMs_ = 0;
+    uint32_t igmpPacingMs_ = 0;
 };
 
 } // namespace RillwayApi

@@ -288,6 +288,17 @@ bool ProcessorStreams::TakeCopies(int32_t port, const Bytes& body) {
 
 std::vector<uint32_t> ProcessorStreams::NamedStreams(uint16_t code, const Bytes& body) {
     std::vector<uint32_t> named;
+    if (code == kExtension) {
+        // A label stack rewrites the frame headers of the streams from the first to the last.
+        constexpr size_t kExtensionHead = 20, kExtensionCode = 10;
+        if (body.size() >= kExtensionHead && body[kExtensionCode] == kLabelStack) {
+            const uint32_t last = std::min(Get32(body, 4), kMostStreams);
+            for (uint32_t stream = Get32(body, 0); stream <= last; ++stream) {
+                named.push_back(stream);
+            }
+        }
+        return named;
+    }
     Bytes scratch(kReportSize);
     size_t at = code == kDefineMany ? 4 : 0;
     if (code == kDefineOne) {

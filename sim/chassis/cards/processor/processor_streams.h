@@ -29,7 +29,8 @@ public:
     void SetField(int32_t port, uint32_t stream, uint32_t field, uint32_t value);
 
     // The streams a definition message (define one, modify, define many) names, in order: for
-    // define many, the stream it copies and then its copies.
+    // define many, the stream it copies and then its copies; for a label stack extension, the
+    // streams it labels.
     static std::vector<uint32_t> NamedStreams(uint16_t code, const Bytes& body);
 
 private:

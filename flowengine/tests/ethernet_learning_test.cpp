@@ -1,0 +1,209 @@
+// Learning streams of a port whose device under test routes, defined on the emulated Delta-110:
+// one template stream, its copies and arrays for the fields that differ, read back from the
+// card's stream table; and the cases that define none.
+#include "ip_flow_fixture.h"
+
+#include "ethernet_port_doubles.h"
+#include "flows/vlan_ip_flow.h"
+#include "model/learning_parameters.h"
+#include "ports/ethernet_port.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ip_flow_test;
+
+constexpr chassis_sim::PortAddress kLearner{0, 0, 3};
+constexpr size_t kCodeAt = 20;
+enum : uint16_t { kModifyStream = 0x071E, kCopyStreams = 0x071F, kModifyArray = 0x0728 };
+constexpr uint32_t kFieldSourceIp = 5;
+
+class LearningPort : public CEthernetPort {
+public:
+    using CEthernetPort::mDutType;
+    using CEthernetPort::mMaxTxStreams;
+};
+
+class EthernetLearningTest : public IpFlowTest {
+protected:
+    void SetUp() override {
+        IpFlowTest::SetUp();
+        EngineLearningParameters() = FlowLearningParameters{};
+        EngineLearningParameters().TrainingRate = 100;
+        // The learner's network 10.2.0.0/16 through the gateway 10.2.0.254.
+        const uint8_t gateway[] = {10, 2, 0, 254}, mask[] = {255, 255, 0, 0},
+                      address[] = {10, 2, 0, 200}, net[] = {10, 2, 0, 0};
+        std::copy(std::begin(gateway), std::end(gateway), network.gateway);
+        std::copy(std::begin(mask), std::end(mask), network.mask);
+        std::copy(std::begin(address), std::end(address), network.address);
+        std::copy(std::begin(net), std::end(net), network.network);
+        learner.Configure(&LearnerRecord());
+        errors.clear();
+    }
+    void TearDown() override {
+        EngineLearningParameters() = FlowLearningParameters{};
+        IpFlowTest::TearDown();
+    }
+    FlowPortRecord& LearnerRecord() {
+        record = PortRecord("L3R", static_cast<uint32_t>(kLearner.slot),
+                            static_cast<uint32_t>(kLearner.port));
+        record.dutType = 3;
+        record.ipv4Networks = &network;
+        record.ipv4NetworkCount = 1;
+        return record;
+    }
+    // A flow from the Delta-110 to the learner: `values` destinations from 10.2.0.1 on.
+    CFlow* Receive(int32_t values, uint8_t third = 0) {
+        records.emplace_back("F", "D110", "D110R", Ip(10, 2, third, 1), values);
+        CFlow* flow = AddFlow(records.back());
+        learner.AddRxFlow(flow);
+        return flow;
+    }
+    std::vector<uint16_t> StreamMessages(size_t since) const {
+        Sync(kLearner);
+        std::vector<uint16_t> codes;
+        const auto requests = emulator->Tbx50().Requests();
+        for (size_t i = since; i < requests.size(); ++i) {
+            const auto& m = requests[i];
+            const auto code = static_cast<uint16_t>(m[kCodeAt] << 8 | m[kCodeAt + 1]);
+            if (code == kModifyStream || code == kCopyStreams || code == kModifyArray) {
+                codes.push_back(code);
+            }
+        }
+        return codes;
+    }
+    size_t Mark() const { return emulator->Tbx50().Requests().size(); }
+
+    FlowPortRecord record{};
+    FlowIPv4NetworkEntry network{};
+    LearningPort learner;
+    std::list<IpFlowRecord> records;
+};
+
+TEST_F(EthernetLearningTest, AVariableFlowGivesOneStreamCopiesAndOnlyTheArraysThatDiffer) {
+    const CFlow* flow = Receive(4);
+    ASSERT_EQ(flow->GetVariableCount(), 3U);
+    const size_t mark = Mark();
+    learner.DefineLearningStreams();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    // The source addresses differ; destination, gateway, mask and MAC are the same throughout.
+    EXPECT_EQ(StreamMessages(mark),
+              (std::vector<uint16_t>{kModifyStream, kCopyStreams, kModifyArray}));
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kLearner);
+    ASSERT_EQ(streams.size(), 4U);
+    for (uint32_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(streams[k].active);
+        EXPECT_EQ(streams[k].source_ip, Ip(10, 2, 0, static_cast<uint8_t>(1 + k)));
+        EXPECT_EQ(streams[k].destination_ip, Ip(10, 1, 0, 1));
+        EXPECT_EQ(streams[k].gateway, Ip(10, 2, 0, 254));
+        EXPECT_EQ(streams[k].netmask, Ip(255, 255, 0, 0));
+        EXPECT_EQ(streams[k].frame.source_mac, Mac(kDestinationMac));
+        EXPECT_EQ(streams[k].frame.destination_mac, Mac(kSourceMac));
+    }
+    EXPECT_EQ(learner.GetExtraStreamCount(), 4U);
+    EXPECT_TRUE(learner.StreamsDefined());
+}
+
+TEST_F(EthernetLearningTest, StepsOfTheFlowStepEveryField) {
+    records.emplace_back("F", "D110", "D110R", Ip(10, 2, 0, 1), 3);
+    IpFlowRecord& r = records.back();
+    r.record.variableSteps[CFlow::kStepSourceIp] = 2;
+    r.record.variableSteps[CFlow::kStepDestinationMac] = 0x10;
+    learner.AddRxFlow(AddFlow(r));
+    const size_t mark = Mark();
+    learner.DefineLearningStreams();
+    // Source IP, MAC low and destination IP differ; the MAC's high bytes do not.
+    EXPECT_EQ(std::ranges::count(StreamMessages(mark), kModifyArray), 3);
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kLearner);
+    ASSERT_EQ(streams.size(), 3U);
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(streams[k].destination_ip, Ip(10, 1, 0, static_cast<uint8_t>(1 + 2 * k)));
+        EXPECT_EQ(streams[k].frame.source_mac, Mac(kDestinationMac) + 0x10 * k);
+    }
+}
+
+TEST_F(EthernetLearningTest, ASourceInTheSameSubnetIsReachedWithoutTheGateway) {
+    records.emplace_back("F", "D110", "D110R", Ip(10, 2, 0, 1), 1);
+    WriteBigEndian32(records.back().record.protocol.ethernetIPv4.sourceIp, Ip(10, 2, 9, 9));
+    learner.AddRxFlow(AddFlow(records.back()));
+    learner.DefineLearningStreams();
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kLearner);
+    ASSERT_EQ(streams.size(), 1U);
+    EXPECT_EQ(streams[0].gateway, 0U);
+    EXPECT_EQ(streams[0].destination_ip, Ip(10, 2, 9, 9));
+}
+
+TEST_F(EthernetLearningTest, NothingIsDefinedWithoutARoutingDeviceOrWithTrainingMethod1) {
+    struct Case {
+        const char* name;
+        int32_t dutType;
+        uint32_t trainingMethod;
+    };
+    Receive(2);
+    for (const Case c : {Case{"switching device", 2, 0}, Case{"training method 1", 3, 1}}) {
+        SCOPED_TRACE(c.name);
+        learner.mDutType = c.dutType;
+        EngineLearningParameters().TrainingMethod = c.trainingMethod;
+        const size_t mark = Mark();
+        learner.DefineLearningStreams();
+        EXPECT_TRUE(learner.StreamsDefined());
+        EXPECT_TRUE(StreamMessages(mark).empty());
+        EXPECT_EQ(learner.GetExtraStreamCount(), 0U);
+    }
+}
+
+TEST_F(EthernetLearningTest, SourcesThePortSendsFromNeedNoLearningStream) {
+    // The learner itself sends from 10.2.0.1 and 10.2.0.2: only 10.2.0.3 needs a stream.
+    records.emplace_back("T", "L3R", "D110", Ip(10, 1, 0, 1), 2);
+    IpFlowRecord& own = records.back();
+    WriteBigEndian32(own.record.protocol.ethernetIPv4.sourceIp, Ip(10, 2, 0, 1));
+    own.record.variableSteps[CFlow::kStepSourceIp] = 1;
+    CFlow* sent = AddFlow(own);
+    sent->SetTxPort(&learner);
+    learner.AddTxFlow(sent);
+    Receive(3);
+    learner.DefineLearningStreams();
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kLearner);
+    ASSERT_EQ(streams.size(), 1U);
+    EXPECT_EQ(streams[0].source_ip, Ip(10, 2, 0, 3));
+    EXPECT_EQ(learner.GetExtraStreamCount(), 1U);
+}
+
+TEST_F(EthernetLearningTest, AFlowOutsideThePortsNetworksIsAnInternalError) {
+    records.emplace_back("F", "D110", "D110R", Ip(10, 9, 0, 1), 1);
+    learner.AddRxFlow(AddFlow(records.back()));
+    Receive(1);
+    learner.DefineLearningStreams();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].code, -502);
+    EXPECT_EQ(errors[0].text, "Internal Error: Rx Address Resolution flows formation");
+    // The pass goes on with the next flow.
+    EXPECT_EQ(Streams(kLearner).size(), 1U);
+}
+
+TEST_F(EthernetLearningTest, TooManyLearningStreamsAreReportedAndCut) {
+    learner.mMaxTxStreams = 2;
+    Receive(2);
+    Receive(2, 1);
+    Receive(1, 2);
+    learner.DefineLearningStreams();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].code, -504);
+    EXPECT_EQ(errors[0].severity, 1);
+    EXPECT_EQ(errors[0].text,
+              "Configured flows and learning streams (for address resolution between iterations) "
+              "add up to exceed the maximum stream count of 2 for the port:L3R.\nPlease either "
+              "turn off the 'L3 Address resolution frequency' feature or lower the number of "
+              "flows configured.");
+    // The first flow's two streams fit; the second would pass the limit and ends the loop.
+    EXPECT_EQ(Streams(kLearner).size(), 2U);
+}
+
+} // namespace

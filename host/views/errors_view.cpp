@@ -1,0 +1,191 @@
+#include "host/views/errors_view.h"
+
+#include "host/results/dao_port_errors.h"
+#include "host/views/grid_page_writer.h"
+#include "host/views/rogue_view.h"
+#include "ui/core/prompt.h"
+
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+constexpr int32_t kHiddenColumns = 4; // row headings, No, ID and Test Type
+constexpr int32_t kFirstShownColumn = 4;
+constexpr const char* kErrorsSuffix = "_PortErrors";
+
+} // namespace
+
+CErrorsView::CErrorsView(IPaneDocument& document) : doc_(document) {
+    AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportCsv(); });
+    AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
+    AddTestExportCommands(commands_, m_pResultsView);
+}
+
+CErrorsView::~CErrorsView() {
+    setRecordSet(nullptr);
+    if (m_pRecordSet && m_pRecordSet->isOpen()) {
+        m_pRecordSet->close();
+    }
+}
+
+bool CErrorsView::SetTestType(int32_t testType) {
+    m_nTestType = testType;
+    m_pRecordSet =
+        doc_.CreateRecordSet(testType, static_cast<int32_t>(ibenchkit::ResultKind::PortErrors));
+    setRecordSet(m_pRecordSet.get());
+    return m_pRecordSet != nullptr;
+}
+
+void CErrorsView::OnInitialUpdate() {
+    if (m_pRecordSet) {
+        try {
+            m_pRecordSet->open();
+        } catch (const tbx::db::DbError& error) {
+            ReportDaoError(error);
+            return;
+        }
+    }
+    {
+        const tbxui::GridUpdateLock lock(*this);
+        if (refresh()) {
+            ShowDateColumns(*this, *m_pRecordSet);
+        }
+        SetResultHeadingStyles(*this);
+        for (int32_t c = 0; c < kHiddenColumns; ++c) {
+            setColHidden(c, true);
+        }
+    }
+    if (m_pRecordSet) {
+        m_pRecordSet->close();
+    }
+    m_bFitColumns = true;
+}
+
+void CErrorsView::Refresh() {
+    {
+        const tbxui::GridUpdateLock lock(*this);
+        try {
+            if (m_pRecordSet && !m_pRecordSet->isOpen()) {
+                m_pRecordSet->open();
+            }
+            if (refresh()) {
+                ShowDateColumns(*this, *m_pRecordSet);
+            }
+        } catch (const tbx::db::DbError& error) {
+            ReportDaoError(error);
+        }
+        if (const tbxui::GridClientSize size = clientSize(); size.width > 0 && size.height > 0) {
+            fitColWidths({0, 0, rowCount(), colCount()});
+        }
+    }
+    redraw();
+}
+
+void CErrorsView::OnSize(int32_t width, int32_t height) {
+    if (!m_bFitColumns || width == 0 || height == 0 || colCount() < 1) {
+        return;
+    }
+    const tbxui::GridUpdateLock lock(*this);
+    fitColWidths({0, 0, rowCount(), colCount()});
+    fitRowHeights({0, 0, 0, colCount()});
+    m_bFitColumns = false;
+}
+
+void CErrorsView::composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const {
+    if (r >= 2 && r % 2 == 0) {
+        style.interior = kShadedRow;
+    }
+    if (r >= 1 && std::strtol(value(r, c).c_str(), nullptr, 10) == -1) {
+        style.label = "";
+    }
+}
+
+bool CErrorsView::WriteCsv(const std::string& path) {
+    std::optional<std::ofstream> file = CreateExportFile(path);
+    if (!file) {
+        return false;
+    }
+    const tbxui::GridUpdateLock lock(*this);
+    for (int32_t r = 0; r <= rowCount(); ++r) {
+        std::vector<std::string> fields;
+        bool any = false;
+        for (int32_t c = kFirstShownColumn; c <= colCount(); ++c) {
+            fields.push_back(ShownText(*this, r, c));
+            any = any || !fields.back().empty();
+        }
+        // Text-mode lines of the port-error file end with CR LF.
+        if (any) {
+            *file << CsvLine(fields, "\r\n");
+        }
+    }
+    return true;
+}
+
+void CErrorsView::WriteHtmlTable(std::ostream& file) {
+    file << HtmlGridTable(*this, NonEmptyRowsAndColumns(*this, 1, 1));
+}
+
+bool CErrorsView::WriteHtmlSection(const std::string& path, const std::string& name,
+                                   const std::string& summaryPage, const std::string& detailPage,
+                                   const std::string& strayPage, const std::string& packetRatePage,
+                                   const std::string& portDetailPage) {
+    std::optional<std::ofstream> file = OpenPageForAppend(path);
+    if (!file) {
+        return false;
+    }
+    *file << HtmlSectionHeading(name, "Port Errors Report");
+    *file << HtmlReportLinks({{"Summary Report", summaryPage},
+                              {"Port Detail Report", portDetailPage},
+                              {"Detail Report", detailPage},
+                              {"Stray Frames Report", strayPage},
+                              {"Packet Rate Report", packetRatePage}});
+    WriteHtmlTable(*file);
+    return true;
+}
+
+void CErrorsView::OnExportCsv() {
+    if (m_pResultsView == nullptr) {
+        return;
+    }
+    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
+    tbxui::FileRequest request;
+    request.title = "Save Results";
+    request.defaultName = name.empty() ? std::string() : name + kErrorsSuffix;
+    request.defaultExt = "csv";
+    request.filter = "CSV (Comma delimited) (*.csv)|*.csv||";
+    request.flags = tbxui::kOverwritePrompt | tbxui::kHideReadOnly | tbxui::kPathMustExist |
+                    tbxui::kFileMustExist;
+    if (const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request)) {
+        WriteCsv(answer->path);
+    }
+}
+
+void CErrorsView::OnExportHtml() {
+    if (m_pResultsView == nullptr) {
+        return;
+    }
+    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
+    ExportPanePage(doc_, *m_pResultsView, name + kErrorsSuffix + ".htm", name + " Chart",
+                   [this, &name](const std::string& path) {
+                       if (std::optional<std::ofstream> file = OpenPageForAppend(path)) {
+                           *file << HtmlSectionHeading(name, "Port Errors Report");
+                           WriteHtmlTable(*file);
+                       }
+                   });
+}
+
+void CErrorsView::onActivate(bool active) {
+    if (m_pResultsView == nullptr) {
+        return;
+    }
+    m_pResultsView->ShowVariantControls(false);
+    if (active) {
+        m_pResultsView->SetActiveChildKind(kPanePortErrors);
+    }
+    m_pResultsView->ShowLatencyMode(false, m_nTestType);
+    m_pResultsView->UpdateTitle({});
+}
+
+} // namespace host

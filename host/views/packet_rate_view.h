@@ -1,0 +1,73 @@
+// The packet-rate pane of a test: for one time mark (an iteration, or an iteration of one frame
+// size) the transmit and receive rate of every port over the elapsed time of the run. It follows
+// a running test (new samples are appended, a newer time mark replaces the rows) and switches
+// between the time marks the results view's lists offer.
+#pragma once
+
+#include "db/ole_date.h"
+#include "host/views/pane_links.h"
+#include "ui/core/grid_model.h"
+#include "ui/core/tab_window.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class CDaoPacketRate;
+
+// Row 1 holds the captions under the port names; data starts at row 2.
+inline constexpr int32_t kPacketRateCaptionRow = 1;
+inline constexpr int32_t kPacketRateFirstDataRow = 2;
+
+class CPacketRateView : public tbxui::GridModel, public tbxui::ITabView {
+public:
+    explicit CPacketRateView(IPaneDocument& document);
+    ~CPacketRateView() override;
+
+    void SetResultsView(IResultsViewLink* view) { m_pResultsView = view; }
+    void SetTest(int32_t testType);
+    void OnInitialUpdate();
+    void ResetGrid();
+    // Follows the newest time mark and appends its new samples; 0 when the header had to be
+    // built and the test has no ports.
+    int32_t Refresh();
+    bool ShowTimeMark(int32_t iterationKey);
+    // The frame sizes (iteration key's high half, frame size low half; ascending, equal values
+    // kept) and the iteration keys (ascending, distinct) of the test's time marks.
+    void CollectTimeMarks(std::vector<uint32_t>& sizes, std::vector<uint32_t>& iterations);
+
+    void onActivate(bool active) override;
+    tbxui::CommandTable* commands() override { return &commands_; }
+
+    int32_t CurrentKey() const { return m_nIteration; }
+    int32_t FrameSize() const { return m_nFrameSize; }
+    const std::map<std::string, std::string>& PortNames() const { return m_mapPortNames; }
+
+protected:
+    void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
+
+private:
+    bool BuildHeader();
+    void FollowNewestTimeMark();
+    int32_t AppendRows(int32_t shownRows);
+    bool LoadTimeMark();
+    void AdoptTimeMark(int32_t key, int32_t frameSize, const tbx::db::OleDate& time);
+    void FitToContents();
+    std::string TestFilter() const;
+
+    IPaneDocument& doc_;
+    IResultsViewLink* m_pResultsView = nullptr;
+    std::unique_ptr<CDaoBaseSet> m_pRecordSet;
+    CDaoPacketRate* m_pRates = nullptr;
+    int32_t m_nTest = 0;
+    int32_t m_nIteration = 0;
+    int32_t m_nFrameSize = -1;
+    tbx::db::OleDate m_Time;
+    std::map<std::string, std::string> m_mapPortNames;
+    tbxui::CommandTable commands_;
+};
+
+} // namespace host

@@ -1,0 +1,40 @@
+// What the results views ask of the document beyond what the record sets ask: the tests of the
+// profile, their record sets, the run state and the display choices the views keep there.
+#pragma once
+
+#include "host/results/results_document.h"
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+class CDaoBaseSet;
+
+class IResultsViewDocument : public IResultsDocument {
+public:
+    // The test's name at a display index, and its type (TestIndex); an index past the list is
+    // answered as it is.
+    virtual std::string GetTestName(int32_t index) const = 0;
+    virtual int32_t GetTestType(int32_t index) const = 0;
+    // Whether the test at the index is in the snap-in's chart-test list.
+    virtual bool IsChartTest(int32_t index) const = 0;
+    // The record set of a test type and result kind (1 results, 2 stray frames, 3 port errors,
+    // 4 packet rate, 5 tracking ports); nullptr when the test has none.
+    virtual CDaoBaseSet* RecordSet(int32_t type, int32_t kind) = 0;
+    // Non-zero while a test runs.
+    virtual bool IsRunActive() const = 0;
+    virtual void SetLatencyKind(int32_t kind, int32_t type) = 0;
+    // The throughput summary's value (0 percent, 1 frames per second, 2 bits per second) and
+    // its column per frame size.
+    virtual void SetThroughputChartValue(int32_t value) = 0;
+    virtual void SetPerFrameSize(bool perFrameSize) = 0;
+    // Stores the detail heading's unit choice (1 Mbps, 2 Kbps, anything else bps) for a test.
+    virtual void SetBandwidthUnit(int32_t code, int32_t type) = 0;
+    // The jumbo chart's metric (1 minimum, 2 average, 3 maximum, 4 frame loss, 5 standard
+    // deviation).
+    virtual int32_t JumboChartMetric() const = 0;
+    virtual void SetJumboChartMetric(int32_t metric) = 0;
+};
+
+} // namespace host

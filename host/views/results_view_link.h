@@ -1,0 +1,30 @@
+// The results view as the document drives it: made with its tabs, refreshed after runs and
+// commits, shown and hidden, told of the snap-in's variable updates.
+#pragma once
+
+#include "host/loomhall_doc.h"
+#include "host/views/results_view.h"
+
+#include <memory>
+
+namespace host {
+
+class ResultsViewLink final : public IResultsView {
+public:
+    ResultsViewLink(IResultsViewDocument& document, int32_t testIndex, ResultsViewServices services)
+        : view_(document, testIndex, services) {
+        view_.BuildTabs(true);
+    }
+    void Refresh() override { view_.RefreshViews(); }
+    void ResultsCommitted() override { view_.ResultsCommitted(1); }
+    void RefreshPane(int32_t kind) override { view_.ResultsCommitted(kind); }
+    void SetShown(bool shown) override { view_.SetShown(shown); }
+    void VariantInfoChanged() override { view_.FillVariantCombos(true); }
+    void EnableVariantControls() override { view_.EnableVariantControls(); }
+    CResultsView& View() { return view_; }
+
+private:
+    CResultsView view_;
+};
+
+} // namespace host

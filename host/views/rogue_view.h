@@ -1,0 +1,78 @@
+// The stray-frames pane of a test: the test's stray-frames table read straight from the result
+// database, negative values shown as "N/A", a warning once per run when a running test has
+// stored too many stray frames, and its CSV file and HTML section.
+#pragma once
+
+#include "host/connect_msg.h"
+#include "host/views/pane_links.h"
+#include "ui/core/command_table.h"
+#include "ui/core/modeless.h"
+#include "ui/core/tab_window.h"
+#include "ui/records/record_grid.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace host {
+
+// A running test that has stored this many stray frames is warned of once.
+inline constexpr int32_t kStrayWarningCount = 5000;
+inline constexpr const char* kStrayWarningText = "Too many stray frames found for %s!";
+// Data rows of the result grids with an even number (rows 2, 4, ...) are shaded this colour.
+inline constexpr tbxui::Rgb kShadedRow{100, 255, 255};
+inline constexpr tbxui::Rgb kHeadingNavy{0, 0, 128};
+
+// The navy headings with white text and the white row headings of the record-bound panes.
+void SetResultHeadingStyles(tbxui::GridModel& grid);
+
+class CRogueView : public tbxui::RecordGridModel, public tbxui::ITabView {
+public:
+    CRogueView(IPaneDocument& document, tbxui::IModelessDialogs& windows);
+    ~CRogueView() override;
+
+    void SetResultsView(IResultsViewLink* view) { m_pResultsView = view; }
+    bool SetTest(int32_t testType);
+    void OnInitialUpdate();
+    void SetupGrid();
+    void Requery();
+    void SetLoadHeading();
+    // Writes the table as a CSV file; false when the file cannot be created (shown).
+    bool WriteCsv(const std::string& path);
+    // Appends the stray-frames section to a page that has its head already.
+    bool WriteHtmlStray(const std::string& path, const std::string& name,
+                        const std::string& summaryPage, const std::string& detailPage,
+                        const std::string& packetRatePage, const std::string& portErrorsPage,
+                        const std::string& portDetailPage);
+    void OnExportCsv();
+    void OnExportHtml();
+    // The client area was resized: the first non-empty size after the set-up fits the columns.
+    void OnSize(int32_t width, int32_t height);
+
+    void onActivate(bool active) override;
+    tbxui::CommandTable* commands() override { return &commands_; }
+
+    CDaoBaseSet* RecordSet() const { return m_pRecordSet.get(); }
+    ConnectMsg* WarningBox() const { return m_pWarningBox.get(); }
+
+protected:
+    void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
+
+private:
+    void SetHeading(int32_t column, const std::string& text);
+    void ApplyHeadings();
+    int32_t HeaderColumns(int32_t csvColumns) const;
+
+    IPaneDocument& doc_;
+    tbxui::IModelessDialogs& windows_;
+    IResultsViewLink* m_pResultsView = nullptr;
+    std::unique_ptr<CDaoBaseSet> m_pRecordSet;
+    int32_t m_nTestType = 0;
+    bool m_bFitColumns = true;
+    std::unique_ptr<ConnectMsg> m_pWarningBox;
+    bool m_bWarningShown = false;
+    std::map<int32_t, std::string> headings_; // kept over every re-read
+    tbxui::CommandTable commands_;
+};
+
+} // namespace host

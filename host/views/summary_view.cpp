@@ -1,0 +1,250 @@
+#include "host/views/summary_view.h"
+
+#include "host/results/dao_base_set.h"
+#include "host/views/results_view.h"
+#include "host/views/results_view_document.h"
+
+#include "tbx/com/hresult.h"
+
+namespace host {
+
+namespace {
+
+using tbxui::CommandId;
+using tbxui::menuCommand;
+using tbxui::menuPopup;
+using tbxui::menuSeparator;
+
+constexpr int32_t kFrameLossType = 0;
+constexpr int32_t kLatencyType = 1;
+constexpr int32_t kJumboType = 4;
+constexpr int32_t kThroughputType = 5;
+constexpr int32_t kFrameSizeVariant = 1;
+constexpr int32_t kIterationVariant = 2;
+constexpr int32_t kFrameSizeAxis = 2;
+constexpr int32_t kFirstColumnWidth = 160;
+
+tbxui::MenuTemplate ArrangementItems() {
+    return {menuCommand(ID_BY_ITERATION, "By Iteration"),
+            menuCommand(ID_BY_FRAME_SIZE, "By Framesize")};
+}
+
+} // namespace
+
+void SummaryGrid::composeStyle(int32_t r, int32_t c, tbxui::CellStyle& s) const {
+    if (ReadsNegative(value(r, c))) {
+        s.label = kNotAvailable;
+    }
+    if (r > 0 && !isRowHidden(r)) {
+        // Visible data rows alternate from the first one: count them up to this one.
+        int32_t visible = 0;
+        for (int32_t row = 1; row <= r; ++row) {
+            visible += isRowHidden(row) ? 0 : 1;
+        }
+        s.interior = visible % 2 == 1 ? kWhite : kShadeCyan;
+    }
+}
+
+CTableView::CTableView(const ResultTabContext& context)
+    : view_(context.view), document_(context.document), testType_(context.testType),
+      recordSet_(context.document.RecordSet(context.testType, 1)) {
+    grid_.rightClicked = [this] { return OnRightButton(); };
+    AddCommands();
+}
+
+void CTableView::InitialUpdate() {
+    if (recordSet_ != nullptr) {
+        recordSet_->filter = "Type<>2";
+    }
+    const tbxui::GridUpdateLock lock(grid_);
+    grid_.SetHeadingStyles();
+    grid_.setColWidth(0, kFirstColumnWidth);
+    if (const tbxui::GridClientSize size = grid_.clientSize(); size.width > 0 && size.height > 0) {
+        grid_.fitColWidths({0, 0, grid_.rowCount(), grid_.colCount()});
+    }
+    fitColumns_ = true;
+}
+
+bool CTableView::FillSummary() {
+    const tbxui::GridUpdateLock lock(grid_);
+    bool result = false;
+    if (recordSet_ != nullptr) {
+        ibenchkit::SnapInVariantInfoArray variants;
+        tbx::com::check(document_.ResultsSnapIn().GetCurrentVariantInfo(
+                            &variants, static_cast<int16_t>(testType_)),
+                        ibenchkit::IVantaSnapIn::iid);
+        std::string frameSize;
+        std::string iteration;
+        for (const ibenchkit::SNAPINVARIANTINFO& v : variants) {
+            if (v.Kind == kFrameSizeVariant) {
+                frameSize = v.Current;
+            } else if (v.Kind == kIterationVariant) {
+                iteration = v.Current;
+            }
+        }
+        result =
+            recordSet_->FillSummaryGrid(grid_, frameSize, iteration, view_.SummaryArrangement());
+        for (ibenchkit::SNAPINVARIANTINFO& v : variants) {
+            if (v.Kind == kFrameSizeVariant) {
+                v.Current = frameSize;
+            } else if (v.Kind == kIterationVariant) {
+                v.Current = iteration;
+            }
+        }
+        tbx::com::check(document_.ResultsSnapIn().SetCurrentVariantInfo(
+                            &variants, static_cast<int16_t>(testType_)),
+                        ibenchkit::IVantaSnapIn::iid);
+    }
+    if (const tbxui::GridClientSize size = grid_.clientSize(); size.width > 0 && size.height > 0) {
+        grid_.fitColWidths({0, 0, grid_.rowCount(), grid_.colCount()});
+        fitColumns_ = false;
+    }
+    grid_.redraw();
+    if (IResultTab* chart = view_.Pane(ResultTabKind::Chart)) {
+        chart->Refresh();
+    }
+    return result;
+}
+
+void CTableView::Resized() {
+    const tbxui::GridClientSize size = grid_.clientSize();
+    if (!fitColumns_ || size.width <= 0 || size.height <= 0 || grid_.colCount() <= 0) {
+        return;
+    }
+    const tbxui::GridUpdateLock lock(grid_);
+    grid_.fitColWidths({0, 0, grid_.rowCount(), grid_.colCount()});
+    grid_.fitRowHeights({0, 0, 0, grid_.colCount()});
+    fitColumns_ = false;
+}
+
+void CTableView::onActivate(bool active) {
+    const bool byFrameSize = view_.SummaryArrangement() == 1;
+    const bool perFrameThroughput = testType_ == kThroughputType && document_.PerFrameSize();
+    view_.ShowVariantControls(!perFrameThroughput && !byFrameSize);
+    if (active) {
+        view_.SetActiveChildKind(ResultTabKind::Summary);
+    }
+    if (testType_ == kThroughputType || testType_ == kLatencyType) {
+        view_.ShowViewOptionsHint(active);
+    } else if (testType_ == kFrameLossType) {
+        view_.ShowSmallLossNote(active);
+    }
+    if (active) {
+        view_.ShowLatencyMode(testType_ == kLatencyType || testType_ == kJumboType, testType_);
+        view_.UpdateTitle();
+    }
+}
+
+// Commands ------------------------------------------------------------------------------------
+
+void CTableView::AddCommands() {
+    const auto add = [this](CommandId id, std::function<void()> run, std::function<bool()> enabled,
+                            std::function<bool()> checked) {
+        commands_.add({id, {}, {}, std::move(run), std::move(enabled), std::move(checked), {}});
+    };
+    const auto throughput = [this] { return testType_ == kThroughputType; };
+    for (int32_t v = 0; v < 3; ++v) {
+        add(
+            ID_SHOW_THROUGHPUT_PERCENT + v, [this, v] { ShowStatistic(v); }, throughput,
+            [this, v] { return document_.ThroughputChartValue() == v; });
+    }
+    add(
+        ID_PER_FRAME_SIZE, [this] { OnPerFrameSize(); }, [this] { return PerFrameSizeAvailable(); },
+        [this] { return document_.PerFrameSize(); });
+    const auto latencyByIteration = [this] {
+        return testType_ == kLatencyType && view_.SummaryArrangement() == 0;
+    };
+    add(
+        ID_MINIMUM_LATENCY, [this] { ShowStatistic(1); }, latencyByIteration,
+        [this] { return document_.LatencySummary().chartStatistic == 1; });
+    add(
+        ID_AVERAGE_LATENCY, [this] { ShowStatistic(2); },
+        [this, latencyByIteration] {
+            return latencyByIteration() && document_.LatencySummary().averageSeen;
+        },
+        [this] { return document_.LatencySummary().chartStatistic == 2; });
+    add(
+        ID_MAXIMUM_LATENCY, [this] { ShowStatistic(3); },
+        [this, latencyByIteration] {
+            return latencyByIteration() && document_.LatencySummary().maximumSeen;
+        },
+        [this] { return document_.LatencySummary().chartStatistic == 3; });
+    add(
+        ID_BY_ITERATION, [this] { view_.SetSummaryArrangement(0); }, {},
+        [this] { return view_.SummaryArrangement() == 0; });
+    add(
+        ID_BY_FRAME_SIZE, [this] { view_.SetSummaryArrangement(1); }, {},
+        [this] { return view_.SummaryArrangement() == 1; });
+}
+
+void CTableView::ShowStatistic(int32_t value) {
+    if (testType_ == kThroughputType) {
+        document_.SetThroughputChartValue(value);
+    } else if (testType_ == kLatencyType) {
+        document_.LatencySummary().chartStatistic = value;
+    }
+    FillSummary();
+}
+
+void CTableView::OnPerFrameSize() {
+    document_.SetPerFrameSize(!document_.PerFrameSize());
+    view_.ShowVariantControls(!document_.PerFrameSize());
+    FillSummary();
+}
+
+// Only S_OK with a frame-size axis offers the command; S_FALSE leaves it disabled.
+bool CTableView::PerFrameSizeAvailable() {
+    if (testType_ != kThroughputType) {
+        return false;
+    }
+    ibenchkit::SnapInChartInfoArray charts;
+    const tbx::com::HRESULT hr =
+        document_.ResultsSnapIn().GetChartInfo(&charts, static_cast<int16_t>(kThroughputType));
+    return hr == tbx::com::S_OK && !charts.empty() && charts.front().XAxisKind == kFrameSizeAxis;
+}
+
+tbxui::MenuTemplate CTableView::ContextMenu() const {
+    switch (testType_) {
+    case kThroughputType:
+        return {menuCommand(ID_SHOW_THROUGHPUT_PERCENT, "%Throughput"),
+                menuCommand(ID_SHOW_FRAMES_PER_SECOND, "Frames/Sec"),
+                menuCommand(ID_SHOW_BITS_PER_SECOND, "Bits/Sec (Without L2header && CRC)"),
+                menuSeparator(), menuCommand(ID_PER_FRAME_SIZE, "Per Frame Size")};
+    case kLatencyType: {
+        tbxui::MenuTemplate menu{menuCommand(ID_MINIMUM_LATENCY, "Minimum latency"),
+                                 menuCommand(ID_AVERAGE_LATENCY, "Average latency"),
+                                 menuCommand(ID_MAXIMUM_LATENCY, "Maximum latency"),
+                                 menuSeparator()};
+        for (tbxui::MenuItem& item : ArrangementItems()) {
+            menu.push_back(std::move(item));
+        }
+        return menu;
+    }
+    case kFrameLossType:
+    case kJumboType:
+        return ArrangementItems();
+    default:
+        return {};
+    }
+}
+
+bool CTableView::OnRightButton() {
+    const tbxui::MenuTemplate menu = ContextMenu();
+    if (menu.empty()) {
+        return false;
+    }
+    tbxui::IPopupMenus* menus = view_.Services().menus;
+    if (menus == nullptr) {
+        return true;
+    }
+    if (const CommandId chosen = menus->popup(menu); chosen != 0) {
+        commands_.dispatch(chosen);
+    }
+    return true;
+}
+
+std::unique_ptr<IResultTab> MakeSummaryTab(const ResultTabContext& context) {
+    return std::make_unique<CTableView>(context);
+}
+
+} // namespace host

@@ -1,0 +1,656 @@
+#include "atm_link.h"
+
+#include "cards/big_endian.h"
+#include "structure_records.h"
+#include "traffic.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+namespace chassis_sim {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int64_t kNsPerMs = 1000000;
+constexpr int64_t kNsPerSecond = 1000000000;
+// Cells carry 48 bytes of the frame and its 8-byte AAL5 trailer.
+constexpr uint32_t kCellPayload = 48, kAal5Trailer = 8;
+constexpr int64_t kNever = -1;
+
+// Wire codes of the transfers the link states follow.
+enum LinkCode : int32_t {
+    kIlmiParams = 0x18,
+    kIlmiRegister = 0x40,
+    kIlmiDeregister = 0x41,
+    kIlmiStatic = 0x43,
+    kSaalEstablish = 0x50,
+    kSaalRelease = 0x51,
+    kElanRegister = 0x80,
+    kElanDeregister = 0x81,
+    kClipEstablish = 0x92,
+    kSvcMethod = 0x63,
+    kStream = 0x1D,
+    kStreamControl = 0x32,
+    kSonetInfo = 0x21,
+    kDs3Info = 0xE2,
+    kDs1Info = 0xE4,
+    kIlmiInfo = 0x42,
+    kSaalInfo = 0x52,
+    kClipInfo = 0x91,
+    kElanInfo = 0x82,
+    kStreamDetail = 0x25,
+    kVcdbList = 0x79,
+    kFrameDef = 0x1E,
+    kVccInfo = 0x29,
+    kTriggerInfo = 0x28,
+    kConnTriggerInfo = 0xA2,
+    kPerStreamBurst = 0xB4,
+};
+
+// Keys of what this file keeps in the chassis state, beside the card's structures.
+constexpr int32_t kLinkKey = 0x7A000000;
+constexpr int32_t kHoldKey = 0x7A000001;
+constexpr int32_t kConnectionKeys = 0x7A010000;
+constexpr int32_t kVcdbKeys = 0x7A020000;
+constexpr int32_t kSwitchKey = 0x7A000002;
+constexpr uint32_t kIndexMask = 0xFFFF;
+constexpr uint32_t kMostEntries = 512;
+
+// Stream states and the actions of the stream control.
+constexpr uint8_t kStateIdle = 0, kStateConnecting = 4, kStateConnected = 5, kStateFailed = 7;
+constexpr uint8_t kActionReset = 0, kActionConnect = 1, kActionDisconnect = 2;
+
+// The status bytes awaited by the library.
+constexpr uint8_t kIlmiUp = 3, kIlmiWaiting = 1;
+constexpr uint8_t kSaalUp0 = 10, kSaalUp1 = 4;
+constexpr uint8_t kElanJoined = 7;
+constexpr uint8_t kClipUp = 2;
+constexpr uint8_t kJoinedInstance = 1;
+
+// Switched connections the switch hands out: VPI 0, VCIs from here.
+constexpr uint32_t kFirstSvcVci = 0x100;
+constexpr uint32_t kVpiShift = 16, kCellHeaderShift = 4;
+constexpr uint8_t kSwitchedCall = 1, kSwitchedIncoming = 2;
+constexpr uint8_t kEncapsulationLane = 1;
+
+// Stream body offsets of the wire.
+constexpr size_t kStreamConnType = 2, kStreamEncapsulation = 3, kStreamPcr = 8,
+                 kStreamCellHeader = 80, kStreamDestAtm = 84;
+constexpr size_t kAddressLength = 20, kEsiAt = 13, kEsiLength = 6;
+// ILMI parameters: the end-system identifier behind the two timers.
+constexpr size_t kIlmiEsi = 8;
+// Entries of the replies.
+constexpr size_t kDetailEntry = 24, kVcdbEntry = 112, kVcdbHeader = 12;
+constexpr size_t kIlmiAddressAt = 12;
+constexpr size_t kVcdbCountAt = 8;
+
+struct LinkState {
+    bool ilmi_params = false;
+    uint8_t address[kAddressLength] = {};
+    int64_t ilmi_up_at = kNever;
+    int32_t saal_establishes = 0;
+    int64_t saal_up_at = kNever;
+    int64_t elan_up_at = kNever;
+    int64_t clip_up_at = kNever;
+    uint8_t svc_method = 0;
+    uint32_t streams = 0;      // one more than the highest stream index defined
+    uint32_t frame_length = 0; // of the last frame definition, with its CRC
+    uint64_t burst = 0;        // frames of the per-stream bursts, 0: the streams run on
+};
+struct Connection {
+    int64_t connect_at = kNever;
+    uint32_t cell_header = 0;
+    uint8_t conn_type = 0;
+    uint8_t encapsulation = 0;
+    uint8_t dest_address[kAddressLength] = {};
+    bool failed = false;
+    uint32_t peak_cell_rate = 0;
+};
+struct VcdbEntry {
+    uint8_t vpi = 0;
+    uint16_t vci = 0;
+};
+static_assert(std::is_trivially_copyable_v<LinkState>);
+static_assert(std::is_trivially_copyable_v<Connection>);
+static_assert(std::is_trivially_copyable_v<AtmLinkHolds>);
+
+template <typename Record> Bytes ToBytes(const Record& record) {
+    Bytes bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
+
+template <typename Record> std::optional<Record> FromBytes(const std::optional<Bytes>& bytes) {
+    if (!bytes || bytes->size() != sizeof(Record)) {
+        return std::nullopt;
+    }
+    Record record;
+    std::memcpy(&record, bytes->data(), sizeof record);
+    return record;
+}
+
+struct Card {
+    ChassisState& state;
+    int32_t hub;
+    int32_t slot;
+    int64_t now;
+    TrafficSim* traffic = nullptr;
+
+    LinkState Link() const {
+        return FromBytes<LinkState>(state.Load(hub, slot, 0, kLinkKey)).value_or(LinkState{});
+    }
+    void Save(const LinkState& link) const { state.Store(hub, slot, 0, kLinkKey, ToBytes(link)); }
+    AtmLinkHolds Holds() const {
+        return FromBytes<AtmLinkHolds>(state.Load(hub, slot, 0, kHoldKey)).value_or(AtmLinkHolds{});
+    }
+    std::optional<Connection> Stream(uint32_t index) const {
+        return FromBytes<Connection>(
+            state.Load(hub, slot, 0, kConnectionKeys + static_cast<int32_t>(index & kIndexMask)));
+    }
+    void Save(uint32_t index, const Connection& connection) const {
+        state.Store(hub, slot, 0, kConnectionKeys + static_cast<int32_t>(index & kIndexMask),
+                    ToBytes(connection));
+    }
+    bool Reached(int64_t at) const { return at != kNever && now >= at; }
+    bool IlmiUp(const LinkState& link) const {
+        return !Holds().ilmi_down && Reached(link.ilmi_up_at);
+    }
+};
+
+Bytes Counters(size_t length, uint32_t base) {
+    Bytes reply(length, 0);
+    for (size_t at = 0; at + 4 <= length; at += 4) {
+        PutBE32(reply, at, base + static_cast<uint32_t>(at / 4));
+    }
+    return reply;
+}
+
+std::string UploadReply(int32_t hub, int32_t slot, int32_t port, int32_t code, const Bytes& bytes) {
+    char head[32];
+    std::snprintf(head, sizeof head, "EUL %02x %02x %02x ", static_cast<unsigned>(hub),
+                  static_cast<unsigned>(slot), static_cast<unsigned>(port));
+    return head + FormatStructureRecord(code, bytes) + "\r\n\r\n>>";
+}
+
+// The line status of a family: its counters behind two status words, the first 0 while the
+// line is good.
+Bytes LineStatus(const Card& card, size_t length, uint32_t base) {
+    Bytes reply = Counters(length, base);
+    PutBE16(reply, 0, card.Holds().line_down ? 1 : 0);
+    PutBE16(reply, 2, 1);
+    return reply;
+}
+
+Bytes IlmiStatus(const Card& card) {
+    const LinkState link = card.Link();
+    Bytes reply = Counters(32, 9000);
+    reply[0] = card.IlmiUp(link) ? kIlmiUp : link.ilmi_up_at != kNever ? kIlmiWaiting : 0;
+    if (card.IlmiUp(link)) {
+        std::copy(std::begin(link.address), std::end(link.address), reply.begin() + kIlmiAddressAt);
+    }
+    return reply;
+}
+
+Bytes SaalStatus(const Card& card) {
+    Bytes reply = Counters(32, 9100);
+    PutBE16(reply, 0, 1);
+    if (card.Reached(card.Link().saal_up_at)) {
+        reply[0] = kSaalUp0;
+        reply[1] = kSaalUp1;
+    }
+    return reply;
+}
+
+Bytes ElanStatus(const Card& card, const Bytes& request) {
+    Bytes reply = Counters(88, 200);
+    reply[0] = request.empty() ? 0 : request[0];
+    reply[1] = 0;
+    if (!card.Holds().elan_down && card.Reached(card.Link().elan_up_at)) {
+        reply[0] = kJoinedInstance;
+        reply[1] = kElanJoined;
+    }
+    return reply;
+}
+
+Bytes ClipStatus(const Card& card) {
+    Bytes reply = Counters(12, 9500);
+    reply[0] = !card.Holds().clip_down && card.Reached(card.Link().clip_up_at) ? kClipUp : 0;
+    return reply;
+}
+
+uint8_t StreamState(const Card& card, const Connection& connection) {
+    if (connection.connect_at == kNever) {
+        return kStateIdle;
+    }
+    if (!card.Reached(connection.connect_at)) {
+        return kStateConnecting;
+    }
+    return connection.failed ? kStateFailed : kStateConnected;
+}
+
+// Stream entries of a (start, count) request; none when the card keeps no stream connections.
+std::optional<Bytes> StreamDetail(const Card& card, const Bytes& request) {
+    const uint32_t start = GetBE16(request, 0);
+    const uint32_t count = std::min(GetBE16(request, 2), kMostEntries);
+    Bytes reply(4, 0);
+    uint32_t found = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        const std::optional<Connection> connection = card.Stream(start + k);
+        if (!connection) {
+            continue;
+        }
+        Bytes entry(kDetailEntry, 0);
+        PutBE16(entry, 0, start + k);
+        PutBE16(entry, 2, start + k); // each stream has the connection of its own index
+        PutBE32(entry, 4, connection->cell_header);
+        entry[8] = StreamState(card, *connection);
+        reply.insert(reply.end(), entry.begin(), entry.end());
+        ++found;
+    }
+    if (found == 0) {
+        return std::nullopt;
+    }
+    PutBE16(reply, 0, start);
+    PutBE16(reply, 2, found);
+    return reply;
+}
+
+Bytes VcdbList(const Card& card, const Bytes& request) {
+    const uint32_t start = GetBE32(request, 0);
+    Bytes reply(kVcdbHeader, 0);
+    PutBE32(reply, 0, start);
+    const std::optional<VcdbEntry> entry = FromBytes<VcdbEntry>(card.state.Load(
+        card.hub, card.slot, 0, kVcdbKeys + static_cast<int32_t>(start & kIndexMask)));
+    if (entry) {
+        Bytes bytes(kVcdbEntry, 0);
+        PutBE32(bytes, 0, start);
+        bytes[11] = entry->vpi;
+        PutBE16(bytes, 12, entry->vci);
+        reply.insert(reply.end(), bytes.begin(), bytes.end());
+        PutBE32(reply, kVcdbCountAt, 1);
+    }
+    return reply;
+}
+
+// The port whose registered address is `address`: the called port of a switched connection.
+std::optional<std::pair<int32_t, int32_t>>
+CalledCard(const ChassisConfig& config, ChassisState& state, int64_t now, const uint8_t* address) {
+    for (const CardConfig& other : config.cards) {
+        if (other.port_letter != 'S') {
+            continue;
+        }
+        const Card card{state, other.hub, other.slot, now};
+        const LinkState link = card.Link();
+        if (card.IlmiUp(link) && std::equal(address, address + kAddressLength, link.address)) {
+            return std::make_pair(other.hub, other.slot);
+        }
+    }
+    return std::nullopt;
+}
+
+// The streams of the card that are connected now, by index.
+std::vector<std::pair<uint32_t, Connection>> Connected(const Card& card) {
+    std::vector<std::pair<uint32_t, Connection>> connected;
+    const uint32_t streams = std::min(card.Link().streams, kIndexMask + 1);
+    for (uint32_t index = 0; index < streams; ++index) {
+        const std::optional<Connection> connection = card.Stream(index);
+        if (connection && StreamState(card, *connection) == kStateConnected) {
+            connected.emplace_back(index, *connection);
+        }
+    }
+    return connected;
+}
+
+// The port sends its frames at the summed peak cell rate of its streams: a frame of n cells
+// every n cells' time.
+void PaceStreams(const Card& card) {
+    if (card.traffic == nullptr) {
+        return;
+    }
+    const LinkState link = card.Link();
+    uint64_t cellRate = 0;
+    for (uint32_t index = 0; index < std::min(link.streams, kIndexMask + 1); ++index) {
+        const std::optional<Connection> connection = card.Stream(index);
+        if (connection && connection->connect_at != kNever && !connection->failed) {
+            cellRate += connection->peak_cell_rate;
+        }
+    }
+    if (cellRate == 0 || link.frame_length == 0) {
+        return;
+    }
+    const uint32_t cells = (link.frame_length + kAal5Trailer + kCellPayload - 1) / kCellPayload;
+    TrafficSim::Pacing pacing;
+    pacing.mode = link.burst != 0 ? TransmitMode::kBurst : TransmitMode::kContinuous;
+    pacing.burst = static_cast<uint32_t>(std::max<uint64_t>(link.burst, 1));
+    pacing.gap_ns = static_cast<uint32_t>(
+        std::llround(static_cast<double>(kNsPerSecond) * cells / static_cast<double>(cellRate)));
+    card.traffic->SetPacing(PortAddress{card.hub, card.slot, 0}, pacing);
+}
+
+// A port's count shared out over its connected streams, the first ones taking the remainder.
+uint64_t ShareOf(uint64_t total, size_t position, size_t streams) {
+    return total / streams + (position < total % streams ? 1 : 0);
+}
+
+// Per-connection counts of a (start, count) request: `words` 32-bit values an entry, made by
+// `fill`; none when the card has no connected stream among them.
+template <typename Fill>
+std::optional<Bytes> ConnectionEntries(const Card& card, const Bytes& request, size_t words,
+                                       Fill&& fill) {
+    if (card.traffic == nullptr) {
+        return std::nullopt;
+    }
+    const auto connected = Connected(card);
+    const uint32_t start = GetBE16(request, 0);
+    const uint32_t count = std::min(GetBE16(request, 2), kMostEntries);
+    const CounterSet counters = card.traffic->Counters(PortAddress{card.hub, card.slot, 0});
+    Bytes reply(4, 0);
+    uint32_t found = 0;
+    for (size_t position = 0; position < connected.size(); ++position) {
+        const auto& [index, connection] = connected[position];
+        if (index < start || index >= start + count) {
+            continue;
+        }
+        Bytes entry(words * 4, 0);
+        fill(entry, index, connection, counters, position, connected.size());
+        reply.insert(reply.end(), entry.begin(), entry.end());
+        ++found;
+    }
+    if (found == 0) {
+        return std::nullopt;
+    }
+    PutBE16(reply, 0, start);
+    PutBE16(reply, 2, found);
+    return reply;
+}
+
+std::optional<Bytes> VccInfo(const Card& card, const Bytes& request) {
+    return ConnectionEntries(
+        card, request, 4,
+        [](Bytes& entry, uint32_t index, const Connection& connection, const CounterSet& counters,
+           size_t position, size_t streams) {
+            PutBE32(entry, 0, index);
+            PutBE32(entry, 4, connection.cell_header);
+            PutBE32(entry, 8, static_cast<uint32_t>(ShareOf(counters[kTx], position, streams)));
+            PutBE32(entry, 12, static_cast<uint32_t>(ShareOf(counters[kRx], position, streams)));
+        });
+}
+
+std::optional<Bytes> ConnectionTriggers(const Card& card, const Bytes& request) {
+    return ConnectionEntries(
+        card, request, 3,
+        [](Bytes& entry, uint32_t, const Connection&, const CounterSet& counters, size_t position,
+           size_t streams) {
+            const auto frames = static_cast<uint32_t>(ShareOf(counters[kRx], position, streams));
+            PutBE32(entry, 0, frames);
+            PutBE32(entry, 4, frames);
+            PutBE32(entry, 8, static_cast<uint32_t>(ShareOf(counters[kBytes], position, streams)));
+        });
+}
+
+// The port's trigger counts: every test frame that arrives carries the signature they match.
+std::optional<Bytes> PortTriggers(const Card& card) {
+    if (card.traffic == nullptr || Connected(card).empty()) {
+        return std::nullopt;
+    }
+    const CounterSet counters = card.traffic->Counters(PortAddress{card.hub, card.slot, 0});
+    Bytes reply(8, 0);
+    PutBE32(reply, 0, static_cast<uint32_t>(counters[kRx]));
+    PutBE32(reply, 4, static_cast<uint32_t>(counters[kBytes]));
+    return reply;
+}
+
+// The switch's next VCI.
+uint32_t NextSvcVci(ChassisState& state) {
+    Bytes next = state.Load(0, 0, 0, kSwitchKey).value_or(Bytes(4, 0));
+    const uint32_t vci = kFirstSvcVci + GetBE32(next, 0);
+    PutBE32(next, 0, GetBE32(next, 0) + 1);
+    state.Store(0, 0, 0, kSwitchKey, next);
+    return vci;
+}
+
+void ListIncoming(ChassisState& state, int32_t hub, int32_t slot, uint32_t index, uint32_t vci) {
+    const VcdbEntry entry{0, static_cast<uint16_t>(vci)};
+    state.Store(hub, slot, 0, kVcdbKeys + static_cast<int32_t>(index & kIndexMask), ToBytes(entry));
+}
+
+// A port that answers incoming calls with classical IP up: every other classical-IP client
+// resolved its address through the server and called it; the calls are listed in its VC
+// database in the order of the cards.
+void ListClassicalIpCalls(const ChassisConfig& config, const Card& card) {
+    if (!card.Reached(card.Link().clip_up_at) || card.Holds().clip_down) {
+        return;
+    }
+    uint32_t index = 0;
+    for (const CardConfig& other : config.cards) {
+        if (other.port_letter != 'S' || (other.hub == card.hub && other.slot == card.slot)) {
+            continue;
+        }
+        const Card caller{card.state, other.hub, other.slot, card.now};
+        if (!caller.Holds().clip_down && caller.Reached(caller.Link().clip_up_at)) {
+            ListIncoming(card.state, card.hub, card.slot, index++, NextSvcVci(card.state));
+        }
+    }
+}
+
+// Connects (or resets) the streams the control names.
+void ControlStreams(const ChassisConfig& config, const Card& card, const Bytes& body) {
+    if (body.size() < 12) {
+        return;
+    }
+    const uint8_t action = body[0];
+    const uint32_t first = GetBE32(body, 4);
+    const uint32_t count = std::min(GetBE32(body, 8), kMostEntries);
+    const AtmLinkHolds holds = card.Holds();
+    for (uint32_t index = first; index < first + count; ++index) {
+        std::optional<Connection> connection = card.Stream(index);
+        if (!connection) {
+            continue;
+        }
+        if (action == kActionReset || action == kActionDisconnect) {
+            connection->connect_at = kNever;
+        } else if (action == kActionConnect) {
+            connection->connect_at = card.now + kAtmConnectDelayMs * kNsPerMs;
+            connection->failed = holds.connect_down;
+            if (connection->conn_type == kSwitchedCall &&
+                connection->encapsulation == kEncapsulationLane) {
+                // The emulated LAN's server connects its members to each other.
+                const bool joined = !holds.elan_down && card.Reached(card.Link().elan_up_at);
+                connection->failed = connection->failed || !joined;
+                connection->cell_header = NextSvcVci(card.state) << kCellHeaderShift;
+            } else if (connection->conn_type == kSwitchedCall && !connection->failed) {
+                // The switch routes the call by the called address, assigns the caller the
+                // next VCI and lists the call with the called port.
+                const auto called =
+                    CalledCard(config, card.state, card.now, connection->dest_address);
+                if (!called) {
+                    connection->failed = true;
+                } else {
+                    const uint32_t vci = NextSvcVci(card.state);
+                    connection->cell_header = vci << kCellHeaderShift;
+                    ListIncoming(card.state, called->first, called->second, index,
+                                 NextSvcVci(card.state));
+                }
+            } else if (connection->conn_type == kSwitchedIncoming) {
+                // An answered call keeps the connection it was listed with.
+                connection->failed = connection->failed || connection->cell_header == 0;
+            }
+        }
+        card.Save(index, *connection);
+    }
+}
+
+void KeepStream(const Card& card, const Bytes& body) {
+    if (body.size() < kStreamDestAtm + kAddressLength) {
+        return;
+    }
+    Connection connection;
+    connection.conn_type = body[kStreamConnType];
+    connection.encapsulation = body[kStreamEncapsulation];
+    connection.cell_header = GetBE32(body, kStreamCellHeader);
+    connection.peak_cell_rate = GetBE32(body, kStreamPcr);
+    std::copy_n(body.begin() + kStreamDestAtm, kAddressLength, connection.dest_address);
+    const uint32_t index = GetBE16(body, 0);
+    card.Save(index, connection);
+    LinkState link = card.Link();
+    link.streams = std::max(link.streams, index + 1);
+    card.Save(link);
+}
+
+// Notes a set in the link states.
+void NoteSet(const ChassisConfig& config, const Card& card, int32_t code, const Bytes& body) {
+    LinkState link = card.Link();
+    const int64_t now = card.now;
+    switch (code) {
+    case kIlmiParams:
+        link.ilmi_params = true;
+        std::copy(std::begin(kAtmNetworkPrefix), std::end(kAtmNetworkPrefix), link.address);
+        for (size_t k = 0; k < kEsiLength && kIlmiEsi + k < body.size(); ++k) {
+            link.address[kEsiAt + k] = body[kIlmiEsi + k];
+        }
+        link.address[kAddressLength - 1] = 0;
+        break;
+    case kIlmiRegister:
+        if (link.ilmi_params) {
+            link.ilmi_up_at = now + kAtmIlmiDelayMs * kNsPerMs;
+        }
+        break;
+    case kIlmiStatic:
+        std::copy_n(body.begin(), std::min(body.size(), kAddressLength), link.address);
+        link.ilmi_up_at = now + kAtmIlmiDelayMs * kNsPerMs;
+        break;
+    case kIlmiDeregister:
+        link.ilmi_up_at = kNever;
+        break;
+    case kSaalEstablish: {
+        ++link.saal_establishes;
+        const int32_t rounds = card.Holds().saal_rounds;
+        if (rounds > 0 && link.saal_establishes >= rounds && link.saal_up_at == kNever) {
+            link.saal_up_at = now + kAtmSaalDelayMs * kNsPerMs;
+        }
+        break;
+    }
+    case kSaalRelease:
+        link.saal_establishes = 0;
+        link.saal_up_at = kNever;
+        break;
+    case kElanRegister:
+        link.elan_up_at = now + kAtmElanDelayMs * kNsPerMs;
+        break;
+    case kElanDeregister:
+        link.elan_up_at = kNever;
+        break;
+    case kClipEstablish:
+        link.clip_up_at = now + kAtmClipDelayMs * kNsPerMs;
+        break;
+    case kSvcMethod:
+        link.svc_method = body.size() > 3 ? body[3] : 0;
+        card.Save(link);
+        ListClassicalIpCalls(config, card);
+        return;
+    case kStream:
+        KeepStream(card, body);
+        return;
+    case kStreamControl:
+        ControlStreams(config, card, body);
+        PaceStreams(card);
+        return;
+    case kFrameDef:
+        link.frame_length = GetBE16(body, 2);
+        break;
+    case kPerStreamBurst:
+        // Each stream of the range sends a burst of the given size when the port starts.
+        link.burst = static_cast<uint64_t>(GetBE16(body, 2)) * GetBE32(body, 12);
+        card.Save(link);
+        PaceStreams(card);
+        return;
+    default:
+        return;
+    }
+    card.Save(link);
+}
+
+bool IsAtm(const ChassisConfig& config, int32_t hub, int32_t slot) {
+    const CardConfig* card = config.FindCard(hub, slot);
+    return card != nullptr && card->port_letter == 'S';
+}
+
+} // namespace
+
+void HoldAtmLink(ChassisState& state, int32_t hub, int32_t slot, const AtmLinkHolds& holds) {
+    state.Store(hub, slot, 0, kHoldKey, ToBytes(holds));
+}
+
+std::optional<std::string> AnswerAtmLinkTransfer(const ChassisConfig& config, ChassisState& state,
+                                                 TrafficSim* traffic, const AtmTransfer& transfer) {
+    for (const int32_t slot : transfer.slots) {
+        if (!IsAtm(config, transfer.hub, slot)) {
+            return std::nullopt;
+        }
+    }
+    const int64_t now = traffic != nullptr ? traffic->Clock().NowNs() : 0;
+    const Bytes& data = *transfer.data;
+    const bool set = !transfer.upload || transfer.code == kStreamControl;
+    if (set) {
+        for (const int32_t slot : transfer.slots) {
+            NoteSet(config, Card{state, transfer.hub, slot, now, traffic}, transfer.code, data);
+        }
+        return std::nullopt;
+    }
+    const Card card{state, transfer.hub, transfer.slots.front(), now, traffic};
+    std::optional<Bytes> reply;
+    switch (transfer.code) {
+    case kSonetInfo:
+        reply = LineStatus(card, 36, 3000);
+        break;
+    case kDs3Info:
+        reply = LineStatus(card, 76, 9600);
+        break;
+    case kDs1Info:
+        reply = LineStatus(card, 68, 9700);
+        break;
+    case kIlmiInfo:
+        reply = IlmiStatus(card);
+        break;
+    case kSaalInfo:
+        reply = SaalStatus(card);
+        break;
+    case kElanInfo:
+        reply = ElanStatus(card, data);
+        break;
+    case kClipInfo:
+        reply = ClipStatus(card);
+        break;
+    case kStreamDetail:
+        reply = StreamDetail(card, data);
+        break;
+    case kVccInfo:
+        reply = VccInfo(card, data);
+        break;
+    case kConnTriggerInfo:
+        reply = ConnectionTriggers(card, data);
+        break;
+    case kTriggerInfo:
+        reply = PortTriggers(card);
+        break;
+    case kVcdbList:
+        if (card.Link().svc_method != 0) {
+            reply = VcdbList(card, data);
+        }
+        break;
+    default:
+        break;
+    }
+    if (!reply) {
+        return std::nullopt;
+    }
+    return UploadReply(transfer.hub, card.slot, transfer.port, transfer.code, *reply);
+}
+
+} // namespace chassis_sim

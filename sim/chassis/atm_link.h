@@ -1,0 +1,47 @@
+// The link side of the emulated ATM signalling cards and the network behind them: the line
+// status of each family, ILMI registration with its address, the SSCOP/SAAL link, emulated-LAN
+// joins, classical IP, and the connection of the streams (a PVC keeps the VPI and VCI it was
+// given; a switched connection gets one the switch assigns and lists in the called port's VC
+// database). Every state comes up after a delay on the chassis clock and can be held down.
+#pragma once
+
+#include "cards/atm_card.h"
+#include "chassis_config.h"
+#include "chassis_state.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace chassis_sim {
+
+class TrafficSim;
+
+// States a test holds down on one ATM card.
+struct AtmLinkHolds {
+    bool line_down = false;    // the line status of every family reports an alarm
+    bool ilmi_down = false;    // ILMI never registers
+    int32_t saal_rounds = 1;   // SAAL comes up after this many establish commands (0: never)
+    bool elan_down = false;    // the emulated LAN is never joined
+    bool clip_down = false;    // classical IP never resolves its server
+    bool connect_down = false; // streams never connect (their state reads "failed")
+};
+void HoldAtmLink(ChassisState& state, int32_t hub, int32_t slot, const AtmLinkHolds& holds);
+
+// Delays of the link states, in milliseconds of the chassis clock.
+inline constexpr int64_t kAtmIlmiDelayMs = 2000;
+inline constexpr int64_t kAtmSaalDelayMs = 1000;
+inline constexpr int64_t kAtmElanDelayMs = 2000;
+inline constexpr int64_t kAtmClipDelayMs = 1000;
+inline constexpr int64_t kAtmConnectDelayMs = 500;
+
+// The network prefix of the addresses ILMI registers.
+inline constexpr uint8_t kAtmNetworkPrefix[13] = {0x39, 0x84, 0x0F, 0x80, 0x01, 0xBC, 0x72,
+                                                  0x00, 0x01, 0x00, 0x00, 0x00, 0x00};
+
+// The answer to a transfer that concerns the link states; none when the ATM card's ordinary
+// answer stands (sets are noted here and still kept by the card).
+std::optional<std::string> AnswerAtmLinkTransfer(const ChassisConfig& config, ChassisState& state,
+                                                 TrafficSim* traffic, const AtmTransfer& transfer);
+
+} // namespace chassis_sim
