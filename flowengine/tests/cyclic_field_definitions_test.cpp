@@ -45,13 +45,17 @@ protected:
         // Ports with networks: a Delta-350A pair (outside group G), a Delta-400A pair.
         for (auto [name, slot, port] : {std::tuple{"CTx", 1U, 0U}, std::tuple{"CRx", 1U, 1U},
                                         std::tuple{"GTx", 2U, 2U}, std::tuple{"GRx", 2U, 3U}}) {
-            FlowPortRecord record = PortRecord(name, slot, port);
-            record.ipv4Networks = kNetworks;
-            record.ipv4NetworkCount = 2;
-            const auto ready = ApiReadyFlag().exchange(kApiIdle);
-            EXPECT_EQ(FlowAddPort(&record), 1) << name;
-            ApiReadyFlag().store(ready);
+            AddNetworkPort(name, slot, port);
         }
+    }
+    // A port with both networks.
+    void AddNetworkPort(const char* name, uint32_t slot, uint32_t port) {
+        FlowPortRecord record = PortRecord(name, slot, port);
+        record.ipv4Networks = kNetworks;
+        record.ipv4NetworkCount = 2;
+        const auto ready = ApiReadyFlag().exchange(kApiIdle);
+        EXPECT_EQ(FlowAddPort(&record), 1) << name;
+        ApiReadyFlag().store(ready);
     }
     void TearDown() override {
         SetCurrentTest(nullptr);
@@ -393,6 +397,64 @@ TEST_F(CyclicFieldDefinitionsTest, TheDelta400AStepsAUdpFlowsVariableFieldsFrame
         EXPECT_EQ(frame.frame.source_port, 5000 + 2 * ((n / 2) % 9));
         EXPECT_EQ(frame.destination_ip, Ip(10, 0, 0, 1));
         EXPECT_EQ(frame.frame.destination_port, 7000);
+    }
+}
+
+// The edge cases of the counts, read back frame by frame from a Delta-230A: the all-ones host
+// part skipped, and a priority that would pass 7.
+TEST_F(CyclicFieldDefinitionsTest, TheCardStopsWhereTheFieldsEnd) {
+    constexpr uint32_t kDelta230Slot = 4;
+    struct Case {
+        const char* what;
+        uint32_t port; // of the Delta-230A
+        int32_t type;
+        bool skipSpecial;
+        int word;
+        uint32_t values;
+    };
+    const Case cases[] = {
+        {"source addresses up to 10.1.0.254", 0, kFlowIp, true, CFlow::kStepSourceIp, 5},
+        {"priorities 6 and 7", 1, kFlowVlanIp, false, CFlow::kStepVlanPriority, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string tx = "S" + std::to_string(c.port);
+        AddNetworkPort(tx.c_str(), kDelta230Slot, c.port);
+        FlowFlowRecord& record = CyclicRecord(tx.c_str(), "GRx", c.type);
+        if (c.type == kFlowVlanIp) {
+            record.protocol = {};
+            FlowVlanIPv4Part& part = record.protocol.vlanIPv4;
+            part.vlanId = 100;
+            part.vlanPriority = 6;
+            part.timeToLive = 64;
+            WriteBigEndian32(part.sourceIp, Ip(10, 1, 0, 1));
+            WriteBigEndian32(part.destinationIp, Ip(10, 0, 0, 1));
+        } else {
+            WriteBigEndian32(record.protocol.ethernetIPv4.sourceIp, Ip(10, 1, 0, 250));
+        }
+        record.skipSpecialAddress = c.skipSpecial ? 1 : 0;
+        record.variableSteps[c.word] = 1;
+        CFlow* flow = Make(record);
+        auto* port = dynamic_cast<CEthernetPort*>(flow->TxPort());
+        ASSERT_NE(port, nullptr);
+        port->AddTxFlow(flow);
+        port->CheckTxStreamCount();
+        port->DefineStreams();
+        EXPECT_EQ(Texts(), std::vector<std::string>{});
+        const std::vector<chassis_sim::StreamEntry> streams =
+            Streams({0, static_cast<int32_t>(kDelta230Slot), static_cast<int32_t>(c.port)});
+        ASSERT_EQ(streams.size(), 1U);
+        for (uint64_t n = 0; n < 24; ++n) {
+            SCOPED_TRACE(n);
+            const chassis_sim::StreamEntry frame = chassis_sim::FrameOf(streams[0], n);
+            const auto k = static_cast<uint32_t>((n / 2) % c.values);
+            if (c.type == kFlowVlanIp) {
+                EXPECT_EQ(frame.frame.vlan_tag >> 13, 6 + k);
+                EXPECT_EQ(frame.frame.vlan_tag & 0x0FFF, 100);
+            } else {
+                EXPECT_EQ(frame.source_ip, Ip(10, 1, 0, 250) + k);
+            }
+        }
     }
 }
 
