@@ -503,4 +503,26 @@ TEST_F(CyclicFieldDefinitionsTest, TheDelta110StepsAddressesByItsExtensionsManip
     }
 }
 
+// The Delta-350A takes the manipulation with the load's extension: one step for the destination
+// address and MAC together.
+TEST_F(CyclicFieldDefinitionsTest, TheDelta350AStepsAddressAndMacTogether) {
+    FlowFlowRecord& record = CyclicRecord("CTx", "CRx");
+    record.variableSteps[CFlow::kStepDestinationIp] = 1;
+    record.variableSteps[CFlow::kStepDestinationMac] = 1;
+    CFlow* flow = Make(record);
+    flow->DefineStreams(1);
+    flow->ApplyLoad(1000, 1, 100.0, 1, 32);
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kDelta350);
+    ASSERT_EQ(streams.size(), 1U);
+    for (uint64_t n = 0; n < 30; ++n) {
+        SCOPED_TRACE(n);
+        const chassis_sim::StreamEntry frame = chassis_sim::FrameOf(streams[0], n);
+        const uint32_t k = static_cast<uint32_t>((n / 2) % 9);
+        EXPECT_EQ(frame.destination_ip, Ip(10, 0, 0, 1) + k);
+        EXPECT_EQ(frame.frame.destination_mac, Mac(kDestinationMac) + k);
+        EXPECT_EQ(frame.source_ip, Ip(10, 1, 0, 1));
+    }
+}
+
 } // namespace
