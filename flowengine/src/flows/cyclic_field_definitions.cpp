@@ -74,7 +74,8 @@ constexpr size_t kRecordSourcePort = 76, kRecordDestinationPort = 78;
 static_assert(offsetof(StreamUDP, UDPSrc) == kRecordSourcePort &&
               offsetof(StreamUDP, UDPDest) == kRecordDestinationPort &&
               offsetof(StreamTCP, SourcePort) == kRecordSourcePort &&
-              offsetof(StreamTCP, DestPort) == kRecordDestinationPort);
+              offsetof(StreamTCP, DestPort) == kRecordDestinationPort &&
+              offsetof(StreamRTP, UDPSrc) == kRecordSourcePort);
 
 // The learning frame is an untagged or tagged IPv4 frame with fixed places.
 constexpr uint16_t kArpFrameSourceIpBits = 208, kArpFrameDestinationIpBits = 240,
@@ -352,6 +353,9 @@ void CEthernetFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* se
     const uint32_t ipAt = tagged ? network + kTagBits * tags + kTagBits : network;
     const uint32_t portAt = tagged ? network + kTagBits * (tags + 1) : network;
     const auto* header = static_cast<const StreamIP*>(HeaderRecord());
+    if (header == nullptr) {
+        return; // a flow without a header record has no field to vary
+    }
     const bool withPorts =
         HasProtocolFeature(kFeatureUdpPayload) || HasProtocolFeature(kFeatureIpHeader);
 
