@@ -10,6 +10,7 @@
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "model/test_core.h"
+#include "ports/atm_port.h"
 #include "ports/port_base.h"
 
 #include <algorithm>
@@ -84,6 +85,20 @@ constexpr uint16_t kArpFrameSourceIpBits = 208, kArpFrameDestinationIpBits = 240
 // Link headers of the cards that do not carry Ethernet frames.
 constexpr int32_t kFourByteLinkCards[] = {41, 48, 56, 57, 58, 65};
 constexpr uint32_t kFourByteLink = 4, kEthernetLink = 14, kLabelEntryBytes = 4;
+// The ATM cards whose link header follows the encapsulation of the flow's VC.
+constexpr int32_t kFirstVcLinkCard = 59, kLastVcLinkCard = 62;
+struct VcLink {
+    uint8_t encapsulation;
+    uint32_t length;
+    uint32_t macBits;
+};
+constexpr VcLink kVcLinks[] = {
+    {kAtmEncapLlcRouted, 8, 0},
+    {kAtmEncapLlcBridged, 24, 80},
+    {kAtmEncapVcMuxBridged, 16, 16},
+};
+
+bool IsVcLinkCard(int32_t card) { return card >= kFirstVcLinkCard && card <= kLastVcLinkCard; }
 
 constexpr char kCyclicTxPortLead[] = "Cyclic flows: Tx Port ";
 constexpr char kArpTxPortLead[] = "Virtual Cyclic ARP flows: Tx Port ";
@@ -142,12 +157,30 @@ uint64_t FittingCount(uint64_t wanted, uint64_t start, uint64_t hostMask, uint64
 
 } // namespace
 
+std::optional<uint8_t> CFlow::VcEncapsulation() {
+    const auto* atm = dynamic_cast<const CAtmPort*>(mTxPort);
+    const int32_t vc = VcIndex();
+    if (atm == nullptr || vc < 0 || static_cast<size_t>(vc) >= atm->Vcs().size()) {
+        return std::nullopt;
+    }
+    return atm->Vcs()[static_cast<size_t>(vc)]->entry.encapsulation;
+}
+
 CFlow::LinkHeader CFlow::LinkHeaderLength() {
     LinkHeader link;
     const int32_t card = mTxPort != nullptr ? mTxPort->CardType() : 0;
     if (std::find(std::begin(kFourByteLinkCards), std::end(kFourByteLinkCards), card) !=
         std::end(kFourByteLinkCards)) {
         link.length = kFourByteLink;
+    } else if (IsVcLinkCard(card)) {
+        const std::optional<uint8_t> encapsulation = VcEncapsulation();
+        const auto* row = std::find_if(
+            std::begin(kVcLinks), std::end(kVcLinks),
+            [&encapsulation](const VcLink& r) { return encapsulation == r.encapsulation; });
+        if (row != std::end(kVcLinks)) {
+            link.length = row->length;
+            link.macBits = row->macBits;
+        }
     } else {
         link.length = kEthernetLink;
     }
@@ -316,8 +349,13 @@ void CEthernetFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* se
     const int32_t card = mTxPort->CardType();
     uint32_t code = SignBits(mSteps[kStepDestinationIp], kDestinationIpUp, kDestinationIpDown) |
                     SignBits(mSteps[kStepSourceIp], kSourceIpUp, kSourceIpDown);
+    const std::optional<uint8_t> encapsulation =
+        IsVcLinkCard(card) ? VcEncapsulation() : std::nullopt;
+    const bool macsOnVc =
+        encapsulation == kAtmEncapLlcBridged || encapsulation == kAtmEncapVcMuxBridged;
     if (std::find(std::begin(kFourByteLinkCards), std::end(kFourByteLinkCards), card) ==
-        std::end(kFourByteLinkCards)) {
+            std::end(kFourByteLinkCards) &&
+        (!IsVcLinkCard(card) || macsOnVc)) {
         code |= SignBits(mSteps[kStepDestinationMac], kDestinationMacUp, kDestinationMacDown) |
                 SignBits(mSteps[kStepSourceMac], kSourceMacUp, kSourceMacDown);
     }

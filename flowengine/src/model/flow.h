@@ -301,6 +301,8 @@ public:
         uint32_t macBits = 0;
     };
     LinkHeader LinkHeaderLength();
+    // The encapsulation of the flow's VC on an ATM Tx port; none off one.
+    std::optional<uint8_t> VcEncapsulation();
     // The values a field of a cyclic flow's card takes, by its side and the sides varied.
     uint32_t VariationValueCount(bool source, bool sourceVaried, bool destinationVaried) const;
     // Whether the flow's variations leave the learning frames a cyclic ARP request can carry;
