@@ -368,6 +368,28 @@ TEST_F(CyclicFieldDefinitionsTest, VlanVariationsSeenByTheLearningCode) {
     }
 }
 
+TEST_F(CyclicFieldDefinitionsTest, LearningStepsOfTheReverseDirection) {
+    struct Case {
+        uint8_t firstTag, secondTag;
+        int32_t vlanStep;
+    };
+    // Source MAC step 3, id steps 5 (first variation) and 7 (second).
+    const Case cases[] = {{0, 1, 5}, {1, 0, 7}, {1, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vlanStep);
+        FlowFlowRecord& record = CyclicRecord("CTx", "CRx");
+        record.variableSteps[CFlow::kStepSourceMac] = 3;
+        record.variableSteps[CFlow::kStepVlanId] = 5;
+        record.variableSteps[CFlow::kStepSecondVlanId] = 7;
+        record.keptValue3 = c.firstTag;
+        record.keptValue4 = c.secondTag;
+        int32_t mac = 0, vlan = -1;
+        EXPECT_EQ(Make(record)->LearningSteps(mac, vlan), 3 + c.vlanStep);
+        EXPECT_EQ(mac, 3);
+        EXPECT_EQ(vlan, c.vlanStep);
+    }
+}
+
 // The emulated cards step the fields frame by frame as the flows define them.
 TEST_F(CyclicFieldDefinitionsTest, TheDelta400AStepsAUdpFlowsVariableFieldsFrameByFrame) {
     FlowFlowRecord& record = CyclicRecord("GTx", "GRx", kFlowUdp);

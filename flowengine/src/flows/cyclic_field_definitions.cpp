@@ -218,6 +218,17 @@ bool CFlow::VariesOwnVlanTag() const {
             mSteps[kStepSecondVlanId] > 0 || mSteps[kStepSecondVlanPriority] > 0);
 }
 
+int64_t CFlow::LearningSteps(int32_t& sourceMacStep, int32_t& vlanStep) const {
+    sourceMacStep = mSteps[kStepSourceMac];
+    vlanStep = 0;
+    if (mVlanTagIndex == 0) {
+        vlanStep = mSteps[kStepVlanId];
+    } else if (mVlanTagIndex2 == 0) {
+        vlanStep = mSteps[kStepSecondVlanId];
+    }
+    return int64_t{sourceMacStep} + vlanStep;
+}
+
 bool CFlow::CanRunCyclicArp(bool destinationSide) {
     bool can = true;
     const auto refuse = [&](const std::string& tail) {

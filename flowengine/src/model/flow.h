@@ -313,6 +313,9 @@ public:
     uint32_t VlanFieldBitOffset(int variation);
     // The flow varies a field of its own VLAN tag.
     bool VariesOwnVlanTag() const;
+    // The steps the reverse direction's learning frames take: the source MAC step, and the VLAN
+    // id step of the variation that changes the outermost tag (0 when neither does); their sum.
+    int64_t LearningSteps(int32_t& sourceMacStep, int32_t& vlanStep) const;
     // CRC length of the flow's port or WAN channel (4 bytes on LAN, ATM and POS ports).
     uint32_t GetCrcSize();
     // The flow's rate for an iteration from its per-iteration rate list.
