@@ -7,10 +7,14 @@
 #include "catalogue/structs/typed_structures.h"
 #include "ethernet_port_doubles.h"
 #include "ports/atm_port.h"
+#include "ports/ethernet_counters_report.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,7 @@ public:
     using CAtmPort::mTxFlows;
     using CAtmPort::mTxStreamCount;
     using CAtmPort::mVcs;
+    double OfferedLoad() const { return mOfferedLoad; }
 
     // A VC as Configure makes it (speed in kbit/s), without a chassis.
     void AddVc(const AtmVcEntry& entry) {
@@ -377,6 +382,9 @@ TEST(AtmPortCells, VcFrameRatesShareTheVcsCellsAmongItsStreams) {
     EXPECT_EQ(everyVc.atmOverhead, 10);
     EXPECT_EQ(small.VcIndex(), 0);
     EXPECT_EQ(everyVc.VcIndex(), 1);
+    // A flow's loads refer to its VC's rate.
+    everyVc.SetTxPort(&port);
+    EXPECT_EQ(everyVc.TxLineRate(), 155520000.0);
 }
 
 TEST(AtmPortCells, ConvertLoadAnswersInPercentOfTheVcs) {
@@ -400,6 +408,7 @@ TEST(AtmPortCells, ConvertLoadAnswersInPercentOfTheVcs) {
         {"negative", 155520, -5.0, 0, -5.0, -1},
         {"unknown unit", 155520, 50.0, 5, 50.0, -2},
         {"unknown unit above 100", 155520, 150.0, 5, 150.0, -4},
+        {"negative unit", 155520, 50.0, -1, 50.0, -2},
     };
     for (const Case& c : cases) {
         AtmTestPort port;
@@ -486,7 +495,12 @@ TEST_F(AtmPortTest, TheLinkWaitPollsTheAlarmWord) {
     EXPECT_EQ(errors[0].code, -502);
 }
 
-class TransmitTest : public ethernet_test::SettableTest {};
+class TransmitTest : public ethernet_test::SettableTest {
+public:
+    // Frames each flow sent, by flow.
+    uint64_t FlowTxCount(CFlow* flow) override { return sent[flow]; }
+    std::map<CFlow*, uint64_t> sent;
+};
 
 TEST_F(AtmPortTest, TransmitSetUpProgramsEachVcsBursts) {
     std::vector<AtmVcEntry> table = {Vc(1, 32, 100000), Vc(2, 40, 50000)};
@@ -549,6 +563,8 @@ TEST_F(AtmPortTest, FrameCountModeNeedsWholeBursts) {
     // 1000 frames of one stream at 113,555 frames a second.
     EXPECT_NEAR(port.FrameDurationMs(), 1000.0 * 1000 / 113555, 1e-9);
     EXPECT_NEAR(port.VcDuration(0), port.FrameDurationMs(), 1e-12);
+    // The flow's results take the time its VC needs for the frame count.
+    EXPECT_EQ(test.FlowResultValue(&flow, &port), port.VcDuration(0));
 }
 
 TEST_F(AtmPortTest, VcsTooSlowForOneFrameAreListedInOneQuestion) {
@@ -669,6 +685,148 @@ TEST_F(AtmPortTest, DescribeWritesTheLineSettingsAndTheVcTable) {
                                    std::string(86, '-') +
                                    "\n1/32  g/p  \x08  \x01  2000000  7  1  "
                                    "3/40  \x00/\x00  \x04  \x00  1000000  0  1  \n"s);
+}
+
+class AtmCountersTest : public AtmPortTest {
+protected:
+    // The port sends a burst of 100 frames, with CRC errors when asked.
+    void SendBurst(const chassis_sim::PortAddress& port, bool crcErrors) {
+        chassis_sim::PortSettings settings = *emulator->Traffic().Settings(port);
+        settings.crc_errors = crcErrors;
+        settings.mode = chassis_sim::TransmitMode::kBurst;
+        settings.burst = 100;
+        emulator->Traffic().Update(port, settings);
+        emulator->Traffic().Start(port);
+        emulatorClock.AdvanceMs(1000);
+    }
+    // The report row's Transmitted, Transmitted(Signature), Received, Received(Signature) and
+    // CRC columns.
+    static std::vector<std::string> Columns(const std::string& report) {
+        std::istringstream lines(report);
+        std::string line;
+        std::string row;
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line[0] == '3') {
+                row = line;
+            }
+        }
+        std::istringstream words(row);
+        std::vector<std::string> columns;
+        for (std::string word; words >> word;) {
+            columns.push_back(word);
+        }
+        return columns.size() >= 8 ? std::vector<std::string>{columns[2], columns[3], columns[4],
+                                                              columns[5], columns[7]}
+                                   : columns;
+    }
+};
+
+TEST_F(AtmCountersTest, TransmittedColumnsAddEachFlowsSender) {
+    std::vector<AtmVcEntry> table = {Vc(1, 32, 1000)};
+    FlowPortRecord senderRecord = AtmRecord(table);
+    AtmTestPort atmSender;
+    atmSender.Configure(&senderRecord);
+    FlowPortRecord receiverRecord = AtmRecord(table);
+    receiverRecord.port = 1;
+    AtmTestPort receiver;
+    receiver.Configure(&receiverRecord);
+    FlowPortRecord deltaRecord = PortRecord("D1", 0, 0);
+    deltaRecord.speed = 8;
+    ethernet_test::EthernetTestPort delta;
+    delta.Configure(&deltaRecord);
+    SendBurst({0, static_cast<int32_t>(kAtmSlot), 0}, true);
+    SendBurst({0, 0, 0}, false);
+    std::vector<uint32_t> deltaWords(24);
+    deltaWords[21] = 100; // the Delta-110's transmitted signature frames
+    emulator->Tbx50().LanCards().SetExtendedCounters({0, 0, 0}, deltaWords);
+    errors.clear();
+
+    AtmFlow fromAtm(64, 1, 1, 32);
+    fromAtm.SetTxPort(&atmSender);
+    AtmFlow fromDelta(64, 1, 1, 32);
+    fromDelta.SetTxPort(&delta);
+    struct Case {
+        std::vector<CFlow*> flows;
+        std::vector<std::string> columns;
+    };
+    const Case cases[] = {
+        // The signature sum stops at the first sender that does not count signature frames.
+        {{&fromAtm, &fromDelta}, {"200", "N/A", "100", "N/A", "100"}},
+        {{&fromDelta, &fromAtm}, {"200", "N/A", "100", "N/A", "100"}},
+        // One sender twice: its counts twice.
+        {{&fromDelta, &fromDelta}, {"200", "200", "100", "N/A", "100"}},
+        {{}, {"0", "0", "100", "N/A", "100"}},
+    };
+    for (const Case& c : cases) {
+        receiver.mRxFlows = c.flows;
+        std::array<uint8_t, 92> record{};
+        std::stringstream report;
+        ASSERT_TRUE(receiver.WriteCountersReport(record, 3, &report));
+        EXPECT_EQ(Columns(report.str()), c.columns) << report.str();
+        PortErrorCounts counts{};
+        std::memcpy(&counts, record.data(), sizeof counts);
+        EXPECT_EQ(counts.crcErrors, 100U);
+        EXPECT_EQ(counts.slot, static_cast<int16_t>(kAtmSlot));
+    }
+    receiver.mRxFlows.clear();
+
+    // The totals are the signature frames of the card's extended counters: none were sent.
+    uint64_t transmitted = 7;
+    uint64_t received = 7;
+    EXPECT_FALSE(receiver.ReadCounters(transmitted, received));
+    EXPECT_EQ(transmitted, 0U);
+    EXPECT_EQ(received, 0U);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST(AtmPortCells, OfferedLoadsCountCellsAgainstTheVcsCellRate) {
+    TransmitTest test;
+    test.mDuration = 1000;
+    test.mOfferedLoad = 1;
+    AtmTestPort port;
+    port.AddVc(Vc(1, 32, 155520));
+    port.AddVc(Vc(1, 33, 77760));
+    AtmFlow first(64, 1, 1, 32);
+    AtmFlow second(100, 1, 1, 33);
+    port.AddFlow(&first);
+    port.AddFlow(&second);
+    port.CheckFlowVcs();
+    test.sent[&first] = 100000;
+    test.sent[&second] = 10000;
+    port.ComputeOfferedLoads();
+    // 64 bytes: 2 cells, 64 + 10 + 8 bytes a frame; 155,520,000 / 27 x 26 bits a second.
+    const double firstBits = 82.0 * 100000 * 8;
+    const double secondBits = (100.0 + 15 + 8) * 10000 * 8;
+    EXPECT_NEAR(first.LoadShare(), firstBits / 149760000.0 * 100, 1e-9);
+    EXPECT_NEAR(second.LoadShare(), secondBits / 74880000.0 * 100, 1e-9);
+    // The port's load refers to the last flow's VC.
+    EXPECT_NEAR(port.OfferedLoad(), (firstBits + secondBits) / 74880000.0 * 100, 1e-9);
+
+    AtmTestPort idle;
+    idle.AddVc(Vc(1, 32, 155520));
+    idle.ComputeOfferedLoads();
+    EXPECT_EQ(idle.OfferedLoad(), -1.0);
+}
+
+TEST_F(AtmPortTest, StreamArraysGoInPiecesOfAtMost8192Values) {
+    FlowPortRecord record = AtmRecord({Vc(1, 32, 1000)});
+    AtmTestPort port;
+    port.Configure(&record);
+    AtmFlow flow(64, 8200, 1, 32);
+    port.AddFlow(&flow);
+    port.CheckFlowVcs();
+    const size_t mark = emulator->Tbx50().Requests().size();
+    port.ModifyStreams(); // the card has no such streams: it refuses, the answers ignore
+    const auto reads = ReadsOf(*emulator, 0x0728, mark);
+    ASSERT_FALSE(reads.empty());
+    // Each field goes as streams 1 to 8192 and 8193 to 8200 (the link carries the long array in
+    // several wire pieces, whose later pieces hold only values).
+    const std::set<std::pair<uint32_t, uint32_t>> pieces(reads.begin(), reads.end());
+    EXPECT_TRUE(pieces.contains({1, 8192}));
+    EXPECT_TRUE(pieces.contains({8193, 8}));
+    for (const auto& [first, count] : reads) {
+        EXPECT_LE(count, 8192U) << first;
+    }
 }
 
 } // namespace

@@ -5,13 +5,17 @@
 
 #include "ethernet_port_doubles.h"
 #include "flows/vlan_ip_flow.h"
+#include "kit/recording_flow.h"
 #include "model/learning_parameters.h"
 #include "ports/ethernet_port.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <list>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +31,36 @@ constexpr uint32_t kFieldSourceIp = 5;
 class LearningPort : public CEthernetPort {
 public:
     using CEthernetPort::mDutType;
+    using CEthernetPort::mIpv6Enabled;
     using CEthernetPort::mMaxTxStreams;
+};
+
+// A received IPv6 flow from 2001:db8::1 to 2001:db8:2::1 (the learner's side) through the router
+// fe80::1, untagged or on a VLAN.
+class Ipv6Flow : public flowkit::RecordingFlow {
+public:
+    Ipv6Flow(CEthernetPort& port, uint16_t vlan, uint32_t variable) : vlan_(vlan) {
+        mIPv6 = 1;
+        mVariableCount = variable;
+        mSteps[kStepDestinationIp] = 1;
+        header_.SourceIP[0] = 0x20;
+        header_.SourceIP[1] = 0x01;
+        header_.SourceIP[15] = 1;
+        std::copy(header_.SourceIP, header_.SourceIP + 16, header_.DestinationIP);
+        header_.DestinationIP[5] = 2;
+        header_.RouterIP[0] = 0xFE;
+        header_.RouterIP[1] = 0x80;
+        header_.RouterIP[15] = 1;
+        std::copy(std::begin(kDestinationMac), std::end(kDestinationMac), header_.DestinationMAC);
+        SetTxPort(&port);
+        AddRxPort(&port);
+    }
+    void* HeaderRecord() override { return &header_; }
+    uint16_t VlanId() override { return vlan_; }
+
+private:
+    StreamIPv6VLAN header_{}; // the untagged layout is its beginning
+    uint16_t vlan_;
 };
 
 class EthernetLearningTest : public IpFlowTest {
@@ -109,6 +142,73 @@ TEST_F(EthernetLearningTest, AVariableFlowGivesOneStreamCopiesAndOnlyTheArraysTh
     }
     EXPECT_EQ(learner.GetExtraStreamCount(), 4U);
     EXPECT_TRUE(learner.StreamsDefined());
+}
+
+TEST_F(EthernetLearningTest, TheDeviceLearnsTheSourcesWhenTheRequestsStart) {
+    Receive(3);
+    learner.DefineLearningStreams();
+    EXPECT_EQ(learner.StartArps(), 1);
+    Sync(kLearner);
+    const std::map<uint32_t, uint64_t> learned =
+        emulator->Tbx50().Layer3Dut().LearnedSources(kLearner);
+    const std::map<uint32_t, uint64_t> expected = {{Ip(10, 2, 0, 1), Mac(kDestinationMac)},
+                                                   {Ip(10, 2, 0, 2), Mac(kDestinationMac)},
+                                                   {Ip(10, 2, 0, 3), Mac(kDestinationMac)}};
+    EXPECT_EQ(learned, expected);
+}
+
+TEST_F(EthernetLearningTest, LearningTestsBurstTheStreamsOfVariableFlowsOnCard40) {
+    ethernet_test::SettableTest test;
+    test.mLearningFlag = 1;
+    EngineLearningParameters().TrainingCount = 7;
+    Receive(3);
+    Receive(1, 1);
+    learner.DefineLearningStreams();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kLearner);
+    ASSERT_EQ(streams.size(), 4U);
+    // The variable flow's three streams send bursts of the training count at 31 frames a second;
+    // the single-stream flow's stream keeps its extension.
+    for (uint32_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(streams[k].rate, 31U);
+        EXPECT_EQ(streams[k].extension.burst_count, 7U);
+    }
+    EXPECT_EQ(streams[3].extension.burst_count, 0U);
+}
+
+TEST_F(EthernetLearningTest, TaggedStreamsFollowThePlainOnes) {
+    // A tagged flow to 10.2.5.1 on VLAN 100 comes first, a plain flow of two streams after it.
+    records.emplace_back("V", "D110", "D110R", Ip(10, 2, 5, 1), 1);
+    FlowFlowRecord& vlanRecord = records.back().record;
+    const FlowFlowRecord plainRecord = vlanRecord;
+    vlanRecord.flowType = kFlowVlanIp;
+    vlanRecord.protocol = {};
+    FlowVlanIPv4Part& part = vlanRecord.protocol.vlanIPv4;
+    std::memcpy(part.sourceMac, plainRecord.protocol.ethernetIPv4.sourceMac, 6);
+    std::memcpy(part.destinationMac, kDestinationMac, 6);
+    std::memcpy(part.sourceIp, plainRecord.protocol.ethernetIPv4.sourceIp, 4);
+    std::memcpy(part.destinationIp, plainRecord.protocol.ethernetIPv4.destinationIp, 4);
+    part.vlanId = 100;
+    part.timeToLive = 64;
+    std::unique_ptr<CFlow> tagged = FlowList::Instance().Create(kFlowVlanIp, 1);
+    tagged->SetRecord(&vlanRecord);
+    tagged->Configure(&vlanRecord);
+    tagged->SetTxPort(FindPortByName("D110"));
+    tagged->AddRxPort(FindPortByName("D110R"));
+    learner.AddRxFlow(tagged.get());
+    FlowList::Instance().Add(std::move(tagged));
+    Receive(2);
+    learner.DefineLearningStreams();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kLearner);
+    ASSERT_EQ(streams.size(), 3U);
+    EXPECT_EQ(streams[0].source_ip, Ip(10, 2, 0, 1));
+    EXPECT_EQ(streams[1].source_ip, Ip(10, 2, 0, 2));
+    EXPECT_FALSE(streams[1].frame.vlan_tagged);
+    EXPECT_EQ(streams[2].source_ip, Ip(10, 2, 5, 1));
+    EXPECT_TRUE(streams[2].frame.vlan_tagged);
+    EXPECT_EQ(streams[2].frame.vlan_tag & 0x0FFF, 100);
 }
 
 TEST_F(EthernetLearningTest, StepsOfTheFlowStepEveryField) {
@@ -204,6 +304,43 @@ TEST_F(EthernetLearningTest, TooManyLearningStreamsAreReportedAndCut) {
               "flows configured.");
     // The first flow's two streams fit; the second would pass the limit and ends the loop.
     EXPECT_EQ(Streams(kLearner).size(), 2U);
+}
+
+TEST_F(EthernetLearningTest, Ipv6FlowsFollowWithPlainStreamsFirst) {
+    learner.mIpv6Enabled = true;
+    Ipv6Flow tagged(learner, 5, 0);
+    Ipv6Flow plain(learner, kFlowNoVlanId, 2);
+    learner.AddRxFlow(&tagged);
+    learner.AddRxFlow(&plain);
+    const size_t mark = Mark();
+    learner.DefineLearningStreams();
+    // (The chassis library refuses the 116-byte record of the IPv6 copy request on this card; the
+    // engine goes on with the arrays.)
+    EXPECT_EQ(learner.GetExtraStreamCount(), 4U);
+    // Only the plain streams' source addresses differ: one array of 16-byte entries, the address
+    // words and four words of all ones each, from the first extra stream on.
+    Sync(kLearner);
+    std::vector<std::vector<uint8_t>> arrays;
+    const auto requests = emulator->Tbx50().Requests();
+    for (size_t i = mark; i < requests.size(); ++i) {
+        const auto& m = requests[i];
+        if ((m[kCodeAt] << 8 | m[kCodeAt + 1]) == kModifyArray) {
+            arrays.emplace_back(m.begin() + 34, m.end());
+        }
+    }
+    ASSERT_EQ(arrays.size(), 1U);
+    const std::vector<uint8_t>& a = arrays[0];
+    ASSERT_GE(a.size(), 20U + 3 * 32U);
+    EXPECT_EQ(ReadBigEndian32(&a[0]), 1U);  // first stream
+    EXPECT_EQ(ReadBigEndian32(&a[4]), 3U);  // streams
+    EXPECT_EQ(ReadBigEndian32(&a[8]), 41U); // source address
+    for (uint32_t k = 0; k < 3; ++k) {
+        const uint8_t* entry = &a[20 + 32 * k];
+        EXPECT_EQ(ReadBigEndian32(entry), 0x20010000U);
+        EXPECT_EQ(ReadBigEndian32(entry + 4), 0x00020000U);
+        EXPECT_EQ(ReadBigEndian32(entry + 12), 1U + k);
+        EXPECT_EQ(ReadBigEndian32(entry + 16), 0xFFFFFFFFU);
+    }
 }
 
 } // namespace

@@ -178,6 +178,30 @@ TEST_F(MplsFlowTest, EveryStreamCarriesTheStackOnBothPaths) {
     }
 }
 
+TEST_F(MplsFlowTest, AHighDensityFlowLabelsItsOneStream) {
+    for (const bool objects : {false, true}) {
+        SCOPED_TRACE(objects ? "objects" : "typed");
+        FlowClear();
+        CFlow* flow = AddMplsFlow(kFlowMplsUdp, "D400", "D400R", 4, kTwoLabels);
+        records.back().record.highDensity = 1;
+        std::unique_ptr<CFlow> dense = FlowList::Instance().Create(kFlowMplsUdp, 1);
+        dense->SetRecord(&records.back().record);
+        dense->Configure(&records.back().record);
+        dense->SetTxPort(flow->TxPort());
+        errors.clear();
+        if (objects) {
+            dense->DefineStreamObjects(1);
+            Commit("D400");
+        } else {
+            dense->DefineStreams(1);
+        }
+        EXPECT_TRUE(errors.empty()) << errors.front().text;
+        const std::vector<chassis_sim::StreamEntry> streams = Streams(kDelta400);
+        ASSERT_EQ(streams.size(), 1U);
+        EXPECT_EQ(streams[0].frame.labels, (std::vector<uint32_t>{kFirstWord, kSecondWord}));
+    }
+}
+
 TEST_F(MplsFlowTest, ListsHoldAtMost32Labels) {
     std::vector<FlowMplsLabelEntry> labels;
     for (uint32_t k = 0; k < 32; ++k) {

@@ -10,6 +10,7 @@
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
 #include "ethernet_port_doubles.h"
+#include "kit/recording_flow.h"
 #include "ports/ethernet_port.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_set.h"
@@ -148,6 +149,49 @@ TEST_F(PortIgmpTest, MembershipsKeepOnePairPerGroupAndVlan) {
     // A card without IGMP takes none.
     base.mCardType = 41;
     EXPECT_FALSE(base.AddIgmpMembership(kGroup2, 100));
+}
+
+// A flow to `values` destinations from a group on, `step` apart.
+class GroupFlow : public flowkit::RecordingFlow {
+public:
+    GroupFlow(uint32_t first, uint32_t values, int32_t step) : first_(first) {
+        mVariableCount = values - 1;
+        mSteps[kStepDestinationIp] = step;
+    }
+    bool GetDestinationIp(uint8_t* address) override {
+        WriteBigEndian32(address, first_);
+        return true;
+    }
+
+private:
+    uint32_t first_;
+};
+
+TEST_F(PortIgmpTest, AFlowCountsTheMembershipsOfTheLastGroupItReaches) {
+    MulticastGroupRegistry::Instance().Create(kGroup1);
+    MulticastGroupRegistry::Instance().Create(kGroup2);
+    IgmpTestPort& port = AddPort("E1", kDelta110Slot);
+    port.AddIgmpMembership(kGroup1, 0);
+    port.AddIgmpMembership(kGroup2, 100);
+    port.AddIgmpMembership(kGroup2, 200);
+    port.AddIgmpMembership(kGroup3, 0); // no registry entry
+    struct Case {
+        const char* name;
+        uint32_t first;
+        uint32_t values;
+        int32_t step;
+        uint32_t memberships;
+    };
+    const Case cases[] = {
+        {"one group", kGroup1, 1, 0, 1},
+        {"three groups, the second counted last", kGroup1, 3, 1, 2},
+        {"a step of 0 reaches the first only", kGroup1, 3, 0, 1},
+        {"a group without an entry", kGroup3, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        GroupFlow flow(c.first, c.values, c.step);
+        EXPECT_EQ(port.CountMembershipsForFlow(&flow), c.memberships) << c.name;
+    }
 }
 
 TEST_F(PortIgmpTest, RegistryEntriesKeepEachPortOnce) {

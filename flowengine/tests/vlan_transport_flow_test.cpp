@@ -87,6 +87,24 @@ protected:
         return made;
     }
 
+    // The define, modify and copy messages the Delta-110 had, with the index of the last two.
+    std::vector<std::pair<uint16_t, uint16_t>> StreamMessages() const {
+        constexpr size_t kCodeAt = 20, kBodyAt = 34;
+        enum : uint16_t { kDefine = 0x071D, kModify = 0x071E, kCopies = 0x071F };
+        Sync(kDelta110);
+        std::vector<std::pair<uint16_t, uint16_t>> seen;
+        for (const std::vector<uint8_t>& message : emulator->Tbx50().Requests()) {
+            if (message.size() < kBodyAt + 2) {
+                continue;
+            }
+            const auto code = static_cast<uint16_t>(message[kCodeAt] << 8 | message[kCodeAt + 1]);
+            if (code == kDefine || code == kModify || code == kCopies) {
+                seen.emplace_back(code, code == kDefine ? 0 : ReadBigEndian16(&message[kBodyAt]));
+            }
+        }
+        return seen;
+    }
+
     bool Raised(const std::string& text) const {
         return std::ranges::any_of(errors,
                                    [&](const core_test::ErrorCall& e) { return e.text == text; });
@@ -157,6 +175,29 @@ TEST_P(VlanTransportClassTest, TheOwnTagAndTheStackAreChecked) {
     EXPECT_TRUE(Raised("Non-Gigaloft-based port D110 does not support flows with stacked VLANs."));
 }
 
+TEST_P(VlanTransportClassTest, TheSourceNetworksVlansLimitTheOwnTag) {
+    const ClassCase& c = GetParam();
+    // D110's network of the source 10.1.0.1 lists VLAN 20; D400's lists none.
+    PortLease lease{};
+    lease.destination = {{10, 1, 0, 9}, {10, 1, 0, 254}, {255, 255, 0, 0}};
+    FindPortByName("D110")->AddNetworkFromLease(lease, 20, true);
+    FindPortByName("D400")->AddNetworkFromLease(lease, kFlowNoVlanId, true);
+    const std::string invalid = "Flow V has an invalid Vlan Id 30\n";
+    struct Case {
+        const char* tx;
+        uint16_t vlanId;
+        bool raised;
+    };
+    for (const Case& k :
+         {Case{"D110", 20, false}, Case{"D110", 30, true}, Case{"D400", 30, false}}) {
+        SCOPED_TRACE(testing::Message() << k.tx << " " << k.vlanId);
+        CFlow* flow = AddVlanFlow(c.type, k.tx, "D110R", 1, k.vlanId);
+        errors.clear();
+        flow->Validate();
+        EXPECT_EQ(Raised(invalid), k.raised);
+    }
+}
+
 TEST_P(VlanTransportClassTest, MulticastFlowsRefuseStackedTagsAndKeepThem) {
     const ClassCase& c = GetParam();
     const std::string text = "Multicast is currently not supported for flows wtih stacked VLANs.\n";
@@ -204,8 +245,11 @@ TEST_P(VlanTransportClassTest, TypedStreamsUseTheTaggedForms) {
     second->DefineStreams(4);
     cyclic->DefineStreams(5);
     EXPECT_TRUE(errors.empty()) << errors.front().text;
+    // Define at index 1, modify elsewhere; a high-density flow sends no copies.
+    EXPECT_EQ(StreamMessages(), (std::vector<std::pair<uint16_t, uint16_t>>{
+                                    {0x071D, 0}, {0x071F, 1}, {0x071E, 4}, {0x071E, 5}}));
     const std::vector<chassis_sim::StreamEntry> streams = Streams(kDelta110);
-    ASSERT_EQ(streams.size(), 5U) << "a high-density flow sends no copies";
+    ASSERT_EQ(streams.size(), 5U);
     for (size_t k = 0; k < streams.size(); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(streams[k].headers,

@@ -162,6 +162,22 @@ uint32_t Layer3DutSim::Resends(const PortAddress& port) const {
     return found != ports_.end() ? found->second.resends : 0;
 }
 
+void Layer3DutSim::LearnSources(const PortAddress& port, const std::vector<StreamEntry>& streams) {
+    std::lock_guard lock(mutex_);
+    std::map<uint32_t, uint64_t>& learned = ports_[KeyOf(port)].learned;
+    for (const StreamEntry& stream : streams) {
+        if (stream.active && stream.source_ip != 0) {
+            learned[stream.source_ip] = stream.frame.source_mac;
+        }
+    }
+}
+
+std::map<uint32_t, uint64_t> Layer3DutSim::LearnedSources(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const auto found = ports_.find(KeyOf(port));
+    return found != ports_.end() ? found->second.learned : std::map<uint32_t, uint64_t>{};
+}
+
 uint32_t Layer3DutSim::Stops(const PortAddress& port) const {
     std::lock_guard lock(mutex_);
     const auto found = ports_.find(KeyOf(port));

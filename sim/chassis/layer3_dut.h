@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "stream_table.h"
 
 #include <array>
 #include <cstdint>
@@ -59,6 +60,11 @@ public:
     uint32_t Resends(const PortAddress& port) const;
     // How many times the port stopped its pending requests.
     uint32_t Stops(const PortAddress& port) const;
+    // The port started its requests with these streams: the device learns the source address and
+    // MAC of each active IPv4 stream.
+    void LearnSources(const PortAddress& port, const std::vector<StreamEntry>& streams);
+    // The sources the device learned behind the port: IPv4 address to MAC address.
+    std::map<uint32_t, uint64_t> LearnedSources(const PortAddress& port) const;
 
     // A processor card's reported stream definition: once answered, the first frame header (the
     // Ethernet header) carries the device's MAC address as its destination.
@@ -72,6 +78,7 @@ private:
         uint32_t starts = 0;
         uint32_t resends = 0;
         uint32_t stops = 0;
+        std::map<uint32_t, uint64_t> learned;
         uint32_t gap = 0;
     };
     int64_t NowNs() const;

@@ -70,6 +70,8 @@ constexpr uint16_t kErrorUnknownCode = 0x0001;
 // A processor card reads a stream back; a port's status word.
 constexpr uint16_t kStreamReadBack = 0x1020;
 constexpr uint16_t kPortStatus = 0x0620;
+// A port starts its address-resolution requests (and sends its learning streams).
+constexpr uint16_t kStartRequests = 0x0709;
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 uint32_t Get32(const uint8_t* p) {
@@ -372,6 +374,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         }
         const auto streams = state_.stream_traffic_.StreamCount(*port);
         if (auto answer = state_.layer3_dut_.AnswerMessage(*port, code, data, streams)) {
+            if (code == kStartRequests) {
+                state_.layer3_dut_.LearnSources(*port, state_.stream_traffic_.Streams(*port));
+            }
             return *answer;
         }
     }

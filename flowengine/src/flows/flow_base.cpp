@@ -11,6 +11,7 @@
 #include "model/not_built.h"
 #include "model/test_core.h"
 #include "model/test_results.h"
+#include "ports/atm_port.h"
 #include "ports/port_base.h"
 
 #include <algorithm>
@@ -408,8 +409,15 @@ float CFlow::LoadForIteration(uint32_t iteration) {
 }
 
 double CFlow::TxLineRate() {
-    if (mTxPort->IsWanPort() || mTxPort->IsAtmPort()) {
-        // The channel's and the virtual channel's rates come with those ports' flows.
+    if (const auto* atm = dynamic_cast<const CAtmPort*>(mTxPort); atm != nullptr) {
+        // The rate of the flow's virtual channel.
+        const int32_t vc = VcIndex();
+        return vc >= 0 && static_cast<size_t>(vc) < atm->Vcs().size()
+                   ? static_cast<double>(atm->Vcs()[static_cast<size_t>(vc)]->speed)
+                   : 0.0;
+    }
+    if (mTxPort->IsWanPort()) {
+        // The channel's rate comes with the WAN flows.
         RaiseOperationNotBuilt("CFlow::TxLineRate");
         return 0.0;
     }

@@ -2,7 +2,8 @@
 // (UDP and TCP): the IPv4 header fields of the typed stream record, the checks, the streams
 // written as typed structures or as stream objects with one more header object, and the values
 // of a tracked field over a sample frame that includes the transport header. Each class gives
-// its record, its stream forms and its transport header.
+// its record, its stream forms and its transport header, and the tagged and labelled classes what
+// lies between the MAC addresses and the IPv4 header.
 #pragma once
 
 #include "catalogue/structs/typed_structures.h"
@@ -70,7 +71,8 @@ protected:
     virtual void CollectLinkValues(uint8_t* /*frame*/, const FieldValueRequest& /*request*/) {}
     // The tag field of the record before it is sent: the flow's signature setting.
     virtual void RefreshTagField() { mBaseStream.ucTagField = mSignature; }
-    // Whether a card leaves the first stream's extension checks off, on each path.
+    // Whether the Tx card leaves the first stream's extension checks off, on the typed path
+    // (the Delta-110) and on the stream-object path (never for the untagged flows).
     virtual bool SkipsExtensionChecks() const;
     virtual bool SkipsObjectExtensionChecks() const { return false; }
     // The header objects between the Ethernet and the IPv4 header of a new stream and of its
@@ -127,10 +129,10 @@ inline uint16_t SourcePortOf(const StreamRTPVLAN& stream) { return stream.UDPSrc
 inline uint16_t DestinationPortOf(const StreamRTPVLAN& stream) { return stream.UDPDest; }
 
 extern template class CTransportFlow<StreamUDP>;
+extern template class CTransportFlow<StreamTCP>;
+extern template class CTransportFlow<StreamRTP>;
 extern template class CTransportFlow<StreamUDPVLAN>;
 extern template class CTransportFlow<StreamTCPVLAN>;
 extern template class CTransportFlow<StreamRTPVLAN>;
-extern template class CTransportFlow<StreamTCP>;
-extern template class CTransportFlow<StreamRTP>;
 
 } // namespace RillwayApi

@@ -39,7 +39,6 @@ constexpr uint32_t kSignatureBytes = 18;
 constexpr uint32_t kBytesPerStackedTag = 4;
 constexpr int16_t kVlanIpHeaderOverhead = 18;
 constexpr uint8_t kStreamProtocolIpVlan = 6;
-constexpr size_t kMostStackedTags = 7;
 constexpr uint32_t kMinimumEthernetFrame = 60;
 constexpr int32_t kDutResolved = 4;
 // The numbers of the copied headers: Ethernet, the VLAN header list, IPv4.
@@ -57,15 +56,6 @@ const FlowClassRegistration kVlanIpFlowClass{"CVLanIPFlow", CreateVLanIPFlow};
 
 bool IsDelta110Model(const RW_CPort& port) {
     return port.CardType() == kCardDelta110A || port.CardType() == kCardDelta110B;
-}
-
-// The learning trainer's devices: a layer-2 switch or a layer-3 device; any other is reported.
-bool SupportsDut(int32_t dutType) {
-    if (dutType == kFlowDutLayer2Switch || dutType == kFlowDutLayer3Device) {
-        return true;
-    }
-    RaiseFlowError(flowtext::kDutNotSupported, kSeverityError, kErrorConfiguration, true);
-    return false;
 }
 
 // The tagged sample frame of the tracked field values: the MACs, the stacked tags and the own tag
@@ -144,25 +134,8 @@ void CVLanIPFlow::Validate() {
     }
     CheckNetworks(mBaseStream);
     CheckGatewayRange(mBaseStream);
-    // The own tag must be one of the source network's VLANs when the network lists them.
-    const FlowIPv4NetworkEntry* network =
-        networkcheck::FindPortNetwork(mTxPort->Networks(), mBaseStream.SourceIP);
-    if (network != nullptr && network->vlanListPresent != 0) {
-        const uint16_t* first = network->vlanIds;
-        const uint16_t* last = first == nullptr ? first : first + network->vlanIdCount;
-        if (std::find(first, last, mBaseStream.VLAN_Vid) == last) {
-            RaiseFlowError(std::string(flowtext::kFlowWord) + mName +
-                               std::string(flowtext::kInvalidVlanId) +
-                               std::to_string(mBaseStream.VLAN_Vid) + "\n",
-                           kSeverityError, kErrorConfiguration, true);
-        }
-    }
-    if (mStackedTags.size() > kMostStackedTags) {
-        RaiseFlowError(std::string(flowtext::kTooManyTags) +
-                           std::to_string(mStackedTags.size() + 1) +
-                           std::string(flowtext::kTagsOnFlow) + mName + ".\n",
-                       kSeverityError, kErrorConfiguration, true);
-    }
+    CheckSourceVlan(mName, mTxPort->Networks(), mBaseStream.SourceIP, mBaseStream.VLAN_Vid);
+    CheckStackedTagLimit(mName, mStackedTags.size());
 }
 
 void CVLanIPFlow::ValidateStutter() {
@@ -185,15 +158,11 @@ void CVLanIPFlow::ValidateStutter() {
 
 void CVLanIPFlow::ValidateNetworks() {
     ApplySourceNetwork(mBaseStream, mName, mTxPort->Networks());
-    if (!IsValidVlanId(mBaseStream.VLAN_Vid)) {
-        RaiseFlowError(std::string(flowtext::kFlowWord) + mName +
-                           std::string(flowtext::kCannotBeTagged),
-                       kSeverityError, kErrorConfiguration, true);
-    }
+    CheckTaggable(mName, mBaseStream.VLAN_Vid, flowtext::kCannotBeTagged);
 }
 
 void CVLanIPFlow::FormRxFlow(RxFlowRecord& record, int32_t dutType) {
-    if (SupportsDut(dutType)) {
+    if (SupportsVlanDut(dutType)) {
         static const std::vector<FlowIPv4NetworkEntry*> kNoNetworks;
         FillRxFlow(record, mBaseStream, dutType,
                    mRxPorts.empty() ? kNoNetworks : mRxPorts.front()->Networks());
@@ -203,7 +172,7 @@ void CVLanIPFlow::FormRxFlow(RxFlowRecord& record, int32_t dutType) {
 }
 
 void CVLanIPFlow::FormReverseRxFlow(RxFlowRecord& record, int32_t dutType) {
-    if (!SupportsDut(dutType)) {
+    if (!SupportsVlanDut(dutType)) {
         return; // the record stays as the caller gave it, its VLAN id included
     }
     FillReverseRxFlow(record, mBaseStream, dutType);

@@ -24,6 +24,12 @@ protected:
     uint32_t LimitedMaxFrameLength() const override;
     // The sample frame carries the own tag only, whatever the stack.
     size_t WriteSampleLink(uint8_t* frame) const override { return WriteSampleTags(frame, 0); }
+    // Without the stacked tags in the sample, a variation of the tags cannot be followed.
+    void CollectLinkValues(uint8_t* frame, const FieldValueRequest& request) override {
+        if (mStackedTags.empty()) {
+            CRtpFlowBody::CollectLinkValues(frame, request);
+        }
+    }
 };
 
 } // namespace RillwayApi

@@ -11,6 +11,7 @@
 #include "model/flow.h"
 #include "model/test_core.h"
 #include "model/test_results.h"
+#include "ports/atm_port.h"
 #include "ports/port_base.h"
 #include "ports/port_records.h"
 #include "ports/port_set.h"
@@ -290,11 +291,11 @@ uint64_t CTestCore::FlowRxPacketCountAt(CFlow* flow, uint32_t destination) {
     return count * flow->RxStreamCount(destination);
 }
 
-double CTestCore::FlowResultValue(CFlow* /*flow*/, RW_CPort* port) {
-    if (port->IsAtmPort()) {
-        RaiseFlowError("Internal Error: ATM virtual-channel times not built", kSeverityError,
-                       kErrorInternal, true);
-        return 0.0;
+double CTestCore::FlowResultValue(CFlow* flow, RW_CPort* port) {
+    // A flow on a virtual channel takes the time of its channel's frame count.
+    if (const auto* atm = dynamic_cast<const CAtmPort*>(port); atm != nullptr) {
+        const int32_t vc = flow->VcIndex();
+        return vc >= 0 ? atm->VcDuration(static_cast<size_t>(vc)) : 0.0;
     }
     return port->FrameDurationMs();
 }

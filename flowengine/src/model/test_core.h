@@ -238,8 +238,6 @@ public:
     void SetDataIntegrity(bool on) { mDataIntegrity = on ? 1 : 0; }
     // One frame length per iteration: the flows skip their packet-length check.
     bool CustomFrameLengthMode() const { return mCustomFrameLengthMode != 0; }
-    // The test's MPLS labels file while it is open, else null.
-    std::FILE* MplsLabelsFile() const { return mMplsLabelsFile; }
     void SetCustomFrameLengthMode(bool on) { mCustomFrameLengthMode = on ? 1 : 0; }
     // The set-up asks for cyclic address resolution of cyclic flows.
     bool CyclicArp() const { return mCyclicArp != 0; }

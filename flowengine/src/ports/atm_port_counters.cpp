@@ -292,7 +292,8 @@ int32_t CAtmPort::ConvertLoadInPlace(double& value, int32_t unit) {
         value = 0.0;
     } else if (value < 0) {
         code = kLoadNegative;
-    } else if (unit > kUnitFramesPerSecond) {
+    } else if (unit < kUnitPercent || unit > kUnitFramesPerSecond) {
+        // The unit is a 16-bit code from 0 to 4; a negative one is as unknown as one above 4.
         code = kLoadUnknownUnit;
         checked = value;
     } else {

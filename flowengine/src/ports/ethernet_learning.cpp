@@ -86,7 +86,6 @@ struct LearningAddresses {
 struct CEthernetPort::LearningList {
     std::vector<LearningAddresses> streams;
     std::vector<CFlow*> flows;
-    CFlow* templateFlow = nullptr;
 
     size_t Size() const { return streams.size(); }
     template <typename Field> std::vector<uint32_t> Values(Field&& field) const {
@@ -193,9 +192,6 @@ void CEthernetPort::CollectIPv4Learning(CFlow* flow, const std::set<uint32_t>& c
     s.vlan = flow->VlanId();
     const auto append = [&] {
         if (!IsAddressCovered(covered, s.sourceIp)) {
-            if (list.templateFlow == nullptr) {
-                list.templateFlow = flow;
-            }
             list.streams.push_back(s);
             list.flows.push_back(flow);
         }
@@ -250,7 +246,7 @@ uint32_t CEthernetPort::DefineIPv4LearningStreams(std::vector<CFlow*>& ipv6Flows
         for (const auto& [list, start] :
              {std::pair{&plain, first}, std::pair{&tagged, first + plainCount}}) {
             for (uint32_t i = 0; i < list->Size(); ++i) {
-                SetLearningStreamVfds(list->flows[i], start + i);
+                SetLearningStreamVfds(*list, i, start + i);
             }
         }
     }
@@ -262,11 +258,11 @@ uint32_t CEthernetPort::DefineIPv4LearningStreams(std::vector<CFlow*>& ipv6Flows
 }
 
 template <typename Record>
-void CEthernetPort::FillLearningTemplate(Record& record, const LearningList& list, uint8_t protocol,
-                                         uint16_t length) {
-    const LearningAddresses& s = list.streams.front();
+void CEthernetPort::FillLearningTemplate(Record& record, const LearningList& list, size_t position,
+                                         uint8_t protocol, uint16_t length) {
+    const LearningAddresses& s = list.streams[position];
     FlowEndpointAddresses templateSource{};
-    list.templateFlow->EndpointAddresses(&templateSource, false);
+    list.flows[position]->EndpointAddresses(&templateSource, false);
     record.ucActive = 1;
     record.ucProtocolType = protocol;
     record.uiFrameLength = length;
@@ -284,7 +280,7 @@ void CEthernetPort::SendIPv4LearningStreams(const LearningList& list, uint32_t f
     const auto copies = static_cast<int32_t>(list.Size() - 1);
     if (vlan) {
         StreamIPVLAN vlanIpStruct{};
-        FillLearningTemplate(vlanIpStruct, list, kProtocolIpVlan, kLengthIpVlan);
+        FillLearningTemplate(vlanIpStruct, list, 0, kProtocolIpVlan, kLengthIpVlan);
         vlanIpStruct.VLAN_Vid = list.streams.front().vlan;
         ChassisCall("HTSetStructure(L3_MOD_IP_STREAM_VLAN, idx, 0, 0, &vlanIpStruct, "
                     "sizeof(StreamIPVLAN), mHub, mSlot, mPort)",
@@ -305,7 +301,7 @@ void CEthernetPort::SendIPv4LearningStreams(const LearningList& list, uint32_t f
         }
     } else {
         StreamIP ipStruct{};
-        FillLearningTemplate(ipStruct, list, kProtocolIp, kLengthIp);
+        FillLearningTemplate(ipStruct, list, 0, kProtocolIp, kLengthIp);
         ChassisCall("HTSetStructure(L3_MOD_IP_STREAM, idx, 0, 0, &ipStruct, sizeof(StreamIP), "
                     "mHub, mSlot, mPort)",
                     [&] {
@@ -368,19 +364,16 @@ void CEthernetPort::SendStreamArray(uint32_t first, uint32_t field,
     ThrowIfStopRequested();
 }
 
-void CEthernetPort::SetLearningStreamVfds(CFlow* flow, uint32_t index) {
+void CEthernetPort::SetLearningStreamVfds(const LearningList& list, size_t position,
+                                          uint32_t index) {
+    CFlow* flow = list.flows[position];
     const CTestCore* test = CurrentTest();
     if (flow->VariableCount() == 0 || !IsGigaloftEthernetOrDelta110Card() || test == nullptr ||
         !test->IsLearningFlagSet() || CodeIn(kLearningExtensionCards, mCardType)) {
         return;
     }
-    LearningList one;
-    CollectIPv4Learning(flow, {}, one);
-    if (one.Size() == 0) {
-        return;
-    }
     StreamIP ip{};
-    FillLearningTemplate(ip, one, kProtocolIp, kVfdTemplateLength);
+    FillLearningTemplate(ip, list, position, kProtocolIp, kVfdTemplateLength);
     std::memcpy(ip.DestinationMAC, kVfdTemplateMac.data(), sizeof ip.DestinationMAC);
     ip.TimeToLive = kVfdTemplateTimeToLive;
     BKVFD vfd1{}, vfd2{};
@@ -430,9 +423,4 @@ void CEthernetPort::WriteLearningStreamExtensions(const LearningList& list, uint
     }
 }
 
-} // namespace RillwayApi
-
-namespace RillwayApi {
-void CEthernetPort::DefineIPv6LearningStreams(const std::vector<CFlow*>& /*flows*/,
-                                              uint32_t /*first*/) {}
 } // namespace RillwayApi

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct BKProtocolHeaderInfo;
@@ -244,15 +245,27 @@ private:
     // answers the index after the last learning stream.
     uint32_t DefineIPv4LearningStreams(std::vector<CFlow*>& ipv6Flows);
     void DefineIPv6LearningStreams(const std::vector<CFlow*>& flows, uint32_t first);
+    struct Ipv6LearningList;
+    // The IPv6 sources the port's own transmit flows send from, each with its flow's VLAN.
+    std::set<std::pair<uint16_t, std::array<uint8_t, 16>>> CollectCoveredIpv6Addresses() const;
+    void CollectIPv6Learning(CFlow* flow,
+                             const std::set<std::pair<uint16_t, std::array<uint8_t, 16>>>& covered,
+                             Ipv6LearningList& list);
+    void SendIPv6LearningStreams(const Ipv6LearningList& list, uint32_t first, bool vlan);
+    // One array request per piece of at most 1024 streams of 16-byte addresses.
+    void SendIPv6StreamArray(uint32_t first, uint32_t field,
+                             const std::vector<std::array<uint8_t, 16>>& values);
     template <typename Record>
-    void FillLearningTemplate(Record& record, const LearningList& list, uint8_t protocol,
-                              uint16_t length);
+    // A learning stream's record from the stream at the position of the list.
+    void FillLearningTemplate(Record& record, const LearningList& list, size_t position,
+                              uint8_t protocol, uint16_t length);
     // The template stream at `first`, its copies, and an array for each field that differs.
     void SendIPv4LearningStreams(const LearningList& list, uint32_t first, bool vlan);
     // One array request of a field's values from the stream `first` on; nothing when the values
     // are all equal.
     void SendStreamArray(uint32_t first, uint32_t field, const std::vector<uint32_t>& values);
-    void SetLearningStreamVfds(CFlow* flow, uint32_t index);
+    // The variable fields of the learning stream at the position of the list (its stream index).
+    void SetLearningStreamVfds(const LearningList& list, size_t position, uint32_t index);
     void WriteLearningStreamExtensions(const LearningList& list, uint32_t first);
 
     // ----- IGMP -----

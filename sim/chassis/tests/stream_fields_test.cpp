@@ -1,5 +1,6 @@
 // The frame fields a test reads back from an emulated Delta-110 port: MACs and UDP ports of the
-// typed records, stepped in the copies, and the copies' extensions stepped from the stream's.
+// typed records (their VLAN forms with their tag), stepped in the copies, and the copies'
+// extensions stepped from the stream's.
 #include "sim_test_support.h"
 #include "stream_traffic.h"
 
@@ -104,6 +105,28 @@ TEST_F(StreamFieldsTest, AModifyWritesTheNextStreamAfterTheLast) {
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[1].frame.destination_mac, 5u);
     EXPECT_EQ(table[1].frame.destination_port, 8);
+}
+
+TEST_F(StreamFieldsTest, TaggedRecordsKeepTheirTagAndPorts) {
+    // Selector: 6 IPv4, 7 UDP, 10 TCP, 14 RTP in their VLAN forms; 4 untagged UDP.
+    const std::pair<uint8_t, bool> kinds[] = {{6, false}, {7, true}, {10, true}, {14, true}};
+    for (const auto& [selector, ports] : kinds) {
+        streams = std::make_unique<StreamTrafficSim>(config);
+        Bytes record = UdpRecord(1, 2, 5000, 6000);
+        record[1] = selector;
+        PutBig(record, 78, 3 << 13 | 10, 2);
+        Send(kDefineStream, record);
+        const std::vector<StreamEntry> table = streams->Streams(kDelta110);
+        ASSERT_EQ(table.size(), 1u);
+        EXPECT_TRUE(table[0].frame.vlan_tagged) << int{selector};
+        EXPECT_EQ(table[0].frame.vlan_tag, 3 << 13 | 10) << int{selector};
+        EXPECT_EQ(table[0].frame.source_port, ports ? 5000 : 0) << int{selector};
+    }
+    streams = std::make_unique<StreamTrafficSim>(config);
+    Bytes untagged = UdpRecord(1, 2, 5000, 6000);
+    PutBig(untagged, 78, 0x1234, 2);
+    Send(kDefineStream, untagged);
+    EXPECT_FALSE(streams->Streams(kDelta110)[0].frame.vlan_tagged);
 }
 
 } // namespace

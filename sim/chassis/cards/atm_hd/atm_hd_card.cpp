@@ -27,6 +27,7 @@ enum : uint16_t {
     kClearCounters = 0x0210,
     kClearStreams = 0x0724,
     kClearSonet = 0x3012,
+    kExtendedCounters = 0x0613,
     kStop = 0x0810,
     kRun = 0x0811,
 };
@@ -39,6 +40,8 @@ constexpr size_t kVcCounterBytes = 72;
 constexpr size_t kVcClipCounterBytes = 64;
 constexpr size_t kPortClipCounterBytes = 96;
 constexpr size_t kStreamCounterBytes = 72;
+// The extended counters of a port whose streams sent and received nothing: all zero.
+constexpr size_t kExtendedCounterBytes = 120;
 constexpr uint32_t kStreamCounterElements = 16;
 constexpr size_t kVcArrayHead = 32;
 constexpr uint32_t kVcLimit = 8192;
@@ -181,6 +184,8 @@ std::optional<AtmHdCardSim::Bytes> AtmHdCardSim::AnswerPort(PortState& state, ui
         return state.counters.empty() ? Bytes(kPortCounterBytes) : state.counters;
     case kPortClipCounters:
         return Bytes(kPortClipCounterBytes);
+    case kExtendedCounters:
+        return Bytes(kExtendedCounterBytes);
     case kSetSpeed: {
         const uint32_t speed = GetBE16(body, 0);
         error = body.size() != 2 || (speed != kOc3 && speed != kOc12);

@@ -1,8 +1,9 @@
 // The high-density ATM cards of a TBX-50 chassis as the emulator plays them: each port keeps its
 // port configuration (64-byte body), up to 8192 VCs (80-byte bodies), its line speed and capture
 // set-up, and gives them back to the read messages; it reports its port, VC, stream and CLIP
-// counters, changes one field of a run of VCs at once, and keeps its run state and how often it
-// was cleared. Streams, captures and processes go to the card's processor.
+// counters (and zero extended counters while its streams are quiet), changes one field of a run
+// of VCs at once, and keeps its run state and how often it was cleared. Streams, captures and
+// processes go to the card's processor.
 #pragma once
 
 #include "chassis_config.h"
