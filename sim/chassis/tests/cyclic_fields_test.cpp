@@ -152,4 +152,16 @@ TEST(CyclicFieldsTest, VariableFieldsFindTheirFieldByPlace) {
     }
 }
 
+// Shifts from the wire past every bit of a field leave it as it is.
+TEST(CyclicFieldsTest, StepsShiftedPastTheFieldChangeNothing) {
+    StreamEntry stream = UdpStream(false);
+    std::vector<uint8_t> block = FieldBlock(26, 4, 4, 1, kSourceIp);
+    block[11] = 200; // whole bytes of shift
+    stream.variable_fields[0] = ReadVariableField(block.data());
+    stream.extension.manipulation = {18, 5, 1, 255, 1, 0, 0, 0};
+    const StreamEntry frame = FrameOf(stream, 3);
+    EXPECT_EQ(frame.source_ip, kSourceIp);
+    EXPECT_EQ(frame.destination_ip, kDestinationIp);
+}
+
 } // namespace
