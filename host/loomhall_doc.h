@@ -179,8 +179,9 @@ public:
     std::string GetTestName(int32_t index) const override;
     bool IsChartTest(int32_t index) const override;
     void SetBandwidthUnit(int32_t unit, int32_t type) override;
-    void SetBpsAdjust(int32_t value, int32_t type);
-    void UpdateTrackerFieldName();
+    void SetBpsAdjust(int32_t value, int32_t type) override;
+    void UpdateTrackerFieldName() override;
+    bool ResettingViews() const override { return viewsBusy_; }
     const std::string& GetTrackerFieldName() const { return trackerFieldName_; }
     std::string TrackerFieldName() const override { return trackerFieldName_; }
     bool PerFrameSize() const override { return perFrameSize_; }

@@ -8,12 +8,15 @@
 #include "host/main_frame.h"
 #include "host/qt/connection_view.h"
 #include "host/qt/main_window.h"
+#include "host/qt/results_view_window.h"
 #include "host/run_view.h"
 #include "host/shortcut_bar.h"
+#include "host/views/results_view_link.h"
 #include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/application.h"
 #include "ui/qt/desktop_qt.h"
+#include "ui/qt/menus.h"
 #include "ui/qt/modeless_qt.h"
 #include "ui/qt/prompt_service.h"
 #include "ui/qt/services.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,7 +74,40 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     host::DocumentServices documentServices;
     documentServices.shortcutBar = &shortcuts;
     documentServices.dialogs = &runner;
+    documentServices.dispatcher = &dispatcher;
+    // Each test's results view, shown in the main window's view stack.
+    tbxui::qt::QtPopupMenus popups(commands);
+    host::CLoomhallDoc* documentOf = nullptr;
+    host::qt::MainWindow* windowOf = nullptr;
+    std::map<int32_t, host::ResultsViewLink*> shownLinks;
+    documentServices.viewFactory = [&](int32_t index) {
+        auto link = std::make_unique<host::ResultsViewLink>(
+            *documentOf, index, host::ResultsViewServices{&runner, &popups, &dispatcher});
+        if (windowOf != nullptr) {
+            windowOf->setResultsWidget(index, new host::qt::ResultsViewWindow(link->View()));
+            views.addResultsView(index);
+        }
+        // The menu's result commands go to the shown view (and on to its active tab).
+        link->shownChanged = [&views, &commands, index, &view = link->View()](bool shown) {
+            commands.forwardTo(shown ? &view.Commands() : nullptr);
+            if (shown) {
+                views.show(index);
+            }
+        };
+        shownLinks[index] = link.get();
+        link->gone = [&views, &commands, &windowOf, &shownLinks, index, self = link.get()] {
+            // A view replaced by a newer one of the same test leaves the newer one's window.
+            if (windowOf != nullptr && shownLinks[index] == self) {
+                shownLinks.erase(index);
+                commands.forwardTo(nullptr);
+                views.removeResultsView(index);
+                windowOf->setResultsWidget(index, new QWidget); // the view's window goes
+            }
+        };
+        return link;
+    };
     host::CLoomhallDoc document(app, frame, std::move(documentServices));
+    documentOf = &document;
     document.AddCommands(commands);
     host::CMainFrame::Document link;
     link.exists = [] { return true; };
@@ -87,6 +124,7 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     frame.SetDocument(link);
     app.SetActiveDocumentKit([&document] { return document.HostObject(); });
     host::qt::MainWindow window(frame, views, &shortcuts.Bar());
+    windowOf = &window;
     frame.OnCreate();
     window.move(frame.Placement().x, frame.Placement().y);
     app.SetConnectServices(
@@ -117,6 +155,7 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     document.JoinRunThread();
     frame.SetDocument({}); // the document goes before the frame
     frame.OnDestroy();
+    windowOf = nullptr; // the window goes before the document's views
     return app.ExitInstance();
 }
 

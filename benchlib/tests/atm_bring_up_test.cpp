@@ -15,6 +15,12 @@ using AtmBringUpTest = AtmChassisTest;
 
 uint32_t CellHeader(uint32_t vpi, uint32_t vci) { return (vpi * 65536 + vci) * 16; }
 
+chassis_sim::AtmLinkHolds Holding(bool chassis_sim::AtmLinkHolds::*what) {
+    chassis_sim::AtmLinkHolds holds;
+    holds.*what = true;
+    return holds;
+}
+
 TEST_F(AtmBringUpTest, PermanentPortsRunEveryStepInOrderAndConnectTheGivenVci) {
     BuildPair(kAtmTxSlot, kAtmRxSlot, kPermanent, kEncapLlc);
     ASSERT_EQ(test->BenchBringUpAtm(), 1);
@@ -48,6 +54,20 @@ TEST_F(AtmBringUpTest, SwitchedPortsRegisterTheirOwnAddressAndCallTheirPartner) 
     EXPECT_EQ(tx.AtmStream[0].ulCellHeader >> 20, 0u);
     EXPECT_NE(tx.AtmStream[0].ulCellHeader, rx.AtmStream[0].ulCellHeader);
     EXPECT_NE(tx.AtmStream[0].ulCellHeader, 0u);
+}
+
+TEST_F(AtmBringUpTest, TheLedsFollowTheLinkStates) {
+    const auto leds = [](int16_t slot) { return HTGetLEDs(0, slot, 0) & 0xFF00; };
+    EXPECT_EQ(leds(kAtmTxSlot), 0x100) << "the line is up";
+    BuildPair(kAtmTxSlot, kAtmRxSlot, kSwitched, kEncapLlc);
+    ASSERT_EQ(test->BenchBringUpAtm(), 1);
+    EXPECT_EQ(leds(kAtmTxSlot), 0x300) << "ILMI and SAAL up";
+    params.Teardown = 1;
+    test->Settings->Teardown = 1;
+    ASSERT_EQ(test->BenchReleaseAtmLanes(), 1);
+    EXPECT_EQ(leds(kAtmTxSlot), 0x100);
+    Hold(kAtmTxSlot, Holding(&chassis_sim::AtmLinkHolds::line_down));
+    EXPECT_EQ(leds(kAtmTxSlot), 0);
 }
 
 TEST_F(AtmBringUpTest, WithoutAtmPortsNothingIsPostedAndAnLanPairOnlyBringsUpItsAtmSide) {
@@ -91,12 +111,6 @@ TEST_P(AtmFailureTest, TheStepFailsWithItsStatusAndMessage) {
     EXPECT_EQ(BenchRunStatus, row.status);
     EXPECT_EQ(g_shown, row.shown);
     EXPECT_EQ(test->bAtmConnected, row.result);
-}
-
-chassis_sim::AtmLinkHolds Holding(bool chassis_sim::AtmLinkHolds::*what) {
-    chassis_sim::AtmLinkHolds holds;
-    holds.*what = true;
-    return holds;
 }
 
 chassis_sim::AtmLinkHolds SaalInRound(int32_t round) {

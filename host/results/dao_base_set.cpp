@@ -676,14 +676,16 @@ bool CDaoBaseSet::FillDetailRowsSampled(tbxui::GridModel& grid, int32_t firstRow
     const int32_t n = getRecordCount();
     moveFirst();
     const int32_t lastSample = GetLastSampleRow(n);
-    if (!(lastSample > start || (lastSample == 0 && start == 0))) {
+    // Only samples from `start` on are new; the count handed back is the number of samples, as
+    // the unsampled fill hands back the number of records.
+    if (lastSample + 1 <= start) {
         close();
         return false;
     }
     int32_t index = std::max(firstRow, start);
     int32_t row = index - firstRow + 1;
     const int32_t firstFilled = row;
-    *last = lastSample;
+    *last = lastSample + 1;
     if (start >= lastRow) {
         close();
         return false;

@@ -1,5 +1,6 @@
 // The detail grid: page arithmetic, shading and "N/A", unit headings, printing rows, iteration
 // navigation across pages, the go-to-page dialog and the user's filter.
+#include "host/views/bps_adjust_dialog.h"
 #include "host/views/detail_view.h"
 #include "host/views/query_user.h"
 #include "results_view_fixture.h"
@@ -54,6 +55,22 @@ TEST_F(DetailViewTest, PagesHold200Records) {
         }
         EXPECT_EQ(ShownRows(d), c.lastPageRows) << c.records;
     }
+}
+
+TEST_F(DetailViewTest, SampledRowsArePagedByTheirNumber) {
+    // Iterations of a total and nine flows, one flow sampled: two kept rows each.
+    doc.snapIn->detailSamples = 1;
+    CVerbatimView& d = Detail(1010, 10);
+    EXPECT_EQ(d.TotalRecords(), 202);
+    EXPECT_EQ(d.GetPageText(), "Page 1 of 2");
+    ASSERT_TRUE(d.NextPage());
+    EXPECT_EQ(ShownRows(d), 2);
+    // A refresh during the run appends the new iteration's kept rows.
+    CommitFrameLoss(10, 10, 1010);
+    d.RefreshPage();
+    EXPECT_EQ(d.TotalRecords(), 204);
+    EXPECT_EQ(ShownRows(d), 4);
+    EXPECT_EQ(d.Table().value(3, 0), "Total");
 }
 
 TEST_F(DetailViewTest, GoingToAPageBeyondTheRecordsIsRefused) {
@@ -121,11 +138,76 @@ TEST_F(DetailViewTest, ChoosingARateUnitInAHeadingStoresItOnce) {
     EXPECT_EQ(grid.displayText(0, kRxL3Column), "Rx L3 Kbps");
 }
 
+TEST_F(DetailViewTest, AResetAtTheStartOfARunTakesTheChartDescriptionsUnits) {
+    struct Case {
+        int32_t type;
+        int32_t rateUnit;
+        const char* axis;
+        int32_t bandwidth;
+        int32_t jumboRate;
+        int32_t statistic;
+    };
+    const Case cases[] = {
+        {4, 2, "", 1, 2, 2},
+        {4, 7, "", 2, 4, 2},
+        {1, 1, "Max Latency", 0, 1, 3},
+        {1, 3, "Avg Latency", 2, 1, 2},
+    };
+    for (const Case& c : cases) {
+        doc.types = {c.type};
+        doc.snapIn->charts[0].RateUnit = c.rateUnit;
+        doc.snapIn->charts[0].YAxisLabel = c.axis;
+        doc.latency.chartStatistic = 2;
+        MakeView();
+        doc.resetting = true;
+        view->DetailView()->ResetColumns();
+        doc.resetting = false;
+        EXPECT_EQ(doc.units[c.type], c.bandwidth) << c.type << " " << c.rateUnit;
+        EXPECT_EQ(doc.latency.chartStatistic, c.statistic);
+    }
+}
+
+TEST_F(DetailViewTest, ADoubleClickOnAnEmptyHeadingAdjustsTheBitRateInBytes) {
+    CVerbatimView& d = Detail(3);
+    const int32_t empty = d.Table().colCount();
+    d.Table().setValue(0, empty, "");
+    int32_t shownOld = -1;
+    dialogs.then([&shownOld](tbxui::Dialog& dialog) {
+        shownOld = static_cast<host::CBpsAdjustDlg&>(dialog).m_nOldValue;
+        dialog.controls().setText(host::IDC_BPS_NEW, "20");
+        dialog.pressOk();
+    });
+    d.Table().doubleClick(0, 1); // a heading with text: nothing
+    EXPECT_EQ(doc.bpsAdjust, 304);
+    d.Table().doubleClick(0, empty);
+    EXPECT_EQ(shownOld, 38);
+    EXPECT_EQ(doc.bpsAdjust, 160);
+}
+
 TEST_F(DetailViewTest, PrintingFiveRowsPreparesSixty) {
     EXPECT_EQ(Detail(5).PrintRowCount(), 60);
     TearDown();
     SetUp();
     EXPECT_EQ(Detail(100).PrintRowCount(), 101);
+}
+
+TEST_F(DetailViewTest, APrintedPageCarriesItsFrameAndRows) {
+    CVerbatimView& d = Detail(5);
+    tbxui::MemoryPrintCanvas canvas(20000, 30000);
+    ASSERT_TRUE(d.Print(canvas));
+    EXPECT_EQ(d.Table().rowCount(), 60);
+    // A frame a two-hundredth of the width short of the body's right and bottom edges, a
+    // rule a twentieth of its height below its top and one a fifteenth above its bottom.
+    const auto& steps = canvas.steps;
+    ASSERT_GE(steps.size(), 4U);
+    EXPECT_EQ(steps[1], "rect 200,0,19702,-29902");
+    EXPECT_EQ(steps[2], "line 200,-1495,19702,-1495");
+    EXPECT_EQ(steps[3], "line 200,-27909,19702,-27909");
+    EXPECT_NE(
+        std::ranges::find_if(
+            steps, [](const std::string& s) { return s.find("Flow 4") != std::string::npos; }),
+        steps.end());
+    EXPECT_EQ(steps.back(), "end document");
 }
 
 TEST_F(DetailViewTest, NextIterationCrossesToTheNextPagesFirstMarker) {
@@ -148,6 +230,15 @@ TEST_F(DetailViewTest, NextIterationCrossesToTheNextPagesFirstMarker) {
     d.OnPreviousIteration();
     EXPECT_EQ(d.CurrentPage(), 2);
     EXPECT_EQ(d.Table().currentRow(), 101);
+}
+
+TEST_F(DetailViewTest, MarkersAreFoundWithLeadingBlanksAndInCapitals) {
+    CVerbatimView& d = Detail(20);
+    d.Table().setValue(7, 0, "   TOTAL of 2");
+    d.Table().setCurrentCell(1, 0);
+    d.OnNextIteration();
+    EXPECT_EQ(d.Table().currentRow(), 7);
+    EXPECT_EQ(view->IterationCommand(), host::ID_NEXT_ITERATION);
 }
 
 TEST_F(DetailViewTest, AnEmptyDetailSaysSo) {
@@ -173,6 +264,14 @@ TEST_F(DetailViewTest, GotoPageTakesTwoCharactersAndRefusesOutsideItsRange) {
     dialog.pressOk();
     EXPECT_FALSE(dialog.isOpen());
     EXPECT_EQ(dialog.page, 12U);
+    // The arrows hold the low 16 bits of a larger bound; the edit and the check the whole.
+    dialog.begin();
+    dialog.SetRange(1, 70000);
+    EXPECT_EQ(dialog.controls().state(host::IDC_GOTO_PAGE_SPIN).maxValue, 70000 - 65536);
+    EXPECT_EQ(dialog.controls().state(host::IDC_GOTO_PAGE_EDIT).maxLength, 5U);
+    dialog.controls().setText(host::IDC_GOTO_PAGE_EDIT, "69999");
+    dialog.pressOk();
+    EXPECT_EQ(dialog.page, 69999U);
 }
 
 // Filter ----------------------------------------------------------------------------------------
@@ -217,6 +316,30 @@ TEST_F(FilterTest, NamesAndAFrameSizeRangeMakeTheClauseAndTheTitle) {
     EXPECT_EQ(view->Title(), "Frame Loss (%) -Filtered by Name,FrameSize");
     EXPECT_EQ(ShownRows(d), 2);
     EXPECT_EQ(d.Table().value(1, 0), "A");
+}
+
+TEST_F(FilterTest, FilteredRecordsArePagedBy200) {
+    for (const int32_t matching : {200, 201}) {
+        TearDown();
+        SetUp();
+        auto* block = new ibenchkit::CResultsData(0, ibenchkit::ResultKind::Results);
+        for (int32_t i = 0; i < matching; ++i) {
+            block->rows.push_back(Row(1, "A", 2));
+            block->rows.push_back(Row(1, "B", 2));
+        }
+        doc.RecordSet(0, 1)->CommitRecords(block);
+        CVerbatimView& d = Detail(0);
+        dialogs.then([](tbxui::Dialog& q) { Choose(q, {"A"}, nullptr, nullptr); });
+        d.OnFilter();
+        EXPECT_EQ(d.PageCount(), matching == 200 ? 1 : 2) << matching;
+        // A filtered result that fits on one page hides the paging controls.
+        EXPECT_EQ(view->controls().isVisible(host::IDC_PAGE_NEXT), matching > 200);
+        EXPECT_FALSE(view->controls().isVisible(host::IDC_ITERATION_BUTTON));
+        if (matching == 201) {
+            EXPECT_TRUE(d.NextPage());
+            EXPECT_EQ(ShownRows(d), 1);
+        }
+    }
 }
 
 TEST_F(FilterTest, AFlowNamedLoadMatchesItsNameNotTheColumn) {

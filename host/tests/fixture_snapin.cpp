@@ -45,6 +45,7 @@ public:
         p->testNames.assign(std::begin(kTestNames), std::end(kTestNames));
         p->testCount = static_cast<int16_t>(p->testNames.size());
         p->TestTypeList.assign(std::begin(kTestTypes), std::end(kTestTypes));
+        p->secondTypeList.assign(std::begin(kTestTypes), std::end(kTestTypes)); // chart tests
         return S_OK;
     }
     HRESULT PrepareForRun(int16_t test, int32_t* bError) override {
@@ -55,6 +56,13 @@ public:
     HRESULT Run(int16_t test) override {
         for (int32_t i = 1; i <= runIterations_; ++i) {
             QueueIteration(test, i);
+            // The step's iteration becomes the current one, and the host hears of it.
+            for (SNAPINVARIANTINFO& v : variables_) {
+                if (v.Kind == kIterationVariable) {
+                    v.Current = std::to_string(i);
+                }
+            }
+            host_->UpdateVariantInfo(test);
         }
         if (askChoice_) {
             int32_t answer = 0;
@@ -84,6 +92,10 @@ public:
     }
     // The descriptions the result tables read: axis, flows flag, bucket labels, statistic.
     HRESULT GetChartInfo(SnapInChartInfoArray* out, int16_t test) override {
+        if (test < 0 || test > kVoice) {
+            out->clear();
+            return tbx::com::S_FALSE; // no such test
+        }
         SNAPINCHARTINFO chart;
         chart.XAxisKind = 2;
         chart.ChartSampling = 1;
@@ -96,6 +108,10 @@ public:
     }
     HRESULT GetCurrentVariantInfo(SnapInVariantInfoArray* out, int16_t) override {
         *out = variables_;
+        return S_OK;
+    }
+    HRESULT SetCurrentVariantInfo(SnapInVariantInfoArray* in, int16_t) override {
+        variables_ = *in;
         return S_OK;
     }
     HRESULT CreateSplash(WindowRef*) override {
@@ -163,6 +179,7 @@ private:
     static constexpr int16_t kLatencyOverTime = 6;
     static constexpr int16_t kTracker = 7;
     static constexpr int16_t kVoice = 8;
+    static constexpr int32_t kIterationVariable = 2;
     static constexpr const char* kRowNames[kRowsPerIteration] = {"Total", "Group 1", "Flow 1",
                                                                  "Flow 2"};
     static constexpr int32_t kRowTypes[kRowsPerIteration] = {0, 1, 2, 2};

@@ -243,7 +243,7 @@ TEST_F(FilledTableTest, SampledDetailRowsShowTheKeptRecords) {
     grid.setColCount(14);
     int32_t last = 0;
     ASSERT_TRUE(set.FillDetailRows(&grid, 0, 200, &last));
-    EXPECT_EQ(last, 15); // 6 + 6 + positions 0, 1, 2 and 4 of the last iteration, from 0
+    EXPECT_EQ(last, 16); // 6 + 6 + positions 0, 1, 2 and 4 of the last iteration
     const std::vector<std::string> expected{"Total",  "Group 1", "Flow 2", "Flow 4",
                                             "Flow 6", "Flow 8",  "Total",  "Group 1"};
     for (size_t i = 0; i < expected.size(); ++i) {

@@ -48,7 +48,7 @@ public:
         return tbx::com::S_OK;
     }
     tbx::com::HRESULT SamplingDetailNum(int32_t* value) override {
-        *value = kAllRows;
+        *value = detailSamples;
         return tbx::com::S_OK;
     }
     tbx::com::HRESULT GetOfferedLoadFlag(int32_t* flag) override {
@@ -56,6 +56,7 @@ public:
         return tbx::com::S_OK;
     }
     static constexpr int32_t kAllRows = 100000000;
+    int32_t detailSamples = kAllRows;
     ibenchkit::SnapInChartInfoArray charts{ibenchkit::SNAPINCHARTINFO{}};
     tbx::com::HRESULT chartAnswer = tbx::com::S_OK;
     ibenchkit::SnapInVariantInfoArray variables;
@@ -67,7 +68,8 @@ class FakeViewDocument final : public host::IResultsViewDocument {
 public:
     ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn; }
     int32_t BandwidthUnitOf(int32_t type) const override { return units.at(type); }
-    int32_t BpsAdjustOf(int32_t) const override { return 304; }
+    int32_t BpsAdjustOf(int32_t) const override { return bpsAdjust; }
+    void SetBpsAdjust(int32_t bits, int32_t) override { bpsAdjust = bits; }
     bool RemoveQueuedBlock(ibenchkit::CResultsData*) override { return true; }
     int64_t ImportTimeBase() const override { return 0; }
     int32_t TestDuration() const override { return 10; }
@@ -91,6 +93,7 @@ public:
     void SetJumboChartMetric(int32_t metric) override { jumboMetric = metric; }
     void SetThroughputChartValue(int32_t value) override { chartValue = value; }
     void SetPerFrameSize(bool value) override { perFrameSize = value; }
+    bool ResettingViews() const override { return resetting; }
     void SetBandwidthUnit(int32_t code, int32_t type) override {
         units.at(type) = code == 1 || code == 2 ? code - 1 : 2;
         ++unitStores;
@@ -108,6 +111,8 @@ public:
     bool running = false;
     int32_t jumboMetric = 2;
     int32_t unitStores = 0;
+    bool resetting = false;
+    int32_t bpsAdjust = 304;
     host::LatencySummaryState latency;
 };
 

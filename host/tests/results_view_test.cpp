@@ -3,6 +3,7 @@
 #include "host/views/detail_view.h"
 #include "host/views/summary_view.h"
 #include "results_view_fixture.h"
+#include "ui/core/help.h"
 
 #include <thread>
 
@@ -249,11 +250,19 @@ TEST_F(ResultsViewTest, FindMenuGoesToTheActiveTabAndTheButtonRepeatsIt) {
 }
 
 TEST_F(ResultsViewTest, HelpFollowsTheActiveTab) {
+    tbxui::MemoryHelp help;
+    tbxui::installHelp(&help);
     CResultsView& v = MakeView();
     v.Tabs().activate(0);
-    EXPECT_EQ(v.HelpTopic(), 15008);
+    v.Commands().dispatch(tbxui::ID_HELP);
     v.Tabs().activate(1);
-    EXPECT_EQ(v.HelpTopic(), 15009);
+    v.Commands().dispatch(tbxui::ID_HELP);
+    v.OnCommandHelp(0x20000 + 15014); // a message that carries its own context
+    tbxui::installHelp(nullptr);
+    ASSERT_EQ(help.requests.size(), 3U);
+    EXPECT_EQ(help.requests[0].context, 0x20000U + 15008);
+    EXPECT_EQ(help.requests[1].context, 0x20000U + 15009);
+    EXPECT_EQ(help.requests[2].context, 0x20000U + 15014);
 }
 
 } // namespace

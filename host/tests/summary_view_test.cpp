@@ -28,6 +28,49 @@ TEST(SummaryGrid, NegativeValuesShowNAAndVisibleRowsAlternate) {
     EXPECT_EQ(grid.style(5, 1).interior, host::kWhite);
 }
 
+// What the grid asks of its view window.
+class ScrollBarSpy final : public tbxui::IGridObserver {
+public:
+    void cellsChanged(const tbxui::CellRange&) override {}
+    void structureChanged() override {}
+    void currentChanged() override {}
+    void selectionChanged() override {}
+    void scrollBarsShown(tbxui::ScrollBars which, bool show) override {
+        shown.emplace_back(which, show);
+    }
+    std::vector<std::pair<tbxui::ScrollBars, bool>> shown;
+};
+
+TEST(ResultGrid, ScrollBarsAreShownOnTheViewWindowAsTheGridNeedsThem) {
+    host::SummaryGrid grid;
+    ScrollBarSpy view;
+    grid.addObserver(&view);
+    grid.scrollBarsNeeded(false, false); // every row fits
+    grid.scrollBarsNeeded(false, true);  // the results grew
+    grid.removeObserver(&view);
+    using Shown = std::pair<tbxui::ScrollBars, bool>;
+    EXPECT_EQ(view.shown, (std::vector<Shown>{{tbxui::ScrollBars::Both, false},
+                                              {tbxui::ScrollBars::Vertical, true}}));
+}
+
+TEST_F(ResultsViewTest, AZeroSizeKeepsTheOneColumnFitForTheFirstVisibleSize) {
+    CResultsView& v = MakeView();
+    host::SummaryGrid& grid = v.SummaryView()->Table();
+    grid.setRowCount(1);
+    grid.setColCount(1);
+    grid.setValue(1, 1, "a rather long summary value");
+    tbxui::GridClientSize size{0, 300};
+    grid.setClientSizeQuery([&size] { return size; });
+    v.SummaryView()->Resized();
+    const int32_t narrow = grid.colWidth(1);
+    size = {400, 300};
+    v.SummaryView()->Resized();
+    EXPECT_GT(grid.colWidth(1), narrow);
+    grid.setColWidth(1, narrow);
+    v.SummaryView()->Resized(); // fitted once only
+    EXPECT_EQ(grid.colWidth(1), narrow);
+}
+
 TEST_F(ResultsViewTest, SummaryCommandsFollowTheTest) {
     struct Case {
         int32_t type;

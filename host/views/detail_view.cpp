@@ -1,8 +1,10 @@
 #include "host/views/detail_view.h"
 
 #include "host/results/dao_base_set.h"
+#include "host/views/bps_adjust_dialog.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
+#include "ui/core/grid_print.h"
 #include "ui/core/prompt.h"
 
 #include "tbx/com/hresult.h"
@@ -165,6 +167,7 @@ CVerbatimView::CVerbatimView(const ResultTabContext& context)
       recordSet_(context.document.RecordSet(context.testType, 1)) {
     grid_.testType = testType_;
     grid_.headingChanged = [this](int32_t c) { OnHeadingChanged(c); };
+    grid_.doubleClicked = [this](int32_t r, int32_t c) { OnDoubleClick(r, c); };
     grid_.rightClicked = [this] {
         tbxui::IPopupMenus* menus = view_.Services().menus;
         if (menus == nullptr || view_.DetailView() != this) {
@@ -266,6 +269,9 @@ void CVerbatimView::ResetColumns() {
     tbx::com::check(
         document_.ResultsSnapIn().GetChartInfo(&charts, static_cast<int16_t>(testType_)),
         ibenchkit::IVantaSnapIn::iid);
+    if (document_.ResettingViews()) {
+        TakeRunSettings(charts);
+    }
     if (recordSet_ != nullptr) {
         recordSet_->InitDetailGrid(grid_);
     }
@@ -273,6 +279,21 @@ void CVerbatimView::ResetColumns() {
     SetLoadHeading();
     SetStaticCells();
     grid_.redraw();
+}
+
+// At the start of a run the document takes the unit and the statistic the snap-in's chart
+// description gives the test.
+void CVerbatimView::TakeRunSettings(const ibenchkit::SnapInChartInfoArray& charts) {
+    document_.UpdateTrackerFieldName();
+    if (charts.empty()) {
+        return;
+    }
+    const ibenchkit::SNAPINCHARTINFO& chart = charts.front();
+    document_.SetBandwidthUnit(chart.RateUnit, testType_);
+    if (testType_ == kLatencyType) {
+        document_.LatencySummary().chartStatistic =
+            chart.YAxisLabel.find("Max") != std::string::npos ? 3 : 2;
+    }
 }
 
 void CVerbatimView::ApplyColumnFormats(const ibenchkit::SnapInChartInfoArray& charts) {
@@ -307,7 +328,8 @@ void CVerbatimView::RefreshPage() {
     bool loaded = false;
     {
         const tbxui::GridUpdateLock lock(grid_);
-        if (fitColumns_ && recordSet_ != nullptr) {
+        // Once per reset: the page positions are measured again before the first load.
+        if (fitColumns_ && totalRecords_ == 0 && recordSet_ != nullptr) {
             pageSize_ = kDetailPageRows;
             recordSet_->ResetSampling(pageSize_);
         }
@@ -528,6 +550,25 @@ void CVerbatimView::OnHeadingChanged(int32_t c) {
     }
 }
 
+// A double click on an empty heading opens the bit-rate adjustment, in bytes per frame.
+void CVerbatimView::OnDoubleClick(int32_t r, int32_t c) {
+    tbxui::IDialogRunner* dialogs = view_.Services().dialogs;
+    if (r != 0 || !grid_.value(0, c).empty() || dialogs == nullptr) {
+        return;
+    }
+    CBpsAdjustDlg dialog;
+    dialog.m_nOldValue = document_.BpsAdjustOf(testType_) / 8;
+    dialog.m_nNewValue = dialog.m_nOldValue;
+    if (dialogs->runModal(dialog) != tbxui::IDOK) {
+        return;
+    }
+    document_.SetBpsAdjust(dialog.m_nNewValue * 8, testType_);
+    LoadPage(true);
+    if (IResultTab* bandwidth = view_.Pane(ResultTabKind::BandwidthChart)) {
+        bandwidth->Reload();
+    }
+}
+
 int32_t CVerbatimView::PrintRowCount() const {
     int32_t column = 1;
     while (column <= grid_.colCount() && grid_.isColHidden(column)) {
@@ -538,6 +579,46 @@ int32_t CVerbatimView::PrintRowCount() const {
         ++filled;
     }
     return std::max(filled + 1, kFewestPrintRows);
+}
+
+namespace {
+
+// The detail's page: a frame short of the right and bottom edges by a two-hundredth of the
+// width, a rule a twentieth of its height below its top and one a fifteenth above its bottom.
+class DetailPrintJob final : public tbxui::GridPrintJob {
+public:
+    using GridPrintJob::GridPrintJob;
+
+protected:
+    void printFrame(tbxui::IPrintCanvas& canvas, int32_t, const tbxui::HiRect& page) override {
+        const int32_t d = (page.right - page.left) / 200;
+        const tbxui::HiRect frame{page.left, page.top, page.right - d, page.bottom + d};
+        canvas.rectangle(frame);
+        const int32_t h = frame.top - frame.bottom;
+        canvas.line(frame.left, frame.top - h / 20, frame.right, frame.top - h / 20);
+        canvas.line(frame.left, frame.bottom + h / 15, frame.right, frame.bottom + h / 15);
+    }
+};
+
+} // namespace
+
+bool CVerbatimView::Print(tbxui::IPrintCanvas& canvas) {
+    const tbxui::GridUpdateLock lock(grid_);
+    grid_.setRowCount(PrintRowCount());
+    DetailPrintJob job(grid_);
+    job.beginPrinting(canvas);
+    for (int32_t page = 1; job.hasPage(page); ++page) {
+        canvas.startPage();
+        const bool ok = job.printPage(canvas, page);
+        canvas.endPage();
+        if (!ok) {
+            canvas.abort();
+            return false;
+        }
+    }
+    job.endPrinting();
+    canvas.endDocument();
+    return true;
 }
 
 // Navigation ----------------------------------------------------------------------------------

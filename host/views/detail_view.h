@@ -65,6 +65,8 @@ public:
     tbxui::GridModel* Grid() override { return &grid_; }
     tbxui::CommandTable* commands() override { return &commands_; }
     int32_t HelpTopic() const override { return kDetailHelp; }
+    // The page's rows (the filled ones, at least 60) inside a frame with two rules.
+    bool Print(tbxui::IPrintCanvas& canvas) override;
 
     void ResetColumns();
     virtual void SetLoadHeading();
@@ -103,6 +105,7 @@ public:
 
     // Unit headings: the cell's chosen text gives the unit of its test.
     void OnHeadingChanged(int32_t c);
+    void OnDoubleClick(int32_t r, int32_t c);
     // Printing: the rows the printout prepares (the filled ones and at least 60).
     int32_t PrintRowCount() const;
     DetailGrid& Table() { return grid_; }
@@ -118,6 +121,7 @@ private:
     static constexpr int32_t kDetailHelp = 15009;
     void AddCommands();
     void ApplyColumnFormats(const ibenchkit::SnapInChartInfoArray& charts);
+    void TakeRunSettings(const ibenchkit::SnapInChartInfoArray& charts);
     void ClearCells();
     void SetStaticCells();
     void ScrollToTop();

@@ -3,6 +3,7 @@
 #include "host/views/detail_view.h"
 #include "host/views/results_view_document.h"
 #include "host/views/summary_view.h"
+#include "ui/core/help.h"
 #include "ui/core/window_layout.h"
 
 #include "tbx/com/hresult.h"
@@ -90,6 +91,7 @@ CResultsView::CResultsView(IResultsViewDocument& document, int32_t testIndex,
     for (const CommandId id : kForwardedCommands) {
         commands_.add({id, {}, {}, [this, id] { ForwardCommand(id); }, {}, {}, {}});
     }
+    commands_.add({ID_HELP, {}, {}, [this] { OnCommandHelp(); }, {}, {}, {}});
 }
 
 CResultsView::~CResultsView() {
@@ -190,13 +192,13 @@ void CResultsView::AddTabs() {
     const ResultTabContext context{*this, document_, testType_, testIndex_};
     for (const ResultTabPlace& place :
          ResultTabLayout(testType_, document_.IsChartTest(testIndex_))) {
-        const ResultTabSpec* spec = FindResultTabKind(place.kind);
-        if (spec == nullptr) {
+        const ResultTabSpec* entry = FindResultTabKind(place.kind);
+        if (entry == nullptr) {
             continue; // its pane is not built
         }
-        std::unique_ptr<IResultTab> pane = spec->make(context);
-        const int32_t position = tabs_.addTab(place.label, spec->icon, *pane);
-        tabMap_[spec->key] = position;
+        std::unique_ptr<IResultTab> pane = entry->make(context);
+        const int32_t position = tabs_.addTab(place.label, entry->icon, *pane);
+        tabMap_[entry->key] = position;
         panes_.push_back(std::move(pane));
     }
 }
@@ -626,8 +628,24 @@ int32_t CResultsView::HelpTopic() const {
     return active != nullptr ? active->HelpTopic() : kResultsViewHelp;
 }
 
+void CResultsView::OnCommandHelp(uint32_t context) {
+    const uint32_t topic =
+        context != 0 ? context : static_cast<uint32_t>(kHelpTopicBase + HelpTopic());
+    help().showHelp(applicationHelpFile(), topic);
+}
+
 void CResultsView::SetShown(bool shown) {
     shown_ = shown;
+    if (activeKind_ == ResultTabKind::Detail) {
+        ShowViewOptionsHint(shown);
+    }
+    if (shown) {
+        const bool latencyTest = testType_ == kLatencyTestType || testType_ == kJumboTestType;
+        const bool latencyTab = activeKind_ == ResultTabKind::Chart ||
+                                activeKind_ == ResultTabKind::Summary ||
+                                activeKind_ == ResultTabKind::Detail;
+        ShowLatencyMode(latencyTest && latencyTab, testType_);
+    }
     for (const auto& pane : panes_) {
         pane->SetShown(shown);
     }

@@ -149,11 +149,15 @@ public:
 
     // Commands of the menu for the active tab; false when no tab ran it.
     bool ForwardCommand(tbxui::CommandId command);
-    // The help topic of the active tab (without the base).
+    // The help topic of the active tab (without the base), and F1: the program's help at it, or
+    // at the context a message carries.
     int32_t HelpTopic() const;
+    void OnCommandHelp(uint32_t context = 0);
     // The view's own commands: those it forwards to the active tab.
     tbxui::CommandTable& Commands() { return commands_; }
 
+    // Shown or hidden in the main window: the hint of the detail and the latency-mode choice
+    // follow the active tab.
     void SetShown(bool shown);
     bool Shown() const { return shown_; }
 

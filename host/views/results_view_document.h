@@ -29,6 +29,12 @@ public:
     // its column per frame size.
     virtual void SetThroughputChartValue(int32_t value) = 0;
     virtual void SetPerFrameSize(bool perFrameSize) = 0;
+    // Set while the document resets the views at the start of a run.
+    virtual bool ResettingViews() const { return false; }
+    // Reads the tracked field's name from the snap-in again.
+    virtual void UpdateTrackerFieldName() {}
+    // Stores the bits added per frame to a test's layer-2 rates.
+    virtual void SetBpsAdjust(int32_t /*bits*/, int32_t /*type*/) {}
     // Stores the detail heading's unit choice (1 Mbps, 2 Kbps, anything else bps) for a test.
     virtual void SetBandwidthUnit(int32_t code, int32_t type) = 0;
     // The jumbo chart's metric (1 minimum, 2 average, 3 maximum, 4 frame loss, 5 standard

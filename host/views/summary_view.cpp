@@ -1,6 +1,7 @@
 #include "host/views/summary_view.h"
 
 #include "host/results/dao_base_set.h"
+#include "host/views/pane_print.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
 
@@ -241,6 +242,11 @@ bool CTableView::OnRightButton() {
         commands_.dispatch(chosen);
     }
     return true;
+}
+
+bool CTableView::Print(tbxui::IPrintCanvas& canvas) {
+    const tbxui::GridUpdateLock lock(grid_);
+    return PrintPaneGrid(canvas, grid_, PaneFrame::ShortOfRightAndBottom);
 }
 
 std::unique_ptr<IResultTab> MakeSummaryTab(const ResultTabContext& context) {

@@ -50,6 +50,8 @@ public:
     tbxui::GridModel* Grid() override { return &grid_; }
     tbxui::CommandTable* commands() override { return &commands_; }
     int32_t HelpTopic() const override { return kSummaryHelp; }
+    // The grid's pages inside a double frame with a rule near its top and its bottom.
+    bool Print(tbxui::IPrintCanvas& canvas) override;
 
     // Refills the grid; answers what the record set answered.
     bool FillSummary();

@@ -5,7 +5,6 @@
 #include "traffic.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +18,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int64_t kNsPerMs = 1000000;
 constexpr int64_t kNsPerSecond = 1000000000;
+constexpr double kTicksPerSecond = 1e7;
 // Cells carry 48 bytes of the frame and its 8-byte AAL5 trailer.
 constexpr uint32_t kCellPayload = 48, kAal5Trailer = 8;
 constexpr int64_t kNever = -1;
@@ -73,9 +73,14 @@ constexpr uint8_t kElanJoined = 7;
 constexpr uint8_t kClipUp = 2;
 constexpr uint8_t kJoinedInstance = 1;
 
+// The LED states of the link, under their mask.
+constexpr uint32_t kLedStateMask = 0xFF00;
+constexpr uint32_t kLedPhyDown = 0, kLedPhyUp = 0x100, kLedIlmiUp = 0x200;
+constexpr uint32_t kLedIlmiAndSaalUp = 0x300, kLedSaalUp = 0x400;
+
 // Switched connections the switch hands out: VPI 0, VCIs from here.
 constexpr uint32_t kFirstSvcVci = 0x100;
-constexpr uint32_t kVpiShift = 16, kCellHeaderShift = 4;
+constexpr uint32_t kCellHeaderShift = 4;
 constexpr uint8_t kSwitchedCall = 1, kSwitchedIncoming = 2;
 constexpr uint8_t kEncapsulationLane = 1;
 
@@ -99,9 +104,10 @@ struct LinkState {
     int64_t elan_up_at = kNever;
     int64_t clip_up_at = kNever;
     uint8_t svc_method = 0;
-    uint32_t streams = 0;      // one more than the highest stream index defined
     uint32_t frame_length = 0; // of the last frame definition, with its CRC
     uint64_t burst = 0;        // frames of the per-stream bursts, 0: the streams run on
+    uint32_t active = 0;       // streams connected (or connecting) without failure
+    uint64_t cell_rate = 0;    // their summed peak cell rate
 };
 struct Connection {
     int64_t connect_at = kNever;
@@ -294,17 +300,8 @@ CalledCard(const ChassisConfig& config, ChassisState& state, int64_t now, const 
     return std::nullopt;
 }
 
-// The streams of the card that are connected now, by index.
-std::vector<std::pair<uint32_t, Connection>> Connected(const Card& card) {
-    std::vector<std::pair<uint32_t, Connection>> connected;
-    const uint32_t streams = std::min(card.Link().streams, kIndexMask + 1);
-    for (uint32_t index = 0; index < streams; ++index) {
-        const std::optional<Connection> connection = card.Stream(index);
-        if (connection && StreamState(card, *connection) == kStateConnected) {
-            connected.emplace_back(index, *connection);
-        }
-    }
-    return connected;
+bool IsActive(const Connection& connection) {
+    return connection.connect_at != kNever && !connection.failed;
 }
 
 // The port sends its frames at the summed peak cell rate of its streams: a frame of n cells
@@ -314,13 +311,7 @@ void PaceStreams(const Card& card) {
         return;
     }
     const LinkState link = card.Link();
-    uint64_t cellRate = 0;
-    for (uint32_t index = 0; index < std::min(link.streams, kIndexMask + 1); ++index) {
-        const std::optional<Connection> connection = card.Stream(index);
-        if (connection && connection->connect_at != kNever && !connection->failed) {
-            cellRate += connection->peak_cell_rate;
-        }
-    }
+    const uint64_t cellRate = link.cell_rate;
     if (cellRate == 0 || link.frame_length == 0) {
         return;
     }
@@ -334,7 +325,8 @@ void PaceStreams(const Card& card) {
 }
 
 // A port's count shared out over its connected streams, the first ones taking the remainder.
-uint64_t ShareOf(uint64_t total, size_t position, size_t streams) {
+uint64_t ShareOf(uint64_t total, uint32_t index, uint32_t streams) {
+    const uint32_t position = index % streams;
     return total / streams + (position < total % streams ? 1 : 0);
 }
 
@@ -343,22 +335,22 @@ uint64_t ShareOf(uint64_t total, size_t position, size_t streams) {
 template <typename Fill>
 std::optional<Bytes> ConnectionEntries(const Card& card, const Bytes& request, size_t words,
                                        Fill&& fill) {
-    if (card.traffic == nullptr) {
+    const uint32_t active = card.Link().active;
+    if (card.traffic == nullptr || active == 0) {
         return std::nullopt;
     }
-    const auto connected = Connected(card);
     const uint32_t start = GetBE16(request, 0);
     const uint32_t count = std::min(GetBE16(request, 2), kMostEntries);
     const CounterSet counters = card.traffic->Counters(PortAddress{card.hub, card.slot, 0});
     Bytes reply(4, 0);
     uint32_t found = 0;
-    for (size_t position = 0; position < connected.size(); ++position) {
-        const auto& [index, connection] = connected[position];
-        if (index < start || index >= start + count) {
+    for (uint32_t index = start; index < start + count; ++index) {
+        const std::optional<Connection> connection = card.Stream(index);
+        if (!connection || StreamState(card, *connection) != kStateConnected) {
             continue;
         }
         Bytes entry(words * 4, 0);
-        fill(entry, index, connection, counters, position, connected.size());
+        fill(entry, index, *connection, counters, active);
         reply.insert(reply.end(), entry.begin(), entry.end());
         ++found;
     }
@@ -374,35 +366,47 @@ std::optional<Bytes> VccInfo(const Card& card, const Bytes& request) {
     return ConnectionEntries(
         card, request, 4,
         [](Bytes& entry, uint32_t index, const Connection& connection, const CounterSet& counters,
-           size_t position, size_t streams) {
+           uint32_t streams) {
             PutBE32(entry, 0, index);
             PutBE32(entry, 4, connection.cell_header);
-            PutBE32(entry, 8, static_cast<uint32_t>(ShareOf(counters[kTx], position, streams)));
-            PutBE32(entry, 12, static_cast<uint32_t>(ShareOf(counters[kRx], position, streams)));
+            PutBE32(entry, 8, static_cast<uint32_t>(ShareOf(counters[kTx], index, streams)));
+            PutBE32(entry, 12, static_cast<uint32_t>(ShareOf(counters[kRx], index, streams)));
         });
 }
 
 std::optional<Bytes> ConnectionTriggers(const Card& card, const Bytes& request) {
     return ConnectionEntries(
         card, request, 3,
-        [](Bytes& entry, uint32_t, const Connection&, const CounterSet& counters, size_t position,
-           size_t streams) {
-            const auto frames = static_cast<uint32_t>(ShareOf(counters[kRx], position, streams));
+        [](Bytes& entry, uint32_t index, const Connection&, const CounterSet& counters,
+           uint32_t streams) {
+            const auto frames = static_cast<uint32_t>(ShareOf(counters[kRx], index, streams));
             PutBE32(entry, 0, frames);
             PutBE32(entry, 4, frames);
-            PutBE32(entry, 8, static_cast<uint32_t>(ShareOf(counters[kBytes], position, streams)));
+            PutBE32(entry, 8, static_cast<uint32_t>(ShareOf(counters[kBytes], index, streams)));
         });
 }
 
-// The port's trigger counts: every test frame that arrives carries the signature they match.
+// The time in 100 ns counts that the port's streams took to send `frames` frames.
+uint32_t SendingTicks(const LinkState& link, uint64_t frames) {
+    if (link.cell_rate == 0) {
+        return 0;
+    }
+    const uint32_t cells = (link.frame_length + kAal5Trailer + kCellPayload - 1) / kCellPayload;
+    return static_cast<uint32_t>(static_cast<double>(frames) * cells * kTicksPerSecond /
+                                 static_cast<double>(link.cell_rate));
+}
+
+// The port's trigger counts: every test frame that arrives carries the signature they match;
+// the second word is the time the port's own streams took to send.
 std::optional<Bytes> PortTriggers(const Card& card) {
-    if (card.traffic == nullptr || Connected(card).empty()) {
+    const LinkState link = card.Link();
+    if (card.traffic == nullptr || link.active == 0) {
         return std::nullopt;
     }
     const CounterSet counters = card.traffic->Counters(PortAddress{card.hub, card.slot, 0});
     Bytes reply(8, 0);
     PutBE32(reply, 0, static_cast<uint32_t>(counters[kRx]));
-    PutBE32(reply, 4, static_cast<uint32_t>(counters[kBytes]));
+    PutBE32(reply, 4, SendingTicks(link, counters[kTx]));
     return reply;
 }
 
@@ -453,6 +457,7 @@ void ControlStreams(const ChassisConfig& config, const Card& card, const Bytes& 
         if (!connection) {
             continue;
         }
+        const bool wasActive = IsActive(*connection);
         if (action == kActionReset || action == kActionDisconnect) {
             connection->connect_at = kNever;
         } else if (action == kActionConnect) {
@@ -483,6 +488,15 @@ void ControlStreams(const ChassisConfig& config, const Card& card, const Bytes& 
             }
         }
         card.Save(index, *connection);
+        if (wasActive != IsActive(*connection)) {
+            LinkState link = card.Link();
+            const int64_t sign = IsActive(*connection) ? 1 : -1;
+            link.active = static_cast<uint32_t>(link.active + sign);
+            link.cell_rate =
+                static_cast<uint64_t>(static_cast<int64_t>(link.cell_rate) +
+                                      sign * static_cast<int64_t>(connection->peak_cell_rate));
+            card.Save(link);
+        }
     }
 }
 
@@ -497,10 +511,15 @@ void KeepStream(const Card& card, const Bytes& body) {
     connection.peak_cell_rate = GetBE32(body, kStreamPcr);
     std::copy_n(body.begin() + kStreamDestAtm, kAddressLength, connection.dest_address);
     const uint32_t index = GetBE16(body, 0);
+    // A stream defined anew leaves the connection it had.
+    const std::optional<Connection> old = card.Stream(index);
+    if (old && IsActive(*old)) {
+        LinkState link = card.Link();
+        --link.active;
+        link.cell_rate -= old->peak_cell_rate;
+        card.Save(link);
+    }
     card.Save(index, connection);
-    LinkState link = card.Link();
-    link.streams = std::max(link.streams, index + 1);
-    card.Save(link);
 }
 
 // Notes a set in the link states.
@@ -565,8 +584,9 @@ void NoteSet(const ChassisConfig& config, const Card& card, int32_t code, const 
         link.frame_length = GetBE16(body, 2);
         break;
     case kPerStreamBurst:
-        // Each stream of the range sends a burst of the given size when the port starts.
-        link.burst = static_cast<uint64_t>(GetBE16(body, 2)) * GetBE32(body, 12);
+        // The streams of the range send a burst of the given size between them when the port
+        // starts.
+        link.burst = GetBE32(body, 12);
         card.Save(link);
         PaceStreams(card);
         return;
@@ -585,6 +605,29 @@ bool IsAtm(const ChassisConfig& config, int32_t hub, int32_t slot) {
 
 void HoldAtmLink(ChassisState& state, int32_t hub, int32_t slot, const AtmLinkHolds& holds) {
     state.Store(hub, slot, 0, kHoldKey, ToBytes(holds));
+}
+
+uint32_t AtmLinkLeds(const ChassisConfig& config, ChassisState& state, TrafficSim* traffic,
+                     int32_t hub, int32_t slot, uint32_t status) {
+    if (!IsAtm(config, hub, slot)) {
+        return status;
+    }
+    const Card card{state, hub, slot, traffic != nullptr ? traffic->Clock().NowNs() : 0, traffic};
+    const LinkState link = card.Link();
+    const bool phy = !card.Holds().line_down;
+    const bool ilmi = phy && card.IlmiUp(link);
+    const bool saal = phy && card.Reached(link.saal_up_at);
+    uint32_t leds = kLedPhyDown;
+    if (ilmi && saal) {
+        leds = kLedIlmiAndSaalUp;
+    } else if (saal) {
+        leds = kLedSaalUp;
+    } else if (ilmi) {
+        leds = kLedIlmiUp;
+    } else if (phy) {
+        leds = kLedPhyUp;
+    }
+    return (status & ~kLedStateMask) | leds;
 }
 
 std::optional<std::string> AnswerAtmLinkTransfer(const ChassisConfig& config, ChassisState& state,

@@ -44,4 +44,9 @@ inline constexpr uint8_t kAtmNetworkPrefix[13] = {0x39, 0x84, 0x0F, 0x80, 0x01, 
 std::optional<std::string> AnswerAtmLinkTransfer(const ChassisConfig& config, ChassisState& state,
                                                  TrafficSim* traffic, const AtmTransfer& transfer);
 
+// The LED word of a slot: an ATM card's link state (mask 0xFF00: PHY up, ILMI up, SAAL up, or
+// ILMI and SAAL up) in place of those bits of `status`; any other card's word as it is.
+uint32_t AtmLinkLeds(const ChassisConfig& config, ChassisState& state, TrafficSim* traffic,
+                     int32_t hub, int32_t slot, uint32_t status);
+
 } // namespace chassis_sim

@@ -265,7 +265,8 @@ std::string TextSession::AnswerCommand(const std::string& command) {
 std::string TextSession::LedReply(int32_t hub) {
     std::string reply = Format("led %X", hub);
     for (int32_t slot = 0; slot < 20; ++slot) {
-        reply += Format(" %08X", SlotStatus(hub, slot));
+        reply += Format(" %08X",
+                        AtmLinkLeds(config_, *state_, Traffic(), hub, slot, SlotStatus(hub, slot)));
     }
     return reply + "\r\n";
 }

@@ -25,6 +25,8 @@ constexpr uint32_t kAfterBurstMs = 100;
 constexpr uint32_t kBeforeCheckMs = 2000;
 constexpr uint32_t kCheckMs = 500;
 constexpr uint32_t kWanRestartMs = 3000;
+// Actions of the ATM ports' transmission.
+constexpr int32_t kAtmStart = 3, kAtmStop = 4;
 
 bool IsWan(const BenchPort& port) { return port.uiPortType == CT_WAN_FRAME_RELAY; }
 
@@ -62,10 +64,12 @@ void BenchTestEngine::LearnPair(const BenchPair& pair) {
 void BenchTestEngine::RunLearningCycles() {
     for (int32_t cycle = 1; cycle <= Settings->LearningRetries && !Stopped(); ++cycle) {
         BenchPostStatus(kStatusLearning, nullptr, nullptr, cycle);
+        BenchRunAtmPorts(kAtmStart, 0);
         BenchWait(kSettleMs);
         for (const auto& pair : Pairs) {
             LearnPair(*pair);
         }
+        BenchRunAtmPorts(kAtmStop, 0);
     }
 }
 
@@ -77,7 +81,12 @@ BenchTestEngine::LearningCheck BenchTestEngine::CheckLearning(int32_t& restarts)
             BenchWait(kCheckMs);
             HTCountStructure counters{};
             const BenchPort& rx = pair.RxPort;
-            BENCH_ENGINE_CALL(HTGetCounters(&counters, rx.iHub, rx.iSlot, rx.iPort));
+            if (rx.uiPortType == CT_ATM_SIGNALING) {
+                BenchReadAtmCounters(rx, counters, bManyToOne != 0 ? static_cast<int32_t>(i) : 0,
+                                     0);
+            } else {
+                BENCH_ENGINE_CALL(HTGetCounters(&counters, rx.iHub, rx.iSlot, rx.iPort));
+            }
             if (Stopped()) {
                 return LearningCheck::kAborted;
             }

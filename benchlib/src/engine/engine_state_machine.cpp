@@ -28,6 +28,9 @@ constexpr int32_t kKeepAliveEvery = 10;
 // Transmit ports are kept alive once per group of this many hubs, in this many groups.
 constexpr int32_t kHubsPerGroup = 4;
 constexpr size_t kKeepAliveGroups = 8;
+// The action that stops the ATM ports' transmission, after a pause when asked.
+constexpr int32_t kAtmStop = 4;
+constexpr int32_t kAtmStopAfterPause = 1;
 
 } // namespace
 
@@ -172,6 +175,11 @@ bool BenchTestEngine::RunWindow() {
 void BenchTestEngine::BenchRunTrials() {
     for (;;) {
         if (!RunWindow()) {
+            return;
+        }
+        // The ATM ports send until they are stopped, each after a pause.
+        BenchRunAtmPorts(kAtmStop, kAtmStopAfterPause);
+        if (iState != kStateRunning || bAbort != 0 || bUserStop != 0) {
             return;
         }
         iPhase = kPhaseCollecting;

@@ -265,7 +265,8 @@ int32_t BenchPort::RegisterElan() {
         return 0;
     }
     ATMELANDeregister leave{};
-    if (!SendAtm(ATM_ELAN_DEREGISTER, &leave, sizeof leave, kFailElan) ||
+    if (BENCH_PORT_CALL(HTSetCommand(ATM_ELAN_DEREGISTER, 0, 0, 0, &leave, iHub, iSlot, iPort)) <
+            0 ||
         !ReadAtmStatus(ATM_ELAN_INFO, info.data(), kElanInfoSize)) {
         return FailAtm(kFailElan, true);
     }

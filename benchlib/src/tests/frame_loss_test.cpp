@@ -105,8 +105,11 @@ bool BenchFrameLossTest::SetUpTriggers() {
 int32_t BenchFrameLossTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
     BenchDetectRunMode();
-    if (HasUnsupportedPorts(*this)) {
+    if (HasFrameRelayPorts(*this)) {
         BenchRunStatus = kAnswerAborted;
+        return 0;
+    }
+    if (BenchBringUpAtm() == 0) {
         return 0;
     }
     BenchGroupAllPorts();
@@ -154,17 +157,32 @@ void BenchFrameLossTest::Warn(const BenchPort& from, const BenchPort& to,
     BenchCheckErrorCounters(from, to, fromCounters, toCounters);
 }
 
-double BenchFrameLossTest::ForwardLoss(const HTCountStructure& tx,
-                                       const HTCountStructure& rx) const {
+int32_t BenchFrameLossTest::AtmStreamOf(size_t pair, bool transmitting) const {
+    const int32_t mode = transmitting ? bOneToMany : bManyToOne;
+    return mode != 0 ? static_cast<int32_t>(pair) : 0;
+}
+
+double BenchFrameLossTest::ForwardLoss(const BenchPair& pair, const HTCountStructure& tx,
+                                       const HTCountStructure& rx) {
     const double received = rx.RcvPkt;
+    const double sent = tx.XmtPkt;
     if (bOneToOne != 0) {
-        return tx.XmtPkt == 0 ? kPercent
-                              : NonNegative((tx.XmtPkt - received) * kPercent / tx.XmtPkt);
+        return tx.XmtPkt == 0 ? kPercent : NonNegative((sent - received) * kPercent / sent);
     }
+    // Streams that share one connection of an ATM port are counted over all pairs together.
     if (bOneToMany != 0) {
+        if (pair.TxPort.uiPortType == CT_ATM_SIGNALING) {
+            const uint32_t all = BenchSumSharedConnectionFrames(0);
+            return NonNegative((sent - (all != 0 ? all : received)) * kPercent / sent);
+        }
         return Loss(ulPerReceiver, received);
     }
     if (bManyToOne != 0) {
+        if (pair.RxPort.uiPortType == CT_ATM_SIGNALING) {
+            const uint32_t all = BenchSumSharedConnectionFrames(1);
+            return all != 0 ? NonNegative((all - received) * kPercent / all)
+                            : NonNegative((sent - received) * kPercent / sent);
+        }
         return Loss(ulManyToOneTotal, received);
     }
     return 0.0;
@@ -172,7 +190,8 @@ double BenchFrameLossTest::ForwardLoss(const HTCountStructure& tx,
 
 int32_t BenchFrameLossTest::CollectTrialResults() {
     BenchWait(Settings->DelayAfterTransmit * kMsPerSecond);
-    for (const auto& pair : Pairs) {
+    for (size_t i = 0; i < Pairs.size(); ++i) {
+        const auto& pair = Pairs[i];
         for (const bool forward : {true, false}) {
             if (!forward && Settings->Bidirection == 0) {
                 continue;
@@ -180,6 +199,10 @@ int32_t BenchFrameLossTest::CollectTrialResults() {
             BenchPort& sender = forward ? pair->TxPort : pair->RxPort;
             BenchPort& receiver = forward ? pair->RxPort : pair->TxPort;
             HTCountStructure sent{}, received{};
+            if (sender.uiPortType == CT_ATM_SIGNALING) {
+                BenchReadAtmCounters(sender, sent, AtmStreamOf(i, forward), 0);
+                continue;
+            }
             const uint32_t scheduled = sender.GetBurstCount();
             if (BenchWaitTransmitDone(sender, sent, receiver, received, kIdleLimit, scheduled) ==
                     0 &&
@@ -198,8 +221,8 @@ int32_t BenchFrameLossTest::CollectTrialResults() {
         BenchPort& rx = Pairs[i]->RxPort;
         HTCountStructure a{}, b{};
         BenchPostStatus(kStatusReceivingResults, &tx, &rx);
-        BenchReadCounters(a, tx.iHub, tx.iSlot, tx.iPort);
-        BenchReadCounters(b, rx.iHub, rx.iSlot, rx.iPort);
+        ReadPortCounters(tx, a, AtmStreamOf(i, true));
+        ReadPortCounters(rx, b, AtmStreamOf(i, false));
         if (Stopped()) {
             return 0;
         }
@@ -209,7 +232,7 @@ int32_t BenchFrameLossTest::CollectTrialResults() {
         }
         BenchLogCounters(a, tx, 0, 0);
         BenchLogCounters(b, rx, a.XmtPkt != b.RcvPkt ? 1 : 0, 0);
-        const double forward = ForwardLoss(a, b);
+        const double forward = ForwardLoss(*Pairs[i], a, b);
         const uint32_t reference = bManyToOne != 0   ? ulManyToOneTotal
                                    : bOneToMany != 0 ? ulPerReceiver
                                                      : a.XmtPkt;

@@ -40,7 +40,10 @@ private:
     void Warn(const BenchPort& from, const BenchPort& to, const HTCountStructure& fromCounters,
               const HTCountStructure& toCounters);
     // Forward loss in percent of a pair by the run's pair set.
-    double ForwardLoss(const HTCountStructure& tx, const HTCountStructure& rx) const;
+    double ForwardLoss(const BenchPair& pair, const HTCountStructure& tx,
+                       const HTCountStructure& rx);
+    // The ATM stream of the pair's transmitting or receiving port.
+    int32_t AtmStreamOf(size_t pair, bool transmitting) const;
     // The average of a per-trial store over the trials.
     int32_t Average(const std::array<uint32_t, kMaxTrials>& store) const;
 };

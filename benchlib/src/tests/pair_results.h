@@ -68,6 +68,18 @@ inline bool HasUnsupportedPorts(const BenchTestEngine& test) {
     return false;
 }
 
+// Frame-relay ports need link set-up that the frame loss test cannot yet give them.
+inline bool HasFrameRelayPorts(const BenchTestEngine& test) {
+    for (const auto& pair : test.Pairs) {
+        for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
+            if (p->uiPortType == CT_WAN_FRAME_RELAY) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 inline constexpr char kReportsFailed[] = "Failed to create %s file reports!";
 inline constexpr char kHtmlTable[] =
     "<TABLE BORDER=1 CELLPADDING=1 CELLSPACING=1 WIDTH=%d%% ALIGN=CENTER>\r\n";

@@ -63,6 +63,10 @@ int32_t BenchThroughputTest::IntendedAverage(const BenchPort& port) const {
 }
 
 uint32_t BenchThroughputTest::LineRate(const BenchPort& port) const {
+    // An ATM port's full load is its cell rate in frames.
+    if (port.uiPortType == CT_ATM_SIGNALING) {
+        return port.ulMaxFrameRate;
+    }
     return BenchFrameRate(iFrameSize, port.GetMinGapBits(), port.ulLineSpeed);
 }
 
@@ -91,6 +95,13 @@ void BenchThroughputTest::WriteSummary(int32_t which) {
             f.Write(Line(speed.label,
                          BenchFormat("%7ld", static_cast<long>(LineRate((*found)->TxPort)))));
         }
+    }
+    const auto atm = std::find_if(Pairs.begin(), Pairs.end(), [](const auto& pair) {
+        return pair->TxPort.uiPortType == CT_ATM_SIGNALING;
+    });
+    if (atm != Pairs.end()) {
+        f.Write(Line("Frame Rate                      ",
+                     BenchFormat("%7ld", static_cast<long>((*atm)->TxPort.ulMaxFrameRate))));
     }
     float percentSum = 0;
     float secondsSum = 0;

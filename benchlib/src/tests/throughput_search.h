@@ -84,9 +84,10 @@ public:
 
     // The gap of the rate chosen last (bit times).
     int32_t ChosenGap() const { return chosenGap_; }
+    // ATM signalling and frame-relay ports: their rates are searched directly, not by gap.
+    static bool IsLinkPort(const BenchPort& port);
 
 private:
-    static bool IsLinkPort(const BenchPort& port);
     // Room left above the rate under test after it passed, or below it after it failed.
     static bool RoomAbove(const BenchPort& port);
     static bool RoomBelow(const BenchPort& port);

@@ -5,6 +5,7 @@
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
+#include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 
 #include <array>
@@ -26,6 +27,8 @@ constexpr int32_t kStatusTriggers = 37;
 constexpr int32_t kLongestTimedTrial = 215;
 // The transmit time is taken at the frame whose count, in the low five bytes, is the burst.
 constexpr int32_t kBurstCountBytes = 5;
+// ATM bursts from this many frames on are sent without the burst function.
+constexpr uint32_t kLargestAtmBurst = 2097152;
 constexpr char kRepetitionFailed[] = "This repetition failed!";
 
 } // namespace
@@ -116,8 +119,9 @@ bool BenchThroughputTest::SetUpTriggers() {
             kBitsPerByte * pair.RxPort.GetHeaderLengthFor(pair.TxPort.iProtocol) + kSignatureBits,
             id.data(), bOneToOne, static_cast<int32_t>(i), 0, 0);
         const uint16_t type = pair.TxPort.uiPortType;
-        const bool reverse = (type == CT_ACTIVE || type == CT_FASTX || type == CT_GIGABIT) &&
-                             pair.TxPort.cObeyPauseControl == 0;
+        const bool reverse = type == CT_ATM_SIGNALING ||
+                             ((type == CT_ACTIVE || type == CT_FASTX || type == CT_GIGABIT) &&
+                              pair.TxPort.cObeyPauseControl == 0);
         if (Settings->Bidirection != 0 && reverse) {
             pair.TxPort.GetMACSource(id.data());
             pair.TxPort.SetTriggers(kBitsPerByte *
@@ -140,6 +144,9 @@ void BenchThroughputTest::ArmTransmitTimes() {
         BenchPort& tx = pair->TxPort;
         BenchPostStatus(kStatusSetup, &tx, &pair->RxPort);
         BenchWait(kSettleMs);
+        if (ThroughputSearch::IsLinkPort(tx)) {
+            continue;
+        }
         if (bOneToMany != 0) {
             return;
         }
@@ -164,8 +171,11 @@ void BenchThroughputTest::ArmTransmitTimes() {
 
 int32_t BenchThroughputTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
-    if (HasUnsupportedPorts(*this)) {
+    if (HasFrameRelayPorts(*this)) {
         BenchRunStatus = kAnswerAborted;
+        return 0;
+    }
+    if (BenchBringUpAtm() == 0) {
         return 0;
     }
     BenchGroupAllPorts();
@@ -177,9 +187,12 @@ int32_t BenchThroughputTest::SetUpTrial() {
     }
     if (iRepetition == 0) {
         for (const auto& pair : Pairs) {
-            OpenSearch(pair->TxPort);
-            if (Settings->Bidirection != 0) {
-                OpenSearch(pair->RxPort);
+            for (BenchPort* port : {&pair->TxPort, &pair->RxPort}) {
+                // ATM ports search their rate bounds directly.
+                if ((port == &pair->TxPort || Settings->Bidirection != 0) &&
+                    !ThroughputSearch::IsLinkPort(*port)) {
+                    OpenSearch(*port);
+                }
             }
         }
     }
@@ -223,7 +236,34 @@ int32_t BenchThroughputTest::RunTrial() {
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     BenchWait(kSettleMs);
     BENCH_ENGINE_CALL(HGClearPort());
+    SendAtmBursts();
     return StartTrialTraffic();
+}
+
+void BenchThroughputTest::SendAtmBurst(const BenchPort& port, uint16_t streams) {
+    ATMPerConnBurstCount burst{};
+    burst.uiStartConnIdx = 0;
+    burst.uiConnCount = streams;
+    burst.ucFunction = port.GetBurstCount() < kLargestAtmBurst ? 1 : 0;
+    burst.uiMultiBurstCount = 1;
+    burst.ulInterBurstGap = static_cast<uint32_t>(port.ulGapHigh);
+    burst.ulFrameBurstSize = port.GetBurstCount();
+    BENCH_ENGINE_CALL(HTSetStructure(ATM_PER_STREAM_BURST, 0, streams, 0, &burst, sizeof burst,
+                                     port.iHub, port.iSlot, port.iPort));
+}
+
+void BenchThroughputTest::SendAtmBursts() {
+    for (const auto& pair : Pairs) {
+        if (Stopped()) {
+            return;
+        }
+        if (pair->TxPort.uiPortType == CT_ATM_SIGNALING) {
+            SendAtmBurst(pair->TxPort, static_cast<uint16_t>(Pairs.size()));
+        }
+        if (Settings->Bidirection != 0 && pair->RxPort.uiPortType == CT_ATM_SIGNALING) {
+            SendAtmBurst(pair->RxPort, 1);
+        }
+    }
 }
 
 void BenchThroughputTest::StopAndCleanUp() {
@@ -249,6 +289,11 @@ uint64_t BenchThroughputTest::TransmitTime(const BenchPort& tx) {
     return static_cast<uint32_t>(latency.latency);
 }
 
+int32_t BenchThroughputTest::AtmStreamOf(size_t pair, bool transmitting) const {
+    const int32_t mode = transmitting ? bOneToMany : bManyToOne;
+    return mode != 0 ? static_cast<int32_t>(pair) : 0;
+}
+
 int32_t BenchThroughputTest::CollectTrialResults() {
     BenchWait(Settings->DelayAfterTransmit * kMsPerSecond);
     Search.BeginRepetition(RunValues());
@@ -256,9 +301,9 @@ int32_t BenchThroughputTest::CollectTrialResults() {
     std::vector<HTCountStructure> txCounters(count), rxCounters(count);
     for (size_t i = 0; i < count; ++i) {
         BenchPair& pair = *Pairs[i];
-        WaitDone(pair.TxPort, txCounters[i], pair.RxPort, rxCounters[i]);
+        WaitSent(pair.TxPort, txCounters[i], pair.RxPort, rxCounters[i], AtmStreamOf(i, true));
         if (Settings->Bidirection != 0) {
-            WaitDone(pair.RxPort, rxCounters[i], pair.TxPort, txCounters[i]);
+            WaitSent(pair.RxPort, rxCounters[i], pair.TxPort, txCounters[i], AtmStreamOf(i, false));
         }
         BenchCheckErrorCounters(pair.TxPort, pair.RxPort, txCounters[i], rxCounters[i]);
         if (Stopped()) {
@@ -273,8 +318,8 @@ int32_t BenchThroughputTest::CollectTrialResults() {
         HTCountStructure& a = txCounters[i];
         HTCountStructure& b = rxCounters[i];
         BenchPostStatus(kStatusReceivingResults, &tx, &rx);
-        BenchReadCounters(a, tx.iHub, tx.iSlot, tx.iPort);
-        BenchReadCounters(b, rx.iHub, rx.iSlot, rx.iPort);
+        ReadPortCounters(tx, a, AtmStreamOf(i, true));
+        ReadPortCounters(rx, b, AtmStreamOf(i, false));
         if (Stopped()) {
             return 0;
         }
@@ -286,6 +331,9 @@ int32_t BenchThroughputTest::CollectTrialResults() {
             if (a.RcvTrig > b.XmtPkt) {
                 BenchWarnExcessReceive(rx, tx, b.XmtPkt, a.RcvTrig);
             }
+        } else if (tx.uiPortType == CT_ATM_SIGNALING) {
+            // The ATM counter read leaves the transmit time where the byte count stands.
+            time = a.RcvByte;
         } else {
             time = TransmitTime(tx);
             if (Stopped()) {

@@ -50,6 +50,12 @@ private:
     void ArmTransmitTimes();
     // The pair's transmit time in 100 ns counts; 0 when none is measured.
     uint64_t TransmitTime(const BenchPort& tx);
+    // The per-stream bursts of the ATM ports: the sender's over every pair's stream, in
+    // bidirectional runs the receiver's over its one stream.
+    void SendAtmBursts();
+    void SendAtmBurst(const BenchPort& port, uint16_t streams);
+    // The ATM stream of the pair's transmitting or receiving port.
+    int32_t AtmStreamOf(size_t pair, bool transmitting) const;
     // Pair averages over the trials of the forward (transmitting port) or reverse results.
     int32_t Average(const BenchPort& port) const;
     // The mean intended rate of a Token Ring transmitter over the trials.

@@ -1,0 +1,165 @@
+// The detail page of a running test: 1,000,000 frame-loss records are stored and shown on the
+// detail's first page, 2000 more are committed, and the shown page is brought up to date through
+// the detail's incremental refresh (it reads only the records added since its last count); a
+// second detail view loads the same page afresh. Both run in one benchmark on one file; "ratio" is
+// the incremental time over the fresh load (the goal is at most 0.1).
+#include "db/database.h"
+#include "db/template/result_tables.h"
+#include "host/results/dao_frame_loss.h"
+#include "host/views/detail_view.h"
+#include "host/views/results_view.h"
+#include "host/views/results_view_document.h"
+#include "ibenchkit/frame_loss_records.h"
+#include "ibenchkit/ok_snapin.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using ibenchkit::CResultsData;
+using ibenchkit::FrameLossResult;
+
+constexpr int32_t kStored = 1000000;
+constexpr int32_t kCommitted = 2000;
+constexpr int32_t kFlowsPerIteration = 1000;
+constexpr int32_t kNoSampling = 100000000;
+
+class DetailSnapIn final : public ibenchkit::OkSnapIn<> {
+public:
+    tbx::com::HRESULT GetChartInfo(ibenchkit::SnapInChartInfoArray* out, int16_t) override {
+        out->assign(1, {});
+        return tbx::com::S_OK;
+    }
+    tbx::com::HRESULT SamplingChartNum(int32_t* value) override {
+        *value = kNoSampling;
+        return tbx::com::S_OK;
+    }
+    tbx::com::HRESULT SamplingDetailNum(int32_t* value) override {
+        *value = kNoSampling;
+        return tbx::com::S_OK;
+    }
+};
+
+class BenchDocument final : public host::IResultsViewDocument {
+public:
+    explicit BenchDocument(tbx::db::Database& database)
+        : set_(std::make_unique<host::CDaoFrameLoss>(*this, database)) {}
+    ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn_; }
+    int32_t BandwidthUnitOf(int32_t) const override { return 0; }
+    int32_t BpsAdjustOf(int32_t) const override { return 304; }
+    bool RemoveQueuedBlock(CResultsData*) override { return false; }
+    int64_t ImportTimeBase() const override { return 0; }
+    int32_t TestDuration() const override { return 0; }
+    int32_t ThroughputChartValue() const override { return 0; }
+    bool PerFrameSize() const override { return false; }
+    int32_t LatencyKindOf(int32_t) const override { return 0; }
+    host::LatencySummaryState& LatencySummary() override { return latency_; }
+    void ShowProgress(const std::string&) override {}
+    void HideProgress() override {}
+    std::string GetTestName(int32_t) const override { return "Frame Loss"; }
+    int32_t GetTestType(int32_t) const override { return 0; }
+    bool IsChartTest(int32_t) const override { return false; }
+    host::CDaoBaseSet* RecordSet(int32_t type, int32_t kind) override {
+        return type == 0 && kind == 1 ? set_.get() : nullptr;
+    }
+    bool IsRunActive() const override { return true; }
+    void SetLatencyKind(int32_t, int32_t) override {}
+    int32_t JumboChartMetric() const override { return 5; }
+    void SetJumboChartMetric(int32_t) override {}
+    void SetThroughputChartValue(int32_t) override {}
+    void SetPerFrameSize(bool) override {}
+    void SetBandwidthUnit(int32_t, int32_t) override {}
+
+private:
+    host::LatencySummaryState latency_;
+    tbx::com::Ref<DetailSnapIn> snapIn_ = tbx::com::makeObject<DetailSnapIn>();
+    std::unique_ptr<host::CDaoBaseSet> set_;
+};
+
+class ScratchDatabase {
+public:
+    ScratchDatabase() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "detail-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        dir_ = pattern;
+        path_ = (dir_ / "Rillway.mdb").string();
+        tbx::db::buildResultTemplate(path_);
+    }
+    ~ScratchDatabase() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+CResultsData* Records(int32_t first, int32_t count) {
+    auto* block = new CResultsData(0, ibenchkit::ResultKind::Results);
+    block->rows.reserve(static_cast<size_t>(count));
+    for (int32_t i = first; i < first + count; ++i) {
+        auto* r = new FrameLossResult;
+        const bool total = i % kFlowsPerIteration == 0;
+        r->iteration = i / kFlowsPerIteration + 1;
+        r->name = total ? "Total" : "Flow " + std::to_string(i % kFlowsPerIteration);
+        r->type = total ? 0 : 2;
+        r->txFrames = 1000;
+        r->rxFrames = 999;
+        r->lostFrames = 1;
+        r->inSequence = 999;
+        r->frameSize = 64;
+        r->load = 50;
+        r->time = 1000000000 + i;
+        block->rows.push_back(r);
+    }
+    return block;
+}
+
+void BM_DetailRefreshIncrementalOverFresh(benchmark::State& state) {
+    std::chrono::duration<double> incrementalTime{0};
+    std::chrono::duration<double> freshTime{0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        ScratchDatabase file;
+        tbx::db::Database database;
+        database.open(file.path());
+        BenchDocument document(database);
+        document.RecordSet(0, 1)->CommitRecords(Records(0, kStored));
+        host::CResultsView shown(document, 0);
+        shown.BuildTabs(true);
+        host::CVerbatimView& running = *shown.DetailView();
+        running.RefreshPage(); // the page as the run shows it
+        document.RecordSet(0, 1)->CommitRecords(Records(kStored, kCommitted));
+        host::CResultsView other(document, 0);
+        other.BuildTabs(true);
+        host::CVerbatimView& fresh = *other.DetailView();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        running.RefreshPage();
+        const auto t1 = std::chrono::steady_clock::now();
+        fresh.RefreshPage();
+        const auto t2 = std::chrono::steady_clock::now();
+        incrementalTime += t1 - t0;
+        freshTime += t2 - t1;
+        if (running.TotalRecords() != kStored + kCommitted ||
+            fresh.TotalRecords() != running.TotalRecords() ||
+            running.Table().value(200, 0) != fresh.Table().value(200, 0)) {
+            state.SkipWithError("the two pages differ");
+        }
+    }
+    state.counters["ratio"] = incrementalTime.count() / freshTime.count();
+}
+BENCHMARK(BM_DetailRefreshIncrementalOverFresh)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
