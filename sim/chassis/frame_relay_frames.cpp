@@ -23,7 +23,8 @@ constexpr uint8_t kRawHeaderStream = 0;
 
 // The trigger record's wire form.
 constexpr size_t kTriggerBytes = 56;
-constexpr size_t kEnableAt = 0, kComboAt = 2;
+constexpr size_t kEnableAt = 0, kDirectionAt = 1, kComboAt = 2;
+constexpr uint8_t kDirectionReceive = 0;
 constexpr size_t kCompareAt[] = {4, 20}; // offset, range, pattern, mask of each comparison
 constexpr uint8_t kComp1Only = 1, kComp2Only = 2, kCompBoth = 3, kCompEither = 4;
 
@@ -103,7 +104,9 @@ FrameContents FrameRelayFrames(const Bytes& fill, const Bytes& stream, uint16_t 
 ReceiveTriggers FrameRelayTriggers(const Bytes& record) {
     ReceiveTriggers triggers;
     triggers.every_frame = true;
-    if (record.size() < kTriggerBytes || record[kEnableAt] == 0) {
+    // A trigger armed on the frames the port sends counts none of those it receives.
+    if (record.size() < kTriggerBytes || record[kEnableAt] == 0 ||
+        record[kDirectionAt] != kDirectionReceive) {
         return triggers;
     }
     const uint8_t combo = record[kComboAt];

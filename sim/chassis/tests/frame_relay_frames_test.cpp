@@ -105,6 +105,13 @@ TEST(FrameRelayFrames, TheTriggerRecordDecidesWhichFramesCount) {
          true},
         {"no comparison", Trigger(1, 0), false},
         {"disabled", Trigger(0, 3), false},
+        {"armed on transmission",
+         [] {
+             Bytes record = Trigger(1, 3);
+             record[1] = 1;
+             return record;
+         }(),
+         false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FrameRelayTriggers(c.record).Counts(frames, 0), c.counts) << c.name;
