@@ -306,4 +306,21 @@ TEST_F(MplsFlowTest, FieldValuesOverTheLabelledSample) {
     }
 }
 
+// The precedence and the no-value answer are appended on every request, as the UDP flow does;
+// only the values of a field are kept once.
+TEST_F(MplsFlowTest, PrecedenceAndNoValueAreAppendedEveryTime) {
+    constexpr uint32_t kNone = 0xFFFFFFFF;
+    for (int32_t type : {kFlowMplsIp, kFlowMplsUdp}) {
+        SCOPED_TRACE(type);
+        CFlow* flow = AddMplsFlow(type, "D400", "D400R", 1, kTwoLabels);
+        flow->CollectFieldValues({1, 0, 0, 0});
+        flow->CollectFieldValues({1, 0, 0, 0});
+        flow->CollectFieldValues({0, 60, 8, 0});
+        flow->CollectFieldValues({0, 60, 8, 0});
+        flow->CollectFieldValues({0, 12, 16, 0});
+        flow->CollectFieldValues({0, 12, 16, 0});
+        EXPECT_EQ(flow->FieldValues(), (std::vector<uint32_t>{0, 0, kNone, kNone, 0x8847}));
+    }
+}
+
 } // namespace
