@@ -31,8 +31,9 @@ constexpr uint16_t kEthernetHeaderBytes = 14;
 } // namespace
 
 void CMPLSIPFlow::Configure(FlowFlowRecord* record) {
-    CIPFlow::Configure(record);
+    // The record's length sets the padding before the common part may choose a random length.
     SetFrameLength(record->frameLength, 0);
+    CIPFlow::Configure(record);
     TakeLabels(record->protocol.ethernetIPv4.l4.mplsIp);
 }
 
