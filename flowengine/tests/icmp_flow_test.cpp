@@ -196,22 +196,29 @@ TEST_F(IcmpFlowTest, TypedStreamsCarryTheIcmpHeaderAndStepTheAddresses) {
     EXPECT_EQ(tagged->StreamIds().size(), 2U);
 }
 
-// A flow behind the first starts at index 5 with the modify form: the first flow's streams stay.
-TEST_F(IcmpFlowTest, ALaterFlowModifiesFromItsOwnIndex) {
+// A flow behind the first starts at index 5 with the modify form, and its copies step the ICMP
+// type and code by the low bytes of their step words; the first flow's streams stay.
+TEST_F(IcmpFlowTest, ALaterFlowModifiesFromItsOwnIndexAndStepsTypeAndCode) {
     for (const auto& [tx, rx, vlanId] :
          {std::tuple{"D110", "D110R", uint16_t{0}}, std::tuple{"D350", "D350R", uint16_t{10}}}) {
         SCOPED_TRACE(tx);
         CICMPFlow* first = AddIcmpFlow(tx, rx, 4, vlanId);
         CICMPFlow* second = AddIcmpFlow(tx, rx, 2, vlanId, 0, 8, Ip(20, 0, 0, 1));
+        second->Record()->variableSteps[CFlow::kStepIcmpType] = 0x102; // low byte 2
+        second->Record()->variableSteps[CFlow::kStepIcmpCode] = 1;
+        second->Configure(second->Record());
         first->DefineStreams(1);
         second->DefineStreams(5);
         EXPECT_TRUE(errors.empty()) << errors.front().text;
         const std::vector<chassis_sim::StreamEntry> streams =
             Streams(std::string_view(tx) == "D110" ? kDelta110 : kDelta350);
         ASSERT_EQ(streams.size(), 6U);
+        const uint8_t types[] = {8, 8, 8, 8, 8, 10}, codes[] = {3, 3, 3, 3, 3, 4};
         for (uint32_t k = 0; k < 6; ++k) {
             EXPECT_EQ(streams[k].destination_ip,
                       k < 4 ? Ip(10, 0, 0, 1) + k : Ip(20, 0, 0, 1) + k - 4);
+            EXPECT_EQ(streams[k].frame.icmp_type, types[k]) << k;
+            EXPECT_EQ(streams[k].frame.icmp_code, codes[k]) << k;
         }
     }
 }
