@@ -158,12 +158,14 @@ TEST_F(DetailViewTest, AResetAtTheStartOfARunTakesTheChartDescriptionsUnits) {
         doc.snapIn->charts[0].RateUnit = c.rateUnit;
         doc.snapIn->charts[0].YAxisLabel = c.axis;
         doc.latency.chartStatistic = 2;
+        doc.chartUnit = 1;
         MakeView();
         doc.resetting = true;
         view->DetailView()->ResetColumns();
         doc.resetting = false;
         EXPECT_EQ(doc.units[c.type], c.bandwidth) << c.type << " " << c.rateUnit;
         EXPECT_EQ(doc.latency.chartStatistic, c.statistic);
+        EXPECT_EQ(doc.chartUnit, c.jumboRate) << c.type << " " << c.rateUnit;
     }
 }
 

@@ -98,6 +98,8 @@ public:
     void SetThroughputChartValue(int32_t value) override { chartValue = value; }
     void SetPerFrameSize(bool value) override { perFrameSize = value; }
     bool ResettingViews() const override { return resetting; }
+    int32_t BandwidthChartUnit() const override { return chartUnit; }
+    void SetBandwidthChartUnit(int32_t unit) override { chartUnit = unit; }
     void SetBandwidthUnit(int32_t code, int32_t type) override {
         units.at(type) = code == 1 || code == 2 ? code - 1 : 2;
         ++unitStores;
@@ -115,6 +117,7 @@ public:
     bool running = false;
     int32_t jumboMetric = 2;
     int32_t unitStores = 0;
+    int32_t chartUnit = 1;
     bool resetting = false;
     int32_t bpsAdjust = 304;
     host::LatencySummaryState latency;
