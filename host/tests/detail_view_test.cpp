@@ -174,8 +174,10 @@ TEST_F(DetailViewTest, ADoubleClickOnAnEmptyHeadingAdjustsTheBitRateInBytes) {
     const int32_t empty = d.Table().colCount();
     d.Table().setValue(0, empty, "");
     int32_t shownOld = -1;
-    dialogs.then([&shownOld](tbxui::Dialog& dialog) {
+    std::string shownNew;
+    dialogs.then([&shownOld, &shownNew](tbxui::Dialog& dialog) {
         shownOld = static_cast<host::CBpsAdjustDlg&>(dialog).m_nOldValue;
+        shownNew = dialog.controls().text(host::IDC_BPS_NEW);
         dialog.controls().setText(host::IDC_BPS_NEW, "20");
         dialog.pressOk();
     });
@@ -183,6 +185,7 @@ TEST_F(DetailViewTest, ADoubleClickOnAnEmptyHeadingAdjustsTheBitRateInBytes) {
     EXPECT_EQ(doc.bpsAdjust, 304);
     d.Table().doubleClick(0, empty);
     EXPECT_EQ(shownOld, 38);
+    EXPECT_EQ(shownNew, "0"); // the new value starts empty-handed, not at the old one
     EXPECT_EQ(doc.bpsAdjust, 160);
 }
 
