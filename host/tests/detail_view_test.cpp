@@ -448,3 +448,28 @@ TEST_F(FilterTest, NamesWithBothQuotesAreLeftOutWithOneMessage) {
 }
 
 } // namespace
+
+namespace {
+
+// The tracking test's port detail pages like the detail; a change of the test variables reads
+// its page again without resetting it.
+TEST_F(DetailViewTest, PortDetailKeepsItsPageWhenTheVariablesChange) {
+    doc.names = {"Tracking"};
+    doc.types = {7};
+    doc.sets[{7, 1}] = std::make_unique<host::CDaoFrameLoss>(doc, db);
+    doc.sets[{7, static_cast<int32_t>(ibenchkit::ResultKind::TrackerPorts)}] =
+        std::make_unique<host::CDaoFrameLoss>(doc, db);
+    CommitFrameLoss(300);
+    MakeView();
+    view->RefreshViews();
+    view->Tabs().activate(view->TabMap().at("DetailPort"));
+    auto* ports = dynamic_cast<CVerbatimView*>(view->Pane(host::ResultTabKind::PortDetail));
+    ASSERT_NE(ports, nullptr);
+    ASSERT_EQ(ports->GetPageText(), "Page 1 of 2");
+    ASSERT_TRUE(ports->NextPage());
+    view->FillVariantCombos(true);
+    EXPECT_EQ(ports->GetPageText(), "Page 2 of 2");
+    EXPECT_EQ(ports->TotalRecords(), 300);
+}
+
+} // namespace

@@ -498,7 +498,7 @@ public:
     }
     ResultTabKind Kind() const override { return ResultTabKind::PortDetail; }
     void ResultsCommitted() override { RefreshPage(); }
-    void VariantsChanged() override { Refresh(); }
+    void VariantsChanged() override { RefreshPage(); }
     void SetLoadHeading() override {}
     int32_t HelpTopic() const override { return kPortDetailHelp; }
     // Only a real switch to this pane hides the variables and records its kind.
