@@ -219,7 +219,9 @@ TEST_F(DetailViewTest, NextIterationCrossesToTheNextPagesFirstMarker) {
     // Totals at records 0, 150, 300 and 450: page 1 holds rows 1 and 151, page 2 row 101.
     CVerbatimView& d = Detail(500, 150);
     d.Table().setCurrentCell(151, 0);
+    doc.progress.clear();
     d.OnNextIteration();
+    EXPECT_EQ(doc.progress, (std::vector<std::string>{"Searching Database...", "hidden"}));
     EXPECT_EQ(d.CurrentPage(), 2);
     EXPECT_EQ(d.Table().currentRow(), 101);
     EXPECT_EQ(d.Table().value(101, 0), "Total");

@@ -688,6 +688,7 @@ void CVerbatimView::FindIteration(bool forward) {
         return;
     }
     int32_t found = -1;
+    document_.ShowProgress(kSearchingDatabase);
     for (;;) {
         if (forward) {
             for (int32_t r = s + 1; r <= lastShown && found < 0; ++r) {
@@ -711,6 +712,7 @@ void CVerbatimView::FindIteration(bool forward) {
         }
         s = forward ? 0 : lastShown + 1;
     }
+    document_.HideProgress();
     if (found < 0) {
         tbxui::prompts().messageBox(forward ? kLastIteration : kFirstIteration);
         reported = forward ? ID_PREVIOUS_ITERATION : ID_NEXT_ITERATION;
