@@ -174,10 +174,9 @@ TEST_F(DetailViewTest, ADoubleClickOnAnEmptyHeadingAdjustsTheBitRateInBytes) {
     const int32_t empty = d.Table().colCount();
     d.Table().setValue(0, empty, "");
     int32_t shownOld = -1;
-    std::string shownNew;
-    dialogs.then([&shownOld, &shownNew](tbxui::Dialog& dialog) {
+    dialogs.then([&shownOld](tbxui::Dialog& dialog) {
         shownOld = static_cast<host::CBpsAdjustDlg&>(dialog).m_nOldValue;
-        shownNew = dialog.controls().text(host::IDC_BPS_NEW);
+        EXPECT_EQ(static_cast<host::CBpsAdjustDlg&>(dialog).m_nNewValue, 0) << "starts at 0";
         dialog.controls().setText(host::IDC_BPS_NEW, "20");
         dialog.pressOk();
     });
@@ -185,7 +184,6 @@ TEST_F(DetailViewTest, ADoubleClickOnAnEmptyHeadingAdjustsTheBitRateInBytes) {
     EXPECT_EQ(doc.bpsAdjust, 304);
     d.Table().doubleClick(0, empty);
     EXPECT_EQ(shownOld, 38);
-    EXPECT_EQ(shownNew, "0"); // the new value starts empty-handed, not at the old one
     EXPECT_EQ(doc.bpsAdjust, 160);
 }
 
@@ -448,10 +446,6 @@ TEST_F(FilterTest, NamesWithBothQuotesAreLeftOutWithOneMessage) {
     ASSERT_EQ(prompt.asked.size(), 1U);
     EXPECT_EQ(prompt.asked[0].text, host::kBothQuotes);
 }
-
-} // namespace
-
-namespace {
 
 // The tracking test's port detail pages like the detail; a change of the test variables reads
 // its page again without resetting it.
