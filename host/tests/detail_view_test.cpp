@@ -370,6 +370,7 @@ TEST_F(FilterTest, NothingMatchingEmptiesThePageAndClearingReturnsToPageOne) {
     d.OnClearAllFilters();
     EXPECT_EQ(d.GetPageText(), "Page 1 of 3");
     EXPECT_EQ(d.Table().value(1, 0), "Total");
+    EXPECT_EQ(ShownRows(d), 200) << "the rows the empty filter hid show again";
     EXPECT_EQ(view->Title(), "Frame Loss (%)");
 }
 
