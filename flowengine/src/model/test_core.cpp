@@ -271,6 +271,19 @@ void CTestCore::WriteJumboHistogram(RW_CPort* /*port*/, const void* /*records*/,
     RaiseOperationNotBuilt("CTestCore::WriteJumboHistogram");
 }
 
+void CTestCore::WritePortStatisticsHeader() {
+    RaiseOperationNotBuilt("CTestCore::WritePortStatisticsHeader");
+}
+void CTestCore::ConfirmPacketReceipt() {
+    RaiseOperationNotBuilt("CTestCore::ConfirmPacketReceipt");
+}
+void CTestCore::ApplyPaddingMode(RW_CPort* /*port*/) {
+    RaiseOperationNotBuilt("CTestCore::ApplyPaddingMode");
+}
+void CTestCore::SetupPacketRateSampling() {
+    RaiseOperationNotBuilt("CTestCore::SetupPacketRateSampling");
+}
+
 void CTestCore::ResetPortFlags() { RaiseOperationNotBuilt("CTestCore::ResetPortFlags"); }
 
 } // namespace RillwayApi
