@@ -271,7 +271,6 @@ TEST_F(TestCoreTest, StopEndsTheRunAndTheEmptyHooksDoNothing) {
 TEST_F(TestCoreTest, OperationsOfLaterPartsOfTheEngineRaiseNotBuilt) {
     StateTest test;
     const std::pair<const char*, std::function<void()>> operations[] = {
-        {"CTestCore::Validate", [&] { test.CTestCore::Validate(); }},
         {"CTestCore::Setup", [&] { test.CTestCore::Setup(nullptr); }},
         {"CTestCore::Run", [&] { test.Run(); }},
         {"CTestCore::EndRun", [&] { test.CTestCore::EndRun(); }},

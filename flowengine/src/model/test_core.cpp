@@ -105,7 +105,6 @@ CTextLog& CTestCore::Describe(CTextLog& log) {
     return log.WriteText(kLineEnd);
 }
 
-void CTestCore::Validate() { RaiseOperationNotBuilt("CTestCore::Validate"); }
 void CTestCore::Setup(FlowSetupRecord* /*record*/) { RaiseOperationNotBuilt("CTestCore::Setup"); }
 void CTestCore::PrepareRun() { RaiseOperationNotBuilt("CTestCore::PrepareRun"); }
 void CTestCore::DefineFlows() { RaiseOperationNotBuilt("CTestCore::DefineFlows"); }

@@ -71,6 +71,13 @@ std::vector<StreamRange> PerStreamFetches(const std::vector<CFlow*>& flows);
 
 size_t BuildStreamRanges(const std::vector<CFlow*>& flows, std::vector<StreamRange>& out);
 
+// The number of streams a test can track with the alternate key hash: 65536 at load, 65535
+// after every run.
+inline constexpr uint32_t kTrackableStreamLimitAtLoad = 65536;
+inline constexpr uint32_t kTrackableStreamLimitAfterRun = 65535;
+uint32_t TrackableStreamLimit();
+void SetTrackableStreamLimit(uint32_t limit);
+
 using PortErrorRecord = std::array<uint8_t, kPortErrorRecordSize>;
 
 class CTestCore {
@@ -168,6 +175,15 @@ public:
     // The frame-length automation values and whether the test's lengths exclude the CRC.
     const std::vector<uint32_t>& AutomationValues() const { return mAutomationValues; }
     bool LengthsExcludeCrc() const { return mLengthsExcludeCrc != 0; }
+    bool CustomFrameSizeTableInUse() const { return mCustomFrameSizeTableInUse != 0; }
+    // The first cell's length of a row of the custom frame-size table (0 when it has none).
+    uint32_t FirstFrameSize(uint32_t row) const {
+        return row < mFrameSizeTable.size() && !mFrameSizeTable[row].empty()
+                   ? mFrameSizeTable[row].front().length
+                   : 0;
+    }
+    // The pre-run validation found a flow's port on a Delta-160 family card.
+    void MarkDelta160FamilyCards() { mHasDelta160FamilyCards = 1; }
     // The chassis library supports IGMP memberships on several VLANs (a [Flow Core] version).
     bool MultiVlanIgmpSupport() const { return mMultiVlanIgmpSupport != 0; }
     // Clears the VC-rates-ready mark of every ATM port of the port set.
@@ -375,6 +391,13 @@ protected:
     uint8_t mLatencyOptionSent = 0;
 
 private:
+    // The checks of Validate on the frame-length automation values and the custom tables; the
+    // table checks answer false when the validation ends there.
+    void ValidateAutomationLengths();
+    bool ValidateCustomLoadTable();
+    bool ValidateCustomFrameSizeTable();
+    bool CheckFrameSizeRow(CFlow& flow, const std::vector<CustomFrameSizeCell>& row,
+                           uint32_t minimum);
     void CloseOwnedFiles();
     // Stores a count under the id; an id already stored is reported and replaced.
     void StoreTxCount(uint32_t id, uint64_t count);

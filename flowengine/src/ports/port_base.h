@@ -367,6 +367,9 @@ public:
     FlowMarks& Marks() { return mFlowMarks; }
     void AddTxFlow(CFlow* flow);
     void AddRxFlow(CFlow* flow);
+    // Forgets what a validation bound to the port: its flows, receive protocol codes, IGMP
+    // memberships and multicast groups.
+    void ClearFlowBindings();
     void AddRxProtocolCode(CFlow* flow);
     CFlow* FindRxFlowByStreamId(uint32_t id) const;
     std::vector<CFlow*> FindTxMulticastFlows(uint32_t groupAddress) const;
