@@ -105,9 +105,6 @@ CTextLog& CTestCore::Describe(CTextLog& log) {
     return log.WriteText(kLineEnd);
 }
 
-void CTestCore::Setup(FlowSetupRecord* /*record*/) { RaiseOperationNotBuilt("CTestCore::Setup"); }
-void CTestCore::PrepareRun() { RaiseOperationNotBuilt("CTestCore::PrepareRun"); }
-void CTestCore::DefineFlows() { RaiseOperationNotBuilt("CTestCore::DefineFlows"); }
 void CTestCore::Run() { RaiseOperationNotBuilt("CTestCore::Run"); }
 void CTestCore::Stop() { EndRun(); }
 
@@ -167,8 +164,6 @@ uint32_t CTestCore::GetIteration() {
 }
 
 void CTestCore::IterationHook() {}
-void CTestCore::CheckIterations() { RaiseOperationNotBuilt("CTestCore::CheckIterations"); }
-void CTestCore::EndRun() { RaiseOperationNotBuilt("CTestCore::EndRun"); }
 void CTestCore::AllocateResults() { RaiseOperationNotBuilt("CTestCore::AllocateResults"); }
 void CTestCore::PromptBeforeTransmit() {
     RaiseOperationNotBuilt("CTestCore::PromptBeforeTransmit");

@@ -398,6 +398,19 @@ private:
     bool ValidateCustomFrameSizeTable();
     bool CheckFrameSizeRow(CFlow& flow, const std::vector<CustomFrameSizeCell>& row,
                            uint32_t minimum);
+    // The steps of Setup.
+    void TakeLinks(const FlowSetupRecord& r);
+    void TakeReportFlags(const FlowSetupRecord& r);
+    void TakeLibraryVersion();
+    void OpenResultFiles(const FlowSetupRecord& r);
+    void TakeRunOptions(const FlowSetupRecord& r);
+    void TakeSettingsOverrides(const FlowSetupRecord& r);
+    // The report database takes the report flags and prepares its rows.
+    void PrepareReportDatabase();
+    // One port of the flow definition: its streams, its wait, the group.
+    void DefinePortFlows(RW_CPort& port);
+    // The MPLS interfaces and paths and the labels report; false when the set-up failed.
+    bool SetUpMplsPaths();
     void CloseOwnedFiles();
     // Stores a count under the id; an id already stored is reported and replaced.
     void StoreTxCount(uint32_t id, uint64_t count);
