@@ -174,6 +174,7 @@ TEST_F(DetailViewTest, ADoubleClickOnAnEmptyHeadingAdjustsTheBitRateInBytes) {
     int32_t shownOld = -1;
     dialogs.then([&shownOld](tbxui::Dialog& dialog) {
         shownOld = static_cast<host::CBpsAdjustDlg&>(dialog).m_nOldValue;
+        EXPECT_EQ(static_cast<host::CBpsAdjustDlg&>(dialog).m_nNewValue, 0) << "starts at 0";
         dialog.controls().setText(host::IDC_BPS_NEW, "20");
         dialog.pressOk();
     });

@@ -26,7 +26,7 @@ protected:
         results.activeKind = host::kPanePacketRate;
         view.SetResultsView(&results);
         view.SetTest(kTest);
-        view.OnInitialUpdate();
+        view.ResetGrid();
     }
     // One sample block of ports A and B.
     void Commit(int32_t iteration, int32_t elapse, uint32_t tx, int32_t frameSize = -1) {
@@ -64,6 +64,11 @@ TEST_F(PacketRateViewTest, WithoutPortsTheGridStaysEmptyAndTheListsComeBack) {
     EXPECT_FALSE(view.updatesLocked());
     EXPECT_TRUE(view.drawingOn());
     EXPECT_TRUE(results.listsEnabled);
+    // The early end puts back a lock its caller held rather than clearing it.
+    view.lockUpdates(true);
+    EXPECT_EQ(view.Refresh(), 0);
+    EXPECT_TRUE(view.updatesLocked());
+    view.lockUpdates(false);
 }
 
 TEST_F(PacketRateViewTest, HeaderNamesThePortsAndSamplesAtZeroShow) {

@@ -558,7 +558,6 @@ void CVerbatimView::OnDoubleClick(int32_t r, int32_t c) {
     }
     CBpsAdjustDlg dialog;
     dialog.m_nOldValue = document_.BpsAdjustOf(testType_) / 8;
-    dialog.m_nNewValue = dialog.m_nOldValue;
     if (dialogs->runModal(dialog) != tbxui::IDOK) {
         return;
     }
