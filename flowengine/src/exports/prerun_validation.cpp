@@ -6,6 +6,7 @@
 #include "catalogue/structs/typed_structures.h"
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
+#include "core/flow_utils.h"
 #include "core/text_log.h"
 #include "exports/engine_session.h"
 #include "model/flow.h"
@@ -496,6 +497,33 @@ void ConfigureL2Ports() {
     }
 }
 
+// Ports whose stream ids share their upper word cannot be told apart by the ids their cards
+// report (hub 2 slot 3 port 0 and hub 0 slot 11 port 1 both give 43); asks before the run
+// unless the test gives its streams ids of its own.
+void CheckStreamIdLayout() {
+    CTestCore* test = CurrentTest();
+    if (test != nullptr && test->UsesAlternateKeyHash()) {
+        return;
+    }
+    std::map<uint32_t, RW_CPort*> owners;
+    for (const auto& port : PortSet::Instance().Ports()) {
+        if (!port->HasTxFlows() && port->RxFlows().empty()) {
+            continue;
+        }
+        const uint32_t upper =
+            MakeStreamId(port->Hub(), port->Slot(), port->Port(), 0, port->CardType()) >> 16;
+        const auto [owner, added] = owners.emplace(upper, port.get());
+        if (!added) {
+            RaiseFlowError("Ports " + owner->second->Name() + " and " + port->Name() +
+                               " give their streams the same stream id upper word " +
+                               std::to_string(upper) +
+                               ", so their results cannot be told apart.\nDo you want to "
+                               "continue ? ",
+                           kSeverityWarning, kErrorConfiguration, true);
+        }
+    }
+}
+
 } // namespace
 
 void BuildTrackingSystem() {
@@ -516,6 +544,7 @@ void BuildTrackingSystem() {
             static_cast<CAtmPort&>(*port).CheckFlowVcs();
         }
     }
+    CheckStreamIdLayout();
     if (!SetStartingFrameLengths(CurrentTest())) {
         return;
     }
