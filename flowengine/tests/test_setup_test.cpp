@@ -2,6 +2,7 @@
 // flags, the settings overrides; the MPLS labels report without paths; the zero-iteration
 // question; and the clean-up after the run.
 #include "core_test_support.h"
+#include "port_test_support.h"
 
 #include "core/flow_settings.h"
 #include "kit/minimal_test.h"
@@ -144,6 +145,42 @@ TEST_F(TestSetupTest, EndRunClearsTheFamilyFlagsAndLowersTheStreamLimit) {
     EXPECT_EQ(TrackableStreamLimit(), kTrackableStreamLimitAfterRun);
     EXPECT_EQ(PortFamilyFlags(), 0U);
     SetTrackableStreamLimit(kTrackableStreamLimitAtLoad);
+}
+
+} // namespace
+
+namespace {
+
+struct LatencyCase {
+    bool pos;
+    uint16_t major;
+    const char* message; // null: no firmware message
+};
+
+TEST_F(TestSetupTest, AverageLatencyNeedsItsFirmware) {
+    const LatencyCase cases[] = {
+        {true, 2, "Need firmware 3.0 or above for POS card to support Average latency!"},
+        {true, 3, nullptr},
+        {false, 1,
+         "Need firmware 2.0 or above for non-POS Gigaloft card to support Average "
+         "latency!"},
+        {false, 2, nullptr},
+    };
+    for (const LatencyCase& c : cases) {
+        port_test::TestPort port;
+        port.pos = c.pos;
+        port.mLatencyOption = 1;
+        port.mFwVersion.major = c.major;
+        errors.clear();
+        SetupTest fresh;
+        fresh.CTestCore::SetLatencyOption(&port); // no chassis link: the command itself fails
+        const bool raised = !errors.empty() && errors[0].code == -502;
+        EXPECT_EQ(raised, c.message != nullptr) << c.pos << c.major;
+        if (c.message != nullptr && raised) {
+            EXPECT_EQ(errors[0].text, c.message);
+            EXPECT_EQ(errors[0].severity, 1);
+        }
+    }
 }
 
 } // namespace

@@ -180,15 +180,7 @@ void CTestCore::SetupVoiceTest(RW_CPort* /*port*/) {
     RaiseOperationNotBuilt("CTestCore::SetupVoiceTest");
 }
 
-void CTestCore::SetupWanHistograms(RW_CPort* /*port*/) {
-    RaiseOperationNotBuilt("CTestCore::SetupWanHistograms");
-}
-
 void CTestCore::PortHistogramHook(RW_CPort* /*port*/) {}
-
-void CTestCore::SetLatencyOption(RW_CPort* /*port*/) {
-    RaiseOperationNotBuilt("CTestCore::SetLatencyOption");
-}
 
 void CTestCore::HistogramInfoHook(RW_CPort* /*port*/) {}
 

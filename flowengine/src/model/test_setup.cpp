@@ -4,7 +4,9 @@
 #include "api/group_command_exports.h"
 #include "api/port_group_exports.h"
 #include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
@@ -43,6 +45,11 @@ constexpr int32_t kDutLayer3 = 3;
 constexpr uint8_t kSamplingModeMask = 7;
 constexpr char kDefaultMplsLabelsName[] = "MplsLabels.txt";
 constexpr char kQosTrackerPrefix[] = "Flow-";
+// Card type codes of the WAN cards with histograms.
+constexpr int32_t kWanHistogramCards[] = {34, 43, 44};
+constexpr int16_t kAverageLatencyMode = 1;
+constexpr uint16_t kPosAverageLatencyMajor = 3;
+constexpr uint16_t kOtherAverageLatencyMajor = 2;
 
 // Override mask bits: a set bit keeps the settings' value.
 constexpr uint8_t kKeepArpExtraWait = 1;
@@ -419,6 +426,60 @@ void CTestCore::EndRun() {
     CloseReport();
     ClearPortFamilyFlags();
     SetTrackableStreamLimit(kTrackableStreamLimitAfterRun);
+}
+
+void CTestCore::SetupWanHistograms(RW_CPort* port) {
+    const int32_t card = port->CardType();
+    if (std::find(std::begin(kWanHistogramCards), std::end(kWanHistogramCards), card) ==
+            std::end(kWanHistogramCards) ||
+        StopRequested()) {
+        return;
+    }
+    WNFeatureCtrlAll featureCtrl{};
+    featureCtrl.ucEnableFeature = 1;
+    const int32_t hub = static_cast<int32_t>(port->Hub());
+    const int32_t slot = static_cast<int32_t>(port->Slot());
+    const int32_t number = static_cast<int32_t>(port->Port());
+    ChassisCall("HTSetStructure(WN_HIST_CTRL_ALL, 0, 0, 0, &featureCtrl, sizeof(WNFeatureCtrlAll), "
+                "p.Hub(), p.Slot(), p.Port())",
+                [&] {
+                    return HTSetStructure(WN_HIST_CTRL_ALL, 0, 0, 0, &featureCtrl,
+                                          sizeof(WNFeatureCtrlAll), hub, slot, number);
+                });
+}
+
+void CTestCore::SetLatencyOption(RW_CPort* port) {
+    const PortFirmwareVersion& version = port->FirmwareVersion();
+    if (port->LatencyOption() == kAverageLatencyMode) {
+        if (port->IsPosPort() && version.major < kPosAverageLatencyMajor) {
+            Raise("Need firmware 3.0 or above for POS card to support Average latency!",
+                  kSeverityError, kErrorInternal);
+        } else if (!port->IsPosPort() && version.major < kOtherAverageLatencyMajor) {
+            Raise("Need firmware 2.0 or above for non-POS Gigaloft card to support Average "
+                  "latency!",
+                  kSeverityError, kErrorInternal);
+        }
+    }
+    BKHistLatencyOption latencyOption{};
+    latencyOption.uiOption = static_cast<uint16_t>(port->LatencyOption());
+    const uint8_t families = PortFamilyFlags();
+    const bool gigaloftOnly =
+        (families & kFamilyGigaloft) != 0 && (families & kFamilyNotGigaloft) == 0;
+    if (!gigaloftOnly) {
+        const int32_t hub = static_cast<int32_t>(port->Hub());
+        const int32_t slot = static_cast<int32_t>(port->Slot());
+        const int32_t number = static_cast<int32_t>(port->Port());
+        ChassisCall("HTSetCommand(BK_HIST_LATENCY_OPTION, 0, 0, 0, &latencyOption, p.Hub(), "
+                    "p.Slot(), p.Port())",
+                    [&] {
+                        return HTSetCommand(BK_HIST_LATENCY_OPTION, 0, 0, 0, &latencyOption, hub,
+                                            slot, number);
+                    });
+    } else if (mLatencyOptionSent == 0) {
+        ChassisCall("HGSetCommand(BK_HIST_LATENCY_OPTION, 0, 0, 0, &latencyOption)",
+                    [&] { return HGSetCommand(BK_HIST_LATENCY_OPTION, 0, 0, 0, &latencyOption); });
+    }
+    mLatencyOptionSent = 1;
 }
 
 } // namespace RillwayApi

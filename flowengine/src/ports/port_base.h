@@ -345,6 +345,8 @@ public:
     uint32_t& StrayStreamCount() { return mStrayStreamCount; }
     double FrameDurationMs() const { return mFrameDurationMs; }
     int32_t DutType() const { return mDutType; }
+    // The port's latency mode (1: average latency).
+    int16_t LatencyOption() const { return mLatencyOption; }
     bool Ipv6Enabled() const { return mIpv6Enabled; }
     const PortMplsSettings& MplsSettings() const { return mMplsSettings; }
     bool RandomRangeConflict() const { return mRandomRangeConflict; }
