@@ -75,6 +75,7 @@ protected:
         port->LoadNetworks(record);
         std::memcpy(port->mIpAddress.data(), address, 4);
         port->mMaxTxStreams = kPortStreamLimit;
+        port->SetPortId(static_cast<int32_t>(PortSet::Instance().Count()));
         PortSet::Instance().Add(port);
         FlowRegistry::Instance().AddPort(name, port);
         return *port;
@@ -214,6 +215,13 @@ TEST_F(PrerunValidationTest, MulticastReceiversAreBoundAgainFromTheKeptTable) {
         EXPECT_EQ(second.RxPortNames(), std::vector<std::string>{"R"});
         EXPECT_EQ(FindPortByName("R")->RxFlows().size(), 2U) << pass;
     }
+
+    // A receiver added after a validation joins the kept ones.
+    AddPort("R2", 0, 2);
+    std::snprintf(receiver.portName, sizeof receiver.portName, "R2");
+    FlowRegistry::Instance().AddMulticastRxInfo(&receiver, 1);
+    BuildTrackingSystem();
+    EXPECT_EQ(flow.RxPortNames(), (std::vector<std::string>{"R", "R2"}));
 }
 
 TEST_F(PrerunValidationTest, PortsWithTheSameStreamIdUpperWordAreQuestioned) {

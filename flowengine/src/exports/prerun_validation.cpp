@@ -102,7 +102,13 @@ void UndoEarlierBindings() {
     }
     state.generatedGroups = 0;
     MulticastGroupRegistry::Instance().Clear();
-    FlowRegistry::Instance().RestoreMulticastRxInfo(state.receivers);
+    // The receivers entered since the last validation follow the ones it consumed.
+    FlowRegistry& registry = FlowRegistry::Instance();
+    std::multimap<uint32_t, MulticastRxEntry> table = state.receivers;
+    for (auto& entry : registry.TakeMulticastRxInfo()) {
+        table.insert(std::move(entry));
+    }
+    registry.RestoreMulticastRxInfo(std::move(table));
     state.bound = false;
 }
 
@@ -135,7 +141,6 @@ void AddReceivers(MulticastGroupEntry& entry, CFlow& flow, RW_CPort* txPort,
 
 void BindMulticastFlows() {
     FlowRegistry& registry = FlowRegistry::Instance();
-    Tracking().receivers = registry.MulticastRxInfoTable();
     std::multimap<uint32_t, MulticastRxEntry> table = registry.TakeMulticastRxInfo();
     MulticastGroupRegistry& groups = MulticastGroupRegistry::Instance();
     std::vector<CFlow*> multicastFlows;
@@ -529,6 +534,8 @@ void CheckStreamIdLayout() {
 void BuildTrackingSystem() {
     PostStatusText("Building tracking system...");
     UndoEarlierBindings();
+    // The receiver table as the caller entered it, kept before anything consumes it.
+    Tracking().receivers = FlowRegistry::Instance().MulticastRxInfoTable();
     Tracking().bound = true;
     BindLspsToPorts();
     BindMulticastFlows();
