@@ -271,10 +271,7 @@ TEST_F(TestCoreTest, StopEndsTheRunAndTheEmptyHooksDoNothing) {
 TEST_F(TestCoreTest, OperationsOfLaterPartsOfTheEngineRaiseNotBuilt) {
     StateTest test;
     const std::pair<const char*, std::function<void()>> operations[] = {
-        {"CTestCore::Validate", [&] { test.CTestCore::Validate(); }},
-        {"CTestCore::Setup", [&] { test.CTestCore::Setup(nullptr); }},
         {"CTestCore::Run", [&] { test.Run(); }},
-        {"CTestCore::EndRun", [&] { test.CTestCore::EndRun(); }},
         {"CTestCore::FormatReport", [&] { test.FormatReport(); }},
         {"CTestCore::GetIteration", [&] { test.GetIteration(); }},
         {"CTestCore::WriteJumboHistogram", [&] { test.WriteJumboHistogram(nullptr, nullptr, 0); }},

@@ -273,6 +273,12 @@ void CFlow::AddRxPort(RW_CPort* port) {
     }
 }
 
+void CFlow::ClearPortBindings() {
+    mTxPort = nullptr;
+    mRxPorts.clear();
+    mRxPortIndex.clear();
+}
+
 void CFlow::Reset() {
     mRxPorts.clear();
     mRxPortIndex.clear();

@@ -249,6 +249,10 @@ public:
     // Binding by the engine: the Tx port, and each Rx port once in binding order.
     void SetTxPort(RW_CPort* port) { mTxPort = port; }
     void AddRxPort(RW_CPort* port);
+    // Forgets the bound Tx and Rx ports (a validation binds them again).
+    void ClearPortBindings();
+    // The multicast binding names the receivers of the flow's groups.
+    void SetRxPortNames(std::vector<std::string> names) { mRxPortNames = std::move(names); }
     // The flow's rate list (one rate, or one per iteration).
     std::vector<float>& RateList() { return mLoads; }
     const std::vector<uint32_t>& FieldValues() const { return mFieldValues; }
@@ -335,6 +339,8 @@ public:
     // The record's fixed-frame-length flag: clear when the frame size follows the custom
     // frame-size table (random sizes allowed).
     bool HasFixedSize() const { return mOwnLength != 0; }
+    // The flow's row in the custom frame-size table (its automation group index).
+    uint32_t FrameSizeIndex() const { return mRecordWord3; }
     bool IsCyclicArpMode() const { return mCyclicArpMode == kCyclicArpMode; }
     bool TakesPartInTest() const { return mTakesPart != 0; }
     // The flow's rate of iteration i: -2 for a rest flow, the IMIX rate, entry min(i, last) of a
@@ -556,6 +562,8 @@ public:
     std::unique_ptr<CGroup> Create(int32_t count);
     void Add(std::unique_ptr<CGroup> group);
     void AddFront(std::unique_ptr<CGroup> group);
+    // Deletes the last count groups (all when there are fewer).
+    void RemoveLast(size_t count);
     // The first group in list order with exactly this name, or null.
     CGroup* FindByName(const std::string& name) const;
     void Clear();

@@ -105,10 +105,6 @@ CTextLog& CTestCore::Describe(CTextLog& log) {
     return log.WriteText(kLineEnd);
 }
 
-void CTestCore::Validate() { RaiseOperationNotBuilt("CTestCore::Validate"); }
-void CTestCore::Setup(FlowSetupRecord* /*record*/) { RaiseOperationNotBuilt("CTestCore::Setup"); }
-void CTestCore::PrepareRun() { RaiseOperationNotBuilt("CTestCore::PrepareRun"); }
-void CTestCore::DefineFlows() { RaiseOperationNotBuilt("CTestCore::DefineFlows"); }
 void CTestCore::Run() { RaiseOperationNotBuilt("CTestCore::Run"); }
 void CTestCore::Stop() { EndRun(); }
 
@@ -168,8 +164,6 @@ uint32_t CTestCore::GetIteration() {
 }
 
 void CTestCore::IterationHook() {}
-void CTestCore::CheckIterations() { RaiseOperationNotBuilt("CTestCore::CheckIterations"); }
-void CTestCore::EndRun() { RaiseOperationNotBuilt("CTestCore::EndRun"); }
 void CTestCore::AllocateResults() { RaiseOperationNotBuilt("CTestCore::AllocateResults"); }
 void CTestCore::PromptBeforeTransmit() {
     RaiseOperationNotBuilt("CTestCore::PromptBeforeTransmit");
@@ -186,15 +180,7 @@ void CTestCore::SetupVoiceTest(RW_CPort* /*port*/) {
     RaiseOperationNotBuilt("CTestCore::SetupVoiceTest");
 }
 
-void CTestCore::SetupWanHistograms(RW_CPort* /*port*/) {
-    RaiseOperationNotBuilt("CTestCore::SetupWanHistograms");
-}
-
 void CTestCore::PortHistogramHook(RW_CPort* /*port*/) {}
-
-void CTestCore::SetLatencyOption(RW_CPort* /*port*/) {
-    RaiseOperationNotBuilt("CTestCore::SetLatencyOption");
-}
 
 void CTestCore::HistogramInfoHook(RW_CPort* /*port*/) {}
 
@@ -269,6 +255,19 @@ void CTestCore::WriteFrameLossHistogram(RW_CPort* /*port*/, const void* /*record
 void CTestCore::WriteJumboHistogram(RW_CPort* /*port*/, const void* /*records*/,
                                     uint32_t /*count*/) {
     RaiseOperationNotBuilt("CTestCore::WriteJumboHistogram");
+}
+
+void CTestCore::WritePortStatisticsHeader() {
+    RaiseOperationNotBuilt("CTestCore::WritePortStatisticsHeader");
+}
+void CTestCore::ConfirmPacketReceipt() {
+    RaiseOperationNotBuilt("CTestCore::ConfirmPacketReceipt");
+}
+void CTestCore::ApplyPaddingMode(RW_CPort* /*port*/) {
+    RaiseOperationNotBuilt("CTestCore::ApplyPaddingMode");
+}
+void CTestCore::SetupPacketRateSampling() {
+    RaiseOperationNotBuilt("CTestCore::SetupPacketRateSampling");
 }
 
 void CTestCore::ResetPortFlags() { RaiseOperationNotBuilt("CTestCore::ResetPortFlags"); }

@@ -71,6 +71,13 @@ std::vector<StreamRange> PerStreamFetches(const std::vector<CFlow*>& flows);
 
 size_t BuildStreamRanges(const std::vector<CFlow*>& flows, std::vector<StreamRange>& out);
 
+// The number of streams a test can track with the alternate key hash: 65536 at load, 65535
+// after every run.
+inline constexpr uint32_t kTrackableStreamLimitAtLoad = 65536;
+inline constexpr uint32_t kTrackableStreamLimitAfterRun = 65535;
+uint32_t TrackableStreamLimit();
+void SetTrackableStreamLimit(uint32_t limit);
+
 using PortErrorRecord = std::array<uint8_t, kPortErrorRecordSize>;
 
 class CTestCore {
@@ -145,6 +152,19 @@ public:
     virtual void WriteFrameLossHistogram(RW_CPort* port, const void* records, uint32_t count);
     virtual void WriteJumboHistogram(RW_CPort* port, const void* records, uint32_t count);
 
+    // --- operations the run sequence and the set-up call ---
+    // Writes the port statistics header into the result report file (called only while it is
+    // open).
+    void WritePortStatisticsHeader();
+    // The sample iteration: transmits, then checks that every port received every flow it
+    // should, asking to rerun on a failure.
+    void ConfirmPacketReceipt();
+    // Switches the port's transmission to padding mode when it asks for it.
+    void ApplyPaddingMode(RW_CPort* port);
+    // Chooses the ports whose rates are sampled and opens the packet-rate report's header
+    // (sampling mode not 0).
+    void SetupPacketRateSampling();
+
     // --- further operations ---
     // The throughput test's first load of its search, in percent: its minimum load in search
     // mode 1, else its start load. The voice limits of a port with data streams use it.
@@ -155,6 +175,15 @@ public:
     // The frame-length automation values and whether the test's lengths exclude the CRC.
     const std::vector<uint32_t>& AutomationValues() const { return mAutomationValues; }
     bool LengthsExcludeCrc() const { return mLengthsExcludeCrc != 0; }
+    bool CustomFrameSizeTableInUse() const { return mCustomFrameSizeTableInUse != 0; }
+    // The first cell's length of a row of the custom frame-size table (0 when it has none).
+    uint32_t FirstFrameSize(uint32_t row) const {
+        return row < mFrameSizeTable.size() && !mFrameSizeTable[row].empty()
+                   ? mFrameSizeTable[row].front().length
+                   : 0;
+    }
+    // The pre-run validation found a flow's port on a Delta-160 family card.
+    void MarkDelta160FamilyCards() { mHasDelta160FamilyCards = 1; }
     // The chassis library supports IGMP memberships on several VLANs (a [Flow Core] version).
     bool MultiVlanIgmpSupport() const { return mMultiVlanIgmpSupport != 0; }
     // Clears the VC-rates-ready mark of every ATM port of the port set.
@@ -362,6 +391,26 @@ protected:
     uint8_t mLatencyOptionSent = 0;
 
 private:
+    // The checks of Validate on the frame-length automation values and the custom tables; the
+    // table checks answer false when the validation ends there.
+    void ValidateAutomationLengths();
+    bool ValidateCustomLoadTable();
+    bool ValidateCustomFrameSizeTable();
+    bool CheckFrameSizeRow(CFlow& flow, const std::vector<CustomFrameSizeCell>& row,
+                           uint32_t minimum);
+    // The steps of Setup.
+    void TakeLinks(const FlowSetupRecord& r);
+    void TakeReportFlags(const FlowSetupRecord& r);
+    void TakeLibraryVersion();
+    void OpenResultFiles(const FlowSetupRecord& r);
+    void TakeRunOptions(const FlowSetupRecord& r);
+    void TakeSettingsOverrides(const FlowSetupRecord& r);
+    // The report database takes the report flags and prepares its rows.
+    void PrepareReportDatabase();
+    // One port of the flow definition: its streams, its wait, the group.
+    void DefinePortFlows(RW_CPort& port);
+    // The MPLS interfaces and paths and the labels report; false when the set-up failed.
+    bool SetUpMplsPaths();
     void CloseOwnedFiles();
     // Stores a count under the id; an id already stored is reported and replaced.
     void StoreTxCount(uint32_t id, uint64_t count);

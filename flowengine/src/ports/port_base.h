@@ -345,6 +345,8 @@ public:
     uint32_t& StrayStreamCount() { return mStrayStreamCount; }
     double FrameDurationMs() const { return mFrameDurationMs; }
     int32_t DutType() const { return mDutType; }
+    // The port's latency mode (1: average latency).
+    int16_t LatencyOption() const { return mLatencyOption; }
     bool Ipv6Enabled() const { return mIpv6Enabled; }
     const PortMplsSettings& MplsSettings() const { return mMplsSettings; }
     bool RandomRangeConflict() const { return mRandomRangeConflict; }
@@ -367,6 +369,9 @@ public:
     FlowMarks& Marks() { return mFlowMarks; }
     void AddTxFlow(CFlow* flow);
     void AddRxFlow(CFlow* flow);
+    // Forgets what a validation bound to the port: its flows, receive protocol codes, IGMP
+    // memberships and multicast groups.
+    void ClearFlowBindings();
     void AddRxProtocolCode(CFlow* flow);
     CFlow* FindRxFlowByStreamId(uint32_t id) const;
     std::vector<CFlow*> FindTxMulticastFlows(uint32_t groupAddress) const;
