@@ -277,7 +277,6 @@ TEST_F(TestCoreTest, OperationsOfLaterPartsOfTheEngineRaiseNotBuilt) {
         {"CTestCore::EndRun", [&] { test.CTestCore::EndRun(); }},
         {"CTestCore::FormatReport", [&] { test.FormatReport(); }},
         {"CTestCore::GetIteration", [&] { test.GetIteration(); }},
-        {"CTestCore::WriteJumboHistogram", [&] { test.WriteJumboHistogram(nullptr, nullptr, 0); }},
     };
     for (const auto& [name, call] : operations) {
         ErrorRecorder errors;

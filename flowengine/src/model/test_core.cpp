@@ -153,7 +153,6 @@ void CTestCore::CloseOwnedFiles() {
 
 void CTestCore::PreRunHook() {}
 void CTestCore::FormatReport() { RaiseOperationNotBuilt("CTestCore::FormatReport"); }
-void CTestCore::CloseReport() { RaiseOperationNotBuilt("CTestCore::CloseReport"); }
 
 uint32_t CTestCore::GetLoadStepIndex() { return mLoadStepIndex; }
 double CTestCore::ThroughputFirstLoad() {
@@ -230,46 +229,6 @@ void CTestCore::PostPortErrorRecords() {
     RaiseOperationNotBuilt("CTestCore::PostPortErrorRecords");
 }
 void* CTestCore::GetStrayRecords() { return nullptr; }
-
-void CTestCore::WriteJumboHistogram64(RW_CPort* /*port*/, const void* /*records*/,
-                                      uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteJumboHistogram64");
-}
-
-void CTestCore::WriteVoiceHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                    uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteVoiceHistogram");
-}
-
-void CTestCore::WriteLatencyOverTimeHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                              uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteLatencyOverTimeHistogram");
-}
-
-void CTestCore::WriteLatencySnapshotHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                              uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteLatencySnapshotHistogram");
-}
-
-void CTestCore::WriteLatencyDistributionHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                                  uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteLatencyDistributionHistogram");
-}
-
-void CTestCore::WriteLatencyHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                      uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteLatencyHistogram");
-}
-
-void CTestCore::WriteFrameLossHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                        uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteFrameLossHistogram");
-}
-
-void CTestCore::WriteJumboHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                    uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteJumboHistogram");
-}
 
 void CTestCore::ResetPortFlags() { RaiseOperationNotBuilt("CTestCore::ResetPortFlags"); }
 

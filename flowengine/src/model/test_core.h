@@ -146,6 +146,8 @@ public:
     virtual void WriteJumboHistogram(RW_CPort* port, const void* records, uint32_t count);
 
     // --- further operations ---
+    // The header block and the port statistics heading of the result report (when it is open).
+    void WritePortStatisticsHeader();
     // The throughput test's first load of its search, in percent: its minimum load in search
     // mode 1, else its start load. The voice limits of a port with data streams use it.
     virtual double ThroughputFirstLoad();
