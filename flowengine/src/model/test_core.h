@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,16 @@ public:
     void CountAllStreams();
     uint32_t TotalStreams() const { return mTotalStreams; }
     const std::map<uint32_t, uint64_t>& TxCountMap() const { return mTxCountMap; }
+
+    // --- frame-length automation and custom frame sizes ---
+    // Gives every flow the automation value of the new frame size and writes each port's
+    // stream lengths.
+    void ModifyFrameLengths(uint32_t value);
+    // Writes the port's stream lengths of the current step of the custom frame-size table.
+    void ApplyCustomFrameSizes(RW_CPort* port);
+    // The flow's length of the current step (the flow takes it); none for a flow without active
+    // streams.
+    std::optional<uint32_t> CustomFrameSizeForStep(CFlow* flow, bool& wanWarned);
 
     // --- step tables ---
     // Copies the step-table block of the set-up record into the test's own tables.
@@ -369,6 +380,11 @@ private:
     void StoreTxCount(uint32_t id, uint64_t count);
     void CollectPerStreamCounters(RW_CPort& port);
     void SharePortTotal(RW_CPort& port);
+    // The flow's cell of the custom frame-size table at the current step, or null.
+    const CustomFrameSizeCell* FrameSizeCell(const CFlow& flow) const;
+    // Writes the lengths, one per stream from stream 1, into the port's runs of streams.
+    void WriteStreamLengths(RW_CPort& port, const std::vector<StreamRange>& runs,
+                            const std::vector<uint32_t>& lengths);
 };
 
 } // namespace RillwayApi
