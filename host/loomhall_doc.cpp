@@ -701,6 +701,18 @@ void CLoomhallDoc::OpenRecordSets() {
     recordSetsOpen_ = true;
 }
 
+std::unique_ptr<CDaoBaseSet> CLoomhallDoc::CreateRecordSet(int32_t type, int32_t kind) {
+    if (!database_.isOpen()) {
+        return nullptr;
+    }
+    return services_.recordSetFactory(*this, database_, type, kind);
+}
+
+void CLoomhallDoc::SetBandwidthChartUnit(int32_t unit) {
+    bandwidthUnit_ = unit;
+    modified_ = true;
+}
+
 CDaoBaseSet* CLoomhallDoc::RecordSet(int32_t type, int32_t kind) {
     const auto table = recordSets_.find(kind);
     if (table == recordSets_.end() || type < 0 ||

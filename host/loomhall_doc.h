@@ -188,6 +188,9 @@ public:
     void SetPerFrameSize(bool perFrameSize) override { perFrameSize_ = perFrameSize; }
     int32_t JumboChartMetric() const override { return jumboChartMetric_; }
     void SetJumboChartMetric(int32_t metric) override { jumboChartMetric_ = metric; }
+    int32_t BandwidthChartUnit() const override { return bandwidthUnit_; }
+    void SetBandwidthChartUnit(int32_t unit) override;
+    std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) override;
     // Set while the results views are refreshed for a new run.
     bool ViewsBusy() const { return viewsBusy_; }
     // The results view's choice of what the throughput summary shows.

@@ -15,6 +15,7 @@
 #include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/application.h"
+#include "ui/qt/chart_view.h"
 #include "ui/qt/desktop_qt.h"
 #include "ui/qt/menus.h"
 #include "ui/qt/modeless_qt.h"
@@ -77,12 +78,15 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     documentServices.dispatcher = &dispatcher;
     // Each test's results view, shown in the main window's view stack.
     tbxui::qt::QtPopupMenus popups(commands);
+    // The chart panes' pictures, rendered off screen.
+    tbxui::qt::QtChartImageWriter pictures;
     host::CLoomhallDoc* documentOf = nullptr;
     host::qt::MainWindow* windowOf = nullptr;
     std::map<int32_t, host::ResultsViewLink*> shownLinks;
     documentServices.viewFactory = [&](int32_t index) {
         auto link = std::make_unique<host::ResultsViewLink>(
-            *documentOf, index, host::ResultsViewServices{&runner, &popups, &dispatcher});
+            *documentOf, index,
+            host::ResultsViewServices{&runner, &popups, &dispatcher, &pictures, &boxes});
         if (windowOf != nullptr) {
             windowOf->setResultsWidget(index, new host::qt::ResultsViewWindow(link->View()));
             views.addResultsView(index);

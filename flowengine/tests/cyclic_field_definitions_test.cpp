@@ -45,13 +45,17 @@ protected:
         // Ports with networks: a Delta-350A pair (outside group G), a Delta-400A pair.
         for (auto [name, slot, port] : {std::tuple{"CTx", 1U, 0U}, std::tuple{"CRx", 1U, 1U},
                                         std::tuple{"GTx", 2U, 2U}, std::tuple{"GRx", 2U, 3U}}) {
-            FlowPortRecord record = PortRecord(name, slot, port);
-            record.ipv4Networks = kNetworks;
-            record.ipv4NetworkCount = 2;
-            const auto ready = ApiReadyFlag().exchange(kApiIdle);
-            EXPECT_EQ(FlowAddPort(&record), 1) << name;
-            ApiReadyFlag().store(ready);
+            AddNetworkPort(name, slot, port);
         }
+    }
+    // A port with both networks.
+    void AddNetworkPort(const char* name, uint32_t slot, uint32_t port) {
+        FlowPortRecord record = PortRecord(name, slot, port);
+        record.ipv4Networks = kNetworks;
+        record.ipv4NetworkCount = 2;
+        const auto ready = ApiReadyFlag().exchange(kApiIdle);
+        EXPECT_EQ(FlowAddPort(&record), 1) << name;
+        ApiReadyFlag().store(ready);
     }
     void TearDown() override {
         SetCurrentTest(nullptr);
@@ -333,6 +337,59 @@ TEST_F(CyclicFieldDefinitionsTest, LearningFramesOfBothSides) {
     EXPECT_EQ(d.vfd[1].uiOffset, 208);
 }
 
+// What the learning code asks of a flow's VLAN variations.
+TEST_F(CyclicFieldDefinitionsTest, VlanVariationsSeenByTheLearningCode) {
+    struct Case {
+        const char* what;
+        bool highDensity;
+        int32_t firstIdStep, secondPriorityStep;
+        uint8_t firstTag, secondTag;
+        uint32_t firstOffset, secondOffset;
+        bool ownTag;
+    };
+    const Case cases[] = {
+        {"the first variation's id", true, 1, 0, 0, 0, 8 * 14, 0, true},
+        {"the second variation's priority", true, 0, 1, 0, 0, 0, 8 * 14, true},
+        {"a stacked tag is not the flow's own", true, 1, 0, 1, 0, 8 * 14, 0, false},
+        {"a flow of copies varies nothing on the card", false, 1, 1, 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowFlowRecord& record = CyclicRecord("CTx", "CRx");
+        record.highDensity = c.highDensity ? 1 : 0;
+        record.variableSteps[CFlow::kStepVlanId] = c.firstIdStep;
+        record.variableSteps[CFlow::kStepSecondVlanPriority] = c.secondPriorityStep;
+        record.keptValue3 = c.firstTag;
+        record.keptValue4 = c.secondTag;
+        CFlow* flow = Make(record);
+        EXPECT_EQ(flow->VlanFieldBitOffset(0), c.firstOffset);
+        EXPECT_EQ(flow->VlanFieldBitOffset(1), c.secondOffset);
+        EXPECT_EQ(flow->VariesOwnVlanTag(), c.ownTag);
+    }
+}
+
+TEST_F(CyclicFieldDefinitionsTest, LearningStepsOfTheReverseDirection) {
+    struct Case {
+        uint8_t firstTag, secondTag;
+        int32_t vlanStep;
+    };
+    // Source MAC step 3, id steps 5 (first variation) and 7 (second).
+    const Case cases[] = {{0, 1, 5}, {1, 0, 7}, {1, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vlanStep);
+        FlowFlowRecord& record = CyclicRecord("CTx", "CRx");
+        record.variableSteps[CFlow::kStepSourceMac] = 3;
+        record.variableSteps[CFlow::kStepVlanId] = 5;
+        record.variableSteps[CFlow::kStepSecondVlanId] = 7;
+        record.keptValue3 = c.firstTag;
+        record.keptValue4 = c.secondTag;
+        int32_t mac = 0, vlan = -1;
+        EXPECT_EQ(Make(record)->LearningSteps(mac, vlan), 3 + c.vlanStep);
+        EXPECT_EQ(mac, 3);
+        EXPECT_EQ(vlan, c.vlanStep);
+    }
+}
+
 // The emulated cards step the fields frame by frame as the flows define them.
 TEST_F(CyclicFieldDefinitionsTest, TheDelta400AStepsAUdpFlowsVariableFieldsFrameByFrame) {
     FlowFlowRecord& record = CyclicRecord("GTx", "GRx", kFlowUdp);
@@ -362,6 +419,64 @@ TEST_F(CyclicFieldDefinitionsTest, TheDelta400AStepsAUdpFlowsVariableFieldsFrame
         EXPECT_EQ(frame.frame.source_port, 5000 + 2 * ((n / 2) % 9));
         EXPECT_EQ(frame.destination_ip, Ip(10, 0, 0, 1));
         EXPECT_EQ(frame.frame.destination_port, 7000);
+    }
+}
+
+// The edge cases of the counts, read back frame by frame from a Delta-230A: the all-ones host
+// part skipped, and a priority that would pass 7.
+TEST_F(CyclicFieldDefinitionsTest, TheCardStopsWhereTheFieldsEnd) {
+    constexpr uint32_t kDelta230Slot = 4;
+    struct Case {
+        const char* what;
+        uint32_t port; // of the Delta-230A
+        int32_t type;
+        bool skipSpecial;
+        int word;
+        uint32_t values;
+    };
+    const Case cases[] = {
+        {"source addresses up to 10.1.0.254", 0, kFlowIp, true, CFlow::kStepSourceIp, 5},
+        {"priorities 6 and 7", 1, kFlowVlanIp, false, CFlow::kStepVlanPriority, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string tx = "S" + std::to_string(c.port);
+        AddNetworkPort(tx.c_str(), kDelta230Slot, c.port);
+        FlowFlowRecord& record = CyclicRecord(tx.c_str(), "GRx", c.type);
+        if (c.type == kFlowVlanIp) {
+            record.protocol = {};
+            FlowVlanIPv4Part& part = record.protocol.vlanIPv4;
+            part.vlanId = 100;
+            part.vlanPriority = 6;
+            part.timeToLive = 64;
+            WriteBigEndian32(part.sourceIp, Ip(10, 1, 0, 1));
+            WriteBigEndian32(part.destinationIp, Ip(10, 0, 0, 1));
+        } else {
+            WriteBigEndian32(record.protocol.ethernetIPv4.sourceIp, Ip(10, 1, 0, 250));
+        }
+        record.skipSpecialAddress = c.skipSpecial ? 1 : 0;
+        record.variableSteps[c.word] = 1;
+        CFlow* flow = Make(record);
+        auto* port = dynamic_cast<CEthernetPort*>(flow->TxPort());
+        ASSERT_NE(port, nullptr);
+        port->AddTxFlow(flow);
+        port->CheckTxStreamCount();
+        port->DefineStreams();
+        EXPECT_EQ(Texts(), std::vector<std::string>{});
+        const std::vector<chassis_sim::StreamEntry> streams =
+            Streams({0, static_cast<int32_t>(kDelta230Slot), static_cast<int32_t>(c.port)});
+        ASSERT_EQ(streams.size(), 1U);
+        for (uint64_t n = 0; n < 24; ++n) {
+            SCOPED_TRACE(n);
+            const chassis_sim::StreamEntry frame = chassis_sim::FrameOf(streams[0], n);
+            const auto k = static_cast<uint32_t>((n / 2) % c.values);
+            if (c.type == kFlowVlanIp) {
+                EXPECT_EQ(frame.frame.vlan_tag >> 13, 6 + k);
+                EXPECT_EQ(frame.frame.vlan_tag & 0x0FFF, 100);
+            } else {
+                EXPECT_EQ(frame.source_ip, Ip(10, 1, 0, 250) + k);
+            }
+        }
     }
 }
 
@@ -407,6 +522,28 @@ TEST_F(CyclicFieldDefinitionsTest, TheDelta110StepsAddressesByItsExtensionsManip
             EXPECT_EQ(frame.source_ip,
                       Ip(10, 1, 0, 1) + c.sourceStep * ((n / c.sourceBlock) % c.sourceValues));
         }
+    }
+}
+
+// The Delta-350A takes the manipulation with the load's extension: one step for the destination
+// address and MAC together.
+TEST_F(CyclicFieldDefinitionsTest, TheDelta350AStepsAddressAndMacTogether) {
+    FlowFlowRecord& record = CyclicRecord("CTx", "CRx");
+    record.variableSteps[CFlow::kStepDestinationIp] = 1;
+    record.variableSteps[CFlow::kStepDestinationMac] = 1;
+    CFlow* flow = Make(record);
+    flow->DefineStreams(1);
+    flow->ApplyLoad(1000, 1, 100.0, 1, 32);
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kDelta350);
+    ASSERT_EQ(streams.size(), 1U);
+    for (uint64_t n = 0; n < 30; ++n) {
+        SCOPED_TRACE(n);
+        const chassis_sim::StreamEntry frame = chassis_sim::FrameOf(streams[0], n);
+        const uint32_t k = static_cast<uint32_t>((n / 2) % 9);
+        EXPECT_EQ(frame.destination_ip, Ip(10, 0, 0, 1) + k);
+        EXPECT_EQ(frame.frame.destination_mac, Mac(kDestinationMac) + k);
+        EXPECT_EQ(frame.source_ip, Ip(10, 1, 0, 1));
     }
 }
 

@@ -53,8 +53,9 @@ protected:
             s.ucActive = 1;
             s.ucProtocolType = 2;
             s.uiFrameLength = 80;
-            ASSERT_GE(HTSetStructure(L3_DEFINE_IP_STREAM, static_cast<int32_t>(i), 0, 0, &s,
-                                     sizeof s, 0, kSlot, 0),
+            // The first stream defined, the others modified in after it.
+            ASSERT_GE(HTSetStructure(i == 1 ? L3_DEFINE_IP_STREAM : L3_MOD_IP_STREAM,
+                                     static_cast<int32_t>(i), 0, 0, &s, sizeof s, 0, kSlot, 0),
                       0);
         }
         port.mEnabledTxStreams = streams;

@@ -39,18 +39,19 @@ public:
     explicit ChassisFlow(CEthernetPort& port) : port_(port) {}
 
     void DefineStreams(uint32_t first) override {
-        std::vector<StreamIP> streams(StreamCount());
-        for (StreamIP& stream : streams) {
-            stream.ucActive = 1;
-            stream.ucProtocolType = STREAM_PROTOCOL_IP;
-            stream.uiFrameLength = static_cast<uint16_t>(length + 4);
+        StreamIP stream{};
+        stream.ucActive = 1;
+        stream.ucProtocolType = STREAM_PROTOCOL_IP;
+        stream.uiFrameLength = static_cast<uint16_t>(length + 4);
+        // The first stream of the port is defined, every later one modified in after it.
+        for (uint32_t index = first; index < first + StreamCount(); ++index) {
+            ASSERT_GE(HTSetStructure(index == 1 ? L3_DEFINE_IP_STREAM : L3_MOD_IP_STREAM,
+                                     static_cast<int32_t>(index), 0, 0, &stream, sizeof stream,
+                                     static_cast<int32_t>(port_.Hub()),
+                                     static_cast<int32_t>(port_.Slot()),
+                                     static_cast<int32_t>(port_.Port())),
+                      0);
         }
-        ASSERT_GE(
-            HTSetStructure(L3_DEFINE_IP_STREAM, static_cast<int32_t>(first), 0, 0, streams.data(),
-                           static_cast<int32_t>(streams.size() * sizeof(StreamIP)),
-                           static_cast<int32_t>(port_.Hub()), static_cast<int32_t>(port_.Slot()),
-                           static_cast<int32_t>(port_.Port())),
-            0);
     }
     void DefineStreamObjects(uint32_t first) override {
         const uint32_t handle = port_.StreamObject();

@@ -330,9 +330,9 @@ TEST_F(PortIgmpTest, MulticastTrafficReachesJoinedPortsOnly) {
         s.ucProtocolType = 2;
         s.uiFrameLength = 64;
         WriteBigEndian32(s.DestinationIP, group);
-        ASSERT_GE(
-            HTSetStructure(L3_DEFINE_IP_STREAM, index++, 0, 0, &s, sizeof s, 0, kDelta110Slot, 2),
-            0);
+        // The first stream defined, the second modified in after it.
+        const int32_t type = index == 1 ? L3_DEFINE_IP_STREAM : L3_MOD_IP_STREAM;
+        ASSERT_GE(HTSetStructure(type, index++, 0, 0, &s, sizeof s, 0, kDelta110Slot, 2), 0);
     }
     IgmpTestPort& receiver = AddPort("R", kDelta110Slot, 3);
     receiver.AddIgmpMembership(kGroup1, 0);

@@ -193,10 +193,10 @@ TEST_F(PortSetTest, Layer3ModeGivesTheRightPortsOneInactiveDefaultStream) {
     // For the flows, a port outside the group gets its default stream on its own.
     PortSet::Instance().DeleteAll();
     AddConfigured("D110", kDelta110Slot);
-    const uint32_t before = StreamCount(kDelta110Slot);
+    ASSERT_NO_FATAL_FAILURE(DefineStreams(kDelta110Slot, 3));
     statuses.clear();
     PortSet::Instance().SetL3ModeForFlows();
-    EXPECT_EQ(StreamCount(kDelta110Slot), before + 1) << "one more stream defined";
+    EXPECT_EQ(StreamCount(kDelta110Slot), 1U) << "the default stream defined afresh";
     EXPECT_EQ(StatusTexts(), std::vector<std::string>{"1 ports have been set to L3 Mode"});
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }

@@ -72,8 +72,8 @@ public:
         }
         return nullptr;
     }
-    ResultChartSettings& ChartSettings() override { return settings; }
-    void SetModifiedFlag(bool) override {}
+    ResultChartSettings ChartSettings() const override { return settings; }
+    void SetChartSettings(const ResultChartSettings& s) override { settings = s; }
     bool EnsureWritableDirectory(const std::string&) override { return true; }
     void CopyHtmlSupportFiles(const std::string&) override {}
 
@@ -116,6 +116,7 @@ public:
     const tbxui::GridModel* SummaryGrid() const override { return &summary; }
     void ReloadSummary() override {}
     void ReloadDetail() override {}
+    bool HasDetailGrid() const override { return true; }
     bool FillTrackingChart(tbxui::ChartModel& chart, int32_t mode, int32_t) override {
         const std::array<double, 4> shares{45, 30, 15, 10};
         for (int32_t i = 0; i < 4; ++i) {
@@ -262,7 +263,7 @@ tbxui::qt::GallerySample packetRateSample() {
     writer.CommitRecords(block);
     h->pane.SetResultsView(&h->view);
     h->pane.SetTest(kPaneThroughput);
-    h->pane.OnInitialUpdate();
+    h->pane.ResetGrid();
     h->pane.Refresh();
     return GridSample(h->pane, h);
 }

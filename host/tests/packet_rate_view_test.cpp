@@ -26,7 +26,7 @@ protected:
         results.activeKind = host::kPanePacketRate;
         view.SetResultsView(&results);
         view.SetTest(kTest);
-        view.OnInitialUpdate();
+        view.ResetGrid();
     }
     // One sample block of ports A and B.
     void Commit(int32_t iteration, int32_t elapse, uint32_t tx, int32_t frameSize = -1) {

@@ -53,8 +53,8 @@ public:
     std::unique_ptr<host::CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) override {
         return makeSet ? makeSet(type, kind) : nullptr;
     }
-    host::ResultChartSettings& ChartSettings() override { return settings; }
-    void SetModifiedFlag(bool flag) override { modified = flag; }
+    host::ResultChartSettings ChartSettings() const override { return settings; }
+    void SetChartSettings(const host::ResultChartSettings& s) override { settings = s; }
     bool EnsureWritableDirectory(const std::string& directory) override {
         directories.push_back(directory);
         return writable;
@@ -66,7 +66,6 @@ public:
     tbx::com::Ref<ScriptedPaneSnapIn> snapIn = tbx::com::makeObject<ScriptedPaneSnapIn>();
     std::string testName = "Throughput";
     bool running = false;
-    bool modified = false;
     bool writable = true;
     std::vector<std::string> directories;
     std::vector<std::string> supportCopies;
@@ -94,6 +93,7 @@ public:
     const tbxui::GridModel* SummaryGrid() const override { return summary; }
     void ReloadSummary() override { calls.emplace_back("summary"); }
     void ReloadDetail() override { calls.emplace_back("detail"); }
+    bool HasDetailGrid() const override { return hasDetail; }
     bool FillTrackingChart(tbxui::ChartModel& chart, int32_t mode, int32_t valueKind) override {
         calls.push_back("fill " + std::to_string(mode) + " " + std::to_string(valueKind));
         if (fillChart) {
@@ -128,6 +128,7 @@ public:
     bool listsEnabled = true;
     bool pageControlsHidden = false;
     bool fillAnswer = true;
+    bool hasDetail = true;
     bool headerAnswer = true;
     const tbxui::GridModel* summary = nullptr;
     std::function<void(tbxui::ChartModel&, int32_t)> fillChart;

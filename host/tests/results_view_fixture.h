@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,6 +89,9 @@ public:
         return it == sets.end() ? nullptr : it->second.get();
     }
     bool IsRunActive() const override { return running; }
+    std::unique_ptr<host::CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) override {
+        return makeSet ? makeSet(type, kind) : nullptr;
+    }
     void SetLatencyKind(int32_t kind, int32_t type) override { latencyKinds.at(type) = kind; }
     int32_t JumboChartMetric() const override { return jumboMetric; }
     void SetJumboChartMetric(int32_t metric) override { jumboMetric = metric; }
@@ -114,6 +118,8 @@ public:
     bool resetting = false;
     int32_t bpsAdjust = 304;
     host::LatencySummaryState latency;
+    // The panes' own record sets (none without it).
+    std::function<std::unique_ptr<host::CDaoBaseSet>(int32_t type, int32_t kind)> makeSet;
 };
 
 // Pop-up menus that answer the next scripted choice and keep every menu shown.

@@ -63,12 +63,14 @@ TEST(ResultTitle, LongSubtitlesAreCutAtCommas) {
 
 TEST_F(ResultsViewTest, BuiltPanesOpenOnTheDetailTabNeverBeyondTheLast) {
     CResultsView& v = MakeView();
-    // Only the summary and the detail have panes yet: the missing tabs are left out.
-    ASSERT_EQ(v.Tabs().tabCount(), 2);
-    EXPECT_EQ(v.Tabs().tab(0).label, "Summary");
+    ASSERT_EQ(v.Tabs().tabCount(), 6);
+    EXPECT_EQ(v.Tabs().tab(0).label, "Chart");
+    EXPECT_EQ(v.Tabs().tab(0).icon, host::kChartTabIcon);
+    EXPECT_EQ(v.Tabs().tab(1).icon, host::kGridTabIcon);
     EXPECT_EQ(v.Tabs().tab(v.Tabs().active()).label, "Detail");
-    EXPECT_EQ(v.TabMap().at("Detail"), 1);
-    EXPECT_EQ(v.Tabs().tab(0).icon, host::kGridTabIcon);
+    EXPECT_EQ(v.TabMap().at("Detail"), 2);
+    EXPECT_EQ(v.TabMap().at("Stray"), 3);
+    EXPECT_EQ(v.TabMap().at("PacketRate"), 5);
 }
 
 TEST_F(ResultsViewTest, TitleCarriesTheUnitOfItsTest) {
@@ -253,16 +255,18 @@ TEST_F(ResultsViewTest, HelpFollowsTheActiveTab) {
     tbxui::MemoryHelp help;
     tbxui::installHelp(&help);
     CResultsView& v = MakeView();
-    v.Tabs().activate(0);
-    v.Commands().dispatch(tbxui::ID_HELP);
-    v.Tabs().activate(1);
-    v.Commands().dispatch(tbxui::ID_HELP);
+    const int32_t topics[] = {15007, 15008, 15009, 15014, 15015, 15016};
+    for (int32_t position = 0; position < 6; ++position) {
+        v.Tabs().activate(position);
+        v.Commands().dispatch(tbxui::ID_HELP);
+    }
     v.OnCommandHelp(0x20000 + 15014); // a message that carries its own context
     tbxui::installHelp(nullptr);
-    ASSERT_EQ(help.requests.size(), 3U);
-    EXPECT_EQ(help.requests[0].context, 0x20000U + 15008);
-    EXPECT_EQ(help.requests[1].context, 0x20000U + 15009);
-    EXPECT_EQ(help.requests[2].context, 0x20000U + 15014);
+    ASSERT_EQ(help.requests.size(), 7U);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(help.requests[i].context, 0x20000U + uint32_t(topics[i])) << i;
+    }
+    EXPECT_EQ(help.requests[6].context, 0x20000U + 15014);
 }
 
 } // namespace

@@ -138,7 +138,7 @@ TEST_F(ResultsViewTest, ArrangementByFrameSizeHidesTheSelectorsAndChangesTheFram
     size.Current = "64";
     doc.snapIn->variables = {size};
     CResultsView& v = MakeView();
-    v.Tabs().activate(0);
+    v.Tabs().activate(v.TabMap().at("Summary"));
     EXPECT_TRUE(v.controls().isVisible(host::IDC_VARIANT_COMBO_FIRST));
     menus.choices = {host::ID_BY_FRAME_SIZE};
     v.SummaryView()->Table().rightClick(1, 1, false);

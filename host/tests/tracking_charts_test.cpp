@@ -81,6 +81,10 @@ TEST_F(TrackingChartTest, ReloadAsksTheDetailGridInTheChartsUnit) {
 
     host::CPieChart orphan(doc, images);
     EXPECT_FALSE(orphan.Reload());
+    // Without a detail grid the chart keeps what it shows.
+    view.hasDetail = false;
+    EXPECT_FALSE(pie.Reload());
+    EXPECT_EQ(pie.Chart().value(0, 0), 40.0);
 }
 
 TEST_F(TrackingChartTest, TrackedValuePercentKeepsTheDocumentsUnitInFramesPerSecond) {
@@ -184,6 +188,9 @@ TEST_F(TrackingChartTest, ActivationShowsTheVariablesAndRecordsTheKind) {
     pie.onActivate(true);
     EXPECT_EQ(view.activeKind, host::kPanePieChart);
     EXPECT_TRUE(view.variantsShown);
+    EXPECT_TRUE(view.hintShown);
+    pie.onActivate(false);
+    EXPECT_FALSE(view.hintShown);
     rate.onActivate(true);
     EXPECT_EQ(view.activeKind, host::kPaneRateChart);
 }

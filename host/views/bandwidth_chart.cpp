@@ -92,7 +92,9 @@ void CBandwidthChart::BuildChart() {
 void CBandwidthChart::SetRateUnit(int32_t unit) {
     if (unit != unit_ && unit >= kUnitMbps && unit <= kUnitFps) {
         unit_ = unit;
-        doc_.ChartSettings().bandwidthUnit = unit;
+        ResultChartSettings s = doc_.ChartSettings();
+        s.bandwidthUnit = unit;
+        doc_.SetChartSettings(s);
         if (const int32_t label = chart_.findByName(kRateLabelName);
             label >= 0 && chart_.isLabel(label)) {
             chart_.setLabelText(label, kBandwidthUnitLabels[size_t(unit)]);

@@ -73,7 +73,9 @@ void CChartView::SetResultsView(IResultsViewLink* view) {
     if (view != nullptr) {
         testIndex_ = doc_.GetTestType(view->TestIndex());
     }
-    doc_.ChartSettings().jumboMetric = 5;
+    ResultChartSettings s = doc_.ChartSettings();
+    s.jumboMetric = 5;
+    doc_.SetChartSettings(s);
 }
 
 void CChartView::OnInitialUpdate() {
@@ -83,7 +85,7 @@ void CChartView::OnInitialUpdate() {
 }
 
 int32_t CChartView::DescriptionIndex(const ibenchkit::SnapInChartInfoArray& info) {
-    ResultChartSettings& s = doc_.ChartSettings();
+    ResultChartSettings s = doc_.ChartSettings();
     const bool maxFirst = !info.empty() && info[0].YAxisLabel.find("Max") != std::string::npos;
     const auto averageOrMaximum = [&](int32_t metric) {
         if (metric == 2) {
@@ -101,6 +103,7 @@ int32_t CChartView::DescriptionIndex(const ibenchkit::SnapInChartInfoArray& info
     case kPaneJumbo:
         if (view_ != nullptr && !view_->ByFrameSize()) {
             s.jumboMetric = 5;
+            doc_.SetChartSettings(s);
         }
         switch (s.jumboMetric) {
         case 1:
@@ -223,7 +226,7 @@ int32_t CChartView::FillSeriesByRow(const tbxui::GridModel& grid) {
 }
 
 bool CChartView::KeepsColumn(int32_t c) const {
-    const ResultChartSettings& s = doc_.ChartSettings();
+    const ResultChartSettings s = doc_.ChartSettings();
     if (TestType() == kPaneLatency && s.latencyMetric >= 1 && s.latencyMetric <= 3) {
         return c == s.latencyMetric;
     }
@@ -287,7 +290,7 @@ void CChartView::ApplyChartStyle() {
 }
 
 void CChartView::SetChartMetric(int32_t value) {
-    ResultChartSettings& s = doc_.ChartSettings();
+    ResultChartSettings s = doc_.ChartSettings();
     switch (TestType()) {
     case kPaneThroughput:
         s.throughputRate = value;
@@ -301,14 +304,16 @@ void CChartView::SetChartMetric(int32_t value) {
     default:
         break;
     }
+    doc_.SetChartSettings(s);
     if (view_ != nullptr) {
         view_->ReloadSummary();
     }
 }
 
 void CChartView::OnPerFrameSize() {
-    ResultChartSettings& s = doc_.ChartSettings();
+    ResultChartSettings s = doc_.ChartSettings();
     s.perFrameSize = !s.perFrameSize;
+    doc_.SetChartSettings(s);
     if (view_ != nullptr) {
         view_->ShowVariantControls(!s.perFrameSize);
         view_->ReloadSummary();
@@ -319,7 +324,7 @@ void CChartView::onActivate(bool active) {
     if (view_ == nullptr) {
         return;
     }
-    const ResultChartSettings& s = doc_.ChartSettings();
+    const ResultChartSettings s = doc_.ChartSettings();
     view_->ShowVariantControls(
         !(view_->ByFrameSize() || (TestType() == kPaneThroughput && s.perFrameSize)));
     if (active) {
@@ -368,7 +373,7 @@ void CChartView::AddCommands() {
                 return TestType() == kPaneJumbo && byFrameSize();
             },
             [this, value] {
-                const ResultChartSettings& s = doc_.ChartSettings();
+                const ResultChartSettings s = doc_.ChartSettings();
                 return TestType() == kPaneLatency ? s.latencyMetric == value
                        : TestType() == kPaneJumbo ? s.jumboMetric == value
                                                   : false;

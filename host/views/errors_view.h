@@ -41,6 +41,10 @@ public:
 
 protected:
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
+    // The view window's own scroll bars follow what the grid asks, as in every result grid.
+    void showScrollBars(tbxui::ScrollBars which, bool show) override {
+        showViewScrollBars(which, show);
+    }
 
 private:
     IPaneDocument& doc_;

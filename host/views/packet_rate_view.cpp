@@ -11,9 +11,6 @@ namespace host {
 
 namespace {
 
-const tbxui::Rgb kWhite{255, 255, 255};
-const tbxui::Rgb kBlack{0, 0, 0};
-
 tbxui::CellStyle Look(tbxui::Rgb interior, tbxui::Rgb text) {
     tbxui::CellStyle s;
     s.interior = interior;
@@ -57,8 +54,6 @@ void CPacketRateView::SetTest(int32_t testType) {
         doc_.CreateRecordSet(testType, static_cast<int32_t>(ibenchkit::ResultKind::PacketRate));
     m_pRates = dynamic_cast<CDaoPacketRate*>(m_pRecordSet.get());
 }
-
-void CPacketRateView::OnInitialUpdate() { ResetGrid(); }
 
 void CPacketRateView::ResetGrid() {
     setRowCount(0);

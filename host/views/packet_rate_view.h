@@ -29,7 +29,6 @@ public:
 
     void SetResultsView(IResultsViewLink* view) { m_pResultsView = view; }
     void SetTest(int32_t testType);
-    void OnInitialUpdate();
     void ResetGrid();
     // Follows the newest time mark and appends its new samples; 0 when the header had to be
     // built and the test has no ports.
@@ -44,10 +43,15 @@ public:
 
     int32_t CurrentKey() const { return m_nIteration; }
     int32_t FrameSize() const { return m_nFrameSize; }
+    const tbx::db::OleDate& TimeMarkTime() const { return m_Time; }
     const std::map<std::string, std::string>& PortNames() const { return m_mapPortNames; }
 
 protected:
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
+    // The view window's own scroll bars follow what the grid asks, as in every result grid.
+    void showScrollBars(tbxui::ScrollBars which, bool show) override {
+        showViewScrollBars(which, show);
+    }
 
 private:
     bool BuildHeader();

@@ -89,6 +89,7 @@ public:
     virtual void ReloadSummary() = 0;
     // The detail grid reloads: the jumbo test's record set refills the bandwidth chart.
     virtual void ReloadDetail() = 0;
+    virtual bool HasDetailGrid() const = 0;
     // The detail grid has the tracking record set fill the pie (0) or rate-policy (1) chart for
     // the current variable values, rates in the value kind given (0 percent, 1 Mbps, 2 Kbps,
     // 3 bps, 4 fps); false without a detail grid or data.
@@ -118,8 +119,8 @@ public:
     virtual bool IsRunActive() const = 0;
     // A new record set of that test type and result kind; nullptr when there is none.
     virtual std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) = 0;
-    virtual ResultChartSettings& ChartSettings() = 0;
-    virtual void SetModifiedFlag(bool modified) = 0;
+    virtual ResultChartSettings ChartSettings() const = 0;
+    virtual void SetChartSettings(const ResultChartSettings& settings) = 0;
     // Creates the directory when missing and checks that it takes files; a failure is shown.
     virtual bool EnsureWritableDirectory(const std::string& directory) = 0;
     // Copies the report pages' support files into the directory.

@@ -1,6 +1,7 @@
 #include "host/views/result_tab.h"
 
 #include "host/views/detail_view.h"
+#include "host/views/result_panes.h"
 #include "host/views/summary_view.h"
 
 #include <algorithm>
@@ -15,8 +16,17 @@ namespace {
 // PortErrors "Error" 166, PacketRate "PacketRate" 166, BandwidthChart "Bandwidth Chart" 166,
 // PortDetail "DetailPort" 166, PieChart "PieChart" 140, RateChart "RatePolicyChart" 140.
 constexpr std::array kTabKinds{
+    ResultTabSpec{ResultTabKind::Chart, "Chart", kChartTabIcon, MakeChartTab},
     ResultTabSpec{ResultTabKind::Summary, "Summary", kGridTabIcon, MakeSummaryTab},
     ResultTabSpec{ResultTabKind::Detail, "Detail", kGridTabIcon, MakeDetailTab},
+    ResultTabSpec{ResultTabKind::StrayFrames, "Stray", kGridTabIcon, MakeStrayFramesTab},
+    ResultTabSpec{ResultTabKind::PortErrors, "Error", kGridTabIcon, MakePortErrorsTab},
+    ResultTabSpec{ResultTabKind::PacketRate, "PacketRate", kGridTabIcon, MakePacketRateTab},
+    ResultTabSpec{ResultTabKind::BandwidthChart, "Bandwidth Chart", kGridTabIcon,
+                  MakeBandwidthChartTab},
+    ResultTabSpec{ResultTabKind::PortDetail, "DetailPort", kGridTabIcon, MakePortDetailTab},
+    ResultTabSpec{ResultTabKind::PieChart, "PieChart", kChartTabIcon, MakePieChartTab},
+    ResultTabSpec{ResultTabKind::RateChart, "RatePolicyChart", kChartTabIcon, MakeRateChartTab},
 };
 
 constexpr std::array<ResultTabPlace, 7> kTrackingTabs{{

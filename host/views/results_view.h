@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+namespace tbxui {
+class IChartImageWriter;
+class IModelessDialogs;
+} // namespace tbxui
+
 namespace host {
 
 class CVerbatimView;
@@ -74,6 +79,10 @@ struct ResultsViewServices {
     tbxui::IDialogRunner* dialogs = nullptr;
     tbxui::IPopupMenus* menus = nullptr;
     tbxui::UiDispatcher* dispatcher = nullptr;
+    // Where the chart panes write their pictures (nullptr: pictures are not written).
+    tbxui::IChartImageWriter* images = nullptr;
+    // Where the modeless boxes of the panes show (the stray-frames warning).
+    tbxui::IModelessDialogs* boxes = nullptr;
 };
 
 // A subtitle of 40 characters or more cut back at commas to at most 36, then "...".

@@ -5,6 +5,7 @@
 #include "host/results/results_document.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace host {
@@ -41,6 +42,15 @@ public:
     // deviation).
     virtual int32_t JumboChartMetric() const = 0;
     virtual void SetJumboChartMetric(int32_t metric) = 0;
+    // The rate unit of the bandwidth and rate-policy charts (1 Mbps, 2 Kbps, 3 bps, 4 frames per
+    // second), kept in the profile.
+    virtual int32_t BandwidthChartUnit() const { return 1; }
+    virtual void SetBandwidthChartUnit(int32_t /*unit*/) {}
+    // A record set of its own for a pane (the stray frames, port errors and packet rate read
+    // apart from the commits); nullptr when the test has none of that kind.
+    virtual std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t /*type*/, int32_t /*kind*/) {
+        return nullptr;
+    }
 };
 
 } // namespace host

@@ -118,7 +118,8 @@ void CRogueView::SetupGrid() {
         }
         SetResultHeadingStyles(*this);
         try {
-            SetLoadHeading();
+            // The load heading only; the tracked value's waits for SetLoadHeading.
+            WriteLoadHeading();
             if (m_nTestType == kPaneJitter) {
                 ibenchkit::SnapInChartInfoArray info;
                 const tbx::com::HRESULT hr =
@@ -148,12 +149,17 @@ void CRogueView::SetupGrid() {
     m_pWarningBox->SetText(text);
 }
 
-void CRogueView::SetLoadHeading() {
-    int32_t offered = 0;
-    Check(doc_.PaneSnapIn().GetOfferedLoadFlag(&offered));
+void CRogueView::WriteLoadHeading() {
     if (const int32_t column = LoadColumnOf(m_nTestType); column != 0) {
+        int32_t offered = 0;
+        Check(doc_.PaneSnapIn().GetOfferedLoadFlag(&offered));
         SetHeading(column, offered == 1 ? "OLoad" : "ILoad");
-    } else if (m_nTestType == kPaneTracking) {
+    }
+}
+
+void CRogueView::SetLoadHeading() {
+    WriteLoadHeading();
+    if (m_nTestType == kPaneTracking) {
         SetHeading(kTrackedValueColumn, "TrackedValue");
     }
 }

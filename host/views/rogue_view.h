@@ -5,6 +5,7 @@
 
 #include "host/connect_msg.h"
 #include "host/views/pane_links.h"
+#include "host/views/result_grid.h"
 #include "ui/core/command_table.h"
 #include "ui/core/modeless.h"
 #include "ui/core/tab_window.h"
@@ -20,8 +21,7 @@ namespace host {
 inline constexpr int32_t kStrayWarningCount = 5000;
 inline constexpr const char* kStrayWarningText = "Too many stray frames found for %s!";
 // Data rows of the result grids with an even number (rows 2, 4, ...) are shaded this colour.
-inline constexpr tbxui::Rgb kShadedRow{100, 255, 255};
-inline constexpr tbxui::Rgb kHeadingNavy{0, 0, 128};
+inline constexpr tbxui::Rgb kShadedRow = kShadeCyan;
 
 // The navy headings with white text and the white row headings of the record-bound panes.
 void SetResultHeadingStyles(tbxui::GridModel& grid);
@@ -57,8 +57,13 @@ public:
 
 protected:
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
+    // The view window's own scroll bars follow what the grid asks, as in every result grid.
+    void showScrollBars(tbxui::ScrollBars which, bool show) override {
+        showViewScrollBars(which, show);
+    }
 
 private:
+    void WriteLoadHeading();
     void SetHeading(int32_t column, const std::string& text);
     void ApplyHeadings();
     int32_t HeaderColumns(int32_t csvColumns) const;

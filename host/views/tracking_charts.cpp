@@ -33,7 +33,7 @@ std::string CTrackingChart::TestName() const {
 
 bool CTrackingChart::Reload() {
     bool filled = false;
-    if (m_pResultsView != nullptr) {
+    if (m_pResultsView != nullptr && m_pResultsView->HasDetailGrid()) {
         BuildLayout();
         filled = m_pResultsView->FillTrackingChart(chart_, Mode(), ValueKind());
     }
@@ -122,10 +122,14 @@ void CPieChart::BuildLayout() {
 }
 
 void CPieChart::onActivate(bool active) {
-    if (active && m_pResultsView != nullptr) {
+    if (m_pResultsView == nullptr) {
+        return;
+    }
+    if (active) {
         m_pResultsView->ShowVariantControls(true);
         m_pResultsView->SetActiveChildKind(kPanePieChart);
     }
+    m_pResultsView->ShowViewOptionsHint(active);
 }
 
 std::string CPieChart::PageHeading(const std::string& test, const std::string& a,
@@ -247,7 +251,9 @@ void CRatePolicyChart::BuildLayout() {
 void CRatePolicyChart::SetUnit(int32_t unit) {
     if (unit != unit_ && unit >= 0 && unit < static_cast<int32_t>(kRatePolicyUnitTitles.size())) {
         unit_ = unit;
-        doc_.ChartSettings().bandwidthUnit = unit == 0 ? kUnitFps : unit;
+        ResultChartSettings s = doc_.ChartSettings();
+        s.bandwidthUnit = unit == 0 ? kUnitFps : unit;
+        doc_.SetChartSettings(s);
         if (const int32_t label = chart_.findByName(kRateLabelName);
             label >= 0 && chart_.isLabel(label)) {
             chart_.setLabelText(label, kRatePolicyUnitTitles[size_t(unit)]);

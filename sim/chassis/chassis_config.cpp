@@ -17,6 +17,8 @@ namespace chassis_sim {
 namespace {
 
 constexpr int32_t kMaxHubs = 4, kMaxSlots = 20, kMaxPorts = 4;
+// The highest DLCI of a frame-relay PVC.
+constexpr uint16_t kMaxDlci = 1023;
 constexpr char kPortLetters[] = "APFTVMSGWN";
 
 bool ReadAddress(std::istringstream& in, PortAddress& address, int32_t hubs, int32_t slots) {
@@ -376,6 +378,46 @@ const std::map<std::string, KeyReader>& KeyReaders() {
         {"tbx50-password",
          [](auto& in, auto& c) {
              return static_cast<bool>(in >> c.tbx50_password) && c.tbx50_password.size() <= 8;
+         }},
+        // frswitch HUB SLOT PORT DLCI HUB SLOT PORT DLCI: two DLCIs joined; the two ports are
+        // wired to each other once
+        {"frswitch",
+         [](auto& in, auto& c) {
+             FrSwitchConfig joined;
+             if (!ReadAddress(in, joined.a, c.hubs, c.slots) || !(in >> joined.dlci_a) ||
+                 !ReadAddress(in, joined.b, c.hubs, c.slots) || !(in >> joined.dlci_b) ||
+                 joined.dlci_a > kMaxDlci || joined.dlci_b > kMaxDlci || joined.a == joined.b) {
+                 return false;
+             }
+             const bool wired = std::any_of(c.wires.begin(), c.wires.end(), [&](const auto& w) {
+                 return (w.a == joined.a && w.b == joined.b) ||
+                        (w.a == joined.b && w.b == joined.a);
+             });
+             if (!wired) {
+                 c.wires.push_back({joined.a, joined.b});
+             }
+             c.fr_switches.push_back(joined);
+             return true;
+         }},
+        // wan-down HUB SLOT PORT link|pvc|ppp ...: WAN states of the port that never come up
+        {"wan-down",
+         [](auto& in, auto& c) {
+             WanHoldConfig hold;
+             if (!ReadAddress(in, hold.port, c.hubs, c.slots)) {
+                 return false;
+             }
+             std::string what;
+             bool any = false;
+             while (in >> what) {
+                 bool& state = what == "link" ? hold.link : what == "pvc" ? hold.pvc : hold.ppp;
+                 if (what != "link" && what != "pvc" && what != "ppp") {
+                     return false;
+                 }
+                 state = any = true;
+             }
+             in.clear(std::ios::eofbit);
+             c.wan_holds.push_back(hold);
+             return any;
          }},
         {"wire",
          [](auto& in, auto& c) {

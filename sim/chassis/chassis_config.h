@@ -96,6 +96,21 @@ struct TransmitLimitConfig {
     PortAddress port;
     uint64_t frames = 0;
 };
+// Two DLCIs joined by the frame-relay network behind two WAN ports ("frswitch"); the ports are
+// wired to each other for their traffic.
+struct FrSwitchConfig {
+    PortAddress a;
+    uint16_t dlci_a = 0;
+    PortAddress b;
+    uint16_t dlci_b = 0;
+};
+// A WAN port state held down whatever the port is told ("wan-down HUB SLOT PORT link|pvc|ppp").
+struct WanHoldConfig {
+    PortAddress port;
+    bool link = false;
+    bool pvc = false;
+    bool ppp = false;
+};
 // --- End of traffic wiring -----------------------------------------------------------------
 
 // The PHY of a port: the abilities its link partner advertises in register 5 ("partner") and a
@@ -140,6 +155,9 @@ struct ChassisConfig {
     std::vector<DutWireConfig> dut_wires; // "dut": two ports wired through a device under test
     std::vector<SwitchConfig> switches;   // "switch": ports joined by a learning switch
     std::vector<RouterConfig> routers;    // "router": ports on a router's interfaces
+    // "frswitch": DLCIs joined across two WAN ports; "wan-down": WAN states held down.
+    std::vector<FrSwitchConfig> fr_switches;
+    std::vector<WanHoldConfig> wan_holds;
     std::vector<TransmitLimitConfig> transmit_limits;
     std::vector<PhyConfig> phys;
     std::vector<UncountedConfig> uncounted;

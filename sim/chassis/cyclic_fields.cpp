@@ -71,6 +71,9 @@ uint64_t ValueIndex(uint64_t n, uint16_t block, uint64_t count) {
     return count == 0 ? 0 : (n / std::max<uint16_t>(block, 1)) % count;
 }
 
+// The step moved left by `bits`; a step moved past every bit of a field is 0.
+uint64_t Shifted(uint64_t step, uint32_t bits) { return bits < 64 ? step << bits : 0; }
+
 uint64_t Stepped(uint64_t value, uint64_t delta, bool up, uint64_t mask) {
     return (up ? value + delta : value - delta) & mask;
 }
@@ -102,7 +105,7 @@ void Manipulate(StreamEntry& frame, const AddressManipulation& m, uint64_t n) {
         return;
     }
     const auto delta = [&m, n](uint8_t step, uint16_t block, uint16_t limit) {
-        return ValueIndex(n, block, limit) * (uint64_t{step} << m.bit_offset);
+        return ValueIndex(n, block, limit) * Shifted(step, m.bit_offset);
     };
     const uint64_t first = delta(m.step, m.block, m.limit);
     StepField(frame, row->first, first, row->up);
@@ -120,10 +123,9 @@ constexpr uint16_t kMacRange = 6, kIpRange = 4, kPortRange = 2, kTagRange = 2, k
 void Vary(StreamEntry& frame, const VariableField& field, uint64_t n) {
     const uint64_t mask =
         field.range >= sizeof(uint64_t) ? ~uint64_t{0} : (uint64_t{1} << (8 * field.range)) - 1;
-    const uint64_t value =
-        (field.start + ValueIndex(n, field.block, field.cycle) *
-                           (uint64_t{field.step} << (8 * uint32_t{field.step_shift}))) &
-        mask;
+    const uint64_t value = (field.start + ValueIndex(n, field.block, field.cycle) *
+                                              Shifted(field.step, 8 * uint32_t{field.step_shift})) &
+                           mask;
     const auto tags =
         static_cast<uint32_t>(std::count(frame.headers.begin(), frame.headers.end(), kHeaderVlan));
     const uint32_t ip = kEthernetSize + kTagSize * tags;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frame_records.h"
+#include "frame_relay.h"
 #include "group_commands.h"
 #include "token_ring_ports.h"
 #include "traffic.h"
@@ -25,7 +26,7 @@ public:
     // With the PHYs and the counters the chassis gives its ports.
     PortCommands(TrafficSim& traffic, const ChassisConfig& config)
         : traffic_(traffic), groups_(traffic), records_(traffic), phys_(config.phys),
-          uncounted_(config.uncounted), rings_(config) {}
+          uncounted_(config.uncounted), rings_(config), frame_relay_(config) {}
 
     // The answer to a command of upper-case words, or none when it is not a port command. The
     // address may name several slots ("H 1,2,A P"): the command acts on each of them.
@@ -38,6 +39,7 @@ public:
     // for other ports.
     std::optional<uint32_t> TokenRingStatus(const PortAddress& port, uint32_t base);
     const TokenRingPorts& Rings() const { return rings_; }
+    FrameRelayPorts& FrameRelay() { return frame_relay_; }
 
 private:
     std::optional<std::string> AnswerPorts(const std::vector<std::string>& words,
@@ -61,6 +63,7 @@ private:
     std::vector<PhyConfig> phys_;
     std::vector<UncountedConfig> uncounted_;
     TokenRingPorts rings_;
+    FrameRelayPorts frame_relay_;
 };
 
 } // namespace chassis_sim

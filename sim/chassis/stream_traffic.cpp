@@ -396,11 +396,13 @@ bool StreamTrafficSim::TakeMessage(PortStreams& streams, uint16_t code, const By
     StreamTable& table = streams.table;
     switch (code) {
     case kDefineStream: {
+        // A definition gives the port its streams from the first on; those of an earlier
+        // definition go (the port's default stream, an earlier run's streams).
         constexpr size_t kRecord = 104;
-        if (body.empty() || body.size() % kRecord != 0 ||
-            table.Count() + body.size() / kRecord > table.Limit()) {
+        if (body.empty() || body.size() % kRecord != 0 || body.size() / kRecord > table.Limit()) {
             return false;
         }
+        table.Clear();
         for (size_t at = 0; at < body.size(); at += kRecord) {
             table.Define(table.Count() + 1, FromRecord(body, at));
         }

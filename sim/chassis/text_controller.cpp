@@ -358,7 +358,11 @@ std::string TextSession::StatusReply(const std::vector<std::string>& words) {
     const uint32_t slotStatus = SlotStatus(hub, slot);
     const std::optional<uint32_t> ring =
         ports_ != nullptr ? ports_->TokenRingStatus({hub, slot, port}, slotStatus) : std::nullopt;
-    return Format("LES %X %X %X\r\n", hub, slot, ring.value_or(slotStatus)) + kPrompt;
+    uint32_t status = ring.value_or(slotStatus);
+    if (ports_ != nullptr && ports_->FrameRelay().Has({hub, slot, port})) {
+        status = ports_->FrameRelay().Status({hub, slot, port}, status);
+    }
+    return Format("LES %X %X %X\r\n", hub, slot, status) + kPrompt;
 }
 
 std::string TextSession::BeginTransfer(const std::vector<std::string>& words) {
@@ -426,17 +430,25 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     }
     if (!transfer.upload) {
         for (const int32_t slot : transfer.slots) {
+            if (ports_ != nullptr) {
+                ports_->FrameRelay().Download({transfer.hub, slot, transfer.port}, record->code,
+                                              record->data, ports_->Traffic());
+            }
             state_->Store(transfer.hub, slot, transfer.port, record->code, record->data);
         }
         return std::string("\r\n") + kPrompt;
     }
     // An upload answers with the record kept for the port and code (length 0 when none).
     const int32_t slot = transfer.slots.front();
+    std::optional<std::vector<uint8_t>> answer = AnswerWanUpload(
+        config_, *state_, transfer.hub, slot, transfer.port, record->code, record->data, Traffic());
+    if (ports_ != nullptr) {
+        answer = ports_->FrameRelay().Upload({transfer.hub, slot, transfer.port}, record->code,
+                                             record->data, ports_->Traffic(), std::move(answer));
+    }
     const std::vector<uint8_t> kept =
-        AnswerWanUpload(config_, *state_, transfer.hub, slot, transfer.port, record->code,
-                        record->data, Traffic())
-            .value_or(state_->Load(transfer.hub, slot, transfer.port, record->code)
-                          .value_or(std::vector<uint8_t>{}));
+        answer.value_or(state_->Load(transfer.hub, slot, transfer.port, record->code)
+                            .value_or(std::vector<uint8_t>{}));
     return Format("EUL %02x %02x %02x ", transfer.hub, slot, transfer.port) +
            FormatStructureRecord(record->code, kept) + "\r\n\r\n" + kPrompt;
 }

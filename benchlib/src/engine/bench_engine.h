@@ -196,6 +196,35 @@ public:
     int32_t BenchSetupMii(const BenchPort& port);
     int32_t BenchCheckNegotiation(const BenchPort& port);
 
+    // --- Frame-relay and PPP WAN ports (engine_wan.cpp, engine_wan_pvcs.cpp) ---
+    // The full set-up on the first call of a test, the short refresh after; 0.
+    int32_t BenchSetupWanPorts(int32_t ignored);
+    int32_t BenchHasWanPort();
+    int32_t BenchSetupWanLines();
+    int32_t BenchSetupWanProtocols();
+    // 1 when the port's link is up or the user went on; 0 when stopped.
+    int32_t BenchWaitWanLink(const BenchPort& port);
+    int32_t BenchWaitPvcActive(const BenchPort& txPort, const BenchPort& rxPort);
+    int32_t BenchWaitAllPvcsActive();
+    // Fills the port's counter record from its card's link information; 1, or 0 when stopped.
+    int32_t BenchReadWanCounters(const BenchPort& port, HTCountStructure& record, int32_t first,
+                                 int32_t second, int32_t third);
+    // The DLCIs of bitmap `which` (1 active, 2 configured, 3 administrative), ended by -1; the
+    // chassis result of the read, or -5 for another `which`.
+    int32_t ReadDlciList(std::vector<int32_t>& list, int32_t which, int32_t hub, int32_t slot,
+                         int32_t port);
+    void BenchLogDetectedDlcis(const std::vector<int32_t>& list, int32_t isTransmitter,
+                               int32_t mode, int32_t hub, int32_t slot, int32_t port);
+    // Finds the PVC pairs that join the ports of each pair; 1, or 0 when stopped or a PVC
+    // information read failed.
+    int32_t BenchDetectPvcs();
+    // 1 when a burst of one frame from the transmitting port reached the receiving port.
+    int32_t BenchTestPvcReach(BenchPort& txPort, BenchPort& rxPort);
+    // The marks of the first stream definition of every frame-relay port of the pair: the
+    // signature and, in front of it, the other port's address.
+    void BenchSetupWanStreamMarks(BenchPort& txPort, BenchPort& rxPort);
+    // Set by the first WAN set-up of a test.
+    int32_t bWanConfigured = 0;
     // --- ATM signalling links (engine_atm_links.cpp, engine_atm_lanes.cpp,
     // engine_atm_traffic.cpp); 1 when done, 0 when failed or stopped ---
     int32_t BenchBringUpAtm();

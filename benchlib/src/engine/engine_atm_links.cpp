@@ -304,9 +304,10 @@ int32_t BenchTestEngine::BenchResetLinkStreams() {
                     BENCH_ENGINE_CALL(HTSetStructure(ATM_STREAM_CONTROL, 0, 0, 0, &control,
                                                      sizeof control, port.iHub, port.iSlot, 0));
             } else if (port.uiPortType == CT_WAN_FRAME_RELAY) {
+                // Each pair's port object keeps the PVC it was set up with in entry 0.
                 FRPvcControl control{};
                 control.uiDLCI =
-                    i < port.FrPvcTableEntry.size() ? port.FrPvcTableEntry[i].uiDLCI : uint16_t{0};
+                    port.FrPvcTableEntry.empty() ? uint16_t{0} : port.FrPvcTableEntry[0].uiDLCI;
                 control.ucEnable = 0;
                 result = BENCH_ENGINE_CALL(HTSetStructure(
                     FR_PVC_CTRL, 0, 0, 0, &control, sizeof control, port.iHub, port.iSlot, 0));

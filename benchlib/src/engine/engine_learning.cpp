@@ -84,6 +84,8 @@ BenchTestEngine::LearningCheck BenchTestEngine::CheckLearning(int32_t& restarts)
             if (rx.uiPortType == CT_ATM_SIGNALING) {
                 BenchReadAtmCounters(rx, counters, bManyToOne != 0 ? static_cast<int32_t>(i) : 0,
                                      0);
+            } else if (IsWan(rx)) {
+                BenchReadWanCounters(rx, counters, 0, 0, 0);
             } else {
                 BENCH_ENGINE_CALL(HTGetCounters(&counters, rx.iHub, rx.iSlot, rx.iPort));
             }
@@ -133,6 +135,12 @@ int32_t BenchTestEngine::BenchSendLearningFrames(int32_t* /*fill*/, int32_t data
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
             BENCH_ENGINE_CALL(HTBurst(kLearningBurst, p->iHub, p->iSlot, p->iPort));
         }
+        // A frame-relay port sends one learning frame per run.
+        for (BenchPort* p : {&pair->RxPort, &pair->TxPort}) {
+            if (IsWan(*p)) {
+                p->SetFrCardConfig(1);
+            }
+        }
     }
     if (Stopped()) {
         return 0;
@@ -161,6 +169,11 @@ int32_t BenchTestEngine::BenchSendLearningFrames(int32_t* /*fill*/, int32_t data
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
             BENCH_ENGINE_CALL(
                 HTBurst(static_cast<int32_t>(p->GetBurstCount()), p->iHub, p->iSlot, p->iPort));
+        }
+        for (BenchPort* p : {&pair->RxPort, &pair->TxPort}) {
+            if (IsWan(*p)) {
+                p->SetFrCardConfig(p->GetBurstCount());
+            }
         }
     }
     return Stopped() ? 0 : 1;

@@ -202,6 +202,7 @@ void BenchTestEngine::BenchRunTrials() {
             ++iIteration;
             iCollisionAllowance = kCollisionsPerSecond * iWindowSeconds;
         } else {
+            bWanConfigured = 0;
             if (iTrial >= Settings->NumberofTrials) {
                 iTrial = 1;
                 BenchTestControl(kActionFinish);

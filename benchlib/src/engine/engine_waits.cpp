@@ -15,6 +15,8 @@ constexpr uint32_t kTokenRingSending = 0x40000;
 constexpr int32_t kMaxPolls = 60;
 constexpr uint32_t kPollMs = 1000;
 constexpr uint32_t kIdlePollMs = 200;
+// The wait before each reading of a frame-relay card's link information.
+constexpr uint32_t kWanSettleMs = 3000;
 // Readings without received triggers that end the receive wait.
 constexpr int32_t kQuietReadings = 3;
 
@@ -42,6 +44,12 @@ int32_t BenchTestEngine::BenchWaitTransmitDone(BenchPort& txPort, HTCountStructu
                                                BenchPort& rxPort, HTCountStructure& rxCounters,
                                                int32_t idleLimit, uint32_t expected) {
     const auto readTx = [&] {
+        if (txPort.uiPortType == CT_WAN_FRAME_RELAY) {
+            // A frame-relay card's link information settles a while after its frames.
+            BenchWait(kWanSettleMs);
+            BenchReadWanCounters(txPort, txCounters, 0, 0, 0);
+            return;
+        }
         BENCH_ENGINE_CALL(HTGetCounters(&txCounters, txPort.iHub, txPort.iSlot, txPort.iPort));
     };
     const auto readRx = [&] {

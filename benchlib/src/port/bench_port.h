@@ -109,6 +109,30 @@ public:
     // Fills the frame-relay stream definitions of stream `index` from the record; 1.
     int32_t DefineFrStream(int32_t index, const PortStructure& record);
 
+    // --- Frame-relay and PPP set-up (port_wan_setup.cpp); each answers the chassis result, 0
+    // when skipped (an aborted port) or, where said, when the test was asked to stop ---
+    int32_t StartFrConfig();
+    int32_t CommitFrConfig();
+    // FR_ENABLE_PORT when `enable` is non-zero, else FR_DISABLE_PORT.
+    int32_t EnableFrPort(int32_t enable);
+    int32_t DeleteAllFrStreams();
+    int32_t DeleteAllFrPvcs();
+    // The line record the card model takes; 1 for a model without one; 0 on stop.
+    int32_t SetFrLine();
+    int32_t SetFrLmi();
+    // The card configuration with `burstCount`; one more try 2 s after a failure; 0 on stop.
+    int32_t SetFrCardConfig(uint32_t burstCount);
+    int32_t SetFrProtocolStack();
+    // Only on a PPP stack; else 0, as on stop.
+    int32_t SetPppConfig();
+    int32_t SetPppControl();
+    // PVC `index` with the frame rate of the burst over the trial, then its enable.
+    int32_t SetFrPvcTable(int32_t index);
+    int32_t SetFrPvcControl(uint8_t enable, int32_t index);
+    // The stream definition of `index` by encapsulation and content, then its stream control.
+    int32_t DefineFrStreams(int32_t index);
+    int32_t SetFrPvcStreamMap(int32_t index);
+    int32_t SetFrFillPattern();
     // --- ATM signalling set-up (port_atm.cpp, port_atm_streams.cpp); 1, or 0 on failure with
     // the run status of the failing step ---
     int32_t SetAtmLineParams();

@@ -9,15 +9,18 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace benchlib {
 
 // The source unit named in the reports of the port operations.
 inline constexpr char kPortUnit[] = "gport";
 
-// The result of `call` (0 when skipped), after the reporter's answers to its failures.
+// The result of `call` (0 when skipped), after the reporter's answers to its failures; the
+// reports name `unit`.
 template <typename Call>
-int32_t GuardedPortCall(BenchPort& port, int32_t line, std::string_view text, Call&& call) {
+int32_t GuardedPortCallIn(BenchPort& port, std::string_view unit, int32_t line,
+                          std::string_view text, Call&& call) {
     if (port.bAborted != 0) {
         return 0;
     }
@@ -26,7 +29,7 @@ int32_t GuardedPortCall(BenchPort& port, int32_t line, std::string_view text, Ca
         if (result >= 0) {
             return result;
         }
-        const int32_t answer = BenchReportError(line, kPortUnit, result, text, kMessageQuestion);
+        const int32_t answer = BenchReportError(line, unit, result, text, kMessageQuestion);
         if (answer == kAnswerRetry) {
             continue;
         }
@@ -36,6 +39,11 @@ int32_t GuardedPortCall(BenchPort& port, int32_t line, std::string_view text, Ca
         }
         return result;
     }
+}
+
+template <typename Call>
+int32_t GuardedPortCall(BenchPort& port, int32_t line, std::string_view text, Call&& call) {
+    return GuardedPortCallIn(port, kPortUnit, line, text, std::forward<Call>(call));
 }
 
 // Calls `expression` (a chassis call on this port) in the guarded form; the reports name this

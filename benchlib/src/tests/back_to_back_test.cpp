@@ -5,6 +5,7 @@
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
+#include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 
 #include <algorithm>
@@ -64,17 +65,6 @@ uint32_t BenchBackToBackTest::FullRate(const BenchPort& port) const {
     return std::max<uint32_t>(port.ulMaxFrameRate, 1);
 }
 
-bool BenchBackToBackTest::HasLinkPorts() const {
-    for (const auto& pair : Pairs) {
-        for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
-            if (p->uiPortType == CT_WAN_FRAME_RELAY) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 bool BenchBackToBackTest::SetFirstBurst(BenchPort& port, uint32_t burst) {
     if (port.SetBurstCount(burst) == 0) {
         BenchStopTest();
@@ -97,6 +87,12 @@ bool BenchBackToBackTest::SetUpTriggers() {
         for (const BenchPort* p : {&pair.TxPort, &pair.RxPort}) {
             HTLatencyArgs latency{};
             BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_OFF, &latency, p->iHub, p->iSlot, p->iPort));
+        }
+        if (pair.TxPort.uiPortType == CT_WAN_FRAME_RELAY) {
+            FRTriggerCfg cleared{};
+            BENCH_ENGINE_CALL(HTSetStructure(FR_TRIGGER, 0, 0, 0, &cleared, sizeof cleared,
+                                             pair.TxPort.iHub, pair.TxPort.iSlot,
+                                             pair.TxPort.iPort));
         }
         std::array<int32_t, kSignatureLength> mac{};
         pair.RxPort.GetMACSource(mac.data());
@@ -121,12 +117,6 @@ bool BenchBackToBackTest::SetUpTriggers() {
 int32_t BenchBackToBackTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
     BenchDetectRunMode();
-    // Frame-relay ports need link set-up that this test cannot yet give them: such a run ends
-    // here.
-    if (HasLinkPorts()) {
-        BenchRunStatus = kAnswerAborted;
-        return 0;
-    }
     if (BenchBringUpAtm() == 0) {
         return 0;
     }
@@ -163,6 +153,15 @@ int32_t BenchBackToBackTest::SetUpTrial() {
         }
     }
     ulTotalBurst = std::max<uint32_t>(ulTotalBurst, 1);
+    if (bPrepared == 0 && BenchHasWanPort() != 0) {
+        for (const auto& pair : Pairs) {
+            if (Stopped()) {
+                return 0;
+            }
+            BenchSetupWanStreamMarks(pair->TxPort, pair->RxPort);
+        }
+        BenchSetupWanPorts(0);
+    }
 
     return SetUpAfterBursts(dataLength, [this] { return SetUpTriggers(); });
 }
@@ -284,6 +283,8 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
             return 0;
         }
         if (pair.RxPort.uiPortType == CT_WAN_FRAME_RELAY && rx.RcvTrig == 0 && !retried) {
+            // The next repetition sets the frame-relay ports up in full again.
+            bWanConfigured = 0;
             ++iWanRetries;
             return 0;
         }

@@ -66,7 +66,6 @@ private:
     // The averages of every port over the trials; the summary's "offered" lines.
     uint32_t Average(const BenchPort& port) const;
     void WriteOfferedLine(const char* label, uint32_t lineSpeed);
-    bool HasLinkPorts() const;
 };
 
 // Installs the factory of test type 4 (done when the library loads).

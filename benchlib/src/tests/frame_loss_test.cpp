@@ -105,10 +105,6 @@ bool BenchFrameLossTest::SetUpTriggers() {
 int32_t BenchFrameLossTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
     BenchDetectRunMode();
-    if (HasFrameRelayPorts(*this)) {
-        BenchRunStatus = kAnswerAborted;
-        return 0;
-    }
     if (BenchBringUpAtm() == 0) {
         return 0;
     }
@@ -121,6 +117,15 @@ int32_t BenchFrameLossTest::SetUpTrial() {
     if (!SetPairBursts([this](BenchPort& port, bool shared) { return SetBurst(port, shared); },
                        ulManyToOneTotal)) {
         return 0;
+    }
+    if (bPrepared == 0 && BenchHasWanPort() != 0) {
+        for (const auto& pair : Pairs) {
+            if (Stopped()) {
+                return 0;
+            }
+            BenchSetupWanStreamMarks(pair->TxPort, pair->RxPort);
+        }
+        BenchSetupWanPorts(0);
     }
     return SetUpAfterBursts(dataLength, [this] { return SetUpTriggers(); });
 }
@@ -221,8 +226,7 @@ int32_t BenchFrameLossTest::CollectTrialResults() {
         BenchPort& rx = Pairs[i]->RxPort;
         HTCountStructure a{}, b{};
         BenchPostStatus(kStatusReceivingResults, &tx, &rx);
-        ReadPortCounters(tx, a, AtmStreamOf(i, true));
-        ReadPortCounters(rx, b, AtmStreamOf(i, false));
+        ReadPairCounters(tx, a, AtmStreamOf(i, true), rx, b, AtmStreamOf(i, false));
         if (Stopped()) {
             return 0;
         }

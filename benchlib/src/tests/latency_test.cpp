@@ -26,6 +26,9 @@ constexpr int32_t kStatusTriggers = 37;
 constexpr uint32_t kNotCounted = 0xFFFFFFFF;
 // The bits of a frame behind the 12-byte pattern.
 constexpr int32_t kPatternBits = 96;
+constexpr int32_t kSignatureBits = 48;
+// The variable-field pattern that stamps a frame-relay stream's middle frame.
+constexpr uint8_t kWanStampPattern = 3;
 constexpr int32_t kGigabitShare = 100;
 constexpr int32_t kFastShare = 10;
 constexpr char kTestFailed[] = "This test failed!";
@@ -86,15 +89,24 @@ bool BenchLatencyTest::Arm() {
             latency.pattern[kSignatureLength + b] =
                 mac[static_cast<size_t>(kSignatureLength - 1 - b)];
         }
-        const BenchPort& rx = pair.RxPort;
-        const BenchPort& tx = pair.TxPort;
-        latency.offset = kBitsPerByte * rx.GetHeaderLengthFor(tx.iProtocol);
-        BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_RX, &latency, rx.iHub, rx.iSlot, rx.iPort));
+        BenchPort& rx = pair.RxPort;
+        BenchPort& tx = pair.TxPort;
+        const auto index = static_cast<int32_t>(&entry - Pairs.data());
+        if (rx.uiPortType == CT_WAN_FRAME_RELAY) {
+            SetWanTrigger(rx, pair, index, 0, 0);
+        } else {
+            latency.offset = kBitsPerByte * rx.GetHeaderLengthFor(tx.iProtocol);
+            BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_RX, &latency, rx.iHub, rx.iSlot, rx.iPort));
+        }
         if (Stopped()) {
             return false;
         }
-        latency.offset = kBitsPerByte * tx.GetHeaderLength();
-        BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_RXTX, &latency, tx.iHub, tx.iSlot, tx.iPort));
+        if (tx.uiPortType == CT_WAN_FRAME_RELAY) {
+            SetWanTrigger(tx, pair, index, 0, 1);
+        } else {
+            latency.offset = kBitsPerByte * tx.GetHeaderLength();
+            BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_RXTX, &latency, tx.iHub, tx.iSlot, tx.iPort));
+        }
         if (Stopped()) {
             return false;
         }
@@ -130,12 +142,92 @@ bool BenchLatencyTest::TagMiddleFrames() {
         HTVfdArgs field{HVFD_DECR, kFieldRange,
                         kBitsPerByte * (tx.GetHeaderLength() + kSignatureLength), tag.data(), 0};
         BENCH_ENGINE_CALL(HTVFD(HVFD_1, &field, tx.iHub, tx.iSlot, tx.iPort));
+        if (tx.uiPortType == CT_WAN_FRAME_RELAY) {
+            // The stream's start value holds the tag most significant byte first.
+            const auto write = [&](auto& stream) {
+                for (int32_t b = 0; b < kSignatureLength; ++b) {
+                    stream.ucVFD1StartVal[b] =
+                        static_cast<uint8_t>(tag[static_cast<size_t>(kSignatureLength - 1 - b)]);
+                }
+            };
+            write(tx.FrStream8023.at(0));
+            write(tx.FrStreamIP.at(0));
+            write(tx.FrStreamIPX.at(0));
+            write(tx.FrStreamUDP.at(0));
+        }
     }
     BenchGroupAllPorts();
     HTVfdArgs off{HVFD_NONE, kFieldRange, kCleanUpVfdOffset, nullptr, 0};
     BENCH_ENGINE_CALL(HGVFD(HVFD_3, &off));
     BENCH_ENGINE_CALL(HGSetGroup(nullptr));
     return !Stopped();
+}
+
+void BenchLatencyTest::SetUpWanPorts() {
+    if (BenchHasWanPort() == 0) {
+        return;
+    }
+    for (const auto& pair : Pairs) {
+        if (Stopped()) {
+            return;
+        }
+        BenchSetupWanStreamMarks(pair->TxPort, pair->RxPort);
+    }
+    if (bWanConfigured == 0) {
+        BenchSetupWanPorts(0);
+        return;
+    }
+    for (const auto& pair : Pairs) {
+        for (BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
+            if (p->uiPortType == CT_WAN_FRAME_RELAY) {
+                p->DefineFrStreams(0);
+            }
+        }
+    }
+}
+
+void BenchLatencyTest::SetWanTrigger(BenchPort& port, const BenchPair& pair, int32_t index,
+                                     int32_t dependent, uint8_t direction) {
+    std::array<int32_t, kSignatureLength> mac{};
+    pair.RxPort.GetMACSource(mac.data());
+    const int32_t header = &port == &pair.TxPort ? port.GetHeaderLength()
+                                                 : port.GetHeaderLengthFor(pair.TxPort.iProtocol);
+    port.SetTriggers(kBitsPerByte * header + kSignatureBits, mac.data(), bOneToOne, index,
+                     dependent, direction);
+}
+
+void BenchLatencyTest::MarkWanLatencyFrames() {
+    if (Stopped() || BenchHasWanPort() == 0) {
+        return;
+    }
+    for (size_t i = 0; i < Pairs.size(); ++i) {
+        BenchPair& pair = *Pairs[i];
+        for (BenchPort* p : {&pair.TxPort, &pair.RxPort}) {
+            if (Stopped()) {
+                return;
+            }
+            if (p->uiPortType != CT_WAN_FRAME_RELAY) {
+                continue;
+            }
+            p->FrStream8023.at(0).ucVFD1Pattern = kWanStampPattern;
+            p->FrStreamIP.at(0).ucVFD1Pattern = kWanStampPattern;
+            p->FrStreamIPX.at(0).ucVFD1Pattern = kWanStampPattern;
+            p->FrStreamUDP.at(0).ucVFD1Pattern = kWanStampPattern;
+            p->DefineFrStreams(0);
+            SetWanTrigger(*p, pair, static_cast<int32_t>(i), 1, 0);
+        }
+    }
+}
+
+uint32_t BenchLatencyTest::ReadStamp(const BenchPort& port, bool transmitting,
+                                     HTCountStructure& counters) {
+    if (port.uiPortType != CT_WAN_FRAME_RELAY) {
+        return ReadLatency(port);
+    }
+    counters = HTCountStructure{};
+    const int32_t selector = transmitting ? 1 : 0;
+    BenchReadWanCounters(port, counters, selector, selector, 1);
+    return counters.RcvByte;
 }
 
 int32_t BenchLatencyTest::SetUpTrial() {
@@ -159,6 +251,7 @@ int32_t BenchLatencyTest::SetUpTrial() {
             return 0;
         }
     }
+    SetUpWanPorts();
     ClearVariableFields(0);
     BenchLearnRouterAddresses();
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
@@ -183,6 +276,7 @@ int32_t BenchLatencyTest::SetUpTrial() {
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchSetupStreamFills();
     }
+    MarkWanLatencyFrames();
     FinishTrialSetUp(dataLength);
     ArmLatency = 0;
     return Stopped() ? 0 : 1;
@@ -287,12 +381,26 @@ int32_t BenchLatencyTest::CollectTrialResults() {
         if (i == 0) {
             BenchWait(kSettleMs);
         }
-        BenchReadCounters(b, rx.iHub, rx.iSlot, rx.iPort);
+        if (rx.uiPortType == CT_WAN_FRAME_RELAY) {
+            entries[i].receiveSide = ReadStamp(rx, false, b);
+            if (iWanRetryCount < 1 && b.RcvTrig < 1) {
+                // Once more with the frame-relay ports set up in full and new learning.
+                bWanConfigured = 0;
+                ++iWanRetryCount;
+                bLearned = 0;
+                return 0;
+            }
+            if (iWanRetryCount == 1) {
+                iWanRetryCount = 0;
+            }
+        } else {
+            BenchReadCounters(b, rx.iHub, rx.iSlot, rx.iPort);
+            entries[i].receiveSide = ReadLatency(rx);
+        }
         if (Stopped()) {
             return 0;
         }
-        entries[i].transmitSide = ReadLatency(tx);
-        entries[i].receiveSide = ReadLatency(rx);
+        entries[i].transmitSide = ReadStamp(tx, true, a);
         if (Stopped()) {
             return 0;
         }
@@ -321,8 +429,10 @@ int32_t BenchLatencyTest::CollectTrialResults() {
         BenchPort& rx = Pairs[i]->RxPort;
         Entry& entry = entries[i];
         BenchPostStatus(kStatusReceivingResults, &tx, &rx);
-        BenchReadCounters(txCounters[i], tx.iHub, tx.iSlot, tx.iPort);
-        const uint32_t transmitSide = ReadLatency(tx);
+        if (tx.uiPortType != CT_WAN_FRAME_RELAY) {
+            BenchReadCounters(txCounters[i], tx.iHub, tx.iSlot, tx.iPort);
+        }
+        const uint32_t transmitSide = ReadStamp(tx, true, txCounters[i]);
         if (Stopped()) {
             return 0;
         }
@@ -339,8 +449,10 @@ int32_t BenchLatencyTest::CollectTrialResults() {
             failed = true;
             entry.transmitSide = transmitSide;
         }
-        BenchReadCounters(rxCounters[i], rx.iHub, rx.iSlot, rx.iPort);
-        const uint32_t receiveSide = ReadLatency(rx);
+        if (rx.uiPortType != CT_WAN_FRAME_RELAY) {
+            BenchReadCounters(rxCounters[i], rx.iHub, rx.iSlot, rx.iPort);
+        }
+        const uint32_t receiveSide = ReadStamp(rx, false, rxCounters[i]);
         if (Stopped()) {
             return 0;
         }

@@ -55,6 +55,18 @@ private:
     int32_t FrameTimeCorrection(const BenchPort& tx, const BenchPort& rx) const;
     // A pair's cut-through and store-and-forward results from its trials.
     void StorePairResults(uint32_t index);
+    // The frame-relay ports' stream marks and set-up, or their streams again once set up.
+    void SetUpWanPorts();
+    // A frame-relay port's test-frame trigger, given the pair's receiving port's address.
+    void SetWanTrigger(BenchPort& port, const BenchPair& pair, int32_t index, int32_t dependent,
+                       uint8_t direction);
+    // Frame-relay ports stamp the middle frame: variable field 1 counts down to the signature.
+    void MarkWanLatencyFrames();
+    // The latency stamp of a port: a frame-relay port's from its link information (and its
+    // counters into `counters`), any other's from its latency register.
+    uint32_t ReadStamp(const BenchPort& port, bool transmitting, HTCountStructure& counters);
+    // One repetition more when a frame-relay receiver counted nothing.
+    int32_t iWanRetryCount = 0;
 };
 
 // Installs the factory of test type 2 (done when the library loads).

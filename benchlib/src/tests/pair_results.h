@@ -56,23 +56,11 @@ inline std::string Percent7(double value) {
     return BenchFormat("%7s", BenchFormat("%4.2f", value).c_str());
 }
 
-// ATM and frame-relay ports need link set-up that the rate tests cannot yet give them.
+// ATM signalling ports need link set-up that the latency test cannot yet give them.
 inline bool HasUnsupportedPorts(const BenchTestEngine& test) {
     for (const auto& pair : test.Pairs) {
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
-            if (p->uiPortType == CT_ATM_SIGNALING || p->uiPortType == CT_WAN_FRAME_RELAY) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// Frame-relay ports need link set-up that the frame loss test cannot yet give them.
-inline bool HasFrameRelayPorts(const BenchTestEngine& test) {
-    for (const auto& pair : test.Pairs) {
-        for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
-            if (p->uiPortType == CT_WAN_FRAME_RELAY) {
+            if (p->uiPortType == CT_ATM_SIGNALING) {
                 return true;
             }
         }

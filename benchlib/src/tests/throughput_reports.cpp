@@ -96,12 +96,16 @@ void BenchThroughputTest::WriteSummary(int32_t which) {
                          BenchFormat("%7ld", static_cast<long>(LineRate((*found)->TxPort)))));
         }
     }
-    const auto atm = std::find_if(Pairs.begin(), Pairs.end(), [](const auto& pair) {
-        return pair->TxPort.uiPortType == CT_ATM_SIGNALING;
+    // The frame rate of the first ATM or frame-relay sender: an ATM port's full load, a
+    // frame-relay port's line rate.
+    const auto link = std::find_if(Pairs.begin(), Pairs.end(), [](const auto& pair) {
+        return ThroughputSearch::IsLinkPort(pair->TxPort);
     });
-    if (atm != Pairs.end()) {
-        f.Write(Line("Frame Rate                      ",
-                     BenchFormat("%7ld", static_cast<long>((*atm)->TxPort.ulMaxFrameRate))));
+    if (link != Pairs.end()) {
+        const BenchPort& tx = (*link)->TxPort;
+        const auto rate = tx.uiPortType == CT_ATM_SIGNALING ? static_cast<long>(tx.ulMaxFrameRate)
+                                                            : static_cast<long>(LineRate(tx));
+        f.Write(Line("Frame Rate                      ", BenchFormat("%7ld", rate)));
     }
     float percentSum = 0;
     float secondsSum = 0;

@@ -8,6 +8,7 @@
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 
+#include <algorithm>
 #include <array>
 
 namespace benchlib {
@@ -29,6 +30,8 @@ constexpr int32_t kLongestTimedTrial = 215;
 constexpr int32_t kBurstCountBytes = 5;
 // ATM bursts from this many frames on are sent without the burst function.
 constexpr uint32_t kLargestAtmBurst = 2097152;
+// The variable-field pattern that marks the last frame of a frame-relay burst.
+constexpr uint8_t kBurstEndPattern = 3;
 constexpr char kRepetitionFailed[] = "This repetition failed!";
 
 } // namespace
@@ -144,6 +147,7 @@ void BenchThroughputTest::ArmTransmitTimes() {
         BenchPort& tx = pair->TxPort;
         BenchPostStatus(kStatusSetup, &tx, &pair->RxPort);
         BenchWait(kSettleMs);
+        // A frame-relay or ATM sender times its burst itself.
         if (ThroughputSearch::IsLinkPort(tx)) {
             continue;
         }
@@ -171,10 +175,6 @@ void BenchThroughputTest::ArmTransmitTimes() {
 
 int32_t BenchThroughputTest::SetUpTrial() {
     const int32_t dataLength = iFrameSize - kCrcLength;
-    if (HasFrameRelayPorts(*this)) {
-        BenchRunStatus = kAnswerAborted;
-        return 0;
-    }
     if (BenchBringUpAtm() == 0) {
         return 0;
     }
@@ -200,6 +200,7 @@ int32_t BenchThroughputTest::SetUpTrial() {
                        ulManyToOneTotal)) {
         return 0;
     }
+    SetUpWanPorts();
     ClearVariableFields(kFieldRange);
     BenchLearnRouterAddresses();
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
@@ -224,6 +225,7 @@ int32_t BenchThroughputTest::SetUpTrial() {
     if (Settings->RouterTest != 0 && Settings->NextHopTest != 0) {
         BenchSetupStreamFills();
     }
+    MarkWanBurstEnds();
     FinishTrialSetUp(dataLength);
     return Stopped() ? 0 : 1;
 }
@@ -277,9 +279,61 @@ void BenchThroughputTest::StopAndCleanUp() {
     TurnTriggersOff();
 }
 
-uint64_t BenchThroughputTest::TransmitTime(const BenchPort& tx) {
+void BenchThroughputTest::SetUpWanPorts() {
+    if (BenchHasWanPort() == 0) {
+        return;
+    }
+    for (const auto& pair : Pairs) {
+        if (Stopped()) {
+            return;
+        }
+        BenchSetupWanStreamMarks(pair->TxPort, pair->RxPort);
+    }
+    BenchSetupWanPorts(0);
+}
+
+void BenchThroughputTest::MarkWanBurstEnds() {
+    if (BenchHasWanPort() == 0) {
+        return;
+    }
+    std::array<int32_t, kSignatureLength> signature{};
+    GetTestSignature(signature.data());
+    for (const auto& pair : Pairs) {
+        if (Stopped()) {
+            return;
+        }
+        BenchPort& tx = pair->TxPort;
+        if (tx.uiPortType != CT_WAN_FRAME_RELAY) {
+            continue;
+        }
+        // The signature as a 48-bit big-endian number plus the burst count less one, carried
+        // from the least significant byte.
+        std::array<uint8_t, kSignatureLength> mark{};
+        uint64_t carry = tx.GetBurstCount() - 1;
+        for (int32_t i = kSignatureLength - 1; i >= 0; --i) {
+            const uint64_t sum =
+                static_cast<uint64_t>(signature[static_cast<size_t>(i)] & 0xFF) + (carry & 0xFF);
+            mark[static_cast<size_t>(i)] = static_cast<uint8_t>(sum);
+            carry = (carry >> kBitsPerByte) + (sum >> kBitsPerByte);
+        }
+        const auto apply = [&](auto& stream) {
+            std::copy(mark.begin(), mark.end(), std::begin(stream.ucVFD1StartVal));
+            stream.ucVFD1Pattern = kBurstEndPattern;
+        };
+        apply(tx.FrStream8023.at(0));
+        apply(tx.FrStreamIP.at(0));
+        apply(tx.FrStreamIPX.at(0));
+        apply(tx.FrStreamUDP.at(0));
+        tx.DefineFrStreams(0);
+    }
+}
+
+uint64_t BenchThroughputTest::TransmitTime(const BenchPort& tx, uint32_t wanTime) {
     if (Settings->TrialLength >= kLongestTimedTrial) {
         return static_cast<uint64_t>(Settings->TrialLength) * kTicksPerSecond;
+    }
+    if (tx.uiPortType == CT_WAN_FRAME_RELAY) {
+        return wanTime;
     }
     if (Settings->BidirThroughput != 0) {
         return 0;
@@ -318,8 +372,7 @@ int32_t BenchThroughputTest::CollectTrialResults() {
         HTCountStructure& a = txCounters[i];
         HTCountStructure& b = rxCounters[i];
         BenchPostStatus(kStatusReceivingResults, &tx, &rx);
-        ReadPortCounters(tx, a, AtmStreamOf(i, true));
-        ReadPortCounters(rx, b, AtmStreamOf(i, false));
+        ReadPairCounters(tx, a, AtmStreamOf(i, true), rx, b, AtmStreamOf(i, false));
         if (Stopped()) {
             return 0;
         }
@@ -335,7 +388,7 @@ int32_t BenchThroughputTest::CollectTrialResults() {
             // The ATM counter read leaves the transmit time where the byte count stands.
             time = a.RcvByte;
         } else {
-            time = TransmitTime(tx);
+            time = TransmitTime(tx, a.RcvByte);
             if (Stopped()) {
                 return 0;
             }

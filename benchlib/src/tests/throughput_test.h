@@ -48,8 +48,14 @@ private:
     bool SetUpTriggers();
     // Arms every transmitting port to time its last frame.
     void ArmTransmitTimes();
-    // The pair's transmit time in 100 ns counts; 0 when none is measured.
-    uint64_t TransmitTime(const BenchPort& tx);
+    // The pair's transmit time in 100 ns counts; 0 when none is measured. A frame-relay
+    // sender's comes with its counters, `wanTime`.
+    uint64_t TransmitTime(const BenchPort& tx, uint32_t wanTime);
+    // Frame-relay senders mark the last frame of their burst: variable field 1 starts at the
+    // signature plus the burst count less one.
+    void MarkWanBurstEnds();
+    // The frame-relay and PPP ports' stream marks and set-up.
+    void SetUpWanPorts();
     // The per-stream bursts of the ATM ports: the sender's over every pair's stream, in
     // bidirectional runs the receiver's over its one stream.
     void SendAtmBursts();

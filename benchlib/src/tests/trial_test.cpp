@@ -180,7 +180,23 @@ void BenchTrialTest::ReadPortCounters(const BenchPort& port, HTCountStructure& c
         BenchReadAtmCounters(port, counters, atmStream, 0);
         return;
     }
+    if (port.uiPortType == CT_WAN_FRAME_RELAY) {
+        counters = HTCountStructure{};
+        BenchReadWanCounters(port, counters, 0, 0, 0);
+        return;
+    }
     BenchReadCounters(counters, port.iHub, port.iSlot, port.iPort);
+}
+
+void BenchTrialTest::ReadPairCounters(const BenchPort& tx, HTCountStructure& a, int32_t txStream,
+                                      const BenchPort& rx, HTCountStructure& b, int32_t rxStream) {
+    if (tx.uiPortType == CT_WAN_FRAME_RELAY) {
+        a = HTCountStructure{};
+        BenchReadWanCounters(tx, a, 0, 1, 0);
+    } else {
+        ReadPortCounters(tx, a, txStream);
+    }
+    ReadPortCounters(rx, b, rxStream);
 }
 
 void BenchTrialTest::TurnTriggersOff() {

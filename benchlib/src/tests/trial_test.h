@@ -73,6 +73,10 @@ protected:
                   HTCountStructure& received, int32_t atmStream);
     // The counters of a port; an ATM signalling port's for its stream `atmStream`.
     void ReadPortCounters(const BenchPort& port, HTCountStructure& counters, int32_t atmStream);
+    // A pair's counters: a frame-relay sender's from its card's link information with the
+    // transmitter's trigger count, an ATM port's from its stream `txStream` or `rxStream`.
+    void ReadPairCounters(const BenchPort& tx, HTCountStructure& a, int32_t txStream,
+                          const BenchPort& rx, HTCountStructure& b, int32_t rxStream);
     // Turns both triggers off at the clean-up offsets and ends the grouping.
     void TurnTriggersOff();
 

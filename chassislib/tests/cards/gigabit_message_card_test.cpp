@@ -205,7 +205,7 @@ TEST_F(GigabitMessageCardTest, StreamsAndAddressesGoThroughTheOwnedMessageDriver
     EXPECT_EQ(NewCodes(), (std::vector<uint16_t>{0x071D, 0x071D}));
     uint32_t streams = 0;
     ASSERT_GE(HTGetStructure(BK_STREAM_COUNT_INFO, 0, 0, 0, &streams, 4, 0, 4, 0), 0);
-    EXPECT_EQ(streams, 2u);
+    EXPECT_EQ(streams, 1u) << "each definition gives the port its streams afresh";
 
     Layer3Address address{};
     std::memcpy(address.szMACAddress, "\x00\x10\x20\x30\x40\x50", 6);

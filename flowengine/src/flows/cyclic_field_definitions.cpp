@@ -10,6 +10,7 @@
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "model/test_core.h"
+#include "ports/atm_port.h"
 #include "ports/port_base.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ constexpr size_t kRecordSourcePort = 76, kRecordDestinationPort = 78;
 static_assert(offsetof(StreamUDP, UDPSrc) == kRecordSourcePort &&
               offsetof(StreamUDP, UDPDest) == kRecordDestinationPort &&
               offsetof(StreamTCP, SourcePort) == kRecordSourcePort &&
-              offsetof(StreamTCP, DestPort) == kRecordDestinationPort);
+              offsetof(StreamTCP, DestPort) == kRecordDestinationPort &&
+              offsetof(StreamRTP, UDPSrc) == kRecordSourcePort);
 
 // The learning frame is an untagged or tagged IPv4 frame with fixed places.
 constexpr uint16_t kArpFrameSourceIpBits = 208, kArpFrameDestinationIpBits = 240,
@@ -83,6 +85,20 @@ constexpr uint16_t kArpFrameSourceIpBits = 208, kArpFrameDestinationIpBits = 240
 // Link headers of the cards that do not carry Ethernet frames.
 constexpr int32_t kFourByteLinkCards[] = {41, 48, 56, 57, 58, 65};
 constexpr uint32_t kFourByteLink = 4, kEthernetLink = 14, kLabelEntryBytes = 4;
+// The ATM cards whose link header follows the encapsulation of the flow's VC.
+constexpr int32_t kFirstVcLinkCard = 59, kLastVcLinkCard = 62;
+struct VcLink {
+    uint8_t encapsulation;
+    uint32_t length;
+    uint32_t macBits;
+};
+constexpr VcLink kVcLinks[] = {
+    {kAtmEncapLlcRouted, 8, 0},
+    {kAtmEncapLlcBridged, 24, 80},
+    {kAtmEncapVcMuxBridged, 16, 16},
+};
+
+bool IsVcLinkCard(int32_t card) { return card >= kFirstVcLinkCard && card <= kLastVcLinkCard; }
 
 constexpr char kCyclicTxPortLead[] = "Cyclic flows: Tx Port ";
 constexpr char kArpTxPortLead[] = "Virtual Cyclic ARP flows: Tx Port ";
@@ -141,12 +157,30 @@ uint64_t FittingCount(uint64_t wanted, uint64_t start, uint64_t hostMask, uint64
 
 } // namespace
 
+std::optional<uint8_t> CFlow::VcEncapsulation() {
+    const auto* atm = dynamic_cast<const CAtmPort*>(mTxPort);
+    const int32_t vc = VcIndex();
+    if (atm == nullptr || vc < 0 || static_cast<size_t>(vc) >= atm->Vcs().size()) {
+        return std::nullopt;
+    }
+    return atm->Vcs()[static_cast<size_t>(vc)]->entry.encapsulation;
+}
+
 CFlow::LinkHeader CFlow::LinkHeaderLength() {
     LinkHeader link;
     const int32_t card = mTxPort != nullptr ? mTxPort->CardType() : 0;
     if (std::find(std::begin(kFourByteLinkCards), std::end(kFourByteLinkCards), card) !=
         std::end(kFourByteLinkCards)) {
         link.length = kFourByteLink;
+    } else if (IsVcLinkCard(card)) {
+        const std::optional<uint8_t> encapsulation = VcEncapsulation();
+        const auto* row = std::find_if(
+            std::begin(kVcLinks), std::end(kVcLinks),
+            [&encapsulation](const VcLink& r) { return encapsulation == r.encapsulation; });
+        if (row != std::end(kVcLinks)) {
+            link.length = row->length;
+            link.macBits = row->macBits;
+        }
     } else {
         link.length = kEthernetLink;
     }
@@ -182,6 +216,17 @@ bool CFlow::VariesOwnVlanTag() const {
     return IsHighDensity() && mVlanTagIndex == 0 && mVlanTagIndex2 == 0 &&
            (mSteps[kStepVlanId] > 0 || mSteps[kStepVlanPriority] > 0 ||
             mSteps[kStepSecondVlanId] > 0 || mSteps[kStepSecondVlanPriority] > 0);
+}
+
+int64_t CFlow::LearningSteps(int32_t& sourceMacStep, int32_t& vlanStep) const {
+    sourceMacStep = mSteps[kStepSourceMac];
+    vlanStep = 0;
+    if (mVlanTagIndex == 0) {
+        vlanStep = mSteps[kStepVlanId];
+    } else if (mVlanTagIndex2 == 0) {
+        vlanStep = mSteps[kStepSecondVlanId];
+    }
+    return int64_t{sourceMacStep} + vlanStep;
 }
 
 bool CFlow::CanRunCyclicArp(bool destinationSide) {
@@ -315,8 +360,13 @@ void CEthernetFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* se
     const int32_t card = mTxPort->CardType();
     uint32_t code = SignBits(mSteps[kStepDestinationIp], kDestinationIpUp, kDestinationIpDown) |
                     SignBits(mSteps[kStepSourceIp], kSourceIpUp, kSourceIpDown);
+    const std::optional<uint8_t> encapsulation =
+        IsVcLinkCard(card) ? VcEncapsulation() : std::nullopt;
+    const bool macsOnVc =
+        encapsulation == kAtmEncapLlcBridged || encapsulation == kAtmEncapVcMuxBridged;
     if (std::find(std::begin(kFourByteLinkCards), std::end(kFourByteLinkCards), card) ==
-        std::end(kFourByteLinkCards)) {
+            std::end(kFourByteLinkCards) &&
+        (!IsVcLinkCard(card) || macsOnVc)) {
         code |= SignBits(mSteps[kStepDestinationMac], kDestinationMacUp, kDestinationMacDown) |
                 SignBits(mSteps[kStepSourceMac], kSourceMacUp, kSourceMacDown);
     }
@@ -352,6 +402,9 @@ void CEthernetFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* se
     const uint32_t ipAt = tagged ? network + kTagBits * tags + kTagBits : network;
     const uint32_t portAt = tagged ? network + kTagBits * (tags + 1) : network;
     const auto* header = static_cast<const StreamIP*>(HeaderRecord());
+    if (header == nullptr) {
+        return; // a flow without a header record has no field to vary
+    }
     const bool withPorts =
         HasProtocolFeature(kFeatureUdpPayload) || HasProtocolFeature(kFeatureIpHeader);
 

@@ -307,6 +307,8 @@ public:
         uint32_t macBits = 0;
     };
     LinkHeader LinkHeaderLength();
+    // The encapsulation of the flow's VC on an ATM Tx port; none off one.
+    std::optional<uint8_t> VcEncapsulation();
     // The values a field of a cyclic flow's card takes, by its side and the sides varied.
     uint32_t VariationValueCount(bool source, bool sourceVaried, bool destinationVaried) const;
     // Whether the flow's variations leave the learning frames a cyclic ARP request can carry;
@@ -317,6 +319,9 @@ public:
     uint32_t VlanFieldBitOffset(int variation);
     // The flow varies a field of its own VLAN tag.
     bool VariesOwnVlanTag() const;
+    // The steps the reverse direction's learning frames take: the source MAC step, and the VLAN
+    // id step of the variation that changes the outermost tag (0 when neither does); their sum.
+    int64_t LearningSteps(int32_t& sourceMacStep, int32_t& vlanStep) const;
     // CRC length of the flow's port or WAN channel (4 bytes on LAN, ATM and POS ports).
     uint32_t GetCrcSize();
     // The flow's rate for an iteration from its per-iteration rate list.

@@ -1,8 +1,10 @@
 // The results view on Qt, offscreen: every test type gets its tab window with the tabs of its
-// built panes and their grids, and the detail's filter dialog opens, is answered and filters.
+// built panes and their grids or charts, and the detail's filter dialog opens, is answered and
+// filters.
 #include "host/qt/results_view_window.h"
 #include "host/views/detail_view.h"
 #include "results_view_fixture.h"
+#include "ui/qt/chart_view.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/qt_text.h"
@@ -29,7 +31,14 @@ TEST_F(ResultsViewQt, EveryTestTypeShowsItsTabsAndGrids) {
         ASSERT_EQ(tabs.count(), v.Tabs().tabCount()) << type;
         for (int32_t p = 0; p < tabs.count(); ++p) {
             EXPECT_EQ(tabs.tabText(p).toStdString(), v.Tabs().tab(p).label);
-            EXPECT_NE(qobject_cast<tbxui::qt::GridView*>(tabs.widget(p)), nullptr);
+            // Grid panes show in a grid view, chart panes in a chart widget.
+            auto* pane = dynamic_cast<host::IResultTab*>(v.Tabs().viewAt(p));
+            ASSERT_NE(pane, nullptr);
+            if (pane->Grid() != nullptr) {
+                EXPECT_NE(qobject_cast<tbxui::qt::GridView*>(tabs.widget(p)), nullptr);
+            } else {
+                EXPECT_NE(qobject_cast<tbxui::qt::ChartWidget*>(tabs.widget(p)), nullptr);
+            }
         }
         const std::string detail = type == 7 ? "Flow Detail" : "Detail";
         EXPECT_EQ(tabs.tabText(tabs.currentIndex()).toStdString(), detail) << type;

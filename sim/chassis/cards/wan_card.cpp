@@ -215,20 +215,61 @@ Bytes VersionRecord(const CardVersionsConfig& versions) {
 // Where the link information holds the port's traffic counts.
 constexpr size_t kLinkInfoBytes = 280;
 constexpr size_t kLinkRxFrames = 36;
-constexpr size_t kLinkRxBytes = 40;
+constexpr size_t kLinkTxTime = 40;
 constexpr size_t kLinkRxTriggers = 48;
+constexpr size_t kLinkRxStamp = 88;
 constexpr size_t kLinkTxFrames = 140;
+constexpr size_t kLinkTxStamp = 172;
+// Bytes of a frame's CRC and of what the emulated line sends in front of it.
+constexpr double kFrameOverheadBytes = 4 + 8;
+constexpr double kNsPerTimeCount = 100.0;
+
+// The time the port took to send its frames since the last clear, in 100 ns counts.
+uint32_t TransmitTime(const TrafficSim& traffic, const PortAddress& port, uint64_t frames) {
+    const std::optional<PortSettings> settings = traffic.Settings(port);
+    if (!settings || frames == 0) {
+        return 0;
+    }
+    const double periodNs =
+        (settings->length + kFrameOverheadBytes) * 8.0 * settings->bit_time_ns + settings->gap_ns;
+    return static_cast<uint32_t>(static_cast<double>(frames) * periodNs / kNsPerTimeCount);
+}
+
+// The latency stamps of a sender's middle frame, in 100 ns counts from the start of its frames:
+// when it left, and when it arrived at the far end of a straight line.
+uint32_t DepartureStamp(const PortSettings& sender) {
+    const double periodNs =
+        (sender.length + kFrameOverheadBytes) * 8.0 * sender.bit_time_ns + sender.gap_ns;
+    return static_cast<uint32_t>((sender.burst / 2) * periodNs / kNsPerTimeCount);
+}
+
+uint32_t ArrivalStamp(const PortSettings& sender) {
+    const double frameNs = (sender.length + 4.0) * 8.0 * sender.bit_time_ns;
+    return DepartureStamp(sender) + static_cast<uint32_t>(frameNs / kNsPerTimeCount);
+}
 
 // The link information: the card's earlier counts until the port's counters are first cleared,
-// then the port's traffic since the last clear.
+// then the port's traffic since the last clear (every other count 0): frames, triggers, the
+// transmit time and the latency stamps of the middle frame sent and received.
 Bytes LinkInfo(const TrafficSim* traffic, const PortAddress& port) {
-    Bytes reply = Counters(kLinkInfoBytes, 1000 + static_cast<uint32_t>(port.port));
-    if (traffic != nullptr && traffic->WasCleared(port)) {
-        const CounterSet counts = traffic->Counters(port);
-        Put32(reply, kLinkRxFrames, static_cast<uint32_t>(counts[kRx]));
-        Put32(reply, kLinkRxBytes, static_cast<uint32_t>(counts[kBytes]));
-        Put32(reply, kLinkRxTriggers, static_cast<uint32_t>(counts[kTrigger]));
-        Put32(reply, kLinkTxFrames, static_cast<uint32_t>(counts[kTx]));
+    if (traffic == nullptr || !traffic->WasCleared(port)) {
+        return Counters(kLinkInfoBytes, 1000 + static_cast<uint32_t>(port.port));
+    }
+    Bytes reply(kLinkInfoBytes, 0);
+    const CounterSet counts = traffic->Counters(port);
+    Put32(reply, kLinkRxFrames, static_cast<uint32_t>(counts[kRx]));
+    Put32(reply, kLinkTxTime, TransmitTime(*traffic, port, counts[kTx]));
+    Put32(reply, kLinkRxTriggers, static_cast<uint32_t>(counts[kTrigger]));
+    Put32(reply, kLinkTxFrames, static_cast<uint32_t>(counts[kTx]));
+    const std::optional<PortSettings> own = traffic->Settings(port);
+    if (own && counts[kTx] > own->burst / 2) {
+        Put32(reply, kLinkTxStamp, DepartureStamp(*own));
+    }
+    for (const TrafficSim::Arrival& arrival : traffic->Arrivals(port)) {
+        const std::optional<PortSettings> sender = traffic->Settings(arrival.from);
+        if (sender && counts[kRx] > sender->burst / 2) {
+            Put32(reply, kLinkRxStamp, ArrivalStamp(*sender));
+        }
     }
     return reply;
 }

@@ -244,11 +244,12 @@ protected:
         bool error = false;
         EXPECT_FALSE(streams->Answer(port, code, body, error).has_value()) << std::hex << code;
     }
+    // As the flows define them: the first stream defined, the others modified in after it.
     void DefineThree(const PortAddress& port) {
         Observe(port, kClearStreams, {});
-        for (const uint16_t length : {uint16_t{64}, uint16_t{512}, uint16_t{1518}}) {
-            Send(port, kDefineStream, IpRecord(length, 0x0A000001));
-        }
+        Send(port, kDefineStream, IpRecord(64, 0x0A000001));
+        Send(port, kModifyStream, Indexed({2}, IpRecord(512, 0x0A000001)));
+        Send(port, kModifyStream, Indexed({3}, IpRecord(1518, 0x0A000001)));
     }
     void RunFor(const PortAddress& port, int64_t ms) {
         traffic->Start(port);
@@ -372,7 +373,7 @@ TEST_F(StreamTrafficTest, FramesAreSharedByRateWithTheRemainderToTheFirstStreams
     EXPECT_EQ(traffic->Settings(kGigabit)->length, 694u);
 
     // Rates 1, 2 and 7 of ten streams' worth; the inactive stream sends nothing.
-    Send(kGigabit, kDefineStream, IpRecord(64, 0));
+    Send(kGigabit, kModifyStream, Indexed({4}, IpRecord(64, 0)));
     Send(kGigabit, kModifyArray, Words({4, 1, kFieldActive, 1, 1, 0}));
     Send(kGigabit, kDefineExtension, Extension(1000, 0));
     Send(kGigabit, kModifyExtension, Indexed({2}, Extension(2000, 0)));

@@ -1,0 +1,546 @@
+#include "host/views/result_panes.h"
+
+#include "host/results/dao_jumbo.h"
+#include "host/results/dao_tracker_flows.h"
+#include "host/views/bandwidth_chart.h"
+#include "host/views/chart_view.h"
+#include "host/views/detail_view.h"
+#include "host/views/errors_view.h"
+#include "host/views/packet_rate_view.h"
+#include "host/views/pane_print.h"
+#include "host/views/results_view.h"
+#include "host/views/results_view_document.h"
+#include "host/views/rogue_view.h"
+#include "host/views/tracking_charts.h"
+#include "tbx/com/hresult.h"
+#include "ui/core/prompt.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace host {
+
+namespace {
+
+constexpr int32_t kChartHelp = 15007;
+constexpr int32_t kStrayHelp = 15014;
+constexpr int32_t kPortErrorsHelp = 15015;
+constexpr int32_t kPacketRateHelp = 15016;
+constexpr int32_t kPieChartHelp = 15017;
+constexpr int32_t kRateChartHelp = 15018;
+constexpr int32_t kPortDetailHelp = 15019;
+constexpr uint32_t kIterationMask = 0xFFFF;
+constexpr int32_t kFrameSizeShift = 16;
+
+// The entry of a list holding the text; -1 when none does.
+int32_t FindItem(const tbxui::ControlSet& c, tbxui::ControlId id, const std::string& text) {
+    for (int32_t i = 0; i < c.itemCount(id); ++i) {
+        if (c.itemText(id, i) == text) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Without a picture writer the chart pictures are not written.
+class NoPictures final : public tbxui::IChartImageWriter {
+public:
+    bool writeImage(const tbxui::ChartModel&, const std::string&, int32_t, int32_t,
+                    tbxui::ImageFormat) override {
+        return false;
+    }
+};
+
+tbxui::IChartImageWriter& PictureWriter(CResultsView& view) {
+    static NoPictures none;
+    return view.Services().images != nullptr ? *view.Services().images : none;
+}
+
+tbxui::IModelessDialogs& BoxWindows(CResultsView& view) {
+    static tbxui::MemoryModelessDialogs none;
+    return view.Services().boxes != nullptr ? *view.Services().boxes : none;
+}
+
+// Selects the entry of a list holding the text, adding it (with the data) when missing.
+void SelectOrAdd(tbxui::ControlSet& c, tbxui::ControlId id, const std::string& text,
+                 uint32_t data) {
+    const int32_t at = FindItem(c, id, text);
+    c.setSelection(id, at >= 0 ? at : c.addItem(id, text, data));
+}
+
+// The time of a time mark as "%c" writes it in the C locale.
+std::string TimeMarkText(const tbx::db::OleDate& time) {
+    const tbx::db::DateParts p = time.toParts();
+    std::tm t{};
+    t.tm_year = p.year - 1900;
+    t.tm_mon = p.month - 1;
+    t.tm_mday = p.day;
+    t.tm_hour = p.hour;
+    t.tm_min = p.minute;
+    t.tm_sec = p.second;
+    t.tm_isdst = -1;
+    std::mktime(&t); // fills in the day of the week
+    char text[64];
+    return std::strftime(text, sizeof text, "%c", &t) > 0 ? text : "";
+}
+
+// What a pane asks of its results view and of the document, answered by them.
+class PaneSurroundings final : public IResultsViewLink, public IPaneDocument {
+public:
+    explicit PaneSurroundings(const ResultTabContext& context)
+        : view_(context.view), doc_(context.document) {}
+
+    // The results view.
+    int32_t TestIndex() const override { return view_.TestIndex(); }
+    int32_t SetActiveChildKind(int32_t kind) override {
+        return static_cast<int32_t>(view_.SetActiveChildKind(static_cast<ResultTabKind>(kind)));
+    }
+    int32_t ActiveChildKind() const override {
+        return static_cast<int32_t>(view_.ActiveChildKind());
+    }
+    void ShowVariantControls(bool show) override { view_.ShowVariantControls(show); }
+    void ShowViewOptionsHint(bool show) override { view_.ShowViewOptionsHint(show); }
+    void ShowLatencyMode(bool show, int32_t testType) override {
+        view_.ShowLatencyMode(show, testType);
+    }
+    void UpdateTitle(const std::string& subtitle) override { view_.UpdateTitle(subtitle); }
+    bool ByFrameSize() const override { return view_.SummaryArrangement() == 1; }
+    void SetSummaryArrangement(bool byFrameSize) override {
+        view_.SetSummaryArrangement(byFrameSize ? 1 : 0);
+    }
+    const tbxui::GridModel* SummaryGrid() const override {
+        IResultTab* summary = view_.Pane(ResultTabKind::Summary);
+        return summary != nullptr ? summary->Grid() : nullptr;
+    }
+    void ReloadSummary() override {
+        if (IResultTab* summary = view_.Pane(ResultTabKind::Summary)) {
+            summary->Reload();
+        }
+    }
+    void ReloadDetail() override {
+        if (CVerbatimView* detail = view_.DetailView()) {
+            detail->RefreshPage();
+        }
+    }
+    bool HasDetailGrid() const override { return view_.DetailView() != nullptr; }
+    bool FillTrackingChart(tbxui::ChartModel& chart, int32_t mode, int32_t valueKind) override {
+        auto* flows = dynamic_cast<CDaoTrackerFlows*>(
+            doc_.RecordSet(view_.TestType(), static_cast<int32_t>(ibenchkit::ResultKind::Results)));
+        if (flows == nullptr) {
+            return false;
+        }
+        const Variables v = ReadVariables();
+        return flows->FillChartOfKind(&chart, mode, v.frameSize, v.iteration, valueKind);
+    }
+    // The page frame of the report pages and the test-wide exports are the report sets' (not
+    // part of the results view yet): the page commands end at the head.
+    bool WriteHtmlHeader(const std::string&, const std::string&) override { return false; }
+    void WriteHtmlFooter(const std::string&) override {}
+    void ExportCsvFiles() override {}
+    void ExportTestToHtml() override {}
+    void SetAllDetails(bool all) override { view_.SetAllDetails(all); }
+    void EnablePacketRateLists(bool enable) override { view_.EnablePacketRateSelectors(enable); }
+    // The packet-rate tab brings the band's selectors in step after each read.
+    void ShowTimeMark(int32_t, int32_t, const std::string&) override {}
+    void HidePageControls() override { view_.ShowPagingControls(false); }
+
+    // The document.
+    ibenchkit::IVantaSnapIn& PaneSnapIn() override { return doc_.ResultsSnapIn(); }
+    std::string GetTestName(int32_t index) const override { return doc_.GetTestName(index); }
+    int32_t GetTestType(int32_t index) const override { return doc_.GetTestType(index); }
+    bool IsRunActive() const override { return doc_.IsRunActive(); }
+    std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) override {
+        return doc_.CreateRecordSet(type, kind);
+    }
+    ResultChartSettings ChartSettings() const override {
+        ResultChartSettings s;
+        s.throughputRate = doc_.ThroughputChartValue();
+        s.perFrameSize = doc_.PerFrameSize();
+        const LatencySummaryState& latency = doc_.LatencySummary();
+        s.latencyMetric = latency.chartStatistic;
+        s.averageLatency = latency.averageSeen;
+        s.maximumLatency = latency.maximumSeen;
+        s.jumboMetric = doc_.JumboChartMetric();
+        s.bandwidthUnit = doc_.BandwidthChartUnit();
+        return s;
+    }
+    void SetChartSettings(const ResultChartSettings& s) override {
+        doc_.SetThroughputChartValue(s.throughputRate);
+        doc_.SetPerFrameSize(s.perFrameSize);
+        doc_.LatencySummary().chartStatistic = s.latencyMetric;
+        doc_.SetJumboChartMetric(s.jumboMetric);
+        if (s.bandwidthUnit != doc_.BandwidthChartUnit()) {
+            doc_.SetBandwidthChartUnit(s.bandwidthUnit);
+        }
+    }
+    bool EnsureWritableDirectory(const std::string& directory) override {
+        std::error_code ec;
+        std::filesystem::create_directories(directory, ec);
+        if (!std::filesystem::is_directory(directory, ec)) {
+            tbxui::prompts().messageBox("Unable to create directory :" + directory);
+            return false;
+        }
+        if (::access(directory.c_str(), W_OK) != 0) {
+            tbxui::prompts().messageBox("Unable to write to directory :" + directory);
+            return false;
+        }
+        return true;
+    }
+    void CopyHtmlSupportFiles(const std::string&) override {}
+
+    // The current values of the frame-size (kind 1) and iteration (kind 2) variables.
+    struct Variables {
+        std::string frameSize;
+        std::string iteration;
+    };
+    Variables ReadVariables() {
+        Variables out;
+        ibenchkit::SnapInVariantInfoArray variants;
+        try {
+            tbx::com::check(doc_.ResultsSnapIn().GetCurrentVariantInfo(
+                                &variants, static_cast<int16_t>(view_.TestType())),
+                            ibenchkit::IVantaSnapIn::iid);
+        } catch (const tbx::com::ComError&) {
+            return out;
+        }
+        for (const ibenchkit::SNAPINVARIANTINFO& v : variants) {
+            (v.Kind == 1 ? out.frameSize : out.iteration) = v.Current;
+        }
+        return out;
+    }
+
+    CResultsView& View() { return view_; }
+    IResultsViewDocument& Document() { return doc_; }
+
+private:
+    CResultsView& view_;
+    IResultsViewDocument& doc_;
+};
+
+// ---- Charts
+
+class ChartTab final : public IResultTab {
+public:
+    explicit ChartTab(const ResultTabContext& context)
+        : env_(context), chart_(env_, PictureWriter(context.view)) {
+        chart_.SetResultsView(&env_);
+        chart_.SetPopupMenus(context.view.Services().menus);
+    }
+    ResultTabKind Kind() const override { return ResultTabKind::Chart; }
+    void InitialUpdate() override { chart_.OnInitialUpdate(); }
+    // The summary rebuilds the chart each time it reloads.
+    void Refresh() override { chart_.BuildChart(); }
+    void ResultsCommitted() override {}
+    tbxui::ChartModel* Chart() override { return &chart_.Chart(); }
+    int32_t HelpTopic() const override { return kChartHelp; }
+    void onActivate(bool active) override { chart_.onActivate(active); }
+    tbxui::CommandTable* commands() override { return chart_.commands(); }
+
+private:
+    PaneSurroundings env_;
+    CChartView chart_;
+};
+
+class BandwidthChartTab final : public IResultTab {
+public:
+    explicit BandwidthChartTab(const ResultTabContext& context)
+        : env_(context), chart_(env_, PictureWriter(context.view)) {
+        chart_.SetResultsView(&env_);
+        chart_.SetPopupMenus(context.view.Services().menus);
+    }
+    ResultTabKind Kind() const override { return ResultTabKind::BandwidthChart; }
+    void InitialUpdate() override { chart_.OnInitialUpdate(); }
+    void Refresh() override {}
+    void ResultsCommitted() override {}
+    // The detail grid reloaded: the jumbo record set refills the chart for the frame size
+    // shown (every frame size without one).
+    bool Reload() override {
+        auto* jumbo = dynamic_cast<CDaoJumbo*>(env_.Document().RecordSet(
+            env_.View().TestType(), static_cast<int32_t>(ibenchkit::ResultKind::Results)));
+        if (jumbo == nullptr) {
+            return false;
+        }
+        const std::string size = env_.ReadVariables().frameSize;
+        chart_.Fill(*jumbo, static_cast<int32_t>(std::strtol(size.c_str(), nullptr, 10)));
+        return true;
+    }
+    tbxui::ChartModel* Chart() override { return &chart_.Chart(); }
+    int32_t HelpTopic() const override { return kResultsViewHelp; }
+    void onActivate(bool active) override { chart_.onActivate(active); }
+    tbxui::CommandTable* commands() override { return chart_.commands(); }
+
+private:
+    PaneSurroundings env_;
+    CBandwidthChart chart_;
+};
+
+template <class Pane, ResultTabKind kKind, int32_t kHelp>
+class TrackingChartTab final : public IResultTab {
+public:
+    explicit TrackingChartTab(const ResultTabContext& context)
+        : env_(context), chart_(env_, PictureWriter(context.view)) {
+        chart_.SetResultsView(&env_);
+        if constexpr (kKind == ResultTabKind::RateChart) {
+            chart_.SetPopupMenus(context.view.Services().menus);
+        }
+    }
+    ResultTabKind Kind() const override { return kKind; }
+    void InitialUpdate() override { chart_.OnInitialUpdate(); }
+    void Refresh() override { chart_.Reload(); }
+    void ResultsCommitted() override {}
+    bool Reload() override { return chart_.Reload(); }
+    tbxui::ChartModel* Chart() override { return &chart_.Chart(); }
+    int32_t HelpTopic() const override { return kHelp; }
+    void onActivate(bool active) override { chart_.onActivate(active); }
+    tbxui::CommandTable* commands() override { return chart_.commands(); }
+
+private:
+    PaneSurroundings env_;
+    Pane chart_;
+};
+
+// ---- Grids
+
+class StrayFramesTab final : public IResultTab {
+public:
+    explicit StrayFramesTab(const ResultTabContext& context)
+        : env_(context), grid_(env_, BoxWindows(context.view)) {
+        grid_.SetResultsView(&env_);
+        grid_.SetTest(context.testType);
+    }
+    ResultTabKind Kind() const override { return ResultTabKind::StrayFrames; }
+    void InitialUpdate() override { grid_.OnInitialUpdate(); }
+    void Refresh() override {
+        Guarded([this] {
+            grid_.SetupGrid();
+            grid_.Requery();
+            grid_.SetLoadHeading();
+        });
+    }
+    // A commit of stray frames re-reads the table.
+    void ResultsCommitted() override {
+        Guarded([this] { grid_.Requery(); });
+    }
+    tbxui::GridModel* Grid() override { return &grid_; }
+    bool Print(tbxui::IPrintCanvas& canvas) override {
+        return PrintPaneGrid(canvas, grid_, PaneFrame::Full);
+    }
+    int32_t HelpTopic() const override { return kStrayHelp; }
+    void Resized() override {
+        const tbxui::GridClientSize size = grid_.clientSize();
+        grid_.OnSize(size.width, size.height);
+    }
+    void onActivate(bool active) override { grid_.onActivate(active); }
+    tbxui::CommandTable* commands() override { return grid_.commands(); }
+
+private:
+    // A failing snap-in call ends the operation; the program goes on.
+    template <typename Work> static void Guarded(Work work) {
+        try {
+            work();
+        } catch (const tbx::com::ComError&) {
+        }
+    }
+
+    PaneSurroundings env_;
+    CRogueView grid_;
+};
+
+class PortErrorsTab final : public IResultTab {
+public:
+    explicit PortErrorsTab(const ResultTabContext& context) : env_(context), grid_(env_) {
+        grid_.SetResultsView(&env_);
+        grid_.SetTestType(context.testType);
+    }
+    ResultTabKind Kind() const override { return ResultTabKind::PortErrors; }
+    void InitialUpdate() override { grid_.OnInitialUpdate(); }
+    void Refresh() override { grid_.Refresh(); }
+    void ResultsCommitted() override { grid_.Refresh(); }
+    void VariantsChanged() override { grid_.Refresh(); }
+    tbxui::GridModel* Grid() override { return &grid_; }
+    bool Print(tbxui::IPrintCanvas& canvas) override {
+        return PrintPaneGrid(canvas, grid_, PaneFrame::ShortOfRightAndBottom);
+    }
+    int32_t HelpTopic() const override { return kPortErrorsHelp; }
+    void Resized() override {
+        const tbxui::GridClientSize size = grid_.clientSize();
+        grid_.OnSize(size.width, size.height);
+    }
+    void onActivate(bool active) override { grid_.onActivate(active); }
+    tbxui::CommandTable* commands() override { return grid_.commands(); }
+
+private:
+    PaneSurroundings env_;
+    CErrorsView grid_;
+};
+
+class PacketRateTab final : public IResultTab {
+public:
+    explicit PacketRateTab(const ResultTabContext& context) : env_(context), grid_(env_) {
+        grid_.SetResultsView(&env_);
+        grid_.SetTest(context.testType);
+        tbxui::ControlSet& c = context.view.controls();
+        c.on(IDC_RATE_ITERATION, tbxui::Notify::SelEndOk,
+             [this](const tbxui::ControlEvent&) { OnIterationPicked(); });
+        c.on(IDC_RATE_FRAME_SIZE, tbxui::Notify::SelEndOk,
+             [this](const tbxui::ControlEvent&) { OnFrameSizePicked(); });
+    }
+    ResultTabKind Kind() const override { return ResultTabKind::PacketRate; }
+    void InitialUpdate() override { grid_.ResetGrid(); }
+    void Refresh() override {
+        grid_.ResetGrid();
+        grid_.Refresh();
+        SyncSelectors();
+    }
+    void ResultsCommitted() override {
+        grid_.Refresh();
+        SyncSelectors();
+    }
+    void VariantsChanged() override {
+        FillSelectors();
+        grid_.Refresh();
+        SyncSelectors();
+    }
+    tbxui::GridModel* Grid() override { return &grid_; }
+    int32_t HelpTopic() const override { return kPacketRateHelp; }
+    void onActivate(bool active) override { grid_.onActivate(active); }
+    tbxui::CommandTable* commands() override { return grid_.commands(); }
+
+private:
+    tbxui::ControlSet& Band() { return env_.View().controls(); }
+
+    // Every time mark of the test in the band's lists: iteration numbers, and frame sizes with
+    // their frame-size index as item data; texts already listed are kept once.
+    void FillSelectors() {
+        std::vector<uint32_t> sizes;
+        std::vector<uint32_t> iterations;
+        grid_.CollectTimeMarks(sizes, iterations);
+        tbxui::ControlSet& c = Band();
+        for (const uint32_t size : sizes) {
+            const std::string text = std::to_string(size & kIterationMask);
+            if (FindItem(c, IDC_RATE_FRAME_SIZE, text) < 0) {
+                c.addItem(IDC_RATE_FRAME_SIZE, text, size >> kFrameSizeShift);
+            }
+        }
+        for (const uint32_t key : iterations) {
+            const std::string text = std::to_string(key & kIterationMask);
+            if (FindItem(c, IDC_RATE_ITERATION, text) < 0) {
+                c.addItem(IDC_RATE_ITERATION, text);
+            }
+        }
+    }
+
+    // The band shows the grid's time mark: its iteration, time and frame size.
+    void SyncSelectors() {
+        tbxui::ControlSet& c = Band();
+        const auto key = static_cast<uint32_t>(grid_.CurrentKey());
+        if (key == 0) {
+            c.clearItems(IDC_RATE_ITERATION);
+            c.clearItems(IDC_RATE_FRAME_SIZE);
+            return;
+        }
+        SelectOrAdd(c, IDC_RATE_ITERATION, std::to_string(key & kIterationMask), 0);
+        c.setText(IDC_RATE_TIME, TimeMarkText(grid_.TimeMarkTime()));
+        if (const uint32_t index = key >> kFrameSizeShift; index != 0) {
+            const bool shown = env_.View().ActiveChildKind() == ResultTabKind::PacketRate;
+            c.setVisible(IDC_RATE_FRAME_SIZE_LABEL, shown);
+            c.setVisible(IDC_RATE_FRAME_SIZE, shown);
+            SelectOrAdd(c, IDC_RATE_FRAME_SIZE, std::to_string(grid_.FrameSize()), index);
+        }
+    }
+
+    // The user picked an iteration: its time mark of the chosen frame size shows, or the one
+    // shown stays and is selected again.
+    void OnIterationPicked() {
+        std::string text;
+        if (!env_.View().GetSelectedIterationText(text)) {
+            return;
+        }
+        const tbxui::ControlSet& c = Band();
+        uint32_t index = 0;
+        if (c.itemCount(IDC_RATE_FRAME_SIZE) > 0 && c.selection(IDC_RATE_FRAME_SIZE) >= 0) {
+            index = c.itemData(IDC_RATE_FRAME_SIZE, c.selection(IDC_RATE_FRAME_SIZE));
+        }
+        const int32_t previous = grid_.CurrentKey();
+        const auto key = static_cast<int32_t>(
+            (index << kFrameSizeShift) |
+            (static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10)) & kIterationMask));
+        if (!grid_.ShowTimeMark(key)) {
+            grid_.ShowTimeMark(previous);
+        }
+        SyncSelectors();
+    }
+
+    void OnFrameSizePicked() {
+        OnIterationPicked();
+        tbxui::ControlSet& c = Band();
+        const int32_t selected = c.selection(IDC_RATE_FRAME_SIZE);
+        const uint32_t index = static_cast<uint32_t>(grid_.CurrentKey()) >> kFrameSizeShift;
+        if (selected >= 0 && c.itemData(IDC_RATE_FRAME_SIZE, selected) != index && index > 0) {
+            c.setSelection(IDC_RATE_FRAME_SIZE, static_cast<int32_t>(index) - 1);
+        }
+    }
+
+    PaneSurroundings env_;
+    CPacketRateView grid_;
+};
+
+// The tracking test's per-port records, paged and navigated as the detail grid, without its
+// filter and load heading.
+class CPortDetailView final : public CVerbatimView {
+public:
+    explicit CPortDetailView(const ResultTabContext& context) : CVerbatimView(context) {
+        recordSet_ = context.document.RecordSet(
+            context.testType, static_cast<int32_t>(ibenchkit::ResultKind::TrackerPorts));
+    }
+    ResultTabKind Kind() const override { return ResultTabKind::PortDetail; }
+    void ResultsCommitted() override { RefreshPage(); }
+    void VariantsChanged() override { Refresh(); }
+    void SetLoadHeading() override {}
+    int32_t HelpTopic() const override { return kPortDetailHelp; }
+    // Only a real switch to this pane hides the variables and records its kind.
+    void onActivate(bool active) override {
+        if (active && !active_) {
+            view_.ShowVariantControls(false);
+            view_.SetActiveChildKind(ResultTabKind::PortDetail);
+        }
+        active_ = active;
+    }
+
+private:
+    bool active_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<IResultTab> MakeChartTab(const ResultTabContext& context) {
+    return std::make_unique<ChartTab>(context);
+}
+std::unique_ptr<IResultTab> MakeBandwidthChartTab(const ResultTabContext& context) {
+    return std::make_unique<BandwidthChartTab>(context);
+}
+std::unique_ptr<IResultTab> MakePieChartTab(const ResultTabContext& context) {
+    return std::make_unique<TrackingChartTab<CPieChart, ResultTabKind::PieChart, kPieChartHelp>>(
+        context);
+}
+std::unique_ptr<IResultTab> MakeRateChartTab(const ResultTabContext& context) {
+    return std::make_unique<
+        TrackingChartTab<CRatePolicyChart, ResultTabKind::RateChart, kRateChartHelp>>(context);
+}
+std::unique_ptr<IResultTab> MakeStrayFramesTab(const ResultTabContext& context) {
+    return std::make_unique<StrayFramesTab>(context);
+}
+std::unique_ptr<IResultTab> MakePortErrorsTab(const ResultTabContext& context) {
+    return std::make_unique<PortErrorsTab>(context);
+}
+std::unique_ptr<IResultTab> MakePacketRateTab(const ResultTabContext& context) {
+    return std::make_unique<PacketRateTab>(context);
+}
+std::unique_ptr<IResultTab> MakePortDetailTab(const ResultTabContext& context) {
+    return std::make_unique<CPortDetailView>(context);
+}
+
+} // namespace host
