@@ -273,10 +273,8 @@ TEST_F(TestCoreTest, OperationsOfLaterPartsOfTheEngineRaiseNotBuilt) {
     const std::pair<const char*, std::function<void()>> operations[] = {
         {"CTestCore::Validate", [&] { test.CTestCore::Validate(); }},
         {"CTestCore::Setup", [&] { test.CTestCore::Setup(nullptr); }},
-        {"CTestCore::Run", [&] { test.Run(); }},
         {"CTestCore::EndRun", [&] { test.CTestCore::EndRun(); }},
         {"CTestCore::FormatReport", [&] { test.FormatReport(); }},
-        {"CTestCore::GetIteration", [&] { test.GetIteration(); }},
     };
     for (const auto& [name, call] : operations) {
         ErrorRecorder errors;

@@ -263,6 +263,13 @@ public:
     bool IsHighDensity() const { return mHighDensity != 0; }
     // The flow keeps a frame length of its own instead of following the custom frame-size table.
     bool HasFixedFrameLength() const { return mOwnLength != 0; }
+    // The position of the port among the flow's receive ports (-1 none).
+    int32_t DestinationIndexOf(RW_CPort* port) const {
+        const auto found = mRxPortIndex.find(port);
+        return found == mRxPortIndex.end() ? -1 : found->second;
+    }
+    // How many copies of each frame the receiver at a destination index expects.
+    virtual uint32_t ReceiverMultiplier(int32_t /*destination*/) { return 1; }
     // The flow's row of the custom frame-size table (the record's automation group index).
     uint32_t FrameSizeTableIndex() const { return mRecordWord3; }
     // The flow keeps its frame length through frame-length automation and the custom sizes.

@@ -1,15 +1,24 @@
 #include "model/test_core.h"
 
+#include "api/structure_exports.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "core/flow_errors.h"
 #include "core/text_log.h"
 #include "model/learning_parameters.h"
 #include "model/not_built.h"
 #include "model/test_results.h"
+#include "ports/port_base.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace RillwayApi {
 
 namespace {
+
+// Cards whose histograms the WAN feature control switches on.
+constexpr int32_t kWanHistogramCards[] = {34, 43, 44};
 
 constexpr char kDumpRule[] = "=========================\n";
 constexpr char kLineEnd[] = "\n";
@@ -109,7 +118,6 @@ void CTestCore::Validate() { RaiseOperationNotBuilt("CTestCore::Validate"); }
 void CTestCore::Setup(FlowSetupRecord* /*record*/) { RaiseOperationNotBuilt("CTestCore::Setup"); }
 void CTestCore::PrepareRun() { RaiseOperationNotBuilt("CTestCore::PrepareRun"); }
 void CTestCore::DefineFlows() { RaiseOperationNotBuilt("CTestCore::DefineFlows"); }
-void CTestCore::Run() { RaiseOperationNotBuilt("CTestCore::Run"); }
 void CTestCore::Stop() { EndRun(); }
 
 void CTestCore::Reset() {
@@ -161,32 +169,29 @@ double CTestCore::ThroughputFirstLoad() {
 }
 uint32_t CTestCore::GetFrameSizeIndex() { return mFrameSizeIndex; }
 
-uint32_t CTestCore::GetIteration() {
-    RaiseOperationNotBuilt("CTestCore::GetIteration");
-    return 0;
-}
-
 void CTestCore::IterationHook() {}
 void CTestCore::CheckIterations() { RaiseOperationNotBuilt("CTestCore::CheckIterations"); }
 void CTestCore::EndRun() { RaiseOperationNotBuilt("CTestCore::EndRun"); }
-void CTestCore::AllocateResults() { RaiseOperationNotBuilt("CTestCore::AllocateResults"); }
-void CTestCore::PromptBeforeTransmit() {
-    RaiseOperationNotBuilt("CTestCore::PromptBeforeTransmit");
-}
-void CTestCore::WaitTransmit() { RaiseOperationNotBuilt("CTestCore::WaitTransmit"); }
 void CTestCore::AfterTransmitHook() {}
-
-bool CTestCore::IsGpsMode() {
-    RaiseOperationNotBuilt("CTestCore::IsGpsMode");
-    return false;
-}
 
 void CTestCore::SetupVoiceTest(RW_CPort* /*port*/) {
     RaiseOperationNotBuilt("CTestCore::SetupVoiceTest");
 }
 
-void CTestCore::SetupWanHistograms(RW_CPort* /*port*/) {
-    RaiseOperationNotBuilt("CTestCore::SetupWanHistograms");
+void CTestCore::SetupWanHistograms(RW_CPort* port) {
+    if (std::find(std::begin(kWanHistogramCards), std::end(kWanHistogramCards), port->CardType()) ==
+        std::end(kWanHistogramCards)) {
+        return;
+    }
+    WNFeatureCtrlAll featureCtrl{};
+    reinterpret_cast<uint8_t*>(&featureCtrl)[0] = 1;
+    ChassisCall("HTSetStructure(WN_HIST_CTRL_ALL, 0, 0, 0, &featureCtrl, sizeof(WNFeatureCtrlAll), "
+                "p.Hub(), p.Slot(), p.Port())",
+                [&] {
+                    return HTSetStructure(WN_HIST_CTRL_ALL, 0, 0, 0, &featureCtrl,
+                                          sizeof(WNFeatureCtrlAll), port->Hub(), port->Slot(),
+                                          port->Port());
+                });
 }
 
 void CTestCore::PortHistogramHook(RW_CPort* /*port*/) {}
@@ -202,16 +207,6 @@ CFlow* CTestCore::DescribeStrayStream(StrayStreamEntry* /*entry*/) {
     return nullptr;
 }
 
-void CTestCore::StatusSuffix(std::string& /*out*/) {
-    RaiseOperationNotBuilt("CTestCore::StatusSuffix");
-}
-void CTestCore::WriteSampleHeader() { RaiseOperationNotBuilt("CTestCore::WriteSampleHeader"); }
-void CTestCore::StartSampling() { RaiseOperationNotBuilt("CTestCore::StartSampling"); }
-
-void CTestCore::SamplePacketRates(uint32_t /*elapsedMs*/) {
-    RaiseOperationNotBuilt("CTestCore::SamplePacketRates");
-}
-
 void CTestCore::WriteGroupRecords() { RaiseOperationNotBuilt("CTestCore::WriteGroupRecords"); }
 void CTestCore::WriteFlowRecords() { RaiseOperationNotBuilt("CTestCore::WriteFlowRecords"); }
 
@@ -221,13 +216,6 @@ void CTestCore::WriteMulticastGroupRecords() {
 
 void CTestCore::WriteStreamRecords() { RaiseOperationNotBuilt("CTestCore::WriteStreamRecords"); }
 void CTestCore::WritePortRecords() { RaiseOperationNotBuilt("CTestCore::WritePortRecords"); }
-void CTestCore::PostIterationResults() {
-    RaiseOperationNotBuilt("CTestCore::PostIterationResults");
-}
-void CTestCore::PostStrayResults() { RaiseOperationNotBuilt("CTestCore::PostStrayResults"); }
-void CTestCore::PostPortErrorRecords() {
-    RaiseOperationNotBuilt("CTestCore::PostPortErrorRecords");
-}
 void* CTestCore::GetStrayRecords() { return nullptr; }
 
 void CTestCore::ResetPortFlags() { RaiseOperationNotBuilt("CTestCore::ResetPortFlags"); }

@@ -340,6 +340,14 @@ public:
     // Rates per flow or IMIX in use: the port's counts are read per stream.
     bool UsesRatesPerFlow() const { return mRatesFlag; }
     bool IdleInStep() const { return mIdleInStep; }
+    // Grouping and histogram state of the test core's iteration set-up.
+    bool InGroup() const { return mInGroup; }
+    void SetInGroup(bool inGroup) { mInGroup = inGroup; }
+    bool HistogramConfigured() const { return mHistogramConfigured; }
+    void SetHistogramConfigured(bool configured) { mHistogramConfigured = configured; }
+    uint32_t ActiveRxStreams() const { return mActiveRxStreams; }
+    // The port asks for signature detection.
+    bool SignatureRequested() const { return mSignatureRequest; }
     void SetMeasuredLoad(double load) { mOfferedLoad = load; }
     // The stray streams counted on the port over its life.
     uint32_t& StrayStreamCount() { return mStrayStreamCount; }
