@@ -31,6 +31,8 @@ constexpr int32_t kLatencyOverTimeTest = 11;
 constexpr uint32_t kGigaloftFreeStreams = 256;
 constexpr uint32_t kStreamsPerDelayUnit = 50;
 constexpr uint32_t kTransmitStartLimitMs = 3000;
+// The pause between two polling rounds, so that the search does not spin.
+constexpr uint32_t kTransmitStartPollMs = 10;
 constexpr int32_t kSlowStartCards[] = {23, 24, 34, 43, 44};
 constexpr char kIterationRule[] =
     "\n===========================================================================\n";
@@ -300,6 +302,9 @@ uint32_t CTestCore::DetectTransmitStart() {
                 found = true;
                 break;
             }
+        }
+        if (!found) {
+            SleepMs(kTransmitStartPollMs);
         }
     }
     TestLog().WriteText(kDetectionRule);
