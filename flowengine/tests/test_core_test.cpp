@@ -274,7 +274,6 @@ TEST_F(TestCoreTest, OperationsOfLaterPartsOfTheEngineRaiseNotBuilt) {
         {"CTestCore::Validate", [&] { test.CTestCore::Validate(); }},
         {"CTestCore::Setup", [&] { test.CTestCore::Setup(nullptr); }},
         {"CTestCore::EndRun", [&] { test.CTestCore::EndRun(); }},
-        {"CTestCore::FormatReport", [&] { test.FormatReport(); }},
     };
     for (const auto& [name, call] : operations) {
         ErrorRecorder errors;

@@ -129,7 +129,8 @@ bool CTestCore::CheckPortReceipt(RW_CPort* port) {
             return false;
         }
         const int32_t destination = flow->DestinationIndexOf(port);
-        return destination != kNoDestination && flow->ReceiverMultiplier(destination) == 0;
+        return destination != kNoDestination &&
+               flow->RxStreamCount(static_cast<uint32_t>(destination)) == 0;
     });
     for (CFlow* flow : expected) {
         RaiseFlowError("Packet receipt confirmation: \nThere is no packet being received on Port " +

@@ -268,8 +268,6 @@ public:
         const auto found = mRxPortIndex.find(port);
         return found == mRxPortIndex.end() ? -1 : found->second;
     }
-    // How many copies of each frame the receiver at a destination index expects.
-    virtual uint32_t ReceiverMultiplier(int32_t /*destination*/) { return 1; }
     // The flow's row of the custom frame-size table (the record's automation group index).
     uint32_t FrameSizeTableIndex() const { return mRecordWord3; }
     // The flow keeps its frame length through frame-length automation and the custom sizes.

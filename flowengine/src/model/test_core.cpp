@@ -160,7 +160,6 @@ void CTestCore::CloseOwnedFiles() {
 }
 
 void CTestCore::PreRunHook() {}
-void CTestCore::FormatReport() { RaiseOperationNotBuilt("CTestCore::FormatReport"); }
 
 uint32_t CTestCore::GetLoadStepIndex() { return mLoadStepIndex; }
 double CTestCore::ThroughputFirstLoad() {
@@ -202,20 +201,6 @@ void CTestCore::SetLatencyOption(RW_CPort* /*port*/) {
 
 void CTestCore::HistogramInfoHook(RW_CPort* /*port*/) {}
 
-CFlow* CTestCore::DescribeStrayStream(StrayStreamEntry* /*entry*/) {
-    RaiseOperationNotBuilt("CTestCore::DescribeStrayStream");
-    return nullptr;
-}
-
-void CTestCore::WriteGroupRecords() { RaiseOperationNotBuilt("CTestCore::WriteGroupRecords"); }
-void CTestCore::WriteFlowRecords() { RaiseOperationNotBuilt("CTestCore::WriteFlowRecords"); }
-
-void CTestCore::WriteMulticastGroupRecords() {
-    RaiseOperationNotBuilt("CTestCore::WriteMulticastGroupRecords");
-}
-
-void CTestCore::WriteStreamRecords() { RaiseOperationNotBuilt("CTestCore::WriteStreamRecords"); }
-void CTestCore::WritePortRecords() { RaiseOperationNotBuilt("CTestCore::WritePortRecords"); }
 void* CTestCore::GetStrayRecords() { return nullptr; }
 
 void CTestCore::ResetPortFlags() { RaiseOperationNotBuilt("CTestCore::ResetPortFlags"); }

@@ -22,6 +22,7 @@ namespace RillwayApi {
 
 class CTextLog;
 class CFlow;
+class CGroup;
 class RW_CPort;
 class CResult;
 class CReportDatabase;
@@ -229,6 +230,12 @@ public:
     void ComputeLongestTransmit();
     void ApplyFrameLengthAutomation();
 
+    // --- result records ---
+    void WriteResultRecords();
+    // The flow's (or the group's) line capacity and offered rate in bit/s: 0, or -1 for none.
+    int32_t FlowOfferedRate(CFlow* flow, double& capacity, double& offered);
+    int32_t GroupOfferedRate(CGroup* group, double& capacity, double& offered);
+
     // --- packet receipt confirmation ---
     // The traffic validation; reruns while the user answers retry.
     void ConfirmPacketReceipt();
@@ -435,6 +442,10 @@ private:
     void StoreTxCount(uint32_t id, uint64_t count);
     void CollectPerStreamCounters(RW_CPort& port);
     void SharePortTotal(RW_CPort& port);
+    // The sum of the flow's streams' transmit counts (unknown ids reported).
+    uint64_t FlowTxSum(CFlow* flow);
+    // What the flow's receivers together expect of the frames sent.
+    uint64_t ExpectedReceive(CFlow* flow, uint64_t sent);
     // The iteration's line in the result report.
     void WriteIterationHeading();
     // The traffic validation between two iterations, with the counters cleared around it.

@@ -25,6 +25,7 @@ namespace RillwayApi {
 
 class CTextLog;
 class CFlow;
+class CResult;
 class CObservedSubject;
 class CPortLoadMonitor;
 class MulticastGroupEntry;
@@ -341,6 +342,9 @@ public:
     bool UsesRatesPerFlow() const { return mRatesFlag; }
     bool IdleInStep() const { return mIdleInStep; }
     // Grouping and histogram state of the test core's iteration set-up.
+    // The port's result row of the current iteration (the concrete test attaches it).
+    CResult* ResultObject() const { return mResultObject; }
+    void SetResultObject(CResult* result) { mResultObject = result; }
     bool InGroup() const { return mInGroup; }
     void SetInGroup(bool inGroup) { mInGroup = inGroup; }
     bool HistogramConfigured() const { return mHistogramConfigured; }
@@ -493,6 +497,7 @@ protected:
     std::map<uint32_t, uint32_t> mMulticastTxStreams;
     std::map<uint32_t, uint32_t> mRxStreamIndex;
     bool mInGroup = false;
+    CResult* mResultObject = nullptr;
     uint32_t mPortOptions = 0;
     uint8_t mTimestampMode = 0;
     CardAttributeRow mCardAttributes{};
