@@ -2,6 +2,8 @@
 // remaining times, the remaining-time status of the wait, and the prompt's result allocation.
 #include "port_emulator_fixture.h"
 
+#include "api/group_command_exports.h"
+#include "api/port_group_exports.h"
 #include "core/flow_settings.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
@@ -104,6 +106,38 @@ TEST_F(TransmissionTest, DelayBeforeTheFirstTransmissionCountsDownWholeSeconds) 
                                  "Transmitting test flow(s), time remaining: 5 sec  (load: 0%)",
                                  "Transmitting test flow(s), time remaining: 0 sec  (load: 0%)"}));
     }
+}
+
+TEST_F(TransmissionTest, OfferedLoadRunsTheGroupForAFixedTimeThatEndsOnTheChassisClock) {
+    struct OfferedTest : TransmitTest {
+        using CTestCore::mOfferedLoad;
+    } offered;
+    AddSender(0);
+    AddSender(1);
+    offered.mOfferedLoad = 1;
+    offered.mDuration = 3000;
+    offered.mLoadStepIndex = 1;
+    bool runningDuringWait = false;
+    time.onSleep = [&](uint32_t ms) {
+        emulatorClock.AdvanceMs(ms);
+        if (ms == FlowOptions().SleepTime && !runningDuringWait) {
+            runningDuringWait = emulator->Traffic().IsRunning({0, kDelta110Slot, 1});
+        }
+    };
+    offered.Transmit();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    EXPECT_TRUE(runningDuringWait);
+    EXPECT_FALSE(emulator->Traffic().IsRunning({0, kDelta110Slot, 0}));
+
+    // The chassis ends a fixed-time run by itself, without a stop.
+    ASSERT_EQ(HGSetGroup(nullptr), 0);
+    ASSERT_EQ(HGAddtoGroup(0, kDelta110Slot, 2), 0);
+    ASSERT_GE(HGRunFixedTime(2), 0);
+    EXPECT_TRUE(emulator->Traffic().IsRunning({0, kDelta110Slot, 2}));
+    emulatorClock.AdvanceMs(1999);
+    EXPECT_TRUE(emulator->Traffic().IsRunning({0, kDelta110Slot, 2}));
+    emulatorClock.AdvanceMs(1);
+    EXPECT_FALSE(emulator->Traffic().IsRunning({0, kDelta110Slot, 2}));
 }
 
 TEST_F(TransmissionTest, OfferedLoadWithoutDurationIsRefused) {
