@@ -83,6 +83,11 @@ TEST_F(IterationLoopTest, TwoAutomationValuesAndThreeStepsRunSixIterations) {
     test.mStepCount = 3;
     test.mAutomationValues = {64, 128};
     test.mTestType = 6; // the lines name the frame size
+    // One receiving port: grouped, its histograms started with the group's.
+    auto* port = new port_test::TestPort;
+    PortSet::Instance().Add(port);
+    FlowPortRecord record = PortRecord("R1", 0, 0);
+    port->Configure(&record);
     test.Run();
     EXPECT_EQ(test.calls, (std::vector<std::string>{
                               "CheckIterations", "FormatReport 1 pass 0", "FormatReport 2 pass 0",
@@ -108,6 +113,7 @@ TEST_F(IterationLoopTest, TwoAutomationValuesAndThreeStepsRunSixIterations) {
                   "     Time: 14:03:02 11/09/2026\n\n";
     }
     EXPECT_EQ(ReadFile(path), report);
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
 }
 
 TEST_F(IterationLoopTest, NoStepsRunNoIterationAndContinuousModePostsNoResults) {

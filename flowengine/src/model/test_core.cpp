@@ -8,7 +8,9 @@
 #include "model/learning_parameters.h"
 #include "model/not_built.h"
 #include "model/test_results.h"
+#include "ports/atm_port.h"
 #include "ports/port_base.h"
+#include "ports/port_set.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -203,6 +205,12 @@ void CTestCore::HistogramInfoHook(RW_CPort* /*port*/) {}
 
 void* CTestCore::GetStrayRecords() { return nullptr; }
 
-void CTestCore::ResetPortFlags() { RaiseOperationNotBuilt("CTestCore::ResetPortFlags"); }
+void CTestCore::ResetPortFlags() {
+    for (const auto& port : PortSet::Instance().Ports()) {
+        if (auto* atm = dynamic_cast<CAtmPort*>(port.get())) {
+            atm->ClearVcRatesReady();
+        }
+    }
+}
 
 } // namespace RillwayApi
