@@ -6,6 +6,7 @@
 #include "core/api_flag.h"
 #include "core/flow_settings.h"
 #include "kit/minimal_test.h"
+#include "kit/recording_flow.h"
 #include "model/flow_registry.h"
 #include "ports/port_set.h"
 
@@ -25,6 +26,7 @@ public:
         calls.clear();
     }
     void CheckIterations() override { calls.push_back("CheckIterations"); }
+    void SetupVoiceTest(RW_CPort* /*port*/) override {}
     void FormatReport() override {
         calls.push_back("FormatReport " + std::to_string(GetIteration() + 1) + " pass " +
                         std::to_string(mFrameSizeIndex));
@@ -37,6 +39,7 @@ public:
     using CTestCore::mContinuousMode;
     using CTestCore::mDuration;
     using CTestCore::mLongestLoadSetupDelay;
+    using CTestCore::mOfferedLoad;
     using CTestCore::mResultReportFile;
     using CTestCore::mStepCount;
     using CTestCore::mTestType;
@@ -159,10 +162,20 @@ TEST_F(IterationLoopTest, GigaloftStreamSetsAddLoadSetupDelayUnits) {
 TEST_F(IterationLoopTest, AStopFromAnotherThreadDuringTheWaitStopsTheRun) {
     test.mStepCount = 1;
     test.mDuration = 60000;
+    test.mOfferedLoad = 1; // a fixed-time run: the emulated port really sends
+    auto* sender = new port_test::TestPort;
+    PortSet::Instance().Add(sender);
+    FlowPortRecord record = PortRecord("T1", 0, 0);
+    sender->Configure(&record);
+    flowkit::RecordingFlow flow;
+    sender->AddTxFlow(&flow);
+    bool sentBeforeStop = false;
     std::atomic<bool> waiting{false};
     time.onSleep = [&](uint32_t ms) {
         emulatorClock.AdvanceMs(ms);
-        if (ms == FlowOptions().SleepTime) {
+        // The wait's passes sleep SleepTime once the group runs.
+        if (ms == FlowOptions().SleepTime && emulator->Traffic().IsRunning({0, 0, 0})) {
+            sentBeforeStop = true;
             waiting = true;
             // Let the other thread's request land before the next pass looks.
             while (!StopRequested()) {
@@ -177,8 +190,11 @@ TEST_F(IterationLoopTest, AStopFromAnotherThreadDuringTheWaitStopsTheRun) {
         RequestStop();
     });
     EXPECT_THROW(test.Run(), CStopByUser);
+    waiting = true; // releases the other thread should the run have ended without a stop
     stopper.join();
     EXPECT_EQ(test.calls, std::vector<std::string>{"CheckIterations"});
+    EXPECT_TRUE(sentBeforeStop);
+    EXPECT_FALSE(emulator->Traffic().IsRunning({0, 0, 0}));
 }
 
 } // namespace
