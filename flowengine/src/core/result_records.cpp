@@ -182,6 +182,8 @@ void CTestCore::WriteGroupRecords() {
             }
             const double time =
                 flow->TxPort() != nullptr ? FlowResultValue(flow, flow->TxPort()) : 0.0;
+            // Each flow's rate on its own: a rate the record cannot compute adds nothing.
+            record->txRate = 0.0;
             if (!mixed) {
                 txBitRate += record->SetTxCountWithBitRate(f, time, flow->FrameLength());
             } else {
