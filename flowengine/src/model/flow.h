@@ -267,6 +267,17 @@ public:
     bool IsHighDensity() const { return mHighDensity != 0; }
     // The flow keeps a frame length of its own instead of following the custom frame-size table.
     bool HasFixedFrameLength() const { return mOwnLength != 0; }
+    // The position of the port among the flow's receive ports (-1 none).
+    int32_t DestinationIndexOf(RW_CPort* port) const {
+        const auto found = mRxPortIndex.find(port);
+        return found == mRxPortIndex.end() ? -1 : found->second;
+    }
+    // The flow's row of the custom frame-size table (the record's automation group index).
+    uint32_t FrameSizeTableIndex() const { return mRecordWord3; }
+    // The flow keeps its frame length through frame-length automation and the custom sizes.
+    bool ExemptFromLengthChanges() const { return mLengthExempt != 0; }
+    // The flow's option bits include the mask.
+    bool HasOption(uint16_t mask) { return HasProtocolFeature(mask); }
     // The flow sends random (IMIX) frame sizes: the record's IMIX flag.
     bool IsImixFlow() const { return mRandomLength == 1; }
     uint32_t VariableCount() const { return mVariableCount; }
@@ -428,6 +439,8 @@ protected:
     double mMeasuredTxRate = 0.0;
     uint32_t mRecordWord3 = 0;
     uint8_t mOwnLength = 0;
+    // Set by flow kinds whose frame length no automation may change.
+    uint8_t mLengthExempt = 0;
 
     // Limits and properties of the flow's class, set by each class's constructor.
     uint32_t mMaxFrameLength = 0;

@@ -8,11 +8,13 @@
 #include "model/flow.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace RillwayApi {
 
 class CTextLog;
 class CFlow;
+class CGroup;
 class RW_CPort;
 class CResult;
 class CReportDatabase;
@@ -79,6 +82,27 @@ uint32_t TrackableStreamLimit();
 void SetTrackableStreamLimit(uint32_t limit);
 
 using PortErrorRecord = std::array<uint8_t, kPortErrorRecordSize>;
+
+// One monitored port's rates in a packet-rate sample (both -1 when they were not read).
+struct PacketRateSample {
+    char portName[80];
+    uint16_t hub;
+    uint16_t slot;
+    uint32_t port;
+    uint32_t txRate;
+    uint32_t rxRate;
+};
+static_assert(sizeof(PacketRateSample) == 96 && offsetof(PacketRateSample, hub) == 80 &&
+              offsetof(PacketRateSample, port) == 84 && offsetof(PacketRateSample, rxRate) == 92);
+inline constexpr uint32_t kRatesNotRead = 0xFFFFFFFFu;
+
+// The attachment of the status code 12 posts: the last sample's elapsed seconds, the sample
+// buffer and the number of monitored ports.
+struct PacketRateSampleBlock {
+    uint32_t elapsedSeconds = 0;
+    void* buffer = nullptr;
+    uint32_t portCount = 0;
+};
 
 class CTestCore {
 public:
@@ -166,6 +190,8 @@ public:
     void SetupPacketRateSampling();
 
     // --- further operations ---
+    // The header block and the port statistics heading of the result report (when it is open).
+    void WritePortStatisticsHeader();
     // The throughput test's first load of its search, in percent: its minimum load in search
     // mode 1, else its start load. The voice limits of a port with data streams use it.
     virtual double ThroughputFirstLoad();
@@ -213,6 +239,51 @@ public:
     void CountAllStreams();
     uint32_t TotalStreams() const { return mTotalStreams; }
     const std::map<uint32_t, uint64_t>& TxCountMap() const { return mTxCountMap; }
+
+    // --- transmission ---
+    // One iteration's transmission on every port, ending with the ports stopped.
+    void Transmit();
+    // Starts the group: a timed run with offered load or in the sample iteration, else a start.
+    void StartGroup();
+    // Picks the monitored ports of the packet-rate sampling and opens its report.
+    void SetupPacketRateSampling();
+    // The millisecond clock at the first frame or rate seen, or at the 3000 ms limit.
+    uint32_t DetectTransmitStart();
+
+    // --- iteration loop ---
+    void RunIteration();
+    void SetPortHistograms(RW_CPort* port);
+    void StartPortHistogram(RW_CPort* port);
+    // Raises the longest load set-up delay by the port's delay.
+    void LoadSetupDelay(RW_CPort* port);
+    void ComputeLongestTransmit();
+    void ApplyFrameLengthAutomation();
+
+    // --- result records ---
+    void WriteResultRecords();
+    // The flow's (or the group's) line capacity and offered rate in bit/s: 0, or -1 for none.
+    int32_t FlowOfferedRate(CFlow* flow, double& capacity, double& offered);
+    int32_t GroupOfferedRate(CGroup* group, double& capacity, double& offered);
+
+    // --- packet receipt confirmation ---
+    // The traffic validation; reruns while the user answers retry.
+    void ConfirmPacketReceipt();
+    bool CheckAllPortsReceipt();
+    bool CheckPortReceipt(RW_CPort* port);
+    void StartReceiptHistogram(RW_CPort* port);
+    void ApplyPaddingMode(RW_CPort* port);
+    void ApplySignatureDetection(RW_CPort* port);
+    uint32_t ValidationReruns() const { return mValidationReruns; }
+
+    // --- frame-length automation and custom frame sizes ---
+    // Gives every flow the automation value of the new frame size and writes each port's
+    // stream lengths.
+    void ModifyFrameLengths(uint32_t value);
+    // Writes the port's stream lengths of the current step of the custom frame-size table.
+    void ApplyCustomFrameSizes(RW_CPort* port);
+    // The flow's length of the current step (the flow takes it); none for a flow without active
+    // streams.
+    std::optional<uint32_t> CustomFrameSizeForStep(CFlow* flow, bool& wanWarned);
 
     // --- step tables ---
     // Copies the step-table block of the set-up record into the test's own tables.
@@ -359,6 +430,10 @@ protected:
     uint32_t mPortsInBuffer = 0;
     uint32_t mSamplesTaken = 0;
     uint32_t mLastSampleTime = 0;
+    PacketRateSampleBlock mSampleBlock;
+    uint32_t mValidationReruns = 0;
+    uint8_t mConfirmationRunning = 0;
+    uint8_t mIterationTransmitted = 0;
 
     // Waits, sample iteration and options
     uint32_t mLongestFlowConstructionWait = 0;
@@ -416,6 +491,19 @@ private:
     void StoreTxCount(uint32_t id, uint64_t count);
     void CollectPerStreamCounters(RW_CPort& port);
     void SharePortTotal(RW_CPort& port);
+    // The sum of the flow's streams' transmit counts (unknown ids reported).
+    uint64_t FlowTxSum(CFlow* flow);
+    // What the flow's receivers together expect of the frames sent.
+    uint64_t ExpectedReceive(CFlow* flow, uint64_t sent);
+    // The iteration's line in the result report.
+    void WriteIterationHeading();
+    // The traffic validation between two iterations, with the counters cleared around it.
+    void RevalidateBetweenIterations();
+    // The flow's cell of the custom frame-size table at the current step, or null.
+    const CustomFrameSizeCell* FrameSizeCell(const CFlow& flow) const;
+    // Writes the lengths, one per stream from stream 1, into the port's runs of streams.
+    void WriteStreamLengths(RW_CPort& port, const std::vector<StreamRange>& runs,
+                            const std::vector<uint32_t>& lengths);
 };
 
 } // namespace RillwayApi

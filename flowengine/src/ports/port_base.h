@@ -25,6 +25,7 @@ namespace RillwayApi {
 
 class CTextLog;
 class CFlow;
+class CResult;
 class CObservedSubject;
 class CPortLoadMonitor;
 class MulticastGroupEntry;
@@ -340,6 +341,17 @@ public:
     // Rates per flow or IMIX in use: the port's counts are read per stream.
     bool UsesRatesPerFlow() const { return mRatesFlag; }
     bool IdleInStep() const { return mIdleInStep; }
+    // Grouping and histogram state of the test core's iteration set-up.
+    // The port's result row of the current iteration (the concrete test attaches it).
+    CResult* ResultObject() const { return mResultObject; }
+    void SetResultObject(CResult* result) { mResultObject = result; }
+    bool InGroup() const { return mInGroup; }
+    void SetInGroup(bool inGroup) { mInGroup = inGroup; }
+    bool HistogramConfigured() const { return mHistogramConfigured; }
+    void SetHistogramConfigured(bool configured) { mHistogramConfigured = configured; }
+    uint32_t ActiveRxStreams() const { return mActiveRxStreams; }
+    // The port asks for signature detection.
+    bool SignatureRequested() const { return mSignatureRequest; }
     void SetMeasuredLoad(double load) { mOfferedLoad = load; }
     // The stray streams counted on the port over its life.
     uint32_t& StrayStreamCount() { return mStrayStreamCount; }
@@ -490,6 +502,7 @@ protected:
     std::map<uint32_t, uint32_t> mMulticastTxStreams;
     std::map<uint32_t, uint32_t> mRxStreamIndex;
     bool mInGroup = false;
+    CResult* mResultObject = nullptr;
     uint32_t mPortOptions = 0;
     uint8_t mTimestampMode = 0;
     CardAttributeRow mCardAttributes{};
