@@ -131,7 +131,6 @@ CIPv6Flow::CIPv6Flow() {
     mMinFrameLength = kIPv6MinFrameLength;
     mProtocolFeatures = kIPv6Features;
     mHeaderOverhead = kIPv6HeaderOverhead;
-    mIPv6 = 1;
 }
 
 CIPv6Flow::~CIPv6Flow() = default;
