@@ -51,3 +51,54 @@ TEST(IPv6StepField, StepGoesIntoTheLastFourBytes) {
 
 } // namespace
 } // namespace ipv6_flow_test
+
+namespace ipv6_flow_test {
+namespace {
+
+constexpr chassis_sim::PortAddress kV6A{0, 0, 2};
+constexpr chassis_sim::PortAddress kV6C{0, 2, 2};
+
+TEST_F(IPv6FlowTest, TypedFirstStreamOnTheDelta110) {
+    IPv6FlowRecord source("V6A", "V6B", {Header(0, {{1, 1}}), UdpHeader(5000, 6000)});
+    CIPv6Flow* flow = AddFlow(source);
+    flow->SetFrameLength(200, 0);
+    errors.clear();
+    flow->DefineStreams(1); // the modify form, also at index 1
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(ErrorTexts());
+    const auto streams = Streams(kV6A);
+    ASSERT_EQ(streams.size(), 1U);
+    EXPECT_EQ(streams[0].headers,
+              (std::vector<uint16_t>{chassis_sim::kHeaderEthernet, chassis_sim::kHeaderIpv6,
+                                     chassis_sim::kHeaderUdp}));
+    EXPECT_EQ(streams[0].frame.source_port, 5000);
+    EXPECT_EQ(streams[0].frame.destination_port, 6000);
+    EXPECT_EQ(streams[0].frame.source_mac, ip_flow_test::Mac(ip_flow_test::kSourceMac));
+    EXPECT_EQ(flow->StreamIds().size(), 1U);
+}
+
+TEST_F(IPv6FlowTest, StreamObjectsWithCopiesOnTheDelta400) {
+    IPv6FlowRecord source("V6C", "V6D", {Header(0, {{1, 1}}), UdpHeader(5000, 6000)}, 100);
+    source.StackTags(2);
+    source.record.variableCount = 4;
+    source.record.variableSteps[CFlow::kStepDestinationIp] = 1;
+    source.record.variableSteps[CFlow::kStepSourcePort] = 2;
+    CIPv6Flow* flow = AddFlow(source);
+    flow->SetFrameLength(200, 0);
+    errors.clear();
+    flow->DefineStreamObjects(1);
+    FindPortByName("V6C")->CommitStreams();
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(ErrorTexts());
+    const auto streams = Streams(kV6C);
+    ASSERT_EQ(streams.size(), 4U);
+    for (size_t k = 0; k < streams.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(streams[k].frame.source_port, 5000 + 2 * k);
+        EXPECT_EQ(streams[k].frame.destination_port, 6000);
+        EXPECT_TRUE(streams[k].frame.vlan_tagged);
+    }
+    EXPECT_EQ(streams[0].headers.front(), chassis_sim::kHeaderEthernet);
+    EXPECT_EQ(flow->StreamIds().size(), 4U);
+}
+
+} // namespace
+} // namespace ipv6_flow_test
