@@ -5,11 +5,22 @@
 
 #include "cyclic_fields.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace chassis_sim {
+
+// The IPv6 header of a stream as its definition carries it (addresses in network order).
+struct StreamIpv6Fields {
+    uint8_t traffic_class = 0;
+    uint8_t next_header = 0;
+    uint8_t hop_limit = 0;
+    std::array<uint8_t, 16> source{};
+    std::array<uint8_t, 16> destination{};
+    std::array<uint8_t, 16> router{};
+};
 
 struct StreamFrameFields {
     uint64_t destination_mac = 0; // 48 bits, the first byte in the high bits
@@ -19,6 +30,7 @@ struct StreamFrameFields {
     bool vlan_tagged = false;
     uint16_t vlan_tag = 0;        // priority bits 15 to 13, CFI bit 12, VLAN id bits 11 to 0
     std::vector<uint32_t> labels; // label << 12 | EXP << 9 | bottom-of-stack << 8 | TTL
+    StreamIpv6Fields ipv6;
 };
 
 // The burst layout and checks of a stream's extension.
