@@ -73,6 +73,13 @@ TEST_F(IPv6FlowTest, TypedFirstStreamOnTheDelta110) {
     EXPECT_EQ(streams[0].frame.source_port, 5000);
     EXPECT_EQ(streams[0].frame.destination_port, 6000);
     EXPECT_EQ(streams[0].frame.source_mac, ip_flow_test::Mac(ip_flow_test::kSourceMac));
+    const chassis_sim::StreamIpv6Fields& ipv6 = streams[0].frame.ipv6;
+    EXPECT_EQ(ipv6.source, source.source);
+    EXPECT_EQ(ipv6.destination, source.destination);
+    EXPECT_EQ(ipv6.router, Address(kSourceNet, 1)); // the source network's gateway
+    EXPECT_EQ(ipv6.traffic_class, 0xB8);
+    EXPECT_EQ(ipv6.hop_limit, 64);
+    EXPECT_EQ(ipv6.next_header, 0); // hop-by-hop first
     EXPECT_EQ(flow->StreamIds().size(), 1U);
 }
 
@@ -95,6 +102,8 @@ TEST_F(IPv6FlowTest, StreamObjectsWithCopiesOnTheDelta400) {
         EXPECT_EQ(streams[k].frame.source_port, 5000 + 2 * k);
         EXPECT_EQ(streams[k].frame.destination_port, 6000);
         EXPECT_TRUE(streams[k].frame.vlan_tagged);
+        EXPECT_EQ(streams[k].frame.ipv6.destination, Address(kDestinationNet, 0x20 + k));
+        EXPECT_EQ(streams[k].frame.ipv6.source, source.source);
     }
     EXPECT_EQ(streams[0].headers.front(), chassis_sim::kHeaderEthernet);
     EXPECT_EQ(flow->StreamIds().size(), 4U);
