@@ -111,3 +111,31 @@ TEST_F(IPv6FlowTest, StreamObjectsWithCopiesOnTheDelta400) {
 
 } // namespace
 } // namespace ipv6_flow_test
+namespace ipv6_flow_test {
+namespace {
+
+TEST_F(IPv6FlowTest, TypedCopiesOnTheDelta110) {
+    IPv6FlowRecord source("V6A", "V6B", {TcpHeader(80, 8080)});
+    source.record.variableCount = 3;
+    source.record.variableSteps[CFlow::kStepSourceIp] = 2;
+    source.record.variableSteps[CFlow::kStepDestinationPort] = 1;
+    CIPv6Flow* flow = AddFlow(source);
+    errors.clear();
+    flow->DefineStreams(1);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(ErrorTexts());
+    const auto streams = Streams(kV6A);
+    ASSERT_EQ(streams.size(), 3U);
+    for (size_t k = 0; k < streams.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(streams[k].headers,
+                  (std::vector<uint16_t>{chassis_sim::kHeaderEthernet, chassis_sim::kHeaderIpv6,
+                                         chassis_sim::kHeaderTcp}));
+        EXPECT_EQ(streams[k].frame.ipv6.source, Address(kSourceNet, 0x10 + 2 * k));
+        EXPECT_EQ(streams[k].frame.ipv6.destination, source.destination);
+        EXPECT_EQ(streams[k].frame.destination_port, 8080 + k);
+    }
+    EXPECT_EQ(flow->StreamIds().size(), 3U);
+}
+
+} // namespace
+} // namespace ipv6_flow_test
