@@ -203,5 +203,51 @@ TEST_F(IPv6FlowTest, CyclicDecrementIsRefused) {
                                                      "turned on."});
 }
 
+TEST_F(IPv6FlowTest, NetworkIncrementQuestionComesOncePerTest) {
+    const std::string question =
+        "Some Flows have cycle count large enough to cause increment of network address apart "
+        "from the increment of host address. Do you want to continue? (Please note that this "
+        "error is shown only once during the test)";
+    struct Case {
+        int32_t values;
+        size_t questions; // asked so far in the test
+    };
+    for (const Case& c : {Case{65000, 0}, Case{65536, 1}, Case{65536, 1}}) {
+        SCOPED_TRACE(c.values);
+        CyclicFlow source({}, {{CFlow::kStepSourceIp, 1}});
+        std::snprintf(source.record.txPortName, sizeof source.record.txPortName, "V6H");
+        source.record.variableCount = c.values;
+        CIPv6Flow* flow = AddFlow(source); // the /112 network: 16 host bits in the window
+        BKVFD first{}, second{};
+        uint8_t firstInUse = 0, secondInUse = 0;
+        flow->BuildCyclicVfds(&first, &firstInUse, &second, &secondInUse);
+        EXPECT_EQ(std::ranges::count(ErrorTexts(), question), c.questions);
+    }
+    EXPECT_TRUE(test.WarningShown(CTestCore::kNetworkIncrementQuestion));
+}
+
+TEST_F(IPv6FlowTest, CyclicLearningFrameFields) {
+    test.SetCyclicArp(true);
+    CyclicFlow source({}, {{CFlow::kStepSourceIp, 1}, {CFlow::kStepSourceMac, 3}});
+    CIPv6Flow* flow = AddFlow(source);
+    StreamIPv6 learning{};
+    learning.SourceMAC[5] = 0x42;
+    StreamIPv6VLAN tagged{};
+    errors.clear();
+    BKVFD first{}, second{};
+    uint8_t firstInUse = 0, secondInUse = 0;
+    flow->BuildCyclicArpVfdsIPv6(&first, &firstInUse, &second, &secondInUse, false, &learning,
+                                 &tagged);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(ErrorTexts());
+    ASSERT_EQ(firstInUse, 1);
+    EXPECT_EQ(first.uiOffset, 176 + 96); // the last four bytes of the frame's source address
+    EXPECT_EQ(ReadBigEndian32(first.ucPattern), 0x10U);
+    EXPECT_EQ(first.uiBlockCount, 1);
+    ASSERT_EQ(secondInUse, 1);
+    EXPECT_EQ(second.uiOffset, 48);
+    EXPECT_EQ(second.ucStepValue, 3);
+    EXPECT_EQ(second.ucPattern[5], 0x42);
+}
+
 } // namespace
 } // namespace ipv6_flow_test

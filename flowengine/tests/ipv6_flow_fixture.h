@@ -179,15 +179,16 @@ protected:
             AddIpv6Port(name, slot, port, net);
         }
         AddIpv6Port("V6G", 6U, 0U, kSourceNet, 0x10);
+        AddIpv6Port("V6H", 4U, 2U, kSourceNet, 1, 112);
         ApiReadyFlag().store(kApiBusy);
         SetCurrentTest(&test);
         ASSERT_TRUE(errors.empty()) << errors.front().text;
     }
 
     void AddIpv6Port(const char* name, uint32_t slot, uint32_t port, uint64_t net,
-                     uint64_t gatewayHost = 1) {
+                     uint64_t gatewayHost = 1, uint16_t prefix = 64) {
         Ipv6Network& network =
-            networks.emplace_back(net, std::vector<uint16_t>{10, 100}, gatewayHost);
+            networks.emplace_back(net, std::vector<uint16_t>{10, 100}, gatewayHost, prefix);
         FlowPortRecord record = PortRecord(name, slot, port);
         record.ipv6Enable = 1;
         record.ipv6Networks = &network.entry;
