@@ -105,7 +105,10 @@ TEST_F(IPv6FlowTest, StreamObjectsWithCopiesOnTheDelta400) {
         EXPECT_EQ(streams[k].frame.ipv6.destination, Address(kDestinationNet, 0x20 + k));
         EXPECT_EQ(streams[k].frame.ipv6.source, source.source);
     }
-    EXPECT_EQ(streams[0].headers.front(), chassis_sim::kHeaderEthernet);
+    // The extension headers travel apart from the stream's own headers.
+    EXPECT_EQ(streams[0].headers,
+              (std::vector<uint16_t>{chassis_sim::kHeaderEthernet, chassis_sim::kHeaderVlan,
+                                     chassis_sim::kHeaderIpv6, chassis_sim::kHeaderUdp}));
     EXPECT_EQ(flow->StreamIds().size(), 4U);
 }
 
