@@ -71,8 +71,7 @@ void Connect(int32_t slot, uint32_t streams) {
         control.ulStreamCount = 1;
         if (HTSetStructure(ATM_STREAM, 0, 0, 0, &stream, sizeof stream, 0, slot, 0) < 0 ||
             HTSetStructure(ATM_FRAME_DEF, 0, 0, 0, &frame, sizeof frame, 0, slot, 0) < 0 ||
-            HTSetStructure(ATM_STREAM_CONTROL, 0, 0, 0, &control, sizeof control, 0, slot, 0) <
-                0) {
+            HTSetStructure(ATM_STREAM_CONTROL, 0, 0, 0, &control, sizeof control, 0, slot, 0) < 0) {
             Fail("stream set-up refused");
         }
     }

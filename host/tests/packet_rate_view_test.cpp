@@ -64,6 +64,11 @@ TEST_F(PacketRateViewTest, WithoutPortsTheGridStaysEmptyAndTheListsComeBack) {
     EXPECT_FALSE(view.updatesLocked());
     EXPECT_TRUE(view.drawingOn());
     EXPECT_TRUE(results.listsEnabled);
+    // The early end puts back a lock its caller held rather than clearing it.
+    view.lockUpdates(true);
+    EXPECT_EQ(view.Refresh(), 0);
+    EXPECT_TRUE(view.updatesLocked());
+    view.lockUpdates(false);
 }
 
 TEST_F(PacketRateViewTest, HeaderNamesThePortsAndSamplesAtZeroShow) {

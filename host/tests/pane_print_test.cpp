@@ -11,7 +11,8 @@ namespace host_test {
 namespace {
 
 TEST(PanePrint, StrayFramesUseTheWholeRectangleAndPortErrorsStopShort) {
-    // A page 20000 wide and 10000 high: the margin is 100, the rules a tenth inside.
+    // A page 20000 wide and 10000 high: the margin is 100; the frame inside the margin is 9800
+    // high, so the rules lie 980 below the origin and 980 above the frame's bottom.
     const tbxui::HiRect page{0, 0, 20000, -10000};
     tbxui::MemoryPrintCanvas full;
     host::DrawPaneFrame(full, page, host::PaneFrame::Full);
@@ -21,7 +22,7 @@ TEST(PanePrint, StrayFramesUseTheWholeRectangleAndPortErrorsStopShort) {
     ASSERT_EQ(shortFrame.steps.size(), 4u);
     EXPECT_NE(full.steps[0], shortFrame.steps[0]);
     EXPECT_EQ(full.steps[1], "rect " + std::string("100,-100,19900,-9900"));
-    EXPECT_EQ(full.steps[2], "line 0,-1080,19900,-1080");
+    EXPECT_EQ(full.steps[2], "line 0,-980,19900,-980");
     EXPECT_EQ(full.steps[3], "line 0,-8920,19900,-8920");
 }
 

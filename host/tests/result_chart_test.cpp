@@ -5,6 +5,7 @@
 #include "host/views/chart_view.h"
 #include "pane_fixture.h"
 
+#include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 
 #include <gtest/gtest.h>
@@ -418,6 +419,21 @@ TEST_F(BpsAdjustTest, NewValueUpTo8192IsTakenAnd8193Refused) {
     EXPECT_FALSE(dialog.isOpen());
     EXPECT_EQ(dialog.result(), tbxui::IDOK);
     EXPECT_EQ(dialog.m_nNewValue, 8192);
+}
+
+TEST_F(BpsAdjustTest, TheNewValueTakesDigitsOnly) {
+    tbxui::MemoryDesktop desktop;
+    tbxui::installDesktop(&desktop);
+    dialog.begin();
+    const auto key = [this](char ch) {
+        tbxui::KeyPress press;
+        press.ch = ch;
+        return dialog.controls().userKey(host::IDC_BPS_NEW, press);
+    };
+    EXPECT_FALSE(key('-'));
+    EXPECT_FALSE(key('a'));
+    EXPECT_TRUE(key('7'));
+    tbxui::installDesktop(nullptr);
 }
 
 TEST_F(BpsAdjustTest, OkAtOnceGivesZero) {

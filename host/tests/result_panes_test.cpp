@@ -3,6 +3,7 @@
 #include "host/results/dao_frame_loss.h"
 #include "host/results/dao_packet_rate.h"
 #include "host/results/dao_port_errors.h"
+#include "host/views/detail_view.h"
 #include "host/views/packet_rate_view.h"
 #include "ibenchkit/packet_rate_records.h"
 #include "ibenchkit/port_error_records.h"
@@ -154,6 +155,24 @@ TEST_F(ResultPanesTest, TrackingAndJumboTestsGetTheirChartPanes) {
     jumbo.Tabs().activate(last);
     EXPECT_EQ(jumbo.ActiveChildKind(), ResultTabKind::BandwidthChart);
     EXPECT_EQ(jumbo.HelpTopic(), 15006);
+}
+
+TEST_F(ResultPanesTest, ThePortDetailPaneNavigatesButOffersNoFilter) {
+    doc.names = {"Tracking"};
+    doc.types = {7};
+    doc.chartTests = {true};
+    CResultsView& tracking = MakeView(0);
+    tbxui::CommandTable* commands = tracking.Pane(ResultTabKind::PortDetail)->commands();
+    ASSERT_NE(commands, nullptr);
+    for (const tbxui::CommandId id :
+         {host::ID_NEXT_ITERATION, host::ID_PREVIOUS_ITERATION, host::ID_GOTO_PAGE}) {
+        EXPECT_TRUE(commands->has(id)) << id;
+    }
+    for (const tbxui::CommandId id : {host::ID_DETAIL_FILTER, host::ID_CLEAR_ALL_FILTERS}) {
+        EXPECT_FALSE(commands->has(id)) << id;
+        EXPECT_FALSE(commands->state(id).enabled) << id;
+    }
+    EXPECT_TRUE(tracking.DetailView()->commands()->has(host::ID_DETAIL_FILTER));
 }
 
 } // namespace

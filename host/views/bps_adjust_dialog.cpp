@@ -1,5 +1,9 @@
 #include "host/views/bps_adjust_dialog.h"
 
+#include "ui/core/edit_filters.h"
+
+#include <memory>
+
 namespace host {
 
 CBpsAdjustDlg::CBpsAdjustDlg() {
@@ -13,6 +17,11 @@ CBpsAdjustDlg::CBpsAdjustDlg() {
     old.readOnly = true;
     old.align = tbxui::TextAlign::Right;
     c.add(IDC_BPS_NEW, ControlKind::Edit).align = tbxui::TextAlign::Right;
+    // Both edits take digits only.
+    constexpr tbxui::CharacterRule kDigits{tbxui::kDecimalDigits};
+    for (const tbxui::ControlId edit : {IDC_BPS_OLD, IDC_BPS_NEW}) {
+        c.setEditFilter(edit, std::make_shared<tbxui::CharacterFilter>(kDigits));
+    }
     c.add(tbxui::IDOK, ControlKind::Button, "OK");
     c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
     using namespace tbxui;

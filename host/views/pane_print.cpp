@@ -4,7 +4,7 @@ namespace host {
 
 namespace {
 constexpr int32_t kMarginDivisor = 200; // the margin is this part of the page's width
-constexpr int32_t kRuleDivisor = 10;    // the rules lie this part of the frame's height inside
+constexpr int32_t kRuleDivisor = 10;    // the rules lie this part of the frame's height off
 } // namespace
 
 void DrawPaneFrame(tbxui::IPrintCanvas& canvas, const tbxui::HiRect& page, PaneFrame outer) {
@@ -17,9 +17,11 @@ void DrawPaneFrame(tbxui::IPrintCanvas& canvas, const tbxui::HiRect& page, PaneF
     canvas.rectangle(frame);
     const tbxui::HiRect inner{frame.left + m, frame.top - m, frame.right - m, frame.bottom + m};
     canvas.rectangle(inner);
-    const int32_t h = (inner.top - inner.bottom) / kRuleDivisor;
-    canvas.line(0, inner.top - h, inner.right, inner.top - h);
-    canvas.line(0, inner.bottom + h, inner.right, inner.bottom + h);
+    // Negative with y growing upward: the first rule lies a tenth of the frame's height below
+    // the page's origin, the second as far above the frame's bottom.
+    const int32_t h = (inner.bottom - inner.top) / kRuleDivisor;
+    canvas.line(0, h, inner.right, h);
+    canvas.line(0, inner.bottom - h, inner.right, inner.bottom - h);
 }
 
 bool PrintPaneGrid(tbxui::IPrintCanvas& canvas, const tbxui::GridModel& grid, PaneFrame outer) {

@@ -495,10 +495,18 @@ public:
     explicit CPortDetailView(const ResultTabContext& context) : CVerbatimView(context) {
         recordSet_ = context.document.RecordSet(
             context.testType, static_cast<int32_t>(ibenchkit::ResultKind::TrackerPorts));
+        const auto add = [this](tbxui::CommandId id, std::function<void()> run) {
+            commands_.add({id, {}, {}, std::move(run), {}, {}, {}});
+        };
+        add(ID_NEXT_ITERATION, [this] { OnNextIteration(); });
+        add(ID_PREVIOUS_ITERATION, [this] { OnPreviousIteration(); });
+        add(ID_GOTO_PAGE, [this] { OnGotoPage(); });
     }
+    // Navigation only: the filter belongs to the results view's detail grid.
+    tbxui::CommandTable* commands() override { return &commands_; }
     ResultTabKind Kind() const override { return ResultTabKind::PortDetail; }
     void ResultsCommitted() override { RefreshPage(); }
-    void VariantsChanged() override { Refresh(); }
+    void VariantsChanged() override { RefreshPage(); }
     void SetLoadHeading() override {}
     int32_t HelpTopic() const override { return kPortDetailHelp; }
     // Only a real switch to this pane hides the variables and records its kind.
@@ -511,6 +519,7 @@ public:
     }
 
 private:
+    tbxui::CommandTable commands_;
     bool active_ = false;
 };
 
