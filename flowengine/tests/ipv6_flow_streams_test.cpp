@@ -140,5 +140,25 @@ TEST_F(IPv6FlowTest, TypedCopiesOnTheDelta110) {
     EXPECT_EQ(flow->StreamIds().size(), 3U);
 }
 
+TEST_F(IPv6FlowTest, TaggedTypedStreamsOnTheDelta110) {
+    IPv6FlowRecord source("V6A", "V6B", {TcpHeader(80, 8080)}, 100);
+    source.record.variableCount = 2;
+    source.record.variableSteps[CFlow::kStepDestinationIp] = 1;
+    CIPv6Flow* flow = AddFlow(source);
+    errors.clear();
+    flow->DefineStreams(1);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(ErrorTexts());
+    const auto streams = Streams(kV6A);
+    ASSERT_EQ(streams.size(), 2U);
+    for (size_t k = 0; k < streams.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(streams[k].frame.vlan_tagged);
+        EXPECT_EQ(streams[k].frame.vlan_tag & 0x0FFF, 100);
+        EXPECT_EQ(streams[k].frame.vlan_tag >> 13, 5);
+        EXPECT_EQ(streams[k].frame.ipv6.destination, Address(kDestinationNet, 0x20 + k));
+        EXPECT_EQ(streams[k].frame.source_port, 80);
+    }
+}
+
 } // namespace
 } // namespace ipv6_flow_test
