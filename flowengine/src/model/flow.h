@@ -144,9 +144,11 @@ public:
     virtual void BuildCyclicArpVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
                                     uint8_t* secondInUse, bool destinationSide,
                                     const StreamIP* record, const StreamIP* taggedRecord);
+    // The learning frames' fields of a high-density IPv6 flow, from its learning records.
     virtual void BuildCyclicArpVfdsIPv6(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
-                                        uint8_t* secondInUse, bool destinationSide,
-                                        const StreamIP* record, const StreamIP* taggedRecord);
+                                        uint8_t* secondInUse, bool reverse,
+                                        const StreamIPv6* record,
+                                        const StreamIPv6VLAN* taggedRecord);
     virtual void DeriveMulticastMac();
     // Receiver multiplier: the copies one Rx port should see.
     virtual uint32_t RxStreamCount(uint32_t rxPortIndex);
