@@ -4,11 +4,11 @@
 // set's rows per second over the raw statement's (the goal is at least 0.8).
 #include "db/database.h"
 #include "db/ole_date.h"
-#include "db/template/result_tables.h"
 #include "frame_loss_sql.h"
 #include "host/results/dao_frame_loss.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/ok_snapin.h"
+#include "results_bench.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -25,32 +25,7 @@ using ibenchkit::FrameLossResult;
 
 constexpr int32_t kRecords = 200000;
 constexpr int32_t kFlowsPerIteration = 100;
-
-class BenchDocument final : public host::IResultsDocument {
-public:
-    ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn_; }
-    int32_t BandwidthUnitOf(int32_t) const override { return 0; }
-    int32_t BpsAdjustOf(int32_t) const override { return 304; }
-    bool RemoveQueuedBlock(CResultsData*) override { return false; }
-    int64_t ImportTimeBase() const override { return 0; }
-    int32_t TestDuration() const override { return 0; }
-    int32_t ThroughputChartValue() const override { return 0; }
-    bool PerFrameSize() const override { return false; }
-    int32_t LatencyKindOf(int32_t) const override { return 0; }
-    host::LatencySummaryState& LatencySummary() override { return latency_; }
-    void ShowProgress(const std::string&) override {}
-    void HideProgress() override {}
-
-private:
-    host::LatencySummaryState latency_;
-    tbx::com::Ref<ibenchkit::OkSnapIn<>> snapIn_ = tbx::com::makeObject<ibenchkit::OkSnapIn<>>();
-};
-
-// A result file made from the result template.
-class ScratchDatabase : public tbx_bench::ScratchResultFile {
-public:
-    ScratchDatabase() : ScratchResultFile("commit-bench") { tbx::db::buildResultTemplate(path()); }
-};
+constexpr int32_t kBpsAdjust = 304;
 
 FrameLossResult* Record(int32_t i) {
     auto* r = new FrameLossResult;
@@ -137,11 +112,11 @@ private:
 };
 
 void BM_CommitRecordsOverRaw(benchmark::State& state) {
-    ScratchDatabase rawFile;
-    ScratchDatabase setFile;
+    tbx_bench::ScratchResultDatabase rawFile("commit-bench");
+    tbx_bench::ScratchResultDatabase setFile("commit-bench");
     RawWriter raw(rawFile.path());
     const std::vector<RawRow> rows = Converted();
-    BenchDocument document;
+    tbx_bench::BenchResultsDocument<ibenchkit::OkSnapIn<>> document(kBpsAdjust);
     tbx::db::Database database;
     database.open(setFile.path());
     host::CDaoFrameLoss set(document, database);

@@ -3,10 +3,10 @@
 // transaction. Both run in turn in one benchmark, each on its own file; "ratio" is the record
 // set's rows per second over the raw statements' (the goal is at least 0.5).
 #include "db/database.h"
-#include "db/template/result_tables.h"
 #include "host/results/dao_snapshot.h"
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/snapshot_records.h"
+#include "results_bench.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,49 +25,6 @@ using ibenchkit::SnapshotResult;
 constexpr int32_t kStreams = 1000;
 constexpr int32_t kSamples = 1000;
 constexpr int32_t kTime = 1700000000;
-
-class BenchDocument final : public host::IResultsDocument {
-public:
-    ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn_; }
-    int32_t BandwidthUnitOf(int32_t) const override { return 0; }
-    int32_t BpsAdjustOf(int32_t) const override { return 0; }
-    bool RemoveQueuedBlock(CResultsData*) override { return false; }
-    int64_t ImportTimeBase() const override { return 0; }
-    int32_t TestDuration() const override { return 0; }
-    int32_t ThroughputChartValue() const override { return 0; }
-    bool PerFrameSize() const override { return false; }
-    int32_t LatencyKindOf(int32_t) const override { return 0; }
-    host::LatencySummaryState& LatencySummary() override { return latency_; }
-    void ShowProgress(const std::string&) override {}
-    void HideProgress() override {}
-
-private:
-    host::LatencySummaryState latency_;
-    tbx::com::Ref<ibenchkit::OkSnapIn<>> snapIn_ = tbx::com::makeObject<ibenchkit::OkSnapIn<>>();
-};
-
-class ScratchDatabase {
-public:
-    ScratchDatabase() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "snapshot-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        dir_ = pattern;
-        path_ = (dir_ / "Rillway.mdb").string();
-        tbx::db::buildResultTemplate(path_);
-    }
-    ~ScratchDatabase() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::filesystem::path dir_;
-    std::string path_;
-};
 
 double Sample(int32_t stream, int32_t j) { return 1.25 + stream * 0.001 + j * 0.01; }
 
@@ -154,8 +110,8 @@ private:
 };
 
 void BM_SnapshotCommitOverRaw(benchmark::State& state) {
-    ScratchDatabase rawFile;
-    ScratchDatabase setFile;
+    tbx_bench::ScratchResultDatabase rawFile("snapshot-bench");
+    tbx_bench::ScratchResultDatabase setFile("snapshot-bench");
     RawWriter raw(rawFile.path());
     std::vector<std::string> names;
     names.reserve(kStreams);
@@ -163,7 +119,7 @@ void BM_SnapshotCommitOverRaw(benchmark::State& state) {
         names.push_back("Stream " + std::to_string(s));
     }
     const double time = host::CDaoBaseSet::ToOleDateTime(kTime).value;
-    BenchDocument document;
+    tbx_bench::BenchResultsDocument<ibenchkit::OkSnapIn<>> document(0);
     tbx::db::Database database;
     database.open(setFile.path());
     host::CDaoSnapshot set(document, database);
