@@ -3,7 +3,6 @@
 #include "host/results/dao_port_errors.h"
 #include "host/views/grid_page_writer.h"
 #include "host/views/rogue_view.h"
-#include "ui/core/prompt.h"
 
 #include <cstdlib>
 
@@ -66,16 +65,7 @@ void CErrorsView::OnInitialUpdate() {
 void CErrorsView::Refresh() {
     {
         const tbxui::GridUpdateLock lock(*this);
-        try {
-            if (m_pRecordSet && !m_pRecordSet->isOpen()) {
-                m_pRecordSet->open();
-            }
-            if (refresh()) {
-                ShowDateColumns(*this, *m_pRecordSet);
-            }
-        } catch (const tbx::db::DbError& error) {
-            ReportDaoError(error);
-        }
+        RequeryPaneGrid(*this, m_pRecordSet.get());
         if (const tbxui::GridClientSize size = clientSize(); size.width > 0 && size.height > 0) {
             fitColWidths({0, 0, rowCount(), colCount()});
         }
@@ -149,16 +139,9 @@ void CErrorsView::OnExportCsv() {
     if (m_pResultsView == nullptr) {
         return;
     }
-    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
-    tbxui::FileRequest request;
-    request.title = "Save Results";
-    request.defaultName = name.empty() ? std::string() : name + kErrorsSuffix;
-    request.defaultExt = "csv";
-    request.filter = "CSV (Comma delimited) (*.csv)|*.csv||";
-    request.flags = tbxui::kOverwritePrompt | tbxui::kHideReadOnly | tbxui::kPathMustExist |
-                    tbxui::kFileMustExist;
-    if (const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request)) {
-        WriteCsv(answer->path);
+    if (const std::optional<std::string> path =
+            AskPaneCsvPath(doc_.GetTestName(m_pResultsView->TestIndex()), kErrorsSuffix)) {
+        WriteCsv(*path);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "host/results/dao_port_errors.h"
 #include "host/views/grid_page_writer.h"
 #include "tbx/com/hresult.h"
-#include "ui/core/prompt.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -167,16 +166,7 @@ void CRogueView::SetLoadHeading() {
 void CRogueView::Requery() {
     {
         const tbxui::GridUpdateLock lock(*this);
-        try {
-            if (m_pRecordSet && !m_pRecordSet->isOpen()) {
-                m_pRecordSet->open();
-            }
-            if (refresh()) {
-                ShowDateColumns(*this, *m_pRecordSet);
-            }
-        } catch (const tbx::db::DbError& error) {
-            ReportDaoError(error);
-        }
+        RequeryPaneGrid(*this, m_pRecordSet.get());
         ApplyHeadings();
     }
     redraw();
@@ -320,16 +310,9 @@ void CRogueView::OnExportCsv() {
     if (m_pResultsView == nullptr) {
         return;
     }
-    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
-    tbxui::FileRequest request;
-    request.title = "Save Results";
-    request.defaultName = name.empty() ? std::string() : name + kStraySuffix;
-    request.defaultExt = "csv";
-    request.filter = "CSV (Comma delimited) (*.csv)|*.csv||";
-    request.flags = tbxui::kOverwritePrompt | tbxui::kHideReadOnly | tbxui::kPathMustExist |
-                    tbxui::kFileMustExist;
-    if (const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request)) {
-        WriteCsv(answer->path);
+    if (const std::optional<std::string> path =
+            AskPaneCsvPath(doc_.GetTestName(m_pResultsView->TestIndex()), kStraySuffix)) {
+        WriteCsv(*path);
     }
 }
 
