@@ -135,13 +135,9 @@ void BM_AtmCounterReadOf2048Connections(benchmark::State& state) {
     tbx_bench::BlockRatios ratios(kPairs);
     bool good = true;
     for (auto _ : state) {
-        for (int pair = 0; pair < kPairs && good; ++pair) {
-            const double single = tbx_bench::BlockNanoseconds(
-                kReadsPerBlock, [] { return Read(kSingleSender, 0); }, good);
-            const double many = tbx_bench::BlockNanoseconds(
-                kReadsPerBlock, [] { return Read(kManySender, 1500); }, good);
-            ratios.Add(single, many);
-        }
+        ratios.Measure(
+            kPairs, kReadsPerBlock, [] { return Read(kSingleSender, 0); },
+            [] { return Read(kManySender, 1500); }, good);
     }
     if (!good || ratios.Pairs() == 0) {
         state.SkipWithError("a counter read failed or found nothing sent");

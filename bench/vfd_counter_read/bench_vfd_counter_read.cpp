@@ -121,13 +121,9 @@ void BM_CounterReadWithTable(benchmark::State& state) {
     tbx_bench::BlockRatios ratios(kPairs);
     bool good = true;
     for (auto _ : state) {
-        for (int pair = 0; pair < kPairs && good; ++pair) {
-            const double bare = tbx_bench::BlockNanoseconds(
-                kReadsPerBlock, [] { return Read(kPlainReceiver, kBurst); }, good);
-            const double table = tbx_bench::BlockNanoseconds(
-                kReadsPerBlock, [] { return Read(kTableReceiver, kBurst); }, good);
-            ratios.Add(bare, table);
-        }
+        ratios.Measure(
+            kPairs, kReadsPerBlock, [] { return Read(kPlainReceiver, kBurst); },
+            [] { return Read(kTableReceiver, kBurst); }, good);
     }
     if (!good || ratios.Pairs() == 0) {
         state.SkipWithError("a counter read failed or missed frames");
