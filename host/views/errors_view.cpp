@@ -16,25 +16,8 @@ constexpr const char* kErrorsSuffix = "_PortErrors";
 
 } // namespace
 
-CErrorsView::CErrorsView(IPaneDocument& document) : doc_(document) {
-    AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportCsv(); });
-    AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
-    AddTestExportCommands(commands_, m_pResultsView);
-}
-
-CErrorsView::~CErrorsView() {
-    setRecordSet(nullptr);
-    if (m_pRecordSet && m_pRecordSet->isOpen()) {
-        m_pRecordSet->close();
-    }
-}
-
 bool CErrorsView::SetTestType(int32_t testType) {
-    m_nTestType = testType;
-    m_pRecordSet =
-        doc_.CreateRecordSet(testType, static_cast<int32_t>(ibenchkit::ResultKind::PortErrors));
-    setRecordSet(m_pRecordSet.get());
-    return m_pRecordSet != nullptr;
+    return BindRecordSet(testType, ibenchkit::ResultKind::PortErrors);
 }
 
 void CErrorsView::OnInitialUpdate() {
@@ -71,16 +54,6 @@ void CErrorsView::Refresh() {
         }
     }
     redraw();
-}
-
-void CErrorsView::OnSize(int32_t width, int32_t height) {
-    if (!m_bFitColumns || width == 0 || height == 0 || colCount() < 1) {
-        return;
-    }
-    const tbxui::GridUpdateLock lock(*this);
-    fitColWidths({0, 0, rowCount(), colCount()});
-    fitRowHeights({0, 0, 0, colCount()});
-    m_bFitColumns = false;
 }
 
 void CErrorsView::composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const {

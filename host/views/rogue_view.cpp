@@ -50,26 +50,8 @@ void SetResultHeadingStyles(tbxui::GridModel& grid) {
     grid.setColStyle(0, rowHeading);
 }
 
-CRogueView::CRogueView(IPaneDocument& document, tbxui::IModelessDialogs& windows)
-    : doc_(document), windows_(windows) {
-    AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportCsv(); });
-    AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
-    AddTestExportCommands(commands_, m_pResultsView);
-}
-
-CRogueView::~CRogueView() {
-    setRecordSet(nullptr);
-    if (m_pRecordSet && m_pRecordSet->isOpen()) {
-        m_pRecordSet->close();
-    }
-}
-
 bool CRogueView::SetTest(int32_t testType) {
-    m_nTestType = testType;
-    m_pRecordSet =
-        doc_.CreateRecordSet(testType, static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames));
-    setRecordSet(m_pRecordSet.get());
-    return m_pRecordSet != nullptr;
+    return BindRecordSet(testType, ibenchkit::ResultKind::StrayFrames);
 }
 
 void CRogueView::OnInitialUpdate() {
@@ -190,16 +172,6 @@ void CRogueView::composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) con
             style.label = "N/A";
         }
     }
-}
-
-void CRogueView::OnSize(int32_t width, int32_t height) {
-    if (!m_bFitColumns || width == 0 || height == 0 || colCount() < 1) {
-        return;
-    }
-    const tbxui::GridUpdateLock lock(*this);
-    fitColWidths({0, 0, rowCount(), colCount()});
-    fitRowHeights({0, 0, 0, colCount()});
-    m_bFitColumns = false;
 }
 
 int32_t CRogueView::HeaderColumns(int32_t csvColumns) const {
