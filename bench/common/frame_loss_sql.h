@@ -3,22 +3,13 @@
 #pragma once
 
 #include "scratch_result_file.h"
+#include "sqlite_check.h"
 
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace tbx_bench {
-
-// Aborts the benchmark with SQLite's message when `rc` is a failure.
-inline void CheckSqlite(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
 
 // The prepared insert of one frame-loss row: parameters 1 to 17 are ID, Type, Name, Time,
 // FrameSize, Load, TxFrames, RxFrames and the nine double columns from LostFrames to RxbpsL2.

@@ -7,13 +7,12 @@
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/snapshot_records.h"
 #include "results_bench.h"
+#include "sqlite_check.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,30 +47,27 @@ CResultsData* Block() {
     return block;
 }
 
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 class RawWriter {
 public:
     explicit RawWriter(const std::string& path) {
-        Check(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), db_);
-        Check(sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr,
-                           nullptr, nullptr),
-              db_);
-        Check(sqlite3_prepare_v2(db_,
-                                 "INSERT INTO tblSnapshot (ID, Name, Time, FrameSize, Load) "
-                                 "VALUES (?, ?, ?, ?, ?)",
-                                 -1, &stream_, nullptr),
-              db_);
-        Check(sqlite3_prepare_v2(db_,
-                                 "INSERT INTO tblSnapshotLatency (No, FrameID, Latency) VALUES "
-                                 "(?, ?, ?)",
-                                 -1, &sample_, nullptr),
-              db_);
+        tbx_bench::CheckSqlite(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr),
+                               db_);
+        tbx_bench::CheckSqlite(
+            sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr,
+                         nullptr, nullptr),
+            db_);
+        tbx_bench::CheckSqlite(
+            sqlite3_prepare_v2(db_,
+                               "INSERT INTO tblSnapshot (ID, Name, Time, FrameSize, Load) "
+                               "VALUES (?, ?, ?, ?, ?)",
+                               -1, &stream_, nullptr),
+            db_);
+        tbx_bench::CheckSqlite(
+            sqlite3_prepare_v2(db_,
+                               "INSERT INTO tblSnapshotLatency (No, FrameID, Latency) VALUES "
+                               "(?, ?, ?)",
+                               -1, &sample_, nullptr),
+            db_);
     }
     ~RawWriter() {
         sqlite3_finalize(stream_);
@@ -82,25 +78,25 @@ public:
     RawWriter& operator=(const RawWriter&) = delete;
 
     void Insert(const std::vector<std::string>& names, double time) {
-        Check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_);
+        tbx_bench::CheckSqlite(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_);
         for (int32_t s = 0; s < kStreams; ++s) {
             sqlite3_bind_int(stream_, 1, 1);
             sqlite3_bind_text(stream_, 2, names[static_cast<size_t>(s)].c_str(), -1, SQLITE_STATIC);
             sqlite3_bind_double(stream_, 3, time);
             sqlite3_bind_int(stream_, 4, 1518);
             sqlite3_bind_double(stream_, 5, 80);
-            Check(sqlite3_step(stream_), db_);
+            tbx_bench::CheckSqlite(sqlite3_step(stream_), db_);
             sqlite3_reset(stream_);
             const sqlite3_int64 no = sqlite3_last_insert_rowid(db_);
             for (int32_t j = 0; j < kSamples; ++j) {
                 sqlite3_bind_int64(sample_, 1, no);
                 sqlite3_bind_int(sample_, 2, j);
                 sqlite3_bind_double(sample_, 3, Sample(s, j));
-                Check(sqlite3_step(sample_), db_);
+                tbx_bench::CheckSqlite(sqlite3_step(sample_), db_);
                 sqlite3_reset(sample_);
             }
         }
-        Check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
+        tbx_bench::CheckSqlite(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
     }
 
 private:
