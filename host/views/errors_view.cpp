@@ -16,6 +16,8 @@ constexpr const char* kErrorsSuffix = "_PortErrors";
 
 } // namespace
 
+CErrorsView::CErrorsView(IPaneDocument& document) : CRecordPane(document, kErrorsSuffix) {}
+
 bool CErrorsView::SetTestType(int32_t testType) {
     return BindRecordSet(testType, ibenchkit::ResultKind::PortErrors);
 }
@@ -108,28 +110,11 @@ bool CErrorsView::WriteHtmlSection(const std::string& path, const std::string& n
     return true;
 }
 
-void CErrorsView::OnExportCsv() {
-    if (m_pResultsView == nullptr) {
-        return;
+void CErrorsView::WritePageSection(const std::string& path, const std::string& name) {
+    if (std::optional<std::ofstream> file = OpenPageForAppend(path)) {
+        *file << HtmlSectionHeading(name, "Port Errors Report");
+        WriteHtmlTable(*file);
     }
-    if (const std::optional<std::string> path =
-            AskPaneCsvPath(doc_.GetTestName(m_pResultsView->TestIndex()), kErrorsSuffix)) {
-        WriteCsv(*path);
-    }
-}
-
-void CErrorsView::OnExportHtml() {
-    if (m_pResultsView == nullptr) {
-        return;
-    }
-    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
-    ExportPanePage(doc_, *m_pResultsView, name + kErrorsSuffix + ".htm", name + " Chart",
-                   [this, &name](const std::string& path) {
-                       if (std::optional<std::ofstream> file = OpenPageForAppend(path)) {
-                           *file << HtmlSectionHeading(name, "Port Errors Report");
-                           WriteHtmlTable(*file);
-                       }
-                   });
 }
 
 void CErrorsView::onActivate(bool active) {

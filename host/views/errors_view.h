@@ -12,25 +12,24 @@ namespace host {
 
 class CErrorsView : public CRecordPane {
 public:
-    explicit CErrorsView(IPaneDocument& document) : CRecordPane(document) {}
+    explicit CErrorsView(IPaneDocument& document);
 
     bool SetTestType(int32_t testType);
     void OnInitialUpdate();
     void Refresh();
     // Writes the shown table as a CSV file; false when the file cannot be created (shown).
-    bool WriteCsv(const std::string& path);
+    bool WriteCsv(const std::string& path) override;
     bool WriteHtmlSection(const std::string& path, const std::string& name,
                           const std::string& summaryPage, const std::string& detailPage,
                           const std::string& strayPage, const std::string& packetRatePage,
                           const std::string& portDetailPage);
     void WriteHtmlTable(std::ostream& file);
-    void OnExportCsv() override;
-    void OnExportHtml() override;
 
     void onActivate(bool active) override;
 
 protected:
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
+    void WritePageSection(const std::string& path, const std::string& name) override;
 };
 
 } // namespace host

@@ -1,8 +1,13 @@
 #include "host/views/record_pane.h"
 
+#include "host/views/grid_page_writer.h"
+
+#include <optional>
+
 namespace host {
 
-CRecordPane::CRecordPane(IPaneDocument& document) : doc_(document) {
+CRecordPane::CRecordPane(IPaneDocument& document, const char* fileSuffix)
+    : doc_(document), fileSuffix_(fileSuffix) {
     AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportCsv(); });
     AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
     AddTestExportCommands(commands_, m_pResultsView);
@@ -20,6 +25,25 @@ bool CRecordPane::BindRecordSet(int32_t testType, ibenchkit::ResultKind kind) {
     m_pRecordSet = doc_.CreateRecordSet(testType, static_cast<int32_t>(kind));
     setRecordSet(m_pRecordSet.get());
     return m_pRecordSet != nullptr;
+}
+
+void CRecordPane::OnExportCsv() {
+    if (m_pResultsView == nullptr) {
+        return;
+    }
+    if (const std::optional<std::string> path =
+            AskPaneCsvPath(doc_.GetTestName(m_pResultsView->TestIndex()), fileSuffix_)) {
+        WriteCsv(*path);
+    }
+}
+
+void CRecordPane::OnExportHtml() {
+    if (m_pResultsView == nullptr) {
+        return;
+    }
+    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
+    ExportPanePage(doc_, *m_pResultsView, name + fileSuffix_ + ".htm", name + " Chart",
+                   [this, &name](const std::string& path) { WritePageSection(path, name); });
 }
 
 void CRecordPane::OnSize(int32_t width, int32_t height) {

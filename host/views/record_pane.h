@@ -1,7 +1,8 @@
 // What the record-bound result panes (stray frames, port errors) share: a grid bound to the
 // pane's own record set of the test, closed with the pane; the pane's commands (its CSV and HTML
 // exports and the test-wide ones); the view window's scroll bars; and the column fit on the
-// first non-empty size after a set-up.
+// first non-empty size after a set-up. The exported files are named after the test and the
+// pane's suffix.
 #pragma once
 
 #include "host/results/dao_base_set.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace host {
 
@@ -23,14 +25,18 @@ public:
     void SetResultsView(IResultsViewLink* view) { m_pResultsView = view; }
     // The client area was resized: the first non-empty size after the set-up fits the columns.
     void OnSize(int32_t width, int32_t height);
-    virtual void OnExportCsv() = 0;
-    virtual void OnExportHtml() = 0;
+    // Writes the shown table as a CSV file; false when the file cannot be created (shown).
+    virtual bool WriteCsv(const std::string& path) = 0;
+    // The CSV command: asks where to save and writes the table there.
+    void OnExportCsv();
+    // The page command: asks for the page and writes it with the pane's section.
+    void OnExportHtml();
 
     tbxui::CommandTable* commands() override { return &commands_; }
     CDaoBaseSet* RecordSet() const { return m_pRecordSet.get(); }
 
 protected:
-    explicit CRecordPane(IPaneDocument& document);
+    CRecordPane(IPaneDocument& document, const char* fileSuffix);
     // Binds the grid to a new record set of `kind` for the test type; false when the document
     // has none.
     bool BindRecordSet(int32_t testType, ibenchkit::ResultKind kind);
@@ -38,6 +44,8 @@ protected:
     void showScrollBars(tbxui::ScrollBars which, bool show) override {
         showViewScrollBars(which, show);
     }
+    // Appends the pane's section of the test `name` to a page that has its head already.
+    virtual void WritePageSection(const std::string& path, const std::string& name) = 0;
 
     IPaneDocument& doc_;
     IResultsViewLink* m_pResultsView = nullptr;
@@ -45,6 +53,9 @@ protected:
     int32_t m_nTestType = 0;
     bool m_bFitColumns = true;
     tbxui::CommandTable commands_;
+
+private:
+    const char* fileSuffix_;
 };
 
 } // namespace host

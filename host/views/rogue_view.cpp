@@ -50,6 +50,9 @@ void SetResultHeadingStyles(tbxui::GridModel& grid) {
     grid.setColStyle(0, rowHeading);
 }
 
+CRogueView::CRogueView(IPaneDocument& document, tbxui::IModelessDialogs& windows)
+    : CRecordPane(document, kStraySuffix), windows_(windows) {}
+
 bool CRogueView::SetTest(int32_t testType) {
     return BindRecordSet(testType, ibenchkit::ResultKind::StrayFrames);
 }
@@ -276,26 +279,6 @@ bool CRogueView::WriteHtmlStray(const std::string& path, const std::string& name
     }
     *file << "<br>\n</html>\n";
     return true;
-}
-
-void CRogueView::OnExportCsv() {
-    if (m_pResultsView == nullptr) {
-        return;
-    }
-    if (const std::optional<std::string> path =
-            AskPaneCsvPath(doc_.GetTestName(m_pResultsView->TestIndex()), kStraySuffix)) {
-        WriteCsv(*path);
-    }
-}
-
-void CRogueView::OnExportHtml() {
-    if (m_pResultsView == nullptr) {
-        return;
-    }
-    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
-    ExportPanePage(
-        doc_, *m_pResultsView, name + kStraySuffix + ".htm", name + " Chart",
-        [this, &name](const std::string& path) { WriteHtmlStray(path, name, {}, {}, {}, {}, {}); });
 }
 
 void CRogueView::onActivate(bool active) {

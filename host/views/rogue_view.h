@@ -25,8 +25,7 @@ void SetResultHeadingStyles(tbxui::GridModel& grid);
 
 class CRogueView : public CRecordPane {
 public:
-    CRogueView(IPaneDocument& document, tbxui::IModelessDialogs& windows)
-        : CRecordPane(document), windows_(windows) {}
+    CRogueView(IPaneDocument& document, tbxui::IModelessDialogs& windows);
 
     bool SetTest(int32_t testType);
     void OnInitialUpdate();
@@ -34,14 +33,12 @@ public:
     void Requery();
     void SetLoadHeading();
     // Writes the table as a CSV file; false when the file cannot be created (shown).
-    bool WriteCsv(const std::string& path);
+    bool WriteCsv(const std::string& path) override;
     // Appends the stray-frames section to a page that has its head already.
     bool WriteHtmlStray(const std::string& path, const std::string& name,
                         const std::string& summaryPage, const std::string& detailPage,
                         const std::string& packetRatePage, const std::string& portErrorsPage,
                         const std::string& portDetailPage);
-    void OnExportCsv() override;
-    void OnExportHtml() override;
 
     void onActivate(bool active) override;
 
@@ -49,6 +46,9 @@ public:
 
 protected:
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
+    void WritePageSection(const std::string& path, const std::string& name) override {
+        WriteHtmlStray(path, name, {}, {}, {}, {}, {});
+    }
 
 private:
     void WriteLoadHeading();
