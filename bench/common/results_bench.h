@@ -1,12 +1,17 @@
-// What the result-view benchmarks share: a scratch file made from the result template, and a
-// results document that serves a snap-in and answers every other question with a fixed value.
+// What the result-view benchmarks share: a scratch file made from the result template, a results
+// document that serves a snap-in and answers every other question with a fixed value, and the
+// timing of a record set's commit against raw inserts of the same rows.
 #pragma once
 
 #include "db/template/result_tables.h"
+#include "host/results/dao_base_set.h"
 #include "host/results/results_document.h"
 #include "scratch_result_file.h"
 #include "tbx/com/object.h"
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -47,5 +52,31 @@ private:
     host::LatencySummaryState latency_;
     tbx::com::Ref<SnapIn> snapIn_ = tbx::com::makeObject<SnapIn>();
 };
+
+// Each iteration commits a block `makeBlock` made outside the timing through `set`, then lets
+// `raw` insert the same `rows` rows. The counters are both rates and "ratio", the raw time over
+// the commit time.
+template <typename MakeBlock, typename Raw>
+void TimeCommitAgainstRaw(benchmark::State& state, host::CDaoBaseSet& set, double rows,
+                          MakeBlock makeBlock, Raw raw) {
+    std::chrono::duration<double> rawTime{0};
+    std::chrono::duration<double> setTime{0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        ibenchkit::CResultsData* block = makeBlock();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        set.CommitRecords(block);
+        const auto t1 = std::chrono::steady_clock::now();
+        raw();
+        const auto t2 = std::chrono::steady_clock::now();
+        setTime += t1 - t0;
+        rawTime += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations()) * rows;
+    state.counters["raw_rows_per_s"] = n / rawTime.count();
+    state.counters["commit_rows_per_s"] = n / setTime.count();
+    state.counters["ratio"] = rawTime.count() / setTime.count();
+}
 
 } // namespace tbx_bench

@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -119,24 +118,8 @@ void BM_SnapshotCommitOverRaw(benchmark::State& state) {
     tbx::db::Database database;
     database.open(setFile.path());
     host::CDaoSnapshot set(document, database);
-    std::chrono::duration<double> rawTime{0};
-    std::chrono::duration<double> setTime{0};
-    for (auto _ : state) {
-        state.PauseTiming();
-        CResultsData* block = Block();
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        set.CommitRecords(block);
-        const auto t1 = std::chrono::steady_clock::now();
-        raw.Insert(names, time);
-        const auto t2 = std::chrono::steady_clock::now();
-        setTime += t1 - t0;
-        rawTime += t2 - t1;
-    }
-    const double n = static_cast<double>(state.iterations()) * kStreams * (kSamples + 1);
-    state.counters["raw_rows_per_s"] = n / rawTime.count();
-    state.counters["commit_rows_per_s"] = n / setTime.count();
-    state.counters["ratio"] = rawTime.count() / setTime.count();
+    tbx_bench::TimeCommitAgainstRaw(state, set, static_cast<double>(kStreams) * (kSamples + 1),
+                                    Block, [&] { raw.Insert(names, time); });
 }
 
 BENCHMARK(BM_SnapshotCommitOverRaw)->Iterations(2)->Unit(benchmark::kMillisecond);
