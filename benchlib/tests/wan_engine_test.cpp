@@ -5,6 +5,7 @@
 #include "engine_test_support.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -98,6 +99,7 @@ TEST_F(WanEngineTest, DlciListsComeFromTheBitmapByteByteLowBitFirst) {
 TEST_F(WanEngineTest, TheJoinedPvcPairIsDetectedAndUsed) {
     params.AutoDetectDLCI = 1;
     BuildWan();
+    test->BenchSetupWanStreamMarks(Tx(), Rx()); // as the trial set-up marks the test frames
     Configure(Tx(), {200}); // a PVC of the port's own that the network does not join
     EXPECT_EQ(test->BenchDetectPvcs(), 1);
     EXPECT_TRUE(Shown("100 to 200 is an active PVC between (0,3,0) and (0,4,0)"));
@@ -157,10 +159,13 @@ TEST_F(WanEngineTest, LearningSendsSingleFramesAndRestoresTheBursts) {
     pair.RxPort.FR.Pvc.uiDLCI = 200;
     params.LearningRetries = 1;
     BuildWan();
+    test->BenchSetupWanStreamMarks(Tx(), Rx());
     EXPECT_EQ(test->BenchSetupWanPorts(0), 0);
     ASSERT_TRUE(g_shown.empty());
-    const int32_t id[6] = {};
-    Rx().SetTriggers(8 * 30 + 48, id, 1, 0, 1, 0); // as a test arms it before learning
+    // Armed as a test arms it before learning: on the marks of the test frames.
+    std::array<int32_t, 6> id{};
+    Rx().GetMACSource(id.data());
+    Rx().SetTriggers(8 * Rx().GetHeaderLengthFor(Tx().iProtocol) + 48, id.data(), 1, 0, 1, 0);
     Tx().ulBurstCount = 777;
     g_posts.clear();
     EXPECT_EQ(test->BenchSendLearningFrames(nullptr, 60), 1);

@@ -567,6 +567,37 @@ TEST_F(AtmPortTest, FrameCountModeNeedsWholeBursts) {
     EXPECT_EQ(test.FlowResultValue(&flow, &port), port.VcDuration(0));
 }
 
+TEST_F(AtmPortTest, AVcBurstCountOfZeroSendsOneFramePerBurst) {
+    // A burst count of 0 divides nothing: the VC goes as with bursts of one frame.
+    struct Case {
+        uint32_t frameCount;
+        uint32_t multiBursts;
+    };
+    const uint64_t rate = 113555 / 2; // one 64-byte stream at 50 percent
+    const Case cases[] = {{0, static_cast<uint32_t>(rate)}, {1000, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameCount);
+        FlowPortRecord record = AtmRecord({Vc(1, 32, 100000)});
+        AtmTestPort port;
+        port.Configure(&record);
+        port.CheckAutoNegotiation();
+        TransmitTest test;
+        test.mDuration = 1000;
+        AtmFlow flow(64, 1, 1, 32);
+        port.AddFlow(&flow);
+        port.CheckFlowVcs();
+        port.mFrameCount = c.frameCount;
+        port.mVcs[0]->entry.burstCount = 0;
+        port.mLoad = 50.0;
+        errors.clear();
+        port.SetupTransmit(0);
+        EXPECT_TRUE(errors.empty()) << errors[0].text;
+        const auto view =
+            emulator->Tbx50().AtmHdCards().View({0, static_cast<int32_t>(kAtmSlot), 0});
+        EXPECT_EQ(Be32(view.vcs.at(0), 48), c.multiBursts);
+    }
+}
+
 TEST_F(AtmPortTest, VcsTooSlowForOneFrameAreListedInOneQuestion) {
     std::vector<AtmVcEntry> table;
     for (uint16_t vci = 32; vci < 40; ++vci) {

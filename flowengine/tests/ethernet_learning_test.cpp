@@ -344,3 +344,47 @@ TEST_F(EthernetLearningTest, Ipv6FlowsFollowWithPlainStreamsFirst) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EthernetLearningTest, Ipv6LearningStreamsCountInTheBudgetAndGoInPiecesOf1024) {
+    struct Case {
+        uint32_t maxStreams;
+        std::vector<uint32_t> variableCounts;
+        uint32_t learningStreams;
+        std::vector<std::pair<uint32_t, uint32_t>> sourceArrays; // first stream, streams
+    };
+    const Case cases[] = {
+        // The second flow would pass the port's stream budget: the pass stops before it.
+        {3, {1, 1}, 2, {{1, 2}}},
+        // 1101 source addresses: a full array of 1024 entries, then the other 77.
+        {2000, {1100}, 1101, {{1, 1024}, {1025, 77}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxStreams);
+        std::list<Ipv6Flow> flows; // outlives the port that holds them
+        LearningPort port;
+        port.Configure(&LearnerRecord());
+        port.mIpv6Enabled = true;
+        port.mMaxTxStreams = c.maxStreams;
+        for (uint32_t count : c.variableCounts) {
+            port.AddRxFlow(&flows.emplace_back(port, kFlowNoVlanId, count));
+        }
+        const size_t mark = Mark();
+        port.DefineLearningStreams();
+        EXPECT_EQ(port.GetExtraStreamCount(), c.learningStreams);
+        Sync(kLearner);
+        std::vector<std::pair<uint32_t, uint32_t>> sourceArrays;
+        const auto requests = emulator->Tbx50().Requests();
+        for (size_t i = mark; i < requests.size(); ++i) {
+            const auto& m = requests[i];
+            if ((m[kCodeAt] << 8 | m[kCodeAt + 1]) == kModifyArray &&
+                ReadBigEndian32(&m[34 + 8]) == 41U) {
+                sourceArrays.emplace_back(ReadBigEndian32(&m[34]), ReadBigEndian32(&m[34 + 4]));
+            }
+        }
+        EXPECT_EQ(sourceArrays, c.sourceArrays);
+    }
+}
+
+} // namespace

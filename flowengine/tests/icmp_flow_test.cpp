@@ -10,6 +10,8 @@
 
 #include <list>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -29,8 +31,9 @@ protected:
     // A configured ICMP flow of `values` streams; `vlanId` 1 to 4095 tags it, with `stacked`
     // tags above its own.
     CICMPFlow* AddIcmpFlow(const char* tx, const char* rx, int32_t values, uint16_t vlanId = 0,
-                           uint32_t stacked = 0, uint8_t type = 8) {
-        records.emplace_back("I", tx, rx, Ip(10, 0, 0, 1), values);
+                           uint32_t stacked = 0, uint8_t type = 8,
+                           uint32_t destination = Ip(10, 0, 0, 1)) {
+        records.emplace_back("I", tx, rx, destination, values);
         FlowFlowRecord& record = records.back().record;
         record.flowType = kFlowIcmp;
         FlowEthernetIcmpFields& icmp = record.protocol.ethernetIPv4.l4.icmp;
@@ -191,6 +194,33 @@ TEST_F(IcmpFlowTest, TypedStreamsCarryTheIcmpHeaderAndStepTheAddresses) {
     }
     EXPECT_EQ(untagged->StreamIds().size(), 4U);
     EXPECT_EQ(tagged->StreamIds().size(), 2U);
+}
+
+// A flow behind the first starts at index 5 with the modify form, and its copies step the ICMP
+// type and code by the low bytes of their step words; the first flow's streams stay.
+TEST_F(IcmpFlowTest, ALaterFlowModifiesFromItsOwnIndexAndStepsTypeAndCode) {
+    for (const auto& [tx, rx, vlanId] :
+         {std::tuple{"D110", "D110R", uint16_t{0}}, std::tuple{"D350", "D350R", uint16_t{10}}}) {
+        SCOPED_TRACE(tx);
+        CICMPFlow* first = AddIcmpFlow(tx, rx, 4, vlanId);
+        CICMPFlow* second = AddIcmpFlow(tx, rx, 2, vlanId, 0, 8, Ip(20, 0, 0, 1));
+        second->Record()->variableSteps[CFlow::kStepIcmpType] = 0x102; // low byte 2
+        second->Record()->variableSteps[CFlow::kStepIcmpCode] = 1;
+        second->Configure(second->Record());
+        first->DefineStreams(1);
+        second->DefineStreams(5);
+        EXPECT_TRUE(errors.empty()) << errors.front().text;
+        const std::vector<chassis_sim::StreamEntry> streams =
+            Streams(std::string_view(tx) == "D110" ? kDelta110 : kDelta350);
+        ASSERT_EQ(streams.size(), 6U);
+        const uint8_t types[] = {8, 8, 8, 8, 8, 10}, codes[] = {3, 3, 3, 3, 3, 4};
+        for (uint32_t k = 0; k < 6; ++k) {
+            EXPECT_EQ(streams[k].destination_ip,
+                      k < 4 ? Ip(10, 0, 0, 1) + k : Ip(20, 0, 0, 1) + k - 4);
+            EXPECT_EQ(streams[k].frame.icmp_type, types[k]) << k;
+            EXPECT_EQ(streams[k].frame.icmp_code, codes[k]) << k;
+        }
+    }
 }
 
 TEST_F(IcmpFlowTest, StreamObjectsCarryTheTagListAndTheIcmpHeader) {

@@ -306,4 +306,48 @@ TEST_F(MplsFlowTest, FieldValuesOverTheLabelledSample) {
     }
 }
 
+// The precedence and the no-value answer are appended on every request, as the UDP flow does;
+// only the values of a field are kept once.
+TEST_F(MplsFlowTest, PrecedenceAndNoValueAreAppendedEveryTime) {
+    constexpr uint32_t kNone = 0xFFFFFFFF;
+    for (int32_t type : {kFlowMplsIp, kFlowMplsUdp}) {
+        SCOPED_TRACE(type);
+        CFlow* flow = AddMplsFlow(type, "D400", "D400R", 1, kTwoLabels);
+        flow->CollectFieldValues({1, 0, 0, 0});
+        flow->CollectFieldValues({1, 0, 0, 0});
+        flow->CollectFieldValues({0, 60, 8, 0});
+        flow->CollectFieldValues({0, 60, 8, 0});
+        flow->CollectFieldValues({0, 12, 16, 0});
+        flow->CollectFieldValues({0, 12, 16, 0});
+        EXPECT_EQ(flow->FieldValues(), (std::vector<uint32_t>{0, 0, kNone, kNone, 0x8847}));
+    }
+}
+
+// A random-length flow keeps the longest random length that the common configuration chose.
+TEST_F(MplsFlowTest, RandomLengthSurvivesTheLabelConfiguration) {
+    for (int32_t type : {kFlowMplsIp, kFlowMplsUdp}) {
+        SCOPED_TRACE(type);
+        records.emplace_back("R", "D400", "D400R", Ip(10, 0, 0, 1), 1);
+        FlowFlowRecord& record = records.back().record;
+        record.flowType = type;
+        record.frameLength = 0;
+        record.imixEnabled = 1;
+        record.imixMinimumSize = 100;
+        record.imixMaximumSize = 200;
+        std::unique_ptr<CFlow> flow = FlowList::Instance().Create(type, 1);
+        ASSERT_NE(flow, nullptr);
+        flow->Configure(&record);
+        if (type == kFlowMplsIp) {
+            const auto& stream = static_cast<CMPLSIPFlow*>(flow.get())->BaseStream();
+            EXPECT_EQ(stream.uiFrameLength, 200);
+            EXPECT_EQ(stream.ucRandomLength, 1);
+            EXPECT_EQ(flow->FrameLength(), 200U);
+        } else {
+            const auto& stream = static_cast<CMPLSUDPFlow*>(flow.get())->BaseStream();
+            EXPECT_EQ(stream.uiFrameLength, 200);
+            EXPECT_EQ(stream.ucRandomLength, 1);
+        }
+    }
+}
+
 } // namespace

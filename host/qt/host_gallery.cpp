@@ -341,11 +341,12 @@ struct ResultsViewSample {
     CResultsView view{document, 0};
 };
 
-tbxui::qt::GallerySample resultsViewSample(int32_t type, const char* name, int32_t tab) {
+// A results view of one test showing the tab registered under `key`.
+tbxui::qt::GallerySample resultsViewSample(int32_t type, const char* name, const char* key) {
     auto sample = std::make_shared<ResultsViewSample>(type, name);
     sample->view.BuildTabs(true);
     sample->view.RefreshViews();
-    sample->view.Tabs().activate(std::min(tab, sample->view.Tabs().tabCount() - 1));
+    sample->view.Tabs().activate(sample->view.TabMap().at(key));
     tbxui::qt::GallerySample s;
     s.window = std::make_unique<ResultsViewWindow>(sample->view);
     s.controls = &sample->view.controls();
@@ -355,10 +356,10 @@ tbxui::qt::GallerySample resultsViewSample(int32_t type, const char* name, int32
 }
 
 const tbxui::qt::GalleryRegistration kResultsDetail("Results view", "frame loss detail", [] {
-    return resultsViewSample(0, "Frame Loss", 1);
+    return resultsViewSample(0, "Frame Loss", "Detail");
 });
 const tbxui::qt::GalleryRegistration kResultsSummary("Results view", "frame loss summary", [] {
-    return resultsViewSample(0, "Frame Loss", 0);
+    return resultsViewSample(0, "Frame Loss", "Summary");
 });
 tbxui::qt::GallerySample filterSample() {
     auto sample = std::make_shared<ResultsViewSample>(0, "Frame Loss");

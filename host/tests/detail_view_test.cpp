@@ -158,12 +158,14 @@ TEST_F(DetailViewTest, AResetAtTheStartOfARunTakesTheChartDescriptionsUnits) {
         doc.snapIn->charts[0].RateUnit = c.rateUnit;
         doc.snapIn->charts[0].YAxisLabel = c.axis;
         doc.latency.chartStatistic = 2;
+        doc.chartUnit = 1;
         MakeView();
         doc.resetting = true;
         view->DetailView()->ResetColumns();
         doc.resetting = false;
         EXPECT_EQ(doc.units[c.type], c.bandwidth) << c.type << " " << c.rateUnit;
         EXPECT_EQ(doc.latency.chartStatistic, c.statistic);
+        EXPECT_EQ(doc.chartUnit, c.jumboRate) << c.type << " " << c.rateUnit;
     }
 }
 
@@ -215,7 +217,9 @@ TEST_F(DetailViewTest, NextIterationCrossesToTheNextPagesFirstMarker) {
     // Totals at records 0, 150, 300 and 450: page 1 holds rows 1 and 151, page 2 row 101.
     CVerbatimView& d = Detail(500, 150);
     d.Table().setCurrentCell(151, 0);
+    doc.progress.clear();
     d.OnNextIteration();
+    EXPECT_EQ(doc.progress, (std::vector<std::string>{"Searching Database...", "hidden"}));
     EXPECT_EQ(d.CurrentPage(), 2);
     EXPECT_EQ(d.Table().currentRow(), 101);
     EXPECT_EQ(d.Table().value(101, 0), "Total");
@@ -366,6 +370,7 @@ TEST_F(FilterTest, NothingMatchingEmptiesThePageAndClearingReturnsToPageOne) {
     d.OnClearAllFilters();
     EXPECT_EQ(d.GetPageText(), "Page 1 of 3");
     EXPECT_EQ(d.Table().value(1, 0), "Total");
+    EXPECT_EQ(ShownRows(d), 200) << "the rows the empty filter hid show again";
     EXPECT_EQ(view->Title(), "Frame Loss (%)");
 }
 
@@ -441,6 +446,27 @@ TEST_F(FilterTest, NamesWithBothQuotesAreLeftOutWithOneMessage) {
     EXPECT_EQ(q.Where(), "([Name]=\"it's\" OR [Name]='say \"hi\"')");
     ASSERT_EQ(prompt.asked.size(), 1U);
     EXPECT_EQ(prompt.asked[0].text, host::kBothQuotes);
+}
+
+// The tracking test's port detail pages like the detail; a change of the test variables reads
+// its page again without resetting it.
+TEST_F(DetailViewTest, PortDetailKeepsItsPageWhenTheVariablesChange) {
+    doc.names = {"Tracking"};
+    doc.types = {7};
+    doc.sets[{7, 1}] = std::make_unique<host::CDaoFrameLoss>(doc, db);
+    doc.sets[{7, static_cast<int32_t>(ibenchkit::ResultKind::TrackerPorts)}] =
+        std::make_unique<host::CDaoFrameLoss>(doc, db);
+    CommitFrameLoss(300);
+    MakeView();
+    view->RefreshViews();
+    view->Tabs().activate(view->TabMap().at("DetailPort"));
+    auto* ports = dynamic_cast<CVerbatimView*>(view->Pane(host::ResultTabKind::PortDetail));
+    ASSERT_NE(ports, nullptr);
+    ASSERT_EQ(ports->GetPageText(), "Page 1 of 2");
+    ASSERT_TRUE(ports->NextPage());
+    view->FillVariantCombos(true);
+    EXPECT_EQ(ports->GetPageText(), "Page 2 of 2");
+    EXPECT_EQ(ports->TotalRecords(), 300);
 }
 
 } // namespace

@@ -78,8 +78,8 @@ public:
     bool PerFrameSize() const override { return perFrameSize; }
     int32_t LatencyKindOf(int32_t type) const override { return latencyKinds.at(type); }
     host::LatencySummaryState& LatencySummary() override { return latency; }
-    void ShowProgress(const std::string&) override {}
-    void HideProgress() override {}
+    void ShowProgress(const std::string& text) override { progress.push_back(text); }
+    void HideProgress() override { progress.push_back("hidden"); }
 
     std::string GetTestName(int32_t index) const override { return names.at(index); }
     int32_t GetTestType(int32_t index) const override { return types.at(index); }
@@ -98,6 +98,8 @@ public:
     void SetThroughputChartValue(int32_t value) override { chartValue = value; }
     void SetPerFrameSize(bool value) override { perFrameSize = value; }
     bool ResettingViews() const override { return resetting; }
+    int32_t BandwidthChartUnit() const override { return chartUnit; }
+    void SetBandwidthChartUnit(int32_t unit) override { chartUnit = unit; }
     void SetBandwidthUnit(int32_t code, int32_t type) override {
         units.at(type) = code == 1 || code == 2 ? code - 1 : 2;
         ++unitStores;
@@ -115,6 +117,9 @@ public:
     bool running = false;
     int32_t jumboMetric = 2;
     int32_t unitStores = 0;
+    int32_t chartUnit = 1;
+    // The texts of the progress box as it was shown, "hidden" when it closed.
+    std::vector<std::string> progress;
     bool resetting = false;
     int32_t bpsAdjust = 304;
     host::LatencySummaryState latency;

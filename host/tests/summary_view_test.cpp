@@ -71,6 +71,21 @@ TEST_F(ResultsViewTest, AZeroSizeKeepsTheOneColumnFitForTheFirstVisibleSize) {
     EXPECT_EQ(grid.colWidth(1), narrow);
 }
 
+// A fill on a visible window fits the columns but leaves the first size its fit of the heading
+// row.
+TEST_F(ResultsViewTest, AFillBeforeTheFirstSizeLeavesItTheHeadingFit) {
+    CResultsView& v = MakeView();
+    host::SummaryGrid& grid = v.SummaryView()->Table();
+    grid.setClientSizeQuery([] { return tbxui::GridClientSize{400, 300}; });
+    v.SummaryView()->FillSummary();
+    grid.setRowCount(1);
+    grid.setColCount(1);
+    grid.setValue(0, 1, "Name\nLoad\nFrame Size");
+    const int32_t single = grid.rowHeight(0);
+    v.SummaryView()->Resized();
+    EXPECT_GT(grid.rowHeight(0), single);
+}
+
 TEST_F(ResultsViewTest, SummaryCommandsFollowTheTest) {
     struct Case {
         int32_t type;

@@ -40,6 +40,9 @@ constexpr int32_t kTrackingHeadingColumn = 4;
 constexpr int32_t kPixelsPerHeadingChar = 6;
 constexpr int32_t kFewestPrintRows = 60;
 constexpr int32_t kFrameSizeVariant = 1;
+// The jumbo test's rate units, 1 to 4; the last is frames per second.
+constexpr int32_t kFirstRateUnit = 1;
+constexpr int32_t kLastRateUnit = 4;
 
 // Column formats of the detail, by test: columns from..to (-1 the last) get the format.
 struct ColumnFormat {
@@ -290,6 +293,10 @@ void CVerbatimView::TakeRunSettings(const ibenchkit::SnapInChartInfoArray& chart
     }
     const ibenchkit::SNAPINCHARTINFO& chart = charts.front();
     document_.SetBandwidthUnit(chart.RateUnit, testType_);
+    if (testType_ == kJumboType) {
+        const bool known = chart.RateUnit >= kFirstRateUnit && chart.RateUnit <= kLastRateUnit;
+        document_.SetBandwidthChartUnit(known ? chart.RateUnit : kLastRateUnit);
+    }
     if (testType_ == kLatencyType) {
         document_.LatencySummary().chartStatistic =
             chart.YAxisLabel.find("Max") != std::string::npos ? 3 : 2;
@@ -681,6 +688,7 @@ void CVerbatimView::FindIteration(bool forward) {
         return;
     }
     int32_t found = -1;
+    document_.ShowProgress(kSearchingDatabase);
     for (;;) {
         if (forward) {
             for (int32_t r = s + 1; r <= lastShown && found < 0; ++r) {
@@ -704,6 +712,7 @@ void CVerbatimView::FindIteration(bool forward) {
         }
         s = forward ? 0 : lastShown + 1;
     }
+    document_.HideProgress();
     if (found < 0) {
         tbxui::prompts().messageBox(forward ? kLastIteration : kFirstIteration);
         reported = forward ? ID_PREVIOUS_ITERATION : ID_NEXT_ITERATION;

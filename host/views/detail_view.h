@@ -26,6 +26,7 @@ inline constexpr const char* kDetailViewEmpty = "Detail view is empty!";
 inline constexpr const char* kLastIteration = "The current iteration is the last one!";
 inline constexpr const char* kFirstIteration = "The current iteration is the first one!";
 inline constexpr const char* kFilterWhileRunning = "Unable to filter while running";
+inline constexpr const char* kSearchingDatabase = "Searching Database...";
 
 // The detail's grid: negative values are stored as "N/A" (but column 10 of the tracking
 // detail), cells the record set marks are orange, and visible data rows alternate white and

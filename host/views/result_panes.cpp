@@ -488,7 +488,7 @@ public:
     tbxui::CommandTable* commands() override { return &commands_; }
     ResultTabKind Kind() const override { return ResultTabKind::PortDetail; }
     void ResultsCommitted() override { RefreshPage(); }
-    void VariantsChanged() override { Refresh(); }
+    void VariantsChanged() override { RefreshPage(); }
     void SetLoadHeading() override {}
     int32_t HelpTopic() const override { return kPortDetailHelp; }
     // Only a real switch to this pane hides the variables and records its kind.

@@ -102,7 +102,7 @@ CResultsView::~CResultsView() {
 void CResultsView::AddControls() {
     ControlSet& c = controls();
     c.add(IDC_RESULTS_TITLE, ControlKind::Static, "Title");
-    c.setFont(IDC_RESULTS_TITLE, ControlFont{"Arial", 12, true});
+    c.setFont(IDC_RESULTS_TITLE, ControlFont{"Arial", 12, true, true});
     for (int32_t n = 0; n < kShownVariants; ++n) {
         c.add(VariantLabel(n), ControlKind::Static, "&Routes:").visible = false;
         c.add(VariantCombo(n), ControlKind::ComboList).visible = false;

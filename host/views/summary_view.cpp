@@ -98,7 +98,6 @@ bool CTableView::FillSummary() {
     }
     if (const tbxui::GridClientSize size = grid_.clientSize(); size.width > 0 && size.height > 0) {
         grid_.fitColWidths({0, 0, grid_.rowCount(), grid_.colCount()});
-        fitColumns_ = false;
     }
     grid_.redraw();
     if (IResultTab* chart = view_.Pane(ResultTabKind::Chart)) {

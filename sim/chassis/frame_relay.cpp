@@ -1,6 +1,7 @@
 #include "frame_relay.h"
 
 #include "cards/wan_card.h"
+#include "frame_relay_frames.h"
 #include "traffic.h"
 
 #include <algorithm>
@@ -16,7 +17,9 @@ enum FrCode : int32_t {
     kPvcDeleteAllCode = 4,
     kTriggerCode = 8,
     kLineCode = 7,
+    kStreamCode = 9,
     kCardCode = 10,
+    kFillCode = 11,
     kMapCode = 13,
     kProtoStackCode = 28,
     kLinkInfoCode = 31,
@@ -96,7 +99,20 @@ void FrameRelayPorts::Download(const PortAddress& port, int32_t code, const Byte
         }
         break;
     case kMapCode:
+        state.mapped_stream = Get32(data, 0);
         state.mapped = static_cast<uint16_t>(Get16(data, 4));
+        SendFrames(port, state, traffic);
+        break;
+    case kStreamCode:
+        // The stream's index, then its definition.
+        if (data.size() > 2) {
+            state.streams[Get16(data, 0)] = Bytes(data.begin() + 2, data.end());
+            SendFrames(port, state, traffic);
+        }
+        break;
+    case kFillCode:
+        state.fill = data;
+        SendFrames(port, state, traffic);
         break;
     case kProtoStackCode:
         state.stack = data.empty() ? uint8_t{1} : data[0];
@@ -119,10 +135,10 @@ void FrameRelayPorts::Download(const PortAddress& port, int32_t code, const Byte
             port, [](PortSettings& s, uint32_t) { s.mode = TransmitMode::kBurst; }, 0);
         break;
     case kTriggerCode:
-        // The trigger counts every test frame that reaches the port while it is enabled.
-        traffic.Change(
-            port, [](PortSettings& s, uint32_t on) { s.triggers.CountEveryFrame(on != 0); },
-            data.empty() ? 0u : data[0]);
+        if (std::optional<PortSettings> settings = traffic.Settings(port)) {
+            settings->triggers = FrameRelayTriggers(data);
+            traffic.Update(port, *settings);
+        }
         break;
     default:
         break;
@@ -160,6 +176,21 @@ std::optional<Bytes> FrameRelayPorts::Upload(const PortAddress& port, int32_t co
 uint32_t FrameRelayPorts::Status(const PortAddress& port, uint32_t base) const {
     std::lock_guard lock(mutex_);
     return LinkUp(port) ? base | kStatusLinkOk : base & ~kStatusLinkOk;
+}
+
+void FrameRelayPorts::SendFrames(const PortAddress& port, const Port& state, TrafficSim& traffic) {
+    std::optional<PortSettings> settings = traffic.Settings(port);
+    if (!settings) {
+        return;
+    }
+    // The card sends the stream mapped to its PVC, or the first one defined.
+    auto stream = state.streams.find(state.mapped_stream);
+    if (stream == state.streams.end()) {
+        stream = state.streams.begin();
+    }
+    settings->contents = FrameRelayFrames(
+        state.fill, stream != state.streams.end() ? stream->second : Bytes{}, state.mapped);
+    traffic.Update(port, *settings);
 }
 
 const FrameRelayPorts::Port* FrameRelayPorts::Find(const PortAddress& port) const {

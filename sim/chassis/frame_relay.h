@@ -51,7 +51,10 @@ private:
         bool enabled = false;
         uint8_t stack = 1;
         uint16_t mapped = 0;
+        uint32_t mapped_stream = 0;
         std::map<uint16_t, Pvc> pvcs;
+        std::vector<uint8_t> fill;                        // the card's fill pattern
+        std::map<uint32_t, std::vector<uint8_t>> streams; // stream definitions by index
     };
     struct End {
         PortAddress port;
@@ -59,6 +62,8 @@ private:
     };
 
     const Port* Find(const PortAddress& port) const;
+    // Gives the port's traffic the frames its card now sends.
+    static void SendFrames(const PortAddress& port, const Port& state, TrafficSim& traffic);
     const WanHoldConfig* Hold(const PortAddress& port) const;
     // The ports the network joins to this one.
     std::vector<PortAddress> Peers(const PortAddress& port) const;

@@ -22,7 +22,8 @@ bool ReceiveTrigger::Matches(const FrameContents& contents, uint64_t frame) cons
     const size_t first = offset_bits / kBitsPerByte;
     const size_t skipped = kPatternBytes - range_bytes;
     for (size_t i = 0; i < range_bytes; ++i) {
-        if (contents.Byte(frame, first + i) != pattern[skipped + i]) {
+        const uint8_t bits = mask[skipped + i];
+        if ((contents.Byte(frame, first + i) & bits) != (pattern[skipped + i] & bits)) {
             return false;
         }
     }

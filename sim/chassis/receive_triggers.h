@@ -17,12 +17,17 @@ struct ReceiveTrigger {
     uint32_t offset_bits = 0;         // "TnOFF"
     uint32_t range_bytes = 0;         // "TnDATA", given in bits
     std::array<uint8_t, 6> pattern{}; // the compared bytes in frame order at the end
+    // The bits of each pattern byte compared (a card structure's mask; all for "TnDATA").
+    std::array<uint8_t, 6> mask{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     bool Matches(const FrameContents& contents, uint64_t frame) const;
 };
 
 struct ReceiveTriggers {
     std::array<ReceiveTrigger, 2> triggers;
     char combination = 'O'; // "TCMODE": '1', '2', 'A' (both) or 'O' (either)
+    // Compared with every frame, counting variable fields included (a card structure's trigger),
+    // rather than with one round of the contents.
+    bool every_frame = false;
 
     bool Counts(const FrameContents& contents, uint64_t frame) const;
     // The frame numbers within one round of the contents that the counter counts.

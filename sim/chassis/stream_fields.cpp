@@ -25,6 +25,9 @@ constexpr uint8_t kPortSelectors[] = {4, 11, 13, 7, 10, 14}; // UDP, TCP, RTP an
 // The VLAN forms of IPv4, UDP, TCP and RTP carry their tag control word at 78.
 constexpr uint8_t kTagSelectors[] = {6, 7, 10, 14};
 constexpr size_t kRecordTag = 78;
+// The ICMP records, untagged and tagged, keep the type and the code at 72 and 73.
+constexpr uint8_t kIcmpSelector = 9;
+constexpr size_t kRecordIcmpType = 72, kRecordIcmpCode = 73;
 
 // The processor's header codes and where they keep the fields.
 enum : uint16_t {
@@ -89,6 +92,10 @@ void StepFrameFields(StreamFrameFields& fields, const StreamFrameFields& steps, 
     fields.source_port = static_cast<uint16_t>(fields.source_port + k * steps.source_port);
     fields.destination_port =
         static_cast<uint16_t>(fields.destination_port + k * steps.destination_port);
+    if (fields.icmp) {
+        fields.icmp_type = static_cast<uint8_t>(fields.icmp_type + k * steps.icmp_type);
+        fields.icmp_code = static_cast<uint8_t>(fields.icmp_code + k * steps.icmp_code);
+    }
 }
 
 void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>& body, size_t at) {
@@ -106,6 +113,11 @@ void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>
         fields.vlan_tagged = true;
         fields.vlan_tag = static_cast<uint16_t>(ReadBig(record + kRecordTag, 2));
     }
+    fields.icmp = record[kRecordProtocol] == kIcmpSelector;
+    if (fields.icmp) {
+        fields.icmp_type = record[kRecordIcmpType];
+        fields.icmp_code = record[kRecordIcmpCode];
+    }
 }
 
 void ReadRecordStepFields(StreamFrameFields& steps, const std::vector<uint8_t>& body, size_t at) {
@@ -117,6 +129,8 @@ void ReadRecordStepFields(StreamFrameFields& steps, const std::vector<uint8_t>& 
     steps.source_mac = ReadBig(record + kRecordSourceMac, 6);
     steps.source_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpSource, 2));
     steps.destination_port = static_cast<uint16_t>(ReadBig(record + kRecordUdpDestination, 2));
+    steps.icmp_type = record[kRecordIcmpType];
+    steps.icmp_code = record[kRecordIcmpCode];
 }
 
 void ReadDefinitionHeaderFields(StreamFrameFields& fields, uint16_t code, const uint8_t* header,

@@ -19,6 +19,9 @@ struct StreamFrameFields {
     bool vlan_tagged = false;
     uint16_t vlan_tag = 0;        // priority bits 15 to 13, CFI bit 12, VLAN id bits 11 to 0
     std::vector<uint32_t> labels; // label << 12 | EXP << 9 | bottom-of-stack << 8 | TTL
+    bool icmp = false;            // an ICMP stream, whose copies step its type and code
+    uint8_t icmp_type = 0;
+    uint8_t icmp_code = 0;
 };
 
 // The burst layout and checks of a stream's extension.

@@ -455,6 +455,18 @@ uint64_t TrafficSim::SwitchDelivered(const LearningSwitch& joined, const PortAdd
 
 uint64_t TrafficSim::TriggeredFrames(const ReceiveTriggers& triggers, const Run& run,
                                      uint64_t frames, const std::vector<uint32_t>* chosen) {
+    const FrameContents& contents = run.settings.contents;
+    const bool counts =
+        std::any_of(contents.counting.begin(), contents.counting.end(),
+                    [](const CountingField& f) { return f.mode == 'I' || f.mode == 'D'; });
+    if (triggers.every_frame && chosen == nullptr && counts) {
+        // A card's trigger sees each frame as sent, its counting fields included.
+        uint64_t counted = 0;
+        for (uint64_t frame = 0; frame < frames; ++frame) {
+            counted += triggers.Counts(contents, frame) ? 1 : 0;
+        }
+        return counted;
+    }
     // The frames arrive in the order sent: of the chosen frame numbers (all without a
     // switch), those the triggers count, by their place among the chosen.
     const std::vector<uint32_t> counted = triggers.CountedFrames(run.settings.contents);

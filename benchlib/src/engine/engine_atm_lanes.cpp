@@ -113,7 +113,9 @@ uint32_t BenchTestEngine::BenchSumSharedConnectionFrames(int32_t fromTransmit) {
     for (const auto& pair : Pairs) {
         const BenchPort& port = fromTransmit != 0 ? pair->TxPort : pair->RxPort;
         HTCountStructure counters{};
-        if (IsAtm(port)) {
+        if (port.uiPortType == CT_WAN_FRAME_RELAY) {
+            BenchReadWanCounters(port, counters, 0, 0, 0);
+        } else if (IsAtm(port)) {
             BenchReadAtmCounters(port, counters, 0, 0);
         } else {
             BenchReadCounters(counters, port.iHub, port.iSlot, port.iPort);

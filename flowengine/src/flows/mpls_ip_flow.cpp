@@ -31,8 +31,9 @@ constexpr uint16_t kEthernetHeaderBytes = 14;
 } // namespace
 
 void CMPLSIPFlow::Configure(FlowFlowRecord* record) {
-    CIPFlow::Configure(record);
+    // The record's length sets the padding before the common part may choose a random length.
     SetFrameLength(record->frameLength, 0);
+    CIPFlow::Configure(record);
     TakeLabels(record->protocol.ethernetIPv4.l4.mplsIp);
 }
 
@@ -42,8 +43,10 @@ void CMPLSIPFlow::Validate() {
 }
 
 void CMPLSIPFlow::CollectFieldValues(const FieldValueRequest& request) {
+    // The precedence and the no-value answer are appended as they come, as by the UDP flow.
     if (request.mode == kPrecedenceMode) {
-        AddFieldValue(static_cast<uint32_t>(mBaseStream.TypeOfService >> kPrecedenceShift));
+        mFieldValues.push_back(
+            static_cast<uint32_t>(mBaseStream.TypeOfService >> kPrecedenceShift));
         return;
     }
     const uint32_t labels = mLabels.HeaderBytes();
@@ -51,7 +54,7 @@ void CMPLSIPFlow::CollectFieldValues(const FieldValueRequest& request) {
     const uint32_t end = offset + (request.bitCount + request.shift + 7) / 8;
     const uint32_t checksum = kIpChecksumByte + labels;
     if (offset >= kUnlabelledSampleLength + labels || (offset <= checksum + 1 && end > checksum)) {
-        AddFieldValue(kNoFieldValue);
+        mFieldValues.push_back(kNoFieldValue);
         return;
     }
     uint8_t frame[kSampleRoom] = {};

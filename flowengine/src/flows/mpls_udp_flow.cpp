@@ -21,8 +21,7 @@ constexpr uint16_t kEtherTypeMpls = 0x8847;
 
 void CMPLSUDPFlow::Configure(FlowFlowRecord* record) {
     CUDPFlow::Configure(record);
-    mBaseStream.ucUDPChecksumEnable = 0;
-    SetFrameLength(record->frameLength, 0);
+    mBaseStream.ucUDPChecksumEnable = 0; // the UDP fill has taken the record's length already
     TakeLabels(record->protocol.ethernetIPv4.l4.ports.tail.mpls);
 }
 

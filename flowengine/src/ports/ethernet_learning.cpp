@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace RillwayApi {
 
@@ -384,16 +385,18 @@ void CEthernetPort::SetLearningStreamVfds(const LearningList& list, size_t posit
     }
     ConfigureArp(true);
     const auto idx = static_cast<int32_t>(index);
-    for (const auto& [vfd, inUse] : {std::pair{&vfd1, firstInUse}, std::pair{&vfd2, secondInUse}}) {
+    const std::tuple<BKVFD*, uint8_t, const char*> vfds[] = {
+        {&vfd1, firstInUse,
+         "HTSetStructure(L3_MOD_VFD, Idx, 0, 0, &vfd1, sizeof(BKVFD), Hub(), Slot(), Port())"},
+        {&vfd2, secondInUse,
+         "HTSetStructure(L3_MOD_VFD, Idx, 0, 0, &vfd2, sizeof(BKVFD), Hub(), Slot(), Port())"}};
+    for (const auto& [vfd, inUse, callText] : vfds) {
         if (inUse == 0) {
             continue;
         }
-        ChassisCall("HTSetStructure(L3_MOD_VFD, Idx, 0, 0, &vfd1, sizeof(BKVFD), Hub(), Slot(), "
-                    "Port())",
-                    [&] {
-                        return HTSetStructure(L3_MOD_VFD, idx, 0, 0, vfd, sizeof(BKVFD), mHub,
-                                              mSlot, mPort);
-                    });
+        ChassisCall(callText, [&] {
+            return HTSetStructure(L3_MOD_VFD, idx, 0, 0, vfd, sizeof(BKVFD), mHub, mSlot, mPort);
+        });
     }
 }
 

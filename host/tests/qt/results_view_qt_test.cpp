@@ -47,6 +47,11 @@ TEST_F(ResultsViewQt, EveryTestTypeShowsItsTabsAndGrids) {
             window.findChild<QWidget*>(tbxui::qt::controlName(host::IDC_LATENCY_MODE))->isVisible(),
             latency)
             << type;
+        // The title line: bold and underlined.
+        const QFont title =
+            window.findChild<QWidget*>(tbxui::qt::controlName(host::IDC_RESULTS_TITLE))->font();
+        EXPECT_TRUE(title.bold());
+        EXPECT_TRUE(title.underline());
     }
 }
 

@@ -98,6 +98,7 @@ struct ControlFont {
     std::string face;   // "Courier New"
     int32_t points = 0; // the size in points
     bool bold = false;
+    bool underline = false;
     friend bool operator==(const ControlFont&, const ControlFont&) = default;
 };
 

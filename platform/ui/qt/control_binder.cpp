@@ -280,6 +280,9 @@ void pushFont(QWidget* w, const ControlState& s) {
         font.setPointSize(s.font->points);
     }
     font.setBold(s.font->bold);
+    if (s.font->underline) {
+        font.setUnderline(true);
+    }
     w->setFont(font);
 }
 

@@ -268,6 +268,13 @@ std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& co
     case 0x0812:
         traffic->Step(port);
         return std::vector<uint8_t>{};
+    case 0x0620: {
+        // The port's status word: the emulated ports are wired, so their link is up.
+        constexpr uint32_t kLinkUp = 0x200;
+        std::vector<uint8_t> word(4, 0);
+        Put32(word, 0, kLinkUp);
+        return word;
+    }
     case 0x0622: {
         if (!TakesMessageCardStructures(config, slot)) {
             return std::nullopt;

@@ -19,6 +19,8 @@ constexpr uint64_t kLengthSample = 1000000; // frames over which a mean length i
 constexpr uint32_t kWholeUpload = 0xF;      // "MDL" item: upload the chosen table from its start
 constexpr int32_t kAddressCode = 0x4C330200;
 constexpr int32_t kRecordTypeCode = 0x4C330000;
+constexpr int32_t kUsbInfoCode = 0x4C330300;
+constexpr size_t kUsbInfoSize = 6;
 
 struct ModelId {
     char letter;
@@ -153,6 +155,12 @@ std::vector<StreamEntry> Layer3StreamEntries(const ChassisState& state, const Po
     return streams;
 }
 
+void SetLayer3UsbInfo(ChassisState& state, const PortAddress& port,
+                      const std::array<uint8_t, 6>& info) {
+    state.Store(port.hub, port.slot, port.port, kUsbInfoCode,
+                std::vector<uint8_t>(info.begin(), info.end()));
+}
+
 int32_t Layer3ModelOf(const CardConfig& card) {
     for (const ModelId& model : kModels) {
         if (model.letter == card.port_letter && card.hardware_id == model.id) {
@@ -271,6 +279,10 @@ std::optional<std::string> Layer3Session::Mdl(const PortAddress& port,
             state.Store(port.hub, port.slot, port.port, kStreamsCode, streams);
         }
         return std::string(kDone);
+    } else if (cls == 5 && kind == 1 && item == 1) {
+        // The USB information of a port in USB mode.
+        selection.table = state.Load(port.hub, port.slot, port.port, kUsbInfoCode)
+                              .value_or(std::vector<uint8_t>(kUsbInfoSize, 0));
     } else if (cls == 0x5019) {
         selection.table = ExtendedCounters(traffic, port);
     } else if (cls == 1 && item == 7) {

@@ -10,6 +10,7 @@
 #include "stream_table.h"
 #include "traffic.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,6 +63,10 @@ private:
 
 // The model of a layer-3 card by its discovery reply: 10, 21, 23 or 24; 0 for other cards.
 int32_t Layer3ModelOf(const CardConfig& card);
+
+// The six bytes of USB information a port of the USB-capable card answers (zeros until set).
+void SetLayer3UsbInfo(ChassisState& state, const PortAddress& port,
+                      const std::array<uint8_t, 6>& info);
 
 // The streams of a layer-3 port's stream table: active flag and frame length of each record.
 std::vector<StreamEntry> Layer3StreamEntries(const ChassisState& state, const PortAddress& port);

@@ -73,6 +73,8 @@ enum : uint16_t {
 constexpr uint16_t kAutoNegotiate = 0x1000, k100Mb = 0x2000, kFullDuplex = 0x100;
 constexpr uint16_t kControlReset = 0x3100, kStatusReset = 0x782D;
 constexpr uint32_t kStatus100Mb = 0x40, kStatusFullDuplex = 0x100;
+// The port's status word reports its link up: the emulated ports are always wired.
+constexpr uint32_t kStatusLinkUp = 0x200;
 constexpr uint32_t kPortReady = 0x2000;
 constexpr uint32_t kMaxIndexFrames = 96;
 
@@ -262,7 +264,7 @@ std::optional<LanCardSim::Bytes> LanCardSim::Answer(const PortAddress& port, uin
         const bool autoneg = (control & kAutoNegotiate) != 0;
         Bytes reply(4);
         Put32(reply, 0,
-              (autoneg || (control & k100Mb) != 0 ? kStatus100Mb : 0) |
+              kStatusLinkUp | (autoneg || (control & k100Mb) != 0 ? kStatus100Mb : 0) |
                   (autoneg || (control & kFullDuplex) != 0 ? kStatusFullDuplex : 0));
         return reply;
     }
