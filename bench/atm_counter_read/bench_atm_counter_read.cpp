@@ -9,15 +9,12 @@
 #include "block_ratio.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/atm_structs.h"
-#include "chassis_emulator.h"
+#include "clocked_chassis.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -38,20 +35,11 @@ constexpr int32_t kSingleSender = 0;
 constexpr int32_t kManySender = 2;
 constexpr uint32_t kManyStreams = 2048;
 constexpr uint32_t kCellRate = 353207;
+constexpr int32_t kSlots = 4;
 constexpr int kPairs = 15;
 constexpr int kReadsPerBlock = 20;
 constexpr int32_t kDetailSize = 49156, kVccSize = 32804, kCapabilitySize = 28;
 constexpr size_t kDetailState = 12, kConnectionAt = 6;
-
-struct Chassis {
-    chassis_sim::ManualSimClock clock;
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-};
-
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
 
 // Defines, fills and connects `streams` permanent streams of 64-byte frames sharing the line.
 void Connect(int32_t slot, uint32_t streams) {
@@ -72,36 +60,21 @@ void Connect(int32_t slot, uint32_t streams) {
         if (HTSetStructure(ATM_STREAM, 0, 0, 0, &stream, sizeof stream, 0, slot, 0) < 0 ||
             HTSetStructure(ATM_FRAME_DEF, 0, 0, 0, &frame, sizeof frame, 0, slot, 0) < 0 ||
             HTSetStructure(ATM_STREAM_CONTROL, 0, 0, 0, &control, sizeof control, 0, slot, 0) < 0) {
-            Fail("stream set-up refused");
+            tbx_bench::Fail("stream set-up refused");
         }
     }
 }
 
-Chassis& Sending() {
-    static std::unique_ptr<Chassis> chassis = [] {
-        auto owned = std::make_unique<Chassis>();
-        Chassis& made = *owned;
-        std::string error;
-        const auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        if (!config) {
-            Fail(error);
-        }
-        made.emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        made.emulator->Traffic().SetClock(&made.clock);
-        if (!made.emulator->Start(0, error) ||
-            QVSocketLinkRsvNone("127.0.0.1", made.emulator->Port()) < 1) {
-            Fail("no emulator: " + error);
-        }
-        for (int32_t slot = 0; slot < 4; ++slot) {
-            HTSlotReserve(0, slot);
-        }
+tbx_bench::ClockedChassis& Sending() {
+    static std::unique_ptr<tbx_bench::ClockedChassis> chassis = [] {
+        auto made = tbx_bench::StartClockedChassis(kChassis, kSlots);
         Connect(kSingleSender, 1);
         Connect(kManySender, kManyStreams);
-        made.clock.AdvanceMs(1000);
+        made->clock.AdvanceMs(1000);
         HTRun(HTRUN, 0, kSingleSender, 0);
         HTRun(HTRUN, 0, kManySender, 0);
-        made.clock.AdvanceMs(10'000);
-        return owned;
+        made->clock.AdvanceMs(10'000);
+        return made;
     }();
     return *chassis;
 }
@@ -135,13 +108,9 @@ void BM_AtmCounterReadOf2048Connections(benchmark::State& state) {
     tbx_bench::BlockRatios ratios(kPairs);
     bool good = true;
     for (auto _ : state) {
-        for (int pair = 0; pair < kPairs && good; ++pair) {
-            const double single = tbx_bench::BlockNanoseconds(
-                kReadsPerBlock, [] { return Read(kSingleSender, 0); }, good);
-            const double many = tbx_bench::BlockNanoseconds(
-                kReadsPerBlock, [] { return Read(kManySender, 1500); }, good);
-            ratios.Add(single, many);
-        }
+        ratios.Measure(
+            kPairs, kReadsPerBlock, [] { return Read(kSingleSender, 0); },
+            [] { return Read(kManySender, 1500); }, good);
     }
     if (!good || ratios.Pairs() == 0) {
         state.SkipWithError("a counter read failed or found nothing sent");

@@ -47,6 +47,15 @@ public:
         ratios_.push_back(other_ns / bare_ns);
     }
     size_t Pairs() const { return ratios_.size(); }
+    // Up to `pairs` pairs of blocks of `calls` calls each, `bare` then `other`, each pair added; a
+    // failed call sets `good` false and ends the run.
+    template <typename Bare, typename Other>
+    void Measure(int pairs, int calls, Bare bare, Other other, bool& good) {
+        for (int pair = 0; pair < pairs && good; ++pair) {
+            const double bare_ns = BlockNanoseconds(calls, bare, good);
+            Add(bare_ns, BlockNanoseconds(calls, other, good));
+        }
+    }
     // The counters ratio_median, ratio_min, ratio_max, bare_ns and `<other>_ns`.
     void Report(benchmark::State& state, const std::string& other) const {
         state.counters["ratio_median"] = Median(ratios_);

@@ -1,11 +1,16 @@
 // What the flow-engine benchmarks share: the flow-test chassis emulator, started once on a free
-// loopback port at first use and kept for the whole run, and an error handler that counts every
-// error the engine raises (a run that met one is void).
+// loopback port at first use and kept for the whole run, the library's link to it, the record of
+// the port under test, and an error handler that counts every error the engine raises (a run that
+// met one is void).
 #pragma once
 
+#include "api/qvtbxw32.h"
 #include "chassis_config.h"
 #include "chassis_emulator.h"
 #include "core/flow_errors.h"
+#include "flowengine/flow_records.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +40,25 @@ StartChassisFile(const char* chassisFile, const std::string& extraLines) {
         std::abort();
     }
     return started;
+}
+
+// Links the library to `emulator` with ports mapped; false, the run skipped, when it cannot.
+inline bool LinkFlowChassis(benchmark::State& state, const chassis_sim::ChassisEmulator& emulator) {
+    if (QVSocketLink("127.0.0.1", emulator.Port()) <= 0 || BKSetPortMappingMode(1) < 0) {
+        state.SkipWithError("cannot reach the emulator");
+        return false;
+    }
+    return true;
+}
+
+// The record of the Ethernet port `name` on `slot`, one frame a burst.
+inline FlowPortRecord EthernetPortRecord(const char* name, uint32_t slot) {
+    FlowPortRecord record{};
+    record.portType = kFlowPortEthernet;
+    std::snprintf(record.portName, sizeof record.portName, "%s", name);
+    record.slot = slot;
+    record.burstSize = 1;
+    return record;
 }
 
 // How many errors the engine raised since the program began.

@@ -1,52 +1,15 @@
-// What the result-database benchmarks share: a scratch result file removed at the end, and the
-// raw side of their comparison, a plain SQLite connection with the record sets' file settings and
-// one prepared insert into the frame-loss table.
+// The raw side of the result-database benchmarks' comparison: a plain SQLite connection with the
+// record sets' file settings and one prepared insert into the frame-loss table.
 #pragma once
+
+#include "scratch_result_file.h"
+#include "sqlite_check.h"
 
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace tbx_bench {
-
-// The path of a result file in a fresh scratch directory named after `prefix`; the directory is
-// removed at the end. The file itself is left to the caller to make.
-class ScratchResultFile {
-public:
-    explicit ScratchResultFile(const char* prefix) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        dir_ = pattern;
-        path_ = (dir_ / "Rillway.mdb").string();
-    }
-    ~ScratchResultFile() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    ScratchResultFile(const ScratchResultFile&) = delete;
-    ScratchResultFile& operator=(const ScratchResultFile&) = delete;
-
-    const std::string& path() const { return path_; }
-
-private:
-    std::filesystem::path dir_;
-    std::string path_;
-};
-
-// Aborts the benchmark with SQLite's message when `rc` is a failure.
-inline void CheckSqlite(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
 
 // The prepared insert of one frame-loss row: parameters 1 to 17 are ID, Type, Name, Time,
 // FrameSize, Load, TxFrames, RxFrames and the nine double columns from LostFrames to RxbpsL2.

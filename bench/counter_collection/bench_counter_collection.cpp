@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <numeric>
 #include <vector>
 
@@ -71,8 +70,7 @@ public:
 };
 
 void BM_CollectionOverBareReads(benchmark::State& state) {
-    if (QVSocketLink("127.0.0.1", Emulator().Port()) <= 0 || BKSetPortMappingMode(1) < 0) {
-        state.SkipWithError("cannot reach the emulator");
+    if (!tbx_bench::LinkFlowChassis(state, Emulator())) {
         return;
     }
     // The engine makes its calls only inside an export.
@@ -89,11 +87,7 @@ void BM_CollectionOverBareReads(benchmark::State& state) {
         state.SkipWithError("the card does not take the streams");
         return;
     }
-    FlowPortRecord record{};
-    record.portType = kFlowPortEthernet;
-    std::snprintf(record.portName, sizeof record.portName, "S1");
-    record.slot = kSlot;
-    record.burstSize = 1;
+    FlowPortRecord record = tbx_bench::EthernetPortRecord("S1", kSlot);
     BenchPort port;
     port.Configure(&record);
     port.ReadPerStream(kStreams);
@@ -122,10 +116,7 @@ void BM_CollectionOverBareReads(benchmark::State& state) {
     tbx_bench::BlockNanoseconds(kPassesPerBlock, collect, good);
     tbx_bench::BlockRatios ratios(kRepetitions);
     for (auto _ : state) {
-        for (int repetition = 0; repetition < kRepetitions && good; ++repetition) {
-            const double bare_ns = tbx_bench::BlockNanoseconds(kPassesPerBlock, bare, good);
-            ratios.Add(bare_ns, tbx_bench::BlockNanoseconds(kPassesPerBlock, collect, good));
-        }
+        ratios.Measure(kRepetitions, kPassesPerBlock, bare, collect, good);
     }
     QVUnLink();
     if (!good || tbx_bench::FlowErrors() != 0) {

@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -57,18 +56,13 @@ private:
 };
 
 void BM_DefineStreamsOverBareObjectCalls(benchmark::State& state) {
-    if (QVSocketLink("127.0.0.1", Emulator().Port()) <= 0 || BKSetPortMappingMode(1) < 0) {
-        state.SkipWithError("cannot reach the emulator");
+    if (!tbx_bench::LinkFlowChassis(state, Emulator())) {
         return;
     }
     // The engine makes its calls only inside an export.
     ApiGuard inside;
     SetErrorCallback(tbx_bench::CountFlowError);
-    FlowPortRecord record{};
-    record.portType = kFlowPortEthernet;
-    std::snprintf(record.portName, sizeof record.portName, "G1");
-    record.slot = kSlot;
-    record.burstSize = 1;
+    FlowPortRecord record = tbx_bench::EthernetPortRecord("G1", kSlot);
     CEthernetPort port;
     port.Configure(&record);
     BenchFlow flow(port);
@@ -94,10 +88,7 @@ void BM_DefineStreamsOverBareObjectCalls(benchmark::State& state) {
     tbx_bench::BlockNanoseconds(kPassesPerBlock, define, good);
     tbx_bench::BlockRatios ratios(kRepetitions);
     for (auto _ : state) {
-        for (int repetition = 0; repetition < kRepetitions && good; ++repetition) {
-            const double bare_ns = tbx_bench::BlockNanoseconds(kPassesPerBlock, bare, good);
-            ratios.Add(bare_ns, tbx_bench::BlockNanoseconds(kPassesPerBlock, define, good));
-        }
+        ratios.Measure(kRepetitions, kPassesPerBlock, bare, define, good);
     }
     QVUnLink();
     if (!good || tbx_bench::FlowErrors() != 0) {

@@ -61,18 +61,13 @@ FlowFlowRecord IpRecord(uint32_t number) {
 }
 
 void BM_NormalOverExpressStreams(benchmark::State& state) {
-    if (QVSocketLink("127.0.0.1", Emulator().Port()) <= 0 || BKSetPortMappingMode(1) < 0) {
-        state.SkipWithError("cannot reach the emulator");
+    if (!tbx_bench::LinkFlowChassis(state, Emulator())) {
         return;
     }
     // The engine makes its calls only inside an export.
     ApiGuard inside;
     SetErrorCallback(tbx_bench::CountFlowError);
-    FlowPortRecord portRecord{};
-    portRecord.portType = kFlowPortEthernet;
-    std::snprintf(portRecord.portName, sizeof portRecord.portName, "E1");
-    portRecord.slot = kSlot;
-    portRecord.burstSize = 1;
+    FlowPortRecord portRecord = tbx_bench::EthernetPortRecord("E1", kSlot);
     CEthernetPort port;
     port.Configure(&portRecord);
 
@@ -109,10 +104,7 @@ void BM_NormalOverExpressStreams(benchmark::State& state) {
     tbx_bench::BlockNanoseconds(kPassesPerBlock, normal, good);
     tbx_bench::BlockRatios ratios(kRepetitions);
     for (auto _ : state) {
-        for (int repetition = 0; repetition < kRepetitions && good; ++repetition) {
-            const double express_ns = tbx_bench::BlockNanoseconds(kPassesPerBlock, express, good);
-            ratios.Add(express_ns, tbx_bench::BlockNanoseconds(kPassesPerBlock, normal, good));
-        }
+        ratios.Measure(kRepetitions, kPassesPerBlock, express, normal, good);
     }
     FlowOptions().Express = false;
     QVUnLink();

@@ -34,10 +34,7 @@ void BM_FramedCountersRatio(benchmark::State& state) {
     tbx_bench::BlockNanoseconds(kCallsPerBlock, framed, good);
     tbx_bench::BlockRatios figures(kRepetitions);
     for (auto _ : state) {
-        for (int repetition = 0; repetition < kRepetitions && good; ++repetition) {
-            const double bare_ns = tbx_bench::BlockNanoseconds(kCallsPerBlock, bare, good);
-            figures.Add(bare_ns, tbx_bench::BlockNanoseconds(kCallsPerBlock, framed, good));
-        }
+        figures.Measure(kRepetitions, kCallsPerBlock, bare, framed, good);
     }
     QVUnLink();
     if (!good) {

@@ -4,16 +4,15 @@
 // set's rows per second over the raw statement's (the goal is at least 0.8).
 #include "db/database.h"
 #include "db/ole_date.h"
-#include "db/template/result_tables.h"
 #include "frame_loss_sql.h"
 #include "host/results/dao_frame_loss.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/ok_snapin.h"
+#include "results_bench.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,32 +24,7 @@ using ibenchkit::FrameLossResult;
 
 constexpr int32_t kRecords = 200000;
 constexpr int32_t kFlowsPerIteration = 100;
-
-class BenchDocument final : public host::IResultsDocument {
-public:
-    ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn_; }
-    int32_t BandwidthUnitOf(int32_t) const override { return 0; }
-    int32_t BpsAdjustOf(int32_t) const override { return 304; }
-    bool RemoveQueuedBlock(CResultsData*) override { return false; }
-    int64_t ImportTimeBase() const override { return 0; }
-    int32_t TestDuration() const override { return 0; }
-    int32_t ThroughputChartValue() const override { return 0; }
-    bool PerFrameSize() const override { return false; }
-    int32_t LatencyKindOf(int32_t) const override { return 0; }
-    host::LatencySummaryState& LatencySummary() override { return latency_; }
-    void ShowProgress(const std::string&) override {}
-    void HideProgress() override {}
-
-private:
-    host::LatencySummaryState latency_;
-    tbx::com::Ref<ibenchkit::OkSnapIn<>> snapIn_ = tbx::com::makeObject<ibenchkit::OkSnapIn<>>();
-};
-
-// A result file made from the result template.
-class ScratchDatabase : public tbx_bench::ScratchResultFile {
-public:
-    ScratchDatabase() : ScratchResultFile("commit-bench") { tbx::db::buildResultTemplate(path()); }
-};
+constexpr int32_t kBpsAdjust = 304;
 
 FrameLossResult* Record(int32_t i) {
     auto* r = new FrameLossResult;
@@ -137,32 +111,15 @@ private:
 };
 
 void BM_CommitRecordsOverRaw(benchmark::State& state) {
-    ScratchDatabase rawFile;
-    ScratchDatabase setFile;
+    tbx_bench::ScratchResultDatabase rawFile("commit-bench");
+    tbx_bench::ScratchResultDatabase setFile("commit-bench");
     RawWriter raw(rawFile.path());
     const std::vector<RawRow> rows = Converted();
-    BenchDocument document;
+    tbx_bench::BenchResultsDocument<ibenchkit::OkSnapIn<>> document(kBpsAdjust);
     tbx::db::Database database;
     database.open(setFile.path());
     host::CDaoFrameLoss set(document, database);
-    std::chrono::duration<double> rawTime{0};
-    std::chrono::duration<double> setTime{0};
-    for (auto _ : state) {
-        state.PauseTiming();
-        CResultsData* block = Block();
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        set.CommitRecords(block);
-        const auto t1 = std::chrono::steady_clock::now();
-        raw.Insert(rows);
-        const auto t2 = std::chrono::steady_clock::now();
-        setTime += t1 - t0;
-        rawTime += t2 - t1;
-    }
-    const double n = static_cast<double>(state.iterations()) * kRecords;
-    state.counters["raw_rows_per_s"] = n / rawTime.count();
-    state.counters["commit_rows_per_s"] = n / setTime.count();
-    state.counters["ratio"] = rawTime.count() / setTime.count();
+    tbx_bench::TimeCommitAgainstRaw(state, set, kRecords, Block, [&] { raw.Insert(rows); });
 }
 
 BENCHMARK(BM_CommitRecordsOverRaw)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -4,19 +4,17 @@
 // second detail view loads the same page afresh. Both run in one benchmark on one file; "ratio" is
 // the incremental time over the fresh load (the goal is at most 0.1).
 #include "db/database.h"
-#include "db/template/result_tables.h"
 #include "host/results/dao_frame_loss.h"
 #include "host/views/detail_view.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/ok_snapin.h"
+#include "results_bench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,6 +27,7 @@ constexpr int32_t kStored = 1000000;
 constexpr int32_t kCommitted = 2000;
 constexpr int32_t kFlowsPerIteration = 1000;
 constexpr int32_t kNoSampling = 100000000;
+constexpr int32_t kBpsAdjust = 304;
 
 class DetailSnapIn final : public ibenchkit::OkSnapIn<> {
 public:
@@ -46,22 +45,12 @@ public:
     }
 };
 
-class BenchDocument final : public host::IResultsViewDocument {
+class BenchDocument final
+    : public tbx_bench::BenchResultsDocument<DetailSnapIn, host::IResultsViewDocument> {
 public:
     explicit BenchDocument(tbx::db::Database& database)
-        : set_(std::make_unique<host::CDaoFrameLoss>(*this, database)) {}
-    ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn_; }
-    int32_t BandwidthUnitOf(int32_t) const override { return 0; }
-    int32_t BpsAdjustOf(int32_t) const override { return 304; }
-    bool RemoveQueuedBlock(CResultsData*) override { return false; }
-    int64_t ImportTimeBase() const override { return 0; }
-    int32_t TestDuration() const override { return 0; }
-    int32_t ThroughputChartValue() const override { return 0; }
-    bool PerFrameSize() const override { return false; }
-    int32_t LatencyKindOf(int32_t) const override { return 0; }
-    host::LatencySummaryState& LatencySummary() override { return latency_; }
-    void ShowProgress(const std::string&) override {}
-    void HideProgress() override {}
+        : BenchResultsDocument(kBpsAdjust),
+          set_(std::make_unique<host::CDaoFrameLoss>(*this, database)) {}
     std::string GetTestName(int32_t) const override { return "Frame Loss"; }
     int32_t GetTestType(int32_t) const override { return 0; }
     bool IsChartTest(int32_t) const override { return false; }
@@ -77,32 +66,7 @@ public:
     void SetBandwidthUnit(int32_t, int32_t) override {}
 
 private:
-    host::LatencySummaryState latency_;
-    tbx::com::Ref<DetailSnapIn> snapIn_ = tbx::com::makeObject<DetailSnapIn>();
     std::unique_ptr<host::CDaoBaseSet> set_;
-};
-
-class ScratchDatabase {
-public:
-    ScratchDatabase() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "detail-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        dir_ = pattern;
-        path_ = (dir_ / "Rillway.mdb").string();
-        tbx::db::buildResultTemplate(path_);
-    }
-    ~ScratchDatabase() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::filesystem::path dir_;
-    std::string path_;
 };
 
 CResultsData* Records(int32_t first, int32_t count) {
@@ -131,7 +95,7 @@ void BM_DetailRefreshIncrementalOverFresh(benchmark::State& state) {
     std::chrono::duration<double> freshTime{0};
     for (auto _ : state) {
         state.PauseTiming();
-        ScratchDatabase file;
+        tbx_bench::ScratchResultDatabase file("detail-bench");
         tbx::db::Database database;
         database.open(file.path());
         BenchDocument document(database);

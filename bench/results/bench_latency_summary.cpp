@@ -4,16 +4,14 @@
 // turn in one benchmark on one file; "ratio" is the incremental time over the full time (the
 // goal is at most 0.2).
 #include "db/database.h"
-#include "db/template/result_tables.h"
 #include "host/results/dao_latency.h"
 #include "ibenchkit/latency_records.h"
 #include "ibenchkit/ok_snapin.h"
+#include "results_bench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -24,6 +22,7 @@ using ibenchkit::LatencyResultRecord;
 constexpr int32_t kIterations = 100;
 constexpr int32_t kGroups = 4;
 constexpr int32_t kFlows = 40;
+constexpr int32_t kBpsAdjust = 304;
 
 class ChartSnapIn final : public ibenchkit::OkSnapIn<> {
 public:
@@ -33,49 +32,6 @@ public:
         out->assign(1, chart);
         return tbx::com::S_OK;
     }
-};
-
-class BenchDocument final : public host::IResultsDocument {
-public:
-    ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn_; }
-    int32_t BandwidthUnitOf(int32_t) const override { return 0; }
-    int32_t BpsAdjustOf(int32_t) const override { return 304; }
-    bool RemoveQueuedBlock(CResultsData*) override { return false; }
-    int64_t ImportTimeBase() const override { return 0; }
-    int32_t TestDuration() const override { return 0; }
-    int32_t ThroughputChartValue() const override { return 0; }
-    bool PerFrameSize() const override { return false; }
-    int32_t LatencyKindOf(int32_t) const override { return 0; }
-    host::LatencySummaryState& LatencySummary() override { return latency_; }
-    void ShowProgress(const std::string&) override {}
-    void HideProgress() override {}
-
-private:
-    host::LatencySummaryState latency_;
-    tbx::com::Ref<ChartSnapIn> snapIn_ = tbx::com::makeObject<ChartSnapIn>();
-};
-
-class ScratchDatabase {
-public:
-    ScratchDatabase() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "summary-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        dir_ = pattern;
-        path_ = (dir_ / "Rillway.mdb").string();
-        tbx::db::buildResultTemplate(path_);
-    }
-    ~ScratchDatabase() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::filesystem::path dir_;
-    std::string path_;
 };
 
 CResultsData* Iteration(int32_t id) {
@@ -107,8 +63,8 @@ void BM_LatencySummaryIncrementalOverFull(benchmark::State& state) {
     std::chrono::duration<double> fullTime{0};
     for (auto _ : state) {
         state.PauseTiming();
-        ScratchDatabase file;
-        BenchDocument document;
+        tbx_bench::ScratchResultDatabase file("summary-bench");
+        tbx_bench::BenchResultsDocument<ChartSnapIn> document(kBpsAdjust);
         tbx::db::Database database;
         database.open(file.path());
         host::CDaoLatency set(document, database);

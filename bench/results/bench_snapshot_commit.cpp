@@ -3,18 +3,15 @@
 // transaction. Both run in turn in one benchmark, each on its own file; "ratio" is the record
 // set's rows per second over the raw statements' (the goal is at least 0.5).
 #include "db/database.h"
-#include "db/template/result_tables.h"
 #include "host/results/dao_snapshot.h"
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/snapshot_records.h"
+#include "results_bench.h"
+#include "sqlite_check.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,49 +23,6 @@ using ibenchkit::SnapshotResult;
 constexpr int32_t kStreams = 1000;
 constexpr int32_t kSamples = 1000;
 constexpr int32_t kTime = 1700000000;
-
-class BenchDocument final : public host::IResultsDocument {
-public:
-    ibenchkit::IVantaSnapIn& ResultsSnapIn() override { return *snapIn_; }
-    int32_t BandwidthUnitOf(int32_t) const override { return 0; }
-    int32_t BpsAdjustOf(int32_t) const override { return 0; }
-    bool RemoveQueuedBlock(CResultsData*) override { return false; }
-    int64_t ImportTimeBase() const override { return 0; }
-    int32_t TestDuration() const override { return 0; }
-    int32_t ThroughputChartValue() const override { return 0; }
-    bool PerFrameSize() const override { return false; }
-    int32_t LatencyKindOf(int32_t) const override { return 0; }
-    host::LatencySummaryState& LatencySummary() override { return latency_; }
-    void ShowProgress(const std::string&) override {}
-    void HideProgress() override {}
-
-private:
-    host::LatencySummaryState latency_;
-    tbx::com::Ref<ibenchkit::OkSnapIn<>> snapIn_ = tbx::com::makeObject<ibenchkit::OkSnapIn<>>();
-};
-
-class ScratchDatabase {
-public:
-    ScratchDatabase() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "snapshot-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        dir_ = pattern;
-        path_ = (dir_ / "Rillway.mdb").string();
-        tbx::db::buildResultTemplate(path_);
-    }
-    ~ScratchDatabase() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::filesystem::path dir_;
-    std::string path_;
-};
 
 double Sample(int32_t stream, int32_t j) { return 1.25 + stream * 0.001 + j * 0.01; }
 
@@ -92,30 +46,27 @@ CResultsData* Block() {
     return block;
 }
 
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 class RawWriter {
 public:
     explicit RawWriter(const std::string& path) {
-        Check(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), db_);
-        Check(sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr,
-                           nullptr, nullptr),
-              db_);
-        Check(sqlite3_prepare_v2(db_,
-                                 "INSERT INTO tblSnapshot (ID, Name, Time, FrameSize, Load) "
-                                 "VALUES (?, ?, ?, ?, ?)",
-                                 -1, &stream_, nullptr),
-              db_);
-        Check(sqlite3_prepare_v2(db_,
-                                 "INSERT INTO tblSnapshotLatency (No, FrameID, Latency) VALUES "
-                                 "(?, ?, ?)",
-                                 -1, &sample_, nullptr),
-              db_);
+        tbx_bench::CheckSqlite(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr),
+                               db_);
+        tbx_bench::CheckSqlite(
+            sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr,
+                         nullptr, nullptr),
+            db_);
+        tbx_bench::CheckSqlite(
+            sqlite3_prepare_v2(db_,
+                               "INSERT INTO tblSnapshot (ID, Name, Time, FrameSize, Load) "
+                               "VALUES (?, ?, ?, ?, ?)",
+                               -1, &stream_, nullptr),
+            db_);
+        tbx_bench::CheckSqlite(
+            sqlite3_prepare_v2(db_,
+                               "INSERT INTO tblSnapshotLatency (No, FrameID, Latency) VALUES "
+                               "(?, ?, ?)",
+                               -1, &sample_, nullptr),
+            db_);
     }
     ~RawWriter() {
         sqlite3_finalize(stream_);
@@ -126,25 +77,25 @@ public:
     RawWriter& operator=(const RawWriter&) = delete;
 
     void Insert(const std::vector<std::string>& names, double time) {
-        Check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_);
+        tbx_bench::CheckSqlite(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_);
         for (int32_t s = 0; s < kStreams; ++s) {
             sqlite3_bind_int(stream_, 1, 1);
             sqlite3_bind_text(stream_, 2, names[static_cast<size_t>(s)].c_str(), -1, SQLITE_STATIC);
             sqlite3_bind_double(stream_, 3, time);
             sqlite3_bind_int(stream_, 4, 1518);
             sqlite3_bind_double(stream_, 5, 80);
-            Check(sqlite3_step(stream_), db_);
+            tbx_bench::CheckSqlite(sqlite3_step(stream_), db_);
             sqlite3_reset(stream_);
             const sqlite3_int64 no = sqlite3_last_insert_rowid(db_);
             for (int32_t j = 0; j < kSamples; ++j) {
                 sqlite3_bind_int64(sample_, 1, no);
                 sqlite3_bind_int(sample_, 2, j);
                 sqlite3_bind_double(sample_, 3, Sample(s, j));
-                Check(sqlite3_step(sample_), db_);
+                tbx_bench::CheckSqlite(sqlite3_step(sample_), db_);
                 sqlite3_reset(sample_);
             }
         }
-        Check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
+        tbx_bench::CheckSqlite(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
     }
 
 private:
@@ -154,8 +105,8 @@ private:
 };
 
 void BM_SnapshotCommitOverRaw(benchmark::State& state) {
-    ScratchDatabase rawFile;
-    ScratchDatabase setFile;
+    tbx_bench::ScratchResultDatabase rawFile("snapshot-bench");
+    tbx_bench::ScratchResultDatabase setFile("snapshot-bench");
     RawWriter raw(rawFile.path());
     std::vector<std::string> names;
     names.reserve(kStreams);
@@ -163,28 +114,12 @@ void BM_SnapshotCommitOverRaw(benchmark::State& state) {
         names.push_back("Stream " + std::to_string(s));
     }
     const double time = host::CDaoBaseSet::ToOleDateTime(kTime).value;
-    BenchDocument document;
+    tbx_bench::BenchResultsDocument<ibenchkit::OkSnapIn<>> document(0);
     tbx::db::Database database;
     database.open(setFile.path());
     host::CDaoSnapshot set(document, database);
-    std::chrono::duration<double> rawTime{0};
-    std::chrono::duration<double> setTime{0};
-    for (auto _ : state) {
-        state.PauseTiming();
-        CResultsData* block = Block();
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        set.CommitRecords(block);
-        const auto t1 = std::chrono::steady_clock::now();
-        raw.Insert(names, time);
-        const auto t2 = std::chrono::steady_clock::now();
-        setTime += t1 - t0;
-        rawTime += t2 - t1;
-    }
-    const double n = static_cast<double>(state.iterations()) * kStreams * (kSamples + 1);
-    state.counters["raw_rows_per_s"] = n / rawTime.count();
-    state.counters["commit_rows_per_s"] = n / setTime.count();
-    state.counters["ratio"] = rawTime.count() / setTime.count();
+    tbx_bench::TimeCommitAgainstRaw(state, set, static_cast<double>(kStreams) * (kSamples + 1),
+                                    Block, [&] { raw.Insert(names, time); });
 }
 
 BENCHMARK(BM_SnapshotCommitOverRaw)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -8,14 +8,11 @@
 #include "api/structure_exports.h"
 #include "block_ratio.h"
 #include "catalogue/qvtbx_constants.h"
-#include "chassis_emulator.h"
+#include "clocked_chassis.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -40,18 +37,9 @@ constexpr int32_t kBurst = 10'000'000;
 constexpr int32_t kEntries = 320;
 constexpr int32_t kEntryBytes = 6;
 constexpr int32_t kDataLength = 60;
+constexpr int32_t kSlots = 4;
 constexpr int kPairs = 15;
 constexpr int kReadsPerBlock = 20;
-
-struct Chassis {
-    chassis_sim::ManualSimClock clock;
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
-};
-
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
 
 void Send(int32_t slot, bool withTable) {
     std::vector<int32_t> fill(kDataLength, 0x55);
@@ -82,31 +70,16 @@ void Arm(int32_t slot) {
     HTTrigger(HTTRIGGER_1, HTTRIGGER_ON, &trigger, 0, slot, 0);
 }
 
-Chassis& Sent() {
-    static std::unique_ptr<Chassis> chassis = [] {
-        auto owned = std::make_unique<Chassis>();
-        Chassis& made = *owned;
-        std::string error;
-        const auto config = chassis_sim::ParseChassisConfig(kChassis, error);
-        if (!config) {
-            Fail(error);
-        }
-        made.emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        made.emulator->Traffic().SetClock(&made.clock);
-        if (!made.emulator->Start(0, error) ||
-            QVSocketLinkRsvNone("127.0.0.1", made.emulator->Port()) < 1) {
-            Fail("no emulator: " + error);
-        }
-        for (int32_t slot = 0; slot < 4; ++slot) {
-            HTSlotReserve(0, slot);
-        }
+tbx_bench::ClockedChassis& Sent() {
+    static std::unique_ptr<tbx_bench::ClockedChassis> chassis = [] {
+        auto made = tbx_bench::StartClockedChassis(kChassis, kSlots);
         Arm(kPlainReceiver);
         Arm(kTableReceiver);
         Send(kPlainSender, false);
         Send(kTableSender, true);
         // 10 million 64-byte frames at 100 Mbit/s take about 67 seconds.
-        made.clock.AdvanceMs(100'000);
-        return owned;
+        made->clock.AdvanceMs(100'000);
+        return made;
     }();
     return *chassis;
 }
@@ -121,13 +94,9 @@ void BM_CounterReadWithTable(benchmark::State& state) {
     tbx_bench::BlockRatios ratios(kPairs);
     bool good = true;
     for (auto _ : state) {
-        for (int pair = 0; pair < kPairs && good; ++pair) {
-            const double bare = tbx_bench::BlockNanoseconds(
-                kReadsPerBlock, [] { return Read(kPlainReceiver, kBurst); }, good);
-            const double table = tbx_bench::BlockNanoseconds(
-                kReadsPerBlock, [] { return Read(kTableReceiver, kBurst); }, good);
-            ratios.Add(bare, table);
-        }
+        ratios.Measure(
+            kPairs, kReadsPerBlock, [] { return Read(kPlainReceiver, kBurst); },
+            [] { return Read(kTableReceiver, kBurst); }, good);
     }
     if (!good || ratios.Pairs() == 0) {
         state.SkipWithError("a counter read failed or missed frames");

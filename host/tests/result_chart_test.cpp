@@ -332,6 +332,32 @@ TEST_F(ChartExportTest, ByFrameSizeTheNamesAndHeadingSaySo) {
     EXPECT_EQ(prompt.fileRequests.back().defaultName, "Throughput_Bandwidth_Chart");
 }
 
+TEST_F(ChartExportTest, BandwidthPageShowsThePictureByItsFullPathUnderAnEscapedHeading) {
+    doc.testName = "A&B";
+    host::CBandwidthChart bandwidth(doc, images);
+    bandwidth.SetResultsView(&view);
+    const std::filesystem::path page = dir / "Bandwidth.htm";
+    prompt.answerFile(tbxui::FileAnswer{page.string(), 1});
+    bandwidth.OnExportHtml();
+    EXPECT_EQ(prompt.fileRequests.back().defaultName, "A&B_Bandwidth_Chart.htm");
+    const std::string picture = (dir / "A&B_Bandwidth_Chart.jpg").string();
+    ASSERT_EQ(images.images.size(), 1u);
+    EXPECT_EQ(images.images[0].path, picture);
+    EXPECT_EQ(doc.supportCopies, std::vector<std::string>{dir.string()});
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"head A&B Bandwidth Chart", "foot"}));
+    EXPECT_EQ(Read(page), "<head>\n<p><h1 align=\"center\">A&amp;B Test</h1></p>\n"
+                          "<p align=\"center\">\n<img src=\"" +
+                              (dir / "A&amp;B_Bandwidth_Chart.jpg").string() +
+                              "\">\n</p>\n<foot>\n");
+
+    // A directory that takes no files ends the command before the picture.
+    doc.writable = false;
+    prompt.answerFile(tbxui::FileAnswer{(dir / "x.htm").string(), 1});
+    bandwidth.OnExportHtml();
+    EXPECT_EQ(images.images.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.htm"));
+}
+
 // ---- Bandwidth chart
 
 struct BandwidthCase {

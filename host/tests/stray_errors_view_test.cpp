@@ -199,6 +199,53 @@ TEST_F(PaneDbTest, AFileThatCannotBeCreatedIsReportedWithItsPath) {
     }
 }
 
+TEST_F(PaneDbTest, CsvCommandOffersTheTestAndPaneNameAndWritesTheChosenFile) {
+    AddStray(1);
+    pane.testName = "Frame Loss";
+    RecordingResultsView results(host::kPaneFrameLoss);
+    host::CRogueView stray(pane, windows);
+    host::CErrorsView errors(pane);
+    const std::pair<host::CRecordPane*, const char*> panes[] = {{&stray, "Frame Loss_StrayFrames"},
+                                                                {&errors, "Frame Loss_PortErrors"}};
+    ASSERT_TRUE(stray.SetTest(host::kPaneFrameLoss));
+    ASSERT_TRUE(errors.SetTestType(host::kPaneFrameLoss));
+    stray.OnInitialUpdate();
+    errors.OnInitialUpdate();
+    for (const auto& [view, name] : panes) {
+        view->SetResultsView(&results);
+        const std::filesystem::path csv = dir / (std::string(name) + ".csv");
+        prompt.answerFile(tbxui::FileAnswer{csv.string(), 1});
+        ASSERT_TRUE(view->commands()->dispatch(host::kCmdExportViewCsv));
+        EXPECT_EQ(prompt.fileRequests.back().defaultName, name);
+        EXPECT_EQ(prompt.fileRequests.back().defaultExt, "csv");
+        EXPECT_TRUE(std::filesystem::exists(csv)) << name;
+    }
+    // A test without a name proposes no file name.
+    pane.testName.clear();
+    prompt.answerFile(std::nullopt);
+    stray.OnExportCsv();
+    EXPECT_EQ(prompt.fileRequests.back().defaultName, "");
+}
+
+TEST_F(PaneDbTest, StrayPageCommandWritesHeadSectionAndFoot) {
+    AddStray(1);
+    pane.testName = "Frame Loss";
+    RecordingResultsView results(host::kPaneFrameLoss);
+    host::CRogueView stray(pane, windows);
+    stray.SetResultsView(&results);
+    ASSERT_TRUE(stray.SetTest(host::kPaneFrameLoss));
+    stray.OnInitialUpdate();
+    const std::filesystem::path page = dir / "Stray.htm";
+    prompt.answerFile(tbxui::FileAnswer{page.string(), 1});
+    ASSERT_TRUE(stray.commands()->dispatch(host::kCmdExportViewHtml));
+    EXPECT_EQ(prompt.fileRequests.back().defaultName, "Frame Loss_StrayFrames.htm");
+    const std::string html = ReadFile(page);
+    EXPECT_EQ(html.rfind("<head>\n", 0), 0u);
+    EXPECT_NE(html.find("<a name=\"Frame Loss Stray Frames Report\">"), std::string::npos);
+    EXPECT_EQ(html.substr(html.size() - 7), "<foot>\n");
+    EXPECT_EQ(results.calls, (std::vector<std::string>{"head Frame Loss Chart", "foot"}));
+}
+
 // ---- Port errors
 
 class PortErrorsViewTest : public PaneDbTest {

@@ -9,7 +9,6 @@
 namespace host {
 
 namespace {
-constexpr const char* kRateLabelName = "Rate";
 constexpr const char* kBandwidthSuffix = "_Bandwidth_Chart";
 } // namespace
 
@@ -55,21 +54,14 @@ void CBandwidthChart::OnExportHtml() {
     if (!page) {
         return;
     }
-    const std::filesystem::path directory = std::filesystem::path(*page).parent_path();
-    if (!doc_.EnsureWritableDirectory(directory.string())) {
-        return;
-    }
-    doc_.CopyHtmlSupportFiles(directory.string());
-    const std::string picture = (directory / (test + kBandwidthSuffix + ".jpg")).string();
-    SaveChartJpeg(picture, true);
-    if (!view_->WriteHtmlHeader(*page, test + " Bandwidth Chart")) {
-        return;
-    }
-    if (std::optional<std::ofstream> file = OpenPageForAppend(*page)) {
-        *file << "<p><h1 align=\"center\">" << HtmlEscape(test) << " Test</h1></p>\n"
-              << PictureParagraph(picture);
-    }
-    view_->WriteHtmlFooter(*page);
+    WriteChartPage(doc_, *view_, *page, test + " Bandwidth Chart",
+                   "<p><h1 align=\"center\">" + HtmlEscape(test) + " Test</h1></p>\n",
+                   [this, &test](const std::filesystem::path& directory) {
+                       const std::string picture =
+                           (directory / (test + kBandwidthSuffix + ".jpg")).string();
+                       SaveChartJpeg(picture, true);
+                       return picture;
+                   });
 }
 
 void CBandwidthChart::OnInitialUpdate() {
@@ -92,13 +84,7 @@ void CBandwidthChart::BuildChart() {
 void CBandwidthChart::SetRateUnit(int32_t unit) {
     if (unit != unit_ && unit >= kUnitMbps && unit <= kUnitFps) {
         unit_ = unit;
-        ResultChartSettings s = doc_.ChartSettings();
-        s.bandwidthUnit = unit;
-        doc_.SetChartSettings(s);
-        if (const int32_t label = chart_.findByName(kRateLabelName);
-            label >= 0 && chart_.isLabel(label)) {
-            chart_.setLabelText(label, kBandwidthUnitLabels[size_t(unit)]);
-        }
+        KeepRateUnit(doc_, chart_, unit, kBandwidthUnitLabels[size_t(unit)]);
     }
     RefreshChart();
 }

@@ -3,7 +3,6 @@
 #include "host/results/dao_port_errors.h"
 #include "host/views/grid_page_writer.h"
 #include "host/views/rogue_view.h"
-#include "ui/core/prompt.h"
 
 #include <cstdlib>
 
@@ -17,25 +16,10 @@ constexpr const char* kErrorsSuffix = "_PortErrors";
 
 } // namespace
 
-CErrorsView::CErrorsView(IPaneDocument& document) : doc_(document) {
-    AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportCsv(); });
-    AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
-    AddTestExportCommands(commands_, m_pResultsView);
-}
-
-CErrorsView::~CErrorsView() {
-    setRecordSet(nullptr);
-    if (m_pRecordSet && m_pRecordSet->isOpen()) {
-        m_pRecordSet->close();
-    }
-}
+CErrorsView::CErrorsView(IPaneDocument& document) : CRecordPane(document, kErrorsSuffix) {}
 
 bool CErrorsView::SetTestType(int32_t testType) {
-    m_nTestType = testType;
-    m_pRecordSet =
-        doc_.CreateRecordSet(testType, static_cast<int32_t>(ibenchkit::ResultKind::PortErrors));
-    setRecordSet(m_pRecordSet.get());
-    return m_pRecordSet != nullptr;
+    return BindRecordSet(testType, ibenchkit::ResultKind::PortErrors);
 }
 
 void CErrorsView::OnInitialUpdate() {
@@ -66,31 +50,12 @@ void CErrorsView::OnInitialUpdate() {
 void CErrorsView::Refresh() {
     {
         const tbxui::GridUpdateLock lock(*this);
-        try {
-            if (m_pRecordSet && !m_pRecordSet->isOpen()) {
-                m_pRecordSet->open();
-            }
-            if (refresh()) {
-                ShowDateColumns(*this, *m_pRecordSet);
-            }
-        } catch (const tbx::db::DbError& error) {
-            ReportDaoError(error);
-        }
+        RequeryPaneGrid(*this, m_pRecordSet.get());
         if (const tbxui::GridClientSize size = clientSize(); size.width > 0 && size.height > 0) {
             fitColWidths({0, 0, rowCount(), colCount()});
         }
     }
     redraw();
-}
-
-void CErrorsView::OnSize(int32_t width, int32_t height) {
-    if (!m_bFitColumns || width == 0 || height == 0 || colCount() < 1) {
-        return;
-    }
-    const tbxui::GridUpdateLock lock(*this);
-    fitColWidths({0, 0, rowCount(), colCount()});
-    fitRowHeights({0, 0, 0, colCount()});
-    m_bFitColumns = false;
 }
 
 void CErrorsView::composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const {
@@ -145,35 +110,11 @@ bool CErrorsView::WriteHtmlSection(const std::string& path, const std::string& n
     return true;
 }
 
-void CErrorsView::OnExportCsv() {
-    if (m_pResultsView == nullptr) {
-        return;
+void CErrorsView::WritePageSection(const std::string& path, const std::string& name) {
+    if (std::optional<std::ofstream> file = OpenPageForAppend(path)) {
+        *file << HtmlSectionHeading(name, "Port Errors Report");
+        WriteHtmlTable(*file);
     }
-    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
-    tbxui::FileRequest request;
-    request.title = "Save Results";
-    request.defaultName = name.empty() ? std::string() : name + kErrorsSuffix;
-    request.defaultExt = "csv";
-    request.filter = "CSV (Comma delimited) (*.csv)|*.csv||";
-    request.flags = tbxui::kOverwritePrompt | tbxui::kHideReadOnly | tbxui::kPathMustExist |
-                    tbxui::kFileMustExist;
-    if (const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request)) {
-        WriteCsv(answer->path);
-    }
-}
-
-void CErrorsView::OnExportHtml() {
-    if (m_pResultsView == nullptr) {
-        return;
-    }
-    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
-    ExportPanePage(doc_, *m_pResultsView, name + kErrorsSuffix + ".htm", name + " Chart",
-                   [this, &name](const std::string& path) {
-                       if (std::optional<std::ofstream> file = OpenPageForAppend(path)) {
-                           *file << HtmlSectionHeading(name, "Port Errors Report");
-                           WriteHtmlTable(*file);
-                       }
-                   });
 }
 
 void CErrorsView::onActivate(bool active) {

@@ -2,6 +2,7 @@
 
 #include "db/record_set.h"
 #include "host/results/dao_base_set.h"
+#include "host/results/dao_port_errors.h"
 #include "host/views/pane_links.h"
 #include "ui/core/prompt.h"
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace host {
 
@@ -59,6 +61,19 @@ void ShowDateColumns(tbxui::GridModel& grid, const tbx::db::RecordSet& set) {
                               DateTimeText(tbx::db::OleDate{std::strtod(text.c_str(), nullptr)}));
             }
         }
+    }
+}
+
+void RequeryPaneGrid(tbxui::RecordGridModel& grid, CDaoBaseSet* set) {
+    try {
+        if (set != nullptr && !set->isOpen()) {
+            set->open();
+        }
+        if (grid.refresh()) {
+            ShowDateColumns(grid, *set);
+        }
+    } catch (const tbx::db::DbError& error) {
+        ReportDaoError(error);
     }
 }
 
@@ -186,6 +201,21 @@ bool ExportPanePage(IPaneDocument& doc, IResultsViewLink& view, const std::strin
     body(answer->path);
     view.WriteHtmlFooter(answer->path);
     return true;
+}
+
+std::optional<std::string> AskPaneCsvPath(const std::string& testName, const char* suffix) {
+    tbxui::FileRequest request;
+    request.title = "Save Results";
+    request.defaultName = testName.empty() ? std::string() : testName + suffix;
+    request.defaultExt = "csv";
+    request.filter = "CSV (Comma delimited) (*.csv)|*.csv||";
+    request.flags = tbxui::kOverwritePrompt | tbxui::kHideReadOnly | tbxui::kPathMustExist |
+                    tbxui::kFileMustExist;
+    std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request);
+    if (!answer) {
+        return std::nullopt;
+    }
+    return std::move(answer->path);
 }
 
 std::string CsvLine(const std::vector<std::string>& fields, const char* eol) {

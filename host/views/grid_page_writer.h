@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/core/grid_model.h"
+#include "ui/records/record_grid.h"
 
 #include <cstdint>
 #include <fstream>
@@ -18,8 +19,15 @@ class RecordSet;
 
 namespace host {
 
+class CDaoBaseSet;
+
 // After a record-bound grid re-read its set: the date-time fields show as date and time texts.
 void ShowDateColumns(tbxui::GridModel& grid, const tbx::db::RecordSet& set);
+
+// A record-bound pane's re-read while a test runs: opens its set (none is allowed) when it is
+// closed and refreshes the grid, the date-time fields shown as texts; a database failure is shown
+// to the user and leaves the grid as it was.
+void RequeryPaneGrid(tbxui::RecordGridModel& grid, CDaoBaseSet* set);
 
 // A cell's text as the grid shows it: the text a style puts in place of the value, else the
 // value.
@@ -67,6 +75,10 @@ class IResultsViewLink;
 bool ExportPanePage(IPaneDocument& doc, IResultsViewLink& view, const std::string& defaultName,
                     const std::string& title,
                     const std::function<void(const std::string& path)>& body);
+
+// The CSV command of a pane: asks where to save (the test name + suffix proposed, nothing when
+// the test has no name); the chosen path, or none when the user cancelled.
+std::optional<std::string> AskPaneCsvPath(const std::string& testName, const char* suffix);
 
 // A CSV line of the given fields (quoted where needed), every empty field kept so that values
 // stay under their headings, ended by `eol`.

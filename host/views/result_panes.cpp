@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 namespace host {
 
@@ -220,41 +221,72 @@ private:
     IResultsViewDocument& doc_;
 };
 
-// ---- Charts
+// ---- Tabs holding one pane
 
-class ChartTab final : public IResultTab {
+// A tab holding one pane: the pane answers to the tab's surroundings, and the tab's activation
+// and commands are the pane's. `extra` follows the surroundings into the pane's constructor.
+template <class Pane> class PaneTab : public IResultTab {
 public:
-    explicit ChartTab(const ResultTabContext& context)
-        : env_(context), chart_(env_, PictureWriter(context.view)) {
-        chart_.SetResultsView(&env_);
-        chart_.SetPopupMenus(context.view.Services().menus);
+    template <class... Extra>
+    explicit PaneTab(const ResultTabContext& context, Extra&&... extra)
+        : env_(context), pane_(env_, std::forward<Extra>(extra)...) {
+        pane_.SetResultsView(&env_);
     }
-    ResultTabKind Kind() const override { return ResultTabKind::Chart; }
-    void InitialUpdate() override { chart_.OnInitialUpdate(); }
-    // The summary rebuilds the chart each time it reloads.
-    void Refresh() override { chart_.BuildChart(); }
-    void ResultsCommitted() override {}
-    tbxui::ChartModel* Chart() override { return &chart_.Chart(); }
-    int32_t HelpTopic() const override { return kChartHelp; }
-    void onActivate(bool active) override { chart_.onActivate(active); }
-    tbxui::CommandTable* commands() override { return chart_.commands(); }
+    void onActivate(bool active) override { pane_.onActivate(active); }
+    tbxui::CommandTable* commands() override { return pane_.commands(); }
 
-private:
+protected:
     PaneSurroundings env_;
-    CChartView chart_;
+    Pane pane_;
 };
 
-class BandwidthChartTab final : public IResultTab {
+// A chart pane's tab: the pane writes its pictures through the view's writer and, when it has
+// context menus, offers the view's.
+template <class Pane> class ChartPaneTab : public PaneTab<Pane> {
 public:
-    explicit BandwidthChartTab(const ResultTabContext& context)
-        : env_(context), chart_(env_, PictureWriter(context.view)) {
-        chart_.SetResultsView(&env_);
-        chart_.SetPopupMenus(context.view.Services().menus);
+    explicit ChartPaneTab(const ResultTabContext& context)
+        : PaneTab<Pane>(context, PictureWriter(context.view)) {
+        if constexpr (requires(Pane & pane) {
+                          pane.SetPopupMenus(context.view.Services().menus);
+                      }) {
+            this->pane_.SetPopupMenus(context.view.Services().menus);
+        }
     }
-    ResultTabKind Kind() const override { return ResultTabKind::BandwidthChart; }
-    void InitialUpdate() override { chart_.OnInitialUpdate(); }
-    void Refresh() override {}
+    void InitialUpdate() override { this->pane_.OnInitialUpdate(); }
     void ResultsCommitted() override {}
+    tbxui::ChartModel* Chart() override { return &this->pane_.Chart(); }
+};
+
+// A grid pane's tab.
+template <class Pane> class GridPaneTab : public PaneTab<Pane> {
+public:
+    using PaneTab<Pane>::PaneTab;
+    tbxui::GridModel* Grid() override { return &this->pane_; }
+
+protected:
+    // The pane fits its columns to its new client size.
+    void FitToClient() {
+        const tbxui::GridClientSize size = this->pane_.clientSize();
+        this->pane_.OnSize(size.width, size.height);
+    }
+};
+
+// ---- Charts
+
+class ChartTab final : public ChartPaneTab<CChartView> {
+public:
+    explicit ChartTab(const ResultTabContext& context) : ChartPaneTab(context) {}
+    ResultTabKind Kind() const override { return ResultTabKind::Chart; }
+    // The summary rebuilds the chart each time it reloads.
+    void Refresh() override { pane_.BuildChart(); }
+    int32_t HelpTopic() const override { return kChartHelp; }
+};
+
+class BandwidthChartTab final : public ChartPaneTab<CBandwidthChart> {
+public:
+    explicit BandwidthChartTab(const ResultTabContext& context) : ChartPaneTab(context) {}
+    ResultTabKind Kind() const override { return ResultTabKind::BandwidthChart; }
+    void Refresh() override {}
     // The detail grid reloaded: the jumbo record set refills the chart for the frame size
     // shown (every frame size without one).
     bool Reload() override {
@@ -264,77 +296,48 @@ public:
             return false;
         }
         const std::string size = env_.ReadVariables().frameSize;
-        chart_.Fill(*jumbo, static_cast<int32_t>(std::strtol(size.c_str(), nullptr, 10)));
+        pane_.Fill(*jumbo, static_cast<int32_t>(std::strtol(size.c_str(), nullptr, 10)));
         return true;
     }
-    tbxui::ChartModel* Chart() override { return &chart_.Chart(); }
     int32_t HelpTopic() const override { return kResultsViewHelp; }
-    void onActivate(bool active) override { chart_.onActivate(active); }
-    tbxui::CommandTable* commands() override { return chart_.commands(); }
-
-private:
-    PaneSurroundings env_;
-    CBandwidthChart chart_;
 };
 
 template <class Pane, ResultTabKind kKind, int32_t kHelp>
-class TrackingChartTab final : public IResultTab {
+class TrackingChartTab final : public ChartPaneTab<Pane> {
 public:
-    explicit TrackingChartTab(const ResultTabContext& context)
-        : env_(context), chart_(env_, PictureWriter(context.view)) {
-        chart_.SetResultsView(&env_);
-        if constexpr (kKind == ResultTabKind::RateChart) {
-            chart_.SetPopupMenus(context.view.Services().menus);
-        }
-    }
+    explicit TrackingChartTab(const ResultTabContext& context) : ChartPaneTab<Pane>(context) {}
     ResultTabKind Kind() const override { return kKind; }
-    void InitialUpdate() override { chart_.OnInitialUpdate(); }
-    void Refresh() override { chart_.Reload(); }
-    void ResultsCommitted() override {}
-    bool Reload() override { return chart_.Reload(); }
-    tbxui::ChartModel* Chart() override { return &chart_.Chart(); }
+    void Refresh() override { this->pane_.Reload(); }
+    bool Reload() override { return this->pane_.Reload(); }
     int32_t HelpTopic() const override { return kHelp; }
-    void onActivate(bool active) override { chart_.onActivate(active); }
-    tbxui::CommandTable* commands() override { return chart_.commands(); }
-
-private:
-    PaneSurroundings env_;
-    Pane chart_;
 };
 
 // ---- Grids
 
-class StrayFramesTab final : public IResultTab {
+class StrayFramesTab final : public GridPaneTab<CRogueView> {
 public:
     explicit StrayFramesTab(const ResultTabContext& context)
-        : env_(context), grid_(env_, BoxWindows(context.view)) {
-        grid_.SetResultsView(&env_);
-        grid_.SetTest(context.testType);
+        : GridPaneTab(context, BoxWindows(context.view)) {
+        pane_.SetTest(context.testType);
     }
     ResultTabKind Kind() const override { return ResultTabKind::StrayFrames; }
-    void InitialUpdate() override { grid_.OnInitialUpdate(); }
+    void InitialUpdate() override { pane_.OnInitialUpdate(); }
     void Refresh() override {
         Guarded([this] {
-            grid_.SetupGrid();
-            grid_.Requery();
-            grid_.SetLoadHeading();
+            pane_.SetupGrid();
+            pane_.Requery();
+            pane_.SetLoadHeading();
         });
     }
     // A commit of stray frames re-reads the table.
     void ResultsCommitted() override {
-        Guarded([this] { grid_.Requery(); });
+        Guarded([this] { pane_.Requery(); });
     }
-    tbxui::GridModel* Grid() override { return &grid_; }
     bool Print(tbxui::IPrintCanvas& canvas) override {
-        return PrintPaneGrid(canvas, grid_, PaneFrame::Full);
+        return PrintPaneGrid(canvas, pane_, PaneFrame::Full);
     }
     int32_t HelpTopic() const override { return kStrayHelp; }
-    void Resized() override {
-        const tbxui::GridClientSize size = grid_.clientSize();
-        grid_.OnSize(size.width, size.height);
-    }
-    void onActivate(bool active) override { grid_.onActivate(active); }
-    tbxui::CommandTable* commands() override { return grid_.commands(); }
+    void Resized() override { FitToClient(); }
 
 private:
     // A failing snap-in call ends the operation; the program goes on.
@@ -344,44 +347,29 @@ private:
         } catch (const tbx::com::ComError&) {
         }
     }
-
-    PaneSurroundings env_;
-    CRogueView grid_;
 };
 
-class PortErrorsTab final : public IResultTab {
+class PortErrorsTab final : public GridPaneTab<CErrorsView> {
 public:
-    explicit PortErrorsTab(const ResultTabContext& context) : env_(context), grid_(env_) {
-        grid_.SetResultsView(&env_);
-        grid_.SetTestType(context.testType);
+    explicit PortErrorsTab(const ResultTabContext& context) : GridPaneTab(context) {
+        pane_.SetTestType(context.testType);
     }
     ResultTabKind Kind() const override { return ResultTabKind::PortErrors; }
-    void InitialUpdate() override { grid_.OnInitialUpdate(); }
-    void Refresh() override { grid_.Refresh(); }
-    void ResultsCommitted() override { grid_.Refresh(); }
-    void VariantsChanged() override { grid_.Refresh(); }
-    tbxui::GridModel* Grid() override { return &grid_; }
+    void InitialUpdate() override { pane_.OnInitialUpdate(); }
+    void Refresh() override { pane_.Refresh(); }
+    void ResultsCommitted() override { pane_.Refresh(); }
+    void VariantsChanged() override { pane_.Refresh(); }
     bool Print(tbxui::IPrintCanvas& canvas) override {
-        return PrintPaneGrid(canvas, grid_, PaneFrame::ShortOfRightAndBottom);
+        return PrintPaneGrid(canvas, pane_, PaneFrame::ShortOfRightAndBottom);
     }
     int32_t HelpTopic() const override { return kPortErrorsHelp; }
-    void Resized() override {
-        const tbxui::GridClientSize size = grid_.clientSize();
-        grid_.OnSize(size.width, size.height);
-    }
-    void onActivate(bool active) override { grid_.onActivate(active); }
-    tbxui::CommandTable* commands() override { return grid_.commands(); }
-
-private:
-    PaneSurroundings env_;
-    CErrorsView grid_;
+    void Resized() override { FitToClient(); }
 };
 
-class PacketRateTab final : public IResultTab {
+class PacketRateTab final : public GridPaneTab<CPacketRateView> {
 public:
-    explicit PacketRateTab(const ResultTabContext& context) : env_(context), grid_(env_) {
-        grid_.SetResultsView(&env_);
-        grid_.SetTest(context.testType);
+    explicit PacketRateTab(const ResultTabContext& context) : GridPaneTab(context) {
+        pane_.SetTest(context.testType);
         tbxui::ControlSet& c = context.view.controls();
         c.on(IDC_RATE_ITERATION, tbxui::Notify::SelEndOk,
              [this](const tbxui::ControlEvent&) { OnIterationPicked(); });
@@ -389,25 +377,22 @@ public:
              [this](const tbxui::ControlEvent&) { OnFrameSizePicked(); });
     }
     ResultTabKind Kind() const override { return ResultTabKind::PacketRate; }
-    void InitialUpdate() override { grid_.ResetGrid(); }
+    void InitialUpdate() override { pane_.ResetGrid(); }
     void Refresh() override {
-        grid_.ResetGrid();
-        grid_.Refresh();
+        pane_.ResetGrid();
+        pane_.Refresh();
         SyncSelectors();
     }
     void ResultsCommitted() override {
-        grid_.Refresh();
+        pane_.Refresh();
         SyncSelectors();
     }
     void VariantsChanged() override {
         FillSelectors();
-        grid_.Refresh();
+        pane_.Refresh();
         SyncSelectors();
     }
-    tbxui::GridModel* Grid() override { return &grid_; }
     int32_t HelpTopic() const override { return kPacketRateHelp; }
-    void onActivate(bool active) override { grid_.onActivate(active); }
-    tbxui::CommandTable* commands() override { return grid_.commands(); }
 
 private:
     tbxui::ControlSet& Band() { return env_.View().controls(); }
@@ -417,7 +402,7 @@ private:
     void FillSelectors() {
         std::vector<uint32_t> sizes;
         std::vector<uint32_t> iterations;
-        grid_.CollectTimeMarks(sizes, iterations);
+        pane_.CollectTimeMarks(sizes, iterations);
         tbxui::ControlSet& c = Band();
         for (const uint32_t size : sizes) {
             const std::string text = std::to_string(size & kIterationMask);
@@ -436,19 +421,19 @@ private:
     // The band shows the grid's time mark: its iteration, time and frame size.
     void SyncSelectors() {
         tbxui::ControlSet& c = Band();
-        const auto key = static_cast<uint32_t>(grid_.CurrentKey());
+        const auto key = static_cast<uint32_t>(pane_.CurrentKey());
         if (key == 0) {
             c.clearItems(IDC_RATE_ITERATION);
             c.clearItems(IDC_RATE_FRAME_SIZE);
             return;
         }
         SelectOrAdd(c, IDC_RATE_ITERATION, std::to_string(key & kIterationMask), 0);
-        c.setText(IDC_RATE_TIME, TimeMarkText(grid_.TimeMarkTime()));
+        c.setText(IDC_RATE_TIME, TimeMarkText(pane_.TimeMarkTime()));
         if (const uint32_t index = key >> kFrameSizeShift; index != 0) {
             const bool shown = env_.View().ActiveChildKind() == ResultTabKind::PacketRate;
             c.setVisible(IDC_RATE_FRAME_SIZE_LABEL, shown);
             c.setVisible(IDC_RATE_FRAME_SIZE, shown);
-            SelectOrAdd(c, IDC_RATE_FRAME_SIZE, std::to_string(grid_.FrameSize()), index);
+            SelectOrAdd(c, IDC_RATE_FRAME_SIZE, std::to_string(pane_.FrameSize()), index);
         }
     }
 
@@ -464,12 +449,12 @@ private:
         if (c.itemCount(IDC_RATE_FRAME_SIZE) > 0 && c.selection(IDC_RATE_FRAME_SIZE) >= 0) {
             index = c.itemData(IDC_RATE_FRAME_SIZE, c.selection(IDC_RATE_FRAME_SIZE));
         }
-        const int32_t previous = grid_.CurrentKey();
+        const int32_t previous = pane_.CurrentKey();
         const auto key = static_cast<int32_t>(
             (index << kFrameSizeShift) |
             (static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10)) & kIterationMask));
-        if (!grid_.ShowTimeMark(key)) {
-            grid_.ShowTimeMark(previous);
+        if (!pane_.ShowTimeMark(key)) {
+            pane_.ShowTimeMark(previous);
         }
         SyncSelectors();
     }
@@ -478,14 +463,11 @@ private:
         OnIterationPicked();
         tbxui::ControlSet& c = Band();
         const int32_t selected = c.selection(IDC_RATE_FRAME_SIZE);
-        const uint32_t index = static_cast<uint32_t>(grid_.CurrentKey()) >> kFrameSizeShift;
+        const uint32_t index = static_cast<uint32_t>(pane_.CurrentKey()) >> kFrameSizeShift;
         if (selected >= 0 && c.itemData(IDC_RATE_FRAME_SIZE, selected) != index && index > 0) {
             c.setSelection(IDC_RATE_FRAME_SIZE, static_cast<int32_t>(index) - 1);
         }
     }
-
-    PaneSurroundings env_;
-    CPacketRateView grid_;
 };
 
 // The tracking test's per-port records, paged and navigated as the detail grid, without its

@@ -4,7 +4,6 @@
 #include "host/results/dao_port_errors.h"
 #include "host/views/grid_page_writer.h"
 #include "tbx/com/hresult.h"
-#include "ui/core/prompt.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,25 +51,10 @@ void SetResultHeadingStyles(tbxui::GridModel& grid) {
 }
 
 CRogueView::CRogueView(IPaneDocument& document, tbxui::IModelessDialogs& windows)
-    : doc_(document), windows_(windows) {
-    AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportCsv(); });
-    AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
-    AddTestExportCommands(commands_, m_pResultsView);
-}
-
-CRogueView::~CRogueView() {
-    setRecordSet(nullptr);
-    if (m_pRecordSet && m_pRecordSet->isOpen()) {
-        m_pRecordSet->close();
-    }
-}
+    : CRecordPane(document, kStraySuffix), windows_(windows) {}
 
 bool CRogueView::SetTest(int32_t testType) {
-    m_nTestType = testType;
-    m_pRecordSet =
-        doc_.CreateRecordSet(testType, static_cast<int32_t>(ibenchkit::ResultKind::StrayFrames));
-    setRecordSet(m_pRecordSet.get());
-    return m_pRecordSet != nullptr;
+    return BindRecordSet(testType, ibenchkit::ResultKind::StrayFrames);
 }
 
 void CRogueView::OnInitialUpdate() {
@@ -167,16 +151,7 @@ void CRogueView::SetLoadHeading() {
 void CRogueView::Requery() {
     {
         const tbxui::GridUpdateLock lock(*this);
-        try {
-            if (m_pRecordSet && !m_pRecordSet->isOpen()) {
-                m_pRecordSet->open();
-            }
-            if (refresh()) {
-                ShowDateColumns(*this, *m_pRecordSet);
-            }
-        } catch (const tbx::db::DbError& error) {
-            ReportDaoError(error);
-        }
+        RequeryPaneGrid(*this, m_pRecordSet.get());
         ApplyHeadings();
     }
     redraw();
@@ -200,16 +175,6 @@ void CRogueView::composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) con
             style.label = "N/A";
         }
     }
-}
-
-void CRogueView::OnSize(int32_t width, int32_t height) {
-    if (!m_bFitColumns || width == 0 || height == 0 || colCount() < 1) {
-        return;
-    }
-    const tbxui::GridUpdateLock lock(*this);
-    fitColWidths({0, 0, rowCount(), colCount()});
-    fitRowHeights({0, 0, 0, colCount()});
-    m_bFitColumns = false;
 }
 
 int32_t CRogueView::HeaderColumns(int32_t csvColumns) const {
@@ -314,33 +279,6 @@ bool CRogueView::WriteHtmlStray(const std::string& path, const std::string& name
     }
     *file << "<br>\n</html>\n";
     return true;
-}
-
-void CRogueView::OnExportCsv() {
-    if (m_pResultsView == nullptr) {
-        return;
-    }
-    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
-    tbxui::FileRequest request;
-    request.title = "Save Results";
-    request.defaultName = name.empty() ? std::string() : name + kStraySuffix;
-    request.defaultExt = "csv";
-    request.filter = "CSV (Comma delimited) (*.csv)|*.csv||";
-    request.flags = tbxui::kOverwritePrompt | tbxui::kHideReadOnly | tbxui::kPathMustExist |
-                    tbxui::kFileMustExist;
-    if (const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request)) {
-        WriteCsv(answer->path);
-    }
-}
-
-void CRogueView::OnExportHtml() {
-    if (m_pResultsView == nullptr) {
-        return;
-    }
-    const std::string name = doc_.GetTestName(m_pResultsView->TestIndex());
-    ExportPanePage(
-        doc_, *m_pResultsView, name + kStraySuffix + ".htm", name + " Chart",
-        [this, &name](const std::string& path) { WriteHtmlStray(path, name, {}, {}, {}, {}, {}); });
 }
 
 void CRogueView::onActivate(bool active) {

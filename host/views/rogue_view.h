@@ -4,12 +4,9 @@
 #pragma once
 
 #include "host/connect_msg.h"
-#include "host/views/pane_links.h"
+#include "host/views/record_pane.h"
 #include "host/views/result_grid.h"
-#include "ui/core/command_table.h"
 #include "ui/core/modeless.h"
-#include "ui/core/tab_window.h"
-#include "ui/records/record_grid.h"
 
 #include <map>
 #include <memory>
@@ -26,40 +23,31 @@ inline constexpr tbxui::Rgb kShadedRow = kShadeCyan;
 // The navy headings with white text and the white row headings of the record-bound panes.
 void SetResultHeadingStyles(tbxui::GridModel& grid);
 
-class CRogueView : public tbxui::RecordGridModel, public tbxui::ITabView {
+class CRogueView : public CRecordPane {
 public:
     CRogueView(IPaneDocument& document, tbxui::IModelessDialogs& windows);
-    ~CRogueView() override;
 
-    void SetResultsView(IResultsViewLink* view) { m_pResultsView = view; }
     bool SetTest(int32_t testType);
     void OnInitialUpdate();
     void SetupGrid();
     void Requery();
     void SetLoadHeading();
     // Writes the table as a CSV file; false when the file cannot be created (shown).
-    bool WriteCsv(const std::string& path);
+    bool WriteCsv(const std::string& path) override;
     // Appends the stray-frames section to a page that has its head already.
     bool WriteHtmlStray(const std::string& path, const std::string& name,
                         const std::string& summaryPage, const std::string& detailPage,
                         const std::string& packetRatePage, const std::string& portErrorsPage,
                         const std::string& portDetailPage);
-    void OnExportCsv();
-    void OnExportHtml();
-    // The client area was resized: the first non-empty size after the set-up fits the columns.
-    void OnSize(int32_t width, int32_t height);
 
     void onActivate(bool active) override;
-    tbxui::CommandTable* commands() override { return &commands_; }
 
-    CDaoBaseSet* RecordSet() const { return m_pRecordSet.get(); }
     ConnectMsg* WarningBox() const { return m_pWarningBox.get(); }
 
 protected:
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
-    // The view window's own scroll bars follow what the grid asks, as in every result grid.
-    void showScrollBars(tbxui::ScrollBars which, bool show) override {
-        showViewScrollBars(which, show);
+    void WritePageSection(const std::string& path, const std::string& name) override {
+        WriteHtmlStray(path, name, {}, {}, {}, {}, {});
     }
 
 private:
@@ -68,16 +56,10 @@ private:
     void ApplyHeadings();
     int32_t HeaderColumns(int32_t csvColumns) const;
 
-    IPaneDocument& doc_;
     tbxui::IModelessDialogs& windows_;
-    IResultsViewLink* m_pResultsView = nullptr;
-    std::unique_ptr<CDaoBaseSet> m_pRecordSet;
-    int32_t m_nTestType = 0;
-    bool m_bFitColumns = true;
     std::unique_ptr<ConnectMsg> m_pWarningBox;
     bool m_bWarningShown = false;
     std::map<int32_t, std::string> headings_; // kept over every re-read
-    tbxui::CommandTable commands_;
 };
 
 } // namespace host

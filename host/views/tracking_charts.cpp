@@ -14,7 +14,6 @@ namespace host {
 
 namespace {
 
-constexpr const char* kRateLabelName = "Rate";
 constexpr const char* kValueAxisStyle = "Value Axis";
 
 } // namespace
@@ -89,22 +88,14 @@ void CTrackingChart::OnExportHtml() {
     if (!page) {
         return;
     }
-    const std::filesystem::path directory = std::filesystem::path(*page).parent_path();
-    if (!doc_.EnsureWritableDirectory(directory.string())) {
-        return;
-    }
-    doc_.CopyHtmlSupportFiles(directory.string());
-    // The picture lands next to the page, which refers to it by its bare name.
-    const std::string picture = test + PictureSuffix() + ".jpg";
-    SaveChartJpeg((directory / picture).string(), true);
-    if (!m_pResultsView->WriteHtmlHeader(*page, PageTitle(test))) {
-        return;
-    }
-    if (std::optional<std::ofstream> file = OpenPageForAppend(*page)) {
-        *file << PageHeading(HtmlEscape(test), HtmlEscape(ab[0]), HtmlEscape(ab[1]))
-              << PictureParagraph(picture);
-    }
-    m_pResultsView->WriteHtmlFooter(*page);
+    WriteChartPage(doc_, *m_pResultsView, *page, PageTitle(test),
+                   PageHeading(HtmlEscape(test), HtmlEscape(ab[0]), HtmlEscape(ab[1])),
+                   [this, &test](const std::filesystem::path& directory) {
+                       // The picture lands next to the page, which refers to it by its bare name.
+                       const std::string picture = test + PictureSuffix() + ".jpg";
+                       SaveChartJpeg((directory / picture).string(), true);
+                       return picture;
+                   });
 }
 
 // ---- Pie chart
@@ -251,13 +242,8 @@ void CRatePolicyChart::BuildLayout() {
 void CRatePolicyChart::SetUnit(int32_t unit) {
     if (unit != unit_ && unit >= 0 && unit < static_cast<int32_t>(kRatePolicyUnitTitles.size())) {
         unit_ = unit;
-        ResultChartSettings s = doc_.ChartSettings();
-        s.bandwidthUnit = unit == 0 ? kUnitFps : unit;
-        doc_.SetChartSettings(s);
-        if (const int32_t label = chart_.findByName(kRateLabelName);
-            label >= 0 && chart_.isLabel(label)) {
-            chart_.setLabelText(label, kRatePolicyUnitTitles[size_t(unit)]);
-        }
+        KeepRateUnit(doc_, chart_, unit == 0 ? kUnitFps : unit,
+                     kRatePolicyUnitTitles[size_t(unit)]);
     }
     Reload();
 }

@@ -240,22 +240,25 @@ uint8_t StreamState(const Card& card, const Connection& connection) {
     return connection.failed ? kStateFailed : kStateConnected;
 }
 
-// Stream entries of a (start, count) request; none when the card keeps no stream connections.
-std::optional<Bytes> StreamDetail(const Card& card, const Bytes& request) {
+// The entries of a (start, count) request over the card's streams: `fill` writes a stream's
+// entry of `entryBytes` bytes and answers whether it belongs in the reply; none when no stream
+// does.
+template <typename Fill>
+std::optional<Bytes> StreamEntries(const Card& card, const Bytes& request, size_t entryBytes,
+                                   Fill&& fill) {
     const uint32_t start = GetBE16(request, 0);
     const uint32_t count = std::min(GetBE16(request, 2), kMostEntries);
     Bytes reply(4, 0);
     uint32_t found = 0;
-    for (uint32_t k = 0; k < count; ++k) {
-        const std::optional<Connection> connection = card.Stream(start + k);
+    for (uint32_t index = start; index < start + count; ++index) {
+        const std::optional<Connection> connection = card.Stream(index);
         if (!connection) {
             continue;
         }
-        Bytes entry(kDetailEntry, 0);
-        PutBE16(entry, 0, start + k);
-        PutBE16(entry, 2, start + k); // each stream has the connection of its own index
-        PutBE32(entry, 4, connection->cell_header);
-        entry[8] = StreamState(card, *connection);
+        Bytes entry(entryBytes, 0);
+        if (!fill(entry, index, *connection)) {
+            continue;
+        }
         reply.insert(reply.end(), entry.begin(), entry.end());
         ++found;
     }
@@ -265,6 +268,19 @@ std::optional<Bytes> StreamDetail(const Card& card, const Bytes& request) {
     PutBE16(reply, 0, start);
     PutBE16(reply, 2, found);
     return reply;
+}
+
+// Stream entries of a (start, count) request; none when the card keeps no stream connections.
+std::optional<Bytes> StreamDetail(const Card& card, const Bytes& request) {
+    return StreamEntries(card, request, kDetailEntry,
+                         [&card](Bytes& entry, uint32_t index, const Connection& connection) {
+                             PutBE16(entry, 0, index);
+                             // Each stream has the connection of its own index.
+                             PutBE16(entry, 2, index);
+                             PutBE32(entry, 4, connection.cell_header);
+                             entry[8] = StreamState(card, connection);
+                             return true;
+                         });
 }
 
 Bytes VcdbList(const Card& card, const Bytes& request) {
@@ -300,6 +316,11 @@ CalledCard(const ChassisConfig& config, ChassisState& state, int64_t now, const 
     return std::nullopt;
 }
 
+// The cells that carry one of the port's frames with its AAL5 trailer.
+uint32_t CellsPerFrame(const LinkState& link) {
+    return (link.frame_length + kAal5Trailer + kCellPayload - 1) / kCellPayload;
+}
+
 bool IsActive(const Connection& connection) {
     return connection.connect_at != kNever && !connection.failed;
 }
@@ -315,7 +336,7 @@ void PaceStreams(const Card& card) {
     if (cellRate == 0 || link.frame_length == 0) {
         return;
     }
-    const uint32_t cells = (link.frame_length + kAal5Trailer + kCellPayload - 1) / kCellPayload;
+    const uint32_t cells = CellsPerFrame(link);
     TrafficSim::Pacing pacing;
     pacing.mode = link.burst != 0 ? TransmitMode::kBurst : TransmitMode::kContinuous;
     pacing.burst = static_cast<uint32_t>(std::max<uint64_t>(link.burst, 1));
@@ -339,27 +360,15 @@ std::optional<Bytes> ConnectionEntries(const Card& card, const Bytes& request, s
     if (card.traffic == nullptr || active == 0) {
         return std::nullopt;
     }
-    const uint32_t start = GetBE16(request, 0);
-    const uint32_t count = std::min(GetBE16(request, 2), kMostEntries);
     const CounterSet counters = card.traffic->Counters(PortAddress{card.hub, card.slot, 0});
-    Bytes reply(4, 0);
-    uint32_t found = 0;
-    for (uint32_t index = start; index < start + count; ++index) {
-        const std::optional<Connection> connection = card.Stream(index);
-        if (!connection || StreamState(card, *connection) != kStateConnected) {
-            continue;
-        }
-        Bytes entry(words * 4, 0);
-        fill(entry, index, *connection, counters, active);
-        reply.insert(reply.end(), entry.begin(), entry.end());
-        ++found;
-    }
-    if (found == 0) {
-        return std::nullopt;
-    }
-    PutBE16(reply, 0, start);
-    PutBE16(reply, 2, found);
-    return reply;
+    return StreamEntries(card, request, words * 4,
+                         [&](Bytes& entry, uint32_t index, const Connection& connection) {
+                             if (StreamState(card, connection) != kStateConnected) {
+                                 return false;
+                             }
+                             fill(entry, index, connection, counters, active);
+                             return true;
+                         });
 }
 
 std::optional<Bytes> VccInfo(const Card& card, const Bytes& request) {
@@ -391,7 +400,7 @@ uint32_t SendingTicks(const LinkState& link, uint64_t frames) {
     if (link.cell_rate == 0) {
         return 0;
     }
-    const uint32_t cells = (link.frame_length + kAal5Trailer + kCellPayload - 1) / kCellPayload;
+    const uint32_t cells = CellsPerFrame(link);
     return static_cast<uint32_t>(static_cast<double>(frames) * cells * kTicksPerSecond /
                                  static_cast<double>(link.cell_rate));
 }
@@ -443,6 +452,16 @@ void ListClassicalIpCalls(const ChassisConfig& config, const Card& card) {
     }
 }
 
+// A connection came up (`sign` 1) or went down (-1): the port's count of active connections and
+// its summed peak cell rate follow.
+void CountConnection(const Card& card, const Connection& connection, int64_t sign) {
+    LinkState link = card.Link();
+    link.active = static_cast<uint32_t>(link.active + sign);
+    link.cell_rate = static_cast<uint64_t>(static_cast<int64_t>(link.cell_rate) +
+                                           sign * static_cast<int64_t>(connection.peak_cell_rate));
+    card.Save(link);
+}
+
 // Connects (or resets) the streams the control names.
 void ControlStreams(const ChassisConfig& config, const Card& card, const Bytes& body) {
     if (body.size() < 12) {
@@ -489,13 +508,7 @@ void ControlStreams(const ChassisConfig& config, const Card& card, const Bytes& 
         }
         card.Save(index, *connection);
         if (wasActive != IsActive(*connection)) {
-            LinkState link = card.Link();
-            const int64_t sign = IsActive(*connection) ? 1 : -1;
-            link.active = static_cast<uint32_t>(link.active + sign);
-            link.cell_rate =
-                static_cast<uint64_t>(static_cast<int64_t>(link.cell_rate) +
-                                      sign * static_cast<int64_t>(connection->peak_cell_rate));
-            card.Save(link);
+            CountConnection(card, *connection, IsActive(*connection) ? 1 : -1);
         }
     }
 }
@@ -514,10 +527,7 @@ void KeepStream(const Card& card, const Bytes& body) {
     // A stream defined anew leaves the connection it had.
     const std::optional<Connection> old = card.Stream(index);
     if (old && IsActive(*old)) {
-        LinkState link = card.Link();
-        --link.active;
-        link.cell_rate -= old->peak_cell_rate;
-        card.Save(link);
+        CountConnection(card, *old, -1);
     }
     card.Save(index, connection);
 }
