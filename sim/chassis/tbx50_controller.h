@@ -181,6 +181,10 @@ private:
     // A card message to the ports of a slot's mask, with the request's data version.
     Bytes AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, uint16_t code,
                      const Bytes& data, bool& error);
+    // The extended counters of the cards that take the message cards' structures carry the
+    // address-resolution requests their port sent.
+    void PutRequestCounter(const PortAddress& port, uint16_t slot, uint16_t code,
+                           Bytes& answer) const;
     Bytes CardRecord(int32_t slot) const;
     Bytes ControllerRecord() const;
     Bytes UserRecord() const;
