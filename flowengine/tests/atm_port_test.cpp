@@ -861,3 +861,51 @@ TEST_F(AtmPortTest, StreamArraysGoInPiecesOfAtMost8192Values) {
 }
 
 } // namespace
+
+// From the run to the stop the card sends the VC's streams one after the other at the VC's cell
+// rate (the continuous test asks for no end).
+TEST_F(AtmPortTest, ARunSendsTheVcsFramesAndCellsIntoTheCountersThePortReads) {
+    std::vector<AtmVcEntry> table = {Vc(1, 32, 100000), Vc(2, 40, 50000)};
+    FlowPortRecord record = AtmRecord(table);
+    AtmTestPort port;
+    port.Configure(&record);
+    port.CheckAutoNegotiation();
+    TransmitTest test;
+    test.mDuration = 1000;
+    AtmFlow flow(64, 1, 1, 32);   // 2 cells a frame
+    AtmFlow other(100, 2, 1, 32); // 3 cells a frame
+    for (AtmFlow* f : {&flow, &other}) {
+        f->SetTxPort(&port);
+        port.AddFlow(f);
+    }
+    port.CheckFlowVcs();
+    port.DefineStreams();
+    port.ModifyStreams();
+    port.mLoad = 50.0;
+    errors.clear();
+    port.SetupTransmit(0);
+    ASSERT_TRUE(errors.empty()) << errors[0].text;
+
+    // The transmitted frames the port reads, and the transmitted cells of the basic counters.
+    const auto counters = [&] {
+        uint64_t transmitted = 0;
+        uint64_t received = 0;
+        port.ReadCounters(transmitted, received);
+        HTCountStructure basic{};
+        EXPECT_GE(HTGetCounters(&basic, 0, kAtmSlot, 0), 0);
+        return std::pair<uint64_t, uint64_t>{transmitted, basic.XmtPkt};
+    };
+    EXPECT_EQ(counters(), (std::pair<uint64_t, uint64_t>{0, 0}));
+    ASSERT_GE(HTRun(HTRUN, 0, kAtmSlot, 0), 0);
+    // 227,110 cells a second. A tenth of a second: 2,838 rounds of the VC's three streams
+    // (8 cells), then the two frames of 2 and 3 cells that fit the 7 left.
+    emulatorClock.AdvanceMs(100);
+    EXPECT_EQ(counters(), (std::pair<uint64_t, uint64_t>{2838 * 3 + 2, 2838 * 8 + 5}));
+    // A second: 28,388 rounds, 6 cells left.
+    emulatorClock.AdvanceMs(900);
+    EXPECT_EQ(counters(), (std::pair<uint64_t, uint64_t>{28388 * 3 + 2, 28388 * 8 + 5}));
+    ASSERT_GE(HTRun(HTSTOP, 0, kAtmSlot, 0), 0);
+    emulatorClock.AdvanceMs(1000);
+    EXPECT_EQ(counters(), (std::pair<uint64_t, uint64_t>{28388 * 3 + 2, 28388 * 8 + 5}));
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}

@@ -364,6 +364,15 @@ void Tbx50Session::PutRequestCounter(const PortAddress& port, uint16_t slot, uin
     }
 }
 
+void Tbx50Session::AddVcTraffic(const PortAddress& port, uint16_t slot, uint16_t code,
+                                Bytes& answer) const {
+    if (AtmHdVcTrafficSim::AddsTo(code) && IsAtmHdSlot(state_.config_, slot)) {
+        const auto sent = state_.atm_hd_vc_traffic_.Sent(port, state_.atm_hd_cards_.View(port).vcs,
+                                                         state_.stream_traffic_.Streams(port));
+        AtmHdVcTrafficSim::AddToCounters(code, sent, answer);
+    }
+}
+
 Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, uint16_t code,
                                const Bytes& data, bool& error) {
     const auto port = MessagePort(slot, mask);
@@ -395,6 +404,7 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         }
         if (answer) {
             PutRequestCounter(*port, slot, code, *answer);
+            AddVcTraffic(*port, slot, code, *answer);
             return *answer;
         }
     }
@@ -407,7 +417,12 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         if (auto answer = state_.atm_hd_lines_.Answer(*port, code)) {
             return *answer;
         }
+        if (AtmHdVcTrafficSim::Follows(code)) {
+            state_.atm_hd_vc_traffic_.Follow(*port, code, state_.atm_hd_cards_.View(*port).vcs,
+                                             state_.stream_traffic_.Streams(*port));
+        }
         if (auto answer = state_.atm_hd_cards_.Answer(*port, code, data, error)) {
+            AddVcTraffic(*port, slot, code, *answer);
             return *answer;
         }
     }
@@ -454,6 +469,7 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     if (port && (!gigabit || TakesMessageCardStructures(state_.config_, slot))) {
         if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
             PutRequestCounter(*port, slot, code, *answer);
+            AddVcTraffic(*port, slot, code, *answer);
             return *answer;
         }
     }
