@@ -886,26 +886,42 @@ TEST_F(AtmPortTest, ARunSendsTheVcsFramesAndCellsIntoTheCountersThePortReads) {
     port.SetupTransmit(0);
     ASSERT_TRUE(errors.empty()) << errors[0].text;
 
-    // The transmitted frames the port reads, and the transmitted cells of the basic counters.
-    const auto counters = [&] {
-        uint64_t transmitted = 0;
-        uint64_t received = 0;
-        port.ReadCounters(transmitted, received);
+    // Port 1, wired to port 0, receives what it sends.
+    FlowPortRecord peerRecord = AtmRecord(table);
+    peerRecord.port = 1;
+    AtmTestPort peer;
+    peer.Configure(&peerRecord);
+
+    struct Counts {
+        uint64_t frames, cells, receivedFrames, receivedCells;
+        bool operator==(const Counts&) const = default;
+    };
+    // The frames the ports read, and the cells of their basic counters.
+    const auto counts = [&] {
+        Counts c{};
+        uint64_t ignored = 0;
+        port.ReadCounters(c.frames, ignored);
+        peer.ReadCounters(ignored, c.receivedFrames);
         HTCountStructure basic{};
         EXPECT_GE(HTGetCounters(&basic, 0, kAtmSlot, 0), 0);
-        return std::pair<uint64_t, uint64_t>{transmitted, basic.XmtPkt};
+        c.cells = basic.XmtPkt;
+        EXPECT_GE(HTGetCounters(&basic, 0, kAtmSlot, 1), 0);
+        c.receivedCells = basic.RcvPkt;
+        return c;
     };
-    EXPECT_EQ(counters(), (std::pair<uint64_t, uint64_t>{0, 0}));
+    EXPECT_EQ(counts(), (Counts{0, 0, 0, 0}));
     ASSERT_GE(HTRun(HTRUN, 0, kAtmSlot, 0), 0);
     // 227,110 cells a second. A tenth of a second: 2,838 rounds of the VC's three streams
     // (8 cells), then the two frames of 2 and 3 cells that fit the 7 left.
     emulatorClock.AdvanceMs(100);
-    EXPECT_EQ(counters(), (std::pair<uint64_t, uint64_t>{2838 * 3 + 2, 2838 * 8 + 5}));
+    const Counts tenth{2838 * 3 + 2, 2838 * 8 + 5, 2838 * 3 + 2, 2838 * 8 + 5};
+    EXPECT_EQ(counts(), tenth);
     // A second: 28,388 rounds, 6 cells left.
     emulatorClock.AdvanceMs(900);
-    EXPECT_EQ(counters(), (std::pair<uint64_t, uint64_t>{28388 * 3 + 2, 28388 * 8 + 5}));
+    const Counts second{28388 * 3 + 2, 28388 * 8 + 5, 28388 * 3 + 2, 28388 * 8 + 5};
+    EXPECT_EQ(counts(), second);
     ASSERT_GE(HTRun(HTSTOP, 0, kAtmSlot, 0), 0);
     emulatorClock.AdvanceMs(1000);
-    EXPECT_EQ(counters(), (std::pair<uint64_t, uint64_t>{28388 * 3 + 2, 28388 * 8 + 5}));
+    EXPECT_EQ(counts(), second);
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }

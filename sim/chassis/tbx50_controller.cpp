@@ -366,11 +366,25 @@ void Tbx50Session::PutRequestCounter(const PortAddress& port, uint16_t slot, uin
 
 void Tbx50Session::AddVcTraffic(const PortAddress& port, uint16_t slot, uint16_t code,
                                 Bytes& answer) const {
-    if (AtmHdVcTrafficSim::AddsTo(code) && IsAtmHdSlot(state_.config_, slot)) {
-        const auto sent = state_.atm_hd_vc_traffic_.Sent(port, state_.atm_hd_cards_.View(port).vcs,
-                                                         state_.stream_traffic_.Streams(port));
-        AtmHdVcTrafficSim::AddToCounters(code, sent, answer);
+    if (!AtmHdVcTrafficSim::AddsTo(code) || !IsAtmHdSlot(state_.config_, slot)) {
+        return;
     }
+    const auto sent_by = [&](const PortAddress& sender) {
+        return state_.atm_hd_vc_traffic_.Sent(sender, state_.atm_hd_cards_.View(sender).vcs,
+                                              state_.stream_traffic_.Streams(sender));
+    };
+    // What the ports wired to this one sent, it received.
+    AtmHdVcTrafficSim::Totals received;
+    for (const WireConfig& wire : state_.config_.wires) {
+        for (const auto& [end, other] : {std::pair{wire.a, wire.b}, std::pair{wire.b, wire.a}}) {
+            if (end == port && IsAtmHdSlot(state_.config_, other.slot) && other.hub == 0) {
+                const AtmHdVcTrafficSim::Totals sent = sent_by(other);
+                received.frames += sent.frames;
+                received.cells += sent.cells;
+            }
+        }
+    }
+    AtmHdVcTrafficSim::AddToCounters(code, sent_by(port), received, answer);
 }
 
 Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, uint16_t code,

@@ -15,10 +15,10 @@ enum : uint16_t {
     kExtendedCounters = 0x0613,
     kPortCounters = 0x0610,
 };
-// The transmitted signature frames of the extended counters (a high and a low word) and the
-// transmitted count of the layer-2 counters (its second word).
-constexpr size_t kExtendedSentAt = 80, kExtendedBytes = 120;
-constexpr size_t kPortSentAt = 4;
+// The received and transmitted signature frames of the extended counters (each a high and a low
+// word), and the transmitted and received counts of the layer-2 counters (words 1 and 8).
+constexpr size_t kExtendedReceivedAt = 72, kExtendedSentAt = 80, kExtendedBytes = 120;
+constexpr size_t kPortSentAt = 4, kPortReceivedAt = 32;
 
 // Where the VC body keeps its transmit enable, peak cell rate (cells a second), transmit mode,
 // burst count and multi-burst count.
@@ -56,16 +56,23 @@ bool AtmHdVcTrafficSim::AddsTo(uint16_t code) {
     return code == kExtendedCounters || code == kPortCounters;
 }
 
-void AtmHdVcTrafficSim::AddToCounters(uint16_t code, const Totals& sent, Bytes& answer) {
+void AtmHdVcTrafficSim::AddToCounters(uint16_t code, const Totals& sent, const Totals& received,
+                                      Bytes& answer) {
+    const auto add64 = [&](size_t at, uint64_t count) {
+        const uint64_t value =
+            (uint64_t{GetBE32(answer, at)} << 32 | GetBE32(answer, at + 4)) + count;
+        PutBE32(answer, at, static_cast<uint32_t>(value >> 32));
+        PutBE32(answer, at + 4, static_cast<uint32_t>(value));
+    };
+    const auto add32 = [&](size_t at, uint64_t count) {
+        PutBE32(answer, at, static_cast<uint32_t>(GetBE32(answer, at) + count));
+    };
     if (code == kExtendedCounters && answer.size() >= kExtendedBytes) {
-        const uint64_t frames = (uint64_t{GetBE32(answer, kExtendedSentAt)} << 32 |
-                                 GetBE32(answer, kExtendedSentAt + 4)) +
-                                sent.frames;
-        PutBE32(answer, kExtendedSentAt, static_cast<uint32_t>(frames >> 32));
-        PutBE32(answer, kExtendedSentAt + 4, static_cast<uint32_t>(frames));
-    } else if (code == kPortCounters && answer.size() >= kPortSentAt + 4) {
-        PutBE32(answer, kPortSentAt,
-                static_cast<uint32_t>(GetBE32(answer, kPortSentAt) + sent.cells));
+        add64(kExtendedSentAt, sent.frames);
+        add64(kExtendedReceivedAt, received.frames);
+    } else if (code == kPortCounters && answer.size() >= kPortReceivedAt + 4) {
+        add32(kPortSentAt, sent.cells);
+        add32(kPortReceivedAt, received.cells);
     }
 }
 

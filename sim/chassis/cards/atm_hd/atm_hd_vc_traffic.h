@@ -40,10 +40,12 @@ public:
     Totals Sent(const PortAddress& port, const std::map<uint16_t, Bytes>& vcs,
                 const std::vector<StreamEntry>& streams) const;
 
-    // A counter answer of the port with the VCs' traffic added: the frames to the transmitted
-    // signature frames of the extended counters (0x0613), the cells to the transmitted count of the
-    // layer-2 counters (0x0610, the cell being the line's unit); other answers are left alone.
-    static void AddToCounters(uint16_t code, const Totals& sent, Bytes& answer);
+    // A counter answer of the port with the VCs' traffic added, what it sent and what the port
+    // wired to it sent: the frames to the transmitted and received signature frames of the
+    // extended counters (0x0613), the cells to the transmitted and received counts of the layer-2
+    // counters (0x0610, the cell being the line's unit); other answers are left alone.
+    static void AddToCounters(uint16_t code, const Totals& sent, const Totals& received,
+                              Bytes& answer);
 
     // What a VC (its 80-byte body) sends of the streams in `elapsed_ns`.
     static Totals SentByVc(uint16_t vc, const Bytes& body, const std::vector<StreamEntry>& streams,
