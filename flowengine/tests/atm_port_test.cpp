@@ -923,5 +923,8 @@ TEST_F(AtmPortTest, ARunSendsTheVcsFramesAndCellsIntoTheCountersThePortReads) {
     ASSERT_GE(HTRun(HTSTOP, 0, kAtmSlot, 0), 0);
     emulatorClock.AdvanceMs(1000);
     EXPECT_EQ(counts(), second);
+    // Clearing the sender's counters clears what it sent, and so what its peer counts received.
+    ASSERT_GE(HTClearPort(0, kAtmSlot, 0), 0);
+    EXPECT_EQ(counts(), (Counts{0, 0, 0, 0}));
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
