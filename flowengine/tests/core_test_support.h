@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,8 +34,18 @@ public:
         }
     }
 
+    // A fixed local date and time when set; else the system's.
+    bool LocalTime(std::tm& out) override {
+        if (!localTime) {
+            return RillwayApi::TimeSource::LocalTime(out);
+        }
+        out = *localTime;
+        return true;
+    }
+
     std::vector<uint32_t> sleeps;
     std::function<void(uint32_t)> onSleep;
+    std::optional<std::tm> localTime;
 
 private:
     std::atomic<uint32_t> now_{1000};

@@ -261,15 +261,6 @@ TEST_F(ExportConfigTest, CollectResultPostsTheIterationAndTheStepCount) {
 }
 
 // Method 1 refuses the result of the learning phase, but the phase still runs.
-TEST_F(ExportConfigTest, LearningRefusedByTheTrainingMethod) {
-    record->TrainingMethod = 1;
-    ASSERT_EQ(FlowAddSetup(record.get()), 1);
-    errorAnswers = {kAnswerIgnore};
-    EXPECT_EQ(FlowLearnTest(), -1);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, "Internal Error: learning phase not built");
-}
-
 // Rows whose bytes are their index, so that a copy shows which rows it took.
 void FillRows(std::vector<ReportDatabaseDouble::Row>& rows, int count) {
     rows.clear();

@@ -271,13 +271,8 @@ TEST_F(TestCoreTest, StopEndsTheRunAndTheEmptyHooksDoNothing) {
 TEST_F(TestCoreTest, OperationsOfLaterPartsOfTheEngineRaiseNotBuilt) {
     StateTest test;
     const std::pair<const char*, std::function<void()>> operations[] = {
-        {"CTestCore::Validate", [&] { test.CTestCore::Validate(); }},
-        {"CTestCore::Setup", [&] { test.CTestCore::Setup(nullptr); }},
-        {"CTestCore::Run", [&] { test.Run(); }},
-        {"CTestCore::EndRun", [&] { test.CTestCore::EndRun(); }},
-        {"CTestCore::FormatReport", [&] { test.FormatReport(); }},
-        {"CTestCore::GetIteration", [&] { test.GetIteration(); }},
-        {"CTestCore::WriteJumboHistogram", [&] { test.WriteJumboHistogram(nullptr, nullptr, 0); }},
+        {"CTestCore::ThroughputFirstLoad", [&] { test.ThroughputFirstLoad(); }},
+        {"CTestCore::SetupVoiceTest", [&] { test.SetupVoiceTest(nullptr); }},
     };
     for (const auto& [name, call] : operations) {
         ErrorRecorder errors;
@@ -288,7 +283,7 @@ TEST_F(TestCoreTest, OperationsOfLaterPartsOfTheEngineRaiseNotBuilt) {
         EXPECT_EQ(errors.Errors()[0].severity, 1);
     }
     ErrorRecorder abort(ErrorRecorder::kAbort);
-    EXPECT_THROW(test.CheckIterations(), CStopOnError);
+    EXPECT_THROW(test.SetupVoiceTest(nullptr), CStopOnError);
 }
 
 } // namespace

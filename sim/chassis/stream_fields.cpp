@@ -33,6 +33,7 @@ constexpr size_t kRecordIcmpType = 72, kRecordIcmpCode = 73;
 enum : uint16_t {
     kEthernetCode = 32,
     kLabelListCode = 39,
+    kIpv6Code = 49,
     kUdpCode = 64,
     kTcpCode = 65,
 };
@@ -40,6 +41,8 @@ constexpr size_t kEthernetSize = 16, kEthernetSourceMac = 0, kEthernetDestinatio
                  kEthernetTag = 12, kEthernetTagFlag = 14;
 constexpr size_t kLabelListSize = 136, kLabelCount = 6, kLabels = 8, kMostLabels = 32;
 constexpr size_t kPortsSize = 4;
+constexpr size_t kIpv6Size = 68, kIpv6TrafficClass = 0, kIpv6NextHeader = 1, kIpv6HopLimit = 2,
+                 kIpv6Source = 8, kIpv6Destination = 24, kIpv6Router = 40;
 
 // The extension's message form: burst count, multi-burst count and gap as big-endian words,
 // the check flags as bytes.
@@ -152,6 +155,16 @@ void ReadDefinitionHeaderFields(StreamFrameFields& fields, uint16_t code, const 
                 fields.labels.push_back(
                     static_cast<uint32_t>(ReadBig(header + kLabels + 4 * i, 4)));
             }
+        }
+        break;
+    case kIpv6Code:
+        if (size >= kIpv6Size) {
+            fields.ipv6.traffic_class = header[kIpv6TrafficClass];
+            fields.ipv6.next_header = header[kIpv6NextHeader];
+            fields.ipv6.hop_limit = header[kIpv6HopLimit];
+            std::copy_n(header + kIpv6Source, 16, fields.ipv6.source.begin());
+            std::copy_n(header + kIpv6Destination, 16, fields.ipv6.destination.begin());
+            std::copy_n(header + kIpv6Router, 16, fields.ipv6.router.begin());
         }
         break;
     case kUdpCode:

@@ -5,11 +5,22 @@
 
 #include "cyclic_fields.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace chassis_sim {
+
+// The IPv6 header of a stream as its definition carries it (addresses in network order).
+struct StreamIpv6Fields {
+    uint8_t traffic_class = 0;
+    uint8_t next_header = 0;
+    uint8_t hop_limit = 0;
+    std::array<uint8_t, 16> source{};
+    std::array<uint8_t, 16> destination{};
+    std::array<uint8_t, 16> router{};
+};
 
 struct StreamFrameFields {
     uint64_t destination_mac = 0; // 48 bits, the first byte in the high bits
@@ -22,6 +33,7 @@ struct StreamFrameFields {
     bool icmp = false;            // an ICMP stream, whose copies step its type and code
     uint8_t icmp_type = 0;
     uint8_t icmp_code = 0;
+    StreamIpv6Fields ipv6;
 };
 
 // The burst layout and checks of a stream's extension.

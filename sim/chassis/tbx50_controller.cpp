@@ -556,6 +556,33 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     case 0x8605:
     case 0x8606:
         return {};
+    case 0x860E: {
+        // A fixed-time group run: the group's ports start and their transmission ends the given
+        // seconds on, on the emulator's clock.
+        constexpr int64_t kSecondNs = 1000000000;
+        const uint32_t seconds = data.size() == 4 ? Get32(data.data()) : 0;
+        if (seconds == 0) {
+            error = true;
+            return {};
+        }
+        std::vector<std::pair<uint16_t, uint16_t>> members;
+        {
+            std::lock_guard lock(state_.mutex_);
+            members = state_.group_;
+        }
+        if (state_.traffic_ != nullptr) {
+            const int64_t end = state_.traffic_->Clock().NowNs() + int64_t{seconds} * kSecondNs;
+            for (const auto& [slot, mask] : members) {
+                for (int32_t port = 0; port < 16; ++port) {
+                    if ((mask >> port & 1U) != 0) {
+                        state_.traffic_->Start({0, slot, port});
+                        state_.traffic_->EndRunAt({0, slot, port}, end);
+                    }
+                }
+            }
+        }
+        return {};
+    }
     case 0x8828:
     case 0x882A:
         error = data.size() != 2;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace RillwayApi {
@@ -29,7 +30,31 @@ std::atomic<TimeSource*>& Installed() {
     return installed;
 }
 
+constexpr int kTmYearBase = 1900;
+
+std::string FormatLocalTime(const char* format, const std::tm& time) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, time.tm_hour, time.tm_min, time.tm_sec,
+                  time.tm_mon + 1, time.tm_mday, time.tm_year + kTmYearBase);
+    return text;
+}
+
 } // namespace
+
+bool TimeSource::LocalTime(std::tm& out) {
+    const std::time_t now = std::time(nullptr);
+    return localtime_r(&now, &out) != nullptr;
+}
+
+bool LocalTimeNow(std::tm& out) { return CurrentTimeSource().LocalTime(out); }
+
+std::string LocalTimeBlankFilled(const std::tm& time) {
+    return FormatLocalTime("%2d:%2d:%2d %2d/%2d/%d", time);
+}
+
+std::string LocalTimeZeroFilled(const std::tm& time) {
+    return FormatLocalTime("%02d:%02d:%02d %02d/%02d/%04d", time);
+}
 
 void InstallTimeSource(TimeSource* source) { Installed().store(source); }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <string>
 
 namespace RillwayApi {
 
@@ -12,6 +14,8 @@ public:
     // Milliseconds since an arbitrary start, wrapping at 2^32 (the multimedia timer's value).
     virtual uint32_t NowMs() = 0;
     virtual void SleepMs(uint32_t milliseconds) = 0;
+    // The local date and time (localtime_r of the system's time); false when it cannot be read.
+    virtual bool LocalTime(std::tm& out);
 };
 
 // nullptr: back to the system's clock and sleep.
@@ -22,6 +26,12 @@ TimeSource& CurrentTimeSource();
 uint32_t ClockMs();
 // Blocks the caller for the given time.
 void SleepMs(uint32_t milliseconds);
+// The local date and time of the current time source; false when it cannot be read.
+bool LocalTimeNow(std::tm& out);
+// "h:m:s M/D/Y" with hour, minute, second, month and day blank-filled to two characters.
+std::string LocalTimeBlankFilled(const std::tm& time);
+// The same with hour, minute, second, month and day zero-filled to two digits and a 4-digit year.
+std::string LocalTimeZeroFilled(const std::tm& time);
 
 } // namespace RillwayApi
 

@@ -2,6 +2,7 @@
 // paths, and the two callbacks.
 #include "core/text_log.h"
 #include "exports/engine_session.h"
+#include "exports/prerun_validation.h"
 #include "flowengine/flow_exports.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
@@ -25,6 +26,7 @@ void ClearConfiguration() {
     FlowList::Instance().Clear();
     CMplsLSPRegistry::Instance().Clear();
     FlowRegistry::Instance().Clear();
+    ForgetTrackingSystem();
     CTestCore* test = CurrentTest();
     CBgpProxy* proxy = Session().bgpProxy;
     if (proxy != nullptr && test != nullptr && test->BgpController() == proxy &&

@@ -1,9 +1,12 @@
 // The run exports, the result post of an iteration and the two stop requests.
 #include "exports/engine_session.h"
+#include "exports/run_phases.h"
 #include "flowengine/flow_exports.h"
 #include "model/flow_registry.h"
 #include "model/learning_parameters.h"
 #include "model/test_core.h"
+#include "ports/port_base.h"
+#include "ports/port_set.h"
 
 #include <string>
 
@@ -11,50 +14,90 @@ using namespace RillwayApi;
 
 namespace {
 
-// A run phase whose code has not landed yet.
-int32_t PhaseNotBuilt(const char* phase) {
-    return GuardedExport(kExportFailed, [phase] {
-        RaiseNotBuilt(phase);
-        return kExportFailed;
+// A stepped export: link preparation and one phase in the same handler.
+template <typename Phase> int32_t RunSteppedPhase(Phase&& phase) {
+    return GuardedExport(kExportFailed, [&phase] {
+        PrepareChassisLinks();
+        return phase();
     });
+}
+
+// The whole run; each phase that fails ends it with -1.
+int32_t RunWholeTest() {
+    ClearErrorCount();
+    PrepareChassisLinks();
+    if (RunPortPhase() == kExportFailed) {
+        return kExportFailed;
+    }
+    PostStatusMessage(kStatusRunStart, "");
+    EngineSession& session = Session();
+    if (session.dhcpPhase) {
+        session.dhcpOnly = false;
+        if (RunDhcpPhase() == kExportFailed) {
+            return kExportFailed;
+        }
+    }
+    if (RunLearningPhase() == kExportFailed || RunFlowDefinitionPhase() == kExportFailed) {
+        return kExportFailed;
+    }
+    PostStatusMessage(kStatusSetupDone, "");
+    if (RunTestPhase() == kExportFailed) {
+        return kExportFailed;
+    }
+    if (ErrorCount() != 0) {
+        PostStatusMessage(kStatusCompleteWithErrors, "");
+    }
+    if (session.dhcpPhase && RunDhcpReleasePhase() == kExportFailed) {
+        return kExportFailed;
+    }
+    return kExportSucceeded;
+}
+
+// The rerun's preparation: validation, the ports re-arm their streams, the test's re-run mark.
+void PrepareRerun() {
+    ValidateIfNeeded();
+    for (const auto& port : PortSet::Instance().Ports()) {
+        ThrowIfStopRequested();
+        if (port->HasTxFlows()) {
+            port->RepeatPerStreamSetup();
+        }
+    }
+    if (CTestCore* test = CurrentTest()) {
+        test->SetStepwise(true);
+    }
 }
 
 } // namespace
 
-extern "C" int32_t FlowRunTest(void) {
-    return GuardedExport(kExportFailed, [] {
-        Session().dhcpOnly = false;
-        ClearErrorCount();
-        RaiseNotBuilt("run sequence");
-        return kExportFailed;
-    });
-}
+extern "C" int32_t FlowRunTest(void) { return GuardedExport(kExportFailed, RunWholeTest); }
 
-extern "C" int32_t FlowSetupPort(void) { return PhaseNotBuilt("port phase"); }
+extern "C" int32_t FlowSetupPort(void) { return RunSteppedPhase(RunPortPhase); }
 
 // The learning phase runs whatever the training method; a method of 1 refuses its result.
 extern "C" int32_t FlowLearnTest(void) {
-    return GuardedExport(kExportFailed, [] {
-        RaiseNotBuilt("learning phase");
-        constexpr int32_t kPhaseResult = kExportFailed; // until the learning phase is built
+    return RunSteppedPhase([] {
+        const int32_t result = RunLearningPhase();
         return EngineLearningParameters().TrainingMethod == kRefusedTrainingMethod ? kExportFailed
-                                                                                   : kPhaseResult;
+                                                                                   : result;
     });
 }
 
-extern "C" int32_t FlowSetupFlow(void) { return PhaseNotBuilt("flow definition phase"); }
+extern "C" int32_t FlowSetupFlow(void) { return RunSteppedPhase(RunFlowDefinitionPhase); }
 
-extern "C" int32_t FlowRerunTest(void) { return PhaseNotBuilt("test phase"); }
+extern "C" int32_t FlowRerunTest(void) {
+    return GuardedExport(kExportFailed, [] {
+        PrepareRerun();
+        PrepareChassisLinks();
+        return RunTestPhase();
+    });
+}
 
 extern "C" int32_t FlowDhcpTest(void) {
-    return GuardedExport(kExportFailed, [] {
-        Session().dhcpOnly = true;
-        RaiseNotBuilt("DHCP phase");
-        return kExportFailed;
-    });
+    Session().dhcpOnly = true;
+    return RunSteppedPhase(RunDhcpPhase);
 }
 
-extern "C" int32_t FlowDhcpRelease(void) { return PhaseNotBuilt("DHCP release phase"); }
+extern "C" int32_t FlowDhcpRelease(void) { return RunSteppedPhase(RunDhcpReleasePhase); }
 
 extern "C" int32_t FlowCollectResult(void) {
     if (CurrentTest() == nullptr || ApiReadyFlag().load() == kApiBusy) {

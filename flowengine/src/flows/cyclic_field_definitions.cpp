@@ -360,10 +360,13 @@ void CEthernetFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* se
     const int32_t card = mTxPort->CardType();
     uint32_t code = SignBits(mSteps[kStepDestinationIp], kDestinationIpUp, kDestinationIpDown) |
                     SignBits(mSteps[kStepSourceIp], kSourceIpUp, kSourceIpDown);
-    const std::optional<uint8_t> encapsulation =
-        IsVcLinkCard(card) ? VcEncapsulation() : std::nullopt;
-    const bool macsOnVc =
-        encapsulation == kAtmEncapLlcBridged || encapsulation == kAtmEncapVcMuxBridged;
+    // A VC card carries MAC addresses only in its bridged encapsulations.
+    bool macsOnVc = false;
+    if (IsVcLinkCard(card)) {
+        const std::optional<uint8_t> encapsulation = VcEncapsulation();
+        macsOnVc = encapsulation.has_value() && (*encapsulation == kAtmEncapLlcBridged ||
+                                                 *encapsulation == kAtmEncapVcMuxBridged);
+    }
     if (std::find(std::begin(kFourByteLinkCards), std::end(kFourByteLinkCards), card) ==
             std::end(kFourByteLinkCards) &&
         (!IsVcLinkCard(card) || macsOnVc)) {

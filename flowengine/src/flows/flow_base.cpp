@@ -273,6 +273,12 @@ void CFlow::AddRxPort(RW_CPort* port) {
     }
 }
 
+void CFlow::ClearPortBindings() {
+    mTxPort = nullptr;
+    mRxPorts.clear();
+    mRxPortIndex.clear();
+}
+
 void CFlow::Reset() {
     mRxPorts.clear();
     mRxPortIndex.clear();
@@ -357,8 +363,9 @@ void CFlow::BuildCyclicVfds(BKVFD* /*first*/, uint8_t* /*firstInUse*/, BKVFD* /*
     RaiseOperationNotBuilt("CFlow::BuildCyclicVfds");
 }
 void CFlow::BuildCyclicArpVfdsIPv6(BKVFD* /*first*/, uint8_t* /*firstInUse*/, BKVFD* /*second*/,
-                                   uint8_t* /*secondInUse*/, bool /*destinationSide*/,
-                                   const StreamIP* /*record*/, const StreamIP* /*taggedRecord*/) {}
+                                   uint8_t* /*secondInUse*/, bool /*reverse*/,
+                                   const StreamIPv6* /*record*/,
+                                   const StreamIPv6VLAN* /*taggedRecord*/) {}
 void CFlow::DeriveMulticastMac() {}
 uint16_t CFlow::Vpi() { return 0; }
 uint16_t CFlow::Vci() { return 0; }

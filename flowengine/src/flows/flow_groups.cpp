@@ -6,6 +6,7 @@
 #include "model/flow_record_readers.h"
 #include "ports/port_base.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace RillwayApi {
@@ -66,6 +67,10 @@ void GroupList::Add(std::unique_ptr<CGroup> group) { groups_.push_back(std::move
 
 void GroupList::AddFront(std::unique_ptr<CGroup> group) {
     groups_.insert(groups_.begin(), std::move(group));
+}
+
+void GroupList::RemoveLast(size_t count) {
+    groups_.resize(groups_.size() - std::min(count, groups_.size()));
 }
 
 CGroup* GroupList::FindByName(const std::string& name) const {

@@ -144,9 +144,11 @@ public:
     virtual void BuildCyclicArpVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
                                     uint8_t* secondInUse, bool destinationSide,
                                     const StreamIP* record, const StreamIP* taggedRecord);
+    // The learning frames' fields of a high-density IPv6 flow, from its learning records.
     virtual void BuildCyclicArpVfdsIPv6(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
-                                        uint8_t* secondInUse, bool destinationSide,
-                                        const StreamIP* record, const StreamIP* taggedRecord);
+                                        uint8_t* secondInUse, bool reverse,
+                                        const StreamIPv6* record,
+                                        const StreamIPv6VLAN* taggedRecord);
     virtual void DeriveMulticastMac();
     // Receiver multiplier: the copies one Rx port should see.
     virtual uint32_t RxStreamCount(uint32_t rxPortIndex);
@@ -249,6 +251,10 @@ public:
     // Binding by the engine: the Tx port, and each Rx port once in binding order.
     void SetTxPort(RW_CPort* port) { mTxPort = port; }
     void AddRxPort(RW_CPort* port);
+    // Forgets the bound Tx and Rx ports (a validation binds them again).
+    void ClearPortBindings();
+    // The multicast binding names the receivers of the flow's groups.
+    void SetRxPortNames(std::vector<std::string> names) { mRxPortNames = std::move(names); }
     // The flow's rate list (one rate, or one per iteration).
     std::vector<float>& RateList() { return mLoads; }
     const std::vector<uint32_t>& FieldValues() const { return mFieldValues; }
@@ -263,6 +269,17 @@ public:
     bool IsHighDensity() const { return mHighDensity != 0; }
     // The flow keeps a frame length of its own instead of following the custom frame-size table.
     bool HasFixedFrameLength() const { return mOwnLength != 0; }
+    // The position of the port among the flow's receive ports (-1 none).
+    int32_t DestinationIndexOf(RW_CPort* port) const {
+        const auto found = mRxPortIndex.find(port);
+        return found == mRxPortIndex.end() ? -1 : found->second;
+    }
+    // The flow's row of the custom frame-size table (the record's automation group index).
+    uint32_t FrameSizeTableIndex() const { return mRecordWord3; }
+    // The flow keeps its frame length through frame-length automation and the custom sizes.
+    bool ExemptFromLengthChanges() const { return mLengthExempt != 0; }
+    // The flow's option bits include the mask.
+    bool HasOption(uint16_t mask) { return HasProtocolFeature(mask); }
     // The flow sends random (IMIX) frame sizes: the record's IMIX flag.
     bool IsImixFlow() const { return mRandomLength == 1; }
     uint32_t VariableCount() const { return mVariableCount; }
@@ -335,6 +352,8 @@ public:
     // The record's fixed-frame-length flag: clear when the frame size follows the custom
     // frame-size table (random sizes allowed).
     bool HasFixedSize() const { return mOwnLength != 0; }
+    // The flow's row in the custom frame-size table (its automation group index).
+    uint32_t FrameSizeIndex() const { return mRecordWord3; }
     bool IsCyclicArpMode() const { return mCyclicArpMode == kCyclicArpMode; }
     bool TakesPartInTest() const { return mTakesPart != 0; }
     // The flow's rate of iteration i: -2 for a rest flow, the IMIX rate, entry min(i, last) of a
@@ -422,6 +441,8 @@ protected:
     double mMeasuredTxRate = 0.0;
     uint32_t mRecordWord3 = 0;
     uint8_t mOwnLength = 0;
+    // Set by flow kinds whose frame length no automation may change.
+    uint8_t mLengthExempt = 0;
 
     // Limits and properties of the flow's class, set by each class's constructor.
     uint32_t mMaxFrameLength = 0;
@@ -556,6 +577,8 @@ public:
     std::unique_ptr<CGroup> Create(int32_t count);
     void Add(std::unique_ptr<CGroup> group);
     void AddFront(std::unique_ptr<CGroup> group);
+    // Deletes the last count groups (all when there are fewer).
+    void RemoveLast(size_t count);
     // The first group in list order with exactly this name, or null.
     CGroup* FindByName(const std::string& name) const;
     void Clear();

@@ -34,6 +34,10 @@ public:
     }
     // Hands the receivers over and empties the table (the multicast binding consumes them).
     std::multimap<uint32_t, MulticastRxEntry> TakeMulticastRxInfo();
+    // Puts back a table taken before (a validation that runs again binds the same receivers).
+    void RestoreMulticastRxInfo(std::multimap<uint32_t, MulticastRxEntry> table) {
+        multicastRxInfo_ = std::move(table);
+    }
 
     // Empties all three tables (FlowClear).
     void Clear();

@@ -8,10 +8,13 @@
 
 namespace RillwayApi {
 
+// The training method that trains nothing.
+inline constexpr uint32_t kNoTrainingMethod = 1;
+
 struct FlowLearningParameters {
     uint32_t TrainingCount = 0;
     uint32_t TrainingRate = 0;
-    uint32_t TrainingMethod = 0; // 1: FlowLearnTest refuses
+    uint32_t TrainingMethod = 0; // 1: no training; FlowLearnTest refuses
     uint8_t customFrameLength = 0;
     uint32_t frameLength = 0;
 };

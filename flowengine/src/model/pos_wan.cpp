@@ -1,6 +1,8 @@
 #include "model/pos_wan.h"
 
+#include "model/flow.h"
 #include "model/not_built.h"
+#include "ports/port_base.h"
 
 namespace RillwayApi {
 
@@ -16,7 +18,15 @@ constexpr double kHighRateFactor = 32.0;
 
 } // namespace
 
-void CheckWanFrameSizes() { RaiseOperationNotBuilt("CheckWanFrameSizes"); }
+// Only flows leaving a WAN port have anything to check; their lines arrive with the WAN ports.
+void CheckWanFrameSizes() {
+    for (const auto& flow : FlowList::Instance()) {
+        if (flow->TxPort() != nullptr && flow->TxPort()->IsWanPort()) {
+            RaiseOperationNotBuilt("CheckWanFrameSizes");
+            return;
+        }
+    }
+}
 
 bool IsLoadAbove100(RW_CPort* /*port*/, double /*value*/, int32_t /*unit*/) {
     RaiseOperationNotBuilt("IsLoadAbove100");

@@ -1,6 +1,7 @@
 #include "model/pretest_protocols.h"
 
 #include "core/flow_errors.h"
+#include "model/learning_parameters.h"
 #include "model/not_built.h"
 
 namespace RillwayApi {
@@ -76,7 +77,11 @@ int32_t CDhcpManager::Release() {
     return -1;
 }
 
+// Training method 1 trains nothing; the trainers arrive with the pre-test protocols.
 int32_t RunDutTraining() {
+    if (EngineLearningParameters().TrainingMethod == kNoTrainingMethod) {
+        return 1;
+    }
     RaiseOperationNotBuilt("RunDutTraining");
     return -1;
 }

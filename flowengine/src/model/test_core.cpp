@@ -1,15 +1,26 @@
 #include "model/test_core.h"
 
+#include "api/structure_exports.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "core/flow_errors.h"
 #include "core/text_log.h"
 #include "model/learning_parameters.h"
 #include "model/not_built.h"
 #include "model/test_results.h"
+#include "ports/atm_port.h"
+#include "ports/port_base.h"
+#include "ports/port_set.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace RillwayApi {
 
 namespace {
+
+// Cards whose histograms the WAN feature control switches on.
+constexpr int32_t kWanHistogramCards[] = {34, 43, 44};
 
 constexpr char kDumpRule[] = "=========================\n";
 constexpr char kLineEnd[] = "\n";
@@ -105,11 +116,6 @@ CTextLog& CTestCore::Describe(CTextLog& log) {
     return log.WriteText(kLineEnd);
 }
 
-void CTestCore::Validate() { RaiseOperationNotBuilt("CTestCore::Validate"); }
-void CTestCore::Setup(FlowSetupRecord* /*record*/) { RaiseOperationNotBuilt("CTestCore::Setup"); }
-void CTestCore::PrepareRun() { RaiseOperationNotBuilt("CTestCore::PrepareRun"); }
-void CTestCore::DefineFlows() { RaiseOperationNotBuilt("CTestCore::DefineFlows"); }
-void CTestCore::Run() { RaiseOperationNotBuilt("CTestCore::Run"); }
 void CTestCore::Stop() { EndRun(); }
 
 void CTestCore::Reset() {
@@ -152,8 +158,6 @@ void CTestCore::CloseOwnedFiles() {
 }
 
 void CTestCore::PreRunHook() {}
-void CTestCore::FormatReport() { RaiseOperationNotBuilt("CTestCore::FormatReport"); }
-void CTestCore::CloseReport() { RaiseOperationNotBuilt("CTestCore::CloseReport"); }
 
 uint32_t CTestCore::GetLoadStepIndex() { return mLoadStepIndex; }
 double CTestCore::ThroughputFirstLoad() {
@@ -162,115 +166,25 @@ double CTestCore::ThroughputFirstLoad() {
 }
 uint32_t CTestCore::GetFrameSizeIndex() { return mFrameSizeIndex; }
 
-uint32_t CTestCore::GetIteration() {
-    RaiseOperationNotBuilt("CTestCore::GetIteration");
-    return 0;
-}
-
 void CTestCore::IterationHook() {}
-void CTestCore::CheckIterations() { RaiseOperationNotBuilt("CTestCore::CheckIterations"); }
-void CTestCore::EndRun() { RaiseOperationNotBuilt("CTestCore::EndRun"); }
-void CTestCore::AllocateResults() { RaiseOperationNotBuilt("CTestCore::AllocateResults"); }
-void CTestCore::PromptBeforeTransmit() {
-    RaiseOperationNotBuilt("CTestCore::PromptBeforeTransmit");
-}
-void CTestCore::WaitTransmit() { RaiseOperationNotBuilt("CTestCore::WaitTransmit"); }
 void CTestCore::AfterTransmitHook() {}
-
-bool CTestCore::IsGpsMode() {
-    RaiseOperationNotBuilt("CTestCore::IsGpsMode");
-    return false;
-}
 
 void CTestCore::SetupVoiceTest(RW_CPort* /*port*/) {
     RaiseOperationNotBuilt("CTestCore::SetupVoiceTest");
 }
 
-void CTestCore::SetupWanHistograms(RW_CPort* /*port*/) {
-    RaiseOperationNotBuilt("CTestCore::SetupWanHistograms");
-}
-
 void CTestCore::PortHistogramHook(RW_CPort* /*port*/) {}
-
-void CTestCore::SetLatencyOption(RW_CPort* /*port*/) {
-    RaiseOperationNotBuilt("CTestCore::SetLatencyOption");
-}
 
 void CTestCore::HistogramInfoHook(RW_CPort* /*port*/) {}
 
-CFlow* CTestCore::DescribeStrayStream(StrayStreamEntry* /*entry*/) {
-    RaiseOperationNotBuilt("CTestCore::DescribeStrayStream");
-    return nullptr;
-}
-
-void CTestCore::StatusSuffix(std::string& /*out*/) {
-    RaiseOperationNotBuilt("CTestCore::StatusSuffix");
-}
-void CTestCore::WriteSampleHeader() { RaiseOperationNotBuilt("CTestCore::WriteSampleHeader"); }
-void CTestCore::StartSampling() { RaiseOperationNotBuilt("CTestCore::StartSampling"); }
-
-void CTestCore::SamplePacketRates(uint32_t /*elapsedMs*/) {
-    RaiseOperationNotBuilt("CTestCore::SamplePacketRates");
-}
-
-void CTestCore::WriteGroupRecords() { RaiseOperationNotBuilt("CTestCore::WriteGroupRecords"); }
-void CTestCore::WriteFlowRecords() { RaiseOperationNotBuilt("CTestCore::WriteFlowRecords"); }
-
-void CTestCore::WriteMulticastGroupRecords() {
-    RaiseOperationNotBuilt("CTestCore::WriteMulticastGroupRecords");
-}
-
-void CTestCore::WriteStreamRecords() { RaiseOperationNotBuilt("CTestCore::WriteStreamRecords"); }
-void CTestCore::WritePortRecords() { RaiseOperationNotBuilt("CTestCore::WritePortRecords"); }
-void CTestCore::PostIterationResults() {
-    RaiseOperationNotBuilt("CTestCore::PostIterationResults");
-}
-void CTestCore::PostStrayResults() { RaiseOperationNotBuilt("CTestCore::PostStrayResults"); }
-void CTestCore::PostPortErrorRecords() {
-    RaiseOperationNotBuilt("CTestCore::PostPortErrorRecords");
-}
 void* CTestCore::GetStrayRecords() { return nullptr; }
 
-void CTestCore::WriteJumboHistogram64(RW_CPort* /*port*/, const void* /*records*/,
-                                      uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteJumboHistogram64");
+void CTestCore::ResetPortFlags() {
+    for (const auto& port : PortSet::Instance().Ports()) {
+        if (auto* atm = dynamic_cast<CAtmPort*>(port.get())) {
+            atm->ClearVcRatesReady();
+        }
+    }
 }
-
-void CTestCore::WriteVoiceHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                    uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteVoiceHistogram");
-}
-
-void CTestCore::WriteLatencyOverTimeHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                              uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteLatencyOverTimeHistogram");
-}
-
-void CTestCore::WriteLatencySnapshotHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                              uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteLatencySnapshotHistogram");
-}
-
-void CTestCore::WriteLatencyDistributionHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                                  uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteLatencyDistributionHistogram");
-}
-
-void CTestCore::WriteLatencyHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                      uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteLatencyHistogram");
-}
-
-void CTestCore::WriteFrameLossHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                        uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteFrameLossHistogram");
-}
-
-void CTestCore::WriteJumboHistogram(RW_CPort* /*port*/, const void* /*records*/,
-                                    uint32_t /*count*/) {
-    RaiseOperationNotBuilt("CTestCore::WriteJumboHistogram");
-}
-
-void CTestCore::ResetPortFlags() { RaiseOperationNotBuilt("CTestCore::ResetPortFlags"); }
 
 } // namespace RillwayApi

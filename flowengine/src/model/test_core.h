@@ -8,11 +8,13 @@
 #include "model/flow.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace RillwayApi {
 
 class CTextLog;
 class CFlow;
+class CGroup;
 class RW_CPort;
 class CResult;
 class CReportDatabase;
@@ -71,7 +74,35 @@ std::vector<StreamRange> PerStreamFetches(const std::vector<CFlow*>& flows);
 
 size_t BuildStreamRanges(const std::vector<CFlow*>& flows, std::vector<StreamRange>& out);
 
+// The number of streams a test can track with the alternate key hash: 65536 at load, 65535
+// after every run.
+inline constexpr uint32_t kTrackableStreamLimitAtLoad = 65536;
+inline constexpr uint32_t kTrackableStreamLimitAfterRun = 65535;
+uint32_t TrackableStreamLimit();
+void SetTrackableStreamLimit(uint32_t limit);
+
 using PortErrorRecord = std::array<uint8_t, kPortErrorRecordSize>;
+
+// One monitored port's rates in a packet-rate sample (both -1 when they were not read).
+struct PacketRateSample {
+    char portName[80];
+    uint16_t hub;
+    uint16_t slot;
+    uint32_t port;
+    uint32_t txRate;
+    uint32_t rxRate;
+};
+static_assert(sizeof(PacketRateSample) == 96 && offsetof(PacketRateSample, hub) == 80 &&
+              offsetof(PacketRateSample, port) == 84 && offsetof(PacketRateSample, rxRate) == 92);
+inline constexpr uint32_t kRatesNotRead = 0xFFFFFFFFu;
+
+// The attachment of the status code 12 posts: the last sample's elapsed seconds, the sample
+// buffer and the number of monitored ports.
+struct PacketRateSampleBlock {
+    uint32_t elapsedSeconds = 0;
+    void* buffer = nullptr;
+    uint32_t portCount = 0;
+};
 
 class CTestCore {
 public:
@@ -145,7 +176,22 @@ public:
     virtual void WriteFrameLossHistogram(RW_CPort* port, const void* records, uint32_t count);
     virtual void WriteJumboHistogram(RW_CPort* port, const void* records, uint32_t count);
 
+    // --- operations the run sequence and the set-up call ---
+    // Writes the port statistics header into the result report file (called only while it is
+    // open).
+    void WritePortStatisticsHeader();
+    // The sample iteration: transmits, then checks that every port received every flow it
+    // should, asking to rerun on a failure.
+    void ConfirmPacketReceipt();
+    // Switches the port's transmission to padding mode when it asks for it.
+    void ApplyPaddingMode(RW_CPort* port);
+    // Chooses the ports whose rates are sampled and opens the packet-rate report's header
+    // (sampling mode not 0).
+    void SetupPacketRateSampling();
+
     // --- further operations ---
+    // The header block and the port statistics heading of the result report (when it is open).
+    void WritePortStatisticsHeader();
     // The throughput test's first load of its search, in percent: its minimum load in search
     // mode 1, else its start load. The voice limits of a port with data streams use it.
     virtual double ThroughputFirstLoad();
@@ -155,6 +201,15 @@ public:
     // The frame-length automation values and whether the test's lengths exclude the CRC.
     const std::vector<uint32_t>& AutomationValues() const { return mAutomationValues; }
     bool LengthsExcludeCrc() const { return mLengthsExcludeCrc != 0; }
+    bool CustomFrameSizeTableInUse() const { return mCustomFrameSizeTableInUse != 0; }
+    // The first cell's length of a row of the custom frame-size table (0 when it has none).
+    uint32_t FirstFrameSize(uint32_t row) const {
+        return row < mFrameSizeTable.size() && !mFrameSizeTable[row].empty()
+                   ? mFrameSizeTable[row].front().length
+                   : 0;
+    }
+    // The pre-run validation found a flow's port on a Delta-160 family card.
+    void MarkDelta160FamilyCards() { mHasDelta160FamilyCards = 1; }
     // The chassis library supports IGMP memberships on several VLANs (a [Flow Core] version).
     bool MultiVlanIgmpSupport() const { return mMultiVlanIgmpSupport != 0; }
     // Clears the VC-rates-ready mark of every ATM port of the port set.
@@ -184,6 +239,51 @@ public:
     void CountAllStreams();
     uint32_t TotalStreams() const { return mTotalStreams; }
     const std::map<uint32_t, uint64_t>& TxCountMap() const { return mTxCountMap; }
+
+    // --- transmission ---
+    // One iteration's transmission on every port, ending with the ports stopped.
+    void Transmit();
+    // Starts the group: a timed run with offered load or in the sample iteration, else a start.
+    void StartGroup();
+    // Picks the monitored ports of the packet-rate sampling and opens its report.
+    void SetupPacketRateSampling();
+    // The millisecond clock at the first frame or rate seen, or at the 3000 ms limit.
+    uint32_t DetectTransmitStart();
+
+    // --- iteration loop ---
+    void RunIteration();
+    void SetPortHistograms(RW_CPort* port);
+    void StartPortHistogram(RW_CPort* port);
+    // Raises the longest load set-up delay by the port's delay.
+    void LoadSetupDelay(RW_CPort* port);
+    void ComputeLongestTransmit();
+    void ApplyFrameLengthAutomation();
+
+    // --- result records ---
+    void WriteResultRecords();
+    // The flow's (or the group's) line capacity and offered rate in bit/s: 0, or -1 for none.
+    int32_t FlowOfferedRate(CFlow* flow, double& capacity, double& offered);
+    int32_t GroupOfferedRate(CGroup* group, double& capacity, double& offered);
+
+    // --- packet receipt confirmation ---
+    // The traffic validation; reruns while the user answers retry.
+    void ConfirmPacketReceipt();
+    bool CheckAllPortsReceipt();
+    bool CheckPortReceipt(RW_CPort* port);
+    void StartReceiptHistogram(RW_CPort* port);
+    void ApplyPaddingMode(RW_CPort* port);
+    void ApplySignatureDetection(RW_CPort* port);
+    uint32_t ValidationReruns() const { return mValidationReruns; }
+
+    // --- frame-length automation and custom frame sizes ---
+    // Gives every flow the automation value of the new frame size and writes each port's
+    // stream lengths.
+    void ModifyFrameLengths(uint32_t value);
+    // Writes the port's stream lengths of the current step of the custom frame-size table.
+    void ApplyCustomFrameSizes(RW_CPort* port);
+    // The flow's length of the current step (the flow takes it); none for a flow without active
+    // streams.
+    std::optional<uint32_t> CustomFrameSizeForStep(CFlow* flow, bool& wanWarned);
 
     // --- step tables ---
     // Copies the step-table block of the set-up record into the test's own tables.
@@ -330,6 +430,10 @@ protected:
     uint32_t mPortsInBuffer = 0;
     uint32_t mSamplesTaken = 0;
     uint32_t mLastSampleTime = 0;
+    PacketRateSampleBlock mSampleBlock;
+    uint32_t mValidationReruns = 0;
+    uint8_t mConfirmationRunning = 0;
+    uint8_t mIterationTransmitted = 0;
 
     // Waits, sample iteration and options
     uint32_t mLongestFlowConstructionWait = 0;
@@ -362,11 +466,44 @@ protected:
     uint8_t mLatencyOptionSent = 0;
 
 private:
+    // The checks of Validate on the frame-length automation values and the custom tables; the
+    // table checks answer false when the validation ends there.
+    void ValidateAutomationLengths();
+    bool ValidateCustomLoadTable();
+    bool ValidateCustomFrameSizeTable();
+    bool CheckFrameSizeRow(CFlow& flow, const std::vector<CustomFrameSizeCell>& row,
+                           uint32_t minimum);
+    // The steps of Setup.
+    void TakeLinks(const FlowSetupRecord& r);
+    void TakeReportFlags(const FlowSetupRecord& r);
+    void TakeLibraryVersion();
+    void OpenResultFiles(const FlowSetupRecord& r);
+    void TakeRunOptions(const FlowSetupRecord& r);
+    void TakeSettingsOverrides(const FlowSetupRecord& r);
+    // The report database takes the report flags and prepares its rows.
+    void PrepareReportDatabase();
+    // One port of the flow definition: its streams, its wait, the group.
+    void DefinePortFlows(RW_CPort& port);
+    // The MPLS interfaces and paths and the labels report; false when the set-up failed.
+    bool SetUpMplsPaths();
     void CloseOwnedFiles();
     // Stores a count under the id; an id already stored is reported and replaced.
     void StoreTxCount(uint32_t id, uint64_t count);
     void CollectPerStreamCounters(RW_CPort& port);
     void SharePortTotal(RW_CPort& port);
+    // The sum of the flow's streams' transmit counts (unknown ids reported).
+    uint64_t FlowTxSum(CFlow* flow);
+    // What the flow's receivers together expect of the frames sent.
+    uint64_t ExpectedReceive(CFlow* flow, uint64_t sent);
+    // The iteration's line in the result report.
+    void WriteIterationHeading();
+    // The traffic validation between two iterations, with the counters cleared around it.
+    void RevalidateBetweenIterations();
+    // The flow's cell of the custom frame-size table at the current step, or null.
+    const CustomFrameSizeCell* FrameSizeCell(const CFlow& flow) const;
+    // Writes the lengths, one per stream from stream 1, into the port's runs of streams.
+    void WriteStreamLengths(RW_CPort& port, const std::vector<StreamRange>& runs,
+                            const std::vector<uint32_t>& lengths);
 };
 
 } // namespace RillwayApi

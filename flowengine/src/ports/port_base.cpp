@@ -188,6 +188,16 @@ void RW_CPort::AddRxFlow(CFlow* flow) {
     }
 }
 
+void RW_CPort::ClearFlowBindings() {
+    mTxFlows.clear();
+    mTxMulticastFlows.clear();
+    mRxFlows.clear();
+    mRxMulticastFlows.clear();
+    mRxProtocolCodes.clear();
+    mIgmpMemberships.clear();
+    mMulticastGroups.clear();
+}
+
 void RW_CPort::AddRxProtocolCode(CFlow* flow) {
     if (mRxProtocolCodes.size() > kMaxRxProtocolCodes) {
         return;

@@ -25,6 +25,7 @@ namespace RillwayApi {
 
 class CTextLog;
 class CFlow;
+class CResult;
 class CObservedSubject;
 class CPortLoadMonitor;
 class MulticastGroupEntry;
@@ -340,11 +341,24 @@ public:
     // Rates per flow or IMIX in use: the port's counts are read per stream.
     bool UsesRatesPerFlow() const { return mRatesFlag; }
     bool IdleInStep() const { return mIdleInStep; }
+    // Grouping and histogram state of the test core's iteration set-up.
+    // The port's result row of the current iteration (the concrete test attaches it).
+    CResult* ResultObject() const { return mResultObject; }
+    void SetResultObject(CResult* result) { mResultObject = result; }
+    bool InGroup() const { return mInGroup; }
+    void SetInGroup(bool inGroup) { mInGroup = inGroup; }
+    bool HistogramConfigured() const { return mHistogramConfigured; }
+    void SetHistogramConfigured(bool configured) { mHistogramConfigured = configured; }
+    uint32_t ActiveRxStreams() const { return mActiveRxStreams; }
+    // The port asks for signature detection.
+    bool SignatureRequested() const { return mSignatureRequest; }
     void SetMeasuredLoad(double load) { mOfferedLoad = load; }
     // The stray streams counted on the port over its life.
     uint32_t& StrayStreamCount() { return mStrayStreamCount; }
     double FrameDurationMs() const { return mFrameDurationMs; }
     int32_t DutType() const { return mDutType; }
+    // The port's latency mode (1: average latency).
+    int16_t LatencyOption() const { return mLatencyOption; }
     bool Ipv6Enabled() const { return mIpv6Enabled; }
     const PortMplsSettings& MplsSettings() const { return mMplsSettings; }
     bool RandomRangeConflict() const { return mRandomRangeConflict; }
@@ -367,6 +381,9 @@ public:
     FlowMarks& Marks() { return mFlowMarks; }
     void AddTxFlow(CFlow* flow);
     void AddRxFlow(CFlow* flow);
+    // Forgets what a validation bound to the port: its flows, receive protocol codes, IGMP
+    // memberships and multicast groups.
+    void ClearFlowBindings();
     void AddRxProtocolCode(CFlow* flow);
     CFlow* FindRxFlowByStreamId(uint32_t id) const;
     std::vector<CFlow*> FindTxMulticastFlows(uint32_t groupAddress) const;
@@ -485,6 +502,7 @@ protected:
     std::map<uint32_t, uint32_t> mMulticastTxStreams;
     std::map<uint32_t, uint32_t> mRxStreamIndex;
     bool mInGroup = false;
+    CResult* mResultObject = nullptr;
     uint32_t mPortOptions = 0;
     uint8_t mTimestampMode = 0;
     CardAttributeRow mCardAttributes{};

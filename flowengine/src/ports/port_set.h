@@ -57,6 +57,9 @@ public:
     // The address-resolution pass over all ports: the learning phase's (repeat false) or the
     // one before an iteration (repeat true).
     void ResolveAddresses(bool repeat);
+    // Training found a port that needs IPv6 neighbour discovery before the next resolution.
+    bool NeighborDiscoveryPending() const { return neighborDiscoveryPending_; }
+    void SetNeighborDiscoveryPending(bool pending) { neighborDiscoveryPending_ = pending; }
 
     // ----- group operations and the set-up rounds -----
     void ClearPorts();
@@ -95,6 +98,7 @@ private:
     std::vector<std::unique_ptr<RW_CPort>> ports_;
     uint32_t drainBudgetMs_ = 0;
     bool perPortL3Mode_ = false;
+    bool neighborDiscoveryPending_ = false;
     uint32_t igmpJoinDelayMs_ = 0;
     uint32_t igmpPacingMs_ = 0;
 };

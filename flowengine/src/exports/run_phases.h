@@ -1,0 +1,26 @@
+// The phases of a run. FlowRunTest runs them all in one call; the stepped exports run one phase
+// each. Every phase runs its body in a handler: a caught stop is reported and gives -1, as does
+// any other exception; otherwise 1. A phase that needs the configuration validates it first
+// when the validated flag is clear.
+#pragma once
+
+#include <cstdint>
+
+namespace RillwayApi {
+
+// Reads the timeout and the GPS delay settings and hands them to every chassis link; raises
+// -509 "No Tarnbox connection is found" when there is no link or a stop request is pending. The
+// last link stays current.
+void PrepareChassisLinks();
+
+// The pre-run validation when the validated flag is clear.
+void ValidateIfNeeded();
+
+int32_t RunPortPhase();
+int32_t RunDhcpPhase();
+int32_t RunLearningPhase();
+int32_t RunFlowDefinitionPhase();
+int32_t RunTestPhase();
+int32_t RunDhcpReleasePhase();
+
+} // namespace RillwayApi

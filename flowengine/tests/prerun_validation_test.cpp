@@ -1,0 +1,239 @@
+// The pre-run validation on test ports and the test kit's flows: the binding messages for unknown
+// ports, groups and multicast groups, the engine's report groups, the question for ports whose
+// stream ids cannot be told apart, and a second validation that binds everything once.
+#include "core_test_support.h"
+#include "port_test_support.h"
+
+#include "exports/engine_session.h"
+#include "exports/prerun_validation.h"
+#include "kit/recording_flow.h"
+#include "model/flow.h"
+#include "model/flow_registry.h"
+#include "ports/multicast_groups.h"
+#include "ports/port_set.h"
+
+#include <array>
+#include <cstring>
+#include <deque>
+
+namespace {
+
+using namespace RillwayApi;
+
+constexpr uint32_t kPortStreamLimit = 512;
+
+// A flow whose destination is a fixed IPv4 address.
+class AddressedFlow : public flowkit::RecordingFlow {
+public:
+    bool GetDestinationIp(uint8_t* address) override {
+        std::memcpy(address, destination, 4);
+        return true;
+    }
+    uint8_t destination[4] = {10, 0, 0, 9};
+};
+
+class PrerunValidationTest : public core_test::EngineCoreTest {
+protected:
+    void SetUp() override {
+        EngineCoreTest::SetUp();
+        Clear();
+        Session().reportMask = 0;
+    }
+    void TearDown() override {
+        Clear();
+        Session().reportMask = 0;
+        EngineCoreTest::TearDown();
+    }
+    static void Clear() {
+        GroupList::Instance().Clear();
+        MulticastGroupRegistry::Instance().Clear();
+        PortSet::Instance().DeleteAll();
+        FlowList::Instance().Clear();
+        FlowRegistry::Instance().Clear();
+        ForgetTrackingSystem();
+        Session().nextGroupId = 0;
+    }
+    // A port on its own network at the place.
+    port_test::TestPort& AddPort(const char* name, uint32_t hub = 0, uint32_t slot = 0,
+                                 uint32_t number = 0) {
+        auto* port = new port_test::TestPort;
+        port->mName = name;
+        port->SetPlace(hub, slot, number);
+        const uint8_t address[4] = {10, 0, 0,
+                                    static_cast<uint8_t>(PortSet::Instance().Count() + 1)};
+        FlowIPv4NetworkEntry& network = networks_.emplace_back();
+        const uint8_t mask[4] = {255, 0, 0, 0};
+        const uint8_t gateway[4] = {10, 0, 0, 254};
+        std::memcpy(network.mask, mask, 4);
+        std::memcpy(network.gateway, gateway, 4);
+        std::memcpy(network.address, address, 4);
+        const uint8_t networkAddress[4] = {10, 0, 0, 0};
+        std::memcpy(network.network, networkAddress, 4);
+        FlowPortRecord record{};
+        record.ipv4Networks = &network;
+        record.ipv4NetworkCount = 1;
+        port->LoadNetworks(record);
+        std::memcpy(port->mIpAddress.data(), address, 4);
+        port->mMaxTxStreams = kPortStreamLimit;
+        port->SetPortId(static_cast<int32_t>(PortSet::Instance().Count()));
+        PortSet::Instance().Add(port);
+        FlowRegistry::Instance().AddPort(name, port);
+        return *port;
+    }
+    AddressedFlow& AddFlow(const char* name, const char* txPort,
+                           std::vector<std::string> rxPorts = {}) {
+        FlowFlowRecord& record =
+            records_.emplace_back(flowkit::MakeFlowRecord(kFlowIp, name, txPort));
+        auto& names = rxNames_.emplace_back(rxPorts.size());
+        for (size_t i = 0; i < rxPorts.size(); ++i) {
+            std::snprintf(names[i].data(), kFlowPortNameSize, "%s", rxPorts[i].c_str());
+        }
+        record.rxPortCount = static_cast<int32_t>(rxPorts.size());
+        record.rxPortNames = reinterpret_cast<const char(*)[kFlowPortNameSize]>(names.data());
+        auto flow = std::make_unique<AddressedFlow>();
+        flow->Configure(&record);
+        AddressedFlow& added = *flow;
+        FlowRegistry::Instance().AddFlow(name, flow.get());
+        FlowList::Instance().Add(std::move(flow));
+        return added;
+    }
+    void AddGroup(const char* name, const std::vector<const char*>& flows) {
+        std::unique_ptr<CGroup> group = GroupList::Instance().Create(1);
+        group->SetName(name);
+        for (const char* flow : flows) {
+            group->AddFlowName(flow);
+        }
+        GroupList::Instance().Add(std::move(group));
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& error : errors) {
+            texts.push_back(error.text);
+        }
+        return texts;
+    }
+    std::vector<std::string> GroupNames() const {
+        std::vector<std::string> names;
+        for (const auto& group : GroupList::Instance()) {
+            names.push_back(group->Name());
+        }
+        return names;
+    }
+
+private:
+    std::deque<FlowIPv4NetworkEntry> networks_;
+    std::deque<FlowFlowRecord> records_;
+    std::deque<std::vector<std::array<char, kFlowPortNameSize>>> rxNames_;
+};
+
+TEST_F(PrerunValidationTest, UnknownPortsAndFlowsAreNamedOnce) {
+    AddPort("P1");
+    AddFlow("F1", "Nowhere", {"P1", "Gone", "Lost"});
+    AddGroup("G", {"F1", "Missing"});
+    BuildTrackingSystem();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "Port: Nowhere does not exist", "Port: Gone does not exist",
+                           "Port: Lost does not exist", "Flow: Missing does not exist"}));
+    EXPECT_EQ(errors.back().code, -505);
+    EXPECT_EQ(errors.front().code, -504);
+    EXPECT_EQ(FindPortByName("P1")->RxFlows().size(), 1U);
+    EXPECT_TRUE(Session().validated);
+}
+
+TEST_F(PrerunValidationTest, ReportGroupsFollowTheCallersGroupsWithTotalsLast) {
+    AddPort("P1");
+    AddPort("P2", 0, 1);
+    AddPort("P3", 0, 2);
+    AddFlow("F1", "P1", {"P2"});
+    AddFlow("F2", "P2", {"P1"});
+    AddGroup("G", {"F2"});
+    Session().reportMask = kReportOverall | kReportTxPorts | kReportRxPorts;
+    BuildTrackingSystem();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(GroupNames(),
+              (std::vector<std::string>{"G", "P1:Tx", "P2:Tx", "P1:Rx", "P2:Rx", "Totals"}));
+    EXPECT_EQ(Session().txPortGroupCount, 2);
+    EXPECT_EQ(Session().rxPortGroupCount, 2);
+    EXPECT_EQ(GroupList::Instance().FindByName("Totals")->Flows().size(), 2U);
+    EXPECT_EQ(GroupList::Instance().FindByName("G")->Flows().size(), 1U);
+
+    // Validating again after an addition binds every flow once and makes each group once.
+    AddFlow("F3", "P3", {"P1"});
+    BuildTrackingSystem();
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"G", "P1:Tx", "P2:Tx", "P3:Tx", "P1:Rx",
+                                                      "P2:Rx", "Totals"}));
+    EXPECT_EQ(GroupList::Instance().FindByName("G")->Flows().size(), 1U);
+    EXPECT_EQ(GroupList::Instance().FindByName("Totals")->Flows().size(), 3U);
+    EXPECT_EQ(FindPortByName("P1")->RxFlows().size(), 2U);
+    EXPECT_EQ(FindPortByName("P1")->TxFlows().size(), 1U);
+    EXPECT_EQ(FindFlowByName("F1")->RxPorts().size(), 1U);
+}
+
+TEST_F(PrerunValidationTest, OnlyTheOverallGroupWithMaskEight) {
+    AddPort("P1");
+    AddFlow("F1", "P1");
+    AddGroup("G", {"F1"});
+    Session().reportMask = kReportOverall;
+    BuildTrackingSystem();
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"G", "Totals"}));
+}
+
+TEST_F(PrerunValidationTest, MulticastReceiversAreBoundAgainFromTheKeptTable) {
+    AddPort("S");
+    AddPort("R", 0, 1);
+    AddressedFlow& flow = AddFlow("M", "S");
+    flow.SetCastType(kFlowCastMulticast);
+    const uint8_t group[4] = {239, 1, 1, 1};
+    std::memcpy(flow.destination, group, 4);
+    AddressedFlow& second = AddFlow("M2", "S");
+    second.SetCastType(kFlowCastMulticast);
+    std::memcpy(second.destination, group, 4);
+    AddressedFlow& undefined = AddFlow("U", "S");
+    undefined.SetCastType(kFlowCastMulticast);
+    const uint8_t other[4] = {239, 2, 3, 4};
+    std::memcpy(undefined.destination, other, 4);
+    tagMulticastRxInfo receiver{};
+    receiver.groupAddress[0] = 239;
+    receiver.groupAddress[1] = 1;
+    receiver.groupAddress[2] = 1;
+    receiver.groupAddress[3] = 1;
+    std::snprintf(receiver.portName, sizeof receiver.portName, "R");
+    FlowRegistry::Instance().AddMulticastRxInfo(&receiver, 1);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        errors.clear();
+        BuildTrackingSystem();
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"The multicast group (239.2.3.4) which is "
+                                                     "specified in Flow U is not defined."}));
+        const MulticastGroupEntry* entry = MulticastGroupRegistry::Instance().Find(0xEF010101);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Flows().size(), 2U) << pass;
+        EXPECT_EQ(entry->TxPorts().size(), 1U);
+        ASSERT_EQ(entry->RxPorts().size(), 1U);
+        EXPECT_EQ(entry->RxPorts()[0]->Name(), "R");
+        EXPECT_EQ(flow.RxPortNames(), std::vector<std::string>{"R"});
+        EXPECT_EQ(second.RxPortNames(), std::vector<std::string>{"R"});
+        EXPECT_EQ(FindPortByName("R")->RxFlows().size(), 2U) << pass;
+    }
+
+    // A receiver added after a validation joins the kept ones.
+    AddPort("R2", 0, 2);
+    std::snprintf(receiver.portName, sizeof receiver.portName, "R2");
+    FlowRegistry::Instance().AddMulticastRxInfo(&receiver, 1);
+    BuildTrackingSystem();
+    EXPECT_EQ(flow.RxPortNames(), (std::vector<std::string>{"R", "R2"}));
+}
+
+TEST_F(PrerunValidationTest, PortsWithTheSameStreamIdUpperWordAreQuestioned) {
+    AddPort("A", 2, 3, 0);
+    AddPort("B", 0, 11, 1);
+    AddFlow("F1", "A", {"B"});
+    BuildTrackingSystem();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].code, -504);
+    EXPECT_EQ(errors[0].severity, 5);
+    EXPECT_EQ(errors[0].text, "Ports A and B give their streams the same stream id upper word 43, "
+                              "so their results cannot be told apart.\nDo you want to continue ? ");
+}
+
+} // namespace

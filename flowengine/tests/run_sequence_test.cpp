@@ -1,0 +1,217 @@
+// The run sequence and the stepped run against the emulated flow-test chassis, with the test
+// kit's flows and a test that records the phases it is asked to run: the order of the phases and
+// status posts, the validation once per configuration, the refused learning result, the rerun
+// preparing the run itself, and -509 on every run export without a chassis link.
+#include "port_emulator_fixture.h"
+
+#include "exports/engine_session.h"
+#include "flowengine/flow_exports.h"
+#include "kit/minimal_test.h"
+#include "kit/recording_flow.h"
+#include "model/flow.h"
+#include "model/flow_registry.h"
+#include "model/object_factories.h"
+#include "ports/ethernet_line.h"
+#include "ports/port_base.h"
+#include "ports/port_set.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using namespace RillwayApi;
+using flowkit::MinimalTest;
+using flowkit::RecordingFlow;
+
+constexpr int32_t kTestType = kFlowTestFrameLoss;
+
+// A test whose run phases only record that they ran.
+class PhaseTest : public MinimalTest {
+public:
+    void DefineFlows() override { calls.push_back("DefineFlows"); }
+    void PrepareRun() override { calls.push_back("PrepareRun"); }
+    void Run() override { calls.push_back("Run"); }
+    static std::unique_ptr<CTestCore> Create() { return std::make_unique<PhaseTest>(); }
+};
+
+class RunSequenceTest : public port_test::PortEmulatorTest {
+protected:
+    void SetUp() override {
+        PortEmulatorTest::SetUp();
+        ApiReadyFlag().store(kApiIdle);
+        RecordingFlow::InstallFor(kFlowIp);
+        InstallTestClass(kTestType, &PhaseTest::Create);
+        FlowClear();
+        setup = flowkit::MakeSetupRecord(kTestType);
+        setup->stepCount = 1;
+        setup->TrainingMethod = 1;
+    }
+    void TearDown() override {
+        FlowClear();
+        InstallTestClass(kTestType, nullptr);
+        RecordingFlow::UninstallFor(kFlowIp);
+        PortEmulatorTest::TearDown();
+    }
+    // Two ports and a flow from the first to the second, then the set-up.
+    void Configure() {
+        ports[0] = PortRecord("P1", 0, 0);
+        ports[1] = PortRecord("P2", 0, 1);
+        for (int i = 0; i < 2; ++i) {
+            const uint8_t address[4] = {10, 0, 0, static_cast<uint8_t>(i + 1)};
+            std::memcpy(networks[i].network, kNetwork, 4);
+            std::memcpy(networks[i].mask, kMask, 4);
+            std::memcpy(networks[i].gateway, kGateway, 4);
+            std::memcpy(networks[i].address, address, 4);
+            std::memcpy(ports[i].ipAddress, address, 4);
+            ports[i].ipv4Networks = &networks[i];
+            ports[i].ipv4NetworkCount = 1;
+            ports[i].speed = kSpeed100Mb;
+        }
+        ASSERT_EQ(FlowAddPort(&ports[0]), 1);
+        ASSERT_EQ(FlowAddPort(&ports[1]), 1);
+        std::snprintf(rxNames[0], sizeof rxNames[0], "P2");
+        flow = flowkit::MakeFlowRecord(kFlowIp, "F1", "P1");
+        flow.rxPortCount = 1;
+        flow.rxPortNames = rxNames;
+        ASSERT_EQ(FlowAddFlow(&flow), 1);
+        ASSERT_EQ(FlowAddSetup(setup.get()), 1);
+    }
+    PhaseTest& Test() { return dynamic_cast<PhaseTest&>(*CurrentTest()); }
+    size_t Count(const std::string& call) {
+        const auto& calls = Test().calls;
+        return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+    }
+    std::vector<int32_t> StatusCodes(int32_t except = kStatusText) const {
+        std::vector<int32_t> codes;
+        for (const auto& status : statuses) {
+            if (status.code != except) {
+                codes.push_back(status.code);
+            }
+        }
+        return codes;
+    }
+    bool Posted(const std::string& text) const {
+        return std::any_of(statuses.begin(), statuses.end(),
+                           [&](const auto& status) { return status.text == text; });
+    }
+
+    std::unique_ptr<FlowSetupRecord> setup;
+    static constexpr uint8_t kNetwork[4] = {10, 0, 0, 0};
+    static constexpr uint8_t kMask[4] = {255, 0, 0, 0};
+    static constexpr uint8_t kGateway[4] = {10, 0, 0, 254};
+    FlowIPv4NetworkEntry networks[2]{};
+    FlowPortRecord ports[2]{};
+    FlowFlowRecord flow{};
+    char rxNames[1][kFlowPortNameSize]{};
+};
+
+TEST_F(RunSequenceTest, WholeRunPostsItsPhasesAndASecondRunSkipsTheValidation) {
+    Configure();
+    ASSERT_EQ(FlowRunTest(), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    // The emulated receiving port reports its link down; the warning takes the preset answer
+    // (ignore), so the run completes with status 5.
+    EXPECT_EQ(std::string(ErrorRecord().text),
+              "Link is not up for Port P2\nCheck the status again?");
+    EXPECT_EQ(StatusCodes(),
+              (std::vector<int32_t>{kStatusRunStart, kStatusSetupDone, kStatusCompleteWithErrors}));
+    EXPECT_EQ(Count("Validate"), 1U);
+    EXPECT_EQ(Count("DefineFlows"), 1U);
+    EXPECT_EQ(Count("PrepareRun"), 0U);
+    EXPECT_EQ(Count("Run"), 1U);
+    for (const char* text :
+         {"Building tracking system...", "Setting ports to default", "Setting ports to L3 mode",
+          "Setting up learning system", "Configuring L2 parameters on port: P1\n"}) {
+        EXPECT_TRUE(Posted(text)) << text;
+    }
+    EXPECT_FALSE(Posted("Configuring L2 parameters on port: P2\n"));
+    EXPECT_EQ(ApiReadyFlag().load(), kApiIdle);
+
+    statuses.clear();
+    ASSERT_EQ(FlowRunTest(), 1);
+    EXPECT_EQ(Count("Validate"), 1U);
+    EXPECT_FALSE(Posted("Building tracking system..."));
+    EXPECT_TRUE(Posted("Setting ports to default"));
+    EXPECT_EQ(Count("DefineFlows"), 2U);
+    EXPECT_EQ(Count("Run"), 2U);
+}
+
+TEST_F(RunSequenceTest, SteppedRunRefusesTheLearningResultAndReusesTheDefinedFlows) {
+    Configure();
+    EXPECT_EQ(FlowSetupPort(), 1);
+    EXPECT_EQ(FlowLearnTest(), -1);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(FlowSetupFlow(), 1);
+    EXPECT_EQ(FlowRerunTest(), 1);
+    EXPECT_EQ(FlowRerunTest(), 1);
+    EXPECT_EQ(Count("Validate"), 1U);
+    EXPECT_EQ(Count("DefineFlows"), 1U);
+    EXPECT_EQ(Count("PrepareRun"), 0U);
+    EXPECT_EQ(Count("Run"), 2U);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RunSequenceTest, RerunWithoutFlowDefinitionPreparesTheRunOnce) {
+    Configure();
+    EXPECT_EQ(FlowRerunTest(), 1);
+    EXPECT_EQ(FlowRerunTest(), 1);
+    EXPECT_EQ(Count("Validate"), 1U);
+    EXPECT_EQ(Count("PrepareRun"), 1U);
+    EXPECT_EQ(Count("Run"), 2U);
+}
+
+TEST_F(RunSequenceTest, AdditionAfterARunValidatesAgainWithoutDoublingTheBindings) {
+    setup->reportOverall = 1;
+    setup->reportTxPorts = 1;
+    setup->reportRxPorts = 1;
+    Configure();
+    ASSERT_EQ(FlowRunTest(), 1);
+    FlowGroupRecord group{};
+    ASSERT_EQ(FlowAddGroup(&group), 1);
+    ASSERT_EQ(FlowRunTest(), 1);
+    EXPECT_EQ(Count("Validate"), 2U);
+    std::vector<std::string> names;
+    for (const auto& entry : GroupList::Instance()) {
+        names.push_back(entry->Name());
+    }
+    ASSERT_EQ(names.size(), 4U);
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 1, names.end()),
+              (std::vector<std::string>{"P1:Tx", "P2:Rx", "Totals"}));
+    RW_CPort* p1 = FindPortByName("P1");
+    RW_CPort* p2 = FindPortByName("P2");
+    EXPECT_EQ(p1->TxFlows().size(), 1U);
+    EXPECT_EQ(p2->RxFlows().size(), 1U);
+    CFlow* f1 = FindFlowByName("F1");
+    EXPECT_EQ(f1->RxPorts().size(), 1U);
+    EXPECT_EQ(GroupList::Instance().FindByName("Totals")->Flows().size(), 1U);
+}
+
+// Without a chassis link every run export raises -509 and fails.
+TEST_F(RunSequenceTest, EveryRunExportNeedsAChassisLink) {
+    Configure();
+    QVUnLinkAll();
+    const std::pair<const char*, std::function<int32_t()>> exports[] = {
+        {"FlowRunTest", FlowRunTest},         {"FlowSetupPort", FlowSetupPort},
+        {"FlowLearnTest", FlowLearnTest},     {"FlowSetupFlow", FlowSetupFlow},
+        {"FlowRerunTest", FlowRerunTest},     {"FlowDhcpTest", FlowDhcpTest},
+        {"FlowDhcpRelease", FlowDhcpRelease},
+    };
+    Session().validated = true; // the rerun's validation would come first
+    errorAnswers = {kAnswerAbort};
+    for (const auto& [name, call] : exports) {
+        errors.clear();
+        EXPECT_EQ(call(), -1) << name;
+        ASSERT_FALSE(errors.empty()) << name;
+        EXPECT_EQ(errors[0].code, -509) << name;
+        EXPECT_EQ(errors[0].severity, 1) << name;
+        EXPECT_EQ(errors[0].text, "No Tarnbox connection is found") << name;
+        EXPECT_EQ(ApiReadyFlag().load(), kApiIdle) << name;
+    }
+    EXPECT_EQ(Count("Run"), 0U);
+}
+
+} // namespace
