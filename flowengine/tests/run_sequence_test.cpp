@@ -113,12 +113,9 @@ TEST_F(RunSequenceTest, WholeRunPostsItsPhasesAndASecondRunSkipsTheValidation) {
     for (const auto& error : errors) {
         ADD_FAILURE() << error.code << " " << error.text;
     }
-    // The emulated receiving port reports its link down; the warning takes the preset answer
-    // (ignore), so the run completes with status 5.
-    EXPECT_EQ(std::string(ErrorRecord().text),
-              "Link is not up for Port P2\nCheck the status again?");
-    EXPECT_EQ(StatusCodes(),
-              (std::vector<int32_t>{kStatusRunStart, kStatusSetupDone, kStatusCompleteWithErrors}));
+    // Both links are up: no warning, so no completion with errors.
+    EXPECT_EQ(std::string(ErrorRecord().text), "");
+    EXPECT_EQ(StatusCodes(), (std::vector<int32_t>{kStatusRunStart, kStatusSetupDone}));
     EXPECT_EQ(Count("Validate"), 1U);
     EXPECT_EQ(Count("DefineFlows"), 1U);
     EXPECT_EQ(Count("PrepareRun"), 0U);

@@ -176,19 +176,6 @@ public:
     virtual void WriteFrameLossHistogram(RW_CPort* port, const void* records, uint32_t count);
     virtual void WriteJumboHistogram(RW_CPort* port, const void* records, uint32_t count);
 
-    // --- operations the run sequence and the set-up call ---
-    // Writes the port statistics header into the result report file (called only while it is
-    // open).
-    void WritePortStatisticsHeader();
-    // The sample iteration: transmits, then checks that every port received every flow it
-    // should, asking to rerun on a failure.
-    void ConfirmPacketReceipt();
-    // Switches the port's transmission to padding mode when it asks for it.
-    void ApplyPaddingMode(RW_CPort* port);
-    // Chooses the ports whose rates are sampled and opens the packet-rate report's header
-    // (sampling mode not 0).
-    void SetupPacketRateSampling();
-
     // --- further operations ---
     // The header block and the port statistics heading of the result report (when it is open).
     void WritePortStatisticsHeader();
