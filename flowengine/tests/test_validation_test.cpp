@@ -190,6 +190,14 @@ const ValidationCase kCases[] = {
      {{"Customize Frame Size Table: the mode for flow F1 with index 2 for iteration 2" +
            kRandomAfterNumbers,
        -504, 1}}},
+    {"cells past the last step are not checked",
+     [](Fixture& f) {
+         f.AddFlow("F1", 0);
+         f.test.mStepCount = 1;
+         f.test.mCustomFrameSizeTableInUse = 1;
+         f.test.mFrameSizeTable = {{Cell(128), Cell(kRandom), Cell(2)}};
+     },
+     {}},
     {"random flows of one port with different indexes",
      [](Fixture& f) {
          f.port.mCardType = kGigaloftCardForRandomSizes;

@@ -8,6 +8,7 @@
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -187,7 +188,9 @@ bool CTestCore::CheckFrameSizeRow(CFlow& flow, const std::vector<CustomFrameSize
     const uint32_t index = flow.FrameSizeIndex();
     RW_CPort* port = flow.TxPort();
     const std::string portName = port != nullptr ? port->Name() : flow.TxPortName();
-    for (size_t r = 0; r < row.size(); ++r) {
+    // The steps of the test; cells past the last step are never sent.
+    const size_t steps = std::min<size_t>(row.size(), mStepCount);
+    for (size_t r = 0; r < steps; ++r) {
         const CustomFrameSizeCell& cell = row[r];
         const bool random = cell.length == kRandomLengthCell;
         const bool firstRandom = row.front().length == kRandomLengthCell;
