@@ -45,10 +45,6 @@ void CheckFlowLength(CFlow& flow, uint32_t length, uint32_t minimum) {
     flow.ValidatePacketLength(length - minimum);
 }
 
-bool ExemptFromLengthChanges(CFlow& flow) {
-    return !flow.HasProtocolFeature(CFlow::kFeatureModifiableLength);
-}
-
 } // namespace
 
 uint32_t TrackableStreamLimit() { return gTrackableStreamLimit; }
@@ -110,7 +106,7 @@ void CTestCore::ValidateAutomationLengths() {
             if (value < minimum) {
                 RaiseChecked(kIllegalFrameLength + flow->Name() + "\n", kSeverityError,
                              kErrorOutOfRange);
-            } else if (!ExemptFromLengthChanges(*flow)) {
+            } else if (!flow->ExemptFromLengthChanges()) {
                 flow->ValidatePacketLength(value - minimum);
             }
         }
