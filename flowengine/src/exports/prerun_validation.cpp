@@ -415,11 +415,15 @@ bool SetStartingFrameLengths(CTestCore* test) {
     for (const auto& flow : FlowList::Instance()) {
         const uint32_t crc = test->LengthsExcludeCrc() ? 0 : flow->GetCrcSize();
         const uint32_t first = test->FirstFrameSize(flow->FrameSizeIndex());
+        // A random cell has no length of its own; the test validation checks its range.
+        if (first == kRandomLengthCell) {
+            continue;
+        }
         if (first < crc) {
             Raise("Illegal frame length is found in Flow: " + flow->Name() + "\n");
             return false;
         }
-        if (!flow->IsImixFlow() && first != kRandomLengthCell) {
+        if (!flow->IsImixFlow()) {
             flow->SetFrameLength(first - crc, 0);
         }
     }
