@@ -271,4 +271,24 @@ TEST_F(PrerunValidationTest, StartingFrameLengthsRefuseShortNumbersButNotRandomC
     }
 }
 
+// A test with a table of per-iteration rates at index 1.
+class RateTableTest : public flowkit::MinimalTest {
+public:
+    RateTableTest() { mRateLists = {{5.0F}, {10.0F, 20.0F, 30.0F}}; }
+};
+
+TEST_F(PrerunValidationTest, AFirstLoadNamingARateTableGivesTheFlowItsRatePerIteration) {
+    AddPort("P1");
+    AddressedFlow& flow = AddFlow("F1", "P1");
+    flow.RateList() = {-11.0F};
+    RateTableTest test;
+    SetCurrentTest(&test);
+    BuildTrackingSystem();
+    SetCurrentTest(nullptr);
+    EXPECT_TRUE(flow.HasRatesPerIteration());
+    EXPECT_EQ(flow.LoadForIteration(0), 10.0F);
+    EXPECT_EQ(flow.LoadForIteration(1), 20.0F);
+    EXPECT_EQ(flow.LoadForIteration(5), 30.0F);
+}
+
 } // namespace

@@ -287,6 +287,7 @@ void BindImix(CTestCore* test, CFlow& flow, RW_CPort& port) {
     const std::vector<float>& rates = flow.RateList();
     if (!rates.empty() && rates.front() <= kFirstImixLoad && test != nullptr) {
         const auto table = static_cast<uint32_t>(kFirstImixLoad - rates.front());
+        flow.MarkRatesPerIteration();
         test->AssignImixSizes(&flow, table);
         port.SetRatesPerIteration(1);
     }
