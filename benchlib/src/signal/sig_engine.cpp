@@ -22,6 +22,17 @@ constexpr std::string_view kSourceUnit = "crsignal";
 constexpr int32_t kMaxSlots = 20;
 constexpr int64_t kReadIntervalMs = 1000;
 constexpr int64_t kMsPerSecond = 1000;
+constexpr int32_t kSaalRounds = 5;
+constexpr int64_t kSaalReleaseWaitMs = 5000;
+constexpr int32_t kSaalReadsPerPort = 10;
+constexpr int32_t kNotEstablished = -110;
+constexpr std::string_view kSaalInfoText =
+    "HTGetStructure(ATM_SAAL_INFO,0,0,0,(void*)&SAALInfo,sizeof(SAALInfo),i/MAX_SLOTS,i%MAX_SLOTS,"
+    "0)";
+constexpr std::string_view kSaalEstablishText =
+    "HTSetCommand(ATM_SAAL_ESTABLISH,0,0,0,(void*)NULL,i/MAX_SLOTS,i%MAX_SLOTS,0)";
+constexpr std::string_view kSaalReleaseText =
+    "HTSetCommand(ATM_SAAL_RELEASE,0,0,0,(void*)NULL,i/MAX_SLOTS,i%MAX_SLOTS,0)";
 
 int32_t Hub(size_t entry) { return static_cast<int32_t>(entry) / kMaxSlots; }
 int32_t Slot(size_t entry) { return static_cast<int32_t>(entry) % kMaxSlots; }
@@ -190,6 +201,82 @@ int32_t BenchSignalTestEngine::RestartUni() {
         Wait(options_.RestartWaitSeconds * kMsPerSecond);
     }
     return 1;
+}
+
+bool BenchSignalTestEngine::SaalConnected(size_t entry, std::string_view callText) {
+    SigSaalInfo info{};
+    const int32_t code = Guarded(__LINE__, callText, [&] {
+        return HTGetStructure(ATM_SAAL_INFO, 0, 0, 0, &info, sizeof info, Hub(entry), Slot(entry),
+                              0);
+    });
+    return code >= 0 && !aborted_ && SigSaalConnected(info);
+}
+
+int32_t BenchSignalTestEngine::SaalCommand(size_t entry, int32_t iType, std::string_view callText) {
+    return Guarded(__LINE__, callText, [&] {
+        return HTSetCommand(iType, 0, 0, 0, nullptr, Hub(entry), Slot(entry), 0);
+    });
+}
+
+int32_t BenchSignalTestEngine::ReestablishSaalRound() {
+    std::vector<size_t> marked;
+    for (size_t entry = 0; entry < kSigPortTableSize; ++entry) {
+        if (plan_.Used[entry] == 0) {
+            continue;
+        }
+        if (StopConditions()) {
+            return -1;
+        }
+        const bool connected = SaalConnected(entry, kSaalInfoText);
+        if (StopConditions()) {
+            return -1;
+        }
+        if (!connected) {
+            marked.push_back(entry);
+            SaalCommand(entry, ATM_SAAL_RELEASE, kSaalReleaseText);
+        }
+    }
+    if (marked.empty()) {
+        return 1;
+    }
+    Wait(kSaalReleaseWaitMs);
+    for (const size_t entry : marked) {
+        if (StopConditions()) {
+            return -1;
+        }
+        SaalCommand(entry, ATM_SAAL_ESTABLISH, kSaalEstablishText);
+        if (StopConditions()) {
+            return -1;
+        }
+    }
+    bool allUp = true;
+    for (const size_t entry : marked) {
+        bool up = false;
+        for (int32_t read = 0; read < kSaalReadsPerPort && !up; ++read) {
+            if (read > 0) {
+                Wait(kReadIntervalMs);
+            }
+            if (StopConditions()) {
+                return -1;
+            }
+            up = SaalConnected(entry, kSaalInfoText);
+        }
+        if (!up) {
+            SetResult(kNotEstablished);
+            allUp = false;
+        }
+    }
+    return allUp ? 1 : 0;
+}
+
+int32_t BenchSignalTestEngine::ReestablishSaal() {
+    for (int32_t round = 0; round < kSaalRounds; ++round) {
+        const int32_t outcome = ReestablishSaalRound();
+        if (outcome != 0) {
+            return outcome > 0 ? 1 : 0;
+        }
+    }
+    return 0;
 }
 
 } // namespace benchlib

@@ -27,6 +27,9 @@ public:
 
     // UNI restart of every port in use, waiting for each acknowledgement; 1 or 0.
     int32_t RestartUni();
+    // Releases and re-establishes SAAL on the ports in use where it is not connected, in up to
+    // five rounds; 1 or 0.
+    int32_t ReestablishSaal();
 
     // The message path: the message callback's answer, else `AskUser`'s.
     int32_t ShowMessage(const std::string& text, int32_t kind);
@@ -53,6 +56,10 @@ protected:
 private:
     int32_t RestartPort(size_t entry);
     int32_t AwaitRestart(size_t entry);
+    bool SaalConnected(size_t entry, std::string_view callText);
+    int32_t SaalCommand(size_t entry, int32_t iType, std::string_view callText);
+    // One round of the re-establishment: -1 stopped, 0 a port stayed down, 1 all connected.
+    int32_t ReestablishSaalRound();
 
     bool aborted_ = false;
     bool stopRequested_ = false;
