@@ -23,6 +23,7 @@ constexpr int32_t kMaxSlots = 20;
 constexpr int64_t kReadIntervalMs = 1000;
 constexpr int64_t kMsPerSecond = 1000;
 constexpr int32_t kSaalRounds = 5;
+constexpr int32_t kEmulatorIdleReads = 20;
 constexpr int64_t kSaalReleaseWaitMs = 5000;
 constexpr int32_t kSaalReadsPerPort = 10;
 constexpr int32_t kNotEstablished = -110;
@@ -47,7 +48,7 @@ std::string Format(const char* format, int32_t number) {
 
 BenchSignalTestEngine::BenchSignalTestEngine(const SigPortConfig& config, const SigPortPlan& plan,
                                              const Options& options)
-    : config_(config), plan_(plan), options_(options) {}
+    : config_(config), plan_(plan), options_(options), summaries_(plan.Sources.size()) {}
 
 template <typename Call>
 int32_t BenchSignalTestEngine::Guarded(int32_t line, std::string_view text, Call call) {
@@ -201,6 +202,120 @@ int32_t BenchSignalTestEngine::RestartUni() {
         Wait(options_.RestartWaitSeconds * kMsPerSecond);
     }
     return 1;
+}
+
+int32_t BenchSignalTestEngine::CommandAllPorts(int32_t iType, std::string_view callText) {
+    for (size_t entry = 0; entry < kSigPortTableSize; ++entry) {
+        if (plan_.Used[entry] == 0) {
+            continue;
+        }
+        const int32_t code = Guarded(__LINE__, callText, [&] {
+            return HTSetCommand(iType, 0, 0, 0, nullptr, Hub(entry), Slot(entry), 0);
+        });
+        if (code < 0) {
+            SetResult(code);
+            aborted_ = true;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int32_t BenchSignalTestEngine::WaitConnSummary(size_t source) {
+    const SigSourceEntry& entry = plan_.Sources[source];
+    SigConnSummary& summary = summaries_[source];
+    if (entry.CallCount == 0) {
+        summary.ulCallsAttempted = 0;
+        summary.ulCallsEstablished = 0;
+        summary.ulCallsFailed = 0;
+        summary.ulCallsReleased = 0;
+        return 1;
+    }
+    // The budget is that of the source's own port.
+    const ATMUNIParams& uni = config_[static_cast<size_t>(entry.Port - 1)].ConfigureDUT.UNI;
+    const uint32_t budget = SigSummaryBudgetSeconds(uni.ulTmrT303, uni.ulTmrT310);
+    const uint32_t reads = SigSummaryReads(budget, summaryWaitCounter_, true);
+    const size_t at = static_cast<size_t>(entry.Port - 1);
+    for (uint32_t read = 1;; ++read) {
+        const int32_t code =
+            Guarded(__LINE__,
+                    "HTGetStructure(ATM_CONN_64_INFO_SUMMARY, 0, csRate.Current, 0, "
+                    "(void*)&(pConnSmry[iSrcIndex]), sizeof(ATMConnection64InfoSummary), "
+                    "SrcPorts[iSrcIndex].iHub, SrcPorts[iSrcIndex].iSlot, "
+                    "SrcPorts[iSrcIndex].iPort)",
+                    [&] {
+                        return HTGetStructure(ATM_CONN_64_INFO_SUMMARY, 0, currentRate_, 0,
+                                              &summary, sizeof summary, Hub(at), Slot(at), 0);
+                    });
+        if (code < 0) {
+            SetResult(code);
+            aborted_ = true;
+            return 0;
+        }
+        if (StopConditions()) {
+            return 0;
+        }
+        SigAverageSetupLatency(summary);
+        ++summaryWaitCounter_;
+        if (summary.ulCallsInProgress == 0 || read >= reads) {
+            break;
+        }
+        Wait(kReadIntervalMs);
+    }
+    return 1;
+}
+
+int32_t BenchSignalTestEngine::ResetConnections() {
+    if (!CommandAllPorts(ATM_CONN_PARAMS_RESET,
+                         "HTSetCommand(ATM_CONN_PARAMS_RESET,0,0,0,(void*)NULL,i/MAX_SLOTS,i%"
+                         "MAX_SLOTS,0)")) {
+        return 0;
+    }
+    if (StopConditions()) {
+        return 0;
+    }
+    summaryWaitCounter_ = 0;
+    for (size_t source = 0; source < plan_.Sources.size(); ++source) {
+        if (!WaitConnSummary(source)) {
+            return 0;
+        }
+    }
+    if (!CommandAllPorts(ATM_SIG_EMUL_RESET,
+                         "HTSetCommand(ATM_SIG_EMUL_RESET,0,0,0,(void*)NULL,i/MAX_SLOTS,i%MAX_"
+                         "SLOTS,0)") ||
+        StopConditions()) {
+        return 0;
+    }
+    for (size_t entry = 0; entry < kSigPortTableSize; ++entry) {
+        if (plan_.Used[entry] == 0) {
+            continue;
+        }
+        for (int32_t read = 0; read < kEmulatorIdleReads; ++read) {
+            if (StopConditions()) {
+                return 0;
+            }
+            SigEmulatorInfo info{};
+            const int32_t code =
+                Guarded(__LINE__,
+                        "HTGetStructure(ATM_SIG_EMUL_INFO, 0, 0, 0, "
+                        "(void*)&AtmSEI, sizeof(AtmSEI), "
+                        "i/MAX_SLOTS,i%MAX_SLOTS,0)",
+                        [&] {
+                            return HTGetStructure(ATM_SIG_EMUL_INFO, 0, 0, 0, &info, sizeof info,
+                                                  Hub(entry), Slot(entry), 0);
+                        });
+            if (code < 0) {
+                SetResult(code);
+                aborted_ = true;
+                return 0;
+            }
+            if (info.ulBusyCount == 0) {
+                break;
+            }
+            Wait(kReadIntervalMs); // a port that stays busy does not fail the reset
+        }
+    }
+    return StopConditions() ? 0 : 1;
 }
 
 bool BenchSignalTestEngine::SaalConnected(size_t entry, std::string_view callText) {

@@ -4,12 +4,14 @@
 
 #include "signal/sig_port_config.h"
 #include "signal/sig_port_lists.h"
+#include "signal/sig_wire.h"
 
 #include "benchkit.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace benchlib {
 
@@ -27,6 +29,12 @@ public:
 
     // UNI restart of every port in use, waiting for each acknowledgement; 1 or 0.
     int32_t RestartUni();
+    // Resets the connection parameters, waits for every source's calls to end, resets the
+    // signalling emulator and waits for it to become idle; 1 or 0.
+    int32_t ResetConnections();
+    // Reads source entry i's connection summary until its calls are no longer in progress or
+    // the time budget of its port is used up; 1 or 0.
+    int32_t WaitConnSummary(size_t source);
     // Releases and re-establishes SAAL on the ports in use where it is not connected, in up to
     // five rounds; 1 or 0.
     int32_t ReestablishSaal();
@@ -37,6 +45,9 @@ public:
     int32_t AskUser(const std::string& text, int32_t kind);
 
     bool Aborted() const { return aborted_; }
+    // The connections a summary covers (the current call set-up count).
+    void SetCurrentRate(int32_t current) { currentRate_ = current; }
+    const std::vector<SigConnSummary>& Summaries() const { return summaries_; }
     void RequestStop() { stopRequested_ = true; }
     // Aborted, a stop requested, or the library's run status negative.
     bool StopConditions() const;
@@ -61,6 +72,12 @@ private:
     // One round of the re-establishment: -1 stopped, 0 a port stayed down, 1 all connected.
     int32_t ReestablishSaalRound();
 
+    // Sends a command to every port in use; a failure for good gives the result word its code.
+    int32_t CommandAllPorts(int32_t iType, std::string_view callText);
+
+    std::vector<SigConnSummary> summaries_;
+    int32_t currentRate_ = 0;
+    uint32_t summaryWaitCounter_ = 0;
     bool aborted_ = false;
     bool stopRequested_ = false;
     bool waiting_ = false;

@@ -40,6 +40,7 @@ inline constexpr size_t kSigPortTableSize = 640;
 struct SigSourceEntry {
     int16_t Port; // 1-based port number
     std::vector<int16_t> Destinations;
+    uint32_t CallCount = 0; // calls the test places from this source (set by the test)
 };
 
 struct SigPortPlan {
