@@ -42,7 +42,7 @@ public:
             RaiseFlowError("end of run failed", kSeverityError, kErrorInternal, true);
         }
     }
-    void FormatReport() override { calls.push_back("FormatReport"); }
+    void FormatReport() override { calls.emplace_back("FormatReport"); }
     bool failReset = false;
     bool stopInReset = false;
     uint32_t GetIteration() override { return 4; }

@@ -25,7 +25,7 @@ public:
         Setup(flowkit::MakeSetupRecord(2).get());
         calls.clear();
     }
-    void CheckIterations() override { calls.push_back("CheckIterations"); }
+    void CheckIterations() override { calls.emplace_back("CheckIterations"); }
     void SetupVoiceTest(RW_CPort* /*port*/) override {}
     void FormatReport() override {
         calls.push_back("FormatReport " + std::to_string(GetIteration() + 1) + " pass " +

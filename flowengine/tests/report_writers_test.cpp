@@ -143,8 +143,8 @@ TEST_F(ReportWritersTest, JumboVoiceAndLatencyLines) {
     voice.maximumLatency = 5;
     voice.receivedCount = 3;
     voice.jitterSum = 12;
-    for (uint32_t k = 0; k < kLatencyDistributionCounts; ++k) {
-        voice.distribution[k] = 1;
+    for (auto& count : voice.distribution) {
+        count = 1;
     }
     voice.distribution[15] = 99; // the sixteenth count is not written
     const LatencyOverTimeRecord overTime[] = {{2, 8, 40, 10}};

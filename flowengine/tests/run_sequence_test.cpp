@@ -30,9 +30,9 @@ constexpr int32_t kTestType = kFlowTestFrameLoss;
 // A test whose run phases only record that they ran.
 class PhaseTest : public MinimalTest {
 public:
-    void DefineFlows() override { calls.push_back("DefineFlows"); }
-    void PrepareRun() override { calls.push_back("PrepareRun"); }
-    void Run() override { calls.push_back("Run"); }
+    void DefineFlows() override { calls.emplace_back("DefineFlows"); }
+    void PrepareRun() override { calls.emplace_back("PrepareRun"); }
+    void Run() override { calls.emplace_back("Run"); }
     static std::unique_ptr<CTestCore> Create() { return std::make_unique<PhaseTest>(); }
 };
 

@@ -15,6 +15,7 @@ using host_test::ResultsViewTest;
 
 std::vector<std::string> Labels(const std::vector<host::ResultTabPlace>& tabs) {
     std::vector<std::string> labels;
+    labels.reserve(tabs.size());
     for (const auto& t : tabs) {
         labels.emplace_back(t.label);
     }

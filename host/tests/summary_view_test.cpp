@@ -6,7 +6,6 @@
 namespace {
 
 using host::CResultsView;
-using host::CTableView;
 using host_test::ResultsViewTest;
 
 TEST(SummaryGrid, NegativeValuesShowNAAndVisibleRowsAlternate) {

@@ -388,9 +388,16 @@ void CQueryUser::BuildWhere() {
         const CSqlItem& item = items->begin()->second;
         const std::string column = std::string("[") + range.tableColumn + "]";
         const std::string operand = range.valueOf ? "Val(" + column + ")" : column;
-        append("(" + operand + ">=" + RangeText(range.kind, item.low) + " AND " + operand +
-                   "<=" + RangeText(range.kind, item.high) + ")",
-               range.description);
+        std::string bounds = "(";
+        bounds += operand;
+        bounds += ">=";
+        bounds += RangeText(range.kind, item.low);
+        bounds += " AND ";
+        bounds += operand;
+        bounds += "<=";
+        bounds += RangeText(range.kind, item.high);
+        bounds += ")";
+        append(bounds, range.description);
     }
     if (!description_.empty()) {
         description_ = kDescriptionPrefix + description_;

@@ -13,7 +13,6 @@ namespace {
 
 using tbxui::CommandId;
 using tbxui::menuCommand;
-using tbxui::menuPopup;
 using tbxui::menuSeparator;
 
 constexpr int32_t kFrameLossType = 0;

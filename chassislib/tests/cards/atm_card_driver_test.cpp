@@ -21,6 +21,7 @@
 #include "structure_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -418,7 +419,11 @@ TEST_F(AtmCardTest, ConfiguredStructuresReadBack) {
     ASSERT_EQ(HTGetStructure(ATM_GLOBAL_TRIGGER_PARAMS, 0, 0, 0, &trigger_back, sizeof trigger_back,
                              0, kSlot, 0),
               36);
-    EXPECT_EQ(std::memcmp(&trigger, &trigger_back, sizeof trigger), 0);
+    std::array<uint8_t, sizeof trigger> sent{};
+    std::array<uint8_t, sizeof trigger> read{};
+    std::memcpy(sent.data(), &trigger, sizeof trigger);
+    std::memcpy(read.data(), &trigger_back, sizeof trigger);
+    EXPECT_EQ(sent, read);
 
     // A read of a set structure asks with the code alone: the caller's buffer is never sent.
     const size_t before = LineCount();

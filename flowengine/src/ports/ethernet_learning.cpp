@@ -399,8 +399,10 @@ void CEthernetPort::WriteLearningVfds(BKVFD& vfd1, uint8_t firstInUse, BKVFD& vf
         if (inUse == 0) {
             continue;
         }
+        BKVFD* const definition = vfd;
         ChassisCall(callText, [&] {
-            return HTSetStructure(L3_MOD_VFD, idx, 0, 0, vfd, sizeof(BKVFD), mHub, mSlot, mPort);
+            return HTSetStructure(L3_MOD_VFD, idx, 0, 0, definition, sizeof(BKVFD), mHub, mSlot,
+                                  mPort);
         });
     }
 }
