@@ -14,6 +14,7 @@
 #include "ports/ethernet_line.h"
 #include "ports/port_set.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -162,6 +163,46 @@ TEST_F(WholeRunFixture, OneCallRunsTheTestAndWritesItsFiles) {
     ExpectGolden("MsgLog.txt", ReadFile(directory / "MsgLog.txt"));
     ExpectGolden("test.log", ReadFile(directory / "test.log"));
     ExpectGolden("report.txt", ReadFile(directory / "report.txt"));
+}
+
+// A stop from another thread while the run waits for the transmission: every port stopped, the
+// stop posted, the run failed and the flag idle again.
+TEST_F(WholeRunFixture, StopFromAnotherThreadDuringTheTransmitWaitEndsTheRun) {
+    setup->Duration = 60000;
+    setup->offeredLoad = 1; // a fixed-time run: the emulated ports really send
+    Configure();
+    std::atomic<bool> waiting{false};
+    bool sentBeforeStop = false;
+    time.onSleep = [&](uint32_t ms) {
+        emulatorClock.AdvanceMs(ms);
+        // The wait's passes sleep SleepTime once the group runs.
+        if (ms == FlowOptions().SleepTime && emulator->Traffic().IsRunning({0, 0, 0})) {
+            sentBeforeStop = true;
+            waiting = true;
+            // Let the other thread's request land before the next pass looks.
+            while (!StopRequested()) {
+                std::this_thread::yield();
+            }
+        }
+    };
+    int32_t stopResult = 0;
+    std::thread stopper([&] {
+        while (!waiting) {
+            std::this_thread::yield();
+        }
+        stopResult = FlowStopTest();
+    });
+    const int32_t result = FlowRunTest();
+    waiting = true; // releases the other thread should the run have ended without a stop
+    stopper.join();
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(stopResult, 1);
+    EXPECT_TRUE(sentBeforeStop);
+    EXPECT_FALSE(emulator->Traffic().IsRunning({0, 0, 0}));
+    EXPECT_FALSE(emulator->Traffic().IsRunning({0, 0, 1}));
+    EXPECT_NE(statusLines.find("1 0 0 0 0 0 0 Test is stopped by user\n"), std::string::npos)
+        << statusLines;
+    EXPECT_EQ(ApiReadyFlag().load(), kApiIdle);
 }
 
 } // namespace
