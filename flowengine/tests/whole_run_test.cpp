@@ -81,6 +81,8 @@ protected:
         InstallTestClass(kTestType, nullptr);
         RecordingFlow::UninstallFor(kFlowIp);
         FlowOptions() = FlowCoreOptions{};
+        // The run's clean-up lowers the process-wide limit; later tests start from the load's.
+        SetTrackableStreamLimit(kTrackableStreamLimitAtLoad);
         PortEmulatorTest::TearDown();
     }
     void Configure() {
