@@ -272,7 +272,6 @@ TEST_F(TestCoreTest, OperationsOfLaterPartsOfTheEngineRaiseNotBuilt) {
     StateTest test;
     const std::pair<const char*, std::function<void()>> operations[] = {
         {"CTestCore::ThroughputFirstLoad", [&] { test.ThroughputFirstLoad(); }},
-        {"CTestCore::SetupVoiceTest", [&] { test.SetupVoiceTest(nullptr); }},
     };
     for (const auto& [name, call] : operations) {
         ErrorRecorder errors;
@@ -283,7 +282,7 @@ TEST_F(TestCoreTest, OperationsOfLaterPartsOfTheEngineRaiseNotBuilt) {
         EXPECT_EQ(errors.Errors()[0].severity, 1);
     }
     ErrorRecorder abort(ErrorRecorder::kAbort);
-    EXPECT_THROW(test.SetupVoiceTest(nullptr), CStopOnError);
+    EXPECT_THROW(test.ThroughputFirstLoad(), CStopOnError);
 }
 
 } // namespace

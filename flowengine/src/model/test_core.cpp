@@ -169,10 +169,6 @@ uint32_t CTestCore::GetFrameSizeIndex() { return mFrameSizeIndex; }
 void CTestCore::IterationHook() {}
 void CTestCore::AfterTransmitHook() {}
 
-void CTestCore::SetupVoiceTest(RW_CPort* /*port*/) {
-    RaiseOperationNotBuilt("CTestCore::SetupVoiceTest");
-}
-
 void CTestCore::PortHistogramHook(RW_CPort* /*port*/) {}
 
 void CTestCore::HistogramInfoHook(RW_CPort* /*port*/) {}

@@ -341,6 +341,12 @@ public:
     // Rates per flow or IMIX in use: the port's counts are read per stream.
     bool UsesRatesPerFlow() const { return mRatesFlag; }
     bool IdleInStep() const { return mIdleInStep; }
+    void SetIdleInStep(bool idle) { mIdleInStep = idle; }
+    // The random inter-frame gap range of the current load step (a copy the port keeps).
+    void SetGapRange(const PortGapRange& range) {
+        mStepGapRange = range;
+        mGapRange = &mStepGapRange;
+    }
     // Grouping and histogram state of the test core's iteration set-up.
     // The port's result row of the current iteration (the concrete test attaches it).
     CResult* ResultObject() const { return mResultObject; }
@@ -449,6 +455,7 @@ protected:
     double mLoadStep = 0.0;
     int32_t mLoadMode = 0;
     const PortGapRange* mGapRange = nullptr;
+    PortGapRange mStepGapRange{};
     const PortLengthRange* mRandomLengths = nullptr;
     uint32_t mRandomSeed = 0;
     int32_t mDutType = 0;

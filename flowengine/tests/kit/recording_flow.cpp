@@ -38,6 +38,7 @@ void RecordingFlow::Configure(FlowFlowRecord* record) {
     mSecondVariableCount = RillwayApi::ReadVariableCount(record->secondVariableCount, true, mName);
     mWeight = record->weight;
     mVlanId = record->vlanId;
+    mOwnLength = record->automationMode == 1 ? 1 : 0;
 }
 
 void RecordingFlow::DefineStreams(uint32_t firstStreamIndex) {

@@ -1,0 +1,210 @@
+// A whole flow test through the exports against the emulated flow-test chassis: the test kit's
+// flows and a test that writes the standard report header, two wired ports, the real iteration
+// loop. The status posts, the message log, the test log and the result report are compared with
+// golden files; local times come from the manual time source.
+#include "port_emulator_fixture.h"
+
+#include "core/flow_settings.h"
+#include "exports/engine_session.h"
+#include "flowengine/flow_exports.h"
+#include "kit/minimal_test.h"
+#include "kit/recording_flow.h"
+#include "model/flow_registry.h"
+#include "model/object_factories.h"
+#include "ports/ethernet_line.h"
+#include "ports/port_set.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace RillwayApi;
+using flowkit::RecordingFlow;
+
+constexpr int32_t kTestType = kFlowTestFrameLoss;
+
+// The kit's minimal test with the engine's own run and the standard report header.
+class WholeRunTest : public flowkit::MinimalTest {
+public:
+    void EndRun() override {
+        flowkit::MinimalTest::EndRun();
+        CTestCore::EndRun();
+    }
+    // The engine's own set-up; the report database holds one group row and one flow row.
+    void Setup(FlowSetupRecord* record) override {
+        flowkit::MinimalTest::Setup(record);
+        CTestCore::Setup(record);
+        Database()->groupRows = {flowkit::ReportDatabaseDouble::MakeRow(1)};
+        Database()->flowRows = {flowkit::ReportDatabaseDouble::MakeRow(2)};
+        Database()->iterationRows = 2;
+    }
+    static std::unique_ptr<CTestCore> Create() { return std::make_unique<WholeRunTest>(); }
+};
+
+class WholeRunFixture : public port_test::PortEmulatorTest {
+protected:
+    void SetUp() override {
+        PortEmulatorTest::SetUp();
+        ApiReadyFlag().store(kApiIdle);
+        RecordingFlow::InstallFor(kFlowIp);
+        InstallTestClass(kTestType, &WholeRunTest::Create);
+        FlowClear();
+        std::tm at{};
+        at.tm_hour = 9;
+        at.tm_min = 5;
+        at.tm_sec = 7;
+        at.tm_mon = 1;
+        at.tm_mday = 3;
+        at.tm_year = 2027 - 1900;
+        time.localTime = at;
+        current_ = this;
+        SetStatusCallback(RecordStatusLine);
+        setup = flowkit::MakeSetupRecord(kTestType);
+        std::snprintf(setup->TestName, sizeof setup->TestName, "Whole run");
+        setup->Duration = 2000;
+        setup->stepCount = 1;
+        setup->TrainingMethod = 1;
+        setup->TrainingRate = 100;
+        std::snprintf(setup->LogFileName, sizeof setup->LogFileName, "test.log");
+        std::snprintf(setup->LogReportFileName, sizeof setup->LogReportFileName, "report.txt");
+        std::snprintf(setup->resultsDirectory, sizeof setup->resultsDirectory, "%s",
+                      directory.c_str());
+    }
+    void TearDown() override {
+        FlowClear();
+        InstallTestClass(kTestType, nullptr);
+        RecordingFlow::UninstallFor(kFlowIp);
+        FlowOptions() = FlowCoreOptions{};
+        // The run's clean-up lowers the process-wide limit; later tests start from the load's.
+        SetTrackableStreamLimit(kTrackableStreamLimitAtLoad);
+        PortEmulatorTest::TearDown();
+    }
+    void Configure() {
+        ports[0] = PortRecord("P1", 0, 0);
+        ports[1] = PortRecord("P2", 0, 1);
+        for (int i = 0; i < 2; ++i) {
+            const uint8_t address[4] = {10, 0, 0, static_cast<uint8_t>(i + 1)};
+            std::memcpy(networks[i].network, kNetwork, 4);
+            std::memcpy(networks[i].mask, kMask, 4);
+            std::memcpy(networks[i].gateway, kGateway, 4);
+            std::memcpy(networks[i].address, address, 4);
+            std::memcpy(ports[i].ipAddress, address, 4);
+            ports[i].ipv4Networks = &networks[i];
+            ports[i].ipv4NetworkCount = 1;
+            ports[i].speed = kSpeed100Mb;
+            ports[i].startLoad = 10.0;
+            ports[i].loadStep = 10.0;
+        }
+        ASSERT_EQ(FlowAddPort(&ports[0]), 1);
+        ASSERT_EQ(FlowAddPort(&ports[1]), 1);
+        std::snprintf(rxNames[0], sizeof rxNames[0], "P2");
+        flow = flowkit::MakeFlowRecord(kFlowIp, "F1", "P1");
+        flow.rxPortCount = 1;
+        flow.rxPortNames = rxNames;
+        flow.automationMode = 1; // a fixed frame length
+        ASSERT_EQ(FlowAddFlow(&flow), 1);
+        FlowGroupRecord group{};
+        std::snprintf(group.groupName, sizeof group.groupName, "G1");
+        group.flowNameCount = 1;
+        group.flowNames = groupFlows;
+        ASSERT_EQ(FlowAddGroup(&group), 1);
+        ASSERT_EQ(FlowAddSetup(setup.get()), 1);
+    }
+    // Every status post as "code n1 .. n6 text", one a line.
+    static int32_t RecordStatusLine(FlowStatusRecord* record, void* /*attachment*/) {
+        std::ostringstream line;
+        line << record->code << ' ' << record->number1 << ' ' << record->number2 << ' '
+             << record->number3 << ' ' << record->number4 << ' ' << record->number5 << ' '
+             << record->number6 << ' ' << record->text << '\n';
+        current_->statusLines += line.str();
+        return 1;
+    }
+    static inline WholeRunFixture* current_ = nullptr;
+    std::string statusLines;
+
+    std::unique_ptr<FlowSetupRecord> setup;
+    static constexpr uint8_t kNetwork[4] = {10, 0, 0, 0};
+    static constexpr uint8_t kMask[4] = {255, 0, 0, 0};
+    static constexpr uint8_t kGateway[4] = {10, 0, 0, 254};
+    FlowIPv4NetworkEntry networks[2]{};
+    FlowPortRecord ports[2]{};
+    FlowFlowRecord flow{};
+    char rxNames[1][kFlowPortNameSize]{};
+    const char groupFlows[1][kFlowGroupNameSize]{"F1"};
+};
+
+// A file of the golden set; with TBX_WRITE_GOLDEN set the run's text replaces it.
+void ExpectGolden(const std::string& name, const std::string& actual) {
+    const std::filesystem::path path =
+        std::filesystem::path(TBX_TEST_DATA_DIR) / "whole_run" / name;
+    if (std::getenv("TBX_WRITE_GOLDEN") != nullptr) {
+        std::ofstream(path, std::ios::binary) << actual;
+    }
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << path;
+    std::stringstream golden;
+    golden << file.rdbuf();
+    EXPECT_EQ(actual, golden.str()) << name;
+}
+
+TEST_F(WholeRunFixture, OneCallRunsTheTestAndWritesItsFiles) {
+    Configure();
+    ASSERT_EQ(FlowRunTest(), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    EXPECT_EQ(ApiReadyFlag().load(), kApiIdle);
+    CurrentTest()->CloseReport();
+    ExpectGolden("statuses.txt", statusLines);
+    ExpectGolden("MsgLog.txt", ReadFile(directory / "MsgLog.txt"));
+    ExpectGolden("test.log", ReadFile(directory / "test.log"));
+    ExpectGolden("report.txt", ReadFile(directory / "report.txt"));
+}
+
+// A stop from another thread while the run waits for the transmission: every port stopped, the
+// stop posted, the run failed and the flag idle again.
+TEST_F(WholeRunFixture, StopFromAnotherThreadDuringTheTransmitWaitEndsTheRun) {
+    setup->Duration = 60000;
+    setup->offeredLoad = 1; // a fixed-time run: the emulated ports really send
+    Configure();
+    std::atomic<bool> waiting{false};
+    bool sentBeforeStop = false;
+    time.onSleep = [&](uint32_t ms) {
+        emulatorClock.AdvanceMs(ms);
+        // The wait's passes sleep SleepTime once the group runs.
+        if (ms == FlowOptions().SleepTime && emulator->Traffic().IsRunning({0, 0, 0})) {
+            sentBeforeStop = true;
+            waiting = true;
+            // Let the other thread's request land before the next pass looks.
+            while (!StopRequested()) {
+                std::this_thread::yield();
+            }
+        }
+    };
+    int32_t stopResult = 0;
+    std::thread stopper([&] {
+        while (!waiting) {
+            std::this_thread::yield();
+        }
+        stopResult = FlowStopTest();
+    });
+    const int32_t result = FlowRunTest();
+    waiting = true; // releases the other thread should the run have ended without a stop
+    stopper.join();
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(stopResult, 1);
+    EXPECT_TRUE(sentBeforeStop);
+    EXPECT_FALSE(emulator->Traffic().IsRunning({0, 0, 0}));
+    EXPECT_FALSE(emulator->Traffic().IsRunning({0, 0, 1}));
+    EXPECT_NE(statusLines.find("1 0 0 0 0 0 0 Test is stopped by user\n"), std::string::npos)
+        << statusLines;
+    EXPECT_EQ(ApiReadyFlag().load(), kApiIdle);
+}
+
+} // namespace
