@@ -136,10 +136,21 @@ public:
         const Variables v = ReadVariables();
         return flows->FillChartOfKind(&chart, mode, v.frameSize, v.iteration, valueKind);
     }
-    // The page frame of the report pages and the test-wide exports are the report sets' (not
-    // part of the results view yet): the page commands end at the head.
-    bool WriteHtmlHeader(const std::string&, const std::string&) override { return false; }
-    void WriteHtmlFooter(const std::string&) override {}
+    // A snap-in failure while the head reads the abstract is shown; the page keeps its banner
+    // and the command ends there.
+    bool WriteHtmlHeader(const std::string& path, const std::string& title) override {
+        try {
+            return WriteHtmlPageHead(path, title, doc_.HtmlLinks(), doc_.ResultsSnapIn(),
+                                     view_.TestType());
+        } catch (const tbx::com::ComError& e) {
+            tbxui::prompts().messageBox(e.what());
+            return false;
+        }
+    }
+    void WriteHtmlFooter(const std::string& path) override {
+        AppendToPage(path, HtmlPageFoot(doc_.HtmlLinks()));
+    }
+    // The test-wide exports are the report sets' (not part of the results view yet).
     void ExportCsvFiles() override {}
     void ExportTestToHtml() override {}
     void SetAllDetails(bool all) override { view_.SetAllDetails(all); }
@@ -190,7 +201,10 @@ public:
         }
         return true;
     }
-    void CopyHtmlSupportFiles(const std::string&) override {}
+    // A failed copy never stops an export: the pages are written all the same.
+    void CopyHtmlSupportFiles(const std::string& directory) override {
+        host::CopyHtmlSupportFiles(directory, doc_.HtmlSupportFiles());
+    }
 
     // The current values of the frame-size (kind 1) and iteration (kind 2) variables.
     struct Variables {
