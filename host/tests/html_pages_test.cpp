@@ -81,5 +81,14 @@ TEST_F(HtmlPagesTest, ASnapInFailureInTheHeadIsShownAndEndsTheCommand) {
     EXPECT_TRUE(prompt.scriptDone());
 }
 
+TEST_F(HtmlPagesTest, TheIndexRowOfATrackingViewLinksItsPortDetail) {
+    EXPECT_EQ(MakeView(0).HtmlLinkRow("/r/All.htm"),
+              host::HtmlLinkRow("Frame Loss", "/r/All.htm", false));
+    doc.names = {"Tracking"};
+    doc.types = {7};
+    EXPECT_EQ(MakeView(0).HtmlLinkRow("/r/All.htm"),
+              host::HtmlLinkRow("Tracking", "/r/All.htm", true));
+}
+
 } // namespace
 } // namespace host_test

@@ -136,20 +136,10 @@ public:
         const Variables v = ReadVariables();
         return flows->FillChartOfKind(&chart, mode, v.frameSize, v.iteration, valueKind);
     }
-    // A snap-in failure while the head reads the abstract is shown; the page keeps its banner
-    // and the command ends there.
     bool WriteHtmlHeader(const std::string& path, const std::string& title) override {
-        try {
-            return WriteHtmlPageHead(path, title, doc_.HtmlLinks(), doc_.ResultsSnapIn(),
-                                     view_.TestType());
-        } catch (const tbx::com::ComError& e) {
-            tbxui::prompts().messageBox(e.what());
-            return false;
-        }
+        return view_.WriteHtmlHeader(path, title);
     }
-    void WriteHtmlFooter(const std::string& path) override {
-        AppendToPage(path, HtmlPageFoot(doc_.HtmlLinks()));
-    }
+    void WriteHtmlFooter(const std::string& path) override { view_.WriteHtmlFooter(path); }
     // The test-wide exports are the report sets' (not part of the results view yet).
     void ExportCsvFiles() override {}
     void ExportTestToHtml() override {}
@@ -203,7 +193,7 @@ public:
     }
     // A failed copy never stops an export: the pages are written all the same.
     void CopyHtmlSupportFiles(const std::string& directory) override {
-        host::CopyHtmlSupportFiles(directory, doc_.HtmlSupportFiles());
+        view_.CopyHtmlSupportFiles(directory);
     }
 
     // The current values of the frame-size (kind 1) and iteration (kind 2) variables.
