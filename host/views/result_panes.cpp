@@ -6,6 +6,7 @@
 #include "host/views/chart_view.h"
 #include "host/views/detail_view.h"
 #include "host/views/errors_view.h"
+#include "host/views/grid_page_writer.h"
 #include "host/views/packet_rate_view.h"
 #include "host/views/pane_print.h"
 #include "host/views/results_view.h"
@@ -14,8 +15,6 @@
 #include "host/views/tracking_charts.h"
 #include "tbx/com/hresult.h"
 #include "ui/core/prompt.h"
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -179,17 +178,7 @@ public:
         }
     }
     bool EnsureWritableDirectory(const std::string& directory) override {
-        std::error_code ec;
-        std::filesystem::create_directories(directory, ec);
-        if (!std::filesystem::is_directory(directory, ec)) {
-            tbxui::prompts().messageBox("Unable to create directory :" + directory);
-            return false;
-        }
-        if (::access(directory.c_str(), W_OK) != 0) {
-            tbxui::prompts().messageBox("Unable to write to directory :" + directory);
-            return false;
-        }
-        return true;
+        return EnsureWritableFolder(directory);
     }
     // A failed copy never stops an export: the pages are written all the same.
     void CopyHtmlSupportFiles(const std::string& directory) override {

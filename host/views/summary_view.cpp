@@ -1,11 +1,19 @@
 #include "host/views/summary_view.h"
 
 #include "host/results/dao_base_set.h"
+#include "host/views/chart_pictures.h"
+#include "host/views/grid_page_writer.h"
+#include "host/views/pane_links.h"
 #include "host/views/pane_print.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
 
 #include "tbx/com/hresult.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
 
 namespace host {
 
@@ -142,6 +150,8 @@ void CTableView::AddCommands() {
                             std::function<bool()> checked) {
         commands_.add({id, {}, {}, std::move(run), std::move(enabled), std::move(checked), {}});
     };
+    add(kCmdExportViewCsv, [this] { OnExportCsv(); }, {}, {});
+    add(kCmdExportViewHtml, [this] { OnExportHtml(); }, {}, {});
     const auto throughput = [this] { return testType_ == kThroughputType; };
     for (int32_t v = 0; v < 3; ++v) {
         add(
@@ -250,6 +260,59 @@ bool CTableView::Print(tbxui::IPrintCanvas& canvas) {
 
 std::unique_ptr<IResultTab> MakeSummaryTab(const ResultTabContext& context) {
     return std::make_unique<CTableView>(context);
+}
+
+void CTableView::OnExportCsv() {
+    if (const std::optional<std::string> path =
+            AskPaneCsvPath(document_.GetTestName(view_.TestIndex()), "_Summary")) {
+        WriteCsv(*path);
+    }
+}
+
+void CTableView::WriteCsv(const std::string& path) {
+    const tbxui::GridUpdateLock lock(grid_);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        return;
+    }
+    for (int32_t r = 0; r <= grid_.rowCount(); ++r) {
+        std::vector<std::string> fields;
+        for (int32_t c = 0; c <= grid_.colCount(); ++c) {
+            fields.push_back(ShownText(grid_, r, c));
+        }
+        // A line of one empty field is left out, as it would hold nothing but its separator.
+        if (fields.size() > 1 || !fields.front().empty()) {
+            file << CsvLine(fields, "\n");
+        }
+    }
+}
+
+std::string CTableView::HtmlTable() {
+    return HtmlGridTable(grid_, NonEmptyRowsAndColumns(grid_, 1, 1));
+}
+
+void CTableView::OnExportHtml() {
+    const std::string test = document_.GetTestName(view_.TestIndex());
+    const bool byFrameSize = view_.SummaryArrangement() == 1;
+    const std::optional<std::string> path =
+        AskPagePath(test + "_Summary" + (byFrameSize ? "_By_Framesize" : "") + ".htm");
+    if (!path) {
+        return;
+    }
+    const std::string folder = std::filesystem::path(*path).parent_path().string();
+    if (!EnsureWritableFolder(folder)) {
+        return;
+    }
+    view_.CopyHtmlSupportFiles(folder);
+    if (!view_.WriteHtmlHeader(*path, test + " Summary")) {
+        return;
+    }
+    if (std::optional<std::ofstream> file = OpenPageForAppend(*path)) {
+        *file << "<p><h1 align=\"center\">" << HtmlEscape(test) << " Test "
+              << (byFrameSize ? "By Frame Size " : "") << "</h1></p>\n"
+              << HtmlTable();
+    }
+    view_.WriteHtmlFooter(*path);
 }
 
 } // namespace host

@@ -61,6 +61,17 @@ public:
     bool OnRightButton();
     SummaryGrid& Table() { return grid_; }
 
+    // Exports of what the grid shows. The CSV command proposes "<test>_Summary"; the page
+    // command "<test>_Summary" (+ "_By_Framesize" when arranged by frame size) and writes the
+    // view's head, a heading, the table and the foot.
+    void OnExportCsv();
+    void OnExportHtml();
+    // Every row of the grid as shown, fields joined by commas, lines ended by a line feed; a
+    // file that cannot be created is left alone silently.
+    void WriteCsv(const std::string& path);
+    // The table of the non-empty rows and columns (one header row and column).
+    std::string HtmlTable();
+
 private:
     static constexpr int32_t kSummaryHelp = 15008;
     void AddCommands();
