@@ -476,8 +476,12 @@ public:
         add(ID_NEXT_ITERATION, [this] { OnNextIteration(); });
         add(ID_PREVIOUS_ITERATION, [this] { OnPreviousIteration(); });
         add(ID_GOTO_PAGE, [this] { OnGotoPage(); });
+        add(kCmdExportViewCsv, [this] { OnExportCsv(false); });
+        add(kCmdExportAllPagesCsv, [this] { OnExportCsv(true); });
+        add(kCmdExportViewHtml, [this] { OnExportHtml(); });
     }
-    // Navigation only: the filter belongs to the results view's detail grid.
+    std::string GetFileSuffix() const override { return "_PortDetail"; }
+    // Navigation and exports only: the filter belongs to the results view's detail grid.
     tbxui::CommandTable* commands() override { return &commands_; }
     ResultTabKind Kind() const override { return ResultTabKind::PortDetail; }
     void ResultsCommitted() override { RefreshPage(); }
