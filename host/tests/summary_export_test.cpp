@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace host_test {
 namespace {
@@ -88,6 +89,40 @@ TEST_F(SummaryExportTest, CancelOrAnUnwritableFolderWritesNoPage) {
     ASSERT_EQ(prompt.asked.back().kind, tbxui::PromptRecord::Kind::Message);
     EXPECT_EQ(prompt.asked.back().text, "Unable to create directory :" + blocked.string());
     EXPECT_TRUE(prompt.scriptDone());
+}
+
+TEST_F(SummaryExportTest, AReportSectionAnchorsItsValuesAndLinksTheTestsOtherPages) {
+    host::CTableView& s = Summary();
+    const fs::path page = dir / "Report.htm";
+    std::ofstream(page) << "head\n";
+    const std::vector<std::string> sizes{"64", "128"};
+    const std::vector<std::string> iterations{"Iter# 1"};
+    host::CTableView::SummarySection section;
+    section.image1 = "Report_Frame Loss_Chart.jpg";
+    section.values1 = &sizes;
+    section.index1 = 1;
+    section.values2 = &iterations;
+    section.showFirstValue = true;
+    ASSERT_TRUE(s.WriteHtmlSummarySection(page.string(), section));
+    EXPECT_EQ(Read(page),
+              "head\n<hr />\n<div class=\"test\">\n<p align=\"center\" width=\"90%\">\n"
+              "<a name=\"Frame Loss Summary Report\"></a>\n"
+              "<a name=\"Frame Loss 128 Iter# 1\"></a>\n"
+              "<a align=\"center\"><big><strong><u>Frame Loss Summary Report</u> (128) (Iter# "
+              "1)</strong></big></a>\n</p>\n"
+              "<p>\n<Table border=\"1\" width=\"50%\" align=\"center\">\n<Tr>\n"
+              "<td><a HREF=\"#TopOfPage\">Top of Page</a></td>\n"
+              "<td><a HREF=\"Report_Detail.htm\">Detail Report</a></td>\n"
+              "<td><a HREF=\"Report_StrayFrames.htm\">Stray Frames Report</a></td>\n"
+              "<td><a HREF=\"Report_PortErrors.htm\">Port Errors Report</a></td>\n"
+              "<td><a HREF=\"Report_PacketRate.htm\">Packet Rate Report</a></td>\n"
+              "</Tr>\n</Table>\n</p>\n"
+              "<p align=\"center\">\n<img src=\"Report_Frame Loss_Chart.jpg\">\n</p>\n"
+              "<a name=\"Frame Loss Summary Report\"></a>\n" +
+                  s.HtmlTable());
+
+    prompt.answer(tbxui::IDOK);
+    EXPECT_FALSE(s.WriteHtmlSummarySection((dir / "none" / "r.htm").string(), {}));
 }
 
 } // namespace

@@ -53,6 +53,8 @@ public:
     virtual std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t /*type*/, int32_t /*kind*/) {
         return nullptr;
     }
+    // Set while the report of all tests is written: page names then carry the test's name.
+    virtual bool AllTestsReport() const { return false; }
     // The addresses behind the results pages' banner and foot pictures (settings).
     virtual HtmlSiteLinks HtmlLinks() const { return {}; }
     // The folder the results pages' support files ship in.

@@ -315,4 +315,61 @@ void CTableView::OnExportHtml() {
     view_.WriteHtmlFooter(*path);
 }
 
+bool CTableView::WriteHtmlSummarySection(const std::string& path, const SummarySection& section) {
+    std::optional<std::ofstream> file = OpenPageForAppend(path);
+    if (!file) {
+        return false;
+    }
+    const std::string test = HtmlEscape(document_.GetTestName(view_.TestIndex()));
+    std::string base = std::filesystem::path(path).stem().string();
+    if (document_.AllTestsReport()) {
+        base += "_" + document_.GetTestName(view_.TestIndex());
+    }
+    base = HtmlEscape(base);
+    const auto value = [](const std::vector<std::string>* values, size_t index) {
+        return values != nullptr && index < values->size() ? HtmlEscape((*values)[index])
+                                                           : std::string();
+    };
+    const std::string v1 = value(section.values1, section.index1);
+    const std::string v2 = value(section.values2, section.index2);
+    std::string out =
+        "<hr />\n<div class=\"test\">\n<p align=\"center\" width=\"90%\">\n<a name=\"" + test +
+        " Summary Report\"></a>\n";
+    if (section.values1 != nullptr) {
+        out += "<a name=\"" + test + " " + v1 + (section.values2 != nullptr ? " " + v2 : "") +
+               "\"></a>\n";
+    }
+    out += "<a align=\"center\"><big><strong><u>" + test + " Summary Report</u>";
+    if (section.showFirstValue && section.values1 != nullptr) {
+        out += " (" + v1 + ")";
+    }
+    if (section.values2 != nullptr) {
+        out += " (" + v2 + ")";
+    }
+    out += "</strong></big></a>\n</p>\n";
+    out += "<p>\n<Table border=\"1\" width=\"50%\" align=\"center\">\n<Tr>\n"
+           "<td><a HREF=\"#TopOfPage\">Top of Page</a></td>\n";
+    const std::pair<bool, const char*> pages[] = {
+        {view_.DetailView() != nullptr, "_Detail.htm\">Detail Report"},
+        {view_.Pane(ResultTabKind::StrayFrames) != nullptr,
+         "_StrayFrames.htm\">Stray Frames Report"},
+        {view_.Pane(ResultTabKind::PortErrors) != nullptr, "_PortErrors.htm\">Port Errors Report"},
+        {view_.Pane(ResultTabKind::PacketRate) != nullptr, "_PacketRate.htm\">Packet Rate Report"},
+    };
+    for (const auto& [present, tail] : pages) {
+        if (present) {
+            out += "<td><a HREF=\"" + base + tail + "</a></td>\n";
+        }
+    }
+    out += "</Tr>\n</Table>\n</p>\n";
+    for (const std::string* image : {&section.image1, &section.image2}) {
+        if (!image->empty()) {
+            out += "<p align=\"center\">\n<img src=\"" + HtmlEscape(*image) + "\">\n</p>\n";
+        }
+    }
+    out += "<a name=\"" + test + " Summary Report\"></a>\n" + HtmlTable();
+    *file << out;
+    return true;
+}
+
 } // namespace host

@@ -9,6 +9,8 @@
 #include "ui/core/command_table.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace host {
 
@@ -71,6 +73,20 @@ public:
     void WriteCsv(const std::string& path);
     // The table of the non-empty rows and columns (one header row and column).
     std::string HtmlTable();
+    // What a report's summary section shows beside the table: up to two pictures and the
+    // variable values it stands for (none when the list is not given).
+    struct SummarySection {
+        std::string image1;
+        std::string image2;
+        const std::vector<std::string>* values1 = nullptr;
+        size_t index1 = 0;
+        const std::vector<std::string>* values2 = nullptr;
+        size_t index2 = 0;
+        bool showFirstValue = false;
+    };
+    // Appends the test's summary section to a report page; false (shown) when it cannot be
+    // opened.
+    bool WriteHtmlSummarySection(const std::string& path, const SummarySection& section);
 
 private:
     static constexpr int32_t kSummaryHelp = 15008;
