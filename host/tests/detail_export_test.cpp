@@ -119,5 +119,18 @@ TEST_F(DetailExportTest, ThePortDetailPaneExportsUnderItsOwnName) {
     EXPECT_EQ(prompt.fileRequests[0].defaultName, "Tracking_PortDetail.htm");
 }
 
+TEST_F(DetailExportTest, TheAllRecordsSectionTakesEveryRecordFromTheRecordSet) {
+    CommitFrameLoss(3);
+    host::CVerbatimView& d = *MakeView(0).DetailView();
+    const fs::path page = dir / "all.htm";
+    std::ofstream(page).close();
+    ASSERT_TRUE(d.WriteHtmlDetailAll(page.string(), "Loss", {}));
+    std::ostringstream records;
+    doc.RecordSet(0, 1)->WriteHtmlDetail(records, d.LoadHeading());
+    ASSERT_FALSE(records.str().empty());
+    const std::string text = Read(page);
+    EXPECT_NE(text.find("</p>\n" + records.str() + "<br>\n</html>\n"), std::string::npos);
+}
+
 } // namespace
 } // namespace host_test

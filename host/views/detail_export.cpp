@@ -117,11 +117,12 @@ void CVerbatimView::OnExportHtml() {
     view_.WriteHtmlFooter(*path);
 }
 
-bool CVerbatimView::WriteHtmlDetail(const std::string& path, const std::string& name,
-                                    const ReportPages& pages) {
+std::optional<std::ofstream> CVerbatimView::OpenDetailSection(const std::string& path,
+                                                              const std::string& name,
+                                                              const ReportPages& pages) {
     std::optional<std::ofstream> file = OpenPageForAppend(path);
     if (!file) {
-        return false;
+        return file;
     }
     const std::string title = HtmlEscape(name) + " Detail Report";
     *file << "<hr />\n<br>\n<p align=\"center\"><a name=\"" << title << "\"><big><b><u>" << title
@@ -138,7 +139,30 @@ bool CVerbatimView::WriteHtmlDetail(const std::string& path, const std::string& 
                   << "\">" << label << "</a>\n";
         }
     }
-    *file << "</p>\n" << HtmlDetailTables() << "<br>\n</html>\n";
+    *file << "</p>\n";
+    return file;
+}
+
+bool CVerbatimView::WriteHtmlDetail(const std::string& path, const std::string& name,
+                                    const ReportPages& pages) {
+    std::optional<std::ofstream> file = OpenDetailSection(path, name, pages);
+    if (!file) {
+        return false;
+    }
+    *file << HtmlDetailTables() << "<br>\n</html>\n";
+    return true;
+}
+
+bool CVerbatimView::WriteHtmlDetailAll(const std::string& path, const std::string& name,
+                                       const ReportPages& pages) {
+    std::optional<std::ofstream> file = OpenDetailSection(path, name, pages);
+    if (!file) {
+        return false;
+    }
+    if (recordSet_ != nullptr) {
+        recordSet_->WriteHtmlDetail(*file, loadHeading_);
+    }
+    *file << "<br>\n</html>\n";
     return true;
 }
 

@@ -11,8 +11,10 @@
 #include "host/views/result_tab.h"
 #include "ui/core/command_table.h"
 
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -133,6 +135,9 @@ public:
     // Appends this page's section to a page; false (shown) when it cannot be opened.
     bool WriteHtmlDetail(const std::string& path, const std::string& name,
                          const ReportPages& pages);
+    // The same section with every detail record of the test in place of the page's rows.
+    bool WriteHtmlDetailAll(const std::string& path, const std::string& name,
+                            const ReportPages& pages);
 
 protected:
     CResultsView& view_;
@@ -144,6 +149,9 @@ private:
     static constexpr int32_t kDetailHelp = 15009;
     void AddCommands();
     std::string HtmlDetailTables() const;
+    // Opens the page to append to and writes the section's heading and links.
+    std::optional<std::ofstream> OpenDetailSection(const std::string& path, const std::string& name,
+                                                   const ReportPages& pages);
     void ApplyColumnFormats(const ibenchkit::SnapInChartInfoArray& charts);
     void TakeRunSettings(const ibenchkit::SnapInChartInfoArray& charts);
     void ClearCells();
