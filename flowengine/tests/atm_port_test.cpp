@@ -861,3 +861,70 @@ TEST_F(AtmPortTest, StreamArraysGoInPiecesOfAtMost8192Values) {
 }
 
 } // namespace
+
+// From the run to the stop the card sends the VC's streams one after the other at the VC's cell
+// rate (the continuous test asks for no end).
+TEST_F(AtmPortTest, ARunSendsTheVcsFramesAndCellsIntoTheCountersThePortReads) {
+    std::vector<AtmVcEntry> table = {Vc(1, 32, 100000), Vc(2, 40, 50000)};
+    FlowPortRecord record = AtmRecord(table);
+    AtmTestPort port;
+    port.Configure(&record);
+    port.CheckAutoNegotiation();
+    TransmitTest test;
+    test.mDuration = 1000;
+    AtmFlow flow(64, 1, 1, 32);   // 2 cells a frame
+    AtmFlow other(100, 2, 1, 32); // 3 cells a frame
+    for (AtmFlow* f : {&flow, &other}) {
+        f->SetTxPort(&port);
+        port.AddFlow(f);
+    }
+    port.CheckFlowVcs();
+    port.DefineStreams();
+    port.ModifyStreams();
+    port.mLoad = 50.0;
+    errors.clear();
+    port.SetupTransmit(0);
+    ASSERT_TRUE(errors.empty()) << errors[0].text;
+
+    // Port 1, wired to port 0, receives what it sends.
+    FlowPortRecord peerRecord = AtmRecord(table);
+    peerRecord.port = 1;
+    AtmTestPort peer;
+    peer.Configure(&peerRecord);
+
+    struct Counts {
+        uint64_t frames, cells, receivedFrames, receivedCells;
+        bool operator==(const Counts&) const = default;
+    };
+    // The frames the ports read, and the cells of their basic counters.
+    const auto counts = [&] {
+        Counts c{};
+        uint64_t ignored = 0;
+        port.ReadCounters(c.frames, ignored);
+        peer.ReadCounters(ignored, c.receivedFrames);
+        HTCountStructure basic{};
+        EXPECT_GE(HTGetCounters(&basic, 0, kAtmSlot, 0), 0);
+        c.cells = basic.XmtPkt;
+        EXPECT_GE(HTGetCounters(&basic, 0, kAtmSlot, 1), 0);
+        c.receivedCells = basic.RcvPkt;
+        return c;
+    };
+    EXPECT_EQ(counts(), (Counts{0, 0, 0, 0}));
+    ASSERT_GE(HTRun(HTRUN, 0, kAtmSlot, 0), 0);
+    // 227,110 cells a second. A tenth of a second: 2,838 rounds of the VC's three streams
+    // (8 cells), then the two frames of 2 and 3 cells that fit the 7 left.
+    emulatorClock.AdvanceMs(100);
+    const Counts tenth{2838 * 3 + 2, 2838 * 8 + 5, 2838 * 3 + 2, 2838 * 8 + 5};
+    EXPECT_EQ(counts(), tenth);
+    // A second: 28,388 rounds, 6 cells left.
+    emulatorClock.AdvanceMs(900);
+    const Counts second{28388 * 3 + 2, 28388 * 8 + 5, 28388 * 3 + 2, 28388 * 8 + 5};
+    EXPECT_EQ(counts(), second);
+    ASSERT_GE(HTRun(HTSTOP, 0, kAtmSlot, 0), 0);
+    emulatorClock.AdvanceMs(1000);
+    EXPECT_EQ(counts(), second);
+    // Clearing the sender's counters clears what it sent, and so what its peer counts received.
+    ASSERT_GE(HTClearPort(0, kAtmSlot, 0), 0);
+    EXPECT_EQ(counts(), (Counts{0, 0, 0, 0}));
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}

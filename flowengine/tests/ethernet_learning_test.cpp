@@ -30,6 +30,7 @@ constexpr uint32_t kFieldSourceIp = 5;
 
 class LearningPort : public CEthernetPort {
 public:
+    using CEthernetPort::mCardType;
     using CEthernetPort::mDutType;
     using CEthernetPort::mIpv6Enabled;
     using CEthernetPort::mMaxTxStreams;
@@ -385,6 +386,88 @@ TEST_F(EthernetLearningTest, Ipv6LearningStreamsCountInTheBudgetAndGoInPiecesOf1
         }
         EXPECT_EQ(sourceArrays, c.sourceArrays);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An IPv6 flow that answers the learning stream's variable fields with one address field and
+// keeps what the port handed it.
+// A variable field on a processor card: its message, size, and the stream it goes to.
+constexpr uint16_t kVfdMessage = 0x1022;
+constexpr size_t kVfdMessageSize = 34 + 10 + sizeof(BKVFD);
+constexpr size_t kStreamIndexAt = 34;
+
+class CyclicIpv6Flow : public Ipv6Flow {
+public:
+    using Ipv6Flow::Ipv6Flow;
+    void BuildCyclicArpVfdsIPv6(BKVFD* first, uint8_t* firstInUse, BKVFD* /*second*/,
+                                uint8_t* secondInUse, bool reverse, const StreamIPv6* record,
+                                const StreamIPv6VLAN* taggedRecord) override {
+        calls.push_back({reverse, *record, taggedRecord != nullptr});
+        *first = BKVFD{};
+        first->ucType = 1;
+        first->ucMode = 1;
+        *firstInUse = 1;
+        *secondInUse = 0;
+    }
+    struct Call {
+        bool reverse;
+        StreamIPv6 record;
+        bool tagged;
+    };
+    std::vector<Call> calls;
+};
+
+TEST_F(EthernetLearningTest, Ipv6LearningStreamsTakeTheFlowsVariableFieldsOnHighSpeedCards) {
+    ethernet_test::SettableTest test;
+    test.mLearningFlag = 1;
+    // A learner on the Delta-400A.
+    constexpr chassis_sim::PortAddress kHighSpeed{0, 2, 2};
+    FlowPortRecord highSpeedRecord = LearnerRecord();
+    highSpeedRecord.slot = static_cast<uint32_t>(kHighSpeed.slot);
+    highSpeedRecord.port = static_cast<uint32_t>(kHighSpeed.port);
+    LearningPort port;
+    port.Configure(&highSpeedRecord);
+    ASSERT_TRUE(port.IsGigaloftEthernetOrPosPort()) << port.CardType();
+    port.mIpv6Enabled = true;
+    CyclicIpv6Flow plain(port, kFlowNoVlanId, 2);
+    CyclicIpv6Flow tagged(port, 5, 1);
+    CyclicIpv6Flow single(port, kFlowNoVlanId, 0); // no variable field: no call
+    port.AddRxFlow(&plain);
+    port.AddRxFlow(&tagged);
+    port.AddRxFlow(&single);
+    const size_t mark = Mark();
+    port.DefineLearningStreams();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    // Each flow's field goes to its first learning stream: the plain flow's at the first extra
+    // stream, the tagged flow's after the four plain learning streams.
+    Sync(kHighSpeed);
+    std::vector<uint32_t> vfdStreams;
+    const auto requests = emulator->Tbx50().Requests();
+    for (size_t i = mark; i < requests.size(); ++i) {
+        const auto& m = requests[i];
+        if ((m[kCodeAt] << 8 | m[kCodeAt + 1]) == kVfdMessage && m.size() == kVfdMessageSize) {
+            vfdStreams.push_back(ReadBigEndian32(&m[kStreamIndexAt]));
+        }
+    }
+    EXPECT_EQ(vfdStreams, (std::vector<uint32_t>{1, 5}));
+
+    ASSERT_EQ(plain.calls.size(), 1U);
+    ASSERT_EQ(tagged.calls.size(), 1U);
+    EXPECT_TRUE(single.calls.empty());
+    const auto& call = plain.calls.front();
+    EXPECT_TRUE(call.reverse);
+    EXPECT_FALSE(call.tagged);
+    EXPECT_TRUE(tagged.calls.front().tagged);
+    // The template runs from the flow's destination back to its source.
+    EXPECT_EQ(call.record.ucProtocolType, 16);
+    EXPECT_EQ(call.record.uiFrameLength, 80);
+    EXPECT_EQ(call.record.DestinationMAC[0], 2);
+    EXPECT_EQ(call.record.SourceIP[5], 2);
+    EXPECT_EQ(call.record.DestinationIP[5], 0);
+    EXPECT_EQ(call.record.RouterIP[0], 0xFE);
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 
 #include "exports/engine_session.h"
 #include "exports/prerun_validation.h"
+#include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
+#include "model/test_core.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_set.h"
 
@@ -234,6 +236,59 @@ TEST_F(PrerunValidationTest, PortsWithTheSameStreamIdUpperWordAreQuestioned) {
     EXPECT_EQ(errors[0].severity, 5);
     EXPECT_EQ(errors[0].text, "Ports A and B give their streams the same stream id upper word 43, "
                               "so their results cannot be told apart.\nDo you want to continue ? ");
+}
+
+// A test whose first custom frame-size cell the case chooses.
+class FrameTableTest : public flowkit::MinimalTest {
+public:
+    explicit FrameTableTest(uint32_t firstLength) {
+        mStepCount = 1;
+        mCustomFrameSizeTableInUse = 1;
+        CustomFrameSizeCell cell;
+        cell.length = firstLength;
+        if (firstLength == kRandomLengthCell) {
+            cell.randomRange = std::make_shared<RandomLengthRange>(RandomLengthRange{100, 200});
+        }
+        mFrameSizeTable = {{cell}};
+    }
+};
+
+TEST_F(PrerunValidationTest, StartingFrameLengthsRefuseShortNumbersButNotRandomCells) {
+    const std::string illegal = "Illegal frame length is found in Flow: F1\n";
+    for (const auto& [first, refused] :
+         {std::pair{kRandomLengthCell, false}, std::pair{3U, true}, std::pair{128U, false}}) {
+        SCOPED_TRACE(first);
+        Clear();
+        errors.clear();
+        AddPort("P1");
+        AddFlow("F1", "P1");
+        FrameTableTest test(first);
+        SetCurrentTest(&test);
+        BuildTrackingSystem();
+        SetCurrentTest(nullptr);
+        const std::vector<std::string> texts = Texts();
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), illegal) != texts.end(), refused);
+    }
+}
+
+// A test with a table of per-iteration rates at index 1.
+class RateTableTest : public flowkit::MinimalTest {
+public:
+    RateTableTest() { mRateLists = {{5.0F}, {10.0F, 20.0F, 30.0F}}; }
+};
+
+TEST_F(PrerunValidationTest, AFirstLoadNamingARateTableGivesTheFlowItsRatePerIteration) {
+    AddPort("P1");
+    AddressedFlow& flow = AddFlow("F1", "P1");
+    flow.RateList() = {-11.0F};
+    RateTableTest test;
+    SetCurrentTest(&test);
+    BuildTrackingSystem();
+    SetCurrentTest(nullptr);
+    EXPECT_TRUE(flow.HasRatesPerIteration());
+    EXPECT_EQ(flow.LoadForIteration(0), 10.0F);
+    EXPECT_EQ(flow.LoadForIteration(1), 20.0F);
+    EXPECT_EQ(flow.LoadForIteration(5), 30.0F);
 }
 
 } // namespace

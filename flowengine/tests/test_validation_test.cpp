@@ -12,6 +12,7 @@
 #include "ports/port_set.h"
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -190,6 +191,14 @@ const ValidationCase kCases[] = {
      {{"Customize Frame Size Table: the mode for flow F1 with index 2 for iteration 2" +
            kRandomAfterNumbers,
        -504, 1}}},
+    {"cells past the last step are not checked",
+     [](Fixture& f) {
+         f.AddFlow("F1", 0);
+         f.test.mStepCount = 1;
+         f.test.mCustomFrameSizeTableInUse = 1;
+         f.test.mFrameSizeTable = {{Cell(128), Cell(kRandom), Cell(2)}};
+     },
+     {}},
     {"random flows of one port with different indexes",
      [](Fixture& f) {
          f.port.mCardType = kGigaloftCardForRandomSizes;
@@ -263,6 +272,44 @@ TEST_P(TestValidationTest, RaisesItsMessagesInOrder) {
         raised.push_back({error.text, error.code, error.severity});
     }
     EXPECT_EQ(raised, GetParam().messages);
+}
+
+// A flow that keeps the lengths it is asked to check.
+class CheckedFlow : public flowkit::RecordingFlow {
+public:
+    CheckedFlow(const char* name, uint16_t features, bool exempt) {
+        mName = name;
+        mProtocolFeatures = features;
+        mLengthExempt = exempt ? 1 : 0;
+    }
+    void ValidatePacketLength(uint32_t length) override { checked.push_back(length); }
+    std::vector<uint32_t> checked;
+};
+
+TEST_F(TestValidationTest, AutomationLengthsAreCheckedByEveryFlowButTheExemptOnes) {
+    FlowOptions() = FlowCoreOptions{};
+    auto* port = new port_test::TestPort;
+    port->mName = "P1";
+    PortSet::Instance().Add(port);
+    ValidatedTest test;
+    test.mStepCount = 1;
+    test.mAutomationValues = {128, 256};
+    std::vector<CheckedFlow*> flows;
+    for (auto [name, features, exempt] :
+         {std::tuple{"Plain", uint16_t{0}, false},
+          std::tuple{"Modifiable", CFlow::kDefaultProtocolFeatures, false},
+          std::tuple{"Exempt", CFlow::kDefaultProtocolFeatures, true}}) {
+        auto flow = std::make_unique<CheckedFlow>(name, features, exempt);
+        flow->SetTxPort(port);
+        port->AddTxFlow(flow.get());
+        flows.push_back(flow.get());
+        FlowList::Instance().Add(std::move(flow));
+    }
+    test.Validate();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(flows[0]->checked, (std::vector<uint32_t>{124, 252}));
+    EXPECT_EQ(flows[1]->checked, (std::vector<uint32_t>{124, 252}));
+    EXPECT_TRUE(flows[2]->checked.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, TestValidationTest, ::testing::ValuesIn(kCases),

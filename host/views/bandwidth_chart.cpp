@@ -57,7 +57,7 @@ void CBandwidthChart::OnExportHtml() {
     WriteChartPage(doc_, *view_, *page, test + " Bandwidth Chart",
                    "<p><h1 align=\"center\">" + HtmlEscape(test) + " Test</h1></p>\n",
                    [this, &test](const std::filesystem::path& directory) {
-                       const std::string picture =
+                       std::string picture =
                            (directory / (test + kBandwidthSuffix + ".jpg")).string();
                        SaveChartJpeg(picture, true);
                        return picture;

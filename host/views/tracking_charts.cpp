@@ -92,7 +92,7 @@ void CTrackingChart::OnExportHtml() {
                    PageHeading(HtmlEscape(test), HtmlEscape(ab[0]), HtmlEscape(ab[1])),
                    [this, &test](const std::filesystem::path& directory) {
                        // The picture lands next to the page, which refers to it by its bare name.
-                       const std::string picture = test + PictureSuffix() + ".jpg";
+                       std::string picture = test + PictureSuffix() + ".jpg";
                        SaveChartJpeg((directory / picture).string(), true);
                        return picture;
                    });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace chassis_sim {
 namespace {
@@ -120,6 +121,28 @@ constexpr uint32_t kDestinationMacAt = 0, kSourceMacAt = 6, kTagControlAt = 14, 
                    kDestinationPortAt = 2;
 constexpr uint16_t kMacRange = 6, kIpRange = 4, kPortRange = 2, kTagRange = 2, kTagByteRange = 1;
 
+// The IPv6 header without extension headers: a field may cover any whole bytes of either
+// address.
+constexpr uint32_t kIpv6SourceAt = 8, kIpv6DestinationAt = 24, kIpv6Size = 40,
+                   kIpv6AddressSize = 16;
+
+// Writes the field into the address whose bytes it covers; false when it covers none.
+bool VaryIpv6(StreamIpv6Fields& header, const VariableField& field, uint64_t value, uint32_t ip) {
+    for (auto [at, address] : {std::pair{ip + kIpv6SourceAt, &header.source},
+                               std::pair{ip + kIpv6DestinationAt, &header.destination}}) {
+        if (field.range == 0 || field.range > sizeof(uint64_t) || field.offset < at ||
+            field.offset + field.range > at + kIpv6AddressSize) {
+            continue;
+        }
+        const uint32_t first = field.offset - at;
+        for (uint32_t k = 0; k < field.range; ++k) {
+            (*address)[first + k] = static_cast<uint8_t>(value >> (8 * (field.range - 1 - k)));
+        }
+        return true;
+    }
+    return false;
+}
+
 void Vary(StreamEntry& frame, const VariableField& field, uint64_t n) {
     const uint64_t mask =
         field.range >= sizeof(uint64_t) ? ~uint64_t{0} : (uint64_t{1} << (8 * field.range)) - 1;
@@ -135,17 +158,23 @@ void Vary(StreamEntry& frame, const VariableField& field, uint64_t n) {
     const auto at = [&field](uint32_t offset, uint16_t range) {
         return field.offset == offset && field.range == range;
     };
+    const bool ipv6 =
+        std::find(frame.headers.begin(), frame.headers.end(), kHeaderIpv6) != frame.headers.end();
+    if (ipv6 && VaryIpv6(frame.frame.ipv6, field, value, ip)) {
+        return;
+    }
+    const uint32_t transport = ip + (ipv6 ? kIpv6Size : kIpSize);
     if (at(kDestinationMacAt, kMacRange)) {
         frame.frame.destination_mac = value;
     } else if (at(kSourceMacAt, kMacRange)) {
         frame.frame.source_mac = value;
-    } else if (at(ip + kIpSourceAt, kIpRange)) {
+    } else if (!ipv6 && at(ip + kIpSourceAt, kIpRange)) {
         frame.source_ip = static_cast<uint32_t>(value);
-    } else if (at(ip + kIpDestinationAt, kIpRange)) {
+    } else if (!ipv6 && at(ip + kIpDestinationAt, kIpRange)) {
         frame.destination_ip = static_cast<uint32_t>(value);
-    } else if (ports && at(ip + kIpSize, kPortRange)) {
+    } else if (ports && at(transport, kPortRange)) {
         frame.frame.source_port = static_cast<uint16_t>(value);
-    } else if (ports && at(ip + kIpSize + kDestinationPortAt, kPortRange)) {
+    } else if (ports && at(transport + kDestinationPortAt, kPortRange)) {
         frame.frame.destination_port = static_cast<uint16_t>(value);
     } else if (tags != 0 && at(kTagControlAt, kTagRange)) {
         frame.frame.vlan_tag = static_cast<uint16_t>(value);

@@ -21,6 +21,8 @@ enum : uint16_t {
 constexpr uint32_t kSendingBit = 0x00200000, kUnansweredBit = 0x00100000;
 // The resolution status record and where it keeps the unresolved count.
 constexpr size_t kStatusSize = 124, kUnresolvedAt = 52;
+// The message cards' extended counter record (30 words) and where it keeps the requests sent.
+constexpr size_t kExtendedCounterBytes = 120, kRequestCounterAt = 32;
 // The time an answered stream reports (microseconds).
 constexpr uint32_t kAnsweredTime = 100;
 
@@ -95,12 +97,18 @@ std::optional<Layer3DutSim::Bytes> Layer3DutSim::AnswerMessage(const PortAddress
                                      : 0;
         return Bytes{};
     }
-    case kStartRequests:
+    case kStartRequests: {
         StartRequests(port);
-        return Bytes{};
-    case kResendUnanswered: {
         std::lock_guard lock(mutex_);
-        ++ports_[KeyOf(port)].resends;
+        ports_[KeyOf(port)].requests_sent += streams;
+        return Bytes{};
+    }
+    case kResendUnanswered: {
+        const uint32_t unanswered = Unanswered(port, streams);
+        std::lock_guard lock(mutex_);
+        PortState& state = ports_[KeyOf(port)];
+        ++state.resends;
+        state.requests_sent += unanswered;
         return Bytes{};
     }
     case kStopRequests: {
@@ -182,6 +190,19 @@ uint32_t Layer3DutSim::Stops(const PortAddress& port) const {
     std::lock_guard lock(mutex_);
     const auto found = ports_.find(KeyOf(port));
     return found != ports_.end() ? found->second.stops : 0;
+}
+
+uint32_t Layer3DutSim::RequestsSent(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const auto found = ports_.find(KeyOf(port));
+    return found != ports_.end() ? found->second.requests_sent : 0;
+}
+
+void Layer3DutSim::PutRequestCounter(const PortAddress& port, Bytes& counters) const {
+    if (counters.size() < kExtendedCounterBytes) {
+        counters.resize(kExtendedCounterBytes, 0);
+    }
+    PutBE32(counters, kRequestCounterAt, RequestsSent(port));
 }
 
 void Layer3DutSim::ResolveReport(const PortAddress& port, uint32_t stream, Bytes& report) const {

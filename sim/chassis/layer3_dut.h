@@ -60,6 +60,12 @@ public:
     uint32_t Resends(const PortAddress& port) const;
     // How many times the port stopped its pending requests.
     uint32_t Stops(const PortAddress& port) const;
+    // The requests the port sent: one per defined stream at each start, one per unanswered stream
+    // at each re-send.
+    uint32_t RequestsSent(const PortAddress& port) const;
+    // The port's extended counter record as the message cards send it (30 words, a shorter one
+    // padded with zeros) with the requests sent in its word at byte 32.
+    void PutRequestCounter(const PortAddress& port, Bytes& counters) const;
     // The port started its requests with these streams: the device learns the source address and
     // MAC of each active IPv4 stream.
     void LearnSources(const PortAddress& port, const std::vector<StreamEntry>& streams);
@@ -78,6 +84,7 @@ private:
         uint32_t starts = 0;
         uint32_t resends = 0;
         uint32_t stops = 0;
+        uint32_t requests_sent = 0;
         std::map<uint32_t, uint64_t> learned;
         uint32_t gap = 0;
     };

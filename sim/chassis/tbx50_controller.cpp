@@ -72,6 +72,7 @@ constexpr uint16_t kStreamReadBack = 0x1020;
 constexpr uint16_t kPortStatus = 0x0620;
 // A port starts its address-resolution requests (and sends its learning streams).
 constexpr uint16_t kStartRequests = 0x0709;
+constexpr uint16_t kExtendedCounters = 0x0613;
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 uint32_t Get32(const uint8_t* p) {
@@ -356,6 +357,36 @@ Bytes Tbx50Session::Handle(const Bytes& message) {
     return ApplyFault(request.code, Reply(request, answer, 0, piece_size));
 }
 
+void Tbx50Session::PutRequestCounter(const PortAddress& port, uint16_t slot, uint16_t code,
+                                     Bytes& answer) const {
+    if (code == kExtendedCounters && TakesMessageCardStructures(state_.config_, slot)) {
+        state_.layer3_dut_.PutRequestCounter(port, answer);
+    }
+}
+
+void Tbx50Session::AddVcTraffic(const PortAddress& port, uint16_t slot, uint16_t code,
+                                Bytes& answer) const {
+    if (!AtmHdVcTrafficSim::AddsTo(code) || !IsAtmHdSlot(state_.config_, slot)) {
+        return;
+    }
+    const auto sent_by = [&](const PortAddress& sender) {
+        return state_.atm_hd_vc_traffic_.Sent(sender, state_.atm_hd_cards_.View(sender).vcs,
+                                              state_.stream_traffic_.Streams(sender));
+    };
+    // What the ports wired to this one sent, it received.
+    AtmHdVcTrafficSim::Totals received;
+    for (const WireConfig& wire : state_.config_.wires) {
+        for (const auto& [end, other] : {std::pair{wire.a, wire.b}, std::pair{wire.b, wire.a}}) {
+            if (end == port && IsAtmHdSlot(state_.config_, other.slot) && other.hub == 0) {
+                const AtmHdVcTrafficSim::Totals sent = sent_by(other);
+                received.frames += sent.frames;
+                received.cells += sent.cells;
+            }
+        }
+    }
+    AtmHdVcTrafficSim::AddToCounters(code, sent_by(port), received, answer);
+}
+
 Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, uint16_t code,
                                const Bytes& data, bool& error) {
     const auto port = MessagePort(slot, mask);
@@ -386,6 +417,8 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
             state_.processor_cards_.FollowStreamTable(*port, code, data);
         }
         if (answer) {
+            PutRequestCounter(*port, slot, code, *answer);
+            AddVcTraffic(*port, slot, code, *answer);
             return *answer;
         }
     }
@@ -398,7 +431,12 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         if (auto answer = state_.atm_hd_lines_.Answer(*port, code)) {
             return *answer;
         }
+        if (AtmHdVcTrafficSim::Follows(code)) {
+            state_.atm_hd_vc_traffic_.Follow(*port, code, state_.atm_hd_cards_.View(*port).vcs,
+                                             state_.stream_traffic_.Streams(*port));
+        }
         if (auto answer = state_.atm_hd_cards_.Answer(*port, code, data, error)) {
+            AddVcTraffic(*port, slot, code, *answer);
             return *answer;
         }
     }
@@ -444,6 +482,8 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     }
     if (port && (!gigabit || TakesMessageCardStructures(state_.config_, slot))) {
         if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
+            PutRequestCounter(*port, slot, code, *answer);
+            AddVcTraffic(*port, slot, code, *answer);
             return *answer;
         }
     }

@@ -10,6 +10,7 @@
 #include "card_software.h"
 #include "cards/atm_hd/atm_hd_card.h"
 #include "cards/atm_hd/atm_hd_line.h"
+#include "cards/atm_hd/atm_hd_vc_traffic.h"
 #include "cards/fibre/fibre_card.h"
 #include "cards/lan/lan_card.h"
 #include "cards/message_card.h"
@@ -82,6 +83,7 @@ public:
         traffic_ = &traffic;
         layer3_dut_.AttachTraffic(traffic);
         igmp_.AttachTraffic(traffic);
+        atm_hd_vc_traffic_.AttachTraffic(traffic);
     }
     MessageCardSim& MessageCards() { return message_cards_; }
     // The processors of the cards: their processes, files and daemons.
@@ -96,6 +98,8 @@ public:
     AtmHdCardSim& AtmHdCards() { return atm_hd_cards_; }
     // The SONET/SDH lines of the high-density ATM ports.
     AtmHdLineSim& AtmHdLines() { return atm_hd_lines_; }
+    // The traffic of the high-density ATM ports' VCs.
+    AtmHdVcTrafficSim& AtmHdVcTraffic() { return atm_hd_vc_traffic_; }
     ControllerServices& Services() { return services_; }
     // The stream tables and per-stream traffic of the stream cards' ports.
     StreamTrafficSim& StreamTraffic() { return stream_traffic_; }
@@ -154,6 +158,7 @@ private:
     ProcessorLanCardSim processor_lan_cards_;
     FibreCardSim fibre_cards_;
     AtmHdCardSim atm_hd_cards_;
+    AtmHdVcTrafficSim atm_hd_vc_traffic_;
     AtmHdLineSim atm_hd_lines_;
     StreamTrafficSim stream_traffic_{config_};
     Layer3DutSim layer3_dut_;
@@ -181,6 +186,12 @@ private:
     // A card message to the ports of a slot's mask, with the request's data version.
     Bytes AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, uint16_t code,
                      const Bytes& data, bool& error);
+    // The extended counters of the cards that take the message cards' structures carry the
+    // address-resolution requests their port sent.
+    void PutRequestCounter(const PortAddress& port, uint16_t slot, uint16_t code,
+                           Bytes& answer) const;
+    // The counters of the high-density ATM ports add what their VCs sent.
+    void AddVcTraffic(const PortAddress& port, uint16_t slot, uint16_t code, Bytes& answer) const;
     Bytes CardRecord(int32_t slot) const;
     Bytes ControllerRecord() const;
     Bytes UserRecord() const;

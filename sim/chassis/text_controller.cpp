@@ -3,6 +3,7 @@
 #include "command_words.h"
 
 #include "atm_link.h"
+#include "atm_signalling.h"
 #include "cards/atm_card.h"
 #include "cards/gigabit_card.h"
 #include "cards/token_ring_card.h"
@@ -413,6 +414,10 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     }
     const AtmTransfer atm{transfer.upload, transfer.hub, transfer.slots,
                           transfer.port,   record->code, &record->data};
+    if (std::optional<std::string> answer = AnswerAtmSignallingTransfer(
+            config_, *state_, ports_ != nullptr ? &ports_->Traffic() : nullptr, atm)) {
+        return *answer;
+    }
     if (std::optional<std::string> answer = AnswerAtmLinkTransfer(
             config_, *state_, ports_ != nullptr ? &ports_->Traffic() : nullptr, atm)) {
         return *answer;

@@ -287,6 +287,7 @@ void BindImix(CTestCore* test, CFlow& flow, RW_CPort& port) {
     const std::vector<float>& rates = flow.RateList();
     if (!rates.empty() && rates.front() <= kFirstImixLoad && test != nullptr) {
         const auto table = static_cast<uint32_t>(kFirstImixLoad - rates.front());
+        flow.MarkRatesPerIteration();
         test->AssignImixSizes(&flow, table);
         port.SetRatesPerIteration(1);
     }
@@ -415,11 +416,15 @@ bool SetStartingFrameLengths(CTestCore* test) {
     for (const auto& flow : FlowList::Instance()) {
         const uint32_t crc = test->LengthsExcludeCrc() ? 0 : flow->GetCrcSize();
         const uint32_t first = test->FirstFrameSize(flow->FrameSizeIndex());
+        // A random cell has no length of its own; the test validation checks its range.
+        if (first == kRandomLengthCell) {
+            continue;
+        }
         if (first < crc) {
             Raise("Illegal frame length is found in Flow: " + flow->Name() + "\n");
             return false;
         }
-        if (!flow->IsImixFlow() && first != kRandomLengthCell) {
+        if (!flow->IsImixFlow()) {
             flow->SetFrameLength(first - crc, 0);
         }
     }

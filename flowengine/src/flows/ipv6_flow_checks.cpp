@@ -168,7 +168,7 @@ void CIPv6Flow::CheckVlanAgainstPrefix() {
     if (network == nullptr) {
         RaiseFlowError(ipv6text::kNoPrefixForVlan, kSeverityError, kErrorInternal, true);
     }
-    const uint16_t vlanId = VlanId();
+    const uint16_t vlanId = mIPv6VlanId;
     if (network != nullptr && network->vlanIds != nullptr &&
         std::find(network->vlanIds, network->vlanIds + network->vlanIdCount, vlanId) !=
             network->vlanIds + network->vlanIdCount) {
@@ -184,7 +184,7 @@ void CIPv6Flow::FillRxRecord(RxFlowRecord& record, int32_t dutType, bool reverse
         const bool ethernet = !mRxPorts.empty() && mRxPorts.front()->IsEthernetPort();
         record.vlanId = ethernet ? mVlanId : kFlowNoVlanId;
     } else {
-        record.vlanId = mTxPort->IsEthernetPort() ? VlanId() : kFlowNoVlanId;
+        record.vlanId = mTxPort->IsEthernetPort() ? mIPv6VlanId : kFlowNoVlanId;
     }
     if (dutType != kDutLayer2 && dutType != kDutLayer3) {
         if (reverse) {

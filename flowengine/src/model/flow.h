@@ -349,6 +349,8 @@ public:
     // The record's rate was -2: the flow shares what the explicit rates leave.
     bool IsRestFlow() const { return mRateIsSpecial != 0; }
     bool HasRatesPerIteration() const { return mRatesPerIteration != 0; }
+    // The flow's first load named a table of per-iteration rates.
+    void MarkRatesPerIteration() { mRatesPerIteration = 1; }
     // The record's fixed-frame-length flag: clear when the frame size follows the custom
     // frame-size table (random sizes allowed).
     bool HasFixedSize() const { return mOwnLength != 0; }

@@ -8,6 +8,7 @@
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -42,10 +43,6 @@ void CheckFlowLength(CFlow& flow, uint32_t length, uint32_t minimum) {
         return;
     }
     flow.ValidatePacketLength(length - minimum);
-}
-
-bool ExemptFromLengthChanges(CFlow& flow) {
-    return !flow.HasProtocolFeature(CFlow::kFeatureModifiableLength);
 }
 
 } // namespace
@@ -109,7 +106,7 @@ void CTestCore::ValidateAutomationLengths() {
             if (value < minimum) {
                 RaiseChecked(kIllegalFrameLength + flow->Name() + "\n", kSeverityError,
                              kErrorOutOfRange);
-            } else if (!ExemptFromLengthChanges(*flow)) {
+            } else if (!flow->ExemptFromLengthChanges()) {
                 flow->ValidatePacketLength(value - minimum);
             }
         }
@@ -187,7 +184,9 @@ bool CTestCore::CheckFrameSizeRow(CFlow& flow, const std::vector<CustomFrameSize
     const uint32_t index = flow.FrameSizeIndex();
     RW_CPort* port = flow.TxPort();
     const std::string portName = port != nullptr ? port->Name() : flow.TxPortName();
-    for (size_t r = 0; r < row.size(); ++r) {
+    // The steps of the test; cells past the last step are never sent.
+    const size_t steps = std::min<size_t>(row.size(), mStepCount);
+    for (size_t r = 0; r < steps; ++r) {
         const CustomFrameSizeCell& cell = row[r];
         const bool random = cell.length == kRandomLengthCell;
         const bool firstRandom = row.front().length == kRandomLengthCell;

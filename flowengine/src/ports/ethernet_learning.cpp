@@ -380,6 +380,11 @@ void CEthernetPort::SetLearningStreamVfds(const LearningList& list, size_t posit
     BKVFD vfd1{}, vfd2{};
     uint8_t firstInUse = 0, secondInUse = 0;
     flow->BuildCyclicArpVfds(&vfd1, &firstInUse, &vfd2, &secondInUse, true, &ip, nullptr);
+    WriteLearningVfds(vfd1, firstInUse, vfd2, secondInUse, index);
+}
+
+void CEthernetPort::WriteLearningVfds(BKVFD& vfd1, uint8_t firstInUse, BKVFD& vfd2,
+                                      uint8_t secondInUse, uint32_t index) {
     if (firstInUse == 0 && secondInUse == 0) {
         return;
     }

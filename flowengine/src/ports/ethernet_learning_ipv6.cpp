@@ -38,6 +38,8 @@ enum : uint32_t {
 constexpr int32_t kLegacyMacHighCards[] = {23, 24, 40, 68};
 constexpr uint8_t kProtocolIpv6 = 16, kProtocolIpv6Vlan = 19;
 constexpr uint16_t kLengthIpv6 = 72, kLengthIpv6Vlan = 76;
+// The template the flow places its learning-stream variable fields against.
+constexpr uint16_t kVfdTemplateLength = 80;
 constexpr uint8_t kNoNextHeader = 59;
 constexpr uint8_t kLearningHopLimit = 255;
 constexpr std::array<uint8_t, 6> kLearningDestinationMac = {2, 2, 2, 2, 2, 2};
@@ -179,6 +181,7 @@ void CEthernetPort::CollectIPv6Learning(CFlow* flow, const CoveredIpv6& covered,
 void CEthernetPort::DefineIPv6LearningStreams(const std::vector<CFlow*>& flows, uint32_t first) {
     const CoveredIpv6 covered = CollectCoveredIpv6Addresses();
     Ipv6LearningList plain, tagged;
+    std::vector<CFlow*> learned;
     uint32_t x = first;
     for (CFlow* flow : flows) {
         // The IPv6 learning streams count in the port's stream budget as the IPv4 ones do.
@@ -187,6 +190,7 @@ void CEthernetPort::DefineIPv6LearningStreams(const std::vector<CFlow*>& flows, 
             break;
         }
         CollectIPv6Learning(flow, covered, IsValidVlanId(flow->VlanId()) ? tagged : plain);
+        learned.push_back(flow);
         x += extra + 1;
     }
     const auto plainCount = static_cast<uint32_t>(plain.streams.size());
@@ -199,6 +203,49 @@ void CEthernetPort::DefineIPv6LearningStreams(const std::vector<CFlow*>& flows, 
     }
     mExtraStreamCount = static_cast<uint16_t>(mExtraStreamCount + plainCount + taggedCount);
     mStreamsDefinedCount = mExtraStreamCount;
+    if (IsGigaloftEthernetOrPosPort()) {
+        uint32_t plainIndex = first, taggedIndex = first + plainCount;
+        for (CFlow* flow : learned) {
+            uint32_t& index = IsValidVlanId(flow->VlanId()) ? taggedIndex : plainIndex;
+            SetIPv6LearningStreamVfds(flow, index);
+            index += flow->StreamCount();
+        }
+    }
+}
+
+void CEthernetPort::SetIPv6LearningStreamVfds(CFlow* flow, uint32_t index) {
+    const CTestCore* test = CurrentTest();
+    if (flow->VariableCount() == 0 || !IsGigaloftEthernetOrPosPort() || !flow->IsIPv6Flow() ||
+        test == nullptr || !test->IsLearningFlagSet()) {
+        return;
+    }
+    // The templates of the flow's first learning stream: from its destination back to its
+    // source through its router.
+    const Ipv6Header header = HeaderOf(flow);
+    const auto fill = [&](auto& record, uint8_t protocol) {
+        record.ucActive = 1;
+        record.ucProtocolType = protocol;
+        record.uiFrameLength = kVfdTemplateLength;
+        std::memcpy(record.DestinationMAC, kLearningDestinationMac.data(),
+                    sizeof record.DestinationMAC);
+        WriteBigEndian48(record.SourceMAC, header.destinationMac);
+        std::memcpy(record.SourceIP, header.destination.data(), header.destination.size());
+        std::memcpy(record.DestinationIP, header.source.data(), header.source.size());
+        std::memcpy(record.RouterIP, header.router.data(), header.router.size());
+    };
+    StreamIPv6 ipv6{};
+    fill(ipv6, kProtocolIpv6);
+    StreamIPv6VLAN vIPv6{};
+    const bool vlan = IsValidVlanId(flow->VlanId());
+    if (vlan) {
+        fill(vIPv6, kProtocolIpv6Vlan);
+        vIPv6.VLAN_Vid = flow->VlanId();
+    }
+    BKVFD vfd1{}, vfd2{};
+    uint8_t firstInUse = 0, secondInUse = 0;
+    flow->BuildCyclicArpVfdsIPv6(&vfd1, &firstInUse, &vfd2, &secondInUse, true, &ipv6,
+                                 vlan ? &vIPv6 : nullptr);
+    WriteLearningVfds(vfd1, firstInUse, vfd2, secondInUse, index);
 }
 
 void CEthernetPort::SendIPv6LearningStreams(const Ipv6LearningList& list, uint32_t first,

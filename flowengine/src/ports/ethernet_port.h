@@ -266,6 +266,11 @@ private:
     void SendStreamArray(uint32_t first, uint32_t field, const std::vector<uint32_t>& values);
     // The variable fields of the learning stream at the position of the list (its stream index).
     void SetLearningStreamVfds(const LearningList& list, size_t position, uint32_t index);
+    // The variable fields of an IPv6 flow's first learning stream at its stream index.
+    void SetIPv6LearningStreamVfds(CFlow* flow, uint32_t index);
+    // Writes the learning stream's variable fields that are in use (arming the resolution first).
+    void WriteLearningVfds(BKVFD& vfd1, uint8_t firstInUse, BKVFD& vfd2, uint8_t secondInUse,
+                           uint32_t index);
     void WriteLearningStreamExtensions(const LearningList& list, uint32_t first);
 
     // ----- IGMP -----

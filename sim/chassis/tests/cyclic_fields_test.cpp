@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 using namespace chassis_sim;
@@ -162,6 +163,69 @@ TEST(CyclicFieldsTest, StepsShiftedPastTheFieldChangeNothing) {
     const StreamEntry frame = FrameOf(stream, 3);
     EXPECT_EQ(frame.source_ip, kSourceIp);
     EXPECT_EQ(frame.destination_ip, kDestinationIp);
+}
+
+// An IPv6 UDP stream's frames: a field in either address (any whole bytes of it, behind a tag
+// too) changes those address bytes only; the ports lie behind the 40-byte header.
+TEST(CyclicFieldsTest, VariableFieldsOfIpv6Frames) {
+    struct Case {
+        const char* what;
+        bool tagged;
+        uint16_t offset, range;
+        uint8_t step;
+        uint32_t cycle;
+        bool source;       // the source address, else the destination (addresses only)
+        size_t firstByte;  // first address byte the field covers
+        bool port = false; // the UDP source port
+    };
+    const Case cases[] = {
+        {"last four source bytes", false, 34, 4, 1, 4, true, 12},
+        {"IPv4's source place is inside the IPv6 source", false, 26, 4, 3, 3, true, 4},
+        {"first four destination bytes behind a tag", true, 42, 4, 2, 5, false, 0},
+        {"UDP source port", false, 54, 2, 1, 3, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StreamEntry stream;
+        stream.headers =
+            c.tagged ? std::vector<uint16_t>{kHeaderEthernet, kHeaderVlan, kHeaderIpv6, kHeaderUdp}
+                     : std::vector<uint16_t>{kHeaderEthernet, kHeaderIpv6, kHeaderUdp};
+        stream.source_ip = kSourceIp;
+        stream.frame.source_port = 5000;
+        for (uint8_t k = 0; k < 16; ++k) {
+            stream.frame.ipv6.source[k] = static_cast<uint8_t>(0x20 + k);
+            stream.frame.ipv6.destination[k] = static_cast<uint8_t>(0xF0 + k);
+        }
+        const std::array<uint8_t, 16>& original =
+            c.source ? stream.frame.ipv6.source : stream.frame.ipv6.destination;
+        uint64_t start = 0;
+        for (size_t k = 0; k < c.range; ++k) {
+            start = start << 8 | (c.port ? 0 : original[c.firstByte + k]);
+        }
+        start = c.port ? 5000 : start;
+        const std::vector<uint8_t> block = FieldBlock(c.offset, c.range, c.cycle, c.step, start);
+        stream.variable_fields[0] = ReadVariableField(block.data());
+        for (uint64_t n = 0; n < 8; ++n) {
+            SCOPED_TRACE(n);
+            const StreamEntry frame = FrameOf(stream, n);
+            const uint64_t value = start + (n % c.cycle) * c.step;
+            StreamEntry expected = stream;
+            if (c.port) {
+                expected.frame.source_port = static_cast<uint16_t>(value);
+            } else {
+                std::array<uint8_t, 16>& address =
+                    c.source ? expected.frame.ipv6.source : expected.frame.ipv6.destination;
+                for (size_t k = 0; k < c.range; ++k) {
+                    address[c.firstByte + k] =
+                        static_cast<uint8_t>(value >> (8 * (c.range - 1 - k)));
+                }
+            }
+            EXPECT_EQ(frame.frame.ipv6.source, expected.frame.ipv6.source);
+            EXPECT_EQ(frame.frame.ipv6.destination, expected.frame.ipv6.destination);
+            EXPECT_EQ(frame.frame.source_port, expected.frame.source_port);
+            EXPECT_EQ(frame.source_ip, kSourceIp);
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,74 @@
+// Connection reset of an ATM signalling test against the emulated cards: the summary wait
+// budget of a source's port, sources without calls, and the wait for the signalling emulator.
+#include "atm_test_support.h"
+
+#include "signal/sig_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace atm_test;
+
+class SignalResetTest : public AtmChassisTest {
+protected:
+    std::unique_ptr<benchlib::SigPortConfig> config = std::make_unique<benchlib::SigPortConfig>();
+    benchlib::SigPortPlan plan;
+    int16_t result = 0;
+
+    void SetUp() override {
+        AtmChassisTest::SetUp();
+        // port 3 (slot 2) calls port 4 (slot 3)
+        for (const int16_t slot : {kAtmTxSlot, kAtmRxSlot}) {
+            auto& dut = (*config)[static_cast<size_t>(slot)].ConfigureDUT;
+            dut.iPortID = static_cast<int16_t>(slot + 1);
+            dut.UNI.ulTmrT303 = 400;
+            dut.UNI.ulTmrT310 = 1000;
+        }
+        plan.Sources.push_back({kAtmTxSlot + 1, {kAtmRxSlot + 1}});
+        plan.Used[kAtmTxSlot] = benchlib::kSigUsedAsSource;
+        plan.Used[kAtmRxSlot] = benchlib::kSigUsedAsDestination;
+    }
+    std::unique_ptr<benchlib::BenchSignalTestEngine> Engine() {
+        benchlib::BenchSignalTestEngine::Options options;
+        options.ResultWord = &result;
+        return std::make_unique<benchlib::BenchSignalTestEngine>(*config, plan, options);
+    }
+};
+
+TEST_F(SignalResetTest, CallsStillInProgressAreReadForTheirPortsBudget) {
+    plan.Sources[0].CallCount = 100;
+    auto engine = Engine();
+    engine->SetCurrentRate(50);
+    const int64_t start = clock.NowMs();
+    EXPECT_EQ(engine->ResetConnections(), 1);
+    // T310 + 2 x T303 = 18 s: 18 + 1 reads and one more, one second apart; the emulator
+    // (no calls kept) is idle at its first read
+    EXPECT_EQ(clock.NowMs() - start, 19000);
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(SignalResetTest, SourceWithoutCallsIsClearedAndTheEmulatorAwaited) {
+    ATMConnection connection{};
+    for (uint32_t index = 0; index < 3; ++index) {
+        connection.ulIndex = index;
+        ASSERT_EQ(HTSetStructure(ATM_CONNECTION, 0, 0, 0, &connection, sizeof connection, 0,
+                                 kAtmTxSlot, 0),
+                  0);
+    }
+    auto engine = Engine();
+    const int64_t start = clock.NowMs();
+    EXPECT_EQ(engine->ResetConnections(), 1);
+    EXPECT_EQ(engine->Summaries()[0].ulCallsAttempted, 0u);
+    EXPECT_EQ(clock.NowMs() - start, 1000) << "three calls to clear: busy at the first read";
+}
+
+TEST_F(SignalResetTest, StopEndsTheResetAtOnce) {
+    auto engine = Engine();
+    engine->RequestStop();
+    EXPECT_EQ(engine->ResetConnections(), 0);
+}
+
+} // namespace
