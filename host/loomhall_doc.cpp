@@ -240,6 +240,10 @@ CLoomhallDoc::~CLoomhallDoc() {
 
 fs::path CLoomhallDoc::ProgramDir() const { return app_.Installation().programDir; }
 
+HtmlSiteLinks CLoomhallDoc::HtmlLinks() const { return LoadHtmlSiteLinks(app_.SettingsPath()); }
+
+fs::path CLoomhallDoc::HtmlSupportFiles() const { return ProgramDir() / "HTML_Files"; }
+
 std::string CLoomhallDoc::ContainerProgramPath() const {
     return (ProgramDir() / kContainerProgram).string();
 }

@@ -189,6 +189,8 @@ public:
     int32_t JumboChartMetric() const override { return jumboChartMetric_; }
     void SetJumboChartMetric(int32_t metric) override { jumboChartMetric_ = metric; }
     int32_t BandwidthChartUnit() const override { return bandwidthUnit_; }
+    HtmlSiteLinks HtmlLinks() const override;
+    std::filesystem::path HtmlSupportFiles() const override;
     void SetBandwidthChartUnit(int32_t unit) override;
     std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) override;
     // Set while the results views are refreshed for a new run.

@@ -104,11 +104,15 @@ public:
         units.at(type) = code == 1 || code == 2 ? code - 1 : 2;
         ++unitStores;
     }
+    host::HtmlSiteLinks HtmlLinks() const override { return siteLinks; }
+    std::filesystem::path HtmlSupportFiles() const override { return supportFiles; }
 
     tbx::com::Ref<ViewSnapIn> snapIn = tbx::com::makeObject<ViewSnapIn>();
     std::vector<std::string> names{"Frame Loss"};
     std::vector<int32_t> types{0};
     std::vector<bool> chartTests{true};
+    host::HtmlSiteLinks siteLinks;
+    std::filesystem::path supportFiles = "/nonexistent/HTML_Files";
     std::map<std::pair<int32_t, int32_t>, std::unique_ptr<host::CDaoBaseSet>> sets;
     std::array<int32_t, 9> units{};
     std::array<int32_t, 9> latencyKinds{};

@@ -2,6 +2,7 @@
 
 #include "host/results/dao_base_set.h"
 #include "host/views/bps_adjust_dialog.h"
+#include "host/views/pane_links.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
 #include "ui/core/grid_print.h"
@@ -200,6 +201,9 @@ void CVerbatimView::AddCommands() {
     add(ID_NEXT_ITERATION, [this] { OnNextIteration(); });
     add(ID_PREVIOUS_ITERATION, [this] { OnPreviousIteration(); });
     add(ID_GOTO_PAGE, [this] { OnGotoPage(); });
+    add(kCmdExportViewCsv, [this] { OnExportCsv(false); });
+    add(kCmdExportAllPagesCsv, [this] { OnExportCsv(true); });
+    add(kCmdExportViewHtml, [this] { OnExportHtml(); });
     // The voice-quality test offers no filter columns: its Filter command is disabled.
     add(
         ID_DETAIL_FILTER, [this] { OnFilter(); }, [this] { return testType_ != kVoiceType; });

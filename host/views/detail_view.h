@@ -11,8 +11,10 @@
 #include "host/views/result_tab.h"
 #include "ui/core/command_table.h"
 
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -112,6 +114,31 @@ public:
     DetailGrid& Table() { return grid_; }
     const std::string& LoadHeading() const { return loadHeading_; }
 
+    // Exports (detail_export.cpp). The file names start with the test's name and this suffix.
+    virtual std::string GetFileSuffix() const { return "_Detail"; }
+    // The CSV command: this page (32807) or every detail record of the test (33307).
+    void OnExportCsv(bool allPages);
+    // The page's visible columns as exported, fields joined by commas; a file that cannot be
+    // created is left alone silently.
+    virtual void WriteGridCsv(const std::string& path);
+    // Every detail record of the test; false when the file cannot be created.
+    virtual bool WriteAllCsv(const std::string& path);
+    // A cell as exported: a heading's chosen unit without commas; a value with its column's
+    // decimals.
+    std::string GetExportText(int32_t r, int32_t c) const;
+    // The page command (32808): the view's head, this page's section and the foot.
+    void OnExportHtml();
+    // The other pages a detail section links to (empty: no link).
+    struct ReportPages {
+        std::string summary, portDetail, detail, strayFrames, portErrors, packetRate;
+    };
+    // Appends this page's section to a page; false (shown) when it cannot be opened.
+    bool WriteHtmlDetail(const std::string& path, const std::string& name,
+                         const ReportPages& pages);
+    // The same section with every detail record of the test in place of the page's rows.
+    bool WriteHtmlDetailAll(const std::string& path, const std::string& name,
+                            const ReportPages& pages);
+
 protected:
     CResultsView& view_;
     IResultsViewDocument& document_;
@@ -121,6 +148,10 @@ protected:
 private:
     static constexpr int32_t kDetailHelp = 15009;
     void AddCommands();
+    std::string HtmlDetailTables() const;
+    // Opens the page to append to and writes the section's heading and links.
+    std::optional<std::ofstream> OpenDetailSection(const std::string& path, const std::string& name,
+                                                   const ReportPages& pages);
     void ApplyColumnFormats(const ibenchkit::SnapInChartInfoArray& charts);
     void TakeRunSettings(const ibenchkit::SnapInChartInfoArray& charts);
     void ClearCells();

@@ -3,8 +3,11 @@
 #include "db/record_set.h"
 #include "host/results/dao_base_set.h"
 #include "host/results/dao_port_errors.h"
+#include "host/views/chart_pictures.h"
 #include "host/views/pane_links.h"
 #include "ui/core/prompt.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -181,25 +184,34 @@ std::optional<std::ofstream> CreateExportFile(const std::string& path) {
 bool ExportPanePage(IPaneDocument& doc, IResultsViewLink& view, const std::string& defaultName,
                     const std::string& title,
                     const std::function<void(const std::string& path)>& body) {
-    tbxui::FileRequest request;
-    request.defaultName = defaultName;
-    request.defaultExt = "htm";
-    request.filter = "Html files(*.htm)|*.htm|All files(*.*)|*.*||";
-    request.flags = tbxui::kOverwritePrompt | tbxui::kHideReadOnly;
-    const std::optional<tbxui::FileAnswer> answer = tbxui::prompts().saveFile(request);
-    if (!answer) {
+    const std::optional<std::string> path = AskPagePath(defaultName);
+    if (!path) {
         return false;
     }
-    const std::string directory = std::filesystem::path(answer->path).parent_path().string();
+    const std::string directory = std::filesystem::path(*path).parent_path().string();
     if (!doc.EnsureWritableDirectory(directory)) {
         return false;
     }
     doc.CopyHtmlSupportFiles(directory);
-    if (!view.WriteHtmlHeader(answer->path, title)) {
+    if (!view.WriteHtmlHeader(*path, title)) {
         return false;
     }
-    body(answer->path);
-    view.WriteHtmlFooter(answer->path);
+    body(*path);
+    view.WriteHtmlFooter(*path);
+    return true;
+}
+
+bool EnsureWritableFolder(const std::string& directory) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    if (!std::filesystem::is_directory(directory, ec)) {
+        tbxui::prompts().messageBox("Unable to create directory :" + directory);
+        return false;
+    }
+    if (::access(directory.c_str(), W_OK) != 0) {
+        tbxui::prompts().messageBox("Unable to write to directory :" + directory);
+        return false;
+    }
     return true;
 }
 

@@ -67,6 +67,9 @@ std::optional<std::ofstream> OpenPageForAppend(const std::string& path);
 // Creates or empties a file to write; a failure is shown with the path and the system's reason.
 std::optional<std::ofstream> CreateExportFile(const std::string& path);
 
+// Creates the folder when missing and checks that it takes files; a failure is shown.
+bool EnsureWritableFolder(const std::string& directory);
+
 // The page command of a pane (32808): asks for the page (the test name + suffix proposed), makes
 // sure its directory takes files, copies the support files there, writes the page head titled
 // `title`, lets `body` append the section and writes the foot. False when any step ended it.

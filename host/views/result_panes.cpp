@@ -6,6 +6,7 @@
 #include "host/views/chart_view.h"
 #include "host/views/detail_view.h"
 #include "host/views/errors_view.h"
+#include "host/views/grid_page_writer.h"
 #include "host/views/packet_rate_view.h"
 #include "host/views/pane_print.h"
 #include "host/views/results_view.h"
@@ -14,8 +15,6 @@
 #include "host/views/tracking_charts.h"
 #include "tbx/com/hresult.h"
 #include "ui/core/prompt.h"
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -136,10 +135,11 @@ public:
         const Variables v = ReadVariables();
         return flows->FillChartOfKind(&chart, mode, v.frameSize, v.iteration, valueKind);
     }
-    // The page frame of the report pages and the test-wide exports are the report sets' (not
-    // part of the results view yet): the page commands end at the head.
-    bool WriteHtmlHeader(const std::string&, const std::string&) override { return false; }
-    void WriteHtmlFooter(const std::string&) override {}
+    bool WriteHtmlHeader(const std::string& path, const std::string& title) override {
+        return view_.WriteHtmlHeader(path, title);
+    }
+    void WriteHtmlFooter(const std::string& path) override { view_.WriteHtmlFooter(path); }
+    // The test-wide exports are the report sets' (not part of the results view yet).
     void ExportCsvFiles() override {}
     void ExportTestToHtml() override {}
     void SetAllDetails(bool all) override { view_.SetAllDetails(all); }
@@ -178,19 +178,12 @@ public:
         }
     }
     bool EnsureWritableDirectory(const std::string& directory) override {
-        std::error_code ec;
-        std::filesystem::create_directories(directory, ec);
-        if (!std::filesystem::is_directory(directory, ec)) {
-            tbxui::prompts().messageBox("Unable to create directory :" + directory);
-            return false;
-        }
-        if (::access(directory.c_str(), W_OK) != 0) {
-            tbxui::prompts().messageBox("Unable to write to directory :" + directory);
-            return false;
-        }
-        return true;
+        return EnsureWritableFolder(directory);
     }
-    void CopyHtmlSupportFiles(const std::string&) override {}
+    // A failed copy never stops an export: the pages are written all the same.
+    void CopyHtmlSupportFiles(const std::string& directory) override {
+        view_.CopyHtmlSupportFiles(directory);
+    }
 
     // The current values of the frame-size (kind 1) and iteration (kind 2) variables.
     struct Variables {
@@ -483,8 +476,12 @@ public:
         add(ID_NEXT_ITERATION, [this] { OnNextIteration(); });
         add(ID_PREVIOUS_ITERATION, [this] { OnPreviousIteration(); });
         add(ID_GOTO_PAGE, [this] { OnGotoPage(); });
+        add(kCmdExportViewCsv, [this] { OnExportCsv(false); });
+        add(kCmdExportAllPagesCsv, [this] { OnExportCsv(true); });
+        add(kCmdExportViewHtml, [this] { OnExportHtml(); });
     }
-    // Navigation only: the filter belongs to the results view's detail grid.
+    std::string GetFileSuffix() const override { return "_PortDetail"; }
+    // Navigation and exports only: the filter belongs to the results view's detail grid.
     tbxui::CommandTable* commands() override { return &commands_; }
     ResultTabKind Kind() const override { return ResultTabKind::PortDetail; }
     void ResultsCommitted() override { RefreshPage(); }

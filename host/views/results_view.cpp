@@ -1,9 +1,12 @@
 #include "host/views/results_view.h"
 
 #include "host/views/detail_view.h"
+#include "host/views/html_page_frame.h"
+#include "host/views/html_support_files.h"
 #include "host/views/results_view_document.h"
 #include "host/views/summary_view.h"
 #include "ui/core/help.h"
+#include "ui/core/prompt.h"
 #include "ui/core/window_layout.h"
 
 #include "tbx/com/hresult.h"
@@ -649,6 +652,28 @@ void CResultsView::SetShown(bool shown) {
     for (const auto& pane : panes_) {
         pane->SetShown(shown);
     }
+}
+
+bool CResultsView::WriteHtmlHeader(const std::string& path, const std::string& title) {
+    try {
+        return WriteHtmlPageHead(path, title, document_.HtmlLinks(), document_.ResultsSnapIn(),
+                                 testType_);
+    } catch (const tbx::com::ComError& e) {
+        tbxui::prompts().messageBox(e.what());
+        return false;
+    }
+}
+
+void CResultsView::WriteHtmlFooter(const std::string& path) {
+    AppendToPage(path, HtmlPageFoot(document_.HtmlLinks()));
+}
+
+std::string CResultsView::HtmlLinkRow(const std::string& indexPath) const {
+    return host::HtmlLinkRow(testName_, indexPath, Pane(ResultTabKind::PortDetail) != nullptr);
+}
+
+bool CResultsView::CopyHtmlSupportFiles(const std::string& directory) {
+    return host::CopyHtmlSupportFiles(directory, document_.HtmlSupportFiles());
 }
 
 } // namespace host

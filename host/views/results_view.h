@@ -110,6 +110,16 @@ public:
     IResultTab* Pane(ResultTabKind kind) const;
     CVerbatimView* DetailView() const;
     CTableView* SummaryView() const;
+
+    // The frame of the view's HTML pages. The head creates the page (false, shown, when it
+    // cannot); a failure of the snap-in while the head reads the abstract is shown and answers
+    // false, the page keeping its banner. The foot is appended to an existing page only.
+    bool WriteHtmlHeader(const std::string& path, const std::string& title);
+    void WriteHtmlFooter(const std::string& path);
+    // This test's row of the index page's link table (`indexPath` names the index page).
+    std::string HtmlLinkRow(const std::string& indexPath) const;
+    // Copies the pages' support files into the folder; a failure never stops an export.
+    bool CopyHtmlSupportFiles(const std::string& directory);
     // The grid the page buttons move: the port detail while it is active, else the detail.
     CVerbatimView* PagedGrid() const;
     // The tab positions by key.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "host/results/results_document.h"
+#include "host/views/html_page_frame.h"
+#include "host/views/html_support_files.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +53,12 @@ public:
     virtual std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t /*type*/, int32_t /*kind*/) {
         return nullptr;
     }
+    // Set while the report of all tests is written: page names then carry the test's name.
+    virtual bool AllTestsReport() const { return false; }
+    // The addresses behind the results pages' banner and foot pictures (settings).
+    virtual HtmlSiteLinks HtmlLinks() const { return {}; }
+    // The folder the results pages' support files ship in.
+    virtual std::filesystem::path HtmlSupportFiles() const { return HtmlSupportFolder(); }
 };
 
 } // namespace host

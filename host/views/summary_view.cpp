@@ -1,11 +1,19 @@
 #include "host/views/summary_view.h"
 
 #include "host/results/dao_base_set.h"
+#include "host/views/chart_pictures.h"
+#include "host/views/grid_page_writer.h"
+#include "host/views/pane_links.h"
 #include "host/views/pane_print.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
 
 #include "tbx/com/hresult.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
 
 namespace host {
 
@@ -141,6 +149,8 @@ void CTableView::AddCommands() {
                             std::function<bool()> checked) {
         commands_.add({id, {}, {}, std::move(run), std::move(enabled), std::move(checked), {}});
     };
+    add(kCmdExportViewCsv, [this] { OnExportCsv(); }, {}, {});
+    add(kCmdExportViewHtml, [this] { OnExportHtml(); }, {}, {});
     const auto throughput = [this] { return testType_ == kThroughputType; };
     for (int32_t v = 0; v < 3; ++v) {
         add(
@@ -249,6 +259,116 @@ bool CTableView::Print(tbxui::IPrintCanvas& canvas) {
 
 std::unique_ptr<IResultTab> MakeSummaryTab(const ResultTabContext& context) {
     return std::make_unique<CTableView>(context);
+}
+
+void CTableView::OnExportCsv() {
+    if (const std::optional<std::string> path =
+            AskPaneCsvPath(document_.GetTestName(view_.TestIndex()), "_Summary")) {
+        WriteCsv(*path);
+    }
+}
+
+void CTableView::WriteCsv(const std::string& path) {
+    const tbxui::GridUpdateLock lock(grid_);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        return;
+    }
+    for (int32_t r = 0; r <= grid_.rowCount(); ++r) {
+        std::vector<std::string> fields;
+        for (int32_t c = 0; c <= grid_.colCount(); ++c) {
+            fields.push_back(ShownText(grid_, r, c));
+        }
+        // A line of one empty field is left out, as it would hold nothing but its separator.
+        if (fields.size() > 1 || !fields.front().empty()) {
+            file << CsvLine(fields, "\n");
+        }
+    }
+}
+
+std::string CTableView::HtmlTable() {
+    return HtmlGridTable(grid_, NonEmptyRowsAndColumns(grid_, 1, 1));
+}
+
+void CTableView::OnExportHtml() {
+    const std::string test = document_.GetTestName(view_.TestIndex());
+    const bool byFrameSize = view_.SummaryArrangement() == 1;
+    const std::optional<std::string> path =
+        AskPagePath(test + "_Summary" + (byFrameSize ? "_By_Framesize" : "") + ".htm");
+    if (!path) {
+        return;
+    }
+    const std::string folder = std::filesystem::path(*path).parent_path().string();
+    if (!EnsureWritableFolder(folder)) {
+        return;
+    }
+    view_.CopyHtmlSupportFiles(folder);
+    if (!view_.WriteHtmlHeader(*path, test + " Summary")) {
+        return;
+    }
+    if (std::optional<std::ofstream> file = OpenPageForAppend(*path)) {
+        *file << "<p><h1 align=\"center\">" << HtmlEscape(test) << " Test "
+              << (byFrameSize ? "By Frame Size " : "") << "</h1></p>\n"
+              << HtmlTable();
+    }
+    view_.WriteHtmlFooter(*path);
+}
+
+bool CTableView::WriteHtmlSummarySection(const std::string& path, const SummarySection& section) {
+    std::optional<std::ofstream> file = OpenPageForAppend(path);
+    if (!file) {
+        return false;
+    }
+    const std::string test = HtmlEscape(document_.GetTestName(view_.TestIndex()));
+    std::string base = std::filesystem::path(path).stem().string();
+    if (document_.AllTestsReport()) {
+        base += "_" + document_.GetTestName(view_.TestIndex());
+    }
+    base = HtmlEscape(base);
+    const auto value = [](const std::vector<std::string>* values, size_t index) {
+        return values != nullptr && index < values->size() ? HtmlEscape((*values)[index])
+                                                           : std::string();
+    };
+    const std::string v1 = value(section.values1, section.index1);
+    const std::string v2 = value(section.values2, section.index2);
+    std::string out =
+        "<hr />\n<div class=\"test\">\n<p align=\"center\" width=\"90%\">\n<a name=\"" + test +
+        " Summary Report\"></a>\n";
+    if (section.values1 != nullptr) {
+        out += "<a name=\"" + test + " " + v1 + (section.values2 != nullptr ? " " + v2 : "") +
+               "\"></a>\n";
+    }
+    out += "<a align=\"center\"><big><strong><u>" + test + " Summary Report</u>";
+    if (section.showFirstValue && section.values1 != nullptr) {
+        out += " (" + v1 + ")";
+    }
+    if (section.values2 != nullptr) {
+        out += " (" + v2 + ")";
+    }
+    out += "</strong></big></a>\n</p>\n";
+    out += "<p>\n<Table border=\"1\" width=\"50%\" align=\"center\">\n<Tr>\n"
+           "<td><a HREF=\"#TopOfPage\">Top of Page</a></td>\n";
+    const std::pair<bool, const char*> pages[] = {
+        {view_.DetailView() != nullptr, "_Detail.htm\">Detail Report"},
+        {view_.Pane(ResultTabKind::StrayFrames) != nullptr,
+         "_StrayFrames.htm\">Stray Frames Report"},
+        {view_.Pane(ResultTabKind::PortErrors) != nullptr, "_PortErrors.htm\">Port Errors Report"},
+        {view_.Pane(ResultTabKind::PacketRate) != nullptr, "_PacketRate.htm\">Packet Rate Report"},
+    };
+    for (const auto& [present, tail] : pages) {
+        if (present) {
+            out += "<td><a HREF=\"" + base + tail + "</a></td>\n";
+        }
+    }
+    out += "</Tr>\n</Table>\n</p>\n";
+    for (const std::string* image : {&section.image1, &section.image2}) {
+        if (!image->empty()) {
+            out += "<p align=\"center\">\n<img src=\"" + HtmlEscape(*image) + "\">\n</p>\n";
+        }
+    }
+    out += "<a name=\"" + test + " Summary Report\"></a>\n" + HtmlTable();
+    *file << out;
+    return true;
 }
 
 } // namespace host

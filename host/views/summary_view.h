@@ -9,6 +9,8 @@
 #include "ui/core/command_table.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace host {
 
@@ -60,6 +62,31 @@ public:
     // Shows the menu; false for a test without one.
     bool OnRightButton();
     SummaryGrid& Table() { return grid_; }
+
+    // Exports of what the grid shows. The CSV command proposes "<test>_Summary"; the page
+    // command "<test>_Summary" (+ "_By_Framesize" when arranged by frame size) and writes the
+    // view's head, a heading, the table and the foot.
+    void OnExportCsv();
+    void OnExportHtml();
+    // Every row of the grid as shown, fields joined by commas, lines ended by a line feed; a
+    // file that cannot be created is left alone silently.
+    void WriteCsv(const std::string& path);
+    // The table of the non-empty rows and columns (one header row and column).
+    std::string HtmlTable();
+    // What a report's summary section shows beside the table: up to two pictures and the
+    // variable values it stands for (none when the list is not given).
+    struct SummarySection {
+        std::string image1;
+        std::string image2;
+        const std::vector<std::string>* values1 = nullptr;
+        size_t index1 = 0;
+        const std::vector<std::string>* values2 = nullptr;
+        size_t index2 = 0;
+        bool showFirstValue = false;
+    };
+    // Appends the test's summary section to a report page; false (shown) when it cannot be
+    // opened.
+    bool WriteHtmlSummarySection(const std::string& path, const SummarySection& section);
 
 private:
     static constexpr int32_t kSummaryHelp = 15008;
