@@ -35,7 +35,7 @@ std::string Cell(const char* align, const std::string& inner) {
 
 std::string CVerbatimView::GetExportText(int32_t r, int32_t c) const {
     const tbxui::CellStyle style = grid_.style(r, c);
-    const std::string value = grid_.value(r, c);
+    std::string value = grid_.value(r, c);
     if (r == 0) {
         std::string text = value;
         if (value.empty() || value == "0" || IsPositiveInteger(value)) {
