@@ -7,6 +7,7 @@
 #include "core/text_log.h"
 #include "flows/transport_flow_records.h"
 #include "flows/transport_flow_texts.h"
+#include "flows/transport_headers.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
 
@@ -19,20 +20,6 @@ namespace {
 constexpr uint32_t kTcpMaxFrameLength = 1514;
 constexpr uint32_t kTcpMinFrameLength = 72;
 constexpr int16_t kTcpHeaderOverhead = 14;
-
-// The fixed segment every frame carries.
-constexpr uint32_t kTcpAcknowledgement = 234567;
-constexpr uint32_t kTcpSequence = 123456;
-constexpr uint16_t kTcpWindow = 4096;
-constexpr uint8_t kTcpFlagsAckPush = 24;
-
-// The sample frame's TCP header from byte 34: sequence at 38, acknowledgement at 42, data offset
-// 46, flags 47, window 48, checksum at 50, 54 bytes in all.
-constexpr size_t kTcpSequenceField = 4, kTcpAcknowledgementField = 8, kTcpDataOffsetField = 12,
-                 kTcpFlagsField = 13, kTcpWindowField = 14;
-constexpr uint8_t kTcpDataOffsetFiveWords = 0x50;
-constexpr uint8_t kIpProtocolTcp = 6;
-constexpr uint32_t kTcpSampleLength = 54, kTcpChecksumByte = 50;
 
 constexpr TransportForms kTcpForms{L3_DEFINE_TCP_STREAM,
                                    L3_MOD_TCP_STREAM,
@@ -60,10 +47,7 @@ CTCPFlow::CTCPFlow() {
 
 void CTCPFlow::Configure(FlowFlowRecord* record) {
     ConfigureIpv4Header(*record, kStreamProtocolTcp);
-    mBaseStream.TCPAck = kTcpAcknowledgement;
-    mBaseStream.TCPSequence = kTcpSequence;
-    mBaseStream.Window = kTcpWindow;
-    mBaseStream.Flags = kTcpFlagsAckPush;
+    SetFixedTcpSegment(mBaseStream);
     ConfigureCommon(record);
 }
 
@@ -80,31 +64,19 @@ CTextLog& CTCPFlow::Describe(CTextLog& log) {
 const TransportForms& CTCPFlow::Forms() const { return kTcpForms; }
 
 void CTCPFlow::CreateTransportHeader(BKProtocolHeaderRequest& info) {
-    BKTCPHeader tcpHeader{};
-    tcpHeader.uiSourcePort = mBaseStream.SourcePort;
-    tcpHeader.uiDestPort = mBaseStream.DestPort;
-    tcpHeader.ulSequence = mBaseStream.TCPSequence;
-    tcpHeader.ulAcknowledgement = mBaseStream.TCPAck;
-    tcpHeader.ucFlags = mBaseStream.Flags;
-    tcpHeader.uiWindow = mBaseStream.Window;
+    BKTCPHeader tcpHeader = TcpHeaderOf(mBaseStream);
     ChassisCall(flowtext::kCallTcpHeader.data(),
                 [&] { return BKCreateProtocolHeader(&info, &tcpHeader, sizeof(BKTCPHeader)); });
 }
 
 void CTCPFlow::CopyTransportHeader(BKProtocolHeaderCopy& copy, const StreamTCP& steps) {
-    BKTCPHeader tcpHeader{};
-    tcpHeader.uiSourcePort = steps.SourcePort;
-    tcpHeader.uiDestPort = steps.DestPort;
+    BKTCPHeader tcpHeader = TcpPortStepsOf(steps);
     ChassisCall(flowtext::kCallCopyTcpHeader.data(),
                 [&] { return BKCopyProtocolHeader(&copy, &tcpHeader); });
 }
 
 void CTCPFlow::WriteTransportSample(uint8_t* transport) const {
-    WriteBigEndian32(transport + kTcpSequenceField, mBaseStream.TCPSequence);
-    WriteBigEndian32(transport + kTcpAcknowledgementField, mBaseStream.TCPAck);
-    transport[kTcpDataOffsetField] = kTcpDataOffsetFiveWords;
-    transport[kTcpFlagsField] = mBaseStream.Flags;
-    WriteBigEndian16(transport + kTcpWindowField, mBaseStream.Window);
+    WriteTcpSample(transport, mBaseStream);
 }
 
 } // namespace RillwayApi

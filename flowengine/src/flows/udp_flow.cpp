@@ -7,6 +7,7 @@
 #include "core/text_log.h"
 #include "flows/transport_flow_records.h"
 #include "flows/transport_flow_texts.h"
+#include "flows/transport_headers.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
 
@@ -66,18 +67,13 @@ CTextLog& CUDPFlow::Describe(CTextLog& log) {
 const TransportForms& CUDPFlow::Forms() const { return kUdpForms; }
 
 void CUDPFlow::CreateTransportHeader(BKProtocolHeaderRequest& info) {
-    BKUDPHeader udpHeader{};
-    udpHeader.uiSourcePort = mBaseStream.UDPSrc;
-    udpHeader.uiDestPort = mBaseStream.UDPDest;
-    udpHeader.uiLength = mBaseStream.UDPLen;
+    BKUDPHeader udpHeader = UdpHeaderOf(mBaseStream);
     ChassisCall(flowtext::kCallUdpHeader.data(),
                 [&] { return BKCreateProtocolHeader(&info, &udpHeader, sizeof(BKUDPHeader)); });
 }
 
 void CUDPFlow::CopyTransportHeader(BKProtocolHeaderCopy& copy, const StreamUDP& steps) {
-    BKUDPHeader udpHeader{};
-    udpHeader.uiSourcePort = steps.UDPSrc;
-    udpHeader.uiDestPort = steps.UDPDest;
+    BKUDPHeader udpHeader = UdpPortStepsOf(steps);
     ChassisCall(flowtext::kCallCopyUdpHeader.data(),
                 [&] { return BKCopyProtocolHeader(&copy, &udpHeader); });
 }

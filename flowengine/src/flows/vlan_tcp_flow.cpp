@@ -6,6 +6,7 @@
 #include "core/flow_utils.h"
 #include "core/text_log.h"
 #include "flows/transport_flow_texts.h"
+#include "flows/transport_headers.h"
 #include "flows/vlan_flow_texts.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
@@ -18,20 +19,6 @@ namespace {
 
 constexpr uint32_t kVlanTcpMinFrameLength = 76;
 constexpr uint8_t kStreamProtocolTcpVlan = 10;
-
-// The fixed segment every frame carries, as the TCP flow's.
-constexpr uint32_t kTcpAcknowledgement = 234567;
-constexpr uint32_t kTcpSequence = 123456;
-constexpr uint16_t kTcpWindow = 4096;
-constexpr uint8_t kTcpFlagsAckPush = 24;
-
-// The sample frame's TCP header: sequence 4 into it, acknowledgement 8, data offset 12, flags
-// 13, window 14, checksum 16; 58 bytes in all behind the own tag.
-constexpr size_t kTcpSequenceField = 4, kTcpAcknowledgementField = 8, kTcpDataOffsetField = 12,
-                 kTcpFlagsField = 13, kTcpWindowField = 14;
-constexpr uint8_t kTcpDataOffsetFiveWords = 0x50;
-constexpr uint8_t kIpProtocolTcp = 6;
-constexpr uint32_t kTcpSampleLength = 54, kTcpChecksumByte = 50;
 
 static_assert(sizeof(StreamTCPVLAN) == 112);
 static_assert(offsetof(StreamTCPVLAN, Gateway) == 72 && offsetof(StreamTCPVLAN, SourcePort) == 76 &&
@@ -65,10 +52,7 @@ CVLanTCPFlow::CVLanTCPFlow() {
 
 void CVLanTCPFlow::Configure(FlowFlowRecord* record) {
     ConfigureVlanHeader(*record, kStreamProtocolTcpVlan);
-    mBaseStream.TCPAck = kTcpAcknowledgement;
-    mBaseStream.TCPSequence = kTcpSequence;
-    mBaseStream.Window = kTcpWindow;
-    mBaseStream.Flags = kTcpFlagsAckPush;
+    SetFixedTcpSegment(mBaseStream);
     ConfigureCommon(record);
     TakeStackedTags(*record);
 }
@@ -90,31 +74,19 @@ std::string_view CVLanTCPFlow::CannotBeTagged() const { return flowtext::kCannot
 std::string_view CVLanTCPFlow::FirstStreamCall() const { return flowtext::kCallTcpVlanStream; }
 
 void CVLanTCPFlow::CreateTransportHeader(BKProtocolHeaderRequest& info) {
-    BKTCPHeader tcpHeader{};
-    tcpHeader.uiSourcePort = mBaseStream.SourcePort;
-    tcpHeader.uiDestPort = mBaseStream.DestPort;
-    tcpHeader.ulSequence = mBaseStream.TCPSequence;
-    tcpHeader.ulAcknowledgement = mBaseStream.TCPAck;
-    tcpHeader.ucFlags = mBaseStream.Flags;
-    tcpHeader.uiWindow = mBaseStream.Window;
+    BKTCPHeader tcpHeader = TcpHeaderOf(mBaseStream);
     ChassisCall(flowtext::kCallTcpHeader.data(),
                 [&] { return BKCreateProtocolHeader(&info, &tcpHeader, sizeof(BKTCPHeader)); });
 }
 
 void CVLanTCPFlow::CopyTransportHeader(BKProtocolHeaderCopy& copy, const StreamTCPVLAN& steps) {
-    BKTCPHeader tcpHeader{};
-    tcpHeader.uiSourcePort = steps.SourcePort;
-    tcpHeader.uiDestPort = steps.DestPort;
+    BKTCPHeader tcpHeader = TcpPortStepsOf(steps);
     ChassisCall(flowtext::kCallCopyTcpHeader.data(),
                 [&] { return BKCopyProtocolHeader(&copy, &tcpHeader); });
 }
 
 void CVLanTCPFlow::WriteTransportSample(uint8_t* transport) const {
-    WriteBigEndian32(transport + kTcpSequenceField, mBaseStream.TCPSequence);
-    WriteBigEndian32(transport + kTcpAcknowledgementField, mBaseStream.TCPAck);
-    transport[kTcpDataOffsetField] = kTcpDataOffsetFiveWords;
-    transport[kTcpFlagsField] = mBaseStream.Flags;
-    WriteBigEndian16(transport + kTcpWindowField, mBaseStream.Window);
+    WriteTcpSample(transport, mBaseStream);
 }
 
 } // namespace RillwayApi

@@ -6,6 +6,7 @@
 #include "core/flow_utils.h"
 #include "core/text_log.h"
 #include "flows/transport_flow_texts.h"
+#include "flows/transport_headers.h"
 #include "flows/vlan_flow_texts.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
@@ -76,18 +77,13 @@ const TransportForms& CVLanUDPFlow::Forms() const { return kVlanUdpForms; }
 std::string_view CVLanUDPFlow::CannotBeTagged() const { return flowtext::kCannotBeTaggedNoBlank; }
 
 void CVLanUDPFlow::CreateTransportHeader(BKProtocolHeaderRequest& info) {
-    BKUDPHeader udpHeader{};
-    udpHeader.uiSourcePort = mBaseStream.UDPSrc;
-    udpHeader.uiDestPort = mBaseStream.UDPDest;
-    udpHeader.uiLength = mBaseStream.UDPLen;
+    BKUDPHeader udpHeader = UdpHeaderOf(mBaseStream);
     ChassisCall(flowtext::kCallUdpHeader.data(),
                 [&] { return BKCreateProtocolHeader(&info, &udpHeader, sizeof(BKUDPHeader)); });
 }
 
 void CVLanUDPFlow::CopyTransportHeader(BKProtocolHeaderCopy& copy, const StreamUDPVLAN& steps) {
-    BKUDPHeader udpHeader{};
-    udpHeader.uiSourcePort = steps.UDPSrc;
-    udpHeader.uiDestPort = steps.UDPDest;
+    BKUDPHeader udpHeader = UdpPortStepsOf(steps);
     ChassisCall(flowtext::kCallCopyUdpHeader.data(),
                 [&] { return BKCopyProtocolHeader(&copy, &udpHeader); });
 }
