@@ -200,7 +200,8 @@ TEST(SignalValuesTest, SourceResultFromSummaryAndFirstFailure) {
 
     s.TimeToEstablishAll = Counter(0);
     SigFillSourceResult(s, r);
-    EXPECT_EQ(r.dRate, 0);
+    const double rate = r.dRate; // the record is packed: compared by value
+    EXPECT_EQ(rate, 0);
 }
 
 } // namespace

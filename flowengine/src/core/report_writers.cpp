@@ -53,13 +53,17 @@ void WriteTxColumns(std::FILE* file, uint32_t streamId, const RW_CPort& rxPort) 
     std::fprintf(file, "%u:%u:%u, %u, ", parts.hub, parts.slot, parts.port, parts.streamIndex);
 }
 
+// The counts sit in packed card records, so each is copied out rather than loaded in place.
 template <typename Count> void WriteDistribution(std::FILE* file, const Count* counts, size_t n) {
     std::fputs("[ ", file);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(counts);
     for (size_t k = 0; k < n; ++k) {
+        Count count{};
+        std::memcpy(&count, bytes + k * sizeof(Count), sizeof(Count));
         if constexpr (sizeof(Count) == sizeof(uint64_t)) {
-            std::fprintf(file, "%" PRIu64 " ", static_cast<uint64_t>(counts[k]));
+            std::fprintf(file, "%" PRIu64 " ", static_cast<uint64_t>(count));
         } else {
-            std::fprintf(file, "%u ", static_cast<uint32_t>(counts[k]));
+            std::fprintf(file, "%u ", static_cast<uint32_t>(count));
         }
     }
     std::fputs("]\n", file);
