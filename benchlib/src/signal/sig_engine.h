@@ -200,6 +200,8 @@ protected:
     void LoadRates();
     // Fails the step: the result word takes `code` and every later call is skipped.
     void FailWith(int32_t code);
+    // Construction refuses the test: the result word takes `code` and the test does not run.
+    void Refuse(int32_t code);
 
     // The tables of a test built from a record (declared first: the references below may name
     // them).

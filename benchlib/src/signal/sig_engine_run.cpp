@@ -117,6 +117,11 @@ bool BenchSignalTestEngine::BuildTables(const SigListForm& form, int16_t* source
     return true;
 }
 
+void BenchSignalTestEngine::Refuse(int32_t code) {
+    SetResult(code);
+    built_ = false;
+}
+
 void BenchSignalTestEngine::LoadRates() {
     const BenchSignalOptions& o = settings_->Signal;
     csRate.LastPassed = WholePart(o.MinRate) - 1;
