@@ -22,12 +22,14 @@ using namespace engine_test;
 struct Post {
     int32_t Status;
     std::string Text;
+    int32_t Trial;
+    int32_t Rep;
 };
 
 inline std::vector<Post> g_sigPosts;
 
 inline int32_t RecordSigPost(TestProgressStruct* progress, void*) {
-    g_sigPosts.push_back({progress->Status, progress->Text});
+    g_sigPosts.push_back({progress->Status, progress->Text, progress->Trial, progress->Repetition});
     return 0;
 }
 
