@@ -74,6 +74,12 @@ protected:
         sigParams.dMinRate = 1;
         sigParams.dMaxRate = 100;
         sigParams.dStartRate = 50;
+        // A run that never ends would hang the test: fail it after a long virtual while.
+        InstallPump([this] {
+            if (clock.NowMs() > kGiveUpMs) {
+                BenchRunStatus = -100;
+            }
+        });
         std::snprintf(sigParams.szLogFile, sizeof sigParams.szLogFile, "%s",
                       (files / "signal.log").c_str());
     }

@@ -235,6 +235,7 @@ private:
     void Start();
     void StopAction();
     void TrialLoop();
+    bool Halted() const;
     void TearDownAfterStop();
     void DeliverProgress();
     bool OpenLog();

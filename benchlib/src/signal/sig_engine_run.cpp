@@ -336,6 +336,12 @@ void BenchSignalTestEngine::Abort() {
     PostStatus(kSigSuspended);
 }
 
+// The loop ends on an Abort, a stop, or a failed run status (a trial that cannot collect its
+// results would otherwise repeat without end).
+bool BenchSignalTestEngine::Halted() const {
+    return aborted_ || stopRequested_ || BenchRunStatus < 0;
+}
+
 void BenchSignalTestEngine::TrialLoop() {
     // A stop action from outside the loop (the status is then 10 or 11) ends the test
     // without a report.
@@ -351,14 +357,14 @@ void BenchSignalTestEngine::TrialLoop() {
             PostStatus(kSigRunning);
             Wait(static_cast<int64_t>(settings_->StatusInterval) * kMsPerSecond);
             RemainingSeconds -= static_cast<int32_t>(settings_->StatusInterval);
-            if (aborted_ || stopRequested_) {
+            if (Halted()) {
                 break;
             }
         }
         if (stoppedOutside()) {
             return;
         }
-        if (aborted_ || stopRequested_) {
+        if (Halted()) {
             break;
         }
         EnableBackground(true);
@@ -366,7 +372,7 @@ void BenchSignalTestEngine::TrialLoop() {
         const int32_t verdict = CollectResults();
         PostStatus(kSigBetweenTrials);
         EnableBackground(false);
-        if (aborted_ || stopRequested_) {
+        if (Halted()) {
             break;
         }
         ++Rep;
@@ -399,7 +405,7 @@ void BenchSignalTestEngine::TrialLoop() {
             }
         }
         RemainingSeconds = DurationSeconds;
-        if (aborted_ || stopRequested_) {
+        if (Halted()) {
             break;
         }
         if (stoppedOutside()) {
