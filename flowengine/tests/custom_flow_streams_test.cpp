@@ -1,6 +1,7 @@
 // Custom-frame flows on the emulated cards: the raw-header stream and its header range as each
 // card stores it (the Delta-350A's typed record, the Delta-110's stored definition, the
-// Delta-400A's stream object), and the load set-up of the stream's extension.
+// Delta-400A's stream object), a high-density flow's variable fields on the object card, and the
+// load set-up of the stream's extension.
 #include "custom_flow_fixture.h"
 
 #include "ports/ethernet_port.h"
@@ -208,6 +209,38 @@ TEST_F(CustomStreamsTest, APosCardTakesItsOwnLoadAndGap) {
                            "Interburst gap is larger than maximum allowed gap: 4100 usec\nPlease "
                            "increase port load or reduce stream count for Port P30"});
     EXPECT_EQ(flow->PosInterburstGap(1000.0, 1, 32.0), 31250U);
+}
+
+TEST_F(CustomStreamsTest, AHighDensityFlowGivesTheObjectCardItsVariableFields) {
+    CustomRecord source("D400", "D400R");
+    source.Field(1, 20, 2).Field(2, 40, 1);
+    source.record.highDensity = 1;
+    source.record.variableCount = 5;
+    source.record.secondVariableCount = 3;
+    source.record.stutterCount = 2;
+    source.record.protocol.custom.thirdFieldRange = 64;
+    CCustomFlow* flow = AddEmulatedFlow(source);
+    ASSERT_NE(flow, nullptr);
+    flow->ValidateStutter();
+    RW_CPort* port = FindPortByName("D400");
+    port->AddTxFlow(flow);
+    port->DefineStreams();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+
+    const auto streams = Streams(kDelta400);
+    ASSERT_EQ(streams.size(), 1U) << "a high-density flow is one stream";
+    const chassis_sim::VariableField& first = streams[0].variable_fields[0];
+    EXPECT_TRUE(first.On());
+    EXPECT_EQ(first.offset, 20U);
+    EXPECT_EQ(first.range, 2);
+    EXPECT_EQ(first.cycle, 5U);
+    EXPECT_EQ(first.block, 2);
+    EXPECT_EQ(first.start, 0x1415U);
+    const chassis_sim::VariableField& second = streams[0].variable_fields[1];
+    EXPECT_EQ(second.offset, 40U);
+    EXPECT_EQ(second.cycle, 3U);
+    EXPECT_EQ(second.start, 40U);
+    EXPECT_EQ(streams[0].custom_header.bytes, SampleFrame(64)) << "no start values on the card";
 }
 
 } // namespace
