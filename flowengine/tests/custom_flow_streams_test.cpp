@@ -159,6 +159,39 @@ TEST_F(CustomStreamsTest, TheLoadSplitsTheTestsPacketsIntoBursts) {
     EXPECT_EQ(Streams(kDelta350)[0].extension.burst_count, 2000U);
 }
 
+TEST_F(CustomStreamsTest, TheExtensionAloneCarriesTheRateTheAtmPortGivesIt) {
+    CustomRecord source("D350", "D350R");
+    CCustomFlow* flow = AddEmulatedFlow(source);
+    ASSERT_NE(flow, nullptr);
+    flow->ValidateStutter();
+    flow->DefineStreams(1);
+    test.SetDuration(1000, 0.0);
+    flow->ApplyLoad(1000.0, 1, kPortLoad, 1, 32.0);
+    flow->WriteStreamExtension(500.0, 1);
+    const auto streams = Streams(kDelta350);
+    ASSERT_EQ(streams.size(), 1U);
+    EXPECT_EQ(streams[0].rate, 500U);
+    EXPECT_EQ(streams[0].extension.burst_count, 0U) << "a fresh extension, no bursts";
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+}
+
+// The port takes a POS port record's CRC size and encapsulation (the flows' checks read them).
+TEST_F(CustomStreamsTest, APosPortRecordGivesItsCrcAndEncapsulation) {
+    port_test::TestPort port;
+    FlowPortRecord record = PortRecord("P", kDelta350.slot, kDelta350.port);
+    record.portType = kFlowPortPos;
+    record.medium.pos.crcSize = 2;
+    record.medium.pos.encapsulation = 33;
+    port.Configure(&record);
+    EXPECT_EQ(port.PosCrcSize(), 2U);
+    EXPECT_EQ(port.PosEncapsulation(), 33U);
+
+    port_test::TestPort ethernet;
+    record.portType = kFlowPortEthernet;
+    ethernet.Configure(&record);
+    EXPECT_EQ(ethernet.PosEncapsulation(), 0U);
+}
+
 TEST_F(CustomStreamsTest, OnlyBurstCardsAndPosCardsTakeALoad) {
     CustomRecord source("D110", "D110R");
     CCustomFlow* flow = AddEmulatedFlow(source);
