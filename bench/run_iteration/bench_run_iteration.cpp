@@ -43,17 +43,18 @@ namespace {
 
 using namespace RillwayApi;
 
-int& Iterations() {
-    static int iterations = 0;
-    return iterations;
-}
-
 constexpr uint32_t kStreamsPerPort = 8000;
 constexpr uint32_t kSlot = 1; // the Delta-350A: typed streams, 8000 of them a port
 constexpr uint32_t kDurationMs = 1000;
 constexpr double kGoal = 0.20;
 constexpr int32_t kTestType = kFlowTestFrameLoss;
 constexpr const char* kPortNames[2] = {"P1", "P2"};
+constexpr char kIterationText[] = "Iteration = ";
+
+int& Iterations() {
+    static int iterations = 0;
+    return iterations;
+}
 
 // The engine's clock and sleep: a sleep moves the engine's clock and the emulator's traffic
 // clock on at once.
@@ -82,7 +83,7 @@ public:
 // Counts the iterations the run reports; the engine has no result rows here, so each iteration
 // posts its "No results available." text.
 int32_t CountIterations(FlowStatusRecord* record, void* /*attachment*/) {
-    if (std::strncmp(record->text, "Iteration = ", 12) == 0) {
+    if (std::strncmp(record->text, kIterationText, sizeof kIterationText - 1) == 0) {
         ++Iterations();
     }
     return 1;
