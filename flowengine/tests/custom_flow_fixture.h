@@ -63,6 +63,8 @@ public:
 class CustomFrameTest : public flowkit::MinimalTest {
 public:
     using CTestCore::mAllowOversizedFrames;
+    using CTestCore::mAlternateKeyHashAnswer;
+    using CTestCore::mAlternateKeyHashValid;
     using CTestCore::mTestType;
 };
 

@@ -159,6 +159,37 @@ TEST_F(CustomStreamsTest, TheLoadSplitsTheTestsPacketsIntoBursts) {
     EXPECT_EQ(Streams(kDelta350)[0].extension.burst_count, 2000U);
 }
 
+TEST_F(CustomStreamsTest, CustomStreamIdsReachTheTypedAndTheObjectCards) {
+    test.mAlternateKeyHashValid = 1;
+    test.mAlternateKeyHashAnswer = 1;
+    test.SetStreamIdCounter(0x700);
+    CustomRecord typed("D110", "D110R");
+    CustomRecord objects("D400", "D400R");
+    CCustomFlow* typedFlow = AddEmulatedFlow(typed);
+    CCustomFlow* objectFlow = AddEmulatedFlow(objects);
+    ASSERT_NE(objectFlow, nullptr);
+    typedFlow->DefineStreams(1);
+    objectFlow->DefineStreamObjects(1);
+    FindPortByName("D400")->CommitStreams();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    EXPECT_EQ(typedFlow->StreamIds(), std::vector<uint32_t>{0x700});
+    EXPECT_EQ(objectFlow->StreamIds(), std::vector<uint32_t>{0x701});
+    EXPECT_EQ(EmulatedIds(kDelta110), std::vector<uint32_t>{0x700});
+    EXPECT_EQ(EmulatedIds(kDelta400), std::vector<uint32_t>{0x701});
+}
+
+TEST_F(CustomStreamsTest, AFlowWithCopiesLeftDefinesOneStreamAndIsRefused) {
+    CustomRecord source("D350", "D350R");
+    source.record.variableCount = 3; // its set-up checks did not run
+    CCustomFlow* flow = AddEmulatedFlow(source);
+    ASSERT_NE(flow, nullptr);
+    flow->DefineStreams(1);
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "Custom stream cust1 does not support varied fields on card D350\n"});
+    EXPECT_EQ(Streams(kDelta350).size(), 1U);
+    EXPECT_EQ(flow->StreamIds().size(), 1U);
+}
+
 TEST_F(CustomStreamsTest, TheExtensionAloneCarriesTheRateTheAtmPortGivesIt) {
     CustomRecord source("D350", "D350R");
     CCustomFlow* flow = AddEmulatedFlow(source);
