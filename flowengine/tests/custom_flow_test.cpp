@@ -188,10 +188,10 @@ TEST_F(CustomFlowTest, FieldValuesFollowTheStartValuesOrTheCardsCycle) {
     record.Field(1, 20, 1, 5);
     std::unique_ptr<CCustomFlow> fixed = Configured(record);
     fixed->CollectFieldValues(request(20));
-    fixed->CollectFieldValues(request(63)); // the last byte: its window is zero-padded
-    fixed->CollectFieldValues(request(64)); // past the header
+    fixed->CollectFieldValues(request(63, 16)); // the frame goes on behind the header
+    fixed->CollectFieldValues(request(64));     // past the header
     fixed->CollectFieldValues(request(20, 3, 1));
-    EXPECT_EQ(fixed->FieldValues(), (std::vector<uint32_t>{25, 63, kNoValue}));
+    EXPECT_EQ(fixed->FieldValues(), (std::vector<uint32_t>{25, 63 << 8 | 64, kNoValue}));
 
     // High density: field 1 counts up through its values, then field 2 on the same copy.
     record.record.highDensity = 1;

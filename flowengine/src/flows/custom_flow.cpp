@@ -33,7 +33,7 @@ constexpr uint32_t kBitsPerByte = 8;
 // Field values of the QoS tracker's request.
 constexpr uint8_t kPrecedenceMode = 1;
 constexpr uint32_t kNoFieldValue = 0xFFFFFFFF;
-// A 32-bit read at the header's last offsets stays inside the copy.
+// A 32-bit read at the frame's last offsets stays inside the copy.
 constexpr size_t kReadWindow = 4;
 
 // The learning records take the frame's MAC addresses.
@@ -203,12 +203,16 @@ void CCustomFlow::CollectFieldValues(const FieldValueRequest& request) {
         add(kNoFieldValue);
         return;
     }
+    // The whole frame (at least the header), with room for a 32-bit read at the header's end.
     std::vector<uint8_t> copy = HeaderBytes();
-    const auto take = [&] {
-        std::vector<uint8_t> window = copy;
-        window.resize(copy.size() + kReadWindow, 0);
-        add(ExtractFieldValue(window.data(), request));
-    };
+    const CTestCore* test = CurrentTest();
+    const std::vector<uint8_t>* frame = test != nullptr ? test->CustomFrame(mFrameIndex) : nullptr;
+    if (frame != nullptr && frame->size() > copy.size()) {
+        copy.insert(copy.end(), frame->begin() + static_cast<std::ptrdiff_t>(copy.size()),
+                    frame->end());
+    }
+    copy.resize(copy.size() + kReadWindow, 0);
+    const auto take = [&] { add(ExtractFieldValue(copy.data(), request)); };
     if (mHighDensity == 0) {
         ApplyStartValues(copy);
         take();
