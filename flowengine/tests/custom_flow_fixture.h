@@ -51,6 +51,11 @@ public:
         mCardType = card;
         mCardAttributes.maxFrameLength = 0xFFFF;
     }
+    void SetPlace(uint32_t hub, uint32_t slot, uint32_t port) {
+        mHub = hub;
+        mSlot = slot;
+        mPort = port;
+    }
     void AddVc(uint8_t encapsulation, uint8_t extraBytes) {
         auto vc = std::make_unique<AtmVc>();
         vc->entry.encapsulation = encapsulation;

@@ -236,6 +236,10 @@ TEST_F(CustomStreamsTest, OnlyBurstCardsAndPosCardsTakeALoad) {
     objectPos.pos = true;
     CustomRecord posRecord("P41", "P41");
     Bound(posRecord, &objectPos, &objectPos)->ApplyLoad(1000.0, 1, kPortLoad, 1, 32.0);
+    VcPort atm("A60", 60); // ATM ports set their flows' loads themselves
+    atm.SetPlace(kDelta350.hub, kDelta350.slot, kDelta350.port);
+    CustomRecord atmRecord("A60", "A60");
+    Bound(atmRecord, &atm, &atm)->ApplyLoad(1000.0, 1, kPortLoad, 1, 32.0);
     EXPECT_EQ(RequestCount(), before);
     EXPECT_TRUE(errors.empty()) << errors.front().text;
 }

@@ -133,7 +133,7 @@ TEST_F(CustomFlowTest, ConfigurationChecksTheFieldsAndTheHeaderRange) {
 
 TEST_F(CustomFlowTest, AFieldOutsideTheHeaderIsLeftAloneAfterItsError) {
     CustomRecord record;
-    record.Field(1, 62, 4, 1).Field(2, 20, 1, 1);
+    record.Field(1, 62, 4, 0x01000001).Field(2, 20, 1, 1); // would reach byte 62
     std::unique_ptr<CCustomFlow> flow = Configured(record);
     ASSERT_EQ(errors.size(), 1U); // the offset message, answered with ignore
     EXPECT_EQ(flow->Field(0).width, 4);
