@@ -199,11 +199,19 @@ extern "C" int32_t BKATMTestStart(int32_t testType, SigCallbacks* callbacks, Sig
         }
         return RunCallTest(code, config->iResult, *callbacks, *params,
                            [&](int32_t c) -> std::unique_ptr<BenchSignalTestEngine> {
-                               if (c == SIG_CALL_SETUP_CAPACITY) {
+                               switch (c) {
+                               case SIG_CALL_SETUP_CAPACITY:
                                    return std::make_unique<BenchCallSetupCapacityTest>(
                                        *callbacks, *config, *params);
+                               case SIG_BACK_TO_BACK_CALL_SETUPS:
+                                   return std::make_unique<BenchBackToBackCallSetupsTest>(
+                                       *callbacks, *config, *params);
+                               case SIG_PEAK_CALL_SETUP_RATE:
+                                   return std::make_unique<BenchPeakCallSetupRateTest>(
+                                       *callbacks, *config, *params);
+                               default:
+                                   return nullptr;
                                }
-                               return nullptr;
                            });
     });
 }
@@ -221,11 +229,16 @@ extern "C" int32_t BKATMTestStartEx(int32_t testType, SigCallbacks* callbacks,
         }
         return RunCallTest(code, config->iResult, *callbacks, *params,
                            [&](int32_t c) -> std::unique_ptr<BenchSignalTestEngine> {
-                               if (c == SIG_CALL_SETUP_CAPACITY) {
+                               switch (c) {
+                               case SIG_CALL_SETUP_CAPACITY:
                                    return std::make_unique<BenchCallSetupCapacityTest>(
                                        *callbacks, *config, portEntries, callParamsEx, *params);
+                               case SIG_PEAK_CALL_SETUP_RATE:
+                                   return std::make_unique<BenchPeakCallSetupRateTest>(
+                                       *callbacks, *config, portEntries, callParamsEx, *params);
+                               default:
+                                   return nullptr;
                                }
-                               return nullptr;
                            });
     });
 }

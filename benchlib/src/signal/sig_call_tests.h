@@ -68,6 +68,12 @@ protected:
                            int32_t delta);
     bool CompleteParams();
     bool SetEmulatorTeardown(uint8_t teardown);
+    // Connections 1 to `count` - 1 copy connection 0: one to each further destination, then
+    // the rest to the first; the connections configured, or 0 on a failure that stands.
+    uint32_t CopyToDestinations(size_t source, uint32_t count);
+    // The trial's search step after the sources were read: stops the sources, waits, and
+    // tells whether the search ended.
+    bool StopSourcesAndWait();
     // Groups the source ports and runs (HTRUN) or stops (HTSTOP) them.
     int32_t RunSources(int32_t mode);
     // Reads source i's summary over `count` connections, logs it, averages its latency and
@@ -107,6 +113,69 @@ private:
 
     uint32_t CallsPerPort = 0;
     uint32_t callLength_ = 0;
+};
+
+// The results of the last passing trial: the run's totals and the per-source entries, kept
+// whole (their texts go with their codes) for the entries the record has.
+class BenchSigResultStore {
+public:
+    void Keep(const SigRecordView& record, size_t sources);
+    void Restore(SigRecordView& record) const;
+
+private:
+    SigRunTotals totals_{};
+    std::vector<SigSourceResult> entries_;
+};
+
+// Finds the largest number of calls every source places back to back with all established.
+class BenchBackToBackCallSetupsTest : public BenchCallSetupTest {
+public:
+    BenchBackToBackCallSetupsTest(const SigCallbacks& callbacks, SigTestConfig& config,
+                                  const SigTestParams& params);
+
+protected:
+    int32_t Setup() override;
+    int32_t Execute() override;
+    int32_t CollectResults() override;
+    void FinishTrials() override;
+    std::string TestName() override { return "BackToBackCallSetups"; }
+    void WriteReport(int32_t how) override;
+    int32_t TestType() const override { return SIG_BACK_TO_BACK_CALL_SETUPS; }
+    std::string_view Unit() const override { return "atmpcs"; }
+
+private:
+    bool SetupSource(size_t source);
+    bool SourcePassed(size_t source) const;
+
+    BenchSigResultStore best_;
+};
+
+// Finds the highest aggregate call set-up rate at which every call of a trial is established.
+class BenchPeakCallSetupRateTest : public BenchCallSetupTest {
+public:
+    BenchPeakCallSetupRateTest(const SigCallbacks& callbacks, SigTestConfig& config,
+                               const SigTestParams& params);
+    BenchPeakCallSetupRateTest(const SigCallbacks& callbacks, SigTestConfigEx& config,
+                               const SigPortEntry* portEntries,
+                               const ATMCallSetupParamsEx* callParamsEx,
+                               const SigTestParams& params);
+
+protected:
+    int32_t Setup() override;
+    int32_t Execute() override;
+    int32_t CollectResults() override;
+    void FinishTrials() override;
+    std::string TestName() override { return "PeakCallSetupRate"; }
+    void WriteReport(int32_t how) override;
+    int32_t TestType() const override { return SIG_PEAK_CALL_SETUP_RATE; }
+    std::string_view Unit() const override { return "atmscs"; }
+
+private:
+    uint32_t Limit(size_t source) const;
+    bool SetupSource(size_t source, uint32_t connections, uint32_t countLimit, uint32_t callLength);
+    bool SourcePassed(size_t source) const;
+
+    BenchSigResultStore best_;
 };
 
 } // namespace benchlib
