@@ -123,9 +123,11 @@ SigRateShare SigDivideRate(std::span<const uint32_t> limits, uint32_t target, ui
     const double c = target;
     const uint32_t nL = share.LowCount;
     const uint32_t nH = share.HighCount;
-    if (nH > 0) {
-        share.LowRate =
-            c * share.Low / (static_cast<double>(share.Low) * nL + static_cast<double>(high) * nH);
+    const double weights = static_cast<double>(share.Low) * nL + static_cast<double>(high) * nH;
+    if (nH > 0 && weights > 0) {
+        share.LowRate = c * share.Low / weights;
+    } else if (nH > 0) {
+        share.LowRate = c / (nL + nH); // no limits to weigh by: an even split
     } else {
         share.LowRate = c / nL;
     }
