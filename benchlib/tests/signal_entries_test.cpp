@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include "ui/core/status_panel.h"
+
 namespace {
 
 using namespace signal_test;
@@ -125,6 +127,35 @@ TEST_F(SignalEntriesTest, AStopFromTheMessagesMidTrialTearsDownAndGivesMinus100)
     const std::string after = LogText();
     EXPECT_EQ(after.compare(0, log.size(), log), 0) << after;
     EXPECT_GT(after.size(), log.size());
+}
+
+} // namespace
+
+namespace {
+
+using namespace signal_test;
+
+class SignalStatusPanelTest : public SignalChassisTest {};
+
+TEST_F(SignalStatusPanelTest, WithoutProgressCallbackThePanelShowsAndItsCloseStops) {
+    auto& panels = static_cast<tbxui::MemoryStatusPanels&>(tbxui::statusPanels());
+    callbacks.Progress = nullptr;
+    std::string timeShown;
+    bool closed = false;
+    InstallPump([&] {
+        if (!closed && panels.isOpen() && panels.text(105) == "Test is running...") {
+            timeShown = panels.text(200);
+            closed = true;
+            panels.userClose();
+        }
+    });
+    EXPECT_EQ(BKATMTestStart(SIG_CALL_SETUP_CAPACITY, &callbacks, config.get(), &sigParams), -100);
+    ASSERT_FALSE(panels.opened.empty());
+    EXPECT_EQ(panels.opened.back(), "DefaultSigStatusPanel");
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(timeShown, "0 of 1 sec.");
+    EXPECT_FALSE(panels.isOpen());
+    EXPECT_EQ(config->iResult, -100);
 }
 
 } // namespace

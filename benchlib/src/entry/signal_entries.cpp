@@ -5,6 +5,7 @@
 #include "records/bench_settings.h"
 #include "report/report_paths.h"
 #include "signal/sig_call_tests.h"
+#include "signal/sig_status_panel.h"
 #include "util/bench_error.h"
 #include "util/chassis_checks.h"
 
@@ -33,6 +34,7 @@ std::array<std::unique_ptr<BenchSignalTestEngine>, kLastCallTest>& Objects() {
 }
 
 bool g_signalRunning = false;
+int32_t g_pending = 0;
 
 // The code arrives in a 32-bit argument of which the low 16 bits count.
 int32_t CodeOf(int32_t testType) { return static_cast<int16_t>(testType); }
@@ -92,7 +94,7 @@ int32_t RunCallTest(int32_t code, int16_t& resultWord, const SigCallbacks& callb
     if (!link.Up()) {
         return link.Value();
     }
-    int32_t pending = link.Value();
+    g_pending = link.Value();
     resultWord = 0;
     std::unique_ptr<BenchSignalTestEngine> test = build(code);
     if (test == nullptr) {
@@ -101,14 +103,14 @@ int32_t RunCallTest(int32_t code, int16_t& resultWord, const SigCallbacks& callb
     BenchSignalTestEngine& object = *test;
     Objects()[static_cast<size_t>(code - 1)] = std::move(test);
     if (resultWord < 0 || !object.Built()) {
-        pending = resultWord;
+        g_pending = resultWord;
     } else {
         object.Run();
     }
     if (resultWord < 0) {
-        pending = resultWord;
+        g_pending = resultWord;
     }
-    return pending;
+    return g_pending;
 }
 
 // Runs `body` unless another test runs: a start from the messages of a running test leaves
@@ -184,6 +186,9 @@ int32_t ReportFilename(char* buffer) {
 }
 
 } // namespace
+
+void SigSetPendingResult(int32_t result) { g_pending = result; }
+
 } // namespace benchlib
 
 using namespace benchlib;

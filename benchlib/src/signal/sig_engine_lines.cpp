@@ -378,6 +378,9 @@ int32_t BenchSignalTestEngine::CheckSaal(size_t entry) {
             Wait(kReadIntervalMs);
         }
         SetResult(kNotEstablished);
+        if (round + 1 == kSaalRounds) {
+            break; // no round follows
+        }
         SIG_PORT_COMMAND(ATM_SAAL_ESTABLISH, nullptr,
                          "HTSetCommand( ATM_SAAL_ESTABLISH, 0, 0, 0, (void*)NULL, i/MAX_SLOTS, "
                          "i%MAX_SLOTS, 0 )");

@@ -4,6 +4,7 @@
 
 #include "host/bench_hooks.h"
 #include "records/bench_settings_atm.h"
+#include "signal/sig_status_panel.h"
 #include "signal/sig_texts.h"
 #include "signal/sig_values.h"
 
@@ -86,6 +87,9 @@ void BenchSignalTestEngine::InitRun(const SigTestParams& params) {
     chassisInfo_.Read();
     Wait(kConstructionPumpMs);
     recordCopy_.resize(record_.WholeSize);
+    if (progressCallback_ == nullptr && !SigStatusPanelOpen()) {
+        SigOpenStatusPanel();
+    }
     settings_ = BuildSignalSettings(params);
     options_.MessageBoxes = settings_->AtmWord != 0;
     options_.RestartWaitSeconds = settings_->Signal.RestartWaitSeconds;
@@ -173,9 +177,8 @@ int32_t BenchSignalTestEngine::GetProgress(TestProgressStruct& progress) {
     return 0;
 }
 
-void BenchSignalTestEngine::ShowProgress(const TestProgressStruct&) {
-    // No status panel of the signalling tests exists on this platform: a run without a
-    // progress callback shows nothing.
+void BenchSignalTestEngine::ShowProgress(const TestProgressStruct& progress) {
+    SigShowProgress(progress);
 }
 
 void BenchSignalTestEngine::PostStatus(int32_t code, int32_t number) {
@@ -207,9 +210,11 @@ void BenchSignalTestEngine::DeliverProgress() {
 void BenchSignalTestEngine::Run() {
     aborted_ = false;
     DoAction(kSigActionStart);
+    SigCloseStatusPanel();
 }
 
 void BenchSignalTestEngine::Stop() {
+    SigCloseStatusPanel();
     const int32_t link = QVGetLinkStatus();
     if (background_) {
         PostStatus(kSigResetting);
