@@ -585,6 +585,14 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
     }
 }
 
+void StreamTrafficSim::ResetLatencyCounters(const PortAddress& port) {
+    std::lock_guard lock(mutex_);
+    const auto found = ports_.find(Key(port));
+    if (found != ports_.end() && found->second.histogram_running) {
+        found->second.at_start = Arrived(port);
+    }
+}
+
 bool StreamTrafficSim::TakesQuietly(const PortAddress& port, uint16_t code) const {
     return (code == kHistogramSetUp || code == kHistogramStart) && ModelOf(port) != 0;
 }

@@ -286,13 +286,17 @@ bool TrafficSim::IsRunning(const PortAddress& port) const {
 
 bool TrafficSim::IsSending(const PortAddress& port) const {
     std::lock_guard lock(mutex_);
+    return SendingAt(port, Now());
+}
+
+bool TrafficSim::SendingAt(const PortAddress& port, int64_t at) const {
     const PortState* state = Find(port);
     if (state == nullptr || state->runs.empty() ||
-        (state->runs.back().end && *state->runs.back().end <= Now())) {
+        (state->runs.back().end && *state->runs.back().end <= at)) {
         return false;
     }
     const Run& run = state->runs.back();
-    return Transmitted(run, Now()) < std::min(FramesOfRun(run), run.limit.value_or(UINT64_MAX));
+    return Transmitted(run, at) < std::min(FramesOfRun(run), run.limit.value_or(UINT64_MAX));
 }
 
 uint64_t TrafficSim::Transmitted(const Run& run, int64_t at) {
@@ -638,6 +642,10 @@ CounterSet TrafficSim::Rates(const PortAddress& port) const {
     CounterSet rates{};
     for (size_t i = 0; i < rates.size(); ++i) {
         rates[i] = current[i] - std::min(current[i], before[i]);
+    }
+    // The transmit rate drops to 0 as soon as the port has stopped sending.
+    if (!SendingAt(port, now)) {
+        rates[kTx] = 0;
     }
     return rates;
 }
