@@ -2,13 +2,12 @@
 // flows and a test that writes the standard report header, two wired ports, the real iteration
 // loop. The status posts, the message log, the test log and the result report are compared with
 // golden files; local times come from the manual time source.
-#include "port_emulator_fixture.h"
+#include "ip_flow_fixture.h"
 
 #include "core/flow_settings.h"
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
-#include "kit/recording_flow.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
 #include "ports/ethernet_line.h"
@@ -25,7 +24,6 @@
 namespace {
 
 using namespace RillwayApi;
-using flowkit::RecordingFlow;
 
 constexpr int32_t kTestType = kFlowTestFrameLoss;
 
@@ -52,7 +50,6 @@ protected:
     void SetUp() override {
         PortEmulatorTest::SetUp();
         ApiReadyFlag().store(kApiIdle);
-        RecordingFlow::InstallFor(kFlowIp);
         InstallTestClass(kTestType, &WholeRunTest::Create);
         FlowClear();
         std::tm at{};
@@ -68,6 +65,8 @@ protected:
         setup = flowkit::MakeSetupRecord(kTestType);
         std::snprintf(setup->TestName, sizeof setup->TestName, "Whole run");
         setup->Duration = 2000;
+        // The ports' receive rates fall to 0 within a second of the last frame.
+        setup->testStopWaitingTime = kInitialTestStopWaitingTime;
         setup->stepCount = 1;
         setup->TrainingMethod = 1;
         setup->TrainingRate = 100;
@@ -79,7 +78,6 @@ protected:
     void TearDown() override {
         FlowClear();
         InstallTestClass(kTestType, nullptr);
-        RecordingFlow::UninstallFor(kFlowIp);
         FlowOptions() = FlowCoreOptions{};
         // The run's clean-up lowers the process-wide limit; later tests start from the load's.
         SetTrackableStreamLimit(kTrackableStreamLimitAtLoad);
@@ -103,12 +101,8 @@ protected:
         }
         ASSERT_EQ(FlowAddPort(&ports[0]), 1);
         ASSERT_EQ(FlowAddPort(&ports[1]), 1);
-        std::snprintf(rxNames[0], sizeof rxNames[0], "P2");
-        flow = flowkit::MakeFlowRecord(kFlowIp, "F1", "P1");
-        flow.rxPortCount = 1;
-        flow.rxPortNames = rxNames;
-        flow.automationMode = 1; // a fixed frame length
-        ASSERT_EQ(FlowAddFlow(&flow), 1);
+        flow.record.automationMode = 1; // a fixed frame length
+        ASSERT_EQ(FlowAddFlow(&flow.record), 1);
         FlowGroupRecord group{};
         std::snprintf(group.groupName, sizeof group.groupName, "G1");
         group.flowNameCount = 1;
@@ -134,8 +128,7 @@ protected:
     static constexpr uint8_t kGateway[4] = {10, 0, 0, 254};
     FlowIPv4NetworkEntry networks[2]{};
     FlowPortRecord ports[2]{};
-    FlowFlowRecord flow{};
-    char rxNames[1][kFlowPortNameSize]{};
+    ip_flow_test::IpFlowRecord flow{"F1", "P1", "P2", ip_flow_test::Ip(10, 0, 0, 2), 0};
     const char groupFlows[1][kFlowGroupNameSize]{"F1"};
 };
 

@@ -341,11 +341,12 @@ void StreamTrafficSim::UpdateLength(const PortAddress& port) {
     for (size_t i = 0; i < shares.size(); ++i) {
         bytes += static_cast<double>(shares[i]) * streams->table.Streams()[i].length;
     }
-    if (bytes == 0.0) {
-        return;
+    // A table of streams none of which is active leaves the port nothing to send.
+    settings->no_active_stream = bytes == 0.0 && streams->table.Count() != 0;
+    if (bytes != 0.0) {
+        const double mean = std::round(bytes / static_cast<double>(kSample));
+        settings->length = static_cast<uint32_t>(std::max(mean, double{kCrcBytes}) - kCrcBytes);
     }
-    const double mean = std::round(bytes / static_cast<double>(kSample));
-    settings->length = static_cast<uint32_t>(std::max(mean, double{kCrcBytes}) - kCrcBytes);
     traffic_->Update(port, *settings);
 }
 
@@ -487,6 +488,7 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
     switch (code) {
     case kClearStreams:
         streams.table.Clear();
+        UpdateLength(port);
         return std::nullopt; // the message card forgets its own streams too
     case kDefineStream:
     case kModifyStream:

@@ -47,6 +47,9 @@ struct Segment {
 // The sending stretches of a run, cut at the instant: a callback for each, in time order.
 template <typename Visit>
 void ForEachSegment(const PortSettings& s, bool step, double start, double until, Visit visit) {
+    if (s.no_active_stream) {
+        return;
+    }
     const double period = FramePeriodNs(s);
     const double burst_length = period * s.burst;
     if (step || s.mode == TransmitMode::kBurst) {
@@ -336,6 +339,9 @@ int64_t TrafficSim::ArrivalNs(const Run& run, uint64_t frame, const std::optiona
 
 uint64_t TrafficSim::FramesOfRun(const Run& run) {
     const PortSettings& s = run.settings;
+    if (s.no_active_stream) {
+        return 0;
+    }
     if (run.step || s.mode == TransmitMode::kBurst) {
         return s.burst;
     }

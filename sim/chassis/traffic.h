@@ -57,6 +57,9 @@ struct PortSettings {
     uint32_t multi_burst = 1;   // bursts of a multi-burst
     uint32_t burst_gap_ns = 0;  // gap between the bursts of a multi-burst
     TransmitMode mode = TransmitMode::kContinuous;
+    // A stream card's port whose stream table holds streams but none of them active: its runs
+    // send nothing.
+    bool no_active_stream = false;
     // Errors the port puts in what it sends, which the far port counts: CRC errors ("CRC" other
     // than N), alignment errors ("ALG" above 0), and a collision on every frame ("COL ... E").
     bool crc_errors = false;
