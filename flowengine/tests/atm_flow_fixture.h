@@ -14,12 +14,15 @@
 #include "kit/minimal_test.h"
 #include "model/flow_registry.h"
 #include "ports/atm_port.h"
+#include "ports/ethernet_port.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace atm_flow_test {
@@ -114,10 +117,13 @@ inline AtmVcEntry Vc(uint16_t vci, uint8_t encapsulation) {
 
 class AtmFlowTest : public port_test::PortEmulatorTest {
 protected:
+    // The ports are made and configured here, not through the port export: the engine's first
+    // port export switches the chassis library to its non-blocking mode for the whole process.
     void SetUp() override {
         PortEmulatorTest::SetUp();
         ApiReadyFlag().store(kApiIdle);
         FlowClear();
+        ApiReadyFlag().store(kApiBusy);
         vcs = {Vc(kVciMuxRouted, kAtmEncapVcMuxRouted), Vc(kVciMuxBridged, kAtmEncapVcMuxBridged),
                Vc(kVciLlcRouted, kAtmEncapLlcRouted), Vc(kVciLlcBridged, kAtmEncapLlcBridged)};
         FlowPortRecord atm = PortRecord("A1", static_cast<uint32_t>(kAtmPort.slot), 0);
@@ -126,27 +132,40 @@ protected:
         atm.medium.atm.vcTable = vcs.data();
         atm.medium.atm.vcCount = static_cast<uint32_t>(vcs.size());
         atm.medium.atm.vcInterleaveDepth = 64;
-        EXPECT_EQ(FlowAddPort(&atm), 1);
+        auto made = std::make_unique<CAtmPort>();
+        atmPort = made.get();
+        AddPort(std::move(made), atm);
         FlowPortRecord ethernet = PortRecord("D110", 0, 0);
         std::memcpy(ethernet.medium.ethernet.macAddress, kReceiverMac, 6);
         ethernet.ipv4Networks = &receiverNetwork;
         ethernet.ipv4NetworkCount = 1;
-        EXPECT_EQ(FlowAddPort(&ethernet), 1);
-        ApiReadyFlag().store(kApiBusy);
+        AddPort(std::make_unique<CEthernetPort>(), ethernet);
         ASSERT_TRUE(errors.empty()) << errors.front().text;
-        atmPort = dynamic_cast<CAtmPort*>(FindPortByName("A1"));
-        ASSERT_NE(atmPort, nullptr);
     }
     void TearDown() override {
         ApiReadyFlag().store(kApiIdle);
         FlowClear();
+        ports.clear();
         PortEmulatorTest::TearDown();
+    }
+
+    // A port of the fixture, configured from its record.
+    RW_CPort* AddPort(std::unique_ptr<RW_CPort> port, FlowPortRecord record) {
+        port->Configure(&record);
+        ports[record.portName] = std::move(port);
+        return ports[record.portName].get();
+    }
+    RW_CPort* Port(const std::string& name) const {
+        const auto found = ports.find(name);
+        return found != ports.end() ? found->second.get() : nullptr;
     }
 
     // A configured flow of the list, bound to its ports as the engine binds it and to its VC as
     // the ATM port binds it.
     template <typename Flow = CFlow> Flow* AddFlow(AtmFlowRecord& source) {
-        std::unique_ptr<CFlow> made = FlowList::Instance().Create(source.record.flowType, 1);
+        return AddMadeFlow<Flow>(FlowList::Instance().Create(source.record.flowType, 1), source);
+    }
+    template <typename Flow> Flow* AddMadeFlow(std::unique_ptr<CFlow> made, AtmFlowRecord& source) {
         auto* flow = dynamic_cast<Flow*>(made.get());
         EXPECT_NE(flow, nullptr);
         if (flow == nullptr) {
@@ -154,8 +173,8 @@ protected:
         }
         flow->SetRecord(&source.record);
         flow->Configure(&source.record);
-        RW_CPort* tx = FindPortByName(source.record.txPortName);
-        RW_CPort* rx = FindPortByName(source.rxNames[0]);
+        RW_CPort* tx = Port(source.record.txPortName);
+        RW_CPort* rx = Port(source.rxNames[0]);
         flow->SetTxPort(tx);
         flow->AddRxPort(rx);
         tx->AddTxFlow(flow);
@@ -179,6 +198,7 @@ protected:
     FlowIPv4NetworkEntry receiverNetwork{
         {10, 2, 0, 254}, {255, 255, 0, 0}, {10, 2, 0, 200}, {10, 2, 0, 0}, {}, nullptr, 0, 0, {}};
     CAtmPort* atmPort = nullptr;
+    std::map<std::string, std::unique_ptr<RW_CPort>> ports;
 };
 
 } // namespace atm_flow_test

@@ -270,12 +270,7 @@ TEST_F(AtmFlowTest, IcmpTypeAndCodeRangesAreCheckedIn64Bits) {
 }
 
 TEST_F(AtmFlowTest, OnlyARoutedVcMuxFlowToAGigaloftPortAsksForSignatureDetection) {
-    ApiReadyFlag().store(kApiIdle);
-    FlowPortRecord gigaloft = PortRecord("D400", 2, 0);
-    EXPECT_EQ(FlowAddPort(&gigaloft), 1);
-    ApiReadyFlag().store(kApiBusy);
-    RW_CPort* d400 = FindPortByName("D400");
-    ASSERT_NE(d400, nullptr);
+    RW_CPort* d400 = AddPort(std::make_unique<CEthernetPort>(), PortRecord("D400", 2, 0));
     std::vector<std::unique_ptr<AtmFlowRecord>> records;
     const auto mark = [&](uint16_t vci, const char* rx) {
         records.push_back(std::make_unique<AtmFlowRecord>(kFlowAtmIp, "ip", vci));
@@ -290,7 +285,7 @@ TEST_F(AtmFlowTest, OnlyARoutedVcMuxFlowToAGigaloftPortAsksForSignatureDetection
     mark(kVciMuxBridged, "D400");
     EXPECT_FALSE(d400->SignatureRequested());
     mark(kVciMuxRouted, "D110");
-    EXPECT_FALSE(FindPortByName("D110")->SignatureRequested());
+    EXPECT_FALSE(Port("D110")->SignatureRequested());
     mark(kVciMuxRouted, "D400");
     EXPECT_TRUE(d400->SignatureRequested());
 }

@@ -23,8 +23,9 @@ constexpr int16_t kAtmHeaderOverhead = 5;
 constexpr uint16_t kInitialSequenceNumber = 1;
 constexpr int64_t kLargestIcmpValue = 255;
 
-constexpr AtmStreamForms kAtmIcmpForms{L3_DEFINE_ICMP_STREAM, L3_MOD_ICMP_STREAM,
-                                       L3_DEFINE_MULTI_ICMP_STREAM, flowtext::kCallMultiIcmpStream};
+constexpr AtmStreamForms kAtmIcmpForms{kStreamProtocolIcmp, L3_DEFINE_ICMP_STREAM,
+                                       L3_MOD_ICMP_STREAM, L3_DEFINE_MULTI_ICMP_STREAM,
+                                       flowtext::kCallMultiIcmpStream};
 
 std::unique_ptr<CFlow> CreateAtmIcmpFlow() { return std::make_unique<CAtmICMPFlow>(); }
 
@@ -40,7 +41,7 @@ CAtmICMPFlow::CAtmICMPFlow() {
 }
 
 void CAtmICMPFlow::Configure(FlowFlowRecord* record) {
-    ConfigureIpv4Header(*record, kStreamProtocolIcmp);
+    ConfigureIpv4Header(*record);
     const FlowAtmIcmpFields& icmp = record->protocol.atm.kind.icmp;
     mBaseStream.ucType = icmp.type;
     mBaseStream.ucCode = icmp.code;

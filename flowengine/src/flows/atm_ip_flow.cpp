@@ -18,7 +18,7 @@ constexpr uint32_t kAtmMaxFrameLength = 32767;
 constexpr uint32_t kAtmIpMinFrameLength = 38;
 constexpr int16_t kAtmHeaderOverhead = 5;
 
-constexpr AtmStreamForms kAtmIpForms{L3_DEFINE_IP_STREAM, L3_MOD_IP_STREAM,
+constexpr AtmStreamForms kAtmIpForms{kStreamProtocolIp, L3_DEFINE_IP_STREAM, L3_MOD_IP_STREAM,
                                      L3_DEFINE_MULTI_IP_STREAM, flowtext::kCallMultiIpStream};
 
 std::unique_ptr<CFlow> CreateAtmIpFlow() { return std::make_unique<CAtmIpFlow>(); }
@@ -35,7 +35,7 @@ CAtmIpFlow::CAtmIpFlow() {
 }
 
 void CAtmIpFlow::Configure(FlowFlowRecord* record) {
-    ConfigureIpv4Header(*record, kStreamProtocolIp);
+    ConfigureIpv4Header(*record);
     mBaseStream.Protocol = record->protocol.atm.header.ipProtocol;
     FinishConfigure(record, record->protocol.atm.kind.ip.circuit);
 }

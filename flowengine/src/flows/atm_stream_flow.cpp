@@ -27,12 +27,11 @@ constexpr size_t kMacBytes = 6;
 } // namespace
 
 template <typename Stream>
-void CAtmStreamFlow<Stream>::ConfigureIpv4Header(const FlowFlowRecord& record,
-                                                 uint8_t streamProtocol) {
+void CAtmStreamFlow<Stream>::ConfigureIpv4Header(const FlowFlowRecord& record) {
     const FlowAtmHeader& header = record.protocol.atm.header;
     mBaseStream = Stream{};
     mBaseStream.ucActive = 1;
-    mBaseStream.ucProtocolType = streamProtocol;
+    mBaseStream.ucProtocolType = Forms().streamProtocol;
     mBaseStream.ucRandomData = 0;
     mBaseStream.uiFrameLength = static_cast<uint16_t>(record.frameLength);
     mBaseStream.ucTagField = record.tagField;
@@ -82,9 +81,9 @@ template <typename Stream> StreamIP CAtmStreamFlow<Stream>::AddressSteps() const
 template <typename Stream> Stream CAtmStreamFlow<Stream>::CopyRecord() const {
     Stream steps = CopySteps();
     const uint8_t encapsulation = BoundEncapsulation();
-    if (encapsulation == kAtmEncapLlcBridged || encapsulation == kAtmEncapVcMuxBridged) {
-        steps.ucProtocolType = kStreamProtocolBridged;
-    }
+    const bool bridged =
+        encapsulation == kAtmEncapLlcBridged || encapsulation == kAtmEncapVcMuxBridged;
+    steps.ucProtocolType = bridged ? kStreamProtocolBridged : Forms().streamProtocol;
     return steps;
 }
 

@@ -15,6 +15,7 @@ namespace RillwayApi {
 
 // What tells one ATM flow's streams from another's.
 struct AtmStreamForms {
+    uint8_t streamProtocol;     // the class's own stream type
     int32_t defineType;         // the first stream at index 1
     int32_t modifyType;         // the first stream at a later index
     int32_t multiType;          // the copies
@@ -44,11 +45,12 @@ protected:
     virtual const AtmStreamForms& Forms() const = 0;
     // The copies' step record, zeroed and filled by the class's step writer.
     virtual Stream CopySteps() const = 0;
-    // The step record as the copies are sent: on a bridged VC it carries the bridged type.
+    // The step record as the copies are sent: it carries the class's own stream type, or the
+    // bridged type on a bridged VC.
     Stream CopyRecord() const;
 
     // A zeroed record with the IPv4 header fields of the flow record and the class's stream type.
-    void ConfigureIpv4Header(const FlowFlowRecord& record, uint8_t streamProtocol);
+    void ConfigureIpv4Header(const FlowFlowRecord& record);
     // The common part of the record, then the flow's VC.
     void FinishConfigure(FlowFlowRecord* record, const FlowAtmCircuit& circuit);
     // The VC block and the addresses' lines of Describe.

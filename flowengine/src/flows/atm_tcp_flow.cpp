@@ -17,7 +17,7 @@ constexpr uint32_t kAtmMaxFrameLength = 32767;
 constexpr uint32_t kAtmTcpMinFrameLength = 58;
 constexpr int16_t kAtmHeaderOverhead = 5;
 
-constexpr AtmStreamForms kAtmTcpForms{L3_DEFINE_TCP_STREAM, L3_MOD_TCP_STREAM,
+constexpr AtmStreamForms kAtmTcpForms{kStreamProtocolTcp, L3_DEFINE_TCP_STREAM, L3_MOD_TCP_STREAM,
                                       L3_DEFINE_MULTI_TCP_STREAM, flowtext::kCallMultiTcpStream};
 
 std::unique_ptr<CFlow> CreateAtmTcpFlow() { return std::make_unique<CAtmTcpFlow>(); }
@@ -34,7 +34,7 @@ CAtmTcpFlow::CAtmTcpFlow() {
 }
 
 void CAtmTcpFlow::Configure(FlowFlowRecord* record) {
-    ConfigureIpv4Header(*record, kStreamProtocolTcp);
+    ConfigureIpv4Header(*record);
     const FlowAtmTcpFields& tcp = record->protocol.atm.kind.tcp;
     mBaseStream.SourcePort = tcp.sourcePort;
     mBaseStream.DestPort = tcp.destinationPort;

@@ -17,7 +17,7 @@ constexpr uint32_t kAtmMaxFrameLength = 32767;
 constexpr uint32_t kAtmUdpMinFrameLength = 46;
 constexpr int16_t kAtmHeaderOverhead = 5;
 
-constexpr AtmStreamForms kAtmUdpForms{L3_DEFINE_UDP_STREAM, L3_MOD_UDP_STREAM,
+constexpr AtmStreamForms kAtmUdpForms{kStreamProtocolUdp, L3_DEFINE_UDP_STREAM, L3_MOD_UDP_STREAM,
                                       L3_DEFINE_MULTI_UDP_STREAM, flowtext::kCallMultiUdpStream};
 
 std::unique_ptr<CFlow> CreateAtmUdpFlow() { return std::make_unique<CAtmUdpFlow>(); }
@@ -34,7 +34,7 @@ CAtmUdpFlow::CAtmUdpFlow() {
 }
 
 void CAtmUdpFlow::Configure(FlowFlowRecord* record) {
-    ConfigureIpv4Header(*record, kStreamProtocolUdp);
+    ConfigureIpv4Header(*record);
     const FlowAtmUdpFields& udp = record->protocol.atm.kind.udp;
     mBaseStream.UDPSrc = udp.sourcePort;
     mBaseStream.UDPDest = udp.destinationPort;
