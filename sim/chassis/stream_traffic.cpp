@@ -115,7 +115,7 @@ constexpr DefinitionHeader kDefinitionHeaders[] = {
     {33, 4, 0},
     {39, 136, kHeaderMpls},
     {40, 68, 0},
-    {42, 16, 0},
+    {42, 16, kHeaderAtm},
     {48, 32, kHeaderIpv4},
     {49, 68, kHeaderIpv6},
     {50, 36, 0},
