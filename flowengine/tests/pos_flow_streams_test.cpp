@@ -1,0 +1,64 @@
+// POS IPv4 flows defining their streams on the emulated Chi-830A: stream objects that begin with
+// the PPP header, committed by the port, read back with the link header of the port's
+// encapsulation.
+#include "pos_line_fixture.h"
+
+#include "cards/pos/pos_frames.h"
+#include "stream_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace pos_test;
+
+class PosFlowStreamsTest : public PosLineTest {};
+
+TEST_F(PosFlowStreamsTest, AnIpFlowWithThreeCopiesReadsBackAsFourStreamsBeginningWithPpp) {
+    CPosPort* tx = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
+    ASSERT_NE(tx, nullptr);
+    ASSERT_NE(AddPort(PosPortRecord("P1", 1, kPosEncapsulationPpp)), nullptr);
+    EXPECT_EQ(tx->CardType(), 41);
+    EXPECT_TRUE(tx->IsPosPort());
+    PosFlowRecord record(kFlowPosIp, "pos1", 4, 100);
+    CFlow* flow = AddFlow(record);
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->GetVariableCount(), 3U);
+    tx->ConfigureHardware();
+    tx->DefineStreams();
+    ASSERT_TRUE(errors.empty()) << errors.front().text;
+
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kPosTx);
+    ASSERT_EQ(streams.size(), 4U);
+    for (size_t k = 0; k < streams.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(streams[k].headers,
+                  (std::vector<uint16_t>{chassis_sim::kHeaderPpp, chassis_sim::kHeaderIpv4}));
+        EXPECT_EQ(emulator->Tbx50().PosCards().FrameStart(kPosTx, streams[k]),
+                  (std::vector<uint8_t>{0xFF, 0x03, 0x00, 0x21}));
+        EXPECT_EQ(streams[k].destination_ip, Ip(10, 2, 0, 1) + k);
+        EXPECT_EQ(streams[k].source_ip, Ip(10, 1, 0, 1));
+        EXPECT_TRUE(streams[k].active);
+    }
+    EXPECT_EQ(flow->StreamIds().size(), 4U);
+}
+
+TEST_F(PosFlowStreamsTest, AnHdlcPortsStreamsBeginWithItsAddressAndEtherType) {
+    CPosPort* tx = AddPort(PosPortRecord("P0", 0, kPosEncapsulationHdlc));
+    ASSERT_NE(tx, nullptr);
+    ASSERT_NE(AddPort(PosPortRecord("P1", 1, kPosEncapsulationHdlc)), nullptr);
+    PosFlowRecord record(kFlowPosIp, "pos1", 0, 100);
+    ASSERT_NE(AddFlow(record), nullptr);
+    tx->ConfigureHardware();
+    tx->DefineStreams();
+    ASSERT_TRUE(errors.empty()) << errors.front().text;
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kPosTx);
+    ASSERT_EQ(streams.size(), 1U);
+    EXPECT_EQ(emulator->Tbx50().PosCards().FrameStart(kPosTx, streams[0]),
+              (std::vector<uint8_t>{0x0F, 0x00, 0x08, 0x00}));
+}
+
+} // namespace
