@@ -45,6 +45,7 @@ inline constexpr std::string_view kCallCopyPppHeader = "BKCopyProtocolHeader(&pC
 inline constexpr std::string_view kCallCopyIpv4Header = "BKCopyProtocolHeader(&pCopy, &ipHeader)";
 inline constexpr std::string_view kCallCopyUdpHeader = "BKCopyProtocolHeader(&pCopy, &udpHeader)";
 inline constexpr std::string_view kCallCopyTcpHeader = "BKCopyProtocolHeader(&pCopy, &tcpHeader)";
+inline constexpr std::string_view kCallCopyIcmpHeader = "BKCopyProtocolHeader(&pCopy, &icmpHeader)";
 inline constexpr std::string_view kCallCopyTxConfig = "BKCopyTxConfig(&pTxCopy, &pTxConfigData)";
 inline constexpr std::string_view kCallStream =
     "HTSetStructure(type, idx, 0, 0, (void*)&mBaseStream, sizeof(mBaseStream), mTxPort->Hub(), "

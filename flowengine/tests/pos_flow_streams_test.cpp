@@ -61,4 +61,58 @@ TEST_F(PosFlowStreamsTest, AnHdlcPortsStreamsBeginWithItsAddressAndEtherType) {
               (std::vector<uint8_t>{0x0F, 0x00, 0x08, 0x00}));
 }
 
+// The transport flows: one table over UDP, TCP and ICMP, each with 2 copies stepping the
+// addresses and the transport fields.
+struct TransportCase {
+    int32_t type;
+    uint16_t header;
+};
+
+class PosTransportStreamsTest : public PosLineTest,
+                                public ::testing::WithParamInterface<TransportCase> {};
+
+TEST_P(PosTransportStreamsTest, TheTransportHeaderFollowsTheIpHeaderAndSteps) {
+    const TransportCase c = GetParam();
+    CPosPort* tx = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
+    ASSERT_NE(tx, nullptr);
+    ASSERT_NE(AddPort(PosPortRecord("P1", 1, kPosEncapsulationPpp)), nullptr);
+    PosFlowRecord record(c.type, "pos1", 3, 100);
+    FlowPosIPv4Part& ip = record.record.protocol.posIPv4;
+    if (c.header == chassis_sim::kHeaderIcmp) {
+        ip.l4.icmp.type = 8;
+        ip.l4.icmp.code = 0;
+        record.record.variableSteps[CFlow::kStepIcmpCode] = 1;
+    } else {
+        ip.l4.ports.sourcePort = 1000;
+        ip.l4.ports.destinationPort = 2000;
+        record.record.variableSteps[CFlow::kStepSourcePort] = 1;
+        record.record.variableSteps[CFlow::kStepDestinationPort] = 2;
+    }
+    ASSERT_NE(AddFlow(record), nullptr);
+    tx->ConfigureHardware();
+    tx->DefineStreams();
+    ASSERT_TRUE(errors.empty()) << errors.front().text;
+
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kPosTx);
+    ASSERT_EQ(streams.size(), 3U);
+    for (uint16_t k = 0; k < streams.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(streams[k].headers, (std::vector<uint16_t>{chassis_sim::kHeaderPpp,
+                                                             chassis_sim::kHeaderIpv4, c.header}));
+        EXPECT_EQ(streams[k].destination_ip, Ip(10, 2, 0, 1) + k);
+        if (c.header == chassis_sim::kHeaderIcmp) {
+            EXPECT_EQ(streams[k].frame.icmp_type, 8);
+            EXPECT_EQ(streams[k].frame.icmp_code, k);
+        } else {
+            EXPECT_EQ(streams[k].frame.source_port, 1000 + k);
+            EXPECT_EQ(streams[k].frame.destination_port, 2000 + 2 * k);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, PosTransportStreamsTest,
+                         ::testing::Values(TransportCase{kFlowPosUdp, chassis_sim::kHeaderUdp},
+                                           TransportCase{kFlowPosTcp, chassis_sim::kHeaderTcp},
+                                           TransportCase{kFlowPosIcmp, chassis_sim::kHeaderIcmp}));
+
 } // namespace
