@@ -61,6 +61,44 @@ TEST_F(PosFlowStreamsTest, AnHdlcPortsStreamsBeginWithItsAddressAndEtherType) {
               (std::vector<uint8_t>{0x0F, 0x00, 0x08, 0x00}));
 }
 
+TEST_F(PosFlowStreamsTest, MplsFlowsCarryTheirLabelsBehindThePppHeader) {
+    CPosPort* tx = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
+    ASSERT_NE(tx, nullptr);
+    ASSERT_NE(AddPort(PosPortRecord("P1", 1, kPosEncapsulationPpp)), nullptr);
+    PosFlowRecord ipRecord(kFlowPosMplsIp, "mpls1", 2, 100);
+    FlowMplsLabelStack& ipLabels = ipRecord.record.protocol.posIPv4.l4.mplsIp;
+    ipLabels.labelCount = 2;
+    ipLabels.labels[0] = {16, 5, 64, {}};
+    ipLabels.labels[1] = {17, 0, 255, {}};
+    PosFlowRecord udpRecord(kFlowPosMplsUdp, "mpls2", 0, 100);
+    FlowMplsLabelStack& udpLabels = udpRecord.record.protocol.posIPv4.l4.ports.tail.mpls;
+    udpLabels.labelCount = 1;
+    udpLabels.labels[0] = {18, 0, 64, {}};
+    CFlow* ip = AddFlow(ipRecord);
+    CFlow* udp = AddFlow(udpRecord);
+    ASSERT_NE(udp, nullptr);
+    EXPECT_EQ(ip->HeaderOverhead(), 4 + 8);
+    EXPECT_EQ(udp->HeaderOverhead(), 4 + 4);
+    tx->ConfigureHardware();
+    tx->DefineStreams();
+    ASSERT_TRUE(errors.empty()) << errors.front().text;
+
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kPosTx);
+    ASSERT_EQ(streams.size(), 3U);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(streams[k].headers,
+                  (std::vector<uint16_t>{chassis_sim::kHeaderPpp, chassis_sim::kHeaderMpls,
+                                         chassis_sim::kHeaderIpv4}));
+        EXPECT_EQ(streams[k].frame.labels, (std::vector<uint32_t>{0x00010A40, 0x000111FF}));
+        EXPECT_EQ(emulator->Tbx50().PosCards().FrameStart(kPosTx, streams[k]),
+                  (std::vector<uint8_t>{0xFF, 0x03, 0x02, 0x81}));
+    }
+    EXPECT_EQ(streams[2].headers,
+              (std::vector<uint16_t>{chassis_sim::kHeaderPpp, chassis_sim::kHeaderMpls,
+                                     chassis_sim::kHeaderIpv4, chassis_sim::kHeaderUdp}));
+    EXPECT_EQ(streams[2].frame.labels, (std::vector<uint32_t>{0x00012140}));
+}
+
 // The transport flows: one table over UDP, TCP and ICMP, each with 2 copies stepping the
 // addresses and the transport fields.
 struct TransportCase {
