@@ -4,6 +4,7 @@
 #include "api/stream_config_exports.h"
 #include "core/flow_errors.h"
 #include "core/text_log.h"
+#include "lines/pos_flow.h"
 #include "model/object_factories.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ constexpr int32_t kLegacyPosCards[] = {30, 35, 36};
 constexpr int32_t kIpv6PosCards[] = {41, 48, 56, 57, 58, 65};
 constexpr uint32_t kLegacyMaxTxStreams = 511;
 constexpr uint32_t kMaxTxStreams = 8000;
+// Headers longer than this need the card's extended payload.
+constexpr uint32_t kLargeHeaderBytes = 64;
 
 // The CRC sizes a POS line takes, in bytes.
 constexpr uint32_t kCrc16Bytes = 2;
@@ -114,7 +117,13 @@ bool CPosPort::IsLegacyPosCard() { return IsOneOf(kLegacyPosCards, mCardType); }
 bool CPosPort::SupportsIpv6() { return IsOneOf(kIpv6PosCards, mCardType); }
 
 bool CPosPort::HasLargeHeaderFlow() {
-    return std::ranges::any_of(mTxFlows, [](CFlow* flow) { return flow->IsIPv6Flow(); });
+    if (!IsGigaloftCard()) {
+        return false;
+    }
+    return std::ranges::any_of(mTxFlows, [](CFlow* flow) {
+        const auto* pos = dynamic_cast<const CPosFlow*>(flow);
+        return pos != nullptr && pos->HeaderBytes() > kLargeHeaderBytes;
+    });
 }
 
 } // namespace RillwayApi

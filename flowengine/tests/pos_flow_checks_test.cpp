@@ -153,3 +153,52 @@ TEST_F(PosFlowChecksTest, AnIdlePortRatesNothingAndALowRateWidensTheGapUnit) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace pos_test;
+
+// The network checks of the POS IPv4 flows: the source's network on the Tx port gives the
+// header its gateway and mask; a source outside every network of the port is reported.
+class PosFlowNetworksTest : public PosLineTest {
+protected:
+    void SetUp() override {
+        PosLineTest::SetUp();
+        WriteBigEndian32(network.gateway, Ip(10, 1, 0, 254));
+        WriteBigEndian32(network.mask, Ip(255, 255, 0, 0));
+        WriteBigEndian32(network.address, Ip(10, 1, 0, 100));
+        WriteBigEndian32(network.network, Ip(10, 1, 0, 0));
+        FlowPortRecord record = PosPortRecord("P0", 0, kPosEncapsulationPpp);
+        record.ipv4Networks = &network;
+        record.ipv4NetworkCount = 1;
+        WriteBigEndian32(record.ipAddress, Ip(10, 1, 0, 100));
+        ASSERT_NE(AddPort(record), nullptr);
+        ASSERT_NE(AddPort(PosPortRecord("P1", 1, kPosEncapsulationPpp)), nullptr);
+    }
+    FlowIPv4NetworkEntry network{};
+};
+
+TEST_F(PosFlowNetworksTest, TheSourcesNetworkGivesGatewayAndMask) {
+    PosFlowRecord record(kFlowPosTcp, "pos1", 0, 100);
+    CFlow* flow = AddFlow(record);
+    ASSERT_NE(flow, nullptr);
+    flow->ValidateNetworks();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    const auto* header = static_cast<const StreamTCP*>(flow->HeaderRecord());
+    EXPECT_EQ(ReadBigEndian32(header->Gateway), Ip(10, 1, 0, 254));
+    EXPECT_EQ(ReadBigEndian32(header->Netmask), Ip(255, 255, 0, 0));
+}
+
+TEST_F(PosFlowNetworksTest, ASourceOutsideThePortsNetworksIsReported) {
+    PosFlowRecord record(kFlowPosIp, "pos1", 0, 100);
+    WriteBigEndian32(record.record.protocol.posIPv4.sourceIp, Ip(192, 168, 1, 1));
+    CFlow* flow = AddFlow(record);
+    ASSERT_NE(flow, nullptr);
+    flow->ValidateNetworks();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text.rfind("Source IP of Flow: pos1", 0), 0U) << errors[0].text;
+    const auto* header = static_cast<const StreamIP*>(flow->HeaderRecord());
+    EXPECT_EQ(ReadBigEndian32(header->Gateway), 0U);
+}
+
+} // namespace
