@@ -26,6 +26,7 @@ enum HeaderKind : uint16_t {
     kHeaderUdp = 7,
     kHeaderIcmp = 9,
     kHeaderMpls = 10,
+    kHeaderPpp = 19,
 };
 
 // Field codes of a stream-array modification that the traffic or the read-back use; the others

@@ -112,7 +112,7 @@ struct DefinitionHeader {
 };
 constexpr DefinitionHeader kDefinitionHeaders[] = {
     {32, 16, kHeaderEthernet},
-    {33, 4, 0},
+    {33, 4, kHeaderPpp},
     {39, 136, kHeaderMpls},
     {40, 68, 0},
     {42, 16, kHeaderAtm},

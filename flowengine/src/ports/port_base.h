@@ -398,6 +398,8 @@ public:
     FlowMarks& Marks() { return mFlowMarks; }
     void AddTxFlow(CFlow* flow);
     void AddRxFlow(CFlow* flow);
+    // Stores the value as the burst value (packets per stream) of every transmit flow.
+    void SetFlowsBurstValue(double value);
     // Forgets what a validation bound to the port: its flows, receive protocol codes, IGMP
     // memberships and multicast groups.
     void ClearFlowBindings();
