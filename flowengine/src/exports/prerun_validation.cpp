@@ -466,6 +466,7 @@ void ValidateConfiguration() {
             group->Describe(TestLog());
         }
     }
+    ClearWanSmallFrameMark();
     for (const auto& flow : FlowList::Instance()) {
         ThrowIfStopRequested();
         flow->Validate();
