@@ -36,7 +36,9 @@ uint32_t WanFlowCrcSize(CFlow& flow) {
 double WanFlowLineRate(CFlow& flow) {
     const auto* wanFlow = dynamic_cast<const CWanFlow*>(&flow);
     const CWanPort* port = wanFlow != nullptr ? wanFlow->TxWanPort() : nullptr;
-    return port != nullptr ? static_cast<double>(port->GetLineRate(wanFlow->TxLine())) : 0.0;
+    return port != nullptr
+               ? static_cast<double>(port->GetChannelRate(wanFlow->TxLine(), wanFlow->TxChannel()))
+               : 0.0;
 }
 
 } // namespace RillwayApi

@@ -50,7 +50,13 @@ void CWanFlow::WarnUnalignedLength(uint32_t length) {
     RaiseFlowError(text.str(), kSeverityWarning4, kErrorOutOfRange, true);
 }
 
-void CWanFlow::BindStreamsToCircuit(uint32_t firstStreamIndex) {
+void CWanFlow::ApplyChannelRate(uint32_t framesPerSecond) {
+    if (mFirstStreamIndex != 0) {
+        BindStreamsToCircuit(mFirstStreamIndex, framesPerSecond);
+    }
+}
+
+void CWanFlow::BindStreamsToCircuit(uint32_t firstStreamIndex, uint32_t framesPerSecond) {
     const CWanPort* port = TxWanPort();
     const WanChannelRecord* channel =
         port != nullptr ? port->FindChannel(mCircuit.line, mCircuit.channel) : nullptr;
@@ -59,6 +65,7 @@ void CWanFlow::BindStreamsToCircuit(uint32_t firstStreamIndex) {
     extension.ulDLCI = mCircuit.dlci;
     extension.ulLineNo = mCircuit.line;
     extension.ulChannelNo = mCircuit.channel;
+    extension.ulFrameRate = framesPerSecond;
     extension.ucEncapType = channel != nullptr && channel->dataLink == kWanLinkPpp
                                 ? WN_RFC1662_RTD_PPP
                                 : WN_RFC1490_RTD_NLPID;
@@ -205,7 +212,8 @@ template <typename Stream> void CWanFlowOf<Stream>::DefineStreams(uint32_t first
                                               static_cast<int32_t>(port));
                     });
     }
-    BindStreamsToCircuit(firstStreamIndex);
+    mFirstStreamIndex = firstStreamIndex;
+    BindStreamsToCircuit(firstStreamIndex, 0);
     AssignStreamIds(firstStreamIndex);
 }
 

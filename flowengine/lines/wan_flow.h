@@ -22,16 +22,21 @@ public:
     uint16_t TxDlci() const { return mCircuit.dlci; }
     // The WAN port the flow leaves from, or null.
     CWanPort* TxWanPort() const;
+    // Gives each of the flow's streams that frame rate on its channel (after its streams are
+    // defined).
+    void ApplyChannelRate(uint32_t framesPerSecond);
 
 protected:
     // Frames go out in whole multiples of the port's frame-length unit: the length rounded up.
     uint32_t RoundedLength(uint32_t length) const;
     // A length that is no multiple of the unit is reported (it is sent rounded up).
     void WarnUnalignedLength(uint32_t length);
-    // Binds the streams from the first index to the flow's line, channel and DLCI.
-    void BindStreamsToCircuit(uint32_t firstStreamIndex);
+    // Binds the streams from the first index to the flow's line, channel and DLCI, each sending
+    // the frame rate (0: none set).
+    void BindStreamsToCircuit(uint32_t firstStreamIndex, uint32_t framesPerSecond);
 
     FlowWanCircuit mCircuit{};
+    uint32_t mFirstStreamIndex = 0;
 };
 
 // The flow of one header record type: StreamIP for the WAN IP flow, StreamUDP for the WAN UDP

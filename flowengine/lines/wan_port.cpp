@@ -25,8 +25,10 @@ constexpr uint32_t kDs3LineDs0s = 24;
 constexpr uint32_t kOtherLineDs0s = 1;
 constexpr uint32_t kBackgroundBytes = 64;
 constexpr double kNoOfferedLoad = -1.0;
-// What a frame occupies on the line beyond its length: the CRC at most and two flags.
-constexpr uint32_t kFrameLineOverhead = 4 + 2;
+// The flag bytes around a frame on the line, and what a frame occupies beyond its length with
+// the longest CRC.
+constexpr uint32_t kFlagBytes = 2;
+constexpr uint32_t kFrameLineOverhead = 4 + kFlagBytes;
 
 // Load units of ConvertLoad.
 enum LoadUnit : int32_t {
@@ -124,6 +126,21 @@ double CWanPort::GetLineRate() {
     return static_cast<double>(sum);
 }
 
+long double CWanPort::GetChannelRate(int32_t line, int32_t channel) const {
+    if (mClearChannel) {
+        return kDs3LineRate;
+    }
+    const uint32_t ds0s = mCardType == kWanDs3LineCard ? kDs3LineDs0s : kOtherLineDs0s;
+    long double rate = 0.0L;
+    for (const WanLineRecord& entry : mLines) {
+        if (entry.lineIndex == line) {
+            rate += kDs0Rate * static_cast<long double>(std::count(
+                                   entry.ds0Channels, entry.ds0Channels + ds0s, channel));
+        }
+    }
+    return rate;
+}
+
 bool CWanPort::ChannelsShareCrcSize() const {
     return std::all_of(mChannels.begin(), mChannels.end(), [this](const auto& channel) {
         return channel.crcSize == mChannels.front().crcSize;
@@ -195,8 +212,37 @@ void CWanPort::ConfigureHardware() {
 }
 
 void CWanPort::SetupTransmit(int32_t /*mode*/) {
-    for (CFlow* flow : mTxFlows) {
-        flow->SetFrameLength(flow->FrameLength(), 0);
+    const auto hub = static_cast<int32_t>(mHub), slot = static_cast<int32_t>(mSlot),
+               port = static_cast<int32_t>(mPort);
+    const double load = std::max(mLoad, 0.0);
+    for (const WanChannelRecord& channel : mChannels) {
+        const std::vector<CWanFlow*> flows = ChannelFlows(channel);
+        uint32_t streams = 0;
+        for (const CWanFlow* flow : flows) {
+            streams += flow->StreamCount();
+        }
+        if (streams == 0) {
+            continue;
+        }
+        WNChannelTxCfg transmit{};
+        transmit.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));
+        transmit.ulChannelNo = static_cast<uint32_t>(channel.channelPosition);
+        transmit.ulCount = 1;
+        transmit.ucTXMode = WN_TX_CONTINUOUS;
+        ChassisCall("HTSetStructure(WN_CHANNEL_TX_CFG, 0, 0, 0, (void*)&transmit, "
+                    "sizeof(WNChannelTxCfg), mHub, mSlot, mPort)",
+                    [&] {
+                        return HTSetStructure(WN_CHANNEL_TX_CFG, 0, 0, 0, &transmit,
+                                              sizeof transmit, hub, slot, port);
+                    });
+        const double bitsPerStream =
+            static_cast<double>(GetChannelRate(channel.lineIndex, channel.channelPosition)) * load /
+            100.0 / streams;
+        const uint32_t crc = static_cast<uint32_t>(std::max(channel.crcSize, 0));
+        for (CWanFlow* flow : flows) {
+            const double frameBits = (flow->FrameLength() + crc + kFlagBytes) * 8.0;
+            flow->ApplyChannelRate(static_cast<uint32_t>(bitsPerStream / frameBits));
+        }
     }
 }
 

@@ -32,6 +32,8 @@ public:
     void DefineStreams() override;
     void ConfigureHardware() override;
     void ClearStreams() override;
+    // Each channel with transmit flows sends continuously; its rate at the port's load is shared
+    // evenly among the streams of its flows, as frames per second.
     void SetupTransmit(int32_t mode) override;
     // The port's rate: the DS3 rate in clear-channel mode, else the sum of its lines' rates.
     double GetLineRate() override;
@@ -59,6 +61,9 @@ public:
     // The rate of a line in bit/s: 44,210,000 for the DS3 of a clear-channel port, else 64,000
     // for each DS0 of the line that a channel uses (0 for a line the port does not have).
     long double GetLineRate(int32_t line) const;
+    // The rate of a channel in bit/s: the DS3 rate on a clear-channel port, else 64,000 for each
+    // DS0 of its line that the channel uses.
+    long double GetChannelRate(int32_t line, int32_t channel) const;
     // Whether every channel uses the same CRC size.
     bool ChannelsShareCrcSize() const;
     // Whether the record brought a line set-up (channels).

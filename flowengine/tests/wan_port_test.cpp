@@ -344,4 +344,30 @@ TEST_F(WanPortTest, AutomationAsksWhenAWanPortsChannelsDifferInCrcSize) {
     }
 }
 
+TEST_F(WanPortTest, AChannelsRateAtThePortLoadIsSharedAmongItsStreams) {
+    // Line 0: DS0s 0-5 belong to channel 0 (384,000 bit/s); line 1: 2 DS0s to channel 0.
+    WanPortRecord record({Line(0, 6), Line(1, 2)}, {Channel(0, 0, 2), Channel(1, 0, 4)});
+    MakePort(record);
+    WanUdpRecord pair("pair", 0, 0, 2, 94);
+    WanUdpRecord other("other", 1, 0, 0, 60);
+    CFlow& first = AddFlow(pair);
+    CFlow& second = AddFlow(other);
+    EXPECT_EQ(first.TxLineRate(), 384000.0);
+    EXPECT_EQ(second.TxLineRate(), 128000.0);
+    port->RoundFlowFrameLengths(); // 96 and 64 bytes
+    port->DefineStreams();
+    port->SetLoad(50.0);
+    port->SetupTransmit(0);
+
+    const std::vector<chassis_sim::WanLineStream> streams = Streams();
+    ASSERT_EQ(streams.size(), 3u);
+    // 192,000 bit/s over 2 streams of (96 + 2 + 2) x 8 bits; 64,000 bit/s over (64 + 4 + 2) x 8.
+    EXPECT_EQ(streams[0].frameRate, 120u);
+    EXPECT_EQ(streams[1].frameRate, 120u);
+    EXPECT_EQ(streams[2].frameRate, 114u);
+    EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmitMode(kWanPortAddress, 0, 0), 0);
+    EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmitMode(kWanPortAddress, 1, 0), 0);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
 } // namespace

@@ -7,6 +7,7 @@ namespace {
 enum WanLineStreamCode : int32_t {
     kChannelPhysicalCode = 48,
     kChannelInfoCode = 69,
+    kChannelTransmitCode = 71,
     kStreamExtensionCode = 96,
     kStreamDefinitionCode = 112,
     kStreamDeleteAllCode = 117,
@@ -17,7 +18,8 @@ constexpr size_t kStreamWireBytes = 104;
 constexpr size_t kStreamsHeadBytes = 8; // first index, count
 constexpr size_t kStreamFrameLength = 4, kStreamDestinationIp = 56, kStreamSourceIp = 60;
 constexpr size_t kExtensionFirst = 0, kExtensionCount = 4, kExtensionTarget = 8,
-                 kExtensionAddress = 12, kExtensionEncapsulation = 16;
+                 kExtensionAddress = 12, kExtensionEncapsulation = 16, kExtensionFrameRate = 24;
+constexpr size_t kTransmitAddress = 0, kTransmitMode = 8;
 constexpr size_t kChannelAddress = 0, kChannelSlots = 8, kChannelSlotCount = 32,
                  kChannelCrcOff = 41, kChannelCrc32 = 42;
 constexpr size_t kChannelInfoBytes = 188, kChannelInfoTxFrames = 8;
@@ -69,6 +71,11 @@ void WanLinePorts::Download(const PortAddress& address, int32_t code,
     case kStreamDeleteAllCode:
         port.streams.clear();
         break;
+    case kChannelTransmitCode:
+        if (data.size() > kTransmitMode) {
+            port.transmitModes[ChannelKey(Get32(data, kTransmitAddress))] = data[kTransmitMode];
+        }
+        break;
     default:
         break;
     }
@@ -108,6 +115,7 @@ void WanLinePorts::BindStreams(Port& port, const std::vector<uint8_t>& data) {
         stream.dlci = Get32(data, kExtensionTarget);
         stream.encapsulation =
             data.size() > kExtensionEncapsulation ? data[kExtensionEncapsulation] : 0;
+        stream.frameRate = Get32(data, kExtensionFrameRate);
         stream.bound = true;
     }
 }
@@ -167,6 +175,20 @@ std::optional<WanLineChannel> WanLinePorts::Channel(const PortAddress& address, 
     }
     const auto found = port->second.channels.find(ChannelKey(line, channel));
     if (found == port->second.channels.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::optional<uint8_t> WanLinePorts::ChannelTransmitMode(const PortAddress& address, uint32_t line,
+                                                         uint32_t channel) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto port = ports_.find(Key(address));
+    if (port == ports_.end()) {
+        return std::nullopt;
+    }
+    const auto found = port->second.transmitModes.find(ChannelKey(line, channel));
+    if (found == port->second.transmitModes.end()) {
         return std::nullopt;
     }
     return found->second;

@@ -22,6 +22,7 @@ struct WanLineStream {
     uint32_t channel = 0;
     uint32_t dlci = 0;
     uint8_t encapsulation = 0;
+    uint32_t frameRate = 0; // frames a second its extension asks for; 0: none
     bool bound = false;
 
     uint8_t ProtocolType() const { return record.size() > 1 ? record[1] : 0; }
@@ -51,6 +52,9 @@ public:
     std::vector<WanLineStream> Streams(const PortAddress& port) const;
     std::optional<WanLineChannel> Channel(const PortAddress& port, uint32_t line,
                                           uint32_t channel) const;
+    // The transmit mode a channel was last given (0 continuous, 1 single burst); none before.
+    std::optional<uint8_t> ChannelTransmitMode(const PortAddress& port, uint32_t line,
+                                               uint32_t channel) const;
     // The frames a channel sent since its counters were cleared.
     void SetChannelTxFrames(const PortAddress& port, uint32_t line, uint32_t channel,
                             uint32_t frames);
@@ -60,6 +64,7 @@ private:
         std::map<uint32_t, WanLineStream> streams;
         std::map<uint32_t, WanLineChannel> channels; // by line << 8 | channel
         std::map<uint32_t, uint32_t> txFrames;       // by line << 8 | channel
+        std::map<uint32_t, uint8_t> transmitModes;   // by line << 8 | channel
     };
     static int64_t Key(const PortAddress& port);
     void DefineStreams(Port& port, const std::vector<uint8_t>& data);
