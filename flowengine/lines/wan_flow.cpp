@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace RillwayApi {
@@ -33,6 +34,13 @@ constexpr uint8_t kStreamProtocolUdp = 4;
 } // namespace
 
 CWanPort* CWanFlow::TxWanPort() const { return dynamic_cast<CWanPort*>(mTxPort); }
+
+template <typename Call> int32_t CWanFlow::CardCall(const char* callText, Call&& call) {
+    if (CWanPort* port = TxWanPort()) {
+        return port->PacedCall(callText, std::forward<Call>(call));
+    }
+    return ChassisCall(callText, std::forward<Call>(call));
+}
 
 uint32_t CWanFlow::RoundedLength(uint32_t length) const {
     const uint32_t unit = mTxPort != nullptr ? mTxPort->GetFrameLengthMultiple() : 1;
@@ -70,14 +78,13 @@ void CWanFlow::BindStreamsToCircuit(uint32_t firstStreamIndex, uint32_t framesPe
                                 ? WN_RFC1662_RTD_PPP
                                 : WN_RFC1490_RTD_NLPID;
     const uint32_t hub = mTxPort->Hub(), slot = mTxPort->Slot(), number = mTxPort->Port();
-    ChassisCall("HTSetStructure(WN_STREAM_EXT_CFG, firstStreamIndex, 0, 0, (void*)&extension, "
-                "sizeof(WNStreamExtCfg), hub, slot, port)",
-                [&] {
-                    return HTSetStructure(WN_STREAM_EXT_CFG, static_cast<int32_t>(firstStreamIndex),
-                                          0, 0, &extension, sizeof extension,
-                                          static_cast<int32_t>(hub), static_cast<int32_t>(slot),
-                                          static_cast<int32_t>(number));
-                });
+    CardCall("HTSetStructure(WN_STREAM_EXT_CFG, firstStreamIndex, 0, 0, (void*)&extension, "
+             "sizeof(WNStreamExtCfg), hub, slot, port)",
+             [&] {
+                 return HTSetStructure(WN_STREAM_EXT_CFG, static_cast<int32_t>(firstStreamIndex), 0,
+                                       0, &extension, sizeof extension, static_cast<int32_t>(hub),
+                                       static_cast<int32_t>(slot), static_cast<int32_t>(number));
+             });
 }
 
 // ----- one header record type -----
@@ -195,22 +202,20 @@ template <typename Stream> void CWanFlowOf<Stream>::DefineStreams(uint32_t first
     const int32_t modifyType = udp ? BK_MOD_UDP_STREAM : BK_MOD_IP_STREAM;
     const auto size = static_cast<int32_t>(streams.size() * sizeof(Stream));
     if (firstStreamIndex == 1) {
-        ChassisCall("HTSetStructure(defineType, 0, 0, 0, (void*)streams, size, hub, slot, port)",
-                    [&] {
-                        return HTSetStructure(defineType, 0, 0, 0, streams.data(), size,
-                                              static_cast<int32_t>(hub), static_cast<int32_t>(slot),
-                                              static_cast<int32_t>(port));
-                    });
+        CardCall("HTSetStructure(defineType, 0, 0, 0, (void*)streams, size, hub, slot, port)", [&] {
+            return HTSetStructure(defineType, 0, 0, 0, streams.data(), size,
+                                  static_cast<int32_t>(hub), static_cast<int32_t>(slot),
+                                  static_cast<int32_t>(port));
+        });
     } else {
-        ChassisCall("HTSetStructure(modifyType, firstStreamIndex, count, 0, (void*)streams, "
-                    "size, hub, slot, port)",
-                    [&] {
-                        return HTSetStructure(modifyType, static_cast<int32_t>(firstStreamIndex),
-                                              static_cast<int32_t>(streams.size()), 0,
-                                              streams.data(), size, static_cast<int32_t>(hub),
-                                              static_cast<int32_t>(slot),
-                                              static_cast<int32_t>(port));
-                    });
+        CardCall("HTSetStructure(modifyType, firstStreamIndex, count, 0, (void*)streams, "
+                 "size, hub, slot, port)",
+                 [&] {
+                     return HTSetStructure(modifyType, static_cast<int32_t>(firstStreamIndex),
+                                           static_cast<int32_t>(streams.size()), 0, streams.data(),
+                                           size, static_cast<int32_t>(hub),
+                                           static_cast<int32_t>(slot), static_cast<int32_t>(port));
+                 });
     }
     mFirstStreamIndex = firstStreamIndex;
     BindStreamsToCircuit(firstStreamIndex, 0);

@@ -31,6 +31,8 @@ protected:
     uint32_t RoundedLength(uint32_t length) const;
     // A length that is no multiple of the unit is reported (it is sent rounded up).
     void WarnUnalignedLength(uint32_t length);
+    // A chassis call to the Tx port's line card, at the card's pace.
+    template <typename Call> int32_t CardCall(const char* callText, Call&& call);
     // Binds the streams from the first index to the flow's line, channel and DLCI, each sending
     // the frame rate (0: none set).
     void BindStreamsToCircuit(uint32_t firstStreamIndex, uint32_t framesPerSecond);

@@ -171,7 +171,7 @@ void CWanPort::DefineStreams() {
 }
 
 void CWanPort::ClearStreams() {
-    ChassisCall("HTSetStructure(WN_STREAM_DEL_ALL, 0, 0, 0, NULL, 0, mHub, mSlot, mPort)", [&] {
+    PacedCall("HTSetStructure(WN_STREAM_DEL_ALL, 0, 0, 0, NULL, 0, mHub, mSlot, mPort)", [&] {
         return HTSetStructure(WN_STREAM_DEL_ALL, 0, 0, 0, nullptr, 0, static_cast<int32_t>(mHub),
                               static_cast<int32_t>(mSlot), static_cast<int32_t>(mPort));
     });
@@ -202,12 +202,12 @@ void CWanPort::ConfigureHardware() {
         }
         physical.ucCRCOff = channel.crcSize == 0 ? 1 : 0;
         physical.ucUseCRC32 = channel.crcSize == 4 ? 1 : 0;
-        ChassisCall("HTSetStructure(WN_CHANNEL_PHYS_CFG, 0, 0, 0, (void*)&physical, "
-                    "sizeof(WNChannelPhysCfg), mHub, mSlot, mPort)",
-                    [&] {
-                        return HTSetStructure(WN_CHANNEL_PHYS_CFG, 0, 0, 0, &physical,
-                                              sizeof physical, hub, slot, port);
-                    });
+        PacedCall("HTSetStructure(WN_CHANNEL_PHYS_CFG, 0, 0, 0, (void*)&physical, "
+                  "sizeof(WNChannelPhysCfg), mHub, mSlot, mPort)",
+                  [&] {
+                      return HTSetStructure(WN_CHANNEL_PHYS_CFG, 0, 0, 0, &physical,
+                                            sizeof physical, hub, slot, port);
+                  });
     }
 }
 
@@ -229,12 +229,12 @@ void CWanPort::SetupTransmit(int32_t /*mode*/) {
         transmit.ulChannelNo = static_cast<uint32_t>(channel.channelPosition);
         transmit.ulCount = 1;
         transmit.ucTXMode = WN_TX_CONTINUOUS;
-        ChassisCall("HTSetStructure(WN_CHANNEL_TX_CFG, 0, 0, 0, (void*)&transmit, "
-                    "sizeof(WNChannelTxCfg), mHub, mSlot, mPort)",
-                    [&] {
-                        return HTSetStructure(WN_CHANNEL_TX_CFG, 0, 0, 0, &transmit,
-                                              sizeof transmit, hub, slot, port);
-                    });
+        PacedCall("HTSetStructure(WN_CHANNEL_TX_CFG, 0, 0, 0, (void*)&transmit, "
+                  "sizeof(WNChannelTxCfg), mHub, mSlot, mPort)",
+                  [&] {
+                      return HTSetStructure(WN_CHANNEL_TX_CFG, 0, 0, 0, &transmit, sizeof transmit,
+                                            hub, slot, port);
+                  });
         const double bitsPerStream =
             static_cast<double>(GetChannelRate(channel.lineIndex, channel.channelPosition)) * load /
             100.0 / streams;
@@ -328,7 +328,7 @@ uint64_t CWanPort::ReadChannelTxFrames(const WanChannelRecord& channel) {
     info.lineNumber = static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));
     info.channelNumber = static_cast<uint32_t>(channel.channelPosition);
     info.count = 1;
-    const int32_t result = ChassisCall(
+    const int32_t result = PacedCall(
         "HTGetStructure(WN_CHANNEL_INFO, 0, 0, 0, (void*)&info, sizeof(WNChannelInfo), mHub, "
         "mSlot, mPort)",
         [&] {

@@ -5,11 +5,14 @@
 // shares each channel's transmitted frames among the streams of the channel's flows.
 #pragma once
 
+#include "core/flow_errors.h"
+#include "lines/wan_command_pacer.h"
 #include "lines/wan_records.h"
 #include "ports/port_base.h"
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace RillwayApi {
@@ -77,6 +80,13 @@ public:
     const std::vector<WanChannelRecord>& Channels() const { return mChannels; }
     const std::vector<WanPvcRecord>& Pvcs() const { return mPvcs; }
 
+    // A chassis call to the port's line card, sent at the card's pace.
+    template <typename Call> int32_t PacedCall(const char* callText, Call&& call) {
+        mPacer.BeforeCommand();
+        return ChassisCall(callText, std::forward<Call>(call));
+    }
+    const WanCommandPacer& Pacer() const { return mPacer; }
+
 protected:
     // The transmit flows on the channel, in flow order.
     std::vector<CWanFlow*> ChannelFlows(const WanChannelRecord& channel) const;
@@ -93,6 +103,7 @@ protected:
     std::vector<WanPppRecord> mPppChannels;
     std::vector<WanHdlcRecord> mHdlcChannels;
     std::map<uint32_t, uint64_t> mTransmitCounts;
+    WanCommandPacer mPacer;
 };
 
 } // namespace RillwayApi
