@@ -6,7 +6,10 @@ namespace {
 // Text structure codes of the line cards' set-up records and requests.
 enum WanLineStreamCode : int32_t {
     kChannelPhysicalCode = 48,
+    kDs3LineStatusCode = 19,
+    kLineStatusCode = 40,
     kChannelInfoCode = 69,
+    kChannelStatusCode = 70,
     kChannelTransmitCode = 71,
     kStreamExtensionCode = 96,
     kStreamDefinitionCode = 112,
@@ -135,9 +138,17 @@ void WanLinePorts::ConfigureChannel(Port& port, const std::vector<uint8_t>& data
     port.channels[ChannelKey(Get32(data, kChannelAddress))] = channel;
 }
 
+// Wire replies of a line or channel that is down.
+constexpr size_t kDs3StatusBytes = 12, kDs3StatusState = 8, kLineStatusBytes = 16,
+                 kChannelStatusBytes = 8, kChannelStatusState = 4;
+constexpr uint8_t kDs3LineDown = 1, kChannelDown = 1;
+
 std::optional<std::vector<uint8_t>>
 WanLinePorts::Upload(const PortAddress& address, int32_t code,
                      const std::vector<uint8_t>& request) const {
+    if (code == kDs3LineStatusCode || code == kLineStatusCode || code == kChannelStatusCode) {
+        return DownStatus(address, code, request);
+    }
     if (code != kChannelInfoCode) {
         return std::nullopt;
     }
@@ -153,6 +164,54 @@ WanLinePorts::Upload(const PortAddress& address, int32_t code,
         }
     }
     return reply;
+}
+
+std::optional<std::vector<uint8_t>>
+WanLinePorts::DownStatus(const PortAddress& address, int32_t code,
+                         const std::vector<uint8_t>& request) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto port = ports_.find(Key(address));
+    if (port == ports_.end()) {
+        return std::nullopt;
+    }
+    const Port& state = port->second;
+    const uint32_t asked = Get32(request, 0);
+    if (code == kDs3LineStatusCode && state.linesDown.contains(kDs3Line)) {
+        std::vector<uint8_t> reply(kDs3StatusBytes, 0);
+        Put32(reply, 4, asked);
+        reply[kDs3StatusState] = kDs3LineDown;
+        return reply;
+    }
+    if (code == kLineStatusCode && state.linesDown.contains(asked)) {
+        std::vector<uint8_t> reply(kLineStatusBytes, 0); // out of frame sync
+        Put32(reply, 0, asked);
+        Put32(reply, 4, 1);
+        return reply;
+    }
+    if (code == kChannelStatusCode && state.channelsDown.contains(ChannelKey(asked))) {
+        std::vector<uint8_t> reply(kChannelStatusBytes, 0);
+        Put32(reply, 0, asked);
+        reply[kChannelStatusState] = kChannelDown;
+        return reply;
+    }
+    return std::nullopt;
+}
+
+void WanLinePorts::SetLineDown(const PortAddress& address, uint32_t line) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ports_[Key(address)].linesDown.insert(line);
+}
+
+void WanLinePorts::BringUp(const PortAddress& address) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    Port& port = ports_[Key(address)];
+    port.linesDown.clear();
+    port.channelsDown.clear();
+}
+
+void WanLinePorts::SetChannelDown(const PortAddress& address, uint32_t line, uint32_t channel) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ports_[Key(address)].channelsDown.insert(ChannelKey(line, channel));
 }
 
 std::vector<WanLineStream> WanLinePorts::Streams(const PortAddress& address) const {

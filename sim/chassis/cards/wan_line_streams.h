@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace chassis_sim {
@@ -44,7 +45,8 @@ public:
     // modifications, stream extensions, channel configurations and the deletion of all streams.
     void Download(const PortAddress& port, int32_t code, const std::vector<uint8_t>& data);
     // The channel information of a request (line and channel in its address word) with the
-    // frames the channel sent; none for other codes.
+    // frames the channel sent, and the status of a line or channel that is down; none for other
+    // requests.
     std::optional<std::vector<uint8_t>> Upload(const PortAddress& port, int32_t code,
                                                const std::vector<uint8_t>& request) const;
 
@@ -55,6 +57,12 @@ public:
     // The transmit mode a channel was last given (0 continuous, 1 single burst); none before.
     std::optional<uint8_t> ChannelTransmitMode(const PortAddress& port, uint32_t line,
                                                uint32_t channel) const;
+    // Lines and channels that report themselves down (a DS3 by the line number kDs3Line).
+    void SetLineDown(const PortAddress& port, uint32_t line);
+    void SetChannelDown(const PortAddress& port, uint32_t line, uint32_t channel);
+    static constexpr uint32_t kDs3Line = 0xFFFFFFFFu;
+    // Every line and channel of the port up again.
+    void BringUp(const PortAddress& port);
     // The frames a channel sent since its counters were cleared.
     void SetChannelTxFrames(const PortAddress& port, uint32_t line, uint32_t channel,
                             uint32_t frames);
@@ -65,11 +73,15 @@ private:
         std::map<uint32_t, WanLineChannel> channels; // by line << 8 | channel
         std::map<uint32_t, uint32_t> txFrames;       // by line << 8 | channel
         std::map<uint32_t, uint8_t> transmitModes;   // by line << 8 | channel
+        std::set<uint32_t> linesDown;
+        std::set<uint32_t> channelsDown; // by line << 8 | channel
     };
     static int64_t Key(const PortAddress& port);
     void DefineStreams(Port& port, const std::vector<uint8_t>& data);
     void BindStreams(Port& port, const std::vector<uint8_t>& data);
     void ConfigureChannel(Port& port, const std::vector<uint8_t>& data);
+    std::optional<std::vector<uint8_t>> DownStatus(const PortAddress& port, int32_t code,
+                                                   const std::vector<uint8_t>& request) const;
 
     mutable std::mutex mutex_;
     std::map<int64_t, Port> ports_;
