@@ -4,8 +4,11 @@
 
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
+#include "core/api_flag.h"
 #include "core/flow_errors.h"
+#include "core/flow_settings.h"
 #include "core/text_log.h"
+#include "core/time_source.h"
 #include "lines/wan_flow.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace RillwayApi {
 
@@ -38,6 +42,8 @@ enum LoadUnit : int32_t {
     kUnitBits = 3,
     kUnitFramesPerSecond = 4,
 };
+constexpr uint32_t kMsPerSecond = 1000;
+constexpr uint32_t kStatusPollMs = 1000;
 constexpr int32_t kNegativeLoad = -1;
 constexpr int32_t kUnknownUnit = -2;
 
@@ -95,7 +101,18 @@ CTextLog& CWanPort::Describe(CTextLog& log) {
     return log;
 }
 
-void CWanPort::Validate() { RW_CPort::Validate(); }
+void CWanPort::Validate() {
+    RW_CPort::Validate();
+    for (CFlow* flow : mTxFlows) {
+        const auto* wan = dynamic_cast<const CWanFlow*>(flow);
+        if (wan != nullptr && FindChannel(wan->TxLine(), wan->TxChannel()) == nullptr) {
+            RaiseFlowError("Flow: " + flow->Name() + " uses line " + std::to_string(wan->TxLine()) +
+                               " channel " + std::to_string(wan->TxChannel()) +
+                               ", which is not set up on WAN port " + mName + ".",
+                           kSeverityError, kErrorConfiguration, true);
+        }
+    }
+}
 
 // ----- lines and channels -----
 
@@ -209,6 +226,87 @@ void CWanPort::ConfigureHardware() {
                                             sizeof physical, hub, slot, port);
                   });
     }
+}
+
+void CWanPort::WaitForLink() {
+    const FlowCoreOptions& options = FlowOptions();
+    if (mClearChannel) {
+        WaitUntilUp("The DS3 line", options.StatusCheckTimeoutDs3, [this] { return Ds3LineUp(); });
+        return;
+    }
+    for (const WanLineRecord& line : mLines) {
+        WaitUntilUp("Line " + std::to_string(line.lineIndex), options.StatusCheckTimeoutE1T1,
+                    [&] { return LineUp(line); });
+    }
+    for (const WanChannelRecord& channel : mChannels) {
+        WaitUntilUp("Channel " + std::to_string(channel.channelPosition) + " of line " +
+                        std::to_string(channel.lineIndex),
+                    options.StatusCheckTimeoutChannel, [&] { return ChannelUp(channel); });
+    }
+}
+
+bool CWanPort::WaitUntilUp(const std::string& what, int32_t timeoutSeconds,
+                           const std::function<bool()>& isUp) {
+    const uint32_t start = ClockMs();
+    const auto timeoutMs = static_cast<uint32_t>(std::max(timeoutSeconds, 0)) * kMsPerSecond;
+    for (;;) {
+        ThrowIfStopRequested();
+        if (isUp()) {
+            return true;
+        }
+        if (ClockMs() - start >= timeoutMs) {
+            break;
+        }
+        SleepMs(kStatusPollMs);
+    }
+    RaiseFlowError(what + " of WAN port " + mName + " is not up after " +
+                       std::to_string(timeoutSeconds) + " seconds.",
+                   kSeverityWarning, kErrorConfiguration, true);
+    return false;
+}
+
+bool CWanPort::Ds3LineUp() {
+    WanDs3LineStatus status{};
+    status.port = mPort;
+    const int32_t result = PacedCall(
+        "HTGetStructure(WN_DS3_LINE_STATUS, 0, 0, 0, (void*)&status, sizeof(WNDS3LineStatus), "
+        "mHub, mSlot, mPort)",
+        [&] {
+            return HTGetStructure(WN_DS3_LINE_STATUS, 0, 0, 0, &status, sizeof status,
+                                  static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                  static_cast<int32_t>(mPort));
+        });
+    return result >= 0 && status.lineState == kWanDs3LineUp;
+}
+
+bool CWanPort::LineUp(const WanLineRecord& line) {
+    WanT1E1LineStatus status{};
+    status.lineNumber = static_cast<uint32_t>(std::max<int16_t>(line.lineIndex, 0));
+    status.count = 1;
+    const int32_t result =
+        PacedCall("HTGetStructure(WN_T1E1_LINE_STATUS, 0, 0, 0, (void*)&status, "
+                  "sizeof(WNT1E1LineStatus), mHub, mSlot, mPort)",
+                  [&] {
+                      return HTGetStructure(WN_T1E1_LINE_STATUS, 0, 0, 0, &status, sizeof status,
+                                            static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                            static_cast<int32_t>(mPort));
+                  });
+    return result >= 0 && status.frameSync != 0 && status.alarms == 0;
+}
+
+bool CWanPort::ChannelUp(const WanChannelRecord& channel) {
+    WanChannelStatus status{};
+    status.lineNumber = static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));
+    status.channelNumber = static_cast<uint32_t>(channel.channelPosition);
+    const int32_t result = PacedCall(
+        "HTGetStructure(WN_CHANNEL_STATUS, 0, 0, 0, (void*)&status, sizeof(WNChannelStatus), "
+        "mHub, mSlot, mPort)",
+        [&] {
+            return HTGetStructure(WN_CHANNEL_STATUS, 0, 0, 0, &status, sizeof status,
+                                  static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                  static_cast<int32_t>(mPort));
+        });
+    return result >= 0 && status.channelState == kWanChannelUp;
 }
 
 void CWanPort::SetupTransmit(int32_t /*mode*/) {

@@ -11,7 +11,9 @@
 #include "ports/port_base.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,10 @@ public:
     // Each transmit flow defines its streams, from stream 1 on in flow order.
     void DefineStreams() override;
     void ConfigureHardware() override;
+    // Waits for the DS3 line of a clear-channel port, else for each T1/E1 line, then for each
+    // channel, to come up, each within its status time-out of the settings; one that stays down
+    // is reported (a question: ignore goes on).
+    void WaitForLink() override;
     void ClearStreams() override;
     // Each channel with transmit flows sends continuously; its rate at the port's load is shared
     // evenly among the streams of its flows, as frames per second.
@@ -92,6 +98,13 @@ protected:
     std::vector<CWanFlow*> ChannelFlows(const WanChannelRecord& channel) const;
     // The frames the card counted on the channel.
     uint64_t ReadChannelTxFrames(const WanChannelRecord& channel);
+    // Polls once a second until the check answers true or the time-out (seconds) passes; false,
+    // after its question, when it never did.
+    bool WaitUntilUp(const std::string& what, int32_t timeoutSeconds,
+                     const std::function<bool()>& isUp);
+    bool Ds3LineUp();
+    bool LineUp(const WanLineRecord& line);
+    bool ChannelUp(const WanChannelRecord& channel);
     // DS0s of the line record that a channel uses.
     uint32_t UsedDs0s(const WanLineRecord& line) const;
 

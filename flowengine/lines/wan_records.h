@@ -92,4 +92,37 @@ struct WanChannelInfo {
 static_assert(sizeof(WanChannelInfo) == 192 && offsetof(WanChannelInfo, txFrames) == 12 &&
               offsetof(WanChannelInfo, reserved) == 184);
 
+// The line cards' status answers: a DS3 line is up in state 0; a T1/E1 line when it is in frame
+// sync without alarms; a channel in state 2.
+inline constexpr uint8_t kWanDs3LineUp = 0;
+inline constexpr uint8_t kWanChannelUp = 2;
+
+// WN_DS3_LINE_STATUS (8 bytes).
+struct WanDs3LineStatus {
+    uint32_t port;
+    uint8_t lineState;
+    uint8_t reserved[3];
+};
+static_assert(sizeof(WanDs3LineStatus) == 8 && offsetof(WanDs3LineStatus, lineState) == 4);
+
+// WN_T1E1_LINE_STATUS (16 bytes); the request names the line and asks for one record.
+struct WanT1E1LineStatus {
+    uint32_t lineNumber;
+    uint32_t count;
+    uint8_t frameSync; // non-zero: in frame sync
+    uint8_t reserved[3];
+    uint32_t alarms; // WAN_DS1_E1_... alarm bits
+};
+static_assert(sizeof(WanT1E1LineStatus) == 16 && offsetof(WanT1E1LineStatus, frameSync) == 8 &&
+              offsetof(WanT1E1LineStatus, alarms) == 12);
+
+// WN_CHANNEL_STATUS (12 bytes); the request names the line and channel and asks for one record.
+struct WanChannelStatus {
+    uint32_t lineNumber;
+    uint32_t channelNumber;
+    uint8_t channelState;
+    uint8_t reserved[3];
+};
+static_assert(sizeof(WanChannelStatus) == 12 && offsetof(WanChannelStatus, channelState) == 8);
+
 } // namespace RillwayApi

@@ -7,6 +7,7 @@
 #include "chassis_config.h"
 #include "chassis_emulator.h"
 #include "core/flow_utils.h"
+#include "core/time_source.h"
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
 #include "lines/wan_flow.h"
@@ -368,6 +369,68 @@ TEST_F(WanPortTest, AChannelsRateAtThePortLoadIsSharedAmongItsStreams) {
     EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmitMode(kWanPortAddress, 0, 0), 0);
     EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmitMode(kWanPortAddress, 1, 0), 0);
     EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, AFlowOnAChannelThePortLacksIsRefused) {
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    MakePort(record);
+    WanUdpRecord known("known", 0, 0, 0, 64);
+    WanUdpRecord unknown("unknown", 0, 1, 0, 64);
+    AddFlow(known);
+    AddFlow(unknown);
+    port->Validate();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "Flow: unknown uses line 0 channel 1, which is not set up on WAN "
+                              "port W1.");
+    EXPECT_EQ(errors[0].code, -504);
+    EXPECT_EQ(errors[0].severity, 1);
+}
+
+TEST_F(WanPortTest, TheLinkWaitAsksAboutALineOrChannelThatStaysDownPastItsTimeOut) {
+    struct Case {
+        const char* name;
+        bool clearChannel;
+        uint32_t downLine;        // kDs3Line for the DS3, none: 99
+        uint32_t downChannelLine; // none: 99
+        std::string question;
+        uint32_t waitedMs; // at least
+    };
+    constexpr uint32_t kNone = 99;
+    const Case cases[] = {
+        {"all up", false, kNone, kNone, "", 0},
+        {"a T1 line down", false, 3, kNone, "Line 3 of WAN port W1 is not up after 30 seconds.",
+         30000},
+        {"a channel down", false, kNone, 3,
+         "Channel 0 of line 3 of WAN port W1 is not up after 20 seconds.", 20000},
+        {"the DS3 down", true, chassis_sim::WanLinePorts::kDs3Line, kNone,
+         "The DS3 line of WAN port W1 is not up after 20 seconds.", 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chassis_sim::WanLinePorts& lines = emulator->Ports().WanLines();
+        lines.BringUp(kWanPortAddress);
+        if (c.downLine != kNone) {
+            lines.SetLineDown(kWanPortAddress, c.downLine);
+        }
+        if (c.downChannelLine != kNone) {
+            lines.SetChannelDown(kWanPortAddress, c.downChannelLine, 0);
+        }
+        WanPortRecord record({Line(0, 4), Line(3, 2)}, {Channel(0, 0, 2), Channel(3, 0, 2)},
+                             c.clearChannel);
+        CWanPort& wan = MakePort(record);
+        errors.clear();
+        const uint32_t start = ClockMs();
+        wan.WaitForLink();
+        if (c.question.empty()) {
+            EXPECT_TRUE(errors.empty()) << errors[0].text;
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].text, c.question);
+        EXPECT_EQ(errors[0].severity, kSeverityWarning);
+        EXPECT_GE(ClockMs() - start, c.waitedMs);
+        EXPECT_LT(ClockMs() - start, c.waitedMs + 2000);
+    }
 }
 
 } // namespace
