@@ -4,6 +4,7 @@
 // to the chassis traffic; everything else addressed to a present port is taken as it comes.
 #pragma once
 
+#include "cards/wan_line_streams.h"
 #include "frame_records.h"
 #include "frame_relay.h"
 #include "group_commands.h"
@@ -40,6 +41,7 @@ public:
     std::optional<uint32_t> TokenRingStatus(const PortAddress& port, uint32_t base);
     const TokenRingPorts& Rings() const { return rings_; }
     FrameRelayPorts& FrameRelay() { return frame_relay_; }
+    WanLinePorts& WanLines() { return wan_lines_; }
 
 private:
     std::optional<std::string> AnswerPorts(const std::vector<std::string>& words,
@@ -64,6 +66,7 @@ private:
     std::vector<UncountedConfig> uncounted_;
     TokenRingPorts rings_;
     FrameRelayPorts frame_relay_;
+    WanLinePorts wan_lines_;
 };
 
 } // namespace chassis_sim

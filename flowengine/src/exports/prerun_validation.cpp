@@ -562,6 +562,7 @@ void ValidateConfiguration() {
             group->Describe(TestLog());
         }
     }
+    ClearWanSmallFrameMark();
     for (const auto& flow : FlowList::Instance()) {
         ThrowIfStopRequested();
         flow->Validate();
