@@ -296,6 +296,38 @@ TEST_F(AtmCallsTest, FullQueueRefusesWithResourceUnavailable) {
     EXPECT_EQ(summary.ulCallsFailed, 0u);
 }
 
+TEST_F(AtmCallsTest, QueueOfOneRefusesSetupsCloserThanTheServiceTime) {
+    // The peak rate test's pattern: K connections a port, each placing one call a second for
+    // 10 s, their starts spread evenly over the second. The switch serves 75.5 SETUPs a second
+    // (13.245 ms each) and holds one at a time: 75 a second pass, 76 do not.
+    struct PeakCase {
+        uint32_t connections;
+        bool passes;
+    };
+    for (const PeakCase c : {PeakCase{75, true}, PeakCase{76, false}}) {
+        SCOPED_TRACE(c.connections);
+        StartChassis("atm-switch 0 0 0 call-rate 75.5 queue 1\n");
+        Define(0, Connection(0, 3, 1000, 10, 999000, 1000));
+        ATMConnectionCopyParams copy{0, 1, c.connections - 1};
+        ASSERT_EQ(HTSetStructure(ATM_CONN_COPY, 0, 0, 0, &copy, sizeof copy, 0, 0, 0), 0);
+        ATMConnectionModify spread{0, c.connections, ATM_CALL_PARAM_CALL_DELAY_FROM_START,
+                                   static_cast<int32_t>(1000000.0 / c.connections + 0.5)};
+        ASSERT_EQ(HTSetStructure(ATM_CONN_MODIFY, 0, 0, 0, &spread, sizeof spread, 0, 0, 0), 0);
+        Run({0});
+        manual_clock.AdvanceMs(11000);
+        const SigConnSummary summary = Summary(0, 0, c.connections);
+        EXPECT_EQ(summary.ulFirstOutstandingIndex, kNone);
+        if (c.passes) {
+            EXPECT_EQ(summary.ulCallsAttempted, 750u);
+            EXPECT_EQ(summary.ulCallsEstablished, 750u);
+            EXPECT_EQ(summary.ulFirstFailedIndex, kNone);
+        } else {
+            EXPECT_GT(summary.ulCallsFailed, 0u);
+            EXPECT_EQ(Info(0, summary.ulFirstFailedIndex).ucCause, CAUSE_RES_UNAVAIL);
+        }
+    }
+}
+
 TEST_F(AtmCallsTest, CopiesAndModificationsShapeTheConnections) {
     // 10 calls a port over 3 destinations (ports 2, 3, 4), as the capacity test sets them up:
     // connection 0 copied to 1 and 2, their called addresses from an array, starts 40 ms apart

@@ -263,8 +263,6 @@ const AtmCallRun* AtmCallPorts::Run(ChassisState& state, int32_t hub, int32_t sl
 
 void AtmCallPorts::Set(ChassisState& state, int32_t hub, int32_t slot, int32_t code,
                        const Bytes& body, int64_t now) {
-    // A run places the calls of the connections it started with.
-    Run(state, hub, slot, now);
     Port& port = ports_[{hub, slot}];
     auto& connections = port.connections;
     switch (code) {
@@ -435,6 +433,13 @@ std::optional<std::string> AtmCallPorts::Answer(ChassisState& state, const AtmTr
     const Bytes& data = *transfer.data;
     const int64_t now = traffic_->Clock().NowNs();
     std::lock_guard lock(mutex_);
+    // A run places the calls of the connections it started with, as the links stood then: work
+    // out every run started since the last transfer before this one changes anything.
+    for (const auto& [key, port] : ports_) {
+        if (port.run_start) {
+            Run(state, key.first, key.second, now);
+        }
+    }
     const int32_t code = transfer.code;
     if (!transfer.upload) {
         const bool command =
