@@ -214,12 +214,24 @@ void TrafficSim::EndRun(PortState& state, int64_t at) {
 }
 
 void TrafficSim::StartRun(const PortAddress& port, bool step) {
+    const int64_t now = Now();
+    if (StartRunAt(port, step, now)) {
+        for (const RunListener& listener : run_listeners_) {
+            listener(port, true, now);
+        }
+    }
+}
+
+void TrafficSim::AddRunListener(RunListener listener) {
+    run_listeners_.push_back(std::move(listener));
+}
+
+bool TrafficSim::StartRunAt(const PortAddress& port, bool step, int64_t now) {
     std::lock_guard lock(mutex_);
     PortState* state = Find(port);
     if (state == nullptr) {
-        return;
+        return false;
     }
-    const int64_t now = Now();
     EndRun(*state, now);
     Run run{now, std::nullopt, state->settings, step, {}, state->transmit_limit};
     if (state->pacing) {
@@ -240,6 +252,7 @@ void TrafficSim::StartRun(const PortAddress& port, bool step) {
         }
     }
     state->runs.push_back(std::move(run));
+    return true;
 }
 
 void TrafficSim::SetPacing(const PortAddress& port, std::optional<Pacing> pacing) {
@@ -274,9 +287,17 @@ void TrafficSim::Start(const PortAddress& port) { StartRun(port, false); }
 void TrafficSim::Step(const PortAddress& port) { StartRun(port, true); }
 
 void TrafficSim::Stop(const PortAddress& port) {
-    std::lock_guard lock(mutex_);
-    if (PortState* state = Find(port)) {
-        EndRun(*state, Now());
+    const int64_t now = Now();
+    {
+        std::lock_guard lock(mutex_);
+        PortState* state = Find(port);
+        if (state == nullptr) {
+            return;
+        }
+        EndRun(*state, now);
+    }
+    for (const RunListener& listener : run_listeners_) {
+        listener(port, false, now);
     }
 }
 

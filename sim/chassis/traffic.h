@@ -93,6 +93,10 @@ public:
     void Step(const PortAddress& port);
     void Stop(const PortAddress& port);
     bool IsRunning(const PortAddress& port) const;
+    // Told when a port's run starts (started) or is stopped, with the instant; called outside
+    // the traffic's lock. Listeners are added before the traffic runs.
+    using RunListener = std::function<void(const PortAddress& port, bool started, int64_t at)>;
+    void AddRunListener(RunListener listener);
     // Running and with frames of the run still to send.
     bool IsSending(const PortAddress& port) const;
     // "CLEAR": the port's counters start again from 0.
@@ -191,6 +195,8 @@ private:
     static uint64_t FramesOfRun(const Run& run);
     static double SpanEnd(const Run& run);
     void StartRun(const PortAddress& port, bool step);
+    // Starts the run under the lock; false for a port the chassis does not have.
+    bool StartRunAt(const PortAddress& port, bool step, int64_t now);
     void NoteEcho(PortState& state, TransmitMode mode);
     // Every run's frames that reach the port by the instant: visit(run, frames, chosen).
     template <typename Visit>
@@ -233,6 +239,7 @@ private:
     std::vector<LearningSwitch> switches_;
     std::vector<EmulatedRouter> routers_;
     std::vector<RouterFrame> router_frames_;
+    std::vector<RunListener> run_listeners_;
 };
 
 } // namespace chassis_sim
