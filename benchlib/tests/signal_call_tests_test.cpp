@@ -54,6 +54,25 @@ TEST_F(SignalCallTestsTest, CapacityOfTwoPairs) {
     EXPECT_TRUE(std::filesystem::exists("CallSetu.001"));
 }
 
+TEST_F(SignalCallTestsTest, CapacityFromTheExtendedRecord) {
+    auto ex = std::make_unique<SigTestConfigEx>();
+    ex->iDirection = 1;
+    ex->iSrcPorts[0] = 1;
+    ex->iSrcPorts[1] = 2;
+    ex->iDstPorts[0] = 3;
+    ex->iDstPorts[1] = 4;
+    std::vector<SigPortEntry> entries(320);
+    std::copy(config->PortEntries, config->PortEntries + 4, entries.begin());
+    std::vector<ATMCallSetupParamsEx> calls(321);
+    callbacks.ProgressEx = RecordSigPost;
+    const int32_t result = BKATMTestStartEx(SIG_CALL_SETUP_CAPACITY, &callbacks, ex.get(),
+                                            entries.data(), calls.data(), &sigParams);
+    EXPECT_EQ(result, QVGetLinkStatus());
+    EXPECT_DOUBLE_EQ(ex->Totals.dEstablished, 200);
+    EXPECT_NEAR(ex->Totals.dTimeToEstablishAll, 3.983, 1e-9);
+    EXPECT_EQ(ex->SourceResults[1].ulEstablished, 100u);
+}
+
 class SignalRefusingUserTest : public SignalCallTestsTest {
 protected:
     void SetUp() override {

@@ -274,6 +274,7 @@ extern "C" int32_t BKATMVCTestStart(int32_t testType, SigCallbacks* callbacks,
         if (!link.Up()) {
             return link.Value();
         }
+        config->iResult = 0;
         // The virtual-connection tests are not built yet: every code is refused and a link
         // made for the start is released.
         return kBadTestType;
