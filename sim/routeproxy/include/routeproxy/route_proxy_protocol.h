@@ -111,8 +111,9 @@ public:
 
 private:
     FrameWriter& Put(uint32_t v, int width) {
-        bytes_.resize(bytes_.size() + width);
-        PutAt(bytes_.size() - width, v, width);
+        for (int i = width - 1; i >= 0; --i) {
+            bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        }
         return *this;
     }
     void PutAt(size_t at, uint32_t v, int width) {
