@@ -102,7 +102,9 @@ const ProtocolHeaders kProtocolHeaders[] = {
     {21, {kHeaderEthernet, kHeaderVlan, kHeaderIpv6, kHeaderTcp}},
 };
 
-// The processor's header codes, their sizes and kinds.
+// The processor's header codes, their sizes and kinds; the raw data header carries a custom
+// frame's header.
+constexpr uint16_t kRawDataHeader = 241;
 struct DefinitionHeader {
     uint16_t code;
     size_t size;
@@ -122,7 +124,7 @@ constexpr DefinitionHeader kDefinitionHeaders[] = {
     {65, 32, kHeaderTcp},
     {66, 12, kHeaderIcmp},
     {67, 18, 0},
-    {241, 136, 0},
+    {kRawDataHeader, 136, 0},
 };
 constexpr size_t kEthernetVlanFlag = 14;
 constexpr size_t kIpv4Destination = 4, kIpv4Source = 8, kIpv4Netmask = 12, kIpv4Gateway = 16;
@@ -148,6 +150,9 @@ StreamEntry FromRecord(const Bytes& body, size_t at) {
         stream.gateway = Get32(body, at + kRecordGateway);
     }
     ReadRecordFrameFields(stream.frame, body, at);
+    if (protocol == kRawHeaderProtocol) {
+        ReadRecordCustomHeader(stream.custom_header, body, at);
+    }
     return stream;
 }
 
@@ -187,6 +192,9 @@ StreamEntry FromReport(const Bytes& report) {
             stream.headers.push_back(row->kind);
         }
         ReadDefinitionHeaderFields(stream.frame, code, report.data() + at, row->size);
+        if (code == kRawDataHeader) {
+            ReadDefinitionCustomHeader(stream.custom_header, report.data() + at, row->size);
+        }
         if (row->kind == kHeaderIpv4) {
             stream.destination_ip = Get32(report, at + kIpv4Destination);
             stream.source_ip = Get32(report, at + kIpv4Source);

@@ -282,6 +282,10 @@ public:
     bool PortUsesRandomLoad(const RW_CPort* port) const;
     // Copies the custom frame contents of the set-up record; a null entry list changes nothing.
     void LoadCustomHeaders(const FlowCustomFrames& contents);
+    // The bytes of a custom frame of the set-up; null past the table.
+    const std::vector<uint8_t>* CustomFrame(uint32_t index) const {
+        return index < mCustomFrames.size() ? &mCustomFrames[index] : nullptr;
+    }
 
     // --- state the engine's interface reads and sets ---
     int32_t TestType() const { return mTestType; }
