@@ -108,6 +108,14 @@ TEST_F(SignalBackToBackTest, SearchesTheLargestBurstEveryPortPlaces) {
     EXPECT_DOUBLE_EQ(config->Totals.dEstablished, 80) << "40 per port";
     EXPECT_EQ(config->SourceResults[0].ulEstablished, 40u);
     EXPECT_EQ(g_sigPosts.back().Status, 13);
+    // the object outlives its start: a stop and a reset still reach it
+    g_shown.clear();
+    EXPECT_EQ(BKATMTestStop(SIG_BACK_TO_BACK_CALL_SETUPS), 0);
+    EXPECT_EQ(BKATMTestReset(SIG_BACK_TO_BACK_CALL_SETUPS), 0);
+    const std::vector<std::string> stopped(2, "Signaling test is already stopped or stopping.");
+    EXPECT_EQ(g_shown, stopped);
+    EXPECT_EQ(BKATMTestStop(SIG_CALL_SETUP_CAPACITY), 0) << "no object of that test";
+    EXPECT_EQ(g_shown.size(), 2u);
 }
 
 class SignalBackToBackNonePassTest : public SignalCallTestsTest {
