@@ -42,6 +42,7 @@ enum SigRunState : int32_t {
     kSigSettingUp = 5,
     kSigRunning = 6,
     kSigReceiving = 7,
+    kSigRetrieving = 8,
     kSigBetweenTrials = 9,
     kSigAborting = 10,
     kSigSuspended = 11,

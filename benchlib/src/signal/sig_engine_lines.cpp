@@ -59,14 +59,6 @@ int32_t Hub(size_t entry) { return static_cast<int32_t>(entry) / kSigMaxSlots; }
 int32_t Slot(size_t entry) { return static_cast<int32_t>(entry) % kSigMaxSlots; }
 int32_t Number(size_t entry) { return static_cast<int32_t>(entry) + 1; }
 
-// Card capabilities (ATM_CARD_CAPABILITY): the stream count at byte 4.
-struct SigCardCapability {
-    std::array<uint8_t, 4> Head;
-    uint16_t uiStreamCount;
-    std::array<uint8_t, 22> Rest;
-};
-static_assert(sizeof(SigCardCapability) == 28);
-
 // Line information records: the line state or alarm bits in the first 16-bit word.
 template <size_t N> struct LineInfo {
     uint16_t uiState;
@@ -471,7 +463,7 @@ int32_t BenchSignalTestEngine::SetupLines() {
 }
 
 void BenchSignalTestEngine::ReleasePortResources(size_t entry) {
-    SigCardCapability capability{};
+    SigCardCapabilities capability{};
     Guarded(__LINE__,
             "HTGetStructure( ATM_CARD_CAPABILITY, 0, 0, 0, (void *)pAtmCap, "
             "sizeof(ATMCardCapabilities), i/MAX_SLOTS, i%MAX_SLOTS, 0)",

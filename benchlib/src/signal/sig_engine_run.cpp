@@ -303,7 +303,7 @@ void BenchSignalTestEngine::StopAction() {
         return;
     case kSigRunning:
     case kSigReceiving:
-    case 8:
+    case kSigRetrieving:
     case kSigBetweenTrials:
     case kSigResetting:
         PostStatus(kSigAborting);
