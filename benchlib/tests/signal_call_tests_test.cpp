@@ -155,3 +155,36 @@ TEST_F(SignalPeakRateTest, BisectionFindsTheRateTheSwitchServes) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace signal_test;
+
+// Port 4 on a card of a third the call limit: the source that calls it forms the low group.
+class SignalPeakDivisionTest : public SignalCallTestsTest {
+protected:
+    std::string ChassisText() const override {
+        std::string text = SignalCallTestsTest::ChassisText();
+        text.replace(text.find("card 0 3 S Zeta520"), 18, "card 0 3 S Zeta-490");
+        return text;
+    }
+};
+
+TEST_F(SignalPeakDivisionTest, TheRateIsDividedByTheCardsCallLimits) {
+    sigParams.lTrialDuration = 1;
+    sigParams.dMinRate = 200;
+    sigParams.dStartRate = 200;
+    sigParams.dMaxRate = 200;
+    sigParams.dResolution = 1;
+    sigParams.dFactor = 0.5;
+    sigParams.ulRateDivision = 0;
+    EXPECT_EQ(Start(SIG_PEAK_CALL_SETUP_RATE), 1);
+    EXPECT_EQ(config->SourceResults[0].ulEstablished, 150u) << "1 -> 3: limits 300 and 300";
+    EXPECT_EQ(config->SourceResults[1].ulEstablished, 50u) << "2 -> 4: limit 100";
+    sigParams.ulRateDivision = 1;
+    EXPECT_EQ(Start(SIG_PEAK_CALL_SETUP_RATE), 1);
+    EXPECT_EQ(config->SourceResults[0].ulEstablished, 100u) << "one group: an even split";
+    EXPECT_EQ(config->SourceResults[1].ulEstablished, 100u);
+}
+
+} // namespace
