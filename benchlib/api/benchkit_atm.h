@@ -106,6 +106,25 @@ struct SigTestParams {
     uint32_t ulIlmiRegisterMs; // wait after each ILMI registration
 };
 
+// Parameter record of the virtual-connection tests (BKATMVCTestStart).
+struct VcTestParams {
+    uint16_t uiLinkIndex;
+    uint32_t ulResetRepetitions;
+    int32_t lTrialDuration;  // seconds; below 1 means 10
+    int16_t iNumberOfTrials; // below 1 means 1
+    uint16_t uiMessageBoxes;
+    uint16_t uiConnectionsPerPort; // 0: the card's maximum
+    int16_t iErrorConnection;      // 0 every connection, n > 0 connection n - 1
+    uint32_t ulErrorType;          // 0 none, 1 CRC-32, 2 length
+    uint8_t ucEncapsulation;       // of the incoming SVC test
+    uint8_t ucRateClass;           // of the incoming SVC streams
+    uint32_t ulTotalPcr;           // cells per second per port
+    int32_t lPollInterval;         // seconds; below 1 means 1
+    char szLogFile[kSigPathField];
+    char szReportFile[kSigPathField];
+    char szText[kSigPathField];
+};
+
 #pragma pack(pop)
 
 // Progress of a signalling test: the progress record and a copy of the whole configuration
@@ -147,9 +166,9 @@ int32_t BKATMTestStop(int32_t testType);
 
 // The virtual-connection tests (codes 10 and 16).
 int32_t BKATMVCTestStart(int32_t testType, SigCallbacks* callbacks, SigTestConfig* config,
-                         void* params);
+                         VcTestParams* params);
 int32_t BKATMVCTestStartVB(int32_t testType, SigCallbacks* callbacks, SigTestConfig* config,
-                           void* params);
+                           VcTestParams* params);
 int32_t BKATMVCTestReset(int32_t testType);
 int32_t BKATMVCTestStop(int32_t testType);
 
@@ -204,6 +223,18 @@ static_assert(offsetof(SigTestConfigEx, Totals) == 1288);
 static_assert(offsetof(SigTestConfigEx, Totals.dEstablished) == 1312);
 static_assert(offsetof(SigTestConfigEx, SourceResults) == 1336);
 static_assert(offsetof(SigTestConfigEx, ulSetupFlags) == 47416);
+
+static_assert(sizeof(VcTestParams) == 816);
+static_assert(offsetof(VcTestParams, uiConnectionsPerPort) == 16);
+static_assert(offsetof(VcTestParams, iErrorConnection) == 18);
+static_assert(offsetof(VcTestParams, ulErrorType) == 20);
+static_assert(offsetof(VcTestParams, ucEncapsulation) == 24);
+static_assert(offsetof(VcTestParams, ucRateClass) == 25);
+static_assert(offsetof(VcTestParams, ulTotalPcr) == 28);
+static_assert(offsetof(VcTestParams, lPollInterval) == 32);
+static_assert(offsetof(VcTestParams, szLogFile) == 36);
+static_assert(offsetof(VcTestParams, szReportFile) == 296);
+static_assert(offsetof(VcTestParams, szText) == 556);
 
 static_assert(sizeof(SigTestParams) == 868);
 static_assert(offsetof(SigTestParams, ulResetRepetitions) == 4);

@@ -52,6 +52,33 @@ TEST_F(SignalSettingsTest, CorrectionsAndTextsAsGiven) {
     EXPECT_EQ(s->StatusInterval, 5u);
 }
 
+TEST_F(SignalSettingsTest, VirtualConnectionVariant) {
+    VcTestParams p{};
+    p.iNumberOfTrials = 2;
+    p.lPollInterval = -1;
+    p.uiConnectionsPerPort = 512;
+    p.iErrorConnection = 3;
+    p.ulErrorType = 1;
+    p.ucEncapsulation = 3;
+    p.ucRateClass = 2;
+    p.ulTotalPcr = 353207;
+    std::strcpy(p.szReportFile, "vc.txt");
+    const auto s = BuildVcSettings(p);
+    EXPECT_EQ(s->LinkNumber, 1);
+    EXPECT_EQ(s->TrialSeconds, 10);
+    EXPECT_EQ(s->NumberofTrials, 2);
+    EXPECT_EQ(s->StatusInterval, 1u);
+    EXPECT_EQ(s->StopOnError, 0u);
+    EXPECT_EQ(s->FrameSize, 40);
+    EXPECT_EQ(s->Vc.ConnectionsPerPort, 512);
+    EXPECT_EQ(s->Vc.ErrorConnection, 3);
+    EXPECT_EQ(s->Vc.ErrorType, 1u);
+    EXPECT_EQ(s->Vc.Encapsulation, 3);
+    EXPECT_EQ(s->Vc.RateClass, 2);
+    EXPECT_EQ(s->Vc.TotalPcr, 353207u);
+    EXPECT_EQ(BenchReportFileName(), "vc.txt");
+}
+
 class ResultsTest : public BenchSignalTestEngine {
 public:
     using BenchSignalTestEngine::BenchSignalTestEngine;

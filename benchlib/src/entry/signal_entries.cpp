@@ -262,15 +262,14 @@ extern "C" int32_t BKATMTestStop(int32_t testType) {
 }
 
 extern "C" int32_t BKATMVCTestStart(int32_t testType, SigCallbacks* callbacks,
-                                    SigTestConfig* config, void* params) {
+                                    SigTestConfig* config, VcTestParams* params) {
     return Start(testType, [&](int32_t) -> int32_t {
         if (callbacks == nullptr || config == nullptr || params == nullptr) {
             return kNullArgument;
         }
         BenchSetErrorsSuppressed(false);
         BenchMessageCallback = callbacks->Message;
-        const uint16_t linkIndex = *static_cast<const uint16_t*>(params);
-        StartLink link(linkIndex);
+        StartLink link(params->uiLinkIndex);
         if (!link.Up()) {
             return link.Value();
         }
@@ -282,7 +281,7 @@ extern "C" int32_t BKATMVCTestStart(int32_t testType, SigCallbacks* callbacks,
 }
 
 extern "C" int32_t BKATMVCTestStartVB(int32_t testType, SigCallbacks* callbacks,
-                                      SigTestConfig* config, void* params) {
+                                      SigTestConfig* config, VcTestParams* params) {
     return BKATMVCTestStart(testType, callbacks, config, params);
 }
 

@@ -34,6 +34,17 @@ struct BenchSignalOptions {
     uint32_t IlmiRegisterWaitMs = 0;
 };
 
+// The options of the ATM virtual-connection tests, kept from their parameter record.
+struct BenchVcOptions {
+    uint32_t ResetRepetitions = 0;
+    uint16_t ConnectionsPerPort = 0;
+    int16_t ErrorConnection = 0;
+    uint32_t ErrorType = 0;
+    uint8_t Encapsulation = 0;
+    uint8_t RateClass = 0;
+    uint32_t TotalPcr = 0;
+};
+
 struct BenchSettings {
     int32_t Reserved = 0;
     uint16_t LinkNumber = 0;
@@ -89,6 +100,7 @@ struct BenchSettings {
     uint8_t MeasurantMode = 0;
     double AcceptableLossRate = 0;
     BenchSignalOptions Signal; // the ATM signalling variant only
+    BenchVcOptions Vc;         // the ATM virtual-connection variant only
 
     // Stores a trial duration of 1 to 1000 seconds into TrialLength and TrialSeconds; other
     // values are ignored.

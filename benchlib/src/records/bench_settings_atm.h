@@ -1,4 +1,4 @@
-// The ATM signalling variant of the settings record, built from the signalling parameters.
+// The ATM signalling and virtual-connection variants of the settings record.
 #pragma once
 
 #include "records/bench_settings.h"
@@ -14,5 +14,8 @@ namespace benchlib {
 // and the three texts unchanged: the log and report names and the kept text. The report name
 // also becomes the library's report file name.
 std::unique_ptr<BenchSettings> BuildSignalSettings(const SigTestParams& params);
+// The virtual-connection variant: the same corrections, StopOnError 0, 40-byte frames, and the
+// connection, error, encapsulation, rate class and cell rate options.
+std::unique_ptr<BenchSettings> BuildVcSettings(const VcTestParams& params);
 
 } // namespace benchlib
