@@ -139,6 +139,26 @@ TEST_F(PosFlowChecksTest, EachStreamIsRatedByItsWeightOnThePayloadRate) {
     EXPECT_EQ(pos->InterburstGap(70200.0, 1, 32.0), 445U);
 }
 
+TEST_F(PosFlowChecksTest, TheLoadOfACyclicFlowGoesThroughTheCyclicCheckOfItsCard) {
+    // The manipulation modes of the stream extension serve the first POS family only; the
+    // Chi-830A is told so (its cyclic flows take variable field definitions instead).
+    PosFlowRecord record(kFlowPosIp, "cyclic", 4, 95);
+    record.record.highDensity = 1;
+    CFlow* flow = AddFlow(record);
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->GetVariableCount(), 0U);
+    EXPECT_EQ(flow->CyclicVariableCount(), 3U);
+    tx->ConfigureHardware();
+    tx->DefineStreams();
+    tx->SetLoad(10.0);
+    tx->SetupTransmit(0);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "Cyclic flows are not currently supported on Tx port P0 of flow "
+                              "cyclic\n");
+    EXPECT_EQ(errors[0].severity, 5);
+    EXPECT_EQ(Streams(kPosTx).size(), 1U);
+}
+
 TEST_F(PosFlowChecksTest, AnIdlePortRatesNothingAndALowRateWidensTheGapUnit) {
     PosFlowRecord record(kFlowPosIp, "pos1", 0, 95);
     auto* flow = dynamic_cast<CPosFlow*>(AddFlow(record));
