@@ -139,6 +139,37 @@ TEST_F(PosFlowChecksTest, EachStreamIsRatedByItsWeightOnThePayloadRate) {
     EXPECT_EQ(pos->InterburstGap(70200.0, 1, 32.0), 445U);
 }
 
+TEST_F(PosFlowChecksTest, InFrameCountModeEveryFlowTakesTheFramesOfTheBursts) {
+    FlowPortRecord record = PosPortRecord("P2", 1, kPosEncapsulationPpp);
+    record.burstCount = 600; // 600 frames of one each
+    CPosPort* counted = AddPort(record);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->FrameCount(), 600U);
+    PosFlowRecord a(kFlowPosIp, "a", 0, 95);
+    PosFlowRecord b(kFlowPosIp, "b", 0, 95);
+    for (PosFlowRecord* r : {&a, &b}) {
+        std::snprintf(r->record.txPortName, sizeof r->record.txPortName, "P2");
+        std::snprintf(r->rxNames[0], sizeof r->rxNames[0], "P0");
+    }
+    ASSERT_NE(AddFlow(a), nullptr);
+    ASSERT_NE(AddFlow(b), nullptr);
+    for (const auto& flow : FlowList::Instance()) {
+        flow->SetTxPort(counted);
+        counted->AddTxFlow(flow.get());
+    }
+    counted->ConfigureHardware();
+    counted->DefineStreams();
+    counted->SetLoad(50.0);
+    counted->CheckTxStreamCount();
+    errors.clear();
+    counted->SetupTransmit(0);
+    // The 600 frames shared by the 2 streams: one burst of 300 frames a stream, which every
+    // flow keeps as its frames of the iteration.
+    for (CFlow* flow : counted->TxFlows()) {
+        EXPECT_EQ(flow->PacketsPerStream(), 300.0) << flow->Name();
+    }
+}
+
 TEST_F(PosFlowChecksTest, TheLoadOfACyclicFlowGoesThroughTheCyclicCheckOfItsCard) {
     // The manipulation modes of the stream extension serve the first POS family only; the
     // Chi-830A is told so (its cyclic flows take variable field definitions instead).
