@@ -17,6 +17,7 @@ namespace chassis_sim {
 
 // Protocol header kinds of a stream, outermost first.
 enum HeaderKind : uint16_t {
+    kHeaderAtm = 42, // the cell header of a stream on an ATM card's VC, the processor's own code
     kHeaderEthernet = 1,
     kHeaderVlan = 2,
     kHeaderIpv4 = 3,
