@@ -3,6 +3,7 @@
 // longest frame of the card, and each stream's rate, packet count and gap for the port's load.
 #include "pos_line_fixture.h"
 
+#include "core/flow_settings.h"
 #include "kit/minimal_test.h"
 #include "lines/pos_flow.h"
 #include "model/pos_wan.h"
@@ -76,6 +77,40 @@ TEST_F(PosFlowChecksTest, ValidateChecksTheTtlAndTheLongestFrameOfTheCard) {
     EXPECT_EQ(ttl[0].text, "Flow: pos1 has a TTL less than two");
     EXPECT_EQ(ttl[0].severity, 2);
     EXPECT_TRUE(ErrorsWith("does not support POS flows").empty());
+}
+
+// A POS port of the first family (card model 30) for the frame-length limits of its flows.
+class LegacyPosPort : public CPosPort {
+public:
+    using RW_CPort::mCardType;
+    using RW_CPort::mPosCrcSize;
+};
+
+TEST_F(PosFlowChecksTest, TheFirstFamilyTakesLongerFramesAndTheClassicMinimumSetting) {
+    struct Case {
+        uint32_t crc;
+        uint32_t classicMinimum;
+        uint32_t maximum;
+        uint32_t minimum;
+    };
+    const Case cases[] = {{2, 0, 65532, 42}, {4, 0, 65530, 42}, {4, 64, 65530, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crc);
+        LegacyPosPort legacy;
+        legacy.mCardType = 30;
+        legacy.mPosCrcSize = c.crc;
+        EXPECT_TRUE(legacy.IsLegacyPosCard());
+        FlowOptions().MinFramesizeClassicPOS = c.classicMinimum;
+        PosFlowRecord record(kFlowPosIp, "pos1", 0, 100);
+        CFlow* flow = AddFlow(record);
+        ASSERT_NE(flow, nullptr);
+        flow->SetTxPort(&legacy);
+        flow->ValidateStutter();
+        EXPECT_EQ(flow->MaxFrameLength(), c.maximum);
+        EXPECT_EQ(flow->MinFrameLength(), c.minimum);
+        flow->SetTxPort(tx);
+    }
+    FlowOptions().MinFramesizeClassicPOS = 0;
 }
 
 TEST_F(PosFlowChecksTest, APosFlowFromAnEthernetPortIsRefused) {
