@@ -5,6 +5,7 @@
 #pragma once
 
 #include "atm_calls.h"
+#include "cards/wan_line_streams.h"
 #include "frame_records.h"
 #include "frame_relay.h"
 #include "group_commands.h"
@@ -42,6 +43,7 @@ public:
     std::optional<uint32_t> TokenRingStatus(const PortAddress& port, uint32_t base);
     const TokenRingPorts& Rings() const { return rings_; }
     FrameRelayPorts& FrameRelay() { return frame_relay_; }
+    WanLinePorts& WanLines() { return wan_lines_; }
     AtmCallPorts& AtmCalls() { return atm_calls_; }
 
 private:
@@ -67,6 +69,7 @@ private:
     std::vector<UncountedConfig> uncounted_;
     TokenRingPorts rings_;
     FrameRelayPorts frame_relay_;
+    WanLinePorts wan_lines_;
     AtmCallPorts atm_calls_;
 };
 
