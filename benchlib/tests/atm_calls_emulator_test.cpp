@@ -444,7 +444,7 @@ TEST_F(AtmCallsTest, RestartAnswersFollowTheChassisFile) {
     EXPECT_EQ(State(2), AFSIG_RESTART_PROCEEDING) << "never answered";
 }
 
-TEST_F(AtmCallsTest, CapabilityGivesCallLimitsAndTheUniVersionByModel) {
+TEST_F(AtmCallsTest, CapabilityGivesStreamsCallLimitsAndTheUniVersionByModel) {
     struct ModelCase {
         const char* model;
         uint16_t teardownLimit;
@@ -476,6 +476,9 @@ TEST_F(AtmCallsTest, CapabilityGivesCallLimitsAndTheUniVersionByModel) {
         EXPECT_EQ(teardownLimit, m.teardownLimit);
         EXPECT_EQ(limit, m.limit);
         EXPECT_EQ(capability[26], m.version);
+        uint16_t streams;
+        std::memcpy(&streams, capability + 4, 2);
+        EXPECT_EQ(streams, 2048) << "ATM_MAX_STREAMS";
     }
 }
 
