@@ -254,8 +254,7 @@ void CPosFlow::FinishStreamCopies(uint32_t firstStreamIndex, uint32_t copies, bo
 
 BKPPPHeader CPosFlow::PppHeader() const {
     BKPPPHeader header{};
-    const auto* port = dynamic_cast<const CPosPort*>(mTxPort);
-    if (port != nullptr && port->Encapsulation() == kPosEncapsulationHdlc) {
+    if (mTxPort->PosEncapsulation() == kPosEncapsulationHdlc) {
         header.ucAddress = kHdlcAddress;
         header.ucControl = kHdlcControl;
         header.uiProtocol = EtherTypeOf(PppProtocol());

@@ -65,14 +65,12 @@ CPosPort::~CPosPort() = default;
 void CPosPort::Configure(FlowPortRecord* record) {
     RW_CPort::Configure(record);
     const FlowPosPortPart& pos = record->medium.pos;
-    mPosCrcSize = pos.crcSize;
     mLengthAdjust = pos.crcSize;
-    mEncapsulation = pos.encapsulation;
     mScramble = pos.scramble;
     mFramingMode = pos.framingMode;
     mPayloadType = pos.payloadType;
     mPosMode = pos.posMode;
-    mPpp = mEncapsulation == kPosEncapsulationPpp ? pos.ppp : FlowPppSettings{};
+    mPpp = mPosEncapsulation == kPosEncapsulationPpp ? pos.ppp : FlowPppSettings{};
     mMaxTxStreams = IsLegacyPosCard() ? kLegacyMaxTxStreams : kMaxTxStreams;
     if (IsGigaloftCard() && mStreamObject == 0) {
         const int32_t handle = BKCreateStreamConfigObject();
@@ -84,7 +82,7 @@ void CPosPort::Configure(FlowPortRecord* record) {
 CTextLog& CPosPort::Describe(CTextLog& log) {
     RW_CPort::Describe(log);
     log.WriteText("CRC Size: ").WriteUnsigned(mPosCrcSize).WriteChar('\n');
-    log.WriteText("Encapsulation: ").WriteUnsigned(mEncapsulation).WriteChar('\n');
+    log.WriteText("Encapsulation: ").WriteUnsigned(mPosEncapsulation).WriteChar('\n');
     log.WriteText("Scramble: ").WriteUnsigned(mScramble).WriteChar('\n');
     log.WriteText("Framing Mode: ").WriteUnsigned(mFramingMode).WriteChar('\n');
     log.WriteText("Payload Type: ").WriteUnsigned(mPayloadType).WriteChar('\n');
@@ -97,9 +95,9 @@ void CPosPort::Validate() {
         RaiseCheck("Port " + mName + " has a CRC size of " + std::to_string(mPosCrcSize) +
                    " bytes; a POS port uses 2 or 4.");
     }
-    if (mEncapsulation != kPosEncapsulationPpp && mEncapsulation != kPosEncapsulationHdlc) {
+    if (mPosEncapsulation != kPosEncapsulationPpp && mPosEncapsulation != kPosEncapsulationHdlc) {
         RaiseCheck("Port " + mName + " has the encapsulation style " +
-                   std::to_string(mEncapsulation) + "; a POS port uses 33 (PPP) or 37 (HDLC).");
+                   std::to_string(mPosEncapsulation) + "; a POS port uses 33 (PPP) or 37 (HDLC).");
     }
     if (GetLineRate() == 0.0) {
         RaiseCheck("This speed is not supported");

@@ -50,7 +50,7 @@ public:
     double ConvertLoad(double value, int32_t unit) override;
     bool IsLoadAbove100(double value, int32_t unit) override;
 
-    uint32_t Encapsulation() const { return mEncapsulation; }
+    uint32_t Encapsulation() const { return mPosEncapsulation; }
     // The stream configuration object of a card that builds its streams as objects, else 0.
     uint32_t StreamObject() const { return mStreamObject; }
     // The frames a second one stream of a flow is given at the port's load.
@@ -63,7 +63,6 @@ protected:
     // The bits on the line of one round of every transmit stream, each once.
     double StreamRoundBits() const;
 
-    uint32_t mEncapsulation = 0;
     uint32_t mScramble = 0;
     uint8_t mFramingMode = 0;
     uint8_t mPayloadType = 0;

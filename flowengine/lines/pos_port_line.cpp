@@ -59,7 +59,7 @@ void CPosPort::ConfigureHardware() {
                   "sizeof(POSCardLineConfig), mHub, mSlot, mPort)",
                   POS_CARD_LINE_CONFIG, lineConfig, mHub, mSlot, mPort);
     POSCardPortEncapsulation encapsulation{};
-    encapsulation.ucEncapStyle = static_cast<uint8_t>(mEncapsulation);
+    encapsulation.ucEncapStyle = static_cast<uint8_t>(mPosEncapsulation);
     SendStructure("HTSetStructure(POS_CARD_PORT_ENCAP, 0, 0, 0, &encapsulation, "
                   "sizeof(POSCardPortEncapsulation), mHub, mSlot, mPort)",
                   POS_CARD_PORT_ENCAP, encapsulation, mHub, mSlot, mPort);
@@ -76,7 +76,7 @@ void CPosPort::ConfigureHardware() {
 }
 
 void CPosPort::StartAutoNegotiation() {
-    if (mEncapsulation != kPosEncapsulationPpp) {
+    if (mPosEncapsulation != kPosEncapsulationPpp) {
         return;
     }
     PPPParamCfg pppConfig{};

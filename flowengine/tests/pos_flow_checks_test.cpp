@@ -3,6 +3,7 @@
 // longest frame of the card, and each stream's rate, packet count and gap for the port's load.
 #include "pos_line_fixture.h"
 
+#include "core/flow_settings.h"
 #include "kit/minimal_test.h"
 #include "lines/pos_flow.h"
 #include "model/pos_wan.h"
@@ -78,6 +79,40 @@ TEST_F(PosFlowChecksTest, ValidateChecksTheTtlAndTheLongestFrameOfTheCard) {
     EXPECT_TRUE(ErrorsWith("does not support POS flows").empty());
 }
 
+// A POS port of the first family (card model 30) for the frame-length limits of its flows.
+class LegacyPosPort : public CPosPort {
+public:
+    using RW_CPort::mCardType;
+    using RW_CPort::mPosCrcSize;
+};
+
+TEST_F(PosFlowChecksTest, TheFirstFamilyTakesLongerFramesAndTheClassicMinimumSetting) {
+    struct Case {
+        uint32_t crc;
+        uint32_t classicMinimum;
+        uint32_t maximum;
+        uint32_t minimum;
+    };
+    const Case cases[] = {{2, 0, 65532, 42}, {4, 0, 65530, 42}, {4, 64, 65530, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crc);
+        LegacyPosPort legacy;
+        legacy.mCardType = 30;
+        legacy.mPosCrcSize = c.crc;
+        EXPECT_TRUE(legacy.IsLegacyPosCard());
+        FlowOptions().MinFramesizeClassicPOS = c.classicMinimum;
+        PosFlowRecord record(kFlowPosIp, "pos1", 0, 100);
+        CFlow* flow = AddFlow(record);
+        ASSERT_NE(flow, nullptr);
+        flow->SetTxPort(&legacy);
+        flow->ValidateStutter();
+        EXPECT_EQ(flow->MaxFrameLength(), c.maximum);
+        EXPECT_EQ(flow->MinFrameLength(), c.minimum);
+        flow->SetTxPort(tx);
+    }
+    FlowOptions().MinFramesizeClassicPOS = 0;
+}
+
 TEST_F(PosFlowChecksTest, APosFlowFromAnEthernetPortIsRefused) {
     FlowPortRecord ethernet{};
     ethernet.portType = kFlowPortEthernet;
@@ -137,6 +172,57 @@ TEST_F(PosFlowChecksTest, EachStreamIsRatedByItsWeightOnThePayloadRate) {
     ASSERT_NE(pos, nullptr);
     EXPECT_EQ(pos->InterburstGap(23400.0, 1, 32.0), 1335U);
     EXPECT_EQ(pos->InterburstGap(70200.0, 1, 32.0), 445U);
+}
+
+TEST_F(PosFlowChecksTest, InFrameCountModeEveryFlowTakesTheFramesOfTheBursts) {
+    FlowPortRecord record = PosPortRecord("P2", 1, kPosEncapsulationPpp);
+    record.burstCount = 600; // 600 frames of one each
+    CPosPort* counted = AddPort(record);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->FrameCount(), 600U);
+    PosFlowRecord a(kFlowPosIp, "a", 0, 95);
+    PosFlowRecord b(kFlowPosIp, "b", 0, 95);
+    for (PosFlowRecord* r : {&a, &b}) {
+        std::snprintf(r->record.txPortName, sizeof r->record.txPortName, "P2");
+        std::snprintf(r->rxNames[0], sizeof r->rxNames[0], "P0");
+    }
+    ASSERT_NE(AddFlow(a), nullptr);
+    ASSERT_NE(AddFlow(b), nullptr);
+    for (const auto& flow : FlowList::Instance()) {
+        flow->SetTxPort(counted);
+        counted->AddTxFlow(flow.get());
+    }
+    counted->ConfigureHardware();
+    counted->DefineStreams();
+    counted->SetLoad(50.0);
+    counted->CheckTxStreamCount();
+    errors.clear();
+    counted->SetupTransmit(0);
+    // The 600 frames shared by the 2 streams: one burst of 300 frames a stream, which every
+    // flow keeps as its frames of the iteration.
+    for (CFlow* flow : counted->TxFlows()) {
+        EXPECT_EQ(flow->PacketsPerStream(), 300.0) << flow->Name();
+    }
+}
+
+TEST_F(PosFlowChecksTest, TheLoadOfACyclicFlowGoesThroughTheCyclicCheckOfItsCard) {
+    // The manipulation modes of the stream extension serve the first POS family only; the
+    // Chi-830A is told so (its cyclic flows take variable field definitions instead).
+    PosFlowRecord record(kFlowPosIp, "cyclic", 4, 95);
+    record.record.highDensity = 1;
+    CFlow* flow = AddFlow(record);
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->GetVariableCount(), 0U);
+    EXPECT_EQ(flow->CyclicVariableCount(), 3U);
+    tx->ConfigureHardware();
+    tx->DefineStreams();
+    tx->SetLoad(10.0);
+    tx->SetupTransmit(0);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "Cyclic flows are not currently supported on Tx port P0 of flow "
+                              "cyclic\n");
+    EXPECT_EQ(errors[0].severity, 5);
+    EXPECT_EQ(Streams(kPosTx).size(), 1U);
 }
 
 TEST_F(PosFlowChecksTest, AnIdlePortRatesNothingAndALowRateWidensTheGapUnit) {

@@ -46,6 +46,31 @@ TEST_F(PosFlowStreamsTest, AnIpFlowWithThreeCopiesReadsBackAsFourStreamsBeginnin
     EXPECT_EQ(flow->StreamIds().size(), 4U);
 }
 
+TEST_F(PosFlowStreamsTest, TypedStreamsAlsoReachTheCardBehindItsPppHeader) {
+    // The typed structures of the first POS family, sent here to the Chi-830A, whose library
+    // driver puts the PPP header in front itself.
+    CPosPort* tx = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
+    ASSERT_NE(tx, nullptr);
+    ASSERT_NE(AddPort(PosPortRecord("P1", 1, kPosEncapsulationPpp)), nullptr);
+    PosFlowRecord record(kFlowPosUdp, "pos1", 3, 100);
+    record.record.protocol.posIPv4.l4.ports.sourcePort = 5000;
+    record.record.variableSteps[CFlow::kStepSourcePort] = 2;
+    CFlow* flow = AddFlow(record);
+    ASSERT_NE(flow, nullptr);
+    tx->ConfigureHardware();
+    flow->DefineStreams(1);
+    ASSERT_TRUE(errors.empty()) << errors.front().text;
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kPosTx);
+    ASSERT_EQ(streams.size(), 3U);
+    for (uint16_t k = 0; k < streams.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(streams[k].headers.front(), chassis_sim::kHeaderPpp);
+        EXPECT_EQ(streams[k].destination_ip, Ip(10, 2, 0, 1) + k);
+        EXPECT_EQ(streams[k].frame.source_port, 5000 + 2 * k);
+    }
+    EXPECT_EQ(flow->StreamIds().size(), 3U);
+}
+
 TEST_F(PosFlowStreamsTest, AnHdlcPortsStreamsBeginWithItsAddressAndEtherType) {
     CPosPort* tx = AddPort(PosPortRecord("P0", 0, kPosEncapsulationHdlc));
     ASSERT_NE(tx, nullptr);

@@ -3,6 +3,7 @@
 #include "pos_line_fixture.h"
 
 #include "cards/pos/pos_card.h"
+#include "core/text_log.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,47 @@ TEST_F(PosPortTest, LoadsConvertToPercentOfTheLine) {
     }
     EXPECT_TRUE(tx->IsLoadAbove100(187201.0, 4));
     EXPECT_FALSE(tx->IsLoadAbove100(187200.0, 4));
+}
+
+TEST_F(PosPortTest, TheDescriptionEndsWithTheLineSettings) {
+    FlowPortRecord record = PosPortRecord("P0", 0, kPosEncapsulationHdlc);
+    record.medium.pos.scramble = 1;
+    record.medium.pos.framingMode = 2;
+    record.medium.pos.payloadType = 22;
+    CPosPort* port = AddPort(record);
+    ASSERT_NE(port, nullptr);
+    const auto path = directory / "describe.txt";
+    {
+        CTextLog log;
+        ASSERT_TRUE(log.Open(path.string()));
+        port->Describe(log);
+    }
+    std::string text = ReadFile(path);
+    std::erase(text, '\r');
+    const size_t at = text.find("CRC Size: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.substr(at), "CRC Size: 4\nEncapsulation: 37\nScramble: 1\nFraming Mode: 2\n"
+                               "Payload Type: 22\n\n");
+}
+
+TEST_F(PosPortTest, WireSizesAndLargeHeadersFollowTheFlows) {
+    CPosPort* tx = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
+    ASSERT_NE(AddPort(PosPortRecord("P1", 1, kPosEncapsulationPpp)), nullptr);
+    PosFlowRecord ip(kFlowPosIp, "ip", 0, 95);
+    PosFlowRecord tcp(kFlowPosTcp, "tcp", 0, 200);
+    CFlow* first = AddFlow(ip);
+    CFlow* second = AddFlow(tcp);
+    ASSERT_NE(second, nullptr);
+    tx->RoundFlowFrameLengths();
+    EXPECT_EQ(first->WireSize(), 95U + 4 + 1); // the CRC and the closing flag
+    EXPECT_EQ(second->WireSize(), 200U + 4 + 1);
+    // 4 + 20 + 20 header bytes: no extended payload.
+    EXPECT_FALSE(tx->HasLargeHeaderFlow());
+    PosFlowRecord labelled(kFlowPosMplsUdp, "mpls", 0, 200);
+    FlowMplsLabelStack& labels = labelled.record.protocol.posIPv4.l4.ports.tail.mpls;
+    labels.labelCount = 9; // 4 + 36 + 28 = 68 bytes
+    ASSERT_NE(AddFlow(labelled), nullptr);
+    EXPECT_TRUE(tx->HasLargeHeaderFlow());
 }
 
 // The PPP messages the controller had: configuration (0x7001) and control (0x7006).
