@@ -423,7 +423,28 @@ TEST_F(AtmCallsTest, TeardownReleasesCallsAfterTheirLength) {
     }
 }
 
-TEST_F(AtmCallsTest, CapabilityGivesCallLimitsAndTheUniVersionByModel) {
+TEST_F(AtmCallsTest, RestartAnswersFollowTheChassisFile) {
+    // T316 12000 (120 s): a refused restart reads failure after 240 s.
+    StartChassis("atm-switch 0 1 0 restart-refused\natm-switch 0 2 0 restart-silent\n");
+    const auto State = [](int32_t slot) {
+        uint8_t state = 0xEE;
+        EXPECT_GE(HTGetStructure(ATM_UNI_RESTART_ACK_STATS, 0, 0, 0, &state, 1, 0, slot, 0), 0);
+        return state;
+    };
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        ATMUNIParams uni{};
+        uni.ulTmrT316 = 12000;
+        ASSERT_EQ(HTSetStructure(ATM_UNI, 0, 0, 0, &uni, sizeof uni, 0, slot, 0), 0);
+        ASSERT_EQ(HTSetCommand(ATM_UNI_RESTART, 0, 0, 0, nullptr, 0, slot, 0), 0);
+    }
+    EXPECT_EQ(State(0), AFSIG_RESTART_SUCCESS);
+    EXPECT_EQ(State(1), AFSIG_RESTART_PROCEEDING);
+    manual_clock.AdvanceMs(240000);
+    EXPECT_EQ(State(1), AFSIG_RESTART_FAIL);
+    EXPECT_EQ(State(2), AFSIG_RESTART_PROCEEDING) << "never answered";
+}
+
+TEST_F(AtmCallsTest, CapabilityGivesStreamsCallLimitsAndTheUniVersionByModel) {
     struct ModelCase {
         const char* model;
         uint16_t teardownLimit;
@@ -455,6 +476,9 @@ TEST_F(AtmCallsTest, CapabilityGivesCallLimitsAndTheUniVersionByModel) {
         EXPECT_EQ(teardownLimit, m.teardownLimit);
         EXPECT_EQ(limit, m.limit);
         EXPECT_EQ(capability[26], m.version);
+        uint16_t streams;
+        std::memcpy(&streams, capability + 4, 2);
+        EXPECT_EQ(streams, 2048) << "ATM_MAX_STREAMS";
     }
 }
 

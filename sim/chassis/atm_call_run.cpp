@@ -61,6 +61,7 @@ void AtmCallRun::Place(const AtmCallRunSettings& settings,
         Connection& connection = connections_[placement.index];
         const AtmCallPattern& pattern = patterns.at(placement.index);
         const AtmCallAnswer& answer = answers.at(placement.index);
+        connection.stop_on_error = pattern.stop_on_error;
         if (connection.stopped_at <= placement.at) {
             continue;
         }
@@ -119,6 +120,7 @@ void AtmCallRun::Connection::Finish() {
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const Call* a, const Call* b) { return a->resolved < b->resolved; });
+    stopped_at = stop_on_error ? first_failure : kAtmNever;
     resolutions.clear();
     resolutions.reserve(order.size());
     Resolution total;

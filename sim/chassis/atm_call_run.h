@@ -107,7 +107,7 @@ public:
         Place(settings, patterns, answers);
     }
 
-    static constexpr uint32_t kMostCalls = 1000000;
+    static constexpr uint32_t kMostCalls = 200000;
 
     // The run ends: calls not placed by then are never placed.
     void End(int64_t at);
@@ -143,7 +143,8 @@ private:
         int64_t first_failure = kAtmNever; // and its cause
         uint8_t cause = 0;
         uint8_t location = 0;
-        int64_t stopped_at = kAtmNever; // stopped on error
+        bool stop_on_error = false;
+        int64_t stopped_at = kAtmNever; // at its first failure, when it stops on error
         void Finish();
     };
 

@@ -189,25 +189,18 @@ AtmCallRunSettings AtmCallPorts::Settings(ChassisState& state, int32_t hub, int3
     const uint32_t t303 =
         uni && uni->size() >= kUniT303At + 4 ? GetBE32(*uni, kUniT303At) : kDefaultT303;
     settings.unanswered_ns = 2 * int64_t{t303} * kNsPerTimerUnit;
-    for (const AtmSwitchPortConfig& ingress : config_->atm_switch_ports) {
-        if (ingress.port == PortAddress{hub, slot, 0}) {
-            settings.ingress.service_ns =
-                ingress.call_rate > 0.0 ? std::llround(kNsPerSecond / ingress.call_rate) : 0;
-            settings.ingress.queue = ingress.queue;
-            settings.ingress.latency_ns = ingress.latency_ns;
-        }
-    }
+    const AtmSwitchPortConfig ingress = config_->FindAtmSwitchPort({hub, slot, 0});
+    settings.ingress.service_ns =
+        ingress.call_rate > 0.0 ? std::llround(kNsPerSecond / ingress.call_rate) : 0;
+    settings.ingress.queue = ingress.queue;
+    settings.ingress.latency_ns = ingress.latency_ns;
     return settings;
 }
 
 AtmCallAnswer AtmCallPorts::AnswerOf(ChassisState& state, const Port& caller, int32_t hub,
                                      int32_t slot, uint32_t address_index, int64_t now) const {
     AtmCallAnswer answer;
-    const bool silent =
-        std::any_of(config_->atm_switch_ports.begin(), config_->atm_switch_ports.end(),
-                    [&](const AtmSwitchPortConfig& ingress) {
-                        return ingress.silent && ingress.port == PortAddress{hub, slot, 0};
-                    });
+    const bool silent = config_->FindAtmSwitchPort({hub, slot, 0}).silent;
     // A SETUP the switch never gets (its SAAL link down) or never answers times out twice.
     if (silent || !AtmSaalUp(state, hub, slot, now)) {
         answer.unanswered = true;

@@ -33,6 +33,7 @@ constexpr uint32_t kDefaultT316 = 12000;
 constexpr int64_t kMsPerTimerUnit = 10;
 
 struct SignallingState {
+    bool answer_set = false; // by SetAtmSwitchRestart, else the chassis file's
     AtmRestartAnswer restart_answer = AtmRestartAnswer::kAcknowledge;
     int64_t restart_at = kNever;
     uint32_t restart_t316 = kDefaultT316;
@@ -70,12 +71,15 @@ bool IsAtm(const ChassisConfig& config, int32_t hub, int32_t slot) {
     return card != nullptr && card->port_letter == 'S';
 }
 
-uint8_t RestartState(const Card& card) {
+uint8_t RestartState(const ChassisConfig& config, const Card& card) {
     const SignallingState kept = card.Load();
     if (kept.restart_at == kNever) {
         return kAtmRestartPending;
     }
-    switch (kept.restart_answer) {
+    const AtmRestartAnswer answer =
+        kept.answer_set ? kept.restart_answer
+                        : config.FindAtmSwitchPort({card.hub, card.slot, 0}).restart;
+    switch (answer) {
     case AtmRestartAnswer::kAcknowledge:
         return kAtmRestartSuccess;
     case AtmRestartAnswer::kRefuse: {
@@ -108,6 +112,7 @@ std::string UploadReply(const Card& card, int32_t code, const Bytes& bytes) {
 void SetAtmSwitchRestart(ChassisState& state, int32_t hub, int32_t slot, AtmRestartAnswer answer) {
     const Card card{state, hub, slot, 0, 0};
     SignallingState kept = card.Load();
+    kept.answer_set = true;
     kept.restart_answer = answer;
     card.Save(kept);
 }
@@ -133,7 +138,7 @@ std::optional<std::string> AnswerAtmSignallingTransfer(const ChassisConfig& conf
         return std::string("\r\n>>");
     }
     const Card card{state, transfer.hub, transfer.slots.front(), transfer.port, now};
-    return UploadReply(card, transfer.code, Bytes{RestartState(card)});
+    return UploadReply(card, transfer.code, Bytes{RestartState(config, card)});
 }
 
 } // namespace chassis_sim

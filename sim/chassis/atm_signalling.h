@@ -14,12 +14,8 @@ namespace chassis_sim {
 
 class TrafficSim;
 
-// How the switch treats a UNI restart from a port.
-enum class AtmRestartAnswer : uint8_t {
-    kAcknowledge, // RESTART ACKNOWLEDGE at once: the card reads success
-    kRefuse,      // no acknowledgement: the card gives up after two T316 and reads failure
-    kSilent,      // the switch never answers and the card keeps waiting
-};
+// How the switch treats a UNI restart from the port from now on, in place of the chassis
+// file's "atm-switch" setting.
 void SetAtmSwitchRestart(ChassisState& state, int32_t hub, int32_t slot, AtmRestartAnswer answer);
 
 // The card's restart states (ATM_UNI_RESTART_ACK_STATS).

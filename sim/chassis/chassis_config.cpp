@@ -250,6 +250,7 @@ bool ReadRing(std::istringstream& in, ChassisConfig& config) {
 }
 
 // atm-switch HUB SLOT PORT [call-rate N] [queue N] [setup-latency-us N] [silent]
+// [restart-refused|restart-silent]
 bool ReadAtmSwitchPort(std::istringstream& in, ChassisConfig& config) {
     AtmSwitchPortConfig ingress;
     if (!ReadAddress(in, ingress.port, config.hubs, config.slots)) {
@@ -259,6 +260,11 @@ bool ReadAtmSwitchPort(std::istringstream& in, ChassisConfig& config) {
     while (in >> name) {
         if (name == "silent") {
             ingress.silent = true;
+            continue;
+        }
+        if (name == "restart-refused" || name == "restart-silent") {
+            ingress.restart =
+                name == "restart-refused" ? AtmRestartAnswer::kRefuse : AtmRestartAnswer::kSilent;
             continue;
         }
         double value = 0.0;
@@ -498,6 +504,17 @@ const CardConfig* ChassisConfig::FindCard(int32_t hub, int32_t slot) const {
         }
     }
     return nullptr;
+}
+
+AtmSwitchPortConfig ChassisConfig::FindAtmSwitchPort(const PortAddress& port) const {
+    AtmSwitchPortConfig found;
+    found.port = port;
+    for (const AtmSwitchPortConfig& ingress : atm_switch_ports) {
+        if (ingress.port == port) {
+            found = ingress;
+        }
+    }
+    return found;
 }
 
 PhyConfig& ChassisConfig::PhyOf(const PortAddress& port) {

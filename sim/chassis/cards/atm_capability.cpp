@@ -8,7 +8,9 @@ namespace chassis_sim {
 namespace {
 
 constexpr size_t kCapabilityLength = 32;
-constexpr size_t kFeaturesOffset = 20;
+constexpr size_t kStreamCountOffset = 4, kFeaturesOffset = 20;
+// Streams each card can define (ATM_MAX_STREAMS).
+constexpr uint32_t kMostStreams = 2048;
 // Call set-up rate limits (calls a second with and without tear-down) and the UNI version byte
 // of the cards that take the extended call records.
 constexpr size_t kTeardownLimitOffset = 22, kCallLimitOffset = 24, kUniVersionOffset = 28;
@@ -44,6 +46,7 @@ std::vector<uint8_t> AtmCapabilityRecord(const std::string& hardware_id,
     for (const CapabilityRow& row : kRows) {
         if (row.hardware_id == hardware_id) {
             PutBE32(record, 0, row.cell_rate);
+            PutBE16(record, kStreamCountOffset, kMostStreams);
             features |= row.features;
             PutBE16(record, kTeardownLimitOffset, row.teardown_limit);
             PutBE16(record, kCallLimitOffset, row.call_limit);

@@ -12,7 +12,7 @@ TEST(AtmSwitchConfig, IngressSettingsAndRefusalsAreRead) {
     std::string error;
     const auto config =
         ParseChassisConfig("atm-switch 0 1 0 call-rate 75.5 queue 40 setup-latency-us 250\n"
-                           "atm-switch 0 2 0 silent\n"
+                           "atm-switch 0 2 0 silent restart-refused\n"
                            "refuse 1 3 0 17 0\n",
                            error);
     ASSERT_TRUE(config.has_value()) << error;
@@ -25,6 +25,9 @@ TEST(AtmSwitchConfig, IngressSettingsAndRefusalsAreRead) {
     EXPECT_FALSE(ingress.silent);
     EXPECT_TRUE(config->atm_switch_ports[1].silent);
     EXPECT_EQ(config->atm_switch_ports[1].call_rate, 0.0) << "no limit";
+    EXPECT_EQ(ingress.restart, AtmRestartAnswer::kAcknowledge);
+    EXPECT_EQ(config->atm_switch_ports[1].restart, AtmRestartAnswer::kRefuse);
+    EXPECT_EQ(config->FindAtmSwitchPort({0, 3, 0}).queue, 0u) << "a port without a line";
     ASSERT_EQ(config->atm_refusals.size(), 1u);
     EXPECT_EQ(config->atm_refusals[0].port, (PortAddress{1, 3, 0}));
     EXPECT_EQ(config->atm_refusals[0].cause, 17);
