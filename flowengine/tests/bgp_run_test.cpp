@@ -4,7 +4,9 @@
 // the end of the run closes the session as the set-up asks.
 #include "port_emulator_fixture.h"
 
+#include "api/error_exports.h"
 #include "core/flow_settings.h"
+#include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
@@ -99,6 +101,9 @@ protected:
         FlowOptions() = FlowCoreOptions{};
         SetTrackableStreamLimit(kTrackableStreamLimitAtLoad);
         server.Stop();
+        // Adding the ports switched the library to non-blocking mode: back to the state at load.
+        Session().nonBlockingSwitchPending.store(true);
+        BKSetNonBlockingMode(0);
         PortEmulatorTest::TearDown();
     }
     void Configure() {
