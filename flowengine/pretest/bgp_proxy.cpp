@@ -137,7 +137,9 @@ void CBgpProxy::Start() {
     if (!Exchange(open.Finish())) {
         return;
     }
+    // A new session: nothing advertised, nothing withdrawn by flapping.
     advertisedSets_ = {};
+    timers_ = {};
     for (size_t i = 0; i < routeproxy::kRouteSetCount; ++i) {
         const auto set = static_cast<RouteSet>(i);
         FrameWriter flap(static_cast<uint16_t>(Request::FlapControl));
@@ -213,6 +215,7 @@ void CBgpProxy::Stop() {
     uint8_t header[routeproxy::kHeaderSize];
     ReceiveAll(socket_, header, sizeof header);
     advertisedSets_ = {};
+    timers_ = {};
     Disconnect();
 }
 

@@ -307,6 +307,13 @@ TEST_F(BgpProxyTest, FlapTimersWithdrawAndReadvertiseEachRouteSetOnTime) {
     EXPECT_EQ(server.Events().size(), afterReset + 1); // additional withdrawn
     proxy.CheckFlapTimers(30000);
     EXPECT_EQ(server.Events().size(), afterReset + 3); // base withdrawn, additional back
+
+    // A new session advertises everything itself: re-arming advertises nothing again.
+    EXPECT_EQ(FlowRemoveRoute(), 1);
+    EXPECT_EQ(FlowAdvertiseRoute(), 1);
+    const size_t newSession = server.Events().size();
+    proxy.ResetFlapTimers();
+    EXPECT_EQ(server.Events().size(), newSession);
     EXPECT_TRUE(errors.empty());
 }
 
