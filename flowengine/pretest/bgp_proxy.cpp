@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,6 +32,8 @@ constexpr char kCannotConnect[] = "Cannot connect with proxy server";
 constexpr int kConnectAttempts = 50;
 constexpr uint32_t kConnectPauseMs = 100;
 constexpr uint32_t kMsPerSecond = 1000;
+// A proxy that stops answering must not hold the engine for ever.
+constexpr time_t kReplyTimeoutSeconds = 10;
 constexpr int32_t kMaxPrefixLength = 32;
 
 uint32_t AddressOf(const uint8_t (&bytes)[4]) {
@@ -75,6 +78,9 @@ int ConnectLoopback(uint16_t port) {
         ::close(fd);
         return -1;
     }
+    const timeval timeout{kReplyTimeoutSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     return fd;
 }
 
