@@ -126,8 +126,10 @@ void CBgpProxy::Start() {
         return;
     }
     if (!Connected()) {
-        LaunchProgram();
-        if (!ConnectWithRetries()) {
+        // A proxy left running earlier answers even when no new one starts; only a started one
+        // is waited for.
+        const bool started = LaunchProgram();
+        if (!ConnectWithRetries(started ? kConnectAttempts : 1)) {
             FailConnection();
             return;
         }
@@ -168,16 +170,16 @@ void CBgpProxy::Start() {
     }
 }
 
-void CBgpProxy::LaunchProgram() {
+bool CBgpProxy::LaunchProgram() {
     const BgpProxyLaunch& launch = BgpProxyLaunchSettings();
     const std::string directory = ProgramDirectory();
-    // A program that cannot start shows as a failed connection.
-    launch.start({JoinEnginePath(directory, routeproxy::kProgramName), std::to_string(launch.port),
-                  JoinEnginePath(directory, kRouteProxyLogName)});
+    return 0 == launch.start({JoinEnginePath(directory, routeproxy::kProgramName),
+                              std::to_string(launch.port),
+                              JoinEnginePath(directory, kRouteProxyLogName)});
 }
 
-bool CBgpProxy::ConnectWithRetries() {
-    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+bool CBgpProxy::ConnectWithRetries(int attempts) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (attempt != 0) {
             SleepMs(kConnectPauseMs);
         }
