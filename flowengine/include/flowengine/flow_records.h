@@ -287,11 +287,15 @@ struct FlowPosIPv6Part {
     int32_t rxNetworkIndex;             // 376 | 388
 };
 
-// WAN kinds (3001, 3002): the POS IP or POS UDP header, then the circuit.
+// WAN kinds (3001, 3002): the POS IP or POS UDP header, then the circuit: the Tx card's line,
+// channel and DLCI, then the Rx card's (the engine reads the Tx three).
 struct FlowWanCircuit {
-    uint16_t line;    // block 0: Tx card E1/T1 line number
-    uint16_t channel; // block 2: Tx card channel number
-    uint16_t dlci;    // block 4: Tx card DLCI
+    uint16_t line;      // block 0: Tx card E1/T1 line number
+    uint16_t channel;   // block 2: Tx card channel number (its position on the line)
+    uint16_t dlci;      // block 4: Tx card DLCI
+    uint16_t rxLine;    // block 6: Rx card E1/T1 line number
+    uint16_t rxChannel; // block 8: Rx card channel number
+    uint16_t rxDlci;    // block 10: Rx card DLCI
 };
 
 struct FlowWanIpPart {
@@ -906,8 +910,8 @@ static_assert(offsetof(FlowPosIPv6Part, sourceAddress) == 8 &&
               offsetof(FlowPosIPv6Part, destinationAddress) == 16 &&
               offsetof(FlowPosIPv6Part, txNetworkIndex) == 24 &&
               offsetof(FlowPosIPv6Part, rxNetworkIndex) == 28 && sizeof(FlowPosIPv6Part) == 32);
-static_assert(sizeof(FlowWanCircuit) == 6 && offsetof(FlowWanIpPart, circuit) == 12 &&
-              offsetof(FlowWanUdpPart, circuit) == 18);
+static_assert(sizeof(FlowWanCircuit) == 12 && offsetof(FlowWanCircuit, rxLine) == 6 &&
+              offsetof(FlowWanIpPart, circuit) == 12 && offsetof(FlowWanUdpPart, circuit) == 18);
 static_assert(offsetof(FlowAtmCircuit, cellLossPriority) == 4 && sizeof(FlowAtmCircuit) == 6);
 static_assert(sizeof(FlowAtmHeader) == 24 && offsetof(FlowAtmPart, kind) == 24);
 static_assert(offsetof(FlowAtmUdpFields, circuit) == 6 &&
