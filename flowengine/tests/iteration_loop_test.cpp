@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -34,13 +35,23 @@ public:
             onReport();
         }
     }
+    void SetupWanHistograms(RW_CPort* port) override {
+        ++histogramSetups;
+        CTestCore::SetupWanHistograms(port);
+    }
     std::function<void()> onReport;
+    int histogramSetups = 0;
+    using CTestCore::mAddressResolutionOptions;
     using CTestCore::mAutomationValues;
+    using CTestCore::mBeforeTransmitWaitingTime;
     using CTestCore::mContinuousMode;
     using CTestCore::mDuration;
     using CTestCore::mLongestLoadSetupDelay;
     using CTestCore::mOfferedLoad;
     using CTestCore::mResultReportFile;
+    using CTestCore::mSampleIterationBetweenIterations;
+    using CTestCore::mSampleIterationDuration;
+    using CTestCore::mSampleIterationEnabled;
     using CTestCore::mStepCount;
     using CTestCore::mTestType;
 };
@@ -140,6 +151,69 @@ TEST_F(IterationLoopTest, NoStepsRunNoIterationAndContinuousModePostsNoResults) 
     for (const auto& text : StatusTexts(2)) {
         EXPECT_EQ(text.find("No results"), std::string::npos);
     }
+}
+
+// Two passes of two steps: the addresses are resolved again (each followed by the neighbour
+// discovery wait) never before the first iteration, before every later one with option bit 0,
+// and before each later pass with bit 1 alone.
+TEST_F(IterationLoopTest, AddressesAreResolvedAgainAsTheOptionsAsk) {
+    constexpr uint32_t kDiscoveryWaitMs = 4321;
+    FlowOptions().NeighborDiscoveryWaitTime = kDiscoveryWaitMs;
+    PortSet::Instance().SetNeighborDiscoveryPending(true);
+    struct Case {
+        int16_t options;
+        std::vector<size_t> resolvedBeforeEachIteration;
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0}},
+        {1, {0, 1, 2, 3}},
+        {2, {0, 0, 1, 1}},
+        {3, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        test.mAddressResolutionOptions = c.options;
+        test.mStepCount = 2;
+        test.mAutomationValues = {64, 128};
+        time.sleeps.clear();
+        std::vector<size_t> resolved;
+        test.onReport = [&] {
+            resolved.push_back(static_cast<size_t>(
+                std::count(time.sleeps.begin(), time.sleeps.end(), kDiscoveryWaitMs)));
+        };
+        test.Run();
+        EXPECT_EQ(resolved, c.resolvedBeforeEachIteration) << c.options;
+    }
+}
+
+// With the sample iteration repeated between iterations, the validation runs between the steps
+// (not after the last) without the before transmit wait, the step count carries on where it was,
+// and each following iteration sets the ports' histograms up again.
+TEST_F(IterationLoopTest, RevalidationBetweenIterationsRearmsTheHistograms) {
+    auto* port = new port_test::TestPort;
+    PortSet::Instance().Add(port);
+    FlowPortRecord record = PortRecord("R1", 0, 0);
+    port->Configure(&record);
+    test.mStepCount = 3;
+    test.mSampleIterationEnabled = 1;
+    test.mSampleIterationBetweenIterations = 1;
+    test.mSampleIterationDuration = 1000;
+    test.mBeforeTransmitWaitingTime = 2000;
+    test.Run();
+    EXPECT_EQ(test.calls, (std::vector<std::string>{"CheckIterations", "FormatReport 1 pass 0",
+                                                    "FormatReport 2 pass 0",
+                                                    "FormatReport 3 pass 0", "EndRun"}));
+    size_t sampleWaits = 0;
+    for (const auto& text : StatusTexts(2)) {
+        EXPECT_EQ(text.rfind("Delay Before Transmit", 0), std::string::npos) << text;
+        sampleWaits += text.find("(sample iteration)") != std::string::npos &&
+                               text.find("time remaining: 0 sec") != std::string::npos
+                           ? 1
+                           : 0;
+    }
+    EXPECT_EQ(sampleWaits, 2U);
+    EXPECT_EQ(test.mBeforeTransmitWaitingTime, 2000U);
+    EXPECT_EQ(test.histogramSetups, 3);
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
 }
 
 TEST_F(IterationLoopTest, GigaloftStreamSetsAddLoadSetupDelayUnits) {

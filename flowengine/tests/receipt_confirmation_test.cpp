@@ -22,9 +22,11 @@ public:
         Setup(flowkit::MakeSetupRecord(2).get());
         mConfirmPacketReceipt = 1;
         mSampleIterationDuration = 1000;
-        mInSampleIteration = 1;
     }
+    using CTestCore::mBeforeTransmitWaitingTime;
     using CTestCore::mConfirmPacketReceipt;
+    using CTestCore::mDuration;
+    using CTestCore::mSampleIterationEnabled;
 };
 
 class NamedFlow : public flowkit::RecordingFlow {
@@ -57,6 +59,22 @@ protected:
         port->mRxStreamCount = 1;
         port->AddRxFlow(&flow);
         return *port;
+    }
+    std::vector<std::string> TextsStartingWith(const std::string& lead) const {
+        std::vector<std::string> texts;
+        for (const auto& status : statuses) {
+            if (std::string(status.text).rfind(lead, 0) == 0) {
+                texts.push_back(status.text);
+            }
+        }
+        return texts;
+    }
+    size_t Posts(int32_t code) const {
+        size_t count = 0;
+        for (const auto& status : statuses) {
+            count += status.code == code ? 1 : 0;
+        }
+        return count;
     }
     size_t Transmissions() const {
         size_t count = 0;
@@ -97,6 +115,36 @@ TEST_F(ReceiptConfirmationTest, InactiveReceiveFlowsPassWithoutReadingAndNoCheck
     test.ConfirmPacketReceipt();
     EXPECT_EQ(Transmissions(), 1U);
     EXPECT_TRUE(errors.empty());
+}
+
+// The validation's transmission is the sample iteration: it lasts the sample duration, says so
+// in its status, is no first transmission, and only the first validation of the run waits the
+// before transmit time. A measured transmission afterwards is none of that.
+TEST_F(ReceiptConfirmationTest, TheValidationTransmitsAsTheSampleIteration) {
+    Receiver();
+    test.mDuration = 10000;
+    test.mSampleIterationEnabled = 1;
+    test.mBeforeTransmitWaitingTime = 2000;
+    // The missing flow (ignore), the question (retry), then again the flow and the question.
+    errorAnswers = {kAnswerIgnore, kAnswerRetry, kAnswerIgnore, kAnswerIgnore};
+    test.ConfirmPacketReceipt();
+    EXPECT_EQ(Transmissions(), 2U);
+    const std::vector<std::string> sampleWait = {
+        "Transmitting test flow(s), time remaining: 1 sec  (load: 0%)  (sample iteration)",
+        "Transmitting test flow(s), time remaining: 0 sec  (load: 0%)  (sample iteration)"};
+    std::vector<std::string> twice = sampleWait;
+    twice.insert(twice.end(), sampleWait.begin(), sampleWait.end());
+    EXPECT_EQ(TextsStartingWith("Transmitting test flow(s), time remaining: "), twice);
+    EXPECT_EQ(TextsStartingWith("Delay Before Transmit"),
+              (std::vector<std::string>{"Delay Before Transmit for 2 seconds.",
+                                        "Delay Before Transmit for 1 seconds."}));
+    EXPECT_EQ(Posts(kStatusTransmit9), 0U);
+
+    statuses.clear();
+    test.Transmit();
+    EXPECT_EQ(Posts(kStatusTransmit9), 1U);
+    EXPECT_EQ(TextsStartingWith("Transmitting test flow(s), time remaining: ").front(),
+              "Transmitting test flow(s), time remaining: 10 sec  (load: 0%)");
 }
 
 } // namespace

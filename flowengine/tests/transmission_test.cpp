@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 using namespace RillwayApi;
@@ -54,6 +57,23 @@ protected:
             }
         }
         return texts;
+    }
+
+    // The message codes of the cards' and the controller's requests since the mark, those of
+    // `wanted` only.
+    std::vector<uint16_t> RequestCodes(size_t mark, std::initializer_list<uint16_t> wanted) const {
+        constexpr size_t kRoutingCountAt = 10, kFirstRoutingAt = 16, kRoutingSize = 4;
+        std::vector<uint16_t> codes;
+        const auto requests = emulator->Tbx50().Requests();
+        for (size_t i = mark; i < requests.size(); ++i) {
+            const auto& m = requests[i];
+            const size_t at = kFirstRoutingAt + kRoutingSize * size_t{m[kRoutingCountAt]};
+            const auto code = static_cast<uint16_t>(m[at] << 8 | m[at + 1]);
+            if (std::find(wanted.begin(), wanted.end(), code) != wanted.end()) {
+                codes.push_back(code);
+            }
+        }
+        return codes;
     }
 
     flowkit::RecordingFlow flow;
@@ -138,6 +158,43 @@ TEST_F(TransmissionTest, OfferedLoadRunsTheGroupForAFixedTimeThatEndsOnTheChassi
     EXPECT_TRUE(emulator->Traffic().IsRunning({0, kDelta110Slot, 2}));
     emulatorClock.AdvanceMs(1);
     EXPECT_FALSE(emulator->Traffic().IsRunning({0, kDelta110Slot, 2}));
+}
+
+// The group is stopped before it starts (the latency counters' reset) and again at the end; after
+// a transmission with random gaps or with frame sizes from the table every port is stopped on its
+// own instead of the group at the end.
+TEST_F(TransmissionTest, RandomGapsAndTableSizesStopEveryPortInsteadOfTheGroup) {
+    constexpr uint16_t kGroupStop = 0x8605;
+    constexpr uint16_t kPortStop = 0x0810;
+    struct FixedLengthFlow : flowkit::RecordingFlow {
+        FixedLengthFlow() { mOwnLength = 1; }
+    } fixedLength;
+    struct Case {
+        const char* what;
+        CFlow* flow;
+        double load;
+        std::vector<uint16_t> stops;
+    };
+    const Case cases[] = {
+        {"fixed length", &fixedLength, 10.0, {kGroupStop, kGroupStop}},
+        {"random gaps", &fixedLength, kRandomGapLoad, {kGroupStop, kPortStop}},
+        {"table sizes", &flow, 10.0, {kGroupStop, kPortStop}},
+    };
+    for (const Case& c : cases) {
+        PortSet::Instance().DeleteAll();
+        auto* sender = new port_test::TestPort;
+        PortSet::Instance().Add(sender);
+        FlowPortRecord record = PortRecord("T0", kDelta110Slot, 0);
+        sender->Configure(&record);
+        sender->AddTxFlow(c.flow);
+        sender->SetLoad(c.load);
+        test.mDuration = 2000;
+        test.mLoadStepIndex = 1;
+        const size_t mark = emulator->Tbx50().Requests().size();
+        test.Transmit();
+        EXPECT_EQ(RequestCodes(mark, {kGroupStop, kPortStop}), c.stops) << c.what;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
 }
 
 TEST_F(TransmissionTest, OfferedLoadWithoutDurationIsRefused) {

@@ -4,6 +4,7 @@
 // IPv4 addresses, and the values of the other per-stream fields an array modification set.
 #pragma once
 
+#include "custom_header_fields.h"
 #include "stream_fields.h"
 
 #include <array>
@@ -25,6 +26,7 @@ enum HeaderKind : uint16_t {
     kHeaderUdp = 7,
     kHeaderIcmp = 9,
     kHeaderMpls = 10,
+    kHeaderPpp = 19,
 };
 
 // Field codes of a stream-array modification that the traffic or the read-back use; the others
@@ -57,6 +59,7 @@ struct StreamEntry {
     StreamFrameFields frame;           // MACs, ports, VLAN tag and labels
     StreamExtensionFields extension;   // burst layout and checks of the typed extension
     std::array<VariableField, 2> variable_fields{}; // a processor's variable fields 1 and 2
+    StreamCustomHeader custom_header;               // the raw header of a custom-frame stream
 };
 
 // What each copy of a stream adds to the one before it.

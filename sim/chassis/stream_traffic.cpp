@@ -102,7 +102,9 @@ const ProtocolHeaders kProtocolHeaders[] = {
     {21, {kHeaderEthernet, kHeaderVlan, kHeaderIpv6, kHeaderTcp}},
 };
 
-// The processor's header codes, their sizes and kinds.
+// The processor's header codes, their sizes and kinds; the raw data header carries a custom
+// frame's header.
+constexpr uint16_t kRawDataHeader = 241;
 struct DefinitionHeader {
     uint16_t code;
     size_t size;
@@ -110,7 +112,7 @@ struct DefinitionHeader {
 };
 constexpr DefinitionHeader kDefinitionHeaders[] = {
     {32, 16, kHeaderEthernet},
-    {33, 4, 0},
+    {33, 4, kHeaderPpp},
     {39, 136, kHeaderMpls},
     {40, 68, 0},
     {42, 16, kHeaderAtm},
@@ -122,7 +124,7 @@ constexpr DefinitionHeader kDefinitionHeaders[] = {
     {65, 32, kHeaderTcp},
     {66, 12, kHeaderIcmp},
     {67, 18, 0},
-    {241, 136, 0},
+    {kRawDataHeader, 136, 0},
 };
 constexpr size_t kEthernetVlanFlag = 14;
 constexpr size_t kIpv4Destination = 4, kIpv4Source = 8, kIpv4Netmask = 12, kIpv4Gateway = 16;
@@ -148,6 +150,9 @@ StreamEntry FromRecord(const Bytes& body, size_t at) {
         stream.gateway = Get32(body, at + kRecordGateway);
     }
     ReadRecordFrameFields(stream.frame, body, at);
+    if (protocol == kRawHeaderProtocol) {
+        ReadRecordCustomHeader(stream.custom_header, body, at);
+    }
     return stream;
 }
 
@@ -187,6 +192,9 @@ StreamEntry FromReport(const Bytes& report) {
             stream.headers.push_back(row->kind);
         }
         ReadDefinitionHeaderFields(stream.frame, code, report.data() + at, row->size);
+        if (code == kRawDataHeader) {
+            ReadDefinitionCustomHeader(stream.custom_header, report.data() + at, row->size);
+        }
         if (row->kind == kHeaderIpv4) {
             stream.destination_ip = Get32(report, at + kIpv4Destination);
             stream.source_ip = Get32(report, at + kIpv4Source);
@@ -341,11 +349,12 @@ void StreamTrafficSim::UpdateLength(const PortAddress& port) {
     for (size_t i = 0; i < shares.size(); ++i) {
         bytes += static_cast<double>(shares[i]) * streams->table.Streams()[i].length;
     }
-    if (bytes == 0.0) {
-        return;
+    // A table of streams none of which is active leaves the port nothing to send.
+    settings->no_active_stream = bytes == 0.0 && streams->table.Count() != 0;
+    if (bytes != 0.0) {
+        const double mean = std::round(bytes / static_cast<double>(kSample));
+        settings->length = static_cast<uint32_t>(std::max(mean, double{kCrcBytes}) - kCrcBytes);
     }
-    const double mean = std::round(bytes / static_cast<double>(kSample));
-    settings->length = static_cast<uint32_t>(std::max(mean, double{kCrcBytes}) - kCrcBytes);
     traffic_->Update(port, *settings);
 }
 
@@ -487,6 +496,7 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
     switch (code) {
     case kClearStreams:
         streams.table.Clear();
+        UpdateLength(port);
         return std::nullopt; // the message card forgets its own streams too
     case kDefineStream:
     case kModifyStream:
@@ -582,6 +592,14 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return streams.histogram == kLatencyPerStream ? HistogramRecords(port, body) : Bytes{};
     default:
         return std::nullopt;
+    }
+}
+
+void StreamTrafficSim::ResetLatencyCounters(const PortAddress& port) {
+    std::lock_guard lock(mutex_);
+    const auto found = ports_.find(Key(port));
+    if (found != ports_.end() && found->second.histogram_running) {
+        found->second.at_start = Arrived(port);
     }
 }
 

@@ -30,6 +30,18 @@ constexpr size_t kLatencyHistogramValues = 16;
 constexpr int32_t kTransmitSetupMode = 1;
 constexpr int32_t kNoDestination = -1;
 
+// Marks the transmission of the validation as the sample iteration while it runs, however it ends.
+class SampleIterationMark {
+public:
+    explicit SampleIterationMark(uint8_t& flag) : flag_(flag) { flag_ = 1; }
+    ~SampleIterationMark() { flag_ = 0; }
+    SampleIterationMark(const SampleIterationMark&) = delete;
+    SampleIterationMark& operator=(const SampleIterationMark&) = delete;
+
+private:
+    uint8_t& flag_;
+};
+
 } // namespace
 
 void WriteProgressText(const std::string& text) {
@@ -57,7 +69,11 @@ void CTestCore::ConfirmPacketReceipt() {
             StartReceiptHistogram(port);
         }
         WaitWithProgress(mLongestLoadSetupDelay);
-        Transmit();
+        {
+            const SampleIterationMark mark(mInSampleIteration);
+            Transmit();
+        }
+        ++mSampleIterationsRun;
         if (mConfirmPacketReceipt == 0) {
             break;
         }

@@ -5,7 +5,6 @@
 #include "model/flow_registry.h"
 #include "model/learning_parameters.h"
 #include "model/test_core.h"
-#include "ports/port_base.h"
 #include "ports/port_set.h"
 
 #include <string>
@@ -56,12 +55,7 @@ int32_t RunWholeTest() {
 // The rerun's preparation: validation, the ports re-arm their streams, the test's re-run mark.
 void PrepareRerun() {
     ValidateIfNeeded();
-    for (const auto& port : PortSet::Instance().Ports()) {
-        ThrowIfStopRequested();
-        if (port->HasTxFlows()) {
-            port->RepeatPerStreamSetup();
-        }
-    }
+    PortSet::Instance().RefreshFlows();
     if (CTestCore* test = CurrentTest()) {
         test->SetStepwise(true);
     }

@@ -261,8 +261,8 @@ void CEthernetFlow::WriteStreamExtension(double frameRate, uint32_t firstStreamI
     SendStreamExtensions(extension, firstStreamIndex, customId);
 }
 
-uint32_t CEthernetFlow::InterburstGap(double frameRate, uint32_t burstSize, double gapUnit) {
-    const double load = mTxPort->Load();
+std::optional<uint32_t> InterburstGapUnits(double load, double frameRate, uint32_t burstSize,
+                                           double gapUnit) {
     if (frameRate <= 0.0 || gapUnit <= 0.0 || (burstSize != 1 && load <= 0.0)) {
         return kMaxBurstGap; // nothing to divide by: the longest gap
     }
@@ -281,9 +281,24 @@ uint32_t CEthernetFlow::InterburstGap(double frameRate, uint32_t burstSize, doub
                    : RoundToNearest(gap);
     }
     if (gap < -1.0) {
-        Raise(std::string(flowtext::kGapCalculation), kSeverityError, kErrorInternal);
+        return std::nullopt;
     }
     return 0;
+}
+
+uint32_t EthernetFrameCeiling(int32_t cardType) {
+    const auto* row = std::ranges::find(kCardCeilings, cardType, &CardCeiling::cardType);
+    return row != std::end(kCardCeilings) ? row->maxFrameLength : kDefaultCeiling;
+}
+
+uint32_t CEthernetFlow::InterburstGap(double frameRate, uint32_t burstSize, double gapUnit) {
+    const std::optional<uint32_t> gap =
+        InterburstGapUnits(mTxPort->Load(), frameRate, burstSize, gapUnit);
+    if (!gap) {
+        Raise(std::string(flowtext::kGapCalculation), kSeverityError, kErrorInternal);
+        return 0;
+    }
+    return *gap;
 }
 
 void CEthernetFlow::ApplyLoad(double frameRate, uint32_t firstStreamIndex, double portLoad,
@@ -432,9 +447,7 @@ void CEthernetFlow::Validate() {
 
 void CEthernetFlow::ValidateStutter() {
     CFlow::ValidateStutter();
-    const int32_t card = mTxPort->CardType();
-    const auto* row = std::ranges::find(kCardCeilings, card, &CardCeiling::cardType);
-    mMaxFrameLength = row != std::end(kCardCeilings) ? row->maxFrameLength : kDefaultCeiling;
+    mMaxFrameLength = EthernetFrameCeiling(mTxPort->CardType());
 }
 
 void CEthernetFlow::ValidatePacketLength(uint32_t length) {

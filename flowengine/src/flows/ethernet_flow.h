@@ -36,6 +36,13 @@ struct PacketSplit {
 // 268435454; none when no multiplier in that range gives one.
 std::optional<PacketSplit> SplitPacketCount(uint64_t count);
 
+// The gap between bursts of `burstSize` frames at `frameRate` on a port loaded `load` percent,
+// in units of `gapUnit` ns; none when the computation falls below -1 (an internal error).
+std::optional<uint32_t> InterburstGapUnits(double load, double frameRate, uint32_t burstSize,
+                                           double gapUnit);
+// The longest frame without CRC an Ethernet card of the model code sends.
+uint32_t EthernetFrameCeiling(int32_t cardType);
+
 // A zeroed extension with the frame rate 100 and transmit mode 3.
 void InitStreamExtension(L3StreamExtension& extension);
 

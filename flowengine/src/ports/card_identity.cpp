@@ -208,6 +208,10 @@ void RW_CPort::Configure(FlowPortRecord* record) {
     mGapRange = nullptr;
     mRandomLengths = nullptr;
     mDutType = r.dutType;
+    if (r.portType == kFlowPortPos) {
+        mPosCrcSize = r.medium.pos.crcSize;
+        mPosEncapsulation = r.medium.pos.encapsulation;
+    }
     mFlowControl = r.flowControl != 0;
     mBurstSize = r.usbMode != 0 ? 1 : r.burstSize;
 

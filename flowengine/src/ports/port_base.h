@@ -377,6 +377,16 @@ public:
     bool RandomData() const { return mBackgroundPattern.IsRandom(); }
     // CRC bytes of a POS port (2 or 4); 0 on the other ports.
     uint32_t PosCrcSize() const { return mPosCrcSize; }
+    // The encapsulation code of a POS port's frames (33: they begin FF 03, 37: 0F 00); 0 on the
+    // other ports.
+    uint32_t PosEncapsulation() const { return mPosEncapsulation; }
+    // The speed code of the port record.
+    int32_t SpeedCode() const { return mSpeed; }
+    // The learning transmission takes the port (set by the flows that need it).
+    bool Learning() const { return mLearning; }
+    void SetLearning() { mLearning = true; }
+    // The handle of the port's stream configuration object (0 when it has none).
+    uint32_t StreamObjectHandle() const { return mStreamObject; }
     // What the flows mark on their ports: the burst rounding question was asked, the transmit
     // time in ms, the port receives or sends frames shorter than 60 bytes.
     struct FlowMarks {
@@ -388,6 +398,8 @@ public:
     FlowMarks& Marks() { return mFlowMarks; }
     void AddTxFlow(CFlow* flow);
     void AddRxFlow(CFlow* flow);
+    // Stores the value as the burst value (packets per stream) of every transmit flow.
+    void SetFlowsBurstValue(double value);
     // Forgets what a validation bound to the port: its flows, receive protocol codes, IGMP
     // memberships and multicast groups.
     void ClearFlowBindings();
@@ -528,6 +540,8 @@ protected:
     int64_t mExtendedCounter = -1;
     std::unique_ptr<CPortLoadMonitor> mLoadMonitor;
     uint32_t mPosCrcSize = 0;
+    uint32_t mPosEncapsulation = 0;
+    bool mLearning = false;
     FlowMarks mFlowMarks;
 
 private:
