@@ -203,6 +203,14 @@ void CWanPort::RoundFlowFrameLengths() {
 void CWanPort::ConfigureHardware() {
     const auto hub = static_cast<int32_t>(mHub), slot = static_cast<int32_t>(mSlot),
                port = static_cast<int32_t>(mPort);
+    // The fill of the frames' bytes that no header covers.
+    PacedCall("HTSetStructure(WN_FILL_PATTERN, 0, 0, 0, (void*)mBackgroundPattern.Bytes(), "
+              "mBackgroundPattern.Size(), mHub, mSlot, mPort)",
+              [&] {
+                  return HTSetStructure(
+                      WN_FILL_PATTERN, 0, 0, 0, const_cast<uint8_t*>(mBackgroundPattern.Bytes()),
+                      static_cast<int32_t>(mBackgroundPattern.Size()), hub, slot, port);
+              });
     for (const WanChannelRecord& channel : mChannels) {
         WNChannelPhysCfg physical{};
         physical.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));

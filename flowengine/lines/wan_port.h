@@ -35,6 +35,7 @@ public:
     void Configure(FlowPortRecord* record) override;
     // Each transmit flow defines its streams, from stream 1 on in flow order.
     void DefineStreams() override;
+    // Sends the background pattern and each channel's time slots and CRC.
     void ConfigureHardware() override;
     // Waits for the DS3 line of a clear-channel port, else for each T1/E1 line, then for each
     // channel, to come up, each within its status time-out of the settings; one that stays down

@@ -433,4 +433,29 @@ TEST_F(WanPortTest, TheLinkWaitAsksAboutALineOrChannelThatStaysDownPastItsTimeOu
     }
 }
 
+TEST_F(WanPortTest, TheHardwareTakesARandomBackgroundAndEachChannelsSlotsAndCrc) {
+    WanPortRecord record({Line(0, 3), Line(2, 4, 1)}, {Channel(0, 0, 0), Channel(2, 1, 4)});
+    record.record.randomBackground = 1;
+    CWanPort& wan = MakePort(record);
+    EXPECT_EQ(wan.BackgroundPattern().Size(), 64u);
+    wan.ConfigureHardware();
+
+    constexpr int32_t kFillPatternCode = 3;
+    const auto fill = emulator->State().Load(0, kWanSlot, 0, kFillPatternCode);
+    ASSERT_TRUE(fill.has_value());
+    ASSERT_EQ(fill->size(), 12u + 64u);
+    EXPECT_TRUE(std::equal(fill->begin() + 12, fill->end(), wan.BackgroundPattern().Bytes()));
+
+    const auto plain = emulator->Ports().WanLines().Channel(kWanPortAddress, 0, 0);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->timeSlots, (std::vector<uint8_t>{0, 1, 2}));
+    EXPECT_TRUE(plain->crcOff);
+    const auto crc32 = emulator->Ports().WanLines().Channel(kWanPortAddress, 2, 1);
+    ASSERT_TRUE(crc32.has_value());
+    EXPECT_EQ(crc32->timeSlots, (std::vector<uint8_t>{0, 1, 2, 3}));
+    EXPECT_FALSE(crc32->crcOff);
+    EXPECT_TRUE(crc32->crc32);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
 } // namespace

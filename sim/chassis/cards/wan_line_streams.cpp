@@ -24,7 +24,7 @@ constexpr size_t kExtensionFirst = 0, kExtensionCount = 4, kExtensionTarget = 8,
                  kExtensionAddress = 12, kExtensionEncapsulation = 16, kExtensionFrameRate = 24;
 constexpr size_t kTransmitAddress = 0, kTransmitMode = 8;
 constexpr size_t kChannelAddress = 0, kChannelSlots = 8, kChannelSlotCount = 32,
-                 kChannelCrcOff = 41, kChannelCrc32 = 42;
+                 kChannelCrcOff = 42, kChannelCrc32 = 43; // behind the minimum flags at 41
 constexpr size_t kChannelInfoBytes = 188, kChannelInfoTxFrames = 8;
 
 uint32_t Get16(const std::vector<uint8_t>& bytes, size_t at) {
