@@ -234,6 +234,29 @@ void CWanPort::ConfigureHardware() {
                                             sizeof physical, hub, slot, port);
                   });
     }
+    ConfigurePvcs();
+}
+
+void CWanPort::ConfigurePvcs() {
+    const auto hub = static_cast<int32_t>(mHub), slot = static_cast<int32_t>(mSlot),
+               port = static_cast<int32_t>(mPort);
+    for (const WanPvcRecord& pvc : mPvcs) {
+        WNPVCCfg config{};
+        config.ulDLCI = static_cast<uint16_t>(pvc.dlci);
+        config.ulDLCICount = 1;
+        config.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(pvc.lineIndex, 0));
+        config.ulChannelNo = static_cast<uint32_t>(pvc.channelPosition);
+        config.ucPVCEnable = 1;
+        config.ucEncapType = WN_RFC1490_RTD_NLPID;
+        std::memcpy(config.ucLocalIPAddr, pvc.address, sizeof pvc.address);
+        std::memcpy(config.ucNetMask, pvc.netmask, sizeof pvc.netmask);
+        PacedCall("HTSetStructure(WN_PVC_CFG, 0, 0, 0, (void*)&config, sizeof(WNPVCCfg), mHub, "
+                  "mSlot, mPort)",
+                  [&] {
+                      return HTSetStructure(WN_PVC_CFG, 0, 0, 0, &config, sizeof config, hub, slot,
+                                            port);
+                  });
+    }
 }
 
 void CWanPort::WaitForLink() {
@@ -251,10 +274,45 @@ void CWanPort::WaitForLink() {
                         std::to_string(channel.lineIndex),
                     options.StatusCheckTimeoutChannel, [&] { return ChannelUp(channel); });
     }
+    if (mPvcs.empty()) {
+        return;
+    }
+    const WanPvcRecord* inactive = nullptr;
+    if (!WaitUntilUp(
+            "", options.StatusCheckTimeoutPvc,
+            [&] {
+                inactive = FirstInactivePvc();
+                return inactive == nullptr;
+            },
+            false)) {
+        RaiseFlowError("PVC " + std::to_string(inactive->dlci) + " of WAN port " + mName +
+                           " is not active after " + std::to_string(options.StatusCheckTimeoutPvc) +
+                           " seconds.",
+                       kSeverityWarning, kErrorConfiguration, true);
+    }
+}
+
+const WanPvcRecord* CWanPort::FirstInactivePvc() {
+    WanPvcStatus status{};
+    status.kind = kWanPvcActiveStatus;
+    const int32_t result = PacedCall(
+        "HTGetStructure(WN_PVC_STATUS, 0, 0, 0, (void*)&status, sizeof(WNPVCStatus), mHub, "
+        "mSlot, mPort)",
+        [&] {
+            return HTGetStructure(WN_PVC_STATUS, 0, 0, 0, &status, sizeof status,
+                                  static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                  static_cast<int32_t>(mPort));
+        });
+    for (const WanPvcRecord& pvc : mPvcs) {
+        if (result < 0 || !status.IsActive(static_cast<uint16_t>(pvc.dlci))) {
+            return &pvc;
+        }
+    }
+    return nullptr;
 }
 
 bool CWanPort::WaitUntilUp(const std::string& what, int32_t timeoutSeconds,
-                           const std::function<bool()>& isUp) {
+                           const std::function<bool()>& isUp, bool report) {
     const uint32_t start = ClockMs();
     const auto timeoutMs = static_cast<uint32_t>(std::max(timeoutSeconds, 0)) * kMsPerSecond;
     for (;;) {
@@ -266,6 +324,9 @@ bool CWanPort::WaitUntilUp(const std::string& what, int32_t timeoutSeconds,
             break;
         }
         SleepMs(kStatusPollMs);
+    }
+    if (!report) {
+        return false;
     }
     RaiseFlowError(what + " of WAN port " + mName + " is not up after " +
                        std::to_string(timeoutSeconds) + " seconds.",

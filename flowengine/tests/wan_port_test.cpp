@@ -53,6 +53,7 @@ struct WanPortRecord {
     FlowPortRecord record{};
     std::vector<WanLineRecord> lines;
     std::vector<WanChannelRecord> channels;
+    std::vector<WanPvcRecord> pvcs;
 
     WanPortRecord(std::vector<WanLineRecord> lineList, std::vector<WanChannelRecord> channelList,
                   bool clearChannel = false)
@@ -66,6 +67,15 @@ struct WanPortRecord {
         record.medium.wan.lineCount = static_cast<uint32_t>(lines.size());
         record.medium.wan.channels = channels.data();
         record.medium.wan.channelCount = static_cast<uint32_t>(channels.size());
+    }
+    void AddPvc(int16_t line, int16_t position, int16_t dlci) {
+        WanPvcRecord pvc{};
+        pvc.lineIndex = line;
+        pvc.channelPosition = position;
+        pvc.dlci = dlci;
+        pvcs.push_back(pvc);
+        record.medium.wan.pvcs = pvcs.data();
+        record.medium.wan.pvcCount = static_cast<uint32_t>(pvcs.size());
     }
 };
 
@@ -456,6 +466,28 @@ TEST_F(WanPortTest, TheHardwareTakesARandomBackgroundAndEachChannelsSlotsAndCrc)
     EXPECT_FALSE(crc32->crcOff);
     EXPECT_TRUE(crc32->crc32);
     EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, ThePvcsAreConfiguredAndTheLinkWaitAsksAboutOneThatStaysInactive) {
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    record.AddPvc(0, 0, 16);
+    record.AddPvc(0, 0, 17);
+    record.AddPvc(0, 0, 1000);
+    CWanPort& wan = MakePort(record);
+    wan.ConfigureHardware();
+    EXPECT_EQ(emulator->Ports().WanLines().Pvcs(kWanPortAddress),
+              (std::vector<uint32_t>{16, 17, 1000}));
+
+    wan.WaitForLink();
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+
+    emulator->Ports().WanLines().SetPvcInactive(kWanPortAddress, 1000);
+    const uint32_t start = ClockMs();
+    wan.WaitForLink();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "PVC 1000 of WAN port W1 is not active after 10 seconds.");
+    EXPECT_EQ(errors[0].severity, kSeverityWarning);
+    EXPECT_GE(ClockMs() - start, 10000u);
 }
 
 } // namespace
