@@ -42,6 +42,17 @@ enum LoadUnit : int32_t {
     kUnitBits = 3,
     kUnitFramesPerSecond = 4,
 };
+// The record's line settings and what the card takes for them. The DS3 loopback of the record
+// counts 1 remote, 2 local; the card 1 local, 2 remote. T1 framing ESF (3) and E1 CRC4 on (5) are
+// the card's framing 1 (its E1 CRC4 switch), SF (4) and CRC4 off (6) its 0; AMI (0) is 0 on both
+// line kinds and B8ZS (1) or HDB3 (2) is 1.
+constexpr uint32_t kRecordClockLooped = 1;
+constexpr uint8_t kDs3Loopbacks[] = {WN_LOOPBACK_DISABLED, WN_LOOPBACK_REMOTE_PHY,
+                                     WN_LOOPBACK_LOCAL_PHY};
+constexpr uint8_t kRecordFirstBuildOut = 2; // "0_TO_110"
+constexpr uint8_t kRecordEncodingAmi = 0;
+constexpr uint8_t kRecordFramingEsf = 3;
+constexpr uint8_t kRecordFramingCrc4 = 5;
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr uint32_t kStatusPollMs = 1000;
 constexpr int32_t kNegativeLoad = -1;
@@ -67,7 +78,7 @@ void CWanPort::Configure(FlowPortRecord* record) {
     mMaxTxStreams = kWanMaxTxStreams;
     const FlowWanPortPart& wan = record->medium.wan;
     mClearChannel = mCardType == kWanDs3LineCard && wan.lineModeFlag != 0;
-    mKeptValue = wan.keptValue;
+    mDs3Settings = wan.keptValue;
     mLines = CopyList<WanLineRecord>(wan.lines, wan.lineCount);
     mChannels = CopyList<WanChannelRecord>(wan.channels, wan.channelCount);
     mPvcs = CopyList<WanPvcRecord>(wan.pvcs, wan.pvcCount);
@@ -257,6 +268,62 @@ void CWanPort::ConfigurePvcs() {
                                             port);
                   });
     }
+}
+
+void CWanPort::StartAutoNegotiation() {
+    const auto hub = static_cast<int32_t>(mHub), slot = static_cast<int32_t>(mSlot),
+               port = static_cast<int32_t>(mPort);
+    const auto ds3 = static_cast<uint32_t>(mDs3Settings);
+    WNDS3LineCfg line{};
+    line.ulCount = 1;
+    line.ucClocking =
+        (ds3 & 0xFFu) == kRecordClockLooped ? WN_LOOP_TIMED_CLOCK : WN_CARD_CLK_INTERNAL;
+    line.ucLoopbackEnable = kDs3Loopbacks[std::min<uint32_t>((ds3 >> 8) & 0xFFu, 2)];
+    line.ucLineFraming = (ds3 >> 16) & 0xFFu ? WN_DS3_M13_LINE_FRAMING : WN_DS3_CBIT_LINE_FRAMING;
+    line.ucLineBuildout = (ds3 >> 24) & 0xFFu ? WN_DS3_BUILDOUT_GT225 : WN_DS3_BUILDOUT_LT225;
+    line.ucLineEncoding = WN_DS3_ENCODING_B3ZS;
+    line.ucChannelized = mClearChannel ? WN_DS3_UNCHANNELIZED : WN_DS3_CHANNELIZED;
+    line.ucActive = 1;
+    if (mCardType == kWanDs3LineCard) {
+        PacedCall("HTSetStructure(WN_DS3_LINE_CFG, 0, 0, 0, (void*)&line, sizeof(WNDS3LineCfg), "
+                  "mHub, mSlot, mPort)",
+                  [&] {
+                      return HTSetStructure(WN_DS3_LINE_CFG, 0, 0, 0, &line, sizeof line, hub, slot,
+                                            port);
+                  });
+    }
+    if (mClearChannel) {
+        return;
+    }
+    for (const WanLineRecord& entry : mLines) {
+        ConfigureT1E1Line(entry);
+    }
+}
+
+void CWanPort::ConfigureT1E1Line(const WanLineRecord& entry) {
+    WNT1E1LineCfg line{};
+    line.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(entry.lineIndex, 0));
+    line.ulCount = 1;
+    line.ucClocking =
+        entry.clock == kRecordClockLooped ? WN_LOOP_TIMED_CLOCK : WN_CARD_CLK_INTERNAL;
+    line.ucLoopbackEnable = entry.loopback; // 0 disabled, 1 local, 2 remote, as the card counts
+    line.ucLineBuildout =
+        entry.buildOut >= kRecordFirstBuildOut
+            ? static_cast<uint8_t>(entry.buildOut - kRecordFirstBuildOut + WN_DS1_0_TO_110_BUILDOUT)
+            : static_cast<uint8_t>(WN_DS1_0_TO_110_BUILDOUT);
+    line.ucLineEncoding =
+        entry.encoding == kRecordEncodingAmi ? WN_DS1_AMI_ENCODING : WN_DS1_B8ZS_ENCODING;
+    line.ucLineFraming = entry.framing == kRecordFramingEsf || entry.framing == kRecordFramingCrc4
+                             ? WN_DS1_ESF_LINE_FRAMING
+                             : WN_DS1_D4_LINE_FRAMING;
+    line.ucActive = 1;
+    PacedCall("HTSetStructure(WN_T1E1_LINE_CFG, 0, 0, 0, (void*)&line, sizeof(WNT1E1LineCfg), "
+              "mHub, mSlot, mPort)",
+              [&] {
+                  return HTSetStructure(WN_T1E1_LINE_CFG, 0, 0, 0, &line, sizeof line,
+                                        static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                        static_cast<int32_t>(mPort));
+              });
 }
 
 void CWanPort::WaitForLink() {

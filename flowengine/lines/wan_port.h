@@ -37,6 +37,9 @@ public:
     void DefineStreams() override;
     // Sends the background pattern, each channel's time slots and CRC, and each frame-relay PVC.
     void ConfigureHardware() override;
+    // Configures the DS3 line (its own settings and whether it is channelised) and, on a
+    // channelised port, each T1/E1 line that carries channels.
+    void StartAutoNegotiation() override;
     // Waits for the DS3 line of a clear-channel port, else for each T1/E1 line, then for each
     // channel to come up and for the PVCs to be active, each within its status time-out of the
     // settings; one that stays down is reported (a question: ignore goes on).
@@ -104,6 +107,7 @@ protected:
     bool WaitUntilUp(const std::string& what, int32_t timeoutSeconds,
                      const std::function<bool()>& isUp, bool report = true);
     void ConfigurePvcs();
+    void ConfigureT1E1Line(const WanLineRecord& line);
     bool Ds3LineUp();
     bool LineUp(const WanLineRecord& line);
     bool ChannelUp(const WanChannelRecord& channel);
@@ -113,7 +117,8 @@ protected:
     uint32_t UsedDs0s(const WanLineRecord& line) const;
 
     bool mClearChannel = false;
-    int32_t mKeptValue = 0;
+    // The DS3 settings: clock in the lowest byte, then loopback, framing and build-out.
+    int32_t mDs3Settings = 0;
     std::vector<WanLineRecord> mLines;
     std::vector<WanChannelRecord> mChannels;
     std::vector<WanPvcRecord> mPvcs;

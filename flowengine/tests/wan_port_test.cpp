@@ -490,4 +490,32 @@ TEST_F(WanPortTest, ThePvcsAreConfiguredAndTheLinkWaitAsksAboutOneThatStaysInact
     EXPECT_GE(ClockMs() - start, 10000u);
 }
 
+TEST_F(WanPortTest, TheLinesTakeTheirSettingsInTheCardsTerms) {
+    WanLineRecord line = Line(3, 4);
+    line.clock = 1;    // loop timed
+    line.loopback = 2; // remote
+    line.framing = 4;  // SF
+    line.buildOut = 3; // 110 to 220
+    line.encoding = 1; // B8ZS
+    WanPortRecord record({line}, {Channel(3, 0, 2)});
+    // The DS3: looped clock, remote loopback, M13 framing, build-out ">=255".
+    record.record.medium.wan.keptValue = 0x01010101;
+    MakePort(record).StartAutoNegotiation();
+
+    const auto t1 = emulator->Ports().WanLines().LineConfig(kWanPortAddress, 3);
+    ASSERT_TRUE(t1.has_value());
+    ASSERT_GE(t1->size(), 14u);
+    // Clock, loopback, build-out, encoding, framing, active.
+    EXPECT_EQ(std::vector<uint8_t>(t1->begin() + 8, t1->begin() + 14),
+              (std::vector<uint8_t>{0, 2, 2, 1, 0, 1}));
+    const auto ds3 = emulator->Ports().WanLines().LineConfig(kWanPortAddress,
+                                                             chassis_sim::WanLinePorts::kDs3Line);
+    ASSERT_TRUE(ds3.has_value());
+    ASSERT_GE(ds3->size(), 16u);
+    // Framing, clock, loopback, encoding, channelised (0), active, build-out.
+    EXPECT_EQ(std::vector<uint8_t>(ds3->begin() + 9, ds3->begin() + 16),
+              (std::vector<uint8_t>{1, 0, 2, 0, 0, 1, 1}));
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
 } // namespace

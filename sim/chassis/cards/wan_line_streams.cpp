@@ -5,6 +5,8 @@ namespace {
 
 // Text structure codes of the line cards' set-up records and requests.
 enum WanLineStreamCode : int32_t {
+    kDs3LineConfigCode = 16,
+    kLineConfigCode = 32,
     kChannelPhysicalCode = 48,
     kDs3LineStatusCode = 19,
     kLineStatusCode = 40,
@@ -78,6 +80,12 @@ void WanLinePorts::Download(const PortAddress& address, int32_t code,
         break;
     case kStreamDeleteAllCode:
         port.streams.clear();
+        break;
+    case kDs3LineConfigCode:
+        port.lineConfigs[kDs3Line] = data;
+        break;
+    case kLineConfigCode:
+        port.lineConfigs[Get32(data, 0)] = data;
         break;
     case kPvcConfigCode:
         if (data.size() > kPvcEnable) {
@@ -239,6 +247,20 @@ WanLinePorts::PvcStatus(const PortAddress& address, const std::vector<uint8_t>& 
         }
     }
     return reply;
+}
+
+std::optional<std::vector<uint8_t>> WanLinePorts::LineConfig(const PortAddress& address,
+                                                             uint32_t line) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto port = ports_.find(Key(address));
+    if (port == ports_.end()) {
+        return std::nullopt;
+    }
+    const auto found = port->second.lineConfigs.find(line);
+    if (found == port->second.lineConfigs.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 void WanLinePorts::SetPvcInactive(const PortAddress& address, uint32_t dlci) {

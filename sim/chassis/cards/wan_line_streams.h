@@ -61,6 +61,8 @@ public:
     void SetLineDown(const PortAddress& port, uint32_t line);
     void SetChannelDown(const PortAddress& port, uint32_t line, uint32_t channel);
     static constexpr uint32_t kDs3Line = 0xFFFFFFFFu;
+    // The last line configuration a line took (its wire record), the DS3's by kDs3Line.
+    std::optional<std::vector<uint8_t>> LineConfig(const PortAddress& port, uint32_t line) const;
     // A PVC (by DLCI) that the card does not report active although it is configured.
     void SetPvcInactive(const PortAddress& port, uint32_t dlci);
     // The DLCIs configured on the port, in order.
@@ -80,6 +82,7 @@ private:
         std::set<uint32_t> linesDown;
         std::set<uint32_t> channelsDown; // by line << 8 | channel
         std::map<uint32_t, bool> pvcs;   // DLCI: enabled
+        std::map<uint32_t, std::vector<uint8_t>> lineConfigs;
         std::set<uint32_t> pvcsInactive;
     };
     static int64_t Key(const PortAddress& port);
