@@ -1,6 +1,5 @@
-// Call processing of the emulated ATM signalling cards and the switch behind them: the UNI
-// restart of a port with the switch's acknowledgement, and the reset of the card's signalling
-// emulator, on the chassis clock.
+// The UNI restart of an emulated ATM signalling port with the switch's acknowledgement, on the
+// chassis clock (the calls themselves: atm_calls.h).
 #pragma once
 
 #include "cards/atm_card.h"
@@ -15,12 +14,8 @@ namespace chassis_sim {
 
 class TrafficSim;
 
-// How the switch treats a UNI restart from a port.
-enum class AtmRestartAnswer : uint8_t {
-    kAcknowledge, // RESTART ACKNOWLEDGE at once: the card reads success
-    kRefuse,      // no acknowledgement: the card gives up after two T316 and reads failure
-    kSilent,      // the switch never answers and the card keeps waiting
-};
+// How the switch treats a UNI restart from the port from now on, in place of the chassis
+// file's "atm-switch" setting.
 void SetAtmSwitchRestart(ChassisState& state, int32_t hub, int32_t slot, AtmRestartAnswer answer);
 
 // The card's restart states (ATM_UNI_RESTART_ACK_STATS).
@@ -28,12 +23,7 @@ inline constexpr uint8_t kAtmRestartPending = 1;
 inline constexpr uint8_t kAtmRestartSuccess = 2;
 inline constexpr uint8_t kAtmRestartFail = 3;
 
-// A reset of the signalling emulator clears its calls one by one, this long each; the busy
-// count of ATM_SIG_EMUL_INFO falls to 0 as they go.
-inline constexpr int64_t kAtmCallClearMs = 10;
-
-// The answer to a transfer of the signalling call processing; none when another part of the
-// ATM card answers it.
+// The answer to a UNI restart or its acknowledgement state; none for other transfers.
 std::optional<std::string> AnswerAtmSignallingTransfer(const ChassisConfig& config,
                                                        ChassisState& state, TrafficSim* traffic,
                                                        const AtmTransfer& transfer);

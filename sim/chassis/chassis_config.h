@@ -111,6 +111,29 @@ struct WanHoldConfig {
     bool pvc = false;
     bool ppp = false;
 };
+// How the switch treats a UNI restart from a port.
+enum class AtmRestartAnswer : uint8_t {
+    kAcknowledge, // RESTART ACKNOWLEDGE at once: the card reads success
+    kRefuse,      // no acknowledgement: the card gives up after two T316 and reads failure
+    kSilent,      // the switch never answers and the card keeps waiting
+};
+// The ATM switch's ingress settings for the SETUPs of a signalling port ("atm-switch HUB SLOT
+// PORT [call-rate N] [queue N] [setup-latency-us N] [silent] [restart-refused|restart-silent]";
+// the port's last line holds).
+struct AtmSwitchPortConfig {
+    PortAddress port;
+    double call_rate = 0.0; // SETUPs a second, served one by one (0: no limit)
+    uint32_t queue = 0;     // SETUPs held at once (0: no limit)
+    int64_t latency_ns = 0; // from the end of service to the answer
+    bool silent = false;    // the switch never answers a SETUP
+    AtmRestartAnswer restart = AtmRestartAnswer::kAcknowledge;
+};
+// Calls to a port that its user refuses ("refuse HUB SLOT PORT CAUSE LOCATION").
+struct AtmRefusalConfig {
+    PortAddress port;
+    uint8_t cause = 0;
+    uint8_t location = 0;
+};
 // --- End of traffic wiring -----------------------------------------------------------------
 
 // The PHY of a port: the abilities its link partner advertises in register 5 ("partner") and a
@@ -158,6 +181,8 @@ struct ChassisConfig {
     // "frswitch": DLCIs joined across two WAN ports; "wan-down": WAN states held down.
     std::vector<FrSwitchConfig> fr_switches;
     std::vector<WanHoldConfig> wan_holds;
+    std::vector<AtmSwitchPortConfig> atm_switch_ports;
+    std::vector<AtmRefusalConfig> atm_refusals;
     std::vector<TransmitLimitConfig> transmit_limits;
     std::vector<PhyConfig> phys;
     std::vector<UncountedConfig> uncounted;
@@ -169,6 +194,8 @@ struct ChassisConfig {
     std::string tbx50_password = "super123";
 
     const CardConfig* FindCard(int32_t hub, int32_t slot) const;
+    // The switch's settings for the port; the defaults (no limits, answering) when none are set.
+    AtmSwitchPortConfig FindAtmSwitchPort(const PortAddress& port) const;
     // The PHY settings of a port, made on first use.
     PhyConfig& PhyOf(const PortAddress& port);
     // The version words set for the card there; empty words and no failure when none are.

@@ -414,6 +414,11 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     }
     const AtmTransfer atm{transfer.upload, transfer.hub, transfer.slots,
                           transfer.port,   record->code, &record->data};
+    if (ports_ != nullptr) {
+        if (std::optional<std::string> answer = ports_->AtmCalls().Answer(*state_, atm)) {
+            return *answer;
+        }
+    }
     if (std::optional<std::string> answer = AnswerAtmSignallingTransfer(
             config_, *state_, ports_ != nullptr ? &ports_->Traffic() : nullptr, atm)) {
         return *answer;

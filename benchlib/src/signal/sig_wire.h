@@ -119,4 +119,23 @@ static_assert(offsetof(SigCallAddrList, Addresses) == 4);
 
 using SigAddressBlocks = std::array<SigCallAddrList, kSigAddressBlocks>;
 
+// Card capabilities (ATM_CARD_CAPABILITY): call set-up limits at 22 (with tear-down) and 24
+// (without), the UNI version at 26 (40 takes the extended records).
+#pragma pack(push, 2)
+struct SigCardCapabilities {
+    std::array<uint8_t, 4> Head;
+    uint16_t uiStreamCount;
+    std::array<uint8_t, 16> Middle;
+    uint16_t uiTeardownCallLimit;
+    uint16_t uiCallLimit;
+    uint8_t ucUniVersion;
+    uint8_t ucReserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(SigCardCapabilities) == 28);
+static_assert(offsetof(SigCardCapabilities, uiStreamCount) == 4);
+static_assert(offsetof(SigCardCapabilities, uiTeardownCallLimit) == 22);
+static_assert(offsetof(SigCardCapabilities, uiCallLimit) == 24);
+static_assert(offsetof(SigCardCapabilities, ucUniVersion) == 26);
+
 } // namespace benchlib
