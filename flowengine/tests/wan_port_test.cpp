@@ -518,4 +518,41 @@ TEST_F(WanPortTest, TheLinesTakeTheirSettingsInTheCardsTerms) {
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
+TEST_F(WanPortTest, LoadsConvertToPercentOfThePortsRate) {
+    WanPortRecord record({Line(0, 12)}, {Channel(0, 0, 2)}); // 768,000 bit/s
+    CWanPort& wan = MakePort(record);
+    EXPECT_EQ(wan.ConvertLoad(50.0, 0), 0.0) << "no transmit streams";
+    WanUdpRecord flowRecord("w1", 0, 0, 0, 64);
+    AddFlow(flowRecord);
+    wan.CheckTxStreamCount();
+    struct Case {
+        double value;
+        int32_t unit;
+        double percent;
+    };
+    const Case cases[] = {
+        {50.0, 0, 50.0},     {0.384, 1, 50.0},  {384.0, 2, 50.0},
+        {384000.0, 3, 50.0}, {600.0, 4, 43.75}, // 600 frames of (64 + 4 + 2) bytes a second
+        {-1.0, 0, -1.0},     {10.0, 5, -2.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(wan.ConvertLoad(c.value, c.unit), c.percent) << c.value << " " << c.unit;
+    }
+    EXPECT_FALSE(wan.IsLoadAbove100(0.768, 1));
+    EXPECT_TRUE(wan.IsLoadAbove100(0.769, 1));
+    EXPECT_TRUE(IsLoadAbove100(&wan, 769.0, 2));
+}
+
+TEST_F(WanPortTest, ClearingTheStreamsEmptiesThePortsStreamTable) {
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    MakePort(record);
+    WanUdpRecord flowRecord("w1", 0, 0, 3, 64);
+    AddFlow(flowRecord);
+    port->DefineStreams();
+    ASSERT_EQ(Streams().size(), 3u);
+    port->ClearStreams();
+    EXPECT_TRUE(Streams().empty());
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
 } // namespace
