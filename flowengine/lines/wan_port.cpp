@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace RillwayApi {
@@ -53,6 +54,8 @@ constexpr uint8_t kRecordFirstBuildOut = 2; // "0_TO_110"
 constexpr uint8_t kRecordEncodingAmi = 0;
 constexpr uint8_t kRecordFramingEsf = 3;
 constexpr uint8_t kRecordFramingCrc4 = 5;
+// The record's link management (0 disabled, 1 LMI, 2 Annex-A, 3 Annex-D) as the card counts it.
+constexpr uint8_t kLinkManagements[] = {C_DISABLE, C_LMI_PARM, C_ANNEX_A_PARM, C_ANNEX_D_PARM};
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr uint32_t kStatusPollMs = 1000;
 constexpr int32_t kNegativeLoad = -1;
@@ -297,6 +300,32 @@ void CWanPort::StartAutoNegotiation() {
     }
     for (const WanLineRecord& entry : mLines) {
         ConfigureT1E1Line(entry);
+    }
+}
+
+void CWanPort::CheckAutoNegotiation() {
+    for (const WanChannelRecord& channel : mChannels) {
+        if (channel.dataLink != kWanLinkFrameRelay) {
+            continue;
+        }
+        WNLMICfg lmi{};
+        lmi.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));
+        lmi.ulChannelNo = static_cast<uint32_t>(channel.channelPosition);
+        lmi.ulCount = 1;
+        lmi.ucLinkMgmt =
+            kLinkManagements[std::min<size_t>(channel.lmi, std::size(kLinkManagements) - 1)];
+        lmi.ucUNIMode = channel.direction != 0 ? UNI_DCE : UNI_DTE;
+        lmi.ucNN1 = channel.nN1;
+        lmi.ucNN3 = channel.nN3;
+        lmi.ucNT1 = channel.nT1;
+        lmi.ucNT2 = channel.nT2;
+        PacedCall("HTSetStructure(WN_LMI_CFG, 0, 0, 0, (void*)&lmi, sizeof(WNLMICfg), mHub, mSlot, "
+                  "mPort)",
+                  [&] {
+                      return HTSetStructure(WN_LMI_CFG, 0, 0, 0, &lmi, sizeof lmi,
+                                            static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                            static_cast<int32_t>(mPort));
+                  });
     }
 }
 

@@ -40,6 +40,8 @@ public:
     // Configures the DS3 line (its own settings and whether it is channelised) and, on a
     // channelised port, each T1/E1 line that carries channels.
     void StartAutoNegotiation() override;
+    // Sets up the link management of each frame-relay channel.
+    void CheckAutoNegotiation() override;
     // Waits for the DS3 line of a clear-channel port, else for each T1/E1 line, then for each
     // channel to come up and for the PVCs to be active, each within its status time-out of the
     // settings; one that stays down is reported (a question: ignore goes on).

@@ -4,6 +4,7 @@
 #include "core_test_support.h"
 
 #include "api/qvtbxw32.h"
+#include "catalogue/qvtbx_constants.h"
 #include "chassis_config.h"
 #include "chassis_emulator.h"
 #include "core/flow_utils.h"
@@ -552,6 +553,30 @@ TEST_F(WanPortTest, ClearingTheStreamsEmptiesThePortsStreamTable) {
     ASSERT_EQ(Streams().size(), 3u);
     port->ClearStreams();
     EXPECT_TRUE(Streams().empty());
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, FrameRelayChannelsTakeTheirLinkManagementInTheCardsTerms) {
+    WanChannelRecord frameRelay = Channel(0, 0, 2);
+    frameRelay.lmi = 2; // Annex-A
+    frameRelay.direction = 1;
+    frameRelay.nN1 = 6;
+    frameRelay.nN3 = 4;
+    frameRelay.nT1 = 10;
+    frameRelay.nT2 = 15;
+    WanChannelRecord ppp = Channel(0, 1, 2);
+    ppp.dataLink = kWanLinkPpp;
+    WanPortRecord record({Line(0, 4)}, {frameRelay, ppp});
+    MakePort(record).CheckAutoNegotiation();
+
+    constexpr int32_t kLmiCode = 176;
+    const auto lmi = emulator->State().Load(0, kWanSlot, 0, kLmiCode);
+    ASSERT_TRUE(lmi.has_value());
+    ASSERT_GE(lmi->size(), 17u);
+    EXPECT_EQ((*lmi)[3], 0u) << "the frame-relay channel, not the PPP one";
+    // Annex-A, DCE, nN1, nN2, nN3, nN4, nT1, nT2, nT3.
+    EXPECT_EQ(std::vector<uint8_t>(lmi->begin() + 8, lmi->begin() + 17),
+              (std::vector<uint8_t>{C_ANNEX_A_PARM, UNI_DCE, 6, 0, 4, 0, 10, 15, 0}));
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
