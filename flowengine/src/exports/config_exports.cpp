@@ -14,6 +14,7 @@
 #include "ports/port_set.h"
 
 #include <memory>
+#include <vector>
 
 namespace RillwayApi {
 namespace {
@@ -43,10 +44,17 @@ void ClearConfiguration() {
 int32_t AddFlow(FlowFlowRecord* record) {
     EngineSession& session = Session();
     session.validated = false;
-    if (AddFlowFromRecord(record, static_cast<uint32_t>(session.nextFlowId)) == nullptr) {
+    CFlow* flow = AddFlowFromRecord(record, static_cast<uint32_t>(session.nextFlowId));
+    if (flow == nullptr) {
         return kExportFailed;
     }
     ++session.nextFlowId;
+    // The paths handed over before the flow are the ones its dynamic labels name.
+    std::vector<int32_t> labels;
+    for (int32_t i = 0; i < flow->MplsLabelCount(); ++i) {
+        labels.push_back(flow->MplsLabel(i));
+    }
+    CMplsLSPRegistry::Instance().BindIds(labels);
     return kExportSucceeded;
 }
 

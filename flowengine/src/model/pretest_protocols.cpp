@@ -109,18 +109,4 @@ void DumpIPv6Destination(std::ostream& /*text*/, const uint8_t* /*address*/, RW_
     RaiseOperationNotBuilt("DumpIPv6Destination");
 }
 
-CMplsLSPRegistry& CMplsLSPRegistry::Instance() {
-    static CMplsLSPRegistry registry;
-    return registry;
-}
-
-void CMplsLSPRegistry::Add(std::unique_ptr<CMplsLSP> path) { paths_.push_back(std::move(path)); }
-
-void CMplsLSPRegistry::Clear() { paths_.clear(); }
-
-int32_t AddMplsLsp(const FlowLspRecord* /*record*/) {
-    RaiseOperationNotBuilt("AddMplsLsp");
-    return 0;
-}
-
 } // namespace RillwayApi
