@@ -1,7 +1,11 @@
 // The emulated ATM cards' call processing: the UNI restart of a port as the switch answers it,
-// and the signalling emulator's reset with its busy count, on the chassis clock.
+// and the signalling emulator's reset with its busy count (the calls it holds), on the chassis
+// clock.
 #include "atm_test_support.h"
 
+#include "api/group_command_exports.h"
+#include "api/port_group_exports.h"
+#include "atm_calls.h"
 #include "atm_signalling.h"
 
 #include <gtest/gtest.h>
@@ -73,13 +77,18 @@ TEST_F(AtmSignallingEmulatorTest, RefusedRestartUsesTheT316OfItsPort) {
 
 TEST_F(AtmSignallingEmulatorTest, EmulatorResetClearsItsCallsOneByOne) {
     EXPECT_EQ(Busy(kAtmTxSlot), 0u) << "idle before any reset";
+    // Three calls placed at once; without SAAL they await their answer.
     ATMConnection connection{};
+    connection.ulCallCountLimit = 1;
     for (uint32_t index = 0; index < 3; ++index) {
         connection.ulIndex = index;
         ASSERT_EQ(HTSetStructure(ATM_CONNECTION, 0, 0, 0, &connection, sizeof connection, 0,
                                  kAtmTxSlot, 0),
                   0);
     }
+    ASSERT_EQ(HGSetGroup(nullptr), 0);
+    ASSERT_EQ(HGAddtoGroup(0, kAtmTxSlot, 0), 0);
+    ASSERT_EQ(HGRun(HTRUN), 0);
     ASSERT_EQ(HTSetCommand(ATM_SIG_EMUL_RESET, 0, 0, 0, nullptr, 0, kAtmTxSlot, 0), 0);
     ASSERT_EQ(HTSetCommand(ATM_SIG_EMUL_RESET, 0, 0, 0, nullptr, 0, kAtmRxSlot, 0), 0);
     EXPECT_EQ(Busy(kAtmTxSlot), 3u);

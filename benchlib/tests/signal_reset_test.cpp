@@ -2,6 +2,8 @@
 // budget of a source's port, sources without calls, and the wait for the signalling emulator.
 #include "atm_test_support.h"
 
+#include "api/group_command_exports.h"
+#include "api/port_group_exports.h"
 #include "signal/sig_engine.h"
 
 #include <gtest/gtest.h>
@@ -39,25 +41,43 @@ protected:
 };
 
 TEST_F(SignalResetTest, CallsStillInProgressAreReadForTheirPortsBudget) {
+    // A call that waits 30 s for its answer (no SAAL, the card's T303 15 s).
+    ATMUNIParams uni{};
+    uni.ulTmrT303 = 1500;
+    ASSERT_EQ(HTSetStructure(ATM_UNI, 0, 0, 0, &uni, sizeof uni, 0, kAtmTxSlot, 0), 0);
+    ATMConnection connection{};
+    connection.ulCallCountLimit = 1;
+    ASSERT_EQ(
+        HTSetStructure(ATM_CONNECTION, 0, 0, 0, &connection, sizeof connection, 0, kAtmTxSlot, 0),
+        0);
+    ASSERT_EQ(HGSetGroup(nullptr), 0);
+    ASSERT_EQ(HGAddtoGroup(0, kAtmTxSlot, 0), 0);
+    ASSERT_EQ(HGRun(HTRUN), 0);
     plan.Sources[0].CallCount = 100;
     auto engine = Engine();
     engine->SetCurrentRate(50);
     const int64_t start = clock.NowMs();
     EXPECT_EQ(engine->ResetConnections(), 1);
-    // T310 + 2 x T303 = 18 s: 18 + 1 reads and one more, one second apart; the emulator
-    // (no calls kept) is idle at its first read
-    EXPECT_EQ(clock.NowMs() - start, 19000);
+    // T310 + 2 x T303 of the port's entry = 18 s: 18 + 1 reads and one more, one second apart;
+    // then the emulator, which holds the call, is busy at its first read
+    EXPECT_EQ(clock.NowMs() - start, 20000);
+    EXPECT_EQ(engine->Summaries()[0].ulCallsInProgress, 1u);
     EXPECT_EQ(result, 0);
 }
 
 TEST_F(SignalResetTest, SourceWithoutCallsIsClearedAndTheEmulatorAwaited) {
+    // Three calls placed at once; without SAAL they await their answer.
     ATMConnection connection{};
+    connection.ulCallCountLimit = 1;
     for (uint32_t index = 0; index < 3; ++index) {
         connection.ulIndex = index;
         ASSERT_EQ(HTSetStructure(ATM_CONNECTION, 0, 0, 0, &connection, sizeof connection, 0,
                                  kAtmTxSlot, 0),
                   0);
     }
+    ASSERT_EQ(HGSetGroup(nullptr), 0);
+    ASSERT_EQ(HGAddtoGroup(0, kAtmTxSlot, 0), 0);
+    ASSERT_EQ(HGRun(HTRUN), 0);
     auto engine = Engine();
     const int64_t start = clock.NowMs();
     EXPECT_EQ(engine->ResetConnections(), 1);

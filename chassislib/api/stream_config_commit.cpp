@@ -192,6 +192,9 @@ std::optional<std::vector<WireHeader>> WireHeaders(const ObjectStream& stream) {
         case BK_HEADER_CUSTOM:
             headers.push_back(CustomWire(header));
             break;
+        case BK_HEADER_PPP:
+            headers.push_back(Wire(kHeaderPpp, PppHeader{}));
+            break;
         case BK_HEADER_MPLS_LIST:
             labels = LabelListWire(header);
             if (!labels) {

@@ -49,6 +49,8 @@
 //   streams than the card's table (BKStreamConfigCardLimit) or a stream whose headers do not fit
 //   a definition is refused with -5 before anything is sent. The object stays as it is and may
 //   be committed again, to the same or another port, until its next BKCreateStream.
+// - A PPP header (kind 19) reaches the card as its PPP header, in its place among the headers; the
+//   card frames it by its port's encapsulation.
 // - On the card an Ethernet header carries one VLAN tag: the last tag of a VLAN list (the flow's
 //   own tag) goes into it. A label list is placed right behind the Ethernet header. The IPv6
 //   extension headers stay in the object only.
@@ -93,6 +95,7 @@ enum BKStreamHeaderKind {
     BK_HEADER_IPV6_ROUTING = 14,
     BK_HEADER_IPV6_AUTHENTICATION = 15,
     BK_HEADER_IPV6_ESP = 16,
+    BK_HEADER_PPP = 19,
 };
 
 // BKCreateStream and BKCopyStream.
@@ -299,6 +302,17 @@ struct BKMPLSHeaderList { // kind 10
     uint8_t ucReserved[16];
 };
 static_assert(sizeof(BKMPLSHeaderList) == 532 && offsetof(BKMPLSHeaderList, Labels) == 4);
+
+// Kind 19, the first header of a packet-over-SONET stream. The card frames the stream with the
+// address, control and protocol bytes of its port's encapsulation; the record keeps them for the
+// object's caller only (they do not step).
+struct BKPPPHeader {
+    uint8_t ucAddress;
+    uint8_t ucControl;
+    uint16_t uiProtocol;
+    uint8_t ucReserved[12];
+};
+static_assert(sizeof(BKPPPHeader) == 16 && offsetof(BKPPPHeader, uiProtocol) == 2);
 
 // The record size of a header kind (the IPv6 extension headers: 274, 28, 274, 340, 284, 796 for
 // kinds 11 to 16); 0 for a kind the objects do not take.

@@ -33,6 +33,7 @@ constexpr KindSize kHeaderSizes[] = {
     {BK_HEADER_IPV6_ROUTING, 340},
     {BK_HEADER_IPV6_AUTHENTICATION, 284},
     {BK_HEADER_IPV6_ESP, 796},
+    {BK_HEADER_PPP, sizeof(BKPPPHeader)},
 };
 
 // A field that copies step: its place, its width in bytes, and whether it is an address kept

@@ -212,37 +212,6 @@ TEST_F(ExportConfigTest, BgpBlockAttachesTheProcessProxy) {
     EXPECT_EQ(Current()->BgpController(), proxy);
 }
 
-TEST_F(ExportConfigTest, RouteExportsAndFlowClearStopTheProxyOnlyWhenTheyShould) {
-    // As in a process where no set-up has used BGP yet, and nothing is validated.
-    Session().bgpProxy = nullptr;
-    Session().validated = false;
-    EXPECT_EQ(FlowAdvertiseRoute(), -1); // no set-up yet
-    EXPECT_EQ(FlowRemoveRoute(), 1);     // no proxy object yet
-    EXPECT_TRUE(errors.empty());
-    record->bgp.enabled = 1;
-    ASSERT_EQ(FlowAddSetup(record.get()), 1);
-    errors.clear(); // what configuring the proxy raised
-    // Not validated yet: the validation comes first.
-    EXPECT_EQ(FlowAdvertiseRoute(), -1);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, "Internal Error: pre-run validation not built");
-    // With a proxy object, removing the routes stops it.
-    errors.clear();
-    EXPECT_EQ(FlowRemoveRoute(), 1);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, "Internal Error: CBgpProxy::Stop not built");
-    // FlowClear stops the proxy only when the run started it.
-    errors.clear();
-    FlowClear();
-    EXPECT_TRUE(errors.empty());
-    ASSERT_EQ(FlowAddSetup(record.get()), 1);
-    Current()->SetBgpStarted(true);
-    errors.clear();
-    FlowClear();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, "Internal Error: CBgpProxy::Stop not built");
-}
-
 TEST_F(ExportConfigTest, CollectResultPostsTheIterationAndTheStepCount) {
     EXPECT_EQ(FlowCollectResult(), -1);
     ASSERT_EQ(FlowAddSetup(record.get()), 1);

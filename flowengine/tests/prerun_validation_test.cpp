@@ -1,6 +1,9 @@
 // The pre-run validation on test ports and the test kit's flows: the binding messages for unknown
 // ports, groups and multicast groups, the engine's report groups, the question for ports whose
-// stream ids cannot be told apart, and a second validation that binds everything once.
+// stream ids cannot be told apart, a second validation that binds everything once, the flows'
+// starting frame lengths, the ports' per-step rate checks, and what the binding hands on (the
+// test's stream-enable request, padding, learning counts). Every message of the validation is in
+// the table of test_validation_test.cpp.
 #include "core_test_support.h"
 #include "port_test_support.h"
 
@@ -121,6 +124,16 @@ protected:
         }
         return names;
     }
+
+    // Without a chassis the Gigaloft ports' layer-2 settings cannot be sent; nothing else fails.
+    void ExpectOnlyLayer2Sends() {
+        for (const auto& error : errors) {
+            EXPECT_EQ(error.text.rfind("Function Name: HTSetStructure(BK_PORT_TRANSMIT", 0), 0U)
+                << error.text;
+        }
+        errors.clear();
+    }
+    std::deque<FlowFlowRecord> cyclicRecords_;
 
 private:
     std::deque<FlowIPv4NetworkEntry> networks_;
@@ -289,6 +302,244 @@ TEST_F(PrerunValidationTest, AFirstLoadNamingARateTableGivesTheFlowItsRatePerIte
     EXPECT_EQ(flow.LoadForIteration(0), 10.0F);
     EXPECT_EQ(flow.LoadForIteration(1), 20.0F);
     EXPECT_EQ(flow.LoadForIteration(5), 30.0F);
+}
+
+// A flow that keeps the frame lengths it is given.
+class LengthFlow : public AddressedFlow {
+public:
+    void SetFrameLength(uint32_t length, uint8_t fromRandom) override {
+        lengths.emplace_back(length, fromRandom);
+    }
+    std::vector<std::pair<uint32_t, uint8_t>> lengths;
+    using CFlow::mHighDensity;
+    using CFlow::mHighDensityCount;
+    using CFlow::mOwnLength;
+    using CFlow::mPadding;
+    using CFlow::mRandomLength;
+    using CFlow::mVariableCount;
+};
+
+// A test whose step tables, cyclic address resolution and stream-enable request the case sets.
+class StepTableTest : public flowkit::MinimalTest {
+public:
+    using CTestCore::mAutomationValues;
+    using CTestCore::mCustomFrameSizeTableInUse;
+    using CTestCore::mCyclicArp;
+    using CTestCore::mFrameSizeTable;
+    using CTestCore::mLengthsExcludeCrc;
+    using CTestCore::mLongestRateList;
+    using CTestCore::mStepCount;
+    using CTestCore::mStreamEnableRequest;
+    using CTestCore::mTestType;
+};
+
+CustomFrameSizeCell LengthCell(uint32_t length, RandomLengthRange range = {}) {
+    CustomFrameSizeCell cell;
+    cell.length = length;
+    if (length == kRandomLengthCell) {
+        cell.randomRange = std::make_shared<RandomLengthRange>(range);
+    }
+    return cell;
+}
+
+struct StartingLengthCase {
+    const char* name;
+    std::vector<uint32_t> automation;
+    std::vector<CustomFrameSizeCell> row; // the custom frame-size table's only row
+    bool fixedSize;
+    bool imix;
+    bool excludeCrc;
+    std::vector<std::pair<uint32_t, uint8_t>> lengths;
+    PortLengthRange portRange; // {0, 0}: the port was given none
+};
+
+TEST_F(PrerunValidationTest, FlowsStartAtTheFirstAutomationValueOrTheirFirstTableEntry) {
+    const StartingLengthCase cases[] = {
+        {"first automation value", {100, 200}, {}, false, false, false, {{96, 0}}, {0, 0}},
+        {"automation leaves IMIX flows", {100}, {}, false, true, false, {}, {0, 0}},
+        {"a fixed flow's entry", {}, {LengthCell(128)}, true, false, false, {{124, 0}}, {0, 0}},
+        {"an entry without the CRC", {}, {LengthCell(128)}, false, false, true, {{128, 0}}, {0, 0}},
+        {"a range's middle rounded up",
+         {},
+         {LengthCell(kRandomLengthCell, {100, 201})},
+         false,
+         false,
+         false,
+         {{147, 1}},
+         {100, 201}},
+        {"a range of one length",
+         {},
+         {LengthCell(kRandomLengthCell, {1518, 1518})},
+         false,
+         false,
+         false,
+         {{1514, 1}},
+         {1518, 1518}},
+        {"a fixed flow keeps its length for a range",
+         {},
+         {LengthCell(kRandomLengthCell, {100, 200})},
+         true,
+         false,
+         false,
+         {},
+         {0, 0}},
+    };
+    for (const StartingLengthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        errors.clear();
+        port_test::TestPort& port = AddPort("P1");
+        port.ResetRandomLengthRange();
+        auto flow = std::make_unique<LengthFlow>();
+        FlowFlowRecord record = flowkit::MakeFlowRecord(kFlowIp, "F1", "P1");
+        flow->Configure(&record);
+        flow->mOwnLength = c.fixedSize ? 1 : 0;
+        flow->mRandomLength = c.imix ? 1 : 0;
+        LengthFlow& added = *flow;
+        FlowRegistry::Instance().AddFlow("F1", flow.get());
+        FlowList::Instance().Add(std::move(flow));
+        StepTableTest test;
+        test.mStepCount = 1;
+        test.mAutomationValues = c.automation;
+        test.mCustomFrameSizeTableInUse = c.row.empty() ? 0 : 1;
+        test.mFrameSizeTable = {c.row};
+        test.mLengthsExcludeCrc = c.excludeCrc ? 1 : 0;
+        SetCurrentTest(&test);
+        BuildTrackingSystem();
+        SetCurrentTest(nullptr);
+        for (const auto& error : errors) {
+            // The test port takes no IMIX flow; nothing else may be raised.
+            EXPECT_EQ(error.text.rfind("Port: P1 does not support IMIX.", 0), 0U) << error.text;
+        }
+        EXPECT_EQ(added.lengths, c.lengths);
+        const PortLengthRange range = port.RandomLengthRange();
+        const PortLengthRange expected =
+            c.portRange.minimum == 0 ? PortLengthRange{-1, -1} : c.portRange;
+        EXPECT_EQ(range.minimum, expected.minimum);
+        EXPECT_EQ(range.maximum, expected.maximum);
+        record = {};
+    }
+}
+
+// A port whose per-step rate checks pass up to a step.
+class StepCheckPort : public port_test::TestPort {
+public:
+    void ResizeIterationTables(int32_t iterations) override {
+        calls.push_back("Resize " + std::to_string(iterations));
+    }
+    bool CheckRatesPerFlow(uint32_t iteration) override {
+        calls.push_back("Check " + std::to_string(iteration));
+        return iteration != failingStep;
+    }
+    bool HasRatesPerIteration() override { return perStep; }
+    void ShareRestOfRate() override { calls.emplace_back("Share"); }
+    std::vector<std::string> calls;
+    bool perStep = false;
+    uint32_t failingStep = 99;
+};
+
+TEST_F(PrerunValidationTest, PortsCheckTheirRatesForEveryStepAndShareTheRestWhenAllPass) {
+    struct Case {
+        const char* name;
+        int32_t testType;
+        bool perStep;
+        uint32_t failingStep;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"one rate for all steps", 2, false, 99, {"Resize 3", "Check 0", "Share"}},
+        {"a rate per step", 2, true, 99, {"Resize 3", "Check 0", "Check 1", "Check 2", "Share"}},
+        {"a failing step ends the checks", 2, true, 1, {"Resize 3", "Check 0", "Check 1"}},
+        {"a failing first step", 2, false, 0, {"Resize 3", "Check 0"}},
+        {"a throughput test counts its rate list",
+         kFlowTestThroughput,
+         true,
+         99,
+         {"Resize 2", "Check 0", "Check 1", "Share"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        auto* port = new StepCheckPort;
+        port->mName = "P1";
+        port->perStep = c.perStep;
+        port->failingStep = c.failingStep;
+        PortSet::Instance().Add(port);
+        FlowRegistry::Instance().AddPort("P1", port);
+        StepTableTest test;
+        test.mTestType = c.testType;
+        test.mStepCount = 3;
+        test.mLongestRateList = 2;
+        SetCurrentTest(&test);
+        BuildTrackingSystem();
+        SetCurrentTest(nullptr);
+        EXPECT_EQ(port->calls, c.calls);
+    }
+}
+
+TEST_F(PrerunValidationTest, ConflictingRandomRangesOfAPortAreQuestioned) {
+    port_test::TestPort& port = AddPort("P1");
+    port.ResetRandomLengthRange();
+    port.AddRandomLengthRange({64, 128});
+    port.AddRandomLengthRange({100, 1500});
+    ASSERT_TRUE(port.RandomRangeConflict());
+    BuildTrackingSystem();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].code, -506);
+    EXPECT_EQ(errors[0].severity, 6);
+    EXPECT_NE(errors[0].text.find("(min, max) range of : 64 ,1500"), std::string::npos)
+        << errors[0].text;
+}
+
+// The binding hands on: a marked (multicast) flow asks the test to enable every Ethernet port's
+// streams; padding stays only on Gigaloft Ethernet cards; a cyclic flow of a Delta-110 port takes
+// its learning count.
+TEST_F(PrerunValidationTest, BindingRequestsStreamEnablingClearsPaddingAndSetsLearningCounts) {
+    constexpr int32_t kGigaloftEthernetCard = 42;
+    constexpr int32_t kDelta110Card = 40;
+    constexpr uint8_t kGroup[4] = {224, 1, 2, 3};
+    port_test::TestPort& plain = AddPort("P1", 0, 1, 0);
+    port_test::TestPort& gigaloft = AddPort("P2", 0, 2, 0);
+    gigaloft.mCardType = kGigaloftEthernetCard;
+    gigaloft.mIgmpVersion = 2;
+    port_test::TestPort& delta110 = AddPort("P3", 0, 3, 0);
+    delta110.mCardType = kDelta110Card;
+    (void)plain;
+    std::vector<LengthFlow*> flows;
+    for (const char* tx : {"P1", "P2", "P3"}) {
+        auto flow = std::make_unique<LengthFlow>();
+        FlowFlowRecord& record = cyclicRecords_.emplace_back(
+            flowkit::MakeFlowRecord(kFlowIp, std::string("F") + tx, tx));
+        flow->Configure(&record);
+        flow->mPadding = 4;
+        flows.push_back(flow.get());
+        FlowRegistry::Instance().AddFlow(flow->Name(), flow.get());
+        FlowList::Instance().Add(std::move(flow));
+    }
+    flows[2]->mHighDensity = 1;
+    flows[2]->mVariableCount = 7;
+    StepTableTest test;
+    test.mStepCount = 1;
+    test.mCyclicArp = 1;
+    SetCurrentTest(&test);
+    BuildTrackingSystem();
+    ExpectOnlyLayer2Sends();
+    EXPECT_EQ(test.mStreamEnableRequest, 0);
+    EXPECT_EQ(flows[0]->Padding(), 0U);
+    EXPECT_EQ(flows[1]->Padding(), 4U);
+    EXPECT_EQ(flows[2]->mHighDensityCount, 7U);
+
+    // The first flow goes to a multicast group that P2 receives.
+    tagMulticastRxInfo receiver{};
+    std::memcpy(receiver.groupAddress, kGroup, 4);
+    std::snprintf(receiver.portName, sizeof receiver.portName, "P2");
+    FlowRegistry::Instance().AddMulticastRxInfo(&receiver, 1);
+    flows[0]->SetCastType(kFlowCastMulticast);
+    std::memcpy(flows[0]->destination, kGroup, 4);
+    BuildTrackingSystem();
+    SetCurrentTest(nullptr);
+    ExpectOnlyLayer2Sends();
+    EXPECT_EQ(test.mStreamEnableRequest, 1);
 }
 
 } // namespace

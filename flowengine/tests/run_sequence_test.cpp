@@ -1,31 +1,25 @@
-// The run sequence and the stepped run against the emulated flow-test chassis, with the test
-// kit's flows and a test that records the phases it is asked to run: the order of the phases and
+// The run sequence and the stepped run against the emulated flow-test chassis, with the kit's two
+// ports and flow and a test that records the phases it is asked to run: the order of the phases and
 // status posts, the validation once per configuration, the refused learning result, the rerun
 // preparing the run itself, and -509 on every run export without a chassis link.
-#include "port_emulator_fixture.h"
+#include "two_port_run_fixture.h"
 
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
-#include "kit/recording_flow.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
-#include "ports/ethernet_line.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 
 namespace {
 
 using namespace RillwayApi;
 using flowkit::MinimalTest;
-using flowkit::RecordingFlow;
-
-constexpr int32_t kTestType = kFlowTestFrameLoss;
 
 // A test whose run phases only record that they ran.
 class PhaseTest : public MinimalTest {
@@ -36,48 +30,9 @@ public:
     static std::unique_ptr<CTestCore> Create() { return std::make_unique<PhaseTest>(); }
 };
 
-class RunSequenceTest : public port_test::PortEmulatorTest {
+class RunSequenceTest : public run_test::TwoPortRunTest {
 protected:
-    void SetUp() override {
-        PortEmulatorTest::SetUp();
-        ApiReadyFlag().store(kApiIdle);
-        RecordingFlow::InstallFor(kFlowIp);
-        InstallTestClass(kTestType, &PhaseTest::Create);
-        FlowClear();
-        setup = flowkit::MakeSetupRecord(kTestType);
-        setup->stepCount = 1;
-        setup->TrainingMethod = 1;
-    }
-    void TearDown() override {
-        FlowClear();
-        InstallTestClass(kTestType, nullptr);
-        RecordingFlow::UninstallFor(kFlowIp);
-        PortEmulatorTest::TearDown();
-    }
-    // Two ports and a flow from the first to the second, then the set-up.
-    void Configure() {
-        ports[0] = PortRecord("P1", 0, 0);
-        ports[1] = PortRecord("P2", 0, 1);
-        for (int i = 0; i < 2; ++i) {
-            const uint8_t address[4] = {10, 0, 0, static_cast<uint8_t>(i + 1)};
-            std::memcpy(networks[i].network, kNetwork, 4);
-            std::memcpy(networks[i].mask, kMask, 4);
-            std::memcpy(networks[i].gateway, kGateway, 4);
-            std::memcpy(networks[i].address, address, 4);
-            std::memcpy(ports[i].ipAddress, address, 4);
-            ports[i].ipv4Networks = &networks[i];
-            ports[i].ipv4NetworkCount = 1;
-            ports[i].speed = kSpeed100Mb;
-        }
-        ASSERT_EQ(FlowAddPort(&ports[0]), 1);
-        ASSERT_EQ(FlowAddPort(&ports[1]), 1);
-        std::snprintf(rxNames[0], sizeof rxNames[0], "P2");
-        flow = flowkit::MakeFlowRecord(kFlowIp, "F1", "P1");
-        flow.rxPortCount = 1;
-        flow.rxPortNames = rxNames;
-        ASSERT_EQ(FlowAddFlow(&flow), 1);
-        ASSERT_EQ(FlowAddSetup(setup.get()), 1);
-    }
+    void SetUp() override { SetUpWith(&PhaseTest::Create); }
     PhaseTest& Test() { return dynamic_cast<PhaseTest&>(*CurrentTest()); }
     size_t Count(const std::string& call) {
         const auto& calls = Test().calls;
@@ -96,15 +51,6 @@ protected:
         return std::any_of(statuses.begin(), statuses.end(),
                            [&](const auto& status) { return status.text == text; });
     }
-
-    std::unique_ptr<FlowSetupRecord> setup;
-    static constexpr uint8_t kNetwork[4] = {10, 0, 0, 0};
-    static constexpr uint8_t kMask[4] = {255, 0, 0, 0};
-    static constexpr uint8_t kGateway[4] = {10, 0, 0, 254};
-    FlowIPv4NetworkEntry networks[2]{};
-    FlowPortRecord ports[2]{};
-    FlowFlowRecord flow{};
-    char rxNames[1][kFlowPortNameSize]{};
 };
 
 TEST_F(RunSequenceTest, WholeRunPostsItsPhasesAndASecondRunSkipsTheValidation) {

@@ -1,18 +1,15 @@
-// A whole flow test through the exports against the emulated flow-test chassis: the test kit's
-// flows and a test that writes the standard report header, two wired ports, the real iteration
-// loop. The status posts, the message log, the test log and the result report are compared with
-// golden files; local times come from the manual time source.
-#include "port_emulator_fixture.h"
+// A whole flow test through the exports against the emulated flow-test chassis: the kit's two
+// wired ports with an IPv4 flow that defines its stream and transmits, a test that writes the
+// standard report header, the real iteration loop. The status posts, the message log, the test log
+// and the result report are compared with golden files; local times come from the manual time
+// source.
+#include "two_port_run_fixture.h"
 
 #include "core/flow_settings.h"
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
-#include "kit/recording_flow.h"
-#include "model/flow_registry.h"
 #include "model/object_factories.h"
-#include "ports/ethernet_line.h"
-#include "ports/port_set.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -25,9 +22,6 @@
 namespace {
 
 using namespace RillwayApi;
-using flowkit::RecordingFlow;
-
-constexpr int32_t kTestType = kFlowTestFrameLoss;
 
 // The kit's minimal test with the engine's own run and the standard report header.
 class WholeRunTest : public flowkit::MinimalTest {
@@ -47,14 +41,10 @@ public:
     static std::unique_ptr<CTestCore> Create() { return std::make_unique<WholeRunTest>(); }
 };
 
-class WholeRunFixture : public port_test::PortEmulatorTest {
+class WholeRunFixture : public run_test::TwoPortRunTest {
 protected:
     void SetUp() override {
-        PortEmulatorTest::SetUp();
-        ApiReadyFlag().store(kApiIdle);
-        RecordingFlow::InstallFor(kFlowIp);
-        InstallTestClass(kTestType, &WholeRunTest::Create);
-        FlowClear();
+        SetUpWith(&WholeRunTest::Create);
         std::tm at{};
         at.tm_hour = 9;
         at.tm_min = 5;
@@ -65,57 +55,17 @@ protected:
         time.localTime = at;
         current_ = this;
         SetStatusCallback(RecordStatusLine);
-        setup = flowkit::MakeSetupRecord(kTestType);
         std::snprintf(setup->TestName, sizeof setup->TestName, "Whole run");
         setup->Duration = 2000;
-        setup->stepCount = 1;
-        setup->TrainingMethod = 1;
+        // The ports' receive rates fall to 0 within a second of the last frame.
+        setup->testStopWaitingTime = kInitialTestStopWaitingTime;
         setup->TrainingRate = 100;
         std::snprintf(setup->LogFileName, sizeof setup->LogFileName, "test.log");
         std::snprintf(setup->LogReportFileName, sizeof setup->LogReportFileName, "report.txt");
         std::snprintf(setup->resultsDirectory, sizeof setup->resultsDirectory, "%s",
                       directory.c_str());
     }
-    void TearDown() override {
-        FlowClear();
-        InstallTestClass(kTestType, nullptr);
-        RecordingFlow::UninstallFor(kFlowIp);
-        FlowOptions() = FlowCoreOptions{};
-        // The run's clean-up lowers the process-wide limit; later tests start from the load's.
-        SetTrackableStreamLimit(kTrackableStreamLimitAtLoad);
-        PortEmulatorTest::TearDown();
-    }
-    void Configure() {
-        ports[0] = PortRecord("P1", 0, 0);
-        ports[1] = PortRecord("P2", 0, 1);
-        for (int i = 0; i < 2; ++i) {
-            const uint8_t address[4] = {10, 0, 0, static_cast<uint8_t>(i + 1)};
-            std::memcpy(networks[i].network, kNetwork, 4);
-            std::memcpy(networks[i].mask, kMask, 4);
-            std::memcpy(networks[i].gateway, kGateway, 4);
-            std::memcpy(networks[i].address, address, 4);
-            std::memcpy(ports[i].ipAddress, address, 4);
-            ports[i].ipv4Networks = &networks[i];
-            ports[i].ipv4NetworkCount = 1;
-            ports[i].speed = kSpeed100Mb;
-            ports[i].startLoad = 10.0;
-            ports[i].loadStep = 10.0;
-        }
-        ASSERT_EQ(FlowAddPort(&ports[0]), 1);
-        ASSERT_EQ(FlowAddPort(&ports[1]), 1);
-        std::snprintf(rxNames[0], sizeof rxNames[0], "P2");
-        flow = flowkit::MakeFlowRecord(kFlowIp, "F1", "P1");
-        flow.rxPortCount = 1;
-        flow.rxPortNames = rxNames;
-        flow.automationMode = 1; // a fixed frame length
-        ASSERT_EQ(FlowAddFlow(&flow), 1);
-        FlowGroupRecord group{};
-        std::snprintf(group.groupName, sizeof group.groupName, "G1");
-        group.flowNameCount = 1;
-        group.flowNames = groupFlows;
-        ASSERT_EQ(FlowAddGroup(&group), 1);
-        ASSERT_EQ(FlowAddSetup(setup.get()), 1);
-    }
+    void Configure() { TwoPortRunTest::Configure(true); }
     // Every status post as "code n1 .. n6 text", one a line.
     static int32_t RecordStatusLine(FlowStatusRecord* record, void* /*attachment*/) {
         std::ostringstream line;
@@ -127,16 +77,6 @@ protected:
     }
     static inline WholeRunFixture* current_ = nullptr;
     std::string statusLines;
-
-    std::unique_ptr<FlowSetupRecord> setup;
-    static constexpr uint8_t kNetwork[4] = {10, 0, 0, 0};
-    static constexpr uint8_t kMask[4] = {255, 0, 0, 0};
-    static constexpr uint8_t kGateway[4] = {10, 0, 0, 254};
-    FlowIPv4NetworkEntry networks[2]{};
-    FlowPortRecord ports[2]{};
-    FlowFlowRecord flow{};
-    char rxNames[1][kFlowPortNameSize]{};
-    const char groupFlows[1][kFlowGroupNameSize]{"F1"};
 };
 
 // A file of the golden set; with TBX_WRITE_GOLDEN set the run's text replaces it.

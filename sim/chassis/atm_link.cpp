@@ -613,6 +613,20 @@ bool IsAtm(const ChassisConfig& config, int32_t hub, int32_t slot) {
 
 } // namespace
 
+std::optional<PortAddress> AtmPortOfAddress(const ChassisConfig& config, ChassisState& state,
+                                            int64_t now, const uint8_t* address) {
+    const auto called = CalledCard(config, state, now, address);
+    if (!called) {
+        return std::nullopt;
+    }
+    return PortAddress{called->first, called->second, 0};
+}
+
+bool AtmSaalUp(ChassisState& state, int32_t hub, int32_t slot, int64_t now) {
+    const Card card{state, hub, slot, now};
+    return !card.Holds().line_down && card.Reached(card.Link().saal_up_at);
+}
+
 void HoldAtmLink(ChassisState& state, int32_t hub, int32_t slot, const AtmLinkHolds& holds) {
     state.Store(hub, slot, 0, kHoldKey, ToBytes(holds));
 }

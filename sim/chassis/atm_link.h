@@ -44,6 +44,13 @@ inline constexpr uint8_t kAtmNetworkPrefix[13] = {0x39, 0x84, 0x0F, 0x80, 0x01, 
 std::optional<std::string> AnswerAtmLinkTransfer(const ChassisConfig& config, ChassisState& state,
                                                  TrafficSim* traffic, const AtmTransfer& transfer);
 
+// The ATM port whose registered address is `address` (20 bytes) at the instant: the port a
+// switched call to that address reaches; none when no port registered it.
+std::optional<PortAddress> AtmPortOfAddress(const ChassisConfig& config, ChassisState& state,
+                                            int64_t now, const uint8_t* address);
+// True while the card's SAAL link is up at the instant.
+bool AtmSaalUp(ChassisState& state, int32_t hub, int32_t slot, int64_t now);
+
 // The LED word of a slot: an ATM card's link state (mask 0xFF00: PHY up, ILMI up, SAAL up, or
 // ILMI and SAAL up) in place of those bits of `status`; any other card's word as it is.
 uint32_t AtmLinkLeds(const ChassisConfig& config, ChassisState& state, TrafficSim* traffic,

@@ -20,34 +20,22 @@ constexpr int64_t kNever = -1;
 // Wire codes of the transfers handled here.
 enum SignallingCode : int32_t {
     kUniParams = 0x1A,
-    kSigEmulatorReset = 0x60,
-    kSigEmulatorInfo = 0x61,
     kUniRestart = 0xB0,
     kUniRestartAck = 0xB1,
 };
 
-// Kept in the chassis state beside the card's structures (the card keeps its connections
-// under 0x10000 plus their index).
+// Kept in the chassis state beside the card's structures.
 constexpr int32_t kSignallingKey = 0x7B000000;
-constexpr int32_t kCardConnectionKeys = 0x10000;
-constexpr uint32_t kMostConnections = 0x10000;
 
 // UNI parameters: T316 in 10-ms units, and the card's value when none was set.
 constexpr size_t kUniT316At = 36;
 constexpr uint32_t kDefaultT316 = 12000;
 constexpr int64_t kMsPerTimerUnit = 10;
 
-// Signalling emulator information: two counters of the card's own, then the busy count.
-constexpr size_t kEmulatorInfoLength = 12;
-constexpr size_t kEmulatorBusyAt = 8;
-constexpr uint32_t kEmulatorCounterBase = 9200;
-
 struct SignallingState {
     AtmRestartAnswer restart_answer = AtmRestartAnswer::kAcknowledge;
     int64_t restart_at = kNever;
     uint32_t restart_t316 = kDefaultT316;
-    int64_t reset_at = kNever;
-    uint32_t reset_calls = 0; // calls the reset has to clear
 };
 static_assert(std::is_trivially_copyable_v<SignallingState>);
 
@@ -75,16 +63,6 @@ struct Card {
         const std::optional<Bytes> uni = state.Load(hub, slot, port, kUniParams);
         return uni && uni->size() >= kUniT316At + 4 ? GetBE32(*uni, kUniT316At) : kDefaultT316;
     }
-    // Connections the card holds: each is a call the signalling emulator has to clear.
-    uint32_t Calls() const {
-        uint32_t calls = 0;
-        for (uint32_t index = 0; index < kMostConnections; ++index) {
-            if (state.Load(hub, slot, port, kCardConnectionKeys + static_cast<int32_t>(index))) {
-                ++calls;
-            }
-        }
-        return calls;
-    }
 };
 
 bool IsAtm(const ChassisConfig& config, int32_t hub, int32_t slot) {
@@ -111,29 +89,10 @@ uint8_t RestartState(const Card& card) {
     return kAtmRestartPending;
 }
 
-Bytes EmulatorInfo(const Card& card) {
-    const SignallingState kept = card.Load();
-    uint32_t busy = 0;
-    if (kept.reset_at != kNever) {
-        const int64_t cleared = (card.now - kept.reset_at) / (kAtmCallClearMs * kNsPerMs);
-        busy = cleared >= kept.reset_calls ? 0 : kept.reset_calls - static_cast<uint32_t>(cleared);
-    }
-    Bytes info(kEmulatorInfoLength, 0);
-    PutBE32(info, 0, kEmulatorCounterBase);
-    PutBE32(info, 4, kEmulatorCounterBase + 1);
-    PutBE32(info, kEmulatorBusyAt, busy);
-    return info;
-}
-
-void NoteCommand(const Card& card, int32_t code) {
+void NoteRestart(const Card& card) {
     SignallingState kept = card.Load();
-    if (code == kUniRestart) {
-        kept.restart_at = card.now;
-        kept.restart_t316 = card.T316();
-    } else {
-        kept.reset_at = card.now;
-        kept.reset_calls = card.Calls();
-    }
+    kept.restart_at = card.now;
+    kept.restart_t316 = card.T316();
     card.Save(kept);
 }
 
@@ -156,9 +115,9 @@ void SetAtmSwitchRestart(ChassisState& state, int32_t hub, int32_t slot, AtmRest
 std::optional<std::string> AnswerAtmSignallingTransfer(const ChassisConfig& config,
                                                        ChassisState& state, TrafficSim* traffic,
                                                        const AtmTransfer& transfer) {
-    const bool command = transfer.code == kUniRestart || transfer.code == kSigEmulatorReset;
-    const bool info = transfer.code == kUniRestartAck || transfer.code == kSigEmulatorInfo;
-    if (!(command && !transfer.upload) && !(info && transfer.upload)) {
+    const bool command = transfer.code == kUniRestart && !transfer.upload;
+    const bool info = transfer.code == kUniRestartAck && transfer.upload;
+    if (!command && !info) {
         return std::nullopt;
     }
     for (const int32_t slot : transfer.slots) {
@@ -169,15 +128,12 @@ std::optional<std::string> AnswerAtmSignallingTransfer(const ChassisConfig& conf
     const int64_t now = traffic != nullptr ? traffic->Clock().NowNs() : 0;
     if (command) {
         for (const int32_t slot : transfer.slots) {
-            NoteCommand(Card{state, transfer.hub, slot, transfer.port, now}, transfer.code);
+            NoteRestart(Card{state, transfer.hub, slot, transfer.port, now});
         }
         return std::string("\r\n>>");
     }
     const Card card{state, transfer.hub, transfer.slots.front(), transfer.port, now};
-    if (transfer.code == kUniRestartAck) {
-        return UploadReply(card, transfer.code, Bytes{RestartState(card)});
-    }
-    return UploadReply(card, transfer.code, EmulatorInfo(card));
+    return UploadReply(card, transfer.code, Bytes{RestartState(card)});
 }
 
 } // namespace chassis_sim

@@ -1,6 +1,5 @@
-// Call processing of the emulated ATM signalling cards and the switch behind them: the UNI
-// restart of a port with the switch's acknowledgement, and the reset of the card's signalling
-// emulator, on the chassis clock.
+// The UNI restart of an emulated ATM signalling port with the switch's acknowledgement, on the
+// chassis clock (the calls themselves: atm_calls.h).
 #pragma once
 
 #include "cards/atm_card.h"
@@ -28,12 +27,7 @@ inline constexpr uint8_t kAtmRestartPending = 1;
 inline constexpr uint8_t kAtmRestartSuccess = 2;
 inline constexpr uint8_t kAtmRestartFail = 3;
 
-// A reset of the signalling emulator clears its calls one by one, this long each; the busy
-// count of ATM_SIG_EMUL_INFO falls to 0 as they go.
-inline constexpr int64_t kAtmCallClearMs = 10;
-
-// The answer to a transfer of the signalling call processing; none when another part of the
-// ATM card answers it.
+// The answer to a UNI restart or its acknowledgement state; none for other transfers.
 std::optional<std::string> AnswerAtmSignallingTransfer(const ChassisConfig& config,
                                                        ChassisState& state, TrafficSim* traffic,
                                                        const AtmTransfer& transfer);

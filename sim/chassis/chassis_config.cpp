@@ -249,6 +249,51 @@ bool ReadRing(std::istringstream& in, ChassisConfig& config) {
     return true;
 }
 
+// atm-switch HUB SLOT PORT [call-rate N] [queue N] [setup-latency-us N] [silent]
+bool ReadAtmSwitchPort(std::istringstream& in, ChassisConfig& config) {
+    AtmSwitchPortConfig ingress;
+    if (!ReadAddress(in, ingress.port, config.hubs, config.slots)) {
+        return false;
+    }
+    std::string name;
+    while (in >> name) {
+        if (name == "silent") {
+            ingress.silent = true;
+            continue;
+        }
+        double value = 0.0;
+        if (!(in >> value) || value < 0.0) {
+            return false;
+        }
+        if (name == "call-rate") {
+            ingress.call_rate = value;
+        } else if (name == "queue") {
+            ingress.queue = static_cast<uint32_t>(value);
+        } else if (name == "setup-latency-us") {
+            ingress.latency_ns = static_cast<int64_t>(value * 1000.0);
+        } else {
+            return false;
+        }
+    }
+    in.clear(std::ios::eofbit);
+    config.atm_switch_ports.push_back(ingress);
+    return true;
+}
+
+// refuse HUB SLOT PORT CAUSE LOCATION
+bool ReadAtmRefusal(std::istringstream& in, ChassisConfig& config) {
+    AtmRefusalConfig refusal;
+    uint32_t cause = 0, location = 0;
+    if (!ReadAddress(in, refusal.port, config.hubs, config.slots) || !(in >> cause >> location) ||
+        cause == 0 || cause > 127 || location > 15) {
+        return false;
+    }
+    refusal.cause = static_cast<uint8_t>(cause);
+    refusal.location = static_cast<uint8_t>(location);
+    config.atm_refusals.push_back(refusal);
+    return true;
+}
+
 using KeyReader = std::function<bool(std::istringstream&, ChassisConfig&)>;
 
 const std::map<std::string, KeyReader>& KeyReaders() {
@@ -419,6 +464,8 @@ const std::map<std::string, KeyReader>& KeyReaders() {
              c.wan_holds.push_back(hold);
              return any;
          }},
+        {"atm-switch", ReadAtmSwitchPort},
+        {"refuse", ReadAtmRefusal},
         {"wire",
          [](auto& in, auto& c) {
              WireConfig wire;

@@ -111,6 +111,21 @@ struct WanHoldConfig {
     bool pvc = false;
     bool ppp = false;
 };
+// The ATM switch's ingress settings for the SETUPs of a signalling port ("atm-switch HUB SLOT
+// PORT [call-rate N] [queue N] [setup-latency-us N] [silent]").
+struct AtmSwitchPortConfig {
+    PortAddress port;
+    double call_rate = 0.0; // SETUPs a second, served one by one (0: no limit)
+    uint32_t queue = 0;     // SETUPs held at once (0: no limit)
+    int64_t latency_ns = 0; // from the end of service to the answer
+    bool silent = false;    // the switch never answers
+};
+// Calls to a port that its user refuses ("refuse HUB SLOT PORT CAUSE LOCATION").
+struct AtmRefusalConfig {
+    PortAddress port;
+    uint8_t cause = 0;
+    uint8_t location = 0;
+};
 // --- End of traffic wiring -----------------------------------------------------------------
 
 // The PHY of a port: the abilities its link partner advertises in register 5 ("partner") and a
@@ -158,6 +173,8 @@ struct ChassisConfig {
     // "frswitch": DLCIs joined across two WAN ports; "wan-down": WAN states held down.
     std::vector<FrSwitchConfig> fr_switches;
     std::vector<WanHoldConfig> wan_holds;
+    std::vector<AtmSwitchPortConfig> atm_switch_ports;
+    std::vector<AtmRefusalConfig> atm_refusals;
     std::vector<TransmitLimitConfig> transmit_limits;
     std::vector<PhyConfig> phys;
     std::vector<UncountedConfig> uncounted;

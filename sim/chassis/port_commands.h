@@ -4,6 +4,8 @@
 // to the chassis traffic; everything else addressed to a present port is taken as it comes.
 #pragma once
 
+#include "atm_calls.h"
+#include "cards/wan_line_streams.h"
 #include "frame_records.h"
 #include "frame_relay.h"
 #include "group_commands.h"
@@ -26,7 +28,8 @@ public:
     // With the PHYs and the counters the chassis gives its ports.
     PortCommands(TrafficSim& traffic, const ChassisConfig& config)
         : traffic_(traffic), groups_(traffic), records_(traffic), phys_(config.phys),
-          uncounted_(config.uncounted), rings_(config), frame_relay_(config) {}
+          uncounted_(config.uncounted), rings_(config), frame_relay_(config),
+          atm_calls_(traffic, config) {}
 
     // The answer to a command of upper-case words, or none when it is not a port command. The
     // address may name several slots ("H 1,2,A P"): the command acts on each of them.
@@ -40,6 +43,8 @@ public:
     std::optional<uint32_t> TokenRingStatus(const PortAddress& port, uint32_t base);
     const TokenRingPorts& Rings() const { return rings_; }
     FrameRelayPorts& FrameRelay() { return frame_relay_; }
+    WanLinePorts& WanLines() { return wan_lines_; }
+    AtmCallPorts& AtmCalls() { return atm_calls_; }
 
 private:
     std::optional<std::string> AnswerPorts(const std::vector<std::string>& words,
@@ -64,6 +69,8 @@ private:
     std::vector<UncountedConfig> uncounted_;
     TokenRingPorts rings_;
     FrameRelayPorts frame_relay_;
+    WanLinePorts wan_lines_;
+    AtmCallPorts atm_calls_;
 };
 
 } // namespace chassis_sim

@@ -36,11 +36,13 @@ enum : uint16_t {
     kIpv6Code = 49,
     kUdpCode = 64,
     kTcpCode = 65,
+    kIcmpCode = 66,
 };
 constexpr size_t kEthernetSize = 16, kEthernetSourceMac = 0, kEthernetDestinationMac = 6,
                  kEthernetTag = 12, kEthernetTagFlag = 14;
 constexpr size_t kLabelListSize = 136, kLabelCount = 6, kLabels = 8, kMostLabels = 32;
 constexpr size_t kPortsSize = 4;
+constexpr size_t kIcmpSize = 12, kIcmpType = 0, kIcmpCodeByte = 1;
 constexpr size_t kIpv6Size = 68, kIpv6TrafficClass = 0, kIpv6NextHeader = 1, kIpv6HopLimit = 2,
                  kIpv6Source = 8, kIpv6Destination = 24, kIpv6Router = 40;
 
@@ -165,6 +167,13 @@ void ReadDefinitionHeaderFields(StreamFrameFields& fields, uint16_t code, const 
             std::copy_n(header + kIpv6Source, 16, fields.ipv6.source.begin());
             std::copy_n(header + kIpv6Destination, 16, fields.ipv6.destination.begin());
             std::copy_n(header + kIpv6Router, 16, fields.ipv6.router.begin());
+        }
+        break;
+    case kIcmpCode:
+        if (size >= kIcmpSize) {
+            fields.icmp = true;
+            fields.icmp_type = header[kIcmpType];
+            fields.icmp_code = header[kIcmpCodeByte];
         }
         break;
     case kUdpCode:

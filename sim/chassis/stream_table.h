@@ -17,6 +17,7 @@ namespace chassis_sim {
 
 // Protocol header kinds of a stream, outermost first.
 enum HeaderKind : uint16_t {
+    kHeaderAtm = 42, // the cell header of a stream on an ATM card's VC, the processor's own code
     kHeaderEthernet = 1,
     kHeaderVlan = 2,
     kHeaderIpv4 = 3,
@@ -25,6 +26,7 @@ enum HeaderKind : uint16_t {
     kHeaderUdp = 7,
     kHeaderIcmp = 9,
     kHeaderMpls = 10,
+    kHeaderPpp = 19,
 };
 
 // Field codes of a stream-array modification that the traffic or the read-back use; the others

@@ -112,10 +112,10 @@ struct DefinitionHeader {
 };
 constexpr DefinitionHeader kDefinitionHeaders[] = {
     {32, 16, kHeaderEthernet},
-    {33, 4, 0},
+    {33, 4, kHeaderPpp},
     {39, 136, kHeaderMpls},
     {40, 68, 0},
-    {42, 16, 0},
+    {42, 16, kHeaderAtm},
     {48, 32, kHeaderIpv4},
     {49, 68, kHeaderIpv6},
     {50, 36, 0},
@@ -349,11 +349,12 @@ void StreamTrafficSim::UpdateLength(const PortAddress& port) {
     for (size_t i = 0; i < shares.size(); ++i) {
         bytes += static_cast<double>(shares[i]) * streams->table.Streams()[i].length;
     }
-    if (bytes == 0.0) {
-        return;
+    // A table of streams none of which is active leaves the port nothing to send.
+    settings->no_active_stream = bytes == 0.0 && streams->table.Count() != 0;
+    if (bytes != 0.0) {
+        const double mean = std::round(bytes / static_cast<double>(kSample));
+        settings->length = static_cast<uint32_t>(std::max(mean, double{kCrcBytes}) - kCrcBytes);
     }
-    const double mean = std::round(bytes / static_cast<double>(kSample));
-    settings->length = static_cast<uint32_t>(std::max(mean, double{kCrcBytes}) - kCrcBytes);
     traffic_->Update(port, *settings);
 }
 
@@ -495,6 +496,7 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
     switch (code) {
     case kClearStreams:
         streams.table.Clear();
+        UpdateLength(port);
         return std::nullopt; // the message card forgets its own streams too
     case kDefineStream:
     case kModifyStream:
@@ -590,6 +592,14 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return streams.histogram == kLatencyPerStream ? HistogramRecords(port, body) : Bytes{};
     default:
         return std::nullopt;
+    }
+}
+
+void StreamTrafficSim::ResetLatencyCounters(const PortAddress& port) {
+    std::lock_guard lock(mutex_);
+    const auto found = ports_.find(Key(port));
+    if (found != ports_.end() && found->second.histogram_running) {
+        found->second.at_start = Arrived(port);
     }
 }
 

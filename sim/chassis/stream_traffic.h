@@ -56,6 +56,9 @@ public:
     // True for a message Answer noted that no other card need answer (the histogram's set-up
     // and start on a stream card): the card takes it without a reply.
     bool TakesQuietly(const PortAddress& port, uint16_t code) const;
+    // A group start resets the port's latency counters: a running latency histogram counts
+    // only what arrives from then on.
+    void ResetLatencyCounters(const PortAddress& port);
     // After the processor took stream definitions (or copies) of the port: the streams they
     // name, read from its stored definitions.
     void TakeDefinitions(const PortAddress& port, uint16_t code, const Bytes& body,

@@ -1,6 +1,7 @@
 #include "tbx50_controller.h"
 
 #include "cards/gigabit_card.h"
+#include "tbx50_group_runs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -555,38 +556,43 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     case 0x8604:
     case 0x8605:
     case 0x8606:
-        return {};
     case 0x860E: {
-        // A fixed-time group run: the group's ports start and their transmission ends the given
-        // seconds on, on the emulator's clock.
+        // The group's ports start, stop or step; a fixed-time run starts them and ends their
+        // transmission the given seconds on, on the emulator's clock.
         constexpr int64_t kSecondNs = 1000000000;
+        Tbx50GroupRun run;
+        run.action = code == 0x8605   ? Tbx50GroupAction::kStop
+                     : code == 0x8606 ? Tbx50GroupAction::kStep
+                                      : Tbx50GroupAction::kStart;
         const uint32_t seconds = data.size() == 4 ? Get32(data.data()) : 0;
-        if (seconds == 0) {
+        if (code == 0x860E && seconds == 0) {
             error = true;
             return {};
         }
-        std::vector<std::pair<uint16_t, uint16_t>> members;
+        std::vector<Tbx50GroupMember> members;
         {
             std::lock_guard lock(state_.mutex_);
             members = state_.group_;
+            run.reset_latency = !state_.inhibit_latency_reset_;
         }
         if (state_.traffic_ != nullptr) {
-            const int64_t end = state_.traffic_->Clock().NowNs() + int64_t{seconds} * kSecondNs;
-            for (const auto& [slot, mask] : members) {
-                for (int32_t port = 0; port < 16; ++port) {
-                    if ((mask >> port & 1U) != 0) {
-                        state_.traffic_->Start({0, slot, port});
-                        state_.traffic_->EndRunAt({0, slot, port}, end);
-                    }
-                }
+            if (code == 0x860E) {
+                run.end = state_.traffic_->Clock().NowNs() + int64_t{seconds} * kSecondNs;
             }
+            RunTbx50Group(members, run, *state_.traffic_, state_.stream_traffic_);
         }
         return {};
     }
     case 0x8828:
-    case 0x882A:
+    case 0x882A: {
+        // The group behaviour: set inhibits the latency counter reset of the group's starts.
         error = data.size() != 2;
+        std::lock_guard lock(state_.mutex_);
+        if (!error) {
+            state_.inhibit_latency_reset_ = code == 0x8828;
+        }
         return {};
+    }
     case 0x8004:
         return FlashRecord();
     case 0x8005:

@@ -145,6 +145,8 @@ private:
     UserAddress users_[16] = {};
     std::optional<uint16_t> hang_up_code_;
     std::vector<std::pair<uint16_t, uint16_t>> group_;
+    // The group behaviour: its starts leave the ports' latency counters alone.
+    bool inhibit_latency_reset_ = false;
     // What the simulated cards keep: the last record of each slot, port mask and code.
     std::map<std::tuple<uint16_t, uint16_t, uint16_t>, Bytes> card_store_;
     Bytes flash_; // wire form without its check word

@@ -414,6 +414,11 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     }
     const AtmTransfer atm{transfer.upload, transfer.hub, transfer.slots,
                           transfer.port,   record->code, &record->data};
+    if (ports_ != nullptr) {
+        if (std::optional<std::string> answer = ports_->AtmCalls().Answer(*state_, atm)) {
+            return *answer;
+        }
+    }
     if (std::optional<std::string> answer = AnswerAtmSignallingTransfer(
             config_, *state_, ports_ != nullptr ? &ports_->Traffic() : nullptr, atm)) {
         return *answer;
@@ -438,6 +443,8 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
             if (ports_ != nullptr) {
                 ports_->FrameRelay().Download({transfer.hub, slot, transfer.port}, record->code,
                                               record->data, ports_->Traffic());
+                ports_->WanLines().Download({transfer.hub, slot, transfer.port}, record->code,
+                                            record->data);
             }
             state_->Store(transfer.hub, slot, transfer.port, record->code, record->data);
         }
@@ -447,6 +454,13 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     const int32_t slot = transfer.slots.front();
     std::optional<std::vector<uint8_t>> answer = AnswerWanUpload(
         config_, *state_, transfer.hub, slot, transfer.port, record->code, record->data, Traffic());
+    // A line card reports the frames its channels sent.
+    if (ports_ != nullptr && answer) {
+        if (auto channel = ports_->WanLines().Upload({transfer.hub, slot, transfer.port},
+                                                     record->code, record->data)) {
+            answer = std::move(channel);
+        }
+    }
     if (ports_ != nullptr) {
         answer = ports_->FrameRelay().Upload({transfer.hub, slot, transfer.port}, record->code,
                                              record->data, ports_->Traffic(), std::move(answer));

@@ -47,6 +47,9 @@ struct Segment {
 // The sending stretches of a run, cut at the instant: a callback for each, in time order.
 template <typename Visit>
 void ForEachSegment(const PortSettings& s, bool step, double start, double until, Visit visit) {
+    if (s.no_active_stream) {
+        return;
+    }
     const double period = FramePeriodNs(s);
     const double burst_length = period * s.burst;
     if (step || s.mode == TransmitMode::kBurst) {
@@ -211,12 +214,24 @@ void TrafficSim::EndRun(PortState& state, int64_t at) {
 }
 
 void TrafficSim::StartRun(const PortAddress& port, bool step) {
+    const int64_t now = Now();
+    if (StartRunAt(port, step, now)) {
+        for (const RunListener& listener : run_listeners_) {
+            listener(port, true, now);
+        }
+    }
+}
+
+void TrafficSim::AddRunListener(RunListener listener) {
+    run_listeners_.push_back(std::move(listener));
+}
+
+bool TrafficSim::StartRunAt(const PortAddress& port, bool step, int64_t now) {
     std::lock_guard lock(mutex_);
     PortState* state = Find(port);
     if (state == nullptr) {
-        return;
+        return false;
     }
-    const int64_t now = Now();
     EndRun(*state, now);
     Run run{now, std::nullopt, state->settings, step, {}, state->transmit_limit};
     if (state->pacing) {
@@ -237,6 +252,7 @@ void TrafficSim::StartRun(const PortAddress& port, bool step) {
         }
     }
     state->runs.push_back(std::move(run));
+    return true;
 }
 
 void TrafficSim::SetPacing(const PortAddress& port, std::optional<Pacing> pacing) {
@@ -271,9 +287,17 @@ void TrafficSim::Start(const PortAddress& port) { StartRun(port, false); }
 void TrafficSim::Step(const PortAddress& port) { StartRun(port, true); }
 
 void TrafficSim::Stop(const PortAddress& port) {
-    std::lock_guard lock(mutex_);
-    if (PortState* state = Find(port)) {
-        EndRun(*state, Now());
+    const int64_t now = Now();
+    {
+        std::lock_guard lock(mutex_);
+        PortState* state = Find(port);
+        if (state == nullptr) {
+            return;
+        }
+        EndRun(*state, now);
+    }
+    for (const RunListener& listener : run_listeners_) {
+        listener(port, false, now);
     }
 }
 
@@ -286,13 +310,17 @@ bool TrafficSim::IsRunning(const PortAddress& port) const {
 
 bool TrafficSim::IsSending(const PortAddress& port) const {
     std::lock_guard lock(mutex_);
+    return SendingAt(port, Now());
+}
+
+bool TrafficSim::SendingAt(const PortAddress& port, int64_t at) const {
     const PortState* state = Find(port);
     if (state == nullptr || state->runs.empty() ||
-        (state->runs.back().end && *state->runs.back().end <= Now())) {
+        (state->runs.back().end && *state->runs.back().end <= at)) {
         return false;
     }
     const Run& run = state->runs.back();
-    return Transmitted(run, Now()) < std::min(FramesOfRun(run), run.limit.value_or(UINT64_MAX));
+    return Transmitted(run, at) < std::min(FramesOfRun(run), run.limit.value_or(UINT64_MAX));
 }
 
 uint64_t TrafficSim::Transmitted(const Run& run, int64_t at) {
@@ -332,6 +360,9 @@ int64_t TrafficSim::ArrivalNs(const Run& run, uint64_t frame, const std::optiona
 
 uint64_t TrafficSim::FramesOfRun(const Run& run) {
     const PortSettings& s = run.settings;
+    if (s.no_active_stream) {
+        return 0;
+    }
     if (run.step || s.mode == TransmitMode::kBurst) {
         return s.burst;
     }
@@ -638,6 +669,10 @@ CounterSet TrafficSim::Rates(const PortAddress& port) const {
     CounterSet rates{};
     for (size_t i = 0; i < rates.size(); ++i) {
         rates[i] = current[i] - std::min(current[i], before[i]);
+    }
+    // The transmit rate drops to 0 as soon as the port has stopped sending.
+    if (!SendingAt(port, now)) {
+        rates[kTx] = 0;
     }
     return rates;
 }

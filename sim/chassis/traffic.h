@@ -57,6 +57,9 @@ struct PortSettings {
     uint32_t multi_burst = 1;   // bursts of a multi-burst
     uint32_t burst_gap_ns = 0;  // gap between the bursts of a multi-burst
     TransmitMode mode = TransmitMode::kContinuous;
+    // A stream card's port whose stream table holds streams but none of them active: its runs
+    // send nothing.
+    bool no_active_stream = false;
     // Errors the port puts in what it sends, which the far port counts: CRC errors ("CRC" other
     // than N), alignment errors ("ALG" above 0), and a collision on every frame ("COL ... E").
     bool crc_errors = false;
@@ -90,6 +93,10 @@ public:
     void Step(const PortAddress& port);
     void Stop(const PortAddress& port);
     bool IsRunning(const PortAddress& port) const;
+    // Told when a port's run starts (started) or is stopped, with the instant; called outside
+    // the traffic's lock. Listeners are added before the traffic runs.
+    using RunListener = std::function<void(const PortAddress& port, bool started, int64_t at)>;
+    void AddRunListener(RunListener listener);
     // Running and with frames of the run still to send.
     bool IsSending(const PortAddress& port) const;
     // "CLEAR": the port's counters start again from 0.
@@ -97,7 +104,8 @@ public:
     // True once the port's counters were cleared.
     bool WasCleared(const PortAddress& port) const;
     CounterSet Counters(const PortAddress& port) const;
-    // Frames a second at this instant (received bytes a second in the last word).
+    // Frames a second over the last second (received bytes a second in the last word); the
+    // transmit rate is 0 once the port has stopped sending.
     CounterSet Rates(const PortAddress& port) const;
     // What reached the port from each port wired to it, since the emulator started: the
     // sender, its frames delivered, and the device under test between them (none: wired straight).
@@ -174,6 +182,8 @@ private:
     PortState* Find(const PortAddress& port);
     const PortState* Find(const PortAddress& port) const;
     CounterSet RawCounters(const PortAddress& port, int64_t at) const;
+    // IsSending at the instant, the lock held.
+    bool SendingAt(const PortAddress& port, int64_t at) const;
     // Frames the run has put on the wire by the instant.
     static uint64_t Transmitted(const Run& run, int64_t at);
     // Frames of the run that have arrived at the far end of the path by the instant.
@@ -185,6 +195,8 @@ private:
     static uint64_t FramesOfRun(const Run& run);
     static double SpanEnd(const Run& run);
     void StartRun(const PortAddress& port, bool step);
+    // Starts the run under the lock; false for a port the chassis does not have.
+    bool StartRunAt(const PortAddress& port, bool step, int64_t now);
     void NoteEcho(PortState& state, TransmitMode mode);
     // Every run's frames that reach the port by the instant: visit(run, frames, chosen).
     template <typename Visit>
@@ -227,6 +239,7 @@ private:
     std::vector<LearningSwitch> switches_;
     std::vector<EmulatedRouter> routers_;
     std::vector<RouterFrame> router_frames_;
+    std::vector<RunListener> run_listeners_;
 };
 
 } // namespace chassis_sim

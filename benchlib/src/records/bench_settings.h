@@ -18,6 +18,22 @@ inline constexpr size_t kCommentMax = 239;
 inline constexpr int32_t kMaxTrials = 60;
 inline constexpr int32_t kMaxPairs = 320;
 
+// The options of the ATM signalling tests, kept from their parameter record.
+struct BenchSignalOptions {
+    uint32_t ResetRepetitions = 0;
+    double RateStep = 0;
+    double Resolution = 0;
+    double MinRate = 0;
+    double MaxRate = 0;
+    double StartRate = 0;
+    double Factor = 0;
+    uint32_t SearchMode = 0;
+    uint32_t CallProfile = 0;
+    uint32_t RateDivision = 0;
+    int32_t RestartWaitSeconds = 0;
+    uint32_t IlmiRegisterWaitMs = 0;
+};
+
 struct BenchSettings {
     int32_t Reserved = 0;
     uint16_t LinkNumber = 0;
@@ -72,6 +88,7 @@ struct BenchSettings {
     uint8_t DelayAfterTransmit = 0;
     uint8_t MeasurantMode = 0;
     double AcceptableLossRate = 0;
+    BenchSignalOptions Signal; // the ATM signalling variant only
 
     // Stores a trial duration of 1 to 1000 seconds into TrialLength and TrialSeconds; other
     // values are ignored.

@@ -46,29 +46,12 @@ std::string Format(const char* format, int32_t number) {
 
 } // namespace
 
-BenchSignalTestEngine::BenchSignalTestEngine(const SigPortConfig& config, const SigPortPlan& plan,
+BenchSignalTestEngine::BenchSignalTestEngine(const SigPortConfig& config, SigPortPlan& plan,
                                              const Options& options)
-    : config_(config), plan_(plan), options_(options), summaries_(plan.Sources.size()) {}
-
-template <typename Call>
-int32_t BenchSignalTestEngine::Guarded(int32_t line, std::string_view text, Call call) {
-    if (aborted_) {
-        return 0;
-    }
-    int32_t code = call();
-    while (code < 0) {
-        const int32_t answer = BenchReportError(line, kSourceUnit, code, text, kMessageQuestion);
-        if (answer == kAnswerRetry) {
-            code = call();
-        } else {
-            if (answer == kAnswerAbort || answer == kAnswerAborted) {
-                aborted_ = true;
-                BenchRunStatus = kAnswerAborted;
-            }
-            break;
-        }
-    }
-    return code;
+    : config_(config), plan_(plan), options_(options), AtmConn(kSigSlotIndexes),
+      AtmCall(kSigSlotIndexes), pAtmAddrs(std::make_unique<SigAddressBlocks>()),
+      summaries_(plan.Sources.size()) {
+    record_.ResultWord = options.ResultWord;
 }
 
 bool BenchSignalTestEngine::StopConditions() const {
@@ -76,9 +59,18 @@ bool BenchSignalTestEngine::StopConditions() const {
 }
 
 void BenchSignalTestEngine::SetResult(int32_t code) {
-    if (options_.ResultWord != nullptr) {
-        *options_.ResultWord = static_cast<int16_t>(code);
+    if (record_.ResultWord != nullptr) {
+        *record_.ResultWord = static_cast<int16_t>(code);
     }
+}
+
+int32_t BenchSignalTestEngine::ResultWord() const {
+    return record_.ResultWord != nullptr ? *record_.ResultWord : 0;
+}
+
+void BenchSignalTestEngine::FailWith(int32_t code) {
+    SetResult(code);
+    aborted_ = true;
 }
 
 void BenchSignalTestEngine::Wait(int64_t milliseconds) {
@@ -91,6 +83,7 @@ void BenchSignalTestEngine::Wait(int64_t milliseconds) {
 }
 
 int32_t BenchSignalTestEngine::ShowMessage(const std::string& text, int32_t kind) {
+    LogMessage(text);
     if (options_.Message != nullptr) {
         std::vector<char> message(text.begin(), text.end());
         message.push_back('\0');
@@ -221,47 +214,90 @@ int32_t BenchSignalTestEngine::CommandAllPorts(int32_t iType, std::string_view c
     return 1;
 }
 
+bool BenchSignalTestEngine::ReadSummaryOnce(size_t source, SigConnSummary& summary) {
+    const int16_t port = plan_.Sources[source].Port;
+    const int32_t code =
+        Guarded(__LINE__,
+                "HTGetStructure(ATM_CONN_64_INFO_SUMMARY, 0, csRate.Current, 0, "
+                "(void*)&(pConnSmry[iSrcIndex]), sizeof(ATMConnection64InfoSummary), "
+                "SrcPorts[iSrcIndex].iHub, SrcPorts[iSrcIndex].iSlot, "
+                "SrcPorts[iSrcIndex].iPort)",
+                [&] {
+                    return HTGetStructure(ATM_CONN_64_INFO_SUMMARY, 0, csRate.Current, 0, &summary,
+                                          sizeof summary, PortHub(port), PortSlot(port), 0);
+                });
+    if (code < 0) {
+        FailWith(code);
+        return false;
+    }
+    if (StopConditions()) {
+        return false;
+    }
+    LogSummary(summary, source);
+    SigAverageSetupLatency(summary);
+    return true;
+}
+
+// Clears the counts of a source that places no calls; true when it places none.
+static bool NoCalls(const SigSourceEntry& entry, SigConnSummary& summary) {
+    if (entry.CallCount != 0) {
+        return false;
+    }
+    summary.ulCallsAttempted = 0;
+    summary.ulCallsEstablished = 0;
+    summary.ulCallsFailed = 0;
+    summary.ulCallsReleased = 0;
+    return true;
+}
+
 int32_t BenchSignalTestEngine::WaitConnSummary(size_t source) {
-    const SigSourceEntry& entry = plan_.Sources[source];
     SigConnSummary& summary = summaries_[source];
-    if (entry.CallCount == 0) {
-        summary.ulCallsAttempted = 0;
-        summary.ulCallsEstablished = 0;
-        summary.ulCallsFailed = 0;
-        summary.ulCallsReleased = 0;
+    if (NoCalls(plan_.Sources[source], summary)) {
         return 1;
     }
     // The budget is that of the source's own port.
-    const ATMUNIParams& uni = config_[static_cast<size_t>(entry.Port - 1)].ConfigureDUT.UNI;
+    const ATMUNIParams& uni =
+        config_[static_cast<size_t>(plan_.Sources[source].Port - 1)].ConfigureDUT.UNI;
     const uint32_t budget = SigSummaryBudgetSeconds(uni.ulTmrT303, uni.ulTmrT310);
     const uint32_t reads = SigSummaryReads(budget, summaryWaitCounter_, true);
-    const size_t at = static_cast<size_t>(entry.Port - 1);
     for (uint32_t read = 1;; ++read) {
-        const int32_t code =
-            Guarded(__LINE__,
-                    "HTGetStructure(ATM_CONN_64_INFO_SUMMARY, 0, csRate.Current, 0, "
-                    "(void*)&(pConnSmry[iSrcIndex]), sizeof(ATMConnection64InfoSummary), "
-                    "SrcPorts[iSrcIndex].iHub, SrcPorts[iSrcIndex].iSlot, "
-                    "SrcPorts[iSrcIndex].iPort)",
-                    [&] {
-                        return HTGetStructure(ATM_CONN_64_INFO_SUMMARY, 0, currentRate_, 0,
-                                              &summary, sizeof summary, Hub(at), Slot(at), 0);
-                    });
-        if (code < 0) {
-            SetResult(code);
-            aborted_ = true;
+        if (!ReadSummaryOnce(source, summary)) {
             return 0;
         }
-        if (StopConditions()) {
-            return 0;
-        }
-        SigAverageSetupLatency(summary);
         ++summaryWaitCounter_;
         if (summary.ulCallsInProgress == 0 || read >= reads) {
             break;
         }
         Wait(kReadIntervalMs);
     }
+    LogSummary(summary, source);
+    return 1;
+}
+
+int32_t BenchSignalTestEngine::PollConnSummary(size_t source) {
+    static uint32_t pollCounter = 0;
+    if (source == 0) {
+        pollCounter = 0;
+    }
+    SigConnSummary& summary = summaries_[source];
+    if (NoCalls(plan_.Sources[source], summary)) {
+        return 1;
+    }
+    const ATMUNIParams& uni =
+        config_[static_cast<size_t>(plan_.Sources[source].Port - 1)].ConfigureDUT.UNI;
+    const uint32_t budget = SigSummaryBudgetSeconds(uni.ulTmrT303, uni.ulTmrT310);
+    const uint32_t reads = SigSummaryReads(budget, pollCounter, false);
+    for (uint32_t read = 1;; ++read) {
+        Wait(kReadIntervalMs);
+        if (!ReadSummaryOnce(source, summary)) {
+            return 0;
+        }
+        ++pollCounter;
+        if (summary.ulCallsInProgress == 0 || read >= reads) {
+            break;
+        }
+    }
+    LogSummary(summary, source);
     return 1;
 }
 

@@ -5,7 +5,7 @@
 #include "signal/sig_port_lists.h"
 #include "signal/sig_wire.h"
 
-#include "port_record.h"
+#include "benchkit_atm.h"
 
 #include <array>
 #include <cstdint>
@@ -14,18 +14,7 @@
 
 namespace benchlib {
 
-// A caller's per-port configuration entry: the port record's ATM link settings, then bytes the
-// engine copies without reading.
-#pragma pack(push, 4)
-struct SigPortEntry {
-    SCConfigureDUT ConfigureDUT;
-    std::array<uint8_t, 76> Rest;
-};
-#pragma pack(pop)
-static_assert(sizeof(SigPortEntry) == 264);
-static_assert(offsetof(SigPortEntry, ConfigureDUT.UNI) == 60);
-static_assert(offsetof(SigPortEntry, ConfigureDUT.ILMIStatic) == 124);
-static_assert(offsetof(SigPortEntry, Rest) == 188);
+using ::SigPortEntry;
 
 using SigPortConfig = std::array<SigPortEntry, kSigPortTableSize>;
 

@@ -156,4 +156,18 @@ int32_t BenchSigLocationText(uint32_t location, SigTextField& text) {
     return known ? static_cast<int32_t>(location) : kSigUnknownLocationRow;
 }
 
+int32_t BenchSigFormatCause(int32_t number, uint32_t cause, char (&text)[40]) {
+    SigTextField field{};
+    const int32_t row = BenchSigFormatCause(number, cause, field);
+    std::memcpy(text, field.data(), field.size());
+    return row;
+}
+
+int32_t BenchSigLocationText(uint32_t location, char (&text)[40]) {
+    SigTextField field{};
+    const int32_t row = BenchSigLocationText(location, field);
+    std::memcpy(text, field.data(), field.size());
+    return row;
+}
+
 } // namespace benchlib

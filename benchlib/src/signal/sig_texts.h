@@ -48,5 +48,8 @@ inline constexpr int32_t kSigUnknownLocationRow = 8;
 int32_t BenchSigFormatCause(int32_t number, uint32_t cause, SigTextField& text);
 // The location text; returns its row, or 8 with "Unknown error".
 int32_t BenchSigLocationText(uint32_t location, SigTextField& text);
+// The same into the text fields of a per-source result entry.
+int32_t BenchSigFormatCause(int32_t number, uint32_t cause, char (&text)[40]);
+int32_t BenchSigLocationText(uint32_t location, char (&text)[40]);
 
 } // namespace benchlib

@@ -5,6 +5,8 @@
 
 #include "signal/sig_wire.h"
 
+#include "benchkit_atm.h"
+
 #include <cstdint>
 #include <span>
 
@@ -67,35 +69,7 @@ struct SigRunResults {
 };
 SigRunResults SigComputeResults(std::span<const SigConnSummary> summaries);
 
-// Per-source result entry of a configuration record (4-byte packing, as the caller lays it out).
-#pragma pack(push, 4)
-struct SigSourceResult {
-    std::array<uint8_t, 4> Unused;
-    uint32_t ulAttempted;
-    uint32_t ulEstablished;
-    double dRate;
-    uint32_t ulFailed;
-    uint32_t ulReleased;
-    uint32_t ulFirstFailedIndex;
-    uint32_t ulLocation;
-    uint32_t ulCause;
-    std::array<char, 40> szLocation;
-    std::array<char, 40> szCause;
-    double dMinSetupTime;
-    double dMaxSetupTime;
-    double dAvgSetupTime;
-};
-#pragma pack(pop)
-static_assert(sizeof(SigSourceResult) == 144);
-static_assert(offsetof(SigSourceResult, ulAttempted) == 4);
-static_assert(offsetof(SigSourceResult, dRate) == 12);
-static_assert(offsetof(SigSourceResult, ulFailed) == 20);
-static_assert(offsetof(SigSourceResult, ulFirstFailedIndex) == 28);
-static_assert(offsetof(SigSourceResult, ulCause) == 36);
-static_assert(offsetof(SigSourceResult, szLocation) == 40);
-static_assert(offsetof(SigSourceResult, szCause) == 80);
-static_assert(offsetof(SigSourceResult, dMinSetupTime) == 120);
-static_assert(offsetof(SigSourceResult, dAvgSetupTime) == 136);
+using ::SigSourceResult;
 
 // Counts, set-up times, time to establish all calls and rate of a source from its summary;
 // the first failed call's fields are cleared (the caller fills them from the call's details).

@@ -191,7 +191,7 @@ constexpr AtmReadCase kAtmReads[] = {
     {ATM_CONN_INFO_SUMMARY, 60, 0, 4, 6000},
     {ATM_SIG_EMUL_INFO, 12, 0, 4, 9200},
     {ATM_CONN_64_INFO, 8, 0, 4, 0},
-    {ATM_CONN_64_INFO_SUMMARY, 92, 88, 4, 8022},
+    {ATM_CONN_64_INFO_SUMMARY, 92, 88, 4, 0xFFFFFFFF}, // no call outstanding
     {ATM_UNI_RESTART_ACK_STATS, 1, 0, 1, 2}, // the ATM_UNI_RESTART sent before: acknowledged
     {ATM_PVCAD_RESPONSE, 68, 2, 2, 9300},
     {ATM_VCDB_COUNTS, 20, 16, 4, 9404},

@@ -287,11 +287,15 @@ struct FlowPosIPv6Part {
     int32_t rxNetworkIndex;             // 376 | 388
 };
 
-// WAN kinds (3001, 3002): the POS IP or POS UDP header, then the circuit.
+// WAN kinds (3001, 3002): the POS IP or POS UDP header, then the circuit: the Tx card's line,
+// channel and DLCI, then the Rx card's (the engine reads the Tx three).
 struct FlowWanCircuit {
-    uint16_t line;    // block 0: Tx card E1/T1 line number
-    uint16_t channel; // block 2: Tx card channel number
-    uint16_t dlci;    // block 4: Tx card DLCI
+    uint16_t line;      // block 0: Tx card E1/T1 line number
+    uint16_t channel;   // block 2: Tx card channel number (its position on the line)
+    uint16_t dlci;      // block 4: Tx card DLCI
+    uint16_t rxLine;    // block 6: Rx card E1/T1 line number
+    uint16_t rxChannel; // block 8: Rx card channel number
+    uint16_t rxDlci;    // block 10: Rx card DLCI
 };
 
 struct FlowWanIpPart {
@@ -738,12 +742,28 @@ struct FlowStepTables {
 };
 
 // BGP block: in use when the first word is non-zero; the session is closed after the run when
-// the word at block byte 20 is non-zero. The route emulation reads the rest.
+// the word at block byte 20 is non-zero. Addresses are in network order. Flap modes: 1 none,
+// 2 once, 3 repeated; delays in seconds.
 struct BgpSetupRecord {
-    int32_t enabled;              // 0
-    int32_t settings1[4];         // 4
-    int32_t closeSessionAfterRun; // 20
-    int32_t settings2[11];        // 24
+    int32_t enabled;               // 0: advertise flag
+    uint16_t ASId;                 // 4
+    uint8_t ownAddress[4];         // 6
+    uint8_t routerAddress[4];      // 10
+    uint16_t RouterTcpPort;        // 14
+    uint16_t HoldTime;             // 16
+    uint8_t reserved1[2];          // 18
+    int32_t closeSessionAfterRun;  // 20: RemoveRoutes
+    int32_t unused[2];             // 24
+    int32_t AdditionalRoutes;      // 32
+    uint8_t baseNetwork[4];        // 36
+    uint8_t prefixLength;          // 40
+    uint8_t reserved2[3];          // 41
+    int32_t routeFlapMode;         // 44
+    int32_t routeFlapDelay;        // 48
+    int32_t routeUnflapDelay;      // 52
+    int32_t additionalFlapMode;    // 56
+    int32_t additionalFlapDelay;   // 60
+    int32_t additionalUnflapDelay; // 64
 };
 
 // DHCP block, copied whole into the DHCP manager.
@@ -928,8 +948,8 @@ static_assert(offsetof(FlowPosIPv6Part, sourceAddress) == 8 &&
               offsetof(FlowPosIPv6Part, destinationAddress) == 16 &&
               offsetof(FlowPosIPv6Part, txNetworkIndex) == 24 &&
               offsetof(FlowPosIPv6Part, rxNetworkIndex) == 28 && sizeof(FlowPosIPv6Part) == 32);
-static_assert(sizeof(FlowWanCircuit) == 6 && offsetof(FlowWanIpPart, circuit) == 12 &&
-              offsetof(FlowWanUdpPart, circuit) == 18);
+static_assert(sizeof(FlowWanCircuit) == 12 && offsetof(FlowWanCircuit, rxLine) == 6 &&
+              offsetof(FlowWanIpPart, circuit) == 12 && offsetof(FlowWanUdpPart, circuit) == 18);
 static_assert(offsetof(FlowAtmCircuit, cellLossPriority) == 4 && sizeof(FlowAtmCircuit) == 6);
 static_assert(sizeof(FlowAtmHeader) == 24 && offsetof(FlowAtmPart, kind) == 24);
 static_assert(offsetof(FlowAtmUdpFields, circuit) == 6 &&
@@ -1083,7 +1103,16 @@ static_assert(offsetof(FlowStepTables, automationValueCount) == 8 &&
               offsetof(FlowStepTables, loadRowCount) == 56 &&
               offsetof(FlowStepTables, rateListCount) == 60 &&
               offsetof(FlowStepTables, rateLists) == 64 && sizeof(FlowStepTables) == 72);
-static_assert(offsetof(BgpSetupRecord, closeSessionAfterRun) == 20 && sizeof(BgpSetupRecord) == 68);
+static_assert(offsetof(BgpSetupRecord, ASId) == 4 && offsetof(BgpSetupRecord, ownAddress) == 6 &&
+              offsetof(BgpSetupRecord, routerAddress) == 10 &&
+              offsetof(BgpSetupRecord, RouterTcpPort) == 14 &&
+              offsetof(BgpSetupRecord, HoldTime) == 16 &&
+              offsetof(BgpSetupRecord, closeSessionAfterRun) == 20 &&
+              offsetof(BgpSetupRecord, AdditionalRoutes) == 32 &&
+              offsetof(BgpSetupRecord, baseNetwork) == 36 &&
+              offsetof(BgpSetupRecord, prefixLength) == 40 &&
+              offsetof(BgpSetupRecord, routeFlapMode) == 44 &&
+              offsetof(BgpSetupRecord, additionalFlapMode) == 56 && sizeof(BgpSetupRecord) == 68);
 static_assert(offsetof(FlowDhcpBlock, acquireFirst) == 8 && sizeof(FlowDhcpBlock) == 20);
 static_assert(offsetof(FlowCustomFrameEntry, length) == 8 && sizeof(FlowCustomFrameEntry) == 16 &&
               offsetof(FlowCustomFrames, count) == 8 && sizeof(FlowCustomFrames) == 16);

@@ -1,6 +1,7 @@
 // The BGP exports: route advertisement through the route proxy and the session registry's
 // entries, which bind nothing.
 #include "exports/engine_session.h"
+#include "exports/run_phases.h"
 #include "flowengine/flow_exports.h"
 #include "model/flow_registry.h"
 #include "model/pretest_protocols.h"
@@ -23,8 +24,8 @@ int32_t AdvertiseRoute() {
         return kExportFailed;
     }
     if (!Session().validated) {
-        RaiseNotBuilt("pre-run validation");
-        return kExportFailed;
+        ValidateIfNeeded();
+        SetPortsToDefaultAndLayer3Mode();
     }
     CTestCore* test = CurrentTest();
     CBgpProxy* proxy = test != nullptr ? test->BgpController() : nullptr;

@@ -29,9 +29,4 @@ void SwitchToNonBlockingIfPending() {
     }
 }
 
-void RaiseNotBuilt(std::string_view what) {
-    RaiseFlowError("Internal Error: " + std::string(what) + " not built", kSeverityError,
-                   kErrorInternal, true);
-}
-
 } // namespace RillwayApi

@@ -48,9 +48,6 @@ EngineSession& Session();
 // to non-blocking mode (again after the settings asked for blocking mode).
 void SwitchToNonBlockingIfPending();
 
-// Raises -502 "Internal Error: <what> not built" for an operation whose code has not landed.
-void RaiseNotBuilt(std::string_view what);
-
 // Reports a caught stop; a stop or an exception raised while reporting it ends here, so that it
 // never leaves an export.
 inline void ReportCaughtStop(const CStop& stop) {

@@ -252,8 +252,14 @@ void BindTxPort(CTestCore* test, CFlow& flow, RW_CPort& port) {
     }
     port.AddTxFlow(&flow);
     flow.SetTxPort(&port);
+    if (test != nullptr && flow.IsMulticastFlow()) {
+        test->RequestStreamEnable();
+    }
     if (port.FrameCount() != 0) {
         CheckFrameCountFlows(port, flow);
+    }
+    if (flow.Padding() != 0 && !port.IsGigaloftEthernetCard()) {
+        flow.ClearPadding();
     }
     if (test != nullptr && port.IsDelta160FamilyCard()) {
         test->MarkDelta160FamilyCards();
@@ -323,6 +329,7 @@ void BindFlowsToPorts() {
                   std::to_string(version.major) + "." + std::to_string(kCyclicArpMinimumMinor) +
                   " or higher is required.");
         }
+        flow.SetLearningCount();
         if (port->DutType() == kLayer3DutType &&
             (flow.VariableCount() != 0 || flow.SecondVariableCount() != 0)) {
             CheckCyclicArpPort(*port);
@@ -397,31 +404,24 @@ void BindGroupFlows() {
     }
 }
 
-// The flows' first frame lengths from the custom frame-size table; false when the validation
-// ends here.
-bool SetStartingFrameLengths(CTestCore* test) {
-    if (test == nullptr) {
-        return true;
-    }
-    const bool automation = !test->AutomationValues().empty();
-    const bool table = test->CustomFrameSizeTableInUse();
-    if (automation && table) {
-        Raise("Frame Length: Frame Length Automation and Custom Frame Length table are mutually "
-              "exclusive");
-        return false;
-    }
-    if (!table) {
-        return true;
-    }
+void RaiseIllegalFrameLength(const CFlow& flow) {
+    Raise("Illegal frame length is found in Flow: " + flow.Name() + "\n");
+}
+
+// The CRC bytes the test's frame lengths count for the flow.
+uint32_t CrcLength(const CTestCore& test, CFlow& flow) {
+    return test.LengthsExcludeCrc() ? 0 : flow.GetCrcSize();
+}
+
+// Every flow starts at the first automation value; false when the validation ends here.
+bool TakeFirstAutomationValue(const CTestCore& test, uint32_t first) {
     for (const auto& flow : FlowList::Instance()) {
-        const uint32_t crc = test->LengthsExcludeCrc() ? 0 : flow->GetCrcSize();
-        const uint32_t first = test->FirstFrameSize(flow->FrameSizeIndex());
-        // A random cell has no length of its own; the test validation checks its range.
-        if (first == kRandomLengthCell) {
-            continue;
+        if (flow->TxPort() == nullptr) {
+            continue; // its unknown port was reported
         }
+        const uint32_t crc = CrcLength(test, *flow);
         if (first < crc) {
-            Raise("Illegal frame length is found in Flow: " + flow->Name() + "\n");
+            RaiseIllegalFrameLength(*flow);
             return false;
         }
         if (!flow->IsImixFlow()) {
@@ -431,13 +431,109 @@ bool SetStartingFrameLengths(CTestCore* test) {
     return true;
 }
 
+// The middle of a random length range, rounded up (the lowest when both ends are equal).
+uint32_t RangeMidpoint(const RandomLengthRange& range) {
+    return range.minimum == range.maximum
+               ? range.minimum
+               : static_cast<uint32_t>((uint64_t{range.minimum} + range.maximum + 1) / 2);
+}
+
+// Every flow starts at the first entry of its row of the custom frame-size table; a random entry
+// gives the flow's Tx port its range. False when the validation ends here.
+bool TakeFrameSizeEntries(const CTestCore& test) {
+    for (const auto& flow : FlowList::Instance()) {
+        const CustomFrameSizeCell* entry = test.FirstFrameSizeCell(flow->FrameSizeIndex());
+        if (entry == nullptr || flow->TxPort() == nullptr) {
+            continue;
+        }
+        const uint32_t crc = CrcLength(test, *flow);
+        if (flow->HasFixedSize()) {
+            // Taken unchecked; an entry without a length of its own (a range) leaves the flow's.
+            if (!flow->IsImixFlow() && entry->length >= crc) {
+                flow->SetFrameLength(entry->length - crc, 0);
+            }
+            continue;
+        }
+        uint32_t length = entry->length;
+        uint8_t fromRange = 0;
+        if (length == kRandomLengthCell && entry->randomRange) {
+            const RandomLengthRange& range = *entry->randomRange;
+            flow->TxPort()->AddRandomLengthRange(
+                {static_cast<int16_t>(range.minimum), static_cast<int16_t>(range.maximum)});
+            length = RangeMidpoint(range);
+            fromRange = 1;
+        }
+        if (length < crc) {
+            RaiseIllegalFrameLength(*flow);
+            return false;
+        }
+        if (!flow->IsImixFlow()) {
+            flow->SetFrameLength(length - crc, fromRange);
+        }
+    }
+    return true;
+}
+
+// The flows' first frame lengths: the first automation value, or the first entries of the custom
+// frame-size table (the two exclude each other). False when the validation ends here.
+bool SetStartingFrameLengths(CTestCore* test) {
+    if (test == nullptr) {
+        return true;
+    }
+    const std::vector<uint32_t>& values = test->AutomationValues();
+    const bool table = test->CustomFrameSizeTableInUse();
+    if (!values.empty() && table) {
+        Raise("Frame Length: Frame Length Automation and Custom Frame Length table are mutually "
+              "exclusive");
+        return false;
+    }
+    if (!values.empty()) {
+        return TakeFirstAutomationValue(*test, values.front());
+    }
+    return !table || TakeFrameSizeEntries(*test);
+}
+
+// Steps the ports check: the test's step count, the longest rate list for the throughput tests.
+int32_t IterationStepCount(const CTestCore* test) {
+    if (test == nullptr) {
+        return 1;
+    }
+    const int32_t type = test->TestType();
+    return type == kFlowTestThroughput || type == kFlowTestAsymmetricThroughput
+               ? static_cast<int32_t>(test->LongestRateList())
+               : static_cast<int32_t>(test->StepCount());
+}
+
+// The rates per flow of every step; the rest is shared out once all steps pass.
+void CheckStepRates(RW_CPort& port, int32_t steps) {
+    port.ResizeIterationTables(steps);
+    bool passed = port.CheckRatesPerFlow(0);
+    if (passed && port.HasRatesPerIteration()) {
+        for (int32_t step = 1; step < steps && passed; ++step) {
+            passed = port.CheckRatesPerFlow(static_cast<uint32_t>(step));
+        }
+    }
+    if (passed) {
+        port.ShareRestOfRate();
+    }
+}
+
 void ValidatePorts(CTestCore* test) {
     const bool dump = FlowOptions().DumpInput;
+    const int32_t steps = IterationStepCount(test);
     for (const auto& port : PortSet::Instance().Ports()) {
         ThrowIfStopRequested();
         port->Validate();
+        if (port->RandomRangeConflict()) {
+            port->AskRandomRangeMerge();
+        }
+        CheckStepRates(*port, steps);
         if (dump) {
             port->Describe(TestLog());
+        }
+        // A port that starts label-switched paths learns its labels from the card's software.
+        if (!port->Lsps().empty()) {
+            port->CheckMplsSoftware();
         }
         if (test != nullptr && !test->TransmitsByFrameCount() && port->FrameCount() != 0) {
             Raise("Illegal parameters for the frame count feature.\nWhen Frame count is not used "
@@ -466,6 +562,7 @@ void ValidateConfiguration() {
             group->Describe(TestLog());
         }
     }
+    ClearWanSmallFrameMark();
     for (const auto& flow : FlowList::Instance()) {
         ThrowIfStopRequested();
         flow->Validate();

@@ -70,6 +70,12 @@ void ValidateIfNeeded() {
     }
 }
 
+void SetPortsToDefaultAndLayer3Mode() {
+    PortSet& ports = PortSet::Instance();
+    ports.SetDefaultMode(kDefaultLayer3Variant);
+    ports.SetL3Mode();
+}
+
 int32_t RunPortPhase() {
     return RunPhase([] {
         ValidateIfNeeded();

@@ -15,6 +15,9 @@ void PrepareChassisLinks();
 
 // The pre-run validation when the validated flag is clear.
 void ValidateIfNeeded();
+// Every port of the set to its default mode (the special layer-3 cards into layer-3 mode), then
+// to layer-3 mode.
+void SetPortsToDefaultAndLayer3Mode();
 
 int32_t RunPortPhase();
 int32_t RunDhcpPhase();

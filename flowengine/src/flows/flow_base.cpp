@@ -9,6 +9,7 @@
 #include "model/flow_record_readers.h"
 #include "model/flow_registry.h"
 #include "model/not_built.h"
+#include "model/pos_wan.h"
 #include "model/test_core.h"
 #include "model/test_results.h"
 #include "ports/atm_port.h"
@@ -398,9 +399,7 @@ void CFlow::ValidateIPv6Networks() {}
 
 uint32_t CFlow::GetCrcSize() {
     if (mTxPort->IsWanPort()) {
-        // The channel's CRC comes with the WAN flows.
-        RaiseOperationNotBuilt("CFlow::GetCrcSize");
-        return 0;
+        return WanFlowCrcSize(*this);
     }
     return kLinkCrcSize;
 }
@@ -424,9 +423,7 @@ double CFlow::TxLineRate() {
                    : 0.0;
     }
     if (mTxPort->IsWanPort()) {
-        // The channel's rate comes with the WAN flows.
-        RaiseOperationNotBuilt("CFlow::TxLineRate");
-        return 0.0;
+        return WanFlowLineRate(*this);
     }
     return mTxPort->GetLineRate();
 }

@@ -9,6 +9,7 @@
 #include "core/flow_utils.h"
 #include "core/text_log.h"
 #include "model/flow.h"
+#include "model/pos_wan.h"
 #include "model/test_core.h"
 #include "model/test_results.h"
 #include "ports/atm_port.h"
@@ -203,8 +204,17 @@ void CTestCore::SharePortTotal(RW_CPort& port) {
                     [&] { return HTGetCounters(&counter, hub, slot, number); });
         total = counter.XmtPkt;
     } else if (CodeIn(kWanCounterCards, port.CardType())) {
-        RaiseFlowError("Internal Error: WAN port counters not built", kSeverityError,
-                       kErrorInternal, true);
+        // The WAN port shares each channel's count among its streams; a duplicate keeps the
+        // first count.
+        for (const auto& [id, count] : WanTransmitCounts(port)) {
+            if (mTxCountMap.contains(id)) {
+                RaiseFlowError("Duplicated Stream ID " + std::to_string(id), kSeverityError,
+                               kErrorResultCollection, true);
+                continue;
+            }
+            mTxCountMap[id] = count;
+        }
+        ReleaseWanTransmitCounts(port);
         return;
     } else {
         ETHExtendedCounterInfo counter2{};

@@ -278,6 +278,9 @@ public:
     uint32_t FrameSizeTableIndex() const { return mRecordWord3; }
     // The flow keeps its frame length through frame-length automation and the custom sizes.
     bool ExemptFromLengthChanges() const { return mLengthExempt != 0; }
+    // Bytes the flow pads its short frames with; cards that cannot pad get 0.
+    uint32_t Padding() const { return mPadding; }
+    void ClearPadding() { mPadding = 0; }
     // The flow's option bits include the mask.
     bool HasOption(uint16_t mask) { return HasProtocolFeature(mask); }
     // The flow sends random (IMIX) frame sizes: the record's IMIX flag.

@@ -1,7 +1,6 @@
 #include "model/pos_wan.h"
 
 #include "model/flow.h"
-#include "model/not_built.h"
 #include "ports/port_base.h"
 
 namespace RillwayApi {
@@ -18,19 +17,8 @@ constexpr double kHighRateFactor = 32.0;
 
 } // namespace
 
-// Only flows leaving a WAN port have anything to check; their lines arrive with the WAN ports.
-void CheckWanFrameSizes() {
-    for (const auto& flow : FlowList::Instance()) {
-        if (flow->TxPort() != nullptr && flow->TxPort()->IsWanPort()) {
-            RaiseOperationNotBuilt("CheckWanFrameSizes");
-            return;
-        }
-    }
-}
-
-bool IsLoadAbove100(RW_CPort* /*port*/, double /*value*/, int32_t /*unit*/) {
-    RaiseOperationNotBuilt("IsLoadAbove100");
-    return false;
+bool IsLoadAbove100(RW_CPort* port, double value, int32_t unit) {
+    return port->IsLoadAbove100(value, unit);
 }
 
 double LowRateFactor(double frameRate) {

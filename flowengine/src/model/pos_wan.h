@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 namespace RillwayApi {
 
 class RW_CPort;
+class CFlow;
 class CPosPort;
 class CWanPort;
 class CPosIPFlow;
@@ -23,10 +25,24 @@ class CWanUdpFlow;
 // After the flows are validated: warns when a flow leaving a WAN port has frames too short for
 // its intended load.
 void CheckWanFrameSizes();
+// The WAN small-frame mark: the first flow leaving a WAN port whose frames are shorter than its
+// minimum, with that length; CheckWanFrameSizes reports it and clears it.
+void MarkWanSmallFrame(CFlow& flow, uint32_t length);
+void ClearWanSmallFrameMark();
 
 // Converts a copy of the value with the port's load conversion and answers whether the load
 // exceeds 100 percent (WAN and ATM ports).
 bool IsLoadAbove100(RW_CPort* port, double value, int32_t unit);
+
+// What the engine asks of a WAN port and a WAN flow (false, 0 or empty for other ports and
+// flows): the channels' common CRC size, the line set-up, the transmitted count of each stream
+// (and its release), the CRC size and the rate of the flow's channel.
+bool WanChannelsShareCrcSize(RW_CPort& port);
+bool WanHasLineSetUp(RW_CPort& port);
+std::map<uint32_t, uint64_t> WanTransmitCounts(RW_CPort& port);
+void ReleaseWanTransmitCounts(RW_CPort& port);
+uint32_t WanFlowCrcSize(CFlow& flow);
+double WanFlowLineRate(CFlow& flow);
 
 // Clock factor of a low frame rate (frames per second): 256 below 59, 128 below 119, 64 below
 // 238, else 32.

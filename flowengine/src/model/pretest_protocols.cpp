@@ -27,25 +27,6 @@ std::unique_ptr<CDhcpManager>& DhcpManagerSlot() {
 
 } // namespace
 
-void CBgpProxy::Configure(const BgpSetupRecord* /*block*/) {
-    RaiseOperationNotBuilt("CBgpProxy::Configure");
-}
-void CBgpProxy::Start() { RaiseOperationNotBuilt("CBgpProxy::Start"); }
-void CBgpProxy::Stop() { RaiseOperationNotBuilt("CBgpProxy::Stop"); }
-void CBgpProxy::ValidateRoutes() { RaiseOperationNotBuilt("CBgpProxy::ValidateRoutes"); }
-void CBgpProxy::ResetFlapTimers() { RaiseOperationNotBuilt("CBgpProxy::ResetFlapTimers"); }
-void CBgpProxy::SaveFlapState() { RaiseOperationNotBuilt("CBgpProxy::SaveFlapState"); }
-void CBgpProxy::CheckFlapTimers(uint32_t /*elapsedMs*/) {
-    RaiseOperationNotBuilt("CBgpProxy::CheckFlapTimers");
-}
-
-CBgpProxy* CreateBgpProxy() {
-    static CBgpProxy proxy;
-    return &proxy;
-}
-
-void CBgpManager::BindEntries() {}
-
 CDhcpManager* CDhcpManager::Current() { return DhcpManagerSlot().get(); }
 
 CDhcpManager& CDhcpManager::Create() {

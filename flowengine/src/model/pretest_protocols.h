@@ -6,6 +6,7 @@
 #include "core/text_log.h"
 #include "flowengine/flow_records.h"
 #include "model/mpls_objects.h"
+#include "pretest/bgp_proxy.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,30 +21,6 @@ class CDhcpStream;
 class CIPTrainer;
 class CL2SwitchTrainer;
 class CL3SwitchTrainer;
-
-// The route proxy program and its BGP session; one object per process.
-class CBgpProxy {
-public:
-    // Takes the set-up record's BGP block.
-    void Configure(const BgpSetupRecord* block);
-    // Starts the proxy program, connects, opens the session and advertises the routes.
-    void Start();
-    // Closes the BGP session.
-    void Stop();
-    void ValidateRoutes();
-    void ResetFlapTimers();
-    void SaveFlapState();
-    void CheckFlapTimers(uint32_t elapsedMs);
-};
-
-// The process's BGP proxy, created on the first call.
-CBgpProxy* CreateBgpProxy();
-
-// The BGP session registry's entry binding (the BGP session exports); no effect.
-class CBgpManager {
-public:
-    static void BindEntries();
-};
 
 inline constexpr char kDhcpLogName[] = "DHCPLog.txt";
 

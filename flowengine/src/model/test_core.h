@@ -189,14 +189,19 @@ public:
     const std::vector<uint32_t>& AutomationValues() const { return mAutomationValues; }
     bool LengthsExcludeCrc() const { return mLengthsExcludeCrc != 0; }
     bool CustomFrameSizeTableInUse() const { return mCustomFrameSizeTableInUse != 0; }
-    // The first cell's length of a row of the custom frame-size table (0 when it has none).
-    uint32_t FirstFrameSize(uint32_t row) const {
+    // The first cell of a row of the custom frame-size table (null when it has none).
+    const CustomFrameSizeCell* FirstFrameSizeCell(uint32_t row) const {
         return row < mFrameSizeTable.size() && !mFrameSizeTable[row].empty()
-                   ? mFrameSizeTable[row].front().length
-                   : 0;
+                   ? &mFrameSizeTable[row].front()
+                   : nullptr;
     }
+    // The largest entry count of the per-step rate lists.
+    uint16_t LongestRateList() const { return mLongestRateList; }
     // The pre-run validation found a flow's port on a Delta-160 family card.
     void MarkDelta160FamilyCards() { mHasDelta160FamilyCards = 1; }
+    // The pre-run validation bound a marked flow: every Ethernet port enables all its streams
+    // after the run's first address resolution.
+    void RequestStreamEnable() { mStreamEnableRequest = 1; }
     // The chassis library supports IGMP memberships on several VLANs (a [Flow Core] version).
     bool MultiVlanIgmpSupport() const { return mMultiVlanIgmpSupport != 0; }
     // Clears the VC-rates-ready mark of every ATM port of the port set.

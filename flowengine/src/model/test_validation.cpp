@@ -1,8 +1,10 @@
 // The test-wide checks of the configuration against its ports and flows, run once per
 // configuration by the pre-run validation before any traffic is sent.
+#include "core/api_flag.h"
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "model/flow.h"
+#include "model/pos_wan.h"
 #include "model/pretest_protocols.h"
 #include "model/test_core.h"
 #include "ports/port_base.h"
@@ -45,6 +47,22 @@ void CheckFlowLength(CFlow& flow, uint32_t length, uint32_t minimum) {
     flow.ValidatePacketLength(length - minimum);
 }
 
+// Frame-length automation takes one CRC size per port: the first WAN port whose channels differ
+// in it is reported.
+void CheckWanChannelCrcSizes() {
+    for (const auto& port : PortSet::Instance().Ports()) {
+        ThrowIfStopRequested();
+        if (port->IsWanPort() && WanHasLineSetUp(*port) && !WanChannelsShareCrcSize(*port)) {
+            RaiseChecked("Different CRC sizes are found among the channels on at least one of the "
+                         "transmitting WAN ports, for example Port " +
+                             port->Name() +
+                             ".\nFrame size automation is not supported in this case.",
+                         kSeverityWarning, kErrorConfiguration);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 uint32_t TrackableStreamLimit() { return gTrackableStreamLimit; }
@@ -77,6 +95,9 @@ void CTestCore::Validate() {
             RaiseChecked("Duration of sample iteration is less than 1 second", kSeverityError,
                          kErrorConfiguration);
         }
+    }
+    if (!mAutomationValues.empty() && mLengthsExcludeCrc == 0) {
+        CheckWanChannelCrcSizes();
     }
     ValidateAutomationLengths();
     if (!ValidateCustomLoadTable() || !ValidateCustomFrameSizeTable()) {

@@ -271,7 +271,7 @@ void CAtmPort::SetupTransmit(int32_t /*mode*/) {
             }
             const double own = static_cast<double>(flow->FrameLength()) * streams;
             flow->SetLoadShare(bytes > 0.0 ? own * mLoad / bytes : 0.0);
-            flow->ApplyLoad(static_cast<double>(rate), index, mLoad, 0, 0.0);
+            flow->WriteStreamExtension(static_cast<double>(rate), index);
         }
         index += streams;
     }

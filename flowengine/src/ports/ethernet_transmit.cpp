@@ -235,12 +235,6 @@ void CheckBurstGapResult(int32_t result, double gap, int32_t scale) {
     } while (!StopRequested());
 }
 
-void SetFlowsBurstValue(const std::vector<CFlow*>& flows, double value) {
-    for (CFlow* flow : flows) {
-        flow->SetPacketsPerStream(value);
-    }
-}
-
 // ----- CEthernetPort -----
 
 uint32_t CEthernetPort::IterationDurationMs() const {
@@ -418,7 +412,7 @@ void CEthernetPort::SetupSingleFrameTransmit(int32_t mode) {
     }
     const double total = static_cast<double>(framesPerBurst) * bursts;
     CheckFrameTotal(total, mName);
-    SetFlowsBurstValue(mTxFlows, total);
+    SetFlowsBurstValue(total);
 }
 
 void CEthernetPort::AskMinimumTransmission(bool randomGapForm) {
@@ -477,7 +471,7 @@ void CEthernetPort::SetupBurstTransmit(int32_t mode) {
     const double e = std::max(std::trunc(burstGap), static_cast<double>(kMinimumGapBits));
     const double total = v * b / n;
     CheckFrameTotal(total, mName);
-    SetFlowsBurstValue(mTxFlows, total);
+    SetFlowsBurstValue(total);
     CheckBurstSize(b);
 
     SendBurstCounts(mode, static_cast<int32_t>(v), b, kBurstFrameCountTexts);

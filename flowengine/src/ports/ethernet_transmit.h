@@ -15,9 +15,6 @@ uint32_t GreatestCommonDivisor(uint32_t a, uint32_t b);
 // create, with its length in seconds; another failure as a failed chassis call.
 void CheckBurstGapResult(int32_t result, double gap, int32_t scale);
 
-// Stores the frames each stream of the flows sends in the iteration.
-void SetFlowsBurstValue(const std::vector<CFlow*>& flows, double value);
-
 // The pieces, of at most 8192 streams each, in which the start offsets of that many streams
 // are sent.
 std::vector<StreamRange> StartOffsetPieces(uint32_t count);

@@ -181,6 +181,12 @@ void RW_CPort::AddTxFlow(CFlow* flow) {
     }
 }
 
+void RW_CPort::SetFlowsBurstValue(double value) {
+    for (CFlow* flow : mTxFlows) {
+        flow->SetPacketsPerStream(value);
+    }
+}
+
 void RW_CPort::AddRxFlow(CFlow* flow) {
     mRxFlows.push_back(flow);
     if (flow->CastType() == kFlowCastMulticast) {

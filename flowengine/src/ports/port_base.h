@@ -356,8 +356,9 @@ public:
     bool HistogramConfigured() const { return mHistogramConfigured; }
     void SetHistogramConfigured(bool configured) { mHistogramConfigured = configured; }
     uint32_t ActiveRxStreams() const { return mActiveRxStreams; }
-    // The port asks for signature detection.
+    // The port asks for signature detection; a flow it receives asks for it.
     bool SignatureRequested() const { return mSignatureRequest; }
+    void RequestSignatureDetect() { mSignatureRequest = true; }
     void SetMeasuredLoad(double load) { mOfferedLoad = load; }
     // The stray streams counted on the port over its life.
     uint32_t& StrayStreamCount() { return mStrayStreamCount; }
@@ -397,6 +398,8 @@ public:
     FlowMarks& Marks() { return mFlowMarks; }
     void AddTxFlow(CFlow* flow);
     void AddRxFlow(CFlow* flow);
+    // Stores the value as the burst value (packets per stream) of every transmit flow.
+    void SetFlowsBurstValue(double value);
     // Forgets what a validation bound to the port: its flows, receive protocol codes, IGMP
     // memberships and multicast groups.
     void ClearFlowBindings();

@@ -9,17 +9,30 @@ namespace {
 
 constexpr size_t kCapabilityLength = 32;
 constexpr size_t kFeaturesOffset = 20;
+// Call set-up rate limits (calls a second with and without tear-down) and the UNI version byte
+// of the cards that take the extended call records.
+constexpr size_t kTeardownLimitOffset = 22, kCallLimitOffset = 24, kUniVersionOffset = 28;
+constexpr uint8_t kUniVersion40 = 40;
 constexpr uint32_t kPerConnectionTriggers = 1;
 
 struct CapabilityRow {
     std::string_view hardware_id;
     uint32_t cell_rate;
     uint32_t features;
+    uint16_t teardown_limit;
+    uint16_t call_limit;
+    bool uni40;
 };
 constexpr CapabilityRow kRows[] = {
-    {"Zeta490", 59259, 0},    {"Zeta-490", 59259, 0},
-    {"Zeta520", 353207, 0},   {"Zeta-520S", 353207, kPerConnectionTriggers},
-    {"Zeta-530", 1412830, 0},
+    {"Zeta490", 59259, 0, 50, 100, false},
+    {"Zeta-490", 59259, 0, 50, 100, false},
+    {"Zeta-470", 0, 0, 20, 40, false},
+    {"Zeta-480", 0, 0, 20, 40, false},
+    {"Zeta-500", 0, 0, 100, 200, false},
+    {"Zeta-510", 0, 0, 100, 200, false},
+    {"Zeta520", 353207, 0, 150, 300, false},
+    {"Zeta-520S", 353207, kPerConnectionTriggers, 150, 300, true},
+    {"Zeta-530", 1412830, 0, 300, 600, true},
 };
 
 } // namespace
@@ -32,6 +45,9 @@ std::vector<uint8_t> AtmCapabilityRecord(const std::string& hardware_id,
         if (row.hardware_id == hardware_id) {
             PutBE32(record, 0, row.cell_rate);
             features |= row.features;
+            PutBE16(record, kTeardownLimitOffset, row.teardown_limit);
+            PutBE16(record, kCallLimitOffset, row.call_limit);
+            record[kUniVersionOffset] = row.uni40 ? kUniVersion40 : 0;
         }
     }
     PutBE16(record, kFeaturesOffset, features);

@@ -11,7 +11,9 @@ namespace chassis_sim {
 // The record of the card whose discovery identification is `hardware_id`: a 25 Mbit/s card
 // (Zeta-490) answers 59259 cells a second, the OC-3 cards (Zeta-520 family) 353207 and the OC-12
 // card (Zeta-530) 1412830; the later OC-3 card (Zeta-520S) also has per-connection triggers.
-// Other models answer zeros. The feature flags a chassis file sets for the card
+// Each model has its call set-up rate limits with and without tear-down (bytes 22 and 24), and
+// the UNI 4.0 cards (Zeta-520S, Zeta-530) the version byte 40 (byte 26 of the record, 28 on the
+// wire). Other models answer zeros. The feature flags a chassis file sets for the card
 // (`configured_features`) join the model's own.
 std::vector<uint8_t> AtmCapabilityRecord(const std::string& hardware_id,
                                          uint16_t configured_features);

@@ -105,10 +105,8 @@ constexpr FixedInfo kFixedInfo[] = {
     {0x23, 28, 5000, 0}, // AAL5
     {0x27, 60, 6000, 0}, // connection summary
     {0x28, 8, 7000, 0},  // trigger
-    {0x2D, 92, 8000, 0}, // 64-bit connection summary
     {0x42, 32, 9000, 0}, // ILMI
     {0x52, 32, 9100, 1}, // SAAL
-    {0x61, 12, 9200, 0}, // signalling emulator
     {0x72, 68, 9300, 0}, // PVC auto-discovery
     {0x77, 20, 9400, 0}, // VC database counts
     {0x91, 12, 9500, 0}, // classical IP
@@ -132,7 +130,6 @@ constexpr EntryInfo kEntryInfo[] = {
     {0x29, 16, 4, kConnectionKeys}, {0x2A, 36, 4, kConnectionKeys}, {0xA2, 12, 4, kConnectionKeys},
     {0x2E, 16, 4, kStreamKeys},     {0x2F, 36, 4, kStreamKeys},     {0xA4, 12, 4, kStreamKeys},
     {0xA5, 16, 4, kStreamKeys},     {0x25, 24, 4, kStreamKeys},     {0x24, 56, 8, kConnectionKeys},
-    {0x2C, 84, 8, kConnectionKeys},
 };
 
 template <typename Row, size_t N> const Row* Find(const Row (&rows)[N], int32_t code) {
@@ -185,7 +182,8 @@ Bytes ReadBack(const Readback& row, const Bytes& kept) {
     return reply;
 }
 
-// Keeps connections and streams by their index; a connection copy duplicates the kept ones.
+// Keeps connections and streams by their index; a connection copy puts the source connection
+// into each of the connections from the target on.
 void KeepIndexed(const Port& at, int32_t code, const Bytes& body) {
     if ((code == kConnectionCode || code == kConnectionExCode) && body.size() >= 4) {
         at.Store(kConnectionKeys + static_cast<int32_t>(GetBE32(body, 0) & kIndexMask), body);
@@ -193,13 +191,11 @@ void KeepIndexed(const Port& at, int32_t code, const Bytes& body) {
         at.Store(kStreamKeys + static_cast<int32_t>(GetBE16(body, 0)), body);
     } else if (code == kConnCopyCode && body.size() >= 12) {
         const uint32_t source = GetBE32(body, 0), target = GetBE32(body, 4);
-        for (uint32_t k = 0; k < std::min(GetBE32(body, 8), kMostEntries); ++k) {
-            std::optional<Bytes> kept =
-                at.Load(kConnectionKeys + static_cast<int32_t>((source + k) & kIndexMask));
-            if (kept) {
-                PutBE32(*kept, 0, target + k);
-                at.Store(kConnectionKeys + static_cast<int32_t>((target + k) & kIndexMask), *kept);
-            }
+        std::optional<Bytes> kept =
+            at.Load(kConnectionKeys + static_cast<int32_t>(source & kIndexMask));
+        for (uint32_t k = 0; kept && k < std::min(GetBE32(body, 8), kMostEntries); ++k) {
+            PutBE32(*kept, 0, target + k);
+            at.Store(kConnectionKeys + static_cast<int32_t>((target + k) & kIndexMask), *kept);
         }
     }
 }
@@ -208,7 +204,7 @@ void KeepIndexed(const Port& at, int32_t code, const Bytes& body) {
 Bytes Entry(const EntryInfo& row, uint32_t index, const Bytes& kept) {
     Bytes entry = Counters(row.entry, 1000 * index);
     PutBE32(entry, 0, index);
-    if (row.code == kConnInfoCode || row.code == kConn64InfoCode) {
+    if (row.code == kConnInfoCode) {
         // The entry's first word is the card's own; then index, peak and sustained rates, cell
         // header, state (1 active), then type and rate class.
         PutBE32(entry, 4, index);

@@ -123,9 +123,11 @@ Bytes PppStatus(const ChassisState& state, int32_t hub, int32_t slot, int32_t po
 // Text structure codes of the line cards' requests.
 enum WanLineCode : int32_t {
     kCapabilityCode = 0,
+    kDs3LineStatusCode = 19,
     kPortInfoCode = 21,
     kLineStatusCode = 40,
     kChannelInfoCode = 69,
+    kChannelStatusCode = 70,
     kPvcStatusLineCode = 135,
     kPppLineConfigCode = 160,
     kPppLineStatusCode = 166,
@@ -161,6 +163,17 @@ std::optional<Bytes> AnswerLineCardUpload(const ChassisState& state, int32_t hub
         Put32(reply, 0, Get32(request, 0)); // the line asked for
         Put32(reply, 4, 1);
         reply[8] = 1; // in frame sync, no alarm
+        return reply;
+    }
+    case kDs3LineStatusCode: {
+        Bytes reply(12, 0); // the line up (state 0)
+        Put32(reply, 4, Get32(request, 0));
+        return reply;
+    }
+    case kChannelStatusCode: {
+        Bytes reply(8, 0);
+        Put32(reply, 0, Get32(request, 0)); // the line and channel asked for
+        reply[4] = 2;                       // the channel up
         return reply;
     }
     case kChannelInfoCode: {

@@ -392,6 +392,33 @@ TEST_F(StreamTrafficTest, FramesAreSharedByRateWithTheRemainderToTheFirstStreams
     }
 }
 
+// A port whose table holds only inactive streams (the default stream of a port set to layer-3
+// mode) sends nothing; activating one lets it send; an emptied table gives the port its own
+// traffic back.
+TEST_F(StreamTrafficTest, APortWithoutActiveStreamsSendsNothing) {
+    Observe(kDelta110, kClearStreams, {});
+    Bytes inactive = IpRecord(64, 0x0A000001);
+    inactive[0] = 0;
+    Send(kDelta110, kDefineStream, inactive);
+    RunFor(kDelta110, 10);
+    EXPECT_EQ(traffic->Counters(kDelta110)[kTx], 0u);
+    EXPECT_EQ(traffic->Counters(kDelta110Far)[kRx], 0u);
+    traffic->Start(kDelta110);
+    EXPECT_FALSE(traffic->IsSending(kDelta110));
+    traffic->Stop(kDelta110);
+
+    Send(kDelta110, kModifyStream, Indexed({1}, IpRecord(64, 0x0A000001)));
+    RunFor(kDelta110, 10);
+    const uint64_t sent = traffic->Counters(kDelta110)[kTx];
+    EXPECT_GT(sent, 0u);
+    EXPECT_EQ(Sent(kDelta110, 1, 1), std::vector<uint64_t>{sent});
+
+    Send(kDelta110, kModifyStream, Indexed({1}, inactive));
+    Observe(kDelta110, kClearStreams, {});
+    RunFor(kDelta110, 10);
+    EXPECT_GT(traffic->Counters(kDelta110)[kTx], sent);
+}
+
 TEST_F(StreamTrafficTest, ReceiversCountEveryStreamIdOfWhatArrived) {
     DefineThree(kGigabit);
     Send(kGigabit, kModifyExtension, Indexed({3}, Extension(0, 0x00ABCDEF)));

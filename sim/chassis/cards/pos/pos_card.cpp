@@ -1,5 +1,7 @@
 #include "cards/pos/pos_card.h"
 
+#include "cards/pos/pos_frames.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -28,6 +30,7 @@ enum : uint16_t {
     kSonetCounters = 0x3013,
     kReadSpeed = 0x0725,
     kSetSpeed = 0x0726,
+    kSetEncapsulation = 0x3014,
 };
 constexpr uint16_t kDefaultSpeed = 2; // OC-3
 constexpr size_t kSonetReplySize = 36;
@@ -54,6 +57,11 @@ PosCardSim::Bytes PosCardSim::Kept(const PortAddress& port, uint16_t code) const
     }
     const auto body = found->second.kept.find(code);
     return body != found->second.kept.end() ? body->second : Bytes{};
+}
+
+PosCardSim::Bytes PosCardSim::FrameStart(const PortAddress& port, const StreamEntry& stream) const {
+    const Bytes encapsulation = Kept(port, kSetEncapsulation);
+    return encapsulation.empty() ? Bytes{} : PosFrameStart(stream, encapsulation.front());
 }
 
 void PosCardSim::SetAlarms(const PortAddress& port, uint16_t alarms) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "stream_table.h"
 
 #include <cstdint>
 #include <map>
@@ -26,6 +27,9 @@ public:
                                 bool& error);
     // The last body of a configuration message the port kept; empty when none came.
     Bytes Kept(const PortAddress& port, uint16_t code) const;
+    // The leading bytes of the stream's frames on the port's line, by the encapsulation the port
+    // was given last (empty before one came).
+    Bytes FrameStart(const PortAddress& port, const StreamEntry& stream) const;
     // The SONET alarm word the port's line counters report.
     void SetAlarms(const PortAddress& port, uint16_t alarms);
 

@@ -1,0 +1,131 @@
+// The POS port's line: speed, CRC and scrambling, encapsulation, framing and SONET payload sent
+// to the card, the PPP set-up of a PPP line, and the port's counters.
+#include "api/port_exports.h"
+#include "api/structure_exports.h"
+#include "catalogue/qvtbx_constants.h"
+#include "catalogue/structs/typed_structures.h"
+#include "core/flow_errors.h"
+#include "lines/pos_port.h"
+#include "ports/ethernet_counters_report.h"
+
+#include <algorithm>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+namespace RillwayApi {
+
+namespace {
+
+constexpr uint32_t kCrc32Bytes = 4;
+
+// The card's speed code of each of the port's speed codes (OC-3c to OC-192c).
+struct CardSpeed {
+    int32_t code;
+    uint16_t cardCode;
+};
+constexpr CardSpeed kCardSpeeds[] = {
+    {1, POS_SPEED_OC3},
+    {2, POS_SPEED_OC12},
+    {3, POS_SPEED_OC48},
+    {4, POS_SPEED_OC192},
+};
+
+template <typename Record>
+void SendStructure(const char* callText, int32_t iType, Record& record, uint32_t hub, uint32_t slot,
+                   uint32_t port) {
+    ChassisCall(callText, [&] {
+        return HTSetStructure(iType, 0, 0, 0, &record, sizeof record, static_cast<int32_t>(hub),
+                              static_cast<int32_t>(slot), static_cast<int32_t>(port));
+    });
+}
+
+} // namespace
+
+void CPosPort::ConfigureHardware() {
+    const auto* speed = std::ranges::find_if(
+        kCardSpeeds, [this](const CardSpeed& row) { return row.code == mSpeed; });
+    if (speed != std::end(kCardSpeeds)) {
+        POSCardSetSpeed setSpeed{};
+        setSpeed.uiSpeed = speed->cardCode;
+        SendStructure("HTSetStructure(POS_SET_SPEED, 0, 0, 0, &setSpeed, sizeof(POSCardSetSpeed), "
+                      "mHub, mSlot, mPort)",
+                      POS_SET_SPEED, setSpeed, mHub, mSlot, mPort);
+    }
+    POSCardLineConfig lineConfig{};
+    lineConfig.ucCRC32Enabled = mPosCrcSize == kCrc32Bytes ? 1 : 0;
+    lineConfig.ucScramble = mScramble != 0 ? 1 : 0;
+    SendStructure("HTSetStructure(POS_CARD_LINE_CONFIG, 0, 0, 0, &lineConfig, "
+                  "sizeof(POSCardLineConfig), mHub, mSlot, mPort)",
+                  POS_CARD_LINE_CONFIG, lineConfig, mHub, mSlot, mPort);
+    POSCardPortEncapsulation encapsulation{};
+    encapsulation.ucEncapStyle = static_cast<uint8_t>(mEncapsulation);
+    SendStructure("HTSetStructure(POS_CARD_PORT_ENCAP, 0, 0, 0, &encapsulation, "
+                  "sizeof(POSCardPortEncapsulation), mHub, mSlot, mPort)",
+                  POS_CARD_PORT_ENCAP, encapsulation, mHub, mSlot, mPort);
+    POSConfig posConfig{};
+    posConfig.ucFramingMode = mFramingMode;
+    SendStructure("HTSetStructure(POS_CONFIG, 0, 0, 0, &posConfig, sizeof(POSConfig), mHub, "
+                  "mSlot, mPort)",
+                  POS_CONFIG, posConfig, mHub, mSlot, mPort);
+    POSSonetPayloadConfig payload{};
+    payload.ucType = mPayloadType;
+    SendStructure("HTSetStructure(POS_SONET_PAYLOAD_CONFIG, 0, 0, 0, &payload, "
+                  "sizeof(POSSonetPayloadConfig), mHub, mSlot, mPort)",
+                  POS_SONET_PAYLOAD_CONFIG, payload, mHub, mSlot, mPort);
+}
+
+void CPosPort::StartAutoNegotiation() {
+    if (mEncapsulation != kPosEncapsulationPpp) {
+        return;
+    }
+    PPPParamCfg pppConfig{};
+    FillPppParams(&pppConfig, mPpp);
+    SendStructure("HTSetStructure(PPP_CONFIG, 0, 0, 0, &pppConfig, sizeof(PPPParamCfg), mHub, "
+                  "mSlot, mPort)",
+                  PPP_CONFIG, pppConfig, mHub, mSlot, mPort);
+    PPPControlCfg pppControl{};
+    DefaultPppControl(&pppControl);
+    SendStructure("HTSetStructure(PPP_SET_CTRL, 0, 0, 0, &pppControl, sizeof(PPPControlCfg), "
+                  "mHub, mSlot, mPort)",
+                  PPP_SET_CTRL, pppControl, mHub, mSlot, mPort);
+}
+
+bool CPosPort::WriteCountersReport(std::array<uint8_t, 92>& record, int32_t iteration,
+                                   std::ostream* report) {
+    const ErrorCounterReads reads = ReadErrorCounters(mSpeed, mHub, mSlot, mPort);
+    const HTCountStructure& cs = reads.basic;
+    if (cs.CRC == 0 && cs.OverSize == 0 && cs.UnderSize == 0 && reads.ipChecksum == 0 &&
+        reads.dataIntegrity == 0) {
+        return false;
+    }
+    if (report != nullptr && report->good()) {
+        if (report->tellp() == std::streampos(0)) {
+            WriteCountersHeader(*report, EthernetCounterColumns(), EthernetCountersRuleLength());
+        }
+        bool lastCountsSignature = false;
+        uint64_t signatureSum = 0;
+        const uint64_t transmitted =
+            SumTransmittedOfSenders(mRxFlows, lastCountsSignature, signatureSum);
+        WriteCountersRow(*report, iteration, mHub, mSlot, mPort,
+                         {std::to_string(transmitted), "N/A", std::to_string(cs.RcvPkt), "N/A",
+                          std::to_string(cs.Collision), std::to_string(cs.CRC),
+                          std::to_string(cs.OverSize), std::to_string(cs.UnderSize),
+                          std::to_string(cs.Align), std::to_string(reads.ipChecksum),
+                          std::to_string(reads.dataIntegrity)});
+    }
+    PortErrorCounts counts{};
+    counts.iteration = iteration;
+    counts.hub = static_cast<int16_t>(mHub);
+    counts.slot = static_cast<int16_t>(mSlot);
+    counts.port = static_cast<int16_t>(mPort);
+    counts.crcErrors = cs.CRC;
+    counts.undersize = cs.UnderSize;
+    counts.oversize = cs.OverSize;
+    counts.ipChecksumErrors = reads.ipChecksum;
+    counts.dataIntegrityErrors = reads.dataIntegrity;
+    StorePortErrorCounts(record, counts);
+    return true;
+}
+
+} // namespace RillwayApi

@@ -1,0 +1,26 @@
+// The flow of TCP segments sent from a POS port (flow type 2004): the record's ports, sequence and
+// acknowledgement numbers, window and flags behind the IPv4 header; the copies step the ports
+// as well as the addresses.
+#pragma once
+
+#include "catalogue/structs/typed_structures.h"
+#include "lines/pos_ipv4_flow.h"
+
+namespace RillwayApi {
+
+class CPosTCPFlow : public CPosIPv4Flow<StreamTCP> {
+public:
+    CPosTCPFlow();
+
+    void Configure(FlowFlowRecord* record) override;
+    uint32_t HeaderBytes() const override;
+
+protected:
+    uint8_t IpProtocol() const override;
+    void DescribeTransport(CTextLog& log) override;
+    void AddTransportObject(BKProtocolHeaderRequest& request) override;
+    void CopyTransportObject(BKProtocolHeaderCopy& copy) override;
+    void WriteTransportSteps(StreamTCP& steps) const override;
+};
+
+} // namespace RillwayApi

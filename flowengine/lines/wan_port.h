@@ -1,0 +1,122 @@
+// The port of the channelised WAN line cards: a DS3 carrying 28 T1/E1 lines, or one clear-channel
+// DS3 line, whose channels are made of DS0 time slots of a line. The port copies the line set-up
+// of its record (lines, channels, frame-relay PVCs, PPP and HDLC channels), answers the line rate
+// of a line and the CRC size of a channel, lets each flow define its streams on its channel, and
+// shares each channel's transmitted frames among the streams of the channel's flows.
+#pragma once
+
+#include "core/flow_errors.h"
+#include "lines/wan_command_pacer.h"
+#include "lines/wan_records.h"
+#include "ports/port_base.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace RillwayApi {
+
+class CWanFlow;
+
+// The line card with 28 T1 lines of 24 DS0s each; on the other line cards a line has one DS0.
+inline constexpr int32_t kWanDs3LineCard = 34;
+inline constexpr uint32_t kWanFrameLengthUnit = 16;
+
+class CWanPort : public RW_CPort {
+public:
+    CWanPort();
+    ~CWanPort() override;
+
+    CTextLog& Describe(CTextLog& log) override;
+    void Validate() override;
+    void Configure(FlowPortRecord* record) override;
+    // Each transmit flow defines its streams, from stream 1 on in flow order.
+    void DefineStreams() override;
+    void ConfigureHardware() override;
+    // Waits for the DS3 line of a clear-channel port, else for each T1/E1 line, then for each
+    // channel, to come up, each within its status time-out of the settings; one that stays down
+    // is reported (a question: ignore goes on).
+    void WaitForLink() override;
+    void ClearStreams() override;
+    // Each channel with transmit flows sends continuously; its rate at the port's load is shared
+    // evenly among the streams of its flows, as frames per second.
+    void SetupTransmit(int32_t mode) override;
+    // The port's rate: the DS3 rate in clear-channel mode, else the sum of its lines' rates.
+    double GetLineRate() override;
+    // Every transmit flow takes its length in whole multiples of the frame-length unit.
+    void RoundFlowFrameLengths() override;
+    void ComputeOfferedLoads() override;
+    bool WriteCountersReport(std::array<uint8_t, 92>& record, int32_t iteration,
+                             std::ostream* report) override;
+    uint32_t GetFrameLengthMultiple() override { return kWanFrameLengthUnit; }
+    bool IsWanPort() override { return true; }
+    int32_t AddImixFlow(CFlow* /*flow*/) override { return -1; }
+    void ApplyImixRates() override {}
+    // The load in percent of the port's rate: units 0 percent, 1 Mbit/s, 2 kbit/s, 3 bit/s, 4
+    // frames per second of the transmit flows' mean length; -1 for a negative value, -2 for an
+    // unknown unit (the value unchanged).
+    double ConvertLoad(double value, int32_t unit) override;
+    bool IsLoadAbove100(double value, int32_t unit) override;
+
+    // Stream id to transmitted frames, rebuilt on each call: per channel, the channel's count
+    // shared evenly among the streams of its flows, the rest one each to the first streams.
+    virtual const std::map<uint32_t, uint64_t>& TransmitCounts();
+    // Empties that map.
+    virtual void ReleaseTransmitCounts();
+
+    // The rate of a line in bit/s: 44,210,000 for the DS3 of a clear-channel port, else 64,000
+    // for each DS0 of the line that a channel uses (0 for a line the port does not have).
+    long double GetLineRate(int32_t line) const;
+    // The rate of a channel in bit/s: the DS3 rate on a clear-channel port, else 64,000 for each
+    // DS0 of its line that the channel uses.
+    long double GetChannelRate(int32_t line, int32_t channel) const;
+    // Whether every channel uses the same CRC size.
+    bool ChannelsShareCrcSize() const;
+    // Whether the record brought a line set-up (channels).
+    bool HasLineSetUp() const { return !mChannels.empty(); }
+    bool IsClearChannel() const { return mClearChannel; }
+    // The channel at a position of a line, or null.
+    const WanChannelRecord* FindChannel(int32_t line, int32_t channel) const;
+    // The CRC size in bytes of the channel (0 for a channel the port does not have).
+    uint32_t ChannelCrcSize(int32_t line, int32_t channel) const;
+    const std::vector<WanLineRecord>& Lines() const { return mLines; }
+    const std::vector<WanChannelRecord>& Channels() const { return mChannels; }
+    const std::vector<WanPvcRecord>& Pvcs() const { return mPvcs; }
+
+    // A chassis call to the port's line card, sent at the card's pace.
+    template <typename Call> int32_t PacedCall(const char* callText, Call&& call) {
+        mPacer.BeforeCommand();
+        return ChassisCall(callText, std::forward<Call>(call));
+    }
+    const WanCommandPacer& Pacer() const { return mPacer; }
+
+protected:
+    // The transmit flows on the channel, in flow order.
+    std::vector<CWanFlow*> ChannelFlows(const WanChannelRecord& channel) const;
+    // The frames the card counted on the channel.
+    uint64_t ReadChannelTxFrames(const WanChannelRecord& channel);
+    // Polls once a second until the check answers true or the time-out (seconds) passes; false,
+    // after its question, when it never did.
+    bool WaitUntilUp(const std::string& what, int32_t timeoutSeconds,
+                     const std::function<bool()>& isUp);
+    bool Ds3LineUp();
+    bool LineUp(const WanLineRecord& line);
+    bool ChannelUp(const WanChannelRecord& channel);
+    // DS0s of the line record that a channel uses.
+    uint32_t UsedDs0s(const WanLineRecord& line) const;
+
+    bool mClearChannel = false;
+    int32_t mKeptValue = 0;
+    std::vector<WanLineRecord> mLines;
+    std::vector<WanChannelRecord> mChannels;
+    std::vector<WanPvcRecord> mPvcs;
+    std::vector<WanPppRecord> mPppChannels;
+    std::vector<WanHdlcRecord> mHdlcChannels;
+    std::map<uint32_t, uint64_t> mTransmitCounts;
+    WanCommandPacer mPacer;
+};
+
+} // namespace RillwayApi

@@ -1,0 +1,128 @@
+// The entries of a WAN port record's lists (lines, channels, frame-relay PVCs, PPP channels and
+// HDLC channels), laid out byte for byte as the snap-in fills them, and the channel information
+// the line cards answer.
+#pragma once
+
+#include "flowengine/flow_records.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace RillwayApi {
+
+// A DS0 of a line that no channel uses.
+inline constexpr int16_t kWanFreeDs0 = -1;
+inline constexpr size_t kWanLineDs0Words = 30;
+
+// One T1/E1 line that carries at least one channel (68 bytes).
+struct WanLineRecord {
+    int16_t lineIndex;
+    uint8_t clock;
+    uint8_t loopback;
+    uint8_t framing;
+    uint8_t buildOut;
+    uint8_t encoding;
+    uint8_t unused;
+    // Per DS0: -1 free, else the position (on the line) of the channel that uses it.
+    int16_t ds0Channels[kWanLineDs0Words];
+};
+static_assert(sizeof(WanLineRecord) == 68 && offsetof(WanLineRecord, encoding) == 6 &&
+              offsetof(WanLineRecord, ds0Channels) == 8);
+
+// Data links of a channel.
+inline constexpr uint8_t kWanLinkFrameRelay = 1;
+inline constexpr uint8_t kWanLinkPpp = 2;
+inline constexpr uint8_t kWanLinkHdlc = 3;
+
+// One channel of a line (20 bytes); its position is its index on its line.
+struct WanChannelRecord {
+    int16_t lineIndex;
+    int16_t channelPosition;
+    uint8_t dataLink;
+    uint8_t unused1;
+    uint16_t interFrameGap;
+    int32_t crcSize; // 0 none, 2 CRC-16, 4 CRC-32
+    uint8_t lmi;
+    uint8_t direction;
+    uint8_t nN3;
+    uint8_t nN1;
+    uint8_t nT1;
+    uint8_t nT2;
+    uint8_t unused2[2];
+};
+static_assert(sizeof(WanChannelRecord) == 20 && offsetof(WanChannelRecord, crcSize) == 8 &&
+              offsetof(WanChannelRecord, lmi) == 12 && offsetof(WanChannelRecord, nT2) == 17);
+
+// One frame-relay PVC of a channel (14 bytes).
+struct WanPvcRecord {
+    int16_t lineIndex;
+    int16_t channelPosition;
+    int16_t dlci;
+    uint8_t address[4];
+    uint8_t netmask[4];
+};
+static_assert(sizeof(WanPvcRecord) == 14 && offsetof(WanPvcRecord, address) == 6 &&
+              offsetof(WanPvcRecord, netmask) == 10);
+
+// The PPP parameters of a PPP channel (272 bytes).
+struct WanPppRecord {
+    int16_t lineIndex;
+    int16_t channelPosition;
+    FlowPppSettings ppp;
+};
+static_assert(sizeof(WanPppRecord) == 272 && offsetof(WanPppRecord, ppp) == 4);
+
+// One CISCO HDLC channel (4 bytes).
+struct WanHdlcRecord {
+    int16_t lineIndex;
+    int16_t channelPosition;
+};
+static_assert(sizeof(WanHdlcRecord) == 4);
+
+// WN_CHANNEL_INFO: a channel's counters as the line card reports them (192 bytes). The request
+// names the line and channel and asks for one record.
+struct WanChannelInfo {
+    uint32_t lineNumber;
+    uint32_t channelNumber;
+    uint32_t count;
+    uint32_t txFrames; // frames the channel sent since its counters were cleared
+    uint32_t counters[42];
+    uint8_t reserved[8];
+};
+static_assert(sizeof(WanChannelInfo) == 192 && offsetof(WanChannelInfo, txFrames) == 12 &&
+              offsetof(WanChannelInfo, reserved) == 184);
+
+// The line cards' status answers: a DS3 line is up in state 0; a T1/E1 line when it is in frame
+// sync without alarms; a channel in state 2.
+inline constexpr uint8_t kWanDs3LineUp = 0;
+inline constexpr uint8_t kWanChannelUp = 2;
+
+// WN_DS3_LINE_STATUS (8 bytes).
+struct WanDs3LineStatus {
+    uint32_t port;
+    uint8_t lineState;
+    uint8_t reserved[3];
+};
+static_assert(sizeof(WanDs3LineStatus) == 8 && offsetof(WanDs3LineStatus, lineState) == 4);
+
+// WN_T1E1_LINE_STATUS (16 bytes); the request names the line and asks for one record.
+struct WanT1E1LineStatus {
+    uint32_t lineNumber;
+    uint32_t count;
+    uint8_t frameSync; // non-zero: in frame sync
+    uint8_t reserved[3];
+    uint32_t alarms; // WAN_DS1_E1_... alarm bits
+};
+static_assert(sizeof(WanT1E1LineStatus) == 16 && offsetof(WanT1E1LineStatus, frameSync) == 8 &&
+              offsetof(WanT1E1LineStatus, alarms) == 12);
+
+// WN_CHANNEL_STATUS (12 bytes); the request names the line and channel and asks for one record.
+struct WanChannelStatus {
+    uint32_t lineNumber;
+    uint32_t channelNumber;
+    uint8_t channelState;
+    uint8_t reserved[3];
+};
+static_assert(sizeof(WanChannelStatus) == 12 && offsetof(WanChannelStatus, channelState) == 8);
+
+} // namespace RillwayApi

@@ -1,0 +1,143 @@
+// The POS port on the emulated Chi-830A: what it takes from its record, its checks, the line
+// set-up the card keeps, its PPP set-up, its line rate and load conversion.
+#include "pos_line_fixture.h"
+
+#include "cards/pos/pos_card.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace pos_test;
+using core_test::ErrorCall;
+
+class PosPortTest : public PosLineTest {};
+
+TEST_F(PosPortTest, TheRecordGivesCrcEncapsulationAndTheStreamLimitOfTheCard) {
+    CPosPort* port = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->PosCrcSize(), 4U);
+    EXPECT_EQ(port->Encapsulation(), kPosEncapsulationPpp);
+    EXPECT_EQ(port->MaxTxStreams(), 8000U);
+    EXPECT_FALSE(port->IsLegacyPosCard());
+    EXPECT_TRUE(port->SupportsIpv6());
+    EXPECT_NE(port->StreamObject(), 0U);
+    EXPECT_EQ(port->GetFrameLengthMultiple(), 1U);
+    EXPECT_EQ(port->AddImixFlow(nullptr), -1);
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+}
+
+TEST_F(PosPortTest, TheLineRateIsThePayloadRateOfTheSpeed) {
+    const std::pair<int32_t, double> cases[] = {{1, 149.76e6},  {2, 599.04e6}, {3, 2396.16e6},
+                                                {4, 9584.64e6}, {0, 0.0},      {5, 0.0}};
+    for (const auto& [speed, rate] : cases) {
+        FlowPortRecord record = PosPortRecord("P0", 0, kPosEncapsulationPpp);
+        record.speed = speed;
+        CPosPort port;
+        port.Configure(&record);
+        EXPECT_EQ(port.GetLineRate(), rate) << speed;
+    }
+}
+
+TEST_F(PosPortTest, ValidateRefusesOtherCrcSizesEncapsulationsAndSpeeds) {
+    FlowPortRecord record = PosPortRecord("P0", 0, 39);
+    record.medium.pos.crcSize = 3;
+    record.speed = 7;
+    CPosPort* port = AddPort(record);
+    ASSERT_NE(port, nullptr);
+    port->Validate();
+    // The base's checks come first (the record gives the port no network); the POS checks last.
+    ASSERT_GE(errors.size(), 3U);
+    const std::vector<ErrorCall> own(errors.end() - 3, errors.end());
+    EXPECT_EQ(own[0].text, "Port P0 has a CRC size of 3 bytes; a POS port uses 2 or 4.");
+    EXPECT_EQ(own[1].text,
+              "Port P0 has the encapsulation style 39; a POS port uses 33 (PPP) or 37 (HDLC).");
+    EXPECT_EQ(own[2].text, "This speed is not supported");
+    for (const auto& error : own) {
+        EXPECT_EQ(error.code, -504);
+        EXPECT_EQ(error.severity, 1);
+    }
+    errors.clear();
+    CPosPort* good = AddPort(PosPortRecord("P1", 1, kPosEncapsulationHdlc));
+    ASSERT_NE(good, nullptr);
+    good->Validate();
+    for (const auto& error : errors) {
+        EXPECT_EQ(error.text.find("POS port"), std::string::npos) << error.text;
+    }
+}
+
+TEST_F(PosPortTest, TheCardKeepsTheLineSetUp) {
+    FlowPortRecord record = PosPortRecord("P0", 0, kPosEncapsulationHdlc);
+    record.speed = 2;
+    record.medium.pos.crcSize = 2;
+    record.medium.pos.scramble = 1;
+    record.medium.pos.framingMode = 1;
+    record.medium.pos.payloadType = 0x16;
+    CPosPort* port = AddPort(record);
+    ASSERT_NE(port, nullptr);
+    port->ConfigureHardware();
+    ASSERT_TRUE(errors.empty()) << errors.front().text;
+    const chassis_sim::PosCardSim& card = emulator->Tbx50().PosCards();
+    using Bytes = std::vector<uint8_t>;
+    EXPECT_EQ(card.Kept(kPosTx, 0x0726), (Bytes{0x00, 0x04})); // OC-12
+    EXPECT_EQ(card.Kept(kPosTx, 0x3004).at(0), 0);             // 16-bit CRC
+    EXPECT_EQ(card.Kept(kPosTx, 0x3004).at(1), 1);             // scrambled
+    EXPECT_EQ(card.Kept(kPosTx, 0x3014).at(0), kPosEncapsulationHdlc);
+    EXPECT_EQ(card.Kept(kPosTx, 0x3000).at(1), 1);    // framing mode
+    EXPECT_EQ(card.Kept(kPosTx, 0x3016).at(0), 0x16); // SONET payload type
+}
+
+TEST_F(PosPortTest, LoadsConvertToPercentOfTheLine) {
+    CPosPort* tx = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
+    ASSERT_NE(tx, nullptr);
+    ASSERT_NE(AddPort(PosPortRecord("P1", 1, kPosEncapsulationPpp)), nullptr);
+    PosFlowRecord record(kFlowPosIp, "pos1", 0, 95); // 95 + 4 CRC + 1 flag = 100 bytes a frame
+    ASSERT_NE(AddFlow(record), nullptr);
+    struct Case {
+        double value;
+        int32_t unit;
+        double percent;
+    };
+    const Case cases[] = {
+        {40.0, 0, 40.0},      {149.76, 1, 100.0}, {74880.0, 2, 50.0}, {14976000.0, 3, 10.0},
+        {187200.0, 4, 100.0}, {-1.0, 0, -1.0},    {10.0, 5, -2.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(tx->ConvertLoad(c.value, c.unit), c.percent, 1e-9) << c.value << " " << c.unit;
+    }
+    EXPECT_TRUE(tx->IsLoadAbove100(187201.0, 4));
+    EXPECT_FALSE(tx->IsLoadAbove100(187200.0, 4));
+}
+
+// The PPP messages the controller had: configuration (0x7001) and control (0x7006).
+std::vector<uint16_t> PppMessages(chassis_sim::ChassisEmulator& emulator) {
+    constexpr size_t kCodeAt = 20;
+    std::vector<uint16_t> codes;
+    for (const std::vector<uint8_t>& message : emulator.Tbx50().Requests()) {
+        if (message.size() <= kCodeAt + 1) {
+            continue;
+        }
+        const auto code = static_cast<uint16_t>(message[kCodeAt] << 8 | message[kCodeAt + 1]);
+        if (code == 0x7001 || code == 0x7006) {
+            codes.push_back(code);
+        }
+    }
+    return codes;
+}
+
+TEST_F(PosPortTest, APppLineSendsItsPppSetUpAnHdlcLineNothing) {
+    CPosPort* ppp = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
+    CPosPort* hdlc = AddPort(PosPortRecord("P1", 1, kPosEncapsulationHdlc));
+    ASSERT_NE(hdlc, nullptr);
+    hdlc->StartAutoNegotiation();
+    ppp->StartAutoNegotiation();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    // Only the PPP line's two messages.
+    EXPECT_EQ(PppMessages(*emulator), (std::vector<uint16_t>{0x7001, 0x7006}));
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// The test kit's two-port configuration on the emulated flow-test chassis, for the tests that run
+// a flow test through the exports: ports P1 and P2 (the Delta-110's ports 0 and 1, wired back to
+// back) on the network 10.0.0.0/8 at 100 Mb/s, an IPv4 flow F1 of fixed length from P1 to P2,
+// optionally a group G1 holding it, and a set-up record of the test type with training method 1.
+// Each test installs its own test class for the type.
+#pragma once
+
+#include "ip_flow_fixture.h"
+
+#include "core/flow_settings.h"
+#include "exports/engine_session.h"
+#include "flowengine/flow_exports.h"
+#include "kit/minimal_test.h"
+#include "model/object_factories.h"
+#include "ports/ethernet_line.h"
+
+#include <cstring>
+#include <memory>
+
+namespace run_test {
+
+using namespace RillwayApi;
+
+constexpr int32_t kTestType = kFlowTestFrameLoss;
+
+class TwoPortRunTest : public port_test::PortEmulatorTest {
+protected:
+    // Starts with no configuration; the test's class serves the test type.
+    void SetUpWith(TestCreator create) {
+        PortEmulatorTest::SetUp();
+        ApiReadyFlag().store(kApiIdle);
+        InstallTestClass(kTestType, create);
+        FlowClear();
+        setup = flowkit::MakeSetupRecord(kTestType);
+        setup->stepCount = 1;
+        setup->TrainingMethod = 1;
+    }
+    void TearDown() override {
+        FlowClear();
+        InstallTestClass(kTestType, nullptr);
+        FlowOptions() = FlowCoreOptions{};
+        // The run's clean-up lowers the process-wide limit; later tests start from the load's.
+        SetTrackableStreamLimit(kTrackableStreamLimitAtLoad);
+        PortEmulatorTest::TearDown();
+    }
+    // The two ports, the flow, the group when asked for, then the set-up.
+    void Configure(bool withGroup = false) {
+        ports[0] = PortRecord("P1", 0, 0);
+        ports[1] = PortRecord("P2", 0, 1);
+        for (int i = 0; i < 2; ++i) {
+            const uint8_t address[4] = {10, 0, 0, static_cast<uint8_t>(i + 1)};
+            std::memcpy(networks[i].network, kNetwork, 4);
+            std::memcpy(networks[i].mask, kMask, 4);
+            std::memcpy(networks[i].gateway, kGateway, 4);
+            std::memcpy(networks[i].address, address, 4);
+            std::memcpy(ports[i].ipAddress, address, 4);
+            ports[i].ipv4Networks = &networks[i];
+            ports[i].ipv4NetworkCount = 1;
+            ports[i].speed = kSpeed100Mb;
+            ports[i].startLoad = 10.0;
+            ports[i].loadStep = 10.0;
+        }
+        ASSERT_EQ(FlowAddPort(&ports[0]), 1);
+        ASSERT_EQ(FlowAddPort(&ports[1]), 1);
+        flow.record.automationMode = 1; // a fixed frame length
+        ASSERT_EQ(FlowAddFlow(&flow.record), 1);
+        if (withGroup) {
+            FlowGroupRecord group{};
+            std::snprintf(group.groupName, sizeof group.groupName, "G1");
+            group.flowNameCount = 1;
+            group.flowNames = groupFlows;
+            ASSERT_EQ(FlowAddGroup(&group), 1);
+        }
+        ASSERT_EQ(FlowAddSetup(setup.get()), 1);
+    }
+
+    std::unique_ptr<FlowSetupRecord> setup;
+    static constexpr uint8_t kNetwork[4] = {10, 0, 0, 0};
+    static constexpr uint8_t kMask[4] = {255, 0, 0, 0};
+    static constexpr uint8_t kGateway[4] = {10, 0, 0, 254};
+    FlowIPv4NetworkEntry networks[2]{};
+    FlowPortRecord ports[2]{};
+    ip_flow_test::IpFlowRecord flow{"F1", "P1", "P2", ip_flow_test::Ip(10, 0, 0, 2), 0};
+    const char groupFlows[1][kFlowGroupNameSize]{"F1"};
+};
+
+} // namespace run_test

@@ -1,0 +1,436 @@
+// The WAN port and its flows against an emulated chassis with a Lambda-630A line card: line
+// rates, channel CRC sizes, the streams a WAN flow defines on its channel and the share of each
+// channel's transmitted frames that its streams get.
+#include "core_test_support.h"
+
+#include "api/qvtbxw32.h"
+#include "chassis_config.h"
+#include "chassis_emulator.h"
+#include "core/flow_utils.h"
+#include "core/time_source.h"
+#include "flowengine/flow_exports.h"
+#include "kit/minimal_test.h"
+#include "lines/wan_flow.h"
+#include "lines/wan_port.h"
+#include "model/object_factories.h"
+#include "model/pos_wan.h"
+#include "ports/port_set.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace RillwayApi;
+
+constexpr uint32_t kWanSlot = 6;
+constexpr chassis_sim::PortAddress kWanPortAddress{0, kWanSlot, 0};
+
+// A line whose first `ds0s` DS0s belong to the channel at `position`.
+WanLineRecord Line(int16_t index, size_t ds0s, int16_t position = 0) {
+    WanLineRecord line{};
+    line.lineIndex = index;
+    std::fill(std::begin(line.ds0Channels), std::end(line.ds0Channels), kWanFreeDs0);
+    std::fill(line.ds0Channels, line.ds0Channels + ds0s, position);
+    return line;
+}
+
+WanChannelRecord Channel(int16_t line, int16_t position, int32_t crc) {
+    WanChannelRecord channel{};
+    channel.lineIndex = line;
+    channel.channelPosition = position;
+    channel.dataLink = kWanLinkFrameRelay;
+    channel.crcSize = crc;
+    return channel;
+}
+
+// The port record of the line card's port with the given lists.
+struct WanPortRecord {
+    FlowPortRecord record{};
+    std::vector<WanLineRecord> lines;
+    std::vector<WanChannelRecord> channels;
+
+    WanPortRecord(std::vector<WanLineRecord> lineList, std::vector<WanChannelRecord> channelList,
+                  bool clearChannel = false)
+        : lines(std::move(lineList)), channels(std::move(channelList)) {
+        record.portType = kFlowPortWan;
+        std::snprintf(record.portName, sizeof record.portName, "W1");
+        record.slot = kWanSlot;
+        record.burstSize = 1;
+        record.medium.wan.lineModeFlag = clearChannel ? 1 : 0;
+        record.medium.wan.lines = lines.data();
+        record.medium.wan.lineCount = static_cast<uint32_t>(lines.size());
+        record.medium.wan.channels = channels.data();
+        record.medium.wan.channelCount = static_cast<uint32_t>(channels.size());
+    }
+};
+
+// A WAN UDP flow record on a channel of a line.
+struct WanUdpRecord {
+    FlowFlowRecord record{};
+
+    WanUdpRecord(const char* name, uint16_t line, uint16_t channel, int32_t values,
+                 int16_t length) {
+        record.flowType = kFlowWanUdp;
+        record.tagField = 1;
+        std::snprintf(record.flowName, sizeof record.flowName, "%s", name);
+        std::snprintf(record.txPortName, sizeof record.txPortName, "W1");
+        record.variableCount = values;
+        record.variableSteps[CFlow::kStepDestinationIp] = 1;
+        record.weight = 1;
+        record.frameLength = length;
+        record.load = -1.0F;
+        record.vlanId = kFlowNoVlanId;
+        FlowWanUdpPart& udp = record.protocol.wanUdp;
+        udp.timeToLive = 64;
+        WriteBigEndian32(udp.sourceIp, 0x0A010001);
+        WriteBigEndian32(udp.destinationIp, 0x0A020001);
+        udp.sourcePort = 1000;
+        udp.destinationPort = 2000;
+        udp.circuit.line = line;
+        udp.circuit.channel = channel;
+        udp.circuit.dlci = 16;
+    }
+};
+
+class WanPortTest : public core_test::EngineCoreTest {
+protected:
+    void SetUp() override {
+        EngineCoreTest::SetUp();
+        std::string error;
+        const auto config = chassis_sim::ParseChassisConfig(
+            chassis_sim::DefaultChassisText() + "card 0 6 W Lambda-630A 00000000\n", error);
+        ASSERT_TRUE(config.has_value()) << error;
+        emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        ASSERT_TRUE(emulator->Start(0, error)) << error;
+        ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
+    }
+    void TearDown() override {
+        flows.clear();
+        port.reset();
+        QVUnLinkAll();
+        if (emulator) {
+            emulator->Stop();
+        }
+        EngineCoreTest::TearDown();
+    }
+
+    CWanPort& MakePort(WanPortRecord& record) {
+        port.reset(static_cast<CWanPort*>(CreatePortByType(kFlowPortWan)));
+        port->Configure(&record.record);
+        return *port;
+    }
+
+    CFlow& AddFlow(WanUdpRecord& record) {
+        flows.push_back(CreateFlowByProtocol(kFlowWanUdp));
+        CFlow& flow = *flows.back();
+        flow.Configure(&record.record);
+        flow.SetTxPort(port.get());
+        port->AddTxFlow(&flow);
+        return flow;
+    }
+
+    std::vector<chassis_sim::WanLineStream> Streams() const {
+        return emulator->Ports().WanLines().Streams(kWanPortAddress);
+    }
+
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
+    std::unique_ptr<CWanPort> port;
+    std::vector<std::unique_ptr<CFlow>> flows;
+};
+
+TEST_F(WanPortTest, LineRatesCountTheDs0sOfTheLineOrTheWholeDs3) {
+    struct Case {
+        bool clearChannel;
+        int32_t line;
+        long double rate;
+    };
+    const Case cases[] = {
+        {false, 3, 768000.0L},  // 12 DS0s
+        {false, 0, 64000.0L},   // one DS0
+        {false, 9, 0.0L},       // no such line
+        {true, 0, 44210000.0L}, // the DS3 of a clear-channel port
+        {true, -1, 44210000.0L},
+    };
+    for (const Case& c : cases) {
+        WanPortRecord record({Line(0, 1), Line(3, 12)}, {Channel(0, 0, 2), Channel(3, 0, 2)},
+                             c.clearChannel);
+        CWanPort& wan = MakePort(record);
+        EXPECT_EQ(wan.GetLineRate(c.line), c.rate) << c.clearChannel << " line " << c.line;
+    }
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, ChannelsSharingOneCrcSizeAndTheCrcOfAFlowsChannel) {
+    WanPortRecord mixed({Line(0, 2), Line(1, 2)}, {Channel(0, 0, 2), Channel(1, 0, 4)});
+    CWanPort& wan = MakePort(mixed);
+    EXPECT_TRUE(wan.HasLineSetUp());
+    EXPECT_FALSE(wan.ChannelsShareCrcSize());
+    EXPECT_EQ(wan.ChannelCrcSize(1, 0), 4u);
+    EXPECT_EQ(wan.ChannelCrcSize(2, 0), 0u);
+    WanUdpRecord flowRecord("w1", 1, 0, 0, 128);
+    CFlow& flow = AddFlow(flowRecord);
+    EXPECT_EQ(flow.GetCrcSize(), 4u);
+    EXPECT_EQ(flow.TxLineRate(), 128000.0);
+
+    WanPortRecord same({Line(0, 2)}, {Channel(0, 0, 2), Channel(0, 1, 2)});
+    flows.clear();
+    EXPECT_TRUE(MakePort(same).ChannelsShareCrcSize());
+    WanPortRecord none({}, {});
+    EXPECT_FALSE(MakePort(none).HasLineSetUp());
+}
+
+TEST_F(WanPortTest, AUdpFlowTakesFrameLengthsInMultiplesOf16) {
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    MakePort(record);
+    WanUdpRecord aligned("aligned", 0, 0, 0, 128);
+    WanUdpRecord odd("odd", 0, 0, 0, 130);
+    CFlow& first = AddFlow(aligned);
+    CFlow& second = AddFlow(odd);
+    EXPECT_EQ(second.FrameLength(), 130u) << "no unit before the port is known";
+    port->RoundFlowFrameLengths();
+    EXPECT_EQ(first.FrameLength(), 128u);
+    EXPECT_EQ(second.FrameLength(), 144u);
+
+    errors.clear();
+    first.ValidatePacketLength(128);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    first.ValidatePacketLength(130);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].severity, kSeverityWarning4);
+    EXPECT_NE(errors[0].text.find("Frame length 130 is not a multiple of 16"), std::string::npos);
+
+    errors.clear();
+    port->DefineStreams();
+    const std::vector<chassis_sim::WanLineStream> streams = Streams();
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0].FrameLength(), 128u);
+    EXPECT_EQ(streams[1].FrameLength(), 144u);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, AFlowsStreamsStepAndAreBoundToItsChannel) {
+    WanPortRecord record({Line(0, 4), Line(2, 8, 1)}, {Channel(0, 0, 2), Channel(2, 1, 2)});
+    MakePort(record);
+    WanUdpRecord first("first", 0, 0, 3, 64);
+    WanUdpRecord second("second", 2, 1, 0, 64);
+    AddFlow(first);
+    AddFlow(second);
+    port->DefineStreams();
+
+    const std::vector<chassis_sim::WanLineStream> streams = Streams();
+    ASSERT_EQ(streams.size(), 4u);
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(streams[k].index, k + 1);
+        EXPECT_EQ(streams[k].DestinationIp(), 0x0A020001u + k);
+        EXPECT_EQ(streams[k].SourceIp(), 0x0A010001u);
+        EXPECT_TRUE(streams[k].bound);
+        EXPECT_EQ(streams[k].line, 0u);
+        EXPECT_EQ(streams[k].channel, 0u);
+        EXPECT_EQ(streams[k].dlci, 16u);
+    }
+    EXPECT_EQ(streams[3].index, 4u);
+    EXPECT_EQ(streams[3].line, 2u);
+    EXPECT_EQ(streams[3].channel, 1u);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, AChannelsCountIsSharedAmongTheStreamsOfItsFlows) {
+    WanPortRecord record({Line(0, 4), Line(1, 4)}, {Channel(0, 0, 2), Channel(1, 0, 2)});
+    MakePort(record);
+    WanUdpRecord pair("pair", 0, 0, 2, 64);
+    WanUdpRecord single("single", 0, 0, 0, 64);
+    WanUdpRecord other("other", 1, 0, 0, 64);
+    CFlow& first = AddFlow(pair);
+    CFlow& second = AddFlow(single);
+    CFlow& third = AddFlow(other);
+    port->CheckTxStreamCount();
+    port->DefineStreams();
+    emulator->Ports().WanLines().SetChannelTxFrames(kWanPortAddress, 0, 0, 10);
+    emulator->Ports().WanLines().SetChannelTxFrames(kWanPortAddress, 1, 0, 7);
+
+    const std::map<uint32_t, uint64_t> counts = port->TransmitCounts();
+    ASSERT_EQ(counts.size(), 4u);
+    EXPECT_EQ(counts.at(first.StreamIds()[0]), 4u);
+    EXPECT_EQ(counts.at(first.StreamIds()[1]), 3u);
+    EXPECT_EQ(counts.at(second.StreamIds()[0]), 3u);
+    EXPECT_EQ(counts.at(third.StreamIds()[0]), 7u);
+    const std::map<uint32_t, uint64_t>& kept = port->TransmitCounts();
+    EXPECT_EQ(WanTransmitCounts(*port), counts);
+    port->ReleaseTransmitCounts();
+    EXPECT_TRUE(kept.empty());
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, APortWithoutTransmitStreamsHasNoCounts) {
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    MakePort(record);
+    emulator->Ports().WanLines().SetChannelTxFrames(kWanPortAddress, 0, 0, 10);
+    EXPECT_TRUE(port->TransmitCounts().empty());
+}
+
+TEST_F(WanPortTest, FramesBelowTheMinimumAreReportedOnceAfterTheFlowChecks) {
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    MakePort(record);
+    WanUdpRecord shortRecord("short", 0, 0, 0, 32);
+    WanUdpRecord shorter("shorter", 0, 0, 0, 16);
+    CFlow& first = AddFlow(shortRecord);
+    CFlow& second = AddFlow(shorter);
+    ClearWanSmallFrameMark();
+    first.ValidatePacketLength(32);
+    second.ValidatePacketLength(16);
+    // Each flow's own check reports its length; the WAN check sums them up once.
+    ASSERT_EQ(errors.size(), 2u);
+    errors.clear();
+
+    CheckWanFrameSizes();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "Flow: short on WAN port W1 has frames of 32 bytes, shorter than "
+                              "the 48 bytes its line needs for the intended load.\nDo you want "
+                              "to continue?");
+    CheckWanFrameSizes();
+    EXPECT_EQ(errors.size(), 1u) << "the mark is cleared once reported";
+}
+
+// A test whose own validation is the test core's.
+class AutomatedTest : public flowkit::MinimalTest {
+public:
+    void Validate() override { CTestCore::Validate(); }
+    using CTestCore::mAutomationValues;
+    using CTestCore::mLengthsExcludeCrc;
+};
+
+TEST_F(WanPortTest, AutomationAsksWhenAWanPortsChannelsDifferInCrcSize) {
+    const std::string question = "Different CRC sizes are found among the channels on at least "
+                                 "one of the transmitting WAN ports, for example Port W1.\nFrame "
+                                 "size automation is not supported in this case.";
+    struct Case {
+        const char* name;
+        int32_t secondCrc;
+        std::vector<uint32_t> automation;
+        uint8_t excludeCrc;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"differing CRC sizes", 4, {128}, 0, true},
+        {"one CRC size", 2, {128}, 0, false},
+        {"lengths without the CRC", 4, {128}, 1, false},
+        {"no automation", 4, {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WanPortRecord record({Line(0, 2), Line(1, 2)},
+                             {Channel(0, 0, 2), Channel(1, 0, c.secondCrc)});
+        auto* wan = static_cast<CWanPort*>(CreatePortByType(kFlowPortWan));
+        wan->Configure(&record.record);
+        PortSet::Instance().Add(wan);
+        AutomatedTest test;
+        test.mAutomationValues = c.automation;
+        test.mLengthsExcludeCrc = c.excludeCrc;
+        errors.clear();
+        test.Validate();
+        PortSet::Instance().DeleteAll();
+        if (c.asked) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].text, question);
+            EXPECT_EQ(errors[0].code, -504);
+            EXPECT_EQ(errors[0].severity, kSeverityWarning);
+        } else {
+            EXPECT_TRUE(errors.empty()) << errors[0].text;
+        }
+    }
+}
+
+TEST_F(WanPortTest, AChannelsRateAtThePortLoadIsSharedAmongItsStreams) {
+    // Line 0: DS0s 0-5 belong to channel 0 (384,000 bit/s); line 1: 2 DS0s to channel 0.
+    WanPortRecord record({Line(0, 6), Line(1, 2)}, {Channel(0, 0, 2), Channel(1, 0, 4)});
+    MakePort(record);
+    WanUdpRecord pair("pair", 0, 0, 2, 94);
+    WanUdpRecord other("other", 1, 0, 0, 60);
+    CFlow& first = AddFlow(pair);
+    CFlow& second = AddFlow(other);
+    EXPECT_EQ(first.TxLineRate(), 384000.0);
+    EXPECT_EQ(second.TxLineRate(), 128000.0);
+    port->RoundFlowFrameLengths(); // 96 and 64 bytes
+    port->DefineStreams();
+    port->SetLoad(50.0);
+    port->SetupTransmit(0);
+
+    const std::vector<chassis_sim::WanLineStream> streams = Streams();
+    ASSERT_EQ(streams.size(), 3u);
+    // 192,000 bit/s over 2 streams of (96 + 2 + 2) x 8 bits; 64,000 bit/s over (64 + 4 + 2) x 8.
+    EXPECT_EQ(streams[0].frameRate, 120u);
+    EXPECT_EQ(streams[1].frameRate, 120u);
+    EXPECT_EQ(streams[2].frameRate, 114u);
+    EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmitMode(kWanPortAddress, 0, 0), 0);
+    EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmitMode(kWanPortAddress, 1, 0), 0);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, AFlowOnAChannelThePortLacksIsRefused) {
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    MakePort(record);
+    WanUdpRecord known("known", 0, 0, 0, 64);
+    WanUdpRecord unknown("unknown", 0, 1, 0, 64);
+    AddFlow(known);
+    AddFlow(unknown);
+    port->Validate();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "Flow: unknown uses line 0 channel 1, which is not set up on WAN "
+                              "port W1.");
+    EXPECT_EQ(errors[0].code, -504);
+    EXPECT_EQ(errors[0].severity, 1);
+}
+
+TEST_F(WanPortTest, TheLinkWaitAsksAboutALineOrChannelThatStaysDownPastItsTimeOut) {
+    struct Case {
+        const char* name;
+        bool clearChannel;
+        uint32_t downLine;        // kDs3Line for the DS3, none: 99
+        uint32_t downChannelLine; // none: 99
+        std::string question;
+        uint32_t waitedMs; // at least
+    };
+    constexpr uint32_t kNone = 99;
+    const Case cases[] = {
+        {"all up", false, kNone, kNone, "", 0},
+        {"a T1 line down", false, 3, kNone, "Line 3 of WAN port W1 is not up after 30 seconds.",
+         30000},
+        {"a channel down", false, kNone, 3,
+         "Channel 0 of line 3 of WAN port W1 is not up after 20 seconds.", 20000},
+        {"the DS3 down", true, chassis_sim::WanLinePorts::kDs3Line, kNone,
+         "The DS3 line of WAN port W1 is not up after 20 seconds.", 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chassis_sim::WanLinePorts& lines = emulator->Ports().WanLines();
+        lines.BringUp(kWanPortAddress);
+        if (c.downLine != kNone) {
+            lines.SetLineDown(kWanPortAddress, c.downLine);
+        }
+        if (c.downChannelLine != kNone) {
+            lines.SetChannelDown(kWanPortAddress, c.downChannelLine, 0);
+        }
+        WanPortRecord record({Line(0, 4), Line(3, 2)}, {Channel(0, 0, 2), Channel(3, 0, 2)},
+                             c.clearChannel);
+        CWanPort& wan = MakePort(record);
+        errors.clear();
+        const uint32_t start = ClockMs();
+        wan.WaitForLink();
+        if (c.question.empty()) {
+            EXPECT_TRUE(errors.empty()) << errors[0].text;
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].text, c.question);
+        EXPECT_EQ(errors[0].severity, kSeverityWarning);
+        EXPECT_GE(ClockMs() - start, c.waitedMs);
+        EXPECT_LT(ClockMs() - start, c.waitedMs + 2000);
+    }
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#include "tbx50_group_runs.h"
+
+namespace chassis_sim {
+namespace {
+
+constexpr int32_t kSlotsPerHub = 32;
+constexpr int32_t kPortsPerMask = 16;
+
+void RunPort(const PortAddress& port, const Tbx50GroupRun& run, TrafficSim& traffic,
+             StreamTrafficSim& streams) {
+    if (run.action == Tbx50GroupAction::kStop) {
+        traffic.Stop(port);
+        return;
+    }
+    if (run.reset_latency) {
+        streams.ResetLatencyCounters(port);
+    }
+    if (run.action == Tbx50GroupAction::kStep) {
+        traffic.Step(port);
+    } else {
+        traffic.Start(port);
+    }
+    if (run.end) {
+        traffic.EndRunAt(port, *run.end);
+    }
+}
+
+} // namespace
+
+void RunTbx50Group(const std::vector<Tbx50GroupMember>& members, const Tbx50GroupRun& run,
+                   TrafficSim& traffic, StreamTrafficSim& streams) {
+    for (const auto& [slot, mask] : members) {
+        for (int32_t number = 0; number < kPortsPerMask; ++number) {
+            const PortAddress port{slot / kSlotsPerHub, slot % kSlotsPerHub, number};
+            if ((mask >> number & 1U) != 0 && traffic.HasPort(port)) {
+                RunPort(port, run, traffic, streams);
+            }
+        }
+    }
+}
+
+} // namespace chassis_sim
