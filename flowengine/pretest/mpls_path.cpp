@@ -25,9 +25,10 @@ std::string BoundedText(const char* text, size_t size) {
 }
 
 std::vector<MplsExplicitHop> HopsOf(const FlowLspRecord& record) {
-    std::vector<MplsExplicitHop> hops;
     const auto count = static_cast<size_t>(
         std::clamp<int32_t>(record.hopCount, 0, static_cast<int32_t>(kLspMaxHops)));
+    std::vector<MplsExplicitHop> hops;
+    hops.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const FlowLspHop& hop = record.hops[i];
         MplsExplicitHop entry{};

@@ -102,6 +102,7 @@ protected:
         FindPortByName("M1")->AddTxFlow(made);
         FlowList::Instance().Add(std::move(flow));
         std::vector<int32_t> values;
+        values.reserve(static_cast<size_t>(made->MplsLabelCount()));
         for (int32_t i = 0; i < made->MplsLabelCount(); ++i) {
             values.push_back(made->MplsLabel(i));
         }

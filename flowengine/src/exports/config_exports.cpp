@@ -13,6 +13,7 @@
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,7 @@ int32_t AddFlow(FlowFlowRecord* record) {
     ++session.nextFlowId;
     // The paths handed over before the flow are the ones its dynamic labels name.
     std::vector<int32_t> labels;
+    labels.reserve(static_cast<size_t>(std::max(flow->MplsLabelCount(), 0)));
     for (int32_t i = 0; i < flow->MplsLabelCount(); ++i) {
         labels.push_back(flow->MplsLabel(i));
     }
