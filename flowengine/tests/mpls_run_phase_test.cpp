@@ -4,6 +4,7 @@
 // answers (retry, incomplete) against an interface that answers as told.
 #include "ip_flow_fixture.h"
 
+#include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
 #include "model/mpls_objects.h"
 #include "model/pretest_protocols.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,6 +140,34 @@ TEST_F(MplsRunPhaseTest, TheFlowsStreamCarriesTheLabelThePeerGrantedItsPath) {
     const std::vector<chassis_sim::StreamEntry> streams = Streams(kPathPort);
     ASSERT_FALSE(streams.empty());
     EXPECT_EQ(streams[0].frame.labels, (std::vector<uint32_t>{16U << 12 | 1U << 8 | 64U}));
+}
+
+// Through the exports: the paths handed over before a flow take its dynamic labels in entry order
+// (the engine's entry 0 is the flow's last label).
+TEST_F(MplsRunPhaseTest, PathsAddedBeforeAFlowTakeItsDynamicLabels) {
+    const auto ready = ApiReadyFlag().exchange(kApiIdle);
+    for (const char* name : {"lspA", "lspB"}) {
+        FlowLspRecord path{};
+        std::snprintf(path.ingressName, sizeof path.ingressName, "M1");
+        std::snprintf(path.pathName, sizeof path.pathName, "%s", name);
+        EXPECT_EQ(FlowAddMplsLsp(&path), 1);
+    }
+    records.emplace_back("F2", "M1", "M1R", Ip(10, 0, 0, 2), 1);
+    FlowFlowRecord& record = records.back().record;
+    record.flowType = kFlowMplsIp;
+    FlowMplsLabelStack& stack = record.protocol.ethernetIPv4.l4.mplsIp;
+    const std::vector<FlowMplsLabelEntry> labels = {
+        {static_cast<uint32_t>(-2), 0, 64, {}}, {100, 0, 64, {}}, {kDynamicLabel, 0, 64, {}}};
+    stack.labelCount = static_cast<uint32_t>(labels.size());
+    std::copy(labels.begin(), labels.end(), stack.labels);
+    EXPECT_EQ(FlowAddFlow(&record), 1);
+    ApiReadyFlag().store(ready);
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    std::vector<std::pair<std::string, int32_t>> ids;
+    for (const auto& path : CMplsLSPRegistry::Instance()) {
+        ids.emplace_back(path->Name(), path->Id());
+    }
+    EXPECT_EQ(ids, (std::vector<std::pair<std::string, int32_t>>{{"lspA", -2}, {"lspB", -1}}));
 }
 
 // The card's answers to the not-complete question, one per poll.
