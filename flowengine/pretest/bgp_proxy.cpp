@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,6 +32,8 @@ constexpr char kCannotConnect[] = "Cannot connect with proxy server";
 constexpr int kConnectAttempts = 50;
 constexpr uint32_t kConnectPauseMs = 100;
 constexpr uint32_t kMsPerSecond = 1000;
+// A proxy that stops answering must not hold the engine for ever.
+constexpr time_t kReplyTimeoutSeconds = 10;
 constexpr int32_t kMaxPrefixLength = 32;
 
 uint32_t AddressOf(const uint8_t (&bytes)[4]) {
@@ -75,6 +78,9 @@ int ConnectLoopback(uint16_t port) {
         ::close(fd);
         return -1;
     }
+    const timeval timeout{kReplyTimeoutSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     return fd;
 }
 
@@ -120,8 +126,10 @@ void CBgpProxy::Start() {
         return;
     }
     if (!Connected()) {
-        LaunchProgram();
-        if (!ConnectWithRetries()) {
+        // A proxy left running earlier answers even when no new one starts; only a started one
+        // is waited for.
+        const bool started = LaunchProgram();
+        if (!ConnectWithRetries(started ? kConnectAttempts : 1)) {
             FailConnection();
             return;
         }
@@ -137,7 +145,9 @@ void CBgpProxy::Start() {
     if (!Exchange(open.Finish())) {
         return;
     }
+    // A new session: nothing advertised, nothing withdrawn by flapping.
     advertisedSets_ = {};
+    timers_ = {};
     for (size_t i = 0; i < routeproxy::kRouteSetCount; ++i) {
         const auto set = static_cast<RouteSet>(i);
         FrameWriter flap(static_cast<uint16_t>(Request::FlapControl));
@@ -160,16 +170,16 @@ void CBgpProxy::Start() {
     }
 }
 
-void CBgpProxy::LaunchProgram() {
+bool CBgpProxy::LaunchProgram() {
     const BgpProxyLaunch& launch = BgpProxyLaunchSettings();
     const std::string directory = ProgramDirectory();
-    // A program that cannot start shows as a failed connection.
-    launch.start({JoinEnginePath(directory, routeproxy::kProgramName), std::to_string(launch.port),
-                  JoinEnginePath(directory, kRouteProxyLogName)});
+    return 0 == launch.start({JoinEnginePath(directory, routeproxy::kProgramName),
+                              std::to_string(launch.port),
+                              JoinEnginePath(directory, kRouteProxyLogName)});
 }
 
-bool CBgpProxy::ConnectWithRetries() {
-    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+bool CBgpProxy::ConnectWithRetries(int attempts) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (attempt != 0) {
             SleepMs(kConnectPauseMs);
         }
@@ -213,6 +223,7 @@ void CBgpProxy::Stop() {
     uint8_t header[routeproxy::kHeaderSize];
     ReceiveAll(socket_, header, sizeof header);
     advertisedSets_ = {};
+    timers_ = {};
     Disconnect();
 }
 

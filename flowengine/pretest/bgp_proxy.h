@@ -70,8 +70,10 @@ private:
     };
 
     std::string ProgramDirectory() const;
-    void LaunchProgram();
-    bool ConnectWithRetries();
+    // True when the program was started.
+    bool LaunchProgram();
+    // Connects to the proxy, pausing 100 ms between attempts.
+    bool ConnectWithRetries(int attempts);
     // The base network alone, or the routes of the route file (nothing after raising -501).
     std::optional<std::vector<routeproxy::RouteRange>> BaseRoutes() const;
     routeproxy::FlapSettings FlapOf(routeproxy::RouteSet set) const;

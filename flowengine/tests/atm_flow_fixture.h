@@ -115,6 +115,12 @@ inline AtmVcEntry Vc(uint16_t vci, uint8_t encapsulation) {
     return entry;
 }
 
+// The ATM port of the fixture, whose load a test sets.
+class FixtureAtmPort : public CAtmPort {
+public:
+    void SetPortLoad(double load) { mLoad = load; }
+};
+
 class AtmFlowTest : public port_test::PortEmulatorTest {
 protected:
     // The ports are made and configured here, not through the port export: the engine's first
@@ -132,7 +138,7 @@ protected:
         atm.medium.atm.vcTable = vcs.data();
         atm.medium.atm.vcCount = static_cast<uint32_t>(vcs.size());
         atm.medium.atm.vcInterleaveDepth = 64;
-        auto made = std::make_unique<CAtmPort>();
+        auto made = std::make_unique<FixtureAtmPort>();
         atmPort = made.get();
         AddPort(std::move(made), atm);
         FlowPortRecord ethernet = PortRecord("D110", 0, 0);
@@ -197,7 +203,7 @@ protected:
     // The receiving port's network: 10.2.0.0/16 with the gateway 10.2.0.254.
     FlowIPv4NetworkEntry receiverNetwork{
         {10, 2, 0, 254}, {255, 255, 0, 0}, {10, 2, 0, 200}, {10, 2, 0, 0}, {}, nullptr, 0, 0, {}};
-    CAtmPort* atmPort = nullptr;
+    FixtureAtmPort* atmPort = nullptr;
     std::map<std::string, std::unique_ptr<RW_CPort>> ports;
 };
 

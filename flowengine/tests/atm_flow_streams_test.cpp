@@ -177,5 +177,24 @@ TEST_F(AtmFlowStreamsTest, RateExtensionsCarryTheRateAndTheCustomStreamIds) {
     EXPECT_EQ(streams[4].rate, 77U);
 }
 
+TEST_F(AtmFlowStreamsTest, TheTransmitSetUpWritesEachFlowsRateExtension) {
+    AtmFlowRecord udp(kFlowAtmUdp, "udp", kVciLlcRouted, 4);
+    AtmFlowRecord ip(kFlowAtmIp, "ip", kVciMuxRouted);
+    AddFlow(udp);
+    AddFlow(ip);
+    atmPort->CheckAutoNegotiation(); // the VCs on the card
+    DefineOnPort();
+    atmPort->SetPortLoad(50.0);
+    errors.clear();
+    atmPort->SetupTransmit(0);
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    // 10,000 kbit/s carry 873 x 26 = 22,698 cells a second; a frame of 88 bytes takes 2 cells.
+    // The LLC-routed VC shares them among 4 streams, the VC-multiplexed one has 1; half of it.
+    const std::vector<StreamEntry> streams = Streams(kAtmPort);
+    ASSERT_EQ(streams.size(), 5U);
+    EXPECT_EQ(streams[0].rate, 22698U / 8 / 2);
+    EXPECT_EQ(streams[4].rate, 22698U / 2 / 2);
+}
+
 } // namespace
 } // namespace atm_flow_test

@@ -386,3 +386,58 @@ TEST_F(AtmFlowTest, DescribeWritesTheVcAndEachKindsLines) {
 
 } // namespace
 } // namespace atm_flow_test
+
+namespace atm_flow_test {
+namespace {
+
+TEST_F(AtmFlowTest, AHighDensityFlowsFieldsSitBehindItsVcsLinkHeader) {
+    struct Case {
+        uint16_t vci;
+        uint16_t destinationIpBits; // 8 x link header + 128
+        bool macVaried;             // only bridged frames carry MAC addresses
+        uint16_t sourceMacBits;     // the MACs' position + 48
+    };
+    const Case cases[] = {
+        {kVciLlcBridged, 24 * 8 + 128, true, 80 + 48},
+        {kVciMuxBridged, 16 * 8 + 128, true, 16 + 48},
+        {kVciLlcRouted, 8 * 8 + 128, false, 0},
+        {kVciMuxRouted, 128, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vci);
+        AtmFlowRecord record(kFlowAtmUdp, "hd", c.vci, 10);
+        record.record.highDensity = 1;
+        record.record.variableSteps[CFlow::kStepSourceMac] = 1;
+        CFlow* flow = AddFlow(record);
+        atmPort->CheckFlowVcs();
+        BKVFD first{}, second{};
+        uint8_t firstInUse = 0, secondInUse = 0;
+        errors.clear();
+        flow->BuildCyclicVfds(&first, &firstInUse, &second, &secondInUse);
+        EXPECT_TRUE(errors.empty()) << errors.front().text;
+        ASSERT_EQ(firstInUse, 1);
+        EXPECT_EQ(first.ucType, 1);
+        EXPECT_EQ(first.uiOffset, c.destinationIpBits);
+        EXPECT_EQ(first.uiRange, 4);
+        EXPECT_EQ(secondInUse, c.macVaried ? 1 : 0);
+        if (c.macVaried) {
+            EXPECT_EQ(second.ucType, 2);
+            EXPECT_EQ(second.uiOffset, c.sourceMacBits);
+            EXPECT_EQ(second.uiRange, 6);
+        }
+    }
+    // A flow of consecutive streams leaves both definitions to the caller.
+    AtmFlowRecord plain(kFlowAtmUdp, "plain", kVciLlcBridged, 10);
+    CFlow* flow = AddFlow(plain);
+    atmPort->CheckFlowVcs();
+    BKVFD first{};
+    first.ucType = 9;
+    uint8_t firstInUse = 7, secondInUse = 7;
+    BKVFD second{};
+    flow->BuildCyclicVfds(&first, &firstInUse, &second, &secondInUse);
+    EXPECT_EQ(first.ucType, 9);
+    EXPECT_EQ(firstInUse, 7);
+}
+
+} // namespace
+} // namespace atm_flow_test

@@ -169,6 +169,7 @@ TEST_F(BgpProxyTest, WithoutTheProgramOrWithABusyProxyTheAnswerIsCannotConnect) 
         time.sleeps.clear();
         int other = -1;
         BgpProxyLaunchSettings().port = server.Port();
+        BgpProxyLaunchSettings().start = [](std::vector<std::string>) { return 0; };
         if (c.programMissing) {
             BgpProxyLaunchSettings().start = savedLaunch.start; // the real start
             BgpProxyLaunchSettings().port = UnusedPort();
@@ -187,17 +188,21 @@ TEST_F(BgpProxyTest, WithoutTheProgramOrWithABusyProxyTheAnswerIsCannotConnect) 
         EXPECT_EQ(errors[0].code, -506) << c.what;
         EXPECT_EQ(errors[0].severity, 1) << c.what;
         EXPECT_FALSE(CreateBgpProxy()->Connected()) << c.what;
-        // The missing program is waited for on the engine's clock: 49 pauses of 100 ms.
-        EXPECT_EQ(time.sleeps.size(), c.programMissing ? 49U : 0U) << c.what;
+        // A program that did not start is not waited for.
+        EXPECT_TRUE(time.sleeps.empty()) << c.what;
         if (other >= 0) {
             ::close(other);
         }
     }
-    // An abort answer makes the export fail.
+    // A started program is waited for on the engine's clock: 49 pauses of 100 ms. An abort
+    // answer makes the export fail.
+    time.sleeps.clear();
+    BgpProxyLaunchSettings().start = [](std::vector<std::string>) { return 0; };
     BgpProxyLaunchSettings().port = UnusedPort();
     errorAnswers = {kAnswerAbort};
     ASSERT_EQ(FlowAddSetup(record.get()), 1);
     EXPECT_EQ(FlowAdvertiseRoute(), -1);
+    EXPECT_EQ(time.sleeps, std::vector<uint32_t>(49, 100));
 }
 
 TEST_F(BgpProxyTest, TheRouteFileReplacesTheBaseAndAdditionalRoutes) {
@@ -307,6 +312,13 @@ TEST_F(BgpProxyTest, FlapTimersWithdrawAndReadvertiseEachRouteSetOnTime) {
     EXPECT_EQ(server.Events().size(), afterReset + 1); // additional withdrawn
     proxy.CheckFlapTimers(30000);
     EXPECT_EQ(server.Events().size(), afterReset + 3); // base withdrawn, additional back
+
+    // A new session advertises everything itself: re-arming advertises nothing again.
+    EXPECT_EQ(FlowRemoveRoute(), 1);
+    EXPECT_EQ(FlowAdvertiseRoute(), 1);
+    const size_t newSession = server.Events().size();
+    proxy.ResetFlapTimers();
+    EXPECT_EQ(server.Events().size(), newSession);
     EXPECT_TRUE(errors.empty());
 }
 

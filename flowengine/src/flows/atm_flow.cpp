@@ -116,14 +116,6 @@ void CAtmFlow::ValidatePacketLength(uint32_t length) {
     }
 }
 
-void CAtmFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
-                               uint8_t* secondInUse) {
-    if (CyclicVariableCount() == 0 && CyclicSecondVariableCount() == 0) {
-        return;
-    }
-    CFlow::BuildCyclicVfds(first, firstInUse, second, secondInUse);
-}
-
 void CAtmFlow::SetVpiVci(const FlowAtmCircuit* circuit) {
     mVpi = circuit->vpi;
     mVci = circuit->vci;

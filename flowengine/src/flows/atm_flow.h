@@ -34,10 +34,6 @@ public:
     void ValidatePacketLength(uint32_t length) override;
     void SetHeaderOverhead(int16_t overhead) override { mHeaderOverhead = overhead; }
     bool LengthExcludesHeader() override { return true; }
-    // The card varies no field of a flow of consecutive streams; the fields of a high-density
-    // ATM flow are not built yet.
-    void BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
-                         uint8_t* secondInUse) override;
     // An ATM flow has no Ethernet end addresses.
     void EndpointAddresses(FlowEndpointAddresses* /*record*/, bool /*destination*/) override {}
 

@@ -55,6 +55,10 @@ constexpr uint16_t kMacBits =
 constexpr uint16_t kPortBits =
     kDestinationPortUp | kDestinationPortDown | kSourcePortUp | kSourcePortDown;
 constexpr uint16_t kVlanBits = kFirstVlanId | kSecondVlanId | kFirstPriority | kSecondPriority;
+// The kinds of the VLAN fields a flow builds.
+constexpr int kFirstVlanIdField = 0, kSecondVlanIdField = 1, kFirstPriorityField = 2,
+              kSecondPriorityField = 3;
+static_assert(kSecondPriorityField == CEthernetFlow::kVfdSecondPriority);
 
 constexpr size_t kMostFields = 2;
 constexpr uint8_t kIncrementMode = 1;
@@ -344,8 +348,8 @@ void CFlow::FinishVfdField(BKVFD& vfd, const VfdAddressField& field, const VfdLi
     vfd.ucStepValue = static_cast<uint8_t>(step);
 }
 
-void CEthernetFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
-                                    uint8_t* secondInUse) {
+void CFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
+                            uint8_t* secondInUse) {
     if (CyclicVariableCount() == 0 && CyclicSecondVariableCount() == 0) {
         return;
     }
@@ -385,7 +389,7 @@ void CEthernetFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* se
         return;
     }
     bool bothVaried = false;
-    CheckSameVlanTag(bothVaried, static_cast<uint16_t>(code));
+    CheckVlanVariations(bothVaried, static_cast<uint16_t>(code));
 
     std::vector<uint16_t> fields = FieldsOf(code);
     if (fields.size() > kMostFields) {
@@ -417,15 +421,18 @@ void CEthernetFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* se
         vfd.ucType = static_cast<uint8_t>(k + 1);
         vfd.ucMode = kIncrementMode;
         if (Has(bit, kVlanBits)) {
-            VlanVfdKind kind = kVfdFirstVlanId;
+            int kind = kFirstVlanIdField;
             if (bit == kSecondVlanId) {
-                kind = kVfdSecondVlanId;
+                kind = kSecondVlanIdField;
             } else if (bit == kFirstPriority) {
-                kind = kVfdFirstPriority;
+                kind = kFirstPriorityField;
             } else if (bit == kSecondPriority) {
-                kind = kVfdSecondPriority;
+                kind = kSecondPriorityField;
             }
-            BuildVlanVfd(kind, &vfd, bothVaried, tags);
+            if (!BuildVlanField(kind, &vfd, bothVaried, tags)) {
+                vfd = BKVFD{};
+                continue;
+            }
             vfd.uiOffset =
                 static_cast<uint16_t>(vfd.uiOffset + kBitsPerByte * (link.length - kTagTypeBytes));
             *inUse[k] = 1;

@@ -81,9 +81,6 @@ public:
                    double gapUnit) override;
     void WriteStreamExtension(double frameRate, uint32_t firstStreamIndex) override;
     void ValidatePacketLength(uint32_t length) override;
-    // Up to two fields the card varies from frame to frame: addresses, ports and VLAN fields.
-    void BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
-                         uint8_t* secondInUse) override;
 
     // --- operations of the Ethernet flows, after those of CFlow ---
     // Writes the MAC into the DestinationMAC of the class's header record.
@@ -124,6 +121,14 @@ public:
     void CollectVlanPriorityValues(uint8_t* frame, const FieldValueRequest& request, bool second);
 
 protected:
+    // The VLAN fields of the variable field definitions over the flow's own and stacked tags.
+    void CheckVlanVariations(bool& bothVaried, uint16_t fieldCode) override {
+        CheckSameVlanTag(bothVaried, fieldCode);
+    }
+    bool BuildVlanField(int kind, BKVFD* vfd, bool bothVaried, uint32_t stackedTags) override {
+        BuildVlanVfd(static_cast<VlanVfdKind>(kind), vfd, bothVaried, stackedTags);
+        return true;
+    }
     // The current test gives its streams custom ids.
     static bool TestUsesCustomStreamIds();
     // The Tx port builds stream objects and the test gives its streams custom ids.

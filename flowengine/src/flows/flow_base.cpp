@@ -359,9 +359,10 @@ int32_t CFlow::CrcAdjustment() {
 void CFlow::DefineStreamObjects(uint32_t /*firstStreamIndex*/) {}
 void CFlow::FormRxFlow(RxFlowRecord& /*record*/, int32_t /*dutType*/) {}
 void CFlow::FormReverseRxFlow(RxFlowRecord& /*record*/, int32_t /*dutType*/) {}
-void CFlow::BuildCyclicVfds(BKVFD* /*first*/, uint8_t* /*firstInUse*/, BKVFD* /*second*/,
-                            uint8_t* /*secondInUse*/) {
-    RaiseOperationNotBuilt("CFlow::BuildCyclicVfds");
+void CFlow::CheckVlanVariations(bool& bothVaried, uint16_t /*fieldCode*/) { bothVaried = false; }
+bool CFlow::BuildVlanField(int /*kind*/, BKVFD* /*vfd*/, bool /*bothVaried*/,
+                           uint32_t /*stackedTags*/) {
+    return false;
 }
 void CFlow::BuildCyclicArpVfdsIPv6(BKVFD* /*first*/, uint8_t* /*firstInUse*/, BKVFD* /*second*/,
                                    uint8_t* /*secondInUse*/, bool /*reverse*/,

@@ -374,6 +374,13 @@ public:
     const USBInfo& UsbInfo() const { return mUsbInfo; }
 
 protected:
+    // The VLAN fields of the variable field definitions; a flow without VLAN tags has none.
+    // Refuses variations its tags cannot take and tells whether an id and a priority variation
+    // change the same tag.
+    virtual void CheckVlanVariations(bool& bothVaried, uint16_t fieldCode);
+    // Fills the definition of a VLAN field (0 first id, 1 second id, 2 first priority, 3 second
+    // priority) behind `stackedTags` stacked tags; false when the flow has no such field.
+    virtual bool BuildVlanField(int kind, BKVFD* vfd, bool bothVaried, uint32_t stackedTags);
     // An address or port field of a variable field definition, its start value already in the
     // definition: where the network and its bit mask come from, and the field's step.
     struct VfdAddressField {

@@ -130,9 +130,9 @@ void ProxyServer::Accept() {
         return;
     }
     if (client_ >= 0) {
+        ++refused_;
         SendAll(fd, FrameWriter(kBusyFrame).Finish());
         ::close(fd);
-        ++refused_;
         return;
     }
     client_ = fd;
