@@ -136,7 +136,7 @@ int32_t BenchSignalTestEngine::WritePortTable(int32_t) {
     if (attempted) {
         f.Write("  Attempted  ");
     }
-    f.Write("Established     Calls       Calls     Location      Cause       Latency     "
+    f.Write("Established     Calls       Calls     Location      Cause     Latency     "
             "Latency     Latency   \r\n");
     f.Write(" ---------- ");
     if (attempted) {
