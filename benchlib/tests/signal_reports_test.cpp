@@ -74,6 +74,10 @@ TEST_F(SignalReportsTest, HeaderColumnsAndPortTable) {
         EXPECT_NE(text.find("Total rate of calls established: 50.213407"), std::string::npos);
         EXPECT_NE(text.find("      Average setup latency: 0.002000\r\n"), std::string::npos);
         EXPECT_NE(text.find("     Number of Source Ports: 2\r\n"), std::string::npos);
+        // The 24-character date carries its own line feed before the format's line end.
+        const size_t date = text.find("               Date: ");
+        ASSERT_NE(date, std::string::npos);
+        EXPECT_EQ(text.substr(date + 21 + 24, 6), "\r\n\r\r\n ") << text;
         const std::string row = type == SIG_PEAK_CALL_SETUP_RATE
                                     ? "        1         101          100"
                                     : "        1         100           0";
