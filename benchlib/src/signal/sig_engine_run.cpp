@@ -9,6 +9,7 @@
 #include "signal/sig_values.h"
 
 #include "api/qvtbxw32.h"
+#include "ui/core/desktop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +45,7 @@ BenchSignalTestEngine::BenchSignalTestEngine(const SigCallbacks& callbacks, SigT
     : ownedConfig_(std::make_unique<SigPortConfig>()), config_(*ownedConfig_), plan_(ownedPlan_),
       AtmConn(kSigSlotIndexes), AtmCall(kSigSlotIndexes),
       pAtmAddrs(std::make_unique<SigAddressBlocks>()) {
+    const tbxui::WaitCursor cursor;
     record_ = ViewOf(config, kSigPlainListLength);
     progressCallback_ = callbacks.Progress;
     options_.Message = callbacks.Message;
@@ -66,6 +68,7 @@ BenchSignalTestEngine::BenchSignalTestEngine(const SigCallbacks& callbacks, SigT
     : ownedConfig_(std::make_unique<SigPortConfig>()), config_(*ownedConfig_), plan_(ownedPlan_),
       AtmConn(kSigSlotIndexes), AtmCall(kSigSlotIndexes),
       pAtmAddrs(std::make_unique<SigAddressBlocks>()) {
+    const tbxui::WaitCursor cursor;
     record_ = ViewOf(config, kSigExtendedListLength);
     progressCallback_ = callbacks.ProgressEx;
     options_.Message = callbacks.Message;
@@ -208,12 +211,14 @@ void BenchSignalTestEngine::DeliverProgress() {
 }
 
 void BenchSignalTestEngine::Run() {
+    const tbxui::WaitCursor cursor;
     aborted_ = false;
     DoAction(kSigActionStart);
     SigCloseStatusPanel();
 }
 
 void BenchSignalTestEngine::Stop() {
+    const tbxui::WaitCursor cursor;
     SigCloseStatusPanel();
     const int32_t link = QVGetLinkStatus();
     if (background_) {
@@ -227,6 +232,7 @@ void BenchSignalTestEngine::Stop() {
 }
 
 void BenchSignalTestEngine::Reset() {
+    const tbxui::WaitCursor cursor;
     const int32_t link = QVGetLinkStatus();
     if (background_) {
         PostStatus(kSigResetting);
