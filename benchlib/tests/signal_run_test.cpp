@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "signal/sig_status_panel.h"
 #include "ui/core/desktop.h"
+#include "ui/core/status_panel.h"
 
 #include <deque>
 
@@ -196,6 +198,20 @@ TEST_F(SignalRunTest, TheWaitCursorShowsWhileTheTestIsBuiltRunsStopsAndResets) {
     EXPECT_TRUE(allShown()) << "reset";
     EXPECT_EQ(desktop.waitDepth, 0) << "the cursor is restored";
     tbxui::installDesktop(nullptr);
+}
+
+// A panel left open by an earlier test shows the button of each status even when this test
+// reports its progress to a callback.
+TEST_F(SignalRunTest, AnOpenPanelsButtonFollowsTheStatusWithACallbackToo) {
+    ASSERT_TRUE(SigOpenStatusPanel());
+    auto sig = Build();
+    const tbxui::IStatusPanels& panels = tbxui::statusPanels();
+    sig->PostStatus(7);
+    EXPECT_EQ(panels.text(998), "Close");
+    sig->PostStatus(6);
+    EXPECT_EQ(panels.text(998), "Abort");
+    EXPECT_FALSE(g_sigPosts.empty()) << "the callback still has the progress";
+    SigCloseStatusPanel();
 }
 
 } // namespace

@@ -187,6 +187,7 @@ void BenchSignalTestEngine::ShowProgress(const TestProgressStruct& progress) {
 void BenchSignalTestEngine::PostStatus(int32_t code, int32_t number) {
     status_ = code;
     GetProgress(progress_);
+    SigShowPanelButton(code);
     if (const std::optional<std::string> text = SigStatusText(code, number, BenchRunStatus < 0)) {
         std::memset(progress_.Text, 0, sizeof progress_.Text);
         text->copy(progress_.Text, sizeof progress_.Text - 1);
