@@ -85,7 +85,7 @@ BenchBackToBackCallSetupsTest::BenchBackToBackCallSetupsTest(const SigCallbacks&
 bool BenchBackToBackCallSetupsTest::SetupSource(size_t i) {
     const SigSourceEntry& entry = plan_.Sources[i];
     ATMConnectionEx& conn = AtmConn[SlotOf(i)];
-    if (Rep == 0 && !SendCallSetup(i)) {
+    if (Rep == 0 && !SendCallSetup(i, false)) {
         return false;
     }
     if (settings_->Signal.MaxRate < csRate.Current) {
@@ -94,7 +94,7 @@ bool BenchBackToBackCallSetupsTest::SetupSource(size_t i) {
     const uint32_t calls = static_cast<uint32_t>(std::max(csRate.Current, 1));
     conn.ulIndex = 0;
     conn.uiAddressIndex = static_cast<uint16_t>(entry.Destinations[0] - 1);
-    SendConnection(i);
+    SendConnection(i, false);
     const uint32_t configured = CopyToDestinations(i, calls);
     if (configured == 0) {
         return false;
@@ -128,9 +128,6 @@ int32_t BenchBackToBackCallSetupsTest::Setup() {
         conn.ulInterCallGap = kBackToBackGapUs;
         conn.ulCallLength = kEndlessCall;
         AtmCall[s].uiCallSetupIndex = 0;
-    }
-    if (!ReadCapabilities()) {
-        return 0;
     }
     for (size_t i = 0; i < plan_.Sources.size(); ++i) {
         if (StopConditions() || !SetupSource(i)) {
@@ -216,7 +213,7 @@ bool BenchPeakCallSetupRateTest::SetupSource(size_t i, uint32_t connections, uin
                                              uint32_t callLength) {
     const SigSourceEntry& entry = plan_.Sources[i];
     ATMConnectionEx& conn = AtmConn[SlotOf(i)];
-    if (Rep == 0 && !SendCallSetup(i)) {
+    if (Rep == 0 && !SendCallSetup(i, Extended(i))) {
         return false;
     }
     conn.ulIndex = 0;
@@ -228,7 +225,7 @@ bool BenchPeakCallSetupRateTest::SetupSource(size_t i, uint32_t connections, uin
     conn.ulCallCountLimit = countLimit;
     conn.ulCallLength = callLength;
     conn.uiAddressIndex = static_cast<uint16_t>(entry.Destinations[0] - 1);
-    SendConnection(i);
+    SendConnection(i, Extended(i));
     const uint32_t configured = CopyToDestinations(i, connections);
     if (configured == 0) {
         return false;
