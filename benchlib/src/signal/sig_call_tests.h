@@ -98,11 +98,12 @@ private:
 };
 
 // The results of the last passing trial: the run's totals and the per-source entries, kept
-// whole (their texts go with their codes) for the entries the record has.
+// whole (their texts go with their codes) for the entries the record has. Before any trial
+// passed, the store holds zeros.
 class BenchSigResultStore {
 public:
     void Keep(const SigRecordView& record, size_t sources);
-    void Restore(SigRecordView& record) const;
+    void Restore(SigRecordView& record, size_t sources) const;
 
 private:
     SigRunTotals totals_{};

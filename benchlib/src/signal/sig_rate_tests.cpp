@@ -38,12 +38,15 @@ void BenchSigResultStore::Keep(const SigRecordView& record, size_t sources) {
     entries_.assign(record.SourceResults, record.SourceResults + kept);
 }
 
-void BenchSigResultStore::Restore(SigRecordView& record) const {
+void BenchSigResultStore::Restore(SigRecordView& record, size_t sources) const {
     if (record.Totals == nullptr) {
         return;
     }
     *record.Totals = totals_;
-    std::copy(entries_.begin(), entries_.end(), record.SourceResults);
+    const size_t restored = std::min(sources, record.ResultEntries);
+    for (size_t i = 0; i < restored; ++i) {
+        record.SourceResults[i] = i < entries_.size() ? entries_[i] : SigSourceResult{};
+    }
 }
 
 uint32_t BenchCallSetupTest::CopyToDestinations(size_t source, uint32_t count) {
@@ -170,7 +173,7 @@ int32_t BenchBackToBackCallSetupsTest::CollectResults() {
 }
 
 void BenchBackToBackCallSetupsTest::FinishTrials() {
-    best_.Restore(record_);
+    best_.Restore(record_, plan_.Sources.size());
     TearDownTrial();
 }
 
@@ -349,7 +352,7 @@ int32_t BenchPeakCallSetupRateTest::CollectResults() {
 }
 
 void BenchPeakCallSetupRateTest::FinishTrials() {
-    best_.Restore(record_);
+    best_.Restore(record_, plan_.Sources.size());
     TearDownTrial();
 }
 
