@@ -51,14 +51,13 @@ void SwapLists(std::span<int16_t> sources, std::span<int16_t> destinations, int1
     }
 }
 
-// Bi-directional port pairs: each list gets the other appended, in the record as well.
+// Bi-directional port pairs: each list gets the other appended, in the record as well; only
+// the working copies end there (the record keeps what stood after the appended entries).
 void AppendReversePairs(std::span<int16_t> sources, std::span<int16_t> destinations, List& src,
                         List& dst) {
     const List forwardSources = src, forwardDestinations = dst;
     src.insert(src.end(), forwardDestinations.begin(), forwardDestinations.end());
     dst.insert(dst.end(), forwardSources.begin(), forwardSources.end());
-    std::fill(sources.begin(), sources.end(), int16_t{0});
-    std::fill(destinations.begin(), destinations.end(), int16_t{0});
     std::copy(src.begin(), src.end(), sources.begin());
     std::copy(dst.begin(), dst.end(), destinations.begin());
 }
