@@ -156,6 +156,8 @@ TEST(SignalPortListsTest, RefusedLayouts) {
         {"reverse source on slot index 40", 3, 1, {1}, {41}, -5},
         {"over 40 destinations", 3, 2, Range(1, 40), {80}, -5},
         {"N to N with more destinations", 1, 3, {1, 2}, {1, 2, 3}, -5},
+        {"full mesh source with no other destination", 1, 4, {1, 2}, {1}, -5},
+        {"N to N of one port", 1, 3, {1}, {}, -5},
     };
     for (const Case& c : cases) {
         Lists lists(c.sources, c.destinations);

@@ -113,14 +113,15 @@ void AddReverse(int16_t topology, const List& src, const List& dst,
     }
 }
 
-// What the engine's tables cannot hold: more entries than result entries, a source without a
-// call set-up entry, more destinations than an entry keeps.
+// What the engine's tables cannot hold or the tests cannot run: more entries than result
+// entries, a source without a call set-up entry, more destinations than an entry keeps, a
+// source with no destination to call (a full mesh or N to N port that meets only itself).
 bool FitsTables(const SigListForm& form, const std::vector<SigSourceEntry>& entries) {
     if (entries.size() > form.ResultEntries) {
         return false;
     }
     return std::all_of(entries.begin(), entries.end(), [&](const SigSourceEntry& entry) {
-        return entry.Port <= form.SourcePortLimit &&
+        return entry.Port <= form.SourcePortLimit && !entry.Destinations.empty() &&
                entry.Destinations.size() <= kSigMostDestinations;
     });
 }
