@@ -17,6 +17,7 @@
 #include "ports/multicast_groups.h"
 #include "ports/port_set.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -540,6 +541,25 @@ TEST_F(PrerunValidationTest, BindingRequestsStreamEnablingClearsPaddingAndSetsLe
     SetCurrentTest(nullptr);
     ExpectOnlyLayer2Sends();
     EXPECT_EQ(test.mStreamEnableRequest, 1);
+}
+
+// A port's finite frame count without the test's ends the configuration checks: the flows are
+// not validated after it, and the ports still get their layer-2 settings.
+TEST_F(PrerunValidationTest, AFiniteFrameCountWithoutTheTestsEndsTheChecks) {
+    port_test::TestPort& port = AddPort("P1");
+    port.mFrameCount = 100;
+    AddressedFlow& flow = AddFlow("F1", "P1");
+    StepTableTest test;
+    test.mStepCount = 1;
+    SetCurrentTest(&test);
+    BuildTrackingSystem();
+    SetCurrentTest(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "Illegal parameters for the frame count feature.\nWhen Frame count is "
+                           "not used globally, port:P1 should not have finite frame count."}));
+    EXPECT_EQ(std::count(flow.Calls().begin(), flow.Calls().end(), "Validate"), 0);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().text, "Configuring L2 parameters on port: P1\n");
 }
 
 } // namespace
