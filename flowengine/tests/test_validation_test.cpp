@@ -111,7 +111,9 @@ std::ostream& operator<<(std::ostream& out, const Message& m) {
 class CasePort : public port_test::TestPort {
 public:
     bool IsEthernetPort() override { return ethernet; }
+    bool IsWanPort() override { return wan; }
     bool ethernet = false;
+    bool wan = false;
 };
 
 constexpr int32_t kPlainCard = 20;
@@ -380,6 +382,15 @@ const ValidationCase kCases[] = {
     {"an MPLS flow from a card without it",
      [](Fixture& f) { f.AddNamedFlow("F1", "P1").mFlowType = kFlowMplsIp; },
      {{"Port: P1 does not support MPLS", -504, 1}},
+     true},
+    {"frame count on a WAN port",
+     [](Fixture& f) {
+         f.port.wan = true;
+         f.port.mFrameCount = 100;
+         f.test.mTransmitByFrameCount = 1;
+         f.AddNamedFlow("F1", "P1");
+     },
+     {{"Port:P1 is a WAN port.It does not support Transmit by Frame Count mode.", -504, 1}},
      true},
     {"frame count with an IMIX flow",
      [](Fixture& f) {
