@@ -82,7 +82,8 @@ bool CTestCore::SetUpMplsPaths() {
         }
     }
     bool succeeded = true;
-    if (CMplsLSPRegistry::Instance().Count() != 0) {
+    const bool havePaths = CMplsLSPRegistry::Instance().Count() != 0;
+    if (havePaths) {
         const std::vector<RW_CPort*> ports = MplsPorts();
         for (RW_CPort* port : ports) {
             port->CreateLsps();
@@ -102,7 +103,7 @@ bool CTestCore::SetUpMplsPaths() {
         WriteAndFlush(mMplsLabelsFile,
                       "\n----------  There is no dynamic labels  --------------\n");
     }
-    if (mMplsFlowsPresent != 0) {
+    if (havePaths || mMplsFlowsPresent != 0) {
         WriteAndFlush(mMplsLabelsFile, "\n------------------   MPLS Flows    --------------------");
         WriteAndFlush(mMplsLabelsFile, "\n   Flow Name      Total Label(s)                     \n");
         FlowList::Instance().LogMplsLabels();
