@@ -36,6 +36,9 @@ public:
         return true;
     }
     uint8_t destination[4] = {10, 0, 0, 9};
+    using CFlow::mSecondVariableCount;
+    using CFlow::mSteps;
+    using CFlow::mVariableCount;
 };
 
 class PrerunValidationTest : public core_test::EngineCoreTest {
@@ -133,6 +136,16 @@ protected:
                 << error.text;
         }
         errors.clear();
+    }
+    // The errors are the texts, apart from the Gigaloft ports' layer-2 sends.
+    void ExpectNoErrorsBut(const std::vector<std::string>& texts) {
+        std::vector<std::string> others;
+        for (const std::string& text : Texts()) {
+            if (text.rfind("Function Name: HTSetStructure(BK_PORT_TRANSMIT", 0) != 0) {
+                others.push_back(text);
+            }
+        }
+        EXPECT_EQ(others, texts);
     }
     std::deque<FlowFlowRecord> cyclicRecords_;
 
@@ -238,6 +251,46 @@ TEST_F(PrerunValidationTest, MulticastReceiversAreBoundAgainFromTheKeptTable) {
     FlowRegistry::Instance().AddMulticastRxInfo(&receiver, 1);
     BuildTrackingSystem();
     EXPECT_EQ(flow.RxPortNames(), (std::vector<std::string>{"R", "R2"}));
+}
+
+// A multicast flow with a destination step covers its variable count of further groups: the
+// first count on Gigaloft and Delta-110 family cards, the second on others.
+TEST_F(PrerunValidationTest, MulticastFlowsCoverTheirFurtherGroupsByTheirStep) {
+    constexpr int32_t kGigaloftCard = 42;
+    AddPort("S");
+    AddPort("G", 0, 1).mCardType = kGigaloftCard;
+    AddPort("R", 0, 2);
+    AddPort("R2", 0, 3);
+    const uint8_t group[4] = {239, 1, 1, 1};
+    AddressedFlow& plain = AddFlow("M", "S");
+    plain.SetCastType(kFlowCastMulticast);
+    std::memcpy(plain.destination, group, 4);
+    plain.mSteps[CFlow::kStepDestinationIp] = 1;
+    plain.mVariableCount = 5;
+    plain.mSecondVariableCount = 2; // 239.1.1.1 to 239.1.1.3
+    AddressedFlow& gigaloft = AddFlow("MG", "G");
+    gigaloft.SetCastType(kFlowCastMulticast);
+    std::memcpy(gigaloft.destination, group, 4);
+    gigaloft.mSteps[CFlow::kStepDestinationIp] = 2;
+    gigaloft.mVariableCount = 1; // 239.1.1.1 and 239.1.1.3
+    gigaloft.mSecondVariableCount = 5;
+    tagMulticastRxInfo receivers[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        std::memcpy(receivers[i].groupAddress, group, 4);
+        receivers[i].groupAddress[3] = static_cast<uint8_t>(1 + 2 * i);
+        std::snprintf(receivers[i].portName, sizeof receivers[i].portName, i == 0 ? "R" : "R2");
+    }
+    FlowRegistry::Instance().AddMulticastRxInfo(receivers, 2);
+    BuildTrackingSystem();
+    ExpectNoErrorsBut({"The multicast group (239.1.1.2) which is specified in Flow M is not "
+                       "defined."});
+    EXPECT_EQ(plain.RxPortNames(), (std::vector<std::string>{"R", "R2"}));
+    EXPECT_EQ(gigaloft.RxPortNames(), (std::vector<std::string>{"R", "R2"}));
+    const MulticastGroupEntry* third = MulticastGroupRegistry::Instance().Find(0xEF010103);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Flows().size(), 2U);
+    EXPECT_EQ(third->TxPorts().size(), 2U);
+    EXPECT_EQ(MulticastGroupRegistry::Instance().Find(0xEF010102), nullptr);
 }
 
 TEST_F(PrerunValidationTest, PortsWithTheSameStreamIdUpperWordAreQuestioned) {
