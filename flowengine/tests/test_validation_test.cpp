@@ -112,8 +112,10 @@ class CasePort : public port_test::TestPort {
 public:
     bool IsEthernetPort() override { return ethernet; }
     bool IsWanPort() override { return wan; }
+    bool IsAtmPort() override { return atm; }
     bool ethernet = false;
     bool wan = false;
+    bool atm = false;
 };
 
 constexpr int32_t kPlainCard = 20;
@@ -280,6 +282,16 @@ const ValidationCase kCases[] = {
      {{"Customize Frame Size Table: Number of iterations for flow F1 has 2 iterations while the "
        "minimum number of iterations per the test loads allowed for flow is 3",
        -502, 1}}},
+    {"a table-sized flow on an ATM port",
+     [](Fixture& f) {
+         f.port.atm = true;
+         f.AddFlow("F1", 1);
+         f.test.mCustomFrameSizeTableInUse = 1;
+         f.test.mFrameSizeTable = {{Cell(128)}, {Cell(128)}};
+     },
+     {{"The frame size of flow F1 on ATM port P1 uses Seq index 2. and can not be random. Please "
+       "check the Custom Frame Size Table.",
+       -504, 1}}},
     {"a number after random cells",
      [](Fixture& f) {
          f.AddFlow("F1", 0);
