@@ -615,4 +615,25 @@ TEST_F(PrerunValidationTest, AFiniteFrameCountWithoutTheTestsEndsTheChecks) {
     EXPECT_EQ(statuses.back().text, "Configuring L2 parameters on port: P1\n");
 }
 
+// Automation values beside the frame-size table end the validation before any layer-2 set-up.
+TEST_F(PrerunValidationTest, AutomationBesideTheFrameSizeTableEndsBeforeTheLayer2SetUp) {
+    AddPort("P1");
+    AddressedFlow& flow = AddFlow("F1", "P1");
+    StepTableTest test;
+    test.mStepCount = 1;
+    test.mAutomationValues = {128};
+    test.mCustomFrameSizeTableInUse = 1;
+    test.mFrameSizeTable = {{LengthCell(128)}};
+    SetCurrentTest(&test);
+    BuildTrackingSystem();
+    SetCurrentTest(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Frame Length: Frame Length Automation and Custom "
+                                                 "Frame Length table are mutually exclusive"}));
+    EXPECT_EQ(std::count(flow.Calls().begin(), flow.Calls().end(), "Validate"), 0);
+    for (const auto& status : statuses) {
+        EXPECT_EQ(status.text.find("Configuring L2"), std::string::npos) << status.text;
+    }
+    EXPECT_TRUE(Session().validated);
+}
+
 } // namespace
