@@ -453,7 +453,6 @@ protected:
     std::map<int32_t, std::vector<uint32_t>> mImixLists;
     std::map<int32_t, float> mImixKeys;
     std::map<int32_t, float> mImixRateKeys;
-    std::vector<int32_t> mImixSlots;
     std::map<int32_t, std::vector<ImixEntry>> mImixEntries;
     int32_t mPortId = 0;
     std::string mName;
