@@ -1,0 +1,123 @@
+// The training of the device under test: the trainers the factory makes, which ports take part,
+// the learning records the flows fill, and a whole run through a learning switch that drops
+// frames to stations it has not seen, so the test's traffic passes only after training.
+#include "two_port_run_fixture.h"
+
+#include "model/learning_parameters.h"
+#include "model/pretest_protocols.h"
+#include "ports/port_set.h"
+#include "pretest/ip_trainer.h"
+#include "traffic.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace RillwayApi;
+
+class RunTest : public flowkit::MinimalTest {
+public:
+    void EndRun() override {
+        flowkit::MinimalTest::EndRun();
+        CTestCore::EndRun();
+    }
+    void Setup(FlowSetupRecord* record) override {
+        flowkit::MinimalTest::Setup(record);
+        CTestCore::Setup(record);
+        Database()->groupRows = {flowkit::ReportDatabaseDouble::MakeRow(1)};
+        Database()->flowRows = {flowkit::ReportDatabaseDouble::MakeRow(2)};
+        Database()->iterationRows = 2;
+    }
+    static std::unique_ptr<CTestCore> Create() { return std::make_unique<RunTest>(); }
+};
+
+// The kit's two ports, both facing a layer-2 switch, on the emulated learning switch.
+class DutTrainingTest : public run_test::TwoPortRunTest {
+protected:
+    void SetUp() override {
+        chassisFile = LEARNING_SWITCH_CHASSIS;
+        SetUpWith(&RunTest::Create);
+        dutType = kFlowDutLayer2Switch;
+        std::snprintf(setup->TestName, sizeof setup->TestName, "Training");
+        std::snprintf(setup->resultsDirectory, sizeof setup->resultsDirectory, "%s",
+                      directory.c_str());
+        setup->Duration = 2000;
+        setup->TrainingCount = 3;
+        setup->TrainingRate = 100;
+    }
+    uint64_t Counter(int32_t port, chassis_sim::CounterIndex which) {
+        return emulator->Traffic().Counters({0, 0, port})[which];
+    }
+    void ExpectNoErrors() {
+        for (const auto& error : errors) {
+            ADD_FAILURE() << error.code << " " << error.text;
+        }
+    }
+};
+
+// Each test starts a new emulator, so the switch has learned nothing before the run.
+TEST_F(DutTrainingTest, AfterTrainingTheTrafficPassesWithoutLoss) {
+    setup->TrainingMethod = 2;
+    Configure();
+    ASSERT_EQ(FlowRunTest(), 1);
+    ExpectNoErrors();
+    const uint64_t sent = Counter(0, chassis_sim::kTx);
+    ASSERT_GT(sent, 0U);
+    EXPECT_EQ(Counter(1, chassis_sim::kRx), sent);
+}
+
+TEST_F(DutTrainingTest, WithoutTrainingTheSwitchDropsTheTraffic) {
+    setup->TrainingMethod = kNoTrainingMethod;
+    Configure();
+    ASSERT_EQ(FlowRunTest(), 1);
+    ExpectNoErrors();
+    EXPECT_GT(Counter(0, chassis_sim::kTx), 0U);
+    EXPECT_EQ(Counter(1, chassis_sim::kRx), 0U);
+}
+
+// The learning records: P2 (receiving) speaks for the flow's destination towards its source,
+// P1 (sending) for its source towards its destination; ports of another DUT type stay out.
+TEST_F(DutTrainingTest, EachPortGetsTheRecordsOfItsFlowsSeenFromItsSide) {
+    setup->TrainingMethod = 2;
+    Configure();
+    ASSERT_EQ(FlowSetupPort(), 1); // validation binds the flows to their ports
+    const auto& created = PortSet::Instance().Ports();
+    ASSERT_EQ(created.size(), 2U);
+    CIPTrainer& layer2 = *CreateTrainerByDutType(kFlowDutLayer2Switch);
+    const std::vector<RxFlowRecord> sending = layer2.CollectRecords(*created[0]);
+    const std::vector<RxFlowRecord> receiving = layer2.CollectRecords(*created[1]);
+    ASSERT_EQ(sending.size(), 1U);
+    ASSERT_EQ(receiving.size(), 1U);
+    using Bytes = std::vector<uint8_t>;
+    const Bytes source = {ip_flow_test::kSourceMac, ip_flow_test::kSourceMac + 6};
+    const Bytes destination = {ip_flow_test::kDestinationMac, ip_flow_test::kDestinationMac + 6};
+    EXPECT_EQ(sending[0].ownMac, source);
+    EXPECT_EQ(sending[0].peerMac, destination);
+    EXPECT_EQ(receiving[0].ownMac, destination);
+    EXPECT_EQ(receiving[0].peerMac, source);
+    EXPECT_EQ(receiving[0].ownIp, (Bytes{10, 0, 0, 2}));
+    EXPECT_EQ(receiving[0].ownIp.size(), 4U) << "never resized by the flow";
+    EXPECT_EQ(receiving[0].vlanId, kFlowNoVlanId);
+    EXPECT_TRUE(layer2.TakesPart(*created[0]));
+    EXPECT_FALSE(CreateTrainerByDutType(kFlowDutLayer3Device)->TakesPart(*created[0]));
+}
+
+class TrainerTest : public core_test::EngineCoreTest {};
+
+TEST_F(TrainerTest, OneTrainerPerDutTypeAndATrainerOfAnotherTypeRefusesToRun) {
+    CIPTrainer* layer2 = CreateTrainerByDutType(kFlowDutLayer2Switch);
+    CIPTrainer* layer3 = CreateTrainerByDutType(kFlowDutLayer3Device);
+    ASSERT_NE(dynamic_cast<CL2SwitchTrainer*>(layer2), nullptr);
+    ASSERT_NE(dynamic_cast<CL3SwitchTrainer*>(layer3), nullptr);
+    EXPECT_EQ(layer2->DutType(), kFlowDutLayer2Switch);
+    EXPECT_EQ(layer3->DutType(), kFlowDutLayer3Device);
+    EXPECT_EQ(CreateTrainerByDutType(kFlowDutLayer2Switch), layer2);
+    EXPECT_TRUE(errors.empty());
+    CIPTrainer other(4);
+    other.Run();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "DUT type is not currently supported");
+    EXPECT_EQ(errors[0].code, -508);
+}
+
+} // namespace
