@@ -59,11 +59,13 @@ protected:
 TEST_F(DutTrainingTest, AfterTrainingTheTrafficPassesWithoutLoss) {
     setup->TrainingMethod = 2;
     Configure();
+    PortSet::Instance().SetNeighborDiscoveryPending(true);
     ASSERT_EQ(FlowRunTest(), 1);
     ExpectNoErrors();
     const uint64_t sent = Counter(0, chassis_sim::kTx);
     ASSERT_GT(sent, 0U);
     EXPECT_EQ(Counter(1, chassis_sim::kRx), sent);
+    EXPECT_FALSE(PortSet::Instance().NeighborDiscoveryPending()) << "no IPv6 flow was trained";
 }
 
 TEST_F(DutTrainingTest, WithoutTrainingTheSwitchDropsTheTraffic) {
