@@ -149,7 +149,15 @@ RxFlowRecord SizedRxFlowRecord(CFlow& flow) {
 
 CL2SwitchTrainer::CL2SwitchTrainer() : CIPTrainer(kFlowDutLayer2Switch) {}
 
+uint32_t CL2SwitchTrainer::ExtraWaitMs() const {
+    return FlowOptions().L2TrainingTxDurationElongation;
+}
+
 CL3SwitchTrainer::CL3SwitchTrainer() : CIPTrainer(kFlowDutLayer3Device) {}
+
+uint32_t CL3SwitchTrainer::ExtraWaitMs() const {
+    return static_cast<uint32_t>(std::max(FlowOptions().ArpExtraWaitTime, 0));
+}
 
 bool CIPTrainer::TakesPart(RW_CPort& port) const {
     return port.IsEthernetPort() && (port.DutType() == mDutType || port.Learning());
@@ -209,8 +217,8 @@ void CIPTrainer::Run() {
         return;
     }
     const FlowLearningParameters& learning = EngineLearningParameters();
-    if (learning.TrainingRate == 0) {
-        return; // refused when the training block was taken
+    if (learning.TrainingRate == 0 || learning.TrainingCount == 0) {
+        return; // nothing to send (a rate of 0 was refused when the block was taken)
     }
     std::vector<RW_CPort*> sending;
     uint32_t longest = 0;
@@ -237,8 +245,8 @@ void CIPTrainer::Run() {
     RunPorts(sending, HTRUN, "HTRun(HTRUN, port.Hub(), port.Slot(), port.Port())");
     const uint64_t sendingMs =
         uint64_t{learning.TrainingCount} * longest * kMillisecondsPerSecond / learning.TrainingRate;
-    WaitWithProgress(static_cast<uint32_t>(
-        std::min<uint64_t>(sendingMs + FlowOptions().L2TrainingTxDurationElongation, UINT32_MAX)));
+    WaitWithProgress(
+        static_cast<uint32_t>(std::min<uint64_t>(sendingMs + ExtraWaitMs(), UINT32_MAX)));
     RunPorts(sending, HTSTOP, "HTRun(HTSTOP, port.Hub(), port.Slot(), port.Port())");
 }
 

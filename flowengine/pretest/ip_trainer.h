@@ -36,6 +36,10 @@ public:
     // from the receiving port) and one per such flow it sends (seen from the sending port).
     std::vector<RxFlowRecord> CollectRecords(RW_CPort& port) const;
 
+protected:
+    // How much longer than its frames take the trainer lets the ports send.
+    virtual uint32_t ExtraWaitMs() const { return 0; }
+
 private:
     // Defines the port's learning streams, one per record; false when it has none.
     bool DefineLearningStreams(RW_CPort& port, const std::vector<RxFlowRecord>& records) const;
@@ -50,12 +54,18 @@ private:
 class CL2SwitchTrainer final : public CIPTrainer {
 public:
     CL2SwitchTrainer();
+
+protected:
+    uint32_t ExtraWaitMs() const override; // the L2TrainingTxDurationElongation setting
 };
 
 // The trainer of a layer-3 device under test.
 class CL3SwitchTrainer final : public CIPTrainer {
 public:
     CL3SwitchTrainer();
+
+protected:
+    uint32_t ExtraWaitMs() const override; // the ArpExtraWaitTime setting
 };
 
 // A learning record sized for the flow: addresses of 16 bytes for IPv6 flows and 4 otherwise,

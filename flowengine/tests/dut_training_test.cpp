@@ -78,7 +78,8 @@ TEST_F(DutTrainingTest, WithoutTrainingTheSwitchDropsTheTraffic) {
 }
 
 // The learning records: P2 (receiving) speaks for the flow's destination towards its source,
-// P1 (sending) for its source towards its destination; ports of another DUT type stay out.
+// P1 (sending) for its source towards its destination; ports of another DUT type stay out; the
+// ports send for as long as their frames take at the training rate.
 TEST_F(DutTrainingTest, EachPortGetsTheRecordsOfItsFlowsSeenFromItsSide) {
     setup->TrainingMethod = 2;
     Configure();
@@ -102,6 +103,13 @@ TEST_F(DutTrainingTest, EachPortGetsTheRecordsOfItsFlowsSeenFromItsSide) {
     EXPECT_EQ(receiving[0].vlanId, kFlowNoVlanId);
     EXPECT_TRUE(layer2.TakesPart(*created[0]));
     EXPECT_FALSE(CreateTrainerByDutType(kFlowDutLayer3Device)->TakesPart(*created[0]));
+    // Only the layer-2 trainer sends: 3 rounds of one frame at 100 frames a second, and the
+    // ports go on sending for the elongation setting's 2 s.
+    const uint64_t before = time.NowMs();
+    ApiReadyFlag().store(kApiBusy); // as inside an export
+    EXPECT_EQ(RunDutTraining(), 1);
+    ApiReadyFlag().store(kApiIdle);
+    EXPECT_EQ(time.NowMs() - before, 30U + FlowOptions().L2TrainingTxDurationElongation);
 }
 
 class TrainerTest : public core_test::EngineCoreTest {};
