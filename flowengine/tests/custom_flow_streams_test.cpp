@@ -313,10 +313,12 @@ TEST_F(CustomStreamsTest, AHighDensityFlowGivesTheObjectCardItsVariableFields) {
     EXPECT_EQ(first.range, 2);
     EXPECT_EQ(first.cycle, 5U);
     EXPECT_EQ(first.block, 2);
+    EXPECT_EQ(first.step, 1) << "each value one above the last";
     EXPECT_EQ(first.start, 0x1415U);
     const chassis_sim::VariableField& second = streams[0].variable_fields[1];
     EXPECT_EQ(second.offset, 40U);
     EXPECT_EQ(second.cycle, 3U);
+    EXPECT_EQ(second.step, 1);
     EXPECT_EQ(second.start, 40U);
     EXPECT_EQ(streams[0].custom_header.bytes, SampleFrame(64)) << "no start values on the card";
 }
