@@ -3,6 +3,8 @@
 // frames to stations it has not seen, so the test's traffic passes only after training.
 #include "two_port_run_fixture.h"
 
+#include "port_test_support.h"
+
 #include "model/learning_parameters.h"
 #include "model/pretest_protocols.h"
 #include "ports/port_set.h"
@@ -113,6 +115,46 @@ TEST_F(DutTrainingTest, EachPortGetsTheRecordsOfItsFlowsSeenFromItsSide) {
 }
 
 class TrainerTest : public core_test::EngineCoreTest {};
+
+class DutPort : public port_test::TestPort {
+public:
+    DutPort(int32_t dutType, bool ethernet, bool learning) : ethernet_(ethernet) {
+        mDutType = dutType;
+        if (learning) {
+            SetLearning();
+        }
+    }
+    bool IsEthernetPort() override { return ethernet_; }
+
+private:
+    bool ethernet_;
+};
+
+// Ethernet ports of the trainer's DUT type take part, and those of any type with the learning
+// flag; other ports never.
+TEST_F(TrainerTest, WhichPortsTakePart) {
+    struct Case {
+        int32_t dutType;
+        bool ethernet;
+        bool learning;
+        bool layer2;
+        bool layer3;
+    };
+    const Case cases[] = {
+        {kFlowDutLayer2Switch, true, false, true, false},
+        {kFlowDutLayer3Device, true, false, false, true},
+        {0, true, false, false, false},
+        {0, true, true, true, true},
+        {kFlowDutLayer2Switch, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        DutPort port(c.dutType, c.ethernet, c.learning);
+        EXPECT_EQ(CreateTrainerByDutType(kFlowDutLayer2Switch)->TakesPart(port), c.layer2)
+            << c.dutType << c.ethernet << c.learning;
+        EXPECT_EQ(CreateTrainerByDutType(kFlowDutLayer3Device)->TakesPart(port), c.layer3)
+            << c.dutType << c.ethernet << c.learning;
+    }
+}
 
 TEST_F(TrainerTest, OneTrainerPerDutTypeAndATrainerOfAnotherTypeRefusesToRun) {
     CIPTrainer* layer2 = CreateTrainerByDutType(kFlowDutLayer2Switch);
