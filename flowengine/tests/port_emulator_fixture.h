@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         EngineCoreTest::SetUp();
         std::string error;
-        const auto config = chassis_sim::ParseChassisConfig(ReadFile(FLOWTEST_CHASSIS), error);
+        const auto config = chassis_sim::ParseChassisConfig(ReadFile(chassisFile), error);
         ASSERT_TRUE(config.has_value()) << error;
         emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
         emulator->Traffic().SetClock(&emulatorClock);
@@ -57,6 +57,8 @@ protected:
         return emulator->Tbx50().Requests().size() + emulator->ReceivedLines().size();
     }
 
+    // The chassis file the emulator starts with; a test may choose another before SetUp.
+    std::string chassisFile = FLOWTEST_CHASSIS;
     chassis_sim::ManualSimClock emulatorClock;
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator;
 };

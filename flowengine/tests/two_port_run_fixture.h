@@ -59,6 +59,7 @@ protected:
             ports[i].speed = kSpeed100Mb;
             ports[i].startLoad = 10.0;
             ports[i].loadStep = 10.0;
+            ports[i].dutType = dutType;
         }
         ASSERT_EQ(FlowAddPort(&ports[0]), 1);
         ASSERT_EQ(FlowAddPort(&ports[1]), 1);
@@ -75,6 +76,7 @@ protected:
     }
 
     std::unique_ptr<FlowSetupRecord> setup;
+    int32_t dutType = 0; // of both ports
     static constexpr uint8_t kNetwork[4] = {10, 0, 0, 0};
     static constexpr uint8_t kMask[4] = {255, 0, 0, 0};
     static constexpr uint8_t kGateway[4] = {10, 0, 0, 254};

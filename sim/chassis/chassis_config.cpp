@@ -135,8 +135,8 @@ bool ReadDutWire(std::istringstream& in, ChassisConfig& config) {
     return true;
 }
 
-// "switch HUB SLOT PORT HUB SLOT PORT ... [capacity FPS] [buffer N] [latency-us N] [loss F]":
-// two or more ports joined by a learning switch.
+// "switch HUB SLOT PORT HUB SLOT PORT ... [capacity FPS] [buffer N] [latency-us N] [loss F]
+// [learning]": two or more ports joined by a learning switch.
 bool ReadSwitch(std::istringstream& in, ChassisConfig& config) {
     SwitchConfig joined;
     std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
@@ -155,7 +155,11 @@ bool ReadSwitch(std::istringstream& in, ChassisConfig& config) {
     }
     std::string settings;
     for (; next < words.size(); ++next) {
-        settings += words[next] + ' ';
+        if (words[next] == "learning") {
+            joined.learning = true;
+        } else {
+            settings += words[next] + ' ';
+        }
     }
     std::istringstream rest(settings);
     in.clear(std::ios::eofbit);

@@ -82,10 +82,13 @@ struct DutWireConfig {
 };
 // A learning switch joining ports: a frame goes to the port its destination address was last
 // seen on as a source, broadcast and unknown ones to all other ports. The senders to one egress
-// port share its capacity and buffer; latency and loss act as in a device under test.
+// port share its capacity and buffer; latency and loss act as in a device under test. In
+// learning mode ("learning") the switch floods no unknown unicast: a frame whose destination it
+// has not yet seen as a source is dropped.
 struct SwitchConfig {
     std::vector<PortAddress> ports;
     DutConfig egress;
+    bool learning = false;
 };
 // A router with a port on each of its interfaces ("router").
 struct RouterConfig {

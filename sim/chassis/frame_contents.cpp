@@ -13,7 +13,17 @@ bool FrameContents::HasTable() const {
     return vfd3_on && vfd3_range != 0 && vfd3_table.size() >= vfd3_range;
 }
 
-size_t FrameContents::Patterns() const { return HasTable() ? vfd3_table.size() / vfd3_range : 1; }
+bool FrameContents::FromStreams() const {
+    return !HasTable() && fill.size() < kSourceOffset + sizeof(MacAddress) &&
+           !stream_addresses.empty();
+}
+
+size_t FrameContents::Patterns() const {
+    if (HasTable()) {
+        return vfd3_table.size() / vfd3_range;
+    }
+    return FromStreams() ? stream_addresses.size() : 1;
+}
 
 uint8_t FrameContents::Byte(uint64_t frame, size_t index) const {
     for (auto field = counting.rbegin(); field != counting.rend(); ++field) {
@@ -32,6 +42,9 @@ uint8_t FrameContents::Byte(uint64_t frame, size_t index) const {
 }
 
 MacAddress FrameContents::Destination(uint64_t frame) const {
+    if (FromStreams()) {
+        return stream_addresses[frame % stream_addresses.size()][0];
+    }
     MacAddress address{};
     for (size_t i = 0; i < address.size(); ++i) {
         address[i] = Byte(frame, i);
@@ -40,6 +53,9 @@ MacAddress FrameContents::Destination(uint64_t frame) const {
 }
 
 MacAddress FrameContents::Source(uint64_t frame) const {
+    if (FromStreams()) {
+        return stream_addresses[frame % stream_addresses.size()][1];
+    }
     MacAddress address{};
     for (size_t i = 0; i < address.size(); ++i) {
         address[i] = Byte(frame, kSourceOffset + i);

@@ -22,6 +22,9 @@ struct FrameContents {
     uint32_t vfd3_range = 0;                 // "V3LEN": bytes of one table entry
     std::vector<uint8_t> vfd3_table;         // "V3BUF" records, the entries one after the other
     std::array<CountingField, 2> counting{}; // variable fields 1 and 2
+    // The destination and source of each active stream of a stream table, in stream order: the
+    // addresses of frame k (stream k mod n) when neither fill nor table gives any.
+    std::vector<std::array<MacAddress, 2>> stream_addresses;
 
     // Frames after which the contents repeat outside the counting fields: the table's entries,
     // or 1 without a table.
@@ -33,6 +36,7 @@ struct FrameContents {
 
 private:
     bool HasTable() const;
+    bool FromStreams() const;
 };
 
 // A destination every port of a switch receives: broadcast and multicast.

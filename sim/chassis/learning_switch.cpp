@@ -43,6 +43,9 @@ LearningSwitch::Egress LearningSwitch::Resolve(const PortAddress& sender,
             }
             continue;
         }
+        if (config_.learning && !IsGroupAddress(destination)) {
+            continue; // unknown unicast is dropped until the station has been seen
+        }
         for (const PortAddress& port : config_.ports) {
             if (!(port == sender)) {
                 egress[Key(port)].push_back(frame);

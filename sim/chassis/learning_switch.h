@@ -1,7 +1,8 @@
 // A learning switch of the emulated chassis. It learns a station's port from the source
 // addresses of the runs that port starts, and sends each frame of a run to the port where its
-// destination was last seen, broadcast and unknown ones to every other port. The choice is
-// made once per run for each of the run's repeating frame contents, never frame by frame.
+// destination was last seen, broadcast and unknown ones to every other port; in learning mode it
+// drops unknown unicast instead. The choice is made once per run for each of the run's repeating
+// frame contents, never frame by frame.
 #pragma once
 
 #include "chassis_config.h"

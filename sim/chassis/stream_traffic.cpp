@@ -14,6 +14,26 @@ namespace {
 
 using Bytes = StreamTrafficSim::Bytes;
 
+MacAddress MacOf(uint64_t value) {
+    MacAddress address{};
+    for (size_t i = 0; i < address.size(); ++i) {
+        address[i] = static_cast<uint8_t>(value >> (8 * (address.size() - 1 - i)));
+    }
+    return address;
+}
+
+// What a learning switch sees of the active streams: their destinations and sources.
+std::vector<std::array<MacAddress, 2>> ActiveStreamAddresses(const std::vector<StreamEntry>& all) {
+    std::vector<std::array<MacAddress, 2>> addresses;
+    for (const StreamEntry& stream : all) {
+        if (stream.active) {
+            addresses.push_back(
+                {MacOf(stream.frame.destination_mac), MacOf(stream.frame.source_mac)});
+        }
+    }
+    return addresses;
+}
+
 uint32_t Get32(const Bytes& bytes, size_t at) {
     uint32_t value = 0;
     for (size_t i = 0; i < 4; ++i) {
@@ -355,6 +375,7 @@ void StreamTrafficSim::UpdateLength(const PortAddress& port) {
         const double mean = std::round(bytes / static_cast<double>(kSample));
         settings->length = static_cast<uint32_t>(std::max(mean, double{kCrcBytes}) - kCrcBytes);
     }
+    settings->contents.stream_addresses = ActiveStreamAddresses(streams->table.Streams());
     traffic_->Update(port, *settings);
 }
 

@@ -179,12 +179,6 @@ RW_CPort* CreatePortByType(int32_t portType) {
     return create();
 }
 
-CIPTrainer* CreateTrainerByDutType(int32_t dutType) {
-    // Neither trainer class is part of the engine yet.
-    RaiseNotSupported("DUT type: ", dutType, kErrorConfiguration);
-    return nullptr;
-}
-
 CDhcpStream* CreateDhcpStream() {
     RaiseOperationNotBuilt("CreateDhcpStream");
     return nullptr;

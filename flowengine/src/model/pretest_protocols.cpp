@@ -61,15 +61,6 @@ int32_t CDhcpManager::Release() {
     return -1;
 }
 
-// Training method 1 trains nothing; the trainers arrive with the pre-test protocols.
-int32_t RunDutTraining() {
-    if (EngineLearningParameters().TrainingMethod == kNoTrainingMethod) {
-        return 1;
-    }
-    RaiseOperationNotBuilt("RunDutTraining");
-    return -1;
-}
-
 uint16_t LearningRateDivisor(const uint32_t* streamCount, uint32_t* runningMaximumMs) {
     uint16_t divisor = kLargeCountDivisor;
     for (const auto& row : kLearningDivisors) {

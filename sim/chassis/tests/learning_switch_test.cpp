@@ -53,9 +53,10 @@ std::string Hex(uint32_t value) {
 
 class LearningSwitchTest : public ::testing::Test {
 protected:
+    virtual std::string Chassis() const { return kChassis; }
     void SetUp() override {
         std::string error;
-        auto config = ParseChassisConfig(kChassis, error);
+        auto config = ParseChassisConfig(Chassis(), error);
         ASSERT_TRUE(config) << error;
         traffic = std::make_unique<TrafficSim>(*config);
         traffic->SetClock(&clock);
@@ -177,6 +178,34 @@ TEST_F(LearningSwitchTest, SendersShareAnEgressPortsCapacityAndBuffer) {
     EXPECT_EQ(Received(kC), 772u) << "two senders get no more through than one";
 }
 
+// The same switch in learning mode: unknown unicast is dropped, broadcast still floods, and a
+// station seen as a source is reached from then on.
+class LearningModeSwitchTest : public LearningSwitchTest {
+protected:
+    std::string Chassis() const override {
+        std::string text = kChassis;
+        text.insert(text.rfind('\n'), " learning");
+        return text;
+    }
+};
+
+TEST_F(LearningModeSwitchTest, UnknownUnicastIsDroppedUntilTheStationWasSeen) {
+    Fill(kA, MacOf(2), MacOf(1));
+    Burst(kA, 10);
+    for (const PortAddress& port : {kB, kC, kD}) {
+        EXPECT_EQ(Received(port), 0u) << "station 2 is not known yet";
+    }
+    Fill(kB, kBroadcast, MacOf(2));
+    Burst(kB, 1);
+    EXPECT_EQ(Received(kA), 1u) << "broadcast floods";
+    EXPECT_EQ(Received(kC), 1u);
+    Fill(kA, MacOf(2), MacOf(1));
+    Burst(kA, 10);
+    EXPECT_EQ(Received(kB), 10u);
+    EXPECT_EQ(Received(kC), 1u);
+    EXPECT_EQ(Received(kD), 1u);
+}
+
 TEST(LearningSwitchConfigTest, SwitchLinesAreChecked) {
     std::string error;
     auto config = ParseChassisConfig(
@@ -189,6 +218,11 @@ TEST(LearningSwitchConfigTest, SwitchLinesAreChecked) {
     EXPECT_EQ(joined.egress.buffer_frames, 64u);
     EXPECT_EQ(joined.egress.latency_ns, 10000);
     EXPECT_EQ(joined.egress.loss, 0.5);
+    EXPECT_FALSE(joined.learning);
+    config = ParseChassisConfig("switch 0 0 0 0 1 0 learning capacity 1488\n", error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_TRUE(config->switches[0].learning);
+    EXPECT_EQ(config->switches[0].egress.capacity_fps, 1488.0);
     for (const char* bad :
          {"switch 0 0 0\n", "switch 0 0 0 0 1\n", "switch 0 0 0 0 1 0 jitter-us 1\n",
           "switch 0 0 0 0 25 0\n", "switch 0 0 0 0 1 0 capacity\n"}) {
