@@ -134,6 +134,13 @@ TEST_F(SignalBackToBackNonePassTest, ResultsAreZeroWhenNoTrialPassed) {
     EXPECT_EQ(Start(SIG_BACK_TO_BACK_CALL_SETUPS), 1);
     EXPECT_DOUBLE_EQ(config->Totals.dEstablished, 0);
     EXPECT_DOUBLE_EQ(config->Totals.dAttempted, 0);
+    for (size_t i = 0; i < 2; ++i) { // the per-source entries are those of no trial either
+        const SigSourceResult& source = config->SourceResults[i];
+        EXPECT_EQ(source.ulAttempted, 0u) << i;
+        EXPECT_EQ(source.ulFailed, 0u) << i;
+        EXPECT_EQ(source.ulCause, 0u) << i;
+        EXPECT_STREQ(source.szCause, "") << i;
+    }
 }
 
 class SignalPeakRateTest : public SignalCallTestsTest {

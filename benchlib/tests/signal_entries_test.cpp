@@ -69,6 +69,8 @@ TEST_F(SignalEntriesTest, RecordsAndSettingsTheTestsCannotRunAreRefused) {
          [](SigTestConfig& c, SigTestParams&) { c.PortEntries[3].ConfigureDUT.iPortID = 0; }},
         {"source on slot index 40", [](SigTestConfig& c, SigTestParams&) { c.iSrcPorts[1] = 41; }},
         {"starting rate below 1", [](SigTestConfig&, SigTestParams& p) { p.dStartRate = 0.5; }},
+        {"calls closer than the 1000-us gap", // two destinations: 2 x 1000000 / 2001 < 1000
+         [](SigTestConfig&, SigTestParams& p) { p.dStartRate = 2001; }},
     };
     for (const Case& c : cases) {
         auto saved = std::make_unique<SigTestConfig>(*config);

@@ -93,6 +93,15 @@ TEST(SignalPortListsTest, BidirectionalPairsExtendTheRecordsLists) {
         EXPECT_EQ(plan.Used[port - 1], kSigUsedAsSource | kSigUsedAsDestination) << port;
     }
     EXPECT_EQ(plan.Used[4], 0);
+
+    // the record's lists take the appended halves only; what stood after them stays
+    Lists unequal({1}, {3, 4, 5});
+    ASSERT_EQ(SigBuildSourcePorts(kSigPlainLists, kSigBidirectional, topology, unequal.sources,
+                                  unequal.destinations, plan),
+              0);
+    EXPECT_EQ(Text(plan), "1>3 3>1");
+    EXPECT_EQ(Head(unequal.sources, 3), (std::vector<int16_t>{1, 3, 0}));
+    EXPECT_EQ(Head(unequal.destinations, 3), (std::vector<int16_t>{3, 1, 5}));
 }
 
 TEST(SignalPortListsTest, BackwardRunLeavesTheRecordAsItWas) {
@@ -147,6 +156,8 @@ TEST(SignalPortListsTest, RefusedLayouts) {
         {"reverse source on slot index 40", 3, 1, {1}, {41}, -5},
         {"over 40 destinations", 3, 2, Range(1, 40), {80}, -5},
         {"N to N with more destinations", 1, 3, {1, 2}, {1, 2, 3}, -5},
+        {"full mesh source with no other destination", 1, 4, {1, 2}, {1}, -5},
+        {"N to N of one port", 1, 3, {1}, {}, -5},
     };
     for (const Case& c : cases) {
         Lists lists(c.sources, c.destinations);

@@ -74,6 +74,10 @@ TEST_F(SignalReportsTest, HeaderColumnsAndPortTable) {
         EXPECT_NE(text.find("Total rate of calls established: 50.213407"), std::string::npos);
         EXPECT_NE(text.find("      Average setup latency: 0.002000\r\n"), std::string::npos);
         EXPECT_NE(text.find("     Number of Source Ports: 2\r\n"), std::string::npos);
+        // The 24-character date carries its own line feed before the format's line end.
+        const size_t date = text.find("               Date: ");
+        ASSERT_NE(date, std::string::npos);
+        EXPECT_EQ(text.substr(date + 21 + 24, 6), "\r\n\r\r\n ") << text;
         const std::string row = type == SIG_PEAK_CALL_SETUP_RATE
                                     ? "        1         101          100"
                                     : "        1         100           0";
@@ -82,6 +86,50 @@ TEST_F(SignalReportsTest, HeaderColumnsAndPortTable) {
                   type == SIG_PEAK_CALL_SETUP_RATE);
         EXPECT_NE(text.find("     17      0.0000      0.0000      0.0020\r\r\n"), std::string::npos)
             << text;
+    }
+}
+
+// The three heading lines of the per-source table, column by column; the Attempted column
+// only in the peak rate test.
+TEST_F(SignalReportsTest, TableHeadingsColumnByColumn) {
+    struct Column {
+        const char* Heading1;
+        const char* Heading2;
+        const char* Heading3;
+    };
+    constexpr Column kAttempted = {"             ", "  Attempted  ", " ----------  "};
+    constexpr Column kColumns[] = {
+        {"            ", "   Port #   ", " ---------- "},
+        {"            ", "Established ", " ---------- "},
+        {"    Failed  ", "    Calls   ", " ---------- "},
+        {"  Released  ", "    Calls   ", " ---------- "},
+        {"    Error   ", "  Location  ", " ---------- "},
+        {"    Error   ", "    Cause   ", " ---------- "},
+        {" Min. Setup ", "  Latency   ", " ---------- "},
+        {" Max. Setup ", "  Latency   ", " ---------- "},
+        {" Avg. Setup ", "  Latency   ", " ---------- "},
+    };
+    std::strcpy(sigParams.szReportFile, (files / "report.txt").c_str());
+    for (const int32_t type : {SIG_CALL_SETUP_CAPACITY, SIG_PEAK_CALL_SETUP_RATE}) {
+        std::string headings[3];
+        for (size_t c = 0; c < std::size(kColumns); ++c) {
+            headings[0] += kColumns[c].Heading1;
+            headings[1] += kColumns[c].Heading2;
+            headings[2] += kColumns[c].Heading3;
+            if (c == 0 && type == SIG_PEAK_CALL_SETUP_RATE) {
+                headings[0] += kAttempted.Heading1;
+                headings[1] += kAttempted.Heading2;
+                headings[2] += kAttempted.Heading3;
+            }
+        }
+        auto sig = Build();
+        sig->type = type;
+        sig->WriteAll();
+        const std::string expected =
+            headings[0] + "\r\r\n" + headings[1] + "\r\r\n" + headings[2] + "\r\r\n";
+        EXPECT_NE(Read(files / "report.txt").find(expected), std::string::npos)
+            << type << "\n"
+            << Read(files / "report.txt");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "api/group_command_exports.h"
 #include "api/port_group_exports.h"
+#include "host/bench_hooks.h"
 #include "signal/sig_engine.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,33 @@ TEST_F(SignalResetTest, StopEndsTheResetAtOnce) {
     auto engine = Engine();
     engine->RequestStop();
     EXPECT_EQ(engine->ResetConnections(), 0);
+}
+
+TEST_F(SignalResetTest, StopWhileSummariesAreAwaitedStillResetsTheEmulator) {
+    // A call that waits for its answer (no SAAL, the card's T303 15 s).
+    ATMUNIParams uni{};
+    uni.ulTmrT303 = 1500;
+    ASSERT_EQ(HTSetStructure(ATM_UNI, 0, 0, 0, &uni, sizeof uni, 0, kAtmTxSlot, 0), 0);
+    ATMConnection connection{};
+    connection.ulCallCountLimit = 1;
+    ASSERT_EQ(
+        HTSetStructure(ATM_CONNECTION, 0, 0, 0, &connection, sizeof connection, 0, kAtmTxSlot, 0),
+        0);
+    ASSERT_EQ(HGSetGroup(nullptr), 0);
+    ASSERT_EQ(HGAddtoGroup(0, kAtmTxSlot, 0), 0);
+    ASSERT_EQ(HGRun(HTRUN), 0);
+    plan.Sources[0].CallCount = 1;
+    auto engine = Engine();
+    engine->SetCurrentRate(1);
+    benchlib::InstallPump([&] { engine->RequestStop(); });
+    EXPECT_EQ(engine->ResetConnections(), 0);
+    benchlib::InstallPump(nullptr);
+    EXPECT_EQ(engine->Summaries()[0].ulCallsInProgress, 1u) << "the call was waiting";
+    benchlib::SigConnSummary summary{};
+    ASSERT_GE(HTGetStructure(ATM_CONN_64_INFO_SUMMARY, 0, 1, 0, &summary, sizeof summary, 0,
+                             kAtmTxSlot, 0),
+              0);
+    EXPECT_EQ(summary.ulCallsInProgress, 0u) << "the emulator reset cleared the waiting call";
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "signal/sig_status_panel.h"
+#include "ui/core/desktop.h"
+#include "ui/core/status_panel.h"
+
 #include <deque>
 
 namespace {
@@ -43,6 +47,15 @@ protected:
     void WriteReport(int32_t how) override { reports += how == -1 ? 1 : 0; }
     std::string TestName() override { return "Scripted"; }
 };
+
+// The wait cursor's depth at each status post.
+tbxui::MemoryDesktop* g_desktop = nullptr;
+std::vector<int32_t> g_cursorAtPost;
+
+int32_t RecordCursorAtPost(TestProgressStruct* progress, void* record) {
+    g_cursorAtPost.push_back(g_desktop->waitDepth);
+    return RecordSigPost(progress, record);
+}
 
 class SignalRunTest : public SignalChassisTest {
 protected:
@@ -157,6 +170,48 @@ TEST_F(SignalRunTest, AStopWhileSuspendedResetsToReady) {
     const std::vector<int32_t> expected = {12, 10, 4, 11, 4, 4};
     EXPECT_EQ(Statuses(), expected);
     EXPECT_EQ(sig->teardowns, 1);
+}
+
+TEST_F(SignalRunTest, TheWaitCursorShowsWhileTheTestIsBuiltRunsStopsAndResets) {
+    tbxui::MemoryDesktop desktop;
+    tbxui::installDesktop(&desktop);
+    g_desktop = &desktop;
+    callbacks.Progress = RecordCursorAtPost;
+    const auto allShown = [] {
+        const bool shown =
+            !g_cursorAtPost.empty() && std::all_of(g_cursorAtPost.begin(), g_cursorAtPost.end(),
+                                                   [](int32_t depth) { return depth > 0; });
+        g_cursorAtPost.clear();
+        return shown;
+    };
+    auto sig = Build();
+    EXPECT_TRUE(allShown()) << "construction";
+    sig->Run();
+    EXPECT_TRUE(allShown()) << "run";
+    sig->PostStatus(11);
+    g_cursorAtPost.clear();
+    sig->Stop();
+    EXPECT_TRUE(allShown()) << "stop";
+    sig->PostStatus(11);
+    g_cursorAtPost.clear();
+    sig->Reset();
+    EXPECT_TRUE(allShown()) << "reset";
+    EXPECT_EQ(desktop.waitDepth, 0) << "the cursor is restored";
+    tbxui::installDesktop(nullptr);
+}
+
+// A panel left open by an earlier test shows the button of each status even when this test
+// reports its progress to a callback.
+TEST_F(SignalRunTest, AnOpenPanelsButtonFollowsTheStatusWithACallbackToo) {
+    ASSERT_TRUE(SigOpenStatusPanel());
+    auto sig = Build();
+    const tbxui::IStatusPanels& panels = tbxui::statusPanels();
+    sig->PostStatus(7);
+    EXPECT_EQ(panels.text(998), "Close");
+    sig->PostStatus(6);
+    EXPECT_EQ(panels.text(998), "Abort");
+    EXPECT_FALSE(g_sigPosts.empty()) << "the callback still has the progress";
+    SigCloseStatusPanel();
 }
 
 } // namespace

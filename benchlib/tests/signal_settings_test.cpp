@@ -112,7 +112,7 @@ TEST_F(SignalResultsTest, TextsFollowTheirCodesAndWholeEntriesAreKept) {
     store.Keep(sig->Record(), 2);
     config->SourceResults[0] = SigSourceResult{};
     config->Totals = SigRunTotals{};
-    store.Restore(sig->Record());
+    store.Restore(sig->Record(), 2);
     EXPECT_EQ(entry.ulCause, 17u);
     EXPECT_STREQ(entry.szCause, "Port 0: User Busy");
     EXPECT_DOUBLE_EQ(config->Totals.dEstablished, 200);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace RillwayApi {
@@ -42,6 +43,19 @@ enum LoadUnit : int32_t {
     kUnitBits = 3,
     kUnitFramesPerSecond = 4,
 };
+// The record's line settings and what the card takes for them. The DS3 loopback of the record
+// counts 1 remote, 2 local; the card 1 local, 2 remote. T1 framing ESF (3) and E1 CRC4 on (5) are
+// the card's framing 1 (its E1 CRC4 switch), SF (4) and CRC4 off (6) its 0; AMI (0) is 0 on both
+// line kinds and B8ZS (1) or HDB3 (2) is 1.
+constexpr uint32_t kRecordClockLooped = 1;
+constexpr uint8_t kDs3Loopbacks[] = {WN_LOOPBACK_DISABLED, WN_LOOPBACK_REMOTE_PHY,
+                                     WN_LOOPBACK_LOCAL_PHY};
+constexpr uint8_t kRecordFirstBuildOut = 2; // "0_TO_110"
+constexpr uint8_t kRecordEncodingAmi = 0;
+constexpr uint8_t kRecordFramingEsf = 3;
+constexpr uint8_t kRecordFramingCrc4 = 5;
+// The record's link management (0 disabled, 1 LMI, 2 Annex-A, 3 Annex-D) as the card counts it.
+constexpr uint8_t kLinkManagements[] = {C_DISABLE, C_LMI_PARM, C_ANNEX_A_PARM, C_ANNEX_D_PARM};
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr uint32_t kStatusPollMs = 1000;
 constexpr int32_t kNegativeLoad = -1;
@@ -67,7 +81,7 @@ void CWanPort::Configure(FlowPortRecord* record) {
     mMaxTxStreams = kWanMaxTxStreams;
     const FlowWanPortPart& wan = record->medium.wan;
     mClearChannel = mCardType == kWanDs3LineCard && wan.lineModeFlag != 0;
-    mKeptValue = wan.keptValue;
+    mDs3Settings = wan.keptValue;
     mLines = CopyList<WanLineRecord>(wan.lines, wan.lineCount);
     mChannels = CopyList<WanChannelRecord>(wan.channels, wan.channelCount);
     mPvcs = CopyList<WanPvcRecord>(wan.pvcs, wan.pvcCount);
@@ -203,6 +217,14 @@ void CWanPort::RoundFlowFrameLengths() {
 void CWanPort::ConfigureHardware() {
     const auto hub = static_cast<int32_t>(mHub), slot = static_cast<int32_t>(mSlot),
                port = static_cast<int32_t>(mPort);
+    // The fill of the frames' bytes that no header covers.
+    PacedCall("HTSetStructure(WN_FILL_PATTERN, 0, 0, 0, (void*)mBackgroundPattern.Bytes(), "
+              "mBackgroundPattern.Size(), mHub, mSlot, mPort)",
+              [&] {
+                  return HTSetStructure(
+                      WN_FILL_PATTERN, 0, 0, 0, const_cast<uint8_t*>(mBackgroundPattern.Bytes()),
+                      static_cast<int32_t>(mBackgroundPattern.Size()), hub, slot, port);
+              });
     for (const WanChannelRecord& channel : mChannels) {
         WNChannelPhysCfg physical{};
         physical.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));
@@ -226,6 +248,111 @@ void CWanPort::ConfigureHardware() {
                                             sizeof physical, hub, slot, port);
                   });
     }
+    ConfigurePvcs();
+}
+
+void CWanPort::ConfigurePvcs() {
+    const auto hub = static_cast<int32_t>(mHub), slot = static_cast<int32_t>(mSlot),
+               port = static_cast<int32_t>(mPort);
+    for (const WanPvcRecord& pvc : mPvcs) {
+        WNPVCCfg config{};
+        config.ulDLCI = static_cast<uint16_t>(pvc.dlci);
+        config.ulDLCICount = 1;
+        config.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(pvc.lineIndex, 0));
+        config.ulChannelNo = static_cast<uint32_t>(pvc.channelPosition);
+        config.ucPVCEnable = 1;
+        config.ucEncapType = WN_RFC1490_RTD_NLPID;
+        std::memcpy(config.ucLocalIPAddr, pvc.address, sizeof pvc.address);
+        std::memcpy(config.ucNetMask, pvc.netmask, sizeof pvc.netmask);
+        PacedCall("HTSetStructure(WN_PVC_CFG, 0, 0, 0, (void*)&config, sizeof(WNPVCCfg), mHub, "
+                  "mSlot, mPort)",
+                  [&] {
+                      return HTSetStructure(WN_PVC_CFG, 0, 0, 0, &config, sizeof config, hub, slot,
+                                            port);
+                  });
+    }
+}
+
+void CWanPort::StartAutoNegotiation() {
+    const auto hub = static_cast<int32_t>(mHub), slot = static_cast<int32_t>(mSlot),
+               port = static_cast<int32_t>(mPort);
+    const auto ds3 = static_cast<uint32_t>(mDs3Settings);
+    WNDS3LineCfg line{};
+    line.ulCount = 1;
+    line.ucClocking =
+        (ds3 & 0xFFu) == kRecordClockLooped ? WN_LOOP_TIMED_CLOCK : WN_CARD_CLK_INTERNAL;
+    line.ucLoopbackEnable = kDs3Loopbacks[std::min<uint32_t>((ds3 >> 8) & 0xFFu, 2)];
+    line.ucLineFraming = (ds3 >> 16) & 0xFFu ? WN_DS3_M13_LINE_FRAMING : WN_DS3_CBIT_LINE_FRAMING;
+    line.ucLineBuildout = (ds3 >> 24) & 0xFFu ? WN_DS3_BUILDOUT_GT225 : WN_DS3_BUILDOUT_LT225;
+    line.ucLineEncoding = WN_DS3_ENCODING_B3ZS;
+    line.ucChannelized = mClearChannel ? WN_DS3_UNCHANNELIZED : WN_DS3_CHANNELIZED;
+    line.ucActive = 1;
+    if (mCardType == kWanDs3LineCard) {
+        PacedCall("HTSetStructure(WN_DS3_LINE_CFG, 0, 0, 0, (void*)&line, sizeof(WNDS3LineCfg), "
+                  "mHub, mSlot, mPort)",
+                  [&] {
+                      return HTSetStructure(WN_DS3_LINE_CFG, 0, 0, 0, &line, sizeof line, hub, slot,
+                                            port);
+                  });
+    }
+    if (mClearChannel) {
+        return;
+    }
+    for (const WanLineRecord& entry : mLines) {
+        ConfigureT1E1Line(entry);
+    }
+}
+
+void CWanPort::CheckAutoNegotiation() {
+    for (const WanChannelRecord& channel : mChannels) {
+        if (channel.dataLink != kWanLinkFrameRelay) {
+            continue;
+        }
+        WNLMICfg lmi{};
+        lmi.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));
+        lmi.ulChannelNo = static_cast<uint32_t>(channel.channelPosition);
+        lmi.ulCount = 1;
+        lmi.ucLinkMgmt =
+            kLinkManagements[std::min<size_t>(channel.lmi, std::size(kLinkManagements) - 1)];
+        lmi.ucUNIMode = channel.direction != 0 ? UNI_DCE : UNI_DTE;
+        lmi.ucNN1 = channel.nN1;
+        lmi.ucNN3 = channel.nN3;
+        lmi.ucNT1 = channel.nT1;
+        lmi.ucNT2 = channel.nT2;
+        PacedCall("HTSetStructure(WN_LMI_CFG, 0, 0, 0, (void*)&lmi, sizeof(WNLMICfg), mHub, mSlot, "
+                  "mPort)",
+                  [&] {
+                      return HTSetStructure(WN_LMI_CFG, 0, 0, 0, &lmi, sizeof lmi,
+                                            static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                            static_cast<int32_t>(mPort));
+                  });
+    }
+}
+
+void CWanPort::ConfigureT1E1Line(const WanLineRecord& entry) {
+    WNT1E1LineCfg line{};
+    line.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(entry.lineIndex, 0));
+    line.ulCount = 1;
+    line.ucClocking =
+        entry.clock == kRecordClockLooped ? WN_LOOP_TIMED_CLOCK : WN_CARD_CLK_INTERNAL;
+    line.ucLoopbackEnable = entry.loopback; // 0 disabled, 1 local, 2 remote, as the card counts
+    line.ucLineBuildout =
+        entry.buildOut >= kRecordFirstBuildOut
+            ? static_cast<uint8_t>(entry.buildOut - kRecordFirstBuildOut + WN_DS1_0_TO_110_BUILDOUT)
+            : static_cast<uint8_t>(WN_DS1_0_TO_110_BUILDOUT);
+    line.ucLineEncoding =
+        entry.encoding == kRecordEncodingAmi ? WN_DS1_AMI_ENCODING : WN_DS1_B8ZS_ENCODING;
+    line.ucLineFraming = entry.framing == kRecordFramingEsf || entry.framing == kRecordFramingCrc4
+                             ? WN_DS1_ESF_LINE_FRAMING
+                             : WN_DS1_D4_LINE_FRAMING;
+    line.ucActive = 1;
+    PacedCall("HTSetStructure(WN_T1E1_LINE_CFG, 0, 0, 0, (void*)&line, sizeof(WNT1E1LineCfg), "
+              "mHub, mSlot, mPort)",
+              [&] {
+                  return HTSetStructure(WN_T1E1_LINE_CFG, 0, 0, 0, &line, sizeof line,
+                                        static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                        static_cast<int32_t>(mPort));
+              });
 }
 
 void CWanPort::WaitForLink() {
@@ -243,10 +370,45 @@ void CWanPort::WaitForLink() {
                         std::to_string(channel.lineIndex),
                     options.StatusCheckTimeoutChannel, [&] { return ChannelUp(channel); });
     }
+    if (mPvcs.empty()) {
+        return;
+    }
+    const WanPvcRecord* inactive = nullptr;
+    if (!WaitUntilUp(
+            "", options.StatusCheckTimeoutPvc,
+            [&] {
+                inactive = FirstInactivePvc();
+                return inactive == nullptr;
+            },
+            false)) {
+        RaiseFlowError("PVC " + std::to_string(inactive->dlci) + " of WAN port " + mName +
+                           " is not active after " + std::to_string(options.StatusCheckTimeoutPvc) +
+                           " seconds.",
+                       kSeverityWarning, kErrorConfiguration, true);
+    }
+}
+
+const WanPvcRecord* CWanPort::FirstInactivePvc() {
+    WanPvcStatus status{};
+    status.kind = kWanPvcActiveStatus;
+    const int32_t result = PacedCall(
+        "HTGetStructure(WN_PVC_STATUS, 0, 0, 0, (void*)&status, sizeof(WNPVCStatus), mHub, "
+        "mSlot, mPort)",
+        [&] {
+            return HTGetStructure(WN_PVC_STATUS, 0, 0, 0, &status, sizeof status,
+                                  static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                  static_cast<int32_t>(mPort));
+        });
+    for (const WanPvcRecord& pvc : mPvcs) {
+        if (result < 0 || !status.IsActive(static_cast<uint16_t>(pvc.dlci))) {
+            return &pvc;
+        }
+    }
+    return nullptr;
 }
 
 bool CWanPort::WaitUntilUp(const std::string& what, int32_t timeoutSeconds,
-                           const std::function<bool()>& isUp) {
+                           const std::function<bool()>& isUp, bool report) {
     const uint32_t start = ClockMs();
     const auto timeoutMs = static_cast<uint32_t>(std::max(timeoutSeconds, 0)) * kMsPerSecond;
     for (;;) {
@@ -258,6 +420,9 @@ bool CWanPort::WaitUntilUp(const std::string& what, int32_t timeoutSeconds,
             break;
         }
         SleepMs(kStatusPollMs);
+    }
+    if (!report) {
+        return false;
     }
     RaiseFlowError(what + " of WAN port " + mName + " is not up after " +
                        std::to_string(timeoutSeconds) + " seconds.",

@@ -35,10 +35,16 @@ public:
     void Configure(FlowPortRecord* record) override;
     // Each transmit flow defines its streams, from stream 1 on in flow order.
     void DefineStreams() override;
+    // Sends the background pattern, each channel's time slots and CRC, and each frame-relay PVC.
     void ConfigureHardware() override;
+    // Configures the DS3 line (its own settings and whether it is channelised) and, on a
+    // channelised port, each T1/E1 line that carries channels.
+    void StartAutoNegotiation() override;
+    // Sets up the link management of each frame-relay channel.
+    void CheckAutoNegotiation() override;
     // Waits for the DS3 line of a clear-channel port, else for each T1/E1 line, then for each
-    // channel, to come up, each within its status time-out of the settings; one that stays down
-    // is reported (a question: ignore goes on).
+    // channel to come up and for the PVCs to be active, each within its status time-out of the
+    // settings; one that stays down is reported (a question: ignore goes on).
     void WaitForLink() override;
     void ClearStreams() override;
     // Each channel with transmit flows sends continuously; its rate at the port's load is shared
@@ -99,17 +105,22 @@ protected:
     // The frames the card counted on the channel.
     uint64_t ReadChannelTxFrames(const WanChannelRecord& channel);
     // Polls once a second until the check answers true or the time-out (seconds) passes; false,
-    // after its question, when it never did.
+    // after its question (when it reports), when it never did.
     bool WaitUntilUp(const std::string& what, int32_t timeoutSeconds,
-                     const std::function<bool()>& isUp);
+                     const std::function<bool()>& isUp, bool report = true);
+    void ConfigurePvcs();
+    void ConfigureT1E1Line(const WanLineRecord& line);
     bool Ds3LineUp();
     bool LineUp(const WanLineRecord& line);
     bool ChannelUp(const WanChannelRecord& channel);
+    // The first PVC of the record that the card does not report active, or null.
+    const WanPvcRecord* FirstInactivePvc();
     // DS0s of the line record that a channel uses.
     uint32_t UsedDs0s(const WanLineRecord& line) const;
 
     bool mClearChannel = false;
-    int32_t mKeptValue = 0;
+    // The DS3 settings: clock in the lowest byte, then loopback, framing and build-out.
+    int32_t mDs3Settings = 0;
     std::vector<WanLineRecord> mLines;
     std::vector<WanChannelRecord> mChannels;
     std::vector<WanPvcRecord> mPvcs;

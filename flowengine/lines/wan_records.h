@@ -125,4 +125,22 @@ struct WanChannelStatus {
 };
 static_assert(sizeof(WanChannelStatus) == 12 && offsetof(WanChannelStatus, channelState) == 8);
 
+// WN_PVC_STATUS (396 bytes): the request names the kind of status (1 the active PVCs); the answer
+// is a bitmap over the DLCIs 0 to 1023, DLCI d at byte d / 8, bit 0x80 >> (d % 8).
+inline constexpr uint8_t kWanPvcActiveStatus = 1;
+inline constexpr size_t kWanPvcBitmapBytes = 128;
+struct WanPvcStatus {
+    uint8_t kind;
+    uint8_t reserved[11];
+    uint8_t active[kWanPvcBitmapBytes];
+    uint8_t configured[kWanPvcBitmapBytes];
+    uint8_t administrative[kWanPvcBitmapBytes];
+
+    bool IsActive(uint32_t dlci) const {
+        return dlci / 8 < kWanPvcBitmapBytes && (active[dlci / 8] & (0x80u >> (dlci % 8))) != 0;
+    }
+};
+static_assert(sizeof(WanPvcStatus) == 396 && offsetof(WanPvcStatus, active) == 12 &&
+              offsetof(WanPvcStatus, administrative) == 268);
+
 } // namespace RillwayApi

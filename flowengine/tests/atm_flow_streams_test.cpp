@@ -192,7 +192,12 @@ TEST_F(AtmFlowStreamsTest, TheTransmitSetUpWritesEachFlowsRateExtension) {
     // The LLC-routed VC shares them among 4 streams, the VC-multiplexed one has 1; half of it.
     const std::vector<StreamEntry> streams = Streams(kAtmPort);
     ASSERT_EQ(streams.size(), 5U);
-    EXPECT_EQ(streams[0].rate, 22698U / 8 / 2);
+    // The copies take the first stream's rate through the step extension, sent without custom
+    // ids too.
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(streams[i].rate, 22698U / 8 / 2) << "stream " << i + 1;
+        EXPECT_FALSE(streams[i].custom_id_enabled);
+    }
     EXPECT_EQ(streams[4].rate, 22698U / 2 / 2);
 }
 

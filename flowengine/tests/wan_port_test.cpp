@@ -4,6 +4,7 @@
 #include "core_test_support.h"
 
 #include "api/qvtbxw32.h"
+#include "catalogue/qvtbx_constants.h"
 #include "chassis_config.h"
 #include "chassis_emulator.h"
 #include "core/flow_utils.h"
@@ -53,6 +54,7 @@ struct WanPortRecord {
     FlowPortRecord record{};
     std::vector<WanLineRecord> lines;
     std::vector<WanChannelRecord> channels;
+    std::vector<WanPvcRecord> pvcs;
 
     WanPortRecord(std::vector<WanLineRecord> lineList, std::vector<WanChannelRecord> channelList,
                   bool clearChannel = false)
@@ -66,6 +68,15 @@ struct WanPortRecord {
         record.medium.wan.lineCount = static_cast<uint32_t>(lines.size());
         record.medium.wan.channels = channels.data();
         record.medium.wan.channelCount = static_cast<uint32_t>(channels.size());
+    }
+    void AddPvc(int16_t line, int16_t position, int16_t dlci) {
+        WanPvcRecord pvc{};
+        pvc.lineIndex = line;
+        pvc.channelPosition = position;
+        pvc.dlci = dlci;
+        pvcs.push_back(pvc);
+        record.medium.wan.pvcs = pvcs.data();
+        record.medium.wan.pvcCount = static_cast<uint32_t>(pvcs.size());
     }
 };
 
@@ -431,6 +442,142 @@ TEST_F(WanPortTest, TheLinkWaitAsksAboutALineOrChannelThatStaysDownPastItsTimeOu
         EXPECT_GE(ClockMs() - start, c.waitedMs);
         EXPECT_LT(ClockMs() - start, c.waitedMs + 2000);
     }
+}
+
+TEST_F(WanPortTest, TheHardwareTakesARandomBackgroundAndEachChannelsSlotsAndCrc) {
+    WanPortRecord record({Line(0, 3), Line(2, 4, 1)}, {Channel(0, 0, 0), Channel(2, 1, 4)});
+    record.record.randomBackground = 1;
+    CWanPort& wan = MakePort(record);
+    EXPECT_EQ(wan.BackgroundPattern().Size(), 64u);
+    wan.ConfigureHardware();
+
+    constexpr int32_t kFillPatternCode = 3;
+    const auto fill = emulator->State().Load(0, kWanSlot, 0, kFillPatternCode);
+    ASSERT_TRUE(fill.has_value());
+    ASSERT_EQ(fill->size(), 12u + 64u);
+    EXPECT_TRUE(std::equal(fill->begin() + 12, fill->end(), wan.BackgroundPattern().Bytes()));
+
+    const auto plain = emulator->Ports().WanLines().Channel(kWanPortAddress, 0, 0);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->timeSlots, (std::vector<uint8_t>{0, 1, 2}));
+    EXPECT_TRUE(plain->crcOff);
+    const auto crc32 = emulator->Ports().WanLines().Channel(kWanPortAddress, 2, 1);
+    ASSERT_TRUE(crc32.has_value());
+    EXPECT_EQ(crc32->timeSlots, (std::vector<uint8_t>{0, 1, 2, 3}));
+    EXPECT_FALSE(crc32->crcOff);
+    EXPECT_TRUE(crc32->crc32);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, ThePvcsAreConfiguredAndTheLinkWaitAsksAboutOneThatStaysInactive) {
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    record.AddPvc(0, 0, 16);
+    record.AddPvc(0, 0, 17);
+    record.AddPvc(0, 0, 1000);
+    CWanPort& wan = MakePort(record);
+    wan.ConfigureHardware();
+    EXPECT_EQ(emulator->Ports().WanLines().Pvcs(kWanPortAddress),
+              (std::vector<uint32_t>{16, 17, 1000}));
+
+    wan.WaitForLink();
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+
+    emulator->Ports().WanLines().SetPvcInactive(kWanPortAddress, 1000);
+    const uint32_t start = ClockMs();
+    wan.WaitForLink();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "PVC 1000 of WAN port W1 is not active after 10 seconds.");
+    EXPECT_EQ(errors[0].severity, kSeverityWarning);
+    EXPECT_GE(ClockMs() - start, 10000u);
+}
+
+TEST_F(WanPortTest, TheLinesTakeTheirSettingsInTheCardsTerms) {
+    WanLineRecord line = Line(3, 4);
+    line.clock = 1;    // loop timed
+    line.loopback = 2; // remote
+    line.framing = 4;  // SF
+    line.buildOut = 3; // 110 to 220
+    line.encoding = 1; // B8ZS
+    WanPortRecord record({line}, {Channel(3, 0, 2)});
+    // The DS3: looped clock, remote loopback, M13 framing, build-out ">=255".
+    record.record.medium.wan.keptValue = 0x01010101;
+    MakePort(record).StartAutoNegotiation();
+
+    const auto t1 = emulator->Ports().WanLines().LineConfig(kWanPortAddress, 3);
+    ASSERT_TRUE(t1.has_value());
+    ASSERT_GE(t1->size(), 14u);
+    // Clock, loopback, build-out, encoding, framing, active.
+    EXPECT_EQ(std::vector<uint8_t>(t1->begin() + 8, t1->begin() + 14),
+              (std::vector<uint8_t>{0, 2, 2, 1, 0, 1}));
+    const auto ds3 = emulator->Ports().WanLines().LineConfig(kWanPortAddress,
+                                                             chassis_sim::WanLinePorts::kDs3Line);
+    ASSERT_TRUE(ds3.has_value());
+    ASSERT_GE(ds3->size(), 16u);
+    // Framing, clock, loopback, encoding, channelised (0), active, build-out.
+    EXPECT_EQ(std::vector<uint8_t>(ds3->begin() + 9, ds3->begin() + 16),
+              (std::vector<uint8_t>{1, 0, 2, 0, 0, 1, 1}));
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, LoadsConvertToPercentOfThePortsRate) {
+    WanPortRecord record({Line(0, 12)}, {Channel(0, 0, 2)}); // 768,000 bit/s
+    CWanPort& wan = MakePort(record);
+    EXPECT_EQ(wan.ConvertLoad(50.0, 0), 0.0) << "no transmit streams";
+    WanUdpRecord flowRecord("w1", 0, 0, 0, 64);
+    AddFlow(flowRecord);
+    wan.CheckTxStreamCount();
+    struct Case {
+        double value;
+        int32_t unit;
+        double percent;
+    };
+    const Case cases[] = {
+        {50.0, 0, 50.0},     {0.384, 1, 50.0},  {384.0, 2, 50.0},
+        {384000.0, 3, 50.0}, {600.0, 4, 43.75}, // 600 frames of (64 + 4 + 2) bytes a second
+        {-1.0, 0, -1.0},     {10.0, 5, -2.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(wan.ConvertLoad(c.value, c.unit), c.percent) << c.value << " " << c.unit;
+    }
+    EXPECT_FALSE(wan.IsLoadAbove100(0.768, 1));
+    EXPECT_TRUE(wan.IsLoadAbove100(0.769, 1));
+    EXPECT_TRUE(IsLoadAbove100(&wan, 769.0, 2));
+}
+
+TEST_F(WanPortTest, ClearingTheStreamsEmptiesThePortsStreamTable) {
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    MakePort(record);
+    WanUdpRecord flowRecord("w1", 0, 0, 3, 64);
+    AddFlow(flowRecord);
+    port->DefineStreams();
+    ASSERT_EQ(Streams().size(), 3u);
+    port->ClearStreams();
+    EXPECT_TRUE(Streams().empty());
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, FrameRelayChannelsTakeTheirLinkManagementInTheCardsTerms) {
+    WanChannelRecord frameRelay = Channel(0, 0, 2);
+    frameRelay.lmi = 2; // Annex-A
+    frameRelay.direction = 1;
+    frameRelay.nN1 = 6;
+    frameRelay.nN3 = 4;
+    frameRelay.nT1 = 10;
+    frameRelay.nT2 = 15;
+    WanChannelRecord ppp = Channel(0, 1, 2);
+    ppp.dataLink = kWanLinkPpp;
+    WanPortRecord record({Line(0, 4)}, {frameRelay, ppp});
+    MakePort(record).CheckAutoNegotiation();
+
+    constexpr int32_t kLmiCode = 176;
+    const auto lmi = emulator->State().Load(0, kWanSlot, 0, kLmiCode);
+    ASSERT_TRUE(lmi.has_value());
+    ASSERT_GE(lmi->size(), 17u);
+    EXPECT_EQ((*lmi)[3], 0u) << "the frame-relay channel, not the PPP one";
+    // Annex-A, DCE, nN1, nN2, nN3, nN4, nT1, nT2, nT3.
+    EXPECT_EQ(std::vector<uint8_t>(lmi->begin() + 8, lmi->begin() + 17),
+              (std::vector<uint8_t>{C_ANNEX_A_PARM, UNI_DCE, 6, 0, 4, 0, 10, 15, 0}));
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
 } // namespace

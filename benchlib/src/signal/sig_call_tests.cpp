@@ -76,10 +76,9 @@ bool BenchCallSetupTest::Extended(size_t source) const {
     return Capabilities(plan_.Sources[source].Port).ucUniVersion == kUniVersion40;
 }
 
-bool BenchCallSetupTest::SendCallSetup(size_t source) {
+bool BenchCallSetupTest::SendCallSetup(size_t source, bool extended) {
     const int16_t port = plan_.Sources[source].Port;
     ATMCallSetupParamsEx& call = AtmCall[SlotOf(source)];
-    const bool extended = Extended(source);
     return !Failed(GuardedAs(
         Unit(), __LINE__,
         extended ? "HTSetStructure(ATM_CALL_SETUPEX, ...)" : "HTSetStructure(ATM_CALL_SETUP, ...)",
@@ -91,10 +90,9 @@ bool BenchCallSetupTest::SendCallSetup(size_t source) {
         }));
 }
 
-void BenchCallSetupTest::SendConnection(size_t source) {
+void BenchCallSetupTest::SendConnection(size_t source, bool extended) {
     const int16_t port = plan_.Sources[source].Port;
     ATMConnectionEx& conn = AtmConn[SlotOf(source)];
-    const bool extended = Extended(source);
     GuardedAs(
         Unit(), __LINE__,
         extended ? "HTSetStructure(ATM_CONNECTIONEX, ...)" : "HTSetStructure(ATM_CONNECTION, ...)",
@@ -234,14 +232,14 @@ bool BenchCallSetupCapacityTest::SetupSource(size_t i, uint32_t start, uint32_t 
     const SigSourceEntry& entry = plan_.Sources[i];
     const uint32_t d = static_cast<uint32_t>(entry.Destinations.size());
     ATMConnectionEx& conn = AtmConn[SlotOf(i)];
-    if (!SendCallSetup(i)) {
+    if (!SendCallSetup(i, Extended(i))) {
         return false;
     }
     conn.ulIndex = 0;
     conn.ulCallStartDelay = start;
     conn.uiAddressIndex = static_cast<uint16_t>(entry.Destinations[0] - 1);
     conn.ulCallCountLimit = (CallsPerPort + d - 1) / d;
-    SendConnection(i);
+    SendConnection(i, Extended(i));
     conn.ulIndex = 1;
     if (d >= 2) {
         const uint32_t n = std::min(d - 1, CallsPerPort - 1);

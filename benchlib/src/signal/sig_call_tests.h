@@ -38,10 +38,11 @@ protected:
     bool Extended(size_t source) const;
     const SigCardCapabilities& Capabilities(int16_t port) const;
 
-    // Each returns false on a failure that stands (result word, Aborted).
-    bool SendCallSetup(size_t source);
+    // Each returns false on a failure that stands (result word, Aborted). `extended` sends the
+    // whole record with the extended code, else the plain record's bytes with the plain code.
+    bool SendCallSetup(size_t source, bool extended);
     // A failure is reported and the test goes on.
-    void SendConnection(size_t source);
+    void SendConnection(size_t source, bool extended);
     bool CopyConnection(size_t source, uint32_t from, uint32_t to, uint32_t count);
     // Connections 1 to n call destinations 1 to n.
     bool SpreadAddresses(size_t source, uint32_t count);
@@ -97,11 +98,12 @@ private:
 };
 
 // The results of the last passing trial: the run's totals and the per-source entries, kept
-// whole (their texts go with their codes) for the entries the record has.
+// whole (their texts go with their codes) for the entries the record has. Before any trial
+// passed, the store holds zeros.
 class BenchSigResultStore {
 public:
     void Keep(const SigRecordView& record, size_t sources);
-    void Restore(SigRecordView& record) const;
+    void Restore(SigRecordView& record, size_t sources) const;
 
 private:
     SigRunTotals totals_{};

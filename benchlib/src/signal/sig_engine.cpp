@@ -311,10 +311,9 @@ int32_t BenchSignalTestEngine::ResetConnections() {
         return 0;
     }
     summaryWaitCounter_ = 0;
+    // A stop that arrives while the summaries are awaited still lets the emulator reset go out.
     for (size_t source = 0; source < plan_.Sources.size(); ++source) {
-        if (!WaitConnSummary(source)) {
-            return 0;
-        }
+        WaitConnSummary(source);
     }
     if (!CommandAllPorts(ATM_SIG_EMUL_RESET,
                          "HTSetCommand(ATM_SIG_EMUL_RESET,0,0,0,(void*)NULL,i/MAX_SLOTS,i%MAX_"

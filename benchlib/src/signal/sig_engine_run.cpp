@@ -9,6 +9,7 @@
 #include "signal/sig_values.h"
 
 #include "api/qvtbxw32.h"
+#include "ui/core/desktop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +45,7 @@ BenchSignalTestEngine::BenchSignalTestEngine(const SigCallbacks& callbacks, SigT
     : ownedConfig_(std::make_unique<SigPortConfig>()), config_(*ownedConfig_), plan_(ownedPlan_),
       AtmConn(kSigSlotIndexes), AtmCall(kSigSlotIndexes),
       pAtmAddrs(std::make_unique<SigAddressBlocks>()) {
+    const tbxui::WaitCursor cursor;
     record_ = ViewOf(config, kSigPlainListLength);
     progressCallback_ = callbacks.Progress;
     options_.Message = callbacks.Message;
@@ -66,6 +68,7 @@ BenchSignalTestEngine::BenchSignalTestEngine(const SigCallbacks& callbacks, SigT
     : ownedConfig_(std::make_unique<SigPortConfig>()), config_(*ownedConfig_), plan_(ownedPlan_),
       AtmConn(kSigSlotIndexes), AtmCall(kSigSlotIndexes),
       pAtmAddrs(std::make_unique<SigAddressBlocks>()) {
+    const tbxui::WaitCursor cursor;
     record_ = ViewOf(config, kSigExtendedListLength);
     progressCallback_ = callbacks.ProgressEx;
     options_.Message = callbacks.Message;
@@ -184,6 +187,7 @@ void BenchSignalTestEngine::ShowProgress(const TestProgressStruct& progress) {
 void BenchSignalTestEngine::PostStatus(int32_t code, int32_t number) {
     status_ = code;
     GetProgress(progress_);
+    SigShowPanelButton(code);
     if (const std::optional<std::string> text = SigStatusText(code, number, BenchRunStatus < 0)) {
         std::memset(progress_.Text, 0, sizeof progress_.Text);
         text->copy(progress_.Text, sizeof progress_.Text - 1);
@@ -208,12 +212,14 @@ void BenchSignalTestEngine::DeliverProgress() {
 }
 
 void BenchSignalTestEngine::Run() {
+    const tbxui::WaitCursor cursor;
     aborted_ = false;
     DoAction(kSigActionStart);
     SigCloseStatusPanel();
 }
 
 void BenchSignalTestEngine::Stop() {
+    const tbxui::WaitCursor cursor;
     SigCloseStatusPanel();
     const int32_t link = QVGetLinkStatus();
     if (background_) {
@@ -227,6 +233,7 @@ void BenchSignalTestEngine::Stop() {
 }
 
 void BenchSignalTestEngine::Reset() {
+    const tbxui::WaitCursor cursor;
     const int32_t link = QVGetLinkStatus();
     if (background_) {
         PostStatus(kSigResetting);

@@ -51,14 +51,13 @@ void SwapLists(std::span<int16_t> sources, std::span<int16_t> destinations, int1
     }
 }
 
-// Bi-directional port pairs: each list gets the other appended, in the record as well.
+// Bi-directional port pairs: each list gets the other appended, in the record as well; only
+// the working copies end there (the record keeps what stood after the appended entries).
 void AppendReversePairs(std::span<int16_t> sources, std::span<int16_t> destinations, List& src,
                         List& dst) {
     const List forwardSources = src, forwardDestinations = dst;
     src.insert(src.end(), forwardDestinations.begin(), forwardDestinations.end());
     dst.insert(dst.end(), forwardSources.begin(), forwardSources.end());
-    std::fill(sources.begin(), sources.end(), int16_t{0});
-    std::fill(destinations.begin(), destinations.end(), int16_t{0});
     std::copy(src.begin(), src.end(), sources.begin());
     std::copy(dst.begin(), dst.end(), destinations.begin());
 }
@@ -114,14 +113,15 @@ void AddReverse(int16_t topology, const List& src, const List& dst,
     }
 }
 
-// What the engine's tables cannot hold: more entries than result entries, a source without a
-// call set-up entry, more destinations than an entry keeps.
+// What the engine's tables cannot hold or the tests cannot run: more entries than result
+// entries, a source without a call set-up entry, more destinations than an entry keeps, a
+// source with no destination to call (a full mesh or N to N port that meets only itself).
 bool FitsTables(const SigListForm& form, const std::vector<SigSourceEntry>& entries) {
     if (entries.size() > form.ResultEntries) {
         return false;
     }
     return std::all_of(entries.begin(), entries.end(), [&](const SigSourceEntry& entry) {
-        return entry.Port <= form.SourcePortLimit &&
+        return entry.Port <= form.SourcePortLimit && !entry.Destinations.empty() &&
                entry.Destinations.size() <= kSigMostDestinations;
     });
 }

@@ -55,7 +55,8 @@ int32_t BenchSigCleanPortList(std::span<int16_t> list, int16_t highestPort);
 
 // Builds the source entries from the record's direction, topology and lists (which it may
 // change as bi-directional port pairs do). Returns 0, or the result word: -5 for a list or
-// layout the engine cannot run, -13 for an unknown topology.
+// layout the engine cannot run (also a source left without a destination), -13 for an unknown
+// topology.
 int32_t SigBuildSourcePorts(const SigListForm& form, int16_t direction, int16_t& topology,
                             std::span<int16_t> sources, std::span<int16_t> destinations,
                             SigPortPlan& plan);

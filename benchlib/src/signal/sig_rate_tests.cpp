@@ -38,12 +38,15 @@ void BenchSigResultStore::Keep(const SigRecordView& record, size_t sources) {
     entries_.assign(record.SourceResults, record.SourceResults + kept);
 }
 
-void BenchSigResultStore::Restore(SigRecordView& record) const {
+void BenchSigResultStore::Restore(SigRecordView& record, size_t sources) const {
     if (record.Totals == nullptr) {
         return;
     }
     *record.Totals = totals_;
-    std::copy(entries_.begin(), entries_.end(), record.SourceResults);
+    const size_t restored = std::min(sources, record.ResultEntries);
+    for (size_t i = 0; i < restored; ++i) {
+        record.SourceResults[i] = i < entries_.size() ? entries_[i] : SigSourceResult{};
+    }
 }
 
 uint32_t BenchCallSetupTest::CopyToDestinations(size_t source, uint32_t count) {
@@ -85,7 +88,7 @@ BenchBackToBackCallSetupsTest::BenchBackToBackCallSetupsTest(const SigCallbacks&
 bool BenchBackToBackCallSetupsTest::SetupSource(size_t i) {
     const SigSourceEntry& entry = plan_.Sources[i];
     ATMConnectionEx& conn = AtmConn[SlotOf(i)];
-    if (Rep == 0 && !SendCallSetup(i)) {
+    if (Rep == 0 && !SendCallSetup(i, false)) {
         return false;
     }
     if (settings_->Signal.MaxRate < csRate.Current) {
@@ -94,7 +97,7 @@ bool BenchBackToBackCallSetupsTest::SetupSource(size_t i) {
     const uint32_t calls = static_cast<uint32_t>(std::max(csRate.Current, 1));
     conn.ulIndex = 0;
     conn.uiAddressIndex = static_cast<uint16_t>(entry.Destinations[0] - 1);
-    SendConnection(i);
+    SendConnection(i, false);
     const uint32_t configured = CopyToDestinations(i, calls);
     if (configured == 0) {
         return false;
@@ -128,9 +131,6 @@ int32_t BenchBackToBackCallSetupsTest::Setup() {
         conn.ulInterCallGap = kBackToBackGapUs;
         conn.ulCallLength = kEndlessCall;
         AtmCall[s].uiCallSetupIndex = 0;
-    }
-    if (!ReadCapabilities()) {
-        return 0;
     }
     for (size_t i = 0; i < plan_.Sources.size(); ++i) {
         if (StopConditions() || !SetupSource(i)) {
@@ -173,7 +173,7 @@ int32_t BenchBackToBackCallSetupsTest::CollectResults() {
 }
 
 void BenchBackToBackCallSetupsTest::FinishTrials() {
-    best_.Restore(record_);
+    best_.Restore(record_, plan_.Sources.size());
     TearDownTrial();
 }
 
@@ -216,7 +216,7 @@ bool BenchPeakCallSetupRateTest::SetupSource(size_t i, uint32_t connections, uin
                                              uint32_t callLength) {
     const SigSourceEntry& entry = plan_.Sources[i];
     ATMConnectionEx& conn = AtmConn[SlotOf(i)];
-    if (Rep == 0 && !SendCallSetup(i)) {
+    if (Rep == 0 && !SendCallSetup(i, Extended(i))) {
         return false;
     }
     conn.ulIndex = 0;
@@ -228,7 +228,7 @@ bool BenchPeakCallSetupRateTest::SetupSource(size_t i, uint32_t connections, uin
     conn.ulCallCountLimit = countLimit;
     conn.ulCallLength = callLength;
     conn.uiAddressIndex = static_cast<uint16_t>(entry.Destinations[0] - 1);
-    SendConnection(i);
+    SendConnection(i, Extended(i));
     const uint32_t configured = CopyToDestinations(i, connections);
     if (configured == 0) {
         return false;
@@ -352,7 +352,7 @@ int32_t BenchPeakCallSetupRateTest::CollectResults() {
 }
 
 void BenchPeakCallSetupRateTest::FinishTrials() {
-    best_.Restore(record_);
+    best_.Restore(record_, plan_.Sources.size());
     TearDownTrial();
 }
 

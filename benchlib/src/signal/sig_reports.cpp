@@ -92,7 +92,8 @@ int32_t BenchSignalTestEngine::WriteReportHeader(int32_t) {
     }
     BenchTextFile& f = *reportFile_;
     f.Printf("Varnholt Davodedizovize - Tarnbox %s test results", TestName().c_str());
-    f.Printf("               Date: %s\r\n", BenchDateText().c_str());
+    // The date text ends with a line feed of its own, as the C date form does.
+    f.Printf("               Date: %s\r\n", (BenchDateText() + "\n").c_str());
     f.Printf("                                          Library Version: %s\n",
              chassisInfo_.LibraryVersion.c_str());
     char firmware[64] = {};
@@ -136,7 +137,7 @@ int32_t BenchSignalTestEngine::WritePortTable(int32_t) {
     if (attempted) {
         f.Write("  Attempted  ");
     }
-    f.Write("Established     Calls       Calls     Location      Cause       Latency     "
+    f.Write("Established     Calls       Calls     Location      Cause     Latency     "
             "Latency     Latency   \r\n");
     f.Write(" ---------- ");
     if (attempted) {

@@ -23,7 +23,7 @@ enum SigPanelId : int32_t {
 
 constexpr int kPanelWidth = 149;
 constexpr int kPanelHeight = 138;
-constexpr uint16_t kReceivingStatus = 7;
+constexpr int32_t kReceivingStatus = 7;
 constexpr int32_t kStopped = -100;
 
 tbxui::StatusPanelLayout PanelLayout() {
@@ -68,12 +68,18 @@ void SigCloseStatusPanel() {
     }
 }
 
+void SigShowPanelButton(int32_t status) {
+    tbxui::IStatusPanels& panel = tbxui::statusPanels();
+    if (panel.isOpen()) {
+        panel.setText(kSigPanelButton, status == kReceivingStatus ? "Close" : "Abort");
+    }
+}
+
 void SigShowProgress(const TestProgressStruct& p) {
     tbxui::IStatusPanels& panel = tbxui::statusPanels();
     if (!panel.isOpen()) {
         return;
     }
-    panel.setText(kSigPanelButton, p.Status == kReceivingStatus ? "Close" : "Abort");
     panel.setText(kSigPanelTotalTrials, BenchFormat("%d", p.Trials));
     panel.setText(kSigPanelTime,
                   BenchFormat("%d of %d sec.", p.TrialSeconds - p.SecondsLeft, p.TrialSeconds));

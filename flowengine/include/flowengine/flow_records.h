@@ -673,7 +673,38 @@ struct FlowPortRecord {
 };
 
 // Label-switched path record: handed on unchanged to the MPLS path registry, which reads it.
-struct FlowLspRecord;
+// One hop of the path's explicit route.
+struct FlowLspHop {
+    uint8_t address[4];   // 0: IPv4, network order
+    int32_t prefixLength; // 4: default 32
+    int32_t kind;         // 8: default 1
+    uint8_t flag;         // 12
+    uint8_t reserved[3];  // 13
+};
+
+inline constexpr size_t kLspIngressNameSize = 50;
+inline constexpr size_t kLspPathNameSize = 100;
+inline constexpr size_t kLspMaxHops = 40;
+
+struct FlowLspRecord {
+    char ingressName[kLspIngressNameSize]; // 0: the Tx port's name, zero-terminated
+    uint8_t destination[4];                // 50: egress IPv4 address, network order
+    uint8_t optionFlag;                    // 54
+    uint8_t reserved1;                     // 55
+    float tokenBucketRate;                 // 56: default 1000
+    float tokenBucketSize;                 // 60: default 15000
+    float peakRate;                        // 64: default 10000
+    int32_t trafficSpec;                   // 68: default 1
+    uint16_t maxPacketSize;                // 72: default 255
+    uint8_t secondOptionFlag;              // 74
+    uint8_t setupPriority;                 // 75: default 7
+    uint8_t holdPriority;                  // 76: default 7
+    uint8_t sessionFlag;                   // 77: default 48
+    char pathName[kLspPathNameSize];       // 78: zero-terminated
+    uint8_t reserved2[2];                  // 178
+    int32_t hopCount;                      // 180: 0 when the explicit route is off
+    FlowLspHop hops[kLspMaxHops];          // 184
+};
 
 // ---------------------------------------------------------------------------------------------
 // Test set-up record
@@ -857,6 +888,13 @@ inline constexpr size_t kFlowSetupTailJumbo = 192; // jumbo, VoIP
 static_assert(offsetof(FlowMplsLabelEntry, experimental) == 4 &&
               offsetof(FlowMplsLabelEntry, timeToLive) == 5 && sizeof(FlowMplsLabelEntry) == 8);
 static_assert(offsetof(FlowMplsLabelStack, labels) == 4);
+static_assert(sizeof(FlowLspHop) == 16 && offsetof(FlowLspHop, flag) == 12);
+static_assert(sizeof(FlowLspRecord) == 824 && offsetof(FlowLspRecord, destination) == 50 &&
+              offsetof(FlowLspRecord, tokenBucketRate) == 56 &&
+              offsetof(FlowLspRecord, maxPacketSize) == 72 &&
+              offsetof(FlowLspRecord, sessionFlag) == 77 &&
+              offsetof(FlowLspRecord, pathName) == 78 && offsetof(FlowLspRecord, hopCount) == 180 &&
+              offsetof(FlowLspRecord, hops) == 184);
 static_assert(offsetof(FlowUdpTcpRtpFields, destinationPort) == 2 &&
               offsetof(FlowUdpTcpRtpFields, udpLength) == 4 && offsetof(FlowIcmpFields, code) == 1);
 static_assert(offsetof(FlowEthernetIPv4Part, sourceMac) == 6 &&

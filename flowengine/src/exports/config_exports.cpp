@@ -13,7 +13,9 @@
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace RillwayApi {
 namespace {
@@ -43,10 +45,18 @@ void ClearConfiguration() {
 int32_t AddFlow(FlowFlowRecord* record) {
     EngineSession& session = Session();
     session.validated = false;
-    if (AddFlowFromRecord(record, static_cast<uint32_t>(session.nextFlowId)) == nullptr) {
+    CFlow* flow = AddFlowFromRecord(record, static_cast<uint32_t>(session.nextFlowId));
+    if (flow == nullptr) {
         return kExportFailed;
     }
     ++session.nextFlowId;
+    // The paths handed over before the flow are the ones its dynamic labels name.
+    std::vector<int32_t> labels;
+    labels.reserve(static_cast<size_t>(std::max(flow->MplsLabelCount(), 0)));
+    for (int32_t i = 0; i < flow->MplsLabelCount(); ++i) {
+        labels.push_back(flow->MplsLabel(i));
+    }
+    CMplsLSPRegistry::Instance().BindIds(labels);
     return kExportSucceeded;
 }
 

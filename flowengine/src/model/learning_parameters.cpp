@@ -1,5 +1,7 @@
 #include "model/learning_parameters.h"
 
+#include "core/flow_errors.h"
+
 namespace RillwayApi {
 
 FlowLearningParameters& EngineLearningParameters() {
@@ -14,6 +16,11 @@ void TakeLearningParameters(const FlowSetupRecord& record) {
     parameters.TrainingMethod = record.TrainingMethod;
     parameters.customFrameLength = record.trainingCustomLength;
     parameters.frameLength = record.trainingFrameLength;
+    // The trainers send at the training rate and divide by it.
+    if (parameters.TrainingMethod != kNoTrainingMethod && parameters.TrainingRate == 0) {
+        RaiseFlowError("Training rate must be greater than 0", kSeverityError, kErrorOutOfRange,
+                       true);
+    }
 }
 
 } // namespace RillwayApi

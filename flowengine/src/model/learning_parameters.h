@@ -20,7 +20,8 @@ struct FlowLearningParameters {
 };
 
 FlowLearningParameters& EngineLearningParameters();
-// Copies the set-up record's training block.
+// Copies the set-up record's training block; a training rate of 0 with a training method that
+// trains raises -501 "Training rate must be greater than 0".
 void TakeLearningParameters(const FlowSetupRecord& record);
 
 } // namespace RillwayApi

@@ -1,7 +1,5 @@
 #include "model/mpls_objects.h"
 
-#include "model/not_built.h"
-
 #include <iterator>
 #include <utility>
 
@@ -25,8 +23,7 @@ MplsInterfaceFactory SetMplsInterfaceFactory(MplsInterfaceFactory factory) {
 
 std::unique_ptr<CMplsInterface> NewMplsInterface() {
     if (!FactorySlot()) {
-        RaiseOperationNotBuilt("CMplsInterface");
-        return nullptr;
+        return std::make_unique<CMplsInterface>();
     }
     return FactorySlot()();
 }

@@ -1,8 +1,11 @@
 // The MPLS objects a port drives: its interface to the card's label-switching daemon, the
-// label-switched paths that start at it and the explicit-route hops those paths share. The
-// daemon's side of each operation belongs to the pre-test protocols; the port sees them through
-// these classes, and the interface objects come from a factory that those protocols install.
+// label-switched paths that start at it and the explicit-route hops those paths share. Their
+// chassis calls are in flowengine/pretest; the interface objects come from a factory that a
+// test may replace.
 #pragma once
+
+#include "catalogue/structs/mpls_structs.h"
+#include "flowengine/flow_records.h"
 
 #include <array>
 #include <cstddef>
@@ -39,48 +42,71 @@ struct MplsExplicitHop {
 };
 static_assert(sizeof(MplsExplicitHop) == 12 && offsetof(MplsExplicitHop, value2) == 8);
 
-// The port's interface to the label-switching daemon on its card.
+// The port's interface to the label-switching daemon on its card: each operation is one chassis
+// library call with an MPLS iType (or a subprocess call for the daemon itself). The operations
+// are virtual so that a port can be driven against another interface.
 class CMplsInterface {
 public:
     virtual ~CMplsInterface() = default;
-    virtual void SetConfig(const PortMplsSettings& settings) = 0;
-    virtual int32_t CreateSubprocess(uint32_t hub, uint32_t slot, uint32_t port) = 0;
-    virtual int32_t DestroySubprocess(uint32_t hub, uint32_t slot, uint32_t port) = 0;
-    virtual int32_t CreateRoutingDomain(uint32_t hub, uint32_t slot, uint32_t port) = 0;
-    virtual int32_t DeleteAllRoutingDomains(uint32_t hub, uint32_t slot, uint32_t port) = 0;
-    virtual int32_t Start(uint32_t hub, uint32_t slot, uint32_t port) = 0;
-    virtual int32_t CheckComplete(uint32_t hub, uint32_t slot, uint32_t port) = 0;
+    virtual void SetConfig(const PortMplsSettings& settings);
+    // Starts the daemon on the card.
+    virtual int32_t CreateSubprocess(uint32_t hub, uint32_t slot, uint32_t port);
+    virtual int32_t DestroySubprocess(uint32_t hub, uint32_t slot, uint32_t port);
+    virtual int32_t CreateRoutingDomain(uint32_t hub, uint32_t slot, uint32_t port);
+    virtual int32_t DeleteAllRoutingDomains(uint32_t hub, uint32_t slot, uint32_t port);
+    virtual int32_t Start(uint32_t hub, uint32_t slot, uint32_t port);
+    // The number of paths still being set up, or the failed call's answer.
+    virtual int32_t CheckComplete(uint32_t hub, uint32_t slot, uint32_t port);
     // Reads how many paths the daemon holds (LspCount).
-    virtual int32_t GetLSPCountInfo(uint32_t hub, uint32_t slot, uint32_t port) = 0;
-    // Reads the daemon's label data (LabelData).
-    virtual int32_t GetRoutingDomainLSPLabelInfo(uint32_t hub, uint32_t slot, uint32_t port) = 0;
+    virtual int32_t GetLSPCountInfo(uint32_t hub, uint32_t slot, uint32_t port);
+    // Reads the daemon's label data (LabelData), keyed by the paths' ids.
+    virtual int32_t GetRoutingDomainLSPLabelInfo(uint32_t hub, uint32_t slot, uint32_t port);
     // Reads the status of the daemon's paths (LabelStatus).
-    virtual int32_t GetLabelStatus(uint32_t hub, uint32_t slot, uint32_t port) = 0;
-    virtual uint32_t LspCount() const = 0;
-    virtual const std::vector<MplsLabelPair>& LabelData() const = 0;
-    virtual const std::vector<MplsLabelStatus>& LabelStatus() const = 0;
+    virtual int32_t GetLabelStatus(uint32_t hub, uint32_t slot, uint32_t port);
+    virtual uint32_t LspCount() const { return lspCount_; }
+    virtual const std::vector<MplsLabelPair>& LabelData() const { return labelData_; }
+    virtual const std::vector<MplsLabelStatus>& LabelStatus() const { return labelStatus_; }
+
+private:
+    uint32_t options_ = 0;
+    std::array<uint8_t, 4> localAddress_{};
+    std::array<uint8_t, 4> peerAddress_{};
+    std::array<uint8_t, 4> mask_{};
+    uint32_t maxLspRequest_ = 0;
+    uint32_t maxLspDistribution_ = 0;
+    uint32_t refreshInterval_ = 0;
+    uint32_t daemonHandle_ = 0;
+    uint32_t lspCount_ = 0;
+    std::vector<MplsLabelPair> labelData_;
+    std::vector<MplsLabelStatus> labelStatus_;
 };
 
-// Makes the interface objects of the ports; the pre-test protocols install theirs.
+// Makes the interface objects of the ports (by default a CMplsInterface).
 using MplsInterfaceFactory = std::function<std::unique_ptr<CMplsInterface>()>;
 // Returns the factory it replaces.
 MplsInterfaceFactory SetMplsInterfaceFactory(MplsInterfaceFactory factory);
-// A new interface object; null (after -502 "not built") while no factory is installed.
+// A new interface object of the installed factory.
 std::unique_ptr<CMplsInterface> NewMplsInterface();
 
-// One label-switched path: what the port reads and fills, and the card objects it creates.
+// One label-switched path: what the port reads and fills, and the card objects it creates (one
+// chassis library call each). The creating operations are virtual so that a port can be driven
+// against other paths.
 class CMplsLSP {
 public:
+    // A path as the record describes it, signalled with the tunnel id; its id is given when a
+    // flow names it (BindId).
+    CMplsLSP(const FlowLspRecord& record, uint16_t tunnelId);
     virtual ~CMplsLSP() = default;
-    virtual std::string TxPortName() const = 0;
-    virtual int32_t CreateServiceObject(uint32_t hub, uint32_t slot, uint32_t port) = 0;
-    virtual int32_t CreateAttributeObject(uint32_t hub, uint32_t slot, uint32_t port) = 0;
+    virtual std::string TxPortName() const { return txPortName_; }
+    virtual int32_t CreateServiceObject(uint32_t hub, uint32_t slot, uint32_t port);
+    virtual int32_t CreateAttributeObject(uint32_t hub, uint32_t slot, uint32_t port);
     // Creates the card object of hop i of the explicit route; answers its card handle.
     virtual uint32_t CreateExplicitRouteObject(uint32_t hop, uint32_t hub, uint32_t slot,
-                                               uint32_t port) = 0;
-    virtual int32_t Create(uint32_t hub, uint32_t slot, uint32_t port) = 0;
+                                               uint32_t port);
+    virtual int32_t Create(uint32_t hub, uint32_t slot, uint32_t port);
 
     int32_t Id() const { return id_; }
+    void BindId(int32_t id) { id_ = id; }
     const std::string& Name() const { return name_; }
     int32_t Label() const { return label_; }
     void SetLabel(int32_t label) { label_ = label; }
@@ -104,6 +130,21 @@ private:
     uint8_t attributeFlag_;
     std::vector<MplsExplicitHop> hops_;
     std::vector<uint32_t> hopHandles_;
+    // What the card objects are made of (the record's fields).
+    std::string txPortName_;
+    std::array<uint8_t, 4> destination_{};
+    float tokenBucketRate_ = 0;
+    float tokenBucketSize_ = 0;
+    float peakRate_ = 0;
+    int32_t trafficSpec_ = 0;
+    uint16_t maxPacketSize_ = 0;
+    uint8_t setupPriority_ = 0;
+    uint8_t holdPriority_ = 0;
+    uint8_t sessionFlag_ = 0;
+    uint8_t optionFlag_ = 0;
+    uint16_t tunnelId_ = 0;
+    // The service and attribute objects created for the path, bound to it at its creation.
+    std::vector<MPLSObjectEntry> objects_;
 };
 
 // An explicit-route hop created on the port's card, shared by the port's paths through it.

@@ -3,6 +3,9 @@
 #include "core/flow_errors.h"
 #include "model/learning_parameters.h"
 #include "model/not_built.h"
+#include "ports/port_base.h"
+
+#include <arpa/inet.h>
 
 namespace RillwayApi {
 
@@ -43,26 +46,27 @@ uint16_t LearningRateDivisor(const uint32_t* streamCount, uint32_t* runningMaxim
     return divisor;
 }
 
-void DumpIPv4Destination(std::ostream& /*text*/, const uint8_t* /*address*/, RW_CPort* /*port*/) {
-    RaiseOperationNotBuilt("DumpIPv4Destination");
+namespace {
+
+void DumpDestination(std::ostream& text, const char* family, const char* address, RW_CPort* port) {
+    text << "destination " << family << " address " << address << " at port ";
+    if (port != nullptr) {
+        text << port->Name();
+    }
 }
 
-void DumpIPv6Destination(std::ostream& /*text*/, const uint8_t* /*address*/, RW_CPort* /*port*/) {
-    RaiseOperationNotBuilt("DumpIPv6Destination");
+} // namespace
+
+void DumpIPv4Destination(std::ostream& text, const uint8_t* address, RW_CPort* port) {
+    char dotted[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, address, dotted, sizeof dotted);
+    DumpDestination(text, "IPv4", dotted, port);
 }
 
-CMplsLSPRegistry& CMplsLSPRegistry::Instance() {
-    static CMplsLSPRegistry registry;
-    return registry;
-}
-
-void CMplsLSPRegistry::Add(std::unique_ptr<CMplsLSP> path) { paths_.push_back(std::move(path)); }
-
-void CMplsLSPRegistry::Clear() { paths_.clear(); }
-
-int32_t AddMplsLsp(const FlowLspRecord* /*record*/) {
-    RaiseOperationNotBuilt("AddMplsLsp");
-    return 0;
+void DumpIPv6Destination(std::ostream& text, const uint8_t* address, RW_CPort* port) {
+    char written[INET6_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET6, address, written, sizeof written);
+    DumpDestination(text, "IPv6", written, port);
 }
 
 } // namespace RillwayApi

@@ -41,6 +41,9 @@ public:
     static CMplsLSPRegistry& Instance();
 
     void Add(std::unique_ptr<CMplsLSP> path);
+    // Gives the paths added since the last binding their ids: the flow that follows them names
+    // them by its negative labels, in entry order, one path each.
+    void BindIds(const std::vector<int32_t>& flowLabels);
     // Deletes every path.
     void Clear();
     size_t Count() const { return paths_.size(); }
@@ -49,9 +52,11 @@ public:
 
 private:
     std::vector<std::unique_ptr<CMplsLSP>> paths_;
+    size_t bound_ = 0;
 };
 
-// Creates a path from the record and adds it to the registry; non-zero on success.
+// Creates a path from the record and adds it to the registry; non-zero on success (a record whose
+// ingress name is empty or whose hop count is outside 0 to 40 raises -501 and answers 0).
 int32_t AddMplsLsp(const FlowLspRecord* record);
 
 } // namespace RillwayApi

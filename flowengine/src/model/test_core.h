@@ -482,6 +482,7 @@ private:
     void DefinePortFlows(RW_CPort& port);
     // The MPLS interfaces and paths and the labels report; false when the set-up failed.
     bool SetUpMplsPaths();
+    bool WaitForMplsPaths(const std::vector<RW_CPort*>& ports);
     void CloseOwnedFiles();
     // Stores a count under the id; an id already stored is reported and replaced.
     void StoreTxCount(uint32_t id, uint64_t count);

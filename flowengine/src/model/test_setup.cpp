@@ -12,7 +12,6 @@
 #include "core/flow_utils.h"
 #include "core/text_log.h"
 #include "model/flow.h"
-#include "model/not_built.h"
 #include "model/pretest_protocols.h"
 #include "model/test_core.h"
 #include "model/test_results.h"
@@ -91,13 +90,6 @@ std::FILE* OpenReportFile(std::string_view directory, const std::string& name,
         Raise("Cannot open file for writing: " + name, kSeverityError, kErrorProtocol);
     }
     return file;
-}
-
-void WriteAndFlush(std::FILE* file, const char* text) {
-    if (file != nullptr) {
-        std::fputs(text, file);
-        std::fflush(file);
-    }
 }
 
 } // namespace
@@ -332,30 +324,6 @@ void CTestCore::DefinePortFlows(RW_CPort& port) {
                     [&] { return HGAddtoGroup(hub, slot, number); });
     }
     SyncChassisLinks();
-}
-
-bool CTestCore::SetUpMplsPaths() {
-    PortSet& ports = PortSet::Instance();
-    for (const auto& port : ports.Ports()) {
-        if (port->MplsSettings().rsvpTeEnable != 0) {
-            port->CreateMplsInterface();
-        }
-    }
-    if (CMplsLSPRegistry::Instance().Count() != 0) {
-        RaiseOperationNotBuilt("MPLS path set-up");
-        return false;
-    }
-    WriteAndFlush(mMplsLabelsFile, "\n----------  There is no dynamic labels  --------------\n");
-    if (mMplsFlowsPresent != 0) {
-        WriteAndFlush(mMplsLabelsFile, "\n------------------   MPLS Flows    --------------------");
-        WriteAndFlush(mMplsLabelsFile, "\n   Flow Name      Total Label(s)                     \n");
-        FlowList::Instance().LogMplsLabels();
-        WriteAndFlush(mMplsLabelsFile, "");
-    } else {
-        WriteAndFlush(mMplsLabelsFile,
-                      "\n------------  There is no MPLS flows  ----------------\n");
-    }
-    return true;
 }
 
 void CTestCore::CheckIterations() {

@@ -348,21 +348,26 @@ void CEthernetPort::SendStreamArray(uint32_t first, uint32_t field,
     if (values.empty() || std::ranges::all_of(values, [&](uint32_t v) { return v == values[0]; })) {
         return;
     }
+    // At most one array's worth of values per call; longer lists go in pieces.
     auto arr = std::make_unique<Layer3ModifyStreamArray>();
-    const size_t count = std::min(values.size(), std::size(arr->ulData));
-    arr->ulIndex = first;
-    arr->ulCount = static_cast<uint32_t>(count);
-    arr->ulField = field;
-    arr->ulFieldCount = static_cast<uint32_t>(count);
-    arr->ulFieldRepeat = 1;
-    std::copy_n(values.begin(), count, arr->ulData);
-    ChassisCall("HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, &arr, "
-                "sizeof(Layer3ModifyStreamArray), mHub, mSlot, mPort)",
-                [&] {
-                    return HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, arr.get(),
-                                          sizeof(Layer3ModifyStreamArray), mHub, mSlot, mPort);
-                });
-    ThrowIfStopRequested();
+    const size_t piece = std::size(arr->ulData);
+    for (size_t start = 0; start < values.size(); start += piece) {
+        const size_t count = std::min(piece, values.size() - start);
+        *arr = Layer3ModifyStreamArray{};
+        arr->ulIndex = first + static_cast<uint32_t>(start);
+        arr->ulCount = static_cast<uint32_t>(count);
+        arr->ulField = field;
+        arr->ulFieldCount = static_cast<uint32_t>(count);
+        arr->ulFieldRepeat = 1;
+        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(start), count, arr->ulData);
+        ChassisCall("HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, &arr, "
+                    "sizeof(Layer3ModifyStreamArray), mHub, mSlot, mPort)",
+                    [&] {
+                        return HTSetStructure(L3_MOD_STREAMS_ARRAY, 0, 0, 0, arr.get(),
+                                              sizeof(Layer3ModifyStreamArray), mHub, mSlot, mPort);
+                    });
+        ThrowIfStopRequested();
+    }
 }
 
 void CEthernetPort::SetLearningStreamVfds(const LearningList& list, size_t position,

@@ -65,10 +65,13 @@ void MinimalTest::UninstallFor(int32_t testType) {
     RillwayApi::InstallTestClass(testType, nullptr);
 }
 
+constexpr int32_t kKitTrainingRate = 100;
+
 std::unique_ptr<FlowSetupRecord> MakeSetupRecord(int32_t testType) {
     auto record = std::make_unique<FlowSetupRecord>();
     std::memset(record.get(), 0, sizeof(FlowSetupRecord));
     record->TestType = testType;
+    record->TrainingRate = kKitTrainingRate; // a set-up refuses a rate of 0
     return record;
 }
 

@@ -43,7 +43,7 @@ private:
     const FlowSetupRecord* record_ = nullptr;
 };
 
-// A set-up record of the test type, everything else zero.
+// A set-up record of the test type with a training rate of 100, everything else zero.
 std::unique_ptr<FlowSetupRecord> MakeSetupRecord(int32_t testType);
 
 } // namespace flowkit

@@ -5,6 +5,8 @@ namespace {
 
 // Text structure codes of the line cards' set-up records and requests.
 enum WanLineStreamCode : int32_t {
+    kDs3LineConfigCode = 16,
+    kLineConfigCode = 32,
     kChannelPhysicalCode = 48,
     kDs3LineStatusCode = 19,
     kLineStatusCode = 40,
@@ -12,6 +14,8 @@ enum WanLineStreamCode : int32_t {
     kChannelStatusCode = 70,
     kChannelTransmitCode = 71,
     kStreamExtensionCode = 96,
+    kPvcConfigCode = 128,
+    kPvcStatusCode = 135,
     kStreamDefinitionCode = 112,
     kStreamDeleteAllCode = 117,
 };
@@ -23,8 +27,11 @@ constexpr size_t kStreamFrameLength = 4, kStreamDestinationIp = 56, kStreamSourc
 constexpr size_t kExtensionFirst = 0, kExtensionCount = 4, kExtensionTarget = 8,
                  kExtensionAddress = 12, kExtensionEncapsulation = 16, kExtensionFrameRate = 24;
 constexpr size_t kTransmitAddress = 0, kTransmitMode = 8;
+constexpr size_t kPvcDlci = 0, kPvcEnable = 12, kPvcStatusKind = 8;
+constexpr size_t kPvcBitmapBytes = 128;
+constexpr uint32_t kMostPvcStatusKinds = 3;
 constexpr size_t kChannelAddress = 0, kChannelSlots = 8, kChannelSlotCount = 32,
-                 kChannelCrcOff = 41, kChannelCrc32 = 42;
+                 kChannelCrcOff = 42, kChannelCrc32 = 43; // behind the minimum flags at 41
 constexpr size_t kChannelInfoBytes = 188, kChannelInfoTxFrames = 8;
 
 uint32_t Get16(const std::vector<uint8_t>& bytes, size_t at) {
@@ -73,6 +80,17 @@ void WanLinePorts::Download(const PortAddress& address, int32_t code,
         break;
     case kStreamDeleteAllCode:
         port.streams.clear();
+        break;
+    case kDs3LineConfigCode:
+        port.lineConfigs[kDs3Line] = data;
+        break;
+    case kLineConfigCode:
+        port.lineConfigs[Get32(data, 0)] = data;
+        break;
+    case kPvcConfigCode:
+        if (data.size() > kPvcEnable) {
+            port.pvcs[Get32(data, kPvcDlci)] = data[kPvcEnable] != 0;
+        }
         break;
     case kChannelTransmitCode:
         if (data.size() > kTransmitMode) {
@@ -149,6 +167,9 @@ WanLinePorts::Upload(const PortAddress& address, int32_t code,
     if (code == kDs3LineStatusCode || code == kLineStatusCode || code == kChannelStatusCode) {
         return DownStatus(address, code, request);
     }
+    if (code == kPvcStatusCode) {
+        return PvcStatus(address, request);
+    }
     if (code != kChannelInfoCode) {
         return std::nullopt;
     }
@@ -197,6 +218,67 @@ WanLinePorts::DownStatus(const PortAddress& address, int32_t code,
     return std::nullopt;
 }
 
+// The bitmaps of the kinds asked for (1 active, 2 also configured, 3 also enabled), DLCI d at
+// byte d / 8, bit 0x80 >> (d % 8); none for a port without PVCs.
+std::optional<std::vector<uint8_t>>
+WanLinePorts::PvcStatus(const PortAddress& address, const std::vector<uint8_t>& request) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto port = ports_.find(Key(address));
+    const uint32_t kind = Get32(request, kPvcStatusKind);
+    if (port == ports_.end() || port->second.pvcs.empty() || kind == 0 ||
+        kind > kMostPvcStatusKinds) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> reply(kPvcBitmapBytes * kind, 0);
+    const auto mark = [&reply](size_t bitmap, uint32_t dlci) {
+        if (dlci / 8 < kPvcBitmapBytes) {
+            reply[bitmap * kPvcBitmapBytes + dlci / 8] |= static_cast<uint8_t>(0x80u >> (dlci % 8));
+        }
+    };
+    for (const auto& [dlci, enabled] : port->second.pvcs) {
+        if (enabled && !port->second.pvcsInactive.contains(dlci)) {
+            mark(0, dlci);
+        }
+        if (kind >= 2) {
+            mark(1, dlci);
+        }
+        if (kind >= 3 && enabled) {
+            mark(2, dlci);
+        }
+    }
+    return reply;
+}
+
+std::optional<std::vector<uint8_t>> WanLinePorts::LineConfig(const PortAddress& address,
+                                                             uint32_t line) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto port = ports_.find(Key(address));
+    if (port == ports_.end()) {
+        return std::nullopt;
+    }
+    const auto found = port->second.lineConfigs.find(line);
+    if (found == port->second.lineConfigs.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void WanLinePorts::SetPvcInactive(const PortAddress& address, uint32_t dlci) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ports_[Key(address)].pvcsInactive.insert(dlci);
+}
+
+std::vector<uint32_t> WanLinePorts::Pvcs(const PortAddress& address) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<uint32_t> dlcis;
+    if (const auto port = ports_.find(Key(address)); port != ports_.end()) {
+        for (const auto& [dlci, enabled] : port->second.pvcs) {
+            dlcis.push_back(dlci);
+        }
+    }
+    return dlcis;
+}
+
 void WanLinePorts::SetLineDown(const PortAddress& address, uint32_t line) {
     const std::lock_guard<std::mutex> lock(mutex_);
     ports_[Key(address)].linesDown.insert(line);
@@ -207,6 +289,7 @@ void WanLinePorts::BringUp(const PortAddress& address) {
     Port& port = ports_[Key(address)];
     port.linesDown.clear();
     port.channelsDown.clear();
+    port.pvcsInactive.clear();
 }
 
 void WanLinePorts::SetChannelDown(const PortAddress& address, uint32_t line, uint32_t channel) {

@@ -1,7 +1,7 @@
 // The streams and channels of the emulated WAN line cards (Lambda-630A, -620A, -610A): the
 // typed stream records a port takes, the line, channel and DLCI each stream is bound to by its
-// stream extension, the channels' time slots and CRC, and the frames each channel sent, which a
-// channel information request reports.
+// stream extension, the channels' time slots and CRC, the PVCs configured and their status, and
+// the frames each channel sent, which a channel information request reports.
 #pragma once
 
 #include "chassis_config.h"
@@ -61,7 +61,13 @@ public:
     void SetLineDown(const PortAddress& port, uint32_t line);
     void SetChannelDown(const PortAddress& port, uint32_t line, uint32_t channel);
     static constexpr uint32_t kDs3Line = 0xFFFFFFFFu;
-    // Every line and channel of the port up again.
+    // The last line configuration a line took (its wire record), the DS3's by kDs3Line.
+    std::optional<std::vector<uint8_t>> LineConfig(const PortAddress& port, uint32_t line) const;
+    // A PVC (by DLCI) that the card does not report active although it is configured.
+    void SetPvcInactive(const PortAddress& port, uint32_t dlci);
+    // The DLCIs configured on the port, in order.
+    std::vector<uint32_t> Pvcs(const PortAddress& port) const;
+    // Every line, channel and PVC of the port up again.
     void BringUp(const PortAddress& port);
     // The frames a channel sent since its counters were cleared.
     void SetChannelTxFrames(const PortAddress& port, uint32_t line, uint32_t channel,
@@ -75,11 +81,16 @@ private:
         std::map<uint32_t, uint8_t> transmitModes;   // by line << 8 | channel
         std::set<uint32_t> linesDown;
         std::set<uint32_t> channelsDown; // by line << 8 | channel
+        std::map<uint32_t, bool> pvcs;   // DLCI: enabled
+        std::map<uint32_t, std::vector<uint8_t>> lineConfigs;
+        std::set<uint32_t> pvcsInactive;
     };
     static int64_t Key(const PortAddress& port);
     void DefineStreams(Port& port, const std::vector<uint8_t>& data);
     void BindStreams(Port& port, const std::vector<uint8_t>& data);
     void ConfigureChannel(Port& port, const std::vector<uint8_t>& data);
+    std::optional<std::vector<uint8_t>> PvcStatus(const PortAddress& port,
+                                                  const std::vector<uint8_t>& request) const;
     std::optional<std::vector<uint8_t>> DownStatus(const PortAddress& port, int32_t code,
                                                    const std::vector<uint8_t>& request) const;
 
