@@ -176,8 +176,15 @@ int32_t CDhcpManager::Run(bool dhcpOnly) {
     HandOver(dhcpOnly);
     const auto acquired =
         static_cast<int32_t>(std::ranges::count_if(hosts_, [](const Host& h) { return h.bound; }));
+    // The result: the addresses acquired and asked for, and 1 in the DHCP result code when
+    // every flow got its address.
+    FlowStatusRecord& status = StatusRecord();
+    const auto asked = static_cast<int32_t>(hosts_.size());
+    status.number1 = acquired;
+    status.number2 = asked;
+    status.number7 = acquired == asked ? 1 : 0;
     PostStatusMessage(kStatusDhcp, "DHCP: " + std::to_string(acquired) + " of " +
-                                       std::to_string(hosts_.size()) + " addresses acquired");
+                                       std::to_string(asked) + " addresses acquired");
     return acquired;
 }
 

@@ -116,6 +116,11 @@ TEST_F(DhcpRunTest, FlowsTakeThePoolsAddressesIntoTheirStreamsAndTheLog) {
     for (const char* line : lines) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\nin:\n" << log;
     }
+    const auto result = std::ranges::find(statuses, kStatusDhcp, &core_test::StatusCall::code);
+    ASSERT_NE(result, statuses.end());
+    EXPECT_EQ(result->number1, 3);
+    EXPECT_EQ(result->number2, 3);
+    EXPECT_EQ(result->text, "DHCP: 3 of 3 addresses acquired");
     // The end of the run gave the addresses back.
     EXPECT_EQ(emulator->Tbx50().Dhcp().LeasedAddress(kTxPort, 1), 0U);
 }
@@ -146,3 +151,20 @@ TEST_F(DhcpRunTest, DhcpOnASteppedSourceIsRefused) {
 }
 
 } // namespace
+
+// Ports wired back to back meet no DHCP server: the flow keeps its own address and the log says
+// so.
+TEST_F(DhcpRunTest, AFlowWithoutServerKeepsItsAddress) {
+    flow.record.sourceByDhcp = 1;
+    Configure();
+    ASSERT_EQ(FlowDhcpTest(), 1);
+    EXPECT_NE(Log().find("Flow: F1\tSource IP Address: not acquired\tPort: P1\r\n"),
+              std::string::npos)
+        << Log();
+    const auto result = std::ranges::find(statuses, kStatusDhcp, &core_test::StatusCall::code);
+    ASSERT_NE(result, statuses.end());
+    EXPECT_EQ(result->text, "DHCP: 0 of 1 addresses acquired");
+    FlowEndpointAddresses source{};
+    FindFlowByName("F1")->EndpointAddresses(&source, false);
+    EXPECT_EQ(ReadBigEndian32(source.ip), ip_flow_test::Ip(10, 1, 0, 1));
+}
