@@ -168,3 +168,25 @@ TEST_F(DhcpRunTest, AFlowWithoutServerKeepsItsAddress) {
     FindFlowByName("F1")->EndpointAddresses(&source, false);
     EXPECT_EQ(ReadBigEndian32(source.ip), ip_flow_test::Ip(10, 1, 0, 1));
 }
+
+// A flow that takes its destination from DHCP asks through its Rx port; the destination side
+// gives it only the address.
+TEST_F(DhcpRunTest, TheDestinationComesThroughTheRxPort) {
+    flows[1].record.sourceByDhcp = 0;
+    flows[1].record.destinationByDhcp = 1;
+    ConfigureDhcp();
+    ASSERT_EQ(FlowRunTest(), 1);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Flow: F2\tDestination IP Address: 10.1.0.102\tNetmask: 255.0.0.0\tGateway: "
+                       "10.0.0.254\tPort: P2\r\n"),
+              std::string::npos)
+        << log;
+    uint32_t destination = 0;
+    for (const chassis_sim::StreamEntry& stream :
+         emulator->Tbx50().StreamTraffic().Streams(kTxPort)) {
+        if (stream.source_ip == ip_flow_test::Ip(10, 1, 0, 1)) {
+            destination = stream.destination_ip;
+        }
+    }
+    EXPECT_EQ(destination, kPoolFirst + 2);
+}
