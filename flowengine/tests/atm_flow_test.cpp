@@ -269,6 +269,28 @@ TEST_F(AtmFlowTest, IcmpTypeAndCodeRangesAreCheckedIn64Bits) {
     EXPECT_EQ(CountOf(errors, "Flow: ttl has a TTL less than two"), 1U);
 }
 
+TEST_F(AtmFlowTest, AnIcmpFlowIsRefusedBecauseTheAtmCardsTakeNoIcmpStream) {
+    AtmFlowRecord icmp(kFlowAtmIcmp, "icmp", kVciMuxRouted);
+    CFlow* flow = AddFlow(icmp);
+    errors.clear();
+    flow->Validate();
+    const std::string text =
+        "Flow icmp: ICMP streams are not supported on ATM port " + flow->TxPort()->Name();
+    ASSERT_EQ(CountOf(errors, text), 1U);
+    for (const ErrorCall& e : errors) {
+        if (e.text == text) {
+            EXPECT_EQ(e.code, -504);
+            EXPECT_EQ(e.severity, 1);
+        }
+    }
+    errors.clear();
+    AtmFlowRecord udp(kFlowAtmUdp, "udp", kVciMuxRouted);
+    AddFlow(udp)->Validate();
+    for (const ErrorCall& e : errors) {
+        EXPECT_EQ(e.text.find("ICMP streams"), std::string::npos) << e.text;
+    }
+}
+
 TEST_F(AtmFlowTest, OnlyARoutedVcMuxFlowToAGigaloftPortAsksForSignatureDetection) {
     RW_CPort* d400 = AddPort(std::make_unique<CEthernetPort>(), PortRecord("D400", 2, 0));
     std::vector<std::unique_ptr<AtmFlowRecord>> records;

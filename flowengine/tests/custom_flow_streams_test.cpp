@@ -203,6 +203,16 @@ TEST_F(CustomStreamsTest, TheExtensionAloneCarriesTheRateTheAtmPortGivesIt) {
     ASSERT_EQ(streams.size(), 1U);
     EXPECT_EQ(streams[0].rate, 500U);
     EXPECT_EQ(streams[0].extension.burst_count, 0U) << "a fresh extension, no bursts";
+    EXPECT_EQ(streams[0].extension.start_offset, 0U);
+
+    // An ATM port (a stand-in in the Delta-350A's place) starts its frames 10 bytes in.
+    VcPort atm("A60", 60);
+    atm.SetPlace(kDelta350.hub, kDelta350.slot, kDelta350.port);
+    CustomRecord atmRecord("A60", "A60");
+    Bound(atmRecord, &atm, &atm)->WriteStreamExtension(300.0, 1);
+    const auto atmStreams = Streams(kDelta350);
+    EXPECT_EQ(atmStreams[0].rate, 300U);
+    EXPECT_EQ(atmStreams[0].extension.start_offset, 10U);
     EXPECT_TRUE(errors.empty()) << errors.front().text;
 }
 
@@ -303,10 +313,12 @@ TEST_F(CustomStreamsTest, AHighDensityFlowGivesTheObjectCardItsVariableFields) {
     EXPECT_EQ(first.range, 2);
     EXPECT_EQ(first.cycle, 5U);
     EXPECT_EQ(first.block, 2);
+    EXPECT_EQ(first.step, 1) << "each value one above the last";
     EXPECT_EQ(first.start, 0x1415U);
     const chassis_sim::VariableField& second = streams[0].variable_fields[1];
     EXPECT_EQ(second.offset, 40U);
     EXPECT_EQ(second.cycle, 3U);
+    EXPECT_EQ(second.step, 1);
     EXPECT_EQ(second.start, 40U);
     EXPECT_EQ(streams[0].custom_header.bytes, SampleFrame(64)) << "no start values on the card";
 }

@@ -46,12 +46,12 @@ constexpr size_t kIcmpSize = 12, kIcmpType = 0, kIcmpCodeByte = 1;
 constexpr size_t kIpv6Size = 68, kIpv6TrafficClass = 0, kIpv6NextHeader = 1, kIpv6HopLimit = 2,
                  kIpv6Source = 8, kIpv6Destination = 24, kIpv6Router = 40;
 
-// The extension's message form: burst count, multi-burst count and gap as big-endian words,
-// the check flags as bytes.
+// The extension's message form: burst count, multi-burst count, gap and start offset as
+// big-endian words, the check flags as bytes.
 constexpr size_t kExtensionSize = 60;
 constexpr size_t kExtensionBurstCount = 8, kExtensionMultiBurstCount = 12, kExtensionBurstGap = 16,
-                 kExtensionDataCheck = 36, kExtensionRandomBackground = 38,
-                 kExtensionDataIntegrityError = 39;
+                 kExtensionStartOffset = 28, kExtensionDataCheck = 36,
+                 kExtensionRandomBackground = 38, kExtensionDataIntegrityError = 39;
 
 } // namespace
 
@@ -65,6 +65,7 @@ void ReadExtensionFields(StreamExtensionFields& fields, const std::vector<uint8_
     fields.multi_burst_count =
         static_cast<uint32_t>(ReadBig(extension + kExtensionMultiBurstCount, 4));
     fields.burst_gap = static_cast<uint32_t>(ReadBig(extension + kExtensionBurstGap, 4));
+    fields.start_offset = static_cast<uint32_t>(ReadBig(extension + kExtensionStartOffset, 4));
     fields.data_check = extension[kExtensionDataCheck] != 0;
     fields.random_background = extension[kExtensionRandomBackground] != 0;
     fields.data_integrity_error = extension[kExtensionDataIntegrityError] != 0;
@@ -85,6 +86,7 @@ void WriteExtensionFields(const StreamExtensionFields& fields, std::vector<uint8
     put32(extension + kExtensionBurstCount, fields.burst_count);
     put32(extension + kExtensionMultiBurstCount, fields.multi_burst_count);
     put32(extension + kExtensionBurstGap, fields.burst_gap);
+    put32(extension + kExtensionStartOffset, fields.start_offset);
     extension[kExtensionDataCheck] = fields.data_check ? 1 : 0;
     extension[kExtensionRandomBackground] = fields.random_background ? 1 : 0;
     extension[kExtensionDataIntegrityError] = fields.data_integrity_error ? 1 : 0;

@@ -41,6 +41,7 @@ struct StreamExtensionFields {
     uint32_t burst_count = 0;
     uint32_t multi_burst_count = 0;
     uint32_t burst_gap = 0;
+    uint32_t start_offset = 0;
     bool data_check = false;
     bool random_background = false;
     bool data_integrity_error = false;

@@ -530,8 +530,8 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return std::nullopt;
     }
     case kReadExtension: {
-        // The extension of one stream: the frame rate, custom id, burst layout and checks the
-        // table keeps, the rest 0.
+        // The extension of one stream: the frame rate, custom id, burst layout, start offset and
+        // checks the table keeps, the rest 0.
         const StreamEntry* stream = body.size() >= 4 ? streams.table.Find(Get32(body, 0)) : nullptr;
         if (stream == nullptr) {
             error = true;

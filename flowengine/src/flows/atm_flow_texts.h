@@ -15,6 +15,9 @@ inline constexpr std::string_view kThisFrameLength = "This frame length (";
 inline constexpr std::string_view kUnreliableLatency = ") will cause an unreliable latency ";
 inline constexpr std::string_view kLatencyResult = "result. ";
 inline constexpr std::string_view kLatencyGuideline = " Please check ATM latency guideline.";
+// The ATM cards take no ICMP stream: without this the flow would seem defined and send nothing.
+inline constexpr std::string_view kAtmIcmpFlow = "Flow ";
+inline constexpr std::string_view kAtmIcmpStreams = ": ICMP streams are not supported on ATM port ";
 inline constexpr std::string_view kObtainingLearningData =
     "Internal Error: Obtaining learning data";
 

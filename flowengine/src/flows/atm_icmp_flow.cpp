@@ -4,10 +4,12 @@
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "core/text_log.h"
+#include "flows/atm_flow_texts.h"
 #include "flows/icmp_flow_records.h"
 #include "flows/icmp_flow_texts.h"
 #include "flows/transport_flow_records.h"
 #include "model/object_factories.h"
+#include "ports/port_base.h"
 
 #include <cstring>
 #include <memory>
@@ -70,6 +72,9 @@ void CAtmICMPFlow::Validate() {
     ValidateIpv4Header();
     CheckIcmpRange(mBaseStream.ucType, mSteps[kStepIcmpType], flowtext::kSomeIcmpTypes);
     CheckIcmpRange(mBaseStream.ucCode, mSteps[kStepIcmpCode], flowtext::kSomeIcmpCodes);
+    RaiseFlowError(std::string(flowtext::kAtmIcmpFlow) + mName +
+                       std::string(flowtext::kAtmIcmpStreams) + mTxPort->Name(),
+                   kSeverityError, kErrorConfiguration, true);
 }
 
 const AtmStreamForms& CAtmICMPFlow::Forms() const { return kAtmIcmpForms; }

@@ -252,6 +252,11 @@ void CCustomFlow::FormReverseRxFlow(RxFlowRecord& record, int32_t dutType) {
 
 // ----- the card's variable fields of a high-density flow -----
 
+namespace {
+// A custom field takes the values start, start + 1, ... as its collected values expect.
+constexpr uint8_t kCustomFieldStep = 1;
+} // namespace
+
 void CCustomFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* second,
                                   uint8_t* secondInUse) {
     BKVFD* vfds[] = {first, second};
@@ -279,6 +284,7 @@ void CCustomFlow::BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* seco
         vfd.uiRange = field.width;
         vfd.ulCycleCount = counts[n];
         vfd.uiBlockCount = stutters[n];
+        vfd.ucStepValue = kCustomFieldStep; // the card counts the field up by one a value
         vfd.ucEnableCarryChaining = 1;
         std::copy_n(header.begin() + field.offset, field.width, vfd.ucPattern);
         *inUse[n] = 1;

@@ -122,7 +122,10 @@ void CCustomFlow::LayOutBursts(L3StreamExtension& extension, double count, uint3
         if (burstSize > 1 && count > burstSize) {
             const double bursts = std::trunc(count / burstSize);
             mTxPort->CheckBurstCount(bursts);
-            extension.ulMBurstCount = static_cast<uint32_t>(bursts);
+            const uint64_t whole = bursts >= kLargestPacketCount
+                                       ? std::numeric_limits<uint64_t>::max()
+                                       : static_cast<uint64_t>(bursts);
+            extension.ulMBurstCount = static_cast<uint32_t>(whole); // its low 32 bits
         }
         extension.ulBurstCount = burstSize;
     }
