@@ -2,6 +2,7 @@
 
 #include "command_words.h"
 
+#include <arpa/inet.h>
 #include <cstdlib>
 
 #include <algorithm>
@@ -133,6 +134,37 @@ bool ReadDutWire(std::istringstream& in, ChassisConfig& config) {
     }
     config.dut_wires.push_back(wire);
     return true;
+}
+
+bool ReadIpv4(std::istringstream& in, uint32_t& value) {
+    std::string word;
+    in_addr address{};
+    if (!(in >> word) || inet_pton(AF_INET, word.c_str(), &address) != 1) {
+        return false;
+    }
+    value = ntohl(address.s_addr);
+    return true;
+}
+
+// "dhcp-pool HUB SLOT PORT FIRST COUNT MASK GATEWAY LEASE-S": the DHCP server of the device
+// under test that one of the ports is wired through (a "dut" line before it).
+bool ReadDhcpPool(std::istringstream& in, ChassisConfig& config) {
+    PortAddress port;
+    DhcpPoolConfig pool;
+    if (!ReadAddress(in, port, config.hubs, config.slots) || !ReadIpv4(in, pool.first) ||
+        !(in >> pool.count) || pool.count == 0 || !ReadIpv4(in, pool.mask) ||
+        !ReadIpv4(in, pool.gateway) || !(in >> pool.lease_s)) {
+        return false;
+    }
+    for (const DutWireConfig& wire : config.dut_wires) {
+        if (wire.a == port || wire.b == port) {
+            pool.a = wire.a;
+            pool.b = wire.b;
+            config.dhcp_pools.push_back(pool);
+            return true;
+        }
+    }
+    return false;
 }
 
 // "switch HUB SLOT PORT HUB SLOT PORT ... [capacity FPS] [buffer N] [latency-us N] [loss F]
@@ -344,6 +376,7 @@ const std::map<std::string, KeyReader>& KeyReaders() {
          }},
         {"versions", ReadVersions},
         {"dut", ReadDutWire},
+        {"dhcp-pool", ReadDhcpPool},
         {"switch", ReadSwitch},
         // router HUB SLOT PORT HUB SLOT PORT ...: two or more ports on a router's interfaces
         {"router",

@@ -80,6 +80,18 @@ struct DutWireConfig {
     PortAddress b;
     DutConfig dut;
 };
+// The DHCP server of a device under test ("dhcp-pool"): it leases count addresses from the
+// first one on, host order, with the mask, gateway and lease time in seconds, to the hosts of
+// both ports of the device.
+struct DhcpPoolConfig {
+    PortAddress a;
+    PortAddress b;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    uint32_t mask = 0;
+    uint32_t gateway = 0;
+    uint32_t lease_s = 0;
+};
 // A learning switch joining ports: a frame goes to the port its destination address was last
 // seen on as a source, broadcast and unknown ones to all other ports. The senders to one egress
 // port share its capacity and buffer; latency and loss act as in a device under test. In
@@ -187,6 +199,7 @@ struct ChassisConfig {
     std::vector<AtmSwitchPortConfig> atm_switch_ports;
     std::vector<AtmRefusalConfig> atm_refusals;
     std::vector<TransmitLimitConfig> transmit_limits;
+    std::vector<DhcpPoolConfig> dhcp_pools; // "dhcp-pool": a device's DHCP server
     std::vector<PhyConfig> phys;
     std::vector<UncountedConfig> uncounted;
     std::vector<RingConfig> rings;

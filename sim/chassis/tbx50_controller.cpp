@@ -404,6 +404,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         if (auto answer = state_.igmp_.AnswerMessage(*port, code, data)) {
             return *answer;
         }
+        if (auto answer = state_.dhcp_.Answer(*port, code, data, error)) {
+            return *answer;
+        }
         const auto streams = state_.stream_traffic_.StreamCount(*port);
         if (auto answer = state_.layer3_dut_.AnswerMessage(*port, code, data, streams)) {
             if (code == kStartRequests) {

@@ -18,6 +18,7 @@
 #include "cards/processor/processor_card.h"
 #include "cards/processor_lan/processor_lan_card.h"
 #include "chassis_config.h"
+#include "dhcp_server.h"
 #include "igmp_memberships.h"
 #include "layer3_dut.h"
 #include "stream_traffic.h"
@@ -107,6 +108,8 @@ public:
     Layer3DutSim& Layer3Dut() { return layer3_dut_; }
     // The device's IGMP memberships of the ports.
     IgmpMembershipsSim& Igmp() { return igmp_; }
+    // The DHCP servers of the devices under test.
+    DhcpServerSim& Dhcp() { return dhcp_; }
     void SetOwnerMask(int32_t slot, uint16_t mask);
     // The next request with this code is not answered and its connection closes, as the
     // connection of a controller that reboots does.
@@ -165,6 +168,7 @@ private:
     StreamTrafficSim stream_traffic_{config_};
     Layer3DutSim layer3_dut_;
     IgmpMembershipsSim igmp_;
+    DhcpServerSim dhcp_{config_};
 };
 
 class Tbx50Session {

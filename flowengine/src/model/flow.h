@@ -239,6 +239,10 @@ public:
     FlowFlowRecord* Record() const { return mRecord; }
     void SetRecord(FlowFlowRecord* record) { mRecord = record; }
     const std::string& Name() const { return mName; }
+    // Whether DHCP gives the flow its source address (on its Tx port) or its destination address
+    // (on its first Rx port).
+    bool DhcpSource() const { return mDhcpSource != 0; }
+    bool DhcpDestination() const { return mDhcpDestination != 0; }
     uint32_t FlowId() const { return mFlowId; }
     void SetFlowId(uint32_t id) { mFlowId = id; }
     int32_t FlowType() const { return mFlowType; }

@@ -1,8 +1,5 @@
 #include "model/pretest_protocols.h"
 
-#include "core/flow_errors.h"
-#include "model/learning_parameters.h"
-#include "model/not_built.h"
 #include "ports/port_base.h"
 
 #include <arpa/inet.h>
@@ -20,46 +17,7 @@ constexpr DivisorRow kLearningDivisors[] = {{450, 10}, {511, 1}, {1000, 5}, {200
 constexpr uint16_t kLargeCountDivisor = 10;
 constexpr uint32_t kDivisorBase = 10;
 
-std::unique_ptr<CDhcpManager>& DhcpManagerSlot() {
-    static std::unique_ptr<CDhcpManager> manager;
-    return manager;
-}
-
 } // namespace
-
-CDhcpManager* CDhcpManager::Current() { return DhcpManagerSlot().get(); }
-
-CDhcpManager& CDhcpManager::Create() {
-    auto& slot = DhcpManagerSlot();
-    if (!slot) {
-        slot = std::make_unique<CDhcpManager>();
-    }
-    return *slot;
-}
-
-void CDhcpManager::TakeBlock(const FlowDhcpBlock& block) { block_ = block; }
-
-void CDhcpManager::OpenLog(const std::string& directory) {
-    const std::string path = JoinEnginePath(directory, kDhcpLogName);
-    if (path.size() > kMaxEnginePath) {
-        RaiseFlowError("Absolute path of log file is too long", kSeverityError, kErrorOutOfRange,
-                       true);
-        return;
-    }
-    log_.Open(path);
-}
-
-void CDhcpManager::CloseLog() { log_.Close(); }
-
-int32_t CDhcpManager::Run(bool /*dhcpOnly*/) {
-    RaiseOperationNotBuilt("CDhcpManager::Run");
-    return -1;
-}
-
-int32_t CDhcpManager::Release() {
-    RaiseOperationNotBuilt("CDhcpManager::Release");
-    return -1;
-}
 
 uint16_t LearningRateDivisor(const uint32_t* streamCount, uint32_t* runningMaximumMs) {
     uint16_t divisor = kLargeCountDivisor;

@@ -7,6 +7,7 @@
 #include "flowengine/flow_records.h"
 #include "model/mpls_objects.h"
 #include "pretest/bgp_proxy.h"
+#include "pretest/dhcp_manager.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,37 +18,9 @@
 namespace RillwayApi {
 
 class RW_CPort;
-class CDhcpStream;
 class CIPTrainer;
 class CL2SwitchTrainer;
 class CL3SwitchTrainer;
-
-inline constexpr char kDhcpLogName[] = "DHCPLog.txt";
-
-// DHCP address acquisition for the flows; one object, created on first use.
-class CDhcpManager {
-public:
-    // The current manager, or null before the first set-up with DHCP enabled.
-    static CDhcpManager* Current();
-    static CDhcpManager& Create();
-
-    // Takes the set-up record's 20-byte DHCP block.
-    void TakeBlock(const FlowDhcpBlock& block);
-    const FlowDhcpBlock& Block() const { return block_; }
-    // Opens the DHCP log "DHCPLog.txt" in the directory; a path over 260 characters raises
-    // "Absolute path of log file is too long" (-501, severity 1) and leaves the log closed.
-    void OpenLog(const std::string& directory);
-    void CloseLog();
-    CTextLog& Log() { return log_; }
-    // Acquires the DHCP flows' addresses.
-    int32_t Run(bool dhcpOnly);
-    // Sends the DHCP release.
-    int32_t Release();
-
-private:
-    FlowDhcpBlock block_{};
-    CTextLog log_;
-};
 
 // The training of the device under test in the learning phase: the layer-2 switch trainer, then
 // the layer-3 trainer, skipped when the training method is 1. The port set's
