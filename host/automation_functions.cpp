@@ -76,7 +76,12 @@ std::optional<std::string> CellText(const tbxui::GridModel& grid, Cell cell) {
     return grid.value(cell.row, cell.col);
 }
 
+// The centre of the cell in the grid window's client coordinates: its view's rectangle of the
+// cell, or without a view the layout of the visible rows and columns.
 std::optional<Point> CellCentre(tbxui::GridModel& grid, Cell cell) {
+    if (const std::optional<tbxui::PixelRect> shown = grid.cellRect(cell.row, cell.col)) {
+        return Point{(shown->left + shown->right) / 2, (shown->top + shown->bottom) / 2};
+    }
     const std::optional<CellRect> rect = ta::GridTarget(grid).Rect(cell.row, cell.col);
     if (!rect) {
         return std::nullopt;

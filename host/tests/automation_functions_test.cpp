@@ -40,6 +40,17 @@ public:
     std::vector<int32_t> scrolled;
 };
 
+// A window that records where it was clicked.
+class RecordingWindow final : public InputTarget {
+public:
+    bool Click(Point point, int32_t button, int32_t count) override {
+        clicks.push_back({point.x, point.y, button, count});
+        return true;
+    }
+    bool Keys(const std::string&, Point) override { return true; }
+    std::vector<std::vector<int32_t>> clicks;
+};
+
 // A grid window of the current results view and the main frame's shortcut bar, with an agent
 // that accepts and has the host's functions registered.
 class AutomationFunctionsTest : public ::testing::Test, public IAutomationWindows {
@@ -222,6 +233,18 @@ TEST_F(AutomationFunctionsTest, ClickAndScrollReachTheCell) {
                 "Can not click on the given cell");
     ExpectError(Grid("ClickColCell", {std::string("Load"), 9, 0}), 2,
                 "Can not click on the given cell");
+    // A shown grid's view places the cell (scrolled, inside its border lines): the click goes to
+    // the centre of the view's rectangle.
+    RecordingWindow view;
+    agent_.RegisterWindow(kGridWindow, &view);
+    grid_.setCellRectQuery([](int32_t r, int32_t c) -> std::optional<tbxui::PixelRect> {
+        if (r == 2 && c == 3) {
+            return tbxui::PixelRect{101, 41, 199, 59};
+        }
+        return std::nullopt;
+    });
+    EXPECT_TRUE(Grid("ClickColCell", {std::string("Load"), 2, 0}).errors.empty());
+    EXPECT_EQ(view.clicks, (std::vector<std::vector<int32_t>>{{150, 50, 1, 1}}));
     // A click the grid's window does not take fails too.
     agent_.UnregisterWindow(kGridWindow);
     ExpectError(Grid("ClickColCell", {std::string("Load"), 1, 0}), 2,
