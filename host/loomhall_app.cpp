@@ -206,7 +206,20 @@ void CLoomhallApp::GetSnapInProgID(const std::string& productName, std::string& 
     }
 }
 
+bool CLoomhallApp::StartAutomation(tbx::automation::Agent& agent, IAutomationWindows& windows) {
+    automation_ = nullptr;
+    if (agent.Initialize(tbx::automation::kAgentMode)) {
+        automation_ = &agent;
+        RegisterAutomationFunctions(agent, windows);
+    }
+    return Automation();
+}
+
 int CLoomhallApp::ExitInstance() {
+    if (automation_ != nullptr) {
+        automation_->Terminate();
+        automation_ = nullptr;
+    }
     profile_.writeInt(kGeneral, "ConnectOnStart", connectOnStart_);
     profile_.writeString(kGeneral, "Directory", tbxui::currentDirectory());
     SaveRecentFiles();

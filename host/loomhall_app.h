@@ -4,6 +4,7 @@
 // writes its settings back and releases everything.
 #pragma once
 
+#include "host/automation_functions.h"
 #include "host/benchkit.h"
 #include "host/command_line.h"
 #include "host/connect_msg.h"
@@ -97,6 +98,11 @@ public:
     // Ends the snap-in's splash: the program calls it once its main window is up and the
     // connect on start has run.
     void EndSplash();
+    // The last start-up step: the test-automation agent is initialised and, when it accepts,
+    // the access functions are registered with it (`Automation()` then answers true). The agent
+    // is ended at exit.
+    bool StartAutomation(tbx::automation::Agent& agent, IAutomationWindows& windows);
+    bool Automation() const { return automation_ != nullptr; }
 
     void LoadSnapIn(const std::string& fileName);
     void BuildOfflinePorts();
@@ -209,6 +215,7 @@ private:
     int32_t queueCommands_ = 0;
     int32_t connectOnStart_ = 1;
     bool connected_ = false;
+    tbx::automation::Agent* automation_ = nullptr;
     bool chooseType_ = false;
     std::string signature_;
     int32_t portCount_ = 0;

@@ -3,6 +3,7 @@
 // window closes.
 #include "archive/profile_container.h"
 #include "help/url_launcher.h"
+#include "host/automation_windows.h"
 #include "host/loomhall_app.h"
 #include "host/loomhall_doc.h"
 #include "host/main_frame.h"
@@ -155,6 +156,11 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
         app.ConnectChassis();
     }
     app.EndSplash();
+    // The product's agent does not accept: the functions are there for an agent that does.
+    tbx::automation::Agent agent(false);
+    host::HostAutomationWindows automationWindows(
+        [&document] { return host::CurrentResultsGrid(document); }, shortcuts.Bar());
+    app.StartAutomation(agent, automationWindows);
     qtApp.exec();
     document.JoinRunThread();
     frame.SetDocument({}); // the document goes before the frame
