@@ -161,11 +161,12 @@ void CPosFlow::ApplyLoad(double frameRate, uint32_t firstStreamIndex, double por
                   kSeverityWarning4, kErrorConfiguration);
         }
     }
-    const bool customId = CustomIdsOnObjectCard();
+    // The port has defined the streams of all its flows (and the ids of every port before it)
+    // by now: the flow's first stream keeps the first id the flow took.
+    const bool customId = CustomIdsOnObjectCard() && !mStreamIds.empty();
     if (customId) {
-        // The counter has passed all of the flow's streams already.
         extension.ucEnableCustomStreamID = 1;
-        extension.ulCustomStreamID = CurrentTest()->StreamIdCounter() - GetVariableCount() - 1;
+        extension.ulCustomStreamID = mStreamIds.front();
     }
     if (CyclicVariableCount() != 0 || CyclicSecondVariableCount() != 0) {
         ValidateCyclic(&extension, false, false);

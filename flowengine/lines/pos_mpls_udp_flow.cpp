@@ -8,9 +8,9 @@ namespace RillwayApi {
 
 namespace {
 
-std::unique_ptr<CFlow> CreatePosMPLSIPFlow() { return std::make_unique<CPosMPLSUDPFlow>(); }
+std::unique_ptr<CFlow> CreatePosMPLSUDPFlow() { return std::make_unique<CPosMPLSUDPFlow>(); }
 
-const FlowClassRegistration kPosMplsUdpFlowClass{"CPosMPLSUDPFlow", CreatePosMPLSIPFlow};
+const FlowClassRegistration kPosMplsUdpFlowClass{"CPosMPLSUDPFlow", CreatePosMPLSUDPFlow};
 
 } // namespace
 

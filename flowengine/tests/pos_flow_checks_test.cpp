@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,42 @@ TEST_F(PosFlowNetworksTest, ASourceOutsideThePortsNetworksIsReported) {
     EXPECT_EQ(errors[0].text.rfind("Source IP of Flow: pos1", 0), 0U) << errors[0].text;
     const auto* header = static_cast<const StreamIP*>(flow->HeaderRecord());
     EXPECT_EQ(ReadBigEndian32(header->Gateway), 0U);
+}
+
+TEST_F(PosFlowNetworksTest, ValidateChecksTheNetworksButNotTheGateways) {
+    // The source network's gateway as source: no gateway check on a POS flow. A source with a
+    // zero host part and a destination outside the Rx port's networks are reported.
+    struct Case {
+        uint32_t source;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {Ip(10, 1, 0, 254),
+         {"Destination IP of Flow: pos1 does not belong to any network defined for Port: P1"}},
+        {Ip(10, 1, 0, 0),
+         {"Flow: pos1 has an invalid source base IP address",
+          "Destination IP of Flow: pos1 does not belong to any network defined for Port: P1"}},
+    };
+    flowkit::MinimalTest test;
+    test.SetDuration(1000, 0.0);
+    SetCurrentTest(&test);
+    std::vector<std::unique_ptr<PosFlowRecord>> records; // the flows keep their records
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        records.push_back(std::make_unique<PosFlowRecord>(kFlowPosIp, "pos1", 0, 100));
+        WriteBigEndian32(records.back()->record.protocol.posIPv4.sourceIp, c.source);
+        CFlow* flow = AddFlow(*records.back());
+        ASSERT_NE(flow, nullptr);
+        flow->ValidateNetworks();
+        flow->ValidateStutter();
+        errors.clear();
+        flow->Validate();
+        std::vector<std::string> texts;
+        for (const ErrorCall& e : errors) {
+            texts.push_back(e.text);
+        }
+        EXPECT_EQ(texts, c.texts);
+    }
 }
 
 } // namespace

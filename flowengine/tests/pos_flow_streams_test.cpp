@@ -4,6 +4,7 @@
 #include "pos_line_fixture.h"
 
 #include "cards/pos/pos_frames.h"
+#include "kit/minimal_test.h"
 #include "stream_table.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,16 @@ namespace {
 using namespace pos_test;
 
 class PosFlowStreamsTest : public PosLineTest {};
+
+// A test whose ports identify their streams by custom ids, handed out from `first` on.
+class CustomIdTest : public flowkit::MinimalTest {
+public:
+    explicit CustomIdTest(uint32_t first) {
+        mAlternateKeyHashAnswer = 1;
+        mAlternateKeyHashValid = 1;
+        SetStreamIdCounter(first);
+    }
+};
 
 TEST_F(PosFlowStreamsTest, AnIpFlowWithThreeCopiesReadsBackAsFourStreamsBeginningWithPpp) {
     CPosPort* tx = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
@@ -177,5 +188,36 @@ INSTANTIATE_TEST_SUITE_P(Classes, PosTransportStreamsTest,
                          ::testing::Values(TransportCase{kFlowPosUdp, chassis_sim::kHeaderUdp},
                                            TransportCase{kFlowPosTcp, chassis_sim::kHeaderTcp},
                                            TransportCase{kFlowPosIcmp, chassis_sim::kHeaderIcmp}));
+
+TEST_F(PosFlowStreamsTest, TheLoadKeepsTheCustomIdsOfEachFlowsStreams) {
+    // The ids are handed out while the port defines all of its flows' streams, before any flow
+    // takes its load: each rate extension must carry the ids of its own flow's streams.
+    CustomIdTest test(500);
+    test.SetDuration(1000, 0.0);
+    SetCurrentTest(&test);
+    CPosPort* tx = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
+    ASSERT_NE(tx, nullptr);
+    ASSERT_NE(AddPort(PosPortRecord("P1", 1, kPosEncapsulationPpp)), nullptr);
+    PosFlowRecord a(kFlowPosIp, "a", 2, 95);
+    PosFlowRecord b(kFlowPosIp, "b", 0, 95);
+    CFlow* flows[] = {AddFlow(a), AddFlow(b)};
+    ASSERT_NE(flows[1], nullptr);
+    tx->ConfigureHardware();
+    tx->DefineStreams();
+    EXPECT_EQ(flows[0]->StreamIds(), (std::vector<uint32_t>{500, 501}));
+    EXPECT_EQ(flows[1]->StreamIds(), (std::vector<uint32_t>{502}));
+    tx->SetLoad(50.0);
+    tx->SetupTransmit(0);
+    ASSERT_TRUE(errors.empty()) << errors.front().text;
+
+    const std::vector<chassis_sim::StreamEntry> streams = Streams(kPosTx);
+    ASSERT_EQ(streams.size(), 3U);
+    for (size_t k = 0; k < streams.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(streams[k].custom_id_enabled);
+        EXPECT_EQ(streams[k].custom_id, 500 + k);
+        EXPECT_NE(streams[k].rate, 0U);
+    }
+}
 
 } // namespace
