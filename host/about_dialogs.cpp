@@ -101,6 +101,24 @@ std::string Bounded(const char* text, size_t size) {
 
 } // namespace
 
+AboutSources AboutSourcesOf(CLoomhallApp& app) {
+    AboutSources sources;
+    sources.links = &app.Links();
+    sources.ports = &app.Ports();
+    sources.connected = app.Connected();
+    sources.libraryVersion = app.LibraryVersion();
+    CBenchkit* kit = app.DocumentKit();
+    if (kit == nullptr && !app.SnapIns().empty()) {
+        kit = app.SnapIns().front().get();
+    }
+    if (kit != nullptr) {
+        sources.property = &kit->Property();
+        sources.snapIn = kit->HasSnapIn() ? &kit->SnapIn() : nullptr;
+        sources.profileSettingsPath = kit->SetupPath();
+    }
+    return sources;
+}
+
 std::string FormatCardFirmware(const ibenchkit::CardFirmwareVersion& firmware) {
     if (firmware.nMajor == 0 && firmware.nMinor == 0 && firmware.nBuild == 0) {
         return "N/A";
@@ -241,8 +259,7 @@ void CAboutCard::onInit() {
 
 CAboutDlg::CAboutDlg(AboutSources sources, tbxui::IDialogRunner& runner,
                      tbx::help::UrlLauncher& opener)
-    : sources_(std::move(sources)), runner_(runner), web_(controls(), IDC_WEB_LINK, opener),
-      mail_(controls(), IDC_MAIL_LINK, opener) {
+    : sources_(std::move(sources)), runner_(runner) {
     setTitle("About Rillway");
     tbxui::ControlSet& c = controls();
     c.add(IDC_EDITION_NAME, ControlKind::Static);
@@ -260,6 +277,8 @@ CAboutDlg::CAboutDlg(AboutSources sources, tbxui::IDialogRunner& runner,
         c.add(IDC_MAIL_LINK, ControlKind::Static, "Mail feedback to Product Manager");
     mail.hyperlink = true;
     mail.visible = false;
+    web_ = std::make_unique<CHyperLink>(c, IDC_WEB_LINK, opener);
+    mail_ = std::make_unique<CHyperLink>(c, IDC_MAIL_LINK, opener);
     c.add(IDC_ABOUT_OK, ControlKind::Button, "OK");
     c.setDefaultButton(IDC_ABOUT_OK);
     c.setCancelButton(IDC_ABOUT_OK);
@@ -288,8 +307,8 @@ CAboutDlg::CAboutDlg(AboutSources sources, tbxui::IDialogRunner& runner,
 }
 
 void CAboutDlg::onInit() {
-    web_.SetURL(kMakerWebPage);
-    mail_.SetURL(kProductManagerMail);
+    web_->SetURL(kMakerWebPage);
+    mail_->SetURL(kProductManagerMail);
     tbxui::ControlSet& c = controls();
     const ibenchkit::SNAPINPROPERTY* property = sources_.property;
     const std::string profileVersion = property != nullptr ? property->profileVersion : "";

@@ -51,6 +51,10 @@ struct AboutSources {
     std::string profileSettingsPath;
 };
 
+// What the application holds now: its links and ports, the library version, and the snap-in of
+// the active document (else the first loaded) with the document's settings file.
+AboutSources AboutSourcesOf(CLoomhallApp& app);
+
 // The texts of a card's firmware: "N/A" for 0.0.0, "N/A(Reserved)" for 99.99.999.
 std::string FormatCardFirmware(const ibenchkit::CardFirmwareVersion& firmware);
 // The minimum controller firmware code for a controller's family.
@@ -92,8 +96,8 @@ public:
     CAboutDlg(AboutSources sources, tbxui::IDialogRunner& runner, tbx::help::UrlLauncher& opener);
     tbxui::ReportList& List() { return list_; }
     const AboutSources& Sources() const { return sources_; }
-    const CHyperLink& WebLink() const { return web_; }
-    const CHyperLink& MailLink() const { return mail_; }
+    const CHyperLink& WebLink() const { return *web_; }
+    const CHyperLink& MailLink() const { return *mail_; }
 
 protected:
     void onInit() override;
@@ -107,8 +111,9 @@ private:
     AboutSources sources_;
     tbxui::IDialogRunner& runner_;
     tbxui::ReportList list_;
-    CHyperLink web_;
-    CHyperLink mail_;
+    // Made once their controls exist.
+    std::unique_ptr<CHyperLink> web_;
+    std::unique_ptr<CHyperLink> mail_;
 };
 
 } // namespace host
