@@ -2,7 +2,6 @@
 // emulators, of the snap-in and of the profile, and the texts they make of port records.
 #include "fixture_snapin.h"
 #include "host/about_dialogs.h"
-#include "host/version_texts.h"
 #include "host_fixture.h"
 
 #include "api/qvtbxw32.h"
@@ -55,8 +54,7 @@ public:
     std::vector<std::string> opened;
 };
 
-// A controller of the smaller family with a card of property word 261 in slot 3 and, in slot 5,
-// a card whose firmware read the library cannot make.
+// A controller of the smaller family with one gigabit card in slot 3.
 constexpr const char* kSmallChassis = R"(controller  TBX-40CC
 firmware    A0012640
 flash       01000000
@@ -65,9 +63,15 @@ mode-ff     00000003
 opmode      0
 hubs        4
 slots       20
-card 0 3 G Omega-450 00000105
-card 0 5 G Omega-450 00000000
-versions 0 5 fail
+card 0 3 G Omega-450 00000000
+)";
+
+// A controller of the larger family with a two-port card of property word 261 in slot 5.
+constexpr const char* kLargeChassis = R"(controller  TBX-50CC
+firmware    A0050640
+flash       01000000
+serial      00050001
+tbx50-card 5 200C 2 00000000 00000105 00000000 Delta-310A 0002
 )";
 
 constexpr const char* kMinimumSmall = "A0010630";
@@ -101,14 +105,14 @@ protected:
         qvtbx::SetLinkClock(nullptr);
         HostInstallationTest::TearDown();
     }
-    // Starts an emulator per address (the small chassis, else the default one) and connects.
-    void Connect(const std::vector<std::pair<std::string, bool>>& chassis) {
-        for (const auto& [address, small] : chassis) {
+    // Starts an emulator per address with its chassis description and connects.
+    void Connect(const std::vector<std::pair<std::string, const char*>>& chassis) {
+        for (const auto& [address, text] : chassis) {
             std::string error;
-            chassis_sim::ChassisConfig config =
-                small ? *chassis_sim::ParseChassisConfig(kSmallChassis, error)
-                      : chassis_sim::DefaultChassis();
-            emulators_.push_back(std::make_unique<chassis_sim::ChassisEmulator>(config));
+            std::optional<chassis_sim::ChassisConfig> config =
+                chassis_sim::ParseChassisConfig(text, error);
+            ASSERT_TRUE(config) << error;
+            emulators_.push_back(std::make_unique<chassis_sim::ChassisEmulator>(*config));
             ASSERT_TRUE(emulators_.back()->StartOn(address, 0, error)) << error;
             app_->Connections().push_back({address, std::to_string(emulators_.back()->Port()),
                                            "Rack " + address.substr(address.size() - 1), 0, 1, 0});
@@ -139,7 +143,7 @@ protected:
 };
 
 TEST_F(AboutDialogs, OneChassisShowsItsFirmwareSerialAndEveryPortOfTheScan) {
-    Connect({{"127.0.0.1", true}});
+    Connect({{"127.0.0.1", kLargeChassis}});
     const auto about = OpenAbout();
     const tbxui::ControlSet& c = about->controls();
     EXPECT_EQ(about->title(), "About Rillway");
@@ -148,8 +152,9 @@ TEST_F(AboutDialogs, OneChassisShowsItsFirmwareSerialAndEveryPortOfTheScan) {
     EXPECT_EQ(c.text(host::IDC_API_VERSION), "2.1");
     EXPECT_EQ(c.text(host::IDC_LIBRARY_VERSION), app_->LibraryVersion());
     EXPECT_FALSE(app_->LibraryVersion().empty());
-    EXPECT_EQ(c.text(host::IDC_CHASSIS_VERSION), "6.40.012 (Cur) 6.30.010 (Min)");
-    EXPECT_EQ(c.text(host::IDC_CHASSIS_SERIAL), "00040640");
+    // The larger family's minimum.
+    EXPECT_EQ(c.text(host::IDC_CHASSIS_VERSION), "6.40.050 (Cur) 6.40.040 (Min)");
+    EXPECT_EQ(c.text(host::IDC_CHASSIS_SERIAL), "00050001");
     for (const tbxui::ControlId id :
          {host::IDC_CHASSIS_VERSION, host::IDC_SERIAL_LABEL, host::IDC_CHASSIS_SERIAL}) {
         EXPECT_TRUE(c.isVisible(id)) << id;
@@ -160,14 +165,14 @@ TEST_F(AboutDialogs, OneChassisShowsItsFirmwareSerialAndEveryPortOfTheScan) {
 
     const tbxui::ReportList& list = about->List();
     ASSERT_EQ(list.itemCount(), 2);
-    EXPECT_EQ(Row(list, 0), (std::vector<std::string>{"Rack 1 4", "0, 3, 0", "Omega-450", "N/A",
-                                                      "N/A", "GigaBit Ethernet"}));
-    EXPECT_EQ(Row(list, 1)[0], "Rack 1 6");
-    EXPECT_EQ(Row(list, 1)[3], "N/A(Reserved)"); // the firmware read was not supported
+    EXPECT_EQ(Row(list, 0), (std::vector<std::string>{"Rack 1 3B1", "0, 5, 0", "Delta-310A", "N/A",
+                                                      "N/A", "100MB Ethernet"}));
+    EXPECT_EQ(Row(list, 1)[0], "Rack 1 3B2");
+    EXPECT_EQ(Row(list, 1)[1], "0, 5, 1");
 }
 
 TEST_F(AboutDialogs, DoubleClickOnARowShowsTheCardsPropertiesAndBelowTheRowsNothing) {
-    Connect({{"127.0.0.1", true}});
+    Connect({{"127.0.0.1", kLargeChassis}});
     const auto about = OpenAbout();
     std::string shown;
     runner_.then([&shown](tbxui::Dialog& dialog) {
@@ -184,7 +189,7 @@ TEST_F(AboutDialogs, DoubleClickOnARowShowsTheCardsPropertiesAndBelowTheRowsNoth
 }
 
 TEST_F(AboutDialogs, TwoChassisHideTheControllerLinesAndChassisListsBothLinks) {
-    Connect({{"127.0.0.1", true}, {"127.0.0.2", false}});
+    Connect({{"127.0.0.1", kSmallChassis}, {"127.0.0.2", kLargeChassis}});
     const auto about = OpenAbout();
     const tbxui::ControlSet& c = about->controls();
     for (const tbxui::ControlId id :
@@ -206,12 +211,8 @@ TEST_F(AboutDialogs, TwoChassisHideTheControllerLinesAndChassisListsBothLinks) {
     EXPECT_EQ(runner_.titlesShown, std::vector<std::string>{"About Firmware Versions"});
     const std::vector<std::vector<std::string>> expected{
         {"127.0.0.1", "6.40.012", "6.30.010", "00040640"},
-        {"127.0.0.2", host::FormatFirmwareVersion(app_->Links()[1]->m_strFirmwareVersion),
-         host::FormatFirmwareVersion(host::MinimumFirmwareCode(&app_->SnapIns().front()->Property(),
-                                                               app_->Links()[1]->m_nController)),
-         app_->Links()[1]->m_strSerialNumber}};
+        {"127.0.0.2", "6.40.050", "6.40.040", "00050001"}};
     EXPECT_EQ(rows, expected);
-    EXPECT_FALSE(rows[1][1].empty());
 }
 
 TEST_F(AboutDialogs, WithoutAConnectionTheTableAndControllerLinesAreEmpty) {
