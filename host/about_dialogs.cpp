@@ -81,7 +81,7 @@ constexpr std::array<const char*, 29> kCapabilities{
     "Has VFD Repeat Count"};
 
 constexpr tbxui::DialogUnits kAboutSize{420, 260};
-constexpr tbxui::DialogUnits kFirmwareSize{300, 140};
+constexpr tbxui::DialogUnits kFirmwareSize{300, 165};
 constexpr tbxui::DialogUnits kCardSize{180, 160};
 
 constexpr const char* kRightsNotice = "Copyright (C) Rillway developers. All rights reserved.";
