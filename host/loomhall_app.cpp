@@ -52,7 +52,7 @@ HostInstallation HostInstallation::OfProgram() {
 
 CLoomhallApp::CLoomhallApp(HostInstallation installation, std::vector<std::string> args,
                            std::function<bool()> profileAvailable, tbxui::IDialogRunner& runner)
-    : install_(std::move(installation)), args_(std::move(args)),
+    : install_(std::move(installation)), runner_(runner), args_(std::move(args)),
       profileAvailable_(std::move(profileAvailable)), profile_(install_.baseName),
       settingsPath_(install_.programDir + "/" + install_.baseName + ".ini"),
       connection_(std::make_unique<CConnection>(profile_, settingsPath_, runner)) {}

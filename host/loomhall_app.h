@@ -180,6 +180,8 @@ public:
     CConnection& Connection() { return *connection_; }
     void OnChassisConnections() { connection_->DoModal(); }
     tbx::settings::AppProfile& Profile() { return profile_; }
+    // What runs the application's modal dialogs.
+    tbxui::IDialogRunner& Runner() { return runner_; }
 
 private:
     void ReadSettings();
@@ -205,6 +207,7 @@ private:
     void SaveRecentFiles();
 
     HostInstallation install_;
+    tbxui::IDialogRunner& runner_;
     std::vector<std::string> args_;
     std::function<bool()> profileAvailable_;
     tbx::settings::AppProfile profile_;

@@ -1,6 +1,8 @@
 #include "host/main_frame.h"
 
 #include "help/help_service.h"
+#include "host/about_dialogs.h"
+#include "host/main_menu.h"
 #include "host/shortcut_bar.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/hresult.h"
@@ -200,6 +202,7 @@ void CMainFrame::AddFrameCommands(tbxui::CommandTable& commands) {
         [this] { dispatcher_.post([this] { frame_.dispatch(tbxui::kCmdEditCopy); }); },
         [this] { return document_.resultsViewShown(); });
     add(ID_FLOW_RATE_CALCULATOR, "&Flow Rate Calculator", [this] { OnFlowRateCalculator(); });
+    add(ID_APP_ABOUT, "&About Rillway...", [this] { OnAppAbout(); });
     // The default topic of the program's own help.
     add(ID_HELP_FINDER, "&Help Topics", [this] {
         if (opener_ != nullptr) {
@@ -212,6 +215,14 @@ void CMainFrame::AddFrameCommands(tbxui::CommandTable& commands) {
             opener_->Open(kProductWebPage);
         }
     });
+}
+
+void CMainFrame::OnAppAbout() {
+    if (opener_ == nullptr) {
+        return;
+    }
+    CAboutDlg dialog(AboutSourcesOf(app_), app_.Runner(), *opener_);
+    app_.Runner().runModal(dialog);
 }
 
 void CMainFrame::OnFlowRateCalculator() {

@@ -105,6 +105,8 @@ public:
     tbxui::WindowPos Placement() const { return placement_; }
     // Flow Rate Calculator: the calculator component's window, made on first use.
     void OnFlowRateCalculator();
+    // Help > About: the About box over the links, ports and versions the application holds.
+    void OnAppAbout();
     // The link check of timer 1002.
     void OnLinkTimer();
     void ToggleMarquee();

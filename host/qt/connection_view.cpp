@@ -1,5 +1,8 @@
 #include "host/qt/connection_view.h"
 
+#include "host/about_dialogs.h"
+#include "host/qt/about_view.h"
+
 #include "ui/qt/control_binder.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/report_list_view.h"
@@ -36,15 +39,25 @@ void ConnectionView::reject() { dialog_.pressCancel(); }
 
 int32_t HostDialogRunner::runModal(tbxui::Dialog& dialog) {
     auto* connection = dynamic_cast<CConnection*>(&dialog);
-    if (connection == nullptr) {
+    auto* about = dynamic_cast<CAboutDlg*>(&dialog);
+    auto* firmware = dynamic_cast<CAboutFirmware*>(&dialog);
+    if (connection == nullptr && about == nullptr && firmware == nullptr) {
         return standard_.runModal(dialog);
     }
     dialog.begin();
     if (!dialog.isOpen()) {
         return dialog.result();
     }
-    ConnectionView view(*connection, owner_);
-    view.exec();
+    if (connection != nullptr) {
+        ConnectionView view(*connection, owner_);
+        view.exec();
+    } else if (about != nullptr) {
+        ListDialogView view(dialog, about->List(), IDC_PORT_TABLE, owner_);
+        view.exec();
+    } else {
+        ListDialogView view(dialog, firmware->List(), IDC_FIRMWARE_LIST, owner_);
+        view.exec();
+    }
     return dialog.result();
 }
 

@@ -1,6 +1,7 @@
 // The connection dialog on Qt: the dialog's controls laid out from its description, with the
 // connection list shown by a report list view; and the host's dialog runner, which shows this
-// dialog through it and every other dialog through the standard runner.
+// dialog and the About box and firmware table through their views and every other dialog
+// through the standard runner.
 #pragma once
 
 #include "host/connection_dialog.h"

@@ -1,6 +1,8 @@
 // The main frame presenter: the scrolling status text, closing refused during a run or a
 // connect pass, the connection panes, the run thread's messages and the link check timer.
+#include "host/about_dialogs.h"
 #include "host/main_frame.h"
+#include "host/main_menu.h"
 #include "host/shortcut_bar.h"
 #include "host_fixture.h"
 
@@ -274,6 +276,20 @@ TEST_F(MainFrame, TheWebPageAndAMissingCalculatorAndLogAnswerTheirCommands) {
     EXPECT_EQ(prompt_.asked[0].type, uint32_t(tbxui::MB_ICONSTOP));
     EXPECT_EQ(prompt_.asked[1].text,
               "File " + Installation().programDir + "/DHCPLog.txt not found");
+}
+
+TEST_F(MainFrame, AboutOpensTheAboutBoxWithTheLibraryVersion) {
+    RecordingOpener opener;
+    frame_->SetLogViewers([](const std::vector<std::string>&) { return true; }, &opener);
+    std::string library;
+    runner_.then([&library](tbxui::Dialog& dialog) {
+        library = dialog.controls().text(host::IDC_LIBRARY_VERSION);
+        dialog.pressOk();
+    });
+    commands_.dispatch(host::ID_APP_ABOUT);
+    EXPECT_EQ(runner_.titlesShown, std::vector<std::string>{"About Rillway"});
+    EXPECT_EQ(library, app_->LibraryVersion());
+    EXPECT_FALSE(library.empty());
 }
 
 } // namespace
