@@ -115,6 +115,8 @@ protected:
     bool ChannelUp(const WanChannelRecord& channel);
     // The first PVC of the record that the card does not report active, or null.
     const WanPvcRecord* FirstInactivePvc();
+    // DS0s of a line of the port's card: 24 on the DS3 line card, else 1.
+    uint32_t LineDs0Count() const;
     // DS0s of the line record that a channel uses.
     uint32_t UsedDs0s(const WanLineRecord& line) const;
 

@@ -469,6 +469,19 @@ TEST_F(WanPortTest, TheHardwareTakesARandomBackgroundAndEachChannelsSlotsAndCrc)
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
+TEST_F(WanPortTest, TheWordsPastALinesDs0sAreNotTimeSlots) {
+    // The record leaves the words behind the line's 24 DS0s unused; zero there is no channel 0.
+    WanLineRecord line = Line(0, 2);
+    std::fill(std::begin(line.ds0Channels) + 24, std::end(line.ds0Channels), int16_t{0});
+    WanPortRecord record({line}, {Channel(0, 0, 2)});
+    CWanPort& wan = MakePort(record);
+    wan.ConfigureHardware();
+    const auto channel = emulator->Ports().WanLines().Channel(kWanPortAddress, 0, 0);
+    ASSERT_TRUE(channel.has_value());
+    EXPECT_EQ(channel->timeSlots, (std::vector<uint8_t>{0, 1}));
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
 TEST_F(WanPortTest, ThePvcsAreConfiguredAndTheLinkWaitAsksAboutOneThatStaysInactive) {
     WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
     record.AddPvc(0, 0, 16);
