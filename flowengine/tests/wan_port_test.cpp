@@ -188,9 +188,16 @@ TEST_F(WanPortTest, ChannelsSharingOneCrcSizeAndTheCrcOfAFlowsChannel) {
     EXPECT_EQ(flow.GetCrcSize(), 4u);
     EXPECT_EQ(flow.TxLineRate(), 128000.0);
 
-    WanPortRecord same({Line(0, 2)}, {Channel(0, 0, 2), Channel(0, 1, 2)});
+    // The flow's load refers to its line: all 12 DS0s, though its channel has 4 of them.
+    WanLineRecord shared = Line(0, 12, 1);
+    std::fill(shared.ds0Channels, shared.ds0Channels + 4, int16_t{0});
+    WanPortRecord same({shared}, {Channel(0, 0, 2), Channel(0, 1, 2)});
     flows.clear();
     EXPECT_TRUE(MakePort(same).ChannelsShareCrcSize());
+    WanUdpRecord onShared("w2", 0, 0, 0, 128);
+    EXPECT_EQ(AddFlow(onShared).TxLineRate(), 768000.0);
+    EXPECT_EQ(port->GetChannelRate(0, 0), 256000.0L);
+    flows.clear();
     WanPortRecord none({}, {});
     EXPECT_FALSE(MakePort(none).HasLineSetUp());
 }
