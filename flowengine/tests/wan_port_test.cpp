@@ -601,3 +601,54 @@ TEST_F(WanPortTest, FrameRelayChannelsTakeTheirLinkManagementInTheCardsTerms) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WanPortTest, AnIpFlowTakesItsProtocolAndCircuitFromItsRecord) {
+    WanPortRecord record({Line(0, 4), Line(5, 8, 2)}, {Channel(0, 0, 2), Channel(5, 2, 4)});
+    MakePort(record);
+    FlowFlowRecord ipRecord{};
+    ipRecord.flowType = kFlowWanIp;
+    ipRecord.tagField = 1;
+    std::snprintf(ipRecord.flowName, sizeof ipRecord.flowName, "ip");
+    std::snprintf(ipRecord.txPortName, sizeof ipRecord.txPortName, "W1");
+    ipRecord.variableCount = 2;
+    ipRecord.variableSteps[CFlow::kStepSourceIp] = 1;
+    ipRecord.weight = 1;
+    ipRecord.frameLength = 100;
+    ipRecord.load = -1.0F;
+    ipRecord.vlanId = kFlowNoVlanId;
+    FlowWanIpPart& ip = ipRecord.protocol.wanIp;
+    ip.timeToLive = 9;
+    ip.ipProtocol = 47;
+    WriteBigEndian32(ip.sourceIp, 0x0A010001);
+    WriteBigEndian32(ip.destinationIp, 0x0A020001);
+    ip.circuit = {5, 2, 18, 0, 0, 0};
+
+    flows.push_back(CreateFlowByProtocol(kFlowWanIp));
+    auto* flow = dynamic_cast<CWanIpFlow*>(flows.back().get());
+    ASSERT_NE(flow, nullptr);
+    flow->Configure(&ipRecord);
+    flow->SetTxPort(port.get());
+    port->AddTxFlow(flow);
+    EXPECT_EQ(flow->BaseStream().Protocol, 47);
+    EXPECT_EQ(flow->BaseStream().TimeToLive, 9);
+    EXPECT_EQ(flow->GetCrcSize(), 4u);
+    port->RoundFlowFrameLengths();
+    EXPECT_EQ(flow->FrameLength(), 112u);
+    port->DefineStreams();
+
+    const std::vector<chassis_sim::WanLineStream> streams = Streams();
+    ASSERT_EQ(streams.size(), 2u);
+    for (uint32_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(streams[k].ProtocolType(), 2);
+        EXPECT_EQ(streams[k].SourceIp(), 0x0A010001u + k);
+        EXPECT_EQ(streams[k].FrameLength(), 112u);
+        EXPECT_EQ(streams[k].line, 5u);
+        EXPECT_EQ(streams[k].channel, 2u);
+        EXPECT_EQ(streams[k].dlci, 18u);
+    }
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+} // namespace
