@@ -652,3 +652,25 @@ TEST_F(WanPortTest, AnIpFlowTakesItsProtocolAndCircuitFromItsRecord) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WanPortTest, AFlowTakesNothingFromThePortsNetworksAndFormsNoReceivingFlow) {
+    // The WAN port has no network that holds the flow's source address.
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    MakePort(record);
+    WanUdpRecord flowRecord("w1", 0, 0, 0, 64);
+    auto& flow = dynamic_cast<CWanUdpFlow&>(AddFlow(flowRecord));
+    flow.ValidateNetworks();
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    EXPECT_EQ(ReadBigEndian32(flow.BaseStream().Gateway), 0u);
+    EXPECT_EQ(ReadBigEndian32(flow.BaseStream().Netmask), 0u);
+
+    RxFlowRecord rx;
+    flow.FormRxFlow(rx, 3);
+    flow.FormReverseRxFlow(rx, 3);
+    EXPECT_TRUE(rx.gateway.empty() && rx.mask.empty() && rx.peerIp.empty() && rx.ownIp.empty());
+    EXPECT_EQ(rx.vlanId, kFlowNoVlanId);
+}
+
+} // namespace
