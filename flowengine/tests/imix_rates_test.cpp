@@ -93,6 +93,21 @@ TEST_F(ImixRatesTest, EachImixRateCountsOnceTowardsThePortLoad) {
     EXPECT_EQ(port.ImixKey(3), 30.0F);
 }
 
+// A validation after an addition binds the port's flows afresh: no IMIX counts twice.
+TEST_F(ImixRatesTest, BindingAgainCountsEachImixFlowOnce) {
+    std::vector<ethernet_test::TestFlow*> flows{&AddImix(0, 60.0F, 50.0F, 64),
+                                                &AddImix(0, 60.0F, 50.0F, 128),
+                                                &AddImix(1, -2.0F, 100.0F, 256)};
+    EXPECT_TRUE(port.CheckRatesPerFlow(0));
+    port.ClearFlowBindings();
+    for (ethernet_test::TestFlow* flow : flows) {
+        port.AddTxFlow(flow);
+        EXPECT_EQ(port.AddImixFlow(flow), 1);
+    }
+    EXPECT_TRUE(port.CheckRatesPerFlow(0));
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
 TEST_F(ImixRatesTest, PacketPercentagesOfAnImixMustMakeUp100) {
     struct Case {
         float first;

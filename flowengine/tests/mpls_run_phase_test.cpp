@@ -211,20 +211,24 @@ public:
 
 TEST_F(MplsRunPhaseTest, TheWaitEndsOnRetryRulesAndOnItsTime) {
     struct Case {
-        std::vector<int32_t> answers;
+        std::vector<int32_t> answers; // the interface's counts of paths still being set up
         uint32_t allowRetry;
+        int32_t timeOutAnswer; // the user's answer to "incomplete"
         int polls;
-        const char* text; // null: no error
-        int32_t code;
-        int32_t severity;
+        std::vector<std::string> texts;
     };
+    const std::string incomplete = "MPLS LSP Setup is incomplete!";
+    const std::string allowRetry = "Please Select AllowRetry in MPLS Options!";
     // 2000 ms of wait: the first poll and one per 500 ms after it.
     const std::vector<Case> cases = {
-        {{2, 1, 0}, 0, 3, nullptr, 0, 0},
-        {{}, 0, 4, "MPLS LSP Setup is incomplete!", -507, 5},
-        {{-1}, 0, 1, "Please Select AllowRetry in MPLS Options!", -502, 1},
+        {{2, 1, 0}, 0, kAnswerIgnore, 3, {}},
+        {{}, 0, kAnswerIgnore, 4, {incomplete}},
+        {{}, 0, kAnswerRetry, 4, {incomplete, allowRetry}},
         // A retry answer starts the whole wait again.
-        {{1, 1, 1, -1, 0}, 1, 5, nullptr, 0, 0},
+        {{1, 1, 1, 1, 0}, 1, kAnswerRetry, 5, {incomplete}},
+        {{1, 1, 1, 1, 1, 1, 1, 1}, 1, kAnswerRetry, 8, {incomplete, incomplete}},
+        // A failed read of the port ends the wait.
+        {{1, -1}, 1, kAnswerRetry, 2, {}},
     };
     AddPathAndFlow({{kDynamicLabel, 0, 64, {}}});
     std::vector<int32_t> answers;
@@ -241,16 +245,17 @@ TEST_F(MplsRunPhaseTest, TheWaitEndsOnRetryRulesAndOnItsTime) {
         test.SetWait(2000, c.allowRetry);
         ScriptedInterface::polls = 0;
         errors.clear();
+        // The second time-out of a case is ignored.
+        errorAnswers = {c.timeOutAnswer, kAnswerIgnore};
         test.DefineAll();
         EXPECT_EQ(ScriptedInterface::polls, c.polls);
-        if (c.text == nullptr) {
-            EXPECT_TRUE(errors.empty()) << errors.front().text;
-        } else {
-            ASSERT_FALSE(errors.empty());
-            EXPECT_EQ(errors[0].text, c.text);
-            EXPECT_EQ(errors[0].code, c.code);
-            EXPECT_EQ(errors[0].severity, c.severity);
+        std::vector<std::string> texts;
+        for (const auto& error : errors) {
+            texts.push_back(error.text);
+            EXPECT_EQ(error.code, error.text == incomplete ? -507 : -502);
+            EXPECT_EQ(error.severity, error.text == incomplete ? 5 : 1);
         }
+        EXPECT_EQ(texts, c.texts);
     }
     port->TearDownMpls();
     SetMplsInterfaceFactory(previous);

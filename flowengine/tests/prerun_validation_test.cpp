@@ -17,6 +17,7 @@
 #include "ports/multicast_groups.h"
 #include "ports/port_set.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -35,6 +36,9 @@ public:
         return true;
     }
     uint8_t destination[4] = {10, 0, 0, 9};
+    using CFlow::mSecondVariableCount;
+    using CFlow::mSteps;
+    using CFlow::mVariableCount;
 };
 
 class PrerunValidationTest : public core_test::EngineCoreTest {
@@ -132,6 +136,16 @@ protected:
                 << error.text;
         }
         errors.clear();
+    }
+    // The errors are the texts, apart from the Gigaloft ports' layer-2 sends.
+    void ExpectNoErrorsBut(const std::vector<std::string>& texts) {
+        std::vector<std::string> others;
+        for (const std::string& text : Texts()) {
+            if (text.rfind("Function Name: HTSetStructure(BK_PORT_TRANSMIT", 0) != 0) {
+                others.push_back(text);
+            }
+        }
+        EXPECT_EQ(others, texts);
     }
     std::deque<FlowFlowRecord> cyclicRecords_;
 
@@ -237,6 +251,46 @@ TEST_F(PrerunValidationTest, MulticastReceiversAreBoundAgainFromTheKeptTable) {
     FlowRegistry::Instance().AddMulticastRxInfo(&receiver, 1);
     BuildTrackingSystem();
     EXPECT_EQ(flow.RxPortNames(), (std::vector<std::string>{"R", "R2"}));
+}
+
+// A multicast flow with a destination step covers its variable count of further groups: the
+// first count on Gigaloft and Delta-110 family cards, the second on others.
+TEST_F(PrerunValidationTest, MulticastFlowsCoverTheirFurtherGroupsByTheirStep) {
+    constexpr int32_t kGigaloftCard = 42;
+    AddPort("S");
+    AddPort("G", 0, 1).mCardType = kGigaloftCard;
+    AddPort("R", 0, 2);
+    AddPort("R2", 0, 3);
+    const uint8_t group[4] = {239, 1, 1, 1};
+    AddressedFlow& plain = AddFlow("M", "S");
+    plain.SetCastType(kFlowCastMulticast);
+    std::memcpy(plain.destination, group, 4);
+    plain.mSteps[CFlow::kStepDestinationIp] = 1;
+    plain.mVariableCount = 5;
+    plain.mSecondVariableCount = 2; // 239.1.1.1 to 239.1.1.3
+    AddressedFlow& gigaloft = AddFlow("MG", "G");
+    gigaloft.SetCastType(kFlowCastMulticast);
+    std::memcpy(gigaloft.destination, group, 4);
+    gigaloft.mSteps[CFlow::kStepDestinationIp] = 2;
+    gigaloft.mVariableCount = 1; // 239.1.1.1 and 239.1.1.3
+    gigaloft.mSecondVariableCount = 5;
+    tagMulticastRxInfo receivers[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        std::memcpy(receivers[i].groupAddress, group, 4);
+        receivers[i].groupAddress[3] = static_cast<uint8_t>(1 + 2 * i);
+        std::snprintf(receivers[i].portName, sizeof receivers[i].portName, i == 0 ? "R" : "R2");
+    }
+    FlowRegistry::Instance().AddMulticastRxInfo(receivers, 2);
+    BuildTrackingSystem();
+    ExpectNoErrorsBut({"The multicast group (239.1.1.2) which is specified in Flow M is not "
+                       "defined."});
+    EXPECT_EQ(plain.RxPortNames(), (std::vector<std::string>{"R", "R2"}));
+    EXPECT_EQ(gigaloft.RxPortNames(), (std::vector<std::string>{"R", "R2"}));
+    const MulticastGroupEntry* third = MulticastGroupRegistry::Instance().Find(0xEF010103);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Flows().size(), 2U);
+    EXPECT_EQ(third->TxPorts().size(), 2U);
+    EXPECT_EQ(MulticastGroupRegistry::Instance().Find(0xEF010102), nullptr);
 }
 
 TEST_F(PrerunValidationTest, PortsWithTheSameStreamIdUpperWordAreQuestioned) {
@@ -540,6 +594,46 @@ TEST_F(PrerunValidationTest, BindingRequestsStreamEnablingClearsPaddingAndSetsLe
     SetCurrentTest(nullptr);
     ExpectOnlyLayer2Sends();
     EXPECT_EQ(test.mStreamEnableRequest, 1);
+}
+
+// A port's finite frame count without the test's ends the configuration checks: the flows are
+// not validated after it, and the ports still get their layer-2 settings.
+TEST_F(PrerunValidationTest, AFiniteFrameCountWithoutTheTestsEndsTheChecks) {
+    port_test::TestPort& port = AddPort("P1");
+    port.mFrameCount = 100;
+    AddressedFlow& flow = AddFlow("F1", "P1");
+    StepTableTest test;
+    test.mStepCount = 1;
+    SetCurrentTest(&test);
+    BuildTrackingSystem();
+    SetCurrentTest(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "Illegal parameters for the frame count feature.\nWhen Frame count is "
+                           "not used globally, port:P1 should not have finite frame count."}));
+    EXPECT_EQ(std::count(flow.Calls().begin(), flow.Calls().end(), "Validate"), 0);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().text, "Configuring L2 parameters on port: P1\n");
+}
+
+// Automation values beside the frame-size table end the validation before any layer-2 set-up.
+TEST_F(PrerunValidationTest, AutomationBesideTheFrameSizeTableEndsBeforeTheLayer2SetUp) {
+    AddPort("P1");
+    AddressedFlow& flow = AddFlow("F1", "P1");
+    StepTableTest test;
+    test.mStepCount = 1;
+    test.mAutomationValues = {128};
+    test.mCustomFrameSizeTableInUse = 1;
+    test.mFrameSizeTable = {{LengthCell(128)}};
+    SetCurrentTest(&test);
+    BuildTrackingSystem();
+    SetCurrentTest(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Frame Length: Frame Length Automation and Custom "
+                                                 "Frame Length table are mutually exclusive"}));
+    EXPECT_EQ(std::count(flow.Calls().begin(), flow.Calls().end(), "Validate"), 0);
+    for (const auto& status : statuses) {
+        EXPECT_EQ(status.text.find("Configuring L2"), std::string::npos) << status.text;
+    }
+    EXPECT_TRUE(Session().validated);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "core/flow_settings.h"
 #include "kit/minimal_test.h"
+#include "model/mpls_objects.h"
+#include "model/pretest_protocols.h"
 #include "model/test_core.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
@@ -136,6 +138,24 @@ TEST_F(TestSetupTest, LabelsReportWithoutPathsOrMplsFlows) {
               "\n----------  There is no dynamic labels  --------------\n"
               "\n------------  There is no MPLS flows  ----------------\n");
     EXPECT_EQ(statuses[1].text, "Defining test flows...");
+}
+
+// A path that starts at no port of the test.
+class LonePath : public CMplsLSP {
+public:
+    LonePath() : CMplsLSP(1, "L1", 0, {}) {}
+};
+
+// With paths the report lists the MPLS flows after the dynamic labels, even when there are none.
+TEST_F(TestSetupTest, LabelsReportWithPathsHasTheMplsFlowsHeader) {
+    CMplsLSPRegistry::Instance().Add(std::make_unique<LonePath>());
+    test.Setup(record.get());
+    test.CTestCore::DefineFlows();
+    CMplsLSPRegistry::Instance().Clear();
+    EXPECT_EQ(ReadFile(directory / "MplsLabels.txt"),
+              "\n------------------ Dynamic Labels  --------------------\n"
+              "\n------------------   MPLS Flows    --------------------"
+              "\n   Flow Name      Total Label(s)                     \n");
 }
 
 TEST_F(TestSetupTest, EndRunClearsTheFamilyFlagsAndLowersTheStreamLimit) {

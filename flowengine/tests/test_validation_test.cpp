@@ -111,7 +111,11 @@ std::ostream& operator<<(std::ostream& out, const Message& m) {
 class CasePort : public port_test::TestPort {
 public:
     bool IsEthernetPort() override { return ethernet; }
+    bool IsWanPort() override { return wan; }
+    bool IsAtmPort() override { return atm; }
     bool ethernet = false;
+    bool wan = false;
+    bool atm = false;
 };
 
 constexpr int32_t kPlainCard = 20;
@@ -278,6 +282,16 @@ const ValidationCase kCases[] = {
      {{"Customize Frame Size Table: Number of iterations for flow F1 has 2 iterations while the "
        "minimum number of iterations per the test loads allowed for flow is 3",
        -502, 1}}},
+    {"a table-sized flow on an ATM port",
+     [](Fixture& f) {
+         f.port.atm = true;
+         f.AddFlow("F1", 1);
+         f.test.mCustomFrameSizeTableInUse = 1;
+         f.test.mFrameSizeTable = {{Cell(128)}, {Cell(128)}};
+     },
+     {{"The frame size of flow F1 on ATM port P1 uses Seq index 2. and can not be random. Please "
+       "check the Custom Frame Size Table.",
+       -504, 1}}},
     {"a number after random cells",
      [](Fixture& f) {
          f.AddFlow("F1", 0);
@@ -380,6 +394,15 @@ const ValidationCase kCases[] = {
     {"an MPLS flow from a card without it",
      [](Fixture& f) { f.AddNamedFlow("F1", "P1").mFlowType = kFlowMplsIp; },
      {{"Port: P1 does not support MPLS", -504, 1}},
+     true},
+    {"frame count on a WAN port",
+     [](Fixture& f) {
+         f.port.wan = true;
+         f.port.mFrameCount = 100;
+         f.test.mTransmitByFrameCount = 1;
+         f.AddNamedFlow("F1", "P1");
+     },
+     {{"Port:P1 is a WAN port.It does not support Transmit by Frame Count mode.", -504, 1}},
      true},
     {"frame count with an IMIX flow",
      [](Fixture& f) {

@@ -518,7 +518,8 @@ void CheckStepRates(RW_CPort& port, int32_t steps) {
     }
 }
 
-void ValidatePorts(CTestCore* test) {
+// False when a port's finite frame count ends the validation.
+bool ValidatePorts(CTestCore* test) {
     const bool dump = FlowOptions().DumpInput;
     const int32_t steps = IterationStepCount(test);
     for (const auto& port : PortSet::Instance().Ports()) {
@@ -539,9 +540,10 @@ void ValidatePorts(CTestCore* test) {
             Raise("Illegal parameters for the frame count feature.\nWhen Frame count is not used "
                   "globally, port:" +
                   port->Name() + " should not have finite frame count.");
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 void ValidateConfiguration() {
@@ -554,7 +556,9 @@ void ValidateConfiguration() {
             test->Describe(TestLog());
         }
     }
-    ValidatePorts(test);
+    if (!ValidatePorts(test)) {
+        return;
+    }
     for (const auto& group : GroupList::Instance()) {
         ThrowIfStopRequested();
         group->Validate();

@@ -18,7 +18,6 @@ namespace RillwayApi {
 namespace {
 
 constexpr uint32_t kMplsPollMs = 500;
-constexpr int32_t kMplsRetryAnswer = -1;
 
 void WriteAndFlush(std::FILE* file, const char* text) {
     if (file != nullptr) {
@@ -42,22 +41,14 @@ std::vector<RW_CPort*> MplsPorts() {
 
 } // namespace
 
-// True when every path was set up before the wait ran out.
+// True when every path was set up before the wait ran out. A retry answer to the time-out
+// starts the whole wait again when the test allows it; a failed read of a port ends the wait.
 bool CTestCore::WaitForMplsPaths(const std::vector<RW_CPort*>& ports) {
     int32_t remaining = mMplsSetupWait;
     while (true) {
         int32_t pending = 0;
         for (RW_CPort* port : ports) {
             const int32_t answer = port->CheckMplsComplete();
-            if (answer == kMplsRetryAnswer) {
-                if (mMplsAllowRetry != 1) {
-                    RaiseFlowError("Please Select AllowRetry in MPLS Options!", kSeverityError,
-                                   kErrorInternal, true);
-                    return false;
-                }
-                pending = kMplsRetryAnswer;
-                break;
-            }
             if (answer < 0) {
                 return false;
             }
@@ -66,16 +57,21 @@ bool CTestCore::WaitForMplsPaths(const std::vector<RW_CPort*>& ports) {
         if (pending == 0) {
             return true;
         }
-        if (pending == kMplsRetryAnswer) {
-            remaining = mMplsSetupWait;
-            continue;
-        }
         SleepMs(kMplsPollMs);
         remaining -= static_cast<int32_t>(kMplsPollMs);
-        if (remaining <= 0) {
-            RaiseFlowError("MPLS LSP Setup is incomplete!", kSeverityWarning, kErrorWarning, true);
+        if (remaining > 0) {
+            continue;
+        }
+        if (RaiseFlowError("MPLS LSP Setup is incomplete!", kSeverityWarning, kErrorWarning,
+                           true) != kAnswerRetry) {
             return false;
         }
+        if (mMplsAllowRetry != 1) {
+            RaiseFlowError("Please Select AllowRetry in MPLS Options!", kSeverityError,
+                           kErrorInternal, true);
+            return false;
+        }
+        remaining = mMplsSetupWait;
     }
 }
 
@@ -86,7 +82,8 @@ bool CTestCore::SetUpMplsPaths() {
         }
     }
     bool succeeded = true;
-    if (CMplsLSPRegistry::Instance().Count() != 0) {
+    const bool havePaths = CMplsLSPRegistry::Instance().Count() != 0;
+    if (havePaths) {
         const std::vector<RW_CPort*> ports = MplsPorts();
         for (RW_CPort* port : ports) {
             port->CreateLsps();
@@ -106,7 +103,7 @@ bool CTestCore::SetUpMplsPaths() {
         WriteAndFlush(mMplsLabelsFile,
                       "\n----------  There is no dynamic labels  --------------\n");
     }
-    if (mMplsFlowsPresent != 0) {
+    if (havePaths || mMplsFlowsPresent != 0) {
         WriteAndFlush(mMplsLabelsFile, "\n------------------   MPLS Flows    --------------------");
         WriteAndFlush(mMplsLabelsFile, "\n   Flow Name      Total Label(s)                     \n");
         FlowList::Instance().LogMplsLabels();

@@ -54,6 +54,7 @@ public:
     bool IsDualMediaCard() override;
     bool IsTenGigabitCard() override;
     int32_t AddImixFlow(CFlow* flow) override;
+    void ClearFlowBindings() override;
     void ApplyImixRates() override;
     void SetRatesPerIteration(uint8_t value) override { mRatesPerIteration = value; }
     bool HasRatesPerIteration() override { return mRatesPerIteration != 0; }

@@ -73,6 +73,11 @@ int32_t CEthernetPort::AddImixFlow(CFlow* flow) {
     return 1;
 }
 
+void CEthernetPort::ClearFlowBindings() {
+    RW_CPort::ClearFlowBindings();
+    mImixLoadSum = 0.0F;
+}
+
 void CEthernetPort::CheckImixFlows() {
     for (const auto& [id, entries] : mImixEntries) {
         if (entries.empty()) {

@@ -202,6 +202,11 @@ void RW_CPort::ClearFlowBindings() {
     mRxProtocolCodes.clear();
     mIgmpMemberships.clear();
     mMulticastGroups.clear();
+    mImixLists.clear();
+    mImixKeys.clear();
+    mImixRateKeys.clear();
+    mImixEntries.clear();
+    mHasImixFlows = false;
 }
 
 void RW_CPort::AddRxProtocolCode(CFlow* flow) {

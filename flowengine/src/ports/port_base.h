@@ -401,8 +401,8 @@ public:
     // Stores the value as the burst value (packets per stream) of every transmit flow.
     void SetFlowsBurstValue(double value);
     // Forgets what a validation bound to the port: its flows, receive protocol codes, IGMP
-    // memberships and multicast groups.
-    void ClearFlowBindings();
+    // memberships, multicast groups and IMIX tables.
+    virtual void ClearFlowBindings();
     void AddRxProtocolCode(CFlow* flow);
     CFlow* FindRxFlowByStreamId(uint32_t id) const;
     std::vector<CFlow*> FindTxMulticastFlows(uint32_t groupAddress) const;
