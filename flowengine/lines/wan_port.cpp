@@ -361,13 +361,15 @@ void CWanPort::ConfigureT1E1Line(const WanLineRecord& entry) {
 
 void CWanPort::WaitForLink() {
     const FlowCoreOptions& options = FlowOptions();
+    // A clear-channel port's one line is the DS3 itself; its channel and PVCs follow as on a
+    // channelised port.
     if (mClearChannel) {
         WaitUntilUp("The DS3 line", options.StatusCheckTimeoutDs3, [this] { return Ds3LineUp(); });
-        return;
-    }
-    for (const WanLineRecord& line : mLines) {
-        WaitUntilUp("Line " + std::to_string(line.lineIndex), options.StatusCheckTimeoutE1T1,
-                    [&] { return LineUp(line); });
+    } else {
+        for (const WanLineRecord& line : mLines) {
+            WaitUntilUp("Line " + std::to_string(line.lineIndex), options.StatusCheckTimeoutE1T1,
+                        [&] { return LineUp(line); });
+        }
     }
     for (const WanChannelRecord& channel : mChannels) {
         WaitUntilUp("Channel " + std::to_string(channel.channelPosition) + " of line " +

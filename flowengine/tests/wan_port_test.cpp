@@ -511,6 +511,17 @@ TEST_F(WanPortTest, ThePvcsAreConfiguredAndTheLinkWaitAsksAboutOneThatStaysInact
     EXPECT_GE(ClockMs() - start, 10000u);
 }
 
+TEST_F(WanPortTest, AClearChannelPortWaitsForItsChannelsPvcsAfterTheDs3) {
+    // The record of a clear-channel port: no line records, one channel on line -1.
+    WanPortRecord record({}, {Channel(-1, 0, 2)}, true);
+    record.AddPvc(-1, 0, 16);
+    CWanPort& wan = MakePort(record);
+    emulator->Ports().WanLines().SetPvcInactive(kWanPortAddress, 16);
+    wan.WaitForLink();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "PVC 16 of WAN port W1 is not active after 10 seconds.");
+}
+
 TEST_F(WanPortTest, TheLinesTakeTheirSettingsInTheCardsTerms) {
     WanLineRecord line = Line(3, 4);
     line.clock = 1;    // loop timed
