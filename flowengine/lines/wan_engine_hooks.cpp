@@ -36,9 +36,8 @@ uint32_t WanFlowCrcSize(CFlow& flow) {
 double WanFlowLineRate(CFlow& flow) {
     const auto* wanFlow = dynamic_cast<const CWanFlow*>(&flow);
     const CWanPort* port = wanFlow != nullptr ? wanFlow->TxWanPort() : nullptr;
-    return port != nullptr
-               ? static_cast<double>(port->GetChannelRate(wanFlow->TxLine(), wanFlow->TxChannel()))
-               : 0.0;
+    // A flow's load refers to its whole line, whichever of the line's channels it uses.
+    return port != nullptr ? static_cast<double>(port->GetLineRate(wanFlow->TxLine())) : 0.0;
 }
 
 } // namespace RillwayApi

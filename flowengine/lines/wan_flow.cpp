@@ -125,7 +125,6 @@ template <typename Stream> void CWanFlowOf<Stream>::Validate() {
         ValidatePacketLength(mBaseStream.uiFrameLength);
     }
     CheckNetworks(mBaseStream);
-    CheckGatewayRange(mBaseStream);
 }
 
 template <typename Stream> void CWanFlowOf<Stream>::ValidatePacketLength(uint32_t length) {
@@ -134,22 +133,6 @@ template <typename Stream> void CWanFlowOf<Stream>::ValidatePacketLength(uint32_
     if (length < mMinFrameLength) {
         MarkWanSmallFrame(*this, length);
     }
-}
-
-template <typename Stream> void CWanFlowOf<Stream>::ValidateNetworks() {
-    ApplySourceNetwork(mBaseStream, mName, mTxPort->Networks());
-}
-
-template <typename Stream>
-void CWanFlowOf<Stream>::FormRxFlow(RxFlowRecord& record, int32_t dutType) {
-    static const std::vector<FlowIPv4NetworkEntry*> kNoNetworks;
-    FillRxFlow(record, mBaseStream, dutType,
-               mRxPorts.empty() ? kNoNetworks : mRxPorts.front()->Networks());
-}
-
-template <typename Stream>
-void CWanFlowOf<Stream>::FormReverseRxFlow(RxFlowRecord& record, int32_t dutType) {
-    FillReverseRxFlow(record, mBaseStream, dutType);
 }
 
 template <typename Stream> bool CWanFlowOf<Stream>::GetDestinationIp(uint8_t* address) {

@@ -50,10 +50,10 @@ public:
     CTextLog& Describe(CTextLog& log) override;
     void Validate() override;
     void DefineStreams(uint32_t firstStreamIndex) override;
-    void ValidateNetworks() override;
+    // A WAN flow's addresses are its channel's: it takes no gateway or mask from the port's
+    // networks, and the trainers form no receiving flow for it.
+    void ValidateNetworks() override {}
     void* HeaderRecord() override { return &mBaseStream; }
-    void FormRxFlow(RxFlowRecord& record, int32_t dutType) override;
-    void FormReverseRxFlow(RxFlowRecord& record, int32_t dutType) override;
     bool GetDestinationIp(uint8_t* address) override;
     void SetFrameLength(uint32_t length, uint8_t fromRandom) override;
     uint32_t FrameLength() override { return mBaseStream.uiFrameLength; }

@@ -130,10 +130,13 @@ void CWanPort::Validate() {
 
 // ----- lines and channels -----
 
+uint32_t CWanPort::LineDs0Count() const {
+    return mCardType == kWanDs3LineCard ? kDs3LineDs0s : kOtherLineDs0s;
+}
+
 uint32_t CWanPort::UsedDs0s(const WanLineRecord& line) const {
-    const uint32_t ds0s = mCardType == kWanDs3LineCard ? kDs3LineDs0s : kOtherLineDs0s;
     return static_cast<uint32_t>(
-        std::count_if(line.ds0Channels, line.ds0Channels + ds0s,
+        std::count_if(line.ds0Channels, line.ds0Channels + LineDs0Count(),
                       [](int16_t channel) { return channel != kWanFreeDs0; }));
 }
 
@@ -161,7 +164,7 @@ long double CWanPort::GetChannelRate(int32_t line, int32_t channel) const {
     if (mClearChannel) {
         return kDs3LineRate;
     }
-    const uint32_t ds0s = mCardType == kWanDs3LineCard ? kDs3LineDs0s : kOtherLineDs0s;
+    const uint32_t ds0s = LineDs0Count();
     long double rate = 0.0L;
     for (const WanLineRecord& entry : mLines) {
         if (entry.lineIndex == line) {
@@ -234,7 +237,8 @@ void CWanPort::ConfigureHardware() {
             if (line.lineIndex != channel.lineIndex) {
                 continue;
             }
-            for (size_t ds0 = 0; ds0 < kWanLineDs0Words; ++ds0) {
+            // The words past the line's DS0s are unused and may hold anything.
+            for (size_t ds0 = 0; ds0 < LineDs0Count(); ++ds0) {
                 physical.ucTimeSlots[ds0] =
                     line.ds0Channels[ds0] == channel.channelPosition ? 1 : 0;
             }
@@ -357,13 +361,15 @@ void CWanPort::ConfigureT1E1Line(const WanLineRecord& entry) {
 
 void CWanPort::WaitForLink() {
     const FlowCoreOptions& options = FlowOptions();
+    // A clear-channel port's one line is the DS3 itself; its channel and PVCs follow as on a
+    // channelised port.
     if (mClearChannel) {
         WaitUntilUp("The DS3 line", options.StatusCheckTimeoutDs3, [this] { return Ds3LineUp(); });
-        return;
-    }
-    for (const WanLineRecord& line : mLines) {
-        WaitUntilUp("Line " + std::to_string(line.lineIndex), options.StatusCheckTimeoutE1T1,
-                    [&] { return LineUp(line); });
+    } else {
+        for (const WanLineRecord& line : mLines) {
+            WaitUntilUp("Line " + std::to_string(line.lineIndex), options.StatusCheckTimeoutE1T1,
+                        [&] { return LineUp(line); });
+        }
     }
     for (const WanChannelRecord& channel : mChannels) {
         WaitUntilUp("Channel " + std::to_string(channel.channelPosition) + " of line " +

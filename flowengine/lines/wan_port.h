@@ -42,9 +42,9 @@ public:
     void StartAutoNegotiation() override;
     // Sets up the link management of each frame-relay channel.
     void CheckAutoNegotiation() override;
-    // Waits for the DS3 line of a clear-channel port, else for each T1/E1 line, then for each
-    // channel to come up and for the PVCs to be active, each within its status time-out of the
-    // settings; one that stays down is reported (a question: ignore goes on).
+    // Waits for the DS3 line of a clear-channel port, else for each T1/E1 line; then, on either,
+    // for each channel to come up and for the PVCs to be active, each within its status time-out of
+    // the settings; one that stays down is reported (a question: ignore goes on).
     void WaitForLink() override;
     void ClearStreams() override;
     // Each channel with transmit flows sends continuously; its rate at the port's load is shared
@@ -115,6 +115,8 @@ protected:
     bool ChannelUp(const WanChannelRecord& channel);
     // The first PVC of the record that the card does not report active, or null.
     const WanPvcRecord* FirstInactivePvc();
+    // DS0s of a line of the port's card: 24 on the DS3 line card, else 1.
+    uint32_t LineDs0Count() const;
     // DS0s of the line record that a channel uses.
     uint32_t UsedDs0s(const WanLineRecord& line) const;
 

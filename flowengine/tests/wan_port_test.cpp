@@ -188,9 +188,16 @@ TEST_F(WanPortTest, ChannelsSharingOneCrcSizeAndTheCrcOfAFlowsChannel) {
     EXPECT_EQ(flow.GetCrcSize(), 4u);
     EXPECT_EQ(flow.TxLineRate(), 128000.0);
 
-    WanPortRecord same({Line(0, 2)}, {Channel(0, 0, 2), Channel(0, 1, 2)});
+    // The flow's load refers to its line: all 12 DS0s, though its channel has 4 of them.
+    WanLineRecord shared = Line(0, 12, 1);
+    std::fill(shared.ds0Channels, shared.ds0Channels + 4, int16_t{0});
+    WanPortRecord same({shared}, {Channel(0, 0, 2), Channel(0, 1, 2)});
     flows.clear();
     EXPECT_TRUE(MakePort(same).ChannelsShareCrcSize());
+    WanUdpRecord onShared("w2", 0, 0, 0, 128);
+    EXPECT_EQ(AddFlow(onShared).TxLineRate(), 768000.0);
+    EXPECT_EQ(port->GetChannelRate(0, 0), 256000.0L);
+    flows.clear();
     WanPortRecord none({}, {});
     EXPECT_FALSE(MakePort(none).HasLineSetUp());
 }
@@ -469,6 +476,19 @@ TEST_F(WanPortTest, TheHardwareTakesARandomBackgroundAndEachChannelsSlotsAndCrc)
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
+TEST_F(WanPortTest, TheWordsPastALinesDs0sAreNotTimeSlots) {
+    // The record leaves the words behind the line's 24 DS0s unused; zero there is no channel 0.
+    WanLineRecord line = Line(0, 2);
+    std::fill(std::begin(line.ds0Channels) + 24, std::end(line.ds0Channels), int16_t{0});
+    WanPortRecord record({line}, {Channel(0, 0, 2)});
+    CWanPort& wan = MakePort(record);
+    wan.ConfigureHardware();
+    const auto channel = emulator->Ports().WanLines().Channel(kWanPortAddress, 0, 0);
+    ASSERT_TRUE(channel.has_value());
+    EXPECT_EQ(channel->timeSlots, (std::vector<uint8_t>{0, 1}));
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
 TEST_F(WanPortTest, ThePvcsAreConfiguredAndTheLinkWaitAsksAboutOneThatStaysInactive) {
     WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
     record.AddPvc(0, 0, 16);
@@ -489,6 +509,17 @@ TEST_F(WanPortTest, ThePvcsAreConfiguredAndTheLinkWaitAsksAboutOneThatStaysInact
     EXPECT_EQ(errors[0].text, "PVC 1000 of WAN port W1 is not active after 10 seconds.");
     EXPECT_EQ(errors[0].severity, kSeverityWarning);
     EXPECT_GE(ClockMs() - start, 10000u);
+}
+
+TEST_F(WanPortTest, AClearChannelPortWaitsForItsChannelsPvcsAfterTheDs3) {
+    // The record of a clear-channel port: no line records, one channel on line -1.
+    WanPortRecord record({}, {Channel(-1, 0, 2)}, true);
+    record.AddPvc(-1, 0, 16);
+    CWanPort& wan = MakePort(record);
+    emulator->Ports().WanLines().SetPvcInactive(kWanPortAddress, 16);
+    wan.WaitForLink();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "PVC 16 of WAN port W1 is not active after 10 seconds.");
 }
 
 TEST_F(WanPortTest, TheLinesTakeTheirSettingsInTheCardsTerms) {
@@ -578,6 +609,79 @@ TEST_F(WanPortTest, FrameRelayChannelsTakeTheirLinkManagementInTheCardsTerms) {
     EXPECT_EQ(std::vector<uint8_t>(lmi->begin() + 8, lmi->begin() + 17),
               (std::vector<uint8_t>{C_ANNEX_A_PARM, UNI_DCE, 6, 0, 4, 0, 10, 15, 0}));
     EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WanPortTest, AnIpFlowTakesItsProtocolAndCircuitFromItsRecord) {
+    WanPortRecord record({Line(0, 4), Line(5, 8, 2)}, {Channel(0, 0, 2), Channel(5, 2, 4)});
+    MakePort(record);
+    FlowFlowRecord ipRecord{};
+    ipRecord.flowType = kFlowWanIp;
+    ipRecord.tagField = 1;
+    std::snprintf(ipRecord.flowName, sizeof ipRecord.flowName, "ip");
+    std::snprintf(ipRecord.txPortName, sizeof ipRecord.txPortName, "W1");
+    ipRecord.variableCount = 2;
+    ipRecord.variableSteps[CFlow::kStepSourceIp] = 1;
+    ipRecord.weight = 1;
+    ipRecord.frameLength = 100;
+    ipRecord.load = -1.0F;
+    ipRecord.vlanId = kFlowNoVlanId;
+    FlowWanIpPart& ip = ipRecord.protocol.wanIp;
+    ip.timeToLive = 9;
+    ip.ipProtocol = 47;
+    WriteBigEndian32(ip.sourceIp, 0x0A010001);
+    WriteBigEndian32(ip.destinationIp, 0x0A020001);
+    ip.circuit = {5, 2, 18, 0, 0, 0};
+
+    flows.push_back(CreateFlowByProtocol(kFlowWanIp));
+    auto* flow = dynamic_cast<CWanIpFlow*>(flows.back().get());
+    ASSERT_NE(flow, nullptr);
+    flow->Configure(&ipRecord);
+    flow->SetTxPort(port.get());
+    port->AddTxFlow(flow);
+    EXPECT_EQ(flow->BaseStream().Protocol, 47);
+    EXPECT_EQ(flow->BaseStream().TimeToLive, 9);
+    EXPECT_EQ(flow->GetCrcSize(), 4u);
+    port->RoundFlowFrameLengths();
+    EXPECT_EQ(flow->FrameLength(), 112u);
+    port->DefineStreams();
+
+    const std::vector<chassis_sim::WanLineStream> streams = Streams();
+    ASSERT_EQ(streams.size(), 2u);
+    for (uint32_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(streams[k].ProtocolType(), 2);
+        EXPECT_EQ(streams[k].SourceIp(), 0x0A010001u + k);
+        EXPECT_EQ(streams[k].FrameLength(), 112u);
+        EXPECT_EQ(streams[k].line, 5u);
+        EXPECT_EQ(streams[k].channel, 2u);
+        EXPECT_EQ(streams[k].dlci, 18u);
+    }
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WanPortTest, AFlowTakesNothingFromThePortsNetworksAndFormsNoReceivingFlow) {
+    // The WAN port has no network that holds the flow's source address.
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    MakePort(record);
+    WanUdpRecord flowRecord("w1", 0, 0, 0, 64);
+    auto& flow = dynamic_cast<CWanUdpFlow&>(AddFlow(flowRecord));
+    flow.ValidateNetworks();
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    EXPECT_EQ(ReadBigEndian32(flow.BaseStream().Gateway), 0u);
+    EXPECT_EQ(ReadBigEndian32(flow.BaseStream().Netmask), 0u);
+
+    RxFlowRecord rx;
+    flow.FormRxFlow(rx, 3);
+    flow.FormReverseRxFlow(rx, 3);
+    EXPECT_TRUE(rx.gateway.empty() && rx.mask.empty() && rx.peerIp.empty() && rx.ownIp.empty());
+    EXPECT_EQ(rx.vlanId, kFlowNoVlanId);
 }
 
 } // namespace

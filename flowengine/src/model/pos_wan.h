@@ -36,7 +36,7 @@ bool IsLoadAbove100(RW_CPort* port, double value, int32_t unit);
 
 // What the engine asks of a WAN port and a WAN flow (false, 0 or empty for other ports and
 // flows): the channels' common CRC size, the line set-up, the transmitted count of each stream
-// (and its release), the CRC size and the rate of the flow's channel.
+// (and its release), the CRC size of the flow's channel and the rate of its line.
 bool WanChannelsShareCrcSize(RW_CPort& port);
 bool WanHasLineSetUp(RW_CPort& port);
 std::map<uint32_t, uint64_t> WanTransmitCounts(RW_CPort& port);
