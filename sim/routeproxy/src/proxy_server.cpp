@@ -91,11 +91,13 @@ void ProxyServer::Serve() {
         if (fds[0].revents != 0) {
             return;
         }
-        if (fds[1].revents & POLLIN) {
-            Accept();
-        }
+        // The client first: one that has just hung up is dropped before a new one is taken,
+        // so a client reconnecting at once is never refused as a second client.
         if (count == 3 && fds[2].revents != 0 && !ReadFromClient()) {
             DropClient();
+        }
+        if (fds[1].revents & POLLIN) {
+            Accept();
         }
     }
 }
