@@ -55,7 +55,7 @@ template <typename Function> Function LibraryFunction(const char* name) {
 
 #define TBX_TIMED_CHASSIS_CALL(name, parameters, arguments)                                        \
     extern "C" int32_t name parameters {                                                           \
-        static const auto library = tbx_bench::LibraryFunction<decltype(&name)>(#name);            \
+        static const auto library = tbx_bench::LibraryFunction<decltype(&(name))>(#name);          \
         return tbx_bench::ChassisCallTimer::Instance().Time([&] { return library arguments; });    \
     }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -311,7 +312,7 @@ TEST_F(AtmCallsTest, QueueOfOneRefusesSetupsCloserThanTheServiceTime) {
         ATMConnectionCopyParams copy{0, 1, c.connections - 1};
         ASSERT_EQ(HTSetStructure(ATM_CONN_COPY, 0, 0, 0, &copy, sizeof copy, 0, 0, 0), 0);
         ATMConnectionModify spread{0, c.connections, ATM_CALL_PARAM_CALL_DELAY_FROM_START,
-                                   static_cast<int32_t>(1000000.0 / c.connections + 0.5)};
+                                   static_cast<int32_t>(std::lround(1000000.0 / c.connections))};
         ASSERT_EQ(HTSetStructure(ATM_CONN_MODIFY, 0, 0, 0, &spread, sizeof spread, 0, 0, 0), 0);
         Run({0});
         manual_clock.AdvanceMs(11000);
