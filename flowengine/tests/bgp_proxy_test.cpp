@@ -45,7 +45,7 @@ uint16_t UnusedPort() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);
@@ -169,7 +169,7 @@ TEST_F(BgpProxyTest, WithoutTheProgramOrWithABusyProxyTheAnswerIsCannotConnect) 
         time.sleeps.clear();
         int other = -1;
         BgpProxyLaunchSettings().port = server.Port();
-        BgpProxyLaunchSettings().start = [](std::vector<std::string>) { return 0; };
+        BgpProxyLaunchSettings().start = [](const std::vector<std::string>&) { return 0; };
         if (c.programMissing) {
             BgpProxyLaunchSettings().start = savedLaunch.start; // the real start
             BgpProxyLaunchSettings().port = UnusedPort();
@@ -197,7 +197,7 @@ TEST_F(BgpProxyTest, WithoutTheProgramOrWithABusyProxyTheAnswerIsCannotConnect) 
     // A started program is waited for on the engine's clock: 49 pauses of 100 ms. An abort
     // answer makes the export fail.
     time.sleeps.clear();
-    BgpProxyLaunchSettings().start = [](std::vector<std::string>) { return 0; };
+    BgpProxyLaunchSettings().start = [](const std::vector<std::string>&) { return 0; };
     BgpProxyLaunchSettings().port = UnusedPort();
     errorAnswers = {kAnswerAbort};
     ASSERT_EQ(FlowAddSetup(record.get()), 1);

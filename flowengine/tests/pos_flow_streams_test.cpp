@@ -73,7 +73,7 @@ TEST_F(PosFlowStreamsTest, TypedStreamsAlsoReachTheCardBehindItsPppHeader) {
     ASSERT_TRUE(errors.empty()) << errors.front().text;
     const std::vector<chassis_sim::StreamEntry> streams = Streams(kPosTx);
     ASSERT_EQ(streams.size(), 3U);
-    for (uint16_t k = 0; k < streams.size(); ++k) {
+    for (uint16_t k = 0; k < static_cast<uint16_t>(streams.size()); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(streams[k].headers.front(), chassis_sim::kHeaderPpp);
         EXPECT_EQ(streams[k].destination_ip, Ip(10, 2, 0, 1) + k);
@@ -169,7 +169,7 @@ TEST_P(PosTransportStreamsTest, TheTransportHeaderFollowsTheIpHeaderAndSteps) {
 
     const std::vector<chassis_sim::StreamEntry> streams = Streams(kPosTx);
     ASSERT_EQ(streams.size(), 3U);
-    for (uint16_t k = 0; k < streams.size(); ++k) {
+    for (uint16_t k = 0; k < static_cast<uint16_t>(streams.size()); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(streams[k].headers, (std::vector<uint16_t>{chassis_sim::kHeaderPpp,
                                                              chassis_sim::kHeaderIpv4, c.header}));

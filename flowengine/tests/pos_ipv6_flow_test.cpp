@@ -68,7 +68,7 @@ TEST_F(PosIpv6FlowTest, AUdpFlowReadsBackBehindAPppHeaderOfProtocolIpv6) {
 
     const std::vector<chassis_sim::StreamEntry> streams = Streams(kPosTx);
     ASSERT_EQ(streams.size(), 3U);
-    for (uint8_t k = 0; k < streams.size(); ++k) {
+    for (uint8_t k = 0; k < static_cast<uint8_t>(streams.size()); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(streams[k].headers,
                   (std::vector<uint16_t>{chassis_sim::kHeaderPpp, chassis_sim::kHeaderIpv6,

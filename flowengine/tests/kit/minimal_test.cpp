@@ -9,7 +9,7 @@ namespace flowkit {
 
 void MinimalTest::Setup(FlowSetupRecord* record) {
     Reset();
-    calls.push_back("Setup");
+    calls.emplace_back("Setup");
     record_ = record;
     mResult = std::make_unique<ResultDouble>();
     mReportDatabase = std::make_unique<ReportDatabaseDouble>();
@@ -28,20 +28,20 @@ void MinimalTest::Setup(FlowSetupRecord* record) {
     mResultsDirectory[sizeof(mResultsDirectory) - 1] = '\0';
 }
 
-void MinimalTest::Validate() { calls.push_back("Validate"); }
+void MinimalTest::Validate() { calls.emplace_back("Validate"); }
 
 void MinimalTest::Reset() {
-    calls.push_back("Reset");
+    calls.emplace_back("Reset");
     CTestCore::Reset();
 }
 
-void MinimalTest::EndRun() { calls.push_back("EndRun"); }
+void MinimalTest::EndRun() { calls.emplace_back("EndRun"); }
 
 void MinimalTest::CollectRxRecords(RillwayApi::RW_CPort* /*port*/) {
-    calls.push_back("CollectRxRecords");
+    calls.emplace_back("CollectRxRecords");
 }
 
-void MinimalTest::WriteReportHeader() { calls.push_back("WriteReportHeader"); }
+void MinimalTest::WriteReportHeader() { calls.emplace_back("WriteReportHeader"); }
 
 ReportDatabaseDouble* MinimalTest::Database() const {
     return static_cast<ReportDatabaseDouble*>(ReportDatabase());
