@@ -61,12 +61,18 @@ void CDhcpManager::OpenLog(const std::string& directory) {
 void CDhcpManager::CloseLog() { log_.Close(); }
 
 // Every flow that takes an address from DHCP is checked, then asks through the port that
-// carries that address: its Tx port for the source, its first Rx port for the destination.
+// carries that address: its Tx port for the source, its first Rx port for the destination. A port
+// whose card has no DHCP hosts is refused and asked nothing.
 void CDhcpManager::CollectHosts() {
     hosts_.clear();
     ports_.clear();
     auto addHost = [this](CFlow* flow, bool destination, RW_CPort* port) {
         if (port == nullptr) {
+            return;
+        }
+        if (!port->SupportsDhcp()) {
+            RaiseFlowError("Port " + port->Name() + " does not support DHCP.", kSeverityError,
+                           kErrorConfiguration, true);
             return;
         }
         auto found = std::ranges::find(ports_, port, &PortHosts::port);

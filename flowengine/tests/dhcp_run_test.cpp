@@ -62,9 +62,9 @@ protected:
         Session().nonBlockingSwitchPending.store(true);
         BKSetNonBlockingMode(0);
     }
-    void ConfigureDhcp() {
+    void ConfigureDhcp(uint32_t slot = 0) {
         for (int i = 0; i < 2; ++i) {
-            ports[i] = PortRecord(i == 0 ? "P1" : "P2", 0, static_cast<uint32_t>(i + 2));
+            ports[i] = PortRecord(i == 0 ? "P1" : "P2", slot, static_cast<uint32_t>(i + 2));
             const uint8_t address[4] = {10, 0, 0, static_cast<uint8_t>(i + 1)};
             std::memcpy(networks[i].network, kNetwork, 4);
             std::memcpy(networks[i].mask, kMask, 4);
@@ -148,6 +148,17 @@ TEST_F(DhcpRunTest, DhcpOnASteppedSourceIsRefused) {
                                                             "IP address which has variable count");
     });
     EXPECT_NE(refused, errors.end());
+}
+
+// The card in slot 1 has no DHCP hosts: the manager names the port and asks it nothing.
+TEST_F(DhcpRunTest, APortWhoseCardHasNoDhcpIsRefused) {
+    ConfigureDhcp(1);
+    FlowDhcpTest();
+    const auto refused = std::ranges::find_if(errors, [](const core_test::ErrorCall& error) {
+        return error.code == -504 && error.text == "Port P1 does not support DHCP.";
+    });
+    EXPECT_NE(refused, errors.end());
+    EXPECT_EQ(Log().find("Flow: F1"), std::string::npos) << Log();
 }
 
 } // namespace
