@@ -102,7 +102,7 @@ void CDhcpManager::CollectHosts() {
 void CDhcpManager::Acquire(const PortHosts& entry) {
     RW_CPort& port = *entry.port;
     Layer3DHCPConfig config{};
-    config.ulRate = static_cast<uint32_t>(std::max<int16_t>(block_.value3, 0));
+    config.ulRate = static_cast<uint32_t>(block_.value3);
     SetOnPort(L3_DHCP_CONFIG, 0, 0, &config, sizeof config, port,
               "HTSetStructure(L3_DHCP_CONFIG, 0, 0, 0, &config, sizeof(Layer3DHCPConfig), "
               "port->Hub(), port->Slot(), port->Port())");
@@ -175,6 +175,10 @@ void CDhcpManager::HandOver(bool dhcpOnly) {
 }
 
 int32_t CDhcpManager::Run(bool dhcpOnly) {
+    if (block_.value3 < 0) {
+        RaiseFlowError("Illegal DHCP Rate", kSeverityError, kErrorProtocol, true);
+        return 0;
+    }
     CollectHosts();
     for (const PortHosts& port : ports_) {
         Acquire(port);

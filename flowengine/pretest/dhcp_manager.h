@@ -33,8 +33,8 @@ public:
     void CloseLog();
     CTextLog& Log() { return log_; }
     // Acquires the addresses of the flows that use DHCP (each flow checked first) and logs them;
-    // unless DHCP-only, each flow takes the addresses it was given. Returns the number of
-    // addresses acquired.
+    // unless DHCP-only, each flow takes the addresses it was given. A negative request rate raises
+    // "Illegal DHCP Rate" (-506) and asks nothing. Returns the number of addresses acquired.
     int32_t Run(bool dhcpOnly);
     // Releases every lease the last run acquired; returns the number of hosts released.
     int32_t Release();

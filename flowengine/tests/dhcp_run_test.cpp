@@ -161,6 +161,17 @@ TEST_F(DhcpRunTest, APortWhoseCardHasNoDhcpIsRefused) {
     EXPECT_EQ(Log().find("Flow: F1"), std::string::npos) << Log();
 }
 
+TEST_F(DhcpRunTest, ANegativeRequestRateIsRefusedBeforeAnyHostAsks) {
+    setup->dhcp.value3 = -1;
+    ConfigureDhcp();
+    FlowDhcpTest();
+    const auto refused = std::ranges::find_if(errors, [](const core_test::ErrorCall& error) {
+        return error.code == -506 && error.text == "Illegal DHCP Rate";
+    });
+    EXPECT_NE(refused, errors.end());
+    EXPECT_EQ(emulator->Tbx50().Dhcp().LeasedAddress(kTxPort, 1), 0U);
+}
+
 } // namespace
 
 // Ports wired back to back meet no DHCP server: the flow keeps its own address and the log says
