@@ -1,6 +1,7 @@
 #include "pretest/route_file.h"
 
 #include "core/flow_errors.h"
+#include "core/text_log.h"
 
 #include <arpa/inet.h>
 
@@ -44,6 +45,9 @@ std::nullopt_t Refuse(const std::string& text) {
 } // namespace
 
 std::optional<std::vector<routeproxy::RouteRange>> ReadRouteFile(const std::string& path) {
+    if (path.size() > kMaxEnginePath) {
+        return Refuse("Absolute path of route file is too long");
+    }
     std::ifstream file(path);
     if (!file) {
         return Refuse("Cannot open route file: " + path);

@@ -10,8 +10,9 @@
 
 namespace RillwayApi {
 
-// The file's routes, each a range of one network. A file that cannot be read, a line that is no
-// route and more routes than the proxy keeps raise -501 and give nothing.
+// The file's routes, each a range of one network. A path over 260 characters, a file that cannot
+// be read, a line that is no route and more routes than the proxy keeps raise -501 and give
+// nothing.
 std::optional<std::vector<routeproxy::RouteRange>> ReadRouteFile(const std::string& path);
 
 } // namespace RillwayApi

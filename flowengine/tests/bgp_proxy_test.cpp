@@ -226,6 +226,18 @@ TEST_F(BgpProxyTest, TheRouteFileReplacesTheBaseAndAdditionalRoutes) {
     EXPECT_TRUE(launched.empty());
 }
 
+TEST_F(BgpProxyTest, ARouteFilePathOverItsLimitIsRefusedBeforeItIsOpened) {
+    FlowOptions().UseRouteFile = true;
+    // With the separator and "routes.txt" the path is 261 characters long.
+    BgpProxyLaunchSettings().programDirectory = "/" + std::string(249, 'd');
+    CBgpProxy proxy;
+    proxy.Configure(&record->bgp);
+    proxy.ValidateRoutes();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "Absolute path of route file is too long");
+    EXPECT_EQ(errors[0].code, -501);
+}
+
 TEST_F(BgpProxyTest, ValidationRefusesABgpBlockOutOfRange) {
     struct Case {
         const char* what;
