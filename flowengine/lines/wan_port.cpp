@@ -233,8 +233,12 @@ void CWanPort::ConfigureHardware() {
         physical.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));
         physical.ulChannelNo = static_cast<uint32_t>(channel.channelPosition);
         physical.ulCount = 1;
+        if (mClearChannel) {
+            // A clear channel is the whole DS3: it takes every time slot of the line.
+            std::fill_n(physical.ucTimeSlots, kDs3LineDs0s, uint8_t{1});
+        }
         for (const WanLineRecord& line : mLines) {
-            if (line.lineIndex != channel.lineIndex) {
+            if (mClearChannel || line.lineIndex != channel.lineIndex) {
                 continue;
             }
             // The words past the line's DS0s are unused and may hold anything.

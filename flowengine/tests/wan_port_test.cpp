@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -520,6 +521,31 @@ TEST_F(WanPortTest, AClearChannelPortWaitsForItsChannelsPvcsAfterTheDs3) {
     wan.WaitForLink();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "PVC 16 of WAN port W1 is not active after 10 seconds.");
+}
+
+TEST_F(WanPortTest, AClearChannelTakesTheWholeDs3AndItsFlowTransmits) {
+    WanPortRecord record({}, {Channel(-1, 0, 2)}, true);
+    CWanPort& wan = MakePort(record);
+    wan.ConfigureHardware();
+    ASSERT_TRUE(errors.empty()) << errors[0].text;
+    const auto channel = emulator->Ports().WanLines().Channel(kWanPortAddress, 0, 0);
+    ASSERT_TRUE(channel.has_value());
+    std::vector<uint8_t> everySlot(24);
+    std::iota(everySlot.begin(), everySlot.end(), uint8_t{0});
+    EXPECT_EQ(channel->timeSlots, everySlot);
+
+    WanUdpRecord udp("clear", 0, 0, 0, 64);
+    AddFlow(udp);
+    wan.DefineStreams();
+    wan.SetLoad(50.0);
+    wan.SetupTransmit(0);
+    const std::vector<chassis_sim::WanLineStream> streams = Streams();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(streams[0].bound);
+    // Half of 44,210,000 bit/s over frames of (64 + 2 + 2) x 8 bits.
+    EXPECT_EQ(streams[0].frameRate, 40634u);
+    EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmitMode(kWanPortAddress, 0, 0), 0);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
 TEST_F(WanPortTest, TheLinesTakeTheirSettingsInTheCardsTerms) {
