@@ -134,6 +134,8 @@ uint32_t CWanPort::LineDs0Count() const {
     return mCardType == kWanDs3LineCard ? kDs3LineDs0s : kOtherLineDs0s;
 }
 
+uint32_t CWanPort::FirstTimeSlot() const { return mCardType == kWanE1LineCard ? 1 : 0; }
+
 uint32_t CWanPort::UsedDs0s(const WanLineRecord& line) const {
     return static_cast<uint32_t>(
         std::count_if(line.ds0Channels, line.ds0Channels + LineDs0Count(),
@@ -233,13 +235,17 @@ void CWanPort::ConfigureHardware() {
         physical.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));
         physical.ulChannelNo = static_cast<uint32_t>(channel.channelPosition);
         physical.ulCount = 1;
+        if (mClearChannel) {
+            // A clear channel is the whole DS3: it takes every time slot of the line.
+            std::fill_n(physical.ucTimeSlots, kDs3LineDs0s, uint8_t{1});
+        }
         for (const WanLineRecord& line : mLines) {
-            if (line.lineIndex != channel.lineIndex) {
+            if (mClearChannel || line.lineIndex != channel.lineIndex) {
                 continue;
             }
             // The words past the line's DS0s are unused and may hold anything.
             for (size_t ds0 = 0; ds0 < LineDs0Count(); ++ds0) {
-                physical.ucTimeSlots[ds0] =
+                physical.ucTimeSlots[ds0 + FirstTimeSlot()] =
                     line.ds0Channels[ds0] == channel.channelPosition ? 1 : 0;
             }
         }

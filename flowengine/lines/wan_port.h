@@ -23,6 +23,8 @@ class CWanFlow;
 
 // The line card with 28 T1 lines of 24 DS0s each; on the other line cards a line has one DS0.
 inline constexpr int32_t kWanDs3LineCard = 34;
+// The E1 line card numbers its time slots from 1 (slot 0 carries the framing).
+inline constexpr int32_t kWanE1LineCard = 43;
 inline constexpr uint32_t kWanFrameLengthUnit = 16;
 
 class CWanPort : public RW_CPort {
@@ -117,6 +119,8 @@ protected:
     const WanPvcRecord* FirstInactivePvc();
     // DS0s of a line of the port's card: 24 on the DS3 line card, else 1.
     uint32_t LineDs0Count() const;
+    // The time slot of the line that carries its first DS0.
+    uint32_t FirstTimeSlot() const;
     // DS0s of the line record that a channel uses.
     uint32_t UsedDs0s(const WanLineRecord& line) const;
 

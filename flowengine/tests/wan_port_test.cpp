@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <numeric>
+#include <string>
 #include <vector>
 
 namespace {
@@ -114,7 +116,9 @@ protected:
         EngineCoreTest::SetUp();
         std::string error;
         const auto config = chassis_sim::ParseChassisConfig(
-            chassis_sim::DefaultChassisText() + "card 0 6 W Lambda-630A 00000000\n", error);
+            chassis_sim::DefaultChassisText() + "card 0 6 W Lambda-630A 00000000\n" +
+                "card 0 7 W Lambda-620A 00000000\ncard 0 8 W Lambda-610A 00000000\n",
+            error);
         ASSERT_TRUE(config.has_value()) << error;
         emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
         ASSERT_TRUE(emulator->Start(0, error)) << error;
@@ -520,6 +524,63 @@ TEST_F(WanPortTest, AClearChannelPortWaitsForItsChannelsPvcsAfterTheDs3) {
     wan.WaitForLink();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "PVC 16 of WAN port W1 is not active after 10 seconds.");
+}
+
+TEST_F(WanPortTest, AClearChannelTakesTheWholeDs3AndItsFlowTransmits) {
+    WanPortRecord record({}, {Channel(-1, 0, 2)}, true);
+    CWanPort& wan = MakePort(record);
+    wan.ConfigureHardware();
+    ASSERT_TRUE(errors.empty()) << errors[0].text;
+    const auto channel = emulator->Ports().WanLines().Channel(kWanPortAddress, 0, 0);
+    ASSERT_TRUE(channel.has_value());
+    std::vector<uint8_t> everySlot(24);
+    std::iota(everySlot.begin(), everySlot.end(), uint8_t{0});
+    EXPECT_EQ(channel->timeSlots, everySlot);
+
+    WanUdpRecord udp("clear", 0, 0, 0, 64);
+    AddFlow(udp);
+    wan.DefineStreams();
+    wan.SetLoad(50.0);
+    wan.SetupTransmit(0);
+    const std::vector<chassis_sim::WanLineStream> streams = Streams();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(streams[0].bound);
+    // Half of 44,210,000 bit/s over frames of (64 + 2 + 2) x 8 bits.
+    EXPECT_EQ(streams[0].frameRate, 40634u);
+    EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmitMode(kWanPortAddress, 0, 0), 0);
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+TEST_F(WanPortTest, TheE1CardsTimeSlotsCountFromOne) {
+    // The E1 and T1 line cards have no card attribute row: Configure reports that, and an
+    // ignored report leaves the port configured. A line there has one DS0.
+    struct Case {
+        uint32_t slot;
+        int32_t cardModel;
+        std::vector<uint8_t> timeSlots;
+    };
+    const Case cases[] = {{7, 43, {1}}, {8, 44, {0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cardModel);
+        errors.clear();
+        WanPortRecord record({Line(0, 1)}, {Channel(0, 0, 2)});
+        record.record.slot = c.slot;
+        CWanPort& wan = MakePort(record);
+        // The card's row is looked up for its attributes and again for its minimum firmware.
+        ASSERT_EQ(errors.size(), 2u);
+        for (const auto& error : errors) {
+            EXPECT_EQ(error.text,
+                      "Internal Error:\nUnable to retrieve port attributes for card model: " +
+                          std::to_string(c.cardModel) + "\n");
+        }
+        errors.clear();
+        wan.ConfigureHardware();
+        EXPECT_TRUE(errors.empty()) << errors[0].text;
+        const auto channel = emulator->Ports().WanLines().Channel(
+            chassis_sim::PortAddress{0, static_cast<int32_t>(c.slot), 0}, 0, 0);
+        ASSERT_TRUE(channel.has_value());
+        EXPECT_EQ(channel->timeSlots, c.timeSlots);
+    }
 }
 
 TEST_F(WanPortTest, TheLinesTakeTheirSettingsInTheCardsTerms) {
