@@ -288,18 +288,8 @@ void CPosFlow::SendObjectTxConfig(uint32_t handle, uint32_t firstStreamIndex, ui
 
 BKProtocolHeaderCopy CPosFlow::CopyObjectStream(uint32_t handle, uint32_t firstStreamIndex,
                                                 uint16_t copyCount) const {
-    BKStreamRequest pCopyStream{};
-    pCopyStream.ulHandle = handle;
-    pCopyStream.ulStreamIndex = firstStreamIndex;
-    pCopyStream.uiCount = copyCount;
-    ChassisCall(postext::kCallCopyStream.data(), [&] { return BKCopyStream(&pCopyStream); });
-
-    BKProtocolHeaderCopy pCopy{};
-    pCopy.ulHandle = handle;
-    pCopy.uiStreamIndex = static_cast<uint16_t>(firstStreamIndex);
-    pCopy.uiHeaderNumber = kPppHeaderNumber;
-    pCopy.uiCount = copyCount;
-    pCopy.uiHeaderKind = BK_HEADER_PPP;
+    BKProtocolHeaderCopy pCopy =
+        CopyStreamObject(handle, firstStreamIndex, copyCount, kPppHeaderNumber, BK_HEADER_PPP);
     BKPPPHeader pppHeader{}; // the link header is the same in every copy
     ChassisCall(postext::kCallCopyPppHeader.data(),
                 [&] { return BKCopyProtocolHeader(&pCopy, &pppHeader); });

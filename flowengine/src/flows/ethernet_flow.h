@@ -43,6 +43,12 @@ std::optional<uint32_t> InterburstGapUnits(double load, double frameRate, uint32
 // The longest frame without CRC an Ethernet card of the model code sends.
 uint32_t EthernetFrameCeiling(int32_t cardType);
 
+// Copies the object stream at `firstStreamIndex` `copyCount` times; the request returned copies
+// its header `headerNumber` of kind `headerKind` into each copy.
+BKProtocolHeaderCopy CopyStreamObject(uint32_t handle, uint32_t firstStreamIndex,
+                                      uint16_t copyCount, uint16_t headerNumber,
+                                      uint16_t headerKind);
+
 // A zeroed extension with the frame rate 100 and transmit mode 3.
 void InitStreamExtension(L3StreamExtension& extension);
 
