@@ -291,7 +291,7 @@ uint32_t EthernetFrameCeiling(int32_t cardType) {
     return row != std::end(kCardCeilings) ? row->maxFrameLength : kDefaultCeiling;
 }
 
-uint32_t CEthernetFlow::InterburstGap(double frameRate, uint32_t burstSize, double gapUnit) {
+uint32_t CFlow::EthernetInterburstGap(double frameRate, uint32_t burstSize, double gapUnit) {
     const std::optional<uint32_t> gap =
         InterburstGapUnits(mTxPort->Load(), frameRate, burstSize, gapUnit);
     if (!gap) {
@@ -310,7 +310,7 @@ void CEthernetFlow::ApplyLoad(double frameRate, uint32_t firstStreamIndex, doubl
     FillBurstExtension(extension, frameRate, firstStreamIndex, portLoad, burstSize,
                        PacketCountText(mName));
 
-    extension.ulBurstGap = InterburstGap(frameRate, burstSize, gapUnit);
+    extension.ulBurstGap = EthernetInterburstGap(frameRate, burstSize, gapUnit);
     if (extension.ulBurstGap > kMaxBurstGap) {
         extension.ulBurstGap = kMaxBurstGap;
         if (burstSize != 1) {

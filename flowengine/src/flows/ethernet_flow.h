@@ -94,8 +94,6 @@ public:
     // 01-00-5E and the low 23 bits of the multicast group (multicast flows only).
     virtual void MakeMulticastMac(uint8_t* mac);
 
-    // The gap between bursts of `burstSize` frames at `frameRate` in units of `gapUnit` ns.
-    uint32_t InterburstGap(double frameRate, uint32_t burstSize, double gapUnit);
     // The VLAN header list of a new stream: the stacked tags in order, the flow's own tag last
     // with the TPID 0x8100 (tags past the list's room are left out).
     void FillVlanHeaderList(BKVLANHeaderList& list, uint16_t priority, uint16_t cfi,
