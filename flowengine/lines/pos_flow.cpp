@@ -114,42 +114,8 @@ void CPosFlow::ApplyLoad(double frameRate, uint32_t firstStreamIndex, double por
         return;
     }
     L3StreamExtension extension;
-    InitStreamExtension(extension);
-    extension.ulFrameRate = static_cast<uint32_t>(frameRate);
-    FillExtensionChecks(&extension);
-    if (burstSize != 1 && portLoad > 0.0) {
-        extension.ulFrameRate = static_cast<uint32_t>((kPercent / portLoad) * frameRate);
-    }
-    extension.ucRandomBGEnable = mTxPort->RandomData() ? 1 : 0;
-
-    uint64_t count = 0;
-    PacketCountForBurst(count, frameRate, burstSize, firstStreamIndex);
-    const bool countTooLarge = count == std::numeric_limits<uint64_t>::max();
-    if (countTooLarge) {
-        Raise(PacketCountText(mName), kSeverityError, kErrorConfiguration);
-    }
-    if (burstSize == 1) {
-        const std::optional<PacketSplit> split = SplitPacketCount(count);
-        if (!split && !countTooLarge) {
-            Raise(PacketCountText(mName), kSeverityError, kErrorConfiguration);
-        }
-        const PacketSplit bursts =
-            split.value_or(PacketSplit{kMaxBurstQuantity, kMaxBurstQuantity});
-        mTxPort->CheckBurstCount(bursts.multiplier);
-        extension.ulMBurstCount = bursts.multiplier;
-        extension.ulBurstCount = bursts.quantity;
-    } else {
-        extension.ulMBurstCount = 1;
-        if (burstSize > 1 && count > burstSize) {
-            const uint64_t bursts = count / burstSize;
-            mTxPort->CheckBurstCount(static_cast<double>(bursts));
-            extension.ulMBurstCount = static_cast<uint32_t>(bursts);
-        }
-        extension.ulBurstCount = burstSize;
-    }
-    mTxPort->CheckBurstSize(extension.ulBurstCount);
-    SetPacketsPerStream(static_cast<double>(extension.ulBurstCount) *
-                        static_cast<double>(extension.ulMBurstCount));
+    FillBurstExtension(extension, frameRate, firstStreamIndex, portLoad, burstSize,
+                       PacketCountText(mName));
 
     extension.ulBurstGap = InterburstGap(frameRate, burstSize, gapUnit);
     if (extension.ulBurstGap > kMaxBurstGap) {
@@ -322,18 +288,8 @@ void CPosFlow::SendObjectTxConfig(uint32_t handle, uint32_t firstStreamIndex, ui
 
 BKProtocolHeaderCopy CPosFlow::CopyObjectStream(uint32_t handle, uint32_t firstStreamIndex,
                                                 uint16_t copyCount) const {
-    BKStreamRequest pCopyStream{};
-    pCopyStream.ulHandle = handle;
-    pCopyStream.ulStreamIndex = firstStreamIndex;
-    pCopyStream.uiCount = copyCount;
-    ChassisCall(postext::kCallCopyStream.data(), [&] { return BKCopyStream(&pCopyStream); });
-
-    BKProtocolHeaderCopy pCopy{};
-    pCopy.ulHandle = handle;
-    pCopy.uiStreamIndex = static_cast<uint16_t>(firstStreamIndex);
-    pCopy.uiHeaderNumber = kPppHeaderNumber;
-    pCopy.uiCount = copyCount;
-    pCopy.uiHeaderKind = BK_HEADER_PPP;
+    BKProtocolHeaderCopy pCopy =
+        CopyStreamObject(handle, firstStreamIndex, copyCount, kPppHeaderNumber, BK_HEADER_PPP);
     BKPPPHeader pppHeader{}; // the link header is the same in every copy
     ChassisCall(postext::kCallCopyPppHeader.data(),
                 [&] { return BKCopyProtocolHeader(&pCopy, &pppHeader); });

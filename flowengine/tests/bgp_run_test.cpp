@@ -27,31 +27,15 @@ private:
     core_test::ManualTimeSource& time_;
 };
 
-class RunTest : public flowkit::MinimalTest {
-public:
-    void EndRun() override {
-        flowkit::MinimalTest::EndRun();
-        CTestCore::EndRun();
-    }
-    void Setup(FlowSetupRecord* record) override {
-        flowkit::MinimalTest::Setup(record);
-        CTestCore::Setup(record);
-        Database()->groupRows = {flowkit::ReportDatabaseDouble::MakeRow(1)};
-        Database()->flowRows = {flowkit::ReportDatabaseDouble::MakeRow(2)};
-        Database()->iterationRows = 2;
-    }
-    static std::unique_ptr<CTestCore> Create() { return std::make_unique<RunTest>(); }
-};
-
 class BgpRunTest : public run_test::TwoPortRunTest {
 protected:
     void SetUp() override {
-        SetUpWith(&RunTest::Create);
+        SetUpWith(&run_test::EngineRunTest::Create);
         ASSERT_TRUE(server.Listen(0));
         server.StartThread();
         savedLaunch = BgpProxyLaunchSettings();
         BgpProxyLaunchSettings().port = server.Port();
-        BgpProxyLaunchSettings().start = [](std::vector<std::string>) { return 0; };
+        BgpProxyLaunchSettings().start = [](const std::vector<std::string>&) { return 0; };
         std::snprintf(setup->TestName, sizeof setup->TestName, "BGP run");
         setup->Duration = 100000;
         setup->TrainingRate = 100;

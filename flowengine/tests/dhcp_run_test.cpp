@@ -19,28 +19,12 @@ using namespace RillwayApi;
 constexpr uint32_t kPoolFirst = 0x0A010064; // 10.1.0.100, the flow-test chassis's pool
 const chassis_sim::PortAddress kTxPort{0, 0, 2};
 
-class RunTest : public flowkit::MinimalTest {
-public:
-    void EndRun() override {
-        flowkit::MinimalTest::EndRun();
-        CTestCore::EndRun();
-    }
-    void Setup(FlowSetupRecord* record) override {
-        flowkit::MinimalTest::Setup(record);
-        CTestCore::Setup(record);
-        Database()->groupRows = {flowkit::ReportDatabaseDouble::MakeRow(1)};
-        Database()->flowRows = {flowkit::ReportDatabaseDouble::MakeRow(2)};
-        Database()->iterationRows = 2;
-    }
-    static std::unique_ptr<CTestCore> Create() { return std::make_unique<RunTest>(); }
-};
-
 // Ports P1 and P2 through the device under test that serves DHCP, three IPv4 flows from P1 to
 // P2 whose source address comes from DHCP.
 class DhcpRunTest : public run_test::TwoPortRunTest {
 protected:
     void SetUp() override {
-        SetUpWith(&RunTest::Create);
+        SetUpWith(&run_test::EngineRunTest::Create);
         std::snprintf(setup->TestName, sizeof setup->TestName, "DHCP run");
         setup->Duration = 1000;
         setup->TrainingRate = 100;
@@ -48,8 +32,8 @@ protected:
                       directory.c_str());
         setup->dhcpEnabled = 1;
         setup->dhcp.acquireFirst = 1;
-        for (int i = 0; i < 3; ++i) {
-            FlowFlowRecord& record = flows[i].record;
+        for (auto& dhcpFlow : flows) {
+            FlowFlowRecord& record = dhcpFlow.record;
             record.automationMode = 1;
             record.sourceByDhcp = 1;
         }
@@ -63,21 +47,9 @@ protected:
         BKSetNonBlockingMode(0);
     }
     void ConfigureDhcp(uint32_t slot = 0) {
-        for (int i = 0; i < 2; ++i) {
-            ports[i] = PortRecord(i == 0 ? "P1" : "P2", slot, static_cast<uint32_t>(i + 2));
-            const uint8_t address[4] = {10, 0, 0, static_cast<uint8_t>(i + 1)};
-            std::memcpy(networks[i].network, kNetwork, 4);
-            std::memcpy(networks[i].mask, kMask, 4);
-            std::memcpy(networks[i].gateway, kGateway, 4);
-            std::memcpy(networks[i].address, address, 4);
-            std::memcpy(ports[i].ipAddress, address, 4);
-            ports[i].ipv4Networks = &networks[i];
-            ports[i].ipv4NetworkCount = 1;
-            ports[i].speed = kSpeed100Mb;
-            ports[i].startLoad = 10.0;
-            ports[i].loadStep = 10.0;
-            ASSERT_EQ(FlowAddPort(&ports[i]), 1);
-        }
+        FillPorts(2, slot);
+        ASSERT_EQ(FlowAddPort(&ports[0]), 1);
+        ASSERT_EQ(FlowAddPort(&ports[1]), 1);
         for (auto& flowRecord : flows) {
             ASSERT_EQ(FlowAddFlow(&flowRecord.record), 1);
         }

@@ -17,28 +17,12 @@ namespace {
 
 using namespace RillwayApi;
 
-class RunTest : public flowkit::MinimalTest {
-public:
-    void EndRun() override {
-        flowkit::MinimalTest::EndRun();
-        CTestCore::EndRun();
-    }
-    void Setup(FlowSetupRecord* record) override {
-        flowkit::MinimalTest::Setup(record);
-        CTestCore::Setup(record);
-        Database()->groupRows = {flowkit::ReportDatabaseDouble::MakeRow(1)};
-        Database()->flowRows = {flowkit::ReportDatabaseDouble::MakeRow(2)};
-        Database()->iterationRows = 2;
-    }
-    static std::unique_ptr<CTestCore> Create() { return std::make_unique<RunTest>(); }
-};
-
 // The kit's two ports, both facing a layer-2 switch, on the emulated learning switch.
 class DutTrainingTest : public run_test::TwoPortRunTest {
 protected:
     void SetUp() override {
         chassisFile = LEARNING_SWITCH_CHASSIS;
-        SetUpWith(&RunTest::Create);
+        SetUpWith(&run_test::EngineRunTest::Create);
         dutType = kFlowDutLayer2Switch;
         std::snprintf(setup->TestName, sizeof setup->TestName, "Training");
         std::snprintf(setup->resultsDirectory, sizeof setup->resultsDirectory, "%s",

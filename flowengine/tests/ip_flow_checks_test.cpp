@@ -112,14 +112,14 @@ TEST_F(IpFlowChecksTest, GapsWithNothingToDivideByAreTheLongestAndNegativeGapsRe
     CIPFlow* flow = BurstCardFlow(1000);
     RW_CPort* port = FindPortByName("D350");
     port->SetLoad(50.0);
-    EXPECT_EQ(flow->InterburstGap(0, 1, 32), kMaxBurstGap);
-    EXPECT_EQ(flow->InterburstGap(100, 1, 0), kMaxBurstGap);
+    EXPECT_EQ(flow->EthernetInterburstGap(0, 1, 32), kMaxBurstGap);
+    EXPECT_EQ(flow->EthernetInterburstGap(100, 1, 0), kMaxBurstGap);
     port->SetLoad(0.0);
-    EXPECT_EQ(flow->InterburstGap(100, 2, 32), kMaxBurstGap);
+    EXPECT_EQ(flow->EthernetInterburstGap(100, 2, 32), kMaxBurstGap);
     EXPECT_TRUE(errors.empty()) << errors.front().text;
     // Over 100 % the time between bursts turns negative.
     port->SetLoad(150.0);
-    EXPECT_EQ(flow->InterburstGap(100, 100, 32), 0U);
+    EXPECT_EQ(flow->EthernetInterburstGap(100, 100, 32), 0U);
     ASSERT_EQ(errors.size(), 1U);
     EXPECT_EQ(errors[0].text, "Internal Error: Interburst interval calculation");
     EXPECT_EQ(errors[0].code, -502);

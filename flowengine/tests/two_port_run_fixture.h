@@ -2,7 +2,7 @@
 // a flow test through the exports: ports P1 and P2 (the Delta-110's ports 0 and 1, wired back to
 // back) on the network 10.0.0.0/8 at 100 Mb/s, an IPv4 flow F1 of fixed length from P1 to P2,
 // optionally a group G1 holding it, and a set-up record of the test type with training method 1.
-// Each test installs its own test class for the type.
+// Each test installs a test class for the type, usually `EngineRunTest`.
 #pragma once
 
 #include "ip_flow_fixture.h"
@@ -22,6 +22,24 @@ namespace run_test {
 using namespace RillwayApi;
 
 constexpr int32_t kTestType = kFlowTestFrameLoss;
+
+// The kit's minimal test with the engine's own run and set-up; the report database holds one
+// group row and one flow row.
+class EngineRunTest : public flowkit::MinimalTest {
+public:
+    void EndRun() override {
+        flowkit::MinimalTest::EndRun();
+        CTestCore::EndRun();
+    }
+    void Setup(FlowSetupRecord* record) override {
+        flowkit::MinimalTest::Setup(record);
+        CTestCore::Setup(record);
+        Database()->groupRows = {flowkit::ReportDatabaseDouble::MakeRow(1)};
+        Database()->flowRows = {flowkit::ReportDatabaseDouble::MakeRow(2)};
+        Database()->iterationRows = 2;
+    }
+    static std::unique_ptr<CTestCore> Create() { return std::make_unique<EngineRunTest>(); }
+};
 
 class TwoPortRunTest : public port_test::PortEmulatorTest {
 protected:
@@ -45,8 +63,25 @@ protected:
     }
     // The two ports, the flow, the group when asked for, then the set-up.
     void Configure(bool withGroup = false) {
-        ports[0] = PortRecord("P1", 0, 0);
-        ports[1] = PortRecord("P2", 0, 1);
+        FillPorts(0);
+        ASSERT_EQ(FlowAddPort(&ports[0]), 1);
+        ASSERT_EQ(FlowAddPort(&ports[1]), 1);
+        flow.record.automationMode = 1; // a fixed frame length
+        ASSERT_EQ(FlowAddFlow(&flow.record), 1);
+        if (withGroup) {
+            FlowGroupRecord group{};
+            std::snprintf(group.groupName, sizeof group.groupName, "G1");
+            group.flowNameCount = 1;
+            group.flowNames = groupFlows;
+            ASSERT_EQ(FlowAddGroup(&group), 1);
+        }
+        ASSERT_EQ(FlowAddSetup(setup.get()), 1);
+    }
+    // Fills the records of P1 and P2, at the chassis's ports firstPort and firstPort + 1 of slot 0,
+    // with their addresses 10.0.0.1 and 10.0.0.2 on the network.
+    void FillPorts(uint32_t firstPort, uint32_t slot = 0) {
+        ports[0] = PortRecord("P1", slot, firstPort);
+        ports[1] = PortRecord("P2", slot, firstPort + 1);
         for (int i = 0; i < 2; ++i) {
             const uint8_t address[4] = {10, 0, 0, static_cast<uint8_t>(i + 1)};
             std::memcpy(networks[i].network, kNetwork, 4);
@@ -61,18 +96,6 @@ protected:
             ports[i].loadStep = 10.0;
             ports[i].dutType = dutType;
         }
-        ASSERT_EQ(FlowAddPort(&ports[0]), 1);
-        ASSERT_EQ(FlowAddPort(&ports[1]), 1);
-        flow.record.automationMode = 1; // a fixed frame length
-        ASSERT_EQ(FlowAddFlow(&flow.record), 1);
-        if (withGroup) {
-            FlowGroupRecord group{};
-            std::snprintf(group.groupName, sizeof group.groupName, "G1");
-            group.flowNameCount = 1;
-            group.flowNames = groupFlows;
-            ASSERT_EQ(FlowAddGroup(&group), 1);
-        }
-        ASSERT_EQ(FlowAddSetup(setup.get()), 1);
     }
 
     std::unique_ptr<FlowSetupRecord> setup;

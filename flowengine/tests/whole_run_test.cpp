@@ -23,28 +23,10 @@ namespace {
 
 using namespace RillwayApi;
 
-// The kit's minimal test with the engine's own run and the standard report header.
-class WholeRunTest : public flowkit::MinimalTest {
-public:
-    void EndRun() override {
-        flowkit::MinimalTest::EndRun();
-        CTestCore::EndRun();
-    }
-    // The engine's own set-up; the report database holds one group row and one flow row.
-    void Setup(FlowSetupRecord* record) override {
-        flowkit::MinimalTest::Setup(record);
-        CTestCore::Setup(record);
-        Database()->groupRows = {flowkit::ReportDatabaseDouble::MakeRow(1)};
-        Database()->flowRows = {flowkit::ReportDatabaseDouble::MakeRow(2)};
-        Database()->iterationRows = 2;
-    }
-    static std::unique_ptr<CTestCore> Create() { return std::make_unique<WholeRunTest>(); }
-};
-
 class WholeRunFixture : public run_test::TwoPortRunTest {
 protected:
     void SetUp() override {
-        SetUpWith(&WholeRunTest::Create);
+        SetUpWith(&run_test::EngineRunTest::Create);
         std::tm at{};
         at.tm_hour = 9;
         at.tm_min = 5;

@@ -101,7 +101,6 @@ private:
     // Splits the packet count into bursts in the extension (the count message when it is too
     // large), and keeps the packets the stream sends.
     void LayOutBursts(L3StreamExtension& extension, double count, uint32_t burstSize, bool pos);
-    uint32_t EthernetInterburstGap(double frameRate, uint32_t burstSize, double gapUnit);
     void RaisePacketCount(bool pos);
     // Sends the extension of the first stream and, for a flow with copies, of its copies.
     void SendExtensions(L3StreamExtension& extension, uint32_t firstStreamIndex, bool customId,

@@ -134,16 +134,6 @@ void CCustomFlow::LayOutBursts(L3StreamExtension& extension, double count, uint3
                         static_cast<double>(extension.ulMBurstCount));
 }
 
-uint32_t CCustomFlow::EthernetInterburstGap(double frameRate, uint32_t burstSize, double gapUnit) {
-    const std::optional<uint32_t> gap =
-        InterburstGapUnits(mTxPort->Load(), frameRate, burstSize, gapUnit);
-    if (!gap) {
-        Raise(std::string(flowtext::kGapCalculation), kSeverityError, kErrorInternal);
-        return 0;
-    }
-    return *gap;
-}
-
 void CCustomFlow::ApplyPortLoad(double frameRate, uint32_t firstStreamIndex, double portLoad,
                                 uint32_t burstSize, double gapUnit, bool pos) {
     L3StreamExtension extension{};

@@ -291,7 +291,7 @@ uint32_t EthernetFrameCeiling(int32_t cardType) {
     return row != std::end(kCardCeilings) ? row->maxFrameLength : kDefaultCeiling;
 }
 
-uint32_t CEthernetFlow::InterburstGap(double frameRate, uint32_t burstSize, double gapUnit) {
+uint32_t CFlow::EthernetInterburstGap(double frameRate, uint32_t burstSize, double gapUnit) {
     const std::optional<uint32_t> gap =
         InterburstGapUnits(mTxPort->Load(), frameRate, burstSize, gapUnit);
     if (!gap) {
@@ -307,45 +307,10 @@ void CEthernetFlow::ApplyLoad(double frameRate, uint32_t firstStreamIndex, doubl
         return;
     }
     L3StreamExtension extension;
-    InitStreamExtension(extension);
-    extension.ulFrameRate = static_cast<uint32_t>(frameRate);
-    FillExtensionChecks(&extension);
-    if (burstSize != 1 && portLoad > 0.0) {
-        extension.ulFrameRate = static_cast<uint32_t>((kPercent / portLoad) * frameRate);
-    }
-    extension.ucRandomBGEnable = mTxPort->RandomData() ? 1 : 0;
+    FillBurstExtension(extension, frameRate, firstStreamIndex, portLoad, burstSize,
+                       PacketCountText(mName));
 
-    uint64_t count = 0;
-    PacketCountForBurst(count, frameRate, burstSize, firstStreamIndex);
-    const bool countTooLarge = count == std::numeric_limits<uint64_t>::max();
-    if (countTooLarge) {
-        Raise(PacketCountText(mName), kSeverityError, kErrorConfiguration);
-    }
-    if (burstSize == 1) {
-        // A count no split reaches is refused with the same message (once).
-        const std::optional<PacketSplit> split = SplitPacketCount(count);
-        if (!split && !countTooLarge) {
-            Raise(PacketCountText(mName), kSeverityError, kErrorConfiguration);
-        }
-        const PacketSplit bursts =
-            split.value_or(PacketSplit{kMaxBurstQuantity, kMaxBurstQuantity});
-        mTxPort->CheckBurstCount(bursts.multiplier);
-        extension.ulMBurstCount = bursts.multiplier;
-        extension.ulBurstCount = bursts.quantity;
-    } else {
-        extension.ulMBurstCount = 1;
-        if (burstSize > 1 && count > burstSize) {
-            const uint64_t bursts = count / burstSize;
-            mTxPort->CheckBurstCount(static_cast<double>(bursts));
-            extension.ulMBurstCount = static_cast<uint32_t>(bursts);
-        }
-        extension.ulBurstCount = burstSize;
-    }
-    mTxPort->CheckBurstSize(extension.ulBurstCount);
-    SetPacketsPerStream(static_cast<double>(extension.ulBurstCount) *
-                        static_cast<double>(extension.ulMBurstCount));
-
-    extension.ulBurstGap = InterburstGap(frameRate, burstSize, gapUnit);
+    extension.ulBurstGap = EthernetInterburstGap(frameRate, burstSize, gapUnit);
     if (extension.ulBurstGap > kMaxBurstGap) {
         extension.ulBurstGap = kMaxBurstGap;
         if (burstSize != 1) {

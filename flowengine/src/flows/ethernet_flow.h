@@ -43,6 +43,12 @@ std::optional<uint32_t> InterburstGapUnits(double load, double frameRate, uint32
 // The longest frame without CRC an Ethernet card of the model code sends.
 uint32_t EthernetFrameCeiling(int32_t cardType);
 
+// Copies the object stream at `firstStreamIndex` `copyCount` times; the request returned copies
+// its header `headerNumber` of kind `headerKind` into each copy.
+BKProtocolHeaderCopy CopyStreamObject(uint32_t handle, uint32_t firstStreamIndex,
+                                      uint16_t copyCount, uint16_t headerNumber,
+                                      uint16_t headerKind);
+
 // A zeroed extension with the frame rate 100 and transmit mode 3.
 void InitStreamExtension(L3StreamExtension& extension);
 
@@ -88,8 +94,6 @@ public:
     // 01-00-5E and the low 23 bits of the multicast group (multicast flows only).
     virtual void MakeMulticastMac(uint8_t* mac);
 
-    // The gap between bursts of `burstSize` frames at `frameRate` in units of `gapUnit` ns.
-    uint32_t InterburstGap(double frameRate, uint32_t burstSize, double gapUnit);
     // The VLAN header list of a new stream: the stacked tags in order, the flow's own tag last
     // with the TPID 0x8100 (tags past the list's room are left out).
     void FillVlanHeaderList(BKVLANHeaderList& list, uint16_t priority, uint16_t cfi,

@@ -97,10 +97,9 @@ void CEthernetFlow::SendObjectTxConfig(uint32_t handle, uint32_t firstStreamInde
     AssignStreamId(firstStreamIndex);
 }
 
-BKProtocolHeaderCopy CEthernetFlow::CopyObjectStream(uint32_t handle, uint32_t firstStreamIndex,
-                                                     uint16_t copyCount,
-                                                     const uint8_t* sourceMacStep,
-                                                     const uint8_t* destinationMacStep) const {
+BKProtocolHeaderCopy CopyStreamObject(uint32_t handle, uint32_t firstStreamIndex,
+                                      uint16_t copyCount, uint16_t headerNumber,
+                                      uint16_t headerKind) {
     BKStreamRequest pCopyStream{};
     pCopyStream.ulHandle = handle;
     pCopyStream.ulStreamIndex = firstStreamIndex;
@@ -110,9 +109,18 @@ BKProtocolHeaderCopy CEthernetFlow::CopyObjectStream(uint32_t handle, uint32_t f
     BKProtocolHeaderCopy pCopy{};
     pCopy.ulHandle = handle;
     pCopy.uiStreamIndex = static_cast<uint16_t>(firstStreamIndex);
-    pCopy.uiHeaderNumber = kEthernetHeaderNumber;
+    pCopy.uiHeaderNumber = headerNumber;
     pCopy.uiCount = copyCount;
-    pCopy.uiHeaderKind = BK_HEADER_ETHERNET;
+    pCopy.uiHeaderKind = headerKind;
+    return pCopy;
+}
+
+BKProtocolHeaderCopy CEthernetFlow::CopyObjectStream(uint32_t handle, uint32_t firstStreamIndex,
+                                                     uint16_t copyCount,
+                                                     const uint8_t* sourceMacStep,
+                                                     const uint8_t* destinationMacStep) const {
+    BKProtocolHeaderCopy pCopy = CopyStreamObject(handle, firstStreamIndex, copyCount,
+                                                  kEthernetHeaderNumber, BK_HEADER_ETHERNET);
     BKEthernetHeader etherHeader = EthernetHeaderOf(sourceMacStep, destinationMacStep);
     ChassisCall(flowtext::kCallCopyEthernetHeader.data(),
                 [&] { return BKCopyProtocolHeader(&pCopy, &etherHeader); });

@@ -3,6 +3,7 @@
 // the TTL. Each problem is raised with its text; the check goes on unless the answer is abort.
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
+#include "flows/ethernet_flow.h"
 #include "flows/flow_texts.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
@@ -13,6 +14,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 namespace RillwayApi {
@@ -27,6 +29,7 @@ constexpr int32_t kMaxVlanPriorityStep = 7;
 constexpr uint32_t kBytesPerVlanTag = 4;
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kSecondsPerMillisecond = 0.001;
+constexpr double kPercent = 100.0;
 constexpr int32_t kNoMinimum = -1;
 
 // Minimum frame lengths per flow type.
@@ -404,6 +407,48 @@ void CFlow::ValidateDhcp() {
         text << "Flow: " << mName << flowtext::kDhcpMulticast << flowtext::kDhcpMulticastTail;
         RaiseStreamError(text, kSeverityError, kErrorOutOfRange);
     }
+}
+
+void CFlow::FillBurstExtension(L3StreamExtension& extension, double frameRate,
+                               uint32_t firstStreamIndex, double portLoad, uint32_t burstSize,
+                               const std::string& countText) {
+    InitStreamExtension(extension);
+    extension.ulFrameRate = static_cast<uint32_t>(frameRate);
+    FillExtensionChecks(&extension);
+    if (burstSize != 1 && portLoad > 0.0) {
+        extension.ulFrameRate = static_cast<uint32_t>((kPercent / portLoad) * frameRate);
+    }
+    extension.ucRandomBGEnable = mTxPort->RandomData() ? 1 : 0;
+
+    uint64_t count = 0;
+    PacketCountForBurst(count, frameRate, burstSize, firstStreamIndex);
+    const bool countTooLarge = count == std::numeric_limits<uint64_t>::max();
+    if (countTooLarge) {
+        Raise(countText, kSeverityError, kErrorConfiguration);
+    }
+    if (burstSize == 1) {
+        // A count no split reaches is refused with the same message (once).
+        const std::optional<PacketSplit> split = SplitPacketCount(count);
+        if (!split && !countTooLarge) {
+            Raise(countText, kSeverityError, kErrorConfiguration);
+        }
+        const PacketSplit bursts =
+            split.value_or(PacketSplit{kMaxBurstQuantity, kMaxBurstQuantity});
+        mTxPort->CheckBurstCount(bursts.multiplier);
+        extension.ulMBurstCount = bursts.multiplier;
+        extension.ulBurstCount = bursts.quantity;
+    } else {
+        extension.ulMBurstCount = 1;
+        if (burstSize > 1 && count > burstSize) {
+            const uint64_t bursts = count / burstSize;
+            mTxPort->CheckBurstCount(static_cast<double>(bursts));
+            extension.ulMBurstCount = static_cast<uint32_t>(bursts);
+        }
+        extension.ulBurstCount = burstSize;
+    }
+    mTxPort->CheckBurstSize(extension.ulBurstCount);
+    SetPacketsPerStream(static_cast<double>(extension.ulBurstCount) *
+                        static_cast<double>(extension.ulMBurstCount));
 }
 
 } // namespace RillwayApi

@@ -229,6 +229,14 @@ public:
     void ValidateVlanSteps();
     void PacketCountForBurst(uint64_t& count, double rate, uint32_t burstSize,
                              uint32_t streamIndex);
+    // The gap between bursts of `burstSize` frames at `frameRate` on an Ethernet port, in units
+    // of `gapUnit` ns.
+    uint32_t EthernetInterburstGap(double frameRate, uint32_t burstSize, double gapUnit);
+    // A fresh extension's frame rate, checks, random background and burst counts for the flow's
+    // packet count at `frameRate`; a count that cannot be sent raises `countText`.
+    void FillBurstExtension(L3StreamExtension& extension, double frameRate,
+                            uint32_t firstStreamIndex, double portLoad, uint32_t burstSize,
+                            const std::string& countText);
     void ValidateDhcp();
     // Source then destination side of the flow's address ranges against its ports' networks,
     // and the ranges against the gateways; written once for every IPv4 header record.
