@@ -1,5 +1,5 @@
 // A label-switched path as the record describes it, and the card objects it creates on its port:
-// the service object of its traffic specification, the attribute object of its priorities and
+// the service object of its traffic description, the attribute object of its priorities and
 // name, one explicit-route object per distinct hop, and the path itself bound to them.
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
