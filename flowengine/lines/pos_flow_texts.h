@@ -1,32 +1,28 @@
 // The texts of the POS flows' messages and chassis calls.
 #pragma once
 
+#include "flows/ethernet_flow_texts.h"
+
 #include <string_view>
 
 namespace RillwayApi::postext {
 
-inline constexpr std::string_view kPortWord = "Port ";
+// The wordings the POS flows share with the Ethernet flows.
+using flowtext::kCallExtension;
+using flowtext::kCallMultiExtension;
+using flowtext::kGapCalculation;
+using flowtext::kGapTooLarge;
+using flowtext::kGapUnit;
+using flowtext::kLargestGap;
+using flowtext::kLargestPacketCount;
+using flowtext::kLoadMayDiffer;
+using flowtext::kPacketCountLimit;
+using flowtext::kPacketCountOfFlow;
+using flowtext::kPortWord;
+using flowtext::kReduceDuration;
+
 inline constexpr std::string_view kNoPosFlows = " does not support POS flows";
 
-inline constexpr std::string_view kPacketCountOfFlow = "Packet count for flow: ";
-inline constexpr std::string_view kPacketCountLimit = " is more than maximum allowed count: ";
-inline constexpr std::string_view kLargestPacketCount = "18446744073709551614";
-inline constexpr std::string_view kReduceDuration = " Please reduce the testing duration or load";
-inline constexpr std::string_view kGapTooLarge =
-    "Interburst gap (per stream) is larger than maximum allowed gap: ";
-inline constexpr std::string_view kLargestGap = "4100";
-inline constexpr std::string_view kGapUnit = " usec";
-inline constexpr std::string_view kLoadMayDiffer =
-    " The load may not be the same as you intended for the port: ";
-inline constexpr std::string_view kGapCalculation =
-    "Internal Error: Interburst interval calculation";
-
-inline constexpr std::string_view kCallExtension =
-    "HTSetStructure(type, idx, 0, 0, &extension, sizeof(L3StreamExtension), mTxPort->Hub(), "
-    "mTxPort->Slot(), mTxPort->Port())";
-inline constexpr std::string_view kCallMultiExtension =
-    "HTSetStructure(L3_DEFINE_MULTI_STREAM_EXTENSION, idx, GetVariableCount(), 0, &extension, "
-    "sizeof(L3StreamExtension), mTxPort->Hub(), mTxPort->Slot(), mTxPort->Port())";
 inline constexpr std::string_view kCallCreateStream = "BKCreateStream(&pStream)";
 inline constexpr std::string_view kCallPppHeader =
     "BKCreateProtocolHeader(&pHeaderInfo, &pppHeader, sizeof(BKPPPHeader))";
