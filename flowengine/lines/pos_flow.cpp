@@ -153,31 +153,6 @@ void CPosFlow::WriteStreamExtension(double frameRate, uint32_t firstStreamIndex)
     SendStreamExtensions(extension, firstStreamIndex, customId);
 }
 
-void CPosFlow::SendStreamExtensions(L3StreamExtension& extension, uint32_t firstStreamIndex,
-                                    bool customId) {
-    const uint32_t hub = mTxPort->Hub(), slot = mTxPort->Slot(), port = mTxPort->Port();
-    const int32_t type =
-        firstStreamIndex == 1 ? L3_DEFINE_STREAM_EXTENSION : L3_MOD_STREAM_EXTENSION;
-    ChassisCall(postext::kCallExtension.data(), [&] {
-        return HTSetStructure(type, static_cast<int32_t>(firstStreamIndex), 0, 0, &extension,
-                              sizeof(L3StreamExtension), hub, slot, port);
-    });
-    const uint32_t copies = GetVariableCount();
-    if (copies == 0) {
-        return;
-    }
-    extension = L3StreamExtension{};
-    if (customId) {
-        extension.ulCustomStreamID = 1; // copy k carries the first stream's id + k
-        extension.ucEnableCustomStreamID = 1;
-    }
-    ChassisCall(postext::kCallMultiExtension.data(), [&] {
-        return HTSetStructure(L3_DEFINE_MULTI_STREAM_EXTENSION,
-                              static_cast<int32_t>(firstStreamIndex), static_cast<int32_t>(copies),
-                              0, &extension, sizeof(L3StreamExtension), hub, slot, port);
-    });
-}
-
 // ----- the typed streams -----
 
 bool CPosFlow::SendFirstStreamExtension(uint32_t firstStreamIndex) {

@@ -66,10 +66,6 @@ protected:
     // the stream's id; after the copies' steps, the copies' custom ids and ids.
     bool SendFirstStreamExtension(uint32_t firstStreamIndex);
     void FinishStreamCopies(uint32_t firstStreamIndex, uint32_t copies, bool customId);
-    // The extension of the first stream (define form at index 1), then the copies' step
-    // extension (custom id + 1 per copy when `customId`).
-    void SendStreamExtensions(L3StreamExtension& extension, uint32_t firstStreamIndex,
-                              bool customId);
 };
 
 } // namespace RillwayApi

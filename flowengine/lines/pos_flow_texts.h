@@ -8,8 +8,6 @@
 namespace RillwayApi::postext {
 
 // The wordings the POS flows share with the Ethernet flows.
-using flowtext::kCallExtension;
-using flowtext::kCallMultiExtension;
 using flowtext::kGapCalculation;
 using flowtext::kGapTooLarge;
 using flowtext::kGapUnit;

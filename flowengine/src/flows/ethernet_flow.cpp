@@ -148,8 +148,8 @@ void CEthernetFlow::AddFieldValue(uint32_t value) {
 
 // ----- the stream extension -----
 
-void CEthernetFlow::SendStreamExtensions(L3StreamExtension& extension, uint32_t firstStreamIndex,
-                                         bool customId) {
+void CFlow::SendStreamExtensions(L3StreamExtension& extension, uint32_t firstStreamIndex,
+                                 bool customId) {
     const uint32_t hub = mTxPort->Hub(), slot = mTxPort->Slot(), port = mTxPort->Port();
     const int32_t type =
         firstStreamIndex == 1 ? L3_DEFINE_STREAM_EXTENSION : L3_MOD_STREAM_EXTENSION;

@@ -139,10 +139,6 @@ protected:
     bool CustomIdsOnObjectCard() const;
     // Appends a field value the flow does not hold yet.
     void AddFieldValue(uint32_t value);
-    // The extension of the first stream (define form at index 1), then, for a flow with copies,
-    // the copies' step extension (custom id + 1 per copy when `customId`).
-    void SendStreamExtensions(L3StreamExtension& extension, uint32_t firstStreamIndex,
-                              bool customId);
     // Appends a field's values while the destination IP, the source IP, the destination MAC
     // and the source MAC each run in turn through the flow's copies; `ipHeader` is where the
     // IPv4 header starts in the Ethernet `frame`.

@@ -237,6 +237,10 @@ public:
     void FillBurstExtension(L3StreamExtension& extension, double frameRate,
                             uint32_t firstStreamIndex, double portLoad, uint32_t burstSize,
                             const std::string& countText);
+    // The extension of the first stream (define form at index 1), then, for a flow with copies,
+    // the copies' step extension (custom id + 1 per copy when `customId`).
+    void SendStreamExtensions(L3StreamExtension& extension, uint32_t firstStreamIndex,
+                              bool customId);
     void ValidateDhcp();
     // Source then destination side of the flow's address ranges against its ports' networks,
     // and the ranges against the gateways; written once for every IPv4 header record.
