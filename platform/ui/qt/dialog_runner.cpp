@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 namespace tbxui::qt {
 
 DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons)
@@ -114,7 +117,8 @@ int32_t QtDialogRunner::runWizard(Wizard& wizard) {
 
 namespace {
 
-// The benchmark library's status panel in the UI gallery, as it opens and while a test runs.
+// The benchmark library's status panels in the UI gallery, as they open and while a test runs:
+// the frame-test panel and the signalling tests' panel.
 const StatusPanelLayout kBenchPanel{"DefaultStatusPanel",
                                     "Status Panel",
                                     {{"Packet Size:", 113},
@@ -128,16 +132,26 @@ const StatusPanelLayout kBenchPanel{"DefaultStatusPanel",
                                     998,
                                     "&Abort",
                                     DialogUnits{149, 138}};
+const StatusPanelLayout kSignallingPanel{"DefaultSigStatusPanel",
+                                         "Status Panel",
+                                         {{"Total Trials:", 115},
+                                          {"Current Trial :", 106},
+                                          {"Rep:", 114, true},
+                                          {"Time:", 200},
+                                          {"Activity:", 105},
+                                          {"Last Failed :", 107},
+                                          {"Current :", 108},
+                                          {"Last Passed :", 109}},
+                                         998,
+                                         "&Abort",
+                                         DialogUnits{149, 138}};
 
-GallerySample panelSample(bool running) {
-    std::shared_ptr<Dialog> panel = makeStatusPanel(kBenchPanel);
-    if (running) {
-        for (const auto& [id, text] :
-             {std::pair{113, "1518"}, std::pair{115, "20"}, std::pair{106, "3"},
-              std::pair{114, "1"}, std::pair{105, "Transmitting"}, std::pair{107, "100.00 %"},
-              std::pair{108, "75.00 %"}, std::pair{109, "50.00 %"}}) {
-            panel->controls().setText(id, text);
-        }
+using PanelTexts = std::vector<std::pair<int32_t, const char*>>;
+
+GallerySample panelSample(const StatusPanelLayout& layout, const PanelTexts& texts) {
+    std::shared_ptr<Dialog> panel = makeStatusPanel(layout);
+    for (const auto& [id, text] : texts) {
+        panel->controls().setText(id, text);
     }
     GallerySample s;
     s.window = std::make_unique<DialogWindow>(*panel, nullptr, false);
@@ -146,9 +160,28 @@ GallerySample panelSample(bool running) {
     return s;
 }
 
-const GalleryRegistration kPanelOpened("Status panel", "opened", [] { return panelSample(false); });
-const GalleryRegistration kPanelRunning("Status panel", "running",
-                                        [] { return panelSample(true); });
+const GalleryRegistration kPanelOpened("Status panel", "opened",
+                                       [] { return panelSample(kBenchPanel, {}); });
+const GalleryRegistration kPanelRunning("Status panel", "running", [] {
+    return panelSample(kBenchPanel, {{113, "1518"},
+                                     {115, "20"},
+                                     {106, "3"},
+                                     {114, "1"},
+                                     {105, "Transmitting"},
+                                     {107, "100.00 %"},
+                                     {108, "75.00 %"},
+                                     {109, "50.00 %"}});
+});
+const GalleryRegistration kSignallingPanelRunning("Status panel", "signalling test running", [] {
+    return panelSample(kSignallingPanel, {{115, "5"},
+                                          {106, "2"},
+                                          {114, "1"},
+                                          {200, "7"},
+                                          {105, "Placing calls"},
+                                          {107, "60 call setups / port"},
+                                          {108, "55 call setups / port"},
+                                          {109, "50 call setups / port"}});
+});
 
 } // namespace
 
