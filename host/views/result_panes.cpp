@@ -139,8 +139,8 @@ public:
         return view_.WriteHtmlHeader(path, title);
     }
     void WriteHtmlFooter(const std::string& path) override { view_.WriteHtmlFooter(path); }
-    // The test-wide exports are the report sets' (not part of the results view yet).
-    void ExportCsvFiles() override {}
+    // The HTML report set of the test is not part of the results view yet.
+    void ExportCsvFiles() override { view_.ExportTestFiles(false); }
     void ExportTestToHtml() override {}
     void SetAllDetails(bool all) override { view_.SetAllDetails(all); }
     void EnablePacketRateLists(bool enable) override { view_.EnablePacketRateSelectors(enable); }
@@ -290,6 +290,7 @@ public:
     ResultTabKind Kind() const override { return ResultTabKind::Chart; }
     // The summary rebuilds the chart each time it reloads.
     void Refresh() override { pane_.BuildChart(); }
+    void WriteSetFile(const std::string& path) override { pane_.SaveChartJpeg(path, false); }
     int32_t HelpTopic() const override { return kChartHelp; }
 };
 
@@ -310,6 +311,12 @@ public:
         pane_.Fill(*jumbo, static_cast<int32_t>(std::strtol(size.c_str(), nullptr, 10)));
         return true;
     }
+    // The chart follows the detail grid at the set's variable values.
+    bool ReadyForSetFile() override {
+        pane_.RefreshChart();
+        return true;
+    }
+    void WriteSetFile(const std::string& path) override { pane_.SaveChartJpeg(path, true); }
     int32_t HelpTopic() const override { return kResultsViewHelp; }
 };
 
@@ -320,6 +327,9 @@ public:
     ResultTabKind Kind() const override { return kKind; }
     void Refresh() override { this->pane_.Reload(); }
     bool Reload() override { return this->pane_.Reload(); }
+    // Only a chart with data at the set's variable values is written.
+    bool ReadyForSetFile() override { return this->pane_.Reload(); }
+    void WriteSetFile(const std::string& path) override { this->pane_.SaveChartJpeg(path, true); }
     int32_t HelpTopic() const override { return kHelp; }
 };
 
@@ -347,6 +357,7 @@ public:
     bool Print(tbxui::IPrintCanvas& canvas) override {
         return PrintPaneGrid(canvas, pane_, PaneFrame::Full);
     }
+    void WriteSetFile(const std::string& path) override { pane_.WriteCsv(path); }
     int32_t HelpTopic() const override { return kStrayHelp; }
     void Resized() override { FitToClient(); }
 
@@ -373,6 +384,7 @@ public:
     bool Print(tbxui::IPrintCanvas& canvas) override {
         return PrintPaneGrid(canvas, pane_, PaneFrame::ShortOfRightAndBottom);
     }
+    void WriteSetFile(const std::string& path) override { pane_.WriteCsv(path); }
     int32_t HelpTopic() const override { return kPortErrorsHelp; }
     void Resized() override { FitToClient(); }
 };
@@ -403,6 +415,10 @@ public:
         pane_.Refresh();
         SyncSelectors();
     }
+    // Every time mark of the test goes into the set's file through the all-pages writer of the
+    // packet-rate exports; until the pane has it, the set has no packet-rate file.
+    bool ReadyForSetFile() override { return false; }
+    void WriteSetFile(const std::string&) override {}
     int32_t HelpTopic() const override { return kPacketRateHelp; }
 
 private:
@@ -497,6 +513,8 @@ public:
         add(kCmdExportViewCsv, [this] { OnExportCsv(false); });
         add(kCmdExportAllPagesCsv, [this] { OnExportCsv(true); });
         add(kCmdExportViewHtml, [this] { OnExportHtml(); });
+        add(kCmdExportTestFiles, [this] { view_.ExportTestFiles(false); });
+        add(kCmdExportTestFilesAll, [this] { view_.ExportTestFiles(true); });
     }
     std::string GetFileSuffix() const override { return "_PortDetail"; }
     // Navigation and exports only: the filter belongs to the results view's detail grid.
