@@ -337,6 +337,7 @@ void CWanPort::CheckAutoNegotiation() {
                                             static_cast<int32_t>(mPort));
                   });
     }
+    ConfigurePppChannels();
 }
 
 void CWanPort::ConfigureT1E1Line(const WanLineRecord& entry) {

@@ -42,7 +42,8 @@ public:
     // Configures the DS3 line (its own settings and whether it is channelised) and, on a
     // channelised port, each T1/E1 line that carries channels.
     void StartAutoNegotiation() override;
-    // Sets up the link management of each frame-relay channel.
+    // Sets up the link management of each frame-relay channel and the PPP session of each PPP
+    // channel.
     void CheckAutoNegotiation() override;
     // Waits for the DS3 line of a clear-channel port, else for each T1/E1 line; then, on either,
     // for each channel to come up and for the PVCs to be active, each within its status time-out of
@@ -111,6 +112,11 @@ protected:
     bool WaitUntilUp(const std::string& what, int32_t timeoutSeconds,
                      const std::function<bool()>& isUp, bool report = true);
     void ConfigurePvcs();
+    // Each PPP channel gets the parameters of its entry in the record's PPP list (the defaults
+    // when it has none), then the control that starts its session.
+    void ConfigurePppChannels();
+    // The PPP list's entry of the channel, or null.
+    const WanPppRecord* FindPppEntry(const WanChannelRecord& channel) const;
     void ConfigureT1E1Line(const WanLineRecord& line);
     bool Ds3LineUp();
     bool LineUp(const WanLineRecord& line);
