@@ -383,6 +383,13 @@ void CWanPort::WaitForLink() {
                         std::to_string(channel.lineIndex),
                     options.StatusCheckTimeoutChannel, [&] { return ChannelUp(channel); });
     }
+    for (const WanChannelRecord& channel : mChannels) {
+        if (channel.dataLink == kWanLinkPpp) {
+            WaitUntilUp("PPP of channel " + std::to_string(channel.channelPosition) + " of line " +
+                            std::to_string(channel.lineIndex),
+                        options.StatusCheckTimeoutChannel, [&] { return PppUp(channel); });
+        }
+    }
     if (mPvcs.empty()) {
         return;
     }

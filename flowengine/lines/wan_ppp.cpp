@@ -5,12 +5,17 @@
 #include "lines/wan_port.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace RillwayApi {
 
 namespace {
 
 constexpr uint32_t kOneSession = 1;
+// The status record reads as all ones until the card fills it; its bytes 16 and 17 are both 0
+// while the session is open.
+constexpr uint8_t kUnreadStatus = 0xFF;
+constexpr size_t kOpenStateAt = 16;
 
 uint32_t LineNumber(const WanChannelRecord& channel) {
     return static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));
@@ -59,6 +64,24 @@ void CWanPort::ConfigurePppChannels() {
                                             static_cast<int32_t>(mPort));
                   });
     }
+}
+
+bool CWanPort::PppUp(const WanChannelRecord& channel) {
+    PPPStatusInfo status;
+    std::memset(&status, kUnreadStatus, sizeof status);
+    status.ulLineNo = LineNumber(channel);
+    status.ulChannelNo = static_cast<uint32_t>(channel.channelPosition);
+    status.ulpppStatus[0] = kOneSession; // the number of sessions asked for
+    const int32_t result = PacedCall(
+        "HTGetStructure(PPP_STATUS_INFO, 0, 0, 0, (void*)&status, sizeof(PPPStatusInfo), mHub, "
+        "mSlot, mPort)",
+        [&] {
+            return HTGetStructure(PPP_STATUS_INFO, 0, 0, 0, &status, sizeof status,
+                                  static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                  static_cast<int32_t>(mPort));
+        });
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&status);
+    return result >= 0 && bytes[kOpenStateAt] == 0 && bytes[kOpenStateAt + 1] == 0;
 }
 
 } // namespace RillwayApi

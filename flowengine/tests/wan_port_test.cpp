@@ -688,7 +688,7 @@ TEST_F(WanPortTest, FrameRelayChannelsTakeTheirLinkManagementInTheCardsTerms) {
 
 namespace {
 
-TEST_F(WanPortTest, PppChannelsGetTheirSessionParametersAndControlByLineAndChannel) {
+TEST_F(WanPortTest, PppChannelsGetTheirSessionByLineAndChannelAndTheLinkWaitWaitsForIt) {
     WanChannelRecord frameRelay = Channel(2, 0, 2);
     WanChannelRecord ppp = Channel(2, 1, 2);
     ppp.dataLink = kWanLinkPpp;
@@ -719,6 +719,19 @@ TEST_F(WanPortTest, PppChannelsGetTheirSessionParametersAndControlByLineAndChann
     EXPECT_NE(std::search(config->begin(), config->end(), std::begin(own), std::end(own)),
               config->end())
         << "the channel's own address from its PPP entry";
+
+    // The link wait waits for the session to open: at once when the card opened it, to the
+    // channel time-out when it stays closed.
+    port->WaitForLink();
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    emulator->Ports().WanLines().SetPppDown(kWanPortAddress, 2, 1);
+    const uint32_t start = ClockMs();
+    port->WaitForLink();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "PPP of channel 1 of line 2 of WAN port W1 is not up after 20 "
+                              "seconds.");
+    EXPECT_GE(ClockMs() - start, 20000u);
+    EXPECT_LT(ClockMs() - start, 22000u);
 }
 
 TEST_F(WanPortTest, AnIpFlowTakesItsProtocolAndCircuitFromItsRecord) {
