@@ -204,3 +204,37 @@ TEST_F(VcChassisTest, EverySourceBothWaysOnlyWithDirectionThree) {
 }
 
 } // namespace
+
+namespace {
+
+int32_t g_runningPosts = 0;
+int32_t g_stopAnswer = 1;
+
+int32_t StopInTheTrial(TestProgressStruct* progress, void* record) {
+    RecordSigPost(progress, record);
+    if (progress->Status == 6 && ++g_runningPosts == 3) {
+        g_stopAnswer = BKATMVCTestStop(SIG_PVC_LOAD);
+    }
+    return 0;
+}
+
+// A stop during the trial reaches the running test: the trial is torn down without a report
+// and the result word is -100; the next start runs normally.
+TEST_F(VcChassisTest, AStopDuringTheTrialEndsTheRunWithoutAReport) {
+    g_runningPosts = 0;
+    callbacks.Progress = StopInTheTrial;
+    ASSERT_EQ(RunPvc(), QVGetLinkStatus());
+    EXPECT_EQ(g_stopAnswer, 0);
+    EXPECT_EQ(config->iResult, -100);
+    EXPECT_EQ(File("PvcLoad.000"), "");
+    const std::vector<int32_t> statuses = Statuses();
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), 11), statuses.end());
+    EXPECT_EQ(std::find(statuses.begin(), statuses.end(), 13), statuses.end());
+
+    callbacks.Progress = RecordSigPost;
+    ASSERT_EQ(RunPvc(), QVGetLinkStatus());
+    EXPECT_EQ(config->iResult, 0);
+    EXPECT_EQ(Result(3).ulRxFrames, 883010u);
+}
+
+} // namespace
