@@ -238,3 +238,30 @@ TEST_F(VcChassisTest, AStopDuringTheTrialEndsTheRunWithoutAReport) {
 }
 
 } // namespace
+
+namespace {
+
+class VcSecondHubTest : public VcChassisTest {
+protected:
+    std::string ChassisText() const override {
+        return VcChassisTest::ChassisText() +
+               "card 1 0 S Zeta-520S 00000000\natm-pvc 1 0 0 0 1 0\n";
+    }
+};
+
+// A source transmits from its own hub and slot: port 21 is hub 1, slot 0.
+TEST_F(VcSecondHubTest, ASourceOnTheSecondHubSendsFromThere) {
+    ASSERT_EQ(HTSlotReserve(1, 0), 0);
+    config->iSrcPorts[0] = 21;
+    config->PortEntries[20].ConfigureDUT.iPortID = 21;
+    ASSERT_EQ(RunPvc(), QVGetLinkStatus());
+    EXPECT_EQ(config->iResult, 0);
+    EXPECT_TRUE(chassis_sim::AtmLinkStream(emulator->State(), 1, 0, 3).has_value());
+    EXPECT_FALSE(chassis_sim::AtmLinkStream(emulator->State(), 0, 0, 0).has_value())
+        << "port 1 is not in use";
+    EXPECT_EQ(Result(3).ulTxFrames, 883010u);
+    EXPECT_EQ(Result(3).ulRxFrames, 883010u);
+    EXPECT_NE(File("PvcLoad.000").find("From Card#:  1  to Card#:  2"), std::string::npos);
+}
+
+} // namespace
