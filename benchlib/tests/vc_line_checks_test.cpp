@@ -52,3 +52,52 @@ TEST_F(VcChassisTest, SetUpFlagsOfBit29Or30SetNothingUp) {
 }
 
 } // namespace
+
+namespace {
+
+class VcCardModelsTest : public VcChassisTest {
+protected:
+    std::string ChassisText() const override {
+        return "controller TBX-40CC\nfirmware A0050640\nflash 01000000\nserial 00012345\n"
+               "card 0 0 S Zeta-520S 00000000\ncard 0 1 S Zeta520 00000000\n"
+               "card 0 2 S Zeta-530 00000000\ncard 0 3 S Zeta-500 00000000\n";
+    }
+};
+
+// Each model's line cell rate, stream count and per-connection trigger feature, by which the
+// PVC load test picks its trigger path and its streams' rate.
+TEST_F(VcCardModelsTest, CapabilitiesByModel) {
+    struct Row {
+        int32_t slot;
+        const char* model;
+        uint32_t cellRate;
+        uint16_t features;
+    };
+    const Row rows[] = {{0, "Zeta-520C", 353207, 1},
+                        {1, "Zeta-520", 353207, 0},
+                        {2, "Zeta-530", 1412830, 1},
+                        {3, "Zeta-500", 0, 0}};
+    for (const Row& row : rows) {
+        char model[64] = {};
+        ASSERT_GE(HTGetCardModel(model, 0, row.slot, 0), 0);
+        EXPECT_STREQ(model, row.model);
+        benchlib::VcCardCapabilities capability{};
+        ASSERT_GE(HTGetStructure(ATM_CARD_CAPABILITY, 0, 0, 0, &capability, sizeof capability, 0,
+                                 row.slot, 0),
+                  0);
+        EXPECT_EQ(capability.ulLineCellRate, row.cellRate) << row.model;
+        EXPECT_EQ(capability.uiFeatures, row.features) << row.model;
+        EXPECT_EQ(capability.uiMaxStreams, 2048) << row.model;
+    }
+}
+
+// Every trial writes its ".log" line.
+TEST_F(VcChassisTest, EachTrialLogsItsConnections) {
+    vcParams.iNumberOfTrials = 2;
+    ASSERT_EQ(RunPvc(), QVGetLinkStatus());
+    EXPECT_EQ(config->iResult, 0);
+    const std::string line = "\r\nNumber of Connections successfully established: 4\r\n";
+    EXPECT_EQ(File("PvcLoad.log"), line + line);
+}
+
+} // namespace
