@@ -165,6 +165,23 @@ TEST_F(VcErrorInjectionTest, CrcErrorsOnOneConnectionArriveAsAal5Errors) {
     EXPECT_NE(report.find(OnDisk("\r\n\nCard#: 1's Statistics")), std::string::npos);
 }
 
+TEST_F(VcErrorInjectionTest, LengthErrorsOnEveryConnectionAreNeitherReceivedNorCrcErrors) {
+    vcParams.ulErrorType = 2;
+    vcParams.iErrorConnection = 0;
+    ASSERT_EQ(RunPvc(), QVGetLinkStatus());
+    for (uint32_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(Result(c).ulTxFrames, 10u * (1412830 / 4)) << c;
+        EXPECT_EQ(Result(c).ulRxFrames, 0u) << c;
+    }
+    const std::string report = File("PvcLoad.000");
+    EXPECT_NE(report.find("Error Type:\t  \t\t\t\t\tLength Error injected on all PVC's\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find(BenchFormat("\r\n\t\t\t%8u\t\t\t\t\t\t\t\t%8u", 0u, 12u)),
+              std::string::npos)
+        << "card 2 counts no CRC error: " << report;
+}
+
 class VcDs3Test : public VcChassisTest {
 protected:
     std::string Model() const override { return "Zeta-500"; }
