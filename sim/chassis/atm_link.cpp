@@ -60,7 +60,8 @@ constexpr int32_t kConnectionKeys = 0x7A010000;
 constexpr int32_t kVcdbKeys = 0x7A020000;
 constexpr int32_t kSwitchKey = 0x7A000002;
 constexpr uint32_t kIndexMask = 0xFFFF;
-constexpr uint32_t kMostEntries = 512;
+// Streams a card defines and one request names (ATM_MAX_STREAMS).
+constexpr uint32_t kMostEntries = 2048;
 
 // Stream states and the actions of the stream control.
 constexpr uint8_t kStateIdle = 0, kStateConnecting = 4, kStateConnected = 5, kStateFailed = 7;
@@ -81,7 +82,7 @@ constexpr uint32_t kLedIlmiAndSaalUp = 0x300, kLedSaalUp = 0x400;
 // Switched connections the switch hands out: VPI 0, VCIs from here.
 constexpr uint32_t kFirstSvcVci = 0x100;
 constexpr uint32_t kCellHeaderShift = 4;
-constexpr uint8_t kSwitchedCall = 1, kSwitchedIncoming = 2;
+constexpr uint8_t kPermanent = 0, kSwitchedCall = 1, kSwitchedIncoming = 2;
 constexpr uint8_t kEncapsulationLane = 1;
 
 // Stream body offsets of the wire.
@@ -480,7 +481,9 @@ void ControlStreams(const ChassisConfig& config, const Card& card, const Bytes& 
         if (action == kActionReset || action == kActionDisconnect) {
             connection->connect_at = kNever;
         } else if (action == kActionConnect) {
-            connection->connect_at = card.now + kAtmConnectDelayMs * kNsPerMs;
+            // A permanent connection needs no signalling: it is up at once.
+            const bool permanent = connection->conn_type == kPermanent;
+            connection->connect_at = card.now + (permanent ? 0 : kAtmConnectDelayMs * kNsPerMs);
             connection->failed = holds.connect_down;
             if (connection->conn_type == kSwitchedCall &&
                 connection->encapsulation == kEncapsulationLane) {
@@ -620,6 +623,20 @@ std::optional<PortAddress> AtmPortOfAddress(const ChassisConfig& config, Chassis
         return std::nullopt;
     }
     return PortAddress{called->first, called->second, 0};
+}
+
+std::optional<AtmStreamView> AtmLinkStream(ChassisState& state, int32_t hub, int32_t slot,
+                                           uint32_t index) {
+    const std::optional<Connection> connection = Card{state, hub, slot, 0}.Stream(index);
+    if (!connection) {
+        return std::nullopt;
+    }
+    AtmStreamView view;
+    view.cell_header = connection->cell_header;
+    view.peak_cell_rate = connection->peak_cell_rate;
+    view.conn_type = connection->conn_type;
+    view.connected_at = IsActive(*connection) ? connection->connect_at : kNever;
+    return view;
 }
 
 bool AtmSaalUp(ChassisState& state, int32_t hub, int32_t slot, int64_t now) {

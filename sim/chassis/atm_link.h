@@ -48,6 +48,17 @@ std::optional<std::string> AnswerAtmLinkTransfer(const ChassisConfig& config, Ch
 // switched call to that address reaches; none when no port registered it.
 std::optional<PortAddress> AtmPortOfAddress(const ChassisConfig& config, ChassisState& state,
                                             int64_t now, const uint8_t* address);
+// A stream of an ATM card as its connection stands: its cell header, peak cell rate, connection
+// type and the instant it came up (-1 while it is not connected or its connection failed).
+struct AtmStreamView {
+    uint32_t cell_header = 0;
+    uint32_t peak_cell_rate = 0;
+    uint8_t conn_type = 0;
+    int64_t connected_at = -1;
+};
+// None when the card keeps no stream of that index.
+std::optional<AtmStreamView> AtmLinkStream(ChassisState& state, int32_t hub, int32_t slot,
+                                           uint32_t index);
 // True while the card's SAAL link is up at the instant.
 bool AtmSaalUp(ChassisState& state, int32_t hub, int32_t slot, int64_t now);
 
