@@ -126,19 +126,18 @@ TEST_F(AtmVcCallsEmulatorTest, ClassicalIpClientNeedsTheSwitchsArpServer) {
     struct Row {
         const char* what;
         const uint8_t* server;
-        bool held;
+        chassis_sim::AtmLinkHolds holds;
         uint8_t pending;
         uint8_t settled;
     } const rows[] = {
-        {"the switch's server", chassis_sim::kAtmArpServerAddress, false, 1, 2},
-        {"another server", otherServer, false, 1, 3},
-        {"held registering", chassis_sim::kAtmArpServerAddress, true, 1, 1},
+        {"the switch's server", chassis_sim::kAtmArpServerAddress, {}, 1, 2},
+        {"another server", otherServer, {}, 1, 3},
+        {"held registering", chassis_sim::kAtmArpServerAddress, {.clip_down = true}, 1, 1},
+        {"refused", chassis_sim::kAtmArpServerAddress, {.clip_refused = true}, 1, 3},
     };
     EXPECT_EQ(ClipState(0), 0) << "never started";
     for (const Row& row : rows) {
-        chassis_sim::AtmLinkHolds holds;
-        holds.clip_down = row.held;
-        Hold(0, holds);
+        Hold(0, row.holds);
         StartClip(0, row.server, 1);
         EXPECT_EQ(ClipState(0), row.pending) << row.what;
         manual_clock.AdvanceMs(chassis_sim::kAtmClipDelayMs);

@@ -194,8 +194,8 @@ struct Card {
     bool ElanJoined(const LinkState& link) const {
         return !Holds().elan_down && !link.elan_refused && Reached(link.elan_up_at);
     }
-    // A client that was never given the switch's ARP server fails once its registration
-    // times out; a held one keeps registering.
+    // A client that was never given the switch's ARP server, or that the server refuses,
+    // fails once its registration times out; a held one keeps registering.
     uint8_t ClipState(const LinkState& link) const {
         if (link.clip_up_at == kNever) {
             return kClipIdle;
@@ -203,7 +203,7 @@ struct Card {
         if (Holds().clip_down || !Reached(link.clip_up_at)) {
             return kClipRegistering;
         }
-        return link.clip_server_found ? kClipUp : kClipFailed;
+        return link.clip_server_found && !Holds().clip_refused ? kClipUp : kClipFailed;
     }
 };
 

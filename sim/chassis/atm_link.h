@@ -24,6 +24,7 @@ struct AtmLinkHolds {
     int32_t saal_rounds = 1;   // SAAL comes up after this many establish commands (0: never)
     bool elan_down = false;    // the emulated LAN is never joined
     bool clip_down = false;    // classical IP never resolves its server
+    bool clip_refused = false; // the ARP server refuses the client: it fails
     bool connect_down = false; // streams never connect (their state reads "failed")
 };
 void HoldAtmLink(ChassisState& state, int32_t hub, int32_t slot, const AtmLinkHolds& holds);
