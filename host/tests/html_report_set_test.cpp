@@ -1,7 +1,6 @@
-// The HTML report of one test: the pages and pictures of the current test's report, a report of
-// every value of the test's variables, and the value lists made from a range.
+// The HTML report of one test: the pages and pictures of the current test's report, and a report
+// of every value of the test's variables.
 #include "host/results/dao_jumbo.h"
-#include "host/views/html_report_set.h"
 #include "host/views/summary_view.h"
 #include "results_view_fixture.h"
 #include "ui/core/chart_export.h"
@@ -22,42 +21,6 @@ ibenchkit::SNAPINVARIANTINFO Variable(int32_t kind, std::string current,
     v.Current = std::move(current);
     v.Values = std::move(values);
     return v;
-}
-
-TEST(ReportValues, ListsAValueListElseTheRangeAndAStepOfZeroOrLessGivesTheFirstAlone) {
-    struct Case {
-        const char* first;
-        const char* last;
-        const char* step;
-        std::vector<std::string> values;
-    };
-    const Case cases[] = {
-        {"10", "50", "20", {"10", "30", "50"}},
-        {"10", "55", "20", {"10", "30", "50"}},
-        {"1", "2", "0.5", {"1", "1.5000", "2"}},
-        {"0.1", "0.3", "0.1", {"0.1000", "0.2000", "0.3000"}},
-        {"10", "50", "0", {"10"}},
-        {"10", "50", "-5", {"10"}},
-        {"64", "64", "1", {"64"}},
-    };
-    for (const Case& c : cases) {
-        ibenchkit::SNAPINVARIANTINFO v;
-        v.First = c.first;
-        v.Last = c.last;
-        v.Step = c.step;
-        EXPECT_EQ(host::ReportValues(v), c.values) << c.first << " " << c.last << " " << c.step;
-    }
-    ibenchkit::SNAPINVARIANTINFO listed = Variable(1, "64", {"64", "128"});
-    listed.First = "1";
-    listed.Last = "9";
-    listed.Step = "1";
-    EXPECT_EQ(host::ReportValues(listed), (std::vector<std::string>{"64", "128"}));
-    // A range of a billion values stops at the bound.
-    ibenchkit::SNAPINVARIANTINFO huge;
-    huge.First = "0";
-    huge.Last = "1e9";
-    huge.Step = "1";
-    EXPECT_EQ(host::ReportValues(huge).size(), host::kMostReportValues);
 }
 
 class HtmlReportSetTest : public ResultsViewTest {

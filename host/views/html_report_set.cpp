@@ -1,19 +1,16 @@
 // The HTML report of a test: its summary page (or its sections in the index page of the report of
 // all tests), the pages of its grids and the JPEG pictures of its charts, in one folder with the
 // pages' support files.
-#include "host/views/html_report_set.h"
-
 #include "host/views/detail_view.h"
 #include "host/views/grid_page_writer.h"
 #include "host/views/html_page_frame.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
 #include "host/views/summary_view.h"
+#include "host/views/variant_values.h"
 #include "tbx/com/hresult.h"
 #include "ui/core/prompt.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 namespace host {
@@ -27,10 +24,6 @@ constexpr int32_t kLatencyTest = 1;
 constexpr int32_t kJumboTest = 4;
 constexpr int32_t kThroughputTest = 5;
 constexpr int32_t kByFrameSize = 1;
-// The values of a range are printed with this many decimals (an all-zero fraction dropped).
-constexpr int32_t kValueDecimals = 4;
-// Range values within this share of a step past Last still count (the sums are inexact).
-constexpr double kStepSlack = 1e-9;
 
 // The pages of a test's report after the summary, in the order they are written.
 struct ReportPage {
@@ -48,31 +41,10 @@ constexpr ReportPage kReportPages[] = {
 
 std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
-} // namespace
-
-std::vector<std::string> ReportValues(const ibenchkit::SNAPINVARIANTINFO& variable) {
-    if (!variable.Values.empty()) {
-        return variable.Values;
-    }
-    const double first = std::strtod(variable.First.c_str(), nullptr);
-    const double last = std::strtod(variable.Last.c_str(), nullptr);
-    const double step = std::strtod(variable.Step.c_str(), nullptr);
-    std::vector<std::string> values{FormatDecimal(first, kValueDecimals, false)};
-    // A step of 0 or less would never reach Last: the first value stands alone.
-    if (!(step > 0)) {
-        return values;
-    }
-    for (size_t n = 1; values.size() < kMostReportValues; ++n) {
-        const double value = first + static_cast<double>(n) * step;
-        if (value > last + step * kStepSlack) {
-            break;
-        }
-        values.push_back(FormatDecimal(value, kValueDecimals, false));
-    }
-    return values;
-}
-
+// A file name part: "_" + value, or nothing for an empty value.
 std::string NamePart(const std::string& value) { return value.empty() ? value : "_" + value; }
+
+} // namespace
 
 IResultTab* CResultsView::ReportPane(ResultTabKind kind, bool activate) {
     const ResultTabSpec* spec = FindResultTabKind(kind);
@@ -219,7 +191,7 @@ bool CResultsView::WriteHtmlViewReport(const std::string& directory, const std::
     const size_t count = std::min<size_t>(variants.size(), kShownVariants);
     std::vector<std::string> lists[kShownVariants];
     for (size_t n = 0; n < count; ++n) {
-        lists[n] = ReportValues(variants[n]);
+        lists[n] = VariantValueList(variants[n]);
     }
     bool iterate = true;
     if (testType_ == kFrameLossTest || testType_ == kLatencyTest || testType_ == kJumboTest) {

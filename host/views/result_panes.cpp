@@ -139,8 +139,8 @@ public:
         return view_.WriteHtmlHeader(path, title);
     }
     void WriteHtmlFooter(const std::string& path) override { view_.WriteHtmlFooter(path); }
-    // The test-wide exports: the CSV set is not part of the results view yet.
-    void ExportCsvFiles() override {}
+    // The test-wide exports: the CSV set and the HTML report.
+    void ExportCsvFiles() override { view_.ExportTestFiles(false); }
     void ExportTestToHtml() override { view_.ExportTestToHtml(); }
     void SetAllDetails(bool all) override { view_.SetAllDetails(all); }
     void EnablePacketRateLists(bool enable) override { view_.EnablePacketRateSelectors(enable); }
@@ -294,6 +294,7 @@ public:
     ResultTabKind Kind() const override { return ResultTabKind::Chart; }
     // The summary rebuilds the chart each time it reloads.
     void Refresh() override { pane_.BuildChart(); }
+    void WriteSetFile(const std::string& path) override { pane_.SaveChartJpeg(path, false); }
     int32_t HelpTopic() const override { return kChartHelp; }
 };
 
@@ -314,6 +315,12 @@ public:
         pane_.Fill(*jumbo, static_cast<int32_t>(std::strtol(size.c_str(), nullptr, 10)));
         return true;
     }
+    // The chart follows the detail grid at the set's variable values.
+    bool ReadyForSetFile() override {
+        pane_.RefreshChart();
+        return true;
+    }
+    void WriteSetFile(const std::string& path) override { pane_.SaveChartJpeg(path, true); }
     int32_t HelpTopic() const override { return kResultsViewHelp; }
 };
 
@@ -324,6 +331,9 @@ public:
     ResultTabKind Kind() const override { return kKind; }
     void Refresh() override { this->pane_.Reload(); }
     bool Reload() override { return this->pane_.Reload(); }
+    // Only a chart with data at the set's variable values is written.
+    bool ReadyForSetFile() override { return this->pane_.Reload(); }
+    void WriteSetFile(const std::string& path) override { this->pane_.SaveChartJpeg(path, true); }
     int32_t HelpTopic() const override { return kHelp; }
     bool WriteReportSection(const std::string& path, const ReportSection& section) override {
         if constexpr (std::is_same_v<Pane, CPieChart>) {
@@ -368,6 +378,7 @@ public:
     bool Print(tbxui::IPrintCanvas& canvas) override {
         return PrintPaneGrid(canvas, pane_, PaneFrame::Full);
     }
+    void WriteSetFile(const std::string& path) override { pane_.WriteCsv(path); }
     int32_t HelpTopic() const override { return kStrayHelp; }
     void Resized() override { FitToClient(); }
     bool WriteReportPage(const std::string& path, const std::string& testName,
@@ -399,6 +410,7 @@ public:
     bool Print(tbxui::IPrintCanvas& canvas) override {
         return PrintPaneGrid(canvas, pane_, PaneFrame::ShortOfRightAndBottom);
     }
+    void WriteSetFile(const std::string& path) override { pane_.WriteCsv(path); }
     int32_t HelpTopic() const override { return kPortErrorsHelp; }
     void Resized() override { FitToClient(); }
     bool WriteReportPage(const std::string& path, const std::string& testName,
@@ -433,6 +445,10 @@ public:
         FillSelectors();
         pane_.Refresh();
         SyncSelectors();
+    }
+    // Every time mark of the test goes into the set's file through the all-pages writer.
+    void WriteSetFile(const std::string& path) override {
+        pane_.WriteCsvAllPages(path, env_.GetTestName(env_.TestIndex()));
     }
     int32_t HelpTopic() const override { return kPacketRateHelp; }
     bool WriteReportPage(const std::string& path, const std::string& testName,
@@ -534,6 +550,8 @@ public:
         add(kCmdExportViewCsv, [this] { OnExportCsv(false); });
         add(kCmdExportAllPagesCsv, [this] { OnExportCsv(true); });
         add(kCmdExportViewHtml, [this] { OnExportHtml(); });
+        add(kCmdExportTestFiles, [this] { view_.ExportTestFiles(false); });
+        add(kCmdExportTestFilesAll, [this] { view_.ExportTestFiles(true); });
     }
     std::string GetFileSuffix() const override { return "_PortDetail"; }
     // Navigation and exports only: the filter belongs to the results view's detail grid.
