@@ -87,6 +87,27 @@ TEST_F(HtmlReportSetTest, AJumboTestAt64NamesItsPicturesAfterTheValueBesideItsPa
     EXPECT_EQ(v.Tabs().active(), v.TabMap().at("Summary"));
 }
 
+TEST_F(HtmlReportSetTest, ATrackingReportHasThePieSectionAndAPortDetailPage) {
+    doc.names = {"Tracking"};
+    doc.types = {7};
+    doc.snapIn->variables = {Variable(1, "64", {"64"}), Variable(2, "1", {"1"})};
+    host::CResultsView& v = MakeReportView();
+    const fs::path page = dir / "T.htm";
+    ASSERT_TRUE(v.WriteHtmlTestReport(dir.string(), page.string(), false));
+    EXPECT_EQ(PicturesWritten(),
+              (std::vector<std::string>{"T_Pie_Chart_64_1.jpg", "T_Rate_Policy_64_1.jpg"}));
+    const std::string summary = Read(page);
+    EXPECT_NE(summary.find("<img src=\"T_Pie_Chart_64_1.jpg\">"), std::string::npos);
+    EXPECT_NE(summary.find("<img src=\"T_Rate_Policy_64_1.jpg\">"), std::string::npos);
+    EXPECT_NE(summary.find(" (Frame Size = 64) (Iteration = 1)"), std::string::npos);
+    EXPECT_NE(summary.find("<a HREF=\"T_PortDetail.htm\">Port Detail Report</a>"),
+              std::string::npos);
+    EXPECT_EQ(Count(summary, "<div class=\"test\">"), 1u);
+    EXPECT_TRUE(summary.ends_with("</html>"));
+    EXPECT_NE(Read(dir / "T_PortDetail.htm").find("<title>Rillway Tracking Port Detail Report"),
+              std::string::npos);
+}
+
 TEST_F(HtmlReportSetTest, ARangeOfValuesGivesASectionPerValueAndTheValueIsPutBack) {
     ibenchkit::SNAPINVARIANTINFO iteration = Variable(2, "2");
     iteration.First = "1";
