@@ -108,19 +108,24 @@ TEST_F(HtmlReportSetTest, ATrackingReportHasThePieSectionAndAPortDetailPage) {
               std::string::npos);
 }
 
+// A variable without a value list: First 10, Last 50 and Step 20 give the values 10, 30 and 50.
 TEST_F(HtmlReportSetTest, ARangeOfValuesGivesASectionPerValueAndTheValueIsPutBack) {
-    ibenchkit::SNAPINVARIANTINFO iteration = Variable(2, "2");
-    iteration.First = "1";
-    iteration.Last = "3";
-    iteration.Step = "1";
+    ibenchkit::SNAPINVARIANTINFO iteration = Variable(2, "30");
+    iteration.First = "10";
+    iteration.Last = "50";
+    iteration.Step = "20";
     doc.snapIn->variables = {iteration};
-    CommitFrameLoss(6, 2);
+    auto* block = new ibenchkit::CResultsData(0, ibenchkit::ResultKind::Results);
+    for (const int32_t i : {10, 30, 50}) {
+        block->rows.push_back(Row(i, "Total", 0));
+    }
+    doc.RecordSet(0, 1)->CommitRecords(block);
     host::CResultsView& v = MakeReportView();
     const fs::path index = dir / "index.htm";
     std::ofstream(index) << "HEAD\n";
     ASSERT_TRUE(v.WriteHtmlViewReport(dir.string(), index.string()));
     const std::string page = Read(index);
-    for (const char* value : {"1", "2", "3"}) {
+    for (const char* value : {"10", "30", "50"}) {
         EXPECT_NE(page.find(std::string("<a name=\"Frame Loss ") + value + "\"></a>"),
                   std::string::npos)
             << value;
@@ -129,10 +134,10 @@ TEST_F(HtmlReportSetTest, ARangeOfValuesGivesASectionPerValueAndTheValueIsPutBac
             << value;
     }
     EXPECT_EQ(Count(page, "<div class=\"test\">"), 3u);
-    EXPECT_EQ(PicturesWritten(), (std::vector<std::string>{"index_Frame Loss1_Chart.jpg",
-                                                           "index_Frame Loss2_Chart.jpg",
-                                                           "index_Frame Loss3_Chart.jpg"}));
-    EXPECT_EQ(doc.snapIn->variables[0].Current, "2");
+    EXPECT_EQ(PicturesWritten(), (std::vector<std::string>{"index_Frame Loss10_Chart.jpg",
+                                                           "index_Frame Loss30_Chart.jpg",
+                                                           "index_Frame Loss50_Chart.jpg"}));
+    EXPECT_EQ(doc.snapIn->variables[0].Current, "30");
     EXPECT_TRUE(fs::exists(dir / "index_Frame Loss_Detail.htm"));
 }
 
