@@ -157,6 +157,22 @@ TEST_F(HtmlReportSetTest, ByFrameSizeTheSummaryIsWrittenOnceWithPicturesWithoutA
     EXPECT_EQ(doc.snapIn->variables[1].Current, "1");
 }
 
+TEST_F(HtmlReportSetTest, TheDetailPageHoldsTheRowsOnDisplayOrWithTheAllCommandEveryRow) {
+    CommitFrameLoss(250);
+    host::CResultsView& v = MakeReportView();
+    const fs::path page = dir / "Frame Loss.htm";
+    for (const tbxui::CommandId command : {host::ID_HTML_TEST_DISPLAYED, host::ID_HTML_TEST_ALL}) {
+        prompt.answerFile(tbxui::FileAnswer{page.string(), 1});
+        ASSERT_TRUE(v.Commands().dispatch(command));
+        const std::string detail = Read(dir / "Frame Loss_Detail.htm");
+        EXPECT_NE(detail.find(">Flow 199<"), std::string::npos);
+        // The first page shows 200 rows; the last records are on the second.
+        EXPECT_EQ(detail.find(">Flow 249<") != std::string::npos,
+                  command == host::ID_HTML_TEST_ALL);
+    }
+    EXPECT_FALSE(v.AllDetails());
+}
+
 // The golden report: a frame-loss test of two iterations exported as "Loss.htm". Each page is
 // compared with its copy in data/html_report (TBX_UPDATE_GOLDEN=1 writes them afresh).
 TEST_F(HtmlReportSetTest, ASmallReportMatchesItsGoldenFiles) {
