@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unistd.h>
@@ -86,13 +87,22 @@ bool WriteReport(host::CLoomhallDoc& doc, DemoFrame& frame, const fs::path& fold
             doc.CommitResults(block);
         }
     }
-    fs::remove_all(folder);
+    // The folder's other files stay; what the report writes is what is new or rewritten.
+    std::map<std::string, fs::file_time_type> before;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        before[entry.path().filename().string()] = entry.last_write_time();
+    }
     if (!doc.WriteSummaryReport((folder / "index.htm").string())) {
         return false;
     }
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        files.push_back(entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        if (const auto was = before.find(name);
+            was == before.end() || was->second != entry.last_write_time()) {
+            files.push_back(name);
+        }
     }
     std::sort(files.begin(), files.end());
     std::printf("\nHTML report of all tests in %s (%zu files):\n", folder.c_str(), files.size());
