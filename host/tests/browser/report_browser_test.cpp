@@ -143,7 +143,8 @@ protected:
     }
     // The headless browser's command line with a profile of its own.
     std::string Headless(const std::string& browser) const {
-        return Quoted(browser) + " --headless --no-sandbox --disable-gpu --no-first-run " +
+        return Quoted(browser) +
+               " --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-first-run " +
                "--user-data-dir=" + Quoted((dir_ / "browser-profile").string()) + " ";
     }
 
