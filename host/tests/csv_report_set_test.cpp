@@ -192,7 +192,8 @@ TEST_F(CsvReportSetTest, EveryCombinationGetsAChartAndASummaryWithTheSecondVaria
             expected.push_back(folder + "Throughput_Summary" + tail + ".csv");
         }
     }
-    for (const char* table : {"_Detail.csv", "_StrayFrames.csv", "_PortErrors.csv"}) {
+    for (const char* table :
+         {"_Detail.csv", "_StrayFrames.csv", "_PortErrors.csv", "_PacketRate.csv"}) {
         expected.push_back(folder + "Throughput" + table);
     }
     EXPECT_EQ(written, expected);
@@ -320,7 +321,7 @@ TEST_F(CsvReportSetAskingTest, TheUnattendedSetReplacesWithoutAsking) {
     const std::string folder = dir.string() + "/";
     view->ExportCsvFiles(folder.c_str(), &written);
     EXPECT_TRUE(prompt.asked.empty());
-    EXPECT_EQ(written.size(), 5u);
+    EXPECT_EQ(written.size(), 6u);
     EXPECT_NE(Read(dir / "Throughput_Detail.csv"), "old");
 }
 
