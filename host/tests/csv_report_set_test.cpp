@@ -1,10 +1,12 @@
 // The CSV set of a test: its files and their names, the loops over the test's variable values,
 // the questions before existing files are replaced, and the unattended set with its file list.
 #include "host/results/dao_frame_loss.h"
+#include "host/results/dao_tracker_flows.h"
 #include "host/views/csv_report_set.h"
 #include "host/views/pane_links.h"
 #include "host/views/summary_view.h"
 #include "host/views/variant_values.h"
+#include "ibenchkit/tracker_records.h"
 #include "results_view_fixture.h"
 #include "ui/core/chart_export.h"
 
@@ -356,6 +358,40 @@ TEST_F(CsvReportSetTest, TheFilesCommandsOfTheGridsWriteTheShownOrEveryDetailRow
     };
     EXPECT_EQ(lines("shown.csv"), 201);
     EXPECT_EQ(lines("all.csv"), 251);
+}
+
+// The tracking test has no summary: its pie pictures are written for the combinations with data
+// (none at the frame size 128), and the values it stood at are put back afterwards.
+TEST_F(CsvReportSetTest, TrackingPicturesComeForCombinationsWithDataAndTheValuesArePutBack) {
+    doc.names = {"Tracking"};
+    doc.types = {7};
+    doc.sets.clear();
+    doc.sets[{7, 1}] = std::make_unique<host::CDaoTrackerFlows>(doc, db);
+    doc.snapIn->variables = {Variable(1, {"64", "128"}, "64"), Variable(2, {"1", "2"}, "1")};
+    auto* block = new ibenchkit::CResultsData(7, ibenchkit::ResultKind::Results);
+    for (const int32_t iteration : {1, 2}) {
+        auto* totals = new ibenchkit::TrackerFlowRecord;
+        totals->id = iteration;
+        totals->name = "Totals";
+        totals->frameSize = 64;
+        totals->rxRate = 50;
+        block->rows.push_back(totals);
+    }
+    ASSERT_TRUE(doc.RecordSet(7, 1)->CommitRecords(block));
+    host::CResultsView& v = Make();
+    const std::string folder = dir.string() + "/";
+    std::vector<std::string> written;
+    v.ExportCsvFiles(folder.c_str(), &written);
+    const std::vector<std::string> pies{folder + "Tracking_PieChart_64_1.jpg",
+                                        folder + "Tracking_PieChart_64_2.jpg"};
+    std::vector<std::string> piesWritten;
+    std::ranges::copy_if(Pictures(), std::back_inserter(piesWritten),
+                         [](const std::string& p) { return p.find("_PieChart_") != p.npos; });
+    EXPECT_EQ(piesWritten, pies);
+    EXPECT_EQ(written.front(), pies.front());
+    EXPECT_NE(std::ranges::find(written, folder + "Tracking_DetailPort.csv"), written.end());
+    EXPECT_EQ(Current(0), "64");
+    EXPECT_EQ(Current(1), "1");
 }
 
 } // namespace
