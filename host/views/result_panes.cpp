@@ -147,6 +147,15 @@ public:
     // The packet-rate tab brings the band's selectors in step after each read.
     void ShowTimeMark(int32_t, int32_t, const std::string&) override {}
     void HidePageControls() override { view_.ShowPagingControls(false); }
+    std::string CurrentIterationText() const override {
+        std::string text;
+        view_.GetSelectedIterationText(text);
+        return text;
+    }
+    std::vector<ListEntry> IterationEntries() const override { return Entries(IDC_RATE_ITERATION); }
+    std::vector<ListEntry> FrameSizeEntries() const override {
+        return Entries(IDC_RATE_FRAME_SIZE);
+    }
 
     // The document.
     ibenchkit::IVantaSnapIn& PaneSnapIn() override { return doc_.ResultsSnapIn(); }
@@ -210,6 +219,15 @@ public:
     IResultsViewDocument& Document() { return doc_; }
 
 private:
+    std::vector<ListEntry> Entries(tbxui::ControlId list) const {
+        const tbxui::ControlSet& c = view_.controls();
+        std::vector<ListEntry> out;
+        for (int32_t i = 0; i < c.itemCount(list); ++i) {
+            out.push_back({c.itemText(list, i), c.itemData(list, i)});
+        }
+        return out;
+    }
+
     CResultsView& view_;
     IResultsViewDocument& doc_;
 };
