@@ -1,11 +1,13 @@
 // The CSV set of a test: its files and their names, the loops over the test's variable values,
 // the questions before existing files are replaced, and the unattended set with its file list.
 #include "host/results/dao_frame_loss.h"
+#include "host/results/dao_packet_rate.h"
 #include "host/results/dao_tracker_flows.h"
 #include "host/views/csv_report_set.h"
 #include "host/views/pane_links.h"
 #include "host/views/summary_view.h"
 #include "host/views/variant_values.h"
+#include "ibenchkit/packet_rate_records.h"
 #include "ibenchkit/tracker_records.h"
 #include "results_view_fixture.h"
 #include "ui/core/chart_export.h"
@@ -194,7 +196,8 @@ TEST_F(CsvReportSetTest, EveryCombinationGetsAChartAndASummaryWithTheSecondVaria
             expected.push_back(folder + "Throughput_Summary" + tail + ".csv");
         }
     }
-    for (const char* table : {"_Detail.csv", "_StrayFrames.csv", "_PortErrors.csv"}) {
+    for (const char* table :
+         {"_Detail.csv", "_StrayFrames.csv", "_PortErrors.csv", "_PacketRate.csv"}) {
         expected.push_back(folder + "Throughput" + table);
     }
     EXPECT_EQ(written, expected);
@@ -322,7 +325,7 @@ TEST_F(CsvReportSetAskingTest, TheUnattendedSetReplacesWithoutAsking) {
     const std::string folder = dir.string() + "/";
     view->ExportCsvFiles(folder.c_str(), &written);
     EXPECT_TRUE(prompt.asked.empty());
-    EXPECT_EQ(written.size(), 5u);
+    EXPECT_EQ(written.size(), 6u); // the packet-rate table too, which has no rows to write
     EXPECT_NE(Read(dir / "Throughput_Detail.csv"), "old");
 }
 
@@ -358,6 +361,36 @@ TEST_F(CsvReportSetTest, TheFilesCommandsOfTheGridsWriteTheShownOrEveryDetailRow
     };
     EXPECT_EQ(lines("shown.csv"), 201);
     EXPECT_EQ(lines("all.csv"), 251);
+}
+
+TEST_F(CsvReportSetTest, ThePacketRateTableHoldsEveryTimeMarkOfTheTest) {
+    doc.snapIn->variables = {};
+    doc.makeSet = [this](int32_t type, int32_t kind) -> std::unique_ptr<host::CDaoBaseSet> {
+        if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PacketRate)) {
+            return std::make_unique<host::CDaoPacketRate>(type, doc, db);
+        }
+        return nullptr;
+    };
+    for (const int32_t iteration : {1, 2}) {
+        auto* r = new ibenchkit::PacketRateRecord;
+        r->time = 1000000000 + iteration;
+        r->iteration = iteration;
+        r->frameSize = -1;
+        r->elapse = 3;
+        r->count = 1;
+        r->entries = new ibenchkit::PacketRatePortEntry[1];
+        r->entries[0] = {"Port A", 10, 11};
+        auto* block = new ibenchkit::CResultsData(5, ibenchkit::ResultKind::PacketRate);
+        block->rows = {r};
+        host::CDaoPacketRate(5, doc, db).CommitRecords(block);
+    }
+    host::CResultsView& v = Make();
+    v.RefreshViews();
+    const std::string folder = dir.string() + "/";
+    v.ExportCsvFiles(folder.c_str());
+    const std::string text = Read(dir / "Throughput_PacketRate.csv");
+    EXPECT_TRUE(text.starts_with("Iteration,Port Name,Time Elapsed,Tx Rate,Rx Rate\n")) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
 }
 
 // The tracking test has no summary: its pie pictures are written for the combinations with data

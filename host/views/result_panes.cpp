@@ -415,10 +415,10 @@ public:
         pane_.Refresh();
         SyncSelectors();
     }
-    // Every time mark of the test goes into the set's file through the all-pages writer of the
-    // packet-rate exports; until the pane has it, the set has no packet-rate file.
-    bool ReadyForSetFile() override { return false; }
-    void WriteSetFile(const std::string&) override {}
+    // Every time mark of the test goes into the set's file.
+    void WriteSetFile(const std::string& path) override {
+        pane_.WriteCsvAllPages(path, env_.View().TestName());
+    }
     int32_t HelpTopic() const override { return kPacketRateHelp; }
 
 private:
