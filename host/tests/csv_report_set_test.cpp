@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -327,6 +329,36 @@ TEST_F(CsvReportSetAskingTest, TheUnattendedSetReplacesWithoutAsking) {
     EXPECT_TRUE(prompt.asked.empty());
     EXPECT_EQ(written.size(), 6u); // the packet-rate table too, which has no rows to write
     EXPECT_NE(Read(dir / "Throughput_Detail.csv"), "old");
+}
+
+// A file that cannot be created is shown with its path and the reason; the set goes on, and an
+// unattended set answers failure.
+TEST_F(CsvReportSetTest, AFileThatCannotBeCreatedIsShownAndTheUnattendedSetFails) {
+    doc.snapIn->variables = {};
+    CommitSizes({64});
+    host::CResultsView& v = Make();
+    const std::string folder = (dir / "missing").string() + "/";
+    for (int n = 0; n < 6; ++n) {
+        prompt.answer(tbxui::IDOK);
+    }
+    std::vector<std::string> written;
+    EXPECT_EQ(v.ExportCsvFiles(folder.c_str(), &written), 0);
+    EXPECT_TRUE(written.empty());
+    ASSERT_EQ(prompt.asked.size(), 6u);
+    EXPECT_EQ(prompt.asked[1].text, " Failed to write to " + folder +
+                                        "Throughput_Summary.csv return code was " +
+                                        std::strerror(ENOENT));
+    EXPECT_TRUE(images.images.empty());
+
+    prompt.asked.clear();
+    prompt.answer(tbxui::IDOK);
+    dialogs.then([&](tbxui::Dialog& d) {
+        d.controls().userType(host::IDC_CSV_DETAIL, folder + "Throughput_Detail.csv");
+        d.pressOk();
+    });
+    EXPECT_EQ(v.ExportCsvFiles(), 1); // the interactive set answers as ever
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_TRUE(fs::exists(dir / "Throughput_Summary.csv"));
 }
 
 TEST_F(CsvReportSetTest, TheFilesCommandsOfTheGridsWriteTheShownOrEveryDetailRow) {
