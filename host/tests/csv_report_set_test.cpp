@@ -244,6 +244,24 @@ TEST_F(CsvReportSetTest, PerFrameSizeStepsTheSecondVariableOnlyAndLeavesTheFirst
     EXPECT_EQ(Current(0), "128");
 }
 
+TEST_F(CsvReportSetTest, AJumboTestAddsItsBandwidthPictureAfterEachSummary) {
+    CommitSizes({64, 128, 256});
+    doc.names = {"Jumbo"};
+    doc.types = {4};
+    doc.sets[{4, 1}] = std::move(doc.sets[{5, 1}]);
+    doc.snapIn->variables = {Variable(1, {"64", "128"}, "64")};
+    host::CResultsView& v = Make();
+    const std::string folder = dir.string() + "/";
+    std::vector<std::string> written;
+    v.ExportCsvFiles(folder.c_str(), &written);
+    written.resize(6);
+    EXPECT_EQ(written, (std::vector<std::string>{
+                           folder + "Jumbo_Chart_64.jpg", folder + "Jumbo_Summary_64.csv",
+                           folder + "Jumbo_Bandwidth_64.jpg", folder + "Jumbo_Chart_128.jpg",
+                           folder + "Jumbo_Summary_128.csv", folder + "Jumbo_Bandwidth_128.jpg"}));
+    EXPECT_EQ(images.images.size(), 4u);
+}
+
 TEST_F(CsvReportSetTest, ASummaryArrangedByFrameSizeIsOneFileAndTheVariablesStay) {
     CommitSizes({64});
     doc.names = {"Frame Loss"};
