@@ -167,7 +167,9 @@ public:
     bool GetSelectedIterationText(std::string& out) const;
     // The test's CSV set (csv_report_set.cpp): with the file-name dialog and a question before
     // each existing file when `folder` is null, else into that folder replacing files; the path
-    // of every file handed to a writer is added to `written`. 0 when the dialog was cancelled.
+    // of every file handed to a writer is added to `written`. A file that cannot be created is
+    // shown and skipped. 0 when the dialog was cancelled or an unattended set could not create
+    // a file.
     int32_t ExportCsvFiles(const char* folder = nullptr,
                            std::vector<std::string>* written = nullptr);
     // The files command of the results menu: the CSV set, of every detail record with
