@@ -1,7 +1,9 @@
 // The base result object: its markers after Init and MarkInvalid, rates over the test's
 // duration, and how flow and group results add up.
 #include "core/flow_utils.h"
+#include "flowtests/result_stats.h"
 #include "kit/minimal_test.h"
+#include "kit/recording_flow.h"
 #include "kit/result_doubles.h"
 #include "model/flow_registry.h"
 
@@ -106,6 +108,72 @@ TEST(ResultObjectTest, FlowResultsAddRatesAndGroupResultsOnlyTheirReceiveRates) 
     sum.Accumulate(unmeasured);
     EXPECT_EQ(sum.mTxFrameRate, -1.0);
     EXPECT_EQ(sum.mRxFrameRate, 0.0);
+}
+
+class NamedFlow : public flowkit::RecordingFlow {
+public:
+    NamedFlow(const char* name, std::vector<std::string> receivers, bool multicast) {
+        mName = name;
+        mTxPortName = "Tx";
+        mRxPortNames = std::move(receivers);
+        mCastType = multicast ? kFlowCastMulticast : kFlowCastUnicast;
+    }
+    void SetLengths(uint32_t minimum, uint32_t maximum) {
+        mOwnLength = 0;
+        mMinFrameLength = minimum;
+        mMaxFrameLength = maximum;
+    }
+};
+
+TEST(ResultStatsTest, StreamNamesNumberAMulticastFlowsReceivePorts) {
+    const ResultStats stats;
+    NamedFlow multicast("M", {"A", "B", "C"}, true);
+    NamedFlow unicast("U", {"A", "B"}, false);
+    EXPECT_EQ(stats.StreamName(&multicast, 0), "M (1: \"Tx\" --> \"A\")");
+    EXPECT_EQ(stats.StreamName(&multicast, 2), "M (3: \"Tx\" --> \"C\")");
+    EXPECT_EQ(stats.StreamName(&multicast, 3), "M");
+    EXPECT_EQ(stats.StreamName(&unicast, 1), "U");
+    EXPECT_EQ(stats.StreamName(nullptr, 0), "");
+}
+
+TEST(ResultStatsTest, AStreamSumTakesTheResultsOfItsReceivePortOnly) {
+    const ResultStats stats;
+    NamedFlow flow("M", {"A", "B"}, true);
+    flowkit::ResultDouble a1, a2, b;
+    for (flowkit::ResultDouble* r : {&a1, &a2, &b}) {
+        r->Init();
+        r->mTxFrames = 10;
+        r->mRxFrameRate = 5.0;
+    }
+    a1.mStreamIndex = 0;
+    a2.mStreamIndex = 0;
+    b.mStreamIndex = 1;
+    flow.Results() = {{1, 0, &a1}, {2, 0, &a2}, {3, 1, &b}};
+    flowkit::ResultDouble sum;
+    sum.Init();
+    stats.AccumulateStream(&sum, &flow, 0);
+    EXPECT_EQ(sum.mTxFrames, 20u);
+    EXPECT_EQ(sum.mRxFrameRate, 10.0);
+    stats.AccumulateStream(&sum, &flow, 2); // no such receive port
+    EXPECT_EQ(sum.mTxFrames, 20u);
+    stats.AccumulateFlow(&sum, &flow);
+    EXPECT_EQ(sum.mTxFrames, 50u);
+    stats.AccumulateFlow(nullptr, &flow);
+}
+
+TEST(ResultStatsTest, AFlowOfVaryingLengthsTakesTheMeanOfItsShortestAndLongest) {
+    const ResultStats stats;
+    NamedFlow flow("V", {"A"}, false);
+    flow.SetLengths(64, 1519);
+    flowkit::MinimalTest test;
+    test.SetDuration(1000, 0.0);
+    SetCurrentTest(&test);
+    flowkit::ResultDouble result;
+    result.Init();
+    EXPECT_EQ(stats.FlowTxBitRate(&result, &flow, 100), 791.0 * 100 * 8);
+    SetCurrentTest(nullptr);
+    EXPECT_EQ(result.mTxFrames, 100u);
+    EXPECT_EQ(stats.FlowTxBitRate(nullptr, &flow, 100), 0.0);
 }
 
 } // namespace
