@@ -183,6 +183,22 @@ INSTANTIATE_TEST_SUITE_P(Clients, VcInSvcArpCheckTest,
                                            ArpCheckCase{"Registering", {.clip_down = true}, 9000}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(VcInSvcTest, TheTearDownTakesTheSignallingDownBeforeTheSetUp) {
+    vcParams.ucEncapsulation = kClassicalIp;
+    RunInSvc();
+    ASSERT_EQ(config->iResult, 0) << (g_shown.empty() ? "" : g_shown.front());
+    const std::vector<int32_t> order = Statuses();
+    const auto first = [&order](int32_t status) {
+        return std::find(order.begin(), order.end(), status) - order.begin();
+    };
+    // Per port: ILMI deregistered, SAAL released, the classical IP client released; then the
+    // line parameters.
+    EXPECT_LT(first(28), first(29));
+    EXPECT_LT(first(29), first(37));
+    EXPECT_LT(first(37), first(14));
+    EXPECT_EQ(CountPosts(28), CountPosts(37));
+}
+
 TEST_F(VcInSvcTest, OnlyTheFirstSourceCallsUnlessEverySourceIsAsked) {
     config->iSrcPorts[1] = 3;
     config->iDstPorts[1] = 4;
