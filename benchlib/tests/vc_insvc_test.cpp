@@ -208,6 +208,15 @@ TEST_F(VcInSvcTest, OnlyTheFirstSourceCallsUnlessEverySourceIsAsked) {
     const std::string report = File("InSVC.000");
     EXPECT_TRUE(Contains(report, "From Card#:  1  to Card#:  2"));
     EXPECT_FALSE(Contains(report, "From Card#:  3"));
+
+    config->iDirection = 3;
+    g_sigPosts.clear();
+    RunInSvc();
+    ASSERT_EQ(config->iResult, 0) << (g_shown.empty() ? "" : g_shown.front());
+    EXPECT_EQ(CountPosts(20), 16u) << "both pairs, both ways";
+    const std::string both = File("InSVC.001");
+    EXPECT_TRUE(Contains(both, "From Card#:  3  to Card#:  4"));
+    EXPECT_TRUE(Contains(both, "From Card#:  4  to Card#:  3"));
 }
 
 TEST_F(VcInSvcTest, WithoutIlmiNoAddressIsLearntAndTheCallsFindNoOne) {
