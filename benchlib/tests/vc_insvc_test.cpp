@@ -4,6 +4,7 @@
 #include "vc_test_support.h"
 
 #include "atm_link.h"
+#include "atm_vc_streams.h"
 
 #include <algorithm>
 
@@ -225,5 +226,57 @@ TEST_F(VcInSvcTest, WithoutIlmiNoAddressIsLearntAndTheCallsFindNoOne) {
     EXPECT_EQ(CountPosts(15) + CountPosts(22) + CountPosts(23), 0u) << "the ILMI steps";
     EXPECT_EQ(config->iResult, -114);
 }
+
+// The frames both ends send, as the card keeps them (wire order: stream index, lengths, flags,
+// then the data from byte 12).
+struct FrameCase {
+    uint8_t encapsulation;
+    int16_t slot;                                  // the sending port's index
+    uint32_t stream;                               // connection
+    std::vector<std::pair<size_t, uint8_t>> bytes; // data offset and value
+};
+
+class VcInSvcFrameTest : public VcInSvcTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(VcInSvcFrameTest, EachEncapsulationFillsItsFrameForItsPartner) {
+    const FrameCase& row = GetParam();
+    vcParams.ucEncapsulation = row.encapsulation;
+    RunInSvc();
+    ASSERT_EQ(config->iResult, 0) << (g_shown.empty() ? "" : g_shown.front());
+    const auto kept = chassis_sim::AtmVcFrameDefinition(emulator->State(), 0, row.slot, row.stream);
+    ASSERT_TRUE(kept.has_value());
+    ASSERT_GE(kept->size(), 12u + 40u);
+    EXPECT_EQ((*kept)[3], 40) << "frame length";
+    for (const auto& [at, value] : row.bytes) {
+        EXPECT_EQ((*kept)[12 + at], value) << "data byte " << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encapsulations, VcInSvcFrameTest,
+                         ::testing::Values(
+                             // LLC/SNAP: byte k is the connection plus k.
+                             FrameCase{kLlcSnap, 0, 1, {{0, 1}, {5, 6}, {39, 40}}},
+                             FrameCase{kLlcSnap, 1, 1, {{0, 1}, {39, 40}}},
+                             // Classical IP: LLC/SNAP for IP, then the IPv4 header from
+                             // 192.169.100.(sender) to 192.169.100.(partner).
+                             FrameCase{kClassicalIp,
+                                       0,
+                                       0,
+                                       {{0, 0xAA},
+                                        {2, 0x03},
+                                        {7, 0x00},
+                                        {8, 0x45},
+                                        {11, 0x34},
+                                        {17, 0x04},
+                                        {19, 0x71},
+                                        {20, 192},
+                                        {22, 100},
+                                        {23, 0},
+                                        {24, 192},
+                                        {27, 1}}},
+                             FrameCase{kClassicalIp, 1, 0, {{6, 0x08}, {23, 1}, {27, 0}}},
+                             // LAN emulation: the sender in bytes 2 to 7, the partner in byte 13.
+                             FrameCase{kLane, 1, 0, {{1, 0}, {2, 1}, {7, 1}, {8, 0}, {13, 0}}},
+                             FrameCase{kLane, 0, 1, {{2, 0}, {13, 1}}}));
 
 } // namespace

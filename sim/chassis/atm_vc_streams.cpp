@@ -473,4 +473,9 @@ std::optional<std::string> AtmVcStreams::Answer(ChassisState& state, const AtmTr
     return UploadReply(hub, slot, transfer.port, transfer.code, *reply);
 }
 
+std::optional<std::vector<uint8_t>> AtmVcFrameDefinition(const ChassisState& state, int32_t hub,
+                                                         int32_t slot, uint32_t index) {
+    return state.Load(hub, slot, 0, kFrameKeys + static_cast<int32_t>(index & kIndexMask));
+}
+
 } // namespace chassis_sim

@@ -59,4 +59,8 @@ private:
     std::map<Key, Run> runs_;
 };
 
+// The frame definition (wire body) last sent for stream `index` of a port the switch joins.
+std::optional<std::vector<uint8_t>> AtmVcFrameDefinition(const ChassisState& state, int32_t hub,
+                                                         int32_t slot, uint32_t index);
+
 } // namespace chassis_sim
