@@ -51,6 +51,15 @@ TEST_F(VcInSvcTest, CallsAreAnsweredWithTheVcdbsConnectionAndCarryFramesBothWays
         ASSERT_TRUE(end.has_value()) << c;
         const uint32_t vci = (end->cell_header >> 4) & 0xFFFF;
         const uint32_t vpi = end->cell_header >> 20;
+        // The calling stream and the answering one share the port's total PCR of 100000.
+        const auto caller = chassis_sim::AtmLinkStream(emulator->State(), 0, 0, c);
+        const auto answerer = chassis_sim::AtmLinkStream(emulator->State(), 0, 1, c);
+        ASSERT_TRUE(caller.has_value() && answerer.has_value()) << c;
+        EXPECT_EQ(caller->conn_type, 1);
+        EXPECT_EQ(answerer->conn_type, 2);
+        EXPECT_EQ(caller->peak_cell_rate, 50000u);
+        EXPECT_EQ(answerer->peak_cell_rate, 50000u);
+        EXPECT_EQ(answerer->cell_header, end->cell_header) << "the VC database's connection";
         EXPECT_EQ(Result(c).ucVpi, vpi) << c;
         EXPECT_EQ(Result(c).ucVci, vci & 0xFF) << c;
         const std::string row = BenchFormat("\r\n \t%4d\t\t\t%4d\t\t\t\t%d/%d\t\t %8lu\t  %8lu", c,
