@@ -91,9 +91,9 @@ void CPosPort::StartAutoNegotiation() {
     }
     PPPParamCfg pppConfig{};
     FillPppParams(&pppConfig, mPpp);
-    SendStructure("HTSetStructure(PPP_CONFIG, 0, 0, 0, &pppConfig, sizeof(PPPParamCfg), mHub, "
+    SendStructure("HTSetStructure(PPP_SET_CONFIG, 0, 0, 0, &pppConfig, sizeof(PPPParamCfg), mHub, "
                   "mSlot, mPort)",
-                  PPP_CONFIG, pppConfig, mHub, mSlot, mPort);
+                  PPP_SET_CONFIG, pppConfig, mHub, mSlot, mPort);
     if (Ipv6Enabled()) {
         // A line that carries IPv6 negotiates its IPv6 interface as well.
         PPPIPv6ParamCfg pppIpv6Config{};
