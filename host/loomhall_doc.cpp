@@ -584,19 +584,47 @@ void CLoomhallDoc::Serialize(CArchive& archive) {
     frame_.HideProgressBox();
 }
 
-bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
+bool CLoomhallDoc::StoreSetupArchive() {
     CArchive archive((fs::path(settingsPath_).parent_path() / kArchiveName).string(),
                      CArchive::store);
     Serialize(archive);
-    if (!archive.Close()) {
-        return false;
-    }
+    return archive.Close();
+}
+
+bool CLoomhallDoc::PackSession(const std::string& path) {
     CloseDatabase();
-    const bool packed = CompressResults(path);
-    const bool failed = !packed || !fs::exists(path);
-    if (failed) {
+    const bool packed = CompressResults(path) && fs::exists(path);
+    if (!packed) {
         Message(kPackFailed, tbxui::MB_ICONSTOP);
     }
+    return packed;
+}
+
+void CLoomhallDoc::ReopenAfterPack() {
+    if (OpenDatabase()) {
+        OpenRecordSets();
+    }
+    for (const auto& view : views_) {
+        if (view) {
+            view->Refresh();
+        }
+    }
+}
+
+bool CLoomhallDoc::SaveCopyAs(const std::string& path) {
+    if (settingsPath_.empty() || !StoreSetupArchive()) {
+        return false;
+    }
+    const bool packed = PackSession(path);
+    ReopenAfterPack();
+    return packed;
+}
+
+bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
+    if (!StoreSetupArchive()) {
+        return false;
+    }
+    const bool failed = !PackSession(path);
     if (!failed && path != pathName_) {
         // Save As: the document moves to a session of the new profile's name once that session
         // holds the profile; until then it keeps its own, so that no result is lost.
@@ -611,14 +639,7 @@ bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
             RemoveSessionOf(settingsPath);
         }
     }
-    if (OpenDatabase()) {
-        OpenRecordSets();
-    }
-    for (const auto& view : views_) {
-        if (view) {
-            view->Refresh();
-        }
-    }
+    ReopenAfterPack();
     if (!failed) {
         pathName_ = path;
         modified_ = false;
@@ -1170,6 +1191,7 @@ bool CLoomhallDoc::SaveAsChosen() {
 void CLoomhallDoc::AddCommands(tbxui::CommandTable& commands) {
     const auto idle = [this] { return !running_; };
     AddReportCommands(commands);
+    AddMailCommands(commands);
     commands.add({ID_FILE_SAVE,
                   "&Save",
                   {},
