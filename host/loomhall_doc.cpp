@@ -1091,6 +1091,15 @@ std::string CLoomhallDoc::GetTestName(int32_t index) const {
     return names[index];
 }
 
+std::string CLoomhallDoc::SnapInTestName(int32_t index) const {
+    const auto& names = kit_->Property().testNames;
+    return index >= 0 && index < static_cast<int32_t>(names.size()) ? names[index] : std::string();
+}
+
+std::string CLoomhallDoc::DocumentTitle() const {
+    return pathName_.empty() ? "Untitled" : fs::path(pathName_).filename().string();
+}
+
 void CLoomhallDoc::SetBandwidthUnit(int32_t unit, int32_t type) {
     bandwidthUnits_.at(type) = unit == 1 || unit == 2 ? unit - 1 : kDefaultBandwidthUnit;
     modified_ = true;

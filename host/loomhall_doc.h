@@ -211,6 +211,8 @@ public:
     HtmlSiteLinks HtmlLinks() const override;
     std::filesystem::path HtmlSupportFiles() const override;
     std::string ProfilePath() const override { return pathName_; }
+    std::string SnapInTestName(int32_t index) const override;
+    std::string DocumentTitle() const override;
     void SetBandwidthChartUnit(int32_t unit) override;
     std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) override;
     // Set while the results views are refreshed for a new run.

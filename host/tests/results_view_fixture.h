@@ -107,6 +107,7 @@ public:
     host::HtmlSiteLinks HtmlLinks() const override { return siteLinks; }
     std::filesystem::path HtmlSupportFiles() const override { return supportFiles; }
     std::string ProfilePath() const override { return profilePath; }
+    std::string DocumentTitle() const override { return title; }
 
     tbx::com::Ref<ViewSnapIn> snapIn = tbx::com::makeObject<ViewSnapIn>();
     std::vector<std::string> names{"Frame Loss"};
@@ -115,6 +116,7 @@ public:
     host::HtmlSiteLinks siteLinks;
     std::filesystem::path supportFiles = "/nonexistent/HTML_Files";
     std::string profilePath;
+    std::string title = "Untitled";
     std::map<std::pair<int32_t, int32_t>, std::unique_ptr<host::CDaoBaseSet>> sets;
     std::array<int32_t, 9> units{};
     std::array<int32_t, 9> latencyKinds{};

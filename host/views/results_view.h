@@ -10,6 +10,7 @@
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
+#include "ui/core/print_canvas.h"
 #include "ui/core/tab_window.h"
 
 #include <array>
@@ -85,6 +86,12 @@ struct ResultsViewServices {
     tbxui::IModelessDialogs* boxes = nullptr;
 };
 
+// One page of a print job: the rectangle the page is drawn in (0.01 mm, y up) and its number.
+struct ResultsPrintInfo {
+    tbxui::HiRect drawRect;
+    int32_t currentPage = 1;
+};
+
 // A subtitle of 40 characters or more cut back at commas to at most 36, then "...".
 std::string ShortenSubtitle(std::string subtitle);
 
@@ -129,6 +136,11 @@ public:
     void ExportTestToHtml();
     bool WriteHtmlTestReport(const std::string& directory, const std::string& page, bool append);
     bool WriteHtmlViewReport(const std::string& directory, const std::string& page);
+    // The frame of a printed page (results_print.cpp): double border, the company and test
+    // header and the report fields' footer (the page number too unless `noPageNumber`); the
+    // drawing rectangle of `info` becomes the body. A failing snap-in call throws its COM error
+    // and leaves the frame incomplete.
+    void PrintPage(tbxui::IPrintCanvas& canvas, ResultsPrintInfo& info, bool noPageNumber);
     // The grid the page buttons move: the port detail while it is active, else the detail.
     CVerbatimView* PagedGrid() const;
     // The tab positions by key.
