@@ -17,6 +17,7 @@
 #include "host/results/result_database_upgrade.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
+#include "host/views/dummy_grid.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/prompt.h"
 
@@ -495,9 +496,10 @@ void CLoomhallDoc::ImportOldResults(const fs::path& sessionDir) {
         if (::stat(rogue.c_str(), &status) == 0) {
             importTimeBase_ = status.st_mtime; // the file's time stands for its making
         }
-        tbxui::GridModel grid;
-        if (grid.pasteTextFile(rogue.string())) {
-            set->ImportFromGrid(grid);
+        // The file is read through the off-screen grid dialog, never shown.
+        CDummyGrid dummy;
+        if (dummy.LoadTextFile(rogue.string())) {
+            set->ImportFromGrid(dummy.Grid());
         }
     }
     std::error_code ec;
