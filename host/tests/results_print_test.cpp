@@ -4,6 +4,7 @@
 #include "results_view_fixture.h"
 #include "ui/core/chart_model.h"
 #include "ui/core/print_canvas.h"
+#include "ui/core/printer.h"
 
 #include <algorithm>
 
@@ -98,6 +99,38 @@ TEST_F(ResultsPrintTest, TheChartPrintsOnePageInTheBodyWithoutAPageNumber) {
     const auto restored = std::find(steps.begin(), steps.end(), "restore");
     ASSERT_NE(restored, steps.end());
     EXPECT_GT(std::distance(restored, steps.end()), 2);
+}
+
+TEST_F(ResultsPrintTest, PrintCommandsPrintTheActivePaneAfterTheDialog) {
+    CommitFrameLoss(4, 2);
+    tbxui::MemoryPrintService printer;
+    view = std::make_unique<host::CResultsView>(
+        doc, 0,
+        host::ResultsViewServices{&dialogs, &menus, &dispatcher, nullptr, nullptr, &printer});
+    view->BuildTabs(true);
+    view->RefreshViews();
+    view->Tabs().activate(view->TabMap().at("Chart"));
+    ASSERT_EQ(view->ActiveChildKind(), host::ResultTabKind::Chart);
+
+    // Cancelled at the dialog: no job.
+    printer.printAnswers.push_back(std::nullopt);
+    ASSERT_TRUE(view->Commands().dispatch(tbxui::kCmdFilePrint));
+    EXPECT_TRUE(printer.jobs.empty());
+    ASSERT_TRUE(view->Commands().dispatch(tbxui::kCmdFilePrint));
+    ASSERT_TRUE(view->Commands().dispatch(tbxui::kCmdFilePrintPreview));
+    EXPECT_EQ(printer.dialogs.size(), 2u);
+    ASSERT_EQ(printer.jobs.size(), 2u);
+    for (const auto& job : printer.jobs) {
+        EXPECT_EQ(job.name, "Frame Loss");
+        EXPECT_TRUE(job.completed);
+        EXPECT_EQ(TextStartingWith(job.steps, "text 100,-100,"),
+                  "text 100,-100,20850,-2000 1 Varnholt Davodedizovize");
+    }
+    EXPECT_TRUE(printer.jobs[1].preview);
+
+    // Without a printer the commands are disabled.
+    MakeView();
+    EXPECT_FALSE(view->Commands().state(tbxui::kCmdFilePrint).enabled);
 }
 
 TEST_F(ResultsPrintTest, AFailingSnapInStopsThePage) {

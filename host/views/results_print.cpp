@@ -6,6 +6,7 @@
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
 #include "tbx/com/hresult.h"
+#include "ui/core/printer.h"
 
 #include <array>
 
@@ -43,7 +44,23 @@ tbxui::HiRect Shrunk(const tbxui::HiRect& r, int32_t by) {
     return {r.left + by, r.top - by, r.right - by, r.bottom + by};
 }
 
+// The print dialog of the panes: they print every page.
+constexpr uint32_t kPaneDialogFlags = tbxui::kPrintNoPageNumbers | tbxui::kPrintNoSelection;
+
 } // namespace
+
+void CResultsView::PrintActivePane(bool preview) {
+    IResultTab* pane = Pane(activeKind_);
+    if (services_.printer == nullptr || pane == nullptr) {
+        return;
+    }
+    const auto draw = [pane](tbxui::IPrintCanvas& canvas) { return pane->Print(canvas); };
+    if (preview) {
+        services_.printer->preview(testName_, draw);
+    } else if (services_.printer->printDialog(kPaneDialogFlags)) {
+        services_.printer->print(testName_, draw);
+    }
+}
 
 void CResultsView::PrintPage(tbxui::IPrintCanvas& canvas, ResultsPrintInfo& info,
                              bool noPageNumber) {
@@ -68,10 +85,15 @@ void CResultsView::PrintPage(tbxui::IPrintCanvas& canvas, ResultsPrintInfo& info
     canvas.text({w.left + kBorder, w.top, w.right - kBorder, kHeaderY},
                 company.empty() ? kDefaultCompany : company, tbxui::kTextCentred);
 
-    // The variables are asked for after the company line is drawn.
+    // The variables are asked for after the company line is drawn; a failure leaves the frame
+    // as far as it got.
     ibenchkit::SnapInVariantInfoArray variants;
-    tbx::com::check(snapIn.GetCurrentVariantInfo(&variants, static_cast<int16_t>(testType_)),
-                    ibenchkit::IVantaSnapIn::iid);
+    const tbx::com::HRESULT asked =
+        snapIn.GetCurrentVariantInfo(&variants, static_cast<int16_t>(testType_));
+    if (tbx::com::failed(asked)) {
+        canvas.restore();
+        tbx::com::check(asked, ibenchkit::IVantaSnapIn::iid);
+    }
     std::string testLine;
     if (!variants.empty() && !variants.front().Current.empty()) {
         testLine = "Frame Size: " + variants.front().Current;

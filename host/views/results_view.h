@@ -23,6 +23,7 @@
 namespace tbxui {
 class IChartImageWriter;
 class IModelessDialogs;
+class IPrintService;
 } // namespace tbxui
 
 namespace host {
@@ -84,6 +85,8 @@ struct ResultsViewServices {
     tbxui::IChartImageWriter* images = nullptr;
     // Where the modeless boxes of the panes show (the stray-frames warning).
     tbxui::IModelessDialogs* boxes = nullptr;
+    // The printer of the Print and Print Preview commands (nullptr: they are disabled).
+    tbxui::IPrintService* printer = nullptr;
 };
 
 // One page of a print job: the rectangle the page is drawn in (0.01 mm, y up) and its number.
@@ -141,6 +144,8 @@ public:
     // drawing rectangle of `info` becomes the body. A failing snap-in call throws its COM error
     // and leaves the frame incomplete.
     void PrintPage(tbxui::IPrintCanvas& canvas, ResultsPrintInfo& info, bool noPageNumber);
+    // Print (after the print dialog) and Print Preview of the active pane's pages.
+    void PrintActivePane(bool preview);
     // The grid the page buttons move: the port detail while it is active, else the detail.
     CVerbatimView* PagedGrid() const;
     // The tab positions by key.
