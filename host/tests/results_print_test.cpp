@@ -133,6 +133,19 @@ TEST_F(ResultsPrintTest, PrintCommandsPrintTheActivePaneAfterTheDialog) {
     EXPECT_FALSE(view->Commands().state(tbxui::kCmdFilePrint).enabled);
 }
 
+TEST_F(ResultsPrintTest, AFailingVariableQueryLeavesTheFrameAfterTheCompanyLine) {
+    host::CResultsView& v = MakeView();
+    doc.snapIn->variantAnswer = tbx::com::E_FAIL;
+    tbxui::MemoryPrintCanvas canvas(kWidth, kHeight);
+    host::ResultsPrintInfo info{{0, 0, kWidth, -kHeight}, 1};
+    EXPECT_THROW(v.PrintPage(canvas, info, false), tbx::com::ComError);
+    ASSERT_GE(canvas.steps.size(), 2u);
+    EXPECT_EQ(canvas.steps[canvas.steps.size() - 2],
+              "text 100,-100,20850,-2000 1 Varnholt Davodedizovize");
+    EXPECT_EQ(canvas.steps.back(), "restore");
+    EXPECT_EQ(info.drawRect, (tbxui::HiRect{0, 0, kWidth, -kHeight}));
+}
+
 TEST_F(ResultsPrintTest, AFailingSnapInStopsThePage) {
     host::IResultTab* chart = MakeView().Pane(host::ResultTabKind::Chart);
     ASSERT_NE(chart, nullptr);

@@ -35,7 +35,7 @@ public:
     tbx::com::HRESULT GetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* out,
                                             int16_t) override {
         *out = variables;
-        return tbx::com::S_OK;
+        return variantAnswer;
     }
     tbx::com::HRESULT SetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* in,
                                             int16_t) override {
@@ -60,6 +60,7 @@ public:
     int32_t detailSamples = kAllRows;
     ibenchkit::SnapInChartInfoArray charts{ibenchkit::SNAPINCHARTINFO{}};
     tbx::com::HRESULT chartAnswer = tbx::com::S_OK;
+    tbx::com::HRESULT variantAnswer = tbx::com::S_OK;
     ibenchkit::SnapInVariantInfoArray variables;
     int32_t offeredLoad = 0;
     int32_t setCalls = 0;
