@@ -9,6 +9,7 @@
 #include "host/views/results_view_link.h"
 #include "mail/mail_transport.h"
 #include "mail/mime_message.h"
+#include "tbx/settings/profile.h"
 #include "ui/core/chart_export.h"
 #include "ui/core/prompt.h"
 
@@ -319,6 +320,29 @@ TEST_F(ResultMail, EveryTestsFilesGoIntoTheChosenFolder) {
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(host_fixture::kTestNames)); ++i) {
         EXPECT_FALSE(doc_->View(i)->Results()->AllDetails()) << i;
     }
+}
+
+TEST_F(ResultMail, TheProgramsSettingsChooseTheOutbox) {
+    const fs::path outbox = dir_ / "outbox";
+    fs::create_directories(outbox);
+    ASSERT_TRUE(tbx::settings::profile::writeString(app_->SettingsPath(), "Mail", "Outbox",
+                                                    outbox.string()));
+    doc_.reset();
+    host::DocumentServices services;
+    services.tempRoot = TempRoot();
+    MakeDocument(std::move(services));
+    ASSERT_TRUE(doc_->OnNewDocument());
+    doc_->OnMailProfile();
+    EXPECT_TRUE(prompts_.asked.empty()) << ::testing::PrintToString(Messages());
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(outbox)) {
+        saved.push_back(entry.path());
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    std::ifstream in(saved[0], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(AttachmentName(bytes), "Untitled.flo");
+    EXPECT_TRUE(TempRootEmpty());
 }
 
 class ZipSteps : public ::testing::Test {
