@@ -1,0 +1,113 @@
+// The frame loss and latency tests made by the factory and run through the exports on the
+// emulated flow-test chassis: two ports wired through a device under test that delays every frame
+// and may lose a fraction of them, one IPv4 flow between them, and the rows the status callback
+// receives after the iteration.
+#include "two_port_run_fixture.h"
+
+#include "flowengine/flow_exports.h"
+#include "flowengine/flow_status_records.h"
+#include "flowtests/rx_test_rows.h"
+#include "model/flow_registry.h"
+
+#include <fstream>
+#include <regex>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace RillwayApi;
+
+constexpr int32_t kIterationPosted = 1;
+
+class RxHistogramTestsRun : public run_test::TwoPortRunTest {
+protected:
+    // The flow-test chassis with the device under test between ports 2 and 3 of slot 0 losing
+    // 0.1 % of what it forwards.
+    void SetUp() override {
+        std::string text = ReadFile(FLOWTEST_CHASSIS);
+        text = std::regex_replace(text, std::regex("dut 0 0 2  0 0 3  ([^\n]*)"),
+                                  "dut 0 0 2  0 0 3  $1 loss 0.001");
+        file = std::filesystem::temp_directory_path() /
+               ("rx_histogram_tests_" + std::to_string(::getpid()) + ".chassis");
+        std::ofstream(file) << text;
+        chassisFile = file.string();
+        SetUpWith(nullptr); // the factory's own class of the test type
+        current_ = this;
+        SetStatusCallback(KeepRows);
+        setup->Duration = 2000;
+        setup->offeredLoad = 1; // a fixed-time run: the emulated ports really send
+        setup->reportStreamRecords = 0;
+    }
+    void TearDown() override {
+        run_test::TwoPortRunTest::TearDown();
+        current_ = nullptr;
+        std::filesystem::remove(file);
+    }
+    // The ports through the device; the test type; then the run.
+    void Run(int32_t testType) {
+        setup->TestType = testType;
+        FillPorts(2);
+        ASSERT_EQ(FlowAddPort(&ports[0]), 1);
+        ASSERT_EQ(FlowAddPort(&ports[1]), 1);
+        flow.record.automationMode = 1;
+        ASSERT_EQ(FlowAddFlow(&flow.record), 1);
+        ASSERT_EQ(FlowAddSetup(setup.get()), 1);
+        ASSERT_EQ(FlowRunTest(), 1);
+        for (const auto& error : errors) {
+            ADD_FAILURE() << error.code << " " << error.text;
+        }
+    }
+    // The rows of the last iteration post, as bytes; its group and flow row counts.
+    static int32_t KeepRows(FlowStatusRecord* record, void* attachment) {
+        if (record->code == kIterationPosted && attachment != nullptr) {
+            current_->rowCount = static_cast<uint32_t>(record->number4);
+            current_->groupRows = static_cast<uint32_t>(record->number5);
+            current_->flowRows = static_cast<uint32_t>(record->number6);
+            current_->rowBlock = attachment;
+        }
+        return 1;
+    }
+    // The flow row of the block (the flow rows follow the group rows).
+    template <typename Row> Row FlowRow() const {
+        Row row{};
+        EXPECT_EQ(flowRows, 1u);
+        if (rowBlock != nullptr && flowRows == 1) {
+            std::memcpy(&row, static_cast<const Row*>(rowBlock) + groupRows, sizeof row);
+        }
+        return row;
+    }
+
+    static inline RxHistogramTestsRun* current_ = nullptr;
+    std::filesystem::path file;
+    const void* rowBlock = nullptr;
+    uint32_t rowCount = 0;
+    uint32_t groupRows = 0;
+    uint32_t flowRows = 0;
+};
+
+TEST_F(RxHistogramTestsRun, FrameLossTestReportsTheDevicesLossPerFlow) {
+    Run(kFlowTestFrameLoss);
+    ASSERT_NE(dynamic_cast<CTestCore*>(CurrentTest()), nullptr);
+    const auto row = FlowRow<tagFrameLossResult>();
+    EXPECT_STREQ(row.head.name, "F1");
+    ASSERT_GT(row.head.txFrames, 1000u);
+    EXPECT_EQ(row.expectedFrames, row.head.txFrames);
+    EXPECT_EQ(row.rxFrames + row.lostFrames, row.expectedFrames);
+    EXPECT_NEAR(row.lossPercent, 0.1, 0.01);
+    EXPECT_GT(row.head.rxFrameRate, 0.0);
+}
+
+TEST_F(RxHistogramTestsRun, LatencyTestAveragesTheDevicesLatency) {
+    Run(kFlowTestLatency);
+    const auto row = FlowRow<tagLatencyResult>();
+    EXPECT_STREQ(row.head.name, "F1");
+    ASSERT_GT(row.rxFrames, 1000u);
+    EXPECT_NEAR(row.latency.average, 40.0, 0.1);
+    // The device's jitter of 4 us either way.
+    EXPECT_NEAR(row.latency.minimum, 36.0, 0.1);
+    EXPECT_NEAR(row.latency.maximum, 44.0, 0.1);
+    EXPECT_DOUBLE_EQ(row.latency.spread, row.latency.maximum - row.latency.minimum);
+}
+
+} // namespace
