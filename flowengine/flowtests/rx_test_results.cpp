@@ -7,7 +7,9 @@
 #include "tbx/settings/profile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace RillwayApi {
 
@@ -216,6 +218,80 @@ void CLatencyTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
                    FormatReportDouble(latency.minimum), FormatReportDouble(latency.maximum),
                    FormatReportDouble(latency.average), FormatReportDouble(mRxFrameRate)});
     }
+}
+
+namespace {
+
+std::array<uint32_t, kLatencyDistributionCounts>& JitterBounds() {
+    static std::array<uint32_t, kLatencyDistributionCounts> bounds{};
+    return bounds;
+}
+
+} // namespace
+
+void CJitterTestResult::SetBounds(const std::array<uint32_t, kLatencyDistributionCounts>& bounds) {
+    JitterBounds() = bounds;
+}
+
+uint32_t CJitterTestResult::DeviationTenths() const {
+    const auto& bounds = JitterBounds();
+    double frames = 0.0;
+    double sum = 0.0;
+    double squares = 0.0;
+    for (size_t i = 0; i < mBuckets.size(); ++i) {
+        const double lower = i == 0 ? 0.0 : bounds[i - 1];
+        const double middle = i + 1 < mBuckets.size() ? (lower + bounds[i]) / 2.0 : lower;
+        const auto count = static_cast<double>(mBuckets[i]);
+        frames += count;
+        sum += count * middle;
+        squares += count * middle * middle;
+    }
+    if (frames == 0.0) {
+        return 0;
+    }
+    const double mean = sum / frames;
+    return static_cast<uint32_t>(
+        std::lround(std::sqrt(std::max(0.0, squares / frames - mean * mean))));
+}
+
+void CJitterTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
+    ExpectStreamFrames();
+    ComputeLoss();
+    const uint32_t deviation = DeviationTenths();
+    if (tagJitterResult* row = RowCursor<tagJitterResult>::Next()) {
+        std::memset(row, 0, sizeof *row);
+        FillHead(row->head);
+        std::copy(mBuckets.begin(), mBuckets.end(), row->buckets);
+        row->deviationTenths = deviation;
+        row->adjustedLength = mAdjustedLength;
+        row->rxFrames = mRxFrames;
+        row->expectedFrames = mExpectedFrames;
+        row->lostFrames = mLostFrames;
+    }
+    if (reportFile != nullptr) {
+        std::vector<std::string> columns = {FormatReportUnsigned(mFrameLength),
+                                            FormatReportUnsigned(mCrcSize),
+                                            FormatReportDouble(mOfferedLoad),
+                                            FormatReportU64(mTxFrames), FormatReportU64(mRxFrames)};
+        for (const uint64_t bucket : mBuckets) {
+            columns.push_back(FormatReportU64(bucket));
+        }
+        columns.push_back(FormatReportDouble(deviation / 10.0));
+        PrintLine(reportFile, mName, columns);
+    }
+}
+
+void WriteJitterColumns(std::FILE* reportFile) {
+    PrintColumns(reportFile,
+                 {"Name",      "Packet Length", "CRC Size",     "Flow Load", "Transmitted",
+                  "Received",  "Bucket 1",      "Bucket 2",     "Bucket 3",  "Bucket 4",
+                  "Bucket 5",  "Bucket 6",      "Bucket 7",     "Bucket 8",  "Bucket 9",
+                  "Bucket 10", "Bucket 11",     "Bucket 12",    "Bucket 13", "Bucket 14",
+                  "Bucket 15", "Bucket 16",     "Std Deviation"},
+                 {"",          "(bytes)",   "(bytes)",   "(% util)",  "(packets)", "(packets)",
+                  "(packets)", "(packets)", "(packets)", "(packets)", "(packets)", "(packets)",
+                  "(packets)", "(packets)", "(packets)", "(packets)", "(packets)", "(packets)",
+                  "(packets)", "(packets)", "(packets)", "(packets)", "(usec)"});
 }
 
 void WriteFrameLossColumns(std::FILE* reportFile) {

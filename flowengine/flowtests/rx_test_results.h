@@ -1,4 +1,4 @@
-// The result objects of the frame loss and latency tests: the counts and latencies of one
+// The result objects of the frame loss, latency and jitter tests: the counts and latencies of one
 // stream's 100-byte receive record, summed into flows and groups, and each test's row and report
 // line.
 #pragma once
@@ -64,8 +64,19 @@ public:
     void WriteRow(std::FILE* reportFile, const char* text) override;
 };
 
+class CJitterTestResult : public CRxStreamResult {
+public:
+    // The bucket bounds the histogram was set up with (tenths of a microsecond).
+    static void SetBounds(const std::array<uint32_t, kLatencyDistributionCounts>& bounds);
+    // The standard deviation over the buckets, each bucket's frames at its middle (the last at
+    // its lower bound), in tenths of a microsecond.
+    uint32_t DeviationTenths() const;
+    void WriteRow(std::FILE* reportFile, const char* text) override;
+};
+
 // The report file's column lines of each test.
 void WriteFrameLossColumns(std::FILE* reportFile);
 void WriteLatencyColumns(std::FILE* reportFile);
+void WriteJitterColumns(std::FILE* reportFile);
 
 } // namespace RillwayApi

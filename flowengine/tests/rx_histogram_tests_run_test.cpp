@@ -6,6 +6,7 @@
 
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_status_records.h"
+#include "flowengine/flow_test_tails.h"
 #include "flowtests/rx_test_rows.h"
 #include "model/flow_registry.h"
 
@@ -44,15 +45,19 @@ protected:
         current_ = nullptr;
         std::filesystem::remove(file);
     }
-    // The ports through the device; the test type; then the run.
-    void Run(int32_t testType) {
+    // The ports through the device; the test type; then the run, with the record given (the
+    // shared part copied from the fixture's) or the fixture's.
+    void Run(int32_t testType, FlowSetupRecord* record = nullptr) {
         setup->TestType = testType;
+        if (record != nullptr) {
+            std::memcpy(record, setup.get(), sizeof *record);
+        }
         FillPorts(2);
         ASSERT_EQ(FlowAddPort(&ports[0]), 1);
         ASSERT_EQ(FlowAddPort(&ports[1]), 1);
         flow.record.automationMode = 1;
         ASSERT_EQ(FlowAddFlow(&flow.record), 1);
-        ASSERT_EQ(FlowAddSetup(setup.get()), 1);
+        ASSERT_EQ(FlowAddSetup(record != nullptr ? record : setup.get()), 1);
         ASSERT_EQ(FlowRunTest(), 1);
         for (const auto& error : errors) {
             ADD_FAILURE() << error.code << " " << error.text;
@@ -108,6 +113,29 @@ TEST_F(RxHistogramTestsRun, LatencyTestAveragesTheDevicesLatency) {
     EXPECT_NEAR(row.latency.minimum, 36.0, 0.1);
     EXPECT_NEAR(row.latency.maximum, 44.0, 0.1);
     EXPECT_DOUBLE_EQ(row.latency.spread, row.latency.maximum - row.latency.minimum);
+}
+
+// The device delays by 40 us give or take 4 (360 to 440 ticks of 100 ns): a quarter of the frames
+// at each extreme, the rest at the mean, each in its bucket of the set-up's bounds.
+TEST_F(RxHistogramTestsRun, JitterBucketsAddUpToTheReceivedFrames) {
+    FlowJitterSetupRecord record{};
+    constexpr int32_t kBounds[kJitterBucketCount] = {
+        380, 420, 460, 500, 600, 700, 800, 900, 1000, 2000, 2001, 2002, 2003, 2004, 2005, 2006};
+    std::memcpy(record.jitter.buckets, kBounds, sizeof kBounds);
+    Run(kFlowTestJitter, &record.common);
+    const auto row = FlowRow<tagJitterResult>();
+    EXPECT_STREQ(row.head.name, "F1");
+    ASSERT_GT(row.rxFrames, 1000u);
+    uint64_t total = 0;
+    for (const uint64_t bucket : row.buckets) {
+        total += bucket;
+    }
+    EXPECT_EQ(total, row.rxFrames);
+    EXPECT_EQ(row.buckets[0], row.rxFrames / 4);
+    EXPECT_EQ(row.buckets[2], row.rxFrames / 4);
+    EXPECT_EQ(row.buckets[1], row.rxFrames - 2 * (row.rxFrames / 4));
+    // Middles 190, 400 and 440 weighed a quarter, a half and a quarter: 98 tenths of a us.
+    EXPECT_EQ(row.deviationTenths, 98u);
 }
 
 } // namespace

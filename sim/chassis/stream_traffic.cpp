@@ -261,6 +261,7 @@ constexpr int32_t kShortIdModels[] = {23, 24, 34, 43, 44};
 constexpr uint32_t kLatencyPerStream = 7;
 constexpr size_t kLatencyRecord = 100;
 constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kRecordFrames = 20;
+constexpr size_t kRecordDistribution = 36;
 constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
 
 // The extended counters (30 words; 24 on the Delta-110) and the multi-counter record (1218
@@ -593,6 +594,9 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return std::nullopt;
     case kHistogramSetUp:
         streams.histogram = Get32(body, 0);
+        for (size_t i = 0; i < streams.bounds.size(); ++i) {
+            streams.bounds[i] = Get32(body, 4 + 4 * i);
+        }
         streams.histogram_running = false;
         return std::nullopt; // the card's own set-up goes on
     case kHistogramStart:
@@ -690,6 +694,39 @@ Bytes StreamTrafficSim::SignatureCounters(const PortAddress& port, bool multi,
     return reply;
 }
 
+namespace {
+
+// The bucket of a latency in ticks: the first whose bound lies above it, else the last.
+size_t BucketOf(const std::array<uint32_t, 16>& bounds, int64_t ticks) {
+    for (size_t i = 0; i < bounds.size(); ++i) {
+        if (ticks < static_cast<int64_t>(bounds[i])) {
+            return i;
+        }
+    }
+    return bounds.size() - 1;
+}
+
+} // namespace
+
+// The stream's frames over the buckets: a quarter at the shortest latency, a quarter at the
+// longest, the rest at the mean.
+void StreamTrafficSim::PutDistribution(Bytes& record, const std::array<uint32_t, 16>& bounds,
+                                       const Latency& latency, int64_t tick) {
+    if (latency.frames == 0) {
+        return;
+    }
+    const int64_t base = latency.base_ns / tick;
+    const int64_t jitter = latency.jitter_ns / tick;
+    const uint64_t quarter = latency.frames / 4;
+    std::array<uint64_t, 16> counts{};
+    counts[BucketOf(bounds, std::max<int64_t>(0, base - jitter))] += quarter;
+    counts[BucketOf(bounds, base + jitter)] += quarter;
+    counts[BucketOf(bounds, base)] += latency.frames - 2 * quarter;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        Put32(record, kRecordDistribution + 4 * i, static_cast<uint32_t>(counts[i]));
+    }
+}
+
 Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& body) const {
     const PortStreams* streams = Find(port);
     std::map<uint32_t, Latency> arrived = Arrived(port);
@@ -720,6 +757,7 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
             Put32(record, kRecordMaximum, static_cast<uint32_t>(base + jitter));
         }
         Put32(record, kRecordFrames, static_cast<uint32_t>(latency.frames));
+        PutDistribution(record, streams->bounds, latency, tick);
         reply.insert(reply.end(), record.begin(), record.end());
     }
     return reply;
