@@ -15,9 +15,8 @@ const TestClassRegistration kJitterTestClass{"CFlowJitterTest", CreateJitterTest
 } // namespace
 
 void CFlowJitterTest::ReadTail(const FlowSetupRecord& record) {
-    const auto& block = reinterpret_cast<const FlowJitterSetupRecord&>(record).jitter;
-    std::transform(std::begin(block.buckets), std::end(block.buckets), mBounds.begin(),
-                   [](int32_t bound) { return static_cast<uint32_t>(std::max(bound, 0)); });
+    // The caller passes the shared part with the jitter block behind it.
+    mBounds = BucketBounds(reinterpret_cast<const FlowJitterSetupRecord&>(record).jitter.buckets);
     CJitterTestResult::SetBounds(mBounds);
 }
 

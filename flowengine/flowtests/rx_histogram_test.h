@@ -32,6 +32,15 @@ namespace RillwayApi {
 inline constexpr size_t kHistogramBoundCount = 16;
 using HistogramBounds = std::array<uint32_t, kHistogramBoundCount>;
 
+// The bounds of a set-up's 16 buckets; a negative one counts as 0.
+inline HistogramBounds BucketBounds(const int32_t (&buckets)[kHistogramBoundCount]) {
+    HistogramBounds bounds{};
+    for (size_t i = 0; i < kHistogramBoundCount; ++i) {
+        bounds[i] = buckets[i] > 0 ? static_cast<uint32_t>(buckets[i]) : 0U;
+    }
+    return bounds;
+}
+
 template <typename ResultType, typename RowType, typename RogueRowType>
 class CRxHistogramTest : public CTestCore {
 public:

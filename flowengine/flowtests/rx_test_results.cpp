@@ -281,6 +281,47 @@ void CJitterTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
     }
 }
 
+void CJumboTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
+    ExpectStreamFrames();
+    ComputeLoss();
+    const LatencyStatistics latency = Latency();
+    const uint32_t deviation = DeviationTenths();
+    if (tagJumboResult* row = RowCursor<tagJumboResult>::Next()) {
+        std::memset(row, 0, sizeof *row);
+        FillHead(row->head);
+        row->latency = latency;
+        row->inSequence = mInSequence;
+        row->duplicated = mDuplicated;
+        row->rxFrames = mRxFrames;
+        row->lostFrames = mLostFrames;
+        std::copy(mBuckets.begin(), mBuckets.end(), row->buckets);
+        row->deviationTenths = deviation;
+        row->secondDeviationTenths = kDeviationNotMeasured;
+        row->expectedFrames = mExpectedFrames;
+        row->lossPercent = mLossPercent;
+        row->adjustedLength = mAdjustedLength;
+    }
+    if (reportFile != nullptr) {
+        PrintLine(reportFile, mName,
+                  {FormatReportUnsigned(mFrameLength), FormatReportUnsigned(mCrcSize),
+                   FormatReportDouble(mOfferedLoad), FormatReportU64(mTxFrames),
+                   FormatReportU64(mExpectedFrames), FormatReportU64(mRxFrames),
+                   FormatReportU64(mLostFrames), FormatReportDouble(mLossPercent),
+                   FormatReportU64(mInSequence), FormatReportDouble(latency.minimum),
+                   FormatReportDouble(latency.maximum), FormatReportDouble(latency.average),
+                   FormatReportDouble(deviation / 10.0)});
+    }
+}
+
+void WriteJumboColumns(std::FILE* reportFile) {
+    PrintColumns(reportFile,
+                 {"Name", "Packet Length", "CRC Size", "Flow Load", "Transmitted", "Expected",
+                  "Received", "Lost", "Loss Percentage", "In-Sequence", "Min Latency",
+                  "Max Latency", "Avg Latency", "Std Deviation"},
+                 {"", "(bytes)", "(bytes)", "(% util)", "(packets)", "(packets)", "(packets)",
+                  "(packets)", "(%)", "(packets)", "(usec)", "(usec)", "(usec)", "(usec)"});
+}
+
 void WriteJitterColumns(std::FILE* reportFile) {
     PrintColumns(reportFile,
                  {"Name",      "Packet Length", "CRC Size",     "Flow Load", "Transmitted",

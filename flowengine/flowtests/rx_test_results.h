@@ -1,6 +1,6 @@
-// The result objects of the frame loss, latency and jitter tests: the counts and latencies of one
-// stream's 100-byte receive record, summed into flows and groups, and each test's row and report
-// line.
+// The result objects of the frame loss, latency, jitter and jumbo tests: the counts and latencies
+// of one stream's 100-byte receive record, summed into flows and groups, and each test's row and
+// report line.
 #pragma once
 
 #include "flowtests/result.h"
@@ -74,9 +74,16 @@ public:
     void WriteRow(std::FILE* reportFile, const char* text) override;
 };
 
+// The jumbo test's result: the frame loss, latency and jitter values together.
+class CJumboTestResult : public CJitterTestResult {
+public:
+    void WriteRow(std::FILE* reportFile, const char* text) override;
+};
+
 // The report file's column lines of each test.
 void WriteFrameLossColumns(std::FILE* reportFile);
 void WriteLatencyColumns(std::FILE* reportFile);
 void WriteJitterColumns(std::FILE* reportFile);
+void WriteJumboColumns(std::FILE* reportFile);
 
 } // namespace RillwayApi

@@ -1,7 +1,7 @@
-// The rows of the frame loss, latency and jitter tests, which the caller receives with status
-// codes 1 (one row per group, flow and stream) and 6 (stray streams). Every result row begins with
-// the same fields up to the transmit bit rate; every stray-stream row with the stream's id, its
-// flow, addresses, received frames and lengths.
+// The rows of the frame loss, latency, jitter and jumbo tests, which the caller receives with
+// status codes 1 (one row per group, flow and stream) and 6 (stray streams). Every result row
+// begins with the same fields up to the transmit bit rate; every stray-stream row with the stream's
+// id, its flow, addresses, received frames and lengths.
 #pragma once
 
 #include <cstddef>
@@ -89,6 +89,33 @@ static_assert(sizeof(tagJitterResult) == 304 && offsetof(tagJitterResult, bucket
               offsetof(tagJitterResult, rxFrames) == 280 &&
               offsetof(tagJitterResult, lostFrames) == 296);
 
+// A standard deviation that was not measured.
+inline constexpr uint32_t kDeviationNotMeasured = 0xFFFFFFFFu;
+
+struct tagJumboResult {
+    RxResultRowHead head;
+    LatencyStatistics latency;
+    uint64_t inSequence;
+    uint64_t duplicated; // the third frame counter
+    uint64_t rxFrames;
+    uint64_t lostFrames;
+    uint64_t buckets[kJitterRowBuckets];
+    uint32_t deviationTenths;
+    uint32_t secondDeviationTenths; // kDeviationNotMeasured
+    uint64_t expectedFrames;
+    double lossPercent;
+    int32_t adjustedLength;
+    uint8_t reserved[20];
+};
+static_assert(sizeof(tagJumboResult) == 400 && offsetof(tagJumboResult, latency) == 144 &&
+              offsetof(tagJumboResult, inSequence) == 192 &&
+              offsetof(tagJumboResult, rxFrames) == 208 &&
+              offsetof(tagJumboResult, lostFrames) == 216 &&
+              offsetof(tagJumboResult, buckets) == 224 &&
+              offsetof(tagJumboResult, deviationTenths) == 352 &&
+              offsetof(tagJumboResult, expectedFrames) == 360 &&
+              offsetof(tagJumboResult, adjustedLength) == 376);
+
 // The leading fields of every stray-stream row; the test core describes the stream's flow.
 struct RxRogueRowHead {
     int32_t streamId;
@@ -147,5 +174,24 @@ static_assert(sizeof(tagJitterRogueStreamResult) == 376 &&
               offsetof(tagJitterRogueStreamResult, load) == 224 &&
               offsetof(tagJitterRogueStreamResult, buckets) == 232 &&
               offsetof(tagJitterRogueStreamResult, deviationTenths) == 360);
+
+struct tagJumboRogueStreamResult {
+    RxRogueRowHead head;
+    char txPortName[kRxRowNameSize];
+    double load;
+    LatencyStatistics latency;
+    uint64_t buckets[kJitterRowBuckets];
+    uint32_t deviationTenths;
+    uint8_t reserved1[4];
+    uint64_t inSequence;
+    uint64_t duplicated;
+    uint8_t reserved2[24];
+};
+static_assert(sizeof(tagJumboRogueStreamResult) == 456 &&
+              offsetof(tagJumboRogueStreamResult, load) == 224 &&
+              offsetof(tagJumboRogueStreamResult, latency) == 232 &&
+              offsetof(tagJumboRogueStreamResult, buckets) == 280 &&
+              offsetof(tagJumboRogueStreamResult, deviationTenths) == 408 &&
+              offsetof(tagJumboRogueStreamResult, inSequence) == 416);
 
 } // namespace RillwayApi

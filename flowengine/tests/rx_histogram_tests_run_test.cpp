@@ -138,4 +138,21 @@ TEST_F(RxHistogramTestsRun, JitterBucketsAddUpToTheReceivedFrames) {
     EXPECT_EQ(row.deviationTenths, 98u);
 }
 
+// One jumbo row holds the loss, the latencies and the buckets of the same iteration.
+TEST_F(RxHistogramTestsRun, JumboRowCarriesLossLatencyAndBuckets) {
+    FlowJumboSetupRecord record{};
+    constexpr int32_t kBounds[kJitterBucketCount] = {
+        15, 30, 50, 100, 200, 500, 1000, 2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008};
+    std::memcpy(record.jumbo.buckets, kBounds, sizeof kBounds);
+    Run(kFlowTestJumbo, &record.common);
+    const auto row = FlowRow<tagJumboResult>();
+    ASSERT_GT(row.rxFrames, 1000u);
+    EXPECT_EQ(row.rxFrames + row.lostFrames, row.expectedFrames);
+    EXPECT_NEAR(row.lossPercent, 0.1, 0.01);
+    EXPECT_NEAR(row.latency.average, 40.0, 0.1);
+    // 360 to 440 ticks all fall between the bounds 200 and 500.
+    EXPECT_EQ(row.buckets[5], row.rxFrames);
+    EXPECT_EQ(row.secondDeviationTenths, kDeviationNotMeasured);
+}
+
 } // namespace

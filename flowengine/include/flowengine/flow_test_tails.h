@@ -1,4 +1,5 @@
-// The per-test tails of the set-up record that the frame loss, latency and jitter tests read:
+// The per-test tails of the set-up record that the frame loss, latency, jitter and jumbo tests
+// read:
 // each follows the shared part of FlowSetupRecord directly (zeroed before filling).
 #pragma once
 
@@ -24,6 +25,18 @@ struct FlowJitterSetupRecord {
     FlowJitterBlock jitter;
 };
 
+// The jumbo test's tail: the jitter test's bucket bounds, then nothing it reads.
+struct FlowJumboBlock {
+    int32_t buckets[kJitterBucketCount]; // 0
+    uint8_t reserved[128];               // 64
+};
+struct FlowJumboSetupRecord {
+    FlowSetupRecord common;
+    FlowJumboBlock jumbo;
+};
+
+static_assert(sizeof(FlowJumboBlock) == kFlowSetupTailJumbo &&
+              sizeof(FlowJumboSetupRecord) == sizeof(FlowSetupRecord) + kFlowSetupTailJumbo);
 static_assert(sizeof(FlowJitterBlock) == kFlowSetupTailJitter &&
               offsetof(FlowJitterBlock, reserved) == 64);
 static_assert(sizeof(FlowLatencySetupRecord) == sizeof(FlowSetupRecord) + kFlowSetupTailLatency &&
