@@ -10,6 +10,11 @@ namespace RillwayApi {
 
 class CFlowJitterTest
     : public CRxHistogramTest<CJitterTestResult, tagJitterResult, tagJitterRogueStreamResult> {
+public:
+    // Before a later iteration the port's buckets are set up afresh, so that each iteration
+    // counts only its own frames.
+    void PortHistogramHook(RW_CPort* port) override { ArmHistogram(port); }
+
 protected:
     // The bucket bounds of the record's jitter block.
     void ReadTail(const FlowSetupRecord& record) override;

@@ -32,6 +32,11 @@ namespace RillwayApi {
 inline constexpr size_t kHistogramBoundCount = 16;
 using HistogramBounds = std::array<uint32_t, kHistogramBoundCount>;
 
+// The load of the last step on each transmitting ATM port converted by the port: a load above
+// the line ("Max Test Load exceeds  Bandwidth of fastest port") or above what the port's VCs
+// carry ("Sum of all the VC is less than the Max test Load") is raised.
+void CheckAtmLoadBoundaries(const std::vector<RW_CPort*>& ports, uint32_t stepCount);
+
 // The bounds of a set-up's 16 buckets; a negative one counts as 0.
 inline HistogramBounds BucketBounds(const int32_t (&buckets)[kHistogramBoundCount]) {
     HistogramBounds bounds{};
@@ -46,10 +51,16 @@ class CRxHistogramTest : public CTestCore {
 public:
     ~CRxHistogramTest() override { mPool.Release(); }
 
-    // The test core's checks, then the voice limits of the voice-capable ports.
+    // The test core's checks, the voice limits of the voice-capable ports, then the highest
+    // load of every transmitting ATM port against its line and its VCs.
     void Validate() override {
         CTestCore::Validate();
         PortSet::Instance().CheckVoiceLoads();
+        std::vector<RW_CPort*> ports;
+        for (const auto& port : PortSet::Instance().Ports()) {
+            ports.push_back(port.get());
+        }
+        CheckAtmLoadBoundaries(ports, mStepCount);
     }
     // Reset, the result object and both databases, the tail, then the test core's set-up.
     void Setup(FlowSetupRecord* record) override {
@@ -72,15 +83,10 @@ public:
     // The WAN set-up of the test core, then the latency per stream histogram.
     void SetupWanHistograms(RW_CPort* port) override {
         CTestCore::SetupWanHistograms(port);
-        HistogramBounds bounds = Bounds();
-        ChassisCall("HTSetCommand(L3_HIST_V2_LATENCY_PER_STREAM, 0, 0, 0, &tmp, p.Hub(), "
-                    "p.Slot(), p.Port())",
-                    [&] {
-                        return HTSetCommand(L3_HIST_V2_LATENCY_PER_STREAM, 0, 0, 0, bounds.data(),
-                                            port->Hub(), port->Slot(), port->Port());
-                    });
+        ArmHistogram(port);
     }
     void CollectRxRecords(RW_CPort* port) override { CollectRecords(port, true); }
+
     // A port that expects no flow: everything it received is stray.
     void HistogramInfoHook(RW_CPort* port) override { CollectRecords(port, false); }
     // Rows are written from the block's first row on; the columns go to the report file.
@@ -110,10 +116,32 @@ protected:
     // The test's own fields of a stray-stream row from the stream's result.
     virtual void FillRogueRow(RogueRowType& row, const ResultType& result) = 0;
 
+    // The latency per stream histogram of the port with the test's bucket bounds.
+    void ArmHistogram(RW_CPort* port) {
+        HistogramBounds bounds = Bounds();
+        ChassisCall("HTSetCommand(L3_HIST_V2_LATENCY_PER_STREAM, 0, 0, 0, &tmp, p.Hub(), "
+                    "p.Slot(), p.Port())",
+                    [&] {
+                        return HTSetCommand(L3_HIST_V2_LATENCY_PER_STREAM, 0, 0, 0, bounds.data(),
+                                            port->Hub(), port->Slot(), port->Port());
+                    });
+    }
+
     ResultChunkPool<ResultType> mPool;
 
 private:
+    // The port's records, then its error counters report, whose record is kept for the post.
     void CollectRecords(RW_CPort* port, bool expectsFlows) {
+        ReadRecords(port, expectsFlows);
+        PortErrorRecord errorRecord{};
+        if (port->WriteCountersReport(errorRecord, static_cast<int32_t>(GetIteration()),
+                                      mPortCountersReport.is_open() ? &mPortCountersReport
+                                                                    : nullptr)) {
+            mPortErrorRecords.push_back(errorRecord);
+        }
+    }
+
+    void ReadRecords(RW_CPort* port, bool expectsFlows) {
         const uint32_t count = port->GetHistogramRecordCount();
         if (count == 0) {
             return;

@@ -139,7 +139,7 @@ void CRxStreamResult::ExpectStreamFrames() {
     }
 }
 
-void CRxStreamResult::ComputeLoss() {
+void CRxStreamResult::ComputeLoss(bool warnDuplicates) {
     if (Unavailable(mRxFrames) || Unavailable(mExpectedFrames)) {
         mLostFrames = kResultCounterBlank;
         mLossPercent = kResultRateBlank;
@@ -147,7 +147,8 @@ void CRxStreamResult::ComputeLoss() {
     }
     mLostFrames = 0;
     if (mRxFrames > mExpectedFrames) {
-        if (tbx::settings::profile::getInt(kResultSettingsFile, kResultSettingsSection,
+        if (warnDuplicates &&
+            tbx::settings::profile::getInt(kResultSettingsFile, kResultSettingsSection,
                                            kIgnoreDuplicatesKey, 0) == 0) {
             RaiseFlowError("Received count is larger than expected count for " + mName +
                                "\n[Duplicated packets might have been received]",
@@ -202,6 +203,8 @@ void CFrameLossTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/)
 }
 
 void CLatencyTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
+    ExpectStreamFrames();
+    ComputeLoss();
     const LatencyStatistics latency = Latency();
     if (tagLatencyResult* row = RowCursor<tagLatencyResult>::Next()) {
         std::memset(row, 0, sizeof *row);
@@ -256,7 +259,7 @@ uint32_t CJitterTestResult::DeviationTenths() const {
 
 void CJitterTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
     ExpectStreamFrames();
-    ComputeLoss();
+    ComputeLoss(false);
     const uint32_t deviation = DeviationTenths();
     if (tagJitterResult* row = RowCursor<tagJitterResult>::Next()) {
         std::memset(row, 0, sizeof *row);

@@ -35,8 +35,9 @@ public:
     // The six latency statistics; without frames -1.0 for the first three, 0.0 for the others.
     LatencyStatistics Latency() const;
     // Expected less received frames and their percentage of the expected; more received than
-    // expected raises the duplicates warning unless "qrl.ini" says to ignore duplicates.
-    void ComputeLoss();
+    // expected is no loss, and with warnDuplicates raises the duplicates warning unless
+    // "qrl.ini" says to ignore duplicates.
+    void ComputeLoss(bool warnDuplicates = true);
 
     uint64_t mRxFrames = 0;
     uint64_t mInSequence = 0;
