@@ -7,6 +7,7 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_status_records.h"
 #include "flowengine/flow_test_tails.h"
+#include "flowtests/rogue_database.h"
 #include "flowtests/rx_test_rows.h"
 #include "model/flow_registry.h"
 
@@ -20,6 +21,7 @@ namespace {
 using namespace RillwayApi;
 
 constexpr int32_t kIterationPosted = 1;
+constexpr int32_t kStrayFramesPosted = 6;
 
 class RxHistogramTestsRun : public run_test::TwoPortRunTest {
 protected:
@@ -45,9 +47,10 @@ protected:
         current_ = nullptr;
         std::filesystem::remove(file);
     }
-    // The ports through the device; the test type; then the run, with the record given (the
-    // shared part copied from the fixture's) or the fixture's.
-    void Run(int32_t testType, FlowSetupRecord* record = nullptr) {
+    // The ports through the device (and a third, P3, on port 0 when asked for); the test type;
+    // then the run, with the record given (the shared part copied from the fixture's) or the
+    // fixture's.
+    void Run(int32_t testType, FlowSetupRecord* record = nullptr, bool thirdPort = false) {
         setup->TestType = testType;
         if (record != nullptr) {
             std::memcpy(record, setup.get(), sizeof *record);
@@ -55,6 +58,16 @@ protected:
         FillPorts(2);
         ASSERT_EQ(FlowAddPort(&ports[0]), 1);
         ASSERT_EQ(FlowAddPort(&ports[1]), 1);
+        FlowPortRecord third = ports[1];
+        FlowIPv4NetworkEntry thirdNetwork = networks[1];
+        if (thirdPort) {
+            std::snprintf(third.portName, sizeof third.portName, "P3");
+            third.port = 0;
+            thirdNetwork.address[3] = 3;
+            std::memcpy(third.ipAddress, thirdNetwork.address, 4);
+            third.ipv4Networks = &thirdNetwork;
+            ASSERT_EQ(FlowAddPort(&third), 1);
+        }
         flow.record.automationMode = 1;
         ASSERT_EQ(FlowAddFlow(&flow.record), 1);
         ASSERT_EQ(FlowAddSetup(record != nullptr ? record : setup.get()), 1);
@@ -65,6 +78,10 @@ protected:
     }
     // The rows of the last iteration post, as bytes; its group and flow row counts.
     static int32_t KeepRows(FlowStatusRecord* record, void* attachment) {
+        if (record->code == kStrayFramesPosted && attachment != nullptr) {
+            current_->strayPorts = static_cast<uint32_t>(record->number4);
+            current_->strayBlock = attachment;
+        }
         if (record->code == kIterationPosted && attachment != nullptr) {
             current_->rowCount = static_cast<uint32_t>(record->number4);
             current_->groupRows = static_cast<uint32_t>(record->number5);
@@ -86,6 +103,8 @@ protected:
     static inline RxHistogramTestsRun* current_ = nullptr;
     std::filesystem::path file;
     const void* rowBlock = nullptr;
+    const void* strayBlock = nullptr;
+    uint32_t strayPorts = 0;
     uint32_t rowCount = 0;
     uint32_t groupRows = 0;
     uint32_t flowRows = 0;
@@ -153,6 +172,28 @@ TEST_F(RxHistogramTestsRun, JumboRowCarriesLossLatencyAndBuckets) {
     // 360 to 440 ticks all fall between the bounds 200 and 500.
     EXPECT_EQ(row.buckets[5], row.rxFrames);
     EXPECT_EQ(row.secondDeviationTenths, kDeviationNotMeasured);
+}
+
+// F1 is meant for P3 but the device delivers it to P2, which expects no flow: P2's port entry
+// holds one stray-stream row of F1 from P1.
+TEST_F(RxHistogramTestsRun, AStreamAtAPortThatExpectsNoFlowBecomesAStrayRow) {
+    std::snprintf(flow.rxNames[0], sizeof flow.rxNames[0], "P3");
+    Run(kFlowTestFrameLoss, nullptr, true);
+    ASSERT_EQ(strayPorts, 1u);
+    ASSERT_NE(strayBlock, nullptr);
+    const auto* entry = static_cast<const RoguePortEntry*>(strayBlock);
+    EXPECT_STREQ(entry->portName, "P2");
+    EXPECT_EQ(entry->port, 3);
+    ASSERT_EQ(entry->rowCount, 1);
+    tagFrameLossRogueStreamResult row{};
+    std::memcpy(&row, entry->firstRow, sizeof row);
+    EXPECT_STREQ(row.head.flowName, "F1");
+    EXPECT_STREQ(row.txPortName, "P1");
+    EXPECT_GT(row.head.rxFrames, 1000u);
+    EXPECT_EQ(row.head.addressLength, 4);
+    const auto flowRow = FlowRow<tagFrameLossResult>();
+    EXPECT_EQ(flowRow.rxFrames, 0u);
+    EXPECT_DOUBLE_EQ(flowRow.lossPercent, 100.0);
 }
 
 } // namespace
