@@ -20,6 +20,7 @@
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -141,8 +142,10 @@ private:
         }
     }
 
+    // A card tracks at most the trackable streams; a larger count it answers is not believed.
     void ReadRecords(RW_CPort* port, bool expectsFlows) {
-        const uint32_t count = port->GetHistogramRecordCount();
+        const uint32_t count =
+            std::min(port->GetHistogramRecordCount(), kTrackableStreamLimitAtLoad);
         if (count == 0) {
             return;
         }

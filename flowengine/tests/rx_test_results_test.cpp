@@ -2,6 +2,7 @@
 // streams, the duplicates warning and its "qrl.ini" switch, the latency statistics without
 // frames, and rows written into the running test's row block.
 #include "core_test_support.h"
+#include "ethernet_test_support.h"
 
 #include "flowtests/frame_loss_test.h"
 #include "flowtests/rx_test_results.h"
@@ -154,6 +155,38 @@ TEST_F(RxTestResultsTest, RowsFillTheRunningTestsBlockAndStopAtItsEnd) {
     EXPECT_EQ(rows[0].lostFrames, 5u);
     EXPECT_DOUBLE_EQ(rows[0].lossPercent, 5.0);
     EXPECT_STREQ(rows[1].head.name, "second");
+}
+
+} // namespace
+
+namespace {
+
+// A port whose card answers an impossible record count, and which records what it is asked.
+class BoastingPort : public ethernet_test::TestEthernetPort {
+public:
+    uint32_t GetHistogramRecordCount() override { return 0xFFFFFFFFu; }
+    void ReadHistogramRecords(void* /*buffer*/, size_t bufferSize, int32_t /*type*/,
+                              int32_t recordSize, int32_t count) override {
+        askedBytes = bufferSize;
+        askedCount = count;
+        askedSize = recordSize;
+    }
+    bool WriteCountersReport(PortErrorRecord& /*record*/, int32_t /*iteration*/,
+                             std::ostream* /*report*/) override {
+        return false;
+    }
+    size_t askedBytes = 0;
+    int32_t askedCount = 0;
+    int32_t askedSize = 0;
+};
+
+TEST_F(RxTestResultsTest, ACardsRecordCountIsBoundByTheTrackableStreams) {
+    CFlowFrameLossTest test;
+    BoastingPort port;
+    test.CollectRxRecords(&port);
+    EXPECT_EQ(port.askedCount, static_cast<int32_t>(kTrackableStreamLimitAtLoad));
+    EXPECT_EQ(port.askedSize, 100);
+    EXPECT_EQ(port.askedBytes, size_t{kTrackableStreamLimitAtLoad} * 100);
 }
 
 } // namespace
