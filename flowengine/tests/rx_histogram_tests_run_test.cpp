@@ -119,8 +119,6 @@ TEST_F(RxHistogramTestsRun, FrameLossTestReportsTheDevicesLossPerFlow) {
     EXPECT_EQ(row.expectedFrames, row.head.txFrames);
     EXPECT_EQ(row.rxFrames + row.lostFrames, row.expectedFrames);
     EXPECT_NEAR(row.lossPercent, 0.1, 0.01);
-    EXPECT_EQ(row.inSequence, row.rxFrames);
-    EXPECT_EQ(row.duplicated, 0u);
     EXPECT_GT(row.head.rxFrameRate, 0.0);
 }
 

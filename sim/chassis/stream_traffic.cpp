@@ -261,7 +261,7 @@ constexpr int32_t kShortIdModels[] = {23, 24, 34, 43, 44};
 constexpr uint32_t kLatencyPerStream = 7;
 constexpr size_t kLatencyRecord = 100;
 constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kRecordFrames = 20;
-constexpr size_t kRecordSequenced = 24, kRecordDistribution = 36;
+constexpr size_t kRecordDistribution = 36;
 constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
 
 // The extended counters (30 words; 24 on the Delta-110) and the multi-counter record (1218
@@ -757,8 +757,6 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
             Put32(record, kRecordMaximum, static_cast<uint32_t>(base + jitter));
         }
         Put32(record, kRecordFrames, static_cast<uint32_t>(latency.frames));
-        // A wire or a device under test keeps a stream's frames in their order.
-        Put32(record, kRecordSequenced, static_cast<uint32_t>(latency.frames));
         PutDistribution(record, streams->bounds, latency, tick);
         reply.insert(reply.end(), record.begin(), record.end());
     }
