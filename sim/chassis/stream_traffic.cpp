@@ -261,7 +261,6 @@ constexpr int32_t kShortIdModels[] = {23, 24, 34, 43, 44};
 constexpr uint32_t kLatencyPerStream = 7;
 constexpr size_t kLatencyRecord = 100;
 constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kRecordFrames = 20;
-constexpr size_t kRecordDistribution = 36;
 constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
 
 // The extended counters (30 words; 24 on the Delta-110) and the multi-counter record (1218
@@ -696,6 +695,9 @@ Bytes StreamTrafficSim::SignatureCounters(const PortAddress& port, bool multi,
 
 namespace {
 
+// Where the 16 bucket counters lie in a latency-per-stream record.
+constexpr size_t kRecordDistribution = 36;
+
 // The bucket of a latency in ticks: the first whose bound lies above it, else the last.
 size_t BucketOf(const std::array<uint32_t, 16>& bounds, int64_t ticks) {
     for (size_t i = 0; i < bounds.size(); ++i) {
@@ -748,6 +750,7 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
         }
         Bytes record(kLatencyRecord);
         Put32(record, 0, id);
+        PutDistribution(record, streams->bounds, latency, tick);
         if (latency.frames != 0) {
             const int64_t base = latency.base_ns / tick;
             const int64_t jitter = latency.jitter_ns / tick;
@@ -757,7 +760,6 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
             Put32(record, kRecordMaximum, static_cast<uint32_t>(base + jitter));
         }
         Put32(record, kRecordFrames, static_cast<uint32_t>(latency.frames));
-        PutDistribution(record, streams->bounds, latency, tick);
         reply.insert(reply.end(), record.begin(), record.end());
     }
     return reply;
