@@ -16,7 +16,8 @@ const TestClassRegistration kJitterTestClass{"CFlowJitterTest", CreateJitterTest
 
 void CFlowJitterTest::ReadTail(const FlowSetupRecord& record) {
     // The caller passes the shared part with the jitter block behind it.
-    mBounds = BucketBounds(reinterpret_cast<const FlowJitterSetupRecord&>(record).jitter.buckets);
+    mBounds =
+        SetupBucketBounds(reinterpret_cast<const FlowJitterSetupRecord&>(record).jitter.buckets);
     CJitterTestResult::SetBounds(mBounds);
 }
 

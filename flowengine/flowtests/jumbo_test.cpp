@@ -16,7 +16,8 @@ const TestClassRegistration kJumboTestClass{"CFlowJumboTest", CreateJumboTest};
 
 void CFlowJumboTest::ReadTail(const FlowSetupRecord& record) {
     // The caller passes the shared part with the jumbo block behind it.
-    mBounds = BucketBounds(reinterpret_cast<const FlowJumboSetupRecord&>(record).jumbo.buckets);
+    mBounds =
+        SetupBucketBounds(reinterpret_cast<const FlowJumboSetupRecord&>(record).jumbo.buckets);
     CJitterTestResult::SetBounds(mBounds);
 }
 

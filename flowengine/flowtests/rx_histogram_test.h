@@ -39,7 +39,7 @@ using HistogramBounds = std::array<uint32_t, kHistogramBoundCount>;
 void CheckAtmLoadBoundaries(const std::vector<RW_CPort*>& ports, uint32_t stepCount);
 
 // The bounds of a set-up's 16 buckets; a negative one counts as 0.
-inline HistogramBounds BucketBounds(const int32_t (&buckets)[kHistogramBoundCount]) {
+inline HistogramBounds SetupBucketBounds(const int32_t (&buckets)[kHistogramBoundCount]) {
     HistogramBounds bounds{};
     for (size_t i = 0; i < kHistogramBoundCount; ++i) {
         bounds[i] = buckets[i] > 0 ? static_cast<uint32_t>(buckets[i]) : 0U;
