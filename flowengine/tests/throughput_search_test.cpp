@@ -1,6 +1,9 @@
 // The throughput test's load searches against a device that passes a range of loads: the loads
 // tried, the throughput found, the found record and the report's throughput lines, by mode.
-#include "core_test_support.h"
+#include "port_emulator_fixture.h"
+
+#include "core/api_flag.h"
+#include "core/flow_errors.h"
 
 #include "flowtests/throughput_test.h"
 
@@ -18,7 +21,10 @@ using namespace RillwayApi;
 // rows and the trial header write nothing, the rest of the test runs as built.
 class SearchAgainstDevice : public CFlowThroughputTest {
 public:
-    SearchAgainstDevice(double low, double high) : low_(low), high_(high) {}
+    // The set-up's iteration count, which the run checks, is 1.
+    SearchAgainstDevice(double low, double high) : low_(low), high_(high) {
+        CTestCore::mStepCount = 1;
+    }
     bool RunTrial() override {
         tried.push_back(mCurrentLoad);
         return mCurrentLoad >= low_ && mCurrentLoad <= high_;
@@ -55,6 +61,7 @@ public:
         }
     }
     void SetReportFile(std::FILE* file) { mResultReportFile = file; }
+    void SetFrameLengths(std::vector<uint32_t> lengths) { mAutomationValues = std::move(lengths); }
     double MaxLoad() const { return mMaxLoad; }
     uint32_t TrialCount() const { return mTrialCount; }
 
@@ -235,6 +242,65 @@ TEST_F(ThroughputSearchTest, AStopRequestEndsTheSearchAtTheNextCheck) {
     ApiReadyFlag().store(kApiIdle); // a stop request during a run
     EXPECT_THROW(test.BinarySearch(), CStopByUser);
     EXPECT_TRUE(test.tried.empty());
+}
+
+// The run on the emulated chassis (its end-of-run calls need one): one search per frame length,
+// each followed by the found-throughput status with a copy of the found record.
+class ThroughputRunTest : public port_test::PortEmulatorTest {
+protected:
+    void SetUp() override {
+        PortEmulatorTest::SetUp();
+        current_ = this;
+        SetStatusCallback(RecordFound);
+    }
+    static int32_t RecordFound(FlowStatusRecord* record, void* attachment) {
+        if (record->code == kStatusThroughput) {
+            const auto* found = static_cast<const ThroughputFoundRecord*>(attachment);
+            current_->posts.push_back({record->number1, record->number2, record->number3,
+                                       found != nullptr ? *found : ThroughputFoundRecord{}});
+        }
+        return 1;
+    }
+    struct FoundPost {
+        int32_t number1, number2, number3;
+        ThroughputFoundRecord found;
+    };
+    std::vector<FoundPost> posts;
+    static inline ThroughputRunTest* current_ = nullptr;
+};
+
+TEST_F(ThroughputRunTest, EachSearchPostsItsFoundThroughput) {
+    SearchAgainstDevice test(0.0, 62.0);
+    test.SetBinary(50.0, 0.0, 100.0);
+    test.SetFrameLengths({64, 1518});
+    test.Run();
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    ASSERT_EQ(posts.size(), 2U);
+    for (size_t i = 0; i < posts.size(); ++i) {
+        EXPECT_EQ(posts[i].number1, 0) << "the step count of a binary search";
+        EXPECT_EQ(posts[i].number2, 8) << "trials of the search + 1";
+        EXPECT_EQ(posts[i].number3, static_cast<int32_t>(i) + 2)
+            << "the iteration after its increment + 1";
+        EXPECT_EQ(posts[i].found.throughput, 61.71875);
+        EXPECT_EQ(posts[i].found.finalTrial, 7U);
+        EXPECT_EQ(posts[i].found.lastPassingTrial, 7U);
+    }
+    EXPECT_EQ(test.tried.size(), 14U);
+    EXPECT_EQ(test.GetIteration(), 16U) << "two searches and fourteen trials";
+}
+
+TEST_F(ThroughputRunTest, AnUnknownModeEndsTheRunWithoutATrial) {
+    for (const int32_t mode : {int32_t{kThroughputUnsupportedMode}, int32_t{7}}) {
+        errors.clear();
+        SearchAgainstDevice test(0.0, 62.0);
+        test.SetStep(mode, 10.0, 10.0, 5);
+        test.Run();
+        ASSERT_EQ(errors.size(), 1U);
+        EXPECT_EQ(errors[0].text, "Unknown search mode");
+        EXPECT_EQ(errors[0].code, kErrorUnknownType);
+        EXPECT_TRUE(test.tried.empty());
+        EXPECT_TRUE(posts.empty());
+    }
 }
 
 } // namespace
