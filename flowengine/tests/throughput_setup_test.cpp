@@ -5,6 +5,8 @@
 #include "core/flow_settings.h"
 #include "flowtests/throughput_test.h"
 #include "model/flow.h"
+#include "model/flow_registry.h"
+#include "model/object_factories.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +277,13 @@ TEST_F(ThroughputSetupTest, SetupTakesTheParametersOfItsModeAndChecksTheStepMaxi
             EXPECT_TRUE(errors.empty()) << errors[0].text;
         }
     }
+}
+
+TEST_F(ThroughputSetupTest, TheFactoryMakesTheThroughputTestForType10) {
+    CTestCore* test = CreateTestByType(kFlowTestThroughput);
+    EXPECT_NE(dynamic_cast<CFlowThroughputTest*>(test), nullptr);
+    EXPECT_TRUE(errors.empty());
+    SetCurrentTest(nullptr);
 }
 
 TEST_F(ThroughputSetupTest, CustomFrameLengthModeIsRefusedAtValidation) {
