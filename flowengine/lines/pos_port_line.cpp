@@ -84,6 +84,14 @@ void CPosPort::StartAutoNegotiation() {
     SendStructure("HTSetStructure(PPP_CONFIG, 0, 0, 0, &pppConfig, sizeof(PPPParamCfg), mHub, "
                   "mSlot, mPort)",
                   PPP_CONFIG, pppConfig, mHub, mSlot, mPort);
+    if (Ipv6Enabled()) {
+        // A line that carries IPv6 negotiates its IPv6 interface as well.
+        PPPIPv6ParamCfg pppIpv6Config{};
+        FillPppIpv6Params(&pppIpv6Config, mPpp);
+        SendStructure("HTSetStructure(PPP_IPV6_CONFIG, 0, 0, 0, &pppIpv6Config, "
+                      "sizeof(PPPIPv6ParamCfg), mHub, mSlot, mPort)",
+                      PPP_IPV6_CONFIG, pppIpv6Config, mHub, mSlot, mPort);
+    }
     PPPControlCfg pppControl{};
     DefaultPppControl(&pppControl);
     SendStructure("HTSetStructure(PPP_SET_CTRL, 0, 0, 0, &pppControl, sizeof(PPPControlCfg), "

@@ -379,10 +379,10 @@ TEST(AssignTxCountsTest, EveryStreamResultTakesItsCountAndUnknownIdsAreReported)
     ApiReadyFlag().store(kApiBusy); // inside a run
     test.AssignTxCounts();
     ApiReadyFlag().store(kApiIdle);
-    EXPECT_EQ(known.txCount, 1234U);
-    EXPECT_EQ(known.streamCount, 1U);
-    EXPECT_EQ(unknown.txCount, 0U);
-    EXPECT_EQ(unknown.streamCount, 1U);
+    EXPECT_EQ(known.mTxFrames, 1234U);
+    EXPECT_EQ(known.mTxStreamCount, 1);
+    EXPECT_EQ(unknown.mTxFrames, 0U);
+    EXPECT_EQ(unknown.mTxStreamCount, 1);
     ASSERT_EQ(errors.Errors().size(), 1U);
     EXPECT_EQ(errors.Errors()[0].text, "Unknown Stream ID 6");
     EXPECT_EQ(errors.Errors()[0].code, -503);

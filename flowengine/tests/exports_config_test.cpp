@@ -230,32 +230,22 @@ TEST_F(ExportConfigTest, CollectResultPostsTheIterationAndTheStepCount) {
 }
 
 // Method 1 refuses the result of the learning phase, but the phase still runs.
-// Rows whose bytes are their index, so that a copy shows which rows it took.
-void FillRows(std::vector<ReportDatabaseDouble::Row>& rows, int count) {
-    rows.clear();
-    for (int i = 0; i < count; ++i) {
-        rows.push_back(ReportDatabaseDouble::MakeRow(static_cast<uint8_t>(i)));
-    }
-}
 
 TEST_F(ExportConfigTest, ReportExportsReadTheDatabaseOfTheCurrentTest) {
     record->reportOverall = 1;
     record->reportTxPorts = 1;
     record->reportRxPorts = 1;
     ASSERT_EQ(FlowAddSetup(record.get()), 1);
-    ReportDatabaseDouble& database = *Database();
-    FillRows(database.groupRows, 8); // 2 user groups, 3 Tx, 2 Rx, overall
-    FillRows(database.flowRows, 4);
-    FillRows(database.streamRows, 5);
-    database.stepCount = 6;
+    // Rows whose bytes are their index in their section, so that a copy shows which it took:
+    // 2 user groups, 3 Tx, 2 Rx, overall; 4 flows; 5 streams.
+    Database()->FillSections(8, 4, 5);
     Session().txPortGroupCount = 3;
     Session().rxPortGroupCount = 2;
 
     int32_t count = 0;
-    EXPECT_EQ(SetReportStepIndex(2), 1);
-    EXPECT_EQ(database.selectedStep, 2);
+    EXPECT_EQ(SetReportStepIndex(0), 1);
     EXPECT_EQ(GetReportStepCount(&count), 1);
-    EXPECT_EQ(count, 6);
+    EXPECT_EQ(count, 1);
     EXPECT_EQ(GetReportGroupCount(), 8);
     EXPECT_EQ(GetReportFlowCount(&count), 1);
     EXPECT_EQ(count, 4);
@@ -290,11 +280,16 @@ TEST_F(ExportConfigTest, ReportExportsReadTheDatabaseOfTheCurrentTest) {
     // More port groups than there are.
     EXPECT_EQ(GetReportForTxPorts(rows, 1, 4), -1);
     EXPECT_EQ(GetReportForRxPorts(rows, 1, 3), -1);
+    // A count that wraps the unsigned sum copies nothing.
+    rows[0] = 0xEE;
+    EXPECT_EQ(GetReportForFlows(rows, 99, 1, static_cast<int32_t>(0xFFFFFFFFu)), -1);
+    EXPECT_EQ(GetReportForStreams(rows, 99, static_cast<int32_t>(0xFFFFFFFFu), 2), -1);
+    EXPECT_EQ(firstByteOfRow(0), 0xEE);
 }
 
 TEST_F(ExportConfigTest, ReportMaskBitsGateThePortAndOverallExports) {
     ASSERT_EQ(FlowAddSetup(record.get()), 1);
-    FillRows(Database()->groupRows, 3);
+    Database()->FillSections(3, 0, 0);
     Session().txPortGroupCount = 1;
     Session().rxPortGroupCount = 1;
     int32_t count = 7;
@@ -308,7 +303,7 @@ TEST_F(ExportConfigTest, ReportMaskBitsGateThePortAndOverallExports) {
     // Without the overall row the port groups end the list.
     record->reportRxPorts = 1;
     ASSERT_EQ(FlowAddSetup(record.get()), 1);
-    FillRows(Database()->groupRows, 3);
+    Database()->FillSections(3, 0, 0);
     EXPECT_EQ(GetReportForRxPorts(rows, 1, 1), 1);
     EXPECT_EQ(rows[0], 2);
     // After FlowClear there is nothing to read.

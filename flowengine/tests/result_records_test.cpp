@@ -28,9 +28,9 @@ public:
         int32_t frameLength;
         uint32_t streamCount;
     };
-    void Write(std::FILE* /*file*/, const char* /*text*/) override {
-        records.push_back(
-            {name, kind, txCount, expectedRxCount, txBitRate, rxBitRate, frameLength, streamCount});
+    void WriteRow(std::FILE* /*file*/, const char* /*text*/) override {
+        records.push_back({mName, mKind, mTxFrames, mExpectedFrames, mTxBitRate, mRxBitRate,
+                           mFrameLength, static_cast<uint32_t>(mTxStreamCount)});
     }
     std::vector<Snapshot> records;
 };
@@ -120,7 +120,7 @@ TEST_F(ResultRecordsTest, FlagsZeroWriteNothingButStillAssignTransmitCounts) {
     test.mReportFlags = 0;
     test.WriteResultRecords();
     EXPECT_TRUE(test.snapshot->records.empty());
-    EXPECT_EQ(stream.txCount, 42U);
+    EXPECT_EQ(stream.mTxFrames, 42U);
 }
 
 TEST_F(ResultRecordsTest, GroupsSumTheirActiveFlowsAndMixedLengthsHaveNoBitRates) {

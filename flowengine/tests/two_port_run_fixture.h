@@ -23,8 +23,8 @@ using namespace RillwayApi;
 
 constexpr int32_t kTestType = kFlowTestFrameLoss;
 
-// The kit's minimal test with the engine's own run and set-up; the report database holds one
-// group row and one flow row.
+// The kit's minimal test with the engine's own run and set-up; the report database counts its
+// rows from the run's flows and groups.
 class EngineRunTest : public flowkit::MinimalTest {
 public:
     void EndRun() override {
@@ -34,9 +34,6 @@ public:
     void Setup(FlowSetupRecord* record) override {
         flowkit::MinimalTest::Setup(record);
         CTestCore::Setup(record);
-        Database()->groupRows = {flowkit::ReportDatabaseDouble::MakeRow(1)};
-        Database()->flowRows = {flowkit::ReportDatabaseDouble::MakeRow(2)};
-        Database()->iterationRows = 2;
     }
     static std::unique_ptr<CTestCore> Create() { return std::make_unique<EngineRunTest>(); }
 };
@@ -52,6 +49,8 @@ protected:
         setup = flowkit::MakeSetupRecord(kTestType);
         setup->stepCount = 1;
         setup->TrainingMethod = 1;
+        setup->reportGroupRecords = 1;
+        setup->reportFlowRecords = 1;
     }
     void TearDown() override {
         FlowClear();

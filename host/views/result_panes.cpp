@@ -139,14 +139,23 @@ public:
         return view_.WriteHtmlHeader(path, title);
     }
     void WriteHtmlFooter(const std::string& path) override { view_.WriteHtmlFooter(path); }
-    // The test-wide exports are the report sets' (not part of the results view yet).
-    void ExportCsvFiles() override {}
-    void ExportTestToHtml() override {}
+    // The test-wide exports: the CSV set and the HTML report.
+    void ExportCsvFiles() override { view_.ExportTestFiles(false); }
+    void ExportTestToHtml() override { view_.ExportTestToHtml(); }
     void SetAllDetails(bool all) override { view_.SetAllDetails(all); }
     void EnablePacketRateLists(bool enable) override { view_.EnablePacketRateSelectors(enable); }
     // The packet-rate tab brings the band's selectors in step after each read.
     void ShowTimeMark(int32_t, int32_t, const std::string&) override {}
     void HidePageControls() override { view_.ShowPagingControls(false); }
+    std::string CurrentIterationText() const override {
+        std::string text;
+        view_.GetSelectedIterationText(text);
+        return text;
+    }
+    std::vector<ListEntry> IterationEntries() const override { return Entries(IDC_RATE_ITERATION); }
+    std::vector<ListEntry> FrameSizeEntries() const override {
+        return Entries(IDC_RATE_FRAME_SIZE);
+    }
 
     // The document.
     ibenchkit::IVantaSnapIn& PaneSnapIn() override { return doc_.ResultsSnapIn(); }
@@ -210,6 +219,15 @@ public:
     IResultsViewDocument& Document() { return doc_; }
 
 private:
+    std::vector<ListEntry> Entries(tbxui::ControlId list) const {
+        const tbxui::ControlSet& c = view_.controls();
+        std::vector<ListEntry> out;
+        for (int32_t i = 0; i < c.itemCount(list); ++i) {
+            out.push_back({c.itemText(list, i), c.itemData(list, i)});
+        }
+        return out;
+    }
+
     CResultsView& view_;
     IResultsViewDocument& doc_;
 };
@@ -248,6 +266,10 @@ public:
     void InitialUpdate() override { this->pane_.OnInitialUpdate(); }
     void ResultsCommitted() override {}
     tbxui::ChartModel* Chart() override { return &this->pane_.Chart(); }
+    bool SaveReportPicture(const std::string& path) override {
+        this->pane_.SaveChartJpeg(path, true);
+        return true;
+    }
 };
 
 // A grid pane's tab.
@@ -272,6 +294,7 @@ public:
     ResultTabKind Kind() const override { return ResultTabKind::Chart; }
     // The summary rebuilds the chart each time it reloads.
     void Refresh() override { pane_.BuildChart(); }
+    void WriteSetFile(const std::string& path) override { pane_.SaveChartJpeg(path, false); }
     int32_t HelpTopic() const override { return kChartHelp; }
 };
 
@@ -292,6 +315,12 @@ public:
         pane_.Fill(*jumbo, static_cast<int32_t>(std::strtol(size.c_str(), nullptr, 10)));
         return true;
     }
+    // The chart follows the detail grid at the set's variable values.
+    bool ReadyForSetFile() override {
+        pane_.RefreshChart();
+        return true;
+    }
+    void WriteSetFile(const std::string& path) override { pane_.SaveChartJpeg(path, true); }
     int32_t HelpTopic() const override { return kResultsViewHelp; }
 };
 
@@ -302,7 +331,27 @@ public:
     ResultTabKind Kind() const override { return kKind; }
     void Refresh() override { this->pane_.Reload(); }
     bool Reload() override { return this->pane_.Reload(); }
+    // Only a chart with data at the set's variable values is written.
+    bool ReadyForSetFile() override { return this->pane_.Reload(); }
+    void WriteSetFile(const std::string& path) override { this->pane_.SaveChartJpeg(path, true); }
     int32_t HelpTopic() const override { return kHelp; }
+    bool WriteReportSection(const std::string& path, const ReportSection& section) override {
+        if constexpr (std::is_same_v<Pane, CPieChart>) {
+            const CResultsView& view = this->env_.View();
+            CPieChart::ReportPages pages;
+            pages.portDetail = view.Pane(ResultTabKind::PortDetail) != nullptr;
+            pages.detail = view.Pane(ResultTabKind::Detail) != nullptr;
+            pages.stray = view.Pane(ResultTabKind::StrayFrames) != nullptr;
+            pages.portErrors = view.Pane(ResultTabKind::PortErrors) != nullptr;
+            pages.packetRate = view.Pane(ResultTabKind::PacketRate) != nullptr;
+            return this->pane_.WriteHtmlReportSection(
+                path, section.piePicture, section.ratePicture, section.firstValues,
+                section.firstIndex, section.secondValues, section.secondIndex,
+                this->env_.Document().AllTestsReport(), pages);
+        } else {
+            return ChartPaneTab<Pane>::WriteReportSection(path, section);
+        }
+    }
 };
 
 // ---- Grids
@@ -329,8 +378,14 @@ public:
     bool Print(tbxui::IPrintCanvas& canvas) override {
         return PrintPaneGrid(canvas, pane_, PaneFrame::Full);
     }
+    void WriteSetFile(const std::string& path) override { pane_.WriteCsv(path); }
     int32_t HelpTopic() const override { return kStrayHelp; }
     void Resized() override { FitToClient(); }
+    bool WriteReportPage(const std::string& path, const std::string& testName,
+                         const ReportPageNames& pages) override {
+        return pane_.WriteHtmlStray(path, testName, pages.summary, pages.detail, pages.packetRate,
+                                    pages.portErrors, pages.portDetail);
+    }
 
 private:
     // A failing snap-in call ends the operation; the program goes on.
@@ -355,8 +410,14 @@ public:
     bool Print(tbxui::IPrintCanvas& canvas) override {
         return PrintPaneGrid(canvas, pane_, PaneFrame::ShortOfRightAndBottom);
     }
+    void WriteSetFile(const std::string& path) override { pane_.WriteCsv(path); }
     int32_t HelpTopic() const override { return kPortErrorsHelp; }
     void Resized() override { FitToClient(); }
+    bool WriteReportPage(const std::string& path, const std::string& testName,
+                         const ReportPageNames& pages) override {
+        return pane_.WriteHtmlSection(path, testName, pages.summary, pages.detail,
+                                      pages.strayFrames, pages.packetRate, pages.portDetail);
+    }
 };
 
 class PacketRateTab final : public GridPaneTab<CPacketRateView> {
@@ -385,7 +446,17 @@ public:
         pane_.Refresh();
         SyncSelectors();
     }
+    // Every time mark of the test goes into the set's file through the all-pages writer.
+    void WriteSetFile(const std::string& path) override {
+        pane_.WriteCsvAllPages(path, env_.GetTestName(env_.TestIndex()));
+    }
     int32_t HelpTopic() const override { return kPacketRateHelp; }
+    bool WriteReportPage(const std::string& path, const std::string& testName,
+                         const ReportPageNames& pages) override {
+        return pane_.WriteHtmlReport(
+            path, testName,
+            {pages.summary, pages.portDetail, pages.detail, pages.strayFrames, pages.portErrors});
+    }
 
 private:
     tbxui::ControlSet& Band() { return env_.View().controls(); }
@@ -479,6 +550,8 @@ public:
         add(kCmdExportViewCsv, [this] { OnExportCsv(false); });
         add(kCmdExportAllPagesCsv, [this] { OnExportCsv(true); });
         add(kCmdExportViewHtml, [this] { OnExportHtml(); });
+        add(kCmdExportTestFiles, [this] { view_.ExportTestFiles(false); });
+        add(kCmdExportTestFilesAll, [this] { view_.ExportTestFiles(true); });
     }
     std::string GetFileSuffix() const override { return "_PortDetail"; }
     // Navigation and exports only: the filter belongs to the results view's detail grid.

@@ -313,22 +313,22 @@ uint32_t CTestCore::DetectTransmitStart() {
 
 void CTestCore::PostIterationResults() {
     const std::string text = "Iteration = " + std::to_string(GetIteration() + 1);
-    const uint32_t rows = mReportDatabase ? mReportDatabase->IterationRowCount() : 0;
+    const uint32_t rows = mReportDatabase ? mReportDatabase->mTotalRows : 0;
     if (rows == 0) {
         const std::string none = text + ".  No results available.";
         MessageLog().WriteText("\n").WriteText(none).WriteText("\n");
         PostStatusMessage(kStatusText, none);
         return;
     }
-    const uint32_t stray = mReportDatabase->StrayRowCount();
+    const uint32_t stray = mReportDatabase->mMulticastRows;
     const auto post = [&](int32_t code, void* attachment, uint32_t number4) {
         FlowStatusRecord& status = StatusRecord();
         status.number1 = static_cast<int32_t>(mStepCount);
         status.number2 = static_cast<int32_t>(GetLoadStepIndex() + 1);
         status.number3 = static_cast<int32_t>(GetFrameSizeIndex() + 1);
         status.number4 = static_cast<int32_t>(number4);
-        status.number5 = mReportDatabase->GroupRowCount();
-        status.number6 = mReportDatabase->FlowRowCount();
+        status.number5 = static_cast<int32_t>(mReportDatabase->mGroupRows);
+        status.number6 = static_cast<int32_t>(mReportDatabase->mFlowRows);
         SetStatusAttachment(attachment);
         PostStatusMessage(code, text);
     };
@@ -339,7 +339,7 @@ void CTestCore::PostIterationResults() {
 }
 
 void CTestCore::PostStrayResults() {
-    void* rows = mRogueDatabase ? mRogueDatabase->Rows() : nullptr;
+    void* rows = mRogueDatabase ? mRogueDatabase->GetPorts() : nullptr;
     if (rows == nullptr) {
         return;
     }
@@ -347,7 +347,7 @@ void CTestCore::PostStrayResults() {
     status.number1 = static_cast<int32_t>(mStepCount);
     status.number2 = static_cast<int32_t>(GetLoadStepIndex() + 1);
     status.number3 = static_cast<int32_t>(GetFrameSizeIndex() + 1);
-    status.number4 = static_cast<int32_t>(mRogueDatabase->RowCount());
+    status.number4 = mRogueDatabase->PortCount();
     status.code = kStatusStrayStreams;
     SetStatusAttachment(rows);
     PostFlowStatus();

@@ -51,14 +51,14 @@ bool OnVirtualChannel(const CFlow& flow) {
 // header (flows on a virtual channel keep it); -1 both for a flow without a fixed length.
 std::pair<int32_t, int32_t> FlowFrameLengths(CFlow& flow) {
     if (!flow.HasFixedFrameLength()) {
-        return {kResultUnset, kResultUnset};
+        return {kResultNa, kResultNa};
     }
     const auto length = static_cast<int32_t>(flow.FrameLength()) - flow.CrcAdjustment();
     return {length, OnVirtualChannel(flow) ? length : length - flow.HeaderOverhead()};
 }
 
 int32_t CrcLengthOf(CFlow& flow) {
-    return flow.TxPort() != nullptr ? static_cast<int32_t>(flow.GetCrcSize()) : kResultUnset;
+    return flow.TxPort() != nullptr ? static_cast<int32_t>(flow.GetCrcSize()) : kResultNa;
 }
 
 void RaiseOverflow(const char* what, const std::string& name) {
@@ -152,11 +152,11 @@ void CTestCore::WriteGroupRecords() {
     }
     for (const auto& group : GroupList::Instance()) {
         record->Init();
-        record->rxRate = 0.0;
-        record->rxBitRate = 0.0;
-        record->name = group->Name();
-        record->kind = kKindGroup;
-        record->describedObject = group.get();
+        record->mRxFrameRate = 0.0;
+        record->mRxBitRate = 0.0;
+        record->mName = group->Name();
+        record->mKind = kKindGroup;
+        record->mOwner = group.get();
         uint64_t sent = 0;
         uint64_t expected = 0;
         uint32_t streams = 0;
@@ -177,47 +177,48 @@ void CTestCore::WriteGroupRecords() {
             for (const FlowStreamResult& stream : flow->Results()) {
                 if (stream.result != nullptr) {
                     record->Accumulate(*stream.result);
-                    record->AccumulateReceiveRates(*stream.result);
+                    record->AccumulateRates(*stream.result);
                 }
             }
             const double time =
                 flow->TxPort() != nullptr ? FlowResultValue(flow, flow->TxPort()) : 0.0;
             // Each flow's rate on its own: a rate the record cannot compute adds nothing.
-            record->txRate = 0.0;
+            record->mTxFrameRate = 0.0;
             if (!mixed) {
-                txBitRate += record->SetTxCountWithBitRate(f, time, flow->FrameLength());
+                txBitRate +=
+                    record->ComputeRate(static_cast<int32_t>(flow->FrameLength()), f, time);
             } else {
-                record->SetTxCount(f, time);
+                record->SetRate(f, time);
             }
-            txRate += std::max(record->txRate, 0.0);
+            txRate += std::max(record->mTxFrameRate, 0.0);
         }
-        record->txBitRate = txBitRate;
+        record->mTxBitRate = txBitRate;
         if (mixed) {
-            record->rxBitRate = kResultRateUnset;
-            record->txBitRate = kResultRateUnset;
+            record->mRxBitRate = kResultRateNa;
+            record->mTxBitRate = kResultRateNa;
         }
         if (sent == kCountSentinel) {
             RaiseOverflow("Packet count for group: ", group->Name());
         }
-        const double bitRate = record->txBitRate;
-        record->streamCount = streams;
-        record->SetTxCount(sent, 0.0);
-        record->txRate = txRate;
-        record->txBitRate = bitRate;
-        record->SetExpectedRxCount(expected);
-        record->load = kResultRateUnset;
+        const double bitRate = record->mTxBitRate;
+        record->mTxStreamCount = streams;
+        record->SetRate(sent, 0.0);
+        record->mTxFrameRate = txRate;
+        record->mTxBitRate = bitRate;
+        record->SetExpected(expected);
+        record->mOfferedLoad = kResultRateNa;
         if (!mAutomationValues.empty()) {
-            record->frameLength = static_cast<int32_t>(mAutomationValues[std::min<size_t>(
+            record->mFrameLength = static_cast<int32_t>(mAutomationValues[std::min<size_t>(
                 mAutomationIndex, mAutomationValues.size() - 1)]);
-            record->crcLength = 0;
+            record->mCrcSize = 0;
         } else {
-            record->frameLength = kResultUnset;
-            record->crcLength = kResultUnset;
+            record->mFrameLength = kResultNa;
+            record->mCrcSize = kResultNa;
         }
-        record->frameLengthLessHeader = kResultUnset;
-        record->resultObjectCount = objects;
-        record->streamTotal = streams;
-        record->Write(mResultReportFile, "");
+        record->mAdjustedLength = kResultNa;
+        record->mAuxCount1 = objects;
+        record->mAuxCount2 = streams;
+        record->WriteRow(mResultReportFile, "");
         ThrowIfStopRequested();
     }
 }
@@ -241,40 +242,40 @@ void CTestCore::WriteFlowRecords() {
         const auto [length, lengthLessHeader] = FlowFrameLengths(*flow);
         for (uint32_t d = 0; d < DestinationCount(*flow); ++d) {
             record->Init();
-            record->flowId = flow->FlowId();
-            if (record->receiveSide != 0) {
-                record->rxRate = 0.0;
-                record->rxBitRate = 0.0;
+            record->mOwnerId = flow->FlowId();
+            if (record->mNoRxRecords != 0) {
+                record->mRxFrameRate = 0.0;
+                record->mRxBitRate = 0.0;
             }
-            record->name = flow->Name() + (oneToMany ? DestinationSuffix(*flow, d) : "");
-            record->kind = kKindFlow;
-            record->describedObject = flow;
+            record->mName = flow->Name() + (oneToMany ? DestinationSuffix(*flow, d) : "");
+            record->mKind = kKindFlow;
+            record->mOwner = flow;
             for (const FlowStreamResult& stream : flow->Results()) {
                 if (stream.result != nullptr &&
                     stream.destinationIndex == static_cast<int32_t>(d)) {
                     record->Accumulate(*stream.result);
                 }
             }
-            record->streamCount = flow->StreamCount();
+            record->mTxStreamCount = flow->StreamCount();
             const double time =
                 flow->TxPort() != nullptr ? FlowResultValue(flow, flow->TxPort()) : 0.0;
             if (!noBitRate && flow->HasFixedFrameLength()) {
-                record->SetTxCountWithBitRate(f, time, flow->FrameLength());
+                record->ComputeRate(static_cast<int32_t>(flow->FrameLength()), f, time);
             } else {
-                record->SetTxCount(f, time);
+                record->SetRate(f, time);
             }
-            record->SetExpectedRxCount(oneToMany ? f * flow->RxStreamCount(d) : f);
-            record->load = flow->LoadShare();
-            record->frameLength = length;
-            record->frameLengthLessHeader = lengthLessHeader;
-            record->crcLength = CrcLengthOf(*flow);
-            record->resultObjectCount = static_cast<uint32_t>(flow->Results().size());
-            record->streamTotal = flow->StreamCount();
+            record->SetExpected(oneToMany ? f * flow->RxStreamCount(d) : f);
+            record->mOfferedLoad = flow->LoadShare();
+            record->mFrameLength = length;
+            record->mAdjustedLength = lengthLessHeader;
+            record->mCrcSize = CrcLengthOf(*flow);
+            record->mAuxCount1 = static_cast<uint32_t>(flow->Results().size());
+            record->mAuxCount2 = flow->StreamCount();
             if (!flow->HasFixedFrameLength()) {
-                record->rxBitRate = kResultRateUnset;
-                record->txBitRate = kResultRateUnset;
+                record->mRxBitRate = kResultRateNa;
+                record->mTxBitRate = kResultRateNa;
             }
-            record->Write(mResultReportFile, "");
+            record->WriteRow(mResultReportFile, "");
             ThrowIfStopRequested();
         }
     }
@@ -297,16 +298,16 @@ void CTestCore::WriteStreamRecords() {
                     continue;
                 }
                 CResult& object = *stream.result;
-                object.name = flow->Name() + " [" +
-                              std::to_string(SplitStreamId(stream.streamId, card).streamIndex) +
-                              "]" + (oneToMany ? DestinationSuffix(*flow, d) : "");
-                object.kind = kKindStream;
-                object.describedObject = flow;
-                object.load = load;
-                object.frameLength = length;
-                object.frameLengthLessHeader = lengthLessHeader;
-                object.crcLength = CrcLengthOf(*flow);
-                object.Write(mResultReportFile, "");
+                object.mName = flow->Name() + " [" +
+                               std::to_string(SplitStreamId(stream.streamId, card).streamIndex) +
+                               "]" + (oneToMany ? DestinationSuffix(*flow, d) : "");
+                object.mKind = kKindStream;
+                object.mOwner = flow;
+                object.mOfferedLoad = load;
+                object.mFrameLength = length;
+                object.mAdjustedLength = lengthLessHeader;
+                object.mCrcSize = CrcLengthOf(*flow);
+                object.WriteRow(mResultReportFile, "");
             }
             ThrowIfStopRequested();
         }
@@ -315,11 +316,11 @@ void CTestCore::WriteStreamRecords() {
 
 void CTestCore::WritePortRecords() {
     if (mResult) {
-        mResult->kind = kKindPort;
+        mResult->mKind = kKindPort;
     }
     for (const auto& port : PortSet::Instance().Ports()) {
         if (CResult* object = port->ResultObject()) {
-            object->Write(mResultReportFile, "");
+            object->WriteRow(mResultReportFile, "");
         }
     }
 }
@@ -335,9 +336,9 @@ void CTestCore::WriteMulticastGroupRecords() {
                                  std::to_string((address >> 16) & 0xFF) + "." +
                                  std::to_string((address >> 8) & 0xFF) + "." +
                                  std::to_string(address & 0xFF);
-        record->name = name;
-        record->kind = kKindMulticastGroup;
-        record->describedObject = entry.get();
+        record->mName = name;
+        record->mKind = kKindMulticastGroup;
+        record->mOwner = entry.get();
         uint64_t sent = 0;
         uint64_t expected = 0;
         uint32_t streams = 0;
@@ -358,14 +359,14 @@ void CTestCore::WriteMulticastGroupRecords() {
         if (sent == kCountSentinel) {
             RaiseOverflow("Packet count for group: ", name);
         }
-        record->streamCount = streams;
-        record->SetTxCount(sent, 0.0);
-        record->SetExpectedRxCount(expected);
-        record->load = kResultRateUnset;
-        record->frameLength = kResultUnset;
-        record->frameLengthLessHeader = kResultUnset;
-        record->crcLength = kResultUnset;
-        record->Write(mResultReportFile, "");
+        record->mTxStreamCount = streams;
+        record->SetRate(sent, 0.0);
+        record->SetExpected(expected);
+        record->mOfferedLoad = kResultRateNa;
+        record->mFrameLength = kResultNa;
+        record->mAdjustedLength = kResultNa;
+        record->mCrcSize = kResultNa;
+        record->WriteRow(mResultReportFile, "");
         ThrowIfStopRequested();
 
         for (RW_CPort* port : entry->TxPorts()) {
@@ -374,22 +375,22 @@ void CTestCore::WriteMulticastGroupRecords() {
                     continue;
                 }
                 record->Init();
-                record->name = port->Name() + " (Tx): " + flow->Name();
-                record->kind = kKindMulticastTx;
-                record->describedObject = flow;
+                record->mName = port->Name() + " (Tx): " + flow->Name();
+                record->mKind = kKindMulticastTx;
+                record->mOwner = flow;
                 const int32_t length = flow->HasFixedFrameLength()
                                            ? static_cast<int32_t>(flow->FrameLength())
-                                           : kResultUnset;
-                record->frameLength = length;
-                record->frameLengthLessHeader = length == kResultUnset || OnVirtualChannel(*flow)
-                                                    ? length
-                                                    : length - flow->HeaderOverhead();
-                record->crcLength = CrcLengthOf(*flow);
-                record->load = flow->LoadShare();
-                record->streamCount = flow->StreamCount();
-                record->SetTxCount(FlowPacketCount(flow), 0.0);
-                record->MarkRxNotApplicable();
-                record->Write(mResultReportFile, "");
+                                           : kResultNa;
+                record->mFrameLength = length;
+                record->mAdjustedLength = length == kResultNa || OnVirtualChannel(*flow)
+                                              ? length
+                                              : length - flow->HeaderOverhead();
+                record->mCrcSize = CrcLengthOf(*flow);
+                record->mOfferedLoad = flow->LoadShare();
+                record->mTxStreamCount = flow->StreamCount();
+                record->SetRate(FlowPacketCount(flow), 0.0);
+                record->MarkRxInvalid();
+                record->WriteRow(mResultReportFile, "");
                 ThrowIfStopRequested();
             }
         }
@@ -399,20 +400,20 @@ void CTestCore::WriteMulticastGroupRecords() {
                     continue;
                 }
                 record->Init();
-                record->name = port->Name() + " (Rx): " + flow->Name();
-                record->kind = kKindMulticastRx;
-                record->describedObject = flow;
+                record->mName = port->Name() + " (Rx): " + flow->Name();
+                record->mKind = kKindMulticastRx;
+                record->mOwner = flow;
                 const int32_t d = flow->DestinationIndexOf(port);
                 for (const FlowStreamResult& stream : flow->Results()) {
                     if (d >= 0 && stream.result != nullptr && stream.destinationIndex == d) {
                         record->Accumulate(*stream.result);
                     }
                 }
-                record->SetExpectedRxCount(
-                    d < 0 ? 0
-                          : FlowPacketCount(flow) * flow->RxStreamCount(static_cast<uint32_t>(d)));
-                record->MarkTxNotApplicable();
-                record->Write(mResultReportFile, "");
+                record->SetExpected(d < 0 ? 0
+                                          : FlowPacketCount(flow) *
+                                                flow->RxStreamCount(static_cast<uint32_t>(d)));
+                record->MarkInvalid();
+                record->WriteRow(mResultReportFile, "");
                 ThrowIfStopRequested();
             }
         }

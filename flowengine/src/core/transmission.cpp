@@ -309,11 +309,12 @@ void CTestCore::PromptBeforeTransmit() {
 
 void CTestCore::AllocateResults() {
     if (mReportDatabase) {
-        mResultRows = mReportDatabase->AllocateRows();
+        mReportDatabase->NewStep();
+        mResultRows = mReportDatabase->Allocate();
     }
     if (mRogueDatabase) {
         mRogueDatabase->Clear();
-        mRogueDatabase->Prepare();
+        mRogueDatabase->AddStep();
     }
     if (mSamplingMode == 0) {
         return;

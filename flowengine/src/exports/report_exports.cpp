@@ -10,7 +10,7 @@ using namespace RillwayApi;
 
 namespace {
 
-CReportDatabase* Database() {
+CDatabaseInterface* Database() {
     CTestCore* test = CurrentTest();
     return Session().setupAdded && test != nullptr ? test->ReportDatabase() : nullptr;
 }
@@ -23,16 +23,16 @@ int32_t OverallRows() { return MaskHas(kReportOverall) ? 1 : 0; }
 } // namespace
 
 extern "C" int32_t SetReportStepIndex(int32_t step) {
-    CReportDatabase* database = Database();
+    CDatabaseInterface* database = Database();
     if (database == nullptr) {
         return kExportFailed;
     }
-    database->SelectStep(step);
+    database->SelectStep(static_cast<uint32_t>(step));
     return kExportSucceeded;
 }
 
 extern "C" int32_t GetReportStepCount(int32_t* count) {
-    CReportDatabase* database = Database();
+    CDatabaseInterface* database = Database();
     if (database == nullptr || count == nullptr) {
         return kExportFailed;
     }
@@ -41,45 +41,49 @@ extern "C" int32_t GetReportStepCount(int32_t* count) {
 }
 
 extern "C" int32_t GetReportGroupCount(void) {
-    CReportDatabase* database = Database();
-    return database != nullptr ? database->GroupRowCount() : kExportFailed;
+    CDatabaseInterface* database = Database();
+    return database != nullptr ? static_cast<int32_t>(database->mGroupRows) : kExportFailed;
 }
 
 extern "C" int32_t GetReportForGroups(void* buffer, int32_t first, int32_t count) {
-    CReportDatabase* database = Database();
+    CDatabaseInterface* database = Database();
     if (database == nullptr) {
         return kExportFailed;
     }
-    database->CopyGroupRows(buffer, first, count);
+    database->GetGroups(buffer, static_cast<uint32_t>(first), static_cast<uint32_t>(count));
     return kExportSucceeded;
 }
 
 extern "C" int32_t GetReportFlowCount(int32_t* count) {
-    CReportDatabase* database = Database();
+    CDatabaseInterface* database = Database();
     if (database == nullptr || count == nullptr) {
         return kExportFailed;
     }
-    *count = database->FlowRowCount();
+    *count = static_cast<int32_t>(database->mFlowRows);
     return kExportSucceeded;
 }
 
 extern "C" int32_t GetReportForFlows(void* buffer, int32_t, int32_t first, int32_t count) {
-    CReportDatabase* database = Database();
-    return database != nullptr ? database->CopyFlowRows(buffer, first, count) : kExportFailed;
+    CDatabaseInterface* database = Database();
+    return database != nullptr ? database->GetFlows(buffer, static_cast<uint32_t>(first),
+                                                    static_cast<uint32_t>(count))
+                               : kExportFailed;
 }
 
 extern "C" int32_t GetReportStreamCount(int32_t* count) {
-    CReportDatabase* database = Database();
+    CDatabaseInterface* database = Database();
     if (database == nullptr || count == nullptr) {
         return kExportFailed;
     }
-    *count = database->StreamRowCount();
+    *count = static_cast<int32_t>(database->mStreamRows);
     return kExportSucceeded;
 }
 
 extern "C" int32_t GetReportForStreams(void* buffer, int32_t, int32_t first, int32_t count) {
-    CReportDatabase* database = Database();
-    return database != nullptr ? database->CopyStreamRows(buffer, first, count) : kExportFailed;
+    CDatabaseInterface* database = Database();
+    return database != nullptr ? database->GetStreams(buffer, static_cast<uint32_t>(first),
+                                                      static_cast<uint32_t>(count))
+                               : kExportFailed;
 }
 
 extern "C" int32_t GetReportTxPortCount(int32_t* count) {
@@ -92,14 +96,14 @@ extern "C" int32_t GetReportTxPortCount(int32_t* count) {
 
 // Tx port groups come before the Rx port groups and the overall row.
 extern "C" int32_t GetReportForTxPorts(void* buffer, int32_t first, int32_t count) {
-    CReportDatabase* database = Database();
+    CDatabaseInterface* database = Database();
     const EngineSession& session = Session();
     if (database == nullptr || !MaskHas(kReportTxPorts) || count > session.txPortGroupCount) {
         return kExportFailed;
     }
-    const int32_t row = database->GroupRowCount() - session.rxPortGroupCount -
+    const int32_t row = static_cast<int32_t>(database->mGroupRows) - session.rxPortGroupCount -
                         session.txPortGroupCount - OverallRows() + first - 1;
-    return database->CopyGroupRows(buffer, row, count);
+    return database->GetGroups(buffer, static_cast<uint32_t>(row), static_cast<uint32_t>(count));
 }
 
 extern "C" int32_t GetReportRxPortCount(int32_t* count) {
@@ -111,22 +115,22 @@ extern "C" int32_t GetReportRxPortCount(int32_t* count) {
 }
 
 extern "C" int32_t GetReportForRxPorts(void* buffer, int32_t first, int32_t count) {
-    CReportDatabase* database = Database();
+    CDatabaseInterface* database = Database();
     const EngineSession& session = Session();
     if (database == nullptr || !MaskHas(kReportRxPorts) || count > session.rxPortGroupCount) {
         return kExportFailed;
     }
-    const int32_t row =
-        database->GroupRowCount() - session.rxPortGroupCount - OverallRows() + first - 1;
-    return database->CopyGroupRows(buffer, row, count);
+    const int32_t row = static_cast<int32_t>(database->mGroupRows) - session.rxPortGroupCount -
+                        OverallRows() + first - 1;
+    return database->GetGroups(buffer, static_cast<uint32_t>(row), static_cast<uint32_t>(count));
 }
 
 extern "C" int32_t GetReportForAll(void* buffer) {
-    CReportDatabase* database = Database();
+    CDatabaseInterface* database = Database();
     if (database == nullptr || !MaskHas(kReportOverall)) {
         return kExportFailed;
     }
-    return database->CopyGroupRows(buffer, database->GroupRowCount() - 1, 1);
+    return database->GetGroups(buffer, database->mGroupRows - 1, 1);
 }
 
 extern "C" int32_t GetReportForSetupConfig(void*) { return kExportFailed; }

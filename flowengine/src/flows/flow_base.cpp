@@ -312,7 +312,7 @@ bool CFlow::IsEthernetUnicastRx() {
 
 void CFlow::AddResultRecord(const FlowStreamResult& result) {
     if (result.result != nullptr) {
-        result.result->describedObject = mRecord;
+        result.result->mOwner = mRecord;
     }
     mResults.push_back(result);
 }

@@ -325,8 +325,8 @@ void CTestCore::AssignTxCounts() {
             }
             const double timeMs =
                 flow->TxPort() != nullptr ? FlowResultValue(flow.get(), flow->TxPort()) : 0.0;
-            stream.result->SetTxCount(count, timeMs);
-            stream.result->streamCount = 1;
+            stream.result->SetRate(count, timeMs);
+            stream.result->mTxStreamCount = 1;
         }
         ThrowIfStopRequested();
     }

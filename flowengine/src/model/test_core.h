@@ -25,8 +25,8 @@ class CFlow;
 class CGroup;
 class RW_CPort;
 class CResult;
-class CReportDatabase;
-class CRogueDatabase;
+class CDatabaseInterface;
+class CRogueDatabaseInterface;
 class CBgpProxy;
 struct StrayStreamEntry;
 
@@ -317,8 +317,8 @@ public:
     bool NoCyclicArp() const { return mNoCyclicArpOption != 0; }
     // How long the ports may go on sending after a transmission, in ms.
     int32_t StopWaitingTime() const { return mTestStopWaitingTime; }
-    CReportDatabase* ReportDatabase() const { return mReportDatabase.get(); }
-    CRogueDatabase* RogueDatabase() const { return mRogueDatabase.get(); }
+    CDatabaseInterface* ReportDatabase() const { return mReportDatabase.get(); }
+    CRogueDatabaseInterface* RogueDatabase() const { return mRogueDatabase.get(); }
     CResult* Result() const { return mResult.get(); }
     CBgpProxy* BgpController() const { return mBgpController; }
     void SetBgpController(CBgpProxy* proxy) { mBgpController = proxy; }
@@ -403,8 +403,8 @@ protected:
 
     // Owned result objects
     std::unique_ptr<CResult> mResult;
-    std::unique_ptr<CReportDatabase> mReportDatabase;
-    std::unique_ptr<CRogueDatabase> mRogueDatabase;
+    std::unique_ptr<CDatabaseInterface> mReportDatabase;
+    std::unique_ptr<CRogueDatabaseInterface> mRogueDatabase;
 
     // Collection and step tables
     std::map<uint32_t, uint64_t> mTxCountMap;

@@ -253,8 +253,9 @@ void CTestCore::TakeSettingsOverrides(const FlowSetupRecord& r) {
 
 void CTestCore::PrepareReportDatabase() {
     if (mReportDatabase) {
-        mReportDatabase->SetReportFlags(mReportFlags);
-        mResultRowCount = mReportDatabase->Prepare();
+        mReportDatabase->mReportMask = static_cast<uint32_t>(mReportFlags) & kReportMaskLowByte;
+        mReportDatabase->CountTestStreams();
+        mResultRowCount = mReportDatabase->mTotalRows;
     }
 }
 

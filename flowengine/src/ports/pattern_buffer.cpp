@@ -2,9 +2,9 @@
 
 #include "core/flow_errors.h"
 #include "core/time_source.h"
+#include "flowtests/random_sequence.h"
 
 #include <cstring>
-#include <random>
 
 namespace RillwayApi {
 
@@ -66,10 +66,10 @@ void PatternBuffer::SetFromHex(const char* text) {
 
 void PatternBuffer::FillRandom(uint32_t size) {
     Allocate(size);
-    std::mt19937 generator(ClockMs());
-    std::uniform_int_distribution<int> byteValue(0, 255);
+    constexpr int32_t kLastByteValue = 255;
+    RandomSequence values(0, kLastByteValue, false, 1, ClockMs());
     for (uint32_t i = 0; i < size; ++i) {
-        bytes_[i] = static_cast<uint8_t>(byteValue(generator));
+        bytes_[i] = static_cast<uint8_t>(values.Shuffle());
     }
 }
 

@@ -479,6 +479,8 @@ protected:
     std::vector<std::unique_ptr<CMplsER>> mExplicitRouteCache;
     PortMplsSettings mMplsSettings;
     std::unique_ptr<CMplsInterface> mMplsInterface;
+    // The daemon of the interface was stopped by the end of a run (TearDownMpls).
+    bool mMplsDaemonStopped = false;
     std::vector<FlowIPv4NetworkEntry*> mNetworks;
     std::vector<FlowIPv6NetworkEntry*> mIpv6Networks;
     std::array<uint8_t, 4> mIpAddress{};

@@ -35,13 +35,18 @@ int32_t RW_CPort::CreateMplsInterface() {
     if (mMplsSettings.rsvpTeEnable == 0) {
         return RaiseFlowError("RSVP TE is disabled", kSeverityError, kErrorConfiguration, true);
     }
-    if (mMplsInterface) {
+    if (mMplsInterface && !mMplsDaemonStopped) {
         return 0;
     }
-    mMplsInterface = NewMplsInterface();
+    // The interface is kept over runs; a run after the one whose end stopped the daemon starts
+    // it again with a new routing domain.
     if (!mMplsInterface) {
-        return -1;
+        mMplsInterface = NewMplsInterface();
+        if (!mMplsInterface) {
+            return -1;
+        }
     }
+    mMplsDaemonStopped = false;
     mMplsInterface->SetConfig(mMplsSettings);
     PostStatusText("Creating MPLS Interface on port: %s", mName.c_str());
     mMplsInterface->CreateSubprocess(mHub, mSlot, mPort);
@@ -53,6 +58,12 @@ int32_t RW_CPort::TearDownMpls() {
         return 0;
     }
     mLsps.clear();
+    if (mMplsDaemonStopped) {
+        return 0;
+    }
+    mMplsDaemonStopped = true;
+    // The explicit-route objects lived in the daemon that stops here.
+    mExplicitRouteCache.clear();
     mMplsInterface->DeleteAllRoutingDomains(mHub, mSlot, mPort);
     return mMplsInterface->DestroySubprocess(mHub, mSlot, mPort);
 }
