@@ -19,9 +19,11 @@
 #include "pretest/bgp_proxy.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -59,10 +61,21 @@ bool EveryPortInCardGroupD() {
     return (families & kFamilyGigaloft) != 0 && (families & kFamilyNotGigaloft) == 0;
 }
 
-// Sends one histogram command to a port in the chassis call frame.
+// The per-stream histograms that keep latency buckets take their 16 bucket bounds with the
+// command; the test reads no buckets, so they are the plain steps 1 to 16.
+constexpr size_t kLatencyBucketBounds = 16;
+std::array<uint32_t, kLatencyBucketBounds> BucketBounds() {
+    std::array<uint32_t, kLatencyBucketBounds> bounds{};
+    std::iota(bounds.begin(), bounds.end(), 1U);
+    return bounds;
+}
+
+// Sends one histogram command to a port in the chassis call frame, with the bucket bounds.
 void StartPortHistogramMode(RW_CPort* port, int32_t command, const char* text) {
+    std::array<uint32_t, kLatencyBucketBounds> bounds = BucketBounds();
     ChassisCall(text, [&] {
-        return HTSetCommand(command, 0, 0, 0, nullptr, port->Hub(), port->Slot(), port->Port());
+        return HTSetCommand(command, 0, 0, 0, bounds.data(), port->Hub(), port->Slot(),
+                            port->Port());
     });
 }
 
@@ -225,8 +238,10 @@ void CFlowThroughputTest::SetupVoiceTest(RW_CPort* port) {
 void CFlowThroughputTest::SetupWanHistograms(RW_CPort* port) {
     if (EveryPortInCardGroupD()) {
         if (mIterationTransmitted == 0) {
-            ChassisCall("HGSetCommand(BK_HIST_COMBO_PER_STREAM, 0, 0, 0, NULL)",
-                        [] { return HGSetCommand(BK_HIST_COMBO_PER_STREAM, 0, 0, 0, nullptr); });
+            std::array<uint32_t, kLatencyBucketBounds> bounds = BucketBounds();
+            ChassisCall("HGSetCommand(BK_HIST_COMBO_PER_STREAM, 0, 0, 0, bounds)", [&] {
+                return HGSetCommand(BK_HIST_COMBO_PER_STREAM, 0, 0, 0, bounds.data());
+            });
             mIterationTransmitted = 1;
         }
         return;
@@ -239,11 +254,11 @@ void CFlowThroughputTest::SetupWanHistograms(RW_CPort* port) {
                                "p.Port())");
     } else if (port->IsWanPort()) {
         StartPortHistogramMode(port, L3_HIST_V2_LATENCY_PER_STREAM,
-                               "HTSetCommand(L3_HIST_V2_LATENCY_PER_STREAM, 0, 0, 0, NULL, "
+                               "HTSetCommand(L3_HIST_V2_LATENCY_PER_STREAM, 0, 0, 0, bounds, "
                                "p.Hub(), p.Slot(), p.Port())");
     } else {
         StartPortHistogramMode(port, BK_HIST_COMBO_PER_STREAM,
-                               "HTSetCommand(BK_HIST_COMBO_PER_STREAM, 0, 0, 0, NULL, p.Hub(), "
+                               "HTSetCommand(BK_HIST_COMBO_PER_STREAM, 0, 0, 0, bounds, p.Hub(), "
                                "p.Slot(), p.Port())");
     }
 }
@@ -307,8 +322,8 @@ void CFlowThroughputTest::TakeThroughput() {
     const auto* allGroup =
         static_cast<const CResult*>((*GroupList::Instance().begin())->LastResult());
     if (allGroup != nullptr) {
-        mThroughputRxFrameRate = allGroup->rxRate;
-        mThroughputRxBitRate = allGroup->rxBitRate;
+        mThroughputRxFrameRate = allGroup->mRxFrameRate;
+        mThroughputRxBitRate = allGroup->mRxBitRate;
     }
 }
 
