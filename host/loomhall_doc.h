@@ -191,6 +191,7 @@ public:
     int32_t BandwidthChartUnit() const override { return bandwidthUnit_; }
     HtmlSiteLinks HtmlLinks() const override;
     std::filesystem::path HtmlSupportFiles() const override;
+    std::string ProfilePath() const override { return pathName_; }
     void SetBandwidthChartUnit(int32_t unit) override;
     std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) override;
     // Set while the results views are refreshed for a new run.

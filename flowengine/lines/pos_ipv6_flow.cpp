@@ -22,8 +22,7 @@ namespace RillwayApi {
 namespace {
 
 constexpr uint32_t kIpv6HeaderBytes = 40, kTcpHeaderBytes = 20, kUdpHeaderBytes = 8;
-// Every extension header takes at least 8 bytes on the wire.
-constexpr uint32_t kLeastExtensionBytes = 8;
+constexpr uint32_t kSignatureBytes = 18;
 constexpr uint8_t kStreamProtocolIpv6 = 16;
 constexpr std::string_view kNoIpv6Flows = " does not support IPv6 flows";
 constexpr std::string_view kNotInNetwork = " does not belong to any network defined for this port";
@@ -67,7 +66,7 @@ const FlowClassRegistration kPosIpv6FlowClass{"CPosIPv6Flow", CreatePosIPv6Flow}
 
 } // namespace
 
-CPosIPv6Flow::CPosIPv6Flow() { mMinFrameLength = MinimumLengthForType(kFlowPosIPv6, false); }
+CPosIPv6Flow::CPosIPv6Flow() { mMinFrameLength = HeaderBytes() + kSignatureBytes; }
 
 void CPosIPv6Flow::Configure(FlowFlowRecord* record) {
     const FlowPosIPv6Part& part = record->protocol.posIPv6;
@@ -89,6 +88,8 @@ void CPosIPv6Flow::Configure(FlowFlowRecord* record) {
     } else {
         TakeChain(*part.headerBlock);
     }
+    // The shortest frame carries the whole chain and the signature.
+    mMinFrameLength = HeaderBytes() + kSignatureBytes;
     ConfigureCommon(record);
     const uint32_t length = ReadWideFrameLength(*record);
     if (length > 0) {
@@ -113,7 +114,10 @@ void CPosIPv6Flow::TakeChain(const IPv6HeaderBlock& block) {
             RaiseConfigurationError(std::string(ipv6text::kNullNext));
         }
     }
+    mExtensionBytes = 0;
     for (const IPv6HeaderCopy& header : mChain.headers) {
+        mExtensionBytes +=
+            static_cast<uint32_t>(IPv6ExtensionBytes(header.nextHeader, header.data));
         if (header.nextHeader == kIPv6Tcp || header.nextHeader == kIPv6Udp) {
             mUpperLayer = header.nextHeader;
             mSourcePort = ReadHost<uint16_t>(header.data, kSourcePortAt);
@@ -183,15 +187,11 @@ void CPosIPv6Flow::EndpointAddresses(FlowEndpointAddresses* record, bool /*desti
 }
 
 uint32_t CPosIPv6Flow::HeaderBytes() const {
-    uint32_t bytes = kPosLinkHeaderBytes + kIpv6HeaderBytes;
-    for (const IPv6HeaderCopy& header : mChain.headers) {
-        if (header.nextHeader == kIPv6Tcp) {
-            bytes += kTcpHeaderBytes;
-        } else if (header.nextHeader == kIPv6Udp) {
-            bytes += kUdpHeaderBytes;
-        } else {
-            bytes += kLeastExtensionBytes;
-        }
+    uint32_t bytes = kPosLinkHeaderBytes + kIpv6HeaderBytes + mExtensionBytes;
+    if (mUpperLayer == kIPv6Tcp) {
+        bytes += kTcpHeaderBytes;
+    } else if (mUpperLayer == kIPv6Udp) {
+        bytes += kUdpHeaderBytes;
     }
     return bytes;
 }

@@ -128,11 +128,22 @@ template <typename Stream> void CWanFlowOf<Stream>::Validate() {
 }
 
 template <typename Stream> void CWanFlowOf<Stream>::ValidatePacketLength(uint32_t length) {
-    CFlow::ValidatePacketLength(length);
-    WarnUnalignedLength(length);
-    if (length < mMinFrameLength) {
+    if (length >= mMinFrameLength) {
+        CFlow::ValidatePacketLength(length);
+    } else {
+        // A short frame is the WAN frame size check's to report, once for the port's flows:
+        // the flow's own check passes it and keeps its port and maximum checks.
         MarkWanSmallFrame(*this, length);
+        const uint32_t minimum = std::exchange(mMinFrameLength, length);
+        try {
+            CFlow::ValidatePacketLength(length);
+        } catch (...) {
+            mMinFrameLength = minimum;
+            throw;
+        }
+        mMinFrameLength = minimum;
     }
+    WarnUnalignedLength(length);
 }
 
 template <typename Stream> bool CWanFlowOf<Stream>::GetDestinationIp(uint8_t* address) {

@@ -132,6 +132,15 @@ void RunPorts(const std::vector<RW_CPort*>& ports, int32_t command, const char* 
     }
 }
 
+// The stop of the sending ports once the run is being stopped: made even though a stop is
+// pending, failures reported without throw.
+void StopPortsToEnd(const std::vector<RW_CPort*>& ports) {
+    for (RW_CPort* port : ports) {
+        ChassisCallToEnd("HTRun(HTSTOP, port.Hub(), port.Slot(), port.Port())",
+                         [&] { return HTRun(HTSTOP, Hub(*port), Slot(*port), Number(*port)); });
+    }
+}
+
 } // namespace
 
 RxFlowRecord SizedRxFlowRecord(CFlow& flow) {
@@ -217,8 +226,8 @@ void CIPTrainer::Run() {
         return;
     }
     const FlowLearningParameters& learning = EngineLearningParameters();
-    if (learning.TrainingRate == 0 || learning.TrainingCount == 0) {
-        return; // nothing to send (a rate of 0 was refused when the block was taken)
+    if (!IsUsableTrainingRate(learning.TrainingRate) || learning.TrainingCount == 0) {
+        return; // nothing to send (such a rate was refused when the block was taken)
     }
     std::vector<RW_CPort*> sending;
     uint32_t longest = 0;
@@ -242,11 +251,17 @@ void CIPTrainer::Run() {
     if (sending.empty()) {
         return;
     }
-    RunPorts(sending, HTRUN, "HTRun(HTRUN, port.Hub(), port.Slot(), port.Port())");
     const uint64_t sendingMs =
         uint64_t{learning.TrainingCount} * longest * kMillisecondsPerSecond / learning.TrainingRate;
-    WaitWithProgress(
-        static_cast<uint32_t>(std::min<uint64_t>(sendingMs + ExtraWaitMs(), UINT32_MAX)));
+    try {
+        RunPorts(sending, HTRUN, "HTRun(HTRUN, port.Hub(), port.Slot(), port.Port())");
+        WaitWithProgress(
+            static_cast<uint32_t>(std::min<uint64_t>(sendingMs + ExtraWaitMs(), UINT32_MAX)));
+    } catch (const CStop&) {
+        // A stop (or an abort) during the wait leaves no port sending its learning frames.
+        StopPortsToEnd(sending);
+        throw;
+    }
     RunPorts(sending, HTSTOP, "HTRun(HTSTOP, port.Hub(), port.Slot(), port.Port())");
 }
 

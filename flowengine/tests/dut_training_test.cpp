@@ -63,6 +63,26 @@ TEST_F(DutTrainingTest, WithoutTrainingTheSwitchDropsTheTraffic) {
     EXPECT_EQ(Counter(1, chassis_sim::kRx), 0U);
 }
 
+// A stop while the ports send their learning frames: the run ends stopped and no port goes on
+// sending (the training count keeps them busy far longer than the run lasts).
+TEST_F(DutTrainingTest, AStopDuringTheTrainingWaitStopsTheLearningPorts) {
+    setup->TrainingMethod = 2;
+    setup->TrainingCount = 1000000;
+    Configure();
+    bool stoppedWhileSending = false;
+    time.onSleep = [&](uint32_t ms) {
+        emulatorClock.AdvanceMs(ms);
+        if (!stoppedWhileSending && emulator->Traffic().IsRunning({0, 0, 0})) {
+            stoppedWhileSending = true;
+            EXPECT_EQ(FlowStopTest(), 1);
+        }
+    };
+    EXPECT_EQ(FlowRunTest(), -1);
+    ASSERT_TRUE(stoppedWhileSending);
+    EXPECT_FALSE(emulator->Traffic().IsRunning({0, 0, 0}));
+    EXPECT_FALSE(emulator->Traffic().IsRunning({0, 0, 1}));
+}
+
 // The learning records: P2 (receiving) speaks for the flow's destination towards its source,
 // P1 (sending) for its source towards its destination; ports of another DUT type stay out; the
 // ports send for as long as their frames take at the training rate.

@@ -124,19 +124,25 @@ TEST_F(EthernetStreamHooksTest, ResolutionTimeCountsRequestsAtTheTrainingRate) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(EthernetStreamHooksTest, ATrainingRateOf0IsRefusedInsteadOfDividedBy) {
-    EngineLearningParameters().TrainingRate = 0;
-    TestEthernetPort port(42, 64);
-    port.mCyclicArpStreams = 10;
-    port.EstimateResolutionTime(true, true);
-    EXPECT_EQ(MicrosecondsPerResolutionRequest(), 0U);
-    ASSERT_EQ(errors.size(), 2U);
-    for (const auto& e : errors) {
-        EXPECT_EQ(e.text, "Training rate must be greater than 0");
-        EXPECT_EQ(e.code, -501);
-        EXPECT_EQ(e.severity, 1);
+// A negative rate (the caller's -1) is refused as 0 is, not taken as a huge rate.
+TEST_F(EthernetStreamHooksTest, ATrainingRateOf0OrBelowIsRefusedInsteadOfDividedBy) {
+    for (const uint32_t rate : {0U, static_cast<uint32_t>(-1)}) {
+        SCOPED_TRACE(rate);
+        errors.clear();
+        ResolutionWaitMaxMs() = 0;
+        EngineLearningParameters().TrainingRate = rate;
+        TestEthernetPort port(42, 64);
+        port.mCyclicArpStreams = 10;
+        port.EstimateResolutionTime(true, true);
+        EXPECT_EQ(MicrosecondsPerResolutionRequest(), 0U);
+        ASSERT_EQ(errors.size(), 2U);
+        for (const auto& e : errors) {
+            EXPECT_EQ(e.text, "Training rate must be greater than 0");
+            EXPECT_EQ(e.code, -501);
+            EXPECT_EQ(e.severity, 1);
+        }
+        EXPECT_EQ(ResolutionWaitMaxMs(), 0U);
     }
-    EXPECT_EQ(ResolutionWaitMaxMs(), 0U);
 }
 
 TEST_F(EthernetStreamHooksTest, ReceiveStreamIdsAreUniqueInTheFormTheCardReportsThem) {

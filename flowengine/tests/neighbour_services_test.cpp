@@ -1,9 +1,8 @@
 // The neighbours' services that the engine's core already relies on: the
-// low-rate clock factor, the learning-rate divisor, and the observed test load.
+// low-rate clock factor, the learning-rate divisor and the DHCP manager.
 #include "kit/error_recorder.h"
 #include "model/pos_wan.h"
 #include "model/pretest_protocols.h"
-#include "model/test_results.h"
 
 #include <gtest/gtest.h>
 
@@ -43,59 +42,6 @@ TEST(NeighbourServicesTest, LearningRateDivisorRaisesTheRunningMaximumOnly) {
         EXPECT_EQ(maximum, c.maximumAfter) << c.count;
         EXPECT_EQ(count, c.count);
     }
-}
-
-class RecordingObserver : public CObserver {
-public:
-    int32_t Update(CObservedSubject* subject) override {
-        updates.push_back(subject);
-        return 0;
-    }
-    std::vector<CObservedSubject*> updates;
-};
-
-class FixedLoad : public CObservedSubject {
-public:
-    int32_t GetLoad(double& value, int32_t& unit) override {
-        value = 50.0;
-        unit = 0;
-        return readable ? 0 : -1;
-    }
-    bool readable = true;
-};
-
-TEST(NeighbourServicesTest, ObservedSubjectsNotifyEachObserverOnce) {
-    FixedLoad load;
-    RecordingObserver first;
-    RecordingObserver second;
-    EXPECT_EQ(load.Attach(nullptr), -1);
-    EXPECT_EQ(load.Attach(&first), 0);
-    EXPECT_EQ(load.Attach(&first), 0);
-    EXPECT_EQ(load.Attach(&second), 0);
-    EXPECT_EQ(load.Notify(), 2);
-    EXPECT_EQ(first.updates, std::vector<CObservedSubject*>{&load});
-    EXPECT_EQ(load.Detach(nullptr), -1);
-    EXPECT_EQ(load.Detach(&first), 0);
-    EXPECT_EQ(load.Notify(), 1);
-    EXPECT_EQ(first.updates.size(), 1U);
-    EXPECT_EQ(second.updates.size(), 2U);
-}
-
-TEST(NeighbourServicesTest, PortLoadMonitorAnswersItsRefusalCodes) {
-    flowkit::ErrorRecorder errors;
-    auto* port = reinterpret_cast<RW_CPort*>(&errors); // never dereferenced here
-    CPortLoadMonitor monitor;
-    FixedLoad load;
-    EXPECT_EQ(monitor.Update(nullptr), -1);
-    EXPECT_EQ(monitor.Update(&load), -2);
-    EXPECT_EQ(monitor.SetPort(nullptr), -1);
-    EXPECT_EQ(monitor.SetPort(port), 0);
-    EXPECT_EQ(monitor.SetPort(port), -2);
-    load.readable = false;
-    EXPECT_EQ(monitor.Update(&load), -3);
-    monitor.Clear();
-    EXPECT_EQ(monitor.SetPort(port), 0);
-    EXPECT_TRUE(errors.Errors().empty());
 }
 
 TEST(NeighbourServicesTest, TheDhcpManagerIsOneObjectWithItsLogInTheGivenDirectory) {

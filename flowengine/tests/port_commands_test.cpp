@@ -7,7 +7,7 @@
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "core/flow_settings.h"
-#include "model/test_results.h"
+#include "model/load_observers.h"
 
 #include <gtest/gtest.h>
 
@@ -190,32 +190,19 @@ TEST_F(PppRecordTest, SettingsFillTheRecordsAndAuthenticationSetsItsBits) {
     }
 }
 
-// A load subject whose attach answer the test chooses.
-class LoadSubject : public CObservedSubject {
-public:
-    int32_t GetLoad(double& value, int32_t& unit) override {
-        value = load;
-        unit = 0;
-        return 0;
-    }
-    double load = 50.0;
-};
-
 TEST(LoadMonitorTest, AttachAndDetachAnswerAsTheSubjectAndTheMonitorAllow) {
     TestPort port;
-    LoadSubject subject;
+    CTestLoad subject;
     EXPECT_EQ(port.AttachLoadMonitor(nullptr), -1);
     EXPECT_EQ(port.DetachLoadMonitor(nullptr), -1);
     EXPECT_EQ(port.DetachLoadMonitor(&subject), 0) << "never attached: nothing changes";
     EXPECT_EQ(port.AttachLoadMonitor(&subject), 0);
     EXPECT_EQ(port.AttachLoadMonitor(&subject), 0) << "the same monitor again";
-    EXPECT_EQ(subject.Notify(), 1);
+    EXPECT_EQ(subject.SetLoad(50.0, kLoadUnitPercent), 0);
     EXPECT_EQ(port.Load(), 50.0) << "the subject's load reaches the port";
-    subject.load = 250.0;
-    subject.Notify();
+    subject.SetLoad(250.0, kLoadUnitPercent);
     EXPECT_EQ(port.Load(), 100.0);
-    subject.load = -3.0;
-    subject.Notify();
+    subject.SetLoad(-3.0, kLoadUnitPercent);
     EXPECT_EQ(port.Load(), 0.0);
     EXPECT_EQ(port.DetachLoadMonitor(&subject), 0);
     EXPECT_EQ(subject.Notify(), 0);

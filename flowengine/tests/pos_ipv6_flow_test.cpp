@@ -103,4 +103,33 @@ TEST_F(PosIpv6FlowTest, ChainErrorsOfTheRecord) {
     EXPECT_EQ(errors[0].severity, 1);
 }
 
+TEST_F(PosIpv6FlowTest, TheMinimumLengthCarriesTheWholeChainAndTheSignature) {
+    // PPP 4 + IPv6 40 + UDP 8 + signature 18.
+    PosIpv6Record udp(kFlowPosIPv6Third, kIPv6Udp, 0);
+    CFlow* flow = AddFlow(udp.flow);
+    ASSERT_NE(flow, nullptr);
+    flow->ValidateStutter();
+    EXPECT_EQ(flow->MinFrameLength(), 70U);
+    errors.clear();
+    flow->ValidatePacketLength(69);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors[0].text.find("is less than minimum allowable frame length: 70"),
+              std::string::npos)
+        << errors[0].text;
+    errors.clear();
+    flow->ValidatePacketLength(70);
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+
+    // A Hop-by-Hop header of length 1 (8 bytes) in front of TCP: 4 + 40 + 8 + 20 + 18.
+    PosIpv6Record tcp(kFlowPosIPv6Second, kIPv6Tcp, 0);
+    std::array<uint8_t, 274> hopByHop{};
+    hopByHop[1] = 1;
+    const IPv6HeaderNode tcpNode = tcp.block.firstNode;
+    tcp.block.firstNode = {kIPv6HopByHop, {}, hopByHop.data(), &tcpNode};
+    CFlow* chained = AddFlow(tcp.flow);
+    ASSERT_NE(chained, nullptr);
+    EXPECT_EQ(chained->MinFrameLength(), 90U);
+    EXPECT_EQ(chained->ExtensionHeaderBytes(), 8U);
+}
+
 } // namespace

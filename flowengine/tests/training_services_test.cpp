@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 
 namespace {
@@ -34,14 +35,17 @@ TEST(TrainingServicesTest, DestinationLinesNameTheAddressAndThePort) {
 
 class TrainingBlockTest : public core_test::EngineCoreTest {};
 
-// A rate of 0 is refused when the block is taken, unless the method trains nothing.
-TEST_F(TrainingBlockTest, ARateOfZeroIsRefusedWhenTheMethodTrains) {
+// A rate of 0 or below is refused when the block is taken, unless the method trains nothing; a
+// negative rate would otherwise pass as a huge one and send with a gap of 0.
+TEST_F(TrainingBlockTest, ARateOfZeroOrBelowIsRefusedWhenTheMethodTrains) {
     struct Case {
         int32_t method;
         int32_t rate;
         bool refused;
     };
-    for (const Case c : {Case{2, 0, true}, Case{1, 0, false}, Case{2, 100, false}}) {
+    for (const Case c :
+         {Case{2, 0, true}, Case{2, -1, true}, Case{2, INT32_MIN, true}, Case{1, 0, false},
+          Case{1, -5, false}, Case{2, 100, false}, Case{2, INT32_MAX, false}}) {
         errors.clear();
         auto record = flowkit::MakeSetupRecord(kFlowTestFrameLoss);
         record->TrainingMethod = c.method;

@@ -305,8 +305,14 @@ TEST_F(WanPortTest, FramesBelowTheMinimumAreReportedOnceAfterTheFlowChecks) {
     ClearWanSmallFrameMark();
     first.ValidatePacketLength(32);
     second.ValidatePacketLength(16);
-    // Each flow's own check reports its length; the WAN check sums them up once.
-    ASSERT_EQ(errors.size(), 2u);
+    // The flows' own checks pass the short frames: the WAN check reports them once.
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    // A frame above the flows' maximum is still the flow's own to report.
+    first.ValidatePacketLength(1616);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find("greater than maximum allowable frame length: 1600"),
+              std::string::npos)
+        << errors[0].text;
     errors.clear();
 
     CheckWanFrameSizes();
@@ -551,35 +557,40 @@ TEST_F(WanPortTest, AClearChannelTakesTheWholeDs3AndItsFlowTransmits) {
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
-TEST_F(WanPortTest, TheE1CardsTimeSlotsCountFromOne) {
-    // The E1 and T1 line cards have no card attribute row: Configure reports that, and an
-    // ignored report leaves the port configured. A line there has one DS0.
+TEST_F(WanPortTest, TheE1AndT1LineCardsRunAFlowOnTheirOneDs0Lines) {
+    // The E1 card numbers its time slots from 1; the T1 card from 0. Both take the DS3 line
+    // card's frame limits, so a flow's length checks pass and its streams go out on its channel.
     struct Case {
         uint32_t slot;
-        int32_t cardModel;
         std::vector<uint8_t> timeSlots;
     };
-    const Case cases[] = {{7, 43, {1}}, {8, 44, {0}}};
+    const Case cases[] = {{7, {1}}, {8, {0}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.cardModel);
+        SCOPED_TRACE(c.slot);
         errors.clear();
         WanPortRecord record({Line(0, 1)}, {Channel(0, 0, 2)});
         record.record.slot = c.slot;
         CWanPort& wan = MakePort(record);
-        // The card's row is looked up for its attributes and again for its minimum firmware.
-        ASSERT_EQ(errors.size(), 2u);
-        for (const auto& error : errors) {
-            EXPECT_EQ(error.text,
-                      "Internal Error:\nUnable to retrieve port attributes for card model: " +
-                          std::to_string(c.cardModel) + "\n");
-        }
-        errors.clear();
+        EXPECT_EQ(wan.Attributes().maxFrameLength, 8192u);
+        EXPECT_EQ(wan.GetLineRate(0), 64000.0L) << "one DS0 a line";
+        WanUdpRecord udp("e1t1", 0, 0, 2, 64);
+        CFlow& flow = AddFlow(udp);
+        flow.ValidatePacketLength(64);
+        flow.ValidatePacketLength(1600);
         wan.ConfigureHardware();
+        wan.DefineStreams();
         EXPECT_TRUE(errors.empty()) << errors[0].text;
-        const auto channel = emulator->Ports().WanLines().Channel(
-            chassis_sim::PortAddress{0, static_cast<int32_t>(c.slot), 0}, 0, 0);
+
+        const chassis_sim::PortAddress address{0, static_cast<int32_t>(c.slot), 0};
+        const auto channel = emulator->Ports().WanLines().Channel(address, 0, 0);
         ASSERT_TRUE(channel.has_value());
         EXPECT_EQ(channel->timeSlots, c.timeSlots);
+        const auto streams = emulator->Ports().WanLines().Streams(address);
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_TRUE(streams[1].bound);
+        EXPECT_EQ(streams[1].FrameLength(), 64u);
+        port.reset();
+        flows.clear();
     }
 }
 

@@ -118,6 +118,9 @@ public:
         timeMarks.push_back(std::to_string(key) + "/" + std::to_string(frameSize) + " " + time);
     }
     void HidePageControls() override { pageControlsHidden = true; }
+    std::string CurrentIterationText() const override { return iterationText; }
+    std::vector<ListEntry> IterationEntries() const override { return iterations; }
+    std::vector<ListEntry> FrameSizeEntries() const override { return frameSizes; }
 
     int32_t activeKind = 0;
     bool variantsShown = false;
@@ -131,6 +134,10 @@ public:
     bool hasDetail = true;
     bool headerAnswer = true;
     const tbxui::GridModel* summary = nullptr;
+    // The packet-rate band's lists.
+    std::string iterationText;
+    std::vector<ListEntry> iterations;
+    std::vector<ListEntry> frameSizes;
     std::function<void(tbxui::ChartModel&, int32_t)> fillChart;
     std::vector<std::string> titles;
     std::vector<std::string> calls;

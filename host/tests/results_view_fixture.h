@@ -106,6 +106,7 @@ public:
     }
     host::HtmlSiteLinks HtmlLinks() const override { return siteLinks; }
     std::filesystem::path HtmlSupportFiles() const override { return supportFiles; }
+    std::string ProfilePath() const override { return profilePath; }
 
     tbx::com::Ref<ViewSnapIn> snapIn = tbx::com::makeObject<ViewSnapIn>();
     std::vector<std::string> names{"Frame Loss"};
@@ -113,6 +114,7 @@ public:
     std::vector<bool> chartTests{true};
     host::HtmlSiteLinks siteLinks;
     std::filesystem::path supportFiles = "/nonexistent/HTML_Files";
+    std::string profilePath;
     std::map<std::pair<int32_t, int32_t>, std::unique_ptr<host::CDaoBaseSet>> sets;
     std::array<int32_t, 9> units{};
     std::array<int32_t, 9> latencyKinds{};

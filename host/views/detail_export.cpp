@@ -90,6 +90,14 @@ void CVerbatimView::WriteGridCsv(const std::string& path) {
     }
 }
 
+void CVerbatimView::WriteSetFile(const std::string& path) {
+    if (view_.AllDetails()) {
+        WriteAllCsv(path);
+    } else {
+        WriteGridCsv(path);
+    }
+}
+
 bool CVerbatimView::WriteAllCsv(const std::string& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {

@@ -204,6 +204,8 @@ void CVerbatimView::AddCommands() {
     add(kCmdExportViewCsv, [this] { OnExportCsv(false); });
     add(kCmdExportAllPagesCsv, [this] { OnExportCsv(true); });
     add(kCmdExportViewHtml, [this] { OnExportHtml(); });
+    add(kCmdExportTestFiles, [this] { view_.ExportTestFiles(false); });
+    add(kCmdExportTestFilesAll, [this] { view_.ExportTestFiles(true); });
     // The voice-quality test offers no filter columns: its Filter command is disabled.
     add(
         ID_DETAIL_FILTER, [this] { OnFilter(); }, [this] { return testType_ != kVoiceType; });

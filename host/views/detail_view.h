@@ -123,6 +123,9 @@ public:
     virtual void WriteGridCsv(const std::string& path);
     // Every detail record of the test; false when the file cannot be created.
     virtual bool WriteAllCsv(const std::string& path);
+    // The test's CSV set: every record while the results view's all-details flag is set, else
+    // the rows on display.
+    void WriteSetFile(const std::string& path) override;
     // A cell as exported: a heading's chosen unit without commas; a value with its column's
     // decimals.
     std::string GetExportText(int32_t r, int32_t c) const;

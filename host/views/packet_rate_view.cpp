@@ -39,6 +39,9 @@ private:
 } // namespace
 
 CPacketRateView::CPacketRateView(IPaneDocument& document) : doc_(document) {
+    AddPaneCommand(commands_, kCmdExportViewCsv, {}, [this] { OnExportCsvPage(); });
+    AddPaneCommand(commands_, kCmdExportAllPagesCsv, {}, [this] { OnExportCsvAllPages(); });
+    AddPaneCommand(commands_, kCmdExportViewHtml, {}, [this] { OnExportHtml(); });
     AddTestExportCommands(commands_, m_pResultsView);
 }
 

@@ -9,8 +9,10 @@
 #include "ui/core/grid_model.h"
 #include "ui/core/tab_window.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,11 @@ class CDaoPacketRate;
 // Row 1 holds the captions under the port names; data starts at row 2.
 inline constexpr int32_t kPacketRateCaptionRow = 1;
 inline constexpr int32_t kPacketRateFirstDataRow = 2;
+
+// The estimated size in KB of an all-pages export of so many ports, iterations and frame sizes
+// (0: none) as HTML or CSV, truncated toward zero; from 1000 KB on the export asks first.
+int64_t PacketRateExportEstimateKb(int64_t ports, int64_t iterations, int64_t frameSizes,
+                                   bool html);
 
 class CPacketRateView : public tbxui::GridModel, public tbxui::ITabView {
 public:
@@ -37,6 +44,27 @@ public:
     // The frame sizes (iteration key's high half, frame size low half; ascending, equal values
     // kept) and the iteration keys (ascending, distinct) of the test's time marks.
     void CollectTimeMarks(std::vector<uint32_t>& sizes, std::vector<uint32_t>& iterations);
+
+    // Exports: the grid as shown as CSV (32807), every time mark as CSV (33307), the grid as an
+    // HTML page (32808), and the test report's packet-rate page.
+    void OnExportCsvPage();
+    void OnExportCsvAllPages();
+    void OnExportHtml();
+    // A file that cannot be created is not written.
+    void WriteCsvPage(const std::string& path);
+    void WriteCsvAllPages(const std::string& path, const std::string& testName);
+    // Asks before an export estimated at 1000 KB or more; false when the user declines.
+    bool ConfirmExportSize(int32_t ports, int32_t iterations, int32_t frameSizes,
+                           const std::string& testName, bool html);
+    // Append the section to an existing page; false (shown) when it cannot be opened, or when the
+    // user declined a large report. Empty link names give no link.
+    struct PageLinks {
+        std::string summary, portDetail, detail, strayFrames, portErrors;
+    };
+    bool WriteHtmlPage(const std::string& path, const std::string& testName,
+                       const PageLinks& links);
+    bool WriteHtmlReport(const std::string& path, const std::string& testName,
+                         const PageLinks& links);
 
     void onActivate(bool active) override;
     tbxui::CommandTable* commands() override { return &commands_; }
@@ -61,6 +89,20 @@ private:
     void AdoptTimeMark(int32_t key, int32_t frameSize, const tbx::db::OleDate& time);
     void FitToContents();
     std::string TestFilter() const;
+    // The export loops: every port's samples of every listed time mark, one call per sample.
+    struct Sample {
+        const std::string* iteration;
+        const std::string* frameSize; // nullptr without frame sizes
+        std::string portName;
+        int32_t elapse;
+        double txRate;
+        double rxRate;
+    };
+    int32_t HighestPortId(int32_t key);
+    int32_t ReferencePorts();
+    void ForEachSample(const std::function<void(const Sample&)>& write);
+    void WriteSectionHead(std::ostream& out, const std::string& testName, const PageLinks& links,
+                          bool report);
 
     IPaneDocument& doc_;
     IResultsViewLink* m_pResultsView = nullptr;

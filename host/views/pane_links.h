@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tbxui {
 class GridModel;
@@ -106,6 +107,15 @@ public:
     virtual void EnablePacketRateLists(bool enable) = 0;
     virtual void ShowTimeMark(int32_t iterationKey, int32_t frameSize, const std::string& time) = 0;
     virtual void HidePageControls() = 0;
+    // The packet-rate band's lists as the exports read them: the iteration text shown, and every
+    // entry of the iteration and frame-size lists with its item data (the frame-size index).
+    struct ListEntry {
+        std::string text;
+        uint32_t data = 0;
+    };
+    virtual std::string CurrentIterationText() const { return {}; }
+    virtual std::vector<ListEntry> IterationEntries() const { return {}; }
+    virtual std::vector<ListEntry> FrameSizeEntries() const { return {}; }
 };
 
 // The document, as the panes see it.

@@ -139,14 +139,23 @@ public:
         return view_.WriteHtmlHeader(path, title);
     }
     void WriteHtmlFooter(const std::string& path) override { view_.WriteHtmlFooter(path); }
-    // The test-wide exports are the report sets' (not part of the results view yet).
-    void ExportCsvFiles() override {}
+    // The HTML report set of the test is not part of the results view yet.
+    void ExportCsvFiles() override { view_.ExportTestFiles(false); }
     void ExportTestToHtml() override {}
     void SetAllDetails(bool all) override { view_.SetAllDetails(all); }
     void EnablePacketRateLists(bool enable) override { view_.EnablePacketRateSelectors(enable); }
     // The packet-rate tab brings the band's selectors in step after each read.
     void ShowTimeMark(int32_t, int32_t, const std::string&) override {}
     void HidePageControls() override { view_.ShowPagingControls(false); }
+    std::string CurrentIterationText() const override {
+        std::string text;
+        view_.GetSelectedIterationText(text);
+        return text;
+    }
+    std::vector<ListEntry> IterationEntries() const override { return Entries(IDC_RATE_ITERATION); }
+    std::vector<ListEntry> FrameSizeEntries() const override {
+        return Entries(IDC_RATE_FRAME_SIZE);
+    }
 
     // The document.
     ibenchkit::IVantaSnapIn& PaneSnapIn() override { return doc_.ResultsSnapIn(); }
@@ -210,6 +219,15 @@ public:
     IResultsViewDocument& Document() { return doc_; }
 
 private:
+    std::vector<ListEntry> Entries(tbxui::ControlId list) const {
+        const tbxui::ControlSet& c = view_.controls();
+        std::vector<ListEntry> out;
+        for (int32_t i = 0; i < c.itemCount(list); ++i) {
+            out.push_back({c.itemText(list, i), c.itemData(list, i)});
+        }
+        return out;
+    }
+
     CResultsView& view_;
     IResultsViewDocument& doc_;
 };
@@ -272,6 +290,7 @@ public:
     ResultTabKind Kind() const override { return ResultTabKind::Chart; }
     // The summary rebuilds the chart each time it reloads.
     void Refresh() override { pane_.BuildChart(); }
+    void WriteSetFile(const std::string& path) override { pane_.SaveChartJpeg(path, false); }
     int32_t HelpTopic() const override { return kChartHelp; }
 };
 
@@ -292,6 +311,12 @@ public:
         pane_.Fill(*jumbo, static_cast<int32_t>(std::strtol(size.c_str(), nullptr, 10)));
         return true;
     }
+    // The chart follows the detail grid at the set's variable values.
+    bool ReadyForSetFile() override {
+        pane_.RefreshChart();
+        return true;
+    }
+    void WriteSetFile(const std::string& path) override { pane_.SaveChartJpeg(path, true); }
     int32_t HelpTopic() const override { return kResultsViewHelp; }
 };
 
@@ -302,6 +327,9 @@ public:
     ResultTabKind Kind() const override { return kKind; }
     void Refresh() override { this->pane_.Reload(); }
     bool Reload() override { return this->pane_.Reload(); }
+    // Only a chart with data at the set's variable values is written.
+    bool ReadyForSetFile() override { return this->pane_.Reload(); }
+    void WriteSetFile(const std::string& path) override { this->pane_.SaveChartJpeg(path, true); }
     int32_t HelpTopic() const override { return kHelp; }
 };
 
@@ -329,6 +357,7 @@ public:
     bool Print(tbxui::IPrintCanvas& canvas) override {
         return PrintPaneGrid(canvas, pane_, PaneFrame::Full);
     }
+    void WriteSetFile(const std::string& path) override { pane_.WriteCsv(path); }
     int32_t HelpTopic() const override { return kStrayHelp; }
     void Resized() override { FitToClient(); }
 
@@ -355,6 +384,7 @@ public:
     bool Print(tbxui::IPrintCanvas& canvas) override {
         return PrintPaneGrid(canvas, pane_, PaneFrame::ShortOfRightAndBottom);
     }
+    void WriteSetFile(const std::string& path) override { pane_.WriteCsv(path); }
     int32_t HelpTopic() const override { return kPortErrorsHelp; }
     void Resized() override { FitToClient(); }
 };
@@ -385,6 +415,10 @@ public:
         pane_.Refresh();
         SyncSelectors();
     }
+    // Every time mark of the test goes into the set's file through the all-pages writer of the
+    // packet-rate exports; until the pane has it, the set has no packet-rate file.
+    bool ReadyForSetFile() override { return false; }
+    void WriteSetFile(const std::string&) override {}
     int32_t HelpTopic() const override { return kPacketRateHelp; }
 
 private:
@@ -479,6 +513,8 @@ public:
         add(kCmdExportViewCsv, [this] { OnExportCsv(false); });
         add(kCmdExportAllPagesCsv, [this] { OnExportCsv(true); });
         add(kCmdExportViewHtml, [this] { OnExportHtml(); });
+        add(kCmdExportTestFiles, [this] { view_.ExportTestFiles(false); });
+        add(kCmdExportTestFilesAll, [this] { view_.ExportTestFiles(true); });
     }
     std::string GetFileSuffix() const override { return "_PortDetail"; }
     // Navigation and exports only: the filter belongs to the results view's detail grid.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tbxui {
@@ -72,6 +73,11 @@ public:
     // The menu's Copy and Print for the pane; false when it has nothing to give.
     virtual bool Copy() { return false; }
     virtual bool Print(tbxui::IPrintCanvas& /*canvas*/) { return false; }
+    // The pane's file of the test's CSV set, under the name the set gives it: its table, or its
+    // chart as a 500 x 400 picture. Before the set asks whether to replace the file the pane
+    // gets ready at the current variable values; false when it has nothing to write for them.
+    virtual bool ReadyForSetFile() { return true; }
+    virtual void WriteSetFile(const std::string& path) = 0;
     // Its help topic (added to 0x20000 for the help system): chart 15007, summary 15008, detail
     // 15009, stray frames 15014, port errors 15015, packet rate 15016, pie chart 15017, rate
     // chart 15018, port detail 15019, the bandwidth chart the results view's own 15006.

@@ -156,6 +156,14 @@ public:
     void ShowPacketRateSelectors(bool show);
     void EnablePacketRateSelectors(bool enable);
     bool GetSelectedIterationText(std::string& out) const;
+    // The test's CSV set (csv_report_set.cpp): with the file-name dialog and a question before
+    // each existing file when `folder` is null, else into that folder replacing files; the path
+    // of every file handed to a writer is added to `written`. 0 when the dialog was cancelled.
+    int32_t ExportCsvFiles(const char* folder = nullptr,
+                           std::vector<std::string>* written = nullptr);
+    // The files command of the results menu: the CSV set, of every detail record with
+    // `allDetails`; a failing snap-in call ends it with its message.
+    void ExportTestFiles(bool allDetails);
     // Set while an export writes every detail row.
     bool AllDetails() const { return allDetails_; }
     void SetAllDetails(bool all) { allDetails_ = all; }

@@ -57,6 +57,8 @@ public:
     virtual bool AllTestsReport() const { return false; }
     // The addresses behind the results pages' banner and foot pictures (settings).
     virtual HtmlSiteLinks HtmlLinks() const { return {}; }
+    // The open profile's file (empty while it is untitled).
+    virtual std::string ProfilePath() const { return {}; }
     // The folder the results pages' support files ship in.
     virtual std::filesystem::path HtmlSupportFiles() const { return HtmlSupportFolder(); }
 };

@@ -151,6 +151,8 @@ void CTableView::AddCommands() {
     };
     add(kCmdExportViewCsv, [this] { OnExportCsv(); }, {}, {});
     add(kCmdExportViewHtml, [this] { OnExportHtml(); }, {}, {});
+    add(kCmdExportTestFiles, [this] { view_.ExportTestFiles(false); }, {}, {});
+    add(kCmdExportTestFilesAll, [this] { view_.ExportTestFiles(true); }, {}, {});
     const auto throughput = [this] { return testType_ == kThroughputType; };
     for (int32_t v = 0; v < 3; ++v) {
         add(

@@ -54,6 +54,7 @@ public:
     int32_t HelpTopic() const override { return kSummaryHelp; }
     // The grid's pages inside a double frame with a rule near its top and its bottom.
     bool Print(tbxui::IPrintCanvas& canvas) override;
+    void WriteSetFile(const std::string& path) override { WriteCsv(path); }
 
     // Refills the grid; answers what the record set answered.
     bool FillSummary();

@@ -126,6 +126,14 @@ const FlowClassRegistration kIPv6FlowClass{"CIPv6Flow", CreateIPv6Flow};
 
 } // namespace
 
+int32_t IPv6ExtensionBytes(uint8_t nextHeader, const std::vector<uint8_t>& content) {
+    const auto* header = std::ranges::find(kChainHeaders, nextHeader, &ChainHeader::type);
+    if (header == std::end(kChainHeaders) || content.size() < header->contentSize) {
+        return 0;
+    }
+    return ExtensionShare(header->share, content);
+}
+
 CIPv6Flow::CIPv6Flow() {
     mMaxFrameLength = kIPv6MaxFrameLength;
     mMinFrameLength = kIPv6MinFrameLength;

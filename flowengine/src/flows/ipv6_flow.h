@@ -46,6 +46,9 @@ inline constexpr size_t kIPv6AddressBytes = 16;
 // leaves the prefix.
 void CheckIPv6StepRange(uint16_t prefixLength, const uint8_t* address, uint32_t step,
                         uint32_t count);
+// The bytes an extension header of the chain adds to the frame, read from its content record the
+// way the IPv6 flows count them; 0 for an upper-layer header, an unknown one or a short record.
+int32_t IPv6ExtensionBytes(uint8_t nextHeader, const std::vector<uint8_t>& content);
 // Writes a non-zero step into bytes 12 to 15 of a 16-byte field, most significant byte first.
 void WriteIPv6Step(uint32_t step, uint8_t* field);
 

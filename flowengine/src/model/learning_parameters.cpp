@@ -17,7 +17,8 @@ void TakeLearningParameters(const FlowSetupRecord& record) {
     parameters.customFrameLength = record.trainingCustomLength;
     parameters.frameLength = record.trainingFrameLength;
     // The trainers send at the training rate and divide by it.
-    if (parameters.TrainingMethod != kNoTrainingMethod && parameters.TrainingRate == 0) {
+    if (parameters.TrainingMethod != kNoTrainingMethod &&
+        !IsUsableTrainingRate(parameters.TrainingRate)) {
         RaiseFlowError("Training rate must be greater than 0", kSeverityError, kErrorOutOfRange,
                        true);
     }

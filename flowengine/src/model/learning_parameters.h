@@ -20,8 +20,11 @@ struct FlowLearningParameters {
 };
 
 FlowLearningParameters& EngineLearningParameters();
-// Copies the set-up record's training block; a training rate of 0 with a training method that
-// trains raises -501 "Training rate must be greater than 0".
+// A rate the trainers and the address resolution can send at: above 0 as the caller's signed
+// value, so that a negative rate never passes as a huge one (and a gap of 0).
+inline bool IsUsableTrainingRate(uint32_t rate) { return static_cast<int32_t>(rate) > 0; }
+// Copies the set-up record's training block; a training rate of 0 or below with a training
+// method that trains raises -501 "Training rate must be greater than 0".
 void TakeLearningParameters(const FlowSetupRecord& record);
 
 } // namespace RillwayApi

@@ -28,6 +28,8 @@ enum CardModelCode : int32_t {
     kCardKappa440 = 440,
 };
 
+// The E1 and T1 line cards (43, 44) take the row of the DS3 line card (34) whose channels they
+// carry: the same driver family, frame-relay channels, frame limits and 32-bit counters.
 inline constexpr CardAttributeRow kCardAttributeTable[] = {
     {24, 40, 1600, 2, 20, 32},    {23, 40, 1600, 2, 50, 32},  {440, 40, 1600, 2, 40, 32},
     {34, 16, 8192, 1, 20, 32},    {60, 1, 32767, 6, 0, 64},   {62, 1, 32767, 6, 0, 64},
@@ -41,9 +43,9 @@ inline constexpr CardAttributeRow kCardAttributeTable[] = {
     {66, 40, 16384, 6, 0, 64},    {67, 40, 16384, 6, 0, 64},  {69, 40, 16384, 6, 0, 64},
     {70, 40, 16384, 6, 0, 64},    {71, 40, 16384, 6, 0, 64},  {72, 40, 16384, 6, 0, 64},
     {73, 40, 16384, 6, 0, 64},    {74, 40, 16384, 6, 0, 64},  {75, 40, 16384, 6, 0, 64},
-    {76, 40, 16384, 6, 0, 64},
+    {76, 40, 16384, 6, 0, 64},    {43, 16, 8192, 1, 20, 32},  {44, 16, 8192, 1, 20, 32},
 };
-static_assert(std::size(kCardAttributeTable) == 37);
+static_assert(std::size(kCardAttributeTable) == 39);
 
 // The row of a code; null when the table has none.
 const CardAttributeRow* FindCardAttributes(int32_t code);

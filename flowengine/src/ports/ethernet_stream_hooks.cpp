@@ -65,7 +65,7 @@ bool TrainingMethodAllowsSwitching() {
 // the error is answered).
 uint32_t PerRequest(uint32_t unitsPerSecond) {
     const uint32_t rate = EngineLearningParameters().TrainingRate;
-    if (rate == 0) {
+    if (!IsUsableTrainingRate(rate)) {
         RaiseFlowError("Training rate must be greater than 0", kSeverityError, kErrorOutOfRange,
                        true);
         return 0;

@@ -7,7 +7,7 @@
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "core/text_log.h"
-#include "model/test_results.h"
+#include "model/load_observers.h"
 #include "ports/port_base.h"
 #include "ports/port_records.h"
 

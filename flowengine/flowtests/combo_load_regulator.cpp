@@ -1,0 +1,76 @@
+#include "flowtests/combo_load_regulator.h"
+
+#include "flowtests/load_search_record.h"
+#include "model/load_observers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace RillwayApi {
+
+namespace {
+constexpr CLoadRegulator::ValidationRules kComboRules = {
+    .algorithm = kSearchCombo,
+    .notThisAlgorithm = "is not combo search algorithm.",
+    .checksMinimum = false,
+    .maximumNeedsValidStep = false,
+    .checksStep = true,
+    .resolutionWithinRange = false,
+    .checksSearchParameters = true,
+};
+} // namespace
+
+bool CComboLoadRegulator::Validate(const LoadSearchRecord& record) {
+    return ValidateWith(record, kComboRules);
+}
+
+int32_t CComboLoadRegulator::Configure(const LoadSearchRecord& record) {
+    if (mTestLoad == nullptr) {
+        return -1;
+    }
+    if (!Validate(record)) {
+        return -2;
+    }
+    mStartLoad = record.startLoad;
+    mUpper = mMaxLoad = record.maxLoad;
+    mLower = record.startLoad;
+    mStep = record.loadStep;
+    mResolution = record.resolution;
+    mBackOff = record.backOff;
+    return ApplyStart(record);
+}
+
+double CComboLoadRegulator::ComputeNextLoad(double current) {
+    const bool loss = LossExceeded();
+    if (mPhase == kStepPhase && !loss) {
+        mLower = current;
+        return current < mUpper ? std::min(current + mStep, mUpper) : current;
+    }
+    mPhase = kBinaryPhase;
+    return BinaryRound(current, loss, mUpper, mLower, mResolution, mBackOff);
+}
+
+bool CComboLoadRegulator::IsDone() {
+    if (mPhase == kBinaryPhase) {
+        return std::fabs(mUpper - mLower) <= mResolution;
+    }
+    double current = 0.0;
+    return CurrentLoad(current) && (current == mUpper || (LossExceeded() && current == mLower));
+}
+
+int32_t CComboLoadRegulator::ExtendLimits() {
+    double current = 0.0;
+    if (mExtended || !CurrentLoad(current)) {
+        return 0;
+    }
+    mExtended = true;
+    const bool loss = LossExceeded();
+    if (!loss && mPhase == kStepPhase) {
+        mUpper = ExtendedUpperLimit();
+    } else if (loss && mPhase == kBinaryPhase && current - mStartLoad <= mResolution) {
+        mLower = LowestValidLoad(mUnit);
+    }
+    return 0;
+}
+
+} // namespace RillwayApi
