@@ -6,6 +6,7 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
+#include "flowtests/throughput_trial_results.h"
 #include "model/test_core.h"
 
 #include <cstddef>
@@ -24,9 +25,9 @@ enum ThroughputSearchMode : int32_t {
 };
 
 // The frame loss flags of the set-up.
-inline constexpr uint8_t kOverallLossLimit = 0x1;
-inline constexpr uint8_t kGroupLossLimits = 0x2;
-inline constexpr uint8_t kFlowLossLimits = 0x4;
+inline constexpr uint8_t kOverallLossLimit = kJudgeOverallLoss;
+inline constexpr uint8_t kGroupLossLimits = kJudgeGroupLosses;
+inline constexpr uint8_t kFlowLossLimits = kJudgeFlowLosses;
 
 // The throughput and the trials of the search that found it (trials counted from 1), posted with
 // the found-throughput status.
@@ -63,8 +64,11 @@ public:
     void StatusSuffix(std::string& out) override;
     // The header is written per trial.
     void WriteReportHeader() override {}
-    // The receive records of a port after a trial (the test's result operations).
+    // The receive records of a port after a trial: per-stream results and stray rows.
     void CollectRxRecords(RW_CPort* port) override;
+    // The test core's preparation, then a fresh result pool for the test's streams and the row
+    // cursor at the start of the rows.
+    void PromptBeforeTransmit() override;
     double ThroughputFirstLoad() override;
 
     // --- the test's own operations ---
@@ -80,7 +84,7 @@ public:
     virtual void BinarySearch();
     virtual void StepSearchExtended();
     virtual void StepSearch();
-    // Reads every port's results after a trial (the test's result operations).
+    // Reads every port's results after a trial.
     virtual void CollectTrialResults();
     // The trial's rows and report lines, the trial's header, and the judgements.
     virtual void WriteTrialRows();
@@ -124,8 +128,11 @@ protected:
     // The number of the search's last passing trial (from 1; 0 before one passed).
     uint32_t mLastPassingTrial = 0;
 
+    // The trial's results: pool, per-stream, flow and group results, judgement and rows.
+    ThroughputTrialResults mTrial;
+
     // The scratch result, the report and stray-stream databases of the test (replacing the test
-    // core's), and the release of the result pool (the test's result operations).
+    // core's), and the release of the result pool.
     virtual void CreateResultObjects();
     virtual void ReleaseResultObjects();
 
@@ -147,6 +154,8 @@ private:
     // Frame lengths of the iteration's first trial, when the test has a list.
     void PrepareIterationFrameLength();
     bool HasFrameLengthList() const { return !mAutomationValues.empty(); }
+    // What the judgement and the rows read of the search.
+    ThroughputTrialState TrialState() const;
 };
 
 } // namespace RillwayApi
