@@ -2,6 +2,7 @@
 
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
+#include "core/text_log.h"
 #include "flowtests/result_stats.h"
 #include "flowtests/rogue_database.h"
 #include "model/flow.h"
@@ -10,7 +11,9 @@
 #include "ports/port_base.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace RillwayApi {
@@ -111,6 +114,124 @@ void ThroughputTrialResults::AddStrayRow(CTestCore& test, CRogueDatabaseInterfac
     if (rogue.AddRow(&row) == nullptr) {
         RaiseFlowError(kOutOfMemory, kSeverityError, kErrorProtocol, true);
     }
+}
+
+namespace {
+
+constexpr int32_t kSequenceCards[] = {23, 24, 40, 68};
+constexpr int32_t kSequenceInfo = 0x3002;       // 20-byte records
+constexpr int32_t kLatencyInfo = 0x3008;        // 100-byte records (WAN ports)
+constexpr int32_t kComboPerStreamInfo = 0x3026; // 308-byte records
+
+enum class RecordLayout { Sequence, Latency, Combo };
+
+RecordLayout LayoutOf(RW_CPort& port) {
+    if (port.IsWanPort()) {
+        return RecordLayout::Latency;
+    }
+    return std::ranges::find(kSequenceCards, port.CardType()) != std::end(kSequenceCards)
+               ? RecordLayout::Sequence
+               : RecordLayout::Combo;
+}
+
+template <typename Record>
+std::vector<Record> ReadRecords(RW_CPort& port, int32_t type, uint32_t count) {
+    std::vector<Record> records(count);
+    port.ReadHistogramRecords(records.data(), records.size() * sizeof(Record), type,
+                              static_cast<int32_t>(sizeof(Record)), static_cast<int32_t>(count));
+    return records;
+}
+
+void LogStray(RW_CPort& port, uint32_t id, uint64_t received) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", id);
+    TestLog()
+        .WriteText("Stream ")
+        .WriteText(hex)
+        .WriteText(" is in wrong port: ")
+        .WriteText(std::to_string(port.Hub()) + " " + std::to_string(port.Slot()) + " " +
+                   std::to_string(port.Port()) + "\n")
+        .WriteText("Packet Count: " + std::to_string(received) + "\n");
+}
+
+} // namespace
+
+void ThroughputTrialResults::CollectRxRecords(CTestCore& test, RW_CPort& port,
+                                              CRogueDatabaseInterface* rogue, double currentLoad,
+                                              bool sequenceTracking) {
+    const uint32_t count = port.GetHistogramRecordCount();
+    TestLog()
+        .WriteText(std::string(76, '=') + "\n")
+        .WriteText(std::to_string(count) + " records have been collected from port " +
+                   std::to_string(port.Hub()) + " " + std::to_string(port.Slot()) + " " +
+                   std::to_string(port.Port()) + "\n");
+    const RecordLayout layout = LayoutOf(port);
+    if (layout != RecordLayout::Sequence) {
+        CThroughputTestResult::Rows().overflowWarned = true;
+    }
+    mScratch.mNoRxRecords = count == 0 ? 1 : 0;
+    if (count == 0) {
+        return;
+    }
+    // Each record as a result: its stream id and counts, or a stray row.
+    const auto take = [&](CThroughputTestResult& fromRecord, bool limited) {
+        uint32_t id = fromRecord.mStreamId;
+        if (limited) {
+            port.NormalizeReceiveStreamId(id);
+        }
+        if (CFlow* flow = port.FindRxFlowByStreamId(id)) {
+            fromRecord.mStreamId = id;
+            AddStreamResult(*flow, port, fromRecord, sequenceTracking);
+            return;
+        }
+        if ((limited && test.CheckStrayStreams(&port)) || rogue == nullptr) {
+            return;
+        }
+        tagThroughputRogueStreamResult row{};
+        row.streamId = id;
+        row.rxFrames = fromRecord.mRxFrames;
+        row.inSequence = fromRecord.mInSequence;
+        row.rxDuplicates = fromRecord.mRxDuplicates;
+        row.load = currentLoad;
+        rogue->AddPort(port.Name().c_str(), static_cast<int32_t>(port.Hub()),
+                       static_cast<int32_t>(port.Slot()), static_cast<int32_t>(port.Port()));
+        AddStrayRow(test, *rogue, row);
+        LogStray(port, id, fromRecord.mRxFrames);
+    };
+    CThroughputTestResult fromRecord;
+    switch (layout) {
+    case RecordLayout::Sequence: {
+        auto records = ReadRecords<FrameLossHistogramRecord>(port, kSequenceInfo, count);
+        test.WriteFrameLossHistogram(&port, records.data(), count);
+        for (const auto& record : records) {
+            fromRecord.Init();
+            fromRecord.FromSequenceRecord(record);
+            take(fromRecord, true);
+        }
+        break;
+    }
+    case RecordLayout::Latency: {
+        auto records = ReadRecords<JumboHistogramRecord>(port, kLatencyInfo, count);
+        test.WriteLatencyHistogram(&port, records.data(), count);
+        for (const auto& record : records) {
+            fromRecord.Init();
+            fromRecord.FromLatencyRecord(record);
+            take(fromRecord, false);
+        }
+        break;
+    }
+    case RecordLayout::Combo: {
+        auto records = ReadRecords<Jumbo64HistogramRecord>(port, kComboPerStreamInfo, count);
+        test.WriteJumboHistogram64(&port, records.data(), count);
+        for (const auto& record : records) {
+            fromRecord.Init();
+            fromRecord.FromComboRecord(record);
+            take(fromRecord, true);
+        }
+        break;
+    }
+    }
+    TestLog().WriteText("\n");
 }
 
 bool ThroughputTrialResults::JudgeFlows(CTestCore& test, const ThroughputTrialState& state) {

@@ -57,6 +57,12 @@ public:
     static void AddStrayRow(CTestCore& test, CRogueDatabaseInterface& rogue,
                             tagThroughputRogueStreamResult row);
 
+    // The receive records of a port expected to receive: one stream result per record of a known
+    // stream, a stray row for the others (for the sequence and combined layouts only while the
+    // port's stray-stream limit is not reached). The records' layout follows the port's family.
+    void CollectRxRecords(CTestCore& test, RW_CPort& port, CRogueDatabaseInterface* rogue,
+                          double currentLoad, bool sequenceTracking);
+
     // The trial's result of every receive port of every active flow; false when a flow with a
     // loss limit lost more than it accepts.
     bool JudgeFlows(CTestCore& test, const ThroughputTrialState& state);

@@ -1,4 +1,6 @@
 // A throughput trial's flow and group results and their judgement against the acceptable losses.
+#include "core/text_log.h"
+#include "flowtests/report_database.h"
 #include "flowtests/throughput_trial_results.h"
 #include "kit/error_recorder.h"
 #include "kit/minimal_test.h"
@@ -11,6 +13,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +172,81 @@ TEST_F(ThroughputJudgementTest, FlowStreamsAreNamedPerReceivePortAndJudgedByThei
     EXPECT_FALSE(results.JudgeFlows(test, state)) << "the first and third lost everything";
     state.lossFlags = 0;
     EXPECT_TRUE(results.JudgeFlows(test, state));
+}
+
+// A receiving port whose card holds the given combined records.
+class RecordPort : public port_test::TestPort {
+public:
+    uint32_t GetHistogramRecordCount() override { return static_cast<uint32_t>(records.size()); }
+    void ReadHistogramRecords(void* buffer, size_t bufferSize, int32_t type, int32_t recordSize,
+                              int32_t count) override {
+        readType = type;
+        ASSERT_EQ(recordSize, 308);
+        ASSERT_EQ(bufferSize, static_cast<size_t>(count) * sizeof(Jumbo64HistogramRecord));
+        std::memcpy(buffer, records.data(), bufferSize);
+    }
+    // A record of the stream with the count as its upper and lower words.
+    void Add(uint32_t id, uint32_t received) {
+        Jumbo64HistogramRecord record{};
+        record.streamId = id;
+        const uint32_t words[2] = {0, received};
+        std::memcpy(&record.receivedCount, words, sizeof words);
+        std::memcpy(&record.sequenced, words, sizeof words);
+        records.push_back(record);
+    }
+    std::vector<Jumbo64HistogramRecord> records;
+    int32_t readType = 0;
+};
+
+TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
+    const auto directory = std::filesystem::temp_directory_path() / "throughput_collection";
+    std::filesystem::create_directories(directory);
+    ASSERT_TRUE(TestLog().Open((directory / "test.log").string()));
+    RecordPort rx;
+    rx.mName = "Rx";
+    rx.SetPlace(0, 2, 1);
+    CFlow* flow = AddFlow("A", 0x11, 0);
+    flow->Results().clear();
+    flow->AddRxPort(&rx);
+    rx.AddRxFlow(flow);
+    rx.Add(0x11, 990);
+    rx.Add(0xABC, 5);
+    CRogueDatabase<tagThroughputRogueStreamResult> rogue;
+    rogue.AddStep();
+
+    results.CollectRxRecords(test, rx, &rogue, 62.5, true);
+    TestLog().Close();
+    EXPECT_EQ(rx.readType, 0x3026);
+    EXPECT_EQ(results.Scratch().mNoRxRecords, 0);
+    ASSERT_EQ(flow->Results().size(), 1u);
+    const CResult& stream = *flow->Results()[0].result;
+    EXPECT_EQ(stream.mStreamIndex, 0);
+    EXPECT_EQ(stream.mRxFrameRate, 990.0);
+    EXPECT_EQ(stream.mRxBitRate, 990.0 * 100 * 8);
+    ASSERT_EQ(rogue.PortCount(), 1);
+    const RoguePortEntry& entry = rogue.GetPorts()[0];
+    EXPECT_STREQ(entry.portName, "Rx");
+    ASSERT_EQ(entry.rowCount, 1);
+    const auto* row = static_cast<const tagThroughputRogueStreamResult*>(entry.firstRow);
+    EXPECT_EQ(row->streamId, 0xABCu);
+    EXPECT_EQ(row->rxFrames, 5u);
+    EXPECT_EQ(row->load, 62.5);
+    std::ifstream log(directory / "test.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("2 records have been collected from port 0 2 1"), std::string::npos);
+    EXPECT_NE(text.find("Stream abc is in wrong port: 0 2 1\r\nPacket Count: 5"), std::string::npos)
+        << text;
+
+    // The judgement takes the stream: 10 of 1000 lost.
+    ThroughputTrialState state;
+    EXPECT_TRUE(results.JudgeFlows(test, state));
+    EXPECT_EQ(results.FlowResults(flow)[0]->mLostFrames, 10u);
+
+    rx.records.clear();
+    results.CollectRxRecords(test, rx, &rogue, 62.5, true);
+    EXPECT_EQ(results.Scratch().mNoRxRecords, 1);
+    EXPECT_EQ(flow->Results().size(), 1u) << "no records add no results";
+    std::filesystem::remove_all(directory);
 }
 
 } // namespace
