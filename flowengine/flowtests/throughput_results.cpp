@@ -1,23 +1,14 @@
 // The throughput test's result operations: its result objects, the collection of every port's
-// receive records into per-stream results and stray rows, the judgement of a trial and its rows
-// and report text, through the trial's results (ThroughputTrialResults).
+// receive records, the judgement of a trial and its rows and report text, through the trial's
+// results (ThroughputTrialResults).
 #include "flowtests/throughput_test.h"
 
-#include "catalogue/qvtbx_constants.h"
-#include "core/text_log.h"
 #include "flowtests/report_database.h"
 #include "flowtests/rogue_database.h"
 #include "flowtests/throughput_rows.h"
-#include "model/flow.h"
-#include "model/histogram_records.h"
-#include "ports/port_base.h"
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace RillwayApi {
 
@@ -25,76 +16,6 @@ namespace {
 
 constexpr int32_t kReportGroupResults = 0x1;
 constexpr int32_t kReportFlowResults = 0x2;
-constexpr uint32_t kStreamIdBits = 0x0FFFFFFF;
-constexpr size_t kDebugRuleWidth = 76;
-constexpr int32_t kSequenceRecordCards[] = {23, 24, 40, 68};
-
-// The receive record layouts by port family.
-enum class RecordLayout { kLatency, kSequence, kCombined };
-
-RecordLayout LayoutOf(RW_CPort& port) {
-    if (port.IsWanPort()) {
-        return RecordLayout::kLatency;
-    }
-    return std::ranges::find(kSequenceRecordCards, port.CardType()) !=
-                   std::end(kSequenceRecordCards)
-               ? RecordLayout::kSequence
-               : RecordLayout::kCombined;
-}
-
-size_t RecordSize(RecordLayout layout) {
-    switch (layout) {
-    case RecordLayout::kLatency:
-        return sizeof(JumboHistogramRecord);
-    case RecordLayout::kSequence:
-        return sizeof(FrameLossHistogramRecord);
-    default:
-        return sizeof(Jumbo64HistogramRecord);
-    }
-}
-
-int32_t RecordType(RecordLayout layout) {
-    switch (layout) {
-    case RecordLayout::kLatency:
-        return L3_HIST_V2_LATENCY_PER_STREAM_INFO;
-    case RecordLayout::kSequence:
-        return L3_HIST_SEQUENCE_INFO;
-    default:
-        return BK_HIST_COMBO_PER_STREAM_INFO;
-    }
-}
-
-// The result of one record, by its layout.
-CThroughputTestResult FromRecord(RecordLayout layout, const uint8_t* bytes) {
-    CThroughputTestResult result;
-    result.Init();
-    switch (layout) {
-    case RecordLayout::kLatency: {
-        JumboHistogramRecord record;
-        std::memcpy(&record, bytes, sizeof record);
-        result.FromLatencyRecord(record);
-        break;
-    }
-    case RecordLayout::kSequence: {
-        FrameLossHistogramRecord record;
-        std::memcpy(&record, bytes, sizeof record);
-        result.FromSequenceRecord(record);
-        break;
-    }
-    default: {
-        Jumbo64HistogramRecord record;
-        std::memcpy(&record, bytes, sizeof record);
-        result.FromComboRecord(record);
-        break;
-    }
-    }
-    return result;
-}
-
-void WritePortPlace(CTextLog& log, RW_CPort& port) {
-    log.WriteUnsigned(port.Hub()).WriteText(" ").WriteUnsigned(port.Slot()).WriteText(" ");
-    log.WriteUnsigned(port.Port());
-}
 
 } // namespace
 
@@ -134,62 +55,8 @@ void CFlowThroughputTest::CollectTrialResults() {
 }
 
 void CFlowThroughputTest::CollectRxRecords(RW_CPort* receiver) {
-    RW_CPort& port = *receiver;
-    CTextLog& debug = DebugLog();
-    const uint32_t count = port.GetHistogramRecordCount();
-    debug.WriteText(std::string(kDebugRuleWidth, '=')).WriteText("\n").WriteUnsigned(count);
-    debug.WriteText(" records have been collected from port ");
-    WritePortPlace(debug, port);
-    debug.WriteText("\n");
-    mTrial.Scratch().mNoRxRecords = count == 0 ? 1 : 0;
-    if (count == 0) {
-        return;
-    }
-    const RecordLayout layout = LayoutOf(port);
-    const size_t size = RecordSize(layout);
-    std::vector<uint8_t> records(size * count);
-    port.ReadHistogramRecords(records.data(), records.size(), RecordType(layout),
-                              static_cast<int32_t>(size), static_cast<int32_t>(count));
-    switch (layout) {
-    case RecordLayout::kLatency:
-        WriteLatencyHistogram(receiver, records.data(), count);
-        break;
-    case RecordLayout::kSequence:
-        WriteFrameLossHistogram(receiver, records.data(), count);
-        break;
-    default:
-        WriteJumboHistogram64(receiver, records.data(), count);
-        break;
-    }
-    for (uint32_t n = 0; n < count; ++n) {
-        CThroughputTestResult result = FromRecord(layout, records.data() + size * n);
-        uint32_t id = result.mStreamId & kStreamIdBits;
-        if (layout != RecordLayout::kLatency) {
-            port.NormalizeReceiveStreamId(id);
-        }
-        CFlow* flow = port.FindRxFlowByStreamId(id);
-        if (flow != nullptr) {
-            mTrial.AddStreamResult(*flow, port, result, true);
-            continue;
-        }
-        if (layout != RecordLayout::kLatency && CheckStrayStreams(receiver)) {
-            continue;
-        }
-        tagThroughputRogueStreamResult row{};
-        row.streamId = result.mStreamId;
-        row.rxFrames = result.mRxFrames;
-        row.inSequence = result.mInSequence;
-        row.rxDuplicates = result.mRxDuplicates;
-        row.load = mCurrentLoad;
-        ThroughputTrialResults::AddStrayRow(*this, *mRogueDatabase, row);
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%x", result.mStreamId);
-        debug.WriteText("Stream ").WriteText(hex).WriteText(" is in wrong port: ");
-        WritePortPlace(debug, port);
-        debug.WriteText("\n").WriteText("Packet Count: ").WriteU64(result.mRxFrames);
-        debug.WriteText("\n");
-    }
-    debug.WriteText("\n");
+    // The ports report no sequence-tracking option of their own: the tracked count is kept.
+    mTrial.CollectRxRecords(*this, *receiver, mRogueDatabase.get(), mCurrentLoad, true);
 }
 
 void CFlowThroughputTest::WriteTrialHeader() {

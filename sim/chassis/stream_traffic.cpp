@@ -267,6 +267,16 @@ constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kReco
                  kRecordInSequence = 24;
 constexpr size_t kSequenceRecord = 20;
 constexpr size_t kSequenceFrames = 4, kSequenceInSequence = 8;
+// The processor cards' combined per-stream histogram: 308-byte records with the stream id and
+// the frames received and in sequence as 64-bit counts, upper word first.
+constexpr uint32_t kComboPerStream = 16;
+constexpr size_t kComboRecord = 308;
+constexpr size_t kComboFrames = 20, kComboInSequence = 28;
+
+// The histograms that keep one record per stream received.
+bool KeepsStreamRecords(uint32_t histogram) {
+    return histogram == kLatencyPerStream || histogram == kSequence || histogram == kComboPerStream;
+}
 constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
 
 // The extended counters (30 words; 24 on the Delta-110) and the multi-counter record (1218
@@ -610,15 +620,13 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         // histograms keep none.
         Bytes reply(8);
         Put32(reply, 0, streams.histogram);
-        if (streams.histogram == kLatencyPerStream || streams.histogram == kSequence) {
+        if (KeepsStreamRecords(streams.histogram)) {
             Put32(reply, 4, static_cast<uint32_t>(Arrived(port).size()));
         }
         return reply;
     }
     case kHistogramRecords:
-        return streams.histogram == kLatencyPerStream || streams.histogram == kSequence
-                   ? HistogramRecords(port, body)
-                   : Bytes{};
+        return KeepsStreamRecords(streams.histogram) ? HistogramRecords(port, body) : Bytes{};
     default:
         return std::nullopt;
     }
@@ -712,7 +720,8 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
     const uint32_t first = Get32(body, 0);
     const uint32_t count = Get32(body, 4);
     const bool sequence = streams->histogram == kSequence;
-    const size_t size = sequence ? kSequenceRecord : kLatencyRecord;
+    const bool combined = streams->histogram == kComboPerStream;
+    const size_t size = sequence ? kSequenceRecord : combined ? kComboRecord : kLatencyRecord;
     Bytes reply;
     uint32_t index = 0;
     for (const auto& [id, latency] : arrived) {
@@ -725,6 +734,14 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
             Put32(record, 0, id);
             Put32(record, kSequenceFrames, frames);
             Put32(record, kSequenceInSequence, frames);
+            reply.insert(reply.end(), record.begin(), record.end());
+            continue;
+        }
+        if (combined) {
+            Bytes record(kComboRecord);
+            Put32(record, 0, id);
+            Put64(record, kComboFrames, latency.frames);
+            Put64(record, kComboInSequence, latency.frames);
             reply.insert(reply.end(), record.begin(), record.end());
             continue;
         }
