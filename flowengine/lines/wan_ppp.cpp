@@ -45,13 +45,14 @@ void CWanPort::ConfigurePppChannels() {
         config.ulLineNo = LineNumber(channel);
         config.ulChannelNo = static_cast<uint32_t>(channel.channelPosition);
         config.ulpppCount = kOneSession;
-        PacedCall("HTSetStructure(PPP_CONFIG, 0, 0, 0, (void*)&config, sizeof(PPPParamCfg), mHub, "
-                  "mSlot, mPort)",
-                  [&] {
-                      return HTSetStructure(PPP_CONFIG, 0, 0, 0, &config, sizeof config,
-                                            static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
-                                            static_cast<int32_t>(mPort));
-                  });
+        PacedCall(
+            "HTSetStructure(PPP_SET_CONFIG, 0, 0, 0, (void*)&config, sizeof(PPPParamCfg), mHub, "
+            "mSlot, mPort)",
+            [&] {
+                return HTSetStructure(PPP_SET_CONFIG, 0, 0, 0, &config, sizeof config,
+                                      static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                      static_cast<int32_t>(mPort));
+            });
         PPPControlCfg control{};
         DefaultPppControl(&control);
         control.ulLineNo = config.ulLineNo;

@@ -303,6 +303,13 @@ TEST_F(PortMplsTest, NegativeFlowLabelsTakeTheirPathsLabel) {
     EXPECT_EQ(errors[0].severity, 5);
     EXPECT_EQ(errors[0].text, "Dynamic MPLS label -5 of flow FlowM has no label-switched path on "
                               "port N1");
+
+    // A later run's daemon grants the path another label: the flow's entry still names the path.
+    interface->labels = {{-3, 5151}};
+    port->UpdateLspLabels();
+    port->ResolveDynamicLabels();
+    EXPECT_EQ(flow.labels, (std::vector<int32_t>{5151, 16, -1}));
+    EXPECT_EQ(errors.size(), 2U);
     port->mTxFlows.clear();
 }
 

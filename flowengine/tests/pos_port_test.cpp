@@ -4,6 +4,7 @@
 
 #include "cards/pos/pos_card.h"
 #include "core/text_log.h"
+#include "core/time_source.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,40 @@ TEST_F(PosPortTest, AnIpv6PppLineAlsoNegotiatesItsIpv6Interface) {
     ASSERT_NE(ipv6, requests.end());
     EXPECT_NE(std::search(ipv6->begin(), ipv6->end(), std::begin(own), std::end(own)), ipv6->end())
         << "the interface's own address goes to the card";
+}
+
+TEST_F(PosPortTest, ThePppSessionIsPolledUntilItOpens) {
+    CPosPort* port = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
+    ASSERT_NE(port, nullptr);
+    // Closed until its control starts it: the poll runs to its time-out and asks.
+    uint32_t start = ClockMs();
+    port->CheckAutoNegotiation();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "PPP of POS port P0 is not up after 20 seconds.");
+    EXPECT_EQ(errors[0].severity, kSeverityWarning);
+    EXPECT_GE(ClockMs() - start, 20000U);
+    EXPECT_LT(ClockMs() - start, 22000U);
+
+    errors.clear();
+    port->StartAutoNegotiation();
+    start = ClockMs();
+    port->CheckAutoNegotiation();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    EXPECT_LT(ClockMs() - start, 1000U) << "open at the first poll";
+
+    // A session the card keeps closed.
+    emulator->Tbx50().PosCards().HoldPppClosed(kPosTx, true);
+    port->CheckAutoNegotiation();
+    ASSERT_EQ(errors.size(), 1U);
+}
+
+TEST_F(PosPortTest, AnHdlcLineHasNoPppToWaitFor) {
+    CPosPort* port = AddPort(PosPortRecord("P0", 0, kPosEncapsulationHdlc));
+    ASSERT_NE(port, nullptr);
+    const uint32_t start = ClockMs();
+    port->CheckAutoNegotiation();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    EXPECT_EQ(ClockMs() - start, 0U);
 }
 
 } // namespace

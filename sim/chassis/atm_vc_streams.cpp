@@ -35,6 +35,8 @@ constexpr int32_t kConnPatternKeys = 0x7B020000;
 constexpr uint32_t kIndexMask = 0xFFFF;
 
 constexpr uint32_t kMostStreams = 2048;
+// A stream's connection type: permanent, or a switched call placed or answered.
+constexpr uint8_t kPermanent = 0;
 constexpr uint32_t kMostCounterEntries = 2050;
 constexpr uint64_t kNsPerSecond = 1000000000;
 // Cells carry 48 bytes of the frame and its 8-byte AAL5 trailer.
@@ -192,11 +194,18 @@ public:
                       FrameOfStream(hub_, slot_, index));
     }
 
-    // What arrives on the connection whose stream is `stream`: the peers' streams of the same
-    // cell header, from when both ends were up.
-    std::vector<Sender> Arrivals(const AtmStreamView& stream) {
+    // What arrives on the connection of stream `index`, from when both ends were up: on a
+    // switched connection what the stream at its far end sends, on a permanent one what the
+    // peers' streams of the same cell header send.
+    std::vector<Sender> Arrivals(uint32_t index, const AtmStreamView& stream) {
         std::vector<Sender> arrivals;
         if (stream.connected_at < 0) {
+            return arrivals;
+        }
+        if (stream.conn_type != kPermanent) {
+            if (auto sender = FromFarEnd(index, stream)) {
+                arrivals.push_back(std::move(*sender));
+            }
             return arrivals;
         }
         for (const Peer& peer : peers_) {
@@ -204,10 +213,10 @@ public:
             if (found == peer.by_header.end()) {
                 continue;
             }
-            const uint32_t index = found->second.first;
+            const uint32_t sender_index = found->second.first;
             const AtmStreamView& from = found->second.second;
             Sender sender;
-            sender.frame = FrameOfStream(peer.hub, peer.slot, index);
+            sender.frame = FrameOfStream(peer.hub, peer.slot, sender_index);
             sender.frames = Frames(peer.run, std::max(from.connected_at, stream.connected_at), from,
                                    sender.frame);
             sender.flags = peer.injects_errors ? sender.frame.flags : 0;
@@ -216,15 +225,37 @@ public:
         return arrivals;
     }
 
-    uint64_t Received(const AtmStreamView& stream) {
+    uint64_t Received(uint32_t index, const AtmStreamView& stream) {
         uint64_t frames = 0;
-        for (const Sender& sender : Arrivals(stream)) {
+        for (const Sender& sender : Arrivals(index, stream)) {
             frames += sender.flags == 0 ? sender.frames : 0;
         }
         return frames;
     }
 
 private:
+    std::optional<Sender> FromFarEnd(uint32_t index, const AtmStreamView& stream) {
+        const std::optional<AtmStreamEnd> far =
+            AtmSwitchedFarEnd(*streams_.config_, state_, PortAddress{hub_, slot_, 0}, index);
+        if (!far) {
+            return std::nullopt;
+        }
+        const std::optional<AtmStreamView> from =
+            AtmLinkStream(state_, far->port.hub, far->port.slot, far->index);
+        if (!from || from->connected_at < 0) {
+            return std::nullopt;
+        }
+        const CardConfig* card = streams_.config_->FindCard(far->port.hub, far->port.slot);
+        Sender sender;
+        sender.frame = FrameOfStream(far->port.hub, far->port.slot, far->index);
+        sender.frames =
+            Frames(streams_.RunOf(far->port.hub, far->port.slot),
+                   std::max(from->connected_at, stream.connected_at), *from, sender.frame);
+        const bool injects = card != nullptr && card->hardware_id == kErrorInjectingCard;
+        sender.flags = injects ? sender.frame.flags : 0;
+        return sender;
+    }
+
     struct Peer {
         int32_t hub;
         int32_t slot;
@@ -345,7 +376,11 @@ std::optional<std::string> AtmVcStreams::Answer(ChassisState& state, const AtmTr
             }
         }
     }
-    if (!Joined(hub, slot)) {
+    // Only the counter reads look at the traffic; the port's streams are gathered for them alone.
+    const bool counters = transfer.code == kVccInfo || transfer.code == kConnTriggerInfo ||
+                          transfer.code == kTriggerInfo || transfer.code == kAal5Info ||
+                          transfer.code == kLayerInfo;
+    if (!counters || !Joined(hub, slot)) {
         return std::nullopt;
     }
     const int64_t now = traffic_ != nullptr ? traffic_->Clock().NowNs() : 0;
@@ -376,7 +411,7 @@ std::optional<std::string> AtmVcStreams::Answer(ChassisState& state, const AtmTr
             PutBE32(entry, 0, index);
             PutBE32(entry, 4, s.cell_header);
             PutBE32(entry, 8, static_cast<uint32_t>(port.Sent(index, s)));
-            PutBE32(entry, 12, static_cast<uint32_t>(port.Received(s)));
+            PutBE32(entry, 12, static_cast<uint32_t>(port.Received(index, s)));
         });
         break;
     case kConnTriggerInfo: {
@@ -388,7 +423,7 @@ std::optional<std::string> AtmVcStreams::Answer(ChassisState& state, const AtmTr
                         .value_or(Bytes(8, 0));
                 uint64_t triggered = 0;
                 uint64_t bytes = 0;
-                for (const Sender& sender : port.Arrivals(s)) {
+                for (const Sender& sender : port.Arrivals(index, s)) {
                     if (sender.flags == 0 &&
                         GlobalTriggerMatches(global, GetBE32(pattern, 4), sender.frame)) {
                         triggered += sender.frames;
@@ -410,7 +445,7 @@ std::optional<std::string> AtmVcStreams::Answer(ChassisState& state, const AtmTr
             if (!stream) {
                 continue;
             }
-            for (const Sender& sender : port.Arrivals(*stream)) {
+            for (const Sender& sender : port.Arrivals(index, *stream)) {
                 if (sender.flags == kCrcErrorFlag) {
                     crcErrors += sender.frames;
                 } else if (sender.flags == kLengthErrorFlag) {
@@ -440,6 +475,11 @@ std::optional<std::string> AtmVcStreams::Answer(ChassisState& state, const AtmTr
         return std::nullopt;
     }
     return UploadReply(hub, slot, transfer.port, transfer.code, *reply);
+}
+
+std::optional<std::vector<uint8_t>> AtmVcFrameDefinition(const ChassisState& state, int32_t hub,
+                                                         int32_t slot, uint32_t index) {
+    return state.Load(hub, slot, 0, kFrameKeys + static_cast<int32_t>(index & kIndexMask));
 }
 
 } // namespace chassis_sim

@@ -2,12 +2,13 @@
 // permanent connections ("atm-pvc"): each connected stream sends from the port's run (HTRUN) to
 // its stop (HTSTOP) at its peak cell rate, a frame taking the cells of its length with the AAL5
 // trailer (a 40-byte frame is one cell); the far port receives a frame on its connection of the
-// same cell header. The counts are worked out in closed form from the elapsed time, per
-// connection (ATM_VCC_INFO, a stream's connection index is its stream index), with the receive
-// triggers: the global trigger with each connection's pattern (ATM_CONN_TRIGGER_INFO) and the
-// port trigger (ATM_TRIGGER_INFO). On the OC-12 card ("Zeta-530") a frame sent with flag 1
-// arrives as an AAL5 CRC error, with flag 2 as a length error, and is not received. The HEC
-// errors of the ATM layer record come from the chassis file ("atm-hec").
+// same cell header, or, on a switched call, on the stream at the call's far end. The counts are
+// worked out in closed form from the elapsed time, per connection (ATM_VCC_INFO, a stream's
+// connection index is its stream index), with the receive triggers: the global trigger with each
+// connection's pattern (ATM_CONN_TRIGGER_INFO) and the port trigger (ATM_TRIGGER_INFO). On the
+// OC-12 card ("Zeta-530") a frame sent with flag 1 arrives as an AAL5 CRC error, with flag 2 as a
+// length error, and is not received. The HEC errors of the ATM layer record come from the chassis
+// file ("atm-hec").
 #pragma once
 
 #include "cards/atm_card.h"
@@ -57,5 +58,9 @@ private:
     std::mutex mutex_;
     std::map<Key, Run> runs_;
 };
+
+// The frame definition (wire body) last sent for stream `index` of a port the switch joins.
+std::optional<std::vector<uint8_t>> AtmVcFrameDefinition(const ChassisState& state, int32_t hub,
+                                                         int32_t slot, uint32_t index);
 
 } // namespace chassis_sim

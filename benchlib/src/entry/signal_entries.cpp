@@ -6,6 +6,7 @@
 #include "report/report_paths.h"
 #include "signal/sig_call_tests.h"
 #include "signal/sig_status_panel.h"
+#include "signal/vc_insvc.h"
 #include "signal/vc_pvc_load.h"
 #include "util/bench_error.h"
 #include "util/chassis_checks.h"
@@ -165,6 +166,8 @@ std::unique_ptr<BenchSignalTestEngine> BuildVcTest(int32_t code, const SigCallba
     switch (code) {
     case SIG_PVC_LOAD:
         return std::make_unique<BenchPvcLoadTest>(callbacks, config, params);
+    case SIG_INCOMING_SVC:
+        return std::make_unique<BenchInSvcTest>(callbacks, config, params);
     default:
         return nullptr;
     }

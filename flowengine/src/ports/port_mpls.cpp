@@ -191,23 +191,32 @@ int32_t RW_CPort::ResolveDynamicLabels() {
         return 0;
     }
     WriteDynamicLabelsReport();
+    RememberDynamicLabels();
+    for (const DynamicLabel& dynamic : mDynamicLabels) {
+        const int32_t learned = FindLspLabel(dynamic.pathId);
+        if (learned == kNoLabel) {
+            std::ostringstream text;
+            text << "Dynamic MPLS label " << dynamic.pathId << " of flow " << dynamic.flow->Name()
+                 << " has no label-switched path on port " << mName;
+            RaiseStreamError(text, kSeverityWarning, kErrorWarning);
+        }
+        dynamic.flow->SetMplsLabel(dynamic.index, learned);
+    }
+    return 0;
+}
+
+void RW_CPort::RememberDynamicLabels() {
     for (CFlow* flow : mTxFlows) {
         for (int32_t i = 0; i < flow->MplsLabelCount(); ++i) {
             const int32_t label = flow->MplsLabel(i);
-            if (label >= 0) {
-                continue;
+            const bool known =
+                std::any_of(mDynamicLabels.begin(), mDynamicLabels.end(),
+                            [&](const DynamicLabel& d) { return d.flow == flow && d.index == i; });
+            if (label < 0 && !known) {
+                mDynamicLabels.push_back({flow, i, label});
             }
-            const int32_t learned = FindLspLabel(label);
-            if (learned == kNoLabel) {
-                std::ostringstream text;
-                text << "Dynamic MPLS label " << label << " of flow " << flow->Name()
-                     << " has no label-switched path on port " << mName;
-                RaiseStreamError(text, kSeverityWarning, kErrorWarning);
-            }
-            flow->SetMplsLabel(i, learned);
         }
     }
-    return 0;
 }
 
 void RW_CPort::WriteDynamicLabelsReport() {
