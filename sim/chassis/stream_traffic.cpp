@@ -256,11 +256,27 @@ constexpr double kGapBitTimes = 96.0;
 constexpr int32_t kShortIdModels[] = {23, 24, 34, 43, 44};
 
 // The latency-per-stream histogram and its 100-byte records: the stream id, the latency sum
-// (64 bits), minimum and maximum, and the frames received, in ticks of 100 ns (25 ns on the
-// 40 MHz timestamp clock).
+// (64 bits), minimum and maximum, in ticks of 100 ns (25 ns on the 40 MHz timestamp clock), the
+// frames received and, as the frames arrive in order and once each, as many in sequence and
+// none duplicated or lost. The sequence histogram's 20-byte records hold the stream id and the
+// same four counts.
+constexpr uint32_t kSequence = 1;
 constexpr uint32_t kLatencyPerStream = 7;
 constexpr size_t kLatencyRecord = 100;
-constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kRecordFrames = 20;
+constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kRecordFrames = 20,
+                 kRecordInSequence = 24;
+constexpr size_t kSequenceRecord = 20;
+constexpr size_t kSequenceFrames = 4, kSequenceInSequence = 8;
+// The processor cards' combined per-stream histogram: 308-byte records with the stream id and
+// the frames received and in sequence as 64-bit counts, upper word first.
+constexpr uint32_t kComboPerStream = 16;
+constexpr size_t kComboRecord = 308;
+constexpr size_t kComboFrames = 20, kComboInSequence = 28;
+
+// The histograms that keep one record per stream received.
+bool KeepsStreamRecords(uint32_t histogram) {
+    return histogram == kLatencyPerStream || histogram == kSequence || histogram == kComboPerStream;
+}
 constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
 
 // The extended counters (30 words; 24 on the Delta-110) and the multi-counter record (1218
@@ -607,13 +623,13 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         // histograms keep none.
         Bytes reply(8);
         Put32(reply, 0, streams.histogram);
-        if (streams.histogram == kLatencyPerStream) {
+        if (KeepsStreamRecords(streams.histogram)) {
             Put32(reply, 4, static_cast<uint32_t>(Arrived(port).size()));
         }
         return reply;
     }
     case kHistogramRecords:
-        return streams.histogram == kLatencyPerStream ? HistogramRecords(port, body) : Bytes{};
+        return KeepsStreamRecords(streams.histogram) ? HistogramRecords(port, body) : Bytes{};
     default:
         return std::nullopt;
     }
@@ -742,10 +758,30 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
     const int64_t tick = streams->clock_40mhz ? kTick40MHzNs : kTickNs;
     const uint32_t first = Get32(body, 0);
     const uint32_t count = Get32(body, 4);
+    const bool sequence = streams->histogram == kSequence;
+    const bool combined = streams->histogram == kComboPerStream;
+    const size_t size = sequence ? kSequenceRecord : combined ? kComboRecord : kLatencyRecord;
     Bytes reply;
     uint32_t index = 0;
     for (const auto& [id, latency] : arrived) {
-        if (index++ < first || reply.size() >= kLatencyRecord * count) {
+        if (index++ < first || reply.size() >= size * count) {
+            continue;
+        }
+        const auto frames = static_cast<uint32_t>(latency.frames);
+        if (sequence) {
+            Bytes record(kSequenceRecord);
+            Put32(record, 0, id);
+            Put32(record, kSequenceFrames, frames);
+            Put32(record, kSequenceInSequence, frames);
+            reply.insert(reply.end(), record.begin(), record.end());
+            continue;
+        }
+        if (combined) {
+            Bytes record(kComboRecord);
+            Put32(record, 0, id);
+            Put64(record, kComboFrames, latency.frames);
+            Put64(record, kComboInSequence, latency.frames);
+            reply.insert(reply.end(), record.begin(), record.end());
             continue;
         }
         Bytes record(kLatencyRecord);
@@ -759,7 +795,8 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
                   static_cast<uint32_t>(std::max<int64_t>(0, base - jitter)));
             Put32(record, kRecordMaximum, static_cast<uint32_t>(base + jitter));
         }
-        Put32(record, kRecordFrames, static_cast<uint32_t>(latency.frames));
+        Put32(record, kRecordFrames, frames);
+        Put32(record, kRecordInSequence, frames);
         reply.insert(reply.end(), record.begin(), record.end());
     }
     return reply;

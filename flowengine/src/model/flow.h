@@ -382,6 +382,9 @@ public:
     float RateForIteration(uint32_t iteration) const;
     void SetRateForIteration(uint32_t iteration, float rate);
     double LoadShare() const { return mLoadShare; }
+    // The frame loss the flow accepts in a throughput trial, in percent.
+    double AcceptableLoss() const { return mAcceptableLoss; }
+    void SetAcceptableLoss(double percent) { mAcceptableLoss = percent; }
     void SetLoadShare(double share) { mLoadShare = share; }
     uint32_t WireSize() const { return mWireSize; }
     void SetWireSize(uint32_t size) { mWireSize = size; }
@@ -506,6 +509,7 @@ protected:
     uint8_t mCyclicArpMode = 0;
     uint8_t mTakesPart = 1;
     double mLoadShare = 0.0;
+    double mAcceptableLoss = 0.0;
     uint32_t mWireSize = 0;
     USBInfo mUsbInfo{};
 };

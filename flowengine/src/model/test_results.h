@@ -1,7 +1,6 @@
 // What the engine's interface and test core use of the concrete tests' result objects: the result
 // object of every test, the report database and the stray-stream database each test owns (their
-// bodies are the flow tests' own), the stray-stream entry, and the observed test load with its
-// port load monitor.
+// bodies are the flow tests' own), and the stray-stream entry.
 #pragma once
 
 #include "flowengine/flow_records.h"

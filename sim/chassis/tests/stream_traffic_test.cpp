@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -482,6 +483,32 @@ TEST_F(StreamTrafficTest, LatencyThroughTheDeviceIsInTicksOfItsClock) {
     Observe(kDutOut, kHistogramSetUp, Words({3}));
     EXPECT_EQ(Get32(Send(kDutOut, kHistogramActive, {}), 4), 0u);
     EXPECT_TRUE(Send(kDutOut, kHistogramRecords, Words({0, 3})).empty());
+}
+
+TEST_F(StreamTrafficTest, SequenceRecordsAndLatencyRecordsCountFramesInSequence) {
+    DefineThree(kDutIn);
+    Observe(kDutOut, kHistogramSetUp, Words({1}));
+    Observe(kDutOut, kHistogramStart, {});
+    RunFor(kDutIn, 100);
+    const Bytes active = Send(kDutOut, kHistogramActive, {});
+    ASSERT_EQ(Get32(active, 4), 3u);
+    const Bytes reply = Send(kDutOut, kHistogramRecords, Words({0, 3}));
+    ASSERT_EQ(reply.size(), 3u * 20);
+    const std::map<uint32_t, uint64_t> received = streams->ReceivedPerStream(kDutOut);
+    for (size_t at = 0; at < reply.size(); at += 20) {
+        const uint32_t frames = Get32(reply, at + 4);
+        EXPECT_EQ(frames, received.at(Get32(reply, at))) << at;
+        EXPECT_GT(frames, 0u);
+        EXPECT_EQ(Get32(reply, at + 8), frames) << "in sequence";
+        EXPECT_EQ(Get32(reply, at + 12), 0u) << "duplicated";
+        EXPECT_EQ(Get32(reply, at + 16), 0u) << "lost";
+    }
+    EXPECT_EQ(Send(kDutOut, kHistogramRecords, Words({1, 1})).size(), 20u);
+
+    Observe(kDutOut, kHistogramSetUp, Words({7}));
+    const Bytes latency = Send(kDutOut, kHistogramRecords, Words({0, 3}));
+    ASSERT_EQ(latency.size(), 3u * 100);
+    EXPECT_EQ(Get32(latency, 24), Get32(latency, 20)) << "in sequence beside the frames";
 }
 
 TEST_F(StreamTrafficTest, PortsOfOtherCardsAreLeftToTheirCards) {

@@ -1,0 +1,384 @@
+#include "flowtests/throughput_trial_results.h"
+
+#include "core/api_flag.h"
+#include "core/flow_errors.h"
+#include "core/text_log.h"
+#include "flowtests/result_stats.h"
+#include "flowtests/rogue_database.h"
+#include "model/flow.h"
+#include "model/test_core.h"
+#include "model/test_results.h"
+#include "ports/port_base.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace RillwayApi {
+
+namespace {
+
+constexpr char kOutOfMemory[] = "Out of memory";
+
+uint32_t ReceivePortCount(const CFlow& flow) {
+    return static_cast<uint32_t>(std::max(flow.RxPorts().size(), flow.RxPortNames().size()));
+}
+
+int32_t ReceivePortIndex(const CFlow& flow, const RW_CPort& port) {
+    const auto& ports = flow.RxPorts();
+    const auto found = std::find(ports.begin(), ports.end(), &port);
+    return found == ports.end() ? kResultNa : static_cast<int32_t>(found - ports.begin());
+}
+
+// The flow's frame length less its CRC adjustment, and that less its extra header (flows on a
+// virtual channel keep it); -1 both when its lengths vary.
+std::pair<int32_t, int32_t> FlowLengths(CFlow& flow) {
+    if (!flow.HasFixedFrameLength()) {
+        return {kResultNa, kResultNa};
+    }
+    const auto length = static_cast<int32_t>(flow.FrameLength()) - flow.CrcAdjustment();
+    const bool virtualChannel = flow.TxPort() != nullptr && flow.TxPort()->IsAtmPort();
+    return {length, virtualChannel ? length : length - flow.HeaderOverhead()};
+}
+
+uint64_t ExpectedAt(CFlow& flow, uint32_t index, uint64_t transmitted) {
+    return flow.CastType() == kFlowCastMulticast ? transmitted * flow.RxStreamCount(index)
+                                                 : transmitted;
+}
+
+uint64_t ExpectedAll(CFlow& flow, uint64_t transmitted) {
+    if (flow.CastType() != kFlowCastMulticast) {
+        return transmitted;
+    }
+    uint64_t expected = 0;
+    for (uint32_t i = 0; i < ReceivePortCount(flow); ++i) {
+        expected += transmitted * flow.RxStreamCount(i);
+    }
+    return expected;
+}
+
+} // namespace
+
+void ThroughputTrialResults::ReleasePool() {
+    ClearTrial();
+    mPool.Release();
+}
+
+void ThroughputTrialResults::ClearTrial() {
+    mFlowResults.clear();
+    mGroupResults.clear();
+}
+
+CThroughputTestResult* ThroughputTrialResults::Keep(const CThroughputTestResult& result) {
+    CThroughputTestResult* kept = mPool.Next();
+    if (kept != nullptr) {
+        kept->CopyFrom(result);
+        kept->mNoRxRecords = result.mNoRxRecords;
+        kept->mStreamId = result.mStreamId;
+    }
+    return kept;
+}
+
+CThroughputTestResult* ThroughputTrialResults::AddStreamResult(
+    CFlow& flow, RW_CPort& port, const CThroughputTestResult& fromRecord, bool sequenceTracking) {
+    CThroughputTestResult* result = Keep(fromRecord);
+    if (result == nullptr) {
+        return nullptr;
+    }
+    result->SetSequenceTracking(sequenceTracking);
+    result->SetRxBitRate(FlowLengths(flow).first);
+    result->mStreamIndex = ReceivePortIndex(flow, port);
+    flow.AddResultRecord({result->mStreamId, result->mStreamIndex, result});
+    return result;
+}
+
+void ThroughputTrialResults::AddStrayRow(CTestCore& test, CRogueDatabaseInterface& rogue,
+                                         tagThroughputRogueStreamResult row) {
+    StrayStreamEntry entry;
+    entry.streamId = row.streamId;
+    if (test.DescribeStrayStream(&entry) != nullptr) {
+        std::memcpy(row.flowName, entry.flowName, sizeof row.flowName - 1);
+        std::memcpy(row.txPortName, entry.txPortName, sizeof row.txPortName - 1);
+        std::memcpy(row.sourceAddress, entry.sourceAddress, sizeof row.sourceAddress);
+        std::memcpy(row.destinationAddress, entry.destinationAddress,
+                    sizeof row.destinationAddress);
+        row.hub = entry.hub;
+        row.slot = entry.slot;
+        row.port = entry.port;
+        row.frameLength = static_cast<uint32_t>(entry.frameLength);
+        row.crcSize = static_cast<uint32_t>(entry.crcLength);
+        row.addressLength = entry.ipAddressLength;
+    }
+    if (rogue.AddRow(&row) == nullptr) {
+        RaiseFlowError(kOutOfMemory, kSeverityError, kErrorProtocol, true);
+    }
+}
+
+namespace {
+
+constexpr int32_t kSequenceCards[] = {23, 24, 40, 68};
+constexpr int32_t kSequenceInfo = 0x3002;       // 20-byte records
+constexpr int32_t kLatencyInfo = 0x3008;        // 100-byte records (WAN ports)
+constexpr int32_t kComboPerStreamInfo = 0x3026; // 308-byte records
+
+enum class RecordLayout { Sequence, Latency, Combo };
+
+RecordLayout LayoutOf(RW_CPort& port) {
+    if (port.IsWanPort()) {
+        return RecordLayout::Latency;
+    }
+    return std::ranges::find(kSequenceCards, port.CardType()) != std::end(kSequenceCards)
+               ? RecordLayout::Sequence
+               : RecordLayout::Combo;
+}
+
+template <typename Record>
+std::vector<Record> ReadRecords(RW_CPort& port, int32_t type, uint32_t count) {
+    std::vector<Record> records(count);
+    port.ReadHistogramRecords(records.data(), records.size() * sizeof(Record), type,
+                              static_cast<int32_t>(sizeof(Record)), static_cast<int32_t>(count));
+    return records;
+}
+
+void LogStray(RW_CPort& port, uint32_t id, uint64_t received) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", id);
+    TestLog()
+        .WriteText("Stream ")
+        .WriteText(hex)
+        .WriteText(" is in wrong port: ")
+        .WriteText(std::to_string(port.Hub()) + " " + std::to_string(port.Slot()) + " " +
+                   std::to_string(port.Port()) + "\n")
+        .WriteText("Packet Count: " + std::to_string(received) + "\n");
+}
+
+} // namespace
+
+void ThroughputTrialResults::CollectRxRecords(CTestCore& test, RW_CPort& port,
+                                              CRogueDatabaseInterface* rogue, double currentLoad,
+                                              bool sequenceTracking) {
+    const uint32_t count = port.GetHistogramRecordCount();
+    TestLog()
+        .WriteText(std::string(76, '=') + "\n")
+        .WriteText(std::to_string(count) + " records have been collected from port " +
+                   std::to_string(port.Hub()) + " " + std::to_string(port.Slot()) + " " +
+                   std::to_string(port.Port()) + "\n");
+    const RecordLayout layout = LayoutOf(port);
+    if (layout != RecordLayout::Sequence) {
+        CThroughputTestResult::Rows().overflowWarned = true;
+    }
+    mScratch.mNoRxRecords = count == 0 ? 1 : 0;
+    if (count == 0) {
+        return;
+    }
+    // Each record as a result: its stream id and counts, or a stray row.
+    const auto take = [&](CThroughputTestResult& fromRecord, bool limited) {
+        uint32_t id = fromRecord.mStreamId;
+        if (limited) {
+            port.NormalizeReceiveStreamId(id);
+        }
+        if (CFlow* flow = port.FindRxFlowByStreamId(id)) {
+            fromRecord.mStreamId = id;
+            AddStreamResult(*flow, port, fromRecord, sequenceTracking);
+            return;
+        }
+        if ((limited && test.CheckStrayStreams(&port)) || rogue == nullptr) {
+            return;
+        }
+        tagThroughputRogueStreamResult row{};
+        row.streamId = id;
+        row.rxFrames = fromRecord.mRxFrames;
+        row.inSequence = fromRecord.mInSequence;
+        row.rxDuplicates = fromRecord.mRxDuplicates;
+        row.load = currentLoad;
+        rogue->AddPort(port.Name().c_str(), static_cast<int32_t>(port.Hub()),
+                       static_cast<int32_t>(port.Slot()), static_cast<int32_t>(port.Port()));
+        AddStrayRow(test, *rogue, row);
+        LogStray(port, id, fromRecord.mRxFrames);
+    };
+    CThroughputTestResult fromRecord;
+    switch (layout) {
+    case RecordLayout::Sequence: {
+        auto records = ReadRecords<FrameLossHistogramRecord>(port, kSequenceInfo, count);
+        test.WriteFrameLossHistogram(&port, records.data(), count);
+        for (const auto& record : records) {
+            fromRecord.Init();
+            fromRecord.FromSequenceRecord(record);
+            take(fromRecord, true);
+        }
+        break;
+    }
+    case RecordLayout::Latency: {
+        auto records = ReadRecords<JumboHistogramRecord>(port, kLatencyInfo, count);
+        test.WriteLatencyHistogram(&port, records.data(), count);
+        for (const auto& record : records) {
+            fromRecord.Init();
+            fromRecord.FromLatencyRecord(record);
+            take(fromRecord, false);
+        }
+        break;
+    }
+    case RecordLayout::Combo: {
+        auto records = ReadRecords<Jumbo64HistogramRecord>(port, kComboPerStreamInfo, count);
+        test.WriteJumboHistogram64(&port, records.data(), count);
+        for (const auto& record : records) {
+            fromRecord.Init();
+            fromRecord.FromComboRecord(record);
+            take(fromRecord, true);
+        }
+        break;
+    }
+    }
+    TestLog().WriteText("\n");
+}
+
+bool ThroughputTrialResults::JudgeFlows(CTestCore& test, const ThroughputTrialState& state) {
+    const ResultStats stats;
+    bool passed = true;
+    for (const auto& owned : FlowList::Instance()) {
+        CFlow* flow = owned.get();
+        if (!flow->IsActive()) {
+            continue;
+        }
+        const uint64_t transmitted = test.FlowPacketCount(flow);
+        const auto [length, adjusted] = FlowLengths(*flow);
+        std::vector<CThroughputTestResult*>& kept = mFlowResults[flow];
+        kept.clear();
+        for (uint32_t i = 0; i < ReceivePortCount(*flow); ++i) {
+            mScratch.Init();
+            mScratch.mName = stats.StreamName(flow, i);
+            mScratch.mKind = kResultKindFlow;
+            mScratch.mOwner = flow;
+            mScratch.mOwnerId = flow->FlowId();
+            for (const FlowStreamResult& stream : flow->Results()) {
+                if (stream.result != nullptr &&
+                    stream.result->mStreamIndex == static_cast<int32_t>(i)) {
+                    mScratch.Accumulate(*stream.result);
+                }
+            }
+            mScratch.SetRate(transmitted, 0.0);
+            mScratch.mTxStreamCount = static_cast<int32_t>(flow->StreamCount());
+            if (flow->HasFixedFrameLength()) {
+                mScratch.SetBitRate(static_cast<int32_t>(flow->FrameLength()));
+            }
+            mScratch.SetExpected(ExpectedAt(*flow, i, transmitted));
+            mScratch.mOfferedLoad = flow->LoadShare();
+            mScratch.mFrameLength = length;
+            mScratch.mAdjustedLength = adjusted;
+            mScratch.mCrcSize = static_cast<int32_t>(flow->GetCrcSize());
+            mScratch.ComputeLoss();
+            if (CThroughputTestResult* result = Keep(mScratch)) {
+                kept.push_back(result);
+            }
+            if ((state.lossFlags & kJudgeFlowLosses) != 0 &&
+                mScratch.mLossPercent > flow->AcceptableLoss()) {
+                passed = false;
+            }
+        }
+    }
+    return passed;
+}
+
+bool ThroughputTrialResults::JudgeGroups(CTestCore& test, const ThroughputTrialState& state) {
+    bool passed = true;
+    bool first = true;
+    for (const auto& owned : GroupList::Instance()) {
+        CGroup* group = owned.get();
+        mScratch.Init();
+        mScratch.mRxFrameRate = 0.0;
+        mScratch.mRxBitRate = 0.0;
+        mScratch.mKind = kResultKindGroup;
+        mScratch.mOwner = group;
+        mScratch.mName = group->Name();
+        uint64_t transmitted = 0;
+        uint64_t expected = 0;
+        int32_t streams = 0;
+        double txBitRate = 0.0;
+        for (CFlow* flow : group->Flows()) {
+            if (!flow->IsActive()) {
+                continue;
+            }
+            const uint64_t sent = test.FlowPacketCount(flow);
+            transmitted += sent;
+            expected += ExpectedAll(*flow, sent);
+            streams += static_cast<int32_t>(flow->StreamCount());
+            for (const FlowStreamResult& stream : flow->Results()) {
+                if (stream.result != nullptr) {
+                    mScratch.Accumulate(*stream.result);
+                    mScratch.AccumulateRates(*stream.result);
+                }
+            }
+            txBitRate += mScratch.ComputeRate(static_cast<int32_t>(flow->FrameLength()), sent, 0.0);
+        }
+        mScratch.mTxBitRate = txBitRate;
+        if (transmitted == kResultCounterNa) {
+            RaiseFlowError("Packet count for group: " + group->Name() +
+                               " is more than maximum allowed count: 18446744073709551614\n"
+                               " Please reduce the testing duration or load",
+                           kSeverityError, kErrorConfiguration, true);
+        }
+        mScratch.mTxStreamCount = streams;
+        mScratch.SetRate(transmitted, 0.0);
+        mScratch.SetExpected(expected);
+        mScratch.mFrameLength = state.hasFrameLengthList ? state.frameLength : kResultNa;
+        mScratch.mCrcSize = state.hasFrameLengthList ? 0 : kResultNa;
+        mScratch.mOfferedLoad = kResultRateNa;
+        mScratch.mAdjustedLength = kResultNa;
+        mScratch.ComputeLoss();
+        mGroupResults[group] = Keep(mScratch);
+        group->SetLastResult(mGroupResults[group]);
+
+        const bool overall = (state.lossFlags & kJudgeOverallLoss) != 0;
+        const bool perGroup = (state.lossFlags & kJudgeGroupLosses) != 0;
+        if (passed) {
+            if (first && overall) {
+                passed = mScratch.mLossPercent <= state.overallLoss;
+            } else if (!first && perGroup) {
+                passed = mScratch.mLossPercent <= group->AcceptableLoss();
+            }
+        }
+        first = false;
+    }
+    return passed;
+}
+
+void ThroughputTrialResults::WriteFlowRows(std::FILE* file, const ThroughputTrialState& state) {
+    for (const auto& owned : FlowList::Instance()) {
+        CFlow* flow = owned.get();
+        if (!flow->IsActive()) {
+            continue;
+        }
+        for (CThroughputTestResult* result : mFlowResults[flow]) {
+            mScratch.Init();
+            mScratch.CopyFrom(*result);
+            mScratch.mOwnerId = flow->FlowId();
+            mScratch.SetFoundBlock(state.throughput, state.currentLoad, state.throughputRxFrameRate,
+                                   state.throughputRxBitRate);
+            if (mScratch.mNoRxRecords != 0) {
+                mScratch.mRxFrameRate = 0.0;
+                mScratch.mRxBitRate = 0.0;
+            }
+            mScratch.WriteRow(file, "");
+            ThrowIfStopRequested();
+        }
+    }
+}
+
+void ThroughputTrialResults::WriteGroupRows(std::FILE* file, const ThroughputTrialState& state) {
+    for (const auto& owned : GroupList::Instance()) {
+        CGroup* group = owned.get();
+        CThroughputTestResult* result = mGroupResults[group];
+        mScratch.Init();
+        if (result != nullptr) {
+            mScratch.CopyFrom(*result);
+        }
+        mScratch.SetFoundBlock(state.throughput, GroupPortLoad(*group, state.currentLoad),
+                               state.throughputRxFrameRate, state.throughputRxBitRate);
+        mScratch.WriteRow(file, "");
+        ThrowIfStopRequested();
+    }
+}
+
+} // namespace RillwayApi
