@@ -274,6 +274,23 @@ TEST_F(ResultMail, FailuresAreShownAndTheDirectoryGoesOnEveryPath) {
     EXPECT_TRUE(TempRootEmpty());
 }
 
+// A temporary directory that cannot be made leaves nothing behind: the raw data of a test, which
+// goes on after a directory failure, is not written into the working directory.
+TEST_F(ResultMail, NoTemporaryDirectoryWritesNothingElsewhere) {
+    RunEveryTest();
+    fs::remove_all(TempRoot());
+    const fs::path work = dir_ / "work";
+    fs::create_directories(work);
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+    doc_->OnMailRawTest();
+    fs::current_path(before);
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_TRUE(fs::is_empty(work));
+    ASSERT_FALSE(prompts_.asked.empty());
+    EXPECT_EQ(prompts_.asked[0].text.rfind("Unable to create directory :", 0), 0u);
+}
+
 TEST_F(ResultMail, NoMailWithoutAnArchive) {
     RunEveryTest();
     doc_.reset();
