@@ -74,7 +74,9 @@ TEST(ObjectFactoryTest, OneTestObjectServesEveryCreationOfItsType) {
     MinimalTest::UninstallFor(kFlowTestJumbo);
     MinimalTest::UninstallFor(kFlowTestJitter);
     EXPECT_EQ(CurrentTest(), nullptr) << "the dropped object stays no current test";
-    EXPECT_EQ(CreateTestByType(kFlowTestJitter), nullptr);
+    CTestCore* own = CreateTestByType(kFlowTestJitter);
+    EXPECT_NE(own, nullptr);
+    EXPECT_EQ(dynamic_cast<MinimalTest*>(own), nullptr) << "the engine's own class again";
 }
 
 TEST(ObjectFactoryTest, FlowTypesWithoutTheirClassAreNotSupported) {

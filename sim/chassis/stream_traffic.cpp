@@ -593,6 +593,9 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return std::nullopt;
     case kHistogramSetUp:
         streams.histogram = Get32(body, 0);
+        for (size_t i = 0; i < streams.bounds.size(); ++i) {
+            streams.bounds[i] = Get32(body, 4 + 4 * i);
+        }
         streams.histogram_running = false;
         return std::nullopt; // the card's own set-up goes on
     case kHistogramStart:
@@ -690,6 +693,42 @@ Bytes StreamTrafficSim::SignatureCounters(const PortAddress& port, bool multi,
     return reply;
 }
 
+namespace {
+
+// Where the 16 bucket counters lie in a latency-per-stream record.
+constexpr size_t kRecordDistribution = 36;
+
+// The bucket of a latency in ticks: the first whose bound lies above it, else the last.
+size_t BucketOf(const std::array<uint32_t, 16>& bounds, int64_t ticks) {
+    for (size_t i = 0; i < bounds.size(); ++i) {
+        if (ticks < static_cast<int64_t>(bounds[i])) {
+            return i;
+        }
+    }
+    return bounds.size() - 1;
+}
+
+} // namespace
+
+// The stream's frames over the buckets: a quarter at the shortest latency, a quarter at the
+// longest, the rest at the mean.
+void StreamTrafficSim::PutDistribution(Bytes& record, const std::array<uint32_t, 16>& bounds,
+                                       const Latency& latency, int64_t tick) {
+    if (latency.frames == 0) {
+        return;
+    }
+    const int64_t base = latency.base_ns / tick;
+    const int64_t jitter = latency.jitter_ns / tick;
+    const uint64_t quarter = latency.frames / 4;
+    std::array<uint64_t, 16> counts{};
+    counts[BucketOf(bounds, std::max<int64_t>(0, base - jitter))] += quarter;
+    counts[BucketOf(bounds, base + jitter)] += quarter;
+    counts[BucketOf(bounds, base)] += latency.frames - 2 * quarter;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        Put32(record, kRecordDistribution + 4 * i, static_cast<uint32_t>(counts[i]));
+    }
+}
+
 Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& body) const {
     const PortStreams* streams = Find(port);
     std::map<uint32_t, Latency> arrived = Arrived(port);
@@ -711,6 +750,7 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
         }
         Bytes record(kLatencyRecord);
         Put32(record, 0, id);
+        PutDistribution(record, streams->bounds, latency, tick);
         if (latency.frames != 0) {
             const int64_t base = latency.base_ns / tick;
             const int64_t jitter = latency.jitter_ns / tick;
