@@ -210,8 +210,11 @@ void CLoomhallDoc::OnMailRawTest() {
     if (view == nullptr) {
         return;
     }
-    // A directory failure is shown; the command goes on (and finds nothing to pack).
-    EnsureWritableFolder(temp->Path());
+    // A directory failure is shown and the command goes on, but only into a directory of its
+    // own: without one the files would land in the working directory and stay there.
+    if (!EnsureWritableFolder(temp->Path()) && !temp->Made()) {
+        return;
+    }
     std::vector<std::string> files;
     view->ExportCsvFiles(temp->Path().c_str(), &files);
     const std::string zip = temp->Path() + view->TestName() + ".zip";

@@ -27,6 +27,10 @@ constexpr int kNameTries = 1000;
 } // namespace
 
 fs::path MakeTempWorkDirectory(const fs::path& root, std::chrono::system_clock::time_point now) {
+    // Without a temporary directory there is none to make: never one in the working directory.
+    if (root.empty()) {
+        return {};
+    }
     const std::string base = TimeName(now);
     for (int n = 0; n < kNameTries; ++n) {
         const fs::path candidate = root / (n == 0 ? base : base + "_" + std::to_string(n));

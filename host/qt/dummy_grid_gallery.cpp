@@ -10,9 +10,12 @@
 #include <QDialog>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace host::qt {
 
@@ -39,11 +42,18 @@ private:
 tbxui::qt::GallerySample dummyGridSample() {
     auto dialog = std::make_shared<CDummyGrid>();
     dialog->begin();
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "dummy-grid-sample.txt";
-    std::ofstream(file) << "Port\tFrames\tBytes\n1\t120\t7680\n2\t96\t6144\n";
-    dialog->LoadTextFile(file.string());
-    std::filesystem::remove(file);
+    // A file of our own (never one a name in the shared temporary directory may point at), so
+    // that gallery runs side by side do not read each other's.
+    std::string file = (std::filesystem::temp_directory_path() / "dummy-grid-XXXXXX").string();
+    if (const int fd = ::mkstemp(file.data()); fd >= 0) {
+        const std::string_view rows = "Port\tFrames\tBytes\n1\t120\t7680\n2\t96\t6144\n";
+        const bool written = ::write(fd, rows.data(), rows.size()) == ssize_t(rows.size());
+        ::close(fd);
+        if (written) {
+            dialog->LoadTextFile(file);
+        }
+        std::filesystem::remove(file);
+    }
     tbxui::qt::GallerySample s;
     s.window = std::make_unique<DummyGridWindow>(*dialog);
     s.controls = &dialog->controls();

@@ -102,6 +102,29 @@ fs::path KeptFile(const Delivery& d, const std::string& name) {
     return {};
 }
 
+// Runs in `work` as the working directory for as long as it lives; then in the one before, or
+// the temporary directory when an earlier test left a deleted one.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const fs::path& work) {
+        std::error_code ec;
+        before_ = fs::current_path(ec);
+        fs::current_path(work);
+    }
+    ~WorkingDirectory() {
+        std::error_code ec;
+        fs::current_path(before_, ec);
+        if (ec) {
+            fs::current_path(fs::temp_directory_path(), ec);
+        }
+    }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    fs::path before_;
+};
+
 class ResultMail : public DocumentTest {
 protected:
     void SetUp() override {
@@ -274,6 +297,23 @@ TEST_F(ResultMail, FailuresAreShownAndTheDirectoryGoesOnEveryPath) {
     EXPECT_TRUE(TempRootEmpty());
 }
 
+// A temporary directory that cannot be made leaves nothing behind: the raw data of a test, which
+// goes on after a directory failure, is not written into the working directory.
+TEST_F(ResultMail, NoTemporaryDirectoryWritesNothingElsewhere) {
+    RunEveryTest();
+    fs::remove_all(TempRoot());
+    const fs::path work = dir_ / "work";
+    fs::create_directories(work);
+    {
+        const WorkingDirectory in(work);
+        doc_->OnMailRawTest();
+    }
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_TRUE(fs::is_empty(work));
+    ASSERT_FALSE(prompts_.asked.empty());
+    EXPECT_EQ(prompts_.asked[0].text.rfind("Unable to create directory :", 0), 0u);
+}
+
 TEST_F(ResultMail, NoMailWithoutAnArchive) {
     RunEveryTest();
     doc_.reset();
@@ -379,6 +419,16 @@ TEST_F(ZipSteps, ListsAreRefusedOverTheLimits) {
     const std::string two = Write("two.csv");
     ASSERT_TRUE(host::ZipFileList({one, two}, zip));
     EXPECT_EQ(UnzipTest(zip), 0);
+}
+
+TEST_F(ZipSteps, NoTemporaryRootMakesNoDirectoryInTheWorkingDirectory) {
+    fs::path made;
+    {
+        const WorkingDirectory in(dir_);
+        made = host::MakeTempWorkDirectory({}, std::chrono::system_clock::now());
+    }
+    EXPECT_TRUE(made.empty()) << made;
+    EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(ZipSteps, TemporaryDirectoriesAreNamedByTheTimeAndNeverReused) {
