@@ -172,6 +172,10 @@ std::unique_ptr<TempWorkDirectory> MakeExportDirectory(const DocumentServices& s
 } // namespace
 
 void CLoomhallDoc::OnMailProfile() {
+    // Packing the profile closes the result database, which a running test still writes.
+    if (running_) {
+        return;
+    }
     const auto temp = MakeExportDirectory(services_);
     if (!EnsureWritableFolder(temp->Path())) {
         return;

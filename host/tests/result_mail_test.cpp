@@ -196,6 +196,14 @@ TEST_F(ResultMail, AnUntitledProfileIsMailedAsUntitledFloAndKeepsItsOwnPath) {
     EXPECT_TRUE(other.OnOpenDocument(copy.string()));
 }
 
+TEST_F(ResultMail, NoProfileIsMailedWhileATestRuns) {
+    doc_->SetRunState(true);
+    doc_->OnMailProfile();
+    doc_->SetRunState(false);
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_TRUE(TempRootEmpty());
+}
+
 TEST_F(ResultMail, RawDataOfAllTestsOfAnUntitledProfileIsAllDataZip) {
     RunEveryTest();
     ASSERT_TRUE(doc_->ShowView(2));
