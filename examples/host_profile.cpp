@@ -1,12 +1,16 @@
 // Runs the fixture snap-in's frame-loss test in a new test profile of the host's document with an
 // in-memory user interface, commits the three iterations it queues, saves the profile as
 // "demo.flo", opens it again and prints the members of the container and the frame-loss summary
-// grid (one column per iteration, the loss in percent per row).
-//   host-profile FIXTURE-SNAPIN-MODULE TEMPLATE-DATABASE
+// grid (one column per iteration, the loss in percent per row). Given a report folder, it then
+// runs the fixture's other tests too, writes the HTML report of all tests into that folder (chart
+// pictures rendered off screen) and prints the files it wrote.
+//   host-profile FIXTURE-SNAPIN-MODULE TEMPLATE-DATABASE [REPORT-FOLDER]
 #include "archive/profile_container.h"
 #include "fixture_snapin.h"
 #include "host/loomhall_doc.h"
 #include "host/results/dao_frame_loss.h"
+#include "host/views/results_view_link.h"
+#include "ui/qt/chart_view.h"
 
 #include "ui/core/dialog.h"
 #include "ui/core/prompt.h"
@@ -15,10 +19,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include <QGuiApplication>
 
 namespace {
 
@@ -70,20 +77,69 @@ std::vector<std::string> Members(const fs::path& profile, const fs::path& scratc
     return names;
 }
 
+// Runs every test of the fixture but the first (already run) and commits its results, then
+// writes the report of all tests into the folder and prints the files there.
+bool WriteReport(host::CLoomhallDoc& doc, DemoFrame& frame, const fs::path& folder) {
+    for (size_t t = 1; t < std::size(host_fixture::kTestNames); ++t) {
+        doc.RunTest(host::kRunTestFirst + static_cast<int32_t>(t));
+        doc.JoinRunThread();
+        for (ibenchkit::CResultsData* block : frame.TakePosted()) {
+            doc.CommitResults(block);
+        }
+    }
+    // The folder's other files stay; what the report writes is what is new or rewritten.
+    std::map<std::string, fs::file_time_type> before;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        before[entry.path().filename().string()] = entry.last_write_time();
+    }
+    if (!doc.WriteSummaryReport((folder / "index.htm").string())) {
+        return false;
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (const auto was = before.find(name);
+            was == before.end() || was->second != entry.last_write_time()) {
+            files.push_back(name);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::printf("\nHTML report of all tests in %s (%zu files):\n", folder.c_str(), files.size());
+    for (const std::string& name : files) {
+        std::printf("  %s\n", name.c_str());
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: host-profile FIXTURE-SNAPIN-MODULE TEMPLATE-DATABASE\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: host-profile FIXTURE-SNAPIN-MODULE TEMPLATE-DATABASE "
+                             "[REPORT-FOLDER]\n");
         return 2;
     }
+    const fs::path reportFolder = argc == 4 ? fs::absolute(argv[3]) : fs::path();
+
     // An installation and settings of the example's own, so no user's settings are touched.
     const fs::path dir = fs::temp_directory_path() / ("host-profile-" + std::to_string(getpid()));
     fs::create_directories(dir / "bin");
     fs::create_directories(dir / "lib");
     fs::copy_file(argv[1], dir / "lib" / "wySnap.so");
     fs::copy_file(argv[2], dir / "bin" / host::kDatabaseName);
+    // The results pages' support files ship beside the program.
+    const fs::path support = fs::canonical("/proc/self/exe").parent_path() / "HTML_Files";
+    if (fs::is_directory(support)) {
+        fs::copy(support, dir / "bin" / "HTML_Files");
+    }
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    // The chart pictures are drawn off screen: no display is needed.
+    fs::create_directories(dir / "runtime");
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication gui(argc, argv);
 
     tbxui::PolicyPrompt prompts;
     tbxui::installPrompts(&prompts);
@@ -96,7 +152,15 @@ int main(int argc, char** argv) {
         DemoFrame frame;
         host::DocumentServices services;
         services.connect = [] { return true; }; // the fixture snap-in runs without a chassis
+        // Each test's results view, its chart pictures rendered off screen.
+        tbxui::qt::QtChartImageWriter pictures;
+        host::CLoomhallDoc* docOf = nullptr;
+        services.viewFactory = [&docOf, &pictures](int32_t index) {
+            return std::make_unique<host::ResultsViewLink>(
+                *docOf, index, host::ResultsViewServices{nullptr, nullptr, nullptr, &pictures});
+        };
         host::CLoomhallDoc doc(app, frame, std::move(services));
+        docOf = &doc;
         if (app.InitInstance() && doc.OnNewDocument()) {
             Fixture(doc).SetRunScript(3, false);
             doc.RunTest(host::kRunTestFirst);
@@ -120,7 +184,7 @@ int main(int argc, char** argv) {
                     }
                     std::printf("\n");
                 }
-                status = 0;
+                status = reportFolder.empty() || WriteReport(doc, frame, reportFolder) ? 0 : 1;
             }
         }
         app.ExitInstance();

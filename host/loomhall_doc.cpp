@@ -1169,6 +1169,7 @@ bool CLoomhallDoc::SaveAsChosen() {
 
 void CLoomhallDoc::AddCommands(tbxui::CommandTable& commands) {
     const auto idle = [this] { return !running_; };
+    AddReportCommands(commands);
     commands.add({ID_FILE_SAVE,
                   "&Save",
                   {},

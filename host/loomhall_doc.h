@@ -48,6 +48,8 @@ inline constexpr const char* kNewSessionName = "tmp";
 // The container program the profile commands name (their length limit counts its path).
 inline constexpr const char* kContainerProgram = "cabarc.exe";
 
+class CResultsView;
+
 // One results view of a test as the document drives it. The full views come with the result
 // displays; until then the document keeps views that record what they are told.
 class IResultsView {
@@ -65,6 +67,8 @@ public:
     virtual void VariantInfoChanged() {}
     // The run ended: the variable selectors take choices again.
     virtual void EnableVariantControls() {}
+    // The results view itself, for the report of all tests; nullptr for a view that records.
+    virtual CResultsView* Results() { return nullptr; }
 };
 
 class RecordingResultsView final : public IResultsView {
@@ -210,6 +214,14 @@ public:
     // Save As with the file dialog of the profile type.
     bool SaveAsChosen();
 
+    // The HTML report of all tests (loomhall_doc_reports.cpp): the index page at the path with
+    // every test's report appended, the other pages and pictures beside it. False when its folder
+    // cannot be used (shown). The commands 32795 and 32816 ask for the index page; the second
+    // writes every detail row.
+    bool WriteSummaryReport(const std::string& indexPath);
+    void OnExportAllHtml(bool allDetails);
+    bool AllTestsReport() const override { return allTestsReport_; }
+
     // Views.
     void ResetViews();
     int32_t FindResultsView(int32_t index);
@@ -271,6 +283,7 @@ private:
     void StartRunThread(int32_t type);
     void RunDhcpAction(int32_t action);
     void ReadResultKeys();
+    void AddReportCommands(tbxui::CommandTable& commands);
 
     CLoomhallApp& app_;
     IHostFrame& frame_;
@@ -289,6 +302,9 @@ private:
     std::deque<ibenchkit::CResultsData*> queue_;
     std::vector<std::unique_ptr<IResultsView>> views_;
     int32_t currentView_ = kSetupViewIndex;
+    // Set while the report of all tests is written, and its choice of every detail row.
+    bool allTestsReport_ = false;
+    bool allDetailsReport_ = false;
     std::atomic<bool> running_{false};
     std::atomic<bool> stopRequested_{false};
     std::mutex stopLock_;

@@ -58,6 +58,9 @@ protected:
         record.AS.ConfigureDUT.ucVPI = 1;
         record.AS.ConfigureDUT.ucVCI[0] = 0;
         record.AS.ConfigureDUT.ucVCI[1] = 32;
+        std::copy(std::begin(chassis_sim::kAtmArpServerAddress),
+                  std::end(chassis_sim::kAtmArpServerAddress),
+                  record.AS.ConfigureDUT.ClassicalIP.ucArpServerAtmAddr);
     }
     // One pair between the ports of `txSlot` and `rxSlot` in 64-byte frames.
     void BuildPair(int16_t txSlot, int16_t rxSlot, uint8_t connection, uint8_t encapsulation) {

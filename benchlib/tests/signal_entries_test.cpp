@@ -49,9 +49,7 @@ TEST_F(SignalEntriesTest, VirtualConnectionExportsAnswer) {
     EXPECT_EQ(BKATMVCTestStart(10, nullptr, config.get(), &vcParams), -5);
     EXPECT_EQ(BKATMVCTestStart(10, &callbacks, config.get(), nullptr), -5);
     config->iResult = -7;
-    for (const int32_t code : {10, 16, 12}) {
-        EXPECT_EQ(BKATMVCTestStart(code, &callbacks, config.get(), &vcParams), -101) << code;
-    }
+    EXPECT_EQ(BKATMVCTestStart(12, &callbacks, config.get(), &vcParams), -101);
     EXPECT_EQ(config->iResult, 0);
     EXPECT_EQ(BKATMVCTestStop(10), 0);
     EXPECT_EQ(BKATMVCTestReset(16), 0);

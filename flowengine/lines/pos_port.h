@@ -30,6 +30,9 @@ public:
     void ConfigureHardware() override;
     // Sends the PPP configuration and starts the negotiation (PPP encapsulation only).
     void StartAutoNegotiation() override;
+    // Polls the PPP session once a second until the card reports it open; one still closed after
+    // the PPP time-out is reported (a question: ignore goes on). PPP encapsulation only.
+    void CheckAutoNegotiation() override;
     void SetupTransmit(int32_t mode) override;
     // The SONET payload rate of the port's speed, in bit/s.
     double GetLineRate() override;
@@ -68,6 +71,10 @@ protected:
     uint8_t mPayloadType = 0;
     uint8_t mPosMode = 0;
     FlowPppSettings mPpp{};
+
+private:
+    // Whether the card reports the PPP session open.
+    bool PppOpen();
 };
 
 } // namespace RillwayApi

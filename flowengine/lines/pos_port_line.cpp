@@ -4,11 +4,14 @@
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
+#include "core/api_flag.h"
 #include "core/flow_errors.h"
+#include "core/time_source.h"
 #include "lines/pos_port.h"
 #include "ports/ethernet_counters_report.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -18,6 +21,13 @@ namespace RillwayApi {
 namespace {
 
 constexpr uint32_t kCrc32Bytes = 4;
+// The PPP status poll: once a second for up to 20 seconds. The status record reads as all ones
+// until the card fills it; its bytes 16 and 17 are both 0 while the session is open.
+constexpr uint32_t kPppPollMs = 1000;
+constexpr uint32_t kMsPerSecond = 1000;
+constexpr uint32_t kPppOpenTimeoutMs = 20 * kMsPerSecond;
+constexpr uint8_t kUnreadStatus = 0xFF;
+constexpr size_t kPppOpenStateAt = 16;
 
 // The card's speed code of each of the port's speed codes (OC-3c to OC-192c).
 struct CardSpeed {
@@ -81,14 +91,55 @@ void CPosPort::StartAutoNegotiation() {
     }
     PPPParamCfg pppConfig{};
     FillPppParams(&pppConfig, mPpp);
-    SendStructure("HTSetStructure(PPP_CONFIG, 0, 0, 0, &pppConfig, sizeof(PPPParamCfg), mHub, "
+    SendStructure("HTSetStructure(PPP_SET_CONFIG, 0, 0, 0, &pppConfig, sizeof(PPPParamCfg), mHub, "
                   "mSlot, mPort)",
-                  PPP_CONFIG, pppConfig, mHub, mSlot, mPort);
+                  PPP_SET_CONFIG, pppConfig, mHub, mSlot, mPort);
+    if (Ipv6Enabled()) {
+        // A line that carries IPv6 negotiates its IPv6 interface as well.
+        PPPIPv6ParamCfg pppIpv6Config{};
+        FillPppIpv6Params(&pppIpv6Config, mPpp);
+        SendStructure("HTSetStructure(PPP_IPV6_CONFIG, 0, 0, 0, &pppIpv6Config, "
+                      "sizeof(PPPIPv6ParamCfg), mHub, mSlot, mPort)",
+                      PPP_IPV6_CONFIG, pppIpv6Config, mHub, mSlot, mPort);
+    }
     PPPControlCfg pppControl{};
     DefaultPppControl(&pppControl);
     SendStructure("HTSetStructure(PPP_SET_CTRL, 0, 0, 0, &pppControl, sizeof(PPPControlCfg), "
                   "mHub, mSlot, mPort)",
                   PPP_SET_CTRL, pppControl, mHub, mSlot, mPort);
+}
+
+void CPosPort::CheckAutoNegotiation() {
+    if (mPosEncapsulation != kPosEncapsulationPpp) {
+        return;
+    }
+    const uint32_t start = ClockMs();
+    while (!PppOpen()) {
+        if (ClockMs() - start >= kPppOpenTimeoutMs) {
+            RaiseFlowError("PPP of POS port " + mName + " is not up after " +
+                               std::to_string(kPppOpenTimeoutMs / kMsPerSecond) + " seconds.",
+                           kSeverityWarning, kErrorConfiguration, true);
+            return;
+        }
+        ThrowIfStopRequested();
+        SleepMs(kPppPollMs);
+    }
+}
+
+bool CPosPort::PppOpen() {
+    PPPStatusInfo status;
+    std::memset(&status, kUnreadStatus, sizeof status);
+    status.ulpppStatus[0] = 1; // one session
+    const int32_t result = ChassisCall(
+        "HTGetStructure(PPP_STATUS_INFO, 0, 0, 0, &status, sizeof(PPPStatusInfo), "
+        "mHub, mSlot, mPort)",
+        [&] {
+            return HTGetStructure(PPP_STATUS_INFO, 0, 0, 0, &status, sizeof status,
+                                  static_cast<int32_t>(mHub), static_cast<int32_t>(mSlot),
+                                  static_cast<int32_t>(mPort));
+        });
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&status);
+    return result >= 0 && bytes[kPppOpenStateAt] == 0 && bytes[kPppOpenStateAt + 1] == 0;
 }
 
 bool CPosPort::WriteCountersReport(std::array<uint8_t, 92>& record, int32_t iteration,

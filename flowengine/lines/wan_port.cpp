@@ -337,6 +337,7 @@ void CWanPort::CheckAutoNegotiation() {
                                             static_cast<int32_t>(mPort));
                   });
     }
+    ConfigurePppChannels();
 }
 
 void CWanPort::ConfigureT1E1Line(const WanLineRecord& entry) {
@@ -381,6 +382,13 @@ void CWanPort::WaitForLink() {
         WaitUntilUp("Channel " + std::to_string(channel.channelPosition) + " of line " +
                         std::to_string(channel.lineIndex),
                     options.StatusCheckTimeoutChannel, [&] { return ChannelUp(channel); });
+    }
+    for (const WanChannelRecord& channel : mChannels) {
+        if (channel.dataLink == kWanLinkPpp) {
+            WaitUntilUp("PPP of channel " + std::to_string(channel.channelPosition) + " of line " +
+                            std::to_string(channel.lineIndex),
+                        options.StatusCheckTimeoutChannel, [&] { return PppUp(channel); });
+        }
     }
     if (mPvcs.empty()) {
         return;

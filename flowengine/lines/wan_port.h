@@ -42,11 +42,13 @@ public:
     // Configures the DS3 line (its own settings and whether it is channelised) and, on a
     // channelised port, each T1/E1 line that carries channels.
     void StartAutoNegotiation() override;
-    // Sets up the link management of each frame-relay channel.
+    // Sets up the link management of each frame-relay channel and the PPP session of each PPP
+    // channel.
     void CheckAutoNegotiation() override;
     // Waits for the DS3 line of a clear-channel port, else for each T1/E1 line; then, on either,
-    // for each channel to come up and for the PVCs to be active, each within its status time-out of
-    // the settings; one that stays down is reported (a question: ignore goes on).
+    // for each channel to come up, for the PPP session of each PPP channel to open and for the
+    // PVCs to be active, each within its status time-out of the settings; one that stays down is
+    // reported (a question: ignore goes on).
     void WaitForLink() override;
     void ClearStreams() override;
     // Each channel with transmit flows sends continuously; its rate at the port's load is shared
@@ -111,6 +113,14 @@ protected:
     bool WaitUntilUp(const std::string& what, int32_t timeoutSeconds,
                      const std::function<bool()>& isUp, bool report = true);
     void ConfigurePvcs();
+    // Each PPP channel gets the parameters of its entry in the record's PPP list (the defaults
+    // when it has none), then the control that starts its session.
+    void ConfigurePppChannels();
+    // Whether the PPP session of the channel is open (the card's status record answers 0 in its
+    // bytes 16 and 17).
+    bool PppUp(const WanChannelRecord& channel);
+    // The PPP list's entry of the channel, or null.
+    const WanPppRecord* FindPppEntry(const WanChannelRecord& channel) const;
     void ConfigureT1E1Line(const WanLineRecord& line);
     bool Ds3LineUp();
     bool LineUp(const WanLineRecord& line);

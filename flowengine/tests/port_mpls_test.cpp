@@ -159,7 +159,7 @@ private:
     RillwayApi::MplsInterfaceFactory previous_;
 };
 
-TEST_F(PortMplsTest, CreatesTheInterfaceOnceAndTearsItDownKeepingTheObject) {
+TEST_F(PortMplsTest, CreatesTheInterfaceOnceAndTearsItDownKeepingTheObjectForTheNextRun) {
     EXPECT_EQ(port->CreateMplsInterface(), 5);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"SetConfig 1", "CreateSubprocess 0/2/1",
                                                    "CreateRoutingDomain 0/2/1"}));
@@ -175,6 +175,15 @@ TEST_F(PortMplsTest, CreatesTheInterfaceOnceAndTearsItDownKeepingTheObject) {
     EXPECT_EQ(log.calls, (std::vector<std::string>{"DeleteAllRoutingDomains 0/2/1",
                                                    "DestroySubprocess 0/2/1"}));
     EXPECT_TRUE(port->Lsps().empty());
+    EXPECT_EQ(log.interfacesAlive, 1);
+
+    // The stopped daemon is not stopped twice; the next run starts it again in the same object.
+    log.calls.clear();
+    EXPECT_EQ(port->TearDownMpls(), 0);
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_EQ(port->CreateMplsInterface(), 5);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"SetConfig 1", "CreateSubprocess 0/2/1",
+                                                   "CreateRoutingDomain 0/2/1"}));
     EXPECT_EQ(log.interfacesAlive, 1);
     port.reset();
     EXPECT_EQ(log.interfacesAlive, 0);
@@ -227,6 +236,15 @@ TEST_F(PortMplsTest, PathsThroughOneHopShareOneExplicitRouteObject) {
     EXPECT_EQ(second.HopHandles()[0], first.HopHandles()[0]);
     EXPECT_NE(first.HopHandles()[1], first.HopHandles()[0]);
     EXPECT_EQ(port->mExplicitRouteCache[0]->inUse, 1);
+
+    // The objects lived in the daemon: after its stop the next run creates them anew.
+    port->TearDownMpls();
+    EXPECT_TRUE(port->mExplicitRouteCache.empty());
+    port->CreateMplsInterface();
+    port->AddLsp(&second);
+    log.calls.clear();
+    port->CreateLsps();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"P2 Service", "P2 Route 0", "P2 Create"}));
 }
 
 TEST_F(PortMplsTest, LearnedLabelsAndStatusReachThePathsAndTheReport) {
@@ -285,6 +303,13 @@ TEST_F(PortMplsTest, NegativeFlowLabelsTakeTheirPathsLabel) {
     EXPECT_EQ(errors[0].severity, 5);
     EXPECT_EQ(errors[0].text, "Dynamic MPLS label -5 of flow FlowM has no label-switched path on "
                               "port N1");
+
+    // A later run's daemon grants the path another label: the flow's entry still names the path.
+    interface->labels = {{-3, 5151}};
+    port->UpdateLspLabels();
+    port->ResolveDynamicLabels();
+    EXPECT_EQ(flow.labels, (std::vector<int32_t>{5151, 16, -1}));
+    EXPECT_EQ(errors.size(), 2U);
     port->mTxFlows.clear();
 }
 

@@ -4,10 +4,13 @@
 
 #include "cards/pos/pos_card.h"
 #include "core/text_log.h"
+#include "core/time_source.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -155,7 +158,8 @@ TEST_F(PosPortTest, WireSizesAndLargeHeadersFollowTheFlows) {
     EXPECT_TRUE(tx->HasLargeHeaderFlow());
 }
 
-// The PPP messages the controller had: configuration (0x7001) and control (0x7006).
+// The PPP messages the controller had: configuration (0x7001), IPv6 configuration (0x700C) and
+// control (0x7006).
 std::vector<uint16_t> PppMessages(chassis_sim::ChassisEmulator& emulator) {
     constexpr size_t kCodeAt = 20;
     std::vector<uint16_t> codes;
@@ -164,7 +168,7 @@ std::vector<uint16_t> PppMessages(chassis_sim::ChassisEmulator& emulator) {
             continue;
         }
         const auto code = static_cast<uint16_t>(message[kCodeAt] << 8 | message[kCodeAt + 1]);
-        if (code == 0x7001 || code == 0x7006) {
+        if (code == 0x7001 || code == 0x700C || code == 0x7006) {
             codes.push_back(code);
         }
     }
@@ -180,6 +184,60 @@ TEST_F(PosPortTest, APppLineSendsItsPppSetUpAnHdlcLineNothing) {
     EXPECT_TRUE(errors.empty()) << errors.front().text;
     // Only the PPP line's two messages.
     EXPECT_EQ(PppMessages(*emulator), (std::vector<uint16_t>{0x7001, 0x7006}));
+}
+
+TEST_F(PosPortTest, AnIpv6PppLineAlsoNegotiatesItsIpv6Interface) {
+    FlowPortRecord record = PosPortRecord("P0", 0, kPosEncapsulationPpp);
+    record.ipv6Enable = 1;
+    const uint8_t own[16] = {0x20, 0x01, 0x0D, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAB, 0xCD};
+    std::memcpy(record.medium.pos.ppp.ownIpv6Address, own, sizeof own);
+    CPosPort* port = AddPort(record);
+    ASSERT_NE(port, nullptr);
+    port->StartAutoNegotiation();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    // Configuration, then the IPv6 configuration, then the control that starts the session.
+    EXPECT_EQ(PppMessages(*emulator), (std::vector<uint16_t>{0x7001, 0x700C, 0x7006}));
+    const auto requests = emulator->Tbx50().Requests();
+    const auto ipv6 = std::ranges::find_if(requests, [](const std::vector<uint8_t>& message) {
+        return message.size() > 21 && message[20] == 0x70 && message[21] == 0x0C;
+    });
+    ASSERT_NE(ipv6, requests.end());
+    EXPECT_NE(std::search(ipv6->begin(), ipv6->end(), std::begin(own), std::end(own)), ipv6->end())
+        << "the interface's own address goes to the card";
+}
+
+TEST_F(PosPortTest, ThePppSessionIsPolledUntilItOpens) {
+    CPosPort* port = AddPort(PosPortRecord("P0", 0, kPosEncapsulationPpp));
+    ASSERT_NE(port, nullptr);
+    // Closed until its control starts it: the poll runs to its time-out and asks.
+    uint32_t start = ClockMs();
+    port->CheckAutoNegotiation();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "PPP of POS port P0 is not up after 20 seconds.");
+    EXPECT_EQ(errors[0].severity, kSeverityWarning);
+    EXPECT_GE(ClockMs() - start, 20000U);
+    EXPECT_LT(ClockMs() - start, 22000U);
+
+    errors.clear();
+    port->StartAutoNegotiation();
+    start = ClockMs();
+    port->CheckAutoNegotiation();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    EXPECT_LT(ClockMs() - start, 1000U) << "open at the first poll";
+
+    // A session the card keeps closed.
+    emulator->Tbx50().PosCards().HoldPppClosed(kPosTx, true);
+    port->CheckAutoNegotiation();
+    ASSERT_EQ(errors.size(), 1U);
+}
+
+TEST_F(PosPortTest, AnHdlcLineHasNoPppToWaitFor) {
+    CPosPort* port = AddPort(PosPortRecord("P0", 0, kPosEncapsulationHdlc));
+    ASSERT_NE(port, nullptr);
+    const uint32_t start = ClockMs();
+    port->CheckAutoNegotiation();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    EXPECT_EQ(ClockMs() - start, 0U);
 }
 
 } // namespace

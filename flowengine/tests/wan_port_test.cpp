@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -686,6 +687,52 @@ TEST_F(WanPortTest, FrameRelayChannelsTakeTheirLinkManagementInTheCardsTerms) {
 } // namespace
 
 namespace {
+
+TEST_F(WanPortTest, PppChannelsGetTheirSessionByLineAndChannelAndTheLinkWaitWaitsForIt) {
+    WanChannelRecord frameRelay = Channel(2, 0, 2);
+    WanChannelRecord ppp = Channel(2, 1, 2);
+    ppp.dataLink = kWanLinkPpp;
+    WanLineRecord line = Line(2, 2);
+    line.ds0Channels[2] = 1; // the PPP channel's DS0
+    WanPortRecord record({line}, {frameRelay, ppp});
+    std::vector<WanPppRecord> pppEntries(1);
+    pppEntries[0].lineIndex = 2;
+    pppEntries[0].channelPosition = 1;
+    const uint8_t own[4] = {10, 9, 9, 1};
+    std::memcpy(pppEntries[0].ppp.ownIpAddress, own, sizeof own);
+    record.record.medium.wan.pppEntries = pppEntries.data();
+    record.record.medium.wan.pppCount = 1;
+    MakePort(record).CheckAutoNegotiation();
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+
+    // Both go to the line card with the session's address (line 2, channel 1) in front.
+    constexpr int32_t kPppConfigCode = 160, kPppControlCode = 168;
+    const auto config = emulator->State().Load(0, kWanSlot, 0, kPppConfigCode);
+    const auto control = emulator->State().Load(0, kWanSlot, 0, kPppControlCode);
+    ASSERT_TRUE(config.has_value());
+    ASSERT_TRUE(control.has_value());
+    const std::vector<uint8_t> address{0, 0, 2, 1};
+    ASSERT_GE(config->size(), 4u);
+    ASSERT_GE(control->size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(config->begin(), config->begin() + 4), address);
+    EXPECT_EQ(std::vector<uint8_t>(control->begin(), control->begin() + 4), address);
+    EXPECT_NE(std::search(config->begin(), config->end(), std::begin(own), std::end(own)),
+              config->end())
+        << "the channel's own address from its PPP entry";
+
+    // The link wait waits for the session to open: at once when the card opened it, to the
+    // channel time-out when it stays closed.
+    port->WaitForLink();
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    emulator->Ports().WanLines().SetPppDown(kWanPortAddress, 2, 1);
+    const uint32_t start = ClockMs();
+    port->WaitForLink();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "PPP of channel 1 of line 2 of WAN port W1 is not up after 20 "
+                              "seconds.");
+    EXPECT_GE(ClockMs() - start, 20000u);
+    EXPECT_LT(ClockMs() - start, 22000u);
+}
 
 TEST_F(WanPortTest, AnIpFlowTakesItsProtocolAndCircuitFromItsRecord) {
     WanPortRecord record({Line(0, 4), Line(5, 8, 2)}, {Channel(0, 0, 2), Channel(5, 2, 4)});

@@ -141,6 +141,25 @@ void CDaoBaseSet::DropPendingRow() {
     }
 }
 
+CDaoBaseSet::ReadTogether::ReadTogether(db::Database& database) {
+    db::Workspace& workspace = database.workspace();
+    if (!workspace.inTransaction()) {
+        workspace.beginTrans();
+        workspace_ = &workspace;
+    }
+}
+
+CDaoBaseSet::ReadTogether::~ReadTogether() {
+    if (workspace_ == nullptr || !workspace_->inTransaction()) {
+        return;
+    }
+    try {
+        workspace_->commitTrans(); // nothing was written: this only ends the reads
+    } catch (const db::DbError&) {
+        // The reads are over whatever the end of the transaction answers.
+    }
+}
+
 bool CDaoBaseSet::CommitRecords(CResultsData* block) {
     bool result = true;
     try {

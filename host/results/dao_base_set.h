@@ -4,6 +4,7 @@
 // table needs.
 #pragma once
 
+#include "db/database.h"
 #include "db/db_error.h"
 #include "db/record_set.h"
 #include "host/results/results_document.h"
@@ -136,6 +137,18 @@ public:
     int32_t BandwidthDivisor() const { return m_nBandwidthDivisor; }
 
 protected:
+    // While it lives, the set's reads share one read transaction of its database (when none is
+    // open), so an export that reads every record does not take the file's locks per record.
+    class ReadTogether {
+    public:
+        explicit ReadTogether(tbx::db::Database& database);
+        ~ReadTogether();
+        ReadTogether(const ReadTogether&) = delete;
+        ReadTogether& operator=(const ReadTogether&) = delete;
+
+    private:
+        tbx::db::Workspace* workspace_ = nullptr;
+    };
     // Opens with the default type when closed, else takes the rows again.
     void OpenOrRequery(int32_t options = 0);
     void CloseIfOpen();

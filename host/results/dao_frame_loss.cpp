@@ -406,6 +406,7 @@ bool CDaoFrameLoss::WriteHtmlDetail(std::ostream& file, const std::string& loadH
             close();
             return false;
         }
+        const ReadTogether together(database());
         moveFirst();
         file << "<div class=\"DETAIL\">\n"
              << "<p>\n"
@@ -439,6 +440,7 @@ bool CDaoFrameLoss::WriteCsvDetail(std::ostream& file, const std::string& loadHe
             close();
             return false;
         }
+        const ReadTogether together(database());
         moveFirst();
         WriteTableHeading(file, loadHeading, FrameLossHeadings(), true);
         for (; !isEOF(); moveNext()) {

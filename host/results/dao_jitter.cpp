@@ -320,6 +320,7 @@ bool CDaoJitter::WriteHtmlDetail(std::ostream& file, const std::string& loadHead
                  << "<p>\n"
                  << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
             WriteHtmlHeading(file, loadHeading, first);
+            const ReadTogether together(database());
             for (moveFirst(); !isEOF(); moveNext()) {
                 std::string line = "<TR>\n";
                 line += "<TD align=\"left\"><b>" + HtmlEscape(m_Name) + "</b></TD>\n";
@@ -352,6 +353,7 @@ bool CDaoJitter::WriteCsvDetail(std::ostream& file, const std::string& loadHeadi
             close();
             return false;
         }
+        const ReadTogether together(database());
         moveFirst();
         const std::vector<std::string> labels = BucketLabels();
         std::string heading;

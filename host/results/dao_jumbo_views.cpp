@@ -236,6 +236,7 @@ bool CDaoJumbo::WriteHtmlDetail(std::ostream& file, const std::string& loadHeadi
             close();
             return false;
         }
+        const ReadTogether together(database());
         moveFirst();
         file << "<div class=\"DETAIL\">\n"
              << "<p>\n"
@@ -262,6 +263,7 @@ bool CDaoJumbo::WriteCsvDetail(std::ostream& file, const std::string& loadHeadin
             close();
             return false;
         }
+        const ReadTogether together(database());
         moveFirst();
         WriteTableHeading(file, loadHeading, JumboHeadings(), true);
         for (; !isEOF(); moveNext()) {

@@ -315,6 +315,7 @@ bool CDaoLatency::WriteHtmlDetail(std::ostream& file, const std::string& loadHea
             close();
             return false;
         }
+        const ReadTogether together(database());
         moveFirst();
         file << "<div class=\"DETAIL\">\n"
              << "<p>\n"
@@ -341,6 +342,7 @@ bool CDaoLatency::WriteCsvDetail(std::ostream& file, const std::string& loadHead
             close();
             return false;
         }
+        const ReadTogether together(database());
         moveFirst();
         WriteTableHeading(file, loadHeading, LatencyHeadings(), true);
         for (; !isEOF(); moveNext()) {

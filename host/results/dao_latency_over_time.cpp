@@ -227,6 +227,7 @@ bool CDaoLatencyOverTime::WriteHtmlDetail(std::ostream& file, const std::string&
             close();
             return false;
         }
+        const ReadTogether together(database());
         moveFirst();
         file << "<div class=\"DETAIL\">\n"
              << "<p>\n"
@@ -259,6 +260,7 @@ bool CDaoLatencyOverTime::WriteCsvDetail(std::ostream& file, const std::string& 
             close();
             return false;
         }
+        const ReadTogether together(database());
         moveFirst();
         WriteTableHeading(file, loadHeading, Headings(), true);
         for (; !isEOF(); moveNext()) {

@@ -603,6 +603,7 @@ bool CDaoSnapshot::WriteHtmlDetail(std::ostream& file, const std::string& loadHe
                  << "<p>\n"
                  << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
             WriteHtmlHeading(file, loadHeading, first);
+            const ReadTogether together(database());
             for (moveFirst(); !isEOF(); moveNext()) {
                 const std::vector<double> samples = CurrentSamples();
                 std::string line = "<TR>\n<TD align=\"left\"><b>" + HtmlEscape(m_Name) +
@@ -646,6 +647,7 @@ bool CDaoSnapshot::WriteCsvDetail(std::ostream& file, const std::string& loadHea
         }
         heading.back() = '\n';
         file << heading;
+        const ReadTogether together(database());
         for (moveFirst(); !isEOF(); moveNext()) {
             std::string line;
             for (int32_t c = kName; c <= kLoad; ++c) {

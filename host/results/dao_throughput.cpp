@@ -513,6 +513,7 @@ bool CDaoThroughput::WriteHtmlDetail(std::ostream& file, const std::string& load
         close();
         return false;
     }
+    const ReadTogether together(database());
     moveFirst();
     file << "<div class=\"DETAIL\">\n"
          << "<p>\n"
@@ -533,6 +534,7 @@ bool CDaoThroughput::WriteCsvDetail(std::ostream& file, const std::string& loadH
         close();
         return false;
     }
+    const ReadTogether together(database());
     moveFirst();
     WriteTableHeading(file, loadHeading, ThroughputHeadings(), true);
     for (; !isEOF(); moveNext()) {

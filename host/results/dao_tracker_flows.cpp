@@ -283,6 +283,7 @@ bool CDaoTrackerFlows::WriteHtmlDetail(std::ostream& file, const std::string& lo
                 out += "<TD align=\"right\"><b><u>" + HtmlEscape(heading) + "</u></b></TD>\n";
             }
             file << out << "</TR>\n";
+            const ReadTogether together(database());
             for (moveFirst(); !isEOF(); moveNext()) {
                 std::string line = "<TR>\n<TD align=\"left\"><b>" + HtmlEscape(m_Name) +
                                    "</b></TD>\n<TD align=\"right\">" +
@@ -314,6 +315,7 @@ bool CDaoTrackerFlows::WriteCsvDetail(std::ostream& file, const std::string& loa
             return false;
         }
         WriteTableHeading(file, loadHeading, TrackerColumnHeadings(), true);
+        const ReadTogether together(database());
         for (moveFirst(); !isEOF(); moveNext()) {
             file << CsvRow(kTrackerColumns, [this](int32_t c) { return GetCellText(c); });
         }

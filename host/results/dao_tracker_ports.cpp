@@ -160,6 +160,7 @@ bool CDaoTrackerPorts::WriteHtmlDetail(std::ostream& file, const std::string& lo
          << "<p>\n"
          << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
     WriteTableHeading(file, loadHeading, TrackerPortHeadings(), false);
+    const ReadTogether together(database());
     for (moveFirst(); !isEOF(); moveNext()) {
         std::string line = "<TR>\n<TD align=\"left\"><b>" + HtmlEscape(m_Name) +
                            "</b></TD>\n<TD align=\"right\">" + HtmlEscape(HtmlCellText(kTime)) +
@@ -182,6 +183,7 @@ bool CDaoTrackerPorts::WriteCsvDetail(std::ostream& file, const std::string& loa
         return false;
     }
     WriteTableHeading(file, loadHeading, TrackerPortHeadings(), true);
+    const ReadTogether together(database());
     for (moveFirst(); !isEOF(); moveNext()) {
         // A subtotal row's rates are "N/A" here as in the HTML table, never -1; frame counts
         // are written as stored, also the -1 of rows older than the transmit columns.

@@ -1,16 +1,22 @@
 // The CSV set of a test: its files and their names, the loops over the test's variable values,
 // the questions before existing files are replaced, and the unattended set with its file list.
 #include "host/results/dao_frame_loss.h"
+#include "host/results/dao_packet_rate.h"
+#include "host/results/dao_tracker_flows.h"
 #include "host/views/csv_report_set.h"
 #include "host/views/pane_links.h"
 #include "host/views/summary_view.h"
 #include "host/views/variant_values.h"
+#include "ibenchkit/packet_rate_records.h"
+#include "ibenchkit/tracker_records.h"
 #include "results_view_fixture.h"
 #include "ui/core/chart_export.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -192,7 +198,8 @@ TEST_F(CsvReportSetTest, EveryCombinationGetsAChartAndASummaryWithTheSecondVaria
             expected.push_back(folder + "Throughput_Summary" + tail + ".csv");
         }
     }
-    for (const char* table : {"_Detail.csv", "_StrayFrames.csv", "_PortErrors.csv"}) {
+    for (const char* table :
+         {"_Detail.csv", "_StrayFrames.csv", "_PortErrors.csv", "_PacketRate.csv"}) {
         expected.push_back(folder + "Throughput" + table);
     }
     EXPECT_EQ(written, expected);
@@ -235,6 +242,24 @@ TEST_F(CsvReportSetTest, PerFrameSizeStepsTheSecondVariableOnlyAndLeavesTheFirst
                                                     folder + "Throughput_Chart_4.jpg"}));
     EXPECT_TRUE(fs::exists(dir / "Throughput_Summary_4.csv"));
     EXPECT_EQ(Current(0), "128");
+}
+
+TEST_F(CsvReportSetTest, AJumboTestAddsItsBandwidthPictureAfterEachSummary) {
+    CommitSizes({64, 128, 256});
+    doc.names = {"Jumbo"};
+    doc.types = {4};
+    doc.sets[{4, 1}] = std::move(doc.sets[{5, 1}]);
+    doc.snapIn->variables = {Variable(1, {"64", "128"}, "64")};
+    host::CResultsView& v = Make();
+    const std::string folder = dir.string() + "/";
+    std::vector<std::string> written;
+    v.ExportCsvFiles(folder.c_str(), &written);
+    written.resize(6);
+    EXPECT_EQ(written, (std::vector<std::string>{
+                           folder + "Jumbo_Chart_64.jpg", folder + "Jumbo_Summary_64.csv",
+                           folder + "Jumbo_Bandwidth_64.jpg", folder + "Jumbo_Chart_128.jpg",
+                           folder + "Jumbo_Summary_128.csv", folder + "Jumbo_Bandwidth_128.jpg"}));
+    EXPECT_EQ(images.images.size(), 4u);
 }
 
 TEST_F(CsvReportSetTest, ASummaryArrangedByFrameSizeIsOneFileAndTheVariablesStay) {
@@ -320,8 +345,38 @@ TEST_F(CsvReportSetAskingTest, TheUnattendedSetReplacesWithoutAsking) {
     const std::string folder = dir.string() + "/";
     view->ExportCsvFiles(folder.c_str(), &written);
     EXPECT_TRUE(prompt.asked.empty());
-    EXPECT_EQ(written.size(), 5u);
+    EXPECT_EQ(written.size(), 6u); // the packet-rate table too, which has no rows to write
     EXPECT_NE(Read(dir / "Throughput_Detail.csv"), "old");
+}
+
+// A file that cannot be created is shown with its path and the reason; the set goes on, and an
+// unattended set answers failure.
+TEST_F(CsvReportSetTest, AFileThatCannotBeCreatedIsShownAndTheUnattendedSetFails) {
+    doc.snapIn->variables = {};
+    CommitSizes({64});
+    host::CResultsView& v = Make();
+    const std::string folder = (dir / "missing").string() + "/";
+    for (int n = 0; n < 6; ++n) {
+        prompt.answer(tbxui::IDOK);
+    }
+    std::vector<std::string> written;
+    EXPECT_EQ(v.ExportCsvFiles(folder.c_str(), &written), 0);
+    EXPECT_TRUE(written.empty());
+    ASSERT_EQ(prompt.asked.size(), 6u);
+    EXPECT_EQ(prompt.asked[1].text, " Failed to write to " + folder +
+                                        "Throughput_Summary.csv return code was " +
+                                        std::strerror(ENOENT));
+    EXPECT_TRUE(images.images.empty());
+
+    prompt.asked.clear();
+    prompt.answer(tbxui::IDOK);
+    dialogs.then([&](tbxui::Dialog& d) {
+        d.controls().userType(host::IDC_CSV_DETAIL, folder + "Throughput_Detail.csv");
+        d.pressOk();
+    });
+    EXPECT_EQ(v.ExportCsvFiles(), 1); // the interactive set answers as ever
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_TRUE(fs::exists(dir / "Throughput_Summary.csv"));
 }
 
 TEST_F(CsvReportSetTest, TheFilesCommandsOfTheGridsWriteTheShownOrEveryDetailRow) {
@@ -356,6 +411,70 @@ TEST_F(CsvReportSetTest, TheFilesCommandsOfTheGridsWriteTheShownOrEveryDetailRow
     };
     EXPECT_EQ(lines("shown.csv"), 201);
     EXPECT_EQ(lines("all.csv"), 251);
+}
+
+TEST_F(CsvReportSetTest, ThePacketRateTableHoldsEveryTimeMarkOfTheTest) {
+    doc.snapIn->variables = {};
+    doc.makeSet = [this](int32_t type, int32_t kind) -> std::unique_ptr<host::CDaoBaseSet> {
+        if (kind == static_cast<int32_t>(ibenchkit::ResultKind::PacketRate)) {
+            return std::make_unique<host::CDaoPacketRate>(type, doc, db);
+        }
+        return nullptr;
+    };
+    for (const int32_t iteration : {1, 2}) {
+        auto* r = new ibenchkit::PacketRateRecord;
+        r->time = 1000000000 + iteration;
+        r->iteration = iteration;
+        r->frameSize = -1;
+        r->elapse = 3;
+        r->count = 1;
+        r->entries = new ibenchkit::PacketRatePortEntry[1];
+        r->entries[0] = {"Port A", 10, 11};
+        auto* block = new ibenchkit::CResultsData(5, ibenchkit::ResultKind::PacketRate);
+        block->rows = {r};
+        host::CDaoPacketRate(5, doc, db).CommitRecords(block);
+    }
+    host::CResultsView& v = Make();
+    v.RefreshViews();
+    const std::string folder = dir.string() + "/";
+    v.ExportCsvFiles(folder.c_str());
+    const std::string text = Read(dir / "Throughput_PacketRate.csv");
+    EXPECT_TRUE(text.starts_with("Iteration,Port Name,Time Elapsed,Tx Rate,Rx Rate\n")) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+}
+
+// The tracking test has no summary: its pie pictures are written for the combinations with data
+// (none at the frame size 128), and the values it stood at are put back afterwards.
+TEST_F(CsvReportSetTest, TrackingPicturesComeForCombinationsWithDataAndTheValuesArePutBack) {
+    doc.names = {"Tracking"};
+    doc.types = {7};
+    doc.sets.clear();
+    doc.sets[{7, 1}] = std::make_unique<host::CDaoTrackerFlows>(doc, db);
+    doc.snapIn->variables = {Variable(1, {"64", "128"}, "64"), Variable(2, {"1", "2"}, "1")};
+    auto* block = new ibenchkit::CResultsData(7, ibenchkit::ResultKind::Results);
+    for (const int32_t iteration : {1, 2}) {
+        auto* totals = new ibenchkit::TrackerFlowRecord;
+        totals->id = iteration;
+        totals->name = "Totals";
+        totals->frameSize = 64;
+        totals->rxRate = 50;
+        block->rows.push_back(totals);
+    }
+    ASSERT_TRUE(doc.RecordSet(7, 1)->CommitRecords(block));
+    host::CResultsView& v = Make();
+    const std::string folder = dir.string() + "/";
+    std::vector<std::string> written;
+    v.ExportCsvFiles(folder.c_str(), &written);
+    const std::vector<std::string> pies{folder + "Tracking_PieChart_64_1.jpg",
+                                        folder + "Tracking_PieChart_64_2.jpg"};
+    std::vector<std::string> piesWritten;
+    std::ranges::copy_if(Pictures(), std::back_inserter(piesWritten),
+                         [](const std::string& p) { return p.find("_PieChart_") != p.npos; });
+    EXPECT_EQ(piesWritten, pies);
+    EXPECT_EQ(written.front(), pies.front());
+    EXPECT_NE(std::ranges::find(written, folder + "Tracking_DetailPort.csv"), written.end());
+    EXPECT_EQ(Current(0), "64");
+    EXPECT_EQ(Current(1), "1");
 }
 
 } // namespace

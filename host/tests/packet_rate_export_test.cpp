@@ -148,9 +148,9 @@ TEST_F(PacketRateExportTest, AllPagesByFrameSizeWritesTheSizeAndARefusalKeepsThe
     results.iterations = {{"1"}};
     results.frameSizes = {{"64", 0}, {"128", 1}};
     view.WriteCsvAllPages((dir / "s.csv").string(), "Throughput");
-    // The first size's index is 0: its lines leave the size out, as the report does.
+    // The first size's index is 0: its lines still carry the size under its heading.
     EXPECT_EQ(Read(dir / "s.csv"), "Iteration,Port Name,Time Elapsed,Frame Size,Tx Rate,Rx Rate\n"
-                                   "1,Port A,0,10,11\n"
+                                   "1,Port A,0,64,10,11\n"
                                    "1,Port A,0,128,30,31\n");
 
     results.iterations.assign(30000, {"1"});

@@ -303,14 +303,14 @@ TEST_F(ChartExportTest, PageNamesThePictureAfterThePageAndTheTest) {
     prompt.answerFile(tbxui::FileAnswer{page.string(), 1});
     ASSERT_TRUE(chart.commands()->dispatch(host::kCmdExportViewHtml));
     EXPECT_EQ(prompt.fileRequests.back().defaultName, "Throughput_Chart_128.htm");
-    const std::string picture = (dir / "Report_Throughput_Chart.jpg").string();
     ASSERT_EQ(images.images.size(), 1u);
-    EXPECT_EQ(images.images[0].path, picture);
+    EXPECT_EQ(images.images[0].path, (dir / "Report_Throughput_Chart.jpg").string());
     EXPECT_EQ(images.images[0].width, 500);
     EXPECT_EQ(view.calls.front(), "head Report_Throughput Chart");
+    // The page names its picture by the bare file name: moved or mailed, it still shows it.
     EXPECT_EQ(Read(page), "<head>\n<p><h1 align=\"center\">Throughput Test (128)</h1></p>\n"
-                          "<p align=\"center\">\n<img src=\"" +
-                              picture + "\">\n</p>\n<foot>\n");
+                          "<p align=\"center\">\n<img src=\"Report_Throughput_Chart.jpg\">\n"
+                          "</p>\n<foot>\n");
 }
 
 TEST_F(ChartExportTest, ByFrameSizeTheNamesAndHeadingSaySo) {
@@ -332,7 +332,7 @@ TEST_F(ChartExportTest, ByFrameSizeTheNamesAndHeadingSaySo) {
     EXPECT_EQ(prompt.fileRequests.back().defaultName, "Throughput_Bandwidth_Chart");
 }
 
-TEST_F(ChartExportTest, BandwidthPageShowsThePictureByItsFullPathUnderAnEscapedHeading) {
+TEST_F(ChartExportTest, BandwidthPageShowsThePictureByItsFileNameUnderAnEscapedHeading) {
     doc.testName = "A&B";
     host::CBandwidthChart bandwidth(doc, images);
     bandwidth.SetResultsView(&view);
@@ -346,9 +346,8 @@ TEST_F(ChartExportTest, BandwidthPageShowsThePictureByItsFullPathUnderAnEscapedH
     EXPECT_EQ(doc.supportCopies, std::vector<std::string>{dir.string()});
     EXPECT_EQ(view.calls, (std::vector<std::string>{"head A&B Bandwidth Chart", "foot"}));
     EXPECT_EQ(Read(page), "<head>\n<p><h1 align=\"center\">A&amp;B Test</h1></p>\n"
-                          "<p align=\"center\">\n<img src=\"" +
-                              (dir / "A&amp;B_Bandwidth_Chart.jpg").string() +
-                              "\">\n</p>\n<foot>\n");
+                          "<p align=\"center\">\n<img src=\"A&amp;B_Bandwidth_Chart.jpg\">\n"
+                          "</p>\n<foot>\n");
 
     // A directory that takes no files ends the command before the picture.
     doc.writable = false;

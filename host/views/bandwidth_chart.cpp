@@ -57,9 +57,9 @@ void CBandwidthChart::OnExportHtml() {
     WriteChartPage(doc_, *view_, *page, test + " Bandwidth Chart",
                    "<p><h1 align=\"center\">" + HtmlEscape(test) + " Test</h1></p>\n",
                    [this, &test](const std::filesystem::path& directory) {
-                       std::string picture =
-                           (directory / (test + kBandwidthSuffix + ".jpg")).string();
-                       SaveChartJpeg(picture, true);
+                       // Next to the page, which refers to it by its bare name.
+                       std::string picture = test + kBandwidthSuffix + ".jpg";
+                       SaveChartJpeg((directory / picture).string(), true);
                        return picture;
                    });
 }

@@ -468,8 +468,10 @@ void CChartView::OnExportHtml() {
     }
     doc_.CopyHtmlSupportFiles(directory.string());
     const std::string base = path.stem().string();
-    const std::string picture = (directory / (base + "_" + test + "_Chart.jpg")).string();
-    SaveChartJpeg(picture, true);
+    // The picture lands next to the page, which refers to it by its bare name, so that the page
+    // still shows it when the folder is moved or mailed.
+    const std::string picture = base + "_" + test + "_Chart.jpg";
+    SaveChartJpeg((directory / picture).string(), true);
     if (!view_->WriteHtmlHeader(*page, base + "_" + test + " Chart")) {
         return;
     }

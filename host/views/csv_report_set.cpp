@@ -1,6 +1,7 @@
 #include "host/views/csv_report_set.h"
 
 #include "host/results/dao_base_set.h"
+#include "host/views/grid_page_writer.h"
 
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
@@ -9,9 +10,12 @@
 #include "tbx/com/hresult.h"
 #include "ui/core/prompt.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace host {
 
@@ -77,9 +81,15 @@ public:
         : interactive_(interactive), written_(written) {}
 
     // A pane's file. An empty path (a field emptied in the dialog) is not written, nor a pane
-    // that has nothing at the current variable values.
+    // that has nothing at the current variable values. A file that cannot be created is shown
+    // with its path and the reason, and the set goes on with the next.
     void Write(IResultTab& pane, const std::string& path) {
         if (cancelled_ || path.empty() || !pane.ReadyForSetFile() || !MayWrite(path)) {
+            return;
+        }
+        if (const int error = CreationError(path); error != 0) {
+            ReportWriteFailure(path, error);
+            failed_ = true;
             return;
         }
         pane.WriteSetFile(path);
@@ -88,7 +98,21 @@ public:
         }
     }
 
+    // Whether a file could not be created.
+    bool Failed() const { return failed_; }
+
 private:
+    // Why the file cannot be created or replaced (errno), 0 when it can; nothing is created.
+    static int CreationError(const std::string& path) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+        }
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
+        return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+    }
+
     bool MayWrite(const std::string& path) {
         std::error_code ec;
         if (!interactive_ || !std::filesystem::exists(path, ec)) {
@@ -103,6 +127,7 @@ private:
     bool interactive_;
     std::vector<std::string>* written_;
     bool cancelled_ = false;
+    bool failed_ = false;
 };
 
 // The value lists of the test's first two variables and their values before the set changed
@@ -350,7 +375,9 @@ int32_t CResultsView::ExportCsvFiles(const char* folder, std::vector<std::string
     SetFileWriter files(folder == nullptr, written);
     CsvReportSet(*this, paths, files).Write(variants, iterate);
     tabs_.activate(shownTab);
-    return 1;
+    // An unattended set that could not create a file answers failure: its caller packs nothing
+    // incomplete.
+    return folder != nullptr && files.Failed() ? 0 : 1;
 }
 
 void CResultsView::ExportTestFiles(bool allDetails) {

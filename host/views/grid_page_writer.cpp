@@ -22,12 +22,6 @@ namespace {
 constexpr size_t kWideTableColumns = 15;
 constexpr size_t kColumnsPerBlock = 10;
 
-void ReportWriteFailure(const std::string& path, int error) {
-    tbxui::prompts().messageBox(" Failed to write to " + path + " return code was " +
-                                    std::strerror(error),
-                                {}, tbxui::MB_OK | tbxui::MB_ICONEXCLAMATION);
-}
-
 bool RowHasText(const tbxui::GridModel& grid, int32_t r, int32_t fromColumn) {
     for (int32_t c = fromColumn; c <= grid.colCount(); ++c) {
         if (!ShownText(grid, r, c).empty()) {
@@ -51,6 +45,12 @@ std::string Cell(const char* align, const std::string& inner) {
 }
 
 } // namespace
+
+void ReportWriteFailure(const std::string& path, int error) {
+    tbxui::prompts().messageBox(" Failed to write to " + path + " return code was " +
+                                    std::strerror(error),
+                                {}, tbxui::MB_OK | tbxui::MB_ICONEXCLAMATION);
+}
 
 void ShowDateColumns(tbxui::GridModel& grid, const tbx::db::RecordSet& set) {
     for (int32_t f = 0; f < set.fieldCount() && f < grid.colCount(); ++f) {

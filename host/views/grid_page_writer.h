@@ -62,6 +62,8 @@ struct ReportLink {
 };
 std::string HtmlReportLinks(const std::vector<ReportLink>& links);
 
+// Shows that a file cannot be written: its path and the system's reason for `error` (errno).
+void ReportWriteFailure(const std::string& path, int error);
 // Opens a page to append to; a failure is shown with the path and the system's reason.
 std::optional<std::ofstream> OpenPageForAppend(const std::string& path);
 // Creates or empties a file to write; a failure is shown with the path and the system's reason.

@@ -70,15 +70,19 @@ bool CPacketRateView::ConfirmExportSize(int32_t ports, int32_t iterations, int32
     return tbxui::prompts().messageBox(text, "Warning", tbxui::MB_YESNO) != tbxui::IDNO;
 }
 
+std::string CPacketRateView::TestName() const {
+    return m_pResultsView != nullptr ? doc_.GetTestName(m_pResultsView->TestIndex())
+                                     : std::string();
+}
+
 void CPacketRateView::OnExportCsvPage() {
-    if (const std::optional<std::string> path =
-            AskPaneCsvPath(doc_.GetTestName(m_nTest), "_PacketRate")) {
+    if (const std::optional<std::string> path = AskPaneCsvPath(TestName(), "_PacketRate")) {
         WriteCsvPage(*path);
     }
 }
 
 void CPacketRateView::OnExportCsvAllPages() {
-    const std::string test = doc_.GetTestName(m_nTest);
+    const std::string test = TestName();
     if (const std::optional<std::string> path = AskPaneCsvPath(test, "_PacketRate")) {
         WriteCsvAllPages(*path, test);
     }
@@ -88,7 +92,7 @@ void CPacketRateView::OnExportHtml() {
     if (m_pResultsView == nullptr) {
         return;
     }
-    const std::string test = doc_.GetTestName(m_nTest);
+    const std::string test = TestName();
     ExportPanePage(doc_, *m_pResultsView, test + "_PacketRate.htm", test + " Chart",
                    [this, &test](const std::string& path) { WriteHtmlPage(path, test, {}); });
 }
@@ -158,7 +162,9 @@ void CPacketRateView::ForEachSample(const std::function<void(const Sample&)>& wr
                 m_pRates->requery();
                 const auto name = m_mapPortNames.find(std::to_string(port));
                 for (; !m_pRates->isEOF(); m_pRates->moveNext()) {
-                    write({&iteration.text, bySize && size.data != 0 ? &size.text : nullptr,
+                    // Every line of a view that lists frame sizes has its size, also those of
+                    // the first size (index 0), so that the values stay under their headings.
+                    write({&iteration.text, bySize ? &size.text : nullptr,
                            name != m_mapPortNames.end() ? name->second : std::string(),
                            m_pRates->m_Elapse, m_pRates->m_TxRate, m_pRates->m_RxRate});
                 }

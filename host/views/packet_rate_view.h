@@ -89,6 +89,8 @@ private:
     void AdoptTimeMark(int32_t key, int32_t frameSize, const tbx::db::OleDate& time);
     void FitToContents();
     std::string TestFilter() const;
+    // The test's name, by the results view's test index (empty without a results view).
+    std::string TestName() const;
     // The export loops: every port's samples of every listed time mark, one call per sample.
     struct Sample {
         const std::string* iteration;

@@ -139,9 +139,9 @@ public:
         return view_.WriteHtmlHeader(path, title);
     }
     void WriteHtmlFooter(const std::string& path) override { view_.WriteHtmlFooter(path); }
-    // The HTML report set of the test is not part of the results view yet.
+    // The test-wide exports: the CSV set and the HTML report.
     void ExportCsvFiles() override { view_.ExportTestFiles(false); }
-    void ExportTestToHtml() override {}
+    void ExportTestToHtml() override { view_.ExportTestToHtml(); }
     void SetAllDetails(bool all) override { view_.SetAllDetails(all); }
     void EnablePacketRateLists(bool enable) override { view_.EnablePacketRateSelectors(enable); }
     // The packet-rate tab brings the band's selectors in step after each read.
@@ -266,6 +266,10 @@ public:
     void InitialUpdate() override { this->pane_.OnInitialUpdate(); }
     void ResultsCommitted() override {}
     tbxui::ChartModel* Chart() override { return &this->pane_.Chart(); }
+    bool SaveReportPicture(const std::string& path) override {
+        this->pane_.SaveChartJpeg(path, true);
+        return true;
+    }
 };
 
 // A grid pane's tab.
@@ -331,6 +335,23 @@ public:
     bool ReadyForSetFile() override { return this->pane_.Reload(); }
     void WriteSetFile(const std::string& path) override { this->pane_.SaveChartJpeg(path, true); }
     int32_t HelpTopic() const override { return kHelp; }
+    bool WriteReportSection(const std::string& path, const ReportSection& section) override {
+        if constexpr (std::is_same_v<Pane, CPieChart>) {
+            const CResultsView& view = this->env_.View();
+            CPieChart::ReportPages pages;
+            pages.portDetail = view.Pane(ResultTabKind::PortDetail) != nullptr;
+            pages.detail = view.Pane(ResultTabKind::Detail) != nullptr;
+            pages.stray = view.Pane(ResultTabKind::StrayFrames) != nullptr;
+            pages.portErrors = view.Pane(ResultTabKind::PortErrors) != nullptr;
+            pages.packetRate = view.Pane(ResultTabKind::PacketRate) != nullptr;
+            return this->pane_.WriteHtmlReportSection(
+                path, section.piePicture, section.ratePicture, section.firstValues,
+                section.firstIndex, section.secondValues, section.secondIndex,
+                this->env_.Document().AllTestsReport(), pages);
+        } else {
+            return ChartPaneTab<Pane>::WriteReportSection(path, section);
+        }
+    }
 };
 
 // ---- Grids
@@ -360,6 +381,11 @@ public:
     void WriteSetFile(const std::string& path) override { pane_.WriteCsv(path); }
     int32_t HelpTopic() const override { return kStrayHelp; }
     void Resized() override { FitToClient(); }
+    bool WriteReportPage(const std::string& path, const std::string& testName,
+                         const ReportPageNames& pages) override {
+        return pane_.WriteHtmlStray(path, testName, pages.summary, pages.detail, pages.packetRate,
+                                    pages.portErrors, pages.portDetail);
+    }
 
 private:
     // A failing snap-in call ends the operation; the program goes on.
@@ -387,6 +413,11 @@ public:
     void WriteSetFile(const std::string& path) override { pane_.WriteCsv(path); }
     int32_t HelpTopic() const override { return kPortErrorsHelp; }
     void Resized() override { FitToClient(); }
+    bool WriteReportPage(const std::string& path, const std::string& testName,
+                         const ReportPageNames& pages) override {
+        return pane_.WriteHtmlSection(path, testName, pages.summary, pages.detail,
+                                      pages.strayFrames, pages.packetRate, pages.portDetail);
+    }
 };
 
 class PacketRateTab final : public GridPaneTab<CPacketRateView> {
@@ -415,11 +446,17 @@ public:
         pane_.Refresh();
         SyncSelectors();
     }
-    // Every time mark of the test goes into the set's file through the all-pages writer of the
-    // packet-rate exports; until the pane has it, the set has no packet-rate file.
-    bool ReadyForSetFile() override { return false; }
-    void WriteSetFile(const std::string&) override {}
+    // Every time mark of the test goes into the set's file through the all-pages writer.
+    void WriteSetFile(const std::string& path) override {
+        pane_.WriteCsvAllPages(path, env_.GetTestName(env_.TestIndex()));
+    }
     int32_t HelpTopic() const override { return kPacketRateHelp; }
+    bool WriteReportPage(const std::string& path, const std::string& testName,
+                         const ReportPageNames& pages) override {
+        return pane_.WriteHtmlReport(
+            path, testName,
+            {pages.summary, pages.portDetail, pages.detail, pages.strayFrames, pages.portErrors});
+    }
 
 private:
     tbxui::ControlSet& Band() { return env_.View().controls(); }

@@ -45,6 +45,22 @@ struct ResultTabContext {
     int32_t testIndex = 0;
 };
 
+// The pages of a test's HTML report a page links to (file names; empty: no link).
+struct ReportPageNames {
+    std::string summary, detail, portDetail, strayFrames, packetRate, portErrors;
+};
+
+// What the tracking test's summary section of a report shows: its two pictures (file names) and
+// the variable values it stands for (no list: none).
+struct ReportSection {
+    std::string piePicture;
+    std::string ratePicture;
+    const std::vector<std::string>* firstValues = nullptr;
+    size_t firstIndex = 0;
+    const std::vector<std::string>* secondValues = nullptr;
+    size_t secondIndex = 0;
+};
+
 class IResultTab : public tbxui::ITabView {
 public:
     virtual ResultTabKind Kind() const = 0;
@@ -82,6 +98,19 @@ public:
     // 15009, stray frames 15014, port errors 15015, packet rate 15016, pie chart 15017, rate
     // chart 15018, port detail 15019, the bandwidth chart the results view's own 15006.
     virtual int32_t HelpTopic() const = 0;
+
+    // The report sets. A chart pane writes its 500 x 400 picture (a file of that name goes
+    // first); a grid pane appends its page of the test's report (named `testName`) to a page
+    // that has its head; the pie chart appends the tracking test's summary section. False where
+    // the pane has none, or when the page cannot be opened.
+    virtual bool SaveReportPicture(const std::string& /*path*/) { return false; }
+    virtual bool WriteReportPage(const std::string& /*path*/, const std::string& /*testName*/,
+                                 const ReportPageNames& /*pages*/) {
+        return false;
+    }
+    virtual bool WriteReportSection(const std::string& /*path*/, const ReportSection& /*section*/) {
+        return false;
+    }
 };
 
 using ResultTabFactory = std::unique_ptr<IResultTab> (*)(const ResultTabContext& context);

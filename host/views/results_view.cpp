@@ -32,11 +32,9 @@ constexpr size_t kSubtitleLongest = 39;
 constexpr size_t kSubtitleKept = 36;
 constexpr int32_t kSubtitleCuts = 9;
 
-constexpr CommandId kForwardedCommands[] = {ID_EXPORT_CURRENT_PAGE,   ID_EXPORT_ALL_PAGES,
-                                            ID_EXPORT_TEST_DISPLAYED, ID_EXPORT_TEST_ALL,
-                                            ID_EXPORT_VIEW_HTML,      ID_HTML_TEST_DISPLAYED,
-                                            ID_HTML_TEST_ALL,         ID_NEXT_ITERATION,
-                                            ID_PREVIOUS_ITERATION,    ID_GOTO_PAGE};
+constexpr CommandId kForwardedCommands[] = {
+    ID_EXPORT_CURRENT_PAGE, ID_EXPORT_ALL_PAGES, ID_EXPORT_TEST_DISPLAYED, ID_EXPORT_TEST_ALL,
+    ID_EXPORT_VIEW_HTML,    ID_NEXT_ITERATION,   ID_PREVIOUS_ITERATION,    ID_GOTO_PAGE};
 
 struct IterationButtonText {
     CommandId command;
@@ -93,6 +91,19 @@ CResultsView::CResultsView(IResultsViewDocument& document, int32_t testIndex,
     AddControls();
     for (const CommandId id : kForwardedCommands) {
         commands_.add({id, {}, {}, [this, id] { ForwardCommand(id); }, {}, {}, {}});
+    }
+    // The test's HTML report, for the tabs that do not hand it back themselves (the "all"
+    // command with the all-details flag set around it).
+    for (const CommandId id : {ID_HTML_TEST_DISPLAYED, ID_HTML_TEST_ALL}) {
+        const auto run = [this, id] {
+            if (ForwardCommand(id)) {
+                return;
+            }
+            allDetails_ = id == ID_HTML_TEST_ALL;
+            ExportTestToHtml();
+            allDetails_ = false;
+        };
+        commands_.add({id, {}, {}, run, {}, {}, {}});
     }
     commands_.add({ID_HELP, {}, {}, [this] { OnCommandHelp(); }, {}, {}, {}});
 }

@@ -120,6 +120,15 @@ public:
     std::string HtmlLinkRow(const std::string& indexPath) const;
     // Copies the pages' support files into the folder; a failure never stops an export.
     bool CopyHtmlSupportFiles(const std::string& directory);
+    // The HTML report of the test. ExportTestToHtml asks for the summary page and writes the
+    // report at the current variable values into its folder (the command's; a failure of the
+    // snap-in ends it). WriteHtmlTestReport writes the report with the summary page `page` into
+    // `directory`, with `append` adding the summary sections to the page without head and foot;
+    // WriteHtmlViewReport appends one summary section per combination of the variables' values
+    // (the report of all tests). Both restore the variables and answer true.
+    void ExportTestToHtml();
+    bool WriteHtmlTestReport(const std::string& directory, const std::string& page, bool append);
+    bool WriteHtmlViewReport(const std::string& directory, const std::string& page);
     // The grid the page buttons move: the port detail while it is active, else the detail.
     CVerbatimView* PagedGrid() const;
     // The tab positions by key.
@@ -158,7 +167,9 @@ public:
     bool GetSelectedIterationText(std::string& out) const;
     // The test's CSV set (csv_report_set.cpp): with the file-name dialog and a question before
     // each existing file when `folder` is null, else into that folder replacing files; the path
-    // of every file handed to a writer is added to `written`. 0 when the dialog was cancelled.
+    // of every file handed to a writer is added to `written`. A file that cannot be created is
+    // shown and skipped. 0 when the dialog was cancelled or an unattended set could not create
+    // a file.
     int32_t ExportCsvFiles(const char* folder = nullptr,
                            std::vector<std::string>* written = nullptr);
     // The files command of the results menu: the CSV set, of every detail record with
@@ -194,6 +205,11 @@ private:
     ibenchkit::SnapInVariantInfoArray ReadVariants();
     void WriteVariants(ibenchkit::SnapInVariantInfoArray& variants);
     void SetPageButtonEnabled(tbxui::ControlId id, bool enabled);
+    // The report sets' steps (html_report_set.cpp): the pane of a tab key (activated when asked),
+    // nullptr when the test has no such tab; the pages after the summary.
+    IResultTab* ReportPane(ResultTabKind kind, bool activate);
+    void WriteReportPages(const std::string& directory, const std::string& summaryPage,
+                          const std::string& prefix);
 
     IResultsViewDocument& document_;
     int32_t testIndex_;

@@ -34,6 +34,7 @@ public:
     }
     void VariantInfoChanged() override { view_.FillVariantCombos(true); }
     void EnableVariantControls() override { view_.EnableVariantControls(); }
+    CResultsView* Results() override { return &view_; }
     CResultsView& View() { return view_; }
     // The window that shows the view follows it (the main window's view stack).
     std::function<void(bool shown)> shownChanged;

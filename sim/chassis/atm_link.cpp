@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -33,7 +34,10 @@ enum LinkCode : int32_t {
     kSaalRelease = 0x51,
     kElanRegister = 0x80,
     kElanDeregister = 0x81,
+    kClassicalIp = 0x90,
     kClipEstablish = 0x92,
+    kClipRelease = 0x93,
+    kVcdbPurge = 0x78,
     kSvcMethod = 0x63,
     kStream = 0x1D,
     kStreamControl = 0x32,
@@ -60,7 +64,9 @@ constexpr int32_t kConnectionKeys = 0x7A010000;
 constexpr int32_t kVcdbKeys = 0x7A020000;
 constexpr int32_t kSwitchKey = 0x7A000002;
 constexpr uint32_t kIndexMask = 0xFFFF;
-constexpr uint32_t kMostEntries = 512;
+// Streams a card defines and one request names (ATM_MAX_STREAMS).
+constexpr uint32_t kMostEntries = 2048;
+constexpr uint32_t kMostStreams = kMostEntries;
 
 // Stream states and the actions of the stream control.
 constexpr uint8_t kStateIdle = 0, kStateConnecting = 4, kStateConnected = 5, kStateFailed = 7;
@@ -70,7 +76,8 @@ constexpr uint8_t kActionReset = 0, kActionConnect = 1, kActionDisconnect = 2;
 constexpr uint8_t kIlmiUp = 3, kIlmiWaiting = 1;
 constexpr uint8_t kSaalUp0 = 10, kSaalUp1 = 4;
 constexpr uint8_t kElanJoined = 7;
-constexpr uint8_t kClipUp = 2;
+// Classical IP client states: not started, registering with its ARP server, up, failed.
+constexpr uint8_t kClipIdle = 0, kClipRegistering = 1, kClipUp = 2, kClipFailed = 3;
 constexpr uint8_t kJoinedInstance = 1;
 
 // The LED states of the link, under their mask.
@@ -81,13 +88,21 @@ constexpr uint32_t kLedIlmiAndSaalUp = 0x300, kLedSaalUp = 0x400;
 // Switched connections the switch hands out: VPI 0, VCIs from here.
 constexpr uint32_t kFirstSvcVci = 0x100;
 constexpr uint32_t kCellHeaderShift = 4;
-constexpr uint8_t kSwitchedCall = 1, kSwitchedIncoming = 2;
-constexpr uint8_t kEncapsulationLane = 1;
+constexpr uint8_t kPermanent = 0, kSwitchedCall = 1, kSwitchedIncoming = 2;
+constexpr uint8_t kEncapsulationLane8023 = 1, kEncapsulationLane8025 = 2;
+constexpr uint8_t kEncapsulationClassicalIp = 3;
+// Incoming-SVC methods under which a port answers calls and lists them in its VC database.
+constexpr uint8_t kMethodLlc = 1, kMethodClassicalIp = 2;
 
 // Stream body offsets of the wire.
 constexpr size_t kStreamConnType = 2, kStreamEncapsulation = 3, kStreamPcr = 8,
-                 kStreamCellHeader = 80, kStreamDestAtm = 84;
-constexpr size_t kAddressLength = 20, kEsiAt = 13, kEsiLength = 6;
+                 kStreamCellHeader = 80, kStreamDestAtm = 84, kStreamDestMac = 104,
+                 kStreamDestIp = 110;
+constexpr size_t kAddressLength = 20, kEsiAt = 13, kEsiLength = 6, kMacLength = 6, kIpLength = 4;
+// Classical IP parameters: the ARP server's address, then the client's IP address.
+constexpr size_t kClipServerAt = 0, kClipClientIpAt = 20;
+// Emulated-LAN registration: the LAN's name and the member's MAC address.
+constexpr size_t kElanNameAt = 26, kElanNameLength = 32, kElanMacAt = 58;
 // ILMI parameters: the end-system identifier behind the two timers.
 constexpr size_t kIlmiEsi = 8;
 // Entries of the replies.
@@ -103,7 +118,12 @@ struct LinkState {
     int64_t saal_up_at = kNever;
     int64_t elan_up_at = kNever;
     int64_t clip_up_at = kNever;
+    bool clip_server_found = false; // the client was given the switch's ARP server
+    uint8_t clip_ip[kIpLength] = {};
+    bool elan_refused = false; // the LAN named in the registration does not exist
+    uint8_t elan_mac[kMacLength] = {};
     uint8_t svc_method = 0;
+    uint32_t vcdb_entries = 0; // past the highest entry listed
     uint32_t frame_length = 0; // of the last frame definition, with its CRC
     uint64_t burst = 0;        // frames of the per-stream bursts, 0: the streams run on
     uint32_t active = 0;       // streams connected (or connecting) without failure
@@ -115,8 +135,13 @@ struct Connection {
     uint8_t conn_type = 0;
     uint8_t encapsulation = 0;
     uint8_t dest_address[kAddressLength] = {};
+    uint8_t dest_mac[kMacLength] = {};
+    uint8_t dest_ip[kIpLength] = {};
     bool failed = false;
     uint32_t peak_cell_rate = 0;
+    // A switched call: the port it reached and the cell header of the called side.
+    PortAddress called{-1, -1, 0};
+    uint32_t called_header = 0;
 };
 struct VcdbEntry {
     uint8_t vpi = 0;
@@ -166,6 +191,20 @@ struct Card {
     bool Reached(int64_t at) const { return at != kNever && now >= at; }
     bool IlmiUp(const LinkState& link) const {
         return !Holds().ilmi_down && Reached(link.ilmi_up_at);
+    }
+    bool ElanJoined(const LinkState& link) const {
+        return !Holds().elan_down && !link.elan_refused && Reached(link.elan_up_at);
+    }
+    // A client that was never given the switch's ARP server, or that the server refuses,
+    // fails once its registration times out; a held one keeps registering.
+    uint8_t ClipState(const LinkState& link) const {
+        if (link.clip_up_at == kNever) {
+            return kClipIdle;
+        }
+        if (Holds().clip_down || !Reached(link.clip_up_at)) {
+            return kClipRegistering;
+        }
+        return link.clip_server_found && !Holds().clip_refused ? kClipUp : kClipFailed;
     }
 };
 
@@ -217,7 +256,7 @@ Bytes ElanStatus(const Card& card, const Bytes& request) {
     Bytes reply = Counters(88, 200);
     reply[0] = request.empty() ? 0 : request[0];
     reply[1] = 0;
-    if (!card.Holds().elan_down && card.Reached(card.Link().elan_up_at)) {
+    if (card.ElanJoined(card.Link())) {
         reply[0] = kJoinedInstance;
         reply[1] = kElanJoined;
     }
@@ -226,7 +265,7 @@ Bytes ElanStatus(const Card& card, const Bytes& request) {
 
 Bytes ClipStatus(const Card& card) {
     Bytes reply = Counters(12, 9500);
-    reply[0] = !card.Holds().clip_down && card.Reached(card.Link().clip_up_at) ? kClipUp : 0;
+    reply[0] = card.ClipState(card.Link());
     return reply;
 }
 
@@ -300,20 +339,64 @@ Bytes VcdbList(const Card& card, const Bytes& request) {
     return reply;
 }
 
-// The port whose registered address is `address`: the called port of a switched connection.
-std::optional<std::pair<int32_t, int32_t>>
-CalledCard(const ChassisConfig& config, ChassisState& state, int64_t now, const uint8_t* address) {
+// The first ATM port whose card and link states `match` accepts.
+template <typename Match>
+std::optional<PortAddress> FindAtmPort(const ChassisConfig& config, ChassisState& state,
+                                       int64_t now, Match&& match) {
     for (const CardConfig& other : config.cards) {
         if (other.port_letter != 'S') {
             continue;
         }
         const Card card{state, other.hub, other.slot, now};
-        const LinkState link = card.Link();
-        if (card.IlmiUp(link) && std::equal(address, address + kAddressLength, link.address)) {
-            return std::make_pair(other.hub, other.slot);
+        if (match(card, card.Link())) {
+            return PortAddress{other.hub, other.slot, 0};
         }
     }
     return std::nullopt;
+}
+
+// The port whose registered address is `address`: the called port of a switched connection.
+std::optional<PortAddress> CalledCard(const ChassisConfig& config, ChassisState& state, int64_t now,
+                                      const uint8_t* address) {
+    return FindAtmPort(config, state, now, [address](const Card& card, const LinkState& link) {
+        return card.IlmiUp(link) && std::equal(address, address + kAddressLength, link.address);
+    });
+}
+
+// The port whose classical IP client registered `ip` with the switch's ARP server.
+std::optional<PortAddress> ResolveByArp(const ChassisConfig& config, ChassisState& state,
+                                        int64_t now, const uint8_t* ip) {
+    return FindAtmPort(config, state, now, [ip](const Card& card, const LinkState& link) {
+        return card.ClipState(link) == kClipUp && std::equal(ip, ip + kIpLength, link.clip_ip);
+    });
+}
+
+// The member of the emulated LAN, other than `caller`, that joined with the MAC address `mac`.
+std::optional<PortAddress> ResolveByLanServer(const ChassisConfig& config, const Card& caller,
+                                              const uint8_t* mac) {
+    return FindAtmPort(config, caller.state, caller.now,
+                       [&caller, mac](const Card& card, const LinkState& link) {
+                           const bool self = card.hub == caller.hub && card.slot == caller.slot;
+                           return !self && card.ElanJoined(link) &&
+                                  std::equal(mac, mac + kMacLength, link.elan_mac);
+                       });
+}
+
+bool AllZero(const uint8_t* bytes, size_t count) {
+    return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0; });
+}
+
+// A registration joins the switch's emulated LAN when it names it or names none (the
+// configuration server then assigns its only LAN).
+bool NamesTheSwitchsLan(const Bytes& body) {
+    if (body.size() < kElanNameAt + kElanNameLength) {
+        return false;
+    }
+    const auto name = body.begin() + kElanNameAt;
+    const std::string_view asked(
+        reinterpret_cast<const char*>(&*name),
+        static_cast<size_t>(std::find(name, name + kElanNameLength, 0) - name));
+    return asked.empty() || asked == kAtmElanName;
 }
 
 // The cells that carry one of the port's frames with its AAL5 trailer.
@@ -428,16 +511,37 @@ uint32_t NextSvcVci(ChassisState& state) {
     return vci;
 }
 
-void ListIncoming(ChassisState& state, int32_t hub, int32_t slot, uint32_t index, uint32_t vci) {
+int32_t VcdbKey(uint32_t index) { return kVcdbKeys + static_cast<int32_t>(index & kIndexMask); }
+
+bool Listed(const Card& card, uint32_t index) {
+    return FromBytes<VcdbEntry>(card.state.Load(card.hub, card.slot, 0, VcdbKey(index)))
+        .has_value();
+}
+
+// Lists an answered call in entry `index` of the port's VC database with the switch's VPI 0 and
+// the VCI it assigned.
+void ListIncoming(const Card& card, uint32_t index, uint32_t vci) {
     const VcdbEntry entry{0, static_cast<uint16_t>(vci)};
-    state.Store(hub, slot, 0, kVcdbKeys + static_cast<int32_t>(index & kIndexMask), ToBytes(entry));
+    card.state.Store(card.hub, card.slot, 0, VcdbKey(index), ToBytes(entry));
+    LinkState link = card.Link();
+    link.vcdb_entries = std::max(link.vcdb_entries, (index & kIndexMask) + 1);
+    card.Save(link);
+}
+
+void PurgeVcdb(const Card& card) {
+    LinkState link = card.Link();
+    for (uint32_t index = 0; index < link.vcdb_entries; ++index) {
+        card.state.Store(card.hub, card.slot, 0, VcdbKey(index), Bytes{});
+    }
+    link.vcdb_entries = 0;
+    card.Save(link);
 }
 
 // A port that answers incoming calls with classical IP up: every other classical-IP client
-// resolved its address through the server and called it; the calls are listed in its VC
-// database in the order of the cards.
+// resolved its address through the server and called it; the calls fill the free entries of its
+// VC database in the order of the cards.
 void ListClassicalIpCalls(const ChassisConfig& config, const Card& card) {
-    if (!card.Reached(card.Link().clip_up_at) || card.Holds().clip_down) {
+    if (card.ClipState(card.Link()) != kClipUp) {
         return;
     }
     uint32_t index = 0;
@@ -446,10 +550,71 @@ void ListClassicalIpCalls(const ChassisConfig& config, const Card& card) {
             continue;
         }
         const Card caller{card.state, other.hub, other.slot, card.now};
-        if (!caller.Holds().clip_down && caller.Reached(caller.Link().clip_up_at)) {
-            ListIncoming(card.state, card.hub, card.slot, index++, NextSvcVci(card.state));
+        if (caller.ClipState(caller.Link()) == kClipUp) {
+            if (!Listed(card, index)) {
+                ListIncoming(card, index, NextSvcVci(card.state));
+            }
+            ++index;
         }
     }
+}
+
+bool AnswersIntoVcdb(const Card& called) {
+    const uint8_t method = called.Link().svc_method;
+    return method == kMethodLlc || method == kMethodClassicalIp;
+}
+
+// The switch reaches the called side of a call: it assigns that side its VCI and the called port
+// lists the call when it answers into its VC database.
+void ReachCalled(const Card& caller, uint32_t index, Connection& connection,
+                 const PortAddress& called, bool listed) {
+    const Card at{caller.state, called.hub, called.slot, caller.now};
+    const uint32_t vci = NextSvcVci(caller.state);
+    connection.called = called;
+    connection.called_header = vci << kCellHeaderShift;
+    if (listed) {
+        ListIncoming(at, index, vci);
+    }
+}
+
+// Places the call of a switched stream. An emulated-LAN call needs the LAN joined: the LAN's
+// server connects it to the member that joined with the called MAC address (that member lists
+// its data-direct call), any other destination through its broadcast server. Every other call
+// goes to the called ATM address; a classical IP call without one to the address that the ARP
+// server resolves for the called IP address.
+void PlaceCall(const ChassisConfig& config, const Card& card, uint32_t index,
+               Connection& connection) {
+    connection.called = PortAddress{-1, -1, 0};
+    connection.called_header = 0;
+    const LinkState link = card.Link();
+    const bool lane = connection.encapsulation == kEncapsulationLane8023 ||
+                      connection.encapsulation == kEncapsulationLane8025;
+    if (lane) {
+        connection.failed = connection.failed || !card.ElanJoined(link);
+        connection.cell_header = NextSvcVci(card.state) << kCellHeaderShift;
+        if (const auto member = ResolveByLanServer(config, card, connection.dest_mac);
+            member && !connection.failed) {
+            ReachCalled(card, index, connection, *member, true);
+        }
+        return;
+    }
+    if (connection.failed) {
+        return;
+    }
+    std::optional<PortAddress> called;
+    if (!AllZero(connection.dest_address, kAddressLength)) {
+        called = CalledCard(config, card.state, card.now, connection.dest_address);
+    } else if (connection.encapsulation == kEncapsulationClassicalIp &&
+               card.ClipState(link) == kClipUp) {
+        called = ResolveByArp(config, card.state, card.now, connection.dest_ip);
+    }
+    if (!called) {
+        connection.failed = true;
+        return;
+    }
+    connection.cell_header = NextSvcVci(card.state) << kCellHeaderShift;
+    const Card at{card.state, called->hub, called->slot, card.now};
+    ReachCalled(card, index, connection, *called, AnswersIntoVcdb(at));
 }
 
 // A connection came up (`sign` 1) or went down (-1): the port's count of active connections and
@@ -480,27 +645,12 @@ void ControlStreams(const ChassisConfig& config, const Card& card, const Bytes& 
         if (action == kActionReset || action == kActionDisconnect) {
             connection->connect_at = kNever;
         } else if (action == kActionConnect) {
-            connection->connect_at = card.now + kAtmConnectDelayMs * kNsPerMs;
+            // A permanent connection needs no signalling: it is up at once.
+            const bool permanent = connection->conn_type == kPermanent;
+            connection->connect_at = card.now + (permanent ? 0 : kAtmConnectDelayMs * kNsPerMs);
             connection->failed = holds.connect_down;
-            if (connection->conn_type == kSwitchedCall &&
-                connection->encapsulation == kEncapsulationLane) {
-                // The emulated LAN's server connects its members to each other.
-                const bool joined = !holds.elan_down && card.Reached(card.Link().elan_up_at);
-                connection->failed = connection->failed || !joined;
-                connection->cell_header = NextSvcVci(card.state) << kCellHeaderShift;
-            } else if (connection->conn_type == kSwitchedCall && !connection->failed) {
-                // The switch routes the call by the called address, assigns the caller the
-                // next VCI and lists the call with the called port.
-                const auto called =
-                    CalledCard(config, card.state, card.now, connection->dest_address);
-                if (!called) {
-                    connection->failed = true;
-                } else {
-                    const uint32_t vci = NextSvcVci(card.state);
-                    connection->cell_header = vci << kCellHeaderShift;
-                    ListIncoming(card.state, called->first, called->second, index,
-                                 NextSvcVci(card.state));
-                }
+            if (connection->conn_type == kSwitchedCall) {
+                PlaceCall(config, card, index, *connection);
             } else if (connection->conn_type == kSwitchedIncoming) {
                 // An answered call keeps the connection it was listed with.
                 connection->failed = connection->failed || connection->cell_header == 0;
@@ -523,6 +673,10 @@ void KeepStream(const Card& card, const Bytes& body) {
     connection.cell_header = GetBE32(body, kStreamCellHeader);
     connection.peak_cell_rate = GetBE32(body, kStreamPcr);
     std::copy_n(body.begin() + kStreamDestAtm, kAddressLength, connection.dest_address);
+    if (body.size() >= kStreamDestIp + kIpLength) {
+        std::copy_n(body.begin() + kStreamDestMac, kMacLength, connection.dest_mac);
+        std::copy_n(body.begin() + kStreamDestIp, kIpLength, connection.dest_ip);
+    }
     const uint32_t index = GetBE16(body, 0);
     // A stream defined anew leaves the connection it had.
     const std::optional<Connection> old = card.Stream(index);
@@ -571,13 +725,31 @@ void NoteSet(const ChassisConfig& config, const Card& card, int32_t code, const 
         break;
     case kElanRegister:
         link.elan_up_at = now + kAtmElanDelayMs * kNsPerMs;
+        link.elan_refused = !NamesTheSwitchsLan(body);
+        if (body.size() >= kElanMacAt + kMacLength) {
+            std::copy_n(body.begin() + kElanMacAt, kMacLength, link.elan_mac);
+        }
         break;
     case kElanDeregister:
         link.elan_up_at = kNever;
         break;
+    case kClassicalIp:
+        if (body.size() >= kClipClientIpAt + kIpLength) {
+            link.clip_server_found =
+                std::equal(std::begin(kAtmArpServerAddress), std::end(kAtmArpServerAddress),
+                           body.begin() + kClipServerAt);
+            std::copy_n(body.begin() + kClipClientIpAt, kIpLength, link.clip_ip);
+        }
+        break;
     case kClipEstablish:
         link.clip_up_at = now + kAtmClipDelayMs * kNsPerMs;
         break;
+    case kClipRelease:
+        link.clip_up_at = kNever;
+        break;
+    case kVcdbPurge:
+        PurgeVcdb(card);
+        return;
     case kSvcMethod:
         link.svc_method = body.size() > 3 ? body[3] : 0;
         card.Save(link);
@@ -615,11 +787,79 @@ bool IsAtm(const ChassisConfig& config, int32_t hub, int32_t slot) {
 
 std::optional<PortAddress> AtmPortOfAddress(const ChassisConfig& config, ChassisState& state,
                                             int64_t now, const uint8_t* address) {
-    const auto called = CalledCard(config, state, now, address);
-    if (!called) {
+    return CalledCard(config, state, now, address);
+}
+
+std::optional<AtmStreamEnd> AtmSwitchedFarEnd(const ChassisConfig& config, ChassisState& state,
+                                              const PortAddress& port, uint32_t index) {
+    const Card card{state, port.hub, port.slot, 0};
+    const std::optional<Connection> connection = card.Stream(index);
+    if (!connection) {
         return std::nullopt;
     }
-    return PortAddress{called->first, called->second, 0};
+    // The streams of `at` that `match` accepts; the first one's index.
+    const auto find = [&state](const PortAddress& at, auto&& match) -> std::optional<uint32_t> {
+        const Card other{state, at.hub, at.slot, 0};
+        for (uint32_t k = 0; k < kMostStreams; ++k) {
+            const std::optional<Connection> stream = other.Stream(k);
+            if (stream && match(*stream)) {
+                return k;
+            }
+        }
+        return std::nullopt;
+    };
+    if (connection->conn_type == kSwitchedCall && connection->called.hub >= 0) {
+        const uint32_t header = connection->called_header;
+        const auto answered = find(connection->called, [header](const Connection& stream) {
+            return stream.conn_type == kSwitchedIncoming && stream.cell_header == header;
+        });
+        if (answered) {
+            return AtmStreamEnd{connection->called, *answered};
+        }
+        return std::nullopt;
+    }
+    if (connection->conn_type != kSwitchedIncoming) {
+        return std::nullopt;
+    }
+    for (const CardConfig& other : config.cards) {
+        if (other.port_letter != 'S') {
+            continue;
+        }
+        const PortAddress at{other.hub, other.slot, 0};
+        const uint32_t header = connection->cell_header;
+        const auto caller = find(at, [&port, header](const Connection& stream) {
+            return stream.conn_type == kSwitchedCall && stream.called.hub == port.hub &&
+                   stream.called.slot == port.slot && stream.called_header == header;
+        });
+        if (caller) {
+            return AtmStreamEnd{at, *caller};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<AtmCallEnd> AtmCalledEnd(ChassisState& state, int32_t hub, int32_t slot,
+                                       uint32_t index) {
+    const Card card{state, hub, slot, 0};
+    const std::optional<Connection> connection = card.Stream(index);
+    if (!connection || connection->conn_type != kSwitchedCall || connection->called.hub < 0) {
+        return std::nullopt;
+    }
+    return AtmCallEnd{connection->called, connection->called_header};
+}
+
+std::optional<AtmStreamView> AtmLinkStream(ChassisState& state, int32_t hub, int32_t slot,
+                                           uint32_t index) {
+    const std::optional<Connection> connection = Card{state, hub, slot, 0}.Stream(index);
+    if (!connection) {
+        return std::nullopt;
+    }
+    AtmStreamView view;
+    view.cell_header = connection->cell_header;
+    view.peak_cell_rate = connection->peak_cell_rate;
+    view.conn_type = connection->conn_type;
+    view.connected_at = IsActive(*connection) ? connection->connect_at : kNever;
+    return view;
 }
 
 bool AtmSaalUp(ChassisState& state, int32_t hub, int32_t slot, int64_t now) {
@@ -707,9 +947,7 @@ std::optional<std::string> AnswerAtmLinkTransfer(const ChassisConfig& config, Ch
         reply = PortTriggers(card);
         break;
     case kVcdbList:
-        if (card.Link().svc_method != 0) {
-            reply = VcdbList(card, data);
-        }
+        reply = VcdbList(card, data);
         break;
     default:
         break;

@@ -509,6 +509,25 @@ const std::map<std::string, KeyReader>& KeyReaders() {
          }},
         {"atm-switch", ReadAtmSwitchPort},
         {"refuse", ReadAtmRefusal},
+        {"atm-pvc",
+         [](auto& in, auto& c) {
+             AtmPvcConfig pvc;
+             if (!ReadAddress(in, pvc.a, c.hubs, c.slots) ||
+                 !ReadAddress(in, pvc.b, c.hubs, c.slots)) {
+                 return false;
+             }
+             c.atm_pvcs.push_back(pvc);
+             return true;
+         }},
+        {"atm-hec",
+         [](auto& in, auto& c) {
+             AtmHecConfig hec;
+             if (!ReadAddress(in, hec.port, c.hubs, c.slots) || !(in >> hec.first >> hec.second)) {
+                 return false;
+             }
+             c.atm_hec.push_back(hec);
+             return true;
+         }},
         {"wire",
          [](auto& in, auto& c) {
              WireConfig wire;

@@ -149,6 +149,19 @@ struct AtmRefusalConfig {
     uint8_t cause = 0;
     uint8_t location = 0;
 };
+// Two ports the ATM switch joins for their permanent connections ("atm-pvc HUB SLOT PORT HUB SLOT
+// PORT"): what one port sends on a VPI and VCI arrives at the other on the same VPI and VCI.
+struct AtmPvcConfig {
+    PortAddress a;
+    PortAddress b;
+};
+// The HEC errors an ATM port counts ("atm-hec HUB SLOT PORT N1 N2"): the eighth and eleventh
+// counters of its ATM layer record.
+struct AtmHecConfig {
+    PortAddress port;
+    uint32_t first = 0;
+    uint32_t second = 0;
+};
 // --- End of traffic wiring -----------------------------------------------------------------
 
 // The PHY of a port: the abilities its link partner advertises in register 5 ("partner") and a
@@ -198,6 +211,8 @@ struct ChassisConfig {
     std::vector<WanHoldConfig> wan_holds;
     std::vector<AtmSwitchPortConfig> atm_switch_ports;
     std::vector<AtmRefusalConfig> atm_refusals;
+    std::vector<AtmPvcConfig> atm_pvcs;
+    std::vector<AtmHecConfig> atm_hec;
     std::vector<TransmitLimitConfig> transmit_limits;
     std::vector<DhcpPoolConfig> dhcp_pools; // "dhcp-pool": a device's DHCP server
     std::vector<PhyConfig> phys;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "atm_calls.h"
+#include "atm_vc_streams.h"
 #include "cards/wan_line_streams.h"
 #include "frame_records.h"
 #include "frame_relay.h"
@@ -29,7 +30,7 @@ public:
     PortCommands(TrafficSim& traffic, const ChassisConfig& config)
         : traffic_(traffic), groups_(traffic), records_(traffic), phys_(config.phys),
           uncounted_(config.uncounted), rings_(config), frame_relay_(config),
-          atm_calls_(traffic, config) {}
+          atm_calls_(traffic, config), atm_vc_streams_(traffic, config) {}
 
     // The answer to a command of upper-case words, or none when it is not a port command. The
     // address may name several slots ("H 1,2,A P"): the command acts on each of them.
@@ -45,6 +46,7 @@ public:
     FrameRelayPorts& FrameRelay() { return frame_relay_; }
     WanLinePorts& WanLines() { return wan_lines_; }
     AtmCallPorts& AtmCalls() { return atm_calls_; }
+    AtmVcStreams& AtmStreamTraffic() { return atm_vc_streams_; }
 
 private:
     std::optional<std::string> AnswerPorts(const std::vector<std::string>& words,
@@ -71,6 +73,7 @@ private:
     FrameRelayPorts frame_relay_;
     WanLinePorts wan_lines_;
     AtmCallPorts atm_calls_;
+    AtmVcStreams atm_vc_streams_;
 };
 
 } // namespace chassis_sim

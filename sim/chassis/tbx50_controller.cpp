@@ -57,6 +57,7 @@ constexpr uint16_t kKeptCardMessages[] = {
     0x7005, // status
     0x7006, // control
     0x7008, // parameters
+    0x700C, // IPv6 configuration
 };
 
 bool IsKeptCardMessage(uint16_t code) {

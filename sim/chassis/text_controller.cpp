@@ -415,6 +415,9 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     const AtmTransfer atm{transfer.upload, transfer.hub, transfer.slots,
                           transfer.port,   record->code, &record->data};
     if (ports_ != nullptr) {
+        if (std::optional<std::string> answer = ports_->AtmStreamTraffic().Answer(*state_, atm)) {
+            return *answer;
+        }
         if (std::optional<std::string> answer = ports_->AtmCalls().Answer(*state_, atm)) {
             return *answer;
         }

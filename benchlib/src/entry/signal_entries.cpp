@@ -6,6 +6,8 @@
 #include "report/report_paths.h"
 #include "signal/sig_call_tests.h"
 #include "signal/sig_status_panel.h"
+#include "signal/vc_insvc.h"
+#include "signal/vc_pvc_load.h"
 #include "util/bench_error.h"
 #include "util/chassis_checks.h"
 
@@ -139,11 +141,36 @@ int32_t Control(int32_t testType, void (BenchSignalTestEngine::*action)()) {
     });
 }
 
-int32_t ControlVc(int32_t testType) {
-    const int32_t code = CodeOf(testType);
-    BenchCurrentTestType = code;
-    // No virtual-connection test object exists outside its own start.
-    return code == SIG_PVC_LOAD || code == SIG_INCOMING_SVC ? 0 : kBadTestType;
+// The virtual-connection test running, while its start runs.
+BenchSignalTestEngine* g_vcTest = nullptr;
+int32_t g_vcCode = 0;
+
+int32_t ControlVc(int32_t testType, void (BenchSignalTestEngine::*action)()) {
+    return GuardExport([&] {
+        const int32_t code = CodeOf(testType);
+        BenchCurrentTestType = code;
+        if (code != SIG_PVC_LOAD && code != SIG_INCOMING_SVC) {
+            return kBadTestType;
+        }
+        if (g_vcTest != nullptr && code == g_vcCode) {
+            (g_vcTest->*action)();
+        }
+        return 0;
+    });
+}
+
+std::unique_ptr<BenchSignalTestEngine> BuildVcTest(int32_t code, const SigCallbacks& callbacks,
+                                                   SigTestConfig& config,
+                                                   const VcTestParams& params) {
+    g_vcCode = code;
+    switch (code) {
+    case SIG_PVC_LOAD:
+        return std::make_unique<BenchPvcLoadTest>(callbacks, config, params);
+    case SIG_INCOMING_SVC:
+        return std::make_unique<BenchInSvcTest>(callbacks, config, params);
+    default:
+        return nullptr;
+    }
 }
 
 int32_t Report(int32_t testType, char* buffer) {
@@ -263,20 +290,35 @@ extern "C" int32_t BKATMTestStop(int32_t testType) {
 
 extern "C" int32_t BKATMVCTestStart(int32_t testType, SigCallbacks* callbacks,
                                     SigTestConfig* config, VcTestParams* params) {
-    return Start(testType, [&](int32_t) -> int32_t {
+    return Start(testType, [&](int32_t code) -> int32_t {
         if (callbacks == nullptr || config == nullptr || params == nullptr) {
             return kNullArgument;
         }
         BenchSetErrorsSuppressed(false);
         BenchMessageCallback = callbacks->Message;
+        BenchSetShowErrors(params->uiMessageBoxes != 0);
+        RunningScope running;
         StartLink link(params->uiLinkIndex);
         if (!link.Up()) {
             return link.Value();
         }
+        int32_t pending = link.Value();
         config->iResult = 0;
-        // The virtual-connection tests are not built yet: every code is refused and a link
-        // made for the start is released.
-        return kBadTestType;
+        std::unique_ptr<BenchSignalTestEngine> test =
+            BuildVcTest(code, *callbacks, *config, *params);
+        if (test == nullptr) {
+            return kBadTestType;
+        }
+        g_vcTest = test.get();
+        if (config->iResult < 0 || !test->Built()) {
+            pending = config->iResult;
+        } else {
+            test->Run();
+        }
+        // The object is gone before the start returns; the run's outcome is the record's
+        // result word.
+        g_vcTest = nullptr;
+        return pending;
     });
 }
 
@@ -285,8 +327,12 @@ extern "C" int32_t BKATMVCTestStartVB(int32_t testType, SigCallbacks* callbacks,
     return BKATMVCTestStart(testType, callbacks, config, params);
 }
 
-extern "C" int32_t BKATMVCTestReset(int32_t testType) { return ControlVc(testType); }
-extern "C" int32_t BKATMVCTestStop(int32_t testType) { return ControlVc(testType); }
+extern "C" int32_t BKATMVCTestReset(int32_t testType) {
+    return ControlVc(testType, &BenchSignalTestEngine::Reset);
+}
+extern "C" int32_t BKATMVCTestStop(int32_t testType) {
+    return ControlVc(testType, &BenchSignalTestEngine::Stop);
+}
 
 extern "C" int32_t BKATMTestReport(int32_t testType, char* buffer) {
     return Report(testType, buffer);

@@ -150,6 +150,7 @@ public:
     const std::vector<SigConnSummary>& Summaries() const { return summaries_; }
     std::vector<SigConnSummary>& Summaries() { return summaries_; }
     void RequestStop() { stopRequested_ = true; }
+    bool StopWasRequested() const { return stopRequested_; }
     // Aborted, a stop requested, or the library's run status negative.
     bool StopConditions() const;
     int32_t Status() const { return status_; }
@@ -201,6 +202,15 @@ protected:
     void LoadRates();
     // Fails the step: the result word takes `code` and every later call is skipped.
     void FailWith(int32_t code);
+    // Writes `text` as it stands to the ".log" file, opening it first when it is not open.
+    int32_t LogText(const std::string& text);
+    // The same only when the ".log" file is open already.
+    void LogTextIfOpen(const std::string& text);
+    // The open report file, or null.
+    BenchTextFile* ReportFile() { return reportFile_.get(); }
+    // The progress record's head, as a log line reads it.
+    TestProgressStruct& ProgressRecord() { return progress_; }
+    const SigRecordView& Record() const { return record_; }
     // Construction refuses the test: the result word takes `code` and the test does not run.
     void Refuse(int32_t code);
 

@@ -242,6 +242,20 @@ int32_t BenchSignalTestEngine::LogMessage(const std::string& text) {
     return 1;
 }
 
+int32_t BenchSignalTestEngine::LogText(const std::string& text) {
+    if (!OpenLog()) {
+        return 0;
+    }
+    logFile_->Write(text);
+    return 1;
+}
+
+void BenchSignalTestEngine::LogTextIfOpen(const std::string& text) {
+    if (logFile_ != nullptr) {
+        logFile_->Write(text);
+    }
+}
+
 void BenchSignalTestEngine::CloseLogFile() { logFile_.reset(); }
 
 } // namespace benchlib

@@ -238,6 +238,9 @@ constexpr CounterGroup kCounterGroups[] = {
 constexpr int32_t kReplaceOutermost[] = {2, 4, 11, 16, 17, 18};
 constexpr int32_t kPppThenSignalling[] = {23, 24, 25};
 constexpr int32_t kSignallingInFront[] = {26, 27, 28};
+// Ethernet frames bridged over a VC (LLC and VC-multiplexed): the cell header goes in front of
+// the Ethernet header, which stays.
+constexpr int32_t kBridgedFrames[] = {32, 33};
 
 template <size_t N> bool Contains(const int32_t (&list)[N], int32_t value) {
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
@@ -417,7 +420,7 @@ int32_t HasLabelStackCode(const uint8_t* description) {
 int32_t AdjustProtocolCodes(int32_t header_kind, uint16_t* codes, int32_t* count,
                             int32_t protocol_type, bool plain_single_stream) {
     if (header_kind == kPlainStreamHeaderKind || header_kind == kPlain128StreamHeaderKind ||
-        Contains(kSignallingInFront, protocol_type)) {
+        Contains(kSignallingInFront, protocol_type) || Contains(kBridgedFrames, protocol_type)) {
         return InsertProtocolCode(codes, count, kCodeAtmSignalling);
     }
     if (Contains(kReplaceOutermost, protocol_type) && *count > 0) {

@@ -290,6 +290,7 @@ TEST(StreamExtensionTest, ProtocolCodeLists) {
         {3, 17, false, 0, {42, 48, 64}},     {3, 23, false, 0, {42, 33, 48, 64}},
         {3, 26, false, 0, {42, 32, 48, 64}}, {7, 99, true, 0, {42, 32, 48, 64}},
         {3, 99, true, -5, {32, 48, 64}},     {3, 99, false, 0, {32, 48, 64}},
+        {3, 32, true, 0, {42, 32, 48, 64}},  {3, 33, true, 0, {42, 32, 48, 64}},
     };
     for (const AdjustCase& c : adjusts) {
         uint16_t codes[qvtbx::kProtocolCodeRoom] = {32, 48, 64};

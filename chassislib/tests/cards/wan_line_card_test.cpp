@@ -279,6 +279,9 @@ TEST_F(WanLineCardTest, LineCardBodies) {
     ASSERT_GE(HTSetStructure(PPP_CONFIG, 0, 0, 0, &config, sizeof config, 0, kOneLineSlot, 0), 0);
     EXPECT_EQ(config.ulpppInstance, 0x207u);
     uint32_t status[25]{};
+    status[1] = config.ulLineNo; // the session asked for
+    status[2] = config.ulChannelNo;
+    status[3] = 1;
     ASSERT_GE(HTGetStructure(PPP_STATUS_INFO, 0, 0, 0, status, sizeof status, 0, kOneLineSlot, 0),
               0);
     EXPECT_EQ(status[0], 0x207u);

@@ -4,6 +4,7 @@
 #include "core/flow_errors.h"
 #include "core/time_source.h"
 #include "model/flow.h"
+#include "model/flow_registry.h"
 #include "model/pretest_protocols.h"
 #include "model/test_core.h"
 #include "ports/port_base.h"
@@ -37,6 +38,24 @@ std::vector<RW_CPort*> MplsPorts() {
         }
     }
     return ports;
+}
+
+// The end of a run lets each port's paths go (its tear-down empties its list; the paths stay in
+// the registry), and a later run on the same configuration is not validated again: every port
+// whose list is empty takes its paths back, in registry order.
+void RebindReleasedPaths() {
+    std::vector<RW_CPort*> released;
+    for (const auto& port : PortSet::Instance().Ports()) {
+        if (port->Lsps().empty() && port->IsLabelCapableCard()) {
+            released.push_back(port.get());
+        }
+    }
+    for (const auto& path : CMplsLSPRegistry::Instance()) {
+        RW_CPort* port = FindPortByName(path->TxPortName());
+        if (std::find(released.begin(), released.end(), port) != released.end()) {
+            port->AddLsp(path.get());
+        }
+    }
 }
 
 } // namespace
@@ -84,6 +103,7 @@ bool CTestCore::SetUpMplsPaths() {
     bool succeeded = true;
     const bool havePaths = CMplsLSPRegistry::Instance().Count() != 0;
     if (havePaths) {
+        RebindReleasedPaths();
         const std::vector<RW_CPort*> ports = MplsPorts();
         for (RW_CPort* port : ports) {
             port->CreateLsps();

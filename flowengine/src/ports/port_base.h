@@ -430,6 +430,8 @@ protected:
     void SendIgmpLeave(uint32_t group);
     // One explicit-route object per distinct hop of the port, shared by the paths through it.
     void AddExplicitRoutes(CMplsLSP& path);
+    // Keeps the entries of the port's flows whose label names a path (a negative label), once.
+    void RememberDynamicLabels();
     // The dynamic-labels block of the test's labels report, when the report is open.
     void WriteDynamicLabelsReport();
     // The IPv4 network entries of the record (the copies the port owns).
@@ -479,6 +481,16 @@ protected:
     std::vector<std::unique_ptr<CMplsER>> mExplicitRouteCache;
     PortMplsSettings mMplsSettings;
     std::unique_ptr<CMplsInterface> mMplsInterface;
+    // The daemon of the interface was stopped by the end of a run (TearDownMpls).
+    bool mMplsDaemonStopped = false;
+    // The label entries of the port's flows that name a path: the entry takes the path's label,
+    // so every later run finds the path by the id kept here.
+    struct DynamicLabel {
+        CFlow* flow;
+        int32_t index;
+        int32_t pathId;
+    };
+    std::vector<DynamicLabel> mDynamicLabels;
     std::vector<FlowIPv4NetworkEntry*> mNetworks;
     std::vector<FlowIPv6NetworkEntry*> mIpv6Networks;
     std::array<uint8_t, 4> mIpAddress{};

@@ -35,13 +35,18 @@ int32_t RW_CPort::CreateMplsInterface() {
     if (mMplsSettings.rsvpTeEnable == 0) {
         return RaiseFlowError("RSVP TE is disabled", kSeverityError, kErrorConfiguration, true);
     }
-    if (mMplsInterface) {
+    if (mMplsInterface && !mMplsDaemonStopped) {
         return 0;
     }
-    mMplsInterface = NewMplsInterface();
+    // The interface is kept over runs; a run after the one whose end stopped the daemon starts
+    // it again with a new routing domain.
     if (!mMplsInterface) {
-        return -1;
+        mMplsInterface = NewMplsInterface();
+        if (!mMplsInterface) {
+            return -1;
+        }
     }
+    mMplsDaemonStopped = false;
     mMplsInterface->SetConfig(mMplsSettings);
     PostStatusText("Creating MPLS Interface on port: %s", mName.c_str());
     mMplsInterface->CreateSubprocess(mHub, mSlot, mPort);
@@ -53,6 +58,12 @@ int32_t RW_CPort::TearDownMpls() {
         return 0;
     }
     mLsps.clear();
+    if (mMplsDaemonStopped) {
+        return 0;
+    }
+    mMplsDaemonStopped = true;
+    // The explicit-route objects lived in the daemon that stops here.
+    mExplicitRouteCache.clear();
     mMplsInterface->DeleteAllRoutingDomains(mHub, mSlot, mPort);
     return mMplsInterface->DestroySubprocess(mHub, mSlot, mPort);
 }
@@ -180,23 +191,32 @@ int32_t RW_CPort::ResolveDynamicLabels() {
         return 0;
     }
     WriteDynamicLabelsReport();
+    RememberDynamicLabels();
+    for (const DynamicLabel& dynamic : mDynamicLabels) {
+        const int32_t learned = FindLspLabel(dynamic.pathId);
+        if (learned == kNoLabel) {
+            std::ostringstream text;
+            text << "Dynamic MPLS label " << dynamic.pathId << " of flow " << dynamic.flow->Name()
+                 << " has no label-switched path on port " << mName;
+            RaiseStreamError(text, kSeverityWarning, kErrorWarning);
+        }
+        dynamic.flow->SetMplsLabel(dynamic.index, learned);
+    }
+    return 0;
+}
+
+void RW_CPort::RememberDynamicLabels() {
     for (CFlow* flow : mTxFlows) {
         for (int32_t i = 0; i < flow->MplsLabelCount(); ++i) {
             const int32_t label = flow->MplsLabel(i);
-            if (label >= 0) {
-                continue;
+            const bool known =
+                std::any_of(mDynamicLabels.begin(), mDynamicLabels.end(),
+                            [&](const DynamicLabel& d) { return d.flow == flow && d.index == i; });
+            if (label < 0 && !known) {
+                mDynamicLabels.push_back({flow, i, label});
             }
-            const int32_t learned = FindLspLabel(label);
-            if (learned == kNoLabel) {
-                std::ostringstream text;
-                text << "Dynamic MPLS label " << label << " of flow " << flow->Name()
-                     << " has no label-switched path on port " << mName;
-                RaiseStreamError(text, kSeverityWarning, kErrorWarning);
-            }
-            flow->SetMplsLabel(i, learned);
         }
     }
-    return 0;
 }
 
 void RW_CPort::WriteDynamicLabelsReport() {

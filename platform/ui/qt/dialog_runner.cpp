@@ -94,7 +94,8 @@ int32_t QtDialogRunner::runModal(Dialog& dialog) {
     if (!dialog.isOpen()) {
         return dialog.result();
     }
-    DialogWindow window(dialog, owner_);
+    // A dialog that places its own OK button has its button row already.
+    DialogWindow window(dialog, owner_, !dialog.controls().has(IDOK));
     if (onShown) {
         QTimer::singleShot(0, &window, [this, &window] { onShown(window); });
     }

@@ -34,7 +34,7 @@ constexpr CapabilityRow kRows[] = {
     {"Zeta-510", 0, 0, 100, 200, false},
     {"Zeta520", 353207, 0, 150, 300, false},
     {"Zeta-520S", 353207, kPerConnectionTriggers, 150, 300, true},
-    {"Zeta-530", 1412830, 0, 300, 600, true},
+    {"Zeta-530", 1412830, kPerConnectionTriggers, 300, 600, true},
 };
 
 } // namespace

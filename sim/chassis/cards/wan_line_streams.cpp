@@ -18,6 +18,8 @@ enum WanLineStreamCode : int32_t {
     kPvcStatusCode = 135,
     kStreamDefinitionCode = 112,
     kStreamDeleteAllCode = 117,
+    kPppControlCode = 168,
+    kPppStatusCode = 166,
 };
 
 // Wire layout of the records.
@@ -33,6 +35,9 @@ constexpr uint32_t kMostPvcStatusKinds = 3;
 constexpr size_t kChannelAddress = 0, kChannelSlots = 8, kChannelSlotCount = 32,
                  kChannelCrcOff = 42, kChannelCrc32 = 43; // behind the minimum flags at 41
 constexpr size_t kChannelInfoBytes = 188, kChannelInfoTxFrames = 8;
+// A PPP session's status: its address word, then the session state, 0 while the link is open.
+constexpr size_t kPppStatusBytes = 100, kPppStatusState = 8;
+constexpr uint32_t kPppSessionClosed = 1;
 
 uint32_t Get16(const std::vector<uint8_t>& bytes, size_t at) {
     return bytes.size() < at + 2 ? 0u : (uint32_t{bytes[at]} << 8) | bytes[at + 1];
@@ -80,6 +85,9 @@ void WanLinePorts::Download(const PortAddress& address, int32_t code,
         break;
     case kStreamDeleteAllCode:
         port.streams.clear();
+        break;
+    case kPppControlCode:
+        port.pppStarted.insert(ChannelKey(Get32(data, 0)));
         break;
     case kDs3LineConfigCode:
         port.lineConfigs[kDs3Line] = data;
@@ -169,6 +177,9 @@ WanLinePorts::Upload(const PortAddress& address, int32_t code,
     }
     if (code == kPvcStatusCode) {
         return PvcStatus(address, request);
+    }
+    if (code == kPppStatusCode) {
+        return PppStatus(address, request);
     }
     if (code != kChannelInfoCode) {
         return std::nullopt;
@@ -290,6 +301,26 @@ void WanLinePorts::BringUp(const PortAddress& address) {
     port.linesDown.clear();
     port.channelsDown.clear();
     port.pvcsInactive.clear();
+    port.pppDown.clear();
+}
+
+void WanLinePorts::SetPppDown(const PortAddress& address, uint32_t line, uint32_t channel) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ports_[Key(address)].pppDown.insert(ChannelKey(line, channel));
+}
+
+// A session is open once its control started it, unless it is held down.
+std::optional<std::vector<uint8_t>>
+WanLinePorts::PppStatus(const PortAddress& address, const std::vector<uint8_t>& request) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const uint32_t session = ChannelKey(Get32(request, 0));
+    const auto port = ports_.find(Key(address));
+    const bool open = port != ports_.end() && port->second.pppStarted.contains(session) &&
+                      !port->second.pppDown.contains(session);
+    std::vector<uint8_t> reply(kPppStatusBytes, 0);
+    Put32(reply, 0, Get32(request, 0));
+    Put32(reply, kPppStatusState, open ? 0 : kPppSessionClosed);
+    return reply;
 }
 
 void WanLinePorts::SetChannelDown(const PortAddress& address, uint32_t line, uint32_t channel) {

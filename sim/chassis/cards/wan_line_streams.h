@@ -67,7 +67,9 @@ public:
     void SetPvcInactive(const PortAddress& port, uint32_t dlci);
     // The DLCIs configured on the port, in order.
     std::vector<uint32_t> Pvcs(const PortAddress& port) const;
-    // Every line, channel and PVC of the port up again.
+    // A PPP session (by line and channel) that stays closed although its control started it.
+    void SetPppDown(const PortAddress& port, uint32_t line, uint32_t channel);
+    // Every line, channel, PVC and PPP session of the port up again.
     void BringUp(const PortAddress& port);
     // The frames a channel sent since its counters were cleared.
     void SetChannelTxFrames(const PortAddress& port, uint32_t line, uint32_t channel,
@@ -84,12 +86,16 @@ private:
         std::map<uint32_t, bool> pvcs;   // DLCI: enabled
         std::map<uint32_t, std::vector<uint8_t>> lineConfigs;
         std::set<uint32_t> pvcsInactive;
+        std::set<uint32_t> pppStarted; // by line << 8 | channel
+        std::set<uint32_t> pppDown;
     };
     static int64_t Key(const PortAddress& port);
     void DefineStreams(Port& port, const std::vector<uint8_t>& data);
     void BindStreams(Port& port, const std::vector<uint8_t>& data);
     void ConfigureChannel(Port& port, const std::vector<uint8_t>& data);
     std::optional<std::vector<uint8_t>> PvcStatus(const PortAddress& port,
+                                                  const std::vector<uint8_t>& request) const;
+    std::optional<std::vector<uint8_t>> PppStatus(const PortAddress& port,
                                                   const std::vector<uint8_t>& request) const;
     std::optional<std::vector<uint8_t>> DownStatus(const PortAddress& port, int32_t code,
                                                    const std::vector<uint8_t>& request) const;

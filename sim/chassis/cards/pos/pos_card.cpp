@@ -31,7 +31,14 @@ enum : uint16_t {
     kReadSpeed = 0x0725,
     kSetSpeed = 0x0726,
     kSetEncapsulation = 0x3014,
+    kPppStatus = 0x7005,
+    kPppControl = 0x7006,
 };
+// A PPP status record: its words in the card's order, the session state at 8, 0 while the link
+// is open.
+constexpr size_t kPppStatusSize = 100;
+constexpr size_t kPppStateAt = 8;
+constexpr uint8_t kPppClosed = 1;
 constexpr uint16_t kDefaultSpeed = 2; // OC-3
 constexpr size_t kSonetReplySize = 36;
 constexpr size_t kAlarmAt = 34;
@@ -64,6 +71,11 @@ PosCardSim::Bytes PosCardSim::FrameStart(const PortAddress& port, const StreamEn
     return encapsulation.empty() ? Bytes{} : PosFrameStart(stream, encapsulation.front());
 }
 
+void PosCardSim::HoldPppClosed(const PortAddress& port, bool closed) {
+    std::lock_guard lock(mutex_);
+    ports_[Key(port)].ppp_held_closed = closed;
+}
+
 void PosCardSim::SetAlarms(const PortAddress& port, uint16_t alarms) {
     std::lock_guard lock(mutex_);
     ports_[Key(port)].alarms = alarms;
@@ -88,6 +100,14 @@ std::optional<PosCardSim::Bytes> PosCardSim::Answer(const PortAddress& port, uin
         return Bytes{};
     }
     switch (code) {
+    case kPppControl:
+        state.ppp_started = true;
+        return std::nullopt; // kept as every card keeps it
+    case kPppStatus: {
+        Bytes reply(kPppStatusSize);
+        reply[kPppStateAt + 3] = state.ppp_started && !state.ppp_held_closed ? 0 : kPppClosed;
+        return reply;
+    }
     case kClearSonet:
         ++state.clears;
         state.alarms = 0;
