@@ -142,6 +142,16 @@ std::vector<Record> ReadRecords(RW_CPort& port, int32_t type, uint32_t count) {
     return records;
 }
 
+// The flow that owns the id and receives on the port: found by the flow list's index of stream
+// ids, else among the port's receive flows.
+CFlow* ReceivingFlow(RW_CPort& port, uint32_t id) {
+    CFlow* flow = FlowList::Instance().FindById(id);
+    if (flow != nullptr && std::ranges::find(flow->RxPorts(), &port) != flow->RxPorts().end()) {
+        return flow;
+    }
+    return port.FindRxFlowByStreamId(id);
+}
+
 void LogStray(RW_CPort& port, uint32_t id, uint64_t received) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", id);
@@ -179,7 +189,7 @@ void ThroughputTrialResults::CollectRxRecords(CTestCore& test, RW_CPort& port,
         if (limited) {
             port.NormalizeReceiveStreamId(id);
         }
-        if (CFlow* flow = port.FindRxFlowByStreamId(id)) {
+        if (CFlow* flow = ReceivingFlow(port, id)) {
             fromRecord.mStreamId = id;
             AddStreamResult(*flow, port, fromRecord, sequenceTracking);
             return;
@@ -267,7 +277,8 @@ bool ThroughputTrialResults::JudgeFlows(CTestCore& test, const ThroughputTrialSt
             mScratch.mOfferedLoad = flow->LoadShare();
             mScratch.mFrameLength = length;
             mScratch.mAdjustedLength = adjusted;
-            mScratch.mCrcSize = static_cast<int32_t>(flow->GetCrcSize());
+            mScratch.mCrcSize =
+                flow->TxPort() != nullptr ? static_cast<int32_t>(flow->GetCrcSize()) : kResultNa;
             mScratch.ComputeLoss();
             if (CThroughputTestResult* result = Keep(mScratch)) {
                 kept.push_back(result);
