@@ -169,17 +169,33 @@ void LogStray(RW_CPort& port, uint32_t id, uint64_t received) {
 void ThroughputTrialResults::CollectRxRecords(CTestCore& test, RW_CPort& port,
                                               CRogueDatabaseInterface* rogue, double currentLoad,
                                               bool sequenceTracking) {
+    CollectRecords(test, port, rogue, currentLoad, sequenceTracking, true);
+}
+
+void ThroughputTrialResults::CollectStrayRecords(CTestCore& test, RW_CPort& port,
+                                                 CRogueDatabaseInterface* rogue,
+                                                 double currentLoad) {
+    CollectRecords(test, port, rogue, currentLoad, true, false);
+}
+
+void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
+                                            CRogueDatabaseInterface* rogue, double currentLoad,
+                                            bool sequenceTracking, bool receivesFlows) {
     const uint32_t count = port.GetHistogramRecordCount();
-    TestLog()
-        .WriteText(std::string(76, '=') + "\n")
-        .WriteText(std::to_string(count) + " records have been collected from port " +
-                   std::to_string(port.Hub()) + " " + std::to_string(port.Slot()) + " " +
-                   std::to_string(port.Port()) + "\n");
+    if (receivesFlows) {
+        TestLog()
+            .WriteText(std::string(76, '=') + "\n")
+            .WriteText(std::to_string(count) + " records have been collected from port " +
+                       std::to_string(port.Hub()) + " " + std::to_string(port.Slot()) + " " +
+                       std::to_string(port.Port()) + "\n");
+    }
     const RecordLayout layout = LayoutOf(port);
     if (layout != RecordLayout::Sequence) {
         CThroughputTestResult::Rows().overflowWarned = true;
     }
-    mScratch.mNoRxRecords = count == 0 ? 1 : 0;
+    if (receivesFlows) {
+        mScratch.mNoRxRecords = count == 0 ? 1 : 0;
+    }
     if (count == 0) {
         return;
     }
@@ -189,7 +205,7 @@ void ThroughputTrialResults::CollectRxRecords(CTestCore& test, RW_CPort& port,
         if (limited) {
             port.NormalizeReceiveStreamId(id);
         }
-        if (CFlow* flow = ReceivingFlow(port, id)) {
+        if (CFlow* flow = receivesFlows ? ReceivingFlow(port, id) : nullptr) {
             fromRecord.mStreamId = id;
             AddStreamResult(*flow, port, fromRecord, sequenceTracking);
             return;

@@ -1,4 +1,5 @@
 // A throughput trial's flow and group results and their judgement against the acceptable losses.
+#include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "flowtests/report_database.h"
 #include "flowtests/throughput_trial_results.h"
@@ -247,6 +248,28 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     EXPECT_EQ(results.Scratch().mNoRxRecords, 1);
     EXPECT_EQ(flow->Results().size(), 1u) << "no records add no results";
     std::filesystem::remove_all(directory);
+}
+
+TEST_F(ThroughputJudgementTest, APortWithoutFlowsRecordsStraysUpToItsLimit) {
+    FlowOptions().StrayStreamsPerPort = 2;
+    RecordPort stray;
+    stray.mName = "Stray";
+    stray.SetPlace(0, 3, 0);
+    AddFlow("A", 0x11, 0); // its stream is a stray on a port it does not send to
+    stray.Add(0x11, 7);
+    stray.Add(0x12, 8);
+    stray.Add(0x13, 9);
+    CRogueDatabase<tagThroughputRogueStreamResult> rogue;
+    rogue.AddStep();
+    results.CollectStrayRecords(test, stray, &rogue, 40.0);
+    FlowOptions() = FlowCoreOptions{};
+    ASSERT_EQ(rogue.PortCount(), 1);
+    EXPECT_EQ(rogue.GetPorts()[0].rowCount, 2) << "the third passes the port's limit";
+    const auto* rows =
+        static_cast<const tagThroughputRogueStreamResult*>(rogue.GetPorts()[0].firstRow);
+    EXPECT_EQ(rows[0].streamId, 0x11u);
+    EXPECT_EQ(rows[0].load, 40.0);
+    EXPECT_EQ(rows[1].rxFrames, 8u);
 }
 
 } // namespace
