@@ -8,6 +8,7 @@
 #include "model/flow.h"
 #include "model/test_core.h"
 #include "model/test_results.h"
+#include "ports/multicast_groups.h"
 #include "ports/port_base.h"
 
 #include <algorithm>
@@ -405,6 +406,109 @@ void ThroughputTrialResults::WriteGroupRows(std::FILE* file, const ThroughputTri
                                state.throughputRxFrameRate, state.throughputRxBitRate);
         mScratch.WriteRow(file, "");
         ThrowIfStopRequested();
+    }
+}
+
+} // namespace RillwayApi
+
+namespace RillwayApi {
+
+namespace {
+
+constexpr int32_t kKindMulticastGroup = 5;
+constexpr int32_t kKindMulticastTx = 6;
+constexpr int32_t kKindMulticastRx = 7;
+
+std::string DottedGroup(uint32_t address) {
+    return std::to_string((address >> 24) & 0xFF) + "." + std::to_string((address >> 16) & 0xFF) +
+           "." + std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+}
+
+} // namespace
+
+void ThroughputTrialResults::WriteMulticastRows(CTestCore& test, std::FILE* file,
+                                                const ThroughputTrialState& state) {
+    for (const auto& [address, entry] : MulticastGroupRegistry::Instance().Entries()) {
+        mScratch.Init();
+        mScratch.mName = "Multicast Group " + DottedGroup(address);
+        mScratch.mKind = kKindMulticastGroup;
+        uint64_t transmitted = 0;
+        uint64_t expected = 0;
+        int32_t streams = 0;
+        for (CFlow* flow : entry->Flows()) {
+            if (!flow->IsActive()) {
+                continue;
+            }
+            const uint64_t sent = test.FlowPacketCount(flow);
+            transmitted += sent;
+            expected += ExpectedAll(*flow, sent);
+            streams += static_cast<int32_t>(flow->StreamCount());
+            for (const FlowStreamResult& stream : flow->Results()) {
+                if (stream.result != nullptr) {
+                    mScratch.Accumulate(*stream.result);
+                }
+            }
+        }
+        mScratch.mTxStreamCount = streams;
+        mScratch.SetRate(transmitted, 0.0);
+        mScratch.SetExpected(expected);
+        mScratch.mOfferedLoad = kResultRateNa;
+        mScratch.mFrameLength = kResultNa;
+        mScratch.mAdjustedLength = kResultNa;
+        mScratch.mCrcSize = kResultNa;
+        mScratch.ComputeLoss();
+        mScratch.SetFoundBlock(state.throughput, state.currentLoad, state.throughputRxFrameRate,
+                               state.throughputRxBitRate);
+        mScratch.WriteRow(file, "");
+        ThrowIfStopRequested();
+
+        for (RW_CPort* port : entry->TxPorts()) {
+            for (CFlow* flow : port->FindTxMulticastFlows(address)) {
+                if (!flow->IsActive()) {
+                    continue;
+                }
+                mScratch.Init();
+                mScratch.mName = port->Name() + " (Tx): " + flow->Name();
+                mScratch.mKind = kKindMulticastTx;
+                const auto [length, adjusted] = FlowLengths(*flow);
+                mScratch.mFrameLength = length;
+                mScratch.mAdjustedLength = adjusted;
+                mScratch.mCrcSize = static_cast<int32_t>(flow->GetCrcSize());
+                mScratch.mOfferedLoad = flow->LoadShare();
+                mScratch.mTxStreamCount = static_cast<int32_t>(flow->StreamCount());
+                mScratch.SetRate(test.FlowPacketCount(flow), 0.0);
+                mScratch.SetFoundBlock(state.throughput, state.currentLoad, 0.0, 0.0);
+                mScratch.MarkRxInvalid();
+                mScratch.WriteRow(file, "");
+                ThrowIfStopRequested();
+            }
+        }
+        for (RW_CPort* port : entry->RxPorts()) {
+            for (CFlow* flow : port->FindRxMulticastFlows(address)) {
+                if (!flow->IsActive()) {
+                    continue;
+                }
+                mScratch.Init();
+                mScratch.mName = port->Name() + " (Rx): " + flow->Name();
+                mScratch.mKind = kKindMulticastRx;
+                const int32_t index = ReceivePortIndex(*flow, *port);
+                for (const FlowStreamResult& stream : flow->Results()) {
+                    if (index >= 0 && stream.result != nullptr &&
+                        stream.result->mStreamIndex == index) {
+                        mScratch.Accumulate(*stream.result);
+                    }
+                }
+                const uint64_t sent = test.FlowPacketCount(flow);
+                mScratch.SetRate(sent, 0.0);
+                mScratch.SetExpected(
+                    index < 0 ? 0 : ExpectedAt(*flow, static_cast<uint32_t>(index), sent));
+                mScratch.ComputeLoss();
+                mScratch.SetFoundBlock(state.throughput, 0.0, 0.0, 0.0);
+                mScratch.MarkInvalid();
+                mScratch.WriteRow(file, "");
+                ThrowIfStopRequested();
+            }
+        }
     }
 }
 

@@ -75,6 +75,9 @@ public:
     // The trial's rows: groups, flows and multicast groups by the report flags.
     void WriteFlowRows(std::FILE* file, const ThroughputTrialState& state);
     void WriteGroupRows(std::FILE* file, const ThroughputTrialState& state);
+    // Per multicast group: its row, a row per flow and sending port, a row per flow and
+    // receiving port.
+    void WriteMulticastRows(CTestCore& test, std::FILE* file, const ThroughputTrialState& state);
 
     CThroughputTestResult& Scratch() { return mScratch; }
     const std::vector<CThroughputTestResult*>& FlowResults(CFlow* flow) {

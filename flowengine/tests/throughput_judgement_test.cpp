@@ -1,4 +1,5 @@
 // A throughput trial's flow and group results and their judgement against the acceptable losses.
+#include "core/api_flag.h"
 #include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "flowtests/report_database.h"
@@ -9,6 +10,7 @@
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "port_test_support.h"
+#include "ports/multicast_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,36 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     EXPECT_EQ(results.Scratch().mNoRxRecords, 1);
     EXPECT_EQ(flow->Results().size(), 1u) << "no records add no results";
     std::filesystem::remove_all(directory);
+}
+
+TEST_F(ThroughputJudgementTest, AMulticastGroupRowSumsItsActiveFlows) {
+    CFlow* a = AddFlow("A", 1, 990);
+    CFlow* b = AddFlow("B", 2, 1000);
+    MulticastGroupEntry* entry = MulticastGroupRegistry::Instance().Create(0xE0010203u);
+    entry->AddFlow(a);
+    entry->AddFlow(b);
+    std::vector<tagThroughputResult> rows(2);
+    CThroughputTestResult::Rows().Reset(rows.data(), 2);
+    ThroughputTrialState state;
+    state.throughput = 61.5;
+    state.currentLoad = 62.5;
+    {
+        ApiGuard inside; // rows are written inside a run
+        results.WriteMulticastRows(test, nullptr, state);
+    }
+    CThroughputTestResult::Rows().Reset(nullptr, 0);
+    MulticastGroupRegistry::Instance().Clear();
+    EXPECT_STREQ(rows[0].name, "Multicast Group 224.1.2.3");
+    EXPECT_EQ(rows[0].txFrames, 2000u);
+    EXPECT_EQ(rows[0].expectedFrames, 2000u);
+    EXPECT_EQ(rows[0].rxFrames, 1990u);
+    EXPECT_EQ(rows[0].lostFrames, 10u);
+    EXPECT_EQ(rows[0].txStreamCount, 2);
+    EXPECT_EQ(rows[0].offeredLoad, -1.0);
+    EXPECT_EQ(rows[0].frameLength, -1);
+    EXPECT_EQ(rows[0].foundThroughput, 61.5);
+    EXPECT_EQ(rows[0].foundLoad, 62.5);
+    EXPECT_EQ(rows[1].name[0], '\0') << "no sending or receiving ports: one row";
 }
 
 TEST_F(ThroughputJudgementTest, APortWithoutFlowsRecordsStraysUpToItsLimit) {
