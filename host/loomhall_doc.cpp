@@ -17,6 +17,7 @@
 #include "host/results/result_database_upgrade.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
+#include "host/views/dummy_grid.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/prompt.h"
 
@@ -495,9 +496,10 @@ void CLoomhallDoc::ImportOldResults(const fs::path& sessionDir) {
         if (::stat(rogue.c_str(), &status) == 0) {
             importTimeBase_ = status.st_mtime; // the file's time stands for its making
         }
-        tbxui::GridModel grid;
-        if (grid.pasteTextFile(rogue.string())) {
-            set->ImportFromGrid(grid);
+        // The file is read through the off-screen grid dialog, never shown.
+        CDummyGrid dummy;
+        if (dummy.LoadTextFile(rogue.string())) {
+            set->ImportFromGrid(dummy.Grid());
         }
     }
     std::error_code ec;
@@ -584,19 +586,47 @@ void CLoomhallDoc::Serialize(CArchive& archive) {
     frame_.HideProgressBox();
 }
 
-bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
+bool CLoomhallDoc::StoreSetupArchive() {
     CArchive archive((fs::path(settingsPath_).parent_path() / kArchiveName).string(),
                      CArchive::store);
     Serialize(archive);
-    if (!archive.Close()) {
-        return false;
-    }
+    return archive.Close();
+}
+
+bool CLoomhallDoc::PackSession(const std::string& path) {
     CloseDatabase();
-    const bool packed = CompressResults(path);
-    const bool failed = !packed || !fs::exists(path);
-    if (failed) {
+    const bool packed = CompressResults(path) && fs::exists(path);
+    if (!packed) {
         Message(kPackFailed, tbxui::MB_ICONSTOP);
     }
+    return packed;
+}
+
+void CLoomhallDoc::ReopenAfterPack() {
+    if (OpenDatabase()) {
+        OpenRecordSets();
+    }
+    for (const auto& view : views_) {
+        if (view) {
+            view->Refresh();
+        }
+    }
+}
+
+bool CLoomhallDoc::SaveCopyAs(const std::string& path) {
+    if (settingsPath_.empty() || !StoreSetupArchive()) {
+        return false;
+    }
+    const bool packed = PackSession(path);
+    ReopenAfterPack();
+    return packed;
+}
+
+bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
+    if (!StoreSetupArchive()) {
+        return false;
+    }
+    const bool failed = !PackSession(path);
     if (!failed && path != pathName_) {
         // Save As: the document moves to a session of the new profile's name once that session
         // holds the profile; until then it keeps its own, so that no result is lost.
@@ -611,14 +641,7 @@ bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
             RemoveSessionOf(settingsPath);
         }
     }
-    if (OpenDatabase()) {
-        OpenRecordSets();
-    }
-    for (const auto& view : views_) {
-        if (view) {
-            view->Refresh();
-        }
-    }
+    ReopenAfterPack();
     if (!failed) {
         pathName_ = path;
         modified_ = false;
@@ -1070,6 +1093,15 @@ std::string CLoomhallDoc::GetTestName(int32_t index) const {
     return names[index];
 }
 
+std::string CLoomhallDoc::SnapInTestName(int32_t index) const {
+    const auto& names = kit_->Property().testNames;
+    return index >= 0 && index < static_cast<int32_t>(names.size()) ? names[index] : std::string();
+}
+
+std::string CLoomhallDoc::DocumentTitle() const {
+    return pathName_.empty() ? "Untitled" : fs::path(pathName_).filename().string();
+}
+
 void CLoomhallDoc::SetBandwidthUnit(int32_t unit, int32_t type) {
     bandwidthUnits_.at(type) = unit == 1 || unit == 2 ? unit - 1 : kDefaultBandwidthUnit;
     modified_ = true;
@@ -1170,6 +1202,7 @@ bool CLoomhallDoc::SaveAsChosen() {
 void CLoomhallDoc::AddCommands(tbxui::CommandTable& commands) {
     const auto idle = [this] { return !running_; };
     AddReportCommands(commands);
+    AddMailCommands(commands);
     commands.add({ID_FILE_SAVE,
                   "&Save",
                   {},

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "archive/profile_container.h"
+#include "archive/zip_library.h"
 #include "db/database.h"
 #include "host/benchkit.h"
 #include "host/host_windows.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -28,6 +30,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace tbx::mail {
+class MailTransport;
+} // namespace tbx::mail
 
 namespace host {
 
@@ -123,6 +129,15 @@ struct DocumentServices {
     std::function<bool()> connected;
     // Runs the run thread's work; the default starts a thread.
     std::function<std::thread(std::function<void()>)> startThread;
+    // The mail delivery the Email commands hand their message to (null: none configured); the
+    // default is the one the program's settings [Mail] Command and Outbox describe.
+    std::function<std::unique_ptr<tbx::mail::MailTransport>()> mailTransport;
+    // The zip component of the Email commands' archives (the default: the built-in one).
+    tbx::archive::ZipLibraryProvider zipLibrary;
+    // Where the Email commands make their temporary export directories (empty: the system's
+    // temporary directory), and the clock that names them.
+    std::filesystem::path tempRoot;
+    std::function<std::chrono::system_clock::time_point()> clock;
 };
 
 class CLoomhallDoc final : public IBenchkitDocument, public IResultsViewDocument {
@@ -196,6 +211,8 @@ public:
     HtmlSiteLinks HtmlLinks() const override;
     std::filesystem::path HtmlSupportFiles() const override;
     std::string ProfilePath() const override { return pathName_; }
+    std::string SnapInTestName(int32_t index) const override;
+    std::string DocumentTitle() const override;
     void SetBandwidthChartUnit(int32_t unit) override;
     std::unique_ptr<CDaoBaseSet> CreateRecordSet(int32_t type, int32_t kind) override;
     // Set while the results views are refreshed for a new run.
@@ -222,6 +239,23 @@ public:
     void OnExportAllHtml(bool allDetails);
     bool AllTestsReport() const override { return allTestsReport_; }
 
+    // Results leaving the host (loomhall_doc_mail.cpp): every test's file set into a folder the
+    // user picks (32796; 32819 with every detail row), and the Email commands, which write into
+    // a temporary export directory, zip where needed, mail the attachment and delete the
+    // directory on every path.
+    void OnExportAllCsv(bool allDetails);
+    void OnMailProfile();
+    void OnMailRawView();
+    void OnMailRawTest();
+    void OnMailRawAllTests();
+    void OnMailHtmlTest();
+    void OnMailHtmlAllTests();
+    // One message with the attachment, no recipients, through the configured delivery; every
+    // failure is shown.
+    void MailResults(const std::string& attachment, const std::string& subject,
+                     const std::string& note);
+    // Packs the profile into `path` without making it the document's path.
+    bool SaveCopyAs(const std::string& path);
     // Views.
     void ResetViews();
     int32_t FindResultsView(int32_t index);
@@ -284,6 +318,16 @@ private:
     void RunDhcpAction(int32_t action);
     void ReadResultKeys();
     void AddReportCommands(tbxui::CommandTable& commands);
+    void AddMailCommands(tbxui::CommandTable& commands);
+    // Every test with results gets its view (a new one reads its results); the results views
+    // in display order.
+    std::vector<CResultsView*> ResultsViewsOfAllTests();
+    CResultsView* ShownResultsView() const;
+    // Saving: the set-up into the session's archive, then the session packed into a profile
+    // file (a failure shown) with the database closed, which ReopenAfterPack opens again.
+    bool StoreSetupArchive();
+    bool PackSession(const std::string& path);
+    void ReopenAfterPack();
 
     CLoomhallApp& app_;
     IHostFrame& frame_;

@@ -36,20 +36,7 @@ bool CLoomhallDoc::WriteSummaryReport(const std::string& indexPath) {
         return false;
     }
     const FlagFor reporting(allTestsReport_);
-    const int32_t tests = kit_ ? static_cast<int32_t>(kit_->Property().testNames.size()) : 0;
-    for (int32_t i = 0; i < tests; ++i) {
-        const bool existed = View(i) != nullptr;
-        // A view made for the report reads its results first.
-        if (FindResultsView(i) == i && !existed) {
-            View(i)->Refresh();
-        }
-    }
-    std::vector<CResultsView*> views;
-    for (int32_t i = 0; i < static_cast<int32_t>(views_.size()); ++i) {
-        if (CResultsView* view = views_[i] ? views_[i]->Results() : nullptr) {
-            views.push_back(view);
-        }
-    }
+    const std::vector<CResultsView*> views = ResultsViewsOfAllTests();
     const int32_t shownTest = currentView_;
     CResultsView* shown = View(shownTest) != nullptr ? View(shownTest)->Results() : nullptr;
     const int32_t shownTab = shown != nullptr ? shown->Tabs().active() : -1;

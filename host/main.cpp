@@ -20,6 +20,7 @@
 #include "ui/qt/desktop_qt.h"
 #include "ui/qt/menus.h"
 #include "ui/qt/modeless_qt.h"
+#include "ui/qt/print_service.h"
 #include "ui/qt/prompt_service.h"
 #include "ui/qt/services.h"
 
@@ -81,13 +82,15 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     tbxui::qt::QtPopupMenus popups(commands);
     // The chart panes' pictures, rendered off screen.
     tbxui::qt::QtChartImageWriter pictures;
+    // The printer of the results views' Print and Print Preview.
+    tbxui::qt::QtPrintService printer;
     host::CLoomhallDoc* documentOf = nullptr;
     host::qt::MainWindow* windowOf = nullptr;
     std::map<int32_t, host::ResultsViewLink*> shownLinks;
     documentServices.viewFactory = [&](int32_t index) {
         auto link = std::make_unique<host::ResultsViewLink>(
             *documentOf, index,
-            host::ResultsViewServices{&runner, &popups, &dispatcher, &pictures, &boxes});
+            host::ResultsViewServices{&runner, &popups, &dispatcher, &pictures, &boxes, &printer});
         if (windowOf != nullptr) {
             windowOf->setResultsWidget(index, new host::qt::ResultsViewWindow(link->View()));
             views.addResultsView(index);

@@ -46,8 +46,7 @@ TEST_P(VcFailureRowsTest, TheStepFailsWithItsResultWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, VcFailureRowsTest,
-    ::testing::Values(Refusal{"Stream", 20, "EDL 0 0 0", -130,
-                              "\r\nFailure in setting up PVC# 0"},
+    ::testing::Values(Refusal{"Stream", 20, "EDL 0 0 0", -130, "\r\nFailure in setting up PVC# 0"},
                       Refusal{"Frame", 21, "EDL 0 0 0", -131,
                               "\r\nFailure in setting up Frame Definition for PVC# 0"},
                       Refusal{"StreamControl", 21, "EUL 0 0 0", -114, nullptr}),

@@ -88,8 +88,8 @@ void CPosIPv6Flow::Configure(FlowFlowRecord* record) {
     } else {
         TakeChain(*part.headerBlock);
     }
-    // The shortest frame carries the whole chain and the signature.
-    mMinFrameLength = HeaderBytes() + kSignatureBytes;
+    // The shortest frame carries the whole chain and, when the flow sends one, the signature.
+    mMinFrameLength = HeaderBytes() + (record->tagField != 0 ? kSignatureBytes : 0);
     ConfigureCommon(record);
     const uint32_t length = ReadWideFrameLength(*record);
     if (length > 0) {

@@ -128,13 +128,17 @@ template <typename Stream> void CWanFlowOf<Stream>::Validate() {
 }
 
 template <typename Stream> void CWanFlowOf<Stream>::ValidatePacketLength(uint32_t length) {
-    if (length >= mMinFrameLength) {
+    // The shortest frame the flow's own check looks at: the IMIX minimum when the sizes come
+    // from it.
+    const bool imixMinimum = mRandomLength != 0 && mOwnLength == 0 && mRandomMinLength >= 0;
+    const uint32_t shortest = imixMinimum ? static_cast<uint32_t>(mRandomMinLength) : length;
+    if (shortest >= mMinFrameLength) {
         CFlow::ValidatePacketLength(length);
     } else {
         // A short frame is the WAN frame size check's to report, once for the port's flows:
         // the flow's own check passes it and keeps its port and maximum checks.
-        MarkWanSmallFrame(*this, length);
-        const uint32_t minimum = std::exchange(mMinFrameLength, length);
+        MarkWanSmallFrame(*this, shortest);
+        const uint32_t minimum = std::exchange(mMinFrameLength, shortest);
         try {
             CFlow::ValidatePacketLength(length);
         } catch (...) {

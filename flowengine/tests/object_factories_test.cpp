@@ -35,8 +35,8 @@ TEST(ObjectFactoryTest, TestTypesWithoutTheirClassAreNotSupported) {
         {1, "Test type: 1 is not currently supported"},
         {14, "Test type: 14 is not currently supported"},
         {-3, "Test type: -3 is not currently supported"},
-        // The concrete tests are not part of the engine yet.
-        {10, "Test type: 10 is not currently supported"},
+        // A concrete test that is not part of the engine yet.
+        {9, "Test type: 9 is not currently supported"},
     };
     for (const auto& c : cases) {
         ErrorRecorder errors;
@@ -74,7 +74,9 @@ TEST(ObjectFactoryTest, OneTestObjectServesEveryCreationOfItsType) {
     MinimalTest::UninstallFor(kFlowTestJumbo);
     MinimalTest::UninstallFor(kFlowTestJitter);
     EXPECT_EQ(CurrentTest(), nullptr) << "the dropped object stays no current test";
-    EXPECT_EQ(CreateTestByType(kFlowTestJitter), nullptr);
+    CTestCore* own = CreateTestByType(kFlowTestJitter);
+    EXPECT_NE(own, nullptr);
+    EXPECT_EQ(dynamic_cast<MinimalTest*>(own), nullptr) << "the engine's own class again";
 }
 
 TEST(ObjectFactoryTest, FlowTypesWithoutTheirClassAreNotSupported) {

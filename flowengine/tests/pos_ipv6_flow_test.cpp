@@ -130,6 +130,13 @@ TEST_F(PosIpv6FlowTest, TheMinimumLengthCarriesTheWholeChainAndTheSignature) {
     ASSERT_NE(chained, nullptr);
     EXPECT_EQ(chained->MinFrameLength(), 90U);
     EXPECT_EQ(chained->ExtensionHeaderBytes(), 8U);
+
+    // Without the signature the frame needs only its headers: 4 + 40 + 8.
+    PosIpv6Record unsigned_udp(kFlowPosIPv6Third, kIPv6Udp, 0);
+    unsigned_udp.flow.record.tagField = 0;
+    CFlow* plain = AddFlow(unsigned_udp.flow);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->MinFrameLength(), 52U);
 }
 
 } // namespace

@@ -325,6 +325,30 @@ TEST_F(WanPortTest, FramesBelowTheMinimumAreReportedOnceAfterTheFlowChecks) {
     EXPECT_EQ(errors.size(), 1u) << "the mark is cleared once reported";
 }
 
+TEST_F(WanPortTest, AnImixFlowsShortestFrameIsReportedOnceByTheWanCheck) {
+    WanPortRecord record({Line(0, 4)}, {Channel(0, 0, 2)});
+    MakePort(record);
+    // IMIX sizes from 16 bytes: below the 48-byte minimum whether the fixed length is short or not.
+    WanUdpRecord records[] = {{"short", 0, 0, 0, 32}, {"long", 0, 0, 0, 64}};
+    for (WanUdpRecord& imix : records) {
+        SCOPED_TRACE(imix.record.flowName);
+        imix.record.imixEnabled = 1;
+        imix.record.imixMinimumSize = 16;
+        imix.record.imixMaximumSize = 128;
+        CFlow& flow = AddFlow(imix);
+        errors.clear();
+        ClearWanSmallFrameMark();
+        flow.ValidatePacketLength(static_cast<uint32_t>(imix.record.frameLength));
+        EXPECT_TRUE(errors.empty()) << errors[0].text;
+        CheckWanFrameSizes();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].text.find("has frames of 16 bytes, shorter than the 48 bytes"),
+                  std::string::npos)
+            << errors[0].text;
+        EXPECT_EQ(flow.MinFrameLength(), 48u);
+    }
+}
+
 // A test whose own validation is the test core's.
 class AutomatedTest : public flowkit::MinimalTest {
 public:

@@ -2,6 +2,7 @@
 // navigation across pages, the go-to-page dialog and the user's filter.
 #include "host/views/bps_adjust_dialog.h"
 #include "host/views/detail_view.h"
+#include "host/views/pane_links.h"
 #include "host/views/query_user.h"
 #include "results_view_fixture.h"
 
@@ -321,6 +322,24 @@ TEST_F(FilterTest, NamesAndAFrameSizeRangeMakeTheClauseAndTheTitle) {
     EXPECT_EQ(view->Title(), "Frame Loss (%) -Filtered by Name,FrameSize");
     EXPECT_EQ(ShownRows(d), 2);
     EXPECT_EQ(d.Table().value(1, 0), "A");
+}
+
+// The exports of a filtered page propose names that say so.
+TEST_F(FilterTest, AFilteredPageProposesFilteredExportNames) {
+    CommitNamed();
+    CVerbatimView& d = Detail(0);
+    dialogs.then([](tbxui::Dialog& q) { Choose(q, {"A"}, nullptr, nullptr); });
+    d.OnFilter();
+    ASSERT_TRUE(d.HasFilter());
+    for (const tbxui::CommandId command :
+         {host::kCmdExportViewCsv, host::kCmdExportAllPagesCsv, host::kCmdExportViewHtml}) {
+        prompt.answerFile(std::nullopt);
+        ASSERT_TRUE(d.commands()->dispatch(command));
+    }
+    ASSERT_EQ(prompt.fileRequests.size(), 3u);
+    EXPECT_EQ(prompt.fileRequests[0].defaultName, "Frame Loss_Detail_Filtered");
+    EXPECT_EQ(prompt.fileRequests[1].defaultName, "Frame Loss_Detail_Filtered");
+    EXPECT_EQ(prompt.fileRequests[2].defaultName, "Frame Loss_Detail_Filtered.htm");
 }
 
 TEST_F(FilterTest, FilteredRecordsArePagedBy200) {

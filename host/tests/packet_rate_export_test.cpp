@@ -119,6 +119,21 @@ TEST_F(PacketRateExportTest, AGridOfHeadersAloneGivesTwoLines) {
               "(Iteration: 0),Port A,,Port B,\nTime Elapsed,Tx Rate,Rx Rate,Tx Rate,Rx Rate\n");
 }
 
+// A line is left out only when it holds nothing: a one-character value or a row of empty cells
+// is written.
+TEST_F(PacketRateExportTest, OnlyALineOfOneEmptyFieldIsLeftOut) {
+    Commit(1, 0, 10);
+    ASSERT_EQ(view.Refresh(), 1);
+    view.setColCount(0);
+    view.WriteCsvPage((dir / "one.csv").string());
+    EXPECT_EQ(Read(dir / "one.csv"), "(Iteration: 0)\nTime Elapsed\n0\n");
+
+    view.setColCount(1); // the new column is empty
+    view.setValue(2, 0, "");
+    view.WriteCsvPage((dir / "two.csv").string());
+    EXPECT_EQ(Read(dir / "two.csv"), "(Iteration: 0),\nTime Elapsed,\n,\n");
+}
+
 // Iterations 2 and 3 are listed (not 1): every line carries its iteration's own number, every
 // PortID up to the highest is walked (the gap at 1 finds nothing), and a port without a name
 // gets an empty field.

@@ -35,7 +35,7 @@ public:
     tbx::com::HRESULT GetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* out,
                                             int16_t) override {
         *out = variables;
-        return tbx::com::S_OK;
+        return variantAnswer;
     }
     tbx::com::HRESULT SetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* in,
                                             int16_t) override {
@@ -60,6 +60,7 @@ public:
     int32_t detailSamples = kAllRows;
     ibenchkit::SnapInChartInfoArray charts{ibenchkit::SNAPINCHARTINFO{}};
     tbx::com::HRESULT chartAnswer = tbx::com::S_OK;
+    tbx::com::HRESULT variantAnswer = tbx::com::S_OK;
     ibenchkit::SnapInVariantInfoArray variables;
     int32_t offeredLoad = 0;
     int32_t setCalls = 0;
@@ -107,6 +108,7 @@ public:
     host::HtmlSiteLinks HtmlLinks() const override { return siteLinks; }
     std::filesystem::path HtmlSupportFiles() const override { return supportFiles; }
     std::string ProfilePath() const override { return profilePath; }
+    std::string DocumentTitle() const override { return title; }
 
     tbx::com::Ref<ViewSnapIn> snapIn = tbx::com::makeObject<ViewSnapIn>();
     std::vector<std::string> names{"Frame Loss"};
@@ -115,6 +117,7 @@ public:
     host::HtmlSiteLinks siteLinks;
     std::filesystem::path supportFiles = "/nonexistent/HTML_Files";
     std::string profilePath;
+    std::string title = "Untitled";
     std::map<std::pair<int32_t, int32_t>, std::unique_ptr<host::CDaoBaseSet>> sets;
     std::array<int32_t, 9> units{};
     std::array<int32_t, 9> latencyKinds{};

@@ -116,9 +116,9 @@ void CPacketRateView::WriteCsvPage(const std::string& path) {
                 fields.push_back(c % 2 == 1 ? value(0, c) : std::string());
             }
         }
-        const std::string line = CsvLine(fields, "");
-        if (line.size() > 1) {
-            *file << line << '\n';
+        // Only a line of one empty field is left out: it would hold nothing but its separator.
+        if (fields.size() > 1 || !fields.front().empty()) {
+            *file << CsvLine(fields, "\n");
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "host/views/rogue_view.h"
 #include "host/views/tracking_charts.h"
 #include "tbx/com/hresult.h"
+#include "ui/core/chart_print.h"
 #include "ui/core/prompt.h"
 
 #include <cstdlib>
@@ -296,6 +297,27 @@ public:
     void Refresh() override { pane_.BuildChart(); }
     void WriteSetFile(const std::string& path) override { pane_.SaveChartJpeg(path, false); }
     int32_t HelpTopic() const override { return kChartHelp; }
+    // One page: the results view's frame without a page number, the chart in its body.
+    bool Print(tbxui::IPrintCanvas& canvas) override {
+        tbxui::ChartModel& chart = pane_.Chart();
+        chart.print({}, false);
+        canvas.startPage();
+        host::ResultsPrintInfo info{canvas.pageRect(), canvas.pageNumber()};
+        try {
+            env_.View().PrintPage(canvas, info, true);
+        } catch (const tbx::com::ComError& e) {
+            // The page stops here; the program goes on.
+            canvas.endPage();
+            canvas.abort();
+            tbxui::prompts().messageBox(e.what());
+            return false;
+        }
+        chart.print(info.drawRect, true);
+        const bool drawn = tbxui::drawChartPage(canvas, chart);
+        canvas.endPage();
+        canvas.endDocument();
+        return drawn;
+    }
 };
 
 class BandwidthChartTab final : public ChartPaneTab<CBandwidthChart> {

@@ -6,6 +6,7 @@
 #include "host/views/results_view_document.h"
 #include "host/views/summary_view.h"
 #include "ui/core/help.h"
+#include "ui/core/printer.h"
 #include "ui/core/prompt.h"
 #include "ui/core/window_layout.h"
 
@@ -106,6 +107,11 @@ CResultsView::CResultsView(IResultsViewDocument& document, int32_t testIndex,
         commands_.add({id, {}, {}, run, {}, {}, {}});
     }
     commands_.add({ID_HELP, {}, {}, [this] { OnCommandHelp(); }, {}, {}, {}});
+    const auto canPrint = [this] { return services_.printer != nullptr; };
+    commands_.add(
+        {tbxui::kCmdFilePrint, {}, {}, [this] { PrintActivePane(false); }, canPrint, {}, {}});
+    commands_.add(
+        {tbxui::kCmdFilePrintPreview, {}, {}, [this] { PrintActivePane(true); }, canPrint, {}, {}});
 }
 
 CResultsView::~CResultsView() {

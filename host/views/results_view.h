@@ -10,6 +10,7 @@
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
+#include "ui/core/print_canvas.h"
 #include "ui/core/tab_window.h"
 
 #include <array>
@@ -22,6 +23,7 @@
 namespace tbxui {
 class IChartImageWriter;
 class IModelessDialogs;
+class IPrintService;
 } // namespace tbxui
 
 namespace host {
@@ -83,6 +85,14 @@ struct ResultsViewServices {
     tbxui::IChartImageWriter* images = nullptr;
     // Where the modeless boxes of the panes show (the stray-frames warning).
     tbxui::IModelessDialogs* boxes = nullptr;
+    // The printer of the Print and Print Preview commands (nullptr: they are disabled).
+    tbxui::IPrintService* printer = nullptr;
+};
+
+// One page of a print job: the rectangle the page is drawn in (0.01 mm, y up) and its number.
+struct ResultsPrintInfo {
+    tbxui::HiRect drawRect;
+    int32_t currentPage = 1;
 };
 
 // A subtitle of 40 characters or more cut back at commas to at most 36, then "...".
@@ -129,6 +139,13 @@ public:
     void ExportTestToHtml();
     bool WriteHtmlTestReport(const std::string& directory, const std::string& page, bool append);
     bool WriteHtmlViewReport(const std::string& directory, const std::string& page);
+    // The frame of a printed page (results_print.cpp): double border, the company and test
+    // header and the report fields' footer (the page number too unless `noPageNumber`); the
+    // drawing rectangle of `info` becomes the body. A failing snap-in call throws its COM error
+    // and leaves the frame incomplete.
+    void PrintPage(tbxui::IPrintCanvas& canvas, ResultsPrintInfo& info, bool noPageNumber);
+    // Print (after the print dialog) and Print Preview of the active pane's pages.
+    void PrintActivePane(bool preview);
     // The grid the page buttons move: the port detail while it is active, else the detail.
     CVerbatimView* PagedGrid() const;
     // The tab positions by key.

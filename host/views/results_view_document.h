@@ -61,6 +61,10 @@ public:
     virtual std::string ProfilePath() const { return {}; }
     // The folder the results pages' support files ship in.
     virtual std::filesystem::path HtmlSupportFiles() const { return HtmlSupportFolder(); }
+    // The test's name as the snap-in gives it, without the prefix GetTestName may add.
+    virtual std::string SnapInTestName(int32_t index) const { return GetTestName(index); }
+    // The document's title: the profile's file name, or "Untitled".
+    virtual std::string DocumentTitle() const { return "Untitled"; }
 };
 
 } // namespace host

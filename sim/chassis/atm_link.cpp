@@ -63,6 +63,10 @@ constexpr int32_t kHoldKey = 0x7A000001;
 constexpr int32_t kConnectionKeys = 0x7A010000;
 constexpr int32_t kVcdbKeys = 0x7A020000;
 constexpr int32_t kSwitchKey = 0x7A000002;
+// The switched calls' index, by the VCI of the called side's cell header: on a called port the
+// stream that answers the call, and the port and stream that placed it.
+constexpr int32_t kAnswerKeys = 0x7A030000;
+constexpr int32_t kCallerKeys = 0x7A040000;
 constexpr uint32_t kIndexMask = 0xFFFF;
 // Streams a card defines and one request names (ATM_MAX_STREAMS).
 constexpr uint32_t kMostEntries = 2048;
@@ -147,9 +151,15 @@ struct VcdbEntry {
     uint8_t vpi = 0;
     uint16_t vci = 0;
 };
+struct CallerEntry {
+    int32_t hub = -1;
+    int32_t slot = -1;
+    uint32_t index = 0;
+};
 static_assert(std::is_trivially_copyable_v<LinkState>);
 static_assert(std::is_trivially_copyable_v<Connection>);
 static_assert(std::is_trivially_copyable_v<AtmLinkHolds>);
+static_assert(std::is_trivially_copyable_v<CallerEntry>);
 
 template <typename Record> Bytes ToBytes(const Record& record) {
     Bytes bytes(sizeof record);
@@ -513,6 +523,11 @@ uint32_t NextSvcVci(ChassisState& state) {
 
 int32_t VcdbKey(uint32_t index) { return kVcdbKeys + static_cast<int32_t>(index & kIndexMask); }
 
+// The key of a switched call in the index: the VCI of the called side's cell header.
+int32_t CallKey(int32_t keys, uint32_t cellHeader) {
+    return keys + static_cast<int32_t>((cellHeader >> kCellHeaderShift) & kIndexMask);
+}
+
 bool Listed(const Card& card, uint32_t index) {
     return FromBytes<VcdbEntry>(card.state.Load(card.hub, card.slot, 0, VcdbKey(index)))
         .has_value();
@@ -572,6 +587,9 @@ void ReachCalled(const Card& caller, uint32_t index, Connection& connection,
     const uint32_t vci = NextSvcVci(caller.state);
     connection.called = called;
     connection.called_header = vci << kCellHeaderShift;
+    const CallerEntry placed{caller.hub, caller.slot, index};
+    caller.state.Store(called.hub, called.slot, 0, CallKey(kCallerKeys, connection.called_header),
+                       ToBytes(placed));
     if (listed) {
         ListIncoming(at, index, vci);
     }
@@ -684,6 +702,10 @@ void KeepStream(const Card& card, const Bytes& body) {
         CountConnection(card, *old, -1);
     }
     card.Save(index, connection);
+    if (connection.conn_type == kSwitchedIncoming) {
+        card.state.Store(card.hub, card.slot, 0, CallKey(kAnswerKeys, connection.cell_header),
+                         ToBytes(index));
+    }
 }
 
 // Notes a set in the link states.
@@ -797,9 +819,16 @@ std::optional<AtmStreamEnd> AtmSwitchedFarEnd(const ChassisConfig& config, Chass
     if (!connection) {
         return std::nullopt;
     }
-    // The streams of `at` that `match` accepts; the first one's index.
-    const auto find = [&state](const PortAddress& at, auto&& match) -> std::optional<uint32_t> {
+    // The stream of `at` that `match` accepts: the one the calls' index names, else the first.
+    const auto find = [&state](const PortAddress& at, std::optional<uint32_t> indexed,
+                               auto&& match) -> std::optional<uint32_t> {
         const Card other{state, at.hub, at.slot, 0};
+        if (indexed) {
+            if (const std::optional<Connection> stream = other.Stream(*indexed);
+                stream && match(*stream)) {
+                return indexed;
+            }
+        }
         for (uint32_t k = 0; k < kMostStreams; ++k) {
             const std::optional<Connection> stream = other.Stream(k);
             if (stream && match(*stream)) {
@@ -810,28 +839,39 @@ std::optional<AtmStreamEnd> AtmSwitchedFarEnd(const ChassisConfig& config, Chass
     };
     if (connection->conn_type == kSwitchedCall && connection->called.hub >= 0) {
         const uint32_t header = connection->called_header;
-        const auto answered = find(connection->called, [header](const Connection& stream) {
+        const PortAddress& called = connection->called;
+        const auto indexed = FromBytes<uint32_t>(
+            state.Load(called.hub, called.slot, 0, CallKey(kAnswerKeys, header)));
+        const auto answered = find(called, indexed, [header](const Connection& stream) {
             return stream.conn_type == kSwitchedIncoming && stream.cell_header == header;
         });
         if (answered) {
-            return AtmStreamEnd{connection->called, *answered};
+            return AtmStreamEnd{called, *answered};
         }
         return std::nullopt;
     }
     if (connection->conn_type != kSwitchedIncoming) {
         return std::nullopt;
     }
+    const uint32_t header = connection->cell_header;
+    const auto places = [&port, header](const Connection& stream) {
+        return stream.conn_type == kSwitchedCall && stream.called.hub == port.hub &&
+               stream.called.slot == port.slot && stream.called_header == header;
+    };
+    if (const auto caller = FromBytes<CallerEntry>(
+            state.Load(port.hub, port.slot, 0, CallKey(kCallerKeys, header)))) {
+        const std::optional<Connection> stream =
+            Card{state, caller->hub, caller->slot, 0}.Stream(caller->index);
+        if (stream && places(*stream)) {
+            return AtmStreamEnd{PortAddress{caller->hub, caller->slot, 0}, caller->index};
+        }
+    }
     for (const CardConfig& other : config.cards) {
         if (other.port_letter != 'S') {
             continue;
         }
         const PortAddress at{other.hub, other.slot, 0};
-        const uint32_t header = connection->cell_header;
-        const auto caller = find(at, [&port, header](const Connection& stream) {
-            return stream.conn_type == kSwitchedCall && stream.called.hub == port.hub &&
-                   stream.called.slot == port.slot && stream.called_header == header;
-        });
-        if (caller) {
+        if (const auto caller = find(at, std::nullopt, places)) {
             return AtmStreamEnd{at, *caller};
         }
     }

@@ -376,7 +376,11 @@ std::optional<std::string> AtmVcStreams::Answer(ChassisState& state, const AtmTr
             }
         }
     }
-    if (!Joined(hub, slot)) {
+    // Only the counter reads look at the traffic; the port's streams are gathered for them alone.
+    const bool counters = transfer.code == kVccInfo || transfer.code == kConnTriggerInfo ||
+                          transfer.code == kTriggerInfo || transfer.code == kAal5Info ||
+                          transfer.code == kLayerInfo;
+    if (!counters || !Joined(hub, slot)) {
         return std::nullopt;
     }
     const int64_t now = traffic_ != nullptr ? traffic_->Clock().NowNs() : 0;

@@ -9,7 +9,9 @@
 
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -123,13 +125,53 @@ bool ReadDeviceSettings(std::istringstream& in, DutConfig& dut, bool jitter) {
     return true;
 }
 
-// "dut HUB SLOT PORT HUB SLOT PORT [capacity FPS] [latency-us N] [jitter-us N] [loss F]
-// [buffer N]": the two ports wired through a device under test.
+// "capacity-percent P", "capacity-percent-ab P" or "capacity-percent-ba P" of a "dut" line, with
+// the percent in 0 to 100; false for any other setting.
+bool ReadDirectionalCapacity(const std::string& name, double value, DutWireConfig& wire) {
+    constexpr double kFullRatePercent = 100.0;
+    if (value > kFullRatePercent) {
+        return false;
+    }
+    if (name == "capacity-percent") {
+        wire.capacity_percent_ab = wire.capacity_percent_ba = value;
+    } else if (name == "capacity-percent-ab") {
+        wire.capacity_percent_ab = value;
+    } else if (name == "capacity-percent-ba") {
+        wire.capacity_percent_ba = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// "dut HUB SLOT PORT HUB SLOT PORT [capacity FPS] [capacity-percent P] [capacity-percent-ab P]
+// [capacity-percent-ba P] [latency-us N] [jitter-us N] [loss F] [buffer N]": the two ports wired
+// through a device under test.
 bool ReadDutWire(std::istringstream& in, ChassisConfig& config) {
     DutWireConfig wire;
     if (!ReadAddress(in, wire.a, config.hubs, config.slots) ||
-        !ReadAddress(in, wire.b, config.hubs, config.slots) ||
-        !ReadDeviceSettings(in, wire.dut, true)) {
+        !ReadAddress(in, wire.b, config.hubs, config.slots)) {
+        return false;
+    }
+    // The directional settings are taken out; the rest are the device's.
+    std::ostringstream device;
+    device << std::setprecision(std::numeric_limits<double>::max_digits10);
+    std::string name;
+    while (in >> name) {
+        double value = 0.0;
+        if (!(in >> value) || value < 0.0) {
+            return false;
+        }
+        if (name.starts_with("capacity-percent")) {
+            if (!ReadDirectionalCapacity(name, value, wire)) {
+                return false;
+            }
+        } else {
+            device << name << ' ' << value << ' ';
+        }
+    }
+    std::istringstream settings(device.str());
+    if (!ReadDeviceSettings(settings, wire.dut, true)) {
         return false;
     }
     config.dut_wires.push_back(wire);

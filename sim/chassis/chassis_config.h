@@ -73,12 +73,19 @@ struct DutConfig {
     int64_t jitter_ns = 0;
     double loss = 0.0;
     uint32_t buffer_frames = 0;
+    // The device passes at most this percent of the sending port's full frame rate for the
+    // frame length sent and loses the rest (0: no such limit). Set per direction of a "dut".
+    double capacity_percent = 0.0;
 };
 
 struct DutWireConfig {
     PortAddress a;
     PortAddress b;
     DutConfig dut;
+    // The percent capacity from a to b and from b to a ("capacity-percent" sets both,
+    // "capacity-percent-ab" and "capacity-percent-ba" one direction).
+    double capacity_percent_ab = 0.0;
+    double capacity_percent_ba = 0.0;
 };
 // The DHCP server of a device under test ("dhcp-pool"): it leases count addresses from the
 // first one on, host order, with the mask, gateway and lease time in seconds, to the hosts of

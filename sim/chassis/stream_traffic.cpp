@@ -267,6 +267,16 @@ constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kReco
                  kRecordInSequence = 24;
 constexpr size_t kSequenceRecord = 20;
 constexpr size_t kSequenceFrames = 4, kSequenceInSequence = 8;
+// The processor cards' combined per-stream histogram: 308-byte records with the stream id and
+// the frames received and in sequence as 64-bit counts, upper word first.
+constexpr uint32_t kComboPerStream = 16;
+constexpr size_t kComboRecord = 308;
+constexpr size_t kComboFrames = 20, kComboInSequence = 28;
+
+// The histograms that keep one record per stream received.
+bool KeepsStreamRecords(uint32_t histogram) {
+    return histogram == kLatencyPerStream || histogram == kSequence || histogram == kComboPerStream;
+}
 constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
 
 // The extended counters (30 words; 24 on the Delta-110) and the multi-counter record (1218
@@ -599,6 +609,9 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return std::nullopt;
     case kHistogramSetUp:
         streams.histogram = Get32(body, 0);
+        for (size_t i = 0; i < streams.bounds.size(); ++i) {
+            streams.bounds[i] = Get32(body, 4 + 4 * i);
+        }
         streams.histogram_running = false;
         return std::nullopt; // the card's own set-up goes on
     case kHistogramStart:
@@ -610,15 +623,13 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         // histograms keep none.
         Bytes reply(8);
         Put32(reply, 0, streams.histogram);
-        if (streams.histogram == kLatencyPerStream || streams.histogram == kSequence) {
+        if (KeepsStreamRecords(streams.histogram)) {
             Put32(reply, 4, static_cast<uint32_t>(Arrived(port).size()));
         }
         return reply;
     }
     case kHistogramRecords:
-        return streams.histogram == kLatencyPerStream || streams.histogram == kSequence
-                   ? HistogramRecords(port, body)
-                   : Bytes{};
+        return KeepsStreamRecords(streams.histogram) ? HistogramRecords(port, body) : Bytes{};
     default:
         return std::nullopt;
     }
@@ -698,6 +709,42 @@ Bytes StreamTrafficSim::SignatureCounters(const PortAddress& port, bool multi,
     return reply;
 }
 
+namespace {
+
+// Where the 16 bucket counters lie in a latency-per-stream record.
+constexpr size_t kRecordDistribution = 36;
+
+// The bucket of a latency in ticks: the first whose bound lies above it, else the last.
+size_t BucketOf(const std::array<uint32_t, 16>& bounds, int64_t ticks) {
+    for (size_t i = 0; i < bounds.size(); ++i) {
+        if (ticks < static_cast<int64_t>(bounds[i])) {
+            return i;
+        }
+    }
+    return bounds.size() - 1;
+}
+
+} // namespace
+
+// The stream's frames over the buckets: a quarter at the shortest latency, a quarter at the
+// longest, the rest at the mean.
+void StreamTrafficSim::PutDistribution(Bytes& record, const std::array<uint32_t, 16>& bounds,
+                                       const Latency& latency, int64_t tick) {
+    if (latency.frames == 0) {
+        return;
+    }
+    const int64_t base = latency.base_ns / tick;
+    const int64_t jitter = latency.jitter_ns / tick;
+    const uint64_t quarter = latency.frames / 4;
+    std::array<uint64_t, 16> counts{};
+    counts[BucketOf(bounds, std::max<int64_t>(0, base - jitter))] += quarter;
+    counts[BucketOf(bounds, base + jitter)] += quarter;
+    counts[BucketOf(bounds, base)] += latency.frames - 2 * quarter;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        Put32(record, kRecordDistribution + 4 * i, static_cast<uint32_t>(counts[i]));
+    }
+}
+
 Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& body) const {
     const PortStreams* streams = Find(port);
     std::map<uint32_t, Latency> arrived = Arrived(port);
@@ -712,7 +759,8 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
     const uint32_t first = Get32(body, 0);
     const uint32_t count = Get32(body, 4);
     const bool sequence = streams->histogram == kSequence;
-    const size_t size = sequence ? kSequenceRecord : kLatencyRecord;
+    const bool combined = streams->histogram == kComboPerStream;
+    const size_t size = sequence ? kSequenceRecord : combined ? kComboRecord : kLatencyRecord;
     Bytes reply;
     uint32_t index = 0;
     for (const auto& [id, latency] : arrived) {
@@ -728,8 +776,17 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
             reply.insert(reply.end(), record.begin(), record.end());
             continue;
         }
+        if (combined) {
+            Bytes record(kComboRecord);
+            Put32(record, 0, id);
+            Put64(record, kComboFrames, latency.frames);
+            Put64(record, kComboInSequence, latency.frames);
+            reply.insert(reply.end(), record.begin(), record.end());
+            continue;
+        }
         Bytes record(kLatencyRecord);
         Put32(record, 0, id);
+        PutDistribution(record, streams->bounds, latency, tick);
         if (latency.frames != 0) {
             const int64_t base = latency.base_ns / tick;
             const int64_t jitter = latency.jitter_ns / tick;

@@ -6,12 +6,14 @@
 // the streams' mean length by the same weights. Every frame carries its stream's id, which the
 // far port counts per id, through the wire or the device under test, losses shared alike. The
 // ports answer the defined stream count, the per-stream transmit counters and the latency per
-// stream histogram from that, and the signature frames of the extended and multi counters.
+// stream histogram from that (each stream's frames spread over the 16 latency buckets it was set
+// up with), and the signature frames of the extended and multi counters.
 #pragma once
 
 #include "chassis_config.h"
 #include "stream_table.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -85,6 +87,7 @@ private:
         uint32_t key_arrangement = 1;
         bool clock_40mhz = false;
         uint32_t histogram = 0;               // kind the histogram was set up for
+        std::array<uint32_t, 16> bounds{};    // its 16 latency bucket bounds in ticks
         bool histogram_running = false;       // started since it was set up
         std::map<uint32_t, Latency> at_start; // what had arrived when it started
     };
@@ -109,6 +112,8 @@ private:
     // and received, all of its streams' carrying their signature.
     Bytes SignatureCounters(const PortAddress& port, bool multi, const Bytes& body) const;
     Bytes HistogramRecords(const PortAddress& port, const Bytes& body) const;
+    static void PutDistribution(Bytes& record, const std::array<uint32_t, 16>& bounds,
+                                const Latency& latency, int64_t tick);
     static int32_t Key(const PortAddress& port) {
         return (port.hub * 32 + port.slot) * 16 + port.port;
     }

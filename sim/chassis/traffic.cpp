@@ -38,6 +38,17 @@ double FramePeriodNs(const PortSettings& settings) {
     return bits * settings.bit_time_ns + settings.gap_ns;
 }
 
+// The share of the frames a device passes that takes at most the percent of the port's full
+// frame rate (frames of the length sent with the shortest gap, 96 bit times).
+double PassedShare(const PortSettings& settings, double percent) {
+    constexpr double kShortestGapBits = 96.0;
+    constexpr double kFullRatePercent = 100.0;
+    const double full_period =
+        ((settings.length + kCrcBytes + kPreambleBytes) * 8.0 + kShortestGapBits) *
+        settings.bit_time_ns;
+    return std::min(1.0, percent / kFullRatePercent * FramePeriodNs(settings) / full_period);
+}
+
 // A stretch of time in which the port sends frames at a steady rate.
 struct Segment {
     double begin;
@@ -132,8 +143,12 @@ TrafficSim::TrafficSim(const ChassisConfig& config) : clock_(&SteadySimClock()) 
         paths_.push_back({port, port, std::nullopt});
     }
     for (const DutWireConfig& wire : config.dut_wires) {
-        paths_.push_back({wire.a, wire.b, wire.dut});
-        paths_.push_back({wire.b, wire.a, wire.dut});
+        DutConfig towards_b = wire.dut;
+        towards_b.capacity_percent = wire.capacity_percent_ab;
+        DutConfig towards_a = wire.dut;
+        towards_a.capacity_percent = wire.capacity_percent_ba;
+        paths_.push_back({wire.a, wire.b, towards_b});
+        paths_.push_back({wire.b, wire.a, towards_a});
     }
     for (const SwitchConfig& joined : config.switches) {
         switches_.emplace_back(joined);
@@ -428,6 +443,9 @@ uint64_t TrafficSim::Delivered(const Run& run, const DutConfig* dut, int64_t at)
     double forwarded = static_cast<double>(Transmitted(run, arrival));
     if (dut->capacity_fps > 0.0) {
         forwarded = std::min(forwarded, std::floor(Forwardable(run, *dut, 1.0, arrival) + 1e-6));
+    }
+    if (dut->capacity_percent > 0.0) {
+        forwarded = std::floor(forwarded * PassedShare(run.settings, dut->capacity_percent) + 1e-6);
     }
     return static_cast<uint64_t>(std::floor(forwarded * (1.0 - dut->loss) + 1e-6));
 }

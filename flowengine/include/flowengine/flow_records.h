@@ -881,10 +881,39 @@ inline constexpr size_t kFlowSetupTailJitter = 80;     // jitter
 inline constexpr size_t kFlowSetupTailQosTracker = 120;
 inline constexpr size_t kFlowSetupTailJumbo = 192; // jumbo, VoIP
 
+// The throughput test's block behind the shared part of its set-up record (zeroed before filling).
+struct FlowThroughputBlock {
+    int32_t searchMode;     // 0: 1 binary, 2 step, 3 step then binary, 5 stepped binary, 6 step on
+    int16_t extendedSearch; // 4: "Continue beyond min or max" when nonzero
+    uint8_t frameLossFlags; // 6: bit 0 overall, bit 1 per group, bit 2 per flow
+    uint8_t reserved1;      // 7
+    double overallLoss;     // 8: percent
+    double startLoad;       // 16: percent
+    double maxLoad;         // 24: percent (binary search)
+    double minLoad;         // 32: percent (binary search)
+    double resolution;      // 40: percent
+    float scale;            // 48: the back-off ratio of the binary search
+    uint8_t reserved2[4];   // 52
+    double stepLoad;        // 56: percent
+    uint32_t stepCount;     // 64
+    uint8_t reserved3[4];   // 68
+};
+struct FlowThroughputSetupRecord {
+    FlowSetupRecord common;
+    FlowThroughputBlock throughput;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Layout checks of this build
 // ---------------------------------------------------------------------------------------------
 
+static_assert(sizeof(FlowThroughputBlock) == kFlowSetupTailThroughput &&
+              offsetof(FlowThroughputBlock, frameLossFlags) == 6 &&
+              offsetof(FlowThroughputBlock, overallLoss) == 8 &&
+              offsetof(FlowThroughputBlock, scale) == 48 &&
+              offsetof(FlowThroughputBlock, stepLoad) == 56 &&
+              offsetof(FlowThroughputBlock, stepCount) == 64);
+static_assert(offsetof(FlowThroughputSetupRecord, throughput) == sizeof(FlowSetupRecord));
 static_assert(offsetof(FlowMplsLabelEntry, experimental) == 4 &&
               offsetof(FlowMplsLabelEntry, timeToLive) == 5 && sizeof(FlowMplsLabelEntry) == 8);
 static_assert(offsetof(FlowMplsLabelStack, labels) == 4);

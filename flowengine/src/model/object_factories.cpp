@@ -126,11 +126,34 @@ void Install(std::map<int32_t, Creator>& installed, int32_t code, Creator create
 
 } // namespace
 
+namespace {
+// The test classes announced by name, made on first use like the flow classes'.
+std::map<std::string, TestCreator, std::less<>>& RegisteredTestClasses() {
+    static std::map<std::string, TestCreator, std::less<>> classes;
+    return classes;
+}
+
+// An installed creator, the table's, or the one announced under the code's class name.
+TestCreator FindTestCreator(int32_t testType) {
+    TestCreator create = FindCreator(kTestClasses, State().installedTests, testType);
+    if (create == nullptr && !TestClassName(testType).empty()) {
+        const auto& registered = RegisteredTestClasses();
+        const auto found = registered.find(TestClassName(testType));
+        create = found != registered.end() ? found->second : nullptr;
+    }
+    return create;
+}
+} // namespace
+
+void RegisterTestClass(std::string_view className, TestCreator create) {
+    RegisteredTestClasses()[std::string(className)] = create;
+}
+
 CTestCore* CreateTestByType(int32_t testType) {
     FactoryState& state = State();
     auto made = state.tests.find(testType);
     if (made == state.tests.end()) {
-        const TestCreator create = FindCreator(kTestClasses, state.installedTests, testType);
+        const TestCreator create = FindTestCreator(testType);
         if (create == nullptr) {
             RaiseNotSupported("Test type: ", testType, kErrorUnknownType);
             return nullptr;

@@ -57,4 +57,12 @@ struct FlowClassRegistration {
     }
 };
 
+// A test class in a file of its own announces itself by its class name, as the flow classes do.
+void RegisterTestClass(std::string_view className, TestCreator create);
+struct TestClassRegistration {
+    TestClassRegistration(std::string_view className, TestCreator create) {
+        RegisterTestClass(className, create);
+    }
+};
+
 } // namespace RillwayApi

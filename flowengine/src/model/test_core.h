@@ -246,6 +246,9 @@ public:
     void RunIteration();
     void SetPortHistograms(RW_CPort* port);
     void StartPortHistogram(RW_CPort* port);
+    // A voice-capable port with transmit voice streams gets the voice test structure with the
+    // test's duration.
+    void SendVoiceTestSetup(RW_CPort* port);
     // Raises the longest load set-up delay by the port's delay.
     void LoadSetupDelay(RW_CPort* port);
     void ComputeLongestTransmit();

@@ -23,7 +23,7 @@ bool HasTxVoiceStreams(const RW_CPort& port) {
                                [](const CFlow* flow) { return flow->IsVoiceFlow(); });
 }
 
-void SendVoiceTestSetup(RW_CPort* port, uint32_t durationMs) {
+void SendVoiceTestStructure(RW_CPort* port, uint32_t durationMs) {
     VoiceTestSetup v_test_setup{};
     if (durationMs != 0) {
         v_test_setup.ulTestDuration = durationMs;
@@ -64,8 +64,12 @@ void CTestCore::SetupVoiceTest(RW_CPort* port) {
         port->SetIterationLoad(mLoadStepIndex);
         port->SetupTransmit(kIterationTransmit);
     }
+    SendVoiceTestSetup(port);
+}
+
+void CTestCore::SendVoiceTestSetup(RW_CPort* port) {
     if (IsVoiceCapableCard(port) && HasTxVoiceStreams(*port)) {
-        SendVoiceTestSetup(port, mDuration);
+        SendVoiceTestStructure(port, mDuration);
     }
 }
 

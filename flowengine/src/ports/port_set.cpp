@@ -11,6 +11,8 @@
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
 #include "model/test_core.h"
+#include "model/test_results.h"
+#include "ports/ethernet_port.h"
 #include "ports/port_base.h"
 
 #include <algorithm>
@@ -213,6 +215,18 @@ void PortSet::RefreshFlows() {
         ThrowOnStop();
         if (port->HasTxFlows()) {
             port->RepeatPerStreamSetup();
+        }
+    }
+}
+
+void PortSet::CheckVoiceLoads() {
+    for (const auto& port : ports_) {
+        ThrowOnStop();
+        if (!IsVoiceCapableCard(port.get())) {
+            continue;
+        }
+        if (auto* ethernet = dynamic_cast<CEthernetPort*>(port.get())) {
+            ethernet->CheckVoiceLoads();
         }
     }
 }

@@ -39,6 +39,8 @@ public:
     void TearDownMpls();
     void WriteStatistics(std::FILE* report);
     void RefreshFlows();
+    // The voice stream limits and loads of every port on a voice-capable card.
+    void CheckVoiceLoads();
     void ConfigureIgmpAll();
     void DisableArpConfig();
     // The ports' ARP stop (while the ARP stop request is set); then the request is cleared.

@@ -252,13 +252,18 @@ void pushTree(QTreeWidget* tree, const ControlState& s) {
     }
 }
 
+// A control's own text colour and background; a disabled control keeps the greyed text of the
+// style, so that a disabled label looks disabled like the control it names.
 void pushColours(QWidget* w, const ControlState& s) {
     QPalette pal = w->palette();
     const QPalette standard = w->style()->standardPalette();
-    pal.setColor(QPalette::Text,
-                 s.textColour ? toQColor(*s.textColour) : standard.color(QPalette::Text));
-    pal.setColor(QPalette::WindowText,
-                 s.textColour ? toQColor(*s.textColour) : standard.color(QPalette::WindowText));
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool own = s.textColour && group != QPalette::Disabled;
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText}) {
+            pal.setColor(group, role, own ? toQColor(*s.textColour) : standard.color(group, role));
+        }
+    }
     pal.setColor(QPalette::Base,
                  s.background ? toQColor(*s.background) : standard.color(QPalette::Base));
     w->setPalette(pal);

@@ -1,0 +1,80 @@
+// The throughput test's result operations: its result objects, the collection of every port's
+// receive records, the judgement of a trial and its rows and report text, through the trial's
+// results (ThroughputTrialResults).
+#include "flowtests/throughput_test.h"
+
+#include "flowtests/report_database.h"
+#include "flowtests/rogue_database.h"
+#include "flowtests/throughput_rows.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace RillwayApi {
+
+namespace {
+
+constexpr int32_t kReportGroupResults = 0x1;
+constexpr int32_t kReportFlowResults = 0x2;
+
+} // namespace
+
+void CFlowThroughputTest::CreateResultObjects() {
+    mResult = std::make_unique<CThroughputTestResult>();
+    mReportDatabase = std::make_unique<CReportDatabase<tagThroughputResult>>();
+    mRogueDatabase = std::make_unique<CRogueDatabase<tagThroughputRogueStreamResult>>();
+}
+
+void CFlowThroughputTest::ReleaseResultObjects() { mTrial.ReleasePool(); }
+
+ThroughputTrialState CFlowThroughputTest::TrialState() const {
+    ThroughputTrialState state;
+    state.lossFlags = mLossFlags;
+    state.overallLoss = mOverallLoss;
+    state.currentLoad = mCurrentLoad;
+    state.throughput = mThroughput;
+    state.throughputRxFrameRate = mThroughputRxFrameRate;
+    state.throughputRxBitRate = mThroughputRxBitRate;
+    state.hasFrameLengthList = HasFrameLengthList();
+    if (state.hasFrameLengthList) {
+        const size_t index = std::min<size_t>(mAutomationIndex, mAutomationValues.size() - 1);
+        state.frameLength = static_cast<int32_t>(mAutomationValues[index]);
+    }
+    return state;
+}
+
+void CFlowThroughputTest::PromptBeforeTransmit() {
+    CTestCore::PromptBeforeTransmit();
+    mTrial.ResetPool(TotalStreams());
+    CThroughputTestResult::Rows().Reset(mResultRows, mResultRowCount);
+}
+
+void CFlowThroughputTest::CollectTrialResults() {
+    mTrial.ClearTrial();
+    CollectResults();
+}
+
+void CFlowThroughputTest::CollectRxRecords(RW_CPort* receiver) {
+    // The ports report no sequence-tracking option of their own: the tracked count is kept.
+    mTrial.CollectRxRecords(*this, *receiver, mRogueDatabase.get(), mCurrentLoad, true);
+}
+
+void CFlowThroughputTest::WriteTrialHeader() {
+    WriteThroughputTrialHeader(mResultReportFile, GetIteration());
+}
+
+void CFlowThroughputTest::WriteTrialRows() {
+    const ThroughputTrialState state = TrialState();
+    if ((mReportFlags & kReportGroupResults) != 0) {
+        mTrial.WriteGroupRows(mResultReportFile, state);
+    }
+    if ((mReportFlags & kReportFlowResults) != 0) {
+        mTrial.WriteFlowRows(mResultReportFile, state);
+    }
+}
+
+bool CFlowThroughputTest::JudgeFlows() { return mTrial.JudgeFlows(*this, TrialState()); }
+
+bool CFlowThroughputTest::JudgeGroups() { return mTrial.JudgeGroups(*this, TrialState()); }
+
+} // namespace RillwayApi
