@@ -48,6 +48,7 @@ bool CLoomhallDoc::WriteSummaryReport(const std::string& indexPath) {
                 view->CopyHtmlSupportFiles(directory);
                 view->WriteHtmlHeader(indexPath, kAllTestsTitle);
                 std::vector<std::string> rows;
+                rows.reserve(views.size());
                 for (const CResultsView* linked : views) {
                     rows.push_back(linked->HtmlLinkRow(indexPath));
                 }

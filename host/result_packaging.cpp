@@ -33,7 +33,7 @@ fs::path MakeTempWorkDirectory(const fs::path& root, std::chrono::system_clock::
     }
     const std::string base = TimeName(now);
     for (int n = 0; n < kNameTries; ++n) {
-        const fs::path candidate = root / (n == 0 ? base : base + "_" + std::to_string(n));
+        fs::path candidate = root / (n == 0 ? base : base + "_" + std::to_string(n));
         std::error_code ec;
         // Only a directory made here is used (and later deleted): never one that was there.
         if (fs::create_directory(candidate, ec)) {

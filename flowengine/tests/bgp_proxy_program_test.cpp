@@ -11,8 +11,8 @@
 #include "routeproxy/route_proxy_protocol.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -147,6 +147,7 @@ protected:
     int Spawn(std::vector<std::string> args) {
         launched = args;
         std::vector<char*> argv;
+        argv.reserve(args.size());
         for (std::string& arg : args) {
             argv.push_back(arg.data());
         }
@@ -235,7 +236,7 @@ TEST_F(BgpProxyProgramTest, TheEngineStartsTheProgramBesideItAndTheProgramKeepsT
         std::istringstream words(line);
         std::string word, type, length, size, status, value;
         words >> word >> type >> length >> size >> status >> value;
-        requests.push_back(type + ":" + value);
+        requests.push_back(type.append(":").append(value));
     }
     EXPECT_EQ(requests,
               (std::vector<std::string>{"1:0", "4:0", "4:0", "2:0", "2:0", "5:0", "6:0"}));

@@ -38,10 +38,9 @@ TEST_F(PortSetVoiceLoadsTest, OnlyVoiceCapableCardsCheckTheirVoiceStreams) {
     }
     PortSet::Instance().CheckVoiceLoads();
     ASSERT_EQ(errors.size(), 3u);
-    for (size_t i = 0; i < errors.size(); ++i) {
-        EXPECT_EQ(errors[i].text.rfind("Number of RTP streams on port, Voice", 0), 0u)
-            << errors[i].text;
-        EXPECT_EQ(errors[i].code, -501);
+    for (auto& error : errors) {
+        EXPECT_EQ(error.text.rfind("Number of RTP streams on port, Voice", 0), 0u) << error.text;
+        EXPECT_EQ(error.code, -501);
     }
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include <stdlib.h>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace host::qt {

@@ -194,8 +194,8 @@ TEST_F(CsvReportSetTest, EveryCombinationGetsAChartAndASummaryWithTheSecondVaria
     for (const char* y : {"1", "2", "3", "4"}) {
         for (const char* x : {"64", "128", "256"}) {
             const std::string tail = std::string("_") + x + "_" + y;
-            expected.push_back(folder + "Throughput_Chart" + tail + ".jpg");
-            expected.push_back(folder + "Throughput_Summary" + tail + ".csv");
+            expected.push_back(folder + "Throughput_Chart" + (tail + ".jpg"));
+            expected.push_back(folder + "Throughput_Summary" + (tail + ".csv"));
         }
     }
     for (const char* table :

@@ -113,7 +113,7 @@ TEST_F(ResultsPrintTest, PrintCommandsPrintTheActivePaneAfterTheDialog) {
     ASSERT_EQ(view->ActiveChildKind(), host::ResultTabKind::Chart);
 
     // Cancelled at the dialog: no job.
-    printer.printAnswers.push_back(std::nullopt);
+    printer.printAnswers.emplace_back(std::nullopt);
     ASSERT_TRUE(view->Commands().dispatch(tbxui::kCmdFilePrint));
     EXPECT_TRUE(printer.jobs.empty());
     ASSERT_TRUE(view->Commands().dispatch(tbxui::kCmdFilePrint));

@@ -141,7 +141,9 @@ void CCSVExportDlg::OnChangeAllPaths() {
     exchange(true);
     const std::string folder = FolderOf(paths[focused_]);
     for (std::string& path : paths) {
-        path = folder + std::filesystem::path(path).filename().string();
+        std::string moved = folder;
+        moved += std::filesystem::path(path).filename().string();
+        path = std::move(moved);
     }
     ShowPaths();
 }

@@ -224,10 +224,14 @@ bool CResultsView::WriteHtmlViewReport(const std::string& directory, const std::
             WriteVariants(variants);
             const std::string x = iterate ? lists[0][k] : std::string();
             const std::string y = count > 1 ? "_" + lists[1][j] : std::string();
-            const std::string chartName = base + x + y + "_Chart.jpg";
-            const std::string bandwidthName = base + x + y + "_Bandwidth_Chart.jpg";
-            const std::string pieName = base + NamePart(x) + y + "_Pie_Chart.jpg";
-            const std::string rateName = base + NamePart(x) + y + "_Rate_Policy.jpg";
+            std::string stem = base;
+            stem.append(x).append(y);
+            std::string stemOfPies = base;
+            stemOfPies.append(NamePart(x)).append(y);
+            const std::string chartName = stem + "_Chart.jpg";
+            const std::string bandwidthName = stem + "_Bandwidth_Chart.jpg";
+            const std::string pieName = stemOfPies + "_Pie_Chart.jpg";
+            const std::string rateName = stemOfPies + "_Rate_Policy.jpg";
             const std::vector<std::string>* second = count > 1 ? &lists[1] : nullptr;
             if (bandwidth != nullptr) {
                 bandwidth->Reload();

@@ -223,6 +223,7 @@ private:
     std::vector<ListEntry> Entries(tbxui::ControlId list) const {
         const tbxui::ControlSet& c = view_.controls();
         std::vector<ListEntry> out;
+        out.reserve(c.itemCount(list));
         for (int32_t i = 0; i < c.itemCount(list); ++i) {
             out.push_back({c.itemText(list, i), c.itemData(list, i)});
         }

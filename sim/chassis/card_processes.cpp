@@ -3,9 +3,9 @@
 #include "cardsvc/host.h"
 #include "cardsvc/wire.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -161,8 +161,7 @@ void CardProcessSim::SetProgram(const std::string& name, const fs::path& executa
 }
 
 fs::path CardProcessSim::CardDirectory(int32_t hub, int32_t slot) {
-    const fs::path directory =
-        root_ / ("hub" + std::to_string(hub) + "_slot" + std::to_string(slot));
+    fs::path directory = root_ / ("hub" + std::to_string(hub) + "_slot" + std::to_string(slot));
     std::error_code ignored;
     fs::create_directories(directory / "opt", ignored);
     return directory;
@@ -176,7 +175,7 @@ std::optional<fs::path> CardProcessSim::HostPath(int32_t hub, int32_t slot,
     // Lexically first: "." and empty parts go, ".." takes one part back but never past the root.
     std::vector<std::string> parts;
     if (card_path.front() != '/') {
-        parts.push_back("opt");
+        parts.emplace_back("opt");
     }
     std::istringstream stream(card_path);
     for (std::string part; std::getline(stream, part, '/');) {
@@ -389,6 +388,7 @@ std::optional<Bytes> CardProcessSim::Spawn(const PortAddress& port, std::vector<
         }
     }
     std::vector<char*> argv;
+    argv.reserve(words.size());
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
@@ -404,6 +404,7 @@ std::optional<Bytes> CardProcessSim::Spawn(const PortAddress& port, std::vector<
         settings.emplace_back(*entry);
     }
     std::vector<char*> environment;
+    environment.reserve(settings.size());
     for (std::string& setting : settings) {
         environment.push_back(setting.data());
     }
