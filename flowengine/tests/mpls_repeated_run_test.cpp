@@ -91,11 +91,7 @@ TEST_F(MplsRepeatedRunTest, EachRunStartsTheDaemonAndSetsThePathUpAgain) {
         path.SetStatus(0);
         ASSERT_EQ(FlowRunTest(), 1);
         for (const auto& error : errors) {
-            // The repeated flow definition gives the flow's streams their ids once more, which
-            // the collection reports; that is no matter of the paths.
-            if (error.text.rfind("Duplicated Stream ID", 0) != 0) {
-                ADD_FAILURE() << error.code << " " << error.text;
-            }
+            ADD_FAILURE() << error.code << " " << error.text;
         }
         EXPECT_EQ(path.Label(), 16);
         EXPECT_EQ(path.Status(), 4) << "ESTABLISHED";

@@ -231,6 +231,14 @@ void CFlow::ForEachStream(uint32_t firstStreamIndex) {
 
 void CFlow::CallPerStreamSetup(uint32_t streamIndex) { AssignStreamId(streamIndex); }
 
+void CFlow::ForgetStreamIds() {
+    FlowList& flows = FlowList::Instance();
+    for (const uint32_t id : mStreamIds) {
+        flows.ForgetStreamId(id, this);
+    }
+    mStreamIds.clear();
+}
+
 // ----- addresses of a stream -----
 
 void CFlow::AddressOfStream(const uint8_t* base, uint32_t streamIndex, int32_t step, uint8_t* out,

@@ -116,6 +116,13 @@ void FlowList::RegisterStreamId(uint32_t streamId, CFlow* flow) {
     flowsByStreamId_.emplace(streamId & kStreamIdKeyMask, flow);
 }
 
+void FlowList::ForgetStreamId(uint32_t streamId, const CFlow* flow) {
+    const auto found = flowsByStreamId_.find(streamId & kStreamIdKeyMask);
+    if (found != flowsByStreamId_.end() && found->second == flow) {
+        flowsByStreamId_.erase(found);
+    }
+}
+
 void FlowList::ClearResultRecords() {
     for (const auto& flow : flows_) {
         flow->Results().clear();

@@ -359,6 +359,9 @@ public:
     float LoadForIteration(uint32_t iteration);
     // The express-mode stream hook: gives the stream its id.
     void CallPerStreamSetup(uint32_t streamIndex);
+    // Drops the ids of the flow's streams before its port defines them anew, so that the flow
+    // holds the ids of its current streams once; the flow list stops naming the flow for them.
+    void ForgetStreamIds();
     // The rate the flow's load refers to (line, channel or virtual-channel rate), in bit/s.
     double TxLineRate();
 
@@ -544,6 +547,8 @@ public:
     CFlow* FindById(uint32_t streamId) const;
     // An id registered before keeps its first flow.
     void RegisterStreamId(uint32_t streamId, CFlow* flow);
+    // Forgets the id when it names the flow.
+    void ForgetStreamId(uint32_t streamId, const CFlow* flow);
     // Empties every flow's list of per-stream result objects (the objects stay).
     void ClearResultRecords();
     void LogMplsLabels();

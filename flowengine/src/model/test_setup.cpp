@@ -307,6 +307,10 @@ void CTestCore::DefinePortFlows(RW_CPort& port) {
     port.CheckTxStreamCount();
     if (!port.IdleInStep() && (port.HasTxFlows() || !port.RxFlows().empty())) {
         PostStatusText("Setting up test flows on port: %s", port.Name().c_str());
+        // A run after an earlier definition gives the same streams their ids again.
+        for (CFlow* flow : port.TxFlows()) {
+            flow->ForgetStreamIds();
+        }
         port.DefineStreams();
         if (port.IsAtmPort()) {
             static_cast<CAtmPort&>(port).ModifyStreams();
