@@ -88,6 +88,12 @@ void CFlowThroughputTest::Run() {
     mIteration = 0;
     mRunCounter = 0;
     mFirstTrial = true;
+    // The factory keeps this test for every run: the histograms of an earlier run are not this
+    // run's, so the first trial sets them up again.
+    mIterationTransmitted = 0;
+    for (const auto& port : PortSet::Instance().Ports()) {
+        port->SetHistogramConfigured(false);
+    }
     if (mSearchMode < kThroughputBinarySearch || mSearchMode > kThroughputStepThrough ||
         mSearchMode == kThroughputUnsupportedMode) {
         RaiseFlowError("Unknown search mode", kSeverityError, kErrorUnknownType, true);

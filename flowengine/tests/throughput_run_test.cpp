@@ -90,6 +90,22 @@ protected:
         }
         return lines;
     }
+    // The port load of each trial in run order, from the "Totals" rows of the report.
+    std::vector<double> Trials() const {
+        std::ifstream report(directory / "report.txt");
+        std::vector<double> loads;
+        for (std::string line; std::getline(report, line);) {
+            if (line.starts_with("Totals ")) {
+                std::stringstream cells(line);
+                std::string cell;
+                for (int column = 0; column < 5 && std::getline(cells, cell, ',');) {
+                    ++column;
+                }
+                loads.push_back(std::stod(cell));
+            }
+        }
+        return loads;
+    }
     CFlowThroughputTest& Test() const { return dynamic_cast<CFlowThroughputTest&>(*CurrentTest()); }
 
     FlowThroughputSetupRecord record{};
@@ -117,6 +133,58 @@ TEST_F(ThroughputRunFixture, BinarySearchFindsTheDevicesCapacity) {
     EXPECT_EQ(Test().FoundRecord().throughput, 61.71875);
     EXPECT_EQ(Test().FoundRecord().finalTrial, 7U);
     EXPECT_EQ(Test().FoundRecord().lastPassingTrial, 7U);
+}
+
+// Modes 2, 3 and 6 from 10 % in 5 steps of 10 % against a device at 35 %.
+class StepModeRunFixture : public ThroughputRunFixture {
+protected:
+    std::vector<std::string> RunSteps(int32_t mode) {
+        StartWithDevice(35.0);
+        record.throughput.searchMode = mode;
+        record.throughput.startLoad = 10.0;
+        record.throughput.stepLoad = 10.0;
+        record.throughput.stepCount = 5;
+        EXPECT_EQ(Run(), 1);
+        for (const auto& error : errors) {
+            ADD_FAILURE() << error.code << " " << error.text;
+        }
+        return ThroughputLines();
+    }
+};
+
+TEST_F(StepModeRunFixture, StepSearchStopsAfterTheFirstFailingStep) {
+    EXPECT_EQ(RunSteps(kThroughputStepSearch),
+              (std::vector<std::string>{"Throughput = 10.000", "Throughput = 20.000",
+                                        "Throughput = 30.000", "Throughput = 30.000"}));
+    EXPECT_EQ(Trials(), (std::vector<double>{10, 20, 30, 40}));
+    EXPECT_EQ(Test().FoundRecord().throughput, 30.0);
+}
+
+TEST_F(StepModeRunFixture, StepThenBinaryRefinesBetween30And40) {
+    EXPECT_EQ(RunSteps(kThroughputStepThenBinary),
+              (std::vector<std::string>{"Throughput = 10.000", "Throughput = 20.000",
+                                        "Throughput = 30.000", "Throughput = 30.000",
+                                        "Throughput = 35.000   Status: searching",
+                                        "Throughput = 35.000   Status: searching",
+                                        "Throughput = 35.000   Status: searching",
+                                        "Throughput = 35.000   Status: FOUND"}));
+    EXPECT_EQ(Trials(), (std::vector<double>{10, 20, 30, 40, 35, 37.5, 36.25, 35.625}));
+}
+
+TEST_F(StepModeRunFixture, StepThroughRunsOnTo50) {
+    EXPECT_EQ(RunSteps(kThroughputStepThrough),
+              (std::vector<std::string>{"Throughput = 10.000", "Throughput = 20.000",
+                                        "Throughput = 30.000", "Throughput = 30.000",
+                                        "Throughput = 30.000"}));
+    EXPECT_EQ(Trials(), (std::vector<double>{10, 20, 30, 40, 50}));
+}
+
+// The factory keeps one throughput test for every run: a second run in the same process sets
+// the receiving port's histograms up again and counts what it receives.
+TEST_F(StepModeRunFixture, ASecondRunReceivesAsTheFirst) {
+    EXPECT_EQ(RunSteps(kThroughputStepSearch).back(), "Throughput = 30.000");
+    TearDown();
+    EXPECT_EQ(RunSteps(kThroughputStepSearch).back(), "Throughput = 30.000");
 }
 
 TEST_F(ThroughputRunFixture, Mode4IsAnUnknownSearchMode) {
