@@ -112,13 +112,11 @@ protected:
     std::filesystem::path chassisPath;
 };
 
-// The engine spaces the frames of this card as if each were 4 bytes (its CRC) longer than the
-// frame it defines, so its nominal load is about 0.6 % above the rate on the wire: a device at
-// 61.5 % of the wire's full frame rate passes the nominal 61.71875 % and refuses 62.5 %.
-constexpr double kDeviceAt62Nominal = 61.5;
+// The device passes 62 % of the port's full frame rate: 61.71875 % passes, 62.5 % does not.
+constexpr double kDeviceAt62 = 62.0;
 
 TEST_F(ThroughputRunFixture, BinarySearchFindsTheDevicesCapacity) {
-    StartWithDevice(kDeviceAt62Nominal);
+    StartWithDevice(kDeviceAt62);
     record.throughput.searchMode = kThroughputBinarySearch;
     record.throughput.startLoad = 50.0;
     record.throughput.maxLoad = 100.0;
@@ -128,7 +126,6 @@ TEST_F(ThroughputRunFixture, BinarySearchFindsTheDevicesCapacity) {
     }
     const std::vector<std::string> lines = ThroughputLines();
     ASSERT_EQ(lines.size(), 7U) << ReadFile(directory / "report.txt");
-    std::printf("%s", ReadFile(directory / "test.log").c_str());
     EXPECT_EQ(lines.back(), "Throughput = 61.719   Status: FOUND");
     EXPECT_EQ(Test().FoundRecord().throughput, 61.71875);
     EXPECT_EQ(Test().FoundRecord().finalTrial, 7U);
@@ -164,11 +161,12 @@ TEST_F(StepModeRunFixture, StepThenBinaryRefinesBetween30And40) {
     EXPECT_EQ(RunSteps(kThroughputStepThenBinary),
               (std::vector<std::string>{"Throughput = 10.000", "Throughput = 20.000",
                                         "Throughput = 30.000", "Throughput = 30.000",
-                                        "Throughput = 35.000   Status: searching",
-                                        "Throughput = 35.000   Status: searching",
-                                        "Throughput = 35.000   Status: searching",
-                                        "Throughput = 35.000   Status: FOUND"}));
-    EXPECT_EQ(Trials(), (std::vector<double>{10, 20, 30, 40, 35, 37.5, 36.25, 35.625}));
+                                        "Throughput = 30.000   Status: searching",
+                                        "Throughput = 32.500   Status: searching",
+                                        "Throughput = 33.750   Status: searching",
+                                        "Throughput = 34.375   Status: FOUND"}));
+    // 35 % itself is a hair over the device: the engine rounds its gap down.
+    EXPECT_EQ(Trials(), (std::vector<double>{10, 20, 30, 40, 35, 32.5, 33.75, 34.375}));
 }
 
 TEST_F(StepModeRunFixture, StepThroughRunsOnTo50) {
