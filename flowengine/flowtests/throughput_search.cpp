@@ -322,14 +322,14 @@ void CFlowThroughputTest::TakeThroughput() {
     mLastPassingTrial = mTrialCount + 1;
     mThroughputRxFrameRate = 0.0;
     mThroughputRxBitRate = 0.0;
-    if (GroupList::Instance().Count() == 0) {
+    const CGroup* allGroup = GroupList::Instance().AllGroup();
+    if (allGroup == nullptr) {
         return;
     }
-    const auto* allGroup =
-        static_cast<const CResult*>((*GroupList::Instance().begin())->LastResult());
-    if (allGroup != nullptr) {
-        mThroughputRxFrameRate = allGroup->mRxFrameRate;
-        mThroughputRxBitRate = allGroup->mRxBitRate;
+    const auto* result = static_cast<const CResult*>(allGroup->LastResult());
+    if (result != nullptr) {
+        mThroughputRxFrameRate = result->mRxFrameRate;
+        mThroughputRxBitRate = result->mRxBitRate;
     }
 }
 
