@@ -1,8 +1,7 @@
 // Runs the flow engine's throughput test (binary search, 0 to 100 %, start 50 %, scale 0.5,
 // resolution 1 %) through its exports between two ports of the flow-test chassis's Gigaloft card
-// in slot 2, wired through a device under test that passes at most 61.5 % of the wire's full frame
-// rate (the engine spaces this card's frames as if 4 bytes longer than sent, so its nominal loads
-// run about 0.6 % above the wire's: the device refuses the nominal 62.5 % and passes 61.72 %).
+// in slot 2, wired through a device under test that passes at most 62.0 % of the port's full frame
+// rate (it refuses 62.5 % and passes 61.72 %).
 // The emulator runs in-process on a clock that the engine's waits advance; the program prints the
 // last throughput line of the test's report.
 #include "chassis_config.h"
@@ -29,7 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kGigaloftSlot = 2;
-constexpr double kDevicePercent = 61.5;
+constexpr double kDevicePercent = 62.0;
 constexpr int32_t kSpeed1Gb = 64;
 constexpr uint8_t kNetwork[4] = {10, 0, 0, 0};
 constexpr uint8_t kMask[4] = {255, 0, 0, 0};

@@ -88,6 +88,12 @@ void CFlowThroughputTest::Run() {
     mIteration = 0;
     mRunCounter = 0;
     mFirstTrial = true;
+    // The factory keeps this test for every run: the histograms of an earlier run are not this
+    // run's, so the first trial sets them up again.
+    mIterationTransmitted = 0;
+    for (const auto& port : PortSet::Instance().Ports()) {
+        port->SetHistogramConfigured(false);
+    }
     if (mSearchMode < kThroughputBinarySearch || mSearchMode > kThroughputStepThrough ||
         mSearchMode == kThroughputUnsupportedMode) {
         RaiseFlowError("Unknown search mode", kSeverityError, kErrorUnknownType, true);
@@ -316,14 +322,14 @@ void CFlowThroughputTest::TakeThroughput() {
     mLastPassingTrial = mTrialCount + 1;
     mThroughputRxFrameRate = 0.0;
     mThroughputRxBitRate = 0.0;
-    if (GroupList::Instance().Count() == 0) {
+    const CGroup* allGroup = GroupList::Instance().AllGroup();
+    if (allGroup == nullptr) {
         return;
     }
-    const auto* allGroup =
-        static_cast<const CResult*>((*GroupList::Instance().begin())->LastResult());
-    if (allGroup != nullptr) {
-        mThroughputRxFrameRate = allGroup->mRxFrameRate;
-        mThroughputRxBitRate = allGroup->mRxBitRate;
+    const auto* result = static_cast<const CResult*>(allGroup->LastResult());
+    if (result != nullptr) {
+        mThroughputRxFrameRate = result->mRxFrameRate;
+        mThroughputRxBitRate = result->mRxBitRate;
     }
 }
 

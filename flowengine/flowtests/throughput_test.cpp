@@ -218,13 +218,12 @@ void CFlowThroughputTest::ValidateParameters(const FlowSetupRecord& record) {
         if (!groupResults) {
             RaiseFinding(kGroupResultsNeeded, kSeverityError, kErrorConfiguration);
         }
-        bool allGroup = true;
+        const CGroup* allGroup = GroupList::Instance().AllGroup();
         for (const auto& group : GroupList::Instance()) {
-            if (!allGroup && group->AcceptableLoss() < 0.0) {
+            if (group.get() != allGroup && group->AcceptableLoss() < 0.0) {
                 RaiseFinding("Acceptable frame loss of Group " + group->Name() + " is less than 0%",
                              kSeverityError, kErrorConfiguration);
             }
-            allGroup = false;
         }
     }
 }

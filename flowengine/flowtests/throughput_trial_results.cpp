@@ -311,7 +311,7 @@ bool ThroughputTrialResults::JudgeFlows(CTestCore& test, const ThroughputTrialSt
 
 bool ThroughputTrialResults::JudgeGroups(CTestCore& test, const ThroughputTrialState& state) {
     bool passed = true;
-    bool first = true;
+    const CGroup* allGroup = GroupList::Instance().AllGroup();
     for (const auto& owned : GroupList::Instance()) {
         CGroup* group = owned.get();
         mScratch.Init();
@@ -361,13 +361,12 @@ bool ThroughputTrialResults::JudgeGroups(CTestCore& test, const ThroughputTrialS
         const bool overall = (state.lossFlags & kJudgeOverallLoss) != 0;
         const bool perGroup = (state.lossFlags & kJudgeGroupLosses) != 0;
         if (passed) {
-            if (first && overall) {
+            if (group == allGroup && overall) {
                 passed = mScratch.mLossPercent <= state.overallLoss;
-            } else if (!first && perGroup) {
+            } else if (group != allGroup && perGroup) {
                 passed = mScratch.mLossPercent <= group->AcceptableLoss();
             }
         }
-        first = false;
     }
     return passed;
 }

@@ -42,7 +42,7 @@ public:
         StreamIP stream{};
         stream.ucActive = 1;
         stream.ucProtocolType = STREAM_PROTOCOL_IP;
-        stream.uiFrameLength = static_cast<uint16_t>(length + 4);
+        stream.uiFrameLength = static_cast<uint16_t>(length); // without the CRC
         // The first stream of the port is defined, every later one modified in after it.
         for (uint32_t index = first; index < first + StreamCount(); ++index) {
             ASSERT_GE(HTSetStructure(index == 1 ? L3_DEFINE_IP_STREAM : L3_MOD_IP_STREAM,
@@ -80,7 +80,7 @@ public:
         request.uiStreamIndex = static_cast<uint16_t>(first);
         request.uiCount = count;
         BKTxConfig config{};
-        config.ulFrameLength = length + 4;
+        config.ulFrameLength = length; // without the CRC
         ASSERT_GE(BKUpdateTxConfig(&request, &config, sizeof config), 0);
     }
 

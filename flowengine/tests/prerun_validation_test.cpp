@@ -193,6 +193,8 @@ TEST_F(PrerunValidationTest, ReportGroupsFollowTheCallersGroupsWithTotalsLast) {
                                                       "P2:Rx", "Totals"}));
     EXPECT_EQ(GroupList::Instance().FindByName("G")->Flows().size(), 1U);
     EXPECT_EQ(GroupList::Instance().FindByName("Totals")->Flows().size(), 3U);
+    // The all-group is the "Totals" made again, though it stands last.
+    EXPECT_EQ(GroupList::Instance().AllGroup(), GroupList::Instance().FindByName("Totals"));
     EXPECT_EQ(FindPortByName("P1")->RxFlows().size(), 2U);
     EXPECT_EQ(FindPortByName("P1")->TxFlows().size(), 1U);
     EXPECT_EQ(FindFlowByName("F1")->RxPorts().size(), 1U);
@@ -205,6 +207,11 @@ TEST_F(PrerunValidationTest, OnlyTheOverallGroupWithMaskEight) {
     Session().reportMask = kReportOverall;
     BuildTrackingSystem();
     EXPECT_EQ(GroupNames(), (std::vector<std::string>{"G", "Totals"}));
+    ASSERT_NE(GroupList::Instance().AllGroup(), nullptr);
+    EXPECT_EQ(GroupList::Instance().AllGroup()->Name(), "Totals");
+    Session().reportMask = 0;
+    BuildTrackingSystem();
+    EXPECT_EQ(GroupList::Instance().AllGroup(), nullptr);
 }
 
 TEST_F(PrerunValidationTest, MulticastReceiversAreBoundAgainFromTheKeptTable) {

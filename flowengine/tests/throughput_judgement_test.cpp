@@ -76,13 +76,18 @@ protected:
         streams.push_back(std::move(stream));
         return kept;
     }
-    void AddGroup(const char* name, std::vector<CFlow*> flows, double acceptable) {
+    // Appends a group; the all-group stands last, as the engine's "Totals" does.
+    void AddGroup(const char* name, std::vector<CFlow*> flows, double acceptable,
+                  bool all = false) {
         auto group = GroupList::Instance().Create(1);
         FlowGroupRecord record{};
         std::snprintf(record.groupName, sizeof record.groupName, "%s", name);
         std::memcpy(&record.groupValue, &acceptable, sizeof acceptable);
         group->Init(record);
         group->Flows() = std::move(flows);
+        if (all) {
+            GroupList::Instance().SetAllGroup(group.get());
+        }
         GroupList::Instance().Add(std::move(group));
     }
 
@@ -93,11 +98,11 @@ protected:
     flowkit::ErrorRecorder errors;
 };
 
-TEST_F(ThroughputJudgementTest, TheFirstGroupIsJudgedAgainstTheOverallLoss) {
+TEST_F(ThroughputJudgementTest, TheAllGroupIsJudgedAgainstTheOverallLoss) {
     CFlow* lossy = AddFlow("A", 1, 994); // 0.6 %
     CFlow* clean = AddFlow("B", 2, 1000);
-    AddGroup("All", {lossy}, 0.0);
     AddGroup("Clean", {clean}, 0.0);
+    AddGroup("All", {lossy}, 0.0, true);
     const struct {
         uint8_t flags;
         double overall;
@@ -115,7 +120,7 @@ TEST_F(ThroughputJudgementTest, TheFirstGroupIsJudgedAgainstTheOverallLoss) {
         state.overallLoss = c.overall;
         EXPECT_EQ(results.JudgeGroups(test, state), c.passes) << int{c.flags} << " " << c.overall;
     }
-    const CThroughputTestResult* all = results.GroupResult(GroupList::Instance().begin()->get());
+    const CThroughputTestResult* all = results.GroupResult(GroupList::Instance().AllGroup());
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->mTxFrames, 1000u);
     EXPECT_EQ(all->mExpectedFrames, 1000u);
@@ -127,8 +132,8 @@ TEST_F(ThroughputJudgementTest, TheFirstGroupIsJudgedAgainstTheOverallLoss) {
 
 TEST_F(ThroughputJudgementTest, AnotherGroupFailsOnItsOwnLimit) {
     CFlow* lossy = AddFlow("A", 1, 990); // 1 %
-    AddGroup("All", {lossy}, 0.0);
     AddGroup("Lossy", {lossy}, 0.5);
+    AddGroup("All", {lossy}, 0.0, true);
     ThroughputTrialState state;
     state.lossFlags = kJudgeGroupLosses;
     EXPECT_FALSE(results.JudgeGroups(test, state));

@@ -90,19 +90,33 @@ protected:
         }
         return lines;
     }
+    // The port load of each trial in run order, from the "Totals" rows of the report.
+    std::vector<double> Trials() const {
+        std::ifstream report(directory / "report.txt");
+        std::vector<double> loads;
+        for (std::string line; std::getline(report, line);) {
+            if (line.starts_with("Totals ")) {
+                std::stringstream cells(line);
+                std::string cell;
+                for (int column = 0; column < 5 && std::getline(cells, cell, ',');) {
+                    ++column;
+                }
+                loads.push_back(std::stod(cell));
+            }
+        }
+        return loads;
+    }
     CFlowThroughputTest& Test() const { return dynamic_cast<CFlowThroughputTest&>(*CurrentTest()); }
 
     FlowThroughputSetupRecord record{};
     std::filesystem::path chassisPath;
 };
 
-// The engine spaces the frames of this card as if each were 4 bytes (its CRC) longer than the
-// frame it defines, so its nominal load is about 0.6 % above the rate on the wire: a device at
-// 61.5 % of the wire's full frame rate passes the nominal 61.71875 % and refuses 62.5 %.
-constexpr double kDeviceAt62Nominal = 61.5;
+// The device passes 62 % of the port's full frame rate: 61.71875 % passes, 62.5 % does not.
+constexpr double kDeviceAt62 = 62.0;
 
 TEST_F(ThroughputRunFixture, BinarySearchFindsTheDevicesCapacity) {
-    StartWithDevice(kDeviceAt62Nominal);
+    StartWithDevice(kDeviceAt62);
     record.throughput.searchMode = kThroughputBinarySearch;
     record.throughput.startLoad = 50.0;
     record.throughput.maxLoad = 100.0;
@@ -112,11 +126,63 @@ TEST_F(ThroughputRunFixture, BinarySearchFindsTheDevicesCapacity) {
     }
     const std::vector<std::string> lines = ThroughputLines();
     ASSERT_EQ(lines.size(), 7U) << ReadFile(directory / "report.txt");
-    std::printf("%s", ReadFile(directory / "test.log").c_str());
     EXPECT_EQ(lines.back(), "Throughput = 61.719   Status: FOUND");
     EXPECT_EQ(Test().FoundRecord().throughput, 61.71875);
     EXPECT_EQ(Test().FoundRecord().finalTrial, 7U);
     EXPECT_EQ(Test().FoundRecord().lastPassingTrial, 7U);
+}
+
+// Modes 2, 3 and 6 from 10 % in 5 steps of 10 % against a device at 35 %.
+class StepModeRunFixture : public ThroughputRunFixture {
+protected:
+    std::vector<std::string> RunSteps(int32_t mode) {
+        StartWithDevice(35.0);
+        record.throughput.searchMode = mode;
+        record.throughput.startLoad = 10.0;
+        record.throughput.stepLoad = 10.0;
+        record.throughput.stepCount = 5;
+        EXPECT_EQ(Run(), 1);
+        for (const auto& error : errors) {
+            ADD_FAILURE() << error.code << " " << error.text;
+        }
+        return ThroughputLines();
+    }
+};
+
+TEST_F(StepModeRunFixture, StepSearchStopsAfterTheFirstFailingStep) {
+    EXPECT_EQ(RunSteps(kThroughputStepSearch),
+              (std::vector<std::string>{"Throughput = 10.000", "Throughput = 20.000",
+                                        "Throughput = 30.000", "Throughput = 30.000"}));
+    EXPECT_EQ(Trials(), (std::vector<double>{10, 20, 30, 40}));
+    EXPECT_EQ(Test().FoundRecord().throughput, 30.0);
+}
+
+TEST_F(StepModeRunFixture, StepThenBinaryRefinesBetween30And40) {
+    EXPECT_EQ(RunSteps(kThroughputStepThenBinary),
+              (std::vector<std::string>{"Throughput = 10.000", "Throughput = 20.000",
+                                        "Throughput = 30.000", "Throughput = 30.000",
+                                        "Throughput = 30.000   Status: searching",
+                                        "Throughput = 32.500   Status: searching",
+                                        "Throughput = 33.750   Status: searching",
+                                        "Throughput = 34.375   Status: FOUND"}));
+    // 35 % itself is a hair over the device: the engine rounds its gap down.
+    EXPECT_EQ(Trials(), (std::vector<double>{10, 20, 30, 40, 35, 32.5, 33.75, 34.375}));
+}
+
+TEST_F(StepModeRunFixture, StepThroughRunsOnTo50) {
+    EXPECT_EQ(RunSteps(kThroughputStepThrough),
+              (std::vector<std::string>{"Throughput = 10.000", "Throughput = 20.000",
+                                        "Throughput = 30.000", "Throughput = 30.000",
+                                        "Throughput = 30.000"}));
+    EXPECT_EQ(Trials(), (std::vector<double>{10, 20, 30, 40, 50}));
+}
+
+// The factory keeps one throughput test for every run: a second run in the same process sets
+// the receiving port's histograms up again and counts what it receives.
+TEST_F(StepModeRunFixture, ASecondRunReceivesAsTheFirst) {
+    EXPECT_EQ(RunSteps(kThroughputStepSearch).back(), "Throughput = 30.000");
+    TearDown();
+    EXPECT_EQ(RunSteps(kThroughputStepSearch).back(), "Throughput = 30.000");
 }
 
 TEST_F(ThroughputRunFixture, Mode4IsAnUnknownSearchMode) {

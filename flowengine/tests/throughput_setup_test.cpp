@@ -64,13 +64,16 @@ protected:
         FlowOptions() = FlowCoreOptions{};
         EngineCoreTest::TearDown();
     }
-    void AddGroup(const char* name, double acceptableLoss) {
+    void AddGroup(const char* name, double acceptableLoss, bool all = false) {
         FlowGroupRecord record{};
         std::snprintf(record.groupName, sizeof record.groupName, "%s", name);
         // The acceptable loss travels as the bits of a double.
         std::memcpy(&record.groupValue, &acceptableLoss, sizeof acceptableLoss);
         auto group = GroupList::Instance().Create(1);
         group->Init(record);
+        if (all) {
+            GroupList::Instance().SetAllGroup(group.get());
+        }
         GroupList::Instance().Add(std::move(group));
     }
 };
@@ -216,9 +219,10 @@ TEST_F(ThroughputSetupTest, EveryParameterCheckRaisesItsMessageAndGoesOn) {
          nullptr,
          {{"Acceptable frame loss of Group G2 is less than 0%", 1, -504}}},
     };
-    AddGroup("All", -1.0);
+    // The all-group stands last, as the engine's "Totals" does; its own limit is not checked.
     AddGroup("G2", -0.5);
     AddGroup("G3", 0.0);
+    AddGroup("All", -1.0, true);
     for (const Case& c : cases) {
         errors.clear();
         ThroughputUnderTest test;

@@ -289,8 +289,6 @@ constexpr size_t kMultiRequest = 8, kMultiCount = 8, kMultiSent = 24, kMultiRece
 constexpr uint32_t kPerStreamSelector = 4;
 constexpr size_t kPerStreamEntry = 144;
 constexpr uint32_t kMostPerStreamEntries = 1000;
-constexpr uint32_t kCrcBytes = 4;
-
 } // namespace
 
 uint32_t MakeStreamId(int32_t hub, int32_t slot, int32_t port, uint32_t index, int32_t model) {
@@ -387,9 +385,9 @@ void StreamTrafficSim::UpdateLength(const PortAddress& port) {
     }
     // A table of streams none of which is active leaves the port nothing to send.
     settings->no_active_stream = bytes == 0.0 && streams->table.Count() != 0;
+    // A stream's defined length is its frame without the CRC, as the port's length is.
     if (bytes != 0.0) {
-        const double mean = std::round(bytes / static_cast<double>(kSample));
-        settings->length = static_cast<uint32_t>(std::max(mean, double{kCrcBytes}) - kCrcBytes);
+        settings->length = static_cast<uint32_t>(std::round(bytes / static_cast<double>(kSample)));
     }
     settings->contents.stream_addresses = ActiveStreamAddresses(streams->table.Streams());
     traffic_->Update(port, *settings);

@@ -70,7 +70,13 @@ void GroupList::AddFront(std::unique_ptr<CGroup> group) {
 }
 
 void GroupList::RemoveLast(size_t count) {
-    groups_.resize(groups_.size() - std::min(count, groups_.size()));
+    const size_t kept = groups_.size() - std::min(count, groups_.size());
+    for (size_t i = kept; i < groups_.size(); ++i) {
+        if (groups_[i].get() == allGroup_) {
+            allGroup_ = nullptr;
+        }
+    }
+    groups_.resize(kept);
 }
 
 CGroup* GroupList::FindByName(const std::string& name) const {
@@ -82,7 +88,10 @@ CGroup* GroupList::FindByName(const std::string& name) const {
     return nullptr;
 }
 
-void GroupList::Clear() { groups_.clear(); }
+void GroupList::Clear() {
+    groups_.clear();
+    allGroup_ = nullptr;
+}
 
 void AddEngineGroups(const std::vector<RW_CPort*>& ports, const EngineGroupFlags& flags,
                      int32_t& groupCounter) {
@@ -108,7 +117,9 @@ void AddEngineGroups(const std::vector<RW_CPort*>& ports, const EngineGroupFlags
         for (const auto& flow : FlowList::Instance()) {
             every.push_back(flow.get());
         }
-        groups.AddFront(MakeEngineGroup(kTotalsGroup, every, groupCounter));
+        std::unique_ptr<CGroup> totals = MakeEngineGroup(kTotalsGroup, every, groupCounter);
+        groups.SetAllGroup(totals.get());
+        groups.AddFront(std::move(totals));
     }
 }
 

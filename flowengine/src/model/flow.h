@@ -620,6 +620,10 @@ public:
     // The first group in list order with exactly this name, or null.
     CGroup* FindByName(const std::string& name) const;
     void Clear();
+    // The all-group: the engine's "Totals" group of every flow, wherever it stands in the list;
+    // null when the set-up asks for none.
+    CGroup* AllGroup() const { return allGroup_; }
+    void SetAllGroup(CGroup* group) { allGroup_ = group; }
 
     size_t Count() const { return groups_.size(); }
     auto begin() const { return groups_.begin(); }
@@ -629,6 +633,7 @@ private:
     GroupList() = default;
 
     std::vector<std::unique_ptr<CGroup>> groups_;
+    CGroup* allGroup_ = nullptr;
 };
 
 // The set-up flags of the engine's own groups.

@@ -370,8 +370,8 @@ TEST_F(StreamTrafficTest, FramesAreSharedByRateWithTheRemainderToTheFirstStreams
     EXPECT_EQ(equal[0] + equal[1] + equal[2], total);
     EXPECT_EQ(equal[0], total / 3 + (total % 3 > 0 ? 1 : 0));
     EXPECT_EQ(equal[2], total / 3);
-    // The port's frame length is the streams' mean: (64 + 512 + 1518) / 3 = 698 with the CRC.
-    EXPECT_EQ(traffic->Settings(kGigabit)->length, 694u);
+    // The port's frame length is the streams' mean: (64 + 512 + 1518) / 3 = 698 without the CRC.
+    EXPECT_EQ(traffic->Settings(kGigabit)->length, 698u);
 
     // Rates 1, 2 and 7 of ten streams' worth; the inactive stream sends nothing.
     Send(kGigabit, kModifyStream, Indexed({4}, IpRecord(64, 0)));
@@ -391,6 +391,16 @@ TEST_F(StreamTrafficTest, FramesAreSharedByRateWithTheRemainderToTheFirstStreams
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(rated[i], floors[i] + (i < left ? 1 : 0)) << i;
     }
+}
+
+// A stream's defined length is its frame without the CRC: 128-byte frames at the shortest gap
+// on a gigabit port take (128 + 4 CRC + 8 preamble) x 8 + 96 = 1216 bit times each.
+TEST_F(StreamTrafficTest, AStreamsLengthLeavesOutTheCrc) {
+    Observe(kGigabit, kClearStreams, {});
+    Send(kGigabit, kDefineStream, IpRecord(128, 0x0A000001));
+    EXPECT_EQ(traffic->Settings(kGigabit)->length, 128u);
+    RunFor(kGigabit, 10);
+    EXPECT_NEAR(static_cast<double>(traffic->Counters(kGigabit)[kTx]), 10e6 / 1216, 1.0);
 }
 
 // A port whose table holds only inactive streams (the default stream of a port set to layer-3
