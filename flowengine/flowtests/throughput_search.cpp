@@ -85,6 +85,8 @@ void StartPortHistogramMode(RW_CPort* port, int32_t command, const char* text) {
 
 void CFlowThroughputTest::Run() {
     CheckIterations();
+    // The cards of a new run have no per-stream histogram yet.
+    mIterationTransmitted = 0;
     mIteration = 0;
     mRunCounter = 0;
     mFirstTrial = true;
