@@ -202,6 +202,8 @@ void CAsymThruputTest::SetupVoiceTest(RW_CPort* port) {
 
 void CAsymThruputTest::Run() {
     CheckIterations();
+    // The cards of a new run have no per-stream histogram yet.
+    mIterationTransmitted = 0;
     mIteration = 0;
     mRunCounter = 0;
     mTrialCount = 0;

@@ -110,21 +110,43 @@ protected:
     std::filesystem::path chassisPath;
 };
 
-TEST_F(AsymRunFixture, EachDirectionFindsItsOwnCapacity) {
-    StartWithDevice(50.0, 30.0);
-    ASSERT_EQ(Run(), 1);
-    for (const auto& error : errors) {
-        ADD_FAILURE() << error.code << " " << error.text;
-    }
-    const auto& found = Test().Directions();
-    ASSERT_EQ(found.size(), 2U);
+// Each direction's search by each algorithm finds the device's capacity that way within its
+// resolution; the two searches move their loads independently.
+class AsymAlgorithmRun : public AsymRunFixture, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(AsymAlgorithmRun, EachDirectionFindsItsOwnCapacity) {
     const double capacity[2] = {50.0, 30.0};
-    for (size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE(kGroupNames[i]);
-        EXPECT_TRUE(found[i]->done);
-        EXPECT_LE(std::fabs(found[i]->found - capacity[i]), found[i]->search.resolution);
-        EXPECT_EQ(found[i]->trialLoads.front(), 10.0);
+    const int32_t algorithm = GetParam();
+    {
+        StartWithDevice(capacity[0], capacity[1]);
+        for (auto& direction : directions) {
+            direction.search.algorithm = algorithm;
+        }
+        ASSERT_EQ(Run(), 1);
+        for (const auto& error : errors) {
+            ADD_FAILURE() << error.code << " " << error.text;
+        }
+        const auto& found = Test().Directions();
+        ASSERT_EQ(found.size(), 2U);
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(kGroupNames[i]);
+            EXPECT_TRUE(found[i]->done);
+            EXPECT_LE(std::fabs(found[i]->found - capacity[i]), found[i]->search.resolution);
+            EXPECT_EQ(found[i]->trialLoads.front(), 10.0);
+        }
+        EXPECT_NE(found[0]->trialLoads, found[1]->trialLoads);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Algorithms, AsymAlgorithmRun,
+                         ::testing::Values(kSearchBinary, kSearchStep, kSearchCombo));
+
+TEST_F(AsymRunFixture, UnknownAlgorithmIsRefusedWithTheDirectionsName) {
+    StartWithDevice(50.0, 30.0);
+    directions[1].search.algorithm = 4;
+    Run();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().text, "DOWN has invalid search mode 4.");
 }
 
 } // namespace
