@@ -119,6 +119,21 @@ TEST_F(ThroughputRunFixture, BinarySearchFindsTheDevicesCapacity) {
     EXPECT_EQ(Test().FoundRecord().lastPassingTrial, 7U);
 }
 
+// Runs after the binary search in the same process: each run sets up its cards' histograms.
+TEST_F(ThroughputRunFixture, StepSearchStopsAfterTheFirstFailingStep) {
+    StartWithDevice(35.0);
+    record.throughput.searchMode = kThroughputStepSearch;
+    record.throughput.startLoad = 10.0;
+    record.throughput.stepLoad = 10.0;
+    record.throughput.stepCount = 5;
+    ASSERT_EQ(Run(), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    EXPECT_EQ(ThroughputLines().size(), 4U) << ReadFile(directory / "report.txt");
+    EXPECT_EQ(Test().FoundRecord().throughput, 30.0);
+}
+
 TEST_F(ThroughputRunFixture, Mode4IsAnUnknownSearchMode) {
     StartWithDevice(35.0);
     record.throughput.searchMode = kThroughputUnsupportedMode;
