@@ -7,6 +7,7 @@
 #include "flowtests/throughput_test.h"
 #include "model/flow_registry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -131,6 +132,34 @@ TEST_F(ThroughputRunFixture, StepSearchStopsAfterTheFirstFailingStep) {
         ADD_FAILURE() << error.code << " " << error.text;
     }
     EXPECT_EQ(ThroughputLines().size(), 4U) << ReadFile(directory / "report.txt");
+    EXPECT_EQ(Test().FoundRecord().throughput, 30.0);
+}
+
+TEST_F(ThroughputRunFixture, StepThenBinaryRefinesBetweenThePassingAndTheFailingStep) {
+    StartWithDevice(35.0);
+    record.throughput.searchMode = kThroughputStepThenBinary;
+    record.throughput.resolution = 1.0;
+    record.throughput.startLoad = 10.0;
+    record.throughput.stepLoad = 10.0;
+    record.throughput.stepCount = 5;
+    ASSERT_EQ(Run(), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    // The device passes 35 % (on the wire a little less); the refinement ends within 1 %.
+    EXPECT_GT(Test().FoundRecord().throughput, 30.0);
+    EXPECT_LE(std::fabs(Test().FoundRecord().throughput - 35.0), record.throughput.resolution);
+    EXPECT_GT(ThroughputLines().size(), 4U);
+}
+
+TEST_F(ThroughputRunFixture, StepThroughRunsEveryStep) {
+    StartWithDevice(35.0);
+    record.throughput.searchMode = kThroughputStepThrough;
+    record.throughput.startLoad = 10.0;
+    record.throughput.stepLoad = 10.0;
+    record.throughput.stepCount = 5;
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(ThroughputLines().size(), 5U) << ReadFile(directory / "report.txt");
     EXPECT_EQ(Test().FoundRecord().throughput, 30.0);
 }
 
