@@ -1,6 +1,7 @@
-// Label-switched paths over two runs of one configuration, without FlowClear between them: the
-// first run's end stops the card's label-switching daemon, so the second run starts it again,
-// sets the path up anew and hands the label it learns to the flow's stream.
+// Label-switched paths set up by a run on the card's real label-switching daemon: over two runs
+// of one configuration, without FlowClear between them (the first run's end stops the daemon, so
+// the second run starts it again, sets the path up anew and hands the label it learns to the
+// flow's stream), and with a peer that grants its label late, while the run's wait goes on.
 #include "two_port_run_fixture.h"
 
 #include "model/pretest_protocols.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -105,6 +107,20 @@ TEST_F(MplsRepeatedRunTest, EachRunStartsTheDaemonAndSetsThePathUpAgain) {
     EXPECT_NE(labels.find("lsp1               16                ESTABLISHED  \n"),
               std::string::npos)
         << labels;
+}
+
+// The run waits on its own clock, which the test moves on at each poll while the daemon signals
+// in real time: the emulated card gives the daemon the time each poll's wait stands for, so a
+// grant that takes the peer a third of a second still comes within the set-up wait.
+TEST_F(MplsRepeatedRunTest, APathWhoseLabelThePeerGrantsLateIsSetUpWithinTheWait) {
+    ::setenv("TBX_MPLS_PEER_DELAY_MS", "300", 1);
+    ConfigurePath();
+    ASSERT_EQ(FlowRunTest(), 1);
+    ::unsetenv("TBX_MPLS_PEER_DELAY_MS");
+    const CMplsLSP& path = **CMplsLSPRegistry::Instance().begin();
+    EXPECT_EQ(path.Label(), 16);
+    EXPECT_EQ(path.Status(), 4) << "ESTABLISHED";
+    EXPECT_EQ(StreamLabels(), std::vector<uint32_t>{16U << 12 | 1U << 8 | 64U});
 }
 
 } // namespace

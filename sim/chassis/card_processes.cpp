@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -48,6 +49,12 @@ constexpr uint16_t kDaemonFirst = 0xC200, kDaemonLast = 0xC2FF;
 constexpr const char* kDaemonName = "lspagent";
 // How long a starting daemon has to connect to its card channel.
 constexpr std::chrono::milliseconds kDaemonConnectWait{5000};
+// The daemon's count of paths not yet set up, and how it is asked again while the daemon is
+// owed time: at this interval, for at most the longest catch-up (a chassis clock moved on by
+// hours must not hold the card that long).
+constexpr uint16_t kPathsNotComplete = 0xC202;
+constexpr std::chrono::milliseconds kCatchUpInterval{2};
+constexpr std::chrono::milliseconds kLongestCatchUp{5000};
 
 // Programs a command line may name without a path, looked up in the system's directories.
 constexpr const char* kSystemPrograms[] = {"ls", "cat", "echo", "sleep", "true", "false"};
@@ -141,6 +148,11 @@ bool CardProcessSim::Handles(uint16_t code) {
 void CardProcessSim::SetPortCounter(std::function<uint32_t(int32_t, int32_t)> ports) {
     std::lock_guard lock(mutex_);
     port_counter_ = std::move(ports);
+}
+
+void CardProcessSim::SetChassisClock(std::function<int64_t()> now_ns) {
+    std::lock_guard lock(mutex_);
+    chassis_clock_ = std::move(now_ns);
 }
 
 void CardProcessSim::SetProgram(const std::string& name, const fs::path& executable) {
@@ -315,14 +327,44 @@ std::optional<Bytes> CardProcessSim::StartDaemon(const PortAddress& port,
         Destroy(handle);
         return std::nullopt;
     }
-    daemons_[card] = Daemon{handle, std::move(channel)};
+    Daemon& daemon = daemons_[card];
+    daemon.handle = handle;
+    daemon.channel = std::move(channel);
+    NoteMessageTime(daemon);
     return answer;
+}
+
+std::chrono::steady_clock::duration CardProcessSim::TimeOwed(const Daemon& daemon) const {
+    if (!chassis_clock_) {
+        return {};
+    }
+    const auto chassis = std::chrono::nanoseconds(chassis_clock_() - daemon.chassis_ns);
+    const auto real = std::chrono::steady_clock::now() - daemon.real;
+    return std::clamp<std::chrono::steady_clock::duration>(chassis - real, {}, kLongestCatchUp);
+}
+
+void CardProcessSim::NoteMessageTime(Daemon& daemon) const {
+    daemon.chassis_ns = chassis_clock_ ? chassis_clock_() : 0;
+    daemon.real = std::chrono::steady_clock::now();
 }
 
 std::optional<Bytes> CardProcessSim::ToDaemon(Daemon& daemon, const PortAddress& port,
                                               uint16_t code, const Bytes& body) {
-    const cardsvc::Answer answer =
-        daemon.channel->Transact(code, static_cast<uint16_t>(port.port), body);
+    const auto owed_until = std::chrono::steady_clock::now() + TimeOwed(daemon);
+    const auto ask = [&] {
+        return daemon.channel->Transact(code, static_cast<uint16_t>(port.port), body);
+    };
+    cardsvc::Answer answer = ask();
+    const auto paths_pending = [&answer] {
+        return answer.delivered && !answer.error && Get32(answer.payload, 0) != 0;
+    };
+    if (code == kPathsNotComplete) {
+        while (paths_pending() && std::chrono::steady_clock::now() < owed_until) {
+            std::this_thread::sleep_for(kCatchUpInterval);
+            answer = ask();
+        }
+    }
+    NoteMessageTime(daemon);
     if (!answer.delivered || answer.error) {
         return std::nullopt;
     }

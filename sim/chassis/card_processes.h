@@ -17,6 +17,10 @@
 //   0xC2xx          the label-switching daemon's messages, while a command line beginning with
 //                   "lspagent" runs on the card: the request goes to the daemon over the card
 //                   channel and its whole answer comes back
+// The daemon is a real process that sets its paths up in real time, while the chassis may run on
+// a clock that a test moves on by hand. A card has had all the time the chassis clock moved on
+// since its daemon's previous message, so the count of paths not yet set up (0xC202) is taken
+// only once the daemon has had that time in real time too, or has no path left to set up.
 // Card paths are resolved inside the card's directory: an absolute path from its root, a
 // relative one from "/opt"; a path that would leave the directory is refused.
 #pragma once
@@ -25,6 +29,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -64,6 +69,9 @@ public:
     void SetProgram(const std::string& name, const std::filesystem::path& executable);
     // The number of ports of the card in a slot, as its daemon is told (2 when not set).
     void SetPortCounter(std::function<uint32_t(int32_t hub, int32_t slot)> ports);
+    // The chassis clock, in nanoseconds; without one the daemons' answers are taken as they
+    // come.
+    void SetChassisClock(std::function<int64_t()> now_ns);
     // The directory that is the root of the card's file system (created when first used).
     std::filesystem::path CardDirectory(int32_t hub, int32_t slot);
     // A card path as the host path it stands for, or none when it leaves the card.
@@ -76,6 +84,9 @@ private:
     struct Daemon {
         uint32_t handle = 0;
         std::unique_ptr<cardsvc::HostChannel> channel;
+        // The chassis time and the real time of the daemon's previous message (or its start).
+        int64_t chassis_ns = 0;
+        std::chrono::steady_clock::time_point real;
     };
     struct Process {
         int32_t hub = 0;
@@ -107,6 +118,10 @@ private:
     std::optional<Bytes> StartDaemon(const PortAddress& port, std::vector<std::string> words);
     std::optional<Bytes> ToDaemon(Daemon& daemon, const PortAddress& port, uint16_t code,
                                   const Bytes& body);
+    // The real time the daemon is still owed: how much further the chassis clock moved on than
+    // real time since its previous message.
+    std::chrono::steady_clock::duration TimeOwed(const Daemon& daemon) const;
+    void NoteMessageTime(Daemon& daemon) const;
     static int32_t CardKey(int32_t hub, int32_t slot) { return hub * 32 + slot; }
 
     mutable std::mutex mutex_;
@@ -116,6 +131,7 @@ private:
     std::map<uint32_t, Process> processes_;
     std::map<int32_t, Daemon> daemons_; // by card
     std::function<uint32_t(int32_t, int32_t)> port_counter_;
+    std::function<int64_t()> chassis_clock_;
     uint32_t next_handle_ = 0x100;
 };
 

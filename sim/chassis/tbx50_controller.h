@@ -85,6 +85,7 @@ public:
         layer3_dut_.AttachTraffic(traffic);
         igmp_.AttachTraffic(traffic);
         atm_hd_vc_traffic_.AttachTraffic(traffic);
+        card_processes_.SetChassisClock([&traffic] { return traffic.Clock().NowNs(); });
     }
     MessageCardSim& MessageCards() { return message_cards_; }
     // The processors of the cards: their processes, files and daemons.
