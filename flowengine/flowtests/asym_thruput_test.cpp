@@ -3,7 +3,6 @@
 #include "core/flow_errors.h"
 #include "flowtests/binary_load_regulator.h"
 #include "flowtests/combo_load_regulator.h"
-#include "flowtests/database_interface.h"
 #include "flowtests/step_load_regulator.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
@@ -258,14 +257,6 @@ void CAsymThruputTest::JudgeDirection(AsymDirection& direction) {
         return;
     }
     direction.regulator->NextLoad();
-}
-
-void* CAsymThruputTest::GetStrayRecords() {
-    if (mResultRows == nullptr || !mReportDatabase) {
-        return nullptr;
-    }
-    return static_cast<tagThroughputResult*>(mResultRows) +
-           (mReportDatabase->mTotalRows - mReportDatabase->mMulticastRows);
 }
 
 } // namespace RillwayApi

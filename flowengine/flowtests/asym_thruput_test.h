@@ -53,8 +53,6 @@ public:
     void Reset() override;
     // The port keeps the load its direction (or the background load) gave it.
     void SetupVoiceTest(RW_CPort* port) override;
-    // The rows after the first part of the result row array, posted with the stray-rows status.
-    void* GetStrayRecords() override;
 
     const std::vector<std::unique_ptr<AsymDirection>>& Directions() const { return mDirections; }
     double BackgroundLoad() const { return mBackgroundLoad; }

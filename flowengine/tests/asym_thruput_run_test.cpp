@@ -6,6 +6,8 @@
 
 #include "flowengine/flow_exports.h"
 #include "flowtests/asym_thruput_test.h"
+#include "flowtests/report_database.h"
+#include "flowtests/throughput_rows.h"
 
 #include <cmath>
 #include <cstdio>
@@ -135,6 +137,13 @@ TEST_P(AsymAlgorithmRun, EachDirectionFindsItsOwnCapacity) {
             EXPECT_EQ(found[i]->trialLoads.front(), 10.0);
         }
         EXPECT_NE(found[0]->trialLoads, found[1]->trialLoads);
+        // The stray rows posted after a trial follow the block's other rows.
+        const auto* database =
+            dynamic_cast<const CReportDatabase<tagThroughputResult>*>(Test().ReportDatabase());
+        ASSERT_NE(database, nullptr);
+        ASSERT_NE(database->Rows(), nullptr);
+        EXPECT_EQ(Test().GetStrayRecords(),
+                  database->Rows() + (database->mTotalRows - database->mMulticastRows));
     }
 }
 
