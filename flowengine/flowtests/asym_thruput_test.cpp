@@ -88,6 +88,18 @@ void CAsymThruputTest::Setup(FlowSetupRecord* record) {
     CTestCore::Setup(record);
     // Every group's result is made each trial: the directions judge their own groups.
     mLossFlags = kGroupLossLimits;
+    // Every direction's group and algorithm are checked before any port takes a load.
+    for (auto& direction : mDirections) {
+        direction->group = GroupList::Instance().FindByName(direction->Name());
+        if (direction->group == nullptr) {
+            RaiseSetupError("Group " + direction->Name() + " is not defined.");
+            return;
+        }
+        direction->regulator = MakeRegulator(*direction);
+        if (!direction->regulator) {
+            return;
+        }
+    }
     for (auto& direction : mDirections) {
         if (!PrepareDirection(*direction)) {
             return;
@@ -148,15 +160,6 @@ double CAsymThruputTest::LineRate(const CGroup& group) const {
 }
 
 bool CAsymThruputTest::PrepareDirection(AsymDirection& direction) {
-    direction.group = GroupList::Instance().FindByName(direction.Name());
-    if (direction.group == nullptr) {
-        RaiseSetupError("Group " + direction.Name() + " is not defined.");
-        return false;
-    }
-    direction.regulator = MakeRegulator(direction);
-    if (!direction.regulator) {
-        return false;
-    }
     for (RW_CPort* port : TransmitPorts(*direction.group)) {
         auto monitor = std::make_unique<CPortLoadMonitor>();
         monitor->SetPort(port);

@@ -59,7 +59,8 @@ public:
 
 private:
     void ReadTail(const FlowAsymThroughputBlock& tail);
-    // The direction's groups, regulator, loss monitor and port monitors; false when refused.
+    // The direction's port monitors, regulator set-up, loss monitor and line rate; false when
+    // its record is refused.
     bool PrepareDirection(AsymDirection& direction);
     std::unique_ptr<CLoadRegulator> MakeRegulator(const AsymDirection& direction) const;
     void ApplyBackgroundLoad();

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -150,12 +151,37 @@ TEST_P(AsymAlgorithmRun, EachDirectionFindsItsOwnCapacity) {
 INSTANTIATE_TEST_SUITE_P(Algorithms, AsymAlgorithmRun,
                          ::testing::Values(kSearchBinary, kSearchStep, kSearchCombo));
 
-TEST_F(AsymRunFixture, UnknownAlgorithmIsRefusedWithTheDirectionsName) {
+TEST_F(AsymRunFixture, AnUnknownAlgorithmIsRefusedByTheDirectionsName) {
     StartWithDevice(50.0, 30.0);
     directions[1].search.algorithm = 4;
     Run();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.front().text, "DOWN has invalid search mode 4.");
+}
+
+TEST_F(AsymRunFixture, AnUnknownGroupIsRefused) {
+    StartWithDevice(50.0, 30.0);
+    std::snprintf(directions[1].search.name, sizeof directions[1].search.name, "NOPE");
+    Run();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().text, "Group NOPE is not defined.");
+}
+
+// A direction without a search (method 0, its range its start load) keeps its load while the
+// other searches.
+TEST_F(AsymRunFixture, AFixedDirectionKeepsItsLoad) {
+    StartWithDevice(50.0, 30.0);
+    LoadSearchRecord& fixed = directions[0].search;
+    fixed.startLoad = fixed.maxLoad = fixed.minLoad = 20.0;
+    const uint16_t method = kAsymFixedLoad;
+    std::memcpy(fixed.componentData, &method, sizeof method);
+    directions[0].lossGroups = nullptr;
+    ASSERT_EQ(Run(), 1);
+    const auto& found = Test().Directions();
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_GT(found[1]->trialLoads.size(), 2U);
+    EXPECT_EQ(found[0]->trialLoads, std::vector<double>(found[1]->trialLoads.size(), 20.0));
+    EXPECT_LE(std::fabs(found[1]->found - 30.0), found[1]->search.resolution);
 }
 
 } // namespace
