@@ -83,6 +83,7 @@ void CAsymThruputTest::Reset() {
 void CAsymThruputTest::Setup(FlowSetupRecord* record) {
     CTestCore::Reset();
     mDirections.clear();
+    mReady = false;
     CreateResultObjects();
     ReadTail(reinterpret_cast<const FlowAsymThroughputSetupRecord*>(record)->asymmetric);
     CTestCore::Setup(record);
@@ -106,6 +107,7 @@ void CAsymThruputTest::Setup(FlowSetupRecord* record) {
         }
     }
     ApplyBackgroundLoad();
+    mReady = !mDirections.empty();
 }
 
 void CAsymThruputTest::ReadTail(const FlowAsymThroughputBlock& tail) {
@@ -210,9 +212,8 @@ void CAsymThruputTest::Run() {
     mRunCounter = 0;
     mTrialCount = 0;
     mFirstTrial = true;
-    const bool ready =
-        !mDirections.empty() && std::all_of(mDirections.begin(), mDirections.end(),
-                                            [](const auto& d) { return d->regulator != nullptr; });
+    // A refused set-up runs no trial.
+    const bool ready = mReady;
     if (ready) {
         // The run's preparation set every port's own load: the searches' loads go out again.
         for (auto& direction : mDirections) {

@@ -70,6 +70,8 @@ private:
 
     double mBackgroundLoad = 0.0;
     uint16_t mTailFlags = 0;
+    // Every direction was prepared by the set-up.
+    bool mReady = false;
     std::vector<std::unique_ptr<AsymDirection>> mDirections;
 };
 
