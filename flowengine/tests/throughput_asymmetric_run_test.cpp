@@ -184,4 +184,25 @@ TEST_F(AsymRunFixture, AFixedDirectionKeepsItsLoad) {
     EXPECT_LE(std::fabs(found[1]->found - 30.0), found[1]->search.resolution);
 }
 
+// Method 2 watches both groups: the downstream search fails wherever the fixed upstream load
+// loses frames, though its own group would pass.
+TEST_F(AsymRunFixture, BothGroupsMethodFailsOnTheOtherDirectionsLoss) {
+    StartWithDevice(50.0, 30.0);
+    LoadSearchRecord& fixed = directions[0].search;
+    fixed.startLoad = fixed.maxLoad = fixed.minLoad = 60.0;
+    const uint16_t none = kAsymFixedLoad;
+    std::memcpy(fixed.componentData, &none, sizeof none);
+    directions[0].lossGroups = nullptr;
+    const uint16_t both = kAsymBothGroupsLoss;
+    std::memcpy(directions[1].search.componentData, &both, sizeof both);
+    char watched[2 * kAsymGroupNameSize]{};
+    std::memcpy(watched, kGroupNames, sizeof watched);
+    directions[1].lossGroups = watched;
+    ASSERT_EQ(Run(), 1);
+    const auto& found = Test().Directions();
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_LT(found[1]->found, 0.0) << "no load passed";
+    EXPECT_LE(found[1]->trialLoads.back(), found[1]->search.minLoad + found[1]->search.resolution);
+}
+
 } // namespace
