@@ -79,6 +79,11 @@ void CFlowThroughputTest::WriteTrialRows() {
     if ((mReportFlags & kReportFlowResults) != 0) {
         mTrial.WriteFlowRows(mResultReportFile, state);
     }
+    mTrial.WriteMulticastRows(*this, mResultReportFile, state);
+}
+
+void CFlowThroughputTest::HistogramInfoHook(RW_CPort* port) {
+    mTrial.CollectStrayRecords(*this, *port, mRogueDatabase.get(), mCurrentLoad);
 }
 
 bool CFlowThroughputTest::JudgeFlows() { return mTrial.JudgeFlows(*this, TrialState()); }

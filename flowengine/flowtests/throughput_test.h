@@ -66,6 +66,8 @@ public:
     void WriteReportHeader() override {}
     // The receive records of a port after a trial: per-stream results and stray rows.
     void CollectRxRecords(RW_CPort* port) override;
+    // The records of a port that receives no flow become stray rows.
+    void HistogramInfoHook(RW_CPort* port) override;
     // The test core's preparation, then a fresh result pool for the test's streams and the row
     // cursor at the start of the rows.
     void PromptBeforeTransmit() override;
@@ -90,6 +92,7 @@ public:
     // Reads every port's results after a trial.
     virtual void CollectTrialResults();
     // The trial's rows and report lines, the trial's header, and the judgements.
+    // Groups and flows by the report flags, then always the multicast groups.
     virtual void WriteTrialRows();
     virtual void WriteTrialHeader();
     virtual bool JudgeFlows();

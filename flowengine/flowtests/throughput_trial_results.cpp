@@ -8,6 +8,7 @@
 #include "model/flow.h"
 #include "model/test_core.h"
 #include "model/test_results.h"
+#include "ports/multicast_groups.h"
 #include "ports/port_base.h"
 
 #include <algorithm>
@@ -142,6 +143,16 @@ std::vector<Record> ReadRecords(RW_CPort& port, int32_t type, uint32_t count) {
     return records;
 }
 
+// The flow that owns the id and receives on the port: found by the flow list's index of stream
+// ids, else among the port's receive flows.
+CFlow* ReceivingFlow(RW_CPort& port, uint32_t id) {
+    CFlow* flow = FlowList::Instance().FindById(id);
+    if (flow != nullptr && std::ranges::find(flow->RxPorts(), &port) != flow->RxPorts().end()) {
+        return flow;
+    }
+    return port.FindRxFlowByStreamId(id);
+}
+
 void LogStray(RW_CPort& port, uint32_t id, uint64_t received) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", id);
@@ -159,17 +170,33 @@ void LogStray(RW_CPort& port, uint32_t id, uint64_t received) {
 void ThroughputTrialResults::CollectRxRecords(CTestCore& test, RW_CPort& port,
                                               CRogueDatabaseInterface* rogue, double currentLoad,
                                               bool sequenceTracking) {
+    CollectRecords(test, port, rogue, currentLoad, sequenceTracking, true);
+}
+
+void ThroughputTrialResults::CollectStrayRecords(CTestCore& test, RW_CPort& port,
+                                                 CRogueDatabaseInterface* rogue,
+                                                 double currentLoad) {
+    CollectRecords(test, port, rogue, currentLoad, true, false);
+}
+
+void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
+                                            CRogueDatabaseInterface* rogue, double currentLoad,
+                                            bool sequenceTracking, bool receivesFlows) {
     const uint32_t count = port.GetHistogramRecordCount();
-    TestLog()
-        .WriteText(std::string(76, '=') + "\n")
-        .WriteText(std::to_string(count) + " records have been collected from port " +
-                   std::to_string(port.Hub()) + " " + std::to_string(port.Slot()) + " " +
-                   std::to_string(port.Port()) + "\n");
+    if (receivesFlows) {
+        TestLog()
+            .WriteText(std::string(76, '=') + "\n")
+            .WriteText(std::to_string(count) + " records have been collected from port " +
+                       std::to_string(port.Hub()) + " " + std::to_string(port.Slot()) + " " +
+                       std::to_string(port.Port()) + "\n");
+    }
     const RecordLayout layout = LayoutOf(port);
     if (layout != RecordLayout::Sequence) {
         CThroughputTestResult::Rows().overflowWarned = true;
     }
-    mScratch.mNoRxRecords = count == 0 ? 1 : 0;
+    if (receivesFlows) {
+        mScratch.mNoRxRecords = count == 0 ? 1 : 0;
+    }
     if (count == 0) {
         return;
     }
@@ -179,7 +206,7 @@ void ThroughputTrialResults::CollectRxRecords(CTestCore& test, RW_CPort& port,
         if (limited) {
             port.NormalizeReceiveStreamId(id);
         }
-        if (CFlow* flow = port.FindRxFlowByStreamId(id)) {
+        if (CFlow* flow = receivesFlows ? ReceivingFlow(port, id) : nullptr) {
             fromRecord.mStreamId = id;
             AddStreamResult(*flow, port, fromRecord, sequenceTracking);
             return;
@@ -267,7 +294,8 @@ bool ThroughputTrialResults::JudgeFlows(CTestCore& test, const ThroughputTrialSt
             mScratch.mOfferedLoad = flow->LoadShare();
             mScratch.mFrameLength = length;
             mScratch.mAdjustedLength = adjusted;
-            mScratch.mCrcSize = static_cast<int32_t>(flow->GetCrcSize());
+            mScratch.mCrcSize =
+                flow->TxPort() != nullptr ? static_cast<int32_t>(flow->GetCrcSize()) : kResultNa;
             mScratch.ComputeLoss();
             if (CThroughputTestResult* result = Keep(mScratch)) {
                 kept.push_back(result);
@@ -378,6 +406,109 @@ void ThroughputTrialResults::WriteGroupRows(std::FILE* file, const ThroughputTri
                                state.throughputRxFrameRate, state.throughputRxBitRate);
         mScratch.WriteRow(file, "");
         ThrowIfStopRequested();
+    }
+}
+
+} // namespace RillwayApi
+
+namespace RillwayApi {
+
+namespace {
+
+constexpr int32_t kKindMulticastGroup = 5;
+constexpr int32_t kKindMulticastTx = 6;
+constexpr int32_t kKindMulticastRx = 7;
+
+std::string DottedGroup(uint32_t address) {
+    return std::to_string((address >> 24) & 0xFF) + "." + std::to_string((address >> 16) & 0xFF) +
+           "." + std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+}
+
+} // namespace
+
+void ThroughputTrialResults::WriteMulticastRows(CTestCore& test, std::FILE* file,
+                                                const ThroughputTrialState& state) {
+    for (const auto& [address, entry] : MulticastGroupRegistry::Instance().Entries()) {
+        mScratch.Init();
+        mScratch.mName = "Multicast Group " + DottedGroup(address);
+        mScratch.mKind = kKindMulticastGroup;
+        uint64_t transmitted = 0;
+        uint64_t expected = 0;
+        int32_t streams = 0;
+        for (CFlow* flow : entry->Flows()) {
+            if (!flow->IsActive()) {
+                continue;
+            }
+            const uint64_t sent = test.FlowPacketCount(flow);
+            transmitted += sent;
+            expected += ExpectedAll(*flow, sent);
+            streams += static_cast<int32_t>(flow->StreamCount());
+            for (const FlowStreamResult& stream : flow->Results()) {
+                if (stream.result != nullptr) {
+                    mScratch.Accumulate(*stream.result);
+                }
+            }
+        }
+        mScratch.mTxStreamCount = streams;
+        mScratch.SetRate(transmitted, 0.0);
+        mScratch.SetExpected(expected);
+        mScratch.mOfferedLoad = kResultRateNa;
+        mScratch.mFrameLength = kResultNa;
+        mScratch.mAdjustedLength = kResultNa;
+        mScratch.mCrcSize = kResultNa;
+        mScratch.ComputeLoss();
+        mScratch.SetFoundBlock(state.throughput, state.currentLoad, state.throughputRxFrameRate,
+                               state.throughputRxBitRate);
+        mScratch.WriteRow(file, "");
+        ThrowIfStopRequested();
+
+        for (RW_CPort* port : entry->TxPorts()) {
+            for (CFlow* flow : port->FindTxMulticastFlows(address)) {
+                if (!flow->IsActive()) {
+                    continue;
+                }
+                mScratch.Init();
+                mScratch.mName = port->Name() + " (Tx): " + flow->Name();
+                mScratch.mKind = kKindMulticastTx;
+                const auto [length, adjusted] = FlowLengths(*flow);
+                mScratch.mFrameLength = length;
+                mScratch.mAdjustedLength = adjusted;
+                mScratch.mCrcSize = static_cast<int32_t>(flow->GetCrcSize());
+                mScratch.mOfferedLoad = flow->LoadShare();
+                mScratch.mTxStreamCount = static_cast<int32_t>(flow->StreamCount());
+                mScratch.SetRate(test.FlowPacketCount(flow), 0.0);
+                mScratch.SetFoundBlock(state.throughput, state.currentLoad, 0.0, 0.0);
+                mScratch.MarkRxInvalid();
+                mScratch.WriteRow(file, "");
+                ThrowIfStopRequested();
+            }
+        }
+        for (RW_CPort* port : entry->RxPorts()) {
+            for (CFlow* flow : port->FindRxMulticastFlows(address)) {
+                if (!flow->IsActive()) {
+                    continue;
+                }
+                mScratch.Init();
+                mScratch.mName = port->Name() + " (Rx): " + flow->Name();
+                mScratch.mKind = kKindMulticastRx;
+                const int32_t index = ReceivePortIndex(*flow, *port);
+                for (const FlowStreamResult& stream : flow->Results()) {
+                    if (index >= 0 && stream.result != nullptr &&
+                        stream.result->mStreamIndex == index) {
+                        mScratch.Accumulate(*stream.result);
+                    }
+                }
+                const uint64_t sent = test.FlowPacketCount(flow);
+                mScratch.SetRate(sent, 0.0);
+                mScratch.SetExpected(
+                    index < 0 ? 0 : ExpectedAt(*flow, static_cast<uint32_t>(index), sent));
+                mScratch.ComputeLoss();
+                mScratch.SetFoundBlock(state.throughput, 0.0, 0.0, 0.0);
+                mScratch.MarkInvalid();
+                mScratch.WriteRow(file, "");
+                ThrowIfStopRequested();
+            }
+        }
     }
 }
 

@@ -62,6 +62,9 @@ public:
     // port's stray-stream limit is not reached). The records' layout follows the port's family.
     void CollectRxRecords(CTestCore& test, RW_CPort& port, CRogueDatabaseInterface* rogue,
                           double currentLoad, bool sequenceTracking);
+    // The records of a port that receives no flow: each a stray row.
+    void CollectStrayRecords(CTestCore& test, RW_CPort& port, CRogueDatabaseInterface* rogue,
+                             double currentLoad);
 
     // The trial's result of every receive port of every active flow; false when a flow with a
     // loss limit lost more than it accepts.
@@ -72,6 +75,9 @@ public:
     // The trial's rows: groups, flows and multicast groups by the report flags.
     void WriteFlowRows(std::FILE* file, const ThroughputTrialState& state);
     void WriteGroupRows(std::FILE* file, const ThroughputTrialState& state);
+    // Per multicast group: its row, a row per flow and sending port, a row per flow and
+    // receiving port.
+    void WriteMulticastRows(CTestCore& test, std::FILE* file, const ThroughputTrialState& state);
 
     CThroughputTestResult& Scratch() { return mScratch; }
     const std::vector<CThroughputTestResult*>& FlowResults(CFlow* flow) {
@@ -80,6 +86,9 @@ public:
     CThroughputTestResult* GroupResult(CGroup* group) { return mGroupResults[group]; }
 
 private:
+    // Both collections: a port that receives flows files its known streams' results.
+    void CollectRecords(CTestCore& test, RW_CPort& port, CRogueDatabaseInterface* rogue,
+                        double currentLoad, bool sequenceTracking, bool receivesFlows);
     CThroughputTestResult* Keep(const CThroughputTestResult& result);
 
     CThroughputTestResult mScratch;

@@ -1,4 +1,6 @@
 // A throughput trial's flow and group results and their judgement against the acceptable losses.
+#include "core/api_flag.h"
+#include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "flowtests/report_database.h"
 #include "flowtests/throughput_trial_results.h"
@@ -8,6 +10,7 @@
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "port_test_support.h"
+#include "ports/multicast_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +250,58 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     EXPECT_EQ(results.Scratch().mNoRxRecords, 1);
     EXPECT_EQ(flow->Results().size(), 1u) << "no records add no results";
     std::filesystem::remove_all(directory);
+}
+
+TEST_F(ThroughputJudgementTest, AMulticastGroupRowSumsItsActiveFlows) {
+    CFlow* a = AddFlow("A", 1, 990);
+    CFlow* b = AddFlow("B", 2, 1000);
+    MulticastGroupEntry* entry = MulticastGroupRegistry::Instance().Create(0xE0010203u);
+    entry->AddFlow(a);
+    entry->AddFlow(b);
+    std::vector<tagThroughputResult> rows(2);
+    CThroughputTestResult::Rows().Reset(rows.data(), 2);
+    ThroughputTrialState state;
+    state.throughput = 61.5;
+    state.currentLoad = 62.5;
+    {
+        ApiGuard inside; // rows are written inside a run
+        results.WriteMulticastRows(test, nullptr, state);
+    }
+    CThroughputTestResult::Rows().Reset(nullptr, 0);
+    MulticastGroupRegistry::Instance().Clear();
+    EXPECT_STREQ(rows[0].name, "Multicast Group 224.1.2.3");
+    EXPECT_EQ(rows[0].txFrames, 2000u);
+    EXPECT_EQ(rows[0].expectedFrames, 2000u);
+    EXPECT_EQ(rows[0].rxFrames, 1990u);
+    EXPECT_EQ(rows[0].lostFrames, 10u);
+    EXPECT_EQ(rows[0].txStreamCount, 2);
+    EXPECT_EQ(rows[0].offeredLoad, -1.0);
+    EXPECT_EQ(rows[0].frameLength, -1);
+    EXPECT_EQ(rows[0].foundThroughput, 61.5);
+    EXPECT_EQ(rows[0].foundLoad, 62.5);
+    EXPECT_EQ(rows[1].name[0], '\0') << "no sending or receiving ports: one row";
+}
+
+TEST_F(ThroughputJudgementTest, APortWithoutFlowsRecordsStraysUpToItsLimit) {
+    FlowOptions().StrayStreamsPerPort = 2;
+    RecordPort stray;
+    stray.mName = "Stray";
+    stray.SetPlace(0, 3, 0);
+    AddFlow("A", 0x11, 0); // its stream is a stray on a port it does not send to
+    stray.Add(0x11, 7);
+    stray.Add(0x12, 8);
+    stray.Add(0x13, 9);
+    CRogueDatabase<tagThroughputRogueStreamResult> rogue;
+    rogue.AddStep();
+    results.CollectStrayRecords(test, stray, &rogue, 40.0);
+    FlowOptions() = FlowCoreOptions{};
+    ASSERT_EQ(rogue.PortCount(), 1);
+    EXPECT_EQ(rogue.GetPorts()[0].rowCount, 2) << "the third passes the port's limit";
+    const auto* rows =
+        static_cast<const tagThroughputRogueStreamResult*>(rogue.GetPorts()[0].firstRow);
+    EXPECT_EQ(rows[0].streamId, 0x11u);
+    EXPECT_EQ(rows[0].load, 40.0);
+    EXPECT_EQ(rows[1].rxFrames, 8u);
 }
 
 } // namespace

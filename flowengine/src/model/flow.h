@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace RillwayApi {
@@ -561,7 +562,7 @@ private:
     std::vector<std::unique_ptr<CFlow>> flows_;
     uint32_t flowCount_ = 0;
     uint32_t multicastFlowCount_ = 0;
-    std::map<uint32_t, CFlow*> flowsByStreamId_;
+    std::unordered_map<uint32_t, CFlow*> flowsByStreamId_;
 };
 
 // A named group of flows. The record gives flow names; the engine's flow set-up resolves them
