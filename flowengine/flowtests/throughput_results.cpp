@@ -49,6 +49,14 @@ void CFlowThroughputTest::PromptBeforeTransmit() {
     CThroughputTestResult::Rows().Reset(mResultRows, mResultRowCount);
 }
 
+void* CFlowThroughputTest::GetStrayRecords() {
+    if (mResultRows == nullptr || !mReportDatabase) {
+        return nullptr;
+    }
+    return static_cast<tagThroughputResult*>(mResultRows) +
+           (mReportDatabase->mTotalRows - mReportDatabase->mMulticastRows);
+}
+
 void CFlowThroughputTest::CollectTrialResults() {
     mTrial.ClearTrial();
     CollectResults();

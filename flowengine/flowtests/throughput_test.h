@@ -72,6 +72,9 @@ public:
     // cursor at the start of the rows.
     void PromptBeforeTransmit() override;
     double ThroughputFirstLoad() override;
+    // The multicast-group rows behind the first part of the result rows, posted with the stray
+    // rows' status (null before the rows exist).
+    void* GetStrayRecords() override;
 
     // --- the test's own operations ---
     // Checks the throughput block; each finding is raised and the checks go on.

@@ -7,6 +7,7 @@
 #include "flowtests/throughput_test.h"
 #include "model/flow_registry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
