@@ -134,7 +134,11 @@ TEST_P(AsymAlgorithmRun, EachDirectionFindsItsOwnCapacity) {
         for (size_t i = 0; i < 2; ++i) {
             SCOPED_TRACE(kGroupNames[i]);
             EXPECT_TRUE(found[i]->done);
-            EXPECT_LE(std::fabs(found[i]->found - capacity[i]), found[i]->search.resolution);
+            // A step search ends at its last passing step, so its precision is its step; the
+            // device's capacity sits on a step, which the load a hair over it does not pass.
+            const double precision =
+                algorithm == kSearchStep ? found[i]->search.loadStep : found[i]->search.resolution;
+            EXPECT_LE(std::fabs(found[i]->found - capacity[i]), precision);
             EXPECT_EQ(found[i]->trialLoads.front(), 10.0);
         }
         EXPECT_NE(found[0]->trialLoads, found[1]->trialLoads);
