@@ -126,6 +126,31 @@ int32_t BenchInSvcTest::PortCommand(size_t entry, int32_t iType, int32_t line,
                 [&] { return HTSetCommand(iType, 0, 0, 0, nullptr, Hub(entry), Slot(entry), 0); });
 }
 
+int32_t BenchInSvcTest::SetPortStructure(size_t entry, int32_t iType, void* data, size_t size,
+                                         int32_t line, std::string_view text) {
+    return Call(line, text, [&] {
+        return HTSetStructure(iType, 0, 0, 0, data, static_cast<int32_t>(size), Hub(entry),
+                              Slot(entry), 0);
+    });
+}
+
+int32_t BenchInSvcTest::GetPortStructure(size_t entry, int32_t iType, int32_t index, int32_t count,
+                                         void* data, size_t size, int32_t line,
+                                         std::string_view text) {
+    return Call(line, text, [&] {
+        return HTGetStructure(iType, index, count, 0, data, static_cast<int32_t>(size), Hub(entry),
+                              Slot(entry), 0);
+    });
+}
+
+bool BenchInSvcTest::Refused(int32_t code, int32_t failure) {
+    if (code < 0 || Aborted()) {
+        FailWith(failure);
+        return true;
+    }
+    return false;
+}
+
 int32_t BenchInSvcTest::BeforeLines() {
     for (size_t entry = 0; entry < kVcPorts; ++entry) {
         if (!InUse(entry)) {
@@ -154,15 +179,10 @@ int32_t BenchInSvcTest::SetIlmiParams() {
         ATMILMIParams ilmi = config_[entry].ConfigureDUT.ILMI;
         ilmi.ucESI[sizeof ilmi.ucESI - 1] = static_cast<uint8_t>(Number(entry));
         const int32_t code =
-            Call(__LINE__,
-                 "HTSetStructure( ATM_ILMI, 0, 0, 0, (void*)&(pConfigDUT[i].ILMI), "
-                 "sizeof(ATMILMIParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-                 [&] {
-                     return HTSetStructure(ATM_ILMI, 0, 0, 0, &ilmi, sizeof ilmi, Hub(entry),
-                                           Slot(entry), 0);
-                 });
-        if (code < 0 || Aborted()) {
-            FailWith(kIlmiFailed);
+            SetPortStructure(entry, ATM_ILMI, &ilmi, sizeof ilmi, __LINE__,
+                             "HTSetStructure( ATM_ILMI, 0, 0, 0, (void*)&(pConfigDUT[i].ILMI), "
+                             "sizeof(ATMILMIParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
+        if (Refused(code, kIlmiFailed)) {
             return 0;
         }
     }
@@ -178,8 +198,7 @@ int32_t BenchInSvcTest::RegisterIlmi() {
         const int32_t code = PortCommand(entry, ATM_ILMI_REGISTER, __LINE__,
                                          "HTSetCommand( ATM_ILMI_REGISTER, 0, 0, 0, (void*)NULL, "
                                          "i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
-        if (code < 0 || Aborted()) {
-            FailWith(kIlmiFailed);
+        if (Refused(code, kIlmiFailed)) {
             return 0;
         }
     }
@@ -199,15 +218,10 @@ int32_t BenchInSvcTest::CheckIlmi() {
             }
             SigIlmiInfo info{};
             const int32_t code =
-                Call(__LINE__,
-                     "HTGetStructure( ATM_ILMI_INFO, 0, 0, 0, (void*)&ILMIInfo, "
-                     "sizeof(ILMIInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-                     [&] {
-                         return HTGetStructure(ATM_ILMI_INFO, 0, 0, 0, &info, sizeof info,
-                                               Hub(entry), Slot(entry), 0);
-                     });
-            if (code < 0 || Aborted()) {
-                FailWith(kIlmiFailed);
+                GetPortStructure(entry, ATM_ILMI_INFO, 0, 0, &info, sizeof info, __LINE__,
+                                 "HTGetStructure( ATM_ILMI_INFO, 0, 0, 0, (void*)&ILMIInfo, "
+                                 "sizeof(ILMIInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
+            if (Refused(code, kIlmiFailed)) {
                 return 0;
             }
             registered = info.ucState == kIlmiUmeRunning;
@@ -231,27 +245,18 @@ int32_t BenchInSvcTest::SetSscopAndUni() {
             continue;
         }
         ATMSSCOPParams sscop = config_[entry].ConfigureDUT.SSCOP;
-        int32_t code = Call(__LINE__,
-                            "HTSetStructure( ATM_SSCOP, 0, 0, 0, (void*)&(pConfigDUT[i].SSCOP), "
-                            "sizeof(ATMSSCOPParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-                            [&] {
-                                return HTSetStructure(ATM_SSCOP, 0, 0, 0, &sscop, sizeof sscop,
-                                                      Hub(entry), Slot(entry), 0);
-                            });
-        if (code < 0 || Aborted()) {
-            FailWith(kSscopRefused);
+        int32_t code =
+            SetPortStructure(entry, ATM_SSCOP, &sscop, sizeof sscop, __LINE__,
+                             "HTSetStructure( ATM_SSCOP, 0, 0, 0, (void*)&(pConfigDUT[i].SSCOP), "
+                             "sizeof(ATMSSCOPParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
+        if (Refused(code, kSscopRefused)) {
             return 0;
         }
         ATMUNIParams uni = config_[entry].ConfigureDUT.UNI;
-        code = Call(__LINE__,
-                    "HTSetStructure( ATM_UNI, 0, 0, 0, (void*)&(pConfigDUT[i].UNI), "
-                    "sizeof(ATMUNIParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-                    [&] {
-                        return HTSetStructure(ATM_UNI, 0, 0, 0, &uni, sizeof uni, Hub(entry),
-                                              Slot(entry), 0);
-                    });
-        if (code < 0 || Aborted()) {
-            FailWith(kUniRefused);
+        code = SetPortStructure(entry, ATM_UNI, &uni, sizeof uni, __LINE__,
+                                "HTSetStructure( ATM_UNI, 0, 0, 0, (void*)&(pConfigDUT[i].UNI), "
+                                "sizeof(ATMUNIParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
+        if (Refused(code, kUniRefused)) {
             return 0;
         }
     }
@@ -267,8 +272,7 @@ int32_t BenchInSvcTest::EstablishSaal() {
         const int32_t code = PortCommand(entry, ATM_SAAL_ESTABLISH, __LINE__,
                                          "HTSetCommand( ATM_SAAL_ESTABLISH, 0, 0, 0, (void*)NULL, "
                                          "i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
-        if (code < 0 || Aborted()) {
-            FailWith(kSaalFailed);
+        if (Refused(code, kSaalFailed)) {
             return 0;
         }
     }
@@ -284,15 +288,10 @@ int32_t BenchInSvcTest::CheckSaal(size_t entry) {
             }
             SigSaalInfo info{};
             const int32_t code =
-                Call(__LINE__,
-                     "HTGetStructure( ATM_SAAL_INFO, 0, 0, 0, (void*)&SAALInfo, "
-                     "sizeof(SAALInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-                     [&] {
-                         return HTGetStructure(ATM_SAAL_INFO, 0, 0, 0, &info, sizeof info,
-                                               Hub(entry), Slot(entry), 0);
-                     });
-            if (code < 0 || Aborted()) {
-                FailWith(kSaalFailed);
+                GetPortStructure(entry, ATM_SAAL_INFO, 0, 0, &info, sizeof info, __LINE__,
+                                 "HTGetStructure( ATM_SAAL_INFO, 0, 0, 0, (void*)&SAALInfo, "
+                                 "sizeof(SAALInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
+            if (Refused(code, kSaalFailed)) {
                 return 0;
             }
             if (info.ucSscopState == kSscopStateDataTransferReady &&
@@ -310,8 +309,7 @@ int32_t BenchInSvcTest::CheckSaal(size_t entry) {
         const int32_t code = PortCommand(entry, ATM_SAAL_ESTABLISH, __LINE__,
                                          "HTSetCommand( ATM_SAAL_ESTABLISH, 0, 0, 0, (void*)NULL, "
                                          "i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
-        if (code < 0 || Aborted()) {
-            FailWith(kSaalFailed);
+        if (Refused(code, kSaalFailed)) {
             return 0;
         }
     }
@@ -329,13 +327,10 @@ int32_t BenchInSvcTest::SetupClassicalIp(size_t entry) {
     pAtmCLIP.ulInterCallGap = kCallGap;
     pAtmCLIP.uiArpRetries = kArpRetries;
     pAtmCLIP.ucInvArpReplyOff = 0;
-    Call(__LINE__,
-         "HTSetStructure( ATM_CLASSICAL_IP, 0, 0, 0, (void*)pAtmCLIP, sizeof(ATMClassicalIP), "
-         "i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-         [&] {
-             return HTSetStructure(ATM_CLASSICAL_IP, 0, 0, 0, &pAtmCLIP, sizeof pAtmCLIP,
-                                   Hub(entry), Slot(entry), 0);
-         });
+    SetPortStructure(
+        entry, ATM_CLASSICAL_IP, &pAtmCLIP, sizeof pAtmCLIP, __LINE__,
+        "HTSetStructure( ATM_CLASSICAL_IP, 0, 0, 0, (void*)pAtmCLIP, sizeof(ATMClassicalIP), "
+        "i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
     PostStatus(kStatusClipEstablish);
     PortCommand(entry, ATM_CLIP_ESTABLISH_CLIENT, __LINE__,
                 "HTSetCommand( ATM_CLIP_ESTABLISH_CLIENT, 0, 0, 0, (void*)NULL, i/MAX_SLOTS, "
@@ -346,17 +341,12 @@ int32_t BenchInSvcTest::SetupClassicalIp(size_t entry) {
             return 0;
         }
         pAtmCLIPInfo = VcClassicalIpInfo{};
-        const int32_t code =
-            Call(__LINE__,
-                 "HTGetStructure( ATM_CLASSICAL_IP_INFO, 0, 0, 0, "
-                 "(void*)pAtmCLIPInfo, sizeof(ATMClassicalIPInfo), i/MAX_SLOTS, "
-                 "i%MAX_SLOTS, 0 )",
-                 [&] {
-                     return HTGetStructure(ATM_CLASSICAL_IP_INFO, 0, 0, 0, &pAtmCLIPInfo,
-                                           sizeof pAtmCLIPInfo, Hub(entry), Slot(entry), 0);
-                 });
-        if (code < 0 || Aborted()) {
-            FailWith(kArpFailed);
+        const int32_t code = GetPortStructure(
+            entry, ATM_CLASSICAL_IP_INFO, 0, 0, &pAtmCLIPInfo, sizeof pAtmCLIPInfo, __LINE__,
+            "HTGetStructure( ATM_CLASSICAL_IP_INFO, 0, 0, 0, "
+            "(void*)pAtmCLIPInfo, sizeof(ATMClassicalIPInfo), i/MAX_SLOTS, "
+            "i%MAX_SLOTS, 0 )");
+        if (Refused(code, kArpFailed)) {
             return 0;
         }
         // Only an up client passes: an idle or failed one ends the wait at once.
@@ -385,13 +375,9 @@ int32_t BenchInSvcTest::RegisterElan(size_t entry) {
     AtmELANReg.uiC7ControlTimeout = kElanControlTimeout;
     AtmELANReg.uiC13ArpRetryCount = kElanArpRetries;
     AtmELANReg.uiC20ArpResponseTime = kElanArpResponseTime;
-    Call(__LINE__,
-         "HTSetStructure( ATM_ELAN_REGISTER, 0, 0, 0, (void*)&AtmELANReg, "
-         "sizeof(ATMELANRegister), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-         [&] {
-             return HTSetStructure(ATM_ELAN_REGISTER, 0, 0, 0, &AtmELANReg, sizeof AtmELANReg,
-                                   Hub(entry), Slot(entry), 0);
-         });
+    SetPortStructure(entry, ATM_ELAN_REGISTER, &AtmELANReg, sizeof AtmELANReg, __LINE__,
+                     "HTSetStructure( ATM_ELAN_REGISTER, 0, 0, 0, (void*)&AtmELANReg, "
+                     "sizeof(ATMELANRegister), i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
     PostStatus(kStatusElanCheck);
     for (int32_t read = 1; read <= kElanReads; ++read) {
         if (StopConditions()) {
@@ -399,15 +385,10 @@ int32_t BenchInSvcTest::RegisterElan(size_t entry) {
         }
         VcElanInfo info{};
         const int32_t code =
-            Call(__LINE__,
-                 "HTGetStructure( ATM_ELAN_INFO, 0, 0, 0, (void*)&ELANInfo, "
-                 "sizeof(ELANInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-                 [&] {
-                     return HTGetStructure(ATM_ELAN_INFO, 0, 0, 0, &info, sizeof info, Hub(entry),
-                                           Slot(entry), 0);
-                 });
-        if (code < 0 || Aborted()) {
-            FailWith(kElanFailed);
+            GetPortStructure(entry, ATM_ELAN_INFO, 0, 0, &info, sizeof info, __LINE__,
+                             "HTGetStructure( ATM_ELAN_INFO, 0, 0, 0, (void*)&ELANInfo, "
+                             "sizeof(ELANInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
+        if (Refused(code, kElanFailed)) {
             return 0;
         }
         if (info.ucState == kVcElanJoined) {
@@ -482,13 +463,10 @@ int32_t BenchInSvcTest::PlaceCall(size_t tx, size_t rx, uint32_t connection) {
         method = false;
     }
     if (method) {
-        Call(__LINE__,
-             "HTSetStructure( ATM_INCOMING_SVC_METHOD, 0, 0, 0, (void*)pAtmInSVCMethod, "
-             "sizeof(ATMIncomingSVCMethod), RxSlot/MAX_SLOTS, RxSlot%MAX_SLOTS, 0 )",
-             [&] {
-                 return HTSetStructure(ATM_INCOMING_SVC_METHOD, 0, 0, 0, &pAtmInSVCMethod,
-                                       sizeof pAtmInSVCMethod, Hub(rx), Slot(rx), 0);
-             });
+        SetPortStructure(
+            rx, ATM_INCOMING_SVC_METHOD, &pAtmInSVCMethod, sizeof pAtmInSVCMethod, __LINE__,
+            "HTSetStructure( ATM_INCOMING_SVC_METHOD, 0, 0, 0, (void*)pAtmInSVCMethod, "
+            "sizeof(ATMIncomingSVCMethod), RxSlot/MAX_SLOTS, RxSlot%MAX_SLOTS, 0 )");
     }
     if (DefineStream(tx, rx, connection) == 0 || DefineFrame(tx, rx, connection) == 0 ||
         Connect(tx, connection) == 0) {
@@ -510,13 +488,10 @@ void BenchInSvcTest::TakeIncomingCall(size_t rx, uint32_t connection) {
     pAtmVCDBInfo->ulStartEntry = connection;
     pAtmVCDBInfo->ucFlag = 1;
     pAtmVCDBInfo->ulCount = 1;
-    Call(__LINE__,
-         "HTGetStructure( ATM_VCDB_LIST_INFO, c, 1, 0, (void*)pAtmVCDBInfo, "
-         "sizeof(ATMVCDBInfo), RxSlot/MAX_SLOTS, RxSlot%MAX_SLOTS, 0 )",
-         [&] {
-             return HTGetStructure(ATM_VCDB_LIST_INFO, static_cast<int32_t>(connection), 1, 0,
-                                   pAtmVCDBInfo.get(), sizeof(VcVcdbInfo), Hub(rx), Slot(rx), 0);
-         });
+    GetPortStructure(rx, ATM_VCDB_LIST_INFO, static_cast<int32_t>(connection), 1,
+                     pAtmVCDBInfo.get(), sizeof(VcVcdbInfo), __LINE__,
+                     "HTGetStructure( ATM_VCDB_LIST_INFO, c, 1, 0, (void*)pAtmVCDBInfo, "
+                     "sizeof(ATMVCDBInfo), RxSlot/MAX_SLOTS, RxSlot%MAX_SLOTS, 0 )");
     VcConnectionResult result = ResultEntry(connection);
     result.ucVpi = pAtmVCDBInfo->ucVpi;
     result.ucVci = static_cast<uint8_t>(pAtmVCDBInfo->uiVci & 0xFF);
@@ -553,15 +528,11 @@ int32_t BenchInSvcTest::DefineStream(size_t slot, size_t dest, uint32_t connecti
         stream.ucDestMacAddr[sizeof stream.ucDestMacAddr - 1] = static_cast<uint8_t>(dest);
     }
     PostStatus(kStatusStream, static_cast<int32_t>(connection));
-    const int32_t code = Call(__LINE__,
-                              "HTSetStructure( ATM_STREAM, 0, 0, 0, (void*)&pAtmStream[c], "
-                              "sizeof(ATMStream), Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )",
-                              [&] {
-                                  return HTSetStructure(ATM_STREAM, 0, 0, 0, &stream, sizeof stream,
-                                                        Hub(slot), Slot(slot), 0);
-                              });
-    if (code < 0 || Aborted()) {
-        FailWith(kStreamRefused);
+    const int32_t code =
+        SetPortStructure(slot, ATM_STREAM, &stream, sizeof stream, __LINE__,
+                         "HTSetStructure( ATM_STREAM, 0, 0, 0, (void*)&pAtmStream[c], "
+                         "sizeof(ATMStream), Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )");
+    if (Refused(code, kStreamRefused)) {
         return 0;
     }
     return 1;
@@ -593,15 +564,10 @@ int32_t BenchInSvcTest::DefineFrame(size_t slot, size_t dest, uint32_t connectio
     frame.ulFrameFlags = FrameFlags(slot, connection);
     PostStatus(kStatusFrame, static_cast<int32_t>(connection));
     const int32_t code =
-        Call(__LINE__,
-             "HTSetStructure( ATM_FRAME_DEF, 0, 0, 0, (void*)&pAtmFrameDefinition[c], "
-             "sizeof(ATMFrameDefinition), Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )",
-             [&] {
-                 return HTSetStructure(ATM_FRAME_DEF, 0, 0, 0, &frame, sizeof frame, Hub(slot),
-                                       Slot(slot), 0);
-             });
-    if (code < 0 || Aborted()) {
-        FailWith(kFrameRefused);
+        SetPortStructure(slot, ATM_FRAME_DEF, &frame, sizeof frame, __LINE__,
+                         "HTSetStructure( ATM_FRAME_DEF, 0, 0, 0, (void*)&pAtmFrameDefinition[c], "
+                         "sizeof(ATMFrameDefinition), Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )");
+    if (Refused(code, kFrameRefused)) {
         return 0;
     }
     return 1;
@@ -613,15 +579,11 @@ int32_t BenchInSvcTest::Connect(size_t slot, uint32_t connection) {
     control.ucAction = ATM_STR_ACTION_CONNECT;
     control.ulStreamIndex = connection;
     control.ulStreamCount = 1;
-    int32_t code = Call(__LINE__,
-                        "HTSetStructure( ATM_STREAM_CONTROL, 0, 0, 0, (void*)&AtmStreamControl, "
-                        "sizeof(ATMStreamControl), Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )",
-                        [&] {
-                            return HTSetStructure(ATM_STREAM_CONTROL, 0, 0, 0, &control,
-                                                  sizeof control, Hub(slot), Slot(slot), 0);
-                        });
-    if (code < 0 || Aborted()) {
-        FailWith(kConnectionFailed);
+    int32_t code =
+        SetPortStructure(slot, ATM_STREAM_CONTROL, &control, sizeof control, __LINE__,
+                         "HTSetStructure( ATM_STREAM_CONTROL, 0, 0, 0, (void*)&AtmStreamControl, "
+                         "sizeof(ATMStreamControl), Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )");
+    if (Refused(code, kConnectionFailed)) {
         return 0;
     }
     for (int32_t read = 1; read <= kConnectReads; ++read) {
@@ -631,17 +593,12 @@ int32_t BenchInSvcTest::Connect(size_t slot, uint32_t connection) {
         VcStreamDetails& details = *pAtmStreamDetailedInfo;
         details.uiStartIndex = static_cast<uint16_t>(connection);
         details.uiCount = 1;
-        code = Call(__LINE__,
-                    "HTGetStructure( ATM_STREAM_DETAIL_INFO, c, 1, 0, "
-                    "(void*)pAtmStreamDetailedInfo, sizeof(ATMStreamDetailedInfo), "
-                    "Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )",
-                    [&] {
-                        return HTGetStructure(ATM_STREAM_DETAIL_INFO,
-                                              static_cast<int32_t>(connection), 1, 0, &details,
-                                              sizeof details, Hub(slot), Slot(slot), 0);
-                    });
-        if (code < 0 || Aborted()) {
-            FailWith(kConnectionFailed);
+        code = GetPortStructure(slot, ATM_STREAM_DETAIL_INFO, static_cast<int32_t>(connection), 1,
+                                &details, sizeof details, __LINE__,
+                                "HTGetStructure( ATM_STREAM_DETAIL_INFO, c, 1, 0, "
+                                "(void*)pAtmStreamDetailedInfo, sizeof(ATMStreamDetailedInfo), "
+                                "Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )");
+        if (Refused(code, kConnectionFailed)) {
             return 0;
         }
         if (details.status[0].ucState == kVcStreamConnected) {

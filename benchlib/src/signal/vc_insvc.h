@@ -88,6 +88,14 @@ private:
     void TakeIncomingCall(size_t rx, uint32_t connection);
     // Sends a command to the port and reports a failure; the code.
     int32_t PortCommand(size_t entry, int32_t iType, int32_t line, std::string_view text);
+    // Sets or reads a record of the port (`index` and `count` pick the entries of a list) and
+    // reports a failure; the code.
+    int32_t SetPortStructure(size_t entry, int32_t iType, void* data, size_t size, int32_t line,
+                             std::string_view text);
+    int32_t GetPortStructure(size_t entry, int32_t iType, int32_t index, int32_t count, void* data,
+                             size_t size, int32_t line, std::string_view text);
+    // Fails the step with `failure` when the call failed or the run was aborted; true then.
+    bool Refused(int32_t code, int32_t failure);
     // Fails the step with `code` and, unless a stop was requested, tells the user.
     int32_t FailShowing(int32_t code, const std::string& message);
 
