@@ -2,6 +2,7 @@
 #include "signal/sig_engine.h"
 
 #include "report/report_paths.h"
+#include "signal/sig_texts.h"
 #include "signal/sig_values.h"
 #include "util/bench_utilities.h"
 
@@ -21,32 +22,6 @@ constexpr int32_t kLastReportNumber = 998;
 constexpr size_t kColumn = 64;
 constexpr size_t kLongestLogged = 253;
 constexpr int32_t kPeakRateTest = 3;
-
-const char* TopologyText(int16_t topology) {
-    switch (topology) {
-    case 0:
-        return "Port Pairs";
-    case 1:
-        return "1 to Many";
-    case 3:
-        return "N to N";
-    default:
-        return "Patternless";
-    }
-}
-
-const char* DirectionText(int16_t direction) {
-    switch (direction) {
-    case 1:
-        return "Forward";
-    case 2:
-        return "Backward";
-    case 3:
-        return "Bi-Directional";
-    default:
-        return "Directionless";
-    }
-}
 
 // Writes `text`, then spaces up to the 64th column when it is shorter.
 void Padded(BenchTextFile& file, const std::string& text) {
@@ -103,8 +78,9 @@ int32_t BenchSignalTestEngine::WriteReportHeader(int32_t) {
     f.Printf("                                            Serial Number: %s\r\n\r\n",
              chassisInfo_.SerialNumber.c_str());
     const bool held = record_.Whole != nullptr;
-    Padded(f, BenchFormat("\t\t\tConfiguration: %s : %s", TopologyText(held ? record_.Topology : 0),
-                          DirectionText(held ? record_.Direction : 0)));
+    Padded(f,
+           BenchFormat("\t\t\tConfiguration: %s : %s", SigTopologyText(held ? record_.Topology : 0),
+                       SigDirectionText(held ? record_.Direction : 0)));
     f.Printf("     Number of Source Ports: %d\n", static_cast<int32_t>(plan_.Sources.size()));
     if (held && record_.Totals != nullptr) {
         const SigRunTotals& t = *record_.Totals;

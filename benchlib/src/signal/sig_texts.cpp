@@ -170,4 +170,30 @@ int32_t BenchSigLocationText(uint32_t location, char (&text)[40]) {
     return row;
 }
 
+const char* SigTopologyText(int16_t topology) {
+    switch (topology) {
+    case 0:
+        return "Port Pairs";
+    case 1:
+        return "1 to Many";
+    case 3:
+        return "N to N";
+    default:
+        return "Patternless";
+    }
+}
+
+const char* SigDirectionText(int16_t direction) {
+    switch (direction) {
+    case 1:
+        return "Forward";
+    case 2:
+        return "Backward";
+    case 3:
+        return "Bi-Directional";
+    default:
+        return "Directionless";
+    }
+}
+
 } // namespace benchlib

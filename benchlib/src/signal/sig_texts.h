@@ -52,4 +52,8 @@ int32_t BenchSigLocationText(uint32_t location, SigTextField& text);
 int32_t BenchSigFormatCause(int32_t number, uint32_t cause, char (&text)[40]);
 int32_t BenchSigLocationText(uint32_t location, char (&text)[40]);
 
+// The report's texts of a test's topology and direction.
+const char* SigTopologyText(int16_t topology);
+const char* SigDirectionText(int16_t direction);
+
 } // namespace benchlib

@@ -3,6 +3,7 @@
 #include "signal/vc_test.h"
 
 #include "report/report_paths.h"
+#include "signal/sig_texts.h"
 #include "util/bench_utilities.h"
 
 #include "api/qvtbxw32.h"
@@ -22,32 +23,6 @@ constexpr std::string_view kStatisticsInterface = "Zeta-530";
 
 int32_t Hub(size_t entry) { return static_cast<int32_t>(entry) / kSigMaxSlots; }
 int32_t Slot(size_t entry) { return static_cast<int32_t>(entry) % kSigMaxSlots; }
-
-const char* TopologyText(int16_t topology) {
-    switch (topology) {
-    case 0:
-        return "Port Pairs";
-    case 1:
-        return "1 to Many";
-    case 3:
-        return "N to N";
-    default:
-        return "Patternless";
-    }
-}
-
-const char* DirectionText(int16_t direction) {
-    switch (direction) {
-    case 1:
-        return "Forward";
-    case 2:
-        return "Backward";
-    case 3:
-        return "Bi-Directional";
-    default:
-        return "Directionless";
-    }
-}
 
 // Entry n of a counter record read from `first` for `count` entries, or none.
 template <typename Record>
@@ -88,8 +63,8 @@ int32_t BenchVcTest::WriteReportHeader(int32_t) {
     QVGetFirmwareVersion(firmware);
     f.Printf("\t\t\t\t\t\t\t\tFirmware Version: %s\n", BenchFirmwareText(firmware).c_str());
     f.Printf("\t\t\t\t\t\t\t\tSerial Number: %s\r\n\r\n", chassisInfo_.SerialNumber.c_str());
-    f.Printf("Configuration:\t\t\t\t\t%s : %s\n", TopologyText(record_.Topology),
-             DirectionText(record_.Direction));
+    f.Printf("Configuration:\t\t\t\t\t%s : %s\n", SigTopologyText(record_.Topology),
+             SigDirectionText(record_.Direction));
     f.Printf("Number of Source Ports:\t\t%d\n", static_cast<int32_t>(plan_.Sources.size()));
     f.Printf("Interface Type:\t\t\t\t%s\n", interfaceType_.c_str());
     if (!PvcTest()) {
