@@ -20,22 +20,16 @@ constexpr uint32_t kFlagNoIlmi = 1u << 0;
 // Result codes of the chain and the calls.
 constexpr int32_t kNotEstablished = -110;
 constexpr int32_t kIlmiFailed = -112;
-constexpr int32_t kConnectionFailed = -114;
 constexpr int32_t kSaalFailed = -116;
 constexpr int32_t kSscopRefused = -118;
 constexpr int32_t kUniRefused = -119;
-constexpr int32_t kStreamRefused = -130;
-constexpr int32_t kFrameRefused = -131;
 constexpr int32_t kArpFailed = -132;
 constexpr int32_t kElanFailed = -133;
 
 // Status codes of the chain and the calls.
 constexpr int32_t kStatusSaalEstablish = 18;
-constexpr int32_t kStatusStream = 20;
-constexpr int32_t kStatusFrame = 21;
 constexpr int32_t kStatusElanRegister = 24;
 constexpr int32_t kStatusElanCheck = 25;
-constexpr int32_t kStatusConnect = 26;
 constexpr int32_t kStatusArpAddress = 34;
 constexpr int32_t kStatusClipEstablish = 35;
 constexpr int32_t kStatusArpCheck = 36;
@@ -527,12 +521,12 @@ int32_t BenchInSvcTest::DefineStream(size_t slot, size_t dest, uint32_t connecti
     } else if (IsLane(encapsulation_)) {
         stream.ucDestMacAddr[sizeof stream.ucDestMacAddr - 1] = static_cast<uint8_t>(dest);
     }
-    PostStatus(kStatusStream, static_cast<int32_t>(connection));
+    PostStatus(kVcStatusStream, static_cast<int32_t>(connection));
     const int32_t code =
         SetPortStructure(slot, ATM_STREAM, &stream, sizeof stream, __LINE__,
                          "HTSetStructure( ATM_STREAM, 0, 0, 0, (void*)&pAtmStream[c], "
                          "sizeof(ATMStream), Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )");
-    if (Refused(code, kStreamRefused)) {
+    if (Refused(code, kVcStreamRefused)) {
         return 0;
     }
     return 1;
@@ -562,19 +556,19 @@ int32_t BenchInSvcTest::DefineFrame(size_t slot, size_t dest, uint32_t connectio
         data[kLaneDestAt] = static_cast<uint8_t>(dest);
     }
     frame.ulFrameFlags = FrameFlags(slot, connection);
-    PostStatus(kStatusFrame, static_cast<int32_t>(connection));
+    PostStatus(kVcStatusFrame, static_cast<int32_t>(connection));
     const int32_t code =
         SetPortStructure(slot, ATM_FRAME_DEF, &frame, sizeof frame, __LINE__,
                          "HTSetStructure( ATM_FRAME_DEF, 0, 0, 0, (void*)&pAtmFrameDefinition[c], "
                          "sizeof(ATMFrameDefinition), Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )");
-    if (Refused(code, kFrameRefused)) {
+    if (Refused(code, kVcFrameRefused)) {
         return 0;
     }
     return 1;
 }
 
 int32_t BenchInSvcTest::Connect(size_t slot, uint32_t connection) {
-    PostStatus(kStatusConnect, static_cast<int32_t>(connection));
+    PostStatus(kVcStatusConnect, static_cast<int32_t>(connection));
     ATMStreamControl control{};
     control.ucAction = ATM_STR_ACTION_CONNECT;
     control.ulStreamIndex = connection;
@@ -583,7 +577,7 @@ int32_t BenchInSvcTest::Connect(size_t slot, uint32_t connection) {
         SetPortStructure(slot, ATM_STREAM_CONTROL, &control, sizeof control, __LINE__,
                          "HTSetStructure( ATM_STREAM_CONTROL, 0, 0, 0, (void*)&AtmStreamControl, "
                          "sizeof(ATMStreamControl), Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )");
-    if (Refused(code, kConnectionFailed)) {
+    if (Refused(code, kVcStreamControlFailed)) {
         return 0;
     }
     for (int32_t read = 1; read <= kConnectReads; ++read) {
@@ -598,7 +592,7 @@ int32_t BenchInSvcTest::Connect(size_t slot, uint32_t connection) {
                                 "HTGetStructure( ATM_STREAM_DETAIL_INFO, c, 1, 0, "
                                 "(void*)pAtmStreamDetailedInfo, sizeof(ATMStreamDetailedInfo), "
                                 "Slot/MAX_SLOTS, Slot%MAX_SLOTS, 0 )");
-        if (Refused(code, kConnectionFailed)) {
+        if (Refused(code, kVcStreamControlFailed)) {
             return 0;
         }
         if (details.status[0].ucState == kVcStreamConnected) {
@@ -609,7 +603,7 @@ int32_t BenchInSvcTest::Connect(size_t slot, uint32_t connection) {
             Wait(kReadIntervalMs);
         }
     }
-    FailWith(kConnectionFailed);
+    FailWith(kVcStreamControlFailed);
     return 0;
 }
 

@@ -9,13 +9,6 @@ namespace benchlib {
 
 namespace {
 
-constexpr int32_t kStreamControlFailed = -114;
-constexpr int32_t kStreamRefused = -130;
-constexpr int32_t kFrameRefused = -131;
-
-constexpr int32_t kStreamStatus = 20;
-constexpr int32_t kFrameStatus = 21;
-constexpr int32_t kConnectedStatus = 26;
 constexpr int64_t kSettleMs = 1000;
 
 // Permanent connections: VPI 0, VCI 32 + c, in the cell header's VCI bits.
@@ -78,7 +71,7 @@ int32_t BenchPvcLoadTest::DefineConnections(size_t entry, uint32_t cellRate) {
         stream.ulGenPCR = pcr;
         stream.ctGenCDVT = 1;
         stream.ulCellHeader = kFirstCellHeader + kCellHeaderStep * c;
-        PostStatus(kStreamStatus, static_cast<int32_t>(c));
+        PostStatus(kVcStatusStream, static_cast<int32_t>(c));
         int32_t code = Call(__LINE__,
                             "HTSetStructure( ATM_STREAM, 0, 0, 0, (void*)&pAtmStream[j], "
                             "sizeof(ATMStream), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
@@ -88,7 +81,7 @@ int32_t BenchPvcLoadTest::DefineConnections(size_t entry, uint32_t cellRate) {
                             });
         if (code < 0) {
             LogText(BenchFormat("\nFailure in setting up PVC# %d", static_cast<int32_t>(c)));
-            FailWith(kStreamRefused);
+            FailWith(kVcStreamRefused);
             return 0;
         }
         ATMFrameDefinition& frame = pAtmFrameDefinition[c];
@@ -103,7 +96,7 @@ int32_t BenchPvcLoadTest::DefineConnections(size_t entry, uint32_t cellRate) {
         for (uint32_t k = kCountedBytes; k < kFrameLength; ++k) {
             frame.ucFrameData[k] = Byte(k);
         }
-        PostStatus(kFrameStatus, static_cast<int32_t>(c));
+        PostStatus(kVcStatusFrame, static_cast<int32_t>(c));
         code = Call(__LINE__,
                     "HTSetStructure( ATM_FRAME_DEF, 0, 0, 0, (void*)&pAtmFrameDefinition[j], "
                     "sizeof(ATMFrameDefinition), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
@@ -114,7 +107,7 @@ int32_t BenchPvcLoadTest::DefineConnections(size_t entry, uint32_t cellRate) {
         if (code < 0) {
             LogText(BenchFormat("\nFailure in setting up Frame Definition for PVC# %d",
                                 static_cast<int32_t>(c)));
-            FailWith(kFrameRefused);
+            FailWith(kVcFrameRefused);
             return 0;
         }
         if (StopConditions()) {
@@ -151,7 +144,7 @@ int32_t BenchPvcLoadTest::ConnectStreams(size_t entry) {
                     });
     }
     if (code < 0) {
-        FailWith(kStreamControlFailed);
+        FailWith(kVcStreamControlFailed);
         return 0;
     }
     return 1;
@@ -163,7 +156,7 @@ void BenchPvcLoadTest::SetTriggers(size_t entry) {
     for (size_t j = 0; j < entries && !StopConditions(); ++j) {
         const VcStreamStatus& status = pAtmStreamDetailedInfo->status[j];
         if (status.ucState == kVcStreamConnected) {
-            PostStatus(kConnectedStatus, static_cast<int32_t>(j));
+            PostStatus(kVcStatusConnect, static_cast<int32_t>(j));
             pAtmStream[j].ulCellHeader = status.ulCellHeader;
         }
         if (!triggerCapable_[entry]) {

@@ -20,7 +20,6 @@ namespace {
 constexpr uint32_t kFlagsSkipSetup = 0x60000000;
 constexpr int16_t kEverySource = 3;
 
-constexpr int32_t kStreamControlFailed = -114;
 constexpr int32_t kSonetDown = -115;
 constexpr int32_t kDs1E1Down = -121;
 constexpr int32_t kDs3E3Down = -122;
@@ -196,7 +195,7 @@ void BenchVcTest::TearDownTrial() {
                                               Hub(entry), Slot(entry), 0);
                     });
         if (code < 0) {
-            FailWith(kStreamControlFailed);
+            FailWith(kVcStreamControlFailed);
             return;
         }
         TearDownPort(entry, capability, read);

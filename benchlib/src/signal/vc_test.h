@@ -27,6 +27,16 @@ inline constexpr uint32_t kVcNoErrors = 0;
 inline constexpr uint32_t kVcCrcError = 1;
 inline constexpr uint32_t kVcLengthError = 2;
 
+// Failure codes of the VC tests' streams, frames and their connection.
+inline constexpr int32_t kVcStreamControlFailed = -114;
+inline constexpr int32_t kVcStreamRefused = -130;
+inline constexpr int32_t kVcFrameRefused = -131;
+
+// Status codes of a stream, a frame and a connection (the connection's number is put in).
+inline constexpr int32_t kVcStatusStream = 20;
+inline constexpr int32_t kVcStatusFrame = 21;
+inline constexpr int32_t kVcStatusConnect = 26;
+
 class BenchVcTest : public BenchSignalTestEngine {
 public:
     BenchVcTest(const SigCallbacks& callbacks, SigTestConfig& config, const VcTestParams& params);
