@@ -28,9 +28,6 @@ constexpr size_t kConnectionBytes = 72;
 constexpr int32_t kCapacityTrialSeconds = 1;
 constexpr uint32_t kNothingOutstanding = 0xFFFFFFFF;
 
-int32_t Hub(size_t entry) { return static_cast<int32_t>(entry) / kSigMaxSlots; }
-int32_t Slot(size_t entry) { return static_cast<int32_t>(entry) % kSigMaxSlots; }
-
 } // namespace
 
 size_t BenchCallSetupTest::SlotOf(size_t source) const {
@@ -58,7 +55,7 @@ bool BenchCallSetupTest::ReadCapabilities() {
                       "sizeof(ATMCardCapabilities), i/MAX_SLOTS, i%MAX_SLOTS, 0)",
                       [&] {
                           return HTGetStructure(ATM_CARD_CAPABILITY, 0, 0, 0, &caps, sizeof caps,
-                                                Hub(entry), Slot(entry), 0);
+                                                SigHub(entry), SigSlot(entry), 0);
                       });
         if (code < 0) {
             FailWith(code);
@@ -157,7 +154,7 @@ bool BenchCallSetupTest::SetEmulatorTeardown(uint8_t teardown) {
         if (plan_.Used[entry] != 0 &&
             Failed(GuardedAs(Unit(), __LINE__, "HTSetStructure(ATM_SIG_EMUL_TEARDOWN, ...)", [&] {
                 return HTSetStructure(ATM_SIG_EMUL_TEARDOWN, 0, 0, 0, &request, sizeof request,
-                                      Hub(entry), Slot(entry), 0);
+                                      SigHub(entry), SigSlot(entry), 0);
             }))) {
             return false;
         }

@@ -19,7 +19,6 @@ namespace benchlib {
 namespace {
 
 constexpr std::string_view kSourceUnit = "crsignal";
-constexpr int32_t kMaxSlots = 20;
 constexpr int64_t kReadIntervalMs = 1000;
 constexpr int64_t kMsPerSecond = 1000;
 constexpr int32_t kSaalRounds = 5;
@@ -34,9 +33,6 @@ constexpr std::string_view kSaalEstablishText =
     "HTSetCommand(ATM_SAAL_ESTABLISH,0,0,0,(void*)NULL,i/MAX_SLOTS,i%MAX_SLOTS,0)";
 constexpr std::string_view kSaalReleaseText =
     "HTSetCommand(ATM_SAAL_RELEASE,0,0,0,(void*)NULL,i/MAX_SLOTS,i%MAX_SLOTS,0)";
-
-int32_t Hub(size_t entry) { return static_cast<int32_t>(entry) / kMaxSlots; }
-int32_t Slot(size_t entry) { return static_cast<int32_t>(entry) % kMaxSlots; }
 
 std::string Format(const char* format, int32_t number) {
     char text[160];
@@ -110,7 +106,7 @@ int32_t BenchSignalTestEngine::RestartPort(size_t entry) {
                                  "i/MAX_SLOTS,i%MAX_SLOTS,0)",
                                  [&] {
                                      return HTSetCommand(ATM_UNI_RESTART, 0, 0, 0, nullptr,
-                                                         Hub(entry), Slot(entry), 0);
+                                                         SigHub(entry), SigSlot(entry), 0);
                                  });
     if (code < 0) {
         SetResult(code);
@@ -136,7 +132,7 @@ int32_t BenchSignalTestEngine::AwaitRestart(size_t entry) {
                     "i/MAX_SLOTS,i%MAX_SLOTS,0)",
                     [&] {
                         return HTGetStructure(ATM_UNI_RESTART_ACK_STATS, 0, 0, 0, &state, 1,
-                                              Hub(entry), Slot(entry), 0);
+                                              SigHub(entry), SigSlot(entry), 0);
                     });
         if (code < 0 || aborted_) {
             if (code < 0) {
@@ -203,7 +199,7 @@ int32_t BenchSignalTestEngine::CommandAllPorts(int32_t iType, std::string_view c
             continue;
         }
         const int32_t code = Guarded(__LINE__, callText, [&] {
-            return HTSetCommand(iType, 0, 0, 0, nullptr, Hub(entry), Slot(entry), 0);
+            return HTSetCommand(iType, 0, 0, 0, nullptr, SigHub(entry), SigSlot(entry), 0);
         });
         if (code < 0) {
             SetResult(code);
@@ -337,7 +333,7 @@ int32_t BenchSignalTestEngine::ResetConnections() {
                         "i/MAX_SLOTS,i%MAX_SLOTS,0)",
                         [&] {
                             return HTGetStructure(ATM_SIG_EMUL_INFO, 0, 0, 0, &info, sizeof info,
-                                                  Hub(entry), Slot(entry), 0);
+                                                  SigHub(entry), SigSlot(entry), 0);
                         });
             if (code < 0) {
                 SetResult(code);
@@ -356,15 +352,15 @@ int32_t BenchSignalTestEngine::ResetConnections() {
 bool BenchSignalTestEngine::SaalConnected(size_t entry, std::string_view callText) {
     SigSaalInfo info{};
     const int32_t code = Guarded(__LINE__, callText, [&] {
-        return HTGetStructure(ATM_SAAL_INFO, 0, 0, 0, &info, sizeof info, Hub(entry), Slot(entry),
-                              0);
+        return HTGetStructure(ATM_SAAL_INFO, 0, 0, 0, &info, sizeof info, SigHub(entry),
+                              SigSlot(entry), 0);
     });
     return code >= 0 && !aborted_ && SigSaalConnected(info);
 }
 
 int32_t BenchSignalTestEngine::SaalCommand(size_t entry, int32_t iType, std::string_view callText) {
     return Guarded(__LINE__, callText, [&] {
-        return HTSetCommand(iType, 0, 0, 0, nullptr, Hub(entry), Slot(entry), 0);
+        return HTSetCommand(iType, 0, 0, 0, nullptr, SigHub(entry), SigSlot(entry), 0);
     });
 }
 

@@ -28,6 +28,10 @@ inline constexpr size_t kSigSlotIndexes = 320;
 inline constexpr int32_t kSigMaxSlots = 20;
 inline int32_t PortHub(int32_t port) { return (port - 1) / kSigMaxSlots; }
 inline int32_t PortSlot(int32_t port) { return (port - 1) % kSigMaxSlots; }
+// The hub and slot of slot index `entry` (hub x 20 + slot), and its 1-based port number.
+inline int32_t SigHub(size_t entry) { return static_cast<int32_t>(entry) / kSigMaxSlots; }
+inline int32_t SigSlot(size_t entry) { return static_cast<int32_t>(entry) % kSigMaxSlots; }
+inline int32_t SigNumber(size_t entry) { return static_cast<int32_t>(entry) + 1; }
 
 // The rates the call set-up tests search, in call set-ups per port.
 struct BenchSigRateRange {

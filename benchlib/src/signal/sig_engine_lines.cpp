@@ -55,10 +55,6 @@ template <size_t N> bool IsOneOf(std::string_view model, const std::string_view 
     return std::find(std::begin(models), std::end(models), model) != std::end(models);
 }
 
-int32_t Hub(size_t entry) { return static_cast<int32_t>(entry) / kSigMaxSlots; }
-int32_t Slot(size_t entry) { return static_cast<int32_t>(entry) % kSigMaxSlots; }
-int32_t Number(size_t entry) { return static_cast<int32_t>(entry) + 1; }
-
 // Line information records: the line state or alarm bits in the first 16-bit word.
 template <size_t N> struct LineInfo {
     uint16_t uiState;
@@ -112,15 +108,15 @@ int32_t BenchSignalTestEngine::CheckLine(size_t entry, int32_t iType, std::strin
                                          const char* downFormat) {
     LineInfo<76> info{};
     lastCall_ = Guarded(__LINE__, text, [&] {
-        return HTGetStructure(iType, 0, 0, 0, &info, static_cast<int32_t>(size), Hub(entry),
-                              Slot(entry), 0);
+        return HTGetStructure(iType, 0, 0, 0, &info, static_cast<int32_t>(size), SigHub(entry),
+                              SigSlot(entry), 0);
     });
     if (lastCall_ < 0 || aborted_) {
         return StepFailed(readFailure);
     }
     if (info.uiState != 0) {
         BenchRunStatus = runStatus;
-        ShowMessage(BenchFormat(downFormat, Number(entry)), kMessageNotice);
+        ShowMessage(BenchFormat(downFormat, SigNumber(entry)), kMessageNotice);
         return 0;
     }
     return 1;
@@ -137,7 +133,7 @@ int32_t BenchSignalTestEngine::CheckSonet(size_t entry) {
                             "sizeof(SonetLineInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
                             [&] {
                                 return HTGetStructure(ATM_SONET_INFO, 0, 0, 0, &info, sizeof info,
-                                                      Hub(entry), Slot(entry), 0);
+                                                      SigHub(entry), SigSlot(entry), 0);
                             });
         if (lastCall_ < 0 || aborted_) {
             return StepFailed(kSonetUnreadable);
@@ -151,27 +147,28 @@ int32_t BenchSignalTestEngine::CheckSonet(size_t entry) {
     }
     SetResult(kNotEstablished);
     BenchRunStatus = kSonetUnreadable;
-    ShowMessage(BenchFormat(kSigSonetDownFormat, Number(entry)), kMessageNotice);
+    ShowMessage(BenchFormat(kSigSonetDownFormat, SigNumber(entry)), kMessageNotice);
     return 0;
 }
 
 int32_t BenchSignalTestEngine::SetupPortLine(size_t entry) {
     char model[64] = {};
     lastCall_ = Guarded(__LINE__, "HTGetCardModel( szModel, i/MAX_SLOTS, i%MAX_SLOTS, 0)",
-                        [&] { return HTGetCardModel(model, Hub(entry), Slot(entry), 0); });
+                        [&] { return HTGetCardModel(model, SigHub(entry), SigSlot(entry), 0); });
     const ATMDS1E1LineParams& line = config_[entry].ConfigureDUT.Line;
     int32_t up = 0;
     if (IsOneOf(model, kDs1E1Models)) {
         ATMDS1E1LineParams params = line;
-        lastCall_ = Guarded(__LINE__,
-                            "HTSetStructure( ATM_DS1_E1_LINE_PARAM, 0, 0, 0, "
-                            "(void*)&(pConfigDUT[i].Line), sizeof(ATMDS1E1LineParams), "
-                            "i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-                            [&] {
-                                return HTSetStructure(ATM_DS1_E1_LINE_PARAM, 0, 0, 0, &params,
-                                                      sizeof params, Hub(entry), Slot(entry), 0);
-                            });
-        PostStatus(kSigDs1E1Status, Number(entry));
+        lastCall_ =
+            Guarded(__LINE__,
+                    "HTSetStructure( ATM_DS1_E1_LINE_PARAM, 0, 0, 0, "
+                    "(void*)&(pConfigDUT[i].Line), sizeof(ATMDS1E1LineParams), "
+                    "i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
+                    [&] {
+                        return HTSetStructure(ATM_DS1_E1_LINE_PARAM, 0, 0, 0, &params,
+                                              sizeof params, SigHub(entry), SigSlot(entry), 0);
+                    });
+        PostStatus(kSigDs1E1Status, SigNumber(entry));
         up = CheckLine(entry, ATM_DS1_E1_LINE_INFO,
                        "HTGetStructure( ATM_DS1_E1_LINE_INFO, 0, 0, 0, (void*)&DS1E1LineInfo, "
                        "sizeof(DS1E1LineInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
@@ -180,14 +177,15 @@ int32_t BenchSignalTestEngine::SetupPortLine(size_t entry) {
         ATMDS3E3LineParams params{};
         std::memcpy(&params, &line, 7);
         std::memcpy(params.ucIdleCellHeader, line.ucIdleCellHeader, sizeof params.ucIdleCellHeader);
-        lastCall_ = Guarded(__LINE__,
-                            "HTSetStructure( ATM_DS3_E3_LINE_PARAM, 0, 0, 0, (void*)&(line), "
-                            "sizeof(ATMDS3E3LineParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-                            [&] {
-                                return HTSetStructure(ATM_DS3_E3_LINE_PARAM, 0, 0, 0, &params,
-                                                      sizeof params, Hub(entry), Slot(entry), 0);
-                            });
-        PostStatus(kSigDs3E3Status, Number(entry));
+        lastCall_ =
+            Guarded(__LINE__,
+                    "HTSetStructure( ATM_DS3_E3_LINE_PARAM, 0, 0, 0, (void*)&(line), "
+                    "sizeof(ATMDS3E3LineParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
+                    [&] {
+                        return HTSetStructure(ATM_DS3_E3_LINE_PARAM, 0, 0, 0, &params,
+                                              sizeof params, SigHub(entry), SigSlot(entry), 0);
+                    });
+        PostStatus(kSigDs3E3Status, SigNumber(entry));
         up = CheckLine(entry, ATM_DS3_E3_LINE_INFO,
                        "HTGetStructure( ATM_DS3_E3_LINE_INFO, 0, 0, 0, (void*)&DS3E3LineInfo, "
                        "sizeof(DS3E3LineInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
@@ -201,9 +199,9 @@ int32_t BenchSignalTestEngine::SetupPortLine(size_t entry) {
                             "sizeof(ATMLineParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
                             [&] {
                                 return HTSetStructure(ATM_LINE, 0, 0, 0, &params, sizeof params,
-                                                      Hub(entry), Slot(entry), 0);
+                                                      SigHub(entry), SigSlot(entry), 0);
                             });
-        PostStatus(kSigSonetStatus, Number(entry));
+        PostStatus(kSigSonetStatus, SigNumber(entry));
         up = CheckSonet(entry);
     }
     if (up == 0) {
@@ -219,11 +217,11 @@ int32_t BenchSignalTestEngine::SetupPortLine(size_t entry) {
 // checks.
 #define SIG_PORT_SET(iType, data, size, text)                                                      \
     (lastCall_ = Guarded(__LINE__, text, [&] {                                                     \
-         return HTSetStructure(iType, 0, 0, 0, data, size, Hub(entry), Slot(entry), 0);            \
+         return HTSetStructure(iType, 0, 0, 0, data, size, SigHub(entry), SigSlot(entry), 0);      \
      }))
 #define SIG_PORT_COMMAND(iType, data, text)                                                        \
     (lastCall_ = Guarded(__LINE__, text, [&] {                                                     \
-         return HTSetCommand(iType, 0, 0, 0, data, Hub(entry), Slot(entry), 0);                    \
+         return HTSetCommand(iType, 0, 0, 0, data, SigHub(entry), SigSlot(entry), 0);              \
      }))
 
 int32_t BenchSignalTestEngine::SetupIlmi() {
@@ -234,7 +232,7 @@ int32_t BenchSignalTestEngine::SetupIlmi() {
         const SCConfigureDUT& dut = config_[entry].ConfigureDUT;
         if (dut.iIlmiMethod == 0) {
             ATMILMIParams ilmi = dut.ILMI;
-            ilmi.ucESI[sizeof ilmi.ucESI - 1] = static_cast<uint8_t>(Number(entry));
+            ilmi.ucESI[sizeof ilmi.ucESI - 1] = static_cast<uint8_t>(SigNumber(entry));
             SIG_PORT_SET(ATM_ILMI, &ilmi, sizeof ilmi,
                          "HTSetStructure( ATM_ILMI, 0, 0, 0, (void*)&(pConfigDUT[i].ILMI), "
                          "sizeof(ATMILMIParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )");
@@ -256,7 +254,7 @@ int32_t BenchSignalTestEngine::SetupIlmi() {
         if (plan_.Used[entry] == 0 || config_[entry].ConfigureDUT.iIlmiMethod != 0) {
             continue;
         }
-        PostStatus(kSigIlmiRegisterStatus, Number(entry));
+        PostStatus(kSigIlmiRegisterStatus, SigNumber(entry));
         SIG_PORT_COMMAND(ATM_ILMI_REGISTER, nullptr,
                          "HTSetCommand( ATM_ILMI_REGISTER, 0, 0, 0, (void*)NULL, i/MAX_SLOTS, "
                          "i%MAX_SLOTS, 0 )");
@@ -279,13 +277,14 @@ int32_t BenchSignalTestEngine::SetupIlmi() {
                 return 0;
             }
             SigIlmiInfo info{};
-            lastCall_ = Guarded(__LINE__,
-                                "HTGetStructure( ATM_ILMI_INFO, 0, 0, 0, (void*)&ILMIInfo, "
-                                "sizeof(ILMIInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-                                [&] {
-                                    return HTGetStructure(ATM_ILMI_INFO, 0, 0, 0, &info,
-                                                          sizeof info, Hub(entry), Slot(entry), 0);
-                                });
+            lastCall_ =
+                Guarded(__LINE__,
+                        "HTGetStructure( ATM_ILMI_INFO, 0, 0, 0, (void*)&ILMIInfo, "
+                        "sizeof(ILMIInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
+                        [&] {
+                            return HTGetStructure(ATM_ILMI_INFO, 0, 0, 0, &info, sizeof info,
+                                                  SigHub(entry), SigSlot(entry), 0);
+                        });
             if (lastCall_ < 0 || aborted_) {
                 SetResult(kSetupCallFailed);
                 return 0;
@@ -300,7 +299,7 @@ int32_t BenchSignalTestEngine::SetupIlmi() {
         if (!running) {
             BenchRunStatus = kSetupCallFailed;
             SetResult(kNotEstablished);
-            ShowMessage(BenchFormat(kSigIlmiDownFormat, Number(entry)), kMessageNotice);
+            ShowMessage(BenchFormat(kSigIlmiDownFormat, SigNumber(entry)), kMessageNotice);
             return 0;
         }
     }
@@ -346,20 +345,21 @@ int32_t BenchSignalTestEngine::SetupSscopAndUni() {
 }
 
 int32_t BenchSignalTestEngine::CheckSaal(size_t entry) {
-    PostStatus(kSigSaalCheckStatus, Number(entry));
+    PostStatus(kSigSaalCheckStatus, SigNumber(entry));
     for (int32_t round = 0; round < kSaalRounds; ++round) {
         for (int32_t read = 0; read < kSaalReadsPerRound; ++read) {
             if (StopConditions()) {
                 return 0;
             }
             SigSaalInfo info{};
-            lastCall_ = Guarded(__LINE__,
-                                "HTGetStructure( ATM_SAAL_INFO, 0, 0, 0, (void*)&SAALInfo, "
-                                "sizeof(SAALInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-                                [&] {
-                                    return HTGetStructure(ATM_SAAL_INFO, 0, 0, 0, &info,
-                                                          sizeof info, Hub(entry), Slot(entry), 0);
-                                });
+            lastCall_ =
+                Guarded(__LINE__,
+                        "HTGetStructure( ATM_SAAL_INFO, 0, 0, 0, (void*)&SAALInfo, "
+                        "sizeof(SAALInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
+                        [&] {
+                            return HTGetStructure(ATM_SAAL_INFO, 0, 0, 0, &info, sizeof info,
+                                                  SigHub(entry), SigSlot(entry), 0);
+                        });
             if (lastCall_ < 0 || aborted_) {
                 SetResult(kSetupCallFailed);
                 return 0;
@@ -381,7 +381,7 @@ int32_t BenchSignalTestEngine::CheckSaal(size_t entry) {
         }
     }
     BenchRunStatus = kSaalFailed;
-    ShowMessage(BenchFormat(kSigSaalDownFormat, Number(entry)), kMessageNotice);
+    ShowMessage(BenchFormat(kSigSaalDownFormat, SigNumber(entry)), kMessageNotice);
     return 0;
 }
 
@@ -415,7 +415,7 @@ int32_t BenchSignalTestEngine::SendAddressLists() {
         if (plan_.Used[entry] == 0) {
             continue;
         }
-        PostStatus(kSigAddressListStatus, Number(entry));
+        PostStatus(kSigAddressListStatus, SigNumber(entry));
         for (SigCallAddrList& block : *pAtmAddrs) {
             SIG_PORT_SET(ATM_CALL_ADDR_LIST, &block, sizeof block,
                          "HTSetStructure( ATM_CALL_ADDR_LIST, 0, 0, 0, (void*)(&(pAtmAddrs[j])), "
@@ -469,7 +469,7 @@ void BenchSignalTestEngine::ReleasePortResources(size_t entry) {
             "sizeof(ATMCardCapabilities), i/MAX_SLOTS, i%MAX_SLOTS, 0)",
             [&] {
                 return HTGetStructure(ATM_CARD_CAPABILITY, 0, 0, 0, &capability, sizeof capability,
-                                      Hub(entry), Slot(entry), 0);
+                                      SigHub(entry), SigSlot(entry), 0);
             });
     ATMStreamControl control{};
     control.ucAction = 0;
@@ -509,8 +509,9 @@ void BenchSignalTestEngine::WaitForLeds() {
                 continue;
             }
             EnableBackground(true);
-            const int32_t leds = Guarded(__LINE__, "HTGetLEDs(i/MAX_SLOTS,i%MAX_SLOTS,0)",
-                                         [&] { return HTGetLEDs(Hub(entry), Slot(entry), 0); });
+            const int32_t leds = Guarded(__LINE__, "HTGetLEDs(i/MAX_SLOTS,i%MAX_SLOTS,0)", [&] {
+                return HTGetLEDs(SigHub(entry), SigSlot(entry), 0);
+            });
             EnableBackground(false);
             settled[entry] = leds >= 0 && SigLedsSettled(static_cast<uint32_t>(leds));
             all = all && settled[entry];
@@ -539,7 +540,7 @@ int32_t BenchSignalTestEngine::ReleasePorts() {
     ResetConnections();
     for (size_t entry = 0; entry < kSigPortTableSize; ++entry) {
         if (plan_.Used[entry] != 0) {
-            PostStatus(kSigIlmiDeregisterStatus, Number(entry));
+            PostStatus(kSigIlmiDeregisterStatus, SigNumber(entry));
             SIG_PORT_COMMAND(ATM_ILMI_DEREGISTER, nullptr,
                              "HTSetCommand(ATM_ILMI_DEREGISTER,0,0,0,(void*)NULL,i/MAX_SLOTS,i%"
                              "MAX_SLOTS,0)");
@@ -547,7 +548,7 @@ int32_t BenchSignalTestEngine::ReleasePorts() {
     }
     for (size_t entry = 0; entry < kSigPortTableSize; ++entry) {
         if (plan_.Used[entry] != 0) {
-            PostStatus(kSigSaalReleaseStatus, Number(entry));
+            PostStatus(kSigSaalReleaseStatus, SigNumber(entry));
             SIG_PORT_COMMAND(ATM_SAAL_RELEASE, nullptr,
                              "HTSetCommand(ATM_SAAL_RELEASE,0,0,0,(void*)NULL,i/MAX_SLOTS,i%MAX_"
                              "SLOTS,0)");

@@ -87,10 +87,6 @@ constexpr std::string_view kLlcSnapText = "RFC 1483 (LLC/SNAP)";
 constexpr std::string_view kClassicalIpText = "RFC 1577 (CLIP over ATM)";
 constexpr std::string_view kLaneText = "LAN Emulation";
 
-int32_t Hub(size_t entry) { return static_cast<int32_t>(entry) / kSigMaxSlots; }
-int32_t Slot(size_t entry) { return static_cast<int32_t>(entry) % kSigMaxSlots; }
-int32_t Number(size_t entry) { return static_cast<int32_t>(entry) + 1; }
-
 bool IsLane(uint8_t encapsulation) {
     return encapsulation == kEncapLane8023 || encapsulation == kEncapLane8025;
 }
@@ -116,15 +112,16 @@ int32_t BenchInSvcTest::FailShowing(int32_t code, const std::string& message) {
 
 int32_t BenchInSvcTest::PortCommand(size_t entry, int32_t iType, int32_t line,
                                     std::string_view text) {
-    return Call(line, text,
-                [&] { return HTSetCommand(iType, 0, 0, 0, nullptr, Hub(entry), Slot(entry), 0); });
+    return Call(line, text, [&] {
+        return HTSetCommand(iType, 0, 0, 0, nullptr, SigHub(entry), SigSlot(entry), 0);
+    });
 }
 
 int32_t BenchInSvcTest::SetPortStructure(size_t entry, int32_t iType, void* data, size_t size,
                                          int32_t line, std::string_view text) {
     return Call(line, text, [&] {
-        return HTSetStructure(iType, 0, 0, 0, data, static_cast<int32_t>(size), Hub(entry),
-                              Slot(entry), 0);
+        return HTSetStructure(iType, 0, 0, 0, data, static_cast<int32_t>(size), SigHub(entry),
+                              SigSlot(entry), 0);
     });
 }
 
@@ -132,8 +129,8 @@ int32_t BenchInSvcTest::GetPortStructure(size_t entry, int32_t iType, int32_t in
                                          void* data, size_t size, int32_t line,
                                          std::string_view text) {
     return Call(line, text, [&] {
-        return HTGetStructure(iType, index, count, 0, data, static_cast<int32_t>(size), Hub(entry),
-                              Slot(entry), 0);
+        return HTGetStructure(iType, index, count, 0, data, static_cast<int32_t>(size),
+                              SigHub(entry), SigSlot(entry), 0);
     });
 }
 
@@ -171,7 +168,7 @@ int32_t BenchInSvcTest::SetIlmiParams() {
             continue;
         }
         ATMILMIParams ilmi = config_[entry].ConfigureDUT.ILMI;
-        ilmi.ucESI[sizeof ilmi.ucESI - 1] = static_cast<uint8_t>(Number(entry));
+        ilmi.ucESI[sizeof ilmi.ucESI - 1] = static_cast<uint8_t>(SigNumber(entry));
         const int32_t code =
             SetPortStructure(entry, ATM_ILMI, &ilmi, sizeof ilmi, __LINE__,
                              "HTSetStructure( ATM_ILMI, 0, 0, 0, (void*)&(pConfigDUT[i].ILMI), "
@@ -226,7 +223,7 @@ int32_t BenchInSvcTest::CheckIlmi() {
             }
         }
         if (!registered) {
-            return FailShowing(kNotEstablished, BenchFormat(kIlmiDownFormat, Number(entry)));
+            return FailShowing(kNotEstablished, BenchFormat(kIlmiDownFormat, SigNumber(entry)));
         }
     }
     return 1;
@@ -354,7 +351,7 @@ int32_t BenchInSvcTest::SetupClassicalIp(size_t entry) {
             Wait(kReadIntervalMs);
         }
     }
-    return FailShowing(kArpFailed, BenchFormat(kArpDownFormat, Number(entry)));
+    return FailShowing(kArpFailed, BenchFormat(kArpDownFormat, SigNumber(entry)));
 }
 
 int32_t BenchInSvcTest::RegisterElan(size_t entry) {
@@ -392,7 +389,7 @@ int32_t BenchInSvcTest::RegisterElan(size_t entry) {
             Wait(kReadIntervalMs);
         }
     }
-    return FailShowing(kElanFailed, BenchFormat(kElanDownFormat, Number(entry)));
+    return FailShowing(kElanFailed, BenchFormat(kElanDownFormat, SigNumber(entry)));
 }
 
 int32_t BenchInSvcTest::SetupConnections() {

@@ -29,9 +29,6 @@ constexpr uint8_t kPortPattern2[6] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E};
 constexpr uint16_t kPortComparatorRange = 6;
 constexpr uint16_t kPortComparator2Offset = 10;
 
-int32_t Hub(size_t entry) { return static_cast<int32_t>(entry) / kSigMaxSlots; }
-int32_t Slot(size_t entry) { return static_cast<int32_t>(entry) % kSigMaxSlots; }
-
 uint8_t Byte(uint32_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
 // The connection's trigger pattern: its first four data bytes read big-endian.
@@ -77,7 +74,7 @@ int32_t BenchPvcLoadTest::DefineConnections(size_t entry, uint32_t cellRate) {
                             "sizeof(ATMStream), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
                             [&] {
                                 return HTSetStructure(ATM_STREAM, 0, 0, 0, &stream, sizeof stream,
-                                                      Hub(entry), Slot(entry), 0);
+                                                      SigHub(entry), SigSlot(entry), 0);
                             });
         if (code < 0) {
             LogText(BenchFormat("\nFailure in setting up PVC# %d", static_cast<int32_t>(c)));
@@ -102,7 +99,7 @@ int32_t BenchPvcLoadTest::DefineConnections(size_t entry, uint32_t cellRate) {
                     "sizeof(ATMFrameDefinition), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
                     [&] {
                         return HTSetStructure(ATM_FRAME_DEF, 0, 0, 0, &frame, sizeof frame,
-                                              Hub(entry), Slot(entry), 0);
+                                              SigHub(entry), SigSlot(entry), 0);
                     });
         if (code < 0) {
             LogText(BenchFormat("\nFailure in setting up Frame Definition for PVC# %d",
@@ -127,7 +124,7 @@ int32_t BenchPvcLoadTest::ConnectStreams(size_t entry) {
                         "sizeof(ATMStreamControl), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
                         [&] {
                             return HTSetStructure(ATM_STREAM_CONTROL, 0, 0, 0, &control,
-                                                  sizeof control, Hub(entry), Slot(entry), 0);
+                                                  sizeof control, SigHub(entry), SigSlot(entry), 0);
                         });
     if (code >= 0) {
         *pAtmStreamDetailedInfo = {};
@@ -139,8 +136,8 @@ int32_t BenchPvcLoadTest::ConnectStreams(size_t entry) {
                     [&] {
                         return HTGetStructure(ATM_STREAM_DETAIL_INFO, 0, connectionCount_, 0,
                                               pAtmStreamDetailedInfo.get(),
-                                              sizeof *pAtmStreamDetailedInfo, Hub(entry),
-                                              Slot(entry), 0);
+                                              sizeof *pAtmStreamDetailedInfo, SigHub(entry),
+                                              SigSlot(entry), 0);
                     });
     }
     if (code < 0) {
@@ -183,7 +180,7 @@ void BenchPvcLoadTest::SetTriggers(size_t entry) {
                  "i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
                  [&] {
                      return HTSetStructure(ATM_TRIGGER, 0, 0, 0, &trigger, sizeof trigger,
-                                           Hub(entry), Slot(entry), 0);
+                                           SigHub(entry), SigSlot(entry), 0);
                  });
         } else {
             ATMConnTriggerParams trigger{};
@@ -194,7 +191,7 @@ void BenchPvcLoadTest::SetTriggers(size_t entry) {
                  "sizeof(ATMConnTriggerParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
                  [&] {
                      return HTSetStructure(ATM_CONN_TRIGGER_PARAMS, 0, 0, 0, &trigger,
-                                           sizeof trigger, Hub(entry), Slot(entry), 0);
+                                           sizeof trigger, SigHub(entry), SigSlot(entry), 0);
                  });
         }
     }
@@ -220,7 +217,7 @@ int32_t BenchPvcLoadTest::SetupPort(size_t entry) {
              "sizeof(ATMGlobalTrigger), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
              [&] {
                  return HTSetStructure(ATM_GLOBAL_TRIGGER_PARAMS, 0, 0, 0, &global, sizeof global,
-                                       Hub(entry), Slot(entry), 0);
+                                       SigHub(entry), SigSlot(entry), 0);
              });
     }
     if (DefineConnections(entry, capability.ulLineCellRate) == 0 || ConnectStreams(entry) == 0 ||

@@ -21,9 +21,6 @@ constexpr int64_t kTableWaitMs = 1000;
 constexpr int32_t kHeadingRules = 5;
 constexpr std::string_view kStatisticsInterface = "Zeta-530";
 
-int32_t Hub(size_t entry) { return static_cast<int32_t>(entry) / kSigMaxSlots; }
-int32_t Slot(size_t entry) { return static_cast<int32_t>(entry) % kSigMaxSlots; }
-
 // Entry n of a counter record read from `first` for `count` entries, or none.
 template <typename Record>
 const auto* EntryAt(const Record& record, uint32_t n, uint16_t first, uint16_t count) {
@@ -97,8 +94,8 @@ bool BenchVcTest::ReadCounters(size_t entry, uint16_t first, uint16_t count, VcV
          "HTGetStructure( ATM_VCC_INFO, iFirst, iCount, 0, (void*)pAtmVCCInfo, "
          "sizeof(ATMVCCInfo), iSlot/MAX_SLOTS, iSlot%MAX_SLOTS, 0 )",
          [&] {
-             return HTGetStructure(ATM_VCC_INFO, first, count, 0, &vcc, sizeof vcc, Hub(entry),
-                                   Slot(entry), 0);
+             return HTGetStructure(ATM_VCC_INFO, first, count, 0, &vcc, sizeof vcc, SigHub(entry),
+                                   SigSlot(entry), 0);
          });
     if (PvcTest()) {
         if (triggerCapable_[entry]) {
@@ -110,7 +107,7 @@ bool BenchVcTest::ReadCounters(size_t entry, uint16_t first, uint16_t count, VcV
                  "iSlot%MAX_SLOTS, 0 )",
                  [&] {
                      return HTGetStructure(ATM_CONN_TRIGGER_INFO, first, count, 0, &triggers,
-                                           sizeof triggers, Hub(entry), Slot(entry), 0);
+                                           sizeof triggers, SigHub(entry), SigSlot(entry), 0);
                  });
         } else {
             Call(__LINE__,
@@ -118,7 +115,7 @@ bool BenchVcTest::ReadCounters(size_t entry, uint16_t first, uint16_t count, VcV
                  "sizeof(ATMTriggerInfo), iSlot/MAX_SLOTS, iSlot%MAX_SLOTS, 0 )",
                  [&] {
                      return HTGetStructure(ATM_TRIGGER_INFO, 0, 0, 0, &portTriggers,
-                                           sizeof portTriggers, Hub(entry), Slot(entry), 0);
+                                           sizeof portTriggers, SigHub(entry), SigSlot(entry), 0);
                  });
         }
     }
@@ -159,7 +156,7 @@ bool BenchVcTest::WriteSourceRows(size_t source) {
                  [&] {
                      return HTGetStructure(
                          ATM_STREAM_DETAIL_INFO, 0, count, 0, pAtmStreamDetailedInfo.get(),
-                         sizeof *pAtmStreamDetailedInfo, Hub(entry), Slot(entry), 0);
+                         sizeof *pAtmStreamDetailedInfo, SigHub(entry), SigSlot(entry), 0);
                  });
         return code >= 0 && !Aborted();
     };
@@ -253,15 +250,15 @@ void BenchVcTest::WriteErrorStatistics() {
              "HTGetStructure( ATM_AAL5_INFO, 0, 0, 0, (void*)&AAL5Info, sizeof(ATMAAL5LayerInfo), "
              "i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
              [&] {
-                 return HTGetStructure(ATM_AAL5_INFO, 0, 0, 0, &aal5, sizeof aal5, Hub(entry),
-                                       Slot(entry), 0);
+                 return HTGetStructure(ATM_AAL5_INFO, 0, 0, 0, &aal5, sizeof aal5, SigHub(entry),
+                                       SigSlot(entry), 0);
              });
         Call(__LINE__,
              "HTGetStructure( ATM_LAYER_INFO, 0, 0, 0, (void*)&LayerInfo, sizeof(ATMLayerInfo), "
              "i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
              [&] {
-                 return HTGetStructure(ATM_LAYER_INFO, 0, 0, 0, &layer, sizeof layer, Hub(entry),
-                                       Slot(entry), 0);
+                 return HTGetStructure(ATM_LAYER_INFO, 0, 0, 0, &layer, sizeof layer, SigHub(entry),
+                                       SigSlot(entry), 0);
              });
         f.Printf("\r\n\nCard#: %d's Statistics", static_cast<int32_t>(entry) + 1);
         f.Write("\n\n\t\t\tAAL5 CRC Errors\t\t\t\t\tATM HEC Errors");

@@ -46,9 +46,6 @@ template <size_t N> bool IsOneOf(std::string_view model, const std::string_view 
     return std::find(std::begin(models), std::end(models), model) != std::end(models);
 }
 
-int32_t Hub(size_t entry) { return static_cast<int32_t>(entry) / kSigMaxSlots; }
-int32_t Slot(size_t entry) { return static_cast<int32_t>(entry) % kSigMaxSlots; }
-
 const SigTestParams& NoEngineParams() {
     static const SigTestParams zero{};
     return zero;
@@ -120,7 +117,7 @@ bool BenchVcTest::ReadCapability(size_t entry, VcCardCapabilities& capability) {
              "sizeof(ATMCardCapabilities), i/MAX_SLOTS, i%MAX_SLOTS, 0)",
              [&] {
                  return HTGetStructure(ATM_CARD_CAPABILITY, 0, 0, 0, &capability, sizeof capability,
-                                       Hub(entry), Slot(entry), 0);
+                                       SigHub(entry), SigSlot(entry), 0);
              });
     if (code < 0 || Aborted()) {
         capability = {};
@@ -192,7 +189,7 @@ void BenchVcTest::TearDownTrial() {
                     "sizeof(ATMStreamControl), i/MAX_SLOTS,i%MAX_SLOTS,0)",
                     [&] {
                         return HTSetStructure(ATM_STREAM_CONTROL, 0, 0, 0, &control, sizeof control,
-                                              Hub(entry), Slot(entry), 0);
+                                              SigHub(entry), SigSlot(entry), 0);
                     });
         if (code < 0) {
             FailWith(kVcStreamControlFailed);
@@ -207,7 +204,7 @@ void BenchVcTest::TearDownTrial() {
 void BenchVcTest::SetLineParams(size_t entry) {
     char model[64] = {};
     Call(__LINE__, "HTGetCardModel( szModel, i/MAX_SLOTS, i%MAX_SLOTS, 0)",
-         [&] { return HTGetCardModel(model, Hub(entry), Slot(entry), 0); });
+         [&] { return HTGetCardModel(model, SigHub(entry), SigSlot(entry), 0); });
     models_[entry] = model;
     const ATMDS1E1LineParams& line = config_[entry].ConfigureDUT.Line;
     if (IsOneOf(model, kDs1E1Models)) {
@@ -217,7 +214,7 @@ void BenchVcTest::SetLineParams(size_t entry) {
              "sizeof(ATMDS1E1LineParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
              [&] {
                  return HTSetStructure(ATM_DS1_E1_LINE_PARAM, 0, 0, 0, &params, sizeof params,
-                                       Hub(entry), Slot(entry), 0);
+                                       SigHub(entry), SigSlot(entry), 0);
              });
         interfaceType_ = model;
     } else if (IsOneOf(model, kDs3E3Models)) {
@@ -229,7 +226,7 @@ void BenchVcTest::SetLineParams(size_t entry) {
              "sizeof(ATMDS3E3LineParams), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
              [&] {
                  return HTSetStructure(ATM_DS3_E3_LINE_PARAM, 0, 0, 0, &params, sizeof params,
-                                       Hub(entry), Slot(entry), 0);
+                                       SigHub(entry), SigSlot(entry), 0);
              });
         interfaceType_ = model;
     } else {
@@ -240,8 +237,8 @@ void BenchVcTest::SetLineParams(size_t entry) {
              "HTSetStructure( ATM_LINE, 0, 0, 0, (void*)&(line), sizeof(ATMLineParams), "
              "i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
              [&] {
-                 return HTSetStructure(ATM_LINE, 0, 0, 0, &params, sizeof params, Hub(entry),
-                                       Slot(entry), 0);
+                 return HTSetStructure(ATM_LINE, 0, 0, 0, &params, sizeof params, SigHub(entry),
+                                       SigSlot(entry), 0);
              });
         interfaceType_ = IsOneOf(model, kNamedSonetModels) ? model : kOtherSonetText;
     }
@@ -250,7 +247,7 @@ void BenchVcTest::SetLineParams(size_t entry) {
 int32_t BenchVcTest::LineDown(size_t entry, int32_t code, const char* format) {
     FailWith(code);
     if (!StopWasRequested()) {
-        ShowMessage(BenchFormat(format, Hub(entry), Slot(entry), 0), kMessageNotice);
+        ShowMessage(BenchFormat(format, SigHub(entry), SigSlot(entry), 0), kMessageNotice);
     }
     return 0;
 }
@@ -267,8 +264,8 @@ int32_t BenchVcTest::CheckSonet(size_t entry) {
                  "HTGetStructure( ATM_SONET_INFO, 0, 0, 0, (void*)&SonetLineInfo, "
                  "sizeof(SonetLineInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
                  [&] {
-                     return HTGetStructure(ATM_SONET_INFO, 0, 0, 0, &info, sizeof info, Hub(entry),
-                                           Slot(entry), 0);
+                     return HTGetStructure(ATM_SONET_INFO, 0, 0, 0, &info, sizeof info,
+                                           SigHub(entry), SigSlot(entry), 0);
                  });
         if (code < 0 || Aborted()) {
             break;
@@ -289,7 +286,8 @@ int32_t BenchVcTest::CheckSonet(size_t entry) {
     if (!StopWasRequested()) {
         ShowMessage(BenchFormat(kSonetNotUpFormat, static_cast<int32_t>(entry) + 1),
                     kMessageNotice);
-        ShowMessage(BenchFormat(kSonetDownFormat, Hub(entry), Slot(entry), 0), kMessageNotice);
+        ShowMessage(BenchFormat(kSonetDownFormat, SigHub(entry), SigSlot(entry), 0),
+                    kMessageNotice);
     }
     return 0;
 }
@@ -311,7 +309,9 @@ int32_t BenchVcTest::CheckLine(size_t entry) {
               "sizeof(DS1E1LineInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )"
             : "HTGetStructure( ATM_DS3_E3_LINE_INFO, 0, 0, 0, (void*)&DS3E3LineInfo, "
               "sizeof(DS3E3LineInfo), i/MAX_SLOTS, i%MAX_SLOTS, 0 )",
-        [&] { return HTGetStructure(iType, 0, 0, 0, &info, size, Hub(entry), Slot(entry), 0); });
+        [&] {
+            return HTGetStructure(iType, 0, 0, 0, &info, size, SigHub(entry), SigSlot(entry), 0);
+        });
     if (code < 0 || Aborted()) {
         FailWith(failure);
         return 0;
