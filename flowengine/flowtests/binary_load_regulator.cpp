@@ -19,23 +19,14 @@ constexpr CLoadRegulator::ValidationRules kBinaryRules = {
 };
 } // namespace
 
-bool CBinaryLoadRegulator::Validate(const LoadSearchRecord& record) {
-    return ValidateWith(record, kBinaryRules);
-}
+const CLoadRegulator::ValidationRules& CBinaryLoadRegulator::Rules() const { return kBinaryRules; }
 
-int32_t CBinaryLoadRegulator::Configure(const LoadSearchRecord& record) {
-    if (mTestLoad == nullptr) {
-        return -1;
-    }
-    if (!Validate(record)) {
-        return -2;
-    }
+void CBinaryLoadRegulator::TakeRecord(const LoadSearchRecord& record) {
     mStartLoad = record.startLoad;
     mUpper = mMaxLoad = record.maxLoad;
     mLower = mMinLoad = record.minLoad;
     mResolution = record.resolution;
     mBackOff = record.backOff;
-    return ApplyStart(record);
 }
 
 double CBinaryLoadRegulator::ComputeNextLoad(double current) {

@@ -8,8 +8,6 @@ namespace RillwayApi {
 
 class CBinaryLoadRegulator : public CLoadRegulator {
 public:
-    bool Validate(const LoadSearchRecord& record) override;
-    int32_t Configure(const LoadSearchRecord& record) override;
     // The bounds lie within the resolution.
     bool IsDone() override;
     // Once: a search that ended at the minimum with loss may go down to the unit's lowest load,
@@ -17,6 +15,8 @@ public:
     int32_t ExtendLimits() override;
 
 private:
+    const ValidationRules& Rules() const override;
+    void TakeRecord(const LoadSearchRecord& record) override;
     double ComputeNextLoad(double current) override;
 
     double mStartLoad = 0.0;

@@ -20,24 +20,15 @@ constexpr CLoadRegulator::ValidationRules kComboRules = {
 };
 } // namespace
 
-bool CComboLoadRegulator::Validate(const LoadSearchRecord& record) {
-    return ValidateWith(record, kComboRules);
-}
+const CLoadRegulator::ValidationRules& CComboLoadRegulator::Rules() const { return kComboRules; }
 
-int32_t CComboLoadRegulator::Configure(const LoadSearchRecord& record) {
-    if (mTestLoad == nullptr) {
-        return -1;
-    }
-    if (!Validate(record)) {
-        return -2;
-    }
+void CComboLoadRegulator::TakeRecord(const LoadSearchRecord& record) {
     mStartLoad = record.startLoad;
     mUpper = mMaxLoad = record.maxLoad;
     mLower = record.startLoad;
     mStep = record.loadStep;
     mResolution = record.resolution;
     mBackOff = record.backOff;
-    return ApplyStart(record);
 }
 
 double CComboLoadRegulator::ComputeNextLoad(double current) {

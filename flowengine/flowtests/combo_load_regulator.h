@@ -10,8 +10,6 @@ class CComboLoadRegulator : public CLoadRegulator {
 public:
     enum Phase : uint8_t { kStepPhase = 0, kBinaryPhase = 1 };
 
-    bool Validate(const LoadSearchRecord& record) override;
-    int32_t Configure(const LoadSearchRecord& record) override;
     // Step phase: the load at the upper bound, or loss already at the lower one; binary phase:
     // the bounds within the resolution.
     bool IsDone() override;
@@ -21,6 +19,8 @@ public:
     Phase CurrentPhase() const { return mPhase; }
 
 private:
+    const ValidationRules& Rules() const override;
+    void TakeRecord(const LoadSearchRecord& record) override;
     double ComputeNextLoad(double current) override;
 
     Phase mPhase = kStepPhase;

@@ -144,6 +144,21 @@ double CLoadRegulator::BinaryRound(double current, bool loss, double& upper, dou
     return current + step;
 }
 
+bool CLoadRegulator::Validate(const LoadSearchRecord& record) {
+    return ValidateWith(record, Rules());
+}
+
+int32_t CLoadRegulator::Configure(const LoadSearchRecord& record) {
+    if (mTestLoad == nullptr) {
+        return -1;
+    }
+    if (!Validate(record)) {
+        return -2;
+    }
+    TakeRecord(record);
+    return ApplyStart(record);
+}
+
 int32_t CLoadRegulator::ApplyStart(const LoadSearchRecord& record) {
     mName = RecordName(record);
     mUnit = record.unit;

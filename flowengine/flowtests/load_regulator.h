@@ -21,10 +21,10 @@ public:
     virtual ~CLoadRegulator();
 
     // Checks the record; one error of severity 1, code -504, lists every failed check.
-    virtual bool Validate(const LoadSearchRecord& record) = 0;
+    bool Validate(const LoadSearchRecord& record);
     // -1 without a test load, -2 when the record fails validation; otherwise takes the record
     // and applies its start load to every port; 0.
-    virtual int32_t Configure(const LoadSearchRecord& record) = 0;
+    int32_t Configure(const LoadSearchRecord& record);
     // Sets the next load (or, when the search is done, the current one again); 0, or negative
     // without a test load or when the load is refused.
     virtual int32_t NextLoad();
@@ -56,6 +56,10 @@ public:
     };
 
 protected:
+    // The checks this kind of search makes of its record.
+    virtual const ValidationRules& Rules() const = 0;
+    // Takes the search parameters of a record that passed validation.
+    virtual void TakeRecord(const LoadSearchRecord& record) = 0;
     bool ValidateWith(const LoadSearchRecord& record, const ValidationRules& rules) const;
     // The next load from the current one.
     virtual double ComputeNextLoad(double current) = 0;

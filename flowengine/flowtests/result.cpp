@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace RillwayApi {
 
@@ -30,6 +31,12 @@ void AddPositive(double& rate, double other) {
 }
 
 } // namespace
+
+uint64_t UpperWordFirst(const uint64_t& stored) {
+    uint32_t words[2];
+    std::memcpy(words, &stored, sizeof words);
+    return (uint64_t{words[0]} << 32) | words[1];
+}
 
 double RunningTestDurationMs() {
     const CTestCore* test = CurrentTest();

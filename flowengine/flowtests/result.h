@@ -20,6 +20,13 @@ inline constexpr double kResultRateBlank = -2.0;
 inline constexpr uint64_t kResultCounterNa = 0xFFFFFFFFFFFFFFFFull;
 inline constexpr uint64_t kResultCounterBlank = 0xFFFFFFFFFFFFFFFEull;
 
+// A 64-bit counter that holds either marker.
+inline constexpr bool IsCounterMarker(uint64_t count) {
+    return count == kResultCounterNa || count == kResultCounterBlank;
+}
+// A 64-bit count the card stores as its upper 32-bit word, then its lower.
+uint64_t UpperWordFirst(const uint64_t& stored);
+
 // What a result describes.
 inline constexpr int32_t kResultKindNone = 0;
 inline constexpr int32_t kResultKindFlow = 1;

@@ -21,19 +21,8 @@ constexpr char kResultSettingsFile[] = ".\\qrl.ini";
 constexpr char kResultSettingsSection[] = "QRL";
 constexpr char kIgnoreDuplicatesKey[] = "ignoreduplicates";
 
-bool Unavailable(uint64_t count) {
-    return count == kResultCounterNa || count == kResultCounterBlank;
-}
-
-// The card stores a 64-bit sum as its upper 32-bit word, then its lower.
-uint64_t UpperWordFirst(const uint64_t& stored) {
-    uint32_t words[2];
-    std::memcpy(words, &stored, sizeof words);
-    return (uint64_t{words[0]} << 32) | words[1];
-}
-
 void AddCount(uint64_t& sum, uint64_t other) {
-    sum = Unavailable(sum) || Unavailable(other) ? kResultCounterNa : sum + other;
+    sum = IsCounterMarker(sum) || IsCounterMarker(other) ? kResultCounterNa : sum + other;
 }
 
 // One report line: the name, then each column, comma-separated in columns of 15.
@@ -84,7 +73,7 @@ void CRxStreamResult::Accumulate(const CResult& other) {
     if (stream == nullptr) {
         return;
     }
-    if (stream->mRxFrames != 0 && !Unavailable(stream->mRxFrames)) {
+    if (stream->mRxFrames != 0 && !IsCounterMarker(stream->mRxFrames)) {
         const bool first = mRxFrames == 0;
         mMinimumUs = first ? stream->mMinimumUs : std::min(mMinimumUs, stream->mMinimumUs);
         mMaximumUs = first ? stream->mMaximumUs : std::max(mMaximumUs, stream->mMaximumUs);
@@ -125,7 +114,7 @@ void CRxStreamResult::FromLatencyRecord(const JumboHistogramRecord& record, cons
 }
 
 LatencyStatistics CRxStreamResult::Latency() const {
-    if (mRxFrames == 0 || Unavailable(mRxFrames)) {
+    if (mRxFrames == 0 || IsCounterMarker(mRxFrames)) {
         return {kResultRateNa, kResultRateNa, kResultRateNa, 0.0, 0.0, 0.0};
     }
     const double average = mLatencySumUs / static_cast<double>(mRxFrames);
@@ -140,7 +129,7 @@ void CRxStreamResult::ExpectStreamFrames() {
 }
 
 void CRxStreamResult::ComputeLoss(bool warnDuplicates) {
-    if (Unavailable(mRxFrames) || Unavailable(mExpectedFrames)) {
+    if (IsCounterMarker(mRxFrames) || IsCounterMarker(mExpectedFrames)) {
         mLostFrames = kResultCounterBlank;
         mLossPercent = kResultRateBlank;
         return;
@@ -177,12 +166,19 @@ void CRxStreamResult::FillHead(RxResultRowHead& head) const {
     head.txBitRate = mTxBitRate;
 }
 
+template <typename Row> Row* CRxStreamResult::NextRow() const {
+    Row* row = RowCursor<Row>::Next();
+    if (row != nullptr) {
+        std::memset(row, 0, sizeof *row);
+        FillHead(row->head);
+    }
+    return row;
+}
+
 void CFrameLossTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
     ExpectStreamFrames();
     ComputeLoss();
-    if (tagFrameLossResult* row = RowCursor<tagFrameLossResult>::Next()) {
-        std::memset(row, 0, sizeof *row);
-        FillHead(row->head);
+    if (tagFrameLossResult* row = NextRow<tagFrameLossResult>()) {
         row->rxFrames = mRxFrames;
         row->duplicated = mDuplicated;
         row->lostFrames = mLostFrames;
@@ -206,9 +202,7 @@ void CLatencyTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
     ExpectStreamFrames();
     ComputeLoss();
     const LatencyStatistics latency = Latency();
-    if (tagLatencyResult* row = RowCursor<tagLatencyResult>::Next()) {
-        std::memset(row, 0, sizeof *row);
-        FillHead(row->head);
+    if (tagLatencyResult* row = NextRow<tagLatencyResult>()) {
         row->rxFrames = mRxFrames;
         row->latency = latency;
         row->adjustedLength = mAdjustedLength;
@@ -261,9 +255,7 @@ void CJitterTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
     ExpectStreamFrames();
     ComputeLoss(false);
     const uint32_t deviation = DeviationTenths();
-    if (tagJitterResult* row = RowCursor<tagJitterResult>::Next()) {
-        std::memset(row, 0, sizeof *row);
-        FillHead(row->head);
+    if (tagJitterResult* row = NextRow<tagJitterResult>()) {
         std::copy(mBuckets.begin(), mBuckets.end(), row->buckets);
         row->deviationTenths = deviation;
         row->adjustedLength = mAdjustedLength;
@@ -289,9 +281,7 @@ void CJumboTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
     ComputeLoss();
     const LatencyStatistics latency = Latency();
     const uint32_t deviation = DeviationTenths();
-    if (tagJumboResult* row = RowCursor<tagJumboResult>::Next()) {
-        std::memset(row, 0, sizeof *row);
-        FillHead(row->head);
+    if (tagJumboResult* row = NextRow<tagJumboResult>()) {
         row->latency = latency;
         row->inSequence = mInSequence;
         row->duplicated = mDuplicated;

@@ -53,6 +53,8 @@ protected:
     // A stream row expects what its stream sent.
     void ExpectStreamFrames();
     void FillHead(RxResultRowHead& head) const;
+    // The report table's next row, cleared and headed by this result; null when the table is full.
+    template <typename Row> Row* NextRow() const;
 };
 
 class CFrameLossTestResult : public CRxStreamResult {

@@ -18,21 +18,12 @@ constexpr CLoadRegulator::ValidationRules kStepRules = {
 };
 } // namespace
 
-bool CStepLoadRegulator::Validate(const LoadSearchRecord& record) {
-    return ValidateWith(record, kStepRules);
-}
+const CLoadRegulator::ValidationRules& CStepLoadRegulator::Rules() const { return kStepRules; }
 
-int32_t CStepLoadRegulator::Configure(const LoadSearchRecord& record) {
-    if (mTestLoad == nullptr) {
-        return -1;
-    }
-    if (!Validate(record)) {
-        return -2;
-    }
+void CStepLoadRegulator::TakeRecord(const LoadSearchRecord& record) {
     mStartLoad = record.startLoad;
     mMaxLoad = record.maxLoad;
     mStep = record.loadStep;
-    return ApplyStart(record);
 }
 
 double CStepLoadRegulator::ComputeNextLoad(double current) {

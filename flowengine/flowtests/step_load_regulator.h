@@ -8,14 +8,14 @@ namespace RillwayApi {
 
 class CStepLoadRegulator : public CLoadRegulator {
 public:
-    bool Validate(const LoadSearchRecord& record) override;
-    int32_t Configure(const LoadSearchRecord& record) override;
     // Loss over the limit, or the load at the maximum.
     bool IsDone() override;
     // Without loss, raises the maximum to the line rate or the unit's highest load (once).
     int32_t ExtendLimits() override;
 
 private:
+    const ValidationRules& Rules() const override;
+    void TakeRecord(const LoadSearchRecord& record) override;
     double ComputeNextLoad(double current) override;
 
     double mStartLoad = 10.0;

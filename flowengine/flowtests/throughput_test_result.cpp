@@ -44,17 +44,6 @@ constexpr const char* kColumnUnits[] = {
     "(packets)", "(packets)", "(packets)", "(%)",      "(packets)", "(packets)", "(packets/sec)"};
 static_assert(std::size(kColumnTitles) == 14 && std::size(kColumnUnits) == 14);
 
-bool Unavailable(uint64_t count) {
-    return count == kResultCounterNa || count == kResultCounterBlank;
-}
-
-// A 64-bit count stored as its upper 32-bit word, then its lower.
-uint64_t UpperWordFirst(const uint64_t& stored) {
-    uint32_t words[2];
-    std::memcpy(words, &stored, sizeof words);
-    return (uint64_t{words[0]} << 32) | words[1];
-}
-
 template <size_t N> void PrintColumns(std::FILE* file, const char* const (&columns)[N]) {
     std::fprintf(file, kRowFormat, columns[0], columns[1], columns[2], columns[3], columns[4],
                  columns[5], columns[6], columns[7], columns[8], columns[9], columns[10],
@@ -154,7 +143,7 @@ void CThroughputTestResult::CopyFrom(const CThroughputTestResult& other) {
 }
 
 void CThroughputTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
-    const uint64_t outOfSequence = Unavailable(mRxFrames) || Unavailable(mInSequence)
+    const uint64_t outOfSequence = IsCounterMarker(mRxFrames) || IsCounterMarker(mInSequence)
                                        ? kResultCounterBlank
                                        : mRxFrames - mInSequence;
     ThroughputRowCursor& rows = Rows();
@@ -186,7 +175,8 @@ void CThroughputTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/
     row.rxDuplicates = mRxDuplicates;
     row.inSequence = mInSequence;
 
-    if (!Unavailable(mLostFrames) && mLostFrames >= kLossWarningThreshold && !rows.overflowWarned) {
+    if (!IsCounterMarker(mLostFrames) && mLostFrames >= kLossWarningThreshold &&
+        !rows.overflowWarned) {
         RaiseFlowError("Frame loss of one or more result(s) is/are greater than 4294967295.\n"
                        "The receive counter may have overflowed.",
                        kSeverityWarning, kErrorProtocol, true);

@@ -225,36 +225,32 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
         AddStrayRow(test, *rogue, row);
         LogStray(port, id, fromRecord.mRxFrames);
     };
-    CThroughputTestResult fromRecord;
+    // Every record of one layout, read into a result and taken.
+    const auto takeAll = [&](const auto& records, auto fill, bool limited) {
+        CThroughputTestResult fromRecord;
+        for (const auto& record : records) {
+            fromRecord.Init();
+            (fromRecord.*fill)(record);
+            take(fromRecord, limited);
+        }
+    };
     switch (layout) {
     case RecordLayout::Sequence: {
         auto records = ReadRecords<FrameLossHistogramRecord>(port, kSequenceInfo, count);
         test.WriteFrameLossHistogram(&port, records.data(), count);
-        for (const auto& record : records) {
-            fromRecord.Init();
-            fromRecord.FromSequenceRecord(record);
-            take(fromRecord, true);
-        }
+        takeAll(records, &CThroughputTestResult::FromSequenceRecord, true);
         break;
     }
     case RecordLayout::Latency: {
         auto records = ReadRecords<JumboHistogramRecord>(port, kLatencyInfo, count);
         test.WriteLatencyHistogram(&port, records.data(), count);
-        for (const auto& record : records) {
-            fromRecord.Init();
-            fromRecord.FromLatencyRecord(record);
-            take(fromRecord, false);
-        }
+        takeAll(records, &CThroughputTestResult::FromLatencyRecord, false);
         break;
     }
     case RecordLayout::Combo: {
         auto records = ReadRecords<Jumbo64HistogramRecord>(port, kComboPerStreamInfo, count);
         test.WriteJumboHistogram64(&port, records.data(), count);
-        for (const auto& record : records) {
-            fromRecord.Init();
-            fromRecord.FromComboRecord(record);
-            take(fromRecord, true);
-        }
+        takeAll(records, &CThroughputTestResult::FromComboRecord, true);
         break;
     }
     }

@@ -2,7 +2,7 @@
 // of the Gigaloft card in slot 2 wired through a device that passes a different share of the
 // port's full frame rate each way, one flow and one group per direction, and each direction's
 // own load search.
-#include "two_port_run_fixture.h"
+#include "device_run_fixture.h"
 
 #include "flowengine/flow_exports.h"
 #include "flowtests/asym_thruput_test.h"
@@ -22,41 +22,15 @@ namespace {
 
 using namespace RillwayApi;
 
-constexpr uint32_t kGigaloftSlot = 2;
-constexpr char kDeviceLine[] =
-    "dut 0 2 2  0 2 3  capacity 100000 latency-us 40 jitter-us 4 buffer 64";
-
-class AsymRunFixture : public run_test::TwoPortRunTest {
+class AsymRunFixture : public run_test::DeviceRunTest {
 protected:
-    void SetUp() override {}
     // The flow-test chassis with the slot-2 device passing those percents P1 to P2 and back.
     void StartWithDevice(double upstream, double downstream) {
-        std::ifstream file(FLOWTEST_CHASSIS);
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string chassis = text.str();
-        const size_t at = chassis.find(kDeviceLine);
-        ASSERT_NE(at, std::string::npos);
-        chassis.replace(at, std::strlen(kDeviceLine),
-                        "dut 0 2 2  0 2 3  capacity-percent-ab " + std::to_string(upstream) +
-                            " capacity-percent-ba " + std::to_string(downstream) +
-                            " latency-us 40");
-        chassisPath = std::filesystem::temp_directory_path() /
-                      ("asym_run_" + std::to_string(::getpid()) + ".chassis");
-        std::ofstream(chassisPath) << chassis;
-        chassisFile = chassisPath.string();
-        SetUpWith(nullptr);
-        record.common = *setup;
-        record.common.TestType = kFlowTestAsymmetricThroughput;
-        record.common.Duration = 1000;
-        record.common.reportOverall = 1;
-        record.common.reportGroupRecords = 1;
-        record.common.reportFlowRecords = 1;
-        std::snprintf(record.common.LogReportFileName, sizeof record.common.LogReportFileName,
-                      "report.txt");
-        std::snprintf(record.common.LogFileName, sizeof record.common.LogFileName, "test.log");
-        std::snprintf(record.common.resultsDirectory, sizeof record.common.resultsDirectory, "%s",
-                      directory.c_str());
+        StartWithDeviceLine("dut 0 2 2  0 2 3  capacity-percent-ab " + std::to_string(upstream) +
+                                " capacity-percent-ba " + std::to_string(downstream) +
+                                " latency-us 40",
+                            "asym_run");
+        FillCommon(record.common, kFlowTestAsymmetricThroughput);
         for (int i = 0; i < 2; ++i) {
             LoadSearchRecord& search = directions[i].search;
             std::snprintf(search.name, sizeof search.name, "%s", kGroupNames[i]);
@@ -74,10 +48,6 @@ protected:
         }
         record.asymmetric.directionCount = kAsymDirectionCount;
         record.asymmetric.directions = directions;
-    }
-    void TearDown() override {
-        TwoPortRunTest::TearDown();
-        std::filesystem::remove(chassisPath);
     }
     // P1 and P2, a flow each way, a group per flow; then the set-up and the run.
     int32_t Run() {
@@ -110,7 +80,6 @@ protected:
     ip_flow_test::IpFlowRecord back{"F2", "P2", "P1", ip_flow_test::Ip(10, 0, 0, 1), 0};
     AsymDirectionBlock directions[2]{};
     FlowAsymThroughputSetupRecord record{};
-    std::filesystem::path chassisPath;
 };
 
 // Each direction's search by each algorithm finds the device's capacity that way within its

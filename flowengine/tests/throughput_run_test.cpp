@@ -1,7 +1,7 @@
 // The throughput test through the exports on the emulated flow-test chassis: two ports of the
 // Gigaloft card in slot 2 wired through a device that passes at most a percent of the port's
 // full frame rate, the search modes against it, and the report's throughput lines.
-#include "two_port_run_fixture.h"
+#include "device_run_fixture.h"
 
 #include "flowengine/flow_exports.h"
 #include "flowtests/throughput_test.h"
@@ -20,48 +20,17 @@ namespace {
 
 using namespace RillwayApi;
 
-constexpr uint32_t kGigaloftSlot = 2;
-constexpr char kDeviceLine[] =
-    "dut 0 2 2  0 2 3  capacity 100000 latency-us 40 jitter-us 4 buffer 64";
-
-class ThroughputRunFixture : public run_test::TwoPortRunTest {
+class ThroughputRunFixture : public run_test::DeviceRunTest {
 protected:
-    // Each test starts the emulator with its own device (StartWithDevice).
-    void SetUp() override {}
     // The flow-test chassis with the slot-2 device passing that percent of the full rate.
     void StartWithDevice(double percent) {
-        std::ifstream file(FLOWTEST_CHASSIS);
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string chassis = text.str();
-        const size_t at = chassis.find(kDeviceLine);
-        ASSERT_NE(at, std::string::npos);
-        chassis.replace(at, std::strlen(kDeviceLine),
-                        "dut 0 2 2  0 2 3  capacity-percent " + std::to_string(percent) +
-                            " latency-us 40");
-        chassisPath = std::filesystem::temp_directory_path() /
-                      ("throughput_run_" + std::to_string(::getpid()) + ".chassis");
-        std::ofstream(chassisPath) << chassis;
-        chassisFile = chassisPath.string();
-        SetUpWith(nullptr);
-        record.common = *setup;
-        record.common.TestType = kFlowTestThroughput;
-        record.common.Duration = 1000;
-        record.common.reportOverall = 1;
-        record.common.reportGroupRecords = 1;
-        record.common.reportFlowRecords = 1;
-        std::snprintf(record.common.LogReportFileName, sizeof record.common.LogReportFileName,
-                      "report.txt");
-        std::snprintf(record.common.LogFileName, sizeof record.common.LogFileName, "test.log");
-        std::snprintf(record.common.resultsDirectory, sizeof record.common.resultsDirectory, "%s",
-                      directory.c_str());
+        StartWithDeviceLine("dut 0 2 2  0 2 3  capacity-percent " + std::to_string(percent) +
+                                " latency-us 40",
+                            "throughput_run");
+        FillCommon(record.common, kFlowTestThroughput);
         record.throughput.frameLossFlags = kOverallLossLimit;
         record.throughput.resolution = 1.0;
         record.throughput.scale = 0.5F;
-    }
-    void TearDown() override {
-        TwoPortRunTest::TearDown();
-        std::filesystem::remove(chassisPath);
     }
     // Ports, flow, group and the throughput set-up; then the run.
     int32_t Run() {
@@ -110,7 +79,6 @@ protected:
     CFlowThroughputTest& Test() const { return dynamic_cast<CFlowThroughputTest&>(*CurrentTest()); }
 
     FlowThroughputSetupRecord record{};
-    std::filesystem::path chassisPath;
 };
 
 // The device passes 62 % of the port's full frame rate: 61.71875 % passes, 62.5 % does not.
