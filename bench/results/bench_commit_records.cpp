@@ -4,6 +4,7 @@
 // set's rows per second over the raw statement's (the goal is at least 0.8).
 #include "db/database.h"
 #include "db/ole_date.h"
+#include "frame_loss_detail_bench.h"
 #include "frame_loss_sql.h"
 #include "host/results/dao_frame_loss.h"
 #include "ibenchkit/frame_loss_records.h"
@@ -27,22 +28,7 @@ constexpr int32_t kFlowsPerIteration = 100;
 constexpr int32_t kBpsAdjust = 304;
 
 FrameLossResult* Record(int32_t i) {
-    auto* r = new FrameLossResult;
-    r->iteration = i / kFlowsPerIteration + 1;
-    r->type = i % kFlowsPerIteration == 0 ? 0 : 2;
-    r->name = r->type == 0 ? "Total" : "Flow " + std::to_string(i % kFlowsPerIteration);
-    r->time = 1700000000 + i / kFlowsPerIteration;
-    r->txFrames = 1000000 + static_cast<uint64_t>(i);
-    r->lostFrames = static_cast<uint64_t>(i % 7);
-    r->rxFrames = r->txFrames - r->lostFrames;
-    r->inSequence = r->rxFrames;
-    r->frameSize = 64 + i % 1454;
-    r->load = 37.5;
-    r->txFps = 148809.5;
-    r->txBps = 76190476.0;
-    r->rxFps = 148800.0;
-    r->rxBps = 76185600.0;
-    return r;
+    return tbx_bench::SampleFrameLossRecord(i, kFlowsPerIteration);
 }
 
 CResultsData* Block() {

@@ -5,13 +5,9 @@
 // (the goal is at least 0.5).
 #include "db/database.h"
 #include "db/ole_date.h"
-#include "host/results/dao_frame_loss.h"
+#include "frame_loss_detail_bench.h"
 #include "host/views/detail_view.h"
 #include "host/views/results_view.h"
-#include "host/views/results_view_document.h"
-#include "ibenchkit/frame_loss_records.h"
-#include "ibenchkit/ok_snapin.h"
-#include "results_bench.h"
 #include "sqlite_check.h"
 
 #include <benchmark/benchmark.h>
@@ -21,83 +17,24 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
 namespace {
 
 using ibenchkit::CResultsData;
-using ibenchkit::FrameLossResult;
 
 constexpr int32_t kStored = 1000000;
 constexpr int32_t kFlowsPerIteration = 1000;
-constexpr int32_t kNoSampling = 100000000;
 constexpr int32_t kBpsAdjust = 304;
 // The detail shows bit rates in Mbps (the document's unit 0).
 constexpr double kMbps = 1000000.0;
-
-class DetailSnapIn final : public ibenchkit::OkSnapIn<> {
-public:
-    tbx::com::HRESULT GetChartInfo(ibenchkit::SnapInChartInfoArray* out, int16_t) override {
-        out->assign(1, {});
-        return tbx::com::S_OK;
-    }
-    tbx::com::HRESULT SamplingChartNum(int32_t* value) override {
-        *value = kNoSampling;
-        return tbx::com::S_OK;
-    }
-    tbx::com::HRESULT SamplingDetailNum(int32_t* value) override {
-        *value = kNoSampling;
-        return tbx::com::S_OK;
-    }
-};
-
-class BenchDocument final
-    : public tbx_bench::BenchResultsDocument<DetailSnapIn, host::IResultsViewDocument> {
-public:
-    explicit BenchDocument(tbx::db::Database& database)
-        : BenchResultsDocument(kBpsAdjust),
-          set_(std::make_unique<host::CDaoFrameLoss>(*this, database)) {}
-    std::string GetTestName(int32_t) const override { return "Frame Loss"; }
-    int32_t GetTestType(int32_t) const override { return 0; }
-    bool IsChartTest(int32_t) const override { return false; }
-    host::CDaoBaseSet* RecordSet(int32_t type, int32_t kind) override {
-        return type == 0 && kind == 1 ? set_.get() : nullptr;
-    }
-    bool IsRunActive() const override { return false; }
-    void SetLatencyKind(int32_t, int32_t) override {}
-    int32_t JumboChartMetric() const override { return 5; }
-    void SetJumboChartMetric(int32_t) override {}
-    void SetThroughputChartValue(int32_t) override {}
-    void SetPerFrameSize(bool) override {}
-    void SetBandwidthUnit(int32_t, int32_t) override {}
-
-private:
-    std::unique_ptr<host::CDaoBaseSet> set_;
-};
 
 CResultsData* Records() {
     auto* block = new CResultsData(0, ibenchkit::ResultKind::Results);
     block->rows.reserve(static_cast<size_t>(kStored));
     for (int32_t i = 0; i < kStored; ++i) {
-        auto* r = new FrameLossResult;
-        const bool total = i % kFlowsPerIteration == 0;
-        r->iteration = i / kFlowsPerIteration + 1;
-        r->name = total ? "Total" : "Flow " + std::to_string(i % kFlowsPerIteration);
-        r->type = total ? 0 : 2;
-        r->txFrames = 1000000 + static_cast<uint64_t>(i);
-        r->lostFrames = static_cast<uint64_t>(i % 7);
-        r->rxFrames = r->txFrames - r->lostFrames;
-        r->inSequence = r->rxFrames;
-        r->frameSize = 64 + i % 1454;
-        r->load = 37.5;
-        r->txFps = 148809.5;
-        r->txBps = 76190476.0;
-        r->rxFps = 148800.0;
-        r->rxBps = 76185600.0;
-        r->time = 1700000000 + i / kFlowsPerIteration;
-        block->rows.push_back(r);
+        block->rows.push_back(tbx_bench::SampleFrameLossRecord(i, kFlowsPerIteration));
     }
     return block;
 }
@@ -204,7 +141,7 @@ void BM_DetailCsvAllRecordsOverRaw(benchmark::State& state) {
         {
             tbx::db::Database database;
             database.open(file.path());
-            BenchDocument document(database);
+            tbx_bench::FrameLossViewDocument document(database, kBpsAdjust, false);
             document.RecordSet(0, 1)->CommitRecords(Records());
             host::CResultsView view(document, 0);
             view.BuildTabs(true);

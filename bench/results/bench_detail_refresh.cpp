@@ -4,18 +4,14 @@
 // second detail view loads the same page afresh. Both run in one benchmark on one file; "ratio" is
 // the incremental time over the fresh load (the goal is at most 0.1).
 #include "db/database.h"
-#include "host/results/dao_frame_loss.h"
+#include "frame_loss_detail_bench.h"
 #include "host/views/detail_view.h"
 #include "host/views/results_view.h"
-#include "host/views/results_view_document.h"
 #include "ibenchkit/frame_loss_records.h"
-#include "ibenchkit/ok_snapin.h"
-#include "results_bench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 
 namespace {
@@ -26,48 +22,7 @@ using ibenchkit::FrameLossResult;
 constexpr int32_t kStored = 1000000;
 constexpr int32_t kCommitted = 2000;
 constexpr int32_t kFlowsPerIteration = 1000;
-constexpr int32_t kNoSampling = 100000000;
 constexpr int32_t kBpsAdjust = 304;
-
-class DetailSnapIn final : public ibenchkit::OkSnapIn<> {
-public:
-    tbx::com::HRESULT GetChartInfo(ibenchkit::SnapInChartInfoArray* out, int16_t) override {
-        out->assign(1, {});
-        return tbx::com::S_OK;
-    }
-    tbx::com::HRESULT SamplingChartNum(int32_t* value) override {
-        *value = kNoSampling;
-        return tbx::com::S_OK;
-    }
-    tbx::com::HRESULT SamplingDetailNum(int32_t* value) override {
-        *value = kNoSampling;
-        return tbx::com::S_OK;
-    }
-};
-
-class BenchDocument final
-    : public tbx_bench::BenchResultsDocument<DetailSnapIn, host::IResultsViewDocument> {
-public:
-    explicit BenchDocument(tbx::db::Database& database)
-        : BenchResultsDocument(kBpsAdjust),
-          set_(std::make_unique<host::CDaoFrameLoss>(*this, database)) {}
-    std::string GetTestName(int32_t) const override { return "Frame Loss"; }
-    int32_t GetTestType(int32_t) const override { return 0; }
-    bool IsChartTest(int32_t) const override { return false; }
-    host::CDaoBaseSet* RecordSet(int32_t type, int32_t kind) override {
-        return type == 0 && kind == 1 ? set_.get() : nullptr;
-    }
-    bool IsRunActive() const override { return true; }
-    void SetLatencyKind(int32_t, int32_t) override {}
-    int32_t JumboChartMetric() const override { return 5; }
-    void SetJumboChartMetric(int32_t) override {}
-    void SetThroughputChartValue(int32_t) override {}
-    void SetPerFrameSize(bool) override {}
-    void SetBandwidthUnit(int32_t, int32_t) override {}
-
-private:
-    std::unique_ptr<host::CDaoBaseSet> set_;
-};
 
 CResultsData* Records(int32_t first, int32_t count) {
     auto* block = new CResultsData(0, ibenchkit::ResultKind::Results);
@@ -98,7 +53,7 @@ void BM_DetailRefreshIncrementalOverFresh(benchmark::State& state) {
         tbx_bench::ScratchResultDatabase file("detail-bench");
         tbx::db::Database database;
         database.open(file.path());
-        BenchDocument document(database);
+        tbx_bench::FrameLossViewDocument document(database, kBpsAdjust, true);
         document.RecordSet(0, 1)->CommitRecords(Records(0, kStored));
         host::CResultsView shown(document, 0);
         shown.BuildTabs(true);

@@ -3,6 +3,7 @@
 // program, as the host program has it), starts it on a free loopback port, opens the session and
 // advertises the routes; the program refuses a second client, and after the close it reports the
 // session closed with what it was told.
+#include "bgp_test_support.h"
 #include "core_test_support.h"
 
 #include "flowengine/flow_exports.h"
@@ -36,19 +37,6 @@ using routeproxy::RouteRange;
 constexpr int32_t kTestType = kFlowTestFrameLoss;
 // How long the program may take to listen once started (a loaded machine).
 constexpr auto kProgramStartLimit = std::chrono::seconds(10);
-
-// A loopback port on which nothing listens.
-uint16_t UnusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 int ConnectTo(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -102,7 +90,7 @@ protected:
         savedLaunch = BgpProxyLaunchSettings();
         BgpProxyLaunch& launch = BgpProxyLaunchSettings();
         launch.programDirectory.clear(); // the directory of the running program
-        launch.port = UnusedPort();
+        launch.port = bgp_test::UnusedPort();
         launch.start = [this](std::vector<std::string> args) { return Spawn(std::move(args)); };
         logPath = HostDirectory() + "/rtproxy.log";
         std::error_code ignored;
@@ -110,23 +98,7 @@ protected:
         if (logStart == static_cast<uintmax_t>(-1)) {
             logStart = 0;
         }
-        record = flowkit::MakeSetupRecord(kTestType);
-        std::snprintf(record->resultsDirectory, sizeof record->resultsDirectory, "%s",
-                      directory.c_str());
-        BgpSetupRecord& bgp = record->bgp;
-        bgp.enabled = 1;
-        bgp.ASId = 100;
-        const uint8_t own[4] = {192, 168, 1, 2};
-        const uint8_t router[4] = {192, 168, 1, 1};
-        const uint8_t base[4] = {10, 0, 0, 0};
-        std::memcpy(bgp.ownAddress, own, 4);
-        std::memcpy(bgp.routerAddress, router, 4);
-        std::memcpy(bgp.baseNetwork, base, 4);
-        bgp.RouterTcpPort = 179;
-        bgp.HoldTime = 180;
-        bgp.AdditionalRoutes = 2;
-        bgp.prefixLength = 24;
-        bgp.routeFlapMode = bgp.additionalFlapMode = 1;
+        record = bgp_test::MakeBgpSetupRecord(kTestType, directory, 2);
     }
     void TearDown() override {
         if (CreateBgpProxy()->Connected()) {

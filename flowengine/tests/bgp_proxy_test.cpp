@@ -2,6 +2,7 @@
 // running in-process on a loopback port: the session and routes it is told, the close, a missing
 // program, a proxy busy with another client, the route file, the validation of the BGP block and
 // the route-flap timers of a transmission on the fake clock.
+#include "bgp_test_support.h"
 #include "core_test_support.h"
 
 #include "core/flow_settings.h"
@@ -39,19 +40,6 @@ public:
     uint64_t now = 0;
 };
 
-// A loopback port on which nothing listens.
-uint16_t UnusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 class BgpProxyTest : public core_test::EngineCoreTest {
 protected:
     void SetUp() override {
@@ -69,23 +57,7 @@ protected:
             launched.push_back(std::move(args));
             return 0;
         };
-        record = flowkit::MakeSetupRecord(kTestType);
-        std::snprintf(record->resultsDirectory, sizeof record->resultsDirectory, "%s",
-                      directory.c_str());
-        BgpSetupRecord& bgp = record->bgp;
-        bgp.enabled = 1;
-        bgp.ASId = 100;
-        const uint8_t own[4] = {192, 168, 1, 2};
-        const uint8_t router[4] = {192, 168, 1, 1};
-        const uint8_t base[4] = {10, 0, 0, 0};
-        std::memcpy(bgp.ownAddress, own, 4);
-        std::memcpy(bgp.routerAddress, router, 4);
-        std::memcpy(bgp.baseNetwork, base, 4);
-        bgp.RouterTcpPort = 179;
-        bgp.HoldTime = 180;
-        bgp.AdditionalRoutes = 3;
-        bgp.prefixLength = 24;
-        bgp.routeFlapMode = bgp.additionalFlapMode = 1;
+        record = bgp_test::MakeBgpSetupRecord(kTestType, directory, 3);
     }
     void TearDown() override {
         if (CreateBgpProxy()->Connected()) {
@@ -172,7 +144,7 @@ TEST_F(BgpProxyTest, WithoutTheProgramOrWithABusyProxyTheAnswerIsCannotConnect) 
         BgpProxyLaunchSettings().start = [](const std::vector<std::string>&) { return 0; };
         if (c.programMissing) {
             BgpProxyLaunchSettings().start = savedLaunch.start; // the real start
-            BgpProxyLaunchSettings().port = UnusedPort();
+            BgpProxyLaunchSettings().port = bgp_test::UnusedPort();
         } else {
             other = ::socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in to{};
@@ -198,7 +170,7 @@ TEST_F(BgpProxyTest, WithoutTheProgramOrWithABusyProxyTheAnswerIsCannotConnect) 
     // answer makes the export fail.
     time.sleeps.clear();
     BgpProxyLaunchSettings().start = [](const std::vector<std::string>&) { return 0; };
-    BgpProxyLaunchSettings().port = UnusedPort();
+    BgpProxyLaunchSettings().port = bgp_test::UnusedPort();
     errorAnswers = {kAnswerAbort};
     ASSERT_EQ(FlowAddSetup(record.get()), 1);
     EXPECT_EQ(FlowAdvertiseRoute(), -1);

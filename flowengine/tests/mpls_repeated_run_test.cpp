@@ -2,6 +2,7 @@
 // of one configuration, without FlowClear between them (the first run's end stops the daemon, so
 // the second run starts it again, sets the path up anew and hands the label it learns to the
 // flow's stream), and with a peer that grants its label late, while the run's wait goes on.
+#include "mpls_path_support.h"
 #include "two_port_run_fixture.h"
 
 #include "model/pretest_protocols.h"
@@ -48,17 +49,7 @@ protected:
         std::memcpy(ports[0].mplsPeerAddress, peer, 4);
         ASSERT_EQ(FlowAddPort(&ports[0]), 1);
         ASSERT_EQ(FlowAddPort(&ports[1]), 1);
-        FlowLspRecord path{};
-        std::snprintf(path.ingressName, sizeof path.ingressName, "P1");
-        std::snprintf(path.pathName, sizeof path.pathName, "lsp1");
-        const uint8_t egress[4] = {10, 0, 0, 2};
-        std::memcpy(path.destination, egress, 4);
-        path.optionFlag = 1;
-        path.trafficSpec = 1;
-        path.maxPacketSize = 255;
-        path.setupPriority = 7;
-        path.holdPriority = 7;
-        path.sessionFlag = 48;
+        FlowLspRecord path = mpls_test::PathLsp1("P1", {10, 0, 0, 2});
         ASSERT_EQ(FlowAddMplsLsp(&path), 1);
         flow.record.flowType = kFlowMplsIp;
         flow.record.automationMode = 1;

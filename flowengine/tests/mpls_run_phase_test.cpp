@@ -3,6 +3,7 @@
 // daemon's peer, its label reaches the labels file and the flow's stream on the card. The wait's
 // answers (retry, incomplete) against an interface that answers as told.
 #include "ip_flow_fixture.h"
+#include "mpls_path_support.h"
 
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
@@ -76,17 +77,7 @@ protected:
     }
     // The MPLS IP flow F1 from M1 with the label stack, after the path lsp1 it names by -1.
     CFlow* AddPathAndFlow(const std::vector<FlowMplsLabelEntry>& labels) {
-        FlowLspRecord path{};
-        std::snprintf(path.ingressName, sizeof path.ingressName, "M1");
-        std::snprintf(path.pathName, sizeof path.pathName, "lsp1");
-        const uint8_t egress[4] = {10, 1, 0, 1};
-        std::memcpy(path.destination, egress, 4);
-        path.optionFlag = 1;
-        path.trafficSpec = 1;
-        path.maxPacketSize = 255;
-        path.setupPriority = 7;
-        path.holdPriority = 7;
-        path.sessionFlag = 48;
+        FlowLspRecord path = mpls_test::PathLsp1("M1", {10, 1, 0, 1});
         EXPECT_EQ(AddMplsLsp(&path), 1);
 
         records.emplace_back("F1", "M1", "M1R", Ip(10, 0, 0, 2), 1);

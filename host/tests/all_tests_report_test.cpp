@@ -1,9 +1,9 @@
 // The HTML report of all tests, written by the document from the fixture snap-in's results of
 // each of its tests: the index page with its link table and every test's sections, and beside it
 // every page and picture the index names.
-#include "document_fixture.h"
 #include "host/main_menu.h"
 #include "host/views/results_view_link.h"
+#include "report_document_fixture.h"
 #include "ui/core/chart_export.h"
 
 #include <fstream>
@@ -16,26 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AllTestsReport : public DocumentTest {
+class AllTestsReport : public ReportDocumentTest<tbxui::MemoryChartImageWriter> {
 protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        // The pages' support files ship beside the program.
-        fs::copy(HTML_SUPPORT_DIR, dir_ / "bin" / "HTML_Files");
-        doc_.reset();
-        host::DocumentServices services;
-        services.viewFactory = [this](int32_t index) {
-            return std::make_unique<host::ResultsViewLink>(
-                *doc_, index, host::ResultsViewServices{nullptr, nullptr, nullptr, &pictures_});
-        };
-        MakeDocument(std::move(services));
-        ASSERT_TRUE(doc_->OnNewDocument());
-        tbxui::installPrompts(&prompts_);
-    }
-    void TearDown() override {
-        tbxui::installPrompts(nullptr);
-        DocumentTest::TearDown();
-    }
     // Every test of the fixture runs two iterations and its results are committed.
     void RunEveryTest() {
         Fixture().SetRunScript(2, false);
@@ -61,9 +43,6 @@ protected:
         }
         return out;
     }
-
-    tbxui::MemoryChartImageWriter pictures_;
-    tbxui::PolicyPrompt prompts_;
 };
 
 TEST_F(AllTestsReport, IndexLinksEveryTestAndEveryNamedFileIsWritten) {

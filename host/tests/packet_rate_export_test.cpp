@@ -1,10 +1,6 @@
 // The packet-rate pane's exports: the CSV of the grid shown and of every time mark, the HTML page
 // and the report's packet-rate page, and the question before a large export.
-#include "host/results/dao_packet_rate.h"
-#include "host/views/packet_rate_view.h"
-#include "ibenchkit/packet_rate_records.h"
-#include "pane_fixture.h"
-#include "results_fixture.h"
+#include "packet_rate_fixture.h"
 
 #include <fstream>
 #include <sstream>
@@ -12,41 +8,19 @@
 namespace host_test {
 namespace {
 
-using ibenchkit::PacketRateRecord;
-using ibenchkit::ResultKind;
 namespace fs = std::filesystem;
 
-class PacketRateExportTest : public ResultDbTest {
+class PacketRateExportTest : public PacketRatePaneTest {
 protected:
-    void SetUp() override {
-        ResultDbTest::SetUp();
-        setenv("TZ", "UTC", 1);
-        tzset();
-        pane.makeSet = [this](int32_t type, int32_t) -> std::unique_ptr<host::CDaoBaseSet> {
-            return std::make_unique<host::CDaoPacketRate>(type, doc, db);
-        };
-        results.activeKind = host::kPanePacketRate;
-        view.SetResultsView(&results);
-        view.SetTest(kTest);
-        view.ResetGrid();
-    }
     // One sample block of the named ports, port k sending tx + 10 k and receiving one more.
     void Commit(int32_t iteration, int32_t elapse, uint32_t tx,
                 std::vector<std::string> ports = {"Port A", "Port B"}, int32_t frameSize = -1) {
-        auto* r = new PacketRateRecord;
-        r->time = 1000000000;
-        r->frameSize = frameSize;
-        r->iteration = iteration;
-        r->elapse = elapse;
-        r->count = static_cast<int32_t>(ports.size());
-        r->entries = new ibenchkit::PacketRatePortEntry[ports.size()];
+        std::vector<ibenchkit::PacketRatePortEntry> entries;
         for (size_t k = 0; k < ports.size(); ++k) {
             const auto rate = static_cast<uint32_t>(tx + 10 * k);
-            r->entries[k] = {ports[k], rate, rate + 1};
+            entries.push_back({ports[k], rate, rate + 1});
         }
-        auto* block = new ibenchkit::CResultsData(kTest, ResultKind::PacketRate);
-        block->rows = {r};
-        ASSERT_TRUE(writer.CommitRecords(block));
+        CommitSample(iteration, elapse, frameSize, entries);
     }
     static std::string Read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -54,12 +28,6 @@ protected:
         out << in.rdbuf();
         return out.str();
     }
-
-    static constexpr int32_t kTest = 5;
-    FakePaneDocument pane;
-    RecordingResultsView results{kTest};
-    host::CPacketRateView view{pane};
-    host::CDaoPacketRate writer{kTest, doc, db};
 };
 
 // The estimate divides in floating point, so its + 0.5 rounds; 1000 KB is the first that asks.

@@ -1,47 +1,18 @@
 // The packet-rate pane over the packet-rate tables: header from the test's ports, rows per
 // elapsed time, following a run's newer time marks and switching between marks.
-#include "host/results/dao_packet_rate.h"
-#include "host/views/packet_rate_view.h"
 #include "host/views/rogue_view.h"
-#include "ibenchkit/packet_rate_records.h"
-#include "pane_fixture.h"
-#include "results_fixture.h"
+#include "packet_rate_fixture.h"
 
 namespace host_test {
 namespace {
 
-using ibenchkit::CResultsData;
-using ibenchkit::PacketRateRecord;
-using ibenchkit::ResultKind;
 
-class PacketRateViewTest : public ResultDbTest {
+class PacketRateViewTest : public PacketRatePaneTest {
 protected:
-    void SetUp() override {
-        ResultDbTest::SetUp();
-        setenv("TZ", "UTC", 1);
-        tzset();
-        pane.makeSet = [this](int32_t type, int32_t) -> std::unique_ptr<host::CDaoBaseSet> {
-            return std::make_unique<host::CDaoPacketRate>(type, doc, db);
-        };
-        results.activeKind = host::kPanePacketRate;
-        view.SetResultsView(&results);
-        view.SetTest(kTest);
-        view.ResetGrid();
-    }
     // One sample block of ports A and B.
     void Commit(int32_t iteration, int32_t elapse, uint32_t tx, int32_t frameSize = -1) {
-        auto* r = new PacketRateRecord;
-        r->time = 1000000000;
-        r->frameSize = frameSize;
-        r->iteration = iteration;
-        r->elapse = elapse;
-        r->count = 2;
-        r->entries = new ibenchkit::PacketRatePortEntry[2];
-        r->entries[0] = {"Port A", tx, tx + 1};
-        r->entries[1] = {"Port B", tx + 2, tx + 3};
-        auto* block = new CResultsData(kTest, ResultKind::PacketRate);
-        block->rows = {r};
-        ASSERT_TRUE(writer.CommitRecords(block));
+        CommitSample(iteration, elapse, frameSize,
+                     {{"Port A", tx, tx + 1}, {"Port B", tx + 2, tx + 3}});
     }
     std::vector<std::string> Row(int32_t r) const {
         std::vector<std::string> out;
@@ -50,12 +21,6 @@ protected:
         }
         return out;
     }
-
-    static constexpr int32_t kTest = 5;
-    FakePaneDocument pane;
-    RecordingResultsView results{kTest};
-    host::CPacketRateView view{pane};
-    host::CDaoPacketRate writer{kTest, doc, db};
 };
 
 TEST_F(PacketRateViewTest, WithoutPortsTheGridStaysEmptyAndTheListsComeBack) {

@@ -3,8 +3,8 @@
 // "index.htm", follows every link, and every page must load, every anchor a link names must be
 // there and every picture must decode. A screenshot of the index page is kept for review. Without
 // Chromium the test says so and fails.
-#include "document_fixture.h"
 #include "host/views/results_view_link.h"
+#include "report_document_fixture.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/chart_view.h"
 
@@ -112,25 +112,8 @@ std::string Unescaped(std::string text) {
     return text;
 }
 
-class ReportInBrowser : public DocumentTest {
+class ReportInBrowser : public ReportDocumentTest<tbxui::qt::QtChartImageWriter> {
 protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        fs::copy(HTML_SUPPORT_DIR, dir_ / "bin" / "HTML_Files");
-        doc_.reset();
-        host::DocumentServices services;
-        services.viewFactory = [this](int32_t index) {
-            return std::make_unique<host::ResultsViewLink>(
-                *doc_, index, host::ResultsViewServices{nullptr, nullptr, nullptr, &pictures_});
-        };
-        MakeDocument(std::move(services));
-        ASSERT_TRUE(doc_->OnNewDocument());
-        tbxui::installPrompts(&prompts_);
-    }
-    void TearDown() override {
-        tbxui::installPrompts(nullptr);
-        DocumentTest::TearDown();
-    }
     // The browser's path, empty when it is not installed.
     static std::string Browser() {
         int status = 0;
@@ -154,9 +137,6 @@ protected:
         out << in.rdbuf();
         return out.str();
     }
-
-    tbxui::qt::QtChartImageWriter pictures_;
-    tbxui::PolicyPrompt prompts_;
 };
 
 TEST_F(ReportInBrowser, EveryLinkLoadsEveryAnchorIsThereAndEveryPictureDecodes) {
