@@ -6,7 +6,6 @@
 namespace host_test {
 namespace {
 
-
 class PacketRateViewTest : public PacketRatePaneTest {
 protected:
     // One sample block of ports A and B.
