@@ -32,7 +32,7 @@ void AddPositive(double& rate, double other) {
 
 } // namespace
 
-uint64_t UpperWordFirst(const uint64_t& stored) {
+uint64_t UpperWordFirst(uint64_t stored) {
     uint32_t words[2];
     std::memcpy(words, &stored, sizeof words);
     return (uint64_t{words[0]} << 32) | words[1];

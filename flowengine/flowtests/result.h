@@ -25,7 +25,7 @@ inline constexpr bool IsCounterMarker(uint64_t count) {
     return count == kResultCounterNa || count == kResultCounterBlank;
 }
 // A 64-bit count the card stores as its upper 32-bit word, then its lower.
-uint64_t UpperWordFirst(const uint64_t& stored);
+uint64_t UpperWordFirst(uint64_t stored);
 
 // What a result describes.
 inline constexpr int32_t kResultKindNone = 0;
