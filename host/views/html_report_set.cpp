@@ -47,12 +47,12 @@ std::string NamePart(const std::string& value) { return value.empty() ? value : 
 } // namespace
 
 IResultTab* CResultsView::ReportPane(ResultTabKind kind, bool activate) {
-    const ResultTabSpec* spec = FindResultTabKind(kind);
+    const ResultTabEntry* entry = FindResultTabKind(kind);
     IResultTab* pane = Pane(kind);
-    if (spec == nullptr || pane == nullptr) {
+    if (entry == nullptr || pane == nullptr) {
         return nullptr;
     }
-    const auto at = tabMap_.find(spec->key);
+    const auto at = tabMap_.find(entry->key);
     if (at == tabMap_.end() || at->second < 0) {
         return nullptr;
     }

@@ -117,7 +117,7 @@ using ResultTabFactory = std::unique_ptr<IResultTab> (*)(const ResultTabContext&
 
 // One kind of tab: how it is labelled by default, the key it is found again by, its icon and
 // how its pane is made.
-struct ResultTabSpec {
+struct ResultTabEntry {
     ResultTabKind kind;
     const char* key;
     int32_t icon;
@@ -128,8 +128,8 @@ inline constexpr int32_t kChartTabIcon = 140;
 inline constexpr int32_t kGridTabIcon = 166;
 
 // The kinds whose panes are built; a kind without a pane has no entry (and its tab is left out).
-std::span<const ResultTabSpec> ResultTabKinds();
-const ResultTabSpec* FindResultTabKind(ResultTabKind kind);
+std::span<const ResultTabEntry> ResultTabKinds();
+const ResultTabEntry* FindResultTabKind(ResultTabKind kind);
 
 // A tab of a test's layout.
 struct ResultTabPlace {

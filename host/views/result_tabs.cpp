@@ -16,17 +16,17 @@ namespace {
 // PortErrors "Error" 166, PacketRate "PacketRate" 166, BandwidthChart "Bandwidth Chart" 166,
 // PortDetail "DetailPort" 166, PieChart "PieChart" 140, RateChart "RatePolicyChart" 140.
 constexpr std::array kTabKinds{
-    ResultTabSpec{ResultTabKind::Chart, "Chart", kChartTabIcon, MakeChartTab},
-    ResultTabSpec{ResultTabKind::Summary, "Summary", kGridTabIcon, MakeSummaryTab},
-    ResultTabSpec{ResultTabKind::Detail, "Detail", kGridTabIcon, MakeDetailTab},
-    ResultTabSpec{ResultTabKind::StrayFrames, "Stray", kGridTabIcon, MakeStrayFramesTab},
-    ResultTabSpec{ResultTabKind::PortErrors, "Error", kGridTabIcon, MakePortErrorsTab},
-    ResultTabSpec{ResultTabKind::PacketRate, "PacketRate", kGridTabIcon, MakePacketRateTab},
-    ResultTabSpec{ResultTabKind::BandwidthChart, "Bandwidth Chart", kGridTabIcon,
-                  MakeBandwidthChartTab},
-    ResultTabSpec{ResultTabKind::PortDetail, "DetailPort", kGridTabIcon, MakePortDetailTab},
-    ResultTabSpec{ResultTabKind::PieChart, "PieChart", kChartTabIcon, MakePieChartTab},
-    ResultTabSpec{ResultTabKind::RateChart, "RatePolicyChart", kChartTabIcon, MakeRateChartTab},
+    ResultTabEntry{ResultTabKind::Chart, "Chart", kChartTabIcon, MakeChartTab},
+    ResultTabEntry{ResultTabKind::Summary, "Summary", kGridTabIcon, MakeSummaryTab},
+    ResultTabEntry{ResultTabKind::Detail, "Detail", kGridTabIcon, MakeDetailTab},
+    ResultTabEntry{ResultTabKind::StrayFrames, "Stray", kGridTabIcon, MakeStrayFramesTab},
+    ResultTabEntry{ResultTabKind::PortErrors, "Error", kGridTabIcon, MakePortErrorsTab},
+    ResultTabEntry{ResultTabKind::PacketRate, "PacketRate", kGridTabIcon, MakePacketRateTab},
+    ResultTabEntry{ResultTabKind::BandwidthChart, "Bandwidth Chart", kGridTabIcon,
+                   MakeBandwidthChartTab},
+    ResultTabEntry{ResultTabKind::PortDetail, "DetailPort", kGridTabIcon, MakePortDetailTab},
+    ResultTabEntry{ResultTabKind::PieChart, "PieChart", kChartTabIcon, MakePieChartTab},
+    ResultTabEntry{ResultTabKind::RateChart, "RatePolicyChart", kChartTabIcon, MakeRateChartTab},
 };
 
 constexpr std::array<ResultTabPlace, 7> kTrackingTabs{{
@@ -64,10 +64,10 @@ std::vector<ResultTabPlace> ResultTabLayout(int32_t testType, bool chartTest) {
     return tabs;
 }
 
-std::span<const ResultTabSpec> ResultTabKinds() { return kTabKinds; }
+std::span<const ResultTabEntry> ResultTabKinds() { return kTabKinds; }
 
-const ResultTabSpec* FindResultTabKind(ResultTabKind kind) {
-    const auto* found = std::ranges::find(kTabKinds, kind, &ResultTabSpec::kind);
+const ResultTabEntry* FindResultTabKind(ResultTabKind kind) {
+    const auto* found = std::ranges::find(kTabKinds, kind, &ResultTabEntry::kind);
     return found == kTabKinds.end() ? nullptr : found;
 }
 

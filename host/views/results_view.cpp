@@ -212,7 +212,7 @@ void CResultsView::AddTabs() {
     const ResultTabContext context{*this, document_, testType_, testIndex_};
     for (const ResultTabPlace& place :
          ResultTabLayout(testType_, document_.IsChartTest(testIndex_))) {
-        const ResultTabSpec* entry = FindResultTabKind(place.kind);
+        const ResultTabEntry* entry = FindResultTabKind(place.kind);
         if (entry == nullptr) {
             continue; // its pane is not built
         }
