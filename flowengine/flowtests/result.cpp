@@ -1,5 +1,6 @@
 #include "flowtests/result.h"
 
+#include "core/flow_utils.h"
 #include "model/flow_registry.h"
 #include "model/test_core.h"
 
@@ -33,9 +34,9 @@ void AddPositive(double& rate, double other) {
 } // namespace
 
 uint64_t UpperWordFirst(uint64_t stored) {
-    uint32_t words[2];
-    std::memcpy(words, &stored, sizeof words);
-    return (uint64_t{words[0]} << 32) | words[1];
+    CounterHighLow words{};
+    std::memcpy(&words, &stored, sizeof words);
+    return U64FromHighLow(words);
 }
 
 double RunningTestDurationMs() {
