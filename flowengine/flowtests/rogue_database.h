@@ -25,7 +25,9 @@ struct RoguePortEntry {
     int32_t rowCount;
 };
 static_assert(offsetof(RoguePortEntry, port) == 80 && offsetof(RoguePortEntry, slot) == 82 &&
-              offsetof(RoguePortEntry, hub) == 84 && offsetof(RoguePortEntry, firstRow) == 88);
+              offsetof(RoguePortEntry, hub) == 84 && offsetof(RoguePortEntry, zero) == 86 &&
+              offsetof(RoguePortEntry, firstRow) == 88 &&
+              offsetof(RoguePortEntry, rowCount) == 88 + sizeof(void*));
 
 class CRogueDatabaseInterface {
 public:
