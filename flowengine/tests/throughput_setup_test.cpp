@@ -4,6 +4,7 @@
 
 #include "core/flow_settings.h"
 #include "flowtests/throughput_test.h"
+#include "kit/recording_flow.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
@@ -13,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,10 +60,20 @@ FlowThroughputSetupRecord StepRecord(int32_t mode) {
     return record;
 }
 
+// A flow with its own acceptable loss.
+class LimitedFlow : public flowkit::RecordingFlow {
+public:
+    LimitedFlow(const char* name, double acceptableLoss) {
+        mName = name;
+        SetAcceptableLoss(acceptableLoss);
+    }
+};
+
 class ThroughputSetupTest : public core_test::EngineCoreTest {
 protected:
     void TearDown() override {
         GroupList::Instance().Clear();
+        FlowList::Instance().Clear();
         FlowOptions() = FlowCoreOptions{};
         EngineCoreTest::TearDown();
     }
@@ -209,7 +222,14 @@ TEST_F(ThroughputSetupTest, EveryParameterCheckRaisesItsMessageAndGoesOn) {
         {"flow limits without flow results",
          with(BinaryRecord(), [](auto& b, auto&) { b.frameLossFlags = kFlowLossLimits; }),
          [](ThroughputUnderTest& t) { t.SetReportFlags(0x1); },
-         {{"Must activate \"Report Flow Results\" option for this test setting", 1, -504}}},
+         {{"Must activate \"Report Flow Results\" option for this test setting", 1, -504},
+          {"Acceptable frame loss of Flow F2 is less than 0%", 1, -501},
+          {"Acceptable frame loss of Flow F4 is less than 0%", 1, -501}}},
+        {"flow limits below 0, one finding per flow",
+         with(BinaryRecord(), [](auto& b, auto&) { b.frameLossFlags = kFlowLossLimits; }),
+         nullptr,
+         {{"Acceptable frame loss of Flow F2 is less than 0%", 1, -501},
+          {"Acceptable frame loss of Flow F4 is less than 0%", 1, -501}}},
         {"group limits without group results",
          with(BinaryRecord(), [](auto& b, auto&) { b.frameLossFlags = kGroupLossLimits; }),
          [](ThroughputUnderTest& t) { t.SetReportFlags(0x2); },
@@ -223,6 +243,11 @@ TEST_F(ThroughputSetupTest, EveryParameterCheckRaisesItsMessageAndGoesOn) {
     AddGroup("G2", -0.5);
     AddGroup("G3", 0.0);
     AddGroup("All", -1.0, true);
+    // Flow limits are checked only under the per-flow limit flag.
+    for (const auto& [name, limit] :
+         {std::pair{"F1", 0.0}, {"F2", -0.5}, {"F3", 3.0}, {"F4", -2.0}}) {
+        FlowList::Instance().Add(std::make_unique<LimitedFlow>(name, limit));
+    }
     for (const Case& c : cases) {
         errors.clear();
         ThroughputUnderTest test;
