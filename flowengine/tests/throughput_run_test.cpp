@@ -95,6 +95,8 @@ TEST_F(ThroughputRunFixture, BinarySearchFindsTheDevicesCapacity) {
     }
     const std::vector<std::string> lines = ThroughputLines();
     ASSERT_EQ(lines.size(), 7U) << ReadFile(directory / "report.txt");
+    // The rows print the load to three places.
+    EXPECT_EQ(Trials(), (std::vector<double>{50, 75, 62.5, 56.25, 59.375, 60.938, 61.719}));
     EXPECT_EQ(lines.back(), "Throughput = 61.719   Status: FOUND");
     EXPECT_EQ(Test().FoundRecord().throughput, 61.71875);
     EXPECT_EQ(Test().FoundRecord().finalTrial, 7U);
