@@ -3,6 +3,7 @@
 #include "core_test_support.h"
 
 #include "core/flow_settings.h"
+#include "core/text_log.h"
 #include "flowtests/throughput_test.h"
 #include "kit/recording_flow.h"
 #include "model/flow.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -305,6 +307,50 @@ TEST_F(ThroughputSetupTest, SetupTakesTheParametersOfItsModeAndChecksTheStepMaxi
         } else {
             EXPECT_TRUE(errors.empty()) << errors[0].text;
         }
+    }
+}
+
+TEST_F(ThroughputSetupTest, DumpInputWritesTheParametersOfTheModeToTheDebugFile) {
+    // The debug file writes each number as "%f" and a blank.
+    const std::string header = "========================= Throughput Test Parameters "
+                               "=========================\n\n";
+    struct Case {
+        FlowThroughputSetupRecord record;
+        std::string dump;
+    };
+    FlowThroughputSetupRecord binary = BinaryRecord();
+    binary.throughput.minLoad = 5.0;
+    binary.throughput.overallLoss = 0.5;
+    FlowThroughputSetupRecord steps = StepRecord(kThroughputStepThenBinary);
+    steps.throughput.extendedSearch = 1;
+    steps.throughput.frameLossFlags = kGroupLossLimits;
+    const Case cases[] = {
+        {binary, header + "Search Mode: 1\nExtended Search: False\n"
+                          "Overall Accept. Frame Loss = 0.500000 %\nStart Load = 50.000000 %\n"
+                          "Max Load = 100.000000 %\nMin Load = 5.000000 %\n"
+                          "Resolution = 1.000000 %\nScale = 0.500000 \n\n"},
+        {steps, header + "Search Mode: 3\nExtended Search: True\n"
+                         "Overall Accept. Frame Loss = 0.000000 %\nStart Load = 10.000000 %\n"
+                         "Resolution = 1.000000 %\nScale = 0.500000 \n"
+                         "Step Load  = 10.000000 %\nStep Count = 5\n"
+                         "Max  Load  = 50.000000 %\n\n"},
+    };
+    FlowOptions().DumpInput = true;
+    for (const Case& c : cases) {
+        const std::filesystem::path path = directory / "debug.txt";
+        ASSERT_TRUE(DebugLog().Open(path.string()));
+        ThroughputUnderTest test;
+        FlowThroughputSetupRecord record = c.record;
+        record.common.reportGroupRecords = 1;
+        record.common.Duration = 1000;
+        test.Setup(&record.common);
+        DebugLog().Close();
+        // The debug file ends its lines with carriage return and line feed.
+        std::string text = ReadFile(path);
+        std::erase(text, '\r');
+        const size_t start = text.find(header);
+        ASSERT_NE(start, std::string::npos) << text;
+        EXPECT_EQ(text.substr(start), c.dump);
     }
 }
 
