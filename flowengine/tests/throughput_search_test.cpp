@@ -244,6 +244,17 @@ TEST_F(ThroughputSearchTest, AStopRequestEndsTheSearchAtTheNextCheck) {
     EXPECT_TRUE(test.tried.empty());
 }
 
+TEST_F(ThroughputSearchTest, TheStatusSuffixCarriesTheLoadAndTheFrameLength) {
+    SearchAgainstDevice test(0.0, 62.0);
+    std::string suffix;
+    test.StatusSuffix(suffix);
+    EXPECT_EQ(suffix, " (load: 0%)") << "no port transmits";
+    test.SetFrameLengths({64, 1518});
+    suffix.clear();
+    test.StatusSuffix(suffix);
+    EXPECT_EQ(suffix, " (load: 0%  frame length for non-IMIX flows: 64)");
+}
+
 // The run on the emulated chassis (its end-of-run calls need one): one search per frame length,
 // each followed by the found-throughput status with a copy of the found record.
 class ThroughputRunTest : public port_test::PortEmulatorTest {
