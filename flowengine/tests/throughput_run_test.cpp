@@ -103,6 +103,30 @@ TEST_F(ThroughputRunFixture, BinarySearchFindsTheDevicesCapacity) {
     EXPECT_EQ(Test().FoundRecord().lastPassingTrial, 7U);
 }
 
+// With traffic validation on, packet receipt is confirmed again after every trial of the search;
+// the search still runs its trials as without.
+TEST_F(ThroughputRunFixture, ReceiptConfirmedBetweenTrialsLeavesTheSearchAsItIs) {
+    StartWithDevice(kDeviceAt62);
+    record.throughput.searchMode = kThroughputBinarySearch;
+    record.throughput.startLoad = 50.0;
+    record.throughput.maxLoad = 100.0;
+    record.common.sampleIterationEnabled = 1;
+    record.common.confirmPacketReceipt = 1;
+    record.common.sampleIterationPortLoad = 10.0;
+    record.common.sampleIterationDuration = 1000;
+    ASSERT_EQ(Run(), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    EXPECT_EQ(Trials(), (std::vector<double>{50, 75, 62.5, 56.25, 59.375, 60.938, 61.719}));
+    EXPECT_EQ(ThroughputLines().back(), "Throughput = 61.719   Status: FOUND");
+    size_t confirmations = 0;
+    for (const auto& status : statuses) {
+        confirmations += status.text == "Packet receipt confirmation: passed" ? 1 : 0;
+    }
+    EXPECT_EQ(confirmations, 7U) << "once before the run and after each trial but the last";
+}
+
 // Modes 2, 3 and 6 from 10 % in 5 steps of 10 % against a device at 35 %.
 class StepModeRunFixture : public ThroughputRunFixture {
 protected:
