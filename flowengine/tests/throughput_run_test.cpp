@@ -60,22 +60,24 @@ protected:
         }
         return lines;
     }
-    // The port load of each trial in run order, from the "Totals" rows of the report.
-    std::vector<double> Trials() const {
+    // A column of the "Totals" rows of the report, one value per trial in run order (column 2 the
+    // packet length, 5 the port load).
+    std::vector<double> TotalsColumn(int wanted) const {
         std::ifstream report(directory / "report.txt");
-        std::vector<double> loads;
+        std::vector<double> values;
         for (std::string line; std::getline(report, line);) {
             if (line.starts_with("Totals ")) {
                 std::stringstream cells(line);
                 std::string cell;
-                for (int column = 0; column < 5 && std::getline(cells, cell, ',');) {
+                for (int column = 0; column < wanted && std::getline(cells, cell, ',');) {
                     ++column;
                 }
-                loads.push_back(std::stod(cell));
+                values.push_back(std::stod(cell));
             }
         }
-        return loads;
+        return values;
     }
+    std::vector<double> Trials() const { return TotalsColumn(5); }
     CFlowThroughputTest& Test() const { return dynamic_cast<CFlowThroughputTest&>(*CurrentTest()); }
 
     FlowThroughputSetupRecord record{};
@@ -178,6 +180,32 @@ TEST_F(StepModeRunFixture, ASecondRunReceivesAsTheFirst) {
     EXPECT_EQ(RunSteps(kThroughputStepSearch).back(), "Throughput = 30.000");
     TearDown();
     EXPECT_EQ(RunSteps(kThroughputStepSearch).back(), "Throughput = 30.000");
+}
+
+TEST_F(ThroughputRunFixture, OneSearchPerFrameLengthOfTheList) {
+    StartWithDevice(35.0);
+    record.throughput.searchMode = kThroughputStepSearch;
+    record.throughput.startLoad = 30.0;
+    record.throughput.stepLoad = 10.0;
+    record.throughput.stepCount = 2;
+    const uint32_t lengths[] = {64, 512};
+    record.common.stepTables.automationValues = lengths;
+    record.common.stepTables.automationValueCount = 2;
+    ASSERT_EQ(Run(), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    EXPECT_EQ(Trials(), (std::vector<double>{30, 40, 30, 40}));
+    EXPECT_EQ(TotalsColumn(2), (std::vector<double>{64, 64, 512, 512}))
+        << "the second search's first trial takes the second length";
+    const std::vector<std::string> lines = ThroughputLines();
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_EQ(lines.back(), "Throughput = 30.000");
+    int found = 0;
+    for (const auto& status : statuses) {
+        found += status.code == kStatusThroughput ? 1 : 0;
+    }
+    EXPECT_EQ(found, 2) << "one found throughput per search";
 }
 
 TEST_F(ThroughputRunFixture, Mode4IsAnUnknownSearchMode) {
