@@ -33,10 +33,10 @@ protected:
         record.throughput.scale = 0.5F;
     }
     // Ports, flow, group and the throughput set-up; then the run.
-    int32_t Run() {
-        FillPorts(2, kGigaloftSlot);
+    int32_t Run(uint32_t slot = kGigaloftSlot) {
+        FillPorts(2, slot);
         for (auto& port : ports) {
-            port.speed = kSpeed1Gb;
+            port.speed = slot == kGigaloftSlot ? kSpeed1Gb : kSpeed100Mb;
         }
         EXPECT_EQ(FlowAddPort(&ports[0]), 1);
         EXPECT_EQ(FlowAddPort(&ports[1]), 1);
@@ -206,6 +206,29 @@ TEST_F(ThroughputRunFixture, OneSearchPerFrameLengthOfTheList) {
         found += status.code == kStatusThroughput ? 1 : 0;
     }
     EXPECT_EQ(found, 2) << "one found throughput per search";
+}
+
+TEST_F(ThroughputRunFixture, PortsOutsideGroupDSetUpTheirOwnHistograms) {
+    StartWithDevice(kDeviceAt62);
+    record.throughput.searchMode = kThroughputBinarySearch;
+    record.throughput.startLoad = 50.0;
+    record.throughput.maxLoad = 100.0;
+    ASSERT_EQ(Run(0), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    // Transmitted (column 7) and received (column 9) of every trial: the receiving port counts
+    // what arrives from the first trial on.
+    const std::vector<double> sent = TotalsColumn(7);
+    const std::vector<double> received = TotalsColumn(9);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_GT(received.front(), 0.0);
+    EXPECT_EQ(received.front(), sent.front()) << "50 % passes the slot-0 device";
+    const std::vector<std::string> lines = ThroughputLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().ends_with("Status: FOUND")) << lines.back();
+    EXPECT_GT(Test().Throughput(), 50.0);
+    EXPECT_LT(Test().Throughput(), 100.0) << "the device loses frames at full load";
 }
 
 TEST_F(ThroughputRunFixture, Mode4IsAnUnknownSearchMode) {
