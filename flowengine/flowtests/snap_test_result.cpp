@@ -62,8 +62,10 @@ void CSnapTestResult::AddSample(int32_t frameId, uint64_t latencyTicks, const RW
 void CSnapTestResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
     if (tagSnapResult* row = RowCursor<tagSnapResult>::Next()) {
         FillHead(row->head, *this);
-        // The row's arrays hold the database's samples per row.
-        const uint32_t count = std::min(mCapacity, RunningSnapSamplesPerRow());
+        // The row's arrays hold the database's samples per row (none when they could not be
+        // had).
+        const uint32_t count =
+            row->latencies != nullptr ? std::min(mCapacity, RunningSnapSamplesPerRow()) : 0;
         for (uint32_t i = 0; i < count; ++i) {
             row->latencies[i] = mSamples[i].latencyUs;
             row->tenths[i] = LatencyTenths(mSamples[i].latencyUs);

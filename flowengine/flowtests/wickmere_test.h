@@ -50,6 +50,13 @@ public:
     uint32_t CaptureStart() const { return mCaptureStart; }
     bool CaptureStarted() const { return mCaptureStarted != 0; }
 
+protected:
+    uint32_t mCaptureCount = 0;
+    uint32_t mCaptureStart = 0;
+    uint8_t mCaptureStarted = 0;
+    uint8_t mGroupCommandSent = 0;
+    ResultChunkPool<CSnapTestResult> mPool;
+
 private:
     // "Capturing data..." to the log and as status text, then the capture starts.
     void BeginCapture();
@@ -66,12 +73,6 @@ private:
     // Refuses a count above the card's capacity.
     void CheckCapacity(RW_CPort& port, uint32_t count);
     CSnapRogueDatabase* SnapRogueDatabase() const;
-
-    uint32_t mCaptureCount = 0;
-    uint32_t mCaptureStart = 0;
-    uint8_t mCaptureStarted = 0;
-    uint8_t mGroupCommandSent = 0;
-    ResultChunkPool<CSnapTestResult> mPool;
 };
 
 } // namespace RillwayApi
