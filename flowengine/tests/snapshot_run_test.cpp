@@ -21,6 +21,7 @@ using namespace RillwayApi;
 
 constexpr int32_t kIterationPosted = 1;
 constexpr int32_t kStrayFramesPosted = 6;
+constexpr uint32_t kGigaloftSlot = 2; // the Delta-400A
 
 // One posted row, its arrays copied while they live.
 struct PostedRow {
@@ -56,11 +57,14 @@ protected:
     // P1 and P2 through the device (and P3, on port 0, when asked for), the flows, then the
     // set-up with its capture count and start; the run's result.
     int32_t Run(uint32_t captures, uint32_t startMs, bool thirdPort = false,
-                std::vector<ip_flow_test::IpFlowRecord*> moreFlows = {}) {
+                std::vector<ip_flow_test::IpFlowRecord*> moreFlows = {}, uint32_t slot = 0) {
         record.common = *setup;
         record.snapshot.captureCount = captures;
         record.snapshot.captureStartMs = startMs;
-        FillPorts(2);
+        FillPorts(2, slot);
+        if (slot == kGigaloftSlot) {
+            ports[0].speed = ports[1].speed = kSpeed1Gb;
+        }
         EXPECT_EQ(FlowAddPort(&ports[0]), 1);
         EXPECT_EQ(FlowAddPort(&ports[1]), 1);
         FlowPortRecord third = ports[1];
@@ -192,6 +196,40 @@ TEST_F(SnapshotRun, ValidationRefusesMoreCapturesThanTheCardHolds) {
               "Total intended capture frames, 150000(Capture frames per flow(50000) * Num of "
               "Receiving Flows(3) ), is more than what Port (P2) can handled (131070)\n Please "
               "decrease total intended capture frames");
+}
+
+// On the Delta-400A (card group D) the port group is set to raw tags once.
+TEST_F(SnapshotRun, GroupDPortsAreSetUpByOneGroupCommand) {
+    ASSERT_EQ(Run(4, 0, false, {}, kGigaloftSlot), 1);
+    ExpectNoErrors();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].frameIds[3], 3);
+    EXPECT_DOUBLE_EQ(rows[0].latencies[2], 44.0);
+}
+
+// The set-up's refusals, each the first error of its run.
+TEST_F(SnapshotRun, ValidationRefusesGroupAndFlowReportsAndALateCaptureStart) {
+    const struct {
+        uint8_t groups;
+        uint8_t flows;
+        uint32_t startMs;
+        const char* text;
+    } cases[] = {
+        {1, 0, 0, "Report group cannot be enabled for this test"},
+        {0, 1, 0, "Report flow cannot be enabled for this test"},
+        {0, 0, 2500, "Capture starting time must be less than test duration"},
+    };
+    for (const auto& c : cases) {
+        FlowClear();
+        errors.clear();
+        errorAnswers = {kAnswerAbort};
+        setup->reportGroupRecords = c.groups;
+        setup->reportFlowRecords = c.flows;
+        EXPECT_NE(Run(4, c.startMs), 1);
+        ASSERT_FALSE(errors.empty()) << c.text;
+        EXPECT_EQ(errors[0].text, c.text);
+        EXPECT_EQ(errors[0].code, kErrorConfiguration);
+    }
 }
 
 } // namespace
