@@ -55,6 +55,11 @@ struct CollectProbe : CWickmereTest {
         mRogueDatabase->AddStep();
     }
     CSnapRogueDatabase& Rogue() { return static_cast<CSnapRogueDatabase&>(*mRogueDatabase); }
+    void Timing(uint32_t durationMs, uint32_t captureStartMs, double computedMs = 0.0) {
+        mDuration = durationMs;
+        mCaptureStart = captureStartMs;
+        mLongestPortTransmitTime = computedMs;
+    }
 };
 
 class SnapshotCollectionTest : public core_test::EngineCoreTest {
@@ -124,6 +129,39 @@ TEST_F(SnapshotCollectionTest, APortWithoutTagsGivesEveryStreamAnUnsetResult) {
         EXPECT_EQ(sample.frameId, kSampleUnsetFrameId);
         EXPECT_DOUBLE_EQ(sample.latencyUs, kSampleUnsetLatency);
     }
+}
+
+// A capture set to start at 100 ms starts on the first tick of the transmit wait at or after
+// 100 ms: after the first sleep of 100 ms, not before it.
+TEST_F(SnapshotCollectionTest, ACaptureStartOf100MsWaitsForTheFirstTickAtOrAfterIt) {
+    test.Timing(300, 100);
+    std::vector<size_t> postsAtSleep;
+    time.onSleep = [&](uint32_t /*ms*/) { postsAtSleep.push_back(statuses.size()); };
+    test.WaitTransmit();
+    EXPECT_TRUE(test.CaptureStarted());
+    ASSERT_GE(postsAtSleep.size(), 2u);
+    EXPECT_EQ(time.sleeps[0], 100u);
+    const auto capturing = std::find_if(statuses.begin(), statuses.end(), [](const auto& s) {
+        return s.text == "Capturing data...";
+    });
+    ASSERT_NE(capturing, statuses.end());
+    const auto postedAt = static_cast<size_t>(capturing - statuses.begin());
+    EXPECT_LE(postsAtSleep[0], postedAt);
+    EXPECT_GT(postsAtSleep[1], postedAt);
+}
+
+// A computed duration shorter than the capture start is a warning the user may pass.
+TEST_F(SnapshotCollectionTest, ACaptureStartBeyondTheComputedDurationIsWarnedOf) {
+    test.Timing(0, 1000, 500.0);
+    test.IterationHook();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "The latency snapshot capture start time must be less than the test "
+                              "duration for the test. In this case test duration is less.");
+    EXPECT_EQ(errors[0].severity, kSeverityWarning);
+    EXPECT_EQ(errors[0].code, -506);
+    test.Timing(0, 500, 500.0);
+    test.IterationHook();
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 } // namespace
