@@ -114,6 +114,10 @@ void CWickmereTest::Setup(FlowSetupRecord* record) {
     summary->InitSamples(mCaptureCount);
     mResult = std::move(summary);
     static_cast<CSnapDatabase*>(mReportDatabase.get())->mSamplesPerRow = mCaptureCount;
+}
+
+void CWickmereTest::CheckIterations() {
+    CTestCore::CheckIterations();
     mGroupCommandSent = 0;
 }
 
@@ -281,7 +285,11 @@ CSnapTestResult* CWickmereTest::TakeResult(CFlow& flow, RW_CPort& port, uint32_t
 
 void CWickmereTest::AddEmptyResults(RW_CPort& port) {
     for (CFlow* flow : port.RxFlows()) {
-        if (!flow->Results().empty()) {
+        const int32_t destination = flow->DestinationIndexOf(&port);
+        if (std::any_of(flow->Results().begin(), flow->Results().end(),
+                        [destination](const FlowStreamResult& stream) {
+                            return stream.destinationIndex == destination;
+                        })) {
             continue;
         }
         for (const uint32_t id : flow->StreamIds()) {

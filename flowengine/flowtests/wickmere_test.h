@@ -30,6 +30,8 @@ public:
     void Validate() override;
     void Setup(FlowSetupRecord* record) override;
     void Reset() override;
+    // The run's start: the port group is set to raw tags again.
+    void CheckIterations() override;
     // The capture must start within the computed duration.
     void IterationHook() override;
     void PromptBeforeTransmit() override;

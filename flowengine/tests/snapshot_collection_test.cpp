@@ -27,6 +27,9 @@ public:
         mStreamIds = {id};
         mRxPortIndex[rxPort] = 0;
     }
+    void AlsoReceivedAt(RW_CPort* rxPort, int32_t destination) {
+        mRxPortIndex[rxPort] = destination;
+    }
 };
 
 // A port whose card holds the canned tags.
@@ -162,6 +165,22 @@ TEST_F(SnapshotCollectionTest, ACaptureStartBeyondTheComputedDurationIsWarnedOf)
     test.Timing(0, 500, 500.0);
     test.IterationHook();
     EXPECT_EQ(errors.size(), 1u);
+}
+
+// A flow received by two ports: the port whose card holds no tag for it still gives its
+// destination a result, though the flow has one from the other port.
+TEST_F(SnapshotCollectionTest, EachReceivingPortOfAFlowGivesItsOwnResult) {
+    TagPort other;
+    other.AddRxFlow(&flow);
+    port.tags = {{kOwnId, 1, 1000, 1400}};
+    test.CollectRxRecords(&port);
+    other.tags = {{kStrayId, 1, 1000, 1400}};
+    flow.AlsoReceivedAt(&other, 1);
+    test.CollectRxRecords(&other);
+    ASSERT_EQ(flow.Results().size(), 2u);
+    EXPECT_EQ(flow.Results()[1].destinationIndex, 1);
+    EXPECT_EQ(FlowResult(1).Filled(), 0u);
+    EXPECT_EQ(FlowResult(0).Filled(), 1u);
 }
 
 } // namespace
