@@ -57,7 +57,7 @@ protected:
     // P1 and P2 through the device (and P3, on port 0, when asked for), the flows, then the
     // set-up with its capture count and start; the run's result.
     int32_t Run(uint32_t captures, uint32_t startMs, bool thirdPort = false,
-                std::vector<ip_flow_test::IpFlowRecord*> moreFlows = {}, uint32_t slot = 0) {
+                const std::vector<ip_flow_test::IpFlowRecord*>& moreFlows = {}, uint32_t slot = 0) {
         record.common = *setup;
         record.snapshot.captureCount = captures;
         record.snapshot.captureStartMs = startMs;
