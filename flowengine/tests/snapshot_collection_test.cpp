@@ -4,12 +4,14 @@
 #include "core_test_support.h"
 #include "ethernet_test_support.h"
 
+#include "core/text_log.h"
 #include "flowtests/snap_databases.h"
 #include "flowtests/wickmere_test.h"
 #include "model/flow_registry.h"
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -181,6 +183,18 @@ TEST_F(SnapshotCollectionTest, EachReceivingPortOfAFlowGivesItsOwnResult) {
     EXPECT_EQ(flow.Results()[1].destinationIndex, 1);
     EXPECT_EQ(FlowResult(1).Filled(), 0u);
     EXPECT_EQ(FlowResult(0).Filled(), 1u);
+}
+
+TEST_F(SnapshotCollectionTest, TheDescriptionEndsWithTheCaptureSettings) {
+    test.Timing(2000, 150);
+    const std::filesystem::path file = directory / "describe.txt";
+    CTextLog log;
+    ASSERT_TRUE(log.Open(file.string()));
+    test.Describe(log);
+    log.Close();
+    const std::string text = ReadFile(file);
+    // The log stores each line feed as a carriage return and a line feed.
+    EXPECT_TRUE(text.ends_with("Packet count: 2\r\nCapture starting time: 150\r\n\r\n")) << text;
 }
 
 } // namespace

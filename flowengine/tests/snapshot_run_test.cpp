@@ -136,6 +136,8 @@ protected:
 // The capture starts before the transmission: the stream's first eight frames, in order, each
 // with the device's delay (36, 40, 44 and 40 us in turn).
 TEST_F(SnapshotRun, EachStreamPostsTheLatenciesOfItsFirstFrames) {
+    std::snprintf(setup->LogReportFileName, sizeof setup->LogReportFileName, "report.txt");
+    std::snprintf(setup->resultsDirectory, sizeof setup->resultsDirectory, "%s", directory.c_str());
     ASSERT_EQ(Run(8, 0), 1);
     ExpectNoErrors();
     ASSERT_EQ(rows.size(), 1u);
@@ -149,6 +151,17 @@ TEST_F(SnapshotRun, EachStreamPostsTheLatenciesOfItsFirstFrames) {
     }
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Capturing data..."), 1);
     EXPECT_TRUE(Posted("Sorting data for port: P2"));
+    // The report file: the index and unit lines, then the stream's line of latencies.
+    const std::string report = ReadFile(directory / "report.txt");
+    EXPECT_NE(report.find("Name \\ Index   , 0              , 1              , "),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("               , (microsecond)  , (microsecond)  , "),
+              std::string::npos);
+    EXPECT_NE(report.find(row.name + std::string(15 - row.name.size(), ' ') +
+                          ", 36.000         , 40.000         , 44.000         , "),
+              std::string::npos)
+        << report;
 }
 
 // A capture that starts a second into a two-second run misses the stream's first frames.
