@@ -623,10 +623,16 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         Put32(reply, 0, streams.histogram);
         if (KeepsStreamRecords(streams.histogram)) {
             Put32(reply, 4, static_cast<uint32_t>(Arrived(port).size()));
+        } else if (streams.histogram == kRawTagKind) {
+            Put32(reply, 4, RawTagCount(Captured(port), RawTagCapacity(ModelOf(port))));
         }
         return reply;
     }
     case kHistogramRecords:
+        if (streams.histogram == kRawTagKind) {
+            return RawTagRecords(Captured(port), RawTagCapacity(ModelOf(port)), Get32(body, 0),
+                                 Get32(body, 4));
+        }
         return KeepsStreamRecords(streams.histogram) ? HistogramRecords(port, body) : Bytes{};
     default:
         return std::nullopt;
@@ -798,6 +804,25 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
         reply.insert(reply.end(), record.begin(), record.end());
     }
     return reply;
+}
+
+std::vector<CapturedStream> StreamTrafficSim::Captured(const PortAddress& port) const {
+    const PortStreams* streams = Find(port);
+    const int64_t tick = streams->clock_40mhz ? kTick40MHzNs : kTickNs;
+    std::vector<CapturedStream> captured;
+    if (!streams->histogram_running) {
+        return captured; // a capture holds nothing before it starts
+    }
+    for (const auto& [id, latency] : Arrived(port)) {
+        const auto before = streams->at_start.find(id);
+        const uint64_t earlier =
+            before != streams->at_start.end() ? std::min(before->second.frames, latency.frames) : 0;
+        if (latency.frames > earlier) {
+            captured.push_back({id, latency.frames - earlier, earlier, latency.base_ns / tick,
+                                latency.jitter_ns / tick});
+        }
+    }
+    return captured;
 }
 
 std::vector<StreamEntry> StreamTrafficSim::Streams(const PortAddress& port) const {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "raw_tags.h"
 #include "stream_table.h"
 
 #include <array>
@@ -112,6 +113,8 @@ private:
     // and received, all of its streams' carrying their signature.
     Bytes SignatureCounters(const PortAddress& port, bool multi, const Bytes& body) const;
     Bytes HistogramRecords(const PortAddress& port, const Bytes& body) const;
+    // What each stream delivered since the histogram started (the raw-tag capture).
+    std::vector<CapturedStream> Captured(const PortAddress& port) const;
     static void PutDistribution(Bytes& record, const std::array<uint32_t, 16>& bounds,
                                 const Latency& latency, int64_t tick);
     static int32_t Key(const PortAddress& port) {
