@@ -16,6 +16,7 @@
 #include "ports/port_set.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -114,7 +115,9 @@ void CFlowVoIPTest::SetupWanHistograms(RW_CPort* port) {
     }
     const int32_t mode =
         IsVoiceCapableCard(port) ? BK_HIST_JITTER_COMBO : L3_HIST_V2_LATENCY_PER_STREAM;
-    VoipBucketBounds bounds = mBounds;
+    // The library sends the card 16 bounds: the 15 of the test and a 0 (no bucket).
+    std::array<uint32_t, kVoipBuckets + 1> bounds{};
+    std::copy(mBounds.begin(), mBounds.end(), bounds.begin());
     ChassisCall("HTSetCommand(test_type, 0, 0, 0, &tmp, p.Hub(), p.Slot(), p.Port())", [&] {
         return HTSetCommand(mode, 0, 0, 0, bounds.data(), port->Hub(), port->Slot(), port->Port());
     });
