@@ -78,6 +78,7 @@ enum : uint16_t {
     kHistogramStart = 0x0784,
     kHistogramActive = 0x0789,
     kHistogramRecords = 0x078F,
+    kRtpCounters = 0x0734,
     kProcessorDefine = 0x1021,
     kProcessorModify = 0x1022,
     kProcessorCopies = 0x1023,
@@ -273,9 +274,16 @@ constexpr uint32_t kComboPerStream = 16;
 constexpr size_t kComboRecord = 308;
 constexpr size_t kComboFrames = 20, kComboInSequence = 28;
 
+// The jitter combination histogram of the voice-capable cards: the latency-per-stream record
+// with the stream's jitter sum (64 bits, ticks) in place of the in-sequence and duplicated
+// counts; consecutive frames differ by the device's jitter.
+constexpr uint32_t kJitterCombo = 14;
+constexpr size_t kRecordJitterSum = 24;
+
 // The histograms that keep one record per stream received.
 bool KeepsStreamRecords(uint32_t histogram) {
-    return histogram == kLatencyPerStream || histogram == kSequence || histogram == kComboPerStream;
+    return histogram == kLatencyPerStream || histogram == kSequence ||
+           histogram == kComboPerStream || histogram == kJitterCombo;
 }
 constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
 
@@ -287,6 +295,7 @@ constexpr size_t kMultiCounterSize = 4872;
 constexpr size_t kMultiRequest = 8, kMultiCount = 8, kMultiSent = 24, kMultiReceived = 32;
 
 constexpr uint32_t kPerStreamSelector = 4;
+constexpr size_t kRtpCounterRecord = 24;
 constexpr size_t kPerStreamEntry = 144;
 constexpr uint32_t kMostPerStreamEntries = 1000;
 } // namespace
@@ -579,6 +588,18 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         reply[kExtensionCustomIdOn] = stream->custom_id_enabled ? 1 : 0;
         return reply;
     }
+    case kRtpCounters: {
+        // The voice counters, 24 bytes a stream: its index and the frames it sent since the
+        // port's counters were cleared, for the first streams of the port as many as asked.
+        const std::vector<uint64_t> sent = TransmittedPerStream(port);
+        const size_t count = std::min<size_t>(body.size() >= 4 ? Get32(body, 0) : 0, sent.size());
+        Bytes reply(kRtpCounterRecord * count);
+        for (size_t i = 0; i < count; ++i) {
+            Put32(reply, kRtpCounterRecord * i, static_cast<uint32_t>(i + 1));
+            Put32(reply, kRtpCounterRecord * i + 4, static_cast<uint32_t>(sent[i]));
+        }
+        return reply;
+    }
     case kStreamCount: {
         Bytes reply(4);
         Put32(reply, 0, streams.table.Count());
@@ -718,14 +739,20 @@ namespace {
 // Where the 16 bucket counters lie in a latency-per-stream record.
 constexpr size_t kRecordDistribution = 36;
 
-// The bucket of a latency in ticks: the first whose bound lies above it, else the last.
+// The bucket of a latency in ticks: the first whose bound lies above it, else the last one in
+// use (bounds of 0 behind the others mark buckets not in use).
 size_t BucketOf(const std::array<uint32_t, 16>& bounds, int64_t ticks) {
+    size_t last = 0;
     for (size_t i = 0; i < bounds.size(); ++i) {
+        if (bounds[i] == 0 && i > 0) {
+            continue;
+        }
+        last = i;
         if (ticks < static_cast<int64_t>(bounds[i])) {
             return i;
         }
     }
-    return bounds.size() - 1;
+    return last;
 }
 
 } // namespace
@@ -800,7 +827,13 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
             Put32(record, kRecordMaximum, static_cast<uint32_t>(base + jitter));
         }
         Put32(record, kRecordFrames, frames);
-        Put32(record, kRecordInSequence, frames);
+        if (streams->histogram == kJitterCombo) {
+            const uint64_t steps = latency.frames != 0 ? latency.frames - 1 : 0;
+            Put64(record, kRecordJitterSum,
+                  steps * static_cast<uint64_t>(latency.jitter_ns / tick));
+        } else {
+            Put32(record, kRecordInSequence, frames);
+        }
         reply.insert(reply.end(), record.begin(), record.end());
     }
     return reply;
