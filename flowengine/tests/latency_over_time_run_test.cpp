@@ -6,6 +6,7 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_latency_over_time_records.h"
 #include "flowtests/latency_over_time_rows.h"
+#include "flowtests/rogue_database.h"
 
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@ namespace {
 using namespace RillwayApi;
 
 constexpr int32_t kIterationPosted = 1;
+constexpr int32_t kStrayPortsPosted = 6;
 constexpr char kPortsOnly[] = "Latency over time test supports port-based results only.";
 
 class LatencyOverTimeRun : public run_test::TwoPortRunTest {
@@ -35,11 +37,22 @@ protected:
         run_test::TwoPortRunTest::TearDown();
         current_ = nullptr;
     }
-    // P1 and P2 through the device, F1 from P1 to P2.
-    int32_t Run() {
+    // P1 and P2 through the device, F1 from P1 to P2 (or to P3, on port 0 of the card).
+    int32_t Run(bool toThirdPort = false) {
         FillPorts(2);
         EXPECT_EQ(FlowAddPort(&ports[0]), 1);
         EXPECT_EQ(FlowAddPort(&ports[1]), 1);
+        FlowPortRecord third = ports[1];
+        FlowIPv4NetworkEntry thirdNetwork = networks[1];
+        if (toThirdPort) {
+            std::snprintf(third.portName, sizeof third.portName, "P3");
+            third.port = 0;
+            thirdNetwork.address[3] = 3;
+            std::memcpy(third.ipAddress, thirdNetwork.address, 4);
+            third.ipv4Networks = &thirdNetwork;
+            EXPECT_EQ(FlowAddPort(&third), 1);
+            std::snprintf(flow.rxNames[0], sizeof flow.rxNames[0], "P3");
+        }
         flow.record.automationMode = 1;
         EXPECT_EQ(FlowAddFlow(&flow.record), 1);
         EXPECT_EQ(FlowAddSetup(&record.common), 1);
@@ -50,6 +63,10 @@ protected:
             current_->rowCount = static_cast<uint32_t>(status->number4);
             current_->rows = static_cast<const tagLatencyOverTimeResult*>(attachment);
         }
+        if (status->code == kStrayPortsPosted && attachment != nullptr) {
+            current_->strayPorts = static_cast<uint32_t>(status->number4);
+            current_->strayEntries = static_cast<const RoguePortEntry*>(attachment);
+        }
         return 1;
     }
 
@@ -57,6 +74,8 @@ protected:
     FlowLatencyOverTimeSetupRecord record{};
     const tagLatencyOverTimeResult* rows = nullptr;
     uint32_t rowCount = 0;
+    const RoguePortEntry* strayEntries = nullptr;
+    uint32_t strayPorts = 0;
 };
 
 // 1000 ms buckets over 10 s: ten intervals ending at 1000 ... 10000 ms, each with the device's
@@ -92,6 +111,27 @@ TEST_F(LatencyOverTimeRun, TenSecondsInOneSecondBucketsGiveTenIntervalsOfThePort
         EXPECT_NEAR(interval.maximumLatency, 44.0, 0.01);
         EXPECT_EQ(interval.zero, 0u);
     }
+}
+
+// F1 is meant for P3 but the device delivers it to P2, which expects no flow: P2 gets a stray-port
+// row with the same ten intervals, and P3's row stays empty.
+TEST_F(LatencyOverTimeRun, APortThatReceivesOnlyStrayFramesGetsAStrayPortRowOfIntervals) {
+    ASSERT_EQ(Run(true), 1);
+    ASSERT_EQ(strayPorts, 1u);
+    ASSERT_NE(strayEntries, nullptr);
+    EXPECT_STREQ(strayEntries[0].portName, "P2");
+    ASSERT_EQ(strayEntries[0].rowCount, 1);
+    const auto& stray =
+        *static_cast<const tagLatencyOverTimeRoguePortResult*>(strayEntries[0].firstRow);
+    EXPECT_STREQ(stray.portName, "P2");
+    ASSERT_EQ(stray.intervalCount, 10u);
+    for (uint32_t k = 0; k < stray.intervalCount; ++k) {
+        EXPECT_EQ(stray.intervals[k].endTime, 1000u * (k + 1));
+        EXPECT_GT(stray.intervals[k].rxFrames, 1000u);
+        EXPECT_NEAR(stray.intervals[k].averageLatency, 40.0, 0.01);
+    }
+    ASSERT_EQ(rowCount, 1u);
+    EXPECT_EQ(rows[0].intervalCount, 0u);
 }
 
 // The validation's answer to the number of buckets and the bucket length; every case aborts at
