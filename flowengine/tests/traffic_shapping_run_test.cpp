@@ -169,4 +169,41 @@ TEST_F(TrafficShappingRun, StopEndsTheSamplingAtTheNextSampleAndUnknownPortsAreS
     EXPECT_LE(toggles.front().second, 1500);
 }
 
+// More names than the test has ports are refused before any transmission: transmit or receive
+// names with code -501, shaping names with -505.
+TEST_F(TrafficShappingRun, MoreNamesThanTestPortsAreRefused) {
+    const ShapingPortName three[3]{"P1", "P2", "P1"};
+    struct Case {
+        uint32_t FlowTrafficShapingBlock::*count;
+        const ShapingPortName* FlowTrafficShapingBlock::*names;
+        int32_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&FlowTrafficShapingBlock::txPortCount, &FlowTrafficShapingBlock::txPortNames, -501,
+         "Tx port count can not be larger than total port count"},
+        {&FlowTrafficShapingBlock::rxPortCount, &FlowTrafficShapingBlock::rxPortNames, -501,
+         "Rx port count can not be larger than total port count"},
+        {&FlowTrafficShapingBlock::shapingPortCount, &FlowTrafficShapingBlock::shapingPortNames,
+         -505, "Traffic shapping port count can not more than total port count"},
+    };
+    errorAnswers = {kAnswerAbort};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        errors.clear();
+        samples.clear();
+        FlowClear();
+        const FlowTrafficShapingBlock kept = record.shaping;
+        record.shaping.*c.count = 3;
+        record.shaping.*c.names = three;
+        Run();
+        record.shaping = kept;
+        EXPECT_NE(runResult, 1);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, c.code);
+        EXPECT_EQ(errors[0].text, c.text);
+        EXPECT_TRUE(samples.empty());
+    }
+}
+
 } // namespace
