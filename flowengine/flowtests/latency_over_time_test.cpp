@@ -215,6 +215,12 @@ void CLatencyOverTimeTest::CollectRxRecords(RW_CPort* port) {
         .WriteText(" ")
         .WriteUnsigned(port->Port())
         .WriteText("\n");
+    if (!mPortCountersReport.is_open()) {
+        DebugLog()
+            .WriteText("Failed to open an alarm dumped file.  Filename: ")
+            .WriteText(mPortCountersReportName)
+            .WriteText("\n");
+    }
     PortErrorRecord errorRecord{};
     if (port->WriteCountersReport(errorRecord, static_cast<int32_t>(GetIteration()),
                                   mPortCountersReport.is_open() ? &mPortCountersReport : nullptr)) {
