@@ -11,6 +11,7 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "stream_keys.h"
 #include "stream_table.h"
 
 #include <array>
@@ -90,6 +91,7 @@ private:
         std::array<uint32_t, 16> bounds{};    // its 16 latency bucket bounds in ticks
         bool histogram_running = false;       // started since it was set up
         std::map<uint32_t, Latency> at_start; // what had arrived when it started
+        StreamKeyConfig keys;                 // the alternate key and its trigger
     };
 
     PortStreams& Port(const PortAddress& port);
