@@ -71,6 +71,8 @@ protected:
         record.common.TestType = kFlowTestQosTracker;
         record.common.TrainingRate = 100;
         record.common.Duration = 1000;
+        std::snprintf(record.common.resultsDirectory, sizeof record.common.resultsDirectory, "%s",
+                      directory.string().c_str());
     }
     void TearDown() override {
         tracker.Reset();
