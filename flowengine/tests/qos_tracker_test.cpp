@@ -188,10 +188,11 @@ TEST_F(QosTrackerSetupTest, PortReportPathIsCheckedWithItsPrefix) {
     tracker.Setup(&record.common);
     EXPECT_EQ(tracker.PortReportFile(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(directory / ("Port-" + name)));
+    // Once for the result report ("Flow-" has the same length), once for the per-port report.
     const auto texts = ErrorTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(),
-                        "Absolute path of test result report file is too long"),
-              texts.end());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                         "Absolute path of test result report file is too long"),
+              2);
 }
 
 TEST_F(QosTrackerSetupTest, ADuplicateKeyOfAStreamIsRefusedAndKeepsTheFirstCount) {
