@@ -18,7 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -111,6 +113,9 @@ void BM_TrackerCollectionOverDecoding(benchmark::State& state) {
     FlowQosTrackerSetupRecord record{};
     record.common.TestType = kFlowTestQosTracker;
     record.common.Duration = 1000;
+    // The set-up's files go to the temporary folder, not the working one.
+    std::snprintf(record.common.resultsDirectory, sizeof record.common.resultsDirectory, "%s",
+                  std::filesystem::temp_directory_path().c_str());
     record.tracker.trackingMode = kQosPrecedenceMode;
     record.tracker.trafficType = 1;
     tracker.Setup(&record.common);
