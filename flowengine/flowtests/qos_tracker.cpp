@@ -514,9 +514,10 @@ bool CQoSTracker::FillTrigger(RW_CPort& port, uint8_t traffic, BKTrigger& trigge
     }
 }
 
-void CQoSTracker::SendKeyConfig(RW_CPort& port) {
-    BKAlternateKeyConfig key{};
-    BKTrigger trigger{};
+void CQoSTracker::BuildKeyConfig(RW_CPort& port, BKAlternateKeyConfig& key,
+                                 BKTrigger& trigger) const {
+    key = BKAlternateKeyConfig{};
+    trigger = BKTrigger{};
     if (mTrackingMode == kQosPrecedenceMode) {
         key.ulMode = kKeyModeFiltered;
         uint32_t offset = 0, mask = 0;
@@ -542,6 +543,12 @@ void CQoSTracker::SendKeyConfig(RW_CPort& port) {
             }
         }
     }
+}
+
+void CQoSTracker::SendKeyConfig(RW_CPort& port) {
+    BKAlternateKeyConfig key{};
+    BKTrigger trigger{};
+    BuildKeyConfig(port, key, trigger);
     const int32_t hub = static_cast<int32_t>(port.Hub());
     const int32_t slot = static_cast<int32_t>(port.Slot());
     const int32_t number = static_cast<int32_t>(port.Port());

@@ -97,6 +97,9 @@ public:
     uint32_t CurrentEntry() const { return mCurrentEntry; }
     std::FILE* PortReportFile() const { return mPortReportFile; }
 
+    // The key and the trigger that the port's card is given.
+    void BuildKeyConfig(RW_CPort& port, BKAlternateKeyConfig& key, BKTrigger& trigger) const;
+
     // The histogram's bucket block: 10, 20, ... 150, then 10.
     static std::array<uint32_t, 16> HistogramBlock();
 
@@ -118,7 +121,6 @@ private:
     void CheckUserKey();
     void CheckPrecedence();
     void CheckTrackableStreams();
-    // The key and trigger that the port's card is given.
     void SendKeyConfig(RW_CPort& port);
     bool FillTrigger(RW_CPort& port, uint8_t traffic, BKTrigger& trigger, uint32_t& offset,
                      uint32_t& mask) const;

@@ -2,13 +2,16 @@
 // record and the checks before a run, and the per-stream key counts of its result objects.
 #include "core_test_support.h"
 
+#include "catalogue/structs/typed_structures.h"
 #include "flowengine/qos_tracker_setup.h"
 #include "flowtests/qos_tracker.h"
 #include "model/test_core.h"
+#include "ports/ethernet_port.h"
 #include "ports/port_base.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -118,6 +121,74 @@ TEST_F(QosTrackerSetupTest, PrecedenceKeyRangeFollowsTrafficAndCards) {
     EXPECT_EQ(tracker.KeyRange(), 4u);
     EXPECT_EQ(tracker.Layout().Mask(), 0x0E00u);
     EXPECT_TRUE(errors.empty());
+}
+
+struct PrecedenceCase {
+    uint8_t traffic;
+    bool groupO;
+    uint32_t offset;
+    uint32_t mask;
+    uint32_t triggerOffset;
+    uint16_t triggerRange;
+    std::array<uint8_t, 6> data;
+};
+
+// What an Ethernet port's card is given for IP precedence, by traffic kind.
+TEST_F(QosTrackerSetupTest, PrecedenceKeyAndTriggerOfAnEthernetPort) {
+    constexpr PrecedenceCase kCases[] = {
+        {1, false, 15, 0xE000, 96, 2, {0x08, 0x00}},
+        {2, false, 14, 0x0E00, 96, 2, {0x86, 0xDD}},
+        {4, false, 19, 0xE000, 96, 0, {0x81, 0x00, 0, 0, 0x08, 0x00}},
+        {8, false, 19, 0xE000, 96, 0, {0x88, 0x47, 0, 0, 0x01, 0}},
+        {16, false, 18, 0x0E00, 96, 0, {0x81, 0x00, 0, 0, 0x86, 0xDD}},
+        {1, true, 14, 0x00E0, 96, 2, {0x08, 0x00}}, // the ten-gigabit cards skip a byte
+        {2, true, 14, 0x0E00, 96, 2, {0x86, 0xDD}},
+    };
+    CEthernetPort port;
+    for (const PrecedenceCase& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.traffic) + (c.groupO ? " group O" : ""));
+        ClearPortFamilyFlags();
+        RaisePortFamilyFlags(kFamilyGigaloft |
+                             (c.groupO ? kFamilyTenGigabitGigaloft : kFamilyGigaloftNotTenGigabit));
+        record.tracker.trackingMode = kQosPrecedenceMode;
+        record.tracker.trafficType = c.traffic;
+        tracker.Setup(&record.common);
+        BKAlternateKeyConfig key{};
+        BKTrigger trigger{};
+        tracker.BuildKeyConfig(port, key, trigger);
+        EXPECT_EQ(key.ulMode, 7u);
+        EXPECT_EQ(key.ulOffset, c.offset);
+        EXPECT_EQ(key.ulMask, c.mask);
+        EXPECT_EQ(trigger.ucTriggerCombo, 1);
+        EXPECT_EQ(trigger.ulTrigger1Offset, c.triggerOffset);
+        EXPECT_EQ(trigger.uiTrigger1Range, c.triggerRange);
+        EXPECT_EQ(std::memcmp(trigger.ucTrigger1Data, c.data.data(), 6), 0);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+// A user key goes out with its offset and mask; a negative filter of the user's own pattern
+// turns the mode to 3.
+TEST_F(QosTrackerSetupTest, UserKeyAndItsNegativeFilter) {
+    UserKey(20, 6, 2);
+    record.tracker.prefilterOn = 1;
+    record.tracker.prefilterSize = 2;
+    record.tracker.prefilterOffset = 184;
+    record.tracker.prefilterPattern[0] = 0x11;
+    record.tracker.prefilterPattern[1] = 0x22;
+    record.tracker.prefilterMask[0] = 0xFF;
+    record.tracker.prefilterMask[1] = 0x0F;
+    tracker.Setup(&record.common);
+    CEthernetPort port;
+    BKAlternateKeyConfig key{};
+    BKTrigger trigger{};
+    tracker.BuildKeyConfig(port, key, trigger);
+    EXPECT_EQ(key.ulMode, 3u);
+    EXPECT_EQ(key.ulOffset, 20u);
+    EXPECT_EQ(key.ulMask, 0x3F00u);
+    EXPECT_EQ(trigger.ulTrigger1Offset, 184u);
+    EXPECT_EQ(trigger.ucTrigger1Data[1], 0x22);
+    EXPECT_EQ(trigger.ucTrigger1Mask[1], 0x0F);
 }
 
 // A filter longer than its six-byte fields is refused at set-up, before anything is copied.
