@@ -10,6 +10,7 @@
 #include "flowengine/flow_status_records.h"
 #include "flowengine/qos_tracker_setup.h"
 #include "flowtests/qos_tracker.h"
+#include "flowtests/rogue_database.h"
 #include "model/flow_registry.h"
 
 #include <fstream>
@@ -24,6 +25,7 @@ using namespace RillwayApi;
 
 constexpr int32_t kQosTablesPosted = 15;
 constexpr int32_t kIterationPosted = 1;
+constexpr int32_t kStrayStreamsPosted = 6;
 
 class QosTrackerRun : public run_test::DeviceRunTest {
 protected:
@@ -43,16 +45,26 @@ protected:
         DeviceRunTest::TearDown();
         current_ = nullptr;
     }
-    // P1 sends one flow per type of service to P2; then the run.
-    void Run(const std::vector<uint8_t>& typesOfService) {
+    // P1 sends one flow per type of service to the receiver (P2, or P3 on the slot's third
+    // port, which the wire does not reach); then the run.
+    void Run(const std::vector<uint8_t>& typesOfService, const char* receiver = "P2") {
         FillPorts(0, kGigaloftSlot);
         for (auto& port : ports) {
             port.speed = kSpeed1Gb;
         }
         ASSERT_EQ(FlowAddPort(&ports[0]), 1);
         ASSERT_EQ(FlowAddPort(&ports[1]), 1);
+        FlowPortRecord third = ports[1];
+        FlowIPv4NetworkEntry thirdNetwork = networks[1];
+        std::snprintf(third.portName, sizeof third.portName, "P3");
+        third.port = 2;
+        thirdNetwork.address[3] = 3;
+        std::memcpy(third.ipAddress, thirdNetwork.address, 4);
+        third.ipv4Networks = &thirdNetwork;
+        ASSERT_EQ(FlowAddPort(&third), 1);
+        flows.reserve(typesOfService.size()); // each record points into itself
         for (size_t i = 0; i < typesOfService.size(); ++i) {
-            auto& f = flows.emplace_back(("F" + std::to_string(i + 1)).c_str(), "P1", "P2",
+            auto& f = flows.emplace_back(("F" + std::to_string(i + 1)).c_str(), "P1", receiver,
                                          ip_flow_test::Ip(10, 0, 0, 2), 0);
             f.record.automationMode = 1;
             f.record.protocol.ethernetIPv4.typeOfService = typesOfService[i];
@@ -60,6 +72,15 @@ protected:
         for (auto& f : flows) {
             f.record.rxPortNames = f.rxNames;
             ASSERT_EQ(FlowAddFlow(&f.record), 1);
+        }
+        // Three flows form a group.
+        char names[3][kFlowGroupNameSize] = {"F1", "F2", "F3"};
+        FlowGroupRecord group{};
+        std::snprintf(group.groupName, sizeof group.groupName, "G1");
+        group.flowNameCount = 3;
+        group.flowNames = names;
+        if (flows.size() == 3) {
+            ASSERT_EQ(FlowAddGroup(&group), 1);
         }
         ASSERT_EQ(FlowAddSetup(&record.common), 1);
         // The emulated cards read a custom id of 0 as none: the run's ids start at 1.
@@ -85,6 +106,15 @@ protected:
             HTGetStructure(BK_ALTERNATE_KEY_CONFIG_INFO, 0, 0, 0, &current_->key,
                            sizeof current_->key, 0, kGigaloftSlot, 1);
         }
+        if (status->code == kStrayStreamsPosted && attachment != nullptr) {
+            const auto* entries = static_cast<const RoguePortEntry*>(attachment);
+            for (int32_t i = 0; i < status->number4; ++i) {
+                if (std::string(entries[i].portName) == "P2" && entries[i].rowCount == 1) {
+                    std::memcpy(&current_->strayRow, entries[i].firstRow,
+                                sizeof current_->strayRow);
+                }
+            }
+        }
         if (status->code == kIterationPosted && attachment != nullptr) {
             current_->rows = static_cast<const tagQoSTrackerResult*>(attachment);
             current_->rowCount = static_cast<uint32_t>(status->number4);
@@ -99,10 +129,10 @@ protected:
     BKAlternateKeyConfig key{};
     const tagQoSTrackerResult* rows = nullptr;
     uint32_t rowCount = 0;
+    tagQoSTrackerRogueStreamResult strayRow{};
 };
 
 TEST_F(QosTrackerRun, PrecedencesZeroFiveAndSevenAreCountedPerKey) {
-    flows.reserve(3);
     Run({0x00, 0xA0, 0xE0});
     // IP precedence on IPv4: the second byte of the IPv4 header under its three top bits.
     EXPECT_EQ(key.ulMode, 7u);
@@ -146,6 +176,18 @@ TEST_F(QosTrackerRun, PrecedencesZeroFiveAndSevenAreCountedPerKey) {
         }
     }
     EXPECT_EQ(keyOfFlow, (std::map<std::string, uint32_t>{{"F1", 0}, {"F2", 5}, {"F3", 7}}));
+    // The group's row holds all three keys, each with its flow's frames and bit rate.
+    const tagQoSTrackerResult* group = nullptr;
+    for (uint32_t r = 0; r < rowCount; ++r) {
+        group = std::string(rows[r].mName) == "G1" ? &rows[r] : group;
+    }
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->mKeyCount, 3u);
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(group->mRxFrames[k], group->mTxFrames[k]);
+        EXPECT_GT(group->mTxBitRate[k], 0.0);
+        EXPECT_NEAR(group->mTxShare[k], 100.0 / 3, 0.01);
+    }
 
     // The per-port key report lists every port's keys under its title.
     std::ifstream file(directory / "Port-report.txt");
@@ -156,6 +198,22 @@ TEST_F(QosTrackerRun, PrecedencesZeroFiveAndSevenAreCountedPerKey) {
     EXPECT_NE(report.find(" Port Name - P2 H/S/P (0/2/1),"), std::string::npos) << report;
     EXPECT_NE(report.find("\n5 "), std::string::npos) << report;
     EXPECT_NE(report.find("Sub-Total : "), std::string::npos);
+}
+
+// F1 is meant for P3, but the wire takes it to P2, which expects no flow: P2 keeps a stray row
+// with F1's key, and P3, without records, gets no table while the totals are still built.
+TEST_F(QosTrackerRun, AStreamAtAPortThatExpectsNoFlowBecomesAStrayRowWithItsKey) {
+    Run({0xA0}, "P3");
+    EXPECT_STREQ(strayRow.flowName, "F1");
+    EXPECT_STREQ(strayRow.txPortName, "P1");
+    EXPECT_EQ(strayRow.key, 5u);
+    EXPECT_EQ(strayRow.streamIndex, 1u);
+    EXPECT_GT(strayRow.rxFrames, 1000u);
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_STREQ(tables[0].portName, "Totals (All Ports)");
+    EXPECT_STREQ(tables[1].portName, "P1");
+    EXPECT_EQ(tables[0].receivedTotal, 0u);
+    EXPECT_GT(tables[0].transmittedTotal, 1000u);
 }
 
 } // namespace
