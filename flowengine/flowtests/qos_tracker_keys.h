@@ -1,5 +1,5 @@
 // The key arithmetic of the QoS tracker: a received 32-bit stream id carries, inside its low 16
-// bits, `range` skipped bits, then `size` key bits, then the stream index. Every piece of the
+// bits, `range` skipped bits, then `size` key bits, then the stream index. All of the
 // tracker takes its keys and stream indexes from here.
 #pragma once
 
