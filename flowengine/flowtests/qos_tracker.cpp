@@ -83,6 +83,29 @@ constexpr TriggerRow kEthernetMpls = {96, 0, {0x88, 0x47, 0, 0, 0x01, 0}, kLabel
 constexpr TriggerRow kHdlcMpls = {16, 0, {0x88, 0x47, 0, 0, 0x01, 0}, kLabelMask};
 constexpr TriggerRow kPppMpls = {16, 0, {0x02, 0x81, 0, 0, 0x01, 0}, kLabelMask};
 
+// The IP precedence key and trigger of each traffic kind: the key's byte offset and mask, whether
+// a POS port takes its offset ten bytes earlier, and the trigger of an Ethernet port, of a Cisco
+// HDLC port and of a PPP port (the last two also for ports that are neither Ethernet nor POS
+// where the kind says so).
+struct PrecedenceRow {
+    uint8_t traffic;
+    uint32_t offset;
+    uint32_t mask;
+    bool posShift;
+    const TriggerRow* ethernet;
+    const TriggerRow* hdlc;
+    const TriggerRow* ppp;
+    bool anyPortTakesPos;
+};
+constexpr PrecedenceRow kPrecedenceRows[] = {
+    {kTrafficIpv4, 15, 0xE000, true, &kEthernetIpv4, &kHdlcIpv4, &kPppIpv4, false},
+    {kTrafficIpv6, 14, 0x0E00, true, &kEthernetIpv6, &kHdlcIpv6, &kPppIpv6, true},
+    {kTrafficIpv4Vlan, 19, 0xE000, false, &kIpv4Vlan, &kIpv4Vlan, &kIpv4Vlan, true},
+    {kTrafficIpv4Mpls, 19, 0xE000, true, &kEthernetMpls, &kHdlcMpls, &kPppMpls, true},
+    {kTrafficIpv6Vlan, 18, 0x0E00, false, &kIpv6Vlan, &kIpv6Vlan, &kIpv6Vlan, true},
+};
+constexpr uint32_t kBitsPerByte = 8;
+
 void PutTrigger(BKTrigger& trigger, const TriggerRow& row) {
     trigger.ulTrigger1Offset = row.offset;
     trigger.uiTrigger1Range = row.range;
@@ -472,46 +495,27 @@ void CQoSTracker::SetupWanHistograms(RW_CPort* port) {
 
 bool CQoSTracker::FillTrigger(RW_CPort& port, uint8_t traffic, BKTrigger& trigger, uint32_t& offset,
                               uint32_t& mask) const {
-    const uint32_t pos = port.IsPosPort() ? kPosHeaderShift : 0;
-    const uint32_t f = (KeyRange() & 7) == 0 && AllGigaloftInGroupO() ? 1 : 0;
-    const bool ethernet = port.IsEthernetPort();
-    const bool hdlc = port.PosEncapsulation() == kCiscoHdlc;
-    trigger.ucTriggerCombo = 1;
-    switch (traffic) {
-    case kTrafficIpv4:
-        offset = 15 - f - pos;
-        mask = 0xE000U >> (8 * f);
-        if (ethernet) {
-            PutTrigger(trigger, kEthernetIpv4);
-        } else if (port.IsPosPort()) {
-            PutTrigger(trigger, hdlc ? kHdlcIpv4 : kPppIpv4);
-        }
-        return true;
-    case kTrafficIpv6:
-        offset = 14 - f - pos;
-        mask = 0x0E00U >> (8 * f);
-        PutTrigger(trigger, ethernet ? kEthernetIpv6 : hdlc ? kHdlcIpv6 : kPppIpv6);
-        return true;
-    case kTrafficIpv4Vlan:
-        offset = 19 - f;
-        mask = 0xE000U >> (8 * f);
-        PutTrigger(trigger, kIpv4Vlan);
-        return true;
-    case kTrafficIpv4Mpls:
-        offset = 19 - f - pos;
-        mask = 0xE000U >> (8 * f);
-        PutTrigger(trigger, ethernet ? kEthernetMpls : hdlc ? kHdlcMpls : kPppMpls);
-        return true;
-    case kTrafficIpv6Vlan:
-        offset = 18 - f;
-        mask = 0x0E00U >> (8 * f);
-        PutTrigger(trigger, kIpv6Vlan);
-        return true;
-    default:
+    const auto* row =
+        std::find_if(std::begin(kPrecedenceRows), std::end(kPrecedenceRows),
+                     [traffic](const PrecedenceRow& r) { return r.traffic == traffic; });
+    if (row == std::end(kPrecedenceRows)) {
         trigger = BKTrigger{};
         Raise("No such traffic type is supported for QoS IP Precedence", kErrorLimit);
         return false;
     }
+    // One byte earlier on the ten-gigabit cards for the IPv4 kinds; ten bytes less of link
+    // header on a POS port.
+    const uint32_t f = (KeyRange() & 7) == 0 && AllGigaloftInGroupO() ? 1 : 0;
+    const uint32_t pos = row->posShift && port.IsPosPort() ? kPosHeaderShift : 0;
+    offset = row->offset - f - pos;
+    mask = row->mask >> (kBitsPerByte * f);
+    trigger.ucTriggerCombo = 1;
+    if (port.IsEthernetPort()) {
+        PutTrigger(trigger, *row->ethernet);
+    } else if (port.IsPosPort() || row->anyPortTakesPos) {
+        PutTrigger(trigger, port.PosEncapsulation() == kCiscoHdlc ? *row->hdlc : *row->ppp);
+    }
+    return true;
 }
 
 void CQoSTracker::BuildKeyConfig(RW_CPort& port, BKAlternateKeyConfig& key,
