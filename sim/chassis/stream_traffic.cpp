@@ -74,6 +74,8 @@ enum : uint16_t {
     kExtendedCounters = 0x0613,
     kHardware = 0x0253,
     kKeyHash = 0x0794,
+    kAlternateKey = 0x0792,
+    kTriggerConfig = 0x0260,
     kHistogramSetUp = 0x0783,
     kHistogramStart = 0x0784,
     kHistogramActive = 0x0789,
@@ -436,6 +438,14 @@ StreamTrafficSim::Arrived(const PortAddress& port) const {
             }
             uint32_t id = IdOf(arrival.from, stream, static_cast<uint32_t>(i + 1));
             id = alternate ? AlternateKeyStreamId(id) : id;
+            if (own != nullptr && own->keys.Active()) {
+                const std::optional<uint32_t> keyed =
+                    own->keys.KeyedId(id, StreamFrameImage(stream));
+                if (!keyed) {
+                    continue;
+                }
+                id = *keyed;
+            }
             Latency& latency = arrived[id];
             latency.frames += shares[i];
             if (arrival.dut) {
@@ -624,6 +634,12 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return SignatureCounters(port, true, body);
     case kKeyHash:
         streams.key_arrangement = Get32(body, 0);
+        return std::nullopt;
+    case kAlternateKey:
+        streams.keys.TakeKey(body);
+        return std::nullopt; // the card keeps it for its read-back
+    case kTriggerConfig:
+        streams.keys.TakeTrigger(body);
         return std::nullopt;
     case kHardware:
         streams.clock_40mhz = !body.empty() && body[0] == 1;

@@ -13,6 +13,7 @@
 #include "chassis_config.h"
 #include "latency_intervals.h"
 #include "raw_tags.h"
+#include "stream_keys.h"
 #include "stream_table.h"
 
 #include <array>
@@ -94,6 +95,7 @@ private:
         uint32_t interval_ms = 0;             // the latency over time buckets' length
         int64_t started_ns = 0;               // when the histogram last started
         std::map<uint32_t, Latency> at_start; // what had arrived when it started
+        StreamKeyConfig keys;                 // the alternate key and its trigger
     };
 
     PortStreams& Port(const PortAddress& port);
