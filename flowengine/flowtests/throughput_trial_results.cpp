@@ -33,15 +33,20 @@ int32_t ReceivePortIndex(const CFlow& flow, const RW_CPort& port) {
     return found == ports.end() ? kResultNa : static_cast<int32_t>(found - ports.begin());
 }
 
-// The flow's frame length less its CRC adjustment, and that less its extra header (flows on a
-// virtual channel keep it); -1 both when its lengths vary.
+// The length less the flow's extra header, which flows on a virtual channel keep.
+int32_t LessHeader(CFlow& flow, int32_t length) {
+    const bool virtualChannel = flow.TxPort() != nullptr && flow.TxPort()->IsAtmPort();
+    return virtualChannel ? length : length - flow.HeaderOverhead();
+}
+
+// The flow's frame length less its CRC adjustment, and that less its extra header; -1 both when
+// its lengths vary.
 std::pair<int32_t, int32_t> FlowLengths(CFlow& flow) {
     if (!flow.HasFixedFrameLength()) {
         return {kResultNa, kResultNa};
     }
     const auto length = static_cast<int32_t>(flow.FrameLength()) - flow.CrcAdjustment();
-    const bool virtualChannel = flow.TxPort() != nullptr && flow.TxPort()->IsAtmPort();
-    return {length, virtualChannel ? length : length - flow.HeaderOverhead()};
+    return {length, LessHeader(flow, length)};
 }
 
 uint64_t ExpectedAt(CFlow& flow, uint32_t index, uint64_t transmitted) {
@@ -89,7 +94,8 @@ CThroughputTestResult* ThroughputTrialResults::AddStreamResult(
         return nullptr;
     }
     result->SetSequenceTracking(sequenceTracking);
-    result->SetRxBitRate(FlowLengths(flow).first);
+    // The received bits count the flow's frames without their extra header.
+    result->SetRxBitRate(LessHeader(flow, static_cast<int32_t>(flow.FrameLength())));
     result->mStreamIndex = ReceivePortIndex(flow, port);
     flow.AddResultRecord({result->mStreamId, result->mStreamIndex, result});
     return result;

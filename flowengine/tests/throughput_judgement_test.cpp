@@ -40,6 +40,8 @@ public:
         mOwnLength = 1;
     }
     uint32_t FrameLength() override { return 100; }
+    void SetExtraHeader(int16_t bytes) { mHeaderOverhead = bytes; }
+    void SetLengthsVary() { mOwnLength = 0; }
     uint32_t RxStreamCount(uint32_t /*rxPortIndex*/) override { return 1; }
 };
 
@@ -214,6 +216,7 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     rx.mName = "Rx";
     rx.SetPlace(0, 2, 1);
     CFlow* flow = AddFlow("A", 0x11, 0);
+    static_cast<TrialFlow*>(flow)->SetExtraHeader(14);
     flow->Results().clear();
     flow->AddRxPort(&rx);
     rx.AddRxFlow(flow);
@@ -230,7 +233,8 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     const CResult& stream = *flow->Results()[0].result;
     EXPECT_EQ(stream.mStreamIndex, 0);
     EXPECT_EQ(stream.mRxFrameRate, 990.0);
-    EXPECT_EQ(stream.mRxBitRate, 990.0 * 100 * 8);
+    // The received bits leave out the flow's 14-byte extra header.
+    EXPECT_EQ(stream.mRxBitRate, 990.0 * (100 - 14) * 8);
     ASSERT_EQ(rogue.PortCount(), 1);
     const RoguePortEntry& entry = rogue.GetPorts()[0];
     EXPECT_STREQ(entry.portName, "Rx");
@@ -254,6 +258,13 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     results.CollectRxRecords(test, rx, &rogue, 62.5, true);
     EXPECT_EQ(results.Scratch().mNoRxRecords, 1);
     EXPECT_EQ(flow->Results().size(), 1u) << "no records add no results";
+
+    // A flow whose lengths vary counts its current length: never a negative rate.
+    static_cast<TrialFlow*>(flow)->SetLengthsVary();
+    rx.Add(0x11, 990);
+    results.CollectRxRecords(test, rx, &rogue, 62.5, true);
+    ASSERT_EQ(flow->Results().size(), 2u);
+    EXPECT_EQ(flow->Results()[1].result->mRxBitRate, 990.0 * (100 - 14) * 8);
     std::filesystem::remove_all(directory);
 }
 
