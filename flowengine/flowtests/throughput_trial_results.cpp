@@ -132,13 +132,15 @@ constexpr int32_t kComboPerStreamInfo = 0x3026; // 308-byte records
 
 enum class RecordLayout { Sequence, Latency, Combo };
 
+bool IsSequenceCard(RW_CPort& port) {
+    return std::ranges::find(kSequenceCards, port.CardType()) != std::end(kSequenceCards);
+}
+
 RecordLayout LayoutOf(RW_CPort& port) {
     if (port.IsWanPort()) {
         return RecordLayout::Latency;
     }
-    return std::ranges::find(kSequenceCards, port.CardType()) != std::end(kSequenceCards)
-               ? RecordLayout::Sequence
-               : RecordLayout::Combo;
+    return IsSequenceCard(port) ? RecordLayout::Sequence : RecordLayout::Combo;
 }
 
 template <typename Record>
@@ -175,19 +177,21 @@ void LogStray(RW_CPort& port, uint32_t id, uint64_t received) {
 
 void ThroughputTrialResults::CollectRxRecords(CTestCore& test, RW_CPort& port,
                                               CRogueDatabaseInterface* rogue, double currentLoad,
-                                              bool sequenceTracking) {
-    CollectRecords(test, port, rogue, currentLoad, sequenceTracking, true);
+                                              bool sequenceTracking,
+                                              const std::function<void()>& checkAlarms) {
+    CollectRecords(test, port, rogue, currentLoad, sequenceTracking, true, checkAlarms);
 }
 
 void ThroughputTrialResults::CollectStrayRecords(CTestCore& test, RW_CPort& port,
                                                  CRogueDatabaseInterface* rogue,
                                                  double currentLoad) {
-    CollectRecords(test, port, rogue, currentLoad, true, false);
+    CollectRecords(test, port, rogue, currentLoad, true, false, {});
 }
 
 void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
                                             CRogueDatabaseInterface* rogue, double currentLoad,
-                                            bool sequenceTracking, bool receivesFlows) {
+                                            bool sequenceTracking, bool receivesFlows,
+                                            const std::function<void()>& checkAlarms) {
     const uint32_t count = port.GetHistogramRecordCount();
     if (receivesFlows) {
         TestLog()
@@ -196,10 +200,13 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
                        std::to_string(port.Hub()) + " " + std::to_string(port.Slot()) + " " +
                        std::to_string(port.Port()) + "\n");
     }
-    const RecordLayout layout = LayoutOf(port);
-    if (layout != RecordLayout::Sequence) {
+    if (checkAlarms) {
+        checkAlarms();
+    }
+    if (!IsSequenceCard(port)) {
         CThroughputTestResult::Rows().overflowWarned = true;
     }
+    const RecordLayout layout = LayoutOf(port);
     if (receivesFlows) {
         mScratch.mNoRxRecords = count == 0 ? 1 : 0;
     }
