@@ -240,7 +240,10 @@ void CAsymThruputTest::Run() {
         RunTrial();
         ThrowIfStopRequested();
         WriteTrialRows();
-        FinishTrial();
+        // A continuous run posts no trial's results.
+        if (!RunsContinuously()) {
+            FinishTrial();
+        }
         bool allDone = true;
         for (auto& direction : mDirections) {
             if (!direction->done) {

@@ -203,6 +203,19 @@ TEST_F(AsymRunFixture, PortsOutsideBothDirectionsCarryTheBackgroundLoad) {
     EXPECT_LE(std::fabs(found[1]->found - 30.0), found[1]->search.resolution);
 }
 
+// In continuous mode the directions search as before, but no trial posts its rows.
+TEST_F(AsymRunFixture, AContinuousRunPostsNoTrialResults) {
+    StartWithDevice(50.0, 30.0);
+    record.common.continuousMode = 1;
+    ASSERT_EQ(Run(), 1);
+    const auto& found = Test().Directions();
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_TRUE(found[0]->done && found[1]->done);
+    for (const auto& status : statuses) {
+        EXPECT_NE(status.code, kStatusIteration) << status.text;
+    }
+}
+
 // Method 2 watches both groups: the downstream search fails wherever the fixed upstream load
 // loses frames, though its own group would pass.
 TEST_F(AsymRunFixture, BothGroupsMethodFailsOnTheOtherDirectionsLoss) {
