@@ -192,7 +192,8 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
                                             CRogueDatabaseInterface* rogue, double currentLoad,
                                             bool sequenceTracking, bool receivesFlows,
                                             const std::function<void()>& checkAlarms) {
-    const uint32_t count = port.GetHistogramRecordCount();
+    // A card tracks at most the trackable streams; a larger count it answers is not believed.
+    const uint32_t count = std::min(port.GetHistogramRecordCount(), kTrackableStreamLimitAtLoad);
     if (receivesFlows) {
         TestLog()
             .WriteText(std::string(76, '=') + "\n")

@@ -268,6 +268,24 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     std::filesystem::remove_all(directory);
 }
 
+// A card that answers an impossible record count is read for no more streams than a card tracks.
+class BoastingPort : public port_test::TestPort {
+public:
+    uint32_t GetHistogramRecordCount() override { return 0xFFFFFFFFu; }
+    void ReadHistogramRecords(void* /*buffer*/, size_t bufferSize, int32_t /*type*/,
+                              int32_t recordSize, int32_t count) override {
+        asked = count;
+        EXPECT_EQ(bufferSize, static_cast<size_t>(count) * static_cast<size_t>(recordSize));
+    }
+    int32_t asked = 0;
+};
+
+TEST_F(ThroughputJudgementTest, AnImpossibleRecordCountIsBounded) {
+    BoastingPort rx;
+    results.CollectStrayRecords(test, rx, nullptr, 1.0);
+    EXPECT_EQ(rx.asked, static_cast<int32_t>(kTrackableStreamLimitAtLoad));
+}
+
 TEST_F(ThroughputJudgementTest, AMulticastGroupRowSumsItsActiveFlows) {
     CFlow* a = AddFlow("A", 1, 990);
     CFlow* b = AddFlow("B", 2, 1000);
