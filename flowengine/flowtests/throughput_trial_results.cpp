@@ -268,7 +268,9 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
         break;
     }
     }
-    TestLog().WriteText("\n");
+    if (receivesFlows) {
+        TestLog().WriteText("\n");
+    }
 }
 
 bool ThroughputTrialResults::JudgeFlows(CTestCore& test, const ThroughputTrialState& state) {

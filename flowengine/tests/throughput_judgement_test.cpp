@@ -338,4 +338,24 @@ TEST_F(ThroughputJudgementTest, APortWithoutFlowsRecordsStraysUpToItsLimit) {
     EXPECT_EQ(rows[1].rxFrames, 8u);
 }
 
+// A port that receives no flow logs each stray stream, without the closing line end of a
+// receiving port's records.
+TEST_F(ThroughputJudgementTest, AStrayOnlyPortLogsItsStraysAlone) {
+    const auto directory = std::filesystem::temp_directory_path() / "throughput_stray_log";
+    std::filesystem::create_directories(directory);
+    ASSERT_TRUE(TestLog().Open((directory / "test.log").string()));
+    RecordPort stray;
+    stray.mName = "Stray";
+    stray.SetPlace(0, 3, 0);
+    stray.Add(0x12, 8);
+    CRogueDatabase<tagThroughputRogueStreamResult> rogue;
+    rogue.AddStep();
+    results.CollectStrayRecords(test, stray, &rogue, 40.0);
+    TestLog().Close();
+    std::ifstream log(directory / "test.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(directory);
+    EXPECT_EQ(text, "Stream 12 is in wrong port: 0 3 0\r\nPacket Count: 8\r\n");
+}
+
 } // namespace
