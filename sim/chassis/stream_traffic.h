@@ -12,6 +12,8 @@
 
 #include "chassis_config.h"
 #include "latency_intervals.h"
+#include "raw_tags.h"
+#include "stream_keys.h"
 #include "stream_table.h"
 
 #include <array>
@@ -93,6 +95,7 @@ private:
         uint32_t interval_ms = 0;             // the latency over time buckets' length
         int64_t started_ns = 0;               // when the histogram last started
         std::map<uint32_t, Latency> at_start; // what had arrived when it started
+        StreamKeyConfig keys;                 // the alternate key and its trigger
     };
 
     PortStreams& Port(const PortAddress& port);
@@ -117,6 +120,8 @@ private:
     // and received, all of its streams' carrying their signature.
     Bytes SignatureCounters(const PortAddress& port, bool multi, const Bytes& body) const;
     Bytes HistogramRecords(const PortAddress& port, const Bytes& body) const;
+    // What each stream delivered since the histogram started (the raw-tag capture).
+    std::vector<CapturedStream> Captured(const PortAddress& port) const;
     // The frames the port receives and the latency of their path, for its latency over time
     // buckets.
     LatencyIntervalSource IntervalSource(const PortAddress& port, const PortStreams& streams) const;
