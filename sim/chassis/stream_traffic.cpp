@@ -80,6 +80,7 @@ enum : uint16_t {
     kHistogramStart = 0x0784,
     kHistogramActive = 0x0789,
     kHistogramRecords = 0x078F,
+    kLatencyOption = 0x0791,
     kRtpCounters = 0x0734,
     kProcessorDefine = 0x1021,
     kProcessorModify = 0x1022,
@@ -721,7 +722,8 @@ void StreamTrafficSim::ResetLatencyCounters(const PortAddress& port) {
 }
 
 bool StreamTrafficSim::TakesQuietly(const PortAddress& port, uint16_t code) const {
-    return (code == kHistogramSetUp || code == kHistogramStart) && ModelOf(port) != 0;
+    return (code == kHistogramSetUp || code == kHistogramStart || code == kLatencyOption) &&
+           ModelOf(port) != 0;
 }
 
 void StreamTrafficSim::TakeDefinitions(const PortAddress& port, uint16_t code, const Bytes& body,
