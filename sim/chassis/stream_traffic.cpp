@@ -79,6 +79,7 @@ enum : uint16_t {
     kHistogramActive = 0x0789,
     kHistogramRecords = 0x078F,
     kRtpCounters = 0x0734,
+    kLatencyOption = 0x0791,
     kProcessorDefine = 0x1021,
     kProcessorModify = 0x1022,
     kProcessorCopies = 0x1023,
@@ -663,7 +664,9 @@ void StreamTrafficSim::ResetLatencyCounters(const PortAddress& port) {
 }
 
 bool StreamTrafficSim::TakesQuietly(const PortAddress& port, uint16_t code) const {
-    return (code == kHistogramSetUp || code == kHistogramStart) && ModelOf(port) != 0;
+    // The latency option of the histograms (how a card measures latency) changes nothing here.
+    return (code == kHistogramSetUp || code == kHistogramStart || code == kLatencyOption) &&
+           ModelOf(port) != 0;
 }
 
 void StreamTrafficSim::TakeDefinitions(const PortAddress& port, uint16_t code, const Bytes& body,
