@@ -52,15 +52,17 @@ protected:
         std::filesystem::remove(file);
     }
     // The Delta-110's ports 2 and 3 with the G.711 codec, an RTP flow between them in a group.
-    void Run(const VoipBucketArray& bounds, int32_t expectedRun = 1, bool thirdPort = false) {
+    void Run(const VoipBucketArray& bounds, int32_t expectedRun = 1, bool thirdPort = false,
+             uint32_t slot = 0) {
         FlowVoipSetupRecord record{};
         std::memcpy(&record.common, setup.get(), sizeof record.common);
         std::copy(bounds.begin(), bounds.end(), record.voip.buckets);
-        FillPorts(2);
+        FillPorts(2, slot);
         for (FlowPortRecord& port : ports) {
             port.medium.ethernet.codecType = kCodecG711;
             port.medium.ethernet.codecFrames = kFramesPerPacket;
             port.startLoad = 1.0;
+            port.speed = slot == 0 ? kSpeed100Mb : kSpeed1Gb;
             ASSERT_EQ(FlowAddPort(&port), 1);
         }
         if (thirdPort) {
@@ -74,7 +76,7 @@ protected:
             third.ipv4Networks = &thirdNetwork;
             ASSERT_EQ(FlowAddPort(&third), 1);
         }
-        flow.record.flowType = kFlowRtp;
+        flow.record.flowType = slot == 0 ? kFlowRtp : kFlowUdp;
         flow.record.automationMode = 1;
         flow.record.variableCount = 0;
         FlowUdpTcpRtpFields& l4 = flow.record.protocol.ethernetIPv4.l4.ports;
@@ -177,6 +179,35 @@ TEST_F(VoipRun, AVoiceStreamAllAstrayScoresTheWorst) {
         total += bucket;
     }
     EXPECT_EQ(total, row.rxFrames);
+}
+
+// A data flow between ports of a card that is not voice capable (the Gigaloft Delta-400A in slot
+// 2): the latency per stream histogram gives its latencies and buckets, and it has no PSQM or
+// jitter; without the card's average-latency option there is no average.
+TEST_F(VoipRun, ADataFlowOnAPortWithoutVoiceHasLatencyButNoScore) {
+    Run({380, 420, 460, 500, 600, 700, 800, 900, 1000, 2000, 0, 0, 0, 0, 0}, 1, false, 2);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    for (const tagVoIPResult& row : rows) {
+        SCOPED_TRACE(row.head.name);
+        ASSERT_GT(row.rxFrames, 100u);
+        EXPECT_EQ(row.psqmFlag, 0u);
+        EXPECT_EQ(row.minimumPsqm, -1.0);
+        EXPECT_EQ(row.maximumPsqm, -1.0);
+        EXPECT_EQ(row.averagePsqm, -1.0);
+        EXPECT_EQ(row.psqmDeviation, -1.0);
+        EXPECT_EQ(row.averageJitter, -1.0);
+        EXPECT_EQ(row.averageLatency, -1.0);
+        EXPECT_NEAR(row.minimumLatency, 36.0, 0.1);
+        EXPECT_NEAR(row.maximumLatency, 44.0, 0.1);
+        uint64_t total = 0;
+        for (const uint64_t bucket : row.buckets) {
+            total += bucket;
+        }
+        EXPECT_EQ(total, row.rxFrames);
+    }
 }
 
 TEST_F(VoipRun, BucketBoundsThatFallFailValidation) {
