@@ -74,6 +74,8 @@ enum : uint16_t {
     kExtendedCounters = 0x0613,
     kHardware = 0x0253,
     kKeyHash = 0x0794,
+    kAlternateKey = 0x0792,
+    kTriggerConfig = 0x0260,
     kHistogramSetUp = 0x0783,
     kHistogramStart = 0x0784,
     kHistogramActive = 0x0789,
@@ -286,6 +288,8 @@ bool KeepsStreamRecords(uint32_t histogram) {
            histogram == kComboPerStream || histogram == kJitterCombo;
 }
 constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
+// The latency over time histogram: one record per bucket of the set-up's interval.
+constexpr uint32_t kLatencyOverTime = 6;
 
 // The extended counters (30 words; 24 on the Delta-110) and the multi-counter record (1218
 // words) where they carry the port's signature frames, each a high and a low word.
@@ -434,6 +438,14 @@ StreamTrafficSim::Arrived(const PortAddress& port) const {
             }
             uint32_t id = IdOf(arrival.from, stream, static_cast<uint32_t>(i + 1));
             id = alternate ? AlternateKeyStreamId(id) : id;
+            if (own != nullptr && own->keys.Active()) {
+                const std::optional<uint32_t> keyed =
+                    own->keys.KeyedId(id, StreamFrameImage(stream));
+                if (!keyed) {
+                    continue;
+                }
+                id = *keyed;
+            }
             Latency& latency = arrived[id];
             latency.frames += shares[i];
             if (arrival.dut) {
@@ -623,6 +635,12 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
     case kKeyHash:
         streams.key_arrangement = Get32(body, 0);
         return std::nullopt;
+    case kAlternateKey:
+        streams.keys.TakeKey(body);
+        return std::nullopt; // the card keeps it for its read-back
+    case kTriggerConfig:
+        streams.keys.TakeTrigger(body);
+        return std::nullopt;
     case kHardware:
         streams.clock_40mhz = !body.empty() && body[0] == 1;
         return std::nullopt;
@@ -631,21 +649,27 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         for (size_t i = 0; i < streams.bounds.size(); ++i) {
             streams.bounds[i] = Get32(body, 4 + 4 * i);
         }
+        streams.interval_ms = Get32(body, 4);
         streams.histogram_running = false;
         return std::nullopt; // the card's own set-up goes on
     case kHistogramStart:
         streams.at_start = Arrived(port);
+        streams.started_ns = Now();
         streams.histogram_running = true;
         return std::nullopt;
     case kHistogramActive: {
-        // The latency per stream has a record for every stream id received; the other
-        // histograms keep none.
+        // The latency per stream has a record for every stream id received, latency over time
+        // one for every bucket elapsed; the other histograms keep none.
         Bytes reply(8);
         Put32(reply, 0, streams.histogram);
         if (KeepsStreamRecords(streams.histogram)) {
             Put32(reply, 4, static_cast<uint32_t>(Arrived(port).size()));
         } else if (streams.histogram == kRawTagKind) {
             Put32(reply, 4, RawTagCount(Captured(port), RawTagCapacity(ModelOf(port))));
+        } else if (streams.histogram == kLatencyOverTime && streams.histogram_running) {
+            Put32(reply, 4,
+                  LatencyIntervals::Count(IntervalSource(port, streams), streams.started_ns, Now(),
+                                          streams.interval_ms));
         }
         return reply;
     }
@@ -654,10 +678,37 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
             return RawTagRecords(Captured(port), RawTagCapacity(ModelOf(port)), Get32(body, 0),
                                  Get32(body, 4));
         }
+        if (streams.histogram == kLatencyOverTime && streams.histogram_running) {
+            return LatencyIntervals::Records(IntervalSource(port, streams), streams.started_ns,
+                                             Now(), streams.interval_ms, Get32(body, 0),
+                                             Get32(body, 4));
+        }
         return KeepsStreamRecords(streams.histogram) ? HistogramRecords(port, body) : Bytes{};
     default:
         return std::nullopt;
     }
+}
+
+int64_t StreamTrafficSim::Now() const {
+    return traffic_ != nullptr ? traffic_->Clock().NowNs() : 0;
+}
+
+LatencyIntervalSource StreamTrafficSim::IntervalSource(const PortAddress& port,
+                                                       const PortStreams& streams) const {
+    LatencyIntervalSource source;
+    source.tick_ns = streams.clock_40mhz ? kTick40MHzNs : kTickNs;
+    if (traffic_ == nullptr) {
+        source.received = [](int64_t) { return uint64_t{0}; };
+        return source;
+    }
+    source.received = [this, port](int64_t at) { return traffic_->CountersAt(port, at)[kRx]; };
+    for (const TrafficSim::Arrival& arrival : traffic_->Arrivals(port)) {
+        if (arrival.dut) {
+            source.latency_ns = std::max(source.latency_ns, arrival.dut->latency_ns);
+            source.jitter_ns = std::max(source.jitter_ns, arrival.dut->jitter_ns);
+        }
+    }
+    return source;
 }
 
 void StreamTrafficSim::ResetLatencyCounters(const PortAddress& port) {
@@ -665,6 +716,7 @@ void StreamTrafficSim::ResetLatencyCounters(const PortAddress& port) {
     const auto found = ports_.find(Key(port));
     if (found != ports_.end() && found->second.histogram_running) {
         found->second.at_start = Arrived(port);
+        found->second.started_ns = Now();
     }
 }
 
