@@ -65,6 +65,9 @@ uint64_t ExpectedAll(CFlow& flow, uint64_t transmitted) {
 void ThroughputTrialResults::ReleasePool() {
     ClearTrial();
     mPool.Release();
+    mSequenceRecords.Release();
+    mLatencyRecords.Release();
+    mComboRecords.Release();
 }
 
 void ThroughputTrialResults::ClearTrial() {
@@ -135,24 +138,6 @@ RecordLayout LayoutOf(RW_CPort& port) {
                : RecordLayout::Combo;
 }
 
-template <typename Record>
-std::vector<Record> ReadRecords(RW_CPort& port, int32_t type, uint32_t count) {
-    std::vector<Record> records(count);
-    port.ReadHistogramRecords(records.data(), records.size() * sizeof(Record), type,
-                              static_cast<int32_t>(sizeof(Record)), static_cast<int32_t>(count));
-    return records;
-}
-
-// The flow that owns the id and receives on the port: found by the flow list's index of stream
-// ids, else among the port's receive flows.
-CFlow* ReceivingFlow(RW_CPort& port, uint32_t id) {
-    CFlow* flow = FlowList::Instance().FindById(id);
-    if (flow != nullptr && std::ranges::find(flow->RxPorts(), &port) != flow->RxPorts().end()) {
-        return flow;
-    }
-    return port.FindRxFlowByStreamId(id);
-}
-
 void LogStray(RW_CPort& port, uint32_t id, uint64_t received) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", id);
@@ -201,13 +186,9 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
         return;
     }
     // Each record as a result: its stream id and counts, or a stray row.
-    const auto take = [&](CThroughputTestResult& fromRecord, bool limited) {
-        uint32_t id = fromRecord.mStreamId;
-        if (limited) {
-            port.NormalizeReceiveStreamId(id);
-        }
-        if (CFlow* flow = receivesFlows ? ReceivingFlow(port, id) : nullptr) {
-            fromRecord.mStreamId = id;
+    const auto take = [&](CThroughputTestResult& fromRecord, CFlow* flow, bool limited) {
+        const uint32_t id = fromRecord.mStreamId;
+        if (flow != nullptr) {
             AddStreamResult(*flow, port, fromRecord, sequenceTracking);
             return;
         }
@@ -225,32 +206,38 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
         AddStrayRow(test, *rogue, row);
         LogStray(port, id, fromRecord.mRxFrames);
     };
-    // Every record of one layout, read into a result and taken.
-    const auto takeAll = [&](const auto& records, auto fill, bool limited) {
+    // Every record of one layout, read into a result and taken. The sequence and combined
+    // layouts carry the id in the port's own form and count against the stray limit.
+    const auto takeAll = [&](auto& reader, auto records, auto fill, bool limited) {
+        RxRecordRules rules;
+        rules.idMask = kReceivedStreamIdMask;
+        rules.normalizeIds = limited;
+        rules.expectsFlows = receivesFlows;
         CThroughputTestResult fromRecord;
-        for (const auto& record : records) {
+        reader.Visit(port, records, rules, [&](const auto& record, CFlow* flow) {
             fromRecord.Init();
             (fromRecord.*fill)(record);
-            take(fromRecord, limited);
-        }
+            take(fromRecord, flow, limited);
+            return true;
+        });
     };
     switch (layout) {
     case RecordLayout::Sequence: {
-        auto records = ReadRecords<FrameLossHistogramRecord>(port, kSequenceInfo, count);
-        test.WriteFrameLossHistogram(&port, records.data(), count);
-        takeAll(records, &CThroughputTestResult::FromSequenceRecord, true);
+        const auto records = mSequenceRecords.Read(port, kSequenceInfo, count);
+        test.WriteFrameLossHistogram(&port, records.data(), static_cast<uint32_t>(records.size()));
+        takeAll(mSequenceRecords, records, &CThroughputTestResult::FromSequenceRecord, true);
         break;
     }
     case RecordLayout::Latency: {
-        auto records = ReadRecords<JumboHistogramRecord>(port, kLatencyInfo, count);
-        test.WriteLatencyHistogram(&port, records.data(), count);
-        takeAll(records, &CThroughputTestResult::FromLatencyRecord, false);
+        const auto records = mLatencyRecords.Read(port, kLatencyInfo, count);
+        test.WriteLatencyHistogram(&port, records.data(), static_cast<uint32_t>(records.size()));
+        takeAll(mLatencyRecords, records, &CThroughputTestResult::FromLatencyRecord, false);
         break;
     }
     case RecordLayout::Combo: {
-        auto records = ReadRecords<Jumbo64HistogramRecord>(port, kComboPerStreamInfo, count);
-        test.WriteJumboHistogram64(&port, records.data(), count);
-        takeAll(records, &CThroughputTestResult::FromComboRecord, true);
+        const auto records = mComboRecords.Read(port, kComboPerStreamInfo, count);
+        test.WriteJumboHistogram64(&port, records.data(), static_cast<uint32_t>(records.size()));
+        takeAll(mComboRecords, records, &CThroughputTestResult::FromComboRecord, true);
         break;
     }
     }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "flowtests/result_chunk_pool.h"
+#include "flowtests/rx_record_reader.h"
 #include "flowtests/throughput_test_result.h"
+#include "model/histogram_records.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -95,6 +97,10 @@ private:
     ResultChunkPool<CThroughputTestResult> mPool;
     std::map<CFlow*, std::vector<CThroughputTestResult*>> mFlowResults;
     std::map<CGroup*, CThroughputTestResult*> mGroupResults;
+    // The receive records of each layout, kept for the next port and trial.
+    RxRecordReader<FrameLossHistogramRecord> mSequenceRecords;
+    RxRecordReader<JumboHistogramRecord> mLatencyRecords;
+    RxRecordReader<Jumbo64HistogramRecord> mComboRecords;
 };
 
 } // namespace RillwayApi
