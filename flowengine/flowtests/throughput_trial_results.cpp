@@ -85,17 +85,13 @@ CThroughputTestResult* ThroughputTrialResults::Keep(const CThroughputTestResult&
     return kept;
 }
 
-CThroughputTestResult* ThroughputTrialResults::AddStreamResult(
-    CFlow& flow, RW_CPort& port, const CThroughputTestResult& fromRecord, bool sequenceTracking) {
-    CThroughputTestResult* result = Keep(fromRecord);
-    if (result == nullptr) {
-        return nullptr;
-    }
-    result->SetSequenceTracking(sequenceTracking);
-    result->SetRxBitRate(FlowLengths(flow).first);
-    result->mStreamIndex = ReceivePortIndex(flow, port);
-    flow.AddResultRecord({result->mStreamId, result->mStreamIndex, result});
-    return result;
+void ThroughputTrialResults::FileStreamResult(CFlow& flow, RW_CPort& port,
+                                              CThroughputTestResult& result,
+                                              bool sequenceTracking) {
+    result.SetSequenceTracking(sequenceTracking);
+    result.SetRxBitRate(FlowLengths(flow).first);
+    result.mStreamIndex = ReceivePortIndex(flow, port);
+    flow.AddResultRecord({result.mStreamId, result.mStreamIndex, &result});
 }
 
 void ThroughputTrialResults::AddStrayRow(CTestCore& test, CRogueDatabaseInterface& rogue,
@@ -185,13 +181,9 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
     if (count == 0) {
         return;
     }
-    // Each record as a result: its stream id and counts, or a stray row.
-    const auto take = [&](CThroughputTestResult& fromRecord, CFlow* flow, bool limited) {
+    // A record of no flow on the port, read into a result: a stray row.
+    const auto takeStray = [&](const CThroughputTestResult& fromRecord, bool limited) {
         const uint32_t id = fromRecord.mStreamId;
-        if (flow != nullptr) {
-            AddStreamResult(*flow, port, fromRecord, sequenceTracking);
-            return;
-        }
         if ((limited && test.CheckStrayStreams(&port)) || rogue == nullptr) {
             return;
         }
@@ -206,18 +198,26 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
         AddStrayRow(test, *rogue, row);
         LogStray(port, id, fromRecord.mRxFrames);
     };
-    // Every record of one layout, read into a result and taken. The sequence and combined
-    // layouts carry the id in the port's own form and count against the stray limit.
+    // Every record of one layout: a known stream's read straight into its pooled result, any
+    // other into a scratch result for its stray row. The sequence and combined layouts carry
+    // the id in the port's own form and count against the stray limit.
     const auto takeAll = [&](auto& reader, auto records, auto fill, bool limited) {
         RxRecordRules rules;
         rules.idMask = kReceivedStreamIdMask;
         rules.normalizeIds = limited;
         rules.expectsFlows = receivesFlows;
-        CThroughputTestResult fromRecord;
+        CThroughputTestResult stray;
         reader.Visit(port, records, rules, [&](const auto& record, CFlow* flow) {
-            fromRecord.Init();
-            (fromRecord.*fill)(record);
-            take(fromRecord, flow, limited);
+            CThroughputTestResult* result = flow != nullptr ? mPool.Next() : &stray;
+            if (result != nullptr) {
+                result->Init();
+                (result->*fill)(record);
+            }
+            if (flow == nullptr) {
+                takeStray(stray, limited);
+            } else if (result != nullptr) {
+                FileStreamResult(*flow, port, *result, sequenceTracking);
+            }
             return true;
         });
     };

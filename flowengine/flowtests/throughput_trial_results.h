@@ -48,12 +48,6 @@ public:
     // Forgets the last trial's flow and group results.
     void ClearTrial();
 
-    // A received stream's result from one receive record: pooled, its sequence tracking and
-    // receive bit rate set, filed under the receiving port's index and appended to the flow.
-    // Null when the pool had no object.
-    CThroughputTestResult* AddStreamResult(CFlow& flow, RW_CPort& port,
-                                           const CThroughputTestResult& fromRecord,
-                                           bool sequenceTracking);
     // A stray stream's row: completed from the flow that owns its id and appended to the rogue
     // database, whose refusal raises "Out of memory".
     static void AddStrayRow(CTestCore& test, CRogueDatabaseInterface& rogue,
@@ -92,6 +86,10 @@ private:
     void CollectRecords(CTestCore& test, RW_CPort& port, CRogueDatabaseInterface* rogue,
                         double currentLoad, bool sequenceTracking, bool receivesFlows);
     CThroughputTestResult* Keep(const CThroughputTestResult& result);
+    // A received stream's pooled result, filled from its receive record: its sequence tracking
+    // and receive bit rate set, filed under the receiving port's index and appended to the flow.
+    void FileStreamResult(CFlow& flow, RW_CPort& port, CThroughputTestResult& result,
+                          bool sequenceTracking);
 
     CThroughputTestResult mScratch;
     ResultChunkPool<CThroughputTestResult> mPool;
