@@ -49,6 +49,11 @@ void CFlowThroughputTest::PromptBeforeTransmit() {
     CThroughputTestResult::Rows().Reset(mResultRows, mResultRowCount);
 }
 
+void CFlowThroughputTest::CheckIterations() {
+    CTestCore::CheckIterations();
+    CThroughputTestResult::Rows().overflowWarned = false;
+}
+
 void* CFlowThroughputTest::GetStrayRecords() {
     if (mResultRows == nullptr || !mReportDatabase) {
         return nullptr;

@@ -209,10 +209,17 @@ void CFlowThroughputTest::ValidateParameters(const FlowSetupRecord& record) {
             RaiseFinding(kGroupResultsNeeded, kSeverityError, kErrorConfiguration);
         }
     }
-    if ((flags & kFlowLossLimits) != 0 && !flowResults) {
-        // The flows carry no acceptable loss of their own in their records: their limit is 0.
-        RaiseFinding("Must activate \"Report Flow Results\" option for this test setting",
-                     kSeverityError, kErrorConfiguration);
+    if ((flags & kFlowLossLimits) != 0) {
+        if (!flowResults) {
+            RaiseFinding("Must activate \"Report Flow Results\" option for this test setting",
+                         kSeverityError, kErrorConfiguration);
+        }
+        for (const auto& flow : FlowList::Instance()) {
+            if (flow->AcceptableLoss() < 0.0) {
+                RaiseFinding("Acceptable frame loss of Flow " + flow->Name() + " is less than 0%",
+                             kSeverityError, kErrorOutOfRange);
+            }
+        }
     }
     if ((flags & kGroupLossLimits) != 0) {
         if (!groupResults) {

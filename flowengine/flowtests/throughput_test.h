@@ -71,6 +71,8 @@ public:
     // The test core's preparation, then a fresh result pool for the test's streams and the row
     // cursor at the start of the rows.
     void PromptBeforeTransmit() override;
+    // The test core's run start; a run may warn of an overflowing receive counter once again.
+    void CheckIterations() override;
     double ThroughputFirstLoad() override;
     // The multicast-group rows behind the first part of the result rows, posted with the stray
     // rows' status (null before the rows exist).

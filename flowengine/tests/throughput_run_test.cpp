@@ -33,10 +33,10 @@ protected:
         record.throughput.scale = 0.5F;
     }
     // Ports, flow, group and the throughput set-up; then the run.
-    int32_t Run() {
-        FillPorts(2, kGigaloftSlot);
+    int32_t Run(uint32_t slot = kGigaloftSlot) {
+        FillPorts(2, slot);
         for (auto& port : ports) {
-            port.speed = kSpeed1Gb;
+            port.speed = slot == kGigaloftSlot ? kSpeed1Gb : kSpeed100Mb;
         }
         EXPECT_EQ(FlowAddPort(&ports[0]), 1);
         EXPECT_EQ(FlowAddPort(&ports[1]), 1);
@@ -60,22 +60,24 @@ protected:
         }
         return lines;
     }
-    // The port load of each trial in run order, from the "Totals" rows of the report.
-    std::vector<double> Trials() const {
+    // A column of the "Totals" rows of the report, one value per trial in run order (column 2 the
+    // packet length, 5 the port load).
+    std::vector<double> TotalsColumn(int wanted) const {
         std::ifstream report(directory / "report.txt");
-        std::vector<double> loads;
+        std::vector<double> values;
         for (std::string line; std::getline(report, line);) {
             if (line.starts_with("Totals ")) {
                 std::stringstream cells(line);
                 std::string cell;
-                for (int column = 0; column < 5 && std::getline(cells, cell, ',');) {
+                for (int column = 0; column < wanted && std::getline(cells, cell, ',');) {
                     ++column;
                 }
-                loads.push_back(std::stod(cell));
+                values.push_back(std::stod(cell));
             }
         }
-        return loads;
+        return values;
     }
+    std::vector<double> Trials() const { return TotalsColumn(5); }
     CFlowThroughputTest& Test() const { return dynamic_cast<CFlowThroughputTest&>(*CurrentTest()); }
 
     FlowThroughputSetupRecord record{};
@@ -95,10 +97,36 @@ TEST_F(ThroughputRunFixture, BinarySearchFindsTheDevicesCapacity) {
     }
     const std::vector<std::string> lines = ThroughputLines();
     ASSERT_EQ(lines.size(), 7U) << ReadFile(directory / "report.txt");
+    // The rows print the load to three places.
+    EXPECT_EQ(Trials(), (std::vector<double>{50, 75, 62.5, 56.25, 59.375, 60.938, 61.719}));
     EXPECT_EQ(lines.back(), "Throughput = 61.719   Status: FOUND");
     EXPECT_EQ(Test().FoundRecord().throughput, 61.71875);
     EXPECT_EQ(Test().FoundRecord().finalTrial, 7U);
     EXPECT_EQ(Test().FoundRecord().lastPassingTrial, 7U);
+}
+
+// With traffic validation on, packet receipt is confirmed again after every trial of the search;
+// the search still runs its trials as without.
+TEST_F(ThroughputRunFixture, ReceiptConfirmedBetweenTrialsLeavesTheSearchAsItIs) {
+    StartWithDevice(kDeviceAt62);
+    record.throughput.searchMode = kThroughputBinarySearch;
+    record.throughput.startLoad = 50.0;
+    record.throughput.maxLoad = 100.0;
+    record.common.sampleIterationEnabled = 1;
+    record.common.confirmPacketReceipt = 1;
+    record.common.sampleIterationPortLoad = 10.0;
+    record.common.sampleIterationDuration = 1000;
+    ASSERT_EQ(Run(), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    EXPECT_EQ(Trials(), (std::vector<double>{50, 75, 62.5, 56.25, 59.375, 60.938, 61.719}));
+    EXPECT_EQ(ThroughputLines().back(), "Throughput = 61.719   Status: FOUND");
+    size_t confirmations = 0;
+    for (const auto& status : statuses) {
+        confirmations += status.text == "Packet receipt confirmation: passed" ? 1 : 0;
+    }
+    EXPECT_EQ(confirmations, 7U) << "once before the run and after each trial but the last";
 }
 
 // Modes 2, 3 and 6 from 10 % in 5 steps of 10 % against a device at 35 %.
@@ -152,6 +180,55 @@ TEST_F(StepModeRunFixture, ASecondRunReceivesAsTheFirst) {
     EXPECT_EQ(RunSteps(kThroughputStepSearch).back(), "Throughput = 30.000");
     TearDown();
     EXPECT_EQ(RunSteps(kThroughputStepSearch).back(), "Throughput = 30.000");
+}
+
+TEST_F(ThroughputRunFixture, OneSearchPerFrameLengthOfTheList) {
+    StartWithDevice(35.0);
+    record.throughput.searchMode = kThroughputStepSearch;
+    record.throughput.startLoad = 30.0;
+    record.throughput.stepLoad = 10.0;
+    record.throughput.stepCount = 2;
+    const uint32_t lengths[] = {64, 512};
+    record.common.stepTables.automationValues = lengths;
+    record.common.stepTables.automationValueCount = 2;
+    ASSERT_EQ(Run(), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    EXPECT_EQ(Trials(), (std::vector<double>{30, 40, 30, 40}));
+    EXPECT_EQ(TotalsColumn(2), (std::vector<double>{64, 64, 512, 512}))
+        << "the second search's first trial takes the second length";
+    const std::vector<std::string> lines = ThroughputLines();
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_EQ(lines.back(), "Throughput = 30.000");
+    int found = 0;
+    for (const auto& status : statuses) {
+        found += status.code == kStatusThroughput ? 1 : 0;
+    }
+    EXPECT_EQ(found, 2) << "one found throughput per search";
+}
+
+TEST_F(ThroughputRunFixture, PortsOutsideGroupDSetUpTheirOwnHistograms) {
+    StartWithDevice(kDeviceAt62);
+    record.throughput.searchMode = kThroughputBinarySearch;
+    record.throughput.startLoad = 50.0;
+    record.throughput.maxLoad = 100.0;
+    ASSERT_EQ(Run(0), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    // Transmitted (column 7) and received (column 9) of every trial: the receiving port counts
+    // what arrives from the first trial on.
+    const std::vector<double> sent = TotalsColumn(7);
+    const std::vector<double> received = TotalsColumn(9);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_GT(received.front(), 0.0);
+    EXPECT_EQ(received.front(), sent.front()) << "50 % passes the slot-0 device";
+    const std::vector<std::string> lines = ThroughputLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().ends_with("Status: FOUND")) << lines.back();
+    EXPECT_GT(Test().Throughput(), 50.0);
+    EXPECT_LT(Test().Throughput(), 100.0) << "the device loses frames at full load";
 }
 
 TEST_F(ThroughputRunFixture, Mode4IsAnUnknownSearchMode) {

@@ -27,6 +27,9 @@ public:
     }
     bool RunTrial() override {
         tried.push_back(mCurrentLoad);
+        if (tried.size() == stopAfter) {
+            ApiReadyFlag().store(kApiIdle); // a stop request during the trial
+        }
         return mCurrentLoad >= low_ && mCurrentLoad <= high_;
     }
     void WriteTrialRows() override {}
@@ -62,10 +65,12 @@ public:
     }
     void SetReportFile(std::FILE* file) { mResultReportFile = file; }
     void SetFrameLengths(std::vector<uint32_t> lengths) { mAutomationValues = std::move(lengths); }
+    void SetContinuous() { mContinuousMode = 1; }
     double MaxLoad() const { return mMaxLoad; }
     uint32_t TrialCount() const { return mTrialCount; }
 
     std::vector<double> tried;
+    size_t stopAfter = 0; // 0: never
 
 private:
     double low_;
@@ -244,6 +249,17 @@ TEST_F(ThroughputSearchTest, AStopRequestEndsTheSearchAtTheNextCheck) {
     EXPECT_TRUE(test.tried.empty());
 }
 
+TEST_F(ThroughputSearchTest, TheStatusSuffixCarriesTheLoadAndTheFrameLength) {
+    SearchAgainstDevice test(0.0, 62.0);
+    std::string suffix;
+    test.StatusSuffix(suffix);
+    EXPECT_EQ(suffix, " (load: 0%)") << "no port transmits";
+    test.SetFrameLengths({64, 1518});
+    suffix.clear();
+    test.StatusSuffix(suffix);
+    EXPECT_EQ(suffix, " (load: 0%  frame length for non-IMIX flows: 64)");
+}
+
 // The run on the emulated chassis (its end-of-run calls need one): one search per frame length,
 // each followed by the found-throughput status with a copy of the found record.
 class ThroughputRunTest : public port_test::PortEmulatorTest {
@@ -287,6 +303,20 @@ TEST_F(ThroughputRunTest, EachSearchPostsItsFoundThroughput) {
     }
     EXPECT_EQ(test.tried.size(), 14U);
     EXPECT_EQ(test.GetIteration(), 16U) << "two searches and fourteen trials";
+}
+
+TEST_F(ThroughputRunTest, AContinuousRunSearchesAgainUntilAStopWithoutPostingTrials) {
+    SearchAgainstDevice test(0.0, 62.0);
+    test.SetBinary(50.0, 0.0, 100.0);
+    test.SetContinuous();
+    test.stopAfter = 10;
+    onError = [] {};
+    EXPECT_THROW(test.Run(), CStopByUser);
+    EXPECT_EQ(test.tried, (std::vector<double>{50.0, 75.0, 62.5, 56.25, 59.375, 60.9375, 61.71875,
+                                               50.0, 75.0, 62.5}));
+    ASSERT_EQ(posts.size(), 1U) << "the found throughput of the first search";
+    EXPECT_EQ(posts[0].found.throughput, 61.71875);
+    EXPECT_EQ(test.GetIteration(), 1U) << "trials are not finished while continuous";
 }
 
 TEST_F(ThroughputRunTest, AnUnknownModeEndsTheRunWithoutATrial) {

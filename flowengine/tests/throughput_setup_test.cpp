@@ -3,7 +3,10 @@
 #include "core_test_support.h"
 
 #include "core/flow_settings.h"
+#include "core/text_log.h"
 #include "flowtests/throughput_test.h"
+#include "flowtests/throughput_test_result.h"
+#include "kit/recording_flow.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
@@ -12,8 +15,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,10 +63,20 @@ FlowThroughputSetupRecord StepRecord(int32_t mode) {
     return record;
 }
 
+// A flow with its own acceptable loss.
+class LimitedFlow : public flowkit::RecordingFlow {
+public:
+    LimitedFlow(const char* name, double acceptableLoss) {
+        mName = name;
+        SetAcceptableLoss(acceptableLoss);
+    }
+};
+
 class ThroughputSetupTest : public core_test::EngineCoreTest {
 protected:
     void TearDown() override {
         GroupList::Instance().Clear();
+        FlowList::Instance().Clear();
         FlowOptions() = FlowCoreOptions{};
         EngineCoreTest::TearDown();
     }
@@ -209,7 +225,14 @@ TEST_F(ThroughputSetupTest, EveryParameterCheckRaisesItsMessageAndGoesOn) {
         {"flow limits without flow results",
          with(BinaryRecord(), [](auto& b, auto&) { b.frameLossFlags = kFlowLossLimits; }),
          [](ThroughputUnderTest& t) { t.SetReportFlags(0x1); },
-         {{"Must activate \"Report Flow Results\" option for this test setting", 1, -504}}},
+         {{"Must activate \"Report Flow Results\" option for this test setting", 1, -504},
+          {"Acceptable frame loss of Flow F2 is less than 0%", 1, -501},
+          {"Acceptable frame loss of Flow F4 is less than 0%", 1, -501}}},
+        {"flow limits below 0, one finding per flow",
+         with(BinaryRecord(), [](auto& b, auto&) { b.frameLossFlags = kFlowLossLimits; }),
+         nullptr,
+         {{"Acceptable frame loss of Flow F2 is less than 0%", 1, -501},
+          {"Acceptable frame loss of Flow F4 is less than 0%", 1, -501}}},
         {"group limits without group results",
          with(BinaryRecord(), [](auto& b, auto&) { b.frameLossFlags = kGroupLossLimits; }),
          [](ThroughputUnderTest& t) { t.SetReportFlags(0x2); },
@@ -223,6 +246,11 @@ TEST_F(ThroughputSetupTest, EveryParameterCheckRaisesItsMessageAndGoesOn) {
     AddGroup("G2", -0.5);
     AddGroup("G3", 0.0);
     AddGroup("All", -1.0, true);
+    // Flow limits are checked only under the per-flow limit flag.
+    for (const auto& [name, limit] :
+         {std::pair{"F1", 0.0}, {"F2", -0.5}, {"F3", 3.0}, {"F4", -2.0}}) {
+        FlowList::Instance().Add(std::make_unique<LimitedFlow>(name, limit));
+    }
     for (const Case& c : cases) {
         errors.clear();
         ThroughputUnderTest test;
@@ -283,6 +311,50 @@ TEST_F(ThroughputSetupTest, SetupTakesTheParametersOfItsModeAndChecksTheStepMaxi
     }
 }
 
+TEST_F(ThroughputSetupTest, DumpInputWritesTheParametersOfTheModeToTheDebugFile) {
+    // The debug file writes each number as "%f" and a blank.
+    const std::string header = "========================= Throughput Test Parameters "
+                               "=========================\n\n";
+    struct Case {
+        FlowThroughputSetupRecord record;
+        std::string dump;
+    };
+    FlowThroughputSetupRecord binary = BinaryRecord();
+    binary.throughput.minLoad = 5.0;
+    binary.throughput.overallLoss = 0.5;
+    FlowThroughputSetupRecord steps = StepRecord(kThroughputStepThenBinary);
+    steps.throughput.extendedSearch = 1;
+    steps.throughput.frameLossFlags = kGroupLossLimits;
+    const Case cases[] = {
+        {binary, header + "Search Mode: 1\nExtended Search: False\n"
+                          "Overall Accept. Frame Loss = 0.500000 %\nStart Load = 50.000000 %\n"
+                          "Max Load = 100.000000 %\nMin Load = 5.000000 %\n"
+                          "Resolution = 1.000000 %\nScale = 0.500000 \n\n"},
+        {steps, header + "Search Mode: 3\nExtended Search: True\n"
+                         "Overall Accept. Frame Loss = 0.000000 %\nStart Load = 10.000000 %\n"
+                         "Resolution = 1.000000 %\nScale = 0.500000 \n"
+                         "Step Load  = 10.000000 %\nStep Count = 5\n"
+                         "Max  Load  = 50.000000 %\n\n"},
+    };
+    FlowOptions().DumpInput = true;
+    for (const Case& c : cases) {
+        const std::filesystem::path path = directory / "debug.txt";
+        ASSERT_TRUE(DebugLog().Open(path.string()));
+        ThroughputUnderTest test;
+        FlowThroughputSetupRecord record = c.record;
+        record.common.reportGroupRecords = 1;
+        record.common.Duration = 1000;
+        test.Setup(&record.common);
+        DebugLog().Close();
+        // The debug file ends its lines with carriage return and line feed.
+        std::string text = ReadFile(path);
+        std::erase(text, '\r');
+        const size_t start = text.find(header);
+        ASSERT_NE(start, std::string::npos) << text;
+        EXPECT_EQ(text.substr(start), c.dump);
+    }
+}
+
 TEST_F(ThroughputSetupTest, TheFactoryMakesTheThroughputTestForType10) {
     CTestCore* test = CreateTestByType(kFlowTestThroughput);
     EXPECT_NE(dynamic_cast<CFlowThroughputTest*>(test), nullptr);
@@ -300,6 +372,33 @@ TEST_F(ThroughputSetupTest, CustomFrameLengthModeIsRefusedAtValidation) {
               "Please use one frame length for all iterations.");
     EXPECT_EQ(errors[0].severity, kSeverityError);
     EXPECT_EQ(errors[0].code, kErrorConfiguration);
+}
+
+TEST_F(ThroughputSetupTest, EveryRunMayWarnOfAnOverflowingReceiveCounterOnce) {
+    std::vector<tagThroughputResult> rows(4);
+    CThroughputTestResult::Rows().Reset(rows.data(), static_cast<uint32_t>(rows.size()));
+    CThroughputTestResult overflowing;
+    overflowing.Init();
+    overflowing.mExpectedFrames = uint64_t{1} << 33;
+    overflowing.ComputeLoss();
+    const auto warnings = [this] {
+        size_t count = 0;
+        for (const auto& error : errors) {
+            count +=
+                error.text.find("The receive counter may have overflowed.") != std::string::npos
+                    ? 1
+                    : 0;
+        }
+        return count;
+    };
+    ThroughputUnderTest test;
+    for (const size_t run : {1U, 2U}) {
+        test.CheckIterations();
+        overflowing.WriteRow(nullptr, "");
+        overflowing.WriteRow(nullptr, "");
+        EXPECT_EQ(warnings(), run) << "once in run " << run;
+    }
+    CThroughputTestResult::Rows().Reset(nullptr, 0);
 }
 
 } // namespace
