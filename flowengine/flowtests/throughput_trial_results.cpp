@@ -88,9 +88,12 @@ CThroughputTestResult* ThroughputTrialResults::Keep(const CThroughputTestResult&
 void ThroughputTrialResults::FileStreamResult(CFlow& flow, RW_CPort& port,
                                               CThroughputTestResult& result,
                                               bool sequenceTracking) {
+    if (&flow != mFiling.flow) {
+        mFiling = {&flow, FlowLengths(flow).first, ReceivePortIndex(flow, port)};
+    }
     result.SetSequenceTracking(sequenceTracking);
-    result.SetRxBitRate(FlowLengths(flow).first);
-    result.mStreamIndex = ReceivePortIndex(flow, port);
+    result.SetRxBitRate(mFiling.frameLength);
+    result.mStreamIndex = mFiling.receiveIndex;
     flow.AddResultRecord({result.mStreamId, result.mStreamIndex, &result});
 }
 
@@ -207,6 +210,7 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
         rules.normalizeIds = limited;
         rules.expectsFlows = receivesFlows;
         CThroughputTestResult stray;
+        mFiling = {};
         reader.Visit(port, records, rules, [&](const auto& record, CFlow* flow) {
             CThroughputTestResult* result = flow != nullptr ? mPool.Next() : &stray;
             if (result != nullptr) {

@@ -88,10 +88,19 @@ private:
     CThroughputTestResult* Keep(const CThroughputTestResult& result);
     // A received stream's pooled result, filled from its receive record: its sequence tracking
     // and receive bit rate set, filed under the receiving port's index and appended to the flow.
+    // A port's records mostly follow one flow's streams: the flow's frame length and the port's
+    // index among its receivers are kept while the flow stays the same within one reading.
     void FileStreamResult(CFlow& flow, RW_CPort& port, CThroughputTestResult& result,
                           bool sequenceTracking);
 
+    struct FilingFlow {
+        CFlow* flow = nullptr;
+        int32_t frameLength = 0;
+        int32_t receiveIndex = 0;
+    };
+
     CThroughputTestResult mScratch;
+    FilingFlow mFiling;
     ResultChunkPool<CThroughputTestResult> mPool;
     std::map<CFlow*, std::vector<CThroughputTestResult*>> mFlowResults;
     std::map<CGroup*, CThroughputTestResult*> mGroupResults;

@@ -6,6 +6,7 @@
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
 #include "model/flow.h"
+#include "model/flow_registry.h"
 #include "model/histogram_records.h"
 #include "port_test_support.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -175,6 +177,84 @@ TEST_F(RxRecordReaderTest, TheThroughputCollectionBoundsACardsRecordCount) {
     EXPECT_EQ(boasting.askedCount, static_cast<int32_t>(kTrackableStreamLimitAtLoad));
     EXPECT_EQ(boasting.askedBytes,
               size_t{kTrackableStreamLimitAtLoad} * sizeof(Jumbo64HistogramRecord));
+}
+
+// A receiving port whose card holds combined records of the given streams, 100 frames each.
+class ComboPort : public port_test::TestPort {
+public:
+    ComboPort(const char* name, std::vector<uint32_t> streamIds) : ids(std::move(streamIds)) {
+        mName = name;
+    }
+    uint32_t GetHistogramRecordCount() override { return static_cast<uint32_t>(ids.size()); }
+    void ReadHistogramRecords(void* buffer, size_t /*bufferSize*/, int32_t /*type*/,
+                              int32_t /*recordSize*/, int32_t /*count*/) override {
+        std::vector<Jumbo64HistogramRecord> records(ids.size());
+        for (size_t i = 0; i < ids.size(); ++i) {
+            records[i].streamId = ids[i];
+            const uint32_t words[2] = {0, 100};
+            std::memcpy(&records[i].receivedCount, words, sizeof words);
+        }
+        std::memcpy(buffer, records.data(), records.size() * sizeof records[0]);
+    }
+    std::vector<uint32_t> ids;
+};
+
+class LengthFlow : public OwnedFlow {
+public:
+    LengthFlow(std::vector<uint32_t> ids, uint32_t frameLength)
+        : OwnedFlow(ids.front()), length(frameLength) {
+        mStreamIds = std::move(ids);
+        mOwnLength = 1;
+    }
+    uint32_t FrameLength() override { return length; }
+    uint32_t length;
+};
+
+// Each stream result takes its own flow's frame length and the reading port's place among the
+// flow's receivers, however the records of several flows and ports follow one another.
+TEST_F(RxRecordReaderTest, EachStreamResultIsFiledWithItsOwnFlowAndPort) {
+    ComboPort first("First", {0x31, 0x41, 0x32, 0x42});
+    ComboPort second("Second", {0x41, 0x42});
+    auto shortFlow = std::make_unique<LengthFlow>(std::vector<uint32_t>{0x31, 0x32}, 64);
+    auto longFlow = std::make_unique<LengthFlow>(std::vector<uint32_t>{0x41, 0x42}, 1000);
+    LengthFlow* a = shortFlow.get();
+    LengthFlow* b = longFlow.get();
+    FlowList::Instance().Add(std::move(shortFlow));
+    FlowList::Instance().Add(std::move(longFlow));
+    for (const uint32_t id : {0x31u, 0x32u}) {
+        FlowList::Instance().RegisterStreamId(id, a);
+    }
+    for (const uint32_t id : {0x41u, 0x42u}) {
+        FlowList::Instance().RegisterStreamId(id, b);
+    }
+    a->AddRxPort(&first);
+    b->AddRxPort(&first);
+    b->AddRxPort(&second);
+    first.AddRxFlow(a);
+    first.AddRxFlow(b);
+    second.AddRxFlow(b);
+    flowkit::MinimalTest test;
+    test.SetDuration(1000, 0.0);
+    SetCurrentTest(&test);
+    ThroughputTrialResults results;
+    results.ResetPool(8);
+    results.CollectRxRecords(test, first, nullptr, 50.0, true);
+    results.CollectRxRecords(test, second, nullptr, 50.0, true);
+    SetCurrentTest(nullptr);
+
+    const auto expect = [](CFlow* flow, std::vector<std::pair<uint32_t, int32_t>> filed,
+                           double bitRate) {
+        ASSERT_EQ(flow->Results().size(), filed.size());
+        for (size_t i = 0; i < filed.size(); ++i) {
+            const FlowStreamResult& stream = flow->Results()[i];
+            EXPECT_EQ(stream.streamId, filed[i].first) << i;
+            EXPECT_EQ(stream.destinationIndex, filed[i].second) << i;
+            EXPECT_EQ(stream.result->mStreamIndex, filed[i].second) << i;
+            EXPECT_EQ(stream.result->mRxBitRate, bitRate) << i;
+        }
+    };
+    expect(a, {{0x31, 0}, {0x32, 0}}, 100.0 * 64 * 8);
+    expect(b, {{0x41, 0}, {0x42, 0}, {0x41, 1}, {0x42, 1}}, 100.0 * 1000 * 8);
 }
 
 } // namespace
