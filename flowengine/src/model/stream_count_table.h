@@ -3,7 +3,7 @@
 // a map from id to count does (find, contains, at, operator[], size, clear, iteration), without
 // an allocation per stream.
 //
-// Eight consecutive ids share a run of eight slots at a spread place of the table, so that the
+// Thirty-two consecutive ids share a run of 32 slots at a spread place of the table, so that the
 // walk over a flow's ids, which mostly follow one another, reads neighbouring slots.
 #pragma once
 
@@ -111,11 +111,13 @@ public:
     }
 
 private:
-    static constexpr size_t kInitialSlots = 16;
+    static constexpr size_t kInitialSlots = 64;
     static constexpr size_t kLoadDivisor = 2; // at most half the slots are taken
-    static constexpr uint32_t kRunBits = 3;   // runs of eight consecutive ids
+    static constexpr uint32_t kRunBits = 5;   // runs of 32 consecutive ids
     static constexpr uint32_t kRunMask = (1U << kRunBits) - 1;
     static constexpr uint64_t kSpread = 0x9E3779B97F4A7C15ULL;
+    // The hash spreads the runs over at least two places.
+    static_assert(kInitialSlots >= size_t{2} << kRunBits);
 
     const Entry* EndSlot() const { return mSlots.data() + mSlots.size(); }
 
