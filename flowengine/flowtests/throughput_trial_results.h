@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -56,8 +57,10 @@ public:
     // The receive records of a port expected to receive: one stream result per record of a known
     // stream, a stray row for the others (for the sequence and combined layouts only while the
     // port's stray-stream limit is not reached). The records' layout follows the port's family.
+    // The port's error counters are checked (checkAlarms) once its record count is logged.
     void CollectRxRecords(CTestCore& test, RW_CPort& port, CRogueDatabaseInterface* rogue,
-                          double currentLoad, bool sequenceTracking);
+                          double currentLoad, bool sequenceTracking,
+                          const std::function<void()>& checkAlarms = {});
     // The records of a port that receives no flow: each a stray row.
     void CollectStrayRecords(CTestCore& test, RW_CPort& port, CRogueDatabaseInterface* rogue,
                              double currentLoad);
@@ -84,7 +87,8 @@ public:
 private:
     // Both collections: a port that receives flows files its known streams' results.
     void CollectRecords(CTestCore& test, RW_CPort& port, CRogueDatabaseInterface* rogue,
-                        double currentLoad, bool sequenceTracking, bool receivesFlows);
+                        double currentLoad, bool sequenceTracking, bool receivesFlows,
+                        const std::function<void()>& checkAlarms);
     CThroughputTestResult* Keep(const CThroughputTestResult& result);
     // A received stream's pooled result, filled from its receive record: its sequence tracking
     // and receive bit rate set, filed under the receiving port's index and appended to the flow.
