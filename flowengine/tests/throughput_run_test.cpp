@@ -27,6 +27,16 @@ protected:
         StartWithDeviceLine("dut 0 2 2  0 2 3  capacity-percent " + std::to_string(percent) +
                                 " latency-us 40",
                             "throughput_run");
+        FillThroughputCommon();
+    }
+    // The flow-test chassis with the slot-0 device forwarding that many frames a second.
+    void StartWithSlot0Device(uint32_t framesPerSecond) {
+        StartWithDeviceLine("dut 0 0 2  0 0 3  capacity " + std::to_string(framesPerSecond) +
+                                " latency-us 40 jitter-us 4 buffer 64",
+                            "throughput_run", kSlot0DeviceLine);
+        FillThroughputCommon();
+    }
+    void FillThroughputCommon() {
         FillCommon(record.common, kFlowTestThroughput);
         record.throughput.frameLossFlags = kOverallLossLimit;
         record.throughput.resolution = 1.0;
@@ -208,8 +218,12 @@ TEST_F(ThroughputRunFixture, OneSearchPerFrameLengthOfTheList) {
     EXPECT_EQ(found, 2) << "one found throughput per search";
 }
 
+// The Delta-110's 128-byte frames at 100 Mb/s: 82,236.8 frames a second at full rate (140 bytes
+// with CRC and preamble, and a 12-byte gap); a device forwarding 60,000 a second passes 72.96 %.
+constexpr uint32_t kSlot0DeviceFramesPerSecond = 60000;
+
 TEST_F(ThroughputRunFixture, PortsOutsideGroupDSetUpTheirOwnHistograms) {
-    StartWithDevice(kDeviceAt62);
+    StartWithSlot0Device(kSlot0DeviceFramesPerSecond);
     record.throughput.searchMode = kThroughputBinarySearch;
     record.throughput.startLoad = 50.0;
     record.throughput.maxLoad = 100.0;
@@ -224,11 +238,13 @@ TEST_F(ThroughputRunFixture, PortsOutsideGroupDSetUpTheirOwnHistograms) {
     ASSERT_FALSE(sent.empty());
     EXPECT_GT(received.front(), 0.0);
     EXPECT_EQ(received.front(), sent.front()) << "50 % passes the slot-0 device";
+    // The port sends its stream's frames, whatever data length the card's transmit
+    // configuration carries: 71.875 % (59,108 frames a second) passes, 73.4375 % does not.
+    EXPECT_EQ(Trials(), (std::vector<double>{50, 75, 62.5, 68.75, 71.875, 73.438, 72.656}));
     const std::vector<std::string> lines = ThroughputLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(lines.back().ends_with("Status: FOUND")) << lines.back();
-    EXPECT_GT(Test().Throughput(), 50.0);
-    EXPECT_LT(Test().Throughput(), 100.0) << "the device loses frames at full load";
+    EXPECT_EQ(lines.back(), "Throughput = 72.656   Status: FOUND");
+    EXPECT_EQ(Test().Throughput(), 72.65625);
 }
 
 TEST_F(ThroughputRunFixture, Mode4IsAnUnknownSearchMode) {

@@ -385,6 +385,7 @@ void StreamTrafficSim::UpdateLength(const PortAddress& port) {
     }
     // A table of streams none of which is active leaves the port nothing to send.
     settings->no_active_stream = bytes == 0.0 && streams->table.Count() != 0;
+    settings->length_of_streams = bytes != 0.0;
     // A stream's defined length is its frame without the CRC, as the port's length is.
     if (bytes != 0.0) {
         settings->length = static_cast<uint32_t>(std::round(bytes / static_cast<double>(kSample)));
