@@ -20,6 +20,10 @@ namespace {
 
 using namespace RillwayApi;
 
+// The flow-test chassis's Delta-110 (10/100) and Delta-350A (gigabit, Delta-160 family).
+constexpr uint32_t kDelta110Slot = 0;
+constexpr uint32_t kDelta350Slot = 1;
+
 class ThroughputRunFixture : public run_test::DeviceRunTest {
 protected:
     // The flow-test chassis with the slot-2 device passing that percent of the full rate.
@@ -29,11 +33,13 @@ protected:
                             "throughput_run");
         FillThroughputCommon();
     }
-    // The flow-test chassis with the slot-0 device forwarding that many frames a second.
-    void StartWithSlot0Device(uint32_t framesPerSecond) {
-        StartWithDeviceLine("dut 0 0 2  0 0 3  capacity " + std::to_string(framesPerSecond) +
+    // The flow-test chassis with the device of the slot forwarding that many frames a second.
+    void StartWithDeviceInSlot(uint32_t slot, uint32_t framesPerSecond) {
+        const std::string port = "0 " + std::to_string(slot) + " ";
+        StartWithDeviceLine("dut " + port + "2  " + port + "3  capacity " +
+                                std::to_string(framesPerSecond) +
                                 " latency-us 40 jitter-us 4 buffer 64",
-                            "throughput_run", kSlot0DeviceLine);
+                            "throughput_run", DeviceLineOf(slot));
         FillThroughputCommon();
     }
     void FillThroughputCommon() {
@@ -46,7 +52,7 @@ protected:
     int32_t Run(uint32_t slot = kGigaloftSlot) {
         FillPorts(2, slot);
         for (auto& port : ports) {
-            port.speed = slot == kGigaloftSlot ? kSpeed1Gb : kSpeed100Mb;
+            port.speed = slot == kDelta110Slot ? kSpeed100Mb : kSpeed1Gb;
         }
         EXPECT_EQ(FlowAddPort(&ports[0]), 1);
         EXPECT_EQ(FlowAddPort(&ports[1]), 1);
@@ -223,11 +229,11 @@ TEST_F(ThroughputRunFixture, OneSearchPerFrameLengthOfTheList) {
 constexpr uint32_t kSlot0DeviceFramesPerSecond = 60000;
 
 TEST_F(ThroughputRunFixture, PortsOutsideGroupDSetUpTheirOwnHistograms) {
-    StartWithSlot0Device(kSlot0DeviceFramesPerSecond);
+    StartWithDeviceInSlot(kDelta110Slot, kSlot0DeviceFramesPerSecond);
     record.throughput.searchMode = kThroughputBinarySearch;
     record.throughput.startLoad = 50.0;
     record.throughput.maxLoad = 100.0;
-    ASSERT_EQ(Run(0), 1);
+    ASSERT_EQ(Run(kDelta110Slot), 1);
     for (const auto& error : errors) {
         ADD_FAILURE() << error.code << " " << error.text;
     }
@@ -245,6 +251,29 @@ TEST_F(ThroughputRunFixture, PortsOutsideGroupDSetUpTheirOwnHistograms) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Throughput = 72.656   Status: FOUND");
     EXPECT_EQ(Test().Throughput(), 72.65625);
+}
+
+// The Delta-350A's 128-byte frames at 1 Gb/s: 822,368 frames a second at full rate; a device
+// forwarding 100,000 a second passes 12.16 %.
+TEST_F(ThroughputRunFixture, OnADelta160FamilyCardTheStreamsRatesCarryTheLoad) {
+    StartWithDeviceInSlot(kDelta350Slot, 100000);
+    record.throughput.searchMode = kThroughputBinarySearch;
+    record.throughput.startLoad = 50.0;
+    record.throughput.maxLoad = 100.0;
+    ASSERT_EQ(Run(kDelta350Slot), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    const std::vector<double> sent = TotalsColumn(7);
+    const std::vector<double> received = TotalsColumn(9);
+    ASSERT_EQ(sent.size(), 7U) << ReadFile(directory / "report.txt");
+    EXPECT_EQ(sent.front(), 411184.0) << "half the full rate for the second";
+    // The device forwards a second's 100,000 frames and what its buffer holds, from the first
+    // trial on.
+    EXPECT_EQ(received.front(), 100063.0);
+    EXPECT_EQ(received.back(), sent.back());
+    EXPECT_EQ(Trials(), (std::vector<double>{50, 25, 12.5, 6.25, 9.375, 10.938, 11.719}));
+    EXPECT_EQ(ThroughputLines().back(), "Throughput = 11.719   Status: FOUND");
 }
 
 TEST_F(ThroughputRunFixture, Mode4IsAnUnknownSearchMode) {
