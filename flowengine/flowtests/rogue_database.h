@@ -25,7 +25,9 @@ struct RoguePortEntry {
     int32_t rowCount;
 };
 static_assert(offsetof(RoguePortEntry, port) == 80 && offsetof(RoguePortEntry, slot) == 82 &&
-              offsetof(RoguePortEntry, hub) == 84 && offsetof(RoguePortEntry, firstRow) == 88);
+              offsetof(RoguePortEntry, hub) == 84 && offsetof(RoguePortEntry, zero) == 86 &&
+              offsetof(RoguePortEntry, firstRow) == 88 &&
+              offsetof(RoguePortEntry, rowCount) == 88 + sizeof(void*));
 
 class CRogueDatabaseInterface {
 public:
@@ -109,14 +111,18 @@ public:
         return mSteps.empty() ? -1 : static_cast<int32_t>(mSteps.back().ports.Size());
     }
 
-    // Points each port entry of the latest step at its first row.
+    // Points each port entry of the latest step at its first row. An entry whose row could not be
+    // stored has no row and no index: it points nowhere, and the indexes stay with their ports.
     void LinkPortRows(uint32_t stepIndex) {
         if (stepIndex >= mSteps.size()) {
             return;
         }
         RogueStepEntry& step = mSteps.back();
-        for (size_t i = 0; i < step.ports.Size() && i < step.firstRows.Size(); ++i) {
-            step.ports[i].firstRow = mRows.Data() + step.firstRows[i];
+        size_t index = 0;
+        for (size_t i = 0; i < step.ports.Size(); ++i) {
+            RoguePortEntry& entry = step.ports[i];
+            const bool hasRow = entry.rowCount != 0 && index < step.firstRows.Size();
+            entry.firstRow = hasRow ? mRows.Data() + step.firstRows[index++] : nullptr;
         }
     }
 

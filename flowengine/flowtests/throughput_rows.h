@@ -37,14 +37,25 @@ struct tagThroughputResult {
     uint64_t inSequence;
 };
 static_assert(sizeof(tagThroughputResult) == 240 && offsetof(tagThroughputResult, ownerId) == 80 &&
+              offsetof(tagThroughputResult, txStreamCount) == 84 &&
               offsetof(tagThroughputResult, txFrames) == 88 &&
+              offsetof(tagThroughputResult, offeredLoad) == 96 &&
               offsetof(tagThroughputResult, frameLength) == 104 &&
+              offsetof(tagThroughputResult, crcSize) == 108 &&
               offsetof(tagThroughputResult, rxFrameRate) == 112 &&
+              offsetof(tagThroughputResult, rxBitRate) == 120 &&
+              offsetof(tagThroughputResult, txFrameRate) == 128 &&
+              offsetof(tagThroughputResult, txBitRate) == 136 &&
               offsetof(tagThroughputResult, adjustedLength) == 144 &&
               offsetof(tagThroughputResult, foundLoad) == 160 &&
+              offsetof(tagThroughputResult, foundThroughput) == 168 &&
+              offsetof(tagThroughputResult, foundRxFrameRate) == 176 &&
               offsetof(tagThroughputResult, foundRxBitRate) == 184 &&
               offsetof(tagThroughputResult, rxFrames) == 192 &&
+              offsetof(tagThroughputResult, expectedFrames) == 200 &&
+              offsetof(tagThroughputResult, lostFrames) == 208 &&
               offsetof(tagThroughputResult, lossPercent) == 216 &&
+              offsetof(tagThroughputResult, rxDuplicates) == 224 &&
               offsetof(tagThroughputResult, inSequence) == 232);
 
 // A stray stream: the stream id and its counts; the test core fills the owning flow's name,

@@ -71,6 +71,8 @@ public:
     // The test core's preparation, then a fresh result pool for the test's streams and the row
     // cursor at the start of the rows.
     void PromptBeforeTransmit() override;
+    // The test core's run start; a run may warn of an overflowing receive counter once again.
+    void CheckIterations() override;
     double ThroughputFirstLoad() override;
     // The multicast-group rows behind the first part of the result rows, posted with the stray
     // rows' status (null before the rows exist).
@@ -97,6 +99,9 @@ public:
     virtual void WriteTrialHeader();
     virtual bool JudgeFlows();
     virtual bool JudgeGroups();
+    // The port's error counters for the trial: a port reporting errors keeps its port-error
+    // record; without the alarm dump the debug file says so.
+    void CheckPortAlarms(RW_CPort& port);
 
     // --- what the exports and the tests read ---
     int32_t SearchMode() const { return mSearchMode; }

@@ -4,6 +4,7 @@
 #include "core/flow_utils.h"
 #include "core/time_source.h"
 #include "model/flow.h"
+#include "model/pos_wan.h"
 #include "ports/port_base.h"
 
 #include <algorithm>
@@ -217,21 +218,45 @@ void WriteThroughputTrialHeader(std::FILE* reportFile, uint32_t iteration) {
     std::fputs("\n", reportFile);
 }
 
+namespace {
+
+// What a flow's load is a share of: the rate of its transmit port, of its channel on a WAN port
+// or of its connection on an ATM port; and that capacity's place on the port.
+struct FlowCapacity {
+    double rate = 0.0;
+    int64_t place = -1;
+};
+
+FlowCapacity CapacityOf(CFlow& flow, RW_CPort& port) {
+    FlowCapacity capacity;
+    uint32_t channel = 0;
+    if (port.IsWanPort() && WanFlowChannel(flow, capacity.rate, channel)) {
+        capacity.place = channel;
+        return capacity;
+    }
+    capacity.rate = flow.TxLineRate();
+    if (port.IsAtmPort()) {
+        capacity.place = flow.VcIndex();
+    }
+    return capacity;
+}
+
+} // namespace
+
 double GroupPortLoad(CGroup& group, double currentLoad) {
     double weighted = 0.0;
     double capacity = 0.0;
-    std::set<std::pair<const RW_CPort*, int32_t>> counted;
+    std::set<std::pair<const RW_CPort*, int64_t>> counted;
     for (CFlow* flow : group.Flows()) {
         RW_CPort* port = flow->TxPort();
         if (port == nullptr) {
             continue;
         }
-        // WAN flows weigh by their channel and ATM flows by their connection, counted once each.
-        const bool perConnection = port->IsWanPort() || port->IsAtmPort();
-        const double weight = flow->TxLineRate();
-        weighted += flow->LoadShare() * weight;
-        if (counted.insert({port, perConnection ? flow->VcIndex() : -1}).second) {
-            capacity += weight;
+        // Each port, channel or connection adds its capacity once.
+        const FlowCapacity share = CapacityOf(*flow, *port);
+        weighted += flow->LoadShare() * share.rate;
+        if (counted.insert({port, share.place}).second) {
+            capacity += share.rate;
         }
     }
     const double q = capacity != 0.0 ? weighted / capacity : 0.0;

@@ -40,4 +40,15 @@ double WanFlowLineRate(CFlow& flow) {
     return port != nullptr ? static_cast<double>(port->GetLineRate(wanFlow->TxLine())) : 0.0;
 }
 
+bool WanFlowChannel(CFlow& flow, double& rate, uint32_t& place) {
+    const auto* wanFlow = dynamic_cast<const CWanFlow*>(&flow);
+    const CWanPort* port = wanFlow != nullptr ? wanFlow->TxWanPort() : nullptr;
+    if (port == nullptr) {
+        return false;
+    }
+    rate = static_cast<double>(port->GetChannelRate(wanFlow->TxLine(), wanFlow->TxChannel()));
+    place = (uint32_t{wanFlow->TxLine()} << 16) | wanFlow->TxChannel();
+    return true;
+}
+
 } // namespace RillwayApi

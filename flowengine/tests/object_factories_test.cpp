@@ -35,8 +35,6 @@ TEST(ObjectFactoryTest, TestTypesWithoutTheirClassAreNotSupported) {
         {1, "Test type: 1 is not currently supported"},
         {14, "Test type: 14 is not currently supported"},
         {-3, "Test type: -3 is not currently supported"},
-        // A concrete test that is not part of the engine yet.
-        {9, "Test type: 9 is not currently supported"},
     };
     for (const auto& c : cases) {
         ErrorRecorder errors;

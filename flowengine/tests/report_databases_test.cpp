@@ -189,6 +189,28 @@ TEST(RogueDatabaseTest, ARowThatCannotBeRecordedIsNeitherKeptNorCounted) {
     }
 }
 
+TEST(RogueDatabaseTest, APortWhoseRowWasRefusedLeavesTheNextPortItsOwnRow) {
+    RogueDatabase rogue;
+    rogue.AddStep();
+    const Row refused{1};
+    const Row kept{2};
+    gCalls = 0;
+    gFailingCall = 2; // the row array's first allocation
+    gGrowableArrayRealloc = FailingRealloc;
+    ASSERT_EQ(rogue.AddPort("P1", 0, 0, 1), 1);
+    EXPECT_EQ(rogue.AddRow(&refused), nullptr);
+    ASSERT_EQ(rogue.AddPort("P2", 0, 0, 2), 1);
+    ASSERT_NE(rogue.AddRow(&kept), nullptr);
+    gGrowableArrayRealloc = std::realloc;
+    const RoguePortEntry* ports = rogue.GetPorts();
+    ASSERT_NE(ports, nullptr);
+    EXPECT_EQ(ports[0].rowCount, 0);
+    EXPECT_EQ(ports[0].firstRow, nullptr) << "no row to point at";
+    ASSERT_EQ(ports[1].rowCount, 1);
+    ASSERT_NE(ports[1].firstRow, nullptr);
+    EXPECT_EQ(static_cast<const Row*>(ports[1].firstRow)->value, 2u);
+}
+
 TEST(RogueDatabaseTest, ALongPortNameKeepsItsFirst79Characters) {
     RogueDatabase rogue;
     rogue.AddStep();

@@ -4,7 +4,9 @@
 #include "flowtests/report_database.h"
 #include "kit/recording_flow.h"
 #include "model/flow.h"
+#include "port_test_support.h"
 #include "ports/multicast_groups.h"
+#include "ports/port_set.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,22 @@ TEST_F(TestRowCountsTest, FlowAndStreamRowsCountEveryReceiverAndAreWorkedOutAfre
     database.CountTestStreams();
     EXPECT_EQ(database.mGroupRows, 0u);
     EXPECT_EQ(database.mTotalRows, 5u);
+}
+
+TEST_F(TestRowCountsTest, PortRowsCountThePortsThatReceiveAFlow) {
+    CFlow* flow = AddFlow(1, 0, false, true);
+    for (const bool receives : {true, false, true}) {
+        auto* port = new port_test::TestPort();
+        PortSet::Instance().Add(port);
+        if (receives) {
+            port->AddRxFlow(flow);
+        }
+    }
+    database.mReportMask = kReportMaskPorts;
+    database.CountTestStreams();
+    PortSet::Instance().DeleteAll();
+    EXPECT_EQ(database.mPortRows, 2u);
+    EXPECT_EQ(database.mTotalRows, 2u);
 }
 
 TEST_F(TestRowCountsTest, MulticastRowsNeedTheSettingAndGroupOrFlowRows) {

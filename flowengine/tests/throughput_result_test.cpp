@@ -4,8 +4,10 @@
 #include "core_test_support.h"
 #include "flowtests/throughput_test_result.h"
 #include "kit/error_recorder.h"
+#include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
 #include "model/flow.h"
+#include "model/flow_registry.h"
 #include "port_test_support.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,37 @@ TEST_F(ThroughputResultTest, CombinedRecordsHoldTheUpperWordFirst) {
     EXPECT_EQ(result.mRxFrames, 0x100000002ull);
     EXPECT_EQ(result.mInSequence, 5u);
     EXPECT_EQ(result.mRxDuplicates, 0u);
+}
+
+TEST_F(ThroughputResultTest, SequenceAndLatencyRecordsGiveTheSameCountsAndRate) {
+    flowkit::MinimalTest test;
+    test.SetDuration(500, 0.0);
+    SetCurrentTest(&test);
+    FrameLossHistogramRecord sequence{};
+    sequence.streamId = 0xA0000042u;
+    sequence.receivedCount = 1000;
+    sequence.sequenced = 990;
+    sequence.duplicated = 4;
+    sequence.lost = 77; // not taken
+    JumboHistogramRecord latency{};
+    latency.streamId = sequence.streamId;
+    latency.receivedCount = sequence.receivedCount;
+    latency.sequenced = sequence.sequenced;
+    latency.duplicated = sequence.duplicated;
+    latency.lost = sequence.lost;
+    CThroughputTestResult fromLatency;
+    fromLatency.Init();
+    result.FromSequenceRecord(sequence);
+    fromLatency.FromLatencyRecord(latency);
+    SetCurrentTest(nullptr);
+    for (const CThroughputTestResult* filled : {&result, &fromLatency}) {
+        EXPECT_EQ(filled->mStreamId, 0x42u);
+        EXPECT_EQ(filled->mRxFrames, 1000u);
+        EXPECT_EQ(filled->mInSequence, 990u);
+        EXPECT_EQ(filled->mRxDuplicates, 4u);
+        EXPECT_EQ(filled->mLostFrames, 0u);
+        EXPECT_EQ(filled->mRxFrameRate, 2000.0) << "1000 frames over 500 ms";
+    }
 }
 
 TEST(ThroughputTrialHeaderTest, IterationTimeTitlesAndUnits) {

@@ -5,6 +5,7 @@
 #include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "flowtests/throughput_test.h"
+#include "flowtests/throughput_test_result.h"
 #include "kit/recording_flow.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
@@ -371,6 +372,33 @@ TEST_F(ThroughputSetupTest, CustomFrameLengthModeIsRefusedAtValidation) {
               "Please use one frame length for all iterations.");
     EXPECT_EQ(errors[0].severity, kSeverityError);
     EXPECT_EQ(errors[0].code, kErrorConfiguration);
+}
+
+TEST_F(ThroughputSetupTest, EveryRunMayWarnOfAnOverflowingReceiveCounterOnce) {
+    std::vector<tagThroughputResult> rows(4);
+    CThroughputTestResult::Rows().Reset(rows.data(), static_cast<uint32_t>(rows.size()));
+    CThroughputTestResult overflowing;
+    overflowing.Init();
+    overflowing.mExpectedFrames = uint64_t{1} << 33;
+    overflowing.ComputeLoss();
+    const auto warnings = [this] {
+        size_t count = 0;
+        for (const auto& error : errors) {
+            count +=
+                error.text.find("The receive counter may have overflowed.") != std::string::npos
+                    ? 1
+                    : 0;
+        }
+        return count;
+    };
+    ThroughputUnderTest test;
+    for (const size_t run : {1U, 2U}) {
+        test.CheckIterations();
+        overflowing.WriteRow(nullptr, "");
+        overflowing.WriteRow(nullptr, "");
+        EXPECT_EQ(warnings(), run) << "once in run " << run;
+    }
+    CThroughputTestResult::Rows().Reset(nullptr, 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/flow_utils.h"
 #include "core/time_source.h"
 #include "flowengine/flow_exports.h"
+#include "flowtests/throughput_test_result.h"
 #include "kit/minimal_test.h"
 #include "lines/wan_flow.h"
 #include "lines/wan_port.h"
@@ -825,6 +826,27 @@ TEST_F(WanPortTest, AFlowTakesNothingFromThePortsNetworksAndFormsNoReceivingFlow
     flow.FormReverseRxFlow(rx, 3);
     EXPECT_TRUE(rx.gateway.empty() && rx.mask.empty() && rx.peerIp.empty() && rx.ownIp.empty());
     EXPECT_EQ(rx.vlanId, kFlowNoVlanId);
+}
+
+TEST_F(WanPortTest, AGroupsPortLoadWeighsWanFlowsByTheirChannels) {
+    // Channel 0 holds 4 of the line's 12 DS0s (256,000 bit/s), channel 1 the other 8.
+    WanLineRecord shared = Line(0, 12, 1);
+    std::fill(shared.ds0Channels, shared.ds0Channels + 4, int16_t{0});
+    WanPortRecord record({shared}, {Channel(0, 0, 2), Channel(0, 1, 2)});
+    MakePort(record);
+    WanUdpRecord first("c0", 0, 0, 0, 128);
+    WanUdpRecord second("c1", 0, 1, 0, 128);
+    WanUdpRecord third("c0 again", 0, 0, 0, 128);
+    CGroup group;
+    for (auto [flowRecord, load] : {std::pair{&first, 30.0}, {&second, 30.0}, {&third, 60.0}}) {
+        CFlow& flow = AddFlow(*flowRecord);
+        flow.SetLoadShare(load);
+        group.Flows().push_back(&flow);
+    }
+    // (30 x 256k + 30 x 512k + 60 x 256k) / (256k + 512k): each channel counted once.
+    EXPECT_EQ(GroupPortLoad(group, 50.0), 50.0);
+    group.Flows().pop_back();
+    EXPECT_EQ(GroupPortLoad(group, 50.0), 30.0);
 }
 
 } // namespace

@@ -33,6 +33,7 @@ constexpr size_t kRecordIcmpType = 72, kRecordIcmpCode = 73;
 enum : uint16_t {
     kEthernetCode = 32,
     kLabelListCode = 39,
+    kIpv4Code = 48,
     kIpv6Code = 49,
     kUdpCode = 64,
     kTcpCode = 65,
@@ -43,6 +44,7 @@ constexpr size_t kEthernetSize = 16, kEthernetSourceMac = 0, kEthernetDestinatio
 constexpr size_t kLabelListSize = 136, kLabelCount = 6, kLabels = 8, kMostLabels = 32;
 constexpr size_t kPortsSize = 4;
 constexpr size_t kIcmpSize = 12, kIcmpType = 0, kIcmpCodeByte = 1;
+constexpr size_t kIpv4TypeOfService = 0;
 constexpr size_t kIpv6Size = 68, kIpv6TrafficClass = 0, kIpv6NextHeader = 1, kIpv6HopLimit = 2,
                  kIpv6Source = 8, kIpv6Destination = 24, kIpv6Router = 40;
 
@@ -159,6 +161,11 @@ void ReadDefinitionHeaderFields(StreamFrameFields& fields, uint16_t code, const 
                 fields.labels.push_back(
                     static_cast<uint32_t>(ReadBig(header + kLabels + 4 * i, 4)));
             }
+        }
+        break;
+    case kIpv4Code:
+        if (size > kIpv4TypeOfService) {
+            fields.type_of_service = header[kIpv4TypeOfService];
         }
         break;
     case kIpv6Code:

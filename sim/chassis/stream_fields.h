@@ -30,6 +30,7 @@ struct StreamFrameFields {
     bool vlan_tagged = false;
     uint16_t vlan_tag = 0;        // priority bits 15 to 13, CFI bit 12, VLAN id bits 11 to 0
     std::vector<uint32_t> labels; // label << 12 | EXP << 9 | bottom-of-stack << 8 | TTL
+    uint8_t type_of_service = 0;  // the IPv4 header's
     bool icmp = false;            // an ICMP stream, whose copies step its type and code
     uint8_t icmp_type = 0;
     uint8_t icmp_code = 0;

@@ -75,10 +75,13 @@ enum : uint16_t {
     kExtendedCounters = 0x0613,
     kHardware = 0x0253,
     kKeyHash = 0x0794,
+    kAlternateKey = 0x0792,
+    kTriggerConfig = 0x0260,
     kHistogramSetUp = 0x0783,
     kHistogramStart = 0x0784,
     kHistogramActive = 0x0789,
     kHistogramRecords = 0x078F,
+    kRtpCounters = 0x0734,
     kProcessorDefine = 0x1021,
     kProcessorModify = 0x1022,
     kProcessorCopies = 0x1023,
@@ -281,11 +284,20 @@ constexpr uint32_t kComboPerStream = 16;
 constexpr size_t kComboRecord = 308;
 constexpr size_t kComboFrames = 20, kComboInSequence = 28;
 
+// The jitter combination histogram of the voice-capable cards: the latency-per-stream record
+// with the stream's jitter sum (64 bits, ticks) in place of the in-sequence and duplicated
+// counts; consecutive frames differ by the device's jitter.
+constexpr uint32_t kJitterCombo = 14;
+constexpr size_t kRecordJitterSum = 24;
+
 // The histograms that keep one record per stream received.
 bool KeepsStreamRecords(uint32_t histogram) {
-    return histogram == kLatencyPerStream || histogram == kSequence || histogram == kComboPerStream;
+    return histogram == kLatencyPerStream || histogram == kSequence ||
+           histogram == kComboPerStream || histogram == kJitterCombo;
 }
 constexpr int64_t kTickNs = 100, kTick40MHzNs = 25;
+// The latency over time histogram: one record per bucket of the set-up's interval.
+constexpr uint32_t kLatencyOverTime = 6;
 
 // The extended counters (30 words; 24 on the Delta-110) and the multi-counter record (1218
 // words) where they carry the port's signature frames, each a high and a low word.
@@ -295,6 +307,7 @@ constexpr size_t kMultiCounterSize = 4872;
 constexpr size_t kMultiRequest = 8, kMultiCount = 8, kMultiSent = 24, kMultiReceived = 32;
 
 constexpr uint32_t kPerStreamSelector = 4;
+constexpr size_t kRtpCounterRecord = 24;
 constexpr size_t kPerStreamEntry = 144;
 constexpr uint32_t kMostPerStreamEntries = 1000;
 } // namespace
@@ -474,6 +487,14 @@ StreamTrafficSim::Arrived(const PortAddress& port) const {
             }
             uint32_t id = IdOf(arrival.from, stream, static_cast<uint32_t>(i + 1));
             id = alternate ? AlternateKeyStreamId(id) : id;
+            if (own != nullptr && own->keys.Active()) {
+                const std::optional<uint32_t> keyed =
+                    own->keys.KeyedId(id, StreamFrameImage(stream));
+                if (!keyed) {
+                    continue;
+                }
+                id = *keyed;
+            }
             Latency& latency = arrived[id];
             latency.frames += shares[i];
             if (arrival.dut) {
@@ -628,6 +649,18 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         reply[kExtensionCustomIdOn] = stream->custom_id_enabled ? 1 : 0;
         return reply;
     }
+    case kRtpCounters: {
+        // The voice counters, 24 bytes a stream: its index and the frames it sent since the
+        // port's counters were cleared, for the first streams of the port as many as asked.
+        const std::vector<uint64_t> sent = TransmittedPerStream(port);
+        const size_t count = std::min<size_t>(body.size() >= 4 ? Get32(body, 0) : 0, sent.size());
+        Bytes reply(kRtpCounterRecord * count);
+        for (size_t i = 0; i < count; ++i) {
+            Put32(reply, kRtpCounterRecord * i, static_cast<uint32_t>(i + 1));
+            Put32(reply, kRtpCounterRecord * i + 4, static_cast<uint32_t>(sent[i]));
+        }
+        return reply;
+    }
     case kStreamCount: {
         Bytes reply(4);
         Put32(reply, 0, streams.table.Count());
@@ -651,6 +684,12 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
     case kKeyHash:
         streams.key_arrangement = Get32(body, 0);
         return std::nullopt;
+    case kAlternateKey:
+        streams.keys.TakeKey(body);
+        return std::nullopt; // the card keeps it for its read-back
+    case kTriggerConfig:
+        streams.keys.TakeTrigger(body);
+        return std::nullopt;
     case kHardware:
         streams.clock_40mhz = !body.empty() && body[0] == 1;
         return std::nullopt;
@@ -659,27 +698,66 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         for (size_t i = 0; i < streams.bounds.size(); ++i) {
             streams.bounds[i] = Get32(body, 4 + 4 * i);
         }
+        streams.interval_ms = Get32(body, 4);
         streams.histogram_running = false;
         return std::nullopt; // the card's own set-up goes on
     case kHistogramStart:
         streams.at_start = Arrived(port);
+        streams.started_ns = Now();
         streams.histogram_running = true;
         return std::nullopt;
     case kHistogramActive: {
-        // The latency per stream has a record for every stream id received; the other
-        // histograms keep none.
+        // The latency per stream has a record for every stream id received, latency over time
+        // one for every bucket elapsed; the other histograms keep none.
         Bytes reply(8);
         Put32(reply, 0, streams.histogram);
         if (KeepsStreamRecords(streams.histogram)) {
             Put32(reply, 4, static_cast<uint32_t>(Arrived(port).size()));
+        } else if (streams.histogram == kRawTagKind) {
+            Put32(reply, 4, RawTagCount(Captured(port), RawTagCapacity(ModelOf(port))));
+        } else if (streams.histogram == kLatencyOverTime && streams.histogram_running) {
+            Put32(reply, 4,
+                  LatencyIntervals::Count(IntervalSource(port, streams), streams.started_ns, Now(),
+                                          streams.interval_ms));
         }
         return reply;
     }
     case kHistogramRecords:
+        if (streams.histogram == kRawTagKind) {
+            return RawTagRecords(Captured(port), RawTagCapacity(ModelOf(port)), Get32(body, 0),
+                                 Get32(body, 4));
+        }
+        if (streams.histogram == kLatencyOverTime && streams.histogram_running) {
+            return LatencyIntervals::Records(IntervalSource(port, streams), streams.started_ns,
+                                             Now(), streams.interval_ms, Get32(body, 0),
+                                             Get32(body, 4));
+        }
         return KeepsStreamRecords(streams.histogram) ? HistogramRecords(port, body) : Bytes{};
     default:
         return std::nullopt;
     }
+}
+
+int64_t StreamTrafficSim::Now() const {
+    return traffic_ != nullptr ? traffic_->Clock().NowNs() : 0;
+}
+
+LatencyIntervalSource StreamTrafficSim::IntervalSource(const PortAddress& port,
+                                                       const PortStreams& streams) const {
+    LatencyIntervalSource source;
+    source.tick_ns = streams.clock_40mhz ? kTick40MHzNs : kTickNs;
+    if (traffic_ == nullptr) {
+        source.received = [](int64_t) { return uint64_t{0}; };
+        return source;
+    }
+    source.received = [this, port](int64_t at) { return traffic_->CountersAt(port, at)[kRx]; };
+    for (const TrafficSim::Arrival& arrival : traffic_->Arrivals(port)) {
+        if (arrival.dut) {
+            source.latency_ns = std::max(source.latency_ns, arrival.dut->latency_ns);
+            source.jitter_ns = std::max(source.jitter_ns, arrival.dut->jitter_ns);
+        }
+    }
+    return source;
 }
 
 void StreamTrafficSim::ResetLatencyCounters(const PortAddress& port) {
@@ -687,6 +765,7 @@ void StreamTrafficSim::ResetLatencyCounters(const PortAddress& port) {
     const auto found = ports_.find(Key(port));
     if (found != ports_.end() && found->second.histogram_running) {
         found->second.at_start = Arrived(port);
+        found->second.started_ns = Now();
     }
 }
 
@@ -761,14 +840,20 @@ namespace {
 // Where the 16 bucket counters lie in a latency-per-stream record.
 constexpr size_t kRecordDistribution = 36;
 
-// The bucket of a latency in ticks: the first whose bound lies above it, else the last.
+// The bucket of a latency in ticks: the first whose bound lies above it, else the last one in
+// use (bounds of 0 behind the others mark buckets not in use).
 size_t BucketOf(const std::array<uint32_t, 16>& bounds, int64_t ticks) {
+    size_t last = 0;
     for (size_t i = 0; i < bounds.size(); ++i) {
+        if (bounds[i] == 0 && i > 0) {
+            continue;
+        }
+        last = i;
         if (ticks < static_cast<int64_t>(bounds[i])) {
             return i;
         }
     }
-    return bounds.size() - 1;
+    return last;
 }
 
 } // namespace
@@ -843,10 +928,35 @@ Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& b
             Put32(record, kRecordMaximum, static_cast<uint32_t>(base + jitter));
         }
         Put32(record, kRecordFrames, frames);
-        Put32(record, kRecordInSequence, frames);
+        if (streams->histogram == kJitterCombo) {
+            const uint64_t steps = latency.frames != 0 ? latency.frames - 1 : 0;
+            Put64(record, kRecordJitterSum,
+                  steps * static_cast<uint64_t>(latency.jitter_ns / tick));
+        } else {
+            Put32(record, kRecordInSequence, frames);
+        }
         reply.insert(reply.end(), record.begin(), record.end());
     }
     return reply;
+}
+
+std::vector<CapturedStream> StreamTrafficSim::Captured(const PortAddress& port) const {
+    const PortStreams* streams = Find(port);
+    const int64_t tick = streams->clock_40mhz ? kTick40MHzNs : kTickNs;
+    std::vector<CapturedStream> captured;
+    if (!streams->histogram_running) {
+        return captured; // a capture holds nothing before it starts
+    }
+    for (const auto& [id, latency] : Arrived(port)) {
+        const auto before = streams->at_start.find(id);
+        const uint64_t earlier =
+            before != streams->at_start.end() ? std::min(before->second.frames, latency.frames) : 0;
+        if (latency.frames > earlier) {
+            captured.push_back({id, latency.frames - earlier, earlier, latency.base_ns / tick,
+                                latency.jitter_ns / tick});
+        }
+    }
+    return captured;
 }
 
 std::vector<StreamEntry> StreamTrafficSim::Streams(const PortAddress& port) const {

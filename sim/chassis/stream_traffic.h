@@ -11,6 +11,9 @@
 #pragma once
 
 #include "chassis_config.h"
+#include "latency_intervals.h"
+#include "raw_tags.h"
+#include "stream_keys.h"
 #include "stream_table.h"
 
 #include <array>
@@ -89,10 +92,15 @@ private:
         uint32_t histogram = 0;               // kind the histogram was set up for
         std::array<uint32_t, 16> bounds{};    // its 16 latency bucket bounds in ticks
         bool histogram_running = false;       // started since it was set up
+        uint32_t interval_ms = 0;             // the latency over time buckets' length
+        int64_t started_ns = 0;               // when the histogram last started
         std::map<uint32_t, Latency> at_start; // what had arrived when it started
+        StreamKeyConfig keys;                 // the alternate key and its trigger
     };
 
     PortStreams& Port(const PortAddress& port);
+    // The traffic's clock, ns.
+    int64_t Now() const;
     const PortStreams* Find(const PortAddress& port) const;
     int32_t ModelOf(const PortAddress& port) const;
     // The id a stream signs its frames with: its custom id, else made from the sender's own
@@ -115,6 +123,11 @@ private:
     // and received, all of its streams' carrying their signature.
     Bytes SignatureCounters(const PortAddress& port, bool multi, const Bytes& body) const;
     Bytes HistogramRecords(const PortAddress& port, const Bytes& body) const;
+    // What each stream delivered since the histogram started (the raw-tag capture).
+    std::vector<CapturedStream> Captured(const PortAddress& port) const;
+    // The frames the port receives and the latency of their path, for its latency over time
+    // buckets.
+    LatencyIntervalSource IntervalSource(const PortAddress& port, const PortStreams& streams) const;
     static void PutDistribution(Bytes& record, const std::array<uint32_t, 16>& bounds,
                                 const Latency& latency, int64_t tick);
     static int32_t Key(const PortAddress& port) {

@@ -451,7 +451,8 @@ uint64_t TrafficSim::Delivered(const Run& run, const DutConfig* dut, int64_t at)
     if (dut->capacity_percent > 0.0) {
         forwarded = std::floor(forwarded * PassedShare(run.settings, dut->capacity_percent) + 1e-6);
     }
-    return static_cast<uint64_t>(std::floor(forwarded * (1.0 - dut->loss) + 1e-6));
+    // Before the run's first frame reaches the device nothing is forwarded.
+    return static_cast<uint64_t>(std::max(0.0, std::floor(forwarded * (1.0 - dut->loss) + 1e-6)));
 }
 
 uint64_t TrafficSim::SwitchDelivered(const LearningSwitch& joined, const PortAddress& sender,
@@ -675,6 +676,18 @@ CounterSet TrafficSim::Counters(const PortAddress& port) const {
     std::lock_guard lock(mutex_);
     const PortState* state = Find(port);
     CounterSet counters = RawCounters(port, Now());
+    if (state != nullptr) {
+        for (size_t i = 0; i < counters.size(); ++i) {
+            counters[i] -= std::min(counters[i], state->baseline[i]);
+        }
+    }
+    return counters;
+}
+
+CounterSet TrafficSim::CountersAt(const PortAddress& port, int64_t at) const {
+    std::lock_guard lock(mutex_);
+    const PortState* state = Find(port);
+    CounterSet counters = RawCounters(port, at);
     if (state != nullptr) {
         for (size_t i = 0; i < counters.size(); ++i) {
             counters[i] -= std::min(counters[i], state->baseline[i]);

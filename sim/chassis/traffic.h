@@ -108,6 +108,8 @@ public:
     // True once the port's counters were cleared.
     bool WasCleared(const PortAddress& port) const;
     CounterSet Counters(const PortAddress& port) const;
+    // The counters as they stood at an instant since the port's last clear.
+    CounterSet CountersAt(const PortAddress& port, int64_t at) const;
     // Frames a second over the last second (received bytes a second in the last word); the
     // transmit rate is 0 once the port has stopped sending.
     CounterSet Rates(const PortAddress& port) const;

@@ -35,6 +35,18 @@ struct FlowJumboSetupRecord {
     FlowJumboBlock jumbo;
 };
 
+// The VoIP test's tail: the upper bounds of its 15 latency buckets in the card's latency units
+// (0 marks unused trailing buckets), then nothing it reads.
+inline constexpr size_t kVoipBucketCount = 15;
+struct FlowVoipBlock {
+    uint32_t buckets[kVoipBucketCount]; // 0
+    uint8_t reserved[132];              // 60
+};
+struct FlowVoipSetupRecord {
+    FlowSetupRecord common;
+    FlowVoipBlock voip;
+};
+
 static_assert(sizeof(FlowJumboBlock) == kFlowSetupTailJumbo &&
               sizeof(FlowJumboSetupRecord) == sizeof(FlowSetupRecord) + kFlowSetupTailJumbo);
 static_assert(sizeof(FlowJitterBlock) == kFlowSetupTailJitter &&
@@ -42,3 +54,5 @@ static_assert(sizeof(FlowJitterBlock) == kFlowSetupTailJitter &&
 static_assert(sizeof(FlowLatencySetupRecord) == sizeof(FlowSetupRecord) + kFlowSetupTailLatency &&
               offsetof(FlowJitterSetupRecord, jitter) == sizeof(FlowSetupRecord) &&
               sizeof(FlowJitterSetupRecord) == sizeof(FlowSetupRecord) + kFlowSetupTailJitter);
+static_assert(sizeof(FlowVoipBlock) == kFlowSetupTailJumbo &&
+              offsetof(FlowVoipSetupRecord, voip) == sizeof(FlowSetupRecord));

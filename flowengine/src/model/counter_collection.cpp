@@ -13,6 +13,7 @@
 #include "model/test_core.h"
 #include "model/test_results.h"
 #include "ports/atm_port.h"
+#include "ports/ethernet_port.h"
 #include "ports/port_base.h"
 #include "ports/port_records.h"
 #include "ports/port_set.h"
@@ -21,6 +22,7 @@
 #include "tbx/settings/profile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -42,6 +44,14 @@ constexpr char kLargestCount[] = "18446744073709551614";
 
 // Flow types that own no stream ids but take one per-stream entry.
 constexpr int32_t kEntryOnlyFlowTypes[] = {1008, 1009};
+
+// One voice stream's counters as a voice-capable card answers them (24 bytes).
+struct RtpCounterEntry {
+    uint32_t streamIndex;
+    uint32_t txFrames;
+    uint32_t notRead[4];
+};
+static_assert(sizeof(RtpCounterEntry) == 24 && offsetof(RtpCounterEntry, txFrames) == 4);
 constexpr int32_t kBasicCounterCards[] = {23, 24};
 constexpr int32_t kWanCounterCards[] = {34, 43, 44};
 constexpr int32_t kKeepIdTestTypes[] = {4, 5};
@@ -192,6 +202,37 @@ void CTestCore::CollectPerStreamCounters(RW_CPort& port) {
     }
 }
 
+// The voice streams of a voice-capable card count their own frames: each is stored, taken from
+// the port's total and from the streams that share it.
+void CTestCore::TakeVoiceCounts(RW_CPort& port, uint64_t& total, uint32_t& sharing) {
+    const auto* ethernet = dynamic_cast<const CEthernetPort*>(&port);
+    const uint32_t voiceStreams = ethernet != nullptr ? ethernet->TxVoiceStreams() : 0;
+    if (!IsVoiceCapableCard(&port) || voiceStreams == 0) {
+        return;
+    }
+    std::vector<RtpCounterEntry> entries(voiceStreams);
+    const auto hub = static_cast<int32_t>(port.Hub());
+    const auto slot = static_cast<int32_t>(port.Slot());
+    const auto number = static_cast<int32_t>(port.Port());
+    ChassisCall(
+        "HTGetStructure(L3_RTP_COUNTER_INFO, 0, tx_voice_strm_cnt, 0, (void*)rtp_cntrs, "
+        "sizeof(RTPCounterInfo)*tx_voice_strm_cnt, p->Hub(), p->Slot(), p->Port())",
+        [&] {
+            return HTGetStructure(
+                L3_RTP_COUNTER_INFO, 0, static_cast<int32_t>(voiceStreams), 0, entries.data(),
+                static_cast<int32_t>(entries.size() * sizeof(RtpCounterEntry)), hub, slot, number);
+        });
+    for (const RtpCounterEntry& entry : entries) {
+        StoreTxCount(
+            MakeStreamId(port.Hub(), port.Slot(), port.Port(), entry.streamIndex, port.CardType()),
+            entry.txFrames);
+        total -= std::min<uint64_t>(total, entry.txFrames);
+        if (sharing != 0) {
+            --sharing;
+        }
+    }
+}
+
 // Method B: the port's total transmitted frames shared evenly among its active streams.
 void CTestCore::SharePortTotal(RW_CPort& port) {
     const auto hub = static_cast<int32_t>(port.Hub());
@@ -226,7 +267,8 @@ void CTestCore::SharePortTotal(RW_CPort& port) {
                     });
         total = uint64_t{counter2.txFramesHigh} << 32 | counter2.txFramesLow;
     }
-    const uint32_t sharing = port.ActiveTxStreams();
+    uint32_t sharing = port.ActiveTxStreams();
+    TakeVoiceCounts(port, total, sharing);
     const uint64_t share = sharing != 0 ? total / sharing : 0;
     uint64_t rest = sharing != 0 ? total % sharing : 0;
     for (CFlow* flow : port.TxFlows()) {

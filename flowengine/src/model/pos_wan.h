@@ -43,6 +43,9 @@ std::map<uint32_t, uint64_t> WanTransmitCounts(RW_CPort& port);
 void ReleaseWanTransmitCounts(RW_CPort& port);
 uint32_t WanFlowCrcSize(CFlow& flow);
 double WanFlowLineRate(CFlow& flow);
+// The rate in bit/s of the channel a WAN flow sends on, and the channel's place on its port (line
+// and channel); false for a flow that is not a WAN flow on a WAN port.
+bool WanFlowChannel(CFlow& flow, double& rate, uint32_t& place);
 
 // Clock factor of a low frame rate (frames per second): 256 below 59, 128 below 119, 64 below
 // 238, else 32.

@@ -491,6 +491,7 @@ private:
     void StoreTxCount(uint32_t id, uint64_t count);
     void CollectPerStreamCounters(RW_CPort& port);
     void SharePortTotal(RW_CPort& port);
+    void TakeVoiceCounts(RW_CPort& port, uint64_t& total, uint32_t& sharing);
     // The sum of the flow's streams' transmit counts (unknown ids reported).
     uint64_t FlowTxSum(CFlow* flow);
     // What the flow's receivers together expect of the frames sent.

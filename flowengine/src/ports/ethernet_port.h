@@ -105,6 +105,9 @@ public:
     uint32_t VoicePacketLength(bool tagged);
     // The port's voice codec (1 to 5; anything else is no codec).
     uint8_t CodecType() const { return mCodecType; }
+    uint16_t CodecFramesPerPacket() const { return mCodecFramesPerPacket; }
+    // The voice streams the port sends (RTP flows).
+    uint32_t TxVoiceStreams() const { return mTxVoiceStreams; }
     // Codec frames per second of the port's codec (0 for an unknown codec).
     double CodecFrameRate();
     // The load in percent that the port's voice streams take.

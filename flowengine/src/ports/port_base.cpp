@@ -106,7 +106,11 @@ void RW_CPort::WriteStatisticsLine(std::FILE* file) {
 void RW_CPort::StartAutoNegotiation() {}
 void RW_CPort::CheckAutoNegotiation() {}
 void RW_CPort::WaitForLink() {}
-void RW_CPort::ClearLoadSubject() { mLoadSubject = nullptr; }
+// The port forgets its port result too: the result may belong to a pool a test releases.
+void RW_CPort::ClearLoadSubject() {
+    mLoadSubject = nullptr;
+    mResultObject = nullptr;
+}
 void RW_CPort::SetMarkedFlowStreamsState(bool /*enable*/) {}
 int32_t RW_CPort::StartArps() { return 0; }
 uint32_t RW_CPort::ScaleArpGap(uint32_t microseconds) { return microseconds; }

@@ -1,0 +1,138 @@
+// The VoIP test made by the factory and run through the exports on the emulated flow-test chassis:
+// an RTP voice flow between two ports of the voice-capable Delta-110 wired through a device under
+// test that delays every frame by 40 us give or take 4 and loses 0.1 % of them; the rows the
+// status callback receives after the iteration carry the PSQM the estimate gives for the measured
+// loss and jitter.
+#include "two_port_run_fixture.h"
+
+#include "flowengine/flow_exports.h"
+#include "flowengine/flow_status_records.h"
+#include "flowengine/flow_test_tails.h"
+#include "flowtests/psqm_estimator.h"
+#include "flowtests/voip_rows.h"
+#include "model/flow_registry.h"
+
+#include <fstream>
+#include <regex>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace RillwayApi;
+
+constexpr int32_t kIterationPosted = 1;
+constexpr uint8_t kCodecG711 = 1;
+constexpr uint16_t kFramesPerPacket = 2;
+
+class VoipRun : public run_test::TwoPortRunTest {
+protected:
+    using VoipBucketArray = std::array<uint32_t, kVoipBuckets>;
+
+    void SetUp() override {
+        std::string text = ReadFile(FLOWTEST_CHASSIS);
+        text = std::regex_replace(text, std::regex("dut 0 0 2  0 0 3  ([^\n]*)"),
+                                  "dut 0 0 2  0 0 3  $1 loss 0.001");
+        file = std::filesystem::temp_directory_path() /
+               ("voip_run_" + std::to_string(::getpid()) + ".chassis");
+        std::ofstream(file) << text;
+        chassisFile = file.string();
+        SetUpWith(nullptr); // the factory's own class of the test type
+        current_ = this;
+        SetStatusCallback(KeepRows);
+        setup->Duration = 2000;
+        setup->offeredLoad = 1;
+        setup->TestType = kFlowTestVoip;
+    }
+    void TearDown() override {
+        run_test::TwoPortRunTest::TearDown();
+        current_ = nullptr;
+        std::filesystem::remove(file);
+    }
+    // The Delta-110's ports 2 and 3 with the G.711 codec, an RTP flow between them in a group.
+    void Run(const VoipBucketArray& bounds, int32_t expectedRun = 1) {
+        FlowVoipSetupRecord record{};
+        std::memcpy(&record.common, setup.get(), sizeof record.common);
+        std::copy(bounds.begin(), bounds.end(), record.voip.buckets);
+        FillPorts(2);
+        for (FlowPortRecord& port : ports) {
+            port.medium.ethernet.codecType = kCodecG711;
+            port.medium.ethernet.codecFrames = kFramesPerPacket;
+            port.startLoad = 1.0;
+            ASSERT_EQ(FlowAddPort(&port), 1);
+        }
+        flow.record.flowType = kFlowRtp;
+        flow.record.automationMode = 1;
+        flow.record.variableCount = 0;
+        FlowUdpTcpRtpFields& l4 = flow.record.protocol.ethernetIPv4.l4.ports;
+        l4.sourcePort = 5000;
+        l4.destinationPort = 6000;
+        l4.tail.rtpSsrc = 77;
+        ASSERT_EQ(FlowAddFlow(&flow.record), 1);
+        FlowGroupRecord group{};
+        std::snprintf(group.groupName, sizeof group.groupName, "G1");
+        group.flowNameCount = 1;
+        group.flowNames = groupFlows;
+        ASSERT_EQ(FlowAddGroup(&group), 1);
+        ASSERT_EQ(FlowAddSetup(&record.common), 1);
+        ASSERT_EQ(FlowRunTest(), expectedRun);
+    }
+    static int32_t KeepRows(FlowStatusRecord* record, void* attachment) {
+        if (record->code == kIterationPosted && attachment != nullptr) {
+            const auto* rows = static_cast<const tagVoIPResult*>(attachment);
+            current_->rows.assign(rows, rows + record->number4);
+        }
+        return 1;
+    }
+
+    static inline VoipRun* current_ = nullptr;
+    std::filesystem::path file;
+    std::vector<tagVoIPResult> rows;
+};
+
+// Each row's PSQM is the estimate for its own loss and jitter, and its buckets add up to what it
+// received: 360 to 440 ticks of 100 ns, a quarter at each extreme and the rest at the mean.
+TEST_F(VoipRun, EveryVoiceRowCarriesTheEstimateOfItsLossAndJitter) {
+    Run({380, 420, 460, 500, 600, 700, 800, 900, 1000, 2000, 0, 0, 0, 0, 0});
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    ASSERT_EQ(rows.size(), 2u); // the group and its flow
+    for (const tagVoIPResult& row : rows) {
+        SCOPED_TRACE(row.head.name);
+        ASSERT_GT(row.rxFrames, 100u);
+        EXPECT_EQ(row.psqmFlag, 1u);
+        EXPECT_EQ(row.rxFrames + row.lostFrames, row.expectedFrames);
+        EXPECT_GT(row.lostFrames, 0u);
+        uint64_t total = 0;
+        for (const uint64_t bucket : row.buckets) {
+            total += bucket;
+        }
+        EXPECT_EQ(total, row.rxFrames);
+        EXPECT_EQ(row.buckets[0], row.rxFrames / 4); // below 380
+        EXPECT_EQ(row.buckets[2], row.rxFrames / 4); // 440, at the mean plus the jitter
+        EXPECT_NEAR(row.averageLatency, 40.0, 0.1);
+        EXPECT_NEAR(row.averageJitter, 4.0, 1e-9); // the device's jitter between frames
+        EXPECT_DOUBLE_EQ(row.averageJitterTenths, 40.0);
+        const double loss =
+            100.0 * static_cast<double>(row.lostFrames) / static_cast<double>(row.expectedFrames);
+        const double score =
+            EstimatePsqm(kCodecG711, row.averageJitterTenths, loss, kFramesPerPacket);
+        ASSERT_GT(score, 0.0);
+        EXPECT_DOUBLE_EQ(row.minimumPsqm, score);
+        EXPECT_DOUBLE_EQ(row.maximumPsqm, score);
+        EXPECT_DOUBLE_EQ(row.averagePsqm, score);
+        EXPECT_DOUBLE_EQ(row.psqmDeviation, 0.0);
+    }
+}
+
+TEST_F(VoipRun, BucketBoundsThatFallFailValidation) {
+    errorAnswers = {kAnswerAbort};
+    Run({100, 50}, -1);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].text, "Buckets must be arranged in ascending order");
+    EXPECT_EQ(errors[0].code, -501);
+    EXPECT_TRUE(rows.empty());
+}
+
+} // namespace
