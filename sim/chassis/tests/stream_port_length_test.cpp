@@ -1,6 +1,7 @@
 // The frame length a 10/100 stream card's port sends at: the streams' own while its stream table
 // holds streams, whatever data length the card's transmit configuration carries; the
 // configuration's length otherwise. The frame rate through a device under test follows it.
+#include "cards/gigabit_card.h"
 #include "cards/lan/lan_card.h"
 #include "stream_traffic.h"
 #include "traffic.h"
@@ -133,6 +134,29 @@ TEST_F(StreamPortLengthTest, WithoutStreamsThePortSendsTheConfiguredLength) {
     ToStreams(kClearStreams, {});
     ToCard(TransmitConfig(200));
     EXPECT_EQ(Length(), 200U) << "a cleared stream table leaves the length to the card again";
+}
+
+// The gigabit stream cards take the same rule from their 106-byte transmit structure.
+TEST(GigabitStreamPortLengthTest, TheTransmitStructureKeepsTheStreamsLength) {
+    std::string error;
+    auto config = ParseChassisConfig("controller TBX-50CC\n"
+                                     "tbx50-card 1 2003 4 00000000 00000000 014FB181 Delta-350A\n"
+                                     "card 0 1 G Delta-350A 00000000\n",
+                                     error);
+    ASSERT_TRUE(config) << error;
+    TrafficSim traffic(*config);
+    StreamTrafficSim streams(*config);
+    streams.AttachTraffic(traffic);
+    constexpr PortAddress kPort{0, 1, 2};
+    Bytes transmit(106);
+    Put16(transmit, 0, kDataLength);
+    ASSERT_TRUE(ApplyGigabitTransmit(traffic, kPort, transmit));
+    EXPECT_EQ(traffic.Settings(kPort)->length, kDataLength) << "no streams yet";
+    bool refused = false;
+    streams.Answer(kPort, kDefineStream, StreamRecord(kStreamLength), refused);
+    ASSERT_FALSE(refused);
+    ASSERT_TRUE(ApplyGigabitTransmit(traffic, kPort, transmit));
+    EXPECT_EQ(traffic.Settings(kPort)->length, kStreamLength);
 }
 
 } // namespace
