@@ -124,6 +124,25 @@ TEST_F(LatencyOverTimeRun, TenSecondsInOneSecondBucketsGiveTenIntervalsOfThePort
     }
 }
 
+// The card cuts the time into buckets of the set-up's length: 2500 ms buckets over 10 s are four
+// intervals ending at 2500 ... 10000 ms, each with a quarter of the frames.
+TEST_F(LatencyOverTimeRun, TheCardsBucketsHaveTheSetUpsLength) {
+    record.latencyOverTime.bucketInterval = 2500;
+    ASSERT_EQ(Run(), 1);
+    ASSERT_EQ(rowCount, 1u);
+    const tagLatencyOverTimeResult& row = rows[0];
+    ASSERT_EQ(row.intervalCount, 4u);
+    uint64_t frames = 0;
+    for (uint32_t k = 0; k < row.intervalCount; ++k) {
+        EXPECT_EQ(row.intervals[k].endTime, 2500u * (k + 1));
+        frames += row.intervals[k].rxFrames;
+    }
+    for (uint32_t k = 0; k < row.intervalCount; ++k) {
+        EXPECT_NEAR(static_cast<double>(row.intervals[k].rxFrames),
+                    static_cast<double>(frames) / 4.0, static_cast<double>(frames) * 0.01);
+    }
+}
+
 // F1 is meant for P3 but the device delivers it to P2, which expects no flow: P2 gets a stray-port
 // row with the same ten intervals, and P3's row stays empty.
 TEST_F(LatencyOverTimeRun, APortThatReceivesOnlyStrayFramesGetsAStrayPortRowOfIntervals) {
