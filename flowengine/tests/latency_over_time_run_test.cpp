@@ -261,4 +261,25 @@ TEST_F(LatencyOverTimeRun, ABucketLongerThanTheTransmissionIsWarnedOf) {
     EXPECT_EQ(warning->severity, 5);
 }
 
+// Ten frames to a port that expects no flow, in 100 ms buckets: the card holds records by the time
+// they are collected, but the transmission holds no whole bucket, so the stray port gets a row
+// with no intervals and an empty name.
+TEST_F(LatencyOverTimeRun, AStrayPortWithoutAWholeBucketGetsAnEmptyRow) {
+    record.common.transmitByFrameCount = 1;
+    record.latencyOverTime.bucketInterval = 100;
+    burstSize = 10;
+    burstCount = 1;
+    ASSERT_EQ(Run(true), 1);
+    for (const auto& error : errors) {
+        EXPECT_EQ(error.severity, 5) << error.code << " " << error.text;
+    }
+    ASSERT_EQ(strayPorts, 1u);
+    EXPECT_STREQ(strayEntries[0].portName, "P2");
+    ASSERT_EQ(strayEntries[0].rowCount, 1);
+    const auto& stray =
+        *static_cast<const tagLatencyOverTimeRoguePortResult*>(strayEntries[0].firstRow);
+    EXPECT_STREQ(stray.portName, "");
+    EXPECT_EQ(stray.intervalCount, 0u);
+}
+
 } // namespace
