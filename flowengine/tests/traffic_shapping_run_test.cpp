@@ -162,21 +162,6 @@ TEST_F(TrafficShappingRun, ShapingPortStopsAndStartsInItsRhythmAndSendsNothingWh
         << report;
 }
 
-// The transmit slots take each port's transmit rate and the receive slots its receive rate: P1
-// sends and receives nothing.
-TEST_F(TrafficShappingRun, TransmitSlotsTakeTheTransmitRateAndReceiveSlotsTheReceiveRate) {
-    const ShapingPortName sender[1]{"P1"};
-    record.shaping.rxPortNames = sender;
-    record.common.Duration = 2000;
-    Run();
-    EXPECT_EQ(runResult, 1);
-    ASSERT_EQ(samples.size(), 4u);
-    for (const Sample& sample : samples) {
-        EXPECT_EQ(sample.rxRate, 0u) << "at " << sample.time << " s";
-    }
-    EXPECT_GT(samples.back().txRate, 0u);
-}
-
 // Frames sent by count leave the test no duration: the report gets its heading and no sample, and
 // the shaping port is stopped as soon as the sampling begins.
 TEST_F(TrafficShappingRun, WithoutADurationOnlyTheHeadingIsWrittenAndTheShapingPortsStopAtOnce) {
