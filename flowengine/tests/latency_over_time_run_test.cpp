@@ -70,6 +70,7 @@ protected:
         if (status->code == kIterationPosted && attachment != nullptr) {
             current_->rowCount = static_cast<uint32_t>(status->number4);
             current_->rows = static_cast<const tagLatencyOverTimeResult*>(attachment);
+            current_->postedIntervals.push_back(current_->rows[0].intervalCount);
         }
         if (status->code == kStrayPortsPosted && attachment != nullptr) {
             current_->strayPorts = static_cast<uint32_t>(status->number4);
@@ -84,6 +85,8 @@ protected:
     uint32_t rowCount = 0;
     const RoguePortEntry* strayEntries = nullptr;
     uint32_t strayPorts = 0;
+    // The first row's interval count of each iteration as it was posted.
+    std::vector<uint32_t> postedIntervals;
     // Frames each port sends when they are sent by count (none: the kit's port records).
     uint32_t burstSize = 0;
     uint32_t burstCount = 0;
@@ -140,6 +143,18 @@ TEST_F(LatencyOverTimeRun, TheCardsBucketsHaveTheSetUpsLength) {
     for (uint32_t k = 0; k < row.intervalCount; ++k) {
         EXPECT_NEAR(static_cast<double>(row.intervals[k].rxFrames),
                     static_cast<double>(frames) / 4.0, static_cast<double>(frames) * 0.01);
+    }
+}
+
+// Every load step is an iteration of its own: each gets a new row block, its own port result and
+// its own ten intervals.
+TEST_F(LatencyOverTimeRun, EachIterationWritesItsOwnIntervals) {
+    record.common.stepCount = 2;
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(postedIntervals, (std::vector<uint32_t>{10, 10}));
+    ASSERT_EQ(rowCount, 1u);
+    for (uint32_t k = 0; k < rows[0].intervalCount; ++k) {
+        EXPECT_EQ(rows[0].intervals[k].endTime, 1000u * (k + 1));
     }
 }
 
