@@ -722,6 +722,7 @@ void StreamTrafficSim::ResetLatencyCounters(const PortAddress& port) {
 }
 
 bool StreamTrafficSim::TakesQuietly(const PortAddress& port, uint16_t code) const {
+    // The latency option of the histograms (how a card measures latency) changes nothing here.
     return (code == kHistogramSetUp || code == kHistogramStart || code == kLatencyOption) &&
            ModelOf(port) != 0;
 }
