@@ -10,6 +10,7 @@ namespace RillwayApi {
 void CLatencyOverTimeDatabase::Clear() {
     CReportDatabase<tagLatencyOverTimeResult>::Clear();
     mIntervals.clear();
+    mPortRows = 0;
 }
 
 void CLatencyOverTimeDatabase::NewStep() {

@@ -156,4 +156,28 @@ TEST_F(LatencyOverTimeResultsTest, AResultWithoutIntervalsWritesAnEmptyRowAndNoL
                               "the error.");
 }
 
+// Clearing the database drops its steps with the rows' interval arrays and every row count,
+// the port rows' among them.
+TEST_F(LatencyOverTimeResultsTest, ClearDropsTheStepsAndEveryRowCount) {
+    CLatencyOverTimeTestResult result;
+    result.Init();
+    result.AddInterval(Bucket(10, 360, 440, 4000), 1000, port);
+    result.WriteRow(nullptr, "");
+    ASSERT_EQ(Row().intervalCount, 1u);
+    database->mGroupRows = 1;
+    database->mFlowRows = 2;
+    database->mStreamRows = 3;
+    database->mPortRows = 4;
+    database->mReportMask = kReportMaskPorts;
+    database->Clear();
+    EXPECT_EQ(database->StepCount(), 0);
+    EXPECT_EQ(database->Rows(), nullptr);
+    EXPECT_EQ(database->mGroupRows, 0u);
+    EXPECT_EQ(database->mFlowRows, 0u);
+    EXPECT_EQ(database->mStreamRows, 0u);
+    EXPECT_EQ(database->mPortRows, 0u);
+    EXPECT_EQ(database->mTotalRows, 0u);
+    EXPECT_EQ(database->mReportMask, 0u);
+}
+
 } // namespace

@@ -8,7 +8,9 @@
 #include "flowtests/latency_over_time_rows.h"
 #include "flowtests/rogue_database.h"
 
+#include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,12 @@ protected:
     // P1 and P2 through the device, F1 from P1 to P2 (or to P3, on port 0 of the card).
     int32_t Run(bool toThirdPort = false, uint32_t slot = 0) {
         FillPorts(2, slot);
+        for (FlowPortRecord& port : ports) {
+            if (burstCount != 0) {
+                port.burstSize = burstSize;
+                port.burstCount = burstCount;
+            }
+        }
         EXPECT_EQ(FlowAddPort(&ports[0]), 1);
         EXPECT_EQ(FlowAddPort(&ports[1]), 1);
         FlowPortRecord third = ports[1];
@@ -62,6 +70,7 @@ protected:
         if (status->code == kIterationPosted && attachment != nullptr) {
             current_->rowCount = static_cast<uint32_t>(status->number4);
             current_->rows = static_cast<const tagLatencyOverTimeResult*>(attachment);
+            current_->postedIntervals.push_back(current_->rows[0].intervalCount);
         }
         if (status->code == kStrayPortsPosted && attachment != nullptr) {
             current_->strayPorts = static_cast<uint32_t>(status->number4);
@@ -76,6 +85,11 @@ protected:
     uint32_t rowCount = 0;
     const RoguePortEntry* strayEntries = nullptr;
     uint32_t strayPorts = 0;
+    // The first row's interval count of each iteration as it was posted.
+    std::vector<uint32_t> postedIntervals;
+    // Frames each port sends when they are sent by count (none: the kit's port records).
+    uint32_t burstSize = 0;
+    uint32_t burstCount = 0;
 };
 
 // 1000 ms buckets over 10 s: ten intervals ending at 1000 ... 10000 ms, each with the device's
@@ -110,6 +124,37 @@ TEST_F(LatencyOverTimeRun, TenSecondsInOneSecondBucketsGiveTenIntervalsOfThePort
         EXPECT_NEAR(interval.minimumLatency, 36.0, 0.01);
         EXPECT_NEAR(interval.maximumLatency, 44.0, 0.01);
         EXPECT_EQ(interval.zero, 0u);
+    }
+}
+
+// The card cuts the time into buckets of the set-up's length: 2500 ms buckets over 10 s are four
+// intervals ending at 2500 ... 10000 ms, each with a quarter of the frames.
+TEST_F(LatencyOverTimeRun, TheCardsBucketsHaveTheSetUpsLength) {
+    record.latencyOverTime.bucketInterval = 2500;
+    ASSERT_EQ(Run(), 1);
+    ASSERT_EQ(rowCount, 1u);
+    const tagLatencyOverTimeResult& row = rows[0];
+    ASSERT_EQ(row.intervalCount, 4u);
+    uint64_t frames = 0;
+    for (uint32_t k = 0; k < row.intervalCount; ++k) {
+        EXPECT_EQ(row.intervals[k].endTime, 2500u * (k + 1));
+        frames += row.intervals[k].rxFrames;
+    }
+    for (uint32_t k = 0; k < row.intervalCount; ++k) {
+        EXPECT_NEAR(static_cast<double>(row.intervals[k].rxFrames),
+                    static_cast<double>(frames) / 4.0, static_cast<double>(frames) * 0.01);
+    }
+}
+
+// Every load step is an iteration of its own: each gets a new row block, its own port result and
+// its own ten intervals.
+TEST_F(LatencyOverTimeRun, EachIterationWritesItsOwnIntervals) {
+    record.common.stepCount = 2;
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(postedIntervals, (std::vector<uint32_t>{10, 10}));
+    ASSERT_EQ(rowCount, 1u);
+    for (uint32_t k = 0; k < rows[0].intervalCount; ++k) {
+        EXPECT_EQ(rows[0].intervals[k].endTime, 1000u * (k + 1));
     }
 }
 
@@ -180,6 +225,76 @@ TEST_F(LatencyOverTimeRun, ValidationRefusesAZeroBucketAndMoreThan32000Buckets) 
         EXPECT_EQ(errors[0].code, c.code);
         EXPECT_EQ(errors[0].text, c.text);
     }
+}
+
+// The report file: the two heading lines and a blank line, then one line for each interval of
+// P2's result with its index, end time, frames and latencies.
+TEST_F(LatencyOverTimeRun, TheReportListsEveryIntervalUnderItsHeading) {
+    std::snprintf(record.common.LogReportFileName, sizeof record.common.LogReportFileName,
+                  "lot.txt");
+    ASSERT_EQ(Run(), 1);
+    ASSERT_EQ(rowCount, 1u);
+    ASSERT_EQ(rows[0].intervalCount, 10u);
+    const std::string report = ReadFile(directory / "lot.txt");
+    const std::string heading =
+        "Time Index     , Time Elapsed   , Rx Port Name        , Received       , Min Latency    "
+        ", Max Latency    , Avg Latency    ,\n"
+        "               , (millisecond)  ,                     , (packets)      , (microsecond)  "
+        ", (microsecond)  , (microsecond)  ,\n"
+        "\n";
+    const size_t at = report.find(heading);
+    ASSERT_NE(at, std::string::npos) << report;
+    std::istringstream lines(report.substr(at + heading.size()));
+    std::string line;
+    for (uint32_t k = 1; k <= 10; ++k) {
+        ASSERT_TRUE(std::getline(lines, line)) << report;
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "%-15u, %-15u, %-20s, %-15llu, %-15s, %-15s, ", k,
+                      1000 * k, "P2",
+                      static_cast<unsigned long long>(rows[0].intervals[k - 1].rxFrames), "36.000",
+                      "44.000");
+        EXPECT_EQ(line.substr(0, std::strlen(expected)), expected);
+        EXPECT_EQ(line.substr(line.size() - 16), "40.000         ,");
+    }
+}
+
+// Frames sent by count, whose transmission lasts less than a bucket: the warning that no
+// histogram will be collected.
+TEST_F(LatencyOverTimeRun, ABucketLongerThanTheTransmissionIsWarnedOf) {
+    record.common.transmitByFrameCount = 1;
+    record.latencyOverTime.bucketInterval = 5000;
+    burstSize = 100;
+    burstCount = 10;
+    ASSERT_EQ(Run(), 1);
+    const auto warning = std::ranges::find_if(errors, [](const core_test::ErrorCall& error) {
+        return error.text.starts_with("Latency Over Time interval");
+    });
+    ASSERT_NE(warning, errors.end());
+    EXPECT_EQ(warning->text, "Latency Over Time interval must be less than the test duration. No "
+                             "histograms will be collected if the test continues.");
+    EXPECT_EQ(warning->code, -506);
+    EXPECT_EQ(warning->severity, 5);
+}
+
+// Ten frames to a port that expects no flow, in 100 ms buckets: the card holds records by the time
+// they are collected, but the transmission holds no whole bucket, so the stray port gets a row
+// with no intervals and an empty name.
+TEST_F(LatencyOverTimeRun, AStrayPortWithoutAWholeBucketGetsAnEmptyRow) {
+    record.common.transmitByFrameCount = 1;
+    record.latencyOverTime.bucketInterval = 100;
+    burstSize = 10;
+    burstCount = 1;
+    ASSERT_EQ(Run(true), 1);
+    for (const auto& error : errors) {
+        EXPECT_EQ(error.severity, 5) << error.code << " " << error.text;
+    }
+    ASSERT_EQ(strayPorts, 1u);
+    EXPECT_STREQ(strayEntries[0].portName, "P2");
+    ASSERT_EQ(strayEntries[0].rowCount, 1);
+    const auto& stray =
+        *static_cast<const tagLatencyOverTimeRoguePortResult*>(strayEntries[0].firstRow);
+    EXPECT_STREQ(stray.portName, "");
+    EXPECT_EQ(stray.intervalCount, 0u);
 }
 
 } // namespace

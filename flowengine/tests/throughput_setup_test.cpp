@@ -92,6 +92,13 @@ protected:
         }
         GroupList::Instance().Add(std::move(group));
     }
+    // The set-up opens the run's report files (the MPLS labels report among them) in the test's
+    // directory.
+    void SetUpTest(CFlowThroughputTest& test, FlowThroughputSetupRecord& record) {
+        std::snprintf(record.common.resultsDirectory, sizeof record.common.resultsDirectory, "%s",
+                      directory.c_str());
+        test.Setup(&record.common);
+    }
 };
 
 struct Finding {
@@ -279,7 +286,7 @@ TEST_F(ThroughputSetupTest, SetupTakesTheParametersOfItsModeAndChecksTheStepMaxi
         record.throughput.frameLossFlags = 9;
         record.throughput.overallLoss = 0.5;
         record.throughput.minLoad = 5.0;
-        test.Setup(&record.common);
+        SetUpTest(test, record);
         EXPECT_EQ(test.LossFlags(), kOverallLossLimit) << "invalid flags: the overall limit only";
         EXPECT_EQ(test.mOverallLoss, 0.5);
         EXPECT_EQ(test.mMaxLoad, 100.0);
@@ -297,7 +304,7 @@ TEST_F(ThroughputSetupTest, SetupTakesTheParametersOfItsModeAndChecksTheStepMaxi
         record.throughput.stepCount = 6;
         record.throughput.extendedSearch = extended;
         record.throughput.maxLoad = 55.0; // not taken by a step search
-        test.Setup(&record.common);
+        SetUpTest(test, record);
         EXPECT_EQ(test.mMaxLoad, 110.0);
         EXPECT_EQ(test.mStepCount, 6U);
         EXPECT_EQ(test.ThroughputFirstLoad(), 10.0);
@@ -344,7 +351,7 @@ TEST_F(ThroughputSetupTest, DumpInputWritesTheParametersOfTheModeToTheDebugFile)
         FlowThroughputSetupRecord record = c.record;
         record.common.reportGroupRecords = 1;
         record.common.Duration = 1000;
-        test.Setup(&record.common);
+        SetUpTest(test, record);
         DebugLog().Close();
         // The debug file ends its lines with carriage return and line feed.
         std::string text = ReadFile(path);

@@ -62,6 +62,12 @@ protected:
     }
     void Run() {
         FillPorts(0);
+        for (FlowPortRecord& port : ports) {
+            if (burstCount != 0) {
+                port.burstSize = burstSize;
+                port.burstCount = burstCount;
+            }
+        }
         ASSERT_EQ(FlowAddPort(&ports[0]), 1);
         ASSERT_EQ(FlowAddPort(&ports[1]), 1);
         flow.record.automationMode = 1;
@@ -115,6 +121,9 @@ protected:
     std::mutex eventsMutex;
     std::vector<RunEvent> events;
     int32_t runResult = 0;
+    // Frames each port sends when they are sent by count (none: the kit's port records).
+    uint32_t burstSize = 0;
+    uint32_t burstCount = 0;
 };
 
 TEST_F(TrafficShappingRun, ShapingPortStopsAndStartsInItsRhythmAndSendsNothingWhilePaused) {
@@ -151,6 +160,29 @@ TEST_F(TrafficShappingRun, ShapingPortStopsAndStartsInItsRhythmAndSendsNothingWh
     EXPECT_NE(report.find("Time    ,Tx PortP1        ,Rx PortP2        ,\n"), std::string::npos);
     EXPECT_NE(report.find("0.1     ,       0         ,       0         ,\n"), std::string::npos)
         << report;
+}
+
+// Frames sent by count leave the test no duration: the report gets its heading and no sample, and
+// the shaping port is stopped as soon as the sampling begins.
+TEST_F(TrafficShappingRun, WithoutADurationOnlyTheHeadingIsWrittenAndTheShapingPortsStopAtOnce) {
+    record.common.Duration = 0;
+    record.common.offeredLoad = 0;
+    record.common.transmitByFrameCount = 1;
+    burstSize = 10;
+    burstCount = 1;
+    Run();
+    EXPECT_EQ(runResult, 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    EXPECT_TRUE(samples.empty());
+    // Stopped by the test, then by the test core.
+    const std::vector<std::pair<bool, int64_t>> expected{{false, 0}, {false, 0}};
+    EXPECT_EQ(P1Toggles(), expected);
+    const std::string report = ReadFile(directory / "shaping.txt");
+    const std::string heading = "Time    ,Tx PortP1        ,Rx PortP2        ,\n";
+    ASSERT_NE(report.find(heading), std::string::npos) << report;
+    EXPECT_TRUE(report.ends_with(heading)) << report;
 }
 
 // A shaping name that matches no port, ignored, leaves a port the switching skips; a stop ends

@@ -51,6 +51,9 @@ protected:
         setup->TrainingMethod = 1;
         setup->reportGroupRecords = 1;
         setup->reportFlowRecords = 1;
+        // The run's report files (the MPLS labels report among them) go to the test's directory.
+        std::snprintf(setup->resultsDirectory, sizeof setup->resultsDirectory, "%s",
+                      directory.c_str());
     }
     void TearDown() override {
         FlowClear();
