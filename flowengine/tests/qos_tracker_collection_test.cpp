@@ -1,0 +1,119 @@
+// The QoS tracker's collection of a receiving port: the port's error counters are checked for
+// the iteration, and the tracker's report database raises its own text when a step's row block
+// cannot be had.
+#include "core_test_support.h"
+#include "port_test_support.h"
+
+#include "core/text_log.h"
+#include "flowtests/qos_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace RillwayApi;
+
+class AlarmTracker : public CQoSTracker {
+public:
+    using CTestCore::mLoadStepIndex;
+    using CTestCore::mPortCountersReport;
+    using CTestCore::mPortCountersReportName;
+    using CTestCore::mPortErrorRecords;
+};
+
+// A receiving port without records whose error counters report as told.
+class AlarmPort : public port_test::TestPort {
+public:
+    uint32_t GetHistogramRecordCount() override { return 0; }
+    bool WriteCountersReport(std::array<uint8_t, 92>& record, int32_t iteration,
+                             std::ostream* report) override {
+        iterations.push_back(iteration);
+        reports.push_back(report);
+        record[0] = 0x5A;
+        return errors;
+    }
+    bool errors = false;
+    std::vector<int32_t> iterations;
+    std::vector<std::ostream*> reports;
+};
+
+class QosTrackerAlarmsTest : public core_test::EngineCoreTest {
+protected:
+    void SetUp() override {
+        EngineCoreTest::SetUp();
+        port.mName = "Rx";
+        port.SetPlace(0, 2, 3);
+        std::snprintf(tracker.mPortCountersReportName, sizeof tracker.mPortCountersReportName,
+                      "alarms.txt");
+        tracker.mLoadStepIndex = 2;
+        ASSERT_TRUE(TestLog().Open((directory / "test.log").string()));
+    }
+    std::string LogText() {
+        TestLog().Close();
+        return ReadFile(directory / "test.log");
+    }
+
+    AlarmTracker tracker;
+    AlarmPort port;
+};
+
+TEST_F(QosTrackerAlarmsTest, APortReportingErrorsKeepsItsRecordAndTheMissingDumpIsLogged) {
+    port.errors = true;
+    tracker.CollectRxRecords(&port);
+    ASSERT_EQ(port.iterations, std::vector<int32_t>{3}) << "the iteration's number, from 1";
+    EXPECT_EQ(port.reports.front(), nullptr);
+    ASSERT_EQ(tracker.mPortErrorRecords.size(), 1U);
+    EXPECT_EQ(tracker.mPortErrorRecords.front()[0], 0x5A);
+    const std::string text = LogText();
+    const size_t count = text.find("0 records have been collected from port 0 2 3");
+    const size_t missing =
+        text.find("Failed to open an alarm dumped file.  Filename: alarms.txt\r\n");
+    ASSERT_NE(count, std::string::npos) << text;
+    ASSERT_NE(missing, std::string::npos) << text;
+    EXPECT_LT(count, missing);
+}
+
+TEST_F(QosTrackerAlarmsTest, AQuietPortKeepsNoRecordAndLogsNothingAboutTheDump) {
+    tracker.CollectRxRecords(&port);
+    ASSERT_EQ(port.reports.size(), 1U);
+    EXPECT_TRUE(tracker.mPortErrorRecords.empty());
+    EXPECT_EQ(LogText().find("Failed to open"), std::string::npos);
+
+    tracker.mPortCountersReport.open(directory / "alarms.txt");
+    ASSERT_TRUE(tracker.mPortCountersReport.is_open());
+    port.errors = true;
+    tracker.CollectRxRecords(&port);
+    EXPECT_EQ(port.reports.back(), &tracker.mPortCountersReport);
+    EXPECT_EQ(tracker.mPortErrorRecords.size(), 1U);
+}
+
+// A system that promises any amount of memory would try to fill the block.
+bool RefusesHugeAllocations() {
+    std::ifstream mode("/proc/sys/vm/overcommit_memory");
+    int value = 0;
+    return !(mode >> value) || value != 1;
+}
+
+TEST_F(QosTrackerAlarmsTest, AStepWithoutItsRowBlockRaisesTheTrackersText) {
+    if (!RefusesHugeAllocations()) {
+        GTEST_SKIP() << "memory is overcommitted";
+    }
+    CQoSTrackerDatabase database;
+    database.NewStep();
+    database.mTotalRows = std::numeric_limits<uint32_t>::max();
+    EXPECT_EQ(database.Allocate(), nullptr);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, "Memory Allocation Error! \n ");
+    EXPECT_EQ(errors[0].code, -503);
+    EXPECT_EQ(errors[0].severity, 1);
+}
+
+} // namespace
