@@ -1,10 +1,11 @@
-// The QoS tracker's collection of a receiving port: the port's error counters are checked for
-// the iteration, and the tracker's report database raises its own text when a step's row block
-// cannot be had.
+// What the QoS tracker writes to the test log: the error counters of a receiving port checked for
+// the iteration during collection, and the description of its set-up; and the text its report
+// database raises when a step's row block cannot be had.
 #include "core_test_support.h"
 #include "port_test_support.h"
 
 #include "core/text_log.h"
+#include "flowengine/qos_tracker_setup.h"
 #include "flowtests/qos_tracker.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ public:
     std::vector<std::ostream*> reports;
 };
 
-class QosTrackerAlarmsTest : public core_test::EngineCoreTest {
+class QosTrackerLogTest : public core_test::EngineCoreTest {
 protected:
     void SetUp() override {
         EngineCoreTest::SetUp();
@@ -65,7 +66,7 @@ protected:
     AlarmPort port;
 };
 
-TEST_F(QosTrackerAlarmsTest, APortReportingErrorsKeepsItsRecordAndTheMissingDumpIsLogged) {
+TEST_F(QosTrackerLogTest, APortReportingErrorsKeepsItsRecordAndTheMissingDumpIsLogged) {
     port.errors = true;
     tracker.CollectRxRecords(&port);
     ASSERT_EQ(port.iterations, std::vector<int32_t>{3}) << "the iteration's number, from 1";
@@ -81,7 +82,7 @@ TEST_F(QosTrackerAlarmsTest, APortReportingErrorsKeepsItsRecordAndTheMissingDump
     EXPECT_LT(count, missing);
 }
 
-TEST_F(QosTrackerAlarmsTest, AQuietPortKeepsNoRecordAndLogsNothingAboutTheDump) {
+TEST_F(QosTrackerLogTest, AQuietPortKeepsNoRecordAndLogsNothingAboutTheDump) {
     tracker.CollectRxRecords(&port);
     ASSERT_EQ(port.reports.size(), 1U);
     EXPECT_TRUE(tracker.mPortErrorRecords.empty());
@@ -102,7 +103,7 @@ bool RefusesHugeAllocations() {
     return !(mode >> value) || value != 1;
 }
 
-TEST_F(QosTrackerAlarmsTest, AStepWithoutItsRowBlockRaisesTheTrackersText) {
+TEST_F(QosTrackerLogTest, AStepWithoutItsRowBlockRaisesTheTrackersText) {
     if (!RefusesHugeAllocations()) {
         GTEST_SKIP() << "memory is overcommitted";
     }
@@ -117,3 +118,39 @@ TEST_F(QosTrackerAlarmsTest, AStepWithoutItsRowBlockRaisesTheTrackersText) {
 }
 
 } // namespace
+
+// The description of a user key with a negative filter of the user's own pattern, as the log
+// gets it (the name runs on into the offset line).
+TEST_F(QosTrackerLogTest, DescriptionOfAUserKeyAndItsFilter) {
+    FlowQosTrackerSetupRecord record{};
+    record.common.TestType = kFlowTestQosTracker;
+    record.tracker.trackingMode = kQosUserKeyMode;
+    std::snprintf(record.tracker.fieldName, sizeof record.tracker.fieldName, "DSCP");
+    record.tracker.keyOffset = 15;
+    record.tracker.keySize = 6;
+    record.tracker.keyRange = 0;
+    record.tracker.prefilterOn = 1;
+    record.tracker.prefilterOffset = 96;
+    record.tracker.prefilterSize = 2;
+    record.tracker.prefilterPattern[0] = 0xAB;
+    record.tracker.prefilterPattern[1] = 0x0C;
+    record.tracker.prefilterMask[0] = 0xFF;
+    record.tracker.prefilterMask[1] = 0x0F;
+    tracker.Setup(&record.common);
+    tracker.Describe(TestLog());
+    const std::string text = LogText();
+    const size_t at = text.find("-------------- Pathfinch Parameters");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.substr(at), "-------------- Pathfinch Parameters ----------------- \r\n"
+                               " User-defined Tracking \r\n"
+                               "    Tracking Field Name : DSCP    Key Offset : 15(bytes)\r\n"
+                               "    Key Size   : 6(bits)\r\n"
+                               "    Key Range  : 0(bits)\r\n\r\n"
+                               "    Prefilter is enabled negatively. \r\n"
+                               "    Filter Offset : 96(bits)\r\n"
+                               "    Filter Size   : 2(bytes)\r\n"
+                               "    Filter Pattern: ab c \r\n"
+                               "    Filter Mask   : ff f \r\n"
+                               "\r\n Result Display : Flow-Based Rsult | Keyed-Field Result\r\n");
+    tracker.Reset();
+}
