@@ -286,7 +286,7 @@ CTextLog& CQoSTracker::Describe(CTextLog& log) {
         log.WriteText(" User-defined Tracking \n")
             .WriteText("    Tracking Field Name : ")
             .WriteText(mFieldName)
-            .WriteText("\n    Key Offset : ")
+            .WriteText("    Key Offset : ")
             .WriteText(std::to_string(mKeyOffset) + "(bytes)\n")
             .WriteText("    Key Size   : " + std::to_string(mKeySize) + "(bits)\n")
             .WriteText("    Key Range  : " + std::to_string(mKeyRange) + "(bits)\n\n");

@@ -127,6 +127,9 @@ private:
 
     // The collection of a port's records; flow results when `expected`.
     void CollectPort(RW_CPort& port, bool expected);
+    // The port's error counters for the iteration: a port reporting errors keeps its port-error
+    // record, noted in the test log when the alarm dump is not open.
+    void CheckPortAlarms(RW_CPort& port);
     void AttributeRecord(RW_CPort& port, uint32_t id, uint64_t received);
     void AddStrayRow(RW_CPort& port, uint32_t id, uint64_t received, bool flowResults);
     void WriteHistogram(RW_CPort& port, const std::vector<Jumbo64HistogramRecord>& records);

@@ -72,6 +72,7 @@ void CQoSTracker::CollectPort(RW_CPort& port, bool expected) {
             .WriteText(std::string(76, '=') + "\n")
             .WriteText(std::to_string(count) + " records have been collected from port " +
                        PortNumbers(port) + "\n");
+        CheckPortAlarms(port);
         if (summary != nullptr) {
             summary->mNoRxRecords = 0;
         }
@@ -116,6 +117,21 @@ void CQoSTracker::CollectPort(RW_CPort& port, bool expected) {
     if (expected) {
         AddPortEntry(port, portKeys);
     }
+}
+
+void CQoSTracker::CheckPortAlarms(RW_CPort& port) {
+    PortErrorRecord record{};
+    std::ostream* dump = mPortCountersReport.is_open() ? &mPortCountersReport : nullptr;
+    if (!port.WriteCountersReport(record, static_cast<int32_t>(GetLoadStepIndex() + 1), dump)) {
+        return;
+    }
+    if (dump == nullptr) {
+        TestLog()
+            .WriteText("Failed to open an alarm dumped file.  Filename: ")
+            .WriteText(mPortCountersReportName)
+            .WriteText("\n");
+    }
+    mPortErrorRecords.push_back(record);
 }
 
 void CQoSTracker::AttributeRecord(RW_CPort& port, uint32_t id, uint64_t received) {

@@ -19,6 +19,7 @@ namespace RillwayApi {
 
 namespace {
 
+constexpr char kQosMemoryAllocationError[] = "Memory Allocation Error! \n ";
 constexpr double kMsPerSecond = 1000.0;
 constexpr double kBitsPerByte = 8.0;
 constexpr double kPercent = 100.0;
@@ -69,6 +70,10 @@ std::string SignedText(int64_t value) {
 }
 
 } // namespace
+
+void CQoSTrackerDatabase::RaiseAllocationFailure() {
+    RaiseFlowError(kQosMemoryAllocationError, kSeverityError, kErrorResultCollection, true);
+}
 
 bool CQoSTrackerDatabase::GiveArrays(tagQoSTrackerResult& row, uint32_t n) {
     auto arrays = std::unique_ptr<RowArrays>(new (std::nothrow) RowArrays);
@@ -225,8 +230,7 @@ void CQoSTrackerResult::WriteRow(std::FILE* reportFile, const char* /*text*/) {
     row->mAdjustedLength = static_cast<uint32_t>(mAdjustedLength);
     row->mKeyed = mKeyed;
     if (!database->GiveArrays(*row, static_cast<uint32_t>(merged.size()))) {
-        RaiseFlowError("Memory Allocation Error! \n ", kSeverityError, kErrorResultCollection,
-                       true);
+        RaiseFlowError(kQosMemoryAllocationError, kSeverityError, kErrorResultCollection, true);
         return;
     }
     const bool fixedFlow = flow != nullptr && flow->HasFixedFrameLength();

@@ -97,6 +97,9 @@ public:
     // Gives the row its ten arrays of n entries, zeroed; false when memory runs out.
     bool GiveArrays(tagQoSTrackerResult& row, uint32_t n);
 
+protected:
+    void RaiseAllocationFailure() override;
+
 private:
     struct RowArrays {
         std::vector<uint64_t> txFrames, rxFrames;

@@ -49,7 +49,7 @@ public:
         // Zeroed, so that rows nothing writes in this step hold no earlier values.
         mCurrent->block.reset(new (std::nothrow) Row[mTotalRows]());
         if (!mCurrent->block) {
-            RaiseFlowError(kReportDatabaseAllocationError, kSeverityError, kErrorMemory, true);
+            RaiseAllocationFailure();
             return nullptr;
         }
         mCurrent->rows = mTotalRows;
@@ -75,6 +75,12 @@ public:
 
     // The current step's row block, null when it has none.
     Row* Rows() const { return mCurrent != nullptr ? mCurrent->block.get() : nullptr; }
+
+protected:
+    // What a step whose row block cannot be had raises; a test's database may say it its way.
+    virtual void RaiseAllocationFailure() {
+        RaiseFlowError(kReportDatabaseAllocationError, kSeverityError, kErrorMemory, true);
+    }
 
 private:
     struct StepHolder {

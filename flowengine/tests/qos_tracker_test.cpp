@@ -282,3 +282,58 @@ TEST_F(QosTrackerSetupTest, ADuplicateKeyOfAStreamIsRefusedAndKeepsTheFirstCount
 }
 
 } // namespace
+
+namespace {
+
+class CountedTracker : public CQoSTracker {
+public:
+    using CTestCore::mConfiguredStreamCount;
+};
+
+// Data integrity with a filter raises both messages, the filter's first.
+TEST_F(QosTrackerSetupTest, DataIntegrityWithAFilterRaisesBothMessagesFilterFirst) {
+    UserKey(14, 3, 0);
+    record.tracker.prefilterOn = 1;
+    record.tracker.prefilterSize = 1;
+    tracker.Setup(&record.common);
+    tracker.SetDataIntegrity(true);
+    tracker.PreRunHook();
+    EXPECT_EQ(ErrorTexts(),
+              (std::vector<std::string>{"Data Integrity cannot be used with Vanta Tracker Filter.",
+                                        "Data Integrity cannot be used with Pathfinch."}));
+}
+
+// Three precedence bits leave 65536 >> 3 = 8192 trackable streams: one stream more is offered
+// port-based results only; exactly as many keep the flow-based ones.
+TEST_F(QosTrackerSetupTest, MoreStreamsThanTrackableOfferPortBasedResultsOnly) {
+    record.tracker.trackingMode = kQosPrecedenceMode;
+    record.tracker.trafficType = 1;
+    for (const uint32_t streams : {8193u, 8192u}) {
+        SCOPED_TRACE(streams);
+        errors.clear();
+        SetTrackableStreamLimit(kTrackableStreamLimitAtLoad);
+        CountedTracker counted;
+        counted.Setup(&record.common);
+        counted.mConfiguredStreamCount = streams;
+        counted.PreRunHook();
+        EXPECT_EQ(TrackableStreamLimit(), 8192u);
+        EXPECT_EQ(counted.FieldName(), "IP Precedence");
+        if (streams > 8192) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].severity, kSeverityQuestion);
+            EXPECT_EQ(errors[0].code, -504);
+            EXPECT_EQ(errors[0].text.rfind("Total configured streams (8193) are larger than "
+                                           "total trackable streams (8192). Only Port-based "
+                                           "results are available.",
+                                           0),
+                      0u)
+                << errors[0].text;
+            EXPECT_EQ(counted.ResultDisplay(), kQosPortResults);
+        } else {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_EQ(counted.ResultDisplay(), kQosFlowResults);
+        }
+    }
+}
+
+} // namespace
