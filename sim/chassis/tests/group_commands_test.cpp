@@ -1,5 +1,6 @@
 // Group commands of the emulated controller: the hub groups the library defines and the runs
 // that act on every port of them, and per-port commands addressed to a group cell.
+#include "clocked_traffic_fixture.h"
 #include "port_commands.h"
 
 #include <gtest/gtest.h>
@@ -31,24 +32,16 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-class EmulatedGroups : public ::testing::Test {
+class EmulatedGroups : public sim_test::ClockedTrafficTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto parsed = ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(parsed) << error;
-        config = *parsed;
-        traffic = std::make_unique<TrafficSim>(config);
-        traffic->SetClock(&clock);
+        ASSERT_NO_FATAL_FAILURE(StartTraffic(kChassis));
         ports = std::make_unique<PortCommands>(*traffic);
     }
     std::string Send(const std::string& command) {
         return ports->Answer(Words(command)).value_or("(not a port command)");
     }
 
-    ChassisConfig config;
-    ManualSimClock clock;
-    std::unique_ptr<TrafficSim> traffic;
     std::unique_ptr<PortCommands> ports;
 };
 

@@ -1,6 +1,7 @@
 // The counting variable fields over a port's frames, the latency registers that time the frame
 // matching their pattern as it leaves or arrives, the latency counting mode of the trigger
 // counter, and the fixed-time run of a group.
+#include "clocked_traffic_fixture.h"
 #include "port_commands.h"
 #include "text_controller.h"
 #include "traffic.h"
@@ -24,15 +25,10 @@ dut 0 3 0  0 4 0  latency-us 50
 
 constexpr PortAddress kSender{0, 3, 0}, kReceiver{0, 4, 0}, kAlone{0, 5, 0};
 
-class LatencyRegistersTest : public ::testing::Test {
+class LatencyRegistersTest : public sim_test::ClockedTrafficTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto parsed = ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(parsed) << error;
-        config = *parsed;
-        traffic = std::make_unique<TrafficSim>(config);
-        traffic->SetClock(&clock);
+        ASSERT_NO_FATAL_FAILURE(StartTraffic(kChassis));
         ports = std::make_unique<PortCommands>(*traffic);
         session = std::make_unique<TextSession>(config, nullptr, false, nullptr, 1, ports.get());
         Send("echo off");
@@ -61,9 +57,6 @@ protected:
         Send("AH V1R 0 3 0 0");
     }
 
-    ChassisConfig config;
-    ManualSimClock clock;
-    std::unique_ptr<TrafficSim> traffic;
     std::unique_ptr<PortCommands> ports;
     std::unique_ptr<TextSession> session;
 };

@@ -1,6 +1,7 @@
 // The emulator's message cards: records kept and read back under their read codes, runs of the
 // traffic, layer-2 counters and rates, and tracking counters shared out over the tracked streams.
 #include "cards/message_card.h"
+#include "clocked_traffic_fixture.h"
 #include "traffic.h"
 
 #include <gtest/gtest.h>
@@ -40,15 +41,10 @@ Bytes Words(std::initializer_list<uint32_t> words) {
     return out;
 }
 
-class MessageCardSimTest : public ::testing::Test {
+class MessageCardSimTest : public sim_test::ClockedTrafficTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto parsed = ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(parsed) << error;
-        config = *parsed;
-        traffic = std::make_unique<TrafficSim>(config);
-        traffic->SetClock(&clock);
+        ASSERT_NO_FATAL_FAILURE(StartTraffic(kChassis));
         cards.AttachTraffic(*traffic);
     }
     Bytes Ask(const PortAddress& port, uint16_t code, const Bytes& body = {}) {
@@ -59,9 +55,6 @@ protected:
         return answer.value_or(Bytes{});
     }
 
-    ChassisConfig config;
-    ManualSimClock clock;
-    std::unique_ptr<TrafficSim> traffic;
     MessageCardSim cards;
 };
 

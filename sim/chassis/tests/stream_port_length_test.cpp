@@ -3,6 +3,7 @@
 // configuration's length otherwise. The frame rate through a device under test follows it.
 #include "cards/gigabit_card.h"
 #include "cards/lan/lan_card.h"
+#include "clocked_traffic_fixture.h"
 #include "stream_traffic.h"
 #include "traffic.h"
 
@@ -67,17 +68,10 @@ Bytes StreamRecord(uint16_t length) {
     return record;
 }
 
-class StreamPortLengthTest : public ::testing::Test {
+class StreamPortLengthTest : public sim_test::ClockedStreamsTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto parsed = ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(parsed) << error;
-        config = *parsed;
-        traffic = std::make_unique<TrafficSim>(config);
-        traffic->SetClock(&clock);
-        streams = std::make_unique<StreamTrafficSim>(config);
-        streams->AttachTraffic(*traffic);
+        ASSERT_NO_FATAL_FAILURE(StartStreams(kChassis));
         lan = std::make_unique<LanCardSim>(config);
         lan->AttachTraffic(*traffic);
     }
@@ -100,10 +94,6 @@ protected:
         return traffic->Counters(kDutOut)[kRx];
     }
 
-    ChassisConfig config;
-    ManualSimClock clock;
-    std::unique_ptr<TrafficSim> traffic;
-    std::unique_ptr<StreamTrafficSim> streams;
     std::unique_ptr<LanCardSim> lan;
 };
 

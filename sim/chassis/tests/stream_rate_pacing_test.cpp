@@ -1,6 +1,7 @@
 // The Delta-160 family sends each stream at its extension's frame rate, as many frames as its
 // burst and multi-burst counts give, whatever gap and mode the port has; the other stream cards
 // run at the port's own timing.
+#include "clocked_traffic_fixture.h"
 #include "stream_traffic.h"
 #include "traffic.h"
 
@@ -69,18 +70,9 @@ Bytes ForStream(uint16_t index, const Bytes& record) {
     return body;
 }
 
-class StreamRatePacingTest : public ::testing::Test {
+class StreamRatePacingTest : public sim_test::ClockedStreamsTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        auto parsed = ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(parsed) << error;
-        config = *parsed;
-        traffic = std::make_unique<TrafficSim>(config);
-        traffic->SetClock(&clock);
-        streams = std::make_unique<StreamTrafficSim>(config);
-        streams->AttachTraffic(*traffic);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartStreams(kChassis)); }
     void Send(const PortAddress& port, uint16_t code, const Bytes& body) {
         bool error = false;
         streams->Answer(port, code, body, error);
@@ -105,11 +97,6 @@ protected:
         clock.AdvanceMs(1);
         return {traffic->Counters(from)[kTx], traffic->Counters(to)[kRx]};
     }
-
-    ChassisConfig config;
-    ManualSimClock clock;
-    std::unique_ptr<TrafficSim> traffic;
-    std::unique_ptr<StreamTrafficSim> streams;
 };
 
 TEST_F(StreamRatePacingTest, TheStreamsRatesAndCountsMakeThePortsRun) {

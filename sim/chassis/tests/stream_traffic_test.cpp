@@ -2,6 +2,7 @@
 // of a port's table, the limits and ranges it refuses, how a running port's frames are shared
 // among its streams, and the ids, counters and latency records the far port reports.
 #include "cards/processor/processor_streams.h"
+#include "clocked_traffic_fixture.h"
 #include "sim_test_support.h"
 #include "stream_table.h"
 #include "stream_traffic.h"
@@ -220,18 +221,9 @@ struct Record {
     uint32_t frames;
 };
 
-class StreamTrafficTest : public ::testing::Test {
+class StreamTrafficTest : public sim_test::ClockedStreamsTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        auto parsed = ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(parsed) << error;
-        config = *parsed;
-        traffic = std::make_unique<TrafficSim>(config);
-        traffic->SetClock(&clock);
-        streams = std::make_unique<StreamTrafficSim>(config);
-        streams->AttachTraffic(*traffic);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartStreams(kChassis)); }
 
     // The card's answer to a message it takes; a test failure when it leaves the message alone.
     Bytes Send(const PortAddress& port, uint16_t code, const Bytes& body, bool refused = false) {
@@ -276,11 +268,6 @@ protected:
         }
         return records;
     }
-
-    ChassisConfig config;
-    ManualSimClock clock;
-    std::unique_ptr<TrafficSim> traffic;
-    std::unique_ptr<StreamTrafficSim> streams;
 };
 
 TEST_F(StreamTrafficTest, TypedMessagesBuildTheTable) {

@@ -2,6 +2,7 @@
 // enhanced status word, the sending bit while the transmitter runs, and the ring's counters in
 // an enhanced counter read.
 #include "chassis_config.h"
+#include "clocked_traffic_fixture.h"
 #include "port_commands.h"
 #include "text_controller.h"
 #include "traffic.h"
@@ -23,15 +24,10 @@ wire 0 0 0  0 1 0
 ring 0 1 0 down beaconing fcs 7 counter 0 11 counter 15 3 counter 20 9
 )";
 
-class TokenRingPortsTest : public ::testing::Test {
+class TokenRingPortsTest : public sim_test::ClockedTrafficTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto parsed = ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(parsed.has_value()) << error;
-        config = *parsed;
-        traffic = std::make_unique<TrafficSim>(config);
-        traffic->SetClock(&clock);
+        ASSERT_NO_FATAL_FAILURE(StartTraffic(kChassis));
         ports = std::make_unique<PortCommands>(*traffic, config);
         session = std::make_unique<TextSession>(config, nullptr, false, nullptr, 1, ports.get());
         Send("echo off");
@@ -41,9 +37,6 @@ protected:
         return session->Receive(text.data(), text.size(), [](const std::string&) {});
     }
 
-    ManualSimClock clock;
-    ChassisConfig config;
-    std::unique_ptr<TrafficSim> traffic;
     std::unique_ptr<PortCommands> ports;
     std::unique_ptr<TextSession> session;
 };

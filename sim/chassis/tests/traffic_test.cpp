@@ -1,5 +1,6 @@
 // Traffic of the emulated chassis: what ports send as programmed, what arrives through wires,
 // loopbacks and a device under test, and the counters and rates the text commands read.
+#include "clocked_traffic_fixture.h"
 #include "port_commands.h"
 #include "text_controller.h"
 #include "traffic.h"
@@ -28,16 +29,9 @@ dut 0 3 0  0 4 0  capacity 10000 latency-us 50 jitter-us 5 loss 0 buffer 100
 constexpr PortAddress kA{0, 0, 0}, kB{0, 1, 0}, kLooped{0, 2, 0}, kDutIn{0, 3, 0}, kDutOut{0, 4, 0};
 constexpr int64_t kMs = 1000000;
 
-class TrafficTest : public ::testing::Test {
+class TrafficTest : public sim_test::ClockedTrafficTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        auto parsed = ParseChassisConfig(kChassis, error);
-        ASSERT_TRUE(parsed) << error;
-        config = *parsed;
-        traffic = std::make_unique<TrafficSim>(config);
-        traffic->SetClock(&clock);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartTraffic(kChassis)); }
     void Program(const PortAddress& port, TransmitMode mode, uint32_t burst, uint32_t multi = 1,
                  uint32_t burst_gap_ns = 0) {
         PortSettings settings = *traffic->Settings(port);
@@ -47,10 +41,6 @@ protected:
         settings.burst_gap_ns = burst_gap_ns;
         ASSERT_TRUE(traffic->Update(port, settings));
     }
-
-    ChassisConfig config;
-    ManualSimClock clock;
-    std::unique_ptr<TrafficSim> traffic;
 };
 
 TEST_F(TrafficTest, BurstAcrossAWireIsReceivedWhole) {
