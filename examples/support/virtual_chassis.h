@@ -1,7 +1,7 @@
 // An emulated chassis in virtual time for the programs that run the benchmark library's tests:
 // the emulator in-process on a manual clock that the library's waits advance, linked with slots
 // 0 and 1 reserved; the port pair and parameters of a one-trial run between those slots, the
-// callbacks of a run that prints its messages, and a folder of the run's own.
+// callbacks of a run that prints its messages.
 #pragma once
 
 #include "chassis_emulator.h"
@@ -10,16 +10,13 @@
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "benchkit.h"
+#include "run_folder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace tbx_examples {
 
@@ -113,39 +110,5 @@ inline int32_t PrintMessage(char* text) {
 }
 
 inline int32_t IgnoreProgress(TestProgressStruct*) { return 0; }
-
-inline std::string FileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The files of a run (and the diagnostic files of a test start) go to a folder of its own in
-// the temporary directory, the working directory while the run lasts; on destruction the
-// caller's working directory is restored and the folder removed.
-class RunFolder {
-public:
-    explicit RunFolder(const std::string& program)
-        : outer_(std::filesystem::current_path()),
-          path_(std::filesystem::temp_directory_path() /
-                (program + "." + std::to_string(getpid()))) {
-        std::filesystem::create_directories(path_);
-        std::filesystem::current_path(path_);
-    }
-    ~RunFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(outer_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path outer_;
-    std::filesystem::path path_;
-};
 
 } // namespace tbx_examples
