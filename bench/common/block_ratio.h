@@ -69,4 +69,19 @@ private:
     std::vector<double> ratios_, bare_ns_, other_ns_;
 };
 
+// The block times of a whole run: a warm-up block of `warmUpCalls` calls each way, then for every
+// iteration of `state` up to `pairs` pairs of blocks of `calls` calls, `bare` then `other`; a
+// failed call sets `good` false and ends the run.
+template <typename Bare, typename Other>
+BlockRatios MeasureRun(benchmark::State& state, int warmUpCalls, int pairs, int calls, Bare bare,
+                       Other other, bool& good) {
+    BlockNanoseconds(warmUpCalls, bare, good); // warm-up of both paths
+    BlockNanoseconds(warmUpCalls, other, good);
+    BlockRatios ratios(static_cast<size_t>(pairs));
+    for (auto _ : state) {
+        ratios.Measure(pairs, calls, bare, other, good);
+    }
+    return ratios;
+}
+
 } // namespace tbx_bench

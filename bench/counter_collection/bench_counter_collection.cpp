@@ -11,6 +11,7 @@
 #include "block_ratio.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
+#include "collection_doubles.h"
 #include "core/api_flag.h"
 #include "flow_engine_bench.h"
 #include "model/flow.h"
@@ -19,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -40,18 +40,9 @@ chassis_sim::ChassisEmulator& Emulator() {
 }
 
 // One flow owning every stream of the port.
-class BenchFlow : public CFlow {
+class BenchFlow : public tbx_bench::IdleFlow {
 public:
-    explicit BenchFlow(uint32_t streams) {
-        mVariableCount = streams - 1;
-        mStreamIds.resize(streams);
-        std::iota(mStreamIds.begin(), mStreamIds.end(), 1U);
-    }
-    void Configure(FlowFlowRecord* /*record*/) override {}
-    void DefineStreams(uint32_t /*firstStreamIndex*/) override {}
-    void ValidateNetworks() override {}
-    void* HeaderRecord() override { return nullptr; }
-    void EndpointAddresses(FlowEndpointAddresses* /*record*/, bool /*destination*/) override {}
+    explicit BenchFlow(uint32_t streams) { OwnStreams(streams, 1); }
 };
 
 class BenchPort : public CEthernetPort {
@@ -112,12 +103,8 @@ void BM_CollectionOverBareReads(benchmark::State& state) {
         test.CollectCounters(&port);
         return test.TxCountMap().size() == kStreams;
     };
-    tbx_bench::BlockNanoseconds(kPassesPerBlock, bare, good); // warm-up of both paths
-    tbx_bench::BlockNanoseconds(kPassesPerBlock, collect, good);
-    tbx_bench::BlockRatios ratios(kRepetitions);
-    for (auto _ : state) {
-        ratios.Measure(kRepetitions, kPassesPerBlock, bare, collect, good);
-    }
+    const tbx_bench::BlockRatios ratios = tbx_bench::MeasureRun(
+        state, kPassesPerBlock, kRepetitions, kPassesPerBlock, bare, collect, good);
     QVUnLink();
     if (!good || tbx_bench::FlowErrors() != 0) {
         state.SkipWithError("a counter read failed");

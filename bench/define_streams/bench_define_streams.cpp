@@ -7,6 +7,7 @@
 #include "api/qvtbxw32.h"
 #include "api/stream_config_exports.h"
 #include "block_ratio.h"
+#include "collection_doubles.h"
 #include "core/api_flag.h"
 #include "flow_engine_bench.h"
 #include "model/flow.h"
@@ -32,17 +33,12 @@ chassis_sim::ChassisEmulator& Emulator() {
 }
 
 // One flow of 2047 streams defined through its port's stream configuration object.
-class BenchFlow : public CFlow {
+class BenchFlow : public tbx_bench::IdleFlow {
 public:
     explicit BenchFlow(CEthernetPort& port) : port_(port) { mVariableCount = kCopies; }
-    void Configure(FlowFlowRecord* /*record*/) override {}
-    void DefineStreams(uint32_t /*firstStreamIndex*/) override {}
     void DefineStreamObjects(uint32_t /*firstStreamIndex*/) override {
         failed = stream_object::DefineFlow(port_.StreamObject(), {kCopies});
     }
-    void ValidateNetworks() override {}
-    void* HeaderRecord() override { return nullptr; }
-    void EndpointAddresses(FlowEndpointAddresses* /*record*/, bool /*destination*/) override {}
     // The copies carry their steps: no variable field.
     void BuildCyclicVfds(BKVFD* /*first*/, uint8_t* firstInUse, BKVFD* /*second*/,
                          uint8_t* secondInUse) override {
@@ -84,12 +80,8 @@ void BM_DefineStreamsOverBareObjectCalls(benchmark::State& state) {
         port.DefineStreams();
         return flow.failed.empty();
     };
-    tbx_bench::BlockNanoseconds(kPassesPerBlock, bare, good); // warm-up of both paths
-    tbx_bench::BlockNanoseconds(kPassesPerBlock, define, good);
-    tbx_bench::BlockRatios ratios(kRepetitions);
-    for (auto _ : state) {
-        ratios.Measure(kRepetitions, kPassesPerBlock, bare, define, good);
-    }
+    const tbx_bench::BlockRatios ratios = tbx_bench::MeasureRun(
+        state, kPassesPerBlock, kRepetitions, kPassesPerBlock, bare, define, good);
     QVUnLink();
     if (!good || tbx_bench::FlowErrors() != 0) {
         state.SkipWithError(flow.failed.empty() ? "a definition failed" : flow.failed.c_str());

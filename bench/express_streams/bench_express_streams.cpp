@@ -100,12 +100,8 @@ void BM_NormalOverExpressStreams(benchmark::State& state) {
     };
     const auto normal = [&] { return define(false); };
     const auto express = [&] { return define(true); };
-    tbx_bench::BlockNanoseconds(kPassesPerBlock, express, good); // warm-up of both paths
-    tbx_bench::BlockNanoseconds(kPassesPerBlock, normal, good);
-    tbx_bench::BlockRatios ratios(kRepetitions);
-    for (auto _ : state) {
-        ratios.Measure(kRepetitions, kPassesPerBlock, express, normal, good);
-    }
+    const tbx_bench::BlockRatios ratios = tbx_bench::MeasureRun(
+        state, kPassesPerBlock, kRepetitions, kPassesPerBlock, express, normal, good);
     FlowOptions().Express = false;
     QVUnLink();
     if (!good || ratios.Pairs() == 0) {

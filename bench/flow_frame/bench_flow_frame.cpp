@@ -30,12 +30,8 @@ void BM_FramedCountersRatio(benchmark::State& state) {
     const auto bare = [&] { return HTGetCounters(&counters, 0, 0, 0) >= 0; };
     const auto framed = [&] { return FLOW_CHASSIS_CALL(HTGetCounters(&counters, 0, 0, 0)) >= 0; };
     bool good = true;
-    tbx_bench::BlockNanoseconds(kCallsPerBlock, bare, good); // warm-up of both paths
-    tbx_bench::BlockNanoseconds(kCallsPerBlock, framed, good);
-    tbx_bench::BlockRatios figures(kRepetitions);
-    for (auto _ : state) {
-        figures.Measure(kRepetitions, kCallsPerBlock, bare, framed, good);
-    }
+    const tbx_bench::BlockRatios figures = tbx_bench::MeasureRun(
+        state, kCallsPerBlock, kRepetitions, kCallsPerBlock, bare, framed, good);
     QVUnLink();
     if (!good) {
         state.SkipWithError("a counter read failed");

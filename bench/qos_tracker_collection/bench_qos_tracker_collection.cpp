@@ -8,6 +8,7 @@
 // alternate in one run; the figure is the median of the blocks' ratios (collection time over
 // bare time), with the lowest and highest beside it. The goal is at most 3 times the decoding.
 #include "block_ratio.h"
+#include "collection_doubles.h"
 #include "core/api_flag.h"
 #include "flowengine/qos_tracker_setup.h"
 #include "flowtests/qos_tracker.h"
@@ -35,28 +36,16 @@ constexpr uint32_t kStreams = 8192;
 constexpr uint32_t kKeys = 8;
 constexpr uint32_t kKeyShift = 13; // IP precedence: the top three bits of the 16-bit window
 
-class BenchFlow : public CFlow {
+class BenchFlow : public tbx_bench::ReceivedFlow {
 public:
-    BenchFlow() {
-        mVariableCount = kStreams - 1;
-        mStreamIds.resize(kStreams);
-        std::iota(mStreamIds.begin(), mStreamIds.end(), 0U);
+    BenchFlow() : ReceivedFlow(kStreams, 0) {
         mFieldValues.resize(kKeys);
         std::iota(mFieldValues.begin(), mFieldValues.end(), 0U);
-        mOwnLength = 1;
-        mActive = 1;
-        mRxPortNames = {"Rx"};
     }
-    uint32_t FrameLength() override { return 64; }
-    void Configure(FlowFlowRecord* /*record*/) override {}
-    void DefineStreams(uint32_t /*firstStreamIndex*/) override {}
-    void ValidateNetworks() override {}
-    void* HeaderRecord() override { return nullptr; }
-    void EndpointAddresses(FlowEndpointAddresses* /*record*/, bool /*destination*/) override {}
 };
 
 // The card's records, as the chassis library hands them over: every stream under every key.
-class BenchPort : public CEthernetPort {
+class BenchPort : public tbx_bench::RecordsPort {
 public:
     BenchPort() {
         mName = "Rx";
@@ -71,12 +60,6 @@ public:
             }
         }
     }
-    uint32_t GetHistogramRecordCount() override { return static_cast<uint32_t>(records.size()); }
-    void ReadHistogramRecords(void* buffer, size_t bufferSize, int32_t /*type*/,
-                              int32_t /*recordSize*/, int32_t /*count*/) override {
-        std::memcpy(buffer, records.data(), bufferSize);
-    }
-    std::vector<Jumbo64HistogramRecord> records;
 };
 
 class BenchTracker : public CQoSTracker {
@@ -146,12 +129,8 @@ void BM_TrackerCollectionOverDecoding(benchmark::State& state) {
                entries[0].keyCount == kKeys && entries[0].receivedTotal == decoded;
     };
     bool good = true;
-    tbx_bench::BlockNanoseconds(1, bare, good); // warm-up of both paths
-    tbx_bench::BlockNanoseconds(1, collect, good);
-    tbx_bench::BlockRatios ratios(kRepetitions);
-    for (auto _ : state) {
-        ratios.Measure(kRepetitions, kPassesPerBlock, bare, collect, good);
-    }
+    const tbx_bench::BlockRatios ratios =
+        tbx_bench::MeasureRun(state, 1, kRepetitions, kPassesPerBlock, bare, collect, good);
     SetCurrentTest(nullptr);
     flow->Results().clear();
     tracker.Reset();

@@ -8,6 +8,7 @@
 // ratios (collection time over bare time), with the lowest and highest beside it. The goal is at
 // most 3 times the decoding.
 #include "block_ratio.h"
+#include "collection_doubles.h"
 #include "core/api_flag.h"
 #include "flowtests/rogue_database.h"
 #include "flowtests/throughput_trial_results.h"
@@ -20,7 +21,6 @@
 
 #include <cstring>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -32,26 +32,13 @@ constexpr int kPassesPerBlock = 3;
 constexpr uint32_t kStreams = 65535;
 constexpr uint32_t kFirstId = 0x00100001;
 
-class BenchFlow : public CFlow {
+class BenchFlow : public tbx_bench::ReceivedFlow {
 public:
-    BenchFlow() {
-        mVariableCount = kStreams - 1;
-        mStreamIds.resize(kStreams);
-        std::iota(mStreamIds.begin(), mStreamIds.end(), kFirstId);
-        mOwnLength = 1;
-        mActive = 1;
-        mRxPortNames = {"Rx"};
-    }
-    uint32_t FrameLength() override { return 64; }
-    void Configure(FlowFlowRecord* /*record*/) override {}
-    void DefineStreams(uint32_t /*firstStreamIndex*/) override {}
-    void ValidateNetworks() override {}
-    void* HeaderRecord() override { return nullptr; }
-    void EndpointAddresses(FlowEndpointAddresses* /*record*/, bool /*destination*/) override {}
+    BenchFlow() : ReceivedFlow(kStreams, kFirstId) {}
 };
 
 // The card's records, as the chassis library hands them over.
-class BenchPort : public CEthernetPort {
+class BenchPort : public tbx_bench::RecordsPort {
 public:
     BenchPort() {
         records.resize(kStreams);
@@ -62,12 +49,6 @@ public:
             std::memcpy(&records[i].sequenced, words, sizeof words);
         }
     }
-    uint32_t GetHistogramRecordCount() override { return kStreams; }
-    void ReadHistogramRecords(void* buffer, size_t bufferSize, int32_t /*type*/,
-                              int32_t /*recordSize*/, int32_t /*count*/) override {
-        std::memcpy(buffer, records.data(), bufferSize);
-    }
-    std::vector<Jumbo64HistogramRecord> records;
 };
 
 class BenchTest : public CTestCore {
@@ -128,12 +109,8 @@ void BM_CollectionOverDecoding(benchmark::State& state) {
         return flow->Results().size() == kStreams && rows[0].rxFrames == decoded;
     };
     bool good = true;
-    tbx_bench::BlockNanoseconds(1, bare, good); // warm-up of both paths
-    tbx_bench::BlockNanoseconds(1, collect, good);
-    tbx_bench::BlockRatios ratios(kRepetitions);
-    for (auto _ : state) {
-        ratios.Measure(kRepetitions, kPassesPerBlock, bare, collect, good);
-    }
+    const tbx_bench::BlockRatios ratios =
+        tbx_bench::MeasureRun(state, 1, kRepetitions, kPassesPerBlock, bare, collect, good);
     SetCurrentTest(nullptr);
     flow->Results().clear();
     FlowList::Instance().Clear();
