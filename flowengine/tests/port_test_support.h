@@ -4,7 +4,11 @@
 
 #include "ports/port_base.h"
 
+#include <array>
+#include <cstdint>
+#include <ostream>
 #include <utility>
+#include <vector>
 
 namespace port_test {
 
@@ -65,6 +69,23 @@ public:
     using RW_CPort::mStartLoad;
     using RW_CPort::mSubModel;
     using RW_CPort::mTxStreamCount;
+};
+
+// A receiving port without records whose error counters report as told: each check's iteration
+// and report are kept, and the record marked 0x5A.
+class AlarmPort : public TestPort {
+public:
+    uint32_t GetHistogramRecordCount() override { return 0; }
+    bool WriteCountersReport(std::array<uint8_t, 92>& record, int32_t iteration,
+                             std::ostream* report) override {
+        iterations.push_back(iteration);
+        reports.push_back(report);
+        record[0] = 0x5A;
+        return errors;
+    }
+    bool errors = false;
+    std::vector<int32_t> iterations;
+    std::vector<std::ostream*> reports;
 };
 
 } // namespace port_test

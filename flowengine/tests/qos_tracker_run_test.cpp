@@ -54,13 +54,9 @@ protected:
         }
         ASSERT_EQ(FlowAddPort(&ports[0]), 1);
         ASSERT_EQ(FlowAddPort(&ports[1]), 1);
-        FlowPortRecord third = ports[1];
-        FlowIPv4NetworkEntry thirdNetwork = networks[1];
-        std::snprintf(third.portName, sizeof third.portName, "P3");
-        third.port = 2;
-        thirdNetwork.address[3] = 3;
-        std::memcpy(third.ipAddress, thirdNetwork.address, 4);
-        third.ipv4Networks = &thirdNetwork;
+        FlowPortRecord third{};
+        FlowIPv4NetworkEntry thirdNetwork{};
+        FillThirdPort(third, thirdNetwork, 2);
         ASSERT_EQ(FlowAddPort(&third), 1);
         flows.reserve(typesOfService.size()); // each record points into itself
         for (size_t i = 0; i < typesOfService.size(); ++i) {

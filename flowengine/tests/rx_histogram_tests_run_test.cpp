@@ -11,9 +11,6 @@
 #include "flowtests/rx_test_rows.h"
 #include "model/flow_registry.h"
 
-#include <fstream>
-#include <regex>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,13 +25,7 @@ protected:
     // The flow-test chassis with the device under test between ports 2 and 3 of slot 0 losing
     // 0.1 % of what it forwards.
     void SetUp() override {
-        std::string text = ReadFile(FLOWTEST_CHASSIS);
-        text = std::regex_replace(text, std::regex("dut 0 0 2  0 0 3  ([^\n]*)"),
-                                  "dut 0 0 2  0 0 3  $1 loss 0.001");
-        file = std::filesystem::temp_directory_path() /
-               ("rx_histogram_tests_" + std::to_string(::getpid()) + ".chassis");
-        std::ofstream(file) << text;
-        chassisFile = file.string();
+        UseLossyDevice("rx_histogram_tests");
         SetUpWith(nullptr); // the factory's own class of the test type
         current_ = this;
         SetStatusCallback(KeepRows);
@@ -45,7 +36,6 @@ protected:
     void TearDown() override {
         run_test::TwoPortRunTest::TearDown();
         current_ = nullptr;
-        std::filesystem::remove(file);
     }
     // The ports through the device (and a third, P3, on port 0 when asked for); the test type;
     // then the run, with the record given (the shared part copied from the fixture's) or the
@@ -58,14 +48,10 @@ protected:
         FillPorts(2);
         ASSERT_EQ(FlowAddPort(&ports[0]), 1);
         ASSERT_EQ(FlowAddPort(&ports[1]), 1);
-        FlowPortRecord third = ports[1];
-        FlowIPv4NetworkEntry thirdNetwork = networks[1];
+        FlowPortRecord third{};
+        FlowIPv4NetworkEntry thirdNetwork{};
         if (thirdPort) {
-            std::snprintf(third.portName, sizeof third.portName, "P3");
-            third.port = 0;
-            thirdNetwork.address[3] = 3;
-            std::memcpy(third.ipAddress, thirdNetwork.address, 4);
-            third.ipv4Networks = &thirdNetwork;
+            FillThirdPort(third, thirdNetwork);
             ASSERT_EQ(FlowAddPort(&third), 1);
         }
         flow.record.automationMode = 1;
@@ -101,7 +87,6 @@ protected:
     }
 
     static inline RxHistogramTestsRun* current_ = nullptr;
-    std::filesystem::path file;
     const void* rowBlock = nullptr;
     const void* strayBlock = nullptr;
     uint32_t strayPorts = 0;

@@ -67,14 +67,10 @@ protected:
         }
         EXPECT_EQ(FlowAddPort(&ports[0]), 1);
         EXPECT_EQ(FlowAddPort(&ports[1]), 1);
-        FlowPortRecord third = ports[1];
-        FlowIPv4NetworkEntry thirdNetwork = networks[1];
+        FlowPortRecord third{};
+        FlowIPv4NetworkEntry thirdNetwork{};
         if (thirdPort) {
-            std::snprintf(third.portName, sizeof third.portName, "P3");
-            third.port = 0;
-            thirdNetwork.address[3] = 3;
-            std::memcpy(third.ipAddress, thirdNetwork.address, 4);
-            third.ipv4Networks = &thirdNetwork;
+            FillThirdPort(third, thirdNetwork);
             EXPECT_EQ(FlowAddPort(&third), 1);
         }
         flow.record.automationMode = 1;

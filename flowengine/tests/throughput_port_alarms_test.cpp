@@ -25,21 +25,7 @@ public:
     using CTestCore::mPortErrorRecords;
 };
 
-// A receiving port without records whose error counters report as told.
-class AlarmPort : public port_test::TestPort {
-public:
-    uint32_t GetHistogramRecordCount() override { return 0; }
-    bool WriteCountersReport(std::array<uint8_t, 92>& record, int32_t iteration,
-                             std::ostream* report) override {
-        iterations.push_back(iteration);
-        reports.push_back(report);
-        record[0] = 0x5A;
-        return errors;
-    }
-    bool errors = false;
-    std::vector<int32_t> iterations;
-    std::vector<std::ostream*> reports;
-};
+using port_test::AlarmPort;
 
 class ThroughputPortAlarmsTest : public core_test::EngineCoreTest {
 protected:

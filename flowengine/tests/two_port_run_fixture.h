@@ -15,7 +15,13 @@
 #include "ports/ethernet_line.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <string>
+
+#include <unistd.h>
 
 namespace run_test {
 
@@ -62,6 +68,21 @@ protected:
         // The run's clean-up lowers the process-wide limit; later tests start from the load's.
         SetTrackableStreamLimit(kTrackableStreamLimitAtLoad);
         PortEmulatorTest::TearDown();
+        if (!lossyChassis.empty()) {
+            std::filesystem::remove(lossyChassis);
+        }
+    }
+    // Before SetUpWith: the flow-test chassis with the device under test between ports 2 and 3
+    // of slot 0 losing 0.1 % of what it forwards, in a file of its own named after `stem` that
+    // TearDown removes.
+    void UseLossyDevice(const std::string& stem) {
+        std::string text = ReadFile(FLOWTEST_CHASSIS);
+        text = std::regex_replace(text, std::regex("dut 0 0 2  0 0 3  ([^\n]*)"),
+                                  "dut 0 0 2  0 0 3  $1 loss 0.001");
+        lossyChassis = std::filesystem::temp_directory_path() /
+                       (stem + "_" + std::to_string(::getpid()) + ".chassis");
+        std::ofstream(lossyChassis) << text;
+        chassisFile = lossyChassis.string();
     }
     // The two ports, the flow, the group when asked for, then the set-up.
     void Configure(bool withGroup = false) {
@@ -100,6 +121,17 @@ protected:
         }
     }
 
+    // Fills the record of P3 at `port` of P2's card, 10.0.0.3 on P2's network kept in `network`.
+    void FillThirdPort(FlowPortRecord& third, FlowIPv4NetworkEntry& network, uint32_t port = 0) {
+        third = ports[1];
+        network = networks[1];
+        std::snprintf(third.portName, sizeof third.portName, "P3");
+        third.port = port;
+        network.address[3] = 3;
+        std::memcpy(third.ipAddress, network.address, 4);
+        third.ipv4Networks = &network;
+    }
+
     std::unique_ptr<FlowSetupRecord> setup;
     int32_t dutType = 0; // of both ports
     static constexpr uint8_t kNetwork[4] = {10, 0, 0, 0};
@@ -109,6 +141,7 @@ protected:
     FlowPortRecord ports[2]{};
     ip_flow_test::IpFlowRecord flow{"F1", "P1", "P2", ip_flow_test::Ip(10, 0, 0, 2), 0};
     const char groupFlows[1][kFlowGroupNameSize]{"F1"};
+    std::filesystem::path lossyChassis; // written by UseLossyDevice
 };
 
 } // namespace run_test

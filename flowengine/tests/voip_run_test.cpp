@@ -13,9 +13,6 @@
 #include "flowtests/voip_rows.h"
 #include "model/flow_registry.h"
 
-#include <fstream>
-#include <regex>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,13 +29,7 @@ protected:
     using VoipBucketArray = std::array<uint32_t, kVoipBuckets>;
 
     void SetUp() override {
-        std::string text = ReadFile(FLOWTEST_CHASSIS);
-        text = std::regex_replace(text, std::regex("dut 0 0 2  0 0 3  ([^\n]*)"),
-                                  "dut 0 0 2  0 0 3  $1 loss 0.001");
-        file = std::filesystem::temp_directory_path() /
-               ("voip_run_" + std::to_string(::getpid()) + ".chassis");
-        std::ofstream(file) << text;
-        chassisFile = file.string();
+        UseLossyDevice("voip_run");
         SetUpWith(nullptr); // the factory's own class of the test type
         current_ = this;
         SetStatusCallback(KeepRows);
@@ -49,7 +40,6 @@ protected:
     void TearDown() override {
         run_test::TwoPortRunTest::TearDown();
         current_ = nullptr;
-        std::filesystem::remove(file);
     }
     // The Delta-110's ports 2 and 3 with the G.711 codec, an RTP flow between them in a group.
     void Run(const VoipBucketArray& bounds, int32_t expectedRun = 1, bool thirdPort = false,
@@ -67,13 +57,7 @@ protected:
         }
         if (thirdPort) {
             // P3 on port 0 of the same card, expecting the flow the device delivers to P2.
-            third = ports[1];
-            thirdNetwork = networks[1];
-            std::snprintf(third.portName, sizeof third.portName, "P3");
-            third.port = 0;
-            thirdNetwork.address[3] = 3;
-            std::memcpy(third.ipAddress, thirdNetwork.address, 4);
-            third.ipv4Networks = &thirdNetwork;
+            FillThirdPort(third, thirdNetwork);
             ASSERT_EQ(FlowAddPort(&third), 1);
         }
         flow.record.flowType = slot == 0 ? kFlowRtp : kFlowUdp;
@@ -109,7 +93,6 @@ protected:
     }
 
     static inline VoipRun* current_ = nullptr;
-    std::filesystem::path file;
     std::vector<tagVoIPResult> rows;
     uint32_t strayPorts = 0;
     std::string strayPort;
