@@ -1,6 +1,6 @@
 // A two-port run on the emulated flow-test chassis whose slot-2 device the test words itself: the
-// chassis file is copied with the device line replaced, the run's reports go to the working
-// folder, and the copy is removed after the test.
+// chassis file is copied with the device line replaced (the copy removed after the test), and
+// the run's reports go to the working folder.
 #pragma once
 
 #include "two_port_run_fixture.h"
@@ -9,12 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace run_test {
 
@@ -32,25 +27,15 @@ protected:
 
     // Each test starts the emulator with its own device (StartWithDeviceLine).
     void SetUp() override {}
-    void TearDown() override {
-        TwoPortRunTest::TearDown();
-        std::filesystem::remove(chassisPath);
-    }
     // Starts the emulator on the flow-test chassis with that device line in place of the usual
     // one (the slot-2 device unless another is named); the copy is named after the stem.
     void StartWithDeviceLine(const std::string& device, const std::string& stem,
                              const std::string& replaced = kDeviceLine) {
-        std::ifstream file(FLOWTEST_CHASSIS);
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string chassis = text.str();
+        std::string chassis = ReadFile(FLOWTEST_CHASSIS);
         const size_t at = chassis.find(replaced);
         ASSERT_NE(at, std::string::npos);
         chassis.replace(at, replaced.size(), device);
-        chassisPath = std::filesystem::temp_directory_path() /
-                      (stem + "_" + std::to_string(::getpid()) + ".chassis");
-        std::ofstream(chassisPath) << chassis;
-        chassisFile = chassisPath.string();
+        UseChassisText(chassis, stem);
         SetUpWith(nullptr);
     }
     // The set-up of a one-second run of the test type that reports overall, per group and per
@@ -67,8 +52,6 @@ protected:
         std::snprintf(common.resultsDirectory, sizeof common.resultsDirectory, "%s",
                       directory.c_str());
     }
-
-    std::filesystem::path chassisPath;
 };
 
 } // namespace run_test

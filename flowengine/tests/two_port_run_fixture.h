@@ -68,21 +68,25 @@ protected:
         // The run's clean-up lowers the process-wide limit; later tests start from the load's.
         SetTrackableStreamLimit(kTrackableStreamLimitAtLoad);
         PortEmulatorTest::TearDown();
-        if (!lossyChassis.empty()) {
-            std::filesystem::remove(lossyChassis);
+        if (!chassisCopy.empty()) {
+            std::filesystem::remove(chassisCopy);
         }
     }
-    // Before SetUpWith: the flow-test chassis with the device under test between ports 2 and 3
-    // of slot 0 losing 0.1 % of what it forwards, in a file of its own named after `stem` that
+    // Before SetUpWith: the chassis of `text`, in a file of its own named after `stem` that
     // TearDown removes.
+    void UseChassisText(const std::string& text, const std::string& stem) {
+        chassisCopy = std::filesystem::temp_directory_path() /
+                      (stem + "_" + std::to_string(::getpid()) + ".chassis");
+        std::ofstream(chassisCopy) << text;
+        chassisFile = chassisCopy.string();
+    }
+    // Before SetUpWith: the flow-test chassis with the device under test between ports 2 and 3
+    // of slot 0 losing 0.1 % of what it forwards.
     void UseLossyDevice(const std::string& stem) {
-        std::string text = ReadFile(FLOWTEST_CHASSIS);
-        text = std::regex_replace(text, std::regex("dut 0 0 2  0 0 3  ([^\n]*)"),
-                                  "dut 0 0 2  0 0 3  $1 loss 0.001");
-        lossyChassis = std::filesystem::temp_directory_path() /
-                       (stem + "_" + std::to_string(::getpid()) + ".chassis");
-        std::ofstream(lossyChassis) << text;
-        chassisFile = lossyChassis.string();
+        UseChassisText(std::regex_replace(ReadFile(FLOWTEST_CHASSIS),
+                                          std::regex("dut 0 0 2  0 0 3  ([^\n]*)"),
+                                          "dut 0 0 2  0 0 3  $1 loss 0.001"),
+                       stem);
     }
     // The two ports, the flow, the group when asked for, then the set-up.
     void Configure(bool withGroup = false) {
@@ -141,7 +145,7 @@ protected:
     FlowPortRecord ports[2]{};
     ip_flow_test::IpFlowRecord flow{"F1", "P1", "P2", ip_flow_test::Ip(10, 0, 0, 2), 0};
     const char groupFlows[1][kFlowGroupNameSize]{"F1"};
-    std::filesystem::path lossyChassis; // written by UseLossyDevice
+    std::filesystem::path chassisCopy; // written by UseChassisText
 };
 
 } // namespace run_test
