@@ -58,11 +58,7 @@ protected:
         EXPECT_EQ(FlowAddPort(&ports[1]), 1);
         flow.record.automationMode = 1;
         EXPECT_EQ(FlowAddFlow(&flow.record), 1);
-        FlowGroupRecord group{};
-        std::snprintf(group.groupName, sizeof group.groupName, "G1");
-        group.flowNameCount = 1;
-        group.flowNames = groupFlows;
-        EXPECT_EQ(FlowAddGroup(&group), 1);
+        EXPECT_EQ(AddGroup(), 1);
         EXPECT_EQ(FlowAddSetup(&record.common), 1);
         return FlowRunTest();
     }

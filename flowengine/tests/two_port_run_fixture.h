@@ -96,13 +96,17 @@ protected:
         flow.record.automationMode = 1; // a fixed frame length
         ASSERT_EQ(FlowAddFlow(&flow.record), 1);
         if (withGroup) {
-            FlowGroupRecord group{};
-            std::snprintf(group.groupName, sizeof group.groupName, "G1");
-            group.flowNameCount = 1;
-            group.flowNames = groupFlows;
-            ASSERT_EQ(FlowAddGroup(&group), 1);
+            ASSERT_EQ(AddGroup(), 1);
         }
         ASSERT_EQ(FlowAddSetup(setup.get()), 1);
+    }
+    // Adds the group G1 holding F1; what FlowAddGroup answers.
+    int32_t AddGroup() {
+        FlowGroupRecord group{};
+        std::snprintf(group.groupName, sizeof group.groupName, "G1");
+        group.flowNameCount = 1;
+        group.flowNames = groupFlows;
+        return FlowAddGroup(&group);
     }
     // Fills the records of P1 and P2, at the chassis's ports firstPort and firstPort + 1 of slot 0,
     // with their addresses 10.0.0.1 and 10.0.0.2 on the network.

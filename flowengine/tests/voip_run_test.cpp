@@ -68,11 +68,7 @@ protected:
         l4.destinationPort = 6000;
         l4.tail.rtpSsrc = 77;
         ASSERT_EQ(FlowAddFlow(&flow.record), 1);
-        FlowGroupRecord group{};
-        std::snprintf(group.groupName, sizeof group.groupName, "G1");
-        group.flowNameCount = 1;
-        group.flowNames = groupFlows;
-        ASSERT_EQ(FlowAddGroup(&group), 1);
+        ASSERT_EQ(AddGroup(), 1);
         ASSERT_EQ(FlowAddSetup(&record.common), 1);
         ASSERT_EQ(FlowRunTest(), expectedRun);
     }
