@@ -72,7 +72,7 @@ CTextLog& CFlowVoIPTest::Describe(CTextLog& log) {
 void CFlowVoIPTest::Validate() {
     CTestCore::Validate();
     CheckBucketOrder(mBounds);
-    PortSet::Instance().ResetStreamCounters();
+    PortSet::Instance().ForEachUntilStop();
 }
 
 void CFlowVoIPTest::CheckBucketOrder(const VoipBucketBounds& bounds) {
@@ -143,7 +143,22 @@ void CFlowVoIPTest::CollectRxRecords(RW_CPort* port) {
         .WriteText(" ")
         .WriteUnsigned(port->Port())
         .WriteText("\n");
+    DumpAlarms(*port);
     ReadRecords(port, count, true);
+}
+
+void CFlowVoIPTest::DumpAlarms(RW_CPort& port) {
+    if (!mPortCountersReport.is_open()) {
+        DebugLog()
+            .WriteText("Failed to open an alarm dumped file.  Filename: ")
+            .WriteText(mPortCountersReportName)
+            .WriteText("\n");
+    }
+    PortErrorRecord errorRecord{};
+    if (port.WriteCountersReport(errorRecord, static_cast<int32_t>(GetIteration()),
+                                 mPortCountersReport.is_open() ? &mPortCountersReport : nullptr)) {
+        mPortErrorRecords.push_back(errorRecord);
+    }
 }
 
 void CFlowVoIPTest::HistogramInfoHook(RW_CPort* port) {

@@ -45,6 +45,8 @@ public:
                                                const VoipBucketBounds& bounds);
 
 private:
+    // The port's error counters into the alarm dump, and its error record for the post.
+    void DumpAlarms(RW_CPort& port);
     void ReadRecords(RW_CPort* port, uint32_t count, bool expectsFlows);
     // A known stream's result, or a stray row.
     void TakeRecord(RW_CPort& port, const VoiceHistogramRecord& record, bool combo,

@@ -9,6 +9,7 @@
 #include "flowengine/flow_status_records.h"
 #include "flowengine/flow_test_tails.h"
 #include "flowtests/psqm_estimator.h"
+#include "flowtests/rogue_database.h"
 #include "flowtests/voip_rows.h"
 #include "model/flow_registry.h"
 
@@ -22,6 +23,7 @@ namespace {
 using namespace RillwayApi;
 
 constexpr int32_t kIterationPosted = 1;
+constexpr int32_t kStrayFramesPosted = 6;
 constexpr uint8_t kCodecG711 = 1;
 constexpr uint16_t kFramesPerPacket = 2;
 
@@ -50,18 +52,31 @@ protected:
         std::filesystem::remove(file);
     }
     // The Delta-110's ports 2 and 3 with the G.711 codec, an RTP flow between them in a group.
-    void Run(const VoipBucketArray& bounds, int32_t expectedRun = 1) {
+    void Run(const VoipBucketArray& bounds, int32_t expectedRun = 1, bool thirdPort = false,
+             uint32_t slot = 0) {
         FlowVoipSetupRecord record{};
         std::memcpy(&record.common, setup.get(), sizeof record.common);
         std::copy(bounds.begin(), bounds.end(), record.voip.buckets);
-        FillPorts(2);
+        FillPorts(2, slot);
         for (FlowPortRecord& port : ports) {
             port.medium.ethernet.codecType = kCodecG711;
             port.medium.ethernet.codecFrames = kFramesPerPacket;
             port.startLoad = 1.0;
+            port.speed = slot == 0 ? kSpeed100Mb : kSpeed1Gb;
             ASSERT_EQ(FlowAddPort(&port), 1);
         }
-        flow.record.flowType = kFlowRtp;
+        if (thirdPort) {
+            // P3 on port 0 of the same card, expecting the flow the device delivers to P2.
+            third = ports[1];
+            thirdNetwork = networks[1];
+            std::snprintf(third.portName, sizeof third.portName, "P3");
+            third.port = 0;
+            thirdNetwork.address[3] = 3;
+            std::memcpy(third.ipAddress, thirdNetwork.address, 4);
+            third.ipv4Networks = &thirdNetwork;
+            ASSERT_EQ(FlowAddPort(&third), 1);
+        }
+        flow.record.flowType = slot == 0 ? kFlowRtp : kFlowUdp;
         flow.record.automationMode = 1;
         flow.record.variableCount = 0;
         FlowUdpTcpRtpFields& l4 = flow.record.protocol.ethernetIPv4.l4.ports;
@@ -78,6 +93,14 @@ protected:
         ASSERT_EQ(FlowRunTest(), expectedRun);
     }
     static int32_t KeepRows(FlowStatusRecord* record, void* attachment) {
+        if (record->code == kStrayFramesPosted && attachment != nullptr) {
+            const auto* entry = static_cast<const RoguePortEntry*>(attachment);
+            current_->strayPorts = static_cast<uint32_t>(record->number4);
+            current_->strayPort = entry->portName;
+            current_->strayRows.assign(
+                static_cast<const tagVoIPRogueStreamResult*>(entry->firstRow),
+                static_cast<const tagVoIPRogueStreamResult*>(entry->firstRow) + entry->rowCount);
+        }
         if (record->code == kIterationPosted && attachment != nullptr) {
             const auto* rows = static_cast<const tagVoIPResult*>(attachment);
             current_->rows.assign(rows, rows + record->number4);
@@ -88,6 +111,11 @@ protected:
     static inline VoipRun* current_ = nullptr;
     std::filesystem::path file;
     std::vector<tagVoIPResult> rows;
+    uint32_t strayPorts = 0;
+    std::string strayPort;
+    std::vector<tagVoIPRogueStreamResult> strayRows;
+    FlowPortRecord third{};
+    FlowIPv4NetworkEntry thirdNetwork{};
 };
 
 // Each row's PSQM is the estimate for its own loss and jitter, and its buckets add up to what it
@@ -123,6 +151,62 @@ TEST_F(VoipRun, EveryVoiceRowCarriesTheEstimateOfItsLossAndJitter) {
         EXPECT_DOUBLE_EQ(row.maximumPsqm, score);
         EXPECT_DOUBLE_EQ(row.averagePsqm, score);
         EXPECT_DOUBLE_EQ(row.psqmDeviation, 0.0);
+    }
+}
+
+// V1 is meant for P3 but the device delivers it to P2, which expects no flow: all of its frames
+// went astray (P = 100 %), so its stray row scores 6.5, with the jitter the card summed.
+TEST_F(VoipRun, AVoiceStreamAllAstrayScoresTheWorst) {
+    std::snprintf(flow.rxNames[0], sizeof flow.rxNames[0], "P3");
+    Run({380, 420, 460, 500, 600, 700, 800, 900, 1000, 2000, 0, 0, 0, 0, 0}, 1, true);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    ASSERT_EQ(strayPorts, 1u);
+    EXPECT_EQ(strayPort, "P2");
+    ASSERT_EQ(strayRows.size(), 1u);
+    const tagVoIPRogueStreamResult& row = strayRows[0];
+    EXPECT_STREQ(row.flowName, "F1");
+    EXPECT_STREQ(row.txPortName, "P1");
+    EXPECT_EQ(row.addressLength, 4);
+    ASSERT_GT(row.rxFrames, 100u);
+    EXPECT_DOUBLE_EQ(row.psqm, 6.5);
+    EXPECT_NEAR(row.averageJitter, 4.0, 1e-9);
+    EXPECT_NEAR(row.jitterTicks, 40.0, 1e-9);
+    EXPECT_NEAR(row.averageLatency, 40.0, 0.1);
+    uint64_t total = 0;
+    for (const uint32_t bucket : row.buckets) {
+        total += bucket;
+    }
+    EXPECT_EQ(total, row.rxFrames);
+}
+
+// A data flow between ports of a card that is not voice capable (the Gigaloft Delta-400A in slot
+// 2): the latency per stream histogram gives its latencies and buckets, and it has no PSQM or
+// jitter; without the card's average-latency option there is no average.
+TEST_F(VoipRun, ADataFlowOnAPortWithoutVoiceHasLatencyButNoScore) {
+    Run({380, 420, 460, 500, 600, 700, 800, 900, 1000, 2000, 0, 0, 0, 0, 0}, 1, false, 2);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    for (const tagVoIPResult& row : rows) {
+        SCOPED_TRACE(row.head.name);
+        ASSERT_GT(row.rxFrames, 100u);
+        EXPECT_EQ(row.psqmFlag, 0u);
+        EXPECT_EQ(row.minimumPsqm, -1.0);
+        EXPECT_EQ(row.maximumPsqm, -1.0);
+        EXPECT_EQ(row.averagePsqm, -1.0);
+        EXPECT_EQ(row.psqmDeviation, -1.0);
+        EXPECT_EQ(row.averageJitter, -1.0);
+        EXPECT_EQ(row.averageLatency, -1.0);
+        EXPECT_NEAR(row.minimumLatency, 36.0, 0.1);
+        EXPECT_NEAR(row.maximumLatency, 44.0, 0.1);
+        uint64_t total = 0;
+        for (const uint64_t bucket : row.buckets) {
+            total += bucket;
+        }
+        EXPECT_EQ(total, row.rxFrames);
     }
 }
 

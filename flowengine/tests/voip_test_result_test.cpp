@@ -2,6 +2,7 @@
 // the PSQM summary of flows with missing streams, the divisions that have nothing to divide by,
 // the duplicates warning, the bucket order check and the report columns.
 #include "core_test_support.h"
+#include "ethernet_test_support.h"
 
 #include "flowtests/psqm_estimator.h"
 #include "flowtests/voip_test.h"
@@ -139,6 +140,40 @@ TEST_F(VoipResultTest, NothingToDivideByGivesNotApplicable) {
     three.WriteRow(nullptr, "");
     EXPECT_DOUBLE_EQ(rows[2].averageJitter, 20.0);
     EXPECT_DOUBLE_EQ(rows[2].averageJitterTenths, 200.0);
+}
+
+// A card record of no frames has no average latency (not a division by zero); the combination
+// record's jitter sum and count come along, its 64-bit sums stored upper word first.
+TEST_F(VoipResultTest, RecordsWithoutFramesGiveNoAverage) {
+    ethernet_test::TestEthernetPort port; // a Delta-110: ticks of 0.1 us
+    VoiceHistogramRecord record{};
+    record.streamId = 0xF0400001u;
+    record.distribution[3] = 7;
+    CVoIPTestResult empty;
+    empty.Init();
+    empty.FillFromComboRecord(record, port);
+    EXPECT_EQ(empty.mStreamId, 0x00400001u);
+    EXPECT_EQ(empty.mAverageLatency, -1.0);
+    EXPECT_EQ(empty.mReportedAverage, -1.0);
+    EXPECT_EQ(empty.mReportedWeight, 0u);
+    EXPECT_EQ(empty.mBuckets[3], 7u);
+
+    record.receivedCount = 4;
+    record.latencySum = 1600ull << 32; // 1600 ticks, upper word first
+    record.jitterSum = 120ull << 32;
+    record.minimumLatency = 380;
+    record.maximumLatency = 420;
+    CVoIPTestResult four;
+    four.Init();
+    four.FillFromComboRecord(record, port);
+    EXPECT_DOUBLE_EQ(four.mAverageLatency, 40.0);
+    EXPECT_DOUBLE_EQ(four.mReportedAverage, 40.0);
+    EXPECT_EQ(four.mReportedWeight, 4u);
+    EXPECT_DOUBLE_EQ(four.mMinimumLatency, 38.0);
+    EXPECT_DOUBLE_EQ(four.mMaximumLatency, 42.0);
+    EXPECT_DOUBLE_EQ(four.mJitterSum, 120.0);
+    EXPECT_EQ(four.mJitterSamples, 4u);
+    EXPECT_EQ(four.mTxStreamCount, 1);
 }
 
 // A stream's score is the estimate for its loss and jitter; with fewer than two frames (no
