@@ -1,6 +1,7 @@
 #include "flowtests/asym_thruput_test.h"
 
 #include "core/flow_errors.h"
+#include "flowtests/atm_load_boundaries.h"
 #include "flowtests/binary_load_regulator.h"
 #include "flowtests/combo_load_regulator.h"
 #include "flowtests/step_load_regulator.h"
@@ -78,6 +79,16 @@ CAsymThruputTest::~CAsymThruputTest() = default;
 void CAsymThruputTest::Reset() {
     mDirections.clear();
     CFlowThroughputTest::Reset();
+}
+
+void CAsymThruputTest::Validate() {
+    CFlowThroughputTest::Validate();
+    PortSet::Instance().CheckVoiceLoads();
+    std::vector<RW_CPort*> ports;
+    for (const auto& port : PortSet::Instance().Ports()) {
+        ports.push_back(port.get());
+    }
+    CheckAtmLoadBoundaries(ports, mStepCount);
 }
 
 void CAsymThruputTest::Setup(FlowSetupRecord* record) {
@@ -229,7 +240,10 @@ void CAsymThruputTest::Run() {
         RunTrial();
         ThrowIfStopRequested();
         WriteTrialRows();
-        FinishTrial();
+        // A continuous run posts no trial's results.
+        if (!RunsContinuously()) {
+            FinishTrial();
+        }
         bool allDone = true;
         for (auto& direction : mDirections) {
             if (!direction->done) {

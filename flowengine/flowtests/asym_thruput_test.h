@@ -46,6 +46,9 @@ public:
     CAsymThruputTest() = default;
     ~CAsymThruputTest() override;
 
+    // The throughput test's checks, the voice limits of the voice-capable ports, then the
+    // highest load of every transmitting ATM port against its line and its VCs.
+    void Validate() override;
     // Reset, result objects, the tail, the test core's set-up; then each direction's search.
     void Setup(FlowSetupRecord* record) override;
     // Trials until both directions' searches are done, then the end of the run.

@@ -1,5 +1,5 @@
+#include "flowtests/atm_load_boundaries.h"
 #include "core/flow_errors.h"
-#include "flowtests/rx_histogram_test.h"
 #include "ports/port_base.h"
 
 namespace RillwayApi {

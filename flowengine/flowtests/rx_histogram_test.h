@@ -8,6 +8,7 @@
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "core/flow_errors.h"
+#include "flowtests/atm_load_boundaries.h"
 #include "flowtests/report_database.h"
 #include "flowtests/result_chunk_pool.h"
 #include "flowtests/rogue_database.h"
@@ -32,11 +33,6 @@ namespace RillwayApi {
 
 inline constexpr size_t kHistogramBoundCount = 16;
 using HistogramBounds = std::array<uint32_t, kHistogramBoundCount>;
-
-// The load of the last step on each transmitting ATM port converted by the port: a load above
-// the line ("Max Test Load exceeds  Bandwidth of fastest port") or above what the port's VCs
-// carry ("Sum of all the VC is less than the Max test Load") is raised.
-void CheckAtmLoadBoundaries(const std::vector<RW_CPort*>& ports, uint32_t stepCount);
 
 // The bounds of a set-up's 16 buckets; a negative one counts as 0.
 inline HistogramBounds SetupBucketBounds(const int32_t (&buckets)[kHistogramBoundCount]) {

@@ -3,9 +3,11 @@
 // results (ThroughputTrialResults).
 #include "flowtests/throughput_test.h"
 
+#include "core/text_log.h"
 #include "flowtests/report_database.h"
 #include "flowtests/rogue_database.h"
 #include "flowtests/throughput_rows.h"
+#include "ports/port_base.h"
 
 #include <algorithm>
 #include <memory>
@@ -69,7 +71,22 @@ void CFlowThroughputTest::CollectTrialResults() {
 
 void CFlowThroughputTest::CollectRxRecords(RW_CPort* receiver) {
     // The ports report no sequence-tracking option of their own: the tracked count is kept.
-    mTrial.CollectRxRecords(*this, *receiver, mRogueDatabase.get(), mCurrentLoad, true);
+    mTrial.CollectRxRecords(*this, *receiver, mRogueDatabase.get(), mCurrentLoad, true,
+                            [this, receiver] { CheckPortAlarms(*receiver); });
+}
+
+void CFlowThroughputTest::CheckPortAlarms(RW_CPort& port) {
+    PortErrorRecord record{};
+    std::ostream* dump = mPortCountersReport.is_open() ? &mPortCountersReport : nullptr;
+    if (port.WriteCountersReport(record, static_cast<int32_t>(mTrialCount + 1), dump)) {
+        mPortErrorRecords.push_back(record);
+    }
+    if (dump == nullptr) {
+        TestLog()
+            .WriteText("Failed to open an alarm dumped file.  Filename: ")
+            .WriteText(mPortCountersReportName)
+            .WriteText("\n");
+    }
 }
 
 void CFlowThroughputTest::WriteTrialHeader() {

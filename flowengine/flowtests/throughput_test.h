@@ -99,6 +99,9 @@ public:
     virtual void WriteTrialHeader();
     virtual bool JudgeFlows();
     virtual bool JudgeGroups();
+    // The port's error counters for the trial: a port reporting errors keeps its port-error
+    // record; without the alarm dump the debug file says so.
+    void CheckPortAlarms(RW_CPort& port);
 
     // --- what the exports and the tests read ---
     int32_t SearchMode() const { return mSearchMode; }

@@ -33,15 +33,20 @@ int32_t ReceivePortIndex(const CFlow& flow, const RW_CPort& port) {
     return found == ports.end() ? kResultNa : static_cast<int32_t>(found - ports.begin());
 }
 
-// The flow's frame length less its CRC adjustment, and that less its extra header (flows on a
-// virtual channel keep it); -1 both when its lengths vary.
+// The length less the flow's extra header, which flows on a virtual channel keep.
+int32_t LessHeader(CFlow& flow, int32_t length) {
+    const bool virtualChannel = flow.TxPort() != nullptr && flow.TxPort()->IsAtmPort();
+    return virtualChannel ? length : length - flow.HeaderOverhead();
+}
+
+// The flow's frame length less its CRC adjustment, and that less its extra header; -1 both when
+// its lengths vary.
 std::pair<int32_t, int32_t> FlowLengths(CFlow& flow) {
     if (!flow.HasFixedFrameLength()) {
         return {kResultNa, kResultNa};
     }
     const auto length = static_cast<int32_t>(flow.FrameLength()) - flow.CrcAdjustment();
-    const bool virtualChannel = flow.TxPort() != nullptr && flow.TxPort()->IsAtmPort();
-    return {length, virtualChannel ? length : length - flow.HeaderOverhead()};
+    return {length, LessHeader(flow, length)};
 }
 
 uint64_t ExpectedAt(CFlow& flow, uint32_t index, uint64_t transmitted) {
@@ -89,7 +94,8 @@ CThroughputTestResult* ThroughputTrialResults::AddStreamResult(
         return nullptr;
     }
     result->SetSequenceTracking(sequenceTracking);
-    result->SetRxBitRate(FlowLengths(flow).first);
+    // The received bits count the flow's frames without their extra header.
+    result->SetRxBitRate(LessHeader(flow, static_cast<int32_t>(flow.FrameLength())));
     result->mStreamIndex = ReceivePortIndex(flow, port);
     flow.AddResultRecord({result->mStreamId, result->mStreamIndex, result});
     return result;
@@ -126,13 +132,15 @@ constexpr int32_t kComboPerStreamInfo = 0x3026; // 308-byte records
 
 enum class RecordLayout { Sequence, Latency, Combo };
 
+bool IsSequenceCard(RW_CPort& port) {
+    return std::ranges::find(kSequenceCards, port.CardType()) != std::end(kSequenceCards);
+}
+
 RecordLayout LayoutOf(RW_CPort& port) {
     if (port.IsWanPort()) {
         return RecordLayout::Latency;
     }
-    return std::ranges::find(kSequenceCards, port.CardType()) != std::end(kSequenceCards)
-               ? RecordLayout::Sequence
-               : RecordLayout::Combo;
+    return IsSequenceCard(port) ? RecordLayout::Sequence : RecordLayout::Combo;
 }
 
 template <typename Record>
@@ -169,20 +177,23 @@ void LogStray(RW_CPort& port, uint32_t id, uint64_t received) {
 
 void ThroughputTrialResults::CollectRxRecords(CTestCore& test, RW_CPort& port,
                                               CRogueDatabaseInterface* rogue, double currentLoad,
-                                              bool sequenceTracking) {
-    CollectRecords(test, port, rogue, currentLoad, sequenceTracking, true);
+                                              bool sequenceTracking,
+                                              const std::function<void()>& checkAlarms) {
+    CollectRecords(test, port, rogue, currentLoad, sequenceTracking, true, checkAlarms);
 }
 
 void ThroughputTrialResults::CollectStrayRecords(CTestCore& test, RW_CPort& port,
                                                  CRogueDatabaseInterface* rogue,
                                                  double currentLoad) {
-    CollectRecords(test, port, rogue, currentLoad, true, false);
+    CollectRecords(test, port, rogue, currentLoad, true, false, {});
 }
 
 void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
                                             CRogueDatabaseInterface* rogue, double currentLoad,
-                                            bool sequenceTracking, bool receivesFlows) {
-    const uint32_t count = port.GetHistogramRecordCount();
+                                            bool sequenceTracking, bool receivesFlows,
+                                            const std::function<void()>& checkAlarms) {
+    // A card tracks at most the trackable streams; a larger count it answers is not believed.
+    const uint32_t count = std::min(port.GetHistogramRecordCount(), kTrackableStreamLimitAtLoad);
     if (receivesFlows) {
         TestLog()
             .WriteText(std::string(76, '=') + "\n")
@@ -190,10 +201,13 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
                        std::to_string(port.Hub()) + " " + std::to_string(port.Slot()) + " " +
                        std::to_string(port.Port()) + "\n");
     }
-    const RecordLayout layout = LayoutOf(port);
-    if (layout != RecordLayout::Sequence) {
+    if (checkAlarms) {
+        checkAlarms();
+    }
+    if (!IsSequenceCard(port)) {
         CThroughputTestResult::Rows().overflowWarned = true;
     }
+    const RecordLayout layout = LayoutOf(port);
     if (receivesFlows) {
         mScratch.mNoRxRecords = count == 0 ? 1 : 0;
     }
@@ -254,7 +268,9 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
         break;
     }
     }
-    TestLog().WriteText("\n");
+    if (receivesFlows) {
+        TestLog().WriteText("\n");
+    }
 }
 
 bool ThroughputTrialResults::JudgeFlows(CTestCore& test, const ThroughputTrialState& state) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -60,8 +61,10 @@ public:
     // The receive records of a port expected to receive: one stream result per record of a known
     // stream, a stray row for the others (for the sequence and combined layouts only while the
     // port's stray-stream limit is not reached). The records' layout follows the port's family.
+    // The port's error counters are checked (checkAlarms) once its record count is logged.
     void CollectRxRecords(CTestCore& test, RW_CPort& port, CRogueDatabaseInterface* rogue,
-                          double currentLoad, bool sequenceTracking);
+                          double currentLoad, bool sequenceTracking,
+                          const std::function<void()>& checkAlarms = {});
     // The records of a port that receives no flow: each a stray row.
     void CollectStrayRecords(CTestCore& test, RW_CPort& port, CRogueDatabaseInterface* rogue,
                              double currentLoad);
@@ -88,7 +91,8 @@ public:
 private:
     // Both collections: a port that receives flows files its known streams' results.
     void CollectRecords(CTestCore& test, RW_CPort& port, CRogueDatabaseInterface* rogue,
-                        double currentLoad, bool sequenceTracking, bool receivesFlows);
+                        double currentLoad, bool sequenceTracking, bool receivesFlows,
+                        const std::function<void()>& checkAlarms);
     CThroughputTestResult* Keep(const CThroughputTestResult& result);
 
     CThroughputTestResult mScratch;

@@ -1,14 +1,19 @@
-// The frame loss, latency, jitter and jumbo tests' check of the last step's load on each
-// transmitting ATM port: beyond the line, beyond the port's VCs, or within both.
+// The frame loss, latency, jitter, jumbo and asymmetric throughput tests' check of the last step's
+// load on each transmitting ATM port: beyond the line, beyond the port's VCs, or within both.
 #include "ethernet_port_doubles.h"
 
 #include "core_test_support.h"
-#include "flowtests/rx_histogram_test.h"
+#include "ethernet_test_support.h"
+#include "flowtests/asym_thruput_test.h"
+#include "flowtests/atm_load_boundaries.h"
 #include "ports/atm_port.h"
+#include "ports/port_set.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +84,29 @@ TEST_F(AtmLoadBoundariesTest, TheLastStepsLoadIsCheckedAgainstTheLineAndTheVcs) 
         }
         EXPECT_EQ(port.Load(), c.startLoad) << c.name << ": the load is the first step's again";
     }
+}
+
+// The asymmetric test's validation runs the voice limits of the voice-capable ports and the ATM
+// check after the throughput test's own.
+TEST_F(AtmLoadBoundariesTest, TheAsymmetricTestChecksVoiceLoadsAndAtmLoads) {
+    VcFlow flow;
+    auto* atm = new LoadedAtmPort(155520, 101.0, 10.0, flow);
+    auto* voice = new ethernet_test::TestEthernetPort(23, 64);
+    voice->mName = "Voice";
+    voice->Codec(1, 4);
+    voice->mLoad = 1e9;
+    voice->mTxVoiceStreams = 500;
+    PortSet::Instance().Add(atm);
+    PortSet::Instance().Add(voice);
+    CAsymThruputTest test;
+    test.Validate();
+    PortSet::Instance().DeleteAll();
+    const auto raised = [&](const std::string& start) {
+        return std::ranges::any_of(
+            errors, [&](const auto& error) { return error.text.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(raised("Number of RTP streams on port, Voice"));
+    EXPECT_TRUE(raised("Max Test Load exceeds  Bandwidth of fastest port"));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 // the end of the run closes the session as the set-up asks.
 #include "two_port_run_fixture.h"
 
-#include "api/error_exports.h"
 #include "model/flow_registry.h"
 #include "model/pretest_protocols.h"
 #include "proxy_server.h"
@@ -63,9 +62,6 @@ protected:
         BgpProxyLaunchSettings() = savedLaunch;
         server.Stop();
         TwoPortRunTest::TearDown();
-        // Adding the ports switched the library to non-blocking mode: back to the state at load.
-        Session().nonBlockingSwitchPending.store(true);
-        BKSetNonBlockingMode(0);
     }
     bool Posted(const std::string& text) const {
         for (const auto& status : statuses) {

@@ -7,6 +7,9 @@
 #include "core/flow_errors.h"
 #include "core/text_log.h"
 #include "core/time_source.h"
+#include "exports/engine_session.h"
+
+#include "api/error_exports.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,11 @@ protected:
     }
     void TearDown() override {
         RillwayApi::CloseEngineLogs();
+        // The first port or flow a test adds switches the chassis library to non-blocking mode
+        // for the rest of the process: back to the state at load, so that a later test's
+        // commands reach the emulator before their answers return.
+        RillwayApi::Session().nonBlockingSwitchPending.store(true);
+        BKSetNonBlockingMode(0);
         RillwayApi::ApiReadyFlag().store(RillwayApi::kApiIdle);
         RillwayApi::InstallTimeSource(nullptr);
         RillwayApi::ResetErrorAndStatusState();

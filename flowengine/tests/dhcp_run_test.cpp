@@ -4,7 +4,6 @@
 // them.
 #include "two_port_run_fixture.h"
 
-#include "api/error_exports.h"
 #include "model/flow_registry.h"
 #include "model/pretest_protocols.h"
 #include "stream_table.h"
@@ -43,8 +42,6 @@ protected:
         // The DHCP phase stays on until a set-up turns it off; later tests start without it.
         Session().dhcpPhase = false;
         CDhcpManager::Current()->CloseLog();
-        Session().nonBlockingSwitchPending.store(true);
-        BKSetNonBlockingMode(0);
     }
     void ConfigureDhcp(uint32_t slot = 0) {
         FillPorts(2, slot);

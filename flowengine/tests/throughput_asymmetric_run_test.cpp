@@ -8,6 +8,8 @@
 #include "flowtests/asym_thruput_test.h"
 #include "flowtests/report_database.h"
 #include "flowtests/throughput_rows.h"
+#include "model/flow_registry.h"
+#include "ports/port_base.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,18 +51,26 @@ protected:
         record.asymmetric.directionCount = kAsymDirectionCount;
         record.asymmetric.directions = directions;
     }
-    // P1 and P2, a flow each way, a group per flow; then the set-up and the run.
-    int32_t Run() {
+    // P1 and P2, a flow each way, a group per flow (with the background ports P3 and P4 and
+    // their flow outside both groups when asked for); then the set-up and the run.
+    int32_t Run(bool withBackground = false) {
         FillPorts(2, kGigaloftSlot);
         for (auto& port : ports) {
             port.speed = kSpeed1Gb;
         }
         EXPECT_EQ(FlowAddPort(&ports[0]), 1);
         EXPECT_EQ(FlowAddPort(&ports[1]), 1);
+        if (withBackground) {
+            AddBackgroundPorts();
+        }
         flow.record.automationMode = 1;
         back.record.automationMode = 1;
         EXPECT_EQ(FlowAddFlow(&flow.record), 1);
         EXPECT_EQ(FlowAddFlow(&back.record), 1);
+        if (withBackground) {
+            background.record.automationMode = 1;
+            EXPECT_EQ(FlowAddFlow(&background.record), 1);
+        }
         for (int i = 0; i < 2; ++i) {
             FlowGroupRecord group{};
             std::snprintf(group.groupName, sizeof group.groupName, "%s", kGroupNames[i]);
@@ -74,10 +84,27 @@ protected:
         return FlowRunTest();
     }
     CAsymThruputTest& Test() const { return dynamic_cast<CAsymThruputTest&>(*CurrentTest()); }
+    // P3 and P4: the card's ports 0 and 1, wired to each other, at 10.0.0.3 and 10.0.0.4.
+    void AddBackgroundPorts() {
+        for (int i = 0; i < 2; ++i) {
+            extra[i] = ports[i];
+            const uint8_t address[4] = {10, 0, 0, static_cast<uint8_t>(i + 3)};
+            extraNetworks[i] = networks[i];
+            std::memcpy(extraNetworks[i].address, address, 4);
+            std::memcpy(extra[i].ipAddress, address, 4);
+            extra[i].ipv4Networks = &extraNetworks[i];
+            extra[i].port = static_cast<uint32_t>(i);
+            std::snprintf(extra[i].portName, sizeof extra[i].portName, "P%d", i + 3);
+            EXPECT_EQ(FlowAddPort(&extra[i]), 1);
+        }
+    }
 
     static constexpr char kGroupNames[2][kAsymGroupNameSize] = {"UP", "DOWN"};
     static constexpr char kFlowNames[2][kFlowGroupNameSize] = {"F1", "F2"};
     ip_flow_test::IpFlowRecord back{"F2", "P2", "P1", ip_flow_test::Ip(10, 0, 0, 1), 0};
+    ip_flow_test::IpFlowRecord background{"F3", "P3", "P4", ip_flow_test::Ip(10, 0, 0, 4), 0};
+    FlowPortRecord extra[2]{};
+    FlowIPv4NetworkEntry extraNetworks[2]{};
     AsymDirectionBlock directions[2]{};
     FlowAsymThroughputSetupRecord record{};
 };
@@ -155,6 +182,38 @@ TEST_F(AsymRunFixture, AFixedDirectionKeepsItsLoad) {
     EXPECT_GT(found[1]->trialLoads.size(), 2U);
     EXPECT_EQ(found[0]->trialLoads, std::vector<double>(found[1]->trialLoads.size(), 20.0));
     EXPECT_LE(std::fabs(found[1]->found - 30.0), found[1]->search.resolution);
+}
+
+// A port that sends outside both directions' groups carries the background load through every
+// trial, while the directions search.
+TEST_F(AsymRunFixture, PortsOutsideBothDirectionsCarryTheBackgroundLoad) {
+    StartWithDevice(50.0, 30.0);
+    record.asymmetric.backgroundLoad = 25.0;
+    ASSERT_EQ(Run(true), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    EXPECT_EQ(Test().BackgroundLoad(), 25.0);
+    const RW_CPort* sender = FindPortByName("P3");
+    ASSERT_NE(sender, nullptr);
+    EXPECT_EQ(sender->Load(), 25.0) << "not the port's own start load of 10";
+    const auto& found = Test().Directions();
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_LE(std::fabs(found[0]->found - 50.0), found[0]->search.resolution);
+    EXPECT_LE(std::fabs(found[1]->found - 30.0), found[1]->search.resolution);
+}
+
+// In continuous mode the directions search as before, but no trial posts its rows.
+TEST_F(AsymRunFixture, AContinuousRunPostsNoTrialResults) {
+    StartWithDevice(50.0, 30.0);
+    record.common.continuousMode = 1;
+    ASSERT_EQ(Run(), 1);
+    const auto& found = Test().Directions();
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_TRUE(found[0]->done && found[1]->done);
+    for (const auto& status : statuses) {
+        EXPECT_NE(status.code, kStatusIteration) << status.text;
+    }
 }
 
 // Method 2 watches both groups: the downstream search fails wherever the fixed upstream load

@@ -40,6 +40,8 @@ public:
         mOwnLength = 1;
     }
     uint32_t FrameLength() override { return 100; }
+    void SetExtraHeader(int16_t bytes) { mHeaderOverhead = bytes; }
+    void SetLengthsVary() { mOwnLength = 0; }
     uint32_t RxStreamCount(uint32_t /*rxPortIndex*/) override { return 1; }
 };
 
@@ -214,6 +216,7 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     rx.mName = "Rx";
     rx.SetPlace(0, 2, 1);
     CFlow* flow = AddFlow("A", 0x11, 0);
+    static_cast<TrialFlow*>(flow)->SetExtraHeader(14);
     flow->Results().clear();
     flow->AddRxPort(&rx);
     rx.AddRxFlow(flow);
@@ -230,7 +233,8 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     const CResult& stream = *flow->Results()[0].result;
     EXPECT_EQ(stream.mStreamIndex, 0);
     EXPECT_EQ(stream.mRxFrameRate, 990.0);
-    EXPECT_EQ(stream.mRxBitRate, 990.0 * 100 * 8);
+    // The received bits leave out the flow's 14-byte extra header.
+    EXPECT_EQ(stream.mRxBitRate, 990.0 * (100 - 14) * 8);
     ASSERT_EQ(rogue.PortCount(), 1);
     const RoguePortEntry& entry = rogue.GetPorts()[0];
     EXPECT_STREQ(entry.portName, "Rx");
@@ -254,7 +258,32 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     results.CollectRxRecords(test, rx, &rogue, 62.5, true);
     EXPECT_EQ(results.Scratch().mNoRxRecords, 1);
     EXPECT_EQ(flow->Results().size(), 1u) << "no records add no results";
+
+    // A flow whose lengths vary counts its current length: never a negative rate.
+    static_cast<TrialFlow*>(flow)->SetLengthsVary();
+    rx.Add(0x11, 990);
+    results.CollectRxRecords(test, rx, &rogue, 62.5, true);
+    ASSERT_EQ(flow->Results().size(), 2u);
+    EXPECT_EQ(flow->Results()[1].result->mRxBitRate, 990.0 * (100 - 14) * 8);
     std::filesystem::remove_all(directory);
+}
+
+// A card that answers an impossible record count is read for no more streams than a card tracks.
+class BoastingPort : public port_test::TestPort {
+public:
+    uint32_t GetHistogramRecordCount() override { return 0xFFFFFFFFu; }
+    void ReadHistogramRecords(void* /*buffer*/, size_t bufferSize, int32_t /*type*/,
+                              int32_t recordSize, int32_t count) override {
+        asked = count;
+        EXPECT_EQ(bufferSize, static_cast<size_t>(count) * static_cast<size_t>(recordSize));
+    }
+    int32_t asked = 0;
+};
+
+TEST_F(ThroughputJudgementTest, AnImpossibleRecordCountIsBounded) {
+    BoastingPort rx;
+    results.CollectStrayRecords(test, rx, nullptr, 1.0);
+    EXPECT_EQ(rx.asked, static_cast<int32_t>(kTrackableStreamLimitAtLoad));
 }
 
 TEST_F(ThroughputJudgementTest, AMulticastGroupRowSumsItsActiveFlows) {
@@ -307,6 +336,26 @@ TEST_F(ThroughputJudgementTest, APortWithoutFlowsRecordsStraysUpToItsLimit) {
     EXPECT_EQ(rows[0].streamId, 0x11u);
     EXPECT_EQ(rows[0].load, 40.0);
     EXPECT_EQ(rows[1].rxFrames, 8u);
+}
+
+// A port that receives no flow logs each stray stream, without the closing line end of a
+// receiving port's records.
+TEST_F(ThroughputJudgementTest, AStrayOnlyPortLogsItsStraysAlone) {
+    const auto directory = std::filesystem::temp_directory_path() / "throughput_stray_log";
+    std::filesystem::create_directories(directory);
+    ASSERT_TRUE(TestLog().Open((directory / "test.log").string()));
+    RecordPort stray;
+    stray.mName = "Stray";
+    stray.SetPlace(0, 3, 0);
+    stray.Add(0x12, 8);
+    CRogueDatabase<tagThroughputRogueStreamResult> rogue;
+    rogue.AddStep();
+    results.CollectStrayRecords(test, stray, &rogue, 40.0);
+    TestLog().Close();
+    std::ifstream log(directory / "test.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(directory);
+    EXPECT_EQ(text, "Stream 12 is in wrong port: 0 3 0\r\nPacket Count: 8\r\n");
 }
 
 } // namespace
