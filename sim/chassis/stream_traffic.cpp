@@ -2,6 +2,7 @@
 
 #include "cards/processor/processor_streams.h"
 #include "igmp_memberships.h"
+#include "latency_buckets.h"
 #include "traffic.h"
 
 #include <algorithm>
@@ -794,38 +795,16 @@ namespace {
 // Where the 16 bucket counters lie in a latency-per-stream record.
 constexpr size_t kRecordDistribution = 36;
 
-// The bucket of a latency in ticks: the first whose bound lies above it, else the last one in
-// use (bounds of 0 behind the others mark buckets not in use).
-size_t BucketOf(const std::array<uint32_t, 16>& bounds, int64_t ticks) {
-    size_t last = 0;
-    for (size_t i = 0; i < bounds.size(); ++i) {
-        if (bounds[i] == 0 && i > 0) {
-            continue;
-        }
-        last = i;
-        if (ticks < static_cast<int64_t>(bounds[i])) {
-            return i;
-        }
-    }
-    return last;
-}
-
 } // namespace
 
-// The stream's frames over the buckets: a quarter at the shortest latency, a quarter at the
-// longest, the rest at the mean.
+// The stream's frames over the buckets.
 void StreamTrafficSim::PutDistribution(Bytes& record, const std::array<uint32_t, 16>& bounds,
                                        const Latency& latency, int64_t tick) {
     if (latency.frames == 0) {
         return;
     }
-    const int64_t base = latency.base_ns / tick;
-    const int64_t jitter = latency.jitter_ns / tick;
-    const uint64_t quarter = latency.frames / 4;
-    std::array<uint64_t, 16> counts{};
-    counts[BucketOf(bounds, std::max<int64_t>(0, base - jitter))] += quarter;
-    counts[BucketOf(bounds, base + jitter)] += quarter;
-    counts[BucketOf(bounds, base)] += latency.frames - 2 * quarter;
+    const std::array<uint64_t, 16> counts =
+        SpreadOverBuckets(bounds, latency.frames, latency.base_ns / tick, latency.jitter_ns / tick);
     for (size_t i = 0; i < counts.size(); ++i) {
         Put32(record, kRecordDistribution + 4 * i, static_cast<uint32_t>(counts[i]));
     }
