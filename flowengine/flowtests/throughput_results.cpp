@@ -49,6 +49,10 @@ void CFlowThroughputTest::PromptBeforeTransmit() {
     CTestCore::PromptBeforeTransmit();
     mTrial.ResetPool(TotalStreams());
     CThroughputTestResult::Rows().Reset(mResultRows, mResultRowCount);
+    mMulticastRowsAt = mResultRows != nullptr && mReportDatabase
+                           ? static_cast<tagThroughputResult*>(mResultRows) +
+                                 (mReportDatabase->mTotalRows - mReportDatabase->mMulticastRows)
+                           : nullptr;
 }
 
 void CFlowThroughputTest::CheckIterations() {
@@ -57,11 +61,7 @@ void CFlowThroughputTest::CheckIterations() {
 }
 
 void* CFlowThroughputTest::GetStrayRecords() {
-    if (mResultRows == nullptr || !mReportDatabase) {
-        return nullptr;
-    }
-    return static_cast<tagThroughputResult*>(mResultRows) +
-           (mReportDatabase->mTotalRows - mReportDatabase->mMulticastRows);
+    return mResultRows != nullptr ? mMulticastRowsAt : nullptr;
 }
 
 void CFlowThroughputTest::CollectTrialResults() {
@@ -101,6 +101,10 @@ void CFlowThroughputTest::WriteTrialRows() {
     if ((mReportFlags & kReportFlowResults) != 0) {
         mTrial.WriteFlowRows(mResultReportFile, state);
     }
+    // Rows the block does not count (the one group's row when no flow is active) may have taken
+    // the multicast rows' place: these start where all of them still fit.
+    mMulticastRowsAt = CThroughputTestResult::Rows().FitRows(
+        mReportDatabase ? mReportDatabase->mMulticastRows : 0);
     mTrial.WriteMulticastRows(*this, mResultReportFile, state);
 }
 

@@ -74,8 +74,8 @@ public:
     // The test core's run start; a run may warn of an overflowing receive counter once again.
     void CheckIterations() override;
     double ThroughputFirstLoad() override;
-    // The multicast-group rows behind the first part of the result rows, posted with the stray
-    // rows' status (null before the rows exist).
+    // The multicast-group rows the trial wrote after its group and flow rows, posted with the
+    // stray rows' status (null before the rows exist).
     void* GetStrayRecords() override;
 
     // --- the test's own operations ---
@@ -141,6 +141,9 @@ protected:
 
     // The trial's results: pool, per-stream, flow and group results, judgement and rows.
     ThroughputTrialResults mTrial;
+    // Where the trial's first multicast-group row went in the current block (the block's last
+    // rows until the trial's rows are written).
+    tagThroughputResult* mMulticastRowsAt = nullptr;
 
     // The scratch result, the report and stray-stream databases of the test (replacing the test
     // core's), and the release of the result pool.

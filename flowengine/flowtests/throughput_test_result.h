@@ -5,6 +5,8 @@
 #include "flowtests/asym_thruput_test_result.h"
 #include "flowtests/throughput_rows.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,13 +18,27 @@ class CGroup;
 // Where the throughput results write their rows: the current row block and its end, and the
 // once-per-run flag of the receive counter overflow warning.
 struct ThroughputRowCursor {
+    tagThroughputResult* first = nullptr;
     tagThroughputResult* next = nullptr;
     tagThroughputResult* end = nullptr;
     bool overflowWarned = false;
 
     void Reset(void* block, uint32_t rows) {
-        next = static_cast<tagThroughputResult*>(block);
-        end = next != nullptr ? next + rows : nullptr;
+        first = static_cast<tagThroughputResult*>(block);
+        next = first;
+        end = first != nullptr ? first + rows : nullptr;
+    }
+    // Where the next count rows go: the next row, moved back when fewer than count rows are left
+    // so that all of them still lie in the block (null without a block).
+    tagThroughputResult* FitRows(uint32_t count) {
+        if (next == nullptr) {
+            return nullptr;
+        }
+        const std::ptrdiff_t wanted = std::min<std::ptrdiff_t>(count, end - first);
+        if (end - next < wanted) {
+            next = end - wanted;
+        }
+        return next;
     }
 };
 

@@ -38,8 +38,8 @@ protected:
         current_ = nullptr;
     }
     // P1 and P2 through the device, F1 from P1 to P2 (or to P3, on port 0 of the card).
-    int32_t Run(bool toThirdPort = false) {
-        FillPorts(2);
+    int32_t Run(bool toThirdPort = false, uint32_t slot = 0) {
+        FillPorts(2, slot);
         EXPECT_EQ(FlowAddPort(&ports[0]), 1);
         EXPECT_EQ(FlowAddPort(&ports[1]), 1);
         FlowPortRecord third = ports[1];
@@ -132,6 +132,21 @@ TEST_F(LatencyOverTimeRun, APortThatReceivesOnlyStrayFramesGetsAStrayPortRowOfIn
     }
     ASSERT_EQ(rowCount, 1u);
     EXPECT_EQ(rows[0].intervalCount, 0u);
+}
+
+// Two ports of the Delta-400A (card group D): the buckets are set up once for the group, and
+// without average latency (latency option 0) the card leaves every interval's average N/A.
+TEST_F(LatencyOverTimeRun, GroupDPortsTakeTheGroupsSetUpAndLackTheAverage) {
+    ASSERT_EQ(Run(false, 2), 1);
+    ASSERT_EQ(rowCount, 1u);
+    const tagLatencyOverTimeResult& row = rows[0];
+    EXPECT_STREQ(row.portName, "P2");
+    ASSERT_EQ(row.intervalCount, 10u);
+    for (uint32_t k = 0; k < row.intervalCount; ++k) {
+        EXPECT_GT(row.intervals[k].rxFrames, 1000u);
+        EXPECT_EQ(row.intervals[k].averageLatency, -1.0);
+        EXPECT_NEAR(row.intervals[k].minimumLatency, 36.0, 0.01);
+    }
 }
 
 // The validation's answer to the number of buckets and the bucket length; every case aborts at

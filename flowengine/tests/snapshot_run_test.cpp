@@ -117,7 +117,7 @@ protected:
                 for (int32_t i = 0; i < entries[p].rowCount; ++i) {
                     test.strayPorts.emplace_back(entries[p].portName);
                     test.strays.push_back(CopyRow(first[i], first[i].flowName, samples));
-                    test.strayCaptureCounts.push_back(first[i].captureCount);
+                    test.strayHeads.push_back(first[i]);
                 }
             }
         }
@@ -130,7 +130,7 @@ protected:
     std::vector<PostedRow> rows;
     std::vector<PostedRow> strays;
     std::vector<std::string> strayPorts;
-    std::vector<uint32_t> strayCaptureCounts;
+    std::vector<tagSnapRogueStreamResult> strayHeads; // their arrays are not kept
 };
 
 // The capture starts before the transmission: the stream's first eight frames, in order, each
@@ -187,7 +187,14 @@ TEST_F(SnapshotRun, AStrayPortIsReadInGrabsIntoAStrayRow) {
     ASSERT_EQ(strays.size(), 1u);
     EXPECT_EQ(strayPorts[0], "P2");
     EXPECT_EQ(strays[0].name, "F1");
-    EXPECT_EQ(strayCaptureCounts[0], 400u);
+    const tagSnapRogueStreamResult& head = strayHeads[0];
+    EXPECT_EQ(head.captureCount, 400u);
+    EXPECT_STREQ(head.txPortName, "P1");
+    EXPECT_EQ(head.addressLength, 4);
+    EXPECT_EQ(head.port, 2);
+    EXPECT_EQ(head.slot, 0);
+    EXPECT_EQ(head.hub, 0);
+    EXPECT_GT(head.frameLength, 0);
     for (size_t i = 0; i < 400; ++i) {
         ASSERT_EQ(strays[0].frameIds[i], static_cast<int32_t>(i)) << i;
     }

@@ -59,7 +59,7 @@ public:
     std::optional<Bytes> Answer(const PortAddress& port, uint16_t code, const Bytes& body,
                                 bool& error);
     // True for a message Answer noted that no other card need answer (the histogram's set-up
-    // and start on a stream card): the card takes it without a reply.
+    // and start, and the latency option, on a stream card): the card takes it without a reply.
     bool TakesQuietly(const PortAddress& port, uint16_t code) const;
     // A group start resets the port's latency counters: a running latency histogram counts
     // only what arrives from then on.
