@@ -159,6 +159,7 @@ StreamEntry FromRecord(const Bytes& body, size_t at) {
     stream.active = body[at + kRecordActive] != 0;
     stream.length = Get16(body, at + kRecordLength);
     const uint8_t protocol = body[at + kRecordProtocol];
+    stream.protocol = protocol;
     for (const ProtocolHeaders& row : kProtocolHeaders) {
         if (row.protocol == protocol) {
             stream.headers = row.headers;
@@ -302,6 +303,7 @@ constexpr size_t kMultiRequest = 8, kMultiCount = 8, kMultiSent = 24, kMultiRece
 
 constexpr uint32_t kPerStreamSelector = 4;
 constexpr size_t kRtpCounterRecord = 24;
+constexpr uint8_t kRtpProtocol = 13, kRtpVlanProtocol = 14;
 constexpr size_t kPerStreamEntry = 144;
 constexpr uint32_t kMostPerStreamEntries = 1000;
 } // namespace
@@ -603,14 +605,22 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return reply;
     }
     case kRtpCounters: {
-        // The voice counters, 24 bytes a stream: its index and the frames it sent since the
-        // port's counters were cleared, for the first streams of the port as many as asked.
+        // The voice counters, 24 bytes a voice (RTP) stream: its index and the frames it sent
+        // since the port's counters were cleared, for as many voice streams as asked.
         const std::vector<uint64_t> sent = TransmittedPerStream(port);
-        const size_t count = std::min<size_t>(body.size() >= 4 ? Get32(body, 0) : 0, sent.size());
-        Bytes reply(kRtpCounterRecord * count);
-        for (size_t i = 0; i < count; ++i) {
-            Put32(reply, kRtpCounterRecord * i, static_cast<uint32_t>(i + 1));
-            Put32(reply, kRtpCounterRecord * i + 4, static_cast<uint32_t>(sent[i]));
+        const std::vector<StreamEntry>& defined = streams.table.Streams();
+        const size_t asked = body.size() >= 4 ? Get32(body, 0) : 0;
+        Bytes reply;
+        for (size_t i = 0;
+             i < defined.size() && i < sent.size() && reply.size() < kRtpCounterRecord * asked;
+             ++i) {
+            if (defined[i].protocol != kRtpProtocol && defined[i].protocol != kRtpVlanProtocol) {
+                continue;
+            }
+            Bytes entry(kRtpCounterRecord);
+            Put32(entry, 0, static_cast<uint32_t>(i + 1));
+            Put32(entry, 4, static_cast<uint32_t>(sent[i]));
+            reply.insert(reply.end(), entry.begin(), entry.end());
         }
         return reply;
     }
