@@ -260,7 +260,7 @@ void CQoSTracker::FillEntry(QosPortKeyEntry& entry, EntryArrays& arrays, const Q
 
 void CQoSTracker::AssignTxCounts() {
     const bool flowResults = (mResultDisplay & kQosFlowResults) != 0;
-    const std::map<uint32_t, uint64_t>& counters = TxCountMap();
+    const StreamCountTable& counters = TxCountMap();
     for (const auto& owned : FlowList::Instance()) {
         CFlow* flow = owned.get();
         if (!flow->IsActive()) {

@@ -112,7 +112,7 @@ uint64_t QosRateDurationMs(const CTestCore& test) {
 }
 
 void FlowTransmittedByKey(const CTestCore& test, CFlow& flow, std::map<uint32_t, uint64_t>& byKey) {
-    const std::map<uint32_t, uint64_t>& counters = test.TxCountMap();
+    const StreamCountTable& counters = test.TxCountMap();
     uint64_t total = 0;
     for (const uint32_t id : flow.StreamIds()) {
         const auto found = counters.find(id);

@@ -1,9 +1,11 @@
 // The pool from which a test takes its per-stream result objects: a first chunk as large as the
-// test's stream count, then further chunks of a tenth of it plus one.
+// test's stream count, then further chunks of a tenth of it plus one. A reset for the same stream
+// count keeps the first chunk's room: each object it hands out again is made anew first.
 #pragma once
 
 #include "core/flow_errors.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -17,8 +19,16 @@ inline constexpr char kResultPoolGrowthError[] = "Out of memory";
 
 template <typename Result> class ResultChunkPool {
 public:
-    // Destroys every chunk and starts over with a chunk of n objects.
+    // Starts over with a chunk of n objects: every chunk is destroyed, but the first keeps its
+    // room when it holds n.
     void Reset(uint32_t n) {
+        if (!mChunks.empty() && mFirstChunkSize == n) {
+            mStale = mChunks.size() > 1 ? n : std::max(mStale, mNext);
+            mChunks.resize(1);
+            mNext = 0;
+            mCount = n;
+            return;
+        }
         Release();
         mFirstChunkSize = n;
         if (!AddChunk(n)) {
@@ -34,13 +44,20 @@ public:
                 return nullptr;
             }
         }
-        return &mChunks.back().objects[mNext++];
+        Result* object = &mChunks.back().objects[mNext];
+        if (mChunks.size() == 1 && mNext < mStale) {
+            std::destroy_at(object);
+            std::construct_at(object);
+        }
+        ++mNext;
+        return object;
     }
 
     void Release() {
         mChunks.clear();
         mNext = 0;
         mCount = 0;
+        mStale = 0;
     }
 
     // The object count of each chunk, in allocation order.
@@ -76,6 +93,8 @@ private:
     uint32_t mFirstChunkSize = 0;
     uint32_t mNext = 0;
     uint32_t mCount = 0;
+    // The first chunk's objects handed out before the last reset, to be made anew.
+    uint32_t mStale = 0;
     std::vector<Chunk> mChunks;
 };
 

@@ -13,6 +13,7 @@
 #include "flowtests/result_chunk_pool.h"
 #include "flowtests/rogue_database.h"
 #include "flowtests/row_cursor.h"
+#include "flowtests/rx_record_reader.h"
 #include "flowtests/rx_test_results.h"
 #include "model/flow.h"
 #include "model/histogram_records.h"
@@ -71,6 +72,7 @@ public:
     void Reset() override {
         CTestCore::Reset();
         mPool.Release();
+        mRecords.Release();
     }
     // A result object for every configured stream before the run's first transmission.
     void PromptBeforeTransmit() override {
@@ -138,39 +140,31 @@ private:
         }
     }
 
-    // A card tracks at most the trackable streams; a larger count it answers is not believed.
+    // Each record of an expected flow's stream becomes a pooled result, filed with the flow; a
+    // record of an inactive flow is left; any other is a stray stream.
     void ReadRecords(RW_CPort* port, bool expectsFlows) {
-        const uint32_t count =
-            std::min(port->GetHistogramRecordCount(), kTrackableStreamLimitAtLoad);
-        if (count == 0) {
-            return;
-        }
-        std::vector<JumboHistogramRecord> records(count);
-        port->ReadHistogramRecords(records.data(), records.size() * sizeof(JumboHistogramRecord),
-                                   L3_HIST_V2_LATENCY_PER_STREAM_INFO,
-                                   static_cast<int32_t>(sizeof(JumboHistogramRecord)),
-                                   static_cast<int32_t>(count));
-        for (JumboHistogramRecord& record : records) {
-            port->NormalizeReceiveStreamId(record.streamId);
-            CFlow* flow = expectsFlows
-                              ? port->FindRxFlowByStreamId(record.streamId & kStreamIdKeyBits)
-                              : nullptr;
+        const auto records = mRecords.Read(*port, L3_HIST_V2_LATENCY_PER_STREAM_INFO,
+                                           port->GetHistogramRecordCount());
+        RxRecordRules rules;
+        rules.expectsFlows = expectsFlows;
+        mRecords.Visit(*port, records, rules, [&](const JumboHistogramRecord& record, CFlow* flow) {
             const int32_t destination = flow != nullptr ? flow->DestinationIndexOf(port) : -1;
             if (destination < 0) {
                 AddStrayRow(*port, record);
-                continue;
+                return true;
             }
             if (!flow->IsActive()) {
-                continue;
+                return true;
             }
             ResultType* result = mPool.Next();
             if (result == nullptr) {
-                return;
+                return false;
             }
             result->Init();
             result->FromLatencyRecord(record, *port);
             flow->AddResultRecord({record.streamId, destination, result});
-        }
+            return true;
+        });
     }
 
     void AddStrayRow(RW_CPort& port, const JumboHistogramRecord& record) {
@@ -207,8 +201,7 @@ private:
         }
     }
 
-    // The part of a received id that names the stream.
-    static constexpr uint32_t kStreamIdKeyBits = 0x0FFFFFFFu;
+    RxRecordReader<JumboHistogramRecord> mRecords;
 };
 
 } // namespace RillwayApi

@@ -70,6 +70,9 @@ uint64_t ExpectedAll(CFlow& flow, uint64_t transmitted) {
 void ThroughputTrialResults::ReleasePool() {
     ClearTrial();
     mPool.Release();
+    mSequenceRecords.Release();
+    mLatencyRecords.Release();
+    mComboRecords.Release();
 }
 
 void ThroughputTrialResults::ClearTrial() {
@@ -87,18 +90,18 @@ CThroughputTestResult* ThroughputTrialResults::Keep(const CThroughputTestResult&
     return kept;
 }
 
-CThroughputTestResult* ThroughputTrialResults::AddStreamResult(
-    CFlow& flow, RW_CPort& port, const CThroughputTestResult& fromRecord, bool sequenceTracking) {
-    CThroughputTestResult* result = Keep(fromRecord);
-    if (result == nullptr) {
-        return nullptr;
+void ThroughputTrialResults::FileStreamResult(CFlow& flow, RW_CPort& port,
+                                              CThroughputTestResult& result,
+                                              bool sequenceTracking) {
+    if (&flow != mFiling.flow) {
+        // The received bits count the flow's frames without their extra header.
+        mFiling = {&flow, LessHeader(flow, static_cast<int32_t>(flow.FrameLength())),
+                   ReceivePortIndex(flow, port)};
     }
-    result->SetSequenceTracking(sequenceTracking);
-    // The received bits count the flow's frames without their extra header.
-    result->SetRxBitRate(LessHeader(flow, static_cast<int32_t>(flow.FrameLength())));
-    result->mStreamIndex = ReceivePortIndex(flow, port);
-    flow.AddResultRecord({result->mStreamId, result->mStreamIndex, result});
-    return result;
+    result.SetSequenceTracking(sequenceTracking);
+    result.SetRxBitRate(mFiling.frameLength);
+    result.mStreamIndex = mFiling.receiveIndex;
+    flow.AddResultRecord({result.mStreamId, result.mStreamIndex, &result});
 }
 
 void ThroughputTrialResults::AddStrayRow(CTestCore& test, CRogueDatabaseInterface& rogue,
@@ -141,24 +144,6 @@ RecordLayout LayoutOf(RW_CPort& port) {
         return RecordLayout::Latency;
     }
     return IsSequenceCard(port) ? RecordLayout::Sequence : RecordLayout::Combo;
-}
-
-template <typename Record>
-std::vector<Record> ReadRecords(RW_CPort& port, int32_t type, uint32_t count) {
-    std::vector<Record> records(count);
-    port.ReadHistogramRecords(records.data(), records.size() * sizeof(Record), type,
-                              static_cast<int32_t>(sizeof(Record)), static_cast<int32_t>(count));
-    return records;
-}
-
-// The flow that owns the id and receives on the port: found by the flow list's index of stream
-// ids, else among the port's receive flows.
-CFlow* ReceivingFlow(RW_CPort& port, uint32_t id) {
-    CFlow* flow = FlowList::Instance().FindById(id);
-    if (flow != nullptr && std::ranges::find(flow->RxPorts(), &port) != flow->RxPorts().end()) {
-        return flow;
-    }
-    return port.FindRxFlowByStreamId(id);
 }
 
 void LogStray(RW_CPort& port, uint32_t id, uint64_t received) {
@@ -214,17 +199,9 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
     if (count == 0) {
         return;
     }
-    // Each record as a result: its stream id and counts, or a stray row.
-    const auto take = [&](CThroughputTestResult& fromRecord, bool limited) {
-        uint32_t id = fromRecord.mStreamId;
-        if (limited) {
-            port.NormalizeReceiveStreamId(id);
-        }
-        if (CFlow* flow = receivesFlows ? ReceivingFlow(port, id) : nullptr) {
-            fromRecord.mStreamId = id;
-            AddStreamResult(*flow, port, fromRecord, sequenceTracking);
-            return;
-        }
+    // A record of no flow on the port, read into a result: a stray row.
+    const auto takeStray = [&](const CThroughputTestResult& fromRecord, bool limited) {
+        const uint32_t id = fromRecord.mStreamId;
         if ((limited && test.CheckStrayStreams(&port)) || rogue == nullptr) {
             return;
         }
@@ -239,32 +216,47 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
         AddStrayRow(test, *rogue, row);
         LogStray(port, id, fromRecord.mRxFrames);
     };
-    // Every record of one layout, read into a result and taken.
-    const auto takeAll = [&](const auto& records, auto fill, bool limited) {
-        CThroughputTestResult fromRecord;
-        for (const auto& record : records) {
-            fromRecord.Init();
-            (fromRecord.*fill)(record);
-            take(fromRecord, limited);
-        }
+    // Every record of one layout: a known stream's read straight into its pooled result, any
+    // other into a scratch result for its stray row. The sequence and combined layouts carry
+    // the id in the port's own form and count against the stray limit.
+    const auto takeAll = [&](auto& reader, auto records, auto fill, bool limited) {
+        RxRecordRules rules;
+        rules.idMask = kReceivedStreamIdMask;
+        rules.normalizeIds = limited;
+        rules.expectsFlows = receivesFlows;
+        CThroughputTestResult stray;
+        mFiling = {};
+        reader.Visit(port, records, rules, [&](const auto& record, CFlow* flow) {
+            CThroughputTestResult* result = flow != nullptr ? mPool.Next() : &stray;
+            if (result != nullptr) {
+                result->Init();
+                (result->*fill)(record);
+            }
+            if (flow == nullptr) {
+                takeStray(stray, limited);
+            } else if (result != nullptr) {
+                FileStreamResult(*flow, port, *result, sequenceTracking);
+            }
+            return true;
+        });
     };
     switch (layout) {
     case RecordLayout::Sequence: {
-        auto records = ReadRecords<FrameLossHistogramRecord>(port, kSequenceInfo, count);
-        test.WriteFrameLossHistogram(&port, records.data(), count);
-        takeAll(records, &CThroughputTestResult::FromSequenceRecord, true);
+        const auto records = mSequenceRecords.Read(port, kSequenceInfo, count);
+        test.WriteFrameLossHistogram(&port, records.data(), static_cast<uint32_t>(records.size()));
+        takeAll(mSequenceRecords, records, &CThroughputTestResult::FromSequenceRecord, true);
         break;
     }
     case RecordLayout::Latency: {
-        auto records = ReadRecords<JumboHistogramRecord>(port, kLatencyInfo, count);
-        test.WriteLatencyHistogram(&port, records.data(), count);
-        takeAll(records, &CThroughputTestResult::FromLatencyRecord, false);
+        const auto records = mLatencyRecords.Read(port, kLatencyInfo, count);
+        test.WriteLatencyHistogram(&port, records.data(), static_cast<uint32_t>(records.size()));
+        takeAll(mLatencyRecords, records, &CThroughputTestResult::FromLatencyRecord, false);
         break;
     }
     case RecordLayout::Combo: {
-        auto records = ReadRecords<Jumbo64HistogramRecord>(port, kComboPerStreamInfo, count);
-        test.WriteJumboHistogram64(&port, records.data(), count);
-        takeAll(records, &CThroughputTestResult::FromComboRecord, true);
+        const auto records = mComboRecords.Read(port, kComboPerStreamInfo, count);
+        test.WriteJumboHistogram64(&port, records.data(), static_cast<uint32_t>(records.size()));
+        takeAll(mComboRecords, records, &CThroughputTestResult::FromComboRecord, true);
         break;
     }
     }

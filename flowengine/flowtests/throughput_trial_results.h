@@ -5,7 +5,9 @@
 #pragma once
 
 #include "flowtests/result_chunk_pool.h"
+#include "flowtests/rx_record_reader.h"
 #include "flowtests/throughput_test_result.h"
+#include "model/histogram_records.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -47,12 +49,6 @@ public:
     // Forgets the last trial's flow and group results.
     void ClearTrial();
 
-    // A received stream's result from one receive record: pooled, its sequence tracking and
-    // receive bit rate set, filed under the receiving port's index and appended to the flow.
-    // Null when the pool had no object.
-    CThroughputTestResult* AddStreamResult(CFlow& flow, RW_CPort& port,
-                                           const CThroughputTestResult& fromRecord,
-                                           bool sequenceTracking);
     // A stray stream's row: completed from the flow that owns its id and appended to the rogue
     // database, whose refusal raises "Out of memory".
     static void AddStrayRow(CTestCore& test, CRogueDatabaseInterface& rogue,
@@ -94,11 +90,28 @@ private:
                         double currentLoad, bool sequenceTracking, bool receivesFlows,
                         const std::function<void()>& checkAlarms);
     CThroughputTestResult* Keep(const CThroughputTestResult& result);
+    // A received stream's pooled result, filled from its receive record: its sequence tracking
+    // and receive bit rate set, filed under the receiving port's index and appended to the flow.
+    // A port's records mostly follow one flow's streams: the flow's frame length and the port's
+    // index among its receivers are kept while the flow stays the same within one reading.
+    void FileStreamResult(CFlow& flow, RW_CPort& port, CThroughputTestResult& result,
+                          bool sequenceTracking);
+
+    struct FilingFlow {
+        CFlow* flow = nullptr;
+        int32_t frameLength = 0;
+        int32_t receiveIndex = 0;
+    };
 
     CThroughputTestResult mScratch;
+    FilingFlow mFiling;
     ResultChunkPool<CThroughputTestResult> mPool;
     std::map<CFlow*, std::vector<CThroughputTestResult*>> mFlowResults;
     std::map<CGroup*, CThroughputTestResult*> mGroupResults;
+    // The receive records of each layout, kept for the next port and trial.
+    RxRecordReader<FrameLossHistogramRecord> mSequenceRecords;
+    RxRecordReader<JumboHistogramRecord> mLatencyRecords;
+    RxRecordReader<Jumbo64HistogramRecord> mComboRecords;
 };
 
 } // namespace RillwayApi

@@ -23,6 +23,12 @@ protected:
     static constexpr uint32_t kGigaloftSlot = 2;
     static constexpr char kDeviceLine[] =
         "dut 0 2 2  0 2 3  capacity 100000 latency-us 40 jitter-us 4 buffer 64";
+    // The chassis file's device between ports 2 and 3 of the card in the slot (0 to 4).
+    static std::string DeviceLineOf(uint32_t slot) {
+        const std::string port = "0 " + std::to_string(slot) + " ";
+        return "dut " + port + "2  " + port +
+               "3  capacity 100000 latency-us 40 jitter-us 4 buffer 64";
+    }
 
     // Each test starts the emulator with its own device (StartWithDeviceLine).
     void SetUp() override {}
@@ -31,15 +37,16 @@ protected:
         std::filesystem::remove(chassisPath);
     }
     // Starts the emulator on the flow-test chassis with that device line in place of the usual
-    // one; the copy is named after the stem.
-    void StartWithDeviceLine(const std::string& device, const std::string& stem) {
+    // one (the slot-2 device unless another is named); the copy is named after the stem.
+    void StartWithDeviceLine(const std::string& device, const std::string& stem,
+                             const std::string& replaced = kDeviceLine) {
         std::ifstream file(FLOWTEST_CHASSIS);
         std::stringstream text;
         text << file.rdbuf();
         std::string chassis = text.str();
-        const size_t at = chassis.find(kDeviceLine);
+        const size_t at = chassis.find(replaced);
         ASSERT_NE(at, std::string::npos);
-        chassis.replace(at, std::strlen(kDeviceLine), device);
+        chassis.replace(at, replaced.size(), device);
         chassisPath = std::filesystem::temp_directory_path() /
                       (stem + "_" + std::to_string(::getpid()) + ".chassis");
         std::ofstream(chassisPath) << chassis;

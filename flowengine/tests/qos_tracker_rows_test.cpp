@@ -39,7 +39,7 @@ public:
 // The tracker with its transmit counters, duration and a row block of its own.
 class RowTracker : public CQoSTracker {
 public:
-    void Prepare(uint32_t rows, std::map<uint32_t, uint64_t> counts) {
+    void Prepare(uint32_t rows, StreamCountTable counts) {
         mDuration = 1000;
         mTxCountMap = std::move(counts);
         auto database = std::make_unique<CQoSTrackerDatabase>();

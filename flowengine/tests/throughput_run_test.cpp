@@ -20,6 +20,10 @@ namespace {
 
 using namespace RillwayApi;
 
+// The flow-test chassis's Delta-110 (10/100) and Delta-350A (gigabit, Delta-160 family).
+constexpr uint32_t kDelta110Slot = 0;
+constexpr uint32_t kDelta350Slot = 1;
+
 class ThroughputRunFixture : public run_test::DeviceRunTest {
 protected:
     // The flow-test chassis with the slot-2 device passing that percent of the full rate.
@@ -27,6 +31,18 @@ protected:
         StartWithDeviceLine("dut 0 2 2  0 2 3  capacity-percent " + std::to_string(percent) +
                                 " latency-us 40",
                             "throughput_run");
+        FillThroughputCommon();
+    }
+    // The flow-test chassis with the device of the slot forwarding that many frames a second.
+    void StartWithDeviceInSlot(uint32_t slot, uint32_t framesPerSecond) {
+        const std::string port = "0 " + std::to_string(slot) + " ";
+        StartWithDeviceLine("dut " + port + "2  " + port + "3  capacity " +
+                                std::to_string(framesPerSecond) +
+                                " latency-us 40 jitter-us 4 buffer 64",
+                            "throughput_run", DeviceLineOf(slot));
+        FillThroughputCommon();
+    }
+    void FillThroughputCommon() {
         FillCommon(record.common, kFlowTestThroughput);
         record.throughput.frameLossFlags = kOverallLossLimit;
         record.throughput.resolution = 1.0;
@@ -36,7 +52,7 @@ protected:
     int32_t Run(uint32_t slot = kGigaloftSlot) {
         FillPorts(2, slot);
         for (auto& port : ports) {
-            port.speed = slot == kGigaloftSlot ? kSpeed1Gb : kSpeed100Mb;
+            port.speed = slot == kDelta110Slot ? kSpeed100Mb : kSpeed1Gb;
         }
         EXPECT_EQ(FlowAddPort(&ports[0]), 1);
         EXPECT_EQ(FlowAddPort(&ports[1]), 1);
@@ -208,12 +224,16 @@ TEST_F(ThroughputRunFixture, OneSearchPerFrameLengthOfTheList) {
     EXPECT_EQ(found, 2) << "one found throughput per search";
 }
 
+// The Delta-110's 128-byte frames at 100 Mb/s: 82,236.8 frames a second at full rate (140 bytes
+// with CRC and preamble, and a 12-byte gap); a device forwarding 60,000 a second passes 72.96 %.
+constexpr uint32_t kSlot0DeviceFramesPerSecond = 60000;
+
 TEST_F(ThroughputRunFixture, PortsOutsideGroupDSetUpTheirOwnHistograms) {
-    StartWithDevice(kDeviceAt62);
+    StartWithDeviceInSlot(kDelta110Slot, kSlot0DeviceFramesPerSecond);
     record.throughput.searchMode = kThroughputBinarySearch;
     record.throughput.startLoad = 50.0;
     record.throughput.maxLoad = 100.0;
-    ASSERT_EQ(Run(0), 1);
+    ASSERT_EQ(Run(kDelta110Slot), 1);
     for (const auto& error : errors) {
         ADD_FAILURE() << error.code << " " << error.text;
     }
@@ -224,11 +244,40 @@ TEST_F(ThroughputRunFixture, PortsOutsideGroupDSetUpTheirOwnHistograms) {
     ASSERT_FALSE(sent.empty());
     EXPECT_GT(received.front(), 0.0);
     EXPECT_EQ(received.front(), sent.front()) << "50 % passes the slot-0 device";
+    // The port sends its stream's frames, whatever data length the card's transmit
+    // configuration carries: 71.875 % (59,108 frames a second) passes, 73.4375 % does not.
+    EXPECT_EQ(Trials(), (std::vector<double>{50, 75, 62.5, 68.75, 71.875, 73.438, 72.656}));
     const std::vector<std::string> lines = ThroughputLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(lines.back().ends_with("Status: FOUND")) << lines.back();
-    EXPECT_GT(Test().Throughput(), 50.0);
-    EXPECT_LT(Test().Throughput(), 100.0) << "the device loses frames at full load";
+    EXPECT_EQ(lines.back(), "Throughput = 72.656   Status: FOUND");
+    EXPECT_EQ(Test().Throughput(), 72.65625);
+}
+
+// The Delta-350A's 128-byte frames at 1 Gb/s: 822,368 frames a second at full rate; a device
+// forwarding 100,000 a second passes 12.16 %.
+TEST_F(ThroughputRunFixture, OnADelta160FamilyCardTheStreamsRatesCarryTheLoad) {
+    StartWithDeviceInSlot(kDelta350Slot, 100000);
+    record.throughput.searchMode = kThroughputBinarySearch;
+    record.throughput.startLoad = 50.0;
+    record.throughput.maxLoad = 100.0;
+    ASSERT_EQ(Run(kDelta350Slot), 1);
+    // The port alarm check's enhanced-counter read is refused by this card's driver; that
+    // chassis call's error aside, the run reports none.
+    for (const auto& error : errors) {
+        if (error.text.find("HTGetEnhancedCounters") == std::string::npos) {
+            ADD_FAILURE() << error.code << " " << error.text;
+        }
+    }
+    const std::vector<double> sent = TotalsColumn(7);
+    const std::vector<double> received = TotalsColumn(9);
+    ASSERT_EQ(sent.size(), 7U) << ReadFile(directory / "report.txt");
+    EXPECT_EQ(sent.front(), 411184.0) << "half the full rate for the second";
+    // The device forwards a second's 100,000 frames and what its buffer holds, from the first
+    // trial on.
+    EXPECT_EQ(received.front(), 100063.0);
+    EXPECT_EQ(received.back(), sent.back());
+    EXPECT_EQ(Trials(), (std::vector<double>{50, 25, 12.5, 6.25, 9.375, 10.938, 11.719}));
+    EXPECT_EQ(ThroughputLines().back(), "Throughput = 11.719   Status: FOUND");
 }
 
 TEST_F(ThroughputRunFixture, Mode4IsAnUnknownSearchMode) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace chassis_sim {
@@ -261,6 +262,13 @@ constexpr double kGapBitTimes = 96.0;
 
 constexpr int32_t kShortIdModels[] = {23, 24, 34, 43, 44};
 
+// The Delta-160 family sends each stream at the frame rate of its extension, as many frames as
+// its burst and multi-burst counts give, whatever gap and mode the port has.
+constexpr int32_t kRatePacedModels[] = {32, 38};
+constexpr double kSecondNs = 1e9;
+constexpr double kCrcAndPreambleBytes = 12.0;
+constexpr double kShortestGapBits = 96.0;
+
 // The latency-per-stream histogram and its 100-byte records: the stream id, the latency sum
 // (64 bits), minimum and maximum, in ticks of 100 ns (25 ns on the 40 MHz timestamp clock), the
 // frames received and, as the frames arrive in order and once each, as many in sequence and
@@ -402,12 +410,53 @@ void StreamTrafficSim::UpdateLength(const PortAddress& port) {
     }
     // A table of streams none of which is active leaves the port nothing to send.
     settings->no_active_stream = bytes == 0.0 && streams->table.Count() != 0;
+    settings->length_of_streams = bytes != 0.0;
     // A stream's defined length is its frame without the CRC, as the port's length is.
     if (bytes != 0.0) {
         settings->length = static_cast<uint32_t>(std::round(bytes / static_cast<double>(kSample)));
     }
     settings->contents.stream_addresses = ActiveStreamAddresses(streams->table.Streams());
     traffic_->Update(port, *settings);
+    PaceByStreamRates(port, settings->length, settings->bit_time_ns);
+}
+
+void StreamTrafficSim::PaceByStreamRates(const PortAddress& port, uint32_t length,
+                                         double bit_time_ns) {
+    const int32_t model = ModelOf(port);
+    const PortStreams* streams = Find(port);
+    if (streams == nullptr || std::find(std::begin(kRatePacedModels), std::end(kRatePacedModels),
+                                        model) == std::end(kRatePacedModels)) {
+        return;
+    }
+    // Every active stream needs its rate and count; until then the port runs as it is set.
+    double rate = 0.0;
+    uint64_t frames = 0;
+    for (const StreamEntry& stream : streams->table.Streams()) {
+        if (!stream.active) {
+            continue;
+        }
+        if (stream.rate == 0 || stream.extension.burst_count == 0) {
+            traffic_->SetPacing(port, std::nullopt);
+            return;
+        }
+        rate += stream.rate;
+        frames += uint64_t{stream.extension.burst_count} *
+                  std::max<uint32_t>(stream.extension.multi_burst_count, 1);
+    }
+    if (frames == 0) {
+        traffic_->SetPacing(port, std::nullopt);
+        return;
+    }
+    // A rate beyond the line's sends with the shortest gap.
+    const double frame_ns = (length + kCrcAndPreambleBytes) * 8.0 * bit_time_ns;
+    const double gap_ns = std::max(kShortestGapBits * bit_time_ns, kSecondNs / rate - frame_ns);
+    TrafficSim::Pacing pacing;
+    pacing.mode = TransmitMode::kBurst;
+    pacing.burst =
+        static_cast<uint32_t>(std::min<uint64_t>(frames, std::numeric_limits<uint32_t>::max()));
+    pacing.bit_time_ns = bit_time_ns;
+    pacing.gap_ns = static_cast<uint32_t>(std::lround(gap_ns));
+    traffic_->SetPacing(port, pacing);
 }
 
 bool StreamTrafficSim::Forwarded(const PortAddress& receiver, const StreamEntry& stream) const {

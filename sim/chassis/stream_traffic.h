@@ -114,6 +114,9 @@ private:
     void SetModelSpeed(const PortAddress& port);
     // The port's frame length follows its streams.
     void UpdateLength(const PortAddress& port);
+    // On the cards that send each stream at its extension's frame rate and count, the port's
+    // runs send the streams' frames (of the length, at the bit time) at the sum of their rates.
+    void PaceByStreamRates(const PortAddress& port, uint32_t length, double bit_time_ns);
     static bool TakeMessage(PortStreams& streams, uint16_t code, const Bytes& body);
     Bytes PerStreamCounters(const PortAddress& port, const Bytes& body, bool& error) const;
     // The extended counters, or the multi-counter record (`multi`): the frames the port sent

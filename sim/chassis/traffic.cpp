@@ -405,7 +405,11 @@ double TrafficSim::SpanEnd(const Run& run) {
 double TrafficSim::Forwardable(const Run& run, const DutConfig& dut, double share,
                                int64_t arrival) {
     // The device as a queue of frames: it takes what arrives, holds what it cannot forward
-    // yet up to its buffer depth, drops the rest and forwards at its capacity.
+    // yet up to its buffer depth, drops the rest and forwards at its capacity. Before the run
+    // starts nothing has come through.
+    if (arrival <= run.start) {
+        return 0.0;
+    }
     const double capacity = dut.capacity_fps / static_cast<double>(kSecondNs);
     const double rate = share / FramePeriodNs(run.settings);
     const double buffer = dut.buffer_frames;

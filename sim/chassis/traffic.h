@@ -52,6 +52,10 @@ struct PortSettings {
     double bit_time_ns = 100.0; // from the port's type letter
     uint32_t gap_ns = 9600;     // inter-frame gap (96 bit times at first)
     uint32_t length = 60;       // frame length without the CRC
+    // A stream card's port whose stream table holds streams that send: the frames are the
+    // streams' own and length is their mean, whatever data length the card's transmit
+    // configuration gives.
+    bool length_of_streams = false;
     bool random_length = false; // "RLEN ... Y"
     uint32_t burst = 1;         // frames in a burst
     uint32_t multi_burst = 1;   // bursts of a multi-burst

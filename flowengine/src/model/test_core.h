@@ -6,6 +6,7 @@
 
 #include "flowengine/flow_records.h"
 #include "model/flow.h"
+#include "model/stream_count_table.h"
 
 #include <array>
 #include <cstddef>
@@ -230,7 +231,7 @@ public:
     double FlowResultValue(CFlow* flow, RW_CPort* port);
     void CountAllStreams();
     uint32_t TotalStreams() const { return mTotalStreams; }
-    const std::map<uint32_t, uint64_t>& TxCountMap() const { return mTxCountMap; }
+    const StreamCountTable& TxCountMap() const { return mTxCountMap; }
 
     // --- transmission ---
     // One iteration's transmission on every port, ending with the ports stopped.
@@ -407,7 +408,7 @@ protected:
     std::unique_ptr<CRogueDatabaseInterface> mRogueDatabase;
 
     // Collection and step tables
-    std::map<uint32_t, uint64_t> mTxCountMap;
+    StreamCountTable mTxCountMap;
     uint32_t mTotalStreams = 0;
     std::vector<PortErrorRecord> mPortErrorRecords;
     std::vector<uint32_t> mAutomationValues;

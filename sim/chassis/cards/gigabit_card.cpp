@@ -109,7 +109,9 @@ bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
         {3, TransmitMode::kMultiBurst},
     };
     const double bit_ns = settings->bit_time_ns;
-    settings->length = Get16(body, 0);
+    if (!settings->length_of_streams) {
+        settings->length = Get16(body, 0);
+    }
     settings->gap_ns = static_cast<uint32_t>(Get32(body, 4) * kGapUnitBits * bit_ns);
     settings->burst = Get32(body, 80);
     settings->multi_burst = Get32(body, 84);

@@ -172,7 +172,10 @@ void LanCardSim::ApplyTraffic(const PortAddress& port, PortState& state) {
     const auto transmit = state.kept.find(kTransmit);
     if (transmit != state.kept.end() && transmit->second.size() >= 36) {
         const Bytes& body = transmit->second;
-        settings->length = Get16(body, 0);
+        const uint16_t data_length = Get16(body, 0);
+        if (!settings->length_of_streams) {
+            settings->length = data_length;
+        }
         settings->mode = body[2] < std::size(kModes) ? kModes[body[2]] : TransmitMode::kContinuous;
         if (body[20] == 0) {
             settings->gap_ns = static_cast<uint32_t>(Get32(body, 4) * tick_ns);
@@ -185,7 +188,7 @@ void LanCardSim::ApplyTraffic(const PortAddress& port, PortState& state) {
         settings->multi_burst = Get32(body, 16);
         settings->crc_errors = body[21] != 0;
         settings->align_errors = body[24] != 0;
-        settings->random_length = body[25] != 0 && settings->length != 0;
+        settings->random_length = body[25] != 0 && data_length != 0;
     }
     if (config != state.kept.end() && config->second.size() >= 20) {
         settings->collisions = config->second[9] != 0;
