@@ -1,4 +1,5 @@
 #include "flowtests/latency_over_time_test.h"
+#include "flowtests/collection_log.h"
 
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
@@ -216,10 +217,7 @@ void CLatencyOverTimeTest::CollectRxRecords(RW_CPort* port) {
         .WriteUnsigned(port->Port())
         .WriteText("\n");
     if (!mPortCountersReport.is_open()) {
-        DebugLog()
-            .WriteText("Failed to open an alarm dumped file.  Filename: ")
-            .WriteText(mPortCountersReportName)
-            .WriteText("\n");
+        LogAlarmDumpMissing(DebugLog(), mPortCountersReportName);
     }
     PortErrorRecord errorRecord{};
     if (port->WriteCountersReport(errorRecord, static_cast<int32_t>(GetIteration()),

@@ -1,6 +1,7 @@
 // The QoS tracker's collection: each receiving port's per-stream records split by key into the
 // flows' results and stray rows, the transmitted frames of every flow spread over its keys, the
 // per-port key tables with the all-ports total, and the reports written from them.
+#include "flowtests/collection_log.h"
 #include "flowtests/qos_tracker.h"
 
 #include "core/flow_errors.h"
@@ -9,6 +10,7 @@
 #include "core/time_source.h"
 #include "flowtests/rogue_database.h"
 #include "flowtests/row_cursor.h"
+#include "flowtests/stray_row_place.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "model/test_results.h"
@@ -68,10 +70,7 @@ void CQoSTracker::CollectPort(RW_CPort& port, bool expected) {
     const uint32_t count = std::min(port.GetHistogramRecordCount(), kMostRecords);
     auto* summary = dynamic_cast<CQoSTrackerResult*>(mResult.get());
     if (expected) {
-        TestLog()
-            .WriteText(std::string(76, '=') + "\n")
-            .WriteText(std::to_string(count) + " records have been collected from port " +
-                       PortNumbers(port) + "\n");
+        LogRecordsCollected(TestLog(), count, port);
         CheckPortAlarms(port);
         if (summary != nullptr) {
             summary->mNoRxRecords = 0;
@@ -126,10 +125,7 @@ void CQoSTracker::CheckPortAlarms(RW_CPort& port) {
         return;
     }
     if (dump == nullptr) {
-        TestLog()
-            .WriteText("Failed to open an alarm dumped file.  Filename: ")
-            .WriteText(mPortCountersReportName)
-            .WriteText("\n");
+        LogAlarmDumpMissing(TestLog(), mPortCountersReportName);
     }
     mPortErrorRecords.push_back(record);
 }
@@ -176,15 +172,7 @@ void CQoSTracker::AddStrayRow(RW_CPort& port, uint32_t id, uint64_t received, bo
         DescribeStrayStream(&entry);
         std::snprintf(row.flowName, sizeof row.flowName, "%s", entry.flowName);
         std::snprintf(row.txPortName, sizeof row.txPortName, "%s", entry.txPortName);
-        std::memcpy(row.sourceAddress, entry.sourceAddress, sizeof row.sourceAddress);
-        std::memcpy(row.destinationAddress, entry.destinationAddress,
-                    sizeof row.destinationAddress);
-        row.hub = entry.hub;
-        row.slot = entry.slot;
-        row.port = entry.port;
-        row.frameLength = static_cast<uint32_t>(entry.frameLength);
-        row.crcSize = static_cast<uint32_t>(entry.crcLength);
-        row.addressLength = entry.ipAddressLength;
+        CopyStrayPlace(entry, row);
     }
     row.rxFrames = received;
     row.key = layout.Key(id);

@@ -1,6 +1,7 @@
 // The throughput test's result operations: its result objects, the collection of every port's
 // receive records, the judgement of a trial and its rows and report text, through the trial's
 // results (ThroughputTrialResults).
+#include "flowtests/collection_log.h"
 #include "flowtests/throughput_test.h"
 
 #include "core/text_log.h"
@@ -82,10 +83,7 @@ void CFlowThroughputTest::CheckPortAlarms(RW_CPort& port) {
         mPortErrorRecords.push_back(record);
     }
     if (dump == nullptr) {
-        TestLog()
-            .WriteText("Failed to open an alarm dumped file.  Filename: ")
-            .WriteText(mPortCountersReportName)
-            .WriteText("\n");
+        LogAlarmDumpMissing(TestLog(), mPortCountersReportName);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "flowtests/throughput_trial_results.h"
+#include "flowtests/collection_log.h"
 
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
 #include "core/text_log.h"
 #include "flowtests/result_stats.h"
 #include "flowtests/rogue_database.h"
+#include "flowtests/stray_row_place.h"
 #include "model/flow.h"
 #include "model/test_core.h"
 #include "model/test_results.h"
@@ -111,15 +113,7 @@ void ThroughputTrialResults::AddStrayRow(CTestCore& test, CRogueDatabaseInterfac
     if (test.DescribeStrayStream(&entry) != nullptr) {
         std::memcpy(row.flowName, entry.flowName, sizeof row.flowName - 1);
         std::memcpy(row.txPortName, entry.txPortName, sizeof row.txPortName - 1);
-        std::memcpy(row.sourceAddress, entry.sourceAddress, sizeof row.sourceAddress);
-        std::memcpy(row.destinationAddress, entry.destinationAddress,
-                    sizeof row.destinationAddress);
-        row.hub = entry.hub;
-        row.slot = entry.slot;
-        row.port = entry.port;
-        row.frameLength = static_cast<uint32_t>(entry.frameLength);
-        row.crcSize = static_cast<uint32_t>(entry.crcLength);
-        row.addressLength = entry.ipAddressLength;
+        CopyStrayPlace(entry, row);
     }
     if (rogue.AddRow(&row) == nullptr) {
         RaiseFlowError(kOutOfMemory, kSeverityError, kErrorProtocol, true);
@@ -180,11 +174,7 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
     // A card tracks at most the trackable streams; a larger count it answers is not believed.
     const uint32_t count = std::min(port.GetHistogramRecordCount(), kTrackableStreamLimitAtLoad);
     if (receivesFlows) {
-        TestLog()
-            .WriteText(std::string(76, '=') + "\n")
-            .WriteText(std::to_string(count) + " records have been collected from port " +
-                       std::to_string(port.Hub()) + " " + std::to_string(port.Slot()) + " " +
-                       std::to_string(port.Port()) + "\n");
+        LogRecordsCollected(TestLog(), count, port);
     }
     if (checkAlarms) {
         checkAlarms();

@@ -1,4 +1,5 @@
 #include "flowtests/voip_test.h"
+#include "flowtests/collection_log.h"
 
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
@@ -133,26 +134,14 @@ void CFlowVoIPTest::SetupWanHistograms(RW_CPort* port) {
 void CFlowVoIPTest::CollectRxRecords(RW_CPort* port) {
     // A card tracks at most the trackable streams; a larger count it answers is not believed.
     const uint32_t count = std::min(port->GetHistogramRecordCount(), kTrackableStreamLimitAtLoad);
-    DebugLog()
-        .WriteText(std::string(76, '=') + "\n")
-        .WriteUnsigned(count)
-        .WriteText(" records have been collected from port ")
-        .WriteUnsigned(port->Hub())
-        .WriteText(" ")
-        .WriteUnsigned(port->Slot())
-        .WriteText(" ")
-        .WriteUnsigned(port->Port())
-        .WriteText("\n");
+    LogRecordsCollected(DebugLog(), count, *port);
     DumpAlarms(*port);
     ReadRecords(port, count, true);
 }
 
 void CFlowVoIPTest::DumpAlarms(RW_CPort& port) {
     if (!mPortCountersReport.is_open()) {
-        DebugLog()
-            .WriteText("Failed to open an alarm dumped file.  Filename: ")
-            .WriteText(mPortCountersReportName)
-            .WriteText("\n");
+        LogAlarmDumpMissing(DebugLog(), mPortCountersReportName);
     }
     PortErrorRecord errorRecord{};
     if (port.WriteCountersReport(errorRecord, static_cast<int32_t>(GetIteration()),

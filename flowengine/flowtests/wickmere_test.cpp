@@ -1,4 +1,5 @@
 #include "flowtests/wickmere_test.h"
+#include "flowtests/collection_log.h"
 
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
@@ -41,7 +42,6 @@ constexpr uint32_t kLongestSleepMs = 1000;
 constexpr uint32_t kLastSampleSlackMs = 1500;
 constexpr double kMsToSeconds = 0.001;
 constexpr double kTenthsPerMicrosecond = 10.0;
-constexpr int kDebugRuleWidth = 76;
 constexpr char kCapturing[] = "Capturing data...";
 constexpr char kRemainingText[] = "Transmitting test flow(s), time remaining: ";
 constexpr char kSorting[] = "Sorting data for port: ";
@@ -309,18 +309,14 @@ void CWickmereTest::AddEmptyResults(RW_CPort& port) {
 void CWickmereTest::CollectRxRecords(RW_CPort* rxPort) {
     RW_CPort& port = *rxPort;
     uint32_t count = port.GetHistogramRecordCount();
-    DebugLog().WriteText(std::string(kDebugRuleWidth, '=')).WriteText("\n");
-    DebugLog().WriteUnsigned(count).WriteText(" records have been collected from port ");
-    DebugLog().WriteUnsigned(port.Hub()).WriteText(" ").WriteUnsigned(port.Slot());
-    DebugLog().WriteText(" ").WriteUnsigned(port.Port()).WriteText("\n");
+    LogRecordsCollected(DebugLog(), count, port);
     PortErrorRecord errorRecord{};
     if (port.WriteCountersReport(errorRecord, static_cast<int32_t>(GetIteration()),
                                  mPortCountersReport.is_open() ? &mPortCountersReport : nullptr)) {
         mPortErrorRecords.push_back(errorRecord);
     }
     if (mPortCountersReportName[0] != '\0' && !mPortCountersReport.is_open()) {
-        DebugLog().WriteText("Failed to open an alarm dumped file.  Filename: ");
-        DebugLog().WriteText(mPortCountersReportName).WriteText("\n");
+        LogAlarmDumpMissing(DebugLog(), mPortCountersReportName);
     }
     if (count == 0) {
         if (mResult) {
