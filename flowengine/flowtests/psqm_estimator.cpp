@@ -91,16 +91,25 @@ float Interpolate(const PsqmTableSet& set, float loss, float jitter, int32_t i, 
     return static_cast<float>(low * (1 - r) + r * high);
 }
 
-void Estimate(PsqmEstimateRequest& request, PsqmError* error) {
+// The table set of a request of this version, the error cleared; null, the error said, for a
+// request of another version (at `versionLine`) or a family and variant no set holds.
+template <typename Request>
+const PsqmTableSet* RequestedSet(const Request& request, uint32_t versionLine, PsqmError* error) {
     if (request.version != kPsqmVersion) {
-        Fail(error, kPsqmErrorVersion, kPsqmLineEstimateVersion);
-        return;
+        Fail(error, kPsqmErrorVersion, versionLine);
+        return nullptr;
     }
     Clear(error);
     const PsqmTableSet* set = PsqmEntrySet(request.family, request.variant);
     if (set == nullptr) {
-        // No set holds the point.
         Fail(error, kPsqmErrorLossIndex, kPsqmLineLossIndex);
+    }
+    return set;
+}
+
+void Estimate(PsqmEstimateRequest& request, PsqmError* error) {
+    const PsqmTableSet* set = RequestedSet(request, kPsqmLineEstimateVersion, error);
+    if (set == nullptr) {
         return;
     }
     const float loss = request.loss;
@@ -124,14 +133,8 @@ void Estimate(PsqmEstimateRequest& request, PsqmError* error) {
 }
 
 void Describe(PsqmInfoRequest& request, PsqmError* error) {
-    if (request.version != kPsqmVersion) {
-        Fail(error, kPsqmErrorVersion, kPsqmLineInfoVersion);
-        return;
-    }
-    Clear(error);
-    const PsqmTableSet* set = PsqmEntrySet(request.family, request.variant);
+    const PsqmTableSet* set = RequestedSet(request, kPsqmLineInfoVersion, error);
     if (set == nullptr) {
-        Fail(error, kPsqmErrorLossIndex, kPsqmLineLossIndex);
         return;
     }
     request.flagA = set->flagA;
