@@ -59,18 +59,22 @@ void CVoIPTestResult::Init() {
     mRxFrames = 0;
     mBuckets.fill(0);
     mJitterSum = 0.0;
-    mPsqmSamples = 0.0;
     mJitterSamples = 0;
-    mPsqmSum = 0.0;
-    mPsqmSquares = 0.0;
-    mMinimumPsqm = kResultRateNa;
-    mMaximumPsqm = kResultRateNa;
+    ClearPsqm();
     mReportedAverage = kResultRateNa;
     mReportedWeight = 0;
     mAverageLatency = kResultRateNa;
     mMinimumLatency = kNoLatency;
     mMaximumLatency = 0.0;
+}
+
+void CVoIPTestResult::ClearPsqm() {
     mPsqmFlag = 0;
+    mPsqmSamples = 0.0;
+    mPsqmSum = 0.0;
+    mPsqmSquares = 0.0;
+    mMinimumPsqm = kResultRateNa;
+    mMaximumPsqm = kResultRateNa;
 }
 
 void CVoIPTestResult::Accumulate(const CResult& other) {
@@ -160,12 +164,7 @@ void CVoIPTestResult::FillCommon(uint32_t streamId, uint64_t latencySum, uint32_
     mRxFrames = received;
     std::copy(buckets, buckets + kVoipBuckets, mBuckets.begin());
     mTxFrames = 0;
-    mPsqmFlag = 0;
-    mPsqmSamples = 0.0;
-    mPsqmSum = 0.0;
-    mPsqmSquares = 0.0;
-    mMinimumPsqm = kResultRateNa;
-    mMaximumPsqm = kResultRateNa;
+    ClearPsqm();
     mReportedAverage = mAverageLatency;
     mReportedWeight = mAverageLatency != kResultRateNa ? received : 0;
 }

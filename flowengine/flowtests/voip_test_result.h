@@ -59,6 +59,8 @@ public:
     static constexpr double kNoLatency = 4294967295.0;
 
 private:
+    // No PSQM yet: no flag, samples, sums or extremes.
+    void ClearPsqm();
     void FillCommon(uint32_t streamId, uint64_t latencySum, uint32_t minimum, uint32_t maximum,
                     uint32_t received, const uint32_t* buckets, RW_CPort& port);
     bool OwnedByVoiceFlows() const;
