@@ -2,6 +2,7 @@
 // flows' results and stray rows, the transmitted frames of every flow spread over its keys, the
 // per-port key tables with the all-ports total, and the reports written from them.
 #include "flowtests/qos_tracker.h"
+#include "flowtests/row_name.h"
 
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
@@ -174,8 +175,8 @@ void CQoSTracker::AddStrayRow(RW_CPort& port, uint32_t id, uint64_t received, bo
         StrayStreamEntry entry{};
         entry.streamId = streamIndex;
         DescribeStrayStream(&entry);
-        std::snprintf(row.flowName, sizeof row.flowName, "%s", entry.flowName);
-        std::snprintf(row.txPortName, sizeof row.txPortName, "%s", entry.txPortName);
+        CopyRowName(row.flowName, entry.flowName);
+        CopyRowName(row.txPortName, entry.txPortName);
         std::memcpy(row.sourceAddress, entry.sourceAddress, sizeof row.sourceAddress);
         std::memcpy(row.destinationAddress, entry.destinationAddress,
                     sizeof row.destinationAddress);
