@@ -1,6 +1,9 @@
-// The histogram dump of a WAN port's 100-byte latency records during the throughput collection.
+// The histogram dump of the 100-byte per-stream latency records: a WAN port's in the throughput
+// collection, and a port without voice's in the VoIP test.
+#include "core/api_flag.h"
 #include "core/text_log.h"
 #include "flowtests/throughput_trial_results.h"
+#include "flowtests/voip_test.h"
 #include "kit/minimal_test.h"
 #include "model/flow_registry.h"
 #include "model/histogram_records.h"
@@ -37,6 +40,11 @@ public:
     }
     std::vector<JumboHistogramRecord> records;
 };
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 TEST(ThroughputWanHistogramDump, EachLatencyRecordIsOneLineOfItsOwnFields) {
     const auto directory = std::filesystem::temp_directory_path() / "throughput_wan_dump";
@@ -75,6 +83,50 @@ TEST(ThroughputWanHistogramDump, EachLatencyRecordIsOneLineOfItsOwnFields) {
                            std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("0:2:1, 5, 990, 3, 9, 4000, 980, 1, 10, [ 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
                         "0 ]\n0:2:1, 6, 991, 3, 9, 4001, 980, 1, 10, "),
+              std::string::npos)
+        << text;
+    std::filesystem::remove_all(directory);
+}
+
+class DumpingVoipTest : public CFlowVoIPTest {
+public:
+    using CTestCore::mHistogramFile;
+};
+
+// A card without voice hands the VoIP test the same records: streams 5 and 6, in the voice record
+// form whose jitter sum words hold the in-sequence and duplicated counts.
+TEST(ThroughputWanHistogramDump, AVoipPortWithoutVoiceDumpsEachRecordOnce) {
+    const auto directory = std::filesystem::temp_directory_path() / "voip_latency_dump";
+    std::filesystem::create_directories(directory);
+    const auto path = directory / "histogram.txt";
+    DumpingVoipTest test;
+    test.mHistogramFile = std::fopen(path.c_str(), "w");
+    ASSERT_NE(test.mHistogramFile, nullptr);
+    WanRecordPort rx;
+    rx.mName = "Rx";
+    rx.SetPlace(0, 3, 1);
+    for (uint32_t n = 0; n < 2; ++n) {
+        JumboHistogramRecord record{};
+        record.streamId = 0x00220005 + n;
+        const uint32_t sum[] = {1, 7};
+        std::memcpy(&record.latencySum, sum, sizeof sum);
+        record.minimumLatency = 2;
+        record.maximumLatency = 8;
+        record.receivedCount = 50 + n;
+        record.sequenced = 49;
+        record.duplicated = 0;
+        rx.records.push_back(record);
+    }
+    {
+        const ApiGuard inside; // as inside a run's export: no stop requested
+        ASSERT_TRUE(inside.Owns());
+        test.HistogramInfoHook(&rx);
+    }
+    test.CloseReport();
+
+    const std::string text = ReadText(path);
+    EXPECT_NE(text.find("0:2:1, 5, 50, 2, 8, 4294967303, 49, 0, 0, [ 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
+                        "0 ]\n0:2:1, 6, 51, 2, 8, 4294967303, 49, 0, 0, "),
               std::string::npos)
         << text;
     std::filesystem::remove_all(directory);
