@@ -190,7 +190,8 @@ void CFlowVoIPTest::ReadRecords(RW_CPort* port, uint32_t count, bool expectsFlow
     if (combo) {
         WriteVoiceHistogram(port, records.data(), count);
     } else {
-        WriteLatencyHistogram(port, records.data(), count);
+        // The 100-byte per-stream latency records are the dump's "Jumbo" layout.
+        WriteJumboHistogram(port, records.data(), count);
     }
     for (VoiceHistogramRecord& record : records) {
         port->NormalizeReceiveStreamId(record.streamId);
