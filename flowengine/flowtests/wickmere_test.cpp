@@ -84,6 +84,10 @@ void CWickmereTest::Validate() {
     if (mDuration != 0 && mDuration < mCaptureStart) {
         RaiseConfiguration("Capture starting time must be less than test duration", kSeverityError);
     }
+    if (mRequestedCaptureCount > mCaptureCount) {
+        RaiseConfiguration("Packet count cannot exceed " + std::to_string(mCaptureCount),
+                           kSeverityError);
+    }
     for (const auto& owned : PortSet::Instance().Ports()) {
         RW_CPort& port = *owned;
         const auto flows = static_cast<uint64_t>(port.RxFlows().size());
@@ -107,7 +111,9 @@ void CWickmereTest::Setup(FlowSetupRecord* record) {
     mRogueDatabase = std::make_unique<CSnapRogueDatabase>();
     const FlowSnapshotBlock& tail =
         reinterpret_cast<const FlowSnapshotSetupRecord*>(record)->snapshot;
-    mCaptureCount = tail.captureCount;
+    mRequestedCaptureCount = tail.captureCount;
+    // Every sample array is sized by the count: never more than any card captures.
+    mCaptureCount = std::min(mRequestedCaptureCount, kLargestCaptureRecords);
     mCaptureStart = tail.captureStartMs;
     CTestCore::Setup(record);
     auto summary = std::make_unique<CSnapTestResult>();

@@ -53,7 +53,9 @@ public:
     bool CaptureStarted() const { return mCaptureStarted != 0; }
 
 protected:
+    // The set-up's count is held to what a card can capture; a larger one is refused by Validate.
     uint32_t mCaptureCount = 0;
+    uint32_t mRequestedCaptureCount = 0;
     uint32_t mCaptureStart = 0;
     uint8_t mCaptureStarted = 0;
     uint8_t mGroupCommandSent = 0;

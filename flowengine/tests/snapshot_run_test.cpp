@@ -10,6 +10,9 @@
 #include "flowengine/snapshot_setup_record.h"
 #include "flowtests/rogue_database.h"
 #include "flowtests/snap_rows.h"
+#include "flowtests/wickmere_test.h"
+#include "model/flow_registry.h"
+#include "ports/port_base.h"
 
 #include <cstring>
 #include <string>
@@ -216,6 +219,26 @@ TEST_F(SnapshotRun, ValidationRefusesMoreCapturesThanTheCardHolds) {
               "Total intended capture frames, 150000(Capture frames per flow(50000) * Num of "
               "Receiving Flows(3) ), is more than what Port (P2) can handled (131070)\n Please "
               "decrease total intended capture frames");
+}
+
+// A capture count above what any card holds is held to that before anything is sized by it, and
+// the run refuses it.
+TEST_F(SnapshotRun, ACaptureCountBeyondEveryCardIsHeldAndRefused) {
+    for (const uint32_t captures : {kLargestCaptureRecords + 1, 0xFFFFFFFFu}) {
+        FlowClear();
+        errors.clear();
+        errorAnswers = {kAnswerAbort};
+        EXPECT_NE(Run(captures, 0), 1);
+        const auto* test = dynamic_cast<const CWickmereTest*>(CurrentTest());
+        ASSERT_NE(test, nullptr);
+        EXPECT_EQ(test->CaptureCount(), kLargestCaptureRecords);
+        EXPECT_EQ(static_cast<const CSnapTestResult*>(test->Result())->Capacity(),
+                  kLargestCaptureRecords);
+        ASSERT_FALSE(errors.empty()) << captures;
+        EXPECT_EQ(errors[0].text, "Packet count cannot exceed 131070");
+        EXPECT_EQ(errors[0].code, kErrorConfiguration);
+        EXPECT_EQ(errors[0].severity, kSeverityError);
+    }
 }
 
 // On the Delta-400A (card group D) the port group is set to raw tags once.

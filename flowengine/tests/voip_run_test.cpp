@@ -11,6 +11,7 @@
 #include "flowtests/psqm_estimator.h"
 #include "flowtests/rogue_database.h"
 #include "flowtests/voip_rows.h"
+#include "flowtests/voip_test_result.h"
 #include "model/flow_registry.h"
 
 #include <fstream>
@@ -125,6 +126,8 @@ TEST_F(VoipRun, EveryVoiceRowCarriesTheEstimateOfItsLossAndJitter) {
     for (const auto& error : errors) {
         ADD_FAILURE() << error.code << " " << error.text;
     }
+    // Only voice-capable ports: the receive-counter overflow warning stays armed.
+    EXPECT_FALSE(CVoIPTestResult::OverflowWarningGiven());
     ASSERT_EQ(rows.size(), 2u); // the group and its flow
     for (const tagVoIPResult& row : rows) {
         SCOPED_TRACE(row.head.name);
@@ -189,6 +192,9 @@ TEST_F(VoipRun, ADataFlowOnAPortWithoutVoiceHasLatencyButNoScore) {
     for (const auto& error : errors) {
         ADD_FAILURE() << error.code << " " << error.text;
     }
+    // A port that is not voice capable counts no frames beyond 32 bits: no overflow warning in
+    // this run.
+    EXPECT_TRUE(CVoIPTestResult::OverflowWarningGiven());
     ASSERT_EQ(rows.size(), 2u);
     for (const tagVoIPResult& row : rows) {
         SCOPED_TRACE(row.head.name);

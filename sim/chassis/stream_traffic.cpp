@@ -2,6 +2,7 @@
 
 #include "cards/processor/processor_streams.h"
 #include "igmp_memberships.h"
+#include "latency_buckets.h"
 #include "traffic.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ StreamEntry FromRecord(const Bytes& body, size_t at) {
     stream.active = body[at + kRecordActive] != 0;
     stream.length = Get16(body, at + kRecordLength);
     const uint8_t protocol = body[at + kRecordProtocol];
+    stream.protocol = protocol;
     for (const ProtocolHeaders& row : kProtocolHeaders) {
         if (row.protocol == protocol) {
             stream.headers = row.headers;
@@ -309,6 +311,7 @@ constexpr size_t kMultiRequest = 8, kMultiCount = 8, kMultiSent = 24, kMultiRece
 
 constexpr uint32_t kPerStreamSelector = 4;
 constexpr size_t kRtpCounterRecord = 24;
+constexpr uint8_t kRtpProtocol = 13, kRtpVlanProtocol = 14;
 constexpr size_t kPerStreamEntry = 144;
 constexpr uint32_t kMostPerStreamEntries = 1000;
 } // namespace
@@ -651,14 +654,22 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return reply;
     }
     case kRtpCounters: {
-        // The voice counters, 24 bytes a stream: its index and the frames it sent since the
-        // port's counters were cleared, for the first streams of the port as many as asked.
+        // The voice counters, 24 bytes a voice (RTP) stream: its index and the frames it sent
+        // since the port's counters were cleared, for as many voice streams as asked.
         const std::vector<uint64_t> sent = TransmittedPerStream(port);
-        const size_t count = std::min<size_t>(body.size() >= 4 ? Get32(body, 0) : 0, sent.size());
-        Bytes reply(kRtpCounterRecord * count);
-        for (size_t i = 0; i < count; ++i) {
-            Put32(reply, kRtpCounterRecord * i, static_cast<uint32_t>(i + 1));
-            Put32(reply, kRtpCounterRecord * i + 4, static_cast<uint32_t>(sent[i]));
+        const std::vector<StreamEntry>& defined = streams.table.Streams();
+        const size_t asked = body.size() >= 4 ? Get32(body, 0) : 0;
+        Bytes reply;
+        for (size_t i = 0;
+             i < defined.size() && i < sent.size() && reply.size() < kRtpCounterRecord * asked;
+             ++i) {
+            if (defined[i].protocol != kRtpProtocol && defined[i].protocol != kRtpVlanProtocol) {
+                continue;
+            }
+            Bytes entry(kRtpCounterRecord);
+            Put32(entry, 0, static_cast<uint32_t>(i + 1));
+            Put32(entry, 4, static_cast<uint32_t>(sent[i]));
+            reply.insert(reply.end(), entry.begin(), entry.end());
         }
         return reply;
     }
@@ -843,38 +854,16 @@ namespace {
 // Where the 16 bucket counters lie in a latency-per-stream record.
 constexpr size_t kRecordDistribution = 36;
 
-// The bucket of a latency in ticks: the first whose bound lies above it, else the last one in
-// use (bounds of 0 behind the others mark buckets not in use).
-size_t BucketOf(const std::array<uint32_t, 16>& bounds, int64_t ticks) {
-    size_t last = 0;
-    for (size_t i = 0; i < bounds.size(); ++i) {
-        if (bounds[i] == 0 && i > 0) {
-            continue;
-        }
-        last = i;
-        if (ticks < static_cast<int64_t>(bounds[i])) {
-            return i;
-        }
-    }
-    return last;
-}
-
 } // namespace
 
-// The stream's frames over the buckets: a quarter at the shortest latency, a quarter at the
-// longest, the rest at the mean.
+// The stream's frames over the buckets.
 void StreamTrafficSim::PutDistribution(Bytes& record, const std::array<uint32_t, 16>& bounds,
                                        const Latency& latency, int64_t tick) {
     if (latency.frames == 0) {
         return;
     }
-    const int64_t base = latency.base_ns / tick;
-    const int64_t jitter = latency.jitter_ns / tick;
-    const uint64_t quarter = latency.frames / 4;
-    std::array<uint64_t, 16> counts{};
-    counts[BucketOf(bounds, std::max<int64_t>(0, base - jitter))] += quarter;
-    counts[BucketOf(bounds, base + jitter)] += quarter;
-    counts[BucketOf(bounds, base)] += latency.frames - 2 * quarter;
+    const std::array<uint64_t, 16> counts =
+        SpreadOverBuckets(bounds, latency.frames, latency.base_ns / tick, latency.jitter_ns / tick);
     for (size_t i = 0; i < counts.size(); ++i) {
         Put32(record, kRecordDistribution + 4 * i, static_cast<uint32_t>(counts[i]));
     }

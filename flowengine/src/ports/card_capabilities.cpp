@@ -68,7 +68,7 @@ const LimitRow kBurstCountLimits[] = {
     {{{41, 42}, {47, 50}, {56, 63}, {65, 67}, {69, 76}}, k32Bits},
 };
 const LimitRow kCaptureLimits[] = {
-    {kLimitGroupA, 131070},
+    {kLimitGroupA, kLargestCaptureRecords},
     {kLimitGroupB, 8192},
     {{{34, 34}, {43, 44}}, 8000},
     {{{41, 42}, {47, 50}, {57, 58}, {63, 63}, {69, 74}}, 104448},

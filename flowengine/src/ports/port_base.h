@@ -92,6 +92,8 @@ inline constexpr int32_t kNoSubModel = 9999;
 inline constexpr int32_t kOwnLoadMode = -1;
 inline constexpr double kRandomGapLoad = -1.0;
 inline constexpr uint16_t kNoIgmpVlan = 4096;
+// The most raw tags the card of any model holds.
+inline constexpr uint32_t kLargestCaptureRecords = 131070;
 
 class RW_CPort {
 public:
@@ -247,6 +249,7 @@ public:
     bool UsesClock40MHz() const;
     bool SupportsIgmp() const;
     bool LacksAverageLatency();
+    // The raw tags the port's card holds: at most kLargestCaptureRecords, 0 without raw tags.
     uint32_t MaxCaptureRecords() const;
     uint32_t MaxIgmpGroups() const;
 

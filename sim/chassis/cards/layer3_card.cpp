@@ -15,8 +15,9 @@ constexpr int32_t kStreamRecord = 104;
 constexpr int32_t kDataBytes = 32;
 // Where the chassis keeps a layer-3 port's records (ChassisState codes of their own).
 constexpr int32_t kStreamsCode = 0x4C330100;
-constexpr uint64_t kLengthSample = 1000000; // frames over which a mean length is taken
-constexpr uint32_t kWholeUpload = 0xF;      // "MDL" item: upload the chosen table from its start
+constexpr uint64_t kLengthSample = 1000000;   // frames over which a mean length is taken
+constexpr uint32_t kWholeUpload = 0xF;        // "MDL" item: upload the chosen table from its start
+constexpr uint32_t kVoiceCountersItem = 0x26; // "MDL" class 0 item: the voice streams' counters
 constexpr int32_t kAddressCode = 0x4C330200;
 constexpr int32_t kRecordTypeCode = 0x4C330000;
 constexpr int32_t kUsbInfoCode = 0x4C330300;
@@ -101,6 +102,32 @@ bool HexBytes(std::string_view text, std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> Streams(ChassisState& state, const PortAddress& port) {
     return state.Load(port.hub, port.slot, port.port, kStreamsCode)
         .value_or(std::vector<uint8_t>{});
+}
+
+// The voice counters (24 bytes a voice stream, RTP streams of kinds 13 and 14): the stream's
+// index from 1 and the frames it sent, big-endian, for as many voice streams as asked.
+std::vector<uint8_t> VoiceCounters(ChassisState& state, TrafficSim* traffic,
+                                   const PortAddress& port, uint32_t asked) {
+    constexpr size_t kEntry = 24;
+    constexpr uint8_t kRtp = 13, kRtpVlan = 14;
+    const std::vector<uint8_t> records = Streams(state, port);
+    const uint64_t sent =
+        traffic != nullptr && traffic->HasPort(port) ? traffic->Counters(port)[kTx] : 0;
+    const std::vector<uint64_t> shares = ShareFrames(Layer3StreamEntries(state, port), sent);
+    std::vector<uint8_t> table;
+    for (size_t i = 0; i < shares.size() && table.size() < kEntry * asked; ++i) {
+        const uint8_t kind = records[i * kStreamRecord + 1];
+        if (kind != kRtp && kind != kRtpVlan) {
+            continue;
+        }
+        std::vector<uint8_t> entry(kEntry, 0);
+        for (size_t b = 0; b < 4; ++b) {
+            entry[b] = static_cast<uint8_t>((i + 1) >> (24 - 8 * b));
+            entry[4 + b] = static_cast<uint8_t>(shares[i] >> (24 - 8 * b));
+        }
+        table.insert(table.end(), entry.begin(), entry.end());
+    }
+    return table;
 }
 
 // A 128-byte extended counter record as the host reads it: transmitted and received frames as
@@ -283,6 +310,8 @@ std::optional<std::string> Layer3Session::Mdl(const PortAddress& port,
         // The USB information of a port in USB mode.
         selection.table = state.Load(port.hub, port.slot, port.port, kUsbInfoCode)
                               .value_or(std::vector<uint8_t>(kUsbInfoSize, 0));
+    } else if (cls == 0 && item == kVoiceCountersItem) {
+        selection.table = VoiceCounters(state, traffic, port, at(4));
     } else if (cls == 0x5019) {
         selection.table = ExtendedCounters(traffic, port);
     } else if (cls == 1 && item == 7) {

@@ -1,6 +1,7 @@
 #include "cards/layer3_stream_histogram.h"
 
 #include "cards/layer3_card.h"
+#include "latency_buckets.h"
 #include "stream_table.h"
 #include "stream_traffic.h"
 
@@ -12,12 +13,15 @@ namespace {
 
 constexpr uint32_t kHistogramClass = 1;
 constexpr uint32_t kSetUp = 3, kStart = 4, kRecords = 5, kActive = 9;
-constexpr uint32_t kLatencyPerStream = 7;
-// Where the card keeps the histogram's kind and what had arrived when it started.
-constexpr int32_t kKindCode = 0x4C330300, kStartCode = 0x4C330400;
+constexpr uint32_t kLatencyPerStream = 7, kJitterCombo = 0xE;
+// Where the card keeps the histogram's kind with its 16 bucket bounds, and what had arrived when
+// it started.
+constexpr int32_t kKindCode = 0x4C330500, kStartCode = 0x4C330400;
+constexpr size_t kSetUpWords = 1 + 16;
 
 constexpr size_t kLatencyRecord = 100;
-constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kRecordFrames = 20;
+constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kRecordFrames = 20,
+                 kRecordJitterSum = 24, kRecordDistribution = 36;
 constexpr int64_t kTickNs = 100;
 
 struct Arrived {
@@ -83,8 +87,38 @@ std::vector<uint8_t> Snapshot(const std::map<uint32_t, Arrived>& arrived) {
     return bytes;
 }
 
+// The kind the histogram was set up for and its bucket bounds.
+struct SetUp {
+    uint32_t kind = 0;
+    LatencyBounds bounds{};
+};
+
+SetUp LoadSetUp(const ChassisState& state, const PortAddress& port) {
+    const std::vector<uint8_t> words =
+        state.Load(port.hub, port.slot, port.port, kKindCode).value_or(std::vector<uint8_t>{});
+    SetUp setUp;
+    if (words.size() == 4 * kSetUpWords) {
+        setUp.kind = GetHost(words, 0);
+        for (size_t i = 0; i < setUp.bounds.size(); ++i) {
+            setUp.bounds[i] = GetHost(words, 4 * (i + 1));
+        }
+    }
+    return setUp;
+}
+
+void StoreSetUp(ChassisState& state, const PortAddress& port,
+                const std::vector<uint32_t>& numbers) {
+    std::vector<uint8_t> words(4 * kSetUpWords);
+    for (size_t i = 0; i < kSetUpWords; ++i) {
+        PutHost(words, 4 * i, 3 + i < numbers.size() ? numbers[3 + i] : 0);
+    }
+    state.Store(port.hub, port.slot, port.port, kKindCode, words);
+}
+
+// A record per stream id: the latencies, the frames spread over the buckets and, in the jitter
+// combination, the jitter sum (consecutive frames differ by the device's jitter).
 std::vector<uint8_t> Records(const std::map<uint32_t, Arrived>& arrived,
-                             const std::vector<uint8_t>& start) {
+                             const std::vector<uint8_t>& start, const SetUp& setUp) {
     std::map<uint32_t, uint64_t> before;
     for (size_t at = 0; at + 12 <= start.size(); at += 12) {
         before[GetHost(start, at)] =
@@ -105,6 +139,16 @@ std::vector<uint8_t> Records(const std::map<uint32_t, Arrived>& arrived,
             PutBig(record, kRecordMinimum,
                    static_cast<uint32_t>(std::max<int64_t>(0, base - jitter)));
             PutBig(record, kRecordMaximum, static_cast<uint32_t>(base + jitter));
+            const std::array<uint64_t, 16> buckets =
+                SpreadOverBuckets(setUp.bounds, frames, base, jitter);
+            for (size_t i = 0; i < buckets.size(); ++i) {
+                PutBig(record, kRecordDistribution + 4 * i, static_cast<uint32_t>(buckets[i]));
+            }
+            if (setUp.kind == kJitterCombo) {
+                const uint64_t jitterSum = (frames - 1) * static_cast<uint64_t>(jitter);
+                PutBig(record, kRecordJitterSum, static_cast<uint32_t>(jitterSum >> 32));
+                PutBig(record, kRecordJitterSum + 4, static_cast<uint32_t>(jitterSum));
+            }
         }
         PutBig(record, kRecordFrames, static_cast<uint32_t>(frames));
         table.insert(table.end(), record.begin(), record.end());
@@ -123,9 +167,7 @@ AnswerLayer3StreamHistogram(const ChassisConfig& config, ChassisState& state, Tr
     }
     const uint32_t item = numbers[2];
     if (item == kSetUp) {
-        std::vector<uint8_t> kind(4);
-        PutHost(kind, 0, numbers.size() > 3 ? numbers[3] : 0);
-        state.Store(port.hub, port.slot, port.port, kKindCode, kind);
+        StoreSetUp(state, port, numbers);
         return std::nullopt;
     }
     if (item == kStart) {
@@ -133,19 +175,20 @@ AnswerLayer3StreamHistogram(const ChassisConfig& config, ChassisState& state, Tr
                     Snapshot(ArrivedById(config, state, *traffic, port)));
         return std::nullopt;
     }
-    const std::vector<uint8_t> kind =
-        state.Load(port.hub, port.slot, port.port, kKindCode).value_or(std::vector<uint8_t>(4));
-    if (GetHost(kind, 0) != kLatencyPerStream || (item != kActive && item != kRecords)) {
+    const SetUp setUp = LoadSetUp(state, port);
+    if ((setUp.kind != kLatencyPerStream && setUp.kind != kJitterCombo) ||
+        (item != kActive && item != kRecords)) {
         return std::nullopt;
     }
     const std::vector<uint8_t> records = Records(
         ArrivedById(config, state, *traffic, port),
-        state.Load(port.hub, port.slot, port.port, kStartCode).value_or(std::vector<uint8_t>{}));
+        state.Load(port.hub, port.slot, port.port, kStartCode).value_or(std::vector<uint8_t>{}),
+        setUp);
     if (item == kRecords) {
         return records;
     }
     std::vector<uint8_t> active(8);
-    PutBig(active, 0, kLatencyPerStream);
+    PutBig(active, 0, setUp.kind);
     PutBig(active, 4, static_cast<uint32_t>(records.size() / kLatencyRecord));
     return active;
 }
