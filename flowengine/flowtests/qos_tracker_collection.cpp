@@ -3,6 +3,7 @@
 // per-port key tables with the all-ports total, and the reports written from them.
 #include "flowtests/collection_log.h"
 #include "flowtests/qos_tracker.h"
+#include "flowtests/row_name.h"
 
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
@@ -170,8 +171,8 @@ void CQoSTracker::AddStrayRow(RW_CPort& port, uint32_t id, uint64_t received, bo
         StrayStreamEntry entry{};
         entry.streamId = streamIndex;
         DescribeStrayStream(&entry);
-        std::snprintf(row.flowName, sizeof row.flowName, "%s", entry.flowName);
-        std::snprintf(row.txPortName, sizeof row.txPortName, "%s", entry.txPortName);
+        CopyRowName(row.flowName, entry.flowName);
+        CopyRowName(row.txPortName, entry.txPortName);
         CopyStrayPlace(entry, row);
     }
     row.rxFrames = received;

@@ -239,7 +239,8 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
     }
     case RecordLayout::Latency: {
         const auto records = mLatencyRecords.Read(port, kLatencyInfo, count);
-        test.WriteLatencyHistogram(&port, records.data(), static_cast<uint32_t>(records.size()));
+        // The 100-byte per-stream latency records are the dump's "Jumbo" layout.
+        test.WriteJumboHistogram(&port, records.data(), static_cast<uint32_t>(records.size()));
         takeAll(mLatencyRecords, records, &CThroughputTestResult::FromLatencyRecord, false);
         break;
     }

@@ -8,6 +8,7 @@
 #include "flowengine/flow_test_tails.h"
 #include "flowtests/psqm_estimator.h"
 #include "flowtests/row_cursor.h"
+#include "flowtests/row_name.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "model/object_factories.h"
@@ -178,7 +179,8 @@ void CFlowVoIPTest::ReadRecords(RW_CPort* port, uint32_t count, bool expectsFlow
     if (combo) {
         WriteVoiceHistogram(port, records.data(), count);
     } else {
-        WriteLatencyHistogram(port, records.data(), count);
+        // The 100-byte per-stream latency records are the dump's "Jumbo" layout.
+        WriteJumboHistogram(port, records.data(), count);
     }
     for (VoiceHistogramRecord& record : records) {
         port->NormalizeReceiveStreamId(record.streamId);
@@ -232,8 +234,8 @@ void CFlowVoIPTest::AddStrayRow(RW_CPort& port, const VoiceHistogramRecord& reco
     StrayStreamEntry entry{};
     entry.streamId = record.streamId;
     CFlow* owner = DescribeStrayStream(&entry);
-    std::snprintf(row.flowName, sizeof row.flowName, "%s", entry.flowName);
-    std::snprintf(row.txPortName, sizeof row.txPortName, "%s", entry.txPortName);
+    CopyRowName(row.flowName, entry.flowName);
+    CopyRowName(row.txPortName, entry.txPortName);
     std::memcpy(row.sourceAddress, entry.sourceAddress, sizeof row.sourceAddress);
     std::memcpy(row.destinationAddress, entry.destinationAddress, sizeof row.destinationAddress);
     row.txHub = entry.hub;

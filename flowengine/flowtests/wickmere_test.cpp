@@ -1,5 +1,6 @@
 #include "flowtests/wickmere_test.h"
 #include "flowtests/collection_log.h"
+#include "flowtests/row_name.h"
 
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
@@ -409,10 +410,10 @@ tagSnapRogueStreamResult* CWickmereTest::NewStrayRow(uint32_t streamId) {
     DescribeStrayStream(&entry);
     tagSnapRogueStreamResult row{};
     row.streamId = entry.streamId;
-    std::snprintf(row.flowName, sizeof row.flowName, "%s", entry.flowName);
+    CopyRowName(row.flowName, entry.flowName);
     std::memcpy(row.sourceAddress, entry.sourceAddress, sizeof row.sourceAddress);
     std::memcpy(row.destinationAddress, entry.destinationAddress, sizeof row.destinationAddress);
-    std::snprintf(row.txPortName, sizeof row.txPortName, "%s", entry.txPortName);
+    CopyRowName(row.txPortName, entry.txPortName);
     row.port = entry.port;
     row.slot = entry.slot;
     row.hub = entry.hub;

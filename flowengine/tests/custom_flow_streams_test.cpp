@@ -100,6 +100,7 @@ TEST_F(CustomStreamsTest, StreamObjectsOnTheDelta400ACarryTheCustomHeader) {
     ASSERT_NE(flow, nullptr);
     flow->ValidateStutter();
     flow->DefineStreamObjects(1);
+    FindPortByName("D400")->AddTxFlow(flow); // a port commits the streams of its own flows
     FindPortByName("D400")->CommitStreams();
     EXPECT_TRUE(errors.empty()) << errors.front().text;
 
@@ -170,6 +171,7 @@ TEST_F(CustomStreamsTest, CustomStreamIdsReachTheTypedAndTheObjectCards) {
     ASSERT_NE(objectFlow, nullptr);
     typedFlow->DefineStreams(1);
     objectFlow->DefineStreamObjects(1);
+    FindPortByName("D400")->AddTxFlow(objectFlow);
     FindPortByName("D400")->CommitStreams();
     EXPECT_TRUE(errors.empty()) << errors.front().text;
     EXPECT_EQ(typedFlow->StreamIds(), std::vector<uint32_t>{0x700});

@@ -93,6 +93,7 @@ TEST_F(IPv6FlowTest, StreamObjectsWithCopiesOnTheDelta400) {
     flow->SetFrameLength(200, 0);
     errors.clear();
     flow->DefineStreamObjects(1);
+    FindPortByName("V6C")->AddTxFlow(flow); // a port commits the streams of its own flows
     FindPortByName("V6C")->CommitStreams();
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(ErrorTexts());
     const auto streams = Streams(kV6C);

@@ -110,6 +110,8 @@ TEST_F(QosTrackerLogTest, AStepWithoutItsRowBlockRaisesTheTrackersText) {
 TEST_F(QosTrackerLogTest, DescriptionOfAUserKeyAndItsFilter) {
     FlowQosTrackerSetupRecord record{};
     record.common.TestType = kFlowTestQosTracker;
+    std::snprintf(record.common.resultsDirectory, sizeof record.common.resultsDirectory, "%s",
+                  directory.c_str());
     record.tracker.trackingMode = kQosUserKeyMode;
     std::snprintf(record.tracker.fieldName, sizeof record.tracker.fieldName, "DSCP");
     record.tracker.keyOffset = 15;

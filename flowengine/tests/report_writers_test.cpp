@@ -95,6 +95,14 @@ TEST_F(ReportWritersTest, HeaderBlockGivesDurationPortCountAndCrcLine) {
 
 constexpr uint32_t kStreamId = 0x00220005; // hub 0, slot 2, port 1, stream 5
 
+// A 64-bit count as a card stores it in a histogram record: its upper 32-bit word first.
+uint64_t Stored(uint64_t value) {
+    const uint32_t words[] = {static_cast<uint32_t>(value >> 32), static_cast<uint32_t>(value)};
+    uint64_t stored = 0;
+    std::memcpy(&stored, words, sizeof stored);
+    return stored;
+}
+
 TEST_F(ReportWritersTest, FrameLossAndSnapshotSectionsByteForByte) {
     test.mHistogramFile = Open();
     const FrameLossHistogramRecord loss[] = {{kStreamId, 10, 9, 1, 2}, {0xF0220006, 4, 4, 0, 0}};
@@ -116,7 +124,7 @@ TEST_F(ReportWritersTest, JumboVoiceAndLatencyLines) {
     test.mHistogramFile = Open();
     JumboHistogramRecord jumbo{};
     jumbo.streamId = kStreamId;
-    jumbo.latencySum = 5000000000ull;
+    jumbo.latencySum = Stored(5000000000ull);
     jumbo.minimumLatency = 3;
     jumbo.maximumLatency = 9;
     jumbo.receivedCount = 100;
@@ -128,26 +136,27 @@ TEST_F(ReportWritersTest, JumboVoiceAndLatencyLines) {
     }
     Jumbo64HistogramRecord jumbo64{};
     jumbo64.streamId = kStreamId;
-    jumbo64.latencySum = 7;
+    jumbo64.latencySum = Stored(0x0000000200000007ull);
     jumbo64.minimumLatency = 1;
     jumbo64.maximumLatency = 2;
-    jumbo64.receivedCount = 6000000000ull;
-    jumbo64.sequenced = 5999999999ull;
+    jumbo64.receivedCount = Stored(6000000000ull);
+    jumbo64.sequenced = Stored(5999999999ull);
     jumbo64.notRead1 = 55; // never shown: the column is 0
-    jumbo64.lost = 1;
-    jumbo64.distribution[15] = 4294967296ull;
+    jumbo64.lost = Stored(0x0000000100000003ull);
+    jumbo64.distribution[0] = Stored(1);
+    jumbo64.distribution[15] = Stored(4294967297ull);
     VoiceHistogramRecord voice{};
     voice.streamId = kStreamId;
-    voice.latencySum = 11;
+    voice.latencySum = Stored(0x0000000300000011ull);
     voice.minimumLatency = 1;
     voice.maximumLatency = 5;
     voice.receivedCount = 3;
-    voice.jitterSum = 12;
+    voice.jitterSum = Stored(0x0000000400000012ull);
     for (auto& count : voice.distribution) {
         count = 1;
     }
     voice.distribution[15] = 99; // the sixteenth count is not written
-    const LatencyOverTimeRecord overTime[] = {{2, 8, 40, 10}};
+    const LatencyOverTimeRecord overTime[] = {{2, 8, Stored(0x0000000500000040ull), 10}};
     test.WriteJumboHistogram(&port, &jumbo, 1);
     test.WriteJumboHistogram64(&port, &jumbo64, 1);
     test.WriteVoiceHistogram(&port, &voice, 1);
@@ -156,13 +165,15 @@ TEST_F(ReportWritersTest, JumboVoiceAndLatencyLines) {
     EXPECT_NE(text.find("0:2:1, 5, 100, 3, 9, 5000000000, 98, 1, 2, "
                         "[ 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 ]\n"),
               std::string::npos);
-    EXPECT_NE(text.find("0:2:1, 5, 6000000000, 1, 2, 7, 5999999999, 0, 1, "
-                        "[ 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 4294967296 ]\n"),
+    EXPECT_NE(text.find("0:2:1, 5, 6000000000, 1, 2, 8589934599, 5999999999, 0, 4294967299, "
+                        "[ 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 4294967297 ]\n"),
               std::string::npos);
-    EXPECT_NE(text.find("0:2:1, 5, 3, 1, 5, 11, 12, [ 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 ]\n"),
+    EXPECT_NE(text.find("0:2:1, 5, 3, 1, 5, 12884901905, 17179869202, "
+                        "[ 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 ]\n"),
               std::string::npos);
-    EXPECT_NE(text.find("Rx Count, Min Latency, Max Latency, Sum of Latency\n10, 2, 8, 40\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("Rx Count, Min Latency, Max Latency, Sum of Latency\n10, 2, 8, 21474836544\n"),
+        std::string::npos);
     // Both jumbo forms write the "Jumbo" block.
     EXPECT_EQ(text.find("Histogram Type: Jumbo\n", text.find("Histogram Type: Jumbo\n") + 1) !=
                   std::string::npos,
@@ -170,7 +181,7 @@ TEST_F(ReportWritersTest, JumboVoiceAndLatencyLines) {
 }
 
 TEST_F(ReportWritersTest, NothingWithoutFileRecordsOrCount) {
-    const LatencyHistogramRecord record{kStreamId, 1, 2, 3, 4};
+    const LatencyHistogramRecord record{kStreamId, 1, Stored(0x0000000600000002ull), 3, 4};
     test.WriteLatencyHistogram(&port, &record, 1); // no dump file
     test.mHistogramFile = Open();
     test.WriteLatencyHistogram(&port, nullptr, 1);
@@ -178,7 +189,7 @@ TEST_F(ReportWritersTest, NothingWithoutFileRecordsOrCount) {
     EXPECT_EQ(Written(), "");
     test.mHistogramFile = Open();
     test.WriteLatencyHistogram(&port, &record, 1);
-    EXPECT_NE(Written().find("0:2:1, 5, 1, 3, 4, 2\n"), std::string::npos);
+    EXPECT_NE(Written().find("0:2:1, 5, 1, 3, 4, 25769803778\n"), std::string::npos);
 }
 
 TEST_F(ReportWritersTest, CloseReportClosesEveryFileAndLog) {

@@ -53,6 +53,13 @@ void WriteTxColumns(std::FILE* file, uint32_t streamId, const RW_CPort& rxPort) 
     std::fprintf(file, "%u:%u:%u, %u, ", parts.hub, parts.slot, parts.port, parts.streamIndex);
 }
 
+// A 64-bit count of a card's histogram record, which keeps its upper 32-bit word first.
+uint64_t RecordCount64(uint64_t stored) {
+    CounterHighLow words{};
+    std::memcpy(&words, &stored, sizeof words);
+    return U64FromHighLow(words);
+}
+
 // The counts sit in packed card records, so each is copied out rather than loaded in place.
 template <typename Count> void WriteDistribution(std::FILE* file, const Count* counts, size_t n) {
     std::fputs("[ ", file);
@@ -61,7 +68,7 @@ template <typename Count> void WriteDistribution(std::FILE* file, const Count* c
         Count count{};
         std::memcpy(&count, bytes + k * sizeof(Count), sizeof(Count));
         if constexpr (sizeof(Count) == sizeof(uint64_t)) {
-            std::fprintf(file, "%" PRIu64 " ", static_cast<uint64_t>(count));
+            std::fprintf(file, "%" PRIu64 " ", RecordCount64(count));
         } else {
             std::fprintf(file, "%u ", static_cast<uint32_t>(count));
         }
@@ -124,8 +131,8 @@ void CTestCore::WriteJumboHistogram(RW_CPort* port, const void* records, uint32_
         file, port, records, count, "Jumbo", kJumboColumns, [&](const JumboHistogramRecord& r) {
             WriteTxColumns(file, r.streamId, *port);
             std::fprintf(file, "%u, %u, %u, %" PRIu64 ", %u, %u, %u, ", r.receivedCount,
-                         r.minimumLatency, r.maximumLatency, r.latencySum, r.sequenced,
-                         r.duplicated, r.lost);
+                         r.minimumLatency, r.maximumLatency, RecordCount64(r.latencySum),
+                         r.sequenced, r.duplicated, r.lost);
             WriteDistribution(file, r.distribution, kLatencyDistributionCounts);
         });
 }
@@ -150,7 +157,7 @@ void CTestCore::WriteLatencyHistogram(RW_CPort* port, const void* records, uint3
         [&](const LatencyHistogramRecord& r) {
             WriteTxColumns(file, r.streamId, *port);
             std::fprintf(file, "%u, %u, %u, %" PRIu64 "\n", r.receivedCount, r.minimumLatency,
-                         r.maximumLatency, r.latencySum);
+                         r.maximumLatency, RecordCount64(r.latencySum));
         });
 }
 
@@ -185,7 +192,7 @@ void CTestCore::WriteLatencyOverTimeHistogram(RW_CPort* port, const void* record
         "Rx Count, Min Latency, Max Latency, Sum of Latency\n",
         [&](const LatencyOverTimeRecord& r) {
             std::fprintf(file, "%u, %u, %u, %" PRIu64 "\n", r.receivedCount, r.minimumLatency,
-                         r.maximumLatency, r.latencySum);
+                         r.maximumLatency, RecordCount64(r.latencySum));
         });
 }
 
@@ -198,7 +205,8 @@ void CTestCore::WriteVoiceHistogram(RW_CPort* port, const void* records, uint32_
         [&](const VoiceHistogramRecord& r) {
             WriteTxColumns(file, r.streamId, *port);
             std::fprintf(file, "%u, %u, %u, %" PRIu64 ", %" PRIu64 ", ", r.receivedCount,
-                         r.minimumLatency, r.maximumLatency, r.latencySum, r.jitterSum);
+                         r.minimumLatency, r.maximumLatency, RecordCount64(r.latencySum),
+                         RecordCount64(r.jitterSum));
             WriteDistribution(file, r.distribution, kVoiceDistributionCountsWritten);
         });
 }
@@ -210,8 +218,9 @@ void CTestCore::WriteJumboHistogram64(RW_CPort* port, const void* records, uint3
             WriteTxColumns(file, r.streamId, *port);
             // The 64-bit record counts no duplicates: the column shows 0.
             std::fprintf(file, "%" PRIu64 ", %u, %u, %" PRIu64 ", %" PRIu64 ", %u, %" PRIu64 ", ",
-                         r.receivedCount, r.minimumLatency, r.maximumLatency, r.latencySum,
-                         r.sequenced, 0U, r.lost);
+                         RecordCount64(r.receivedCount), r.minimumLatency, r.maximumLatency,
+                         RecordCount64(r.latencySum), RecordCount64(r.sequenced), 0U,
+                         RecordCount64(r.lost));
             WriteDistribution(file, r.distribution, kLatencyDistributionCounts);
         });
 }

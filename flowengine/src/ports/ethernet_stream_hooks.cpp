@@ -125,7 +125,10 @@ bool CEthernetPort::SupportsIpv6() {
 }
 
 void CEthernetPort::CommitStreams() {
-    if (!IsGigaloftCard()) {
+    // Without transmit flows the object holds only its placeholder, which the card would take
+    // as an active stream and send whenever the run group starts; such a port keeps the inactive
+    // default stream it was given instead.
+    if (!IsGigaloftCard() || mTxFlows.empty()) {
         return;
     }
     BKStreamConfigCommit bkCommit{};
