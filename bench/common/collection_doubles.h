@@ -6,9 +6,11 @@
 #include "model/histogram_records.h"
 #include "ports/ethernet_port.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <ostream>
 #include <vector>
 
 namespace tbx_bench {
@@ -52,6 +54,11 @@ public:
     void ReadHistogramRecords(void* buffer, size_t bufferSize, int32_t /*type*/,
                               int32_t /*recordSize*/, int32_t /*count*/) override {
         std::memcpy(buffer, records.data(), bufferSize);
+    }
+    // Its card reports no errors: the counters are not asked.
+    bool WriteCountersReport(std::array<uint8_t, 92>& /*record*/, int32_t /*iteration*/,
+                             std::ostream* /*report*/) override {
+        return false;
     }
     std::vector<RillwayApi::Jumbo64HistogramRecord> records;
 };
