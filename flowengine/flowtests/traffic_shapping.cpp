@@ -45,6 +45,7 @@ std::vector<ShapingPortSlot> SlotsOf(const std::vector<std::string>& names) {
 
 std::vector<std::string> SlotNames(const std::vector<ShapingPortSlot>& slots) {
     std::vector<std::string> names;
+    names.reserve(slots.size());
     for (const ShapingPortSlot& slot : slots) {
         names.emplace_back(slot.portName);
     }
