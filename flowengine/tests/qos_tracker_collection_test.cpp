@@ -89,9 +89,20 @@ bool RefusesHugeAllocations() {
     return !(mode >> value) || value != 1;
 }
 
+// The address sanitizer's allocator ends the process at such a request instead of failing it.
+constexpr bool kAllocatorStopsAtHugeRequests =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
 TEST_F(QosTrackerLogTest, AStepWithoutItsRowBlockRaisesTheTrackersText) {
     if (!RefusesHugeAllocations()) {
         GTEST_SKIP() << "memory is overcommitted";
+    }
+    if (kAllocatorStopsAtHugeRequests) {
+        GTEST_SKIP() << "the allocator stops the process at a huge request";
     }
     CQoSTrackerDatabase database;
     database.NewStep();
