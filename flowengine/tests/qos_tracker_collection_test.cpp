@@ -89,9 +89,9 @@ bool RefusesHugeAllocations() {
     return !(mode >> value) || value != 1;
 }
 
-// The address sanitizer's allocator ends the process at such a request instead of failing it.
+// The sanitizers' allocators end the process at such a request instead of failing it.
 constexpr bool kAllocatorStopsAtHugeRequests =
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     true;
 #else
     false;
