@@ -37,7 +37,6 @@ namespace {
 
 constexpr uint32_t kStreamIdBits = 0x0FFFFFFFu;
 constexpr uint32_t kSecondMs = 1000;
-constexpr uint32_t kLinkRefreshMs = 900000;
 constexpr uint32_t kShortestSleepMs = 100;
 constexpr uint32_t kLongestSleepMs = 1000;
 constexpr uint32_t kLastSampleSlackMs = 1500;
@@ -217,23 +216,9 @@ void CWickmereTest::WaitTransmit() {
                 PostText(kRemainingText + std::to_string(remaining) + " sec" + suffix);
                 --remaining;
             }
-            if (now - lastRefresh >= kLinkRefreshMs) {
-                SyncChassisLinks();
-                lastRefresh = now;
-            }
-            if (StopRequested()) {
-                for (const auto& port : PortSet::Instance().Ports()) {
-                    HTRun(HTSTOP, port->Hub(), port->Slot(), port->Port());
-                }
-                throw CStopByUser();
-            }
+            KeepLinksOrStop(now, lastRefresh);
         }
-        if (!sample) {
-            SamplePacketRates(elapsed);
-            if (bgp) {
-                mBgpController->CheckFlapTimers(elapsed);
-            }
-        }
+        SamplePass(elapsed, sample, bgp);
         SleepMs(sleep);
         elapsed = ClockMs() - start;
     }

@@ -200,6 +200,29 @@ void CTestCore::StartGroup() {
     }
 }
 
+void CTestCore::KeepLinksOrStop(uint32_t now, uint32_t& lastRefresh) {
+    if (now - lastRefresh >= kLinkRefreshMs) {
+        SyncChassisLinks();
+        lastRefresh = now;
+    }
+    if (StopRequested()) {
+        for (const auto& port : PortSet::Instance().Ports()) {
+            HTRun(HTSTOP, port->Hub(), port->Slot(), port->Port());
+        }
+        throw CStopByUser();
+    }
+}
+
+void CTestCore::SamplePass(uint32_t elapsedMs, bool sample, bool bgp) {
+    if (sample) {
+        return;
+    }
+    SamplePacketRates(elapsedMs);
+    if (bgp) {
+        mBgpController->CheckFlapTimers(elapsedMs);
+    }
+}
+
 void CTestCore::WaitTransmit() {
     const bool bgp = mBgpInUse != 0 && mBgpController != nullptr;
     if (bgp) {
@@ -231,22 +254,8 @@ void CTestCore::WaitTransmit() {
             }
             first = false;
             const uint32_t now = ClockMs();
-            if (now - lastRefresh >= kLinkRefreshMs) {
-                SyncChassisLinks();
-                lastRefresh = now;
-            }
-            if (StopRequested()) {
-                for (const auto& port : PortSet::Instance().Ports()) {
-                    HTRun(HTSTOP, port->Hub(), port->Slot(), port->Port());
-                }
-                throw CStopByUser();
-            }
-            if (!sample) {
-                SamplePacketRates(elapsed);
-                if (bgp) {
-                    mBgpController->CheckFlapTimers(elapsed);
-                }
-            }
+            KeepLinksOrStop(now, lastRefresh);
+            SamplePass(elapsed, sample, bgp);
             SleepMs(sleep);
             elapsed = ClockMs() - start;
             passTime = ClockMs() - now;

@@ -242,6 +242,11 @@ public:
     void SetupPacketRateSampling();
     // The millisecond clock at the first frame or rate seen, or at the 3000 ms limit.
     uint32_t DetectTransmitStart();
+    // A pass of a transmission wait at `now`: refreshes the chassis links when due; at a stop
+    // request stops every port and ends the run.
+    void KeepLinksOrStop(uint32_t now, uint32_t& lastRefresh);
+    // Outside the sample iteration, a pass's packet-rate sample and, with BGP, its flap timers.
+    void SamplePass(uint32_t elapsedMs, bool sample, bool bgp);
 
     // --- iteration loop ---
     void RunIteration();
