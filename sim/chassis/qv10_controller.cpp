@@ -76,6 +76,11 @@ std::string Qv10Controller::Setting(const std::string& code) const {
     return SettingOf(code);
 }
 
+void Qv10Controller::SetSetting(const std::string& code, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    settings_[Lower(code)] = value;
+}
+
 void Qv10Controller::SetCapture(std::vector<Qv10Packet> packets) {
     std::lock_guard lock(mutex_);
     packets_ = std::move(packets);

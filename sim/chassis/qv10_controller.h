@@ -30,6 +30,7 @@ public:
     // The value of a numbered setting as the controller reports it (8 characters).
     std::string Setting(const std::string& code) const;
     // What a test sets and reads while the serial line is being served: each under the lock.
+    void SetSetting(const std::string& code, const std::string& value);
     void SetCapture(std::vector<Qv10Packet> packets);
     void SetCounters(std::vector<uint32_t> values);
     std::vector<std::string> VariableFieldRecords() const;

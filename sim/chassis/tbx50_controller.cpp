@@ -247,6 +247,12 @@ uint16_t Tbx50State::OwnerMask(int32_t slot) const {
     return owners_[slot];
 }
 
+void Tbx50State::SetSlotGrid(uint8_t rows, uint8_t columns) {
+    std::lock_guard lock(mutex_);
+    flash_[10] = rows;
+    flash_[11] = columns;
+}
+
 int32_t Tbx50State::ControllerId() const {
     std::lock_guard lock(mutex_);
     return controller_id_;

@@ -73,6 +73,8 @@ public:
     // 0 is no valid user session.
     void SetWhoAmIAnswer(std::optional<uint16_t> user);
     uint16_t OwnerMask(int32_t slot) const;
+    // The slot grid the flash record reports (4 rows of 8 unless set).
+    void SetSlotGrid(uint8_t rows, uint8_t columns);
     // The port group the controller was last given: slot and port mask of each entry.
     std::vector<std::pair<uint16_t, uint16_t>> GroupMembers() const;
     // The message and gigabit cards answer from the traffic of the emulator they belong to.
