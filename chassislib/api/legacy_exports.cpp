@@ -50,7 +50,6 @@ template <typename Operation> int32_t OnLink(bool remote, Operation operation) {
         if (checked < 0) {
             return EndCall(checked);
         }
-        link.ClearUnreadInput();
     }
     return EndCall(operation(link));
 }
@@ -891,7 +890,7 @@ int32_t QVResume(void) {
 }
 
 int32_t QVGetErrorStatus(void) {
-    return OnLink(false, [](LinkPort& link) { return link.CheckRemote(); });
+    return OnLink(false, [](LinkPort& link) { return link.RemoteState(); });
 }
 
 int32_t QVEraseFlash(int32_t mode) {
@@ -993,26 +992,34 @@ int32_t QVGetCaptureParams(QVCaptureParamsRecord* record) {
         return rc::kBadArgument;
     }
     return OnRemote([record](LinkPort& link) {
+        // The settings in the controller's order; the filter is read as hexadecimal.
+        enum class Read { kDecimal, kFlag, kFilter };
         struct Field {
             const char* command;
             int32_t* target;
-            bool flag;
+            Read read;
         };
-        const Field fields[] = {
-            {"mode c8", &record->first, false},  {"mode c9", &record->second, false},
-            {"mode c7", &record->c7_flag, true}, {"mode b8", &record->b8_flag, true},
-            {"mode c5", &record->mode, false},   {"mode c6", &record->c6_flag, true}};
-        const int32_t sent = link.SendLine("mode ba");
-        if (sent < 0) {
-            return sent;
-        }
-        record->filter = FilterFromController(Hex(link));
+        const Field fields[] = {{"mode c8", &record->first, Read::kDecimal},
+                                {"mode c9", &record->second, Read::kDecimal},
+                                {"mode ba", &record->filter, Read::kFilter},
+                                {"mode c7", &record->c7_flag, Read::kFlag},
+                                {"mode b8", &record->b8_flag, Read::kFlag},
+                                {"mode c5", &record->mode, Read::kDecimal},
+                                {"mode c6", &record->c6_flag, Read::kFlag}};
         for (const Field& field : fields) {
+            if (field.read == Read::kFilter) {
+                const int32_t sent = link.SendLine("%s", field.command);
+                if (sent < 0) {
+                    return sent;
+                }
+                *field.target = FilterFromController(Hex(link));
+                continue;
+            }
             const int32_t value = ReadDec(link, field.command);
             if (value < 0) {
                 return value;
             }
-            *field.target = field.flag ? (value != 0 ? 1 : 0) : value;
+            *field.target = field.read == Read::kFlag ? (value != 0 ? 1 : 0) : value;
         }
         return InRange(record->mode, 0, 2) ? 0 : -1;
     });

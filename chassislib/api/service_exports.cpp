@@ -3,15 +3,17 @@
 #include "api/port_call.h"
 #include "base/result_codes.h"
 #include "catalogue/qvtbx_constants.h"
+#include "link/host_hooks.h"
+#include "link/link_clock.h"
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
 #include "msglink/tbx50_records.h"
 #include "session/call_state.h"
 #include "session/link_table.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 using namespace qvtbx;
 
@@ -41,9 +43,11 @@ template <typename Operation> int32_t OnHubMessageLink(int32_t hub, Operation op
     return EndCall(message_link != nullptr ? operation(*message_link) : rc::kNoTransport);
 }
 
-// A service addressed to a card port: the frame of the hub, the port mapped.
+// A service addressed to a card port: the frame of the hub, the port mapped; a text link
+// answers `text_answer`.
 template <typename Operation>
-int32_t OnMappedMessageLink(int32_t hub, int32_t slot, int32_t port, Operation operation) {
+int32_t OnMappedMessageLink(int32_t text_answer, int32_t hub, int32_t slot, int32_t port,
+                            Operation operation) {
     NativePort native;
     const int32_t begun = BeginPortCall(hub, slot, port, native);
     if (begun < 0) {
@@ -52,7 +56,7 @@ int32_t OnMappedMessageLink(int32_t hub, int32_t slot, int32_t port, Operation o
     auto* message_link = dynamic_cast<MessageLinkPort*>(native.link);
     return EndCall(message_link != nullptr
                        ? operation(*message_link, native.hub, native.slot, native.port)
-                       : rc::kUnsupported);
+                       : text_answer);
 }
 
 int32_t NtpSet(uint16_t sub_command, uint32_t value) {
@@ -247,7 +251,7 @@ int32_t TBXFunction(int32_t code, int32_t kind, int32_t hub, int32_t slot, int32
         return OnHubMessageLink(hub, [&](MessageLinkPort& link) { return call(link, 0, 0); });
     }
     return OnMappedMessageLink(
-        hub, slot, port,
+        rc::kNoTransport, hub, slot, port,
         [&](MessageLinkPort& link, int32_t, int32_t s, int32_t p) { return call(link, s, p); });
 }
 
@@ -456,14 +460,14 @@ int32_t BKDebugConsole(const char* text, int32_t hub, int32_t slot, int32_t port
 // --- IP forwarding -------------------------------------------------------------------------
 
 int32_t BKIPForwardLink(const char* address, int32_t hub, int32_t slot) {
-    return OnMappedMessageLink(hub, slot, 0,
+    return OnMappedMessageLink(rc::kUnsupported, hub, slot, 0,
                                [address](MessageLinkPort& link, int32_t h, int32_t s, int32_t p) {
                                    return link.IPForwardLinkByAddress(address, h, s, p);
                                });
 }
 
 int32_t BKIPForwardUnLink(int32_t hub, int32_t slot) {
-    return OnMappedMessageLink(hub, slot, 0,
+    return OnMappedMessageLink(rc::kUnsupported, hub, slot, 0,
                                [](MessageLinkPort& link, int32_t h, int32_t s, int32_t) {
                                    return link.IPForwardUnLink(h, s);
                                });
@@ -482,11 +486,21 @@ int32_t BKCalculateGap(int32_t method, int32_t speed, int32_t frame_length, doub
 }
 
 int32_t BKDelay(int32_t seconds) {
-    // No window messages to dispatch here: the wait holds no lock, so other calls go on.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            std::chrono::milliseconds(200), until - std::chrono::steady_clock::now()));
+    // The wait holds no lock: a window event dispatched here may call other exports.
+    constexpr int32_t kStepMs = 200;
+    LinkClock& clock = GetLinkClock();
+    std::mutex mutex;
+    std::condition_variable never;
+    const int64_t start = clock.NowMs();
+    const int64_t total = int64_t{seconds} * 1000;
+    while (clock.NowMs() - start < total) {
+        {
+            std::unique_lock lock(mutex);
+            clock.WaitCondition(
+                never, lock,
+                static_cast<int32_t>(std::min<int64_t>(kStepMs, total - (clock.NowMs() - start))));
+        }
+        RunMessagePump();
     }
     return 0;
 }

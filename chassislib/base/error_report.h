@@ -13,8 +13,8 @@ struct BKErrorReportEntry {
     int16_t port;
     int16_t reserved;
     int32_t error_code;         // the first error of the call's messages
-    char description[256];      // the call's structure type, or the error's own name
-    char card_description[256]; // the model name of the card addressed
+    char description[256];      // the error's name or text
+    char card_description[256]; // the description of the call's record (its structure's name)
     char link_name[84];         // host name of the link
 };
 static_assert(sizeof(BKErrorReportEntry) == 608);

@@ -2,6 +2,7 @@
 
 #include "base/byte_order.h"
 #include "base/result_codes.h"
+#include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
 #include "msglink/message_link_port.h"
 
@@ -317,6 +318,35 @@ int32_t CardDriver::SetTriggerState(int32_t port, uint32_t word) {
 
 int64_t CardDriver::GetTriggerState(int32_t port) const {
     return GetPortField<int64_t>(port, &PortState::trigger_state);
+}
+
+void CardDriver::MarkTriggerWord(int32_t port, int32_t trigger, int32_t control) {
+    const int64_t word = GetTriggerState(port);
+    if (word < 0) {
+        return;
+    }
+    const uint32_t own = trigger == 1 ? 0x01u : 0x02u;
+    uint32_t state = static_cast<uint32_t>(word);
+    switch (control) {
+    case HTTRIGGER_OFF:
+        state &= ~own;
+        break;
+    case HTTRIGGER_1:
+        state |= 0x01u;
+        break;
+    case HTTRIGGER_2:
+        state |= 0x02u;
+        break;
+    case HTTRIGGER_DEPENDENT:
+        state |= 0x03u;
+        break;
+    case HTTRIGGER_ON:
+        state |= own;
+        break;
+    default:
+        return;
+    }
+    SetTriggerState(port, state);
 }
 
 int16_t CardDriver::GetTokenRingFlags(int32_t port) const {

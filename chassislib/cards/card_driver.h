@@ -207,6 +207,10 @@ public:
     int16_t GetPortHalfDuplex(int32_t port) const;
     int32_t SetTriggerState(int32_t port, uint32_t word);
     int64_t GetTriggerState(int32_t port) const;
+    // Records a receive trigger's new control in the port's trigger state word: off clears the
+    // trigger's own bit (1 for trigger 1, 2 for trigger 2), control 1 sets bit 1, control 2 bit
+    // 2, dependent (3) both and on (4) the trigger's own; other controls change nothing.
+    void MarkTriggerWord(int32_t port, int32_t trigger, int32_t control);
     int16_t GetTokenRingFlags(int32_t port) const;
     int16_t GetTokenRingLowByte(int32_t port) const;
     int32_t SetLatencyMode(int32_t port, int16_t mode);

@@ -9,6 +9,7 @@
 #include "link/link_port.h"
 #include "link/reply_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -539,6 +540,23 @@ int32_t LinkPort::PortProperty(uint32_t* word, int32_t hub, int32_t slot, int32_
     }
     card_table_.PortInfo().GetPropertyWord(word, 0, GetProtocolKind(), hub, slot, port);
     return type;
+}
+
+int32_t LinkPort::PortProperties(uint32_t* words, int32_t count, int32_t hub, int32_t slot,
+                                 int32_t port) {
+    if (words == nullptr) {
+        return rc::kBadArgument;
+    }
+    const int32_t type = PortType(hub, slot, port);
+    if (type < 0) {
+        return type;
+    }
+    const int32_t kept = GetProtocolKind();
+    const int32_t n = std::clamp(count, 0, kept);
+    for (int32_t index = 0; index < n; ++index) {
+        card_table_.PortInfo().GetPropertyWord(&words[index], index, kept, hub, slot, port);
+    }
+    return n;
 }
 
 int32_t LinkPort::PortAttribute(int32_t attribute, int32_t hub, int32_t slot, int32_t port) {

@@ -3,6 +3,7 @@
 #include "base/date_time.h"
 #include "base/result_codes.h"
 #include "base/text_helpers.h"
+#include "link/host_hooks.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
 #include "link/reply_reader.h"
@@ -196,8 +197,8 @@ int32_t LinkPort::PumpMessages(int32_t milliseconds) {
     if (in_message_pump_.exchange(true)) {
         return 0;
     }
-    // No window messages reach a library thread here: the wait is the whole of it, on the link
-    // clock so that tests can move it.
+    // The wait runs on the link clock so that tests can move it; between its steps the calling
+    // program's pending window events are dispatched.
     constexpr int32_t kStepMs = 50;
     std::mutex pump_mutex;
     std::condition_variable never;
@@ -207,6 +208,7 @@ int32_t LinkPort::PumpMessages(int32_t milliseconds) {
         const int64_t left = milliseconds - ElapsedMs(start);
         GetLinkClock().WaitCondition(never, lock,
                                      static_cast<int32_t>(std::min<int64_t>(left, kStepMs)));
+        RunMessagePump();
     }
     in_message_pump_ = false;
     return 0;

@@ -34,7 +34,7 @@ int32_t SendReceiveSelection(LinkPort& link, int32_t hub, int32_t slot, int32_t 
 } // namespace
 
 int32_t LinkPort::ClearHub(int32_t hub) {
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -63,7 +63,7 @@ int32_t LinkPort::GroupClear() {
 }
 
 int32_t LinkPort::SetLED(int32_t index, int32_t colour) {
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -77,7 +77,7 @@ int32_t LinkPort::SetLED(int32_t index, int32_t colour) {
 }
 
 int32_t LinkPort::GroupSetLED(int32_t colour) {
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -147,6 +147,11 @@ int32_t LinkPort::GroupGetLEDs(int32_t* words) {
 }
 
 int32_t LinkPort::SelectReceive(int32_t hub, int32_t slot, int32_t port) {
+    // Commands go to the controller below: it must be ready for them.
+    const int32_t remote = CheckRemote();
+    if (remote < 0) {
+        return remote;
+    }
     const auto valid = [this](int32_t h, int32_t s, int32_t p) {
         return (h == -1 || InRange(h, GetNumHubs())) &&
                (s == -1 || (h >= 0 && InRange(s, GetNumSlots(h)))) &&
@@ -239,7 +244,7 @@ int32_t LinkPort::Echo(int32_t on, int32_t hub, int32_t slot, int32_t port) {
     if (type == CT_PASSIVE) {
         return rc::kNotSupported;
     }
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -255,7 +260,7 @@ int32_t LinkPort::GroupEcho(int32_t on) {
     if (GetDiscoveryState() != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }

@@ -222,15 +222,15 @@ int32_t LinkPort::GetFirmwareNumber() const {
     return std::sscanf(firmware_version_.data() + 5, "%03d", &number) == 1 ? number : 0;
 }
 
-int32_t LinkPort::CheckRemote() const {
+int32_t LinkPort::RemoteState() const {
     if (logged_in_ == 0) {
         return rc::kNoLink;
     }
     return remote_ != 0 ? 0 : rc::kLocalOperation;
 }
 
-int32_t LinkPort::CheckRemoteAndDiscard() {
-    const int32_t remote = CheckRemote();
+int32_t LinkPort::CheckRemote() {
+    const int32_t remote = RemoteState();
     if (remote == 0) {
         ClearUnreadInput(); // -30 on a socket link, which has nothing to drop
     }

@@ -152,10 +152,10 @@ public:
     // Characters 5 to 7 of an 8-character firmware text as a decimal number; 0 otherwise.
     int32_t GetFirmwareNumber() const;
     // 0 when logged in and remote, -4 in local operation, -2 when not logged in.
-    int32_t CheckRemote() const;
-    // CheckRemote; when the link is ready, what arrived unread on a serial line is dropped so
-    // that the next reply read is the reply to the next command.
-    int32_t CheckRemoteAndDiscard();
+    int32_t RemoteState() const;
+    // The readiness step before a command: RemoteState, and when the link is ready, what arrived
+    // unread on a serial line is dropped so that the next reply read is the next command's own.
+    int32_t CheckRemote();
     CardTable& Cards() { return card_table_; }
     // The session that made the link.
     LinkSession& Session() const { return session_; }
@@ -324,6 +324,9 @@ public:
     int32_t PortTypeChar(char* letter, int32_t hub, int32_t slot, int32_t port);
     // Property word 0 into *word; answers the port type.
     int32_t PortProperty(uint32_t* word, int32_t hub, int32_t slot, int32_t port);
+    // Property words from index 0, at most count and at most the words kept per port
+    // (GetProtocolKind); answers how many were written.
+    int32_t PortProperties(uint32_t* words, int32_t count, int32_t hub, int32_t slot, int32_t port);
     // 1 when the attribute's bit is set: 1 to 32 name bits 0 to 31 of word 0, 33 to 64 bits 0
     // to 31 of word 1; every other number names no bit and answers 0.
     int32_t PortAttribute(int32_t attribute, int32_t hub, int32_t slot, int32_t port);
@@ -334,7 +337,12 @@ public:
                                            int32_t unused);
     int32_t GetCardStandardFWVersionRecord(uint8_t* record, int32_t hub, int32_t slot);
 
-    // Typed structures routed to the card of hub and slot.
+    // Typed structures routed to the card of hub and slot; each call remembers its hub, slot
+    // and port as the link's current ones (-1 each before the first).
+    const std::array<int32_t, 3>& CurrentPortAddress() const { return current_port_; }
+    void RememberCurrentPort(int32_t hub, int32_t slot, int32_t port) {
+        current_port_ = {hub, slot, port};
+    }
     int32_t SetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4, void* data,
                          int32_t size, int32_t hub, int32_t slot, int32_t port);
     virtual int32_t GetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
@@ -588,6 +596,7 @@ private:
                              int32_t slot, int32_t port);
     int32_t separate_hub_commands_ = 0;
     std::array<int32_t, 3> receive_port_{-1, -1, -1};
+    std::array<int32_t, 3> current_port_{-1, -1, -1};
     // What the command log shows for the next text sent in place of that text (empty: the
     // text itself).
     std::string log_substitute_;
@@ -704,7 +713,12 @@ private:
     bool WaitKeepAliveInterval();
     int32_t VSendCommandTimed(const char* prefix, int32_t send_timeout, int32_t reply_timeout,
                               const char* format, va_list args);
-    int32_t FinishReply(int32_t code, const char* format);
+    // The result of a command's reply read: the local banner, and the reply of a "MODE" line
+    // cut by a character of 0x80 or above (its rest is read, with the time-out, up to the prompt).
+    int32_t FinishReply(int32_t code, const char* format, int32_t reply_timeout);
+    // Reads the rest of a reply that such a character cut, after what the buffer holds: 0 once
+    // the prompt came, else the read's code.
+    int32_t ReadRestOfCutReply(char* buffer, int32_t size, int32_t reply_timeout);
     int32_t RunLogin(const char* version_reply, int32_t single_try);
     // One serial log-in attempt: the wake-up script, then "ver" (link/serial_link.cpp).
     int32_t SerialWakeUp();

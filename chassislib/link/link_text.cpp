@@ -233,12 +233,19 @@ int32_t LinkPort::ReceiveText(char* buffer, int32_t size, int32_t timeout_ms,
 
 // --- Commands -----------------------------------------------------------------------------
 
-int32_t LinkPort::FinishReply(int32_t code, const char* format) {
+int32_t LinkPort::ReadRestOfCutReply(char* buffer, int32_t size, int32_t reply_timeout) {
+    // The character that cut the read is dropped; the reply counts as whole only once its
+    // prompt has come, and the next command then reads its own reply.
+    const auto kept = static_cast<int32_t>(std::strlen(buffer));
+    return ReceiveText(buffer + kept, size - kept, reply_timeout, kPrompt);
+}
+
+int32_t LinkPort::FinishReply(int32_t code, const char* format, int32_t reply_timeout) {
     if (code < 0 && std::strcmp(reply_, kLocalBanner) == 0) {
         code = rc::kInvalidBanner;
     }
     if (code == rc::kReplyCut && format != nullptr && IsModeText(format)) {
-        code = 0;
+        code = ReadRestOfCutReply(reply_, kIoBufferSize, reply_timeout);
     }
     if (code < 0) {
         last_error_ = code;
@@ -282,7 +289,7 @@ int32_t LinkPort::SendLine(const char* format, ...) {
     va_start(args, format);
     const int32_t result = VSendCommandTimed("", transmit_timeout_, receive_timeout_, format, args);
     va_end(args);
-    return FinishReply(result, format);
+    return FinishReply(result, format, receive_timeout_);
 }
 
 int32_t LinkPort::SendLineTimed(int32_t send_timeout, int32_t reply_timeout, const char* format,
@@ -291,7 +298,7 @@ int32_t LinkPort::SendLineTimed(int32_t send_timeout, int32_t reply_timeout, con
     va_start(args, format);
     const int32_t result = VSendCommandTimed("", send_timeout, reply_timeout, format, args);
     va_end(args);
-    return FinishReply(result, format);
+    return FinishReply(result, format, reply_timeout);
 }
 
 int32_t LinkPort::SendCommand(int32_t command_class, const char* format, ...) {
@@ -304,7 +311,7 @@ int32_t LinkPort::SendCommand(int32_t command_class, const char* format, ...) {
     const int32_t result = VSendCommandTimed(PrefixOfClass(command_class), transmit_timeout_,
                                              reply_timeout, format, args);
     va_end(args);
-    return no_reply ? result : FinishReply(result, nullptr);
+    return no_reply ? result : FinishReply(result, nullptr, reply_timeout);
 }
 
 int32_t LinkPort::SendCommandTimed(int32_t command_class, int32_t send_timeout,
@@ -314,7 +321,7 @@ int32_t LinkPort::SendCommandTimed(int32_t command_class, int32_t send_timeout,
     const int32_t result = VSendCommandTimed(PrefixOfTimedClass(command_class), send_timeout,
                                              reply_timeout, format, args);
     va_end(args);
-    return FinishReply(result, nullptr);
+    return FinishReply(result, nullptr, reply_timeout);
 }
 
 int32_t LinkPort::SendString(const char* text, const char* terminator) {
@@ -337,7 +344,8 @@ int32_t LinkPort::SendString(const char* text, const char* terminator) {
     int32_t result = ReceiveText(string_reply_.data(), static_cast<int32_t>(string_reply_.size()),
                                  receive_timeout_, terminator);
     if (result == rc::kReplyCut && IsModeText(text)) {
-        result = 0;
+        result = ReadRestOfCutReply(string_reply_.data(),
+                                    static_cast<int32_t>(string_reply_.size()), receive_timeout_);
     }
     return result < 0 ? result : 0;
 }

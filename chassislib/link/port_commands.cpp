@@ -71,7 +71,7 @@ int32_t LinkPort::UsesStructurePath(int32_t hub, int32_t slot, int32_t port) {
     if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -84,7 +84,7 @@ int32_t LinkPort::DispatchToCard(int32_t hub, int32_t slot, int32_t port, int32_
     if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -129,7 +129,7 @@ int32_t LinkPort::CheckPortCommand(int32_t hub, int32_t slot, int32_t port) {
             return rc::kNotSupported;
         }
     }
-    return CheckRemoteAndDiscard();
+    return CheckRemote();
 }
 
 int32_t LinkPort::ClearPort(int32_t hub, int32_t slot, int32_t port) {
@@ -246,7 +246,7 @@ int32_t LinkPort::GetEnhancedCounters(uint32_t* record, int32_t hub, int32_t slo
     if (discovery_state_ != kDiscoveryDone) {
         return rc::kNotDiscovered;
     }
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -542,7 +542,7 @@ int32_t LinkPort::Symbol(int32_t flag, int32_t hub, int32_t slot, int32_t port) 
             return type == CT_NOT_PRESENT ? rc::kNoSuchPort : rc::kNotSupported;
         }
     }
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -608,7 +608,7 @@ int32_t LinkPort::Run(int32_t action, int32_t hub, int32_t slot, int32_t port) {
             return ready;
         }
     }
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }

@@ -163,7 +163,7 @@ int32_t LinkPort::FindMIIAddress(int32_t* address, uint16_t* control, int32_t hu
     if (!IsMiiCardType(card_type)) {
         return card_type == CT_NOT_PRESENT ? rc::kNoSuchPort : rc::kNotSupported;
     }
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -203,7 +203,7 @@ int32_t LinkPort::WriteMII(int32_t address, int32_t reg, int32_t value, int32_t 
     if (!IsMiiCardType(card_type)) {
         return card_type == CT_NOT_PRESENT ? rc::kNoSuchPort : rc::kNotSupported;
     }
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -253,7 +253,7 @@ int32_t LinkPort::ReadMII(int32_t address, int32_t reg, uint16_t* value, int32_t
     if (!IsMiiCardType(card_type)) {
         return card_type == CT_NOT_PRESENT ? rc::kNoSuchPort : rc::kNotSupported;
     }
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -321,7 +321,7 @@ int32_t LinkPort::Collision(const uint32_t* record, int32_t hub, int32_t slot, i
 // --- Transmit selection and built-in address -----------------------------------------------
 
 int32_t LinkPort::SelectTransmit(int32_t mode, int32_t hub, int32_t slot, int32_t port) {
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -604,7 +604,7 @@ void LinkPort::ResetTransmitDefaults(int32_t data_length, int32_t hub, int32_t s
 // --- Layer-3 address ----------------------------------------------------------------------
 
 int32_t LinkPort::Layer3SetAddress(uint8_t* record, int32_t hub, int32_t slot, int32_t port) {
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -644,7 +644,6 @@ int32_t LinkPort::Layer3GetAddress(uint8_t* record, int32_t hub, int32_t slot, i
     if (record == nullptr) {
         return rc::kBadArgument;
     }
-    ClearUnreadInput();
     CardDriver* card = nullptr;
     const int32_t usable = UsableCard(hub, slot, &card);
     if (usable < 0) {

@@ -88,7 +88,7 @@ constexpr char kVfdModeLetters[] = {'O', 'R', 'I', 'D', '\0', 'S'};
 // --- Latency ------------------------------------------------------------------------------
 
 int32_t LinkPort::Latency(int32_t mode, int32_t* record, int32_t hub, int32_t slot, int32_t port) {
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -166,7 +166,7 @@ int32_t LinkPort::Latency(int32_t mode, int32_t* record, int32_t hub, int32_t sl
 }
 
 int32_t LinkPort::LatencyTest(const ::HTLatencyTestArgs* record, int32_t* results, int32_t arm) {
-    const int32_t remote = CheckRemoteAndDiscard();
+    const int32_t remote = CheckRemote();
     if (remote < 0) {
         return remote;
     }
@@ -299,32 +299,9 @@ int32_t LinkPort::Trigger(int32_t trigger, int32_t mode, const int32_t* record, 
 int32_t LinkPort::MarkTriggerState(int32_t trigger, int32_t mode, int32_t hub, int32_t slot,
                                    int32_t port) {
     const auto mark = [&](int32_t h, int32_t s, int32_t p) {
-        const int64_t state = card_table_.GetTriggerState(h, s, p);
-        if (state < 0) {
-            return;
+        if (CardDriver* card = card_table_.FindCard(h, s)) {
+            card->MarkTriggerWord(p, trigger, mode);
         }
-        uint32_t word = static_cast<uint32_t>(state);
-        const uint32_t own = trigger == 1 ? 0x01u : 0x02u;
-        switch (mode) {
-        case 0:
-            word &= ~own;
-            break;
-        case 1:
-            word |= 0x01u;
-            break;
-        case 2:
-            word |= 0x02u;
-            break;
-        case 3:
-            word |= 0x03u;
-            break;
-        case 4:
-            word |= own;
-            break;
-        default:
-            return;
-        }
-        card_table_.SetTriggerState(h, s, p, word);
     };
     if (slot != -1) {
         mark(hub, slot, port);
@@ -548,7 +525,7 @@ int32_t LinkPort::CheckLineCommand(const void* record, bool values_good, char le
     if (slot != -1 && card_table_.GetPortTypeChar(hub, slot, port) != letter) {
         return rc::kNotSupported;
     }
-    return CheckRemoteAndDiscard();
+    return CheckRemote();
 }
 
 int32_t LinkPort::SetTokenRingProperty(const int32_t* record, int32_t hub, int32_t slot,

@@ -12,6 +12,7 @@ namespace qvtbx {
 
 int32_t LinkPort::SetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
                                void* data, int32_t size, int32_t hub, int32_t slot, int32_t port) {
+    RememberCurrentPort(hub, slot, port);
     CardDriver* card = card_table_.GetCard(hub, slot);
     if (card == nullptr) {
         return rc::kNoSuchPort;
@@ -28,6 +29,7 @@ int32_t LinkPort::SetStructure(int32_t iType1, int32_t iType2, int32_t iType3, i
 
 int32_t LinkPort::GetStructure(int32_t iType1, int32_t iType2, int32_t iType3, int32_t iType4,
                                void* data, int32_t size, int32_t hub, int32_t slot, int32_t port) {
+    RememberCurrentPort(hub, slot, port);
     CardDriver* card = card_table_.GetCard(hub, slot);
     if (card == nullptr) {
         return rc::kNoSuchPort;
@@ -131,7 +133,6 @@ int32_t LinkPort::GroupSendCardData(uint16_t code, const void* data, int32_t len
     if (remote < 0) {
         return remote;
     }
-    ClearUnreadInput();
     return OnFirstMember(card_table_, *current_group_, group_call_,
                          [&](CardDriver& card, int32_t port) {
                              return SendCardData(code, data, length, start_offset, total,

@@ -101,7 +101,7 @@ int32_t MessageLinkPort::TakeOutstandingReply(OutstandingMessage& message,
 
 namespace {
 
-void FillReportEntry(LinkPort& link, const ErrorRecord& record, BKErrorReportEntry& entry) {
+void FillReportEntry(const ErrorRecord& record, BKErrorReportEntry& entry) {
     std::memset(&entry, 0, sizeof entry);
     entry.hub = record.hub;
     entry.slot = record.slot;
@@ -109,11 +109,8 @@ void FillReportEntry(LinkPort& link, const ErrorRecord& record, BKErrorReportEnt
     uint16_t source = 0;
     entry.error_code = record.FirstError(&source);
     DescribeError(entry.error_code, source, entry.description);
-    int32_t hub = 0, slot = 0, port = 0;
-    if (link.MapUserToNative(link.Session().HubWithinLink(record.hub), record.slot, record.port,
-                             &hub, &slot, &port) >= 0) {
-        link.GetCardModel(entry.card_description, hub, slot, port);
-    }
+    std::snprintf(entry.card_description, sizeof entry.card_description, "%.*s",
+                  kErrorDescriptionSize, record.description);
     std::snprintf(entry.link_name, sizeof entry.link_name, "%.*s", kErrorLinkNameSize,
                   record.link_name);
 }
@@ -133,7 +130,7 @@ int32_t MessageLinkPort::ReportError(void* report) {
         if (record == nullptr) {
             break;
         }
-        FillReportEntry(*this, *record, out->entries[count]);
+        FillReportEntry(*record, out->entries[count]);
         ++count;
     }
     out->count = count;
@@ -149,7 +146,7 @@ int32_t MessageLinkPort::ReportFirstError(void* entry) {
     if (first == nullptr) {
         return 0;
     }
-    FillReportEntry(*this, *first, *static_cast<BKErrorReportEntry*>(entry));
+    FillReportEntry(*first, *static_cast<BKErrorReportEntry*>(entry));
     Session().ClearErrorsFound();
     return 1;
 }

@@ -21,6 +21,7 @@ int32_t MessageLinkPort::GetStructure(int32_t iType1, int32_t iType2, int32_t iT
     if (remote < 0) {
         return remote;
     }
+    RememberCurrentPort(hub, slot, port);
     if (hub < 0 || slot < 0 || port < 0) {
         return rc::kNoSuchPort;
     }

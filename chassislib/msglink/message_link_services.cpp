@@ -248,7 +248,7 @@ int32_t MessageLinkPort::MapUserToNative(int32_t hub, int32_t slot, int32_t port
         *native_port = found->native_port;
     }
     const bool valid = *native_hub >= 0 && *native_hub < GetNumHubs() && *native_slot >= 0 &&
-                       *native_slot < kTbx50Slots && *native_port >= 0 &&
+                       *native_slot < GetNumSlots(*native_hub) && *native_port >= 0 &&
                        *native_port < GetNumPorts(*native_hub, *native_slot) &&
                        PortSet() != nullptr &&
                        PortSet()->Contains(*native_hub, *native_slot, *native_port);

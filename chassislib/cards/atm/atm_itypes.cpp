@@ -121,7 +121,7 @@ constexpr AtmITypeRow kRows[] = {
     {125, R, 0},
     {127, R, 0},
     {128, R, 0},
-    {BK_SONET_ALARM_COUNTER_INFO, R, 0},
+    {BK_SONET_ALARM_COUNTER_INFO, R, 100},
     // PPP sessions over ATM.
     {PPP_CONFIG, kAtmPpp, 0},
     {PPP_SET_CTRL, kAtmPpp, 0},

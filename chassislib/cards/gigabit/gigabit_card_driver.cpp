@@ -494,33 +494,4 @@ int32_t GigabitCardDriver::SetSpeed(int32_t port, int32_t speed) {
     return SetStructure(ETH_SET_SPEED, 0, 0, 0, &value, sizeof value, port);
 }
 
-void GigabitCardDriver::MarkTriggerState(int32_t trigger, int32_t mode, int32_t port) {
-    const int64_t word = GetTriggerState(port);
-    if (word < 0) {
-        return;
-    }
-    const uint32_t bit = trigger == 1 ? 0x01u : 0x02u;
-    uint32_t state = static_cast<uint32_t>(word);
-    switch (mode) {
-    case HTTRIGGER_OFF:
-        state &= ~bit;
-        break;
-    case HTTRIGGER_1:
-        state |= 0x01u;
-        break;
-    case HTTRIGGER_2:
-        state |= 0x02u;
-        break;
-    case HTTRIGGER_DEPENDENT:
-        state |= 0x03u;
-        break;
-    case HTTRIGGER_ON:
-        state |= bit;
-        break;
-    default:
-        return;
-    }
-    SetTriggerState(port, state);
-}
-
 } // namespace qvtbx

@@ -124,8 +124,6 @@ protected:
     // The record decoded from a reply; capacity is what the caller's record can take.
     int32_t DecodeInto(int32_t reply_length, void* record, const uint8_t* reply,
                        int32_t length_argument, int32_t check, int32_t capacity, int32_t iType);
-    // Records the trigger state bits of the port as the link's trigger bookkeeping does.
-    void MarkTriggerState(int32_t trigger, int32_t mode, int32_t port);
 
     // The caller's length of the current structure read (the link's expected length).
     int32_t transfer_length_ = 0;

@@ -408,7 +408,7 @@ int32_t GigabitCardDriver::HtTrigger(int32_t port, GigabitPortShadow& shadow, vo
     } else {
         trigger.ucTriggerMode = number == 1 ? GIG_TRIGGER1_ONLY : GIG_TRIGGER2_ONLY;
     }
-    MarkTriggerState(number, configuration, port);
+    MarkTriggerWord(port, number, configuration);
     return 0;
 }
 

@@ -461,9 +461,12 @@ int32_t Layer3CardDriver::DownloadRecords(uint16_t model_word, int32_t iType, co
     for (int32_t at = 0; result >= 0 && body != nullptr && at < length; at += kSRecordDataBytes) {
         const std::string line = BuildDataRecord(static_cast<uint32_t>(at), body + at,
                                                  std::min(kSRecordDataBytes, length - at));
-        while (link->PendingOutput() > 0) {
+        // Each line waits until the one before has left the transport, at most the transmit
+        // time-out (a line held off by flow control).
+        result = link->WaitForPendingOutput();
+        if (result >= 0) {
+            result = link->SendText(line.c_str(), 0, send_timeout, nullptr);
         }
-        result = link->SendText(line.c_str(), 0, send_timeout, nullptr);
     }
     if (result >= 0) {
         result = link->SendText(kSRecordEnd, 0, send_timeout, nullptr);

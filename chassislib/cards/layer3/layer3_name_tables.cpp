@@ -3,6 +3,7 @@
 #include "base/byte_order.h"
 #include "base/result_codes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -30,8 +31,14 @@ struct Table {
     int32_t count = 0;
 };
 
+struct LengthTable {
+    std::array<uint32_t, kNameTableSize> lengths{};
+    int32_t count = 0;
+};
+
 std::mutex g_lock;
 std::array<Table, 4> g_tables;
+LengthTable g_object_lengths;
 
 const NameTableShape& Shape(NameTable table) { return kShapes[static_cast<size_t>(table)]; }
 Table& TableOf(NameTable table) { return g_tables[static_cast<size_t>(table)]; }
@@ -153,6 +160,30 @@ void ClearNameTable(NameTable which) {
     table.count = 0;
 }
 
+void StoreUrlObjectLengths(const uint32_t* lengths, int32_t count) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_object_lengths = {};
+    g_object_lengths.count = std::clamp(count, 0, kNameTableSize);
+    std::copy_n(lengths, g_object_lengths.count, g_object_lengths.lengths.begin());
+}
+
+int32_t UrlObjectLengthCount() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    return g_object_lengths.count;
+}
+
+uint32_t UrlObjectLengthAt(int32_t index) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    return index >= 0 && index < g_object_lengths.count
+               ? g_object_lengths.lengths[static_cast<size_t>(index)]
+               : 0;
+}
+
+void ClearUrlObjectLengthTable() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_object_lengths = {};
+}
+
 } // namespace qvtbx
 
 extern "C" {
@@ -170,6 +201,10 @@ int32_t BKClearCookieTable() {
 }
 int32_t BKClearAgentTable() {
     qvtbx::ClearNameTable(qvtbx::NameTable::kAgent);
+    return 0;
+}
+int32_t BKClearURLObjLenTable() {
+    qvtbx::ClearUrlObjectLengthTable();
     return 0;
 }
 }

@@ -213,17 +213,19 @@ int32_t EncodeUrlObjectLengths(uint8_t* body, int32_t capacity, const void* reco
     }
     uint32_t count = 0;
     std::memcpy(&count, record, 4);
-    const int32_t n = static_cast<int32_t>(
-        std::min<uint32_t>({count, 20u, static_cast<uint32_t>((length - 4) / 4)}));
+    const int32_t n = static_cast<int32_t>(std::min<uint32_t>(
+        {count, static_cast<uint32_t>(kNameTableSize), static_cast<uint32_t>((length - 4) / 4)}));
     if (4 + 4 * n > capacity) {
         return 0;
     }
+    std::array<uint32_t, kNameTableSize> lengths{};
+    std::memcpy(lengths.data(), static_cast<const uint8_t*>(record) + 4,
+                4 * static_cast<size_t>(n));
     WriteU32BE(body, 0, static_cast<uint32_t>(n));
-    for (int32_t i = 1; i <= n; ++i) {
-        uint32_t value = 0;
-        std::memcpy(&value, static_cast<const uint8_t*>(record) + 4 * i, 4);
-        WriteU32BE(body, 4 * i, value);
+    for (int32_t i = 0; i < n; ++i) {
+        WriteU32BE(body, 4 + 4 * i, lengths[static_cast<size_t>(i)]);
     }
+    StoreUrlObjectLengths(lengths.data(), n);
     return 4 + 4 * n;
 }
 

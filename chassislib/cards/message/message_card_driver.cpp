@@ -171,12 +171,9 @@ uint32_t MessageCardDriver::TriggerState(int32_t port) {
     return state < 0 ? 0 : static_cast<uint32_t>(state);
 }
 
-// The port's trigger state in the card the link lists: bit value 1 for trigger 1, 2 for trigger
-// 2, set while the trigger is on (any control but HTTRIGGER_OFF).
+// The port's trigger state in the card the link lists, by the link's own rule.
 void MessageCardDriver::MarkTriggerState(int32_t trigger, int32_t control, int32_t port) {
-    const uint32_t bit = trigger == 1 ? 1u : 2u;
-    const uint32_t state = TriggerState(port);
-    ListedCard().SetTriggerState(port, control != 0 ? state | bit : state & ~bit);
+    ListedCard().MarkTriggerWord(port, trigger, control);
 }
 
 TriggerRecord* MessageCardDriver::PortTrigger(int32_t port) {

@@ -1,6 +1,8 @@
 // Card, slot and port information exports on a text link to the emulator.
 #include "api/info_exports.h"
+#include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <array>
 #include <cstring>
@@ -36,6 +38,15 @@ TEST_F(InfoExportsTest, PortTypesLettersAndAttributes) {
     uint32_t word = 0;
     EXPECT_EQ(HTPortProperty(&word, 0, 4, 0), 3);
     EXPECT_EQ(word, 0x80000001u);
+    // The text link keeps one property word per port.
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    uint32_t words[3] = {0, 7, 7};
+    EXPECT_EQ(link->PortProperties(words, 3, 0, 4, 0), 1);
+    EXPECT_EQ(words[0], 0x80000001u);
+    EXPECT_EQ(words[1], 7u);
+    EXPECT_EQ(link->PortProperties(words, 0, 0, 4, 0), 0);
+    EXPECT_EQ(link->PortProperties(words, -1, 0, 4, 0), 0);
+    EXPECT_EQ(link->PortProperties(nullptr, 1, 0, 4, 0), -5);
 }
 
 TEST_F(InfoExportsTest, ModelAndTypeArraysCoverEveryHubAndSlot) {

@@ -151,6 +151,124 @@ TEST_F(LegacyExportsTest, CaptureBufferPacketsAreReadIntoTheCallersValues) {
     EXPECT_EQ(QVGetAlignCount(), 3);
 }
 
+// The capture set-up goes out as one "qv cap" line; reading it back asks the settings one by one
+// in the controller's order.
+TEST_F(LegacyExportsTest, CaptureParametersGoOutInOneLineAndReadBackSettingBySetting) {
+    const struct {
+        QVCaptureParamsRecord record;
+        const char* line;
+    } kSets[] = {
+        {{0x10, 0x2A, 0x1 | 0x8, 1, 0, 0, 1}, "qv cap 0 C CM 88 10 2a"},
+        {{0, 0, 0x4 | 0x20, 0, 1, 0, 0}, "qv cap 1 S CM 27"},
+        {{0, 0, 0xFFFF, 0, 1, 0, 0}, "qv cap 1 S CM ff"},
+        {{0, 0, 256, 1, 1, 0, 0}, "qv cap 0 S GO"},
+        {{3, 4, 2048, 0, 0, 1, 2}, "qv cap 1 O AN 3 4"},
+    };
+    for (const auto& set : kSets) {
+        NewLines();
+        EXPECT_EQ(QVCaptureParams(&set.record), 0);
+        const std::vector<std::string> lines = NewLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], set.line);
+    }
+    EXPECT_EQ(CountReceived("qv rxf"), 1u) << "only the stop mode without the c7 flag";
+    const QVCaptureParamsRecord bad[] = {{0, 0, 0, 2, 0, 0, 0},
+                                         {0, 0, 0, 0, 2, 0, 0},
+                                         {0, 0, 0, 0, 0, 0, 3},
+                                         {0, 0, 0, 0, 0, 0, -1}};
+    NewLines();
+    for (const QVCaptureParamsRecord& record : bad) {
+        EXPECT_EQ(QVCaptureParams(&record), -5);
+    }
+    EXPECT_EQ(QVCaptureParams(nullptr), -5);
+    EXPECT_TRUE(NewLines().empty());
+
+    for (const auto& [code, value] : {std::pair{"c8", "12"},
+                                      {"c9", "34"},
+                                      {"ba", "C8"},
+                                      {"c7", "3"},
+                                      {"b8", "0"},
+                                      {"c5", "2"},
+                                      {"c6", "1"}}) {
+        Controller().SetSetting(code, value);
+    }
+    QVCaptureParamsRecord read{};
+    ASSERT_EQ(QVGetCaptureParams(&read), 0);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"mode c8", "mode c9", "mode ba", "mode c7",
+                                                    "mode b8", "mode c5", "mode c6"}));
+    EXPECT_EQ(read.first, 12);
+    EXPECT_EQ(read.second, 34);
+    EXPECT_EQ(read.filter, 0x1 | 0x2 | 0x8);
+    EXPECT_EQ(read.c7_flag, 1);
+    EXPECT_EQ(read.b8_flag, 0);
+    EXPECT_EQ(read.mode, 2);
+    EXPECT_EQ(read.c6_flag, 1);
+    // Whole filters and the bits that read back as one.
+    const struct {
+        const char* value;
+        int32_t filter;
+    } kFilters[] = {{"FFFF", 2048}, {"0", 256}, {"FF", 0xFFFF}, {"FFFFFFFF", 0xFFFF},
+                    {"1", 0x4},     {"7", 0x4}, {"30", 0x30},   {"FE", 0x3F}};
+    for (const auto& filter : kFilters) {
+        Controller().SetSetting("ba", filter.value);
+        ASSERT_EQ(QVGetCaptureParams(&read), 0);
+        EXPECT_EQ(read.filter, filter.filter) << filter.value;
+    }
+    Controller().SetSetting("c5", "3");
+    EXPECT_EQ(QVGetCaptureParams(&read), -1);
+    EXPECT_EQ(QVGetCaptureParams(nullptr), -5);
+}
+
+TEST_F(LegacyExportsTest, SetupSendsItsValueAndTheDefaultsBringTheLinkBackToItsRate) {
+    NewLines();
+    for (const auto& [which, value] : {std::pair{0, 0}, {0, 9}, {1, 9}, {1, -1}, {2, 1}}) {
+        EXPECT_EQ(QVSetup(which, value), -5) << which << " " << value;
+    }
+    EXPECT_TRUE(NewLines().empty());
+    EXPECT_EQ(QVSetup(0, 1), 0);
+    EXPECT_EQ(QVSetup(0, 8), 0);
+    EXPECT_EQ(QVSetup(1, 8), 0);
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"mode a0 1", "mode a0 8", "mode a1 8"}));
+    // Back to the defaults at 9600 baud: the link follows, logs in again and takes the
+    // controller back to the rate it had.
+    ASSERT_EQ(QVSetBaud(3), 0);
+    ASSERT_EQ(emulator->SerialBaud(), 19200);
+    EXPECT_EQ(QVSetup(1, 0), 0);
+    EXPECT_EQ(CountReceived("mode a1 0"), 1u);
+    EXPECT_EQ(CountReceived("mode a4 1"), 2u);
+    EXPECT_EQ(QVGetBaud(), 19200);
+    EXPECT_EQ(emulator->SerialBaud(), 19200);
+    EXPECT_EQ(QVAlignCount(6), 0);
+    EXPECT_EQ(QVGetAlignCount(), 6);
+}
+
+// Resume sends an empty line after dropping what waits unread; the link stays in step.
+TEST_F(LegacyExportsTest, ResumeSendsAnEmptyLine) {
+    emulator->SetReply("mode e1 4", "\r\n>>mode e1\r\n00000009\r\n>>");
+    ASSERT_EQ(QVAlignCount(4), 0);
+    emulator->ClearReplies();
+    NewLines();
+    EXPECT_EQ(QVResume(), 0);
+    EXPECT_EQ(NewLines(), std::vector<std::string>{""});
+    EXPECT_EQ(QVAlignCount(5), 0);
+    EXPECT_EQ(QVGetAlignCount(), 5);
+}
+
+// A character of 0x80 or above cuts the reply of a "mode" line: the rest of the reply is read
+// too, so the value is whole and the next command reads its own reply.
+TEST_F(LegacyExportsTest, AModeReplyCutByAHighCharacterIsReadToItsPrompt) {
+    ASSERT_EQ(QVAlignCount(7), 0);
+    emulator->SetReply("mode 00", "\r\n000\x80"
+                                  "00011\r\n>>");
+    EXPECT_EQ(QVGetDataPattern(), 0x11);
+    emulator->ClearReplies();
+    EXPECT_EQ(QVGetAlignCount(), 7);
+    // A reply that never reaches its prompt fails instead of passing for a whole one.
+    emulator->SetReply("mode 00", "\r\n000\x80"
+                                  "00011");
+    EXPECT_LT(QVGetDataPattern(), 0);
+}
+
 TEST_F(LegacyExportsTest, VariableFieldDownloadSendsRecordsOfAtMost32Bytes) {
     auto record = std::make_unique<QVVFDRecord>();
     record->start = 0;

@@ -158,7 +158,7 @@ constexpr AtmRowCase kAtmRows[] = {
     {125, 1, 0xFB, 0, 0},
     {127, 1, 0xFB, 0, 0},
     {128, 1, 0xFB, 0, 0},
-    {BK_SONET_ALARM_COUNTER_INFO, 1, 0x21, 0, 0},
+    {BK_SONET_ALARM_COUNTER_INFO, 1, 0x21, 100, 0},
     // PPP structures: kinds from the PPP slots.
     {PPP_CONFIG, kIgnored, 0x66, 0, 0},
     {PPP_SET_CTRL, kIgnored, 0x65, 0, 0},

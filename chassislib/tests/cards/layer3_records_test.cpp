@@ -22,6 +22,7 @@
 
 extern "C" int32_t BKClearURLTable();
 extern "C" int32_t BKClearURITable();
+extern "C" int32_t BKClearURLObjLenTable();
 
 namespace qvtbx {
 namespace {
@@ -418,6 +419,29 @@ TEST(Layer3NameTables, UriTableSplitsHostAndRest) {
     EXPECT_EQ(NameCount(NameTable::kUri), 2);
     BKClearURITable();
     EXPECT_EQ(NameCount(NameTable::kUri), 0);
+}
+
+// The URL object lengths a record sends stay in the table (at most 20) until the clear call.
+TEST(Layer3NameTables, UrlObjectLengthTable) {
+    EXPECT_EQ(BKClearURLObjLenTable(), 0);
+    std::vector<uint32_t> lengths = {3, 100, 200, 300, 7};
+    int32_t n = 0;
+    Encode(0x7056, lengths.data(), static_cast<int32_t>(lengths.size() * 4), 0, 0, &n);
+    ASSERT_EQ(n, 4 + 3 * 4);
+    EXPECT_EQ(UrlObjectLengthCount(), 3);
+    EXPECT_EQ(UrlObjectLengthAt(0), 100u);
+    EXPECT_EQ(UrlObjectLengthAt(2), 300u);
+    EXPECT_EQ(UrlObjectLengthAt(3), 0u) << "beyond the entries in use";
+
+    std::vector<uint32_t> many(1 + 25, 9);
+    many[0] = 25;
+    Encode(0x7056, many.data(), static_cast<int32_t>(many.size() * 4), 0, 0, &n);
+    EXPECT_EQ(UrlObjectLengthCount(), 20);
+    EXPECT_EQ(UrlObjectLengthAt(19), 9u);
+
+    EXPECT_EQ(BKClearURLObjLenTable(), 0);
+    EXPECT_EQ(UrlObjectLengthCount(), 0);
+    EXPECT_EQ(UrlObjectLengthAt(0), 0u);
 }
 
 // The card's data length bounds the start: a start at the length itself begins at 0.

@@ -178,6 +178,18 @@ TEST_F(MessageCardDriverTest, FillPatternAndTrigger) {
     EXPECT_EQ(body[20], 4);
     EXPECT_EQ(body[40], 4);
     EXPECT_EQ(card->GetTriggerState(0), 0);
+    // The state word follows the link's rule for every control, as on the text and gigabit
+    // cards: control 1 marks trigger 1, control 2 trigger 2, whichever trigger is set.
+    const struct {
+        int32_t trigger, control;
+        int64_t state;
+    } kMarks[] = {{2, 1, 1}, {2, 0, 1}, {1, 2, 3}, {1, 0, 2}, {1, 3, 3}, {2, 0, 1}};
+    for (const auto& mark : kMarks) {
+        trigger = mark.trigger;
+        control = mark.control;
+        ASSERT_GE(card->HandleHTCommand(0, kHtTrigger, &trigger, &control, parameters), 0);
+        EXPECT_EQ(card->GetTriggerState(0), mark.state) << mark.trigger << " " << mark.control;
+    }
     EXPECT_EQ(card->HandleHTCommand(0, kHtWriteMii, nullptr, nullptr, nullptr), -1001);
 }
 

@@ -175,10 +175,12 @@ TEST(PppEncoding, DeletePacksLineAndChannelByCardModel) {
     ASSERT_EQ(Encode(PPP_DELETE, &remove, sizeof remove, wire, 0, 0, 7, 34), 8);
     EXPECT_EQ(ReadU32BE(wire.data(), 0), 0x205u);
     EXPECT_EQ(ReadU32BE(wire.data(), 4), 9u);
+    // Models 43 and 44 take the line from iType4 and only the channel's low 8 bits: with an
+    // even iType4 the channel's bit 8 would show.
     remove.ulChannelNo = 0x1FF;
     for (int32_t model : {CM_Lambda_620A, CM_Lambda_610A}) {
-        ASSERT_EQ(Encode(PPP_DELETE, &remove, sizeof remove, wire, 0, 0, 7, model), 8);
-        EXPECT_EQ(ReadU32BE(wire.data(), 0), 0x7FFu) << model;
+        ASSERT_EQ(Encode(PPP_DELETE, &remove, sizeof remove, wire, 0, 0, 6, model), 8);
+        EXPECT_EQ(ReadU32BE(wire.data(), 0), 0x6FFu) << model;
     }
     EXPECT_EQ(Encode(PPP_DELETE, &remove, 8, wire), -38);
 }

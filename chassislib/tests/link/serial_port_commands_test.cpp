@@ -1,14 +1,20 @@
 // Per-port commands on a serial link: what arrived on the line unread (a late reply, line
 // noise) is dropped before a command goes out, so the reply read is the command's own.
+#include "api/group_command_exports.h"
 #include "api/info_exports.h"
 #include "api/port_exports.h"
+#include "api/port_group_exports.h"
+#include "api/structure_exports.h"
+#include "link/link_port.h"
 #include "link_test_support.h"
+#include "session/link_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -49,6 +55,43 @@ TEST_F(SerialPortCommandsTest, UnreadInputIsDroppedBeforeTheNextCommand) {
     HTEnhancedCountStructure enhanced{};
     enhanced.mask1 = 1;
     EXPECT_EQ(HTGetEnhancedCounters(&enhanced, 0, 3, 0), 0);
+}
+
+// The readiness step that every command path begins with drops what waits unread: after each
+// operation below neither the stale answer nor the operation's own reply is left on the line.
+TEST_F(SerialPortCommandsTest, EveryOperationDropsWhatArrivedUnread) {
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    ASSERT_NE(link, nullptr);
+    const struct {
+        const char* name;
+        std::function<int32_t()> operation;
+    } kOperations[] = {
+        {"HTSetCommand", [] { return HTSetCommand(0, 0, 0, 0, nullptr, 0, 3, 0); }},
+        {"HGSetCommand", [] { return HGSetCommand(0, 0, 0, 0, nullptr); }},
+        {"HGClearGroup", [] { return HGClearGroup(); }},
+        {"HGAddtoGroup", [] { return HGAddtoGroup(0, 3, 0); }},
+        {"HGGetGroupCount", [] { return HGGetGroupCount(); }},
+        {"HTGetCardModel",
+         [] {
+             char name[64] = {};
+             return HTGetCardModel(name, 0, 3, 0);
+         }},
+        {"HTGetHubLEDs",
+         [] {
+             int32_t words[20] = {};
+             return HTGetHubLEDs(0, words);
+         }},
+        {"HTSelectReceive", [] { return HTSelectReceive(0, 3, 0); }},
+        {"DiscoverCards", [link] { return link->DiscoverCards(); }},
+    };
+    for (const auto& [name, operation] : kOperations) {
+        emulator->SetReply("CLEAR", "\r\n>>stale line\r\n>>");
+        ASSERT_EQ(HTClearPort(0, 3, 0), 0);
+        emulator->ClearReplies();
+        operation();
+        char rest[64] = {};
+        EXPECT_LT(link->ReceiveText(rest, sizeof rest, 50, ">>"), 0) << name << ": " << rest;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "link_test_support.h"
 #include "session/link_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,7 +26,7 @@ public:
         sizes.push_back(size);
         counts.push_back(count);
         auto* bytes = static_cast<uint8_t*>(record);
-        const int32_t given = std::max(0, std::min(count, limit - first));
+        const int32_t given = std::max(0, std::min({count, limit - first, (size - 4) / 16}));
         for (int32_t i = 0; i < given; ++i) {
             const auto number = static_cast<uint16_t>(first + i);
             std::memcpy(bytes + 4 + 16 * i, &number, sizeof number);
@@ -90,6 +91,36 @@ TEST_F(PiecewiseReadTest, ShortReadsRangesAndSmallRecords) {
     // A caller record too small for the header and the entries asked for is refused.
     EXPECT_EQ(HTGetStructure(ATM_VCC_INFO, 0, 2050, 0, record.data(), 4 + 2049 * 16, 0, 4, 0), -5);
     EXPECT_EQ(card->counts.size(), asked); // nothing was sent
+}
+
+// The PPP session search sizes its entries by the selector at offset 4 of the caller's record,
+// and a piece holds as many as fit the 3036-byte budget after the 28-byte header.
+TEST_F(PiecewiseReadTest, PppSearchEntriesAreSizedByTheSelector) {
+    constexpr int32_t kEntries = 1600, kBudget = 3036, kHeader = 28;
+    const struct {
+        uint16_t selector;
+        int32_t entry_size;
+    } kCases[] = {{1, 1},  {4, 1},  {13, 1}, {14, 1}, {10, 2}, {11, 2}, {15, 2},
+                  {12, 8}, {16, 8}, {17, 8}, {0, 4},  {5, 4},  {9, 4},  {18, 4}};
+    for (const auto& c : kCases) {
+        const int32_t size = kHeader + kEntries * c.entry_size;
+        std::vector<uint8_t> record(static_cast<size_t>(size), 0);
+        std::memcpy(record.data() + 4, &c.selector, sizeof c.selector);
+        card->counts.clear();
+        EXPECT_GE(
+            HTGetStructure(PPP_STATUS_SEARCH_INFO, 0, kEntries, 0, record.data(), size, 0, 4, 0), 0)
+            << c.selector;
+        ASSERT_FALSE(card->counts.empty()) << c.selector;
+        const bool whole = kEntries * c.entry_size < kBudget;
+        EXPECT_EQ(card->counts.front(), whole ? kEntries : (kBudget - kHeader) / c.entry_size)
+            << c.selector;
+        if (!whole) {
+            EXPECT_EQ(HTGetStructure(PPP_STATUS_SEARCH_INFO, 0, kEntries, 0, record.data(),
+                                     size - 1, 0, 4, 0),
+                      -5)
+                << c.selector;
+        }
+    }
 }
 
 } // namespace

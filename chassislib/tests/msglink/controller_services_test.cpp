@@ -11,14 +11,18 @@
 #include "base/date_time.h"
 #include "catalogue_temp_dir.h"
 #include "chassis_emulator.h"
+#include "link/host_hooks.h"
+#include "link/link_clock.h"
 #include "link/link_port.h"
 #include "link/slot_services.h"
+#include "link_test_support.h"
 #include "msglink/message_link_port.h"
 #include "session/link_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -105,6 +109,9 @@ TEST_F(TextServicesTest, GapFromRateOrLoadByCardType) {
         {0, 64, 64, 1488095, 2, 0, 64}, {2, 0, 64, 14880, 3, 0, -1},
         {0, 0, 64, 0.0, 3, -5, -1},     {0, 0, 0, 14880, 3, -5, -1},
         {0, 0, 64, 14880, 9, -5, -1}, // no card
+        {0, 0, 64, 256, 3, 0, 38455}, // exactly 38454.5 bit times: a half rounds up
+        {0, 0, 64, 257, 3, 0, 38303}, // 38302.51: up
+        {0, 0, 64, 259, 3, 0, 38002}, // 38002.04: down
     };
     for (const Case& c : kCases) {
         int32_t gap = -1;
@@ -192,6 +199,14 @@ TEST_F(TextServicesTest, LedsReceiveSelectionAndEcho) {
     EXPECT_EQ(link->SelectReceive(0, 2, 0), -13); // a gigabit port has no receive multiplexer
     EXPECT_EQ(link->SelectReceive(0, 30, 0), -5);
 
+    // Selecting sends commands: a controller in local operation is not asked.
+    link->SetRemote(false);
+    const size_t before = emulator.ReceivedLines().size();
+    EXPECT_EQ(link->SelectReceive(0, 3, 0), -4);
+    EXPECT_EQ(link->SelectReceive(-1, -1, -1), -4);
+    EXPECT_EQ(emulator.ReceivedLines().size(), before);
+    link->SetRemote(true);
+
     EXPECT_EQ(link->Echo(2, 0, 3, 0), -5);
     EXPECT_EQ(link->Echo(1, 0, 3, 0), 0);
     EXPECT_TRUE(Received("AH MODE 0 3 0 E"));
@@ -220,6 +235,10 @@ TEST_F(TextServicesTest, TextLinkHasNoControllerServices) {
     EXPECT_EQ(BKLoginSuperUser("password"), -30);
     EXPECT_EQ(TBXSendCardData(0x0100, "x", 1, 0, 1, 0, 3, 0), -30);
     EXPECT_EQ(TBXSendCardData(0x0100, "x", 1, 0, 1, 0, 9, 0), -17) << "no card there";
+    // Controller functions have no transport on this link, whatever their kind.
+    EXPECT_EQ(TBXFunction(0x0100, 2, 0, 0, 0, nullptr, 0, nullptr, 0), -30);
+    EXPECT_EQ(TBXFunction(0x0100, 1, 0, 3, 0, nullptr, 0, nullptr, 0), -30);
+    EXPECT_EQ(TBXFunction(0x0100, 1, 0, 9, 0, nullptr, 0, nullptr, 0), -17) << "no card there";
     EXPECT_EQ(BKIPForwardLink("10.1.2.3", 0, 3), -1001);
     const uint8_t forward[12] = {10, 1, 2, 3};
     EXPECT_EQ(HTIPForwardLink(forward, 0, 3), -1001);
@@ -228,6 +247,45 @@ TEST_F(TextServicesTest, TextLinkHasNoControllerServices) {
     ASSERT_EQ(BKGetControllerFWVersion(text), 0);
     EXPECT_STREQ(text, "6.40.050"); // firmware A0050640
     EXPECT_EQ(BKDelay(0), 0);
+}
+
+std::atomic<int32_t> g_pumps{0};
+std::atomic<int32_t> g_inner_pumps{0};
+void CountPump() { ++g_pumps; }
+// A window event that itself asks the link to pump: the nested call returns at once.
+void NestedPump() {
+    ++g_pumps;
+    if (CurrentLink()->IsInMessagePump()) {
+        g_inner_pumps += CurrentLink()->PumpMessages(1000) == 0 ? 1 : 0;
+    }
+}
+
+// The library's waits dispatch the calling program's window events between their steps, on the
+// link clock: the delay every 200 ms, the link's pumped wait every 50 ms.
+TEST_F(TextServicesTest, DelaysAndPumpedWaitsDispatchWindowEvents) {
+    link_test::TestThreadAdvancingClock clock;
+    SetLinkClock(&clock);
+    SetMessagePumpHook(CountPump);
+    g_pumps = 0;
+    int64_t start = clock.NowMs();
+    EXPECT_EQ(BKDelay(3), 0);
+    EXPECT_EQ(clock.NowMs() - start, 3000);
+    EXPECT_EQ(g_pumps.load(), 15);
+    g_pumps = 0;
+    EXPECT_EQ(BKDelay(0), 0);
+    EXPECT_EQ(g_pumps.load(), 0);
+
+    SetMessagePumpHook(NestedPump);
+    g_pumps = 0;
+    g_inner_pumps = 0;
+    start = clock.NowMs();
+    EXPECT_EQ(link->PumpMessages(1000), 0);
+    EXPECT_EQ(clock.NowMs() - start, 1000);
+    EXPECT_EQ(g_pumps.load(), 20);
+    EXPECT_EQ(g_inner_pumps.load(), 20);
+    EXPECT_FALSE(link->IsInMessagePump());
+    SetMessagePumpHook(nullptr);
+    SetLinkClock(nullptr);
 }
 
 // --- TBX-50 controller services ------------------------------------------------------------------

@@ -144,6 +144,32 @@ TEST_F(MessageLinkTest, UserPortsMapToTheReservedPortsInSlotOrder) {
     EXPECT_EQ(link->MapNativeToUser(0, -1, 0, &hub, &slot, &port), -5);
 }
 
+// The native slot must lie within the chassis's own number of slots, not the largest there is.
+TEST_F(MessageLinkTest, MappedSlotsLieWithinTheChassisSlots) {
+    emulator->Tbx50().SetSlotGrid(1, 5); // slots 0 to 4: slot 5's ports are outside
+    Open();
+    ASSERT_EQ(link->GetNumSlots(0), 5);
+    int32_t hub = -1, slot = -1, port = -1;
+    EXPECT_EQ(link->MapUserToNative(0, 3, 0, &hub, &slot, &port), 0);
+    EXPECT_EQ(slot, 2);
+    EXPECT_EQ(link->MapUserToNative(0, 4, 0, &hub, &slot, &port), -17);
+    EXPECT_EQ(slot, 5);
+    link->SetPortMappingMode(1);
+    EXPECT_EQ(link->MapUserToNative(0, 2, 1, &hub, &slot, &port), 0);
+    EXPECT_EQ(link->MapUserToNative(0, 5, 1, &hub, &slot, &port), -17);
+}
+
+// A structure read remembers its address as the link's current one, also when it fails.
+TEST_F(MessageLinkTest, StructureReadsRememberTheirPort) {
+    Open();
+    EXPECT_EQ(link->CurrentPortAddress(), (std::array<int32_t, 3>{-1, -1, -1}));
+    uint8_t record[44] = {};
+    EXPECT_GE(link->GetStructure(0x9014, 0, 0, 0, record, sizeof record, 0, 2, 3), 0);
+    EXPECT_EQ(link->CurrentPortAddress(), (std::array<int32_t, 3>{0, 2, 3}));
+    EXPECT_EQ(link->GetStructure(0x9014, 0, 0, 0, record, sizeof record, 0, 3, 1), -17);
+    EXPECT_EQ(link->CurrentPortAddress(), (std::array<int32_t, 3>{0, 3, 1}));
+}
+
 TEST_F(MessageLinkTest, ReservationFollowsTheOwnerMasks) {
     Open(0);
     int32_t hub, slot, port;

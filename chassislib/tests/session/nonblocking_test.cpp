@@ -111,6 +111,28 @@ TEST(NonBlockingState, MarksOnlyListedTypesAndChecksEveryPeriod) {
     ResetNonBlocking();
 }
 
+// A full error queue has no room for the record of a call that goes without waiting: the
+// sender collects first, inside a call and in either mode.
+TEST(NonBlockingState, AFullErrorQueueMakesEverySenderWait) {
+    ResetNonBlocking();
+    NonBlockingState& state = GetNonBlockingState();
+    state.SetMode(true);
+    for (int32_t i = 0; i < ErrorQueue::kCapacity; ++i) {
+        ASSERT_EQ(GetErrorQueue().Push(ErrorRecordPtr(new ErrorRecord)), 0);
+    }
+    for (const bool mode : {true, false}) {
+        state.SetMode(mode);
+        state.BeginCall(kDefine);
+        EXPECT_EQ(state.MustWaitForReply(), 1) << mode;
+        state.EndCall();
+    }
+    GetErrorQueue().Pop();
+    state.BeginCall(kDefine);
+    EXPECT_EQ(state.MustWaitForReply(), 0);
+    state.EndCall();
+    ResetNonBlocking();
+}
+
 TEST(NonBlockingState, ListHoldsTheStreamTypesOnly) {
     for (int32_t type : {0x1000, 0x10C8, 0x0754, 0x9A1F, 0x870A, 0x7103}) {
         EXPECT_TRUE(IsNonBlockingIType(type)) << std::hex << type;
@@ -217,8 +239,8 @@ TEST_F(NonBlockingLinkTest, BurstErrorsReachEveryReportWithTheirPort) {
         EXPECT_EQ(entry.port, 0);
         EXPECT_EQ(entry.error_code, kBadCrc);
         EXPECT_STREQ(entry.description, "ERROR_BAD_CRC");
-        EXPECT_STREQ(entry.card_description,
-                     failed_slots[i] < 4 ? "Delta-360A" : "Delta-310B/110B");
+        // The record's own description: which structure the card refused.
+        EXPECT_STREQ(entry.card_description, "BK_MOD_IP_STREAM");
         EXPECT_STREQ(entry.link_name, "127.0.0.1");
     }
     // Reported: the errors are gone and calls go through again.
@@ -264,6 +286,28 @@ TEST_F(NonBlockingLinkTest, BlockingCommandAfterNonBlockingOnesCollectsFirst) {
     EXPECT_EQ(BKReportFirstError(&first), 1);
     EXPECT_EQ(first.slot, 0);
     EXPECT_STREQ(first.description, "ERROR_BAD_CRC");
+}
+
+// A record whose first error is one of the library's own codes (a reply the link could not take)
+// is reported under the library's name of that code, beside the record's description.
+TEST_F(NonBlockingLinkTest, ALibraryCodeIsReportedByItsName) {
+    for (const auto& [code, name] : {std::pair{-28, "COMMAND_RESPONSE_ERROR"},
+                                     {-27, "SOCKET_TIMEOUT"},
+                                     {-5, "DESCRIPTION_NOT_AVAILABLE"}}) {
+        ErrorRecordPtr record(new ErrorRecord);
+        record->slot = 3;
+        record->messages = {OutstandingMessage{}, OutstandingMessage{}};
+        record->messages[1].error_code = code;
+        std::strcpy(record->description, "BK_MOD_IP_STREAM");
+        ASSERT_EQ(GetErrorQueue().Push(std::move(record)), 0);
+        BKErrorReportEntry first{};
+        ASSERT_EQ(BKReportFirstError(&first), 1);
+        EXPECT_EQ(first.slot, 3);
+        EXPECT_EQ(first.error_code, code);
+        EXPECT_STREQ(first.description, name);
+        EXPECT_STREQ(first.card_description, "BK_MOD_IP_STREAM");
+        GetErrorQueue().Clear();
+    }
 }
 
 TEST_F(NonBlockingLinkTest, BlockingErrorsAreQueuedButRaiseNoPendingError) {
