@@ -79,6 +79,36 @@ void RunCases(const std::vector<GroupCase>& cases,
     }
 }
 
+// A card that counts the commits of the settings it holds back.
+class CommitCountingCard final : public qvtbx::CardDriver {
+public:
+    using CardDriver::CardDriver;
+    int32_t CommitPortSettings(int32_t) override {
+        ++commits;
+        return 0;
+    }
+    int32_t commits = 0;
+};
+
+// A group command ends by committing what the cards of every checked link still hold back,
+// whether or not the link had group members; a link whose commands go unchecked keeps them.
+TEST_F(GroupCommandsTest, GroupCommandsCommitTheSettingsCardsHoldBack) {
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    auto made = std::make_unique<CommitCountingCard>(0, 4, link, CM_Beta_990);
+    CommitCountingCard* card = made.get();
+    ASSERT_EQ(link->Cards().RemoveCard(0, 4), 1);
+    ASSERT_EQ(link->Cards().AddDriver(std::move(made)), 1);
+    ASSERT_EQ(HGClearGroup(), 0);
+    int32_t before = card->commits;
+    EXPECT_EQ(HGSelectTransmit(0), 0);
+    EXPECT_GT(card->commits, before);
+    ASSERT_EQ(HTSendCommand(0), 0);
+    before = card->commits;
+    EXPECT_EQ(HGSelectTransmit(0), 0);
+    EXPECT_EQ(card->commits, before);
+    ASSERT_EQ(HTSendCommand(1), 0);
+}
+
 TEST_F(GroupCommandsTest, CellCommandsAddressEverySlotOfACellAtOnce) {
     // Hub 0 port 0 of slots 3, 4 and 5 form one cell; hub 1 port 0 of slot 0 another.
     Group({{0, 3, 0}, {0, 4, 0}, {0, 5, 0}, {1, 0, 0}});
