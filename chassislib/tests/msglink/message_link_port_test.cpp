@@ -259,6 +259,18 @@ TEST_F(MessageLinkTest, CardModelsFollowTheCardIdTable) {
     EXPECT_EQ(Tbx50ModelOfCardId(0x200C, 0), 40);
     EXPECT_EQ(Tbx50ModelOfCardId(0x200C, kRevisionBFlag), 68);
     EXPECT_EQ(Tbx50ModelOfCardId(0x1234, 0), -13);
+    // Every identifier of the table gives its model (0x200C: the A revision without the flag).
+    constexpr std::pair<uint16_t, int32_t> kIds[] = {
+        {0x1002, 27}, {0x1001, 28}, {0x200C, 40}, {0x2011, 49}, {0x200B, 42}, {0x2021, 63},
+        {0x2012, 50}, {0x200F, 47}, {0x2026, 69}, {0x2027, 70}, {0x2028, 71}, {0x2029, 72},
+        {0x202A, 73}, {0x202B, 74}, {0x5005, 30}, {0x5006, 35}, {0x5013, 48}, {0x5007, 36},
+        {0x500A, 41}, {0x5014, 56}, {0x5019, 57}, {0x501A, 58}, {0x2003, 32}, {0x2008, 38},
+        {0x2018, 51}, {0x2016, 52}, {0x2017, 53}, {0x2022, 66}, {0x2023, 67}, {0x1010, 45},
+        {0x600D, 54}, {0x600E, 55}, {0x301B, 59}, {0x301C, 60}, {0x301D, 61}, {0x301E, 62},
+        {0x5020, 64}, {0x501F, 65}};
+    for (const auto& [id, model] : kIds) {
+        EXPECT_EQ(Tbx50ModelOfCardId(id, 0), model) << std::hex << id;
+    }
     char name[64];
     EXPECT_EQ(link->GetCardModel(name, 0, 5, 0), 68);
     EXPECT_STREQ(name, "Delta-310B/110B");
