@@ -47,7 +47,8 @@ bool createComponents(ConnectionComponents& c, const std::filesystem::path& libr
         return true;
     }
     com::Library server = com::loadLibrary((libraryDir / kConnkitServerFile).string());
-    const auto reg = reinterpret_cast<com::DllRegisterServerFn>(com::symbol(server, "DllRegisterServer"));
+    const auto reg =
+        reinterpret_cast<com::DllRegisterServerFn>(com::symbol(server, "DllRegisterServer"));
     return reg != nullptr && reg() == com::S_OK && create();
 }
 
