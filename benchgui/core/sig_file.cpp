@@ -19,7 +19,6 @@ namespace {
 constexpr char kSetup[] = "Setup";
 constexpr int16_t kLoadPresetFlag = 1;
 constexpr int16_t kLoadPresetCount = 1000;
-constexpr char kTmpSuffix[] = ".saving~";
 
 // Setup keys and the field each fills; flags store 1 for any non-zero value.
 enum class Kind : uint8_t { Integer, Flag, Text };
@@ -195,7 +194,7 @@ bool writable(const fs::path& path) {
 }
 
 bool writeSetup(ModuleData& data, SigContext& context) {
-    SigWriter w(context.file, kSetup);
+    SigWriter w(context.doc, kSetup);
     data.SigFileVersion = kProgramVersion;
     w.number("SigFileVersion", data.SigFileVersion);
     for (const SetupKey& k : kHeadKeys) {
@@ -218,9 +217,9 @@ bool writeSetup(ModuleData& data, SigContext& context) {
 
 bool writePortSections(SigContext& context) {
     for (int32_t i = 1; i <= int32_t(context.ports.size()); ++i) {
-        SigWriter legacy(context.file, "P " + std::to_string(i));
+        SigWriter legacy(context.doc, "P " + std::to_string(i));
         legacy.clear();
-        SigWriter own(context.file, GetPortSectionName(context.ports, i));
+        SigWriter own(context.doc, GetPortSectionName(context.ports, i));
         own.clear();
         if (!legacy.ok() || !own.ok()) {
             return false;
@@ -266,24 +265,15 @@ void readSetup(ModuleData& data, SigReader& r, SigContext& context) {
 
 bool SaveSigFile(ModuleData& data, const PortInfoList& ports) {
     const fs::path target = resolvedPath(data.SigFilePath);
-    const fs::path scratch = target.string() + kTmpSuffix;
+    // Every key goes into the file's text in memory; the file is replaced once, whole.
+    tbx::settings::profile::Document doc(target.string());
     std::vector<LoadFault> unused;
-    SigContext context{data, scratch.string(), ports, unused};
-    std::error_code ec;
-    fs::remove(scratch, ec);
-    bool ok = writable(target);
-    if (ok && fs::exists(target, ec)) {
-        ok = fs::copy_file(target, scratch, fs::copy_options::overwrite_existing, ec);
-    }
+    SigContext context{data, doc, ports, unused};
     const int32_t version = data.SigFileVersion;
-    ok = ok && writeSetup(data, context) && writePortSections(context) &&
-         WriteSigSection(SigSection::PairSections, context);
-    if (ok) {
-        fs::rename(scratch, target, ec);
-        ok = !ec;
-    }
+    const bool ok = doc.readable() && writable(target) && writeSetup(data, context) &&
+                    writePortSections(context) &&
+                    WriteSigSection(SigSection::PairSections, context) && doc.save();
     if (!ok) {
-        fs::remove(scratch, ec);
         data.SigFileVersion = version;
         data.message("Unable to write " + target.string(), kMbCritical);
         return false;
@@ -301,8 +291,9 @@ bool LoadSigFile(ModuleData& data, const PortInfoList& ports) {
         return false;
     }
     std::vector<LoadFault> faults;
-    SigContext context{data, file, ports, faults};
-    SigReader setup(file, kSetup, faults);
+    tbx::settings::profile::Document doc(file); // read once
+    SigContext context{data, doc, ports, faults};
+    SigReader setup(doc, kSetup, faults);
     readSetup(data, setup, context);
     data.PairCount = 0;
     const bool current = data.SigFileVersion >= kUnversionedSigFile;

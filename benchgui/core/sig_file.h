@@ -16,9 +16,10 @@ inline constexpr int32_t kUnversionedSigFile = 2300;
 // Files beyond this size are refused unread.
 inline constexpr uintmax_t kMaxSigFileBytes = 16u << 20;
 
-// Writes the whole configuration. All writes go to a copy of the file that replaces it only
-// when every write took place; otherwise "Unable to write <path>" is shown, the old file stays
-// whole, ConfigModified keeps its value and the answer is false.
+// Writes the whole configuration. Every key goes into the file's text in memory, which replaces
+// the file (sections this save does not write kept) only when every write took place; otherwise
+// "Unable to write <path>" is shown, the old file stays whole, ConfigModified keeps its value and
+// the answer is false.
 bool SaveSigFile(ModuleData& data, const PortInfoList& ports);
 
 // Reads the configuration; a missing file or key gives the defaults. A value that does not fit

@@ -9,10 +9,8 @@
 
 namespace benchgui {
 
-namespace profile = tbx::settings::profile;
-
 std::string SigReader::rawText(std::string_view key, std::string_view dflt) const {
-    return profile::getString(file_, section_, key, dflt, kProfileTextBuffer);
+    return doc_.getString(section_, key, dflt, kProfileTextBuffer);
 }
 
 int64_t SigReader::readInt(std::string_view key, int32_t dflt) const {
@@ -69,13 +67,13 @@ void SigWriter::number(std::string_view key, double value) {
 
 void SigWriter::text(std::string_view key, std::string_view value) {
     if (ok_) {
-        ok_ = profile::writeString(file_, section_, key, value);
+        ok_ = doc_.writeString(section_, key, value);
     }
 }
 
 void SigWriter::clear() {
     if (ok_) {
-        ok_ = profile::clearSection(file_, section_);
+        ok_ = doc_.clearSection(section_);
     }
 }
 

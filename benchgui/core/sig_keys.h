@@ -1,7 +1,9 @@
-// Key access of the configuration and settings files: reads that check a value fits its field
-// (a value that does not fit takes the key's default and is noted as a fault) and writes in the
-// program's number text that remember their first failure.
+// Key access of the configuration file, on the file's text read once: reads that check a value
+// fits its field (a value that does not fit takes the key's default and is noted as a fault) and
+// writes in the program's number text that remember their first failure.
 #pragma once
+
+#include "tbx/settings/profile.h"
 
 #include <cstdint>
 #include <limits>
@@ -22,8 +24,9 @@ struct LoadFault {
 
 class SigReader {
 public:
-    SigReader(std::string file, std::string section, std::vector<LoadFault>& faults)
-        : file_(std::move(file)), section_(std::move(section)), faults_(faults) {}
+    using Document = tbx::settings::profile::Document;
+    SigReader(const Document& doc, std::string section, std::vector<LoadFault>& faults)
+        : doc_(doc), section_(std::move(section)), faults_(faults) {}
 
     // The integer read into a field of type T; a value outside T takes `dflt`.
     template <class T> void integer(std::string_view key, int32_t dflt, T& field) {
@@ -49,19 +52,18 @@ public:
     int64_t readInt(std::string_view key, int32_t dflt) const;
     void fault(std::string_view key);
 
-    const std::string& file() const { return file_; }
     const std::string& section() const { return section_; }
 
 private:
-    std::string file_;
+    const Document& doc_;
     std::string section_;
     std::vector<LoadFault>& faults_;
 };
 
 class SigWriter {
 public:
-    SigWriter(std::string file, std::string section)
-        : file_(std::move(file)), section_(std::move(section)) {}
+    using Document = tbx::settings::profile::Document;
+    SigWriter(Document& doc, std::string section) : doc_(doc), section_(std::move(section)) {}
     // Number text: a blank before a value of zero or more.
     void number(std::string_view key, double value);
     void text(std::string_view key, std::string_view value);
@@ -69,7 +71,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
-    std::string file_;
+    Document& doc_;
     std::string section_;
     bool ok_ = true;
 };

@@ -29,8 +29,8 @@ enum class SigSection : uint8_t {
 // What a section reader or writer works on.
 struct SigContext {
     ModuleData& data;
-    std::string file;          // the configuration file
-    const PortInfoList& ports; // the discovered ports
+    tbx::settings::profile::Document& doc; // the configuration file's text
+    const PortInfoList& ports;             // the discovered ports
     std::vector<LoadFault>& faults;
     int32_t portIndex = 0; // the port of a per-port reader or writer
 };

@@ -2,6 +2,7 @@
 
 #include "benchgui/core/module_helpers.h"
 #include "benchgui/core/sig_file.h"
+#include "benchgui/mainwin/input_filters.h"
 
 #include "tbx/ck/error.h"
 #include "tbx/settings/profile.h"
@@ -21,7 +22,7 @@ namespace com = tbx::com;
 
 namespace {
 
-constexpr int32_t kSplashWaitMs = 2000;
+constexpr int32_t kSplashWaitSeconds = 2;
 constexpr int16_t kLogSheetFirst = 6;
 constexpr char kHelpFile[] = "benchkit.chm";
 constexpr char kSigFilter[] = "Signal Files (*.sig)|*.sig";
@@ -282,8 +283,8 @@ bool FrmMain1::Startup() {
     } else {
         splash_.show();
     }
-    services_.pump->waitPumping(kSplashWaitMs);
-    centreOnScreen();
+    WaitSeconds(*services_.pump, kSplashWaitSeconds);
+    CenterForm(*this);
     setApplicationHelpFile((services_.libraryDir.parent_path() / "bin" / kHelpFile).string());
     if (!loadLibraries()) {
         return false;
@@ -536,7 +537,7 @@ void FrmMain1::Connect() {
 void FrmMain1::deleteScratchFile() const {
     if (data_.SigFilePath == kUntitled) {
         std::error_code ec;
-        fs::remove(tbx::settings::systemDirectory() / kUntitled, ec);
+        fs::remove(fs::path(GetWindowsDir()) / kUntitled, ec);
     }
 }
 
@@ -642,7 +643,7 @@ bool FrmMain1::FileSave() {
         info_.show();
     }
     info_.ShowInfoString(kSavingNotice);
-    info_.centreOnScreen();
+    CenterForm(info_);
     services_.pump->processEvents();
     bool saved = false;
     if (data_.SigFilePath == kUntitled) {
@@ -670,7 +671,7 @@ bool FrmMain1::FileSaveAs() {
     }
     info_.ShowInfoString(kSavingNotice);
     std::error_code ec;
-    const fs::path scratch = tbx::settings::systemDirectory() / kUntitled;
+    const fs::path scratch = fs::path(GetWindowsDir()) / kUntitled;
     const bool fromScratch = data_.SigFilePath == kUntitled;
     const fs::path source = fromScratch ? scratch : fs::path(data_.SigFilePath);
     if (fs::exists(source, ec) && !fs::equivalent(source, *chosen, ec)) {
@@ -768,7 +769,7 @@ void FrmMain1::StartChosenTest() {
         } else if (data_.Pairs && parts.checkTestAllowed && parts.checkTestAllowed() &&
                    parts.runTest) {
             setMousePointer(kPointerDefault);
-            services_.pump->waitPumping(kSplashWaitMs);
+            WaitSeconds(*services_.pump, kSplashWaitSeconds);
             hide();
             parts.runTest();
             return;

@@ -1,6 +1,7 @@
 #include "benchgui/mainwin/small_forms.h"
 
 #include "benchgui/core/module_data.h"
+#include "benchgui/mainwin/input_filters.h"
 #include "benchgui/mainwin/version_text.h"
 
 #include "ui/core/application.h"
@@ -50,7 +51,7 @@ void FrmSplash::onLoad() {
     const int32_t p = kPictureHeight;
     geometry_ = {p + h / 2, p + 2 * h, p + 3 * h, p + 4 * h, p + 6 * h, width};
     setSize(width, geometry_.height);
-    centreOnScreen();
+    CenterForm(*this);
     controls().setText(IDC_SPLASH_LBLVERSION, SplashVersionText());
 }
 
@@ -86,7 +87,7 @@ FrmAbout::FrmAbout(AboutSources sources) : sources_(std::move(sources)) {
 }
 
 void FrmAbout::onLoad() {
-    centreOnScreen();
+    CenterForm(*this);
     if (placement().width > 0) {
         setSize(kPictureWidth + kAboutExtraWidth, placement().height);
     }
@@ -121,6 +122,8 @@ FormMsg::FormMsg() {
                          buttonRow({IDC_MSG_OK})}),
                  std::nullopt});
 }
+
+void FormMsg::onLoad() { CenterForm(*this); }
 
 FormInfo::FormInfo() {
     setBorder(FormBorder::None);

@@ -96,7 +96,7 @@ public:
     FormMsg();
 
 protected:
-    void onLoad() override { centreOnScreen(); }
+    void onLoad() override;
 };
 
 enum FormInfoIds : tbxui::ControlId { IDC_INFO_LABELINFO = 1 };

@@ -16,8 +16,15 @@ protected:
         ASSERT_TRUE(profile::writeString(file, "Setup", key, value));
     }
     void readBack() {
-        SigReader r(file, "Setup", faults);
+        const profile::Document doc(file);
+        SigReader r(doc, "Setup", faults);
         ReadCustomSizes(data, r);
+    }
+    // Writes the tables as a save does.
+    bool writeOut() {
+        profile::Document doc(file);
+        SigWriter w(doc, "Setup");
+        return WriteCustomSizes(data, w) && doc.save();
     }
     std::string key(const std::string& k) {
         return profile::getString(file, "Setup", k, "<missing>", 255);
@@ -79,8 +86,7 @@ TEST_F(CustomSizes, WrittenListsReadBackToTwoDecimals) {
         }
     }
     data.customTable(2)[1].MaxRate = 99.456;
-    SigWriter w(file, "Setup");
-    ASSERT_TRUE(WriteCustomSizes(data, w));
+    ASSERT_TRUE(writeOut());
     EXPECT_EQ(key("CustomSizesArray1"), "64~128~256~512~1024~64~128~");
     EXPECT_EQ(key("CustomMaxRateArray1"), "100.00~100.00~100.00~100.00~100.00~100.00~100.00~");
     EXPECT_EQ(key("CustomMaxRateArray2").substr(0, 14), "100.00~99.46~1");
@@ -125,24 +131,21 @@ TEST_F(CustomSizes, TheCountStaysWithinTheRows) {
     EXPECT_EQ(data.CustomNumberSizes, 0);
     EXPECT_TRUE(faults.empty());
     data.CustomNumberSizes = 400; // as a dialog might leave it
-    SigWriter w(file, "Setup");
-    ASSERT_TRUE(WriteCustomSizes(data, w));
+    ASSERT_TRUE(writeOut());
     EXPECT_EQ(key("CustomNumberSizes"), "25");
 }
 
 TEST_F(CustomSizes, ACountOfZeroIsWrittenAsOneWhileCustomSizesAreOn) {
     data.UseCustomSizes = 1;
     data.CustomNumberSizes = 0;
-    SigWriter on(file, "Setup");
-    ASSERT_TRUE(WriteCustomSizes(data, on));
+    ASSERT_TRUE(writeOut());
     EXPECT_EQ(data.CustomNumberSizes, 1);
     EXPECT_EQ(key("CustomNumberSizes"), "1");
     EXPECT_EQ(key("CustomSizesArray1"), "64~");
 
     data.UseCustomSizes = 0;
     data.CustomNumberSizes = 0;
-    SigWriter off(file, "Setup");
-    ASSERT_TRUE(WriteCustomSizes(data, off));
+    ASSERT_TRUE(writeOut());
     EXPECT_EQ(key("CustomNumberSizes"), "0");
     EXPECT_EQ(key("CustomInitRateArray4"), "");
     readBack();

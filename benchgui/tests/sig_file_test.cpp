@@ -179,7 +179,6 @@ TEST_F(SigFile, ATextThatCannotBeStoredFailsTheSaveWhole) {
     EXPECT_EQ(read(data.SigFilePath), "[Setup]\r\nVendorName=Old\r\n");
     EXPECT_EQ(data.ConfigModified, kTrue);
     EXPECT_EQ(data.SigFileVersion, 0);
-    EXPECT_FALSE(std::filesystem::exists(data.SigFilePath + ".saving~"));
 }
 
 TEST_F(SigFile, AFileBeyondASaneSizeIsRefusedWithOneMessage) {
@@ -209,7 +208,7 @@ TEST_F(SigFile, SectionsOfOtherPartsAreReachedThroughTheTable) {
         {[](SigContext&) { calls().seen.push_back("read ports"); },
          [](SigContext& c) {
              calls().seen.push_back("write " + std::to_string(c.portIndex));
-             SigWriter(c.file, GetPortSectionName(c.ports, c.portIndex)).text("Speed", " 1");
+             SigWriter(c.doc, GetPortSectionName(c.ports, c.portIndex)).text("Speed", " 1");
              return true;
          }});
     SetSigSectionHandler(SigSection::LegacyPortSections,
