@@ -47,9 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const fs::path& dir = systemDir();
     file.Write(data, size);
 
-    int messages = 0;
-    ModuleData model;
-    model.messageBox = [&messages](std::string_view, uint32_t) {
+    // The models live across runs (a load sets everything the file carries): the port table
+    // alone is over a megabyte.
+    static int messages = 0;
+    static ModuleData model;
+    static ModuleData again;
+    messages = 0;
+    model.messageBox = [](std::string_view, uint32_t) {
         ++messages;
         return int32_t{1};
     };
@@ -66,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     model.SigFilePath = saved.string();
     messages = 0;
     if (SaveSigFile(model, {})) {
-        ModuleData again;
         again.messageBox = model.messageBox;
         again.SigFilePath = saved.string();
         fuzz::Check(LoadSigFile(again, {}) && messages <= 1, "a saved configuration reads back");
