@@ -8,6 +8,7 @@
 #include "tbx/settings/profile.h"
 
 #include "ui/core/application.h"
+#include "ui/core/help.h"
 #include "ui/core/line_printer.h"
 
 #include <filesystem>
@@ -193,6 +194,9 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
             {"mnuRunPacketLoss", [](FrmMain1& w) { w.TestButton(kFrameLoss); }},
             {"mnuRunBacktoBack", [](FrmMain1& w) { w.TestButton(kBack2Back); }},
             {"mnuHelpAbout", [](FrmMain1& w) { w.ShowAbout(); }},
+            {"mnuHelpContent", [](FrmMain1& w) { w.HelpContent(); }},
+            {"mnuSetupConnection", [](FrmMain1& w) { w.SetupConnection(); }},
+            {"mnuSetupReservation", [](FrmMain1& w) { w.SetupReservation(); }},
         };
         if (choice.name == "Recent") {
             FileRecent(choice.index);
@@ -534,6 +538,29 @@ void FrmMain1::Connect() {
     setMousePointer(kPointerDefault);
 }
 
+void FrmMain1::SetupConnection() {
+    int32_t count = 0;
+    tryStep([&] {
+        chassisList_ = components_.utility->getTBXConnectList();
+        components_.utility->ShowConnectionDialog(int16_t{1}, true);
+        count = chassisList_->getCount();
+    });
+    enableConnect(count != 0);
+}
+
+void FrmMain1::SetupReservation() {
+    setTimer(kTimer1, false);
+    setMousePointer(kPointerHourglass);
+    tryStep([this] { components_.utility->ShowSlotStatusDialog(chassisList_, components_.ports); });
+    if (parts.refreshPairLists) {
+        parts.refreshPairLists();
+    }
+    setMousePointer(kPointerDefault);
+    setTimer(kTimer1, true);
+}
+
+void FrmMain1::HelpContent() { help().showHelp(applicationHelpFile(), 0); }
+
 void FrmMain1::deleteScratchFile() const {
     if (data_.SigFilePath == kUntitled) {
         std::error_code ec;
@@ -801,6 +828,8 @@ void FrmMain1::ToolbarClick(const std::string& key) {
         {"Print", [](FrmMain1& w) { w.FilePrint(); }},
         {"Connect", [](FrmMain1& w) { w.Connect(); }},
         {"Disconnect", [](FrmMain1& w) { w.Disconnect(); }},
+        {"ConnectList", [](FrmMain1& w) { w.SetupConnection(); }},
+        {"Reservation", [](FrmMain1& w) { w.SetupReservation(); }},
         {"Help", [](FrmMain1& w) { w.ShowAbout(); }},
     };
     if (const auto found = commands.find(key); found != commands.end()) {

@@ -96,6 +96,7 @@ struct MainWindowParts {
     std::function<bool()> checkTestAllowed;
     std::function<void()> runTest;
     std::function<void(bool oneToMany)> showTopology;
+    std::function<void()> refreshPairLists;
 };
 
 class FrmMain1 : public tbxui::Form, public IMainWindowFace {
@@ -125,6 +126,9 @@ public:
     // Commands.
     void Connect();
     void Disconnect();
+    void SetupConnection();  // "Tarnbox Connections..."
+    void SetupReservation(); // "Tessels Reservation..."
+    void HelpContent();
     void FileNew();
     void FileOpen();
     bool FileSave(); // true when the configuration was saved

@@ -3,6 +3,8 @@
 
 #include "benchgui/core/sig_file.h"
 
+#include "ui/core/help.h"
+
 #include "tbx/settings/profile.h"
 
 #include <filesystem>
@@ -247,6 +249,35 @@ TEST_F(MainWindowTest, TestButtonsCheckTheConnectionFirst) {
     EXPECT_EQ(prompts.asked.back().type, MB_ICONINFORMATION);
     EXPECT_EQ(data.TestType, 0);
     EXPECT_EQ(data.LogSheetIndex, 2);
+}
+
+} // namespace
+} // namespace benchgui::testing
+
+namespace benchgui::testing {
+namespace {
+
+TEST_F(MainWindowTest, ToolbarKeysRunTheirCommandsAndHelpOpensTheHelpFile) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    EXPECT_EQ(w.toolbar().buttons().size(), 10u);
+    EXPECT_EQ(w.menus().find("mnuConnect")->shortcut, "F8");
+    EXPECT_EQ(w.menus().find("mnuDisconnect")->shortcut, "Shift+F8");
+    EXPECT_EQ(w.menus().find("mnuSetupConnection")->shortcut, "Ctrl+F8");
+    EXPECT_EQ(w.menus().find("mnuSetupTest")->shortcut, "F6");
+    EXPECT_EQ(w.menus().find("mnuSetupAllTessels")->shortcut, "F7");
+    w.toolbar().click("Disconnect");
+    EXPECT_EQ(data.Connected, kFalse);
+    EXPECT_TRUE(w.toolbar().isEnabled("ConnectList"));
+
+    tbxui::MemoryHelp help;
+    tbxui::installHelp(&help);
+    EXPECT_TRUE(w.menus().choose("mnuHelpContent"));
+    tbxui::installHelp(nullptr);
+    ASSERT_EQ(help.requests.size(), 1u);
+    EXPECT_EQ(fs::path(help.requests[0].helpFile).filename(), "benchkit.chm");
 }
 
 } // namespace
