@@ -203,4 +203,41 @@ std::string doubleText(double value) {
     return shown;
 }
 
+std::string numberText(double value) {
+    std::string shown = doubleText(value);
+    const bool negative = !shown.empty() && shown.front() == '-';
+    if (negative) {
+        shown.erase(0, 1);
+    }
+    if (shown.size() > 1 && shown[0] == '0' && shown[1] == '.') {
+        shown.erase(0, 1);
+    }
+    return (negative ? "-" : " ") + shown;
+}
+
+double valWithHex(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    if (text.size() < 2 || text[0] != '&' || lower(text[1]) != 'h') {
+        return numberPrefix(text).value;
+    }
+    constexpr std::size_t kShortDigits = 4;
+    constexpr std::size_t kLongDigits = 8;
+    uint32_t bits = 0;
+    std::size_t digits = 0;
+    for (std::size_t pos = 2; pos < text.size() && digits < kLongDigits; ++pos, ++digits) {
+        const char c = lower(text[pos]);
+        const int digit = isDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+        if (digit < 0) {
+            break;
+        }
+        bits = (bits << 4) | static_cast<uint32_t>(digit);
+    }
+    if (digits <= kShortDigits) {
+        return static_cast<int16_t>(static_cast<uint16_t>(bits));
+    }
+    return static_cast<int32_t>(bits);
+}
+
 } // namespace tbx::ck

@@ -131,3 +131,35 @@ TEST(Variant, ConversionsFollowTheRunTime) {
     EXPECT_NE(ck::Variant(), ck::Variant::missing());
     EXPECT_EQ(ck::Variant(ck::Bytes{1, 2}), ck::Variant(ck::Bytes{1, 2}));
 }
+
+TEST(Conversions, NumberTextAndHexParse) {
+    const struct {
+        double in;
+        const char* text;
+    } texts[] = {{3023, " 3023"},
+                 {0.5, " .5"},
+                 {100.0, " 100"},
+                 {0, " 0"},
+                 {-0.25, "-.25"},
+                 {-7, "-7"},
+                 {1.0 / 3, " .333333333333333"},
+                 {123456789012.5, " 123456789012.5"}};
+    for (const auto& c : texts) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ck::numberText(c.in), c.text);
+        EXPECT_DOUBLE_EQ(ck::valWithHex(c.text), std::stod(c.text));
+    }
+    const struct {
+        const char* text;
+        double value;
+    } parses[] = {{" 3023", 3023},   {" .5", 0.5},       {" 100", 100},      {"&HFFFF", -1},
+                  {"&h7fff", 32767}, {"&H10000", 65536}, {"&HFFFFFFFF", -1}, {"&H", 0},
+                  {"  &H1Fz", 31},   {"abc", 0},         {"1.5E2x", 150}};
+    for (const auto& c : parses) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(ck::valWithHex(c.text), c.value);
+    }
+    EXPECT_EQ(ck::cInt(64.5), 64);
+    EXPECT_EQ(ck::cInt(65.5), 66);
+    EXPECT_EQ(errorOf([] { ck::cInt(ck::valWithHex("70000")); }), ck::Overflow);
+}

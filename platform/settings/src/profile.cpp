@@ -75,32 +75,46 @@ bool isBareName(std::string_view name) {
     return cutAtNul(name).find_first_of("/\\") == std::string_view::npos;
 }
 
-// Reads the file, lets `edit` change its text and writes it back when it changed.
-template <typename Edit> bool editProfile(std::string_view name, Edit edit) {
-    const fs::path file = resolve(name);
+// Runs `write` (which replaces the file) under the process's and the directory's write locks;
+// the system directory is made on first use.
+template <typename Write>
+bool lockedWrite(std::string_view name, const fs::path& file, Write write) {
     const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     std::error_code ec;
     if (isBareName(name)) {
-        fs::create_directories(dir, ec); // the system directory is made on first use
+        fs::create_directories(dir, ec);
     }
     std::lock_guard guard(g_writeMutex);
     // Without the lock (a directory that cannot be opened) the write still goes ahead; it is
     // atomic all the same, only a racing writer of another process could then be overwritten.
     const detail::FileLock lock(dir);
-    std::optional<std::string> old = detail::readWholeFile(file);
-    if (!old && fs::exists(file, ec)) {
-        return false; // present but unreadable: never overwrite what cannot be read
-    }
-    IniText text(old.value_or(std::string()));
-    if (!edit(text)) {
-        return true;
-    }
+    return write();
+}
+
+bool replaceText(const fs::path& file, std::string_view text) {
     detail::ReplaceOptions options;
     options.tempSuffix = ".tmp";
     // Profiles are written one key at a time, often hundreds in a row; the rename alone keeps
     // a crashed writer from leaving half a file, so the data is not forced to disk each time.
     options.durable = false;
-    return detail::replaceFile(file, text.text(), options);
+    return detail::replaceFile(file, text, options);
+}
+
+// Reads the file, lets `edit` change its text and writes it back when it changed.
+template <typename Edit> bool editProfile(std::string_view name, Edit edit) {
+    const fs::path file = resolve(name);
+    return lockedWrite(name, file, [&] {
+        std::error_code ec;
+        std::optional<std::string> old = detail::readWholeFile(file);
+        if (!old && fs::exists(file, ec)) {
+            return false; // present but unreadable: never overwrite what cannot be read
+        }
+        IniText text(old.value_or(std::string()));
+        if (!edit(text)) {
+            return true;
+        }
+        return replaceText(file, text.text());
+    });
 }
 
 } // namespace
@@ -174,6 +188,66 @@ std::vector<std::string> sectionNames(std::string_view file) {
 
 std::vector<std::string> keyNames(std::string_view file, std::string_view section) {
     return readProfile(resolve(file)).keyNames(trimBlanks(cutAtNul(section)));
+}
+
+// Built in place: the parsed lines point into the text they were parsed from.
+struct Document::Text {
+    explicit Text(std::string bytes) : ini(std::move(bytes)) {}
+    IniText ini;
+};
+
+Document::Document(std::string_view file) : name_(cutAtNul(file)), path_(resolve(file)) {
+    std::error_code ec;
+    std::optional<std::string> bytes = detail::readWholeFile(path_);
+    readable_ = bytes.has_value() || !fs::exists(path_, ec);
+    text_ = std::make_unique<Text>(bytes.value_or(std::string()));
+}
+
+Document::~Document() = default;
+
+int32_t Document::getInt(std::string_view section, std::string_view key, int32_t dflt) const {
+    const auto value = text_->ini.value(trimBlanks(cutAtNul(section)), trimBlanks(cutAtNul(key)));
+    return value ? leadingInt(*value) : dflt;
+}
+
+std::string Document::getString(std::string_view section, std::string_view key,
+                                std::string_view dflt, std::size_t bufSize) const {
+    const auto value = text_->ini.value(trimBlanks(cutAtNul(section)), trimBlanks(cutAtNul(key)));
+    const std::string_view chosen = value ? cutAtNul(*value) : trimTrailingBlanks(cutAtNul(dflt));
+    return std::string(chosen.substr(0, bufSize == 0 ? 0 : bufSize - 1));
+}
+
+bool Document::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    section = trimBlanks(cutAtNul(section));
+    key = trimBlanks(cutAtNul(key));
+    value = cutAtNul(value);
+    if (!validSection(section) || !validKey(key) || hasLineBreak(value)) {
+        return false;
+    }
+    changed_ = text_->ini.setValue(section, key, value) || changed_;
+    return true;
+}
+
+bool Document::clearSection(std::string_view section) {
+    section = trimBlanks(cutAtNul(section));
+    if (!validSection(section)) {
+        return false;
+    }
+    changed_ = text_->ini.clearSection(section) || changed_;
+    return true;
+}
+
+bool Document::save() {
+    if (!readable_) {
+        return false;
+    }
+    if (!changed_) {
+        return true;
+    }
+    const bool saved =
+        lockedWrite(name_, path_, [this] { return replaceText(path_, text_->ini.text()); });
+    changed_ = !saved;
+    return saved;
 }
 
 } // namespace profile

@@ -254,3 +254,42 @@ TEST_F(ProfileTest, AnUnreadableFileIsNeverOverwritten) {
 
 } // namespace
 } // namespace tbx::settings
+
+namespace tbx::settings {
+namespace {
+
+// A document read once gives what the key-at-a-time functions give, and its save writes the
+// same bytes as the same edits made one by one.
+TEST_F(ProfileTest, ADocumentReadsAndEditsAsTheProfileFunctionsDo) {
+    const std::string before =
+        "[Setup]\r\nDuration = 10\r\n; note\r\nName=  lab  \r\n[P 1]\r\nx=1\r\n";
+    const std::string one = file("one.ini", before);
+    const std::string many = file("many.ini", before);
+    profile::Document doc(many);
+    ASSERT_TRUE(doc.readable());
+    EXPECT_EQ(doc.getInt("setup", "DURATION", 7), profile::getInt(one, "Setup", "Duration", 7));
+    EXPECT_EQ(doc.getInt("Setup", "Missing", 7), 7);
+    EXPECT_EQ(doc.getString("Setup", "Name", "", 3), "la");
+    EXPECT_EQ(doc.getString("Setup", "Missing", "dflt  ", 255), "dflt");
+
+    ASSERT_TRUE(profile::writeString(one, "SETUP", "duration", "20"));
+    ASSERT_TRUE(profile::writeString(one, "Fresh", "k", " 5"));
+    ASSERT_TRUE(profile::clearSection(one, "P 1"));
+    ASSERT_TRUE(doc.writeString("SETUP", "duration", "20"));
+    ASSERT_TRUE(doc.writeString("Fresh", "k", " 5"));
+    ASSERT_TRUE(doc.clearSection("P 1"));
+    EXPECT_FALSE(doc.writeString("Setup", "Bad", "two\nlines"));
+    EXPECT_EQ(readBytes(many), before); // nothing written until the save
+    EXPECT_EQ(doc.getInt("Fresh", "k", 0), 5);
+    ASSERT_TRUE(doc.save());
+    EXPECT_EQ(readBytes(many), readBytes(one));
+
+    // A bare name lies in the system directory, made on the first save.
+    profile::Document bare("Untitled");
+    ASSERT_TRUE(bare.writeString("Setup", "a", "1"));
+    ASSERT_TRUE(bare.save());
+    EXPECT_EQ(readBytes(dir / "windows" / "Untitled"), "[Setup]\r\na=1\r\n");
+}
+
+} // namespace
+} // namespace tbx::settings

@@ -31,6 +31,16 @@ void Form::move(int32_t left, int32_t top) {
     placement_.left = left;
     placement_.top = top;
     moved_ = true;
+    centred_ = false;
+    changed();
+}
+
+void Form::centreOnScreen() {
+    if (placement_.width > 0 && placement_.height > 0) {
+        move(screenWidthTwips() / 2 - placement_.width / 2,
+             screenHeightTwips() / 2 - placement_.height / 2);
+    }
+    centred_ = true;
     changed();
 }
 

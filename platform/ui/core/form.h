@@ -62,6 +62,11 @@ public:
     bool moved() const { return moved_; }
     void move(int32_t left, int32_t top);
     void setSize(int32_t width, int32_t height);
+    // Centres the window on the screen (the forms' CenterForm): its left is half the screen
+    // width less half its width, its top likewise, each half a whole number of twips. A form
+    // whose size its controls give is centred so by its window once that knows its size.
+    void centreOnScreen();
+    bool centredOnScreen() const { return centred_; }
     // The pointer shown over the form (the forms' MousePointer): set, not counted, so one 0 ends
     // any number of 11s.
     static constexpr int32_t kPointerDefault = 0;
@@ -103,6 +108,7 @@ private:
     int32_t helpContext_ = 0;
     int32_t mousePointer_ = kPointerDefault;
     bool moved_ = false;
+    bool centred_ = false;
     bool loaded_ = false;
     bool visible_ = false;
     std::vector<IFormObserver*> observers_;

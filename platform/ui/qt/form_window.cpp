@@ -73,6 +73,13 @@ void FormWindow::formChanged() {
     }
     if (form_.moved()) {
         move(twipsToPixels(at.left, logicalDpiX()), twipsToPixels(at.top, logicalDpiY()));
+    } else if (form_.centredOnScreen()) {
+        // Sized by its controls: centred in twips by the size the layout gave the window.
+        const QSize size = sizeHint().expandedTo(this->size());
+        const int32_t width = pixelsToTwips(size.width(), logicalDpiX());
+        const int32_t height = pixelsToTwips(size.height(), logicalDpiY());
+        move(twipsToPixels(screenWidthTwips() / 2 - width / 2, logicalDpiX()),
+             twipsToPixels(screenHeightTwips() / 2 - height / 2, logicalDpiY()));
     }
     if (form_.visible() != isVisible()) {
         setVisible(form_.visible());

@@ -25,3 +25,25 @@ TEST(ScreenFacts, ScreenSizeInTwipsFollowsTheLogicalDpi) {
     }
     setPlatformFacts(kept);
 }
+
+#include "ui/core/form.h"
+
+// A form centres at half the screen less half its size, each half a whole number of twips.
+TEST(ScreenFacts, FormsCentreOnTheScreenInWholeTwips) {
+    const PlatformFacts kept = platformFacts();
+    PlatformFacts f = kept;
+    f.screenWidth = 1025; // 15375 twips wide, 11535 high at 96 dpi
+    f.screenHeight = 769;
+    f.screenDpiX = f.screenDpiY = 96;
+    setPlatformFacts(f);
+    Form form;
+    form.centreOnScreen();
+    EXPECT_TRUE(form.centredOnScreen());
+    EXPECT_FALSE(form.moved()); // sized by its controls: its window centres it
+    form.setSize(4995, 735);
+    form.centreOnScreen();
+    EXPECT_EQ(form.placement(), (TwipsRect{7687 - 2497, 5767 - 367, 4995, 735}));
+    form.move(0, 0);
+    EXPECT_FALSE(form.centredOnScreen());
+    setPlatformFacts(kept);
+}

@@ -45,4 +45,14 @@ int32_t inStr(int32_t start, std::string_view text, std::string_view find,
 // Decimal text of a double as the run time shows it (up to 15 significant digits).
 std::string doubleText(double value);
 
+// Number text as the run time's Str writes it: a blank before a value of zero or more, a minus
+// sign before a negative one, at most 15 significant digits, no trailing zeros and no zero
+// before the point (3023 gives " 3023", 0.5 gives " .5", 100.0 gives " 100", -0.25 "-.25").
+std::string numberText(double value);
+
+// Val that also reads "&H" and hexadecimal digits: at most four digits give a 16-bit signed
+// value ("&HFFFF" is -1), more give a 32-bit signed value ("&H10000" is 65536); "&H" without a
+// digit gives 0. Leading blanks are skipped as by val.
+double valWithHex(std::string_view text);
+
 } // namespace tbx::ck

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,38 @@ bool deleteSection(std::string_view file, std::string_view section);
 // Names in file order, spelled as in the file; a name repeated in another case is listed once.
 std::vector<std::string> sectionNames(std::string_view file);
 std::vector<std::string> keyNames(std::string_view file, std::string_view section);
+
+// A profile file read once into memory, for readers and writers of many keys: reads follow
+// getInt and getString, edits follow writeString and clearSection, and save writes the whole
+// text at once (atomically, as every write does), so the file is either replaced whole or
+// left as it was.
+class Document {
+public:
+    // A missing file reads as empty; `readable` is false when the file exists but cannot be
+    // read (such a document never saves).
+    explicit Document(std::string_view file);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    bool readable() const { return readable_; }
+    const std::filesystem::path& path() const { return path_; }
+    int32_t getInt(std::string_view section, std::string_view key, int32_t dflt) const;
+    std::string getString(std::string_view section, std::string_view key, std::string_view dflt,
+                          std::size_t bufSize) const;
+    bool writeString(std::string_view section, std::string_view key, std::string_view value);
+    bool clearSection(std::string_view section);
+    // Writes the text into the file (a changed text only); false when it cannot be written.
+    bool save();
+
+private:
+    struct Text;
+    std::string name_;
+    std::filesystem::path path_;
+    std::unique_ptr<Text> text_;
+    bool readable_ = true;
+    bool changed_ = false;
+};
 
 } // namespace profile
 } // namespace tbx::settings

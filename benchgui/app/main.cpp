@@ -1,0 +1,92 @@
+// The benchmark program: the main window brings the program up (splash, the two libraries, the
+// settings, the connection) and the event loop runs until it unloads.
+#include "benchgui/mainwin/frm_main.h"
+#include "benchgui/qt/main_window_view.h"
+
+#include "tbx/com/creation.h"
+#include "tbx/com/server_module.h"
+
+#include "ui/qt/application.h"
+#include "ui/qt/form_window.h"
+#include "ui/qt/print_service.h"
+#include "ui/qt/prompt_service.h"
+#include "ui/qt/services.h"
+
+#include <QApplication>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+namespace com = tbx::com;
+using namespace benchgui;
+
+// The program's own forms get their windows when they first show.
+std::map<tbxui::Form*, std::unique_ptr<tbxui::qt::FormWindow>>& windows() {
+    static std::map<tbxui::Form*, std::unique_ptr<tbxui::qt::FormWindow>> w;
+    return w;
+}
+
+void showModeless(tbxui::Form& form) {
+    auto& window = windows()[&form];
+    if (!window) {
+        window = std::make_unique<tbxui::qt::FormWindow>(form);
+    }
+    form.show();
+}
+
+// The connection components by their ProgIDs; registered from the library folder when the
+// settings store does not know them yet.
+bool createComponents(ConnectionComponents& c, const std::filesystem::path& libraryDir) {
+    auto create = [&] {
+        return com::createInstance("connkit2.Utility", c.utility) == com::S_OK &&
+               com::createInstance("connkit2.PortList", c.ports) == com::S_OK;
+    };
+    if (create()) {
+        return true;
+    }
+    com::Library server = com::loadLibrary((libraryDir / kConnkitServerFile).string());
+    const auto reg =
+        reinterpret_cast<com::DllRegisterServerFn>(com::symbol(server, "DllRegisterServer"));
+    return reg != nullptr && reg() == com::S_OK && create();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::unique_ptr<QApplication> app = tbxui::qt::makeApplication(argc, argv);
+    tbxui::qt::QtPromptService prompts;
+    prompts.setDefaultCaption(kAppTitle);
+    tbxui::installPrompts(&prompts);
+    tbxui::qt::QtEventPump pump;
+    tbxui::qt::QtTimerService timers;
+    tbxui::qt::QtPrintService printer;
+    tbxui::qt::QtFormRunner runner;
+
+    ModuleData data;
+    data.messageBox = [&](std::string_view text, uint32_t type) {
+        return prompts.messageBox(text, kAppTitle, type);
+    };
+    MainServices services;
+    services.prompts = &prompts;
+    services.pump = &pump;
+    services.timers = &timers;
+    services.printer = &printer;
+    services.libraryDir = ProgramLibraryDir();
+    services.createComponents = [dir = services.libraryDir](ConnectionComponents& c) {
+        return createComponents(c, dir);
+    };
+    services.showModeless = showModeless;
+    services.showModal = [&runner](tbxui::Form& form) { runner.showModal(form); };
+    FrmMain1 main(data, services);
+    const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
+    if (!main.Startup()) {
+        return 1;
+    }
+    main.show();
+    const int result = app->exec();
+    windows().clear();
+    tbxui::installPrompts(nullptr);
+    return result;
+}

@@ -1,0 +1,172 @@
+// The benchmark program's working state: the test parameters handed to the benchmark library, one
+// port record per chassis port, the block of port pairs a test runs on, the per-test rate
+// settings, the custom frame-size tables, the current configuration file and the connection and
+// window state that several windows share. One object lives as long as the program; every value
+// starts zero, empty or null.
+#pragma once
+
+#include "benchkit.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace benchgui {
+
+// The program's version 3.0.23: major x 1000 + minor x 10 + revision.
+inline constexpr int32_t kVersionMajor = 3;
+inline constexpr int32_t kVersionMinor = 0;
+inline constexpr int32_t kVersionRevision = 23;
+inline constexpr int32_t kProgramVersion =
+    kVersionMajor * 1000 + kVersionMinor * 10 + kVersionRevision;
+
+inline constexpr char kAppTitle[] = "Benchwise";
+inline constexpr char kUntitled[] = "Untitled";
+inline constexpr int32_t kMaxPorts = 768;
+inline constexpr int32_t kCustomRows = 25;
+inline constexpr int32_t kTestTypes = 4;
+
+// Boolean of the forms run time.
+inline constexpr int16_t kTrue = -1;
+inline constexpr int16_t kFalse = 0;
+
+// Message-box types and answers the program uses.
+inline constexpr uint32_t kMbOk = 0;
+inline constexpr uint32_t kMbYesNoCancel = 3;
+inline constexpr uint32_t kMbCritical = 16;
+inline constexpr uint32_t kMbQuestion = 32;
+inline constexpr uint32_t kMbInformation = 64;
+inline constexpr int32_t kAnswerCancel = 2;
+inline constexpr int32_t kAnswerYes = 6;
+inline constexpr int32_t kAnswerNo = 7;
+
+// Test types, also the index of the per-test settings and the custom tables.
+enum TestTypeCode : int32_t { kThroughput = 1, kLatency = 2, kFrameLoss = 3, kBack2Back = 4 };
+
+// One row of a custom frame-size table.
+struct CustomSizeEntry {
+    int16_t FrameSize = 64;
+    double InitRate = 100.0;
+    double MinRate = 1.0;
+    double MaxRate = 100.0;
+    double StepRate = 10.0;
+    double Tolerance = 1.0;
+    double AcceptableLossRate = 0.0;
+};
+using CustomSizeTable = std::array<CustomSizeEntry, kCustomRows>;
+
+// A block of port pairs, zero-filled, with exactly `count` records.
+class PairBlock {
+public:
+    explicit PairBlock(int32_t count) : pairs_(size_t(count)) {}
+    PortPairStruct* data() { return pairs_.data(); }
+    int32_t size() const { return int32_t(pairs_.size()); }
+    PortPairStruct& at(int32_t i) { return pairs_.at(size_t(i)); }
+
+private:
+    std::vector<PortPairStruct> pairs_;
+};
+
+// Shows a message box (text, type) and answers the button pressed.
+using MessageBoxFn = std::function<int32_t(std::string_view text, uint32_t type)>;
+
+struct ModuleData {
+    // Test group.
+    TestParamStruct TestParams{};
+    std::vector<PortStructure> PortTable = std::vector<PortStructure>(kMaxPorts);
+    int16_t StepPacketSize = 0;
+    int32_t PairCount = 0;
+    int32_t MinPacketSize = 0;
+    int16_t MaxPacketSize = 0;
+    int32_t TestType = 0;
+    SCTokenRing WorkTokenRing{};
+    std::array<uint8_t, sizeof(SCAtm) - offsetof(SCAtm, ConfigureDUT)> WorkAtmConfig{};
+    ATMELANRegister WorkElanRegister{};
+    SCFrameRelay WorkFrameRelay{};
+
+    // Program group.
+    int16_t LogSheetIndex = 0;
+    std::array<CustomSizeTable, kTestTypes + 1> CustomSizes{}; // index 1 to 4
+    int16_t LinkConnectionType = 0;
+    int16_t Topology = kFalse;
+    int16_t ManyToOne = kFalse;
+    int16_t ConfigModified = kFalse;
+    int16_t ShowAttributes = 0;
+    std::string SigFilePath;
+    int16_t DirectionIndex = 0;
+    int16_t CurrentPortIndex = 0;
+    int32_t Source12M = 0;
+    int16_t DialogAccepted = kFalse;
+    int16_t AutoThroughput = 0;
+    int16_t AutoLatency = 0;
+    int16_t AutoPacketLoss = 0;
+    int16_t AutoBack2Back = 0;
+    int16_t CreateTabularReport = 0;
+    std::string ReportFilenameThroughput;
+    std::string ReportFilenameLatency;
+    std::string ReportFilenamePacketLoss;
+    std::string ReportFilenameBack2Back;
+    int16_t UseCustomSizes = 0;
+    int16_t CustomLossDefined = kFalse;
+    int16_t CustomNumberSizes = 0;
+    std::array<int16_t, kTestTypes + 1> TestDuration{};
+    std::array<int16_t, kTestTypes + 1> TestNoOfTrials{};
+    std::array<double, kTestTypes + 1> TestInitialRate{};
+    std::array<double, kTestTypes + 1> TestStepPercent{};
+    std::array<double, kTestTypes + 1> TestMinRate{};
+    std::array<double, kTestTypes + 1> TestMaxRate{};
+    double TestTolerance = 0;
+    double TestBackOff = 0;
+    double TestAcceptableLoss = 0;
+    int16_t StopRequested = kFalse;
+    int16_t LinkCount = 0;
+    std::array<int16_t, 8> LinkComPorts{};
+    std::array<int32_t, 8> LinkTcpPorts{};
+    std::array<std::string, 8> LinkHostnames;
+    std::array<int16_t, 8> LinkHostEnabled{};
+    std::unique_ptr<PairBlock> Pairs; // PairBlock of the configuration model
+    std::array<uint32_t, 20> WorkNetsIPs{};
+    std::string VendorName;
+    std::string ProductName;
+    std::string HTMLOutputPath;
+    std::string HTMLIndexFile;
+    std::string TestComment;
+    int32_t SigFileVersion = 0;
+    int16_t AutoRunActive = kFalse;
+    int16_t LoadingNewConfig = kFalse;
+    int16_t PairLocationMismatch = 0;
+    int16_t Connected = kFalse;
+    uint8_t VPIVCIHexFormat = 0;
+    uint8_t KeepFRPVCActive = 0;
+    int32_t ReservationOption = 0;
+    int32_t ReservationTimeout = 0;
+    int16_t ReservationTicks = 0;
+    int16_t ReservationExpired = kFalse;
+    int16_t EchoRequest = 0;
+
+    // Where the core's messages go (the main window installs the prompt service).
+    MessageBoxFn messageBox = [](std::string_view, uint32_t) { return int32_t{1}; };
+    int32_t message(std::string_view text, uint32_t type = kMbOk) const {
+        return messageBox(text, type);
+    }
+
+    CustomSizeTable& customTable(int32_t testType) { return CustomSizes.at(size_t(testType)); }
+    const CustomSizeTable& customTable(int32_t testType) const {
+        return CustomSizes.at(size_t(testType));
+    }
+    // Row n - 1 of PortTable for the port index n; nullptr outside 1 to 768.
+    PortStructure* portRow(int32_t portIndex);
+};
+
+// Copies pair record `index` (0-based) of the pair block into `record`, or `record` into it.
+// Nothing is copied outside 0 <= index < PairCount or without a block; the answer says whether
+// the copy took place.
+bool GetPortPair(const ModuleData& data, int32_t index, PortPairStruct& record);
+bool PutPortPair(ModuleData& data, int32_t index, const PortPairStruct& record);
+
+} // namespace benchgui

@@ -1,0 +1,56 @@
+#include "benchgui/core/module_helpers.h"
+
+#include <algorithm>
+
+namespace benchgui {
+
+namespace {
+
+constexpr int32_t kSlotsPerHub = 20;
+constexpr int32_t kWordRange = 65536;
+
+constexpr std::string_view kDualMediaModels[] = {"Delta-270A", "Delta-260A", "Delta-250A",
+                                                 "Delta-240A", "Delta-230A"};
+
+// The frame sizes of the rows in use of the current test's table (row 0 alone when none is).
+std::vector<int16_t> customSizes(const ModuleData& data) {
+    if (data.TestType < 1 || data.TestType > kTestTypes) {
+        return {CustomSizeEntry{}.FrameSize};
+    }
+    const CustomSizeTable& rows = data.customTable(data.TestType);
+    const int32_t count = std::clamp<int32_t>(data.CustomNumberSizes, 1, kCustomRows);
+    std::vector<int16_t> sizes;
+    for (int32_t i = 0; i < count; ++i) {
+        sizes.push_back(rows[size_t(i)].FrameSize);
+    }
+    return sizes;
+}
+
+} // namespace
+
+int16_t MinCustomFrameSize(const ModuleData& data) { return std::ranges::min(customSizes(data)); }
+int16_t MaxCustomFrameSize(const ModuleData& data) { return std::ranges::max(customSizes(data)); }
+
+std::string UnsignedToText(int16_t v) { return std::to_string(v < 0 ? v + kWordRange : v); }
+double UnsignedToNumber(int16_t v) { return v < 0 ? double(v) + kWordRange : double(v); }
+int16_t SlotNumberToHub(int16_t n) { return int16_t((n - 1) / kSlotsPerHub); }
+int16_t SlotNumberToSlot(int16_t n) { return int16_t((n - 1) % kSlotsPerHub); }
+
+std::string GetConnectedText(bool connected, const std::vector<ChassisEntry>& chassis) {
+    std::string text = connected ? "Connected " : "";
+    for (const ChassisEntry& c : chassis) {
+        if (c.isOpen) {
+            text += c.connectionString + ", ";
+        }
+    }
+    return text;
+}
+
+int16_t IsDualMediaCard(std::string_view cardModel) {
+    const bool dual = std::ranges::any_of(kDualMediaModels, [&](std::string_view m) {
+        return cardModel.find(m) != std::string_view::npos;
+    });
+    return dual ? kTrue : kFalse;
+}
+
+} // namespace benchgui

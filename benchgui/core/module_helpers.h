@@ -1,0 +1,31 @@
+// Small helpers several windows share: the custom frame-size extremes of the current test,
+// 16-bit values read as unsigned, sequential slot numbers, the connection text and the test
+// for cards with a choice of fibre or copper media.
+#pragma once
+
+#include "benchgui/core/module_data.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace benchgui {
+
+// One chassis of the connection list as the connection text sees it.
+struct ChassisEntry {
+    bool isOpen = false;
+    std::string connectionString;
+};
+
+int16_t MinCustomFrameSize(const ModuleData& data);
+int16_t MaxCustomFrameSize(const ModuleData& data);
+std::string UnsignedToText(int16_t v);
+double UnsignedToNumber(int16_t v);
+int16_t SlotNumberToHub(int16_t n);
+int16_t SlotNumberToSlot(int16_t n);
+// "Connected " while connected, then each open chassis's connection string and ", ".
+std::string GetConnectedText(bool connected, const std::vector<ChassisEntry>& chassis);
+int16_t IsDualMediaCard(std::string_view cardModel);
+
+} // namespace benchgui

@@ -1,0 +1,45 @@
+#include "benchgui/core/port_names.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace benchgui {
+
+namespace {
+constexpr int32_t kReservedByUser = 1;
+constexpr int32_t kUsableWithoutReservation = 3;
+} // namespace
+
+bool IsUsablePort(const PortInfo& port) {
+    return port.reserved == kReservedByUser || port.reserved == kUsableWithoutReservation;
+}
+
+std::string GetPortLabel(const PortInfo& port) {
+    char text[24];
+    std::snprintf(text, sizeof text, "(%02d,%02d,%02d)", port.hub + 1, port.slot + 1,
+                  port.port + 1);
+    return text;
+}
+
+std::string GetPortSectionName(const PortInfoList& ports, int32_t index) {
+    if (index < 1 || index > int32_t(ports.size())) {
+        return {};
+    }
+    const PortInfo& p = ports[size_t(index - 1)];
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d%03d%03d", p.hub, p.slot, p.port);
+    return text;
+}
+
+int16_t FindPortBySection(const PortInfoList& ports, std::string_view name) {
+    const int32_t last = std::min<int32_t>(int32_t(ports.size()), INT16_MAX);
+    for (int32_t i = 1; i <= last; ++i) {
+        if (GetPortSectionName(ports, i) == name) {
+            return int16_t(i);
+        }
+    }
+    return 0;
+}
+
+} // namespace benchgui

@@ -1,0 +1,309 @@
+#include "benchgui/core/sig_file.h"
+
+#include "benchgui/core/custom_sizes.h"
+#include "benchgui/core/sig_sections.h"
+
+#include "tbx/settings/profile.h"
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+#include <variant>
+
+namespace benchgui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kSetup[] = "Setup";
+constexpr int16_t kLoadPresetFlag = 1;
+constexpr int16_t kLoadPresetCount = 1000;
+
+// Setup keys and the field each fills; flags store 1 for any non-zero value.
+enum class Kind : uint8_t { Integer, Flag, Text };
+
+using Field = std::variant<int16_t ModuleData::*, int32_t ModuleData::*, uint8_t ModuleData::*,
+                           std::string ModuleData::*, uint32_t TestParamStruct::*,
+                           int16_t TestParamStruct::*, uint8_t TestParamStruct::*>;
+
+struct SetupKey {
+    const char* key;
+    Kind kind;
+    Field field;
+    int32_t dflt;
+    const char* dfltText;
+};
+
+using M = ModuleData;
+using T = TestParamStruct;
+
+// The keys before the per-test settings, in the order written.
+const SetupKey kHeadKeys[] = {
+    {"AutoThroughput", Kind::Integer, &M::AutoThroughput, 0, ""},
+    {"AutoLatency", Kind::Integer, &M::AutoLatency, 0, ""},
+    {"AutoPacketLoss", Kind::Integer, &M::AutoPacketLoss, 0, ""},
+    {"AutoBack2Back", Kind::Integer, &M::AutoBack2Back, 0, ""},
+    {"CreateTabularReport", Kind::Integer, &M::CreateTabularReport, 1, ""},
+    {"ReportFilenameThroughput", Kind::Text, &M::ReportFilenameThroughput, 0, "Throughp"},
+    {"ReportFilenameLatency", Kind::Text, &M::ReportFilenameLatency, 0, "Latency"},
+    {"ReportFilenamePacketLoss", Kind::Text, &M::ReportFilenamePacketLoss, 0, "PacketLo"},
+    {"ReportFilenameBack2Back", Kind::Text, &M::ReportFilenameBack2Back, 0, "BaktoBak"},
+    {"DisableQVDisplay", Kind::Flag, &T::DisableQVDisplay, 1, ""},
+    {"MeasurantMode", Kind::Integer, &T::MeasurantMode, 1, ""},
+    {"ShowStoreForwardLatency", Kind::Integer, &T::ShowStoreForwardLatency, 1, ""},
+    {"AutoDetectDLCI", Kind::Integer, &T::AutoDetectDLCI, 0, ""},
+    {"RouterTest", Kind::Flag, &T::RouterTest, 0, ""},
+    {"NextHopTest", Kind::Flag, &T::NextHopTest, 0, ""},
+    {"StopOnError", Kind::Flag, &T::StopOnError, 1, ""},
+    {"OfferedLoad", Kind::Flag, &T::OfferedLoad, 0, ""},
+    {"EnableHTMLOutput", Kind::Flag, &T::EnableHTMLOutput, 1, ""},
+    {"Bidirection", Kind::Flag, &T::Bidirection, 0, ""},
+    {"Teardown", Kind::Flag, &T::Teardown, 0, ""},
+    {"TrialLength", Kind::Integer, &T::TrialLength, 10, ""},
+    {"NumberofTrials", Kind::Integer, &T::NumberofTrials, 50, ""},
+    {"DelayAfterTransmit", Kind::Integer, &T::DelayAfterTransmit, 2, ""},
+    {"HTMLOutputPath", Kind::Text, &M::HTMLOutputPath, 0, "html"},
+    {"HTMLIndexFile", Kind::Text, &M::HTMLIndexFile, 0, "index.html"},
+    {"TestComment", Kind::Text, &M::TestComment, 0, ""},
+    {"VendorName", Kind::Text, &M::VendorName, 0, "Vendor"},
+    {"ProductName", Kind::Text, &M::ProductName, 0, "Product"},
+    {"ShowAttributes", Kind::Integer, &M::ShowAttributes, 1, ""},
+    {"VPIVCIHexFormat", Kind::Integer, &M::VPIVCIHexFormat, 0, ""},
+    {"KeepFRPVCActive", Kind::Integer, &M::KeepFRPVCActive, 1, ""},
+};
+
+// The keys after the per-test settings.
+const SetupKey kTailKeys[] = {
+    {"LearningRetries", Kind::Integer, &T::LearningRetries, 3, ""},
+    {"LearningMode", Kind::Integer, &T::LearningMode, 1, ""},
+    {"MinPacketSize", Kind::Integer, &M::MinPacketSize, 64, ""},
+    {"MaxPacketSize", Kind::Integer, &M::MaxPacketSize, 1518, ""},
+    {"StepPacketSize", Kind::Integer, &M::StepPacketSize, 64, ""},
+};
+
+// The six settings of one test type, written together; the key is the stem, a blank and t.
+struct PerTestKey {
+    const char* stem;
+    std::variant<std::array<int16_t, kTestTypes + 1> M::*, std::array<double, kTestTypes + 1> M::*>
+        field;
+    std::array<const char*, kTestTypes + 1> dflt;
+};
+
+const PerTestKey kPerTestKeys[] = {
+    {"TestDuration", &M::TestDuration, {"", "60", "100", "10", "2"}},
+    {"NoOfTrials", &M::TestNoOfTrials, {"", "1", "20", "1", "50"}},
+    {"InitialRate", &M::TestInitialRate, {"", "100.0", "50.0", "50.0", "50.0"}},
+    {"StepPercent", &M::TestStepPercent, {"", "10.0", "10.0", "10.0", "10.0"}},
+    {"MinRate", &M::TestMinRate, {"", "0.1", "0.1", "0.1", "0.1"}},
+    {"MaxRate", &M::TestMaxRate, {"", "100.0", "100.0", "100.0", "100.0"}},
+};
+
+// Written once, after the maximum rate of test type 1 ("Tolerence" spelled so).
+struct RateKey {
+    const char* key;
+    double M::*field;
+    const char* dflt;
+};
+const RateKey kRateKeys[] = {
+    {"Tolerence", &M::TestTolerance, "0.5"},
+    {"AcceptableLossRate", &M::TestAcceptableLoss, "0.00"},
+    {"BackOff", &M::TestBackOff, "5.0"},
+};
+
+template <class Owner, class V> V& fieldOf(ModuleData& data, V Owner::*member) {
+    if constexpr (std::is_same_v<Owner, TestParamStruct>) {
+        return data.TestParams.*member;
+    } else {
+        return data.*member;
+    }
+}
+
+void readKey(ModuleData& data, SigReader& r, const SetupKey& k) {
+    std::visit(
+        [&](auto member) {
+            auto& field = fieldOf(data, member);
+            using V = std::remove_reference_t<decltype(field)>;
+            if constexpr (std::is_same_v<V, std::string>) {
+                r.text(k.key, k.dfltText, field);
+            } else if (k.kind == Kind::Flag) {
+                r.flag(k.key, k.dflt, field);
+            } else {
+                r.integer(k.key, k.dflt, field);
+            }
+        },
+        k.field);
+}
+
+void writeKey(ModuleData& data, SigWriter& w, const SetupKey& k) {
+    std::visit(
+        [&](auto member) {
+            const auto& field = fieldOf(data, member);
+            using V = std::remove_cvref_t<decltype(field)>;
+            if constexpr (std::is_same_v<V, std::string>) {
+                w.text(k.key, field);
+            } else {
+                w.number(k.key, double(field));
+            }
+        },
+        k.field);
+}
+
+std::string perTestKey(const char* stem, int32_t t) {
+    return std::string(stem) + " " + std::to_string(t);
+}
+
+void readPerTest(ModuleData& data, SigReader& r, int32_t t) {
+    for (const PerTestKey& k : kPerTestKeys) {
+        std::visit(
+            [&](auto member) {
+                r.number(perTestKey(k.stem, t), k.dflt[size_t(t)], (data.*member)[size_t(t)]);
+            },
+            k.field);
+    }
+}
+
+void writePerTest(ModuleData& data, SigWriter& w, int32_t t) {
+    for (const PerTestKey& k : kPerTestKeys) {
+        std::visit([&](auto member) { w.number(perTestKey(k.stem, t), (data.*member)[size_t(t)]); },
+                   k.field);
+    }
+}
+
+std::string faultMessage(const std::string& file, const std::vector<LoadFault>& faults) {
+    std::string text =
+        "These values of " + file + " do not fit their settings and take their defaults:";
+    for (const LoadFault& f : faults) {
+        text += "\n[" + f.section + "] " + f.key + "=" + f.value;
+    }
+    return text;
+}
+
+// The path the profile functions use for the file, made absolute.
+std::string resolvedPath(const std::string& sigFilePath) {
+    return tbx::settings::profile::resolve(sigFilePath).string();
+}
+
+// A file can be written when it is writable, or absent in an existing folder.
+bool writable(const fs::path& path) {
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        return ::access(path.c_str(), W_OK) == 0;
+    }
+    return fs::is_directory(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec);
+}
+
+bool writeSetup(ModuleData& data, SigContext& context) {
+    SigWriter w(context.doc, kSetup);
+    data.SigFileVersion = kProgramVersion;
+    w.number("SigFileVersion", data.SigFileVersion);
+    for (const SetupKey& k : kHeadKeys) {
+        writeKey(data, w, k);
+    }
+    for (int32_t t = 1; t <= kTestTypes; ++t) {
+        writePerTest(data, w, t);
+        if (t == kThroughput) {
+            for (const RateKey& k : kRateKeys) {
+                w.number(k.key, data.*k.field);
+            }
+        }
+    }
+    for (const SetupKey& k : kTailKeys) {
+        writeKey(data, w, k);
+    }
+    w.text("Topology", data.Topology != kFalse ? "1" : "0");
+    return WriteCustomSizes(data, w) && WriteSigSection(SigSection::TrafficDescriptor, context);
+}
+
+bool writePortSections(SigContext& context) {
+    for (int32_t i = 1; i <= int32_t(context.ports.size()); ++i) {
+        SigWriter legacy(context.doc, "P " + std::to_string(i));
+        legacy.clear();
+        SigWriter own(context.doc, GetPortSectionName(context.ports, i));
+        own.clear();
+        if (!legacy.ok() || !own.ok()) {
+            return false;
+        }
+        if (IsUsablePort(context.ports[size_t(i - 1)])) {
+            context.portIndex = i;
+            if (!WriteSigSection(SigSection::PortSections, context)) {
+                return false;
+            }
+        }
+    }
+    context.portIndex = 0;
+    return true;
+}
+
+void readSetup(ModuleData& data, SigReader& r, SigContext& context) {
+    r.integer("SigFileVersion", 0, data.SigFileVersion);
+    if (data.SigFileVersion == 0) {
+        data.SigFileVersion = kUnversionedSigFile;
+    }
+    for (const SetupKey& k : kHeadKeys) {
+        readKey(data, r, k);
+    }
+    for (int32_t t = 1; t <= kTestTypes; ++t) {
+        readPerTest(data, r, t);
+        if (t == kThroughput) {
+            for (const RateKey& k : kRateKeys) {
+                r.number(k.key, k.dflt, data.*k.field);
+            }
+        }
+    }
+    data.TestParams.StatusInterval = kLoadPresetFlag;
+    for (const SetupKey& k : kTailKeys) {
+        readKey(data, r, k);
+    }
+    data.TestParams.SpareCount = kLoadPresetCount;
+    data.Topology = r.readInt("Topology", 0) == 1 ? kTrue : kFalse;
+    ReadCustomSizes(data, r);
+    ReadSigSection(SigSection::TrafficDescriptor, context);
+}
+
+} // namespace
+
+bool SaveSigFile(ModuleData& data, const PortInfoList& ports) {
+    const fs::path target = resolvedPath(data.SigFilePath);
+    // Every key goes into the file's text in memory; the file is replaced once, whole.
+    tbx::settings::profile::Document doc(target.string());
+    std::vector<LoadFault> unused;
+    SigContext context{data, doc, ports, unused};
+    const int32_t version = data.SigFileVersion;
+    const bool ok = doc.readable() && writable(target) && writeSetup(data, context) &&
+                    writePortSections(context) &&
+                    WriteSigSection(SigSection::PairSections, context) && doc.save();
+    if (!ok) {
+        data.SigFileVersion = version;
+        data.message("Unable to write " + target.string(), kMbCritical);
+        return false;
+    }
+    data.ConfigModified = kFalse;
+    return true;
+}
+
+bool LoadSigFile(ModuleData& data, const PortInfoList& ports) {
+    const std::string file = resolvedPath(data.SigFilePath);
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > kMaxSigFileBytes) {
+        data.message(file + " is too large to be a configuration file; it was not loaded.",
+                     kMbCritical);
+        return false;
+    }
+    std::vector<LoadFault> faults;
+    tbx::settings::profile::Document doc(file); // read once
+    SigContext context{data, doc, ports, faults};
+    SigReader setup(doc, kSetup, faults);
+    readSetup(data, setup, context);
+    data.PairCount = 0;
+    const bool current = data.SigFileVersion >= kUnversionedSigFile;
+    ReadSigSection(current ? SigSection::PortSections : SigSection::LegacyPortSections, context);
+    ReadSigSection(current ? SigSection::PairSections : SigSection::LegacyPairSections, context);
+    if (!faults.empty()) {
+        data.message(faultMessage(file, faults), kMbCritical);
+    }
+    data.ConfigModified = faults.empty() ? kFalse : kTrue;
+    return true;
+}
+
+} // namespace benchgui

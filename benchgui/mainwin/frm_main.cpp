@@ -1,0 +1,873 @@
+#include "benchgui/mainwin/frm_main.h"
+
+#include "benchgui/core/module_helpers.h"
+#include "benchgui/core/sig_file.h"
+#include "benchgui/mainwin/input_filters.h"
+
+#include "tbx/ck/error.h"
+#include "tbx/settings/profile.h"
+
+#include "ui/core/application.h"
+#include "ui/core/help.h"
+#include "ui/core/line_printer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace benchgui {
+
+using namespace tbxui;
+namespace fs = std::filesystem;
+namespace com = tbx::com;
+
+namespace {
+
+constexpr int32_t kSplashWaitSeconds = 2;
+constexpr int16_t kLogSheetFirst = 6;
+constexpr char kHelpFile[] = "benchkit.chm";
+constexpr char kSigFilter[] = "Signal Files (*.sig)|*.sig";
+constexpr uint32_t kOpenFlags = 4100;
+constexpr uint32_t kSaveFlags = 6;
+constexpr int32_t kStatusPanels = 2;
+constexpr int32_t kPanelConnection = 0; // panel 1
+constexpr int32_t kPanelState = 1;      // panel 2
+const LineFont kPrintFont{"Courier New", 353};
+
+void runSave(FrmMain1& w) { w.FileSave(); }
+
+FormMenuItem item(std::string name, std::string caption, std::string shortcut = {}) {
+    FormMenuItem i = formMenuItem(std::move(name), -1, std::move(caption));
+    i.shortcut = std::move(shortcut);
+    return i;
+}
+
+FormMenuItem separator(std::string name) { return formMenuItem(std::move(name), -1, "-"); }
+
+FormMenuItem recentItem(int32_t index) {
+    FormMenuItem i = formMenuItem("Recent", index, "Recent");
+    i.visible = false;
+    return i;
+}
+
+std::vector<FormMenuItem> designMenus() {
+    FormMenuItem reservation = item("mnuSetupReservation", "Tessels &Reservation...");
+    reservation.enabled = false;
+    FormMenuItem disconnect = item("mnuDisconnect", "&Disconnect", "Shift+F8");
+    disconnect.enabled = false;
+    FormMenuItem separator6 = separator("separator6");
+    separator6.visible = false;
+    return {
+        formMenuItem("mnuFile", -1, "&File",
+                     {item("mnuFileNew", "&New"), item("mnuFileOpen", "&Open..."),
+                      item("mnuFileSave", "&Save"), item("mnuFileSaveAs", "Save &As..."),
+                      separator("separator3"), item("mnuViewResults", "&View Results File..."),
+                      separator("separator4"), item("mnuFilePrint", "&Print"),
+                      item("mnuFilePrintSetup", "Print Set&up..."), separator6, recentItem(1),
+                      recentItem(2), recentItem(3), recentItem(4), separator("separator2"),
+                      item("mnuFileExit", "E&xit")}),
+        formMenuItem("mnuActions", -1, "&Actions",
+                     {item("mnuConnect", "&Connect", "F8"), disconnect}),
+        formMenuItem("mnuRun", -1, "&Run",
+                     {item("mnuRunThroughput", "&Throughput..."),
+                      item("mnuRunLatency", "&Latency..."),
+                      item("mnuRunPacketLoss", "&Packet Loss..."),
+                      item("mnuRunBacktoBack", "&Back to Back..."), item("mnuRunAll", "&All...")}),
+        formMenuItem("mnuSetup", -1, "&Setup",
+                     {item("mnuSetupTest", "&Test Configuration...", "F6"),
+                      item("mnuSetupAllTessels", "&All Tessels...", "F7"),
+                      item("mnuTrafficDescriptor", "ATM Traffic &Descriptor Type..."),
+                      item("mnuSetupHTML", "HT&ML Reports Setup..."),
+                      item("mnuSetupConnection", "Tarnbox &Connections...", "Ctrl+F8"),
+                      reservation}),
+        formMenuItem(
+            "mnuHelp", -1, "&Help",
+            {item("mnuHelpContent", "&Content"), item("mnuHelpAbout", "&About Benchwise...")}),
+    };
+}
+
+struct ToolButtonDef {
+    const char* key;
+    const char* tip;
+};
+constexpr ToolButtonDef kToolButtons[] = {
+    {"Open", "Open configuration file"},        {"Save", "Save configuration file"},
+    {"Print", "Print configuration file"},      {"Connect", "Connect Tarnbox"},
+    {"Disconnect", "Disconnect Tarnbox"},       {"ConnectList", "Select Tarnbox"},
+    {"Reservation", "Reserve/Release Tessels"}, {"TestSetup", "Setup tests parameters"},
+    {"SetupAll", "Setup all Tessels"},          {"Help", "About Benchwise"},
+};
+
+// The test buttons and Run menu commands by test type.
+struct TestCommandIds {
+    ControlId button;
+    const char* menu;
+};
+constexpr TestCommandIds kTestCommands[] = {
+    {0, ""},
+    {IDC_MAIN_COMMANDTHROUGHPUT, "mnuRunThroughput"},
+    {IDC_MAIN_COMMANDLATENCY, "mnuRunLatency"},
+    {IDC_MAIN_COMMANDPACKETLOSS, "mnuRunPacketLoss"},
+    {IDC_MAIN_COMMANDBACK2BACK, "mnuRunBacktoBack"},
+};
+
+// A step of a command that may raise a component error: the error skips the step only.
+template <class Step> void tryStep(Step step) {
+    try {
+        step();
+    } catch (const tbx::ck::Error&) {
+    }
+}
+
+} // namespace
+
+FrmMain1::FrmMain1(ModuleData& data, MainServices services)
+    : data_(data), services_(std::move(services)), menus_(designMenus()), status_(kStatusPanels),
+      splash_(), info_() {
+    ControlSet& c = controls();
+    c.add(IDC_MAIN_TEXTVENDOR, ControlKind::Edit);
+    c.add(IDC_MAIN_TEXTPRODUCT, ControlKind::Edit);
+    c.add(IDC_MAIN_OPTION121, ControlKind::Radio, "1 to 1");
+    c.add(IDC_MAIN_OPTION12M, ControlKind::Radio, "1 to M");
+    c.addRadioGroup({IDC_MAIN_OPTION121, IDC_MAIN_OPTION12M});
+    for (const ControlId id : {IDC_MAIN_LISTFROM, IDC_MAIN_LISTTO, IDC_MAIN_LISTPAIRS,
+                               IDC_MAIN_LISTAVAILABLE2, IDC_MAIN_LISTDEST2}) {
+        c.add(id, ControlKind::List);
+    }
+    c.add(IDC_MAIN_CHECKATTRIBUTES, ControlKind::Check, "Show card attributes");
+    c.add(IDC_MAIN_CHECKBIDIRECTION, ControlKind::Check, "Bidirectional");
+    c.add(IDC_MAIN_COMMANDTHROUGHPUT, ControlKind::Button, "Throughput");
+    c.add(IDC_MAIN_COMMANDLATENCY, ControlKind::Button, "Latency");
+    c.add(IDC_MAIN_COMMANDPACKETLOSS, ControlKind::Button, "Packet Loss");
+    c.add(IDC_MAIN_COMMANDBACK2BACK, ControlKind::Button, "Back to Back");
+    c.add(IDC_MAIN_PICTURETPUT, ControlKind::Static);
+    c.setPicture(IDC_MAIN_PICTURETPUT, kPictureThroughput);
+    c.add(IDC_MAIN_PICTURETPUT_1, ControlKind::Static);
+    c.setPicture(IDC_MAIN_PICTURETPUT_1, kPictureThroughputLoss);
+    for (const ControlId id : {IDC_MAIN_PICTURETPUT, IDC_MAIN_PICTURETPUT_1}) {
+        c.setVisible(id, false);
+    }
+    c.add(IDC_MAIN_SSTAB1, ControlKind::Tab);
+    c.addItem(IDC_MAIN_SSTAB1, "Port 1");
+    c.addItem(IDC_MAIN_SSTAB1, "Port 2");
+    c.setLayout(
+        {column(
+             {row({field("Vendor:", IDC_MAIN_TEXTVENDOR), field("Product:", IDC_MAIN_TEXTPRODUCT)}),
+              row({group("Test Pairs",
+                         column(
+                             {row({control(IDC_MAIN_OPTION121), control(IDC_MAIN_OPTION12M)}),
+                              row({field("From:", IDC_MAIN_LISTFROM), field("To:", IDC_MAIN_LISTTO),
+                                   field("Pairs:", IDC_MAIN_LISTPAIRS)}),
+                              row({field("Available:", IDC_MAIN_LISTAVAILABLE2),
+                                   field("Destinations:", IDC_MAIN_LISTDEST2)}),
+                              row({control(IDC_MAIN_CHECKATTRIBUTES),
+                                   control(IDC_MAIN_CHECKBIDIRECTION)})})),
+                   group("Tests",
+                         column({control(IDC_MAIN_COMMANDTHROUGHPUT),
+                                 control(IDC_MAIN_COMMANDLATENCY),
+                                 control(IDC_MAIN_COMMANDPACKETLOSS),
+                                 control(IDC_MAIN_COMMANDBACK2BACK), control(IDC_MAIN_PICTURETPUT),
+                                 control(IDC_MAIN_PICTURETPUT_1)}))}),
+              control(IDC_MAIN_SSTAB1)}),
+         std::nullopt});
+    for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+        c.on(kTestCommands[t].button, Notify::Click,
+             [this, t](const ControlEvent&) { TestButton(t); });
+    }
+    for (const ToolButtonDef& b : kToolButtons) {
+        toolbar_.addButton(b.key, b.tip);
+    }
+    toolbar_.onClick = [this](const std::string& key) { ToolbarClick(key); };
+    menus_.onClick = [this](const FormMenuChoice& choice) {
+        static const std::map<std::string, std::function<void(FrmMain1&)>, std::less<>> commands = {
+            {"mnuFileNew", [](FrmMain1& w) { w.FileNew(); }},
+            {"mnuFileOpen", [](FrmMain1& w) { w.FileOpen(); }},
+            {"mnuFileSave", runSave},
+            {"mnuFileSaveAs", [](FrmMain1& w) { w.FileSaveAs(); }},
+            {"mnuFilePrint", [](FrmMain1& w) { w.FilePrint(); }},
+            {"mnuFilePrintSetup", [](FrmMain1& w) { w.FilePrintSetup(); }},
+            {"mnuFileExit", [](FrmMain1& w) { w.FileExit(); }},
+            {"mnuConnect", [](FrmMain1& w) { w.Connect(); }},
+            {"mnuDisconnect", [](FrmMain1& w) { w.Disconnect(); }},
+            {"mnuRunThroughput", [](FrmMain1& w) { w.TestButton(kThroughput); }},
+            {"mnuRunLatency", [](FrmMain1& w) { w.TestButton(kLatency); }},
+            {"mnuRunPacketLoss", [](FrmMain1& w) { w.TestButton(kFrameLoss); }},
+            {"mnuRunBacktoBack", [](FrmMain1& w) { w.TestButton(kBack2Back); }},
+            {"mnuHelpAbout", [](FrmMain1& w) { w.ShowAbout(); }},
+            {"mnuHelpContent", [](FrmMain1& w) { w.HelpContent(); }},
+            {"mnuSetupConnection", [](FrmMain1& w) { w.SetupConnection(); }},
+            {"mnuSetupReservation", [](FrmMain1& w) { w.SetupReservation(); }},
+        };
+        if (choice.name == "Recent") {
+            FileRecent(choice.index);
+        } else if (const auto found = commands.find(choice.name); found != commands.end()) {
+            found->second(*this);
+        }
+    };
+}
+
+FrmMain1::~FrmMain1() = default;
+
+int32_t FrmMain1::message(std::string_view text, uint32_t type) const {
+    return services_.prompts->messageBox(text, kAppTitle, type);
+}
+
+void FrmMain1::showRecentFiles(const RecentMenuState& state) {
+    for (int32_t i = 1; i <= kRecentFiles; ++i) {
+        const size_t e = size_t(i - 1);
+        menus_.setCaption("Recent", i, state.captions[e]);
+        menus_.setEnabled("Recent", i, state.shown[e]);
+        menus_.setVisible("Recent", i, state.shown[e]);
+    }
+    menus_.setVisible("separator6", -1, state.separatorVisible);
+}
+
+void FrmMain1::enableConnect(bool enabled) {
+    menus_.setEnabled("mnuConnect", -1, enabled);
+    toolbar_.setEnabled("Connect", enabled);
+}
+
+void FrmMain1::setTimer(int32_t id, bool on) {
+    if (services_.timers == nullptr) {
+        return;
+    }
+    if (on) {
+        services_.timers->start(id, id == kTimer1 ? kTimer1Ms : kTimerReservationMs, true, [] {});
+    } else {
+        services_.timers->stop(id);
+    }
+}
+
+PortInfoList FrmMain1::portInfos() const {
+    PortInfoList list;
+    if (!components_.ports) {
+        return list;
+    }
+    tryStep([&] {
+        for (int32_t i = 1; i <= components_.ports->getCount(); ++i) {
+            const com::Ref<connkit::IPort> p = components_.ports->Item(tbx::ck::Variant(i));
+            list.push_back({p->getHubNum(), p->getSlotNum(), p->getPortNum(), p->getCardType(),
+                            p->getIsPortReserved(), p->getCardModel()});
+        }
+    });
+    return list;
+}
+
+std::string FrmMain1::connectedText() const {
+    std::vector<ChassisEntry> entries;
+    if (chassisList_) {
+        tryStep([&] {
+            for (int32_t i = 1; i <= chassisList_->getCount(); ++i) {
+                const com::Ref<connkit::ITarnbox> t = chassisList_->Item(tbx::ck::Variant(i));
+                entries.push_back({t->getIsOpen(), t->getConnectionString()});
+            }
+        });
+    }
+    return GetConnectedText(data_.Connected != kFalse, entries);
+}
+
+bool FrmMain1::loadLibraries() {
+    std::optional<std::string> failure = libraries_.LoadChassis(services_.libraryDir);
+    if (!failure) {
+        failure = libraries_.LoadBench(services_.libraryDir);
+    }
+    if (failure) {
+        message(*failure);
+        splash_.unload(UnloadMode::Code);
+        unload(UnloadMode::Code);
+        return false;
+    }
+    return true;
+}
+
+bool FrmMain1::Startup() {
+    load(); // the start-up is the window's load handling
+    if (services_.showModeless) {
+        services_.showModeless(splash_);
+    } else {
+        splash_.show();
+    }
+    WaitSeconds(*services_.pump, kSplashWaitSeconds);
+    CenterForm(*this);
+    setApplicationHelpFile((services_.libraryDir.parent_path() / "bin" / kHelpFile).string());
+    if (!loadLibraries()) {
+        return false;
+    }
+    data_.ConfigModified = kFalse;
+    LoadConnectionSettings(data_, *this);
+    data_.Connected = kFalse;
+    try {
+        if (!services_.createComponents || !services_.createComponents(components_)) {
+            throw tbx::ck::Error(tbx::ck::CannotCreateObject, "connkit2");
+        }
+        components_.utility->GetConnectionRegistry(kAppTitle);
+        components_.utility->GetConnConfirmRegistry(kAppTitle);
+        chassisList_ = components_.utility->getTBXConnectList();
+        enableConnect(chassisList_->getCount() != 0);
+        ShowConnectionState();
+        if (ReadConnectStartup() == 0) {
+            notConnectedStartup();
+            return true;
+        }
+        ReadReservationSettings(data_);
+        bool ok = false;
+        try {
+            ok = chassisList_->ConnectAllEx2(int16_t(data_.ReservationOption),
+                                             services_.windowHandle);
+        } catch (const tbx::ck::Error&) {
+            ok = false; // an error raised by the connection counts as a failure
+        }
+        if (!ok) {
+            data_.Connected = kFalse;
+            menus_.setEnabled("mnuSetupConnection", -1, true);
+            menus_.setEnabled("mnuSetupReservation", -1, false);
+            notConnectedStartup();
+            return true;
+        }
+        connectedStartup();
+    } catch (const tbx::ck::Error&) {
+        notConnectedStartup();
+    }
+    return true;
+}
+
+void FrmMain1::connectedStartup() {
+    data_.Connected = kTrue;
+    ShowConnectionState();
+    components_.ports->RealizePorts(chassisList_);
+    ConfigButtons(true);
+    data_.Pairs.reset();
+    if (parts.initPairLists) {
+        parts.initPairLists();
+    }
+    LoadConfiguration();
+    applyChecks();
+    splash_.unload(UnloadMode::Code);
+    setTimer(kTimer1, true);
+    menus_.setEnabled("mnuSetupConnection", -1, false);
+    menus_.setEnabled("mnuSetupReservation", -1, true);
+    if (data_.DirectionIndex != 0) {
+        menus_.setEnabled("mnuRunAll", -1, true);
+    }
+    const bool unattended = data_.AutoThroughput != 0 || data_.AutoLatency != 0 ||
+                            data_.AutoPacketLoss != 0 || data_.AutoBack2Back != 0;
+    if (!unattended || !parts.buildPairBlock) {
+        return; // the unattended run needs the pair block and the test run
+    }
+    parts.buildPairBlock();
+    if (data_.PairCount == 0) {
+        message(kNoPairs, kMbCritical);
+        return;
+    }
+    data_.LogSheetIndex = kLogSheetFirst;
+    hide();
+    const int16_t flags[] = {0, data_.AutoThroughput, data_.AutoLatency, data_.AutoPacketLoss,
+                             data_.AutoBack2Back};
+    for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+        if (data_.StopRequested == kFalse && flags[t] == 1 &&
+            controls().isEnabled(kTestCommands[t].button) && parts.runTest) {
+            data_.AutoRunActive = kTrue;
+            data_.TestType = t;
+            parts.runTest();
+        }
+    }
+    data_.AutoRunActive = kFalse;
+    show();
+}
+
+void FrmMain1::notConnectedStartup() {
+    if (parts.initPairLists) {
+        parts.initPairLists();
+    }
+    for (const ControlId id : {IDC_MAIN_LISTFROM, IDC_MAIN_LISTTO, IDC_MAIN_LISTPAIRS}) {
+        controls().clearItems(id);
+    }
+    tryStep([this] { LoadConfiguration(); });
+    applyChecks();
+    splash_.unload(UnloadMode::Code);
+    setTimer(kTimer1, false);
+    ConfigButtons(data_.Connected != kFalse);
+}
+
+void FrmMain1::applyChecks() {
+    controls().setCheck(IDC_MAIN_CHECKATTRIBUTES, data_.ShowAttributes != 0 ? 1 : 0);
+    controls().setCheck(IDC_MAIN_CHECKBIDIRECTION, data_.TestParams.Bidirection != 0 ? 1 : 0);
+}
+
+void FrmMain1::ShowConnectionState() {
+    const bool connected = data_.Connected != kFalse;
+    menus_.setEnabled("mnuConnect", -1, !connected);
+    menus_.setEnabled("mnuDisconnect", -1, connected);
+    if (connected) {
+        toolbar_.setEnabled("Connect", false);
+    } else {
+        int32_t count = 0;
+        tryStep([&] { count = chassisList_ ? chassisList_->getCount() : 0; });
+        enableConnect(count != 0);
+    }
+    toolbar_.setEnabled("Disconnect", connected);
+    toolbar_.setEnabled("ConnectList", !connected);
+    toolbar_.setEnabled("Reservation", connected);
+    status_.setText(kPanelState, connected ? "Connected" : "Disconnected");
+    status_.setPicture(kPanelState, connected ? kPictureConnected : kPictureDisconnected);
+    const std::string text = connectedText();
+    status_.setText(kPanelConnection, text);
+    status_.setToolTip(kPanelConnection, text);
+}
+
+bool FrmMain1::CheckConnected() {
+    const FormMenuItem* connect = menus_.find("mnuConnect");
+    if (connect != nullptr && connect->enabled) {
+        message(kNotConnected, kMbInformation);
+        return false;
+    }
+    return true;
+}
+
+void FrmMain1::ApplyTestCommands(const TestCommands& commands) {
+    for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+        controls().setEnabled(kTestCommands[t].button, commands.test[size_t(t)]);
+        menus_.setEnabled(kTestCommands[t].menu, -1, commands.test[size_t(t)]);
+    }
+    menus_.setEnabled("mnuRunAll", -1, commands.runAll);
+}
+
+void FrmMain1::ConfigButtons(bool enabled) {
+    for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+        controls().setEnabled(kTestCommands[t].button, enabled);
+    }
+    const bool loss = ThroughputShowsLossPicture(data_);
+    controls().setPicture(IDC_MAIN_COMMANDTHROUGHPUT,
+                          loss ? kPictureThroughputLoss : kPictureThroughput);
+    for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+        menus_.setEnabled(kTestCommands[t].menu, -1, enabled);
+    }
+    menus_.setEnabled("mnuRunAll", -1, enabled);
+}
+
+void FrmMain1::ExamPossibleTests() {
+    const PortInfoList ports = portInfos();
+    auto cardType = [&](uint32_t portIndex) {
+        return portIndex >= 1 && portIndex <= ports.size() ? ports[portIndex - 1].cardType : 0;
+    };
+    const bool offeredLoad = data_.TestParams.OfferedLoad != 0;
+    if (data_.Topology != kFalse) {
+        std::vector<int32_t> list;
+        for (int32_t i = 0; i < controls().itemCount(IDC_MAIN_LISTDEST2); ++i) {
+            list.push_back(cardType(controls().itemData(IDC_MAIN_LISTDEST2, i)));
+        }
+        ApplyTestCommands(ExamPossibleTests12M(list, cardType(uint32_t(data_.Source12M)),
+                                               data_.ManyToOne != kFalse, offeredLoad));
+        return;
+    }
+    PairCardTypes pairs;
+    for (int32_t i = 0; i < controls().itemCount(IDC_MAIN_LISTPAIRS); ++i) {
+        // The pair's item data holds the transmitting port's index in its low word and the
+        // receiving port's in its high word.
+        const uint32_t d = controls().itemData(IDC_MAIN_LISTPAIRS, i);
+        pairs.emplace_back(cardType(d & 0xFFFFu), cardType(d >> 16));
+    }
+    ApplyTestCommands(ExamPossibleTests121(pairs, offeredLoad));
+}
+
+void FrmMain1::LoadConfiguration() {
+    LoadConnectionSettings(data_, *this);
+    LoadSigFile(data_, portInfos());
+    controls().setText(IDC_MAIN_TEXTVENDOR, data_.VendorName);
+    controls().setText(IDC_MAIN_TEXTPRODUCT, data_.ProductName);
+    const bool oneToMany = data_.Topology != kFalse;
+    controls().setCheck(oneToMany ? IDC_MAIN_OPTION12M : IDC_MAIN_OPTION121, 1);
+    if (parts.showTopology) {
+        parts.showTopology(oneToMany);
+    }
+    ExamPossibleTests();
+}
+
+void FrmMain1::Connect() {
+    tryStep([this] { chassisList_ = components_.utility->CloneTBXConnectionList(); });
+    bool confirmed = true;
+    tryStep([&] { confirmed = components_.utility->ShowConnectionConfirmDialog(); });
+    if (!confirmed) {
+        return;
+    }
+    ReadReservationSettings(data_);
+    setMousePointer(kPointerHourglass);
+    bool ok = false;
+    try {
+        ok = chassisList_->ConnectAllEx2(int16_t(data_.ReservationOption), services_.windowHandle);
+    } catch (const tbx::ck::Error&) {
+        ok = false; // an error raised by the connection counts as a failure
+    }
+    std::string failed;
+    tryStep([&] { failed = chassisList_->getFailedString(); });
+    if (!ok) {
+        data_.Connected = kFalse;
+        if (!failed.empty()) {
+            message(failed, kMbInformation);
+        }
+        menus_.setEnabled("mnuSetupConnection", -1, true);
+        menus_.setEnabled("mnuSetupReservation", -1, false);
+        setMousePointer(kPointerDefault);
+        return;
+    }
+    data_.Connected = kTrue;
+    ShowConnectionState();
+    tryStep([this] { components_.ports->RealizePorts(chassisList_); });
+    setTimer(kTimerReservation, data_.ReservationOption == 2);
+    tryStep([this] {
+        for (int32_t i = 1; i <= components_.ports->getCount(); ++i) {
+            components_.ports->Item(tbx::ck::Variant(i))->putSelected(false);
+        }
+    });
+    if (!failed.empty()) {
+        message(failed, kMbInformation);
+    }
+    ConfigButtons(true);
+    menus_.setEnabled("mnuSetupConnection", -1, false);
+    menus_.setEnabled("mnuSetupReservation", -1, true);
+    if (parts.initPairLists) {
+        parts.initPairLists();
+    }
+    tryStep([this] { LoadConfiguration(); });
+    applyChecks();
+    menus_.setEnabled("mnuConnect", -1, false);
+    menus_.setEnabled("mnuDisconnect", -1, true);
+    toolbar_.setEnabled("Connect", false);
+    toolbar_.setEnabled("Disconnect", true);
+    setTimer(kTimer1, true);
+    setMousePointer(kPointerDefault);
+}
+
+void FrmMain1::SetupConnection() {
+    int32_t count = 0;
+    tryStep([&] {
+        chassisList_ = components_.utility->getTBXConnectList();
+        components_.utility->ShowConnectionDialog(int16_t{1}, true);
+        count = chassisList_->getCount();
+    });
+    enableConnect(count != 0);
+}
+
+void FrmMain1::SetupReservation() {
+    setTimer(kTimer1, false);
+    setMousePointer(kPointerHourglass);
+    tryStep([this] { components_.utility->ShowSlotStatusDialog(chassisList_, components_.ports); });
+    if (parts.refreshPairLists) {
+        parts.refreshPairLists();
+    }
+    setMousePointer(kPointerDefault);
+    setTimer(kTimer1, true);
+}
+
+void FrmMain1::HelpContent() { help().showHelp(applicationHelpFile(), 0); }
+
+void FrmMain1::deleteScratchFile() const {
+    if (data_.SigFilePath == kUntitled) {
+        std::error_code ec;
+        fs::remove(fs::path(GetWindowsDir()) / kUntitled, ec);
+    }
+}
+
+int32_t FrmMain1::AskSaveConfig() {
+    return services_.prompts->messageBox(data_.SigFilePath +
+                                             " has changed, Do you want to save it?",
+                                         kAppTitle, kMbYesNoCancel | kMbQuestion);
+}
+
+bool FrmMain1::askToSave() {
+    if (data_.ConfigModified == kFalse) {
+        return true;
+    }
+    const int32_t answer = AskSaveConfig();
+    if (answer == kAnswerYes) {
+        // Only a save that took place lets the command go on.
+        return FileSave();
+    }
+    return answer == kAnswerNo;
+}
+
+void FrmMain1::Disconnect() {
+    if (data_.ConfigModified != kFalse) {
+        const int32_t answer = AskSaveConfig();
+        if (answer == kAnswerYes) {
+            if (!FileSave()) {
+                return; // the save did not take place: stay connected, keep the changes
+            }
+        } else if (answer == kAnswerNo) {
+            deleteScratchFile();
+        } else {
+            return;
+        }
+    }
+    setMousePointer(kPointerHourglass);
+    bool ok = false;
+    tryStep([&] { ok = chassisList_->DisconnectAll(); });
+    if (!ok) {
+        message("Failed to disconnect...");
+        setMousePointer(kPointerDefault);
+        return;
+    }
+    data_.Connected = kFalse;
+    ShowConnectionState();
+    menus_.setEnabled("mnuSetupConnection", -1, true);
+    menus_.setEnabled("mnuSetupReservation", -1, false);
+    tryStep([this] { components_.ports->ClearPorts(); });
+    enableConnect(true);
+    menus_.setEnabled("mnuDisconnect", -1, false);
+    toolbar_.setEnabled("Disconnect", false);
+    setTimer(kTimer1, false);
+    ConfigButtons(false);
+    for (const ControlId id : {IDC_MAIN_LISTAVAILABLE2, IDC_MAIN_LISTDEST2, IDC_MAIN_LISTFROM,
+                               IDC_MAIN_LISTTO, IDC_MAIN_LISTPAIRS}) {
+        controls().clearItems(id);
+    }
+    setMousePointer(kPointerDefault);
+}
+
+void FrmMain1::loadingTail() {
+    setMousePointer(kPointerHourglass);
+    if (parts.initPairLists) {
+        parts.initPairLists();
+    }
+    LoadConfiguration();
+    applyChecks();
+    setMousePointer(kPointerDefault);
+}
+
+void FrmMain1::FileNew() {
+    if (!CheckConnected() || !askToSave()) {
+        return;
+    }
+    data_.LoadingNewConfig = kTrue;
+    data_.SigFilePath = kUntitled;
+    tryStep([this] { loadingTail(); });
+    data_.LoadingNewConfig = kFalse;
+}
+
+void FrmMain1::FileOpen() {
+    if (!CheckConnected() || !askToSave()) {
+        return;
+    }
+    commonDialog_.flags = kOpenFlags;
+    commonDialog_.filter = kSigFilter;
+    commonDialog_.filterIndex = 1;
+    const std::optional<std::string> chosen = commonDialog_.showOpen(*services_.prompts);
+    if (!chosen) {
+        return;
+    }
+    data_.SigFilePath = *chosen;
+    AddToRecentFiles(data_, *this);
+    loadingTail();
+}
+
+bool FrmMain1::FileSave() {
+    if (!CheckConnected()) {
+        return false;
+    }
+    if (services_.showModeless) {
+        services_.showModeless(info_);
+    } else {
+        info_.show();
+    }
+    info_.ShowInfoString(kSavingNotice);
+    CenterForm(info_);
+    services_.pump->processEvents();
+    bool saved = false;
+    if (data_.SigFilePath == kUntitled) {
+        saved = FileSaveAs();
+    } else {
+        setMousePointer(kPointerHourglass);
+        saved = SaveSigFile(data_, portInfos());
+        setMousePointer(kPointerDefault);
+    }
+    info_.unload(UnloadMode::Code);
+    return saved;
+}
+
+bool FrmMain1::FileSaveAs() {
+    commonDialog_.flags = kSaveFlags;
+    commonDialog_.filter = kSigFilter;
+    commonDialog_.filterIndex = 1;
+    const std::optional<std::string> chosen = commonDialog_.showSave(*services_.prompts);
+    commonDialog_.initDir = (services_.libraryDir.parent_path() / "bin").string();
+    if (!chosen) {
+        return false;
+    }
+    if (!info_.loaded()) {
+        info_.show();
+    }
+    info_.ShowInfoString(kSavingNotice);
+    std::error_code ec;
+    const fs::path scratch = fs::path(GetWindowsDir()) / kUntitled;
+    const bool fromScratch = data_.SigFilePath == kUntitled;
+    const fs::path source = fromScratch ? scratch : fs::path(data_.SigFilePath);
+    if (fs::exists(source, ec) && !fs::equivalent(source, *chosen, ec)) {
+        fs::copy_file(source, *chosen, fs::copy_options::overwrite_existing, ec);
+    }
+    const std::string previous = data_.SigFilePath;
+    data_.SigFilePath = *chosen;
+    if (!SaveSigFile(data_, portInfos())) {
+        data_.SigFilePath = previous; // nothing lost: the scratch file stays
+        info_.unload(UnloadMode::Code);
+        return false;
+    }
+    if (fromScratch) {
+        fs::remove(scratch, ec);
+    }
+    setCaption(std::string(kAppTitle) + " - " + data_.SigFilePath);
+    AddToRecentFiles(data_, *this);
+    info_.unload(UnloadMode::Code);
+    return true;
+}
+
+void FrmMain1::FilePrint() {
+    std::string name = data_.SigFilePath;
+    fs::path file = data_.SigFilePath;
+    if (name == kUntitled) {
+        const std::optional<std::string> typed =
+            services_.prompts->inputBox("Please input the filename: ", "Filename");
+        if (!typed || typed->empty()) {
+            return;
+        }
+        name = *typed;
+        std::error_code ec;
+        file = fs::current_path(ec).string() + "/" + name;
+        if (!fs::is_regular_file(file, ec)) {
+            message("File " + name + " does not exist!", kMbCritical);
+            return;
+        }
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        message("File " + name + " cannot be read!", kMbCritical);
+        return;
+    }
+    setMousePointer(kPointerHourglass);
+    printLines(*services_.printer, name, kPrintFont, [&](LinePrinter& p) {
+        p.line(name);
+        p.line("");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            p.line(line);
+        }
+        return true;
+    });
+    setMousePointer(kPointerDefault);
+}
+
+void FrmMain1::FilePrintSetup() { commonDialog_.showPrinter(*services_.printer); }
+
+void FrmMain1::FileRecent(int32_t index) {
+    if (!askToSave()) {
+        return;
+    }
+    const FormMenuItem* entry = menus_.find("Recent", index);
+    if (entry == nullptr) {
+        return;
+    }
+    setMousePointer(kPointerHourglass);
+    data_.SigFilePath = entry->caption;
+    AddToRecentFiles(data_, *this);
+    loadingTail();
+}
+
+void FrmMain1::FileExit() { unload(UnloadMode::Code); }
+
+void FrmMain1::TestButton(int32_t testType) {
+    if (!CheckConnected()) {
+        return;
+    }
+    data_.TestType = testType;
+    data_.LogSheetIndex = kLogSheetFirst;
+    data_.AutoRunActive = kFalse;
+    StartChosenTest();
+}
+
+void FrmMain1::StartChosenTest() {
+    setMousePointer(kPointerHourglass);
+    setTimer(kTimer1, false);
+    if (parts.buildPairBlock) {
+        parts.buildPairBlock();
+        if (data_.Pairs && data_.PairCount == 0) {
+            message(kNoPairs, kMbCritical);
+        } else if (data_.Pairs && parts.checkTestAllowed && parts.checkTestAllowed() &&
+                   parts.runTest) {
+            setMousePointer(kPointerDefault);
+            WaitSeconds(*services_.pump, kSplashWaitSeconds);
+            hide();
+            parts.runTest();
+            return;
+        }
+    }
+    setMousePointer(kPointerDefault);
+}
+
+void FrmMain1::ShowAbout() {
+    FrmAbout about({[this] { return libraries_.BenchVersion(); },
+                    [this] { return libraries_.ChassisVersion(); }, [this] { return portInfos(); },
+                    [this] {
+                        tryStep([this] {
+                            components_.utility->ShowControllerAndCardInfoDialog(chassisList_,
+                                                                                 components_.ports);
+                        });
+                    }});
+    if (services_.showModal) {
+        services_.showModal(about);
+    } else {
+        about.load();
+    }
+}
+
+void FrmMain1::ToolbarClick(const std::string& key) {
+    static const std::map<std::string, std::function<void(FrmMain1&)>, std::less<>> commands = {
+        {"Open", [](FrmMain1& w) { w.FileOpen(); }},
+        {"Save", runSave},
+        {"Print", [](FrmMain1& w) { w.FilePrint(); }},
+        {"Connect", [](FrmMain1& w) { w.Connect(); }},
+        {"Disconnect", [](FrmMain1& w) { w.Disconnect(); }},
+        {"ConnectList", [](FrmMain1& w) { w.SetupConnection(); }},
+        {"Reservation", [](FrmMain1& w) { w.SetupReservation(); }},
+        {"Help", [](FrmMain1& w) { w.ShowAbout(); }},
+    };
+    if (const auto found = commands.find(key); found != commands.end()) {
+        found->second(*this);
+    }
+}
+
+void FrmMain1::queryUnload(bool& cancel, UnloadMode) {
+    if (data_.ConfigModified == kFalse || !libraries_.chassisLoaded()) {
+        return;
+    }
+    const int32_t answer = AskSaveConfig();
+    if (answer == kAnswerYes) {
+        cancel = !FileSave(); // the window closes only when the save took place
+    } else if (answer == kAnswerNo) {
+        deleteScratchFile();
+    } else {
+        cancel = true;
+    }
+}
+
+void FrmMain1::onUnload() {
+    try {
+        if (chassisList_) {
+            chassisList_->DisconnectAll();
+        }
+        if (components_.utility) {
+            components_.utility->SaveConnectionRegistry(kAppTitle);
+            components_.utility->SaveConnConfirmRegistry(kAppTitle);
+        }
+        data_.Pairs.reset();
+    } catch (const tbx::ck::Error&) {
+    }
+    setTimer(kTimer1, false);
+    setTimer(kTimerReservation, false);
+    chassisList_ = {};
+    components_ = {};
+    libraries_.Unload();
+}
+
+} // namespace benchgui

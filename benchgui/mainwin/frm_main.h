@@ -1,0 +1,187 @@
+// The main window FrmMain1: start-up of the whole program (splash, the two libraries, the
+// settings, connecting the configured chassis and loading the current configuration), the
+// connection state on menus, tool bar and status bar, Connect and Disconnect, the File commands,
+// the test commands' state, and the save question and unloading at the end.
+#pragma once
+
+#include "benchgui/core/module_data.h"
+#include "benchgui/core/port_names.h"
+#include "benchgui/core/program_settings.h"
+#include "benchgui/core/test_availability.h"
+#include "benchgui/mainwin/libraries.h"
+#include "benchgui/mainwin/small_forms.h"
+
+#include "connkit/interfaces.h"
+#include "connkit/utility_interface.h"
+
+#include "ui/core/bars.h"
+#include "ui/core/dispatch.h"
+#include "ui/core/form.h"
+#include "ui/core/form_menu.h"
+#include "ui/core/forms_file_dialog.h"
+#include "ui/core/owner_windows.h"
+#include "ui/core/printer.h"
+#include "ui/core/prompt.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace benchgui {
+
+enum FrmMainIds : tbxui::ControlId {
+    IDC_MAIN_TEXTVENDOR = 1,
+    IDC_MAIN_TEXTPRODUCT,
+    IDC_MAIN_OPTION121,
+    IDC_MAIN_OPTION12M,
+    IDC_MAIN_LISTFROM,
+    IDC_MAIN_LISTTO,
+    IDC_MAIN_LISTPAIRS,
+    IDC_MAIN_LISTAVAILABLE2,
+    IDC_MAIN_LISTDEST2,
+    IDC_MAIN_CHECKATTRIBUTES,
+    IDC_MAIN_CHECKBIDIRECTION,
+    IDC_MAIN_COMMANDTHROUGHPUT,
+    IDC_MAIN_COMMANDLATENCY,
+    IDC_MAIN_COMMANDPACKETLOSS,
+    IDC_MAIN_COMMANDBACK2BACK,
+    IDC_MAIN_PICTURETPUT,
+    IDC_MAIN_PICTURETPUT_1,
+    IDC_MAIN_SSTAB1,
+};
+
+// Resource numbers of the pictures the window shows.
+inline constexpr int32_t kPictureConnected = 151;
+inline constexpr int32_t kPictureDisconnected = 153;
+inline constexpr int32_t kPictureThroughput = 152;
+inline constexpr int32_t kPictureThroughputLoss = 154;
+
+// Timers of the window.
+inline constexpr int32_t kTimer1 = 1; // the link watchdog
+inline constexpr int32_t kTimer1Ms = 30000;
+inline constexpr int32_t kTimerReservation = 2;
+inline constexpr int32_t kTimerReservationMs = 1000;
+
+inline constexpr char kNotConnected[] = "Tarnbox not connected.";
+inline constexpr char kNoPairs[] = "No pairs are selected!";
+inline constexpr char kSavingNotice[] = "Please wait while saving the configuration file ...";
+
+// The connection components the window works with.
+struct ConnectionComponents {
+    tbx::com::Ref<connkit::IUtility> utility;
+    tbx::com::Ref<connkit::IPortList> ports;
+};
+
+// What the window needs of the program around it.
+struct MainServices {
+    tbxui::IPromptService* prompts = nullptr;
+    tbxui::IEventPump* pump = nullptr;
+    tbxui::TimerService* timers = nullptr;
+    tbxui::IPrintService* printer = nullptr;
+    std::filesystem::path libraryDir;
+    tbxui::WindowHandle windowHandle = 0;
+    // Made after the libraries are loaded; false when they cannot be made.
+    std::function<bool(ConnectionComponents&)> createComponents;
+    std::function<void(tbxui::Form&)> showModeless; // gives the form its window first
+    std::function<void(tbxui::Form&)> showModal;
+};
+
+// What later parts of the window supply (the pair lists, the pair block and the test run);
+// until they are set their steps do nothing and a test start ends after the connection check.
+struct MainWindowParts {
+    std::function<void()> initPairLists;
+    std::function<void()> buildPairBlock;
+    std::function<bool()> checkTestAllowed;
+    std::function<void()> runTest;
+    std::function<void(bool oneToMany)> showTopology;
+    std::function<void()> refreshPairLists;
+};
+
+class FrmMain1 : public tbxui::Form, public IMainWindowFace {
+public:
+    FrmMain1(ModuleData& data, MainServices services);
+    ~FrmMain1() override;
+
+    tbxui::FormMenuBar& menus() { return menus_; }
+    tbxui::ToolBar& toolbar() { return toolbar_; }
+    tbxui::StatusBar& statusBar() { return status_; }
+    FrmSplash& splash() { return splash_; }
+    FormInfo& infoForm() { return info_; }
+    ProgramLibraries& libraries() { return libraries_; }
+    MainWindowParts parts;
+
+    // The load handling: false when the program ends (a library is missing or cannot load).
+    bool Startup();
+
+    void ShowConnectionState();
+    bool CheckConnected();
+    // "<path> has changed, Do you want to save it?" with Yes, No and Cancel: the answer.
+    int32_t AskSaveConfig();
+    void ConfigButtons(bool enabled);
+    void ExamPossibleTests();
+    void ApplyTestCommands(const TestCommands& commands);
+
+    // Commands.
+    void Connect();
+    void Disconnect();
+    void SetupConnection();  // "Tarnbox Connections..."
+    void SetupReservation(); // "Tessels Reservation..."
+    void HelpContent();
+    void FileNew();
+    void FileOpen();
+    bool FileSave(); // true when the configuration was saved
+    bool FileSaveAs();
+    void FilePrint();
+    void FilePrintSetup();
+    void FileRecent(int32_t index);
+    void FileExit();
+    void TestButton(int32_t testType);
+    void StartChosenTest();
+    void ShowAbout();
+    void ToolbarClick(const std::string& key);
+    void LoadConfiguration();
+
+    // The discovered ports as the core sees them.
+    PortInfoList portInfos() const;
+    std::string connectedText() const;
+    const tbx::com::Ref<connkit::ITarnboxList>& chassisList() const { return chassisList_; }
+    const tbx::com::Ref<connkit::IPortList>& chassisPorts() const { return components_.ports; }
+    tbxui::FormsFileDialog& commonDialog() { return commonDialog_; }
+
+    // IMainWindowFace
+    void showRecentFiles(const RecentMenuState& state) override;
+    void setCaption(const std::string& caption) override { Form::setCaption(caption); }
+
+protected:
+    void queryUnload(bool& cancel, tbxui::UnloadMode mode) override;
+    void onUnload() override;
+
+private:
+    bool loadLibraries();
+    void connectedStartup();
+    void notConnectedStartup();
+    // The save question; false when the command is to end (Cancel, or Yes and the save failed).
+    bool askToSave();
+    void deleteScratchFile() const;
+    void loadingTail();
+    void enableConnect(bool enabled);
+    void setTimer(int32_t id, bool on);
+    void applyChecks();
+    int32_t message(std::string_view text, uint32_t type = kMbOk) const;
+
+    ModuleData& data_;
+    MainServices services_;
+    tbxui::FormMenuBar menus_;
+    tbxui::ToolBar toolbar_;
+    tbxui::StatusBar status_;
+    FrmSplash splash_;
+    FormInfo info_;
+    ProgramLibraries libraries_;
+    ConnectionComponents components_;
+    tbx::com::Ref<connkit::ITarnboxList> chassisList_;
+    tbxui::FormsFileDialog commonDialog_;
+};
+
+} // namespace benchgui

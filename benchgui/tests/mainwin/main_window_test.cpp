@@ -1,0 +1,284 @@
+#include "mainwin/main_window_fixture.h"
+#include "test_paths.h"
+
+#include "benchgui/core/sig_file.h"
+
+#include "ui/core/help.h"
+
+#include "tbx/settings/profile.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace benchgui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace profile = tbx::settings::profile;
+using namespace tbxui;
+
+bool menuEnabled(FrmMain1& w, const char* name) { return w.menus().find(name)->enabled; }
+
+TEST_F(MainWindowTest, StartUpConnectsAndShowsTheConnection) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    EXPECT_EQ(data.Connected, kTrue);
+    EXPECT_EQ(w.statusBar().panel(1).text, "Connected");
+    EXPECT_EQ(w.statusBar().panel(1).picture, kPictureConnected);
+    std::string connection = "Connected ";
+    for (int32_t i = 1; i <= w.chassisList()->getCount(); ++i) {
+        connection += w.chassisList()->Item(tbx::ck::Variant(i))->getConnectionString() + ", ";
+    }
+    EXPECT_EQ(w.statusBar().panel(0).text, connection);
+    EXPECT_NE(connection.find(std::to_string(e.Port())), std::string::npos);
+    EXPECT_EQ(w.statusBar().panel(0).toolTip, connection);
+    EXPECT_FALSE(menuEnabled(w, "mnuConnect"));
+    EXPECT_TRUE(menuEnabled(w, "mnuDisconnect"));
+    EXPECT_FALSE(menuEnabled(w, "mnuSetupConnection"));
+    EXPECT_TRUE(menuEnabled(w, "mnuSetupReservation"));
+    EXPECT_TRUE(w.toolbar().isEnabled("Disconnect"));
+    EXPECT_FALSE(w.toolbar().isEnabled("ConnectList"));
+    EXPECT_TRUE(clock.isActive(kTimer1));
+    EXPECT_FALSE(clock.isActive(kTimerReservation));
+    EXPECT_EQ(w.portInfos().size(), 2u);
+    EXPECT_EQ(w.caption(), "Benchwise - Untitled");
+    EXPECT_FALSE(w.splash().loaded());
+    EXPECT_TRUE(w.CheckConnected());
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(MainWindowTest, AMissingLibraryEndsTheProgramBeforeAnythingConnects) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    fs::remove(libDir / kChassisLibraryFile);
+    prompts.answer(IDOK);
+    FrmMain1& w = Window();
+    EXPECT_FALSE(w.Startup());
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Could not find libqvtbxw32.so library! Program aborted!");
+    EXPECT_FALSE(w.loaded());
+    EXPECT_FALSE(w.splash().loaded());
+    EXPECT_EQ(w.chassisList(), nullptr);
+    EXPECT_FALSE(w.libraries().benchLoaded());
+
+    // In the system directory's "system" folder it is found.
+    fs::create_directories(systemDir / "system");
+    fs::copy_file(fs::path(BENCHGUI_LIB_DIR) / kChassisLibraryFile,
+                  systemDir / "system" / kChassisLibraryFile);
+    fs::permissions(systemDir / "system" / kChassisLibraryFile, fs::perms(0755));
+    EXPECT_EQ(FindLibraryFile(libDir, kChassisLibraryFile),
+              systemDir / "system" / kChassisLibraryFile);
+}
+
+TEST_F(MainWindowTest, ALibraryThatDoesNotLoadEndsTheProgram) {
+    std::ofstream(libDir / kBenchLibraryFile, std::ios::trunc) << "not a library";
+    prompts.answer(IDOK);
+    FrmMain1& w = Window();
+    EXPECT_FALSE(w.Startup());
+    EXPECT_EQ(prompts.asked.at(0).text, "Failed to load library " +
+                                            (libDir / kBenchLibraryFile).string() +
+                                            "! Program aborted!");
+}
+
+TEST_F(MainWindowTest, AnEmptyConnectionListGivesNoConnectionSpecified) {
+    StoreConnections({});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    EXPECT_EQ(data.Connected, kFalse);
+    EXPECT_EQ(w.statusBar().panel(1).text, "Disconnected");
+    EXPECT_EQ(w.statusBar().panel(1).picture, kPictureDisconnected);
+    EXPECT_FALSE(menuEnabled(w, "mnuConnect"));
+    EXPECT_TRUE(menuEnabled(w, "mnuSetupConnection"));
+    EXPECT_TRUE(w.CheckConnected()); // nothing configured: the check passes
+    prompts.answer(IDOK);
+    w.Connect();
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_EQ(prompts.asked.back().text, "No connection specified.");
+    EXPECT_EQ(data.Connected, kFalse);
+}
+
+TEST_F(MainWindowTest, DisconnectAnsweredNoDeletesTheScratchFileOnlyInTheSystemDirectory) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    std::ofstream(systemDir / kUntitled) << "[Setup]\r\n";
+    const fs::path elsewhere = dir / kUntitled;
+    std::ofstream(elsewhere) << "[Setup]\r\n";
+    data.ConfigModified = kTrue;
+    prompts.answer(IDNO);
+    w.Disconnect();
+    EXPECT_EQ(prompts.asked.at(0).text, "Untitled has changed, Do you want to save it?");
+    EXPECT_EQ(prompts.asked.at(0).type, MB_YESNOCANCEL | MB_ICONQUESTION);
+    EXPECT_FALSE(fs::exists(systemDir / kUntitled));
+    EXPECT_TRUE(fs::exists(elsewhere));
+    EXPECT_EQ(data.Connected, kFalse);
+    EXPECT_EQ(w.statusBar().panel(1).text, "Disconnected");
+    EXPECT_TRUE(menuEnabled(w, "mnuConnect"));
+    EXPECT_FALSE(clock.isActive(kTimer1));
+    EXPECT_FALSE(w.controls().isEnabled(IDC_MAIN_COMMANDTHROUGHPUT));
+}
+
+// A save question answered Yes goes on only when the save took place.
+TEST_F(MainWindowTest, YesGoesOnOnlyWhenTheSaveTookPlace) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    data.ConfigModified = kTrue;
+    prompts.answer(IDYES).answerFile(std::nullopt); // Save As cancelled
+    w.Disconnect();
+    EXPECT_EQ(data.Connected, kTrue);
+    EXPECT_EQ(data.ConfigModified, kTrue);
+
+    prompts.answer(IDYES).answerFile(std::nullopt);
+    EXPECT_FALSE(w.unload(tbxui::UnloadMode::CloseBox));
+    EXPECT_TRUE(w.loaded());
+
+    const fs::path missing = dir / "missing" / "a.sig";
+    prompts.answer(IDYES).answerFile(tbxui::FileAnswer{missing.string(), 1}).answer(IDOK);
+    w.FileNew();
+    EXPECT_EQ(prompts.asked.back().text, "Unable to write " + missing.string());
+    EXPECT_EQ(data.SigFilePath, kUntitled);
+    EXPECT_EQ(data.ConfigModified, kTrue);
+
+    prompts.answer(IDCANCEL);
+    EXPECT_FALSE(w.unload(tbxui::UnloadMode::CloseBox));
+    EXPECT_EQ(data.Connected, kTrue);
+}
+
+TEST_F(MainWindowTest, SaveAsFromUntitledCarriesTheScratchFilesSections) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    ASSERT_TRUE(profile::writeString(kUntitled, "ElanOne", "Lec", "7"));
+    const fs::path chosen = dir / "saved.sig";
+    prompts.answerFile(tbxui::FileAnswer{chosen.string(), 1});
+    data.ConfigModified = kTrue;
+    EXPECT_TRUE(w.FileSaveAs());
+    EXPECT_EQ(profile::getString(chosen.string(), "ElanOne", "Lec", "", 255), "7");
+    EXPECT_EQ(profile::getInt(chosen.string(), "Setup", "SigFileVersion", 0), kProgramVersion);
+    EXPECT_FALSE(fs::exists(systemDir / kUntitled));
+    EXPECT_EQ(data.SigFilePath, chosen.string());
+    EXPECT_EQ(w.caption(), "Benchwise - " + chosen.string());
+    EXPECT_EQ(profile::getString("benchkit.ini", "File", "RecentFile1", "", 255), chosen.string());
+    EXPECT_EQ(data.ConfigModified, kFalse);
+    EXPECT_TRUE(w.menus().find("Recent", 1)->visible);
+}
+
+TEST_F(MainWindowTest, PrintOfUntitledAsksForTheFileAndPrintsNameBlankLineAndLines) {
+    FrmMain1& w = Window();
+    data.SigFilePath = kUntitled;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    std::ofstream(dir / "p.sig", std::ios::binary) << "[Setup]\r\nVendorName=Acme\r\n";
+    prompts.answerText("p.sig");
+    w.FilePrint();
+    prompts.answerText("missing.sig").answer(IDOK);
+    w.FilePrint();
+    fs::current_path(cwd);
+    EXPECT_EQ(prompts.asked.at(0).text, "Please input the filename: ");
+    EXPECT_EQ(prompts.asked.at(0).caption, "Filename");
+    EXPECT_EQ(prompts.asked.at(2).text, "File missing.sig does not exist!");
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0].name, "p.sig");
+    std::string printed;
+    for (const std::string& step : printer.jobs[0].steps) {
+        printed += step + "\n";
+    }
+    const size_t name = printed.find("p.sig");
+    const size_t setup = printed.find("[Setup]");
+    const size_t vendor = printed.find("VendorName=Acme");
+    EXPECT_TRUE(name < setup && setup < vendor) << printed;
+}
+
+TEST_F(MainWindowTest, AboutShowsTheVersionsAndCardVersionsNeedAUsablePort) {
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.libraries().LoadChassis(libDir) == std::nullopt);
+    ASSERT_TRUE(w.libraries().LoadBench(libDir) == std::nullopt);
+    FrmAbout about({[&] { return w.libraries().BenchVersion(); },
+                    [&] { return w.libraries().ChassisVersion(); },
+                    [] {
+                        return PortInfoList{{0, 0, 0, 0, 2, ""}};
+                    },
+                    {}});
+    about.load();
+    EXPECT_EQ(about.controls().text(IDC_ABOUT_LBLVERSION), "Version 3.00");
+    EXPECT_EQ(about.controls().text(IDC_ABOUT_APIVERSION), "3.00-23");
+    EXPECT_EQ(about.controls().text(IDC_ABOUT_LIBRARYVERSION), "3.51-1");
+    EXPECT_FALSE(about.controls().isEnabled(IDC_ABOUT_SHOWCARDS));
+    FrmAbout usable({{}, {}, [] { return PortInfoList{{0, 0, 0, 0, 3, ""}}; }, {}});
+    usable.load();
+    EXPECT_TRUE(usable.controls().isEnabled(IDC_ABOUT_SHOWCARDS));
+}
+
+std::vector<std::string>& freed() {
+    static std::vector<std::string> f;
+    return f;
+}
+
+TEST_F(MainWindowTest, UnloadingFreesTheBenchmarkLibraryFirst) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    freed().clear();
+    w.libraries().onFreed = [](const char* file) { freed().push_back(file); };
+    ASSERT_TRUE(w.unload(tbxui::UnloadMode::CloseBox));
+    EXPECT_EQ(freed(), (std::vector<std::string>{kBenchLibraryFile, kChassisLibraryFile}));
+    EXPECT_FALSE(w.libraries().chassisLoaded());
+}
+
+TEST_F(MainWindowTest, TestButtonsCheckTheConnectionFirst) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    ::setenv("TBX_SYSTEM_DIR", systemDir.c_str(), 1);
+    ASSERT_TRUE(profile::writeString("benchkit.ini", "Setup", "ConnectStartup", " 0"));
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    EXPECT_EQ(data.Connected, kFalse);
+    EXPECT_FALSE(clock.isActive(kTimer1));
+    data.TestType = 0;
+    data.LogSheetIndex = 2;
+    prompts.answer(IDOK);
+    w.TestButton(kLatency);
+    EXPECT_EQ(prompts.asked.back().text, "Tarnbox not connected.");
+    EXPECT_EQ(prompts.asked.back().type, MB_ICONINFORMATION);
+    EXPECT_EQ(data.TestType, 0);
+    EXPECT_EQ(data.LogSheetIndex, 2);
+}
+
+} // namespace
+} // namespace benchgui::testing
+
+namespace benchgui::testing {
+namespace {
+
+TEST_F(MainWindowTest, ToolbarKeysRunTheirCommandsAndHelpOpensTheHelpFile) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    EXPECT_EQ(w.toolbar().buttons().size(), 10u);
+    EXPECT_EQ(w.menus().find("mnuConnect")->shortcut, "F8");
+    EXPECT_EQ(w.menus().find("mnuDisconnect")->shortcut, "Shift+F8");
+    EXPECT_EQ(w.menus().find("mnuSetupConnection")->shortcut, "Ctrl+F8");
+    EXPECT_EQ(w.menus().find("mnuSetupTest")->shortcut, "F6");
+    EXPECT_EQ(w.menus().find("mnuSetupAllTessels")->shortcut, "F7");
+    w.toolbar().click("Disconnect");
+    EXPECT_EQ(data.Connected, kFalse);
+    EXPECT_TRUE(w.toolbar().isEnabled("ConnectList"));
+
+    tbxui::MemoryHelp help;
+    tbxui::installHelp(&help);
+    EXPECT_TRUE(w.menus().choose("mnuHelpContent"));
+    tbxui::installHelp(nullptr);
+    ASSERT_EQ(help.requests.size(), 1u);
+    EXPECT_EQ(fs::path(help.requests[0].helpFile).filename(), "benchkit.chm");
+}
+
+} // namespace
+} // namespace benchgui::testing

@@ -1,0 +1,246 @@
+#include "bench_fixture.h"
+#include "test_paths.h"
+
+#include "benchgui/core/sig_file.h"
+#include "benchgui/core/sig_sections.h"
+
+#include "tbx/settings/profile.h"
+
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+namespace benchgui {
+namespace {
+
+namespace profile = tbx::settings::profile;
+using testing::BenchFixture;
+
+class SigFile : public BenchFixture {
+protected:
+    void SetUp() override { data.SigFilePath = path("test.sig").string(); }
+    void setKey(const std::string& key, const std::string& value) {
+        ASSERT_TRUE(profile::writeString(data.SigFilePath, "Setup", key, value));
+    }
+    PortInfoList ports;
+};
+
+TEST_F(SigFile, MissingFileLoadsTheDefaults) {
+    EXPECT_TRUE(LoadSigFile(data, ports));
+    EXPECT_EQ(data.SigFileVersion, kUnversionedSigFile);
+    EXPECT_EQ(data.CreateTabularReport, 1);
+    EXPECT_EQ(data.ReportFilenamePacketLoss, "PacketLo");
+    EXPECT_EQ(data.HTMLIndexFile, "index.html");
+    EXPECT_EQ(data.TestParams.DisableQVDisplay, 1u);
+    EXPECT_EQ(data.TestParams.NumberofTrials, 50);
+    EXPECT_EQ(data.TestParams.DelayAfterTransmit, 2);
+    EXPECT_EQ(data.TestParams.SpareCount, 1000);
+    EXPECT_EQ(data.TestParams.StatusInterval, 1u);
+    EXPECT_EQ(data.TestDuration, (std::array<int16_t, 5>{0, 60, 100, 10, 2}));
+    EXPECT_EQ(data.TestNoOfTrials, (std::array<int16_t, 5>{0, 1, 20, 1, 50}));
+    EXPECT_EQ(data.TestInitialRate, (std::array<double, 5>{0, 100, 50, 50, 50}));
+    EXPECT_DOUBLE_EQ(data.TestMinRate[3], 0.1);
+    EXPECT_DOUBLE_EQ(data.TestTolerance, 0.5);
+    EXPECT_DOUBLE_EQ(data.TestBackOff, 5.0);
+    EXPECT_EQ(data.MaxPacketSize, 1518);
+    EXPECT_EQ(data.KeepFRPVCActive, 1);
+    EXPECT_EQ(data.Topology, kFalse);
+    EXPECT_EQ(data.ConfigModified, kFalse);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SigFile, SetupValuesReadAsTheirKeysSay) {
+    const struct {
+        const char* key;
+        const char* value;
+        std::function<int64_t(const ModuleData&)> field;
+        int64_t expected;
+    } cases[] = {
+        {"Topology", "2", [](const ModuleData& d) { return d.Topology; }, kFalse},
+        {"StopOnError", "5", [](const ModuleData& d) { return d.TestParams.StopOnError; }, 1},
+        {"DisableQVDisplay", "0", [](const ModuleData& d) { return d.TestParams.DisableQVDisplay; },
+         0},
+        {"MeasurantMode", " 255", [](const ModuleData& d) { return d.TestParams.MeasurantMode; },
+         255},
+        {"TestDuration 1", "&H10", [](const ModuleData& d) { return d.TestDuration[1]; }, 16},
+        {"NoOfTrials 2", " 64.5", [](const ModuleData& d) { return d.TestNoOfTrials[2]; }, 64},
+        {"NoOfTrials 3", " 65.5", [](const ModuleData& d) { return d.TestNoOfTrials[3]; }, 66},
+        {"SigFileVersion", "2107", [](const ModuleData& d) { return d.SigFileVersion; }, 2107},
+        {"SigFileVersion", "0", [](const ModuleData& d) { return d.SigFileVersion; }, 2300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        setKey(c.key, c.value);
+        LoadSigFile(data, ports);
+        EXPECT_EQ(c.field(data), c.expected);
+    }
+    setKey("Topology", "1");
+    LoadSigFile(data, ports);
+    EXPECT_EQ(data.Topology, kTrue);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SigFile, LongTextIsCutTo254Characters) {
+    setKey("ReportFilenameLatency", std::string(300, 'x'));
+    LoadSigFile(data, ports);
+    EXPECT_EQ(data.ReportFilenameLatency, std::string(254, 'x'));
+}
+
+// A value that does not fit takes its key's default; the rest still loads, one message names
+// the file and each key and value, and the configuration counts as modified.
+TEST_F(SigFile, ValuesThatDoNotFitTakeTheirDefaultsAndAreReported) {
+    setKey("TrialLength", "70000");
+    setKey("MeasurantMode", "256");
+    setKey("InitialRate 4", "77");
+    setKey("MaxPacketSize", "1500");
+    setKey("TestDuration 2", "1E9");
+    LoadSigFile(data, ports);
+    EXPECT_EQ(data.TestParams.TrialLength, 10);
+    EXPECT_EQ(data.TestParams.MeasurantMode, 1);
+    EXPECT_EQ(data.TestDuration[2], 100);
+    EXPECT_DOUBLE_EQ(data.TestInitialRate[4], 77);
+    EXPECT_EQ(data.MaxPacketSize, 1500);
+    EXPECT_EQ(data.ConfigModified, kTrue);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string& text = shown[0].text;
+    EXPECT_NE(text.find(data.SigFilePath), std::string::npos);
+    EXPECT_NE(text.find("[Setup] TrialLength=70000"), std::string::npos);
+    EXPECT_NE(text.find("[Setup] MeasurantMode=256"), std::string::npos);
+    EXPECT_NE(text.find("[Setup] TestDuration 2=1E9"), std::string::npos);
+}
+
+TEST_F(SigFile, DefaultConfigurationSavedIntoAnEmptyFileEqualsTheGoldenFile) {
+    LoadSigFile(data, ports);
+    data.ConfigModified = kTrue;
+    ASSERT_TRUE(SaveSigFile(data, ports));
+    EXPECT_EQ(data.ConfigModified, kFalse);
+    EXPECT_EQ(data.SigFileVersion, kProgramVersion);
+    const std::string saved = read(data.SigFilePath);
+    EXPECT_EQ(saved, read(BENCHGUI_TEST_DATA "/default.sig"));
+    EXPECT_NE(saved.find("SigFileVersion= 3023\r\n"), std::string::npos);
+    ASSERT_TRUE(SaveSigFile(data, ports));
+    EXPECT_EQ(read(data.SigFilePath), saved);
+}
+
+TEST_F(SigFile, SaveThenLoadGivesTheSameModel) {
+    LoadSigFile(data, ports);
+    data.VendorName = "Acme";
+    data.TestTolerance = 0.25;
+    data.TestInitialRate[2] = 42.5;
+    data.TestNoOfTrials[4] = -3;
+    data.Topology = kTrue;
+    data.TestParams.RouterTest = 1;
+    ASSERT_TRUE(SaveSigFile(data, ports));
+    ModuleData again;
+    again.SigFilePath = data.SigFilePath;
+    LoadSigFile(again, ports);
+    EXPECT_EQ(again.VendorName, "Acme");
+    EXPECT_DOUBLE_EQ(again.TestTolerance, 0.25);
+    EXPECT_DOUBLE_EQ(again.TestInitialRate[2], 42.5);
+    EXPECT_EQ(again.TestNoOfTrials[4], -3);
+    EXPECT_EQ(again.Topology, kTrue);
+    EXPECT_EQ(again.TestParams.RouterTest, 1u);
+}
+
+// A file that cannot be written is reported, keeps its old bytes and leaves the configuration
+// modified.
+TEST_F(SigFile, SaveThatCannotWriteKeepsTheOldFileAndTheModifiedFlag) {
+    write(data.SigFilePath, "[Setup]\r\nVendorName=Old\r\n");
+    std::filesystem::permissions(data.SigFilePath, std::filesystem::perms::owner_read);
+    if (::access(data.SigFilePath.c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "running with rights that write read-only files";
+    }
+    data.ConfigModified = kTrue;
+    EXPECT_FALSE(SaveSigFile(data, ports));
+    EXPECT_EQ(data.ConfigModified, kTrue);
+    EXPECT_EQ(read(data.SigFilePath), "[Setup]\r\nVendorName=Old\r\n");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Unable to write " + data.SigFilePath);
+}
+
+TEST_F(SigFile, SaveIntoAMissingFolderIsReported) {
+    data.SigFilePath = path("missing/folder.sig").string();
+    data.ConfigModified = kTrue;
+    EXPECT_FALSE(SaveSigFile(data, ports));
+    EXPECT_EQ(data.ConfigModified, kTrue);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Unable to write " + data.SigFilePath);
+    EXPECT_EQ(shown[0].type, kMbCritical);
+    EXPECT_FALSE(std::filesystem::exists(path("missing")));
+}
+
+// A value the profile functions cannot store (a line break in a text) fails the save the same
+// way, and the file keeps its old bytes.
+TEST_F(SigFile, ATextThatCannotBeStoredFailsTheSaveWhole) {
+    write(data.SigFilePath, "[Setup]\r\nVendorName=Old\r\n");
+    data.TestComment = "two\nlines";
+    data.ConfigModified = kTrue;
+    EXPECT_FALSE(SaveSigFile(data, ports));
+    EXPECT_EQ(read(data.SigFilePath), "[Setup]\r\nVendorName=Old\r\n");
+    EXPECT_EQ(data.ConfigModified, kTrue);
+    EXPECT_EQ(data.SigFileVersion, 0);
+}
+
+TEST_F(SigFile, AFileBeyondASaneSizeIsRefusedWithOneMessage) {
+    std::filesystem::resize_file((write(data.SigFilePath, ""), data.SigFilePath),
+                                 kMaxSigFileBytes + 1);
+    data.VendorName = "Kept";
+    EXPECT_FALSE(LoadSigFile(data, ports));
+    EXPECT_EQ(data.VendorName, "Kept");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("too large"), std::string::npos);
+}
+
+// The port and pair sections are reached through the section table: the save empties every
+// listed port's sections and writes the usable ones; the load picks the layout by version.
+struct Calls {
+    std::vector<std::string> seen;
+};
+Calls& calls() {
+    static Calls c;
+    return c;
+}
+
+TEST_F(SigFile, SectionsOfOtherPartsAreReachedThroughTheTable) {
+    calls().seen.clear();
+    SetSigSectionHandler(
+        SigSection::PortSections,
+        {[](SigContext&) { calls().seen.push_back("read ports"); },
+         [](SigContext& c) {
+             calls().seen.push_back("write " + std::to_string(c.portIndex));
+             SigWriter(c.doc, GetPortSectionName(c.ports, c.portIndex)).text("Speed", " 1");
+             return true;
+         }});
+    SetSigSectionHandler(SigSection::LegacyPortSections,
+                         {[](SigContext&) { calls().seen.push_back("read legacy"); }, nullptr});
+    ports = {{0, 3, 1, 0, 1, ""}, {0, 3, 2, 0, 0, ""}, {1, 0, 0, 0, 3, ""}};
+    write(data.SigFilePath,
+          "[000003002]\r\nSpeed=2\r\n[P 1]\r\nGeneric=1\r\n[009009009]\r\nX=1\r\n");
+    ASSERT_TRUE(SaveSigFile(data, ports));
+    EXPECT_EQ(calls().seen, (std::vector<std::string>{"write 1", "write 3"}));
+    EXPECT_EQ(profile::keyNames(data.SigFilePath, "P 1").size(), 0u);
+    EXPECT_EQ(profile::keyNames(data.SigFilePath, "000003002").size(), 0u);
+    EXPECT_EQ(profile::getString(data.SigFilePath, "000003001", "Speed", "", 255), "1");
+    EXPECT_EQ(profile::getString(data.SigFilePath, "009009009", "X", "", 255), "1");
+
+    LoadSigFile(data, ports);
+    setKey("SigFileVersion", "2299");
+    LoadSigFile(data, ports);
+    EXPECT_EQ(calls().seen.back(), "read legacy");
+    EXPECT_EQ(calls().seen[2], "read ports");
+    SetSigSectionHandler(SigSection::PortSections, {});
+    SetSigSectionHandler(SigSection::LegacyPortSections, {});
+}
+
+TEST_F(SigFile, LoadEmptiesThePairCountButKeepsTheBlock) {
+    data.Pairs = std::make_unique<PairBlock>(2);
+    data.PairCount = 2;
+    LoadSigFile(data, ports);
+    EXPECT_EQ(data.PairCount, 0);
+    EXPECT_NE(data.Pairs, nullptr);
+    PortPairStruct record{};
+    EXPECT_FALSE(GetPortPair(data, 0, record));
+}
+
+} // namespace
+} // namespace benchgui

@@ -1,0 +1,161 @@
+// Runs the benchmark program's main window with an in-memory user interface against an emulator
+// of the chassis file it starts, whose connection it stores under "Benchwise" first: the window
+// loads both libraries from build/lib, connects and discovers the ports. Prints the caption, both
+// status panels, one line per port and the first lines of the configuration it saves.
+//   benchkit-run CHASSIS-FILE
+#include "benchgui/core/sig_file.h"
+#include "benchgui/mainwin/frm_main.h"
+
+#include "chassis_emulator.h"
+
+#include "tbx/com/creation.h"
+#include "tbx/com/server_module.h"
+#include "ui/core/dispatch.h"
+#include "ui/core/prompt.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace com = tbx::com;
+using namespace benchgui;
+
+constexpr int kSavedLines = 8;
+
+// Settings, the settings store and the scratch files of this run in a folder of its own.
+fs::path runDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "benchkit-run.XXXXXX");
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    ::setenv("TBX_SYSTEM_DIR", pattern.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (fs::path(pattern) / "config").c_str(), 1);
+    return pattern;
+}
+
+bool registerComponents(const fs::path& libraryDir) {
+    com::Library server = com::loadLibrary((libraryDir / kConnkitServerFile).string());
+    const auto reg =
+        reinterpret_cast<com::DllRegisterServerFn>(com::symbol(server, "DllRegisterServer"));
+    return reg != nullptr && reg() == com::S_OK;
+}
+
+bool storeConnection(const std::string& stored) {
+    com::Ref<connkit::IUtility> utility;
+    com::Ref<connkit::ITarnbox> chassis;
+    if (com::createInstance("connkit2.Utility", utility) != com::S_OK ||
+        com::createInstance("connkit2.Tarnbox", chassis) != com::S_OK) {
+        return false;
+    }
+    chassis->AssignProperties(stored);
+    utility->getTBXConnectList()->Add(chassis);
+    utility->SaveConnectionRegistry(kAppTitle);
+    return true;
+}
+
+const char* reservationText(int32_t state) {
+    switch (state) {
+    case 1:
+        return "reserved by this user";
+    case 2:
+        return "reserved by another user";
+    case 3:
+        return "usable without reservation";
+    default:
+        return "free";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: benchkit-run CHASSIS-FILE\n");
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto config = chassis_sim::ParseChassisConfig(text.str(), error);
+    chassis_sim::ChassisEmulator emulator(config ? *config : chassis_sim::DefaultChassis());
+    if (!config || !emulator.StartOn("127.0.0.1", 0, error)) {
+        std::fprintf(stderr, "benchkit-run: %s: %s\n", argv[1], error.c_str());
+        return 1;
+    }
+    const fs::path dir = runDirectory();
+    const fs::path libraryDir = ProgramLibraryDir();
+    if (dir.empty() || !registerComponents(libraryDir) ||
+        !storeConnection("1 IP 127.0.0.1 Port " + std::to_string(emulator.Port()) +
+                         "    Rate bench")) {
+        std::fprintf(stderr, "benchkit-run: the connection components are not available\n");
+        return 1;
+    }
+
+    tbxui::PolicyPrompt prompts;
+    tbxui::installPrompts(&prompts);
+    tbxui::QueueDispatcher dispatcher;
+    tbxui::FakeClock clock;
+    tbxui::QueueEventPump pump(dispatcher, clock);
+    tbxui::MemoryPrintService printer;
+    ModuleData data;
+    data.messageBox = [&prompts](std::string_view t, uint32_t type) {
+        return prompts.messageBox(t, kAppTitle, type);
+    };
+    MainServices services{&prompts,
+                          &pump,
+                          &clock,
+                          &printer,
+                          libraryDir,
+                          0,
+                          [](ConnectionComponents& c) {
+                              return com::createInstance("connkit2.Utility", c.utility) ==
+                                         com::S_OK &&
+                                     com::createInstance("connkit2.PortList", c.ports) == com::S_OK;
+                          },
+                          {},
+                          {}};
+    int status = 0;
+    {
+        FrmMain1 window(data, services);
+        if (!window.Startup()) {
+            for (const auto& asked : prompts.asked) {
+                std::fprintf(stderr, "benchkit-run: %s\n", asked.text.c_str());
+            }
+            return 1;
+        }
+        std::printf("Caption:  %s\n", window.caption().c_str());
+        std::printf("Panel 1:  %s\n", window.statusBar().panel(0).text.c_str());
+        std::printf("Panel 2:  %s\n", window.statusBar().panel(1).text.c_str());
+        const PortInfoList ports = window.portInfos();
+        for (size_t i = 0; i < ports.size(); ++i) {
+            std::printf("Port %3zu  %s  %-10s %s\n", i + 1, GetPortLabel(ports[i]).c_str(),
+                        ports[i].cardModel.c_str(), reservationText(ports[i].reserved));
+        }
+        data.SigFilePath = (dir / "benchkit-run.sig").string();
+        if (!SaveSigFile(data, ports)) {
+            status = 1;
+        }
+        std::ifstream saved(data.SigFilePath);
+        std::string line;
+        std::printf("Saved %s:\n", fs::path(data.SigFilePath).filename().c_str());
+        for (int n = 0; n < kSavedLines && std::getline(saved, line); ++n) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            std::printf("  %s\n", line.c_str());
+        }
+        data.ConfigModified = kFalse;
+        window.unload(tbxui::UnloadMode::AppClosing);
+    }
+    tbxui::installPrompts(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return status;
+}
