@@ -31,6 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Iterations of each test the example runs.
+constexpr int32_t kIterations = 3;
+
 // The main frame as the run thread reaches it: result blocks are kept for the main thread.
 class DemoFrame final : public host::IHostFrame {
 public:
@@ -67,6 +70,20 @@ host_fixture::IFixtureSnapIn& Fixture(host::CLoomhallDoc& doc) {
     return *fixture;
 }
 
+// Each snap-in object of the example runs three iterations and reports them as its "Iteration"
+// variable, as the product's snap-in does, so that the results of each are shown.
+void ScriptIterations(host::CLoomhallDoc& doc) {
+    ibenchkit::SNAPINVARIANTINFO iteration;
+    iteration.Kind = 2;
+    iteration.Name = "Iteration";
+    for (int32_t i = 1; i <= kIterations; ++i) {
+        iteration.Values.push_back(std::to_string(i));
+    }
+    iteration.Current = iteration.Values.back();
+    Fixture(doc).SetVariables({iteration});
+    Fixture(doc).SetRunScript(kIterations, false);
+}
+
 std::vector<std::string> Members(const fs::path& profile, const fs::path& scratch) {
     tbx::archive::ProfileContainer().Expand(profile, scratch);
     std::vector<std::string> names;
@@ -78,8 +95,10 @@ std::vector<std::string> Members(const fs::path& profile, const fs::path& scratc
 }
 
 // Runs every test of the fixture but the first (already run) and commits its results, then
-// writes the report of all tests into the folder and prints the files there.
+// writes the report of all tests into the folder and prints the files there. The reopened
+// profile has a snap-in object of its own, which is given the same iterations.
 bool WriteReport(host::CLoomhallDoc& doc, DemoFrame& frame, const fs::path& folder) {
+    ScriptIterations(doc);
     for (size_t t = 1; t < std::size(host_fixture::kTestNames); ++t) {
         doc.RunTest(host::kRunTestFirst + static_cast<int32_t>(t));
         doc.JoinRunThread();
@@ -162,7 +181,7 @@ int main(int argc, char** argv) {
         host::CLoomhallDoc doc(app, frame, std::move(services));
         docOf = &doc;
         if (app.InitInstance() && doc.OnNewDocument()) {
-            Fixture(doc).SetRunScript(3, false);
+            ScriptIterations(doc);
             doc.RunTest(host::kRunTestFirst);
             doc.JoinRunThread();
             for (ibenchkit::CResultsData* block : frame.TakePosted()) {

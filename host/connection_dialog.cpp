@@ -160,10 +160,9 @@ void CIPConnection::onInit() {
         c.setVisible(IDC_IPV6, false);
         c.setVisible(IDC_IPV4_ONLY_NOTE, true);
     }
+    // An undecided choice counts as IPv4, and shows so.
     const bool v6 = ipv6 == 1;
-    if (ipv6 >= 0) {
-        c.setRadioIndex(IDC_IPV4, v6 ? 1 : 0);
-    }
+    c.setRadioIndex(IDC_IPV4, v6 ? 1 : 0);
     edit_->SetMode(v6);
     if (address.empty()) {
         address = v6 ? "0:0:0:0:0:0:0:0" : "0.0.0.0";

@@ -4,6 +4,7 @@
 #include "host/loomhall_doc.h"
 #include "host/main_frame.h"
 #include "ui/core/control_set.h"
+#include "ui/core/path_text.h"
 #include "ui/core/prompt.h"
 #include "ui/core/recent_files.h"
 
@@ -98,7 +99,8 @@ tbxui::MenuTemplate CLoomhallApp::RecentFileMenu() const {
     tbxui::MenuTemplate items;
     for (size_t i = 0; i < recentFiles_.size(); ++i) {
         items.push_back(tbxui::menuCommand(tbxui::ID_FILE_MRU_FIRST + tbxui::CommandId(i),
-                                           "&" + std::to_string(i + 1) + " " + recentFiles_[i]));
+                                           "&" + std::to_string(i + 1) + " " +
+                                               tbxui::pathDisplayText(recentFiles_[i])));
     }
     if (items.empty()) {
         items.push_back(tbxui::menuCommand(tbxui::ID_FILE_MRU_FIRST, "Recent File"));

@@ -19,6 +19,7 @@
 #include "host/version_texts.h"
 #include "host/views/dummy_grid.h"
 #include "tbx/settings/profile.h"
+#include "ui/core/path_text.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>
@@ -47,6 +48,14 @@ constexpr const char* kVersionTooOld =
 constexpr const char* kVersionTooNew =
     "Fatal Error: Setup file version: %s\r\nApplication version: %s";
 constexpr const char* kUpgradeFailed = "Error occurred in converting database file....";
+// Followed by the reason and a full stop.
+constexpr const char* kMemberRefused =
+    "The profile %s cannot be opened: its member %s was not unpacked, as ";
+constexpr const char* kProfileRefused = "The profile %s cannot be opened, as %s.";
+constexpr const char* kDatabaseRefused =
+    "The profile %s cannot be opened: its result database cannot be read.\r\n%s";
+constexpr const char* kTemplateCopyFailed =
+    "Failed to copy %s as the result database of the profile %s";
 constexpr const char* kPackFailed =
     "Current operation failed. Make sure the Rillway.mdb file is not in use.";
 constexpr const char* kReadOnlyProfile = "This file is ready-only.\n(%s)";
@@ -280,7 +289,38 @@ void CLoomhallDoc::RemoveSessionOf(const std::string& settingsPath) {
     RemoveSessionDirectory(fs::path(settingsPath).parent_path());
 }
 
-std::string CLoomhallDoc::ExpandResults(const std::string& profilePath) {
+namespace {
+
+// The refused member that the host needs (the settings, the setup archive or the result
+// database), or the whole container; null when every needed member was written.
+const tbx::archive::RefusedMember*
+NeededRefusal(const std::vector<tbx::archive::RefusedMember>& refused) {
+    for (const tbx::archive::RefusedMember& member : refused) {
+        std::string name = member.name;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        name = name.substr(name.find_last_of('/') + 1);
+        if (member.name.empty() ||
+            std::any_of(std::begin(kContainerPatterns), std::end(kContainerPatterns),
+                        [&](const char* p) { return tbx::archive::MatchesPattern(name, p); })) {
+            return &member;
+        }
+    }
+    return nullptr;
+}
+
+std::string RefusalMessage(const tbx::archive::RefusedMember& member,
+                           const std::string& profilePath) {
+    const std::string why = tbx::archive::RefusalText(member.why);
+    const std::string file = tbxui::pathDisplayText(profilePath);
+    if (member.name.empty()) {
+        return Format(kProfileRefused, file, why);
+    }
+    return Format(kMemberRefused, file, tbxui::pathDisplayText(member.name)) + why + ".";
+}
+
+} // namespace
+
+std::string CLoomhallDoc::ExpandResults(const std::string& profilePath, bool* refused) {
     frame_.ShowProgressBox("Decompress Result Data...");
     const fs::path session = MakeSessionDirectory(fs::path(profilePath).stem().string());
     std::string settingsPath;
@@ -291,12 +331,23 @@ std::string CLoomhallDoc::ExpandResults(const std::string& profilePath) {
         ShowFileNameMessage();
         return {};
     }
-    if (services_.container.Expand(profilePath, session)) {
+    std::vector<tbx::archive::RefusedMember> refusedMembers;
+    if (services_.container.Expand(profilePath, session, &refusedMembers)) {
         settingsPath = (session / kSettingsName).string();
     } else {
         RemoveSessionDirectory(session);
     }
     frame_.HideProgressBox();
+    if (const tbx::archive::RefusedMember* member = NeededRefusal(refusedMembers)) {
+        // Opened without them, the profile would seem to have no results, and the next Save
+        // would replace the ones it holds.
+        RemoveSessionDirectory(session);
+        if (refused != nullptr) {
+            Message(RefusalMessage(*member, profilePath), tbxui::MB_ICONSTOP);
+            *refused = true;
+        }
+        return {};
+    }
     return settingsPath;
 }
 
@@ -328,7 +379,11 @@ bool CLoomhallDoc::OnOpenDocument(const std::string& path) {
         return false;
     }
     dhcpLease_ = false;
-    const std::string settingsPath = ExpandResults(path);
+    bool refused = false;
+    const std::string settingsPath = ExpandResults(path, &refused);
+    if (refused) {
+        return false;
+    }
     if (settingsPath.empty() || !fs::exists(settingsPath)) {
         // A damaged or foreign container leaves nothing behind.
         if (!settingsPath.empty()) {
@@ -337,7 +392,7 @@ bool CLoomhallDoc::OnOpenDocument(const std::string& path) {
         Message(kUnknownFormat, tbxui::MB_ICONSTOP);
         return false;
     }
-    if (!OpenSession(settingsPath)) {
+    if (!OpenSession(settingsPath, path)) {
         return false;
     }
     pathName_ = path;
@@ -365,7 +420,7 @@ bool CLoomhallDoc::CheckProfileVersion(const std::string& settingsPath) {
     return true;
 }
 
-bool CLoomhallDoc::OpenSession(const std::string& settingsPathIn) {
+bool CLoomhallDoc::OpenSession(const std::string& settingsPathIn, const std::string& profilePath) {
     std::string signature;
     if (!settingsPathIn.empty()) {
         signature =
@@ -406,6 +461,17 @@ bool CLoomhallDoc::OpenSession(const std::string& settingsPathIn) {
     }
     const std::string databasePath =
         (fs::path(settingsPath).parent_path() / kDatabaseName).string();
+    // Whatever of the new session can fail is checked while the open profile stays.
+    const std::string profileName =
+        profilePath.empty() ? std::string(kUntitled) : tbxui::pathDisplayText(profilePath);
+    std::optional<DatabaseCheck> check;
+    if (EnsureDatabase(databasePath, profileName)) {
+        check = VerifyDatabase(databasePath, profileName);
+    }
+    if (!check) {
+        RemoveSessionOf(settingsPath);
+        return false;
+    }
     app_.SetSignature(signature);
 
     // The previous profile goes before this one's snap-in object is made.
@@ -424,9 +490,15 @@ bool CLoomhallDoc::OpenSession(const std::string& settingsPathIn) {
         CArchive archive(hasBin ? bin.string() : settingsPath, CArchive::load);
         Serialize(archive);
     }
-    if (!EnsureDatabase(databasePath_) || !VerifyDatabase()) {
+    if (!OpenDatabase()) {
         RemoveSessionOf(settingsPath_);
         return false;
+    }
+    if (!check->upgraded) {
+        Message(kUpgradeFailed, tbxui::MB_OK);
+    }
+    if (check->outOfSequenceAdded) {
+        CDaoJumbo(*this, database_).RecomputeOutOfSequence();
     }
     OpenRecordSets();
     const fs::path session = fs::path(settingsPath_).parent_path();
@@ -460,7 +532,7 @@ std::string CLoomhallDoc::ChooseSnapIn() {
     return {};
 }
 
-bool CLoomhallDoc::EnsureDatabase(const std::string& databasePath) {
+bool CLoomhallDoc::EnsureDatabase(const std::string& databasePath, const std::string& profileName) {
     if (databasePath.empty()) {
         return false;
     }
@@ -471,7 +543,8 @@ bool CLoomhallDoc::EnsureDatabase(const std::string& databasePath) {
     std::error_code ec;
     fs::copy_file(source, databasePath, fs::copy_options::overwrite_existing, ec);
     if (ec) {
-        Message("Failed to copy " + source.string() + " to " + databasePath, tbxui::MB_OK);
+        Message(Format(kTemplateCopyFailed, tbxui::pathDisplayText(source.string()), profileName),
+                tbxui::MB_OK);
         return false;
     }
     return true;
@@ -519,22 +592,27 @@ bool CLoomhallDoc::OpenDatabase() {
     }
 }
 
-bool CLoomhallDoc::VerifyDatabase() {
-    CloseDatabase();
+std::optional<CLoomhallDoc::DatabaseCheck>
+CLoomhallDoc::VerifyDatabase(const std::string& databasePath, const std::string& profileName) {
     std::error_code ec;
-    fs::permissions(databasePath_, fs::perms::owner_write, fs::perm_options::add, ec);
-    bool outOfSequenceAdded = false;
-    const bool upgraded = UpgradeResultDatabase(databasePath_, &outOfSequenceAdded);
-    if (!OpenDatabase()) {
-        return false;
+    fs::permissions(databasePath, fs::perms::owner_write, fs::perm_options::add, ec);
+    DatabaseCheck check;
+    check.upgraded = UpgradeResultDatabase(databasePath, &check.outOfSequenceAdded);
+    try {
+        tbx::db::Database trial;
+        trial.open(databasePath);
+        trial.close();
+    } catch (const tbx::db::DbError& error) {
+        // The session's folder means nothing to the user: the profile is named instead.
+        std::string why = error.description;
+        for (size_t at = why.find(databasePath); at != std::string::npos;
+             at = why.find(databasePath, at)) {
+            why.replace(at, databasePath.size(), kDatabaseName);
+        }
+        Message(Format(kDatabaseRefused, profileName, why), tbxui::MB_ICONSTOP);
+        return std::nullopt;
     }
-    if (!upgraded) {
-        Message(kUpgradeFailed, tbxui::MB_OK);
-    }
-    if (outOfSequenceAdded) {
-        CDaoJumbo(*this, database_).RecomputeOutOfSequence();
-    }
-    return true;
+    return check;
 }
 
 void CLoomhallDoc::CloseDatabase() {
@@ -1016,10 +1094,9 @@ bool CLoomhallDoc::AskToSave() {
     if (!modified_) {
         return true;
     }
-    const std::string title =
-        pathName_.empty() ? std::string(kUntitled) : fs::path(pathName_).filename().string();
-    const int32_t answer = tbxui::prompts().messageBox(
-        "Save changes to " + title + "?", {}, tbxui::MB_YESNOCANCEL | tbxui::MB_ICONEXCLAMATION);
+    const int32_t answer =
+        tbxui::prompts().messageBox("Save changes to " + DocumentTitle() + "?", {},
+                                    tbxui::MB_YESNOCANCEL | tbxui::MB_ICONEXCLAMATION);
     if (answer == tbxui::IDCANCEL) {
         return false;
     }
@@ -1099,7 +1176,8 @@ std::string CLoomhallDoc::SnapInTestName(int32_t index) const {
 }
 
 std::string CLoomhallDoc::DocumentTitle() const {
-    return pathName_.empty() ? "Untitled" : fs::path(pathName_).filename().string();
+    return pathName_.empty() ? kUntitled
+                             : tbxui::pathDisplayText(fs::path(pathName_).filename().string());
 }
 
 void CLoomhallDoc::SetBandwidthUnit(int32_t unit, int32_t type) {

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,12 +156,18 @@ public:
     bool OnFileSaveAs(const std::string& path);
     void DeleteContents();
 
-    // Session.
-    bool OpenSession(const std::string& settingsPath);
-    std::string ExpandResults(const std::string& profilePath);
+    // Session. `profilePath` is the profile the session comes from (empty: a new one); the
+    // profile open stays as it was when the new session fails any check.
+    bool OpenSession(const std::string& settingsPath, const std::string& profilePath = {});
+    // The session's settings path, or empty when the profile cannot be unpacked. A profile
+    // whose settings or result database were refused has its session removed; given `refused`,
+    // it is reported (naming the file and the damage) and `refused` set.
+    std::string ExpandResults(const std::string& profilePath, bool* refused = nullptr);
     bool CompressResults(const std::string& profilePath);
     bool CheckProfileVersion(const std::string& settingsPath);
-    bool EnsureDatabase(const std::string& databasePath);
+    // The session's result database, the program's template copied in when the session has
+    // none; a failed copy is reported under the profile's name.
+    bool EnsureDatabase(const std::string& databasePath, const std::string& profileName);
     // Imports the result files of an older profile's "Results" directory, then removes them.
     void ImportOldResults(const std::filesystem::path& sessionDir);
     std::filesystem::path MakeSessionDirectory(const std::string& name);
@@ -307,9 +314,15 @@ private:
     void ShowFileNameMessage();
     std::string ChooseSnapIn();
     bool OpenDatabase();
-    // Brings the result database to the current layout, then opens it; a failed upgrade is
-    // reported and the profile still opens.
-    bool VerifyDatabase();
+    // Brings a new session's result database to the current layout and opens it once, before
+    // the open profile is let go: a database that does not open is reported under the
+    // profile's name. A failed upgrade does not refuse the profile (`upgraded` tells).
+    struct DatabaseCheck {
+        bool upgraded = true;
+        bool outOfSequenceAdded = false;
+    };
+    std::optional<DatabaseCheck> VerifyDatabase(const std::string& databasePath,
+                                                const std::string& profileName);
     void CloseDatabase();
     bool ClearTablesOf(int32_t type);
     std::vector<int32_t> RelatedTypes(int32_t index) const;

@@ -10,6 +10,7 @@
 #include "mail/mail_results.h"
 #include "mail/mail_transport.h"
 #include "tbx/settings/profile.h"
+#include "ui/core/path_text.h"
 #include "ui/core/prompt.h"
 
 #include <array>
@@ -95,6 +96,9 @@ private:
     CResultsView* shown_;
     int32_t tab_;
 };
+
+// A stored text joined into a mail text: mail texts are UTF-8 like the paths they name.
+std::string MailText(const std::string& text) { return tbxui::codePageToUtf8(text); }
 
 } // namespace
 
@@ -203,8 +207,8 @@ void CLoomhallDoc::OnMailRawView() {
     }
     const std::string file = temp->Path() + page.file;
     pane->WriteSetFile(file);
-    const std::string text =
-        std::string(page.name) + " view of the " + view->TestName() + " Test for " + pathName_;
+    const std::string text = std::string(page.name) + " view of the " + MailText(view->TestName()) +
+                             " Test for " + pathName_;
     MailResults(file, text, text);
 }
 
@@ -223,7 +227,7 @@ void CLoomhallDoc::OnMailRawTest() {
     view->ExportCsvFiles(temp->Path().c_str(), &files);
     const std::string zip = temp->Path() + view->TestName() + ".zip";
     if (ZipFileList(files, zip, ZipProvider(services_))) {
-        const std::string text = view->TestName() + " Test for " + pathName_;
+        const std::string text = MailText(view->TestName()) + " Test for " + pathName_;
         MailResults(zip, text, text);
     }
 }
@@ -263,9 +267,9 @@ void CLoomhallDoc::OnMailHtmlTest() {
     view->WriteHtmlTestReport(temp->Path(), temp->Path() + view->TestName() + ".htm", false);
     const std::string zip = temp->Path() + view->TestName() + ".zip";
     if (ZipFileList(FilesIn(temp->Path()), zip, ZipProvider(services_))) {
-        MailResults(zip, " HTML Report for " + view->TestName() + " test on " + pathName_,
-                    "Zipped HTML pages for " + view->TestName() + " test, on the file " +
-                        pathName_);
+        const std::string test = MailText(view->TestName());
+        MailResults(zip, " HTML Report for " + test + " test on " + pathName_,
+                    "Zipped HTML pages for " + test + " test, on the file " + pathName_);
     }
 }
 

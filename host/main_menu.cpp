@@ -24,15 +24,20 @@ tbxui::MenuTemplate FileMenu() {
             menuCommand(ID_FILE_SAVE, "&Save"),
             menuCommand(ID_FILE_SAVE_AS, "Save &As..."),
             menuSeparator(),
-            menuPopup("Email ...", {menuCommand(ID_MAIL_PROFILE, "FLO File"),
-                                    menuCommand(ID_MAIL_RAW_VIEW, "Raw Data View"),
-                                    menuCommand(ID_MAIL_RAW_TEST, "Raw Data Test"),
-                                    menuCommand(ID_MAIL_RAW_ALL_TESTS, "Raw Data All Tests"),
-                                    menuCommand(ID_MAIL_HTML_TEST, "HTML Test Report"),
-                                    menuCommand(ID_MAIL_HTML_ALL_TESTS, "HTML All Tests Report")}),
+            menuCommand(ID_FILE_PRINT, "&Print...\tCtrl+P"),
+            menuCommand(ID_FILE_PRINT_PREVIEW, "Print Pre&view"),
+            menuSeparator(),
+            menuPopup("&Email", {menuCommand(ID_MAIL_PROFILE, "FLO File"),
+                                 menuCommand(ID_MAIL_RAW_VIEW, "Raw Data View"),
+                                 menuCommand(ID_MAIL_RAW_TEST, "Raw Data Test"),
+                                 menuCommand(ID_MAIL_RAW_ALL_TESTS, "Raw Data All Tests"),
+                                 menuCommand(ID_MAIL_HTML_TEST, "HTML Test Report"),
+                                 menuCommand(ID_MAIL_HTML_ALL_TESTS, "HTML All Tests Report")}),
             menuCommand(ID_EXPORT_TO_KSC, "Export To KSC..."),
             menuSeparator(),
-            menuCommand(tbxui::ID_FILE_MRU_FIRST, kRecentFilePlaceholder)};
+            menuCommand(tbxui::ID_FILE_MRU_FIRST, kRecentFilePlaceholder),
+            menuSeparator(),
+            menuCommand(ID_APP_EXIT, "E&xit")};
 }
 
 tbxui::MenuTemplate EditMenu() { return {menuCommand(ID_COPY_RESULTS, "&Copy Results\tCtrl+C")}; }

@@ -1,5 +1,6 @@
 #include "host/qt/main_window.h"
 
+#include "host/main_frame.h"
 #include "host/main_menu.h"
 #include "ui/qt/bar_views.h"
 
@@ -37,6 +38,8 @@ MainWindow::MainWindow(CMainFrame& frame, tbxui::ViewStack& views, tbxui::Shortc
     // The scrolling status text, white, over the message pane; shown only during a run.
     status->addWidget(new tbxui::qt::MarqueeLabel(frame.MarqueePane(), status), 1);
     setStatusBar(status);
+    // Exit closes the window as its close button does: the frame asks first.
+    frame.Frame().commands().add({ID_APP_EXIT, "E&xit", {}, [this] { close(); }, {}, {}, {}});
     BuildMenus();
 }
 

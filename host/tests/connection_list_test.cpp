@@ -314,6 +314,8 @@ TEST_F(ConnectionList, IpDialogModesAndTheIpv4OnlySystem) {
     tbxui::ControlSet& s = dialog.controls();
     EXPECT_EQ(s.text(host::IDC_IP_ADDRESS), "0.0.0.0");
     EXPECT_EQ(s.text(host::IDC_TCP_PORT), "16385");
+    EXPECT_EQ(dialog.ipv6, -1);
+    EXPECT_EQ(s.radioIndex(host::IDC_IPV4), 0) << "the undecided choice counts and shows as IPv4";
     s.setText(host::IDC_IP_ADDRESS, "10.1.1.1");
     s.userClick(host::IDC_IPV6);
     EXPECT_EQ(s.text(host::IDC_IP_ADDRESS), "::10.1.1.1");

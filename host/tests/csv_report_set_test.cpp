@@ -389,6 +389,7 @@ TEST_F(CsvReportSetTest, TheFilesCommandsOfTheGridsWriteTheShownOrEveryDetailRow
     }
     doc.RecordSet(5, 1)->CommitRecords(block);
     host::CResultsView& v = Make();
+    v.RefreshViews(); // the detail shows its first page of 200
     for (const bool all : {false, true}) {
         dialogs.then([&](tbxui::Dialog& d) {
             // A field left empty has no file.

@@ -58,7 +58,38 @@ TEST_F(DetailExportTest, TheCsvHasHeadingsWithoutCommasTheColumnDecimalsAndNoHid
     prompt.answerFile(tbxui::FileAnswer{csv.string(), 1});
     ASSERT_TRUE(d.commands()->dispatch(host::kCmdExportViewCsv));
     EXPECT_EQ(prompt.fileRequests[0].defaultName, "Frame Loss_Detail");
-    EXPECT_EQ(Read(csv), "H0,H1\n0.25,1.2\n,0.0\n");
+    EXPECT_EQ(Read(csv), "H0,H1\n0.25,1.2\n") << "the empty row shows no record";
+}
+
+TEST_F(DetailExportTest, ThePageExportsItsRecordsOnlyAndNAAsShown) {
+    CommitFrameLoss(3);
+    host::CResultsView& v = MakeView(0);
+    v.RefreshViews();
+    host::CVerbatimView& d = *v.DetailView();
+    host::DetailGrid& g = d.Table();
+    ASSERT_EQ(g.value(3, 0), "Flow 2");
+    constexpr int32_t kLossColumn = 7; // two decimals
+    g.setValue(2, kLossColumn, "-1");
+    ASSERT_EQ(g.value(2, kLossColumn), "N/A");
+    const fs::path csv = dir / "page.csv";
+    d.WriteGridCsv(csv.string());
+    const std::string text = Read(csv);
+    EXPECT_EQ(Count(text, "\n"), 4) << "a heading and three records of a page of 200 rows";
+    const std::string second = text.substr(text.find("Flow 1"));
+    EXPECT_NE(second.substr(0, second.find('\n')).find(",N/A"), std::string::npos) << text;
+    // Every cell the grid shows as "N/A" exports so, none as a zero.
+    int32_t shownNA = 0;
+    for (int32_t r = 1; r <= 3; ++r) {
+        for (int32_t c = 1; c <= g.colCount(); ++c) {
+            shownNA += !g.isColHidden(c) && g.value(r, c) == "N/A" ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(Count(text, ",N/A"), shownNA);
+
+    const fs::path page = dir / "page.htm";
+    std::ofstream(page).close();
+    ASSERT_TRUE(d.WriteHtmlDetail(page.string(), "Loss", {}));
+    EXPECT_EQ(Count(Read(page), ">N/A</TD>"), shownNA) << "the page shows what the grid shows";
 }
 
 TEST_F(DetailExportTest, FourteenColumnsGiveOneTableFifteenGiveBlocks) {

@@ -193,3 +193,38 @@ TEST_F(FileCommands, TheShellCommandOpensTheNamedProfileOrMakesANewOne) {
 
 } // namespace
 } // namespace host_test
+
+namespace host_test {
+namespace {
+
+// Profile names in the file system's encoding: a Latin-1 name and a Greek one (outside the code
+// page) save, open and stay on the recent file list as they are; where they are shown they are
+// code-page texts.
+TEST_F(FileCommands, NonAsciiProfileNamesSaveOpenAndListUnchanged) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"Pr\xC3\xBC"
+                  "fung, Lauf 3.flo",
+                  "Pr\xFC"
+                  "fung, Lauf 3.flo"},
+                 {"\xCE\x94\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE.flo", "??????.flo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string path = SavedProfile(c.name);
+        EXPECT_TRUE(fs::exists(fs::path(path)));
+        ASSERT_TRUE(app_->OnFileNew());
+        ASSERT_TRUE(app_->OpenDocumentFile(path));
+        EXPECT_EQ(doc_->PathName(), path);
+        EXPECT_EQ(doc_->DocumentTitle(), c.shown);
+        EXPECT_EQ(app_->RecentFiles().front(), path);
+        EXPECT_EQ(app_->RecentFileMenu().front().text, "&1 " + dir_.string() + "/" + c.shown);
+        // The list's entry opens the file it names.
+        ASSERT_TRUE(app_->OnFileNew());
+        ASSERT_TRUE(commands_.dispatch(tbxui::ID_FILE_MRU_FIRST));
+        EXPECT_EQ(doc_->PathName(), path);
+    }
+}
+
+} // namespace
+} // namespace host_test

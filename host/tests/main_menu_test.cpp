@@ -89,6 +89,8 @@ TEST_F(MainMenu, EveryCommandSitsInItsMenuWithItsText) {
         {"&File", host::ID_FILE_OPEN, "&Open...\tCtrl+O"},
         {"&File", host::ID_FILE_SAVE, "&Save"},
         {"&File", host::ID_FILE_SAVE_AS, "Save &As..."},
+        {"&File", host::ID_FILE_PRINT, "&Print...\tCtrl+P"},
+        {"&File", host::ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
         {"&File", host::ID_MAIL_PROFILE, "FLO File"},
         {"&File", host::ID_MAIL_RAW_VIEW, "Raw Data View"},
         {"&File", host::ID_MAIL_RAW_TEST, "Raw Data Test"},
@@ -96,6 +98,7 @@ TEST_F(MainMenu, EveryCommandSitsInItsMenuWithItsText) {
         {"&File", host::ID_MAIL_HTML_TEST, "HTML Test Report"},
         {"&File", host::ID_MAIL_HTML_ALL_TESTS, "HTML All Tests Report"},
         {"&File", host::ID_EXPORT_TO_KSC, "Export To KSC..."},
+        {"&File", host::ID_APP_EXIT, "E&xit"},
         {"&Edit", host::ID_COPY_RESULTS, "&Copy Results\tCtrl+C"},
         {"&View", host::ID_SETUP_AND_RUN, "Setup and Run"},
         {"&View", tbxui::kCmdShortcutBar, "Short&cut Bar"},
@@ -121,6 +124,12 @@ TEST_F(MainMenu, EveryCommandSitsInItsMenuWithItsText) {
         ASSERT_NE(item, nullptr) << c.menu << " " << c.id;
         EXPECT_EQ(item->text, c.text) << c.id;
     }
+    // Exit ends the File menu; the mail commands sit under "&Email".
+    EXPECT_EQ(TopMenu(bar, "&File").back().id, host::ID_APP_EXIT);
+    const auto email =
+        std::ranges::find(TopMenu(bar, "&File"), std::string("&Email"), &tbxui::MenuItem::text);
+    ASSERT_NE(email, TopMenu(bar, "&File").end());
+    EXPECT_NE(FindItem(email->submenu, host::ID_MAIL_PROFILE), nullptr);
     // The exports sit in their own submenus of Results.
     const tbxui::MenuTemplate& results = TopMenu(bar, "&Results");
     ASSERT_EQ(results.size(), 2u);

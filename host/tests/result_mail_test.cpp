@@ -270,6 +270,52 @@ TEST_F(ResultMail, EachCommandMailsItsAttachmentUnderItsSubject) {
     EXPECT_TRUE(prompts_.asked.empty()) << ::testing::PrintToString(Messages());
 }
 
+// The text of a header value: an encoded word "=?utf-8?B?...?=" decoded, any other value as is.
+std::string DecodedHeader(const std::string& value) {
+    const std::string head = "=?utf-8?B?";
+    if (!value.starts_with(head) || !value.ends_with("?=")) {
+        return value;
+    }
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    uint32_t bits = 0;
+    int32_t count = 0;
+    for (const char c : value.substr(head.size(), value.size() - head.size() - 2)) {
+        const size_t v = alphabet.find(c);
+        if (v == std::string::npos) {
+            continue;
+        }
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// A profile named in Latin-1 letters or in Greek is mailed with its name as it is: the headers
+// declare the UTF-8 they carry, and the attachment keeps the file's name.
+TEST_F(ResultMail, NonAsciiProfileNamesTravelInTheCharsetTheHeadersDeclare) {
+    for (const std::string name : {"Pr\xC3\xBC"
+                                   "fung, Lauf 3.flo",
+                                   "\xCE\x94\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE.flo"}) {
+        const std::string profile = (dir_ / name).string();
+        ASSERT_TRUE(doc_->OnSaveDocument(profile));
+        doc_->OnMailProfile();
+        ASSERT_FALSE(sent_.empty()) << ::testing::PrintToString(Messages());
+        const Delivery& d = sent_.back();
+        const std::string subject = HeaderOf(d.bytes, "Subject");
+        EXPECT_TRUE(subject.starts_with("=?utf-8?B?")) << subject;
+        EXPECT_EQ(DecodedHeader(subject), "Copy of FLO file " + name);
+        EXPECT_EQ(DecodedHeader(AttachmentName(d.bytes)), name);
+        EXPECT_TRUE(fs::exists(KeptFile(d, name)));
+    }
+    EXPECT_NE(sent_.back().bytes.find("Content-Type: text/plain; charset=utf-8"),
+              std::string::npos);
+}
+
 TEST_F(ResultMail, HtmlReportOfATestNotesItsPages) {
     RunEveryTest();
     doc_->OnMailHtmlTest();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +26,13 @@ bool IsPositiveInteger(const std::string& v) {
     return !v.empty() &&
            std::ranges::all_of(v, [](unsigned char ch) { return std::isdigit(ch); }) &&
            v.find_first_not_of('0') != std::string::npos;
+}
+
+// A value the grid shows as a number: text such as "N/A" or an empty cell is exported as shown.
+bool ReadsAsNumber(const std::string& value) {
+    char* end = nullptr;
+    std::strtod(value.c_str(), &end);
+    return end != value.c_str() && *end == '\0';
 }
 
 std::string Cell(const char* align, const std::string& inner) {
@@ -47,7 +55,8 @@ std::string CVerbatimView::GetExportText(int32_t r, int32_t c) const {
         std::erase(text, ',');
         return text;
     }
-    if (style.format && style.format->fixed && style.format->decimals <= kMostExportDecimals) {
+    if (style.format && style.format->fixed && style.format->decimals <= kMostExportDecimals &&
+        ReadsAsNumber(value)) {
         char buffer[512];
         std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(style.format->decimals),
                       std::atof(value.c_str()));
@@ -77,6 +86,9 @@ void CVerbatimView::WriteGridCsv(const std::string& path) {
         return;
     }
     for (int32_t r = 0; r <= grid_.rowCount(); ++r) {
+        if (r > 0 && !ShowsRecord(r)) {
+            continue;
+        }
         std::vector<std::string> fields;
         for (int32_t c = 0; c <= grid_.colCount(); ++c) {
             if (!grid_.isColHidden(c)) {
@@ -88,6 +100,20 @@ void CVerbatimView::WriteGridCsv(const std::string& path) {
             file << CsvLine(fields, "\n");
         }
     }
+}
+
+// A page row shows a record when it is visible and one of its visible cells holds text: the
+// rows beyond the page's records are empty and are not written.
+bool CVerbatimView::ShowsRecord(int32_t r) const {
+    if (grid_.isRowHidden(r)) {
+        return false;
+    }
+    for (int32_t c = 0; c <= grid_.colCount(); ++c) {
+        if (!grid_.isColHidden(c) && !grid_.value(r, c).empty()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CVerbatimView::WriteSetFile(const std::string& path) {

@@ -118,16 +118,16 @@ public:
     virtual std::string GetFileSuffix() const { return "_Detail"; }
     // The CSV command: this page (32807) or every detail record of the test (33307).
     void OnExportCsv(bool allPages);
-    // The page's visible columns as exported, fields joined by commas; a file that cannot be
-    // created is left alone silently.
+    // The page's visible columns of the rows that show a record, as exported, fields joined by
+    // commas; a file that cannot be created is left alone silently.
     virtual void WriteGridCsv(const std::string& path);
     // Every detail record of the test; false when the file cannot be created.
     virtual bool WriteAllCsv(const std::string& path);
     // The test's CSV set: every record while the results view's all-details flag is set, else
     // the rows on display.
     void WriteSetFile(const std::string& path) override;
-    // A cell as exported: a heading's chosen unit without commas; a value with its column's
-    // decimals.
+    // A cell as exported: a heading's chosen unit without commas; a number with its column's
+    // decimals; any other text ("N/A", an empty cell) as the grid shows it.
     std::string GetExportText(int32_t r, int32_t c) const;
     // The page command (32808): the view's head, this page's section and the foot.
     void OnExportHtml();
@@ -165,6 +165,7 @@ private:
     void FindIteration(bool forward);
     void SelectRow(int32_t r);
     bool ViewEmpty() const;
+    bool ShowsRecord(int32_t r) const;
 
     DetailGrid grid_;
     tbxui::CommandTable commands_;

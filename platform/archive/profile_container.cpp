@@ -92,49 +92,74 @@ bool ClaimFitsPackedSize(const ZipEntry& entry) {
 }
 
 // Streams member `index` into a fresh file that takes the target's name once complete;
-// refuses to write through a link planted at the target.
-bool WriteMember(const ZipReader& archive, size_t index, const fs::path& target,
-                 std::vector<fs::path>& made) {
+// refuses to write through a link planted at the target. Answers why nothing was written.
+std::optional<MemberRefusal> WriteMember(const ZipReader& archive, size_t index,
+                                         const fs::path& target, std::vector<fs::path>& made) {
     const size_t mark = made.size();
     std::error_code ec;
     if (!MakeFolders(target.parent_path(), made) || fs::is_symlink(target, ec)) {
         RemoveMade(made, mark);
-        return false;
+        return MemberRefusal::WriteFailed;
     }
     TempFile file(target);
-    const bool written = file.IsOpen() &&
-                         archive.Extract(index,
-                                         [&](std::span<const unsigned char> piece) {
-                                             return file.Write(piece.data(), piece.size());
-                                         }) &&
-                         file.Commit();
-    if (!written) {
+    bool writeFailed = !file.IsOpen();
+    const bool extracted =
+        !writeFailed && archive.Extract(index, [&](std::span<const unsigned char> piece) {
+            writeFailed = !file.Write(piece.data(), piece.size());
+            return !writeFailed;
+        });
+    if (!extracted || !file.Commit()) {
         RemoveMade(made, mark);
-        return false;
+        return extracted || writeFailed ? MemberRefusal::WriteFailed : MemberRefusal::Damaged;
     }
     made.push_back(target);
-    return true;
+    return std::nullopt;
 }
 
-// Writes the members that pass every check below `root`; what was written joins `made`.
+// The check a member fails before anything of it is written, if any.
+std::optional<MemberRefusal> Precheck(const ZipEntry& entry, uint64_t room) {
+    if (!entry.readable) {
+        return MemberRefusal::Damaged;
+    }
+    if (!ClaimFitsPackedSize(entry)) {
+        return MemberRefusal::OverBound;
+    }
+    if (entry.size > room) {
+        return MemberRefusal::NoSpace;
+    }
+    return std::nullopt;
+}
+
+// Writes the members that pass every check below `root`; what was written joins `made`, what
+// was refused joins `refused`.
 void ExpandMembers(const fs::path& profilePath, const fs::path& root,
-                   const FreeSpaceQuery& freeSpace, std::vector<fs::path>& made) {
+                   const FreeSpaceQuery& freeSpace, std::vector<fs::path>& made,
+                   std::vector<RefusedMember>& refused) {
     const ZipReader archive(profilePath);
     uint64_t room = freeSpace(root);
     for (size_t i = 0; i < archive.Count(); ++i) {
         const std::optional<ZipEntry> entry = archive.Entry(i);
-        const fs::path relative = entry ? SafeMemberPath(entry->name) : fs::path();
+        if (!entry) {
+            refused.push_back({{}, MemberRefusal::Damaged});
+            continue;
+        }
+        const fs::path relative = SafeMemberPath(entry->name);
         if (relative.empty()) {
+            refused.push_back({entry->name, MemberRefusal::UnsafePath});
             continue;
         }
         if (entry->name.back() == '/') {
             MakeFolders(root / relative, made);
             continue;
         }
-        if (!entry->readable || !ClaimFitsPackedSize(*entry) || entry->size > room) {
+        if (const std::optional<MemberRefusal> why = Precheck(*entry, room)) {
+            refused.push_back({entry->name, *why});
             continue;
         }
-        if (WriteMember(archive, i, root / relative, made)) {
+        if (const std::optional<MemberRefusal> why =
+                WriteMember(archive, i, root / relative, made)) {
+            refused.push_back({entry->name, *why});
+        } else {
             room -= entry->size;
         }
     }
@@ -196,15 +221,37 @@ uint64_t SystemFreeSpace(const fs::path& directory) {
 ProfileContainer::ProfileContainer(std::function<bool()> available, FreeSpaceQuery freeSpace)
     : available_(std::move(available)), freeSpace_(std::move(freeSpace)) {}
 
-bool ProfileContainer::Expand(const fs::path& profilePath, const fs::path& sessionDir) const {
+const char* RefusalText(MemberRefusal why) {
+    switch (why) {
+    case MemberRefusal::UnsafePath:
+        return "its path leads out of the profile";
+    case MemberRefusal::Damaged:
+        return "its data is damaged";
+    case MemberRefusal::OverBound:
+        return "it claims a size its packed data cannot hold";
+    case MemberRefusal::NoSpace:
+        return "there is not enough free disk space";
+    case MemberRefusal::WriteFailed:
+        return "it could not be unpacked";
+    }
+    return "it could not be unpacked";
+}
+
+bool ProfileContainer::Expand(const fs::path& profilePath, const fs::path& sessionDir,
+                              std::vector<RefusedMember>* refused) const {
     if (!Available()) {
         return false;
     }
     std::vector<fs::path> made;
+    std::vector<RefusedMember> found;
     try {
-        ExpandMembers(profilePath, sessionDir, freeSpace_, made);
+        ExpandMembers(profilePath, sessionDir, freeSpace_, made, found);
     } catch (const std::bad_alloc&) {
         RemoveMade(made, 0); // answered as a damaged profile
+        found.assign(1, RefusedMember{{}, MemberRefusal::Damaged});
+    }
+    if (refused != nullptr) {
+        *refused = std::move(found);
     }
     return true;
 }

@@ -29,6 +29,23 @@ uint64_t SystemFreeSpace(const std::filesystem::path& directory);
 inline constexpr uint64_t kMaxInflateRatio = 1032;
 inline constexpr uint64_t kInflateSlack = 1024;
 
+// Why a member of a profile was not written.
+enum class MemberRefusal {
+    UnsafePath,  // absolute, climbing with "..", or otherwise leaving the session directory
+    Damaged,     // damaged, encrypted or packed other than stored or deflated
+    OverBound,   // claims more than deflate can yield from its packed size
+    NoSpace,     // the members so far would take more than the free space
+    WriteFailed, // its file could not be made or written
+};
+
+struct RefusedMember {
+    std::string name; // as the archive names it; empty: the whole container
+    MemberRefusal why;
+};
+
+// The refusal as a user reads it ("its data is damaged").
+const char* RefusalText(MemberRefusal why);
+
 class ProfileContainer {
 public:
     // `available` answers whether the container component is installed (the start-up check).
@@ -45,9 +62,11 @@ public:
     // climbs with "..", or leaves `sessionDir`; when its data is damaged, encrypted or packed
     // other than stored or deflated; when it claims more than deflate can yield from its
     // packed size; or when the members so far would take more than the free space. Memory
-    // running out is answered as a damaged profile: the members written are removed.
-    bool Expand(const std::filesystem::path& profilePath,
-                const std::filesystem::path& sessionDir) const;
+    // running out is answered as a damaged profile: the members written are removed. Each
+    // refused member joins `refused` when given (memory running out as one entry with an empty
+    // name), so that the caller can refuse a profile whose needed members were not written.
+    bool Expand(const std::filesystem::path& profilePath, const std::filesystem::path& sessionDir,
+                std::vector<RefusedMember>* refused = nullptr) const;
 
     // Packs the files below `baseDir` whose names match one of `patterns` ('*' and '?',
     // compared without regard to case), with their paths relative to `baseDir`. The profile is

@@ -36,8 +36,8 @@ std::string HeaderText(const std::string& text) {
     if (PlainHeaderText(text)) {
         return text;
     }
-    return "=?windows-1252?B?" +
-           Base64(reinterpret_cast<const unsigned char*>(text.data()), text.size()) + "?=";
+    return "=?utf-8?B?" + Base64(reinterpret_cast<const unsigned char*>(text.data()), text.size()) +
+           "?=";
 }
 
 } // namespace
@@ -66,7 +66,7 @@ std::string ComposeMessage(const MailMessage& message, const std::vector<unsigne
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
     out += "\r\n";
     out += "--" + boundary + "\r\n";
-    out += "Content-Type: text/plain; charset=windows-1252\r\n";
+    out += "Content-Type: text/plain; charset=utf-8\r\n";
     out += "Content-Transfer-Encoding: base64\r\n\r\n";
     out += Base64Lines(std::vector<unsigned char>(message.note.begin(), message.note.end()));
     out += "--" + boundary + "\r\n";

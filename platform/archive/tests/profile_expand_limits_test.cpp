@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <new>
 
 namespace {
@@ -112,6 +113,66 @@ TEST_F(ProfileExpandLimits, MemoryRunningOutIsADamagedProfile) {
                                      [](const fs::path&) -> uint64_t { throw std::bad_alloc(); });
     EXPECT_TRUE(container.Expand(profile, session));
     EXPECT_FALSE(fs::exists(session / "setup.ini"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProfileExpandLimits, EveryRefusedMemberIsReportedWithItsReason) {
+    const std::vector<unsigned char> data = Noise(5000);
+    RawMember damaged = Deflated("Rillway.mdb", data);
+    damaged.crc ^= 1;
+    RawMember overBound = Deflated("big", std::vector<unsigned char>(20000, 0));
+    overBound.size = 0xF0000000;
+    struct Row {
+        RawMember member;
+        uint64_t freeSpace;
+        MemberRefusal why;
+    };
+    const Row rows[] = {
+        {damaged, 1u << 20, MemberRefusal::Damaged},
+        {overBound, 1u << 20, MemberRefusal::OverBound},
+        {Deflated("../Rillway.mdb", data), 1u << 20, MemberRefusal::UnsafePath},
+        {Deflated("Rillway.mdb", data), 4000, MemberRefusal::NoSpace},
+    };
+    for (const Row& row : rows) {
+        const fs::path out = session / std::to_string(static_cast<int>(row.why));
+        const uint64_t space = row.freeSpace;
+        std::vector<RefusedMember> refused;
+        EXPECT_TRUE(
+            ProfileContainer([] { return true; }, [space](const fs::path&) { return space; })
+                .Expand(Profile({Stored("setup.ini", Bytes("ok")), row.member}), out, &refused));
+        ASSERT_EQ(refused.size(), 1u) << row.member.name;
+        EXPECT_EQ(refused[0].name, row.member.name);
+        EXPECT_EQ(refused[0].why, row.why) << row.member.name;
+        EXPECT_NE(std::string(RefusalText(row.why)), "");
+    }
+    // A sound profile reports nothing.
+    std::vector<RefusedMember> refused{{"stale", MemberRefusal::Damaged}};
+    EXPECT_TRUE(ProfileContainer().Expand(Profile({Stored("setup.ini", Bytes("ok"))}),
+                                          session / "sound", &refused));
+    EXPECT_TRUE(refused.empty());
+}
+
+TEST_F(ProfileExpandLimits, AMemberThatCannotBeWrittenIsReported) {
+    fs::create_directories(session);
+    std::ofstream(session / "sub").close(); // a file where the member's folder must go
+    std::vector<RefusedMember> refused;
+    EXPECT_TRUE(ProfileContainer().Expand(Profile({Stored("sub/Rillway.mdb", Bytes("x"))}), session,
+                                          &refused));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].why, MemberRefusal::WriteFailed);
+}
+
+TEST_F(ProfileExpandLimits, MemoryRunningOutIsReportedForTheWholeContainer) {
+    const ProfileContainer container([] { return true; },
+                                     [](const fs::path&) -> uint64_t { throw std::bad_alloc(); });
+    std::vector<RefusedMember> refused;
+    EXPECT_TRUE(container.Expand(Profile({Deflated("setup.ini", Bytes("x"))}), session, &refused));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].name, "");
+    EXPECT_EQ(refused[0].why, MemberRefusal::Damaged);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(MailTest, ComposesAStandardMultipartMessage) {
                     "Content-Type: multipart/mixed; boundary=\"BND\"\r\n"
                     "\r\n"
                     "--BND\r\n"
-                    "Content-Type: text/plain; charset=windows-1252\r\n"
+                    "Content-Type: text/plain; charset=utf-8\r\n"
                     "Content-Transfer-Encoding: base64\r\n\r\n"
                     "Tm90ZQ==\r\n"
                     "--BND\r\n"
@@ -74,7 +74,7 @@ TEST_F(MailTest, HeaderTextsCannotAddHeaderLines) {
     const std::string mime =
         ComposeMessage({"Report\r\nBcc: someone@example.invalid", "n", "/tmp/a\"b.zip"}, {}, "B");
     EXPECT_EQ(mime.find("\r\nBcc:"), std::string::npos);
-    EXPECT_NE(mime.find("Subject: =?windows-1252?B?"), std::string::npos);
+    EXPECT_NE(mime.find("Subject: =?utf-8?B?"), std::string::npos);
     EXPECT_EQ(AttachmentDisplayName("C:\\dir\\sub/file.zip"), "file.zip");
     EXPECT_EQ(AttachmentDisplayName("plain.zip"), "plain.zip");
 }

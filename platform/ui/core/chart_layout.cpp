@@ -30,8 +30,37 @@ constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kFrame{128, 128, 128};
 constexpr int32_t kYDivisions = 5;
-constexpr double kKeyWidth = 90; // the series labels of the 2-D styles
-constexpr double kKeyLine = 10;
+constexpr double kSeriesTextSize = 7;
+constexpr double kAxisTextSize = 8;
+constexpr double kGap = 4; // between the plot and the texts beside it
+// Text extents are reckoned without a font: a character at most this share of the text height
+// wide, a line this many times the height tall (both above the common proportional fonts), on a
+// surface of 96 pixels to the inch.
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+constexpr double kCharWidthShare = 0.68;
+constexpr double kLineHeightShare = 1.6;
+
+struct Extent {
+    double width = 0;
+    double height = 0;
+};
+
+// The room a text of `size` points takes, line by line.
+Extent textExtent(const std::string& text, double size) {
+    const double em = size * kPixelsPerPoint;
+    size_t longest = 0;
+    size_t lines = 1;
+    size_t line = 0;
+    for (const char c : text) {
+        if (c == '\n') {
+            ++lines;
+            line = 0;
+        } else {
+            longest = std::max(longest, ++line);
+        }
+    }
+    return {double(longest) * em * kCharWidthShare, double(lines) * em * kLineHeightShare};
+}
 
 Rgb shade(Rgb c, double factor) {
     auto f = [&](uint8_t v) { return uint8_t(std::clamp(double(v) * factor, 0.0, 255.0)); };
@@ -96,14 +125,53 @@ public:
         ops_.push_back(std::move(op));
     }
 
+    // The widest of the shown series' labels.
+    double seriesLabelWidth(int32_t series) const {
+        double widest = 0;
+        for (int32_t s = 0; s < series; ++s) {
+            widest = std::max(widest, textExtent(chart_.seriesLabel(s), kSeriesTextSize).width);
+        }
+        return widest;
+    }
+
     // The labels of the shown series in their colours: beside the back of each series' lane
-    // in the 3-D styles, else one under the other at the plot's top right.
+    // in the 3-D styles, else one under the other right of the plot (the plot leaves them room).
     void seriesLabels(const Plot& p, bool threeD) {
+        double y = p.top;
         for (int32_t s = 0; s < p.series; ++s) {
             const double off = p.depth * s;
-            const PointF at = threeD ? PointF{p.right + off + p.depth, p.bottom - off - p.depth}
-                                     : PointF{p.right - kKeyWidth, p.top + kKeyLine * s};
-            text(at, chart_.seriesLabel(s), 7, seriesColour(s));
+            const std::string label = chart_.seriesLabel(s);
+            const PointF at = threeD
+                                  ? PointF{p.right + off + p.depth + kGap, p.bottom - off - p.depth}
+                                  : PointF{p.right + kGap, y};
+            text(at, label, kSeriesTextSize, seriesColour(s));
+            y += textExtent(label, kSeriesTextSize).height;
+        }
+    }
+
+    // Moves the plot's top or bottom clear of the chart's labels that it would run under (an
+    // axis title placed inside the display): a label in the plot's lower half ends the plot
+    // above it and above the x labels, one in its upper half starts the plot below it.
+    void clearLabels(Plot& p, double width, double height) const {
+        const double xLabels = textExtent("0", kAxisTextSize).height + kGap;
+        for (int32_t i = 0; i < chart_.componentCount(); ++i) {
+            const ChartComponent& c = chart_.component(i);
+            if (c.kind != ChartComponent::Kind::Label || c.text.empty()) {
+                continue;
+            }
+            const Extent e = textExtent(c.text, c.size);
+            const double l = c.x * width / 100;
+            const double t = c.y * height / 100;
+            const double back = p.depth * p.series;
+            const bool across = l < p.right + back && l + e.width > p.left;
+            if (!across || t >= p.bottom + xLabels || t + e.height <= p.top - back) {
+                continue;
+            }
+            if (t > (p.top + p.bottom) / 2) {
+                p.bottom = std::min(p.bottom, t - xLabels);
+            } else {
+                p.top = std::max(p.top, t + e.height + kGap + back);
+            }
         }
     }
 
@@ -114,12 +182,12 @@ public:
             const double y = p.yOf(v);
             line({p.left, y}, {p.left + back, y - back}, kFrame);
             line({p.left + back, y - back}, {p.right + back, y - back}, kFrame);
-            text({2, y - 6}, formatGeneral(v, 6), 8);
+            text({2, y - 6}, formatGeneral(v, 6), kAxisTextSize);
         }
         line({p.left, p.top}, {p.left, p.bottom}, kBlack);
         line({p.left, p.bottom}, {p.right, p.bottom}, kBlack);
         for (int32_t x = 0; x < p.points; ++x) {
-            text({p.slotLeft(x) + 2, p.bottom + 4}, chart_.xLabel(0, x), 8);
+            text({p.slotLeft(x) + 2, p.bottom + kGap}, chart_.xLabel(0, x), kAxisTextSize);
         }
     }
 
@@ -271,6 +339,10 @@ std::vector<DrawOp> layoutChart(const ChartModel& chart, double width, double he
             p.right = r - (r - l) * 0.04 - back;
             p.top = t + (bt - t) * 0.05 + back;
             p.bottom = bt - (bt - t) * 0.12;
+            if (style != graphStyleOf(kGraphPie)) {
+                p.right -= b.seriesLabelWidth(p.series) + kGap;
+                b.clearLabels(p, width, height);
+            }
             if (style == graphStyleOf(kGraphPie)) {
                 b.pie(p);
                 break;

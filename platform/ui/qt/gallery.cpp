@@ -1,5 +1,6 @@
 #include "ui/qt/gallery.h"
 
+#include "ui/qt/chart_view.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QTextStream>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +158,104 @@ void cellFaults(QWidget& window, std::vector<std::string>& faults) {
     }
 }
 
+// The room an item view's cell gives its text: the cell less the focus margins, the check box and
+// the icon.
+int textRoom(const QAbstractItemView& view, const QModelIndex& at, const QRect& cell) {
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    int room = cell.width() - 2 * margin;
+    if (at.data(Qt::CheckStateRole).isValid()) {
+        room -= view.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &view) + margin;
+    }
+    if (const QVariant icon = at.data(Qt::DecorationRole); icon.isValid() && !icon.isNull()) {
+        room -= view.iconSize().isValid()
+                    ? view.iconSize().width() + margin
+                    : view.style()->pixelMetric(QStyle::PM_SmallIconSize) + margin;
+    }
+    return room;
+}
+
+// Rows (and their children) of the lists and trees whose cell is too narrow for its one-line
+// text: the text would be shown cut short ("Omega-4...").
+void listCellFaults(QWidget& window, std::vector<std::string>& faults) {
+    for (const QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (qobject_cast<const QTableView*>(view) != nullptr || model == nullptr ||
+            !view->isVisibleTo(&window)) {
+            continue;
+        }
+        const auto* tree = qobject_cast<const QTreeView*>(view);
+        std::vector<QModelIndex> parents{QModelIndex()};
+        for (size_t p = 0; p < parents.size(); ++p) {
+            for (int r = 0; r < model->rowCount(parents[p]); ++r) {
+                for (int c = 0; c < model->columnCount(parents[p]); ++c) {
+                    const QModelIndex at = model->index(r, c, parents[p]);
+                    if (c == 0 && tree != nullptr && tree->isExpanded(at)) {
+                        parents.push_back(at);
+                    }
+                    const QString text = at.data(Qt::DisplayRole).toString();
+                    const QRect cell = view->visualRect(at);
+                    if (text.isEmpty() || text.contains(QLatin1Char('\n')) || cell.isEmpty() ||
+                        (tree != nullptr && tree->isColumnHidden(c))) {
+                        continue;
+                    }
+                    const QVariant font = at.data(Qt::FontRole);
+                    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
+                    if (textRoom(*view, at, cell) < metrics.horizontalAdvance(text)) {
+                        faults.push_back(nameOf(view) + " cuts the text \"" + fromQt(text) +
+                                         "\" of its item " + std::to_string(r + 1) + ", " +
+                                         std::to_string(c + 1));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Column headings of tables, lists and trees too narrow for their text ("Minimum Versio").
+void headingFaults(QWidget& window, std::vector<std::string>& faults) {
+    for (const QHeaderView* header : window.findChildren<QHeaderView*>()) {
+        const QAbstractItemModel* model = header->model();
+        if (header->orientation() != Qt::Horizontal || model == nullptr ||
+            !header->isVisibleTo(&window)) {
+            continue;
+        }
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < header->count(); ++c) {
+            const QString text = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (text.isEmpty() || header->isSectionHidden(c) || header->sectionSize(c) == 0) {
+                continue;
+            }
+            const int needed = header->fontMetrics().horizontalAdvance(text) + 2 * margin;
+            if (header->sectionSize(c) < needed) {
+                const QWidget* owner =
+                    header->parentWidget() != nullptr ? header->parentWidget() : header;
+                faults.push_back(nameOf(owner) + " cuts its column heading \"" + fromQt(text) +
+                                 "\"");
+            }
+        }
+    }
+}
+
+// Texts of charts that their widget cuts at an edge (a legend "Iterati"), and texts drawn over
+// the plot area (an axis title over the bars).
+void chartFaults(QWidget& window, std::vector<std::string>& faults) {
+    std::vector<const ChartWidget*> charts;
+    if (const auto* self = qobject_cast<const ChartWidget*>(&window)) {
+        charts.push_back(self);
+    }
+    for (const ChartWidget* chart : window.findChildren<ChartWidget*>()) {
+        if (chart->isVisibleTo(&window)) {
+            charts.push_back(chart);
+        }
+    }
+    for (const ChartWidget* chart : charts) {
+        for (const std::string& fault :
+             chartTextFaults(chart->chart(), chart->width(), chart->height())) {
+            faults.push_back(nameOf(chart) + " " + fault);
+        }
+    }
+}
+
 template <class W, class Text>
 bool visibleWithText(QWidget& window, const std::string& text, Text textOf) {
     for (const W* w : window.findChildren<W*>()) {
@@ -262,6 +363,9 @@ std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* control
     std::vector<std::string> faults;
     textFaults(window, controls, faults);
     cellFaults(window, faults);
+    listCellFaults(window, faults);
+    headingFaults(window, faults);
+    chartFaults(window, faults);
     if (!horizontalScrollAllowed) {
         scrollFaults(window, faults);
     }

@@ -186,7 +186,7 @@ std::unique_ptr<PathCheckingFileDialog> buildFileDialog(const FileRequest& reque
                                                         QWidget* owner) {
     auto dlg = std::make_unique<PathCheckingFileDialog>(
         owner, toQt(request.title),
-        request.initialDir.empty() ? QDir::currentPath() : toQt(request.initialDir));
+        request.initialDir.empty() ? QDir::currentPath() : pathToQt(request.initialDir));
     dlg->pathMustExist = (request.flags & kPathMustExist) != 0;
     dlg->setOption(QFileDialog::DontUseNativeDialog);
     dlg->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -202,7 +202,7 @@ std::unique_ptr<PathCheckingFileDialog> buildFileDialog(const FileRequest& reque
     }
     dlg->setDefaultSuffix(toQt(request.defaultExt));
     if (!request.defaultName.empty()) {
-        dlg->selectFile(toQt(request.defaultName));
+        dlg->selectFile(fileNameToQt(request.defaultName));
     }
     return dlg;
 }
@@ -230,21 +230,23 @@ std::optional<FileAnswer> QtPromptService::askFile(const FileRequest& request, b
         }
         dlg.setDefaultSuffix(suffixOf(filters[size_t(i)]));
         if (save && nameEdit != nullptr) {
-            nameEdit->setText(toQt(applyFilterExtension(fromQt(typed), filters[size_t(i)])));
+            nameEdit->setText(
+                pathToQt(applyFilterExtension(pathFromQt(typed), filters[size_t(i)])));
         }
     });
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     const auto chosen = names.indexOf(dlg.selectedNameFilter());
-    return FileAnswer{fromQt(dlg.selectedFiles().front()), int32_t(chosen < 0 ? 1 : chosen + 1)};
+    return FileAnswer{pathFromQt(dlg.selectedFiles().front()),
+                      int32_t(chosen < 0 ? 1 : chosen + 1)};
 }
 
 std::optional<std::string> QtPromptService::askFolder(const PromptRecord& box) {
     const QString dir = QFileDialog::getExistingDirectory(
-        owner(), toQt(box.caption), toQt(box.text),
+        owner(), toQt(box.caption), pathToQt(box.text),
         QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    return dir.isEmpty() ? std::nullopt : std::optional<std::string>(fromQt(dir));
+    return dir.isEmpty() ? std::nullopt : std::optional<std::string>(pathFromQt(dir));
 }
 
 namespace {
@@ -292,7 +294,7 @@ GallerySample fileSample(bool save) {
     request.defaultName = "*.cal";
     request.defaultExt = "cal";
     request.filter = "ratecalc Files (*.cal)|*.cal|All Files (*.*)|*.*||";
-    request.initialDir = fromQt(folder->path());
+    request.initialDir = pathFromQt(folder->path());
     request.flags = save ? 0 : kHideReadOnly | kOverwritePrompt;
     GallerySample s;
     s.window = buildFileDialog(request, save, nullptr);

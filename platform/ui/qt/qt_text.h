@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/core/code_page.h"
+#include "ui/core/path_text.h"
 #include "ui/core/ui_types.h"
 
 #include <QColor>
@@ -38,6 +39,19 @@ inline std::string fromQt(const QString& text) {
         out += char(unicodeToCodePage(c.unicode()));
     }
     return out;
+}
+
+// File paths cross in the file system's encoding (UTF-8), so that any name opens.
+inline QString pathToQt(std::string_view path) {
+    return QString::fromUtf8(path.data(), qsizetype(path.size()));
+}
+
+inline std::string pathFromQt(const QString& path) { return path.toUtf8().toStdString(); }
+
+// A proposed file name: made from a path (UTF-8) or from a stored text (code page); a name that
+// is not well-formed UTF-8 is a code-page text.
+inline QString fileNameToQt(std::string_view name) {
+    return isUtf8(name) ? pathToQt(name) : toQt(name);
 }
 
 // One typed character as its code-page byte; nothing for a character the code page lacks.

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace tbxui::qt {
 
@@ -119,7 +122,21 @@ void ReportListView::listChanged() {
     for (int32_t i = 0; i < list_.itemCount(); ++i) {
         fillItem(*topLevelItem(i), list_.item(i));
     }
+    fitColumns();
     selectionChanged();
+}
+
+// The list's widths hold for its texts in the font they were chosen for; in another font a
+// column widens to show its heading and every text whole, never narrows.
+void ReportListView::fitColumns() {
+    const int headingMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
+    for (int32_t c = 0; c < list_.columnCount(); ++c) {
+        const int heading =
+            header()->fontMetrics().horizontalAdvance(toQt(list_.column(c).heading)) +
+            headingMargins;
+        const int texts = topLevelItemCount() > 0 ? sizeHintForColumn(c) : 0;
+        setColumnWidth(c, std::max({list_.column(c).width, heading, texts}));
+    }
 }
 
 void ReportListView::itemChanged(int32_t item) {

@@ -37,6 +37,7 @@ protected:
 
 private:
     void fillItem(QTreeWidgetItem& item, const ReportItem& from) const;
+    void fitColumns();
     // Between the viewport, where Qt lays out the rows, and the client area.
     QPoint clientOffset() const;
     ClientPoint clientPoint(const QMouseEvent& event) const;

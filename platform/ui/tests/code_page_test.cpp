@@ -1,4 +1,5 @@
 #include "ui/core/code_page.h"
+#include "ui/core/path_text.h"
 
 #include <gtest/gtest.h>
 
@@ -33,3 +34,45 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
         EXPECT_EQ(unicodeToCodePage(c), '?') << uint32_t(c);
     }
 }
+
+namespace {
+
+// Paths are UTF-8; shown, each character becomes its code-page byte, '?' outside the code
+// page, and a byte that starts no well-formed character is kept as it is.
+TEST(PathText, PathsShowAsCodePageTextsAndTextsJoinPathsAsUtf8) {
+    const struct {
+        const char* path;
+        const char* shown;
+        bool utf8;
+    } cases[] = {
+        {"/p/plain.flo", "/p/plain.flo", true},
+        {"/p/Pr\xC3\xBC"
+         "fung, Lauf 3.flo",
+         "/p/Pr\xFC"
+         "fung, Lauf 3.flo",
+         true},
+        {"/p/\xCE\x94\xCE\xBF.flo", "/p/??.flo", true},
+        {"/p/\xE2\x82\xAC 5.flo", "/p/\x80 5.flo", true},
+        {"/p/\xF0\x9F\x98\x80.flo", "/p/?.flo", true},
+        {"/p/L\xFC"
+         "ge.flo",
+         "/p/L\xFC"
+         "ge.flo",
+         false},
+        {"/p/\xC0\xAF.flo", "/p/\xC0\xAF.flo", false},
+        {"/p/\xED\xA0\x80.flo", "/p/\xED\xA0\x80.flo", false},
+        {"/p/cut\xC3", "/p/cut\xC3", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tbxui::pathDisplayText(c.path), c.shown) << c.path;
+        EXPECT_EQ(tbxui::isUtf8(c.path), c.utf8) << c.path;
+    }
+    EXPECT_EQ(tbxui::codePageToUtf8("Pr\xFC"
+                                    "fung \x80"),
+              "Pr\xC3\xBC"
+              "fung \xE2\x82\xAC");
+    EXPECT_EQ(tbxui::pathDisplayText(tbxui::codePageToUtf8("\x80\x81\xA0\xFF")),
+              "\x80\x81\xA0\xFF");
+}
+
+} // namespace

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace tbxui;
 using namespace tbxui::qt;
 
@@ -239,5 +241,51 @@ TEST(QtPromptDialogs, AnEmptyInputAnswersLikeCancel) {
             r.ok ? dlg->accept() : dlg->reject();
         });
         EXPECT_EQ(p.inputBox("Please input the filename: ", "Filename"), r.answer);
+    }
+}
+
+// File paths keep the file system's encoding: a name with a Latin letter and one outside the
+// code page (Greek) comes back as the UTF-8 bytes that open() takes, and a folder so named is
+// shown and answered the same way.
+TEST(QtPromptDialogs, NonAsciiFileNamesComeBackAsTheFileSystemHasThem) {
+    QTemporaryDir root;
+    const QString folderName = QString::fromUtf8("Ergebnisse \xCE\xB1");
+    ASSERT_TRUE(QDir(root.path()).mkdir(folderName));
+    const QString folder = QDir(root.path()).filePath(folderName);
+    QtPromptService p;
+    for (const char* utf8 : {"Pr\xC3\xBC"
+                             "fung, Lauf 3.flo",
+                             "\xCE\x94\xCE\xBF\xCE\xBA.flo"}) {
+        SCOPED_TRACE(utf8);
+        const QString name = QString::fromUtf8(utf8);
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        FileRequest request;
+        request.initialDir = pathFromQt(folder);
+        request.filter = "Profiles (*.flo)|*.flo||";
+        request.flags = kFileMustExist;
+        QTimer::singleShot(0, [&] {
+            QLineEdit* box = shownNameBox();
+            ASSERT_NE(box, nullptr);
+            enterName(*box, name);
+        });
+        const auto answer = p.openFile(request);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->path, root.path().toStdString() + "/Ergebnisse \xCE\xB1/" + utf8);
+        EXPECT_TRUE(std::filesystem::exists(answer->path));
+
+        // Saving proposes the name as given and answers it unchanged.
+        request.flags = 0;
+        request.defaultName = utf8;
+        QTimer::singleShot(0, [&] {
+            QLineEdit* box = shownNameBox();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), name);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const auto saved = p.saveFile(request);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->path, answer->path);
     }
 }
