@@ -16,4 +16,12 @@ PhyRegisters InitialPhyRegisters();
 // never `completes` has no link while auto-negotiation is on.
 void NegotiatePhy(PhyRegisters& registers, bool completes = true);
 
+// What a 10/100 port runs at by its PHY: with auto-negotiation the best ability both ends
+// offer, else the speed and duplex its control register forces.
+struct PhyLinkMode {
+    bool hundred = true;
+    bool full_duplex = true;
+};
+PhyLinkMode FastLinkMode(const PhyRegisters& registers);
+
 } // namespace chassis_sim
