@@ -175,7 +175,7 @@ void PortCommands::FollowPhy(const PortAddress& port, const std::array<uint16_t,
     constexpr uint32_t kBitNs100 = 10, kBitNs10 = 100;
     traffic_.Change(
         port, [](PortSettings& s, uint32_t bit_ns) { s.bit_time_ns = bit_ns; },
-        FastLinkMode(registers).hundred ? kBitNs100 : kBitNs10);
+        FastLinkAt100(registers) ? kBitNs100 : kBitNs10);
 }
 
 CounterSet PortCommands::AsCounted(const PortAddress& port, CounterSet values) const {

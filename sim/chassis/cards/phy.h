@@ -16,12 +16,8 @@ PhyRegisters InitialPhyRegisters();
 // never `completes` has no link while auto-negotiation is on.
 void NegotiatePhy(PhyRegisters& registers, bool completes = true);
 
-// What a 10/100 port runs at by its PHY: with auto-negotiation the best ability both ends
-// offer, else the speed and duplex its control register forces.
-struct PhyLinkMode {
-    bool hundred = true;
-    bool full_duplex = true;
-};
-PhyLinkMode FastLinkMode(const PhyRegisters& registers);
+// Whether a 10/100 port runs at 100 Mb/s by its PHY: with auto-negotiation by the best ability
+// both ends offer, else by the speed its control register forces.
+bool FastLinkAt100(const PhyRegisters& registers);
 
 } // namespace chassis_sim
