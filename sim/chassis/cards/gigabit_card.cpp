@@ -215,7 +215,7 @@ bool ApplyGigabitTrigger(TrafficSim& traffic, const PortAddress& port,
         trigger.range_bytes = std::min<uint32_t>(body[at + 1], pattern_bytes);
         // A trigger that compares no byte is off.
         trigger.on = trigger.range_bytes > 0;
-        trigger.offset_bits = Get16(body, at + 2) * 8;
+        trigger.offset_bits = Get16(body, at + 2) * kBitsPerByte;
         const size_t skipped = pattern_bytes - trigger.range_bytes;
         for (size_t i = 0; i < trigger.range_bytes; ++i) {
             trigger.pattern[skipped + i] = body[at + kDataAt + i];
