@@ -63,11 +63,11 @@ const std::string kHtml =
 
 int32_t Ignore(char*) { return kAnswerIgnore; }
 
-std::string DeviceChassis(int32_t buffer) {
+std::string DeviceChassis(int32_t buffer, int32_t capacity = 100000) {
     return "controller TBX-40CC\nfirmware A0050640\nflash 01000000\nserial 00012345\n"
            "card 0 0 F Eta660    00000100\ncard 0 1 F Eta660    00000100\n"
-           "dut 0 0 0 0 1 0 capacity 100000 buffer " +
-           std::to_string(buffer) + "\n";
+           "dut 0 0 0 0 1 0 capacity " +
+           std::to_string(capacity) + " buffer " + std::to_string(buffer) + "\n";
 }
 
 // The summary of the 100-frame buffer, as stored in text mode (every "\r\n" written becomes
@@ -133,8 +133,8 @@ const std::string kLog =
     "This repetition failed!\r\r\n"
     "\r\r\n"
     "Trial: 1  Rep: 3  Frame Size: 64  Trial Duration(sec):0.25\r\r\n"
-    "1,1,1,\t0,37203,\t0,0,0,0,0,0,0\tG:96, R:37203, B:37203\r\r\n"
-    "1,2,1,\t25100,0,\t0,25100,1606400,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "1,1,1,\t0,37202,\t0,0,0,0,0,0,0\tG:96, R:37202, B:37202\r\r\n"
+    "1,2,1,\t25099,0,\t0,25099,1606336,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
     "This repetition failed!\r\r\n"
     "\r\r\n"
     "Trial: 1  Rep: 4  Frame Size: 64  Trial Duration(sec):0.12\r\r\n"
@@ -163,8 +163,8 @@ const std::string kLog =
     "This repetition failed!\r\r\n"
     "\r\r\n"
     "Trial: 1  Rep: 9  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
-    "1,1,1,\t0,580,\t0,0,0,0,0,0,0\tG:96, R:580, B:580\r\r\n"
-    "1,2,1,\t489,0,\t0,489,31296,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "1,1,1,\t0,581,\t0,0,0,0,0,0,0\tG:96, R:581, B:581\r\r\n"
+    "1,2,1,\t490,0,\t0,490,31360,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
     "This repetition failed!\r\r\n"
     "\r\r\n"
     "Trial: 1  Rep: 10  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
@@ -172,8 +172,8 @@ const std::string kLog =
     "1,2,1,\t290,0,\t0,290,18560,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
     "\r\r\n"
     "Trial: 1  Rep: 11  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
-    "1,1,1,\t0,434,\t0,0,0,0,0,0,0\tG:96, R:434, B:434\r\r\n"
-    "1,2,1,\t391,0,\t0,391,25024,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "1,1,1,\t0,435,\t0,0,0,0,0,0,0\tG:96, R:435, B:435\r\r\n"
+    "1,2,1,\t392,0,\t0,392,25088,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
     "This repetition failed!\r\r\n"
     "\r\r\n"
     "Trial: 1  Rep: 12  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
@@ -187,26 +187,26 @@ const std::string kLog =
     "This repetition failed!\r\r\n"
     "\r\r\n"
     "Trial: 1  Rep: 14  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
-    "1,1,1,\t0,307,\t0,0,0,0,0,0,0\tG:96, R:307, B:307\r\r\n"
+    "1,1,1,\t0,308,\t0,0,0,0,0,0,0\tG:96, R:308, B:308\r\r\n"
     "1,2,1,\t306,0,\t0,306,19584,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
     "This repetition failed!\r\r\n"
     "\r\r\n"
     "Trial: 1  Rep: 15  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
-    "1,1,1,\t0,297,\t0,0,0,0,0,0,0\tG:96, R:297, B:297\r\r\n"
-    "1,2,1,\t297,0,\t0,297,19008,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "1,1,1,\t0,299,\t0,0,0,0,0,0,0\tG:96, R:299, B:299\r\r\n"
+    "1,2,1,\t299,0,\t0,299,19136,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
     "\r\r\n"
     "Trial: 1  Rep: 16  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
-    "1,1,1,\t0,302,\t0,0,0,0,0,0,0\tG:96, R:302, B:302\r\r\n"
-    "1,2,1,\t302,0,\t0,302,19328,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
+    "1,1,1,\t0,303,\t0,0,0,0,0,0,0\tG:96, R:303, B:303\r\r\n"
+    "1,2,1,\t303,0,\t0,303,19392,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
     "\r\r\n"
     "Trial: 1  Rep: 17  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
-    "1,1,1,\t0,304,\t0,0,0,0,0,0,0\tG:96, R:304, B:304\r\r\n"
-    "1,2,1,\t304,0,\t0,304,19456,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
-    "\r\r\n"
-    "Trial: 1  Rep: 18  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
     "1,1,1,\t0,305,\t0,0,0,0,0,0,0\tG:96, R:305, B:305\r\r\n"
     "1,2,1,\t304,0,\t0,304,19456,0,0,0,0\tG:96, R:148810, B:148810\r\r\n"
-    "This repetition failed!\r\r\n";
+    "This repetition failed!\r\r\n"
+    "\r\r\n"
+    "Trial: 1  Rep: 18  Frame Size: 64  Trial Duration(sec):0.00\r\r\n"
+    "1,1,1,\t0,304,\t0,0,0,0,0,0,0\tG:96, R:304, B:304\r\r\n"
+    "1,2,1,\t304,0,\t0,304,19456,0,0,0,0\tG:96, R:148810, B:148810\r\r\n";
 
 struct SearchRow {
     int32_t buffer;
@@ -215,9 +215,9 @@ struct SearchRow {
 
 class BackToBackSearchTest : public bench_test::LibraryTest {
 protected:
-    void Start(int32_t buffer) {
+    void Start(int32_t buffer, int32_t capacity = 100000) {
         std::string error;
-        auto config = chassis_sim::ParseChassisConfig(DeviceChassis(buffer), error);
+        auto config = chassis_sim::ParseChassisConfig(DeviceChassis(buffer, capacity), error);
         ASSERT_TRUE(config.has_value()) << error;
         emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
         emulator->Traffic().SetClock(&manual_clock);
@@ -323,6 +323,45 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
             // The report is named by the time stamp of the run.
             EXPECT_EQ(bench_test::FileBytes(files / "Jan 5083015.html"), kHtml);
         }
+        QVUnLinkAll();
+        emulator->Stop();
+        emulator.reset();
+    }
+}
+
+// The longest burst a device of capacity C frames a second and a buffer of b frames forwards
+// without loss when the frames arrive at r frames a second: its queue grows by 1 - C / r a frame,
+// so N (1 - C / r) <= b. With 64-byte frames at 100 Mbit/s (672 bits each, gap and preamble
+// included) r = 10^8 / 672, and in whole numbers N (10^8 - 672 C) <= 10^8 b.
+uint32_t LosslessLimit(int64_t capacity, int64_t buffer) {
+    constexpr int64_t kBitsPerSecond = 100000000;
+    constexpr int64_t kBitsPerFrame = 672;
+    return static_cast<uint32_t>(kBitsPerSecond * buffer /
+                                 (kBitsPerSecond - kBitsPerFrame * capacity));
+}
+
+TEST_F(BackToBackSearchTest, TheResultIsTheLosslessLimitOfEveryDevice) {
+    struct Device {
+        int32_t capacity;
+        int32_t buffer;
+    };
+    const Device devices[] = {{100000, 100}, {90000, 48},   {110000, 150}, {145000, 2000},
+                              {10000, 5},    {13000, 1000}, {10000, 1},    {75000, 1},
+                              {120000, 300}, {60000, 0},    {140000, 900}, {21000, 64}};
+    for (const Device& device : devices) {
+        const uint32_t limit = LosslessLimit(device.capacity, device.buffer);
+        SCOPED_TRACE(testing::Message() << "capacity " << device.capacity << " buffer "
+                                        << device.buffer << " limit " << limit);
+        ASSERT_NO_FATAL_FAILURE(Start(device.buffer, device.capacity));
+        PortPairStruct pair = FastPair();
+        TestParamStruct params = SearchParams("b2b");
+        {
+            BenchBackToBackTest test(&pair, 1, &params, RecordPost, Ignore);
+            test.BenchRunTest();
+        }
+        int32_t count = -1;
+        std::memcpy(&count, reinterpret_cast<const uint8_t*>(&pair.TxPort) + 436, sizeof count);
+        EXPECT_EQ(count, static_cast<int32_t>(limit));
         QVUnLinkAll();
         emulator->Stop();
         emulator.reset();

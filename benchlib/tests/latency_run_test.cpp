@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,32 @@ protected:
         test.BenchRunTest();
     }
 };
+
+// A device of 99,000 frames a second with a buffer of 1010 frames: its throughput for 64-byte
+// frames is 100,000 a second (a one-second burst leaves 1000 frames waiting, which the buffer
+// holds). At that rate the tagged frame in the middle of the burst waits behind the frames
+// queued before it, as on a real device.
+TEST_F(LatencyRunTest, AtTheThroughputRateTheTaggedFrameWaitsInTheDevicesBuffer) {
+    ASSERT_NO_FATAL_FAILURE(Start(
+        rate_test::TwoCardChassis("dut 0 0 0 0 1 0 capacity 99000 buffer 1010 latency-us 40")));
+    params.FrameSize = 64;
+    params.TestRate = 100000 * 100.0 / 148810;
+    BenchLatencyTest test(&pair, 1, &params, rate_test::RecordPost, rate_test::IgnoreMessage);
+    test.BenchRunTest();
+    EXPECT_TRUE(rate_test::g_shown.empty()) << rate_test::g_shown.front();
+    // The frames of the burst: 576 bits each at 100 Mbit/s with the gap the test chose.
+    const BenchPort& tx = test.Pairs[0]->TxPort;
+    const double bits = 576.0 + tx.ulGapHigh;
+    ASSERT_EQ(tx.ulGapHigh, 424);
+    const double burst = std::floor(1e8 / bits);
+    const double periodS = bits * 10e-9;
+    // Frame burst / 2 finds (burst / 2) x (1 - C x period) frames queued ahead of it.
+    const double queued = std::floor(burst / 2) * (1.0 - 99000 * periodS);
+    const double waitUs = queued / 99000 * 1e6;
+    // 64 bytes take 5.12 us on the wire; the device adds 40 us and the wait.
+    EXPECT_NEAR(StoredField<double>(pair.TxPort, kResultValueOffset), 5.12 + 40 + waitUs, 0.1);
+    EXPECT_GT(waitUs, 4000.0);
+}
 
 TEST_F(LatencyRunTest, TheTaggedFrameTakesItsWireTimeAndTheDeviceLatency) {
     ASSERT_NO_FATAL_FAILURE(Start(rate_test::DeviceChassis()));

@@ -158,6 +158,33 @@ TEST_F(ThroughputRunTest, TypeOneRunsThroughTheEntryPoint) {
     EXPECT_EQ(std::string(name), files / "tp.040");
 }
 
+// A 100 Mbit/s pair through a device with no buffer that forwards 100,200 frames a second, and
+// a 10 Mbit/s pair wired straight. The 100 Mbit/s port programs its gap in steps of 4 bit times:
+// 424 gives 10^8 / (576 + 424) = 100,000 frames of 64 bytes a second, which the device carries,
+// and 420 gives 100,402, which it cannot. Whatever fraction of line rate the 10 Mbit/s pair's
+// finer steps lead to, the 100 Mbit/s pair only ever carries the rates of its own gaps.
+TEST_F(ThroughputRunTest, APairWhoseGapCannotMoveRecordsOnlyTheRateItCarried) {
+    ASSERT_NO_FATAL_FAILURE(
+        Start("controller TBX-40CC\nfirmware A0050640\nflash 01000000\nserial 00012345\n"
+              "card 0 0 F Eta660    00000100\ncard 0 1 F Eta660    00000100\n"
+              "card 0 2 A Beta990   00000000\ncard 0 3 A Beta990   00000000\n"
+              "dut 0 0 0 0 1 0 capacity 100200 buffer 0\nwire 0 2 0 0 3 0\n",
+              {0, 1, 2, 3}));
+    Name("Throughput", params.ReportFileName, sizeof params.ReportFileName);
+    PortPairStruct pairs[2] = {pair, pair};
+    pairs[1].TxPort.iSlot = 2;
+    pairs[1].RxPort.iSlot = 3;
+    pairs[1].TxPort.iSpeedLevel = pairs[1].RxPort.iSpeedLevel = 0;
+    {
+        BenchThroughputTest test(pairs, 2, &params, rate_test::RecordPost,
+                                 rate_test::IgnoreMessage);
+        test.BenchRunTest();
+    }
+    EXPECT_EQ(StoredField<int32_t>(pairs[0].TxPort, kResultCountOffset), 100000)
+        << Report("run.log");
+    EXPECT_TRUE(rate_test::g_shown.empty()) << rate_test::g_shown.front();
+}
+
 } // namespace
 
 namespace {

@@ -41,8 +41,8 @@ TEST_F(VcInSvcBothWaysTest, TheReverseSourcesCallsReplaceTheFirstOnesAndCarryBot
         // The record's entry c holds the last call's connection, which both tables print.
         const uint32_t vci = (end->cell_header >> 4) & 0xFFFF;
         EXPECT_EQ(Result(c).ucVci, vci & 0xFF) << c;
-        const std::string row = BenchFormat("\r\n \t%4d\t\t\t%4d\t\t\t\t%d/%d\t\t %8lu\t  %8lu", c,
-                                            c, 0, vci & 0xFF, 500000ul, 500000ul);
+        const std::string row = BenchFormat("\r\n \t%4d\t\t\t%4d\t\t\t\t%d/%u\t\t %8lu\t  %8lu", c,
+                                            c, 0, vci, 500000ul, 500000ul);
         const size_t first = report.find(row);
         ASSERT_NE(first, std::string::npos) << c << report;
         EXPECT_NE(report.find(row, first + 1), std::string::npos) << "the second table " << c;

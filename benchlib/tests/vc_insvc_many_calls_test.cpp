@@ -48,9 +48,8 @@ TEST_F(VcInSvcManyCallsTest, EveryCallWhoseEntryCanBeReadIsAnsweredAndCounted) {
         const uint32_t vci = (end->cell_header >> 4) & 0xFFFF;
         EXPECT_EQ(Result(c).ucVci, vci & 0xFF) << c;
         // 1000 cells a second for ten seconds, a 40-byte frame a cell, each way.
-        const std::string row =
-            BenchFormat("\r\n \t%4d\t\t\t%4d\t\t\t\t%d/%d\t\t %8lu\t  %8lu", c, c,
-                        end->cell_header >> 20, vci & 0xFF, 10000ul, 10000ul);
+        const std::string row = BenchFormat("\r\n \t%4d\t\t\t%4d\t\t\t\t%d/%u\t\t %8lu\t  %8lu", c,
+                                            c, end->cell_header >> 20, vci, 10000ul, 10000ul);
         EXPECT_NE(report.find(row), std::string::npos) << c;
     }
 }

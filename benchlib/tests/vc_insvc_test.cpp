@@ -62,8 +62,8 @@ TEST_F(VcInSvcTest, CallsAreAnsweredWithTheVcdbsConnectionAndCarryFramesBothWays
         EXPECT_EQ(answerer->cell_header, end->cell_header) << "the VC database's connection";
         EXPECT_EQ(Result(c).ucVpi, vpi) << c;
         EXPECT_EQ(Result(c).ucVci, vci & 0xFF) << c;
-        const std::string row = BenchFormat("\r\n \t%4d\t\t\t%4d\t\t\t\t%d/%d\t\t %8lu\t  %8lu", c,
-                                            c, vpi, vci & 0xFF, 500000ul, 500000ul);
+        const std::string row = BenchFormat("\r\n \t%4d\t\t\t%4d\t\t\t\t%d/%u\t\t %8lu\t  %8lu", c,
+                                            c, vpi, vci, 500000ul, 500000ul);
         EXPECT_TRUE(Contains(report, row)) << c << report;
     }
     EXPECT_EQ(File("InSVC.log"), "\r\nNumber of Connections successfully established: 2\r\n");

@@ -164,6 +164,20 @@ bool PortCommands::NegotiationCompletes(const PortAddress& port) const {
     });
 }
 
+void PortCommands::FollowPhy(const PortAddress& port, const std::array<uint16_t, 32>& registers) {
+    const bool fast =
+        std::any_of(fast_cards_.begin(), fast_cards_.end(), [&](const PortAddress& card) {
+            return card.hub == port.hub && card.slot == port.slot;
+        });
+    if (!fast) {
+        return;
+    }
+    constexpr uint32_t kBitNs100 = 10, kBitNs10 = 100;
+    traffic_.Change(
+        port, [](PortSettings& s, uint32_t bit_ns) { s.bit_time_ns = bit_ns; },
+        FastLinkAt100(registers) ? kBitNs100 : kBitNs10);
+}
+
 CounterSet PortCommands::AsCounted(const PortAddress& port, CounterSet values) const {
     for (const UncountedConfig& uncounted : uncounted_) {
         if (uncounted.port != port) {
@@ -363,6 +377,7 @@ std::optional<std::string> PortCommands::AnswerPorts(const std::vector<std::stri
             if (reg != 1) {
                 NegotiatePhy(entry->second, NegotiationCompletes(port));
             }
+            FollowPhy(port, entry->second);
         }
         return kDone;
     }

@@ -30,7 +30,13 @@ public:
     PortCommands(TrafficSim& traffic, const ChassisConfig& config)
         : traffic_(traffic), groups_(traffic), records_(traffic), phys_(config.phys),
           uncounted_(config.uncounted), rings_(config), frame_relay_(config),
-          atm_calls_(traffic, config), atm_vc_streams_(traffic, config) {}
+          atm_calls_(traffic, config), atm_vc_streams_(traffic, config) {
+        for (const CardConfig& card : config.cards) {
+            if (card.port_letter == 'F') {
+                fast_cards_.push_back({card.hub, card.slot, 0});
+            }
+        }
+    }
 
     // The answer to a command of upper-case words, or none when it is not a port command. The
     // address may name several slots ("H 1,2,A P"): the command acts on each of them.
@@ -56,6 +62,8 @@ private:
     // The port's PHY as it comes up, with its partner and negotiation as configured.
     std::array<uint16_t, 32> FreshPhy(const PortAddress& port) const;
     bool NegotiationCompletes(const PortAddress& port) const;
+    // A 10/100 port runs at the speed its PHY was last set to.
+    void FollowPhy(const PortAddress& port, const std::array<uint16_t, 32>& registers);
     // The counters as the port's card reads them: 0xFFFFFFFF for those it lacks.
     CounterSet AsCounted(const PortAddress& port, CounterSet values) const;
     // "MCO" and "MRA": the values the two masks select.
@@ -68,6 +76,8 @@ private:
     std::mutex mii_mutex_;
     std::map<int32_t, std::array<uint16_t, 32>> mii_;
     std::vector<PhyConfig> phys_;
+    // The cards of 10/100 ports (port 0 of each).
+    std::vector<PortAddress> fast_cards_;
     std::vector<UncountedConfig> uncounted_;
     TokenRingPorts rings_;
     FrameRelayPorts frame_relay_;

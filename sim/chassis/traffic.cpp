@@ -369,6 +369,12 @@ int64_t TrafficSim::ArrivalNs(const Run& run, uint64_t frame, const std::optiona
     if (dut) {
         const auto spread = static_cast<int64_t>((frame * 7919) % 201) - 100;
         at += dut->latency_ns + dut->jitter_ns * spread / 100;
+        // A device that cannot forward as fast as the frames come holds the frame until those
+        // queued before it have gone.
+        if (dut->capacity_fps > 0.0) {
+            const double queued = QueueAt(run, *dut, 1.0, DepartureNs(run, frame)).queued;
+            at += std::llround(queued / dut->capacity_fps * static_cast<double>(kSecondNs));
+        }
     }
     return at;
 }
@@ -402,19 +408,22 @@ double TrafficSim::SpanEnd(const Run& run) {
     return end;
 }
 
-double TrafficSim::Forwardable(const Run& run, const DutConfig& dut, double share,
-                               int64_t arrival) {
+TrafficSim::DeviceQueue TrafficSim::QueueAt(const Run& run, const DutConfig& dut, double share,
+                                            int64_t arrival) {
     // The device as a queue of frames: it takes what arrives, holds what it cannot forward
     // yet up to its buffer depth, drops the rest and forwards at its capacity. Before the run
     // starts nothing has come through.
+    DeviceQueue state;
     if (arrival <= run.start) {
-        return 0.0;
+        return state;
     }
     const double capacity = dut.capacity_fps / static_cast<double>(kSecondNs);
     const double rate = share / FramePeriodNs(run.settings);
     const double buffer = dut.buffer_frames;
     const double until = static_cast<double>(run.end ? std::min(*run.end, arrival) : arrival);
-    double queue = 0.0, out = 0.0, now = static_cast<double>(run.start);
+    double& queue = state.queued;
+    double& out = state.forwarded;
+    double now = static_cast<double>(run.start);
     const auto drain = [&](double length) {
         const double taken = std::min(queue, capacity * length);
         queue -= taken;
@@ -436,7 +445,12 @@ double TrafficSim::Forwardable(const Run& run, const DutConfig& dut, double shar
             now = segment.end;
         });
     drain(static_cast<double>(arrival) - now);
-    return out;
+    return state;
+}
+
+double TrafficSim::Forwardable(const Run& run, const DutConfig& dut, double share,
+                               int64_t arrival) {
+    return QueueAt(run, dut, share, arrival).forwarded;
 }
 
 uint64_t TrafficSim::Delivered(const Run& run, const DutConfig* dut, int64_t at) {

@@ -194,8 +194,15 @@ private:
     static uint64_t Transmitted(const Run& run, int64_t at);
     // Frames of the run that have arrived at the far end of the path by the instant.
     static uint64_t Delivered(const Run& run, const DutConfig* dut, int64_t at);
-    // Frames a device forwards by the arrival instant when that share of the run's frames
-    // reaches it: its capacity and buffer bound what it passes on.
+    // A device's frames at an instant: those it has forwarded and those waiting in its buffer.
+    struct DeviceQueue {
+        double forwarded = 0.0;
+        double queued = 0.0;
+    };
+    // What a device has done by the arrival instant when that share of the run's frames
+    // reaches it: its capacity and buffer bound what it passes on and what waits.
+    static DeviceQueue QueueAt(const Run& run, const DutConfig& dut, double share, int64_t arrival);
+    // Frames a device forwards by the arrival instant.
     static double Forwardable(const Run& run, const DutConfig& dut, double share, int64_t arrival);
     // Frames the run sends in all (a continuous run: no end).
     static uint64_t FramesOfRun(const Run& run);

@@ -20,6 +20,9 @@ constexpr int32_t kCountersFailed = -114;
 constexpr int64_t kTableWaitMs = 1000;
 constexpr int32_t kHeadingRules = 5;
 constexpr std::string_view kStatisticsInterface = "Zeta-530";
+// The VCI field of an ATM cell header (GFC, VPI, VCI, payload type, CLP).
+constexpr uint32_t kCellHeaderVciShift = 4;
+constexpr uint32_t kCellHeaderVciMask = 0xFFFF;
 
 // Entry n of a counter record read from `first` for `count` entries, or none.
 template <typename Record>
@@ -194,7 +197,12 @@ bool BenchVcTest::WriteSourceRows(size_t source) {
         f.Printf("\t\t\t%4d", static_cast<int32_t>(n));
         VcConnectionResult result = ResultEntry(j);
         if (!PvcTest()) {
-            f.Printf("\t\t\t\t%d/%d", result.ucVpi, result.ucVci);
+            // The result keeps only the VCI's low byte; the connection's cell header has it all.
+            const uint32_t vci =
+                j < pAtmStream.size()
+                    ? (pAtmStream[j].ulCellHeader >> kCellHeaderVciShift) & kCellHeaderVciMask
+                    : result.ucVci;
+            f.Printf("\t\t\t\t%d/%u", result.ucVpi, vci);
             f.Printf("\t\t %8lu", static_cast<unsigned long>(txFrames));
             f.Printf("\t  %8lu", static_cast<unsigned long>(rxFrames));
             continue;

@@ -73,7 +73,9 @@ bool BenchBackToBackTest::SetFirstBurst(BenchPort& port, uint32_t burst) {
     port.ulRateBound[2] = burst;
     port.ulRateBound[3] = burst / static_cast<uint32_t>(iWindowSeconds);
     SendBurstCount(port);
-    port.ulRateBound[0] = 1;
+    // Nothing has passed yet: a burst of one frame is tried like any other before the search
+    // may settle on it.
+    port.ulRateBound[0] = 0;
     port.ulRateBound[1] = burst + 1;
     ulBurst = burst;
     return true;
@@ -323,7 +325,7 @@ int32_t BenchBackToBackTest::CollectTrialResults() {
     return 1;
 }
 
-bool BenchBackToBackTest::SetNextBurst(BenchPort& port, bool failed, double duration, bool shared,
+bool BenchBackToBackTest::SetNextBurst(BenchPort& port, bool failed, uint32_t burst, bool shared,
                                        int32_t& done) {
     const uint32_t current = port.GetBurstCount();
     if (failed) {
@@ -331,8 +333,7 @@ bool BenchBackToBackTest::SetNextBurst(BenchPort& port, bool failed, double dura
     } else {
         port.ulRateBound[0] = std::max(port.ulRateBound[0], current);
     }
-    const uint32_t full = FullRate(port);
-    uint32_t burst = std::max<uint32_t>(static_cast<uint32_t>(full * duration), 1);
+    burst = std::max<uint32_t>(burst, 1);
     const auto pairCount = static_cast<uint32_t>(Pairs.size());
     if (shared) {
         burst = std::max(burst - burst % pairCount, pairCount);
@@ -343,7 +344,7 @@ bool BenchBackToBackTest::SetNextBurst(BenchPort& port, bool failed, double dura
         return false;
     }
     port.ulRateBound[2] = burst;
-    port.ulRateBound[3] = full;
+    port.ulRateBound[3] = FullRate(port);
     if (burst < port.ulRateBound[1] && burst > port.ulRateBound[0]) {
         done = 0;
     }
@@ -365,19 +366,24 @@ int32_t BenchBackToBackTest::SearchStep(BenchPort& p, bool failed) {
         return 1;
     }
     const uint32_t next = std::max<uint32_t>((ulLowerBound + ulUpperBound) / 2, 1);
-    const float duration = static_cast<float>(next) / static_cast<float>(FullRate(p));
+    // The reference port tries exactly the burst the search chose; the duration of that burst
+    // sets the window and, at their own full rates, the other ports' bursts.
+    const double duration = static_cast<double>(next) / FullRate(p);
     iWindowSeconds = std::max(static_cast<int32_t>(std::lround(duration)), 1);
+    const auto burstOf = [&](const BenchPort& port) {
+        return &port == &p ? next : static_cast<uint32_t>(std::llround(FullRate(port) * duration));
+    };
     ulTotalBurst = 0;
     int32_t done = 1;
     for (const auto& pair : Pairs) {
-        if (!SetNextBurst(pair->TxPort, failed, duration, bOneToMany != 0, done)) {
+        if (!SetNextBurst(pair->TxPort, failed, burstOf(pair->TxPort), bOneToMany != 0, done)) {
             return 0;
         }
         if (bManyToOne != 0) {
             ulTotalBurst += pair->TxPort.GetBurstCount();
         }
         if (Settings->Bidirection != 0 &&
-            !SetNextBurst(pair->RxPort, failed, duration, false, done)) {
+            !SetNextBurst(pair->RxPort, failed, burstOf(pair->RxPort), false, done)) {
             return 0;
         }
     }

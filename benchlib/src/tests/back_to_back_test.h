@@ -61,7 +61,7 @@ private:
     int32_t AtmStreamOf(size_t pair, bool transmitting) const;
     int32_t SearchStep(BenchPort& reference, bool failed);
     // Sets a port's next burst; false when the port refused it.
-    bool SetNextBurst(BenchPort& port, bool failed, double duration, bool shared, int32_t& done);
+    bool SetNextBurst(BenchPort& port, bool failed, uint32_t burst, bool shared, int32_t& done);
     uint32_t FullRate(const BenchPort& port) const;
     // The averages of every port over the trials; the summary's "offered" lines.
     uint32_t Average(const BenchPort& port) const;

@@ -307,10 +307,12 @@ void ThroughputSearch::SpreadRatio(BenchPort& port) {
     if (gap > port.ulGapLow && gap > port.GetMinGapBits()) {
         done_ = 0;
         port.ulGapHigh = gap;
-        port.ulRateBound[2] = RateOf(port, port.ulGapHigh);
         port.ulRateBound[0] = RateOf(port, port.ulGapLimit);
         port.ulRateBound[1] = RateOf(port, port.ulGapLow);
     }
+    // A port whose gap does not move keeps testing the rate of that gap: its burst, its gap and
+    // the rate a pass records stay one and the same.
+    port.ulRateBound[2] = RateOf(port, port.ulGapHigh);
 }
 
 bool ThroughputSearch::ReopenAtLowerBound() {

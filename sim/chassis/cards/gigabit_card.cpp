@@ -2,7 +2,9 @@
 
 #include "structure_records.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 namespace chassis_sim {
@@ -10,12 +12,16 @@ namespace {
 
 constexpr char kDone[] = "\r\n>>";
 constexpr uint32_t kGapUnitBits = 32;
+constexpr uint32_t kBitsPerByte = 8;
+constexpr size_t kTransmitBytes = 106;
 constexpr uint16_t kImageVersion = 1234; // version 2.34, release 1
 constexpr int64_t kLatencyTickNs = 100;
 
 // Text structure codes the card treats itself; every other code is kept and given back.
 enum TextCode : int32_t {
     kTransmit = 17,
+    kTriggerConfig = 18,
+    kFillPattern = 33,
     kVfd3First = 38,
     kVfd3Last = 45,
     kClearStats = 49,
@@ -93,12 +99,79 @@ std::vector<uint8_t> MiiReadReply(const ChassisState& state, int32_t hub, int32_
     return reply;
 }
 
+// Variable field 1 or 2 of a transmit body at `at`: byte offset, range in bytes, the card's
+// mode, cycle count and eight data bytes in frame order.
+CountingField GigabitCountingField(const std::vector<uint8_t>& body, size_t at) {
+    // The card's modes: static, up, down, random, off.
+    constexpr char kModes[] = {'S', 'I', 'D', 'R', 'O'};
+    constexpr size_t kRangeAt = 2, kModeAt = 3, kCycleAt = 4, kDataAt = 8;
+    CountingField field;
+    const uint8_t mode = body[at + kModeAt];
+    field.mode = mode < std::size(kModes) ? kModes[mode] : 'O';
+    const auto width = static_cast<uint32_t>(field.start.size());
+    field.range = std::min<uint32_t>(body[at + kRangeAt], width);
+    field.offset_bits = Get16(body, at) * kBitsPerByte;
+    field.cycle = Get32(body, at + kCycleAt);
+    std::copy_n(body.begin() + static_cast<std::ptrdiff_t>(at + kDataAt), field.range,
+                field.start.end() - field.range);
+    return field;
+}
+
+// The card times the first frame its triggers match, both leaving and arriving: trigger 1, and
+// trigger 2 with it when both must match and it continues trigger 1's bytes.
+LatencyRegister LatencyOfTriggers(const ReceiveTriggers& triggers) {
+    LatencyRegister latency;
+    const ReceiveTrigger& first = triggers.triggers[0];
+    const ReceiveTrigger& second = triggers.triggers[1];
+    if (!first.on) {
+        return latency;
+    }
+    std::vector<uint8_t> bytes(first.pattern.end() - first.range_bytes, first.pattern.end());
+    const bool joined = triggers.combination == 'A' && second.on &&
+                        second.offset_bits == first.offset_bits + kBitsPerByte * first.range_bytes;
+    if (joined) {
+        bytes.insert(bytes.end(), second.pattern.end() - second.range_bytes, second.pattern.end());
+    }
+    latency.on_receive = latency.on_transmit = true;
+    latency.offset_bits = first.offset_bits;
+    latency.range = static_cast<uint32_t>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), latency.pattern.end() - latency.range);
+    return latency;
+}
+
 } // namespace
+
+bool ApplyGigabitContents(TrafficSim& traffic, const PortAddress& port, int32_t code,
+                          const std::vector<uint8_t>& body) {
+    std::optional<PortSettings> settings = traffic.Settings(port);
+    if (!settings) {
+        return false;
+    }
+    FrameContents& contents = settings->contents;
+    if (code == kFillPattern) {
+        contents.fill = body;
+    } else if (code == kVfd3First) {
+        contents.vfd3_table = body;
+    } else if (code > kVfd3First && code <= kVfd3Last) {
+        contents.vfd3_table.insert(contents.vfd3_table.end(), body.begin(), body.end());
+    } else if (code == kTransmit && body.size() >= kTransmitBytes) {
+        constexpr size_t kVfd1At = 38, kVfd2At = 54, kVfd3OffsetAt = 70, kVfd3RangeAt = 72,
+                         kVfd3ModeAt = 78;
+        contents.counting = {GigabitCountingField(body, kVfd1At),
+                             GigabitCountingField(body, kVfd2At)};
+        contents.vfd3_on = body[kVfd3ModeAt] != 0;
+        contents.vfd3_offset_bits = Get16(body, kVfd3OffsetAt) * kBitsPerByte;
+        contents.vfd3_range = Get16(body, kVfd3RangeAt);
+    } else {
+        return false;
+    }
+    return traffic.Update(port, *settings);
+}
 
 bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
                           const std::vector<uint8_t>& body) {
     std::optional<PortSettings> settings = traffic.Settings(port);
-    if (!settings || body.size() < 106) {
+    if (!settings || body.size() < kTransmitBytes) {
         return false;
     }
     // The card's transmit modes: continuous, single burst, continuous multi-burst, multi-burst.
@@ -124,6 +197,39 @@ bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
     return traffic.Update(port, *settings);
 }
 
+bool ApplyGigabitTrigger(TrafficSim& traffic, const PortAddress& port,
+                         const std::vector<uint8_t>& body) {
+    // Two 20-byte halves (mode, range, byte offset, eight data and eight mask bytes in frame
+    // order), then the combination: trigger 2 only, trigger 1 only, both, either.
+    constexpr size_t kHalfBytes = 20, kDataAt = 4, kMaskAt = 12, kCombinationAt = 40;
+    constexpr char kCombinations[] = {'2', '1', 'A', 'O'};
+    std::optional<PortSettings> settings = traffic.Settings(port);
+    if (!settings || body.size() <= kCombinationAt) {
+        return false;
+    }
+    ReceiveTriggers triggers;
+    for (size_t half = 0; half < triggers.triggers.size(); ++half) {
+        const size_t at = half * kHalfBytes;
+        ReceiveTrigger& trigger = triggers.triggers[half];
+        const uint32_t pattern_bytes = static_cast<uint32_t>(trigger.pattern.size());
+        trigger.range_bytes = std::min<uint32_t>(body[at + 1], pattern_bytes);
+        // A trigger that compares no byte is off.
+        trigger.on = trigger.range_bytes > 0;
+        trigger.offset_bits = Get16(body, at + 2) * kBitsPerByte;
+        const size_t skipped = pattern_bytes - trigger.range_bytes;
+        for (size_t i = 0; i < trigger.range_bytes; ++i) {
+            trigger.pattern[skipped + i] = body[at + kDataAt + i];
+            trigger.mask[skipped + i] = body[at + kMaskAt + i];
+        }
+    }
+    const uint8_t combination = body[kCombinationAt];
+    triggers.combination =
+        combination < std::size(kCombinations) ? kCombinations[combination] : 'O';
+    settings->triggers = triggers;
+    settings->latency = LatencyOfTriggers(triggers);
+    return traffic.Update(port, *settings);
+}
+
 std::vector<uint8_t> GigabitCounterBody(TrafficSim* traffic, const PortAddress& port,
                                         uint32_t rx_latency_base, uint32_t tx_latency_base) {
     std::vector<uint8_t> body(80, 0);
@@ -138,7 +244,11 @@ std::vector<uint8_t> GigabitCounterBody(TrafficSim* traffic, const PortAddress& 
     for (const auto& [word, index] : words) {
         Put32(body, 4 * word, static_cast<uint32_t>(counts[index]));
     }
-    const auto ticks = static_cast<uint32_t>(traffic->LastLatencyNs(port) / kLatencyTickNs);
+    // A card whose triggers are set times the matching frame (in 100 ns counts from its last
+    // clear or run); otherwise it gives the device's latency of the last frame it received.
+    const std::optional<int64_t> timed = traffic->LatencyCount(port);
+    const auto ticks =
+        static_cast<uint32_t>(timed ? *timed : traffic->LastLatencyNs(port) / kLatencyTickNs);
     Put32(body, 4 * 13, rx_latency_base + 2 * ticks);
     Put32(body, 4 * 6, tx_latency_base + 2 * ticks);
     return body;
@@ -188,6 +298,12 @@ std::optional<std::string> AnswerGigabitTransfer(const ChassisConfig& config, Ch
             state.Store(transfer.hub, slot, transfer.port, transfer.code, data);
             if (traffic != nullptr && transfer.code == kTransmit) {
                 ApplyGigabitTransmit(*traffic, port, data);
+            }
+            if (traffic != nullptr && transfer.code == kTriggerConfig) {
+                ApplyGigabitTrigger(*traffic, port, data);
+            }
+            if (traffic != nullptr) {
+                ApplyGigabitContents(*traffic, port, transfer.code, data);
             }
             if (traffic != nullptr && transfer.code == kClearStats) {
                 traffic->Clear(port);

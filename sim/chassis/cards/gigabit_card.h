@@ -53,6 +53,14 @@ std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& co
 // The port's transmit settings from a 106-byte transmit body; false for a shorter body.
 bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
                           const std::vector<uint8_t>& body);
+// The bytes of the port's frames from what a classic card is sent: its fill pattern (text code
+// 33), the pieces of its third variable field's table (38 to 45) and the variable fields of its
+// transmit body (17); false for any other code.
+bool ApplyGigabitContents(TrafficSim& traffic, const PortAddress& port, int32_t code,
+                          const std::vector<uint8_t>& body);
+// The port's receive triggers from a 42-byte trigger body; false for a shorter body.
+bool ApplyGigabitTrigger(TrafficSim& traffic, const PortAddress& port,
+                         const std::vector<uint8_t>& body);
 // The twenty counter words and nine rate words of a port, as the card reports them.
 std::vector<uint8_t> GigabitCounterBody(TrafficSim* traffic, const PortAddress& port,
                                         uint32_t rx_latency_base, uint32_t tx_latency_base);

@@ -6,6 +6,19 @@ namespace {
 constexpr uint16_t kAutoNegotiate = 0x1000, kRestart = 0x0200;
 constexpr uint16_t kLinkUp = 0x0004, kNegotiated = 0x0020;
 constexpr uint16_t kAbilities = 0x01E0, kGigabitAbilities = 0x0300;
+constexpr uint16_t kSpeed100 = 0x2000;
+
+// The 10/100 abilities of the advertisement registers, best first, and their speed.
+struct Ability {
+    uint16_t bit;
+    bool hundred;
+};
+constexpr Ability kAbilityOrder[] = {
+    {0x0100, true},  // 100 Mb/s full duplex
+    {0x0080, true},  // 100 Mb/s
+    {0x0040, false}, // 10 Mb/s full duplex
+    {0x0020, false}, // 10 Mb/s
+};
 
 } // namespace
 
@@ -34,6 +47,19 @@ void NegotiatePhy(PhyRegisters& registers, bool completes) {
         }
     }
     registers[1] = status;
+}
+
+bool FastLinkAt100(const PhyRegisters& registers) {
+    const uint16_t control = registers[0];
+    if ((control & kAutoNegotiate) != 0) {
+        const uint32_t common = registers[4] & registers[5];
+        for (const Ability& ability : kAbilityOrder) {
+            if ((common & ability.bit) != 0) {
+                return ability.hundred;
+            }
+        }
+    }
+    return (control & kSpeed100) != 0;
 }
 
 } // namespace chassis_sim

@@ -16,4 +16,8 @@ PhyRegisters InitialPhyRegisters();
 // never `completes` has no link while auto-negotiation is on.
 void NegotiatePhy(PhyRegisters& registers, bool completes = true);
 
+// Whether a 10/100 port runs at 100 Mb/s by its PHY: with auto-negotiation by the best ability
+// both ends offer, else by the speed its control register forces.
+bool FastLinkAt100(const PhyRegisters& registers);
+
 } // namespace chassis_sim

@@ -1,5 +1,6 @@
 // What a chassis file gives single ports: the abilities their PHY's link partner advertises, a
-// PHY whose negotiation never completes, and counters a card lacks, which read 0xFFFFFFFF.
+// PHY whose negotiation never completes, and counters a card lacks, which read 0xFFFFFFFF; and
+// the line speed a 10/100 port takes from its PHY.
 #include "chassis_config.h"
 #include "port_commands.h"
 #include "traffic.h"
@@ -64,6 +65,23 @@ TEST_F(PortQuirksTest, APhyThatNeverNegotiatesHasNoLinkUntilNegotiationIsOff) {
     EXPECT_EQ(Register(1, 0), 0x3100) << "the restart bit clears itself";
     Send({"MIW", "0", "1", "0", "0", "0", "2100"});
     EXPECT_EQ(Register(1, 1) & (kNegotiated | kLinkUp), kLinkUp) << "forced, the link comes up";
+}
+
+TEST_F(PortQuirksTest, A10100PortRunsAtTheSpeedItsPhyWasSetTo) {
+    struct Row {
+        const char* control;
+        const char* advertised;
+        double bitNs;
+    };
+    // Forced 10 and 100 Mb/s, then negotiated: the best ability both ends offer (the partner of
+    // slot 2 offers everything).
+    for (const Row& row : {Row{"0100", "5E1", 100.0}, Row{"2100", "5E1", 10.0},
+                           Row{"1200", "061", 100.0}, Row{"1200", "181", 10.0}}) {
+        SCOPED_TRACE(testing::Message() << row.control << " " << row.advertised);
+        Send({"MIW", "0", "2", "0", "0", "4", row.advertised});
+        Send({"MIW", "0", "2", "0", "0", "0", row.control});
+        EXPECT_EQ(traffic->Settings({0, 2, 0})->bit_time_ns, row.bitNs);
+    }
 }
 
 TEST_F(PortQuirksTest, CountersTheCardLacksReadAllOnes) {
