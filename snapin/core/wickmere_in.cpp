@@ -160,7 +160,8 @@ HRESULT CWickmereIn::GetOfferedLoadFlag(int32_t* flag) {
 HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
     // The host hands over its set-up view's screen host.
     if (parent != ibenchkit::WindowRef::None) {
-        m_pSheet->CreateWindow(*reinterpret_cast<tbxui::SetupHost*>(parent));
+        m_pSheet->CreateWindow(
+            *reinterpret_cast<tbxui::SetupHost*>(static_cast<std::uintptr_t>(parent)));
     }
     return S_OK;
 }

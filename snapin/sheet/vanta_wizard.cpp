@@ -57,9 +57,10 @@ void CVantaWizard::CreateWindow(tbxui::SetupHost& host) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         sheet_->setActivePage(*it);
     }
-    // The pages past the stored count were not listed: they have no tab.
-    while (int32_t(sheet_->tabOrder().size()) > storedTabCount_) {
-        sheet_->hideTab(sheet_->tabOrder()[size_t(storedTabCount_)]);
+    // The pages past the stored count were not listed: they have no tab (one tab always stays).
+    for (size_t tabs = sheet_->tabOrder().size(); tabs > size_t(std::max(storedTabCount_, 1));
+         --tabs) {
+        sheet_->hideTab(sheet_->tabOrder().back());
     }
     host_ = &host;
     host.attach(*sheet_, [this](tbxui::CommandId id) { OnCommand(id); });

@@ -49,18 +49,21 @@ private:
 Bytes Head(const Bytes& bytes, size_t n) { return Bytes(bytes.begin(), bytes.begin() + n); }
 
 TEST(ArchiveCodec, CountedTextsAtEachLengthLimit) {
+    ArchiveFile abc;
+    EXPECT_EQ(abc.Store([](ArchiveCodec& codec) { codec.WriteText("abc"); }),
+              (Bytes{0x03, 0x61, 0x62, 0x63}));
     struct Case {
         size_t length;
-        Bytes head;
+        Bytes prefix; // before the characters
     };
-    for (const Case& c : {Case{3, {0x03, 'a', 'b', 'c'}}, Case{254, {0xFE, 'a'}},
-                          Case{255, {0xFF, 0xFF, 0x00, 'a'}}, Case{65533, {0xFF, 0xFD, 0xFF, 'a'}},
-                          Case{65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00, 'a'}}}) {
-        const std::string text = c.length == 3 ? "abc" : std::string(c.length, 'a');
+    for (const Case& c : {Case{0, {0x00}}, Case{254, {0xFE}}, Case{255, {0xFF, 0xFF, 0x00}},
+                          Case{65533, {0xFF, 0xFD, 0xFF}},
+                          Case{65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}}}) {
+        const std::string text(c.length, 'a');
         ArchiveFile file;
         const Bytes bytes = file.Store([&](ArchiveCodec& codec) { codec.WriteText(text); });
-        EXPECT_EQ(Head(bytes, c.head.size()), c.head) << c.length;
-        EXPECT_EQ(bytes.size(), c.head.size() - 1 + c.length) << c.length;
+        ASSERT_EQ(bytes.size(), c.prefix.size() + c.length) << c.length;
+        EXPECT_EQ(Head(bytes, c.prefix.size()), c.prefix) << c.length;
         file.Load([&](ArchiveCodec& codec) { EXPECT_EQ(codec.ReadText(), text) << c.length; });
     }
 }

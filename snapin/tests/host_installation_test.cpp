@@ -109,7 +109,7 @@ TEST_F(WickmereInstallation, TheHostRegistersAndInitialisesTheRealModule) {
 class PreparedFactory final : public com::Object<com::IClassFactory> {
 public:
     explicit PreparedFactory(std::string libraryDir) : libraryDir_(std::move(libraryDir)) {}
-    com::HRESULT createInstance(com::IUnknownLike* outer, const com::Guid& iid,
+    com::HRESULT createInstance(com::IUnknownLike* outer, const com::Guid& riid,
                                 void** out) override {
         if (outer != nullptr) {
             return com::CLASS_E_NOAGGREGATION;
@@ -119,7 +119,7 @@ public:
         object->m_trackerFields.names[1] = "Precedence";
         object->m_trackerFields.index = 1;
         made.push_back(object.get());
-        return object->queryInterface(iid, out);
+        return object->queryInterface(riid, out);
     }
     com::HRESULT lockServer(bool) override { return com::S_OK; }
     std::vector<wickmere::CWickmereIn*> made;
