@@ -3,6 +3,7 @@
 #include "core/address_text.h"
 #include "core/test_list.h"
 #include "snapin_fixture.h"
+#include "ui/core/splash.h"
 
 namespace wickmere_test {
 namespace {
@@ -106,6 +107,9 @@ TEST_F(SnapInObject, FlowEditionOffersEightTestsWithJumboListingTheBasicTests) {
     EXPECT_EQ(p.productName, "Rillway");
     EXPECT_EQ(p.editionName, "Rillway");
     EXPECT_FALSE(p.engineVersion.empty());
+    // The pictures lie in the share folder beside the library folder.
+    EXPECT_EQ(tbxui::imagePath(wickmere::kImageBase + 314),
+              (dir_ / "share" / "wickmere" / "314.png").string());
     int32_t voice = -1;
     object->GetVoIPFlag(&voice);
     EXPECT_EQ(voice, 0);
